@@ -1,6 +1,7 @@
 #include "admin/forms/cleanupassistant.h"
 
 #include "admin/retention.h"
+#include "ui/forms/assistant.h"
 #include "ui/forms/clickfilter.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStackedWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <memory>
@@ -43,28 +45,82 @@ QString readPage(const QString &file)
 
 // Leads the user through the four retention rules: an overview, one page per rule
 // that has something due (its list, the decision to delete or clean), the delete log.
-class assdatenbereinigung : public xform
+class assdatenbereinigung : public xassistant
 {
 public:
     explicit assdatenbereinigung(bool lMsg = false)
+        : xassistant(QStringLiteral("assdatenbereinigung"), QStringLiteral("Datenbereinigung"))
     {
         (void)lMsg; // opened from the menu or the task list alike
-        cname = QStringLiteral("assdatenbereinigung");
-        setObjectName(cname);
-        setWindowTitle(QStringLiteral("Datenbereinigung"));
         resize(620, 520);
-        auto *lay = new QVBoxLayout(this);
-        lblStatus = text(QStringLiteral("lblStatus"), kUebersicht, this, lay);
+        // No step line: the status line over the pages says where the clean-up stands.
+        lblSchritt->hide();
+        lblStatus = lblTitel;
+        lblStatus->setObjectName(QStringLiteral("lblStatus"));
+        lblStatus->setFont(font());
+        lblStatus->setWordWrap(true);
+        lblStatus->setText(kUebersicht);
         auto *fix = new QHBoxLayout;
         lblBis = text(QStringLiteral("lblBis"), QStringLiteral("Entfernen bis:"), this, fix);
         txtBis = new xdatetextbox(QStringLiteral("txtBis"), this);
         fix->addWidget(txtBis);
         fix->addStretch();
-        lay->addLayout(fix);
+        lay->insertLayout(lay->indexOf(pages), fix);
         lblBis->hide();
         txtBis->hide();
 
-        cntUebersicht = new QWidget(this);
+        // The overview, one page per rule and the delete log; the rules and the log show
+        // the one list and decision, which moves to the page in front.
+        const auto enter = [this] { enterrule(); };
+        QList<AssistantPage> table{{0,
+                                    QString(),
+                                    kUebersicht,
+                                    [this](QWidget *w, QVBoxLayout *l) { buildoverview(w, l); },
+                                    [this] { enteroverview(); },
+                                    {}}};
+        for (int rule = 1; rule <= 5; ++rule)
+            table.append({rule, QString(), kUebersicht, {}, enter, {}});
+        setpages(table);
+        m_rulepanel = new QWidget(pagewidget(1));
+        auto *rl = new QVBoxLayout(m_rulepanel);
+        rl->setContentsMargins(0, 0, 0, 0);
+        oBrowser = new QTextBrowser(m_rulepanel);
+        oBrowser->setObjectName(QStringLiteral("oBrowser"));
+        rl->addWidget(oBrowser, 1);
+        chkLoeschen = new xcheckbox(QStringLiteral("chkLoeschen"), QString(), m_rulepanel);
+        rl->addWidget(chkLoeschen);
+        pagewidget(1)->layout()->addWidget(m_rulepanel);
+
+        const QList<xbutton *> row = addbuttons(
+            {{QStringLiteral("cmdDrucken"), QStringLiteral("Protokoll drucken"), QChar(), false, true},
+             {QStringLiteral("cmdWeiter"), QStringLiteral("&Weiter >")},
+             {QStringLiteral("cmdAbbrechen"), QStringLiteral("Abbrechen"), QChar(), true}});
+        cmdDrucken = row[0];
+        connect(cmdAbbrechen, &QPushButton::clicked, this, &xform::closeForm);
+        connect(cmdDrucken, &QPushButton::clicked, this, [this] { drucken(); });
+        onDoubleClick(lblStatus, [this] { revealfixdate(); });
+        onClick(lblBis, [this] { applyfixdate(); });
+
+        // Opening: count the rules, then the overview.
+        txtBis->setValue(Value(QDate()));
+        oDD = std::make_unique<bodatadeleter>();
+        const bool due = oDD->somethingtodelete();
+        lblRegel2->setText(QStringLiteral("2. Kinder mit Status 'abgesagt'") +
+                           (oDD->ldeletewarteliste ? QStringLiteral(" und auf Warteliste") : QString()) +
+                           QStringLiteral(", deren Aufnahmedatum länger als 6 Monate zurück liegt."));
+        chkLoeschen->setChecked(false);
+        openpage(0);
+        if (!due) {
+            cntUebersicht->hide();
+            lblStatus->setText(QStringLiteral("Es wurden keine fälligen Daten zur Bereinigung gefunden!"));
+            cmdDrucken->hide();
+            cmdWeiter->hide();
+        }
+    }
+
+    void buildoverview(QWidget *page, QVBoxLayout *l)
+    {
+        cntUebersicht = new QWidget(page);
         cntUebersicht->setObjectName(QStringLiteral("cntUebersicht"));
         auto *ov = new QVBoxLayout(cntUebersicht);
         const QString guardians =
@@ -112,57 +168,36 @@ public:
                             "nutzen, sollten Sie diese nicht entfernen.)"),
              cntUebersicht, ov);
         ov->addStretch();
-        lay->addWidget(cntUebersicht, 1);
-
-        oBrowser = new QTextBrowser(this);
-        oBrowser->setObjectName(QStringLiteral("oBrowser"));
-        lay->addWidget(oBrowser, 1);
-        chkLoeschen = new xcheckbox(QStringLiteral("chkLoeschen"), QString(), this);
-        lay->addWidget(chkLoeschen);
-
-        const QList<xbutton *> row = addButtonRow(
-            lay, this,
-            {{QStringLiteral("cmdDrucken"), QStringLiteral("Protokoll drucken"), QChar(), false, true},
-             {QStringLiteral("cmdWeiter"), QStringLiteral("&Weiter >")},
-             {QStringLiteral("cmdAbbrechen"), QStringLiteral("Abbrechen"), QChar(), true}});
-        cmdDrucken = row[0];
-        cmdWeiter = row[1];
-        cmdAbbrechen = row[2];
-        connect(cmdWeiter, &QPushButton::clicked, this, [this] { weiter(); });
-        connect(cmdAbbrechen, &QPushButton::clicked, this, &xform::closeForm);
-        connect(cmdDrucken, &QPushButton::clicked, this, [this] { drucken(); });
-        onDoubleClick(lblStatus, [this] { revealfixdate(); });
-        onClick(lblBis, [this] { applyfixdate(); });
-
-        // Opening: count the rules, then the overview.
-        txtBis->setValue(Value(QDate()));
-        oDD = std::make_unique<bodatadeleter>();
-        const bool due = oDD->somethingtodelete();
-        lblRegel2->setText(QStringLiteral("2. Kinder mit Status 'abgesagt'") +
-                           (oDD->ldeletewarteliste ? QStringLiteral(" und auf Warteliste") : QString()) +
-                           QStringLiteral(", deren Aufnahmedatum länger als 6 Monate zurück liegt."));
-        chkLoeschen->setChecked(false);
-        openpage(0);
-        if (!due) {
-            cntUebersicht->hide();
-            lblStatus->setText(QStringLiteral("Es wurden keine fälligen Daten zur Bereinigung gefunden!"));
-            cmdDrucken->hide();
-            cmdWeiter->hide();
-        }
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(cntUebersicht, 1);
     }
 
     void openpage(int nPage)
     {
         if (nPage < 0 || nPage > 5)
             return;
-        nactivepage = nPage;
-        if (nPage == 0) {
-            cntUebersicht->show();
-            oBrowser->hide();
-            cmdDrucken->hide();
-            chkLoeschen->hide();
+        // A rule with nothing due is passed over.
+        if (nPage >= 1 && nPage <= 4 && oDD->gettodeletecount(nPage) <= 0) {
+            openpage(nPage + 1);
             return;
         }
+        nactivepage = nPage;
+        gotopage(nPage);
+    }
+
+    void enteroverview()
+    {
+        cntUebersicht->show();
+        oBrowser->hide();
+        cmdDrucken->hide();
+        chkLoeschen->hide();
+    }
+
+    void enterrule()
+    {
+        const int nPage = page();
+        pagewidget(nPage)->layout()->addWidget(m_rulepanel);
+        m_rulepanel->show();
         if (nPage == 5) {
             const QString log = oDD->enddellog();
             if (!log.isEmpty()) {
@@ -178,10 +213,6 @@ public:
             cntUebersicht->hide();
             cmdWeiter->setText(QStringLiteral("&Beenden"));
             chkLoeschen->hide();
-            return;
-        }
-        if (oDD->gettodeletecount(nPage) <= 0) {
-            openpage(nPage + 1);
             return;
         }
         cntUebersicht->hide();
@@ -230,8 +261,8 @@ public:
     int nactivepage = 0;
     std::unique_ptr<bodatadeleter> oDD;
 
-private:
-    void weiter()
+    // Every rule page asks or deletes as it is left, however it was decided.
+    void next() override
     {
         if (nactivepage == 5) {
             closeForm();
@@ -241,6 +272,7 @@ private:
         openpage(nactivepage + 1);
     }
 
+private:
     void drucken()
     {
         if (m_shown.isEmpty() || !uiHooks().htmlPrinter)
@@ -281,8 +313,7 @@ private:
     QTextBrowser *oBrowser;
     xcheckbox *chkLoeschen;
     xbutton *cmdDrucken;
-    xbutton *cmdWeiter;
-    xbutton *cmdAbbrechen;
+    QWidget *m_rulepanel;
     QString m_shown;
 };
 

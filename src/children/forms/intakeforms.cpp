@@ -7,6 +7,7 @@
 #include "children/forms/childmodules.h"
 #include "children/forms/childsearchforms.h"
 #include "children/hooks.h"
+#include "ui/forms/assistant.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/sdemform.h"
@@ -32,114 +33,39 @@ namespace {
 
 const QString kNew = QStringLiteral("~NEW~");
 
-class asskinderfassen : public xform
+class asskinderfassen : public xassistant
 {
 public:
-    asskinderfassen()
+    asskinderfassen() : xassistant(QStringLiteral("asskinderfassen"), QStringLiteral("Neues Kind erfassen"))
     {
-        cname = QStringLiteral("asskinderfassen");
-        setObjectName(cname);
         cmoduleid = QStringLiteral("ki");
         cmoduleperm = QStringLiteral("n");
-        setWindowTitle(QStringLiteral("Neues Kind erfassen"));
         setMinimumSize(900, 700);
-        auto *lay = new QVBoxLayout(this);
-        auto *head = new xinputcontainer(this);
-        auto *hl = new QVBoxLayout(head);
-        lblSchritt = label(head, QStringLiteral("lblSchritt"));
+        // The step line stands out; the instruction below it reads as text.
         QFont f = lblSchritt->font();
         f.setBold(true);
         f.setPointSizeF(f.pointSizeF() * 1.3);
         lblSchritt->setFont(f);
-        lblAnweisung = label(head, QStringLiteral("lblAnweisung"));
-        hl->addWidget(lblSchritt);
-        hl->addWidget(lblAnweisung);
-        lay->addWidget(head);
+        lblSchritt->setWordWrap(true);
+        lblAnweisung = lblTitel;
+        lblAnweisung->setObjectName(QStringLiteral("lblAnweisung"));
+        lblAnweisung->setFont(font());
+        lblAnweisung->setWordWrap(true);
+        pages->setObjectName(QStringLiteral("pgfSchritte"));
 
-        stack = new QStackedWidget(this);
-        stack->setObjectName(QStringLiteral("pgfSchritte"));
-        lay->addWidget(stack, 1);
-
-        kindFrame = frame<emkind>(QStringLiteral("pgKind"));
-        em_kind = static_cast<emkind *>(kindFrame->em());
-        // The new child gets its id as it is saved.
-        em_kind->kind().lgivekindid = true;
-        em_kind->build(kindFrame);
-        kindFrame->bindControls();
-        // The assistant moves between the child's pages with its own buttons.
-        kindPages = kindFrame->findChild<QTabWidget *>();
-        if (kindPages)
-            kindPages->tabBar()->hide();
-
-        erzFrame = frame<emerzber>(QStringLiteral("pgErzBer"));
-        em_erz = static_cast<emerzber *>(erzFrame->em());
-        em_erz->build(erzFrame);
-        erzFrame->bindControls();
-
-        gruFrame = frame<emzuordnung>(QStringLiteral("pgGruki"), true);
-        em_gru = static_cast<emzuordnung *>(gruFrame->em());
-        em_gru->cmoduleid = QStringLiteral("gk");
-        em_gru->cgrutyp = QStringLiteral("1");
-        em_gru->build(gruFrame);
-        gruFrame->bindControls();
-
-        buFrame = frame<embuchung>(QStringLiteral("pgBuchung"));
-        em_bu = static_cast<embuchung *>(buFrame->em());
-        em_bu->build(buFrame);
-        buFrame->bindControls();
-        // The fee step computes from the booking of this assistant.
-        em_bu->bokb = &boKB;
-
-        // The fee agreement comes from the fee module's page, the contract print from the
-        // contract module's panel.
-        if (const auto maker = childrenHooks().recordPages.value(QStringLiteral("emKindBetr"))) {
-            m_beitrag = maker();
-            m_beitrag.widget->setParent(stack);
-            m_beitrag.widget->setObjectName(QStringLiteral("pgBeitrag"));
-            stack->addWidget(m_beitrag.widget);
-            pgBeitrag = m_beitrag.widget;
-        } else {
-            pgBeitrag = notAvailable(QStringLiteral("pgBeitrag"));
-        }
-        if (const auto maker = childrenHooks().recordPages.value(QStringLiteral("emvertragsdruck"))) {
-            m_vertrag = maker();
-            m_vertrag.widget->setParent(stack);
-            stack->addWidget(m_vertrag.widget);
-            pgVertrag = m_vertrag.widget;
-        } else {
-            pgVertrag = notAvailable(QStringLiteral("pgVertrag"));
-        }
-        pgEnde = new xinputcontainer(stack);
-        pgEnde->setObjectName(QStringLiteral("pgEnde"));
-        {
-            auto *l = new QVBoxLayout(pgEnde);
-            auto *done = label(pgEnde, QStringLiteral("lblFertig"));
-            done->setText(QStringLiteral("Neues Kind wurde angelegt"));
-            QFont bold = done->font();
-            bold.setBold(true);
-            done->setFont(bold);
-            l->addWidget(done);
-            for (const QString &t :
-                 {QStringLiteral("Die Daten für das neue Kind wurden erfasst. "),
-                  QStringLiteral(
-                      "Wählen Sie aus den folgenden Möglichkeiten aus, wie Sie fortfahren wollen und "
-                      "drücken Sie den Schalter 'Weiter'."),
-                  QStringLiteral("Mit 'Beenden' verlassen Sie den Assistenten.")}) {
-                auto *lbl = new QLabel(t, pgEnde);
-                lbl->setWordWrap(true);
-                l->addWidget(lbl);
-            }
-            optWeiteresKind = new QRadioButton(QStringLiteral("Ein weiteres Kind aufnehmen"), pgEnde);
-            optWeiteresKind->setObjectName(QStringLiteral("optWeiteresKind"));
-            optVerwaltung =
-                new QRadioButton(QStringLiteral("Neues Kind in Verwaltungsfenster öffnen"), pgEnde);
-            optVerwaltung->setObjectName(QStringLiteral("optVerwaltung"));
-            optWeiteresKind->setChecked(true);
-            l->addWidget(optWeiteresKind);
-            l->addWidget(optVerwaltung);
-            l->addStretch(1);
-        }
-        stack->addWidget(pgEnde);
+        const auto leave = [this] { return closepage(); };
+        const auto enter = [this] { enterstep(); };
+        const auto step = [](int n) { return QStringLiteral("Schritt %1").arg(n); };
+        setpages(
+            {{1, step(1), QString(), [this](QWidget *w, QVBoxLayout *l) { buildkind(w, l); }, enter, leave},
+             {2, step(2), QString(), [this](QWidget *w, QVBoxLayout *l) { builderz(w, l); }, enter, leave},
+             {3, step(3), QString(), [this](QWidget *w, QVBoxLayout *l) { buildgru(w, l); }, enter, leave},
+             {4, step(4), QString(), [this](QWidget *w, QVBoxLayout *l) { buildbu(w, l); }, enter, leave},
+             {5, step(5), QString(), [this](QWidget *w, QVBoxLayout *l) { buildbeitrag(w, l); }, enter,
+              leave},
+             {6, step(6), QString(), [this](QWidget *w, QVBoxLayout *l) { buildvertrag(w, l); }, enter,
+              leave},
+             {7, step(7), QString(), [this](QWidget *w, QVBoxLayout *l) { buildende(w, l); }, enter, leave}});
 
         // The fee step's note line: the fee subsidy the child receives.
         lblBeitragsInfo = label(this, QStringLiteral("lblBeitragsInfo"));
@@ -151,21 +77,15 @@ public:
         lay->addWidget(lblHinweis2);
 
         const QList<xbutton *> row =
-            addButtonRow(lay, this,
-                         {{QStringLiteral("cmdZurueck"), QStringLiteral("< Zurück")},
-                          {QStringLiteral("cmdWeiter"), QStringLiteral("&Weiter >")},
-                          {QStringLiteral("cmdWeitere"), QStringLiteral("Weitere Bezugsperson")},
-                          {QStringLiteral("cmdFertig"), QStringLiteral("&Fertigstellen")},
-                          {QStringLiteral("cmdAbbrechen"), QStringLiteral("Abbrechen"), QChar(), true}});
-        cmdZurueck = row[0];
-        cmdWeiter = row[1];
+            addbuttons({{QStringLiteral("cmdZurueck"), QStringLiteral("< Zurück")},
+                        {QStringLiteral("cmdWeiter"), QStringLiteral("&Weiter >")},
+                        {QStringLiteral("cmdWeitere"), QStringLiteral("Weitere Bezugsperson")},
+                        {QStringLiteral("cmdFertig"), QStringLiteral("&Fertigstellen")},
+                        {QStringLiteral("cmdAbbrechen"), QStringLiteral("Abbrechen"), QChar(), true}});
         cmdWeitere = row[2];
-        cmdFertig = row[3];
-        connect(cmdZurueck, &QPushButton::clicked, this, [this] { back(); });
-        connect(cmdWeiter, &QPushButton::clicked, this, [this] { next(); });
         connect(cmdWeitere, &QPushButton::clicked, this, [this] { further(); });
         connect(cmdFertig, &QPushButton::clicked, this, [this] { finish(); });
-        connect(row[4], &QPushButton::clicked, this, [this] { cancel(); });
+        connect(cmdAbbrechen, &QPushButton::clicked, this, [this] { cancel(); });
     }
 
     bool openWith(const QList<Value> &params) override
@@ -197,8 +117,16 @@ public:
             nsubpage = 1;
         }
         npage = page;
+        m_isnew = isNew;
+        showpage(page);
+    }
+
+    // The step comes in front: its record opens, new or as stored, and its texts.
+    void enterstep()
+    {
+        const bool isNew = m_isnew;
         const Record &k = em_kind->ds();
-        switch (page) {
+        switch (npage) {
         case 1:
             if (nsubpage == 1 && isNew) {
                 nkindnr = nerzbernr = ngrukinr = nbuchungnr = nkindbetrnr = 0;
@@ -206,7 +134,6 @@ public:
             }
             if (kindPages)
                 kindPages->setCurrentIndex(qMin(nsubpage, kindPages->count()) - 1);
-            stack->setCurrentWidget(kindFrame);
             focus(kindFrame, nsubpage == 1 ? "txtName" : nsubpage == 2 ? "txtabholberechtigt" : "chbJa");
             break;
         case 2:
@@ -224,7 +151,6 @@ public:
             } else {
                 em_erz->beginnedit(Value(apagekey[2][nsubpage]), Value(nkindnr));
             }
-            stack->setCurrentWidget(erzFrame);
             focus(erzFrame, "cboBezugzukind");
             break;
         case 3:
@@ -237,7 +163,6 @@ public:
             } else {
                 em_gru->beginnedit(Value(apagekey[3][nsubpage]), Value(nkindnr));
             }
-            stack->setCurrentWidget(gruFrame);
             focus(gruFrame, "cboGruppe");
             break;
         case 4:
@@ -252,7 +177,6 @@ public:
             } else {
                 em_bu->beginnedit(Value(nbuchungnr), Value(nkindnr));
             }
-            stack->setCurrentWidget(buFrame);
             focus(buFrame, "txtBelVon");
             break;
         case 5:
@@ -266,20 +190,17 @@ public:
                 const qint64 key = apagekey[5][nsubpage];
                 m_beitrag.module->beginnedit(key > 0 && !isNew ? Value(key) : Value(kNew), Value(nkindnr));
             }
-            stack->setCurrentWidget(pgBeitrag);
             break;
         case 6:
             // The new booking of step 4, when one was entered.
             if (m_vertrag.load)
                 m_vertrag.load(nkindnr, nbuchungnr > 0 ? QStringLiteral("NEW-BE") : QString(), nbuchungnr);
-            stack->setCurrentWidget(pgVertrag);
             break;
         default:
-            stack->setCurrentWidget(pgEnde);
             break;
         }
         // The booking is saved whenever its step is left, touched or not.
-        leditaction = page == 4;
+        leditaction = npage == 4;
         showtexts();
     }
 
@@ -337,25 +258,128 @@ public:
     }
 
 private:
-    template <class M, class... A> xeditmodulframe *frame(const QString &name, A... args)
+    // A step's own page fills the frame's page without a margin of its own.
+    template <class M, class... A>
+    xeditmodulframe *frame(QWidget *page, QVBoxLayout *l, const QString &name, A... args)
     {
-        auto *f = new xeditmodulframe(std::make_unique<M>(args...), stack);
+        auto *f = new xeditmodulframe(std::make_unique<M>(args...), page);
         f->setObjectName(name);
-        stack->addWidget(f);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(f);
         return f;
     }
-    QWidget *notAvailable(const QString &name)
+    // A page made by another module, or the note that there is none.
+    QWidget *place(QWidget *page, QVBoxLayout *l, QWidget *made, const QString &name)
     {
-        auto *w = new xinputcontainer(stack);
+        l->setContentsMargins(0, 0, 0, 0);
+        if (made) {
+            made->setParent(page);
+            l->addWidget(made);
+            return made;
+        }
+        auto *w = new xinputcontainer(page);
         w->setObjectName(name);
-        auto *l = new QVBoxLayout(w);
+        auto *nl = new QVBoxLayout(w);
         auto *lbl = new QLabel(notAvailableText(), w);
         lbl->setObjectName(QStringLiteral("lblNichtVerfuegbar"));
-        l->addWidget(lbl);
-        l->addStretch(1);
-        stack->addWidget(w);
+        nl->addWidget(lbl);
+        nl->addStretch(1);
+        l->addWidget(w);
         return w;
     }
+
+    void buildkind(QWidget *page, QVBoxLayout *l)
+    {
+        kindFrame = frame<emkind>(page, l, QStringLiteral("pgKind"));
+        em_kind = static_cast<emkind *>(kindFrame->em());
+        // The new child gets its id as it is saved.
+        em_kind->kind().lgivekindid = true;
+        em_kind->build(kindFrame);
+        kindFrame->bindControls();
+        // The assistant moves between the child's pages with its own buttons.
+        kindPages = kindFrame->findChild<QTabWidget *>();
+        if (kindPages)
+            kindPages->tabBar()->hide();
+    }
+
+    void builderz(QWidget *page, QVBoxLayout *l)
+    {
+        erzFrame = frame<emerzber>(page, l, QStringLiteral("pgErzBer"));
+        em_erz = static_cast<emerzber *>(erzFrame->em());
+        em_erz->build(erzFrame);
+        erzFrame->bindControls();
+    }
+
+    void buildgru(QWidget *page, QVBoxLayout *l)
+    {
+        gruFrame = frame<emzuordnung>(page, l, QStringLiteral("pgGruki"), true);
+        em_gru = static_cast<emzuordnung *>(gruFrame->em());
+        em_gru->cmoduleid = QStringLiteral("gk");
+        em_gru->cgrutyp = QStringLiteral("1");
+        em_gru->build(gruFrame);
+        gruFrame->bindControls();
+    }
+
+    void buildbu(QWidget *page, QVBoxLayout *l)
+    {
+        buFrame = frame<embuchung>(page, l, QStringLiteral("pgBuchung"));
+        em_bu = static_cast<embuchung *>(buFrame->em());
+        em_bu->build(buFrame);
+        buFrame->bindControls();
+        // The fee step computes from the booking of this assistant.
+        em_bu->bokb = &boKB;
+    }
+
+    // The fee agreement comes from the fee module's page, the contract print from the
+    // contract module's panel.
+    void buildbeitrag(QWidget *page, QVBoxLayout *l)
+    {
+        if (const auto maker = childrenHooks().recordPages.value(QStringLiteral("emKindBetr"))) {
+            m_beitrag = maker();
+            m_beitrag.widget->setObjectName(QStringLiteral("pgBeitrag"));
+        }
+        pgBeitrag = place(page, l, m_beitrag.widget, QStringLiteral("pgBeitrag"));
+    }
+
+    void buildvertrag(QWidget *page, QVBoxLayout *l)
+    {
+        if (const auto maker = childrenHooks().recordPages.value(QStringLiteral("emvertragsdruck")))
+            m_vertrag = maker();
+        pgVertrag = place(page, l, m_vertrag.widget, QStringLiteral("pgVertrag"));
+    }
+
+    void buildende(QWidget *page, QVBoxLayout *outer)
+    {
+        outer->setContentsMargins(0, 0, 0, 0);
+        pgEnde = new xinputcontainer(page);
+        pgEnde->setObjectName(QStringLiteral("pgEnde"));
+        outer->addWidget(pgEnde);
+        auto *l = new QVBoxLayout(pgEnde);
+        auto *done = label(pgEnde, QStringLiteral("lblFertig"));
+        done->setText(QStringLiteral("Neues Kind wurde angelegt"));
+        QFont bold = done->font();
+        bold.setBold(true);
+        done->setFont(bold);
+        l->addWidget(done);
+        for (const QString &t :
+             {QStringLiteral("Die Daten für das neue Kind wurden erfasst. "),
+              QStringLiteral("Wählen Sie aus den folgenden Möglichkeiten aus, wie Sie fortfahren wollen und "
+                             "drücken Sie den Schalter 'Weiter'."),
+              QStringLiteral("Mit 'Beenden' verlassen Sie den Assistenten.")}) {
+            auto *lbl = new QLabel(t, pgEnde);
+            lbl->setWordWrap(true);
+            l->addWidget(lbl);
+        }
+        optWeiteresKind = new QRadioButton(QStringLiteral("Ein weiteres Kind aufnehmen"), pgEnde);
+        optWeiteresKind->setObjectName(QStringLiteral("optWeiteresKind"));
+        optVerwaltung = new QRadioButton(QStringLiteral("Neues Kind in Verwaltungsfenster öffnen"), pgEnde);
+        optVerwaltung->setObjectName(QStringLiteral("optVerwaltung"));
+        optWeiteresKind->setChecked(true);
+        l->addWidget(optWeiteresKind);
+        l->addWidget(optVerwaltung);
+        l->addStretch(1);
+    }
+
     static QLabel *label(QWidget *parent, const QString &name)
     {
         auto *l = new QLabel(parent);
@@ -460,7 +484,7 @@ private:
         cmdFertig->setText(npage == 7 ? QStringLiteral("&Beenden") : QStringLiteral("&Fertigstellen"));
     }
 
-    void next()
+    void next() override
     {
         if (npage == 1 && nsubpage < kindSubSteps()) {
             // The child is complete enough to go on; it is saved when step 1 is left.
@@ -474,7 +498,7 @@ private:
             openpage(1, false);
             return;
         }
-        if (!closepage())
+        if (!leavepage())
             return;
         if (npage <= 5) {
             if (apagecount[npage] > nsubpage) {
@@ -495,7 +519,7 @@ private:
         }
     }
 
-    void back()
+    void back() override
     {
         if (npage == 7 || npage == 6) {
             nsubpage = 1;
@@ -529,7 +553,7 @@ private:
         openpage(npage, true);
     }
 
-    void finish()
+    void finish() override
     {
         if (npage >= 6) {
             closeForm();
@@ -549,14 +573,13 @@ private:
 
     int npage = 1;
     int nsubpage = 1;
+    bool m_isnew = false;
     qint64 nkindnr = 0, nerzbernr = 0, ngrukinr = 0, nbuchungnr = 0, nkindbetrnr = 0;
     int apagecount[6] = {0, 3, 2, 1, 1, 1};
     qint64 apagekey[6][11] = {};
     boextkindbelegung boKB;
 
-    QStackedWidget *stack = nullptr;
-    QLabel *lblSchritt = nullptr, *lblAnweisung = nullptr, *lblHinweis = nullptr, *lblHinweis2 = nullptr,
-           *lblBeitragsInfo = nullptr;
+    QLabel *lblAnweisung = nullptr, *lblHinweis = nullptr, *lblHinweis2 = nullptr, *lblBeitragsInfo = nullptr;
     xeditmodulframe *kindFrame = nullptr, *erzFrame = nullptr, *gruFrame = nullptr, *buFrame = nullptr;
     QTabWidget *kindPages = nullptr;
     emkind *em_kind = nullptr;
@@ -569,7 +592,7 @@ private:
     // The contract print panel, when the program has one.
     KindRecordPage m_vertrag;
     QRadioButton *optWeiteresKind = nullptr, *optVerwaltung = nullptr;
-    xbutton *cmdZurueck = nullptr, *cmdWeiter = nullptr, *cmdWeitere = nullptr, *cmdFertig = nullptr;
+    xbutton *cmdWeitere = nullptr;
 };
 
 // The waiting-list criteria that apply to one child.
