@@ -38,7 +38,7 @@ QString text(const QueryResult &r, int i, const char *field)
 QString feeProcedure()
 {
     const QString p = opt::beitragsverfahren.value().toString().trimmed().toUpper();
-    return p.isEmpty() ? QStringLiteral("SEPA") : p;
+    return p.isEmpty() ? opt::beitragsverfahren.defaultValue() : p;
 }
 
 bool option(const OptionName &name, bool def = false)
