@@ -2,6 +2,7 @@
 
 #include "app/xprofile.h"
 #include "data/mandef.h"
+#include "fees/feesettings.h"
 
 namespace kita {
 
@@ -10,7 +11,8 @@ const ClientSettingDefs &clientSettingDefs()
     using St = SettingStore;
     using Ty = SettingType;
     const QString def = QStringLiteral("DEF"), btr = QStringLiteral("Beitrag");
-    // The fee switches are read by the dialog, not shown: they have no caption.
+    // The fee switches that the dialog reads are rows of the fee store's table.
+    const ExportSettingDefs &fee = exportSettingDefs();
     // clang-format off
     static const ClientSettingDefs d{
         setting("txtPrio", St::Client, def, "WLPRIORITAETEN", "Wartelistenprioritäten", Ty::Text, ""),
@@ -18,11 +20,7 @@ const ClientSettingDefs &clientSettingDefs()
         setting("txtE4", St::Group, btr, "PKNrFirst", "PK-Nummer - Von", Ty::Number, 0),
         setting("txtE5", St::Group, btr, "PKNrLast", "PK-Nummer - Bis", Ty::Number, 0),
         setting("txtE6", St::Group, btr, "PKNrNext", "Nächste PK-Nr.", Ty::Number, 0),
-        setting("chbDebitorenNrZusatz", St::Fee, "", "DebitorenNrZusatz", "", Ty::Switch, false),
-        setting("txtDebitorenNrStellen", St::Fee, "", "DebitorenNrStellen", "", Ty::Number, 7),
-        setting("chbDebitorNummernGlobal", St::Fee, "", "DebitorNummernGlobal", "", Ty::Switch, false),
-        setting("chbBelegNrJeMandant", St::Fee, "", "BelegNrJeMandant", "", Ty::Switch, true),
-        setting("chbBelegNrProJahr", St::Fee, "", "BelegNrProJahr", "", Ty::Switch, false),
+        fee.debitorennrzusatz, fee.debitorennrstellen, fee.debitornummernglobal, fee.belegnrjemandant, fee.belegnrprojahr,
     };
     // clang-format on
     return d;
@@ -30,9 +28,8 @@ const ClientSettingDefs &clientSettingDefs()
 
 QList<const SettingDef *> ClientSettingDefs::all() const
 {
-    return {&wlprioritaeten,   &exportpfad,        &pknrfirst,          &pknrlast,
-            &pknrnext,         &debitorennrzusatz, &debitorennrstellen, &debitornummernglobal,
-            &belegnrjemandant, &belegnrprojahr};
+    // The fee switches are the fee store's table's.
+    return {&wlprioritaeten, &exportpfad, &pknrfirst, &pknrlast, &pknrnext};
 }
 
 QString ClientDefStores::text(const SettingDef &d) const

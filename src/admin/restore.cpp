@@ -11,6 +11,7 @@
 #include "util/crashpoint.h"
 #include "util/identity.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/prompter.h"
 
 #include <QDir>
@@ -138,7 +139,7 @@ bool deleteallmansets(bool lDeleteAll, const DataEnv *env)
     if (!s || !s->isOpen())
         return false;
     const BackupSwitches sw = BackupSwitches::current();
-    const bool shared = appContext().option(QStringLiteral("lsinglebasedata")).toBool();
+    const bool shared = opt::lsinglebasedata.value().toBool();
     prompter().statusOpen(identity::appId.toString(), QStringLiteral("Daten des Mandanten löschen"));
     QStringList bos = {"boAktgru",   "boAnstell", "boArchiv",   "boBBeleg",  "boBelegung", "boBLauf",
                        "boBPos",     "boDta",     "boErzber",   "boGruki",   "boGrultg",   "boGruppe",
@@ -195,7 +196,7 @@ QString xrestore::restorepassword()
     // A setting of the installation: the program option, else [Allgemein]
     // RestorePasswort of the system ini; the default is the password the program
     // always had, so that older encrypted sets still open.
-    QString v = appContext().option(QStringLiteral("restorepassword")).toString().trimmed();
+    QString v = opt::restorepassword.value().toString().trimmed();
     if (v.isEmpty())
         v = appContext()
                 .ini(IniScope::System)

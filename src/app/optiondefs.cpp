@@ -1,6 +1,7 @@
 #include "app/optiondefs.h"
 
 #include "app/xapplication.h"
+#include "util/options.h"
 #include "util/platformdefaults.h"
 
 #include <QDir>
@@ -41,9 +42,9 @@ const OptionDefs &optionDefs()
     const QList<SettingChoice> modes{{"Betreuungsjahr", "B"}, {"Kalenderjahr", "K"}};
     // Defaults from a program option, on for the fee procedures given (as the reader of such a procedure
     // takes a missing key), a folder of the user's.
-    auto option = [](const char *name) { return [name] { return goApp ? goApp->option(QString::fromLatin1(name)) : Value(); }; };
+    auto option = [](const OptionName &o) { return [o] { return goApp ? o.value(*goApp) : Value(); }; };
     auto onFor = [option](const QString &procs) {
-        return [=] { return Value(procs.split(u' ').contains(option("beitragsverfahren")().toString())); }; };
+        return [=] { return Value(procs.split(u' ').contains(option(opt::beitragsverfahren)().toString())); }; };
     auto userFolder = [](const QString &sub) { return [sub] { return Value(goApp ? goApp->cuserpath + sub : QString()); }; };
     // An export option of the fee store, named after its key.
     auto fee = [](const char *name, const QString &caption, bool def = false) {
@@ -69,9 +70,9 @@ const OptionDefs &optionDefs()
         setting(holidays, St::Client, ini, "Kalender.FeiertageJeMandant", perClient)
             .log(perClient + " (Feiertage)").at("Kalender / Aufgaben", "Regionale Feiertage"),
         setting("chbFriedensfest", St::Client, ini, "Kalender.Friedensfest", "Friedensfest (8. August)")
-            .defaultFrom(option("tornhalerfriedensfestisfeiertag")).elseIn(St::System, cal, "Friedensfest", holidays),
+            .defaultFrom(option(opt::tornhalerfriedensfestisfeiertag)).elseIn(St::System, cal, "Friedensfest", holidays),
         setting("chbMariaeHimmelfahrt", St::Client, ini, "Kalender.MariaeHimmelfahrt", "Mariä Himmelfahrt (15. August)")
-            .defaultFrom(option("mariaehimmelfahrtisfeiertag")).elseIn(St::System, cal, "MariaeHimmelfahrt", holidays),
+            .defaultFrom(option(opt::mariaehimmelfahrtisfeiertag)).elseIn(St::System, cal, "MariaeHimmelfahrt", holidays),
         setting("chbKalender_Wochenende", St::Group, cal, "Wochenende", "Woche mit Wochenende anzeigen", Ty::Switch, true)
             .atClose().unlogged().under("Darstellung"),
         setting("cboErsterStart", St::User, dat, "BeiErstemStartAnzeigen", "Beim ersten Programmstart anzeigen", Ty::Choice, "I")
@@ -91,13 +92,13 @@ const OptionDefs &optionDefs()
         setting(ferien, St::Client, ini, "Beitrag.EinstellungenFerienJeMandant", perClient, Ty::Switch, true)
             .atClose().log(perClient + " (Ferienbuchungen)").under("Ferienbuchungseinstellungen"),
         setting("cboFerienModus", St::Client, ini, "Beitrag.FerienBeitragsAbrechnungsmodus", modus, Ty::Choice, "K").rows(modes)
-            .defaultFrom(option("ferienbeitragsabrechnungsmodus")).log("Abrechnungsmodus der Elternbeiträge für Ferienbuchungen", true)
+            .defaultFrom(option(opt::ferienbeitragsabrechnungsmodus)).log("Abrechnungsmodus der Elternbeiträge für Ferienbuchungen", true)
             .elseIn(St::Fee, "", "FerienBeitragsAbrechnungsmodus", ferien),
         setting("chbFBBelegBetreuungsjahr", St::Client, ini, "Drucken.FBBelegBetreuungsjahr", fbbeleg)
             .elseIn(St::Group, drk, "FBBelegBetreuungsjahr", ferien),
         setting("chbFerienZeitKat", St::Client, ini, "Beitrag.FerienZeitKat", zeitkat).elseIn(St::Fee, "", "FerienZeitKat", ferien),
         setting("chbFerienZKBisJuli", St::Client, ini, "Beitrag.FerienZKBisJuli", zkjuli).elseIn(St::Fee, "", "FerienZKBisJuli", ferien),
-        setting("cboVerfahren", St::Fee, "", "Verfahren", "Schnittstelle", Ty::Choice, "SEPA").rows(feeProcedures())
+        setting("cboVerfahren", St::Fee, "", "Verfahren", "Schnittstelle", Ty::Choice, opt::beitragsverfahren.defaultValue()).rows(feeProcedures())
             .log("Beitragsverfahren").at("Beitragsabrechnung", "Verfahren"),
         setting("txtExportPfad", St::Fee, "", "BVExportPfad", "Exportdateien ablegen in Ordner", Ty::Folder)
             .defaultFrom(userFolder(QString())).dialog("Exportdateien ablegen in..."),

@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include "app/xapplication.h"
+#include "util/options.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -31,7 +32,7 @@ const xprofile *SettingStores::profile(SettingStore s) const
     case SettingStore::Workstation:
         return &a->Ini;
     case SettingStore::Fee:
-        return a->option(QStringLiteral("beitragsysini")).toBool() ? &a->sysini : &a->groupini;
+        return opt::beitragsysini.value(*a).toBool() ? &a->sysini : &a->groupini;
     case SettingStore::Client:
         return nullptr;
     }
@@ -42,7 +43,7 @@ QString SettingStores::section(const SettingDef &d) const
 {
     if (d.store != SettingStore::Fee || !d.section.isEmpty() || !app())
         return d.section;
-    const QString s = app()->option(QStringLiteral("beitragsinisect")).toString().trimmed();
+    const QString s = opt::beitragsinisect.value(*app()).toString().trimmed();
     return s.isEmpty() ? QStringLiteral("Beitrag") : s;
 }
 

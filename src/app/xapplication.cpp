@@ -1,6 +1,7 @@
 #include "app/xapplication.h"
 
 #include "app/guardedapplication.h"
+#include "util/options.h"
 
 #include <QDebug>
 #include <QDir>
@@ -254,19 +255,19 @@ void xapplication::setoptions()
     // on unless switched off, meals only when switched on; duty roster and tasks stay off
     // until their modules set them.
     const QString daten = QStringLiteral("Daten");
-    optvalues.insert(QStringLiteral("lrechnungen"),
+    optvalues.insert(opt::lrechnungen.key(),
                      Value(sysini.get(daten, QStringLiteral("Rechnungen")).trimmed().toUpper() != u"OFF"));
-    optvalues.insert(QStringLiteral("lessen"),
+    optvalues.insert(opt::lessen.key(),
                      Value(sysini.get(daten, QStringLiteral("Essen")).trimmed().toUpper() == u"ON"));
     // With one database for all clients, SingleSD shares their base data of fees,
     // municipalities, youth offices, languages and schools.
-    optvalues.insert(QStringLiteral("lsinglebasedata"),
+    optvalues.insert(opt::lsinglebasedata.key(),
                      Value(sysini.get(kAllgemein, QStringLiteral("SingleDB")).trimmed().toUpper() == u"ON" &&
                            sysini.get(kAllgemein, QStringLiteral("SingleSD")).trimmed().toUpper() == u"ON"));
-    if (!optvalues.contains(QStringLiteral("ldienstplan")))
-        optvalues.insert(QStringLiteral("ldienstplan"), Value(false));
-    if (!optvalues.contains(QStringLiteral("ltasks")))
-        optvalues.insert(QStringLiteral("ltasks"), Value(false));
+    if (!optvalues.contains(opt::ldienstplan.key()))
+        optvalues.insert(opt::ldienstplan.key(), Value(false));
+    if (!optvalues.contains(opt::ltasks.key()))
+        optvalues.insert(opt::ltasks.key(), Value(false));
     if (steps.readoptions)
         steps.readoptions();
     else if (opt)
@@ -567,6 +568,7 @@ QString xapplication::folder(QChar macro) const
 
 Value xapplication::option(const QString &name) const
 {
+    checkOptionName(name);
     const QString key = name.toLower();
     // The screen scale factors are members of their own, set by setoptions.
     if (key == u"nscale")
@@ -587,6 +589,7 @@ Value xapplication::option(const QString &name) const
 
 void xapplication::setOption(const QString &name, const Value &v)
 {
+    checkOptionName(name);
     const QString key = name.toLower();
     if (opt && opt->has(key))
         opt->setvalue(key, v);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "util/platformdefaults.h"
+#include "util/options.h"
 #include "util/value.h"
 
 #include <QDate>
@@ -58,7 +58,11 @@ public:
     template <class T> class Opt : public Property
     {
     public:
-        Opt(xoptions *owner, const char *name, T def = T()) : Property(owner, name), m_v(std::move(def)) {}
+        // Named and started with the default of its row in util/options.h.
+        template <class Key>
+        Opt(xoptions *owner, const Key &key) : Property(owner, key.name), m_v(key.defaultValue())
+        {
+        }
         operator const T &() const { return m_v; }
         const T &operator()() const { return m_v; }
         Opt &operator=(const T &v)
@@ -85,43 +89,43 @@ public:
     QStringList names() const;
 
     // Options of the base.
-    Text dmeuro{this, "dmeuro", QStringLiteral("Euro")};
-    Text currencysymbol{this, "currencysymbol", QStringLiteral("EUR")};
-    Text timeseperator{this, "timeseperator", QStringLiteral("D")};
-    Switch feiertagejemandant{this, "feiertagejemandant", false};
-    Switch mariaehimmelfahrtisfeiertag{this, "mariaehimmelfahrtisfeiertag", false};
-    Switch tornhalerfriedensfestisfeiertag{this, "tornhalerfriedensfestisfeiertag", false};
-    Text wordversion{this, "wordversion"};
-    Switch inserttextbsatprompt{this, "inserttextbsatprompt", false};
-    Switch adrleerzort{this, "adrleerzort", false};
-    Text officewordversion{this, "officewordversion", defaultWordVersion()};
-    Text officecalcversion{this, "officecalcversion", defaultCalcVersion()};
-    Switch showtaskonstart{this, "showtaskonstart", true};
-    Switch showtaskonmanchange{this, "showtaskonmanchange", false};
-    Switch toolbuttoncaptions{this, "toolbuttoncaptions", false};
-    Switch reportpromptprinter{this, "reportpromptprinter", false};
-    Switch usedateshortcuts{this, "usedateshortcuts", true};
-    Text worddocpath{this, "worddocpath"};
+    Text dmeuro{this, opt::dmeuro};
+    Text currencysymbol{this, opt::currencysymbol};
+    Text timeseperator{this, opt::timeseperator};
+    Switch feiertagejemandant{this, opt::feiertagejemandant};
+    Switch mariaehimmelfahrtisfeiertag{this, opt::mariaehimmelfahrtisfeiertag};
+    Switch tornhalerfriedensfestisfeiertag{this, opt::tornhalerfriedensfestisfeiertag};
+    Text wordversion{this, opt::wordversion};
+    Switch inserttextbsatprompt{this, opt::inserttextbsatprompt};
+    Switch adrleerzort{this, opt::adrleerzort};
+    Text officewordversion{this, opt::officewordversion};
+    Text officecalcversion{this, opt::officecalcversion};
+    Switch showtaskonstart{this, opt::showtaskonstart};
+    Switch showtaskonmanchange{this, opt::showtaskonmanchange};
+    Switch toolbuttoncaptions{this, opt::toolbuttoncaptions};
+    Switch reportpromptprinter{this, opt::reportpromptprinter};
+    Switch usedateshortcuts{this, opt::usedateshortcuts};
+    Text worddocpath{this, opt::worddocpath};
     // The documents folder is fixed by the administrator (file boxes keep names relative
     // to it).
-    Switch fixdocpath{this, "fixdocpath", false};
-    Text officedocpath{this, "officedocpath"};
-    Date stichtag{this, "stichtag"};
-    Number nmintime{this, "nmintime", 600};
-    Number nmaxtime{this, "nmaxtime", 2000};
-    Switch llclosejob{this, "llclosejob", false};
-    Switch archiv{this, "archiv", false};
-    Text bundesland{this, "bundesland", QStringLiteral("BY")};
-    Switch brieftextejemandant{this, "brieftextejemandant", true};
-    Text emailconnectchar{this, "emailconnectchar", QStringLiteral(";_")};
-    Text einrichtnr{this, "einrichtnr", QStringLiteral("0000")};
-    Switch selectweeksundaytosunday{this, "selectweeksundaytosunday", false};
+    Switch fixdocpath{this, opt::fixdocpath};
+    Text officedocpath{this, opt::officedocpath};
+    Date stichtag{this, opt::stichtag};
+    Number nmintime{this, opt::nmintime};
+    Number nmaxtime{this, opt::nmaxtime};
+    Switch llclosejob{this, opt::llclosejob};
+    Switch archiv{this, opt::archiv};
+    Text bundesland{this, opt::bundesland};
+    Switch brieftextejemandant{this, opt::brieftextejemandant};
+    Text emailconnectchar{this, opt::emailconnectchar};
+    Text einrichtnr{this, opt::einrichtnr};
+    Switch selectweeksundaytosunday{this, opt::selectweeksundaytosunday};
     // XML texts lose every control character but TAB, LF and CR.
-    Switch cleanxml{this, "cleanxml", false};
+    Switch cleanxml{this, opt::cleanxml};
     // The standard reports of result lists: serial letter, labels, mail to clipboard.
-    Text repstdserbrief{this, "repstdserbrief", QStringLiteral("0083")};
-    Text repstdetiketten{this, "repstdetiketten", QStringLiteral("0002")};
-    Text repstdmail2clip{this, "repstdmail2clip", QStringLiteral("0142")};
+    Text repstdserbrief{this, opt::repstdserbrief};
+    Text repstdetiketten{this, opt::repstdetiketten};
+    Text repstdmail2clip{this, opt::repstdmail2clip};
 };
 
 template <> void xoptions::Opt<bool>::assign(const Value &v);

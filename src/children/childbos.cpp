@@ -7,6 +7,7 @@
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/strings.h"
 
 #include <QSet>
@@ -59,7 +60,7 @@ qint64 bokind::getkindid()
 bool bokind::beforesavedataset()
 {
     if (lgivekindid && lnew && ds.value(QStringLiteral("kindid")).toInt() == 0 &&
-        !appContext().option(QStringLiteral("kindidmanuell")).toBool())
+        !opt::kindidmanuell.value().toBool())
         ds.set(QStringLiteral("kindid"), Value(getkindid()));
     return true;
 }

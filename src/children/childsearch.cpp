@@ -9,6 +9,7 @@
 #include "data/sysids.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/strings.h"
 
 #include <QRegularExpression>
@@ -143,7 +144,7 @@ QString replaceChildPlaceholders(const QString &condition, const QDate &stichtag
         QString due = QStringLiteral("((.NOT. a.nachwmimpf .AND. a.gebdatum <= ") + isoDate(one) +
                       QStringLiteral(") .OR. (a.ismstatus == 'J1' .AND. a.gebdatum <= ") + isoDate(two) +
                       QStringLiteral("))");
-        const QDate deadline = appContext().option(QStringLiteral("dfristmasernnachweis")).toDate();
+        const QDate deadline = opt::dfristmasernnachweis.value().toDate();
         if (deadline.isValid() && today < deadline)
             due = u'(' + due + QStringLiteral(" .AND. a.aufndat >= {^2020-03-01})");
         out.replace(measles, due);

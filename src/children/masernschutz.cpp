@@ -1,6 +1,7 @@
 #include "children/masernschutz.h"
 
 #include "util/appcontext.h"
+#include "util/options.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -32,7 +33,7 @@ const QDate kBornBeforeObligation(1970, 12, 31);
 
 QDate proofDeadline()
 {
-    const QDate d = appContext().option(QStringLiteral("dfristmasernnachweis")).toDate();
+    const QDate d = opt::dfristmasernnachweis.value().toDate();
     return d.isValid() ? d : QDate(2022, 8, 1);
 }
 

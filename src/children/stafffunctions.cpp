@@ -3,6 +3,7 @@
 #include "children/childsave.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/strings.h"
 
 namespace kita {
@@ -30,8 +31,7 @@ bomitarb::bomitarb()
 
 bool bomitarb::beforesavedataset()
 {
-    if (lnew && ds.value(QStringLiteral("mabid")).toInt() == 0 &&
-        !appContext().option(QStringLiteral("mabidmanuell")).toBool())
+    if (lnew && ds.value(QStringLiteral("mabid")).toInt() == 0 && !opt::mabidmanuell.value().toBool())
         ds.set(QStringLiteral("mabid"), Value(getmabid()));
     return xbo::beforesavedataset();
 }

@@ -14,6 +14,7 @@
 #include "util/globals.h"
 #include "util/messages.h"
 #include "util/moneytext.h"
+#include "util/options.h"
 #include "util/strings.h"
 
 #include <algorithm>
@@ -196,7 +197,7 @@ void bovertragsbuchungsdaten::initbeitragsdaten()
     kb.addProperty(QStringLiteral("verwger"), Value(getvbstext(QStringLiteral("BBVERWGER"))));
     // With the meal schema in the standard agreement the meals get a fee record of their
     // own shape; a meal booking read afterwards replaces it.
-    if (!istrue(appContext().option(QStringLiteral("includeverpflegungsschema"))))
+    if (!istrue(opt::includeverpflegungsschema.value()))
         return;
     DataObject &es = globals().createObject(QStringLiteral("es"));
     for (const char *d : {"gueltigvon", "gueltigbis", "ezrvon", "ezrbis"})
@@ -266,8 +267,7 @@ qint64 bovertragsbuchungsdaten::createbeitragsvereinbarung(const QDate &start)
     if (b.ds.value(QStringLiteral("bznr")).toInt() <= 0)
         b.setbeitragszahler();
     boextkindbelegung &k = boKB();
-    k.getbuchungsdatenfuerbeitrag(kindnr, b.getbezugsdatum(),
-                                  istrue(appContext().option(QStringLiteral("beitragmitferienbuchung"))),
+    k.getbuchungsdatenfuerbeitrag(kindnr, b.getbezugsdatum(), istrue(opt::beitragmitferienbuchung.value()),
                                   b.getbeitragsmonate());
     b.setbuchungszeitkat(k.nbuzeitkat, k.nfbzeitfaktor, k.nfbmonate, k.nbumonate, k.cferienabrmode,
                          k.nbuzeitstd);
@@ -284,7 +284,7 @@ bool bovertragsbuchungsdaten::getnextbeitragsvereinbarung()
         ++nbvidx;
         if (nbvidx == 1)
             return true;
-        if (istrue(appContext().option(QStringLiteral("printparallelebeitragsvereinbarungen")))) {
+        if (istrue(opt::printparallelebeitragsvereinbarungen.value())) {
             // The walk keeps the list it started with.
             const QList<qint64> list = abvnummern;
             setbeitrag(list.value(nbvidx - 1), QDate());
@@ -362,8 +362,8 @@ void bovertragsbuchungsdaten::getbeitragbetraege(const QString &mode)
     put("kb", "babz", Value(QString()));
     put("kb", "bwbz", Value(QString()));
     const Record &ds = m_bg->ds;
-    const bool nullAmounts = appContext().option(QStringLiteral("druckenullbetraege")).isNull() ||
-                             istrue(appContext().option(QStringLiteral("druckenullbetraege")));
+    const bool nullAmounts =
+        opt::druckenullbetraege.value().isNull() || istrue(opt::druckenullbetraege.value());
     int shown = 0;
     Money payerSum;
     for (int i = 1; i <= 10; ++i) {
@@ -485,7 +485,7 @@ void bovertragsbuchungsdaten::getbeitragstextbausteine()
         return bovdr ? bovdr->gettextbs(QString::fromLatin1(key)) : gettextbs(QString::fromLatin1(key));
     };
     QString umfang;
-    if (istrue(appContext().option(QStringLiteral("lqarn")))) {
+    if (istrue(opt::lqarn.value())) {
         umfang = text("EBARTUMFANG");
         if (!umfang.isEmpty())
             umfang = QStringLiteral("\\pard\\sb120\\qj\\fs20 ") + umfang + QStringLiteral("\\par");
@@ -540,7 +540,7 @@ void bovertragsbuchungsdaten::setbescheiddaten(const QDate &d)
 {
     setbescheiddatum(d);
     put("kb", "bescheiddatum", Value(dbescheiddatum));
-    if (istrue(appContext().option(QStringLiteral("erweiterterbeitragsbescheid"))))
+    if (istrue(opt::erweiterterbeitragsbescheid.value()))
         getextendedbeitragstabelle();
 }
 

@@ -12,6 +12,7 @@
 #include "util/dates.h"
 #include "util/globals.h"
 #include "util/moneytext.h"
+#include "util/options.h"
 #include "util/strings.h"
 
 #include <cmath>
@@ -85,8 +86,7 @@ boextkindbelegung &bovertragsbuchungsdaten::boKB()
         m_kb = std::make_unique<boextkindbelegung>();
         m_kb->lincludezeiten = true;
         m_kb->lexcludeferienbuchungen = true;
-        cfbmode = istrue(appContext().option(QStringLiteral("fbbelegbetreuungsjahr"))) ? QStringLiteral("B")
-                                                                                       : QString();
+        cfbmode = istrue(opt::fbbelegbetreuungsjahr.value()) ? QStringLiteral("B") : QString();
     }
     return *m_kb;
 }

@@ -10,6 +10,7 @@
 #include "reports/wordmerge.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/paths.h"
 #include "util/prompter.h"
 #include "util/strings.h"
@@ -100,7 +101,7 @@ TemplateExport exportvorlagen(bovertragsdruck &run)
     const bovertragsbausteine &vbs = *run.boVBS;
     for (int row = 2; row <= bovertragsbausteine::nmaxvb; ++row)
         one(vbs.getbsname(row), vbs.getbsfilename(row));
-    if (istrue(appContext().option(QStringLiteral("lqarn"))))
+    if (istrue(opt::lqarn.value()))
         one(QStringLiteral("brt-BV-S-BB"), folder + QStringLiteral("beitragsbescheid.rtf"));
     run.boVBS->exportconfig(folder);
     if (!out.beside.isEmpty())
@@ -153,12 +154,7 @@ void printwordform(bovertragsdruck &run)
     const QString cursorName = QStringLiteral("trcursor");
     if (!cursor::create(s->connection(), cursorName, QStringLiteral("SELECT 'E' AS id")))
         return;
-    if (appContext()
-            .option(QStringLiteral("officewordversion"))
-            .toString()
-            .trimmed()
-            .toUpper()
-            .startsWith(u"OOW"))
+    if (opt::officewordversion.value().toString().trimmed().toUpper().startsWith(u"OOW"))
         CreateOOSerienbrief(QString(), QStringLiteral("vd"), copy, true, cursorName, fields);
     else
         CreateWordSerienbrief(QString(), QStringLiteral("vd"), copy, true, cursorName, fields);

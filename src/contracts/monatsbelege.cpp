@@ -12,6 +12,7 @@
 #include "util/escape.h"
 #include "util/globals.h"
 #include "util/moneytext.h"
+#include "util/options.h"
 #include "util/strings.h"
 
 #include <cmath>
@@ -94,7 +95,7 @@ int bobeitragsmonatsbelege::getmonatidx(const QDate &d)
 
 QString bobeitragsmonatsbelege::label() const
 {
-    const QString l = appContext().option(QStringLiteral("beitragslabel")).toString().trimmed();
+    const QString l = opt::beitragslabel.value().toString().trimmed();
     return l.isEmpty() ? QStringLiteral("Elternbeitrag") : l;
 }
 
@@ -192,9 +193,8 @@ bool bobeitragsmonatsbelege::readmonatsbeleg(int nMon)
     }
     bokb->getbuchungsdatenfuerbeitrag(nkindnr, mon.date, false, oBB->getbeitragsmonate());
     const int kjMonat = bokb->okj.getmonatimkitajahr(mon.date, true);
-    const int category = istrue(appContext().option(QStringLiteral("beitragmitferienbuchung")))
-                             ? bokb->getmonatszeitkat(kjMonat, true)
-                             : bokb->nbuzeitkat;
+    const int category = istrue(opt::beitragmitferienbuchung.value()) ? bokb->getmonatszeitkat(kjMonat, true)
+                                                                      : bokb->nbuzeitkat;
     mon.stunden = QString::number(qRound(bokb->nbuzeitstd));
     mon.zeitkat =
         category > 0 ? bobuchungsfaktoren().getzeitkatbez(category, QStringLiteral("M")) : QString();
@@ -283,7 +283,7 @@ QString bobeitragsmonatsbelege::getbelegtable(int nMon, const QString &cFilter)
     Month &mon = amon[nMon];
     const QString l = label();
     QString t = QStringLiteral("\\pard\\nowidctlpar\\sb240\\sa120\\f0\\fs20\\qj ");
-    if (!mon.gueltigbis.isValid() && istrue(appContext().option(QStringLiteral("beitragbelegendeoffen"))))
+    if (!mon.gueltigbis.isValid() && istrue(opt::beitragbelegendeoffen.value()))
         t += rtf(l + QStringLiteral(" gültig ab ") + fd4(mon.beg) + u'.');
     else
         t += rtf(l + QStringLiteral(" gültig vom ") + fd4(mon.beg) + QStringLiteral(" bis zum ") +
@@ -397,13 +397,13 @@ QString bobeitragsmonatsbelege::getbelegetable()
 QString bobeitragsmonatsbelege::getfaelligtable()
 {
     AppContext &ctx = appContext();
-    int day = int(ctx.option(QStringLiteral("beitragfaelligtag")).toInt());
+    int day = int(opt::beitragfaelligtag.value(ctx).toInt());
     if (day <= 0)
         day = 15;
-    const bool fix = istrue(ctx.option(QStringLiteral("beitragfaelligtagfix")));
+    const bool fix = istrue(opt::beitragfaelligtagfix.value(ctx));
     xcal cal;
     QDate minimum;
-    if (dbescheiddatum.isValid() && istrue(ctx.option(QStringLiteral("beitragfaelligtagmonatplus3"))))
+    if (dbescheiddatum.isValid() && istrue(opt::beitragfaelligtagmonatplus3.value(ctx)))
         minimum = cal.getnexttargettag(dbescheiddatum.addMonths(1).addDays(4), 0);
     QList<std::pair<QDate, Money>> entries;
     for (int m = 1; m <= nmaxmon; ++m) {

@@ -17,6 +17,7 @@
 #include "util/dates.h"
 #include "util/globals.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/paths.h"
 #include "util/strings.h"
 
@@ -273,7 +274,7 @@ bool bovertragsdruck::prepare()
             : dgebdatum);
     lisferienbuchung = boVBuD->lisferienbuchung;
     lisbeitrag = boVBuD->getbeitrag();
-    if (istrue(appContext().option(QStringLiteral("lessen"))))
+    if (istrue(opt::lessen.value()))
         boVBuD->getessendaten(nkindnr, dstichtag);
     if (goLL()) {
         boVD->definereportvars(ll());

@@ -6,6 +6,7 @@
 #include "util/escape.h"
 #include "util/globals.h"
 #include "util/moneytext.h"
+#include "util/options.h"
 #include "util/strings.h"
 
 namespace kita {
@@ -61,7 +62,7 @@ QString moneyText(Money m, bool emptyForZero)
 bool drucken(const char *key)
 {
     // On unless switched off; in the Qarn edition off unless switched on.
-    const bool def = !istrue(appContext().option(QStringLiteral("lqarn")));
+    const bool def = !istrue(opt::lqarn.value());
     return appContext()
         .ini(IniScope::Group)
         .getbool(QStringLiteral("Drucken"), QString::fromLatin1(key), def);
@@ -89,7 +90,7 @@ QString bovertragsbuchungsdaten::mask(const QString &text, int keep, int tail)
 
 QString bovertragsbuchungsdaten::label() const
 {
-    const QString l = appContext().option(QStringLiteral("beitragslabel")).toString().trimmed();
+    const QString l = opt::beitragslabel.value().toString().trimmed();
     return l.isEmpty() ? QStringLiteral("Elternbeitrag") : l;
 }
 
@@ -278,14 +279,14 @@ QString bovertragsbuchungsdaten::getzahlartbeschreibung(bool doMask)
     const QString holder = field("eb", QStringLiteral("kontoinh"));
     const QString mandref = field("sm", QStringLiteral("mandref"));
     const QString glid = field("ma", QStringLiteral("glaeubigerid"));
-    const bool qarn = istrue(appContext().option(QStringLiteral("lqarn")));
+    const bool qarn = istrue(opt::lqarn.value());
     const auto text = [this](const char *key) {
         return bovdr ? bovdr->gettextbs(QString::fromLatin1(key)) : gettextbs(QString::fromLatin1(key));
     };
     const QString zahlart = kb(QStringLiteral("zahlart"));
     QString t;
     if (zahlart == u"L") {
-        if (istrue(appContext().option(QStringLiteral("erweiterterbeitragsbescheid")))) {
+        if (istrue(opt::erweiterterbeitragsbescheid.value())) {
             t = text("BBZALS") + QStringLiteral("\\par\\pard\\nowidctlpar\\sb120\\tx5060\\qj") +
                 bold(QStringLiteral("Bankname: ") + rtf(bank));
             if (!mandref.isEmpty())

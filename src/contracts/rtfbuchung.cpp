@@ -9,6 +9,7 @@
 #include "util/escape.h"
 #include "util/globals.h"
 #include "util/moneytext.h"
+#include "util/options.h"
 #include "util/strings.h"
 
 namespace kita {
@@ -246,7 +247,7 @@ QString bovertragsbuchungsdaten::getferienbuchungstabelle(bool compact)
                     bold(rtf(QStringLiteral("durchschnittliche tägliche Buchungszeit")) + u' ' +
                          underlined(avg + QStringLiteral(" Stunden"))) +
                     QStringLiteral("\\par ");
-        if (engineopt::flag("fbbelegfoerderinfo", true))
+        if (engineopt::flag(opt::fbbelegfoerderinfo, true))
             t += bold(rtf(QStringLiteral("Anzahl der Monate mit erhöhter Förderung:")) + u' ' +
                       underlined(monate(k.nfbmonate))) +
                  QStringLiteral("\\par \\pard\\nowidctlpar\\fs18 ") + kLegend + QStringLiteral("\\par ");
@@ -317,7 +318,7 @@ void bovertragsbuchungsdaten::getferienbuchung()
                 bold(QStringLiteral(" Schulferien und sonstiger freier Schultage")) +
                 QStringLiteral(" oder sonstige Kurzzeitbuchungen innerhalb einer Regelbuchung ") +
                 rtf(k.getferienbuchungszeitraum()) + QStringLiteral("\\par ");
-    const bool foerderinfo = engineopt::flag("fbbelegfoerderinfo", true);
+    const bool foerderinfo = engineopt::flag(opt::fbbelegfoerderinfo, true);
     const QDate fbEnd = k.dfbbuchungend;
     for (int i = k.nbuchungen; i >= 1; --i) {
         const QString art = k.getbuchungsart(i);

@@ -6,6 +6,7 @@
 #include "data/sysbo.h"
 #include "util/appcontext.h"
 #include "util/escape.h"
+#include "util/options.h"
 #include "util/paths.h"
 #include "util/strings.h"
 
@@ -22,7 +23,7 @@ const QString kGroup = QStringLiteral("VBS");
 
 bool perClient()
 {
-    return istrue(appContext().option(QStringLiteral("vertragsanpassungjemandant")));
+    return istrue(opt::vertragsanpassungjemandant.value());
 }
 
 // "[KEY]" starts an entry; its lines follow, joined by CR LF; ";;" lines are comments.

@@ -6,6 +6,7 @@
 #include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/globals.h"
+#include "util/options.h"
 #include "util/params.h"
 #include "util/paths.h"
 #include "util/strings.h"
@@ -94,7 +95,7 @@ void bovertragsdaten::getallgemeinevertragsangaben()
         vd.addProperty(field, Value(getcbstr(vbs && vbs->isselected(row))));
     };
     const bool f = currentUser().cdioezese.trimmed().toUpper() == u"F";
-    const bool qarn = istrue(appContext().option(QStringLiteral("lqarn")));
+    const bool qarn = istrue(opt::lqarn.value());
     int d = 0;
     box(QStringLiteral("a1"), 11);
     box(QStringLiteral("a1a"), 11);

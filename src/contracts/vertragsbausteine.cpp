@@ -5,6 +5,7 @@
 #include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/globals.h"
+#include "util/options.h"
 #include "util/paths.h"
 #include "util/strings.h"
 #include "util/tags.h"
@@ -45,7 +46,7 @@ bovertragsbausteine::Setup bovertragsbausteine::Setup::fromProgram()
     Setup s;
     AppContext &ctx = appContext();
     s.region = currentUser().cdioezese.trimmed().toUpper();
-    s.qarn = istrue(ctx.option(QStringLiteral("lqarn")));
+    s.qarn = istrue(opt::lqarn.value(ctx));
     s.sepa = ctx.flag(AppFlag::Sepa);
     s.sysDrucken = [](const QString &key) { return appContext().ini(IniScope::System).get(kDrucken, key); };
     s.groupDrucken = [](const QString &key) { return appContext().ini(IniScope::Group).get(kDrucken, key); };

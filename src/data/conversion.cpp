@@ -10,6 +10,7 @@
 #include "data/upgrade.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/prompter.h"
 #include "util/strings.h"
 
@@ -111,7 +112,7 @@ private:
 
 bool isQarn()
 {
-    return appContext().option(QStringLiteral("lqarn")).toBool();
+    return opt::lqarn.value().toBool();
 }
 
 qint64 newFeeType(const QString &name, const DataEnv *env)

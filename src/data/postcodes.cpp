@@ -4,6 +4,7 @@
 #include "data/services_tables.h"
 #include "data/session.h"
 #include "util/appcontext.h"
+#include "util/options.h"
 
 namespace kita {
 
@@ -80,7 +81,7 @@ QString validateGermanPLZOrt(const QString &lkz, const QString &plz, const QStri
     const QString o = ort.trimmed();
     if (!isGermanLkz(lkz) || p.isEmpty() || o.isEmpty())
         return QString();
-    const QString exempt = appContext().option(QStringLiteral("plzortausnahme")).toString();
+    const QString exempt = opt::plzortausnahme.value().toString();
     if (!exempt.isEmpty() && exempt.section(u'|', 0, 0).trimmed() == p &&
         exempt.section(u'|', 1).trimmed().toUpper() == o.toUpper())
         return QString();

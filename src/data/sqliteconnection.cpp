@@ -3,6 +3,7 @@
 #include "data/translator.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -559,7 +560,7 @@ bool SqliteConnection::open(const QString &file)
     }
     m_db = db;
     m_file = file;
-    const Value opt = appContext().option(QStringLiteral("sqlitebusytimeout"));
+    const Value opt = opt::sqlitebusytimeout.value();
     if (!opt.isNull() && opt.toInt() > 0)
         m_busyMs = int(opt.toInt());
     sqlite3_extended_result_codes(m_db, 1);

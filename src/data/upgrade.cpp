@@ -13,6 +13,7 @@
 #include "data/update.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 
 #include <QDir>
 #include <QFile>
@@ -449,8 +450,8 @@ UpgradeOptions programUpgradeOptions(bool showInfo)
     UpgradeOptions o;
     o.showInfo = showInfo;
     o.automatic = !showInfo;
-    o.dutyRoster = appContext().option(QStringLiteral("ldienstplan")).toBool();
-    const Value inv = appContext().option(QStringLiteral("lrechnungen"));
+    o.dutyRoster = opt::ldienstplan.value().toBool();
+    const Value inv = opt::lrechnungen.value();
     o.invoices = inv.isNull() || inv.toBool();
     return o;
 }

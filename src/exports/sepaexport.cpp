@@ -5,6 +5,7 @@
 #include "data/odbc.h"
 #include "fees/calcbbelege.h"
 #include "fees/feerunreset.h"
+#include "fees/feesettings.h"
 #include "sepa/smandat.h"
 #include "sepa/szahlung.h"
 #include "util/appcontext.h"
@@ -38,7 +39,8 @@ bool bobesepa::Init()
 {
     bobeitragsexport::Init();
     lzvexport = true;
-    nbelegnrstellen = oini ? oini->get(cinisect, QStringLiteral("BelegNrStellen")).trimmed().toInt() : 0;
+    nbelegnrstellen =
+        oini ? int(feeNumber(exportSettingDefs().belegnrstellen, FeeSectionStores(*oini, cinisect))) : 0;
     afterinit();
     return true;
 }

@@ -8,6 +8,7 @@
 #include "fees/feelookups.h"
 #include "sepa/smandat.h"
 #include "util/appcontext.h"
+#include "util/options.h"
 #include "util/strings.h"
 
 namespace kita {
@@ -435,12 +436,12 @@ void bobestandardjul::addtobeleg()
     const Money total = bz + ja + abz + wbz;
     const qint64 bartnr = odsbp.value(QStringLiteral("bartnr")).toInt();
     bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
-    if (istrue(appContext().option(QStringLiteral("exportbartfilter"))) && ba && !ba->isexport(bartnr)) {
+    if (istrue(opt::exportbartfilter.value()) && ba && !ba->isexport(bartnr)) {
         if (bz != Money() || ja != Money() || abz != Money() || wbz != Money())
             ++nskippedcount;
         return;
     }
-    if (istrue(appContext().option(QStringLiteral("exportbzplusja")))) {
+    if (istrue(opt::exportbzplusja.value())) {
         bz += ja;
         ja = Money();
     }

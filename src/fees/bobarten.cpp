@@ -1,8 +1,11 @@
 #include "fees/bobarten.h"
 
+#include "app/optiondefs.h"
 #include "data/datareader.h"
+#include "fees/feesettings.h"
 #include "util/appcontext.h"
 #include "util/moneytext.h"
+#include "util/options.h"
 #include "util/strings.h"
 #include "util/value.h"
 
@@ -42,16 +45,17 @@ void bobarten::readSettings()
 {
     const AppContext &ctx = appContext();
     const IniProfile &ini =
-        ctx.ini(istrue(ctx.option(QStringLiteral("beitragsysini"))) ? IniScope::System : IniScope::Group);
-    QString section = ctx.option(QStringLiteral("beitragsinisect")).toString().trimmed();
+        ctx.ini(istrue(opt::beitragsysini.value(ctx)) ? IniScope::System : IniScope::Group);
+    QString section = opt::beitragsinisect.value(ctx).toString().trimmed();
     if (section.isEmpty())
         section = QStringLiteral("Beitrag");
-    cjakst = ini.get(section, QStringLiteral("JAKostenstelle")).trimmed();
-    nfixbumonate = int(ini.getnum(section, QStringLiteral("FixBuchungsMonate"), 0));
-    nfixfbmonate = int(ini.getnum(section, QStringLiteral("FixFerienbuchungsMonate"), 0));
-    lvalidatejakst = !(ini.getbool(section, QStringLiteral("JAAufBZ"), false) ||
-                       ini.getbool(section, QStringLiteral("AllAufBZ"), false) ||
-                       ini.getbool(section, QStringLiteral("JAEinzelbuchungen"), false));
+    const FeeSectionStores fee(ini, section);
+    cjakst = settingValue(optionDefs().kostenstelle, fee).toString().trimmed();
+    nfixbumonate = int(feeNumber(exportSettingDefs().fixbuchungsmonate, fee));
+    nfixfbmonate = int(feeNumber(exportSettingDefs().fixferienbuchungsmonate, fee));
+    lvalidatejakst = !(settingValue(optionDefs().jaaufbz, fee).toBool() ||
+                       settingValue(optionDefs().allaufbz, fee).toBool() ||
+                       settingValue(optionDefs().einzelbuchungen, fee).toBool());
 }
 
 bool bobarten::setbartarray()
@@ -209,7 +213,7 @@ QString bobarten::getmultimode(qint64 bartnr)
 int bobarten::getbartfaelligtag(qint64 bartnr)
 {
     const FeeType *f = active(bartnr);
-    return f && istrue(appContext().option(QStringLiteral("beitragsartfaelligkeiten"))) ? f->faelligtag : 0;
+    return f && istrue(opt::beitragsartfaelligkeiten.value()) ? f->faelligtag : 0;
 }
 
 qint64 bobarten::getrefbart(qint64 bartnr)
@@ -277,8 +281,7 @@ bool bobarten::isexport(qint64 bartnr)
     const FeeType *f = active(bartnr);
     if (!f)
         return false;
-    return istrue(appContext().option(QStringLiteral("exportbartfilterinvers"))) ? f->steuerrel
-                                                                                 : !f->steuerrel;
+    return istrue(opt::exportbartfilterinvers.value()) ? f->steuerrel : !f->steuerrel;
 }
 
 bool bobarten::isinbereich(qint64 bartnr, const QString &area)

@@ -1,5 +1,6 @@
 #include "fees/calcbbelege.h"
 
+#include "app/optiondefs.h"
 #include "children/childbos.h"
 #include "data/datareader.h"
 #include "data/session.h"
@@ -7,44 +8,40 @@
 #include "fees/bbeleg.h"
 #include "fees/bobarten.h"
 #include "fees/feelookups.h"
+#include "fees/feesettings.h"
 #include "io/logfile.h"
 #include "kitayear/kindbelegung.h"
 #include "sepa/smandat.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/strings.h"
 
 namespace kita {
 
 namespace {
 
-bool option(const char *name)
+bool option(const OptionName &name)
 {
-    return istrue(appContext().option(QString::fromLatin1(name)));
+    return istrue(name.value());
 }
 
-QString optionText(const char *name)
+QString optionText(const OptionName &name)
 {
-    const Value v = appContext().option(QString::fromLatin1(name));
+    const Value v = name.value();
     return v.isNull() ? QString() : v.toString().trimmed();
 }
 
 // The fee section of the ini: the system's when fees are kept there, else the client group's.
 const IniProfile &feeIni()
 {
-    return appContext().ini(option("beitragsysini") ? IniScope::System : IniScope::Group);
+    return appContext().ini(option(opt::beitragsysini) ? IniScope::System : IniScope::Group);
 }
 
 QString feeSection()
 {
-    const QString s = optionText("beitragsinisect");
+    const QString s = optionText(opt::beitragsinisect);
     return s.isEmpty() ? QStringLiteral("Beitrag") : s;
-}
-
-// A yes/no key of the fee section counts as on only when it is "1".
-bool feeFlag(const char *key)
-{
-    return feeIni().get(feeSection(), QString::fromLatin1(key)).trimmed() == u"1";
 }
 
 } // namespace
@@ -90,14 +87,13 @@ bocalcbbelege::~bocalcbbelege()
 
 void bocalcbbelege::readsettings()
 {
-    const IniProfile &ini = feeIni();
-    const QString sect = feeSection();
-    cjakst = ini.get(sect, QStringLiteral("JAKostenstelle")).trimmed();
-    ljaausgeben = feeFlag("JABeitraegeAusgeben");
-    ntestdebitorennrinreferenz = ini.get(sect, QStringLiteral("TestDebitorenNrInReferenz")).trimmed().toInt();
-    lsetexternpositionasbezahlt = feeFlag("SetExternPositionAsBezahlt");
-    lexportbankverbindung =
-        optionText("beitragsverfahren").toUpper() == u"TDS" || feeFlag("ExportBankverbindung");
+    const FeeSectionStores fee(feeIni(), feeSection());
+    cjakst = settingValue(optionDefs().kostenstelle, fee).toString().trimmed();
+    ljaausgeben = settingValue(optionDefs().jabeitraege, fee).toBool();
+    ntestdebitorennrinreferenz = int(feeNumber(exportSettingDefs().testdebitorennrinreferenz, fee));
+    lsetexternpositionasbezahlt = settingValue(exportSettingDefs().setexternpositionasbezahlt, fee).toBool();
+    lexportbankverbindung = opt::beitragsverfahren().trimmed().toUpper() == u"TDS" ||
+                            settingValue(optionDefs().bankverbindung, fee).toBool();
     const QString field = appContext()
                               .ini(IniScope::System)
                               .get(QStringLiteral("Daten"), QStringLiteral("BeitragsEMailFeld"))
@@ -149,7 +145,7 @@ bool bocalcbbelege::setbeitragsschema(qint64 scheme, bool noMsg)
     cbeitragsschemabereich.clear();
     nbeitragsmonate = 12;
     nbanknr = 0;
-    if (!option("beitragsabrechnungohneschema")) {
+    if (!option(opt::beitragsabrechnungohneschema)) {
         QueryResult r;
         if (readDataRows(QStringLiteral("bs"), QStringLiteral("%d\\beitrsma s"),
                          QStringLiteral("s.bsmanr, s.bez, s.id, s.monate, s.bbereich, s.banknr"),
@@ -185,7 +181,7 @@ void bocalcbbelege::preparebeitragsdatenlauf(const QDate &date)
 
 void bocalcbbelege::setbelegnroffset()
 {
-    nbelegnroffset = feeIni().get(feeSection(), QStringLiteral("BelegNrOffset")).trimmed().toLongLong();
+    nbelegnroffset = feeNumber(exportSettingDefs().belegnroffset, FeeSectionStores(feeIni(), feeSection()));
     const qint64 last = getlastbelegnr(nbeitragsschema, njahr, nmonat);
     if (last > nbelegnroffset)
         nbelegnroffset = last;
@@ -195,7 +191,7 @@ qint64 bocalcbbelege::getlastbelegnr(qint64 scheme, int year, int month)
 {
     QString where = QStringLiteral("b.bjahr = ? AND b.bmonat = ? AND p.pstatus IN ('A', 'B')");
     Params params{Value(qint64(year)), Value(qint64(month))};
-    if (!option("beitragsabrechnungohneschema")) {
+    if (!option(opt::beitragsabrechnungohneschema)) {
         where += QStringLiteral(" AND b.bsmanr = ?");
         params << Value(scheme);
     }
@@ -230,7 +226,7 @@ bool bocalcbbelege::readbuchungsdaten(const QDate &date)
     kb.lexcludekurzzeitbuchungen = false;
     kb.lexcludeferienbuchungen = lexcludeferienbuchungen;
     int year = kb.okj.getbeginnjahrimkitajahr(date);
-    QString mode = optionText("ferienbeitragsabrechnungsmodus").toUpper();
+    QString mode = optionText(opt::ferienbeitragsabrechnungsmodus).toUpper();
     if (mode != u"K")
         mode = QStringLiteral("B");
     // In mode "K" the booking year of the fees runs from January: September to December
@@ -245,10 +241,10 @@ bool bocalcbbelege::readbuchungsdaten(const QDate &date)
     cfbabrechnungsmode = mode;
     nmonatikj = kb.okj.getmonatimkitajahr(date, true);
     if (!lexcludeferienbuchungen) {
-        const Value m = appContext().option(QStringLiteral("ferienabrmonat"));
+        const Value m = opt::ferienabrmonat.value();
         if (!m.isNull() && m.toInt() == 1)
             kb.nfbbezugsmonat = 5;
-        else if (mode == u"B" && option("ferienzkbisjuli") && nbeitragsmonate == 11)
+        else if (mode == u"B" && option(opt::ferienzkbisjuli) && nbeitragsmonate == 11)
             kb.nfbbezugsmonat = 11;
     }
     QList<KbSatz> rows;

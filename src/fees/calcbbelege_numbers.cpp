@@ -10,6 +10,7 @@
 #include "fees/calcbbelege.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
+#include "util/options.h"
 #include "util/strings.h"
 
 namespace kita {
@@ -18,15 +19,14 @@ namespace {
 
 bool perClient()
 {
-    const Value v = appContext().option(QStringLiteral("belegnrjemandant"));
+    const Value v = opt::belegnrjemandant.value();
     return v.isNull() || istrue(v);
 }
 
 // The counter's key: one for all years, or one per year.
 QString counterName(int year)
 {
-    const QString suffix =
-        istrue(appContext().option(QStringLiteral("belegnrprojahr"))) ? QString::number(year) : QString();
+    const QString suffix = istrue(opt::belegnrprojahr.value()) ? QString::number(year) : QString();
     return (perClient() ? QStringLiteral("FIBU-BELNR-LFD") : QStringLiteral("FIBU-BNR-LFD")) + suffix;
 }
 

@@ -11,6 +11,7 @@
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "util/appcontext.h"
+#include "util/options.h"
 #include "util/prompter.h"
 #include "util/strings.h"
 
@@ -47,9 +48,9 @@ const char *const kCursorColumns =
     "ebetragabz:Y ebetragwbz:Y ebetragja:Y pfaellig:D pausfdat:D extbelegnr:I abrlaufnr:I abrart:C1 "
     "abger:L ";
 
-bool option(const char *name)
+bool option(const OptionName &name)
 {
-    return istrue(appContext().option(QString::fromLatin1(name)));
+    return istrue(name.value());
 }
 
 // A statement text with its values in the order of their places.
@@ -312,7 +313,7 @@ bool bocalcbbelege::readrecords(bool vouchers, QueryResult &out)
         return false;
     const QDate d = daktivdate;
     const Value none = Value(QDate());
-    const bool withoutScheme = option("beitragsabrechnungohneschema");
+    const bool withoutScheme = option(opt::beitragsabrechnungohneschema);
     // The voucher's own columns, with those its agreement gives the record.
     oBBeleg->blankdataset();
     QStringList cols;
@@ -599,7 +600,7 @@ void bocalcbbelege::addbeleg(BeitragsSatz &record)
     const QString status = record.text(QStringLiteral("bstatus"));
     if (status == u"S" || (labrechnungsmodus && status == u"A"))
         return;
-    if (option("beitragsbelegfaelligkeiten")) {
+    if (option(opt::beitragsbelegfaelligkeiten)) {
         const QDate due = record.date(QStringLiteral("faellig"));
         if (due.isValid()) {
             // A due day the month does not have falls on the month's last day.
@@ -626,7 +627,7 @@ void bocalcbbelege::addbeleg(BeitragsSatz &record)
         int(record.num(QStringLiteral("buzeitkat"))), int(record.num(QStringLiteral("fbzeitkat"))),
         int(record.num(QStringLiteral("fbmonate"))), int(record.num(QStringLiteral("bumonate"))),
         cfbabrechnungsmode, record.money(QStringLiteral("buzeitstd")).toDouble());
-    if (status != u"A" && option("externbzdebitor"))
+    if (status != u"A" && option(opt::externbzdebitor))
         setexternbzdebitornr(record);
     if (lvalidatezuschussmonat && b.ispositionwithbarttyp(QStringLiteral("BZ")))
         record.set(QStringLiteral("buoptionen"), Value(record.text(QStringLiteral("buoptionen")) + u'Z'));
@@ -645,7 +646,7 @@ void bocalcbbelege::calcbeitragspositionen(const BeitragsSatz &record)
     nsumbzbetrag = nsumabzbetrag = nsumwbzbetrag = nsumjabetrag = Money();
     bool open = false;
     int due = 0;
-    const bool kinds = option("abrarten") && !cabrartfilter.trimmed().isEmpty();
+    const bool kinds = option(opt::abrarten) && !cabrartfilter.trimmed().isEmpty();
     for (int row = 1; row <= boBBeleg::nposmax; ++row) {
         BelegPosition &p = b.opos(row);
         p.editstat.clear();
@@ -843,7 +844,7 @@ bool bocalcbbelege::getbeitragsdaten(qint64 scheme, const QDate &date, bool show
                 addbetragnachgewichtung(r.gewichtung, r.optionen, r.amount);
         }
     m_due.clear();
-    if (!analyse && istrue(appContext().option(QStringLiteral("lsepazv"))))
+    if (!analyse && istrue(opt::lsepazv.value()))
         setsepamandate();
     return done(true);
 }

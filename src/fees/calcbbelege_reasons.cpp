@@ -6,6 +6,7 @@
 #include "data/odbc.h"
 #include "fees/calcbbelege.h"
 #include "util/appcontext.h"
+#include "util/options.h"
 #include "util/strings.h"
 
 #include <QSet>
@@ -54,7 +55,7 @@ QStringList bocalcbbelege::getgruendeohnebeitrag()
                            "AND (k.austrdat IS NULL OR k.austrdat = ? OR k.austrdat >= ?)"),
             {none, Value(d), none, Value(first)}, QStringLiteral("k.name, k.vorname, k.kindnr"), children))
         return out;
-    const bool withoutScheme = istrue(appContext().option(QStringLiteral("beitragsabrechnungohneschema")));
+    const bool withoutScheme = istrue(opt::beitragsabrechnungohneschema.value());
     for (int i = 0; i < children.size(); ++i) {
         const qint64 kindnr = children.value(i, QStringLiteral("kindnr")).toInt();
         if (billed.contains(kindnr))

@@ -11,6 +11,7 @@
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/moneytext.h"
+#include "util/options.h"
 #include "util/strings.h"
 
 namespace kita {
@@ -32,9 +33,9 @@ QString redHeading(const QString &s)
     return QStringLiteral("<span class=\"red\"><b>") + s + QStringLiteral("</b></span>");
 }
 
-bool option(const char *name, bool def = false)
+bool option(const OptionName &name, bool def = false)
 {
-    const Value v = appContext().option(QString::fromLatin1(name));
+    const Value v = name.value();
     return v.isNull() ? def : istrue(v);
 }
 
@@ -81,7 +82,7 @@ bool jaPeriodIncomplete(const Row &row)
 {
     return row.flag(QStringLiteral("jazahlt")) &&
            (!row.date(QStringLiteral("jazahltvon")).isValid() ||
-            (!row.date(QStringLiteral("jazahltbis")).isValid() && !option("jugendamtendeoffen")));
+            (!row.date(QStringLiteral("jazahltbis")).isValid() && !option(opt::jugendamtendeoffen)));
 }
 
 } // namespace
@@ -92,8 +93,7 @@ void bocalcbbelege::getstatusermitteltebeitraege(xlogfile &olog)
     const QString kind = czahlart.trimmed();
     if (kind == u"B" || kind == u"L" || kind == u"Ü" || kind == u"E") {
         const QString name = kind == u"E"
-                                 ? QStringLiteral("Export ") +
-                                       html(appContext().option(QStringLiteral("zahlartexport")).toString())
+                                 ? QStringLiteral("Export ") + html(opt::zahlartexport.value().toString())
                              : kind == u"B" ? QStringLiteral("Barzahlung")
                              : kind == u"L" ? QStringLiteral("Lastschrifteinzug")
                                             : QStringLiteral("Überweisung");
@@ -280,7 +280,7 @@ void bocalcbbelege::getabrechnungsprotokoll(xlogfile &olog)
             append(warnings,
                    QStringLiteral("Beitragsabrechnung nach dem Austritt des Kindes (Kind: ") + child + u')');
         else if (row.num(QStringLiteral("buzeitkat")) == 0 &&
-                 option("beitragbuchungszeitkategoriepruefen", true))
+                 option(opt::beitragbuchungszeitkategoriepruefen, true))
             append(warnings,
                    QStringLiteral("Keine Buchungszeitkategorie im Abrechnungsmonat (Kind: ") + child + u')');
         if (directDebit) {
@@ -372,7 +372,7 @@ void bocalcbbelege::getexportstatusbericht(xlogfile &olog, bobeitragsexport &obe
         !cursor::read(*c, kTL, rows))
         rows = QueryResult();
 
-    const bool perChildFad = option("jafadnrjekind"), perChildObj = option("jaobjnrjekind");
+    const bool perChildFad = option(opt::jafadnrjekind), perChildObj = option(opt::jaobjnrjekind);
     QString errors, hints;
     for (int i = 0; i < rows.size(); ++i) {
         const Row row{&rows, i};

@@ -13,6 +13,7 @@
 #include "util/appcontext.h"
 #include "util/crashpoint.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/strings.h"
 
 #include <optional>
@@ -152,7 +153,7 @@ qint64 bocalcbbelege::createnewblauf()
         MsgErr(QStringLiteral("Fehler: Abrechnungslauf kann nicht angelegt werden!"));
         return 0;
     }
-    const bool sepa = istrue(appContext().option(QStringLiteral("lsepazv")));
+    const bool sepa = istrue(opt::lsepazv.value());
     const QString kind = cabrartfilter.trimmed();
     bl.ds.set(QStringLiteral("datum"), Value(appContext().today()));
     bl.ds.set(QStringLiteral("ausfdatum"), Value(daktivdate));

@@ -8,10 +8,12 @@
 #include "data/odbc.h"
 #include "data/registry.h"
 #include "data/session.h"
+#include "fees/feesettings.h"
 #include "io/logfile.h"
 #include "ui/statuscontrol.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/params.h"
 #include "util/strings.h"
 
@@ -32,15 +34,15 @@ const char *const kSlots[3][2] = {{"bznr", "bzfadnr"}, {"abznr", "abzfadnr"}, {"
 const IniProfile &feeIni(QString *section)
 {
     const AppContext &ctx = appContext();
-    *section = ctx.option(QStringLiteral("beitragsinisect")).toString().trimmed();
+    *section = opt::beitragsinisect.value(ctx).toString().trimmed();
     if (section->isEmpty())
         *section = QStringLiteral("Beitrag");
-    return ctx.ini(istrue(ctx.option(QStringLiteral("beitragsysini"))) ? IniScope::System : IniScope::Group);
+    return ctx.ini(istrue(opt::beitragsysini.value(ctx)) ? IniScope::System : IniScope::Group);
 }
 
 QString procedureKey()
 {
-    return appContext().option(QStringLiteral("beitragsverfahren")).toString().trimmed().toUpper();
+    return opt::beitragsverfahren.value().toString().trimmed().toUpper();
 }
 
 // A field of the client's record in SYSMAN, trimmed.
@@ -154,23 +156,24 @@ bool ensureFadNrPool()
 bofadnr::bofadnr()
 {
     QString section;
-    const IniProfile &ini = feeIni(&section);
+    const FeeSectionStores fee(feeIni(&section), section);
+    const ExportSettingDefs &x = exportSettingDefs();
     const QString proc = procedureKey();
-    lfadnrjekind = ini.getbool(section, QStringLiteral("DebitorNrJeKind"), proc == u"HMD" || proc == u"SAGE");
+    lfadnrjekind = feeSwitch(x.debitornrjekind, fee, proc == u"HMD" || proc == u"SAGE");
     static const QStringList manual{
         QStringLiteral("KORVA"),  QStringLiteral("CIPKOM"), QStringLiteral("HKR"), QStringLiteral("ABDATA"),
         QStringLiteral("VLKOMM"), QStringLiteral("HHHKR"),  QStringLiteral("LOGA")};
-    lautofadnr = ini.getbool(section, QStringLiteral("DebitorNummernVergeben"), !manual.contains(proc));
-    lfadnrpool = ini.getbool(section, QStringLiteral("DebitorNummernPool"), false);
-    lfadnrpooljemandant = ini.getbool(section, QStringLiteral("DebitorNummernPoolJeMandant"), false);
+    lautofadnr = feeSwitch(x.debitornummernvergeben, fee, !manual.contains(proc));
+    lfadnrpool = settingValue(x.debitornummernpool, fee).toBool();
+    lfadnrpooljemandant = settingValue(x.debitornummernpooljemandant, fee).toBool();
     if (lfadnrpooljemandant)
         lfadnrpool = true;
-    cfadnrmuster = ini.get(section, QStringLiteral("DebitorNummernMuster")).trimmed();
-    lfadnristkindid = ini.getbool(section, QStringLiteral("DebitorNrIstKindID"), false);
-    csubversion = ini.get(section, QStringLiteral("SubVersion")).trimmed();
-    lfadnrjemandant = !ini.getbool(section, QStringLiteral("DebitorNummernGlobal"), false);
-    lresetfadnummern = ini.getbool(section, QStringLiteral("ResetFadNummern"), false);
-    nfadnrincrement = qint64(ini.getnum(section, QStringLiteral("DebitorNummernIncrement"), 1));
+    cfadnrmuster = feeText(x.debitornummernmuster, fee, QString());
+    lfadnristkindid = settingValue(x.debitornristkindid, fee).toBool();
+    csubversion = feeText(x.subversion, fee, QString());
+    lfadnrjemandant = !settingValue(x.debitornummernglobal, fee).toBool();
+    lresetfadnummern = settingValue(x.resetfadnummern, fee).toBool();
+    nfadnrincrement = feeNumber(x.debitornummernincrement, fee);
     if (nfadnrincrement < 1)
         nfadnrincrement = 1;
 }
@@ -865,7 +868,7 @@ std::unique_ptr<bofadnr> createFadNr(const QString &className)
 {
     QString name = className.trimmed();
     if (name.isEmpty())
-        name = appContext().option(QStringLiteral("fadnrclass")).toString().trimmed();
+        name = opt::fadnrclass.value().toString().trimmed();
     if (name.compare(u"bofadnrvkhm", Qt::CaseInsensitive) == 0)
         return std::make_unique<bofadnrvkhm>();
     if (name.compare(u"bofadnrcitynt", Qt::CaseInsensitive) == 0)

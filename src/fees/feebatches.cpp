@@ -12,6 +12,7 @@
 #include "kitayear/kindbelegung.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
+#include "util/options.h"
 #include "util/strings.h"
 
 namespace kita {
@@ -47,9 +48,9 @@ QString clientNames()
                r.value(0, QStringLiteral("name2")).toString().trimmed());
 }
 
-bool option(const char *name)
+bool option(const OptionName &name)
 {
-    return istrue(appContext().option(QString::fromLatin1(name)));
+    return istrue(name.value());
 }
 
 QString endOfMonthText(const QDate &d)
@@ -164,7 +165,7 @@ void FeeBatch::takeBookings(boBBeleg &bb, qint64 kindnr)
 {
     boextkindbelegung kb;
     kb.lincludezeiten = true;
-    kb.getbuchungsdatenfuerbeitrag(kindnr, bb.getbezugsdatum(), option("beitragmitferienbuchung"),
+    kb.getbuchungsdatenfuerbeitrag(kindnr, bb.getbezugsdatum(), option(opt::beitragmitferienbuchung),
                                    bb.getbeitragsmonate());
     bb.setbuchungszeitkat(kb.nbuzeitkat, kb.nfbzeitfaktor, kb.nfbmonate, kb.nbuabrmonate, kb.cferienabrmode,
                           kb.nbuzeitstd);
@@ -563,7 +564,8 @@ bool FeeBatchEnd::handle(qint64 bgnr)
         const bool pays =
             istrue(bb.ds.value(QStringLiteral("jazahlt"))) || bb.ds.value(QStringLiteral("janr")).toInt() > 0;
         const QDate jaTo = bb.ds.value(QStringLiteral("jazahltbis")).toDate();
-        if (pays && ((jaTo.isValid() && jaTo >= next) || (!jaTo.isValid() && option("jugendamtendeoffen"))))
+        if (pays &&
+            ((jaTo.isValid() && jaTo >= next) || (!jaTo.isValid() && option(opt::jugendamtendeoffen))))
             for (const char *f : {"jazahlt", "janr", "jazahltvon", "jazahltbis", "jabetrag", "jabetvar"})
                 nb.ds.set(QString::fromLatin1(f), bb.ds.value(QString::fromLatin1(f)));
         nb.setbeitragsschema(nbsvnr);

@@ -6,6 +6,7 @@
 #include "kitayear/kindbelegung.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
+#include "util/options.h"
 #include "util/strings.h"
 
 namespace kita {
@@ -332,8 +333,7 @@ bool FeeBatchAddPositions::zuschussberechtigt(qint64 kindnr, const QDate &date)
 {
     const QDate day = date.isValid() ? date : appContext().today();
     boextkindbelegung kb;
-    kb.getbuchungsdatenfuerbeitrag(kindnr, day,
-                                   istrue(appContext().option(QStringLiteral("beitragmitferienbuchung"))), 0);
+    kb.getbuchungsdatenfuerbeitrag(kindnr, day, istrue(opt::beitragmitferienbuchung.value()), 0);
     if (!kb.dzuschussberechtigtab.isValid() || kb.dzuschussberechtigtab > day)
         return false;
     // A pre-school child that had the subsidy in March 2019 has it no longer from April to
@@ -341,8 +341,7 @@ bool FeeBatchAddPositions::zuschussberechtigt(qint64 kindnr, const QDate &date)
     if (day >= QDate(2019, 4, 1) && day < QDate(2019, 8, 31) && kb.lvorschulkind) {
         const QDate march(2019, 3, 31);
         boextkindbelegung before;
-        before.getbuchungsdatenfuerbeitrag(
-            kindnr, march, istrue(appContext().option(QStringLiteral("beitragmitferienbuchung"))), 0);
+        before.getbuchungsdatenfuerbeitrag(kindnr, march, istrue(opt::beitragmitferienbuchung.value()), 0);
         if (before.dzuschussberechtigtab.isValid() && before.dzuschussberechtigtab <= march)
             return false;
     }

@@ -1,5 +1,6 @@
 #include "fees/feeexport.h"
 
+#include "app/optiondefs.h"
 #include "data/cursors.h"
 #include "data/mandef.h"
 #include "data/odbc.h"
@@ -11,10 +12,12 @@
 #include "fees/fadnr.h"
 #include "fees/feeexport_p.h"
 #include "fees/feelookups.h"
+#include "fees/feesettings.h"
 #include "io/cal.h"
 #include "io/logfile.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/params.h"
 #include "util/strings.h"
 
@@ -71,7 +74,7 @@ QString bobeitragsexport::extmanparItem(int index) const
 bool bobeitragsexport::Init()
 {
     const AppContext &ctx = appContext();
-    cinisect = opt("beitragsinisect").trimmed();
+    cinisect = optText(opt::beitragsinisect).trimmed();
     if (cinisect.isEmpty())
         cinisect = QStringLiteral("Beitrag");
     lsysini = ctx.ini(IniScope::System).getbool(QStringLiteral("Beitrag"), QStringLiteral("SysINI"), false);
@@ -81,59 +84,51 @@ bool bobeitragsexport::Init()
     cbuchhaltungsmandant = clientField(QStringLiteral("extmanid"));
     cstandardkst = extmanparItem(nkstindex);
 
-    const IniProfile &ini = *oini;
-    const QString &s = cinisect;
-    const auto flag = [&](const char *key, bool def) {
-        return ini.getbool(s, QString::fromLatin1(key), def);
-    };
-    const auto text = [&](const char *key, const QString &def) {
-        const QString v = ini.get(s, QString::fromLatin1(key)).trimmed();
-        return v.isEmpty() ? def : v;
-    };
-    const auto number = [&](const char *key, qint64 def) {
-        const qint64 v = qint64(ini.getnum(s, QString::fromLatin1(key), 0));
-        return v == 0 ? def : v;
-    };
-    cabrperiodeconnchar = ini.get(s, QStringLiteral("AbrPeriodeConnChar"), cabrperiodeconnchar);
-    ldebitornrjekind = flag("DebitorNrJeKind", ldebitornrjekind);
+    const FeeSectionStores fee(*oini, cinisect);
+    const ExportSettingDefs &x = exportSettingDefs();
+    const auto flag = [&](const SettingDef &d, bool def) { return feeSwitch(d, fee, def); };
+    const auto text = [&](const SettingDef &d, const QString &def) { return feeText(d, fee, def); };
+    const auto number = [&](const SettingDef &d) { return feeNumber(d, fee); };
+    cabrperiodeconnchar = text(x.abrperiodeconnchar, cabrperiodeconnchar);
+    ldebitornrjekind = flag(x.debitornrjekind, ldebitornrjekind);
     if (ldebitornrjekind)
         lkindnamealsdebitorbezeichnung = true;
     else
-        lkindnamealsdebitorbezeichnung = flag("KindAlsDebitor", false);
-    lbelegnrprojahr = flag("BelegNrProJahr", false);
-    lbelegnrjemandant = flag("BelegNrJeMandant", true);
+        lkindnamealsdebitorbezeichnung = flag(x.kindalsdebitor, false);
+    lbelegnrprojahr = flag(x.belegnrprojahr, false);
+    lbelegnrjemandant = flag(x.belegnrjemandant, true);
     if (!lbelegnrjemandant)
         oReg = std::make_unique<xregistry>();
-    lignoreexistingbelegnr = flag("VorhandeneBelegnummernIgnorieren", false);
-    lelternbeitragszuschussverrechnen = flag("ElternbeitragszuschussVerrechnen", false);
-    ldta = flag("ExportUndDTA", false);
+    lignoreexistingbelegnr = flag(x.vorhandenebelegnummernignorieren, false);
+    lelternbeitragszuschussverrechnen = flag(x.elternbeitragszuschussverrechnen, false);
+    ldta = settingValue(optionDefs().dta, fee).toBool();
     if (ldta)
         lexportmandat = true;
-    lexportdebitoren = flag("ExportDebitoren", lexportdebitoren);
-    lexternedebitorenausschliessen = flag("ExterneDebitorenAusschliessen", false);
-    const QString excluded = text("DebitorenAusschliessen", QString());
+    lexportdebitoren = flag(x.exportdebitoren, lexportdebitoren);
+    lexternedebitorenausschliessen = flag(x.externedebitorenausschliessen, false);
+    const QString excluded = text(x.debitorenausschliessen, QString());
     cdebitorenausschliessen = excluded.isEmpty() ? QString() : u',' + excluded + u',';
-    ndebitorenausschliessengroesser = number("DebitorenAusschliessenGroesser", 0);
-    ndebitorenausschliessenkleiner = number("DebitorenAusschliessenKleiner", 0);
-    ndebitorennrstellen = int(number("DebitorenNrStellen", 0));
-    lpositionjekostenstelle = flag("PositionJeKostenstelle", false);
-    ljaeinzelbuchungen = flag("JAEinzelbuchungen", false);
-    nbelegnrstellen = int(number("BelegNrStellen", 0));
-    nfilenrstellen = int(number("LfdNrStellen", 0));
-    ljaaufbz = flag("JAAufBZ", ljaaufbz);
-    lextaufbz = flag("ExtAufBZ", false);
-    lallaufbz = flag("AllAufBZ", false);
-    lexportallbasisbz = flag("ExportAllBasisBZ", false);
-    lextbzfadjeadress = flag("ExtBZFadJeAdress", false);
-    lvalidatefadnrbereich = flag("PruefeFadNrBereich", lvalidatefadnrbereich);
-    cjaprefix = text("JAPrefix", cjaprefix);
-    cwbzprefix = text("WBZPrefix", cwbzprefix);
-    cextprefix = text("EXTPrefix", cextprefix);
-    lseperateexternbuchungen = flag("SeperateExternBuchungen", false);
-    nexternfadnrvon = number("ExternFadNrVon", 0);
-    nexternfadnrbis = number("ExternFadNrBis", 0);
+    ndebitorenausschliessengroesser = number(x.debitorenausschliessengroesser);
+    ndebitorenausschliessenkleiner = number(x.debitorenausschliessenkleiner);
+    ndebitorennrstellen = int(feeNumber(x.debitorennrstellen, fee, 0));
+    lpositionjekostenstelle = flag(x.positionjekostenstelle, false);
+    ljaeinzelbuchungen = settingValue(optionDefs().einzelbuchungen, fee).toBool();
+    nbelegnrstellen = int(number(x.belegnrstellen));
+    nfilenrstellen = int(number(x.lfdnrstellen));
+    ljaaufbz = feeSwitch(optionDefs().jaaufbz, fee, ljaaufbz);
+    lextaufbz = flag(x.extaufbz, false);
+    lallaufbz = settingValue(optionDefs().allaufbz, fee).toBool();
+    lexportallbasisbz = flag(x.exportallbasisbz, false);
+    lextbzfadjeadress = flag(x.extbzfadjeadress, false);
+    lvalidatefadnrbereich = flag(x.pruefefadnrbereich, lvalidatefadnrbereich);
+    cjaprefix = text(x.japrefix, cjaprefix);
+    cwbzprefix = text(x.wbzprefix, cwbzprefix);
+    cextprefix = text(x.extprefix, cextprefix);
+    lseperateexternbuchungen = flag(x.seperateexternbuchungen, false);
+    nexternfadnrvon = number(x.externfadnrvon);
+    nexternfadnrbis = number(x.externfadnrbis);
 
-    if (optFlag("testmode")) {
+    if (optFlag(opt::testmode)) {
         oLog = std::make_unique<xlogfile>();
         oLog->cmode = QStringLiteral("HTM");
         oLog->starthtml(QDir(appContext().path(Folder::Group)).filePath(QStringLiteral("exptestlog.htm")),
@@ -146,7 +141,7 @@ bool bobeitragsexport::Init()
 
 void bobeitragsexport::afterinit()
 {
-    if (optFlag("exportrechnungen")) {
+    if (optFlag(opt::exportrechnungen)) {
         lcreatebelegnr = false;
         lignoreexistingbelegnr = false;
     }
@@ -169,10 +164,10 @@ QString bobeitragsexport::getexportpath()
     QString folder;
     if (lexternpath && !cpathname.trimmed().isEmpty()) {
         folder = cpathname;
-    } else if (optFlag("bvexportpfadjemandant")) {
+    } else if (optFlag(opt::bvexportpfadjemandant)) {
         folder = GetManDef(QStringLiteral("BV-EXPORT-PFAD"), kDef, true);
     } else {
-        folder = oini ? oini->get(cinisect, QStringLiteral("BVExportPfad")).trimmed() : QString();
+        folder = oini ? FeeSectionStores(*oini, cinisect).text(optionDefs().exportpfad).trimmed() : QString();
         if (folder.isEmpty())
             folder = appContext().path(Folder::User);
     }
@@ -188,12 +183,13 @@ QString bobeitragsexport::getexportpath()
 
 int bobeitragsexport::getnextfilenr()
 {
-    int n = oini ? int(oini->getnum(cinisect, QStringLiteral("Dateinummer"), 1)) : 1;
+    int n = oini ? int(feeNumber(optionDefs().dateinummer, FeeSectionStores(*oini, cinisect))) : 1;
     if (n <= 0)
         n = 1;
     nfilenr = n;
     if (oini)
-        oini->set(cinisect, QStringLiteral("Dateinummer"), Value(qint64(n == 999 ? 1 : n + 1)));
+        storeSetting(optionDefs().dateinummer, Value(qint64(n == 999 ? 1 : n + 1)),
+                     FeeSectionStores(*oini, cinisect));
     return n;
 }
 
@@ -319,7 +315,7 @@ void bobeitragsexport::prepareexport()
                               .get(QStringLiteral("Daten"), QStringLiteral("Rechnungen"))
                               .trimmed()
                               .toUpper() != u"OFF";
-    if (invoices && optFlag("exportrechnungen"))
+    if (invoices && optFlag(opt::exportrechnungen))
         readrechnungsbelegnummern(nblaufnr);
 }
 

@@ -8,6 +8,7 @@
 #include "fees/feeexport.h"
 #include "fees/feeexport_p.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/params.h"
 
 #include <QMap>
@@ -58,7 +59,7 @@ void bobeitragsexport::getmaxminbelegnr()
 
 qint64 bobeitragsexport::getlastbelegnr()
 {
-    const bool invoices = optFlag("exportrechnungen");
+    const bool invoices = optFlag(opt::exportrechnungen);
     const int year = ocalcbeitrag && ocalcbeitrag->daktivdate.isValid() ? ocalcbeitrag->daktivdate.year() : 0;
     const QString table = invoices ? QStringLiteral("rechnung") : QStringLiteral("bpos");
     Connection *c = tableConnection(table);

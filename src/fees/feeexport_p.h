@@ -3,6 +3,7 @@
 // Internal: what the exporter frame's source files share.
 
 #include "util/appcontext.h"
+#include "util/options.h"
 #include "util/strings.h"
 
 #include <QString>
@@ -13,14 +14,14 @@ inline const QString kDef = QStringLiteral("DEF");
 inline const QString kS = QStringLiteral("S");
 inline const QString kH = QStringLiteral("H");
 
-inline QString opt(const char *name)
+inline QString optText(const OptionName &name)
 {
-    return appContext().option(QString::fromLatin1(name)).toString();
+    return name.value().toString();
 }
 
-inline bool optFlag(const char *name)
+inline bool optFlag(const OptionName &name)
 {
-    return istrue(appContext().option(QString::fromLatin1(name)));
+    return istrue(name.value());
 }
 
 // A number with leading zeros to width digits when width is above 0.

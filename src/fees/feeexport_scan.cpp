@@ -8,6 +8,7 @@
 #include "fees/feeexport_p.h"
 #include "fees/feelookups.h"
 #include "util/messages.h"
+#include "util/options.h"
 
 namespace kita {
 
@@ -75,15 +76,15 @@ void bobeitragsexport::addtobeleg()
             nbetragebzuschuss -= total;
             return;
         }
-        if (optFlag("exportbartfilter") && ba && !ba->isexport(bartnr)) {
+        if (optFlag(opt::exportbartfilter) && ba && !ba->isexport(bartnr)) {
             if (total > Money())
                 ++nskippedcount;
             return;
         }
-        if (optFlag("exportbzplusall")) {
+        if (optFlag(opt::exportbzplusall)) {
             bz = total;
             ja = abz = wbz = Money();
-        } else if (optFlag("exportbzplusja")) {
+        } else if (optFlag(opt::exportbzplusja)) {
             bz += ja;
             ja = Money();
         }

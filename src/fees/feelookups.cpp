@@ -8,6 +8,7 @@
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/moneytext.h"
+#include "util/options.h"
 #include "util/strings.h"
 
 namespace kita {
@@ -36,13 +37,13 @@ QString text(const QueryResult &r, int i, const char *field)
 
 QString feeProcedure()
 {
-    const QString p = appContext().option(QStringLiteral("beitragsverfahren")).toString().trimmed().toUpper();
-    return p.isEmpty() ? QStringLiteral("SEPA") : p;
+    const QString p = opt::beitragsverfahren.value().toString().trimmed().toUpper();
+    return p.isEmpty() ? opt::beitragsverfahren.defaultValue() : p;
 }
 
-bool option(const char *name, bool def = false)
+bool option(const OptionName &name, bool def = false)
 {
-    const Value v = appContext().option(QString::fromLatin1(name));
+    const Value v = name.value();
     return v.isNull() ? def : istrue(v);
 }
 
@@ -227,7 +228,7 @@ QString formatFADNr(qint64 nFadNr, const QString &cFadID, qint64 nObjNr, int nLe
         out = cFadID.trimmed();
     if (out.isEmpty() && nFadNr != 0)
         out = QString::number(nFadNr);
-    if (option("exportmitobjekt") && nObjNr != 0)
+    if (option(opt::exportmitobjekt) && nObjNr != 0)
         out += (out.isEmpty() ? QString() : QStringLiteral("/")) + QString::number(nObjNr);
     if (nLen > 0)
         out = out.left(nLen).leftJustified(nLen, u' ');
@@ -254,14 +255,14 @@ QString getFADShortBez(const Value &lObjNr)
     QString bez = getFADBez();
     if (bez == u"Debitoren-Nummer")
         bez = QStringLiteral("Debit.-Nr.");
-    if (!isEmptyFieldValue(lObjNr) && option("exportmitobjekt"))
+    if (!isEmptyFieldValue(lObjNr) && option(opt::exportmitobjekt))
         bez += QStringLiteral("/ObjNr");
     return bez;
 }
 
 qint64 getPandaNr(qint64 nNr, bool lOhnePZ)
 {
-    if (!option("validatepandanr", true))
+    if (!option(opt::validatepandanr, true))
         return nNr;
     auto digits = [](const QString &s) {
         QString d;

@@ -4,6 +4,7 @@
 #include "util/dates.h"
 #include "util/escape.h"
 #include "util/moneytext.h"
+#include "util/options.h"
 #include "util/strings.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ FeePrintRow::FeePrintRow(std::initializer_list<std::pair<const char *, Value>> f
 
 bool FeeTableOptions::zeroAmountsOption()
 {
-    const Value v = appContext().option(QStringLiteral("druckenullbetraege"));
+    const Value v = opt::druckenullbetraege.value();
     return v.isNull() || istrue(v);
 }
 

@@ -15,6 +15,7 @@
 #include "util/dates.h"
 #include "util/messages.h"
 #include "util/moneytext.h"
+#include "util/options.h"
 #include "util/paths.h"
 #include "util/strings.h"
 
@@ -86,11 +87,9 @@ void exportRun(bocalcbbelege &calc, bobeitragsexport *exporter, xfileio &sf, xlo
     // The sum line comes first: a run whose export fails still has its line.
     logBeitragsSummen(sf, calc);
     if (!exporter) {
-        log.addline(
-            QStringLiteral("Das Beitragsverfahren ist in dieser Version nicht verfügbar: ") +
-                beitragsExportClass(appContext().option(QStringLiteral("beitragsverfahren")).toString())
-                    .toHtmlEscaped(),
-            Value(qint64(3)));
+        log.addline(QStringLiteral("Das Beitragsverfahren ist in dieser Version nicht verfügbar: ") +
+                        beitragsExportClass(opt::beitragsverfahren.value().toString()).toHtmlEscaped(),
+                    Value(qint64(3)));
         return;
     }
     exporter->lrepeatmode = true;
@@ -160,8 +159,8 @@ void exportBeitragsLaeufe(xfileio &sf, xlogfile &log, const QDate &start, const 
                           const QString &path, qint64 blaufnr, const QString &ident)
 {
     bocalcbbelege calc;
-    std::unique_ptr<bobeitragsexport> exporter = createBeitragsExport(
-        beitragsExportClass(appContext().option(QStringLiteral("beitragsverfahren")).toString()));
+    std::unique_ptr<bobeitragsexport> exporter =
+        createBeitragsExport(beitragsExportClass(opt::beitragsverfahren.value().toString()));
     if (exporter) {
         exporter->ocalcbeitrag = &calc;
         if (singleFile) {

@@ -9,6 +9,7 @@
 #include "fees/calcbbelege.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
+#include "util/options.h"
 #include "util/strings.h"
 
 namespace kita {
@@ -17,7 +18,7 @@ namespace {
 
 bool withoutSchema()
 {
-    return istrue(appContext().option(QStringLiteral("beitragsabrechnungohneschema")));
+    return istrue(opt::beitragsabrechnungohneschema.value());
 }
 
 QString monthText(int year, int month)

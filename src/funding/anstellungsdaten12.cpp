@@ -13,6 +13,7 @@
 #include "ui/stafflinelogic.h"
 #include "util/money.h"
 #include "util/moneytext.h"
+#include "util/options.h"
 
 #include <QSet>
 #include <algorithm>
@@ -645,7 +646,7 @@ bool boanstellungsdaten::getkitajahranstelldaten(int year, bobelegungsdaten &obd
     getkitajahrpersonal(year);
     sumkitajahrwochenstunden();
     getkitajahrfaktoren(year, obd);
-    if (year > 2009 && engineopt::flag("analysemitfolgemonat") && getkitajahrnachlaufstunden()) {
+    if (year > 2009 && engineopt::flag(opt::analysemitfolgemonat) && getkitajahrnachlaufstunden()) {
         sumkitajahrwochenstunden();
         getkitajahrfaktoren(year, obd);
     }

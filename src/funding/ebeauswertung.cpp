@@ -9,6 +9,7 @@
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/paths.h"
 
 #include <QFileInfo>
@@ -165,7 +166,7 @@ bool boEBEAuswertung::getebekinder()
     kb.lincludezeiten = true;
     kb.lexcludekurzzeitbuchungen = false;
     kb.lexcludeferienbuchungen = false;
-    QString mode = appContext().option(QStringLiteral("ferienbeitragsabrechnungsmodus")).toString().trimmed();
+    QString mode = opt::ferienbeitragsabrechnungsmodus.value().toString().trimmed();
     mode = mode.toUpper() == u"K" ? QStringLiteral("K") : QStringLiteral("B");
     cfbabrechnungsmode = mode;
     int year = kb.okj.getbeginnjahrimkitajahr(ref);

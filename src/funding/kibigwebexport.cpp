@@ -10,6 +10,7 @@
 #include "ui/statuscontrol.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/scramble.h"
 
 #include <QRegularExpression>
@@ -32,15 +33,15 @@ QString two(qint64 v)
     return QStringLiteral("%1").arg(v, 2, 10, QChar(u'0'));
 }
 
-bool optionOn(const QString &name, bool def)
+bool optionOn(const OptionName &name, bool def)
 {
-    const Value v = appContext().option(name);
+    const Value v = name.value();
     return v.isNull() ? def : v.toBool();
 }
 
-QString optionText(const QString &name, const QString &def)
+QString optionText(const OptionName &name, const QString &def)
 {
-    const QString v = appContext().option(name).toString().trimmed();
+    const QString v = name.value().toString().trimmed();
     return v.isEmpty() ? def : v;
 }
 
@@ -157,13 +158,13 @@ kibigoptionen boextkibigexport::optionen() const
     o.keinepersonalnamen = lkeinepersonalnamenausgeben;
     o.schliesszeiten = lexportschliesszeiten;
     o.nurkinder = lexportnurkinder;
-    o.kindidmuster = optionText(QStringLiteral("kibigkindidmuster"), o.kindidmuster);
-    o.kindnamemuster = optionText(QStringLiteral("kibigkindnamemuster"), o.kindnamemuster);
-    o.mabidmuster = optionText(QStringLiteral("kibigmabidmuster"), o.mabidmuster);
-    o.mabnamemuster = optionText(QStringLiteral("kibigmabnamemuster"), o.mabnamemuster);
-    o.altkindid = optionOn(QStringLiteral("altkindid"), false);
-    o.altpersid = optionOn(QStringLiteral("altpersid"), false);
-    o.addqualitopersid = optionOn(QStringLiteral("addqualitopersid"), !o.altpersid);
+    o.kindidmuster = optionText(opt::kibigkindidmuster, o.kindidmuster);
+    o.kindnamemuster = optionText(opt::kibigkindnamemuster, o.kindnamemuster);
+    o.mabidmuster = optionText(opt::kibigmabidmuster, o.mabidmuster);
+    o.mabnamemuster = optionText(opt::kibigmabnamemuster, o.mabnamemuster);
+    o.altkindid = optionOn(opt::altkindid, false);
+    o.altpersid = optionOn(opt::altpersid, false);
+    o.addqualitopersid = optionOn(opt::addqualitopersid, !o.altpersid);
     return o;
 }
 
@@ -533,7 +534,7 @@ void boextkibigexport::getpersonaldaten()
             QStringLiteral("<br>&nbsp;</p>"));
         return;
     }
-    if (optionOn(QStringLiteral("altpersid"), false))
+    if (optionOn(opt::altpersid, false))
         for (int p = 1; p <= ad.nperscount; ++p) {
             const QString q = ad.apersq[size_t(p)];
             const bool pedagogic =

@@ -5,6 +5,7 @@
 #include "io/backupxml.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/prompter.h"
 
 #include <QDir>
@@ -631,7 +632,7 @@ ClientImportResult importsinglexml(qint64 nMannr, const QString &cPath, const QS
 ClientImportResult importxmlbackup(qint64 nMannr, const QString &cPath, const QString &cVersion,
                                    ClientImportKeys keys, const DataEnv *env)
 {
-    if (appContext().option(QStringLiteral("lsinglebasedata")).toBool())
+    if (opt::lsinglebasedata.value().toBool())
         return importsinglexml(nMannr, cPath, cVersion, keys, env);
     return importxml(nMannr, cPath, cVersion, keys, env);
 }

@@ -8,6 +8,7 @@
 #include "io/ximport.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/prompter.h"
 
 #include <QDir>
@@ -68,7 +69,7 @@ public:
         m_keepDebtors = appContext()
                             .ini(IniScope::System)
                             .getbool(QStringLiteral("Import"), QStringLiteral("DebitorenNummern"),
-                                     appContext().option(QStringLiteral("debitorennummern")).toBool());
+                                     opt::debitorennummern.value().toBool());
         m_multiple = boMultipleDatabases();
     }
 

@@ -1,5 +1,6 @@
 #include "io/backupxml.h"
 #include "util/appcontext.h"
+#include "util/options.h"
 
 // The tables of a set, and the switches that choose them.
 
@@ -112,12 +113,12 @@ BackupSwitches BackupSwitches::current()
 {
     const AppContext &a = appContext();
     BackupSwitches s;
-    s.lrechnungen = a.option(QStringLiteral("lrechnungen")).toBool();
-    s.lessen = a.option(QStringLiteral("lessen")).toBool();
-    s.ldienstplan = a.option(QStringLiteral("ldienstplan")).toBool();
-    s.ltasks = a.option(QStringLiteral("ltasks")).toBool();
-    s.llumo = a.option(QStringLiteral("llumo")).toBool();
-    s.lutf8backup = a.option(QStringLiteral("lutf8backup")).toBool();
+    s.lrechnungen = opt::lrechnungen.value(a).toBool();
+    s.lessen = opt::lessen.value(a).toBool();
+    s.ldienstplan = opt::ldienstplan.value(a).toBool();
+    s.ltasks = opt::ltasks.value(a).toBool();
+    s.llumo = opt::llumo.value(a).toBool();
+    s.lutf8backup = opt::lutf8backup.value(a).toBool();
     return s;
 }
 

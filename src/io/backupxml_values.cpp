@@ -3,6 +3,7 @@
 #include "util/appcontext.h"
 #include "util/escape.h"
 #include "util/money.h"
+#include "util/options.h"
 #include "util/strings.h"
 
 #include <QDate>
@@ -288,7 +289,7 @@ int appendStoredDate(QString &out, const QString &t, const QString &open, const 
 
 bool cleanXml()
 {
-    return appContext().option(QStringLiteral("cleanxml")).toBool();
+    return opt::cleanxml.value().toBool();
 }
 
 } // namespace backupxmldetail

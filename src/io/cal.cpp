@@ -5,6 +5,7 @@
 #include "data/tables.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
+#include "util/options.h"
 #include "util/strings.h"
 
 #include <algorithm>
@@ -35,13 +36,13 @@ struct Period
 
 xcal::xcal()
 {
-    lmariaehimmelfahrt = istrue(appContext().option(QStringLiteral("mariaehimmelfahrtisfeiertag")));
-    lfriedensfest = istrue(appContext().option(QStringLiteral("tornhalerfriedensfestisfeiertag")));
+    lmariaehimmelfahrt = istrue(opt::mariaehimmelfahrtisfeiertag.value());
+    lfriedensfest = istrue(opt::tornhalerfriedensfestisfeiertag.value());
 }
 
 QString xcal::state() const
 {
-    return appContext().option(QStringLiteral("bundesland")).toString().trimmed().toUpper();
+    return opt::bundesland.value().toString().trimmed().toUpper();
 }
 
 int xcal::getaschermittwoch(int year)

@@ -7,6 +7,7 @@
 #include "util/appcontext.h"
 #include "util/escape.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/paths.h"
 #include "util/platformdefaults.h"
 #include "util/prompter.h"
@@ -25,20 +26,20 @@ namespace kita {
 
 namespace {
 
-QString option(const char *name, const QString &def)
+QString option(const OptionName &name, const QString &def)
 {
-    const Value v = appContext().option(QString::fromLatin1(name));
+    const Value v = name.value();
     return v.isNull() ? def : v.toString().trimmed().toUpper();
 }
 
 QString calcVersion()
 {
-    return option("officecalcversion", defaultCalcVersion());
+    return option(opt::officecalcversion, defaultCalcVersion());
 }
 
 QString wordVersion()
 {
-    return option("officewordversion", defaultWordVersion());
+    return option(opt::officewordversion, defaultWordVersion());
 }
 
 bool isOpenOffice(const QString &version)

@@ -2,6 +2,7 @@
 
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/paths.h"
 #include "util/prompter.h"
 
@@ -16,7 +17,7 @@ namespace {
 // Points of the protocol's style sheet, times the screen scale.
 QString size(int points)
 {
-    const double scale = appContext().option(QStringLiteral("nscale")).toDouble();
+    const double scale = opt::nscale.value().toDouble();
     return QString::number(std::llround(points * (scale > 0 ? scale : 1.0)));
 }
 

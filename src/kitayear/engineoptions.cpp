@@ -1,23 +1,24 @@
 #include "kitayear/engineoptions.h"
 
 #include "util/appcontext.h"
+#include "util/options.h"
 
 namespace kita::engineopt {
 
 namespace {
-Value opt(const char *name)
+Value opt(const OptionName &name)
 {
-    return appContext().option(QString::fromLatin1(name));
+    return name.value();
 }
 } // namespace
 
-QString text(const char *name, const QString &def)
+QString text(const OptionName &name, const QString &def)
 {
     const Value v = opt(name);
     return v.isNull() ? def : v.toString().trimmed();
 }
 
-int integer(const char *name, int def)
+int integer(const OptionName &name, int def)
 {
     const Value v = opt(name);
     if (v.isNull())
@@ -30,13 +31,13 @@ int integer(const char *name, int def)
     return int(v.toInt());
 }
 
-double number(const char *name, double def)
+double number(const OptionName &name, double def)
 {
     const Value v = opt(name);
     return v.isNull() ? def : v.toDouble();
 }
 
-bool flag(const char *name, bool def)
+bool flag(const OptionName &name, bool def)
 {
     const Value v = opt(name);
     if (v.isNull())
@@ -51,83 +52,83 @@ bool flag(const char *name, bool def)
 
 QString einrart()
 {
-    return text("einrart");
+    return text(opt::einrart);
 }
 QString pl2mode()
 {
-    return text("pl2mode", QStringLiteral("3"));
+    return text(opt::pl2mode, QStringLiteral("3"));
 }
 QString plintmode()
 {
-    return text("plintmode", QStringLiteral("1"));
+    return text(opt::plintmode, QStringLiteral("1"));
 }
 QString bezirk()
 {
-    return text("bezirk");
+    return text(opt::bezirk);
 }
 QString zeiten()
 {
-    return text("zeiten");
+    return text(opt::zeiten);
 }
 
 int nmintime()
 {
-    const int n = integer("nmintime", 600);
+    const int n = integer(opt::nmintime, 600);
     return n < 400 || n > 1200 ? 600 : n;
 }
 
 int nmaxtime()
 {
-    const int n = integer("nmaxtime", 2000);
+    const int n = integer(opt::nmaxtime, 2000);
     return n < 1200 || n > 2200 ? 2000 : n;
 }
 
 int nwochentage()
 {
-    const int n = integer("nwochentage", 5);
+    const int n = integer(opt::nwochentage, 5);
     return n < 5 || n > 7 ? 5 : n;
 }
 
 bool zeitkatklv()
 {
-    return flag("zeitkatklv");
+    return flag(opt::zeitkatklv);
 }
 bool lurbisaug2013()
 {
-    return flag("lurbisaug2013", true);
+    return flag(opt::lurbisaug2013, true);
 }
 
 int verlfbjahr()
 {
-    return integer("verlfbjahr", 2017) == 2016 ? 2016 : 2017;
+    return integer(opt::verlfbjahr, 2017) == 2016 ? 2016 : 2017;
 }
 
 bool fixu3zweiplaetze()
 {
-    return flag("fixu3zweiplaetze");
+    return flag(opt::fixu3zweiplaetze);
 }
 bool fbbelegoffen()
 {
-    return flag("fbbelegoffen");
+    return flag(opt::fbbelegoffen);
 }
 int ferienabrmonat()
 {
-    return integer("ferienabrmonat", 0);
+    return integer(opt::ferienabrmonat, 0);
 }
 bool ferienzkbisjuli()
 {
-    return flag("ferienzkbisjuli");
+    return flag(opt::ferienzkbisjuli);
 }
 
 QString ferienbeitragsabrechnungsmodus()
 {
-    return text("ferienbeitragsabrechnungsmodus").toUpper() == u"K" ? QStringLiteral("K")
-                                                                    : QStringLiteral("B");
+    return text(opt::ferienbeitragsabrechnungsmodus).toUpper() == u"K" ? QStringLiteral("K")
+                                                                       : QStringLiteral("B");
 }
 
 double nsollanstellungsschluessel()
 {
-    return number("nsollanstellungsschluessel", 0.0);
+    return number(opt::nsollanstellungsschluessel, 0.0);
 }
 qint64 mannr()
 {
@@ -135,7 +136,7 @@ qint64 mannr()
 }
 qint64 manbernr()
 {
-    return integer("nmanbernr", 0);
+    return integer(opt::nmanbernr, 0);
 }
 
 } // namespace kita::engineopt

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/options.h"
+
 #include <QString>
 
 namespace kita {
@@ -9,10 +11,10 @@ namespace kita {
 // with the defaults the program starts with.
 namespace engineopt {
 
-QString text(const char *name, const QString &def = QString());
-int integer(const char *name, int def = 0);
-double number(const char *name, double def = 0.0);
-bool flag(const char *name, bool def = false);
+QString text(const OptionName &name, const QString &def = QString());
+int integer(const OptionName &name, int def = 0);
+double number(const OptionName &name, double def = 0.0);
+bool flag(const OptionName &name, bool def = false);
 
 QString einrart();   // facility kind of the active client ("einrart")
 QString pl2mode();   // "2" or "3" (default)

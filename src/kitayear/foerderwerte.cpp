@@ -1,6 +1,7 @@
 #include "kitayear/foerderwerte.h"
 
 #include "util/appcontext.h"
+#include "util/options.h"
 
 #include <cstddef>
 
@@ -60,9 +61,9 @@ T byYear(const Row (&table)[N], int year, T earlier, T later, T Row::*field)
     return earlier; // the tables have no gaps
 }
 
-Money overrideOr(const char *option, Money value)
+Money overrideOr(const OptionName &option, Money value)
 {
-    const Money o = appContext().option(QString::fromLatin1(option)).toMoney();
+    const Money o = option.value().toMoney();
     return o.isZero() ? value : o;
 }
 
@@ -71,13 +72,13 @@ Money overrideOr(const char *option, Money value)
 Money getBasisWert(int year)
 {
     const qint64 cents = byYear(kBasis, year, kBasisEarlier, kBasisLater, &YearCents::cents);
-    return overrideOr("nsollbasiswert", Money::fromCents(cents));
+    return overrideOr(opt::nsollbasiswert, Money::fromCents(cents));
 }
 
 Money getQualitaetsBonus(int year)
 {
     const qint64 cents = byYear(kBonus, year, kBonusEarlier, kBonusLater, &YearCents::cents);
-    return overrideOr("nsollqualitaetsbonus", Money::fromCents(cents));
+    return overrideOr(opt::nsollqualitaetsbonus, Money::fromCents(cents));
 }
 
 double getAusbaufaktor(int year)

@@ -26,6 +26,7 @@
 #include "ui/hooks.h"
 #include "users/usertables.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/prompter.h"
 #include "util/scramble.h"
 
@@ -54,7 +55,7 @@ bool serverConfigured(const xprofile &sysini)
 // and nothing is encrypted in place of a value.
 bool checkinstallationkey(xapplkita &app)
 {
-    app.optvalues.insert(QStringLiteral("installationkeyconfirm"), Value(true));
+    app.optvalues.insert(opt::installationkeyconfirm.key(), Value(true));
     const InstallationKeyState state = installationKeyState();
     if (state == InstallationKeyState::Present)
         return true;

@@ -12,6 +12,7 @@
 #include "ui/formsregistry.h"
 #include "users/xuser.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/paths.h"
 #include "util/prompter.h"
 
@@ -231,8 +232,7 @@ void xapplkita::quithook()
 
 void xapplkita::showonstart(bool first)
 {
-    const QString key = first ? QStringLiteral("showonfirststart") : QStringLiteral("showonstart");
-    Value v = option(key);
+    Value v = (first ? opt::showonfirststart : opt::showonstart).value(*this);
     QString mode = v.isNull() ? QString() : v.toString().trimmed().toUpper();
     if (mode.isEmpty())
         mode = first ? QStringLiteral("I") : QStringLiteral("N");
@@ -291,17 +291,17 @@ void xapplkita::showupdateinfo()
 Value xapplkita::option(const QString &name) const
 {
     const QString key = name.toLower();
-    const std::pair<const char *, bool> switches[] = {{"ldienstplan", ldienstplan},
-                                                      {"ltasks", ltasks},
-                                                      {"lessen", lessen},
-                                                      {"lrechnungen", lrechnungen},
-                                                      {"lmaileractive", lmaileractive},
-                                                      {"lsinglebasedata", lsinglebasedata},
-                                                      {"lchangelog", lchangelog},
-                                                      {"lqarn", lqarn},
-                                                      {"lsepazv", lsepazv}};
+    const std::pair<OptionName, bool> switches[] = {{opt::ldienstplan, ldienstplan},
+                                                    {opt::ltasks, ltasks},
+                                                    {opt::lessen, lessen},
+                                                    {opt::lrechnungen, lrechnungen},
+                                                    {opt::lmaileractive, lmaileractive},
+                                                    {opt::lsinglebasedata, lsinglebasedata},
+                                                    {opt::lchangelog, lchangelog},
+                                                    {opt::lqarn, lqarn},
+                                                    {opt::lsepazv, lsepazv}};
     for (const auto &s : switches)
-        if (key == QLatin1String(s.first))
+        if (key == QLatin1String(s.first.name))
             return Value(s.second);
     return xapplication::option(name);
 }

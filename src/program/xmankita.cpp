@@ -12,6 +12,7 @@
 #include "ui/formsregistry.h"
 #include "users/xuser.h"
 #include "util/messages.h"
+#include "util/options.h"
 
 #include <algorithm>
 
@@ -21,7 +22,7 @@ xmankita::xmankita(xapplication &app) : xmandant(app)
 {
     lmangroups = true;
     // The controls ask whether client groups are in use through the options.
-    app.optvalues.insert(QStringLiteral("lmangroups"), Value(true));
+    app.optvalues.insert(opt::lmangroups.key(), Value(true));
     lcaptionmanname = true;
     cmanfilter = QStringLiteral("coalesce(m.parentnr, 0) = 0");
     cmanselectform = QStringLiteral("frmSelectDivaMandant");
@@ -44,7 +45,7 @@ void xmankita::afteractivate()
     setcaption();
     if (bereichsauswahlchanged)
         bereichsauswahlchanged();
-    const Value tasks = app().option(QStringLiteral("ltasks"));
+    const Value tasks = opt::ltasks.value(app());
     if (taskauswahlchanged && !tasks.isNull() && tasks.toBool())
         taskauswahlchanged();
     if (auto *kita = dynamic_cast<xapplkita *>(&app()))
@@ -55,7 +56,7 @@ void xmankita::afteractivate()
     if (app().opt)
         app().opt->setvalue(QStringLiteral("dtamode"),
                             Value(central ? QStringLiteral("AZ") : QStringLiteral("A")));
-    const Value procedure = app().option(QStringLiteral("portalverfahren"));
+    const Value procedure = opt::portalverfahren.value(app());
     if (!procedure.isNull() && procedure.toString().trimmed().toUpper() == u"VAR" && menuServices().setportal)
         menuServices().setportal(ds.value(QStringLiteral("portalverf")).toString().trimmed());
     if (menuServices().setdorazede)
@@ -70,7 +71,7 @@ void xmankita::afteropen()
 
 void xmankita::aftermanchanged()
 {
-    const Value v = app().option(QStringLiteral("showonmanchange"));
+    const Value v = opt::showonmanchange.value(app());
     const QString mode = v.isNull() ? QString() : v.toString().trimmed().toUpper();
     const auto open = [](const QString &form, const QList<Value> &params = {}) {
         if (formFactory().contains(form))

@@ -12,6 +12,7 @@
 #include "util/appcontext.h"
 #include "util/globals.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/params.h"
 #include "util/paths.h"
 #include "util/prompter.h"
@@ -379,7 +380,7 @@ void createSerienEMail(xreport &report)
 
 void SerienEMail(const QString &cursor)
 {
-    const Value connectchar = appContext().option(QStringLiteral("emailconnectchar"));
+    const Value connectchar = opt::emailconnectchar.value();
     const QString connector = connectchar.isNull() ? QStringLiteral(";_") : connectchar.toString();
     const IniProfile &user = appContext().ini(IniScope::User);
     const QString folder = user.get(QStringLiteral("Allgemein"), QStringLiteral("EMailExportPfad"));

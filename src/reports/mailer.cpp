@@ -13,6 +13,7 @@
 #include "util/escape.h"
 #include "util/globals.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/params.h"
 #include "util/paths.h"
 #include "util/prompter.h"
@@ -310,7 +311,7 @@ QString xReportMailer::getarchivfilename()
     if (m_archivFile.isEmpty())
         return QString();
     // The archive folder only while the archive is in use; else a file of the temp folder.
-    const bool archive = laddtoarchiv && appContext().option(QStringLiteral("archiv")).toBool();
+    const bool archive = laddtoarchiv && opt::archiv.value().toBool();
     QString folder = archive ? appContext().path(Folder::DocArchive) : appContext().folder(u't');
     // A missing archive folder is said at once: the letter is then printed instead.
     if (folder.trimmed().isEmpty()) {
@@ -524,7 +525,7 @@ void xReportMailer::addtomailsent(const QString &cMailTo, const QString &subject
 
 void xReportMailer::addtoarchive()
 {
-    if (!appContext().option(QStringLiteral("archiv")).toBool() || carchivfilename.isEmpty())
+    if (!opt::archiv.value().toBool() || carchivfilename.isEmpty())
         return;
     std::unique_ptr<xbo> bo = BoFactory::catalogueBo(QStringLiteral("av"));
     if (!bo)

@@ -26,6 +26,7 @@
 #include "util/expr.h"
 #include "util/globals.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/params.h"
 #include "util/paths.h"
 #include "util/prompter.h"
@@ -74,7 +75,7 @@ void printHTMLReport(const QString &htmlFile, bool printHead, const QString &tit
         ll->definehtmlvar(QStringLiteral("<html></html>"));
         if (printHead)
             ll->definerepvars(par);
-        if (istrue(appContext().option(QStringLiteral("reportpromptprinter"))))
+        if (istrue(opt::reportpromptprinter.value()))
             ll->lprinterdialog = true;
         if (ll->printbeginn(false)) {
             ll->printhtmlpage(html);
@@ -87,7 +88,7 @@ void printHTMLReport(const QString &htmlFile, bool printHead, const QString &tit
 QString validateReportName(const QString &reportName)
 {
     QString name = reportName.trimmed();
-    const QString id = appContext().option(QStringLiteral("cbrieflayoutid")).toString().trimmed();
+    const QString id = opt::cbrieflayoutid.value().toString().trimmed();
     const QString ext = QFileInfo(name).suffix();
     if (!id.isEmpty() && name.startsWith(u"BRIEF", Qt::CaseInsensitive) &&
         !name.startsWith(QStringLiteral("BRIEF") + id, Qt::CaseInsensitive) &&
@@ -169,7 +170,7 @@ void PrintReport(const QString &repName, int copies, bool preview, const QString
     report.cdataid = area;
     report.creportalias = cursorName;
     report.lexternreportdata = true;
-    report.lpreview = preview || istrue(appContext().option(QStringLiteral("lpreviewall")));
+    report.lpreview = preview || istrue(opt::lpreviewall.value());
     report.nexemplare = copies > 0 ? copies : 1;
     xReportPar par;
     par.setformatopt(QString());

@@ -7,6 +7,7 @@
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/globals.h"
+#include "util/options.h"
 #include "util/params.h"
 #include "util/paths.h"
 #include "util/strings.h"
@@ -93,7 +94,7 @@ void xReportPar::setformatopt(const QString &formatOpt)
         logomode = 1;
     logofile.clear();
     if (logomode == 1) {
-        logofile = appContext().option(QStringLiteral("creplogofile")).toString().trimmed();
+        logofile = opt::creplogofile.value().toString().trimmed();
         logotype = 1;
     } else if (logomode == 2) {
         logofile = GetParam(logo, 2, QStringLiteral("#")).trimmed();

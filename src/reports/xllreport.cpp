@@ -16,6 +16,7 @@
 #include "util/expr.h"
 #include "util/identity.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/params.h"
 #include "util/paths.h"
 #include "util/strings.h"
@@ -107,7 +108,7 @@ bool xllreport::open(const QString &format, bool letter)
     if (letter) {
         name = format.trimmed();
         if (name.isEmpty())
-            name = appContext().option(QStringLiteral("rtfbriefformat")).toString().trimmed();
+            name = opt::rtfbriefformat.value().toString().trimmed();
     }
     if (name.trimmed().isEmpty())
         return MsgInfo(QStringLiteral("Kein Format angegeben!"));

@@ -25,6 +25,7 @@
 #include "util/expr.h"
 #include "util/globals.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/params.h"
 #include "util/paths.h"
 #include "util/prompter.h"
@@ -127,7 +128,7 @@ bool xreport::ismailformat() const
 bool xreport::isarchivformat() const
 {
     const Record &ds = definition();
-    if (!istrue(appContext().option(QStringLiteral("archiv"))))
+    if (!istrue(opt::archiv.value()))
         return false;
     const QString type = ds.value(QStringLiteral("type")).toString().trimmed().toUpper();
     const bool email = ds.value(QStringLiteral("aswid")).toString().trimmed().toUpper() == u"EMAIL";
@@ -212,8 +213,8 @@ QList<QPair<QString, QString>> xreport::areaDefinitions(const QString &area, con
     QueryResult r;
     if (area.trimmed().isEmpty() || !c->query(sql, params, r))
         return out;
-    const QString region = appContext().option(QStringLiteral("cgebietsversion")).toString().trimmed();
-    const QString facility = appContext().option(QStringLiteral("einrichtnr")).toString().trimmed();
+    const QString region = opt::cgebietsversion.value().toString().trimmed();
+    const QString facility = opt::einrichtnr.value().toString().trimmed();
     const QString letters = favouritesOnly ? QString() : type.trimmed().toUpper();
     for (const auto &row : r.rows) {
         const QString t = row.at(2).toString().trimmed().toUpper();
@@ -257,8 +258,7 @@ bool xreport::setreportpar()
     cprinter = t("drucker").trimmed();
     QString name = t("reportname");
     if (name.startsWith(u"[docpath]", Qt::CaseInsensitive)) {
-        name =
-            withSlash(appContext().option(QStringLiteral("worddocpath")).toString().trimmed()) + name.mid(9);
+        name = withSlash(opt::worddocpath.value().toString().trimmed()) + name.mid(9);
         ds.set(QStringLiteral("reportname"), name);
     }
     cformat = blanks(name);
@@ -325,7 +325,7 @@ void xreport::savereportpar(bool noMsg)
     ds.set(QStringLiteral("sqlfilter"), cfilter);
     QString format = cformat;
     // The user's document folder stays a placeholder in the shared definition.
-    const QString docs = withSlash(appContext().option(QStringLiteral("worddocpath")).toString().trimmed());
+    const QString docs = withSlash(opt::worddocpath.value().toString().trimmed());
     if (docs.size() > 1 && format.startsWith(docs, Qt::CaseInsensitive))
         format = QStringLiteral("[docpath]") + format.mid(docs.size());
     ds.set(QStringLiteral("reportname"), format);
@@ -457,11 +457,8 @@ void xreport::startreport()
                 const QString fieldList = ds.value(QStringLiteral("fields")).toString().trimmed().isEmpty()
                                               ? QString()
                                               : ds.value(QStringLiteral("hauptteil")).toString();
-                if (appContext()
-                        .option(QStringLiteral("officewordversion"))
-                        .toString()
-                        .trimmed()
-                        .startsWith(u"OOW", Qt::CaseInsensitive))
+                if (opt::officewordversion.value().toString().trimmed().startsWith(u"OOW",
+                                                                                   Qt::CaseInsensitive))
                     CreateOOSerienbrief(aswid, cdataid, cformat, lpreview, creportalias, fieldList);
                 else
                     CreateWordSerienbrief(aswid, cdataid, cformat, lpreview, creportalias, fieldList);

@@ -27,6 +27,7 @@
 #include "util/expr.h"
 #include "util/globals.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/params.h"
 #include "util/paths.h"
 #include "util/prompter.h"
@@ -269,7 +270,7 @@ void xreport::runReportForm(const QString &path, const QString &cursorName, bool
     ReportDocument range;
     for (int n = nseitevon; n <= qMin(nseitebis, int(doc.pages.size())); ++n)
         range.pages << doc.pages.at(n - 1);
-    const bool dialog = istrue(appContext().option(QStringLiteral("reportpromptprinter")));
+    const bool dialog = istrue(opt::reportpromptprinter.value());
     for (int copy = 1; copy <= (label ? 1 : nexemplare); ++copy) {
         globals().gllastpage = false;
         if (!reportsHooks().printer(label ? doc : range, title, dialog))

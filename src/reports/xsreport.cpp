@@ -4,6 +4,7 @@
 #include "util/appcontext.h"
 #include "util/globals.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/paths.h"
 #include "util/strings.h"
 
@@ -71,7 +72,7 @@ void xsreport::print()
     globals().setValue(QStringLiteral("lcfelder"), rep.felder);
     globals().setValue(QStringLiteral("llalternatelines"), rep.alternatelines);
     xreport r;
-    r.lpreview = lpreview || istrue(appContext().option(QStringLiteral("lpreviewall")));
+    r.lpreview = lpreview || istrue(opt::lpreviewall.value());
     r.nexemplare = std::max(1, nexemplare);
     r.nseitevon = nseitevon;
     r.nseitebis = nseitebis;

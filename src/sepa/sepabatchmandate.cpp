@@ -7,6 +7,7 @@
 #include "sepa/smandat.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/prompter.h"
 
 #include <QDir>
@@ -162,7 +163,7 @@ int xsepabatchmandate::createmandate(const QDate &dGueltigAb)
                   QStringLiteral("Protokoll zur automatischen Erzeugung der SEPA-Lastschriftmandate:"));
     Prompter &p = prompter();
     p.statusOpen(QStringLiteral("Mandate automatisch erstellen"), QString());
-    const bool perChild = appContext().option(QStringLiteral("sepamandatjekind")).toBool();
+    const bool perChild = opt::sepamandatjekind.value().toBool();
     int created = 0;
     nfehler = 0;
     qint64 groupAdr = -1, groupKind = -1, mandate = 0, lastBeleg = 0;

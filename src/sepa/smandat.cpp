@@ -9,6 +9,7 @@
 #include "util/appcontext.h"
 #include "util/escape.h"
 #include "util/messages.h"
+#include "util/options.h"
 
 #include <QRegularExpression>
 #include <iterator>
@@ -19,9 +20,9 @@ namespace {
 
 const QString kNewline = QStringLiteral("\r");
 
-QString option(const char *name)
+QString option(const OptionName &name)
 {
-    return appContext().option(QString::fromLatin1(name)).toString().trimmed();
+    return name.value().toString().trimmed();
 }
 
 // The follow-up scheme: [SEPA] AutoNumParam of the system ini, else the fee setting.
@@ -31,12 +32,12 @@ QString autonumparam()
                           .ini(IniScope::System)
                           .get(QStringLiteral("SEPA"), QStringLiteral("AutoNumParam"))
                           .trimmed();
-    return p.isEmpty() ? option("sepamandatautonumparam") : p;
+    return p.isEmpty() ? option(opt::sepamandatautonumparam) : p;
 }
 
 int folgenummerlg()
 {
-    return int(appContext().option(QStringLiteral("sepamandatfolgenummerlg")).toInt());
+    return int(opt::sepamandatfolgenummerlg.value().toInt());
 }
 
 // The value of a text's leading digits, 0 without.
@@ -613,7 +614,7 @@ qint64 xsepamandat::getmandatofadress(qint64 nAdrNr, qint64 nKindNr)
         return 0;
     QString where = QStringLiteral("adrnr = ? AND gueltig");
     Params p{nAdrNr};
-    if (appContext().option(QStringLiteral("sepamandatjekind")).toBool()) {
+    if (opt::sepamandatjekind.value().toBool()) {
         where += QStringLiteral(" AND kindnr = ?");
         p << nKindNr;
     }

@@ -11,6 +11,7 @@
 #include "util/escape.h"
 #include "util/messages.h"
 #include "util/moneytext.h"
+#include "util/options.h"
 #include "util/platformdefaults.h"
 #include "util/prompter.h"
 
@@ -132,7 +133,7 @@ bool xlastschrift::resetlslauf(const QString &cLaufId)
 
 xdta::xdta()
 {
-    lzentral = appContext().option(QStringLiteral("dtamode")).toString().toUpper().contains(u'Z');
+    lzentral = opt::dtamode.value().toString().toUpper().contains(u'Z');
     dfaellig = dausfuehrung = appContext().today();
     cdtapath = getdtapath();
 }

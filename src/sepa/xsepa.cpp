@@ -20,6 +20,7 @@
 #include "util/globals.h"
 #include "util/messages.h"
 #include "util/moneytext.h"
+#include "util/options.h"
 #include "util/paths.h"
 #include "util/platformdefaults.h"
 #include "util/prompter.h"
@@ -91,7 +92,7 @@ struct xsepa::Mandat
 
 xsepa::xsepa()
 {
-    lzentral = appContext().option(QStringLiteral("dtamode")).toString().toUpper().contains(u'Z');
+    lzentral = opt::dtamode.value().toString().toUpper().contains(u'Z');
     csepapath = getsepapath();
     dfaellig = dausfuehrung = appContext().today();
     initoptionen();
@@ -174,7 +175,7 @@ QString xsepa::getsepapath()
         return tempFolder();
     }
     QString p;
-    if (appContext().option(QStringLiteral("sepapfadjemandant")).toBool())
+    if (opt::sepapfadjemandant.value().toBool())
         p = GetManDef(QStringLiteral("SEPA-PFAD"), QStringLiteral("DEF")).trimmed();
     if (p.isEmpty()) {
         const AppContext &ctx = appContext();
@@ -191,7 +192,7 @@ void xsepa::setsepapath()
 {
     if (lzentral)
         return;
-    if (appContext().option(QStringLiteral("sepapfadjemandant")).toBool() &&
+    if (opt::sepapfadjemandant.value().toBool() &&
         !GetManDef(QStringLiteral("SEPA-PFAD"), QStringLiteral("DEF")).trimmed().isEmpty())
         setManDef(QStringLiteral("SEPA-PFAD"), QStringLiteral("DEF"), csepapath);
     else

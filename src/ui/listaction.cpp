@@ -3,6 +3,7 @@
 #include "data/connection.h"
 #include "data/session.h"
 #include "util/appcontext.h"
+#include "util/options.h"
 
 #include <QStringList>
 #include <utility>
@@ -31,9 +32,9 @@ ReportDefaults optionReportDefaults()
 {
     ReportDefaults d;
     for (auto [name, id] :
-         {std::pair{"repstdserbrief", &d.serbrief}, std::pair{"repstdetiketten", &d.etiketten},
-          std::pair{"repstdmail2clip", &d.mail2clip}}) {
-        const Value v = appContext().option(QString::fromLatin1(name));
+         {std::pair{opt::repstdserbrief, &d.serbrief}, std::pair{opt::repstdetiketten, &d.etiketten},
+          std::pair{opt::repstdmail2clip, &d.mail2clip}}) {
+        const Value v = name.value();
         if (!v.isNull() && !v.toString().trimmed().isEmpty())
             *id = v.toString().trimmed();
     }

@@ -9,6 +9,7 @@
 #include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/scramble.h"
 
 #include <QRandomGenerator>
@@ -64,7 +65,7 @@ void xuser::readloginsettings()
     cpwkeyhex = sysSetting(section, QStringLiteral("PwKey")).trimmed();
     // A key the run already has (set by an earlier login or a test) goes on.
     if (cpwkeyhex.isEmpty())
-        cpwkeyhex = appContext().option(QStringLiteral("pwkeyhex")).toString();
+        cpwkeyhex = opt::pwkeyhex.value().toString();
     if (cpwkeyhex.isEmpty()) {
         quint32 words[4];
         QRandomGenerator::system()->fillRange(words);
@@ -73,7 +74,7 @@ void xuser::readloginsettings()
         appContext().ini(IniScope::System).set(section, QStringLiteral("PwKey"), Value(cpwkeyhex));
     }
     // Every password box of the program takes the salt as the option "pwkeyhex".
-    appContext().setOption(QStringLiteral("pwkeyhex"), Value(cpwkeyhex));
+    opt::pwkeyhex.set(Value(cpwkeyhex));
     cadminpw = sysSetting(section, QStringLiteral("AdminPasswort")).trimmed();
     cserveradminpw = sysSetting(section, QStringLiteral("ServerAdminPasswort")).trimmed();
     cresetpw = sysSetting(section, QStringLiteral("ResetPasswort")).trimmed();
@@ -128,7 +129,7 @@ bool xuser::login()
     lvalidatewithsqlconnection =
         sysSetting(kAllgemein, QStringLiteral("ConnectSQLUser")).trimmed().toUpper().startsWith(u'J') ||
         sysSetting(kAllgemein, QStringLiteral("ConnectSQLUser")).trimmed() == u"1";
-    appContext().setOption(QStringLiteral("nminpasswordlength"), Value(qint64(nminpasswordlength)));
+    opt::nminpasswordlength.set(Value(qint64(nminpasswordlength)));
 
     qint64 usernr = 0;
     if (lbatch) {

@@ -1,6 +1,7 @@
 #include "util/appcontext.h"
 
 #include "util/identity.h"
+#include "util/options.h"
 #include "util/prompter.h"
 
 #include <QDir>
@@ -126,6 +127,16 @@ bool AppContext::serverMode() const
     return false;
 }
 
+Value SimpleContext::option(const QString &name) const
+{
+    checkOptionName(name);
+    return m_options.value(name.toLower());
+}
+void SimpleContext::setOption(const QString &name, const Value &v)
+{
+    checkOptionName(name);
+    m_options.insert(name.toLower(), v);
+}
 QDate SimpleContext::today() const
 {
     return now().date();

@@ -94,7 +94,8 @@ public:
     // Writes one line to the silent log (batch and "/s" runs).
     virtual void silentLog(const QString &text);
 
-    // Program option by name (lower case), null when unknown.
+    // Program option by name (lower case), null when unknown; a name that is no option of
+    // util/options.h is logged as a fault. Code names an option by its row there.
     virtual Value option(const QString &name) const;
     // Sets a program option for the rest of the run (not stored).
     virtual void setOption(const QString &name, const Value &v);
@@ -140,7 +141,7 @@ public:
     QString caption() const override { return m_caption; }
     bool silent() const override { return m_silent; }
     void silentLog(const QString &text) override { m_silentLines.append(text); }
-    Value option(const QString &name) const override { return m_options.value(name.toLower()); }
+    Value option(const QString &name) const override;
     QString clientId() const override { return m_clientId; }
     qint64 clientNumber() const override { return m_clientNumber; }
     QString groupId() const override { return m_groupId; }
@@ -154,7 +155,7 @@ public:
     void setFolder(QChar macro, const QString &path);
     void setCaption(const QString &c) { m_caption = c; }
     void setSilent(bool s) { m_silent = s; }
-    void setOption(const QString &name, const Value &v) override { m_options.insert(name.toLower(), v); }
+    void setOption(const QString &name, const Value &v) override;
     void setClient(const QString &id, qint64 number)
     {
         m_clientId = id;

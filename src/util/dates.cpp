@@ -1,6 +1,7 @@
 #include "util/dates.h"
 
 #include "util/appcontext.h"
+#include "util/options.h"
 
 #include <QStringView>
 #include <algorithm>
@@ -479,7 +480,7 @@ bool isFeiertag(const QDate &d)
     case 1226:
         return true;
     case 815:
-        return appContext().option(QStringLiteral("mariaehimmelfahrtisfeiertag")).toBool();
+        return opt::mariaehimmelfahrtisfeiertag.value().toBool();
     case 1031:
         return d.year() == 2017; // the Reformation's anniversary
     default:

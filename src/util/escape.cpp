@@ -1,6 +1,7 @@
 #include "util/escape.h"
 
 #include "util/appcontext.h"
+#include "util/options.h"
 #include "util/sepatext.h"
 #include "util/strings.h"
 
@@ -216,7 +217,7 @@ QString fsXMLIntern(const Value &v)
 {
     if (!v.isString())
         return typetostr(v);
-    const bool clean = appContext().option(QStringLiteral("cleanxml")).toBool();
+    const bool clean = opt::cleanxml.value().toBool();
     const QString in = trimBlanks(v.toString());
     QString s;
     s.reserve(in.size());

@@ -1,6 +1,7 @@
 #include "util/moneytext.h"
 
 #include "util/appcontext.h"
+#include "util/options.h"
 
 #include <cmath>
 
@@ -64,8 +65,7 @@ QString YToDMES(const Value &amount, const QString &currency, bool showNull)
     const QString t = YToC(amount, showNull);
     if (t.isEmpty())
         return t;
-    const QString cur =
-        currency.trimmed().isEmpty() ? appContext().option(QStringLiteral("dmeuro")).toString() : currency;
+    const QString cur = currency.trimmed().isEmpty() ? opt::dmeuro.value().toString() : currency;
     if (cur.trimmed().compare(QStringLiteral("DM"), Qt::CaseInsensitive) == 0)
         return t + QStringLiteral(" DM");
     return t + QStringLiteral(" €");

@@ -2,6 +2,7 @@
 
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,7 +122,7 @@ QByteArray installationKey()
     QByteArray key;
     if (QFileInfo::exists(path))
         key = readKeyFile(path);
-    else if (!appContext().option(QStringLiteral("installationkeyconfirm")).toBool())
+    else if (!opt::installationkeyconfirm.value().toBool())
         key = createKeyFile(path, false);
     if (key.isEmpty()) {
         qWarning("installation key %s is not available", qPrintable(path));
@@ -425,8 +426,7 @@ QString keyFileMessage()
 
 QString installationKeyFile()
 {
-    const QString configured =
-        appContext().option(QStringLiteral("installationkeyfile")).toString().trimmed();
+    const QString configured = opt::installationkeyfile.value().toString().trimmed();
     if (!configured.isEmpty())
         return QDir::cleanPath(QDir::fromNativeSeparators(configured));
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);

@@ -1,6 +1,7 @@
 #include "util/times.h"
 
 #include "util/appcontext.h"
+#include "util/options.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -26,7 +27,7 @@ qint64 hhmm(const Value &time)
 
 QChar timeSeparator()
 {
-    const QString opt = appContext().option(QStringLiteral("timeseperator")).toString().trimmed().toUpper();
+    const QString opt = opt::timeseperator.value().toString().trimmed().toUpper();
     return opt == QStringLiteral("D") ? QLatin1Char(':') : QLatin1Char('.');
 }
 

@@ -38,6 +38,7 @@
 #include "util/datadifflist.h"
 #include "util/escape.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/params.h"
 #include "util/scramble.h"
 #include "util/strings.h"
@@ -147,7 +148,7 @@ public:
     }
 
 private:
-    QString proc() const { return optionText("beitragsverfahren").toUpper(); }
+    QString proc() const { return optionText(opt::beitragsverfahren).toUpper(); }
     void show(QWidget *w, bool on)
     {
         w->setVisible(on);
@@ -186,14 +187,14 @@ private:
         txtPart1->setText(p == u"SIMBA" || p == u"NEWSYSTEM" ? par.trimmed()
                                                              : GetParam(par, 1, QStringLiteral(";")));
         txtPart2->setText(GetParam(par, 2, QStringLiteral(";")));
-        const bool ext = optionOn("erweiterteanmeldung");
+        const bool ext = optionOn(opt::erweiterteanmeldung);
         chkStatus->setVisible(ext);
         chkStatus->setChecked(em()->ds().value(QStringLiteral("status")).toString().trimmed() == u"E");
     }
     void beforeSave()
     {
         Record &ds = em()->ds();
-        if (optionOn("erweiterteanmeldung"))
+        if (optionOn(opt::erweiterteanmeldung))
             ds.set(QStringLiteral("status"), Value(chkStatus->isChecked() ? QStringLiteral("E") : QString()));
         const QString p = proc();
         if (p == u"SIMBA" || p == u"NEWSYSTEM")

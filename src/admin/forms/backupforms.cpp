@@ -10,6 +10,7 @@
 #include "ui/formsregistry.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/platformdefaults.h"
 #include "util/prompter.h"
 
@@ -52,7 +53,7 @@ QLabel *textLabel(const QString &name, const QString &text, QWidget *parent)
 // Switches the UTF-8 migration form of every backup of this program run on.
 void switchOnUtf8Backup()
 {
-    appContext().setOption(QStringLiteral("lutf8backup"), Value(true));
+    opt::lutf8backup.set(Value(true));
 }
 
 // --- backup ----------------------------------------------------------------------

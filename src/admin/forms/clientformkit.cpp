@@ -38,6 +38,7 @@
 #include "util/datadifflist.h"
 #include "util/escape.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/params.h"
 #include "util/scramble.h"
 #include "util/strings.h"
@@ -92,13 +93,13 @@ bool localTables()
 {
     return !appContext().serverMode();
 }
-bool optionOn(const char *name)
+bool optionOn(const OptionName &name)
 {
-    return appContext().option(QString::fromLatin1(name)).toBool();
+    return name.value().toBool();
 }
-QString optionText(const char *name)
+QString optionText(const OptionName &name)
 {
-    const Value v = appContext().option(QString::fromLatin1(name));
+    const Value v = name.value();
     return v.isNull() ? QString() : v.toString().trimmed();
 }
 bool singleDb()
@@ -151,12 +152,8 @@ void fillValueCombo(QComboBox *c, const QString &field, const QString &current)
 // Times in 30-minute steps between the day's limits of the options, a blank first.
 QList<QPair<Value, QString>> timeRows()
 {
-    const int from = int(appContext().option(QStringLiteral("nmintime")).isNull()
-                             ? 600
-                             : appContext().option(QStringLiteral("nmintime")).toInt());
-    const int to = int(appContext().option(QStringLiteral("nmaxtime")).isNull()
-                           ? 2000
-                           : appContext().option(QStringLiteral("nmaxtime")).toInt());
+    const int from = int(opt::nmintime.value().isNull() ? 600 : opt::nmintime.value().toInt());
+    const int to = int(opt::nmaxtime.value().isNull() ? 2000 : opt::nmaxtime.value().toInt());
     QList<QPair<Value, QString>> rows{{Value(QString()), QString()}};
     for (int m = (from / 100) * 60 + from % 100; m <= (to / 100) * 60 + to % 100; m += 30) {
         const QString t =
@@ -215,7 +212,7 @@ void groupsButton(xform &list, xcommandpanelbase &panel)
     const bool groups = appContext()
                             .ini(IniScope::System)
                             .getbool(QStringLiteral("Daten"), QStringLiteral("Mandantengruppen"), false);
-    const bool shown = groups || (optionOn("lqarn") && localTables() && boClientGroupNumber() <= 1);
+    const bool shown = groups || (optionOn(opt::lqarn) && localTables() && boClientGroupNumber() <= 1);
     if (!shown)
         return;
     QPushButton *b = panel.addbutton(QStringLiteral("cmdGruppen"), QStringLiteral("&Gruppen"));

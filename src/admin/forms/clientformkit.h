@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/forms/clickfilter.h"
+#include "util/options.h"
 #include "util/value.h"
 
 #include <QList>
@@ -40,8 +41,8 @@ QString S(const char *utf8);
 
 bool adminMode();
 bool localTables();
-bool optionOn(const char *name);
-QString optionText(const char *name);
+bool optionOn(const OptionName &name);
+QString optionText(const OptionName &name);
 bool singleDb();
 
 // The distinct non-empty values of a SYSMAN column, sorted.

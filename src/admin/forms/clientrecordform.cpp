@@ -38,6 +38,7 @@
 #include "util/datadifflist.h"
 #include "util/escape.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/params.h"
 #include "util/scramble.h"
 #include "util/strings.h"
@@ -263,9 +264,9 @@ public:
             saturday = saturday || wt.celltime(6, c) > 0;
         const int days = saturday ? 6 : 5;
         ds().set(QStringLiteral("oeffntage"), Value(qint64(days)));
-        const Value current = appContext().option(QStringLiteral("nwochentage"));
+        const Value current = opt::nwochentage.value();
         if ((current.isNull() ? 5 : current.toInt()) != days) {
-            appContext().setOption(QStringLiteral("nwochentage"), Value(qint64(days)));
+            opt::nwochentage.set(Value(qint64(days)));
             appContext()
                 .ini(IniScope::Group)
                 .set(QStringLiteral("Oeffnung"), QStringLiteral("Wochentage"), Value(qint64(days)));
@@ -684,7 +685,7 @@ private:
         chkZenthide->setVisible(admin);
         txtId->lmustfield = !admin && local;
         txtId->setbackcolor();
-        const bool qarn = optionOn("lqarn");
+        const bool qarn = optionOn(opt::lqarn);
         if (QLabel *l = findChild<QLabel *>(QStringLiteral("lblEinrnrkir")))
             l->setText(qarn ? QStringLiteral("Interne Einrichtungsnr.")
                             : QStringLiteral("Kirchl. Einrichtungsnr."));
@@ -692,7 +693,7 @@ private:
             l->setText(qarn ? QStringLiteral("Einrichtungsnummer") : QStringLiteral("Komm. Einrichtungsnr."));
         cboEinrart->setRows(einrartRows(qarn));
         cboEinrart->setValue(ds().value(QStringLiteral("einrart")));
-        const bool extern_ = optionOn("erweiterteanmeldung");
+        const bool extern_ = optionOn(opt::erweiterteanmeldung);
         chkExtern->setVisible(extern_);
         chkExtern->setChecked(ds().value(QStringLiteral("status")).toString().trimmed() == u"E");
         const Value mannr = ds().value(QStringLiteral("mannr"));
@@ -751,7 +752,7 @@ private:
     bool beforeSave()
     {
         txtStatRegio->getds(em()->bo()->cdsid, ds());
-        if (optionOn("erweiterteanmeldung"))
+        if (optionOn(opt::erweiterteanmeldung))
             ds().set(QStringLiteral("status"),
                      Value(chkExtern->isChecked() ? QStringLiteral("E") : QString()));
         const boWeekTimes wt = cntZeiten->times();

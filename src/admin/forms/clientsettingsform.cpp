@@ -39,6 +39,7 @@
 #include "util/datadifflist.h"
 #include "util/escape.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/params.h"
 #include "util/scramble.h"
 #include "util/strings.h"
@@ -198,7 +199,7 @@ private:
         });
         pages->addTab(info, admin ? QStringLiteral("Infotexte/IDs") : QStringLiteral("Infotexte"));
 
-        m_proc = exportProcedure(optionText("beitragsverfahren"), optionText("bvsubversion"),
+        m_proc = exportProcedure(optionText(opt::beitragsverfahren), optionText(opt::bvsubversion),
                                  settingFlag(clientSettingDefs().debitorennrzusatz),
                                  int(settingNumber(clientSettingDefs().debitorennrstellen)));
         if (m_proc)
@@ -273,7 +274,7 @@ private:
         m_folder = settingsBox(QStringLiteral("txtExportPfad"), page, *this);
         grid->addWidget(m_folderLabel, r, 0);
         grid->addWidget(m_folder, r++, 1);
-        const bool perClient = optionOn("bvexportpfadjemandant");
+        const bool perClient = optionOn(opt::bvexportpfadjemandant);
         m_folderLabel->setVisible(perClient);
         m_folder->setVisible(perClient);
         grid->setRowStretch(r, 1);
@@ -361,7 +362,7 @@ private:
 
     void storeExport()
     {
-        if (optionOn("bvexportpfadjemandant"))
+        if (optionOn(opt::bvexportpfadjemandant))
             storeSetting(clientSettingDefs().exportpfad, Value(m_folder->text()), m_stores);
         QMap<int, QString> values;
         for (const ExportBox &e : m_proc->boxes)

@@ -7,6 +7,7 @@
 #include "ui/formsregistry.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -144,7 +145,7 @@ private:
         lblHeader->setText(n == 1 ? QStringLiteral("Die Daten des folgenden Kindes können importiert werden:")
                                   : QStringLiteral("Die Daten von folgenden ") + QString::number(n) +
                                         QStringLiteral(" Kindern können importiert werden:"));
-        chkFadnr->setChecked(appContext().option(QStringLiteral("importfadnr")).toBool());
+        chkFadnr->setChecked(opt::importfadnr.value().toBool());
         return true;
     }
 

@@ -10,6 +10,7 @@
 #include "users/sysbos.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/prompter.h"
 #include "util/strings.h"
 
@@ -29,15 +30,15 @@ const QString kHouseBanksDef = QStringLiteral("sysmba#xb|a.banknr;N#%s\\sysmba a
                                               "|Kontoname#80#a.konto|Bankname#120#a.name|BIC#80#a.bic"
                                               "|IBAN#140#a.iban|Kontoinhaber#100#a.kontoinh|");
 
-bool option(const char *name)
+bool option(const OptionName &name)
 {
-    return istrue(appContext().option(QString::fromLatin1(name)));
+    return istrue(name.value());
 }
 
 // A fee export procedure is configured.
 bool feeExport()
 {
-    const Value v = appContext().option(QStringLiteral("beitragsexport"));
+    const Value v = opt::beitragsexport.value();
     return v.isString() ? !v.toString().trimmed().isEmpty() : istrue(v);
 }
 
@@ -204,7 +205,7 @@ void ClientPaymentPage::togglezvmode(Record &ds)
     QString converted =
         mode == u"z" || mode == u"y" || mode == u"w" ? QStringLiteral("y") : QStringLiteral("s");
     const bool server = appContext().databaseMode() == u"o";
-    const bool shown = !option("lqarn") && (server || option("lschulungsversion"));
+    const bool shown = !option(opt::lqarn) && (server || option(opt::lschulungsversion));
     if (!shown)
         converted = QStringLiteral("s");
     ds.set(QStringLiteral("dtamodus"), Value(converted));
@@ -219,7 +220,7 @@ void ClientPaymentPage::initrecord(Record &ds)
         ds.set(QStringLiteral("smandfrmt"), Value(QStringLiteral("[MANDATNR]")));
         txtSmandfrmt->setValue(ds.value(QStringLiteral("smandfrmt")));
     }
-    const bool perClient = option("sepapfadjemandant");
+    const bool perClient = option(opt::sepapfadjemandant);
     show(m_folderRow, perClient);
     const qint64 mannr = ds.value(QStringLiteral("mannr")).toInt();
     if (perClient)
@@ -230,7 +231,7 @@ void ClientPaymentPage::initrecord(Record &ds)
 
 void ClientPaymentPage::aftersave(Record &ds)
 {
-    if (!option("sepapfadjemandant"))
+    if (!option(opt::sepapfadjemandant))
         return;
     setManDef(QStringLiteral("SEPA-PFAD"), QStringLiteral("DEF"), txtSepapfad->gettext(), true,
               ds.value(QStringLiteral("mannr")).toInt());

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -454,6 +455,17 @@ TEST_F(AppTest, OptionsOfTheInputBoxesAndListReports)
         EXPECT_EQ(app.option("repstdetiketten"), Value(QStringLiteral("0002")));
         EXPECT_EQ(app.option("repstdmail2clip"), Value(QStringLiteral("0142")));
     }
+}
+
+// The program answers a name that is no option with nothing, and the test that asks fails.
+TEST_F(AppTest, AMisspeltOptionNameFailsTheTest)
+{
+    xapplication app;
+    ASSERT_TRUE(app.prepair());
+    app.setoptions();
+    EXPECT_NONFATAL_FAILURE(app.option(QStringLiteral("usedateshortcut")), "usedateshortcut");
+    EXPECT_NONFATAL_FAILURE(app.setOption(QStringLiteral("nscal"), Value(2.0)), "nscal");
+    EXPECT_EQ(app.option(QStringLiteral("usedateshortcuts")), Value(true));
 }
 
 TEST_F(AppTest, SilentRunWritesItsLogInsteadOfBoxes)

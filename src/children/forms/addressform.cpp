@@ -26,6 +26,7 @@
 #include "util/appcontext.h"
 #include "util/globals.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/params.h"
 #include "util/prompter.h"
 
@@ -42,7 +43,7 @@ enum class AddressKind { Address, Doctor, Employer, Guardian, Own };
 
 QString employerLabel()
 {
-    const QString l = appContext().option(QStringLiteral("arbeitgeberlabel")).toString().trimmed();
+    const QString l = opt::arbeitgeberlabel.value().toString().trimmed();
     return l.isEmpty() ? QStringLiteral("Arbeitgeber") : l;
 }
 

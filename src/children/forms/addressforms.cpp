@@ -4,6 +4,7 @@
 #include "children/forms/addressforms.h"
 
 #include "util/appcontext.h"
+#include "util/options.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -36,7 +37,7 @@ QString categoriesStored(const QString &shown)
 // The employer option is on.
 bool detail::employersOn()
 {
-    return appContext().option(QStringLiteral("arbeitgeber")).toBool();
+    return opt::arbeitgeber.value().toBool();
 }
 
 void detail::focusnew(QWidget *box)

@@ -5,6 +5,7 @@
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/sdemform.h"
 #include "util/appcontext.h"
+#include "util/options.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -23,9 +24,8 @@ public:
         cname = QStringLiteral("sdemAdrEigenschaft");
         FormBuilder b(c1);
         b.header(QStringLiteral("Person/Adresse ist registriert als"));
-        const bool employers = appContext().option(QStringLiteral("arbeitgeber")).toBool();
-        QString employerCaption =
-            appContext().option(QStringLiteral("arbeitgeberlabel")).toString().trimmed();
+        const bool employers = opt::arbeitgeber.value().toBool();
+        QString employerCaption = opt::arbeitgeberlabel.value().toString().trimmed();
         if (employerCaption.isEmpty())
             employerCaption = QStringLiteral("Arbeitgeber");
         const struct

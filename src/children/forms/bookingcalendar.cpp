@@ -28,6 +28,7 @@
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/prompter.h"
 
 #include <QGridLayout>
@@ -156,7 +157,7 @@ void embuchungskalender::initbuchungsjahr(int year, const QString &mode, qint64 
         if (njahr >= verl) {
             start = njahr - 1;
             const bool extended =
-                start == verl && engineopt::text("ferienabrmode").trimmed().toUpper().startsWith(u'V');
+                start == verl && engineopt::text(opt::ferienabrmode).trimmed().toUpper().startsWith(u'V');
             cmode = extended ? QStringLiteral("V") : QStringLiteral("K");
             if (extended)
                 shown = start;

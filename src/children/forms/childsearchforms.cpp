@@ -17,6 +17,7 @@
 #include "ui/xformlogic.h"
 #include "util/appcontext.h"
 #include "util/globals.h"
+#include "util/options.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -157,7 +158,7 @@ private:
              addCombo(QStringLiteral("cboNbSchule_su"), QStringLiteral("Schule")),
              addText(QStringLiteral("txtKlasse"), QStringLiteral("Klasse"),
                      std::make_unique<xklassecriterion>(QStringLiteral("txtKlasse")))});
-        if (appContext().option(QStringLiteral("beitragsexport")).toBool())
+        if (opt::beitragsexport.value().toBool())
             addText(QStringLiteral("txtDebitor"), QStringLiteral("Debitorennr."),
                     std::make_unique<xdebtorcriterion>(QStringLiteral("txtDebitor")))
                 .maxLength(15);
@@ -181,8 +182,7 @@ private:
             connect(b, &QPushButton::clicked, this, [this] { childBatchMenu(*this); });
             b->setEnabled(edit);
         }
-        if (appContext().option(QStringLiteral("archiv")).toBool() &&
-            userAllowed(QStringLiteral("ki"), u'4')) {
+        if (opt::archiv.value().toBool() && userAllowed(QStringLiteral("ki"), u'4')) {
             auto *archiv = cmp->addbutton(QStringLiteral("cmdArchiv"), QStringLiteral("Dok.-Archi&v"),
                                           QStringLiteral("Dokumentenarchiv der Kinder"));
             connect(archiv, &QPushButton::clicked, this,

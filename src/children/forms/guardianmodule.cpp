@@ -36,6 +36,7 @@
 #include "util/dates.h"
 #include "util/escape.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/params.h"
 #include "util/prompter.h"
 #include "util/strings.h"
@@ -384,13 +385,13 @@ void emerzber::showalter(const QDate &gebdatum)
 
 void emerzber::setarbeitgeberoption()
 {
-    const bool on = appContext().option(QStringLiteral("arbeitgeber")).toBool();
+    const bool on = opt::arbeitgeber.value().toBool();
     rowArbGeb->setVisible(on);
     // With the employer the row is needed for it; the age beside the birth date goes.
     lblGebDatumAlter->setVisible(!on);
     if (!on)
         return;
-    QString caption = appContext().option(QStringLiteral("arbeitgeberlabel")).toString().trimmed();
+    QString caption = opt::arbeitgeberlabel.value().toString().trimmed();
     if (caption.isEmpty())
         caption = QStringLiteral("Arbeitgeber");
     rowArbGeb->findChild<QLabel *>(QStringLiteral("lblArbGeb"))->setText(caption);

@@ -18,6 +18,7 @@
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/strings.h"
 
 #include <QCheckBox>
@@ -63,7 +64,7 @@ private:
 
 int scaled(int units)
 {
-    const double scale = appContext().option(QStringLiteral("nscale")).toDouble();
+    const double scale = opt::nscale.value().toDouble();
     const double s = scale > 0 ? scale : 1.0;
     return int(units * s + 0.5);
 }
@@ -82,7 +83,7 @@ const IniProfile *iniOf(char type)
 
 bool qarn()
 {
-    return appContext().option(QStringLiteral("lqarn")).toBool();
+    return opt::lqarn.value().toBool();
 }
 
 // The picture of a tree node: a small badge, one colour per picture.
@@ -611,7 +612,7 @@ void frmkind::settaskindikator()
         return;
     QueryResult r;
     const QString ref = gettaskref();
-    const bool on = appContext().option(QStringLiteral("ltasks")).toBool();
+    const bool on = opt::ltasks.value().toBool();
     const qint64 n =
         on && readChildRows(QStringLiteral("xt"), QStringLiteral("%s\\tasks t"),
                             QStringLiteral("count(*) AS n"),
@@ -633,8 +634,8 @@ void frmkind::filltreekind(const QString &cpagekey)
     s.lfilterkj = lfilterkj;
     s.range = KindYearRange::of(cysDivaJahr->getyear(), m_yearmode, s.today);
     s.lmff = lmff;
-    s.lessen = appContext().option(QStringLiteral("lessen")).toBool();
-    s.larchiv = appContext().option(QStringLiteral("archiv")).toBool();
+    s.lessen = opt::lessen.value().toBool();
+    s.larchiv = opt::archiv.value().toBool();
     s.allowed = kindAllowed;
     m_nodes = kindTreeNodes(nkindnr, emKind->ds(), s);
     m_building = true;

@@ -27,6 +27,7 @@
 #include "util/dates.h"
 #include "util/escape.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/prompter.h"
 #include "util/strings.h"
 
@@ -160,7 +161,7 @@ void emkind::toggleaufnahmestatus(const QString &status)
 {
     const QString s = status.trimmed();
     const bool waiting = s == u"-" || (s.size() == 1 && s.at(0) >= u'1' && s.at(0) <= u'9');
-    const bool wish = appContext().option(QStringLiteral("erweiterteanmeldung")).toBool() && waiting;
+    const bool wish = opt::erweiterteanmeldung.value().toBool() && waiting;
     const auto showRow = [](QWidget *w, bool on) {
         w->setVisible(on);
         if (QWidget *p = w->parentWidget())
@@ -369,8 +370,7 @@ bool emkind::beforesavedataset()
             return false;
         const QString was = k.dso.value(QStringLiteral("status")).toString().trimmed();
         if (r.value(QStringLiteral("status")).toString().trimmed() == u"+" && was != u"+" && was != u"A" &&
-            appContext().option(QStringLiteral("wlabgleichbeiaufnahme")).toBool() &&
-            !kind().isinweiterereinrichtung())
+            opt::wlabgleichbeiaufnahme.value().toBool() && !kind().isinweiterereinrichtung())
             return false;
     }
     QString ticked;

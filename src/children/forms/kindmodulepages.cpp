@@ -27,6 +27,7 @@
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/prompter.h"
 
 #include <QEvent>
@@ -265,7 +266,7 @@ void emkind::buildstatus(FormBuilder &b, xeditmodulframe *frame)
     cboStatus->lsetdefaultvalue = false;
     QList<QPair<Value, QString>> rows;
     for (const auto &r :
-         aufnahmestatusRows(appContext().option(QStringLiteral("varkindstatus")).toString(),
+         aufnahmestatusRows(opt::varkindstatus.value().toString(),
                             GetManDef(QStringLiteral("WLPRIORITAETEN"), QStringLiteral("DEF"), true)))
         rows << qMakePair(Value(r.first), r.second);
     cboStatus->setRows(rows);
@@ -436,9 +437,9 @@ void emkind::buildaufnahme(FormBuilder &b, xeditmodulframe *frame)
                 if (uiHooks().adminRightResolver && uiHooks().adminRightResolver())
                     txtKindID->setReadOnly(false);
             });
-    txtAltID->setVisible(appContext().option(QStringLiteral("altkindid")).toBool());
-    txtAltID->setReadOnly(!appContext().option(QStringLiteral("editaltkindid")).toBool());
-    txtKindID->setReadOnly(!appContext().option(QStringLiteral("kindidmanuell")).toBool());
+    txtAltID->setVisible(opt::altkindid.value().toBool());
+    txtAltID->setReadOnly(!opt::editaltkindid.value().toBool());
+    txtKindID->setReadOnly(!opt::kindidmanuell.value().toBool());
 }
 
 void emkind::builddetails(FormBuilder &b, xeditmodulframe *frame)

@@ -9,6 +9,7 @@
 #include "ui/forms/emform.h"
 #include "ui/forms/formbuilder.h"
 #include "util/appcontext.h"
+#include "util/options.h"
 
 #include <QLabel>
 
@@ -55,7 +56,7 @@ public:
         if (ja) {
             auto &praefix =
                 b.text(QStringLiteral("txtPraefix"), QStringLiteral("Präfix"), QStringLiteral("praefix"));
-            const bool shown = appContext().option(QStringLiteral("japraefix")).toBool();
+            const bool shown = opt::japraefix.value().toBool();
             praefix.setVisible(shown);
             if (QWidget *l = frame->findChild<QWidget *>(QStringLiteral("lblPraefix")))
                 l->setVisible(shown);

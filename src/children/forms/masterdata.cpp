@@ -8,6 +8,7 @@
 #include "ui/forms/smallboxes.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -269,7 +270,7 @@ emkinddata::emkinddata(const QString &name, QWidget *parent)
         c.setValue(c.oldvalue);
         return false;
     });
-    const bool manuell = appContext().option(QStringLiteral("kindidmanuell")).toBool();
+    const bool manuell = opt::kindidmanuell.value().toBool();
     id->setVisible(manuell);
     if (QWidget *l = body->findChild<QWidget *>(QStringLiteral("lblKindID")))
         l->setVisible(manuell);

@@ -3,6 +3,7 @@
 #include "data/record.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -464,9 +465,7 @@ void emimpfung::setimpfdaten(const Record &ods, const QDate &dGebDatum)
     if (m_child) {
         const QDate tetanus = date("tetanus");
         // The region version T records no tetanus date, but shows one that is there.
-        const bool hide =
-            appContext().option(QStringLiteral("cgebietsversion")).toString().trimmed() == u"T" &&
-            !tetanus.isValid();
+        const bool hide = opt::cgebietsversion.value().toString().trimmed() == u"T" && !tetanus.isValid();
         txtTetanus->setVisible(!hide);
         if (auto *l = findChild<QLabel *>(QStringLiteral("lblTetanus")))
             l->setVisible(!hide);

@@ -10,6 +10,7 @@
 #include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/prompter.h"
 #include "util/strings.h"
 
@@ -65,7 +66,7 @@ const QString kKeineKinder = QStringLiteral("Keine Kinder für den Vertragsdruck
 
 bool qarnEdition()
 {
-    return istrue(appContext().option(QStringLiteral("lqarn")));
+    return istrue(opt::lqarn.value());
 }
 
 } // namespace
@@ -372,7 +373,7 @@ void emvertragsdruck::Init(bool lExpand)
     nextvon = bovertragsbausteine::nextvon;
     nextbis = bovertragsbausteine::nextbis;
     lexpanded = lExpand && vbs.lextendedanlagen;
-    cboBezirk->setValue(Value(appContext().option(QStringLiteral("bezirk")).toString().trimmed()));
+    cboBezirk->setValue(Value(opt::bezirk.value().toString().trimmed()));
     if (vbs.hasmultiplevertragsformate())
         activatevertragsformatelist();
     if (vbs.hasmultiplebescheidformate())

@@ -14,6 +14,7 @@
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/prompter.h"
 #include "util/strings.h"
 
@@ -42,7 +43,7 @@ QString flag(bool on)
 
 bool qarnEdition()
 {
-    return istrue(appContext().option(QStringLiteral("lqarn")));
+    return istrue(opt::lqarn.value());
 }
 
 // A group key whose default is the system's key of the same name.
@@ -383,7 +384,7 @@ void emvertragsdruck::selectregion()
         return;
     const QString letter = QString::fromLatin1(letters[i]);
     // For this session only: the edition follows the version.
-    appContext().setOption(QStringLiteral("lqarn"), Value(letter == u"S"));
+    opt::lqarn.set(Value(letter == u"S"));
     currentUser().cdioezese = letter;
 }
 

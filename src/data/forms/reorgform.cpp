@@ -9,6 +9,7 @@
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
 #include "util/appcontext.h"
+#include "util/options.h"
 #include "util/strings.h"
 
 #include <QHeaderView>
@@ -21,7 +22,7 @@ frmReorg::frmReorg() = default;
 
 void frmReorg::reorgalldateien()
 {
-    const bool roster = appContext().option(QStringLiteral("ldienstplan")).toBool();
+    const bool roster = opt::ldienstplan.value().toBool();
     for (const ReorgTable &t : reorgTables()) {
         if (t.roster && !roster)
             continue;

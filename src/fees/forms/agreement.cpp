@@ -22,6 +22,7 @@
 #include "util/dates.h"
 #include "util/messages.h"
 #include "util/moneytext.h"
+#include "util/options.h"
 #include "util/prompter.h"
 #include "util/strings.h"
 
@@ -38,9 +39,9 @@ namespace kita {
 
 namespace {
 
-bool option(const char *name)
+bool option(const OptionName &name)
 {
-    return istrue(appContext().option(QString::fromLatin1(name)));
+    return istrue(name.value());
 }
 
 const IniProfile *userIni()
@@ -332,7 +333,7 @@ void emkindbetr::build(xeditmodulframe *frame)
     auto *middle = new QHBoxLayout;
     ctgBP = new ctgkindbetrag(frame);
     ctgBP->leditorrules = true;
-    ctgBP->lmengedezimal = option("beitragsmengedezimal");
+    ctgBP->lmengedezimal = option(opt::beitragsmengedezimal);
     ctgBP->bo = &beleg();
     ctgBP->storegridline = [this](int r, int c) { storegridline(r, c); };
     ctgBP->storepositionsdetails = [this] { storepositionsdetails(); };
@@ -792,7 +793,7 @@ void emkindbetr::setzeitkat()
     if (bokb && nkindnr > 0) {
         const bool was = bokb->lincludezeiten;
         bokb->lincludezeiten = true;
-        bokb->getbuchungsdatenfuerbeitrag(nkindnr, dbezugsdatum, option("beitragmitferienbuchung"),
+        bokb->getbuchungsdatenfuerbeitrag(nkindnr, dbezugsdatum, option(opt::beitragmitferienbuchung),
                                           beleg().getbeitragsmonate());
         bokb->lincludezeiten = was;
         cat = bokb->nbuzeitkat;
@@ -898,12 +899,12 @@ void emkindbetr::setpositionsdetails(int row)
         }
     }
     lblH3->setVisible(anyMode);
-    const bool qarn = appContext().option(QStringLiteral("lqarn")).toBool();
+    const bool qarn = opt::lqarn.value().toBool();
     const bool dates = qarn || r.value(QStringLiteral("jainbp")).toBool() ||
                        r.value(QStringLiteral("wbzinbp")).toBool() ||
                        r.value(QStringLiteral("abzinbp")).toBool();
     const bool paidOrBilled = p.pstatus == u"A" || p.pstatus == u"B";
-    const bool artDue = qarn && option("beitragsartfaelligkeiten");
+    const bool artDue = qarn && option(opt::beitragsartfaelligkeiten);
     lblPFaellig->setVisible(dates && !paidOrBilled && artDue);
     cboPFaellig->setVisible(dates && !paidOrBilled && artDue && agreement);
     txtPFaellig->setVisible(dates && !paidOrBilled && artDue && !agreement);

@@ -20,6 +20,7 @@
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/prompter.h"
 #include "util/strings.h"
 
@@ -30,9 +31,9 @@ namespace kita {
 
 namespace {
 
-bool option(const char *name)
+bool option(const OptionName &name)
 {
-    return istrue(appContext().option(QString::fromLatin1(name)));
+    return istrue(name.value());
 }
 
 bool mayStatus()
@@ -223,7 +224,7 @@ bool emkindbetr::beforesavedataset()
             QStringLiteral("Das Enddatum für die Gültigkeit kann nicht vor dem Beginndatum sein!"));
     if (agreement) {
         // The run bills an agreement by its scheme: without one it would never be billed.
-        if (r.value(QStringLiteral("bsmanr")).toInt() <= 0 && !option("beitragsabrechnungohneschema"))
+        if (r.value(QStringLiteral("bsmanr")).toInt() <= 0 && !option(opt::beitragsabrechnungohneschema))
             return MsgInfo(QStringLiteral("Der Beitragsvereinbarung ist kein Beitragsschema zugeordnet!\n\n"
                                           "Bitte wählen Sie mit der Schaltfläche \"☰\" neben dem "
                                           "Beitragsschema eine Beitragsvorlage aus."));
@@ -245,7 +246,7 @@ bool emkindbetr::beforesavedataset()
                     QStringLiteral("Sie haben für den Kostenträger Jugendamt keinen Beitrag angegeben!"));
             const QDate jv = r.value(QStringLiteral("jazahltvon")).toDate();
             const QDate jb = r.value(QStringLiteral("jazahltbis")).toDate();
-            if (option("jugendamtendeoffen")) {
+            if (option(opt::jugendamtendeoffen)) {
                 if (!jv.isValid())
                     return MsgInfo(QStringLiteral("Bitte geben Sie den Beginn des Genehmigungszeitraums für "
                                                   "den Jugendamtsbeitrag an!"));

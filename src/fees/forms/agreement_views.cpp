@@ -20,6 +20,7 @@
 #include "util/dates.h"
 #include "util/messages.h"
 #include "util/moneytext.h"
+#include "util/options.h"
 #include "util/prompter.h"
 #include "util/strings.h"
 
@@ -36,9 +37,9 @@ namespace kita {
 
 namespace {
 
-bool option(const char *name)
+bool option(const OptionName &name)
 {
-    return istrue(appContext().option(QString::fromLatin1(name)));
+    return istrue(name.value());
 }
 
 const IniProfile *userIni()
@@ -123,8 +124,8 @@ void emkindbetr::setinputmask()
     const Record &r = ds();
     const bool agreement = r.value(QStringLiteral("btyp")).toString().trimmed() == u"V";
     const QString status = r.value(QStringLiteral("bstatus")).toString().trimmed();
-    const bool qarn = appContext().option(QStringLiteral("lqarn")).toBool();
-    const bool due = qarn && option("beitragsbelegfaelligkeiten");
+    const bool qarn = opt::lqarn.value().toBool();
+    const bool due = qarn && option(opt::beitragsbelegfaelligkeiten);
     lblFaellig->setVisible(due);
     cboFaellig->setVisible(due && agreement);
     txtFaellig->setVisible(due && !agreement);

@@ -19,6 +19,7 @@
 #include "ui/xformlogic.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
+#include "util/options.h"
 #include "util/strings.h"
 
 #include <QLabel>
@@ -58,7 +59,7 @@ public:
         addText(QStringLiteral("txtNkKindid"), QStringLiteral("ID")).maxLength(10);
         addCombo(QStringLiteral("cboNbBsmanr_bs"), QStringLiteral("Beitragsschema"));
         // The main payer's debtor number, where fees go to an accounting system.
-        if (istrue(appContext().option(QStringLiteral("beitragsexport"))))
+        if (istrue(opt::beitragsexport.value()))
             addText(QStringLiteral("txtNbBzfadnr"), getFADShortBez()).maxLength(15);
         addText(QStringLiteral("txtCaFname"), QStringLiteral("Beitragszahler"),
                 QStringLiteral("a.fname;a1.fname;a2.fname"))

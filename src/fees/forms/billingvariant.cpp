@@ -6,6 +6,7 @@
 #include "ui/formsregistry.h"
 #include "ui/xformlogic.h"
 #include "util/appcontext.h"
+#include "util/options.h"
 #include "util/strings.h"
 
 #include <QHBoxLayout>
@@ -79,8 +80,7 @@ frmabrvariante::frmabrvariante(const Value &info, qint64 run)
     connect(cmdAbbrechen, &QPushButton::clicked, this, &xform::closeForm);
     // With invoices only the last numbered run can be billed again: its voucher numbers
     // are the ones given back.
-    if (run > 0 && istrue(appContext().option(QStringLiteral("exportrechnungen"))) &&
-        !isLastBeitragslauf(run)) {
+    if (run > 0 && istrue(opt::exportrechnungen.value()) && !isLastBeitragslauf(run)) {
         cmdReset->setEnabled(false);
         lblNurLetzte->show();
     }

@@ -4,6 +4,7 @@
 #include "fees/feelookups.h"
 #include "util/appcontext.h"
 #include "util/moneytext.h"
+#include "util/options.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -20,7 +21,7 @@ constexpr int kStyleRole = Qt::UserRole + 7;
 
 int scaled(int units)
 {
-    const double scale = appContext().option(QStringLiteral("nscale")).toDouble();
+    const double scale = opt::nscale.value().toDouble();
     return int(units * (scale > 0 ? scale : 1.0) + 0.5);
 }
 

@@ -35,6 +35,7 @@
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/moneytext.h"
+#include "util/options.h"
 #include "util/prompter.h"
 #include "util/strings.h"
 
@@ -104,7 +105,7 @@ assbeitragserhebung::assbeitragserhebung()
     // A double click on the export page's heading turns the export of an ALLFOR1
     // procedure into its cancellation for the rest of the assistant's life.
     onDoubleClick(lblTitel, [this] {
-        if (page() != 8 || optionText("beitragsverfahren").toUpper() != u"ALLFOR1")
+        if (page() != 8 || optionText(opt::beitragsverfahren).toUpper() != u"ALLFOR1")
             return;
         lstorno = true;
         lblTitel->setText(QStringLiteral("Beitragsdaten stornieren"));
@@ -161,21 +162,20 @@ bool assbeitragserhebung::Init(bool skipAfterInit)
     if (!xform::Init(skipAfterInit))
         return false;
     createexporter();
-    const IniProfile &ini = feeIni();
-    const bool hide = ini.getbool(feeSection(), QStringLiteral("HideFaellig"), false);
-    lsetbezahltbeils = ini.getbool(QStringLiteral("Beitrag"), QStringLiteral("SetBezahltBeiLS"), false);
+    const bool hide = feeOn(exportSettingDefs().hidefaellig);
+    lsetbezahltbeils = feeOn(exportSettingDefs().setbezahltbeils);
     chkBezahlt->setValue(Value(lsetbezahltbeils));
     fillschemas();
     const QDate today = appContext().today();
     for (xdatetextbox *d : {txtAbrechnungstag, txtFaellig, txtBeitragsdatum, txtBelegdatum})
         d->setValue(Value(today));
     fillabrarten();
-    const QString verfahren = optionText("beitragsverfahren").toUpper();
+    const QString verfahren = optionText(opt::beitragsverfahren).toUpper();
     const bool belegdatum = verfahren == u"DATEV" || verfahren == u"NEWSYSTEMBS";
     lblBelegdatum->setVisible(belegdatum);
     txtBelegdatum->setVisible(belegdatum);
-    lblAbrArt->setVisible(optionOn("abrarten"));
-    cboAbrArt->setVisible(optionOn("abrarten"));
+    lblAbrArt->setVisible(optionOn(opt::abrarten));
+    cboAbrArt->setVisible(optionOn(opt::abrarten));
     setmode(QStringLiteral("A"));
     lblFaellig->setVisible(!hide);
     txtFaellig->setVisible(!hide);
@@ -184,8 +184,7 @@ bool assbeitragserhebung::Init(bool skipAfterInit)
     oMP.setmandantenofgroup();
     chkBatch->setVisible(oMP.getmancount() > 1 && !(boBExport && boBExport->lnobatchmode));
     showpage(1);
-    if (cboHausbank->count() == 0 && (verfahren == u"SEPA" || verfahren == u"DTA" ||
-                                      ini.getbool(feeSection(), QStringLiteral("ExportUndDTA"), false)))
+    if (cboHausbank->count() == 0 && (verfahren == u"SEPA" || verfahren == u"DTA" || feeOn(optionDefs().dta)))
         MsgInfo(
             QStringLiteral("Für den Mandanten '") + facilityName(currentDataEnv()) + QStringLiteral("'\n") +
             QStringLiteral("ist noch keine Bankverbindung angelegt.\n\nWenn Sie mit diesem Assistenten "
@@ -199,9 +198,9 @@ bool assbeitragserhebung::Init(bool skipAfterInit)
 void assbeitragserhebung::createexporter()
 {
     boBExport.reset();
-    if (!optionOn("beitragsexport"))
+    if (!optionOn(opt::beitragsexport))
         return;
-    m_exportclass = beitragsExportClass(optionText("beitragsverfahren"));
+    m_exportclass = beitragsExportClass(optionText(opt::beitragsverfahren));
     boBExport = createBeitragsExport(m_exportclass);
     if (boBExport) {
         boBExport->ocalcbeitrag = boCalcBeitr.get();
@@ -266,7 +265,7 @@ void assbeitragserhebung::setmode(const QString &mode)
 {
     cmode = mode;
     const bool print = mode == u"P";
-    const bool hide = feeIni().getbool(feeSection(), QStringLiteral("HideFaellig"), false);
+    const bool hide = feeOn(exportSettingDefs().hidefaellig);
     if (print)
         cboAbrArt->setValue(Value(QStringLiteral("-")));
     else
@@ -325,7 +324,7 @@ void assbeitragserhebung::setabrechnungsparams()
     run.czahlart = cmode == u"A" ? QStringLiteral("A") : cboZahlungsweise->value().toString();
     cabrart = cboAbrArt->value().toString();
     run.cabrartfilter = cabrart == u"-" ? QString() : cabrart;
-    run.lexcludeferienbuchungen = !optionOn("beitragmitferienbuchung");
+    run.lexcludeferienbuchungen = !optionOn(opt::beitragmitferienbuchung);
     run.labrechnungsmodus = cmode == u"A";
     run.dbelegdate = txtBelegdatum->value().toDate();
 }
@@ -428,7 +427,7 @@ void assbeitragserhebung::verwzwplaceholders()
         QStringLiteral("[KIND] Name des Kindes"),
         QStringLiteral("[GRUPPE] Bezeichnung der Gruppe des Kindes"),
         QStringLiteral("[POSITIONEN] Beitragspositionen mit jeweiligem Betrag")};
-    if (optionOn("beitragsexport"))
+    if (optionOn(opt::beitragsexport))
         items << (page() == 8 ? QStringLiteral("[FADNR] Finzanzadressnummer/Debitorennummer")
                               : QStringLiteral("[FADNR] Finanzadressnummer/Debitorennummer"));
     QList<MenuEntry> entries;

@@ -30,6 +30,7 @@
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/moneytext.h"
+#include "util/options.h"
 #include "util/strings.h"
 
 #include <QCloseEvent>
@@ -173,9 +174,7 @@ bool assbeitragserhebung::intern()
 bool assbeitragserhebung::validatezvparams()
 {
     lsetbezahltbeils = chkBezahlt->value().toBool();
-    appContext()
-        .ini(optionOn("beitragsysini") ? IniScope::System : IniScope::Group)
-        .set(QStringLiteral("Beitrag"), QStringLiteral("SetBezahltBeiLS"), Value(lsetbezahltbeils ? 1 : 0));
+    feeStores().write(exportSettingDefs().setbezahltbeils, Value(lsetbezahltbeils ? 1 : 0));
     if (cboHausbank->currentIndex() < 0) {
         MsgInfo(QStringLiteral("Bitte wählen Sie eine Bankverbindung aus!"));
         cboHausbank->setFocus();
@@ -329,17 +328,16 @@ bool assbeitragserhebung::singleexport()
     }
     if (!boBExport)
         return showNotAvailable(m_exportclass);
-    const IniProfile &ini = feeIni();
-    const bool withdebits = ini.getbool(feeSection(), QStringLiteral("ExportUndDTA"), false);
-    const bool exportfirst = ini.getbool(feeSection(), QStringLiteral("ExportVorSEPA"), false);
+    const bool withdebits = feeOn(optionDefs().dta);
+    const bool exportfirst = feeOn(exportSettingDefs().exportvorsepa);
     if (withdebits && !validatezvparams())
         return false;
     bocalcbbelege &run = *boCalcBeitr;
     xlogfile log;
     log.openlog(QStringLiteral("Beitragsexport"), true,
                 QStringLiteral("Beitragsexport: ") + run.cbeitragsschemaname);
-    ini.set(feeSection(), QStringLiteral("BVExportPfad"), Value(txtExportPfad->value().toString().trimmed()));
-    ini.set(feeSection(), QStringLiteral("Dateinummer"), Value(txtDateinummer->value().toString().trimmed()));
+    feeStores().write(optionDefs().exportpfad, Value(txtExportPfad->value().toString().trimmed()));
+    storeSetting(optionDefs().dateinummer, Value(txtDateinummer->value().toString().trimmed()), feeStores());
     boBExport->lstorno = lstorno;
     boBExport->ocalcbeitrag = &run;
     // The run, the payment rows and the billed positions go into the store together: a
@@ -357,7 +355,7 @@ bool assbeitragserhebung::singleexport()
     nblaufnr = blauf;
     boBExport->nblaufnr = blauf;
     nlscount = ngscount = 0;
-    const bool invoices = optionOn("exportrechnungen");
+    const bool invoices = optionOn(opt::exportrechnungen);
     if (invoices)
         exportrechnungen(log, blauf);
     const auto debits = [&] {
@@ -383,7 +381,7 @@ bool assbeitragserhebung::singleexport()
     } else {
         exported = exportbeitraege(log);
     }
-    const QString verfahren = optionText("beitragsverfahren");
+    const QString verfahren = optionText(opt::beitragsverfahren);
     QString text =
         QStringLiteral("Beitragsexport ") + verfahren + QStringLiteral(" in Datei ") + boBExport->cfilename;
     bool billed = false;

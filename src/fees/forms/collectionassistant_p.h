@@ -2,8 +2,11 @@
 
 // What the pages and the billing steps of the fee-collection assistant share.
 
+#include "app/optiondefs.h"
+#include "fees/feesettings.h"
 #include "ui/xformlogic.h"
 #include "util/appcontext.h"
+#include "util/options.h"
 #include "util/strings.h"
 
 #include <QString>
@@ -12,14 +15,14 @@ namespace kita::collection {
 
 inline const QString kRights = QStringLiteral("beitr");
 
-inline QString optionText(const char *name)
+inline QString optionText(const OptionName &name)
 {
-    return appContext().option(QString::fromLatin1(name)).toString().trimmed();
+    return name.value().toString().trimmed();
 }
 
-inline bool optionOn(const char *name)
+inline bool optionOn(const OptionName &name)
 {
-    return istrue(appContext().option(QString::fromLatin1(name)));
+    return istrue(name.value());
 }
 
 // The assistant's rights digits 1, 2 and 3 of the area "beitr".
@@ -30,13 +33,23 @@ inline bool right(QChar digit)
 
 inline const IniProfile &feeIni()
 {
-    return appContext().ini(optionOn("beitragsysini") ? IniScope::System : IniScope::Group);
+    return appContext().ini(optionOn(opt::beitragsysini) ? IniScope::System : IniScope::Group);
 }
 
 inline QString feeSection()
 {
-    const QString s = optionText("beitragsinisect");
+    const QString s = optionText(opt::beitragsinisect);
     return s.isEmpty() ? QStringLiteral("Beitrag") : s;
+}
+
+inline FeeSectionStores feeStores()
+{
+    return FeeSectionStores(feeIni(), feeSection());
+}
+
+inline bool feeOn(const SettingDef &d)
+{
+    return settingValue(d, feeStores()).toBool();
 }
 
 } // namespace kita::collection

@@ -157,13 +157,13 @@ void assbeitragserhebung::enterresult()
 
 void assbeitragserhebung::enterexport()
 {
-    if (feeIni().getbool(feeSection(), QStringLiteral("ExportUndDTA"), false)) {
+    if (feeOn(optionDefs().dta)) {
         m_page8->insertWidget(1, m_zvpanel);
         m_zvpanel->show();
         txtLSFaellig->setValue(Value(nexttargettag(announcedduedate())));
     }
     txtDateinummer->setValue(
-        Value(feeIni().get(feeSection(), QStringLiteral("Dateinummer"), QStringLiteral("1"))));
+        Value(QString::number(settingValue(optionDefs().dateinummer, feeStores()).toInt())));
 }
 
 void assbeitragserhebung::enterexportlog()
@@ -242,7 +242,7 @@ void assbeitragserhebung::buildchoice(QWidget *w, QVBoxLayout *v)
     cboZahlungsweise = new xcombobox(QStringLiteral("cboZahlungsweise"), w);
     QList<QPair<Value, QString>> zahlarten{{Value(QStringLiteral("A")), QStringLiteral("Alle Zahlungsarten")},
                                            {Value(QStringLiteral("B")), QStringLiteral("Barzahlung")}};
-    if (const QString exp = optionText("zahlartexport"); !exp.isEmpty())
+    if (const QString exp = optionText(opt::zahlartexport); !exp.isEmpty())
         zahlarten.append({Value(QStringLiteral("E")), QStringLiteral("Export ") + exp});
     zahlarten.append({Value(QStringLiteral("L")), QStringLiteral("Lastschrifteinzug")});
     zahlarten.append({Value(QStringLiteral("Ü")), QStringLiteral("Überweisung")});

@@ -6,6 +6,7 @@
 #include "ui/xformlogic.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/prompter.h"
 #include "util/strings.h"
 
@@ -18,14 +19,14 @@ namespace kita {
 
 namespace {
 
-bool option(const char *name)
+bool option(const OptionName &name)
 {
-    return istrue(appContext().option(QString::fromLatin1(name)));
+    return istrue(name.value());
 }
 
-QString optionText(const char *name)
+QString optionText(const OptionName &name)
 {
-    return appContext().option(QString::fromLatin1(name)).toString().trimmed().toUpper();
+    return name.value().toString().trimmed().toUpper();
 }
 
 // A mask as a pattern of its length: "9" a digit, "#" a digit, blank or sign, "X" any.
@@ -94,7 +95,7 @@ protected:
 
 QString txtfadobjnr::procedure()
 {
-    return optionText("beitragsverfahren");
+    return optionText(opt::beitragsverfahren);
 }
 
 txtfadobjnr::txtfadobjnr(const QString &name, const QString &dataId, QWidget *parent)
@@ -134,23 +135,23 @@ QString txtfadobjnr::fadbez() const
 void txtfadobjnr::setup()
 {
     m_hidden = false;
-    if (m_dsid == u"ad" && !option("adressfadnr")) {
+    if (m_dsid == u"ad" && !option(opt::adressfadnr)) {
         m_hidden = true;
         hide();
         return;
     }
     show();
     const QString p = procedure();
-    const bool mitObjekt = option("exportmitobjekt");
+    const bool mitObjekt = option(opt::exportmitobjekt);
     QString mask = QStringLiteral("999999999"), label = QStringLiteral("Debitor-Nr."), objmask;
     bool objShown = false;
     QString objLabel = cobjlabel;
     if (p == u"SAGE") {
-        mask = optionText("bvsubversion") == u"VKHOBB" ? QStringLiteral("99999999") : QStringLiteral("99999");
+        mask =
+            optionText(opt::bvsubversion) == u"VKHOBB" ? QStringLiteral("99999999") : QStringLiteral("99999");
     } else if (p == u"VARIAL") {
-        mask = appContext().option(QStringLiteral("debitorennrstellen")).toInt() == 8
-                   ? QStringLiteral("99999999")
-                   : QStringLiteral("9999999");
+        mask = opt::debitorennrstellen.value().toInt() == 8 ? QStringLiteral("99999999")
+                                                            : QStringLiteral("9999999");
     } else if (p == u"GETECO") {
         mask = QStringLiteral("999999");
     } else if (QStringList{"ADDISON", "ASCII", "SIMBA", "SAGENCL", "HMD", "DATEV", "LEXWARE"}.contains(p)) {
@@ -204,16 +205,16 @@ void txtfadobjnr::setup()
             mask = QStringLiteral("99999999999999");
             label = QStringLiteral("VG-Nr");
         }
-    } else if (!option("adressfadnr") && !p.isEmpty()) {
+    } else if (!option(opt::adressfadnr) && !p.isEmpty()) {
         m_hidden = true;
         hide();
         return;
-    } else if (!option("adressfadnr")) {
+    } else if (!option(opt::adressfadnr)) {
         m_hidden = true;
         hide();
         return;
     }
-    if (!objShown && option("bzpraefix") && m_dsid == u"ad") {
+    if (!objShown && option(opt::bzpraefix) && m_dsid == u"ad") {
         objShown = true;
         objmask = QStringLiteral("XXXX");
         objLabel = QStringLiteral("BU-Präfix");
@@ -301,10 +302,10 @@ void txtfadobjnr::getds(const QString &, Record &record)
 void txtfadobjnr::askforreset(qint64 adrnr)
 {
     const QString p = procedure();
-    if (adrnr <= 0 || !option("beitragsexport") || p == u"IHV" || p == u"SAPPSCD")
+    if (adrnr <= 0 || !option(opt::beitragsexport) || p == u"IHV" || p == u"SAPPSCD")
         return;
     if (fadnr() > 0) {
-        const bool mitObjekt = option("exportmitobjekt");
+        const bool mitObjekt = option(opt::exportmitobjekt);
         QString begin = QStringLiteral("Soll die Debitorennummer");
         if (p == u"VLKOMM")
             begin = QStringLiteral("Soll die ZAD-Nummer");
@@ -327,14 +328,14 @@ void txtfadobjnr::askforreset(qint64 adrnr)
 
 void txtfadobjnr::setdebitornr(qint64 adrnr)
 {
-    if (option("adressfadnr")) {
+    if (option(opt::adressfadnr)) {
         QueryResult r;
         if (adrnr > 0 && readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
                                       QStringLiteral("a.extadrnr, a.extadrid, a.extadrpar"),
                                       QStringLiteral("a.adrnr = ?"), {Value(adrnr)}, QString(), r)) {
             setvalues(r.value(0, QStringLiteral("extadrnr")).toInt(),
                       r.value(0, QStringLiteral("extadrid")).toString(),
-                      r.value(0, QStringLiteral("extadrpar")), option("bzpraefix"));
+                      r.value(0, QStringLiteral("extadrpar")), option(opt::bzpraefix));
         } else {
             setvalues(0, QString(), Value(QString()), false);
         }
@@ -358,7 +359,7 @@ void txtfadobjnr::setnextfadnr()
     const qint64 shown = fadnr();
     const qint64 adr = getadressnr ? getadressnr() : 0;
     const qint64 kind = getkindnr ? getkindnr() : 0;
-    const bool extern_ = (isexternbz ? isexternbz() : lexternbz) && option("externbzdebitor");
+    const bool extern_ = (isexternbz ? isexternbz() : lexternbz) && option(opt::externbzdebitor);
     if ((!f->lautofadnr && shown <= 0) || adr <= 0 || (f->lfadnrjekind && kind <= 0 && !extern_))
         return;
     const QString label = f->cfadbez;
@@ -433,7 +434,7 @@ bool txtfadobjnr::validatefadnr()
     const QString p = procedure();
     const std::unique_ptr<bofadnr> f = createFadNr();
     const QString label = f->cfadbez;
-    const int len = int(appContext().option(QStringLiteral("fadnrlaenge")).toInt());
+    const int len = int(opt::fadnrlaenge.value().toInt());
     if (len > 0 && !text.isEmpty()) {
         const QString asText = alphanumeric() ? text : QString::number(text.toLongLong());
         if (asText.size() != len) {

@@ -15,6 +15,7 @@
 #include "ui/xformlogic.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -141,8 +142,8 @@ protected:
     }
     void addPayer()
     {
-        if (!appContext().option(QStringLiteral("beitragsexport")).toString().trimmed().isEmpty() &&
-            appContext().option(QStringLiteral("beitragsexport")).toString().trimmed() != u"0")
+        if (!opt::beitragsexport.value().toString().trimmed().isEmpty() &&
+            opt::beitragsexport.value().toString().trimmed() != u"0")
             addText(QStringLiteral("txtFadNr"), getFADShortBez(), QStringLiteral("b.bzfadnr"))
                 .field(QStringLiteral("b.bzfadnr"), QStringLiteral("N"));
         txtBZahler = addText(QStringLiteral("txtBZahler"), QStringLiteral("Beitragszahler"),

@@ -22,6 +22,7 @@
 #include "ui/xformlogic.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/paths.h"
 #include "util/platformdefaults.h"
 #include "util/strings.h"
@@ -65,7 +66,7 @@ public:
             if (mayExport())
                 formsRegistry().doform(QStringLiteral("frmbatchbeitragsexport"));
         });
-        cmdExport->setVisible(istrue(appContext().option(QStringLiteral("beitragsexport"))));
+        cmdExport->setVisible(istrue(opt::beitragsexport.value()));
         slm->afterrequery = [this] { cmdExport->setEnabled(slm->lstList->model()->rowCount() > 0); };
     }
 

@@ -28,6 +28,7 @@
 #include "ui/xformlogic.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/prompter.h"
 #include "util/strings.h"
 
@@ -45,9 +46,9 @@ const QString kRhythmen = QStringLiteral("MQJV");
 const QString kMonate = QStringLiteral("ZE0");
 const QString kNoRight = QStringLiteral("Sie haben keine Berechtigung für diese Funktion!");
 
-bool option(const char *name)
+bool option(const OptionName &name)
 {
-    return istrue(appContext().option(QString::fromLatin1(name)));
+    return istrue(name.value());
 }
 
 // The 1-based place of a code in the letters, 1 when it is none of them.
@@ -273,7 +274,7 @@ private:
         const QList<QRadioButton *> months = optMonate->findChildren<QRadioButton *>();
         if (months.size() == 3)
             months[2]->setVisible(engineopt::einrart().trimmed() == u"M");
-        setRowVisible(cboHausbank, option("sepamandatjebankverbindung"));
+        setRowVisible(cboHausbank, option(opt::sepamandatjebankverbindung));
         cboHausbank->fill();
         const qint64 bank = r.value(QStringLiteral("banknr")).toInt();
         if (bank > 0)
@@ -283,7 +284,7 @@ private:
         optRhythmus->setValue(Value(qint64(optionOf(kRhythmen, r.value(QStringLiteral("rhythmus"))))));
         optMonate->setValue(Value(qint64(optionOf(kMonate, r.value(QStringLiteral("monate"))))));
         togglemonate(optRhythmus->value().toInt() == 1);
-        setRowVisible(cboAbrart, option("abrarten"));
+        setRowVisible(cboAbrart, option(opt::abrarten));
         cboFaellig->setValue(Value(qint64(r.value(QStringLiteral("faelligtag")).toInt())));
     }
 
@@ -291,13 +292,13 @@ private:
     void togglemonate(bool show)
     {
         optMonate->setVisible(show);
-        setRowVisible(cboFaellig, show && option("beitragsbelegfaelligkeiten"));
+        setRowVisible(cboFaellig, show && option(opt::beitragsbelegfaelligkeiten));
     }
 
     void rhythmuschanged()
     {
         togglemonate(optRhythmus->value().toInt() == 1);
-        if (!option("beitragsbelegfaelligkeiten"))
+        if (!option(opt::beitragsbelegfaelligkeiten))
             cboFaellig->setValue(Value(qint64(0)));
         editaction();
     }

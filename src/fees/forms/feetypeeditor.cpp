@@ -25,6 +25,7 @@
 #include "util/dates.h"
 #include "util/messages.h"
 #include "util/moneytext.h"
+#include "util/options.h"
 #include "util/strings.h"
 
 #include <QCheckBox>
@@ -135,7 +136,7 @@ public:
     {
         FormBuilder b(this);
         b.header(QStringLiteral("Menge für die Beitragsart wird ermittelt"));
-        m_shown = istrue(appContext().option(QStringLiteral("esseninanwesenheit"))) ? 8 : 6;
+        m_shown = istrue(opt::esseninanwesenheit.value()) ? 8 : 6;
         QStringList captions;
         for (int i = 0; i < m_shown; ++i)
             captions << kMengenModi.at(i).second;
@@ -410,17 +411,17 @@ private:
     void showFeeType(xeditmodul &m)
     {
         const Record &r = m.ds();
-        const bool abrarten = istrue(appContext().option(QStringLiteral("abrarten")));
+        const bool abrarten = istrue(opt::abrarten.value());
         cboAbrart->setVisible(abrarten);
         if (QLabel *l = findChild<QLabel *>(QStringLiteral("lblAbrart")))
             l->setVisible(abrarten);
-        const bool faellig = istrue(appContext().option(QStringLiteral("beitragsartfaelligkeiten")));
+        const bool faellig = istrue(opt::beitragsartfaelligkeiten.value());
         cboFaellig->setVisible(faellig);
         if (QLabel *l = findChild<QLabel *>(QStringLiteral("lblFaelligTag")))
             l->setVisible(faellig);
         cboFaellig->setValue(r.value(QStringLiteral("faelligtag")));
-        chkSteuerrel->setVisible(istrue(appContext().option(QStringLiteral("exportbartfilter"))));
-        const bool diff = istrue(appContext().option(QStringLiteral("differenzfoerderung")));
+        chkSteuerrel->setVisible(istrue(opt::exportbartfilter.value()));
+        const bool diff = istrue(opt::differenzfoerderung.value());
         cboRef->setVisible(diff);
         if (QLabel *l = findChild<QLabel *>(QStringLiteral("lblRefBart")))
             l->setVisible(diff);
@@ -451,7 +452,7 @@ private:
             r.set(QStringLiteral("variabel"), Value(false));
             r.set(QStringLiteral("multiple"), Value(false));
         }
-        if (istrue(appContext().option(QStringLiteral("differenzfoerderung"))))
+        if (istrue(opt::differenzfoerderung.value()))
             r.set(QStringLiteral("refbartnr"), Value(cboRef->value().toInt()));
         const QString bez = r.value(QStringLiteral("bez")).toString().trimmed();
         if (bez.isEmpty()) {

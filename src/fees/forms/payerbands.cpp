@@ -11,6 +11,7 @@
 #include "ui/xformlogic.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/prompter.h"
 #include "util/strings.h"
 
@@ -27,9 +28,9 @@ namespace kita {
 
 namespace {
 
-bool option(const char *name)
+bool option(const OptionName &name)
 {
-    return istrue(appContext().option(QString::fromLatin1(name)));
+    return istrue(name.value());
 }
 
 QLabel *label(const QString &name, const QString &text, QWidget *parent)
@@ -91,7 +92,7 @@ QList<QPair<Value, QString>> payKinds()
 {
     QList<QPair<Value, QString>> rows{{Value(QString()), QString()},
                                       {Value(QStringLiteral("B")), QStringLiteral("Bar")}};
-    const QString exp = appContext().option(QStringLiteral("zahlartexport")).toString().trimmed();
+    const QString exp = opt::zahlartexport.value().toString().trimmed();
     if (!exp.isEmpty())
         rows.append({Value(QStringLiteral("E")), QStringLiteral("Exp") + exp});
     rows.append({Value(QStringLiteral("L")), QStringLiteral("LS")});
@@ -359,7 +360,8 @@ void embzband::setbeitragszahlerinfo(qint64 adrnr, const QString &zahlart, qint6
         if (readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
                          QStringLiteral("a.iban, a.bzahler, a.extadrnr, a.extadrid"),
                          QStringLiteral("a.adrnr = ?"), {Value(adrnr)}, QString(), r)) {
-            if (r.value(0, QStringLiteral("bzahler")).toBool() && option("externbzdebitor") && !lreadonly) {
+            if (r.value(0, QStringLiteral("bzahler")).toBool() && option(opt::externbzdebitor) &&
+                !lreadonly) {
                 txtFONr->lexternbz = true;
                 if (r.value(0, QStringLiteral("extadrnr")).toInt() > 0)
                     txtFONr->setvalues(r.value(0, QStringLiteral("extadrnr")).toInt(),
@@ -614,9 +616,9 @@ void embzjaband::setjadaten(qint64 janr)
         fadid = r.value(0, QStringLiteral("fadid")).toString();
         objnr = r.value(0, QStringLiteral("objnr")).toInt();
     }
-    if (!option("jafadnrjekind"))
+    if (!option(opt::jafadnrjekind))
         txtFONr->setfadnr(fadnr, fadid);
-    if (!option("jaobjnrjekind"))
+    if (!option(opt::jaobjnrjekind))
         txtFONr->txtObjNr->setValue(Value(objnr != 0 ? QString::number(objnr) : QString()));
 }
 
@@ -651,11 +653,11 @@ void embzjaband::setenabled(bool on)
     txtJAVon->setEnabled(on && full && agreement);
     txtJABis->setEnabled(on && full && agreement);
     txtAZ->setEnabled(on && full && agreement);
-    txtFONr->setVisible(agreement && option("beitragsexport"));
+    txtFONr->setVisible(agreement && option(opt::beitragsexport));
     const bool may = userAllowed(QStringLiteral("bp"), u'1');
     txtFONr->setEnabled(on && full && agreement);
-    txtFONr->txtFADNr->setEnabled(on && full && agreement && option("jafadnrjekind") && may);
-    txtFONr->txtObjNr->setEnabled(on && full && agreement && option("jaobjnrjekind") && may);
+    txtFONr->txtFADNr->setEnabled(on && full && agreement && option(opt::jafadnrjekind) && may);
+    txtFONr->txtObjNr->setEnabled(on && full && agreement && option(opt::jaobjnrjekind) && may);
     setzeitraumcolor();
 }
 
@@ -810,7 +812,7 @@ void embzbands::setbzbands()
     if (n("abznr") > 0)
         setheight(2, 2);
     openband(1);
-    if (option("beitragfixinpositionen")) {
+    if (option(opt::beitragfixinpositionen)) {
         const QString tip =
             QStringLiteral("Geben Sie die Beträge, die der Beitragszahler\nübernimmmt, bei den "
                            "jeweiligen Positionen an.");
@@ -912,7 +914,7 @@ void embzbands::addbzband(const QString &type)
     if (n == 0)
         return;
     openband(n);
-    if (appContext().option(QStringLiteral("lqarn")).toBool()) {
+    if (opt::lqarn.value().toBool()) {
         if (n == 4)
             emja->chbJAInBp->setValue(Value(true));
         else

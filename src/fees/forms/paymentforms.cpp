@@ -21,6 +21,7 @@
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/moneytext.h"
+#include "util/options.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -508,7 +509,7 @@ public:
         txtFadNr->setObjectName(QStringLiteral("txtFadNr"));
         criteria->addRow(getFADShortBez(), txtFadNr);
         // The debtor number exists where fees go to an accounting system.
-        const QString exporter = appContext().option(QStringLiteral("beitragsexport")).toString().trimmed();
+        const QString exporter = opt::beitragsexport.value().toString().trimmed();
         criteria->setRowVisible(txtFadNr, !exporter.isEmpty() && exporter != u"0" && exporter != u"false");
         txtVon = new xdatetextbox(QStringLiteral("txtVon"), this);
         criteria->addRow(QStringLiteral("Rückwirkend von"), txtVon);

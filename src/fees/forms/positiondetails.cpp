@@ -7,6 +7,7 @@
 #include "ui/xformlogic.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/strings.h"
 
 #include <QGridLayout>
@@ -244,10 +245,10 @@ void embeitragspositionsdetails::layoutRows()
         }
     }
     lblH3->setVisible(anyMode);
-    const bool qarn = istrue(appContext().option(QStringLiteral("lqarn")));
+    const bool qarn = istrue(opt::lqarn.value());
     if (qarn || anyInbp) {
         if (!closed(p.pstatus)) {
-            if (istrue(appContext().option(QStringLiteral("beitragsartfaelligkeiten")))) {
+            if (istrue(opt::beitragsartfaelligkeiten.value())) {
                 lblPFaellig->show();
                 (agreement ? static_cast<QWidget *>(txtPFaelligTag) : txtPFaellig)->show();
             }

@@ -18,6 +18,7 @@
 #include "util/globals.h"
 #include "util/messages.h"
 #include "util/moneytext.h"
+#include "util/options.h"
 #include "util/strings.h"
 
 #include <QHBoxLayout>
@@ -31,9 +32,9 @@ namespace {
 
 const QString kPrint = QStringLiteral("curVBP");
 
-bool optionOn(const char *name)
+bool optionOn(const OptionName &name)
 {
-    return istrue(appContext().option(QString::fromLatin1(name)));
+    return istrue(name.value());
 }
 
 } // namespace
@@ -161,7 +162,7 @@ bool frmeditnewvarbeitraege::ermitteln()
     run.dfaelligdate = run.daktivdate = run.dbeitragdate = day;
     run.czahlart = QStringLiteral("A");
     run.cabrartfilter.clear();
-    run.lexcludeferienbuchungen = !optionOn("beitragmitferienbuchung");
+    run.lexcludeferienbuchungen = !optionOn(opt::beitragmitferienbuchung);
     // Billed and paid positions are shown too, read-only.
     run.labrechnungsmodus = false;
     if (!run.getbeitragsdaten(run.nbeitragsschema, day, true) || run.ngesamtkinder <= 0) {

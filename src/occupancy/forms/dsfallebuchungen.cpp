@@ -16,6 +16,7 @@
 #include "ui/xformlogic.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -176,7 +177,7 @@ private:
         auto *label = new QComboBox(box);
         label->setObjectName(QStringLiteral("cboManLabel"));
         label->addItem(QStringLiteral("Mandant"), QStringLiteral("a.mnr"));
-        if (appContext().option(QStringLiteral("erweiterteanmeldung")).toBool()) {
+        if (opt::erweiterteanmeldung.value().toBool()) {
             label->addItem(QStringLiteral("Wunscheinrichtung"),
                            QStringLiteral("a.wlwuneinr;a.wlalteinr;a.wlalt2einr"));
             label->addItem(QStringLiteral("1. Wunscheinrichtung"), QStringLiteral("a.wlwuneinr"));

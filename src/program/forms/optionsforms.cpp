@@ -13,6 +13,7 @@
 #include "users/xuser.h"
 #include "util/datadifflist.h"
 #include "util/messages.h"
+#include "util/options.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -27,7 +28,7 @@ class frmOptionen : public xform
 public:
     // Simple: only the user's own options, for users without the options right.
     explicit frmOptionen(bool simple = false)
-        : m_simple(simple), m_qarn(option("lqarn")), m_region(currentUser().cdioezese.trimmed().toUpper())
+        : m_simple(simple), m_qarn(option(opt::lqarn)), m_region(currentUser().cdioezese.trimmed().toUpper())
     {
         presetDialog(*this, simple ? QStringLiteral("frmOptionenSimple") : QStringLiteral("frmOptionen"),
                      QStringLiteral("Optionen"));
@@ -72,7 +73,7 @@ private:
     QWidget *ctl(const char *name) const { return findChild<QWidget *>(QLatin1String(name)); }
     QString value(const char *name) { return panel().value(QLatin1String(name)).toString(); }
     bool checked(const char *name) { return panel().value(QLatin1String(name)).toBool(); }
-    bool option(const char *name) const { return goApp && goApp->option(QString::fromLatin1(name)).toBool(); }
+    bool option(const OptionName &name) const { return goApp && name.value(*goApp).toBool(); }
     void show(const char *name, bool on, bool caption = true) { showWithCaption(this, name, on, caption); }
 
     void load()
@@ -99,10 +100,10 @@ private:
             ctl("chbFeiertageJeMandant")->setEnabled(m_qarn);
             show("hdrErziehungsberechtigte", m_qarn);
             show("chbDaten_Arbeitgeber", m_qarn);
-            show("chbDaten_AdressFADNr", m_qarn && !option("beitragsexport"));
+            show("chbDaten_AdressFADNr", m_qarn && !option(opt::beitragsexport));
             show("hdrBildungsundBetreuungsvertrag", !m_qarn && m_region == u"K");
             show("cboKuendigung", !m_qarn && m_region == u"K");
-            m_feeEditable = m_qarn || option("beitragsexport");
+            m_feeEditable = m_qarn || option(opt::beitragsexport);
             if (!m_feeEditable)
                 panel().control("cboVerfahren")->setValue(Value("SEPA"));
             ctl("cboVerfahren")->setEnabled(m_feeEditable);
@@ -123,7 +124,7 @@ private:
                    wide = in("ASCII DATEV LEXWARE SIMBA TL1 VARIAL VIAS");
         const bool bank = (pool && v != u"ABDATA") || korva,
                    number = on && (!pool || checked("chbFortlaufendeDateinummer"));
-        show("txtExportPfadBox", on && !option("bvexportpfadjemandant"));
+        show("txtExportPfadBox", on && !option(opt::bvexportpfadjemandant));
         show("txtDateinummer", number, !pool);
         show("chbFortlaufendeDateinummer", pool);
         show("chbExportBankverbindung", bank);

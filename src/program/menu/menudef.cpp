@@ -7,6 +7,7 @@
 #include "ui/notavailable.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
+#include "util/options.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -55,19 +56,19 @@ bool globalUser()
     return currentUser().lglobal;
 }
 
-bool option(const QString &name)
+bool option(const OptionName &name)
 {
-    return goApp && goApp->option(name).toBool();
+    return goApp && name.value(*goApp).toBool();
 }
 
-QString optionText(const QString &name)
+QString optionText(const OptionName &name)
 {
-    return goApp ? goApp->option(name).toString() : QString();
+    return goApp ? name.value(*goApp).toString() : QString();
 }
 
 bool qarn()
 {
-    return option(QStringLiteral("lqarn"));
+    return option(opt::lqarn);
 }
 
 bool serverData()
@@ -118,9 +119,14 @@ int countClientsOfGroup()
 QList<ImportBar> importBars()
 {
     QList<ImportBar> out;
+    const TextOption importNames[] = {opt::importvar1name, opt::importvar2name, opt::importvar3name,
+                                      opt::importvar4name, opt::importvar5name};
+    const TextOption importMethods[] = {opt::importvar1methode, opt::importvar2methode,
+                                        opt::importvar3methode, opt::importvar4methode,
+                                        opt::importvar5methode};
     for (int n = 1; n <= 5; ++n) {
-        const QString name = optionText(QStringLiteral("importvar%1name").arg(n)).trimmed();
-        const QString call = optionText(QStringLiteral("importvar%1methode").arg(n)).trimmed();
+        const QString name = optionText(importNames[n - 1]).trimmed();
+        const QString call = optionText(importMethods[n - 1]).trimmed();
         if (!name.isEmpty() && !call.isEmpty())
             out << ImportBar{n, name, call};
     }
@@ -320,7 +326,7 @@ MenuPopup portal()
 
 bool qarnFeeProcedure(const QStringList &codes)
 {
-    return qarn() && codes.contains(optionText(QStringLiteral("beitragsverfahren")).trimmed().toUpper());
+    return qarn() && codes.contains(optionText(opt::beitragsverfahren).trimmed().toUpper());
 }
 
 MenuPopup exportPopup()
@@ -337,10 +343,10 @@ MenuPopup exportPopup()
          .action = MenuAction::form("frmImportStammdaten")},
         {.caption = "\\<Export für VelnarDIVA cloud",
          .right = "ma 2",
-         .exists = [] { return option("exporttovkn"); },
+         .exists = [] { return option(opt::exporttovkn); },
          .skip = [] { return denied("ma", "2") || reader(); },
          .action = MenuAction::form("frmMigration")},
-        separator([] { return !option("exporttovkn"); }),
+        separator([] { return !option(opt::exporttovkn); }),
         {.caption = "\\<Kinderdaten exportieren",
          .right = "ma 2",
          .skip = [] { return denied("ma", "2") || reader(); },
@@ -537,7 +543,7 @@ MenuPopup verwaltung()
                 {.caption = "E\\<ssensbuchungen",
                  .message = "Essensbuchungen auswählen und bearbeiten",
                  .right = "ki - es -",
-                 .exists = [] { return option("lessen"); },
+                 .exists = [] { return option(opt::lessen); },
                  .skip = [] { return locked("ki") || locked("es"); },
                  .action = MenuAction::form("dsfEssenbuchungen")},
                 {.caption = "Beitrags\\<vereinbarungen",
@@ -639,12 +645,12 @@ MenuPopup stammdaten()
                  .action = MenuAction::command("openZusatzFun")},
                 {.caption = "\\<Dienstarten",
                  .right = "dp -",
-                 .exists = [] { return option("ldienstplan"); },
+                 .exists = [] { return option(opt::ldienstplan); },
                  .skip = [] { return locked("dp") || reader(); },
                  .action = MenuAction::form("dlfDienstArten")},
                 {.caption = "\\<Essensarten",
                  .right = "ea -",
-                 .exists = [] { return option("lessen"); },
+                 .exists = [] { return option(opt::lessen); },
                  .skip = [] { return locked("ea"); },
                  .action = MenuAction::form("dlfEssensArten")},
             }};
@@ -692,7 +698,7 @@ MenuPopup gesamt()
 
 MenuPopup extras()
 {
-    const MenuCondition mail = [] { return option("lmaileractive"); };
+    const MenuCondition mail = [] { return option(opt::lmaileractive); };
     return {QStringLiteral("extras"),
             {
                 {.caption = "Beitra\\<gserhebung",
@@ -720,10 +726,10 @@ MenuPopup extras()
                  .action = MenuAction::form("dsfOffenePosten")},
                 {.caption = "Be\\<legjournal",
                  .right = "bp 2",
-                 .exists = [] { return option("exportrechnungen"); },
+                 .exists = [] { return option(opt::exportrechnungen); },
                  .skip = [] { return denied("bp", "2"); },
                  .action = MenuAction::form("dsfRechnungsjournal")},
-                separator([] { return !option("exportrechnungen"); }),
+                separator([] { return !option(opt::exportrechnungen); }),
                 {.caption = "\\<Zahlungsverkehr",
                  .icon = "dta.bmp",
                  .right = "za -",
@@ -741,7 +747,7 @@ MenuPopup extras()
                  .action = MenuAction::form("frmauswertfolgeantrag")},
                 {.caption = "MFF - Differenzförderungsantrag",
                  .right = "abrech -",
-                 .exists = [] { return option("differenzfoerderung"); },
+                 .exists = [] { return option(opt::differenzfoerderung); },
                  .skip = [] { return locked("abrech"); },
                  .action = MenuAction::form("assmffantrag")},
                 {.caption = "Elternbeitragserstattung (Corona)",
@@ -771,10 +777,10 @@ MenuPopup extras()
                 {.caption = "\\<Dienstplan",
                  .icon = "dienstp.bmp",
                  .right = "dp -",
-                 .exists = [] { return option("ldienstplan"); },
+                 .exists = [] { return option(opt::ldienstplan); },
                  .skip = [] { return locked("dp") || reader(); },
                  .action = MenuAction::command("openDienstplan")},
-                separator([] { return !option("ldienstplan"); }),
+                separator([] { return !option(opt::ldienstplan); }),
                 {.caption = "\\<Analyse",
                  .icon = "analyse.bmp",
                  .right = "analyse -",
@@ -799,7 +805,7 @@ MenuPopup extras()
                  .action = MenuAction::form("sysfrmUserverwaltung")},
                 {.caption = "A\\<ufgabenverwaltung",
                  .icon = "task.bmp",
-                 .skip = [] { return !option("ltasks"); },
+                 .skip = [] { return !option(opt::ltasks); },
                  .action = MenuAction::start("sysdsftasks", {Value(QStringLiteral("FAELLIG"))})},
                 {.caption = "E-\\<Mail-Journal",
                  .right = "mailer 1",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "util/hookregistry.h"
+#include "util/options.h"
 #include "util/value.h"
 
 #include <QList>
@@ -140,8 +141,8 @@ bool globalUser();
 bool qarn();
 bool serverData();
 bool severalClients();
-bool option(const QString &name); // a switch of the options object
-QString optionText(const QString &name);
+bool option(const OptionName &name); // a switch of the options object
+QString optionText(const OptionName &name);
 QString region();
 QString portalProcedure(); // in capitals
 } // namespace menuterms

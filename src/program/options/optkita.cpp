@@ -6,6 +6,7 @@
 #include "data/odbc.h"
 #include "data/session.h"
 #include "users/xuser.h"
+#include "util/options.h"
 
 namespace kita {
 
@@ -87,7 +88,7 @@ const xprofile &optkita::beitragini() const
 
 bool optkita::qarn() const
 {
-    return app()->option(QStringLiteral("lqarn")).toBool();
+    return opt::lqarn.value(*app()).toBool();
 }
 
 QString optkita::region() const
@@ -298,7 +299,7 @@ void optkita::readbeitragsopt()
     beitragfaelligtagmonatplus3 = fb(P, "BeitragFaelligTagMonatPlus3", erweiterterbeitragsbescheid);
     beitragbelegendeoffen = fb(P, "BeitragBelegEndeOffen", false);
     beitragbuchungszeitkategoriepruefen = fb(P, "BuchungszeitkategoriePruefen", true);
-    beitragsverfahren = F.get(P, QStringLiteral("Verfahren"), QStringLiteral("SEPA"));
+    beitragsverfahren = F.get(P, QStringLiteral("Verfahren"), opt::beitragsverfahren.defaultValue());
     beitragslabel = F.get(P, QStringLiteral("BeitragsLabel"),
                           region() == u"H" ? QStringLiteral("Beitrag") : QStringLiteral("Elternbeitrag"));
     bvsubversion = F.get(P, QStringLiteral("SubVersion"), QStringLiteral("STD"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/xoptions.h"
+#include "util/options.h"
 
 #include <QString>
 #include <functional>
@@ -33,138 +34,137 @@ public:
     static bool isexportverfahren(const QString &key);
 
     // Class defaults that differ from the base.
-    Text dtamode{this, "dtamode", QStringLiteral("A")};
-    Text telfixlabels{this, "telfixlabels", QStringLiteral("Tel-Arbeit;Handy")};
-    Text rtfbriefformat{this, "rtfbriefformat", QStringLiteral("empty.lbl")};
+    Text dtamode{this, opt::dtamode};
+    Text telfixlabels{this, opt::telfixlabels};
+    Text rtfbriefformat{this, opt::rtfbriefformat};
 
     // General, printing and office programs.
-    Switch testmode{this, "testmode"};
-    Switch beitragsartfaelligkeiten{this, "beitragsartfaelligkeiten"};
-    Switch beitragsbelegfaelligkeiten{this, "beitragsbelegfaelligkeiten"};
-    Text zahlartexport{this, "zahlartexport"};
-    Switch beitragsysini{this, "beitragsysini"};
+    Switch testmode{this, opt::testmode};
+    Switch beitragsartfaelligkeiten{this, opt::beitragsartfaelligkeiten};
+    Switch beitragsbelegfaelligkeiten{this, opt::beitragsbelegfaelligkeiten};
+    Text zahlartexport{this, opt::zahlartexport};
+    Switch beitragsysini{this, opt::beitragsysini};
 
     // Records and lists.
-    Switch arbeitgeber{this, "arbeitgeber"};
-    Text arbeitgeberlabel{this, "arbeitgeberlabel", QStringLiteral("Arbeitgeber")};
-    Switch jugendamtendeoffen{this, "jugendamtendeoffen"};
-    Switch exporttovkn{this, "exporttovkn"};
-    Switch mabmasernimpfung{this, "mabmasernimpfung", true};
-    Switch kindidmanuell{this, "kindidmanuell"};
-    Switch altkindid{this, "altkindid"};
-    Switch editaltkindid{this, "editaltkindid"};
-    Text kibigkindidmuster{this, "kibigkindidmuster", QStringLiteral("[ID]")};
-    Text kibigkindnamemuster{this, "kibigkindnamemuster", QStringLiteral("[KINDNAME]")};
-    Text kibigmabidmuster{this, "kibigmabidmuster", QStringLiteral("[ID]")};
-    Text kibigmabnamemuster{this, "kibigmabnamemuster", QStringLiteral("[MABNAME]")};
-    Switch mabidmanuell{this, "mabidmanuell"};
-    Switch altpersid{this, "altpersid"};
-    Switch addqualitopersid{this, "addqualitopersid", true};
-    Switch vertragsanpassungjemandant{this, "vertragsanpassungjemandant"};
-    Switch erweiterteanmeldung{this, "erweiterteanmeldung"};
-    Switch analysemitfolgemonat{this, "analysemitfolgemonat"};
-    Switch anstellungenschuetzen{this, "anstellungenschuetzen"};
-    Switch abrarten{this, "abrarten"};
-    Switch esseninanwesenheit{this, "esseninanwesenheit"};
-    Switch testsinanwesenheit{this, "testsinanwesenheit"};
-    Switch differenzfoerderung{this, "differenzfoerderung"};
-    Switch fbbelegfoerderinfo{this, "fbbelegfoerderinfo", true};
-    Switch fbbelegoffen{this, "fbbelegoffen"};
-    Switch erweiterterbeitragsbescheid{this, "erweiterterbeitragsbescheid"};
-    Switch beitragfixinpositionen{this, "beitragfixinpositionen"};
-    Text varkindstatus{this, "varkindstatus"};
-    Switch wlabgleichbeiaufnahme{this, "wlabgleichbeiaufnahme"};
-    Switch fixu3zweiplaetze{this, "fixu3zweiplaetze"};
-    Switch archivnofilelabel{this, "archivnofilelabel"};
+    Switch arbeitgeber{this, opt::arbeitgeber};
+    Text arbeitgeberlabel{this, opt::arbeitgeberlabel};
+    Switch jugendamtendeoffen{this, opt::jugendamtendeoffen};
+    Switch exporttovkn{this, opt::exporttovkn};
+    Switch mabmasernimpfung{this, opt::mabmasernimpfung};
+    Switch kindidmanuell{this, opt::kindidmanuell};
+    Switch altkindid{this, opt::altkindid};
+    Switch editaltkindid{this, opt::editaltkindid};
+    Text kibigkindidmuster{this, opt::kibigkindidmuster};
+    Text kibigkindnamemuster{this, opt::kibigkindnamemuster};
+    Text kibigmabidmuster{this, opt::kibigmabidmuster};
+    Text kibigmabnamemuster{this, opt::kibigmabnamemuster};
+    Switch mabidmanuell{this, opt::mabidmanuell};
+    Switch altpersid{this, opt::altpersid};
+    Switch addqualitopersid{this, opt::addqualitopersid};
+    Switch vertragsanpassungjemandant{this, opt::vertragsanpassungjemandant};
+    Switch erweiterteanmeldung{this, opt::erweiterteanmeldung};
+    Switch analysemitfolgemonat{this, opt::analysemitfolgemonat};
+    Switch anstellungenschuetzen{this, opt::anstellungenschuetzen};
+    Switch abrarten{this, opt::abrarten};
+    Switch esseninanwesenheit{this, opt::esseninanwesenheit};
+    Switch testsinanwesenheit{this, opt::testsinanwesenheit};
+    Switch differenzfoerderung{this, opt::differenzfoerderung};
+    Switch fbbelegfoerderinfo{this, opt::fbbelegfoerderinfo};
+    Switch fbbelegoffen{this, opt::fbbelegoffen};
+    Switch erweiterterbeitragsbescheid{this, opt::erweiterterbeitragsbescheid};
+    Switch beitragfixinpositionen{this, opt::beitragfixinpositionen};
+    Text varkindstatus{this, opt::varkindstatus};
+    Switch wlabgleichbeiaufnahme{this, opt::wlabgleichbeiaufnahme};
+    Switch fixu3zweiplaetze{this, opt::fixu3zweiplaetze};
+    Switch archivnofilelabel{this, opt::archivnofilelabel};
 
     // Opening days per week (nmintime and nmaxtime are the base's).
-    Number nwochentage{this, "nwochentage", 5};
+    Number nwochentage{this, opt::nwochentage};
 
     // Holiday-booking settlement year.
-    Number verlfbjahr{this, "verlfbjahr", 2017};
-    Text ferienabrmode{this, "ferienabrmode"};
+    Number verlfbjahr{this, opt::verlfbjahr};
+    Text ferienabrmode{this, opt::ferienabrmode};
 
     // Import bars, portal and start screens.
-    Text importvar1name{this, "importvar1name"};
-    Text importvar2name{this, "importvar2name"};
-    Text importvar3name{this, "importvar3name"};
-    Text importvar4name{this, "importvar4name"};
-    Text importvar5name{this, "importvar5name"};
-    Text importvar1methode{this, "importvar1methode"};
-    Text importvar2methode{this, "importvar2methode"};
-    Text importvar3methode{this, "importvar3methode"};
-    Text importvar4methode{this, "importvar4methode"};
-    Text importvar5methode{this, "importvar5methode"};
-    Text portalverfahren{this, "portalverfahren", QStringLiteral("VAR")};
-    Text showonfirststart{this, "showonfirststart", QStringLiteral("I")};
-    Text showonstart{this, "showonstart", QStringLiteral("N")};
-    Text showonmanchange{this, "showonmanchange", QStringLiteral("N")};
+    Text importvar1name{this, opt::importvar1name};
+    Text importvar2name{this, opt::importvar2name};
+    Text importvar3name{this, opt::importvar3name};
+    Text importvar4name{this, opt::importvar4name};
+    Text importvar5name{this, opt::importvar5name};
+    Text importvar1methode{this, opt::importvar1methode};
+    Text importvar2methode{this, opt::importvar2methode};
+    Text importvar3methode{this, opt::importvar3methode};
+    Text importvar4methode{this, opt::importvar4methode};
+    Text importvar5methode{this, opt::importvar5methode};
+    Text portalverfahren{this, opt::portalverfahren};
+    Text showonfirststart{this, opt::showonfirststart};
+    Text showonstart{this, opt::showonstart};
+    Text showonmanchange{this, opt::showonmanchange};
 
     // Held by no store.
-    Date dfristmasernnachweis{this, "dfristmasernnachweis", QDate(2022, 8, 1)};
-    Switch manbank{this, "manbank", true};
-    Switch lurbisaug2013{this, "lurbisaug2013", true};
-    Switch importfehlzeiten{this, "importfehlzeiten"};
-    Switch zeitkatklv{this, "zeitkatklv"};
-    Text beitragsinisect{this, "beitragsinisect", QStringLiteral("Beitrag")};
+    Date dfristmasernnachweis{this, opt::dfristmasernnachweis};
+    Switch manbank{this, opt::manbank};
+    Switch lurbisaug2013{this, opt::lurbisaug2013};
+    Switch importfehlzeiten{this, opt::importfehlzeiten};
+    Switch zeitkatklv{this, opt::zeitkatklv};
+    Text beitragsinisect{this, opt::beitragsinisect};
 
     // Fee runs, vouchers and printing.
-    Switch exportrechnungen{this, "exportrechnungen"};
-    Switch sepamandatjebankverbindung{this, "sepamandatjebankverbindung"};
-    Switch beitragsmengedezimal{this, "beitragsmengedezimal"};
-    Switch printparallelebeitragsvereinbarungen{this, "printparallelebeitragsvereinbarungen"};
-    Switch includeverpflegungsschema{this, "includeverpflegungsschema"};
-    Number beitragfaelligtag{this, "beitragfaelligtag", 1};
-    Switch beitragfaelligtagfix{this, "beitragfaelligtagfix"};
-    Switch beitragfaelligtagmonatplus3{this, "beitragfaelligtagmonatplus3"};
-    Switch beitragbelegendeoffen{this, "beitragbelegendeoffen"};
-    Switch beitragbuchungszeitkategoriepruefen{this, "beitragbuchungszeitkategoriepruefen", true};
-    // The program starts with KORVA until the first client is read.
-    Text beitragsverfahren{this, "beitragsverfahren", QStringLiteral("KORVA")};
-    Text beitragslabel{this, "beitragslabel", QStringLiteral("Elternbeitrag")};
-    Text bvsubversion{this, "bvsubversion", QStringLiteral("STD")};
-    Switch beitragsabrechnungohneschema{this, "beitragsabrechnungohneschema"};
-    Switch druckenullbetraege{this, "druckenullbetraege", true};
-    Number belegnrstellen{this, "belegnrstellen", 0};
-    Switch belegnrjemandant{this, "belegnrjemandant", true};
-    Switch belegnrprojahr{this, "belegnrprojahr"};
+    Switch exportrechnungen{this, opt::exportrechnungen};
+    Switch sepamandatjebankverbindung{this, opt::sepamandatjebankverbindung};
+    Switch beitragsmengedezimal{this, opt::beitragsmengedezimal};
+    Switch printparallelebeitragsvereinbarungen{this, opt::printparallelebeitragsvereinbarungen};
+    Switch includeverpflegungsschema{this, opt::includeverpflegungsschema};
+    Number beitragfaelligtag{this, opt::beitragfaelligtag};
+    Switch beitragfaelligtagfix{this, opt::beitragfaelligtagfix};
+    Switch beitragfaelligtagmonatplus3{this, opt::beitragfaelligtagmonatplus3};
+    Switch beitragbelegendeoffen{this, opt::beitragbelegendeoffen};
+    Switch beitragbuchungszeitkategoriepruefen{this, opt::beitragbuchungszeitkategoriepruefen};
+    Text beitragsverfahren{this, opt::beitragsverfahren};
+    Text beitragslabel{this, opt::beitragslabel};
+    Text bvsubversion{this, opt::bvsubversion};
+    Switch beitragsabrechnungohneschema{this, opt::beitragsabrechnungohneschema};
+    Switch druckenullbetraege{this, opt::druckenullbetraege};
+    Number belegnrstellen{this, opt::belegnrstellen};
+    Switch belegnrjemandant{this, opt::belegnrjemandant};
+    Switch belegnrprojahr{this, opt::belegnrprojahr};
 
     // Holiday bookings.
-    Switch ferienzkbisjuli{this, "ferienzkbisjuli"};
-    Text ferienbuchungsabrechnungsmodus{this, "ferienbuchungsabrechnungsmodus"};
-    Text ferienbeitragsabrechnungsmodus{this, "ferienbeitragsabrechnungsmodus"};
-    Switch beitragmitferienbuchung{this, "beitragmitferienbuchung"};
-    Switch fbbelegbetreuungsjahr{this, "fbbelegbetreuungsjahr"};
-    Number ferienabrmonat{this, "ferienabrmonat", 0};
+    Switch ferienzkbisjuli{this, opt::ferienzkbisjuli};
+    Text ferienbuchungsabrechnungsmodus{this, opt::ferienbuchungsabrechnungsmodus};
+    Text ferienbeitragsabrechnungsmodus{this, opt::ferienbeitragsabrechnungsmodus};
+    Switch beitragmitferienbuchung{this, opt::beitragmitferienbuchung};
+    Switch fbbelegbetreuungsjahr{this, opt::fbbelegbetreuungsjahr};
+    Number ferienabrmonat{this, opt::ferienabrmonat};
 
     // Debtor numbers and exports.
-    Number fadnrlaenge{this, "fadnrlaenge", 0};
-    Switch importfadnr{this, "importfadnr"};
-    Switch bzpraefix{this, "bzpraefix"};
-    Switch japraefix{this, "japraefix"};
-    Switch bvexportpfadjemandant{this, "bvexportpfadjemandant"};
-    Text fadnrclass{this, "fadnrclass", QStringLiteral("bofadnr")};
-    Switch adressfadnr{this, "adressfadnr"};
-    Switch exportbzplusja{this, "exportbzplusja"};
-    Switch exportbzplusall{this, "exportbzplusall"};
-    Switch beitragsexport{this, "beitragsexport"};
-    Switch exportmitobjekt{this, "exportmitobjekt"};
-    Switch validatepandanr{this, "validatepandanr", true};
-    Switch jafadnrjekind{this, "jafadnrjekind"};
-    Switch jaobjnrjekind{this, "jaobjnrjekind"};
-    Switch gemeindefadnr{this, "gemeindefadnr"};
-    Number debitorennrstellen{this, "debitorennrstellen", 0};
-    Switch debitorennrzusatz{this, "debitorennrzusatz"};
-    Switch externbzdebitor{this, "externbzdebitor"};
-    Switch exportbartfilter{this, "exportbartfilter"};
-    Switch exportbartfilterinvers{this, "exportbartfilterinvers"};
+    Number fadnrlaenge{this, opt::fadnrlaenge};
+    Switch importfadnr{this, opt::importfadnr};
+    Switch bzpraefix{this, opt::bzpraefix};
+    Switch japraefix{this, opt::japraefix};
+    Switch bvexportpfadjemandant{this, opt::bvexportpfadjemandant};
+    Text fadnrclass{this, opt::fadnrclass};
+    Switch adressfadnr{this, opt::adressfadnr};
+    Switch exportbzplusja{this, opt::exportbzplusja};
+    Switch exportbzplusall{this, opt::exportbzplusall};
+    Switch beitragsexport{this, opt::beitragsexport};
+    Switch exportmitobjekt{this, opt::exportmitobjekt};
+    Switch validatepandanr{this, opt::validatepandanr};
+    Switch jafadnrjekind{this, opt::jafadnrjekind};
+    Switch jaobjnrjekind{this, opt::jaobjnrjekind};
+    Switch gemeindefadnr{this, opt::gemeindefadnr};
+    Number debitorennrstellen{this, opt::debitorennrstellen};
+    Switch debitorennrzusatz{this, opt::debitorennrzusatz};
+    Switch externbzdebitor{this, opt::externbzdebitor};
+    Switch exportbartfilter{this, opt::exportbartfilter};
+    Switch exportbartfilterinvers{this, opt::exportbartfilterinvers};
 
     // SEPA.
-    Switch sepapfadjemandant{this, "sepapfadjemandant"};
-    Number sepamandatfolgenummerlg{this, "sepamandatfolgenummerlg", 0};
-    Switch sepamandatjekind{this, "sepamandatjekind", true};
-    Switch sepamandatextern{this, "sepamandatextern"};
-    Text sepamandatautonumparam{this, "sepamandatautonumparam"};
+    Switch sepapfadjemandant{this, opt::sepapfadjemandant};
+    Number sepamandatfolgenummerlg{this, opt::sepamandatfolgenummerlg};
+    Switch sepamandatjekind{this, opt::sepamandatjekind};
+    Switch sepamandatextern{this, opt::sepamandatextern};
+    Text sepamandatautonumparam{this, opt::sepamandatautonumparam};
 
 private:
     Value manfield(const QString &field) const;

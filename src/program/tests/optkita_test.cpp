@@ -172,7 +172,8 @@ TEST(Optkita, DocumentsFolderFixedByTheUserOrTheWorkstation)
 TEST(Optkita, StartsWithItsClassDefaultsBeforeTheFirstRead)
 {
     optkita opt;
-    EXPECT_EQ(opt.beitragsverfahren(), QStringLiteral("KORVA"));
+    // The fee procedure has one default, the one a client without a stored procedure reads.
+    EXPECT_EQ(opt.beitragsverfahren(), QStringLiteral("SEPA"));
     EXPECT_EQ(opt.beitragfaelligtag(), 1);
     EXPECT_EQ(opt.rtfbriefformat(), QStringLiteral("empty.lbl"));
     EXPECT_TRUE(opt.llclosejob());

@@ -1,6 +1,7 @@
 #include "admin/clientsettingdefs.h"
 #include "app/optiondefs.h"
 #include "data/mandef.h"
+#include "fees/feesettings.h"
 #include "program/options/optkita.h"
 #include "support/clientfixture.h"
 #include "support/testprogram.h"
@@ -105,7 +106,7 @@ TEST_F(SettingDefs, EveryDefinitionReadsBackWhatItsControlStored)
 {
     // Each setting in its place, and where a switch sends it elsewhere, there too.
     QList<SettingDef> defs;
-    for (const SettingDef *d : optionDefs().all() + clientSettingDefs().all()) {
+    for (const SettingDef *d : optionDefs().all() + clientSettingDefs().all() + exportSettingDefs().all()) {
         defs << *d;
         if (!d->unless.isEmpty())
             defs << d->otherwise();

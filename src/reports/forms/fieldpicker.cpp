@@ -3,6 +3,7 @@
 #include "reports/systemrows.h"
 #include "ui/forms/formbuilder.h"
 #include "util/appcontext.h"
+#include "util/options.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -21,7 +22,7 @@ QueryResult catalogueRows(const QString &did, const QString &type)
         systemRows(QStringLiteral("syspdc"),
                    QStringLiteral(" WHERE upper(trim(did)) = ? AND type = ? ORDER BY trim(name)"),
                    {did.trimmed().toUpper(), type});
-    const QString edition = appContext().option(QStringLiteral("cgebietsversion")).toString().trimmed();
+    const QString edition = opt::cgebietsversion.value().toString().trimmed();
     QueryResult out;
     out.columns = all.columns;
     for (int i = 0; i < all.size(); ++i) {

@@ -5,6 +5,7 @@
 #include "ui/forms/formbuilder.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/paths.h"
 #include "util/prompter.h"
 #include "util/strings.h"
@@ -26,7 +27,7 @@ const QString kGroup = QStringLiteral("LHF");
 
 QString reportLogo()
 {
-    return appContext().option(QStringLiteral("creplogofile")).toString().trimmed();
+    return opt::creplogofile.value().toString().trimmed();
 }
 
 bool fileExists(const QString &file)

@@ -19,6 +19,7 @@
 #include "util/appcontext.h"
 #include "util/expr.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/prompter.h"
 #include "util/strings.h"
 
@@ -393,7 +394,7 @@ QString sysfrmDrucken::mailTextName() const
 
 bool sysfrmDrucken::perClient() const
 {
-    const Value v = appContext().option(QStringLiteral("brieftextejemandant"));
+    const Value v = opt::brieftextejemandant.value();
     return v.isNull() || istrue(v);
 }
 

@@ -7,6 +7,7 @@
 #include "ui/formsregistry.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/prompter.h"
 #include "util/strings.h"
 
@@ -83,8 +84,8 @@ void xselectreportlist::setlist(const QString &cType)
                        QStringLiteral(" WHERE active <> 0 AND instr(upper(bereich), ?) > 0 ORDER BY name"),
                        {area});
     }
-    const QString region = appContext().option(QStringLiteral("cgebietsversion")).toString().trimmed();
-    const QString facility = appContext().option(QStringLiteral("einrichtnr")).toString().trimmed();
+    const QString region = opt::cgebietsversion.value().toString().trimmed();
+    const QString facility = opt::einrichtnr.value().toString().trimmed();
     const QString kinds = cType.trimmed().toUpper();
     for (int i = 0; i < r.size(); ++i) {
         auto col = [&](const char *n) { return r.value(i, QString::fromLatin1(n)).toString(); };

@@ -6,6 +6,7 @@
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/runmodal.h"
 #include "util/appcontext.h"
+#include "util/options.h"
 #include "util/prompter.h"
 
 #include <QHBoxLayout>
@@ -90,7 +91,7 @@ bool sysfrmserienemail::Init(bool skipAfterInit)
     cmdPfad->setEnabled(m_report.lexport);
     const QString size = userSetting(QStringLiteral("EMailExportAnzahl"));
     txtAnzahl->setText(size.trimmed().toInt() > 0 ? size.trimmed() : QString());
-    const Value connectchar = appContext().option(QStringLiteral("emailconnectchar"));
+    const Value connectchar = opt::emailconnectchar.value();
     const QString connector = connectchar.isNull() ? QStringLiteral(";_") : connectchar.toString();
     txtTrennzeichen->setText(userSetting(QStringLiteral("EMailTrennzeichen"), connector));
     return true;
@@ -109,7 +110,7 @@ bool sysfrmserienemail::accept()
 
 void sysfrmserienemail::save()
 {
-    appContext().setOption(QStringLiteral("emailconnectchar"), Value(txtTrennzeichen->text()));
+    opt::emailconnectchar.set(Value(txtTrennzeichen->text()));
     const IniProfile &user = appContext().ini(IniScope::User);
     user.set(kSection, QStringLiteral("EMailTrennzeichen"), txtTrennzeichen->text());
     user.set(kSection, QStringLiteral("EMailExportAnzahl"), txtAnzahl->text().trimmed());

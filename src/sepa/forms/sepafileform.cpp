@@ -13,6 +13,7 @@
 #include "util/escape.h"
 #include "util/messages.h"
 #include "util/moneytext.h"
+#include "util/options.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -31,7 +32,7 @@ const QString kNewline = QStringLiteral("\r");
 
 QString dmeuro()
 {
-    const QString c = appContext().option(QStringLiteral("dmeuro")).toString().trimmed();
+    const QString c = opt::dmeuro.value().toString().trimmed();
     return c.isEmpty() ? QStringLiteral("€") : c;
 }
 
@@ -89,7 +90,7 @@ public:
 private:
     void start(const QString &params)
     {
-        const QString mode = appContext().option(QStringLiteral("dtamode")).toString().toUpper();
+        const QString mode = opt::dtamode.value().toString().toUpper();
         const bool both = mode.contains(u'A');
         lblZahlart->setVisible(both);
         cboZahlart->setVisible(both);

@@ -13,6 +13,7 @@
 #include "ui/xformlogic.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -149,8 +150,7 @@ public:
             cmp->addbutton(QStringLiteral("cmdDsBegleitzettel"), QStringLiteral("&Begleitzettel"),
                            QStringLiteral("Begleitzettel-Druck für gewählten SEPA-Lauf wiederholen "));
         connect(cmdBegleitzettel, &QPushButton::clicked, this, [this] { reprint(); });
-        cmdBegleitzettel->setVisible(
-            appContext().option(QStringLiteral("dtamode")).toString().toUpper().contains(u'Z'));
+        cmdBegleitzettel->setVisible(opt::dtamode.value().toString().toUpper().contains(u'Z'));
     }
 
     bool Init(bool skipAfterInit = false) override

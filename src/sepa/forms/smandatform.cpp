@@ -13,6 +13,7 @@
 #include "util/appcontext.h"
 #include "util/escape.h"
 #include "util/messages.h"
+#include "util/options.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -216,7 +217,7 @@ private:
         MsgInfo(QStringLiteral("Die angegebene Mandatsreferenz '") + ref +
                 QStringLiteral("' ist bereits einem anderen Mandat zugeordnet!") + kNewline +
                 QStringLiteral("Bitte vergeben Sie eine andere Mandatsreferenz"));
-        if (!appContext().option(QStringLiteral("sepamandatextern")).toBool()) {
+        if (!opt::sepamandatextern.value().toBool()) {
             txtReferenz->setValue(Value(m_referenz));
             txtReferenz->setFocus();
         }

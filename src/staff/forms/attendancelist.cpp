@@ -16,6 +16,7 @@
 #include "ui/formsregistry.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,8 +41,8 @@ frmeditanwesenheitsliste::frmeditanwesenheitsliste(qint64 grunr)
                            QStringLiteral("Anwesenheit / Abwesenheit erfassen"), grunr, QStringLiteral("B"),
                            anwesenheitsgrid::childmarks, anwesenheitsgrid::childcaptions(), false)
 {
-    ltests = appContext().option(QStringLiteral("testsinanwesenheit")).toBool();
-    lmeals = appContext().option(QStringLiteral("esseninanwesenheit")).toBool();
+    ltests = opt::testsinanwesenheit.value().toBool();
+    lmeals = opt::esseninanwesenheit.value().toBool();
     m_top->addWidget(new QLabel(QStringLiteral("Filter"), this));
     cboSelectOpt =
         new xselectareacombobox(QStringLiteral("cboSelectOpt"), QStringLiteral("dsfbugew2"), this, 1, true);

@@ -25,6 +25,7 @@
 #include "ui/xformlogic.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/prompter.h"
 
 #include <QCheckBox>
@@ -350,7 +351,7 @@ bool frmmitarb::openWith(const QList<Value> &params)
     lallowededit = allowed(u'e');
     cmdPrint->setEnabled(allowed(u'p'));
     const bool ohneFilter = user.getbool(QStringLiteral("Ansicht"), QStringLiteral("MitarbeiterOhneFilter"),
-                                         appContext().option(QStringLiteral("lqarn")).toBool());
+                                         opt::lqarn.value().toBool());
     lfilterkj = !ohneFilter;
     chbFilterKJ->setChecked(ohneFilter);
     cysDivaJahr->setyear(appContext().today().year());
@@ -488,7 +489,7 @@ void frmmitarb::filltreemab(const QString &cpagekey)
         s.today = today;
         s.lfilterkj = lfilterkj;
         s.range = StaffYearRange::of(year, cyearmode, today);
-        const Value masern = appContext().option(QStringLiteral("mabmasernimpfung"));
+        const Value masern = opt::mabmasernimpfung.value();
         s.lmasern = masern.isNull() || masern.toBool();
         auto kj = std::make_shared<boextkitajahr>();
         kj->initkitajahr(year, cyearmode);

@@ -26,6 +26,7 @@
 #include "util/escape.h"
 #include "util/messages.h"
 #include "util/moneytext.h"
+#include "util/options.h"
 #include "util/params.h"
 
 #include <QApplication>
@@ -263,7 +264,7 @@ void emmitarbeiter::build(xeditmodulframe *frame)
     mabid->controlsource = QStringLiteral("mabid");
     mabid->next = [this] { return mitarb().getmabid(); };
     txtMabId = &m.field(QStringLiteral("Mitarb.-ID"), mabid);
-    txtMabId->widget()->setEnabled(appContext().option(QStringLiteral("mabidmanuell")).toBool());
+    txtMabId->widget()->setEnabled(opt::mabidmanuell.value().toBool());
     // A user with the edit right may give an id by hand.
     if (QWidget *label = right->findChild<QLabel *>(QStringLiteral("lblMabId")))
         onDoubleClick(label, [this] {
@@ -814,7 +815,7 @@ bool emanstellung::afterinitdataset()
     txtEnde->must(r.value(QStringLiteral("ersatzkr")).toBool());
     showcredit(!r.value(QStringLiteral("arbzeitb")).toMoney().isZero());
     chkGeschuetzt->setChecked(r.value(QStringLiteral("status")).toString().trimmed() == u"P");
-    chkGeschuetzt->setVisible(appContext().option(QStringLiteral("anstellungenschuetzen")).toBool());
+    chkGeschuetzt->setVisible(opt::anstellungenschuetzen.value().toBool());
     m_hasareas = cboMb[0]->setbereiche();
     cntBereiche->setVisible(m_hasareas);
     for (int i = 0; i < 3; ++i)

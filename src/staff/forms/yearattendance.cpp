@@ -11,6 +11,7 @@
 #include "ui/formsregistry.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
+#include "util/options.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -38,8 +39,8 @@ frmjahresanwesenheit::frmjahresanwesenheit(qint64 kindnr, int year) : nkindnr(ki
     presetDialog(*this, QStringLiteral("frmjahresanwesenheit"), QStringLiteral("Anwesenheit anzeigen"),
                  Value(QString()), true);
     nkitajahr = year >= 2000 && year <= 2099 ? year : kitajahrvon(appContext().today());
-    ltests = appContext().option(QStringLiteral("testsinanwesenheit")).toBool();
-    lmeals = appContext().option(QStringLiteral("esseninanwesenheit")).toBool();
+    ltests = opt::testsinanwesenheit.value().toBool();
+    lmeals = opt::esseninanwesenheit.value().toBool();
     auto *lay = new QVBoxLayout(this);
     lblHeading = new QLabel(this);
     lblHeading->setObjectName(QStringLiteral("lblHeading"));

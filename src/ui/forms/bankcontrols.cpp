@@ -11,6 +11,7 @@
 #include "util/dates.h"
 #include "util/escape.h"
 #include "util/messages.h"
+#include "util/options.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -909,7 +910,7 @@ bool xsepamandattextbox::setmandatofadress(qint64 nAdrNr, qint64 nKindNr)
         resetmandatfields();
         return false;
     }
-    const Value perChild = appContext().option(QStringLiteral("sepamandatjekind"));
+    const Value perChild = opt::sepamandatjekind.value();
     if (perChild.isNull() || perChild.toBool())
         return readmandat(QStringLiteral("adrnr = ? .and. kindnr = ?"), {Value(nAdrNr), Value(nKindNr)},
                           QStringLiteral("gueltig DESC, gueltigab DESC"));

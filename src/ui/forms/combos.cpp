@@ -9,6 +9,7 @@
 #include "ui/hooks.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/strings.h"
 
 #include <QCollator>
@@ -38,9 +39,9 @@ bool isNumericField(const Record &r, const QString &field)
 }
 
 // A time option hhmm; the default when the option is unset or not above 0.
-int optionTime(const char *name, int def)
+int optionTime(const OptionName &name, int def)
 {
-    const Value v = appContext().option(QString::fromLatin1(name));
+    const Value v = name.value();
     const int n = v.isNull() ? 0 : v.isString() ? v.toString().trimmed().toInt() : int(v.toInt());
     return n > 0 ? n : def;
 }
@@ -548,9 +549,9 @@ xtimecombobox::xtimecombobox(const QString &name, int startTime, int endTime, QW
 {
     // The opening hours of the options nmintime and nmaxtime, 06:00 and 20:00 when unset.
     if (nstarttime == 0)
-        nstarttime = optionTime("nmintime", 600);
+        nstarttime = optionTime(opt::nmintime, 600);
     if (nendtime == 0)
-        nendtime = optionTime("nmaxtime", 2000);
+        nendtime = optionTime(opt::nmaxtime, 2000);
     setInitialRows(timeComboRows(nstarttime, nendtime));
 }
 

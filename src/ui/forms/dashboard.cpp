@@ -6,6 +6,7 @@
 #include "ui/forms/grids.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -44,7 +45,7 @@ constexpr int KeyTextRole = Qt::UserRole + 62;
 
 int scaled(int pixels)
 {
-    const double f = appContext().option(QStringLiteral("nscale")).toDouble();
+    const double f = opt::nscale.value().toDouble();
     return int(std::lround(pixels * (f > 0 ? f : 1.0)));
 }
 
@@ -204,7 +205,7 @@ void xlistwidget::initlist()
     // Styles 2, 4 and 5 share one font: the grid's font at 8 points scaled by the window
     // scale, the last setting of the slot.
     m_slot1 = ctgList->ctGrid->font();
-    const double win = appContext().option(QStringLiteral("nwinscale")).toDouble();
+    const double win = opt::nwinscale.value().toDouble();
     m_slot1.setPointSizeF(8 * (win > 0 ? win : 1.0));
     ncols = 0;
 }

@@ -3,6 +3,7 @@
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/prompter.h"
 #include "util/strings.h"
 
@@ -118,7 +119,7 @@ xdatepicker::xdatepicker(const QString &name, QWidget *parent) : QFrame(parent)
     setObjectName(name);
     setFrameShape(QFrame::StyledPanel);
     // The week begins on Sunday only with an option that says so.
-    nfirstdayofweek = istrue(appContext().option(QStringLiteral("wochenbeginnsonntag"))) ? 1 : 2;
+    nfirstdayofweek = istrue(opt::wochenbeginnsonntag.value()) ? 1 : 2;
 
     const auto label = [this](const char *n, const QString &caption, const QString &tip) {
         auto *l = new xclicklabel(QString::fromLatin1(n), caption, this);

@@ -15,6 +15,7 @@
 #include "util/appcontext.h"
 #include "util/expr.h"
 #include "util/messages.h"
+#include "util/options.h"
 
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -169,7 +170,7 @@ xedittextbs::xedittextbs(const QString &name, const QString &id, QWidget *parent
     : QFrame(parent), cctrlid(id)
 {
     setObjectName(name);
-    inserttextbsatprompt = appContext().option(QStringLiteral("inserttextbsatprompt")).toBool();
+    inserttextbsatprompt = opt::inserttextbsatprompt.value().toBool();
     setFrameShape(QFrame::Box);
     setLineWidth(1);
     auto *l = new QHBoxLayout(this);

@@ -4,6 +4,7 @@
 #include "ui/forms/stdtoolbar.h"
 #include "ui/hooks.h"
 #include "util/appcontext.h"
+#include "util/options.h"
 #include "util/prompter.h"
 
 #include <QVBoxLayout>
@@ -156,11 +157,11 @@ void xemform::reports(const QString &kind)
     if (kind == u"S") {
         if (!creportopt.contains(u'S'))
             return;
-        area += QStringLiteral(";;") + appContext().option(QStringLiteral("repstdserbrief")).toString();
+        area += QStringLiteral(";;") + opt::repstdserbrief.value().toString();
     } else if (kind == u"E") {
         if (!creportopt.contains(u'E'))
             return;
-        area += QStringLiteral(";;") + appContext().option(QStringLiteral("repstdetiketten")).toString();
+        area += QStringLiteral(";;") + opt::repstdetiketten.value().toString();
     } else if (!kind.isEmpty()) {
         return;
     }

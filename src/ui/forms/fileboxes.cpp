@@ -5,6 +5,7 @@
 #include "ui/forms/controls.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/paths.h"
 #include "util/platformdefaults.h"
 #include "util/prompter.h"
@@ -121,7 +122,7 @@ void xselectfiletextbox::afterforminit()
         cfilepatterns = QStringLiteral("Berichte (*.frx):FRX;Etiketten (*.lbx):LBX;"
                                        "Word-Dokumente (*.doc,*.docx):DOC,DOCX;"
                                        "Word-Dokumentvorlagen (*.dot,*.dotx):DOT,DOTX");
-    if (!appContext().option(QStringLiteral("fixdocpath")).toBool())
+    if (!opt::fixdocpath.value().toBool())
         lfixpath = false;
     if (lfixpath) {
         cfixpath = transformPath(cfixpath);

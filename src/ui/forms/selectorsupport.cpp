@@ -7,6 +7,7 @@
 #include "ui/criteria.h"
 #include "ui/forms/xform.h"
 #include "util/appcontext.h"
+#include "util/options.h"
 
 #include <QAtomicInt>
 
@@ -87,7 +88,7 @@ qint64 number(const QueryResult &r, int row, const char *column)
 
 bool clientGroupsInUse()
 {
-    return appContext().option(QStringLiteral("lmangroups")).toBool();
+    return opt::lmangroups.value().toBool();
 }
 
 void markEdited(QWidget *w)

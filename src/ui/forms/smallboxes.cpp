@@ -8,6 +8,7 @@
 #include "ui/formsregistry.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/params.h"
 
 #include <QApplication>
@@ -309,13 +310,12 @@ xvorgnrtextbox::xvorgnrtextbox(const QString &name, QWidget *parent) : QFrame(pa
 
 QString xvorgnrtextbox::key() const
 {
-    return appContext().option(QStringLiteral("ignorevorgnrtype")).toBool() ? cgroup : cgroup + ctype;
+    return opt::ignorevorgnrtype.value().toBool() ? cgroup : cgroup + ctype;
 }
 
 void xvorgnrtextbox::createnr(const QString &type)
 {
-    ctype = !type.isEmpty() && !appContext().option(QStringLiteral("ignorevorgnrtype")).toBool() ? type
-                                                                                                 : QString();
+    ctype = !type.isEmpty() && !opt::ignorevorgnrtype.value().toBool() ? type : QString();
     setvorgnr();
     setEnabled(true);
     cmdConfig->show();
@@ -367,7 +367,7 @@ bool xvorgnrtextbox::eventFilter(QObject *watched, QEvent *event)
 txtkst::txtkst(const QString &name, QWidget *parent) : xtextbox(name, parent)
 {
     controlsource = QStringLiteral("kst");
-    setMaxLength(kstLength(appContext().option(QStringLiteral("beitragsverfahren")).toString()));
+    setMaxLength(kstLength(opt::beitragsverfahren.value().toString()));
 }
 
 } // namespace kita

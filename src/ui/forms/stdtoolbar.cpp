@@ -8,6 +8,7 @@
 #include "ui/hooks.h"
 #include "ui/navigator.h"
 #include "util/appcontext.h"
+#include "util/options.h"
 
 #include <QAction>
 #include <QApplication>
@@ -217,7 +218,7 @@ void xstdtoolbar::refreshfindbuttons(bool find)
 
 void xstdtoolbar::aktualisiereTaskAuswahl()
 {
-    const bool on = appContext().option(QStringLiteral("ltasks")).toBool();
+    const bool on = opt::ltasks.value().toBool();
     setShown(QStringLiteral("cmdTasks"), on);
     setShown(QStringLiteral("cmdNewTask"), on);
     setShown(QStringLiteral("cbotasks"), on);
@@ -293,7 +294,7 @@ void applytoolbarstate(const NavToolbarState &s)
 
 void aktualisiereTaskAuswahl()
 {
-    if (xstdtoolbar *t = toolbars().oToolbar; t && appContext().option(QStringLiteral("ltasks")).toBool())
+    if (xstdtoolbar *t = toolbars().oToolbar; t && opt::ltasks.value().toBool())
         t->aktualisiereTaskAuswahl();
 }
 

@@ -8,6 +8,7 @@
 #include "ui/formsregistry.h"
 #include "util/appcontext.h"
 #include "util/escape.h"
+#include "util/options.h"
 #include "util/params.h"
 
 #include <algorithm>
@@ -100,8 +101,7 @@ xcbohausbanken::xcbohausbanken(const QString &name, QWidget *parent, const QStri
     : xcombobox(name, parent), cbanksource(bankSource)
 {
     if (cbanksource.compare(QStringLiteral("standard"), Qt::CaseInsensitive) == 0)
-        cbanksource = appContext().option(QStringLiteral("manbank")).toBool() ? QStringLiteral("sysmba")
-                                                                              : QStringLiteral("mandanten");
+        cbanksource = opt::manbank.value().toBool() ? QStringLiteral("sysmba") : QStringLiteral("mandanten");
 }
 
 void xcbohausbanken::fill()
@@ -369,7 +369,7 @@ xcboselecttask::xcboselecttask(const QString &name, QWidget *parent) : xcombobox
         ontaskselected(nr);
         setCurrentIndex(0);
     });
-    if (appContext().option(QStringLiteral("ltasks")).toBool())
+    if (opt::ltasks.value().toBool())
         setduetasks();
 }
 

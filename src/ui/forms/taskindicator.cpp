@@ -4,6 +4,7 @@
 #include "ui/formsregistry.h"
 #include "ui/taskcount.h"
 #include "util/appcontext.h"
+#include "util/options.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,7 +59,7 @@ xtaskindikator::xtaskindikator(QWidget *parent, const QString &name) : QFrame(pa
     lblTI->installEventFilter(this);
     imgTI->hide();
     lblTI->hide();
-    setVisible(appContext().option(QStringLiteral("ltasks")).toBool());
+    setVisible(opt::ltasks.value().toBool());
 }
 
 QString xtaskindikator::gettaskrefid() const

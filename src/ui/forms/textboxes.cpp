@@ -17,6 +17,7 @@
 #include "util/expr.h"
 #include "util/messages.h"
 #include "util/moneytext.h"
+#include "util/options.h"
 #include "util/scramble.h"
 #include "util/strings.h"
 #include "util/times.h"
@@ -322,7 +323,7 @@ void xdatetextbox::keyPressEvent(QKeyEvent *e)
     const QString t = e->text();
     if (t.size() == 1 && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         const QChar c = t.at(0);
-        if (dateBoxHandlesChar(c, appContext().option(QStringLiteral("usedateshortcuts")).toBool())) {
+        if (dateBoxHandlesChar(c, opt::usedateshortcuts.value().toBool())) {
             e->accept();
             QDate d;
             if (dateKeyValue(c, value().toDate(), appContext().today(), &d)) {
@@ -470,7 +471,7 @@ xpasswordtextbox::xpasswordtextbox(const QString &name, QWidget *parent) : xtext
     setEchoMode(QLineEdit::Password);
     lsetdefaultvalue = false;
     // The logged-in user's minimum; without a login the least a user object allows.
-    const Value min = appContext().option(QStringLiteral("nminpasswordlength"));
+    const Value min = opt::nminpasswordlength.value();
     pwminlength = min.isNull() ? 5 : int(min.toInt());
 }
 

@@ -21,6 +21,7 @@
 #include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 #include "util/prompter.h"
 #include "util/scramble.h"
 
@@ -46,7 +47,7 @@ using usersdb::sysTable;
 // The installation's password salt.
 QString passwordKey()
 {
-    return appContext().option(QStringLiteral("pwkeyhex")).toString();
+    return opt::pwkeyhex.value().toString();
 }
 
 // The role box: a right click opens the form's menu for it.

@@ -8,6 +8,7 @@
 #include "program/menu/menudef.h"
 #include "users/xuser.h"
 #include "util/messages.h"
+#include "util/options.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -67,8 +68,8 @@ bool mayCreateChildren()
 
 QString firstImportCall()
 {
-    const QString name = optionText(QStringLiteral("importvar1name")).trimmed();
-    const QString call = optionText(QStringLiteral("importvar1methode")).trimmed();
+    const QString name = optionText(opt::importvar1name).trimmed();
+    const QString call = optionText(opt::importvar1methode).trimmed();
     if (name.isEmpty() || call.isEmpty() || call.toUpper().contains(u"FEHLZEIT"))
         return QString();
     return call;
@@ -139,7 +140,7 @@ xapptoolbar::xapptoolbar(QWidget *parent) : xtoolbar(QStringLiteral("Verwaltung"
     addSeparator();
 
     b = add("cmdDienstplan", "Dienstplan", "Dienstplan", "dienstp.bmp", "F");
-    b->visibleWhen = [] { return option(QStringLiteral("ldienstplan")); };
+    b->visibleWhen = [] { return option(opt::ldienstplan); };
     b->enabledWhen = [] { return !locked(QStringLiteral("dp")); };
     b->onclick = [] {
         if (!locked(QStringLiteral("dp")))
@@ -159,8 +160,8 @@ xapptoolbar::xapptoolbar(QWidget *parent) : xtoolbar(QStringLiteral("Verwaltung"
     b->notOverModal = true;
     b->enabledWhen = [] { return !locked(QStringLiteral("analyse")); };
     b->onclick = [] {
-        open(option(QStringLiteral("zeitkatklv")) ? QStringLiteral("frmAsGruppenbelegung")
-                                                  : QStringLiteral("frmAsAnalyse"));
+        open(option(opt::zeitkatklv) ? QStringLiteral("frmAsGruppenbelegung")
+                                     : QStringLiteral("frmAsAnalyse"));
     };
     addSeparator();
 
@@ -246,7 +247,7 @@ xappbutton *xapptoolbar::button(const QString &name) const
 
 void xapptoolbar::refreshstate()
 {
-    const bool captions = option(QStringLiteral("toolbuttoncaptions"));
+    const bool captions = option(opt::toolbuttoncaptions);
     const bool zreport = evaluationsOnly();
     for (QAction *a : actions()) {
         auto *b = qobject_cast<xappbutton *>(widgetForAction(a));

@@ -11,6 +11,7 @@
 #include "ui/forms/stdtoolbar.h"
 #include "ui/forms/uihost.h"
 #include "ui/hooks.h"
+#include "util/options.h"
 
 #include <QPointer>
 
@@ -44,7 +45,7 @@ void installMainMenu(xapplication &app, UiHost &host)
         g_menu = new MainMenu(main, mainMenuDefinition(), main);
         g_menu->build();
         // Where the user left them last time, docked at the top the first time.
-        toolbars().showtoolbar(goApp && goApp->option(QStringLiteral("toolbuttoncaptions")).toBool());
+        toolbars().showtoolbar(goApp && opt::toolbuttoncaptions.value(*goApp).toBool());
     };
 }
 

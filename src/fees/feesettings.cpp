@@ -1,0 +1,159 @@
+#include "fees/feesettings.h"
+
+#include "util/appcontext.h"
+
+namespace kita {
+
+using St = SettingStore;
+using Ty = SettingType;
+
+const ExportSettingDefs &exportSettingDefs()
+{
+    // clang-format off
+    auto on = [](const char *key, const QString &caption, bool def = false) {
+        return setting(QStringLiteral("chb") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Switch, def); };
+    auto text = [](const char *key, const QString &caption) {
+        return setting(QStringLiteral("txt") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Text, ""); };
+    auto number = [](const char *key, const QString &caption) {
+        return setting(QStringLiteral("txt") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Number, 0); };
+    static const ExportSettingDefs d{
+        number("TestDebitorenNrInReferenz", "Debitorennummer in der Mandatsreferenz prüfen"),
+        on("SetExternPositionAsBezahlt", "Positionen externer Beitragszahler als bezahlt kennzeichnen"),
+        number("BelegNrOffset", "Versatz der Belegnummern"),
+        on("ExportVorSEPA", "Export vor den SEPA-Lastschriften"),
+        on("HideFaellig", "Fälligkeitsdatum ausblenden"),
+        setting("chbSetBezahltBeiLS", St::Fee, "Beitrag", "SetBezahltBeiLS", "Bei Lastschrift als bezahlt kennzeichnen"),
+        number("FixBuchungsMonate", "Feste Buchungsmonate"),
+        number("FixFerienbuchungsMonate", "Feste Ferienbuchungsmonate"),
+        text("AbrPeriodeConnChar", "Trennzeichen im Abrechnungszeitraum"),
+        on("DebitorNrJeKind", "Debitorennummer je Kind"),
+        on("KindAlsDebitor", "Kindname als Debitorbezeichnung"),
+        on("BelegNrProJahr", "Belegnummern pro Jahr"),
+        on("BelegNrJeMandant", "Belegnummern je Mandant", true),
+        on("VorhandeneBelegnummernIgnorieren", "Vorhandene Belegnummern ignorieren"),
+        on("ElternbeitragszuschussVerrechnen", "Elternbeitragszuschuss verrechnen"),
+        on("ExportDebitoren", "Debitoren exportieren"),
+        on("ExterneDebitorenAusschliessen", "Externe Debitoren ausschließen"),
+        text("DebitorenAusschliessen", "Debitoren ausschließen"),
+        number("DebitorenAusschliessenGroesser", "Debitoren ausschließen größer als"),
+        number("DebitorenAusschliessenKleiner", "Debitoren ausschließen kleiner als"),
+        setting("txtDebitorenNrStellen", St::Fee, "", "DebitorenNrStellen", "Stellen der Debitorennummer", Ty::Number, 7),
+        on("PositionJeKostenstelle", "Position je Kostenstelle"),
+        number("BelegNrStellen", "Stellen der Belegnummer"),
+        number("LfdNrStellen", "Stellen der laufenden Nummer"),
+        on("ExtAufBZ", "Externe Anteile auf Debitor Beitragszahler buchen"),
+        on("ExportAllBasisBZ", "Alle Basisbeitragszahler exportieren"),
+        on("ExtBZFadJeAdress", "Debitorennummer externer Beitragszahler je Adresse"),
+        on("PruefeFadNrBereich", "Bereich der Debitorennummern prüfen"),
+        text("JAPrefix", "Präfix Jugendamt"),
+        text("WBZPrefix", "Präfix weiterer Beitragszahler"),
+        text("EXTPrefix", "Präfix externer Beitragszahler"),
+        on("SeperateExternBuchungen", "Externe Buchungen getrennt"),
+        number("ExternFadNrVon", "Externe Debitorennummern von"),
+        number("ExternFadNrBis", "Externe Debitorennummern bis"),
+        on("DebitorNummernVergeben", "Debitorennummern vergeben"),
+        on("DebitorNummernPool", "Debitorennummern aus einem Pool"),
+        on("DebitorNummernPoolJeMandant", "Pool der Debitorennummern je Mandant"),
+        text("DebitorNummernMuster", "Muster der Debitorennummern"),
+        on("DebitorNrIstKindID", "Debitorennummer ist die Kind-ID"),
+        text("SubVersion", "Unterversion der Schnittstelle"),
+        on("DebitorNummernGlobal", "Debitorennummern mandantenübergreifend"),
+        on("DebitorenNrZusatz", "Zusatz zur Debitorennummer"),
+        on("ResetFadNummern", "Debitorennummern zurücksetzen"),
+        setting("txtDebitorNummernIncrement", St::Fee, "", "DebitorNummernIncrement", "Schrittweite der Debitorennummern",
+                Ty::Number, 1),
+    };
+    // clang-format on
+    return d;
+}
+
+QList<const SettingDef *> ExportSettingDefs::all() const
+{
+    return {&testdebitorennrinreferenz,
+            &setexternpositionasbezahlt,
+            &belegnroffset,
+            &exportvorsepa,
+            &hidefaellig,
+            &setbezahltbeils,
+            &fixbuchungsmonate,
+            &fixferienbuchungsmonate,
+            &abrperiodeconnchar,
+            &debitornrjekind,
+            &kindalsdebitor,
+            &belegnrprojahr,
+            &belegnrjemandant,
+            &vorhandenebelegnummernignorieren,
+            &elternbeitragszuschussverrechnen,
+            &exportdebitoren,
+            &externedebitorenausschliessen,
+            &debitorenausschliessen,
+            &debitorenausschliessengroesser,
+            &debitorenausschliessenkleiner,
+            &debitorennrstellen,
+            &positionjekostenstelle,
+            &belegnrstellen,
+            &lfdnrstellen,
+            &extaufbz,
+            &exportallbasisbz,
+            &extbzfadjeadress,
+            &pruefefadnrbereich,
+            &japrefix,
+            &wbzprefix,
+            &extprefix,
+            &seperateexternbuchungen,
+            &externfadnrvon,
+            &externfadnrbis,
+            &debitornummernvergeben,
+            &debitornummernpool,
+            &debitornummernpooljemandant,
+            &debitornummernmuster,
+            &debitornristkindid,
+            &subversion,
+            &debitornummernglobal,
+            &debitorennrzusatz,
+            &resetfadnummern,
+            &debitornummernincrement};
+}
+
+QString FeeSectionStores::text(const SettingDef &d) const
+{
+    if (d.store != SettingStore::Fee)
+        return SettingStores::text(d);
+    return m_ini.get(d.section.isEmpty() ? m_section : d.section, d.key);
+}
+
+bool FeeSectionStores::write(const SettingDef &d, const Value &v) const
+{
+    if (d.store != SettingStore::Fee)
+        return SettingStores::write(d, v);
+    return m_ini.set(d.section.isEmpty() ? m_section : d.section, d.key, v);
+}
+
+bool feeSwitch(const SettingDef &d, const SettingStores &stores, bool classDefault)
+{
+    SettingDef own = d;
+    own.def = Value(classDefault);
+    own.from = {};
+    return settingValue(own, stores).toBool();
+}
+
+QString feeText(const SettingDef &d, const SettingStores &stores, const QString &classDefault)
+{
+    const QString v = stores.text(d).trimmed();
+    return v.isEmpty() ? classDefault : v;
+}
+
+qint64 feeNumber(const SettingDef &d, const SettingStores &stores)
+{
+    return settingValue(d, stores).toInt();
+}
+
+qint64 feeNumber(const SettingDef &d, const SettingStores &stores, qint64 classDefault)
+{
+    SettingDef own = d;
+    own.def = Value(classDefault);
+    own.from = {};
+    return feeNumber(own, stores);
+}
+
+} // namespace kita

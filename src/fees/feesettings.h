@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/settings.h"
+
+namespace kita {
+
+class IniProfile;
+
+// The entries of the fee store that the billing run and the exporter base read and the options
+// dialog does not show, one row each; the rows it shows are those of optionDefs(). An exporter
+// declares its own switches here, so that the store, the default and the round trip are the
+// table's.
+struct ExportSettingDefs
+{
+    // The billing run.
+    SettingDef testdebitorennrinreferenz, setexternpositionasbezahlt, belegnroffset;
+    // The collection assistant.
+    SettingDef exportvorsepa, hidefaellig, setbezahltbeils;
+    // The fee types' fixed booking months.
+    SettingDef fixbuchungsmonate, fixferienbuchungsmonate;
+    // The exporter base.
+    SettingDef abrperiodeconnchar, debitornrjekind, kindalsdebitor, belegnrprojahr, belegnrjemandant,
+        vorhandenebelegnummernignorieren, elternbeitragszuschussverrechnen, exportdebitoren,
+        externedebitorenausschliessen, debitorenausschliessen, debitorenausschliessengroesser,
+        debitorenausschliessenkleiner, debitorennrstellen, positionjekostenstelle, belegnrstellen,
+        lfdnrstellen, extaufbz, exportallbasisbz, extbzfadjeadress, pruefefadnrbereich, japrefix, wbzprefix,
+        extprefix, seperateexternbuchungen, externfadnrvon, externfadnrbis;
+    // The debtor numbers.
+    SettingDef debitornummernvergeben, debitornummernpool, debitornummernpooljemandant, debitornummernmuster,
+        debitornristkindid, subversion, debitornummernglobal, debitorennrzusatz, resetfadnummern,
+        debitornummernincrement;
+
+    QList<const SettingDef *> all() const;
+};
+
+const ExportSettingDefs &exportSettingDefs();
+
+// The fee store of a run that has chosen its ini and section itself: rows of the fee store are
+// read and written there, every other row as the running program keeps it.
+class FeeSectionStores : public SettingStores
+{
+public:
+    FeeSectionStores(const IniProfile &ini, const QString &section) : m_ini(ini), m_section(section) {}
+    QString text(const SettingDef &d) const override;
+    bool write(const SettingDef &d, const Value &v) const override;
+
+private:
+    const IniProfile &m_ini;
+    QString m_section;
+};
+
+// A row's value where the exporter gives the default of its own procedure.
+bool feeSwitch(const SettingDef &d, const SettingStores &stores, bool classDefault);
+QString feeText(const SettingDef &d, const SettingStores &stores, const QString &classDefault);
+qint64 feeNumber(const SettingDef &d, const SettingStores &stores);
+qint64 feeNumber(const SettingDef &d, const SettingStores &stores, qint64 classDefault);
+
+} // namespace kita
