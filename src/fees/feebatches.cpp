@@ -385,17 +385,11 @@ bool FeeBatchCreate::createbv()
                 bb.setbezugsdatum(dbegdate);
                 takeBookings(bb, kindnr);
                 bb.setbelegpositionen();
-                bb.calcsummen();
-                if (!bb.write())
-                    return failAt(name,
-                                  QStringLiteral("Beitragsvereinbarung konnte nicht "
-                                                 "gespeichert werden."),
-                                  bb.cerror);
-                ++nupdatedbv;
-                addlog(name,
-                       QStringLiteral("Beitragsvereinbarung ab dem ") + formatDate(dbegdate) +
-                           QStringLiteral(" wurde angelegt."),
-                       1);
+                if (!store(bb, name, QStringLiteral("Beitragsvereinbarung konnte nicht gespeichert werden."),
+                           QStringLiteral("Beitragsvereinbarung ab dem ") + formatDate(dbegdate) +
+                               QStringLiteral(" wurde angelegt."),
+                           nupdatedbv))
+                    return false;
             }
             return true;
         });
@@ -564,15 +558,11 @@ bool FeeBatchEnd::handle(qint64 bgnr)
         bb.ds.set(QStringLiteral("gueltigbis"), Value(denddate));
         bb.setbezugsdatum(denddate);
         takeBookings(bb, kindnr);
-        bb.calcsummen();
-        if (!bb.write())
-            return failAt(m_child, QStringLiteral("Die Vereinbarung konnte nicht abgeschlossen werden."),
-                          bb.cerror);
-        ++nclosedbv;
-        addlog(m_child,
-               QStringLiteral("Vereinbarung wurde zum ") + formatDate(denddate) +
-                   QStringLiteral(" abgeschlossen."),
-               1);
+        if (!store(bb, m_child, QStringLiteral("Die Vereinbarung konnte nicht abgeschlossen werden."),
+                   QStringLiteral("Vereinbarung wurde zum ") + formatDate(denddate) +
+                       QStringLiteral(" abgeschlossen."),
+                   nclosedbv))
+            return false;
     }
     if (!lfolgebv)
         return true;
@@ -623,18 +613,13 @@ bool FeeBatchEnd::handle(qint64 bgnr)
     nb.setbezugsdatum(next);
     takeBookings(nb, kindnr);
     nb.setbelegpositionen();
-    nb.calcsummen();
-    if (!nb.write())
-        return failAt(m_child,
-                      copies()
-                          ? QStringLiteral("Kopie für Folgevereinbarung konnte nicht gespeichert werden.")
-                          : QStringLiteral("Folgevereinbarung konnte nicht gespeichert werden."),
-                      nb.cerror);
-    ++nupdatedbv;
-    addlog(m_child,
-           QStringLiteral("Folgevereinbarung ab dem ") + formatDate(next) +
-               QStringLiteral(" wurde angelegt."),
-           1);
+    if (!store(nb, m_child,
+               copies() ? QStringLiteral("Kopie für Folgevereinbarung konnte nicht gespeichert werden.")
+                        : QStringLiteral("Folgevereinbarung konnte nicht gespeichert werden."),
+               QStringLiteral("Folgevereinbarung ab dem ") + formatDate(next) +
+                   QStringLiteral(" wurde angelegt."),
+               nupdatedbv))
+        return false;
     if (!copies())
         return true;
     nnewbvnr = nb.vkey.toInt();
@@ -714,15 +699,11 @@ bool FeeBatchRefresh::refresh()
             bb.calcsummen();
             if (sums() == before)
                 continue;
-            if (!bb.write())
-                return failAt(child,
-                              QStringLiteral("Die Beitragsvereinbarung konnte nicht gespeichert werden."),
-                              bb.cerror);
-            ++nupdatedbv;
-            addlog(child,
-                   QStringLiteral("Beitragsvereinbarung zum ") + formatDate(day) +
-                       QStringLiteral(" aktualisiert."),
-                   1);
+            if (!store(bb, child, QStringLiteral("Die Beitragsvereinbarung konnte nicht gespeichert werden."),
+                       QStringLiteral("Beitragsvereinbarung zum ") + formatDate(day) +
+                           QStringLiteral(" aktualisiert."),
+                       nupdatedbv))
+                return false;
         }
         return true;
     });
