@@ -1,6 +1,7 @@
 #include "admin/backup.h"
 
 #include "admin/backupfolders_p.h"
+#include "admin/guardedrun.h"
 #include "app/xapplication.h"
 #include "data/boenv.h"
 #include "data/changelog.h"
@@ -398,6 +399,7 @@ int batchbackupjob(xapplication &app, int group)
 void installAdmin(xapplication &app)
 {
     app.steps.batchbackup = [&app](int group) { batchbackupjob(app, group); };
+    installRunBackup();
 }
 
 } // namespace kita

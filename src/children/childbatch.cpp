@@ -9,10 +9,12 @@
 #include "data/cursors.h"
 #include "data/session.h"
 #include "data/sysids.h"
+#include "io/batchrun.h"
 #include "io/logfile.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/escape.h"
+#include "util/messages.h"
 #include "util/strings.h"
 
 namespace kita {
@@ -237,9 +239,18 @@ QString removemerkmal(const QString &merkmale, const QString &name)
 BatchResult austrittkinder(const QList<qint64> &kinder, const AustrittRun &run, QString *protocolFile)
 {
     BatchResult result;
-    xlogfile log;
-    log.openlog(QStringLiteral("Austritt"), true,
-                QStringLiteral("Protokoll zum Setzen des Austrittsdatums bei Kindern"));
+    // Each child keeps all its changes or none; a kill at any write keeps none of the run.
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Protokoll zum Setzen des Austrittsdatums bei Kindern");
+    setup.logType = QStringLiteral("Austritt");
+    setup.table = QStringLiteral("kind");
+    setup.protocol = true;
+    BatchRun frame(setup);
+    if (!frame.start()) {
+        MsgErr(frame.error());
+        return result;
+    }
+    xlogfile &log = frame.log();
     log.addpar(escaped(clientTitle()) + QStringLiteral(", ") + DateToC(appContext().today()));
     log.add(QStringLiteral("<p>"));
     bokind kind;
@@ -249,34 +260,42 @@ BatchResult austrittkinder(const QList<qint64> &kinder, const AustrittRun &run, 
     beleg->lbufferoriginal = true;
     beleg->llogdatachange = true;
     for (qint64 kindnr : kinder) {
-        ChildSaveLock lock(kind, kindnr);
-        if (!lock.ok())
+        QList<QPair<QString, int>> lines;
+        const bool changed = frame.unit([&] {
+            ChildSaveLock lock(kind, kindnr);
+            if (!lock.ok())
+                return false;
+            if (!kind.setaustritt(kindnr, run.datum, run.grund, run.override_))
+                return false;
+            lines << qMakePair(kind.cmessage, 1);
+            bool ok = true;
+            const auto closed = [&](const QString &message) {
+                if (!message.isEmpty())
+                    lines << qMakePair(message, 6);
+            };
+            if (run.buchungen) {
+                ok = belegung.abschliessen(kindnr, run.datum);
+                closed(belegung.cmessage);
+                ok = ok && gruki.abschliessen(kindnr, run.datum);
+                closed(gruki.cmessage);
+            }
+            if (ok && run.beitraege) {
+                QString message;
+                ok = closeFeeAgreements(*beleg, kindnr, run.datum, message);
+                closed(message);
+            }
+            // Nothing of a child stays unless all of its changes are written.
+            return ok && lock.commit();
+        });
+        if (!changed)
             continue;
-        if (!kind.setaustritt(kindnr, run.datum, run.grund, run.override_))
-            continue;
-        QList<QPair<QString, int>> lines{{kind.cmessage, 1}};
-        bool ok = true;
-        const auto closed = [&](const QString &message) {
-            if (!message.isEmpty())
-                lines << qMakePair(message, 6);
-        };
-        if (run.buchungen) {
-            ok = belegung.abschliessen(kindnr, run.datum);
-            closed(belegung.cmessage);
-            ok = ok && gruki.abschliessen(kindnr, run.datum);
-            closed(gruki.cmessage);
-        }
-        if (ok && run.beitraege) {
-            QString message;
-            ok = closeFeeAgreements(*beleg, kindnr, run.datum, message);
-            closed(message);
-        }
-        // Nothing of a child stays unless all of its changes are written.
-        if (!ok || !lock.commit())
-            continue;
-        for (const auto &l : lines)
-            log.addline(escaped(l.first).replace(u'\n', QStringLiteral("<br />")), Value(qint64(l.second)));
+        for (const auto &l : std::as_const(lines))
+            frame.line(escaped(l.first).replace(u'\n', QStringLiteral("<br />")), LineColour(l.second));
         result.changed << kindnr;
+    }
+    if (!frame.commit()) {
+        MsgErr(QStringLiteral("Die Änderungen konnten nicht gespeichert werden:\n") + frame.error());
+        result.changed.clear();
     }
     log.add(QStringLiteral("</p>"));
     log.addpar(QStringLiteral("<b>") +
@@ -284,9 +303,9 @@ BatchResult austrittkinder(const QList<qint64> &kinder, const AustrittRun &run, 
                                          QStringLiteral(" Kindern wurden die Austrittsdaten gesetzt!")
                                    : QStringLiteral("Es konnten keine Austrittsdaten gesetzt werden!")) +
                QStringLiteral("</b>"));
-    log.closelogandview(appContext().silent());
+    frame.closeProtocol(true);
     if (protocolFile)
-        *protocolFile = log.getlogfilename();
+        *protocolFile = frame.protocolFile();
     return result;
 }
 

@@ -35,7 +35,8 @@ QString removemerkmal(const QString &merkmale, const QString &name);
 // later one (every child with override); on request the child's bookings and group
 // assignments, and its fee agreements, ended at the date and those that begin after
 // it removed. Writes the HTML protocol "Austritt" of the client and shows it; its
-// file name is left in protocolFile.
+// file name is left in protocolFile. The children's changes are units of one run:
+// they are committed together at its end.
 struct AustrittRun
 {
     QDate datum;

@@ -8,6 +8,7 @@
 #include "data/odbc.h"
 #include "data/session.h"
 #include "fees/bbeleg.h"
+#include "io/batchrun.h"
 #include "io/logfile.h"
 #include "kitayear/kindbelegung.h"
 #include "util/appcontext.h"
@@ -115,37 +116,86 @@ bool FeeBatch::runLocked(int fromYear, int fromMonth, int toYear, int toMonth, b
             return false;
         }
     }
-    QStringList taken;
-    const auto freeAll = [&] {
-        for (const QString &k : std::as_const(taken))
-            lock.free(k);
+    BatchRunSetup setup;
+    // The changes belong where the vouchers are stored: on the server in server mode.
+    setup.table = QStringLiteral("bbeleg");
+    for (int m = first; m <= last; ++m)
+        setup.locks << lockKey(m / 12, m % 12 + 1);
+    setup.lockRefused = [](const QString &key, const QString &holder) {
+        return QStringLiteral("Die Änderung ist derzeit nicht möglich, da der Monat %1 von %2 "
+                              "bearbeitet oder abgerechnet wird.")
+            .arg(key.mid(6, 2) + u'/' + key.mid(2, 4), holder);
     };
-    for (int m = first; m <= last; ++m) {
-        const QString key = lockKey(m / 12, m % 12 + 1);
-        if (!lock.set(key, QString(), true)) {
-            freeAll();
-            cerror = QStringLiteral("Die Änderung ist derzeit nicht möglich, da der Monat %1 von %2 "
-                                    "bearbeitet oder abgerechnet wird.")
-                         .arg(key.mid(6, 2) + u'/' + key.mid(2, 4), lock.clockuser);
-            return false;
-        }
-        taken << key;
+    BatchRun run(setup);
+    if (!run.start()) {
+        cerror = run.error();
+        return false;
     }
-    bool ok = false;
-    {
-        // The transaction belongs where the vouchers are stored: on the server in server mode.
-        Connection *store = tableConnection(QStringLiteral("bbeleg"));
-        Connection &c = store ? *store : s->connection();
-        Transaction t(c);
-        if (!t.isActive())
-            cerror = c.lastError();
-        else if (body())
-            ok = t.commit();
-        if (!ok && cerror.isEmpty())
-            cerror = c.lastError();
+    if (!body()) {
+        run.rollback();
+        if (cerror.isEmpty())
+            cerror = run.connection().lastError();
+        return false;
     }
-    freeAll();
-    return ok;
+    if (!run.commit()) {
+        cerror = run.error();
+        return false;
+    }
+    return true;
+}
+
+bool FeeBatch::runLocked(const QString &fromJM, const QString &toJM, const std::function<bool()> &body)
+{
+    return runLocked(fromJM.left(4).toInt(), fromJM.mid(4, 2).toInt(), toJM.left(4).toInt(),
+                     toJM.mid(4, 2).toInt(), false, body);
+}
+
+bool FeeBatch::validJM(const QString &jm)
+{
+    if (jm.size() != 6)
+        return false;
+    bool y = false, m = false;
+    const int year = jm.left(4).toInt(&y);
+    const int month = jm.mid(4, 2).toInt(&m);
+    return y && m && year > 1900 && month >= 1 && month <= 12;
+}
+
+QString FeeBatch::monthText(const QString &jm)
+{
+    return formatDate(QDate(jm.left(4).toInt(), jm.mid(4, 2).toInt(), 1), QStringLiteral("MMM jjjj"));
+}
+
+BelegPosition &FeeBatch::newPosition(boBBeleg &bb, const QString &ptyp, qint64 bartnr, const QString &text,
+                                     Money menge, Money ebetrag)
+{
+    BelegPosition &p = bb.opos(++bb.nposcount);
+    p = BelegPosition();
+    p.editstat = QStringLiteral("1");
+    p.ptyp = ptyp;
+    p.lfdnr = bb.nposcount;
+    p.bartnr = bartnr;
+    p.text = text;
+    p.menge = menge;
+    p.ebetrag = ebetrag;
+    return p;
+}
+
+void FeeBatch::reopenBilled(boBBeleg &bb)
+{
+    if (const QString st = bb.ds.value(QStringLiteral("bstatus")).toString().trimmed();
+        st == u"A" || st == u"T")
+        bb.ds.set(QStringLiteral("bstatus"), Value(bb.getpositionenstatus()));
+}
+
+bool FeeBatch::store(boBBeleg &bb, const QString &child, const QString &failed, const QString &done,
+                     int &count, int changes)
+{
+    bb.calcsummen();
+    if (!bb.write())
+        return failAt(child, failed, bb.cerror);
+    count += changes;
+    addlog(child, done, 1);
+    return true;
 }
 
 bool FeeBatch::readChild(qint64 kindnr, QString &name, QDate &leaving)
@@ -336,17 +386,11 @@ bool FeeBatchCreate::createbv()
                 bb.setbezugsdatum(dbegdate);
                 takeBookings(bb, kindnr);
                 bb.setbelegpositionen();
-                bb.calcsummen();
-                if (!bb.write())
-                    return failAt(name,
-                                  QStringLiteral("Beitragsvereinbarung konnte nicht "
-                                                 "gespeichert werden."),
-                                  bb.cerror);
-                ++nupdatedbv;
-                addlog(name,
-                       QStringLiteral("Beitragsvereinbarung ab dem ") + formatDate(dbegdate) +
-                           QStringLiteral(" wurde angelegt."),
-                       1);
+                if (!store(bb, name, QStringLiteral("Beitragsvereinbarung konnte nicht gespeichert werden."),
+                           QStringLiteral("Beitragsvereinbarung ab dem ") + formatDate(dbegdate) +
+                               QStringLiteral(" wurde angelegt."),
+                           nupdatedbv))
+                    return false;
             }
             return true;
         });
@@ -515,15 +559,11 @@ bool FeeBatchEnd::handle(qint64 bgnr)
         bb.ds.set(QStringLiteral("gueltigbis"), Value(denddate));
         bb.setbezugsdatum(denddate);
         takeBookings(bb, kindnr);
-        bb.calcsummen();
-        if (!bb.write())
-            return failAt(m_child, QStringLiteral("Die Vereinbarung konnte nicht abgeschlossen werden."),
-                          bb.cerror);
-        ++nclosedbv;
-        addlog(m_child,
-               QStringLiteral("Vereinbarung wurde zum ") + formatDate(denddate) +
-                   QStringLiteral(" abgeschlossen."),
-               1);
+        if (!store(bb, m_child, QStringLiteral("Die Vereinbarung konnte nicht abgeschlossen werden."),
+                   QStringLiteral("Vereinbarung wurde zum ") + formatDate(denddate) +
+                       QStringLiteral(" abgeschlossen."),
+                   nclosedbv))
+            return false;
     }
     if (!lfolgebv)
         return true;
@@ -575,18 +615,13 @@ bool FeeBatchEnd::handle(qint64 bgnr)
     nb.setbezugsdatum(next);
     takeBookings(nb, kindnr);
     nb.setbelegpositionen();
-    nb.calcsummen();
-    if (!nb.write())
-        return failAt(m_child,
-                      copies()
-                          ? QStringLiteral("Kopie für Folgevereinbarung konnte nicht gespeichert werden.")
-                          : QStringLiteral("Folgevereinbarung konnte nicht gespeichert werden."),
-                      nb.cerror);
-    ++nupdatedbv;
-    addlog(m_child,
-           QStringLiteral("Folgevereinbarung ab dem ") + formatDate(next) +
-               QStringLiteral(" wurde angelegt."),
-           1);
+    if (!store(nb, m_child,
+               copies() ? QStringLiteral("Kopie für Folgevereinbarung konnte nicht gespeichert werden.")
+                        : QStringLiteral("Folgevereinbarung konnte nicht gespeichert werden."),
+               QStringLiteral("Folgevereinbarung ab dem ") + formatDate(next) +
+                   QStringLiteral(" wurde angelegt."),
+               nupdatedbv))
+        return false;
     if (!copies())
         return true;
     nnewbvnr = nb.vkey.toInt();
@@ -666,15 +701,11 @@ bool FeeBatchRefresh::refresh()
             bb.calcsummen();
             if (sums() == before)
                 continue;
-            if (!bb.write())
-                return failAt(child,
-                              QStringLiteral("Die Beitragsvereinbarung konnte nicht gespeichert werden."),
-                              bb.cerror);
-            ++nupdatedbv;
-            addlog(child,
-                   QStringLiteral("Beitragsvereinbarung zum ") + formatDate(day) +
-                       QStringLiteral(" aktualisiert."),
-                   1);
+            if (!store(bb, child, QStringLiteral("Die Beitragsvereinbarung konnte nicht gespeichert werden."),
+                       QStringLiteral("Beitragsvereinbarung zum ") + formatDate(day) +
+                           QStringLiteral(" aktualisiert."),
+                       nupdatedbv))
+                return false;
         }
         return true;
     });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/money.h"
+
 #include <QDate>
 #include <QList>
 #include <QPair>
@@ -47,6 +49,8 @@ protected:
     // everything (with cerror set).
     bool runLocked(int fromYear, int fromMonth, int toYear, int toMonth, bool openEnded,
                    const std::function<bool()> &body);
+    // The same over the months from..to given as yyyymm.
+    bool runLocked(const QString &fromJM, const QString &toJM, const std::function<bool()> &body);
     void addlog(const QString &child, const QString &text, int status)
     {
         lines.append({child, text, status});
@@ -68,6 +72,20 @@ protected:
                            bool create, bool &made);
     // The child's name for the protocol and the messages.
     QString childName(qint64 kindnr);
+    // A month yyyymm of a year after 1900.
+    static bool validJM(const QString &jm);
+    // The month yyyymm as the protocol names it ("Mär 2025").
+    static QString monthText(const QString &jm);
+    // A new open position at the end of the record (the caller checked there is room).
+    static struct BelegPosition &newPosition(class boBBeleg &bb, const QString &ptyp, qint64 bartnr,
+                                             const QString &text, Money menge, Money ebetrag);
+    // A billed voucher given new open positions is partly billed again, so that the next
+    // run of its month bills them.
+    static void reopenBilled(class boBBeleg &bb);
+    // Sums up and writes the record: counted (by changes) and protocolled with done, or the
+    // batch stops with failed.
+    bool store(class boBBeleg &bb, const QString &child, const QString &failed, const QString &done,
+               int &count, int changes = 1);
     // Stops the batch at a record that cannot be written: names child and reason.
     bool failAt(const QString &child, const QString &what, const QString &why);
     void writeLines(xlogfile &log) const;

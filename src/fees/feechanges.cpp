@@ -18,16 +18,6 @@ QString jmOf(const QDate &d)
     return d.isValid() ? formatJM(d) : QString();
 }
 
-bool validJM(const QString &jm)
-{
-    if (jm.size() != 6)
-        return false;
-    bool y = false, m = false;
-    const int year = jm.left(4).toInt(&y);
-    const int month = jm.mid(4, 2).toInt(&m);
-    return y && m && year > 1900 && month >= 1 && month <= 12;
-}
-
 } // namespace
 
 QStringList FeeChanges::months(const QString &from, const QString &to)
@@ -204,9 +194,7 @@ bool FeeChanges::check()
             missing = true;
             continue;
         }
-        const QString what =
-            QStringLiteral("Der Monatsbeleg ") +
-            formatDate(QDate(jm.left(4).toInt(), jm.mid(4, 2).toInt(), 1), QStringLiteral("MMM jjjj"));
+        const QString what = QStringLiteral("Der Monatsbeleg ") + monthText(jm);
         boBBeleg bb;
         if (!bb.read(Value(it->bgnr)))
             refuse(what + QStringLiteral(" konnte nicht gelesen werden."));
@@ -227,15 +215,8 @@ bool FeeChanges::check()
 
 void FeeChanges::addLine(boBBeleg &bb, const Line &line, const QString &payer) const
 {
-    BelegPosition &p = bb.opos(++bb.nposcount);
-    p = BelegPosition();
-    p.editstat = QStringLiteral("1");
-    p.ptyp = QStringLiteral("B");
-    p.lfdnr = bb.nposcount;
-    p.bartnr = line.bartnr;
-    p.text = line.text;
-    p.menge = Money::fromWhole(1);
-    p.ebetrag = line.betrag;
+    BelegPosition &p =
+        newPosition(bb, QStringLiteral("B"), line.bartnr, line.text, Money::fromWhole(1), line.betrag);
     const QChar kind = payer.at(0);
     const qint64 number = payer.mid(1).toLongLong();
     if (kind == u'B') {
@@ -264,50 +245,41 @@ bool FeeChanges::write()
     QDate leaving;
     readChild(nkindnr, child, leaving);
     const QList<Voucher> found = vouchers(cvonjm, cbisjm);
-    const bool ok = runLocked(
-        cvonjm.left(4).toInt(), cvonjm.mid(4, 2).toInt(), cbisjm.left(4).toInt(), cbisjm.mid(4, 2).toInt(),
-        false, [&] {
-            for (const QString &jm : range) {
-                const auto it =
-                    std::find_if(found.begin(), found.end(), [&](const Voucher &b) { return b.jm == jm; });
-                boBBeleg bb;
-                const QString month = formatDate(QDate(jm.left(4).toInt(), jm.mid(4, 2).toInt(), 1),
-                                                 QStringLiteral("MMM jjjj"));
-                if (it != found.end()) {
-                    if (!bb.read(Value(it->bgnr)))
-                        return failAt(child,
-                                      QStringLiteral("Der Monatsbeleg ") + month +
-                                          QStringLiteral(" konnte nicht gelesen werden."),
-                                      bb.cerror);
-                } else {
-                    bb.cbtyp = QStringLiteral("B");
-                    bb.cjahrmonat = jm;
-                    bb.nbvnr = nbvnr;
-                    if (!bb.new_(Value(nkindnr)))
-                        return failAt(child,
-                                      QStringLiteral("Der Monatsbeleg ") + month +
-                                          QStringLiteral(" konnte nicht angelegt werden."),
-                                      bb.cerror);
-                }
-                for (int i = 0; i < 4; ++i)
-                    if (positions[i].complete() && bb.nposcount < boBBeleg::nposmax)
-                        addLine(bb, positions[i], i < 2 ? payer1 : payer2);
-                // A billed voucher with the new open positions is partly billed, so that the
-                // next run of the month bills them.
-                if (const QString st = bb.ds.value(QStringLiteral("bstatus")).toString().trimmed();
-                    st == u"A" || st == u"T")
-                    bb.ds.set(QStringLiteral("bstatus"), Value(bb.getpositionenstatus()));
-                bb.calcsummen();
-                if (!bb.write())
+    const bool ok = runLocked(cvonjm, cbisjm, [&] {
+        for (const QString &jm : range) {
+            const auto it =
+                std::find_if(found.begin(), found.end(), [&](const Voucher &b) { return b.jm == jm; });
+            boBBeleg bb;
+            const QString month = monthText(jm);
+            if (it != found.end()) {
+                if (!bb.read(Value(it->bgnr)))
                     return failAt(child,
                                   QStringLiteral("Der Monatsbeleg ") + month +
-                                      QStringLiteral(" konnte nicht gespeichert werden."),
+                                      QStringLiteral(" konnte nicht gelesen werden."),
                                   bb.cerror);
-                ++nupdatedbelege;
-                addlog(child, QStringLiteral("Monatsbeleg ") + month + QStringLiteral(" wurde geändert."), 1);
+            } else {
+                bb.cbtyp = QStringLiteral("B");
+                bb.cjahrmonat = jm;
+                bb.nbvnr = nbvnr;
+                if (!bb.new_(Value(nkindnr)))
+                    return failAt(child,
+                                  QStringLiteral("Der Monatsbeleg ") + month +
+                                      QStringLiteral(" konnte nicht angelegt werden."),
+                                  bb.cerror);
             }
-            return true;
-        });
+            for (int i = 0; i < 4; ++i)
+                if (positions[i].complete() && bb.nposcount < boBBeleg::nposmax)
+                    addLine(bb, positions[i], i < 2 ? payer1 : payer2);
+            reopenBilled(bb);
+            if (!store(bb, child,
+                       QStringLiteral("Der Monatsbeleg ") + month +
+                           QStringLiteral(" konnte nicht gespeichert werden."),
+                       QStringLiteral("Monatsbeleg ") + month + QStringLiteral(" wurde geändert."),
+                       nupdatedbelege))
+                return false;
+        }
+        return true;
+    });
     if (!ok)
         nupdatedbelege = 0;
     return ok;
@@ -363,17 +335,11 @@ int FeeBatchAddPositions::append(boBBeleg &bb) const
             if (present)
                 continue;
         }
-        BelegPosition &p = bb.opos(++bb.nposcount);
-        p = BelegPosition();
-        p.editstat = QStringLiteral("1");
-        p.ptyp = bb.ds.value(QStringLiteral("btyp")).toString().trimmed() == u"B" ? QStringLiteral("B")
-                                                                                  : QStringLiteral("V");
-        p.lfdnr = bb.nposcount;
-        p.bartnr = l.bartnr;
-        p.text = l.text;
-        p.menge = l.menge;
-        p.ebetrag = l.betrag;
-        p.betragbz = l.betrag;
+        newPosition(bb,
+                    bb.ds.value(QStringLiteral("btyp")).toString().trimmed() == u"B" ? QStringLiteral("B")
+                                                                                     : QStringLiteral("V"),
+                    l.bartnr, l.text, l.menge, l.betrag)
+            .betragbz = l.betrag;
         ++added;
     }
     return added;
@@ -425,20 +391,15 @@ bool FeeBatchAddPositions::run()
                 bb.setbezugsdatum(dstichtag.isValid() ? dstichtag : today);
                 takeBookings(bb, kindnr);
                 bb.setbelegpositionen();
-            } else if (const QString st = bb.ds.value(QStringLiteral("bstatus")).toString().trimmed();
-                       st == u"A" || st == u"T") {
-                // A billed voucher with open positions is partly billed: the next run takes them.
-                bb.ds.set(QStringLiteral("bstatus"), Value(bb.getpositionenstatus()));
+            } else {
+                reopenBilled(bb);
             }
-            bb.calcsummen();
-            if (!bb.write())
-                return failAt(child,
-                              lbelegmode ? QStringLiteral("Der Monatsbeleg konnte nicht gespeichert werden.")
-                                         : QStringLiteral("Die Beitragsvereinbarung konnte nicht gespeichert "
-                                                          "werden."),
-                              bb.cerror);
-            ++nupdatedbelege;
-            addlog(child, QStringLiteral("Positionen angefügt."), 1);
+            if (!store(bb, child,
+                       lbelegmode
+                           ? QStringLiteral("Der Monatsbeleg konnte nicht gespeichert werden.")
+                           : QStringLiteral("Die Beitragsvereinbarung konnte nicht gespeichert werden."),
+                       QStringLiteral("Positionen angefügt."), nupdatedbelege))
+                return false;
         }
         return true;
     });

@@ -50,15 +50,8 @@ bool FeeRefunds::refund(boBBeleg &bb, const Line &line) const
     const Money total = bz + abz + wbz + ja;
     if (total <= Money() || bb.nposcount >= boBBeleg::nposmax)
         return false;
-    BelegPosition &p = bb.opos(++bb.nposcount);
-    p = BelegPosition();
-    p.editstat = QStringLiteral("1");
-    p.ptyp = QStringLiteral("B");
-    p.lfdnr = bb.nposcount;
-    p.bartnr = line.bartnr;
-    p.text = line.text;
-    p.menge = Money::fromWhole(1);
-    p.ebetrag = -total;
+    BelegPosition &p =
+        newPosition(bb, QStringLiteral("B"), line.bartnr, line.text, Money::fromWhole(1), -total);
     p.betragbz = -bz;
     p.ebetragabz = p.betragabz = -abz;
     p.ebetragwbz = p.betragwbz = -wbz;
@@ -95,16 +88,13 @@ bool FeeRefunds::run()
             for (const Line &l : positions)
                 if (l.bartnr > 0 && refund(bb, l))
                     any = true;
-            bb.calcsummen();
             if (!any)
                 continue;
-            // The open refund leaves the voucher partly billed, so that the next run takes it.
-            bb.ds.set(QStringLiteral("bstatus"), Value(bb.getpositionenstatus()));
-            if (!bb.write())
-                return failAt(child, QStringLiteral("Der Monatsbeleg konnte nicht gespeichert werden."),
-                              bb.cerror);
-            ++nupdatedbelege;
-            addlog(child, QStringLiteral("Rückerstattung angefügt."), 1);
+            // The voucher was billed (see above): the open refund leaves it partly billed.
+            reopenBilled(bb);
+            if (!store(bb, child, QStringLiteral("Der Monatsbeleg konnte nicht gespeichert werden."),
+                       QStringLiteral("Rückerstattung angefügt."), nupdatedbelege))
+                return false;
         }
         return true;
     });

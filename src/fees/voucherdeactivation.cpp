@@ -7,23 +7,6 @@
 
 namespace kita {
 
-namespace {
-
-bool validJM(const QString &jm)
-{
-    bool y = false, m = false;
-    const int year = jm.left(4).toInt(&y);
-    const int month = jm.mid(4, 2).toInt(&m);
-    return jm.size() == 6 && y && m && year > 1900 && month >= 1 && month <= 12;
-}
-
-QString monthText(const QString &jm)
-{
-    return formatDate(QDate(jm.left(4).toInt(), jm.mid(4, 2).toInt(), 1), QStringLiteral("MMM jjjj"));
-}
-
-} // namespace
-
 QString VoucherDeactivation::csubject() const
 {
     return cbereich == u"P" ? QStringLiteral("Positionen") : QStringLiteral("Monatsbelege");
@@ -125,18 +108,12 @@ bool VoucherDeactivation::change(boBBeleg &bb, const QString &child, const QStri
         if (changed == 0)
             return true;
     }
-    bb.calcsummen();
-    if (!bb.write())
-        return failAt(child,
-                      QStringLiteral("Der Monatsbeleg ") + month +
-                          QStringLiteral(" konnte nicht gespeichert werden."),
-                      bb.cerror);
-    nupdatedbelege += changed;
-    addlog(child,
-           QStringLiteral("Monatsbeleg ") + month +
-               (reactivate ? QStringLiteral(" wurde reaktiviert.") : QStringLiteral(" wurde deaktiviert.")),
-           1);
-    return true;
+    return store(
+        bb, child,
+        QStringLiteral("Der Monatsbeleg ") + month + QStringLiteral(" konnte nicht gespeichert werden."),
+        QStringLiteral("Monatsbeleg ") + month +
+            (reactivate ? QStringLiteral(" wurde reaktiviert.") : QStringLiteral(" wurde deaktiviert.")),
+        nupdatedbelege, changed);
 }
 
 bool VoucherDeactivation::run()
@@ -146,29 +123,28 @@ bool VoucherDeactivation::run()
     QStringList months;
     for (QString jm = cminjm; jm <= cmaxjm; jm = nextJM(jm))
         months << jm;
-    const bool ok = runLocked(cminjm.left(4).toInt(), cminjm.mid(4, 2).toInt(), cmaxjm.left(4).toInt(),
-                              cmaxjm.mid(4, 2).toInt(), false, [&] {
-                                  for (qint64 bgnr : std::as_const(agreements)) {
-                                      QDate from, to;
-                                      qint64 kindnr = 0;
-                                      if (!readAgreement(bgnr, from, to, kindnr))
-                                          continue;
-                                      const QString child = childName(kindnr);
-                                      for (const QString &jm : std::as_const(months)) {
-                                          const int year = jm.left(4).toInt(), month = jm.mid(4, 2).toInt();
-                                          if (!validInMonth(from, to, year, month))
-                                              continue;
-                                          boBBeleg bb;
-                                          bool made = false;
-                                          // Reactivating never makes a voucher.
-                                          if (!monthBeleg(bb, bgnr, kindnr, year, month, cmode != u"R", made))
-                                              continue;
-                                          if (!change(bb, child, monthText(jm)))
-                                              return false;
-                                      }
-                                  }
-                                  return true;
-                              });
+    const bool ok = runLocked(cminjm, cmaxjm, [&] {
+        for (qint64 bgnr : std::as_const(agreements)) {
+            QDate from, to;
+            qint64 kindnr = 0;
+            if (!readAgreement(bgnr, from, to, kindnr))
+                continue;
+            const QString child = childName(kindnr);
+            for (const QString &jm : std::as_const(months)) {
+                const int year = jm.left(4).toInt(), month = jm.mid(4, 2).toInt();
+                if (!validInMonth(from, to, year, month))
+                    continue;
+                boBBeleg bb;
+                bool made = false;
+                // Reactivating never makes a voucher.
+                if (!monthBeleg(bb, bgnr, kindnr, year, month, cmode != u"R", made))
+                    continue;
+                if (!change(bb, child, monthText(jm)))
+                    return false;
+            }
+        }
+        return true;
+    });
     if (!ok)
         nupdatedbelege = nupdatefailed = nupdateskipped = 0;
     return ok;

@@ -4,9 +4,11 @@
 #include "data/connection.h"
 #include "data/datareader.h"
 #include "data/odbc.h"
+#include "io/batchrun.h"
 #include "io/logfile.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
+#include "util/messages.h"
 #include "util/strings.h"
 
 namespace kita {
@@ -145,9 +147,20 @@ QString FollowUpBookingRun::question() const
 void FollowUpBookingRun::run(const QList<Value> &keys)
 {
     nEnded = nCreated = nFailed = nSkipped = 0;
+    clogfile.clear();
     const QDate next = dEndDate.addDays(1);
-    xlogfile log;
-    log.starthtml(QString(), QStringLiteral("Protokoll zur Änderung von Buchungen"));
+    // The form asked; a booking that cannot be written is passed over with a red line,
+    // the others stand together.
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Protokoll zur Änderung von Buchungen");
+    setup.table = QStringLiteral("belegung");
+    setup.protocol = true;
+    BatchRun frame(setup);
+    if (!frame.start()) {
+        MsgErr(frame.error());
+        return;
+    }
+    xlogfile &log = frame.log();
     log.addpar(clientNames().toHtmlEscaped() + QStringLiteral(", ") + fd4(appContext().today()));
     log.addpar(QStringLiteral("Beenden der Buchungen zum ") + fd4(dEndDate) +
                (lFolgeBuchung ? QStringLiteral(" und Anlage neuer Buchungen ab dem ") + fd4(next) +
@@ -159,10 +172,11 @@ void FollowUpBookingRun::run(const QList<Value> &keys)
     bobelegung nb;
     buffered(bo);
     buffered(nb);
-    for (const Value &key : keys) {
+    // One booking: ended, and given its follow-up when asked.
+    const auto handle = [&](const Value &key) {
         if (!bo.read(key)) {
             ++nSkipped;
-            continue;
+            return;
         }
         const Value kindnr = bo.ds.value(QStringLiteral("kindnr"));
         QString name;
@@ -184,7 +198,7 @@ void FollowUpBookingRun::run(const QList<Value> &keys)
         if (belvon > dEndDate) {
             line(QStringLiteral("Die gewählte Buchung beginnt erst am ") + fd4(belvon) + u'.', "gray");
             ++nSkipped;
-            continue;
+            return;
         }
         if (belbis == dEndDate) {
             line(QStringLiteral("Buchung ist bereits zum ") + fd4(dEndDate) +
@@ -198,7 +212,7 @@ void FollowUpBookingRun::run(const QList<Value> &keys)
                      QStringLiteral("; danach beginnt bereits eine weitere Buchung. Buchung nicht geändert."),
                  "gray");
             ++nSkipped;
-            continue;
+            return;
         } else {
             bo.ds.set(QStringLiteral("belbis"), Value(dEndDate));
             if (!bo.write()) {
@@ -206,20 +220,20 @@ void FollowUpBookingRun::run(const QList<Value> &keys)
                          QStringLiteral(" abgeschlossen werden."),
                      "red");
                 ++nFailed;
-                continue;
+                return;
             }
             line(QStringLiteral("Buchung wurde zum ") + fd4(dEndDate) + QStringLiteral(" abgeschlossen."),
                  "green");
             ++nEnded;
         }
         if (!lFolgeBuchung)
-            continue;
+            return;
         if (austrdat.isValid() && austrdat <= dEndDate) {
             line(QStringLiteral("Das Kind tritt bereits zum ") + fd4(austrdat) +
                      QStringLiteral(" aus der Einrichtung aus. Keine Folgebuchung angelegt."),
                  "gray");
             ++nSkipped;
-            continue;
+            return;
         }
         if (bookingInPeriod(kindnr, bo.ds.value(QStringLiteral("art")), key, next, dFolgeBis)) {
             line(QStringLiteral("Es existiert bereits mindestens eine Buchung im Zeitraum ") + fd4(next) +
@@ -227,12 +241,12 @@ void FollowUpBookingRun::run(const QList<Value> &keys)
                      QStringLiteral(". Keine Folgebuchung angelegt."),
                  "gray");
             ++nSkipped;
-            continue;
+            return;
         }
         if (!nb.new_(kindnr)) {
             line(QStringLiteral("Folgebuchung konnte nicht angelegt werden."), "red");
             ++nFailed;
-            continue;
+            return;
         }
         for (const char *f : kCopied)
             nb.ds.set(QString::fromLatin1(f), bo.ds.value(QString::fromLatin1(f)));
@@ -247,12 +261,17 @@ void FollowUpBookingRun::run(const QList<Value> &keys)
         if (!nb.write()) {
             line(QStringLiteral("Folgebuchung konnte nicht gespeichert werden."), "red");
             ++nFailed;
-            continue;
+            return;
         }
         line(QStringLiteral("Folgebuchung ab dem ") + fd4(next) + QStringLiteral(" wurde angelegt."),
              "green");
         ++nCreated;
-    }
+    };
+    for (const Value &key : keys)
+        frame.unit([&] {
+            handle(key);
+            return true;
+        });
 
     if (nEnded > 0 || nCreated > 0 || nFailed > 0 || nSkipped > 0) {
         QString text = QStringLiteral("Es wurden ") + QString::number(nEnded) +
@@ -264,8 +283,15 @@ void FollowUpBookingRun::run(const QList<Value> &keys)
     } else {
         log.add(QStringLiteral("<p><b>Es wurden keine Buchungen geändert!</b></p>"));
     }
-    log.closelog();
-    clogfile = log.getlogfilename();
+    if (!frame.commit()) {
+        log.addline(QStringLiteral("Die Änderungen konnten nicht gespeichert werden: ") +
+                        frame.error().toHtmlEscaped(),
+                    Value(QStringLiteral("red")));
+        MsgErr(QStringLiteral("Die Änderungen konnten nicht gespeichert werden:\n") + frame.error());
+        nEnded = nCreated = 0;
+    }
+    frame.closeProtocol(false);
+    clogfile = frame.protocolFile();
 }
 
 } // namespace kita

@@ -6,6 +6,8 @@
 #include "data/odbc.h"
 #include "data/session.h"
 #include "data/systables.h"
+#include "io/batchrun.h"
+#include "io/hooks.h"
 #include "ui/hooks.h"
 #include "users/shippedtables.h"
 #include "users/sysbos.h"
@@ -95,8 +97,16 @@ void installLoginSteps(xapplication &app)
 
 } // namespace
 
+void installRunRight()
+{
+    ioHooks().batchRight = [](BatchRight right) {
+        return right == BatchRight::None || currentUser().ladminmode;
+    };
+}
+
 void installUsers(xapplication &app)
 {
+    installRunRight();
     uiHooks().rightsResolver = [](const QString &module, QChar letter) {
         return currentUser().allowed(module, QString(letter));
     };

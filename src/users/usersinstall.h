@@ -12,5 +12,7 @@ class xapplication;
 // the client login has opened the data. Its start steps: userlogin (the login of
 // the program's user on the system folder's user table) and userlogout (the logout stamp).
 void installUsers(xapplication &app);
+// The right a batch run asks for, answered for the logged-in user (ioHooks().batchRight).
+void installRunRight();
 
 } // namespace kita

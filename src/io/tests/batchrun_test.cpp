@@ -1,0 +1,187 @@
+// The frame of the runs that write many records: what it checks before the first write
+// (each refusal leaves the data, the locks and the backups as they were), that a unit
+// that fails is undone alone, that the change-log entry stands or goes with the run, and
+// that a dropped run leaves nothing.
+
+#include "data/boenv.h"
+#include "data/clientschema.h"
+#include "data/dataservices.h"
+#include "data/lock.h"
+#include "io/batchrun.h"
+#include "io/hooks.h"
+#include "io/logfile.h"
+#include "support/clientfixture.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace kita::test {
+namespace {
+
+class BatchRunTest : public ClientFixture
+{
+protected:
+    BatchRunTest()
+        : ClientFixture(ClientSetup()
+                            .today(QDate(2025, 3, 20))
+                            .client(QStringLiteral("K01"), 1)
+                            .clientTables()
+                            .systemTables())
+    {
+    }
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        saved = ioHooks();
+        ioHooks().batchRight = [this](BatchRight) { return admin; };
+        ioHooks().batchBackup = [this](QString &file) {
+            ++backups;
+            file = QStringLiteral("set.zip");
+            return backupWorks;
+        };
+        ctx.setFolder(u'l', dir.path() + QStringLiteral("/"));
+        setBoChangeLogOn(true);
+    }
+    void TearDown() override
+    {
+        setBoChangeLogOn(false);
+        ioHooks() = saved;
+    }
+    BatchRunSetup setup() const
+    {
+        BatchRunSetup s;
+        s.title = QStringLiteral("Kinder umbenannt");
+        s.logType = QStringLiteral("umbenennen");
+        s.table = QStringLiteral("kind");
+        s.right = BatchRight::Admin;
+        s.question = QStringLiteral("Möchten Sie wirklich alle Kinder umbenennen?");
+        s.backup = true;
+        s.locks = {QStringLiteral("BA202503")};
+        s.lockRefused = [](const QString &key, const QString &holder) {
+            return key + QStringLiteral(" hält ") + holder;
+        };
+        s.protocol = true;
+        return s;
+    }
+    bool insert(BatchRun &run, int kindnr)
+    {
+        return run.connection().exec(
+            QStringLiteral("INSERT INTO kind (kindnr, name, mnr) VALUES (?, 'Neu', 1)"),
+            {Value(qint64(kindnr))});
+    }
+    QString children()
+    {
+        return queryRows(db(), QStringLiteral("SELECT kindnr FROM main.kind ORDER BY kindnr")).join(u',');
+    }
+    QStringList entries()
+    {
+        return queryRows(db(), QStringLiteral("SELECT type, value FROM sys.chlog ORDER BY idnr"));
+    }
+
+    IoHooks saved;
+    bool admin = true;
+    bool backupWorks = true;
+    int backups = 0;
+};
+
+TEST_F(BatchRunTest, EachRefusalBeforeTheFirstWriteLeavesDataLocksAndBackupsAsTheyWere)
+{
+    enum Refusal { NoRightHook, NotAdmin, AnswerNo, NoBackup, LockHeld };
+    const struct
+    {
+        Refusal refusal;
+        int backups;
+        QString error;
+    } cases[] = {
+        {NoRightHook, 0, QStringLiteral("Diese Funktion steht nur dem Administrator zur Verfügung!")},
+        {NotAdmin, 0, QStringLiteral("Diese Funktion steht nur dem Administrator zur Verfügung!")},
+        {AnswerNo, 0, QString()},
+        {NoBackup, 1,
+         QStringLiteral(
+             "Die Datensicherung vor der Änderung konnte nicht erstellt werden. Es wurde nichts geändert.")},
+        {LockHeld, 1, QStringLiteral("BA202503 hält")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.refusal));
+        backups = 0;
+        admin = c.refusal != NotAdmin;
+        backupWorks = c.refusal != NoBackup;
+        const auto right = ioHooks().batchRight;
+        if (c.refusal == NoRightHook)
+            ioHooks().batchRight = nullptr;
+        // Held by another run, also one of this user.
+        xlock other;
+        if (c.refusal == LockHeld) {
+            ASSERT_TRUE(other.set(QStringLiteral("BA202503"), QString(), true));
+        }
+        if (c.refusal != NoRightHook && c.refusal != NotAdmin)
+            prompter.expectQuestion(QStringLiteral("alle Kinder umbenennen"), c.refusal != AnswerNo);
+        {
+            BatchRun run(setup());
+            EXPECT_FALSE(run.start());
+            EXPECT_TRUE(run.error().startsWith(c.error)) << run.error().toStdString();
+            EXPECT_EQ(run.error().isEmpty(), c.error.isEmpty());
+            EXPECT_FALSE(run.isOpen());
+            EXPECT_FALSE(run.hasLog());
+        }
+        ioHooks().batchRight = right;
+        EXPECT_EQ(backups, c.backups);
+        EXPECT_EQ(db().transactionDepth(), 0);
+        EXPECT_EQ(applicationLock().islocked(QStringLiteral("BA202503")), c.refusal == LockHeld);
+        other.free(QStringLiteral("BA202503"));
+        EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    }
+    EXPECT_EQ(children(), QString());
+}
+
+TEST_F(BatchRunTest, AFailingUnitIsUndoneAloneAndTheEntryCommitsWithTheRun)
+{
+    prompter.expectQuestion(QStringLiteral("alle Kinder umbenennen"), true);
+    BatchRun run(setup());
+    ASSERT_TRUE(run.start()) << run.error().toStdString();
+    EXPECT_EQ(run.backupFile(), QStringLiteral("set.zip"));
+    // The locks are held while the run writes.
+    EXPECT_TRUE(applicationLock().islocked(QStringLiteral("BA202503")));
+    EXPECT_TRUE(run.unit([&] { return insert(run, 1); }));
+    EXPECT_FALSE(run.unit([&] { return insert(run, 2) && false; }));
+    EXPECT_TRUE(run.unit([&] { return insert(run, 3); }));
+    run.line(QStringLiteral("Kind 1 umbenannt"), LineColour::Green);
+    run.line(QStringLiteral("Kind 2 nicht umbenannt"), LineColour::Red);
+    ASSERT_TRUE(run.commit(QStringLiteral("2 Kinder umbenannt")));
+    run.closeProtocol(false);
+    EXPECT_EQ(children(), QStringLiteral("1,3"));
+    EXPECT_EQ(entries(),
+              QStringList{QStringLiteral("UMBENENN|<msg><title>Kinder umbenannt</title><text>2 Kinder "
+                                         "umbenannt</text></msg>")});
+    EXPECT_FALSE(applicationLock().islocked(QStringLiteral("BA202503")));
+    QFile page(run.protocolFile());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << run.protocolFile().toStdString();
+    const QString text = QString::fromUtf8(page.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("Datensicherung vor der Änderung: set.zip")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<span class=\"green\">Kind 1 umbenannt</span>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<span class=\"red\">Kind 2 nicht umbenannt</span>")));
+}
+
+TEST_F(BatchRunTest, ARunDroppedOrRolledBackLeavesNothingAndFreesItsLocks)
+{
+    for (const bool rolledBack : {false, true}) {
+        SCOPED_TRACE(rolledBack);
+        prompter.expectQuestion(QStringLiteral("alle Kinder umbenennen"), true);
+        {
+            BatchRun run(setup());
+            ASSERT_TRUE(run.start());
+            EXPECT_TRUE(run.unit([&] { return insert(run, 1); }));
+            if (rolledBack) {
+                run.rollback();
+                EXPECT_FALSE(run.commit(QStringLiteral("umbenannt")));
+            }
+        }
+        EXPECT_EQ(children(), QString());
+        EXPECT_EQ(entries(), QStringList());
+        EXPECT_EQ(db().transactionDepth(), 0);
+        EXPECT_FALSE(applicationLock().islocked(QStringLiteral("BA202503")));
+    }
+}
+
+} // namespace
+} // namespace kita::test
