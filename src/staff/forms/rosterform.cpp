@@ -480,8 +480,7 @@ int frmdienstplan::adddpmabline(int index, int weekday, bool hidemabinfo)
     const QString fehltag = lshowfehltagarten ? oDM->cfehltagart : QStringLiteral("Fehltag");
     const bool holiday = isFeiertag(date);
     QColor colour = getlinecolor(date);
-    const QString dz = oDM->amab.at(index - 1).days[weekday - 1].dz;
-    oDienstZeiten->setdienste(dz);
+    oDM->getdienste(index, weekday, *oDienstZeiten);
     oDienstZeiten->sumdiensttypen();
     QStringList texts(7);
     if (hidemabinfo) {
@@ -500,14 +499,14 @@ int frmdienstplan::adddpmabline(int index, int weekday, bool hidemabinfo)
     texts[3] = minToHStr(z.nsumak);
     texts[4] = minToHStr(z.nsumvz);
     texts[5] = minToHStr(z.nsumpause);
-    const int row = ctsDienstplan->addRow(texts.join(u'\n'));
+    const int row = ctsDienstplan->addRow(texts);
     RosterSchedule::Row *r = ctsDienstplan->row(row);
     r->maxbars = oDienstZeiten->nmaxdienste;
     r->key = QString::number(index) + u'|' + QString::number(weekday) + u'|' + (absent ? u'1' : u'0');
     QColor chosen;
     if (z.getcount() > 0) {
-        for (const QString &d : z.adienst)
-            adddptimebar(row, d, absent);
+        for (int i = 1; i <= z.getcount(); ++i)
+            adddptimebar(row, z.getparsed(i), z.getdienst(i), absent);
         const QString message = oDienstZeiten->validate(oDM->isu18(index, date));
         if (!message.isEmpty()) {
             ctsDienstplan->setCellText(row, 7, message);
@@ -536,9 +535,14 @@ int frmdienstplan::adddpmabline(int index, int weekday, bool hidemabinfo)
 int frmdienstplan::adddptimebar(int row, const QString &duty, bool absent)
 {
     bodienst d;
-    if (!d.set(duty))
+    d.set(duty);
+    return adddptimebar(row, d, duty, absent);
+}
+
+int frmdienstplan::adddptimebar(int row, const bodienst &d, const QString &duty, bool absent)
+{
+    if (d.ndauer <= 0)
         return 0;
-    d.setfilter(cfiltertyp, cfilter);
     QColor colour;
     QString text = d.cart;
     if (lshowfehltage && absent) {
@@ -549,7 +553,7 @@ int frmdienstplan::adddptimebar(int row, const QString &duty, bool absent)
     } else {
         colour = rostercolor(odienstarten->getcolor(Value(d.cart)));
     }
-    if (!d.isinfilter())
+    if (!d.isinfilter(cfiltertyp, cfilter))
         colour = kOutsideFilter;
     return ctsDienstplan->addBar(row, d.nvonmin, d.nbismin, colour, text, duty);
 }

@@ -59,6 +59,7 @@ public:
     int adddpheadline(const QString &text, const QString &key = QString());
     int adddpmabline(int index, int weekday, bool hidemabinfo);
     int adddptimebar(int row, const QString &duty, bool absent);
+    int adddptimebar(int row, const bodienst &d, const QString &duty, bool absent);
     QColor getlinecolor(const QDate &date);
     void setlinecolor(int row, const QColor &colour);
     void showanstellzeiten(int index, int weekday, int row);
