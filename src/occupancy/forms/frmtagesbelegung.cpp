@@ -4,6 +4,7 @@
 #include "ui/forms/areacombo.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/ctwrappers.h"
+#include "ui/forms/gridheader.h"
 #include "ui/forms/schedule.h"
 #include "ui/forms/selectors.h"
 #include "ui/forms/selectorsupport.h"
@@ -69,14 +70,10 @@ frmtagesbelegung::frmtagesbelegung(qint64 grunr) : m_startgrunr(grunr)
     auto *lay = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     lay->addLayout(top);
-    top->addWidget(new QLabel(QStringLiteral("Stichtag"), this));
-    txtStichtag = new xdatetextbox(QStringLiteral("txtStichtag"), this);
-    top->addWidget(txtStichtag);
-    top->addWidget(new QLabel(QStringLiteral("Gruppe "), this));
-    cboGruppe = new cboselectgruppe(QStringLiteral("cboGruppe"), this);
-    cboGruppe->ctypfilter = QStringLiteral("B");
+    GridHeader header(this, top);
+    txtStichtag = header.keydate();
+    cboGruppe = header.group(QStringLiteral("B"), QStringLiteral("Gruppe "));
     cboGruppe->filllist(0);
-    top->addWidget(cboGruppe);
     top->addWidget(new QLabel(QStringLiteral("Wochentag"), this));
     cboDow = new QComboBox(this);
     cboDow->setObjectName(QStringLiteral("cboDow"));
@@ -100,10 +97,8 @@ frmtagesbelegung::frmtagesbelegung(qint64 grunr) : m_startgrunr(grunr)
         if (!selectordata::text(merkmale, i, "bez").trimmed().isEmpty())
             cboCkMerkmale->addItem(selectordata::text(merkmale, i, "bez").trimmed());
     top->addWidget(cboCkMerkmale);
-    cmdRefresh = new QPushButton(QStringLiteral("Aktualisieren"), this);
-    cmdRefresh->setObjectName(QStringLiteral("cmdRefresh"));
-    top->addWidget(cmdRefresh);
-    top->addStretch(1);
+    cmdRefresh = header.refresh(QStringLiteral("cmdRefresh"), [this] { showbelegung(); });
+    header.stretch();
 
     ctsBelegung = new smplanpane(QStringLiteral("ctsBelegung"), false, this);
     ctsBelegung->setmodel(model);
@@ -155,7 +150,6 @@ frmtagesbelegung::frmtagesbelegung(qint64 grunr) : m_startgrunr(grunr)
     connect(cboSort, &QComboBox::activated, this, [this] { showbelegungszeiten(ndow()); });
     connect(cboCkMerkmale, &QComboBox::activated, this, [this] { showbelegung(); });
     connect(cboSelectOpt, &QComboBox::activated, this, [this] { showbelegung(); });
-    connect(cmdRefresh, &QPushButton::clicked, this, [this] { showbelegung(); });
     const auto printing = [this](bool week) {
         cmdPrint->setEnabled(false);
         cmdPrintWochenPlan->setEnabled(false);

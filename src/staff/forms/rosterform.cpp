@@ -10,6 +10,7 @@
 #include "staff/forms/rosterschedule.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
+#include "ui/forms/gridheader.h"
 #include "ui/forms/selectors.h"
 #include "ui/xformlogic.h"
 #include "util/appcontext.h"
@@ -97,42 +98,19 @@ void frmdienstplan::build()
     lay->setSpacing(3);
 
     auto *head = new QHBoxLayout;
-    auto *prev = new xbutton(QStringLiteral("cmdVorigeWoche"), QStringLiteral("<"), this);
-    prev->setToolTip(QStringLiteral("vorige Woche"));
-    prev->setFixedWidth(28);
-    auto *next = new xbutton(QStringLiteral("cmdNaechsteWoche"), QStringLiteral(">"), this);
-    next->setToolTip(QStringLiteral("nächste Woche"));
-    next->setFixedWidth(28);
-    lblTitel = new QLabel(this);
-    lblTitel->setObjectName(QStringLiteral("lblTitel"));
-    QFont big = lblTitel->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() + 2);
-    lblTitel->setFont(big);
-    head->addWidget(prev);
-    head->addWidget(lblTitel);
-    head->addWidget(next);
-    head->addSpacing(12);
-    head->addWidget(new QLabel(QStringLiteral("Stichtag"), this));
-    txtStichtag = new xdatetextbox(QStringLiteral("txtStichtag"), this);
-    txtStichtag->setMaximumWidth(100);
-    head->addWidget(txtStichtag);
-    auto *refresh = new xbutton(QStringLiteral("cmdAktualisieren"), QStringLiteral("Aktualisieren"), this);
-    head->addWidget(refresh);
-    head->addSpacing(12);
-    cboGruppe = new cboselectgruppe(QStringLiteral("cboGruppe"), this);
-    cboGruppe->lincludearchiv = false;
+    GridHeader header(this, head);
+    lblTitel = header.weekarrows(
+        [this](int days) { navigate(days > 0 ? QStringLiteral("nextWeek") : QStringLiteral("prevWeek")); });
+    header.spacing(12);
+    txtStichtag = header.keydate(100);
+    header.refresh(QStringLiteral("cmdAktualisieren"), [this] { navigate(txtStichtag->value().toDate()); });
+    header.spacing(12);
     // All kinds of groups, by kind and name, a separator between the kinds.
-    cboGruppe->ctypfilter = QStringLiteral("B");
-    head->addWidget(cboGruppe);
+    cboGruppe = header.group(QStringLiteral("B"));
     // Shown only when the client works by areas.
-    cboBereich = new cboselectmanbereich(QStringLiteral("cboBereich"), this);
-    head->addWidget(cboBereich);
-    cboMitarbeiter = new QComboBox(this);
-    cboMitarbeiter->setObjectName(QStringLiteral("cboMitarbeiter"));
-    cboMitarbeiter->setMinimumWidth(180);
-    head->addWidget(cboMitarbeiter);
-    head->addStretch(1);
+    cboBereich = header.area();
+    cboMitarbeiter = header.staff();
+    header.stretch();
     lay->addLayout(head);
 
     auto *switches = new QHBoxLayout;
@@ -191,9 +169,6 @@ void frmdienstplan::build()
     cmdDrucken = b[7];
     cmdSchliessen = b[8];
 
-    connect(prev, &QPushButton::clicked, this, [this] { navigate(QStringLiteral("prevWeek")); });
-    connect(next, &QPushButton::clicked, this, [this] { navigate(QStringLiteral("nextWeek")); });
-    connect(refresh, &QPushButton::clicked, this, [this] { navigate(txtStichtag->value().toDate()); });
     connect(cboGruppe, &QComboBox::activated, this, [this] {
         ngrunr = cboGruppe->getgruppe();
         // A group chosen shows all of its staff again.
