@@ -22,41 +22,22 @@
 namespace kita {
 
 TagesbelegungModel::TagesbelegungModel(const botagesbelegung &plan, QObject *parent)
-    : QAbstractTableModel(parent), m_plan(plan)
+    : GridModel<DayPlanCol>(parent), m_plan(plan)
 {
+    reset({{DayPlanCol::Nr, QStringLiteral("Nr")}, {DayPlanCol::Kind, QStringLiteral("Kind")}}, 0);
 }
 
 void TagesbelegungModel::reload()
 {
-    beginResetModel();
-    m_rows = int(m_plan.tag.size());
-    endResetModel();
+    reset({{DayPlanCol::Nr, QStringLiteral("Nr")}, {DayPlanCol::Kind, QStringLiteral("Kind")}},
+          int(m_plan.tag.size()));
 }
 
-int TagesbelegungModel::rowCount(const QModelIndex &parent) const
+QString TagesbelegungModel::text(int row, DayPlanCol col) const
 {
-    return parent.isValid() ? 0 : m_rows;
-}
-
-int TagesbelegungModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : 2;
-}
-
-QVariant TagesbelegungModel::headerData(int section, Qt::Orientation o, int role) const
-{
-    if (o != Qt::Horizontal || role != Qt::DisplayRole)
-        return QVariant();
-    return section == 0 ? QStringLiteral("Nr") : section == 1 ? QStringLiteral("Kind") : QString();
-}
-
-QVariant TagesbelegungModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_rows || role != Qt::DisplayRole)
-        return QVariant();
-    const BetreuungsKind &k = m_plan.tag[size_t(index.row())].kind;
-    if (index.column() == 0)
-        return QString::number(index.row() + 1);
+    if (col == DayPlanCol::Nr)
+        return QString::number(row + 1);
+    const BetreuungsKind &k = m_plan.tag[size_t(row)].kind;
     return QStringList{k.name, k.vorname}.join(u' ').trimmed();
 }
 
