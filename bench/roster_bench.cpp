@@ -122,7 +122,7 @@ struct Facility
         window->resize(1560, 980);
         window->show();
         QApplication::processEvents();
-        ok = form->oDM->nmabcount() == n;
+        ok = form->week.oDM->nmabcount() == n;
     }
     ~Facility()
     {
@@ -184,7 +184,7 @@ void BM_RosterSwitchWeek(benchmark::State &state)
         const auto t0 = std::chrono::steady_clock::now();
         f->form->navigate(forward ? QStringLiteral("nextWeek") : QStringLiteral("prevWeek"));
         bench::record("form" + std::to_string(n), bench::since(t0));
-        if (f->form->oDM->ddpvon != (forward ? kWeekB : kWeekA) || f->form->oDM->nmabcount() != n)
+        if (f->form->week.oDM->ddpvon != (forward ? kWeekB : kWeekA) || f->form->week.oDM->nmabcount() != n)
             state.SkipWithError("the week did not switch");
         forward = !forward;
     }

@@ -6,87 +6,74 @@
 namespace kita {
 
 BetreuungsplanPersonModel::BetreuungsplanPersonModel(const bobetreuungsplan &plan, Kind kind, QObject *parent)
-    : QAbstractTableModel(parent), m_plan(plan), m_kind(kind)
+    : GridModel<PlanCol>(parent), m_plan(plan), m_kind(kind)
 {
+    setcolumns(0);
 }
 
 void BetreuungsplanPersonModel::reload(int d)
 {
-    beginResetModel();
     m_dow = d;
-    m_rows = m_kind == Kinder ? int(m_plan.kinder.size()) : m_plan.nmabcount();
-    endResetModel();
+    setcolumns(m_kind == Kinder ? int(m_plan.kinder.size()) : m_plan.nmabcount());
 }
 
-int BetreuungsplanPersonModel::rowCount(const QModelIndex &parent) const
+void BetreuungsplanPersonModel::setcolumns(int rows)
 {
-    return parent.isValid() ? 0 : m_rows;
-}
-
-int BetreuungsplanPersonModel::columnCount(const QModelIndex &parent) const
-{
-    if (parent.isValid())
-        return 0;
+    const int d = m_dow;
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     // The week overview drops the weekday's column; the children's also the booked
     // week hours, shown as "Ist" in its place.
-    if (m_dow == 0)
-        return 4;
-    return 5;
+    if (m_kind == Personal && d == 0)
+        reset({{PlanCol::Nr, QStringLiteral("Nr"), right},
+               {PlanCol::Name, QStringLiteral("MitarbeiterIn")},
+               {PlanCol::WorkingTime, QStringLiteral("Ist"), right},
+               {PlanCol::WeekHours, QStringLiteral("Plan"), right}},
+              rows);
+    else if (m_kind == Personal)
+        reset({{PlanCol::Nr, QStringLiteral("Nr"), right},
+               {PlanCol::Name, QStringLiteral("MitarbeiterIn")},
+               {PlanCol::WorkingTime, QStringLiteral("Ist"), right},
+               {PlanCol::WeekHours, QStringLiteral("Plan"), right},
+               {PlanCol::DayHours, QStringLiteral("Tag"), right}},
+              rows);
+    else if (d == 0)
+        reset({{PlanCol::Nr, QStringLiteral("Nr"), right},
+               {PlanCol::Name, QStringLiteral("Kind")},
+               {PlanCol::Weighting, QStringLiteral("Gew."), right},
+               {PlanCol::WeekHours, QStringLiteral("Ist"), right}},
+              rows);
+    else
+        reset({{PlanCol::Nr, QStringLiteral("Nr"), right},
+               {PlanCol::Name, QStringLiteral("Kind")},
+               {PlanCol::Weighting, QStringLiteral("Gew."), right},
+               {PlanCol::WeekHours, QStringLiteral("Wo."), right},
+               {PlanCol::DayHours, QStringLiteral("Tag"), right}},
+              rows);
 }
 
-QVariant BetreuungsplanPersonModel::headerData(int section, Qt::Orientation o, int role) const
-{
-    if (o != Qt::Horizontal || role != Qt::DisplayRole)
-        return QVariant();
-    static const char16_t *kinderDay[] = {u"Nr", u"Kind", u"Gew.", u"Wo.", u"Tag"};
-    static const char16_t *kinderWeek[] = {u"Nr", u"Kind", u"Gew.", u"Ist"};
-    static const char16_t *staff[] = {u"Nr", u"MitarbeiterIn", u"Ist", u"Plan", u"Tag"};
-    if (section < 0 || section >= columnCount())
-        return QVariant();
-    if (m_kind == Personal)
-        return QString::fromUtf16(staff[section]);
-    return QString::fromUtf16(m_dow == 0 ? kinderWeek[section] : kinderDay[section]);
-}
-
-QString BetreuungsplanPersonModel::cell(int row, int column) const
+QString BetreuungsplanPersonModel::text(int row, PlanCol col) const
 {
     const int i = row + 1;
-    if (column == 0)
+    const auto zeiten = [&] {
+        return m_kind == Kinder ? m_plan.kinder.at(size_t(row)).zeiten : m_plan.mabzeiten(i);
+    };
+    switch (col) {
+    case PlanCol::Nr:
         return QString::number(i);
-    if (m_kind == Kinder) {
-        const BetreuungsKind &k = m_plan.kinder.at(size_t(row));
-        switch (column) {
-        case 1:
-            return k.fullname();
-        case 2:
-            return k.zeitkat > 1 ? QString::number(k.zeitkat) : QString();
-        case 3:
-            return planmoney(m_plan.wochenstunden(k.zeiten));
-        default:
-            return planmoney(bobetreuungsplan::tagstunden(k.zeiten, m_dow));
-        }
+    case PlanCol::Name:
+        return m_kind == Kinder ? m_plan.kinder.at(size_t(row)).fullname() : m_plan.mabname(i);
+    case PlanCol::Weighting: {
+        const int zeitkat = m_plan.kinder.at(size_t(row)).zeitkat;
+        return zeitkat > 1 ? QString::number(zeitkat) : QString();
     }
-    switch (column) {
-    case 1:
-        return m_plan.mabname(i);
-    case 2:
+    case PlanCol::WorkingTime:
         return m_plan.mabarbzeit(i);
-    case 3:
-        return planmoney(m_plan.wochenstunden(m_plan.mabzeiten(i)));
-    default:
-        return planmoney(bobetreuungsplan::tagstunden(m_plan.mabzeiten(i), m_dow));
+    case PlanCol::WeekHours:
+        return planmoney(m_plan.wochenstunden(zeiten()));
+    case PlanCol::DayHours:
+        return planmoney(bobetreuungsplan::tagstunden(zeiten(), m_dow));
     }
-}
-
-QVariant BetreuungsplanPersonModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_rows)
-        return QVariant();
-    if (role == Qt::DisplayRole)
-        return cell(index.row(), index.column());
-    if (role == Qt::TextAlignmentRole && (index.column() == 0 || index.column() >= 2))
-        return int(Qt::AlignRight | Qt::AlignVCenter);
-    return QVariant();
+    return QString();
 }
 
 BetreuungsplanSlotModel::BetreuungsplanSlotModel(const bobetreuungsplan &plan, QObject *parent)

@@ -15,6 +15,7 @@
 #include "occupancy/forms/smwochenplan.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/ctwrappers.h"
+#include "ui/forms/gridheader.h"
 #include "ui/forms/schedule.h"
 #include "ui/forms/selectors.h"
 #include "ui/formsregistry.h"
@@ -80,18 +81,13 @@ frmbetreuungsplan::frmbetreuungsplan()
     auto *lay = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     lay->addLayout(top);
-    cboGruppe = new cboselectgruppe(QStringLiteral("cboGruppe"), this);
-    cboGruppe->ctypfilter = QStringLiteral("1");
+    GridHeader head(this, top);
+    cboGruppe = head.group(QStringLiteral("1"));
     cboGruppe->filllist(0);
     cboGruppe->setgruppe(0);
-    top->addWidget(cboGruppe);
-    top->addWidget(new QLabel(QStringLiteral("Stichtag"), this));
-    txtStichtag = new xdatetextbox(QStringLiteral("txtStichtag"), this);
-    top->addWidget(txtStichtag);
-    cmdRefresh = new QPushButton(QStringLiteral("Aktualisieren"), this);
-    cmdRefresh->setObjectName(QStringLiteral("cmdRefresh"));
-    top->addWidget(cmdRefresh);
-    top->addStretch(1);
+    txtStichtag = head.keydate();
+    cmdRefresh = head.refresh(QStringLiteral("cmdRefresh"), [this] { showbelegung(); });
+    head.stretch();
 
     auto *header = new QHBoxLayout;
     lay->addLayout(header);
@@ -255,7 +251,6 @@ frmbetreuungsplan::frmbetreuungsplan()
         plan.ngrunr = cboGruppe->getgruppe();
         showbelegung();
     });
-    connect(cmdRefresh, &QPushButton::clicked, this, [this] { showbelegung(); });
     // A new reference date refreshes at once: a plan showing another day's figures under
     // the new date would mislead.
     connect(txtStichtag, &QLineEdit::editingFinished, this, [this] { datechanged(); });

@@ -4,6 +4,7 @@
 #include "ui/forms/areacombo.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/ctwrappers.h"
+#include "ui/forms/gridheader.h"
 #include "ui/forms/schedule.h"
 #include "ui/forms/selectors.h"
 #include "ui/forms/selectorsupport.h"
@@ -21,41 +22,22 @@
 namespace kita {
 
 TagesbelegungModel::TagesbelegungModel(const botagesbelegung &plan, QObject *parent)
-    : QAbstractTableModel(parent), m_plan(plan)
+    : GridModel<DayPlanCol>(parent), m_plan(plan)
 {
+    reset({{DayPlanCol::Nr, QStringLiteral("Nr")}, {DayPlanCol::Kind, QStringLiteral("Kind")}}, 0);
 }
 
 void TagesbelegungModel::reload()
 {
-    beginResetModel();
-    m_rows = int(m_plan.tag.size());
-    endResetModel();
+    reset({{DayPlanCol::Nr, QStringLiteral("Nr")}, {DayPlanCol::Kind, QStringLiteral("Kind")}},
+          int(m_plan.tag.size()));
 }
 
-int TagesbelegungModel::rowCount(const QModelIndex &parent) const
+QString TagesbelegungModel::text(int row, DayPlanCol col) const
 {
-    return parent.isValid() ? 0 : m_rows;
-}
-
-int TagesbelegungModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : 2;
-}
-
-QVariant TagesbelegungModel::headerData(int section, Qt::Orientation o, int role) const
-{
-    if (o != Qt::Horizontal || role != Qt::DisplayRole)
-        return QVariant();
-    return section == 0 ? QStringLiteral("Nr") : section == 1 ? QStringLiteral("Kind") : QString();
-}
-
-QVariant TagesbelegungModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_rows || role != Qt::DisplayRole)
-        return QVariant();
-    const BetreuungsKind &k = m_plan.tag[size_t(index.row())].kind;
-    if (index.column() == 0)
-        return QString::number(index.row() + 1);
+    if (col == DayPlanCol::Nr)
+        return QString::number(row + 1);
+    const BetreuungsKind &k = m_plan.tag[size_t(row)].kind;
     return QStringList{k.name, k.vorname}.join(u' ').trimmed();
 }
 
@@ -69,14 +51,10 @@ frmtagesbelegung::frmtagesbelegung(qint64 grunr) : m_startgrunr(grunr)
     auto *lay = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     lay->addLayout(top);
-    top->addWidget(new QLabel(QStringLiteral("Stichtag"), this));
-    txtStichtag = new xdatetextbox(QStringLiteral("txtStichtag"), this);
-    top->addWidget(txtStichtag);
-    top->addWidget(new QLabel(QStringLiteral("Gruppe "), this));
-    cboGruppe = new cboselectgruppe(QStringLiteral("cboGruppe"), this);
-    cboGruppe->ctypfilter = QStringLiteral("B");
+    GridHeader header(this, top);
+    txtStichtag = header.keydate();
+    cboGruppe = header.group(QStringLiteral("B"), QStringLiteral("Gruppe "));
     cboGruppe->filllist(0);
-    top->addWidget(cboGruppe);
     top->addWidget(new QLabel(QStringLiteral("Wochentag"), this));
     cboDow = new QComboBox(this);
     cboDow->setObjectName(QStringLiteral("cboDow"));
@@ -100,10 +78,8 @@ frmtagesbelegung::frmtagesbelegung(qint64 grunr) : m_startgrunr(grunr)
         if (!selectordata::text(merkmale, i, "bez").trimmed().isEmpty())
             cboCkMerkmale->addItem(selectordata::text(merkmale, i, "bez").trimmed());
     top->addWidget(cboCkMerkmale);
-    cmdRefresh = new QPushButton(QStringLiteral("Aktualisieren"), this);
-    cmdRefresh->setObjectName(QStringLiteral("cmdRefresh"));
-    top->addWidget(cmdRefresh);
-    top->addStretch(1);
+    cmdRefresh = header.refresh(QStringLiteral("cmdRefresh"), [this] { showbelegung(); });
+    header.stretch();
 
     ctsBelegung = new smplanpane(QStringLiteral("ctsBelegung"), false, this);
     ctsBelegung->setmodel(model);
@@ -155,7 +131,6 @@ frmtagesbelegung::frmtagesbelegung(qint64 grunr) : m_startgrunr(grunr)
     connect(cboSort, &QComboBox::activated, this, [this] { showbelegungszeiten(ndow()); });
     connect(cboCkMerkmale, &QComboBox::activated, this, [this] { showbelegung(); });
     connect(cboSelectOpt, &QComboBox::activated, this, [this] { showbelegung(); });
-    connect(cmdRefresh, &QPushButton::clicked, this, [this] { showbelegung(); });
     const auto printing = [this](bool week) {
         cmdPrint->setEnabled(false);
         cmdPrintWochenPlan->setEnabled(false);

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "occupancy/tagesbelegung.h"
+#include "ui/forms/gridmodel.h"
 #include "ui/forms/xform.h"
-
-#include <QAbstractTableModel>
 
 class QComboBox;
 class QPushButton;
@@ -17,21 +16,20 @@ class xdatetextbox;
 class xselectareacombobox;
 class xtextbox;
 
+// The columns of the day plan's children.
+enum class DayPlanCol { Nr, Kind };
+
 // The children of the day plan as the schedule lists them: "Nr" and "Kind".
-class TagesbelegungModel : public QAbstractTableModel
+class TagesbelegungModel : public GridModel<DayPlanCol>
 {
     Q_OBJECT
 public:
     explicit TagesbelegungModel(const botagesbelegung &plan, QObject *parent = nullptr);
     void reload();
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+    QString text(int row, DayPlanCol col) const override;
 
 private:
     const botagesbelegung &m_plan;
-    int m_rows = 0;
 };
 
 // "Belegungsplan": which children of a group are booked at which times of a weekday,

@@ -1,15 +1,16 @@
-// The roster form: building the schedule of a week or a weekday from the roster model,
-// the filters, the change of view and week, storing, and closing.
+// The roster form: building the schedule of a week or a weekday from the roster week,
+// the filters, the change of view and week, storing and closing, the lines and bars
+// redrawn after an edit, and the coverage table of a weekday.
 
 #include "staff/forms/rosterform.h"
 
-#include "data/datareader.h"
 #include "io/cal.h"
 #include "staff/forms/rosterforms.h"
 #include "staff/forms/rosterpanel.h"
 #include "staff/forms/rosterschedule.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
+#include "ui/forms/gridheader.h"
 #include "ui/forms/selectors.h"
 #include "ui/xformlogic.h"
 #include "util/appcontext.h"
@@ -36,10 +37,44 @@ const QColor kClosingDay(153, 153, 153);
 const QColor kEmployment(222, 232, 219);
 const QColor kAbsent(255, 0, 0);
 const QColor kOutsideFilter(245, 245, 245);
+const QColor kMessageCell(255, 0, 0);
 
 QString dateText(const QDate &d)
 {
     return d.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+constexpr int kStaffingKey = 11;
+
+// Grid row: label and figure row.
+const struct
+{
+    const char *label;
+    int figure;
+} kRows[] = {{"Regelkinder", 1},
+             {"Schulkinder", 2},
+             {"Migration", 3},
+             {"Unter 3 - Krippenkinder", 4},
+             {"Behindert", 5},
+             {"Kinder gesamt", 6},
+             {"Kinder gesamt gewichtet", 7},
+             {"Personalbedarf", 9},
+             {"Personal mit 'Dienst am Kind'", 10},
+             {"Personal +/-", 8}};
+
+const QColor kStaffCell(255, 255, 210);
+const QColor kSurplus(153, 255, 153);
+const QColor kShortage(255, 102, 102);
+
+void colourstaffrows(QTableWidget *grid, const bokinderbelegungsuebersicht &kbu)
+{
+    for (int slot = 1; slot <= 26; ++slot) {
+        grid->item(8, slot)->setBackground(kStaffCell);
+        const double balance = kbu.azv[8][size_t(slot)];
+        grid->item(9, slot)->setBackground(balance > 0   ? QBrush(kSurplus)
+                                           : balance < 0 ? QBrush(kShortage)
+                                                         : QBrush(Qt::white));
+    }
 }
 
 } // namespace
@@ -63,42 +98,19 @@ void frmdienstplan::build()
     lay->setSpacing(3);
 
     auto *head = new QHBoxLayout;
-    auto *prev = new xbutton(QStringLiteral("cmdVorigeWoche"), QStringLiteral("<"), this);
-    prev->setToolTip(QStringLiteral("vorige Woche"));
-    prev->setFixedWidth(28);
-    auto *next = new xbutton(QStringLiteral("cmdNaechsteWoche"), QStringLiteral(">"), this);
-    next->setToolTip(QStringLiteral("nächste Woche"));
-    next->setFixedWidth(28);
-    lblTitel = new QLabel(this);
-    lblTitel->setObjectName(QStringLiteral("lblTitel"));
-    QFont big = lblTitel->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() + 2);
-    lblTitel->setFont(big);
-    head->addWidget(prev);
-    head->addWidget(lblTitel);
-    head->addWidget(next);
-    head->addSpacing(12);
-    head->addWidget(new QLabel(QStringLiteral("Stichtag"), this));
-    txtStichtag = new xdatetextbox(QStringLiteral("txtStichtag"), this);
-    txtStichtag->setMaximumWidth(100);
-    head->addWidget(txtStichtag);
-    auto *refresh = new xbutton(QStringLiteral("cmdAktualisieren"), QStringLiteral("Aktualisieren"), this);
-    head->addWidget(refresh);
-    head->addSpacing(12);
-    cboGruppe = new cboselectgruppe(QStringLiteral("cboGruppe"), this);
-    cboGruppe->lincludearchiv = false;
+    GridHeader header(this, head);
+    lblTitel = header.weekarrows(
+        [this](int days) { navigate(days > 0 ? QStringLiteral("nextWeek") : QStringLiteral("prevWeek")); });
+    header.spacing(12);
+    txtStichtag = header.keydate(100);
+    header.refresh(QStringLiteral("cmdAktualisieren"), [this] { navigate(txtStichtag->value().toDate()); });
+    header.spacing(12);
     // All kinds of groups, by kind and name, a separator between the kinds.
-    cboGruppe->ctypfilter = QStringLiteral("B");
-    head->addWidget(cboGruppe);
+    cboGruppe = header.group(QStringLiteral("B"));
     // Shown only when the client works by areas.
-    cboBereich = new cboselectmanbereich(QStringLiteral("cboBereich"), this);
-    head->addWidget(cboBereich);
-    cboMitarbeiter = new QComboBox(this);
-    cboMitarbeiter->setObjectName(QStringLiteral("cboMitarbeiter"));
-    cboMitarbeiter->setMinimumWidth(180);
-    head->addWidget(cboMitarbeiter);
-    head->addStretch(1);
+    cboBereich = header.area();
+    cboMitarbeiter = header.staff();
+    header.stretch();
     lay->addLayout(head);
 
     auto *switches = new QHBoxLayout;
@@ -157,9 +169,6 @@ void frmdienstplan::build()
     cmdDrucken = b[7];
     cmdSchliessen = b[8];
 
-    connect(prev, &QPushButton::clicked, this, [this] { navigate(QStringLiteral("prevWeek")); });
-    connect(next, &QPushButton::clicked, this, [this] { navigate(QStringLiteral("nextWeek")); });
-    connect(refresh, &QPushButton::clicked, this, [this] { navigate(txtStichtag->value().toDate()); });
     connect(cboGruppe, &QComboBox::activated, this, [this] {
         ngrunr = cboGruppe->getgruppe();
         // A group chosen shows all of its staff again.
@@ -193,13 +202,13 @@ void frmdienstplan::build()
         changeview();
     });
     cntWotagHeader->onclick = [this](int n) { changeview(n >= 1 && n <= 5 ? n : 0); };
-    connect(cmdEinfuegen, &QPushButton::clicked, this, [this] { insertdienst(); });
-    connect(cmdEntfernen, &QPushButton::clicked, this, [this] { deletedienst(); });
-    connect(cmdVorlageSpeichern, &QPushButton::clicked, this, [this] { createvorlage(); });
-    connect(cmdVorlageEinfuegen, &QPushButton::clicked, this, [this] { insertvorlage(); });
+    connect(cmdEinfuegen, &QPushButton::clicked, this, [this] { editor.insertdienst(); });
+    connect(cmdEntfernen, &QPushButton::clicked, this, [this] { editor.deletedienst(); });
+    connect(cmdVorlageSpeichern, &QPushButton::clicked, this, [this] { output.createvorlage(); });
+    connect(cmdVorlageEinfuegen, &QPushButton::clicked, this, [this] { output.insertvorlage(); });
     connect(cmdAlle, &QPushButton::clicked, this, [this] {
         storedienstplan();
-        oDM->loadcompletedienstplan(dstichtag);
+        week.oDM->loadcompletedienstplan(dstichtag);
         fillstaffbox();
         lshowgruppen = false;
         chkGruppen->setChecked(false);
@@ -207,9 +216,9 @@ void frmdienstplan::build()
     });
     cmdAlle->installEventFilter(this);
     cmdDrucken->installEventFilter(this);
-    connect(cmdUebersicht, &QPushButton::clicked, this, [this] { opendienstzeituebersicht(); });
-    connect(cmdExport, &QPushButton::clicked, this, [this] { filldienstplancalc(); });
-    connect(cmdDrucken, &QPushButton::clicked, this, [this] { printplan(); });
+    connect(cmdUebersicht, &QPushButton::clicked, this, [this] { output.opendienstzeituebersicht(); });
+    connect(cmdExport, &QPushButton::clicked, this, [this] { output.filldienstplancalc(); });
+    connect(cmdDrucken, &QPushButton::clicked, this, [this] { output.printplan(); });
     connect(cmdSchliessen, &QPushButton::clicked, this, [this] {
         storedienstplan();
         m_closing = true;
@@ -224,7 +233,7 @@ bool frmdienstplan::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
         if (watched == cmdDrucken) {
-            printschedule();
+            output.printschedule();
             return true;
         }
         if (watched == cmdAlle) {
@@ -252,13 +261,7 @@ bool frmdienstplan::Init(bool skipAfterInit)
     cboBereich->setbereiche();
     cboBereich->setvalue(qint64(0));
     nmbnr = 0;
-    boKBU = std::make_unique<bokinderbelegungsuebersicht>();
-    oDM = std::make_unique<bodienstmab>();
-    odienstarten = &oDM->oDC.oDA;
-    oDP = std::make_unique<boDienstP>();
-    oDienstZeiten = std::make_unique<bodienstzeiten>(odienstarten);
-    oGruppen.setgruppenarray();
-    oKJ.initkitajahr(dstichtag.year(), QStringLiteral("K"));
+    week.init(dstichtag);
     lshowanstellzeiten = true;
     lprintmitzeitraum = appContext()
                             .ini(IniScope::Group)
@@ -266,10 +269,10 @@ bool frmdienstplan::Init(bool skipAfterInit)
     lshowfehltagarten = allowed(u'F');
     initdienstplan(dstichtag);
     fillstaffbox();
-    cntDienstArtPanel->initdienstarten(*odienstarten);
-    if (odienstarten->getdartcount() > 0)
-        cntDienstArtPanel->setactivedienstart(odienstarten->adart.first().id);
-    cntDienstArtPanel->setdienstartstunden(oDM->oDC);
+    cntDienstArtPanel->initdienstarten(*week.odienstarten);
+    if (week.odienstarten->getdartcount() > 0)
+        cntDienstArtPanel->setactivedienstart(week.odienstarten->adart.first().id);
+    cntDienstArtPanel->setdienstartstunden(week.oDM->oDC);
     ctsDienstplan->setAllowEdit(allowed(u'e'));
     cmdVorlageSpeichern->setEnabled(allowed(u'n'));
     cmdVorlageEinfuegen->setEnabled(allowed(u'e'));
@@ -280,10 +283,10 @@ bool frmdienstplan::Init(bool skipAfterInit)
 
 bool frmdienstplan::initdienstplan(const QDate &date)
 {
-    if (oDM->loaddienstplan(date))
+    if (week.oDM->loaddienstplan(date))
         return true;
     if (allowed(u'n'))
-        return oDM->filldpausanstellungen(date);
+        return week.oDM->filldpausanstellungen(date);
     MsgInfo(QStringLiteral("Zu dem Stichtag ") + dateText(date) +
             QStringLiteral(" existiert noch kein Dienstplan!"));
     return false;
@@ -294,8 +297,8 @@ void frmdienstplan::fillstaffbox()
     const qint64 keep = nmabnr;
     cboMitarbeiter->clear();
     cboMitarbeiter->addItem(QStringLiteral("- Alle MitarbeiterInnen - "), qint64(0));
-    for (int i = 1; i <= oDM->nmabcount(); ++i)
-        cboMitarbeiter->addItem(oDM->getmabname(i), oDM->getmabadrnr(i));
+    for (int i = 1; i <= week.oDM->nmabcount(); ++i)
+        cboMitarbeiter->addItem(week.oDM->getmabname(i), week.oDM->getmabadrnr(i));
     const int at = cboMitarbeiter->findData(keep);
     cboMitarbeiter->setCurrentIndex(qMax(0, at));
     nmabnr = at > 0 ? keep : 0;
@@ -351,113 +354,86 @@ void frmdienstplan::changeview(int view, bool nostore)
         showview(ndow);
 }
 
-void frmdienstplan::setfilter(const QString &typ, const QString &value)
-{
-    cfiltertyp = typ;
-    cfilter = value;
-    oDienst.setfilter(typ, value);
-    oDienstZeiten->oDienst.setfilter(typ, value);
-    oDM->setfilter(typ, value);
-}
-
 void frmdienstplan::showdienstplan()
 {
     // The lines ask for the absences of their days: read once for the week as shown now.
-    oDM->readfehltage();
-    lblTitel->setText(oDM->cdienstplantitel);
-    dbasedate = oDM->ddpvon;
+    week.oDM->readfehltage();
+    lblTitel->setText(week.oDM->cdienstplantitel);
+    dbasedate = week.oDM->ddpvon;
     daktdate = dbasedate.addDays(qMax(ndow, 1) - 1);
-    nactiverow = nactivebar = 0;
+    editor.resetactive();
     setupschedule();
-    aanstellzeiten.clear();
-    if (lshowanstellzeiten) {
-        QueryResult r;
-        readDataRows(
-            QStringLiteral("an"), QStringLiteral("%d\\anstell e"), QStringLiteral("e.adrnr, e.zeiten"),
-            QStringLiteral("e.beginndat IS NOT NULL AND e.beginndat <= ? AND (e.enddat IS NULL OR e.enddat = "
-                           "? OR e.enddat >= ?)"),
-            {Value(dbasedate), Value(QDate()), Value(dbasedate)}, QStringLiteral("e.beginndat"), r);
-        QHash<qint64, QString> times;
-        for (const auto &row : r.rows)
-            times.insert(row.value(0).toInt(), row.value(1).toString());
-        // Parsed once per staff member here, not for every line and day drawn.
-        for (auto it = times.constBegin(); it != times.constEnd(); ++it) {
-            boWeekTimes wt;
-            wt.strtotimes(it.value());
-            EmploymentSpans &spans = aanstellzeiten[it.key()];
-            for (int weekday = 1; weekday <= 7; ++weekday)
-                for (int span = 0; span < 2; ++span)
-                    spans[weekday][span] = {timetomin(Value(qint64(wt.celltime(weekday, 1 + 2 * span)))),
-                                            timetomin(Value(qint64(wt.celltime(weekday, 2 + 2 * span))))};
-        }
-    }
-    setfilter();
+    week.aanstellzeiten.clear();
+    if (lshowanstellzeiten)
+        week.readanstellzeiten(dbasedate);
+    week.setfilter();
     if (nmabnr > 0) {
-        setfilter(QStringLiteral("M"), QString::number(nmabnr));
+        week.setfilter(QStringLiteral("M"), QString::number(nmabnr));
     } else if (nmbnr > 0) {
-        setfilter(QStringLiteral("B"), QString::number(nmbnr));
+        week.setfilter(QStringLiteral("B"), QString::number(nmbnr));
         adddpheadline(QStringLiteral("Einrichtungsbereich - ") + cboBereich->currentText());
     } else if (ngrunr > 0) {
-        setfilter(QStringLiteral("G"), QString::number(ngrunr));
-        adddpheadline(oGruppen.getbez(ngrunr));
+        week.setfilter(QStringLiteral("G"), QString::number(ngrunr));
+        adddpheadline(week.oGruppen.getbez(ngrunr));
     }
-    oDM->calcdienstplan();
+    week.oDM->calcdienstplan();
     if (ndow >= 1 && ndow <= 5) {
         lshowbelegungsuebersicht = true;
-        boKBU->setbelegungsuebersicht(daktdate, ngrunr);
-        for (int i = 1; i <= oDM->nmabcount(); ++i)
+        week.boKBU->setbelegungsuebersicht(daktdate, ngrunr);
+        for (int i = 1; i <= week.oDM->nmabcount(); ++i)
             adddpmabline(i, ndow, false);
         fillbelegungstabelle();
     } else {
         lshowbelegungsuebersicht = false;
         ctgKBU->hide();
-        for (int i = 1; i <= oDM->nmabcount(); ++i) {
-            if (!oDM->infilter(i, 0))
+        for (int i = 1; i <= week.oDM->nmabcount(); ++i) {
+            if (!week.oDM->infilter(i, 0))
                 continue;
-            adddpheadline(oDM->getmabname(i) + QStringLiteral(" (") + oDM->getmabarbeitszeit(i) + u'/' +
-                              minToHStr(oDM->oDC.getmabarbeitsstunden(i)) + QStringLiteral(" Std.)"),
-                          QString::number(oDM->getmabadrnr(i)));
+            adddpheadline(week.oDM->getmabname(i) + QStringLiteral(" (") + week.oDM->getmabarbeitszeit(i) +
+                              u'/' + minToHStr(week.oDM->oDC.getmabarbeitsstunden(i)) +
+                              QStringLiteral(" Std.)"),
+                          QString::number(week.oDM->getmabadrnr(i)));
             for (int wd = 1; wd <= 5; ++wd)
                 adddpmabline(i, wd, true);
         }
     }
-    cntDienstArtPanel->setdienstartstunden(oDM->oDC);
+    cntDienstArtPanel->setdienstartstunden(week.oDM->oDC);
     refreshbuttons();
     layoutplan();
 }
 
 void frmdienstplan::showgruppenplan()
 {
-    oDM->readfehltage();
-    lblTitel->setText(oDM->cdienstplantitel);
-    dbasedate = oDM->ddpvon;
+    week.oDM->readfehltage();
+    lblTitel->setText(week.oDM->cdienstplantitel);
+    dbasedate = week.oDM->ddpvon;
     daktdate = dbasedate.addDays(qMax(ndow, 1) - 1);
-    nactiverow = nactivebar = 0;
+    editor.resetactive();
     setupschedule();
-    setfilter();
-    oDM->calcdienstplan();
-    for (const bogruppen::Gruppe &g : oGruppen.agruppe) {
+    week.setfilter();
+    week.oDM->calcdienstplan();
+    for (const bogruppen::Gruppe &g : week.oGruppen.agruppe) {
         if (!lshowaktionsgruppen && g.typ.trimmed() != u"1")
             continue;
         if (ngrunr > 0 && g.grunr != ngrunr)
             continue;
         adddpheadline(g.bez);
-        setfilter(QStringLiteral("G"), QString::number(g.grunr));
-        for (int i = 1; i <= oDM->nmabcount(); ++i) {
+        week.setfilter(QStringLiteral("G"), QString::number(g.grunr));
+        for (int i = 1; i <= week.oDM->nmabcount(); ++i) {
             if (ndow >= 1 && ndow <= 5) {
                 adddpmabline(i, ndow, false);
                 continue;
             }
-            if (!oDM->infilter(i, 0))
+            if (!week.oDM->infilter(i, 0))
                 continue;
-            adddpheadline(QStringLiteral(" - ") + oDM->getmabname(i) + QStringLiteral(" (") +
-                              minToHStr(oDM->oDC.getmabarbeitsstunden(i)) + QStringLiteral(" Std.)"),
-                          QString::number(oDM->getmabadrnr(i)));
+            adddpheadline(QStringLiteral(" - ") + week.oDM->getmabname(i) + QStringLiteral(" (") +
+                              minToHStr(week.oDM->oDC.getmabarbeitsstunden(i)) + QStringLiteral(" Std.)"),
+                          QString::number(week.oDM->getmabadrnr(i)));
             for (int wd = 1; wd <= 5; ++wd)
                 adddpmabline(i, wd, true);
         }
     }
-    setfilter();
+    week.setfilter();
     layoutplan();
     cntWotagHeader->setwotag(ndow, true);
     refreshbuttons();
@@ -474,15 +450,14 @@ int frmdienstplan::adddpheadline(const QString &text, const QString &key)
 int frmdienstplan::adddpmabline(int index, int weekday, bool hidemabinfo)
 {
     const QDate date = dbasedate.addDays(weekday - 1);
-    if (!oDM->isaktive(index, date) || !oDM->infilter(index, weekday))
+    if (!week.oDM->isaktive(index, date) || !week.oDM->infilter(index, weekday))
         return 0;
-    const bool absent = oDM->ismabfehltag(index, weekday);
-    const QString fehltag = lshowfehltagarten ? oDM->cfehltagart : QStringLiteral("Fehltag");
+    const bool absent = week.oDM->ismabfehltag(index, weekday);
+    const QString fehltag = lshowfehltagarten ? week.oDM->cfehltagart : QStringLiteral("Fehltag");
     const bool holiday = isFeiertag(date);
-    QColor colour = getlinecolor(date);
-    const QString dz = oDM->amab.at(index - 1).days[weekday - 1].dz;
-    oDienstZeiten->setdienste(dz);
-    oDienstZeiten->sumdiensttypen();
+    QColor colour = week.getlinecolor(date);
+    week.oDM->getdienste(index, weekday, *week.oDienstZeiten);
+    week.oDienstZeiten->sumdiensttypen();
     QStringList texts(7);
     if (hidemabinfo) {
         // Only the holiday's name: the school holidays the calendar would read are not needed.
@@ -493,26 +468,26 @@ int frmdienstplan::adddpmabline(int index, int weekday, bool hidemabinfo)
             texts[1] = cndow(weekday);
     } else {
         texts[0] = QString::number(index);
-        texts[1] = oDM->getmabname(index);
+        texts[1] = week.oDM->getmabname(index);
     }
-    const bodienstzeiten &z = *oDienstZeiten;
+    const bodienstzeiten &z = *week.oDienstZeiten;
     texts[2] = minToHStr(z.nsumges - z.nsumpause);
     texts[3] = minToHStr(z.nsumak);
     texts[4] = minToHStr(z.nsumvz);
     texts[5] = minToHStr(z.nsumpause);
-    const int row = ctsDienstplan->addRow(texts.join(u'\n'));
+    const int row = ctsDienstplan->addRow(texts);
     RosterSchedule::Row *r = ctsDienstplan->row(row);
-    r->maxbars = oDienstZeiten->nmaxdienste;
+    r->maxbars = week.oDienstZeiten->nmaxdienste;
     r->key = QString::number(index) + u'|' + QString::number(weekday) + u'|' + (absent ? u'1' : u'0');
     QColor chosen;
     if (z.getcount() > 0) {
-        for (const QString &d : z.adienst)
-            adddptimebar(row, d, absent);
-        const QString message = oDienstZeiten->validate(oDM->isu18(index, date));
+        for (int i = 1; i <= z.getcount(); ++i)
+            adddptimebar(row, z.getparsed(i), z.getdienst(i), absent);
+        const QString message = week.oDienstZeiten->validate(week.oDM->isu18(index, date));
         if (!message.isEmpty()) {
             ctsDienstplan->setCellText(row, 7, message);
             chosen = kCheckFailed;
-        } else if (oDM->isschliesstag(date)) {
+        } else if (week.oDM->isschliesstag(date)) {
             chosen = kClosingDay;
             ctsDienstplan->setCellText(row, 7, QStringLiteral("Schließtag"));
         } else if (absent) {
@@ -520,7 +495,7 @@ int frmdienstplan::adddpmabline(int index, int weekday, bool hidemabinfo)
         }
         showanstellzeiten(index, weekday, row);
         if (!absent)
-            addpersonaldatenrow(oDienstZeiten->getplanstr());
+            week.addpersonaldatenrow(week.oDienstZeiten->getplanstr());
     }
     if (!chosen.isValid() && colour != QColor(Qt::white))
         chosen = colour;
@@ -536,38 +511,28 @@ int frmdienstplan::adddpmabline(int index, int weekday, bool hidemabinfo)
 int frmdienstplan::adddptimebar(int row, const QString &duty, bool absent)
 {
     bodienst d;
-    if (!d.set(duty))
+    d.set(duty);
+    return adddptimebar(row, d, duty, absent);
+}
+
+int frmdienstplan::adddptimebar(int row, const bodienst &d, const QString &duty, bool absent)
+{
+    if (d.ndauer <= 0)
         return 0;
-    d.setfilter(cfiltertyp, cfilter);
     QColor colour;
     QString text = d.cart;
     if (lshowfehltage && absent) {
         colour = kAbsent;
-        text += QStringLiteral(" - ") + (lshowfehltagarten ? oDM->cfehltagart : QStringLiteral("Fehltag"));
+        text +=
+            QStringLiteral(" - ") + (lshowfehltagarten ? week.oDM->cfehltagart : QStringLiteral("Fehltag"));
     } else if (lshowgruppencolor) {
-        colour = rostercolor(oGruppen.getcolor(d.ngrunr));
+        colour = rostercolor(week.oGruppen.getcolor(d.ngrunr));
     } else {
-        colour = rostercolor(odienstarten->getcolor(Value(d.cart)));
+        colour = rostercolor(week.odienstarten->getcolor(Value(d.cart)));
     }
-    if (!d.isinfilter())
+    if (!d.isinfilter(week.cfiltertyp, week.cfilter))
         colour = kOutsideFilter;
     return ctsDienstplan->addBar(row, d.nvonmin, d.nbismin, colour, text, duty);
-}
-
-QColor frmdienstplan::getlinecolor(const QDate &date)
-{
-    QString kind = QStringLiteral(".");
-    if (isFeiertag(date)) {
-        kind = QStringLiteral("*");
-    } else {
-        if (oKJ.njahr != date.year() || oKJ.ckalmode != u"K")
-            oKJ.initkitajahr(date.year(), QStringLiteral("K"));
-        if (oKJ.isferientag(date))
-            kind = QStringLiteral("X");
-    }
-    if (kind == u".")
-        return Qt::white;
-    return rostercolor(boKalTermTypes.gettermtypecolor(kind));
 }
 
 void frmdienstplan::setlinecolor(int row, const QColor &colour)
@@ -578,8 +543,8 @@ void frmdienstplan::setlinecolor(int row, const QColor &colour)
 
 void frmdienstplan::showanstellzeiten(int index, int weekday, int row)
 {
-    const auto it = aanstellzeiten.constFind(oDM->getmabadrnr(index));
-    if (it == aanstellzeiten.constEnd() || weekday < 1 || weekday > 7)
+    const auto it = week.aanstellzeiten.constFind(week.oDM->getmabadrnr(index));
+    if (it == week.aanstellzeiten.constEnd() || weekday < 1 || weekday > 7)
         return;
     for (const auto &[from, to] : (*it)[weekday])
         if (to > from)
@@ -626,22 +591,22 @@ int frmdienstplan::dayofrow(int row) const
 void frmdienstplan::setdienstplan(const QDate &date)
 {
     const QDate former = dstichtag;
-    if (oDM->loaddienstplan(date, true)) {
+    if (week.oDM->loaddienstplan(date, true)) {
         dstichtag = date;
         fillstaffbox();
         changeview(ndow, true);
     } else {
-        oDM->setstichtag(date);
+        week.oDM->setstichtag(date);
         bool made = false;
         if (allowed(u'n')) {
             const QString late =
-                oDM->ddpbis < appContext().today() ? QStringLiteral("nachträglich ") : QString();
-            if (MsgYesNo(QStringLiteral("Es ist noch kein ") + oDM->cdienstplantitel +
+                week.oDM->ddpbis < appContext().today() ? QStringLiteral("nachträglich ") : QString();
+            if (MsgYesNo(QStringLiteral("Es ist noch kein ") + week.oDM->cdienstplantitel +
                          QStringLiteral(" vorhanden.\n") +
                          QStringLiteral("Möchten Sie für diesen Zeitraum ") + late +
                          QStringLiteral("einen Dienstplan anhand der Personalanstellungen erstellen?"))) {
                 dstichtag = date;
-                oDM->filldpausanstellungen(date);
+                week.oDM->filldpausanstellungen(date);
                 fillstaffbox();
                 changeview(ndow, true);
                 made = true;
@@ -652,11 +617,11 @@ void frmdienstplan::setdienstplan(const QDate &date)
         }
         if (!made) {
             // The former week stays, in the model as on screen.
-            oDM->setstichtag(former);
+            week.oDM->setstichtag(former);
             txtStichtag->setValue(Value(former));
         }
     }
-    dbasedate = oDM->ddpvon;
+    dbasedate = week.oDM->ddpvon;
 }
 
 void frmdienstplan::navigate(const QDate &date)
@@ -679,14 +644,14 @@ void frmdienstplan::navigate(const QString &target)
 
 void frmdienstplan::storedienstplan()
 {
-    if (!oDM || !allowed(u'e'))
+    if (!week.oDM || !allowed(u'e'))
         return;
     // In the grouped view a staff member's day can stand under several groups; the copy
     // edited last counts, so that a copy left as it was cannot undo the edit.
     QHash<QPair<int, int>, QPair<int, QString>> latest;
     for (int row = 1; row <= ctsDienstplan->rowCount(); ++row) {
         const LineKey k = linekey(row);
-        if (k.index <= 0 || k.index > oDM->nmabcount() || k.weekday < 1 || k.weekday > 7)
+        if (k.index <= 0 || k.index > week.oDM->nmabcount() || k.weekday < 1 || k.weekday > 7)
             continue;
         const QPair<int, int> day{k.index, k.weekday};
         const int seq = m_rowedits.value(row);
@@ -694,22 +659,20 @@ void frmdienstplan::storedienstplan()
             latest.insert(day, {seq, getdienstline(row)});
     }
     for (auto it = latest.constBegin(); it != latest.constEnd(); ++it)
-        oDM->amab[it.key().first - 1].days[it.key().second - 1].dz = it.value().second;
+        week.oDM->amab[it.key().first - 1].days[it.key().second - 1].dz = it.value().second;
     m_storededit = m_editcount;
-    oDM->savedienstplan();
+    week.oDM->savedienstplan();
 }
 
 bool frmdienstplan::closequestion()
 {
-    if (m_closing || !oDM || !allowed(u'e'))
+    if (m_closing || !week.oDM || !allowed(u'e'))
         return true;
     bool changed = false;
     for (auto it = m_rowedits.constBegin(); it != m_rowedits.constEnd() && !changed; ++it)
         changed = it.value() > m_storededit;
     // A week made from the employments and not yet stored counts as a change too.
-    for (const bodienstmab::Mab &m : oDM->amab)
-        for (const bodienstmab::Day &day : m.days)
-            changed = changed || dienstHash(day.dz) != day.hash;
+    changed = changed || week.changedsincestored();
     // Nothing edited since the last store: nothing to ask.
     if (!changed)
         return true;
@@ -721,6 +684,196 @@ bool frmdienstplan::closequestion()
     if (answer == u"J")
         storedienstplan();
     return !answer.isEmpty();
+}
+
+// ---------------------------------------------------------------- the schedule's events
+
+void frmdienstplan::connectschedule()
+{
+    RosterSchedule *s = ctsDienstplan;
+    connect(s, &RosterSchedule::rowClicked, this, [this](int row) {
+        editor.nactiverow = row;
+        editor.nactivebar = 0;
+        editor.getactivemabwotag(row);
+        refreshbuttons();
+    });
+    connect(s, &RosterSchedule::barSelected, this, [this](int row, int bar) {
+        editor.getactivedienst(row, bar);
+        refreshbuttons();
+    });
+    connect(s, &RosterSchedule::barDoubleClicked, this,
+            [this](int row, int bar) { editor.editdienst(row, bar); });
+    connect(s, &RosterSchedule::barDrawn, this,
+            [this](int row, int bar) { editor.registerinserteddienst(row, bar); });
+    connect(s, &RosterSchedule::barMoved, this,
+            [this](int row, int bar, int start, int end) { editor.changeanstellung(row, bar, start, end); });
+    connect(s, &RosterSchedule::barRightClicked, this, [this](int row, int bar) { editor.popup(row, bar); });
+    connect(s, &RosterSchedule::scheduleClicked, this, [this](Qt::MouseButton button) {
+        if (button == Qt::RightButton)
+            editor.popup(0, 0);
+    });
+    connect(s, &RosterSchedule::keyPressed, this,
+            [this](int key, Qt::KeyboardModifiers modifiers) { editor.keypressed(key, modifiers); });
+}
+
+// ---------------------------------------------------------------- rows and bars
+
+bool frmdienstplan::ismabline(int row) const
+{
+    return linekey(row).weekday > 0;
+}
+
+bool frmdienstplan::iszeilevoll(int row) const
+{
+    const RosterSchedule::Row *r = ctsDienstplan->row(row);
+    return !r || r->bars.size() >= r->maxbars;
+}
+
+QString frmdienstplan::getdienst(int row, int bar) const
+{
+    const RosterSchedule::Row *r = ctsDienstplan->row(row);
+    return r && bar >= 1 && bar <= r->bars.size() ? r->bars.at(bar - 1).data : QString();
+}
+
+int frmdienstplan::getdienstcount(int row) const
+{
+    return ctsDienstplan->barCount(row);
+}
+
+void frmdienstplan::getdienstzeiten(int row)
+{
+    week.oDienstZeiten->resetdienste();
+    for (int b = 1; b <= getdienstcount(row); ++b)
+        week.oDienstZeiten->adddienst(getdienst(row, b));
+}
+
+QString frmdienstplan::getdienstline(int row) const
+{
+    QStringList duties;
+    for (int b = 1; b <= getdienstcount(row); ++b)
+        duties << getdienst(row, b);
+    return duties.join(u'#');
+}
+
+// ---------------------------------------------------------------- redrawing
+
+void frmdienstplan::refreshbuttons()
+{
+    const bool row = editor.getactivemabwotag();
+    cmdEinfuegen->setEnabled(row && allowed(u'e'));
+    cmdEntfernen->setEnabled(row && editor.nactivebar > 0 && allowed(u'e'));
+}
+
+void frmdienstplan::refreshplan(int row)
+{
+    if (row > 0) {
+        m_rowedits.insert(row, ++m_editcount);
+        refreshrow(row);
+    }
+    if (lshowbelegungsuebersicht)
+        refreshpersonalbedarf();
+    cntDienstArtPanel->setdienstartstunden(week.oDM->oDC);
+    refreshbuttons();
+}
+
+void frmdienstplan::refreshrow(int row)
+{
+    const LineKey k = linekey(row);
+    if (k.index <= 0 || k.weekday <= 0)
+        return;
+    const QDate date = dbasedate.addDays(k.weekday - 1);
+    getdienstzeiten(row);
+    week.oDienstZeiten->sumdiensttypen();
+    const bodienstzeiten &z = *week.oDienstZeiten;
+    ctsDienstplan->setCellText(row, 3, minToHStr(z.nsumges - z.nsumpause));
+    ctsDienstplan->setCellText(row, 4, minToHStr(z.nsumak));
+    ctsDienstplan->setCellText(row, 5, minToHStr(z.nsumvz));
+    ctsDienstplan->setCellText(row, 6, minToHStr(z.nsumpause));
+    const QString message = week.oDienstZeiten->validate(week.oDM->isu18(k.index, date));
+    RosterSchedule::Row *r = ctsDienstplan->row(row);
+    if (!message.isEmpty()) {
+        ctsDienstplan->setCellText(row, 7, message);
+        ctsDienstplan->setCellColor(row, 7, kMessageCell);
+        if (r->number <= 0)
+            r->number = ctsDienstplan->addColorBar(row, 1, 1440, kCheckFailed);
+    } else {
+        deletecolorbar(row);
+        QColor colour = week.getlinecolor(date);
+        ctsDienstplan->setCellText(row, 7, QString());
+        if (week.oDM->isschliesstag(date)) {
+            colour = kClosingDay;
+            ctsDienstplan->setCellText(row, 7, QStringLiteral("Schließtag"));
+        }
+        setlinecolor(row, colour);
+        if (colour != QColor(Qt::white))
+            ctsDienstplan->row(row)->number = ctsDienstplan->addColorBar(row, 1, 1440, colour);
+    }
+    settooltip(row);
+    // The staff member's head line above shows the week's hours anew.
+    const QString adrnr = QString::number(week.oDM->getmabadrnr(k.index));
+    for (int up = row - 1; up >= 1; --up) {
+        RosterSchedule::Row *h = ctsDienstplan->row(up);
+        if (h->headline && h->key == adrnr) {
+            h->texts = QStringList{week.oDM->getmabname(k.index) + QStringLiteral(" (") +
+                                   minToHStr(week.oDM->oDC.getmabarbeitsstunden(k.index)) +
+                                   QStringLiteral(" Std.)")};
+            ctsDienstplan->viewport()->update();
+            break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the coverage table
+
+void frmdienstplan::fillbelegungstabelle()
+{
+    ctgKBU->clear();
+    ctgKBU->setRowCount(0);
+    ctgKBU->setColumnCount(27);
+    QStringList headers{QString()};
+    for (int slot = 1; slot <= 26; ++slot)
+        headers << (slot % 2 == 1 ? QString::number(6 + slot / 2) : QString());
+    ctgKBU->setHorizontalHeaderLabels(headers);
+    ctgKBU->setColumnWidth(0, ctsDienstplan->listWidth() + 6 - 2);
+    for (int slot = 1; slot <= 26; ++slot)
+        ctgKBU->setColumnWidth(slot, ctsDienstplan->hourWidth() / 2);
+    week.boKBU->calcpersonalbedarf(kStaffingKey);
+    ctgKBU->setRowCount(int(std::size(kRows)));
+    for (int r = 0; r < int(std::size(kRows)); ++r) {
+        auto *label = new QTableWidgetItem(QString::fromUtf8(kRows[r].label));
+        label->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        ctgKBU->setItem(r, 0, label);
+        const QStringList cells = week.getkinddatenrow(kRows[r].figure);
+        for (int slot = 1; slot <= 26; ++slot) {
+            auto *cell = new QTableWidgetItem(cells.at(slot - 1).mid(1));
+            cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            ctgKBU->setItem(r, slot, cell);
+        }
+        ctgKBU->setRowHeight(r, 18);
+    }
+    colourstaffrows(ctgKBU, *week.boKBU);
+    ctgKBU->show();
+}
+
+void frmdienstplan::refreshpersonalbedarf()
+{
+    week.boKBU->resetpersonal();
+    for (int row = 1; row <= ctsDienstplan->rowCount(); ++row) {
+        const RosterSchedule::Row *r = ctsDienstplan->row(row);
+        if (r->key.isEmpty() || linekey(row).absent || r->bars.isEmpty())
+            continue;
+        getdienstzeiten(row);
+        week.addpersonaldatenrow(week.oDienstZeiten->getplanstr());
+    }
+    week.boKBU->calcpersonalbedarf(kStaffingKey);
+    if (ctgKBU->rowCount() < int(std::size(kRows)))
+        return;
+    for (int r = 7; r <= 9; ++r) {
+        const QStringList cells = week.getkinddatenrow(kRows[r].figure);
+        for (int slot = 1; slot <= 26; ++slot)
+            ctgKBU->item(r, slot)->setText(cells.at(slot - 1).mid(1));
+    }
+    colourstaffrows(ctgKBU, *week.boKBU);
 }
 
 } // namespace kita

@@ -1,17 +1,12 @@
 #pragma once
 
-#include "kitayear/belegungsuebersicht.h"
-#include "kitayear/bogruppen.h"
-#include "kitayear/kijas.h"
-#include "staff/roster/dienst.h"
-#include "staff/roster/dienstmab.h"
-#include "staff/roster/rostertables.h"
+#include "staff/forms/rostereditor.h"
+#include "staff/forms/rosteroutput.h"
+#include "staff/forms/rosterweek.h"
 #include "ui/forms/xform.h"
 
 #include <QDate>
 #include <QHash>
-#include <array>
-#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -31,7 +26,8 @@ class xdatetextbox;
 // The weekly duty roster of the facility's staff: the week of a key date as a week
 // overview or as one weekday, the duties as bars on a time axis from 06:00 to 20:00
 // that the user draws, moves, stretches, edits and copies; in the view of a weekday the
-// children, the staffing need and the staff on duty per half hour.
+// children, the staffing need and the staff on duty per half hour. The form draws the
+// week; the week itself, its editing and its output are classes of their own.
 class frmdienstplan : public xform
 {
     Q_OBJECT
@@ -53,59 +49,29 @@ public:
     void navigate(const QString &target);
     void navigate(const QDate &date);
     void storedienstplan();
-    void setfilter(const QString &typ = QString(), const QString &value = QString());
 
     // Lines and bars; rows and bars count from 1.
     int adddpheadline(const QString &text, const QString &key = QString());
     int adddpmabline(int index, int weekday, bool hidemabinfo);
     int adddptimebar(int row, const QString &duty, bool absent);
-    QColor getlinecolor(const QDate &date);
+    int adddptimebar(int row, const bodienst &d, const QString &duty, bool absent);
     void setlinecolor(int row, const QColor &colour);
     void showanstellzeiten(int index, int weekday, int row);
     void deletecolorbar(int row);
     void settooltip(int row);
-
-    // Editing.
-    void insertdienst(const QString &duty = QString());
-    void editdienst(int row, int bar);
-    void changeanstellung(int row, int bar, int begin, int end);
-    void registerinserteddienst(int row, int bar);
-    void deletedienst(int row = -1, int bar = -1);
-    int adddienst(int row, const QString &duty);
-    void removedienst(int row, int bar, const QString &duty);
-    void refreshdienst(int row, int bar, const QString &olddienst, const QString &newdienst);
-    void fixueberschneidungen(int row, int bar);
-    bool getactivemabwotag(int row = -1);
-    bool getactivedienst(int row = -1, int bar = -1);
     bool iszeilevoll(int row) const;
     QString getdienst(int row, int bar) const;
     int getdienstcount(int row) const;
     void getdienstzeiten(int row);
     bool ismabline(int row) const;
-    void deletemabline(int row);
     QString getdienstline(int row) const;
-    void setdienstline(int row, const QString &line);
-    void copymabline(int row);
     void refreshrow(int row);
     void refreshplan(int row = 0);
     void refreshbuttons();
-    void popup(int row, int bar);
 
     // The coverage table.
     void fillbelegungstabelle();
-    void addpersonaldatenrow(const QString &plan);
     void refreshpersonalbedarf();
-    QStringList getkinddatenrow(int row) const;
-
-    // Templates, printing and the spreadsheet.
-    void createvorlage();
-    void insertvorlage();
-    void printplan();
-    void printschedule();
-    void filldienstplancalc();
-    // The name of the week's spreadsheet file, without folder and extension.
-    QString exportfilename() const;
-    void opendienstzeituebersicht();
 
     // The key of a staff line: staff index, weekday, absent.
     struct LineKey
@@ -126,26 +92,10 @@ public:
     bool lprintmitzeitraum = false;
     bool lshowbelegungsuebersicht = false;
     qint64 ngrunr = 0, nmbnr = 0, nmabnr = 0;
-    QString cfiltertyp, cfilter;
-    int nactiverow = 0, nactivebar = 0;
-    int nactivemabidx = 0, nactivewotag = 0;
-    QString cactivedienst;
-    QString cclipboarddienst, cclipboarddienstline;
-    bool lpopupdone = false;
 
-    std::unique_ptr<bokinderbelegungsuebersicht> boKBU;
-    std::unique_ptr<bodienstmab> oDM;
-    bodienstarten *odienstarten = nullptr;
-    std::unique_ptr<boDienstP> oDP;
-    bodienst oDienst;
-    std::unique_ptr<bodienstzeiten> oDienstZeiten;
-    bogruppen oGruppen;
-    bokaltermtypes boKalTermTypes;
-    boextkitajahr oKJ;
-    // The employment week times of the staff valid on the Monday, by address number: per
-    // weekday (1..7) the two spans as minutes from and to, read once per shown week.
-    using EmploymentSpans = std::array<std::array<std::pair<int, int>, 2>, 8>;
-    QHash<qint64, EmploymentSpans> aanstellzeiten;
+    RosterWeek week;
+    RosterEditor editor{*this};
+    RosterOutput output{*this};
 
     RosterSchedule *ctsDienstplan = nullptr;
     cntdienstartenpanel *cntDienstArtPanel = nullptr;
@@ -180,7 +130,6 @@ private:
     void fillstaffbox();
     void layoutplan();
     bool closequestion();
-    void keypressed(int key, Qt::KeyboardModifiers modifiers);
     int dayofrow(int row) const;
     bool m_closing = false;
     // Per row the number of its last edit, counted over the form; the count at the last store.

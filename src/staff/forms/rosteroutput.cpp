@@ -2,6 +2,8 @@
 // staff member and day on a scale of five-minute units) and its spreadsheet with one
 // cell per quarter hour.
 
+#include "staff/forms/rosteroutput.h"
+
 #include "data/datareader.h"
 #include "io/calcdoc.h"
 #include "io/listexport.h"
@@ -53,11 +55,11 @@ unsigned rgbOf(const QColor &c)
 
 // ---------------------------------------------------------------- templates
 
-void frmdienstplan::createvorlage()
+void RosterOutput::createvorlage()
 {
-    if (!allowed(u'n'))
+    if (!f.allowed(u'n'))
         return;
-    storedienstplan();
+    f.storedienstplan();
     const QString name =
         showInputBox(QStringLiteral("Geben Sie eine Bezeichnung für die neue Vorlage an, unter der "
                                     "der aktuelle Dienstplan gespeichert werden soll."),
@@ -65,27 +67,27 @@ void frmdienstplan::createvorlage()
             .trimmed();
     if (name.isEmpty())
         return;
-    qint64 dpnr = oDP->getdpnrbyname(name);
+    qint64 dpnr = f.week.oDP->getdpnrbyname(name);
     if (dpnr > 0) {
         if (!MsgNoYes(QStringLiteral("Eine Vorlage mit dieser Bezeichnung existiert bereits!\nWollen Sie die "
                                      "bestehende Vorlage überschreiben?")))
             return;
-        oDM->deletedienstplanvorlage(dpnr);
+        f.week.oDM->deletedienstplanvorlage(dpnr);
     } else {
-        if (!oDP->new_())
+        if (!f.week.oDP->new_())
             return;
-        oDP->ds.set(QStringLiteral("bez"), Value(name));
-        oDP->ds.set(QStringLiteral("typ"), Value(QStringLiteral("V")));
-        if (!oDP->write())
+        f.week.oDP->ds.set(QStringLiteral("bez"), Value(name));
+        f.week.oDP->ds.set(QStringLiteral("typ"), Value(QStringLiteral("V")));
+        if (!f.week.oDP->write())
             return;
-        dpnr = oDP->ds.value(QStringLiteral("dpnr")).toInt();
+        dpnr = f.week.oDP->ds.value(QStringLiteral("dpnr")).toInt();
     }
-    oDM->savedienstplanvorlage(dpnr);
+    f.week.oDM->savedienstplanvorlage(dpnr);
 }
 
-void frmdienstplan::insertvorlage()
+void RosterOutput::insertvorlage()
 {
-    if (!allowed(u'e'))
+    if (!f.allowed(u'e'))
         return;
     const QString answer =
         formsRegistry()
@@ -97,13 +99,13 @@ void frmdienstplan::insertvorlage()
     const int weeks = answer.section(u'#', 1, 1).left(2).trimmed().toInt();
     if (dpnr <= 0)
         return;
-    const QDate from = oDM->ddpvon;
+    const QDate from = f.week.oDM->ddpvon;
     const QDate to = weeks > 0 ? from.addDays(7 * weeks - 1) : QDate();
     if (!MsgYesNo(
             QStringLiteral("Soll der aktuelle Dienstplan jetzt durch die gewählte Vorlage ersetzt werden?")))
         return;
-    oDM->insertdienstplanvorlage(dpnr, from, to);
-    setdienstplan(from);
+    f.week.oDM->insertdienstplanvorlage(dpnr, from, to);
+    f.setdienstplan(from);
 }
 
 // ---------------------------------------------------------------- printing
@@ -143,11 +145,11 @@ void definefields(xllreport &ll, const PrintLine &l)
 // Prints one line of a staff member's day; false when the staff member is outside the filter.
 static bool printdienstline(frmdienstplan &f, xllreport &ll, int index, int weekday, const QString &name)
 {
-    bodienstmab &m = *f.oDM;
+    bodienstmab &m = *f.week.oDM;
     if (!m.infilter(index, weekday))
         return false;
     const bool absent = m.ismabfehltag(index, weekday);
-    bodienstzeiten &z = *f.oDienstZeiten;
+    bodienstzeiten &z = *f.week.oDienstZeiten;
     z.setdienste(m.amab.at(index - 1).days[weekday - 1].dz);
     z.sortdienste();
     z.sumdiensttypen();
@@ -164,7 +166,7 @@ static bool printdienstline(frmdienstplan &f, xllreport &ll, int index, int week
     for (int k = 0; k < 10; ++k) {
         l.c[k] = white;
         bodienst d;
-        d.setfilter(f.cfiltertyp, f.cfilter);
+        d.setfilter(f.week.cfiltertyp, f.week.cfilter);
         if (!d.set(z.getdienst(k + 1)))
             continue;
         int begin = qMax(d.nvonmin, position);
@@ -173,13 +175,13 @@ static bool printdienstline(frmdienstplan &f, xllreport &ll, int index, int week
         if (f.lshowfehltage && absent)
             l.c[k] = 255;
         else if (f.lshowgruppencolor)
-            l.c[k] = f.oGruppen.getcolor(d.ngrunr);
+            l.c[k] = f.week.oGruppen.getcolor(d.ngrunr);
         else
-            l.c[k] = f.odienstarten->getcolor(Value(d.cart));
+            l.c[k] = f.week.odienstarten->getcolor(Value(d.cart));
         if (!d.isinfilter())
             l.c[k] = 245 + 256 * 245 + 65536 * 245;
         l.t[k] = d.cart;
-        if (f.lprintmitzeitraum && f.odienstarten->getdarttyp(Value(d.cart)) != u"P")
+        if (f.lprintmitzeitraum && f.week.odienstarten->getdarttyp(Value(d.cart)) != u"P")
             l.t[k] += u' ' + mintotimeStr(d.nvonmin) + u'-' + mintotimeStr(d.nbismin);
         // The scale ends at 21:30: a duty reaching beyond it stops there.
         const int end = qMin(d.nbismin, 360 + 5 * kPrintUnits);
@@ -195,26 +197,26 @@ static bool printdienstline(frmdienstplan &f, xllreport &ll, int index, int week
     return true;
 }
 
-void frmdienstplan::printplan()
+void RosterOutput::printplan()
 {
-    if (!allowed(u'p'))
+    if (!f.allowed(u'p'))
         return;
-    storedienstplan();
+    f.storedienstplan();
     const QString options = formsRegistry()
                                 .doform(QStringLiteral("frmoptionsprintdienstplan"),
-                                        {Value(oDM->cdienstplantitel), Value(lprintmitzeitraum)})
+                                        {Value(f.week.oDM->cdienstplantitel), Value(f.lprintmitzeitraum)})
                                 .toString();
     if (options.isEmpty())
         return;
     const QString title = GetParam(options, 1, QStringLiteral("#"));
     const QString subtitle = GetParam(options, 2, QStringLiteral("#"));
-    lprintmitzeitraum = GetParam(options, 3, QStringLiteral("#")).trimmed().toInt() != 0;
+    f.lprintmitzeitraum = GetParam(options, 3, QStringLiteral("#")).trimmed().toInt() != 0;
     const QString mode = GetParam(options, 4, QStringLiteral("#")).trimmed();
     setStatusBarText(QStringLiteral("Ausgabe wird vorbereitet..."));
-    cmdDrucken->setEnabled(false);
+    f.cmdDrucken->setEnabled(false);
     const auto done = qScopeGuard([this] {
         setStatusBarText(QString());
-        cmdDrucken->setEnabled(allowed(u'p'));
+        f.cmdDrucken->setEnabled(f.allowed(u'p'));
     });
     if (!llstart())
         return;
@@ -238,60 +240,62 @@ void frmdienstplan::printplan()
     definefields(ll, first);
     if (!ll.printbeginn(true))
         return;
-    const QString savedtyp = cfiltertyp, savedvalue = cfilter;
+    const QString savedtyp = f.week.cfiltertyp, savedvalue = f.week.cfilter;
     const auto lines = [&] {
-        if (ndow >= 1 && ndow <= 5) {
-            ll.definefield(QStringLiteral("ma.sektion"), cndow(ndow));
+        if (f.ndow >= 1 && f.ndow <= 5) {
+            ll.definefield(QStringLiteral("ma.sektion"), cndow(f.ndow));
             ll.definefield(QStringLiteral("ma.bereich"), QString());
-            for (int i = 1; i <= oDM->nmabcount(); ++i)
-                printdienstline(*this, ll, i, ndow, oDM->getmabname(i).trimmed());
+            for (int i = 1; i <= f.week.oDM->nmabcount(); ++i)
+                printdienstline(f, ll, i, f.ndow, f.week.oDM->getmabname(i).trimmed());
             return;
         }
         ll.definefield(QStringLiteral("ma.sektion"), QStringLiteral("Wochenübersicht"));
         if (mode == u"W") {
             for (int wd = 1; wd <= 5; ++wd) {
                 ll.definefield(QStringLiteral("ma.bereich"), cndow(wd));
-                for (int i = 1; i <= oDM->nmabcount(); ++i)
-                    if (oDM->infilter(i, 0))
-                        printdienstline(*this, ll, i, wd, oDM->getmabname(i));
+                for (int i = 1; i <= f.week.oDM->nmabcount(); ++i)
+                    if (f.week.oDM->infilter(i, 0))
+                        printdienstline(f, ll, i, wd, f.week.oDM->getmabname(i));
             }
             return;
         }
-        for (int i = 1; i <= oDM->nmabcount(); ++i) {
-            if (!oDM->infilter(i, 0))
+        for (int i = 1; i <= f.week.oDM->nmabcount(); ++i) {
+            if (!f.week.oDM->infilter(i, 0))
                 continue;
-            if (mode == u"M" && !lshowgruppen) {
-                par.listuntertitel = ngrunr > 0 ? QStringLiteral("Gruppe: ") + oGruppen.getbez(ngrunr) +
-                                                      QStringLiteral(" // ") + oDM->getmabname(i)
-                                                : oDM->getmabname(i);
+            if (mode == u"M" && !f.lshowgruppen) {
+                par.listuntertitel = f.ngrunr > 0
+                                         ? QStringLiteral("Gruppe: ") + f.week.oGruppen.getbez(f.ngrunr) +
+                                               QStringLiteral(" // ") + f.week.oDM->getmabname(i)
+                                         : f.week.oDM->getmabname(i);
                 ll.definerepvars(par);
                 ll.printvars();
             }
             ll.definefield(QStringLiteral("ma.bereich"),
-                           oDM->getmabname(i) + QStringLiteral(" (") + oDM->getmabarbeitszeit(i) + u'/' +
-                               minToHStr(oDM->oDC.getmabarbeitsstunden(i)) + QStringLiteral(" Std.)"));
+                           f.week.oDM->getmabname(i) + QStringLiteral(" (") +
+                               f.week.oDM->getmabarbeitszeit(i) + u'/' +
+                               minToHStr(f.week.oDM->oDC.getmabarbeitsstunden(i)) + QStringLiteral(" Std.)"));
             for (int wd = 1; wd <= 5; ++wd)
-                printdienstline(*this, ll, i, wd, cndow(wd));
+                printdienstline(f, ll, i, wd, cndow(wd));
         }
     };
-    if (lshowgruppen) {
-        for (const bogruppen::Gruppe &g : oGruppen.agruppe) {
-            if ((!lshowaktionsgruppen && g.typ.trimmed() != u"1") || (ngrunr > 0 && g.grunr != ngrunr))
+    if (f.lshowgruppen) {
+        for (const bogruppen::Gruppe &g : f.week.oGruppen.agruppe) {
+            if ((!f.lshowaktionsgruppen && g.typ.trimmed() != u"1") || (f.ngrunr > 0 && g.grunr != f.ngrunr))
                 continue;
             par.listuntertitel = QStringLiteral("Gruppe: ") + g.bez;
             ll.definerepvars(par);
             ll.printvars();
-            setfilter(QStringLiteral("G"), QString::number(g.grunr));
+            f.week.setfilter(QStringLiteral("G"), QString::number(g.grunr));
             lines();
         }
-        setfilter();
+        f.week.setfilter();
         // The filter of the screen again, so that later edits are drawn and summed as shown.
-        setfilter(savedtyp, savedvalue);
-        oDM->calcdienstplan();
+        f.week.setfilter(savedtyp, savedvalue);
+        f.week.oDM->calcdienstplan();
     } else {
         if (mode != u"M") {
-            if (ngrunr > 0) {
-                par.listuntertitel = QStringLiteral("Gruppe: ") + oGruppen.getbez(ngrunr);
+            if (f.ngrunr > 0) {
+                par.listuntertitel = QStringLiteral("Gruppe: ") + f.week.oGruppen.getbez(f.ngrunr);
                 ll.definerepvars(par);
             }
             ll.printvars();
@@ -303,23 +307,16 @@ void frmdienstplan::printplan()
 
 // ---------------------------------------------------------------- the spreadsheet
 
-QString frmdienstplan::exportfilename() const
+void RosterOutput::filldienstplancalc()
 {
-    int year = 0;
-    const int week = oDM->ddpvon.weekNumber(&year);
-    // The week's own year: the last days of December can belong to week 1 of the next.
-    return QStringLiteral("Dienstplan-W") + QString::number(week) + u'-' + QString::number(year);
-}
-
-void frmdienstplan::filldienstplancalc()
-{
-    storedienstplan();
+    f.storedienstplan();
     const QString tmp = appContext().path(Folder::Tmp);
-    QString file = provideXLSFile(QStringLiteral("Dienstplan"), tmp, exportfilename());
+    QString file = provideXLSFile(QStringLiteral("Dienstplan"), tmp, f.week.exportfilename());
     if (file.isNull()) {
         // No template of the installation: a workbook of its own with the sheet "Tabelle1".
         xcalcdocument fresh;
-        const QString made = QFileInfo(tmp + exportfilename() + QStringLiteral(".xlsx")).absoluteFilePath();
+        const QString made =
+            QFileInfo(tmp + f.week.exportfilename() + QStringLiteral(".xlsx")).absoluteFilePath();
         if (fresh.newdocument() && fresh.savedocument(made))
             file = made;
     }
@@ -338,14 +335,14 @@ void frmdienstplan::filldienstplancalc()
     doc.setcalculation(false);
     doc.setcell(1, 1, Value(clientLine()));
     doc.setcell(1, 52, Value(appContext().today().toString(QStringLiteral("dd.MM.yyyy"))));
-    doc.setcell(2, 1, Value(oDM->cdienstplantitel));
+    doc.setcell(2, 1, Value(f.week.oDM->cdienstplantitel));
     int row = 5;
-    bodienstarten &kinds = *odienstarten;
+    bodienstarten &kinds = *f.week.odienstarten;
     const auto dutyrow = [&](int index, int weekday, const QString &name) {
         ++row;
         doc.setcell(row, 3, Value(name));
-        bodienstzeiten z(odienstarten);
-        z.setdienste(oDM->amab.at(index - 1).days[weekday - 1].dz);
+        bodienstzeiten z(f.week.odienstarten);
+        z.setdienste(f.week.oDM->amab.at(index - 1).days[weekday - 1].dz);
         for (int i = 1; i <= z.getcount(); ++i) {
             bodienst d;
             if (!d.set(z.getdienst(i)) || !d.setdienstzeitraumindex(15))
@@ -363,17 +360,17 @@ void frmdienstplan::filldienstplancalc()
         ++row;
         doc.setcell(row, 2, Value(text));
     };
-    if (ndow >= 1 && ndow <= 5) {
+    if (f.ndow >= 1 && f.ndow <= 5) {
         for (int wd = 1; wd <= 5; ++wd) {
             section(cndow(wd));
-            for (int i = 1; i <= oDM->nmabcount(); ++i)
-                dutyrow(i, wd, oDM->getmabname(i));
+            for (int i = 1; i <= f.week.oDM->nmabcount(); ++i)
+                dutyrow(i, wd, f.week.oDM->getmabname(i));
         }
     } else {
-        for (int i = 1; i <= oDM->nmabcount(); ++i) {
-            if (!oDM->infilter(i, 0))
+        for (int i = 1; i <= f.week.oDM->nmabcount(); ++i) {
+            if (!f.week.oDM->infilter(i, 0))
                 continue;
-            section(oDM->getmabname(i));
+            section(f.week.oDM->getmabname(i));
             for (int wd = 1; wd <= 5; ++wd)
                 dutyrow(i, wd, cndow(wd));
         }
@@ -399,25 +396,25 @@ void frmdienstplan::filldienstplancalc()
 
 void showdienstzeituebersicht(bodienstmab &m);
 
-void frmdienstplan::opendienstzeituebersicht()
+void RosterOutput::opendienstzeituebersicht()
 {
-    storedienstplan();
-    showdienstzeituebersicht(*oDM);
+    f.storedienstplan();
+    showdienstzeituebersicht(*f.week.oDM);
 }
 
 // The schedule as shown, on landscape pages with the plan title, the client and the page.
-void frmdienstplan::printschedule()
+void RosterOutput::printschedule()
 {
-    storedienstplan();
+    f.storedienstplan();
     if (!reportsHooks().preview)
         return;
     // The note column narrowed while the schedule prints.
-    ctsDienstplan->setColumnWidth(7, 5);
-    const auto restore = qScopeGuard([this] { ctsDienstplan->setColumnWidth(7, 300); });
+    f.ctsDienstplan->setColumnWidth(7, 5);
+    const auto restore = qScopeGuard([this] { f.ctsDienstplan->setColumnWidth(7, 300); });
     const QSizeF page(mmToDots(297), mmToDots(210));
     const double margin = mmToDots(10);
-    const double scale = (page.width() - 2 * margin) / ctsDienstplan->fullSize().width();
-    const double rowh = ctsDienstplan->rowHeight() * scale;
+    const double scale = (page.width() - 2 * margin) / f.ctsDienstplan->fullSize().width();
+    const double rowh = f.ctsDienstplan->rowHeight() * scale;
     const double head = mmToDots(16);
     const int perpage = qMax(1, int((page.height() - 2 * margin - head - rowh) / rowh));
     const QString subtitle = clientLine();
@@ -434,12 +431,12 @@ void frmdienstplan::printschedule()
         i.align = align;
         p.items << i;
     };
-    const int rows = ctsDienstplan->rowCount();
+    const int rows = f.ctsDienstplan->rowCount();
     for (int first = 1, number = 1; first <= qMax(1, rows); first += perpage, ++number) {
         DisplayPage p;
         p.size = page;
-        text(p, QRectF(margin, margin, page.width() - 2 * margin, mmToDots(7)), oDM->cdienstplantitel, 12,
-             true, Qt::AlignLeft);
+        text(p, QRectF(margin, margin, page.width() - 2 * margin, mmToDots(7)), f.week.oDM->cdienstplantitel,
+             12, true, Qt::AlignLeft);
         text(p, QRectF(margin, margin + mmToDots(7), page.width() - 2 * margin, mmToDots(5)), subtitle, 9,
              false, Qt::AlignLeft);
         text(p, QRectF(margin, margin, page.width() - 2 * margin, mmToDots(5)),
@@ -447,10 +444,11 @@ void frmdienstplan::printschedule()
         const double top = margin + head;
         const auto x = [&](int minute) {
             return margin +
-                   (ctsDienstplan->listWidth() + (minute - 360) * ctsDienstplan->hourWidth() / 60.0) * scale;
+                   (f.ctsDienstplan->listWidth() + (minute - 360) * f.ctsDienstplan->hourWidth() / 60.0) *
+                       scale;
         };
         for (int r = first; r < first + perpage && r <= rows; ++r) {
-            const RosterSchedule::Row *row = ctsDienstplan->row(r);
+            const RosterSchedule::Row *row = f.ctsDienstplan->row(r);
             const double y = top + (r - first) * rowh;
             if (row->headline) {
                 text(p, QRectF(margin, y, page.width() - 2 * margin, rowh), row->texts.join(QString()), 7,
@@ -458,9 +456,9 @@ void frmdienstplan::printschedule()
                 continue;
             }
             double cx = margin;
-            for (int c = 1; c <= ctsDienstplan->columnCount(); ++c) {
-                const double w = ctsDienstplan->columnWidth(c) * scale;
-                text(p, QRectF(cx, y, w, rowh), ctsDienstplan->cellText(r, c), 6, false,
+            for (int c = 1; c <= f.ctsDienstplan->columnCount(); ++c) {
+                const double w = f.ctsDienstplan->columnWidth(c) * scale;
+                text(p, QRectF(cx, y, w, rowh), f.ctsDienstplan->cellText(r, c), 6, false,
                      (c >= 3 && c <= 6 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
                 cx += w;
             }
@@ -476,7 +474,7 @@ void frmdienstplan::printschedule()
         }
         doc.pages << p;
     }
-    reportsHooks().preview(doc, oDM->cdienstplantitel, QString());
+    reportsHooks().preview(doc, f.week.oDM->cdienstplantitel, QString());
 }
 
 } // namespace kita

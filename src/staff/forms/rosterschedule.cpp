@@ -37,7 +37,7 @@ void RosterSchedule::clear()
     m_activeRow = m_activeBar = 0;
     m_drag = Drag::None;
     updateScrollBars();
-    viewport()->update();
+    repaintlater();
 }
 
 void RosterSchedule::addColumn(const QString &header, int width, Qt::Alignment align)
@@ -51,7 +51,7 @@ void RosterSchedule::setColumnWidth(int column, int width)
     if (column >= 1 && column <= m_columns.size())
         m_columns[column - 1].width = qMax(0, width);
     updateScrollBars();
-    viewport()->update();
+    repaintlater();
 }
 
 int RosterSchedule::columnWidth(int column) const
@@ -80,20 +80,25 @@ void RosterSchedule::setHourWidth(int pixels)
 {
     m_hourWidth = qMax(8, pixels);
     updateScrollBars();
-    viewport()->update();
+    repaintlater();
 }
 
 int RosterSchedule::addRow(const QString &texts)
 {
+    return addRow(texts.split(u'\n'));
+}
+
+int RosterSchedule::addRow(const QStringList &texts)
+{
     Row r;
-    r.texts = texts.split(u'\n');
+    r.texts = texts;
     while (r.texts.size() < m_columns.size())
         r.texts << QString();
     for (int i = 0; i < m_columns.size(); ++i)
         r.colors << QColor(Qt::white);
     m_rows << r;
     updateScrollBars();
-    viewport()->update();
+    repaintlater();
     return int(m_rows.size());
 }
 
@@ -114,7 +119,7 @@ void RosterSchedule::setHeadline(int r, bool on)
         if (on)
             x->maxbars = 0;
     }
-    viewport()->update();
+    repaintlater();
 }
 
 void RosterSchedule::setCellText(int r, int column, const QString &text)
@@ -125,7 +130,7 @@ void RosterSchedule::setCellText(int r, int column, const QString &text)
     while (x->texts.size() < column)
         x->texts << QString();
     x->texts[column - 1] = text;
-    viewport()->update();
+    repaintlater();
 }
 
 QString RosterSchedule::cellText(int r, int column) const
@@ -142,7 +147,7 @@ void RosterSchedule::setCellColor(int r, int column, const QColor &color)
     while (x->colors.size() < column)
         x->colors << QColor(Qt::white);
     x->colors[column - 1] = color;
-    viewport()->update();
+    repaintlater();
 }
 
 QColor RosterSchedule::cellColor(int r, int column) const
@@ -168,7 +173,7 @@ int RosterSchedule::addBar(int r, int start, int end, const QColor &color, const
     if (!x || x->headline || end <= start || x->bars.size() >= x->maxbars)
         return 0;
     x->bars << Bar{start, end, color, text, data, 0};
-    viewport()->update();
+    repaintlater();
     return int(x->bars.size());
 }
 
@@ -184,7 +189,7 @@ bool RosterSchedule::setBar(int r, int b, const Bar &value)
     if (!x || value.end <= value.start)
         return false;
     *x = value;
-    viewport()->update();
+    repaintlater();
     return true;
 }
 
@@ -196,7 +201,7 @@ void RosterSchedule::deleteBar(int r, int b)
     x->bars.removeAt(b - 1);
     if (m_activeRow == r && m_activeBar >= b)
         m_activeBar = m_activeBar == b ? 0 : m_activeBar - 1;
-    viewport()->update();
+    repaintlater();
 }
 
 int RosterSchedule::barCount(int r) const
@@ -210,7 +215,7 @@ int RosterSchedule::addColorBar(int r, int start, int end, const QColor &color)
     if (!row(r) || end <= start)
         return 0;
     m_colorBars << ColorBar{r, start, end, color};
-    viewport()->update();
+    repaintlater();
     return int(m_colorBars.size());
 }
 
@@ -219,7 +224,7 @@ void RosterSchedule::deleteColorBar(int number)
     if (number < 1 || number > m_colorBars.size())
         return;
     m_colorBars.removeAt(number - 1);
-    viewport()->update();
+    repaintlater();
 }
 
 const RosterSchedule::ColorBar *RosterSchedule::colorBar(int number) const
@@ -302,7 +307,7 @@ void RosterSchedule::resizeEvent(QResizeEvent *e)
 
 void RosterSchedule::scrollContentsBy(int, int)
 {
-    viewport()->update();
+    repaintlater();
 }
 
 QSize RosterSchedule::fullSize() const
@@ -321,8 +326,18 @@ void RosterSchedule::render(QPainter &p, const QRect &target, int firstRow, int 
     p.restore();
 }
 
+void RosterSchedule::repaintlater()
+{
+    // One request until the paint comes: a week drawn anew changes thousands of cells.
+    if (m_repaintpending && viewport()->isVisible())
+        return;
+    m_repaintpending = true;
+    viewport()->update();
+}
+
 void RosterSchedule::paintEvent(QPaintEvent *)
 {
+    m_repaintpending = false;
     QPainter p(viewport());
     paintOn(p, horizontalScrollBar()->value(), verticalScrollBar()->value(), viewport()->rect(), 1);
 }
@@ -470,7 +485,7 @@ void RosterSchedule::mousePressEvent(QMouseEvent *e)
     if (r > 0 && pos.x() < listWidth()) {
         m_activeRow = r;
         m_activeBar = 0;
-        viewport()->update();
+        repaintlater();
         Q_EMIT rowClicked(r);
         return;
     }
@@ -489,7 +504,7 @@ void RosterSchedule::mousePressEvent(QMouseEvent *e)
             else
                 m_drag = Drag::Move;
         }
-        viewport()->update();
+        repaintlater();
         Q_EMIT barSelected(r, b);
         return;
     }
@@ -521,7 +536,7 @@ void RosterSchedule::mouseMoveEvent(QMouseEvent *e)
         const int pressed = snapped(minuteForX(m_pressPos.x()));
         m_drawStart = qMax(m_first, qMin(here, pressed));
         m_drawEnd = qMin(m_last, qMax(here, pressed));
-        viewport()->update();
+        repaintlater();
         return;
     }
     Bar *b = bar(m_dragRow, m_dragBar);
@@ -538,7 +553,7 @@ void RosterSchedule::mouseMoveEvent(QMouseEvent *e)
     } else {
         b->end = qMax(m_before.end + delta, m_before.start + m_grid);
     }
-    viewport()->update();
+    repaintlater();
 }
 
 void RosterSchedule::mouseReleaseEvent(QMouseEvent *e)
@@ -547,7 +562,7 @@ void RosterSchedule::mouseReleaseEvent(QMouseEvent *e)
         return;
     const Drag drag = m_drag;
     m_drag = Drag::None;
-    viewport()->update();
+    repaintlater();
     if (drag == Drag::Draw) {
         if (!m_moved || m_drawEnd <= m_drawStart)
             return;

@@ -70,8 +70,9 @@ public:
     void setAllowEdit(bool on) { m_allowEdit = on; }
     bool allowEdit() const { return m_allowEdit; }
 
-    // Rows: the texts of the columns joined by line feeds.
+    // Rows: the texts of the columns joined by line feeds, or one by one.
     int addRow(const QString &texts);
+    int addRow(const QStringList &texts);
     int rowCount() const { return int(m_rows.size()); }
     Row *row(int row);
     const Row *row(int row) const;
@@ -136,6 +137,8 @@ private:
     enum class Drag { None, Move, ResizeStart, ResizeEnd, Draw };
     void paintOn(QPainter &p, int scrollX, int scrollY, const QRect &all, int firstRow) const;
     void updateScrollBars();
+    void repaintlater();
+    bool m_repaintpending = false;
     int snapped(int minute) const;
     QPair<int, int> barAt(const QPoint &pos) const;
     int bodyWidth() const;

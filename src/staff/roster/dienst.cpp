@@ -4,6 +4,7 @@
 #include "util/times.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace kita {
 
@@ -93,16 +94,16 @@ void bodienst::setfilter(const QString &typ, const QString &value)
     cfilter = value;
 }
 
-bool bodienst::isinfilter() const
+bool bodienst::isinfilter(const QString &typ, const QString &value) const
 {
-    if (cfilter.isEmpty())
+    if (value.isEmpty())
         return true;
-    if (cfiltertyp == u"A")
-        return cart == cfilter;
-    if (cfiltertyp == u"G")
-        return ngrunr == cfilter.trimmed().toLongLong();
-    if (cfiltertyp == u"B")
-        return nbernr == cfilter.trimmed().toLongLong();
+    if (typ == u"A")
+        return cart == value;
+    if (typ == u"G")
+        return ngrunr == value.trimmed().toLongLong();
+    if (typ == u"B")
+        return nbernr == value.trimmed().toLongLong();
     return true;
 }
 
@@ -130,11 +131,21 @@ void bodienstzeiten::setdienste(const QString &text)
         adddienst(d);
 }
 
+void bodienstzeiten::setdienste(const QStringList &texts, const QList<bodienst> &parsed)
+{
+    adienst = texts;
+    m_parsed = parsed;
+    ndienstecount = int(adienst.size());
+}
+
 bool bodienstzeiten::adddienst(const QString &duty)
 {
     if (duty.isEmpty() || ndienstecount >= nmaxdienste)
         return false;
     adienst << duty;
+    bodienst d;
+    d.set(duty);
+    m_parsed << d;
     ndienstecount = int(adienst.size());
     return true;
 }
@@ -142,6 +153,7 @@ bool bodienstzeiten::adddienst(const QString &duty)
 void bodienstzeiten::resetdienste()
 {
     adienst.clear();
+    m_parsed.clear();
     ndienstecount = 0;
 }
 
@@ -152,7 +164,18 @@ QString bodienstzeiten::getdienst(int i) const
 
 void bodienstzeiten::sortdienste()
 {
-    std::sort(adienst.begin(), adienst.end());
+    // By text, each duty keeping its parsed form.
+    QList<int> order(adienst.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [this](int a, int b) { return adienst.at(a) < adienst.at(b); });
+    QStringList texts;
+    QList<bodienst> parsed;
+    for (const int i : order) {
+        texts << adienst.at(i);
+        parsed << m_parsed.at(i);
+    }
+    adienst = texts;
+    m_parsed = parsed;
 }
 
 QString bodienstzeiten::formOf(const QString &code)
@@ -163,11 +186,10 @@ QString bodienstzeiten::formOf(const QString &code)
 void bodienstzeiten::sumdiensttypen()
 {
     nsumak = nsumvz = nsumpause = nsumso = nsumges = 0;
-    for (const QString &d : adienst) {
-        oDienst.set(d);
-        const int u = oDienst.nbismin - oDienst.nvonmin;
+    for (const bodienst &d : std::as_const(m_parsed)) {
+        const int u = d.nbismin - d.nvonmin;
         nsumges += u;
-        const QString form = formOf(oDienst.cart);
+        const QString form = formOf(d.cart);
         if (form == u"AK")
             nsumak += u;
         else if (form == u"VZ")
@@ -182,22 +204,20 @@ void bodienstzeiten::sumdiensttypen()
 int bodienstzeiten::getlastend()
 {
     int last = 0;
-    for (const QString &d : adienst) {
-        oDienst.set(d);
-        last = std::max(last, oDienst.nbismin);
-    }
+    for (const bodienst &d : std::as_const(m_parsed))
+        last = std::max(last, d.nbismin);
     return last;
 }
 
 QString bodienstzeiten::getplanstr()
 {
     QString plan(26, u'0');
-    for (const QString &d : adienst) {
-        if (!oDienst.set(d) || !oDienst.isinfilter() || formOf(oDienst.cart) != u"AK")
+    for (const bodienst &d : std::as_const(m_parsed)) {
+        if (d.ndauer <= 0 || !d.isinfilter(oDienst.cfiltertyp, oDienst.cfilter) || formOf(d.cart) != u"AK")
             continue;
         for (int i = 1; i <= 26; ++i) {
             const int from = 360 + 30 * (i - 1), to = 360 + 30 * i;
-            if (oDienst.nvonmin < to && oDienst.nbismin > from)
+            if (d.nvonmin < to && d.nbismin > from)
                 plan[i - 1] = u'1';
         }
     }
@@ -220,10 +240,8 @@ QString bodienstzeiten::validate(bool lu18)
 QString bodienstzeiten::validateueberschneidungen()
 {
     QStringList out;
-    bodienst before, after;
-    for (int i = 1; i < adienst.size(); ++i) {
-        before.set(adienst.at(i - 1));
-        after.set(adienst.at(i));
+    for (int i = 1; i < m_parsed.size(); ++i) {
+        const bodienst &before = m_parsed.at(i - 1), &after = m_parsed.at(i);
         if (after.nvonmin < before.nbismin)
             out << before.cart + QStringLiteral(" von ") + hhmm(before.nvonmin) + QStringLiteral(" bis ") +
                        hhmm(before.nbismin) + QStringLiteral(" überschneidet sich mit ") + after.cart +
@@ -246,11 +264,10 @@ QString bodienstzeiten::validatearbeitszeit(bool lu18)
                        QStringLiteral(" bis ") + hhmm(E) + QStringLiteral(" (") + mintostdmin(L) + u')';
         T += L;
     };
-    for (const QString &d : adienst) {
-        oDienst.set(d);
-        if (odienstarten && !odienstarten->isarbeitszeit(Value(oDienst.cart)))
+    for (const bodienst &d : std::as_const(m_parsed)) {
+        if (odienstarten && !odienstarten->isarbeitszeit(Value(d.cart)))
             continue;
-        const int b = oDienst.nvonmin, e = oDienst.nbismin, u = e - b;
+        const int b = d.nvonmin, e = d.nbismin, u = e - b;
         if (L > 0 && b > E && b - E >= nminpause) {
             closeBlock();
             B = b;

@@ -28,7 +28,9 @@ public:
     QString getartid() const { return cart; }
     void setart(const QString &code) { cart = code.trimmed(); }
     void setfilter(const QString &typ = QString(), const QString &value = QString());
-    bool isinfilter() const;
+    bool isinfilter() const { return isinfilter(cfiltertyp, cfilter); }
+    // Whether the duty passes the filter of the given kind and value.
+    bool isinfilter(const QString &typ, const QString &value) const;
     // Places the duty on slots of the given length from 06:00; true when both slots lie above 0.
     bool setdienstzeitraumindex(int slotlength);
 
@@ -49,10 +51,15 @@ public:
     explicit bodienstzeiten(bodienstarten *dienstarten = nullptr);
 
     void setdienste(const QString &text);
+    // The duties and their parsed forms as an earlier setdienste left them.
+    void setdienste(const QStringList &texts, const QList<bodienst> &parsed);
     // Appends a non-empty duty while fewer than ten are held.
     bool adddienst(const QString &duty);
     void resetdienste();
     QString getdienst(int i) const;
+    // The duty i (from 1) as read from its text when it was added: the sums, the checks and
+    // the roster's bars read these, so that a day's duties are parsed once.
+    const bodienst &getparsed(int i) const { return m_parsed.at(i - 1); }
     int getcount() const { return ndienstecount; }
     void sortdienste();
     void sumdiensttypen();
@@ -75,6 +82,7 @@ public:
 
 private:
     QString formOf(const QString &code);
+    QList<bodienst> m_parsed;
 };
 
 } // namespace kita

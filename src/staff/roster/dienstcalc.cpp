@@ -36,6 +36,14 @@ void bodienstcalc::adddienst(int row, int, const QString &duty, const QString &q
     plusvalue(row, ndartidx, oDienst.ndauer, quali);
 }
 
+void bodienstcalc::adddienst(int row, const bodienst &duty, const QString &quali)
+{
+    if (duty.ndauer <= 0 || !duty.isinfilter(oDienst.cfiltertyp, oDienst.cfilter))
+        return;
+    setdienstart(duty.cart);
+    plusvalue(row, ndartidx, duty.ndauer, quali);
+}
+
 void bodienstcalc::removedienst(int row, int, const QString &duty, const QString &quali)
 {
     if (!oDienst.set(duty) || !oDienst.isinfilter())

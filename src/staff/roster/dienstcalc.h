@@ -16,6 +16,8 @@ public:
 
     void initcalcarray(int count);
     void adddienst(int row, int weekday, const QString &duty, const QString &quali);
+    // The same for a duty already read from its text.
+    void adddienst(int row, const bodienst &duty, const QString &quali);
     void removedienst(int row, int weekday, const QString &duty, const QString &quali);
     void changedienst(int row, int weekday, const QString &olddienst, const QString &newdienst,
                       const QString &quali);

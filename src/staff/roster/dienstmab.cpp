@@ -289,11 +289,11 @@ void bodienstmab::calcdienstplan()
     oDC.initcalcarray(int(amab.size()));
     bodienstzeiten day;
     for (int row = 1; row <= amab.size(); ++row) {
-        const Mab &m = amab.at(row - 1);
+        const QString quali = amab.at(row - 1).quali;
         for (int wot = 1; wot <= 7; ++wot) {
-            day.setdienste(m.days[wot - 1].dz);
-            for (const QString &d : day.adienst)
-                oDC.adddienst(row, wot, d, m.quali);
+            getdienste(row, wot, day);
+            for (int i = 1; i <= day.getcount(); ++i)
+                oDC.adddienst(row, day.getparsed(i), quali);
         }
     }
 }
@@ -549,10 +549,10 @@ bool bodienstmab::hasdienst(int row, int weekday, const QString &typ, const QStr
     if (row < 1 || row > amab.size() || weekday < 1 || weekday > 7)
         return false;
     bodienstzeiten day;
-    day.setdienste(amab.at(row - 1).days[weekday - 1].dz);
-    for (const QString &d : day.adienst) {
-        bodienst one;
-        if (!one.set(d))
+    getdienste(row, weekday, day);
+    for (int i = 1; i <= day.getcount(); ++i) {
+        const bodienst &one = day.getparsed(i);
+        if (one.ndauer <= 0)
             continue;
         if ((typ == u"A" && one.cart == value) ||
             (typ == u"G" && one.ngrunr == value.trimmed().toLongLong()) ||
@@ -560,6 +560,26 @@ bool bodienstmab::hasdienst(int row, int weekday, const QString &typ, const QStr
             return true;
     }
     return false;
+}
+
+void bodienstmab::getdienste(int row, int weekday, bodienstzeiten &z)
+{
+    if (row < 1 || row > amab.size() || weekday < 1 || weekday > 7) {
+        z.resetdienste();
+        return;
+    }
+    Day &day = amab[row - 1].days[weekday - 1];
+    if (!day.read || day.readfrom != day.dz) {
+        z.setdienste(day.dz);
+        day.read = true;
+        day.readfrom = day.dz;
+        day.readtexts = z.adienst;
+        day.readduties.clear();
+        for (int i = 1; i <= z.getcount(); ++i)
+            day.readduties << z.getparsed(i);
+        return;
+    }
+    z.setdienste(day.readtexts, day.readduties);
 }
 
 void bodienstmab::setfilter(const QString &typ, const QString &value)

@@ -27,6 +27,11 @@ public:
         QString dz;       // the day-set text; the roster form writes edits here
         qint64 dznr = 0;  // the day set as read
         QString hash;     // its checksum as read
+        // The duties of dz as last read by getdienste, and the text they were read from.
+        bool read = false;
+        QString readfrom;
+        QStringList readtexts;
+        QList<bodienst> readduties;
     };
     struct Mab
     {
@@ -73,6 +78,9 @@ public:
     // plans no duty there.
     bool isdienstfrei(const QDate &date);
     bool hasdienst(int row, int weekday, const QString &typ, const QString &value);
+    // The duties of the staff row's weekday into z: read from the day-set text once, again
+    // only after the text changed.
+    void getdienste(int row, int weekday, bodienstzeiten &z);
     void setfilter(const QString &typ = QString(), const QString &value = QString());
     bool infilter(int row, int weekday);
 

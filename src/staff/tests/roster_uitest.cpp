@@ -163,7 +163,7 @@ TEST_F(Roster, AWeekIsPlannedByDrawingMovingStretchingAndCopyingLines)
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->lblTitel->text(), QStringLiteral("Dienstplan für die Woche vom 13.05.2024 bis 17.05.2024"));
     // Nothing stored yet: the week comes from the employments, which give no times here.
-    ASSERT_EQ(f->oDM->nmabcount(), 6);
+    ASSERT_EQ(f->week.oDM->nmabcount(), 6);
 
     // Monday: one line per staff member, in the roster's order.
     clickHeader(f, 1);
@@ -306,7 +306,7 @@ TEST_F(Roster, AnInsertedDutyPushesTheOthersOfItsLineAside)
     EXPECT_EQ(s->barCount(1), 4);
     EXPECT_EQ(f->getdienst(1, 3), QStringLiteral("07:00|08:00|FR|1|0"));
     // The sums follow every change at once: 10 hours less the half hour before 07:00.
-    EXPECT_EQ(f->oDM->oDC.getmabarbeitsstunden(1), 9 * 60 + 30);
+    EXPECT_EQ(f->week.oDM->oDC.getmabarbeitsstunden(1), 9 * 60 + 30);
 
     // Nine duties: a split that needs an eleventh cuts the enclosing duty only.
     for (int h = 0; h < 8; ++h)
@@ -385,15 +385,15 @@ TEST_F(Roster, TheAreaBoxesGiveADutyItsAreaAndShowTheLinesOfOneArea)
     // counts in his line but not in the week's sums.
     choose(f->cboBereich, "K");
     EXPECT_EQ(f->nmbnr, 7);
-    EXPECT_EQ(f->cfiltertyp, QStringLiteral("B"));
+    EXPECT_EQ(f->week.cfiltertyp, QStringLiteral("B"));
     ASSERT_EQ(s->rowCount(), 2);
     EXPECT_TRUE(s->row(1)->headline);
     EXPECT_EQ(s->row(1)->texts.join(QString()), QStringLiteral("Einrichtungsbereich - Krippe"));
     EXPECT_EQ(f->linekey(2).index, 1);
-    EXPECT_EQ(s->bar(2, 1)->color, rostercolor(f->odienstarten->getcolor(Value(QStringLiteral("BZ")))));
+    EXPECT_EQ(s->bar(2, 1)->color, rostercolor(f->week.odienstarten->getcolor(Value(QStringLiteral("BZ")))));
     EXPECT_EQ(s->bar(2, 2)->color, QColor(245, 245, 245));
     EXPECT_EQ(s->cellText(2, 3), QStringLiteral("6,50"));
-    EXPECT_EQ(f->oDM->oDC.getmabarbeitsstunden(1), 4 * 60 + 30);
+    EXPECT_EQ(f->week.oDM->oDC.getmabarbeitsstunden(1), 4 * 60 + 30);
     // A staff member chosen wins over the area, which stays chosen.
     choose(f->cboMitarbeiter, "B");
     ASSERT_EQ(s->rowCount(), 1);
@@ -439,7 +439,7 @@ TEST_F(RosterAtNewYear, ANewWeekPlansNoDutyOnAHolidayOrAClosingDay)
     frmdienstplan *f = openRoster();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->lblTitel->text(), QStringLiteral("Dienstplan für die Woche vom 30.12.2024 bis 03.01.2025"));
-    ASSERT_EQ(f->oDM->getmabadrnr(1), 1);
+    ASSERT_EQ(f->week.oDM->getmabadrnr(1), 1);
     for (int wot = 1; wot <= 5; ++wot) {
         SCOPED_TRACE(wot);
         clickHeader(f, wot);

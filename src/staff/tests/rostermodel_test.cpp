@@ -163,6 +163,33 @@ TEST_F(RosterModel, SixStaffSavedLoadedAndSummed)
     EXPECT_TRUE(l.infilter(1, 1));
 }
 
+TEST_F(RosterModel, ADayIsReadAgainOnceItsDutiesChanged)
+{
+    const QString a = QStringLiteral("07:00|12:00|BZ|0|0"), b = QStringLiteral("08:00|09:30|FR|0|2");
+    bodienstmab m;
+    plan(m, d(13, 5, 2024), {{1, {a}}});
+    m.calcdienstplan();
+    EXPECT_EQ(m.oDC.getmabarbeitsstunden(1), 300);
+    bodienstzeiten z;
+    m.getdienste(1, 1, z);
+    ASSERT_EQ(z.getcount(), 1);
+    EXPECT_EQ(z.getparsed(1).nbismin, 12 * 60);
+    // the text the form writes back after an edit, and a day emptied
+    m.amab[0].days[0].dz = a + u'#' + b;
+    m.getdienste(1, 1, z);
+    ASSERT_EQ(z.getcount(), 2);
+    EXPECT_EQ(z.getdienst(2), b);
+    EXPECT_EQ(z.getparsed(2).cart, QStringLiteral("FR"));
+    EXPECT_EQ(z.getparsed(2).ngrunr, 2);
+    m.calcdienstplan();
+    EXPECT_EQ(m.oDC.getmabarbeitsstunden(1), 300 + 90);
+    m.amab[0].days[0].dz.clear();
+    m.getdienste(1, 1, z);
+    EXPECT_EQ(z.getcount(), 0);
+    m.calcdienstplan();
+    EXPECT_EQ(m.oDC.getmabarbeitsstunden(1), 0);
+}
+
 TEST_F(RosterModel, ChangingAWeekSplitsValidityAndKeepsThePast)
 {
     const QString a = QStringLiteral("07:00|12:00|BZ|0|0"), b = QStringLiteral("08:00|13:00|FR|0|0");

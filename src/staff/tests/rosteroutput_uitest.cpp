@@ -29,17 +29,17 @@ TEST_F(Roster, ACutDutyIsPastedIntoAnotherLineAndFridayCopiesNothing)
     QTest::mouseClick(s->viewport(), Qt::LeftButton, Qt::NoModifier, s->barRect(1, 1).center());
     QTest::keyClick(s, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(bars(f, 1), QString());
-    EXPECT_EQ(f->cclipboarddienst, QStringLiteral("07:00|16:00|BZ|0|0"));
+    EXPECT_EQ(f->editor.cclipboarddienst, QStringLiteral("07:00|16:00|BZ|0|0"));
     clickList(2);
     prompter.expectMenu(QStringLiteral("Dienst einfügen"), QStringLiteral("Dienst einfügen"));
     rightClickEmpty();
     EXPECT_EQ(bars(f, 2), QStringLiteral("07:00|16:00|BZ|0|0"));
-    EXPECT_EQ(f->oDM->oDC.getmabarbeitsstunden(1), 0);
-    EXPECT_EQ(f->oDM->oDC.getmabarbeitsstunden(2), 9 * 60);
+    EXPECT_EQ(f->week.oDM->oDC.getmabarbeitsstunden(1), 0);
+    EXPECT_EQ(f->week.oDM->oDC.getmabarbeitsstunden(2), 9 * 60);
 
     clickList(1);
     QTest::keyClick(s, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(f->cclipboarddienst, QString());
+    EXPECT_EQ(f->editor.cclipboarddienst, QString());
     prompter.expectMenu(QStringLiteral("Dienst hinzufügen"), QString());
     rightClickEmpty();
     ASSERT_EQ(prompter.prompts().last().kind, ScriptedPrompter::Kind::Menu);
@@ -85,7 +85,7 @@ TEST_F(Roster, AHolidayWeekNamesTheHolidayAndShowsLeavingAndAbsentStaff)
     // The line of a staff member, by address number, on a weekday.
     const auto rowOf = [](frmdienstplan *f, int adrnr, int weekday) {
         for (int r = 1; r <= f->ctsDienstplan->rowCount(); ++r)
-            if (f->linekey(r).index > 0 && f->oDM->getmabadrnr(f->linekey(r).index) == adrnr &&
+            if (f->linekey(r).index > 0 && f->week.oDM->getmabadrnr(f->linekey(r).index) == adrnr &&
                 f->linekey(r).weekday == weekday)
                 return r;
         return 0;
@@ -93,7 +93,7 @@ TEST_F(Roster, AHolidayWeekNamesTheHolidayAndShowsLeavingAndAbsentStaff)
     const auto weekdaysOf = [](frmdienstplan *f, int adrnr) {
         QList<int> days;
         for (int r = 1; r <= f->ctsDienstplan->rowCount(); ++r)
-            if (f->linekey(r).index > 0 && f->oDM->getmabadrnr(f->linekey(r).index) == adrnr)
+            if (f->linekey(r).index > 0 && f->week.oDM->getmabadrnr(f->linekey(r).index) == adrnr)
                 days << f->linekey(r).weekday;
         return days;
     };
@@ -194,7 +194,7 @@ TEST_F(Roster, AGroupChosenGreysTheDutiesOfOtherGroupsAndClearsTheStaffMember)
     EXPECT_NE(s->bar(2, 1)->color, QColor(245, 245, 245));
     EXPECT_EQ(s->bar(2, 2)->color, QColor(245, 245, 245));
     EXPECT_EQ(s->cellText(2, 3), QStringLiteral("7,00"));
-    EXPECT_EQ(f->oDM->oDC.getmabarbeitsstunden(1), 5 * 60);
+    EXPECT_EQ(f->week.oDM->oDC.getmabarbeitsstunden(1), 5 * 60);
     EXPECT_EQ(f->ctgKBU->item(8, 3)->text(), QStringLiteral("1"));  // 07:00
     EXPECT_EQ(f->ctgKBU->item(8, 15)->text(), QStringLiteral("0")); // 13:00
 }
@@ -218,7 +218,7 @@ TEST_F(Roster, WithoutTheRightToEditTheRosterTakesNoChange)
     prompter.expectMenu(QStringLiteral("Dienst hinzufügen"), QStringLiteral("Dienst hinzufügen"));
     QTest::mouseClick(s->viewport(), Qt::RightButton, Qt::NoModifier, at(f, 1, 15 * 60));
     QApplication::processEvents();
-    f->cclipboarddienst = QStringLiteral("08:00|12:00|BZ|0|0");
+    f->editor.cclipboarddienst = QStringLiteral("08:00|12:00|BZ|0|0");
     QTest::keyClick(s, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(s->barCount(1), 0);
     EXPECT_TRUE(f->queryUnload());
@@ -298,10 +298,10 @@ TEST_F(Roster, AnEditInOneGroupsCopyIsNotUndoneByTheOther)
         const int minute = copy == 0 ? 8 * 60 : 13 * 60;
         draw(f, row, minute, minute + 120);
         f->storedienstplan();
-        EXPECT_EQ(f->oDM->amab.at(0).days[0].dz, bars(f, row)) << copy;
+        EXPECT_EQ(f->week.oDM->amab.at(0).days[0].dz, bars(f, row)) << copy;
         // The other copy still shows the former duties; storing again keeps the edit.
         f->storedienstplan();
-        EXPECT_EQ(f->oDM->amab.at(0).days[0].dz, bars(f, row)) << copy;
+        EXPECT_EQ(f->week.oDM->amab.at(0).days[0].dz, bars(f, row)) << copy;
         f->changeview();
         for (int r = 1; r <= s->rowCount(); ++r)
             if (f->linekey(r).index == 1) {
@@ -500,8 +500,8 @@ TEST_F(Roster, TheSpreadsheetHasACellPerQuarterHourAndOpensInLibreOffice)
     EXPECT_EQ(cell(5 + 5 * 7 + 11, 3), QStringLiteral("Pause"));
 
     // The week of Monday 29 December 2025 is week 1 of 2026.
-    f->oDM->setstichtag(d(29, 12, 2025));
-    EXPECT_EQ(f->exportfilename(), QStringLiteral("Dienstplan-W1-2026"));
+    f->week.oDM->setstichtag(d(29, 12, 2025));
+    EXPECT_EQ(f->week.exportfilename(), QStringLiteral("Dienstplan-W1-2026"));
 }
 
 TEST_F(Roster, TheDutyTimeOverviewSumsTheWeekPerStaffMember)
@@ -519,9 +519,9 @@ TEST_F(Roster, TheDutyTimeOverviewSumsTheWeekPerStaffMember)
     frmdienstplan *f = openRoster();
     ASSERT_NE(f, nullptr);
     // The stored week has Arnold only; "Alle Mitarbeiter" adds the staff employed.
-    ASSERT_EQ(f->oDM->nmabcount(), 1);
+    ASSERT_EQ(f->week.oDM->nmabcount(), 1);
     clickButton(f, QStringLiteral("cmdAlle"));
-    ASSERT_EQ(f->oDM->nmabcount(), 6);
+    ASSERT_EQ(f->week.oDM->nmabcount(), 6);
     bool shown = false;
     whenModal([&](QWidget *dlg) {
         shown = true;

@@ -154,6 +154,10 @@ TEST_F(Roster, WorkingTimeRulesOfADay)
         {{"08:00|12:00|BZ|0|0", "09:00|10:00|VB|0|0", "11:00|13:00|FR|0|0"},
          false,
          "BZ von 08:00 bis 12:00" + overlap + "VB von 09:00 bis 10:00"},
+        // duties given out of order are compared in the order of their begin
+        {{"11:00|13:00|FR|0|0", "08:00|12:00|BZ|0|0"},
+         false,
+         "BZ von 08:00 bis 12:00" + overlap + "FR von 11:00 bis 13:00"},
         // a duty inside another keeps the whole block
         {{"08:00|16:00|BZ|0|0", "09:00|10:00|VB|0|0"},
          false,
