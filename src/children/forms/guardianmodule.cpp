@@ -19,6 +19,7 @@
 #include "data/session.h"
 #include "kitayear/engineoptions.h"
 #include "reports/xllreport.h"
+#include "ui/forms/addressfields.h"
 #include "ui/forms/bankcontrols.h"
 #include "ui/forms/clickfilter.h"
 #include "ui/forms/combos.h"
@@ -99,14 +100,9 @@ void emerzber::build(xeditmodulframe *frame)
     FormBuilder a(adrFrame, QStringLiteral("adressen"));
     a.header(QStringLiteral("Name und Adresse"));
     // The salutation and title lists of the address form; a typed value is kept.
-    cboAnrede = new xvarcombobox(QStringLiteral("cboAnrede"), adrFrame, QStringLiteral("anrede"));
-    cboTitel = new xvarcombobox(QStringLiteral("cboTitel"), adrFrame, QStringLiteral("adrtitel"));
-    for (auto [box, field] : {std::pair{cboAnrede, "anrede"}, std::pair{cboTitel, "titel"}}) {
-        box->m_cdsid = QStringLiteral("ad");
-        box->cdsfield = QString::fromLatin1(field);
-        box->setEditable(true);
-        box->noDefault();
-    }
+    const SalutationRow salutation = salutationboxes(adrFrame, true);
+    cboAnrede = salutation.anrede;
+    cboTitel = salutation.titel;
     a.row(QStringLiteral("Anrede/Titel"), {{cboAnrede, 3}, {cboTitel, 2}}, QStringLiteral("ctAnredeTitel"));
     a.required(a.text(QStringLiteral("txtName"), QStringLiteral("Name"), QStringLiteral("name")).maxLen(35),
                QStringLiteral("Bitte geben Sie einen Namen an!"));
@@ -529,13 +525,7 @@ bool emerzber::afterinitdataset()
 
 void emerzber::copyadresse()
 {
-    const Record &r = emAdr->ds();
-    const auto v = [&r](const char *field) { return r.value(QString::fromLatin1(field)); };
-    QStringList lines{v("anrede").toString().trimmed(), formatName(v("titel"), v("vorname"), v("name")),
-                      v("strasse").toString().trimmed(), FormatOrt(v("lkz"), v("plz"), v("wohnort"))};
-    lines.removeAll(QString());
-    QApplication::clipboard()->setText(lines.join(u'\n'));
-    setStatusBarText(QStringLiteral("Adresse in Zwischenablage übernommen"));
+    copyaddress(emAdr->ds());
 }
 
 void emerzber::toggledorazedestatus()

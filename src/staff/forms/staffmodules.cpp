@@ -11,6 +11,7 @@
 #include "data/odbc.h"
 #include "data/session.h"
 #include "staff/staffrecord.h"
+#include "ui/forms/addressfields.h"
 #include "ui/forms/clickfilter.h"
 #include "ui/forms/combos.h"
 #include "ui/forms/editmodulframe.h"
@@ -161,15 +162,9 @@ void emmitarbeiter::build(xeditmodulframe *frame)
     // The address of the person.
     FormBuilder a(adrFrame, QStringLiteral("adressen"));
     a.header(QStringLiteral("Name und Adresse"));
-    auto *anrede = new xvarcombobox(QStringLiteral("cboAnrede"), adrFrame, QStringLiteral("anrede"));
-    auto *titel = new xvarcombobox(QStringLiteral("cboTitel"), adrFrame, QStringLiteral("adrtitel"));
-    for (auto [box, field] : {std::pair{anrede, "anrede"}, std::pair{titel, "titel"}}) {
-        box->m_cdsid = QStringLiteral("ad");
-        box->cdsfield = QString::fromLatin1(field);
-        box->setEditable(true);
-        box->noDefault();
-    }
-    a.row(QStringLiteral("Anrede/Titel"), {{anrede, 3}, {titel, 2}}, QStringLiteral("ctAnredeTitel"));
+    const SalutationRow salutation = salutationboxes(adrFrame, true);
+    a.row(QStringLiteral("Anrede/Titel"), {{salutation.anrede, 3}, {salutation.titel, 2}},
+          QStringLiteral("ctAnredeTitel"));
     txtVorname = &a.text(QStringLiteral("txtVorname"), QStringLiteral("Vorname"), QStringLiteral("vorname"));
     txtVorname->maxLen(35);
     txtName = &a.text(QStringLiteral("txtName"), QStringLiteral("Name"), QStringLiteral("name"));
@@ -416,13 +411,7 @@ void emmitarbeiter::restoreadresse()
 
 void emmitarbeiter::copyadresse()
 {
-    const Record &r = emAdr->ds();
-    const auto v = [&r](const char *field) { return r.value(QString::fromLatin1(field)); };
-    QStringList lines{v("anrede").toString().trimmed(), formatName(v("titel"), v("vorname"), v("name")),
-                      v("strasse").toString().trimmed(), FormatOrt(v("lkz"), v("plz"), v("wohnort"))};
-    lines.removeAll(QString());
-    QApplication::clipboard()->setText(lines.join(u'\n'));
-    setStatusBarText(QStringLiteral("Adresse in Zwischenablage übernommen"));
+    copyaddress(emAdr->ds());
 }
 
 void emmitarbeiter::setmabid(qint64 id)

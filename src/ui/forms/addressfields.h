@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace kita {
+
+class FormBuilder;
+class Record;
+class xitemseditbox;
+class xtextbox;
+class xtxtteltyp;
+class xvarcombobox;
+
+// The parts of an address (ADRESSEN) that every edit form of one builds alike.
+
+// The address's categories (KATEGORI), picked with "Auswahl" into the read-only list.
+xitemseditbox *categoriesbox(QWidget *parent);
+
+// Salutation and title side by side ("AnredeTitel"), both from their lists and open
+// for a typed value.
+struct SalutationRow
+{
+    QWidget *row = nullptr;
+    xvarcombobox *anrede = nullptr;
+    xvarcombobox *titel = nullptr;
+};
+SalutationRow salutationrow(QWidget *parent);
+// The two boxes alone, for a builder's row; without a default value where asked.
+SalutationRow salutationboxes(QWidget *parent, bool nodefault);
+
+// The postal lines of the address (salutation, name, street, place) go to the clipboard.
+void copyaddress(const Record &address);
+
+// The two further phone numbers, each behind its type ("Tel-Arbeit", "Handy"), under
+// the builder's rows; the form splits and joins them into the address's fields.
+// typeLength limits the type (0: no limit); edited runs on every typed change.
+void phonerows(FormBuilder &b, QWidget *frame, QList<xtxtteltyp *> &types, QList<xtextbox *> &numbers,
+               int typeLength = 0, const std::function<void()> &edited = {});
+
+} // namespace kita
