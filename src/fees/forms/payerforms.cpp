@@ -1,6 +1,7 @@
 // The fee payers of all clients and the pick list of fee payers.
 
 #include "children/addressmerge.h"
+#include "children/forms/addressforms.h"
 #include "fees/forms/clientaccess.h"
 #include "fees/forms/feeforms.h"
 #include "fees/hooks.h"
@@ -75,25 +76,23 @@ private:
             return;
         }
         const QAbstractItemModel *m = slm->lstList->model();
-        const QList<Value> keys = slm->markedKeys();
         const int col = clientColumn();
-        if (keys.isEmpty() || !m || col < 0) {
-            MsgInfo(dataIdMessage(QStringLiteral("ad"), QStringLiteral("_noentryselected")));
+        const QString none = dataIdMessage(QStringLiteral("ad"), QStringLiteral("_noentryselected"));
+        if (!m || col < 0) {
+            MsgInfo(none);
             return;
         }
-        for (int r = 0; r < m->rowCount(); ++r) {
-            const Value key = Value::fromVariant(m->index(r, 0).data(Qt::UserRole));
-            if (!keys.contains(key) ||
-                !activateOpenableClient(m->index(r, col).data().toString().trimmed().toLongLong(), true))
-                continue;
-            const QString who = m->index(r, col + 1).data().toString().trimmed() + QStringLiteral(", ") +
-                                m->index(r, col + 2).data().toString().trimmed();
-            const QString answer =
-                formsRegistry().doform(QStringLiteral("frmadrdelarv"), {Value(who)}).toString();
-            QString error;
-            if (!applyaddressremoval(key.toInt(), answer, &error) && !error.isEmpty())
-                MsgInfo(error);
-        }
+        // A row's client and names stand in the columns after the client's number.
+        const auto cell = [m, col](const Value &key, int offset) {
+            for (int r = 0; r < m->rowCount(); ++r)
+                if (Value::fromVariant(m->index(r, 0).data(Qt::UserRole)) == key)
+                    return m->index(r, col + offset).data().toString().trimmed();
+            return QString();
+        };
+        removemarkedaddresses(
+            *this, none,
+            [cell](const Value &key) { return cell(key, 1) + QStringLiteral(", ") + cell(key, 2); },
+            [cell](const Value &key) { return activateOpenableClient(cell(key, 0).toLongLong(), true); });
         sm.select(QString(), true);
     }
 };
