@@ -5,6 +5,7 @@
 #include "fees/forms/clientaccess.h"
 #include "fees/forms/feeforms.h"
 #include "fees/hooks.h"
+#include "ui/forms/addressfields.h"
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/formsregistry.h"
@@ -32,14 +33,7 @@ public:
         cmoduleid = QStringLiteral("ad");
         cmoduleperm = QStringLiteral("l");
         slm->cmoduleid = QStringLiteral("ad");
-        addText(QStringLiteral("txtCaName"), QStringLiteral("Name"), QStringLiteral("a.name")).beginsWith();
-        addText(QStringLiteral("txtCaVorname"), QStringLiteral("Vorname"), QStringLiteral("a.vorname"))
-            .beginsWith();
-        addText(QStringLiteral("txtCaStrasse"), QStringLiteral("Strasse"), QStringLiteral("a.strasse"))
-            .like();
-        row({addText(QStringLiteral("txtCaLkz"), QStringLiteral("Wohnort"), QStringLiteral("a.lkz")),
-             addText(QStringLiteral("txtCaPlz"), QString(), QStringLiteral("a.plz")),
-             addText(QStringLiteral("txtCaWohnort"), QString(), QStringLiteral("a.wohnort")).like()});
+        addresscriteria(*this);
         restrictToOpenableClients(*this, QStringLiteral("a"));
         slm->editor = [this](const QString &, const Value &key, bool isNew) {
             if (isNew || key.isNull() || !activateOpenableClient(rowClient(), true))

@@ -50,14 +50,7 @@ public:
         slm->creportopt = QStringLiteral("SEM");
         slm->lblHeader->setText(QStringLiteral("Gefundene Adressen"));
         lrefreshonactive = true;
-        addText(QStringLiteral("txtCaName"), QStringLiteral("Name"), QStringLiteral("a.name")).beginsWith();
-        addText(QStringLiteral("txtCaVorname"), QStringLiteral("Vorname"), QStringLiteral("a.vorname"))
-            .beginsWith();
-        addText(QStringLiteral("txtCaStrasse"), QStringLiteral("Strasse"), QStringLiteral("a.strasse"))
-            .like();
-        row({addText(QStringLiteral("txtCaLkz"), QStringLiteral("Wohnort"), QStringLiteral("a.lkz")),
-             addText(QStringLiteral("txtCaPlz"), QString(), QStringLiteral("a.plz")),
-             addText(QStringLiteral("txtCaWohnort"), QString(), QStringLiteral("a.wohnort")).like()});
+        addresscriteria(*this);
         addItems(QStringLiteral("txtKategorie"), QStringLiteral("Kategorie"), QStringLiteral("a.kategorien"));
         addPattern(QStringLiteral("cboSuchmuster"), QStringLiteral("Suchmuster"), QStringLiteral("AWM_EB"));
     }

@@ -5,6 +5,7 @@
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/itemseditbox.h"
+#include "ui/forms/selectform.h"
 #include "ui/forms/smallboxes.h"
 #include "ui/statuscontrol.h"
 #include "util/escape.h"
@@ -95,6 +96,17 @@ void phonerows(FormBuilder &b, QWidget *frame, QList<xtxtteltyp *> &types, QList
         types << type;
         numbers << number;
     }
+}
+
+void addresscriteria(xselectform &f)
+{
+    f.addText(QStringLiteral("txtCaName"), QStringLiteral("Name"), QStringLiteral("a.name")).beginsWith();
+    f.addText(QStringLiteral("txtCaVorname"), QStringLiteral("Vorname"), QStringLiteral("a.vorname"))
+        .beginsWith();
+    f.addText(QStringLiteral("txtCaStrasse"), QStringLiteral("Strasse"), QStringLiteral("a.strasse")).like();
+    f.row({f.addText(QStringLiteral("txtCaLkz"), QStringLiteral("Wohnort"), QStringLiteral("a.lkz")),
+           f.addText(QStringLiteral("txtCaPlz"), QString(), QStringLiteral("a.plz")),
+           f.addText(QStringLiteral("txtCaWohnort"), QString(), QStringLiteral("a.wohnort")).like()});
 }
 
 } // namespace kita

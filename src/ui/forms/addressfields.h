@@ -10,6 +10,7 @@ namespace kita {
 
 class FormBuilder;
 class Record;
+class xselectform;
 class xitemseditbox;
 class xtextbox;
 class xtxtteltyp;
@@ -40,5 +41,9 @@ void copyaddress(const Record &address);
 // typeLength limits the type (0: no limit); edited runs on every typed change.
 void phonerows(FormBuilder &b, QWidget *frame, QList<xtxtteltyp *> &types, QList<xtextbox *> &numbers,
                int typeLength = 0, const std::function<void()> &edited = {});
+
+// The search criteria of a list of addresses "a": name and first name from their
+// beginning, street and town anywhere in them, country and postcode.
+void addresscriteria(xselectform &f);
 
 } // namespace kita
