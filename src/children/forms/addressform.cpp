@@ -155,15 +155,7 @@ private:
         const SalutationRow salutation = salutationrow(frame);
         b.field(QStringLiteral("Anrede/Titel"), salutation.row);
         cboAnrede = salutation.anrede;
-        finder = &b.field(QStringLiteral("Name"), new xadressfinder(QStringLiteral("txtAdresse"), frame));
-        finder->leditmode = true;
-        finder->lalwaysselect = true;
-        finder->cpicklistform = QStringLiteral("dpfAdressen");
-        const int nameLength = guardian ? 25 : 35;
-        finder->txtName->setMaxLength(nameLength);
-        finder->txtVorname->setMaxLength(nameLength);
-        b.required(*finder->txtName, QStringLiteral("Bitte geben Sie einen Namen an!"));
-        finder->onadresschanged = [this](qint64 adrnr) { takeduplicate(adrnr); };
+        finder = &namefinder(b, frame, guardian ? 25 : 35, [this](qint64 adrnr) { takeduplicate(adrnr); });
         if (!guardian) {
             auto &einr = b.text(QStringLiteral("txtEinrichtng"), QStringLiteral("Einrichtung"),
                                 QStringLiteral("einrichtng"));
@@ -172,11 +164,7 @@ private:
         }
         b.text(QStringLiteral("txtStrasse"), QStringLiteral("Straße"), QStringLiteral("strasse"))
             .setMaxLength(30);
-        auto *ort = new xplzorttextbox(QStringLiteral("Anschrift"), frame);
-        ort->setMinimumWidth(
-            ort->fontMetrics().horizontalAdvance(QStringLiteral("D - 86150 Augsburg-Haunstetten")));
-        ort->bindFields(QStringLiteral("lkz"), QStringLiteral("plz"), QStringLiteral("wohnort"));
-        b.field(QStringLiteral("L-PLZ, Ort"), ort);
+        b.field(QStringLiteral("L-PLZ, Ort"), placebox(frame, QStringLiteral("Anschrift"), true));
         if (m_kind != AddressKind::Own) {
             b.text(QStringLiteral("txtOrtsteil"), QStringLiteral("Ortsteil"), QStringLiteral("ortsteil"));
             b.text(QStringLiteral("txtBriefanr"), QStringLiteral("Briefanrede"), QStringLiteral("briefanr"));

@@ -162,11 +162,7 @@ void emerzber::build(xeditmodulframe *frame)
             return true;
         });
     }
-    auto *ort = new xplzorttextbox(QStringLiteral("txtOrt"), adrFrame);
-    ort->bindFields(QStringLiteral("lkz"), QStringLiteral("plz"), QStringLiteral("wohnort"));
-    ort->setMinimumWidth(
-        ort->fontMetrics().horizontalAdvance(QStringLiteral("D - 86150 Augsburg-Haunstetten")));
-    a.field(QStringLiteral("L-PLZ, Ort"), ort);
+    a.field(QStringLiteral("L-PLZ, Ort"), placebox(adrFrame, QStringLiteral("txtOrt"), true));
     a.text(QStringLiteral("txtOrtsteil"), QStringLiteral("Ortsteil"), QStringLiteral("ortsteil"));
     a.header(QStringLiteral("Kontakt"));
     a.text(QStringLiteral("txtTelefon"), QStringLiteral("Telefon"), QStringLiteral("telefon")).maxLen(30);

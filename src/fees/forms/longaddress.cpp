@@ -229,20 +229,11 @@ void emadrlang::build(xeditmodulframe *frame)
     FormBuilder b(frame, QStringLiteral("adressen"));
     b.logHeader(QStringLiteral("Name und Adresse"));
     b.field(QStringLiteral("Anr./Titel"), salutationrow(frame).row);
-    finder = &b.field(QStringLiteral("Name"), new xadressfinder(QStringLiteral("txtAdresse"), frame));
-    finder->leditmode = true;
-    finder->lalwaysselect = true;
-    finder->cpicklistform = QStringLiteral("dpfAdressen");
-    finder->txtName->setMaxLength(35);
-    finder->txtVorname->setMaxLength(35);
-    b.required(*finder->txtName, QStringLiteral("Bitte geben Sie einen Namen an!"));
-    finder->onadresschanged = [this](qint64 adrnr) { takeduplicate(adrnr); };
+    finder = &namefinder(b, frame, 35, [this](qint64 adrnr) { takeduplicate(adrnr); });
     b.text(QStringLiteral("txtEinrichtng"), QStringLiteral("Einrichtung"), QStringLiteral("einrichtng"));
     b.text(QStringLiteral("txtStrasse"), QStringLiteral("Strasse"), QStringLiteral("strasse"))
         .setMaxLength(30);
-    auto *ort = new xplzorttextbox(QStringLiteral("Anschrift"), frame);
-    ort->bindFields(QStringLiteral("lkz"), QStringLiteral("plz"), QStringLiteral("wohnort"));
-    b.field(QStringLiteral("L-PLZ, Ort"), ort);
+    b.field(QStringLiteral("L-PLZ, Ort"), placebox(frame, QStringLiteral("Anschrift"), false));
     b.header(QStringLiteral("Kontakt"));
     b.text(QStringLiteral("txtTelefon"), QStringLiteral("Telefon"), QStringLiteral("telefon"))
         .setMaxLength(30);

@@ -201,9 +201,7 @@ void emmitarbeiter::build(xeditmodulframe *frame)
     a.text(QStringLiteral("txtBriefanr"), QStringLiteral("Briefanrede"), QStringLiteral("briefanr"));
     a.text(QStringLiteral("txtOrtsteil"), QStringLiteral("Ortsteil"), QStringLiteral("ortsteil"));
     a.text(QStringLiteral("txtStrasse"), QStringLiteral("Strasse"), QStringLiteral("strasse"));
-    auto *ort = new xplzorttextbox(QStringLiteral("txtOrt"), adrFrame);
-    ort->bindFields(QStringLiteral("lkz"), QStringLiteral("plz"), QStringLiteral("wohnort"));
-    a.field(QStringLiteral("L-PLZ, Ort"), ort);
+    a.field(QStringLiteral("L-PLZ, Ort"), placebox(adrFrame, QStringLiteral("txtOrt"), false));
     a.header(QStringLiteral("Kontakt"));
     a.text(QStringLiteral("txtTelefon"), QStringLiteral("Telefon"), QStringLiteral("telefon"));
     // Type label and number of the two further phones, split from telbez and telnum.

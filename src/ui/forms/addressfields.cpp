@@ -1,6 +1,7 @@
 #include "ui/forms/addressfields.h"
 
 #include "data/record.h"
+#include "ui/forms/addresscontrols.h"
 #include "ui/forms/combos.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
@@ -96,6 +97,29 @@ void phonerows(FormBuilder &b, QWidget *frame, QList<xtxtteltyp *> &types, QList
         types << type;
         numbers << number;
     }
+}
+
+xadressfinder &namefinder(FormBuilder &b, QWidget *frame, int length, std::function<void(qint64 adrnr)> taken)
+{
+    auto &finder = b.field(QStringLiteral("Name"), new xadressfinder(QStringLiteral("txtAdresse"), frame));
+    finder.leditmode = true;
+    finder.lalwaysselect = true;
+    finder.cpicklistform = QStringLiteral("dpfAdressen");
+    finder.txtName->setMaxLength(length);
+    finder.txtVorname->setMaxLength(length);
+    b.required(*finder.txtName, QStringLiteral("Bitte geben Sie einen Namen an!"));
+    finder.onadresschanged = std::move(taken);
+    return finder;
+}
+
+xplzorttextbox *placebox(QWidget *parent, const QString &name, bool wide)
+{
+    auto *ort = new xplzorttextbox(name, parent);
+    if (wide)
+        ort->setMinimumWidth(
+            ort->fontMetrics().horizontalAdvance(QStringLiteral("D - 86150 Augsburg-Haunstetten")));
+    ort->bindFields(QStringLiteral("lkz"), QStringLiteral("plz"), QStringLiteral("wohnort"));
+    return ort;
 }
 
 void addresscriteria(xselectform &f)

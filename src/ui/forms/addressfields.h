@@ -11,7 +11,9 @@ namespace kita {
 class FormBuilder;
 class Record;
 class xselectform;
+class xadressfinder;
 class xitemseditbox;
+class xplzorttextbox;
 class xtextbox;
 class xtxtteltyp;
 class xvarcombobox;
@@ -41,6 +43,15 @@ void copyaddress(const Record &address);
 // typeLength limits the type (0: no limit); edited runs on every typed change.
 void phonerows(FormBuilder &b, QWidget *frame, QList<xtxtteltyp *> &types, QList<xtextbox *> &numbers,
                int typeLength = 0, const std::function<void()> &edited = {});
+
+// Name and first name in one finder under "Name", each of length letters, the name
+// required; taken runs with the address a new record turns out to be already.
+xadressfinder &namefinder(FormBuilder &b, QWidget *frame, int length,
+                          std::function<void(qint64 adrnr)> taken);
+
+// Country, postcode and town of the address in one box; wide enough for a long town
+// where asked.
+xplzorttextbox *placebox(QWidget *parent, const QString &name, bool wide);
 
 // The search criteria of a list of addresses "a": name and first name from their
 // beginning, street and town anywhere in them, country and postcode.
