@@ -171,9 +171,7 @@ private:
         }
         b.text(QStringLiteral("txtTelefon"), QStringLiteral("Telefon"), QStringLiteral("telefon"));
         phonerows(b, frame, telTyp, telNum, 0, [this] { editaction(); });
-        b.field(QStringLiteral("E-Mail"), new xemailtextbox(QStringLiteral("txtEMail"), frame));
-        b.field(QStringLiteral("E-Mail 2"), new xemailtextbox(QStringLiteral("txtEMail2"), frame))
-            .setField(QStringLiteral("email2"));
+        mailfields(b, frame);
         if (!guardian)
             b.field(QStringLiteral("Internet"), new xurltextbox(QStringLiteral("txtWebsite"), frame))
                 .setField(QStringLiteral("website"));

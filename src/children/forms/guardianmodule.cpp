@@ -178,14 +178,9 @@ void emerzber::build(xeditmodulframe *frame)
     };
     phone(1, QStringLiteral("Tel-Arbeit"), &txtTelTyp1, &txtVarTel1);
     phone(2, QStringLiteral("Handy"), &txtTelTyp2, &txtVarTel2);
-    for (const auto &[name, caption, field] :
-         {std::tuple{"txtEMail", "E-Mail", "email"}, std::tuple{"txtEMail2", "E-Mail 2", "email2"}}) {
-        auto *mail =
-            &a.field(QString::fromUtf8(caption), new xemailtextbox(QString::fromLatin1(name), adrFrame));
-        mail->setField(QString::fromLatin1(field));
-        // The input keeps the name the box had as a plain text box.
-        mail->text->setObjectName(QStringLiteral("txtEmail") + QString::fromLatin1(name).mid(8));
-    }
+    // The inputs keep the names the boxes had as plain text boxes.
+    for (xemailtextbox *mail : mailfields(a, adrFrame))
+        mail->text->setObjectName(QStringLiteral("txtEmail") + mail->objectName().mid(8));
     a.text(QStringLiteral("txtBriefanr"), QStringLiteral("Briefanrede"), QStringLiteral("briefanr"))
         .setStatusTip(QStringLiteral("Geben Sie eine Briefanrede an, wenn bei dieser Person nicht die "
                                      "Standardbriefanrede verwendet werden soll."));

@@ -238,9 +238,7 @@ void emadrlang::build(xeditmodulframe *frame)
     b.text(QStringLiteral("txtTelefon"), QStringLiteral("Telefon"), QStringLiteral("telefon"))
         .setMaxLength(30);
     phonerows(b, frame, telTyp, telNum, 12);
-    b.field(QStringLiteral("E-Mail"), new xemailtextbox(QStringLiteral("txtEMail"), frame));
-    b.field(QStringLiteral("E-Mail 2"), new xemailtextbox(QStringLiteral("txtEMail2"), frame))
-        .setField(QStringLiteral("email2"));
+    mailfields(b, frame);
     b.field(QStringLiteral("Internet"), new xurltextbox(QStringLiteral("txtWebsite"), frame))
         .setField(QStringLiteral("website"));
     cmdClipboard = new QPushButton(QStringLiteral("Zwischenablage"), frame);

@@ -215,12 +215,7 @@ void emmitarbeiter::build(xeditmodulframe *frame)
     };
     phone(1, &txtTelTyp1, &txtVarTel1);
     phone(2, &txtTelTyp2, &txtVarTel2);
-    for (const auto &[name, caption, field] :
-         {std::tuple{"txtEMail", "E-Mail", "email"}, std::tuple{"txtEMail2", "E-Mail 2", "email2"}}) {
-        auto *mail =
-            &a.field(QString::fromUtf8(caption), new xemailtextbox(QString::fromLatin1(name), adrFrame));
-        mail->setField(QString::fromLatin1(field));
-    }
+    mailfields(a, adrFrame);
     // The person's own data of the address beside the staff record's.
     a.header(QStringLiteral("Angaben zur Person"));
     const DateWithAge geb = a.dateWithAge(QStringLiteral("txtGebDatum"), QStringLiteral("Geburtstag"),

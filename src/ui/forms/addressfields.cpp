@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <tuple>
 
 namespace kita {
 
@@ -120,6 +121,19 @@ xplzorttextbox *placebox(QWidget *parent, const QString &name, bool wide)
             ort->fontMetrics().horizontalAdvance(QStringLiteral("D - 86150 Augsburg-Haunstetten")));
     ort->bindFields(QStringLiteral("lkz"), QStringLiteral("plz"), QStringLiteral("wohnort"));
     return ort;
+}
+
+QList<xemailtextbox *> mailfields(FormBuilder &b, QWidget *frame)
+{
+    QList<xemailtextbox *> boxes;
+    for (const auto &[name, caption, field] :
+         {std::tuple{"txtEMail", "E-Mail", "email"}, std::tuple{"txtEMail2", "E-Mail 2", "email2"}}) {
+        auto *mail =
+            &b.field(QString::fromUtf8(caption), new xemailtextbox(QString::fromLatin1(name), frame));
+        mail->setField(QString::fromLatin1(field));
+        boxes << mail;
+    }
+    return boxes;
 }
 
 void addresscriteria(xselectform &f)

@@ -12,6 +12,7 @@ class FormBuilder;
 class Record;
 class xselectform;
 class xadressfinder;
+class xemailtextbox;
 class xitemseditbox;
 class xplzorttextbox;
 class xtextbox;
@@ -52,6 +53,9 @@ xadressfinder &namefinder(FormBuilder &b, QWidget *frame, int length,
 // Country, postcode and town of the address in one box; wide enough for a long town
 // where asked.
 xplzorttextbox *placebox(QWidget *parent, const QString &name, bool wide);
+
+// "E-Mail" and "E-Mail 2" (txtEMail, txtEMail2 on email, email2) under the builder's rows.
+QList<xemailtextbox *> mailfields(FormBuilder &b, QWidget *frame);
 
 // The search criteria of a list of addresses "a": name and first name from their
 // beginning, street and town anywhere in them, country and postcode.
