@@ -78,6 +78,20 @@ void periodMenu(bool set, const std::function<void()> &toggle)
         toggle();
 }
 
+// The period's end caption of a band in the voucher mode: a double click turns the
+// period off or on, a right click offers the same in a menu.
+template <class Band> void periodclicks(Band *band, QLabel *caption)
+{
+    onDoubleClick(caption, [band] {
+        if (band->lbelegmode)
+            band->togglezeitraum();
+    });
+    onRightClick(caption, [band](const QPoint &) {
+        if (band->lbelegmode)
+            periodMenu(band->lzeitraumaus, [band] { band->togglezeitraum(); });
+    });
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- payer band
@@ -178,14 +192,7 @@ embzband::embzband(embzbands *set, int band, const QString &prefix, QWidget *par
                 return MsgInfo(QStringLiteral("Das Ende des Zeitraums kann nicht vor dem Beginn liegen!"));
             return true;
         });
-        onDoubleClick(lblBis, [this] {
-            if (lbelegmode)
-                togglezeitraum();
-        });
-        onRightClick(lblBis, [this](const QPoint &) {
-            if (lbelegmode)
-                periodMenu(lzeitraumaus, [this] { togglezeitraum(); });
-        });
+        periodclicks(this, lblBis);
     }
     const auto open = [this] { m_set->openband(nbandid); };
     for (QWidget *w :
@@ -502,14 +509,7 @@ embzjaband::embzjaband(embzbands *set, QWidget *parent) : QFrame(parent), m_set(
     for (QWidget *w : findChildren<QWidget *>())
         if (!qobject_cast<QLabel *>(w) && w->focusPolicy() != Qt::NoFocus)
             openonclick(w, open);
-    onDoubleClick(lblBis, [this] {
-        if (lbelegmode)
-            togglezeitraum();
-    });
-    onRightClick(lblBis, [this](const QPoint &) {
-        if (lbelegmode)
-            periodMenu(lzeitraumaus, [this] { togglezeitraum(); });
-    });
+    periodclicks(this, lblBis);
     onClick(lblAZ, [this] {
         const Record *r = m_set->record ? m_set->record() : nullptr;
         if (r)
