@@ -4,6 +4,7 @@
 #include "admin/restore.h"
 #include "io/zip.h"
 #include "ui/forms/browsebox.h"
+#include "ui/forms/clickfilter.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/runmodal.h"
 #include "ui/forms/xform.h"
@@ -75,7 +76,12 @@ public:
             this));
         lblVerzeichnis = &b.add(
             textLabel(QStringLiteral("lblVerzeichnis"), QStringLiteral("Sichern in Verzeichnis"), this));
-        lblVerzeichnis->installEventFilter(this);
+        onDoubleClick(lblVerzeichnis, [this] {
+            if (!lutf8label)
+                return;
+            lblVerzeichnis->setText(QStringLiteral("Sichern in Verzeichnis (in UTF-8)"));
+            switchOnUtf8Backup();
+        });
         folder =
             &b.add(new xbrowsebox(QStringLiteral("txtVerzeichnis"), QStringLiteral("cmdVerzeichnis"), this));
         const QString stored =
@@ -93,16 +99,6 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == lblVerzeichnis && event->type() == QEvent::MouseButtonDblClick && lutf8label) {
-            lblVerzeichnis->setText(QStringLiteral("Sichern in Verzeichnis (in UTF-8)"));
-            switchOnUtf8Backup();
-            return true;
-        }
-        return xform::eventFilter(watched, event);
-    }
-
     // Opens the dialog at the box's folder when it exists, else at the proposed one.
     void choosefolder()
     {

@@ -12,6 +12,7 @@
 #include "ui/displaytext.h"
 #include "ui/editmodul.h"
 #include "ui/forms/addresscontrols.h"
+#include "ui/forms/addressfields.h"
 #include "ui/forms/bankcontrols.h"
 #include "ui/forms/combos.h"
 #include "ui/forms/commandpanel.h"
@@ -152,30 +153,10 @@ private:
         const bool guardian = m_kind == AddressKind::Guardian;
         b.header(m_kind == AddressKind::Employer ? QStringLiteral("Firma / Name und Adresse")
                                                  : QStringLiteral("Name und Adresse"));
-        auto *anredeRow = new QWidget(frame);
-        anredeRow->setObjectName(QStringLiteral("AnredeTitel"));
-        auto *h = new QHBoxLayout(anredeRow);
-        h->setContentsMargins(0, 0, 0, 0);
-        auto *anrede = new xvarcombobox(QStringLiteral("cboAnrede"), anredeRow, QStringLiteral("anrede"));
-        auto *titel = new xvarcombobox(QStringLiteral("cboTitel"), anredeRow, QStringLiteral("adrtitel"));
-        anrede->m_cdsid = titel->m_cdsid = QStringLiteral("ad");
-        anrede->cdsfield = QStringLiteral("anrede");
-        titel->cdsfield = QStringLiteral("titel");
-        anrede->setEditable(true);
-        titel->setEditable(true);
-        h->addWidget(anrede, 3);
-        h->addWidget(titel, 2);
-        b.field(QStringLiteral("Anrede/Titel"), anredeRow);
-        cboAnrede = anrede;
-        finder = &b.field(QStringLiteral("Name"), new xadressfinder(QStringLiteral("txtAdresse"), frame));
-        finder->leditmode = true;
-        finder->lalwaysselect = true;
-        finder->cpicklistform = QStringLiteral("dpfAdressen");
-        const int nameLength = guardian ? 25 : 35;
-        finder->txtName->setMaxLength(nameLength);
-        finder->txtVorname->setMaxLength(nameLength);
-        b.required(*finder->txtName, QStringLiteral("Bitte geben Sie einen Namen an!"));
-        finder->onadresschanged = [this](qint64 adrnr) { takeduplicate(adrnr); };
+        const SalutationRow salutation = salutationrow(frame);
+        b.field(QStringLiteral("Anrede/Titel"), salutation.row);
+        cboAnrede = salutation.anrede;
+        finder = &namefinder(b, frame, guardian ? 25 : 35, [this](qint64 adrnr) { takeduplicate(adrnr); });
         if (!guardian) {
             auto &einr = b.text(QStringLiteral("txtEinrichtng"), QStringLiteral("Einrichtung"),
                                 QStringLiteral("einrichtng"));
@@ -184,39 +165,14 @@ private:
         }
         b.text(QStringLiteral("txtStrasse"), QStringLiteral("Straße"), QStringLiteral("strasse"))
             .setMaxLength(30);
-        auto *ort = new xplzorttextbox(QStringLiteral("Anschrift"), frame);
-        ort->setMinimumWidth(
-            ort->fontMetrics().horizontalAdvance(QStringLiteral("D - 86150 Augsburg-Haunstetten")));
-        ort->bindFields(QStringLiteral("lkz"), QStringLiteral("plz"), QStringLiteral("wohnort"));
-        b.field(QStringLiteral("L-PLZ, Ort"), ort);
+        b.field(QStringLiteral("L-PLZ, Ort"), placebox(frame, QStringLiteral("Anschrift"), true));
         if (m_kind != AddressKind::Own) {
             b.text(QStringLiteral("txtOrtsteil"), QStringLiteral("Ortsteil"), QStringLiteral("ortsteil"));
             b.text(QStringLiteral("txtBriefanr"), QStringLiteral("Briefanrede"), QStringLiteral("briefanr"));
         }
         b.text(QStringLiteral("txtTelefon"), QStringLiteral("Telefon"), QStringLiteral("telefon"));
-        const auto phone = [&](int n, const QString &kind) {
-            auto *row = new QWidget(frame);
-            auto *l = new QHBoxLayout(row);
-            l->setContentsMargins(0, 0, 0, 0);
-            auto *type = new xtxtteltyp(QStringLiteral("txtTelTyp") + QString::number(n), kind, row);
-            // The form splits and joins the phone fields itself.
-            type->cdsfield.clear();
-            type->setFixedWidth(type->fontMetrics().horizontalAdvance(QStringLiteral("Tel-Arbeit___")));
-            auto *number = new xtextbox(QStringLiteral("txtVarTel") + QString::number(n), row);
-            number->setMaxLength(50);
-            connect(type, &QLineEdit::textEdited, this, [this] { editaction(); });
-            connect(number, &QLineEdit::textEdited, this, [this] { editaction(); });
-            l->addWidget(type);
-            l->addWidget(number, 1);
-            b.field(QString(), row);
-            telTyp << type;
-            telNum << number;
-        };
-        phone(1, QStringLiteral("Tel-Arbeit"));
-        phone(2, QStringLiteral("Handy"));
-        b.field(QStringLiteral("E-Mail"), new xemailtextbox(QStringLiteral("txtEMail"), frame));
-        b.field(QStringLiteral("E-Mail 2"), new xemailtextbox(QStringLiteral("txtEMail2"), frame))
-            .setField(QStringLiteral("email2"));
+        phonerows(b, frame, telTyp, telNum, 0, [this] { editaction(); });
+        mailfields(b, frame);
         if (!guardian)
             b.field(QStringLiteral("Internet"), new xurltextbox(QStringLiteral("txtWebsite"), frame))
                 .setField(QStringLiteral("website"));
@@ -248,17 +204,7 @@ private:
     void buildCategories(FormBuilder &b, QWidget *frame, const QString &heading)
     {
         b.header(heading);
-        cntKategorien = &b.add(new xitemseditbox(QStringLiteral("txtKategorien"), frame));
-        cntKategorien->category = QStringLiteral("%d\\kategori");
-        cntKategorien->catid = QStringLiteral("kg");
-        cntKategorien->tableid = QStringLiteral("ad");
-        cntKategorien->field = QStringLiteral("kategorien");
-        cntKategorien->m_cdsid = QStringLiteral("ad");
-        cntKategorien->cdsfield = QStringLiteral("kategorien");
-        cntKategorien->caption = QStringLiteral("Kategorien");
-        cntKategorien->captionnew = QStringLiteral("Neue Kategorie");
-        cntKategorien->text->setReadOnly(true);
-        cntKategorien->cmdPickItems->setText(QStringLiteral("Auswahl"));
+        cntKategorien = &b.add(categoriesbox(frame));
         cntKategorien->setFixedHeight(cntKategorien->fontMetrics().height() * 2 + 10);
     }
 

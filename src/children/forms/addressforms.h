@@ -2,12 +2,15 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 class QWidget;
 
 namespace kita {
 
 class FormFactory;
+class Value;
+class xselectform;
 
 // The numbers the address pick list, the doctor form and the employer form hand
 // back to their opener: it sets one to 0, opens the form and reads it afterwards.
@@ -28,6 +31,16 @@ bool editaddressproperties(Record &record);
 // The categories of an address as shown ("A; B") and as stored (";A;B;", "" for none).
 QString categoriesShown(const QString &stored);
 QString categoriesStored(const QString &shown);
+
+// The marked rows of a list of addresses go one by one: each asks the removal question
+// with its name (archive, delete or keep) and is removed as answered; none marked says
+// none. take, when given, may skip a row first (a list across clients opens its client).
+// The caller checks the right and searches again afterwards.
+void removemarkedaddresses(xselectform &list, const QString &none,
+                           const std::function<QString(const Value &)> &who,
+                           const std::function<bool(const Value &)> &take = {});
+// "Name, Vorname" of an address, without the comma when there is no first name.
+QString addressname(const Value &adrnr);
 
 // The forms of the address book and the lookups: addresses with their search,
 // pick, removal and merge, doctors and employers, groups.

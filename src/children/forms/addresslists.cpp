@@ -16,6 +16,7 @@
 #include "ui/forms/criteriawidgets.h"
 #include "ui/forms/emform.h"
 #include "ui/forms/formbuilder.h"
+#include "ui/forms/listremoval.h"
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/formsregistry.h"
@@ -70,11 +71,9 @@ public:
     {
         if (!xselectform::Init(skipAfterInit))
             return false;
-        if (cmdDsDelete) {
-            cmdDsDelete->disconnect();
+        if (cmdDsDelete)
             cmdDsDelete->setToolTip(QStringLiteral("Ausgewählte Adresse(n) entfernen"));
-            connect(cmdDsDelete, &QPushButton::clicked, this, [this] { removeMarked(); });
-        }
+        replaceremoval(*this, [this] { removeMarked(); });
         return true;
     }
 
@@ -127,20 +126,9 @@ public:
 
     void removeMarked()
     {
-        const QList<Value> keys = slm->markedKeys();
-        if (keys.isEmpty()) {
-            MsgInfo(QStringLiteral("Sie haben keine Adresse markiert!"));
-            return;
-        }
-        for (const Value &k : keys) {
-            const QString answer =
-                formsRegistry()
-                    .doform(QStringLiteral("frmadrdelarv"), {Value(addressText(k.toInt()))})
-                    .toString();
-            QString error;
-            if (!applyaddressremoval(k.toInt(), answer, &error) && !error.isEmpty())
-                MsgInfo(error);
-        }
+        if (slm->markedKeys().isEmpty())
+            return void(MsgInfo(QStringLiteral("Sie haben keine Adresse markiert!")));
+        removemarkedaddresses(*this, QString(), [](const Value &k) { return addressText(k.toInt()); });
         search();
     }
 };

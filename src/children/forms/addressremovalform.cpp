@@ -1,9 +1,11 @@
 // The removal dialog of an address: mark as dropped, or delete for good.
 
+#include "children/addressmerge.h"
 #include "children/childbos.h"
 #include "children/forms/addressforms.h"
 #include "data/connection.h"
 #include "data/cursors.h"
+#include "data/datareader.h"
 #include "data/odbc.h"
 #include "ui/criteria.h"
 #include "ui/forms/addresscontrols.h"
@@ -20,6 +22,7 @@
 #include "ui/formsregistry.h"
 #include "util/appcontext.h"
 #include "util/globals.h"
+#include "util/messages.h"
 #include "util/prompter.h"
 
 #include <QLabel>
@@ -86,6 +89,39 @@ private:
 };
 
 } // namespace
+
+void removemarkedaddresses(xselectform &list, const QString &none,
+                           const std::function<QString(const Value &)> &who,
+                           const std::function<bool(const Value &)> &take)
+{
+    const QList<Value> keys = list.slm->markedKeys();
+    if (keys.isEmpty()) {
+        MsgInfo(none);
+        return;
+    }
+    for (const Value &k : keys) {
+        if (take && !take(k))
+            continue;
+        const QString answer =
+            formsRegistry().doform(QStringLiteral("frmadrdelarv"), {Value(who(k))}).toString();
+        QString error;
+        if (!applyaddressremoval(k.toInt(), answer, &error) && !error.isEmpty())
+            MsgInfo(error);
+    }
+}
+
+QString addressname(const Value &adrnr)
+{
+    QueryResult r;
+    readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.name, a.vorname"),
+                 QStringLiteral("a.adrnr = ?"), {adrnr}, QString(), r);
+    if (r.isEmpty())
+        return QString();
+    QString who = r.rows.at(0).at(0).toString().trimmed();
+    if (const QString first = r.rows.at(0).at(1).toString().trimmed(); !first.isEmpty())
+        who += QStringLiteral(", ") + first;
+    return who;
+}
 
 void detail::registerAddressRemovalForm(FormFactory &factory)
 {

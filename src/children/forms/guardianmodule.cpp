@@ -19,6 +19,7 @@
 #include "data/session.h"
 #include "kitayear/engineoptions.h"
 #include "reports/xllreport.h"
+#include "ui/forms/addressfields.h"
 #include "ui/forms/bankcontrols.h"
 #include "ui/forms/clickfilter.h"
 #include "ui/forms/combos.h"
@@ -100,14 +101,9 @@ void emerzber::build(xeditmodulframe *frame)
     FormBuilder a(adrFrame, QStringLiteral("adressen"));
     a.header(QStringLiteral("Name und Adresse"));
     // The salutation and title lists of the address form; a typed value is kept.
-    cboAnrede = new xvarcombobox(QStringLiteral("cboAnrede"), adrFrame, QStringLiteral("anrede"));
-    cboTitel = new xvarcombobox(QStringLiteral("cboTitel"), adrFrame, QStringLiteral("adrtitel"));
-    for (auto [box, field] : {std::pair{cboAnrede, "anrede"}, std::pair{cboTitel, "titel"}}) {
-        box->m_cdsid = QStringLiteral("ad");
-        box->cdsfield = QString::fromLatin1(field);
-        box->setEditable(true);
-        box->noDefault();
-    }
+    const SalutationRow salutation = salutationboxes(adrFrame, true);
+    cboAnrede = salutation.anrede;
+    cboTitel = salutation.titel;
     a.row(QStringLiteral("Anrede/Titel"), {{cboAnrede, 3}, {cboTitel, 2}}, QStringLiteral("ctAnredeTitel"));
     a.required(a.text(QStringLiteral("txtName"), QStringLiteral("Name"), QStringLiteral("name")).maxLen(35),
                QStringLiteral("Bitte geben Sie einen Namen an!"));
@@ -167,11 +163,7 @@ void emerzber::build(xeditmodulframe *frame)
             return true;
         });
     }
-    auto *ort = new xplzorttextbox(QStringLiteral("txtOrt"), adrFrame);
-    ort->bindFields(QStringLiteral("lkz"), QStringLiteral("plz"), QStringLiteral("wohnort"));
-    ort->setMinimumWidth(
-        ort->fontMetrics().horizontalAdvance(QStringLiteral("D - 86150 Augsburg-Haunstetten")));
-    a.field(QStringLiteral("L-PLZ, Ort"), ort);
+    a.field(QStringLiteral("L-PLZ, Ort"), placebox(adrFrame, QStringLiteral("txtOrt"), true));
     a.text(QStringLiteral("txtOrtsteil"), QStringLiteral("Ortsteil"), QStringLiteral("ortsteil"));
     a.header(QStringLiteral("Kontakt"));
     a.text(QStringLiteral("txtTelefon"), QStringLiteral("Telefon"), QStringLiteral("telefon")).maxLen(30);
@@ -187,14 +179,9 @@ void emerzber::build(xeditmodulframe *frame)
     };
     phone(1, QStringLiteral("Tel-Arbeit"), &txtTelTyp1, &txtVarTel1);
     phone(2, QStringLiteral("Handy"), &txtTelTyp2, &txtVarTel2);
-    for (const auto &[name, caption, field] :
-         {std::tuple{"txtEMail", "E-Mail", "email"}, std::tuple{"txtEMail2", "E-Mail 2", "email2"}}) {
-        auto *mail =
-            &a.field(QString::fromUtf8(caption), new xemailtextbox(QString::fromLatin1(name), adrFrame));
-        mail->setField(QString::fromLatin1(field));
-        // The input keeps the name the box had as a plain text box.
-        mail->text->setObjectName(QStringLiteral("txtEmail") + QString::fromLatin1(name).mid(8));
-    }
+    // The inputs keep the names the boxes had as plain text boxes.
+    for (xemailtextbox *mail : mailfields(a, adrFrame))
+        mail->text->setObjectName(QStringLiteral("txtEmail") + mail->objectName().mid(8));
     a.text(QStringLiteral("txtBriefanr"), QStringLiteral("Briefanrede"), QStringLiteral("briefanr"))
         .setStatusTip(QStringLiteral("Geben Sie eine Briefanrede an, wenn bei dieser Person nicht die "
                                      "Standardbriefanrede verwendet werden soll."));
@@ -530,13 +517,7 @@ bool emerzber::afterinitdataset()
 
 void emerzber::copyadresse()
 {
-    const Record &r = emAdr->ds();
-    const auto v = [&r](const char *field) { return r.value(QString::fromLatin1(field)); };
-    QStringList lines{v("anrede").toString().trimmed(), formatName(v("titel"), v("vorname"), v("name")),
-                      v("strasse").toString().trimmed(), FormatOrt(v("lkz"), v("plz"), v("wohnort"))};
-    lines.removeAll(QString());
-    QApplication::clipboard()->setText(lines.join(u'\n'));
-    setStatusBarText(QStringLiteral("Adresse in Zwischenablage übernommen"));
+    copyaddress(emAdr->ds());
 }
 
 void emerzber::toggledorazedestatus()

@@ -7,6 +7,7 @@
 #include "children/forms/mffstatus.h"
 #include "children/forms/vaccinationmodule.h"
 #include "children/hooks.h"
+#include "ui/forms/clickfilter.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/selectors.h"
@@ -86,52 +87,14 @@ bool qarn()
     return opt::lqarn.value().toBool();
 }
 
-// The picture of a tree node: a small badge, one colour per picture.
-QIcon nodeIcon(const QString &image)
-{
-    static QHash<QString, QIcon> images;
-    if (const auto it = images.constFind(image); it != images.constEnd())
-        return *it;
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = QColor::fromHsv(int(qHash(image) % 360), 110, 200);
-    p.setBrush(colour);
-    p.setPen(colour.darker(150));
-    p.drawRoundedRect(QRectF(1, 1, 14, 14), 3, 3);
-    p.setPen(Qt::white);
-    QFont f = p.font();
-    f.setBold(true);
-    f.setPixelSize(10);
-    p.setFont(f);
-    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, image.left(1).toUpper());
-    p.end();
-    return *images.insert(image, QIcon(pm));
-}
-
 // A label that acts on a click.
-class ClickLabel : public QLabel
+QLabel *clicklabel(const QString &name, const QString &text, QWidget *parent)
 {
-public:
-    ClickLabel(const QString &name, const QString &text, QWidget *parent) : QLabel(text, parent)
-    {
-        setObjectName(name);
-        setCursor(Qt::PointingHandCursor);
-    }
-    std::function<void()> onclick;
-    std::function<void()> onrightclick;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *e) override
-    {
-        if (e->button() == Qt::RightButton && onrightclick)
-            onrightclick();
-        else if (e->button() == Qt::LeftButton && onclick)
-            onclick();
-        e->accept();
-    }
-};
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setCursor(Qt::PointingHandCursor);
+    return l;
+}
 
 xkitayearselector *years(xyearselector *y)
 {
@@ -196,21 +159,12 @@ template <class M, class... A> M *module(QWidget *&page, const QString &name, A.
 
 // ---------------------------------------------------------------- building
 
-frmkind::frmkind(bool modal) : m_modal(modal)
+frmkind::frmkind(bool modal)
+    : xrecordform(QStringLiteral("frmkind"), QStringLiteral("ki"), QStringLiteral("Kind"), modal)
 {
-    cname = QStringLiteral("frmkind");
-    cmoduleid = QStringLiteral("ki");
-    cmoduleperm = QStringLiteral("v");
-    lfixmandant = true;
-    lmodal = modal;
-    setObjectName(cname);
-    setWindowTitle(QStringLiteral("Kind"));
-    // The toolbar's navigation buttons follow the navigator while the form is in front.
-    nav.toolbar = [this](bool atfirst, bool atlast) {
-        if (xstdtoolbar *t = toolbars().oToolbar; t && isActiveForm())
-            t->refreshnavigatorbuttons(atfirst, atlast);
-    };
+    cnavbereich = u'K';
     build();
+    buildsections();
 }
 
 frmkind::~frmkind() = default;
@@ -228,11 +182,7 @@ void frmkind::build()
     // The tree and what lies below it.
     auto *left = new QVBoxLayout;
     upper->addLayout(left);
-    oleTreeKind = new QTreeWidget(m_upper);
-    oleTreeKind->setObjectName(QStringLiteral("oleTreeKind"));
-    oleTreeKind->setHeaderHidden(true);
-    oleTreeKind->setFixedWidth(scaled(270));
-    oleTreeKind->setIconSize(QSize(16, 16));
+    oleTreeKind = buildtree(m_upper, QStringLiteral("oleTreeKind"), scaled(270));
     left->addWidget(oleTreeKind, 1);
     auto *yearRow = new QHBoxLayout;
     cysDivaJahr = new xkitayearselector(m_upper);
@@ -253,12 +203,12 @@ void frmkind::build()
     chbFilterKJ->setObjectName(QStringLiteral("chbFilterKJ"));
     left->addWidget(chbFilterKJ);
     if (!m_modal) {
-        auto *task = new ClickLabel(QStringLiteral("cntTaskInidkator"), QString(), m_upper);
+        QLabel *task = clicklabel(QStringLiteral("cntTaskInidkator"), QString(), m_upper);
         task->setToolTip(QStringLiteral("Aufgaben anzeigen / Rechte Maustaste -> Neue Aufgabe anlegen"));
-        task->onclick = [this] {
+        onClick(task, [this] {
             openform(QStringLiteral("sysdsftasks"), {Value(QStringLiteral("FAELLIG")), Value(gettaskref())});
-        };
-        task->onrightclick = [this] { createtask(); };
+        });
+        onRightClick(task, [this](const QPoint &) { createtask(); });
         task->hide();
         cntTaskInidkator = task;
         left->addWidget(task);
@@ -267,35 +217,16 @@ void frmkind::build()
     // The header, the pages and the buttons.
     auto *right = new QVBoxLayout;
     upper->addLayout(right, 1);
-    auto *head = new QHBoxLayout;
-    lblHead = new QLabel(m_upper);
-    lblHead->setObjectName(QStringLiteral("lblHead"));
-    QFont big = lblHead->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.3);
-    lblHead->setFont(big);
-    lblSection = new QLabel(m_upper);
-    lblSection->setObjectName(QStringLiteral("lblSection"));
-    QFont bold = lblSection->font();
-    bold.setBold(true);
-    lblSection->setFont(bold);
+    QHBoxLayout *head = buildhead(m_upper);
     lblMasernStatus = new QLabel(m_upper);
     lblMasernStatus->setObjectName(QStringLiteral("lblMasernStatus"));
     lblMasernStatus->setAutoFillBackground(true);
     lblMasernStatus->hide();
-    lblInternNr = new QLabel(m_upper);
-    lblInternNr->setObjectName(QStringLiteral("lblInternNr"));
-    auto *titles = new QVBoxLayout;
-    titles->addWidget(lblHead);
-    titles->addWidget(lblSection);
-    head->addLayout(titles, 1);
-    head->addWidget(lblMasernStatus);
-    head->addWidget(lblInternNr, 0, Qt::AlignTop);
+    head->insertWidget(1, lblMasernStatus);
     right->addLayout(head);
 
-    pfr1 = new QStackedWidget(m_upper);
-    pfr1->setObjectName(QStringLiteral("pfr1"));
-    m_pages.resize(13);
+    buildpages(m_upper);
+    QList<QWidget *> m_pages(13);
     emKind = module<emkind>(m_pages[0], QStringLiteral("emKind"));
     emErzber = module<emerzber>(m_pages[1], QStringLiteral("emerzber"));
     emBuchung = module<embuchung>(m_pages[2], QStringLiteral("emBuchung"));
@@ -355,7 +286,7 @@ void frmkind::build()
     Emmffstatus->setObjectName(QStringLiteral("Emmffstatus"));
     m_pages[12] = Emmffstatus;
     for (QWidget *p : m_pages)
-        pfr1->addWidget(p);
+        addpage(p);
     // Booking and calendar work on the same bookings in memory.
     emBuchung->bokb = &Embuchungskalender->boKB;
     // The child's pages are chosen in the tree.
@@ -365,38 +296,17 @@ void frmkind::build()
     right->addWidget(pfr1, 1);
     settemplatehooks();
 
-    cmdOpenMemo = new ClickLabel(QStringLiteral("cmdOpenMemo"), QStringLiteral("▼ Bemerkung"), m_upper);
+    cmdOpenMemo = clicklabel(QStringLiteral("cmdOpenMemo"), QStringLiteral("▼ Bemerkung"), m_upper);
     cmdOpenMemo->setToolTip(QStringLiteral("Bemerkungsfeld einblenden"));
-    static_cast<ClickLabel *>(cmdOpenMemo)->onclick = [this] {
+    onClick(cmdOpenMemo, [this] {
         lshowbemerkung = true;
         layoutbemerkung();
-    };
+    });
     right->addWidget(cmdOpenMemo, 0, Qt::AlignRight);
 
-    auto *row = new QHBoxLayout;
-    const auto button = [this, row](const char *name, const QString &caption) {
-        auto *b = new xbutton(QString::fromLatin1(name), caption, m_upper);
-        row->addWidget(b);
-        return b;
-    };
-    cmdSave = button("cmdSave", QStringLiteral("Speichern"));
-    cmdClose = button("cmdClose", QStringLiteral("S&chließen"));
-    row->addStretch(1);
-    cmdNew = button("cmdNew", QStringLiteral("&Neu"));
-    cmdNewOpt = new QToolButton(m_upper);
-    cmdNewOpt->setObjectName(QStringLiteral("cmdNewOpt"));
-    cmdNewOpt->setArrowType(Qt::DownArrow);
-    cmdNewOpt->setToolTip(QStringLiteral("Neue Einträge anlegen"));
-    cmdNewOpt->setFocusPolicy(Qt::NoFocus);
-    cmdNewOpt->hide();
-    row->addWidget(cmdNewOpt);
-    cmdPrint = button("cmdPrint", QStringLiteral("&Drucken"));
-    cmdDelete = button("cmdDelete", QStringLiteral("&Entfernen"));
+    right->addLayout(buildbuttons(m_upper));
     // Removing or dropping a record needs no check of the field left last.
     cmdDelete->validateenabled = false;
-    cmdFind = button("cmdFind", QStringLiteral("&Suchen"));
-    right->addLayout(row);
-    cmdSave->setEnabled(false);
 
     // The remark panel.
     cntBem = new QWidget(this);
@@ -407,12 +317,12 @@ void frmkind::build()
     auto *bemCaption = new QLabel(QStringLiteral("Bemerkung"), cntBem);
     bemCaption->setObjectName(QStringLiteral("lblBemerkung"));
     bemHead->addWidget(bemCaption, 1);
-    cmdCloseMemo = new ClickLabel(QStringLiteral("cmdCloseMemo"), QStringLiteral("▲"), cntBem);
+    cmdCloseMemo = clicklabel(QStringLiteral("cmdCloseMemo"), QStringLiteral("▲"), cntBem);
     cmdCloseMemo->setToolTip(QStringLiteral("Bemerkungsfeld ausblenden"));
-    static_cast<ClickLabel *>(cmdCloseMemo)->onclick = [this] {
+    onClick(cmdCloseMemo, [this] {
         lshowbemerkung = false;
         layoutbemerkung();
-    };
+    });
     bemHead->addWidget(cmdCloseMemo);
     bem->addLayout(bemHead);
     editgeb = new xeditbox(QStringLiteral("editgeb"), cntBem);
@@ -432,16 +342,6 @@ void frmkind::build()
     // Shown in its window: the bounds follow the window's state from then on.
     new ShowWatch(this, [this] { layoutbemerkung(); });
 
-    // The section opens once the tree's own handling of the click is over: opening it
-    // rebuilds the tree.
-    const auto opennode = [this](QTreeWidgetItem *item) {
-        if (m_building || !item)
-            return;
-        const QString key = item->data(0, Qt::UserRole).toString();
-        QTimer::singleShot(0, this, [this, key] { openeditmodul(key); });
-    };
-    connect(oleTreeKind, &QTreeWidget::itemClicked, this, opennode);
-    connect(oleTreeKind, &QTreeWidget::itemActivated, this, opennode);
     connect(cmdAuswahlJahr, &QPushButton::clicked, this, [this] {
         int y = cysDivaJahr->getyear();
         toggleKindYearMode(y, m_yearmode, appContext().today());
@@ -453,34 +353,8 @@ void frmkind::build()
     });
     connect(chbFilterKJ, &QCheckBox::clicked, this, [this](bool off) {
         lfilterkj = !off;
-        filltreekind();
+        filltree();
     });
-    connect(cmdSave, &QPushButton::clicked, this, [this] {
-        leditaction = true;
-        if (savechanges())
-            cmdSave->setEnabled(false);
-    });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { closebutton(); });
-    connect(cmdNew, &QPushButton::clicked, this, [this] { newentry(); });
-    connect(cmdNewOpt, &QToolButton::clicked, this, [this] { newmenu(); });
-    connect(cmdPrint, &QPushButton::clicked, this, [this] { reports(); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { deleteentry(); });
-    connect(cmdFind, &QPushButton::clicked, this, [this] { search(); });
-}
-
-QWidget *frmkind::page(int n) const
-{
-    return m_pages.value(n - 1);
-}
-
-int frmkind::activepage() const
-{
-    return int(m_pages.indexOf(pfr1->currentWidget())) + 1;
-}
-
-void frmkind::showpage(int n)
-{
-    pfr1->setCurrentWidget(page(n));
 }
 
 void frmkind::showinnerpage(const QString &name)
@@ -543,45 +417,11 @@ bool frmkind::initdata(const Value &vkindnr, const Value &cpagekey)
     return beginnedit(cpagekey.isString() ? cpagekey.toString() : QStringLiteral("K"));
 }
 
-bool frmkind::setkeys(const Value &vkindnr)
+bool frmkind::loadrecord(const Value &key)
 {
-    // Only real child numbers count.
-    KeyList list;
-    const QString text = vkindnr.isString() ? vkindnr.toString().trimmed() : QString();
-    if (text.startsWith(QStringLiteral("C_"), Qt::CaseInsensitive)) {
-        KeyList rows;
-        if (!keyListFromCursor(text, rows)) {
-            nav.reset();
-            return MsgInfo(QStringLiteral("An Navigator übergebener Cursor ist nicht aktiv!"));
-        }
-        for (int i = 0; i < rows.keys.size(); ++i)
-            if (rows.keys.at(i).toInt() > 0) {
-                if (i == rows.selected)
-                    list.selected = int(list.keys.size());
-                list.keys << Value(qint64(rows.keys.at(i).toInt()));
-            }
-        if (list.selected < 0 && !list.keys.isEmpty())
-            list.selected = 0;
-    } else if (vkindnr.toInt() > 0) {
-        list.keys << Value(qint64(vkindnr.toInt()));
-        list.selected = 0;
-    }
-    return nav.initkeys(list);
-}
-
-bool frmkind::beginnedit(const QString &ckey)
-{
-    if (!nav.haselements() || nav.nindex < 1) {
-        MsgInfo(QStringLiteral("Ungültige Schlüsseltabelle"));
-        if (m_opened)
-            closeForm();
-        return false;
-    }
-    if (!initkind(nav.getactivekey().toInt()))
+    if (!initkind(key.toInt()))
         return false;
     settaskindikator();
-    filltreekind(QStringLiteral("~"));
-    openeditmodul(ckey.isEmpty() ? getkeyofnavbereich() : ckey);
     return true;
 }
 
@@ -627,7 +467,7 @@ void frmkind::settaskindikator()
 
 // ---------------------------------------------------------------- the tree
 
-void frmkind::filltreekind(const QString &cpagekey)
+void frmkind::filltree(const QString &cpagekey)
 {
     KindTreeSettings s;
     s.today = appContext().today();
@@ -638,20 +478,7 @@ void frmkind::filltreekind(const QString &cpagekey)
     s.larchiv = opt::archiv.value().toBool();
     s.allowed = kindAllowed;
     m_nodes = kindTreeNodes(nkindnr, emKind->ds(), s);
-    m_building = true;
-    oleTreeKind->clear();
-    QHash<QString, QTreeWidgetItem *> items;
-    for (const KindTreeNode &n : m_nodes) {
-        QTreeWidgetItem *parent = items.value(n.parent);
-        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(oleTreeKind);
-        item->setText(0, n.text);
-        item->setData(0, Qt::UserRole, n.key);
-        item->setIcon(0, nodeIcon(n.image));
-        items.insert(n.key, item);
-    }
-    oleTreeKind->expandAll();
-    m_building = false;
-    selectpagenode(cpagekey.isEmpty() ? cactivekey : cpagekey);
+    showtree(treenodes(m_nodes), cpagekey);
     chbFilterKJ->setText(QStringLiteral("Filter nach ") + cmdAuswahlJahr->text() +
                          QStringLiteral(" aufheben"));
     pullremarks();
@@ -663,35 +490,14 @@ void frmkind::pullremarks()
     editgeb->pull();
 }
 
-void frmkind::selectpagenode(const QString &cpagekey)
-{
-    const QString key = cpagekey.isEmpty() ? cactivekey : cpagekey;
-    m_building = true;
-    oleTreeKind->clearSelection();
-    QTreeWidgetItemIterator it(oleTreeKind);
-    for (; *it; ++it) {
-        if ((*it)->data(0, Qt::UserRole).toString() == key) {
-            oleTreeKind->setCurrentItem(*it);
-            (*it)->setSelected(true);
-        }
-    }
-    m_building = false;
-}
-
 QString frmkind::getkeyofnavbereich() const
 {
     return keyOfNavBereich(m_nodes, cnavbereich);
 }
 
-void frmkind::headline(const QString &chead, const QString &csection)
-{
-    lblHead->setText(chead.trimmed());
-    lblSection->setText(csection.trimmed());
-}
-
 void frmkind::onyearchange(int year)
 {
-    filltreekind();
+    filltree();
     if (cactivemodul == u'C') {
         Embuchungskalender->savekalender();
         Embuchungskalender->initbuchungsjahr(year, m_yearmode, nkindnr, kindname());
@@ -711,87 +517,12 @@ void frmkind::onyearchange(int year)
 
 // ---------------------------------------------------------------- navigation and keys
 
-bool frmkind::navigate(const QString &caction, const QString &)
-{
-    const QString a = caction.trimmed().toUpper();
-    if (a == u"PRINT") {
-        reports();
-        return true;
-    }
-    if (!savechanges(false))
-        return false;
-    bool moved = false;
-    if (a == u"FIRST")
-        moved = nav.first();
-    else if (a == u"LAST")
-        moved = nav.last();
-    else if (a == u"NEXT")
-        moved = nav.next();
-    else if (a == u"PRIOR")
-        moved = nav.prev();
-    return moved && beginnedit();
-}
-
-void frmkind::Activate()
-{
-    xform::Activate();
-    NavToolbarState s;
-    s.print = true;
-    applytoolbarstate(s);
-    nav.refreshnavstatus();
-}
-
-bool frmkind::previewKey(int key, Qt::KeyboardModifiers modifiers)
-{
-    const bool shift = modifiers & Qt::ShiftModifier;
-    switch (key) {
-    case Qt::Key_F6:
-    case Qt::Key_F7:
-    case Qt::Key_F8:
-    case Qt::Key_F11:
-    case Qt::Key_F12:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        break;
-    default:
-        return false;
-    }
-    // A key acts like a click: the field left last is checked first.
-    if (!validatePending())
-        return true;
-    switch (key) {
-    case Qt::Key_F6:
-        closebutton();
-        break;
-    case Qt::Key_F7:
-        if (cmdNew->isEnabled())
-            newentry();
-        break;
-    case Qt::Key_F8:
-        reports();
-        break;
-    case Qt::Key_F11:
-        navigate(shift ? QStringLiteral("FIRST") : QStringLiteral("PRIOR"));
-        break;
-    case Qt::Key_F12:
-        navigate(shift ? QStringLiteral("LAST") : QStringLiteral("NEXT"));
-        break;
-    case Qt::Key_PageUp:
-        navigate(QStringLiteral("PRIOR"));
-        break;
-    case Qt::Key_PageDown:
-        navigate(QStringLiteral("NEXT"));
-        break;
-    }
-    return true;
-}
-
 void frmkind::changeEvent(QEvent *event)
 {
     xform::changeEvent(event);
     // Not while a step of the form's own asks something.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_opened && nkindnr > 0 && !m_busy)
-        filltreekind();
+        filltree();
 }
 
 void frmkind::popup(InputControl *control)
@@ -816,22 +547,6 @@ QString frmkind::gettaskref() const
 }
 
 // ---------------------------------------------------------------- closing, printing, tasks
-
-void frmkind::closebutton()
-{
-    if (!savechanges(false))
-        return;
-    savesettings();
-    closeForm();
-}
-
-bool frmkind::queryUnload()
-{
-    if (!savechanges(false, true))
-        return false;
-    savesettings();
-    return true;
-}
 
 void frmkind::savesettings()
 {

@@ -23,18 +23,6 @@
 
 namespace kita {
 
-namespace {
-
-// Counts the steps of the form under way.
-struct Busy
-{
-    explicit Busy(int &n) : count(n) { ++count; }
-    ~Busy() { --count; }
-    int &count;
-};
-
-} // namespace
-
 // Rights of the user; "-" asks whether the area is denied, which nobody is without
 // a rights system.
 bool frmkind::kindAllowed(const QString &area, QChar letter)
@@ -48,195 +36,210 @@ bool frmkind::kindAllowed(const QString &area, QChar letter)
 
 // ---------------------------------------------------------------- sections
 
-bool frmkind::openeditmodul(const QString &ckey)
+bool frmkind::keepsunsaved(QChar letter) const
 {
-    if (ckey.isEmpty())
-        return false;
-    const Busy busy(m_busy);
-    const QChar letter = ckey.at(0);
-    const bool ok = savechanges();
     // Further data and child data are pages of the same module: its unsaved values stay.
-    if (!ok && !(cactivemodul == u'D' && letter == u'K')) {
-        selectpagenode();
-        togglebemerkung();
-        return false;
-    }
-    cactivekey = ckey;
-    lallowededit = allowed(u'e');
-    selectpagenode(ckey);
-    cnavbereich = letter.toUpper();
-    cmdDelete->setEnabled(false);
-    cmdNew->setEnabled(allowed(u'n'));
-    cmdNewOpt->hide();
-    lblMasernStatus->hide();
-    cactivemodul = letter;
-    headline(QString(), QString());
-    const qint64 n = letter == u'a' ? 0 : ckey.mid(1).toLongLong();
-    opensection(letter, n);
-    // A section just opened holds no change yet, unless a refused save kept one.
-    cmdSave->setEnabled(lallowededit && leditaction);
-    pfr1->update();
-    togglebemerkung();
-    return true;
+    return cactivemodul == u'D' && letter == u'K';
 }
 
-void frmkind::opensection(QChar letter, qint64 n)
+void frmkind::entersection(const QString &)
 {
-    const Value child(nkindnr);
-    const auto newCaption = [this](const QString &caption, bool enabled) {
-        cmdNew->setText(caption);
-        cmdNew->setEnabled(enabled);
+    lallowededit = allowed(u'e');
+    lblMasernStatus->hide();
+}
+
+void frmkind::buildsections()
+{
+    // The record number of a node key: its letter, then the number.
+    const auto number = [](const QString &key) { return key.at(0) == u'a' ? 0 : key.mid(1).toLongLong(); };
+    const auto mayNew = [this] { return allowed(u'n'); };
+    const auto mayDelete = [this] { return allowed(u'd'); };
+    const auto meals = [](QChar letter) {
+        return [letter] { return kindAllowed(QStringLiteral("gk"), letter); };
     };
-    const bool mayNew = allowed(u'n');
-    const bool mayDelete = allowed(u'd');
-    switch (letter.unicode()) {
-    case 'K':
-    case 'D':
-    case 'I':
-        showinnerpage(letter == u'K'   ? QStringLiteral("PageKind")
-                      : letter == u'D' ? QStringLiteral("pageDetails")
-                                       : QStringLiteral("PageImpfung"));
-        headline(kindname(), letter == u'K'   ? QStringLiteral("Angaben zum Kind")
-                             : letter == u'D' ? QStringLiteral("weitere Angaben zum Kind")
-                                              : QStringLiteral("Angaben zum Impfstatus des Kindes"));
-        newCaption(QStringLiteral("Neues Geschwisterkind"), mayNew);
-        if (letter != u'I')
-            showmaserninfo();
-        break;
-    case 'E':
-    case 'S':
-        showpage(6);
-        if (letter == u'E') {
-            lblMessage->setText(
-                QStringLiteral("Wählen Sie in der Übersicht eine Bezugsperson zur Bearbeitung aus oder "
-                               "drücken Sie den Schalter "
-                               "'Neue Bezugsperson' um eine neue Bezugsperson zum Kind einzugeben."));
-            headline(QString(), QStringLiteral("Eltern - Bezugspersonen"));
-            newCaption(QStringLiteral("Neue Bezugsperson"), mayNew);
-        } else {
-            lblMessage->setText(QStringLiteral(
-                "Wählen Sie in der Übersicht eine Essensbuchung zur Bearbeitung aus oder drücken Sie den "
-                "Schalter 'Neue Essensbuchung' um eine neue Buchung für das Kind zu erstellen."));
-            headline(QString(), QStringLiteral("Essensbuchungen"));
-            newCaption(QStringLiteral("Neue Essensbuchung"), kindAllowed(QStringLiteral("gk"), u'n'));
-        }
-        break;
-    case 'e': {
-        showpage(2);
-        emErzber->beginnedit(Value(n), child);
-        const QString relation = emErzber->ds().value(QStringLiteral("bezzukind")).toString().trimmed();
-        const Record &a = emErzber->emAdr->ds();
-        headline(relation + QStringLiteral(": ") +
-                     cwc(a.value(QStringLiteral("vorname")).toString().trimmed(),
-                         a.value(QStringLiteral("name")).toString().trimmed()),
-                 relation);
-        newCaption(QStringLiteral("Neue Bezugsperson"), mayNew);
-        cmdDelete->setEnabled(mayDelete);
-        break;
-    }
-    case 'W':
-        showpage(9);
-        Lmgeschw->setlist(nkindnr, emKind->ds().value(QStringLiteral("gekinr")).toInt(), kindname());
-        headline(QString(), QStringLiteral("Geschwisterkinder"));
-        newCaption(QStringLiteral("Neues Geschwisterkind"), mayNew);
-        cmdDelete->setEnabled(mayDelete);
-        break;
-    case 'w':
-        // The sibling becomes the child shown; the children to step through stay.
-        if (initkind(n)) {
-            settaskindikator();
-            filltreekind(QStringLiteral("~"));
-            cactivekey.clear();
-            openeditmodul(QStringLiteral("K"));
-        }
-        return;
-    case 'U':
-        showpage(8);
-        lmGruKi->setlist(nkindnr);
-        headline(QString(), QStringLiteral("Gruppenzuordnungen"));
-        newCaption(QStringLiteral("Neue Gruppenzuordnung"), mayNew);
-        cmdDelete->setEnabled(mayDelete);
-        break;
-    case 'u':
-        showpage(7);
-        handdates(Emgruki);
-        Emgruki->beginnedit(Value(n), child);
-        headline(QString(), QStringLiteral("Gruppenzuordnung"));
-        newCaption(QStringLiteral("Neue Gruppenzuordnung"), mayNew);
-        cmdDelete->setEnabled(mayDelete);
-        break;
-    case 'B':
-    case 'C':
-        showpage(5);
-        Embuchungsstatus->setVisible(letter == u'B');
-        Embuchungskalender->setVisible(letter == u'C');
-        if (m_zeitleiste)
-            m_zeitleiste->setVisible(letter == u'B');
-        if (letter == u'B') {
-            Embuchungsstatus->initbuchungsjahr(cysDivaJahr->getyear(), m_yearmode, nkindnr);
-            if (m_zeitleisteshow)
-                m_zeitleisteshow(cysDivaJahr->getyear(), m_yearmode, nkindnr);
-            headline(QString(), QStringLiteral("Betreuungsstatus"));
-        } else {
-            Embuchungskalender->initbuchungsjahr(cysDivaJahr->getyear(), m_yearmode, nkindnr, kindname());
-            headline(QString(), QStringLiteral("Buchungskalender"));
-        }
-        newCaption(QStringLiteral("Neue Betreuungsbuchung"), mayNew);
-        break;
-    case 'b':
-        showpage(3);
-        handdates(emBuchung);
-        emBuchung->beginnedit(Value(n), child);
-        headline(QString(), QStringLiteral("Betreuungsbuchung"));
-        newCaption(QStringLiteral("Neue Betreuungsbuchung"), mayNew);
-        cmdDelete->setEnabled(mayDelete);
-        break;
-    case 'G':
-        // The fee views come with the fee agreements.
-        showpage(lmff ? 13 : 12);
-        if (lmff)
-            Emmffstatus->initbuchungsjahr(cysDivaJahr->getyear(), m_yearmode, nkindnr, kindname());
-        else if (m_beitragsstatus)
-            m_beitragsstatus(cysDivaJahr->getyear(), m_yearmode, nkindnr);
-        headline(QString(), lmff ? QStringLiteral("MFF-Status") : QStringLiteral("Beitragsübersicht"));
-        newCaption(QStringLiteral("Neuer Beitragssatz"),
-                   m_beitrag.module && kindAllowed(QStringLiteral("bp"), u'n'));
-        break;
-    case 'g':
-        showpage(4);
-        lallowededit = kindAllowed(QStringLiteral("bp"), u'e');
-        cmdNewOpt->show();
-        cmdNewOpt->setEnabled(false);
-        headline(QString(), QStringLiteral("Beiträge"));
-        if (m_beitrag.module) {
-            preparebeitrag(false);
-            m_beitrag.module->beginnedit(Value(n), child);
-            cmdDelete->setEnabled(kindAllowed(QStringLiteral("bp"), u'd'));
-        }
-        newCaption(QStringLiteral("Neuer Beitragssatz"),
-                   m_beitrag.module && kindAllowed(QStringLiteral("bp"), u'n'));
-        break;
-    case 'A':
-    case 'a':
-        showpage(10);
+    const auto fees = [this](QChar letter) {
+        return [this, letter] { return m_beitrag.module && kindAllowed(QStringLiteral("bp"), letter); };
+    };
+    const auto childpage = [this](const QString &inner, bool measles) {
+        return [this, inner, measles](const QString &) {
+            showinnerpage(inner);
+            if (measles)
+                showmaserninfo();
+        };
+    };
+    const QString sibling = QStringLiteral("Neues Geschwisterkind");
+    const QString guardian = QStringLiteral("Neue Bezugsperson");
+    const QString group = QStringLiteral("Neue Gruppenzuordnung");
+    const QString booking = QStringLiteral("Neue Betreuungsbuchung");
+    const QString meal = QStringLiteral("Neue Essensbuchung");
+    const QString fee = QStringLiteral("Neuer Beitragssatz");
+    addsection({u'K',
+                1,
+                QStringLiteral("Angaben zum Kind"),
+                true,
+                sibling,
+                mayNew,
+                {},
+                {},
+                childpage(QStringLiteral("PageKind"), true)});
+    addsection({u'D',
+                1,
+                QStringLiteral("weitere Angaben zum Kind"),
+                true,
+                sibling,
+                mayNew,
+                {},
+                {},
+                childpage(QStringLiteral("pageDetails"), true)});
+    addsection({u'I',
+                1,
+                QStringLiteral("Angaben zum Impfstatus des Kindes"),
+                true,
+                sibling,
+                mayNew,
+                {},
+                {},
+                childpage(QStringLiteral("PageImpfung"), false)});
+    addsection({u'E',
+                6,
+                QStringLiteral("Eltern - Bezugspersonen"),
+                false,
+                guardian,
+                mayNew,
+                {},
+                {},
+                [this](const QString &) {
+                    lblMessage->setText(QStringLiteral(
+                        "Wählen Sie in der Übersicht eine Bezugsperson zur Bearbeitung aus oder "
+                        "drücken Sie den Schalter "
+                        "'Neue Bezugsperson' um eine neue Bezugsperson zum Kind einzugeben."));
+                }});
+    addsection(
+        {u'S',
+         6,
+         QStringLiteral("Essensbuchungen"),
+         false,
+         meal,
+         meals(u'n'),
+         {},
+         {},
+         [this](const QString &) {
+             lblMessage->setText(QStringLiteral(
+                 "Wählen Sie in der Übersicht eine Essensbuchung zur Bearbeitung aus oder drücken Sie den "
+                 "Schalter 'Neue Essensbuchung' um eine neue Buchung für das Kind zu erstellen."));
+         }});
+    addsection(
+        {u'e', 2, QString(), false, guardian, mayNew, mayDelete, {}, [this, number](const QString &key) {
+             emErzber->beginnedit(Value(number(key)), Value(nkindnr));
+             const QString relation = emErzber->ds().value(QStringLiteral("bezzukind")).toString().trimmed();
+             const Record &a = emErzber->emAdr->ds();
+             headline(relation + QStringLiteral(": ") +
+                          cwc(a.value(QStringLiteral("vorname")).toString().trimmed(),
+                              a.value(QStringLiteral("name")).toString().trimmed()),
+                      relation);
+         }});
+    addsection({u'W',
+                9,
+                QStringLiteral("Geschwisterkinder"),
+                false,
+                sibling,
+                mayNew,
+                mayDelete,
+                {},
+                [this](const QString &) {
+                    Lmgeschw->setlist(nkindnr, emKind->ds().value(QStringLiteral("gekinr")).toInt(),
+                                      kindname());
+                }});
+    // The sibling becomes the child shown; the children to step through stay.
+    addsection({u'w', 0, QString(), false, QString(), {}, {}, {}, [this, number](const QString &key) {
+                    if (initkind(number(key))) {
+                        settaskindikator();
+                        filltree(QStringLiteral("~"));
+                        cactivekey.clear();
+                        openeditmodul(QStringLiteral("K"));
+                    }
+                }});
+    addsection({u'U',
+                8,
+                QStringLiteral("Gruppenzuordnungen"),
+                false,
+                group,
+                mayNew,
+                mayDelete,
+                {},
+                [this](const QString &) { lmGruKi->setlist(nkindnr); }});
+    addsection({u'u',
+                7,
+                QStringLiteral("Gruppenzuordnung"),
+                false,
+                group,
+                mayNew,
+                mayDelete,
+                {},
+                [this, number](const QString &key) {
+                    handdates(Emgruki);
+                    Emgruki->beginnedit(Value(number(key)), Value(nkindnr));
+                }});
+    const auto bookings = [this](bool status) {
+        return [this, status](const QString &) {
+            Embuchungsstatus->setVisible(status);
+            Embuchungskalender->setVisible(!status);
+            if (m_zeitleiste)
+                m_zeitleiste->setVisible(status);
+            if (status) {
+                Embuchungsstatus->initbuchungsjahr(cysDivaJahr->getyear(), m_yearmode, nkindnr);
+                if (m_zeitleisteshow)
+                    m_zeitleisteshow(cysDivaJahr->getyear(), m_yearmode, nkindnr);
+            } else {
+                Embuchungskalender->initbuchungsjahr(cysDivaJahr->getyear(), m_yearmode, nkindnr, kindname());
+            }
+        };
+    };
+    addsection({u'B', 5, QStringLiteral("Betreuungsstatus"), false, booking, mayNew, {}, {}, bookings(true)});
+    addsection(
+        {u'C', 5, QStringLiteral("Buchungskalender"), false, booking, mayNew, {}, {}, bookings(false)});
+    addsection({u'b',
+                3,
+                QStringLiteral("Betreuungsbuchung"),
+                false,
+                booking,
+                mayNew,
+                mayDelete,
+                {},
+                [this, number](const QString &key) {
+                    handdates(emBuchung);
+                    emBuchung->beginnedit(Value(number(key)), Value(nkindnr));
+                }});
+    // The fee views come with the fee agreements.
+    addsection(
+        {u'G', 0, QString(), false, fee, fees(u'n'), {}, {}, [this](const QString &) {
+             showpage(lmff ? 13 : 12);
+             if (lmff)
+                 Emmffstatus->initbuchungsjahr(cysDivaJahr->getyear(), m_yearmode, nkindnr, kindname());
+             else if (m_beitragsstatus)
+                 m_beitragsstatus(cysDivaJahr->getyear(), m_yearmode, nkindnr);
+             headline(QString(), lmff ? QStringLiteral("MFF-Status") : QStringLiteral("Beitragsübersicht"));
+         }});
+    addsection({u'g', 4, QStringLiteral("Beiträge"), false, fee, fees(u'n'), fees(u'd'), [] { return false; },
+                [this, number](const QString &key) {
+                    lallowededit = kindAllowed(QStringLiteral("bp"), u'e');
+                    if (m_beitrag.module) {
+                        preparebeitrag(false);
+                        m_beitrag.module->beginnedit(Value(number(key)), Value(nkindnr));
+                    }
+                }});
+    const auto archive = [this](const QString &) {
         lmArchiv->setlist(nkindnr, cactivekey.mid(1, 1).toUpper());
-        headline(QString(), QStringLiteral("Archiv"));
-        newCaption(QStringLiteral("Neu"), false);
-        break;
-    case 's':
-        showpage(11);
-        handdates(emEssenbuchung);
-        emEssenbuchung->beginnedit(Value(n), child);
-        lallowededit = kindAllowed(QStringLiteral("gk"), u'e');
-        cmdNewOpt->show();
-        cmdNewOpt->setEnabled(allowed(u'e'));
-        headline(QString(), QStringLiteral("Essensbuchung"));
-        newCaption(QStringLiteral("Neue Essensbuchung"), kindAllowed(QStringLiteral("gk"), u'n'));
-        cmdDelete->setEnabled(kindAllowed(QStringLiteral("gk"), u'd'));
-        break;
-    default:
-        break;
-    }
+    };
+    for (const QChar letter : {u'A', u'a'})
+        addsection({letter, 10, QStringLiteral("Archiv"), false, QStringLiteral("Neu"), {}, {}, {}, archive});
+    addsection({u's', 11, QStringLiteral("Essensbuchung"), false, meal, meals(u'n'), meals(u'd'),
+                [this] { return allowed(u'e'); },
+                [this, number](const QString &key) {
+                    handdates(emEssenbuchung);
+                    emEssenbuchung->beginnedit(Value(number(key)), Value(nkindnr));
+                    lallowededit = kindAllowed(QStringLiteral("gk"), u'e');
+                }});
 }
 
 void frmkind::preparebeitrag(bool followShown)
@@ -299,22 +302,6 @@ xeditmodul *frmkind::pagemodule(int n) const
     }
 }
 
-bool frmkind::mayedit(xeditmodul *m) const
-{
-    return m->allowed(u'e', false) || (m->lnew && m->allowed(u'n', false));
-}
-
-// A module that may not write drops what was typed into it instead of refusing the
-// step: a reader moves through the record without being held up.
-bool frmkind::savepagemodule(xeditmodul *m, const QString &mode)
-{
-    if (!m->bo()->lactive && !m->lnew)
-        return true;
-    if (!mayedit(m))
-        return m->endedit(QStringLiteral("UNDO"));
-    return m->endedit(mode);
-}
-
 bool frmkind::savechanges(bool refresh, bool prompt)
 {
     const Busy busy(m_busy);
@@ -346,7 +333,7 @@ bool frmkind::savechanges(bool refresh, bool prompt)
         }
         if (result) {
             if (refresh)
-                filltreekind();
+                filltree();
             leditaction = false;
             lnew = false;
         }
@@ -355,7 +342,7 @@ bool frmkind::savechanges(bool refresh, bool prompt)
             m->endedit(QStringLiteral("UNDO"));
         lnew = false;
         if (refresh)
-            filltreekind();
+            filltree();
     }
     if (!lnew)
         setdeletebutton();
@@ -386,12 +373,6 @@ void frmkind::setdeletebutton()
         break;
     }
     cmdDelete->setEnabled(on);
-}
-
-void frmkind::aftereditaction()
-{
-    if (lallowededit)
-        cmdSave->setEnabled(true);
 }
 
 // ---------------------------------------------------------------- new and removed entries
@@ -456,7 +437,7 @@ void frmkind::settemplatehooks()
             const qint64 shown = r.value(agreement ? QStringLiteral("bgnr") : QStringLiteral("bvnr")).toInt();
             if (activepage() == 4 && shown > 0 && cactivemodul == u'g')
                 cactivekey = QStringLiteral("g") + QString::number(shown);
-            filltreekind();
+            filltree();
             leditaction = false;
             lnew = false;
             setdeletebutton();
@@ -538,11 +519,6 @@ void frmkind::newentry(const QString &cmode)
     togglebemerkung();
 }
 
-void frmkind::newmenu()
-{
-    // The fee agreements' entries come with the fee agreements; in section s it offers none.
-}
-
 void frmkind::deleteentry()
 {
     if (!allowed(u'd', true))
@@ -558,7 +534,7 @@ void frmkind::deleteentry()
     }
     lnew = false;
     leditaction = false;
-    filltreekind();
+    filltree();
     openeditmodul(getkeyofnavbereich());
     setdeletebutton();
 }

@@ -13,6 +13,7 @@
 #include "fees/hooks.h"
 #include "kitayear/buchungsfaktoren.h"
 #include "kitayear/kindbelegung.h"
+#include "ui/forms/clickfilter.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/xform.h"
@@ -80,42 +81,6 @@ QPushButton *newButton(const QString &name, const QString &text, const QString &
     b->setToolTip(tip);
     return b;
 }
-
-// Clicks, double and right clicks on a label.
-class LabelActions : public QObject
-{
-public:
-    LabelActions(QWidget *w, std::function<void()> click, std::function<void()> dbl,
-                 std::function<void()> right)
-        : QObject(w), m_click(std::move(click)), m_dbl(std::move(dbl)), m_right(std::move(right))
-    {
-        w->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::MouseButtonDblClick && m_dbl) {
-            m_dbl();
-            return true;
-        }
-        if (e->type() == QEvent::MouseButtonRelease) {
-            const auto *m = static_cast<QMouseEvent *>(e);
-            if (m->button() == Qt::RightButton && m_right) {
-                m_right();
-                return true;
-            }
-            if (m->button() == Qt::LeftButton && m_click) {
-                m_click();
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_click, m_dbl, m_right;
-};
 
 } // namespace
 
@@ -390,16 +355,13 @@ void emkindbetr::build(xeditmodulframe *frame)
                     storepositionsdetails(true);
             });
             // The payer takes over the main payer's share.
-            new LabelActions(lblAnteil[i], {},
-                             [this, i] {
-                                 if (nbprow < 1 || !txtEAnteil[i]->isVisible() ||
-                                     !txtEAnteil[i]->value().toMoney().isZero())
-                                     return;
-                                 txtEAnteil[i]->setValue(Value(beleg().opos(nbprow).betragbz));
-                                 cboModus[i]->setValue(Value(QStringLiteral("B")));
-                                 storepositionsdetails(true);
-                             },
-                             {});
+            onDoubleClick(lblAnteil[i], [this, i] {
+                if (nbprow < 1 || !txtEAnteil[i]->isVisible() || !txtEAnteil[i]->value().toMoney().isZero())
+                    return;
+                txtEAnteil[i]->setValue(Value(beleg().opos(nbprow).betragbz));
+                cboModus[i]->setValue(Value(QStringLiteral("B")));
+                storepositionsdetails(true);
+            });
         }
     }
     lblPosStatus = newLabel(QStringLiteral("lblPosStatus"), QStringLiteral("Status der Position"), emDetails);
@@ -525,56 +487,47 @@ void emkindbetr::build(xeditmodulframe *frame)
         if (!m_loading)
             setposstatus(cboPosStatus->value().toString());
     });
-    new LabelActions(cmdExtend, [this] { togglegridview(); }, {}, {});
-    new LabelActions(
-        lblBP, [this] { showbezahltinfo(); }, {},
-        [this] {
-            if (!MsgYesNo(QStringLiteral(
-                    "Sollen zu diesem Beleg fehlende Informationen zu den Beitragsarten aus den "
-                    "Vorlagepositionen wiederhergestellt werden?")))
-                return;
-            beleg().repairbelegpositionen();
-            markchanged();
-            fillbpgrid();
-            setpositionsdetails();
-        });
-    new LabelActions(lblPosStatus, {},
-                     [this] {
-                         prompter().showProtocolText(QStringLiteral("Beitragspositionen"),
-                                                     beleg().dumpbelegpositionen());
-                     },
-                     {});
-    new LabelActions(
-        lblSchemaStatus, {}, [this] { editbeitragsaenderung(); }, [this] { editzahlungseingang(); });
-    new LabelActions(lblGueltig, {},
-                     [this] {
-                         QueryResult r;
-                         QStringList lines;
-                         if (readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
-                                          QStringLiteral("b.*"), QStringLiteral("b.bvnr = ?"),
-                                          {ds().value(QStringLiteral("bgnr"))},
-                                          QStringLiteral("b.gueltigvon"), r)) {
-                             QStringList head;
-                             for (const ColumnInfo &c : r.columns)
-                                 head << c.name;
-                             lines << head.join(u'\t');
-                             for (const auto &row : r.rows) {
-                                 QStringList cells;
-                                 for (const Value &v : row)
-                                     cells << v.toString();
-                                 lines << cells.join(u'\t');
-                             }
-                         }
-                         prompter().showProtocolText(QStringLiteral("Monatsbelege"), lines.join(u'\n'));
-                     },
-                     {});
+    onClick(cmdExtend, [this] { togglegridview(); });
+    onClick(lblBP, [this] { showbezahltinfo(); });
+    onRightClick(lblBP, [this](const QPoint &) {
+        if (!MsgYesNo(
+                QStringLiteral("Sollen zu diesem Beleg fehlende Informationen zu den Beitragsarten aus den "
+                               "Vorlagepositionen wiederhergestellt werden?")))
+            return;
+        beleg().repairbelegpositionen();
+        markchanged();
+        fillbpgrid();
+        setpositionsdetails();
+    });
+    onDoubleClick(lblPosStatus, [this] {
+        prompter().showProtocolText(QStringLiteral("Beitragspositionen"), beleg().dumpbelegpositionen());
+    });
+    onDoubleClick(lblSchemaStatus, [this] { editbeitragsaenderung(); });
+    onRightClick(lblSchemaStatus, [this](const QPoint &) { editzahlungseingang(); });
+    onDoubleClick(lblGueltig, [this] {
+        QueryResult r;
+        QStringList lines;
+        if (readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.*"),
+                         QStringLiteral("b.bvnr = ?"), {ds().value(QStringLiteral("bgnr"))},
+                         QStringLiteral("b.gueltigvon"), r)) {
+            QStringList head;
+            for (const ColumnInfo &c : r.columns)
+                head << c.name;
+            lines << head.join(u'\t');
+            for (const auto &row : r.rows) {
+                QStringList cells;
+                for (const Value &v : row)
+                    cells << v.toString();
+                lines << cells.join(u'\t');
+            }
+        }
+        prompter().showProtocolText(QStringLiteral("Monatsbelege"), lines.join(u'\n'));
+    });
     // A double click on the heading puts the client's monthly vouchers back into their month.
-    new LabelActions(iphVB, {},
-                     [] {
-                         if (feesHooks().repairMonthlyVouchers)
-                             feesHooks().repairMonthlyVouchers();
-                     },
-                     {});
+    onDoubleClick(iphVB, [] {
+        if (feesHooks().repairMonthlyVouchers)
+            feesHooks().repairMonthlyVouchers();
+    });
     txtGueltigVon->check([this](InputControl &) { return validatebegin(); });
     txtGueltigBis->check([this](InputControl &) { return validateend(); });
 

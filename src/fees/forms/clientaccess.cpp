@@ -1,6 +1,7 @@
 #include "fees/forms/clientaccess.h"
 
 #include "fees/hooks.h"
+#include "ui/forms/listremoval.h"
 #include "ui/forms/selectform.h"
 #include "ui/xformlogic.h"
 #include "util/appcontext.h"
@@ -54,10 +55,8 @@ bool AllClientsList::Init(bool skipAfterInit)
         return false;
     if (cmdNew)
         cmdNew->hide();
-    if (lownremoval && cmdDsDelete) {
-        cmdDsDelete->disconnect();
-        connect(cmdDsDelete, &QPushButton::clicked, this, [this] { removemarked(); });
-    }
+    if (lownremoval)
+        replaceremoval(*this, [this] { removemarked(); });
     return true;
 }
 

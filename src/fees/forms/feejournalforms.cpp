@@ -6,7 +6,9 @@
 #include "fees/feelookups.h"
 #include "fees/forms/feeforms.h"
 #include "ui/forms/areacombo.h"
+#include "ui/forms/clickfilter.h"
 #include "ui/forms/commandpanel.h"
+#include "ui/forms/listremoval.h"
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/formsregistry.h"
@@ -27,29 +29,6 @@ namespace kita {
 namespace {
 
 const QString kModule = QStringLiteral("bp");
-
-// A right click on a button runs its own action instead of the click.
-class RightClick : public QObject
-{
-public:
-    RightClick(QWidget *w, std::function<void()> action) : QObject(w), m_action(std::move(action))
-    {
-        w->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() != QEvent::MouseButtonRelease ||
-            static_cast<QMouseEvent *>(e)->button() != Qt::RightButton)
-            return false;
-        m_action();
-        return true;
-    }
-
-private:
-    std::function<void()> m_action;
-};
 
 bool mayDo(QChar right)
 {
@@ -108,11 +87,8 @@ public:
             return false;
         if (cmdNew)
             cmdNew->hide();
-        if (cmdDsDelete) {
-            cmdDsDelete->disconnect();
-            connect(cmdDsDelete, &QPushButton::clicked, this,
-                    [] { MsgInfo(QStringLiteral("Beitragspositionen können nicht gelöscht werden!")); });
-        }
+        replaceremoval(*this,
+                       [] { MsgInfo(QStringLiteral("Beitragspositionen können nicht gelöscht werden!")); });
         if (cmp) {
             auto *billing = cmp->addbutton(QStringLiteral("cmdAbrechnung"), QStringLiteral("Abrechnung"),
                                            QStringLiteral("Beitragsabrechnung aufrufen"));
@@ -253,7 +229,7 @@ public:
             .field(QStringLiteral("b.gemnr"), QStringLiteral("N"));
         addArea();
         connect(cmdLauf, &QPushButton::clicked, this, [this] { pickRun(); });
-        new RightClick(cmdLauf, [this] { deleteMonth(); });
+        onRightClick(cmdLauf, [this](const QPoint &) { deleteMonth(); });
         if (cboSuchbereich)
             connect(cboSuchbereich, &QComboBox::currentIndexChanged, this, [this](int i) {
                 ltakeback = i == 2;
@@ -278,14 +254,14 @@ public:
             else
                 setPaid();
         });
-        new RightClick(cmdZahlEingang, [this] { takeBack(); });
+        onRightClick(cmdZahlEingang, [this](const QPoint &) { takeBack(); });
         const bool edit = userAllowed(kModule, u'e');
         auto *op = cmp->addbutton(QStringLiteral("cmdOffenePosten"), QStringLiteral("&Offene Posten"),
                                   QStringLiteral("Offene Posten anzeigen"));
         op->setEnabled(edit);
         connect(op, &QPushButton::clicked, this,
                 [] { formsRegistry().doform(QStringLiteral("dsfOffenePosten")); });
-        new RightClick(op, [] { formsRegistry().doform(QStringLiteral("dsfbeitragsinbox")); });
+        onRightClick(op, [](const QPoint &) { formsRegistry().doform(QStringLiteral("dsfbeitragsinbox")); });
         auto *inbox = cmp->addbutton(
             QStringLiteral("cmdOffPositionen"), QStringLiteral("Off. &Positionen"),
             QStringLiteral("Ermittelt Beitragspositionen, die im Abrechnungszeitraum noch offen sind."));
@@ -293,7 +269,7 @@ public:
         connect(inbox, &QPushButton::clicked, this,
                 [] { formsRegistry().doform(QStringLiteral("dsfbeitragsinbox")); });
         if (cmdDsEdit)
-            new RightClick(cmdDsEdit, [this] { openVoucher(slm->currentKey(), true); });
+            onRightClick(cmdDsEdit, [this](const QPoint &) { openVoucher(slm->currentKey(), true); });
         connect(slm, &xselectlistmodul::statusChanged, this,
                 [this] { cmdZahlEingang->setEnabled(slm->nrecords > 0); });
         return true;

@@ -7,6 +7,7 @@
 #include "fees/forms/feeforms.h"
 #include "kitayear/engineoptions.h"
 #include "ui/forms/addresscontrols.h"
+#include "ui/forms/addressfields.h"
 #include "ui/forms/bankcontrols.h"
 #include "ui/forms/clickfilter.h"
 #include "ui/forms/combos.h"
@@ -156,16 +157,8 @@ private:
         b.text(QStringLiteral("txtEinrichtn2"), QStringLiteral("Einrichtung 2"),
                QStringLiteral("einrichtn2"));
         b.header(QStringLiteral("Kategorien"));
-        auto *categories = &b.add(new xitemseditbox(QStringLiteral("txtKategorien"), emframe()));
-        categories->category = QStringLiteral("%d\\kategori");
-        categories->catid = QStringLiteral("kg");
-        categories->tableid = QStringLiteral("ad");
-        categories->field = QStringLiteral("kategorien");
-        categories->m_cdsid = QStringLiteral("ad");
-        categories->cdsfield = QStringLiteral("kategorien");
-        categories->caption = QStringLiteral("Kategorien");
-        categories->captionnew = QStringLiteral("Neue Kategorie");
-        categories->cmdPickItems->setText(QStringLiteral("Auswahl"));
+        // Typing into the list is open here.
+        b.add(categoriesbox(emframe())).text->setReadOnly(false);
         b.header(QStringLiteral("Notizen"));
         b.memo(QStringLiteral("edtBemerkung"), QString(), QStringLiteral("bemerkung"), 3);
         b.text(QStringLiteral("txtVar1"), QStringLiteral("Kostentr.-ID"), QStringLiteral("var1")).maxLen(80);
@@ -235,59 +228,17 @@ void emadrlang::build(xeditmodulframe *frame)
 {
     FormBuilder b(frame, QStringLiteral("adressen"));
     b.logHeader(QStringLiteral("Name und Adresse"));
-    auto *anredeRow = new QWidget(frame);
-    anredeRow->setObjectName(QStringLiteral("AnredeTitel"));
-    auto *h = new QHBoxLayout(anredeRow);
-    h->setContentsMargins(0, 0, 0, 0);
-    auto *anrede = new xvarcombobox(QStringLiteral("cboAnrede"), anredeRow, QStringLiteral("anrede"));
-    auto *titel = new xvarcombobox(QStringLiteral("cboTitel"), anredeRow, QStringLiteral("adrtitel"));
-    anrede->m_cdsid = titel->m_cdsid = QStringLiteral("ad");
-    anrede->cdsfield = QStringLiteral("anrede");
-    titel->cdsfield = QStringLiteral("titel");
-    anrede->setEditable(true);
-    titel->setEditable(true);
-    h->addWidget(anrede, 3);
-    h->addWidget(titel, 2);
-    b.field(QStringLiteral("Anr./Titel"), anredeRow);
-    finder = &b.field(QStringLiteral("Name"), new xadressfinder(QStringLiteral("txtAdresse"), frame));
-    finder->leditmode = true;
-    finder->lalwaysselect = true;
-    finder->cpicklistform = QStringLiteral("dpfAdressen");
-    finder->txtName->setMaxLength(35);
-    finder->txtVorname->setMaxLength(35);
-    b.required(*finder->txtName, QStringLiteral("Bitte geben Sie einen Namen an!"));
-    finder->onadresschanged = [this](qint64 adrnr) { takeduplicate(adrnr); };
+    b.field(QStringLiteral("Anr./Titel"), salutationrow(frame).row);
+    finder = &namefinder(b, frame, 35, [this](qint64 adrnr) { takeduplicate(adrnr); });
     b.text(QStringLiteral("txtEinrichtng"), QStringLiteral("Einrichtung"), QStringLiteral("einrichtng"));
     b.text(QStringLiteral("txtStrasse"), QStringLiteral("Strasse"), QStringLiteral("strasse"))
         .setMaxLength(30);
-    auto *ort = new xplzorttextbox(QStringLiteral("Anschrift"), frame);
-    ort->bindFields(QStringLiteral("lkz"), QStringLiteral("plz"), QStringLiteral("wohnort"));
-    b.field(QStringLiteral("L-PLZ, Ort"), ort);
+    b.field(QStringLiteral("L-PLZ, Ort"), placebox(frame, QStringLiteral("Anschrift"), false));
     b.header(QStringLiteral("Kontakt"));
     b.text(QStringLiteral("txtTelefon"), QStringLiteral("Telefon"), QStringLiteral("telefon"))
         .setMaxLength(30);
-    const auto phone = [&](int n, const QString &kind) {
-        auto *row = new QWidget(frame);
-        auto *l = new QHBoxLayout(row);
-        l->setContentsMargins(0, 0, 0, 0);
-        auto *type = new xtxtteltyp(QStringLiteral("txtTelTyp") + QString::number(n), kind, row);
-        // The module splits and joins the phone fields itself.
-        type->cdsfield.clear();
-        type->setMaxLength(12);
-        type->setFixedWidth(type->fontMetrics().horizontalAdvance(QStringLiteral("Tel-Arbeit___")));
-        auto *number = new xtextbox(QStringLiteral("txtVarTel") + QString::number(n), row);
-        number->setMaxLength(50);
-        l->addWidget(type);
-        l->addWidget(number, 1);
-        b.field(QString(), row);
-        telTyp << type;
-        telNum << number;
-    };
-    phone(1, QStringLiteral("Tel-Arbeit"));
-    phone(2, QStringLiteral("Handy"));
-    b.field(QStringLiteral("E-Mail"), new xemailtextbox(QStringLiteral("txtEMail"), frame));
-    b.field(QStringLiteral("E-Mail 2"), new xemailtextbox(QStringLiteral("txtEMail2"), frame))
-        .setField(QStringLiteral("email2"));
+    phonerows(b, frame, telTyp, telNum, 12);
+    mailfields(b, frame);
     b.field(QStringLiteral("Internet"), new xurltextbox(QStringLiteral("txtWebsite"), frame))
         .setField(QStringLiteral("website"));
     cmdClipboard = new QPushButton(QStringLiteral("Zwischenablage"), frame);

@@ -5,6 +5,7 @@
 #include "sepa/smandat.h"
 #include "ui/forms/addresscontrols.h"
 #include "ui/forms/bankcontrols.h"
+#include "ui/forms/clickfilter.h"
 #include "ui/forms/controls.h"
 #include "ui/formsregistry.h"
 #include "ui/notavailable.h"
@@ -33,50 +34,19 @@ bool option(const OptionName &name)
     return istrue(name.value());
 }
 
+// A band opens when one of its parts is clicked or takes the focus.
+void openonclick(QWidget *w, const std::function<void()> &open)
+{
+    onClick(w, open);
+    onFocusIn(w, open);
+}
+
 QLabel *label(const QString &name, const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
     l->setObjectName(name);
     return l;
 }
-
-// Calls back on clicks and double clicks of a widget.
-class ClickWatch : public QObject
-{
-public:
-    ClickWatch(QWidget *w, std::function<void()> click, std::function<void()> doubleClick = {},
-               std::function<void(const QPoint &)> rightClick = {})
-        : QObject(w), m_click(std::move(click)), m_double(std::move(doubleClick)),
-          m_right(std::move(rightClick))
-    {
-        w->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::MouseButtonDblClick && m_double) {
-            m_double();
-            return true;
-        }
-        if (e->type() == QEvent::MouseButtonRelease) {
-            auto *me = static_cast<QMouseEvent *>(e);
-            if (me->button() == Qt::RightButton && m_right) {
-                m_right(static_cast<QWidget *>(o)->mapToGlobal(me->position().toPoint()));
-                return true;
-            }
-            if (me->button() == Qt::LeftButton && m_click)
-                m_click();
-        }
-        if (e->type() == QEvent::FocusIn && m_click)
-            m_click();
-        return false;
-    }
-
-private:
-    std::function<void()> m_click, m_double;
-    std::function<void(const QPoint &)> m_right;
-};
 
 void colourDate(xdatetextbox *box, const QColor &colour, bool bold)
 {
@@ -107,6 +77,20 @@ void periodMenu(bool set, const std::function<void()> &toggle)
                               : QStringLiteral("Beitragsübernahme außerhalb dem Gültigkeitszeitraum setzen");
     if (prompter().chooseMenu({MenuEntry{entry}}) == 0)
         toggle();
+}
+
+// The period's end caption of a band in the voucher mode: a double click turns the
+// period off or on, a right click offers the same in a menu.
+template <class Band> void periodclicks(Band *band, QLabel *caption)
+{
+    onDoubleClick(caption, [band] {
+        if (band->lbelegmode)
+            band->togglezeitraum();
+    });
+    onRightClick(caption, [band](const QPoint &) {
+        if (band->lbelegmode)
+            periodMenu(band->lzeitraumaus, [band] { band->togglezeitraum(); });
+    });
 }
 
 } // namespace
@@ -209,25 +193,16 @@ embzband::embzband(embzbands *set, int band, const QString &prefix, QWidget *par
                 return MsgInfo(QStringLiteral("Das Ende des Zeitraums kann nicht vor dem Beginn liegen!"));
             return true;
         });
-        new ClickWatch(
-            lblBis, {},
-            [this] {
-                if (lbelegmode)
-                    togglezeitraum();
-            },
-            [this](const QPoint &) {
-                if (lbelegmode)
-                    periodMenu(lzeitraumaus, [this] { togglezeitraum(); });
-            });
+        periodclicks(this, lblBis);
     }
     const auto open = [this] { m_set->openband(nbandid); };
     for (QWidget *w :
          {static_cast<QWidget *>(this), static_cast<QWidget *>(lblTitle), static_cast<QWidget *>(lblBetrag)})
-        new ClickWatch(w, open);
+        openonclick(w, open);
     for (QWidget *w : findChildren<QWidget *>())
         if (w->focusPolicy() != Qt::NoFocus && !qobject_cast<QLabel *>(w))
-            new ClickWatch(w, open);
-    new ClickWatch(lblBank, {}, [this] {
+            openonclick(w, open);
+    onDoubleClick(lblBank, [this] {
         const Record *r = m_set->record ? m_set->record() : nullptr;
         if (r)
             MsgInfo(QStringLiteral("Kind: ") + QString::number(r->value(QStringLiteral("kindnr")).toInt()) +
@@ -532,21 +507,12 @@ embzjaband::embzjaband(embzbands *set, QWidget *parent) : QFrame(parent), m_set(
     });
     filljalist();
     const auto open = [this] { m_set->openband(4); };
-    new ClickWatch(this, open);
+    openonclick(this, open);
     for (QWidget *w : findChildren<QWidget *>())
         if (!qobject_cast<QLabel *>(w) && w->focusPolicy() != Qt::NoFocus)
-            new ClickWatch(w, open);
-    new ClickWatch(
-        lblBis, {},
-        [this] {
-            if (lbelegmode)
-                togglezeitraum();
-        },
-        [this](const QPoint &) {
-            if (lbelegmode)
-                periodMenu(lzeitraumaus, [this] { togglezeitraum(); });
-        });
-    new ClickWatch(lblAZ, [this] {
+            openonclick(w, open);
+    periodclicks(this, lblBis);
+    onClick(lblAZ, [this] {
         const Record *r = m_set->record ? m_set->record() : nullptr;
         if (r)
             MsgInfo(QStringLiteral("Kind: ") + QString::number(r->value(QStringLiteral("kindnr")).toInt()) +

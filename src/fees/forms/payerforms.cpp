@@ -1,9 +1,11 @@
 // The fee payers of all clients and the pick list of fee payers.
 
 #include "children/addressmerge.h"
+#include "children/forms/addressforms.h"
 #include "fees/forms/clientaccess.h"
 #include "fees/forms/feeforms.h"
 #include "fees/hooks.h"
+#include "ui/forms/addressfields.h"
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/formsregistry.h"
@@ -31,14 +33,7 @@ public:
         cmoduleid = QStringLiteral("ad");
         cmoduleperm = QStringLiteral("l");
         slm->cmoduleid = QStringLiteral("ad");
-        addText(QStringLiteral("txtCaName"), QStringLiteral("Name"), QStringLiteral("a.name")).beginsWith();
-        addText(QStringLiteral("txtCaVorname"), QStringLiteral("Vorname"), QStringLiteral("a.vorname"))
-            .beginsWith();
-        addText(QStringLiteral("txtCaStrasse"), QStringLiteral("Strasse"), QStringLiteral("a.strasse"))
-            .like();
-        row({addText(QStringLiteral("txtCaLkz"), QStringLiteral("Wohnort"), QStringLiteral("a.lkz")),
-             addText(QStringLiteral("txtCaPlz"), QString(), QStringLiteral("a.plz")),
-             addText(QStringLiteral("txtCaWohnort"), QString(), QStringLiteral("a.wohnort")).like()});
+        addresscriteria(*this);
         restrictToOpenableClients(*this, QStringLiteral("a"));
         slm->editor = [this](const QString &, const Value &key, bool isNew) {
             if (isNew || key.isNull() || !activateOpenableClient(rowClient(), true))
@@ -75,25 +70,23 @@ private:
             return;
         }
         const QAbstractItemModel *m = slm->lstList->model();
-        const QList<Value> keys = slm->markedKeys();
         const int col = clientColumn();
-        if (keys.isEmpty() || !m || col < 0) {
-            MsgInfo(dataIdMessage(QStringLiteral("ad"), QStringLiteral("_noentryselected")));
+        const QString none = dataIdMessage(QStringLiteral("ad"), QStringLiteral("_noentryselected"));
+        if (!m || col < 0) {
+            MsgInfo(none);
             return;
         }
-        for (int r = 0; r < m->rowCount(); ++r) {
-            const Value key = Value::fromVariant(m->index(r, 0).data(Qt::UserRole));
-            if (!keys.contains(key) ||
-                !activateOpenableClient(m->index(r, col).data().toString().trimmed().toLongLong(), true))
-                continue;
-            const QString who = m->index(r, col + 1).data().toString().trimmed() + QStringLiteral(", ") +
-                                m->index(r, col + 2).data().toString().trimmed();
-            const QString answer =
-                formsRegistry().doform(QStringLiteral("frmadrdelarv"), {Value(who)}).toString();
-            QString error;
-            if (!applyaddressremoval(key.toInt(), answer, &error) && !error.isEmpty())
-                MsgInfo(error);
-        }
+        // A row's client and names stand in the columns after the client's number.
+        const auto cell = [m, col](const Value &key, int offset) {
+            for (int r = 0; r < m->rowCount(); ++r)
+                if (Value::fromVariant(m->index(r, 0).data(Qt::UserRole)) == key)
+                    return m->index(r, col + offset).data().toString().trimmed();
+            return QString();
+        };
+        removemarkedaddresses(
+            *this, none,
+            [cell](const Value &key) { return cell(key, 1) + QStringLiteral(", ") + cell(key, 2); },
+            [cell](const Value &key) { return activateOpenableClient(cell(key, 0).toLongLong(), true); });
         sm.select(QString(), true);
     }
 };

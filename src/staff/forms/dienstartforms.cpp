@@ -6,6 +6,7 @@
 #include "staff/bodiensta.h"
 #include "staff/forms/rosterforms.h"
 #include "staff/roster/dienstarten.h"
+#include "ui/forms/clickfilter.h"
 #include "ui/forms/combos.h"
 #include "ui/forms/commandpanel.h"
 #include "ui/forms/editmodulframe.h"
@@ -346,25 +347,16 @@ private:
     QLabel *labelFor(const QString &text, ColourField *field)
     {
         auto *l = new QLabel(text, this);
-        l->installEventFilter(this);
-        m_labels.insert(l, field);
+        onClick(l, [field] {
+            if (field->clicked)
+                field->clicked();
+        });
+        onDoubleClick(l, [field] {
+            if (field->doubleClicked)
+                field->doubleClicked();
+        });
         return l;
     }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (auto *field = m_labels.value(qobject_cast<QLabel *>(watched))) {
-            if (event->type() == QEvent::MouseButtonRelease && field->clicked) {
-                field->clicked();
-                return true;
-            }
-            if (event->type() == QEvent::MouseButtonDblClick && field->doubleClicked) {
-                field->doubleClicked();
-                return true;
-            }
-        }
-        return xform::eventFilter(watched, event);
-    }
-    QHash<QLabel *, ColourField *> m_labels;
 };
 
 } // namespace

@@ -44,15 +44,6 @@ namespace kita {
 
 namespace {
 
-constexpr int kKeyRole = Qt::UserRole + 1;
-
-struct Busy
-{
-    explicit Busy(int &n) : n(n) { ++n; }
-    ~Busy() { --n; }
-    int &n;
-};
-
 QWidget *scrolled(QWidget *content, const QString &name)
 {
     auto *area = new QScrollArea;
@@ -88,20 +79,14 @@ const IniProfile &userIni()
 
 // ---------------------------------------------------------------- building
 
-frmmitarb::frmmitarb(bool modal) : m_modal(modal)
+frmmitarb::frmmitarb(bool modal)
+    : xrecordform(QStringLiteral("frmmitarb"), QStringLiteral("mi"), QStringLiteral("Mitarbeiter/In"), modal)
 {
-    cname = QStringLiteral("frmmitarb");
-    cmoduleid = QStringLiteral("mi");
-    cmoduleperm = QStringLiteral("v");
-    lfixmandant = true;
-    lmodal = modal;
-    setObjectName(cname);
-    setWindowTitle(QStringLiteral("Mitarbeiter/In"));
-    nav.toolbar = [this](bool atfirst, bool atlast) {
-        if (xstdtoolbar *t = toolbars().oToolbar; t && isActiveForm())
-            t->refreshnavigatorbuttons(atfirst, atlast);
-    };
+    cnavbereich = u'M';
+    lnewkeys = true;
+    lreopennode = false;
     build();
+    buildsections();
 }
 
 frmmitarb::~frmmitarb() = default;
@@ -115,19 +100,9 @@ void frmmitarb::build()
 
     auto *left = new QVBoxLayout;
     upper->addLayout(left);
-    treeModel = new QStandardItemModel(this);
-    oleTreeMAB = new QTreeView(this);
-    oleTreeMAB->setObjectName(QStringLiteral("oleTreeMAB"));
-    oleTreeMAB->setModel(treeModel);
-    oleTreeMAB->setHeaderHidden(true);
-    oleTreeMAB->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    oleTreeMAB->setFixedWidth(290);
+    oleTreeMAB = buildtree(this, QStringLiteral("oleTreeMAB"), 290);
+    treeModel = oleTreeMAB->model();
     left->addWidget(oleTreeMAB, 1);
-    connect(oleTreeMAB, &QTreeView::clicked, this, [this](const QModelIndex &i) {
-        const QString key = i.data(kKeyRole).toString().trimmed();
-        if (!key.isEmpty() && key != cactivekey)
-            openeditmodul(key);
-    });
     auto *yearRow = new QHBoxLayout;
     left->addLayout(yearRow);
     cysDivaJahr = new xkitayearselector(this);
@@ -149,33 +124,14 @@ void frmmitarb::build()
     left->addWidget(chbFilterKJ);
     connect(chbFilterKJ, &QCheckBox::clicked, this, [this](bool on) {
         lfilterkj = !on;
-        filltreemab();
+        filltree();
     });
 
     auto *right = new QVBoxLayout;
     upper->addLayout(right, 1);
-    auto *head = new QHBoxLayout;
-    right->addLayout(head);
-    auto *heads = new QVBoxLayout;
-    head->addLayout(heads, 1);
-    lblHead = new QLabel(this);
-    lblHead->setObjectName(QStringLiteral("lblHead"));
-    QFont big = lblHead->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.3);
-    lblHead->setFont(big);
-    lblSection = new QLabel(this);
-    lblSection->setObjectName(QStringLiteral("lblSection"));
-    heads->addWidget(lblHead);
-    heads->addWidget(lblSection);
-    lblInternNr = new QLabel(this);
-    lblInternNr->setObjectName(QStringLiteral("lblInternNr"));
-    head->addWidget(lblInternNr, 0, Qt::AlignTop);
-
-    pfr1 = new QStackedWidget(this);
-    pfr1->setObjectName(QStringLiteral("pfr1"));
-    right->addWidget(pfr1, 1);
-    m_pages.resize(12);
+    right->addLayout(buildhead(this));
+    right->addWidget(buildpages(this), 1);
+    QList<QWidget *> m_pages(12);
     emMitarb = module<emmitarbeiter>(m_pages[0], QStringLiteral("emMitarb"));
     emMitarb->afterdatasetchanged = [this](qint64 adrnr) { takeaddress(adrnr); };
     emAnstellung = module<emanstellung>(m_pages[1], QStringLiteral("emAnstellung"));
@@ -185,7 +141,7 @@ void frmmitarb::build()
     m_pages[3] = Lmfehlzeiten;
     Lmfehlzeiten->afteredit = [this] {
         activateWindow();
-        filltreemab();
+        filltree();
         showtimeline();
     };
     emFehlzeitenkalender = new emfehlzeitenkalender;
@@ -206,14 +162,14 @@ void frmmitarb::build()
     m_pages[10] = lmFunktionen;
     emMabfun = module<emmabfun>(m_pages[11], QStringLiteral("emmabfun"));
     for (QWidget *p : m_pages)
-        pfr1->addWidget(p);
+        addpage(p);
     for (xdetaillistmodule *l :
          {static_cast<xdetaillistmodule *>(lmAnstell), static_cast<xdetaillistmodule *>(lmFunktionen)})
         l->list->afteredit = [this, l](xlistmodul &) {
             if (l == lmAnstell)
                 lmAnstell->setlist(nmabnr, cactivemodul == u'B' ? QStringLiteral("E") : QStringLiteral("A"));
             activateWindow();
-            filltreemab();
+            filltree();
         };
 
     // An interruption of the list opens in its own form.
@@ -259,54 +215,15 @@ void frmmitarb::build()
     over->addWidget(tlMAB);
     outer->addWidget(cntUebersicht);
 
-    auto *buttons = new QHBoxLayout;
+    QHBoxLayout *buttons = buildbuttons(this);
     outer->addLayout(buttons);
     cmdOpenMemo = new xbutton(QStringLiteral("cmdOpenMemo"), QStringLiteral("..."), this);
     cmdOpenMemo->setToolTip(QStringLiteral("Bemerkungsfeld einblenden"));
     cmdOpenMemo->validateenabled = false;
     connect(cmdOpenMemo, &QPushButton::clicked, this, [this] { showbemerkung(true); });
-    buttons->addWidget(cmdOpenMemo);
-    buttons->addStretch(1);
-    const auto button = [&](const char *name, const QString &caption) {
-        auto *b = new xbutton(QString::fromLatin1(name), caption, this);
-        buttons->addWidget(b);
-        return b;
-    };
-    cmdSave = button("cmdSave", QStringLiteral("Speichern"));
-    cmdClose = button("cmdClose", QStringLiteral("S&chließen"));
-    cmdNew = button("cmdNew", QStringLiteral("&Neu"));
-    cmdNewOpt = new QToolButton(this);
-    cmdNewOpt->setObjectName(QStringLiteral("cmdNewOpt"));
-    cmdNewOpt->setText(QStringLiteral("▼"));
-    cmdNewOpt->setToolTip(QStringLiteral("Neue Einträge anlegen"));
-    buttons->addWidget(cmdNewOpt);
-    cmdPrint = button("cmdPrint", QStringLiteral("&Drucken"));
-    cmdDelete = button("cmdDelete", QStringLiteral("&Entfernen"));
-    cmdFind = button("cmdFind", QStringLiteral("&Suchen"));
+    buttons->insertWidget(0, cmdOpenMemo);
     cmdClose->validateenabled = false;
-    cmdSave->setEnabled(false);
-    connect(cmdSave, &QPushButton::clicked, this, [this] {
-        leditaction = true;
-        if (savechanges())
-            cmdSave->setEnabled(false);
-    });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { closebutton(); });
-    connect(cmdNew, &QPushButton::clicked, this, [this] { newentry(); });
-    connect(cmdNewOpt, &QToolButton::clicked, this, [this] { newmenu(); });
-    connect(cmdPrint, &QPushButton::clicked, this, [this] { reports(); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { deleteentry(); });
-    connect(cmdFind, &QPushButton::clicked, this, [this] { search(); });
     resize(1100, 820);
-}
-
-void frmmitarb::showpage(int n)
-{
-    pfr1->setCurrentWidget(page(n));
-}
-
-int frmmitarb::activepage() const
-{
-    return int(m_pages.indexOf(pfr1->currentWidget())) + 1;
 }
 
 xeditmodul *frmmitarb::pagemodule(int n) const
@@ -375,55 +292,16 @@ bool frmmitarb::initdata(const Value &vmabnr, const QString &cpagekey)
     return beginnedit(cpagekey);
 }
 
-bool frmmitarb::setkeys(const Value &vmabnr)
+bool frmmitarb::loadrecord(const Value &key)
 {
-    KeyList list;
-    const QString text = vmabnr.isString() ? vmabnr.toString().trimmed() : QString();
-    if (text.compare(QStringLiteral("~NEW~"), Qt::CaseInsensitive) == 0) {
-        list.keys << Value(QStringLiteral("~NEW~"));
-        list.selected = 0;
-    } else if (text.startsWith(QStringLiteral("C_"), Qt::CaseInsensitive)) {
-        KeyList rows;
-        if (!keyListFromCursor(text, rows)) {
-            nav.reset();
-            return MsgInfo(QStringLiteral("An Navigator übergebener Cursor ist nicht aktiv!"));
-        }
-        for (int i = 0; i < rows.keys.size(); ++i)
-            if (rows.keys.at(i).toInt() > 0) {
-                if (i == rows.selected)
-                    list.selected = int(list.keys.size());
-                list.keys << Value(qint64(rows.keys.at(i).toInt()));
-            }
-        if (rows.newRecord) {
-            list.keys << Value(QStringLiteral("~NEW~"));
-            list.selected = int(list.keys.size()) - 1;
-        }
-        if (list.selected < 0 && !list.keys.isEmpty())
-            list.selected = 0;
-    } else if (vmabnr.toInt() > 0) {
-        list.keys << Value(qint64(vmabnr.toInt()));
-        list.selected = 0;
-    }
-    return nav.initkeys(list);
-}
-
-bool frmmitarb::beginnedit(const QString &ckey)
-{
-    lnewmab = false;
-    if (!nav.haselements()) {
-        MsgInfo(QStringLiteral("Ungültige Schlüsseltabelle"));
-        if (m_opened)
-            closeForm();
-        return false;
-    }
-    const Value key = nav.getactivekey();
     lnewmab =
         key.isString() && key.toString().trimmed().compare(QStringLiteral("~NEW~"), Qt::CaseInsensitive) == 0;
-    if (!initmab(lnewmab ? Value(QStringLiteral("~NEW~")) : Value(qint64(key.toInt()))))
-        return false;
-    filltreemab(QStringLiteral("~"));
-    openeditmodul(lnewmab ? QStringLiteral("M") : ckey.isEmpty() ? getkeyofnavbereich() : ckey);
-    return true;
+    return initmab(lnewmab ? Value(QStringLiteral("~NEW~")) : Value(qint64(key.toInt())));
+}
+
+QString frmmitarb::startkey(const QString &ckey) const
+{
+    return lnewmab ? QStringLiteral("M") : xrecordform::startkey(ckey);
 }
 
 void frmmitarb::showtimeline()
@@ -435,6 +313,11 @@ void frmmitarb::showkalender()
 {
     emFehlzeitenkalender->tag = personname();
     emFehlzeitenkalender->showjahreskalender(cysDivaJahr->getyear(), QString(), nmabnr, cyearmode);
+}
+
+QString frmmitarb::recordname() const
+{
+    return lnewmab ? QStringLiteral("Neuanlage") : personname();
 }
 
 QString frmmitarb::personname() const
@@ -473,13 +356,12 @@ bool frmmitarb::initmab(const Value &key)
 
 // ---------------------------------------------------------------- tree
 
-void frmmitarb::filltreemab(const QString &cpagekey)
+void frmmitarb::filltree(const QString &cpagekey)
 {
     const int year = cysDivaJahr->getyear();
     const QDate today = appContext().today();
     chbFilterKJ->setText(QStringLiteral("Filter nach ") + cmdAuswahlJahr->text() +
                          QStringLiteral(" aufheben"));
-    treeModel->clear();
     if (lnewmab) {
         m_nodes = {StaffTreeNode{QStringLiteral("M"),
                                  QStringLiteral("Neue Mitarbeiterin / neuen Mitarbeiter anlegen"), QString(),
@@ -498,30 +380,7 @@ void frmmitarb::filltreemab(const QString &cpagekey)
         };
         m_nodes = staffTreeNodes(nmabnr, emMitarb->emAdr->ds(), s);
     }
-    QHash<QString, QStandardItem *> items;
-    for (const StaffTreeNode &n : m_nodes) {
-        auto *item = new QStandardItem(n.text);
-        item->setData(n.key, kKeyRole);
-        item->setData(n.image, Qt::UserRole + 2);
-        QStandardItem *parent = items.value(n.parent);
-        (parent ? parent : treeModel->invisibleRootItem())->appendRow(item);
-        items.insert(n.key, item);
-    }
-    oleTreeMAB->expandAll();
-    const QString key = cpagekey == u"~" ? QString() : cpagekey.isEmpty() ? cactivekey : cpagekey;
-    selectpagenode(key);
-}
-
-void frmmitarb::selectpagenode(const QString &cpagekey)
-{
-    if (cpagekey.isEmpty())
-        return;
-    const QModelIndexList hits = treeModel->match(treeModel->index(0, 0), kKeyRole, cpagekey, 1,
-                                                  Qt::MatchExactly | Qt::MatchRecursive);
-    if (!hits.isEmpty())
-        oleTreeMAB->setCurrentIndex(hits.first());
-    else
-        oleTreeMAB->clearSelection();
+    showtree(treenodes(m_nodes), cpagekey);
 }
 
 QString frmmitarb::getkeyofnavbereich() const
@@ -529,15 +388,9 @@ QString frmmitarb::getkeyofnavbereich() const
     return staffKeyOfNavBereich(m_nodes, cnavbereich);
 }
 
-void frmmitarb::headline(const QString &chead, const QString &csection)
-{
-    lblHead->setText(chead.trimmed());
-    lblSection->setText(csection.trimmed());
-}
-
 void frmmitarb::onyearchange(int)
 {
-    filltreemab();
+    filltree();
     showtimeline();
     if (activepage() == 5)
         showkalender();
@@ -555,131 +408,111 @@ void frmmitarb::toggleyearmode()
 
 // ---------------------------------------------------------------- pages
 
-bool frmmitarb::openeditmodul(const QString &ckey)
+void frmmitarb::entersection(const QString &ckey)
 {
-    if (ckey.isEmpty())
-        return false;
-    const Busy busy(m_busy);
-    const StaffNodeKey k = StaffNodeKey::parse(ckey);
-    if (!savechanges()) {
-        selectpagenode(cactivekey);
-        return false;
-    }
-    cactivekey = ckey;
-    selectpagenode(ckey);
-    cnavbereich = k.modul.toUpper();
-    cmdDelete->setEnabled(false);
-    cmdNew->setEnabled(allowed(u'n'));
-    cmdNewOpt->show();
-    cactivemodul = k.modul;
-    cactivesubmodul = k.submodul;
-    headline(QString(), QString());
-    const bool mi_n = may(QStringLiteral("mi"), u'n'), mi_d = may(QStringLiteral("mi"), u'd');
-    const bool te_n = may(QStringLiteral("te"), u'n'), te_d = may(QStringLiteral("te"), u'd');
-    const auto buttons = [&](const QString &caption, bool newOn, bool deleteOn, bool options) {
-        cmdNew->setText(caption);
-        cmdNew->setEnabled(newOn);
-        cmdDelete->setEnabled(deleteOn);
-        cmdNewOpt->setVisible(options);
-        cmdNewOpt->setEnabled(may(QStringLiteral("mi"), u'e'));
+    cactivesubmodul = StaffNodeKey::parse(ckey).submodul;
+}
+
+void frmmitarb::buildsections()
+{
+    const auto key = [](const QString &ckey) { return StaffNodeKey::parse(ckey).key; };
+    const auto right = [](const char *area, QChar letter) {
+        return [area, letter] { return may(QString::fromLatin1(area), letter); };
     };
+    const auto options = right("mi", u'e');
+    const QString person = QStringLiteral("Angaben zur Person");
+    const QString staff = QStringLiteral("&Neue/r Mitarbeiter/in");
+    const QString group = QStringLiteral("&Neue Gruppenzuordnung");
     const QString anstellung = QStringLiteral("&Neue Anstellung");
     const QString fehlzeit = QStringLiteral("&Neue Fehlzeit");
-    switch (k.modul.unicode()) {
-    case u'M':
-    case u'I':
-        if (!lnewmab)
-            emMitarb->refreshedit();
-        showpage(k.modul == u'M' ? 1 : 10);
-        if (k.modul == u'I')
-            Emimpfung->setimpfdaten(emMitarb->ds(),
-                                    emMitarb->emAdr->ds().value(QStringLiteral("gebdatum")).toDate());
-        headline(lnewmab ? QStringLiteral("Neuanlage") : personname(), QStringLiteral("Angaben zur Person"));
-        buttons(QStringLiteral("&Neue/r Mitarbeiter/in"), !lnewmab, false, false);
-        break;
-    case u'G':
-        showpage(6);
-        lblMessage->setText(
-            QStringLiteral("Wählen Sie in der Übersicht eine Zuordnung zur Bearbeitung aus oder drücken "
-                           "Sie den Schalter 'Neue Gruppenzuordnung' um eine neue Zuordnung anzulegen."));
-        headline(QString(), QStringLiteral("Gruppenzuordnungen"));
-        buttons(QStringLiteral("&Neue Gruppenzuordnung"), mi_n, false, false);
-        break;
-    case u'g':
-        showpage(8);
-        emGrultg->beginnedit(Value(k.key), Value(nmabnr));
-        headline(QString(), QStringLiteral("Gruppenzuordnung bearbeiten"));
-        buttons(QStringLiteral("&Neue Gruppenzuordnung"), mi_n, mi_d, false);
-        break;
-    case u'A':
-    case u'B':
-        showpage(9);
-        lmAnstell->setlist(nmabnr, k.modul == u'B' ? QStringLiteral("E") : QStringLiteral("A"));
-        headline(QString(), k.modul == u'B' ? QStringLiteral("Ersatzkraftanstellungen")
-                                            : QStringLiteral("Anstellungen"));
-        buttons(anstellung, mi_n, mi_d, true);
-        break;
-    case u'a':
-        showpage(2);
-        emAnstellung->beginnedit(Value(k.key), Value(nmabnr));
-        headline(QString(), QStringLiteral("Anstellung bearbeiten"));
-        buttons(anstellung, mi_n, mi_d, true);
-        break;
-    case u'u':
-        showpage(3);
-        emAnstellunterbrechung->beginnedit(Value(k.key), Value(nmabnr));
-        headline(QString(), QStringLiteral("Anstellungsunterbrechung bearbeiten"));
-        buttons(anstellung, mi_n, mi_d, true);
-        break;
-    case u'C':
-        showpage(5);
-        showkalender();
-        headline(QString(), QStringLiteral("Fehlzeitenkalender"));
-        buttons(fehlzeit, te_n, false, true);
-        break;
-    case u'F':
-    case u'f':
-        showpage(4);
-        Lmfehlzeiten->setlist(nmabnr, k.modul == u'F' ? QString() : QString(k.submodul).toUpper());
-        headline(QString(), QStringLiteral("Fehlzeiten"));
-        buttons(fehlzeit, te_n, te_d, true);
-        break;
-    case u't':
-        showpage(7);
-        emTermin->beginnedit(Value(k.key), Value());
-        headline(QString(), QStringLiteral("Fehlzeiten bearbeiten"));
-        buttons(fehlzeit, te_n, te_d, true);
-        break;
-    case u'Q':
-        showpage(11);
-        lmFunktionen->setlist(nmabnr);
-        headline(QString(), QStringLiteral("Zusatzfunktionen/Qualifikationen"));
-        buttons(QStringLiteral("&Neue Zusatzfunktion"), mi_n, mi_d, true);
-        break;
-    case u'q':
-        showpage(12);
-        emMabfun->beginnedit(Value(k.key), Value(QStringLiteral("_adrnr=") + QString::number(nmabnr)));
-        headline(QString(), QStringLiteral("Zusatzfunktionen/Qualifikationen"));
-        buttons(QStringLiteral("&Neue Zusatzfunktion"), may(QStringLiteral("mf"), u'n'),
-                may(QStringLiteral("mf"), u'd'), true);
-        break;
-    default:
-        break;
-    }
-    cmdSave->setEnabled(lallowededit && leditaction);
-    return true;
+    const QString funktion = QStringLiteral("&Neue Zusatzfunktion");
+    const auto notnew = [this] { return !lnewmab; };
+    // The person is read again before the name heads the page.
+    for (const QChar letter : {u'M', u'I'})
+        addsection({letter,
+                    letter == u'M' ? 1 : 10,
+                    QString(),
+                    false,
+                    staff,
+                    notnew,
+                    {},
+                    {},
+                    [this, person, letter](const QString &) {
+                        if (!lnewmab)
+                            emMitarb->refreshedit();
+                        if (letter == u'I')
+                            Emimpfung->setimpfdaten(
+                                emMitarb->ds(),
+                                emMitarb->emAdr->ds().value(QStringLiteral("gebdatum")).toDate());
+                        headline(recordname(), person);
+                    }});
+    addsection({u'G',
+                6,
+                QStringLiteral("Gruppenzuordnungen"),
+                false,
+                group,
+                right("mi", u'n'),
+                {},
+                {},
+                [this](const QString &) {
+                    lblMessage->setText(QStringLiteral(
+                        "Wählen Sie in der Übersicht eine Zuordnung zur Bearbeitung aus oder drücken "
+                        "Sie den Schalter 'Neue Gruppenzuordnung' um eine neue Zuordnung anzulegen."));
+                }});
+    addsection({u'g',
+                8,
+                QStringLiteral("Gruppenzuordnung bearbeiten"),
+                false,
+                group,
+                right("mi", u'n'),
+                right("mi", u'd'),
+                {},
+                [this, key](const QString &ckey) { emGrultg->beginnedit(Value(key(ckey)), Value(nmabnr)); }});
+    for (const QChar letter : {u'A', u'B'})
+        addsection(
+            {letter, 9,
+             letter == u'B' ? QStringLiteral("Ersatzkraftanstellungen") : QStringLiteral("Anstellungen"),
+             false, anstellung, right("mi", u'n'), right("mi", u'd'), options,
+             [this, letter](const QString &) {
+                 lmAnstell->setlist(nmabnr, letter == u'B' ? QStringLiteral("E") : QStringLiteral("A"));
+             }});
+    addsection({u'a', 2, QStringLiteral("Anstellung bearbeiten"), false, anstellung, right("mi", u'n'),
+                right("mi", u'd'), options, [this, key](const QString &ckey) {
+                    emAnstellung->beginnedit(Value(key(ckey)), Value(nmabnr));
+                }});
+    addsection({u'u', 3, QStringLiteral("Anstellungsunterbrechung bearbeiten"), false, anstellung,
+                right("mi", u'n'), right("mi", u'd'), options, [this, key](const QString &ckey) {
+                    emAnstellunterbrechung->beginnedit(Value(key(ckey)), Value(nmabnr));
+                }});
+    addsection({u'C',
+                5,
+                QStringLiteral("Fehlzeitenkalender"),
+                false,
+                fehlzeit,
+                right("te", u'n'),
+                {},
+                options,
+                [this](const QString &) { showkalender(); }});
+    for (const QChar letter : {u'F', u'f'})
+        addsection({letter, 4, QStringLiteral("Fehlzeiten"), false, fehlzeit, right("te", u'n'),
+                    right("te", u'd'), options, [this, letter](const QString &) {
+                        Lmfehlzeiten->setlist(nmabnr, letter == u'F' ? QString()
+                                                                     : QString(cactivesubmodul).toUpper());
+                    }});
+    addsection({u't', 7, QStringLiteral("Fehlzeiten bearbeiten"), false, fehlzeit, right("te", u'n'),
+                right("te", u'd'), options,
+                [this, key](const QString &ckey) { emTermin->beginnedit(Value(key(ckey)), Value()); }});
+    addsection({u'Q', 11, QStringLiteral("Zusatzfunktionen/Qualifikationen"), false, funktion,
+                right("mi", u'n'), right("mi", u'd'), options,
+                [this](const QString &) { lmFunktionen->setlist(nmabnr); }});
+    addsection({u'q', 12, QStringLiteral("Zusatzfunktionen/Qualifikationen"), false, funktion,
+                right("mf", u'n'), right("mf", u'd'), options, [this, key](const QString &ckey) {
+                    emMabfun->beginnedit(Value(key(ckey)),
+                                         Value(QStringLiteral("_adrnr=") + QString::number(nmabnr)));
+                }});
 }
 
 // ---------------------------------------------------------------- the save pass
-
-bool frmmitarb::savepagemodule(xeditmodul *m, const QString &mode)
-{
-    if (!m->bo()->lactive && !m->lnew)
-        return true;
-    if (!m->allowed(u'e', false) && !(m->lnew && m->allowed(u'n', false)))
-        return m->endedit(QStringLiteral("UNDO"));
-    return m->endedit(mode);
-}
 
 bool frmmitarb::savechanges(bool refresh, bool prompt)
 {
@@ -717,7 +550,7 @@ bool frmmitarb::savechanges(bool refresh, bool prompt)
                 result = savepagemodule(m, mode);
         if (result) {
             if (refresh) {
-                filltreemab();
+                filltree();
                 showtimeline();
             }
             leditaction = false;
@@ -728,7 +561,7 @@ bool frmmitarb::savechanges(bool refresh, bool prompt)
             m->endedit(QStringLiteral("UNDO"));
         lnew = false;
         if (refresh)
-            filltreemab();
+            filltree();
     }
     if (!lnew)
         setdeletebutton();

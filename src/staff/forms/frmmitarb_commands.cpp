@@ -64,11 +64,6 @@ void frmmitarb::setdeletebutton()
     cmdDelete->setEnabled(may(QStringLiteral("mi"), u'd') && (pagemodule(p) || p == 4 || p == 9 || p == 11));
 }
 
-void frmmitarb::aftereditaction()
-{
-    cmdSave->setEnabled(lallowededit);
-}
-
 // ---------------------------------------------------------------- new, delete
 
 void frmmitarb::newentry(const QString &cmode)
@@ -182,7 +177,7 @@ void frmmitarb::deleteentry()
     if (removed) {
         lnew = false;
         leditaction = false;
-        filltreemab(QStringLiteral("~"));
+        filltree(QStringLiteral("~"));
         cactivekey.clear();
         openeditmodul(getkeyofnavbereich());
     }
@@ -206,80 +201,11 @@ void frmmitarb::takeaddress(qint64 adrnr)
     emMitarb->ds().set(QStringLiteral("adrnr"), Value(adrnr));
 }
 
-bool frmmitarb::navigate(const QString &caction, const QString &)
-{
-    const QString a = caction.trimmed().toUpper();
-    if (a == u"PRINT") {
-        reports();
-        return true;
-    }
-    if (!savechanges(false))
-        return false;
-    bool moved = false;
-    if (a == u"FIRST")
-        moved = nav.first();
-    else if (a == u"LAST")
-        moved = nav.last();
-    else if (a == u"NEXT")
-        moved = nav.next();
-    else if (a == u"PRIOR")
-        moved = nav.prev();
-    return moved && beginnedit();
-}
-
 void frmmitarb::Activate()
 {
-    xform::Activate();
-    NavToolbarState s;
-    s.print = true;
-    applytoolbarstate(s);
-    nav.refreshnavstatus();
+    xrecordform::Activate();
     if (m_opened && !m_busy && nmabnr > 0)
-        filltreemab();
-}
-
-bool frmmitarb::previewKey(int key, Qt::KeyboardModifiers modifiers)
-{
-    const bool shift = modifiers & Qt::ShiftModifier;
-    switch (key) {
-    case Qt::Key_F6:
-    case Qt::Key_F7:
-    case Qt::Key_F8:
-    case Qt::Key_F11:
-    case Qt::Key_F12:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        break;
-    default:
-        return false;
-    }
-    if (!validatePending())
-        return true;
-    switch (key) {
-    case Qt::Key_F6:
-        closebutton();
-        break;
-    case Qt::Key_F7:
-        if (cmdNew->isEnabled())
-            newentry();
-        break;
-    case Qt::Key_F8:
-        reports();
-        break;
-    case Qt::Key_F11:
-        navigate(shift ? QStringLiteral("FIRST") : QStringLiteral("PRIOR"));
-        break;
-    case Qt::Key_F12:
-        navigate(shift ? QStringLiteral("LAST") : QStringLiteral("NEXT"));
-        break;
-    case Qt::Key_PageUp:
-        navigate(QStringLiteral("PRIOR"));
-        break;
-    case Qt::Key_PageDown:
-        navigate(QStringLiteral("NEXT"));
-        break;
-    }
-    return true;
+        filltree();
 }
 
 void frmmitarb::popup(InputControl *control)
@@ -361,22 +287,6 @@ void frmmitarb::reports(const QString &)
         return;
     }
     runner(QStringLiteral("mi"), Value(nmabnr));
-}
-
-void frmmitarb::closebutton()
-{
-    if (!savechanges(false))
-        return;
-    savesettings();
-    closeForm();
-}
-
-bool frmmitarb::queryUnload()
-{
-    if (!savechanges(false, true))
-        return false;
-    savesettings();
-    return true;
 }
 
 void frmmitarb::savesettings()

@@ -10,11 +10,13 @@
 #include "data/odbc.h"
 #include "fees/forms/clientaccess.h"
 #include "fees/forms/longaddress.h"
+#include "ui/forms/addressfields.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/emform.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/itemseditbox.h"
+#include "ui/forms/listremoval.h"
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/formsregistry.h"
@@ -48,14 +50,7 @@ public:
         slm->creportopt = QStringLiteral("SEM");
         slm->lblHeader->setText(QStringLiteral("Gefundene Adressen"));
         lrefreshonactive = true;
-        addText(QStringLiteral("txtCaName"), QStringLiteral("Name"), QStringLiteral("a.name")).beginsWith();
-        addText(QStringLiteral("txtCaVorname"), QStringLiteral("Vorname"), QStringLiteral("a.vorname"))
-            .beginsWith();
-        addText(QStringLiteral("txtCaStrasse"), QStringLiteral("Strasse"), QStringLiteral("a.strasse"))
-            .like();
-        row({addText(QStringLiteral("txtCaLkz"), QStringLiteral("Wohnort"), QStringLiteral("a.lkz")),
-             addText(QStringLiteral("txtCaPlz"), QString(), QStringLiteral("a.plz")),
-             addText(QStringLiteral("txtCaWohnort"), QString(), QStringLiteral("a.wohnort")).like()});
+        addresscriteria(*this);
         addItems(QStringLiteral("txtKategorie"), QStringLiteral("Kategorie"), QStringLiteral("a.kategorien"));
         addPattern(QStringLiteral("cboSuchmuster"), QStringLiteral("Suchmuster"), QStringLiteral("AWM_EB"));
     }
@@ -65,10 +60,7 @@ public:
         if (!xselectform::Init(skipAfterInit))
             return false;
         // A service goes with its address: archived, or deleted when nothing points to it.
-        if (cmdDsDelete) {
-            cmdDsDelete->disconnect();
-            connect(cmdDsDelete, &QPushButton::clicked, this, [this] { removemarked(); });
-        }
+        replaceremoval(*this, [this] { removemarked(); });
         return true;
     }
 
@@ -79,28 +71,8 @@ private:
             MsgOk(noRightText());
             return;
         }
-        const QList<Value> keys = slm->markedKeys();
-        if (keys.isEmpty()) {
-            MsgInfo(dataIdMessage(QStringLiteral("az"), QStringLiteral("_ad_noentryselected")));
-            return;
-        }
-        for (const Value &k : keys) {
-            QueryResult r;
-            readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
-                         QStringLiteral("a.name, a.vorname"), QStringLiteral("a.adrnr = ?"), {k}, QString(),
-                         r);
-            QString who;
-            if (!r.isEmpty()) {
-                who = r.rows.at(0).at(0).toString().trimmed();
-                if (const QString first = r.rows.at(0).at(1).toString().trimmed(); !first.isEmpty())
-                    who += QStringLiteral(", ") + first;
-            }
-            const QString answer =
-                formsRegistry().doform(QStringLiteral("frmadrdelarv"), {Value(who)}).toString();
-            QString error;
-            if (!applyaddressremoval(k.toInt(), answer, &error) && !error.isEmpty())
-                MsgInfo(error);
-        }
+        removemarkedaddresses(
+            *this, dataIdMessage(QStringLiteral("az"), QStringLiteral("_ad_noentryselected")), addressname);
         sm.select(QString(), true);
     }
 };
@@ -131,18 +103,7 @@ public:
         b.header(QStringLiteral("Fachdienst"));
         b.text(QStringLiteral("txtOrtsteil"), QStringLiteral("Ortsteil"), QStringLiteral("ortsteil"));
         b.text(QStringLiteral("txtBriefanr"), QStringLiteral("Briefanrede"), QStringLiteral("briefanr"));
-        cntKategorien = &b.field(QStringLiteral("Kategorien"),
-                                 new xitemseditbox(QStringLiteral("txtKategorien"), emframe()));
-        cntKategorien->category = QStringLiteral("%d\\kategori");
-        cntKategorien->catid = QStringLiteral("kg");
-        cntKategorien->tableid = QStringLiteral("ad");
-        cntKategorien->field = QStringLiteral("kategorien");
-        cntKategorien->m_cdsid = QStringLiteral("ad");
-        cntKategorien->cdsfield = QStringLiteral("kategorien");
-        cntKategorien->caption = QStringLiteral("Kategorien");
-        cntKategorien->captionnew = QStringLiteral("Neue Kategorie");
-        cntKategorien->text->setReadOnly(true);
-        cntKategorien->cmdPickItems->setText(QStringLiteral("Auswahl"));
+        cntKategorien = &b.field(QStringLiteral("Kategorien"), categoriesbox(emframe()));
         cntKategorien->setFixedHeight(cntKategorien->fontMetrics().height() * 2 + 10);
         b.memo(QStringLiteral("edtBemerkung"), QStringLiteral("Notizen"), QStringLiteral("bemerkung"), 6);
         b.stretch();

@@ -2,6 +2,7 @@
 // interruption, and the registration of the staff forms.
 
 #include "children/addressmerge.h"
+#include "children/forms/addressforms.h"
 #include "children/forms/stafffunction.h"
 #include "data/connection.h"
 #include "data/cursors.h"
@@ -22,6 +23,7 @@
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/emform.h"
 #include "ui/forms/formbuilder.h"
+#include "ui/forms/listremoval.h"
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/formsregistry.h"
@@ -211,10 +213,7 @@ public:
         if (!xselectform::Init(skipAfterInit))
             return false;
         // A staff member goes with the address: archived, or deleted when nothing points to it.
-        if (cmdDsDelete) {
-            cmdDsDelete->disconnect();
-            connect(cmdDsDelete, &QPushButton::clicked, this, [this] { removemarked(); });
-        }
+        replaceremoval(*this, [this] { removemarked(); });
         const bool edit = userAllowed(QStringLiteral("mi"), u'e');
         cmdAktionen->setEnabled(edit);
         cmdAktionenMenu->setEnabled(edit);
@@ -257,25 +256,8 @@ private:
             MsgOk(noRightText());
             return;
         }
-        const QList<Value> keys = slm->markedKeys();
-        if (keys.isEmpty()) {
-            MsgInfo(dataIdMessage(QStringLiteral("mi"), QStringLiteral("_ad_noentryselected")));
-            return;
-        }
-        for (const Value &k : keys) {
-            QueryResult r;
-            readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
-                         QStringLiteral("a.name, a.vorname"), QStringLiteral("a.adrnr = ?"), {k}, QString(),
-                         r);
-            const QString who = r.isEmpty() ? QString()
-                                            : r.rows.at(0).at(0).toString().trimmed() + QStringLiteral(", ") +
-                                                  r.rows.at(0).at(1).toString().trimmed();
-            const QString answer =
-                formsRegistry().doform(QStringLiteral("frmadrdelarv"), {Value(who)}).toString();
-            QString error;
-            if (!applyaddressremoval(k.toInt(), answer, &error) && !error.isEmpty())
-                MsgInfo(error);
-        }
+        removemarkedaddresses(
+            *this, dataIdMessage(QStringLiteral("mi"), QStringLiteral("_ad_noentryselected")), addressname);
         sm.select(QString(), true);
     }
 

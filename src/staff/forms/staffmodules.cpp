@@ -11,6 +11,7 @@
 #include "data/odbc.h"
 #include "data/session.h"
 #include "staff/staffrecord.h"
+#include "ui/forms/addressfields.h"
 #include "ui/forms/clickfilter.h"
 #include "ui/forms/combos.h"
 #include "ui/forms/editmodulframe.h"
@@ -162,15 +163,9 @@ void emmitarbeiter::build(xeditmodulframe *frame)
     // The address of the person.
     FormBuilder a(adrFrame, QStringLiteral("adressen"));
     a.header(QStringLiteral("Name und Adresse"));
-    auto *anrede = new xvarcombobox(QStringLiteral("cboAnrede"), adrFrame, QStringLiteral("anrede"));
-    auto *titel = new xvarcombobox(QStringLiteral("cboTitel"), adrFrame, QStringLiteral("adrtitel"));
-    for (auto [box, field] : {std::pair{anrede, "anrede"}, std::pair{titel, "titel"}}) {
-        box->m_cdsid = QStringLiteral("ad");
-        box->cdsfield = QString::fromLatin1(field);
-        box->setEditable(true);
-        box->noDefault();
-    }
-    a.row(QStringLiteral("Anrede/Titel"), {{anrede, 3}, {titel, 2}}, QStringLiteral("ctAnredeTitel"));
+    const SalutationRow salutation = salutationboxes(adrFrame, true);
+    a.row(QStringLiteral("Anrede/Titel"), {{salutation.anrede, 3}, {salutation.titel, 2}},
+          QStringLiteral("ctAnredeTitel"));
     txtVorname = &a.text(QStringLiteral("txtVorname"), QStringLiteral("Vorname"), QStringLiteral("vorname"));
     txtVorname->maxLen(35);
     txtName = &a.text(QStringLiteral("txtName"), QStringLiteral("Name"), QStringLiteral("name"));
@@ -207,9 +202,7 @@ void emmitarbeiter::build(xeditmodulframe *frame)
     a.text(QStringLiteral("txtBriefanr"), QStringLiteral("Briefanrede"), QStringLiteral("briefanr"));
     a.text(QStringLiteral("txtOrtsteil"), QStringLiteral("Ortsteil"), QStringLiteral("ortsteil"));
     a.text(QStringLiteral("txtStrasse"), QStringLiteral("Strasse"), QStringLiteral("strasse"));
-    auto *ort = new xplzorttextbox(QStringLiteral("txtOrt"), adrFrame);
-    ort->bindFields(QStringLiteral("lkz"), QStringLiteral("plz"), QStringLiteral("wohnort"));
-    a.field(QStringLiteral("L-PLZ, Ort"), ort);
+    a.field(QStringLiteral("L-PLZ, Ort"), placebox(adrFrame, QStringLiteral("txtOrt"), false));
     a.header(QStringLiteral("Kontakt"));
     a.text(QStringLiteral("txtTelefon"), QStringLiteral("Telefon"), QStringLiteral("telefon"));
     // Type label and number of the two further phones, split from telbez and telnum.
@@ -223,12 +216,7 @@ void emmitarbeiter::build(xeditmodulframe *frame)
     };
     phone(1, &txtTelTyp1, &txtVarTel1);
     phone(2, &txtTelTyp2, &txtVarTel2);
-    for (const auto &[name, caption, field] :
-         {std::tuple{"txtEMail", "E-Mail", "email"}, std::tuple{"txtEMail2", "E-Mail 2", "email2"}}) {
-        auto *mail =
-            &a.field(QString::fromUtf8(caption), new xemailtextbox(QString::fromLatin1(name), adrFrame));
-        mail->setField(QString::fromLatin1(field));
-    }
+    mailfields(a, adrFrame);
     // The person's own data of the address beside the staff record's.
     a.header(QStringLiteral("Angaben zur Person"));
     const DateWithAge geb = a.dateWithAge(QStringLiteral("txtGebDatum"), QStringLiteral("Geburtstag"),
@@ -417,13 +405,7 @@ void emmitarbeiter::restoreadresse()
 
 void emmitarbeiter::copyadresse()
 {
-    const Record &r = emAdr->ds();
-    const auto v = [&r](const char *field) { return r.value(QString::fromLatin1(field)); };
-    QStringList lines{v("anrede").toString().trimmed(), formatName(v("titel"), v("vorname"), v("name")),
-                      v("strasse").toString().trimmed(), FormatOrt(v("lkz"), v("plz"), v("wohnort"))};
-    lines.removeAll(QString());
-    QApplication::clipboard()->setText(lines.join(u'\n'));
-    setStatusBarText(QStringLiteral("Adresse in Zwischenablage übernommen"));
+    copyaddress(emAdr->ds());
 }
 
 void emmitarbeiter::setmabid(qint64 id)

@@ -85,8 +85,8 @@ protected:
     QStringList rows(const QString &sql) { return queryRows(db(), sql); }
     QModelIndex node(frmmitarb *form, const QString &key)
     {
-        const QModelIndexList hits = form->treeModel->match(form->treeModel->index(0, 0), Qt::UserRole + 1,
-                                                            key, 1, Qt::MatchExactly | Qt::MatchRecursive);
+        const QModelIndexList hits = form->treeModel->match(form->treeModel->index(0, 0), Qt::UserRole, key,
+                                                            1, Qt::MatchExactly | Qt::MatchRecursive);
         return hits.isEmpty() ? QModelIndex() : hits.first();
     }
     void clickNode(frmmitarb *form, const QString &key)

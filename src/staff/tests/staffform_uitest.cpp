@@ -67,8 +67,8 @@ protected:
     }
     QModelIndex node(const QString &key)
     {
-        const QModelIndexList hits = form->treeModel->match(form->treeModel->index(0, 0), Qt::UserRole + 1,
-                                                            key, 1, Qt::MatchExactly | Qt::MatchRecursive);
+        const QModelIndexList hits = form->treeModel->match(form->treeModel->index(0, 0), Qt::UserRole, key,
+                                                            1, Qt::MatchExactly | Qt::MatchRecursive);
         if (hits.isEmpty()) {
             ADD_FAILURE() << "no node " << key.toStdString();
             return {};

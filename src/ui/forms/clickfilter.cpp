@@ -1,44 +1,81 @@
 #include "ui/forms/clickfilter.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QWidget>
 
 namespace kita {
 
 namespace {
 
+// One filter a widget holds every action of its clicks in.
 class ClickFilter : public QObject
 {
 public:
-    ClickFilter(QWidget *target, std::function<void()> action, QEvent::Type type)
-        : QObject(target), m_action(std::move(action)), m_type(type)
+    explicit ClickFilter(QWidget *target) : QObject(target) { target->installEventFilter(this); }
+
+    static ClickFilter &of(QWidget *w)
     {
-        target->installEventFilter(this);
+        // Not findChild: without a meta object of its own that would take any child.
+        for (QObject *child : w->children())
+            if (auto *f = dynamic_cast<ClickFilter *>(child))
+                return *f;
+        return *new ClickFilter(w);
     }
+
+    std::function<void()> click, doubleClick, focusIn;
+    std::function<void(const QPoint &)> rightClick;
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != m_type)
-            return QObject::eventFilter(watched, event);
-        m_action();
-        return m_type == QEvent::MouseButtonDblClick;
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease: {
+            const auto *m = static_cast<QMouseEvent *>(event);
+            if (m->button() == Qt::RightButton && rightClick) {
+                rightClick(static_cast<QWidget *>(watched)->mapToGlobal(m->position().toPoint()));
+                return true;
+            }
+            if (click)
+                click();
+            break;
+        }
+        case QEvent::MouseButtonDblClick:
+            if (doubleClick) {
+                doubleClick();
+                return true;
+            }
+            break;
+        case QEvent::FocusIn:
+            if (focusIn)
+                focusIn();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
     }
-
-private:
-    std::function<void()> m_action;
-    QEvent::Type m_type;
 };
 
 } // namespace
 
 void onClick(QWidget *w, std::function<void()> action)
 {
-    new ClickFilter(w, std::move(action), QEvent::MouseButtonRelease);
+    ClickFilter::of(w).click = std::move(action);
 }
 
 void onDoubleClick(QWidget *w, std::function<void()> action)
 {
-    new ClickFilter(w, std::move(action), QEvent::MouseButtonDblClick);
+    ClickFilter::of(w).doubleClick = std::move(action);
+}
+
+void onRightClick(QWidget *w, std::function<void(const QPoint &global)> action)
+{
+    ClickFilter::of(w).rightClick = std::move(action);
+}
+
+void onFocusIn(QWidget *w, std::function<void()> action)
+{
+    ClickFilter::of(w).focusIn = std::move(action);
 }
 
 } // namespace kita

@@ -3,6 +3,7 @@
 #include "data/session.h"
 #include "data/sysbo.h"
 #include "ui/controlslogic.h"
+#include "ui/forms/clickfilter.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/emform.h"
 #include "ui/forms/formbuilder.h"
@@ -54,7 +55,7 @@ public:
         auto *top = new QHBoxLayout;
         lblUser = new QLabel(QStringLiteral("Benutzerrechte für"), this);
         lblUser->setObjectName(QStringLiteral("lblUser"));
-        lblUser->installEventFilter(this);
+        onDoubleClick(lblUser, [this] { overview(); });
         cboUser = new xcombobox(QStringLiteral("cboUser"), this);
         cboUser->lsetdefaultvalue = false;
         top->addWidget(lblUser);
@@ -128,16 +129,6 @@ public:
         if (lstAreas->count() > 0)
             lstAreas->setCurrentRow(0);
         connect(cboUser, &QComboBox::activated, this, [this] { loadUser(cboUser->value().toInt()); });
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == lblUser && event->type() == QEvent::MouseButtonDblClick) {
-            overview();
-            return true;
-        }
-        return xform::eventFilter(watched, event);
     }
 
 private:
