@@ -152,6 +152,7 @@ protected:
 private:
     void markchanged();
     void showdetails();
+    void fitgridwidth(int textWidth);
     void fillschemas();
     bool validatebegin();
     bool validateend();

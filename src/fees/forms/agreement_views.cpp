@@ -12,6 +12,7 @@
 #include "kitayear/buchungsfaktoren.h"
 #include "kitayear/kindbelegung.h"
 #include "ui/forms/controls.h"
+#include "ui/forms/dashboard.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace kita {
@@ -69,6 +71,7 @@ void emkindbetr::refreshgridview()
         emDetails->show();
         lblBP->show();
         ctgBP->setcolumnwidths({120, 145, 40, 60, 60, 0, 0, 0, 0});
+        fitgridwidth(145);
         for (xmoneytextbox *t : {txtSumJA, txtSumWBZ, txtSumABZ, txtSumBZ})
             t->hide();
         cmdExtend->setText(QStringLiteral("▶"));
@@ -85,12 +88,10 @@ void emkindbetr::refreshgridview()
             return QStringLiteral("Vater");
         return name;
     };
-    ctgBP->setcolumnwidths({n <= 2 ? 178 : 120,
-                            n == 1   ? 256
-                            : n == 4 ? 140
-                                     : 198,
-                            40, 60, 60, cbzc.contains(u'J') ? 58 : 0, cbzc.contains(u'W') ? 58 : 0,
-                            cbzc.contains(u'A') ? 58 : 0, 60});
+    const int textWidth = n == 1 ? 256 : n == 4 ? 140 : 198;
+    ctgBP->setcolumnwidths({n <= 2 ? 178 : 120, textWidth, 40, 60, 60, cbzc.contains(u'J') ? 58 : 0,
+                            cbzc.contains(u'W') ? 58 : 0, cbzc.contains(u'A') ? 58 : 0, 60});
+    fitgridwidth(textWidth);
     ctgBP->setheaders({QStringLiteral("Beitragsart"), QStringLiteral("Positionstext"),
                        QStringLiteral("Menge"), QStringLiteral("E-Betrag"), QStringLiteral("Betrag"),
                        emBZahler->getbzname(4), shortName(emBZahler->getbzname(3)),
@@ -101,6 +102,19 @@ void emkindbetr::refreshgridview()
     txtSumBZ->show();
     cmdExtend->setText(QStringLiteral("◀"));
     cmdExtend->setToolTip(QStringLiteral("Beitragstabelle zuklappen"));
+}
+
+void emkindbetr::fitgridwidth(int textWidth)
+{
+    // The grid is never squeezed below its columns (the text column at its own width):
+    // the record form opens wide enough for them instead of cutting them off.
+    int width = 2 * ctgBP->frameWidth() + ctgBP->QWidget::style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                (ctgBP->verticalHeader()->isVisible() ? ctgBP->verticalHeader()->sizeHint().width() : 0) +
+                scaled(textWidth);
+    for (int c = 0; c < ctgBP->columnCount(); ++c)
+        if (c != 1 && !ctgBP->isColumnHidden(c))
+            width += ctgBP->columnWidth(c);
+    ctgBP->setMinimumWidth(width);
 }
 
 void emkindbetr::togglegridview()
