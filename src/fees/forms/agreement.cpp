@@ -6,8 +6,10 @@
 #include "data/changelog.h"
 #include "data/connection.h"
 #include "data/datareader.h"
+#include "fees/agreementsave.h"
 #include "fees/feelookups.h"
 #include "fees/forms/agreementnavigator.h"
+#include "fees/forms/agreementoutput.h"
 #include "fees/forms/childfeegrid.h"
 #include "fees/forms/payerbands.h"
 #include "fees/hooks.h"
@@ -48,38 +50,6 @@ const IniProfile *userIni()
     return &appContext().ini(IniScope::User);
 }
 
-QList<QPair<Value, QString>> dueDays()
-{
-    QList<QPair<Value, QString>> rows{{Value(qint64(0)), QString()}};
-    for (int d = 1; d <= 30; ++d)
-        rows.append({Value(qint64(d)), QString::number(d) + QStringLiteral(". des Monats")});
-    rows.append({Value(qint64(31)), QStringLiteral("Letzten des Monats")});
-    return rows;
-}
-
-QList<QPair<Value, QString>> modes()
-{
-    return {{Value(QStringLiteral("B")), QStringLiteral("€")},
-            {Value(QStringLiteral("M")), QStringLiteral("€/M")},
-            {Value(QStringLiteral("P")), QStringLiteral("%")},
-            {Value(QStringLiteral("S")), QStringLiteral("=")}};
-}
-
-QLabel *newLabel(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
-QPushButton *newButton(const QString &name, const QString &text, const QString &tip, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setToolTip(tip);
-    return b;
-}
-
 // Clicks, double and right clicks on a label.
 class LabelActions : public QObject
 {
@@ -118,136 +88,11 @@ private:
 
 } // namespace
 
-// ---------------------------------------------------------------- the voucher object
-
-bokindbetr::bokindbetr()
-{
-    llogdatachange = true;
-    // The record as read is what a save compares the stored one with.
-    lbufferoriginal = true;
-}
-
-void bokindbetr::bufferbelegpositioneno()
-{
-    m_buffer.clear();
-    if (!lbufferpositions)
-        return;
-    for (int r = 1; r <= nposmax; ++r)
-        m_buffer << opos(r);
-}
-
-bool bokindbetr::validatebelegzeitraum(const QDate &von, const QDate &, bool)
-{
-    // Another agreement of the child and scheme valid on the first day would bill the
-    // same months twice.
-    if (!von.isValid() || ds.value(QStringLiteral("btyp")).toString().trimmed() != u"V")
-        return true;
-    QueryResult r;
-    const qint64 own = ds.value(QStringLiteral("bgnr")).toInt();
-    if (!readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
-                      QStringLiteral("b.bgnr, b.gueltigvon, b.gueltigbis"),
-                      QStringLiteral("b.kindnr = ? AND b.btyp = 'V' AND b.bsmanr = ? AND b.bgnr <> ?"),
-                      {ds.value(QStringLiteral("kindnr")), ds.value(QStringLiteral("bsmanr")), Value(own)},
-                      QString(), r))
-        return true;
-    for (int i = 0; i < r.size(); ++i) {
-        const QDate ov = r.value(i, QStringLiteral("gueltigvon")).toDate();
-        const QDate ob = r.value(i, QStringLiteral("gueltigbis")).toDate();
-        if (ov.isValid() && ov <= von && (!ob.isValid() || ob >= von))
-            return MsgInfo(QStringLiteral("Zu diesem Beginn ist bereits eine Beitragsvereinbarung des "
-                                          "Beitragsschemas gültig: ") +
-                           formatZeitraum(ov, ob) + QStringLiteral("!"));
-    }
-    return true;
-}
-
-void bokindbetr::abgleichmitvorlage()
-{
-    const qint64 agreement = ds.value(QStringLiteral("bvnr")).toInt();
-    if (ds.value(QStringLiteral("btyp")).toString().trimmed() != u"B" || agreement <= 0)
-        return;
-    boBBeleg v;
-    if (!v.read(Value(agreement)))
-        return;
-    for (int r = 1; r <= nposmax; ++r) {
-        BelegPosition &p = opos(r);
-        if (p.ptyp != u"V" || !p.pstatus.trimmed().isEmpty())
-            continue;
-        for (int a = 1; a <= v.nposcount; ++a) {
-            const BelegPosition &t = v.opos(a);
-            if (t.bpnr != p.vpnr)
-                continue;
-            p.bartnr = t.bartnr;
-            p.text = t.text;
-            p.menge = t.menge;
-            p.ebetrag = t.ebetrag;
-            p.ebetragabz = t.ebetragabz;
-            p.ebetragwbz = t.ebetragwbz;
-            p.ebetragja = t.ebetragja;
-            p.bmabz = t.bmabz;
-            p.bmwbz = t.bmwbz;
-            p.bmja = t.bmja;
-            p.editstat = QStringLiteral("1");
-        }
-    }
-}
-
-void bokindbetr::repairbelegpositionen()
-{
-    const qint64 agreement = ds.value(QStringLiteral("bvnr")).toInt();
-    boBBeleg v;
-    const bool haveAgreement = agreement > 0 && v.read(Value(agreement));
-    for (int r = 1; r <= nposmax; ++r) {
-        BelegPosition &p = opos(r);
-        if (p.bartnr <= 0)
-            continue;
-        if (haveAgreement)
-            for (int a = 1; a <= v.nposcount; ++a)
-                if (v.opos(a).bpnr == p.vpnr && p.vpnr > 0) {
-                    if (p.text.trimmed().isEmpty())
-                        p.text = v.opos(a).text;
-                    if (!p.faellig.isValid())
-                        p.faellig = v.opos(a).faellig;
-                }
-        if (p.text.trimmed().isEmpty())
-            p.text =
-                oba.getbarttext(p.bartnr).isEmpty() ? oba.getbartbez(p.bartnr) : oba.getbarttext(p.bartnr);
-        if (p.abrart.isEmpty())
-            p.abrart = oba.getabrart(p.bartnr);
-        p.editstat = QStringLiteral("1");
-    }
-}
-
-QString bokindbetr::dumpbelegpositionen() const
-{
-    QStringList lines;
-    for (int r = 1; r <= nposmax; ++r) {
-        const BelegPosition &p = opos(r);
-        lines << QStringLiteral(
-                     "%1: bpnr %2 vpnr %3 typ %4 status %5 bart %6 menge %7 ebetrag %8 bz %9 abz %10 "
-                     "wbz %11 ja %12 lauf %13")
-                     .arg(r)
-                     .arg(p.bpnr)
-                     .arg(p.vpnr)
-                     .arg(p.ptyp, p.pstatus)
-                     .arg(p.bartnr)
-                     .arg(astry(Value(p.menge)), astry(Value(p.ebetrag)), astry(Value(p.betragbz)),
-                          astry(Value(p.betragabz)), astry(Value(p.betragwbz)), astry(Value(p.betragja)))
-                     .arg(p.abrlaufnr);
-    }
-    return lines.join(u'\n');
-}
-
-bool bokindbetr::aftersavedataset()
-{
-    // The mail trigger of the base checks the saved record only.
-    return boBBeleg::aftersavedataset();
-}
-
 // ---------------------------------------------------------------- building
 
 emkindbetr::emkindbetr() : xeditmodul(std::make_unique<bokindbetr>())
 {
+    m_save = std::make_unique<AgreementSave>(beleg());
     cmoduleid = QStringLiteral("bp");
     cdefaultinputvaluekey = QStringLiteral("emKindBetr");
     lgetdefaultinputvalues = false;
@@ -261,76 +106,8 @@ emkindbetr::~emkindbetr() = default;
 
 void emkindbetr::build(xeditmodulframe *frame)
 {
-    auto *lay = new QVBoxLayout(frame);
-    lay->setContentsMargins(2, 2, 2, 2);
-    lay->setSpacing(3);
-    tabBelegNavigator = new tabbbelegnavigator(frame);
-    tabBelegNavigator->setMinimumHeight(tabBelegNavigator->fontMetrics().height() + 12);
+    buildview(frame);
     tabBelegNavigator->onbelegselected = [this](const QString &jm, qint64 bg) { onbelegselected(jm, bg); };
-    lay->addWidget(tabBelegNavigator);
-
-    auto *head = new QHBoxLayout;
-    iphVB = newLabel(QStringLiteral("iphVB"), QStringLiteral("Beitragsvereinbarung"), frame);
-    QFont bold = iphVB->font();
-    bold.setBold(true);
-    iphVB->setFont(bold);
-    head->addWidget(iphVB);
-    head->addSpacing(16);
-    lblBezug = newLabel(QStringLiteral("lblBezug"), QStringLiteral("Beitrag gültig zum"), frame);
-    lblBuZeitKat = newLabel(QStringLiteral("lblBuZeitKat"), QStringLiteral("Buchungszeitkategorie"), frame);
-    head->addWidget(lblBezug);
-    head->addSpacing(16);
-    head->addWidget(lblBuZeitKat, 1);
-    auto *log = new xlogindicator(frame);
-    log->setObjectName(QStringLiteral("Xlogindicator1"));
-    head->addWidget(log);
-    lay->addLayout(head);
-
-    auto *top = new QHBoxLayout;
-    top->setSpacing(4);
-    lblGueltig = newLabel(QStringLiteral("lblGueltig"), QStringLiteral("Vereinbarung gültig von"), frame);
-    txtGueltigVon = new xdatetextbox(QStringLiteral("txtGueltigVon"), frame);
-    txtGueltigVon->controlsource = QStringLiteral("gueltigvon");
-    lblGueltigBis = newLabel(QStringLiteral("lblGueltigBis"), QStringLiteral("bis"), frame);
-    txtGueltigBis = new xdatetextbox(QStringLiteral("txtGueltigBis"), frame);
-    txtGueltigBis->controlsource = QStringLiteral("gueltigbis");
-    txtBelegJM = new xtextbox(QStringLiteral("txtBelegJM"), frame);
-    txtBelegJM->setEnabled(false);
-    lblSchemaStatus = newLabel(QStringLiteral("lblSchemaStatus"), QStringLiteral("Beitragsschema"), frame);
-    cboBeitrsma_bs = new xcombobox(QStringLiteral("cboBeitrsma_bs"), frame);
-    cboBeitrsma_bs->controlsource = QStringLiteral("bsmanr");
-    cboBeitrsma_bs->setEnabled(false);
-    cboBeitrsma_bs->setMinimumWidth(160);
-    cmdPickSchema = newButton(QStringLiteral("cmdPickSchema"), QStringLiteral("☰"),
-                              QStringLiteral("Vorlage für Beiträge auswählen"), frame);
-    cmdPickSchema->setFixedWidth(28);
-    cboBelegStatus = new xcombobox(QStringLiteral("cboBelegStatus"), frame);
-    cboBelegStatus->setRows({{Value(QStringLiteral("O")), QStringLiteral("offen")},
-                             {Value(QStringLiteral("S")), QStringLiteral("inaktiv")},
-                             {Value(QStringLiteral("T")), QStringLiteral("teilabgerechnet")},
-                             {Value(QStringLiteral("A")), QStringLiteral("abgerechnet")}});
-    lblFaellig = newLabel(QStringLiteral("lblFaellig"), QStringLiteral("Zur Abrechnung fällig am"), frame);
-    cboFaellig = new xcombobox(QStringLiteral("cboFaellig"), frame);
-    cboFaellig->setRows(dueDays());
-    txtFaellig = new xdatetextbox(QStringLiteral("txtFaellig"), frame);
-    txtFaellig->setEnabled(false);
-    top->addWidget(lblGueltig);
-    top->addWidget(txtGueltigVon);
-    top->addWidget(lblGueltigBis);
-    top->addWidget(txtGueltigBis);
-    top->addWidget(txtBelegJM);
-    top->addSpacing(12);
-    top->addWidget(lblSchemaStatus);
-    top->addWidget(cboBeitrsma_bs, 1);
-    top->addWidget(cmdPickSchema);
-    top->addWidget(cboBelegStatus, 1);
-    top->addWidget(lblFaellig);
-    top->addWidget(cboFaellig);
-    top->addWidget(txtFaellig);
-    lay->addLayout(top);
-
-    auto *middle = new QHBoxLayout;
-    ctgBP = new ctgkindbetrag(frame);
     ctgBP->leditorrules = true;
     ctgBP->lmengedezimal = option("beitragsmengedezimal");
     ctgBP->bo = &beleg();
@@ -338,145 +115,27 @@ void emkindbetr::build(xeditmodulframe *frame)
     ctgBP->storepositionsdetails = [this] { storepositionsdetails(); };
     ctgBP->setpositionsdetails = [this](int row) { setpositionsdetails(row); };
     ctgBP->editbeitragsposition = [this](int row) { editbeitragsposition(row); };
-    ctgBP->setMinimumHeight(ctgBP->verticalHeader()->defaultSectionSize() * boBBeleg::nposmax +
-                            ctgBP->horizontalHeader()->sizeHint().height() + 10);
-    middle->addWidget(ctgBP, 1);
-
-    emDetails = new QFrame(frame);
-    emDetails->setObjectName(QStringLiteral("emDetails"));
-    static_cast<QFrame *>(emDetails)->setFrameShape(QFrame::StyledPanel);
-    auto *dl = new QGridLayout(emDetails);
-    dl->setContentsMargins(4, 4, 4, 4);
-    dl->setVerticalSpacing(2);
-    lblBP = newLabel(QStringLiteral("lblBP"), QStringLiteral("Details zur Beitragsposition"), emDetails);
-    lblBP->setFont(bold);
-    lblBP->setWordWrap(true);
-    dl->addWidget(lblBP, 0, 0, 1, 3);
-    lblH1 = newLabel(QStringLiteral("lblH1"), QStringLiteral("Beitragszahler"), emDetails);
-    lblH2 = newLabel(QStringLiteral("lblH2"), QStringLiteral("Betrag"), emDetails);
-    lblH3 = newLabel(QStringLiteral("lblH3"), QStringLiteral("Modus"), emDetails);
-    const QString modeTip =
-        QStringLiteral("'€' = Festbetrag in Euro\n'€/M' = Euro je Menge\n'%' = Prozentualer "
-                       "Anteil vom Restbetrag\n'=' = Restbetrag\n");
-    lblH3->setToolTip(modeTip);
-    dl->addWidget(lblH1, 1, 0);
-    dl->addWidget(lblH2, 1, 1);
-    dl->addWidget(lblH3, 1, 2);
-    const char *const names[4] = {"JA", "WBZ", "ABZ", "BZ"};
-    const QString captions[4] = {QStringLiteral("Anteil Jugendamt"), QStringLiteral("Anteil alt. BeitrZahl."),
-                                 QStringLiteral("Anteil alt. BeitrZahl."),
-                                 QStringLiteral("Anteil Beitragszahl.")};
-    for (int i = 0; i < 4; ++i) {
-        const QString n = QString::fromLatin1(names[i]);
-        lblAnteil[i] = newLabel(QStringLiteral("lblAnteil") + n, captions[i], emDetails);
-        txtAnteil[i] = new xmoneytextbox(QStringLiteral("txtAnteil") + n, emDetails);
-        txtAnteil[i]->setReadOnly(true);
-        dl->addWidget(lblAnteil[i], 2 + i, 0);
-        dl->addWidget(txtAnteil[i], 2 + i, 1);
-        if (i < 3) {
-            txtEAnteil[i] = new xmoneytextbox(QStringLiteral("txtEAnteil") + n, emDetails);
-            cboModus[i] = new xcombobox(QStringLiteral("cbo") + n + u'A', emDetails);
-            cboModus[i]->setRows(modes());
-            cboModus[i]->setToolTip(modeTip);
-            dl->addWidget(txtEAnteil[i], 2 + i, 1);
-            dl->addWidget(cboModus[i], 2 + i, 2);
-            QObject::connect(txtEAnteil[i], &QLineEdit::editingFinished, txtEAnteil[i], [this, i] {
-                if (!m_loading)
-                    storepositionsdetails(true);
-            });
-            QObject::connect(cboModus[i], &QComboBox::activated, cboModus[i], [this] {
-                if (!m_loading)
-                    storepositionsdetails(true);
-            });
-            // The payer takes over the main payer's share.
-            new LabelActions(lblAnteil[i], {},
-                             [this, i] {
-                                 if (nbprow < 1 || !txtEAnteil[i]->isVisible() ||
-                                     !txtEAnteil[i]->value().toMoney().isZero())
-                                     return;
-                                 txtEAnteil[i]->setValue(Value(beleg().opos(nbprow).betragbz));
-                                 cboModus[i]->setValue(Value(QStringLiteral("B")));
-                                 storepositionsdetails(true);
-                             },
-                             {});
-        }
+    for (int i = 0; i < 3; ++i) {
+        QObject::connect(txtEAnteil[i], &QLineEdit::editingFinished, txtEAnteil[i], [this, i] {
+            if (!m_loading)
+                storepositionsdetails(true);
+        });
+        QObject::connect(cboModus[i], &QComboBox::activated, cboModus[i], [this] {
+            if (!m_loading)
+                storepositionsdetails(true);
+        });
+        // The payer takes over the main payer's share.
+        new LabelActions(lblAnteil[i], {},
+                         [this, i] {
+                             if (nbprow < 1 || !txtEAnteil[i]->isVisible() ||
+                                 !txtEAnteil[i]->value().toMoney().isZero())
+                                 return;
+                             txtEAnteil[i]->setValue(Value(beleg().opos(nbprow).betragbz));
+                             cboModus[i]->setValue(Value(QStringLiteral("B")));
+                             storepositionsdetails(true);
+                         },
+                         {});
     }
-    lblPosStatus = newLabel(QStringLiteral("lblPosStatus"), QStringLiteral("Status der Position"), emDetails);
-    cboPosStatus = new xcombobox(QStringLiteral("cboPosStatus"), emDetails);
-    cboPosStatus->setRows({{Value(QStringLiteral("O")), QStringLiteral("offen")},
-                           {Value(QStringLiteral("S")), QStringLiteral("inaktiv")},
-                           {Value(QStringLiteral("A")), QStringLiteral("abgerechnet")},
-                           {Value(QStringLiteral("B")), QStringLiteral("bezahlt")}});
-    dl->addWidget(lblPosStatus, 6, 0);
-    dl->addWidget(cboPosStatus, 6, 1, 1, 2);
-    lblAbrArt = newLabel(QStringLiteral("lblAbrArt"), QStringLiteral("Abrechnungsart"), emDetails);
-    txtAbrArt = new xtextbox(QStringLiteral("txtAbrArt"), emDetails);
-    txtAbrArt->setReadOnly(true);
-    dl->addWidget(lblAbrArt, 7, 0);
-    dl->addWidget(txtAbrArt, 7, 1, 1, 2);
-    lblPFaellig = newLabel(QStringLiteral("lblPFaellig"), QStringLiteral("Zur Zahlung fällig "), emDetails);
-    txtPFaellig = new xdatetextbox(QStringLiteral("txtPFaellig"), emDetails);
-    txtPFaellig->setEnabled(false);
-    cboPFaellig = new xcombobox(QStringLiteral("cboPFaellig"), emDetails);
-    cboPFaellig->setRows(dueDays());
-    cboPFaellig->setEnabled(false);
-    dl->addWidget(lblPFaellig, 8, 0);
-    dl->addWidget(txtPFaellig, 8, 1);
-    dl->addWidget(cboPFaellig, 8, 1, 1, 2);
-    lblAusfDat = newLabel(QStringLiteral("lblAusfDat"), QStringLiteral("Ausgeführt am"), emDetails);
-    txtAusfdat = new xdatetextbox(QStringLiteral("txtAusfdat"), emDetails);
-    txtAusfdat->setEnabled(false);
-    lblBezahltam = newLabel(QStringLiteral("lblBezahltam"), QStringLiteral("Bezahlt am"), emDetails);
-    txtBezahltam = new xdatetextbox(QStringLiteral("txtBezahltam"), emDetails);
-    txtBezahltam->setEnabled(false);
-    dl->addWidget(lblAusfDat, 9, 0);
-    dl->addWidget(txtAusfdat, 9, 1);
-    dl->addWidget(lblBezahltam, 10, 0);
-    dl->addWidget(txtBezahltam, 10, 1);
-    auto *posButtons = new QHBoxLayout;
-    cmdInsertPos = newButton(QStringLiteral("cmdInsertPos"), QStringLiteral("+"),
-                             QStringLiteral("Beitragsposition einfügen"), emDetails);
-    cmdDeletePos = newButton(QStringLiteral("cmdDeletePos"), QStringLiteral("-"),
-                             QStringLiteral("Beitragsposition entfernen"), emDetails);
-    cmdEditNewPositions =
-        newButton(QStringLiteral("cmdEditNewPositions"), QStringLiteral("1"),
-                  QStringLiteral("Beitragsänderungen in Monatsbelegen erfassen"), emDetails);
-    for (QPushButton *b : {cmdInsertPos, cmdDeletePos, cmdEditNewPositions}) {
-        b->setFixedWidth(28);
-        posButtons->addWidget(b);
-    }
-    posButtons->addStretch(1);
-    dl->addLayout(posButtons, 11, 0, 1, 3);
-    dl->setRowStretch(12, 1);
-    emDetails->setFixedWidth(300);
-    middle->addWidget(emDetails);
-    lay->addLayout(middle, 1);
-
-    auto *sums = new QHBoxLayout;
-    cmdZahlungsEingang = newButton(QStringLiteral("cmdZahlungsEingang"), QStringLiteral("Zahl.-Eingang"),
-                                   QStringLiteral("Zahlungseingang erfassen"), frame);
-    sums->addWidget(cmdZahlungsEingang);
-    sums->addStretch(1);
-    lblSumme = newLabel(QStringLiteral("lblSumme"), QStringLiteral("Summe"), frame);
-    txtGesBetrag = new xmoneytextbox(QStringLiteral("txtGesBetrag"), frame);
-    sums->addWidget(lblSumme);
-    sums->addWidget(txtGesBetrag);
-    txtSumJA = new xmoneytextbox(QStringLiteral("txtSumJA"), frame);
-    txtSumWBZ = new xmoneytextbox(QStringLiteral("txtSumWBZ"), frame);
-    txtSumABZ = new xmoneytextbox(QStringLiteral("txtSumABZ"), frame);
-    txtSumBZ = new xmoneytextbox(QStringLiteral("txtSumBZ"), frame);
-    for (xmoneytextbox *t : {txtGesBetrag, txtSumJA, txtSumWBZ, txtSumABZ, txtSumBZ}) {
-        t->setReadOnly(true);
-        t->setMaximumWidth(80);
-        if (t != txtGesBetrag)
-            sums->addWidget(t);
-    }
-    cmdExtend = newLabel(QStringLiteral("cmdExtend"), QStringLiteral("▶"), frame);
-    cmdExtend->setCursor(Qt::PointingHandCursor);
-    sums->addWidget(cmdExtend);
-    lay->addLayout(sums);
-
-    emBZahler = new embzbands(frame);
     emBZahler->record = [this] { return &ds(); };
     emBZahler->calcbeitrag = [this] { calcbeitrag(); };
     emBZahler->setpositionsdetails = [this] { setpositionsdetails(); };
@@ -497,10 +156,6 @@ void emkindbetr::build(xeditmodulframe *frame)
         bo()->dso.set(QStringLiteral("aendat"), stored.ds.value(QStringLiteral("aendat")));
         bo()->dso.set(QStringLiteral("aenuser"), stored.ds.value(QStringLiteral("aenuser")));
     };
-    lay->addWidget(emBZahler);
-    // The youth-office box and the further payer stand in the row of the sums, right
-    // above the bands.
-    sums->insertWidget(1, emBZahler->takeoptionsrow());
     // The main payer's pay kind and debtor numbers are the record's.
     QObject::connect(emBZahler->cmdMFF, &QPushButton::clicked, emBZahler, [this] {
         const QString form = QStringLiteral("frmEditMFFMonatsdaten");
@@ -537,35 +192,11 @@ void emkindbetr::build(xeditmodulframe *frame)
             fillbpgrid();
             setpositionsdetails();
         });
-    new LabelActions(lblPosStatus, {},
-                     [this] {
-                         prompter().showProtocolText(QStringLiteral("Beitragspositionen"),
-                                                     beleg().dumpbelegpositionen());
-                     },
-                     {});
+    new LabelActions(lblPosStatus, {}, [this] { agreementoutput::showpositions(beleg()); }, {});
     new LabelActions(
         lblSchemaStatus, {}, [this] { editbeitragsaenderung(); }, [this] { editzahlungseingang(); });
     new LabelActions(lblGueltig, {},
-                     [this] {
-                         QueryResult r;
-                         QStringList lines;
-                         if (readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
-                                          QStringLiteral("b.*"), QStringLiteral("b.bvnr = ?"),
-                                          {ds().value(QStringLiteral("bgnr"))},
-                                          QStringLiteral("b.gueltigvon"), r)) {
-                             QStringList head;
-                             for (const ColumnInfo &c : r.columns)
-                                 head << c.name;
-                             lines << head.join(u'\t');
-                             for (const auto &row : r.rows) {
-                                 QStringList cells;
-                                 for (const Value &v : row)
-                                     cells << v.toString();
-                                 lines << cells.join(u'\t');
-                             }
-                         }
-                         prompter().showProtocolText(QStringLiteral("Monatsbelege"), lines.join(u'\n'));
-                     },
+                     [this] { agreementoutput::showmonthlyvouchers(ds().value(QStringLiteral("bgnr"))); },
                      {});
     // A double click on the heading puts the client's monthly vouchers back into their month.
     new LabelActions(iphVB, {},

@@ -1,11 +1,12 @@
 // The fee agreement editor: opening and new records, the save checks and the guarded
 // save, deleting, the month tabs, templates, inserted positions and the status lists.
 
-#include "children/childsave.h"
+#include "data/boenv.h"
 #include "data/changelog.h"
 #include "data/datareader.h"
 #include "data/dataservices.h"
-#include "data/lock.h"
+#include "fees/agreementsave.h"
+#include "fees/agreementstatus.h"
 #include "fees/feelookups.h"
 #include "fees/feeschemabos.h"
 #include "fees/forms/agreement.h"
@@ -30,11 +31,6 @@ namespace kita {
 
 namespace {
 
-bool option(const char *name)
-{
-    return istrue(appContext().option(QString::fromLatin1(name)));
-}
-
 bool mayStatus()
 {
     return userAllowed(QStringLiteral("bp"), u'3');
@@ -51,10 +47,6 @@ bool openForm(const QString &name, const QList<Value> &params, Value *result = n
         *result = v;
     return true;
 }
-
-const QString kChangedMeanwhile = QStringLiteral(
-    "Dieser Beleg wurde in der Zwischenzeit anderweitig geändert!\nIhre Änderungen können daher nicht "
-    "übernommen werden!\n\nDer anderweitig geänderte Beleg wird jetzt angezeigt.");
 
 } // namespace
 
@@ -154,17 +146,6 @@ bool emkindbetr::afterinitdataset()
 
 // ---------------------------------------------------------------- saving
 
-Value emkindbetr::storedaendat() const
-{
-    QueryResult r;
-    const qint64 key = bo()->ds.value(QStringLiteral("bgnr")).toInt();
-    if (key <= 0 ||
-        !readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.aendat"),
-                      QStringLiteral("b.bgnr = ?"), {Value(key)}, QString(), r))
-        return Value();
-    return r.value(0, QStringLiteral("aendat"));
-}
-
 bool emkindbetr::validatebegin()
 {
     if (m_loading)
@@ -210,66 +191,11 @@ bool emkindbetr::beforesavedataset()
     if (!lshowextendedgrid)
         storepositionsdetails();
     emBZahler->getbzdaten();
-    Record &r = ds();
-    const QString st = cboBelegStatus->value().toString().trimmed();
-    r.set(QStringLiteral("bstatus"), Value(st == u"A" || st == u"T" || st == u"S" ? st : QString()));
-    const bool agreement = r.value(QStringLiteral("btyp")).toString().trimmed() == u"V";
-    const QDate von = r.value(QStringLiteral("gueltigvon")).toDate();
-    const QDate bis = r.value(QStringLiteral("gueltigbis")).toDate();
-    if (!von.isValid())
-        return MsgInfo(QStringLiteral("Kein Beginn für die Gültigkeit des Beitragssatzes angegeben!"));
-    if (bis.isValid() && bis < von)
-        return MsgInfo(
-            QStringLiteral("Das Enddatum für die Gültigkeit kann nicht vor dem Beginndatum sein!"));
-    if (agreement) {
-        // The run bills an agreement by its scheme: without one it would never be billed.
-        if (r.value(QStringLiteral("bsmanr")).toInt() <= 0 && !option("beitragsabrechnungohneschema"))
-            return MsgInfo(QStringLiteral("Der Beitragsvereinbarung ist kein Beitragsschema zugeordnet!\n\n"
-                                          "Bitte wählen Sie mit der Schaltfläche \"☰\" neben dem "
-                                          "Beitragsschema eine Beitragsvorlage aus."));
-        if (dkindaufnahme.isValid() && von < dkindaufnahme)
-            return MsgInfo(QStringLiteral(
-                "Der Beginn der Beitragsvereinbarung kann nicht vor dem Aufnahmedatum des Kindes liegen!"));
-        if (dkindaustritt.isValid() && bis.isValid() && bis > dkindaustritt &&
-            bis != bo()->dso.value(QStringLiteral("gueltigbis")).toDate() &&
-            !MsgYesNo(QStringLiteral(
-                "Das Ende der Beitragsvereinbarung liegt hinter dem Austrittsdatum des Kindes!\n\n"
-                "Möchten Sie den Gültigkeitszeitraum der Vereinbarung trotzdem so belassen?")))
-            return false;
-        const int day = int(cboFaellig->value().toInt());
-        r.set(QStringLiteral("faellig"), Value(day > 0 ? QDate(2010, 1, day) : QDate()));
-        if (r.value(QStringLiteral("jazahlt")).toBool()) {
-            if (r.value(QStringLiteral("jabetrag")).toMoney().rounded(2).isZero() &&
-                !r.value(QStringLiteral("jainbp")).toBool())
-                return MsgInfo(
-                    QStringLiteral("Sie haben für den Kostenträger Jugendamt keinen Beitrag angegeben!"));
-            const QDate jv = r.value(QStringLiteral("jazahltvon")).toDate();
-            const QDate jb = r.value(QStringLiteral("jazahltbis")).toDate();
-            if (option("jugendamtendeoffen")) {
-                if (!jv.isValid())
-                    return MsgInfo(QStringLiteral("Bitte geben Sie den Beginn des Genehmigungszeitraums für "
-                                                  "den Jugendamtsbeitrag an!"));
-            } else if (!jv.isValid() || !jb.isValid()) {
-                return MsgInfo(QStringLiteral(
-                    "Bitte geben Sie den Genehmigungszeitraum (von - bis) für den Jugendamtsbeitrag an!"));
-            }
-            if (jv.isValid() && jb.isValid() && jb < jv)
-                return MsgInfo(
-                    QStringLiteral("Das Enddatum des Genehmigungszeitraums für den \nJugendamtsbeitrag kann "
-                                   "nicht vor dem Beginn liegen!"));
-            if (dkindaufnahme.isValid() && jv.isValid() &&
-                jv < QDate(dkindaufnahme.year(), dkindaufnahme.month(), 1))
-                return MsgInfo(
-                    QStringLiteral("Der Beginn des Genehmigungszeitraums für den Jugendamtsbeitrag \nkann "
-                                   "nicht vor dem Aufnahmemonat des Kindes liegen!"));
-            if (dkindaustritt.isValid() && jb.isValid() && jb > dkindaustritt)
-                return MsgInfo(
-                    QStringLiteral("Das Ende des Genehmigungszeitraums für den Jugendamtsbeitrag \nkann "
-                                   "nicht hinter dem Austrittsdatum des Kindes liegen!"));
-        }
-    }
-    if (!beleg().validatebelegzeitraum(von, bis, true))
+    m_save->dkindaufnahme = dkindaufnahme;
+    m_save->dkindaustritt = dkindaustritt;
+    if (!m_save->validate(cboBelegStatus->value().toString(), int(cboFaellig->value().toInt())))
         return false;
+    const bool agreement = ds().value(QStringLiteral("btyp")).toString().trimmed() == u"V";
     if (!agreement && !beforesavebeleg())
         return false;
     return xeditmodul::beforesavedataset();
@@ -277,97 +203,36 @@ bool emkindbetr::beforesavedataset()
 
 bool emkindbetr::beforesavebeleg()
 {
-    const Record &r = ds();
-    const int y = int(r.value(QStringLiteral("bjahr")).toInt());
-    const int m = int(r.value(QStringLiteral("bmonat")).toInt());
-    const QString key =
-        QStringLiteral("BA") + QString::number(y) + QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
-    xlock &lock = applicationLock();
-    if (!lock.set(key,
-                  QStringLiteral("Dieser Beitragsbeleg kann derzeit nicht gespeichert werden, da eine andere "
-                                 "Person diesen bearbeitet oder abrechnet!")))
+    qint64 other = 0;
+    switch (m_save->lockmonth(lnew, &other)) {
+    case AgreementSave::Month::Ok:
+        clockkey = m_save->lockkey();
+        return true;
+    case AgreementSave::Month::TakenMeanwhile:
+        QMetaObject::invokeMethod(
+            ctgBP,
+            [this, other] {
+                lnew = false;
+                beginnedit(Value(other), nkindnr);
+                setbelegnavigator(true, true);
+            },
+            Qt::QueuedConnection);
         return false;
-    clockkey = key;
-    m_takenlock = key;
-    const qint64 agreement = r.value(QStringLiteral("bvnr")).toInt();
-    if (lnew && agreement > 0) {
-        QueryResult found;
-        if (readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"),
-                         QStringLiteral("b.bvnr = ? AND b.bjahr = ? AND b.bmonat = ? AND b.btyp = 'B'"),
-                         {Value(agreement), Value(qint64(y)), Value(qint64(m))}, QStringLiteral("b.bgnr"),
-                         found)) {
-            lock.free(key);
-            m_takenlock.clear();
-            MsgInfo(QStringLiteral(
-                "Dieser Monatsbeleg kann nicht gespeichert werden, da in der Zwischenzeit\nbereits "
-                "ein Beleg für diesen Monat angelegt wurde!\n\nDer bereits angelegte Beleg wird "
-                "jetzt angezeigt."));
-            const qint64 other = found.value(0, QStringLiteral("bgnr")).toInt();
-            QMetaObject::invokeMethod(
-                ctgBP,
-                [this, other] {
-                    lnew = false;
-                    beginnedit(Value(other), nkindnr);
-                    setbelegnavigator(true, true);
-                },
-                Qt::QueuedConnection);
-            return false;
-        }
+    case AgreementSave::Month::ChangedMeanwhile:
+        refreshedit();
+        return false;
+    case AgreementSave::Month::Refused:
+        break;
     }
-    if (!lnew) {
-        const Value stored = storedaendat();
-        if (!stored.isNull() &&
-            stored.toDateTime() != bo()->dso.value(QStringLiteral("aendat")).toDateTime()) {
-            lock.free(key);
-            m_takenlock.clear();
-            MsgInfo(kChangedMeanwhile);
-            refreshedit();
-            return false;
-        }
-    }
-    return true;
+    return false;
 }
 
 bool emkindbetr::writedataset()
 {
-    // Whatever the record, the stored one is compared with the one as read under the
-    // child's save lock, so that of two workstations the second cannot overwrite the
-    // first one's save.
-    const qint64 kindnr = ds().value(QStringLiteral("kindnr")).toInt();
-    bool ok = false;
-    bool conflict = false;
-    {
-        ChildSaveLock guard(*bo(), kindnr);
-        if (guard.ok()) {
-            if (!lnew) {
-                bokindbetr stored;
-                stored.lpositionen = false;
-                if (!stored.read(bo()->ds.value(QStringLiteral("bgnr")), true)) {
-                    conflict = true;
-                } else {
-                    const Record &was = bo()->dso;
-                    for (int i = 0; i < was.count() && !conflict; ++i) {
-                        const BoField &f = was.tableDef()->field(i);
-                        const Value a = Record::coerce(f, stored.ds.value(f.name)),
-                                    b = Record::coerce(f, was.at(i));
-                        conflict = a != b && a.toString().trimmed() != b.toString().trimmed();
-                    }
-                }
-            }
-            ok = !conflict && bo()->write() && guard.commit();
-            if (!ok)
-                guard.rollback();
-        }
-    }
-    if (!m_takenlock.isEmpty()) {
-        applicationLock().free(m_takenlock);
-        m_takenlock.clear();
-    }
-    if (conflict) {
-        MsgInfo(kChangedMeanwhile);
+    const AgreementSave::Write done = m_save->write(lnew);
+    if (done == AgreementSave::Write::ChangedMeanwhile)
         refreshedit();
-    }
-    return ok;
+    return done == AgreementSave::Write::Ok;
 }
 
 bool emkindbetr::aftersavedataset()
@@ -534,60 +399,13 @@ void emkindbetr::editbeitragsposition(int index)
 
 bool emkindbetr::setbelegstatus(const QString &value)
 {
-    const QString pstat = beleg().getpositionenstatus();
     const QString old = ds().value(QStringLiteral("bstatus")).toString().trimmed();
-    const auto restore = [this, &old] {
+    if (!AgreementStatus(beleg(), mayStatus()).setbelegstatus(value)) {
         m_loading = true;
         cboBelegStatus->setValue(Value(old.isEmpty() ? QStringLiteral("O") : old));
         m_loading = false;
         return false;
-    };
-    bool reset = false;
-    if (value == u"O") {
-        if (pstat == u"T" || pstat == u"A") {
-            if (!mayStatus()) {
-                MsgInfo(QStringLiteral("Sie haben keine Berechtigung für diese Statusänderung!"));
-                return restore();
-            }
-            if (!MsgConfirmCheck(
-                    QStringLiteral("Mindestens eine Position aus dem Beleg ist bereits abgerechnet. Sind Sie "
-                                   "sicher, dass Sie den Belegstatus und alle Positionen wieder auf 'offen' "
-                                   "setzen wollen?"),
-                    QStringLiteral("Alle Positionen jetzt wieder auf 'offen' setzen."),
-                    QStringLiteral("Belegstatus ändern")))
-                return restore();
-            reset = true;
-        }
-    } else if (value == u"S") {
-        if (pstat == u"T" || pstat == u"A") {
-            restore();
-            return MsgInfo(QStringLiteral(
-                "Der Status 'inaktiv' kann nicht gesetzt werden, wenn bereits eine Position aus "
-                "dem Beleg abgerechnet wurde!"));
-        }
-    } else if (value == u"A") {
-        if (pstat != u"A") {
-            restore();
-            return MsgInfo(
-                QStringLiteral("Der Status 'abgerechnet' kann nur gesetzt werden, wenn alle aktiven "
-                               "Positionen des Beleges abgerechnet wurden!"));
-        }
-    } else if (value == u"T") {
-        if (pstat.isEmpty()) {
-            restore();
-            return MsgInfo(
-                QStringLiteral("Der Status 'teilabgerechnet' kann nur gesetzt werden, wenn mindestens eine "
-                               "Position des Beleges abgerechnet wurde!"));
-        }
-        if (pstat == u"A" && !MsgYesNo(QStringLiteral(
-                                 "Wollen Sie den Status des Beleges wirklich auf 'teilabgerechnet' setzen?")))
-            return restore();
     }
-    ds().set(QStringLiteral("bstatus"), Value(value == u"O" ? QString() : value));
-    if (value == u"O" || value == u"T" || (old == u"S" && value != u"S"))
-        beleg().abgleichmitvorlage();
-    if (reset)
-        beleg().setpositionsstatus(QString(), QStringLiteral("B"));
     emBZahler->setbzbands();
     setpositionsdetails();
     setbelegpositionen();
@@ -599,80 +417,18 @@ bool emkindbetr::setposstatus(const QString &value)
 {
     if (nbprow < 1 || nbprow > boBBeleg::nposmax)
         return false;
-    BelegPosition &p = beleg().opos(nbprow);
-    const QString old = p.pstatus.trimmed().isEmpty() ? QStringLiteral("O") : p.pstatus.trimmed();
-    const auto restore = [this, &old](const QString &to = QString()) {
+    const QString old = beleg().opos(nbprow).pstatus.trimmed();
+    QString shown;
+    if (!AgreementStatus(beleg(), mayStatus()).setposstatus(nbprow, value, &shown)) {
         m_loading = true;
-        cboPosStatus->setValue(Value(to.isEmpty() ? old : to));
+        cboPosStatus->setValue(Value(!shown.isEmpty() ? shown : old.isEmpty() ? QStringLiteral("O") : old));
         m_loading = false;
         return false;
-    };
-    const bool wasClosed = old == u"A" || old == u"B";
-    const bool toClosed = value == u"A" || value == u"B";
-    if (wasClosed != toClosed && !mayStatus()) {
-        MsgInfo(QStringLiteral("Sie haben keine Berechtigung für diese Statusänderung!"));
-        return restore();
     }
-    if (wasClosed && isZahlungseingang(ds().value(QStringLiteral("bgnr")).toInt())) {
-        MsgInfo(QStringLiteral(
-            "Für diesen Beleg ist bereits ein manueller Zahlungseingang hinterlegt.\nDer Status der "
-            "Position kann hier nicht mehr geändert werden!"));
-        return restore();
-    }
-    if (value == old)
-        return false;
-    if (value == u"O") {
-        if (old == u"B" &&
-            !MsgNoYes(QStringLiteral("Diese Position wurde bereits als 'bezahlt' gekennzeichnet. Sind Sie "
-                                     "sicher,\ndass Sie diese Position wieder auf 'offen' setzen wollen?")))
-            return restore(QStringLiteral("B"));
-        if (old == u"A" &&
-            !MsgNoYes(QStringLiteral("Diese Position wurde bereits abgerechnet. Sind Sie sicher,\ndass Sie "
-                                     "diese Position wieder auf 'offen' setzen wollen?")))
-            return restore(QStringLiteral("A"));
-    } else if (value == u"S") {
-        if (wasClosed &&
-            !MsgYesNo(QStringLiteral("Sind Sie sicher, dass Sie die bereits abgerechnete Position als "
-                                     "inaktiv setzen wollen?")))
-            return restore();
-    } else if (value == u"A" && old == u"B") {
-        if (!MsgYesNo(QStringLiteral(
-                "Sind Sie sicher, dass Sie den Status 'bezahlt' dieser Position zurücknehmen wollen?")))
-            return restore();
-    } else if (toClosed && !wasClosed) {
-        if (beleg().nposabrlaufnr <= 0) {
-            restore();
-            return MsgInfo(
-                value == u"A"
-                    ? QStringLiteral(
-                          "Der Status 'abgerechnet' kann nur automatisch über einen Abrechnungslauf "
-                          "vergeben werden!")
-                    : QStringLiteral("Der Status 'bezahlt' kann nur bei bereits abgerechneten Positionen "
-                                     "gesetzt werden!"));
-        }
-        if (!MsgNoYes(
-                value == u"A"
-                    ? QStringLiteral(
-                          "Sind Sie sicher, dass Sie den Status 'abgerechnet' für diese Position manuell "
-                          "setzen wollen?")
-                    : QStringLiteral(
-                          "Sind Sie sicher, dass Sie den Status 'bezahlt' für diese Position manuell "
-                          "setzen wollen?")))
-            return restore();
-        if (p.abrlaufnr <= 0) {
-            p.abrlaufnr = beleg().nposabrlaufnr;
-            p.belegnr = beleg().nposbelegnr;
-            p.ausfdat = beleg().dposausfdat;
-        }
-    }
-    p.pstatus = value == u"O" ? QString() : value;
     const QString vs = beleg().getpositionenstatus();
-    if (ds().value(QStringLiteral("bstatus")).toString().trimmed() != u"S")
-        ds().set(QStringLiteral("bstatus"), Value(vs));
     m_loading = true;
     cboBelegStatus->setValue(Value(vs.isEmpty() ? QStringLiteral("O") : vs));
     m_loading = false;
-    p.editstat = QStringLiteral("1");
     calcbeitrag();
     m_loading = true;
     ctgBP->setgridlineitems(nbprow);

@@ -7,6 +7,7 @@
 #include "fees/feelookups.h"
 #include "fees/forms/agreement.h"
 #include "fees/forms/agreementnavigator.h"
+#include "fees/forms/agreementoutput.h"
 #include "fees/forms/childfeegrid.h"
 #include "fees/forms/payerbands.h"
 #include "kitayear/buchungsfaktoren.h"
@@ -205,18 +206,7 @@ void emkindbetr::setbelegnavigator(bool refresh, bool refreshbelege)
 
 void emkindbetr::showbezahltinfo()
 {
-    QStringList lines;
-    const char *const who[3] = {"bz", "abz", "wbz"};
-    for (int i = 0; i < 3; ++i) {
-        const QString p = QString::fromLatin1(who[i]);
-        const qint64 adr = ds().value(p + QStringLiteral("nr")).toInt();
-        const Money amount = ds().value(p + QStringLiteral("betrag")).toMoney();
-        if (adr <= 0 || amount.rounded(2).isZero())
-            continue;
-        lines << emBZahler->getbzname(i + 1) + QStringLiteral(": ") + YToDMES(Value(amount));
-    }
-    if (!lines.isEmpty())
-        MsgInfo(QStringLiteral("Beitragsaufteilung:\n") + lines.join(u'\n'));
+    agreementoutput::showpayershares(ds(), [this](int payer) { return emBZahler->getbzname(payer); });
 }
 
 } // namespace kita
