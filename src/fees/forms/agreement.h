@@ -9,28 +9,18 @@
 #include <functional>
 #include <memory>
 
-class QLabel;
-class QPushButton;
 class QWidget;
 
 namespace kita {
 
 class AgreementSave;
-class ctgkindbetrag;
-class embzbands;
-class tabbbelegnavigator;
-class xcheckbox;
-class xcombobox;
-class xdatetextbox;
 class xeditmodulframe;
-class xmoneytextbox;
-class xtextbox;
 class boextkindbelegung;
 
-// The child's fee agreement and its monthly vouchers: the month tabs, the positions
-// grid with the details of the selected position, the payers in their bands, and the
-// guarded saves (a monthly voucher under the month's lock; any record refused when it
-// was changed meanwhile).
+// The child's fee agreement and its monthly vouchers as the editor works them: the
+// record behind the controls of agreementview, what the grid, the details and the
+// bands enter into it, the month tabs, and the saves through AgreementSave (a monthly
+// voucher under the month's lock; any record refused when it was changed meanwhile).
 class emkindbetr : public xeditmodul, public agreementview
 {
 public:
@@ -101,7 +91,6 @@ protected:
 private:
     void markchanged();
     void showdetails();
-    void fitgridwidth(int textWidth);
     void fillschemas();
     bool validatebegin();
     bool validateend();

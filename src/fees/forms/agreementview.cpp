@@ -7,7 +7,11 @@
 #include "fees/forms/childfeegrid.h"
 #include "fees/forms/payerbands.h"
 #include "ui/forms/controls.h"
+#include "ui/forms/dashboard.h"
 #include "ui/forms/editmodulframe.h"
+#include "util/appcontext.h"
+#include "util/dates.h"
+#include "util/strings.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -15,11 +19,17 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace kita {
 
 namespace {
+
+bool option(const char *name)
+{
+    return istrue(appContext().option(QString::fromLatin1(name)));
+}
 
 QList<QPair<Value, QString>> dueDays()
 {
@@ -250,6 +260,177 @@ void agreementview::buildview(QWidget *frame)
     // The youth-office box and the further payer stand in the row of the sums, right
     // above the bands.
     sums->insertWidget(1, emBZahler->takeoptionsrow());
+}
+
+void agreementview::showposition(const Record &r, const BelegPosition &p, int row, bool valid,
+                                 bool sharesOpen)
+{
+    const QString rstatus = r.value(QStringLiteral("bstatus")).toString().trimmed();
+    const bool agreement = r.value(QStringLiteral("btyp")).toString().trimmed() == u"V";
+    if (valid) {
+        lblBP->setText(QStringLiteral("Details zur Position ") + QString::number(row) +
+                       QStringLiteral(" - ") + p.text.trimmed());
+        const QString st = p.pstatus.trimmed();
+        cboPosStatus->setValue(Value(st == u"A" || st == u"B" || st == u"S" ? st : QStringLiteral("O")));
+        txtAbrArt->setValue(Value(p.abrart == u"E"   ? QStringLiteral("Export")
+                                  : p.abrart == u"D" ? QStringLiteral("DTA")
+                                  : p.abrart == u"I" ? QStringLiteral("Intern")
+                                                     : QString()));
+        const bool canMove = p.ptyp != u"V" && p.pstatus != u"A" && rstatus != u"A" && rstatus != u"S";
+        cmdInsertPos->setEnabled(canMove);
+        cmdDeletePos->setEnabled(canMove);
+    } else {
+        lblBP->setText(QStringLiteral("Details zur Beitragsposition"));
+        cboPosStatus->setValue(Value(QString()));
+        txtAbrArt->setValue(Value(QString()));
+        cmdInsertPos->setEnabled(false);
+        cmdDeletePos->setEnabled(false);
+    }
+    cboPosStatus->setEnabled(valid);
+    txtAnteil[0]->setValue(Value(p.betragja));
+    txtAnteil[1]->setValue(Value(p.betragwbz));
+    txtAnteil[2]->setValue(Value(p.betragabz));
+    txtAnteil[3]->setValue(Value(p.betragbz));
+    const Money entered[3] = {p.ebetragja, p.ebetragwbz, p.ebetragabz};
+    const QString mode[3] = {p.bmja, p.bmwbz, p.bmabz};
+    for (int i = 0; i < 3; ++i) {
+        txtEAnteil[i]->setValue(Value(entered[i]));
+        cboModus[i]->setValue(Value(mode[i].trimmed().isEmpty() ? QStringLiteral("B") : mode[i].trimmed()));
+    }
+    txtPFaellig->setValue(Value(p.faellig));
+    cboPFaellig->setValue(Value(qint64(agreement && p.faellig.isValid() ? p.faellig.day() : 0)));
+    txtAusfdat->setValue(Value(p.ausfdat));
+    txtBezahltam->setValue(Value(p.bezahltam));
+
+    // Which lines are shown.
+    const bool shows[4] = {r.value(QStringLiteral("jazahlt")).toBool(),
+                           r.value(QStringLiteral("wbznr")).toInt() > 0,
+                           r.value(QStringLiteral("abznr")).toInt() > 0, true};
+    const char *inbp[3] = {"jainbp", "wbzinbp", "abzinbp"};
+    bool anyMode = false;
+    for (int i = 0; i < 4; ++i) {
+        QString name = emBZahler->getbzname(i == 0 ? 4 : i == 1 ? 3 : i == 2 ? 2 : 1);
+        if (i == 0 && name.isEmpty())
+            name = QStringLiteral("Jugendamt");
+        lblAnteil[i]->setText(name.isEmpty() ? lblAnteil[i]->text() : name);
+        // A long name is cut by the panel's width: the tip shows it whole.
+        lblAnteil[i]->setToolTip(lblAnteil[i]->text());
+        lblAnteil[i]->setVisible(shows[i]);
+        const bool entry = i < 3 && shows[i] && r.value(QString::fromLatin1(inbp[i])).toBool() && sharesOpen;
+        txtAnteil[i]->setVisible(shows[i] && !entry);
+        if (i < 3) {
+            txtEAnteil[i]->setVisible(entry);
+            cboModus[i]->setVisible(entry);
+            anyMode = anyMode || entry;
+        }
+    }
+    lblH3->setVisible(anyMode);
+    const bool qarn = appContext().option(QStringLiteral("lqarn")).toBool();
+    const bool dates = qarn || r.value(QStringLiteral("jainbp")).toBool() ||
+                       r.value(QStringLiteral("wbzinbp")).toBool() ||
+                       r.value(QStringLiteral("abzinbp")).toBool();
+    const bool paidOrBilled = p.pstatus == u"A" || p.pstatus == u"B";
+    const bool artDue = qarn && option("beitragsartfaelligkeiten");
+    lblPFaellig->setVisible(dates && !paidOrBilled && artDue);
+    cboPFaellig->setVisible(dates && !paidOrBilled && artDue && agreement);
+    txtPFaellig->setVisible(dates && !paidOrBilled && artDue && !agreement);
+    lblAusfDat->setVisible(dates && paidOrBilled);
+    txtAusfdat->setVisible(dates && paidOrBilled);
+    lblBezahltam->setVisible(dates && paidOrBilled);
+    txtBezahltam->setVisible(dates && paidOrBilled);
+    lblAbrArt->setVisible(qarn);
+    txtAbrArt->setVisible(qarn);
+}
+
+void agreementview::showgridview(bool extended, const QString &cbzc)
+{
+    if (!extended) {
+        emDetails->show();
+        lblBP->show();
+        ctgBP->setcolumnwidths({120, 145, 40, 60, 60, 0, 0, 0, 0});
+        fitgridwidth(145);
+        for (xmoneytextbox *t : {txtSumJA, txtSumWBZ, txtSumABZ, txtSumBZ})
+            t->hide();
+        cmdExtend->setText(QStringLiteral("▶"));
+        cmdExtend->setToolTip(QStringLiteral("Beitragstabelle aufklappen"));
+        return;
+    }
+    emDetails->hide();
+    const int n = int(cbzc.size());
+    const auto shortName = [](const QString &name) {
+        if (name.contains(QStringLiteral("(Mutter)")))
+            return QStringLiteral("Mutter");
+        if (name.contains(QStringLiteral("(Vater)")))
+            return QStringLiteral("Vater");
+        return name;
+    };
+    const int textWidth = n == 1 ? 256 : n == 4 ? 140 : 198;
+    ctgBP->setcolumnwidths({n <= 2 ? 178 : 120, textWidth, 40, 60, 60, cbzc.contains(u'J') ? 58 : 0,
+                            cbzc.contains(u'W') ? 58 : 0, cbzc.contains(u'A') ? 58 : 0, 60});
+    fitgridwidth(textWidth);
+    ctgBP->setheaders({QStringLiteral("Beitragsart"), QStringLiteral("Positionstext"),
+                       QStringLiteral("Menge"), QStringLiteral("E-Betrag"), QStringLiteral("Betrag"),
+                       emBZahler->getbzname(4), shortName(emBZahler->getbzname(3)),
+                       shortName(emBZahler->getbzname(2)), shortName(emBZahler->getbzname(1))});
+    txtSumJA->setVisible(cbzc.contains(u'J'));
+    txtSumWBZ->setVisible(cbzc.contains(u'W'));
+    txtSumABZ->setVisible(cbzc.contains(u'A'));
+    txtSumBZ->show();
+    cmdExtend->setText(QStringLiteral("◀"));
+    cmdExtend->setToolTip(QStringLiteral("Beitragstabelle zuklappen"));
+}
+
+void agreementview::fitgridwidth(int textWidth)
+{
+    // The grid is never squeezed below its columns (the text column at its own width):
+    // the record form opens wide enough for them instead of cutting them off.
+    int width = 2 * ctgBP->frameWidth() + ctgBP->QWidget::style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                (ctgBP->verticalHeader()->isVisible() ? ctgBP->verticalHeader()->sizeHint().width() : 0) +
+                scaled(textWidth);
+    for (int c = 0; c < ctgBP->columnCount(); ++c)
+        if (c != 1 && !ctgBP->isColumnHidden(c))
+            width += ctgBP->columnWidth(c);
+    ctgBP->setMinimumWidth(width);
+}
+
+void agreementview::showmask(const Record &r, bool lmff)
+{
+    const bool agreement = r.value(QStringLiteral("btyp")).toString().trimmed() == u"V";
+    const QString status = r.value(QStringLiteral("bstatus")).toString().trimmed();
+    const bool qarn = appContext().option(QStringLiteral("lqarn")).toBool();
+    const bool due = qarn && option("beitragsbelegfaelligkeiten");
+    lblFaellig->setVisible(due);
+    cboFaellig->setVisible(due && agreement);
+    txtFaellig->setVisible(due && !agreement);
+    cmdZahlungsEingang->setVisible(status == u"A" || status == u"T");
+    emBZahler->setbzbands();
+    emBZahler->embz->chbBzInBp->hide();
+    emBZahler->cmdMFF->setVisible(lmff);
+    if (agreement) {
+        iphVB->setText(QStringLiteral("Beitragsvereinbarung"));
+        lblGueltig->setText(QStringLiteral("Vereinbarung gültig von"));
+        txtGueltigVon->show();
+        lblGueltigBis->show();
+        txtGueltigBis->show();
+        txtBelegJM->hide();
+        lblSchemaStatus->setText(QStringLiteral("Beitragsschema"));
+        cboBeitrsma_bs->show();
+        cmdPickSchema->setVisible(status != u"A" && status != u"T" && status != u"S");
+        cboBelegStatus->hide();
+    } else {
+        iphVB->setText(QStringLiteral("Beitragsbeleg"));
+        lblGueltig->setText(QStringLiteral("Beitragsbeleg gültig für"));
+        txtBelegJM->show();
+        txtBelegJM->setValue(Value(cnmonat(int(r.value(QStringLiteral("bmonat")).toInt())) + u' ' +
+                                   QString::number(r.value(QStringLiteral("bjahr")).toInt())));
+        txtGueltigVon->hide();
+        lblGueltigBis->hide();
+        txtGueltigBis->hide();
+        lblSchemaStatus->setText(QStringLiteral("Belegstatus"));
+        cboBelegStatus->show();
+        cboBeitrsma_bs->hide();
+        cmdPickSchema->hide();
+    }
 }
 
 } // namespace kita

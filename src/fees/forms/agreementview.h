@@ -1,11 +1,14 @@
 #pragma once
 
 class QLabel;
+class QString;
 class QPushButton;
 class QWidget;
 
 namespace kita {
 
+class Record;
+struct BelegPosition;
 class ctgkindbetrag;
 class embzbands;
 class tabbbelegnavigator;
@@ -23,6 +26,14 @@ class agreementview
 public:
     // Makes the controls in the frame and lays them out.
     void buildview(QWidget *frame);
+    // The details of position row of the voucher (valid: a position is chosen; sharesOpen:
+    // its shares may still be entered).
+    void showposition(const Record &r, const BelegPosition &p, int row, bool valid, bool sharesOpen);
+    // The grid narrow beside the details, or extended with a column for each payer in
+    // cbzc ("B" main, "A" second, "W" third, "J" youth office).
+    void showgridview(bool extended, const QString &cbzc);
+    // The controls an agreement or a monthly voucher shows, by its status and options.
+    void showmask(const Record &r, bool lmff);
 
     tabbbelegnavigator *tabBelegNavigator = nullptr;
     ctgkindbetrag *ctgBP = nullptr;
@@ -50,6 +61,9 @@ public:
     xtextbox *txtAbrArt = nullptr;
     xdatetextbox *txtPFaellig = nullptr, *txtAusfdat = nullptr, *txtBezahltam = nullptr;
     xcombobox *cboPFaellig = nullptr;
+
+private:
+    void fitgridwidth(int textWidth);
 };
 
 } // namespace kita
