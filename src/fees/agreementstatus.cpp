@@ -1,6 +1,6 @@
 #include "fees/agreementstatus.h"
 
-#include "fees/bokindbetr.h"
+#include "fees/bbeleg.h"
 #include "fees/feelookups.h"
 #include "util/messages.h"
 
@@ -47,7 +47,7 @@ bool AgreementStatus::setbelegstatus(const QString &value)
     }
     m_bo.ds.set(QStringLiteral("bstatus"), Value(value == u"O" ? QString() : value));
     if (value == u"O" || value == u"T" || (old == u"S" && value != u"S"))
-        m_bo.abgleichmitvorlage();
+        abgleichmitvorlage();
     if (reset)
         m_bo.setpositionsstatus(QString(), QStringLiteral("B"));
     return true;
@@ -126,6 +126,37 @@ bool AgreementStatus::setposstatus(int row, const QString &value, QString *shown
         m_bo.ds.set(QStringLiteral("bstatus"), Value(vs));
     p.editstat = QStringLiteral("1");
     return true;
+}
+
+void AgreementStatus::abgleichmitvorlage()
+{
+    const qint64 agreement = m_bo.ds.value(QStringLiteral("bvnr")).toInt();
+    if (m_bo.ds.value(QStringLiteral("btyp")).toString().trimmed() != u"B" || agreement <= 0)
+        return;
+    boBBeleg v;
+    if (!v.read(Value(agreement)))
+        return;
+    for (int r = 1; r <= boBBeleg::nposmax; ++r) {
+        BelegPosition &p = m_bo.opos(r);
+        if (p.ptyp != u"V" || !p.pstatus.trimmed().isEmpty())
+            continue;
+        for (int a = 1; a <= v.nposcount; ++a) {
+            const BelegPosition &t = v.opos(a);
+            if (t.bpnr != p.vpnr)
+                continue;
+            p.bartnr = t.bartnr;
+            p.text = t.text;
+            p.menge = t.menge;
+            p.ebetrag = t.ebetrag;
+            p.ebetragabz = t.ebetragabz;
+            p.ebetragwbz = t.ebetragwbz;
+            p.ebetragja = t.ebetragja;
+            p.bmabz = t.bmabz;
+            p.bmwbz = t.bmwbz;
+            p.bmja = t.bmja;
+            p.editstat = QStringLiteral("1");
+        }
+    }
 }
 
 } // namespace kita

@@ -4,7 +4,7 @@
 
 namespace kita {
 
-class bokindbetr;
+class boBBeleg;
 
 // The rules by which the fee agreement editor changes the status of a voucher and of one
 // of its positions ("O" open, "S" inactive, "T" partly billed, "A" billed, "B" paid),
@@ -14,7 +14,7 @@ class bokindbetr;
 class AgreementStatus
 {
 public:
-    AgreementStatus(bokindbetr &voucher, bool mayStatus) : m_bo(voucher), m_may(mayStatus) {}
+    AgreementStatus(boBBeleg &voucher, bool mayStatus) : m_bo(voucher), m_may(mayStatus) {}
 
     // The voucher's status; true when it was changed (the positions brought in line).
     bool setbelegstatus(const QString &value);
@@ -23,7 +23,10 @@ public:
     bool setposstatus(int row, const QString &value, QString *shown = nullptr);
 
 private:
-    bokindbetr &m_bo;
+    // Brings a monthly voucher's open positions in line with its agreement's.
+    void abgleichmitvorlage();
+
+    boBBeleg &m_bo;
     bool m_may;
 };
 

@@ -48,37 +48,6 @@ bool bokindbetr::validatebelegzeitraum(const QDate &von, const QDate &, bool)
     return true;
 }
 
-void bokindbetr::abgleichmitvorlage()
-{
-    const qint64 agreement = ds.value(QStringLiteral("bvnr")).toInt();
-    if (ds.value(QStringLiteral("btyp")).toString().trimmed() != u"B" || agreement <= 0)
-        return;
-    boBBeleg v;
-    if (!v.read(Value(agreement)))
-        return;
-    for (int r = 1; r <= nposmax; ++r) {
-        BelegPosition &p = opos(r);
-        if (p.ptyp != u"V" || !p.pstatus.trimmed().isEmpty())
-            continue;
-        for (int a = 1; a <= v.nposcount; ++a) {
-            const BelegPosition &t = v.opos(a);
-            if (t.bpnr != p.vpnr)
-                continue;
-            p.bartnr = t.bartnr;
-            p.text = t.text;
-            p.menge = t.menge;
-            p.ebetrag = t.ebetrag;
-            p.ebetragabz = t.ebetragabz;
-            p.ebetragwbz = t.ebetragwbz;
-            p.ebetragja = t.ebetragja;
-            p.bmabz = t.bmabz;
-            p.bmwbz = t.bmwbz;
-            p.bmja = t.bmja;
-            p.editstat = QStringLiteral("1");
-        }
-    }
-}
-
 void bokindbetr::repairbelegpositionen()
 {
     const qint64 agreement = ds.value(QStringLiteral("bvnr")).toInt();

@@ -20,8 +20,6 @@ public:
     // valid on the period's first day.
     bool validatebelegzeitraum(const QDate &von, const QDate &bis, bool saving = false);
     void bufferbelegpositioneno();
-    // Brings a monthly voucher's open positions in line with its agreement's.
-    void abgleichmitvorlage();
     // Fills a position's missing fee-type text and due date from its agreement position.
     void repairbelegpositionen();
     QString dumpbelegpositionen() const;
