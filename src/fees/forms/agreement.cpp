@@ -1,14 +1,22 @@
-// The fee agreement editor: its controls, the positions grid, the details of the
-// selected position, the grid views and the month tabs.
+// The fee agreement editor: a child's agreement and its monthly vouchers opened, filled
+// from the positions grid and the details of the selected position, saved through the
+// save rules, deleted, and the commands of its buttons and captions.
 
 #include "fees/forms/agreement.h"
 
+#include "data/boenv.h"
 #include "data/changelog.h"
 #include "data/connection.h"
 #include "data/datareader.h"
+#include "data/dataservices.h"
+#include "fees/agreementsave.h"
+#include "fees/agreementstatus.h"
 #include "fees/feelookups.h"
+#include "fees/feeschemabos.h"
 #include "fees/forms/agreementnavigator.h"
+#include "fees/forms/agreementoutput.h"
 #include "fees/forms/childfeegrid.h"
+#include "fees/forms/feeforms.h"
 #include "fees/forms/payerbands.h"
 #include "fees/hooks.h"
 #include "kitayear/buchungsfaktoren.h"
@@ -19,6 +27,7 @@
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 #include "ui/notavailable.h"
+#include "ui/xformlogic.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/messages.h"
@@ -28,13 +37,9 @@
 #include "util/strings.h"
 
 #include <QEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace kita {
 
@@ -50,170 +55,30 @@ const IniProfile *userIni()
     return &appContext().ini(IniScope::User);
 }
 
-QList<QPair<Value, QString>> dueDays()
+bool mayStatus()
 {
-    QList<QPair<Value, QString>> rows{{Value(qint64(0)), QString()}};
-    for (int d = 1; d <= 30; ++d)
-        rows.append({Value(qint64(d)), QString::number(d) + QStringLiteral(". des Monats")});
-    rows.append({Value(qint64(31)), QStringLiteral("Letzten des Monats")});
-    return rows;
+    return userAllowed(QStringLiteral("bp"), u'3');
 }
 
-QList<QPair<Value, QString>> modes()
+bool openForm(const QString &name, const QList<Value> &params, Value *result = nullptr)
 {
-    return {{Value(QStringLiteral("B")), QStringLiteral("€")},
-            {Value(QStringLiteral("M")), QStringLiteral("€/M")},
-            {Value(QStringLiteral("P")), QStringLiteral("%")},
-            {Value(QStringLiteral("S")), QStringLiteral("=")}};
-}
-
-QLabel *newLabel(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
-QPushButton *newButton(const QString &name, const QString &text, const QString &tip, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setToolTip(tip);
-    return b;
-}
-
-} // namespace
-
-// ---------------------------------------------------------------- the voucher object
-
-bokindbetr::bokindbetr()
-{
-    llogdatachange = true;
-    // The record as read is what a save compares the stored one with.
-    lbufferoriginal = true;
-}
-
-void bokindbetr::bufferbelegpositioneno()
-{
-    m_buffer.clear();
-    if (!lbufferpositions)
-        return;
-    for (int r = 1; r <= nposmax; ++r)
-        m_buffer << opos(r);
-}
-
-bool bokindbetr::validatebelegzeitraum(const QDate &von, const QDate &, bool)
-{
-    // Another agreement of the child and scheme valid on the first day would bill the
-    // same months twice.
-    if (!von.isValid() || ds.value(QStringLiteral("btyp")).toString().trimmed() != u"V")
-        return true;
-    QueryResult r;
-    const qint64 own = ds.value(QStringLiteral("bgnr")).toInt();
-    if (!readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
-                      QStringLiteral("b.bgnr, b.gueltigvon, b.gueltigbis"),
-                      QStringLiteral("b.kindnr = ? AND b.btyp = 'V' AND b.bsmanr = ? AND b.bgnr <> ?"),
-                      {ds.value(QStringLiteral("kindnr")), ds.value(QStringLiteral("bsmanr")), Value(own)},
-                      QString(), r))
-        return true;
-    for (int i = 0; i < r.size(); ++i) {
-        const QDate ov = r.value(i, QStringLiteral("gueltigvon")).toDate();
-        const QDate ob = r.value(i, QStringLiteral("gueltigbis")).toDate();
-        if (ov.isValid() && ov <= von && (!ob.isValid() || ob >= von))
-            return MsgInfo(QStringLiteral("Zu diesem Beginn ist bereits eine Beitragsvereinbarung des "
-                                          "Beitragsschemas gültig: ") +
-                           formatZeitraum(ov, ob) + QStringLiteral("!"));
+    if (!formsRegistry().factory() || !formsRegistry().factory()->contains(name)) {
+        showNotAvailable(name);
+        return false;
     }
+    const Value v = formsRegistry().doform(name, params);
+    if (result)
+        *result = v;
     return true;
 }
 
-void bokindbetr::abgleichmitvorlage()
-{
-    const qint64 agreement = ds.value(QStringLiteral("bvnr")).toInt();
-    if (ds.value(QStringLiteral("btyp")).toString().trimmed() != u"B" || agreement <= 0)
-        return;
-    boBBeleg v;
-    if (!v.read(Value(agreement)))
-        return;
-    for (int r = 1; r <= nposmax; ++r) {
-        BelegPosition &p = opos(r);
-        if (p.ptyp != u"V" || !p.pstatus.trimmed().isEmpty())
-            continue;
-        for (int a = 1; a <= v.nposcount; ++a) {
-            const BelegPosition &t = v.opos(a);
-            if (t.bpnr != p.vpnr)
-                continue;
-            p.bartnr = t.bartnr;
-            p.text = t.text;
-            p.menge = t.menge;
-            p.ebetrag = t.ebetrag;
-            p.ebetragabz = t.ebetragabz;
-            p.ebetragwbz = t.ebetragwbz;
-            p.ebetragja = t.ebetragja;
-            p.bmabz = t.bmabz;
-            p.bmwbz = t.bmwbz;
-            p.bmja = t.bmja;
-            p.editstat = QStringLiteral("1");
-        }
-    }
-}
-
-void bokindbetr::repairbelegpositionen()
-{
-    const qint64 agreement = ds.value(QStringLiteral("bvnr")).toInt();
-    boBBeleg v;
-    const bool haveAgreement = agreement > 0 && v.read(Value(agreement));
-    for (int r = 1; r <= nposmax; ++r) {
-        BelegPosition &p = opos(r);
-        if (p.bartnr <= 0)
-            continue;
-        if (haveAgreement)
-            for (int a = 1; a <= v.nposcount; ++a)
-                if (v.opos(a).bpnr == p.vpnr && p.vpnr > 0) {
-                    if (p.text.trimmed().isEmpty())
-                        p.text = v.opos(a).text;
-                    if (!p.faellig.isValid())
-                        p.faellig = v.opos(a).faellig;
-                }
-        if (p.text.trimmed().isEmpty())
-            p.text =
-                oba.getbarttext(p.bartnr).isEmpty() ? oba.getbartbez(p.bartnr) : oba.getbarttext(p.bartnr);
-        if (p.abrart.isEmpty())
-            p.abrart = oba.getabrart(p.bartnr);
-        p.editstat = QStringLiteral("1");
-    }
-}
-
-QString bokindbetr::dumpbelegpositionen() const
-{
-    QStringList lines;
-    for (int r = 1; r <= nposmax; ++r) {
-        const BelegPosition &p = opos(r);
-        lines << QStringLiteral(
-                     "%1: bpnr %2 vpnr %3 typ %4 status %5 bart %6 menge %7 ebetrag %8 bz %9 abz %10 "
-                     "wbz %11 ja %12 lauf %13")
-                     .arg(r)
-                     .arg(p.bpnr)
-                     .arg(p.vpnr)
-                     .arg(p.ptyp, p.pstatus)
-                     .arg(p.bartnr)
-                     .arg(astry(Value(p.menge)), astry(Value(p.ebetrag)), astry(Value(p.betragbz)),
-                          astry(Value(p.betragabz)), astry(Value(p.betragwbz)), astry(Value(p.betragja)))
-                     .arg(p.abrlaufnr);
-    }
-    return lines.join(u'\n');
-}
-
-bool bokindbetr::aftersavedataset()
-{
-    // The mail trigger of the base checks the saved record only.
-    return boBBeleg::aftersavedataset();
-}
+} // namespace
 
 // ---------------------------------------------------------------- building
 
 emkindbetr::emkindbetr() : xeditmodul(std::make_unique<bokindbetr>())
 {
+    m_save = std::make_unique<AgreementSave>(beleg());
     cmoduleid = QStringLiteral("bp");
     cdefaultinputvaluekey = QStringLiteral("emKindBetr");
     lgetdefaultinputvalues = false;
@@ -227,76 +92,8 @@ emkindbetr::~emkindbetr() = default;
 
 void emkindbetr::build(xeditmodulframe *frame)
 {
-    auto *lay = new QVBoxLayout(frame);
-    lay->setContentsMargins(2, 2, 2, 2);
-    lay->setSpacing(3);
-    tabBelegNavigator = new tabbbelegnavigator(frame);
-    tabBelegNavigator->setMinimumHeight(tabBelegNavigator->fontMetrics().height() + 12);
+    buildview(frame);
     tabBelegNavigator->onbelegselected = [this](const QString &jm, qint64 bg) { onbelegselected(jm, bg); };
-    lay->addWidget(tabBelegNavigator);
-
-    auto *head = new QHBoxLayout;
-    iphVB = newLabel(QStringLiteral("iphVB"), QStringLiteral("Beitragsvereinbarung"), frame);
-    QFont bold = iphVB->font();
-    bold.setBold(true);
-    iphVB->setFont(bold);
-    head->addWidget(iphVB);
-    head->addSpacing(16);
-    lblBezug = newLabel(QStringLiteral("lblBezug"), QStringLiteral("Beitrag gültig zum"), frame);
-    lblBuZeitKat = newLabel(QStringLiteral("lblBuZeitKat"), QStringLiteral("Buchungszeitkategorie"), frame);
-    head->addWidget(lblBezug);
-    head->addSpacing(16);
-    head->addWidget(lblBuZeitKat, 1);
-    auto *log = new xlogindicator(frame);
-    log->setObjectName(QStringLiteral("Xlogindicator1"));
-    head->addWidget(log);
-    lay->addLayout(head);
-
-    auto *top = new QHBoxLayout;
-    top->setSpacing(4);
-    lblGueltig = newLabel(QStringLiteral("lblGueltig"), QStringLiteral("Vereinbarung gültig von"), frame);
-    txtGueltigVon = new xdatetextbox(QStringLiteral("txtGueltigVon"), frame);
-    txtGueltigVon->controlsource = QStringLiteral("gueltigvon");
-    lblGueltigBis = newLabel(QStringLiteral("lblGueltigBis"), QStringLiteral("bis"), frame);
-    txtGueltigBis = new xdatetextbox(QStringLiteral("txtGueltigBis"), frame);
-    txtGueltigBis->controlsource = QStringLiteral("gueltigbis");
-    txtBelegJM = new xtextbox(QStringLiteral("txtBelegJM"), frame);
-    txtBelegJM->setEnabled(false);
-    lblSchemaStatus = newLabel(QStringLiteral("lblSchemaStatus"), QStringLiteral("Beitragsschema"), frame);
-    cboBeitrsma_bs = new xcombobox(QStringLiteral("cboBeitrsma_bs"), frame);
-    cboBeitrsma_bs->controlsource = QStringLiteral("bsmanr");
-    cboBeitrsma_bs->setEnabled(false);
-    cboBeitrsma_bs->setMinimumWidth(160);
-    cmdPickSchema = newButton(QStringLiteral("cmdPickSchema"), QStringLiteral("☰"),
-                              QStringLiteral("Vorlage für Beiträge auswählen"), frame);
-    cmdPickSchema->setFixedWidth(28);
-    cboBelegStatus = new xcombobox(QStringLiteral("cboBelegStatus"), frame);
-    cboBelegStatus->setRows({{Value(QStringLiteral("O")), QStringLiteral("offen")},
-                             {Value(QStringLiteral("S")), QStringLiteral("inaktiv")},
-                             {Value(QStringLiteral("T")), QStringLiteral("teilabgerechnet")},
-                             {Value(QStringLiteral("A")), QStringLiteral("abgerechnet")}});
-    lblFaellig = newLabel(QStringLiteral("lblFaellig"), QStringLiteral("Zur Abrechnung fällig am"), frame);
-    cboFaellig = new xcombobox(QStringLiteral("cboFaellig"), frame);
-    cboFaellig->setRows(dueDays());
-    txtFaellig = new xdatetextbox(QStringLiteral("txtFaellig"), frame);
-    txtFaellig->setEnabled(false);
-    top->addWidget(lblGueltig);
-    top->addWidget(txtGueltigVon);
-    top->addWidget(lblGueltigBis);
-    top->addWidget(txtGueltigBis);
-    top->addWidget(txtBelegJM);
-    top->addSpacing(12);
-    top->addWidget(lblSchemaStatus);
-    top->addWidget(cboBeitrsma_bs, 1);
-    top->addWidget(cmdPickSchema);
-    top->addWidget(cboBelegStatus, 1);
-    top->addWidget(lblFaellig);
-    top->addWidget(cboFaellig);
-    top->addWidget(txtFaellig);
-    lay->addLayout(top);
-
-    auto *middle = new QHBoxLayout;
-    ctgBP = new ctgkindbetrag(frame);
     ctgBP->leditorrules = true;
     ctgBP->lmengedezimal = option(opt::beitragsmengedezimal);
     ctgBP->bo = &beleg();
@@ -304,142 +101,24 @@ void emkindbetr::build(xeditmodulframe *frame)
     ctgBP->storepositionsdetails = [this] { storepositionsdetails(); };
     ctgBP->setpositionsdetails = [this](int row) { setpositionsdetails(row); };
     ctgBP->editbeitragsposition = [this](int row) { editbeitragsposition(row); };
-    ctgBP->setMinimumHeight(ctgBP->verticalHeader()->defaultSectionSize() * boBBeleg::nposmax +
-                            ctgBP->horizontalHeader()->sizeHint().height() + 10);
-    middle->addWidget(ctgBP, 1);
-
-    emDetails = new QFrame(frame);
-    emDetails->setObjectName(QStringLiteral("emDetails"));
-    static_cast<QFrame *>(emDetails)->setFrameShape(QFrame::StyledPanel);
-    auto *dl = new QGridLayout(emDetails);
-    dl->setContentsMargins(4, 4, 4, 4);
-    dl->setVerticalSpacing(2);
-    lblBP = newLabel(QStringLiteral("lblBP"), QStringLiteral("Details zur Beitragsposition"), emDetails);
-    lblBP->setFont(bold);
-    lblBP->setWordWrap(true);
-    dl->addWidget(lblBP, 0, 0, 1, 3);
-    lblH1 = newLabel(QStringLiteral("lblH1"), QStringLiteral("Beitragszahler"), emDetails);
-    lblH2 = newLabel(QStringLiteral("lblH2"), QStringLiteral("Betrag"), emDetails);
-    lblH3 = newLabel(QStringLiteral("lblH3"), QStringLiteral("Modus"), emDetails);
-    const QString modeTip =
-        QStringLiteral("'€' = Festbetrag in Euro\n'€/M' = Euro je Menge\n'%' = Prozentualer "
-                       "Anteil vom Restbetrag\n'=' = Restbetrag\n");
-    lblH3->setToolTip(modeTip);
-    dl->addWidget(lblH1, 1, 0);
-    dl->addWidget(lblH2, 1, 1);
-    dl->addWidget(lblH3, 1, 2);
-    const char *const names[4] = {"JA", "WBZ", "ABZ", "BZ"};
-    const QString captions[4] = {QStringLiteral("Anteil Jugendamt"), QStringLiteral("Anteil alt. BeitrZahl."),
-                                 QStringLiteral("Anteil alt. BeitrZahl."),
-                                 QStringLiteral("Anteil Beitragszahl.")};
-    for (int i = 0; i < 4; ++i) {
-        const QString n = QString::fromLatin1(names[i]);
-        lblAnteil[i] = newLabel(QStringLiteral("lblAnteil") + n, captions[i], emDetails);
-        txtAnteil[i] = new xmoneytextbox(QStringLiteral("txtAnteil") + n, emDetails);
-        txtAnteil[i]->setReadOnly(true);
-        dl->addWidget(lblAnteil[i], 2 + i, 0);
-        dl->addWidget(txtAnteil[i], 2 + i, 1);
-        if (i < 3) {
-            txtEAnteil[i] = new xmoneytextbox(QStringLiteral("txtEAnteil") + n, emDetails);
-            cboModus[i] = new xcombobox(QStringLiteral("cbo") + n + u'A', emDetails);
-            cboModus[i]->setRows(modes());
-            cboModus[i]->setToolTip(modeTip);
-            dl->addWidget(txtEAnteil[i], 2 + i, 1);
-            dl->addWidget(cboModus[i], 2 + i, 2);
-            QObject::connect(txtEAnteil[i], &QLineEdit::editingFinished, txtEAnteil[i], [this, i] {
-                if (!m_loading)
-                    storepositionsdetails(true);
-            });
-            QObject::connect(cboModus[i], &QComboBox::activated, cboModus[i], [this] {
-                if (!m_loading)
-                    storepositionsdetails(true);
-            });
-            // The payer takes over the main payer's share.
-            onDoubleClick(lblAnteil[i], [this, i] {
-                if (nbprow < 1 || !txtEAnteil[i]->isVisible() || !txtEAnteil[i]->value().toMoney().isZero())
-                    return;
-                txtEAnteil[i]->setValue(Value(beleg().opos(nbprow).betragbz));
-                cboModus[i]->setValue(Value(QStringLiteral("B")));
+    for (int i = 0; i < 3; ++i) {
+        QObject::connect(txtEAnteil[i], &QLineEdit::editingFinished, txtEAnteil[i], [this, i] {
+            if (!m_loading)
                 storepositionsdetails(true);
-            });
-        }
+        });
+        QObject::connect(cboModus[i], &QComboBox::activated, cboModus[i], [this] {
+            if (!m_loading)
+                storepositionsdetails(true);
+        });
+        // The payer takes over the main payer's share.
+        onDoubleClick(lblAnteil[i], [this, i] {
+            if (nbprow < 1 || !txtEAnteil[i]->isVisible() || !txtEAnteil[i]->value().toMoney().isZero())
+                return;
+            txtEAnteil[i]->setValue(Value(beleg().opos(nbprow).betragbz));
+            cboModus[i]->setValue(Value(QStringLiteral("B")));
+            storepositionsdetails(true);
+        });
     }
-    lblPosStatus = newLabel(QStringLiteral("lblPosStatus"), QStringLiteral("Status der Position"), emDetails);
-    cboPosStatus = new xcombobox(QStringLiteral("cboPosStatus"), emDetails);
-    cboPosStatus->setRows({{Value(QStringLiteral("O")), QStringLiteral("offen")},
-                           {Value(QStringLiteral("S")), QStringLiteral("inaktiv")},
-                           {Value(QStringLiteral("A")), QStringLiteral("abgerechnet")},
-                           {Value(QStringLiteral("B")), QStringLiteral("bezahlt")}});
-    dl->addWidget(lblPosStatus, 6, 0);
-    dl->addWidget(cboPosStatus, 6, 1, 1, 2);
-    lblAbrArt = newLabel(QStringLiteral("lblAbrArt"), QStringLiteral("Abrechnungsart"), emDetails);
-    txtAbrArt = new xtextbox(QStringLiteral("txtAbrArt"), emDetails);
-    txtAbrArt->setReadOnly(true);
-    dl->addWidget(lblAbrArt, 7, 0);
-    dl->addWidget(txtAbrArt, 7, 1, 1, 2);
-    lblPFaellig = newLabel(QStringLiteral("lblPFaellig"), QStringLiteral("Zur Zahlung fällig "), emDetails);
-    txtPFaellig = new xdatetextbox(QStringLiteral("txtPFaellig"), emDetails);
-    txtPFaellig->setEnabled(false);
-    cboPFaellig = new xcombobox(QStringLiteral("cboPFaellig"), emDetails);
-    cboPFaellig->setRows(dueDays());
-    cboPFaellig->setEnabled(false);
-    dl->addWidget(lblPFaellig, 8, 0);
-    dl->addWidget(txtPFaellig, 8, 1);
-    dl->addWidget(cboPFaellig, 8, 1, 1, 2);
-    lblAusfDat = newLabel(QStringLiteral("lblAusfDat"), QStringLiteral("Ausgeführt am"), emDetails);
-    txtAusfdat = new xdatetextbox(QStringLiteral("txtAusfdat"), emDetails);
-    txtAusfdat->setEnabled(false);
-    lblBezahltam = newLabel(QStringLiteral("lblBezahltam"), QStringLiteral("Bezahlt am"), emDetails);
-    txtBezahltam = new xdatetextbox(QStringLiteral("txtBezahltam"), emDetails);
-    txtBezahltam->setEnabled(false);
-    dl->addWidget(lblAusfDat, 9, 0);
-    dl->addWidget(txtAusfdat, 9, 1);
-    dl->addWidget(lblBezahltam, 10, 0);
-    dl->addWidget(txtBezahltam, 10, 1);
-    auto *posButtons = new QHBoxLayout;
-    cmdInsertPos = newButton(QStringLiteral("cmdInsertPos"), QStringLiteral("+"),
-                             QStringLiteral("Beitragsposition einfügen"), emDetails);
-    cmdDeletePos = newButton(QStringLiteral("cmdDeletePos"), QStringLiteral("-"),
-                             QStringLiteral("Beitragsposition entfernen"), emDetails);
-    cmdEditNewPositions =
-        newButton(QStringLiteral("cmdEditNewPositions"), QStringLiteral("1"),
-                  QStringLiteral("Beitragsänderungen in Monatsbelegen erfassen"), emDetails);
-    for (QPushButton *b : {cmdInsertPos, cmdDeletePos, cmdEditNewPositions}) {
-        b->setFixedWidth(28);
-        posButtons->addWidget(b);
-    }
-    posButtons->addStretch(1);
-    dl->addLayout(posButtons, 11, 0, 1, 3);
-    dl->setRowStretch(12, 1);
-    emDetails->setFixedWidth(300);
-    middle->addWidget(emDetails);
-    lay->addLayout(middle, 1);
-
-    auto *sums = new QHBoxLayout;
-    cmdZahlungsEingang = newButton(QStringLiteral("cmdZahlungsEingang"), QStringLiteral("Zahl.-Eingang"),
-                                   QStringLiteral("Zahlungseingang erfassen"), frame);
-    sums->addWidget(cmdZahlungsEingang);
-    sums->addStretch(1);
-    lblSumme = newLabel(QStringLiteral("lblSumme"), QStringLiteral("Summe"), frame);
-    txtGesBetrag = new xmoneytextbox(QStringLiteral("txtGesBetrag"), frame);
-    sums->addWidget(lblSumme);
-    sums->addWidget(txtGesBetrag);
-    txtSumJA = new xmoneytextbox(QStringLiteral("txtSumJA"), frame);
-    txtSumWBZ = new xmoneytextbox(QStringLiteral("txtSumWBZ"), frame);
-    txtSumABZ = new xmoneytextbox(QStringLiteral("txtSumABZ"), frame);
-    txtSumBZ = new xmoneytextbox(QStringLiteral("txtSumBZ"), frame);
-    for (xmoneytextbox *t : {txtGesBetrag, txtSumJA, txtSumWBZ, txtSumABZ, txtSumBZ}) {
-        t->setReadOnly(true);
-        t->setMaximumWidth(80);
-        if (t != txtGesBetrag)
-            sums->addWidget(t);
-    }
-    cmdExtend = newLabel(QStringLiteral("cmdExtend"), QStringLiteral("▶"), frame);
-    cmdExtend->setCursor(Qt::PointingHandCursor);
-    sums->addWidget(cmdExtend);
-    lay->addLayout(sums);
-
-    emBZahler = new embzbands(frame);
     emBZahler->record = [this] { return &ds(); };
     emBZahler->calcbeitrag = [this] { calcbeitrag(); };
     emBZahler->setpositionsdetails = [this] { setpositionsdetails(); };
@@ -460,10 +139,6 @@ void emkindbetr::build(xeditmodulframe *frame)
         bo()->dso.set(QStringLiteral("aendat"), stored.ds.value(QStringLiteral("aendat")));
         bo()->dso.set(QStringLiteral("aenuser"), stored.ds.value(QStringLiteral("aenuser")));
     };
-    lay->addWidget(emBZahler);
-    // The youth-office box and the further payer stand in the row of the sums, right
-    // above the bands.
-    sums->insertWidget(1, emBZahler->takeoptionsrow());
     // The main payer's pay kind and debtor numbers are the record's.
     QObject::connect(emBZahler->cmdMFF, &QPushButton::clicked, emBZahler, [this] {
         const QString form = QStringLiteral("frmEditMFFMonatsdaten");
@@ -499,30 +174,11 @@ void emkindbetr::build(xeditmodulframe *frame)
         fillbpgrid();
         setpositionsdetails();
     });
-    onDoubleClick(lblPosStatus, [this] {
-        prompter().showProtocolText(QStringLiteral("Beitragspositionen"), beleg().dumpbelegpositionen());
-    });
+    onDoubleClick(lblPosStatus, [this] { agreementoutput::showpositions(beleg()); });
     onDoubleClick(lblSchemaStatus, [this] { editbeitragsaenderung(); });
     onRightClick(lblSchemaStatus, [this](const QPoint &) { editzahlungseingang(); });
-    onDoubleClick(lblGueltig, [this] {
-        QueryResult r;
-        QStringList lines;
-        if (readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.*"),
-                         QStringLiteral("b.bvnr = ?"), {ds().value(QStringLiteral("bgnr"))},
-                         QStringLiteral("b.gueltigvon"), r)) {
-            QStringList head;
-            for (const ColumnInfo &c : r.columns)
-                head << c.name;
-            lines << head.join(u'\t');
-            for (const auto &row : r.rows) {
-                QStringList cells;
-                for (const Value &v : row)
-                    cells << v.toString();
-                lines << cells.join(u'\t');
-            }
-        }
-        prompter().showProtocolText(QStringLiteral("Monatsbelege"), lines.join(u'\n'));
-    });
+    onDoubleClick(lblGueltig,
+                  [this] { agreementoutput::showmonthlyvouchers(ds().value(QStringLiteral("bgnr"))); });
     // A double click on the heading puts the client's monthly vouchers back into their month.
     onDoubleClick(iphVB, [] {
         if (feesHooks().repairMonthlyVouchers)
@@ -787,86 +443,10 @@ void emkindbetr::setpositionsdetails(int row)
         nbprow = row;
     const bool was = m_loading;
     m_loading = true;
-    const Record &r = ds();
     const bool valid = nbprow >= 1 && nbprow <= boBBeleg::nposmax;
-    const QString rstatus = r.value(QStringLiteral("bstatus")).toString().trimmed();
-    const bool agreement = r.value(QStringLiteral("btyp")).toString().trimmed() == u"V";
     BelegPosition empty;
-    const BelegPosition &p = valid ? beleg().opos(nbprow) : empty;
-    if (valid) {
-        lblBP->setText(QStringLiteral("Details zur Position ") + QString::number(nbprow) +
-                       QStringLiteral(" - ") + p.text.trimmed());
-        const QString st = p.pstatus.trimmed();
-        cboPosStatus->setValue(Value(st == u"A" || st == u"B" || st == u"S" ? st : QStringLiteral("O")));
-        txtAbrArt->setValue(Value(p.abrart == u"E"   ? QStringLiteral("Export")
-                                  : p.abrart == u"D" ? QStringLiteral("DTA")
-                                  : p.abrart == u"I" ? QStringLiteral("Intern")
-                                                     : QString()));
-        const bool canMove = p.ptyp != u"V" && p.pstatus != u"A" && rstatus != u"A" && rstatus != u"S";
-        cmdInsertPos->setEnabled(canMove);
-        cmdDeletePos->setEnabled(canMove);
-    } else {
-        lblBP->setText(QStringLiteral("Details zur Beitragsposition"));
-        cboPosStatus->setValue(Value(QString()));
-        txtAbrArt->setValue(Value(QString()));
-        cmdInsertPos->setEnabled(false);
-        cmdDeletePos->setEnabled(false);
-    }
-    cboPosStatus->setEnabled(valid);
-    txtAnteil[0]->setValue(Value(p.betragja));
-    txtAnteil[1]->setValue(Value(p.betragwbz));
-    txtAnteil[2]->setValue(Value(p.betragabz));
-    txtAnteil[3]->setValue(Value(p.betragbz));
-    const Money entered[3] = {p.ebetragja, p.ebetragwbz, p.ebetragabz};
-    const QString mode[3] = {p.bmja, p.bmwbz, p.bmabz};
-    for (int i = 0; i < 3; ++i) {
-        txtEAnteil[i]->setValue(Value(entered[i]));
-        cboModus[i]->setValue(Value(mode[i].trimmed().isEmpty() ? QStringLiteral("B") : mode[i].trimmed()));
-    }
-    txtPFaellig->setValue(Value(p.faellig));
-    cboPFaellig->setValue(Value(qint64(agreement && p.faellig.isValid() ? p.faellig.day() : 0)));
-    txtAusfdat->setValue(Value(p.ausfdat));
-    txtBezahltam->setValue(Value(p.bezahltam));
-
-    // Which lines are shown.
-    const bool shows[4] = {r.value(QStringLiteral("jazahlt")).toBool(),
-                           r.value(QStringLiteral("wbznr")).toInt() > 0,
-                           r.value(QStringLiteral("abznr")).toInt() > 0, true};
-    const char *inbp[3] = {"jainbp", "wbzinbp", "abzinbp"};
-    const bool sharesOpen = valid && ctgBP->rowsharesopen(nbprow);
-    bool anyMode = false;
-    for (int i = 0; i < 4; ++i) {
-        QString name = emBZahler->getbzname(i == 0 ? 4 : i == 1 ? 3 : i == 2 ? 2 : 1);
-        if (i == 0 && name.isEmpty())
-            name = QStringLiteral("Jugendamt");
-        lblAnteil[i]->setText(name.isEmpty() ? lblAnteil[i]->text() : name);
-        // A long name is cut by the panel's width: the tip shows it whole.
-        lblAnteil[i]->setToolTip(lblAnteil[i]->text());
-        lblAnteil[i]->setVisible(shows[i]);
-        const bool entry = i < 3 && shows[i] && r.value(QString::fromLatin1(inbp[i])).toBool() && sharesOpen;
-        txtAnteil[i]->setVisible(shows[i] && !entry);
-        if (i < 3) {
-            txtEAnteil[i]->setVisible(entry);
-            cboModus[i]->setVisible(entry);
-            anyMode = anyMode || entry;
-        }
-    }
-    lblH3->setVisible(anyMode);
-    const bool qarn = opt::lqarn.value().toBool();
-    const bool dates = qarn || r.value(QStringLiteral("jainbp")).toBool() ||
-                       r.value(QStringLiteral("wbzinbp")).toBool() ||
-                       r.value(QStringLiteral("abzinbp")).toBool();
-    const bool paidOrBilled = p.pstatus == u"A" || p.pstatus == u"B";
-    const bool artDue = qarn && option(opt::beitragsartfaelligkeiten);
-    lblPFaellig->setVisible(dates && !paidOrBilled && artDue);
-    cboPFaellig->setVisible(dates && !paidOrBilled && artDue && agreement);
-    txtPFaellig->setVisible(dates && !paidOrBilled && artDue && !agreement);
-    lblAusfDat->setVisible(dates && paidOrBilled);
-    txtAusfdat->setVisible(dates && paidOrBilled);
-    lblBezahltam->setVisible(dates && paidOrBilled);
-    txtBezahltam->setVisible(dates && paidOrBilled);
-    lblAbrArt->setVisible(qarn);
-    txtAbrArt->setVisible(qarn);
+    showposition(ds(), valid ? beleg().opos(nbprow) : empty, nbprow, valid,
+                 valid && ctgBP->rowsharesopen(nbprow));
     m_loading = was;
 }
 
@@ -903,6 +483,472 @@ void emkindbetr::storepositionsdetails(bool refresh)
         txtAnteil[3]->setValue(Value(p.betragbz));
         m_loading = was;
     }
+}
+
+// ---------------------------------------------------------------- opening
+
+bool emkindbetr::beginnedit(const Value &key, qint64 kindnr, const QString &cjm)
+{
+    nkindnr = kindnr;
+    if (key.isString() && key.toString().startsWith(QStringLiteral("~NEW~"))) {
+        if (cjm.isEmpty()) {
+            beleg().nbvnr = nbvnr;
+            beleg().cbtyp = QStringLiteral("V");
+        } else {
+            beleg().cbtyp = QStringLiteral("B");
+            beleg().cjahrmonat = cjm;
+            beleg().nbvnr = nbvnr;
+        }
+    }
+    return xeditmodul::beginnedit(key, Value(kindnr));
+}
+
+bool emkindbetr::beginneditactiveset(qint64 kindnr)
+{
+    const qint64 key = beleg().getvaliddataset(kindnr, appContext().today());
+    if (key > 0)
+        return beginnedit(Value(key), kindnr);
+    return beginnedit(Value(QStringLiteral("~NEW~")), kindnr);
+}
+
+void emkindbetr::setbeitragssatz(qint64 idnr)
+{
+    if (idnr <= 0 || !endedit())
+        return;
+    beginnedit(Value(idnr), nkindnr);
+}
+
+bool emkindbetr::afternewdataset()
+{
+    Record &r = ds();
+    // A new agreement of its own starts on the standard template: its scheme and fee types.
+    if (r.value(QStringLiteral("btyp")).toString().trimmed() == u"V" && beleg().nbvnr <= 0 &&
+        r.value(QStringLiteral("bsmanr")).toInt() <= 0) {
+        if (const qint64 vorlage = boBVorlage::getstandardvorlage(); vorlage > 0)
+            beleg().setbeitragsschema(vorlage);
+    }
+    if (r.value(QStringLiteral("btyp")).toString().trimmed() == u"V" && beleg().nbvnr > 0) {
+        // A further agreement starts the day after the one shown and keeps the youth
+        // office only while its approval still runs then.
+        const QDate end = r.value(QStringLiteral("gueltigbis")).toDate();
+        const QDate begin = end.isValid() ? end.addDays(1) : QDate();
+        r.set(QStringLiteral("gueltigvon"), Value(begin));
+        r.set(QStringLiteral("gueltigbis"), Value(QDate()));
+        const QDate jaEnd = r.value(QStringLiteral("jazahltbis")).toDate();
+        if (jaEnd.isValid() && (!begin.isValid() || jaEnd < begin)) {
+            for (const char *f : {"jazahlt", "jainbp", "jabetvar", "jazraus"})
+                r.set(QString::fromLatin1(f), Value(false));
+            for (const char *f : {"janr", "jafadnr", "jaobjnr"})
+                r.set(QString::fromLatin1(f), Value(qint64(0)));
+            r.set(QStringLiteral("jabetrag"), Value(Money()));
+            r.set(QStringLiteral("jazahltvon"), Value(QDate()));
+            r.set(QStringLiteral("jazahltbis"), Value(QDate()));
+            r.set(QStringLiteral("jafadid"), Value(QString()));
+            r.set(QStringLiteral("jaaz"), Value(QString()));
+        }
+    }
+    if (r.value(QStringLiteral("bznr")).toInt() <= 0)
+        beleg().setbeitragszahler();
+    return xeditmodul::afternewdataset();
+}
+
+bool emkindbetr::afterinitdataset()
+{
+    m_loading = true;
+    Record &r = ds();
+    const bool agreement = r.value(QStringLiteral("btyp")).toString().trimmed() == u"V";
+    nbvnr = agreement ? r.value(QStringLiteral("bgnr")).toInt() : r.value(QStringLiteral("bvnr")).toInt();
+    const QDate due = r.value(QStringLiteral("faellig")).toDate();
+    if (agreement)
+        cboFaellig->setValue(Value(qint64(due.isValid() ? due.day() : 0)));
+    else
+        txtFaellig->setValue(Value(due));
+    nkindnr = r.value(QStringLiteral("kindnr")).toInt();
+    setinputmask();
+    const QString st = r.value(QStringLiteral("bstatus")).toString().trimmed();
+    cboBelegStatus->setValue(Value(st.isEmpty() ? QStringLiteral("O") : st));
+    setbelegpositionen();
+    if (lnew || nbprow < 1)
+        nbprow = 1;
+    if (lnew)
+        ctgBP->setCurrentCell(0, 0);
+    beleg().bufferbelegpositioneno();
+    m_loading = false;
+    setpositionsdetails();
+    setbelegnavigator(false);
+    return xeditmodul::afterinitdataset();
+}
+
+// ---------------------------------------------------------------- saving
+
+bool emkindbetr::validatebegin()
+{
+    if (m_loading)
+        return true;
+    const QDate von = txtGueltigVon->value().toDate();
+    if (!von.isValid())
+        return true;
+    if (dkindaufnahme.isValid() && von < dkindaufnahme)
+        return MsgInfo(QStringLiteral(
+            "Der Beginn der Beitragsvereinbarung kann nicht vor dem Aufnahmedatum des Kindes liegen!"));
+    if (!beleg().validatebelegzeitraum(von, txtGueltigBis->value().toDate()))
+        return false;
+    ds().set(QStringLiteral("gueltigvon"), Value(von));
+    setbelegpositionen();
+    setbelegnavigator(true);
+    return true;
+}
+
+bool emkindbetr::validateend()
+{
+    if (m_loading)
+        return true;
+    const QDate bis = txtGueltigBis->value().toDate();
+    const QDate von = txtGueltigVon->value().toDate();
+    if (!bis.isValid())
+        return true;
+    if (von.isValid() && bis < von)
+        return MsgInfo(QStringLiteral("Das Ende der Beitragsvereinbarung kann nicht vor dem Beginn liegen!"));
+    if (dkindaustritt.isValid() && bis > dkindaustritt)
+        MsgInfo(
+            QStringLiteral("Das Ende der Beitragsvereinbarung liegt hinter dem Austrittsdatum des Kindes!"));
+    if (!beleg().validatebelegzeitraum(von, bis))
+        return false;
+    ds().set(QStringLiteral("gueltigbis"), Value(bis));
+    setbelegpositionen();
+    setbelegnavigator(true);
+    return true;
+}
+
+bool emkindbetr::beforesavedataset()
+{
+    storegrid();
+    if (!lshowextendedgrid)
+        storepositionsdetails();
+    emBZahler->getbzdaten();
+    m_save->dkindaufnahme = dkindaufnahme;
+    m_save->dkindaustritt = dkindaustritt;
+    if (!m_save->validate(cboBelegStatus->value().toString(), int(cboFaellig->value().toInt())))
+        return false;
+    const bool agreement = ds().value(QStringLiteral("btyp")).toString().trimmed() == u"V";
+    if (!agreement && !beforesavebeleg())
+        return false;
+    return xeditmodul::beforesavedataset();
+}
+
+bool emkindbetr::beforesavebeleg()
+{
+    qint64 other = 0;
+    switch (m_save->lockmonth(lnew, &other)) {
+    case AgreementSave::Month::Ok:
+        clockkey = m_save->lockkey();
+        return true;
+    case AgreementSave::Month::TakenMeanwhile:
+        QMetaObject::invokeMethod(
+            ctgBP,
+            [this, other] {
+                lnew = false;
+                beginnedit(Value(other), nkindnr);
+                setbelegnavigator(true, true);
+            },
+            Qt::QueuedConnection);
+        return false;
+    case AgreementSave::Month::ChangedMeanwhile:
+        refreshedit();
+        return false;
+    case AgreementSave::Month::Refused:
+        break;
+    }
+    return false;
+}
+
+bool emkindbetr::writedataset()
+{
+    const AgreementSave::Write done = m_save->write(lnew);
+    if (done == AgreementSave::Write::ChangedMeanwhile)
+        refreshedit();
+    return done == AgreementSave::Write::Ok;
+}
+
+bool emkindbetr::aftersavedataset()
+{
+    const Record &r = ds();
+    nbvnr = r.value(QStringLiteral("btyp")).toString().trimmed() == u"V"
+                ? r.value(QStringLiteral("bgnr")).toInt()
+                : r.value(QStringLiteral("bvnr")).toInt();
+    beleg().bufferbelegpositioneno();
+    setbelegnavigator(false, true);
+    return xeditmodul::aftersavedataset();
+}
+
+// ---------------------------------------------------------------- deleting
+
+bool emkindbetr::deletebeleg()
+{
+    const QString ps = beleg().getpositionenstatus();
+    if (ps == u"T" || ps == u"A")
+        return MsgInfo(
+            QStringLiteral("Ein bereits abgerechneter oder teilabgerechneter Beleg kann nicht mehr entfernt "
+                           "werden!"));
+    if (!MsgNoYes(QStringLiteral("Möchten Sie den angezeigten Monatsbeleg wirklich entfernen?")))
+        return false;
+    const Record was = ds();
+    const QString jm = formatJM(int(was.value(QStringLiteral("bjahr")).toInt()),
+                                int(was.value(QStringLiteral("bmonat")).toInt()));
+    if (!bo()->delete_())
+        return false;
+    changeLog().add(QStringLiteral("ki") + QString::number(was.value(QStringLiteral("kindnr")).toInt()),
+                    QStringLiteral("DEL"),
+                    QStringLiteral("Beitragsvereinbarung '") + cboBeitrsma_bs->currentText() +
+                        QStringLiteral("' ") +
+                        formatZeitraum(was.value(QStringLiteral("gueltigvon")).toDate(),
+                                       was.value(QStringLiteral("gueltigbis")).toDate()) +
+                        QStringLiteral(" gelöscht"));
+    nbvnr = was.value(QStringLiteral("bvnr")).toInt();
+    // The tabs are read again: a second voucher of the month opens, else a new one.
+    QueryResult a;
+    if (readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
+                     QStringLiteral("b.gueltigvon, b.gueltigbis"), QStringLiteral("b.bgnr = ?"),
+                     {Value(nbvnr)}, QString(), a))
+        tabBelegNavigator->setbelegvorlage(
+            nbvnr, QStringLiteral("V"), a.value(0, QStringLiteral("gueltigvon")).toDate(),
+            a.value(0, QStringLiteral("gueltigbis")).toDate(), dkindaustritt, true);
+    const qint64 other = tabBelegNavigator->getbelegnr(jm);
+    if (other > 0)
+        beginnedit(Value(other), nkindnr);
+    else
+        beginnedit(Value(QStringLiteral("~NEW~")), nkindnr, jm);
+    return false;
+}
+
+bool emkindbetr::beforedeletedataset()
+{
+    if (ds().value(QStringLiteral("btyp")).toString().trimmed() == u"B" && !lnew) {
+        deletebeleg();
+        return false;
+    }
+    m_deleted = ds();
+    m_deletedscheme = cboBeitrsma_bs->currentText();
+    return xeditmodul::beforedeletedataset();
+}
+
+bool emkindbetr::afterdeletedataset()
+{
+    if (m_deleted.isValid() && m_deleted.value(QStringLiteral("bgnr")).toInt() > 0 && cendaction == u"D" &&
+        !bo()->lnew)
+        changeLog().add(QStringLiteral("ki") +
+                            QString::number(m_deleted.value(QStringLiteral("kindnr")).toInt()),
+                        QStringLiteral("DEL"),
+                        QStringLiteral("Beitragsvereinbarung '") + m_deletedscheme + QStringLiteral("' ") +
+                            formatZeitraum(m_deleted.value(QStringLiteral("gueltigvon")).toDate(),
+                                           m_deleted.value(QStringLiteral("gueltigbis")).toDate()) +
+                            QStringLiteral(" gelöscht"));
+    m_deleted = Record();
+    return xeditmodul::afterdeletedataset();
+}
+
+// ---------------------------------------------------------------- commands
+
+void emkindbetr::onbelegselected(const QString &cjm, qint64 bgnr)
+{
+    if (!endedit())
+        return;
+    if (bgnr > 0)
+        beginnedit(Value(bgnr), nkindnr);
+    else if (!cjm.isEmpty())
+        beginnedit(Value(QStringLiteral("~NEW~")), nkindnr, cjm);
+    if (changed)
+        changed();
+}
+
+void emkindbetr::pickschema()
+{
+    if (boBVorlage::getstandardvorlage() <= 0) {
+        MsgInfo(QStringLiteral("Es ist noch keine Beitragsvorlage angelegt.\n\nBeitragsschemen und ihre "
+                               "Vorlagen legen Sie unter Verwaltung > Stammdaten > Beitragsschemen an."));
+        return;
+    }
+    Value picked;
+    if (!openForm(QStringLiteral("frmselectbeitragsvorlage"), {}, &picked) || picked.toInt() <= 0)
+        return;
+    if (!beleg().setbeitragsschema(picked.toInt()))
+        return;
+    cboBeitrsma_bs->pull();
+    calcbeitrag();
+    setbelegpositionen();
+    setpositionsdetails(1);
+    markchanged();
+}
+
+void emkindbetr::insertposition(bool insert)
+{
+    if (nbprow < 1)
+        return;
+    storegrid();
+    const bool done = insert ? beleg().insertbelegposition(nbprow) : beleg().deletebelegposition(nbprow);
+    if (!done)
+        return;
+    for (int r = 1; r <= boBBeleg::nposmax; ++r)
+        beleg().opos(r).editstat = QStringLiteral("1");
+    markchanged();
+    calcbeitrag();
+    fillbpgrid();
+    setpositionsdetails();
+    ctgBP->setCurrentCell(nbprow - 1, 0);
+}
+
+void emkindbetr::editbeitragsaenderung()
+{
+    if (!endedit())
+        return;
+    // The form writes the vouchers itself: the record shown is read again as it left it.
+    if (openForm(QStringLiteral("frmEditBeitragsAenderungen"), {ds().value(QStringLiteral("bgnr"))}))
+        refreshedit();
+}
+
+void emkindbetr::editzahlungseingang()
+{
+    if (!endedit())
+        return;
+    if (openForm(QStringLiteral("frmEditZahlungseingang"), {ds().value(QStringLiteral("bgnr"))}))
+        afterinitdataset();
+}
+
+void emkindbetr::editbeitragsposition(int index)
+{
+    Value result;
+    const detail::VoucherInHand hand(beleg());
+    if (!openForm(QStringLiteral("frmeditbeitragsposition"),
+                  {ds().value(QStringLiteral("bgnr")), Value(qint64(index + 1))}, &result) ||
+        !result.toBool())
+        return;
+    const QString st = ds().value(QStringLiteral("bstatus")).toString().trimmed();
+    cboBelegStatus->setValue(Value(st.isEmpty() ? QStringLiteral("O") : st));
+    // The position was changed in the voucher held here: the grid shows it, and the record
+    // is saved with it.
+    fillbpgrid();
+    setpositionsdetails(index + 1);
+    refreshbetragsfelder();
+    markchanged();
+}
+
+bool emkindbetr::setbelegstatus(const QString &value)
+{
+    const QString old = ds().value(QStringLiteral("bstatus")).toString().trimmed();
+    if (!AgreementStatus(beleg(), mayStatus()).setbelegstatus(value)) {
+        m_loading = true;
+        cboBelegStatus->setValue(Value(old.isEmpty() ? QStringLiteral("O") : old));
+        m_loading = false;
+        return false;
+    }
+    emBZahler->setbzbands();
+    setpositionsdetails();
+    setbelegpositionen();
+    markchanged();
+    return true;
+}
+
+bool emkindbetr::setposstatus(const QString &value)
+{
+    if (nbprow < 1 || nbprow > boBBeleg::nposmax)
+        return false;
+    const QString old = beleg().opos(nbprow).pstatus.trimmed();
+    QString shown;
+    if (!AgreementStatus(beleg(), mayStatus()).setposstatus(nbprow, value, &shown)) {
+        m_loading = true;
+        cboPosStatus->setValue(Value(!shown.isEmpty() ? shown : old.isEmpty() ? QStringLiteral("O") : old));
+        m_loading = false;
+        return false;
+    }
+    const QString vs = beleg().getpositionenstatus();
+    m_loading = true;
+    cboBelegStatus->setValue(Value(vs.isEmpty() ? QStringLiteral("O") : vs));
+    m_loading = false;
+    calcbeitrag();
+    m_loading = true;
+    ctgBP->setgridlineitems(nbprow);
+    ctgBP->setgridlinestyles(nbprow);
+    m_loading = false;
+    setpositionsdetails();
+    markchanged();
+    return true;
+}
+
+// ---------------------------------------------------------------- views
+
+QString emkindbetr::getbzahlercols()
+{
+    cbzc = QStringLiteral("B");
+    if (ds().value(QStringLiteral("abznr")).toInt() > 0)
+        cbzc += u'A';
+    if (ds().value(QStringLiteral("wbznr")).toInt() > 0)
+        cbzc += u'W';
+    if (ds().value(QStringLiteral("janr")).toInt() > 0)
+        cbzc += u'J';
+    return cbzc;
+}
+
+void emkindbetr::refreshgridview()
+{
+    ctgBP->lshowextendedgrid = lshowextendedgrid;
+    if (lshowextendedgrid)
+        getbzahlercols();
+    showgridview(lshowextendedgrid, cbzc);
+}
+
+void emkindbetr::togglegridview()
+{
+    if (lshowextendedgrid)
+        storegrid();
+    else
+        storepositionsdetails();
+    lshowextendedgrid = !lshowextendedgrid;
+    if (const IniProfile *u = userIni())
+        u->set(QStringLiteral("Ansicht"), QStringLiteral("BeitragspositionenAuf"),
+               Value(lshowextendedgrid ? QStringLiteral("1") : QStringLiteral("0")));
+    refreshgridview();
+    if (!lshowextendedgrid)
+        setpositionsdetails();
+}
+
+void emkindbetr::setinputmask()
+{
+    showmask(ds(), lmff);
+    if (afterpagechanged)
+        afterpagechanged();
+}
+
+void emkindbetr::setbelegnavigator(bool refresh, bool refreshbelege)
+{
+    const Record &r = ds();
+    if (r.value(QStringLiteral("btyp")).toString().trimmed() == u"V") {
+        tabBelegNavigator->setbelegvorlage(r.value(QStringLiteral("bgnr")).toInt(), QStringLiteral("V"),
+                                           r.value(QStringLiteral("gueltigvon")).toDate(),
+                                           r.value(QStringLiteral("gueltigbis")).toDate(), dkindaustritt,
+                                           refresh || refreshbelege);
+        return;
+    }
+    const qint64 agreement = r.value(QStringLiteral("bvnr")).toInt();
+    if (tabBelegNavigator->nbvnr == agreement && !refreshbelege) {
+        tabBelegNavigator->setactivetab(formatJM(int(r.value(QStringLiteral("bjahr")).toInt()),
+                                                 int(r.value(QStringLiteral("bmonat")).toInt())));
+        return;
+    }
+    QueryResult a;
+    if (!readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
+                      QStringLiteral("b.gueltigvon, b.gueltigbis"), QStringLiteral("b.bgnr = ?"),
+                      {Value(agreement)}, QString(), a))
+        return;
+    tabBelegNavigator->setbelegvorlage(
+        agreement, QStringLiteral("V"), a.value(0, QStringLiteral("gueltigvon")).toDate(),
+        a.value(0, QStringLiteral("gueltigbis")).toDate(), dkindaustritt, true);
+    tabBelegNavigator->setactivetab(formatJM(int(r.value(QStringLiteral("bjahr")).toInt()),
+                                             int(r.value(QStringLiteral("bmonat")).toInt())));
+}
+
+void emkindbetr::showbezahltinfo()
+{
+    agreementoutput::showpayershares(ds(), [this](int payer) { return emBZahler->getbzname(payer); });
 }
 
 } // namespace kita

@@ -1,60 +1,27 @@
 #pragma once
 
-#include "fees/bbeleg.h"
+#include "fees/bokindbetr.h"
+#include "fees/forms/agreementview.h"
 #include "ui/editmodul.h"
 
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <memory>
 
-class QLabel;
-class QPushButton;
 class QWidget;
 
 namespace kita {
 
-class ctgkindbetrag;
-class embzbands;
-class tabbbelegnavigator;
-class xcheckbox;
-class xcombobox;
-class xdatetextbox;
+class AgreementSave;
 class xeditmodulframe;
-class xmoneytextbox;
-class xtextbox;
 class boextkindbelegung;
 
-// The voucher object of the fee agreement editor: changes logged, the positions as read
-// kept to see what changed, and the validity period checked against the child's other
-// agreements of the scheme.
-class bokindbetr : public boBBeleg
-{
-public:
-    bokindbetr();
-    bool lbufferpositions = true;
-    // False, after its message, when another agreement of the child and scheme is
-    // valid on the period's first day.
-    bool validatebelegzeitraum(const QDate &von, const QDate &bis, bool saving = false);
-    void bufferbelegpositioneno();
-    // Brings a monthly voucher's open positions in line with its agreement's.
-    void abgleichmitvorlage();
-    // Fills a position's missing fee-type text and due date from its agreement position.
-    void repairbelegpositionen();
-    QString dumpbelegpositionen() const;
-    const QList<BelegPosition> &buffered() const { return m_buffer; }
-
-protected:
-    bool aftersavedataset() override;
-
-private:
-    QList<BelegPosition> m_buffer;
-};
-
-// The child's fee agreement and its monthly vouchers: the month tabs, the positions
-// grid with the details of the selected position, the payers in their bands, and the
-// guarded saves (a monthly voucher under the month's lock; any record refused when it
-// was changed meanwhile).
-class emkindbetr : public xeditmodul
+// The child's fee agreement and its monthly vouchers as the editor works them: the
+// record behind the controls of agreementview, what the grid, the details and the
+// bands enter into it, the month tabs, and the saves through AgreementSave (a monthly
+// voucher under the month's lock; any record refused when it was changed meanwhile).
+class emkindbetr : public xeditmodul, public agreementview
 {
 public:
     emkindbetr();
@@ -112,34 +79,6 @@ public:
     std::function<void()> afterpagechanged;
     std::function<void()> changed;
 
-    // Controls.
-    tabbbelegnavigator *tabBelegNavigator = nullptr;
-    ctgkindbetrag *ctgBP = nullptr;
-    embzbands *emBZahler = nullptr;
-    QLabel *iphVB = nullptr, *lblGueltig = nullptr, *lblGueltigBis = nullptr, *lblSchemaStatus = nullptr,
-           *lblFaellig = nullptr, *lblBezug = nullptr, *lblBuZeitKat = nullptr, *lblBP = nullptr,
-           *lblSumme = nullptr, *cmdExtend = nullptr, *lblPosStatus = nullptr;
-    xdatetextbox *txtGueltigVon = nullptr, *txtGueltigBis = nullptr;
-    xtextbox *txtBelegJM = nullptr;
-    xcombobox *cboBeitrsma_bs = nullptr, *cboBelegStatus = nullptr, *cboFaellig = nullptr;
-    xdatetextbox *txtFaellig = nullptr;
-    QPushButton *cmdPickSchema = nullptr, *cmdInsertPos = nullptr, *cmdDeletePos = nullptr,
-                *cmdEditNewPositions = nullptr, *cmdZahlungsEingang = nullptr;
-    xmoneytextbox *txtGesBetrag = nullptr, *txtSumJA = nullptr, *txtSumWBZ = nullptr, *txtSumABZ = nullptr,
-                  *txtSumBZ = nullptr;
-    QWidget *emDetails = nullptr;
-    // Details: per payer (JA, WBZ, ABZ, BZ) label, computed share, entered share, mode.
-    QLabel *lblAnteil[4] = {};
-    xmoneytextbox *txtAnteil[4] = {};
-    xmoneytextbox *txtEAnteil[3] = {};
-    xcombobox *cboModus[3] = {};
-    QLabel *lblH1 = nullptr, *lblH2 = nullptr, *lblH3 = nullptr;
-    xcombobox *cboPosStatus = nullptr;
-    QLabel *lblAbrArt = nullptr, *lblPFaellig = nullptr, *lblAusfDat = nullptr, *lblBezahltam = nullptr;
-    xtextbox *txtAbrArt = nullptr;
-    xdatetextbox *txtPFaellig = nullptr, *txtAusfdat = nullptr, *txtBezahltam = nullptr;
-    xcombobox *cboPFaellig = nullptr;
-
 protected:
     bool afternewdataset() override;
     bool afterinitdataset() override;
@@ -155,11 +94,9 @@ private:
     void fillschemas();
     bool validatebegin();
     bool validateend();
-    // The stored record's change time, null when it is not stored (any more).
-    Value storedaendat() const;
     bool m_loading = false;
     bool m_inbeforesave = false;
-    QString m_takenlock;
+    std::unique_ptr<AgreementSave> m_save;
     Record m_deleted; // the record a deletion removed, for its log entry
     QString m_deletedscheme;
 };

@@ -12,6 +12,7 @@
 #include "ui/forms/areacombo.h"
 #include "ui/forms/commandpanel.h"
 #include "ui/forms/editmodulframe.h"
+#include "ui/forms/formwidgets.h"
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/forms/selectors.h"
@@ -23,7 +24,9 @@
 #include "util/strings.h"
 
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QScrollArea>
+#include <QTimer>
 
 namespace kita {
 
@@ -141,6 +144,26 @@ public:
     xeditmodulframe *frame = nullptr;
     emkindbetr *em = nullptr;
     boextkindbelegung okb;
+
+protected:
+    // Shown, the page widens its record window by what the agreement lacks (its grid with
+    // all columns, the dates in full), as far as the area allows; only a window made
+    // narrower by hand scrolls.
+    void showEvent(QShowEvent *e) override
+    {
+        QScrollArea::showEvent(e);
+        QTimer::singleShot(0, this, [this] {
+            const int missing = frame->minimumSizeHint().width() + 2 * frameWidth() - width();
+            QWidget *outer = window();
+            for (QWidget *p = parentWidget(); p; p = p->parentWidget())
+                if (auto *sub = qobject_cast<QMdiSubWindow *>(p)) {
+                    outer = sub;
+                    break;
+                }
+            if (missing > 0 && isVisible() && !outer->isMaximized())
+                fitFormWindow(outer, outer->size() + QSize(missing, 0));
+        });
+    }
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "fees/bobarten.h"
 #include "fees/feechanges.h"
 #include "fees/forms/feeforms.h"
+#include "fees/forms/feepositionsdialog.h"
 #include "fees/forms/payercombo.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
@@ -20,16 +21,15 @@ namespace kita {
 
 namespace {
 
-class frmEditBeitragsAenderungen : public xform
+class frmEditBeitragsAenderungen : public feepositionsdialog
 {
 public:
-    explicit frmEditBeitragsAenderungen(const Value &bgnr) : m_bgnr(bgnr.toInt())
+    explicit frmEditBeitragsAenderungen(const Value &bgnr)
+        : feepositionsdialog(QStringLiteral("frmEditBeitragsAenderungen"),
+                             QStringLiteral("Beitragsänderungen erfassen")),
+          m_bgnr(bgnr.toInt())
     {
-        presetDialog(*this, QStringLiteral("frmEditBeitragsAenderungen"),
-                     QStringLiteral("Beitragsänderungen erfassen"));
-        lescapecloses = true;
-        auto *layout = new QVBoxLayout(this);
-        FormBuilder b(this);
+        FormBuilder &b = form();
         b.header(QStringLiteral("Zeitraum der Beitragsänderung"));
         cboJMVon = &b.field(QStringLiteral("Monat von"), new xselectyearmonth(QStringLiteral("cboJMVon")));
         cboJMBis = &b.field(QStringLiteral("bis"), new xselectyearmonth(QStringLiteral("cboJMBis")));
@@ -37,33 +37,19 @@ public:
             b.header(QStringLiteral("Beitragsänderung für"));
             cboBZ[g] = &b.field(QString(), new cbobeitragszahler(QStringLiteral("cboBZ%1").arg(g + 1)));
             for (int l = 2 * g; l < 2 * g + 2; ++l) {
-                cboBArt[l] = &b.field(QStringLiteral("Beitragsart"),
-                                      new cbobeitragsart(QStringLiteral("cboBArt%1").arg(l + 1)));
-                cboBArt[l]->lfiltervariabel = true;
-                txtBText[l] = &b.text(QStringLiteral("txtBText%1").arg(l + 1), QStringLiteral("Beitragstext"),
-                                      QString());
+                addline(true);
                 txtBetrag[l] =
                     &b.money(QStringLiteral("txtBetrag%1").arg(l + 1), QStringLiteral("Betrag"), QString());
-                connect(cboBArt[l], &QComboBox::activated, this, [this, l] { choosebart(l); });
             }
         }
-        const QList<xbutton *> row =
-            addButtonRow(layout, this,
-                         {{QStringLiteral("cmdOK"), QStringLiteral("Übernehmen")},
-                          {QStringLiteral("cmdCancel"), QStringLiteral("Abbruch"), QChar(), true}});
-        connect(row[0], &QPushButton::clicked, this, [this] { apply(); });
-        connect(row[1], &QPushButton::clicked, this, &xform::closeForm);
+        addbuttons();
     }
 
-    bool openWith(const QList<Value> &) override
+protected:
+    bool opened() override
     {
-        if (!xform::Init())
-            return false;
-        m_types.read();
-        for (int l = 0; l < 4; ++l) {
-            cboBArt[l]->filllist(m_types);
+        for (int l = 0; l < 4; ++l)
             txtBetrag[l]->setValue(Value(Money()));
-        }
         if (!m_batch.open(m_bgnr))
             return true; // nothing preset: the empty month boxes refuse the period
         cboJMVon->fill(m_batch.cminjm, m_batch.cmaxjm);
@@ -94,17 +80,11 @@ private:
         txtBText[l]->setValue(Value(text));
         txtBetrag[l]->setValue(Value(amount));
     }
-    void choosebart(int l)
-    {
-        const QString text = m_fees.getbarttext(cboBArt[l]->getvalue());
-        if (!text.isEmpty())
-            txtBText[l]->setValue(Value(text));
-    }
-    void apply()
+    void apply() override
     {
         refreshactivecontrol();
-        m_batch.cvonjm = cboJMVon->currentIndex() >= 0 ? cboJMVon->value().toString() : QString();
-        m_batch.cbisjm = cboJMBis->currentIndex() >= 0 ? cboJMBis->value().toString() : QString();
+        m_batch.cvonjm = chosenmonth(cboJMVon);
+        m_batch.cbisjm = chosenmonth(cboJMBis);
         m_batch.payer1 = cboBZ[0]->currentIndex() >= 0 ? cboBZ[0]->value().toString() : QString();
         m_batch.payer2 = cboBZ[1]->currentIndex() >= 0 ? cboBZ[1]->value().toString() : QString();
         for (int l = 0; l < 4; ++l)
@@ -137,13 +117,9 @@ private:
 
     qint64 m_bgnr;
     FeeChanges m_batch;
-    FeeTypeLookup m_types;
-    bobarten m_fees;
     xselectyearmonth *cboJMVon = nullptr;
     xselectyearmonth *cboJMBis = nullptr;
     cbobeitragszahler *cboBZ[2] = {};
-    cbobeitragsart *cboBArt[4] = {};
-    xtextbox *txtBText[4] = {};
     xmoneytextbox *txtBetrag[4] = {};
 };
 

@@ -7,6 +7,7 @@
 #include "fees/feerefunds.h"
 #include "fees/forms/batchrun.h"
 #include "fees/forms/feeforms.h"
+#include "fees/forms/feepositionsdialog.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/selectors.h"
@@ -23,16 +24,14 @@ namespace kita {
 
 namespace {
 
-class frmaddbeitragserstattung : public xform
+class frmaddbeitragserstattung : public feepositionsdialog
 {
 public:
-    explicit frmaddbeitragserstattung(const QString &cursorName) : m_cursor(cursorName)
+    explicit frmaddbeitragserstattung(const QString &cursorName)
+        : feepositionsdialog(QStringLiteral("frmaddbeitragserstattung"),
+                             QStringLiteral("Beitragsrückerstattung erfassen"), cursorName)
     {
-        presetDialog(*this, QStringLiteral("frmaddbeitragserstattung"),
-                     QStringLiteral("Beitragsrückerstattung erfassen"));
-        lescapecloses = true;
-        auto *layout = new QVBoxLayout(this);
-        FormBuilder b(this);
+        FormBuilder &b = form();
         const QDate today = appContext().today();
         cboJMVon = &b.field(QStringLiteral("Beitragsrückerstattung für"),
                             new xselectyearmonth(QStringLiteral("cboJMVon")));
@@ -43,16 +42,12 @@ public:
         all[0]->setFlat(true);
         connect(all[0], &QPushButton::clicked, this, [this] { filltypes(false); });
         for (int l = 0; l < 3; ++l) {
-            cboBArt[l] = &b.field(QStringLiteral("Beitragsart"),
-                                  new cbobeitragsart(QStringLiteral("cboBArt%1").arg(l + 1)));
-            txtBText[l] =
-                &b.text(QStringLiteral("txtBText%1").arg(l + 1), QStringLiteral("Beitragstext"), QString());
+            addline(true);
             txtAnteil[l] =
                 &b.money(QStringLiteral("txtAnteil%1").arg(l + 1), QStringLiteral("Anteil in %"), QString());
             txtAnteil[l]->setValue(Value(Money::fromWhole(100)));
             txtFilter[l] = &b.text(QStringLiteral("txtFilter%1").arg(l + 1),
                                    QStringLiteral("Filter für zu erstattende Beitragsarten"), QString());
-            connect(cboBArt[l], &QComboBox::activated, this, [this, l] { choosebart(l); });
         }
         chbErstattungNurBZ =
             &b.check(QStringLiteral("chbErstattungNurBZ"),
@@ -70,50 +65,23 @@ public:
                   "Beitragsart entspricht oder einen Teilausdruck, indem Sie vor und/oder nach dem "
                   "Ausdruck einen Stern '*' setzen.")})
             b.label(QString(), note).setWordWrap(true);
-        const QList<xbutton *> buttons =
-            addButtonRow(layout, this,
-                         {{QStringLiteral("cmdOK"), QStringLiteral("Übernehmen")},
-                          {QStringLiteral("cmdCancel"), QStringLiteral("Abbruch"), QChar(), true}});
-        connect(buttons[0], &QPushButton::clicked, this, [this] { apply(); });
-        connect(buttons[1], &QPushButton::clicked, this, &xform::closeForm);
-    }
-    bool openWith(const QList<Value> &) override
-    {
-        if (!readMarkedKeys(m_cursor, m_keys))
-            return MsgErr(QStringLiteral("Keine gültigen Daten übergeben!"));
-        if (!xform::Init())
-            return false;
-        m_types.read();
-        filltypes(true);
-        return true;
+        addbuttons();
     }
 
-private:
-    void filltypes(bool variableOnly)
+protected:
+    void choosebart(int l) override
     {
-        for (cbobeitragsart *box : cboBArt) {
-            const qint64 was = box->getvalue();
-            box->lfiltervariabel = variableOnly;
-            box->filllist(m_types);
-            box->setvalue(was);
-        }
-    }
-    void choosebart(int l)
-    {
-        const qint64 bartnr = cboBArt[l]->getvalue();
-        if (bartnr <= 0) {
+        if (cboBArt[l]->getvalue() <= 0)
             txtBText[l]->setValue(Value(QString()));
-            return;
-        }
-        if (const QString text = m_fees.getbarttext(bartnr); !text.isEmpty())
-            txtBText[l]->setValue(Value(text));
+        else
+            feepositionsdialog::choosebart(l);
     }
-    void apply()
+    void apply() override
     {
         refreshactivecontrol();
         FeeRefunds batch;
         batch.agreements = m_keys;
-        const QString jm = cboJMVon->currentIndex() >= 0 ? cboJMVon->value().toString() : QString();
+        const QString jm = chosenmonth(cboJMVon);
         batch.nbjahr = jm.left(4).toInt();
         batch.nbmonat = jm.mid(4, 2).toInt();
         batch.lerstattungnurbz = chbErstattungNurBZ->isChecked();
@@ -131,13 +99,18 @@ private:
             closeForm();
     }
 
-    QString m_cursor;
-    QList<qint64> m_keys;
-    FeeTypeLookup m_types;
-    bobarten m_fees;
+private:
+    void filltypes(bool variableOnly)
+    {
+        for (cbobeitragsart *box : std::as_const(cboBArt)) {
+            const qint64 was = box->getvalue();
+            box->lfiltervariabel = variableOnly;
+            box->filllist(m_types);
+            box->setvalue(was);
+        }
+    }
+
     xselectyearmonth *cboJMVon = nullptr;
-    cbobeitragsart *cboBArt[3] = {};
-    xtextbox *txtBText[3] = {};
     xmoneytextbox *txtAnteil[3] = {};
     xtextbox *txtFilter[3] = {};
     xcheckbox *chbErstattungNurBZ = nullptr;

@@ -1,6 +1,7 @@
 #include "fees/forms/positiondetails.h"
 
 #include "data/datareader.h"
+#include "fees/agreementstatus.h"
 #include "fees/bbeleg.h"
 #include "fees/feelookups.h"
 #include "ui/forms/controls.h"
@@ -319,81 +320,15 @@ void embeitragspositionsdetails::setposstatus(const QString &value)
 {
     if (!bo || nbprow < 1 || nbprow > boBBeleg::nposmax)
         return;
-    BelegPosition &p = bo->opos(nbprow);
-    const QString old = m_oldstatus;
-    const auto back = [this](const QString &to) {
+    QString shown;
+    if (!AgreementStatus(*bo, userAllowed(QStringLiteral("bp"), u'3')).setposstatus(nbprow, value, &shown)) {
         const bool was = m_loading;
         m_loading = true;
-        cboPosStatus->setValue(Value(to));
+        cboPosStatus->setValue(Value(shown.isEmpty() ? m_oldstatus : shown));
         m_loading = was;
-    };
-    QString chosen = value;
-    const bool wasClosed = closed(old);
-    if (wasClosed != closed(chosen) && !userAllowed(QStringLiteral("bp"), u'3')) {
-        MsgInfo(QStringLiteral("Sie haben keine Berechtigung für diese Statusänderung!"));
-        back(old);
-        chosen = old;
-    }
-    if (wasClosed && isZahlungseingang(bo->ds.value(QStringLiteral("bgnr")).toInt())) {
-        MsgInfo(QStringLiteral("Für diesen Beleg ist bereits ein manueller Zahlungseingang hinterlegt.\nDer "
-                               "Status der Position kann hier nicht mehr geändert werden!"));
-        back(old);
-        chosen = old;
-    }
-    if (chosen != old) {
-        bool keep = true;
-        if (chosen == u"O") {
-            if (old == u"B")
-                keep =
-                    MsgNoYes(QStringLiteral("Diese Position wurde bereits als 'bezahlt' gekennzeichnet. Sind "
-                                            "Sie sicher,\ndass Sie diese Position wieder auf 'offen' setzen "
-                                            "wollen?"));
-            else if (old == u"A")
-                keep = MsgNoYes(
-                    QStringLiteral("Diese Position wurde bereits abgerechnet. Sind Sie sicher,\ndass "
-                                   "Sie diese Position wieder auf 'offen' setzen wollen?"));
-        } else if (chosen == u"S") {
-            if (wasClosed)
-                keep = MsgYesNo(QStringLiteral("Sind Sie sicher, dass Sie die bereits abgerechnete Position "
-                                               "als inaktiv setzen wollen?"));
-        } else if (chosen == u"A" && old == u"B") {
-            keep = MsgYesNo(QStringLiteral(
-                "Sind Sie sicher, dass Sie den Status 'bezahlt' dieser Position zurücknehmen wollen?"));
-        } else if (!wasClosed) {
-            // "A" or "B" by hand only on a voucher that a run has billed.
-            if (bo->nposabrlaufnr <= 0) {
-                back(old);
-                keep = false;
-                MsgInfo(value == u"A" ? QStringLiteral("Der Status 'abgerechnet' kann nur automatisch über "
-                                                       "einen Abrechnungslauf vergeben werden!")
-                                      : QStringLiteral("Der Status 'bezahlt' kann nur bei bereits "
-                                                       "abgerechneten Positionen gesetzt werden!"));
-            } else {
-                keep =
-                    MsgNoYes(value == u"A" ? QStringLiteral("Sind Sie sicher, dass Sie den Status "
-                                                            "'abgerechnet' für diese Position manuell "
-                                                            "setzen wollen?")
-                                           : QStringLiteral("Sind Sie sicher, dass Sie den Status 'bezahlt' "
-                                                            "für diese Position manuell setzen wollen?"));
-                if (keep && p.abrlaufnr == 0) {
-                    p.abrlaufnr = bo->nposabrlaufnr;
-                    p.belegnr = bo->nposbelegnr;
-                    p.ausfdat = bo->dposausfdat;
-                }
-            }
-        }
-        if (!keep) {
-            back(old);
-            chosen = old;
-        }
-    }
-    if (chosen == old)
         return;
-    m_oldstatus = chosen;
-    p.pstatus = chosen == u"O" ? QString() : chosen;
-    if (field(*bo, "bstatus") != u"S")
-        bo->ds.set(QStringLiteral("bstatus"), Value(bo->getpositionenstatus()));
-    p.editstat = QStringLiteral("1");
+    }
+    m_oldstatus = value;
     calcbeitrag();
     setpositionsdetails();
     markchanged();

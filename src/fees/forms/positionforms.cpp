@@ -8,6 +8,7 @@
 #include "fees/feechanges.h"
 #include "fees/forms/batchrun.h"
 #include "fees/forms/feeforms.h"
+#include "fees/forms/feepositionsdialog.h"
 #include "fees/forms/positiondetails.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
@@ -147,16 +148,14 @@ private:
     embeitragspositionsdetails *details = nullptr;
 };
 
-class frmaddbeitragsposition : public xform
+class frmaddbeitragsposition : public feepositionsdialog
 {
 public:
-    explicit frmaddbeitragsposition(const QString &cursorName) : m_cursor(cursorName)
+    explicit frmaddbeitragsposition(const QString &cursorName)
+        : feepositionsdialog(QStringLiteral("frmaddbeitragsposition"),
+                             QStringLiteral("Beitragsänderungen erfassen"), cursorName)
     {
-        presetDialog(*this, QStringLiteral("frmaddbeitragsposition"),
-                     QStringLiteral("Beitragsänderungen erfassen"));
-        lescapecloses = true;
-        auto *layout = new QVBoxLayout(this);
-        FormBuilder b(this);
+        FormBuilder &b = form();
         cboJMVon = &b.field(QStringLiteral("Beitragsänderung übernehmen für"),
                             new xselectyearmonth(QStringLiteral("cboJMVon")));
         const QDate today = appContext().today();
@@ -167,16 +166,12 @@ public:
         txtStichtag = &b.date(QStringLiteral("txtStichtag"), QStringLiteral("Stichtag"), QString());
         txtStichtag->setValue(Value(today));
         for (int l = 0; l < 2; ++l) {
-            cboBArt[l] = &b.field(QStringLiteral("Beitragsart"),
-                                  new cbobeitragsart(QStringLiteral("cboBArt%1").arg(l + 1)));
-            txtBText[l] =
-                &b.text(QStringLiteral("txtBText%1").arg(l + 1), QStringLiteral("Beitragstext"), QString());
+            addline();
             txtMenge[l] =
                 &b.spinner(QStringLiteral("txtMenge%1").arg(l + 1), QStringLiteral("Menge"), QString());
             txtMenge[l]->setRange(0, 999);
             txtBetrag[l] = &b.money(QStringLiteral("txtBetrag%1").arg(l + 1), QStringLiteral("Einzel-Betrag"),
                                     QString());
-            connect(cboBArt[l], &QComboBox::activated, this, [this, l] { choosebart(l); });
         }
         b.label(QStringLiteral("lblHinweis"),
                 QStringLiteral(
@@ -199,50 +194,17 @@ public:
                                     "setzen."),
                      QString());
         connect(cboJMVon, &QComboBox::activated, this, [this] { choosemonth(); });
-        const QList<xbutton *> buttons =
-            addButtonRow(layout, this,
-                         {{QStringLiteral("cmdOK"), QStringLiteral("Übernehmen")},
-                          {QStringLiteral("cmdCancel"), QStringLiteral("Abbruch"), QChar(), true}});
-        connect(buttons[0], &QPushButton::clicked, this, [this] { apply(); });
-        connect(buttons[1], &QPushButton::clicked, this, &xform::closeForm);
-    }
-    bool openWith(const QList<Value> &) override
-    {
-        if (!readMarkedKeys(m_cursor, m_keys))
-            return MsgErr(QStringLiteral("Keine gültigen Daten übergeben!"));
-        if (!xform::Init())
-            return false;
-        m_types.read();
-        for (int l = 0; l < 2; ++l) {
-            cboBArt[l]->filllist(m_types);
-            clearline(l);
-        }
-        return true;
+        addbuttons();
     }
 
-private:
-    void clearline(int l)
+protected:
+    bool opened() override
     {
-        txtBText[l]->setValue(Value(QString()));
-        txtMenge[l]->setValue(Value(qint64(0)));
-        txtMenge[l]->setEnabled(false);
-        txtBetrag[l]->setValue(Value(Money()));
-        txtBetrag[l]->setEnabled(false);
+        for (int l = 0; l < 2; ++l)
+            clearline(l);
+        return true;
     }
-    void choosemonth()
-    {
-        const QString jm = cboJMVon->value().toString();
-        if (jm == u"BV") {
-            chbAbgerechnet->hide();
-            txtStichtag->setValue(Value(appContext().today()));
-            return;
-        }
-        chbAbgerechnet->show();
-        const int year = jm.left(4).toInt(), month = jm.mid(4, 2).toInt();
-        if (year >= 2010 && year <= appContext().today().year() + 2 && month >= 1 && month <= 12)
-            txtStichtag->setValue(Value(QDate(year, month, 1)));
-    }
-    void choosebart(int l)
+    void choosebart(int l) override
     {
         const qint64 bartnr = cboBArt[l]->getvalue();
         if (bartnr <= 0) {
@@ -265,12 +227,12 @@ private:
         txtBetrag[l]->setValue(
             Value(variable ? Money() : m_fees.getbartbetrag(bartnr, 3, day, Money(), false)));
     }
-    void apply()
+    void apply() override
     {
         refreshactivecontrol();
         FeeBatchAddPositions batch;
         batch.agreements = m_keys;
-        const QString jm = cboJMVon->currentIndex() >= 0 ? cboJMVon->value().toString() : QString();
+        const QString jm = chosenmonth(cboJMVon);
         batch.lbelegmode = jm != u"BV";
         batch.nbjahr = jm.left(4).toInt();
         batch.nbmonat = jm.mid(4, 2).toInt();
@@ -295,14 +257,31 @@ private:
             closeForm();
     }
 
-    QString m_cursor;
-    QList<qint64> m_keys;
-    FeeTypeLookup m_types;
-    bobarten m_fees;
+private:
+    void clearline(int l)
+    {
+        txtBText[l]->setValue(Value(QString()));
+        txtMenge[l]->setValue(Value(qint64(0)));
+        txtMenge[l]->setEnabled(false);
+        txtBetrag[l]->setValue(Value(Money()));
+        txtBetrag[l]->setEnabled(false);
+    }
+    void choosemonth()
+    {
+        const QString jm = cboJMVon->value().toString();
+        if (jm == u"BV") {
+            chbAbgerechnet->hide();
+            txtStichtag->setValue(Value(appContext().today()));
+            return;
+        }
+        chbAbgerechnet->show();
+        const int year = jm.left(4).toInt(), month = jm.mid(4, 2).toInt();
+        if (year >= 2010 && year <= appContext().today().year() + 2 && month >= 1 && month <= 12)
+            txtStichtag->setValue(Value(QDate(year, month, 1)));
+    }
+
     xselectyearmonth *cboJMVon = nullptr;
     xdatetextbox *txtStichtag = nullptr;
-    cbobeitragsart *cboBArt[2] = {};
-    xtextbox *txtBText[2] = {};
     xspinner *txtMenge[2] = {};
     xmoneytextbox *txtBetrag[2] = {};
     xcheckbox *chbBArtVorhanden = nullptr, *chbZuschuss = nullptr, *chbAbgerechnet = nullptr;

@@ -692,7 +692,7 @@ TEST_F(Agreement, AFullAgreementFitsTheIntakeAssistant)
     auto *steps = window->findChild<QStackedWidget *>(QStringLiteral("pgfSchritte"));
     ASSERT_NE(steps, nullptr);
     QWidget *content = steps->parentWidget();
-    ASSERT_EQ(content->minimumWidth(), 900);
+    ASSERT_GE(content->minimumSizeHint().width(), 900);
     const QSize room(900 - (content->width() - steps->width()), 700 - (content->height() - steps->height()));
 
     exec("INSERT INTO main.adressen (adrnr, name, vorname, fname, wohnort, erzber, mnr) VALUES "

@@ -7,6 +7,9 @@
 #include "app/xapplication.h"
 #include "data/session.h"
 #include "program/forms/programroot.h"
+#include "reports/display.h"
+#include "reports/forms/reportpreview.h"
+#include "staff/roster/dienstarten.h"
 #include "support/atmainwindow.h"
 #include "support/loggedin.h"
 #include "support/widgets.h"
@@ -18,13 +21,17 @@
 #include "util/scriptedprompter.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegion>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -110,6 +117,26 @@ QStringList outsideTheirParent(QWidget *top, bool deep = true)
     return faults;
 }
 
+// Fields and grids squeezed below what they show: a text box's text cut, a grid's
+// columns scrolled out of sight.
+QStringList squeezed(QWidget *top)
+{
+    QStringList faults;
+    for (QLineEdit *e : top->findChildren<QLineEdit *>()) {
+        // The frame and the box's own margins take 4 pixels on each side.
+        if (e->isVisible() && !e->text().isEmpty() &&
+            e->fontMetrics().horizontalAdvance(e->text()) > e->width() - 8 &&
+            !qobject_cast<QComboBox *>(e->parentWidget()))
+            faults << QStringLiteral("text of %1 (%2) cut at %3 px")
+                          .arg(e->objectName(), e->text())
+                          .arg(e->width());
+    }
+    for (QTableView *t : top->findChildren<QTableView *>())
+        if (t->isVisible() && t->horizontalScrollBar()->maximum() > 0)
+            faults << QStringLiteral("columns of %1 scrolled").arg(t->objectName());
+    return faults;
+}
+
 // What is wrong with the place of a shown form: its window outside the area, a command
 // button not wholly in sight. "" when all is well.
 QString misplaced(QWidget *form)
@@ -147,8 +174,8 @@ QString misplaced(QWidget *form)
                           QStringLiteral(" out of sight");
     }
     faults << overlappingLabels(form->window());
-    // The form inside its window (and every widget inside its parent: the record forms below).
-    faults << outsideTheirParent(form, false);
+    // Every widget of the window inside its parent.
+    faults << outsideTheirParent(outerOf(form));
     return faults.join(QStringLiteral("; "));
 }
 
@@ -213,12 +240,18 @@ TEST_F(ScreenFit, EveryRegisteredFormOpensInsideTheScreenWithItsButtonsInSight)
     int opened = 0;
     QStringList faults;
     atTheMainWindow([&] {
+        // The roster shows its duty kinds.
+        ASSERT_TRUE(bodienstarten::createstandarddienstarten());
         const QStringList names = formFactory().names();
         EXPECT_GT(names.size(), 100);
         // Every form as the registry opens it, and the active client's record form.
         QList<QPair<QString, QList<Value>>> forms;
         for (const QString &name : names)
             forms << qMakePair(name, QList<Value>{});
+        // The edit forms as a list's "Neu" opens them (those that need a key).
+        for (const QString &name : names)
+            if (name.startsWith(QStringLiteral("dem"), Qt::CaseInsensitive))
+                forms << qMakePair(name, QList<Value>{Value(QStringLiteral("~NEW~"))});
         forms << qMakePair(QStringLiteral("DEMSYSMAN"), QList<Value>{Value(appContext().clientNumber())});
         for (const auto &[name, params] : forms) {
             // A form that needs parameters declines to open without them.
@@ -229,14 +262,17 @@ TEST_F(ScreenFit, EveryRegisteredFormOpensInsideTheScreenWithItsButtonsInSight)
             if (!w)
                 continue;
             ++opened;
+            // Each form is drawn as it opened, to look at what the check saw.
+            const QString label = params.isEmpty() ? name : name + u' ' + params.first().toString();
+            const QString png = QStringLiteral("screenfit_") + name.toLower() +
+                                (params.isEmpty() ? QString() : QStringLiteral("_with")) +
+                                QStringLiteral("_1366x768");
             if (m->isModal()) {
                 QPointer<QWidget> dialog = w;
-                whenModal([&faults, name, params, dialog](QWidget *top) {
+                whenModal([&faults, label, png, dialog](QWidget *top) {
                     if (const QString f = misplaced(dialog ? dialog.data() : top); !f.isEmpty())
-                        faults << name + QStringLiteral(": ") + f;
-                    if (name == u"DLFSYSMAN" || !params.isEmpty())
-                        renderPng(top, QStringLiteral("screenfit_") + name.toLower() +
-                                           QStringLiteral("_1366x768"));
+                        faults << label + QStringLiteral(": ") + f;
+                    renderPng(top, png);
                     // Only the dialogs close: the main window stays for the forms after.
                     for (int i = 0; i < 5 && QApplication::activeModalWidget(); ++i)
                         QApplication::activeModalWidget()->close();
@@ -253,12 +289,10 @@ TEST_F(ScreenFit, EveryRegisteredFormOpensInsideTheScreenWithItsButtonsInSight)
                     QApplication::processEvents();
                 // A form in a hidden window would show no fault.
                 if (!w->isVisible())
-                    faults << name + QStringLiteral(": not shown");
+                    faults << label + QStringLiteral(": not shown");
                 if (const QString f = misplaced(w); !f.isEmpty())
-                    faults << name + QStringLiteral(": ") + f;
-                if (name == u"DSFKINDER" || name == u"DLFSYSMAN" || !params.isEmpty())
-                    renderPng(MainWindow::instance(),
-                              QStringLiteral("screenfit_") + name.toLower() + QStringLiteral("_1366x768"));
+                    faults << label + QStringLiteral(": ") + f;
+                renderPng(MainWindow::instance(), png);
                 m->release();
             }
             QApplication::processEvents();
@@ -284,10 +318,10 @@ QWidget *openForm(const QString &name)
     return nullptr;
 }
 
-// A record form opened on a child's fee agreement and on a staff member with an
-// employment: inside the area with its heading and buttons in sight; maximised, its
+// A record form opened on a child's fees, on its fee agreement and on a staff member
+// with an employment: inside the area with its heading and buttons in sight; maximised, its
 // window and the form inside fill the area.
-TEST_F(ScreenFit, TheAgreementAndTheStaffRecordFitTheAreaAndFillItMaximised)
+TEST_F(ScreenFit, TheFeesTheAgreementAndTheStaffRecordFitTheAreaAndFillItMaximised)
 {
     ProgramRoot root(true);
     ScopedPrompter scoped(&prompter);
@@ -305,6 +339,17 @@ TEST_F(ScreenFit, TheAgreementAndTheStaffRecordFitTheAreaAndFillItMaximised)
                  "INSERT INTO main.mitarb (adrnr, eintrdatum, mabid, mnr) VALUES (5, '2020-01-01', 7, 1)",
                  "INSERT INTO main.anstell (idnr, adrnr, beginndat, qualifik, arbzeit, mnr) VALUES "
                  "(31, 5, '2024-01-01', 'E', 390000, 1)",
+                 // An agreement the youth office shares, on a scheme with two fee types.
+                 "INSERT INTO main.adressen (adrnr, name, vorname, fname, mnr) VALUES "
+                 "(6, 'Sonnenschein', 'Eva', 'SONNENSCHEIN EVA', 1)",
+                 "INSERT INTO main.beitrart (bartnr, bez, text, multiple, variabel, abrart, mnr) VALUES "
+                 "(901, 'Grundbeitrag', '', 0, 0, 'D', 1), (902, 'Essensgeld', 'Mittagessen', 1, 0, 'D', 1)",
+                 "INSERT INTO main.beitrsma (bsmanr, bez, mnr) VALUES (91, 'Kindergarten', 1)",
+                 "INSERT INTO main.bvorlage (idnr, bsmanr, bez, bartnr1, bartnr2, mnr) VALUES "
+                 "(940, 91, 'Standard', 901, 902, 1)",
+                 "INSERT INTO main.bbeleg (bgnr, kindnr, btyp, bsmanr, bznr, gueltigvon, jazahlt, janr, "
+                 "jabetrag, jazahltvon, jazahltbis, mnr) VALUES (9, 1, 'V', 91, 6, '2025-09-01', 1, 3, "
+                 "1000000, '2025-09-01', '2026-08-31', 1)",
              })
             ASSERT_TRUE(c.exec(QString::fromLatin1(sql))) << sql << c.lastError().toStdString();
         const struct
@@ -313,7 +358,8 @@ TEST_F(ScreenFit, TheAgreementAndTheStaffRecordFitTheAreaAndFillItMaximised)
             QList<Value> params;
             const char *png;
         } records[] = {
-            {"frmkind", {Value(qint64(1)), Value(QStringLiteral("G"))}, "screenfit_agreement_1366x768"},
+            {"frmkind", {Value(qint64(1)), Value(QStringLiteral("G"))}, "screenfit_feeoverview_1366x768"},
+            {"frmkind", {Value(qint64(1)), Value(QStringLiteral("g9"))}, "screenfit_agreement_1366x768"},
             {"frmMitarb", {Value(qint64(5))}, "screenfit_frmmitarb_1366x768"},
         };
         for (const auto &r : records) {
@@ -329,7 +375,8 @@ TEST_F(ScreenFit, TheAgreementAndTheStaffRecordFitTheAreaAndFillItMaximised)
             ++checked;
             if (const QString f = misplaced(form); !f.isEmpty())
                 faults << name + QStringLiteral(": ") + f;
-            faults << outsideTheirParent(outerOf(form));
+            for (const QString &f : squeezed(form))
+                faults << name + QStringLiteral(": ") + f;
             // Every heading of the form wholly in sight.
             for (QLabel *l : form->findChildren<QLabel *>())
                 if (l->isVisible() && l->font().bold() && !l->text().trimmed().isEmpty() &&
@@ -364,7 +411,7 @@ TEST_F(ScreenFit, TheAgreementAndTheStaffRecordFitTheAreaAndFillItMaximised)
         }
     });
     EXPECT_EQ(root.run(home, QString(), QString()), 0);
-    EXPECT_EQ(checked, 2);
+    EXPECT_EQ(checked, 3);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
@@ -416,6 +463,28 @@ TEST_F(ScreenFit, TallFormScrollsWithItsCommandsInSightAndAMaximisedWindowFillsT
     EXPECT_EQ(sub->geometry(), main.mdiArea()->viewport()->rect());
     EXPECT_EQ(sub->geometry().size(), area.size());
     m->release();
+}
+
+// The print preview of a page taller than the screen opens inside the screen, its
+// buttons in sight.
+TEST_F(ScreenFit, ThePrintPreviewOfATallPageOpensInsideTheScreen)
+{
+    MainWindow main;
+    main.showMaximized();
+    QApplication::processEvents();
+    ReportDocument doc;
+    DisplayPage page;
+    page.size = QSizeF(210 * kDotsPerMm, 297 * kDotsPerMm);
+    doc.pages << page;
+    ReportPreview preview(doc, QStringLiteral("Gruppen"), QString(), &main);
+    preview.show();
+    QApplication::processEvents();
+    const QRect screen = preview.screen()->availableGeometry();
+    const QRect at = preview.frameGeometry();
+    EXPECT_TRUE(screen.contains(at)) << at.x() << ',' << at.y() << ' ' << at.width() << 'x' << at.height();
+    EXPECT_LE(at.height(), kScreen.height());
+    EXPECT_EQ(misplaced(&preview), QString());
+    EXPECT_TRUE(renderPng(&preview, QStringLiteral("screenfit_preview_1366x768")));
 }
 
 } // namespace

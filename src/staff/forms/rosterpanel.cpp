@@ -222,17 +222,36 @@ void cntdienstartenpanel::setdienstartstunden(const bodienstcalc &sums)
 
 void cntdienstartenpanel::setwidth(int width, int listwidth)
 {
-    setFixedWidth(qMax(width, listwidth + 10));
-    const int boxWidth = qMax(0, listwidth - 3);
+    // The summaries stand under the list, the buttons in five columns beside it. The
+    // width given is the roster's as the form knew it last, which may be older (smaller
+    // or larger) than the row the panel gets: the panel lays out on its own width and
+    // asks only for the room its columns need.
+    nlistwidth = qMax(0, listwidth);
+    setMinimumWidth(nlistwidth + 4 + 5 * kmincolumn);
+    if (width > 0 && !isVisible())
+        resize(qMax(width, minimumWidth()), height());
+    placebuttons();
+}
+
+void cntdienstartenpanel::resizeEvent(QResizeEvent *e)
+{
+    QFrame::resizeEvent(e);
+    placebuttons();
+}
+
+void cntdienstartenpanel::placebuttons()
+{
+    const int boxWidth = qMax(0, nlistwidth - 3);
     oDABAK->setGeometry(0, 0, boxWidth, 23);
     oDABVZ->setGeometry(0, 25, boxWidth, 23);
     oDABProz->setGeometry(0, 50, boxWidth, 23);
-    lblKeine1->setGeometry(listwidth + 4, 2, qMax(0, width - listwidth - 4), 20);
-    lblKeine2->setGeometry(listwidth + 4, 26, qMax(0, width - listwidth - 4), 20);
-    const int column = qMax(10, (width - listwidth - 2) / 5);
+    const int beside = qMax(0, width() - nlistwidth - 4);
+    lblKeine1->setGeometry(nlistwidth + 4, 2, beside, 20);
+    lblKeine2->setGeometry(nlistwidth + 4, 26, beside, 20);
+    const int column = qMax(kmincolumn, (width() - nlistwidth - 4) / 5);
     for (int i = 0; i < aButtons.size(); ++i) {
         const int c = i % 5, r = i / 5;
-        aButtons.at(i)->setGeometry(listwidth + 4 + c * column, r * 25, column - 2, 23);
+        aButtons.at(i)->setGeometry(nlistwidth + 4 + c * column, r * 25, column - 2, 23);
     }
 }
 
@@ -287,10 +306,33 @@ void cntwotagheader::setwotag(int view, bool)
 
 void cntwotagheader::setwidth(int width, int listwidth, int daywidth)
 {
-    setFixedWidth(width);
-    aCaptions.at(0)->setGeometry(0, 0, qMax(0, listwidth - 4), height());
+    // The captions stand over the roster's list and days. The header takes the row it is
+    // given; the width the form knew last only sizes it before it is laid out. A caption
+    // past the header's end is cut at the end, never placed outside.
+    nlistwidth = qMax(0, listwidth);
+    ndaywidth = qMax(2, daywidth);
+    if (width > 0 && !isVisible())
+        resize(width, height());
+    placecaptions();
+}
+
+void cntwotagheader::resizeEvent(QResizeEvent *e)
+{
+    QFrame::resizeEvent(e);
+    placecaptions();
+}
+
+void cntwotagheader::placecaptions()
+{
+    const auto place = [this](QLabel *l, int x, int w) {
+        const int shown = qMin(w, width() - x);
+        l->setVisible(shown > 0);
+        if (shown > 0)
+            l->setGeometry(x, 0, shown, height());
+    };
+    place(aCaptions.at(0), 0, qMax(0, nlistwidth - 4));
     for (int i = 1; i < aCaptions.size(); ++i)
-        aCaptions.at(i)->setGeometry(listwidth + 4 + (i - 1) * daywidth, 0, daywidth - 2, height());
+        place(aCaptions.at(i), nlistwidth + 4 + (i - 1) * ndaywidth, ndaywidth - 2);
 }
 
 } // namespace kita

@@ -68,6 +68,10 @@ public:
     void setwidth(int width, int listwidth);
 
     static constexpr int nmaxarten = 15;
+    // The narrowest column of buttons the panel keeps room for: a button's hours and
+    // the start of its caption.
+    static constexpr int kmincolumn = 60;
+    int nlistwidth = 0;
     QList<cntdienstart *> aButtons;
     cntdienstartsumme *oDABAK = nullptr;
     cntdienstartsumme *oDABVZ = nullptr;
@@ -77,6 +81,12 @@ public:
     QString cactivedienstart;
     int ndartcount = 0;
     std::function<void(const QString &)> onactivated;
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void placebuttons();
 };
 
 // The week overview and the five weekdays as captions above the roster.
@@ -90,9 +100,15 @@ public:
 
     QList<QLabel *> aCaptions; // 0 the week overview, 1 to 5 Monday to Friday
     std::function<void(int)> onclick;
+    int nlistwidth = 0;
+    int ndaywidth = 147;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void placecaptions();
 };
 
 } // namespace kita

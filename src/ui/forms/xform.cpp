@@ -46,6 +46,17 @@ void FormSettings::set(const QString &section, const QString &key, const QString
 
 namespace {
 
+// The scrolled part of a form: never smaller than the form asked for, and growing with
+// its layout when rows appear after it was made (an explicit minimum would freeze it
+// and leave the rows past its edge).
+class ScrolledPart : public QWidget
+{
+public:
+    QSize least;
+    QSize minimumSizeHint() const override { return QWidget::minimumSizeHint().expandedTo(least); }
+    QSize sizeHint() const override { return QWidget::sizeHint().expandedTo(least); }
+};
+
 // The window of a form: forwards the registry's calls to the content.
 template <class Base> class Shell : public Base
 {
@@ -171,7 +182,7 @@ private:
             panel = w;
             delete own->takeAt(own->count() - 1);
         }
-        auto *inner = new QWidget;
+        auto *inner = new ScrolledPart;
         inner->setObjectName(QStringLiteral("formScrolled"));
         auto *innerLayout = new QBoxLayout(own->direction(), inner);
         innerLayout->setContentsMargins(0, 0, 0, 0);
@@ -204,7 +215,7 @@ private:
                 own->direction() == QBoxLayout::LeftToRight || own->direction() == QBoxLayout::RightToLeft;
             kept = across ? QSize(beside.width() + own->spacing(), 0) : QSize(0, beside.height());
         }
-        inner->setMinimumSize((wanted - kept).expandedTo(QSize(0, 0)));
+        inner->least = (wanted - kept).expandedTo(QSize(0, 0));
         m_scroll->setWidget(inner);
         own->addWidget(m_scroll, 1);
         if (row)
