@@ -148,16 +148,16 @@ bool bobesepa::writebeleg()
 
     struct Slot
     {
-        int idx;
+        Payer payer;
         const char *nr, *zahlart, *fadnr, *bic, *iban, *bank, *inhaber, *name, *smnr;
     };
     static const Slot slots[] = {
-        {1, "bznr", "bzzahlart", "bzfadnr", "bzbic", "bziban", "bzbankname", "bzkontoinh", "bzname",
+        {Payer::Bz, "bznr", "bzzahlart", "bzfadnr", "bzbic", "bziban", "bzbankname", "bzkontoinh", "bzname",
          "bzsmnr"},
-        {8, "abznr", "abzzahlart", "abzfadnr", "abzbic", "abziban", "abzbanknam", "abzkontoin", "abzname",
-         "abzsmnr"},
-        {10, "wbznr", "wbzzahlart", "wbzfadnr", "wbzbic", "wbziban", "wbzbanknam", "wbzkontoin", "wbzname",
-         "wbzsmnr"},
+        {Payer::Abz, "abznr", "abzzahlart", "abzfadnr", "abzbic", "abziban", "abzbanknam", "abzkontoin",
+         "abzname", "abzsmnr"},
+        {Payer::Wbz, "wbznr", "wbzzahlart", "wbzfadnr", "wbzbic", "wbziban", "wbzbanknam", "wbzkontoin",
+         "wbzname", "wbzsmnr"},
     };
     for (int i = 0; i < 3; ++i) {
         const Slot &s = slots[i];
@@ -173,7 +173,7 @@ bool bobesepa::writebeleg()
         QString inhaber = text(r, s.inhaber);
         if (inhaber.isEmpty())
             inhaber = text(r, s.name);
-        writebuchung(s.idx, text(r, s.bic), text(r, s.iban), text(r, s.bank), inhaber, num(r, s.smnr));
+        writebuchung(s.payer, text(r, s.bic), text(r, s.iban), text(r, s.bank), inhaber, num(r, s.smnr));
     }
     return true;
 }
@@ -246,7 +246,7 @@ bool bobesepa::ismandatusable(qint64 smnr)
     return !(once && m.ds.value(QStringLiteral("letztels")).toDate().isValid());
 }
 
-void bobesepa::writebuchung(int nidx, const QString &cbic, const QString &ciban, const QString &cbankname,
+void bobesepa::writebuchung(Payer nidx, const QString &cbic, const QString &ciban, const QString &cbankname,
                             const QString &ckontoinh, qint64 nsmnr)
 {
     Money amount = signedamount(nsumidx, nidx);
