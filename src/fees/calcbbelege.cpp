@@ -2,6 +2,7 @@
 
 #include "children/childbos.h"
 #include "data/datareader.h"
+#include "data/record.h"
 #include "data/session.h"
 #include "data/xibanvalidator.h"
 #include "fees/bbeleg.h"
@@ -49,30 +50,40 @@ bool feeFlag(const char *key)
 
 } // namespace
 
+const Value &BeitragsSatz::at(const QString &field) const
+{
+    static const Value none;
+    const auto it = m_v.constFind(field);
+    if (it != m_v.constEnd())
+        return *it;
+    qCCritical(lcData, "Feld \"%s\" fehlt im Beitragssatz", qUtf8Printable(field));
+    return none;
+}
+
 QString BeitragsSatz::text(const QString &field) const
 {
-    const Value v = m_v.value(field);
+    const Value &v = at(field);
     return v.isNull() ? QString() : v.toString().trimmed();
 }
 
 qint64 BeitragsSatz::num(const QString &field) const
 {
-    return m_v.value(field).toInt();
+    return at(field).toInt();
 }
 
 Money BeitragsSatz::money(const QString &field) const
 {
-    return m_v.value(field).toMoney();
+    return at(field).toMoney();
 }
 
 QDate BeitragsSatz::date(const QString &field) const
 {
-    return m_v.value(field).toDate();
+    return at(field).toDate();
 }
 
 bool BeitragsSatz::flag(const QString &field) const
 {
-    return istrue(m_v.value(field));
+    return istrue(at(field));
 }
 
 bocalcbbelege::bocalcbbelege()

@@ -24,15 +24,18 @@ class bobeitragsexport;
 class xIBANValidator;
 class xlogfile;
 class xsepamandat;
+class BabRow;
 
 // One reading record of the billing run: a row of the voucher or agreement reading
 // (child, group, the three payers' addresses and mandates, the voucher's columns and the
 // booking columns filled from the month's booking table), by lower-case column name.
-// Absent columns read as null.
+// A column the record lacks reads as null and is logged under "kita.data" (a misspelt
+// name); valueOr and has are for a column that may be absent.
 class BeitragsSatz
 {
 public:
-    Value value(const QString &field) const { return m_v.value(field); }
+    Value value(const QString &field) const { return at(field); }
+    Value valueOr(const QString &field, const Value &def = Value()) const { return m_v.value(field, def); }
     QString text(const QString &field) const;
     qint64 num(const QString &field) const;
     Money money(const QString &field) const;
@@ -43,6 +46,7 @@ public:
     const QHash<QString, Value> &values() const { return m_v; }
 
 private:
+    const Value &at(const QString &field) const;
     QHash<QString, Value> m_v;
 };
 
@@ -284,12 +288,12 @@ public:
 private:
     // The session's local connection, which holds the cursors.
     Connection *local() const;
-    bool appendcursorrow(const QHash<QString, Value> &row);
+    bool appendcursorrow(const BabRow &row);
     bool readrecords(bool vouchers, QueryResult &out);
     bool readrun(qint64 blaufnr, QueryResult &out);
     QString recordcolumns() const;
     void recordjoins(CalcSql &s, const QString &v) const;
-    void mainpayercolumns(QHash<QString, Value> &row, const BeitragsSatz &record) const;
+    void mainpayercolumns(BabRow &row, const BeitragsSatz &record) const;
     bool readpositionen();
     BeitragsSatz recordofrow(const QueryResult &rows, int row) const;
     bool loadbeleg(const BeitragsSatz &record);

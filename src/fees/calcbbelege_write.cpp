@@ -5,10 +5,12 @@
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/odbc.h"
+#include "data/record.h"
 #include "data/sysids.h"
 #include "fees/bbeleg.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
+#include "fees/calcbbelege_columns.h"
 #include "fees/feebo_p.h"
 #include "util/appcontext.h"
 #include "util/crashpoint.h"
@@ -132,10 +134,11 @@ Value bocalcbbelege::CursorRow::value(const char *field) const
     const auto it = columns->constFind(name);
     if (it != columns->constEnd())
         return rows->rows.at(row).at(*it);
-    if (!heads)
-        return Value();
-    const auto h = headcolumns->constFind(name);
-    return h == headcolumns->constEnd() ? Value() : heads->rows.at(head).at(*h);
+    if (heads)
+        if (const auto h = headcolumns->constFind(name); h != headcolumns->constEnd())
+            return heads->rows.at(head).at(*h);
+    qCCritical(lcData, "Spalte \"%s\" fehlt in der Zeile des Beitragscursors", field);
+    return Value();
 }
 
 boBLauf::boBLauf()
@@ -575,45 +578,47 @@ bool bocalcbbelege::getbeitragsdatenoflauf(qint64 blaufnr)
 
 void bocalcbbelege::writebeitragslaufposition(BeitragsSatz &record)
 {
+    using C = BabCol;
     ++nbeitragssaetze;
-    QHash<QString, Value> row = record.values();
+    BabRow row;
+    row.take(record.values());
     auto rec = [&record](const char *f) { return record.value(QString::fromLatin1(f)); };
-    auto set = [&row](const char *f, const Value &v) { row.insert(QString::fromLatin1(f), v); };
     mainpayercolumns(row, record);
     // The payer named on the stored voucher, whether or not its address is still there.
-    set("bznr", Value(record.num(QStringLiteral("bznr"))));
-    for (const char *f :
-         {"bpnr",       "parentnr",   "vpnr",      "ptyp",      "pstatus",   "lfdnr",     "bartnr",
-          "text",       "menge",      "ebetrag",   "betragbz",  "betragabz", "betragwbz", "betragja",
-          "ebetragabz", "ebetragwbz", "ebetragja", "abrlaufnr", "bmabz",     "bmwbz",     "bmja"})
-        set(f, rec((QStringLiteral("p__") + QString::fromLatin1(f)).toLatin1().constData()));
+    row[C::bznr] = Value(record.num(QStringLiteral("bznr")));
+    // The position's columns, read under "p__" and the cursor's name.
+    for (C c :
+         {C::bpnr,       C::parentnr,   C::vpnr,      C::ptyp,      C::pstatus,   C::lfdnr,     C::bartnr,
+          C::text,       C::menge,      C::ebetrag,   C::betragbz,  C::betragabz, C::betragwbz, C::betragja,
+          C::ebetragabz, C::ebetragwbz, C::ebetragja, C::abrlaufnr, C::bmabz,     C::bmwbz,     C::bmja})
+        row[c] = record.value(QStringLiteral("p__") + babColumnName(c));
     const Value belegnr = rec("p__belegnr");
     const Value due = rec("p__faellig");
     const Value done = rec("p__ausfdat");
-    set("setnr", Value(qint64(nbeitragssaetze)));
-    set("bsetnr", rec("p__lfdnr"));
-    set("belegnr", belegnr);
-    set("extbelegnr", belegnr);
-    set("bzord", Value(qint64(0)));
-    set("bsmaid", Value(cbeitragsschemaid));
-    set("fadnr", rec("bzfadnr"));
-    set("gesbetrag",
+    row[C::setnr] = Value(qint64(nbeitragssaetze));
+    row[C::bsetnr] = rec("p__lfdnr");
+    row[C::belegnr] = belegnr;
+    row[C::extbelegnr] = belegnr;
+    row[C::bzord] = Value(qint64(0));
+    row[C::bsmaid] = Value(cbeitragsschemaid);
+    row[C::fadnr] = rec("bzfadnr");
+    row[C::gesbetrag] =
         Value(record.money(QStringLiteral("bzbetrag")) + record.money(QStringLiteral("abzbetrag")) +
-              record.money(QStringLiteral("jabetrag"))));
-    set("faellig", due);
-    set("pfaellig", due);
-    set("ausfdat", done);
-    set("pausfdat", done);
-    set("editstat", Value(QString()));
-    for (const char *f : {"sumgesbetr", "sumbzbetr", "sumabzbetr", "sumwbzbetr", "sumjabetr"})
-        set(f, Value(Money()));
-    set("abrart", Value(QString()));
-    set("abger", Value(false));
+              record.money(QStringLiteral("jabetrag")));
+    row[C::faellig] = due;
+    row[C::pfaellig] = due;
+    row[C::ausfdat] = done;
+    row[C::pausfdat] = done;
+    row[C::editstat] = Value(QString());
+    for (C c : {C::sumgesbetr, C::sumbzbetr, C::sumabzbetr, C::sumwbzbetr, C::sumjabetr})
+        row[c] = Value(Money());
+    row[C::abrart] = Value(QString());
+    row[C::abger] = Value(false);
     // The main payer's entered share is not stored: it is what the others' leave, as the
     // billing had it.
-    set("ebetragbz",
+    row[C::ebetragbz] =
         Value(rec("p__ebetrag").toMoney() - (rec("p__ebetragabz").toMoney() + rec("p__ebetragwbz").toMoney() +
-                                             rec("p__ebetragja").toMoney())));
+                                             rec("p__ebetragja").toMoney()));
     const Money bz = rec("p__betragbz").toMoney(), abz = rec("p__betragabz").toMoney(),
                 wbz = rec("p__betragwbz").toMoney(), ja = rec("p__betragja").toMoney();
     const qint64 bartnr = rec("p__bartnr").toInt();

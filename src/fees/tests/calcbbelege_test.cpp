@@ -7,8 +7,10 @@
 #include "data/clientschema.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
+#include "fees/calcbbelege_columns.h"
 #include "io/logfile.h"
 #include "support/clientfixture.h"
+#include "support/failondatafault.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -252,4 +254,43 @@ TEST_F(BillingRun, AFailingWriteLeavesNothingOfTheRunAndSaysSo)
 }
 
 } // namespace
+// A name the run's rows lack is a misspelling: the reading record, a row for the fee
+// cursor and a row of the cursor as the writing reads it each fail the test that reads it.
+TEST(BillingRunRows, AColumnNameTheRowLacksFailsTheTestThatReadsIt)
+{
+    const auto failures = [](const std::function<void()> &f) { return failuresOf(f).size(); };
+    BabRow row;
+    EXPECT_EQ(
+        failures([&] { EXPECT_TRUE(row.set(QStringLiteral("kostenst"), Value(QStringLiteral("4711")))); }),
+        0);
+    EXPECT_EQ(row[BabCol::kostenst].toString(), u"4711");
+    EXPECT_EQ(failures([&] { EXPECT_FALSE(row.set(QStringLiteral("kostenstelle"), Value(1))); }), 1);
+    // The cursor's columns and the enum are one list.
+    const QList<FieldDef> &fields = bocalcbbelege::beitragscursorfields();
+    ASSERT_EQ(fields.size(), kBabColumnCount);
+    EXPECT_EQ(fields.at(int(BabCol::betragja)).name, babColumnName(BabCol::betragja));
+    EXPECT_EQ(babColumnIndex(QStringLiteral("abger")), kBabColumnCount - 1);
+
+    BeitragsSatz record;
+    record.set(QStringLiteral("kindnr"), Value(qint64(7)));
+    EXPECT_EQ(failures([&] { EXPECT_EQ(record.num(QStringLiteral("kindnr")), 7); }), 0);
+    EXPECT_EQ(failures([&] { EXPECT_EQ(record.num(QStringLiteral("kinndr")), 0); }), 1);
+    EXPECT_EQ(failures([&] { EXPECT_TRUE(record.valueOr(QStringLiteral("kinndr")).isNull()); }), 0);
+
+    QueryResult rows, heads;
+    rows.columns = {ColumnInfo{QStringLiteral("belegnr"), u'I'}};
+    rows.rows = {{Value(qint64(3))}};
+    heads.columns = {ColumnInfo{QStringLiteral("belegnr"), u'I'}, ColumnInfo{QStringLiteral("bznr"), u'I'}};
+    heads.rows = {{Value(qint64(3)), Value(qint64(12))}};
+    const QHash<QString, int> columns{{QStringLiteral("belegnr"), 0}};
+    const QHash<QString, int> headcolumns{{QStringLiteral("belegnr"), 0}, {QStringLiteral("bznr"), 1}};
+    const bocalcbbelege::CursorRow cursorRow{&rows, &columns, 0, &heads, &headcolumns, 0};
+    EXPECT_EQ(failures([&] {
+                  EXPECT_EQ(cursorRow.value("belegnr").toInt(), 3);
+                  EXPECT_EQ(cursorRow.value("bznr").toInt(), 12);
+              }),
+              0);
+    EXPECT_EQ(failures([&] { EXPECT_TRUE(cursorRow.value("bzrn").isNull()); }), 1);
+}
+
 } // namespace kita::test
