@@ -56,8 +56,8 @@ QString bobesepa::formatbelegnr(qint64 nr) const
 
 bool bobesepa::openexport()
 {
-    const qint64 bsmanr = ocalcbeitrag ? ocalcbeitrag->nbeitragsschema : 0;
-    const QDate ref = ocalcbeitrag ? ocalcbeitrag->daktivdate : QDate();
+    const qint64 bsmanr = ocalcbeitrag ? ocalcbeitrag->parameters.nbeitragsschema : 0;
+    const QDate ref = ocalcbeitrag ? ocalcbeitrag->parameters.daktivdate : QDate();
     const QString laufid = beitragslaufid(bsmanr, ref);
     m_laufid = laufid;
     if (!laufid.isEmpty() && !oLS->resetlslauf(laufid, [this](qint64 blnr) { return isbilledrun(blnr); }))
@@ -185,8 +185,8 @@ bool bobesepa::isbilledrun(qint64 blnr) const
         return readDataRows(QStringLiteral("bl"), QStringLiteral("%d\\blauf l"), QStringLiteral("l.blnr"),
                             QStringLiteral("l.blnr = ?"), {Value(blnr)}, QString(), r);
     // Rows without their run: any other billed run of the scheme's month may have made them.
-    const QDate ref = ocalcbeitrag ? ocalcbeitrag->daktivdate : QDate();
-    const qint64 bsmanr = ocalcbeitrag ? ocalcbeitrag->nbeitragsschema : 0;
+    const QDate ref = ocalcbeitrag ? ocalcbeitrag->parameters.daktivdate : QDate();
+    const qint64 bsmanr = ocalcbeitrag ? ocalcbeitrag->parameters.nbeitragsschema : 0;
     if (!ref.isValid() || bsmanr <= 0)
         return false;
     const QDate first(ref.year(), ref.month(), 1);

@@ -90,7 +90,7 @@ bocalcbbelege::bocalcbbelege()
 {
     readsettings();
     const QDate today = appContext().today();
-    daktivdate = dbeitragdate = dfaelligdate = dbelegdate = today;
+    parameters.daktivdate = parameters.dbeitragdate = parameters.dfaelligdate = parameters.dbelegdate = today;
     addobjects();
 }
 
@@ -154,9 +154,9 @@ Connection *bocalcbbelege::local() const
 
 bool bocalcbbelege::setbeitragsschema(qint64 scheme, bool noMsg)
 {
-    nbeitragsschema = 0;
+    parameters.nbeitragsschema = 0;
     cbeitragsschemaid.clear();
-    cbeitragsschemaname.clear();
+    parameters.cbeitragsschemaname.clear();
     cbeitragsschemabereich.clear();
     nbeitragsmonate = 12;
     nbanknr = 0;
@@ -165,9 +165,9 @@ bool bocalcbbelege::setbeitragsschema(qint64 scheme, bool noMsg)
         if (readDataRows(QStringLiteral("bs"), QStringLiteral("%d\\beitrsma s"),
                          QStringLiteral("s.bsmanr, s.bez, s.id, s.monate, s.bbereich, s.banknr"),
                          QStringLiteral("s.bsmanr = ?"), {Value(scheme)}, QString(), r)) {
-            nbeitragsschema = r.value(0, QStringLiteral("bsmanr")).toInt();
+            parameters.nbeitragsschema = r.value(0, QStringLiteral("bsmanr")).toInt();
             cbeitragsschemaid = r.value(0, QStringLiteral("id")).toString().trimmed();
-            cbeitragsschemaname = r.value(0, QStringLiteral("bez")).toString().trimmed();
+            parameters.cbeitragsschemaname = r.value(0, QStringLiteral("bez")).toString().trimmed();
             cbeitragsschemabereich = r.value(0, QStringLiteral("bbereich")).toString().trimmed();
             nbeitragsmonate = boBBeleg::beitragsmonate(r.value(0, QStringLiteral("monate")));
             nbanknr = r.value(0, QStringLiteral("banknr")).toInt();
@@ -184,7 +184,7 @@ bool bocalcbbelege::setbeitragsschema(qint64 scheme, bool noMsg)
 
 void bocalcbbelege::preparebeitragsdatenlauf(const QDate &date)
 {
-    daktivdate = date;
+    parameters.daktivdate = date;
     njahr = date.year();
     nmonat = date.month();
     readbuchungsdaten(date);
@@ -197,7 +197,7 @@ void bocalcbbelege::preparebeitragsdatenlauf(const QDate &date)
 void bocalcbbelege::setbelegnroffset()
 {
     nbelegnroffset = feeIni().get(feeSection(), QStringLiteral("BelegNrOffset")).trimmed().toLongLong();
-    const qint64 last = getlastbelegnr(nbeitragsschema, njahr, nmonat);
+    const qint64 last = getlastbelegnr(parameters.nbeitragsschema, njahr, nmonat);
     if (last > nbelegnroffset)
         nbelegnroffset = last;
 }
@@ -220,14 +220,7 @@ qint64 bocalcbbelege::getlastbelegnr(qint64 scheme, int year, int month)
 
 void bocalcbbelege::resetbeitragssummen()
 {
-    nbeitragssaetze = nbelege = 0;
-    ngesamtbetrag = njagesamtbetrag = Money();
-    ngesamtkinder = nbeitragkinder = njakinder = 0;
-    nzahlartls = nzahlartgs = nzahlartuew = nzahlartuewgs = nzahlartbar = nzahlartbargs = nzahlartexp =
-        nzahlartexpgs = nzahlartsonst = nzahlartsonstgs = 0;
-    nbetzahlartls = nbetzahlartgs = nbetzahlartuew = nbetzahlartuewgs = nbetzahlartbar = nbetzahlartbargs =
-        nbetzahlartexp = nbetzahlartexpgs = nbetzahlartsonst = nbetzahlartsonstgs = Money();
-    nbetu3kinder = nbetregelkinder = nbetschulkinder = nbetvorschulkinder = Money();
+    totals = Totals();
 }
 
 // ---- the month's booking table
@@ -239,7 +232,7 @@ bool bocalcbbelege::readbuchungsdaten(const QDate &date)
     boextkindbelegung &kb = *oKB;
     kb.lincludezeiten = true;
     kb.lexcludekurzzeitbuchungen = false;
-    kb.lexcludeferienbuchungen = lexcludeferienbuchungen;
+    kb.lexcludeferienbuchungen = parameters.lexcludeferienbuchungen;
     int year = kb.okj.getbeginnjahrimkitajahr(date);
     QString mode = optionText("ferienbeitragsabrechnungsmodus").toUpper();
     if (mode != u"K")
@@ -255,7 +248,7 @@ bool bocalcbbelege::readbuchungsdaten(const QDate &date)
         kb.setbuchungsjahr(year, QString(), mode, mode, 0);
     cfbabrechnungsmode = mode;
     nmonatikj = kb.okj.getmonatimkitajahr(date, true);
-    if (!lexcludeferienbuchungen) {
+    if (!parameters.lexcludeferienbuchungen) {
         const Value m = appContext().option(QStringLiteral("ferienabrmonat"));
         if (!m.isNull() && m.toInt() == 1)
             kb.nfbbezugsmonat = 5;
@@ -344,13 +337,13 @@ void bocalcbbelege::addbetragnachgewichtung(const QString &gewichtung, const QSt
 {
     const QString g = gewichtung.trimmed();
     if (g == u"01" || g == u"04" || g == u"07")
-        nbetschulkinder += amount;
+        totals.nbetschulkinder += amount;
     else if (g == u"02" || g == u"05" || g == u"08")
-        nbetu3kinder += amount;
+        totals.nbetu3kinder += amount;
     else
-        nbetregelkinder += amount;
+        totals.nbetregelkinder += amount;
     if (optionen.contains(u'V'))
-        nbetvorschulkinder += amount;
+        totals.nbetvorschulkinder += amount;
 }
 
 } // namespace kita

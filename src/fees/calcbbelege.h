@@ -94,16 +94,20 @@ public:
     std::unique_ptr<xIBANValidator> oIBAN;
 
     // ---- run parameters, set by the caller before a determination
-    QDate daktivdate, dbeitragdate, dfaelligdate, dbelegdate;
-    qint64 nbeitragsschema = 0;
-    QString cbeitragsschemaname;
-    QString czahlart = QStringLiteral("A");
-    QString cabrartfilter;
-    bool labrechnungsmodus = false;
-    qint64 ngrunr = 0;
-    qint64 nmbnr = 0;
-    bool lexcludeferienbuchungen = true;
-    bool llogkinderohnebeitrag = true;
+    struct Parameters
+    {
+        QDate daktivdate, dbeitragdate, dfaelligdate, dbelegdate;
+        qint64 nbeitragsschema = 0;
+        QString cbeitragsschemaname;
+        QString czahlart = QStringLiteral("A");
+        QString cabrartfilter;
+        bool labrechnungsmodus = false;
+        qint64 ngrunr = 0;
+        qint64 nmbnr = 0;
+        bool lexcludeferienbuchungen = true;
+        bool llogkinderohnebeitrag = true;
+    };
+    Parameters parameters;
 
     // ---- scheme data (setbeitragsschema)
     QString cbeitragsschemaid;
@@ -126,15 +130,19 @@ public:
     int nkindermitbuchung = -1;
     qint64 nkindnr = 0;
 
-    // ---- totals and counters (resetbeitragssummen)
-    int nbeitragssaetze = 0, nbelege = 0;
-    int ngesamtkinder = 0, nbeitragkinder = 0, njakinder = 0;
-    Money ngesamtbetrag, njagesamtbetrag;
-    int nzahlartls = 0, nzahlartgs = 0, nzahlartuew = 0, nzahlartuewgs = 0, nzahlartbar = 0,
-        nzahlartbargs = 0, nzahlartexp = 0, nzahlartexpgs = 0, nzahlartsonst = 0, nzahlartsonstgs = 0;
-    Money nbetzahlartls, nbetzahlartgs, nbetzahlartuew, nbetzahlartuewgs, nbetzahlartbar, nbetzahlartbargs,
-        nbetzahlartexp, nbetzahlartexpgs, nbetzahlartsonst, nbetzahlartsonstgs;
-    Money nbetu3kinder, nbetregelkinder, nbetschulkinder, nbetvorschulkinder;
+    // ---- what a determination yields: totals and counters (resetbeitragssummen)
+    struct Totals
+    {
+        int nbeitragssaetze = 0, nbelege = 0;
+        int ngesamtkinder = 0, nbeitragkinder = 0, njakinder = 0;
+        Money ngesamtbetrag, njagesamtbetrag;
+        int nzahlartls = 0, nzahlartgs = 0, nzahlartuew = 0, nzahlartuewgs = 0, nzahlartbar = 0,
+            nzahlartbargs = 0, nzahlartexp = 0, nzahlartexpgs = 0, nzahlartsonst = 0, nzahlartsonstgs = 0;
+        Money nbetzahlartls, nbetzahlartgs, nbetzahlartuew, nbetzahlartuewgs, nbetzahlartbar,
+            nbetzahlartbargs, nbetzahlartexp, nbetzahlartexpgs, nbetzahlartsonst, nbetzahlartsonstgs;
+        Money nbetu3kinder, nbetregelkinder, nbetschulkinder, nbetvorschulkinder;
+    };
+    Totals totals;
 
     // ---- the month's booking table: row 1 stands for a child without booking data
     struct BuchungsZeile

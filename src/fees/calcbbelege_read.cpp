@@ -243,7 +243,7 @@ QString bocalcbbelege::recordcolumns() const
 void bocalcbbelege::recordjoins(CalcSql &s, const QString &v) const
 {
     const Value none = Value(QDate());
-    const QDate d = daktivdate;
+    const QDate d = parameters.daktivdate;
     s.add(QStringLiteral(" LEFT JOIN ") + tref("gruki") +
               QStringLiteral(
                   " g ON g.kindnr = k.kindnr AND g.typ = '1' AND g.gkvon IS NOT NULL AND g.gkvon <> ? "
@@ -274,7 +274,7 @@ bool bocalcbbelege::readrecords(bool vouchers, QueryResult &out)
     Connection *c = tableConnection(QStringLiteral("bbeleg"));
     if (!c || !oBBeleg)
         return false;
-    const QDate d = daktivdate;
+    const QDate d = parameters.daktivdate;
     const Value none = Value(QDate());
     const bool withoutScheme = option("beitragsabrechnungohneschema");
     // The voucher's own columns, with those its agreement gives the record.
@@ -312,7 +312,8 @@ bool bocalcbbelege::readrecords(bool vouchers, QueryResult &out)
     else
         s.add(QStringLiteral(" WHERE b.btyp = 'V'"));
     if (!withoutScheme)
-        s.add(QStringLiteral(" AND ") + v + QStringLiteral(".bsmanr = ?"), {Value(nbeitragsschema)});
+        s.add(QStringLiteral(" AND ") + v + QStringLiteral(".bsmanr = ?"),
+              {Value(parameters.nbeitragsschema)});
     s.add(QStringLiteral(" AND (%1.gueltigvon IS NULL OR %1.gueltigvon = ? OR %1.gueltigvon <= ?) AND "
                          "(%1.gueltigbis IS NULL OR %1.gueltigbis = ? OR %1.gueltigbis >= ?)")
               .arg(v),
@@ -323,11 +324,11 @@ bool bocalcbbelege::readrecords(bool vouchers, QueryResult &out)
               .arg(v),
           {none, Value(d), none, Value(d), Value(d)});
     s.client("kind", "k");
-    const QString zahlart = czahlart.trimmed().toUpper();
+    const QString zahlart = parameters.czahlart.trimmed().toUpper();
     if (zahlart == u"B" || zahlart == u"L" || zahlart == u"Ü" || zahlart == u"E")
         s.add(QStringLiteral(" AND ") + v + QStringLiteral(".bzzahlart = ?"), {Value(zahlart)});
-    if (ngrunr > 0)
-        s.add(QStringLiteral(" AND g.grunr = ?"), {Value(ngrunr)});
+    if (parameters.ngrunr > 0)
+        s.add(QStringLiteral(" AND g.grunr = ?"), {Value(parameters.ngrunr)});
     s.add(QStringLiteral(" ORDER BY k.kindnr, b.gueltigvon DESC, b.bgnr"));
     if (!c->query(s.text, s.params, out)) {
         cerror = c->lastError();
@@ -411,7 +412,8 @@ bool bocalcbbelege::readpositionen()
         QStringLiteral(" WHERE ((b.btyp = 'B' AND b.bjahr = ? AND b.bmonat = ?) OR (b.btyp = 'V' AND "
                        "(b.gueltigvon IS NULL OR b.gueltigvon = ? OR b.gueltigvon <= ?) AND (b.gueltigbis IS "
                        "NULL OR b.gueltigbis = ? OR b.gueltigbis >= ?)))"),
-        {Value(qint64(njahr)), Value(qint64(nmonat)), none, Value(daktivdate), none, Value(daktivdate)});
+        {Value(qint64(njahr)), Value(qint64(nmonat)), none, Value(parameters.daktivdate), none,
+         Value(parameters.daktivdate)});
     s.client("bpos", "p");
     s.add(QStringLiteral(" ORDER BY p.parentnr, p.lfdnr, p.bpnr"));
     if (!c->query(s.text, s.params, r))
@@ -560,7 +562,7 @@ bool bocalcbbelege::loadbeleg(const BeitragsSatz &record)
 void bocalcbbelege::addbeleg(BeitragsSatz &record)
 {
     const QString status = record.text(QStringLiteral("bstatus"));
-    if (status == u"S" || (labrechnungsmodus && status == u"A"))
+    if (status == u"S" || (parameters.labrechnungsmodus && status == u"A"))
         return;
     if (option("beitragsbelegfaelligkeiten")) {
         const QDate due = record.date(QStringLiteral("faellig"));
@@ -568,12 +570,12 @@ void bocalcbbelege::addbeleg(BeitragsSatz &record)
             // A due day the month does not have falls on the month's last day.
             const QDate first(njahr, nmonat, 1);
             const QDate day(njahr, nmonat, qMin(due.day(), first.daysInMonth()));
-            if (day > daktivdate)
+            if (day > parameters.daktivdate)
                 return;
         }
     }
     setbelegbuchungsdaten(record, true);
-    if (nmbnr > 0 && record.num(QStringLiteral("mbnr")) != nmbnr)
+    if (parameters.nmbnr > 0 && record.num(QStringLiteral("mbnr")) != parameters.nmbnr)
         return;
     boBBeleg &b = *oBBeleg;
     b.setbuchungszeitkat(
@@ -608,21 +610,21 @@ void bocalcbbelege::calcbeitragspositionen(const BeitragsSatz &record)
     nsumbzbetrag = nsumabzbetrag = nsumwbzbetrag = nsumjabetrag = Money();
     bool open = false;
     int due = 0;
-    const bool kinds = option("abrarten") && !cabrartfilter.trimmed().isEmpty();
+    const bool kinds = option("abrarten") && !parameters.cabrartfilter.trimmed().isEmpty();
     for (int row = 1; row <= boBBeleg::nposmax; ++row) {
         BelegPosition &p = b.opos(row);
         p.editstat.clear();
         if (p.bartnr <= 0 || p.pstatus == u"S")
             continue;
         const bool billed = p.pstatus == u"A" || p.pstatus == u"B";
-        const bool inRun = (!kinds || cabrartfilter.trimmed() == p.abrart.trimmed()) &&
-                           (!p.faellig.isValid() || p.faellig <= daktivdate);
+        const bool inRun = (!kinds || parameters.cabrartfilter.trimmed() == p.abrart.trimmed()) &&
+                           (!p.faellig.isValid() || p.faellig <= parameters.daktivdate);
         if (!inRun) {
             if (!billed)
                 open = true;
             continue;
         }
-        if (labrechnungsmodus && billed)
+        if (parameters.labrechnungsmodus && billed)
             continue;
         ++due;
         nsumbzbetrag += p.betragbz;
@@ -631,17 +633,17 @@ void bocalcbbelege::calcbeitragspositionen(const BeitragsSatz &record)
         nsumjabetrag += p.betragja;
         p.editstat = QStringLiteral("1");
     }
-    if (labrechnungsmodus && !open)
+    if (parameters.labrechnungsmodus && !open)
         b.ds.set(QStringLiteral("bstatus"), Value(QStringLiteral("A")));
     if (due == 0)
         return;
-    ++nbelege;
-    ++ngesamtkinder;
-    ngesamtbetrag += nsumbzbetrag + nsumabzbetrag + nsumwbzbetrag;
-    njagesamtbetrag += nsumjabetrag;
+    ++totals.nbelege;
+    ++totals.ngesamtkinder;
+    totals.ngesamtbetrag += nsumbzbetrag + nsumabzbetrag + nsumwbzbetrag;
+    totals.njagesamtbetrag += nsumjabetrag;
     if (nsumjabetrag > Money()) {
         oJA->addbetrag(nsumjabetrag, record.num(QStringLiteral("janr")));
-        ++njakinder;
+        ++totals.njakinder;
     }
     auto kind = [&b](const char *f) { return b.ds.value(QString::fromLatin1(f)).toString().trimmed(); };
     addtozahlungsart(nsumbzbetrag, kind("bzzahlart"));
@@ -666,7 +668,7 @@ void bocalcbbelege::writebeitragspositionen(const BeitragsSatz &record)
             later << p;
     }
     if (!later.isEmpty())
-        m_offenepositionen.insert(nbelege + nbelegnroffset, later);
+        m_offenepositionen.insert(totals.nbelege + nbelegnroffset, later);
 }
 
 void bocalcbbelege::writebeitragsposition(const BeitragsSatz &record, int slot, int bsetnr)
@@ -674,13 +676,13 @@ void bocalcbbelege::writebeitragsposition(const BeitragsSatz &record, int slot, 
     using C = BabCol;
     const boBBeleg &b = *oBBeleg;
     const BelegPosition &p = b.opos(slot);
-    ++nbeitragssaetze;
+    ++totals.nbeitragssaetze;
     BabRow row;
     row.take(record.values());
     auto ds = [&b](C c) { return b.ds.value(babColumnName(c)); };
-    row[C::setnr] = Value(qint64(nbeitragssaetze));
+    row[C::setnr] = Value(qint64(totals.nbeitragssaetze));
     row[C::bsetnr] = Value(qint64(bsetnr));
-    const qint64 belegnr = nbelege + nbelegnroffset;
+    const qint64 belegnr = totals.nbelege + nbelegnroffset;
     row[C::belegnr] = Value(belegnr);
     mainpayercolumns(row, record);
     // The voucher's own columns.
@@ -771,7 +773,7 @@ bool bocalcbbelege::getbeitragsdaten(qint64 scheme, const QDate &date, bool show
         prompter().statusOpen(QStringLiteral("Beitragserhebung"),
                               QStringLiteral("Fällige Beiträge werden ermittelt!"));
     preparebeitragsdatenlauf(date);
-    oBBeleg->dfixbezugsdatum = daktivdate;
+    oBBeleg->dfixbezugsdatum = parameters.daktivdate;
     setbelegnroffset();
     lbelege = readbelege();
     lvereinbarungen = readvereinbarungen();
@@ -798,7 +800,7 @@ bool bocalcbbelege::getbeitragsdaten(qint64 scheme, const QDate &date, bool show
         t.commit();
     }
     m_positionen.clear();
-    if (nbeitragssaetze == 0) {
+    if (totals.nbeitragssaetze == 0) {
         m_insert.reset();
         cursor::drop(*c, ccursorname);
         return done(false);

@@ -156,17 +156,17 @@ qint64 bocalcbbelege::createnewblauf()
         return 0;
     }
     const bool sepa = istrue(appContext().option(QStringLiteral("lsepazv")));
-    const QString kind = cabrartfilter.trimmed();
+    const QString kind = parameters.cabrartfilter.trimmed();
     bl.ds.set(QStringLiteral("datum"), Value(appContext().today()));
-    bl.ds.set(QStringLiteral("ausfdatum"), Value(daktivdate));
-    bl.ds.set(QStringLiteral("faellig"), Value(dfaelligdate));
+    bl.ds.set(QStringLiteral("ausfdatum"), Value(parameters.daktivdate));
+    bl.ds.set(QStringLiteral("faellig"), Value(parameters.dfaelligdate));
     bl.ds.set(QStringLiteral("abrart"), Value(kind == u"D" && sepa ? QStringLiteral("S") : kind));
-    bl.ds.set(QStringLiteral("anzahl"), Value(qint64(nbeitragssaetze)));
-    bl.ds.set(QStringLiteral("gesbzbetr"), Value(ngesamtbetrag));
-    bl.ds.set(QStringLiteral("gesjabetr"), Value(njagesamtbetrag));
+    bl.ds.set(QStringLiteral("anzahl"), Value(qint64(totals.nbeitragssaetze)));
+    bl.ds.set(QStringLiteral("gesbzbetr"), Value(totals.ngesamtbetrag));
+    bl.ds.set(QStringLiteral("gesjabetr"), Value(totals.njagesamtbetrag));
     bl.ds.set(QStringLiteral("abrdatei"), Value(QString()));
     bl.ds.set(QStringLiteral("expnr"), Value(qint64(0)));
-    bl.ds.set(QStringLiteral("bsmanr"), Value(nbeitragsschema));
+    bl.ds.set(QStringLiteral("bsmanr"), Value(parameters.nbeitragsschema));
     if (!bl.write()) {
         MsgErr(QStringLiteral("Fehler: Abrechnungslauf kann nicht angelegt werden!"));
         return 0;
@@ -555,9 +555,9 @@ bool bocalcbbelege::getbeitragsdatenoflauf(qint64 blaufnr)
             QStringLiteral("Zu dem gewählten Beitragslauf konnten keine Informationen ermittelt werden!"));
         return false;
     }
-    daktivdate = run.value(0, QStringLiteral("ausfdatum")).toDate();
-    dfaelligdate = run.value(0, QStringLiteral("faellig")).toDate();
-    preparebeitragsdatenlauf(daktivdate);
+    parameters.daktivdate = run.value(0, QStringLiteral("ausfdatum")).toDate();
+    parameters.dfaelligdate = run.value(0, QStringLiteral("faellig")).toDate();
+    preparebeitragsdatenlauf(parameters.daktivdate);
     nkindnr = 0;
     QueryResult rows;
     if (!readrun(blaufnr, rows) || rows.isEmpty())
@@ -573,13 +573,13 @@ bool bocalcbbelege::getbeitragsdatenoflauf(qint64 blaufnr)
         writebeitragslaufposition(rec);
     }
     t.commit();
-    return nbeitragssaetze > 0;
+    return totals.nbeitragssaetze > 0;
 }
 
 void bocalcbbelege::writebeitragslaufposition(BeitragsSatz &record)
 {
     using C = BabCol;
-    ++nbeitragssaetze;
+    ++totals.nbeitragssaetze;
     BabRow row;
     row.take(record.values());
     auto rec = [&record](const char *f) { return record.value(QString::fromLatin1(f)); };
@@ -595,7 +595,7 @@ void bocalcbbelege::writebeitragslaufposition(BeitragsSatz &record)
     const Value belegnr = rec("p__belegnr");
     const Value due = rec("p__faellig");
     const Value done = rec("p__ausfdat");
-    row[C::setnr] = Value(qint64(nbeitragssaetze));
+    row[C::setnr] = Value(qint64(totals.nbeitragssaetze));
     row[C::bsetnr] = rec("p__lfdnr");
     row[C::belegnr] = belegnr;
     row[C::extbelegnr] = belegnr;
@@ -627,14 +627,14 @@ void bocalcbbelege::writebeitragslaufposition(BeitragsSatz &record)
     const qint64 kindnr = record.num(QStringLiteral("kindnr"));
     if (kindnr != nkindnr) {
         nkindnr = kindnr;
-        ++nbelege;
-        ++ngesamtkinder;
-        ++nbeitragkinder;
+        ++totals.nbelege;
+        ++totals.ngesamtkinder;
+        ++totals.nbeitragkinder;
         if (ja > Money())
-            ++njakinder;
+            ++totals.njakinder;
     }
-    ngesamtbetrag += bz + abz + wbz;
-    njagesamtbetrag += ja;
+    totals.ngesamtbetrag += bz + abz + wbz;
+    totals.njagesamtbetrag += ja;
     if (ja > Money())
         oJA->addbetrag(ja, record.num(QStringLiteral("janr")));
     addtozahlungsart(bz, record.text(QStringLiteral("bzzahlart")));

@@ -72,7 +72,7 @@ bool boberechnung::runexport(const QString &)
             dzahlbarbis = d.addDays(14);
         }
     } else if (ocalcbeitrag) {
-        drechnungsdatum = ocalcbeitrag->dbelegdate;
+        drechnungsdatum = ocalcbeitrag->parameters.dbelegdate;
         dzahlbarbis = drechnungsdatum.isValid() ? drechnungsdatum.addDays(14) : QDate();
     }
     preparebelegnr();
