@@ -100,7 +100,7 @@ void BM_Determine(benchmark::State &state)
 {
     Env &e = env();
     bocalcbbelege run;
-    run.labrechnungsmodus = true;
+    run.parameters.labrechnungsmodus = true;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         if (!run.getbeitragsdaten(1, test::BillingFixture::billingDay()))
@@ -108,7 +108,7 @@ void BM_Determine(benchmark::State &state)
         record("determine", since(t0));
     }
     run.readcursor(e.rows);
-    state.counters["rows"] = run.nbeitragssaetze;
+    state.counters["rows"] = run.totals.nbeitragssaetze;
 }
 
 sqlite3_stmt *prepare(sqlite3 *db, const char *sql)
@@ -175,7 +175,7 @@ void BM_WriteRun(benchmark::State &state)
         state.PauseTiming();
         e.reset();
         bocalcbbelege run;
-        run.labrechnungsmodus = true;
+        run.parameters.labrechnungsmodus = true;
         const bool due = run.getbeitragsdaten(1, test::BillingFixture::billingDay());
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();

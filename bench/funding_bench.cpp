@@ -80,7 +80,7 @@ bool compute(const QString &folder)
     f.boada = &a;
     f.nabrjahr = 2024;
     f.calculatefoerderung(QStringLiteral("K"));
-    const bool ok = a.bd->nkindercount > 0 && a.ad->nperscount > 0 && !f.abetrag[17][13].isZero();
+    const bool ok = a.bd->nkindercount > 0 && a.ad->nperscount > 0 && !f.abetrag[17][FoeCol::Summe].isZero();
     f.boada = nullptr;
     s.close();
     return ok;

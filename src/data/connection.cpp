@@ -1,5 +1,6 @@
 #include "data/connection.h"
 
+#include "data/record.h"
 #include "util/strings.h"
 
 #include <QHash>
@@ -15,11 +16,47 @@ int QueryResult::columnIndex(const QString &name) const
     return -1;
 }
 
+namespace {
+
+void logMissingColumn(const QString &name, const QStringList &names)
+{
+    qCCritical(lcData, "Spalte \"%s\" fehlt im Ergebnis (%s)", qUtf8Printable(name),
+               qUtf8Printable(names.join(u',')));
+}
+
+QStringList namesOf(const QList<ColumnInfo> &columns)
+{
+    QStringList out;
+    for (const ColumnInfo &c : columns)
+        out << c.name;
+    return out;
+}
+
+} // namespace
+
+int QueryResult::requireColumn(const QString &name) const
+{
+    const int c = columnIndex(name);
+    // A result without columns is a query that failed or never ran: its reader has been
+    // told so, and a name cannot be checked against it.
+    if (c < 0 && !columns.isEmpty())
+        logMissingColumn(name, namesOf(columns));
+    return c;
+}
+
 Value QueryResult::value(int row, const QString &column) const
+{
+    const int c = requireColumn(column);
+    if (row < 0 || row >= rows.size() || c < 0 || c >= rows[row].size())
+        return Value();
+    return rows[row][c];
+}
+
+Value QueryResult::valueOr(int row, const QString &column, const Value &def) const
 {
     const int c = columnIndex(column);
     if (row < 0 || row >= rows.size() || c < 0 || c >= rows[row].size())
-        return Value();
+        return def;
     return rows[row][c];
 }
 
@@ -45,7 +82,21 @@ Value Statement::value(const QString &name) const
     for (int i = 0; i < columnCount(); ++i)
         if (column(i).name.compare(name, Qt::CaseInsensitive) == 0)
             return value(i);
+    if (columnCount() > 0) {
+        QStringList names;
+        for (int i = 0; i < columnCount(); ++i)
+            names << column(i).name;
+        logMissingColumn(name, names);
+    }
     return Value();
+}
+
+Value Statement::valueOr(const QString &name, const Value &def) const
+{
+    for (int i = 0; i < columnCount(); ++i)
+        if (column(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return value(i);
+    return def;
 }
 
 Value Statement::valueAs(int column, QChar type) const

@@ -34,8 +34,14 @@ struct QueryResult
     bool isEmpty() const { return rows.isEmpty(); }
     // Index of a column by name, case-insensitive; -1 when missing.
     int columnIndex(const QString &name) const;
-    // Value of a row's column by name; null when row or column is missing.
+    // The same for a column the reader counts on: a missing one is logged under "kita.data"
+    // (a misspelt name).
+    int requireColumn(const QString &name) const;
+    // Value of a row's column by name; null when row or column is missing. A column the
+    // result lacks is logged as requireColumn does; valueOr is for a column that may be
+    // missing, and gives def when row or column is missing.
     Value value(int row, const QString &column) const;
+    Value valueOr(int row, const QString &column, const Value &def = Value()) const;
     // First column of the first row; def when there is none or it is null.
     Value first(const Value &def = Value()) const;
 };
@@ -60,7 +66,10 @@ public:
     virtual bool next() = 0;
     // The current row's value of a column (0-based), typed by the column's declared type.
     virtual Value value(int column) const = 0;
+    // The current row's value by column name, case-insensitive: a column the statement lacks
+    // is logged under "kita.data" and reads as null; valueOr gives def for it silently.
     Value value(const QString &column) const;
+    Value valueOr(const QString &column, const Value &def = Value()) const;
     // The value read as the given field type, for columns without a declared type
     // (an aggregate over an amount column: valueAs(0, 'Y')).
     virtual Value valueAs(int column, QChar type) const;

@@ -58,8 +58,8 @@ QString bobesepa::formatbelegnr(qint64 nr) const
 
 bool bobesepa::openexport()
 {
-    const qint64 bsmanr = ocalcbeitrag ? ocalcbeitrag->nbeitragsschema : 0;
-    const QDate ref = ocalcbeitrag ? ocalcbeitrag->daktivdate : QDate();
+    const qint64 bsmanr = ocalcbeitrag ? ocalcbeitrag->parameters.nbeitragsschema : 0;
+    const QDate ref = ocalcbeitrag ? ocalcbeitrag->parameters.daktivdate : QDate();
     const QString laufid = beitragslaufid(bsmanr, ref);
     m_laufid = laufid;
     if (!laufid.isEmpty() && !oLS->resetlslauf(laufid, [this](qint64 blnr) { return isbilledrun(blnr); }))
@@ -150,16 +150,16 @@ bool bobesepa::writebeleg()
 
     struct Slot
     {
-        int idx;
+        Payer payer;
         const char *nr, *zahlart, *fadnr, *bic, *iban, *bank, *inhaber, *name, *smnr;
     };
     static const Slot slots[] = {
-        {1, "bznr", "bzzahlart", "bzfadnr", "bzbic", "bziban", "bzbankname", "bzkontoinh", "bzname",
+        {Payer::Bz, "bznr", "bzzahlart", "bzfadnr", "bzbic", "bziban", "bzbankname", "bzkontoinh", "bzname",
          "bzsmnr"},
-        {8, "abznr", "abzzahlart", "abzfadnr", "abzbic", "abziban", "abzbanknam", "abzkontoin", "abzname",
-         "abzsmnr"},
-        {10, "wbznr", "wbzzahlart", "wbzfadnr", "wbzbic", "wbziban", "wbzbanknam", "wbzkontoin", "wbzname",
-         "wbzsmnr"},
+        {Payer::Abz, "abznr", "abzzahlart", "abzfadnr", "abzbic", "abziban", "abzbanknam", "abzkontoin",
+         "abzname", "abzsmnr"},
+        {Payer::Wbz, "wbznr", "wbzzahlart", "wbzfadnr", "wbzbic", "wbziban", "wbzbanknam", "wbzkontoin",
+         "wbzname", "wbzsmnr"},
     };
     for (int i = 0; i < 3; ++i) {
         const Slot &s = slots[i];
@@ -175,7 +175,7 @@ bool bobesepa::writebeleg()
         QString inhaber = text(r, s.inhaber);
         if (inhaber.isEmpty())
             inhaber = text(r, s.name);
-        writebuchung(s.idx, text(r, s.bic), text(r, s.iban), text(r, s.bank), inhaber, num(r, s.smnr));
+        writebuchung(s.payer, text(r, s.bic), text(r, s.iban), text(r, s.bank), inhaber, num(r, s.smnr));
     }
     return true;
 }
@@ -187,8 +187,8 @@ bool bobesepa::isbilledrun(qint64 blnr) const
         return readDataRows(QStringLiteral("bl"), QStringLiteral("%d\\blauf l"), QStringLiteral("l.blnr"),
                             QStringLiteral("l.blnr = ?"), {Value(blnr)}, QString(), r);
     // Rows without their run: any other billed run of the scheme's month may have made them.
-    const QDate ref = ocalcbeitrag ? ocalcbeitrag->daktivdate : QDate();
-    const qint64 bsmanr = ocalcbeitrag ? ocalcbeitrag->nbeitragsschema : 0;
+    const QDate ref = ocalcbeitrag ? ocalcbeitrag->parameters.daktivdate : QDate();
+    const qint64 bsmanr = ocalcbeitrag ? ocalcbeitrag->parameters.nbeitragsschema : 0;
     if (!ref.isValid() || bsmanr <= 0)
         return false;
     const QDate first(ref.year(), ref.month(), 1);
@@ -248,7 +248,7 @@ bool bobesepa::ismandatusable(qint64 smnr)
     return !(once && m.ds.value(QStringLiteral("letztels")).toDate().isValid());
 }
 
-void bobesepa::writebuchung(int nidx, const QString &cbic, const QString &ciban, const QString &cbankname,
+void bobesepa::writebuchung(Payer nidx, const QString &cbic, const QString &ciban, const QString &cbankname,
                             const QString &ckontoinh, qint64 nsmnr)
 {
     Money amount = signedamount(nsumidx, nidx);

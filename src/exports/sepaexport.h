@@ -29,7 +29,7 @@ public:
     bool Init() override;
     bool openexport() override;
     bool writebeleg() override;
-    void writebuchung(int nidx, const QString &cbic, const QString &ciban, const QString &cbankname,
+    void writebuchung(Payer nidx, const QString &cbic, const QString &ciban, const QString &cbankname,
                       const QString &ckontoinh, qint64 nsmnr);
 
     // The run id of a fee schema's month: the schema number in six digits and the month as

@@ -119,37 +119,37 @@ bool bobestandard::runexport(const QString &cmode)
 
 bool bobestandard::writebeleg()
 {
-    const auto total = [this](int slot) { return amountat(nsumabsidx, slot); };
+    const auto total = [this](Payer slot) { return amount(nsumabsidx, slot); };
     const auto ext = [this](const char *c) { return istrue(odsbp.value(QString::fromLatin1(c))); };
     const Money zero;
     if (lexternebz) {
-        if (total(8) > zero && ext("abzext"))
-            writebuchung(2, 8);
-        if (total(10) > zero && ext("wbzext"))
-            writebuchung(3, 10);
-        if (total(3) > zero)
-            writebuchung(4, 3);
+        if (total(Payer::Abz) > zero && ext("abzext"))
+            writebuchung(2, Payer::Abz);
+        if (total(Payer::Wbz) > zero && ext("wbzext"))
+            writebuchung(3, Payer::Wbz);
+        if (total(Payer::Ja) > zero)
+            writebuchung(4, Payer::Ja);
         return true;
     }
     if (lall) {
-        if (total(1) > zero || total(3) > zero)
-            writebuchung(1, 1);
-        if (total(8) > zero)
-            writebuchung(2, 8);
-        if (total(10) > zero)
-            writebuchung(3, 10);
+        if (total(Payer::Bz) > zero || total(Payer::Ja) > zero)
+            writebuchung(1, Payer::Bz);
+        if (total(Payer::Abz) > zero)
+            writebuchung(2, Payer::Abz);
+        if (total(Payer::Wbz) > zero)
+            writebuchung(3, Payer::Wbz);
         return true;
     }
-    if (total(1) > zero)
-        writebuchung(1, 1);
-    if (total(8) > zero && !ext("abzext"))
-        writebuchung(2, 8);
-    if (total(10) > zero && !ext("wbzext"))
-        writebuchung(3, 10);
+    if (total(Payer::Bz) > zero)
+        writebuchung(1, Payer::Bz);
+    if (total(Payer::Abz) > zero && !ext("abzext"))
+        writebuchung(2, Payer::Abz);
+    if (total(Payer::Wbz) > zero && !ext("wbzext"))
+        writebuchung(3, Payer::Wbz);
     return true;
 }
 
-bool bobestandard::writebuchung(int kind, int slot)
+bool bobestandard::writebuchung(int kind, Payer slot)
 {
     Connection *c = local();
     if (!c)
@@ -194,9 +194,9 @@ bool bobestandard::writebuchung(int kind, int slot)
         put("bzaz", Value(t(QStringLiteral("jaaz"))));
         put("geaendert", Value(true));
     } else {
-        const QString pre = slot == 8    ? QStringLiteral("abz")
-                            : slot == 10 ? QStringLiteral("wbz")
-                                         : QStringLiteral("bz");
+        const QString pre = slot == Payer::Abz   ? QStringLiteral("abz")
+                            : slot == Payer::Wbz ? QStringLiteral("wbz")
+                                                 : QStringLiteral("bz");
         const auto pc = [&pre](const char *first) { return payerColumn(pre, QString::fromLatin1(first)); };
         put("bzname", Value(t(pc("bzname"))));
         put("einrichtng", Value(t(pc("bzeinr"))));
@@ -266,8 +266,8 @@ bool bobestandard::writebuchung(int kind, int slot)
     int k = 0;
     for (int pos = 1; pos <= nposmax; ++pos) {
         Money amount = signedamount(pos, slot);
-        if (slot == 1)
-            amount = signedamount(pos, 3) + signedamount(pos, 1);
+        if (slot == Payer::Bz)
+            amount = signedamount(pos, Payer::Ja) + signedamount(pos, Payer::Bz);
         const QString text = getpostext(pos);
         if (amount == Money() && !(lprintallpostexte && pos <= nposcount))
             continue;
@@ -280,7 +280,7 @@ bool bobestandard::writebuchung(int kind, int slot)
             essen += amount;
     }
     const Money net = signedamount(nsumidx, slot);
-    const Money ja = slot == 1 ? signedamount(nsumidx, 3) : Money();
+    const Money ja = slot == Payer::Bz ? signedamount(nsumidx, Payer::Ja) : Money();
     put("sumbzbetr", Value(net));
     put("sumjabetr", Value(ja));
     put("sumgesbetr", Value(ja + net));
@@ -406,13 +406,12 @@ void bobestandarddiff::addtobeleg()
     if (nposcount >= nposmax || diff == Money())
         return;
     nposidx = ++nposcount;
-    auto &row = abetrag[size_t(nposidx)];
-    row[5] = Value(bartnr);
-    row[6] = Value(formatBPosText(odsbp.value(QStringLiteral("text")).toString(), m("menge"), m("ebetrag"),
-                                  int(odsbp.value(QStringLiteral("bjahr")).toInt()),
-                                  int(odsbp.value(QStringLiteral("bmonat")).toInt())));
-    row[7] = Value(m("menge"));
-    addtobelegbeitragszahler(diff, 1);
+    setposition(nposidx, bartnr,
+                formatBPosText(odsbp.value(QStringLiteral("text")).toString(), m("menge"), m("ebetrag"),
+                               int(odsbp.value(QStringLiteral("bjahr")).toInt()),
+                               int(odsbp.value(QStringLiteral("bmonat")).toInt())),
+                m("menge"));
+    addtobelegbeitragszahler(diff, Payer::Bz);
 }
 
 void bobestandardjul::addbetragszeile(const QString &text, Money amount)
@@ -420,11 +419,9 @@ void bobestandardjul::addbetragszeile(const QString &text, Money amount)
     if (nposcount >= nposmax)
         return;
     nposidx = ++nposcount;
-    auto &row = abetrag[size_t(nposidx)];
-    row[5] = odsbp.value(QStringLiteral("bartnr"));
-    row[6] = Value(text);
-    row[7] = Value(odsbp.value(QStringLiteral("menge")).toMoney());
-    addtobelegbeitragszahler(amount, 1);
+    setposition(nposidx, odsbp.value(QStringLiteral("bartnr")).toInt(), text,
+                odsbp.value(QStringLiteral("menge")).toMoney());
+    addtobelegbeitragszahler(amount, Payer::Bz);
 }
 
 void bobestandardjul::addtobeleg()

@@ -38,7 +38,7 @@ public:
 protected:
     bool runexport(const QString &cmode) override;
     // One row of curBED: kind 1 to 3 a payer (slot 1, 8 or 10), 4 the youth office.
-    bool writebuchung(int kind, int slot);
+    bool writebuchung(int kind, Payer slot);
 
 private:
     struct Vormonat

@@ -37,41 +37,6 @@ void takeOver(BelegPosition &to, const BelegPosition &from)
     to.faellig = from.faellig;
 }
 
-void loadPosition(BelegPosition &p, const QueryResult &r, int at)
-{
-    auto v = [&](const char *n) { return r.value(at, QString::fromLatin1(n)); };
-    auto t = [&](const char *n) { return v(n).toString().trimmed(); };
-    p.bpnr = v("bpnr").toInt();
-    p.vpnr = v("vpnr").toInt();
-    p.ptyp = t("ptyp");
-    p.pstatus = t("pstatus");
-    p.lfdnr = int(v("lfdnr").toInt());
-    p.bartnr = v("bartnr").toInt();
-    p.text = t("text");
-    p.menge = v("menge").toMoney();
-    p.ebetrag = v("ebetrag").toMoney();
-    p.betragbz = v("betragbz").toMoney();
-    p.betragabz = v("betragabz").toMoney();
-    p.betragwbz = v("betragwbz").toMoney();
-    p.betragja = v("betragja").toMoney();
-    p.bezahltbz = v("bezahltbz").toMoney();
-    p.bezahltabz = v("bezahltabz").toMoney();
-    p.bezahltwbz = v("bezahltwbz").toMoney();
-    p.bezahltja = v("bezahltja").toMoney();
-    p.ebetragabz = v("ebetragabz").toMoney();
-    p.ebetragwbz = v("ebetragwbz").toMoney();
-    p.ebetragja = v("ebetragja").toMoney();
-    p.faellig = v("faellig").toDate();
-    p.ausfdat = v("ausfdat").toDate();
-    p.abrlaufnr = v("abrlaufnr").toInt();
-    p.belegnr = v("belegnr").toInt();
-    p.bezahltam = v("bezahltam").toDate();
-    p.bmabz = t("bmabz");
-    p.bmwbz = t("bmwbz");
-    p.bmja = t("bmja");
-    p.editstat.clear();
-}
-
 void storePosition(Record &r, const BelegPosition &p)
 {
     r.set(QStringLiteral("vpnr"), Value(p.vpnr));
@@ -228,9 +193,10 @@ bool boBBeleg::readPositions(qint64 parent, bool asVoucher)
     // No positions is a voucher without positions, not a failure.
     readDataRows(QStringLiteral("bp"), QStringLiteral("%d\\bpos p"), QString::fromLatin1(kPositionFields),
                  QStringLiteral("p.parentnr = ?"), {Value(parent)}, QStringLiteral("p.lfdnr, p.bpnr"), r);
+    const BelegPosition::Columns columns(r);
     for (int i = 0; i < r.rows.size() && nposcount < nposmax; ++i) {
         BelegPosition &p = m_pos.opos(++nposcount);
-        loadPosition(p, r, i);
+        p = BelegPosition::fromRow(r, i, columns);
         m_storedPositions << p.bpnr;
         // In a monthly voucher a position of the agreement is "V", one of its own "B".
         if (asVoucher)

@@ -9,6 +9,67 @@ namespace kita {
 const QString bobelegpositionen::kFullText = QStringLiteral(
     "Es sind bereits 10 Positionen vorhanden. Eine weitere Position kann nicht eingefügt werden.");
 
+namespace {
+
+// The stored fields of a position, named as BPOS names its columns.
+// clang-format off
+#define KITA_BPOS_FIELDS(X) \
+    X(bpnr) X(vpnr) X(ptyp) X(pstatus) X(lfdnr) X(bartnr) X(text) X(menge) X(ebetrag) X(betragbz) \
+    X(betragabz) X(betragwbz) X(betragja) X(bezahltbz) X(bezahltabz) X(bezahltwbz) X(bezahltja) \
+    X(ebetragabz) X(ebetragwbz) X(ebetragja) X(faellig) X(ausfdat) X(abrlaufnr) X(belegnr) X(bezahltam) \
+    X(bmabz) X(bmwbz) X(bmja)
+// clang-format on
+
+enum Field {
+#define KITA_BPOS_ENUM(name) k_##name,
+    KITA_BPOS_FIELDS(KITA_BPOS_ENUM)
+#undef KITA_BPOS_ENUM
+};
+
+void put(qint64 &to, const Value &v)
+{
+    to = v.toInt();
+}
+void put(int &to, const Value &v)
+{
+    to = int(v.toInt());
+}
+void put(QString &to, const Value &v)
+{
+    to = v.toString().trimmed();
+}
+void put(Money &to, const Value &v)
+{
+    to = v.toMoney();
+}
+void put(QDate &to, const Value &v)
+{
+    to = v.toDate();
+}
+
+} // namespace
+
+BelegPosition::Columns::Columns(const QueryResult &r)
+{
+#define KITA_BPOS_COLUMN(name) m_at << r.requireColumn(QStringLiteral(#name));
+    KITA_BPOS_FIELDS(KITA_BPOS_COLUMN)
+#undef KITA_BPOS_COLUMN
+}
+
+BelegPosition BelegPosition::fromRow(const QueryResult &r, int at, const Columns &columns)
+{
+    BelegPosition p;
+    const QList<Value> &row = r.rows.at(at);
+    const auto cell = [&](Field f) {
+        const int c = columns.m_at.at(f);
+        return c >= 0 && c < row.size() ? row.at(c) : Value();
+    };
+#define KITA_BPOS_PUT(name) put(p.name, cell(k_##name));
+    KITA_BPOS_FIELDS(KITA_BPOS_PUT)
+#undef KITA_BPOS_PUT
+    return p;
+}
+
 bobelegpositionen::bobelegpositionen() : m_slots(nposmax), m_read(nposmax, 0) {}
 
 void bobelegpositionen::initbelegpositionen()

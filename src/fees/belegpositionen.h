@@ -32,6 +32,21 @@ struct BelegPosition
     QString abrart;
     qint64 abrlaufnr = 0;
     qint64 belegnr = 0;
+
+    // Where the stored fields stand in a result with the BPOS columns, looked up once for
+    // all its rows; a column the result lacks is logged as a misspelt name.
+    class Columns
+    {
+    public:
+        explicit Columns(const QueryResult &r);
+
+    private:
+        friend struct BelegPosition;
+        QList<int> m_at;
+    };
+    // The stored fields of row `at` of such a result (texts trimmed); editstat and abrart
+    // stay empty.
+    static BelegPosition fromRow(const QueryResult &r, int at, const Columns &columns);
 };
 
 // The positions of one voucher or agreement in a fixed number of slots kept packed:

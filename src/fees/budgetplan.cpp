@@ -88,16 +88,16 @@ bool bohaushaltsplan::setbartarray()
 void bohaushaltsplan::getbeitraegeofschema(qint64 scheme, const QString &months)
 {
     bocalcbbelege &calc = *oCalcBeitrag;
-    calc.ngrunr = ngrunr;
-    calc.nmbnr = nmbnr;
+    calc.parameters.ngrunr = ngrunr;
+    calc.parameters.nmbnr = nmbnr;
     setStatusBarText(QStringLiteral("Elternbeiträge ermitteln: Daten werden eingelesen..."));
     QDate ref = QDate(dvon.year(), dvon.month(), 1).addMonths(1).addDays(-1);
     for (int m = 1; m < nsumidx; ++m) {
         setStatusBarText(QString::number(m) + QStringLiteral(" Monate verarbeitet"));
         // An eleven-month scheme has no fees in August.
         if (!(months == u"E" && ref.month() == 8)) {
-            calc.czahlart.clear();
-            calc.dbeitragdate = ref;
+            calc.parameters.czahlart.clear();
+            calc.parameters.dbeitragdate = ref;
             if (calc.getbeitragsdaten(scheme, ref, false, true))
                 takebeitraege(m);
         }
@@ -131,9 +131,9 @@ void bohaushaltsplan::takebeitraege(int month)
             const int offset = area == u"B" ? 1 : area == u"V" ? 2 : area == u"S" ? 3 : 4;
             add(nbartcount + offset, month, t.sum);
         }
-    add(nbartcount, month, calc.njagesamtbetrag);
-    const Money weights[] = {calc.nbetu3kinder, calc.nbetregelkinder, calc.nbetschulkinder,
-                             calc.nbetvorschulkinder};
+    add(nbartcount, month, calc.totals.njagesamtbetrag);
+    const Money weights[] = {calc.totals.nbetu3kinder, calc.totals.nbetregelkinder,
+                             calc.totals.nbetschulkinder, calc.totals.nbetvorschulkinder};
     for (int i = 0; i < 4; ++i)
         m_gew[i][month - 1] += weights[i];
 }

@@ -3,6 +3,7 @@
 #include "app/optiondefs.h"
 #include "children/childbos.h"
 #include "data/datareader.h"
+#include "data/record.h"
 #include "data/session.h"
 #include "data/xibanvalidator.h"
 #include "fees/bbeleg.h"
@@ -46,37 +47,47 @@ QString feeSection()
 
 } // namespace
 
+const Value &BeitragsSatz::at(const QString &field) const
+{
+    static const Value none;
+    const auto it = m_v.constFind(field);
+    if (it != m_v.constEnd())
+        return *it;
+    qCCritical(lcData, "Feld \"%s\" fehlt im Beitragssatz", qUtf8Printable(field));
+    return none;
+}
+
 QString BeitragsSatz::text(const QString &field) const
 {
-    const Value v = m_v.value(field);
+    const Value &v = at(field);
     return v.isNull() ? QString() : v.toString().trimmed();
 }
 
 qint64 BeitragsSatz::num(const QString &field) const
 {
-    return m_v.value(field).toInt();
+    return at(field).toInt();
 }
 
 Money BeitragsSatz::money(const QString &field) const
 {
-    return m_v.value(field).toMoney();
+    return at(field).toMoney();
 }
 
 QDate BeitragsSatz::date(const QString &field) const
 {
-    return m_v.value(field).toDate();
+    return at(field).toDate();
 }
 
 bool BeitragsSatz::flag(const QString &field) const
 {
-    return istrue(m_v.value(field));
+    return istrue(at(field));
 }
 
 bocalcbbelege::bocalcbbelege()
 {
     readsettings();
     const QDate today = appContext().today();
-    daktivdate = dbeitragdate = dfaelligdate = dbelegdate = today;
+    parameters.daktivdate = parameters.dbeitragdate = parameters.dfaelligdate = parameters.dbelegdate = today;
     addobjects();
 }
 
@@ -139,9 +150,9 @@ Connection *bocalcbbelege::local() const
 
 bool bocalcbbelege::setbeitragsschema(qint64 scheme, bool noMsg)
 {
-    nbeitragsschema = 0;
+    parameters.nbeitragsschema = 0;
     cbeitragsschemaid.clear();
-    cbeitragsschemaname.clear();
+    parameters.cbeitragsschemaname.clear();
     cbeitragsschemabereich.clear();
     nbeitragsmonate = 12;
     nbanknr = 0;
@@ -150,9 +161,9 @@ bool bocalcbbelege::setbeitragsschema(qint64 scheme, bool noMsg)
         if (readDataRows(QStringLiteral("bs"), QStringLiteral("%d\\beitrsma s"),
                          QStringLiteral("s.bsmanr, s.bez, s.id, s.monate, s.bbereich, s.banknr"),
                          QStringLiteral("s.bsmanr = ?"), {Value(scheme)}, QString(), r)) {
-            nbeitragsschema = r.value(0, QStringLiteral("bsmanr")).toInt();
+            parameters.nbeitragsschema = r.value(0, QStringLiteral("bsmanr")).toInt();
             cbeitragsschemaid = r.value(0, QStringLiteral("id")).toString().trimmed();
-            cbeitragsschemaname = r.value(0, QStringLiteral("bez")).toString().trimmed();
+            parameters.cbeitragsschemaname = r.value(0, QStringLiteral("bez")).toString().trimmed();
             cbeitragsschemabereich = r.value(0, QStringLiteral("bbereich")).toString().trimmed();
             nbeitragsmonate = boBBeleg::beitragsmonate(r.value(0, QStringLiteral("monate")));
             nbanknr = r.value(0, QStringLiteral("banknr")).toInt();
@@ -169,7 +180,7 @@ bool bocalcbbelege::setbeitragsschema(qint64 scheme, bool noMsg)
 
 void bocalcbbelege::preparebeitragsdatenlauf(const QDate &date)
 {
-    daktivdate = date;
+    parameters.daktivdate = date;
     njahr = date.year();
     nmonat = date.month();
     readbuchungsdaten(date);
@@ -182,7 +193,7 @@ void bocalcbbelege::preparebeitragsdatenlauf(const QDate &date)
 void bocalcbbelege::setbelegnroffset()
 {
     nbelegnroffset = feeNumber(exportSettingDefs().belegnroffset, FeeSectionStores(feeIni(), feeSection()));
-    const qint64 last = getlastbelegnr(nbeitragsschema, njahr, nmonat);
+    const qint64 last = getlastbelegnr(parameters.nbeitragsschema, njahr, nmonat);
     if (last > nbelegnroffset)
         nbelegnroffset = last;
 }
@@ -205,14 +216,7 @@ qint64 bocalcbbelege::getlastbelegnr(qint64 scheme, int year, int month)
 
 void bocalcbbelege::resetbeitragssummen()
 {
-    nbeitragssaetze = nbelege = 0;
-    ngesamtbetrag = njagesamtbetrag = Money();
-    ngesamtkinder = nbeitragkinder = njakinder = 0;
-    nzahlartls = nzahlartgs = nzahlartuew = nzahlartuewgs = nzahlartbar = nzahlartbargs = nzahlartexp =
-        nzahlartexpgs = nzahlartsonst = nzahlartsonstgs = 0;
-    nbetzahlartls = nbetzahlartgs = nbetzahlartuew = nbetzahlartuewgs = nbetzahlartbar = nbetzahlartbargs =
-        nbetzahlartexp = nbetzahlartexpgs = nbetzahlartsonst = nbetzahlartsonstgs = Money();
-    nbetu3kinder = nbetregelkinder = nbetschulkinder = nbetvorschulkinder = Money();
+    totals = Totals();
 }
 
 // ---- the month's booking table
@@ -224,7 +228,7 @@ bool bocalcbbelege::readbuchungsdaten(const QDate &date)
     boextkindbelegung &kb = *oKB;
     kb.lincludezeiten = true;
     kb.lexcludekurzzeitbuchungen = false;
-    kb.lexcludeferienbuchungen = lexcludeferienbuchungen;
+    kb.lexcludeferienbuchungen = parameters.lexcludeferienbuchungen;
     int year = kb.okj.getbeginnjahrimkitajahr(date);
     QString mode = optionText(opt::ferienbeitragsabrechnungsmodus).toUpper();
     if (mode != u"K")
@@ -240,7 +244,7 @@ bool bocalcbbelege::readbuchungsdaten(const QDate &date)
         kb.setbuchungsjahr(year, QString(), mode, mode, 0);
     cfbabrechnungsmode = mode;
     nmonatikj = kb.okj.getmonatimkitajahr(date, true);
-    if (!lexcludeferienbuchungen) {
+    if (!parameters.lexcludeferienbuchungen) {
         const Value m = opt::ferienabrmonat.value();
         if (!m.isNull() && m.toInt() == 1)
             kb.nfbbezugsmonat = 5;
@@ -329,13 +333,13 @@ void bocalcbbelege::addbetragnachgewichtung(const QString &gewichtung, const QSt
 {
     const QString g = gewichtung.trimmed();
     if (g == u"01" || g == u"04" || g == u"07")
-        nbetschulkinder += amount;
+        totals.nbetschulkinder += amount;
     else if (g == u"02" || g == u"05" || g == u"08")
-        nbetu3kinder += amount;
+        totals.nbetu3kinder += amount;
     else
-        nbetregelkinder += amount;
+        totals.nbetregelkinder += amount;
     if (optionen.contains(u'V'))
-        nbetvorschulkinder += amount;
+        totals.nbetvorschulkinder += amount;
 }
 
 } // namespace kita

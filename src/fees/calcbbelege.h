@@ -24,15 +24,18 @@ class bobeitragsexport;
 class xIBANValidator;
 class xlogfile;
 class xsepamandat;
+class BabRow;
 
 // One reading record of the billing run: a row of the voucher or agreement reading
 // (child, group, the three payers' addresses and mandates, the voucher's columns and the
 // booking columns filled from the month's booking table), by lower-case column name.
-// Absent columns read as null.
+// A column the record lacks reads as null and is logged under "kita.data" (a misspelt
+// name); valueOr and has are for a column that may be absent.
 class BeitragsSatz
 {
 public:
-    Value value(const QString &field) const { return m_v.value(field); }
+    Value value(const QString &field) const { return at(field); }
+    Value valueOr(const QString &field, const Value &def = Value()) const { return m_v.value(field, def); }
     QString text(const QString &field) const;
     qint64 num(const QString &field) const;
     Money money(const QString &field) const;
@@ -43,6 +46,7 @@ public:
     const QHash<QString, Value> &values() const { return m_v; }
 
 private:
+    const Value &at(const QString &field) const;
     QHash<QString, Value> m_v;
 };
 
@@ -90,16 +94,20 @@ public:
     std::unique_ptr<xIBANValidator> oIBAN;
 
     // ---- run parameters, set by the caller before a determination
-    QDate daktivdate, dbeitragdate, dfaelligdate, dbelegdate;
-    qint64 nbeitragsschema = 0;
-    QString cbeitragsschemaname;
-    QString czahlart = QStringLiteral("A");
-    QString cabrartfilter;
-    bool labrechnungsmodus = false;
-    qint64 ngrunr = 0;
-    qint64 nmbnr = 0;
-    bool lexcludeferienbuchungen = true;
-    bool llogkinderohnebeitrag = true;
+    struct Parameters
+    {
+        QDate daktivdate, dbeitragdate, dfaelligdate, dbelegdate;
+        qint64 nbeitragsschema = 0;
+        QString cbeitragsschemaname;
+        QString czahlart = QStringLiteral("A");
+        QString cabrartfilter;
+        bool labrechnungsmodus = false;
+        qint64 ngrunr = 0;
+        qint64 nmbnr = 0;
+        bool lexcludeferienbuchungen = true;
+        bool llogkinderohnebeitrag = true;
+    };
+    Parameters parameters;
 
     // ---- scheme data (setbeitragsschema)
     QString cbeitragsschemaid;
@@ -122,15 +130,19 @@ public:
     int nkindermitbuchung = -1;
     qint64 nkindnr = 0;
 
-    // ---- totals and counters (resetbeitragssummen)
-    int nbeitragssaetze = 0, nbelege = 0;
-    int ngesamtkinder = 0, nbeitragkinder = 0, njakinder = 0;
-    Money ngesamtbetrag, njagesamtbetrag;
-    int nzahlartls = 0, nzahlartgs = 0, nzahlartuew = 0, nzahlartuewgs = 0, nzahlartbar = 0,
-        nzahlartbargs = 0, nzahlartexp = 0, nzahlartexpgs = 0, nzahlartsonst = 0, nzahlartsonstgs = 0;
-    Money nbetzahlartls, nbetzahlartgs, nbetzahlartuew, nbetzahlartuewgs, nbetzahlartbar, nbetzahlartbargs,
-        nbetzahlartexp, nbetzahlartexpgs, nbetzahlartsonst, nbetzahlartsonstgs;
-    Money nbetu3kinder, nbetregelkinder, nbetschulkinder, nbetvorschulkinder;
+    // ---- what a determination yields: totals and counters (resetbeitragssummen)
+    struct Totals
+    {
+        int nbeitragssaetze = 0, nbelege = 0;
+        int ngesamtkinder = 0, nbeitragkinder = 0, njakinder = 0;
+        Money ngesamtbetrag, njagesamtbetrag;
+        int nzahlartls = 0, nzahlartgs = 0, nzahlartuew = 0, nzahlartuewgs = 0, nzahlartbar = 0,
+            nzahlartbargs = 0, nzahlartexp = 0, nzahlartexpgs = 0, nzahlartsonst = 0, nzahlartsonstgs = 0;
+        Money nbetzahlartls, nbetzahlartgs, nbetzahlartuew, nbetzahlartuewgs, nbetzahlartbar,
+            nbetzahlartbargs, nbetzahlartexp, nbetzahlartexpgs, nbetzahlartsonst, nbetzahlartsonstgs;
+        Money nbetu3kinder, nbetregelkinder, nbetschulkinder, nbetvorschulkinder;
+    };
+    Totals totals;
 
     // ---- the month's booking table: row 1 stands for a child without booking data
     struct BuchungsZeile
@@ -284,12 +296,12 @@ public:
 private:
     // The session's local connection, which holds the cursors.
     Connection *local() const;
-    bool appendcursorrow(const QHash<QString, Value> &row);
+    bool appendcursorrow(const BabRow &row);
     bool readrecords(bool vouchers, QueryResult &out);
     bool readrun(qint64 blaufnr, QueryResult &out);
     QString recordcolumns() const;
     void recordjoins(CalcSql &s, const QString &v) const;
-    void mainpayercolumns(QHash<QString, Value> &row, const BeitragsSatz &record) const;
+    void mainpayercolumns(BabRow &row, const BeitragsSatz &record) const;
     bool readpositionen();
     BeitragsSatz recordofrow(const QueryResult &rows, int row) const;
     bool loadbeleg(const BeitragsSatz &record);

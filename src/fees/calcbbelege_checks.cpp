@@ -78,20 +78,20 @@ void bocalcbbelege::addtozahlungsart(Money share, const QString &zahlart)
     int *count;
     Money *sum;
     if (kind == u"L") {
-        count = claim ? &nzahlartls : &nzahlartgs;
-        sum = claim ? &nbetzahlartls : &nbetzahlartgs;
+        count = claim ? &totals.nzahlartls : &totals.nzahlartgs;
+        sum = claim ? &totals.nbetzahlartls : &totals.nbetzahlartgs;
     } else if (kind == u"Ü") {
-        count = claim ? &nzahlartuew : &nzahlartuewgs;
-        sum = claim ? &nbetzahlartuew : &nbetzahlartuewgs;
+        count = claim ? &totals.nzahlartuew : &totals.nzahlartuewgs;
+        sum = claim ? &totals.nbetzahlartuew : &totals.nbetzahlartuewgs;
     } else if (kind == u"B") {
-        count = claim ? &nzahlartbar : &nzahlartbargs;
-        sum = claim ? &nbetzahlartbar : &nbetzahlartbargs;
+        count = claim ? &totals.nzahlartbar : &totals.nzahlartbargs;
+        sum = claim ? &totals.nbetzahlartbar : &totals.nbetzahlartbargs;
     } else if (kind == u"E") {
-        count = claim ? &nzahlartexp : &nzahlartexpgs;
-        sum = claim ? &nbetzahlartexp : &nbetzahlartexpgs;
+        count = claim ? &totals.nzahlartexp : &totals.nzahlartexpgs;
+        sum = claim ? &totals.nbetzahlartexp : &totals.nbetzahlartexpgs;
     } else {
-        count = claim ? &nzahlartsonst : &nzahlartsonstgs;
-        sum = claim ? &nbetzahlartsonst : &nbetzahlartsonstgs;
+        count = claim ? &totals.nzahlartsonst : &totals.nzahlartsonstgs;
+        sum = claim ? &totals.nbetzahlartsonst : &totals.nbetzahlartsonstgs;
     }
     ++*count;
     *sum += share;

@@ -10,6 +10,7 @@
 #include "fees/bbeleg.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
+#include "fees/calcbbelege_columns.h"
 #include "util/appcontext.h"
 #include "util/options.h"
 #include "util/prompter.h"
@@ -18,35 +19,6 @@
 namespace kita {
 
 namespace {
-
-// The fee cursor's columns in their order: name, type letter and width.
-const char *const kCursorColumns =
-    "mnr:I setnr:I bsetnr:I belegnr:I gesbetrag:Y fadnr:N15 kindname:C40 kiname:C30 kivorname:C25 "
-    "gebdatum:D geschlecht:C1 symbol:C30 mbnr:I grunr:I gemnr:I buzeitkat:N2 buzeitstd:Y fbzeitkat:N2 "
-    "fbmonate:N2 bumonate:N2 buoptionen:C20 bugew:C2 aufndat:D austrdat:D bzext:L bzexpnr:I bzeinr:C80 "
-    "bzname:C40 bzanrede:C30 bztitel:C25 bznname:C25 bzvorname:C25 bztelefon:C30 bzemail:C70 "
-    "bzstrasse:C30 bzlkz:C3 bzplz:C10 bzwohnort:C30 bzortteil:C40 bzbankname:C27 bzkontonr:C15 bzblz:C10 "
-    "bziban:C34 bzbic:C11 bzsmnr:I bzmdref:C35 bzmdaktiv:L bzmdseit:D bzmdls:D bzmdart:C1 bzkontoinh:C27 "
-    "bzafadnr:N15 bzpraefix:C10 bzaz:C30 bgnr:I kindnr:I kindid:I bvnr:I bsmanr:I bsmaid:C15 btyp:C1 "
-    "bstatus:C1 bjahr:N4 bmonat:N2 gueltigvon:D gueltigbis:D bescheidam:D faellig:D ausfdat:D bznr:I "
-    "bzord:N1 bzzahlart:C1 bzfadnr:N15 bzfadid:C15 bzobjnr:N10 bzbetrag:Y abznr:I abzext:L abzexpnr:I "
-    "abzeinr:C80 abzname:C40 abzanrede:C30 abztitel:C25 abznname:C25 abzvorname:C25 abztelefon:C30 "
-    "abzemail:C70 abzstrasse:C30 abzlkz:C3 abzplz:C10 abzwohnort:C30 abzortteil:C40 abzbanknam:C27 "
-    "abzkontonr:C15 abzblz:C10 abziban:C34 abzbic:C11 abzsmnr:I abzmdref:C35 abzmdaktiv:L abzmdseit:D "
-    "abzmdls:D abzmdart:C1 abzkontoin:C27 abzzahlart:C1 abzfadnr:N15 abzfadid:C15 abzafadnr:N15 "
-    "abzpraefix:C10 abzobjnr:N10 abzbetrag:Y abzanteil:N2 abzinbp:L abzvon:D abzbis:D abzaz:C30 "
-    "abzzraus:L bmabz:C1 wbznr:I wbzext:L wbzexpnr:I wbzeinr:C80 wbzname:C40 wbzanrede:C30 wbztitel:C25 "
-    "wbznname:C25 wbzvorname:C25 wbztelefon:C30 wbzemail:C70 wbzstrasse:C30 wbzlkz:C3 wbzplz:C10 "
-    "wbzwohnort:C30 wbzortteil:C40 wbzbanknam:C27 wbzkontonr:C15 wbzblz:C10 wbziban:C34 wbzbic:C11 "
-    "wbzsmnr:I wbzmdref:C35 wbzmdaktiv:L wbzmdseit:D wbzmdls:D wbzmdart:C1 wbzkontoin:C27 wbzzahlart:C1 "
-    "wbzfadnr:N15 wbzfadid:C15 wbzafadnr:N15 wbzpraefix:C10 wbzobjnr:N10 wbzbetrag:Y wbzanteil:N2 "
-    "wbzinbp:L wbzvon:D wbzbis:D wbzaz:C30 wbzzraus:L bmwbz:C1 janr:I jafadnr:N15 jafadid:C15 "
-    "jaobjnr:N10 jazahlt:L jazahltvon:D jazahltbis:D jabetrag:Y jainbp:L jabetvar:L jaaz:C30 jazraus:L "
-    "bmja:C1 anldat:T aendat:T anluser:I aenuser:I sumgesbetr:Y sumbzbetr:Y sumabzbetr:Y sumwbzbetr:Y "
-    "sumjabetr:Y bpnr:I parentnr:I vpnr:I ptyp:C1 editstat:C1 pstatus:C1 lfdnr:N2 bartnr:I beitrart:C80 "
-    "kostenst:C30 text:C40 menge:Y ebetrag:Y betragbz:Y betragabz:Y betragwbz:Y betragja:Y ebetragbz:Y "
-    "ebetragabz:Y ebetragwbz:Y ebetragja:Y pfaellig:D pausfdat:D extbelegnr:I abrlaufnr:I abrart:C1 "
-    "abger:L ";
 
 bool option(const OptionName &name)
 {
@@ -140,41 +112,6 @@ const QStringList &fromBooking()
     return f;
 }
 
-void loadPosition(BelegPosition &p, const QueryResult &r, int at)
-{
-    auto v = [&](const char *n) { return r.value(at, QString::fromLatin1(n)); };
-    auto t = [&](const char *n) { return v(n).toString().trimmed(); };
-    p.bpnr = v("bpnr").toInt();
-    p.vpnr = v("vpnr").toInt();
-    p.ptyp = t("ptyp");
-    p.pstatus = t("pstatus");
-    p.lfdnr = int(v("lfdnr").toInt());
-    p.bartnr = v("bartnr").toInt();
-    p.text = t("text");
-    p.menge = v("menge").toMoney();
-    p.ebetrag = v("ebetrag").toMoney();
-    p.betragbz = v("betragbz").toMoney();
-    p.betragabz = v("betragabz").toMoney();
-    p.betragwbz = v("betragwbz").toMoney();
-    p.betragja = v("betragja").toMoney();
-    p.bezahltbz = v("bezahltbz").toMoney();
-    p.bezahltabz = v("bezahltabz").toMoney();
-    p.bezahltwbz = v("bezahltwbz").toMoney();
-    p.bezahltja = v("bezahltja").toMoney();
-    p.ebetragabz = v("ebetragabz").toMoney();
-    p.ebetragwbz = v("ebetragwbz").toMoney();
-    p.ebetragja = v("ebetragja").toMoney();
-    p.faellig = v("faellig").toDate();
-    p.ausfdat = v("ausfdat").toDate();
-    p.abrlaufnr = v("abrlaufnr").toInt();
-    p.belegnr = v("belegnr").toInt();
-    p.bezahltam = v("bezahltam").toDate();
-    p.bmabz = t("bmabz");
-    p.bmwbz = t("bmwbz");
-    p.bmja = t("bmja");
-    p.editstat.clear();
-}
-
 Value emptyOf(const FieldDef &f)
 {
     switch (f.type.unicode()) {
@@ -199,20 +136,49 @@ const QList<FieldDef> &bocalcbbelege::beitragscursorfields()
 {
     static const QList<FieldDef> fields = [] {
         QList<FieldDef> l;
-        for (const QString &w : QString::fromLatin1(kCursorColumns).split(u' ', Qt::SkipEmptyParts)) {
-            const int colon = w.indexOf(u':');
-            FieldDef f;
-            f.name = w.left(colon);
-            const QString t = w.mid(colon + 1);
-            f.type = t.at(0);
-            f.width = t.mid(1).toInt();
-            if (f.type == u'N' && f.width == 0)
-                f.width = 10;
-            l << f;
-        }
+#define KITA_CURBAB_FIELD(name, type, width)                                                                 \
+    l << FieldDef{QStringLiteral(#name), QChar(char16_t(#type[0])),                                          \
+                  width == 0 && #type[0] == 'N' ? 10 : width, 0};
+        KITA_CURBAB_COLUMNS(KITA_CURBAB_FIELD)
+#undef KITA_CURBAB_FIELD
         return l;
     }();
     return fields;
+}
+
+const QString &babColumnName(BabCol c)
+{
+    return bocalcbbelege::beitragscursorfields().at(int(c)).name;
+}
+
+int babColumnIndex(const QString &name)
+{
+    static const QHash<QString, int> index = [] {
+        QHash<QString, int> h;
+        const QList<FieldDef> &f = bocalcbbelege::beitragscursorfields();
+        for (int i = 0; i < f.size(); ++i)
+            h.insert(f.at(i).name, i);
+        return h;
+    }();
+    return index.value(name, -1);
+}
+
+bool BabRow::set(const QString &name, const Value &v)
+{
+    const int i = babColumnIndex(name);
+    if (i < 0) {
+        qCCritical(lcData, "Spalte \"%s\" fehlt im Beitragscursor", qUtf8Printable(name));
+        return false;
+    }
+    m_v[size_t(i)] = v;
+    return true;
+}
+
+void BabRow::take(const QHash<QString, Value> &values)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (const int i = babColumnIndex(it.key()); i >= 0)
+            m_v[size_t(i)] = it.value();
 }
 
 bool bocalcbbelege::createbeitragscursor(const QString &name)
@@ -225,7 +191,7 @@ bool bocalcbbelege::createbeitragscursor(const QString &name)
     return cursor::createEmpty(*c, name, beitragscursorfields());
 }
 
-bool bocalcbbelege::appendcursorrow(const QHash<QString, Value> &row)
+bool bocalcbbelege::appendcursorrow(const BabRow &row)
 {
     Connection *c = local();
     if (!c)
@@ -245,10 +211,8 @@ bool bocalcbbelege::appendcursorrow(const QHash<QString, Value> &row)
     if (!m_insert || !m_insert->isValid())
         return false;
     m_insert->reset(true);
-    for (int i = 0; i < fields.size(); ++i) {
-        const auto it = row.constFind(fields.at(i).name);
-        m_insert->bind(i + 1, it == row.constEnd() || it->isNull() ? emptyOf(fields.at(i)) : *it);
-    }
+    for (int i = 0; i < fields.size(); ++i)
+        m_insert->bind(i + 1, row.at(i).isNull() ? emptyOf(fields.at(i)) : row.at(i));
     return m_insert->exec();
 }
 
@@ -280,7 +244,7 @@ QString bocalcbbelege::recordcolumns() const
 void bocalcbbelege::recordjoins(CalcSql &s, const QString &v) const
 {
     const Value none = Value(QDate());
-    const QDate d = daktivdate;
+    const QDate d = parameters.daktivdate;
     s.add(QStringLiteral(" LEFT JOIN ") + tref("gruki") +
               QStringLiteral(
                   " g ON g.kindnr = k.kindnr AND g.typ = '1' AND g.gkvon IS NOT NULL AND g.gkvon <> ? "
@@ -311,7 +275,7 @@ bool bocalcbbelege::readrecords(bool vouchers, QueryResult &out)
     Connection *c = tableConnection(QStringLiteral("bbeleg"));
     if (!c || !oBBeleg)
         return false;
-    const QDate d = daktivdate;
+    const QDate d = parameters.daktivdate;
     const Value none = Value(QDate());
     const bool withoutScheme = option(opt::beitragsabrechnungohneschema);
     // The voucher's own columns, with those its agreement gives the record.
@@ -349,7 +313,8 @@ bool bocalcbbelege::readrecords(bool vouchers, QueryResult &out)
     else
         s.add(QStringLiteral(" WHERE b.btyp = 'V'"));
     if (!withoutScheme)
-        s.add(QStringLiteral(" AND ") + v + QStringLiteral(".bsmanr = ?"), {Value(nbeitragsschema)});
+        s.add(QStringLiteral(" AND ") + v + QStringLiteral(".bsmanr = ?"),
+              {Value(parameters.nbeitragsschema)});
     s.add(QStringLiteral(" AND (%1.gueltigvon IS NULL OR %1.gueltigvon = ? OR %1.gueltigvon <= ?) AND "
                          "(%1.gueltigbis IS NULL OR %1.gueltigbis = ? OR %1.gueltigbis >= ?)")
               .arg(v),
@@ -360,11 +325,11 @@ bool bocalcbbelege::readrecords(bool vouchers, QueryResult &out)
               .arg(v),
           {none, Value(d), none, Value(d), Value(d)});
     s.client("kind", "k");
-    const QString zahlart = czahlart.trimmed().toUpper();
+    const QString zahlart = parameters.czahlart.trimmed().toUpper();
     if (zahlart == u"B" || zahlart == u"L" || zahlart == u"Ü" || zahlart == u"E")
         s.add(QStringLiteral(" AND ") + v + QStringLiteral(".bzzahlart = ?"), {Value(zahlart)});
-    if (ngrunr > 0)
-        s.add(QStringLiteral(" AND g.grunr = ?"), {Value(ngrunr)});
+    if (parameters.ngrunr > 0)
+        s.add(QStringLiteral(" AND g.grunr = ?"), {Value(parameters.ngrunr)});
     s.add(QStringLiteral(" ORDER BY k.kindnr, b.gueltigvon DESC, b.bgnr"));
     if (!c->query(s.text, s.params, out)) {
         cerror = c->lastError();
@@ -448,16 +413,16 @@ bool bocalcbbelege::readpositionen()
         QStringLiteral(" WHERE ((b.btyp = 'B' AND b.bjahr = ? AND b.bmonat = ?) OR (b.btyp = 'V' AND "
                        "(b.gueltigvon IS NULL OR b.gueltigvon = ? OR b.gueltigvon <= ?) AND (b.gueltigbis IS "
                        "NULL OR b.gueltigbis = ? OR b.gueltigbis >= ?)))"),
-        {Value(qint64(njahr)), Value(qint64(nmonat)), none, Value(daktivdate), none, Value(daktivdate)});
+        {Value(qint64(njahr)), Value(qint64(nmonat)), none, Value(parameters.daktivdate), none,
+         Value(parameters.daktivdate)});
     s.client("bpos", "p");
     s.add(QStringLiteral(" ORDER BY p.parentnr, p.lfdnr, p.bpnr"));
     if (!c->query(s.text, s.params, r))
         return false;
-    for (int i = 0; i < r.size(); ++i) {
-        BelegPosition p;
-        loadPosition(p, r, i);
-        m_positionen[r.value(i, QStringLiteral("parentnr")).toInt()] << p;
-    }
+    const BelegPosition::Columns columns(r);
+    const int parentnr = r.requireColumn(QStringLiteral("parentnr"));
+    for (int i = 0; i < r.size(); ++i)
+        m_positionen[r.rows.at(i).at(parentnr).toInt()] << BelegPosition::fromRow(r, i, columns);
     return true;
 }
 
@@ -598,7 +563,7 @@ bool bocalcbbelege::loadbeleg(const BeitragsSatz &record)
 void bocalcbbelege::addbeleg(BeitragsSatz &record)
 {
     const QString status = record.text(QStringLiteral("bstatus"));
-    if (status == u"S" || (labrechnungsmodus && status == u"A"))
+    if (status == u"S" || (parameters.labrechnungsmodus && status == u"A"))
         return;
     if (option(opt::beitragsbelegfaelligkeiten)) {
         const QDate due = record.date(QStringLiteral("faellig"));
@@ -606,12 +571,12 @@ void bocalcbbelege::addbeleg(BeitragsSatz &record)
             // A due day the month does not have falls on the month's last day.
             const QDate first(njahr, nmonat, 1);
             const QDate day(njahr, nmonat, qMin(due.day(), first.daysInMonth()));
-            if (day > daktivdate)
+            if (day > parameters.daktivdate)
                 return;
         }
     }
     setbelegbuchungsdaten(record, true);
-    if (nmbnr > 0 && record.num(QStringLiteral("mbnr")) != nmbnr)
+    if (parameters.nmbnr > 0 && record.num(QStringLiteral("mbnr")) != parameters.nmbnr)
         return;
     boBBeleg &b = *oBBeleg;
     b.setbuchungszeitkat(
@@ -646,21 +611,21 @@ void bocalcbbelege::calcbeitragspositionen(const BeitragsSatz &record)
     nsumbzbetrag = nsumabzbetrag = nsumwbzbetrag = nsumjabetrag = Money();
     bool open = false;
     int due = 0;
-    const bool kinds = option(opt::abrarten) && !cabrartfilter.trimmed().isEmpty();
+    const bool kinds = option(opt::abrarten) && !parameters.cabrartfilter.trimmed().isEmpty();
     for (int row = 1; row <= boBBeleg::nposmax; ++row) {
         BelegPosition &p = b.opos(row);
         p.editstat.clear();
         if (p.bartnr <= 0 || p.pstatus == u"S")
             continue;
         const bool billed = p.pstatus == u"A" || p.pstatus == u"B";
-        const bool inRun = (!kinds || cabrartfilter.trimmed() == p.abrart.trimmed()) &&
-                           (!p.faellig.isValid() || p.faellig <= daktivdate);
+        const bool inRun = (!kinds || parameters.cabrartfilter.trimmed() == p.abrart.trimmed()) &&
+                           (!p.faellig.isValid() || p.faellig <= parameters.daktivdate);
         if (!inRun) {
             if (!billed)
                 open = true;
             continue;
         }
-        if (labrechnungsmodus && billed)
+        if (parameters.labrechnungsmodus && billed)
             continue;
         ++due;
         nsumbzbetrag += p.betragbz;
@@ -669,17 +634,17 @@ void bocalcbbelege::calcbeitragspositionen(const BeitragsSatz &record)
         nsumjabetrag += p.betragja;
         p.editstat = QStringLiteral("1");
     }
-    if (labrechnungsmodus && !open)
+    if (parameters.labrechnungsmodus && !open)
         b.ds.set(QStringLiteral("bstatus"), Value(QStringLiteral("A")));
     if (due == 0)
         return;
-    ++nbelege;
-    ++ngesamtkinder;
-    ngesamtbetrag += nsumbzbetrag + nsumabzbetrag + nsumwbzbetrag;
-    njagesamtbetrag += nsumjabetrag;
+    ++totals.nbelege;
+    ++totals.ngesamtkinder;
+    totals.ngesamtbetrag += nsumbzbetrag + nsumabzbetrag + nsumwbzbetrag;
+    totals.njagesamtbetrag += nsumjabetrag;
     if (nsumjabetrag > Money()) {
         oJA->addbetrag(nsumjabetrag, record.num(QStringLiteral("janr")));
-        ++njakinder;
+        ++totals.njakinder;
     }
     auto kind = [&b](const char *f) { return b.ds.value(QString::fromLatin1(f)).toString().trimmed(); };
     addtozahlungsart(nsumbzbetrag, kind("bzzahlart"));
@@ -704,74 +669,75 @@ void bocalcbbelege::writebeitragspositionen(const BeitragsSatz &record)
             later << p;
     }
     if (!later.isEmpty())
-        m_offenepositionen.insert(nbelege + nbelegnroffset, later);
+        m_offenepositionen.insert(totals.nbelege + nbelegnroffset, later);
 }
 
 void bocalcbbelege::writebeitragsposition(const BeitragsSatz &record, int slot, int bsetnr)
 {
+    using C = BabCol;
     const boBBeleg &b = *oBBeleg;
     const BelegPosition &p = b.opos(slot);
-    ++nbeitragssaetze;
-    QHash<QString, Value> row = record.values();
-    auto rec = [&record](const char *f) { return record.value(QString::fromLatin1(f)); };
-    auto ds = [&b](const char *f) { return b.ds.value(QString::fromLatin1(f)); };
-    auto set = [&row](const char *f, const Value &v) { row.insert(QString::fromLatin1(f), v); };
-    set("setnr", Value(qint64(nbeitragssaetze)));
-    set("bsetnr", Value(qint64(bsetnr)));
-    const qint64 belegnr = nbelege + nbelegnroffset;
-    set("belegnr", Value(belegnr));
+    ++totals.nbeitragssaetze;
+    BabRow row;
+    row.take(record.values());
+    auto ds = [&b](C c) { return b.ds.value(babColumnName(c)); };
+    row[C::setnr] = Value(qint64(totals.nbeitragssaetze));
+    row[C::bsetnr] = Value(qint64(bsetnr));
+    const qint64 belegnr = totals.nbelege + nbelegnroffset;
+    row[C::belegnr] = Value(belegnr);
     mainpayercolumns(row, record);
     // The voucher's own columns.
-    for (const char *f :
-         {"mnr",       "kindnr",     "bvnr",       "bsmanr",     "btyp",     "bstatus",    "bjahr",
-          "bmonat",    "gueltigvon", "gueltigbis", "faellig",    "ausfdat",  "bzzahlart",  "bzfadnr",
-          "bzfadid",   "bzobjnr",    "bzbetrag",   "bzaz",       "abznr",    "abzzahlart", "abzfadnr",
-          "abzfadid",  "abzobjnr",   "abzbetrag",  "abzanteil",  "abzinbp",  "abzvon",     "abzbis",
-          "abzaz",     "abzzraus",   "wbznr",      "wbzzahlart", "wbzfadnr", "wbzfadid",   "wbzobjnr",
-          "wbzbetrag", "wbzanteil",  "wbzinbp",    "wbzvon",     "wbzbis",   "wbzaz",      "wbzzraus",
-          "janr",      "jafadnr",    "jafadid",    "jaobjnr",    "jazahlt",  "jazahltvon", "jazahltbis",
-          "jabetrag",  "jainbp",     "jabetvar",   "jaaz",       "jazraus",  "anldat",     "aendat",
-          "anluser",   "aenuser"})
-        set(f, ds(f));
-    if (ds("mnr").toInt() == 0)
-        set("mnr", rec("b__mnr"));
-    set("bgnr", Value(b.vkey.toInt()));
-    set("bsmaid", Value(cbeitragsschemaid));
-    set("fadnr", ds("bzfadnr"));
-    set("gesbetrag", Value(ds("bzbetrag").toMoney() + ds("abzbetrag").toMoney() + ds("jabetrag").toMoney()));
-    set("sumbzbetr", Value(nsumbzbetrag));
-    set("sumabzbetr", Value(nsumabzbetrag));
-    set("sumwbzbetr", Value(nsumwbzbetrag));
-    set("sumjabetr", Value(nsumjabetrag));
-    set("sumgesbetr", Value(nsumbzbetrag + nsumabzbetrag + nsumwbzbetrag + nsumjabetrag));
+    for (C c : {C::mnr,        C::kindnr,     C::bvnr,       C::bsmanr,     C::btyp,     C::bstatus,
+                C::bjahr,      C::bmonat,     C::gueltigvon, C::gueltigbis, C::faellig,  C::ausfdat,
+                C::bzzahlart,  C::bzfadnr,    C::bzfadid,    C::bzobjnr,    C::bzbetrag, C::bzaz,
+                C::abznr,      C::abzzahlart, C::abzfadnr,   C::abzfadid,   C::abzobjnr, C::abzbetrag,
+                C::abzanteil,  C::abzinbp,    C::abzvon,     C::abzbis,     C::abzaz,    C::abzzraus,
+                C::wbznr,      C::wbzzahlart, C::wbzfadnr,   C::wbzfadid,   C::wbzobjnr, C::wbzbetrag,
+                C::wbzanteil,  C::wbzinbp,    C::wbzvon,     C::wbzbis,     C::wbzaz,    C::wbzzraus,
+                C::janr,       C::jafadnr,    C::jafadid,    C::jaobjnr,    C::jazahlt,  C::jazahltvon,
+                C::jazahltbis, C::jabetrag,   C::jainbp,     C::jabetvar,   C::jaaz,     C::jazraus,
+                C::anldat,     C::aendat,     C::anluser,    C::aenuser})
+        row[c] = ds(c);
+    if (ds(C::mnr).toInt() == 0)
+        row[C::mnr] = record.value(QStringLiteral("b__mnr"));
+    row[C::bgnr] = Value(b.vkey.toInt());
+    row[C::bsmaid] = Value(cbeitragsschemaid);
+    row[C::fadnr] = ds(C::bzfadnr);
+    row[C::gesbetrag] =
+        Value(ds(C::bzbetrag).toMoney() + ds(C::abzbetrag).toMoney() + ds(C::jabetrag).toMoney());
+    row[C::sumbzbetr] = Value(nsumbzbetrag);
+    row[C::sumabzbetr] = Value(nsumabzbetrag);
+    row[C::sumwbzbetr] = Value(nsumwbzbetrag);
+    row[C::sumjabetr] = Value(nsumjabetrag);
+    row[C::sumgesbetr] = Value(nsumbzbetrag + nsumabzbetrag + nsumwbzbetrag + nsumjabetrag);
     // The position.
-    set("bpnr", Value(p.bpnr));
-    set("parentnr", Value(qint64(0)));
-    set("vpnr", Value(p.vpnr));
-    set("ptyp", Value(p.ptyp));
-    set("editstat", Value(QString()));
-    set("pstatus", Value(p.pstatus));
-    set("lfdnr", Value(qint64(p.lfdnr)));
-    set("bartnr", Value(p.bartnr));
-    set("beitrart", Value(QString()));
-    set("kostenst", Value(QString()));
-    set("text", Value(p.text));
-    set("menge", Value(p.menge));
-    set("ebetrag", Value(p.ebetrag));
-    set("betragbz", Value(p.betragbz));
-    set("betragabz", Value(p.betragabz));
-    set("betragwbz", Value(p.betragwbz));
-    set("betragja", Value(p.betragja));
-    set("ebetragbz", Value(p.ebetrag - (p.ebetragabz + p.ebetragwbz + p.ebetragja)));
-    set("ebetragabz", Value(p.ebetragabz));
-    set("ebetragwbz", Value(p.ebetragwbz));
-    set("ebetragja", Value(p.ebetragja));
-    set("pfaellig", Value(p.faellig));
-    set("pausfdat", Value(p.ausfdat));
-    set("extbelegnr", Value(p.belegnr > 0 ? p.belegnr : belegnr));
-    set("abrlaufnr", Value(qint64(0)));
-    set("abrart", Value(p.abrart));
-    set("abger", Value(false));
+    row[C::bpnr] = Value(p.bpnr);
+    row[C::parentnr] = Value(qint64(0));
+    row[C::vpnr] = Value(p.vpnr);
+    row[C::ptyp] = Value(p.ptyp);
+    row[C::editstat] = Value(QString());
+    row[C::pstatus] = Value(p.pstatus);
+    row[C::lfdnr] = Value(qint64(p.lfdnr));
+    row[C::bartnr] = Value(p.bartnr);
+    row[C::beitrart] = Value(QString());
+    row[C::kostenst] = Value(QString());
+    row[C::text] = Value(p.text);
+    row[C::menge] = Value(p.menge);
+    row[C::ebetrag] = Value(p.ebetrag);
+    row[C::betragbz] = Value(p.betragbz);
+    row[C::betragabz] = Value(p.betragabz);
+    row[C::betragwbz] = Value(p.betragwbz);
+    row[C::betragja] = Value(p.betragja);
+    row[C::ebetragbz] = Value(p.ebetrag - (p.ebetragabz + p.ebetragwbz + p.ebetragja));
+    row[C::ebetragabz] = Value(p.ebetragabz);
+    row[C::ebetragwbz] = Value(p.ebetragwbz);
+    row[C::ebetragja] = Value(p.ebetragja);
+    row[C::pfaellig] = Value(p.faellig);
+    row[C::pausfdat] = Value(p.ausfdat);
+    row[C::extbelegnr] = Value(p.belegnr > 0 ? p.belegnr : belegnr);
+    row[C::abrlaufnr] = Value(qint64(0));
+    row[C::abrart] = Value(p.abrart);
+    row[C::abger] = Value(false);
     m_due << DueRow{p.bartnr, p.betragbz + p.betragabz + p.betragwbz + p.betragja,
                     record.text(QStringLiteral("bugew")), record.text(QStringLiteral("buoptionen"))};
     appendcursorrow(row);
@@ -779,18 +745,21 @@ void bocalcbbelege::writebeitragsposition(const BeitragsSatz &record, int slot, 
 
 // The main payer's columns of the fee cursor from the reading record, which holds them
 // under the address table's names.
-void bocalcbbelege::mainpayercolumns(QHash<QString, Value> &row, const BeitragsSatz &record) const
+void bocalcbbelege::mainpayercolumns(BabRow &row, const BeitragsSatz &record) const
 {
+    using C = BabCol;
     auto rec = [&record](const char *f) { return record.value(QString::fromLatin1(f)); };
-    row.insert(QStringLiteral("bznr"), Value(rec("adrnr").toInt()));
-    row.insert(QStringLiteral("bzord"), Value(qint64(0)));
-    for (const char *f : {"anrede", "titel", "vorname", "telefon", "email", "strasse", "lkz", "plz",
-                          "wohnort", "kontonr", "blz", "iban", "bic"})
-        row.insert(QStringLiteral("bz") + QString::fromLatin1(f), rec(f));
-    row.insert(QStringLiteral("bzortteil"), rec("ortsteil"));
-    row.insert(QStringLiteral("bzbankname"), rec("bankname"));
-    row.insert(QStringLiteral("bzkontoinh"), rec("kontoinh"));
-    row.insert(QStringLiteral("bzafadnr"), rec("afadnr"));
+    row[C::bznr] = Value(rec("adrnr").toInt());
+    row[C::bzord] = Value(qint64(0));
+    const std::pair<C, const char *> from[] = {
+        {C::bzanrede, "anrede"},     {C::bztitel, "titel"},      {C::bzvorname, "vorname"},
+        {C::bztelefon, "telefon"},   {C::bzemail, "email"},      {C::bzstrasse, "strasse"},
+        {C::bzlkz, "lkz"},           {C::bzplz, "plz"},          {C::bzwohnort, "wohnort"},
+        {C::bzkontonr, "kontonr"},   {C::bzblz, "blz"},          {C::bziban, "iban"},
+        {C::bzbic, "bic"},           {C::bzortteil, "ortsteil"}, {C::bzbankname, "bankname"},
+        {C::bzkontoinh, "kontoinh"}, {C::bzafadnr, "afadnr"}};
+    for (const auto &[c, f] : from)
+        row[c] = rec(f);
 }
 
 // ---- the determination
@@ -805,7 +774,7 @@ bool bocalcbbelege::getbeitragsdaten(qint64 scheme, const QDate &date, bool show
         prompter().statusOpen(QStringLiteral("Beitragserhebung"),
                               QStringLiteral("Fällige Beiträge werden ermittelt!"));
     preparebeitragsdatenlauf(date);
-    oBBeleg->dfixbezugsdatum = daktivdate;
+    oBBeleg->dfixbezugsdatum = parameters.daktivdate;
     setbelegnroffset();
     lbelege = readbelege();
     lvereinbarungen = readvereinbarungen();
@@ -832,7 +801,7 @@ bool bocalcbbelege::getbeitragsdaten(qint64 scheme, const QDate &date, bool show
         t.commit();
     }
     m_positionen.clear();
-    if (nbeitragssaetze == 0) {
+    if (totals.nbeitragssaetze == 0) {
         m_insert.reset();
         cursor::drop(*c, ccursorname);
         return done(false);

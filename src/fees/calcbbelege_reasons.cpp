@@ -36,7 +36,7 @@ bool readRows(const char *table, const char *alias, const QString &select, const
 QStringList bocalcbbelege::getgruendeohnebeitrag()
 {
     QStringList out;
-    const QDate d = daktivdate;
+    const QDate d = parameters.daktivdate;
     if (!d.isValid())
         return out;
     const QDate first(d.year(), d.month(), 1);
@@ -76,7 +76,8 @@ QStringList bocalcbbelege::getgruendeohnebeitrag()
         } else {
             int row = -1;
             for (int j = 0; j < agreements.size() && row < 0; ++j)
-                if (withoutScheme || agreements.value(j, QStringLiteral("bsmanr")).toInt() == nbeitragsschema)
+                if (withoutScheme ||
+                    agreements.value(j, QStringLiteral("bsmanr")).toInt() == parameters.nbeitragsschema)
                     row = j;
             if (row < 0 && agreements.value(0, QStringLiteral("bsmanr")).toInt() > 0)
                 continue; // billed under another scheme

@@ -89,8 +89,8 @@ bool jaPeriodIncomplete(const Row &row)
 
 void bocalcbbelege::getstatusermitteltebeitraege(xlogfile &olog)
 {
-    const QString day = bold(fd4(daktivdate));
-    const QString kind = czahlart.trimmed();
+    const QString day = bold(fd4(parameters.daktivdate));
+    const QString kind = parameters.czahlart.trimmed();
     if (kind == u"B" || kind == u"L" || kind == u"Ü" || kind == u"E") {
         const QString name = kind == u"E"
                                  ? QStringLiteral("Export ") + html(opt::zahlartexport.value().toString())
@@ -99,13 +99,13 @@ void bocalcbbelege::getstatusermitteltebeitraege(xlogfile &olog)
                                             : QStringLiteral("Überweisung");
         olog.addline(QStringLiteral("Zum Abrechnungstag ") + day +
                      QStringLiteral(" ist das gewählte Beitragsschema mit Zahlweise ") + bold(name) +
-                     QStringLiteral(" bei ") + bold(QString::number(ngesamtkinder)) +
+                     QStringLiteral(" bei ") + bold(QString::number(totals.ngesamtkinder)) +
                      QStringLiteral(" Kindern zugeordnet."));
         olog.addline(QStringLiteral("Die Summe der fälligen Elternbeiträge ergibt: ") +
-                     bold(YToC(Value(ngesamtbetrag)) + QStringLiteral(" €")) + u'.');
-        if (njagesamtbetrag > Money())
+                     bold(YToC(Value(totals.ngesamtbetrag)) + QStringLiteral(" €")) + u'.');
+        if (totals.njagesamtbetrag > Money())
             olog.addline(QStringLiteral("Vom Jugendamt werden ") +
-                         bold(YToC(Value(njagesamtbetrag)) + QStringLiteral(" €")) +
+                         bold(YToC(Value(totals.njagesamtbetrag)) + QStringLiteral(" €")) +
                          QStringLiteral(" übernommen."));
         return;
     }
@@ -117,11 +117,14 @@ void bocalcbbelege::getstatusermitteltebeitraege(xlogfile &olog)
         Money claimSum, refundSum;
     };
     const Kind kinds[] = {
-        {"Lastschrift", nzahlartls, nzahlartgs, nbetzahlartls, nbetzahlartgs},
-        {"Überweisung", nzahlartuew, nzahlartuewgs, nbetzahlartuew, nbetzahlartuewgs},
-        {"Barzahlung", nzahlartbar, nzahlartbargs, nbetzahlartbar, nbetzahlartbargs},
-        {"Export", nzahlartexp, nzahlartexpgs, nbetzahlartexp, nbetzahlartexpgs},
-        {"ohne Angabe", nzahlartsonst, nzahlartsonstgs, nbetzahlartsonst, nbetzahlartsonstgs},
+        {"Lastschrift", totals.nzahlartls, totals.nzahlartgs, totals.nbetzahlartls, totals.nbetzahlartgs},
+        {"Überweisung", totals.nzahlartuew, totals.nzahlartuewgs, totals.nbetzahlartuew,
+         totals.nbetzahlartuewgs},
+        {"Barzahlung", totals.nzahlartbar, totals.nzahlartbargs, totals.nbetzahlartbar,
+         totals.nbetzahlartbargs},
+        {"Export", totals.nzahlartexp, totals.nzahlartexpgs, totals.nbetzahlartexp, totals.nbetzahlartexpgs},
+        {"ohne Angabe", totals.nzahlartsonst, totals.nzahlartsonstgs, totals.nbetzahlartsonst,
+         totals.nbetzahlartsonstgs},
     };
     int payers = 0;
     Money claims, refunds;
@@ -134,8 +137,8 @@ void bocalcbbelege::getstatusermitteltebeitraege(xlogfile &olog)
     const bool split = !refunds.isZero();
 
     olog.addline(QStringLiteral("Zum Abrechnungstag ") + day + QStringLiteral(" wurden bei ") +
-                 bold(QString::number(ngesamtkinder)) + QStringLiteral(" Kindern fällige Positionen für ") +
-                 QString::number(payers) +
+                 bold(QString::number(totals.ngesamtkinder)) +
+                 QStringLiteral(" Kindern fällige Positionen für ") + QString::number(payers) +
                  QStringLiteral(" Beitragszahler zum gewählten Beitragsschema gefunden."));
     olog.addpar(QStringLiteral("Die Zahlungsarten sind wie folgt festgelegt:"));
 
@@ -157,18 +160,18 @@ void bocalcbbelege::getstatusermitteltebeitraege(xlogfile &olog)
     if (split)
         t += cell(money(claims), true, true) + cell(money(-refunds), true, true);
     t += QStringLiteral("</tr>\r");
-    if (njagesamtbetrag > Money()) {
+    if (totals.njagesamtbetrag > Money()) {
         t += QStringLiteral("<tr>") + cell(QString(), false, false, QStringLiteral("emp")) +
-             cell(QStringLiteral("Anteil Jugendamt (") + QString::number(njakinder) +
+             cell(QStringLiteral("Anteil Jugendamt (") + QString::number(totals.njakinder) +
                   QStringLiteral(" Kinder)")) +
-             cell(money(njagesamtbetrag), true);
+             cell(money(totals.njagesamtbetrag), true);
         if (split)
-            t += cell(money(njagesamtbetrag), true) + cell(QString());
+            t += cell(money(totals.njagesamtbetrag), true) + cell(QString());
         t += QStringLiteral("</tr>\r<tr>") + cell(QString(), false, false, QStringLiteral("emp")) +
              cell(bold(QStringLiteral("Gesamt")) + QStringLiteral(" (incl. Jugendamt)")) +
-             cell(money(total + njagesamtbetrag), true, true);
+             cell(money(total + totals.njagesamtbetrag), true, true);
         if (split)
-            t += cell(money(claims + njagesamtbetrag), true, true) + cell(QString());
+            t += cell(money(claims + totals.njagesamtbetrag), true, true) + cell(QString());
         t += QStringLiteral("</tr>\r");
     }
     olog.add(t + QStringLiteral("</table>"));
@@ -187,7 +190,7 @@ void bocalcbbelege::getstatusbericht(xlogfile &olog, const QString &mode)
         getabrechnungsprotokoll(olog);
     else if (mode == u"P" && lvalidatezuschussmonat)
         getzuschussprotokoll(olog);
-    if (llogkinderohnebeitrag)
+    if (parameters.llogkinderohnebeitrag)
         logkinderohnebeitrag(olog);
 }
 
@@ -258,7 +261,7 @@ void bocalcbbelege::getabrechnungsprotokoll(xlogfile &olog)
     QueryResult rows;
     if (!readfirstpositions(rows))
         return;
-    const bool directDebit = cabrartfilter.trimmed() == u"D";
+    const bool directDebit = parameters.cabrartfilter.trimmed() == u"D";
     QString findings, warnings;
     qint64 previous = -1; // the child of the previous row with a total
     for (int i = 0; i < rows.size(); ++i) {
@@ -276,7 +279,7 @@ void bocalcbbelege::getabrechnungsprotokoll(xlogfile &olog)
                    QStringLiteral("Kind ") + child + QStringLiteral(" erscheint doppelt in der Abrechnung!"));
         previous = kindnr;
         const QDate left = row.date(QStringLiteral("austrdat"));
-        if (left.isValid() && left < daktivdate)
+        if (left.isValid() && left < parameters.daktivdate)
             append(warnings,
                    QStringLiteral("Beitragsabrechnung nach dem Austritt des Kindes (Kind: ") + child + u')');
         else if (row.num(QStringLiteral("buzeitkat")) == 0 &&
@@ -386,7 +389,7 @@ void bocalcbbelege::getexportstatusbericht(xlogfile &olog, bobeitragsexport &obe
             append(hints,
                    QStringLiteral("Kind ") + child + QStringLiteral(" erscheint doppelt in der Abrechnung!"));
         const QDate left = row.date(QStringLiteral("austrdat"));
-        if (left.isValid() && left < daktivdate)
+        if (left.isValid() && left < parameters.daktivdate)
             append(hints,
                    QStringLiteral("Beitragsabrechnung nach dem Austritt des Kindes (Kind: ") + child + u')');
         else if (row.num(QStringLiteral("buzeitkat")) == 0)
@@ -437,7 +440,8 @@ void bocalcbbelege::getexportstatusbericht(xlogfile &olog, bobeitragsexport &obe
                 append(errors, QStringLiteral("Kein Jugendamt zugeordnet (Kind: ") + child + u')');
             const QDate from = row.date(QStringLiteral("jazahltvon")),
                         to = row.date(QStringLiteral("jazahltbis"));
-            if (from.isValid() && from <= daktivdate && (!to.isValid() || to >= daktivdate)) {
+            if (from.isValid() && from <= parameters.daktivdate &&
+                (!to.isValid() || to >= parameters.daktivdate)) {
                 if (perChildFad && row.num(QStringLiteral("jafadnr")) == 0)
                     append(errors,
                            obexport.cfadbez + QStringLiteral(" fehlt bei Jugendamt (Kind: ") + child + u')');

@@ -5,10 +5,12 @@
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/odbc.h"
+#include "data/record.h"
 #include "data/sysids.h"
 #include "fees/bbeleg.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
+#include "fees/calcbbelege_columns.h"
 #include "fees/feebo_p.h"
 #include "util/appcontext.h"
 #include "util/crashpoint.h"
@@ -133,10 +135,11 @@ Value bocalcbbelege::CursorRow::value(const char *field) const
     const auto it = columns->constFind(name);
     if (it != columns->constEnd())
         return rows->rows.at(row).at(*it);
-    if (!heads)
-        return Value();
-    const auto h = headcolumns->constFind(name);
-    return h == headcolumns->constEnd() ? Value() : heads->rows.at(head).at(*h);
+    if (heads)
+        if (const auto h = headcolumns->constFind(name); h != headcolumns->constEnd())
+            return heads->rows.at(head).at(*h);
+    qCCritical(lcData, "Spalte \"%s\" fehlt in der Zeile des Beitragscursors", field);
+    return Value();
 }
 
 boBLauf::boBLauf()
@@ -154,17 +157,17 @@ qint64 bocalcbbelege::createnewblauf()
         return 0;
     }
     const bool sepa = istrue(opt::lsepazv.value());
-    const QString kind = cabrartfilter.trimmed();
+    const QString kind = parameters.cabrartfilter.trimmed();
     bl.ds.set(QStringLiteral("datum"), Value(appContext().today()));
-    bl.ds.set(QStringLiteral("ausfdatum"), Value(daktivdate));
-    bl.ds.set(QStringLiteral("faellig"), Value(dfaelligdate));
+    bl.ds.set(QStringLiteral("ausfdatum"), Value(parameters.daktivdate));
+    bl.ds.set(QStringLiteral("faellig"), Value(parameters.dfaelligdate));
     bl.ds.set(QStringLiteral("abrart"), Value(kind == u"D" && sepa ? QStringLiteral("S") : kind));
-    bl.ds.set(QStringLiteral("anzahl"), Value(qint64(nbeitragssaetze)));
-    bl.ds.set(QStringLiteral("gesbzbetr"), Value(ngesamtbetrag));
-    bl.ds.set(QStringLiteral("gesjabetr"), Value(njagesamtbetrag));
+    bl.ds.set(QStringLiteral("anzahl"), Value(qint64(totals.nbeitragssaetze)));
+    bl.ds.set(QStringLiteral("gesbzbetr"), Value(totals.ngesamtbetrag));
+    bl.ds.set(QStringLiteral("gesjabetr"), Value(totals.njagesamtbetrag));
     bl.ds.set(QStringLiteral("abrdatei"), Value(QString()));
     bl.ds.set(QStringLiteral("expnr"), Value(qint64(0)));
-    bl.ds.set(QStringLiteral("bsmanr"), Value(nbeitragsschema));
+    bl.ds.set(QStringLiteral("bsmanr"), Value(parameters.nbeitragsschema));
     if (!bl.write()) {
         MsgErr(QStringLiteral("Fehler: Abrechnungslauf kann nicht angelegt werden!"));
         return 0;
@@ -553,9 +556,9 @@ bool bocalcbbelege::getbeitragsdatenoflauf(qint64 blaufnr)
             QStringLiteral("Zu dem gewählten Beitragslauf konnten keine Informationen ermittelt werden!"));
         return false;
     }
-    daktivdate = run.value(0, QStringLiteral("ausfdatum")).toDate();
-    dfaelligdate = run.value(0, QStringLiteral("faellig")).toDate();
-    preparebeitragsdatenlauf(daktivdate);
+    parameters.daktivdate = run.value(0, QStringLiteral("ausfdatum")).toDate();
+    parameters.dfaelligdate = run.value(0, QStringLiteral("faellig")).toDate();
+    preparebeitragsdatenlauf(parameters.daktivdate);
     nkindnr = 0;
     QueryResult rows;
     if (!readrun(blaufnr, rows) || rows.isEmpty())
@@ -571,50 +574,52 @@ bool bocalcbbelege::getbeitragsdatenoflauf(qint64 blaufnr)
         writebeitragslaufposition(rec);
     }
     t.commit();
-    return nbeitragssaetze > 0;
+    return totals.nbeitragssaetze > 0;
 }
 
 void bocalcbbelege::writebeitragslaufposition(BeitragsSatz &record)
 {
-    ++nbeitragssaetze;
-    QHash<QString, Value> row = record.values();
+    using C = BabCol;
+    ++totals.nbeitragssaetze;
+    BabRow row;
+    row.take(record.values());
     auto rec = [&record](const char *f) { return record.value(QString::fromLatin1(f)); };
-    auto set = [&row](const char *f, const Value &v) { row.insert(QString::fromLatin1(f), v); };
     mainpayercolumns(row, record);
     // The payer named on the stored voucher, whether or not its address is still there.
-    set("bznr", Value(record.num(QStringLiteral("bznr"))));
-    for (const char *f :
-         {"bpnr",       "parentnr",   "vpnr",      "ptyp",      "pstatus",   "lfdnr",     "bartnr",
-          "text",       "menge",      "ebetrag",   "betragbz",  "betragabz", "betragwbz", "betragja",
-          "ebetragabz", "ebetragwbz", "ebetragja", "abrlaufnr", "bmabz",     "bmwbz",     "bmja"})
-        set(f, rec((QStringLiteral("p__") + QString::fromLatin1(f)).toLatin1().constData()));
+    row[C::bznr] = Value(record.num(QStringLiteral("bznr")));
+    // The position's columns, read under "p__" and the cursor's name.
+    for (C c :
+         {C::bpnr,       C::parentnr,   C::vpnr,      C::ptyp,      C::pstatus,   C::lfdnr,     C::bartnr,
+          C::text,       C::menge,      C::ebetrag,   C::betragbz,  C::betragabz, C::betragwbz, C::betragja,
+          C::ebetragabz, C::ebetragwbz, C::ebetragja, C::abrlaufnr, C::bmabz,     C::bmwbz,     C::bmja})
+        row[c] = record.value(QStringLiteral("p__") + babColumnName(c));
     const Value belegnr = rec("p__belegnr");
     const Value due = rec("p__faellig");
     const Value done = rec("p__ausfdat");
-    set("setnr", Value(qint64(nbeitragssaetze)));
-    set("bsetnr", rec("p__lfdnr"));
-    set("belegnr", belegnr);
-    set("extbelegnr", belegnr);
-    set("bzord", Value(qint64(0)));
-    set("bsmaid", Value(cbeitragsschemaid));
-    set("fadnr", rec("bzfadnr"));
-    set("gesbetrag",
+    row[C::setnr] = Value(qint64(totals.nbeitragssaetze));
+    row[C::bsetnr] = rec("p__lfdnr");
+    row[C::belegnr] = belegnr;
+    row[C::extbelegnr] = belegnr;
+    row[C::bzord] = Value(qint64(0));
+    row[C::bsmaid] = Value(cbeitragsschemaid);
+    row[C::fadnr] = rec("bzfadnr");
+    row[C::gesbetrag] =
         Value(record.money(QStringLiteral("bzbetrag")) + record.money(QStringLiteral("abzbetrag")) +
-              record.money(QStringLiteral("jabetrag"))));
-    set("faellig", due);
-    set("pfaellig", due);
-    set("ausfdat", done);
-    set("pausfdat", done);
-    set("editstat", Value(QString()));
-    for (const char *f : {"sumgesbetr", "sumbzbetr", "sumabzbetr", "sumwbzbetr", "sumjabetr"})
-        set(f, Value(Money()));
-    set("abrart", Value(QString()));
-    set("abger", Value(false));
+              record.money(QStringLiteral("jabetrag")));
+    row[C::faellig] = due;
+    row[C::pfaellig] = due;
+    row[C::ausfdat] = done;
+    row[C::pausfdat] = done;
+    row[C::editstat] = Value(QString());
+    for (C c : {C::sumgesbetr, C::sumbzbetr, C::sumabzbetr, C::sumwbzbetr, C::sumjabetr})
+        row[c] = Value(Money());
+    row[C::abrart] = Value(QString());
+    row[C::abger] = Value(false);
     // The main payer's entered share is not stored: it is what the others' leave, as the
     // billing had it.
-    set("ebetragbz",
+    row[C::ebetragbz] =
         Value(rec("p__ebetrag").toMoney() - (rec("p__ebetragabz").toMoney() + rec("p__ebetragwbz").toMoney() +
-                                             rec("p__ebetragja").toMoney())));
+                                             rec("p__ebetragja").toMoney()));
     const Money bz = rec("p__betragbz").toMoney(), abz = rec("p__betragabz").toMoney(),
                 wbz = rec("p__betragwbz").toMoney(), ja = rec("p__betragja").toMoney();
     const qint64 bartnr = rec("p__bartnr").toInt();
@@ -623,14 +628,14 @@ void bocalcbbelege::writebeitragslaufposition(BeitragsSatz &record)
     const qint64 kindnr = record.num(QStringLiteral("kindnr"));
     if (kindnr != nkindnr) {
         nkindnr = kindnr;
-        ++nbelege;
-        ++ngesamtkinder;
-        ++nbeitragkinder;
+        ++totals.nbelege;
+        ++totals.ngesamtkinder;
+        ++totals.nbeitragkinder;
         if (ja > Money())
-            ++njakinder;
+            ++totals.njakinder;
     }
-    ngesamtbetrag += bz + abz + wbz;
-    njagesamtbetrag += ja;
+    totals.ngesamtbetrag += bz + abz + wbz;
+    totals.njagesamtbetrag += ja;
     if (ja > Money())
         oJA->addbetrag(ja, record.num(QStringLiteral("janr")));
     addtozahlungsart(bz, record.text(QStringLiteral("bzzahlart")));

@@ -233,7 +233,7 @@ bool printfaelligebeitraege(bocalcbbelege &run, bool preview)
     Session *s = currentSession();
     if (!s || !s->isOpen() || !cursor::exists(s->connection(), run.ccursorname))
         return MsgInfo(QStringLiteral("Keine Beitragsdaten ausgewählt!"));
-    const QString kind = run.cabrartfilter.trimmed();
+    const QString kind = run.parameters.cabrartfilter.trimmed();
     if (run.getlistcursor(kind == u"E" || kind == u"D") <= 0)
         return false;
     xsreport rep;
@@ -241,7 +241,7 @@ bool printfaelligebeitraege(bocalcbbelege &run, bool preview)
                          (kind == u"D"   ? QStringLiteral("für den Lastschrifteinzug")
                           : kind == u"E" ? QStringLiteral("für den Beitragsexport")
                                          : QStringLiteral("für die Abrechnung")),
-                     QStringLiteral("Abrechnungstag: ") + fd4(run.daktivdate));
+                     QStringLiteral("Abrechnungstag: ") + fd4(run.parameters.daktivdate));
     return rep.report(QStringLiteral("faelligebeitraege"), kList, preview);
 }
 

@@ -207,7 +207,7 @@ QString bobeitragsexport::getdebitorenfilename()
 QString bobeitragsexport::preparefilename(const QString &pattern)
 {
     QString n = pattern.trimmed();
-    const QDate ad = ocalcbeitrag ? ocalcbeitrag->daktivdate : QDate();
+    const QDate ad = ocalcbeitrag ? ocalcbeitrag->parameters.daktivdate : QDate();
     const QDateTime now = appContext().now();
     const QDate today = now.date();
     const auto rep = [&n](const char *key, const QString &value) {
@@ -291,9 +291,9 @@ void bobeitragsexport::prepareexport()
 {
     if (!ocalcbeitrag)
         return;
-    const QDate d = ocalcbeitrag->daktivdate;
+    const QDate d = ocalcbeitrag->parameters.daktivdate;
     dbuchungsdatum = d;
-    dbelegdatum = ocalcbeitrag->dbelegdate;
+    dbelegdatum = ocalcbeitrag->parameters.dbelegdate;
     if (d.isValid()) {
         cabrperiode =
             d.toString(QStringLiteral("MM")) + cabrperiodeconnchar + d.toString(QStringLiteral("yyyy"));
@@ -302,7 +302,7 @@ void bobeitragsexport::prepareexport()
         cabrvorperiode =
             prev.toString(QStringLiteral("MM")) + cabrperiodeconnchar + prev.toString(QStringLiteral("yyyy"));
     }
-    setbeitragsschema(ocalcbeitrag->nbeitragsschema);
+    setbeitragsschema(ocalcbeitrag->parameters.nbeitragsschema);
     nposmax = boBBeleg::nposmax;
     nsumplusidx = nposmax + 1;
     nsumminusidx = nposmax + 2;

@@ -24,6 +24,11 @@ class xcal;
 class xlogfile;
 class xregistry;
 
+// The payers of a voucher. The values are the payers' amount columns in the exporter's amount
+// table (a payer's mark is the column after); exporter formats number the payers so.
+enum class Payer { Bz = 1, Ja = 3, Abz = 8, Wbz = 10 };
+inline constexpr Payer kPayers[] = {Payer::Bz, Payer::Ja, Payer::Abz, Payer::Wbz};
+
 // Base of every fee exporter: takes the fee data of one billing run (the run object's
 // curBAB, one row per position, the rows of one voucher sharing belegnr) and hands it to
 // the exporter's own hooks, which write the target system's files. The base writes no
@@ -97,13 +102,8 @@ public:
     qint64 nbartnr = 0;
     qint64 nobjnr = 0;
 
-    // Amount table of the voucher being scanned: abetrag[row][column], both from 1. Rows 1 to
-    // nposmax are the positions, then the debit, credit, net and gross sums per payer slot.
-    // Columns: 1 first payer's amount, 2 its mark ("S" debit, "H" credit), 3/4 youth office,
-    // 5 fee type, 6 text, 7 quantity, 8/9 second payer, 10/11 third payer, 12 cost centre,
-    // 13 kind of fee type. Amounts are kept positive with their mark.
-    static constexpr int kColumns = 13;
-    std::vector<std::array<Value, kColumns + 1>> abetrag;
+    // Rows of the voucher's amount table, from 1: rows 1 to nposmax are the positions, then
+    // the debit, credit, net and gross sums per payer.
     int nposmax = 10;
     int nsumplusidx = 11, nsumminusidx = 12, nsumidx = 13, nsumabsidx = 14;
     int nposcount = 0;
@@ -222,24 +222,39 @@ public:
     virtual bool writebuchungen();
     void initbeleg();
     virtual void addtobeleg();
-    void addtobelegbeitragszahler(Money amount, int idx);
-    Money getbeitragszahlersumme(int idx);
+    void addtobelegbeitragszahler(Money amount, Payer payer);
+    Money getbeitragszahlersumme(Payer payer);
     void finishbeleg();
-    void verrechneelternbeitragszuschuss(int idx);
+    void verrechneelternbeitragszuschuss(Payer payer);
     int getkostenstellenposition(const QString &kst) const;
-    Money getposbzbetrag(int pos) const;
-    Money getposjabetrag(int pos) const;
+    // A payer's amount in a row of the amount table (positive, 0 outside the table), its mark
+    // ("S" debit, "H" credit) and the amount signed by the mark (negative for a credit).
+    Money amount(int row, Payer payer) const;
+    QString mark(int row, Payer payer) const;
+    Money signedamount(int row, Payer payer) const;
+    // A payer's net sum of the voucher (positive, its mark in mark(nsumidx, payer)).
+    Money sum(Payer payer) const;
+    Money getposbzbetrag(int pos) const { return amount(pos, Payer::Bz); }
+    Money getposjabetrag(int pos) const { return amount(pos, Payer::Ja); }
+    Money getposabzbetrag(int pos) const { return amount(pos, Payer::Abz); }
+    Money getposwbzbetrag(int pos) const { return amount(pos, Payer::Wbz); }
+    Money getsumbzbetrag() const { return sum(Payer::Bz); }
+    Money getsumjabetrag() const { return sum(Payer::Ja); }
+    Money getsumabzbetrag() const { return sum(Payer::Abz); }
+    Money getsumwbzbetrag() const { return sum(Payer::Wbz); }
     qint64 getposbartnr(int pos) const;
     QString getpostext(int pos) const;
     Money getposmenge(int pos) const;
-    Money getsumbzbetrag() const;
-    Money getsumjabetrag() const;
-    // A slot's amount in a row, negative for a credit; an amount or text of the table.
-    Money signedamount(int row, int idx) const;
-    Money amountat(int row, int col) const;
-    QString markat(int row, int col) const;
-    QString getprefix(int idx, bool lext, const QString &bzprefix) const;
-    void setprefix(int idx, bool lext, const QString &bzprefix) { cprefix = getprefix(idx, lext, bzprefix); }
+    QString getposkst(int pos) const;
+    QString getposbarttyp(int pos) const;
+    // Fills the describing columns of a position row (its amounts stay).
+    void setposition(int pos, qint64 bartnr, const QString &text, Money menge, const QString &kst = QString(),
+                     const QString &barttyp = QString());
+    QString getprefix(Payer payer, bool lext, const QString &bzprefix) const;
+    void setprefix(Payer payer, bool lext, const QString &bzprefix)
+    {
+        cprefix = getprefix(payer, lext, bzprefix);
+    }
     QString transformstandardbuinfo(const QString &pattern, qint64 fadnr, const QString &bzname,
                                     const QString &kindname, const QString &betbez);
     bool isexternbuchung(bool lextern, qint64 fadnr) const;
@@ -286,6 +301,15 @@ protected:
     QString readbelegnrentry(const QString &name) const;
     void writebelegnrentry(const QString &name, const QString &value);
     bool lbelegnrfailed = false;
+
+private:
+    // The amount table: abetrag[row][column], both from 1. Columns: a payer's amount in the
+    // column of its Payer value and its mark in the next one, 5 fee type, 6 text,
+    // 7 quantity, 12 cost centre, 13 kind of fee type. Amounts are kept positive with
+    // their mark.
+    enum Column { kBartnr = 5, kText = 6, kMenge = 7, kKst = 12, kBarttyp = 13, kColumns = 13 };
+    std::vector<std::array<Value, kColumns + 1>> abetrag;
+    const Value &cell(int row, int col) const;
 };
 
 // The exporters by class name ("boBE" + procedure key, case ignored). A module above

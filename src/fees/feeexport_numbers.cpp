@@ -23,8 +23,8 @@ using namespace feeexportdetail;
 
 QString bobeitragsexport::belegnrcountername() const
 {
-    const QString year = lbelegnrprojahr && ocalcbeitrag && ocalcbeitrag->daktivdate.isValid()
-                             ? QString::number(ocalcbeitrag->daktivdate.year())
+    const QString year = lbelegnrprojahr && ocalcbeitrag && ocalcbeitrag->parameters.daktivdate.isValid()
+                             ? QString::number(ocalcbeitrag->parameters.daktivdate.year())
                              : QString();
     return (lbelegnrjemandant ? QStringLiteral("FIBU-BELNR-LFD") : QStringLiteral("FIBU-BNR-LFD")) + year;
 }
@@ -60,7 +60,9 @@ void bobeitragsexport::getmaxminbelegnr()
 qint64 bobeitragsexport::getlastbelegnr()
 {
     const bool invoices = optFlag(opt::exportrechnungen);
-    const int year = ocalcbeitrag && ocalcbeitrag->daktivdate.isValid() ? ocalcbeitrag->daktivdate.year() : 0;
+    const int year = ocalcbeitrag && ocalcbeitrag->parameters.daktivdate.isValid()
+                         ? ocalcbeitrag->parameters.daktivdate.year()
+                         : 0;
     const QString table = invoices ? QStringLiteral("rechnung") : QStringLiteral("bpos");
     Connection *c = tableConnection(table);
     if (!c)

@@ -28,18 +28,33 @@ bool bobeitragsexport::readcursorrows(QueryResult &rows) const
            cursor::read(s->connection(), cursorname(), rows);
 }
 
-Money bobeitragsexport::amountat(int row, int col) const
+const Value &bobeitragsexport::cell(int row, int col) const
 {
-    if (row < 1 || row >= int(abetrag.size()))
-        return Money();
-    return abetrag[size_t(row)][size_t(col)].toMoney();
+    static const Value none;
+    if (row < 1 || row >= int(abetrag.size()) || col < 1 || col > kColumns)
+        return none;
+    return abetrag[size_t(row)][size_t(col)];
 }
 
-QString bobeitragsexport::markat(int row, int col) const
+Money bobeitragsexport::amount(int row, Payer payer) const
 {
-    if (row < 1 || row >= int(abetrag.size()))
-        return QString();
-    return abetrag[size_t(row)][size_t(col)].toString();
+    return cell(row, int(payer)).toMoney();
+}
+
+QString bobeitragsexport::mark(int row, Payer payer) const
+{
+    return cell(row, int(payer) + 1).toString();
+}
+
+Money bobeitragsexport::signedamount(int row, Payer payer) const
+{
+    const Money a = amount(row, payer);
+    return mark(row, payer) == kH ? -a : a;
+}
+
+Money bobeitragsexport::sum(Payer payer) const
+{
+    return amount(nsumidx, payer);
 }
 
 void bobeitragsexport::initbeleg()
@@ -47,20 +62,36 @@ void bobeitragsexport::initbeleg()
     abetrag.assign(size_t(nsumabsidx + 1), {});
     for (int r = 1; r <= nsumabsidx; ++r) {
         auto &row = abetrag[size_t(r)];
-        for (int c : {1, 3, 8, 10})
-            row[size_t(c)] = Value(Money());
-        for (int c : {2, 4, 6, 9, 11, 12, 13})
-            row[size_t(c)] = Value(QString());
-        row[5] = Value(qint64(0));
-        row[7] = Value(Money());
+        for (Payer p : kPayers) {
+            row[size_t(p)] = Value(Money());
+            row[size_t(p) + 1] = Value(QString());
+        }
+        row[kBartnr] = Value(qint64(0));
+        row[kText] = Value(QString());
+        row[kMenge] = Value(Money());
+        row[kKst] = Value(QString());
+        row[kBarttyp] = Value(QString());
     }
-    for (int c : {2, 9, 11}) {
-        abetrag[size_t(nsumplusidx)][size_t(c)] = Value(kS);
-        abetrag[size_t(nsumminusidx)][size_t(c)] = Value(kH);
+    for (Payer p : {Payer::Bz, Payer::Abz, Payer::Wbz}) {
+        abetrag[size_t(nsumplusidx)][size_t(p) + 1] = Value(kS);
+        abetrag[size_t(nsumminusidx)][size_t(p) + 1] = Value(kH);
     }
-    abetrag[size_t(nsumidx)][4] = Value(kS);
+    abetrag[size_t(nsumidx)][size_t(Payer::Ja) + 1] = Value(kS);
     nposcount = nspos = nhpos = njapos = 0;
     nbetragebzuschuss = nrestbetragebzuschuss = Money();
+}
+
+void bobeitragsexport::setposition(int pos, qint64 bartnr, const QString &text, Money menge,
+                                   const QString &kst, const QString &barttyp)
+{
+    if (pos < 1 || pos >= int(abetrag.size()))
+        return;
+    auto &row = abetrag[size_t(pos)];
+    row[kBartnr] = Value(bartnr);
+    row[kText] = Value(text);
+    row[kMenge] = Value(menge);
+    row[kKst] = Value(kst);
+    row[kBarttyp] = Value(barttyp);
 }
 
 void bobeitragsexport::addtobeleg()
@@ -106,38 +137,38 @@ void bobeitragsexport::addtobeleg()
     nposidx = lpositionjekostenstelle ? getkostenstellenposition(kst) : 0;
     if (nposidx == 0) {
         nposidx = ++nposcount;
-        auto &row = abetrag[size_t(nposidx)];
-        row[5] = Value(bartnr);
-        row[6] = Value(lrepeatmode ? text
-                                   : formatBPosText(text, m("menge"), m("ebetrag"),
-                                                    int(odsbp.value(QStringLiteral("bjahr")).toInt()),
-                                                    int(odsbp.value(QStringLiteral("bmonat")).toInt()))
-                                         .left(40));
-        row[7] = Value(m("menge"));
-        row[12] = Value(kst);
-        row[13] = Value(kind);
+        setposition(nposidx, bartnr,
+                    lrepeatmode ? text
+                                : formatBPosText(text, m("menge"), m("ebetrag"),
+                                                 int(odsbp.value(QStringLiteral("bjahr")).toInt()),
+                                                 int(odsbp.value(QStringLiteral("bmonat")).toInt()))
+                                      .left(40),
+                    m("menge"), kst, kind);
     }
     if (ja != Money()) {
         ++njapos;
-        addtobelegbeitragszahler(ja, 3);
-        abetrag[size_t(nposidx)][2] = abetrag[size_t(nposidx)][4];
+        addtobelegbeitragszahler(ja, Payer::Ja);
+        // The first payer's mark takes the youth office's.
+        auto &row = abetrag[size_t(nposidx)];
+        row[size_t(Payer::Bz) + 1] = row[size_t(Payer::Ja) + 1];
     }
-    addtobelegbeitragszahler(bz, 1);
-    addtobelegbeitragszahler(abz, 8);
-    addtobelegbeitragszahler(wbz, 10);
+    addtobelegbeitragszahler(bz, Payer::Bz);
+    addtobelegbeitragszahler(abz, Payer::Abz);
+    addtobelegbeitragszahler(wbz, Payer::Wbz);
 }
 
-void bobeitragsexport::addtobelegbeitragszahler(Money amount, int idx)
+void bobeitragsexport::addtobelegbeitragszahler(Money amount, Payer payer)
 {
-    if (amount == Money())
+    if (amount == Money() || nposidx < 1 || nposidx >= int(abetrag.size()))
         return;
+    const size_t idx = size_t(payer);
     auto &row = abetrag[size_t(nposidx)];
-    auto &plus = abetrag[size_t(nsumplusidx)][size_t(idx)];
-    auto &minus = abetrag[size_t(nsumminusidx)][size_t(idx)];
-    Money old = row[size_t(idx)].toMoney();
+    auto &plus = abetrag[size_t(nsumplusidx)][idx];
+    auto &minus = abetrag[size_t(nsumminusidx)][idx];
+    Money old = row[idx].toMoney();
     Money now = amount;
     if (old > Money()) {
-        if (row[size_t(idx + 1)].toString() == kH) {
+        if (row[idx + 1].toString() == kH) {
             minus = Value(minus.toMoney() - old);
             --nhpos;
             old = -old;
@@ -147,30 +178,31 @@ void bobeitragsexport::addtobelegbeitragszahler(Money amount, int idx)
         }
         now = old + amount;
     }
-    row[size_t(idx)] = Value(now < Money() ? -now : now);
+    row[idx] = Value(now < Money() ? -now : now);
     if (now > Money()) {
         plus = Value(plus.toMoney() + now);
         ++nspos;
-        row[size_t(idx + 1)] = Value(kS);
+        row[idx + 1] = Value(kS);
     } else {
         minus = Value(minus.toMoney() - now);
         ++nhpos;
-        row[size_t(idx + 1)] = Value(kH);
+        row[idx + 1] = Value(kH);
     }
 }
 
-Money bobeitragsexport::getbeitragszahlersumme(int idx)
+Money bobeitragsexport::getbeitragszahlersumme(Payer payer)
 {
-    const Money plus = amountat(nsumplusidx, idx), minus = amountat(nsumminusidx, idx);
+    const size_t idx = size_t(payer);
+    const Money plus = amount(nsumplusidx, payer), minus = amount(nsumminusidx, payer);
     auto &net = abetrag[size_t(nsumidx)];
     if (minus > plus) {
-        net[size_t(idx)] = Value(minus - plus);
-        net[size_t(idx + 1)] = Value(kH);
+        net[idx] = Value(minus - plus);
+        net[idx + 1] = Value(kH);
     } else {
-        net[size_t(idx)] = Value(plus - minus);
-        net[size_t(idx + 1)] = Value(kS);
+        net[idx] = Value(plus - minus);
+        net[idx + 1] = Value(kS);
     }
-    abetrag[size_t(nsumabsidx)][size_t(idx)] = Value(plus + minus);
+    abetrag[size_t(nsumabsidx)][idx] = Value(plus + minus);
     return plus - minus;
 }
 
@@ -178,11 +210,11 @@ void bobeitragsexport::finishbeleg()
 {
     if (lelternbeitragszuschussverrechnen && nbetragebzuschuss > Money()) {
         nrestbetragebzuschuss = nbetragebzuschuss;
-        for (int idx : {1, 8, 10, 3})
-            verrechneelternbeitragszuschuss(idx);
+        for (Payer p : {Payer::Bz, Payer::Abz, Payer::Wbz, Payer::Ja})
+            verrechneelternbeitragszuschuss(p);
     }
-    const Money bz = getbeitragszahlersumme(1), ja = getbeitragszahlersumme(3),
-                abz = getbeitragszahlersumme(8), wbz = getbeitragszahlersumme(10);
+    const Money bz = getbeitragszahlersumme(Payer::Bz), ja = getbeitragszahlersumme(Payer::Ja),
+                abz = getbeitragszahlersumme(Payer::Abz), wbz = getbeitragszahlersumme(Payer::Wbz);
     if (lrepeatmode) {
         odsbp.insert(QStringLiteral("sumbzbetr"), Value(bz));
         odsbp.insert(QStringLiteral("sumjabetr"), Value(ja));
@@ -193,17 +225,17 @@ void bobeitragsexport::finishbeleg()
     ++nlfdbelegnr;
 }
 
-void bobeitragsexport::verrechneelternbeitragszuschuss(int idx)
+void bobeitragsexport::verrechneelternbeitragszuschuss(Payer payer)
 {
     for (int pos = 1; pos <= nposcount && nrestbetragebzuschuss > Money(); ++pos) {
-        const QString kind = markat(pos, 13);
-        const Money amount = amountat(pos, idx);
-        if ((kind != u"GB" && kind != u"SG") || amount <= Money())
+        const QString kind = getposbarttyp(pos);
+        const Money a = amount(pos, payer);
+        if ((kind != u"GB" && kind != u"SG") || a <= Money())
             continue;
-        const Money part = std::min(amount, nrestbetragebzuschuss);
+        const Money part = std::min(a, nrestbetragebzuschuss);
         nrestbetragebzuschuss -= part;
         nposidx = pos;
-        addtobelegbeitragszahler(-part, idx);
+        addtobelegbeitragszahler(-part, payer);
     }
 }
 
@@ -212,44 +244,30 @@ int bobeitragsexport::getkostenstellenposition(const QString &kst) const
     if (nposcount <= 0 || kst.isEmpty())
         return 0;
     for (int pos = 1; pos <= nposcount; ++pos)
-        if (markat(pos, 12) == kst)
+        if (getposkst(pos) == kst)
             return pos;
     return 0;
 }
 
-Money bobeitragsexport::getposbzbetrag(int pos) const
-{
-    return amountat(pos, 1);
-}
-Money bobeitragsexport::getposjabetrag(int pos) const
-{
-    return amountat(pos, 3);
-}
 qint64 bobeitragsexport::getposbartnr(int pos) const
 {
-    return pos >= 1 && pos < int(abetrag.size()) ? abetrag[size_t(pos)][5].toInt() : 0;
+    return cell(pos, kBartnr).toInt();
 }
 QString bobeitragsexport::getpostext(int pos) const
 {
-    return markat(pos, 6).trimmed();
+    return cell(pos, kText).toString().trimmed();
 }
 Money bobeitragsexport::getposmenge(int pos) const
 {
-    return amountat(pos, 7);
+    return cell(pos, kMenge).toMoney();
 }
-Money bobeitragsexport::getsumbzbetrag() const
+QString bobeitragsexport::getposkst(int pos) const
 {
-    return amountat(nsumidx, 1);
+    return cell(pos, kKst).toString();
 }
-Money bobeitragsexport::getsumjabetrag() const
+QString bobeitragsexport::getposbarttyp(int pos) const
 {
-    return amountat(nsumidx, 3);
-}
-
-Money bobeitragsexport::signedamount(int row, int idx) const
-{
-    const Money a = amountat(row, idx);
-    return markat(row, idx + 1) == kH ? -a : a;
+    return cell(pos, kBarttyp).toString();
 }
 
 bool bobeitragsexport::writebuchungen()
@@ -303,12 +321,12 @@ bool bobeitragsexport::writebuchungen()
     return nbuchungencount > 0;
 }
 
-QString bobeitragsexport::getprefix(int idx, bool lext, const QString &bzprefix) const
+QString bobeitragsexport::getprefix(Payer payer, bool lext, const QString &bzprefix) const
 {
     const QString own = bzprefix.trimmed();
-    if (idx == 3)
+    if (payer == Payer::Ja)
         return own.isEmpty() ? cjaprefix : own;
-    if (idx == 8 || idx == 10)
+    if (payer == Payer::Abz || payer == Payer::Wbz)
         return !own.isEmpty() ? own : lext ? cextprefix : cwbzprefix;
     return QString();
 }

@@ -116,28 +116,28 @@ QString beitragsSummenKopf()
 
 QString beitragsSummenZeile(const bocalcbbelege &c)
 {
-    const Money claims =
-        c.nbetzahlartls + c.nbetzahlartuew + c.nbetzahlartbar + c.nbetzahlartexp + c.nbetzahlartsonst;
-    const Money refunds =
-        c.nbetzahlartgs + c.nbetzahlartuewgs + c.nbetzahlartbargs + c.nbetzahlartexpgs + c.nbetzahlartsonstgs;
+    const Money claims = c.totals.nbetzahlartls + c.totals.nbetzahlartuew + c.totals.nbetzahlartbar +
+                         c.totals.nbetzahlartexp + c.totals.nbetzahlartsonst;
+    const Money refunds = c.totals.nbetzahlartgs + c.totals.nbetzahlartuewgs + c.totals.nbetzahlartbargs +
+                          c.totals.nbetzahlartexpgs + c.totals.nbetzahlartsonstgs;
     const auto y = [](const Money &m) { return YToC(Value(m)); };
     const QStringList fields{clientName(),
-                             DateToC(c.daktivdate),
-                             y(c.nbetzahlartls + c.nbetzahlartgs),
-                             y(c.nbetzahlartls),
-                             y(c.nbetzahlartgs),
-                             y(c.nbetzahlartuew + c.nbetzahlartuewgs),
-                             y(c.nbetzahlartuew),
-                             y(c.nbetzahlartuewgs),
-                             y(c.nbetzahlartbar + c.nbetzahlartbargs),
-                             y(c.nbetzahlartbar),
-                             y(c.nbetzahlartbargs),
+                             DateToC(c.parameters.daktivdate),
+                             y(c.totals.nbetzahlartls + c.totals.nbetzahlartgs),
+                             y(c.totals.nbetzahlartls),
+                             y(c.totals.nbetzahlartgs),
+                             y(c.totals.nbetzahlartuew + c.totals.nbetzahlartuewgs),
+                             y(c.totals.nbetzahlartuew),
+                             y(c.totals.nbetzahlartuewgs),
+                             y(c.totals.nbetzahlartbar + c.totals.nbetzahlartbargs),
+                             y(c.totals.nbetzahlartbar),
+                             y(c.totals.nbetzahlartbargs),
                              y(claims + refunds),
                              y(claims),
                              y(refunds),
-                             y(c.njagesamtbetrag),
-                             y(claims + refunds + c.njagesamtbetrag),
-                             y(claims + c.njagesamtbetrag)};
+                             y(c.totals.njagesamtbetrag),
+                             y(claims + refunds + c.totals.njagesamtbetrag),
+                             y(claims + c.totals.njagesamtbetrag)};
     QString line;
     for (const QString &f : fields)
         line += f + u';';

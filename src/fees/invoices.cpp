@@ -72,7 +72,7 @@ bool boberechnung::runexport(const QString &)
             dzahlbarbis = d.addDays(14);
         }
     } else if (ocalcbeitrag) {
-        drechnungsdatum = ocalcbeitrag->dbelegdate;
+        drechnungsdatum = ocalcbeitrag->parameters.dbelegdate;
         dzahlbarbis = drechnungsdatum.isValid() ? drechnungsdatum.addDays(14) : QDate();
     }
     preparebelegnr();
@@ -108,36 +108,36 @@ bool boberechnung::writebeleg()
     const auto t = [&v](const char *c) { return v(c).toString().trimmed(); };
     struct Role
     {
-        int slot;
+        Payer payer;
         const char *pre;
     };
-    const Role roles[] = {{1, "bz"}, {8, "abz"}, {10, "wbz"}};
+    const Role roles[] = {{Payer::Bz, "bz"}, {Payer::Abz, "abz"}, {Payer::Wbz, "wbz"}};
     const qint64 kindnr = v("kindnr").toInt();
     const int monat = int(v("bmonat").toInt()), jahr = int(v("bjahr").toInt());
     const int buzeitkat = int(v("buzeitkat").toInt());
     const qint64 bgnr = v("bgnr").toInt();
-    const auto handle = [&](int slot, qint64 adrnr, bool ext, qint64 fadnr, const QString &fadid,
+    const auto handle = [&](Payer slot, qint64 adrnr, bool ext, qint64 fadnr, const QString &fadid,
                             qint64 objnr, const QString &zahlart, const QString &az, qint64 smnr) {
-        if (amountat(nsumabsidx, slot) <= Money())
+        if (amount(nsumabsidx, slot) <= Money())
             return;
-        const qint64 renr = writerechnung(adrnr, ext, fadnr, fadid, objnr, zahlart, amountat(nsumidx, slot),
-                                          markat(nsumidx, slot + 1), amountat(nsumplusidx, slot),
-                                          amountat(nsumminusidx, slot));
+        const qint64 renr =
+            writerechnung(adrnr, ext, fadnr, fadid, objnr, zahlart, amount(nsumidx, slot),
+                          mark(nsumidx, slot), amount(nsumplusidx, slot), amount(nsumminusidx, slot));
         if (renr <= 0)
             return;
-        const qint64 rbnr = writerechnungsblock(renr, kindnr, monat, jahr, amountat(nsumidx, slot),
-                                                markat(nsumidx, slot + 1), az, buzeitkat, bgnr, smnr);
+        const qint64 rbnr = writerechnungsblock(renr, kindnr, monat, jahr, amount(nsumidx, slot),
+                                                mark(nsumidx, slot), az, buzeitkat, bgnr, smnr);
         if (rbnr <= 0)
             return;
         for (int pos = 1; pos <= nposmax; ++pos)
             writerechnungsposition(rbnr, pos <= m_posbpnr.size() ? m_posbpnr.at(pos - 1) : 0,
-                                   getposbartnr(pos), Money(), getposmenge(pos), amountat(pos, slot),
-                                   markat(pos, slot + 1), getpostext(pos));
+                                   getposbartnr(pos), Money(), getposmenge(pos), amount(pos, slot),
+                                   mark(pos, slot), getpostext(pos));
     };
     for (const Role &r : roles) {
         const QString p = QString::fromLatin1(r.pre);
         const auto pv = [&](const char *suffix) { return odsbp.value(p + QString::fromLatin1(suffix)); };
-        handle(r.slot, pv("nr").toInt(), istrue(pv("ext")), pv("fadnr").toInt(),
+        handle(r.payer, pv("nr").toInt(), istrue(pv("ext")), pv("fadnr").toInt(),
                pv("fadid").toString().trimmed(), pv("objnr").toInt(), pv("zahlart").toString().trimmed(),
                pv("az").toString().trimmed(), pv("smnr").toInt());
     }
@@ -147,8 +147,8 @@ bool boberechnung::writebeleg()
         bojugendamtprovider &ja = *ocalcbeitrag->oJA;
         if (ja.getjaadrnr() > 0 && ja.getfadnr() > 0)
             // A youth office pays by transfer; the one-letter kind of a transfer marks it.
-            handle(3, ja.getjaadrnr(), true, ja.getfadnr(), ja.getfadid(), ja.getobjnr(), QStringLiteral("U"),
-                   t("jaaz"), 0);
+            handle(Payer::Ja, ja.getjaadrnr(), true, ja.getfadnr(), ja.getfadid(), ja.getobjnr(),
+                   QStringLiteral("U"), t("jaaz"), 0);
     }
     return true;
 }

@@ -66,6 +66,7 @@ PreciseMoney bofoerderdaten::getlandfoerderung(int m) const
 
 void bofoerderdaten::calculatefoerderung(const QString &mode)
 {
+    using C = FoeCol;
     nabrmonate = boada->nabrmonate;
     setabrmonate(mode);
     abetrag.assign(size_t(nabrmonate) + 2, {});
@@ -92,16 +93,16 @@ void bofoerderdaten::calculatefoerderung(const QString &mode)
         const PreciseMoney bw = PreciseMoney::fromMoney(bwm);
         abetriebstage[m] = boada->okj->getbetriebstagedesmonats(mon);
         abetriebstage[size_t(nabrmonate) + 1] += abetriebstage[m];
-        a[23] = bw;
-        a[1] = part(bw, bdOf(b, mon, 4), 6);
-        a[2] = part(bw, bdOf(b, mon, 8), 6);
-        a[18] = part(bw, bdOf(b, mon, 24), 6);
-        a[19] = part(bw, bdOf(b, mon, 25), 6);
-        a[20] = part(bw, bdOf(b, mon, 26), 6);
-        a[3] = getlandfoerderung(mon);
-        if (a[3].isZero())
-            a[3] = a[1];
-        a[4] = std::max(a[3], a[1]);
+        a[C::Basiswert] = bw;
+        a[C::Basis] = part(bw, bdOf(b, mon, 4), 6);
+        a[C::BasisFerien] = part(bw, bdOf(b, mon, 8), 6);
+        a[C::Bereich1] = part(bw, bdOf(b, mon, 24), 6);
+        a[C::Bereich2] = part(bw, bdOf(b, mon, 25), 6);
+        a[C::Bereich3] = part(bw, bdOf(b, mon, 26), 6);
+        a[C::Land] = getlandfoerderung(mon);
+        if (a[C::Land].isZero())
+            a[C::Land] = a[C::Basis];
+        a[C::LandOptimal] = std::max(a[C::Land], a[C::Basis]);
         bool due;
         if (nabrjahr > 2015) {
             const QString mark = m < ad.afoerd.size() ? ad.afoerd[m] : QString();
@@ -114,25 +115,26 @@ void bofoerderdaten::calculatefoerderung(const QString &mode)
             due = quota >= 50.0 && ratio <= 11.0;
         }
         if (due) {
-            a[5] = bonus(a[1], qb, bwm);
-            a[7] = bonus(a[3], qb, bwm);
-            a[6] = ferQuota >= 50.0 && ferRatio <= 11.0 ? bonus(a[2], qb, bwm) : a[5];
+            a[C::Bonus] = bonus(a[C::Basis], qb, bwm);
+            a[C::LandBonus] = bonus(a[C::Land], qb, bwm);
+            a[C::BonusFerien] =
+                ferQuota >= 50.0 && ferRatio <= 11.0 ? bonus(a[C::BasisFerien], qb, bwm) : a[C::Bonus];
         }
-        a[21] = std::max(a[7], a[5]);
-        a[11] = part(bw, bdOf(b, mon, 17), 12);
-        a[8] = integ ? part(bw, bdOf(b, mon, 4) + bdOf(b, mon, 14), 6) : a[2];
-        a[9] = integ ? part(bw, bdOf(b, mon, 14), 6) : PreciseMoney();
-        a[10] = part(bw, bdOf(b, mon, 15), 12);
-        a[15] = part(bw, bdOf(b, mon, 22), 12);
-        a[16] = part(bw, bdOf(b, mon, 23), 12);
-        a[12] = PreciseMoney::fromWhole(100) * qint64(std::lround(kiOf(b, mon, 23)));
+        a[C::BonusOptimal] = std::max(a[C::LandBonus], a[C::Bonus]);
+        a[C::U3] = part(bw, bdOf(b, mon, 17), 12);
+        a[C::Integration] = integ ? part(bw, bdOf(b, mon, 4) + bdOf(b, mon, 14), 6) : a[C::BasisFerien];
+        a[C::ZusatzIntegration] = integ ? part(bw, bdOf(b, mon, 14), 6) : PreciseMoney();
+        a[C::Vorkurs] = part(bw, bdOf(b, mon, 15), 12);
+        a[C::Vorkurs01] = part(bw, bdOf(b, mon, 22), 12);
+        a[C::Vorkurs04] = part(bw, bdOf(b, mon, 23), 12);
+        a[C::Zuschuss] = PreciseMoney::fromWhole(100) * qint64(std::lround(kiOf(b, mon, 23)));
         const double u3 = bdOf(b, mon, 27);
         // Two factors, each exact to its decimals: their product in a double would not be.
-        a[22] = u3 > 0 ? ((bw * u3) * getAusbaufaktor(j)) / 12 : PreciseMoney();
-        a[13] = a[1] + a[5] + a[10] + a[11];
-        a[14] = a[2] + a[6] + a[10] + a[11];
-        for (int c = 1; c <= 22; ++c)
-            abetrag[s][size_t(c)] += a[size_t(c)];
+        a[C::Bundesmittel] = u3 > 0 ? ((bw * u3) * getAusbaufaktor(j)) / 12 : PreciseMoney();
+        a[C::Summe] = a[C::Basis] + a[C::Bonus] + a[C::Vorkurs] + a[C::U3];
+        a[C::SummeFerien] = a[C::BasisFerien] + a[C::BonusFerien] + a[C::Vorkurs] + a[C::U3];
+        for (int c = int(C::Basis); c <= int(C::Bundesmittel); ++c)
+            abetrag[s][FoeCol(c)] += a[FoeCol(c)];
     }
     calculatecoronafoerderung();
 }
@@ -151,9 +153,9 @@ void bofoerderdaten::calculatecoronafoerderung()
     }
 }
 
-PreciseMoney bofoerderdaten::cell(int m, int c) const
+PreciseMoney bofoerderdaten::cell(int m, FoeCol c) const
 {
-    return m >= 1 && size_t(m) < abetrag.size() ? abetrag[size_t(m)][size_t(c)] : PreciseMoney();
+    return m >= 1 && size_t(m) < abetrag.size() ? abetrag[size_t(m)][c] : PreciseMoney();
 }
 
 Value bofoerderdaten::returnvalue(PreciseMoney value, const QString &mode) const
@@ -166,88 +168,94 @@ Value bofoerderdaten::returnvalue(PreciseMoney value, const QString &mode) const
 
 Value bofoerderdaten::getfoerderungbasis(int m, const QString &mode) const
 {
-    return returnvalue(cell(m, lincludeferien ? 2 : 1), mode);
+    return returnvalue(cell(m, lincludeferien ? FoeCol::BasisFerien : FoeCol::Basis), mode);
 }
 
 Value bofoerderdaten::getfoerderungart24(int m, const QString &mode) const
 {
-    return returnvalue(cell(m, 3), mode);
+    return returnvalue(cell(m, FoeCol::Land), mode);
 }
 
 Value bofoerderdaten::getfoerderunglandbasis(int m, const QString &mode) const
 {
-    return returnvalue(cell(m, 3), mode);
+    return returnvalue(cell(m, FoeCol::Land), mode);
 }
 
 Value bofoerderdaten::getfoerderunglandoptimal(int m, const QString &mode) const
 {
-    return returnvalue(cell(m, 4), mode);
+    return returnvalue(cell(m, FoeCol::LandOptimal), mode);
 }
 
 Value bofoerderdaten::getqualitaetsbonus(int m, const QString &mode) const
 {
-    return returnvalue(cell(m, lincludeferien ? 6 : 5), mode);
+    return returnvalue(cell(m, lincludeferien ? FoeCol::BonusFerien : FoeCol::Bonus), mode);
 }
 
 Value bofoerderdaten::getlandqualitaetsbonus(int m, const QString &mode) const
 {
-    return returnvalue(cell(m, 7), mode);
+    return returnvalue(cell(m, FoeCol::LandBonus), mode);
 }
 
 Value bofoerderdaten::getfoerderung45(int m, const QString &mode) const
 {
-    return returnvalue(cell(m, 8), mode);
+    return returnvalue(cell(m, FoeCol::Integration), mode);
 }
 
 Value bofoerderdaten::getzusatzfoerderung45(int m, const QString &mode) const
 {
-    return returnvalue(cell(m, 9), mode);
+    return returnvalue(cell(m, FoeCol::ZusatzIntegration), mode);
 }
 
 Value bofoerderdaten::getfoerderungvorkurse(int m, const QString &vkmode, const QString &mode) const
 {
-    return returnvalue(cell(m, vkmode == u"0.1" ? 15 : vkmode == u"0.4" ? 16 : 10), mode);
+    return returnvalue(cell(m, vkmode == u"0.1"   ? FoeCol::Vorkurs01
+                               : vkmode == u"0.4" ? FoeCol::Vorkurs04
+                                                  : FoeCol::Vorkurs),
+                       mode);
 }
 
 Value bofoerderdaten::getzusatzfoerderungu3(int m, const QString &mode) const
 {
-    return returnvalue(cell(m, 11), mode);
+    return returnvalue(cell(m, FoeCol::U3), mode);
 }
 
 Value bofoerderdaten::getzuschussvorschulkinder(int m, const QString &mode) const
 {
-    return returnvalue(cell(m, 12), mode);
+    return returnvalue(cell(m, FoeCol::Zuschuss), mode);
 }
 
 Value bofoerderdaten::getfoerdersumme(int m, const QString &mode) const
 {
-    return returnvalue(cell(m, lincludeferien ? 14 : 13), mode);
+    return returnvalue(cell(m, lincludeferien ? FoeCol::SummeFerien : FoeCol::Summe), mode);
 }
 
 Value bofoerderdaten::getfoerderungnachbereich(int m, const QString &ber, const QString &mode) const
 {
-    const int c = ber == u"1" ? 18 : ber == u"2" ? 19 : ber == u"3" ? 20 : 0;
-    return returnvalue(c ? cell(m, c) : PreciseMoney(), mode);
+    const FoeCol c = ber == u"1"   ? FoeCol::Bereich1
+                     : ber == u"2" ? FoeCol::Bereich2
+                     : ber == u"3" ? FoeCol::Bereich3
+                                   : FoeCol::Frei;
+    return returnvalue(c != FoeCol::Frei ? cell(m, c) : PreciseMoney(), mode);
 }
 
 Value bofoerderdaten::getqualitaetsbonusoptimal(int m, const QString &mode) const
 {
-    return returnvalue(cell(m, 21), mode);
+    return returnvalue(cell(m, FoeCol::BonusOptimal), mode);
 }
 
 Value bofoerderdaten::getbasiswert(int m, const QString &mode) const
 {
-    return returnvalue(m == nsumidx ? PreciseMoney() : cell(m, 23), mode);
+    return returnvalue(m == nsumidx ? PreciseMoney() : cell(m, FoeCol::Basiswert), mode);
 }
 
 Value bofoerderdaten::getfoerderungferienbuchungen(const QString &mode) const
 {
-    return returnvalue(cell(nsumidx, 14) - cell(nsumidx, 13), mode);
+    return returnvalue(cell(nsumidx, FoeCol::SummeFerien) - cell(nsumidx, FoeCol::Summe), mode);
 }
 
 Value bofoerderdaten::getzuschussbundesmittel(const QString &mode) const
 {
-    return returnvalue(cell(nsumidx, 22), mode);
+    return returnvalue(cell(nsumidx, FoeCol::Bundesmittel), mode);
 }
 
 Value bofoerderdaten::getfoerderungebcorona(int m, bool lanteilstaatlich, const QString &mode) const

@@ -12,6 +12,44 @@ namespace kita {
 
 class boextabrechnungsdaten;
 
+// The columns of a month's funding amounts (bofoerderdaten::abetrag).
+enum class FoeCol {
+    Basis = 1,         // base funding, regular bookings
+    BasisFerien,       // base funding including holiday and short-term bookings
+    Land,              // rural-facility funding, else the base funding
+    LandOptimal,       // the larger of Land and Basis
+    Bonus,             // quality bonus
+    BonusFerien,       // quality bonus including holiday and short-term bookings
+    LandBonus,         // quality bonus on the rural-facility funding
+    Integration,       // funding with the integration factor 4.5 + x
+    ZusatzIntegration, // additional funding from x
+    Vorkurs,           // pre-course supplement
+    U3,                // under-three supplement
+    Zuschuss,          // parents' fee subsidy
+    Summe,             // Basis + Bonus + Vorkurs + U3
+    SummeFerien,       // BasisFerien + BonusFerien + Vorkurs + U3
+    Vorkurs01,         // pre-course supplement, part at factor 0.1
+    Vorkurs04,         // pre-course supplement, part at factor 0.4
+    Frei,              // not used
+    Bereich1,          // base funding of area 1, 2, 3
+    Bereich2,
+    Bereich3,
+    BonusOptimal, // the larger of LandBonus and Bonus
+    Bundesmittel, // federal funds for under-three places
+    Basiswert,    // the month's base value; 0 in the sum row
+};
+
+// One month's funding amounts, by column.
+class FoeRow
+{
+public:
+    PreciseMoney &operator[](FoeCol c) { return m_v[size_t(c)]; }
+    const PreciseMoney &operator[](FoeCol c) const { return m_v[size_t(c)]; }
+
+private:
+    std::array<PreciseMoney, size_t(FoeCol::Basiswert) + 1> m_v{};
+};
+
 // The euro amounts of the state funding per month of loaded settlement data: base
 // funding, rural alternative, quality bonus, supplements, fee subsidy, federal funds
 // for places under three, the Corona parent-fee replacement and the operating days.
@@ -25,9 +63,9 @@ public:
     bool lreturnstringvalues = false;
     bool lincludeferien = false;
 
-    // abetrag(month, 1..23), rows 1..nabrmonate and the sum row nsumidx. Exact: only
+    // abetrag(month, column), rows 1..nabrmonate and the sum row nsumidx. Exact: only
     // the quality bonus is rounded in the computation, every figure once by its accessor.
-    std::vector<std::array<PreciseMoney, 24>> abetrag;
+    std::vector<FoeRow> abetrag;
     std::array<std::array<Money, 3>, 14> aebebetrag{};
     std::vector<int> abetriebstage = std::vector<int>(18, 0);
 
@@ -58,7 +96,7 @@ public:
 
 private:
     Value returnvalue(PreciseMoney value, const QString &mode) const;
-    PreciseMoney cell(int m, int c) const;
+    PreciseMoney cell(int m, FoeCol c) const;
     void calculatecoronafoerderung();
 };
 

@@ -51,8 +51,9 @@ void createStdDataObjects()
         return i >= 0 &&
                (m.columns.at(i).type == u'C' || m.columns.at(i).type == u'M' || m.columns.at(i).type == u'X');
     };
+    // Not every client table holds all of these columns; a missing one reads as empty.
     auto col = [&](const char *name) {
-        const Value v = m.value(0, QString::fromLatin1(name));
+        const Value v = m.valueOr(0, QString::fromLatin1(name));
         return v.isNull() ? QString() : v.toString().trimmed();
     };
     DataObject &ma = globals().createObject(QStringLiteral("ma"));
@@ -118,7 +119,7 @@ void createStdManBankObjects()
     const int n = std::min(3, int(b.size()));
     for (int i = 0; i < n; ++i) {
         auto col = [&](const char *name) {
-            const Value v = b.value(i, QString::fromLatin1(name));
+            const Value v = b.valueOr(i, QString::fromLatin1(name));
             return v.isNull() ? QString() : v.toString().trimmed();
         };
         const QString k = QString::number(i + 1);

@@ -80,7 +80,8 @@ void xReportPar::setformatopt(const QString &formatOpt)
         mandanttelfax = GetParam(client, 4, QStringLiteral("#")).trimmed();
     } else {
         const QueryResult m = clientRecord();
-        auto col = [&](const char *n) { return m.value(0, QString::fromLatin1(n)).toString().trimmed(); };
+        // Not every client table holds all of these columns; a missing one reads as empty.
+        auto col = [&](const char *n) { return m.valueOr(0, QString::fromLatin1(n)).toString().trimmed(); };
         mandantname = cwc(col("name"), col("name2"));
         mandantanschrift = cwc(col("strasse"), cwc(col("plz"), col("ort")), QStringLiteral(", "));
         const QString tel =

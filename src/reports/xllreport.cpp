@@ -338,7 +338,8 @@ void xllreport::definestdvars()
     m_engine->defineFieldStart(lljob);
     const QueryResult m =
         systemRow(QStringLiteral("sysman"), QStringLiteral("mannr"), appContext().clientNumber());
-    auto col = [&](const char *name) { return m.value(0, QString::fromLatin1(name)).toString().trimmed(); };
+    // Not every client table holds all of these columns; a missing one reads as empty.
+    auto col = [&](const char *name) { return m.valueOr(0, QString::fromLatin1(name)).toString().trimmed(); };
     auto hasText = [&](const char *name) {
         const int i = m.columnIndex(QString::fromLatin1(name));
         return i >= 0 &&

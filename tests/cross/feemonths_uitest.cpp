@@ -86,8 +86,8 @@ TEST_F(FeeMonths, AnElevenMonthAgreementCostsInJulyWhatTheRunBillsEveryWayItIsPr
     // The run: July 2025 of scheme 1, holiday bookings counted as the assistant asks.
     {
         bocalcbbelege run;
-        run.labrechnungsmodus = true;
-        run.lexcludeferienbuchungen = false;
+        run.parameters.labrechnungsmodus = true;
+        run.parameters.lexcludeferienbuchungen = false;
         ASSERT_TRUE(run.getbeitragsdaten(1, QDate(2025, 7, 20)));
         EXPECT_EQ(run.nbeitragsmonate, 11);
         QStringList child;

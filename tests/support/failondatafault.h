@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QStringList>
 #include <QtGlobal>
 #include <cstring>
+#include <functional>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace kita::test {
@@ -30,6 +33,22 @@ inline void failOnDataFault(QtMsgType type, const QMessageLogContext &context, c
 inline void installDataFaultHandler()
 {
     detail::previousMessageHandler() = qInstallMessageHandler(detail::failOnDataFault);
+}
+
+// The failures the running test would have had from f, kept from it: a test shows with
+// it that a misspelt name fails the test that reads it.
+inline QStringList failuresOf(const std::function<void()> &f)
+{
+    ::testing::TestPartResultArray results;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+        f();
+    }
+    QStringList out;
+    for (int i = 0; i < results.size(); ++i)
+        out << QString::fromStdString(results.GetTestPartResult(i).message());
+    return out;
 }
 
 } // namespace kita::test

@@ -154,7 +154,8 @@ QList<ContractPrintJob::Child> listChildren(const QString &cursorName)
     for (int row = 0; row < r.size(); ++row) {
         ContractPrintJob::Child c;
         c.kindnr = r.value(row, QStringLiteral("kindnr")).toInt();
-        c.fname = r.value(row, QStringLiteral("fname")).toString().trimmed();
+        // A list's cursor need not name its children.
+        c.fname = r.valueOr(row, QStringLiteral("fname")).toString().trimmed();
         c.cmode = mode;
         c.idnr = mode == u"KB"   ? r.value(row, QStringLiteral("bgnr")).toInt()
                  : mode == u"BE" ? r.value(row, QStringLiteral("idnr")).toInt()

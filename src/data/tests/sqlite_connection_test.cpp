@@ -1,5 +1,6 @@
 #include "data/catalogue.h"
 #include "support/clientfixture.h"
+#include "support/failondatafault.h"
 
 #include <QFile>
 
@@ -376,4 +377,29 @@ TEST_F(ConnectionTest, AStatementRunRowAfterRowStoresEachRowsValues)
         EXPECT_EQ(r.rows[i][1].toString(), want.memo) << i;
         EXPECT_EQ(r.rows[i][2].toDate(), want.datum) << i;
     }
+}
+
+TEST_F(ConnectionTest, AColumnNameTheResultLacksFailsTheTestThatReadsIt)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.alltypes (nr, name) VALUES (1, 'Anna')")))
+        << db().lastError().toStdString();
+    QueryResult r;
+    ASSERT_TRUE(db().query(QStringLiteral("SELECT nr, name FROM main.alltypes"), {}, r));
+    EXPECT_TRUE(
+        failuresOf([&] { EXPECT_EQ(r.value(0, QStringLiteral("NAME")).toString(), u"Anna"); }).isEmpty());
+    const QStringList misspelt =
+        failuresOf([&] { EXPECT_TRUE(r.value(0, QStringLiteral("nmae")).isNull()); });
+    ASSERT_EQ(misspelt.size(), 1);
+    EXPECT_TRUE(misspelt.first().contains(u"nmae")) << misspelt.first().toStdString();
+    // A reader that probes for a column that may be missing says so.
+    EXPECT_TRUE(failuresOf([&] {
+                    EXPECT_EQ(r.valueOr(0, QStringLiteral("notiz"), Value(QStringLiteral("-"))).toString(),
+                              u"-");
+                    EXPECT_EQ(r.valueOr(0, QStringLiteral("name")).toString(), u"Anna");
+                }).isEmpty());
+    // A statement read by name the same.
+    auto st = db().prepare(QStringLiteral("SELECT nr, name FROM main.alltypes"));
+    ASSERT_TRUE(st->exec() && st->next());
+    EXPECT_EQ(failuresOf([&] { EXPECT_TRUE(st->value(QStringLiteral("nmae")).isNull()); }).size(), 1);
+    EXPECT_TRUE(failuresOf([&] { EXPECT_TRUE(st->valueOr(QStringLiteral("nmae")).isNull()); }).isEmpty());
 }

@@ -53,8 +53,8 @@ protected:
     qint64 bill(QueryResult &written)
     {
         bocalcbbelege run;
-        run.labrechnungsmodus = true;
-        run.dfaelligdate = QDate(2025, 4, 1);
+        run.parameters.labrechnungsmodus = true;
+        run.parameters.dfaelligdate = QDate(2025, 4, 1);
         EXPECT_TRUE(run.getbeitragsdaten(1, BillingFixture::billingDay()));
         EXPECT_TRUE(run.writeabrechnungspositionen()) << prompter.messages().join(u';').toStdString();
         EXPECT_TRUE(run.readcursor(written));

@@ -68,8 +68,8 @@ protected:
         installExports();
         // The run reads the fee types when it is made: after the fixture is in.
         runp = std::make_unique<bocalcbbelege>();
-        runp->labrechnungsmodus = true;
-        runp->dfaelligdate = QDate(2025, 4, 1);
+        runp->parameters.labrechnungsmodus = true;
+        runp->parameters.dfaelligdate = QDate(2025, 4, 1);
         ASSERT_TRUE(runp->getbeitragsdaten(1, BillingFixture::billingDay()));
     }
     void TearDown() override
@@ -122,18 +122,18 @@ protected:
 
 TEST_F(SepaExportOfAMonth, WritesOnePaymentRowPerDirectDebitPayerWithTheRunsSums)
 {
-    ASSERT_GT(runp->nzahlartls, 5);
-    ASSERT_EQ(runp->nzahlartgs, 1); // child 13's refund outweighs the month
+    ASSERT_GT(runp->totals.nzahlartls, 5);
+    ASSERT_EQ(runp->totals.nzahlartgs, 1); // child 13's refund outweighs the month
     std::unique_ptr<bobeitragsexport> e = exportRun();
     auto &ls = dynamic_cast<LastschriftExport &>(*e);
-    EXPECT_EQ(ls.nlscount, runp->nzahlartls);
-    EXPECT_EQ(ls.ngscount, runp->nzahlartgs);
+    EXPECT_EQ(ls.nlscount, runp->totals.nzahlartls);
+    EXPECT_EQ(ls.ngscount, runp->totals.nzahlartgs);
     EXPECT_TRUE(ls.amandatfehler.isEmpty());
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*), sum(betrag) FROM szahlung WHERE zahlart = 'L'")),
-              QString::number(runp->nzahlartls).toStdString() + '|' +
-                  std::to_string(runp->nbetzahlartls.units()));
+              QString::number(runp->totals.nzahlartls).toStdString() + '|' +
+                  std::to_string(runp->totals.nbetzahlartls.units()));
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*), sum(betrag) FROM szahlung WHERE zahlart = 'U'")),
-              "1|" + std::to_string(runp->nbetzahlartgs.abs().units()));
+              "1|" + std::to_string(runp->totals.nbetzahlartgs.abs().units()));
     // Child 1: the default end-to-end id and the purpose with the month and the child.
     EXPECT_EQ(
         rows(QStringLiteral("SELECT e2eid, verwzw, laufid, smnr, banknr, faellig, status FROM szahlung "
@@ -154,7 +154,7 @@ TEST_F(SepaExportOfAMonth, LeavesOutDebitsOnMandatesNotInForceOrUsedUp)
     ASSERT_TRUE(db().exec(QStringLiteral("UPDATE smandat SET art = '1' WHERE smnr = 209")));
     std::unique_ptr<bobeitragsexport> e = exportRun();
     auto &ls = dynamic_cast<LastschriftExport &>(*e);
-    EXPECT_EQ(ls.nlscount, runp->nzahlartls - 2);
+    EXPECT_EQ(ls.nlscount, runp->totals.nzahlartls - 2);
     EXPECT_EQ(ls.amandatfehler.size(), 2);
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM szahlung WHERE smnr IN (201, 205)")), "0");
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM szahlung WHERE smnr = 209")), "1");
@@ -179,8 +179,8 @@ TEST_P(SepaExportOfAMonth, TheRowsBecomeValidPainFilesOfTheRunsSumAndCannotBeExp
     s.csepapath = out;
     ASSERT_TRUE(s.getfaelligezahlungen());
     s.dosepa();
-    EXPECT_EQ(s.nsepaanzahl, runp->nzahlartls);
-    EXPECT_EQ(s.nsepabetrag, runp->nbetzahlartls);
+    EXPECT_EQ(s.nsepaanzahl, runp->totals.nzahlartls);
+    EXPECT_EQ(s.nsepabetrag, runp->totals.nbetzahlartls);
     ASSERT_FALSE(s.csepadateien.isEmpty());
     for (const QString &f : s.csepadateien.split(QStringLiteral(", ")))
         EXPECT_EQ(validatePain(QDir(out).filePath(f),
@@ -189,7 +189,7 @@ TEST_P(SepaExportOfAMonth, TheRowsBecomeValidPainFilesOfTheRunsSumAndCannotBeExp
             << f.toStdString();
     // The mandates of the debits written are advanced with the file, and only those.
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM smandat WHERE coalesce(letztels, '') <> ''")),
-              QString::number(runp->nzahlartls).toStdString());
+              QString::number(runp->totals.nzahlartls).toStdString());
 
     prompter.expectQuestion(QStringLiteral("bereits Lastschriften erzeugt und weiterverarbeitet"), false);
     std::unique_ptr<bobeitragsexport> again = exportRun();
@@ -216,9 +216,9 @@ TEST_F(SepaExportOfAMonth, ARepeatedExportWritesOnlyTheDebitsThatHaveNoPaymentRo
         ls.dfaellig = QDate(2025, 4, 1);
         e->createexportfile();
         e->ocalcbeitrag = nullptr;
-        ASSERT_EQ(ls.nlscount, runp->nzahlartls - 1);
+        ASSERT_EQ(ls.nlscount, runp->totals.nzahlartls - 1);
     }
-    EXPECT_EQ(collect(), runp->nzahlartls - 1);
+    EXPECT_EQ(collect(), runp->totals.nzahlartls - 1);
     // One debit is open again, as an export cut off would leave it.
     ASSERT_TRUE(db().exec(QStringLiteral("UPDATE szahlung SET status = 0, sepanr = 0 WHERE smnr = 205")));
     ASSERT_TRUE(db().exec(QStringLiteral("UPDATE smandat SET gueltig = 1 WHERE smnr = 201")));
@@ -239,9 +239,9 @@ TEST_F(SepaExportOfAMonth, ARepeatedExportWritesOnlyTheDebitsThatHaveNoPaymentRo
         EXPECT_EQ(
             rows(QStringLiteral("SELECT count(*), count(DISTINCT smnr), sum(status) FROM szahlung WHERE "
                                 "zahlart = 'L'")),
-            QString::number(runp->nzahlartls).toStdString() + '|' +
-                QString::number(runp->nzahlartls).toStdString() + '|' +
-                QString::number(runp->nzahlartls - 2).toStdString())
+            QString::number(runp->totals.nzahlartls).toStdString() + '|' +
+                QString::number(runp->totals.nzahlartls).toStdString() + '|' +
+                QString::number(runp->totals.nzahlartls - 2).toStdString())
             << again;
         // Made again for the house bank and due date of the run's debits.
         EXPECT_EQ(rows(QStringLiteral("SELECT blnr, banknr, faellig, verwzw FROM szahlung WHERE smnr = 201")),

@@ -81,12 +81,12 @@ protected:
         ASSERT_TRUE(
             db().exec(QStringLiteral("UPDATE smandat SET gueltig = 0 WHERE smnr IN (201, 205, 209)")));
         bocalcbbelege run;
-        run.labrechnungsmodus = true;
-        run.dfaelligdate = QDate(2025, 4, 1);
+        run.parameters.labrechnungsmodus = true;
+        run.parameters.dfaelligdate = QDate(2025, 4, 1);
         ASSERT_TRUE(run.getbeitragsdaten(1, BillingFixture::billingDay()));
         ASSERT_TRUE(run.writeabrechnungspositionen());
         blnr = run.nblaufnr;
-        debits = run.nzahlartls;
+        debits = run.totals.nzahlartls;
         std::unique_ptr<bobeitragsexport> e = createBeitragsExport(QStringLiteral("boBESEPA"));
         ASSERT_TRUE(e);
         auto &ls = dynamic_cast<LastschriftExport &>(*e);

@@ -80,8 +80,8 @@ TEST_F(StandardExportOfARun, AStoredRunListsItsPayersAsTheGoldenFilesShow)
     qint64 blnr = 0;
     {
         bocalcbbelege run;
-        run.labrechnungsmodus = true;
-        run.dfaelligdate = QDate(2025, 4, 1);
+        run.parameters.labrechnungsmodus = true;
+        run.parameters.dfaelligdate = QDate(2025, 4, 1);
         ASSERT_TRUE(run.getbeitragsdaten(1, BillingFixture::billingDay()));
         ASSERT_TRUE(run.writeabrechnungspositionen()) << prompter.messages().join(u';').toStdString();
         blnr = run.nblaufnr;
@@ -96,7 +96,7 @@ TEST_F(StandardExportOfARun, AStoredRunListsItsPayersAsTheGoldenFilesShow)
     for (const Case &c : cases) {
         std::unique_ptr<bobeitragsexport> e = createBeitragsExport(QStringLiteral("boBEStandard"));
         ASSERT_TRUE(e);
-        static_cast<bobestandard *>(e.get())->dfaellig = back.dfaelligdate;
+        static_cast<bobestandard *>(e.get())->dfaellig = back.parameters.dfaelligdate;
         e->ocalcbeitrag = &back;
         e->lrepeatmode = true;
         EXPECT_TRUE(e->createexportfile(QString::fromLatin1(c.mode)));

@@ -282,7 +282,7 @@ TEST_F(StandardExport, TheDifferenceVariantListsWhatTheReferenceFeeTypeCostsMore
          {QStringLiteral("betragwbz"), u'Y'},
          {QStringLiteral("betragja"), u'Y'}}));
     bocalcbbelege run;
-    run.nbeitragsschema = 7;
+    run.parameters.nbeitragsschema = 7;
     std::unique_ptr<bobeitragsexport> e = createBeitragsExport(QStringLiteral("boBEStandardDIFF"));
     ASSERT_TRUE(e);
     auto *diff = static_cast<bobestandarddiff *>(e.get());

@@ -308,25 +308,26 @@ void assbeitragserhebung::freelock()
 // The due date step 1 announced, else the billing day.
 QDate assbeitragserhebung::announcedduedate() const
 {
-    const QDate due = boCalcBeitr->dfaelligdate;
-    return due.isValid() ? due : boCalcBeitr->daktivdate;
+    const QDate due = boCalcBeitr->parameters.dfaelligdate;
+    return due.isValid() ? due : boCalcBeitr->parameters.daktivdate;
 }
 
 void assbeitragserhebung::setabrechnungsparams()
 {
     bocalcbbelege &run = *boCalcBeitr;
-    run.llogkinderohnebeitrag = chkKinderOhneBeitrag->value().toBool();
-    run.nbeitragsschema = cboSchema->value().toInt();
-    run.cbeitragsschemaname = cboSchema->currentText().trimmed();
-    run.dfaelligdate = txtFaellig->value().toDate();
-    run.daktivdate = txtAbrechnungstag->value().toDate();
-    run.dbeitragdate = cmode == u"A" ? run.daktivdate : txtBeitragsdatum->value().toDate();
-    run.czahlart = cmode == u"A" ? QStringLiteral("A") : cboZahlungsweise->value().toString();
+    run.parameters.llogkinderohnebeitrag = chkKinderOhneBeitrag->value().toBool();
+    run.parameters.nbeitragsschema = cboSchema->value().toInt();
+    run.parameters.cbeitragsschemaname = cboSchema->currentText().trimmed();
+    run.parameters.dfaelligdate = txtFaellig->value().toDate();
+    run.parameters.daktivdate = txtAbrechnungstag->value().toDate();
+    run.parameters.dbeitragdate =
+        cmode == u"A" ? run.parameters.daktivdate : txtBeitragsdatum->value().toDate();
+    run.parameters.czahlart = cmode == u"A" ? QStringLiteral("A") : cboZahlungsweise->value().toString();
     cabrart = cboAbrArt->value().toString();
-    run.cabrartfilter = cabrart == u"-" ? QString() : cabrart;
-    run.lexcludeferienbuchungen = !optionOn(opt::beitragmitferienbuchung);
-    run.labrechnungsmodus = cmode == u"A";
-    run.dbelegdate = txtBelegdatum->value().toDate();
+    run.parameters.cabrartfilter = cabrart == u"-" ? QString() : cabrart;
+    run.parameters.lexcludeferienbuchungen = !optionOn(opt::beitragmitferienbuchung);
+    run.parameters.labrechnungsmodus = cmode == u"A";
+    run.parameters.dbelegdate = txtBelegdatum->value().toDate();
 }
 
 bool assbeitragserhebung::getfaelligebeitraege()
@@ -340,9 +341,9 @@ bool assbeitragserhebung::getfaelligebeitraege()
     xlogfile log;
     log.openlog(QStringLiteral("Beitragsermittlung"), true,
                 QStringLiteral("Beiträge für ") + facilityName(currentDataEnv()));
-    log.add(QStringLiteral("Beitragsschema: ") + run.cbeitragsschemaname.toHtmlEscaped());
+    log.add(QStringLiteral("Beitragsschema: ") + run.parameters.cbeitragsschemaname.toHtmlEscaped());
     int count = 0;
-    const bool ok = run.getbeitragsdaten(run.nbeitragsschema, run.daktivdate, true);
+    const bool ok = run.getbeitragsdaten(run.parameters.nbeitragsschema, run.parameters.daktivdate, true);
     QApplication::restoreOverrideCursor();
     setStatusBarText(QString());
     if (ok) {
@@ -357,7 +358,7 @@ bool assbeitragserhebung::getfaelligebeitraege()
             if (count > 0)
                 filllist();
         } else {
-            count = run.ngesamtkinder;
+            count = run.totals.ngesamtkinder;
         }
     } else {
         log.add(QStringLiteral("<p><b>Es konnten keine Beiträge ermittelt werden!</b></p>"));
@@ -408,14 +409,14 @@ void assbeitragserhebung::filllist()
         }
     }
     lblAnzahl->setText(QStringLiteral("Fällige Beiträge: ") + QString::number(r.size()));
-    lblSumme->setText(QStringLiteral("Summe: ") + YToC(Value(run.ngesamtbetrag), true));
-    lblSummeJA->setText(YToC(Value(run.njagesamtbetrag), true));
-    lblLS->setText(QStringLiteral("Lastschriften: ") + QString::number(run.nzahlartls) +
-                   QStringLiteral("    Summe Lastschriften: ") + YToC(Value(run.nbetzahlartls), true));
-    lblGS->setText(QStringLiteral("Gutschriften: ") + QString::number(run.nzahlartgs) +
-                   QStringLiteral("    Summe Gutschriften: ") + YToC(Value(run.nbetzahlartgs), true));
-    lblLS->setVisible(run.nzahlartgs > 0);
-    lblGS->setVisible(run.nzahlartgs > 0);
+    lblSumme->setText(QStringLiteral("Summe: ") + YToC(Value(run.totals.ngesamtbetrag), true));
+    lblSummeJA->setText(YToC(Value(run.totals.njagesamtbetrag), true));
+    lblLS->setText(QStringLiteral("Lastschriften: ") + QString::number(run.totals.nzahlartls) +
+                   QStringLiteral("    Summe Lastschriften: ") + YToC(Value(run.totals.nbetzahlartls), true));
+    lblGS->setText(QStringLiteral("Gutschriften: ") + QString::number(run.totals.nzahlartgs) +
+                   QStringLiteral("    Summe Gutschriften: ") + YToC(Value(run.totals.nbetzahlartgs), true));
+    lblLS->setVisible(run.totals.nzahlartgs > 0);
+    lblGS->setVisible(run.totals.nzahlartgs > 0);
 }
 
 void assbeitragserhebung::verwzwplaceholders()

@@ -55,8 +55,8 @@ bool assbeitragserhebung::validateabrechnungsmode()
 {
     setabrechnungsparams();
     const bocalcbbelege &run = *boCalcBeitr;
-    const QDate day = run.daktivdate;
-    const EarlierBilling e = findearlierbilling(run.nbeitragsschema, day.year(), day.month());
+    const QDate day = run.parameters.daktivdate;
+    const EarlierBilling e = findearlierbilling(run.parameters.nbeitragsschema, day.year(), day.month());
     cabrmode = QStringLiteral("A");
     if (!e.found())
         return true;
@@ -78,7 +78,8 @@ bool assbeitragserhebung::validateabrechnungsmode()
     // The month is billed again only once the earlier billing is undone: a run that
     // cannot be undone stops here with its reason.
     if (e.run > 0) {
-        const QString refused = undobeitragslauf(e.run, run.nbeitragsschema, day, run.cbeitragsschemaname);
+        const QString refused =
+            undobeitragslauf(e.run, run.parameters.nbeitragsschema, day, run.parameters.cbeitragsschemaname);
         if (!refused.isEmpty()) {
             MsgErr(refused);
             cabrmode.clear();
@@ -91,7 +92,8 @@ bool assbeitragserhebung::validateabrechnungsmode()
         cabrmode.clear();
         return false;
     }
-    if (!reopenbeitragspositionen(run.nbeitragsschema, day.year(), day.month(), run.cbeitragsschemaname)) {
+    if (!reopenbeitragspositionen(run.parameters.nbeitragsschema, day.year(), day.month(),
+                                  run.parameters.cbeitragsschemaname)) {
         MsgErr(QStringLiteral("Die abgerechneten Beitragspositionen konnten nicht zurückgesetzt werden!"));
         cabrmode.clear();
         return false;
@@ -130,7 +132,7 @@ bool assbeitragserhebung::printlist(const QString &id)
     Session *s = currentSession();
     if (!s || !s->isOpen() || !cursor::exists(s->connection(), run.ccursorname))
         return MsgInfo(QStringLiteral("Keine Beitragsdaten ausgewählt!"));
-    const QString kind = run.cabrartfilter.trimmed();
+    const QString kind = run.parameters.cabrartfilter.trimmed();
     if (run.getlistcursor(kind == u"E" || kind == u"D") <= 0 || !run.buildreportcursor())
         return false;
     // A list's action may sum the fees per cost centre of the run's fee types.
@@ -153,11 +155,11 @@ void assbeitragserhebung::logabrechnung(const QString &text)
                                           : QStringLiteral("Beitragsabrechnung");
     if (lstorno)
         title += QStringLiteral(" STORNO");
-    title += u' ' + run.cbeitragsschemaname + QStringLiteral(" zum Stichtag ") +
-             run.daktivdate.toString(QStringLiteral("dd.MM.yyyy"));
-    if (run.dfaelligdate.isValid() && run.dfaelligdate != run.daktivdate)
-        title +=
-            QStringLiteral(" (Fällig zum ") + run.dfaelligdate.toString(QStringLiteral("dd.MM.yyyy")) + u')';
+    title += u' ' + run.parameters.cbeitragsschemaname + QStringLiteral(" zum Stichtag ") +
+             run.parameters.daktivdate.toString(QStringLiteral("dd.MM.yyyy"));
+    if (run.parameters.dfaelligdate.isValid() && run.parameters.dfaelligdate != run.parameters.daktivdate)
+        title += QStringLiteral(" (Fällig zum ") +
+                 run.parameters.dfaelligdate.toString(QStringLiteral("dd.MM.yyyy")) + u')';
     // Through the client's own session, as the run's other writes go.
     const DataEnv env = currentDataEnv();
     changeLog().addmsg(QStringLiteral("BEITRABR"), title, text, &env);
@@ -231,8 +233,8 @@ bool assbeitragserhebung::lastschriften()
     }
     const bocalcbbelege &run = *boCalcBeitr;
     nlscount = ngscount = 0;
-    if (run.nbetzahlartls > Money() || run.nbetzahlartgs > Money() || run.nzahlartls > 0 ||
-        run.nzahlartgs > 0) {
+    if (run.totals.nbetzahlartls > Money() || run.totals.nbetzahlartgs > Money() ||
+        run.totals.nzahlartls > 0 || run.totals.nzahlartgs > 0) {
         if (!validatezvparams())
             return false;
         // The payment rows and the billed run go into the store together: a run that
@@ -335,7 +337,7 @@ bool assbeitragserhebung::singleexport()
     bocalcbbelege &run = *boCalcBeitr;
     xlogfile log;
     log.openlog(QStringLiteral("Beitragsexport"), true,
-                QStringLiteral("Beitragsexport: ") + run.cbeitragsschemaname);
+                QStringLiteral("Beitragsexport: ") + run.parameters.cbeitragsschemaname);
     feeStores().write(optionDefs().exportpfad, Value(txtExportPfad->value().toString().trimmed()));
     storeSetting(optionDefs().dateinummer, Value(txtDateinummer->value().toString().trimmed()), feeStores());
     boBExport->lstorno = lstorno;

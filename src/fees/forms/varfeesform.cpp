@@ -156,16 +156,16 @@ bool frmeditnewvarbeitraege::ermitteln()
     cmdErmitteln->setVisible(false);
     pnlInfo->setVisible(false);
 
-    run.llogkinderohnebeitrag = false;
-    run.nbeitragsschema = cboSchema->value().toInt();
-    run.cbeitragsschemaname = cboSchema->currentText().trimmed();
-    run.dfaelligdate = run.daktivdate = run.dbeitragdate = day;
-    run.czahlart = QStringLiteral("A");
-    run.cabrartfilter.clear();
-    run.lexcludeferienbuchungen = !optionOn(opt::beitragmitferienbuchung);
+    run.parameters.llogkinderohnebeitrag = false;
+    run.parameters.nbeitragsschema = cboSchema->value().toInt();
+    run.parameters.cbeitragsschemaname = cboSchema->currentText().trimmed();
+    run.parameters.dfaelligdate = run.parameters.daktivdate = run.parameters.dbeitragdate = day;
+    run.parameters.czahlart = QStringLiteral("A");
+    run.parameters.cabrartfilter.clear();
+    run.parameters.lexcludeferienbuchungen = !optionOn(opt::beitragmitferienbuchung);
     // Billed and paid positions are shown too, read-only.
-    run.labrechnungsmodus = false;
-    if (!run.getbeitragsdaten(run.nbeitragsschema, day, true) || run.ngesamtkinder <= 0) {
+    run.parameters.labrechnungsmodus = false;
+    if (!run.getbeitragsdaten(run.parameters.nbeitragsschema, day, true) || run.totals.ngesamtkinder <= 0) {
         release();
         selectionstate();
         return MsgErr(QStringLiteral(
@@ -269,12 +269,12 @@ void frmeditnewvarbeitraege::print()
                         {QStringLiteral("ebetrag"), money(i, 4)},
                         {QStringLiteral("betrag"), money(i, 5)}});
     const QString var = QStringLiteral("gdbeitragsdatum");
-    globals().declare(var, Value(run.dbeitragdate));
+    globals().declare(var, Value(run.parameters.dbeitragdate));
     // The list of the grid as shown, on the program's own layout.
     xsreport rep;
     rep.setlisttitel(QStringLiteral("Variable Beiträge ") + cboBeitragsart->currentText().trimmed(),
                      QStringLiteral("Beitragsdatum: ") +
-                         run.dbeitragdate.toString(QStringLiteral("dd.MM.yyyy")));
+                         run.parameters.dbeitragdate.toString(QStringLiteral("dd.MM.yyyy")));
     rep.report(QStringLiteral("variablebeitraege"), kPrint, true);
     globals().release(var);
     if (cursor::exists(c, kPrint))

@@ -224,9 +224,9 @@ TEST_F(AutoMengen, TheCollectionAssistantsGridCountsIntoTheRunsCursor)
     // The run as the assistant has determined it for March.
     bocalcbbelege run;
     const QDate day(2025, 3, 31);
-    run.llogkinderohnebeitrag = false;
-    run.nbeitragsschema = 1;
-    run.dfaelligdate = run.daktivdate = run.dbeitragdate = day;
+    run.parameters.llogkinderohnebeitrag = false;
+    run.parameters.nbeitragsschema = 1;
+    run.parameters.dfaelligdate = run.parameters.daktivdate = run.parameters.dbeitragdate = day;
     ASSERT_TRUE(run.getbeitragsdaten(1, day, false));
     auto *grid = new frmeditvarbeitraege(run);
     ASSERT_TRUE(grid->Init());

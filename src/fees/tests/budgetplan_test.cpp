@@ -32,8 +32,8 @@ protected:
     static QHash<qint64, Money> due(const QDate &day, Money *youthOffice = nullptr)
     {
         bocalcbbelege calc;
-        calc.czahlart.clear();
-        calc.dbeitragdate = day;
+        calc.parameters.czahlart.clear();
+        calc.parameters.dbeitragdate = day;
         QHash<qint64, Money> out;
         if (!calc.getbeitragsdaten(1, day, false, true))
             return out;
@@ -41,7 +41,7 @@ protected:
             if (!t.sum.isZero())
                 out.insert(t.bartnr, t.sum);
         if (youthOffice)
-            *youthOffice = calc.njagesamtbetrag;
+            *youthOffice = calc.totals.njagesamtbetrag;
         return out;
     }
     int row(const bohaushaltsplan &plan, qint64 bartnr) const

@@ -34,16 +34,16 @@ TEST_F(RunChecks, SharesAreCountedAsClaimsOrRefundsOfTheirPayKind)
         int wantCount;
         const char *wantSum;
     } want[] = {
-        {run->nzahlartls, run->nbetzahlartls, 2, "45.00"},
-        {run->nzahlartgs, run->nbetzahlartgs, 2, "-7.00"},
-        {run->nzahlartuew, run->nbetzahlartuew, 1, "2.50"},
-        {run->nzahlartuewgs, run->nbetzahlartuewgs, 1, "-12.50"},
-        {run->nzahlartbar, run->nbetzahlartbar, 1, "7.00"},
-        {run->nzahlartbargs, run->nbetzahlartbargs, 1, "-1.00"},
-        {run->nzahlartexp, run->nbetzahlartexp, 1, "9.99"},
-        {run->nzahlartexpgs, run->nbetzahlartexpgs, 1, "-2.00"},
-        {run->nzahlartsonst, run->nbetzahlartsonst, 2, "31.00"},
-        {run->nzahlartsonstgs, run->nbetzahlartsonstgs, 0, "0"},
+        {run->totals.nzahlartls, run->totals.nbetzahlartls, 2, "45.00"},
+        {run->totals.nzahlartgs, run->totals.nbetzahlartgs, 2, "-7.00"},
+        {run->totals.nzahlartuew, run->totals.nbetzahlartuew, 1, "2.50"},
+        {run->totals.nzahlartuewgs, run->totals.nbetzahlartuewgs, 1, "-12.50"},
+        {run->totals.nzahlartbar, run->totals.nbetzahlartbar, 1, "7.00"},
+        {run->totals.nzahlartbargs, run->totals.nbetzahlartbargs, 1, "-1.00"},
+        {run->totals.nzahlartexp, run->totals.nbetzahlartexp, 1, "9.99"},
+        {run->totals.nzahlartexpgs, run->totals.nbetzahlartexpgs, 1, "-2.00"},
+        {run->totals.nzahlartsonst, run->totals.nbetzahlartsonst, 2, "31.00"},
+        {run->totals.nzahlartsonstgs, run->totals.nbetzahlartsonstgs, 0, "0"},
     };
     for (int i = 0; i < int(std::size(want)); ++i) {
         SCOPED_TRACE(i);

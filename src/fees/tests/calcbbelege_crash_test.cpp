@@ -236,7 +236,7 @@ TEST(FeeRunChild, DISABLED_Write)
     ScopedSession scoped(&session);
     const qint64 scheme = qEnvironmentVariable("KITA_CHILD_SCHEME").toLongLong();
     bocalcbbelege run;
-    run.labrechnungsmodus = true;
+    run.parameters.labrechnungsmodus = true;
     if (!run.getbeitragsdaten(scheme, BillingFixture::billingDay()))
         std::_Exit(3);
     ASSERT_TRUE(run.writeabrechnungspositionen()) << prompter.messages().join(u'\n').toStdString();
@@ -245,7 +245,7 @@ TEST(FeeRunChild, DISABLED_Write)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray::number(test::pageWritesSeen()));
     }
-    for (int i = 0; qEnvironmentVariable("KITA_CHILD_DRAW") == u"1" && i < run.nbelege; ++i) {
+    for (int i = 0; qEnvironmentVariable("KITA_CHILD_DRAW") == u"1" && i < run.totals.nbelege; ++i) {
         const qint64 nr = setNextBelegNr(2025);
         const QString invoice = getNextRechnungsNr(QStringLiteral("RE"));
         ASSERT_FALSE(invoice.isEmpty());

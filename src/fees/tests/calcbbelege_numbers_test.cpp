@@ -147,9 +147,9 @@ TEST_F(FeeNumbers, AnInvoiceNamesItsPeriodAndItsOnlyChild)
 TEST_F(FeeNumbers, TheRunObjectKeepsItsMembersUntilTheyAreRemovedAndStartsOnToday)
 {
     bocalcbbelege run;
-    EXPECT_EQ(run.daktivdate, QDate(2025, 3, 20));
-    EXPECT_EQ(run.dfaelligdate, QDate(2025, 3, 20));
-    EXPECT_EQ(run.nbeitragsschema, 0);
+    EXPECT_EQ(run.parameters.daktivdate, QDate(2025, 3, 20));
+    EXPECT_EQ(run.parameters.dfaelligdate, QDate(2025, 3, 20));
+    EXPECT_EQ(run.parameters.nbeitragsschema, 0);
     EXPECT_EQ(run.cbeitragsemailfeld, QStringLiteral("email"));
     boBBeleg *first = run.oBBeleg.get();
     ASSERT_NE(first, nullptr);

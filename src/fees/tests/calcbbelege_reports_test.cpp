@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         RunCursorFixture::SetUp();
-        run->llogkinderohnebeitrag = false;
+        run->parameters.llogkinderohnebeitrag = false;
         log.starthtml(dir.path() + QStringLiteral("/protokoll.htm"), QStringLiteral("Beitragsermittlung"));
     }
     // The protocol's body as written so far.
@@ -42,14 +42,14 @@ protected:
 
 TEST_F(RunReports, TheSummaryTableShowsClaimsAndRefundsOnceARefundIsThere)
 {
-    run->czahlart = QStringLiteral("A");
-    run->ngesamtkinder = 3;
+    run->parameters.czahlart = QStringLiteral("A");
+    run->totals.ngesamtkinder = 3;
     for (const char *s : {"40.00", "5.00", "-7.00"})
         run->addtozahlungsart(eur(s), QStringLiteral("L"));
     run->addtozahlungsart(eur("2.50"), QStringLiteral("Ü"));
     run->addtozahlungsart(eur("0"), QStringLiteral("B")); // a payer with nothing to pay is no payer
-    run->njagesamtbetrag = eur("60.00");
-    run->njakinder = 1;
+    run->totals.njagesamtbetrag = eur("60.00");
+    run->totals.njakinder = 1;
     run->getstatusermitteltebeitraege(log);
     const QString p = protocol();
     EXPECT_TRUE(p.contains(
@@ -76,10 +76,10 @@ TEST_F(RunReports, TheSummaryTableShowsClaimsAndRefundsOnceARefundIsThere)
 
 TEST_F(RunReports, WithoutRefundsTheTableHasThreeColumnsAndANegativeYouthOfficeTotalNoRows)
 {
-    run->czahlart = QStringLiteral("A");
+    run->parameters.czahlart = QStringLiteral("A");
     run->addtozahlungsart(eur("30.00"), QString());
     run->addtozahlungsart(eur("9.99"), QStringLiteral("E"));
-    run->njagesamtbetrag = eur("-5.00");
+    run->totals.njagesamtbetrag = eur("-5.00");
     run->getstatusermitteltebeitraege(log);
     const QString p = protocol();
     EXPECT_TRUE(p.contains(QStringLiteral(
@@ -96,17 +96,17 @@ TEST_F(RunReports, WithoutRefundsTheTableHasThreeColumnsAndANegativeYouthOfficeT
 TEST_F(RunReports, ASinglePayKindIsSummedUpInLines)
 {
     ctx.setOption(QStringLiteral("zahlartexport"), Value(QStringLiteral("FiBu")));
-    run->ngesamtkinder = 2;
+    run->totals.ngesamtkinder = 2;
     const struct
     {
         const char *kind, *name;
     } kinds[] = {{"B", "Barzahlung"}, {"L", "Lastschrifteinzug"}, {"Ü", "Überweisung"}, {"E", "Export FiBu"}};
     for (const auto &k : kinds) {
-        run->czahlart = QString::fromUtf8(k.kind);
+        run->parameters.czahlart = QString::fromUtf8(k.kind);
         run->getstatusermitteltebeitraege(log);
     }
-    run->ngesamtbetrag = eur("1234.5");
-    run->njagesamtbetrag = eur("60.00");
+    run->totals.ngesamtbetrag = eur("1234.5");
+    run->totals.njagesamtbetrag = eur("60.00");
     run->getstatusermitteltebeitraege(log);
     const QString p = protocol();
     for (const auto &k : kinds)
@@ -219,7 +219,7 @@ protected:
 
 TEST_F(BillingProtocol, DirectDebitsNameEachFindingAndOnlyBankAndMandateBlock)
 {
-    run->cabrartfilter = QStringLiteral("D");
+    run->parameters.cabrartfilter = QStringLiteral("D");
     run->nerrorcount = 9;
     run->getstatusbericht(log, QStringLiteral("A"));
     EXPECT_EQ(run->nerrorcount, 1); // the missing IBAN
@@ -253,7 +253,7 @@ TEST_F(BillingProtocol, DirectDebitsNameEachFindingAndOnlyBankAndMandateBlock)
 
 TEST_F(BillingProtocol, InternalBillingChecksNoPayersAndNothingBlocks)
 {
-    run->cabrartfilter = QStringLiteral("I");
+    run->parameters.cabrartfilter = QStringLiteral("I");
     ctx.setOption(QStringLiteral("beitragbuchungszeitkategoriepruefen"), Value(false));
     run->getstatusbericht(log, QStringLiteral("A"));
     EXPECT_EQ(run->nerrorcount, 0);

@@ -31,14 +31,15 @@ TEST_P(BillingRunOnEitherStore, TheMonthIsDeterminedWrittenAndReadBackAsWorkedOu
 {
     ASSERT_EQ(storedCount(QStringLiteral("kind")), 40);
     bocalcbbelege run;
-    run.labrechnungsmodus = true;
+    run.parameters.labrechnungsmodus = true;
     ASSERT_TRUE(run.getbeitragsdaten(1, BillingFixture::billingDay()));
     EXPECT_EQ(cursorRows(run), kExpected);
-    EXPECT_EQ(run.nbelege, 37);
-    EXPECT_EQ(money(Value(run.ngesamtbetrag)), QStringLiteral("6902.50"));
-    EXPECT_EQ(money(Value(run.njagesamtbetrag)), QStringLiteral("100.00"));
-    EXPECT_EQ(QString::number(run.nzahlartls) + u'|' + run.nbetzahlartls.toPlainString(2) + u'|' +
-                  QString::number(run.nzahlartgs) + u'|' + run.nbetzahlartgs.toPlainString(2),
+    EXPECT_EQ(run.totals.nbelege, 37);
+    EXPECT_EQ(money(Value(run.totals.ngesamtbetrag)), QStringLiteral("6902.50"));
+    EXPECT_EQ(money(Value(run.totals.njagesamtbetrag)), QStringLiteral("100.00"));
+    EXPECT_EQ(QString::number(run.totals.nzahlartls) + u'|' + run.totals.nbetzahlartls.toPlainString(2) +
+                  u'|' + QString::number(run.totals.nzahlartgs) + u'|' +
+                  run.totals.nbetzahlartgs.toPlainString(2),
               QStringLiteral("9|1732.50|1|-50.00"));
 
     ASSERT_TRUE(run.writeabrechnungspositionen()) << prompter.messages().join(u';').toStdString();
@@ -68,12 +69,12 @@ TEST_P(BillingRunOnEitherStore, TheMonthIsDeterminedWrittenAndReadBackAsWorkedOu
 
     bocalcbbelege back;
     ASSERT_TRUE(back.getbeitragsdatenoflauf(blnr));
-    EXPECT_EQ(back.nbeitragssaetze, 75);
-    EXPECT_EQ(back.nbelege, 37);
-    EXPECT_EQ(money(Value(back.ngesamtbetrag)), QStringLiteral("6902.50"));
+    EXPECT_EQ(back.totals.nbeitragssaetze, 75);
+    EXPECT_EQ(back.totals.nbelege, 37);
+    EXPECT_EQ(money(Value(back.totals.ngesamtbetrag)), QStringLiteral("6902.50"));
     // Billed once: the month has nothing more due on the billing day.
     bocalcbbelege again;
-    again.labrechnungsmodus = true;
+    again.parameters.labrechnungsmodus = true;
     EXPECT_FALSE(again.getbeitragsdaten(1, BillingFixture::billingDay()));
 }
 

@@ -53,9 +53,9 @@ TEST_P(BillingStatusOnEitherStore, TheDirectDebitReportNamesTheSameFindings)
     ASSERT_TRUE(store().exec(QStringLiteral("DELETE FROM ") + table(QStringLiteral("smandat")) +
                              QStringLiteral(" WHERE adrnr = 117")));
     bocalcbbelege run;
-    run.labrechnungsmodus = true;
-    run.cabrartfilter = QStringLiteral("D");
-    run.llogkinderohnebeitrag = false;
+    run.parameters.labrechnungsmodus = true;
+    run.parameters.cabrartfilter = QStringLiteral("D");
+    run.parameters.llogkinderohnebeitrag = false;
     ASSERT_TRUE(run.getbeitragsdaten(1, BillingFixture::billingDay()));
     ASSERT_TRUE(db().exec(QStringLiteral("UPDATE temp.curbab SET bzmdaktiv = 0 WHERE kindnr = 17")));
 

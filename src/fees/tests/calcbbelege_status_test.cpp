@@ -65,8 +65,8 @@ protected:
 TEST_F(BillingStatus, TheDirectDebitReportOfTheMonthNamesEachFinding)
 {
     bocalcbbelege run;
-    run.labrechnungsmodus = true;
-    run.cabrartfilter = QStringLiteral("D");
+    run.parameters.labrechnungsmodus = true;
+    run.parameters.cabrartfilter = QStringLiteral("D");
     ASSERT_TRUE(run.getbeitragsdaten(1, BillingFixture::billingDay()));
     // Child 13's payer pays by direct debit but the account was taken away.
     ASSERT_TRUE(
@@ -106,9 +106,9 @@ TEST_F(BillingStatus, InOrderTheBillingIsCorrectAndNothingBlocks)
 {
     ctx.setOption(QStringLiteral("jugendamtendeoffen"), Value(true));
     bocalcbbelege run;
-    run.labrechnungsmodus = true;
-    run.cabrartfilter = QStringLiteral("D");
-    run.llogkinderohnebeitrag = false;
+    run.parameters.labrechnungsmodus = true;
+    run.parameters.cabrartfilter = QStringLiteral("D");
+    run.parameters.llogkinderohnebeitrag = false;
     ASSERT_TRUE(run.getbeitragsdaten(1, BillingFixture::billingDay()));
     const QString html = report(run, QStringLiteral("A"));
     EXPECT_TRUE(html.contains(QStringLiteral("<p>Die Angaben für den Lastschrifteinzug sind korrekt.</p>")))

@@ -7,8 +7,10 @@
 #include "data/clientschema.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
+#include "fees/calcbbelege_columns.h"
 #include "io/logfile.h"
 #include "support/clientfixture.h"
+#include "support/failondatafault.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -39,7 +41,7 @@ protected:
 TEST_F(BillingRun, TheMonthsDueFeesAreTheFeeCursorWorkedOutByHand)
 {
     bocalcbbelege run;
-    run.labrechnungsmodus = true;
+    run.parameters.labrechnungsmodus = true;
     ASSERT_TRUE(run.getbeitragsdaten(1, BillingFixture::billingDay()));
     EXPECT_EQ(run.cbeitragsschemaid, QStringLiteral("KG"));
     // Child 7 leaves on the 15th: March is no month of its booking any more, so its base
@@ -47,26 +49,26 @@ TEST_F(BillingRun, TheMonthsDueFeesAreTheFeeCursorWorkedOutByHand)
     // Voucher 57 of the month is billed: the run's vouchers start at 58.
     EXPECT_EQ(run.nbelegnroffset, 57);
     EXPECT_EQ(cursorRows(run), kExpected);
-    EXPECT_EQ(run.nbeitragssaetze, 75);
-    EXPECT_EQ(run.nbelege, 37);
-    EXPECT_EQ(run.ngesamtkinder, 37);
-    EXPECT_EQ(money(Value(run.ngesamtbetrag)), QStringLiteral("6902.50"));
-    EXPECT_EQ(money(Value(run.njagesamtbetrag)), QStringLiteral("100.00"));
-    EXPECT_EQ(run.njakinder, 2);
+    EXPECT_EQ(run.totals.nbeitragssaetze, 75);
+    EXPECT_EQ(run.totals.nbelege, 37);
+    EXPECT_EQ(run.totals.ngesamtkinder, 37);
+    EXPECT_EQ(money(Value(run.totals.ngesamtbetrag)), QStringLiteral("6902.50"));
+    EXPECT_EQ(money(Value(run.totals.njagesamtbetrag)), QStringLiteral("100.00"));
+    EXPECT_EQ(run.totals.njakinder, 2);
     const struct
     {
         int count;
         Money sum;
         const char *text;
     } kinds[] = {
-        {run.nzahlartls, run.nbetzahlartls, "9|1732.50"},
-        {run.nzahlartgs, run.nbetzahlartgs, "1|-50.00"},
-        {run.nzahlartuew, run.nbetzahlartuew, "10|1790.00"},
-        {run.nzahlartuewgs, run.nbetzahlartuewgs, "0|0.00"},
-        {run.nzahlartbar, run.nbetzahlartbar, "8|1470.00"},
-        {run.nzahlartbargs, run.nbetzahlartbargs, "0|0.00"},
-        {run.nzahlartexp, run.nbetzahlartexp, "10|1960.00"},
-        {run.nzahlartsonst, run.nbetzahlartsonst, "0|0.00"},
+        {run.totals.nzahlartls, run.totals.nbetzahlartls, "9|1732.50"},
+        {run.totals.nzahlartgs, run.totals.nbetzahlartgs, "1|-50.00"},
+        {run.totals.nzahlartuew, run.totals.nbetzahlartuew, "10|1790.00"},
+        {run.totals.nzahlartuewgs, run.totals.nbetzahlartuewgs, "0|0.00"},
+        {run.totals.nzahlartbar, run.totals.nbetzahlartbar, "8|1470.00"},
+        {run.totals.nzahlartbargs, run.totals.nbetzahlartbargs, "0|0.00"},
+        {run.totals.nzahlartexp, run.totals.nbetzahlartexp, "10|1960.00"},
+        {run.totals.nzahlartsonst, run.totals.nbetzahlartsonst, "0|0.00"},
     };
     for (const auto &k : kinds)
         EXPECT_EQ(QString::number(k.count) + u'|' + k.sum.toPlainString(2), QString::fromLatin1(k.text));
@@ -100,8 +102,8 @@ TEST_F(BillingRun, TheMonthsDueFeesAreTheFeeCursorWorkedOutByHand)
 TEST_F(BillingRun, TheWrittenRunHoldsEveryVoucherAndPositionAndReadsBackWithItsSums)
 {
     bocalcbbelege run;
-    run.labrechnungsmodus = true;
-    run.dfaelligdate = QDate(2025, 4, 1);
+    run.parameters.labrechnungsmodus = true;
+    run.parameters.dfaelligdate = QDate(2025, 4, 1);
     ASSERT_TRUE(run.getbeitragsdaten(1, BillingFixture::billingDay()));
     ASSERT_TRUE(run.writeabrechnungspositionen()) << prompter.messages().join(u';').toStdString();
     const qint64 blnr = run.nblaufnr;
@@ -132,21 +134,21 @@ TEST_F(BillingRun, TheWrittenRunHoldsEveryVoucherAndPositionAndReadsBackWithItsS
 
     // The next billing of the month finds only the outing, due from the 25th.
     bocalcbbelege next;
-    next.labrechnungsmodus = true;
+    next.parameters.labrechnungsmodus = true;
     EXPECT_FALSE(next.getbeitragsdaten(1, BillingFixture::billingDay()));
     ASSERT_TRUE(next.getbeitragsdaten(1, QDate(2025, 3, 26)));
-    EXPECT_EQ(next.nbeitragssaetze, 1);
+    EXPECT_EQ(next.totals.nbeitragssaetze, 1);
     EXPECT_EQ(next.nbelegnroffset, 94);
 
     bocalcbbelege back;
     ASSERT_TRUE(back.getbeitragsdatenoflauf(blnr));
-    EXPECT_EQ(back.nbeitragssaetze, 75);
-    EXPECT_EQ(back.nbelege, 37);
-    EXPECT_EQ(back.daktivdate, BillingFixture::billingDay());
-    EXPECT_EQ(money(Value(back.ngesamtbetrag)), QStringLiteral("6902.50"));
-    EXPECT_EQ(money(Value(back.njagesamtbetrag)), QStringLiteral("100.00"));
+    EXPECT_EQ(back.totals.nbeitragssaetze, 75);
+    EXPECT_EQ(back.totals.nbelege, 37);
+    EXPECT_EQ(back.parameters.daktivdate, BillingFixture::billingDay());
+    EXPECT_EQ(money(Value(back.totals.ngesamtbetrag)), QStringLiteral("6902.50"));
+    EXPECT_EQ(money(Value(back.totals.njagesamtbetrag)), QStringLiteral("100.00"));
     // Counted per position: child 5's two positions, 1's two, 9, 13's three and so on.
-    EXPECT_EQ(back.nzahlartls + back.nzahlartgs, 9 * 2 + 3);
+    EXPECT_EQ(back.totals.nzahlartls + back.totals.nzahlartgs, 9 * 2 + 3);
     QueryResult r;
     ASSERT_TRUE(back.readcursor(r));
     ASSERT_EQ(r.size(), 75);
@@ -196,10 +198,10 @@ TEST_F(BillingRun, TheRunsFiltersChooseItsVouchers)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         bocalcbbelege run;
-        run.labrechnungsmodus = c.billing;
-        run.czahlart = QString::fromUtf8(c.zahlart);
-        run.ngrunr = c.group;
-        run.nmbnr = c.area;
+        run.parameters.labrechnungsmodus = c.billing;
+        run.parameters.czahlart = QString::fromUtf8(c.zahlart);
+        run.parameters.ngrunr = c.group;
+        run.parameters.nmbnr = c.area;
         EXPECT_EQ(run.getbeitragsdaten(1, BillingFixture::billingDay()), !c.children.isEmpty());
         if (!c.children.isEmpty()) {
             EXPECT_EQ(childrenOf(run), c.children);
@@ -210,17 +212,18 @@ TEST_F(BillingRun, TheRunsFiltersChooseItsVouchers)
 TEST_F(BillingRun, InAnalysisModeTheDueAmountsAreSplitByTheChildrensWeighting)
 {
     bocalcbbelege run;
-    run.labrechnungsmodus = true;
+    run.parameters.labrechnungsmodus = true;
     ASSERT_TRUE(run.getbeitragsdaten(1, BillingFixture::billingDay(), false, true));
     // Every due amount, youth office included, in exactly one of the three sums.
-    EXPECT_EQ((run.nbetschulkinder + run.nbetu3kinder + run.nbetregelkinder).toPlainString(2),
-              QStringLiteral("7002.50"));
+    EXPECT_EQ(
+        (run.totals.nbetschulkinder + run.totals.nbetu3kinder + run.totals.nbetregelkinder).toPlainString(2),
+        QStringLiteral("7002.50"));
 }
 
 TEST_F(BillingRun, ARunMarkedPaidForDirectDebitsStoresTheDirectDebitPayersPositionsAsPaid)
 {
     bocalcbbelege run;
-    run.labrechnungsmodus = true;
+    run.parameters.labrechnungsmodus = true;
     ASSERT_TRUE(run.getbeitragsdaten(1, BillingFixture::billingDay()));
     ASSERT_TRUE(run.writeabrechnungspositionen(true));
     // Child 12's main payer exports, its second payer pays by transfer: billed, not paid.
@@ -233,7 +236,7 @@ TEST_F(BillingRun, ARunMarkedPaidForDirectDebitsStoresTheDirectDebitPayersPositi
 TEST_F(BillingRun, AFailingWriteLeavesNothingOfTheRunAndSaysSo)
 {
     bocalcbbelege run;
-    run.labrechnungsmodus = true;
+    run.parameters.labrechnungsmodus = true;
     ASSERT_TRUE(run.getbeitragsdaten(1, BillingFixture::billingDay()));
     // A position the table cannot take, in the middle of the run.
     ASSERT_TRUE(
@@ -252,4 +255,43 @@ TEST_F(BillingRun, AFailingWriteLeavesNothingOfTheRunAndSaysSo)
 }
 
 } // namespace
+// A name the run's rows lack is a misspelling: the reading record, a row for the fee
+// cursor and a row of the cursor as the writing reads it each fail the test that reads it.
+TEST(BillingRunRows, AColumnNameTheRowLacksFailsTheTestThatReadsIt)
+{
+    const auto failures = [](const std::function<void()> &f) { return failuresOf(f).size(); };
+    BabRow row;
+    EXPECT_EQ(
+        failures([&] { EXPECT_TRUE(row.set(QStringLiteral("kostenst"), Value(QStringLiteral("4711")))); }),
+        0);
+    EXPECT_EQ(row[BabCol::kostenst].toString(), u"4711");
+    EXPECT_EQ(failures([&] { EXPECT_FALSE(row.set(QStringLiteral("kostenstelle"), Value(1))); }), 1);
+    // The cursor's columns and the enum are one list.
+    const QList<FieldDef> &fields = bocalcbbelege::beitragscursorfields();
+    ASSERT_EQ(fields.size(), kBabColumnCount);
+    EXPECT_EQ(fields.at(int(BabCol::betragja)).name, babColumnName(BabCol::betragja));
+    EXPECT_EQ(babColumnIndex(QStringLiteral("abger")), kBabColumnCount - 1);
+
+    BeitragsSatz record;
+    record.set(QStringLiteral("kindnr"), Value(qint64(7)));
+    EXPECT_EQ(failures([&] { EXPECT_EQ(record.num(QStringLiteral("kindnr")), 7); }), 0);
+    EXPECT_EQ(failures([&] { EXPECT_EQ(record.num(QStringLiteral("kinndr")), 0); }), 1);
+    EXPECT_EQ(failures([&] { EXPECT_TRUE(record.valueOr(QStringLiteral("kinndr")).isNull()); }), 0);
+
+    QueryResult rows, heads;
+    rows.columns = {ColumnInfo{QStringLiteral("belegnr"), u'I'}};
+    rows.rows = {{Value(qint64(3))}};
+    heads.columns = {ColumnInfo{QStringLiteral("belegnr"), u'I'}, ColumnInfo{QStringLiteral("bznr"), u'I'}};
+    heads.rows = {{Value(qint64(3)), Value(qint64(12))}};
+    const QHash<QString, int> columns{{QStringLiteral("belegnr"), 0}};
+    const QHash<QString, int> headcolumns{{QStringLiteral("belegnr"), 0}, {QStringLiteral("bznr"), 1}};
+    const bocalcbbelege::CursorRow cursorRow{&rows, &columns, 0, &heads, &headcolumns, 0};
+    EXPECT_EQ(failures([&] {
+                  EXPECT_EQ(cursorRow.value("belegnr").toInt(), 3);
+                  EXPECT_EQ(cursorRow.value("bznr").toInt(), 12);
+              }),
+              0);
+    EXPECT_EQ(failures([&] { EXPECT_TRUE(cursorRow.value("bzrn").isNull()); }), 1);
+}
+
 } // namespace kita::test

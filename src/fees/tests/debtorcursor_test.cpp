@@ -44,7 +44,7 @@ protected:
 TEST_F(DebtorCursor, EachPayerWithANumberAndAnAmountIsOneRowPerChild)
 {
     bocalcbbelege run;
-    run.labrechnungsmodus = true;
+    run.parameters.labrechnungsmodus = true;
     ASSERT_TRUE(run.getbeitragsdaten(1, BillingFixture::billingDay()));
     Frame f;
     ASSERT_TRUE(f.Init());

@@ -26,7 +26,7 @@ protected:
         ASSERT_TRUE(registerClientSchema());
         ASSERT_TRUE(installShippedLayouts());
         run = std::make_unique<bocalcbbelege>();
-        run->daktivdate = QDate(2025, 12, 1);
+        run->parameters.daktivdate = QDate(2025, 12, 1);
         ASSERT_TRUE(run->createbeitragscursor());
         const struct
         {
@@ -79,7 +79,7 @@ TEST_F(DueFeesPrint, WithoutDeterminedFeesTheListSaysSoAndPrintsNothing)
 
 TEST_F(DueFeesPrint, DirectDebitsListThePayersOfVouchersWithAMainPayer)
 {
-    run->cabrartfilter = QStringLiteral("D");
+    run->parameters.cabrartfilter = QStringLiteral("D");
     ASSERT_TRUE(printfaelligebeitraege(*run, true)) << prompter.texts().join(u'\n').toStdString();
     ASSERT_EQ(previews.size(), 1);
     const QString text = printedText();
@@ -93,7 +93,7 @@ TEST_F(DueFeesPrint, DirectDebitsListThePayersOfVouchersWithAMainPayer)
 
 TEST_F(DueFeesPrint, TheBillingListsEveryVoucherAndNothingToListPrintsNothing)
 {
-    run->cabrartfilter = QStringLiteral("I");
+    run->parameters.cabrartfilter = QStringLiteral("I");
     ASSERT_TRUE(printfaelligebeitraege(*run, true));
     const QString text = printedText();
     EXPECT_TRUE(text.contains(QStringLiteral("Liste der fälligen Beiträge für die Abrechnung")));

@@ -97,20 +97,20 @@ TEST_P(FeesOfTwoClients, TheBillingRunOfOneClientLeavesTheOtherClientsVouchersAl
     ASSERT_EQ(before.size(), 3);
 
     bocalcbbelege run;
-    run.labrechnungsmodus = true;
+    run.parameters.labrechnungsmodus = true;
     ASSERT_TRUE(run.getbeitragsdaten(1, BillingFixture::billingDay()));
     // The month as client 5 alone would have it: no row of client 6's child.
     EXPECT_EQ(cursorRows(run), kExpected);
-    EXPECT_EQ(run.nbelege, 37);
-    EXPECT_EQ(money(Value(run.ngesamtbetrag)), QStringLiteral("6902.50"));
+    EXPECT_EQ(run.totals.nbelege, 37);
+    EXPECT_EQ(money(Value(run.totals.ngesamtbetrag)), QStringLiteral("6902.50"));
 
     ASSERT_TRUE(run.writeabrechnungspositionen()) << prompter.messages().join(u';').toStdString();
     EXPECT_EQ(otherClientsRows(), before);
 
     bocalcbbelege back;
     ASSERT_TRUE(back.getbeitragsdatenoflauf(run.nblaufnr));
-    EXPECT_EQ(back.nbelege, 37);
-    EXPECT_EQ(money(Value(back.ngesamtbetrag)), QStringLiteral("6902.50"));
+    EXPECT_EQ(back.totals.nbelege, 37);
+    EXPECT_EQ(money(Value(back.totals.ngesamtbetrag)), QStringLiteral("6902.50"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, FeesOfTwoClients, ::testing::Values(Backend::Sqlite, Backend::MariaDb),

@@ -32,8 +32,8 @@ public:
         vouchers << QStringLiteral("%1 %2%3 abs %4 S%5 H%6 pos %7")
                         .arg(odsbp.value(QStringLiteral("belegnr")).toInt())
                         .arg(getsumbzbetrag().toPlainString(2))
-                        .arg(markat(nsumidx, 2))
-                        .arg(amountat(nsumabsidx, 1).toPlainString(2))
+                        .arg(mark(nsumidx, Payer::Bz))
+                        .arg(amount(nsumabsidx, Payer::Bz).toPlainString(2))
                         .arg(nspos)
                         .arg(nhpos)
                         .arg(nposcount);
@@ -180,18 +180,58 @@ TEST_F(ExportFrame, APositionMergedIntoItsCostCentreRowIsNettedThere)
     r.initbeleg();
     r.odsbp = {{QStringLiteral("betragbz"), Value(eur("120.00"))}, {QStringLiteral("text"), Value("A")}};
     r.addtobeleg();
-    r.abetrag[1][12] = Value(QStringLiteral("4711"));
+    r.setposition(1, 0, QStringLiteral("A"), Money(), QStringLiteral("4711"));
     // A second position of cost centre 4711 lands in row 1: +120.00 and -150.00 leave one
     // credit of 30.00.
     r.nposidx = r.getkostenstellenposition(QStringLiteral("4711"));
     ASSERT_EQ(r.nposidx, 1);
-    r.addtobelegbeitragszahler(eur("-150.00"), 1);
-    EXPECT_EQ(r.getbeitragszahlersumme(1), eur("-30.00"));
+    r.addtobelegbeitragszahler(eur("-150.00"), Payer::Bz);
+    EXPECT_EQ(r.getbeitragszahlersumme(Payer::Bz), eur("-30.00"));
     EXPECT_EQ(r.getposbzbetrag(1), eur("30.00"));
-    EXPECT_EQ(r.markat(1, 2), QStringLiteral("H"));
+    EXPECT_EQ(r.mark(1, Payer::Bz), QStringLiteral("H"));
     EXPECT_EQ(r.nspos, 0);
     EXPECT_EQ(r.nhpos, 1);
     EXPECT_EQ(r.getkostenstellenposition(QStringLiteral("4712")), 0);
+}
+
+TEST_F(ExportFrame, EachPayerKeepsItsAmountMarkAndNetSum)
+{
+    Recorder r;
+    ASSERT_TRUE(r.Init());
+    r.initbeleg();
+    r.odsbp = {{QStringLiteral("betragbz"), Value(eur("10.00"))},
+               {QStringLiteral("betragja"), Value(eur("20.00"))},
+               {QStringLiteral("betragabz"), Value(eur("30.00"))},
+               {QStringLiteral("betragwbz"), Value(eur("-40.00"))},
+               {QStringLiteral("menge"), Value(eur("2.00"))},
+               {QStringLiteral("text"), Value("A")}};
+    r.addtobeleg();
+    r.finishbeleg();
+    struct Case
+    {
+        Payer payer;
+        Money pos, sum;
+        const char *mark;
+    };
+    const Case cases[] = {{Payer::Bz, r.getposbzbetrag(1), r.getsumbzbetrag(), "S"},
+                          {Payer::Ja, r.getposjabetrag(1), r.getsumjabetrag(), "S"},
+                          {Payer::Abz, r.getposabzbetrag(1), r.getsumabzbetrag(), "S"},
+                          {Payer::Wbz, r.getposwbzbetrag(1), r.getsumwbzbetrag(), "H"}};
+    const Money expected[] = {eur("10.00"), eur("20.00"), eur("30.00"), eur("40.00")};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(int(c.payer));
+        EXPECT_EQ(c.pos, expected[i]);
+        EXPECT_EQ(r.amount(1, c.payer), expected[i]);
+        EXPECT_EQ(c.sum, expected[i]);
+        EXPECT_EQ(r.sum(c.payer), expected[i]);
+        EXPECT_EQ(r.mark(1, c.payer), QString::fromLatin1(c.mark));
+        EXPECT_EQ(r.mark(r.nsumidx, c.payer), QString::fromLatin1(c.mark));
+        EXPECT_EQ(r.signedamount(r.nsumidx, c.payer), c.payer == Payer::Wbz ? -expected[i] : expected[i]);
+    }
+    EXPECT_EQ(r.getposmenge(1), eur("2.00"));
+    EXPECT_EQ(r.getpostext(1), QStringLiteral("A"));
+    EXPECT_EQ(r.amount(r.nsumabsidx + 1, Payer::Bz), Money()) << "outside the table";
 }
 
 TEST_F(ExportFrame, TheParentsFeeSubsidyIsOffsetAgainstTheBaseFees)
@@ -202,8 +242,8 @@ TEST_F(ExportFrame, TheParentsFeeSubsidyIsOffsetAgainstTheBaseFees)
     r.initbeleg();
     const auto add = [&r](const char *amount, const char *kind) {
         r.nposidx = ++r.nposcount;
-        r.abetrag[size_t(r.nposidx)][13] = Value(QString::fromLatin1(kind));
-        r.addtobelegbeitragszahler(eur(amount), 1);
+        r.setposition(r.nposidx, 0, QString(), Money(), QString(), QString::fromLatin1(kind));
+        r.addtobelegbeitragszahler(eur(amount), Payer::Bz);
     };
     // The subsidy of -100.00 itself never enters the table: the scan collects it.
     r.nbetragebzuschuss = eur("100.00");
@@ -211,10 +251,10 @@ TEST_F(ExportFrame, TheParentsFeeSubsidyIsOffsetAgainstTheBaseFees)
     add("70.00", "GB");
     r.finishbeleg();
     EXPECT_EQ(r.getposbzbetrag(1), eur("0.00"));
-    EXPECT_EQ(r.markat(1, 2), QStringLiteral("H"));
+    EXPECT_EQ(r.mark(1, Payer::Bz), QStringLiteral("H"));
     EXPECT_EQ(r.getposbzbetrag(2), eur("30.00"));
     EXPECT_EQ(r.getsumbzbetrag(), eur("30.00"));
-    EXPECT_EQ(r.markat(r.nsumidx, 2), QStringLiteral("S"));
+    EXPECT_EQ(r.mark(r.nsumidx, Payer::Bz), QStringLiteral("S"));
 }
 
 TEST_F(ExportFrame, BookingTextsFillTheirPlaceholdersAndCloseUpBlanks)

@@ -40,7 +40,7 @@ protected:
         // The fixture's run 1 billed child 11 on 5 March; the month's run of the 20th bills
         // the rest. Each has its direct debits waiting for the SEPA file.
         bocalcbbelege run;
-        run.labrechnungsmodus = true;
+        run.parameters.labrechnungsmodus = true;
         ASSERT_TRUE(run.getbeitragsdaten(1, BillingFixture::billingDay()));
         ASSERT_TRUE(run.writeabrechnungspositionen());
         second = run.nblaufnr;

@@ -67,18 +67,23 @@ inline void checkFacilityYear()
         EXPECT_DOUBLE_EQ(a.ad->abonusstd[1][size_t(m)], t.number(r, QStringLiteral("bonus")));
         EXPECT_EQ(a.ad->afoerd[size_t(m)], QString()) << "the Didi year strikes no month";
         EXPECT_EQ(a.ad->afi[size_t(m)][5], QStringLiteral("JA"));
-        EXPECT_DOUBLE_EQ(f.abetrag[size_t(m)][1].toMoney(4).toDouble(), t.number(r, QStringLiteral("grund")));
-        EXPECT_DOUBLE_EQ(f.abetrag[size_t(m)][5].toMoney(4).toDouble(),
+        EXPECT_DOUBLE_EQ(f.abetrag[size_t(m)][FoeCol::Basis].toMoney(4).toDouble(),
+                         t.number(r, QStringLiteral("grund")));
+        EXPECT_DOUBLE_EQ(f.abetrag[size_t(m)][FoeCol::Bonus].toMoney(4).toDouble(),
                          t.number(r, QStringLiteral("bonusq")));
-        EXPECT_DOUBLE_EQ(f.abetrag[size_t(m)][12].toMoney(4).toDouble(),
+        EXPECT_DOUBLE_EQ(f.abetrag[size_t(m)][FoeCol::Zuschuss].toMoney(4).toDouble(),
                          t.number(r, QStringLiteral("zuschuss")));
         EXPECT_DOUBLE_EQ(f.getfoerdersumme(m).toMoney().toDouble(), t.number(r, QStringLiteral("summe")));
     }
     const size_t s = size_t(f.nsumidx);
-    EXPECT_DOUBLE_EQ(f.abetrag[s][1].toMoney(2).toDouble(), t.number(12, QStringLiteral("grund")));
-    EXPECT_DOUBLE_EQ(f.abetrag[s][5].toMoney(4).toDouble(), t.number(12, QStringLiteral("bonusq")));
-    EXPECT_DOUBLE_EQ(f.abetrag[s][12].toMoney(4).toDouble(), t.number(12, QStringLiteral("zuschuss")));
-    EXPECT_DOUBLE_EQ(f.abetrag[s][13].toMoney(2).toDouble(), t.number(12, QStringLiteral("summe")));
+    EXPECT_DOUBLE_EQ(f.abetrag[s][FoeCol::Basis].toMoney(2).toDouble(),
+                     t.number(12, QStringLiteral("grund")));
+    EXPECT_DOUBLE_EQ(f.abetrag[s][FoeCol::Bonus].toMoney(4).toDouble(),
+                     t.number(12, QStringLiteral("bonusq")));
+    EXPECT_DOUBLE_EQ(f.abetrag[s][FoeCol::Zuschuss].toMoney(4).toDouble(),
+                     t.number(12, QStringLiteral("zuschuss")));
+    EXPECT_DOUBLE_EQ(f.abetrag[s][FoeCol::Summe].toMoney(2).toDouble(),
+                     t.number(12, QStringLiteral("summe")));
 
     // Children and booked hours per municipality and month from the stored booking years.
     ASSERT_TRUE(a.bd->getkibudaten(2024));

@@ -266,11 +266,12 @@ TEST_F(Settlement, TheQualityBonusIsDueAtRatio11AndQuota50AndNotAbove)
         a.ad->afoerd[m] = QString::fromLatin1(c.mark);
         f.calculatefoerderung(QString::fromLatin1(c.mode));
         const Money bw = getBasisWert(a.okj->getabrechnungsjahr(m));
-        EXPECT_EQ(f.abetrag[m][1], (PreciseMoney::fromMoney(bw) * 10.0) / 6);
-        EXPECT_EQ(f.abetrag[m][3], f.abetrag[m][1]) << "30 children are no rural facility";
-        EXPECT_EQ(!f.abetrag[m][5].isZero(), c.due);
-        EXPECT_EQ(!f.abetrag[m][7].isZero(), c.due);
-        EXPECT_EQ(f.abetrag[m][6], c.due ? f.abetrag[m][5] : PreciseMoney());
+        EXPECT_EQ(f.abetrag[m][FoeCol::Basis], (PreciseMoney::fromMoney(bw) * 10.0) / 6);
+        EXPECT_EQ(f.abetrag[m][FoeCol::Land], f.abetrag[m][FoeCol::Basis])
+            << "30 children are no rural facility";
+        EXPECT_EQ(!f.abetrag[m][FoeCol::Bonus].isZero(), c.due);
+        EXPECT_EQ(!f.abetrag[m][FoeCol::LandBonus].isZero(), c.due);
+        EXPECT_EQ(f.abetrag[m][FoeCol::BonusFerien], c.due ? f.abetrag[m][FoeCol::Bonus] : PreciseMoney());
     }
 }
 
@@ -299,12 +300,15 @@ TEST_F(Settlement, ARuralFacilityIsFundedForTenOrTheMaximumOfChildren)
         f.calculatefoerderung(QStringLiteral("V"));
         const Money bw = getBasisWert(2024);
         if (c.expectedChildren > 0)
-            EXPECT_EQ(f.abetrag[m][3], (PreciseMoney::fromMoney(bw) * (c.expectedChildren * c.tf)) / 6);
+            EXPECT_EQ(f.abetrag[m][FoeCol::Land],
+                      (PreciseMoney::fromMoney(bw) * (c.expectedChildren * c.tf)) / 6);
         else
-            EXPECT_EQ(f.abetrag[m][3], f.abetrag[m][1]);
-        EXPECT_EQ(f.abetrag[m][4], std::max(f.abetrag[m][3], f.abetrag[m][1]));
-        EXPECT_EQ(f.abetrag[m][8], f.abetrag[m][2]) << "no month with three integration children";
-        EXPECT_TRUE(f.abetrag[m][9].isZero());
+            EXPECT_EQ(f.abetrag[m][FoeCol::Land], f.abetrag[m][FoeCol::Basis]);
+        EXPECT_EQ(f.abetrag[m][FoeCol::LandOptimal],
+                  std::max(f.abetrag[m][FoeCol::Land], f.abetrag[m][FoeCol::Basis]));
+        EXPECT_EQ(f.abetrag[m][FoeCol::Integration], f.abetrag[m][FoeCol::BasisFerien])
+            << "no month with three integration children";
+        EXPECT_TRUE(f.abetrag[m][FoeCol::ZusatzIntegration].isZero());
         EXPECT_EQ(f.getbetriebstage(m, QStringLiteral("C")).toString(), QStringLiteral("22"))
             << "October 2024 without the 3rd";
     }
@@ -323,7 +327,7 @@ TEST_F(Settlement, AmountsKeepFullPrecisionUntilTheAccessorRoundsThemOnce)
     // which rounded first to 4 decimals (164.3350) would show as 164.34.
     a.bd->astunden[m][27] = 4.5;
     f.calculatefoerderung(QStringLiteral("V"));
-    EXPECT_EQ(f.abetrag[m][22], PreciseMoney::fromUnits(16433496000));
+    EXPECT_EQ(f.abetrag[m][FoeCol::Bundesmittel], PreciseMoney::fromUnits(16433496000));
     EXPECT_EQ(f.getzuschussbundesmittel().toMoney(), Money::fromCents(16433));
     EXPECT_EQ(f.getzuschussbundesmittel(QStringLiteral("C")).toString(), QStringLiteral("164,33"));
 }

@@ -123,7 +123,8 @@ Value optkita::manfield(const QString &field) const
                       QStringLiteral(" WHERE mannr = ?"),
                   {Value(app()->nmannr)}, r))
         return Value();
-    return r.value(0, field);
+    // Older client records lack some fields: they read as null.
+    return r.valueOr(0, field);
 }
 
 void optkita::read()

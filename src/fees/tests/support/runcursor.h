@@ -29,7 +29,7 @@ protected:
         ASSERT_TRUE(registerClientSchema());
         ASSERT_TRUE(createUserTables(db()));
         run = std::make_unique<bocalcbbelege>();
-        run->daktivdate = QDate(2025, 12, 1);
+        run->parameters.daktivdate = QDate(2025, 12, 1);
         run->njahr = 2025;
         run->nmonat = 12;
         ASSERT_TRUE(run->createbeitragscursor());
