@@ -213,7 +213,8 @@ private:
     bool serverAssignsKey() const; // mode E on the server: the insert leaves the key out
     bool storeRecord();
     bool insertRow(const Record &rec, bool reuseZero);
-    bool updateRow(const Value &key, const Record &rec);
+    // missing: the statement ran but found no row of the key.
+    bool updateRow(const Value &key, const Record &rec, bool *missing = nullptr);
     bool loadRow(const Value &key, Record &rec, bool *found);
     bool keyExists(const Value &key, bool *exists);
     bool deleteStep(const Value &key);

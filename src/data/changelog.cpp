@@ -37,7 +37,9 @@ bool bochangelog::createtabledef()
 
 bool bochangelog::setdefaultvalues()
 {
-    if (!appContext().serverMode()) {
+    // The key is drawn once per entry: new_() has drawn it already where the table's
+    // key mode draws keys.
+    if (!appContext().serverMode() && ds.value(QStringLiteral("idnr")).toInt() <= 0) {
         const DataEnv env = dataEnv();
         ds.set(QStringLiteral("idnr"), NewIntSysID(QStringLiteral("CHLOG"), &env));
     }

@@ -216,8 +216,14 @@ QString fsXMLIntern(const Value &v)
 {
     if (!v.isString())
         return typetostr(v);
-    const bool clean = appContext().option(QStringLiteral("cleanxml")).toBool();
     const QString in = trimBlanks(v.toString());
+    // Most texts hold nothing to drop, replace or escape: they stay as they are.
+    if (std::none_of(in.cbegin(), in.cend(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return u < 32 || u == u'\\' || u == u'&' || u == u'"' || u == u'\'' || u == u'<' || u == u'>';
+        }))
+        return in;
+    const bool clean = appContext().option(QStringLiteral("cleanxml")).toBool();
     QString s;
     s.reserve(in.size());
     for (QChar c : in) {
