@@ -265,6 +265,9 @@ QByteArray xml1252Bytes(QStringView text)
 QString fsReXMLIntern(const QString &text)
 {
     const QString in = trimBlanks(text);
+    // A text without escapes and references comes back as it is.
+    if (!in.contains(u'\\') && !in.contains(u'&'))
+        return in;
     // One pass over the backslash escapes, so that an escaped backslash followed
     // by "n" stays a backslash and an "n".
     QString s;
