@@ -682,13 +682,19 @@ QString formatIBAN(const QString &iban)
     return out;
 }
 
-static QString digitsOf(const QString &text)
+QString digitsOf(const QString &text)
 {
     QString d;
     for (QChar c : text)
         if (isAsciiDigit(c))
             d += c;
     return d;
+}
+
+QString noBlanks(const QString &text)
+{
+    QString t = text.trimmed();
+    return t.remove(u' ');
 }
 
 static QString groupDigits(const QString &text, std::initializer_list<int> sizes)
