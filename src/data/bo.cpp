@@ -76,6 +76,23 @@ xbo::~xbo()
         freelock();
 }
 
+void xbo::define(const BoDef &def)
+{
+    cprimarytable = QString::fromLatin1(def.table);
+    ckeyfield = QString::fromLatin1(def.key);
+    cdsid = QString::fromLatin1(def.dsid);
+    cname = QString::fromUtf8(def.name);
+    cpath = QString::fromLatin1(def.path);
+    cmode = QString::fromLatin1(def.mode);
+    cautokeymode = QString::fromLatin1(def.autokeymode);
+    lappendonsave = def.appendonsave;
+    lbufferoriginal = def.bufferoriginal;
+    llogdatachange = def.logdatachange;
+    lrecallzerosets = def.recallzerosets;
+    cforeignkeyfield = QString::fromLatin1(def.foreignkey);
+    cforeigndsid = QString::fromLatin1(def.foreigndsid);
+}
+
 Connection *xbo::connection() const
 {
     // A class in server mode stores through the application's SQL connection.

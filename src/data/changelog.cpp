@@ -10,14 +10,14 @@ namespace kita {
 
 bochangelog::bochangelog()
 {
-    cprimarytable = QStringLiteral("chlog");
-    ckeyfield = QStringLiteral("idnr");
-    cpath = QStringLiteral("%s\\");
-    cdsid = QStringLiteral("cl");
-    cname = QStringLiteral("ChangeLog");
-    cmode = QStringLiteral("o");
-    cautokeymode = QStringLiteral("Ms");
-    lappendonsave = true;
+    define({.table = "chlog",
+            .key = "idnr",
+            .dsid = "cl",
+            .name = "ChangeLog",
+            .path = "%s\\",
+            .mode = "o",
+            .autokeymode = "Ms",
+            .appendonsave = true});
 }
 
 bool bochangelog::createtabledef()
