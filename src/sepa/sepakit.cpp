@@ -120,13 +120,14 @@ bool sepaField(const QString &text, SepaCharset set, QString &out)
 class PainWriter
 {
 public:
-    PainWriter(const PainFile &f, QByteArray *out) : m_f(f), m_x(out)
+    PainWriter(const PainFile &f, QIODevice *out) : m_f(f), m_x(out)
     {
         m_x.setAutoFormatting(true);
         m_x.setAutoFormattingIndent(2);
     }
 
-    void write()
+    // False when the device refused a write.
+    bool write()
     {
         const bool debit = m_f.batches.first().debit;
         const bool v3 = m_f.format == 3;
@@ -151,6 +152,7 @@ public:
         m_x.writeEndElement();
         m_x.writeEndElement();
         m_x.writeEndDocument();
+        return !m_x.hasError();
     }
 
 private:
@@ -478,9 +480,8 @@ int SEPA_FileEnd(int handle)
         any = any || !b.payments.isEmpty();
     if (!any)
         return 0;
-    QByteArray out;
-    PainWriter(*f, &out).write();
-    if (f->file.write(out) != out.size() || !f->file.flush())
+    // Straight into the file: the writer's many small pieces go through the file's buffer.
+    if (!PainWriter(*f, &f->file).write() || !f->file.flush())
         return SEPA_ERR_WRITE;
     return 0;
 }
