@@ -75,7 +75,21 @@ PainFile *fileOf(int handle)
 
 QDate parseDate(const QString &text)
 {
-    return QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy"));
+    // "dd.MM.yyyy" read directly (a date of every payment); any other form goes to the parser.
+    const QString t = text.trimmed();
+    if (t.size() == 10 && t.at(2) == u'.' && t.at(5) == u'.') {
+        int parts[3] = {0, 0, 0};
+        bool digits = true;
+        for (int i : {0, 1, 3, 4, 6, 7, 8, 9}) {
+            const char16_t c = t.at(i).unicode();
+            digits = digits && c >= u'0' && c <= u'9';
+            int &part = parts[i < 3 ? 0 : i < 6 ? 1 : 2];
+            part = part * 10 + (c - u'0');
+        }
+        if (digits)
+            return parts[2] > 0 ? QDate(parts[2], parts[1], parts[0]) : QDate();
+    }
+    return QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
 }
 
 bool validIban(const QString &iban)
