@@ -389,7 +389,7 @@ int main(int argc, char **argv)
     if (get("zip") > 0)
         std::printf("backup / plain zip: %.2f (aim <= 1.5)\n", get("backup") / get("zip"));
     if (get("raw") > 0)
-        std::printf("restore / parse and insert through the C API: %.2f (aim <= 3)\n",
+        std::printf("restore / parse and insert through the C API: %.2f (aim <= 1.3)\n",
                     get("restore") / get("raw"));
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "data/changelog.h"
 #include "data/clientswap.h"
 #include "data/session.h"
+#include "data/sqliteconnection.h"
 #include "imports/clientimport.h"
 #include "io/backupxml.h"
 #include "util/appcontext.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <sqlite3.h>
 
 namespace kita {
 
@@ -87,6 +89,32 @@ bool removeTree(const QString &path)
 {
     QDir d(path);
     return !d.exists() || d.removeRecursively();
+}
+
+// A consistent copy of the live database into the new file to, page by page (a
+// rebuild of every table would cost as much as the restore's own inserts). The
+// error text, empty when the copy is complete.
+QString copyDatabase(SqliteConnection &live, const QString &to)
+{
+    sqlite3 *dest = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(to).constData(), &dest,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup *copy = sqlite3_backup_init(dest, "main", live.handle(), "main");
+        if (copy) {
+            rc = sqlite3_backup_step(copy, -1);
+            const int finished = sqlite3_backup_finish(copy);
+            rc = rc == SQLITE_DONE ? finished : rc;
+        } else {
+            rc = sqlite3_errcode(dest);
+        }
+    }
+    QString error;
+    if (rc != SQLITE_OK)
+        error = QString::fromUtf8(dest && sqlite3_errcode(dest) != SQLITE_OK ? sqlite3_errmsg(dest)
+                                                                             : sqlite3_errstr(rc));
+    sqlite3_close(dest);
+    return error;
 }
 
 } // namespace
@@ -436,9 +464,7 @@ bool xrestore::restoremandant(const QString &cBackupFile, const QString &cTempPa
             failText.arg(QStringLiteral("Das Verzeichnis '%1' kann nicht angelegt werden.").arg(fresh)));
 
     // A consistent copy of the live database is filled; the live one stays as it is.
-    Connection &lc = live->connection();
-    if (!lc.exec(QStringLiteral("VACUUM main INTO ?"), {Value(fresh + u'/' + dbName)})) {
-        const QString e = lc.lastError();
+    if (const QString e = copyDatabase(live->sqlite(), fresh + u'/' + dbName); !e.isEmpty()) {
         removeTree(fresh);
         return MsgErr(failText.arg(e));
     }

@@ -19,20 +19,18 @@ namespace {
 void preset(xbo &bo, const char *table, const char *key, const char *dsid, const char *name,
             const char *foreign = nullptr)
 {
-    bo.cprimarytable = QString::fromLatin1(table);
-    bo.ckeyfield = QString::fromLatin1(key);
-    bo.cpath = QStringLiteral("%d\\");
-    bo.cdsid = QString::fromLatin1(dsid);
-    bo.cname = QString::fromUtf8(name);
-    bo.cmode = QStringLiteral("o");
-    bo.cautokeymode = QStringLiteral("Md");
-    bo.lappendonsave = true;
-    bo.lbufferoriginal = true;
-    bo.llogdatachange = true;
-    if (foreign) {
-        bo.cforeignkeyfield = QString::fromLatin1(foreign);
-        bo.cforeigndsid = QStringLiteral("ki");
-    }
+    bo.define({.table = table,
+               .key = key,
+               .dsid = dsid,
+               .name = name,
+               .path = "%d\\",
+               .mode = "o",
+               .autokeymode = "Md",
+               .appendonsave = true,
+               .bufferoriginal = true,
+               .logdatachange = true,
+               .foreignkey = foreign ? foreign : "",
+               .foreigndsid = foreign ? "ki" : ""});
 }
 
 QString trimmed(const Record &r, const char *field)

@@ -12,14 +12,14 @@ namespace {
 
 void preset(xbo &bo, const char *table, const char *key, const char *dsid, const char *name)
 {
-    bo.cprimarytable = QString::fromLatin1(table);
-    bo.ckeyfield = QString::fromLatin1(key);
-    bo.cpath = QStringLiteral("%d\\");
-    bo.cdsid = QString::fromLatin1(dsid);
-    bo.cname = QString::fromUtf8(name);
-    bo.cmode = QStringLiteral("o");
-    bo.lbufferoriginal = true;
-    bo.llogdatachange = true;
+    bo.define({.table = table,
+               .key = key,
+               .dsid = dsid,
+               .name = name,
+               .path = "%d\\",
+               .mode = "o",
+               .bufferoriginal = true,
+               .logdatachange = true});
 }
 
 } // namespace

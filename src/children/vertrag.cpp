@@ -10,18 +10,18 @@ namespace kita {
 
 bovertrag::bovertrag()
 {
-    cprimarytable = QStringLiteral("vertrag");
-    ckeyfield = QStringLiteral("vgnr");
-    cpath = QStringLiteral("%d\\");
-    cdsid = QStringLiteral("vg");
-    cname = QStringLiteral("Vertrag");
-    cmode = QStringLiteral("o");
-    cautokeymode = QStringLiteral("Md");
-    lappendonsave = true;
-    lbufferoriginal = true;
-    llogdatachange = true;
-    cforeignkeyfield = QStringLiteral("kindnr");
-    cforeigndsid = QStringLiteral("ki");
+    define({.table = "vertrag",
+            .key = "vgnr",
+            .dsid = "vg",
+            .name = "Vertrag",
+            .path = "%d\\",
+            .mode = "o",
+            .autokeymode = "Md",
+            .appendonsave = true,
+            .bufferoriginal = true,
+            .logdatachange = true,
+            .foreignkey = "kindnr",
+            .foreigndsid = "ki"});
 }
 
 bool bovertrag::getvaliddataset(qint64 kindnr, const QDate &date)

@@ -76,6 +76,23 @@ xbo::~xbo()
         freelock();
 }
 
+void xbo::define(const BoDef &def)
+{
+    cprimarytable = QString::fromLatin1(def.table);
+    ckeyfield = QString::fromLatin1(def.key);
+    cdsid = QString::fromLatin1(def.dsid);
+    cname = QString::fromUtf8(def.name);
+    cpath = QString::fromLatin1(def.path);
+    cmode = QString::fromLatin1(def.mode);
+    cautokeymode = QString::fromLatin1(def.autokeymode);
+    lappendonsave = def.appendonsave;
+    lbufferoriginal = def.bufferoriginal;
+    llogdatachange = def.logdatachange;
+    lrecallzerosets = def.recallzerosets;
+    cforeignkeyfield = QString::fromLatin1(def.foreignkey);
+    cforeigndsid = QString::fromLatin1(def.foreigndsid);
+}
+
 Connection *xbo::connection() const
 {
     // A class in server mode stores through the application's SQL connection.
@@ -117,10 +134,13 @@ QString xbo::statementSql(int which) const
                cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
                places.join(QStringLiteral(", ")) + u')';
     }
-    case kUpdate: {
+    case kUpdate:
+    case kUpdateKey: {
+        // A key that stays is not assigned: the engine then leaves the key's indexes alone.
         QStringList sets;
-        for (const BoField &f : m_store->fields())
-            sets << quoteName(f.name) + QStringLiteral(" = ?");
+        for (int i = 0; i < m_store->fieldCount(); ++i)
+            if (which == kUpdateKey || i != m_keyIndex)
+                sets << quoteName(m_store->field(i).name) + QStringLiteral(" = ?");
         return QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") +
                sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?");
     }
@@ -482,20 +502,30 @@ bool xbo::write(const Value &key)
         }
         // A record added at new is found under the key it was added with.
         const Value rowKey = lnew ? m_pendingKey : vkey;
-        Record stored;
-        bool found = false;
-        if (!loadRow(rowKey, stored, &found))
-            return fail(QString());
-        if (!found) {
+        // A row that has gone meanwhile is not stored again: the write fails and
+        // leaves nothing behind.
+        const auto vanished = [&]() {
             t->rollback();
             vkey = oldKey;
             ds = before;
             return false;
+        };
+        // The stored row is read only for the values it keeps (the typed key, the
+        // running number); otherwise the update itself tells whether the row is there.
+        const bool keepsStored =
+            cautokeymode.startsWith(u'U') || (!csequencefield.isEmpty() && ds.has(csequencefield));
+        if (keepsStored) {
+            Record stored;
+            bool found = false;
+            if (!loadRow(rowKey, stored, &found))
+                return fail(QString());
+            if (!found)
+                return vanished();
+            if (cautokeymode.startsWith(u'U'))
+                ds.setAt(m_keyIndex, stored.at(m_keyIndex));
+            else
+                ds.set(csequencefield, stored.value(csequencefield));
         }
-        if (cautokeymode.startsWith(u'U'))
-            ds.setAt(m_keyIndex, stored.at(m_keyIndex));
-        else if (!csequencefield.isEmpty() && ds.has(csequencefield))
-            ds.set(csequencefield, stored.value(csequencefield));
         restorefields();
         // A key changed in ds must not take the place of another record.
         const Value newKey = ds.at(m_keyIndex);
@@ -507,8 +537,9 @@ bool xbo::write(const Value &key)
             if (taken)
                 return fail(cmsginvalidkey);
         }
-        if (!updateRow(rowKey, ds))
-            return fail(QString());
+        bool missing = false;
+        if (!updateRow(rowKey, ds, &missing))
+            return missing ? vanished() : fail(QString());
     }
     if (t && !t->commit()) {
         reportError(QStringLiteral("write"), __LINE__);

@@ -17,6 +17,26 @@ class Session;
 class Statement;
 class xxml;
 
+// What a business object is, declared by its constructor in one place: its table,
+// key, data id and name, where the table lives and how records are keyed and stored.
+// What is left out keeps the base's default.
+struct BoDef
+{
+    const char *table = "";
+    const char *key = "";
+    const char *dsid = "";
+    const char *name = ""; // UTF-8
+    const char *path = "";
+    const char *mode = "f"; // "o": on the server while the program works on one
+    const char *autokeymode = "";
+    bool appendonsave = false;
+    bool bufferoriginal = false;
+    bool logdatachange = false;
+    bool recallzerosets = false;
+    const char *foreignkey = "";
+    const char *foreigndsid = "";
+};
+
 // The business-object base: one table, one record at a time in `ds`. Subclasses
 // set the properties in their constructor and override the hooks; the object is
 // created (table checked, field table built) by init(), which every operation runs
@@ -81,6 +101,9 @@ public:
     QString calias;
     bool ltableopened = false;
     bool linitialised = false;
+
+    // Takes the definition's properties (in a constructor, before init()).
+    void define(const BoDef &def);
 
     // Creation; false (after an alert) when the class or its table is not usable.
     bool init();
@@ -213,7 +236,8 @@ private:
     bool serverAssignsKey() const; // mode E on the server: the insert leaves the key out
     bool storeRecord();
     bool insertRow(const Record &rec, bool reuseZero);
-    bool updateRow(const Value &key, const Record &rec);
+    // missing: the statement ran but found no row of the key.
+    bool updateRow(const Value &key, const Record &rec, bool *missing = nullptr);
     bool loadRow(const Value &key, Record &rec, bool *found);
     bool keyExists(const Value &key, bool *exists);
     bool deleteStep(const Value &key);

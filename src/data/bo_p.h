@@ -10,7 +10,8 @@
 
 namespace kita {
 
-enum StmtId { kSelect, kInsert, kUpdate, kExists, kDelete, kStmtCount };
+// kUpdate stores a row under the key it has; kUpdateKey gives it another key as well.
+enum StmtId { kSelect, kInsert, kUpdate, kUpdateKey, kExists, kDelete, kStmtCount };
 
 namespace bodetail {
 

@@ -91,18 +91,30 @@ bool xbo::insertRow(const Record &rec, bool reuseZero)
     return ok;
 }
 
-bool xbo::updateRow(const Value &key, const Record &rec)
+bool xbo::updateRow(const Value &key, const Record &rec, bool *missing)
 {
-    Statement *st = stmt(kUpdate);
+    if (missing)
+        *missing = false;
+    const BoField &kf = m_store->field(m_keyIndex);
+    const Value rowKey = storageValue(kf, key), newKey = storageValue(kf, rec.at(m_keyIndex));
+    const bool keepsKey = newKey == rowKey || (newKey.isNumeric() && rowKey.isNumeric() &&
+                                               newKey.toDouble() == rowKey.toDouble());
+    Statement *st = stmt(keepsKey ? kUpdate : kUpdateKey);
     if (!st)
         return false;
-    const int n = m_store->fieldCount();
-    for (int i = 0; i < n; ++i)
-        st->bind(i + 1, storageValue(m_store->field(i), rec.at(i)));
-    st->bind(n + 1, storageValue(m_store->field(m_keyIndex), key));
-    const bool ok = st->exec() && st->changes() > 0;
+    int place = 0;
+    for (int i = 0; i < m_store->fieldCount(); ++i)
+        if (!keepsKey || i != m_keyIndex)
+            st->bind(++place, storageValue(m_store->field(i), rec.at(i)));
+    st->bind(++place, rowKey);
+    const bool ran = st->exec();
+    // Every engine counts the rows the key found, changed or not (the server connection
+    // asks for found rows): none means the row has gone.
+    const bool found = ran && st->changes() > 0;
+    if (missing)
+        *missing = ran && !found;
     st->reset(false);
-    return ok;
+    return found;
 }
 
 Value xbo::storedValue(const Value &key, const QString &field, bool *found)

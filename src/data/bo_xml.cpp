@@ -35,8 +35,10 @@ bool differs(const Value &a, const Value &b)
             return a.toMoney() != b.toMoney();
         return a.toDouble() != b.toDouble();
     }
-    if (a.isString() && b.isString())
-        return a.toString().trimmed() != b.toString().trimmed();
+    if (a.isString() && b.isString()) {
+        const QString sa = a.toString(), sb = b.toString();
+        return QStringView(sa).trimmed() != QStringView(sb).trimmed();
+    }
     return a != b;
 }
 
@@ -115,11 +117,18 @@ QString xbo::difftoxml()
     if (def.columns() != 5 || !m_hasDso || !dso.isValid())
         return QString();
     QString out;
+    // Both records are usually of one field table: their fields are then found once.
+    const BoTableDef *nt = ds.tableDef(), *ot = dso.tableDef();
     for (const BoField &f : def.fields()) {
-        if (!f.status.isEmpty() || !ds.has(f.name))
+        if (!f.status.isEmpty())
             continue;
-        const Value o = dso.value(f.name);
-        const Value n = ds.value(f.name);
+        const int ni = nt ? nt->indexOf(f.name) : -1;
+        if (ni < 0)
+            continue;
+        const int oi = ot == nt ? ni : ot->indexOf(f.name);
+        const Value missing = oi >= 0 ? Value() : dso.value(f.name);
+        const Value &o = oi >= 0 ? dso.at(oi) : missing;
+        const Value &n = ds.at(ni);
         QString ov, nv;
         if (sameKind(o, n) || (o.isNumeric() && n.isNumeric())) {
             if (!differs(o, n))

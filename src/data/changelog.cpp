@@ -10,14 +10,14 @@ namespace kita {
 
 bochangelog::bochangelog()
 {
-    cprimarytable = QStringLiteral("chlog");
-    ckeyfield = QStringLiteral("idnr");
-    cpath = QStringLiteral("%s\\");
-    cdsid = QStringLiteral("cl");
-    cname = QStringLiteral("ChangeLog");
-    cmode = QStringLiteral("o");
-    cautokeymode = QStringLiteral("Ms");
-    lappendonsave = true;
+    define({.table = "chlog",
+            .key = "idnr",
+            .dsid = "cl",
+            .name = "ChangeLog",
+            .path = "%s\\",
+            .mode = "o",
+            .autokeymode = "Ms",
+            .appendonsave = true});
 }
 
 bool bochangelog::createtabledef()
@@ -37,7 +37,9 @@ bool bochangelog::createtabledef()
 
 bool bochangelog::setdefaultvalues()
 {
-    if (!appContext().serverMode()) {
+    // The key is drawn once per entry: new_() has drawn it already where the table's
+    // key mode draws keys.
+    if (!appContext().serverMode() && ds.value(QStringLiteral("idnr")).toInt() <= 0) {
         const DataEnv env = dataEnv();
         ds.set(QStringLiteral("idnr"), NewIntSysID(QStringLiteral("CHLOG"), &env));
     }

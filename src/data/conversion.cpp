@@ -81,11 +81,8 @@ void exec(const QString &sql, const Params &params = {})
 void setUp(xbo &bo, const char *table, const char *key, const char *dataId, bool system = false,
            const DataEnv *env = nullptr)
 {
-    bo.cprimarytable = QString::fromLatin1(table);
-    bo.ckeyfield = QString::fromLatin1(key);
+    bo.define({.table = table, .key = key, .dsid = dataId, .autokeymode = "M"});
     bo.cpath = system ? QStringLiteral("%s\\") : QStringLiteral("%d\\");
-    bo.cdsid = QString::fromLatin1(dataId);
-    bo.cautokeymode = QStringLiteral("M");
     if (env)
         bo.setDataEnv(*env);
 }

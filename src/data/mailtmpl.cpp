@@ -32,16 +32,16 @@ const QString kMailFrom = QStringLiteral("%s\\mailtmpl");
 bomailtmpl::bomailtmpl()
 {
     registerServiceTables();
-    cprimarytable = QStringLiteral("mailtmpl");
-    ckeyfield = QStringLiteral("idnr");
-    cpath = QStringLiteral("%s\\");
-    cdsid = QStringLiteral("xs");
-    cname = QStringLiteral("mailtmpl");
-    cmode = QStringLiteral("o");
-    cautokeymode = QStringLiteral("Ms");
-    cautokeyname = QStringLiteral("MAILTMPL");
-    lappendonsave = true;
     // A record left with the key 0 is taken again; the server numbers its own rows.
+    define({.table = "mailtmpl",
+            .key = "idnr",
+            .dsid = "xs",
+            .name = "mailtmpl",
+            .path = "%s\\",
+            .mode = "o",
+            .autokeymode = "Ms",
+            .appendonsave = true});
+    cautokeyname = QStringLiteral("MAILTMPL");
     lrecallzerosets = !appContext().serverMode();
 }
 
@@ -124,13 +124,13 @@ qint64 bomailtmpl::importvorlagetemplate(qint64 number, const QString &id)
 bosysmtmpl::bosysmtmpl()
 {
     registerServiceTables();
-    cprimarytable = QStringLiteral("sysmtmpl");
-    ckeyfield = QStringLiteral("idnr");
-    cpath = QStringLiteral("%s\\");
-    cname = QStringLiteral("sysmtmpl");
-    lappendonsave = true;
-    lrecallzerosets = true;
-    lbufferoriginal = true;
+    define({.table = "sysmtmpl",
+            .key = "idnr",
+            .name = "sysmtmpl",
+            .path = "%s\\",
+            .appendonsave = true,
+            .bufferoriginal = true,
+            .recallzerosets = true});
 }
 
 bool bosysmtmpl::createtabledef()

@@ -309,13 +309,13 @@ struct bosyspdc::Found
 bosyspdc::bosyspdc()
 {
     registerPdcTables();
-    cprimarytable = QStringLiteral("syspdc");
-    ckeyfield = QStringLiteral("idnr");
-    cname = QStringLiteral("ProjectDirectory");
-    cpath = QStringLiteral("%s\\");
-    cautokeymode = QStringLiteral("Is");
+    define({.table = "syspdc",
+            .key = "idnr",
+            .name = "ProjectDirectory",
+            .path = "%s\\",
+            .autokeymode = "Is",
+            .appendonsave = true});
     cautokeyname = QStringLiteral("SYSPDC");
-    lappendonsave = true;
 }
 
 bosyslfd::bosyslfd()

@@ -15,14 +15,14 @@ namespace kita {
 
 xregistry::xregistry()
 {
-    ckeyfield = QStringLiteral("idnr");
-    cname = QStringLiteral("Registry");
-    cprimarytable = QStringLiteral("reg");
-    cpath = QStringLiteral("%s\\");
-    cdsid = QStringLiteral("xy");
-    cmode = QStringLiteral("o");
-    cautokeymode = QStringLiteral("Ms");
-    lappendonsave = true;
+    define({.table = "reg",
+            .key = "idnr",
+            .dsid = "xy",
+            .name = "Registry",
+            .path = "%s\\",
+            .mode = "o",
+            .autokeymode = "Ms",
+            .appendonsave = true});
 }
 
 bool xregistry::createtabledef()

@@ -11,12 +11,7 @@ namespace {
 // server its rows go there.
 void setUp(xbo &bo, const char *table, const char *key, const char *dataId)
 {
-    bo.cmode = QStringLiteral("o");
-    bo.cprimarytable = QString::fromLatin1(table);
-    bo.ckeyfield = QString::fromLatin1(key);
-    bo.cpath = QStringLiteral("%d\\");
-    bo.cdsid = QString::fromLatin1(dataId);
-    bo.cautokeymode = QStringLiteral("M");
+    bo.define({.table = table, .key = key, .dsid = dataId, .path = "%d\\", .mode = "o", .autokeymode = "M"});
 }
 
 // The start of the current Didi year: 1 September of this year from that day

@@ -15,12 +15,8 @@ namespace {
 
 void systemObject(xbo &bo, const char *table, const char *key, const char *dsid, const QString &name)
 {
-    bo.cprimarytable = QString::fromLatin1(table);
-    bo.ckeyfield = QString::fromLatin1(key);
-    bo.cpath = QStringLiteral("%s\\");
-    bo.cdsid = QString::fromLatin1(dsid);
+    bo.define({.table = table, .key = key, .dsid = dsid, .path = "%s\\", .appendonsave = true});
     bo.cname = name;
-    bo.lappendonsave = true;
 }
 
 bool serverDb()

@@ -9,11 +9,7 @@ namespace kita {
 botextbs::botextbs()
 {
     registerServiceTables();
-    cprimarytable = QStringLiteral("textbs");
-    ckeyfield = QStringLiteral("idnr");
-    cpath = QStringLiteral("%g\\");
-    cname = QStringLiteral("Textbaustein");
-    cforeignkeyfield = QStringLiteral("group");
+    define({.table = "textbs", .key = "idnr", .name = "Textbaustein", .path = "%g\\", .foreignkey = "group"});
 }
 
 qint64 botextbs::getnextidnr()

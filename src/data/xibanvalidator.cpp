@@ -15,26 +15,6 @@
 
 namespace kita {
 
-namespace {
-
-QString digitsOf(const QString &s)
-{
-    QString out;
-    for (QChar ch : s)
-        if (ch >= u'0' && ch <= u'9')
-            out += ch;
-    return out;
-}
-
-QString withoutBlanks(const QString &s)
-{
-    QString out = s;
-    out.remove(u' ');
-    return out.trimmed();
-}
-
-} // namespace
-
 // What an old directory that lacks a bank code says about it.
 bool bankDirectoryOld()
 {
@@ -98,7 +78,7 @@ void xIBANValidator::setError(int nErr, const QString &cErr)
 
 QString xIBANValidator::clearStr(const QString &c)
 {
-    return withoutBlanks(c.toUpper());
+    return noBlanks(c.toUpper());
 }
 
 bool xIBANValidator::validateBLZ(const QString &cBLZ)
@@ -146,7 +126,7 @@ bool xIBANValidator::validateKTO(const QString &cKto, const QString &cBLZ)
 bool xIBANValidator::validIBANFormat(const QString &cIBAN)
 {
     setError(0);
-    const QString iban = withoutBlanks(cIBAN);
+    const QString iban = noBlanks(cIBAN);
     if (iban.isEmpty()) {
         setError(1, QStringLiteral("Keine IBAN angegeben!"));
         return false;
@@ -164,7 +144,7 @@ bool xIBANValidator::germanIBAN(const QString &cIBAN)
 
 bool xIBANValidator::validateIBAN(const QString &cIBAN, const QString &cBIC, bool lIgnore302)
 {
-    const QString iban = withoutBlanks(cIBAN);
+    const QString iban = noBlanks(cIBAN);
     const QString bic = cBIC.trimmed();
     cwarn.clear();
     if (!validIBANFormat(iban))
@@ -269,7 +249,7 @@ bool xIBANValidator::createIBAN(const QString &cBLZ, const QString &cKto)
         const QString blz = digitsOf(cBLZ), kto = digitsOf(cKto);
         if (nerr != 201 || blz.size() != 8 || kto.isEmpty() || kto.size() > 10 || !bankDirectoryOld())
             return false;
-        ciban = withoutBlanks(::kita::createIBAN(blz, kto));
+        ciban = noBlanks(::kita::createIBAN(blz, kto));
         if (ciban.isEmpty())
             return false;
         setError(0);
@@ -301,7 +281,7 @@ bool xIBANValidator::validateBICExt(const QString &cBIC, const QString &cIBAN)
 {
     if (!validBICFormat(cBIC))
         return false;
-    const QString iban = withoutBlanks(cIBAN);
+    const QString iban = noBlanks(cIBAN);
     if (validIBANFormat(iban) && germanIBAN(iban))
         return validateIBAN(iban, cBIC, true);
     return isBIC(cBIC);

@@ -12,16 +12,16 @@ namespace kita::detail {
 // changes logged.
 inline void presetFeeBo(xbo &bo, const char *table, const char *key, const char *dsid, const char *name)
 {
-    bo.cprimarytable = QString::fromLatin1(table);
-    bo.ckeyfield = QString::fromLatin1(key);
-    bo.cpath = QStringLiteral("%d\\");
-    bo.cdsid = QString::fromLatin1(dsid);
-    bo.cname = QString::fromUtf8(name);
-    bo.cmode = QStringLiteral("o");
-    bo.cautokeymode = QStringLiteral("Md");
-    bo.lappendonsave = true;
-    bo.lbufferoriginal = true;
-    bo.llogdatachange = true;
+    bo.define({.table = table,
+               .key = key,
+               .dsid = dsid,
+               .name = name,
+               .path = "%d\\",
+               .mode = "o",
+               .autokeymode = "Md",
+               .appendonsave = true,
+               .bufferoriginal = true,
+               .logdatachange = true});
 }
 
 // Every field of from that to has, but the key, the client and audit fields and those

@@ -416,46 +416,12 @@ void boanstellungsdaten::getkitajahrfehltage(int year, bobelegungsdaten &obd)
         const double G = F + agstd[size_t(d)][2] + aestd[size_t(d)][2];
         const double ratio = bf.getanstellungsschluessel(G, weighted);
         const double quota = bf.getfachkraftquote(F, quotaHours, year, m);
-        auto &z = afz[size_t(d)];
-        z[1] = ratio;
-        z[2] = quota;
-        if (ratio > minR || (quota < minQuota && K > 0)) {
-            z[5] = ++run;
-            cfehltage += u'1';
-            if (ratio > minR || S >= G)
-                z[3] = S - G;
-            else
-                z[6] = G - S;
-            if (quota < minQuota || SF >= F)
-                z[4] = SF - F;
-            else
-                z[7] = F - SF;
-        } else {
-            z[6] = G - S;
-            z[7] = F - SF;
-            run = 0;
-            cfehltage += u' ';
-        }
+        cfehltage += detail::shortfallDay(afz[size_t(d)], ratio, quota, minR, minQuota, K, S, G, SF, F, run)
+                         ? u'1'
+                         : u' ';
     }
     // Gaps of up to four operating days between shortfall days are bridged.
-    int lastDay = 0, gap = 0;
-    bool open = false;
-    for (int d = 1; d <= cfehltage.size(); ++d) {
-        if (oKJ->gettagart(d) != u".")
-            continue;
-        if (cfehltage.at(d - 1) == u'1') {
-            if (open && gap > 0 && gap < 5)
-                for (int i = lastDay + 1; i < d; ++i)
-                    if (cfehltage.at(i - 1) == u' ')
-                        cfehltage[i - 1] = u':';
-            gap = 0;
-            lastDay = d;
-            open = true;
-        } else if (open && ++gap > 4) {
-            open = false;
-            lastDay = gap = 0;
-        }
-    }
+    cfehltage = detail::bridgeShortfallGaps(cfehltage, *oKJ);
 }
 
 void boanstellungsdaten::getkitajahrfaktoren(int year, bobelegungsdaten &obd)
@@ -777,14 +743,9 @@ bool boanstellungsdaten::writexml(const QString &file)
 
 bool boanstellungsdaten::readxml(const QString &file)
 {
-    QList<QStringList> rows;
-    const int n = detail::readStaffPlan(file, true, rows);
+    const int n = detail::readStaffPlanInto(file, true, amab, nmabcount);
     if (n < 0)
         return false;
-    if (n > 0) {
-        detail::fillFromStaffPlan(amab, rows);
-        nmabcount = n;
-    }
     calcanstellungsdaten();
     return n > 0;
 }

@@ -1,4 +1,5 @@
 #include "funding/anstellungsdaten.h"
+#include "kitayear/abrmonate.h"
 #include "kitayear/belegungsdaten.h"
 #include "kitayear/buchungsfaktoren.h"
 
@@ -25,17 +26,7 @@ void addCode(QString &field, const QString &code)
 
 void boextanstellungsdaten::setabrmonate(const QString &mode)
 {
-    nabrbegmon = 1;
-    nabrendmon = nabrmonate;
-    nsummonate = nabrmonate;
-    nsumidx = nabrmonate + 1;
-    if (nabrmonate > 12 && (mode == u"B" || mode == u"K" || mode == u"E")) {
-        nsummonate = 12;
-        if (mode == u"B")
-            nabrendmon = 12;
-        else
-            nabrbegmon = 5;
-    }
+    kita::setabrmonate(*this, mode);
 }
 
 void boextanstellungsdaten::getkitajahrfaktoren(int year, boextbelegungsdaten &obd)

@@ -220,60 +220,16 @@ void boextanstellungsdaten::getkitajahrfehltage(int year, boextbelegungsdaten &o
         const double F = agstd[size_t(d)][1], E = agstd[size_t(d)][2], G = F + E;
         const double ratio = bf.getanstellungsschluessel(G, weighted);
         const double quota = bf.getfachkraftquote(F, quotaHours, year, m);
-        auto &z = afz[size_t(d)];
-        z[1] = ratio;
-        z[2] = quota;
-        if (ratio > minR || (quota < minQuota && K > 0)) {
-            z[5] = ++run;
-            cfehltage += u'1';
-            if (ratio > minR)
-                z[3] = S - G;
-            else if (S < G)
-                z[6] = G - S;
-            else
-                z[3] = S - G;
-            if (quota < minQuota)
-                z[4] = SF - F;
-            else if (SF < F)
-                z[7] = F - SF;
-            else
-                z[4] = SF - F;
-        } else {
-            z[6] = G - S;
-            z[7] = F - SF;
-            run = 0;
-            cfehltage += u' ';
-        }
+        cfehltage += detail::shortfallDay(afz[size_t(d)], ratio, quota, minR, minQuota, K, S, G, SF, F, run)
+                         ? u'1'
+                         : u' ';
     }
     cfehltage = setfehlzeitluecken(cfehltage);
 }
 
 QString boextanstellungsdaten::setfehlzeitluecken(const QString &cfz) const
 {
-    QString t = cfz;
-    int last = 0, gap = 0;
-    bool open = false;
-    for (int d = 1; d <= t.size(); ++d) {
-        if (oKJ->gettagart(d) != u".")
-            continue;
-        if (t.at(d - 1) == u'1') {
-            if (open && gap > 0 && gap < 5)
-                for (int i = last + 1; i < d; ++i)
-                    if (t.at(i - 1) == u' ')
-                        t[i - 1] = u':';
-            gap = 0;
-            last = d;
-            open = true;
-        } else if (open) {
-            if (gap < 4) {
-                ++gap;
-            } else {
-                open = false;
-                last = gap = 0;
-            }
-        }
-    }
-    return t;
+    return detail::bridgeShortfallGaps(cfz, *oKJ);
 }
 
 int boextanstellungsdaten::getlastfehltagdistanz() const

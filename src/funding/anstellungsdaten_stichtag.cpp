@@ -327,14 +327,9 @@ bool boextanstellungsdaten::writexml(const QString &file)
 
 bool boextanstellungsdaten::readxml(const QString &file)
 {
-    QList<QStringList> rows;
-    const int n = detail::readStaffPlan(file, false, rows);
+    const int n = detail::readStaffPlanInto(file, false, amab, nmabcount);
     if (n < 0)
         return false;
-    if (n > 0) {
-        detail::fillFromStaffPlan(amab, rows);
-        nmabcount = n;
-    }
     calcanstellungsdaten();
     return n > 0;
 }

@@ -1,6 +1,7 @@
 #include "funding/foerderdaten.h"
 
 #include "funding/abrechnungsdaten.h"
+#include "kitayear/abrmonate.h"
 #include "kitayear/belegungsdaten.h"
 #include "kitayear/buchungsfaktoren.h"
 #include "kitayear/foerderwerte.h"
@@ -40,17 +41,7 @@ PreciseMoney bonus(PreciseMoney amount, Money qb, Money bw)
 
 void bofoerderdaten::setabrmonate(const QString &mode)
 {
-    nabrbegmon = 1;
-    nabrendmon = nabrmonate;
-    nsummonate = nabrmonate;
-    nsumidx = nabrmonate + 1;
-    if (nabrmonate > 12 && (mode == u"B" || mode == u"K" || mode == u"E")) {
-        nsummonate = 12;
-        if (mode == u"B")
-            nabrendmon = 12;
-        else
-            nabrbegmon = 5;
-    }
+    kita::setabrmonate(*this, mode);
 }
 
 PreciseMoney bofoerderdaten::getlandfoerderung(int m) const

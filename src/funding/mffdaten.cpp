@@ -79,13 +79,13 @@ QString getmffbetragsinfo(qint64 rate)
 
 boKindMFF::boKindMFF()
 {
-    cprimarytable = QStringLiteral("kindmff");
-    ckeyfield = QStringLiteral("kmnr");
-    cpath = QStringLiteral("%d\\");
-    cname = QStringLiteral("MFF-Monatsdaten");
-    cmode = QStringLiteral("o");
-    cautokeymode = QStringLiteral("Md");
-    lappendonsave = true;
+    define({.table = "kindmff",
+            .key = "kmnr",
+            .name = "MFF-Monatsdaten",
+            .path = "%d\\",
+            .mode = "o",
+            .autokeymode = "Md",
+            .appendonsave = true});
 }
 
 bool boKindMFF::readmonat(qint64 kindnr, int year, int month)

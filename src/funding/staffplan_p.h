@@ -33,6 +33,63 @@ bool readStaffAbsences(qint64 nmabnr, const QDate &beg, const QDate &end, QueryR
 // address number.
 QHash<qint64, QueryResult> readStaffAbsencesByStaff(qint64 nmabnr, const QDate &beg, const QDate &end);
 
+// One operating day of the year's shortfall check, in its row z: the staffing ratio
+// and quota (columns 1, 2) and, on a short day (ratio above the minimum minR, or a
+// quota below minQuota while children are there), its number in the run of short days
+// (5) and what is missing of the weighted and the qualified hours (3, 4), else what is
+// over (6, 7) and the run ends. S and SF are the hours the minimum asks, G and F those
+// worked. True for a short day.
+template <class Row>
+bool shortfallDay(Row &z, double ratio, double quota, double minR, double minQuota, double K, double S,
+                  double G, double SF, double F, int &run)
+{
+    z[1] = ratio;
+    z[2] = quota;
+    if (ratio > minR || (quota < minQuota && K > 0)) {
+        z[5] = ++run;
+        if (ratio > minR || S >= G)
+            z[3] = S - G;
+        else
+            z[6] = G - S;
+        if (quota < minQuota || SF >= F)
+            z[4] = SF - F;
+        else
+            z[7] = F - SF;
+        return true;
+    }
+    z[6] = G - S;
+    z[7] = F - SF;
+    run = 0;
+    return false;
+}
+
+// The short days of a year ('1' per day) with the gaps of up to four operating days
+// between two of them bridged (':' on the free days between); days that are not
+// operating days of the year kj do not count.
+template <class Year> QString bridgeShortfallGaps(const QString &days, const Year &kj)
+{
+    QString t = days;
+    int last = 0, gap = 0;
+    bool open = false;
+    for (int d = 1; d <= t.size(); ++d) {
+        if (kj.gettagart(d) != u".")
+            continue;
+        if (t.at(d - 1) == u'1') {
+            if (open && gap > 0 && gap < 5)
+                for (int i = last + 1; i < d; ++i)
+                    if (t.at(i - 1) == u' ')
+                        t[i - 1] = u':';
+            gap = 0;
+            last = d;
+            open = true;
+        } else if (open && ++gap > 4) {
+            open = false;
+            last = gap = 0;
+        }
+    }
+    return t;
+}
+
 // The staff-plan file of a snapshot: per row the name, address number, time pattern,
 // class, hours and employment key, with the substitute mark where asked. Writing shows
 // its messages and is false after a failure; reading gives the number of rows read,
@@ -65,6 +122,21 @@ void fillFromStaffPlan(std::vector<std::array<Value, N>> &amab, const QList<QStr
             row[c] = r.value(int(c) - 1);
         amab.push_back(row);
     }
+}
+
+// The snapshot from a staff-plan file, its row count set when rows were read; the
+// number of rows read, -1 without a file name.
+template <size_t N>
+int readStaffPlanInto(const QString &file, bool withErsatz, std::vector<std::array<Value, N>> &amab,
+                      int &count)
+{
+    QList<QStringList> rows;
+    const int n = readStaffPlan(file, withErsatz, rows);
+    if (n > 0) {
+        fillFromStaffPlan(amab, rows);
+        count = n;
+    }
+    return n;
 }
 
 // The snapshot row of a staff member's address (column 2); 0 when none.

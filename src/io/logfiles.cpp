@@ -48,16 +48,16 @@ void registerLogFilesTable()
 bologfiles::bologfiles()
 {
     registerLogFilesTable();
-    cdsid = QStringLiteral("lf");
-    cname = QStringLiteral("LogFiles");
-    cprimarytable = QStringLiteral("logfiles");
-    cpath = QStringLiteral("%s\\");
-    ckeyfield = QStringLiteral("lognr");
+    define({.table = "logfiles",
+            .key = "lognr",
+            .dsid = "lf",
+            .name = "LogFiles",
+            .path = "%s\\",
+            .mode = "o",
+            .autokeymode = "Ms",
+            .appendonsave = true});
     ckeytype = QStringLiteral("N");
-    cautokeymode = QStringLiteral("Ms"); // the key is drawn by the base (counter "LOGFILES")
     cautokeyname = QStringLiteral("LOGFILES");
-    cmode = QStringLiteral("o");
-    lappendonsave = true;
 }
 
 bool bologfiles::createtabledef()

@@ -3,6 +3,7 @@
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/session.h"
+#include "kitayear/abrmonate.h"
 #include "kitayear/dbaccess_p.h"
 #include "kitayear/engineoptions.h"
 #include "util/appcontext.h"
@@ -62,17 +63,7 @@ void boextbelegungsdaten::logkindmonat(const QString &kindname, int monat, doubl
 
 void boextbelegungsdaten::setabrmonate(const QString &mode)
 {
-    nabrbegmon = 1;
-    nabrendmon = nabrmonate;
-    nsummonate = nabrmonate;
-    nsumidx = nabrmonate + 1;
-    if (nabrmonate > 12 && (mode == u"B" || mode == u"K" || mode == u"E")) {
-        nsummonate = 12;
-        if (mode == u"B")
-            nabrendmon = 12;
-        else
-            nabrbegmon = 5;
-    }
+    kita::setabrmonate(*this, mode);
 }
 
 void boextbelegungsdaten::resetdata()

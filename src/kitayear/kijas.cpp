@@ -50,13 +50,13 @@ bool readKijasRow(qint64 kindnr, int jahr, const QString &art, KijasRow &row)
 
 boKijas::boKijas()
 {
-    cprimarytable = QStringLiteral("kijas");
-    ckeyfield = QStringLiteral("idnr");
-    cpath = QStringLiteral("%d\\");
-    cdsid = QStringLiteral("kj");
-    cname = QStringLiteral("Kinderjahresdaten");
-    cautokeymode = QStringLiteral("Md");
-    lappendonsave = true;
+    define({.table = "kijas",
+            .key = "idnr",
+            .dsid = "kj",
+            .name = "Kinderjahresdaten",
+            .path = "%d\\",
+            .autokeymode = "Md",
+            .appendonsave = true});
 }
 
 QString boKijas::getkitajahrstring(int ntage) const

@@ -166,11 +166,7 @@ bool createReportTables(Connection &c)
 boauswert::boauswert()
 {
     registerReportTables();
-    cprimarytable = QStringLiteral("auswert");
-    ckeyfield = QStringLiteral("id");
-    cpath = QStringLiteral("%g\\");
-    cdsid = QStringLiteral("au");
-    cname = QStringLiteral("Auswertung");
+    define({.table = "auswert", .key = "id", .dsid = "au", .name = "Auswertung", .path = "%g\\"});
 }
 
 bosysausw::bosysausw()

@@ -73,12 +73,12 @@ class boMailSent : public xbo
 public:
     boMailSent()
     {
-        cprimarytable = QStringLiteral("mailsent");
-        ckeyfield = QStringLiteral("idnr");
-        cpath = QStringLiteral("%d\\");
-        cdsid = QStringLiteral("ms");
-        cmode = QStringLiteral("o");
-        cautokeymode = QStringLiteral("M");
+        define({.table = "mailsent",
+                .key = "idnr",
+                .dsid = "ms",
+                .path = "%d\\",
+                .mode = "o",
+                .autokeymode = "M"});
         cautokeyname = QStringLiteral("MAILSENT");
     }
 };

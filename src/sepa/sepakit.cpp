@@ -75,7 +75,21 @@ PainFile *fileOf(int handle)
 
 QDate parseDate(const QString &text)
 {
-    return QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy"));
+    // "dd.MM.yyyy" read directly (a date of every payment); any other form goes to the parser.
+    const QString t = text.trimmed();
+    if (t.size() == 10 && t.at(2) == u'.' && t.at(5) == u'.') {
+        int parts[3] = {0, 0, 0};
+        bool digits = true;
+        for (int i : {0, 1, 3, 4, 6, 7, 8, 9}) {
+            const char16_t c = t.at(i).unicode();
+            digits = digits && c >= u'0' && c <= u'9';
+            int &part = parts[i < 3 ? 0 : i < 6 ? 1 : 2];
+            part = part * 10 + (c - u'0');
+        }
+        if (digits)
+            return parts[2] > 0 ? QDate(parts[2], parts[1], parts[0]) : QDate();
+    }
+    return QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
 }
 
 bool validIban(const QString &iban)
@@ -120,13 +134,14 @@ bool sepaField(const QString &text, SepaCharset set, QString &out)
 class PainWriter
 {
 public:
-    PainWriter(const PainFile &f, QByteArray *out) : m_f(f), m_x(out)
+    PainWriter(const PainFile &f, QIODevice *out) : m_f(f), m_x(out)
     {
         m_x.setAutoFormatting(true);
         m_x.setAutoFormattingIndent(2);
     }
 
-    void write()
+    // False when the device refused a write.
+    bool write()
     {
         const bool debit = m_f.batches.first().debit;
         const bool v3 = m_f.format == 3;
@@ -151,6 +166,7 @@ public:
         m_x.writeEndElement();
         m_x.writeEndElement();
         m_x.writeEndDocument();
+        return !m_x.hasError();
     }
 
 private:
@@ -478,9 +494,8 @@ int SEPA_FileEnd(int handle)
         any = any || !b.payments.isEmpty();
     if (!any)
         return 0;
-    QByteArray out;
-    PainWriter(*f, &out).write();
-    if (f->file.write(out) != out.size() || !f->file.flush())
+    // Straight into the file: the writer's many small pieces go through the file's buffer.
+    if (!PainWriter(*f, &f->file).write() || !f->file.flush())
         return SEPA_ERR_WRITE;
     return 0;
 }

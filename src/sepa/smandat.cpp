@@ -105,15 +105,15 @@ bool validatesepaparams(bool lMsg)
 
 bosmandat::bosmandat()
 {
-    cprimarytable = QStringLiteral("smandat");
-    cmode = QStringLiteral("o"); // on the server while the program works on one
-    ckeyfield = QStringLiteral("smnr");
-    cpath = QStringLiteral("%d\\");
-    cdsid = QStringLiteral("sm");
-    cname = QStringLiteral("SEPAMandat");
-    cautokeymode = QStringLiteral("Md");
-    lappendonsave = true;
-    lrecallzerosets = true;
+    define({.table = "smandat",
+            .key = "smnr",
+            .dsid = "sm",
+            .name = "SEPAMandat",
+            .path = "%d\\",
+            .mode = "o",
+            .autokeymode = "Md",
+            .appendonsave = true,
+            .recallzerosets = true});
 }
 
 bool bosmandat::createtabledef()

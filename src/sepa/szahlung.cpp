@@ -26,15 +26,15 @@ const QString kNewline = QStringLiteral("\r");
 
 boszahlung::boszahlung()
 {
-    cprimarytable = QStringLiteral("szahlung");
-    cmode = QStringLiteral("o"); // on the server while the program works on one
-    ckeyfield = QStringLiteral("sznr");
-    cpath = QStringLiteral("%d\\");
-    cdsid = QStringLiteral("sz");
-    cname = QStringLiteral("Szahlung");
-    cautokeymode = QStringLiteral("Md");
-    lappendonsave = true;
-    lrecallzerosets = true;
+    define({.table = "szahlung",
+            .key = "sznr",
+            .dsid = "sz",
+            .name = "Szahlung",
+            .path = "%d\\",
+            .mode = "o",
+            .autokeymode = "Md",
+            .appendonsave = true,
+            .recallzerosets = true});
 }
 
 bool boszahlung::createtabledef()
@@ -116,15 +116,15 @@ bool boszahlung::isvalidzahlung(bool lMsg)
 
 bosepa::bosepa()
 {
-    cprimarytable = QStringLiteral("sepa");
-    cmode = QStringLiteral("o"); // on the server while the program works on one
-    ckeyfield = QStringLiteral("sepanr");
-    cpath = QStringLiteral("%d\\");
-    cdsid = QStringLiteral("se");
-    cname = QStringLiteral("SEPA");
-    cautokeymode = QStringLiteral("Md");
-    lappendonsave = true;
-    lrecallzerosets = true;
+    define({.table = "sepa",
+            .key = "sepanr",
+            .dsid = "se",
+            .name = "SEPA",
+            .path = "%d\\",
+            .mode = "o",
+            .autokeymode = "Md",
+            .appendonsave = true,
+            .recallzerosets = true});
 }
 
 bool bosepa::removezahlungen()

@@ -72,7 +72,11 @@ int sequenceCode(const QString &t)
 
 QString dateText(const QDate &d)
 {
-    return d.toString(QStringLiteral("dd.MM.yyyy"));
+    // Written for every payment: the digits directly where the year has four.
+    if (!d.isValid() || d.year() < 1000 || d.year() > 9999)
+        return d.toString(QStringLiteral("dd.MM.yyyy"));
+    const auto two = [](int n) { return QString::number(n).rightJustified(2, u'0'); };
+    return two(d.day()) + u'.' + two(d.month()) + u'.' + QString::number(d.year());
 }
 
 } // namespace

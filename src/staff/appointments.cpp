@@ -23,16 +23,16 @@ QString germanDate(const QDate &d)
 
 boTermin::boTermin()
 {
-    cprimarytable = QStringLiteral("termin");
-    ckeyfield = QStringLiteral("termid");
-    cpath = QStringLiteral("%d\\");
-    cdsid = QStringLiteral("te");
-    cname = QStringLiteral("Termin");
-    cmode = QStringLiteral("o");
-    cautokeymode = QStringLiteral("Md");
+    define({.table = "termin",
+            .key = "termid",
+            .dsid = "te",
+            .name = "Termin",
+            .path = "%d\\",
+            .mode = "o",
+            .autokeymode = "Md",
+            .appendonsave = true,
+            .bufferoriginal = true});
     cautokeyname = QStringLiteral("TERMIN");
-    lappendonsave = true;
-    lbufferoriginal = true;
 }
 
 bool boTermin::beforesavedataset()

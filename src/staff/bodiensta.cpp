@@ -7,16 +7,16 @@ namespace kita {
 
 bodiensta::bodiensta()
 {
-    cprimarytable = QStringLiteral("diensta");
-    ckeyfield = QStringLiteral("idnr");
-    cpath = QStringLiteral("%d\\");
-    cdsid = QStringLiteral("da");
-    cname = QStringLiteral("Dienstarten");
-    cmode = QStringLiteral("o");
-    cautokeymode = QStringLiteral("Md");
+    define({.table = "diensta",
+            .key = "idnr",
+            .dsid = "da",
+            .name = "Dienstarten",
+            .path = "%d\\",
+            .mode = "o",
+            .autokeymode = "Md",
+            .appendonsave = true,
+            .recallzerosets = true});
     ckeytype = QStringLiteral("N");
-    lappendonsave = true;
-    lrecallzerosets = true;
 }
 
 bool bodiensta::createtabledef()

@@ -10,19 +10,19 @@ namespace kita {
 
 boanstell::boanstell()
 {
-    cprimarytable = QStringLiteral("anstell");
-    ckeyfield = QStringLiteral("idnr");
-    cpath = QStringLiteral("%d\\");
-    cdsid = QStringLiteral("an");
-    cname = QStringLiteral("Anstellung");
-    cmode = QStringLiteral("o");
-    cautokeymode = QStringLiteral("Md");
     // A period always belongs to a staff member.
-    cforeignkeyfield = QStringLiteral("adrnr");
-    cforeigndsid = QStringLiteral("mi");
-    lappendonsave = true;
-    lbufferoriginal = true;
-    llogdatachange = true;
+    define({.table = "anstell",
+            .key = "idnr",
+            .dsid = "an",
+            .name = "Anstellung",
+            .path = "%d\\",
+            .mode = "o",
+            .autokeymode = "Md",
+            .appendonsave = true,
+            .bufferoriginal = true,
+            .logdatachange = true,
+            .foreignkey = "adrnr",
+            .foreigndsid = "mi"});
 }
 
 // ---------------------------------------------------------------- codes

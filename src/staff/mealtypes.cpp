@@ -6,16 +6,16 @@ namespace kita {
 
 boEssenart::boEssenart()
 {
-    cprimarytable = QStringLiteral("essenart");
-    ckeyfield = QStringLiteral("eanr");
-    cpath = QStringLiteral("%d\\");
-    cdsid = QStringLiteral("ea");
-    cname = QStringLiteral("Essenart");
-    cmode = QStringLiteral("o");
-    cautokeymode = QStringLiteral("Md");
+    define({.table = "essenart",
+            .key = "eanr",
+            .dsid = "ea",
+            .name = "Essenart",
+            .path = "%d\\",
+            .mode = "o",
+            .autokeymode = "Md",
+            .appendonsave = true,
+            .logdatachange = true});
     cautokeyname = QStringLiteral("ESSENART");
-    lappendonsave = true;
-    llogdatachange = true;
 }
 
 bool boEssenart::beforesavedataset()

@@ -24,13 +24,8 @@ const QString kIdChars = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_")
 
 void systemObject(xbo &bo, const char *table, const char *key, const char *dsid, const QString &name)
 {
-    bo.cprimarytable = QString::fromLatin1(table);
-    bo.ckeyfield = QString::fromLatin1(key);
-    bo.cpath = QStringLiteral("%s\\");
-    bo.cdsid = QString::fromLatin1(dsid);
+    bo.define({.table = table, .key = key, .dsid = dsid, .path = "%s\\", .mode = "o", .autokeymode = "Ms"});
     bo.cname = name;
-    bo.cmode = QStringLiteral("o");
-    bo.cautokeymode = QStringLiteral("Ms");
     bo.cautokeyname = QString::fromLatin1(table).toUpper();
 }
 

@@ -217,8 +217,14 @@ QString fsXMLIntern(const Value &v)
 {
     if (!v.isString())
         return typetostr(v);
-    const bool clean = opt::cleanxml.value().toBool();
     const QString in = trimBlanks(v.toString());
+    // Most texts hold nothing to drop, replace or escape: they stay as they are.
+    if (std::none_of(in.cbegin(), in.cend(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return u < 32 || u == u'\\' || u == u'&' || u == u'"' || u == u'\'' || u == u'<' || u == u'>';
+        }))
+        return in;
+    const bool clean = opt::cleanxml.value().toBool();
     QString s;
     s.reserve(in.size());
     for (QChar c : in) {
@@ -260,6 +266,9 @@ QByteArray xml1252Bytes(QStringView text)
 QString fsReXMLIntern(const QString &text)
 {
     const QString in = trimBlanks(text);
+    // A text without escapes and references comes back as it is.
+    if (!in.contains(u'\\') && !in.contains(u'&'))
+        return in;
     // One pass over the backslash escapes, so that an escaped backslash followed
     // by "n" stays a backslash and an "n".
     QString s;
@@ -674,13 +683,19 @@ QString formatIBAN(const QString &iban)
     return out;
 }
 
-static QString digitsOf(const QString &text)
+QString digitsOf(const QString &text)
 {
     QString d;
     for (QChar c : text)
         if (isAsciiDigit(c))
             d += c;
     return d;
+}
+
+QString noBlanks(const QString &text)
+{
+    QString t = text.trimmed();
+    return t.remove(u' ');
 }
 
 static QString groupDigits(const QString &text, std::initializer_list<int> sizes)

@@ -98,7 +98,12 @@ QString FormatAnschrift(const Value &einr, const Value &anrede, const Value &tit
 QString FormatBriefAnrede(const Value &anrede, const Value &titel, const Value &name, const Value &vorname);
 // IBAN in blocks of four ("DE12 3456 ..."); a German IBAN keeps only digits after "DE".
 QString formatIBAN(const QString &iban);
-QString formatBLZ(const QString &blz);       // "123 456 78"
+QString formatBLZ(const QString &blz); // "123 456 78"
+// The ASCII digits of a text in their order ("123 456-78" gives "12345678").
+QString digitsOf(const QString &text);
+// The text without any blank and without white space at its ends (IBANs, bank codes
+// and account numbers as typed in groups).
+QString noBlanks(const QString &text);
 QString formatKontoNr(const QString &konto); // "1 234 567 890", trimmed
 // Empty counts as valid.
 bool validEMailAdress(const QString &address);

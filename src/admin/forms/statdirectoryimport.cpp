@@ -5,6 +5,7 @@
 #include "data/session.h"
 #include "io/xlsxreader.h"
 #include "ui/forms/statusforms.h"
+#include "util/escape.h"
 #include "util/messages.h"
 #include "util/prompter.h"
 
@@ -46,16 +47,6 @@ QString textOf(const QString &cell)
     return m.hasMatch() ? m.captured(1) : t;
 }
 
-// A cell's digits.
-QString digitsOf(const QString &cell)
-{
-    QString digits;
-    for (const QChar ch : textOf(cell))
-        if (ch >= u'0' && ch <= u'9')
-            digits += ch;
-    return digits;
-}
-
 QString joined(const QString &a, const QString &b, const QString &sep)
 {
     const QString x = a.trimmed(), y = b.trimmed();
@@ -80,7 +71,7 @@ int fillStatDirectory(Connection &c, const XlsxCells &sheet, const std::function
     if (!t.isActive() || !c.exec(QStringLiteral("DELETE FROM ") + table()))
         return -1;
     int n = 0;
-    for (int row = 2; digitsOf(sheet.cell(row, 2)).toLongLong() > 0; ++row) {
+    for (int row = 2; digitsOf(textOf(sheet.cell(row, 2))).toLongLong() > 0; ++row) {
         const auto cell = [&](int col) { return sheet.cell(row, col).trimmed(); };
         const QStringList data{
             cell(3),
@@ -91,8 +82,8 @@ int fillStatDirectory(Connection &c, const XlsxCells &sheet, const std::function
             cell(10)};
         if (!c.exec(QStringLiteral("INSERT INTO ") + table() +
                         QStringLiteral(" (einrnr, regio, einrdata) VALUES (?, ?, ?)"),
-                    {Value(digitsOf(cell(2)).rightJustified(6, u'0')),
-                     Value(QStringLiteral("09") + digitsOf(cell(1)).rightJustified(6, u'0')),
+                    {Value(digitsOf(textOf(cell(2))).rightJustified(6, u'0')),
+                     Value(QStringLiteral("09") + digitsOf(textOf(cell(1))).rightJustified(6, u'0')),
                      Value(data.join(u'|'))}))
             return -1;
         ++n;

@@ -127,6 +127,40 @@ TEST_F(BoTest, FailedStoreRollsBackItsChangeLogEntry)
     EXPECT_TRUE(prompter.messages().last().endsWith(QStringLiteral("Tabelle: bokind")));
 }
 
+// A store of a record whose row another workstation removed meanwhile fails and adds
+// neither the row nor a change-log entry, whether the store reads the row's kept
+// values (running numbers, typed keys) or not.
+TEST_F(BoTest, AStoreOfARowThatHasGoneFailsAndLeavesNothing)
+{
+    bokindtest kind;
+    const qint64 child = storeChild(kind);
+    bopostest pos;
+    ASSERT_TRUE(pos.new_(Value(child)));
+    ASSERT_TRUE(pos.write());
+    bobanktest bank;
+    ASSERT_TRUE(bank.new_());
+    bank.ds.set(QStringLiteral("blz"), QStringLiteral("70150000"));
+    ASSERT_TRUE(bank.write());
+    const struct
+    {
+        xbo *bo;
+        const char *table, *field;
+    } cases[] = {{&kind, "main.bokind", "name"}, {&pos, "main.bopos", "text"}, {&bank, "main.bobank", "bez"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString table = QString::fromLatin1(c.table);
+        const qint64 entries = count(QStringLiteral("sys.chlog"));
+        const qsizetype shown = prompter.messages().size();
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM ") + table));
+        c.bo->ds.set(QString::fromLatin1(c.field), QStringLiteral("geändert"));
+        EXPECT_FALSE(c.bo->write());
+        EXPECT_EQ(count(table), 0);
+        EXPECT_EQ(count(QStringLiteral("sys.chlog")), entries);
+        EXPECT_EQ(prompter.messages().size(), shown);
+        EXPECT_EQ(c.bo->ds.value(QString::fromLatin1(c.field)).toString(), QStringLiteral("geändert"));
+    }
+}
+
 TEST_F(BoTest, TypedKeyIsCheckedAtTheFirstStore)
 {
     bobanktest bank;

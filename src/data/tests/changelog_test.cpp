@@ -1,5 +1,6 @@
 #include "bofixture.h"
 #include "data/changelog.h"
+#include "data/clientschema.h"
 #include "data/hooks.h"
 #include "data/sysbo.h"
 #include "data/sysids.h"
@@ -75,6 +76,34 @@ TEST_F(ChangeLogTest, ASessionOpenedAgainWritesThroughItsNewConnection)
               QStringList{"7|7"});
     EXPECT_EQ(rows(QStringLiteral("SELECT value FROM sys.chlog ORDER BY idnr DESC LIMIT 1")),
               QStringList{"Abmeldung"});
+}
+
+// Every entry takes one key of the system counter, and two clients writing through
+// their own connections into the shared log never take the same one.
+TEST_F(ChangeLogTest, EachEntryTakesOneKeyAndTwoClientsNeverShareOne)
+{
+    const QString second = dir.path() + QStringLiteral("/client2");
+    ASSERT_TRUE(data_create_db(second));
+    Session other;
+    ASSERT_TRUE(other.open(second, systemDir())) << other.lastError().toStdString();
+    DataEnv env = currentDataEnv();
+    env.session = &other;
+    env.clientNumber = 6;
+    xchangelog &cl = changeLog();
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(cl.addmsg(QStringLiteral("LOGIN"), QStringLiteral("hier %1").arg(i)));
+        ASSERT_TRUE(cl.addmsg(QStringLiteral("LOGIN"), QStringLiteral("dort %1").arg(i), QString(), &env));
+        bokindtest bo;
+        ASSERT_TRUE(bo.new_());
+        bo.ds.set(QStringLiteral("name"), QStringLiteral("Kind %1").arg(i));
+        ASSERT_TRUE(bo.write()); // a record's entry draws through the shared object
+    }
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT count(*), count(DISTINCT idnr), min(idnr), max(idnr) FROM sys.chlog")),
+        QStringList{"15|15|1|15"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT mnr, count(*) FROM sys.chlog GROUP BY mnr ORDER BY mnr")),
+              (QStringList{"5|10", "6|5"}));
+    EXPECT_EQ(GetSysID(QStringLiteral("CHLOG")), 16);
 }
 
 TEST_F(ChangeLogTest, TasksGetTheirDefaults)

@@ -5,6 +5,7 @@
 #include "fees/feelookups.h"
 #include "ui/xformlogic.h"
 #include "util/appcontext.h"
+#include "util/escape.h"
 #include "util/messages.h"
 #include "util/options.h"
 #include "util/prompter.h"
@@ -46,13 +47,10 @@ void applyMask(xtextbox *box, const QString &mask)
     box->setValidator(new QRegularExpressionValidator(maskPattern(mask), box));
 }
 
-qint64 digitsOf(const QString &text)
+// The number a debtor text holds: its digits, at most 18.
+qint64 numberOf(const QString &text)
 {
-    QString d;
-    for (const QChar c : text)
-        if (c.isDigit())
-            d += c;
-    return d.left(18).toLongLong();
+    return digitsOf(text).left(18).toLongLong();
 }
 
 const QStringList &duplicateProcedures()
@@ -236,7 +234,7 @@ void txtfadobjnr::setfadnr(qint64 number, const QString &id)
 {
     QString shown;
     if (alphanumeric())
-        shown = !id.trimmed().isEmpty() && digitsOf(id) == number ? id.trimmed()
+        shown = !id.trimmed().isEmpty() && numberOf(id) == number ? id.trimmed()
                 : number != 0                                     ? QString::number(number)
                                                                   : QString();
     else
@@ -260,7 +258,7 @@ void txtfadobjnr::setvalues(qint64 number, const QString &id, const Value &obj, 
 
 qint64 txtfadobjnr::fadnr() const
 {
-    return digitsOf(txtFADNr->gettext());
+    return numberOf(txtFADNr->gettext());
 }
 
 QString txtfadobjnr::fadid() const

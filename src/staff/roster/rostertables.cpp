@@ -28,15 +28,15 @@ quint32 crc32Of(const QByteArray &bytes)
 
 void setupBo(xbo &bo, const char *table, const char *key, const char *dsid, const char *name)
 {
-    bo.cprimarytable = QString::fromLatin1(table);
-    bo.ckeyfield = QString::fromLatin1(key);
-    bo.cpath = QStringLiteral("%d\\");
-    bo.cdsid = QString::fromLatin1(dsid);
-    bo.cname = QString::fromUtf8(name);
-    bo.cmode = QStringLiteral("o");
-    bo.cautokeymode = QStringLiteral("Md");
+    bo.define({.table = table,
+               .key = key,
+               .dsid = dsid,
+               .name = name,
+               .path = "%d\\",
+               .mode = "o",
+               .autokeymode = "Md",
+               .appendonsave = true});
     bo.ckeytype = QStringLiteral("N");
-    bo.lappendonsave = true;
 }
 
 // The first ten items of a day-set text, trimmed, empty ones left out.

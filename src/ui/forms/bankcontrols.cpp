@@ -25,21 +25,6 @@ namespace kita {
 
 namespace {
 
-QString digitsOf(const QString &s)
-{
-    QString d;
-    for (QChar c : s)
-        if (c >= u'0' && c <= u'9')
-            d += c;
-    return d;
-}
-
-QString noBlanks(const QString &s)
-{
-    QString t = s.trimmed();
-    return t.remove(u' ');
-}
-
 // A notice that goes by itself: the status bar and a tip at the box.
 void notice(const QString &text, QWidget *near)
 {

@@ -246,6 +246,9 @@ TEST(Escape, addressesAndBankTexts)
     EXPECT_EQ(formatKontoNr("532013000"), QStringLiteral("532 013 000"));
     EXPECT_EQ(formatKontoNr("1234567890"), QStringLiteral("1 234 567 890"));
     EXPECT_EQ(formatKontoNr("12"), QStringLiteral("12"));
+    // Bank codes and accounts as typed: only ASCII digits count; blanks go from an IBAN.
+    EXPECT_EQ(digitsOf(QStringLiteral(" 370-400 44\u0663x")), QStringLiteral("37040044"));
+    EXPECT_EQ(noBlanks(QStringLiteral("\t DE89 3704 0044\r\n")), QStringLiteral("DE8937040044"));
 }
 
 TEST(Escape, validEMailAdress)
