@@ -107,6 +107,15 @@ protected:
                                  write, database());
     }
     QString one(const char *sql) { return queryRows(db(), QString::fromLatin1(sql)).join(u','); }
+    KilledRun killedRun(std::function<int(int)> run)
+    {
+        return {std::move(run),
+                [this] { restore(); },
+                [this] { reopen(); },
+                [this] { session.close(); },
+                [this] { return state(); },
+                [this] { return queryRows(db(), QStringLiteral("PRAGMA main.integrity_check")); }};
+    }
     // What the runs change: leaving dates, bookings, agreements and vouchers and their
     // positions.
     QString state()
@@ -128,25 +137,13 @@ protected:
 TEST_P(BatchRunCrash, AKillAtAnyWriteLeavesTheRunWholeOrNotAndTheNextRunGoesThrough)
 {
     ASSERT_EQ(run(0), 0);
-    QFile counted(dir.path() + QStringLiteral("/schreibzugriffe"));
-    ASSERT_TRUE(counted.open(QIODevice::ReadOnly));
-    const int writes = counted.readAll().toInt();
+    const int writes = countedPageWrites(dir.path());
     ASSERT_GE(writes, 2);
     reopen();
     const QString after = state();
     ASSERT_NE(after, before);
-    for (int write = 1; write <= writes; ++write) {
-        restore();
-        EXPECT_EQ(run(write), 86) << write;
-        reopen();
-        EXPECT_EQ(queryRows(db(), QStringLiteral("PRAGMA main.integrity_check")), QStringList{"ok"}) << write;
-        const QString cut = state();
-        EXPECT_TRUE(cut == before || cut == after) << write << ": " << cut.toStdString();
-        session.close();
-        EXPECT_EQ(run(), 0) << write;
-        reopen();
-        EXPECT_EQ(state(), after) << write;
-    }
+    expectWholeOrNothingAtEachWrite(killedRun([this](int write) { return run(write); }), writes, before,
+                                    after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, BatchRunCrash,

@@ -15,8 +15,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -246,6 +248,44 @@ inline void restoreKeptDatabase(const QString &kept, const QString &database)
     QFile::remove(database + QStringLiteral("-journal"));
     QFile::remove(database);
     ASSERT_TRUE(QFile::copy(kept, database));
+}
+
+// The page writes a counting child (write 0) saw; it leaves their number in the file
+// "schreibzugriffe" of the installation's folder. -1 when it left none.
+inline int countedPageWrites(const QString &folder)
+{
+    QFile counted(folder + QStringLiteral("/schreibzugriffe"));
+    return counted.open(QIODevice::ReadOnly) ? counted.readAll().toInt() : -1;
+}
+
+// A run a crash test kills at each of its page writes in turn.
+struct KilledRun
+{
+    std::function<int(int write)> run;      // the run in a child killed at that write (-1: not armed)
+    std::function<void()> restore;          // the database as it was before the run
+    std::function<void()> reopen;           // the test's connection opened again after a child
+    std::function<void()> close;            // the test's connection closed before a child
+    std::function<QString()> state;         // what the run changes, as a text
+    std::function<QStringList()> integrity; // the database's integrity check
+};
+
+// A kill at any of the run's writes leaves the state before or after it and a sound
+// file, and the next run, started again, reaches the state after it.
+inline void expectWholeOrNothingAtEachWrite(const KilledRun &k, int writes, const QString &before,
+                                            const QString &after)
+{
+    for (int write = 1; write <= writes; ++write) {
+        k.restore();
+        EXPECT_EQ(k.run(write), 86) << write;
+        k.reopen();
+        EXPECT_EQ(k.integrity(), QStringList{QStringLiteral("ok")}) << write;
+        const QString cut = k.state();
+        EXPECT_TRUE(cut == before || cut == after) << write << ": " << cut.toStdString();
+        k.close();
+        EXPECT_EQ(k.run(-1), 0) << write;
+        k.reopen();
+        EXPECT_EQ(k.state(), after) << write;
+    }
 }
 
 } // namespace kita::test

@@ -78,6 +78,15 @@ protected:
                                  write, clientDir() + QStringLiteral("/DIDI.db"));
     }
     QString one(const char *sql) { return queryRows(db(), QString::fromLatin1(sql)).value(0); }
+    KilledRun killedRun(std::function<int(int)> run)
+    {
+        return {std::move(run),
+                [this] { restore(); },
+                [this] { reopen(); },
+                [this] { session.close(); },
+                [this] { return state(); },
+                [this] { return queryRows(db(), QStringLiteral("PRAGMA main.integrity_check")); }};
+    }
     // The runs, the billed positions of each, the debits of each and the run numbers on
     // the addresses.
     QString state()
@@ -97,27 +106,15 @@ protected:
 TEST_F(FeeRunResetCrash, AKillAtAnyWriteUndoesTheRunWholeOrNotAndKeepsTheFirstRun)
 {
     ASSERT_EQ(undo(0), 0);
-    QFile counted(dir.path() + QStringLiteral("/schreibzugriffe"));
-    ASSERT_TRUE(counted.open(QIODevice::ReadOnly));
-    const int writes = counted.readAll().toInt();
+    const int writes = countedPageWrites(dir.path());
     ASSERT_GE(writes, 3);
     reopen();
     const QString after = state();
     EXPECT_EQ(after, QStringLiteral("1/2/0/5/0/0"));
     ASSERT_NE(after, before);
-    for (int write = 1; write <= writes; ++write) {
-        restore();
-        EXPECT_EQ(undo(write), 86) << write;
-        reopen();
-        EXPECT_EQ(queryRows(db(), QStringLiteral("PRAGMA main.integrity_check")), QStringList{"ok"}) << write;
-        const QString cut = state();
-        EXPECT_TRUE(cut == before || cut == after) << write << ": " << cut.toStdString();
-        session.close();
-        // The next start undoes what is left.
-        EXPECT_EQ(undo(), 0) << write;
-        reopen();
-        EXPECT_EQ(state(), after) << write;
-    }
+    // The next start undoes what is left.
+    expectWholeOrNothingAtEachWrite(killedRun([this](int write) { return undo(write); }), writes, before,
+                                    after);
 }
 
 // The child: undoes the run on the installation; a run already undone counts as done.
