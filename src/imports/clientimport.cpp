@@ -394,11 +394,8 @@ private:
             }
             if (!ins->exec())
                 return fail(t.file);
-            if (own && newKey) {
-                const QString old = QString::number(oldKey.toInt());
-                if (!own->contains(old))
-                    own->insert(old, nk);
-            }
+            if (own && newKey && !own->contains(oldKey.toInt()))
+                own->insert(oldKey.toInt(), nk);
         }
         // A damaged file fails the whole import: what was read of it is not the table.
         if (!imp.cerror.isEmpty())
