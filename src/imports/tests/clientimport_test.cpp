@@ -81,6 +81,8 @@ TEST_F(ImportTest, RecordsGetNewKeysAndReferencesFollowThem)
     EXPECT_EQ(one("SELECT did1 || '|' || did2 || '|' || did3 || '|' || mannr FROM sys.tasks").toString(),
               QStringLiteral("ki%1|ki0|mi0|7").arg(anna));
     EXPECT_TRUE(prompter.statusTexts().contains(QStringLiteral("1 Kinder eingelesen - ID:57")));
+    // The last record of a file is shown, whichever texts before it are left out.
+    EXPECT_TRUE(prompter.statusTexts().contains(QStringLiteral("2 Adressen eingelesen - ID:16")));
     EXPECT_EQ(prompter.statusTexts().last(), QStringLiteral("Import beendet"));
 }
 
