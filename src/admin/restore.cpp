@@ -482,6 +482,9 @@ bool xrestore::restoremandant(const QString &cBackupFile, const QString &cTempPa
         DataEnv fill = target;
         fill.session = &work;
         Connection &c = work.connection();
+        // The whole client is written in one transaction: with the default page cache
+        // its indexes would spill to the file, and sync the journal, long before the commit.
+        c.exec(QStringLiteral("PRAGMA main.cache_size = -65536"));
         {
             Transaction t(c, Connection::TransactionMode::Immediate);
             if (!t.isActive()) {

@@ -341,13 +341,25 @@ private:
             if (const int i = bo.indexOf(QString::fromLatin1(k)); i >= 0)
                 keep << i;
 
+        // The status names the record read: the first, every hundredth and the last of
+        // the file, for a text per record would cost more than its insert.
+        const auto showRead = [&](const Value &oldKey) {
+            prompter().statusText(QString::number(imp.ncount) + u' ' + noun +
+                                  QStringLiteral(" eingelesen - ID:") +
+                                  (oldKey.isNull() ? QString() : oldKey.toString()));
+        };
+        Value unshown;
+        bool pending = false;
         QList<Value> bound;
         while (imp.read()) {
             const Value oldKey = keyIndex < 0 ? Value() : bo.ds.at(keyIndex);
-            if (!noun.isEmpty())
-                prompter().statusText(QString::number(imp.ncount) + u' ' + noun +
-                                      QStringLiteral(" eingelesen - ID:") +
-                                      (oldKey.isNull() ? QString() : oldKey.toString()));
+            pending = !noun.isEmpty();
+            if (pending && (imp.ncount == 1 || imp.ncount % 100 == 0)) {
+                showRead(oldKey);
+                pending = false;
+            } else if (pending) {
+                unshown = oldKey;
+            }
             for (const RefAt &ref : refs)
                 bo.setAt(ref.index,
                          ref.map ? Value(ximport::transformintkey(bo.ds.at(ref.index).toInt(), *ref.map))
@@ -394,12 +406,11 @@ private:
             }
             if (!ins->exec())
                 return fail(t.file);
-            if (own && newKey) {
-                const QString old = QString::number(oldKey.toInt());
-                if (!own->contains(old))
-                    own->insert(old, nk);
-            }
+            if (own && newKey && !own->contains(oldKey.toInt()))
+                own->insert(oldKey.toInt(), nk);
         }
+        if (pending)
+            showRead(unshown);
         // A damaged file fails the whole import: what was read of it is not the table.
         if (!imp.cerror.isEmpty())
             return fail(t.file, imp.cerror);

@@ -204,10 +204,9 @@ public:
             const qint64 sibling = b.intvalue(QStringLiteral("gekinr"));
             if (sibling > 0) {
                 KeyMap &gs = m_maps[QStringLiteral("gs")];
-                const QString old = QString::number(sibling);
-                if (!gs.contains(old))
-                    gs.insert(old, nextNumber(QStringLiteral("kind"), QStringLiteral("gekinr")));
-                b.set(QStringLiteral("gekinr"), Value(gs.value(old)));
+                if (!gs.contains(sibling))
+                    gs.insert(sibling, nextNumber(QStringLiteral("kind"), QStringLiteral("gekinr")));
+                b.set(QStringLiteral("gekinr"), Value(gs.value(sibling)));
             }
             b.set(QStringLiteral("mbnr"), Value(qint64(0)));
             b.set(QStringLiteral("kindid"),
@@ -403,7 +402,8 @@ private:
         // One transaction per file: its records commit together, and fast.
         Transaction tr(m_c, Connection::TransactionMode::Immediate);
         while (imp.read()) {
-            const QString old = keyIndex < 0 ? QString() : QString::number(bo.ds.at(keyIndex).toInt());
+            const qint64 oldKey = keyIndex < 0 ? 0 : bo.ds.at(keyIndex).toInt();
+            const QString old = keyIndex < 0 ? QString() : QString::number(oldKey);
             if (!nounText.isEmpty())
                 prompter().statusText(QString::number(imp.ncount) + u' ' + nounText +
                                       QStringLiteral(" eingelesen - ID:") + old);
@@ -411,8 +411,8 @@ private:
             if (o.kind == Outcome::Drop)
                 continue;
             if (o.kind == Outcome::Map) {
-                if (own && !old.isEmpty())
-                    own->insert(old, o.key);
+                if (own && keyIndex >= 0)
+                    own->insert(oldKey, o.key);
                 continue;
             }
             qint64 nk = 0;
@@ -433,8 +433,8 @@ private:
                 failed(m_c.lastError());
                 continue;
             }
-            if (own && newKey && !old.isEmpty() && !own->contains(old))
-                own->insert(old, nk);
+            if (own && newKey && keyIndex >= 0 && !own->contains(oldKey))
+                own->insert(oldKey, nk);
             if (added && newKey)
                 *added << nk;
         }

@@ -350,9 +350,24 @@ bool ximport::read()
     return true;
 }
 
+namespace {
+
+// The key a map's text names: only a whole number written as the maps write their keys.
+std::optional<qint64> keyOfText(const QString &text)
+{
+    bool ok = false;
+    const qint64 n = text.toLongLong(&ok);
+    if (!ok || QString::number(n) != text)
+        return std::nullopt;
+    return n;
+}
+
+} // namespace
+
 Value ximport::transformkey(const QString &cCollKey, const KeyMap &oColl, const Value &vDefaultValue)
 {
-    const auto it = oColl.constFind(cCollKey);
+    const std::optional<qint64> k = keyOfText(cCollKey);
+    const auto it = k ? oColl.constFind(*k) : oColl.constEnd();
     return it == oColl.constEnd() ? vDefaultValue : Value(*it);
 }
 
@@ -360,12 +375,13 @@ qint64 ximport::transformintkey(qint64 nKey, const KeyMap &oColl)
 {
     if (nKey <= 0)
         return 0;
-    return oColl.value(QString::number(nKey), 0);
+    return oColl.value(nKey, 0);
 }
 
 void ximport::removekey(const QString &cCollKey, KeyMap &oColl)
 {
-    oColl.remove(cCollKey);
+    if (const std::optional<qint64> k = keyOfText(cCollKey))
+        oColl.remove(*k);
 }
 
 QString ximport::convertrefkey(const KeyMaps &oCo, const QString &cRefKey)

@@ -15,8 +15,8 @@
 
 namespace kita {
 
-// Old key (whole-number text) -> new key of one table.
-using KeyMap = QHash<QString, qint64>;
+// Old key -> new key of one table.
+using KeyMap = QHash<qint64, qint64>;
 // Key maps by two-letter data id.
 using KeyMaps = QHash<QString, KeyMap>;
 

@@ -81,6 +81,8 @@ TEST_F(ImportTest, RecordsGetNewKeysAndReferencesFollowThem)
     EXPECT_EQ(one("SELECT did1 || '|' || did2 || '|' || did3 || '|' || mannr FROM sys.tasks").toString(),
               QStringLiteral("ki%1|ki0|mi0|7").arg(anna));
     EXPECT_TRUE(prompter.statusTexts().contains(QStringLiteral("1 Kinder eingelesen - ID:57")));
+    // The last record of a file is shown, whichever texts before it are left out.
+    EXPECT_TRUE(prompter.statusTexts().contains(QStringLiteral("2 Adressen eingelesen - ID:16")));
     EXPECT_EQ(prompter.statusTexts().last(), QStringLiteral("Import beendet"));
 }
 
@@ -322,7 +324,7 @@ TEST_F(ImportTest, RestoreImportFollowsTheSharedBaseDataOption)
 
 TEST(KeyRules, TableOfCases)
 {
-    const KeyMap gr{{"5", 9}}, xm{{"2", 7}}, bs{{"12", 30}};
+    const KeyMap gr{{5, 9}}, xm{{2, 7}}, bs{{12, 30}};
     EXPECT_EQ(transformDienstZeiten("0700|1200|F|2|5", gr, xm), QStringLiteral("0700|1200|F|7|9"));
     EXPECT_EQ(transformDienstZeiten("0700|1200|F|0|5", gr, xm), QStringLiteral("0700|1200|F||9"));
     EXPECT_EQ(transformDienstZeiten("0700|1200|F|3|5|rest", gr, xm), QStringLiteral("0700|1200|F||9"));
@@ -332,7 +334,7 @@ TEST(KeyRules, TableOfCases)
     EXPECT_EQ(transformLaufId("0000132401", bs), QString());
     EXPECT_EQ(transformLaufId("", bs), QString());
 
-    const KeyMaps maps{{"ki", KeyMap{{"57", 3}}}};
+    const KeyMaps maps{{"ki", KeyMap{{57, 3}}}};
     EXPECT_EQ(transformDSKey(maps, "ki57"), QStringLiteral("ki3"));
     EXPECT_EQ(transformDSKey(maps, "ki99"), QStringLiteral("ki0"));
     EXPECT_EQ(transformDSKey(maps, "mi12"), QStringLiteral("mi0"));

@@ -22,12 +22,12 @@ protected:
 
 TEST(XimportKeys, TableOfCases)
 {
-    const KeyMaps ad{{"ad", KeyMap{{"15", 42}}}};
+    const KeyMaps ad{{"ad", KeyMap{{15, 42}}}};
     EXPECT_EQ(ximport::convertrefkey(ad, "ad15"), QStringLiteral("ad0000000042"));
     EXPECT_EQ(ximport::convertrefkey(ad, "ad16"), QString());
     EXPECT_EQ(ximport::convertrefkey(KeyMaps{}, "ad15"), QStringLiteral("ad15"));
-    EXPECT_EQ(ximport::transformintkey(0, KeyMap{{"0", 5}}), 0);
-    EXPECT_EQ(ximport::transformintkey(8, KeyMap{{"7", 5}}), 0);
+    EXPECT_EQ(ximport::transformintkey(0, KeyMap{{0, 5}}), 0);
+    EXPECT_EQ(ximport::transformintkey(8, KeyMap{{7, 5}}), 0);
 }
 
 TEST_F(XimportTest, ReaderFindsOnlyTagsOnLinesOfTheirOwn)
