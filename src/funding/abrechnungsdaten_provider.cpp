@@ -61,14 +61,12 @@ Value boabrechnungsdatenprovider::getvalue(double value, int decimals, const QSt
 
 double boabrechnungsdatenprovider::bd(int m, StdCol c) const
 {
-    const auto &a = m_owner.bd->astunden;
-    return m >= 1 && size_t(m) < a.size() ? a[size_t(m)][c] : 0.0;
+    return m_owner.bd->stunden(m, c);
 }
 
 double boabrechnungsdatenprovider::kinder(int m, KiCol c) const
 {
-    const auto &a = m_owner.bd->akinder;
-    return m >= 1 && size_t(m) < a.size() ? a[size_t(m)][c] : 0.0;
+    return m_owner.bd->kinder(m, c);
 }
 
 int boabrechnungsdatenprovider::landmax(int m) const

@@ -421,6 +421,16 @@ bool boextbelegungsdaten::sumkitajahrbelegungsdaten()
     return nkindercount > 0;
 }
 
+double boextbelegungsdaten::stunden(int m, StdCol c) const
+{
+    return m >= 1 && size_t(m) < astunden.size() ? astunden[size_t(m)][c] : 0.0;
+}
+
+double boextbelegungsdaten::kinder(int m, KiCol c) const
+{
+    return m >= 1 && size_t(m) < akinder.size() ? akinder[size_t(m)][c] : 0.0;
+}
+
 int boextbelegungsdaten::getmaxbehindertekinder() const
 {
     double best = 0;

@@ -153,6 +153,9 @@ public:
     // azgki(1..12, (month - 1) * 5 + gew), aebekinder(1..5, 1..3)
     std::vector<StdRow> astunden;
     std::vector<KiRow> akinder;
+    // A figure of row m, 0 outside the rows computed.
+    double stunden(int m, StdCol c) const;
+    double kinder(int m, KiCol c) const;
     std::vector<std::array<double, 14>> aplaetze;
     std::vector<std::vector<int>> azgki;
     std::array<std::array<int, 4>, 6> aebekinder{};
