@@ -197,7 +197,7 @@ int bogemeinden::getgemrowbyidx(int idx) const
 bool boextabrechnungsdaten::hasintegrativmonate() const
 {
     for (int m = ad->nabrbegmon; m <= ad->nabrendmon; ++m)
-        if (size_t(m) < bd->akinder.size() && bd->akinder[size_t(m)][6] > 2)
+        if (size_t(m) < bd->akinder.size() && bd->akinder[size_t(m)][KiCol::Integrativ] > 2)
             return true;
     return false;
 }

@@ -12,6 +12,9 @@
 
 namespace kita {
 
+enum class StdCol;
+enum class KiCol;
+
 namespace detail {
 // The integration months of an evaluated range: b of each relative month (the time
 // factors of its funded integration children, 0 outside integration months), the
@@ -79,8 +82,8 @@ public:
 
 private:
     boextabrechnungsdaten &m_owner;
-    double bd(int m, int c) const;
-    double kinder(int m, int c) const;
+    double bd(int m, StdCol c) const;
+    double kinder(int m, KiCol c) const;
     double quotaAt(int m, double ratio) const;
     int landmax(int m) const;
 };

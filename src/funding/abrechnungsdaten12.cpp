@@ -57,7 +57,7 @@ void boabrechnungsdaten::getabrechnungsdaten(const QDate &stichtag)
 bool boabrechnungsdaten::hasintegrativmonate() const
 {
     for (size_t m = 1; m <= 12 && m < bd->akinder.size(); ++m)
-        if (bd->akinder[m][6] > 2)
+        if (bd->akinder[m][KiCol::Integrativ] > 2)
             return true;
     return false;
 }
@@ -67,8 +67,8 @@ detail::Integrationsmonate boabrechnungsdaten::integrationRange() const
     detail::Integrationsmonate r;
     r.b.assign(13, 0.0);
     for (size_t m = 1; m <= 12 && m < bd->akinder.size(); ++m)
-        if (bd->akinder[m][6] > 2) {
-            r.b[m] = bd->astunden[m][11];
+        if (bd->akinder[m][KiCol::Integrativ] > 2) {
+            r.b[m] = bd->astunden[m][StdCol::Integration];
             ++r.integ;
         }
     r.z = ad->czmonate;

@@ -59,16 +59,14 @@ Value boabrechnungsdatenprovider::getvalue(double value, int decimals, const QSt
     return decimals >= 0 ? moneyText(value, decimals) : plainText(value);
 }
 
-double boabrechnungsdatenprovider::bd(int m, int c) const
+double boabrechnungsdatenprovider::bd(int m, StdCol c) const
 {
-    const auto &a = m_owner.bd->astunden;
-    return m >= 1 && size_t(m) < a.size() ? a[size_t(m)][size_t(c)] : 0.0;
+    return m_owner.bd->stunden(m, c);
 }
 
-double boabrechnungsdatenprovider::kinder(int m, int c) const
+double boabrechnungsdatenprovider::kinder(int m, KiCol c) const
 {
-    const auto &a = m_owner.bd->akinder;
-    return m >= 1 && size_t(m) < a.size() ? a[size_t(m)][size_t(c)] : 0.0;
+    return m_owner.bd->kinder(m, c);
 }
 
 int boabrechnungsdatenprovider::landmax(int m) const
@@ -78,7 +76,7 @@ int boabrechnungsdatenprovider::landmax(int m) const
 
 double boabrechnungsdatenprovider::quotaAt(int m, double ratio) const
 {
-    const double h = bd(m, 3);
+    const double h = bd(m, StdCol::GewichtetFk);
     const auto &w = m_owner.ad->awostunden;
     const double f = m >= 1 && size_t(m) < w.size() ? w[size_t(m)][2] : 0.0;
     return h > 0 ? f * 100.0 / (h / ratio * 5.0) : 0.0;
@@ -103,7 +101,7 @@ Value boabrechnungsdatenprovider::getmindestfachkraftstunden(int m, const QStrin
 Value boabrechnungsdatenprovider::getmindestpersonalstunden(int m, const QString &mode) const
 {
     const double r = m_owner.obf->getminas(nabrjahr, m);
-    return getvalue(r > 0 ? bd(m, 2) * 5.0 / r : 0.0, 2, mode, false);
+    return getvalue(r > 0 ? bd(m, StdCol::Gewichtet) * 5.0 / r : 0.0, 2, mode, false);
 }
 
 Value boabrechnungsdatenprovider::getpersonalstunden(int m, const QString &mode) const
@@ -134,32 +132,32 @@ Value boabrechnungsdatenprovider::getfachkraftstundenabweichung(int m, const QSt
 
 Value boabrechnungsdatenprovider::getbuchungsstunden(int m, const QString &mode) const
 {
-    return getvalue(bd(m, 1), 2, mode, false);
+    return getvalue(bd(m, StdCol::Stunden), 2, mode, false);
 }
 
 Value boabrechnungsdatenprovider::getbuchungsstundengewichtet(int m, const QString &mode) const
 {
-    return getvalue(bd(m, 2), 2, mode, false);
+    return getvalue(bd(m, StdCol::Gewichtet), 2, mode, false);
 }
 
 Value boabrechnungsdatenprovider::getbuchungsstundenfkq(int m, const QString &mode) const
 {
-    return getvalue(bd(m, 3), 2, mode, false);
+    return getvalue(bd(m, StdCol::GewichtetFk), 2, mode, false);
 }
 
 Value boabrechnungsdatenprovider::getkinder(int m, const QString &mode) const
 {
-    return getvalue(round2(kinder(m, 1), 1), -1, mode, false);
+    return getvalue(round2(kinder(m, KiCol::Kinder), 1), -1, mode, false);
 }
 
 Value boabrechnungsdatenprovider::getkinderbehindert(int m, const QString &mode) const
 {
-    return getvalue(round2(kinder(m, 6), 1), -1, mode, false);
+    return getvalue(round2(kinder(m, KiCol::Integrativ), 1), -1, mode, false);
 }
 
 Value boabrechnungsdatenprovider::getanteilkinderueber3stunden(int m, const QString &mode) const
 {
-    return getvalue(round2(kinder(m, 25), 1), -1, mode, true);
+    return getvalue(round2(kinder(m, KiCol::AnteilUeberDreiStunden), 1), -1, mode, true);
 }
 
 Value boabrechnungsdatenprovider::getasland(int m, const QString &mode) const
@@ -185,7 +183,7 @@ Value boabrechnungsdatenprovider::getfkqbezirk(int m, const QString &mode) const
 
 bool boabrechnungsdatenprovider::islandmonat(int m) const
 {
-    const double k = kinder(m, 1);
+    const double k = kinder(m, KiCol::Kinder);
     return m >= 1 && m <= nabrmonate && k > 0 && k < landmax(m);
 }
 
@@ -205,11 +203,11 @@ Value boabrechnungsdatenprovider::getdurchschnittbuchungszeitkategorie(int m, co
     double v = 0;
     if (islandmonat(m)) {
         if (nabrjahr < 2012 || (nabrjahr == 2012 && m < 5)) {
-            const double k = kinder(m, 1), h = bd(m, 9);
+            const double k = kinder(m, KiCol::Kinder), h = bd(m, StdCol::StundenLand);
             v = k < 10 ? h / 10.0 : h / 22.0;
         } else {
-            const double regular = kinder(m, 24);
-            v = regular > 0 ? std::ceil(bd(m, 16) / regular - 1e-9) : 0.0;
+            const double regular = kinder(m, KiCol::KibigRegel);
+            v = regular > 0 ? std::ceil(bd(m, StdCol::StundenKibigRegel) / regular - 1e-9) : 0.0;
         }
     }
     if (mode == u"C")
@@ -245,7 +243,7 @@ QString boabrechnungsdatenprovider::getfkqstring(int m) const
     if (nabrjahr == 2012 && !west && m == 14) {
         const auto &w = m_owner.ad->awostunden;
         const double f = w.size() > 13 ? w[13][2] : 0.0;
-        const double h = bd(13, 7);
+        const double h = bd(13, StdCol::GewichtetFkFerien);
         return money(h > 0 ? f * 100.0 / (h / 11.0 * 5.0) : 0.0) + QStringLiteral(" (") + t + u')';
     }
     return t;
@@ -267,7 +265,7 @@ double boabrechnungsdatenprovider::geteinrichtungsplaetze() const
 double boabrechnungsdatenprovider::getauslastung() const
 {
     const double places = geteinrichtungsplaetze();
-    return places > 0 ? round2(kinder(nabrmonate + 1, 1) * 100.0 / places) : 0.0;
+    return places > 0 ? round2(kinder(nabrmonate + 1, KiCol::Kinder) * 100.0 / places) : 0.0;
 }
 
 // ---- the factor 4.5 + x
@@ -279,8 +277,8 @@ detail::Integrationsmonate boextabrechnungsdaten::integrationRange()
     r.b.assign(size_t(ad->nsummonate) + 1, 0.0);
     for (int i = 1; i <= ad->nsummonate; ++i) {
         const int m = ad->nabrbegmon + i - 1;
-        if (size_t(m) < bd->akinder.size() && bd->akinder[size_t(m)][6] > 2) {
-            r.b[size_t(i)] = bd->astunden[size_t(m)][11];
+        if (size_t(m) < bd->akinder.size() && bd->akinder[size_t(m)][KiCol::Integrativ] > 2) {
+            r.b[size_t(i)] = bd->astunden[size_t(m)][StdCol::Integration];
             ++r.integ;
         }
     }

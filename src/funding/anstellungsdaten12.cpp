@@ -28,16 +28,6 @@ double round2(double v)
     return std::round(v * 100.0) / 100.0;
 }
 
-double hoursOf(const bobelegungsdaten &obd, int m, int c)
-{
-    return m >= 1 && size_t(m) < obd.astunden.size() ? obd.astunden[size_t(m)][size_t(c)] : 0.0;
-}
-
-double childrenOf(const bobelegungsdaten &obd, int m, int c)
-{
-    return m >= 1 && size_t(m) < obd.akinder.size() ? obd.akinder[size_t(m)][size_t(c)] : 0.0;
-}
-
 void addText(QString &field, const QString &text)
 {
     field = field.isEmpty() ? text : field + QStringLiteral(", ") + text;
@@ -406,11 +396,11 @@ void boanstellungsdaten::getkitajahrfehltage(int year, bobelegungsdaten &obd)
         if (m != month) {
             month = m;
             minR = bf.getminas(year, m);
-            weighted = hoursOf(obd, m, 2);
-            quotaHours = hoursOf(obd, m, 3);
+            weighted = obd.stunden(m, StdCol::Gewichtet);
+            quotaHours = obd.stunden(m, StdCol::GewichtetFk);
             S = minR > 0 ? weighted * 5 / minR : 0;
             SF = minR > 0 ? quotaHours * 5 / minR * share : 0;
-            K = childrenOf(obd, m, 1);
+            K = obd.kinder(m, KiCol::Kinder);
         }
         const double F = agstd[size_t(d)][1] + aestd[size_t(d)][1];
         const double G = F + agstd[size_t(d)][2] + aestd[size_t(d)][2];
@@ -440,18 +430,21 @@ void boanstellungsdaten::getkitajahrfaktoren(int year, bobelegungsdaten &obd)
     std::array<double, 5> sumFk{};
     for (int m = 1; m <= 12; ++m) {
         const auto &w = awostunden[size_t(m)];
-        aminpstdfk[size_t(m)][1] = bf.getminfkstd(hoursOf(obd, m, 3), year, 0);
-        aminpstdfk[size_t(m)][2] = bf.getminfkstd(hoursOf(obd, m, 7), year, 0);
-        aminpstdfk[size_t(m)][3] = bf.getminfkstd(hoursOf(obd, m, 3), year, m);
-        aminpstdfk[size_t(m)][4] = bf.getminfkstd(hoursOf(obd, m, 7), year, m);
-        aminpstd[size_t(m)] = bf.getminpersstd(hoursOf(obd, m, 2), year, m);
-        aas[size_t(m)] = bf.getanstellungsschluessel(w[1], hoursOf(obd, m, 2));
-        afq[size_t(m)] = bf.getfachkraftquote(w[2], hoursOf(obd, m, 3), year, m);
-        afqalt[size_t(m)] = year >= 2010 ? bf.getfachkraftquote(w[2], hoursOf(obd, m, 10), year, m)
-                                         : bf.getfachkraftquote(w[2], hoursOf(obd, m, 3), 2007, m);
+        aminpstdfk[size_t(m)][1] = bf.getminfkstd(obd.stunden(m, StdCol::GewichtetFk), year, 0);
+        aminpstdfk[size_t(m)][2] = bf.getminfkstd(obd.stunden(m, StdCol::GewichtetFkFerien), year, 0);
+        aminpstdfk[size_t(m)][3] = bf.getminfkstd(obd.stunden(m, StdCol::GewichtetFk), year, m);
+        aminpstdfk[size_t(m)][4] = bf.getminfkstd(obd.stunden(m, StdCol::GewichtetFkFerien), year, m);
+        aminpstd[size_t(m)] = bf.getminpersstd(obd.stunden(m, StdCol::Gewichtet), year, m);
+        aas[size_t(m)] = bf.getanstellungsschluessel(w[1], obd.stunden(m, StdCol::Gewichtet));
+        afq[size_t(m)] = bf.getfachkraftquote(w[2], obd.stunden(m, StdCol::GewichtetFk), year, m);
+        afqalt[size_t(m)] =
+            year >= 2010
+                ? bf.getfachkraftquote(w[2], obd.stunden(m, StdCol::GewichtetOhneIntegration), year, m)
+                : bf.getfachkraftquote(w[2], obd.stunden(m, StdCol::GewichtetFk), 2007, m);
         sumAs += aas[size_t(m)];
         // Care year 2012 averages the quotas at the ratio of 11.0; the months keep their own.
-        sumQ += year == 2012 ? bf.getfachkraftquote(w[2], hoursOf(obd, m, 3), 11, m) : afq[size_t(m)];
+        sumQ += year == 2012 ? bf.getfachkraftquote(w[2], obd.stunden(m, StdCol::GewichtetFk), 11, m)
+                             : afq[size_t(m)];
         sumAlt += afqalt[size_t(m)];
         for (size_t c = 1; c <= 4; ++c)
             sumFk[c] += aminpstdfk[size_t(m)][c];
@@ -459,9 +452,9 @@ void boanstellungsdaten::getkitajahrfaktoren(int year, bobelegungsdaten &obd)
     const int s = obd.nsumidx;
     if (sumAs > 0)
         aas[13] = sumAs / 12;
-    aas[14] = bf.getanstellungsschluessel(awostunden[13][1], hoursOf(obd, s, 6));
+    aas[14] = bf.getanstellungsschluessel(awostunden[13][1], obd.stunden(s, StdCol::GewichtetFerien));
     afq[13] = sumQ / 12;
-    afq[14] = bf.getfachkraftquote(awostunden[13][2], hoursOf(obd, s, 7), year, 13);
+    afq[14] = bf.getfachkraftquote(awostunden[13][2], obd.stunden(s, StdCol::GewichtetFkFerien), year, 13);
     if (sumAlt > 0)
         afqalt[13] = sumAlt / 12;
     for (size_t c = 1; c <= 4; ++c)
@@ -512,13 +505,13 @@ void boanstellungsdaten::getkitajahrlandfaktoren(int year, bobelegungsdaten &obd
     double sa = 0, sq = 0, sf = 0;
     for (int m = 1; m <= 12; ++m) {
         const size_t i = size_t(m);
-        if (year <= 2011 && childrenOf(obd, m, 1) < bf.getmaxlandkinder(year, m)) {
-            aasland[i] = bf.getanstellungsschluessel(awostunden[i][1], hoursOf(obd, m, 9));
-            afqland[i] = bf.getfachkraftquote(awostunden[i][2], hoursOf(obd, m, 9), year, m);
-            aminpstdfkland[i] = bf.getminfkstd(hoursOf(obd, m, 9), year, m);
+        if (year <= 2011 && obd.kinder(m, KiCol::Kinder) < bf.getmaxlandkinder(year, m)) {
+            aasland[i] = bf.getanstellungsschluessel(awostunden[i][1], obd.stunden(m, StdCol::StundenLand));
+            afqland[i] = bf.getfachkraftquote(awostunden[i][2], obd.stunden(m, StdCol::StundenLand), year, m);
+            aminpstdfkland[i] = bf.getminfkstd(obd.stunden(m, StdCol::StundenLand), year, m);
         } else if (year == 2012) {
             aasland[i] = aas[i];
-            afqland[i] = bf.getfachkraftquote(awostunden[i][2], hoursOf(obd, m, 3), 11, m);
+            afqland[i] = bf.getfachkraftquote(awostunden[i][2], obd.stunden(m, StdCol::GewichtetFk), 11, m);
             aminpstdfkland[i] = aminpstdfk[i][1];
         } else if (year > 2012) {
             aasland[i] = aas[i];
@@ -547,7 +540,7 @@ void boanstellungsdaten::getkitajahrfoerderinfo(int year, bobelegungsdaten &obd,
     const bool transition = engineopt::lurbisaug2013();
     for (int m = 1; m <= 12; ++m) {
         auto &f = afi[size_t(m)];
-        if (childrenOf(obd, m, 1) == 0) {
+        if (obd.kinder(m, KiCol::Kinder) == 0) {
             f[3] = QStringLiteral("Keine Kinder in der Einrichtung");
             continue;
         }
@@ -573,7 +566,7 @@ void boanstellungsdaten::getkitajahrfoerderinfo(int year, bobelegungsdaten &obd,
             addText(f[2], QStringLiteral("FQ"));
             addText(f[4], QStringLiteral("Fachkraftquote nicht eingehalten"));
         }
-        const double mb = round2(hoursOf(obd, m, 2));
+        const double mb = round2(obd.stunden(m, StdCol::Gewichtet));
         QString status;
         if ((as > minR || afq[size_t(m)] < 50.0) && (mb > vb || vs == u"K")) {
             status = QStringLiteral("K");
@@ -589,7 +582,7 @@ void boanstellungsdaten::getkitajahrfoerderinfo(int year, bobelegungsdaten &obd,
         f[1] = status;
         vs = status;
         vb = mb;
-        if (!(childrenOf(obd, m, 25) > 50.0)) {
+        if (!(obd.kinder(m, KiCol::AnteilUeberDreiStunden) > 50.0)) {
             f[1] = QStringLiteral("K");
             addText(f[2], QStringLiteral("G3"));
             f[3] = QStringLiteral("Förderkürzung (Fördervoraussetzungen nicht erfüllt)");

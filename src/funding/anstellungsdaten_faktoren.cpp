@@ -7,16 +7,6 @@ namespace kita {
 
 namespace {
 
-double hoursOf(const boextbelegungsdaten &obd, int m, int c)
-{
-    return m >= 1 && size_t(m) < obd.astunden.size() ? obd.astunden[size_t(m)][size_t(c)] : 0.0;
-}
-
-double childrenOf(const boextbelegungsdaten &obd, int m, int c)
-{
-    return m >= 1 && size_t(m) < obd.akinder.size() ? obd.akinder[size_t(m)][size_t(c)] : 0.0;
-}
-
 void addCode(QString &field, const QString &code)
 {
     field = field.isEmpty() ? code : field + QStringLiteral(", ") + code;
@@ -49,19 +39,19 @@ void boextanstellungsdaten::getkitajahrfaktoren(int year, boextbelegungsdaten &o
     for (int mon = nabrbegmon; mon <= nabrendmon; ++mon) {
         const size_t m = size_t(mon);
         const auto &w = awostunden[m];
-        aminpstdfk[m][1] = bf.getminfkstd(hoursOf(obd, mon, 3), year, 0);
-        aminpstdfk[m][2] = bf.getminfkstd(hoursOf(obd, mon, 7), year, 0);
-        aminpstdfk[m][3] = bf.getminfkstd(hoursOf(obd, mon, 3), year, mon);
-        aminpstdfk[m][4] = bf.getminfkstd(hoursOf(obd, mon, 7), year, mon);
-        aminpstd[m] = bf.getminpersstd(hoursOf(obd, mon, 2), year, mon);
-        aas[m] = bf.getanstellungsschluessel(w[1], hoursOf(obd, mon, 2));
-        afq[m] = bf.getfachkraftquote(w[2], hoursOf(obd, mon, 3), year, mon);
+        aminpstdfk[m][1] = bf.getminfkstd(obd.stunden(mon, StdCol::GewichtetFk), year, 0);
+        aminpstdfk[m][2] = bf.getminfkstd(obd.stunden(mon, StdCol::GewichtetFkFerien), year, 0);
+        aminpstdfk[m][3] = bf.getminfkstd(obd.stunden(mon, StdCol::GewichtetFk), year, mon);
+        aminpstdfk[m][4] = bf.getminfkstd(obd.stunden(mon, StdCol::GewichtetFkFerien), year, mon);
+        aminpstd[m] = bf.getminpersstd(obd.stunden(mon, StdCol::Gewichtet), year, mon);
+        aas[m] = bf.getanstellungsschluessel(w[1], obd.stunden(mon, StdCol::Gewichtet));
+        afq[m] = bf.getfachkraftquote(w[2], obd.stunden(mon, StdCol::GewichtetFk), year, mon);
         afkpm[m] = w[2] - aminpstdfk[m][1];
         aistpstdfk[m] = w[2];
-        afqalt[m] = bf.getfachkraftquote(w[2], hoursOf(obd, mon, 10), year, mon);
+        afqalt[m] = bf.getfachkraftquote(w[2], obd.stunden(mon, StdCol::GewichtetOhneIntegration), year, mon);
         sp += w[1];
-        sk += hoursOf(obd, mon, 2);
-        skf += hoursOf(obd, mon, 6);
+        sk += obd.stunden(mon, StdCol::Gewichtet);
+        skf += obd.stunden(mon, StdCol::GewichtetFerien);
         sumAs += aas[m];
         sumPm += afkpm[m];
         sumAlt += afqalt[m];
@@ -76,8 +66,9 @@ void boextanstellungsdaten::getkitajahrfaktoren(int year, boextbelegungsdaten &o
     }
     if (sumPm != 0)
         afkpm[s] = sumPm / cm;
-    afq[s] = bf.getfachkraftquote(awostunden[s][2], hoursOf(obd, nsumidx, 3), year, 13);
-    afq[s + 1] = bf.getfachkraftquote(awostunden[s][2], hoursOf(obd, nsumidx, 7), year, 13);
+    afq[s] = bf.getfachkraftquote(awostunden[s][2], obd.stunden(nsumidx, StdCol::GewichtetFk), year, 13);
+    afq[s + 1] =
+        bf.getfachkraftquote(awostunden[s][2], obd.stunden(nsumidx, StdCol::GewichtetFkFerien), year, 13);
     if (sumAlt > 0)
         afqalt[s] = sumAlt / cm;
     for (int c = 1; c <= 4; ++c)
@@ -159,7 +150,7 @@ void boextanstellungsdaten::getkitajahrfoerderinfo(int year, boextbelegungsdaten
     for (int mon = 1; mon <= nabrmonate; ++mon) {
         const size_t m = size_t(mon);
         auto &f = afi[m];
-        if (childrenOf(obd, mon, 1) == 0) {
+        if (obd.kinder(mon, KiCol::Kinder) == 0) {
             f[3] = QStringLiteral("Keine Kinder in der Einrichtung");
             continue;
         }
@@ -188,7 +179,7 @@ void boextanstellungsdaten::getkitajahrfoerderinfo(int year, boextbelegungsdaten
             if (cmode == u"B")
                 f[3] = notShown;
         }
-        if (!(childrenOf(obd, mon, 25) > 50.0)) {
+        if (!(obd.kinder(mon, KiCol::AnteilUeberDreiStunden) > 50.0)) {
             f[1] = QStringLiteral("K");
             addCode(f[2], QStringLiteral("G3"));
             f[3] = QStringLiteral("Förderkürzung (Fördervoraussetzungen nicht erfüllt)");

@@ -211,11 +211,11 @@ void boextanstellungsdaten::getkitajahrfehltage(int year, boextbelegungsdaten &o
             month = m;
             const bool inRange = m >= 1 && size_t(m) < obd.astunden.size();
             minR = bf.getminas(year, m);
-            weighted = inRange ? obd.astunden[size_t(m)][2] : 0;
-            quotaHours = inRange ? obd.astunden[size_t(m)][3] : 0;
+            weighted = inRange ? obd.astunden[size_t(m)][StdCol::Gewichtet] : 0;
+            quotaHours = inRange ? obd.astunden[size_t(m)][StdCol::GewichtetFk] : 0;
             S = minR > 0 ? weighted * 5 / minR : 0;
             SF = minR > 0 ? quotaHours * 5 / minR * share : 0;
-            K = inRange ? obd.akinder[size_t(m)][1] : 0;
+            K = inRange ? obd.akinder[size_t(m)][KiCol::Kinder] : 0;
         }
         const double F = agstd[size_t(d)][1], E = agstd[size_t(d)][2], G = F + E;
         const double ratio = bf.getanstellungsschluessel(G, weighted);

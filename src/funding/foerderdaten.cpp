@@ -14,16 +14,6 @@ namespace kita {
 
 namespace {
 
-double bdOf(const boextbelegungsdaten &b, int m, int c)
-{
-    return m >= 1 && size_t(m) < b.astunden.size() ? b.astunden[size_t(m)][size_t(c)] : 0.0;
-}
-
-double kiOf(const boextbelegungsdaten &b, int m, int c)
-{
-    return m >= 1 && size_t(m) < b.akinder.size() ? b.akinder[size_t(m)][size_t(c)] : 0.0;
-}
-
 // An amount of base value times a factor over a divisor, kept exact.
 PreciseMoney part(PreciseMoney bw, double factor, int divisor)
 {
@@ -47,12 +37,13 @@ void bofoerderdaten::setabrmonate(const QString &mode)
 PreciseMoney bofoerderdaten::getlandfoerderung(int m) const
 {
     const boextbelegungsdaten &b = *boada->bd;
-    const int c = int(std::lround(kiOf(b, m, 1)));
+    const int c = int(std::lround(b.kinder(m, KiCol::Kinder)));
     const int n = boada->obf->getmaxlandkinder(nabrjahr, m);
     if (c <= 0 || c >= n)
         return PreciseMoney();
-    return boada->obf->getfoerderungland2012(c, bdOf(b, m, 1), int(std::lround(kiOf(b, m, 24))),
-                                             bdOf(b, m, 16), nabrjahr, m);
+    return boada->obf->getfoerderungland2012(c, b.stunden(m, StdCol::Stunden),
+                                             int(std::lround(b.kinder(m, KiCol::KibigRegel))),
+                                             b.stunden(m, StdCol::StundenKibigRegel), nabrjahr, m);
 }
 
 void bofoerderdaten::calculatefoerderung(const QString &mode)
@@ -72,8 +63,9 @@ void bofoerderdaten::calculatefoerderung(const QString &mode)
     // year's averages including those bookings keep ratio and quota at 11.0.
     const double avgStaff = s < ad.awostunden.size() ? ad.awostunden[s][1] : 0.0;
     const double avgQualified = s < ad.awostunden.size() ? ad.awostunden[s][2] : 0.0;
-    const double ferRatio = avgStaff > 0 ? bdOf(b, nsumidx, 6) / (avgStaff / 5.0) : 0.0;
-    const double ferHours = bdOf(b, nsumidx, 7);
+    const double ferRatio =
+        avgStaff > 0 ? b.stunden(nsumidx, StdCol::GewichtetFerien) / (avgStaff / 5.0) : 0.0;
+    const double ferHours = b.stunden(nsumidx, StdCol::GewichtetFkFerien);
     const double ferQuota = ferHours > 0 ? avgQualified * 100.0 / (ferHours / 11.0 * 5.0) : 0.0;
     for (int mon = nabrbegmon; mon <= nabrendmon; ++mon) {
         const size_t m = size_t(mon);
@@ -85,11 +77,11 @@ void bofoerderdaten::calculatefoerderung(const QString &mode)
         abetriebstage[m] = boada->okj->getbetriebstagedesmonats(mon);
         abetriebstage[size_t(nabrmonate) + 1] += abetriebstage[m];
         a[C::Basiswert] = bw;
-        a[C::Basis] = part(bw, bdOf(b, mon, 4), 6);
-        a[C::BasisFerien] = part(bw, bdOf(b, mon, 8), 6);
-        a[C::Bereich1] = part(bw, bdOf(b, mon, 24), 6);
-        a[C::Bereich2] = part(bw, bdOf(b, mon, 25), 6);
-        a[C::Bereich3] = part(bw, bdOf(b, mon, 26), 6);
+        a[C::Basis] = part(bw, b.stunden(mon, StdCol::Foerderfaktor), 6);
+        a[C::BasisFerien] = part(bw, b.stunden(mon, StdCol::FoerderfaktorFerien), 6);
+        a[C::Bereich1] = part(bw, b.stunden(mon, StdCol::FoerderBereich1), 6);
+        a[C::Bereich2] = part(bw, b.stunden(mon, StdCol::FoerderBereich2), 6);
+        a[C::Bereich3] = part(bw, b.stunden(mon, StdCol::FoerderBereich3), 6);
         a[C::Land] = getlandfoerderung(mon);
         if (a[C::Land].isZero())
             a[C::Land] = a[C::Basis];
@@ -99,7 +91,7 @@ void bofoerderdaten::calculatefoerderung(const QString &mode)
             const QString mark = m < ad.afoerd.size() ? ad.afoerd[m] : QString();
             due = mark.contains(u'J') || mode == u"B" || mode == u"E";
         } else {
-            const double h3 = bdOf(b, mon, 3);
+            const double h3 = b.stunden(mon, StdCol::GewichtetFk);
             const double fk = m < ad.awostunden.size() ? ad.awostunden[m][2] : 0.0;
             const double quota = h3 > 0 ? fk * 100.0 / (h3 / 11.0 * 5.0) : 0.0;
             const double ratio = m < ad.aas.size() ? ad.aas[m] : 0.0;
@@ -112,14 +104,20 @@ void bofoerderdaten::calculatefoerderung(const QString &mode)
                 ferQuota >= 50.0 && ferRatio <= 11.0 ? bonus(a[C::BasisFerien], qb, bwm) : a[C::Bonus];
         }
         a[C::BonusOptimal] = std::max(a[C::LandBonus], a[C::Bonus]);
-        a[C::U3] = part(bw, bdOf(b, mon, 17), 12);
-        a[C::Integration] = integ ? part(bw, bdOf(b, mon, 4) + bdOf(b, mon, 14), 6) : a[C::BasisFerien];
-        a[C::ZusatzIntegration] = integ ? part(bw, bdOf(b, mon, 14), 6) : PreciseMoney();
-        a[C::Vorkurs] = part(bw, bdOf(b, mon, 15), 12);
-        a[C::Vorkurs01] = part(bw, bdOf(b, mon, 22), 12);
-        a[C::Vorkurs04] = part(bw, bdOf(b, mon, 23), 12);
-        a[C::Zuschuss] = PreciseMoney::fromWhole(100) * qint64(std::lround(kiOf(b, mon, 23)));
-        const double u3 = bdOf(b, mon, 27);
+        a[C::U3] = part(bw, b.stunden(mon, StdCol::U3), 12);
+        a[C::Integration] = integ ? part(bw,
+                                         b.stunden(mon, StdCol::Foerderfaktor) +
+                                             b.stunden(mon, StdCol::ZusatzIntegrationFerien),
+                                         6)
+                                  : a[C::BasisFerien];
+        a[C::ZusatzIntegration] =
+            integ ? part(bw, b.stunden(mon, StdCol::ZusatzIntegrationFerien), 6) : PreciseMoney();
+        a[C::Vorkurs] = part(bw, b.stunden(mon, StdCol::Vorkurs), 12);
+        a[C::Vorkurs01] = part(bw, b.stunden(mon, StdCol::Vorkurs01), 12);
+        a[C::Vorkurs04] = part(bw, b.stunden(mon, StdCol::Vorkurs04), 12);
+        a[C::Zuschuss] =
+            PreciseMoney::fromWhole(100) * qint64(std::lround(b.kinder(mon, KiCol::Elternzuschuss)));
+        const double u3 = b.stunden(mon, StdCol::U3Zeitfaktor);
         // Two factors, each exact to its decimals: their product in a double would not be.
         a[C::Bundesmittel] = u3 > 0 ? ((bw * u3) * getAusbaufaktor(j)) / 12 : PreciseMoney();
         a[C::Summe] = a[C::Basis] + a[C::Bonus] + a[C::Vorkurs] + a[C::U3];

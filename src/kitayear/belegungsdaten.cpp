@@ -171,46 +171,46 @@ void boextbelegungsdaten::addkindmonatsdaten(int m, int gew, int gewkibig, int k
     if (k > 0) {
         const double h = k + 1, t = obf->getzeitfaktor(k);
         if (k >= 1 && k <= 12) {
-            K[10] += 1;
-            K[10 + k] += 1;
+            K[KiCol::MitZeitkat] += 1;
+            K[kiZeitkat(k)] += 1;
             if (subsidy)
-                K[23] += 1;
+                K[KiCol::Elternzuschuss] += 1;
             if (vorschulkind)
-                K[29] += 1;
+                K[KiCol::Vorschulkind] += 1;
         }
-        K[1] += 1;
+        K[KiCol::Kinder] += 1;
         if (gew >= 1 && gew <= 5) {
-            K[1 + gew] += 1;
+            K[kiGewichtung(gew)] += 1;
             if (k <= 12)
                 azgki[k][size_t((m - 1) * 5 + gew)] += 1;
         }
         if (h > 3)
-            K[8] += 1;
-        S[1] += h;
+            K[KiCol::UeberDreiStunden] += 1;
+        S[StdCol::Stunden] += h;
         if (area >= 1 && area <= 3) {
-            K[25 + area] += 1;
-            S[18 + area] += h;
+            K[kiBereich(area)] += 1;
+            S[stdBereich(area)] += h;
         }
         if (mfDistrict) {
-            S[2] += h * 4.5 + 6;
-            S[3] += h * spec + 6;
+            S[StdCol::Gewichtet] += h * 4.5 + 6;
+            S[StdCol::GewichtetFk] += h * spec + 6;
         } else {
-            S[2] += h * weight;
-            S[3] += h * spec;
+            S[StdCol::Gewichtet] += h * weight;
+            S[StdCol::GewichtetFk] += h * spec;
         }
         if (llog)
             logkindmonat(kindname, m, h, weight);
-        S[10] += h * (gew == 5 ? 1.0 : weight);
+        S[StdCol::GewichtetOhneIntegration] += h * (gew == 5 ? 1.0 : weight);
         if (funded) {
-            S[4] += base * t;
+            S[StdCol::Foerderfaktor] += base * t;
             if (area >= 1 && area <= 3)
-                S[23 + area] += base * t;
+                S[foerderBereich(area)] += base * t;
             if (gew == 5) {
-                S[11] += t;
-                S[12] += x * t;
-                S[28] += base * t;
+                S[StdCol::Integration] += t;
+                S[StdCol::ZusatzIntegration] += x * t;
+                S[StdCol::FoerderIntegration] += base * t;
             }
-            K[7] += 1;
+            K[KiCol::Gefoerdert] += 1;
             if (vorkurs > 0) {
                 const bool modeE = okj->ckalmode == u"E";
                 const int spanFrom = modeE ? 5 : 1;
@@ -219,39 +219,39 @@ void boextbelegungsdaten::addkindmonatsdaten(int m, int gew, int gewkibig, int k
                                      (vorkurs == 2 && m > spanTo) || vorkurs == 3;
                 if (counted) {
                     if (gewkibig == 3 || gewkibig == 4 || gewkibig == 5 || gewkibig == 9) {
-                        S[15] += base * 0.1;
-                        S[22] += base * 0.1;
+                        S[StdCol::Vorkurs] += base * 0.1;
+                        S[StdCol::Vorkurs01] += base * 0.1;
                     } else {
-                        S[15] += base * 0.4;
-                        S[23] += base * 0.4;
+                        S[StdCol::Vorkurs] += base * 0.4;
+                        S[StdCol::Vorkurs04] += base * 0.4;
                     }
                 }
             }
             if (u3code) {
-                S[17] += base * 0.15;
-                S[27] += t;
+                S[StdCol::U3] += base * 0.15;
+                S[StdCol::U3Zeitfaktor] += t;
             }
         }
         if (regularCode) {
-            S[16] += h;
-            K[24] += 1;
+            S[StdCol::StundenKibigRegel] += h;
+            K[KiCol::KibigRegel] += 1;
         }
     }
     if (kfull > 0) {
         const double h = kfull + 1, t = obf->getzeitfaktor(kfull);
-        S[5] += h;
+        S[StdCol::StundenFerien] += h;
         if (mfDistrict) {
-            S[6] += h * 4.5 + 6;
-            S[7] += h * spec + 6;
+            S[StdCol::GewichtetFerien] += h * 4.5 + 6;
+            S[StdCol::GewichtetFkFerien] += h * spec + 6;
         } else {
-            S[6] += h * weight;
-            S[7] += h * spec;
+            S[StdCol::GewichtetFerien] += h * weight;
+            S[StdCol::GewichtetFkFerien] += h * spec;
         }
         if (funded) {
-            S[8] += base * t;
+            S[StdCol::FoerderfaktorFerien] += base * t;
             if (gew == 5) {
-                S[13] += t;
-                S[14] += x * t;
+                S[StdCol::IntegrationFerien] += t;
+                S[StdCol::ZusatzIntegrationFerien] += x * t;
             }
         }
     }
@@ -330,7 +330,7 @@ int boextbelegungsdaten::countbetreuungsmonate()
 {
     nbetreuungsmonate = 0;
     for (int m = nabrbegmon; m <= nabrendmon; ++m)
-        if (akinder[m][1] > 0)
+        if (akinder[m][KiCol::Kinder] > 0)
             ++nbetreuungsmonate;
     return nbetreuungsmonate;
 }
@@ -343,40 +343,47 @@ bool boextbelegungsdaten::sumkitajahrbelegungsdaten()
     const double bm = nbetreuungsmonate;
     llandkita = false;
     for (int m = nabrbegmon; m <= nabrendmon; ++m) {
-        if (akinder[m][1] < obf->getmaxlandkinder(nabrjahr, m)) {
+        if (akinder[m][KiCol::Kinder] < obf->getmaxlandkinder(nabrjahr, m)) {
             llandkita = true;
-            astunden[m][9] =
-                obf->calcbustdland(nabrjahr, m, astunden[m][16], int(akinder[m][1]), int(akinder[m][24]));
+            astunden[m][StdCol::StundenLand] =
+                obf->calcbustdland(nabrjahr, m, astunden[m][StdCol::StundenKibigRegel],
+                                   int(akinder[m][KiCol::Kinder]), int(akinder[m][KiCol::KibigRegel]));
         }
     }
-    for (int c : {1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22}) {
+    // The counts by weighting and by time category are averaged.
+    for (int c = int(KiCol::Kinder); c <= int(KiCol::Zeitkat12); ++c) {
+        if (c > int(KiCol::Integrativ) && c < int(KiCol::MitZeitkat))
+            continue;
         double sum = 0;
         for (int m = nabrbegmon; m <= nabrendmon; ++m)
-            sum += akinder[m][c];
-        akinder[S][c] = round2(sum / bm);
+            sum += akinder[m][KiCol(c)];
+        akinder[S][KiCol(c)] = round2(sum / bm);
     }
     double allHours = 0, allChildren = 0;
     for (int m = nabrbegmon; m <= nabrendmon; ++m) {
         double hours = 0;
         for (int k = 1; k <= 12; ++k)
-            hours += (k + 1) * akinder[m][10 + k];
+            hours += (k + 1) * akinder[m][kiZeitkat(k)];
         allHours += hours;
-        allChildren += akinder[m][10];
-        if (akinder[m][10] > 0)
-            akinder[m][9] = round2(hours / akinder[m][10]);
+        allChildren += akinder[m][KiCol::MitZeitkat];
+        if (akinder[m][KiCol::MitZeitkat] > 0)
+            akinder[m][KiCol::MittlereStunden] = round2(hours / akinder[m][KiCol::MitZeitkat]);
     }
     if (allChildren > 0)
-        akinder[S][9] = round2(allHours / allChildren);
+        akinder[S][KiCol::MittlereStunden] = round2(allHours / allChildren);
     akinder[S + 1] = akinder[S];
     for (int m = nabrbegmon; m <= nabrendmon; ++m)
-        akinder[m][25] = akinder[m][10] > 0 ? akinder[m][8] * 100.0 / akinder[m][10] : 0.0;
-    for (int c = 1; c <= 8; ++c) {
+        akinder[m][KiCol::AnteilUeberDreiStunden] =
+            akinder[m][KiCol::MitZeitkat] > 0
+                ? akinder[m][KiCol::UeberDreiStunden] * 100.0 / akinder[m][KiCol::MitZeitkat]
+                : 0.0;
+    for (int c = int(StdCol::Stunden); c <= int(StdCol::FoerderfaktorFerien); ++c) {
         double sum = 0;
         for (int m = nabrbegmon; m <= nabrendmon; ++m)
-            sum += astunden[m][c];
-        astunden[S][c] = sum / bm;
+            sum += astunden[m][StdCol(c)];
+        astunden[S][StdCol(c)] = sum / bm;
     }
-    for (int c : {15, 22, 23}) {
+    for (StdCol c : {StdCol::Vorkurs, StdCol::Vorkurs01, StdCol::Vorkurs04}) {
         double sum = 0;
         for (int m = nabrbegmon; m <= nabrendmon; ++m)
             sum += astunden[m][c];
@@ -384,41 +391,51 @@ bool boextbelegungsdaten::sumkitajahrbelegungsdaten()
     }
     double sum10 = 0;
     for (int m = 1; m <= nabrmonate; ++m)
-        sum10 += astunden[m][10];
-    astunden[S][10] = sum10 / bm;
+        sum10 += astunden[m][StdCol::GewichtetOhneIntegration];
+    astunden[S][StdCol::GewichtetOhneIntegration] = sum10 / bm;
     bool integrative = lbezirkabrechnung;
     for (int m = nabrbegmon; m <= nabrendmon; ++m)
-        if (akinder[m][6] > 2)
+        if (akinder[m][KiCol::Integrativ] > 2)
             integrative = true;
     if (integrative) {
         double s11 = 0, s12 = 0, s13 = 0, s14 = 0;
         for (int m = nabrbegmon; m <= nabrendmon; ++m) {
-            s11 += astunden[m][11];
-            s12 += astunden[m][12];
-            s13 += astunden[m][13];
-            s14 += astunden[m][14];
+            s11 += astunden[m][StdCol::Integration];
+            s12 += astunden[m][StdCol::ZusatzIntegration];
+            s13 += astunden[m][StdCol::IntegrationFerien];
+            s14 += astunden[m][StdCol::ZusatzIntegrationFerien];
         }
-        astunden[S][11] = s11 / bm;
-        astunden[S][12] = s12;
-        astunden[S][13] = s13 / bm;
-        astunden[S][14] = s14;
+        astunden[S][StdCol::Integration] = s11 / bm;
+        astunden[S][StdCol::ZusatzIntegration] = s12;
+        astunden[S][StdCol::IntegrationFerien] = s13 / bm;
+        astunden[S][StdCol::ZusatzIntegrationFerien] = s14;
     } else {
         for (int m = nabrbegmon; m <= nabrendmon; ++m)
-            for (int c = 11; c <= 14; ++c)
-                astunden[m][c] = 0;
+            for (int c = int(StdCol::Integration); c <= int(StdCol::ZusatzIntegrationFerien); ++c)
+                astunden[m][StdCol(c)] = 0;
     }
-    for (int c = 1; c <= 21; ++c)
-        astunden[S + 1][c] = astunden[S][c];
-    astunden[S + 1][1] = astunden[S][5];
-    astunden[S + 1][2] = astunden[S][6];
+    for (int c = int(StdCol::Stunden); c <= int(StdCol::StundenBereich3); ++c)
+        astunden[S + 1][StdCol(c)] = astunden[S][StdCol(c)];
+    astunden[S + 1][StdCol::Stunden] = astunden[S][StdCol::StundenFerien];
+    astunden[S + 1][StdCol::Gewichtet] = astunden[S][StdCol::GewichtetFerien];
     return nkindercount > 0;
+}
+
+double boextbelegungsdaten::stunden(int m, StdCol c) const
+{
+    return m >= 1 && size_t(m) < astunden.size() ? astunden[size_t(m)][c] : 0.0;
+}
+
+double boextbelegungsdaten::kinder(int m, KiCol c) const
+{
+    return m >= 1 && size_t(m) < akinder.size() ? akinder[size_t(m)][c] : 0.0;
 }
 
 int boextbelegungsdaten::getmaxbehindertekinder() const
 {
     double best = 0;
     for (int m = 1; m <= nabrmonate; ++m)
-        best = qMax(best, akinder[m][6]);
+        best = qMax(best, akinder[m][KiCol::Integrativ]);
     return int(best);
 }
 
@@ -428,10 +445,10 @@ bool boextbelegungsdaten::getbuchungsstunden(const QDate &ref)
     const int m = okj->getmonatimkitajahr(d, false);
     const int year = d.month() >= 9 ? d.year() : d.year() - 1;
     if (getkitajahrbelegungsdaten(year) && m >= 1 && m <= nabrmonate) {
-        nkindercount = int(akinder[m][1]);
-        ntagesstunden = astunden[m][1];
-        ntagesstundengew = astunden[m][2];
-        ntagesstundenpgew = astunden[m][3];
+        nkindercount = int(akinder[m][KiCol::Kinder]);
+        ntagesstunden = astunden[m][StdCol::Stunden];
+        ntagesstundengew = astunden[m][StdCol::Gewichtet];
+        ntagesstundenpgew = astunden[m][StdCol::GewichtetFk];
     }
     return nkindercount > 0;
 }
@@ -445,19 +462,18 @@ QString boextbelegungsdaten::getarraytext() const
 {
     QString out;
     const int rows = nabrmonate + 2;
-    for (int c = 1; c <= 28; ++c) {
+    const auto cell = [](double v) {
+        return typetostr(v == std::floor(v) ? Value(qint64(v)) : Value(v)) + u'\t';
+    };
+    for (int c = int(StdCol::Stunden); c <= int(StdCol::FoerderIntegration); ++c) {
         for (int r = 1; r <= rows; ++r)
-            out += typetostr(astunden[r][c] == std::floor(astunden[r][c]) ? Value(qint64(astunden[r][c]))
-                                                                          : Value(astunden[r][c])) +
-                   u'\t';
+            out += cell(astunden[r][StdCol(c)]);
         out += u'\r';
     }
     out += u'\r';
-    for (int c = 1; c <= 29; ++c) {
+    for (int c = int(KiCol::Kinder); c <= int(KiCol::Vorschulkind); ++c) {
         for (int r = 1; r <= rows; ++r)
-            out += typetostr(akinder[r][c] == std::floor(akinder[r][c]) ? Value(qint64(akinder[r][c]))
-                                                                        : Value(akinder[r][c])) +
-                   u'\t';
+            out += cell(akinder[r][KiCol(c)]);
         out += u'\r';
     }
     return out;

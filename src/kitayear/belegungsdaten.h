@@ -6,10 +6,117 @@
 
 #include <QDate>
 #include <QString>
+#include <array>
 #include <memory>
 #include <vector>
 
 namespace kita {
+
+// The columns of a month's booked hours and funding factors
+// (boextbelegungsdaten::astunden). "Ferien" columns include the holiday and
+// short-term bookings; the funding factors are weighting times time factor.
+enum class StdCol {
+    Stunden = 1,              // booked hours per day
+    Gewichtet,                // hours times the weighting factor
+    GewichtetFk,              // hours times the specialist weighting factor
+    Foerderfaktor,            // funding factors of the funded children
+    StundenFerien,            // Stunden with holiday and short-term bookings
+    GewichtetFerien,          // Gewichtet with holiday and short-term bookings
+    GewichtetFkFerien,        // GewichtetFk with holiday and short-term bookings
+    FoerderfaktorFerien,      // Foerderfaktor with holiday and short-term bookings
+    StundenLand,              // booked hours of a rural facility
+    GewichtetOhneIntegration, // hours weighted, integrative children at 1.0
+    Integration,              // time factors of funded integrative children
+    ZusatzIntegration,        // the same times the factor above 4.5
+    IntegrationFerien,        // Integration with holiday and short-term bookings
+    ZusatzIntegrationFerien,  // ZusatzIntegration with holiday and short-term bookings
+    Vorkurs,                  // pre-course factors, both parts
+    StundenKibigRegel,        // hours of children with a regular state weighting code
+    U3,                       // under-three supplement factors
+    Frei,                     // not used
+    StundenBereich1,          // hours of area 1, 2, 3
+    StundenBereich2,
+    StundenBereich3,
+    Vorkurs01,       // pre-course factors, part at 0.1
+    Vorkurs04,       // pre-course factors, part at 0.4
+    FoerderBereich1, // funding factors of area 1, 2, 3
+    FoerderBereich2,
+    FoerderBereich3,
+    U3Zeitfaktor,       // time factors of funded under-three children
+    FoerderIntegration, // funding factors of funded integrative children
+};
+
+// The columns of a month's children counts (boextbelegungsdaten::akinder).
+enum class KiCol {
+    Kinder = 1,       // children with a booking
+    Regelkind,        // by weighting 1..5: regular child,
+    Schulkind,        // school child,
+    Migration,        // migration,
+    Unter3,           // under three,
+    Integrativ,       // integrative
+    Gefoerdert,       // funded children
+    UeberDreiStunden, // children booked more than three hours
+    MittlereStunden,  // mean booked hours per child with a time category
+    MitZeitkat,       // children with a time category 1..12
+    Zeitkat1,         // children by time category 1..12
+    Zeitkat2,
+    Zeitkat3,
+    Zeitkat4,
+    Zeitkat5,
+    Zeitkat6,
+    Zeitkat7,
+    Zeitkat8,
+    Zeitkat9,
+    Zeitkat10,
+    Zeitkat11,
+    Zeitkat12,
+    Elternzuschuss,         // children with the parents' fee subsidy
+    KibigRegel,             // children with a regular state weighting code
+    AnteilUeberDreiStunden, // per cent of children booked more than three hours
+    Bereich1,               // children of area 1, 2, 3
+    Bereich2,
+    Bereich3,
+    Vorschulkind, // pre-school children
+};
+
+// The column of weighting gew (1..5), time category k (1..12) or area (1..3).
+constexpr KiCol kiGewichtung(int gew)
+{
+    return KiCol(int(KiCol::Kinder) + gew);
+}
+constexpr KiCol kiZeitkat(int k)
+{
+    return KiCol(int(KiCol::MitZeitkat) + k);
+}
+constexpr KiCol kiBereich(int area)
+{
+    return KiCol(int(KiCol::AnteilUeberDreiStunden) + area);
+}
+constexpr StdCol stdBereich(int area)
+{
+    return StdCol(int(StdCol::Frei) + area);
+}
+constexpr StdCol foerderBereich(int area)
+{
+    return StdCol(int(StdCol::Vorkurs04) + area);
+}
+static_assert(kiGewichtung(5) == KiCol::Integrativ && kiZeitkat(12) == KiCol::Zeitkat12 &&
+              kiBereich(3) == KiCol::Bereich3 && int(KiCol::Vorschulkind) == 29);
+static_assert(stdBereich(3) == StdCol::StundenBereich3 && foerderBereich(3) == StdCol::FoerderBereich3 &&
+              int(StdCol::FoerderIntegration) == 28);
+
+// One month's figures by column; Col's last enumerator is Last.
+template <typename Col, Col Last> class ColRow
+{
+public:
+    double &operator[](Col c) { return m_v[size_t(c)]; }
+    const double &operator[](Col c) const { return m_v[size_t(c)]; }
+
+private:
+    std::array<double, size_t(Last) + 1> m_v{};
+};
+using StdRow = ColRow<StdCol, StdCol::FoerderIntegration>;
+using KiRow = ColRow<KiCol, KiCol::Vorschulkind>;
 
 // Occupancy and funding figures of the active facility over one Didi year, per
 // month row (1..nabrmonate), with the averages of the settlement range in row
@@ -42,10 +149,13 @@ public:
     bool lclosecurkb = true;
     bool llog = false; // a protocol is open in oLog
 
-    // astunden(row, 1..28), akinder(row, 1..29), aplaetze(row, 1..13),
+    // astunden(row, StdCol), akinder(row, KiCol), aplaetze(row, 1..13),
     // azgki(1..12, (month - 1) * 5 + gew), aebekinder(1..5, 1..3)
-    std::vector<std::array<double, 29>> astunden;
-    std::vector<std::array<double, 30>> akinder;
+    std::vector<StdRow> astunden;
+    std::vector<KiRow> akinder;
+    // A figure of row m, 0 outside the rows computed.
+    double stunden(int m, StdCol c) const;
+    double kinder(int m, KiCol c) const;
     std::vector<std::array<double, 14>> aplaetze;
     std::vector<std::vector<int>> azgki;
     std::array<std::array<int, 4>, 6> aebekinder{};

@@ -292,51 +292,51 @@ void bobelegungsdaten::addkindkitajahrdaten()
         if (c > 0) {
             const double h = c + 1, z = obf->getzeitfaktor(c);
             if (c <= 12) {
-                K[10] += 1;
-                K[10 + c] += 1;
+                K[KiCol::MitZeitkat] += 1;
+                K[kiZeitkat(c)] += 1;
                 if (kbel.aebzuschuss[m] == 1)
-                    K[23] += 1;
+                    K[KiCol::Elternzuschuss] += 1;
                 if (kbel.avorschulkind[m] == 1)
-                    K[29] += 1;
+                    K[KiCol::Vorschulkind] += 1;
             }
-            K[1] += 1;
+            K[KiCol::Kinder] += 1;
             if (g >= 1 && g <= 5) {
-                K[1 + g] += 1;
+                K[kiGewichtung(g)] += 1;
                 if (c <= 12)
                     azgki[c][size_t((m - 1) * 5 + g)] += 1;
             }
-            S[1] += h;
-            S[2] += mfRule ? h * 4.5 + 6 : h * w;
-            S[3] += mfRule ? h * s + 6 : h * s;
+            S[StdCol::Stunden] += h;
+            S[StdCol::Gewichtet] += mfRule ? h * 4.5 + 6 : h * w;
+            S[StdCol::GewichtetFk] += mfRule ? h * s + 6 : h * s;
             if (llog)
                 logkindmonat(kbel.ckindname, m, h, w);
-            S[10] += h * (g == 5 ? 1.0 : w);
+            S[StdCol::GewichtetOhneIntegration] += h * (g == 5 ? 1.0 : w);
             if (funded) {
-                S[4] += wf * z;
+                S[StdCol::Foerderfaktor] += wf * z;
                 if (g == 5) {
-                    S[11] += z;
-                    S[12] += x * z;
+                    S[StdCol::Integration] += z;
+                    S[StdCol::ZusatzIntegration] += x * z;
                 }
-                K[7] += 1;
+                K[KiCol::Gefoerdert] += 1;
                 if (h > 3)
-                    K[8] += 1;
+                    K[KiCol::UeberDreiStunden] += 1;
                 if (kbel.lvorkurs) {
                     if (!code.isEmpty() && (kc == 3 || kc == 4 || kc == 5 || kc == 9)) {
-                        S[15] += wf * 0.1;
-                        S[22] += wf * 0.1;
+                        S[StdCol::Vorkurs] += wf * 0.1;
+                        S[StdCol::Vorkurs01] += wf * 0.1;
                     } else {
-                        S[15] += wf * 0.4;
-                        S[23] += wf * 0.4;
+                        S[StdCol::Vorkurs] += wf * 0.4;
+                        S[StdCol::Vorkurs04] += wf * 0.4;
                     }
                 }
                 if (u3) {
-                    S[17] += wf * 0.15;
-                    S[27] += z;
+                    S[StdCol::U3] += wf * 0.15;
+                    S[StdCol::U3Zeitfaktor] += z;
                 }
             }
             if (regular) {
-                S[16] += h;
-                K[24] += 1;
+                S[StdCol::StundenKibigRegel] += h;
+                K[KiCol::KibigRegel] += 1;
             }
             // Places, with the twelve-month form's rule that an integrative
             // under-three child goes to column 8.
@@ -345,14 +345,14 @@ void bobelegungsdaten::addkindkitajahrdaten()
         const int c2 = kbel.getmonatszeitkat(m, true, nabrjahr > 2009);
         if (c2 > 0) {
             const double h2 = c2 + 1, z2 = obf->getzeitfaktor(c2);
-            S[5] += h2;
-            S[6] += mfRule ? h2 * 4.5 + 6 : h2 * w;
-            S[7] += mfRule ? h2 * s + 6 : h2 * s;
+            S[StdCol::StundenFerien] += h2;
+            S[StdCol::GewichtetFerien] += mfRule ? h2 * 4.5 + 6 : h2 * w;
+            S[StdCol::GewichtetFkFerien] += mfRule ? h2 * s + 6 : h2 * s;
             if (funded) {
-                S[8] += wf * z2;
+                S[StdCol::FoerderfaktorFerien] += wf * z2;
                 if (g == 5) {
-                    S[13] += z2;
-                    S[14] += x * z2;
+                    S[StdCol::IntegrationFerien] += z2;
+                    S[StdCol::ZusatzIntegrationFerien] += x * z2;
                 }
             }
         }
@@ -363,7 +363,7 @@ int bobelegungsdaten::countbetreuungsmonate()
 {
     nbetreuungsmonate = 0;
     for (int m = 1; m <= 12; ++m)
-        if (akinder[m][1] > 0)
+        if (akinder[m][KiCol::Kinder] > 0)
             ++nbetreuungsmonate;
     return nbetreuungsmonate;
 }
@@ -372,7 +372,7 @@ int bobelegungsdaten::getmaxbehindertekinder() const
 {
     double best = 0;
     for (int m = 1; m <= 12; ++m)
-        best = qMax(best, akinder[m][6]);
+        best = qMax(best, akinder[m][KiCol::Integrativ]);
     return int(best);
 }
 
@@ -384,44 +384,51 @@ bool bobelegungsdaten::sumkitajahrbelegungsdaten()
     const double bm = nbetreuungsmonate;
     llandkita = false;
     for (int m = 1; m <= 12; ++m) {
-        if (akinder[m][1] < obf->getmaxlandkinder(nabrjahr, m)) {
+        if (akinder[m][KiCol::Kinder] < obf->getmaxlandkinder(nabrjahr, m)) {
             llandkita = true;
             const bool old = nabrjahr <= 2011 || (nabrjahr == 2012 && m <= 4);
-            astunden[m][9] =
-                old ? obf->calcbustdland(nabrjahr, m, astunden[m][1], int(akinder[m][1]), int(akinder[m][1]))
-                    : obf->calcbustdland(nabrjahr, m, astunden[m][16], int(akinder[m][1]),
-                                         int(akinder[m][24]));
+            astunden[m][StdCol::StundenLand] =
+                old ? obf->calcbustdland(nabrjahr, m, astunden[m][StdCol::Stunden],
+                                         int(akinder[m][KiCol::Kinder]), int(akinder[m][KiCol::Kinder]))
+                    : obf->calcbustdland(nabrjahr, m, astunden[m][StdCol::StundenKibigRegel],
+                                         int(akinder[m][KiCol::Kinder]), int(akinder[m][KiCol::KibigRegel]));
         }
     }
-    for (int c : {1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22}) {
+    // The counts by weighting and by time category are averaged.
+    for (int c = int(KiCol::Kinder); c <= int(KiCol::Zeitkat12); ++c) {
+        if (c > int(KiCol::Integrativ) && c < int(KiCol::MitZeitkat))
+            continue;
         double sum = 0;
         for (int m = 1; m <= 12; ++m)
-            sum += akinder[m][c];
-        akinder[13][c] = round2(sum / bm);
+            sum += akinder[m][KiCol(c)];
+        akinder[13][KiCol(c)] = round2(sum / bm);
     }
     double allHours = 0, allChildren = 0;
     for (int m = 1; m <= 12; ++m) {
         double hours = 0;
         for (int i = 1; i <= 12; ++i)
-            hours += (i + 1) * akinder[m][10 + i];
+            hours += (i + 1) * akinder[m][kiZeitkat(i)];
         allHours += hours;
-        allChildren += akinder[m][10];
-        if (akinder[m][10] > 0)
-            akinder[m][9] = round2(hours / akinder[m][10]);
+        allChildren += akinder[m][KiCol::MitZeitkat];
+        if (akinder[m][KiCol::MitZeitkat] > 0)
+            akinder[m][KiCol::MittlereStunden] = round2(hours / akinder[m][KiCol::MitZeitkat]);
     }
     if (allChildren > 0 && allHours / allChildren > 0)
-        akinder[13][9] = round2(allHours / allChildren);
-    for (int c = 1; c <= 24; ++c)
-        akinder[14][c] = akinder[13][c];
+        akinder[13][KiCol::MittlereStunden] = round2(allHours / allChildren);
+    for (int c = int(KiCol::Kinder); c <= int(KiCol::KibigRegel); ++c)
+        akinder[14][KiCol(c)] = akinder[13][KiCol(c)];
     for (int m = 1; m <= 12; ++m)
-        akinder[m][25] = akinder[m][7] > 0 ? akinder[m][8] / akinder[m][7] * 100 : 0;
-    for (int c = 1; c <= 8; ++c) {
+        akinder[m][KiCol::AnteilUeberDreiStunden] =
+            akinder[m][KiCol::Gefoerdert] > 0
+                ? akinder[m][KiCol::UeberDreiStunden] / akinder[m][KiCol::Gefoerdert] * 100
+                : 0;
+    for (int c = int(StdCol::Stunden); c <= int(StdCol::FoerderfaktorFerien); ++c) {
         double sum = 0;
         for (int m = 1; m <= 12; ++m)
-            sum += astunden[m][c];
-        astunden[13][c] = sum / bm;
+            sum += astunden[m][StdCol(c)];
+        astunden[13][StdCol(c)] = sum / bm;
     }
-    for (int c : {15, 22, 23}) {
+    for (StdCol c : {StdCol::Vorkurs, StdCol::Vorkurs01, StdCol::Vorkurs04}) {
         double sum = 0;
         for (int m = 1; m <= 12; ++m)
             sum += astunden[m][c];
@@ -429,28 +436,28 @@ bool bobelegungsdaten::sumkitajahrbelegungsdaten()
     }
     double sum10 = 0;
     for (int m = 1; m <= 12; ++m)
-        sum10 += astunden[m][10];
-    astunden[13][10] = sum10 / bm;
+        sum10 += astunden[m][StdCol::GewichtetOhneIntegration];
+    astunden[13][StdCol::GewichtetOhneIntegration] = sum10 / bm;
     double s11 = 0, s12 = 0, s13 = 0, s14 = 0;
     for (int m = 1; m <= 12; ++m) {
-        if (akinder[m][6] > 2 || lbezirkabrechnung) {
-            s11 += astunden[m][11];
-            s12 += astunden[m][12];
-            s13 += astunden[m][13];
-            s14 += astunden[m][14];
+        if (akinder[m][KiCol::Integrativ] > 2 || lbezirkabrechnung) {
+            s11 += astunden[m][StdCol::Integration];
+            s12 += astunden[m][StdCol::ZusatzIntegration];
+            s13 += astunden[m][StdCol::IntegrationFerien];
+            s14 += astunden[m][StdCol::ZusatzIntegrationFerien];
         } else {
-            for (int c = 11; c <= 14; ++c)
-                astunden[m][c] = 0;
+            for (int c = int(StdCol::Integration); c <= int(StdCol::ZusatzIntegrationFerien); ++c)
+                astunden[m][StdCol(c)] = 0;
         }
     }
-    astunden[13][11] = s11 / bm;
-    astunden[13][12] = s12;
-    astunden[13][13] = s13 / bm;
-    astunden[13][14] = s14;
-    for (int c = 1; c <= 18; ++c)
-        astunden[14][c] = astunden[13][c];
-    astunden[14][1] = astunden[13][5];
-    astunden[14][2] = astunden[13][6];
+    astunden[13][StdCol::Integration] = s11 / bm;
+    astunden[13][StdCol::ZusatzIntegration] = s12;
+    astunden[13][StdCol::IntegrationFerien] = s13 / bm;
+    astunden[13][StdCol::ZusatzIntegrationFerien] = s14;
+    for (int c = int(StdCol::Stunden); c <= int(StdCol::Frei); ++c)
+        astunden[14][StdCol(c)] = astunden[13][StdCol(c)];
+    astunden[14][StdCol::Stunden] = astunden[13][StdCol::StundenFerien];
+    astunden[14][StdCol::Gewichtet] = astunden[13][StdCol::GewichtetFerien];
     return nkindercount > 0;
 }
 
@@ -460,10 +467,10 @@ bool bobelegungsdaten::getbuchungsstunden(const QDate &ref)
     const int year = d.month() >= 9 ? d.year() : d.year() - 1;
     const int m = d.month() >= 9 ? d.month() - 8 : d.month() + 4;
     if (getkitajahrbelegungsdaten(year)) {
-        nkindercount = int(akinder[m][1]);
-        ntagesstunden = astunden[m][1];
-        ntagesstundengew = astunden[m][2];
-        ntagesstundenpgew = astunden[m][3];
+        nkindercount = int(akinder[m][KiCol::Kinder]);
+        ntagesstunden = astunden[m][StdCol::Stunden];
+        ntagesstundengew = astunden[m][StdCol::Gewichtet];
+        ntagesstundenpgew = astunden[m][StdCol::GewichtetFk];
     }
     return nkindercount > 0;
 }

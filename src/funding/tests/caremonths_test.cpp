@@ -161,8 +161,8 @@ TEST_F(CareYear, SubstitutesShowInTheSnapshotAndAddToTheDayCheck)
     bd.Init();
     bd.nabrmonate = 12;
     bd.resetdata();
-    bd.astunden[5][2] = bd.astunden[5][3] = 300;
-    bd.akinder[5][1] = 20;
+    bd.astunden[5][StdCol::Gewichtet] = bd.astunden[5][StdCol::GewichtetFk] = 300;
+    bd.akinder[5][KiCol::Kinder] = 20;
     ASSERT_TRUE(ad.getkitajahrpersonal(2024));
     ad.getkitajahrfehltage(2024, bd);
     const int day = ad.oKJ->gettagimkitajahr(QDate(2025, 1, 15));
@@ -178,9 +178,9 @@ TEST_F(CareYear, TheOlderMonthRulesCutOnlyWithMoreBookingsOrAfterACut)
     bd.resetdata();
     boanstellungsdaten ad;
     for (int m = 1; m <= 12; ++m) {
-        bd.akinder[size_t(m)][1] = 20;
-        bd.akinder[size_t(m)][25] = 100;
-        bd.astunden[size_t(m)][2] = 300;
+        bd.akinder[size_t(m)][KiCol::Kinder] = 20;
+        bd.akinder[size_t(m)][KiCol::AnteilUeberDreiStunden] = 100;
+        bd.astunden[size_t(m)][StdCol::Gewichtet] = 300;
         ad.aas[size_t(m)] = 9;
         ad.afq[size_t(m)] = 60;
     }
@@ -188,7 +188,7 @@ TEST_F(CareYear, TheOlderMonthRulesCutOnlyWithMoreBookingsOrAfterACut)
     // misses it with more bookings: cut; December misses it with the same bookings
     // after a cut: cut.
     ad.aas[2] = ad.aas[3] = ad.aas[4] = 12;
-    bd.astunden[3][2] = bd.astunden[4][2] = 320;
+    bd.astunden[3][StdCol::Gewichtet] = bd.astunden[4][StdCol::Gewichtet] = 320;
     ad.getkitajahrfoerderinfo(2014, bd);
     EXPECT_EQ(ad.afi[2][1], QString());
     EXPECT_EQ(ad.afi[2][3], QStringLiteral("Förderung"));

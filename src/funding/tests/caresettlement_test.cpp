@@ -53,8 +53,8 @@ TEST_F(CareSettlement, TheOlderFactorAndItsInverseMeetOverTheCareYear)
     a.bd->nabrmonate = 12;
     a.bd->resetdata();
     for (size_t m = 1; m <= 12; ++m) {
-        a.bd->akinder[m][6] = 3;
-        a.bd->astunden[m][11] = m <= 6 ? 2 : 4;
+        a.bd->akinder[m][KiCol::Integrativ] = 3;
+        a.bd->astunden[m][StdCol::Integration] = m <= 6 ? 2 : 4;
         a.ad->aas[m] = 10;
     }
     a.ad->czmonate = QStringLiteral("ZZZZZZZZZZZZ");

@@ -55,8 +55,8 @@ inline void checkFacilityYear()
         SCOPED_TRACE(m);
         const int r = m - 1;
         const auto &w = a.ad->awostunden[size_t(m)];
-        EXPECT_DOUBLE_EQ(a.bd->akinder[size_t(m)][1], t.number(r, QStringLiteral("kinder")));
-        EXPECT_DOUBLE_EQ(a.bd->astunden[size_t(m)][1], t.number(r, QStringLiteral("stunden")));
+        EXPECT_DOUBLE_EQ(a.bd->akinder[size_t(m)][KiCol::Kinder], t.number(r, QStringLiteral("kinder")));
+        EXPECT_DOUBLE_EQ(a.bd->astunden[size_t(m)][StdCol::Stunden], t.number(r, QStringLiteral("stunden")));
         EXPECT_DOUBLE_EQ(w[2], t.number(r, QStringLiteral("F")));
         EXPECT_DOUBLE_EQ(w[3], t.number(r, QStringLiteral("E")));
         EXPECT_DOUBLE_EQ(rounded2(a.ad->aas[size_t(m)]), t.number(r, QStringLiteral("schluessel")));
@@ -95,8 +95,9 @@ inline void checkFacilityYear()
         EXPECT_EQ(a.bd->nkindercount, int(t.number(12, QStringLiteral("kinder_") + name)));
         for (int m = 1; m <= 12; ++m) {
             SCOPED_TRACE(m);
-            EXPECT_DOUBLE_EQ(a.bd->akinder[size_t(m)][1], t.number(m - 1, QStringLiteral("kinder_") + name));
-            EXPECT_DOUBLE_EQ(a.bd->astunden[size_t(m)][1],
+            EXPECT_DOUBLE_EQ(a.bd->akinder[size_t(m)][KiCol::Kinder],
+                             t.number(m - 1, QStringLiteral("kinder_") + name));
+            EXPECT_DOUBLE_EQ(a.bd->astunden[size_t(m)][StdCol::Stunden],
                              t.number(m - 1, QStringLiteral("stunden_") + name));
         }
     }

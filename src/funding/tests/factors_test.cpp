@@ -137,8 +137,8 @@ TEST_F(Settlement, TheDayCheckUsesTheQuotaOfTheFacilityKind)
         ctx.setOption(QStringLiteral("einrart"), QString::fromLatin1(kind));
         boextabrechnungsdaten a;
         frame(a, 2024, QStringLiteral("V"));
-        a.bd->astunden[1][2] = a.bd->astunden[1][3] = 300;
-        a.bd->akinder[1][1] = 20;
+        a.bd->astunden[1][StdCol::Gewichtet] = a.bd->astunden[1][StdCol::GewichtetFk] = 300;
+        a.bd->akinder[1][KiCol::Kinder] = 20;
         for (auto &d : a.ad->agstd) {
             d[1] = 55;
             d[2] = 95;
@@ -177,10 +177,10 @@ TEST_F(Settlement, TheProviderGivesNumbersOrGermanTexts)
     boextabrechnungsdaten a;
     frame(a, 2024, QStringLiteral("V"));
     ctx.setOption(QStringLiteral("einrart"), QStringLiteral("N"));
-    a.bd->akinder[17][1] = 23.46;
-    a.bd->akinder[1][1] = 9.5;
-    a.bd->akinder[2][1] = 10;
-    a.bd->akinder[3][1] = 22;
+    a.bd->akinder[17][KiCol::Kinder] = 23.46;
+    a.bd->akinder[1][KiCol::Kinder] = 9.5;
+    a.bd->akinder[2][KiCol::Kinder] = 10;
+    a.bd->akinder[3][KiCol::Kinder] = 22;
     a.ad->awostunden[1][2] = 30.004;
     a.ad->aminpstdfk.assign(19, {});
     a.ad->aminpstdfk[1][1] = 30.001;
@@ -206,8 +206,8 @@ TEST_F(Settlement, TheFactor45PlusXAndItsInverseMeetAt60000)
     boextabrechnungsdaten a;
     frame(a, 2024, QStringLiteral("B"));
     for (int m = 1; m <= 12; ++m) {
-        a.bd->akinder[size_t(m)][6] = 3;
-        a.bd->astunden[size_t(m)][11] = 3;
+        a.bd->akinder[size_t(m)][KiCol::Integrativ] = 3;
+        a.bd->astunden[size_t(m)][StdCol::Integration] = 3;
     }
     a.ad->czmonate = QString(16, u'Z');
     const double bw = getBasisWert(2024).toDouble();
@@ -258,9 +258,9 @@ TEST_F(Settlement, TheQualityBonusIsDueAtRatio11AndQuota50AndNotAbove)
         f.nabrjahr = c.year;
         const int m = 5;
         // Quota exactly 50: 25 qualified hours against 110 hours at 11.0.
-        a.bd->astunden[m][3] = 110;
-        a.bd->astunden[m][4] = a.bd->astunden[m][8] = 10;
-        a.bd->akinder[m][1] = 30;
+        a.bd->astunden[m][StdCol::GewichtetFk] = 110;
+        a.bd->astunden[m][StdCol::Foerderfaktor] = a.bd->astunden[m][StdCol::FoerderfaktorFerien] = 10;
+        a.bd->akinder[m][KiCol::Kinder] = 30;
         a.ad->awostunden[m][2] = 25;
         a.ad->aas[m] = c.ratio;
         a.ad->afoerd[m] = QString::fromLatin1(c.mark);
@@ -293,10 +293,10 @@ TEST_F(Settlement, ARuralFacilityIsFundedForTenOrTheMaximumOfChildren)
         f.boada = &a;
         f.nabrjahr = 2024;
         const int m = 2;
-        a.bd->akinder[m][1] = c.children;
-        a.bd->akinder[m][24] = c.regular;
-        a.bd->astunden[m][16] = c.regularHours;
-        a.bd->astunden[m][4] = c.children * 1.25;
+        a.bd->akinder[m][KiCol::Kinder] = c.children;
+        a.bd->akinder[m][KiCol::KibigRegel] = c.regular;
+        a.bd->astunden[m][StdCol::StundenKibigRegel] = c.regularHours;
+        a.bd->astunden[m][StdCol::Foerderfaktor] = c.children * 1.25;
         f.calculatefoerderung(QStringLiteral("V"));
         const Money bw = getBasisWert(2024);
         if (c.expectedChildren > 0)
@@ -325,7 +325,7 @@ TEST_F(Settlement, AmountsKeepFullPrecisionUntilTheAccessorRoundsThemOnce)
     ASSERT_EQ(a.okj->getabrechnungsjahr(m), 2025);
     // Federal funds for places under three: 4.5 x 1521.62 x 0.288 / 12 = 164.334960,
     // which rounded first to 4 decimals (164.3350) would show as 164.34.
-    a.bd->astunden[m][27] = 4.5;
+    a.bd->astunden[m][StdCol::U3Zeitfaktor] = 4.5;
     f.calculatefoerderung(QStringLiteral("V"));
     EXPECT_EQ(f.abetrag[m][FoeCol::Bundesmittel], PreciseMoney::fromUnits(16433496000));
     EXPECT_EQ(f.getzuschussbundesmittel().toMoney(), Money::fromCents(16433));
@@ -384,7 +384,7 @@ TEST_F(FacilityPlaces, TheUtilisationIsTheAverageChildrenOverThePlacesOfTheClien
     a.bd->nabrmonate = 16;
     a.bd->resetdata();
     a.DP->nabrmonate = 16;
-    a.bd->akinder[17][1] = 30;
+    a.bd->akinder[17][KiCol::Kinder] = 30;
     EXPECT_DOUBLE_EQ(a.DP->geteinrichtungsplaetze(), 40);
     EXPECT_DOUBLE_EQ(a.DP->getauslastung(), 75);
 }

@@ -159,21 +159,21 @@ TEST_F(Compact, YearFiguresOfTwelveMonths)
     EXPECT_EQ(bd.nbetreuungsmonate, 12);
     // September: Vier, Vorsch, Krip (5 h each) and Stat (8 h); all funded and above
     // 3 hours; the subsidy mark only for Vorsch.
-    EXPECT_DOUBLE_EQ(bd.akinder[1][1], 4);
-    EXPECT_DOUBLE_EQ(bd.akinder[1][23], 1);
-    EXPECT_DOUBLE_EQ(bd.akinder[1][5], 1); // Krip under three
-    EXPECT_DOUBLE_EQ(bd.akinder[5][5], 0); // regular from January
-    EXPECT_DOUBLE_EQ(bd.akinder[1][25], 100);
-    EXPECT_DOUBLE_EQ(bd.astunden[1][1], 23);
+    EXPECT_DOUBLE_EQ(bd.akinder[1][KiCol::Kinder], 4);
+    EXPECT_DOUBLE_EQ(bd.akinder[1][KiCol::Elternzuschuss], 1);
+    EXPECT_DOUBLE_EQ(bd.akinder[1][KiCol::Unter3], 1); // Krip under three
+    EXPECT_DOUBLE_EQ(bd.akinder[5][KiCol::Unter3], 0); // regular from January
+    EXPECT_DOUBLE_EQ(bd.akinder[1][KiCol::AnteilUeberDreiStunden], 100);
+    EXPECT_DOUBLE_EQ(bd.astunden[1][StdCol::Stunden], 23);
     // September weighted: 5 + 5 + 5 * 2.0 + 8 = 28; January: 5 + 5 + 5 + 8 = 23.
-    EXPECT_DOUBLE_EQ(bd.astunden[1][2], 28);
-    EXPECT_DOUBLE_EQ(bd.astunden[5][2], 23);
+    EXPECT_DOUBLE_EQ(bd.astunden[1][StdCol::Gewichtet], 28);
+    EXPECT_DOUBLE_EQ(bd.astunden[5][StdCol::Gewichtet], 23);
     // Pre-course: Vorsch (code 00) adds 1.0 * 0.4 in each of twelve funded months.
-    EXPECT_NEAR(bd.astunden[13][15], 4.8, 1e-9);
-    EXPECT_NEAR(bd.astunden[13][23], 4.8, 1e-9);
+    EXPECT_NEAR(bd.astunden[13][StdCol::Vorkurs], 4.8, 1e-9);
+    EXPECT_NEAR(bd.astunden[13][StdCol::Vorkurs04], 4.8, 1e-9);
     // Means over twelve months: weighted (28 * 4 + 23 * 8) / 12.
-    EXPECT_NEAR(bd.astunden[13][2], (28.0 * 4 + 23 * 8) / 12, 1e-9);
-    EXPECT_NEAR(bd.astunden[14][1], bd.astunden[13][5], 1e-9);
-    EXPECT_DOUBLE_EQ(bd.akinder[13][1], 4);
-    EXPECT_DOUBLE_EQ(bd.akinder[14][1], 4);
+    EXPECT_NEAR(bd.astunden[13][StdCol::Gewichtet], (28.0 * 4 + 23 * 8) / 12, 1e-9);
+    EXPECT_NEAR(bd.astunden[14][StdCol::Stunden], bd.astunden[13][StdCol::StundenFerien], 1e-9);
+    EXPECT_DOUBLE_EQ(bd.akinder[13][KiCol::Kinder], 4);
+    EXPECT_DOUBLE_EQ(bd.akinder[14][KiCol::Kinder], 4);
 }

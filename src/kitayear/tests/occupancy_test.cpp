@@ -234,36 +234,37 @@ TEST_F(Facility, OccupancyFiguresPerMonthAndAverages)
         SCOPED_TRACE(r.m);
         const auto &K = bd.akinder[r.m];
         const auto &S = bd.astunden[r.m];
-        EXPECT_DOUBLE_EQ(K[1], r.kinder);
-        EXPECT_DOUBLE_EQ(K[10], r.kinder);
-        EXPECT_DOUBLE_EQ(K[2], r.regular);
-        EXPECT_DOUBLE_EQ(K[3], r.schul);
-        EXPECT_DOUBLE_EQ(K[5], r.u3);
-        EXPECT_DOUBLE_EQ(K[7], r.kinder); // every month funded
-        EXPECT_DOUBLE_EQ(K[8], r.over3h);
-        EXPECT_DOUBLE_EQ(K[28], 1); // Dora, area 3
-        EXPECT_DOUBLE_EQ(K[26], r.kinder - 1);
-        EXPECT_NEAR(S[1], r.hours, 1e-9);
-        EXPECT_NEAR(S[2], r.weighted, 1e-9);
-        EXPECT_NEAR(S[3], r.weighted, 1e-9); // no code with a specialist factor apart from its weighting
-        EXPECT_NEAR(S[10], r.weighted, 1e-9);
-        EXPECT_NEAR(S[4], r.funding, 1e-9);
-        EXPECT_NEAR(S[8], r.funding, 1e-9); // no holiday or short-term bookings
-        EXPECT_NEAR(S[16], r.regularHours, 1e-9);
-        EXPECT_NEAR(S[17], r.u3surcharge, 1e-9);
-        EXPECT_NEAR(S[21], 3, 1e-9); // Dora's hours, area 3
-        EXPECT_NEAR(S[26], 0.9, 1e-9);
+        EXPECT_DOUBLE_EQ(K[KiCol::Kinder], r.kinder);
+        EXPECT_DOUBLE_EQ(K[KiCol::MitZeitkat], r.kinder);
+        EXPECT_DOUBLE_EQ(K[KiCol::Regelkind], r.regular);
+        EXPECT_DOUBLE_EQ(K[KiCol::Schulkind], r.schul);
+        EXPECT_DOUBLE_EQ(K[KiCol::Unter3], r.u3);
+        EXPECT_DOUBLE_EQ(K[KiCol::Gefoerdert], r.kinder); // every month funded
+        EXPECT_DOUBLE_EQ(K[KiCol::UeberDreiStunden], r.over3h);
+        EXPECT_DOUBLE_EQ(K[KiCol::Bereich3], 1); // Dora, area 3
+        EXPECT_DOUBLE_EQ(K[KiCol::Bereich1], r.kinder - 1);
+        EXPECT_NEAR(S[StdCol::Stunden], r.hours, 1e-9);
+        EXPECT_NEAR(S[StdCol::Gewichtet], r.weighted, 1e-9);
+        EXPECT_NEAR(S[StdCol::GewichtetFk], r.weighted,
+                    1e-9); // no code with a specialist factor apart from its weighting
+        EXPECT_NEAR(S[StdCol::GewichtetOhneIntegration], r.weighted, 1e-9);
+        EXPECT_NEAR(S[StdCol::Foerderfaktor], r.funding, 1e-9);
+        EXPECT_NEAR(S[StdCol::FoerderfaktorFerien], r.funding, 1e-9); // no holiday or short-term bookings
+        EXPECT_NEAR(S[StdCol::StundenKibigRegel], r.regularHours, 1e-9);
+        EXPECT_NEAR(S[StdCol::U3], r.u3surcharge, 1e-9);
+        EXPECT_NEAR(S[StdCol::StundenBereich3], 3, 1e-9); // Dora's hours, area 3
+        EXPECT_NEAR(S[StdCol::FoerderBereich3], 0.9, 1e-9);
     }
     // Booking-time classes: September has one child each in categories 2, 3 and 6;
     // average hours (3 + 4 + 7) / 3 = 4.67, more than 3 hours 2 of 3 = 66.67 %.
-    EXPECT_DOUBLE_EQ(bd.akinder[1][12], 1);
-    EXPECT_DOUBLE_EQ(bd.akinder[1][13], 1);
-    EXPECT_DOUBLE_EQ(bd.akinder[1][16], 1);
-    EXPECT_DOUBLE_EQ(bd.akinder[1][9], 4.67);
-    EXPECT_NEAR(bd.akinder[1][25], 200.0 / 3, 1e-9);
+    EXPECT_DOUBLE_EQ(bd.akinder[1][KiCol::Zeitkat2], 1);
+    EXPECT_DOUBLE_EQ(bd.akinder[1][KiCol::Zeitkat3], 1);
+    EXPECT_DOUBLE_EQ(bd.akinder[1][KiCol::Zeitkat6], 1);
+    EXPECT_DOUBLE_EQ(bd.akinder[1][KiCol::MittlereStunden], 4.67);
+    EXPECT_NEAR(bd.akinder[1][KiCol::AnteilUeberDreiStunden], 200.0 / 3, 1e-9);
     // February: categories 2, 3, 5, 6; average (3 + 4 + 6 + 7) / 4 = 5.
-    EXPECT_DOUBLE_EQ(bd.akinder[6][15], 1);
-    EXPECT_DOUBLE_EQ(bd.akinder[6][9], 5);
+    EXPECT_DOUBLE_EQ(bd.akinder[6][KiCol::Zeitkat5], 1);
+    EXPECT_DOUBLE_EQ(bd.akinder[6][KiCol::MittlereStunden], 5);
     // azgki: Ben, category 6, regular, September; Clara category 3 under three in
     // September and regular in January (column (5 - 1) * 5 + 1).
     EXPECT_EQ(bd.azgki[6][1], 1);
@@ -277,13 +278,13 @@ TEST_F(Facility, OccupancyFiguresPerMonthAndAverages)
     //   weighted 18.6 + 23.6*3 + 19.6 + 20.6 + 13.6*6 = 211.2, / 12 = 17.6
     //   funding 4.65 + 5.9*3 + 4.9 + 5.15 + 3.4*6 = 52.8, / 12 = 4.4
     const int S = bd.nsumidx;
-    EXPECT_DOUBLE_EQ(bd.akinder[S][1], 3.42);
-    EXPECT_DOUBLE_EQ(bd.akinder[S][9], 4.59);
-    EXPECT_NEAR(bd.astunden[S][1], 188.0 / 12, 1e-9);
-    EXPECT_NEAR(bd.astunden[S][2], 17.6, 1e-9);
-    EXPECT_NEAR(bd.astunden[S][4], 4.4, 1e-9);
-    EXPECT_NEAR(bd.astunden[S + 1][1], bd.astunden[S][5], 1e-9);
-    EXPECT_DOUBLE_EQ(bd.akinder[S + 1][1], 3.42);
+    EXPECT_DOUBLE_EQ(bd.akinder[S][KiCol::Kinder], 3.42);
+    EXPECT_DOUBLE_EQ(bd.akinder[S][KiCol::MittlereStunden], 4.59);
+    EXPECT_NEAR(bd.astunden[S][StdCol::Stunden], 188.0 / 12, 1e-9);
+    EXPECT_NEAR(bd.astunden[S][StdCol::Gewichtet], 17.6, 1e-9);
+    EXPECT_NEAR(bd.astunden[S][StdCol::Foerderfaktor], 4.4, 1e-9);
+    EXPECT_NEAR(bd.astunden[S + 1][StdCol::Stunden], bd.astunden[S][StdCol::StundenFerien], 1e-9);
+    EXPECT_DOUBLE_EQ(bd.akinder[S + 1][KiCol::Kinder], 3.42);
 
     // The tables as text: 28 lines, an empty line, 29 lines; each line holds the 18
     // rows as tab-terminated cells and ends with a carriage return.

@@ -159,24 +159,24 @@ TEST(Municipalities, FiguresPerSubsidisingMunicipality)
     // Municipality 1: Anna in months 1 to 4 only, all outside the calendar-year range.
     ASSERT_TRUE(bd.sumkibudatenofgemeinde(1));
     EXPECT_EQ(bd.nkindercount, 1);
-    EXPECT_DOUBLE_EQ(bd.akinder[4][1], 1);
-    EXPECT_DOUBLE_EQ(bd.akinder[5][1], 0);
-    EXPECT_DOUBLE_EQ(bd.akinder[bd.nsumidx][1], 0);
+    EXPECT_DOUBLE_EQ(bd.akinder[4][KiCol::Kinder], 1);
+    EXPECT_DOUBLE_EQ(bd.akinder[5][KiCol::Kinder], 0);
+    EXPECT_DOUBLE_EQ(bd.akinder[bd.nsumidx][KiCol::Kinder], 0);
     // Municipality 2: Ben all year, Anna from January.
     ASSERT_TRUE(bd.sumkibudatenofgemeinde(2));
     EXPECT_EQ(bd.nkindercount, 2);
-    EXPECT_DOUBLE_EQ(bd.akinder[4][1], 1);
-    EXPECT_DOUBLE_EQ(bd.akinder[5][1], 2);
-    EXPECT_DOUBLE_EQ(bd.akinder[bd.nsumidx][1], 2);
+    EXPECT_DOUBLE_EQ(bd.akinder[4][KiCol::Kinder], 1);
+    EXPECT_DOUBLE_EQ(bd.akinder[5][KiCol::Kinder], 2);
+    EXPECT_DOUBLE_EQ(bd.akinder[bd.nsumidx][KiCol::Kinder], 2);
     // All stored children give the year computation's figures.
     boextbelegungsdaten year;
     ASSERT_TRUE(year.getkitajahrbelegungsdaten(2024, QStringLiteral("K")));
     ASSERT_TRUE(bd.sumkibudaten());
     for (int m = 1; m <= 18; ++m) {
         SCOPED_TRACE(m);
-        for (int c = 1; c <= 8; ++c)
-            EXPECT_NEAR(bd.astunden[m][c], year.astunden[m][c], 1e-9);
-        EXPECT_DOUBLE_EQ(bd.akinder[m][1], year.akinder[m][1]);
+        for (int c = int(StdCol::Stunden); c <= int(StdCol::FoerderfaktorFerien); ++c)
+            EXPECT_NEAR(bd.astunden[m][StdCol(c)], year.astunden[m][StdCol(c)], 1e-9);
+        EXPECT_DOUBLE_EQ(bd.akinder[m][KiCol::Kinder], year.akinder[m][KiCol::Kinder]);
     }
 }
 
