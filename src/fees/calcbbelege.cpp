@@ -105,11 +105,7 @@ void bocalcbbelege::readsettings()
     lsetexternpositionasbezahlt = settingValue(exportSettingDefs().setexternpositionasbezahlt, fee).toBool();
     lexportbankverbindung = opt::beitragsverfahren().trimmed().toUpper() == u"TDS" ||
                             settingValue(optionDefs().bankverbindung, fee).toBool();
-    const QString field = appContext()
-                              .ini(IniScope::System)
-                              .get(QStringLiteral("Daten"), QStringLiteral("BeitragsEMailFeld"))
-                              .trimmed()
-                              .toLower();
+    const QString field = fee.text(exportSettingDefs().beitragsemailfeld).trimmed().toLower();
     cbeitragsemailfeld = field == u"email2" ? field : QStringLiteral("email");
 }
 

@@ -8,6 +8,7 @@
 #include "io/logfile.h"
 #include "reports/templatefunctions.h"
 #include "reports/xreport.h"
+#include "sepa/sepasettings.h"
 #include "sepa/smandat.h"
 #include "sepa/szahlung.h"
 #include "ui/formsregistry.h"
@@ -268,8 +269,8 @@ bool createAdressSEPALastschriften(const QString &cursor)
         MsgInfo(noRightText());
         return false;
     }
-    const IniProfile &ini = appContext().ini(IniScope::Group);
-    const QString last = ini.get(QStringLiteral("SEPA"), QStringLiteral("AdressenVZ"));
+    const SettingDef &vz = sepaSettingDefs().adressenvz;
+    const QString last = sepaText(vz);
     const QString answer = formsRegistry()
                                .doform(QStringLiteral("frmGetSEPALSPar"),
                                        {Value(QStringLiteral("ad")), Value(last), Value(true)})
@@ -277,7 +278,7 @@ bool createAdressSEPALastschriften(const QString &cursor)
     AdressLastschriftPar par;
     if (answer.trimmed().isEmpty() || !AdressLastschriftPar::parse(answer, par))
         return false;
-    ini.set(QStringLiteral("SEPA"), QStringLiteral("AdressenVZ"), Value(par.verwzw));
+    storeSepa(vz, Value(par.verwzw));
     return createAdressSEPALastschriften(cursor, par);
 }
 

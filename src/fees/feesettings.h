@@ -9,11 +9,11 @@ class IniProfile;
 // The entries of the fee store that the billing run and the exporter base read and the options
 // dialog does not show, one row each; the rows it shows are those of optionDefs(). An exporter
 // declares its own switches here, so that the store, the default and the round trip are the
-// table's.
+// table's. The billing run's entries of other stores are rows here too.
 struct ExportSettingDefs
 {
     // The billing run.
-    SettingDef testdebitorennrinreferenz, setexternpositionasbezahlt, belegnroffset;
+    SettingDef testdebitorennrinreferenz, setexternpositionasbezahlt, belegnroffset, beitragsemailfeld;
     // The collection assistant.
     SettingDef exportvorsepa, hidefaellig, setbezahltbeils;
     // The fee types' fixed booking months.

@@ -6,6 +6,7 @@
 #include "data/session.h"
 #include "reports/systemrows.h"
 #include "sepa/sepadb_p.h"
+#include "sepa/sepasettings.h"
 #include "util/appcontext.h"
 #include "util/escape.h"
 #include "util/messages.h"
@@ -28,10 +29,7 @@ QString option(const OptionName &name)
 // The follow-up scheme: [SEPA] AutoNumParam of the system ini, else the fee setting.
 QString autonumparam()
 {
-    const QString p = appContext()
-                          .ini(IniScope::System)
-                          .get(QStringLiteral("SEPA"), QStringLiteral("AutoNumParam"))
-                          .trimmed();
+    const QString p = sepaText(sepaSettingDefs().autonumparam);
     return p.isEmpty() ? option(opt::sepamandatautonumparam) : p;
 }
 

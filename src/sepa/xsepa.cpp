@@ -12,6 +12,7 @@
 #include "reports/xsreport.h"
 #include "sepa/sepadb_p.h"
 #include "sepa/sepakit.h"
+#include "sepa/sepasettings.h"
 #include "sepa/smandat.h"
 #include "sepa/targetdays.h"
 #include "util/appcontext.h"
@@ -41,14 +42,10 @@ namespace kita {
 namespace {
 
 const QString kNewline = QStringLiteral("\r");
-const QString kSepa = QStringLiteral("SEPA");
-
 // A [SEPA] setting: the group ini's value replaces the system ini's.
-QString sepaSetting(const QString &key, const QString &def = QString())
+QString sepaSetting(const SettingDef &d, const QString &def = QString())
 {
-    QString v = appContext().ini(IniScope::Group).get(kSepa, key).trimmed();
-    if (v.isEmpty())
-        v = appContext().ini(IniScope::System).get(kSepa, key).trimmed();
+    const QString v = sepaText(d, {SettingStore::System});
     return v.isEmpty() ? def : v;
 }
 
@@ -103,12 +100,12 @@ xsepa::xsepa()
     if (lzentral) {
         leinzeldateien = true;
     } else {
-        const QString e = sepaSetting(QStringLiteral("Einzeldateien"));
+        const QString e = sepaSetting(sepaSettingDefs().einzeldateien);
         leinzeldateien = e == u"1" || e.compare(u"true", Qt::CaseInsensitive) == 0 ||
                          e.compare(u".T.", Qt::CaseInsensitive) == 0;
-        lcreatelocal = appContext().ini(IniScope::System).get(kSepa, QStringLiteral("CreateLocal")) == u"ON";
+        lcreatelocal = sepaText(sepaSettingDefs().createlocal) == u"ON";
     }
-    lprintprotokoll = appContext().ini(IniScope::Group).getbool(kSepa, QStringLiteral("ProtokollDrucken"));
+    lprintprotokoll = sepaFlag(sepaSettingDefs().protokolldrucken);
 }
 
 void xsepa::setDataEnv(const DataEnv &env)
@@ -120,10 +117,10 @@ void xsepa::setDataEnv(const DataEnv &env)
 void xsepa::initoptionen()
 {
     const QString v =
-        sepaSetting(QStringLiteral("PAINVersion"), lzentral ? QStringLiteral("3.0") : QStringLiteral("3.7"));
+        sepaSetting(sepaSettingDefs().painversion, lzentral ? QStringLiteral("3.0") : QStringLiteral("3.7"));
     cpainversion = v == u"3.0" ? QStringLiteral("3.0") : QStringLiteral("3.7");
-    nvoraustage = sepaSetting(QStringLiteral("VorausTage"), QStringLiteral("14")).toInt();
-    nvorlauftage = std::max(2, sepaSetting(QStringLiteral("VorlaufTage"), QStringLiteral("2")).toInt());
+    nvoraustage = sepaSetting(sepaSettingDefs().voraustage, QStringLiteral("14")).toInt();
+    nvorlauftage = std::max(2, sepaSetting(sepaSettingDefs().vorlauftage, QStringLiteral("2")).toInt());
     dminausfuehrung = getminausfuehrungstag();
 }
 
@@ -174,8 +171,7 @@ bool xsepa::validateausfuehrungsdatum()
 QString xsepa::getsepapath()
 {
     if (lzentral) {
-        csepapathcopy =
-            appContext().ini(IniScope::Group).get(kSepa, QStringLiteral("SEPAPfadKopie")).trimmed();
+        csepapathcopy = sepaText(sepaSettingDefs().sepapfadkopie);
         return tempFolder();
     }
     QString p;
@@ -212,16 +208,11 @@ QString xsepa::getsepafilename(const QString &t)
                      QStringLiteral(".XML");
         return csepadatei;
     }
-    QString pattern = QStringLiteral("SEPA-") + czahlart + QStringLiteral(".XML");
-    {
-        const AppContext &ctx = appContext();
-        for (const IniProfile *ini :
-             {&ctx.ini(IniScope::System), &ctx.ini(IniScope::Workstation), &ctx.ini(IniScope::Group)}) {
-            const QString v = ini->get(kSepa, QStringLiteral("Dateiname")).trimmed();
-            if (!v.isEmpty())
-                pattern = v;
-        }
-    }
+    // The group's name replaces the workstation's, which replaces the system's.
+    QString pattern =
+        sepaText(sepaSettingDefs().dateiname, {SettingStore::Workstation, SettingStore::System});
+    if (pattern.isEmpty())
+        pattern = QStringLiteral("SEPA-") + czahlart + QStringLiteral(".XML");
     const QString run = QString::number(nsepanr);
     const QStringList par = sepaclientfield(QStringLiteral("extmanpar"), dataEnv()).toString().split(u';');
     pattern.replace(QStringLiteral("DTANR"), run);
@@ -850,10 +841,8 @@ void xsepa::dosepa()
         csepapath = remembered;
     }
     setsepapath();
-    appContext()
-        .ini(IniScope::Group)
-        .set(kSepa, QStringLiteral("ProtokollDrucken"),
-             lprintprotokoll ? QStringLiteral("1") : QStringLiteral("0"));
+    storeSepa(sepaSettingDefs().protokolldrucken,
+              lprintprotokoll ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 } // namespace kita

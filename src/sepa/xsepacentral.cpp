@@ -6,6 +6,7 @@
 #include "io/safefile.h"
 #include "io/upload.h"
 #include "sepa/sepadb_p.h"
+#include "sepa/sepasettings.h"
 #include "sepa/xsepa.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -41,18 +42,19 @@ QString trimDocument(const QString &text)
 QString xsepa::getsrzid() const
 {
     const QChar d = cbankiban.size() >= 8 ? cbankiban.at(7) : QChar();
-    QString key;
+    const SepaSettingDefs &s = sepaSettingDefs();
+    const SettingDef *id = nullptr;
     if (d == u'5')
-        key = QStringLiteral("SRZSenderId5");
+        id = &s.srzsenderid5;
     else if (d == u'6' || d == u'9')
-        key = QStringLiteral("SRZSenderId69");
+        id = &s.srzsenderid69;
     else if (d == u'2')
-        key = QStringLiteral("SRZSenderId2");
+        id = &s.srzsenderid2;
     else if (d == u'4' || d == u'8')
-        key = QStringLiteral("SRZSenderId48");
+        id = &s.srzsenderid48;
     else if (d == u'7')
-        key = QStringLiteral("SRZSenderId7");
-    return key.isEmpty() ? QString() : appContext().ini(IniScope::System).get(kSepa, key).trimmed();
+        id = &s.srzsenderid7;
+    return id ? sepaText(*id) : QString();
 }
 
 QString xsepa::getcontainername(const QString &t) const

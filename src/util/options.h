@@ -91,7 +91,7 @@ struct DateOption : OptionName
     T(repstdmail2clip, "0142") \
     T(dtamode, "A") \
     T(telfixlabels, "Tel-Arbeit;Handy") \
-    T(rtfbriefformat, "empty.lbl") \
+    T(rtfbriefformat, "Standard.lbl") \
     S(testmode, false) \
     S(beitragsartfaelligkeiten, false) \
     S(beitragsbelegfaelligkeiten, false) \
@@ -156,7 +156,7 @@ struct DateOption : OptionName
     S(beitragsmengedezimal, false) \
     S(printparallelebeitragsvereinbarungen, false) \
     S(includeverpflegungsschema, false) \
-    N(beitragfaelligtag, 1) \
+    N(beitragfaelligtag, 15) \
     S(beitragfaelligtagfix, false) \
     S(beitragfaelligtagmonatplus3, false) \
     S(beitragbelegendeoffen, false) \

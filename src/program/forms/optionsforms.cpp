@@ -4,6 +4,7 @@
 #include "app/xapplication.h"
 #include "data/boenv.h"
 #include "data/changelog.h"
+#include "fees/feesettings.h"
 #include "ui/forms/clickfilter.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/settingcontrols.h"
@@ -22,6 +23,30 @@ namespace kita {
 
 namespace {
 
+// The fee store's export switches on the fee page, below the procedure's own options. They are
+// logged in a list of their own (the dialog's holds its own options), so the copies the page
+// shows are not logged by the panel.
+const QList<const SettingDef *> &exportRows()
+{
+    static const QList<SettingDef> copies = [] {
+        QList<SettingDef> list;
+        for (const SettingDef *d : exportSettingDefs().all())
+            if (d->store == SettingStore::Fee)
+                list << *d;
+        list.first().header = QStringLiteral("Weitere Einstellungen der Schnittstelle");
+        for (SettingDef &d : list)
+            d.logCaption = QStringLiteral("-");
+        return list;
+    }();
+    static const QList<const SettingDef *> rows = [] {
+        QList<const SettingDef *> list;
+        for (const SettingDef &d : copies)
+            list << &d;
+        return list;
+    }();
+    return rows;
+}
+
 // The options dialog: four pages over the settings of optionDefs().
 class frmOptionen : public xform
 {
@@ -34,7 +59,7 @@ public:
                      QStringLiteral("Optionen"));
         auto *lay = new QVBoxLayout(this);
         FormBuilder b(this);
-        buildSettings(b, optionDefs().all(),
+        buildSettings(b, optionDefs().all() + exportRows(),
                       [simple](const SettingDef &d) { return !simple || d.store == SettingStore::User; });
         b.endPages();
         auto *bottom = new QHBoxLayout;
@@ -53,6 +78,12 @@ public:
             panel().storeIf(
                 {"cboVerfahren", "txtExportPfad", "txtDateinummer", "txtIntegrationsart", "txtKostenstelle"},
                 [this] { return m_feeEditable || m_listUnlocked; });
+            // An export switch is written only when changed: where nothing is stored, each
+            // procedure reads its own default.
+            for (const SettingDef *d : exportRows()) {
+                SettingControl *c = panel().control(d->name);
+                c->storeIf([c] { return c->value() != c->loaded(); });
+            }
             panel().onChange([this] { visibility(); });
             onDoubleClick(ctl("hdrVerfahren"), [this] {
                 MsgInfo(QStringLiteral("Einstellungen für die Schnittstelle:\r") +
@@ -111,6 +142,7 @@ private:
             visibility();
         }
         panel().record(m_diff, 1);
+        recordExport(1);
     }
 
     // Which export options the procedure offers.
@@ -139,6 +171,18 @@ private:
         show("chbExportUndDTA",
              on && in("ADDISON ASCII DATEV ENTIRE WILKENP5 LEXWARE SIMBA SAGE LOGA TL1 HMD VARIAL VIAS"));
         show("chbBeitragsBelegFaelligkeiten", m_qarn && checked("chbBeitragsBelegFaelligkeiten"));
+        show("hdrWeitereEinstellungenderSchnittstelle", on);
+        for (const SettingDef *d : exportRows())
+            show(d->name.toLatin1().constData(), on);
+    }
+
+    void recordExport(int n)
+    {
+        if (m_simple)
+            return;
+        for (const SettingDef *d : exportSettingDefs().all())
+            if (const SettingControl *c = panel().control(d->name); c && d->store == SettingStore::Fee)
+                m_exportDiff.setItem(d->logName(), Value(settingLogText(*d, c->value())), n);
     }
 
     void onok()
@@ -155,7 +199,8 @@ private:
             value("cboTextverarbeitung") + value("cboTabellenkalkulation") != m_officeAtOpen ||
             (!m_simple && (m_feeEditable || m_listUnlocked) && value("cboVerfahren") != proc);
         panel().record(m_diff, 2);
-        const QString diff = m_diff.getDiff();
+        recordExport(2);
+        const QString diff = m_diff.getDiff() + m_exportDiff.getDiff();
         if (!diff.isEmpty())
             changeLog().addkeyvalue(QStringLiteral("op;op"), QStringLiteral("FCH"), diff);
         if (restart)
@@ -179,7 +224,7 @@ private:
 
     bool m_simple = false, m_qarn = false, m_feeEditable = false, m_listUnlocked = false, m_finished = false;
     QString m_region, m_officeAtOpen, m_procAtOpen;
-    xDataDiffList m_diff;
+    xDataDiffList m_diff, m_exportDiff;
 };
 
 } // namespace

@@ -141,7 +141,8 @@ void optkita::read()
     const bool lqarn = qarn();
 
     // General, printing and office programs.
-    rtfbriefformat = sg.sThenG(kAllgemein, QStringLiteral("RTFBriefformat"), QStringLiteral("Standard.lbl"));
+    rtfbriefformat =
+        sg.sThenG(kAllgemein, QStringLiteral("RTFBriefformat"), opt::rtfbriefformat.defaultValue());
     testmode = G.getbool(kAllgemein, QStringLiteral("TestModus"), false);
     // On a server the office programs are OpenOffice unless the workstation chooses.
     const QString reg = region();
@@ -295,7 +296,7 @@ void optkita::readbeitragsopt()
     beitragsmengedezimal = fb(kBeitrag, "BeitragsMengeDezimal", false);
     printparallelebeitragsvereinbarungen = fb(kBeitrag, "PrintParalleleBV", false);
     includeverpflegungsschema = fb(kBeitrag, "VerpflegungsSchemaInStandardvereinbarung", false);
-    beitragfaelligtag = fn(P, "BeitragFaelligTag", 15);
+    beitragfaelligtag = fn(P, "BeitragFaelligTag", opt::beitragfaelligtag.defaultValue());
     beitragfaelligtagfix = fb(P, "BeitragFaelligTagFix", false);
     beitragfaelligtagmonatplus3 = fb(P, "BeitragFaelligTagMonatPlus3", erweiterterbeitragsbescheid);
     beitragbelegendeoffen = fb(P, "BeitragBelegEndeOffen", false);

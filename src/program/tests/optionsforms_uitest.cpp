@@ -277,7 +277,8 @@ TEST_F(OptionsForm, StandardEditionWithSepaShowsOnlyTheDisabledList)
     EXPECT_EQ(list->count(), 30);
     for (const char *name :
          {"txtExportPfadBox", "txtDateinummer", "chbFortlaufendeDateinummer", "chbJABeitraegeAusgeben",
-          "chbExportUndDTA", "chbExportMitObjekt", "chbPruefePandaNr", "txtKostenstelle"})
+          "chbExportUndDTA", "chbExportMitObjekt", "chbPruefePandaNr", "txtKostenstelle",
+          "hdrWeitereEinstellungenderSchnittstelle", "chbDebitorNrJeKind", "txtBelegNrStellen"})
         EXPECT_TRUE(ctl<QWidget>(name)->isHidden()) << name;
     click("cmdOK");
     EXPECT_TRUE(app.groupini.get(QStringLiteral("Beitrag"), QStringLiteral("Verfahren")).isEmpty());
@@ -389,6 +390,35 @@ TEST_F(OptionsForm, ChangedProcedureIsStoredInTheFeeStore)
     ASSERT_EQ(chlog().size(), 1);
     EXPECT_TRUE(
         chlog().first().contains(QStringLiteral("<fn>Beitragsverfahren</fn><ov>DATEV</ov><nv>SAGE</nv>")));
+}
+
+// The fee store's export switches: shown for an export procedure, written when changed and
+// logged by their captions; an unchanged one stays unwritten, so that each procedure keeps
+// reading its own default.
+TEST_F(OptionsForm, ExportSwitchesAreStoredWhenChangedAndLogged)
+{
+    app.groupini.set(QStringLiteral("Beitrag"), QStringLiteral("Verfahren"), Value("DATEV"));
+    open();
+    page(3);
+    for (const char *name : {"hdrWeitereEinstellungenderSchnittstelle", "chbDebitorNrJeKind",
+                             "txtBelegNrStellen", "chbBelegNrJeMandant", "txtDebitorNummernMuster"})
+        EXPECT_FALSE(ctl<QWidget>(name)->isHidden()) << name;
+    click("chbDebitorNrJeKind");
+    typeInto(window.data(), QStringLiteral("txtBelegNrStellen"), QStringLiteral("6"));
+    click("cmdOK");
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    const xprofile &g = app.groupini;
+    EXPECT_EQ(g.get(QStringLiteral("Beitrag"), QStringLiteral("DebitorNrJeKind")), QStringLiteral("1"));
+    EXPECT_EQ(g.get(QStringLiteral("Beitrag"), QStringLiteral("BelegNrStellen")), QStringLiteral("6"));
+    for (const char *key : {"BelegNrJeMandant", "KindAlsDebitor", "DebitorNummernVergeben", "SubVersion"})
+        EXPECT_TRUE(g.get(QStringLiteral("Beitrag"), QString::fromLatin1(key)).isEmpty()) << key;
+    const QStringList log = chlog();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(
+        log.first().contains(QStringLiteral("<fn>Debitorennummer je Kind</fn><ov>nein</ov><nv>ja</nv>")))
+        << log.first().toStdString();
+    EXPECT_TRUE(log.first().contains(QStringLiteral("<fn>Stellen der Belegnummer</fn><ov>0</ov><nv>6</nv>")))
+        << log.first().toStdString();
 }
 
 TEST_F(OptionsForm, SimpleFormKeepsToTheUsersOwnOptions)

@@ -172,10 +172,10 @@ TEST(Optkita, DocumentsFolderFixedByTheUserOrTheWorkstation)
 TEST(Optkita, StartsWithItsClassDefaultsBeforeTheFirstRead)
 {
     optkita opt;
-    // The fee procedure has one default, the one a client without a stored procedure reads.
+    // Each option has one default, the one a client without a stored value reads.
     EXPECT_EQ(opt.beitragsverfahren(), QStringLiteral("SEPA"));
-    EXPECT_EQ(opt.beitragfaelligtag(), 1);
-    EXPECT_EQ(opt.rtfbriefformat(), QStringLiteral("empty.lbl"));
+    EXPECT_EQ(opt.beitragfaelligtag(), 15);
+    EXPECT_EQ(opt.rtfbriefformat(), QStringLiteral("Standard.lbl"));
     EXPECT_TRUE(opt.llclosejob());
 }
 

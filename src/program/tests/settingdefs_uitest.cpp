@@ -3,6 +3,7 @@
 #include "data/mandef.h"
 #include "fees/feesettings.h"
 #include "program/options/optkita.h"
+#include "sepa/sepasettings.h"
 #include "support/clientfixture.h"
 #include "support/testprogram.h"
 #include "support/widgets.h"
@@ -106,7 +107,8 @@ TEST_F(SettingDefs, EveryDefinitionReadsBackWhatItsControlStored)
 {
     // Each setting in its place, and where a switch sends it elsewhere, there too.
     QList<SettingDef> defs;
-    for (const SettingDef *d : optionDefs().all() + clientSettingDefs().all() + exportSettingDefs().all()) {
+    for (const SettingDef *d : optionDefs().all() + clientSettingDefs().all() + exportSettingDefs().all() +
+                                   sepaSettingDefs().all()) {
         defs << *d;
         if (!d->unless.isEmpty())
             defs << d->otherwise();

@@ -3,6 +3,7 @@
 #include "reports/xreport.h"
 #include "sepa/forms/sepaforms_p.h"
 #include "sepa/forms/sepapages.h"
+#include "sepa/sepasettings.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/xform.h"
@@ -48,15 +49,7 @@ public:
         note->setWordWrap(true);
         lay->addWidget(note);
         int days = 14;
-        QString v = appContext()
-                        .ini(IniScope::Group)
-                        .get(QStringLiteral("SEPA"), QStringLiteral("VorausTage"))
-                        .trimmed();
-        if (v.isEmpty())
-            v = appContext()
-                    .ini(IniScope::System)
-                    .get(QStringLiteral("SEPA"), QStringLiteral("VorausTage"))
-                    .trimmed();
+        const QString v = sepaText(sepaSettingDefs().voraustage, {SettingStore::System});
         if (!v.isEmpty())
             days = v.toInt();
         spnTage->setValue(Value(qint64(qBound(14, days, 60))));
@@ -64,10 +57,7 @@ public:
         r.cancel.caption = QStringLiteral("Abbruch");
         addOkCancel(lay, r);
         connect(findChild<xbutton *>(QStringLiteral("cmdOK")), &QPushButton::clicked, this, [this] {
-            appContext()
-                .ini(IniScope::Group)
-                .set(QStringLiteral("SEPA"), QStringLiteral("VorausTage"),
-                     QString::number(spnTage->QSpinBox::value()));
+            storeSepa(sepaSettingDefs().voraustage, QString::number(spnTage->QSpinBox::value()));
             ureturnvalue = Value(true);
             closeForm();
         });

@@ -427,6 +427,23 @@ protected:
     test::TestProgram app;
 };
 
+// Outside central mode the group's file name replaces the workstation's, which replaces the
+// system's; without one the name follows the kind of payment.
+TEST_F(SepaCentralTest, TheGroupsFileNameReplacesTheWorkstationsWhichReplacesTheSystems)
+{
+    xsepa s;
+    s.lzentral = false;
+    s.nsepanr = 7;
+    const QString sec = QStringLiteral("SEPA"), key = QStringLiteral("Dateiname");
+    EXPECT_EQ(s.getsepafilename(QString()), QStringLiteral("SEPA-L.XML"));
+    app.sysini.set(sec, key, QStringLiteral("S-SEPANR.XML"));
+    EXPECT_EQ(s.getsepafilename(QString()), QStringLiteral("S-7.XML"));
+    app.Ini.set(sec, key, QStringLiteral("W-SEPANR.XML"));
+    EXPECT_EQ(s.getsepafilename(QString()), QStringLiteral("W-7.XML"));
+    app.groupini.set(sec, key, QStringLiteral("G-SEPANR.XML"));
+    EXPECT_EQ(s.getsepafilename(QStringLiteral("FRST")), QStringLiteral("G-7-FRST.XML"));
+}
+
 TEST_F(SepaCentralTest, EachPassGoesIntoAContainerWithItsDigestAndPartRun)
 {
     xsepa s;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/settings.h"
+
+namespace kita {
+
+// The entries of the [SEPA] section that the collections read, one row each, in the store that
+// holds them; where another store's entry replaces or stands in for it, the reader names that
+// store beside the row.
+struct SepaSettingDefs
+{
+    // The files of a collection.
+    SettingDef einzeldateien, createlocal, protokolldrucken, sepapfadkopie, dateiname, painversion;
+    // The days ahead of the due date.
+    SettingDef voraustage, vorlauftage;
+    // The address collections and the mandate numbers.
+    SettingDef adressenvz, autonumparam;
+    // The sender ids of the central collection by the bank code's group.
+    SettingDef srzsenderid2, srzsenderid48, srzsenderid5, srzsenderid69, srzsenderid7;
+
+    QList<const SettingDef *> all() const;
+};
+
+const SepaSettingDefs &sepaSettingDefs();
+
+// A row's stored text, trimmed; where its store holds none, that of the first of the further
+// stores that holds one (the same section and key), "" when none does.
+QString sepaText(const SettingDef &d, std::initializer_list<SettingStore> further = {});
+// A switch as its store keeps it ("1", ".T." and the like), the row's default where none is.
+bool sepaFlag(const SettingDef &d);
+bool storeSepa(const SettingDef &d, const Value &v);
+
+} // namespace kita
