@@ -18,6 +18,7 @@
 #include "fees/forms/childfeegrid.h"
 #include "fees/forms/feeforms.h"
 #include "fees/forms/payerbands.h"
+#include "fees/forms/positiondetails.h"
 #include "fees/hooks.h"
 #include "kitayear/buchungsfaktoren.h"
 #include "kitayear/kindbelegung.h"
@@ -102,20 +103,22 @@ void emkindbetr::build(xeditmodulframe *frame)
     ctgBP->setpositionsdetails = [this](int row) { setpositionsdetails(row); };
     ctgBP->editbeitragsposition = [this](int row) { editbeitragsposition(row); };
     for (int i = 0; i < 3; ++i) {
-        QObject::connect(txtEAnteil[i], &QLineEdit::editingFinished, txtEAnteil[i], [this, i] {
-            if (!m_loading)
-                storepositionsdetails(true);
-        });
-        QObject::connect(cboModus[i], &QComboBox::activated, cboModus[i], [this] {
+        QObject::connect(emDetails->txtEAnteil[i], &QLineEdit::editingFinished, emDetails->txtEAnteil[i],
+                         [this, i] {
+                             if (!m_loading)
+                                 storepositionsdetails(true);
+                         });
+        QObject::connect(emDetails->cboModus[i], &QComboBox::activated, emDetails->cboModus[i], [this] {
             if (!m_loading)
                 storepositionsdetails(true);
         });
         // The payer takes over the main payer's share.
-        onDoubleClick(lblAnteil[i], [this, i] {
-            if (nbprow < 1 || !txtEAnteil[i]->isVisible() || !txtEAnteil[i]->value().toMoney().isZero())
+        onDoubleClick(emDetails->lblAnteil[i], [this, i] {
+            if (nbprow < 1 || !emDetails->txtEAnteil[i]->isVisible() ||
+                !emDetails->txtEAnteil[i]->value().toMoney().isZero())
                 return;
-            txtEAnteil[i]->setValue(Value(beleg().opos(nbprow).betragbz));
-            cboModus[i]->setValue(Value(QStringLiteral("B")));
+            emDetails->txtEAnteil[i]->setValue(Value(beleg().opos(nbprow).betragbz));
+            emDetails->cboModus[i]->setValue(Value(QStringLiteral("B")));
             storepositionsdetails(true);
         });
     }
@@ -158,9 +161,9 @@ void emkindbetr::build(xeditmodulframe *frame)
         if (!m_loading)
             setbelegstatus(cboBelegStatus->value().toString());
     });
-    QObject::connect(cboPosStatus, &QComboBox::activated, frame, [this] {
+    QObject::connect(emDetails->cboPosStatus, &QComboBox::activated, frame, [this] {
         if (!m_loading)
-            setposstatus(cboPosStatus->value().toString());
+            setposstatus(emDetails->cboPosStatus->value().toString());
     });
     onClick(cmdExtend, [this] { togglegridview(); });
     onClick(lblBP, [this] { showbezahltinfo(); });
@@ -174,7 +177,7 @@ void emkindbetr::build(xeditmodulframe *frame)
         fillbpgrid();
         setpositionsdetails();
     });
-    onDoubleClick(lblPosStatus, [this] { agreementoutput::showpositions(beleg()); });
+    onDoubleClick(emDetails->lblPosStatus, [this] { agreementoutput::showpositions(beleg()); });
     onDoubleClick(lblSchemaStatus, [this] { editbeitragsaenderung(); });
     onRightClick(lblSchemaStatus, [this](const QPoint &) { editzahlungseingang(); });
     onDoubleClick(lblGueltig,
@@ -295,7 +298,7 @@ void emkindbetr::storegridline(int gridRow, int col)
             entered = number();
             if (i == 0)
                 p.betragja = entered;
-            txtEAnteil[i]->setValue(Value(entered));
+            emDetails->txtEAnteil[i]->setValue(Value(entered));
             done = true;
         }
         break;
@@ -455,23 +458,8 @@ void emkindbetr::storepositionsdetails(bool refresh)
     if (nbprow < 1 || nbprow > boBBeleg::nposmax)
         return;
     BelegPosition &p = beleg().opos(nbprow);
-    bool any = false;
-    Money *entered[3] = {&p.ebetragja, &p.ebetragwbz, &p.ebetragabz};
-    QString *mode[3] = {&p.bmja, &p.bmwbz, &p.bmabz};
-    for (int i = 0; i < 3; ++i) {
-        if (!txtEAnteil[i]->isVisible())
-            continue;
-        const Money v = txtEAnteil[i]->value().toMoney();
-        if (v != *entered[i]) {
-            *entered[i] = v;
-            any = true;
-        }
-        const QString m = cboModus[i]->value().toString().trimmed();
-        if (m != mode[i]->trimmed() && !(m == u"B" && mode[i]->trimmed().isEmpty())) {
-            *mode[i] = m;
-            any = true;
-        }
-    }
+    // Entries count only while the details stand beside the grid.
+    const bool any = emDetails->isVisible() && emDetails->takeentries(p);
     if (!any)
         return;
     p.editstat = QStringLiteral("1");
@@ -480,7 +468,7 @@ void emkindbetr::storepositionsdetails(bool refresh)
     if (refresh) {
         const bool was = m_loading;
         m_loading = true;
-        txtAnteil[3]->setValue(Value(p.betragbz));
+        emDetails->showshares(p);
         m_loading = was;
     }
 }
@@ -856,7 +844,9 @@ bool emkindbetr::setposstatus(const QString &value)
     QString shown;
     if (!AgreementStatus(beleg(), mayStatus()).setposstatus(nbprow, value, &shown)) {
         m_loading = true;
-        cboPosStatus->setValue(Value(!shown.isEmpty() ? shown : old.isEmpty() ? QStringLiteral("O") : old));
+        emDetails->cboPosStatus->setValue(Value(!shown.isEmpty() ? shown
+                                                : old.isEmpty()  ? QStringLiteral("O")
+                                                                 : old));
         m_loading = false;
         return false;
     }

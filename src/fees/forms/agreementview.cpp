@@ -6,6 +6,7 @@
 #include "fees/forms/agreementnavigator.h"
 #include "fees/forms/childfeegrid.h"
 #include "fees/forms/payerbands.h"
+#include "fees/forms/positiondetails.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/dashboard.h"
 #include "ui/forms/editmodulframe.h"
@@ -30,23 +31,6 @@ namespace {
 bool option(const OptionName &name)
 {
     return istrue(name.value());
-}
-
-QList<QPair<Value, QString>> dueDays()
-{
-    QList<QPair<Value, QString>> rows{{Value(qint64(0)), QString()}};
-    for (int d = 1; d <= 30; ++d)
-        rows.append({Value(qint64(d)), QString::number(d) + QStringLiteral(". des Monats")});
-    rows.append({Value(qint64(31)), QStringLiteral("Letzten des Monats")});
-    return rows;
-}
-
-QList<QPair<Value, QString>> modes()
-{
-    return {{Value(QStringLiteral("B")), QStringLiteral("€")},
-            {Value(QStringLiteral("M")), QStringLiteral("€/M")},
-            {Value(QStringLiteral("P")), QStringLiteral("%")},
-            {Value(QStringLiteral("S")), QStringLiteral("=")}};
 }
 
 QLabel *newLabel(const QString &name, const QString &text, QWidget *parent)
@@ -117,7 +101,7 @@ void agreementview::buildview(QWidget *frame)
                              {Value(QStringLiteral("A")), QStringLiteral("abgerechnet")}});
     lblFaellig = newLabel(QStringLiteral("lblFaellig"), QStringLiteral("Zur Abrechnung fällig am"), frame);
     cboFaellig = new xcombobox(QStringLiteral("cboFaellig"), frame);
-    cboFaellig->setRows(dueDays());
+    cboFaellig->setRows(positiondetailspanel::duedays());
     txtFaellig = new xdatetextbox(QStringLiteral("txtFaellig"), frame);
     txtFaellig->setEnabled(false);
     top->addWidget(lblGueltig);
@@ -141,78 +125,27 @@ void agreementview::buildview(QWidget *frame)
                             ctgBP->horizontalHeader()->sizeHint().height() + 10);
     middle->addWidget(ctgBP, 1);
 
-    emDetails = new QFrame(frame);
+    emDetails = new positiondetailspanel(
+        {1,
+         false,
+         false,
+         QStringLiteral("cbo%1A"),
+         {QStringLiteral("Anteil Jugendamt"), QStringLiteral("Anteil alt. BeitrZahl."),
+          QStringLiteral("Anteil alt. BeitrZahl."), QStringLiteral("Anteil Beitragszahl.")},
+         true},
+        frame);
     emDetails->setObjectName(QStringLiteral("emDetails"));
-    static_cast<QFrame *>(emDetails)->setFrameShape(QFrame::StyledPanel);
-    auto *dl = new QGridLayout(emDetails);
-    dl->setContentsMargins(4, 4, 4, 4);
+    QGridLayout *dl = emDetails->grid;
     dl->setVerticalSpacing(2);
     lblBP = newLabel(QStringLiteral("lblBP"), QStringLiteral("Details zur Beitragsposition"), emDetails);
     lblBP->setFont(bold);
     lblBP->setWordWrap(true);
     dl->addWidget(lblBP, 0, 0, 1, 3);
-    lblH1 = newLabel(QStringLiteral("lblH1"), QStringLiteral("Beitragszahler"), emDetails);
-    lblH2 = newLabel(QStringLiteral("lblH2"), QStringLiteral("Betrag"), emDetails);
-    lblH3 = newLabel(QStringLiteral("lblH3"), QStringLiteral("Modus"), emDetails);
-    const QString modeTip =
-        QStringLiteral("'€' = Festbetrag in Euro\n'€/M' = Euro je Menge\n'%' = Prozentualer "
-                       "Anteil vom Restbetrag\n'=' = Restbetrag\n");
-    lblH3->setToolTip(modeTip);
-    dl->addWidget(lblH1, 1, 0);
-    dl->addWidget(lblH2, 1, 1);
-    dl->addWidget(lblH3, 1, 2);
-    const char *const names[4] = {"JA", "WBZ", "ABZ", "BZ"};
-    const QString captions[4] = {QStringLiteral("Anteil Jugendamt"), QStringLiteral("Anteil alt. BeitrZahl."),
-                                 QStringLiteral("Anteil alt. BeitrZahl."),
-                                 QStringLiteral("Anteil Beitragszahl.")};
-    for (int i = 0; i < 4; ++i) {
-        const QString n = QString::fromLatin1(names[i]);
-        lblAnteil[i] = newLabel(QStringLiteral("lblAnteil") + n, captions[i], emDetails);
-        txtAnteil[i] = new xmoneytextbox(QStringLiteral("txtAnteil") + n, emDetails);
-        txtAnteil[i]->setReadOnly(true);
-        dl->addWidget(lblAnteil[i], 2 + i, 0);
-        dl->addWidget(txtAnteil[i], 2 + i, 1);
-        if (i < 3) {
-            txtEAnteil[i] = new xmoneytextbox(QStringLiteral("txtEAnteil") + n, emDetails);
-            cboModus[i] = new xcombobox(QStringLiteral("cbo") + n + u'A', emDetails);
-            cboModus[i]->setRows(modes());
-            cboModus[i]->setToolTip(modeTip);
-            dl->addWidget(txtEAnteil[i], 2 + i, 1);
-            dl->addWidget(cboModus[i], 2 + i, 2);
-        }
-    }
-    lblPosStatus = newLabel(QStringLiteral("lblPosStatus"), QStringLiteral("Status der Position"), emDetails);
-    cboPosStatus = new xcombobox(QStringLiteral("cboPosStatus"), emDetails);
-    cboPosStatus->setRows({{Value(QStringLiteral("O")), QStringLiteral("offen")},
-                           {Value(QStringLiteral("S")), QStringLiteral("inaktiv")},
-                           {Value(QStringLiteral("A")), QStringLiteral("abgerechnet")},
-                           {Value(QStringLiteral("B")), QStringLiteral("bezahlt")}});
-    dl->addWidget(lblPosStatus, 6, 0);
-    dl->addWidget(cboPosStatus, 6, 1, 1, 2);
-    lblAbrArt = newLabel(QStringLiteral("lblAbrArt"), QStringLiteral("Abrechnungsart"), emDetails);
-    txtAbrArt = new xtextbox(QStringLiteral("txtAbrArt"), emDetails);
-    txtAbrArt->setReadOnly(true);
-    dl->addWidget(lblAbrArt, 7, 0);
-    dl->addWidget(txtAbrArt, 7, 1, 1, 2);
-    lblPFaellig = newLabel(QStringLiteral("lblPFaellig"), QStringLiteral("Zur Zahlung fällig "), emDetails);
-    txtPFaellig = new xdatetextbox(QStringLiteral("txtPFaellig"), emDetails);
-    txtPFaellig->setEnabled(false);
-    cboPFaellig = new xcombobox(QStringLiteral("cboPFaellig"), emDetails);
-    cboPFaellig->setRows(dueDays());
-    cboPFaellig->setEnabled(false);
-    dl->addWidget(lblPFaellig, 8, 0);
-    dl->addWidget(txtPFaellig, 8, 1);
-    dl->addWidget(cboPFaellig, 8, 1, 1, 2);
-    lblAusfDat = newLabel(QStringLiteral("lblAusfDat"), QStringLiteral("Ausgeführt am"), emDetails);
-    txtAusfdat = new xdatetextbox(QStringLiteral("txtAusfdat"), emDetails);
-    txtAusfdat->setEnabled(false);
-    lblBezahltam = newLabel(QStringLiteral("lblBezahltam"), QStringLiteral("Bezahlt am"), emDetails);
-    txtBezahltam = new xdatetextbox(QStringLiteral("txtBezahltam"), emDetails);
-    txtBezahltam->setEnabled(false);
-    dl->addWidget(lblAusfDat, 9, 0);
-    dl->addWidget(txtAusfdat, 9, 1);
-    dl->addWidget(lblBezahltam, 10, 0);
-    dl->addWidget(txtBezahltam, 10, 1);
+    // The dates are shown, never entered, here.
+    for (QWidget *w :
+         {static_cast<QWidget *>(emDetails->txtPFaellig), static_cast<QWidget *>(emDetails->txtAusfdat),
+          static_cast<QWidget *>(emDetails->txtBezahltam)})
+        w->setEnabled(false);
     auto *posButtons = new QHBoxLayout;
     cmdInsertPos = newButton(QStringLiteral("cmdInsertPos"), QStringLiteral("+"),
                              QStringLiteral("Beitragsposition einfügen"), emDetails);
@@ -226,8 +159,8 @@ void agreementview::buildview(QWidget *frame)
         posButtons->addWidget(b);
     }
     posButtons->addStretch(1);
-    dl->addLayout(posButtons, 11, 0, 1, 3);
-    dl->setRowStretch(12, 1);
+    dl->addLayout(posButtons, emDetails->nextRow, 0, 1, 3);
+    dl->setRowStretch(emDetails->nextRow + 1, 1);
     emDetails->setFixedWidth(300);
     middle->addWidget(emDetails);
     lay->addLayout(middle, 1);
@@ -271,37 +204,16 @@ void agreementview::showposition(const Record &r, const BelegPosition &p, int ro
     if (valid) {
         lblBP->setText(QStringLiteral("Details zur Position ") + QString::number(row) +
                        QStringLiteral(" - ") + p.text.trimmed());
-        const QString st = p.pstatus.trimmed();
-        cboPosStatus->setValue(Value(st == u"A" || st == u"B" || st == u"S" ? st : QStringLiteral("O")));
-        txtAbrArt->setValue(Value(p.abrart == u"E"   ? QStringLiteral("Export")
-                                  : p.abrart == u"D" ? QStringLiteral("DTA")
-                                  : p.abrart == u"I" ? QStringLiteral("Intern")
-                                                     : QString()));
         const bool canMove = p.ptyp != u"V" && p.pstatus != u"A" && rstatus != u"A" && rstatus != u"S";
         cmdInsertPos->setEnabled(canMove);
         cmdDeletePos->setEnabled(canMove);
     } else {
         lblBP->setText(QStringLiteral("Details zur Beitragsposition"));
-        cboPosStatus->setValue(Value(QString()));
-        txtAbrArt->setValue(Value(QString()));
         cmdInsertPos->setEnabled(false);
         cmdDeletePos->setEnabled(false);
     }
-    cboPosStatus->setEnabled(valid);
-    txtAnteil[0]->setValue(Value(p.betragja));
-    txtAnteil[1]->setValue(Value(p.betragwbz));
-    txtAnteil[2]->setValue(Value(p.betragabz));
-    txtAnteil[3]->setValue(Value(p.betragbz));
-    const Money entered[3] = {p.ebetragja, p.ebetragwbz, p.ebetragabz};
-    const QString mode[3] = {p.bmja, p.bmwbz, p.bmabz};
-    for (int i = 0; i < 3; ++i) {
-        txtEAnteil[i]->setValue(Value(entered[i]));
-        cboModus[i]->setValue(Value(mode[i].trimmed().isEmpty() ? QStringLiteral("B") : mode[i].trimmed()));
-    }
-    txtPFaellig->setValue(Value(p.faellig));
-    cboPFaellig->setValue(Value(qint64(agreement && p.faellig.isValid() ? p.faellig.day() : 0)));
-    txtAusfdat->setValue(Value(p.ausfdat));
-    txtBezahltam->setValue(Value(p.bezahltam));
+    positiondetailspanel &d = *emDetails;
+    d.showvalues(p, valid, agreement);
 
     // Which lines are shown.
     const bool shows[4] = {r.value(QStringLiteral("jazahlt")).toBool(),
@@ -313,34 +225,29 @@ void agreementview::showposition(const Record &r, const BelegPosition &p, int ro
         QString name = emBZahler->getbzname(i == 0 ? 4 : i == 1 ? 3 : i == 2 ? 2 : 1);
         if (i == 0 && name.isEmpty())
             name = QStringLiteral("Jugendamt");
-        lblAnteil[i]->setText(name.isEmpty() ? lblAnteil[i]->text() : name);
+        d.lblAnteil[i]->setText(name.isEmpty() ? d.lblAnteil[i]->text() : name);
         // A long name is cut by the panel's width: the tip shows it whole.
-        lblAnteil[i]->setToolTip(lblAnteil[i]->text());
-        lblAnteil[i]->setVisible(shows[i]);
+        d.lblAnteil[i]->setToolTip(d.lblAnteil[i]->text());
         const bool entry = i < 3 && shows[i] && r.value(QString::fromLatin1(inbp[i])).toBool() && sharesOpen;
-        txtAnteil[i]->setVisible(shows[i] && !entry);
-        if (i < 3) {
-            txtEAnteil[i]->setVisible(entry);
-            cboModus[i]->setVisible(entry);
-            anyMode = anyMode || entry;
-        }
+        d.showshare(i, shows[i], entry);
+        anyMode = anyMode || entry;
     }
-    lblH3->setVisible(anyMode);
+    d.lblH3->setVisible(anyMode);
     const bool qarn = opt::lqarn.value().toBool();
     const bool dates = qarn || r.value(QStringLiteral("jainbp")).toBool() ||
                        r.value(QStringLiteral("wbzinbp")).toBool() ||
                        r.value(QStringLiteral("abzinbp")).toBool();
     const bool paidOrBilled = p.pstatus == u"A" || p.pstatus == u"B";
     const bool artDue = qarn && option(opt::beitragsartfaelligkeiten);
-    lblPFaellig->setVisible(dates && !paidOrBilled && artDue);
-    cboPFaellig->setVisible(dates && !paidOrBilled && artDue && agreement);
-    txtPFaellig->setVisible(dates && !paidOrBilled && artDue && !agreement);
-    lblAusfDat->setVisible(dates && paidOrBilled);
-    txtAusfdat->setVisible(dates && paidOrBilled);
-    lblBezahltam->setVisible(dates && paidOrBilled);
-    txtBezahltam->setVisible(dates && paidOrBilled);
-    lblAbrArt->setVisible(qarn);
-    txtAbrArt->setVisible(qarn);
+    d.lblPFaellig->setVisible(dates && !paidOrBilled && artDue);
+    d.cboPFaellig->setVisible(dates && !paidOrBilled && artDue && agreement);
+    d.txtPFaellig->setVisible(dates && !paidOrBilled && artDue && !agreement);
+    d.lblAusfDat->setVisible(dates && paidOrBilled);
+    d.txtAusfdat->setVisible(dates && paidOrBilled);
+    d.lblBezahltam->setVisible(dates && paidOrBilled);
+    d.txtBezahltam->setVisible(dates && paidOrBilled);
+    d.lblAbrArt->setVisible(qarn);
+    d.txtAbrArt->setVisible(qarn);
 }
 
 void agreementview::showgridview(bool extended, const QString &cbzc)

@@ -11,6 +11,7 @@ class Record;
 struct BelegPosition;
 class ctgkindbetrag;
 class embzbands;
+class positiondetailspanel;
 class tabbbelegnavigator;
 class xcombobox;
 class xdatetextbox;
@@ -39,8 +40,8 @@ public:
     ctgkindbetrag *ctgBP = nullptr;
     embzbands *emBZahler = nullptr;
     QLabel *iphVB = nullptr, *lblGueltig = nullptr, *lblGueltigBis = nullptr, *lblSchemaStatus = nullptr,
-           *lblFaellig = nullptr, *lblBezug = nullptr, *lblBuZeitKat = nullptr, *lblBP = nullptr,
-           *lblSumme = nullptr, *cmdExtend = nullptr, *lblPosStatus = nullptr;
+           *lblFaellig = nullptr, *lblBezug = nullptr, *lblBuZeitKat = nullptr, *lblSumme = nullptr,
+           *cmdExtend = nullptr;
     xdatetextbox *txtGueltigVon = nullptr, *txtGueltigBis = nullptr;
     xtextbox *txtBelegJM = nullptr;
     xcombobox *cboBeitrsma_bs = nullptr, *cboBelegStatus = nullptr, *cboFaellig = nullptr;
@@ -49,18 +50,9 @@ public:
                 *cmdEditNewPositions = nullptr, *cmdZahlungsEingang = nullptr;
     xmoneytextbox *txtGesBetrag = nullptr, *txtSumJA = nullptr, *txtSumWBZ = nullptr, *txtSumABZ = nullptr,
                   *txtSumBZ = nullptr;
-    QWidget *emDetails = nullptr;
-    // Details: per payer (JA, WBZ, ABZ, BZ) label, computed share, entered share, mode.
-    QLabel *lblAnteil[4] = {};
-    xmoneytextbox *txtAnteil[4] = {};
-    xmoneytextbox *txtEAnteil[3] = {};
-    xcombobox *cboModus[3] = {};
-    QLabel *lblH1 = nullptr, *lblH2 = nullptr, *lblH3 = nullptr;
-    xcombobox *cboPosStatus = nullptr;
-    QLabel *lblAbrArt = nullptr, *lblPFaellig = nullptr, *lblAusfDat = nullptr, *lblBezahltam = nullptr;
-    xtextbox *txtAbrArt = nullptr;
-    xdatetextbox *txtPFaellig = nullptr, *txtAusfdat = nullptr, *txtBezahltam = nullptr;
-    xcombobox *cboPFaellig = nullptr;
+    // The details of the selected position.
+    positiondetailspanel *emDetails = nullptr;
+    QLabel *lblBP = nullptr;
 
 private:
     void fitgridwidth(int textWidth);

@@ -40,48 +40,187 @@ bool closed(const QString &status)
 
 } // namespace
 
-embeitragspositionsdetails::embeitragspositionsdetails(QWidget *parent) : QFrame(parent)
+positiondetailspanel::positiondetailspanel(const Style &style, QWidget *parent) : QFrame(parent)
 {
-    setObjectName(QStringLiteral("embeitragspositionsdetails"));
     setFrameShape(QFrame::StyledPanel);
-    auto *grid = new QGridLayout(this);
+    grid = new QGridLayout(this);
     grid->setContentsMargins(4, 4, 4, 4);
-    lblPosStatus = label(QStringLiteral("lblPosStatus"), QStringLiteral("Status der Position"), this);
-    cboPosStatus = new xcombobox(QStringLiteral("cboPosStatus"), this);
-    cboPosStatus->setRows({{Value(QStringLiteral("O")), QStringLiteral("offen")},
-                           {Value(QStringLiteral("S")), QStringLiteral("inaktiv")},
-                           {Value(QStringLiteral("A")), QStringLiteral("abgerechnet")},
-                           {Value(QStringLiteral("B")), QStringLiteral("bezahlt")}});
-    grid->addWidget(lblPosStatus, 0, 0);
-    grid->addWidget(cboPosStatus, 0, 1, 1, 2);
-    lblAbrArt = label(QStringLiteral("lblAbrArt"), QStringLiteral("Abrechnungsart"), this);
-    txtAbrArt = new xtextbox(QStringLiteral("txtAbrArt"), this);
-    txtAbrArt->setReadOnly(true);
-    txtAbrArt->setStyleSheet(QStringLiteral("background: transparent"));
-    grid->addWidget(lblAbrArt, 1, 0);
-    grid->addWidget(txtAbrArt, 1, 1, 1, 2);
+    int row = style.firstRow;
+    const auto addStatusRows = [&] {
+        lblPosStatus = label(QStringLiteral("lblPosStatus"), QStringLiteral("Status der Position"), this);
+        cboPosStatus = new xcombobox(QStringLiteral("cboPosStatus"), this);
+        cboPosStatus->setRows({{Value(QStringLiteral("O")), QStringLiteral("offen")},
+                               {Value(QStringLiteral("S")), QStringLiteral("inaktiv")},
+                               {Value(QStringLiteral("A")), QStringLiteral("abgerechnet")},
+                               {Value(QStringLiteral("B")), QStringLiteral("bezahlt")}});
+        grid->addWidget(lblPosStatus, row, 0);
+        grid->addWidget(cboPosStatus, row++, 1, 1, 2);
+        lblAbrArt = label(QStringLiteral("lblAbrArt"), QStringLiteral("Abrechnungsart"), this);
+        txtAbrArt = new xtextbox(QStringLiteral("txtAbrArt"), this);
+        txtAbrArt->setReadOnly(true);
+        grid->addWidget(lblAbrArt, row, 0);
+        grid->addWidget(txtAbrArt, row++, 1, 1, 2);
+    };
+    if (style.statusFirst)
+        addStatusRows();
     lblH1 = label(QStringLiteral("lblH1"), QStringLiteral("Beitragszahler"), this);
     lblH2 = label(QStringLiteral("lblH2"), QStringLiteral("Betrag"), this);
     lblH3 = label(QStringLiteral("lblH3"), QStringLiteral("Modus"), this);
     lblH3->setToolTip(kModeTip);
-    grid->addWidget(lblH1, 2, 0);
-    grid->addWidget(lblH2, 2, 1);
-    grid->addWidget(lblH3, 2, 2);
+    grid->addWidget(lblH1, row, 0);
+    grid->addWidget(lblH2, row, 1);
+    grid->addWidget(lblH3, row++, 2);
     const char *const names[4] = {"JA", "WBZ", "ABZ", "BZ"};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i, ++row) {
         const QString n = QString::fromLatin1(names[i]);
-        lblAnteil[i] = label(QStringLiteral("lblAnteil") + n, QString(), this);
+        lblAnteil[i] = label(QStringLiteral("lblAnteil") + n, style.captions.value(i), this);
         txtAnteil[i] = new xmoneytextbox(QStringLiteral("txtAnteil") + n, this);
         txtAnteil[i]->setReadOnly(true);
-        grid->addWidget(lblAnteil[i], 3 + i, 0);
-        grid->addWidget(txtAnteil[i], 3 + i, 1);
+        grid->addWidget(lblAnteil[i], row, 0);
+        grid->addWidget(txtAnteil[i], row, 1);
         if (i == 3)
             continue;
         txtEAnteil[i] = new xmoneytextbox(QStringLiteral("txtEAnteil") + n, this);
-        cboModus[i] = new xcombobox(QStringLiteral("cboModus") + n, this);
+        cboModus[i] = new xcombobox(style.modeName.arg(n), this);
         cboModus[i]->setToolTip(kModeTip);
-        grid->addWidget(txtEAnteil[i], 3 + i, 1);
-        grid->addWidget(cboModus[i], 3 + i, 2);
+        grid->addWidget(txtEAnteil[i], row, 1);
+        grid->addWidget(cboModus[i], row, 2);
+    }
+    setmodetexts({QStringLiteral("€"), QStringLiteral("€/M"), QStringLiteral("%"), QStringLiteral("=")});
+    if (!style.statusFirst)
+        addStatusRows();
+    lblPFaellig = label(QStringLiteral("lblPFaellig"), QStringLiteral("Zur Zahlung fällig "), this);
+    txtPFaellig = new xdatetextbox(QStringLiteral("txtPFaellig"), this);
+    txtPFaellig->setReadOnly(true);
+    grid->addWidget(lblPFaellig, row, 0);
+    grid->addWidget(txtPFaellig, row, 1);
+    if (style.dueDayList) {
+        cboPFaellig = new xcombobox(QStringLiteral("cboPFaellig"), this);
+        cboPFaellig->setRows(duedays());
+        cboPFaellig->setEnabled(false);
+        grid->addWidget(cboPFaellig, row++, 1, 1, 2);
+    } else {
+        txtPFaelligTag = new xtextbox(QStringLiteral("txtPFaelligTag"), this);
+        txtPFaelligTag->setReadOnly(true);
+        grid->addWidget(txtPFaelligTag, row++, 1);
+    }
+    lblBezahltam = label(QStringLiteral("lblBezahltam"), QStringLiteral("Bezahlt am"), this);
+    txtBezahltam = new xdatetextbox(QStringLiteral("txtBezahltam"), this);
+    txtBezahltam->setReadOnly(true);
+    lblAusfDat = label(QStringLiteral("lblAusfDat"), QStringLiteral("Ausgeführt am"), this);
+    txtAusfdat = new xdatetextbox(QStringLiteral("txtAusfdat"), this);
+    txtAusfdat->setReadOnly(true);
+    const int paid = style.paidFirst ? row : row + 1;
+    const int done = style.paidFirst ? row + 1 : row;
+    grid->addWidget(lblBezahltam, paid, 0);
+    grid->addWidget(txtBezahltam, paid, 1);
+    grid->addWidget(lblAusfDat, done, 0);
+    grid->addWidget(txtAusfdat, done, 1);
+    nextRow = row + 2;
+}
+
+QList<QPair<Value, QString>> positiondetailspanel::duedays()
+{
+    QList<QPair<Value, QString>> rows{{Value(qint64(0)), QString()}};
+    for (int d = 1; d <= 30; ++d)
+        rows.append({Value(qint64(d)), QString::number(d) + QStringLiteral(". des Monats")});
+    rows.append({Value(qint64(31)), QStringLiteral("Letzten des Monats")});
+    return rows;
+}
+
+void positiondetailspanel::setmodetexts(const QStringList &texts)
+{
+    const QString letters[4] = {QStringLiteral("B"), QStringLiteral("M"), QStringLiteral("P"),
+                                QStringLiteral("S")};
+    QList<QPair<Value, QString>> rows;
+    for (int i = 0; i < 4; ++i)
+        rows.append({Value(letters[i]), texts.value(i)});
+    for (xcombobox *box : cboModus)
+        box->setRows(rows);
+}
+
+void positiondetailspanel::showvalues(const BelegPosition &p, bool valid, bool agreement)
+{
+    if (valid) {
+        const QString st = p.pstatus.trimmed();
+        cboPosStatus->setValue(Value(st == u"A" || st == u"B" || st == u"S" ? st : QStringLiteral("O")));
+        txtAbrArt->setValue(Value(p.abrart == u"E"   ? QStringLiteral("Export")
+                                  : p.abrart == u"D" ? QStringLiteral("DTA")
+                                  : p.abrart == u"I" ? QStringLiteral("Intern")
+                                                     : QString()));
+    } else {
+        cboPosStatus->setValue(Value(QString()));
+        txtAbrArt->setValue(Value(QString()));
+    }
+    cboPosStatus->setEnabled(valid);
+    showshares(p);
+    const Money entered[3] = {p.ebetragja, p.ebetragwbz, p.ebetragabz};
+    const QString modes[3] = {p.bmja, p.bmwbz, p.bmabz};
+    for (int i = 0; i < 3; ++i) {
+        txtEAnteil[i]->setValue(Value(entered[i]));
+        const QString m = modes[i].trimmed();
+        cboModus[i]->setValue(Value(!valid ? QString() : m.isEmpty() ? QStringLiteral("B") : m));
+    }
+    txtPFaellig->setValue(Value(p.faellig));
+    const int day = agreement && p.faellig.isValid() ? p.faellig.day() : 0;
+    if (cboPFaellig)
+        cboPFaellig->setValue(Value(qint64(day)));
+    if (txtPFaelligTag)
+        txtPFaelligTag->setValue(Value(day == 0    ? QString()
+                                       : day == 31 ? QStringLiteral("Letzten des Monats")
+                                                   : QString::number(day) + QStringLiteral(". des Monats")));
+    txtAusfdat->setValue(Value(p.ausfdat));
+    txtBezahltam->setValue(Value(p.bezahltam));
+}
+
+void positiondetailspanel::showshares(const BelegPosition &p)
+{
+    txtAnteil[0]->setValue(Value(p.betragja));
+    txtAnteil[1]->setValue(Value(p.betragwbz));
+    txtAnteil[2]->setValue(Value(p.betragabz));
+    txtAnteil[3]->setValue(Value(p.betragbz));
+}
+
+void positiondetailspanel::showshare(int i, bool shown, bool entry)
+{
+    lblAnteil[i]->setVisible(shown);
+    txtAnteil[i]->setVisible(shown && !entry);
+    if (i < 3) {
+        txtEAnteil[i]->setVisible(shown && entry);
+        cboModus[i]->setVisible(shown && entry);
+    }
+}
+
+bool positiondetailspanel::takeentries(BelegPosition &p) const
+{
+    Money *entered[3] = {&p.ebetragja, &p.ebetragwbz, &p.ebetragabz};
+    QString *mode[3] = {&p.bmja, &p.bmwbz, &p.bmabz};
+    bool any = false;
+    for (int i = 0; i < 3; ++i) {
+        if (txtEAnteil[i]->isHidden() || !txtEAnteil[i]->readable())
+            continue;
+        const Money v = txtEAnteil[i]->value().toMoney();
+        if (v != *entered[i]) {
+            *entered[i] = v;
+            any = true;
+        }
+        const QString m = cboModus[i]->value().toString().trimmed();
+        const QString was = mode[i]->trimmed().isEmpty() ? QStringLiteral("B") : mode[i]->trimmed();
+        if (!m.isEmpty() && m != was) {
+            *mode[i] = m;
+            any = true;
+        }
+    }
+    return any;
+}
+
+embeitragspositionsdetails::embeitragspositionsdetails(QWidget *parent)
+    : positiondetailspanel({0, true, true, QStringLiteral("cboModus%1"), {}, false}, parent)
+{
+    setObjectName(QStringLiteral("embeitragspositionsdetails"));
+    txtAbrArt->setStyleSheet(QStringLiteral("background: transparent"));
+    grid->setRowStretch(nextRow, 1);
+    for (int i = 0; i < 3; ++i) {
         connect(txtEAnteil[i], &QLineEdit::editingFinished, this, [this] {
             if (!m_loading)
                 storepositionsdetails(true);
@@ -91,41 +230,10 @@ embeitragspositionsdetails::embeitragspositionsdetails(QWidget *parent) : QFrame
                 storepositionsdetails(true);
         });
     }
-    setmodetexts({QStringLiteral("€"), QStringLiteral("€/M"), QStringLiteral("%"), QStringLiteral("=")});
-    lblPFaellig = label(QStringLiteral("lblPFaellig"), QStringLiteral("Zur Zahlung fällig "), this);
-    txtPFaelligTag = new xtextbox(QStringLiteral("txtPFaelligTag"), this);
-    txtPFaelligTag->setReadOnly(true);
-    txtPFaellig = new xdatetextbox(QStringLiteral("txtPFaellig"), this);
-    txtPFaellig->setReadOnly(true);
-    grid->addWidget(lblPFaellig, 7, 0);
-    grid->addWidget(txtPFaelligTag, 7, 1);
-    grid->addWidget(txtPFaellig, 7, 1);
-    lblBezahltam = label(QStringLiteral("lblBezahltam"), QStringLiteral("Bezahlt am"), this);
-    txtBezahltam = new xdatetextbox(QStringLiteral("txtBezahltam"), this);
-    txtBezahltam->setReadOnly(true);
-    grid->addWidget(lblBezahltam, 8, 0);
-    grid->addWidget(txtBezahltam, 8, 1);
-    lblAusfDat = label(QStringLiteral("lblAusfDat"), QStringLiteral("Ausgeführt am"), this);
-    txtAusfdat = new xdatetextbox(QStringLiteral("txtAusfdat"), this);
-    txtAusfdat->setReadOnly(true);
-    grid->addWidget(lblAusfDat, 9, 0);
-    grid->addWidget(txtAusfdat, 9, 1);
-    grid->setRowStretch(10, 1);
     connect(cboPosStatus, &QComboBox::activated, this, [this] {
         if (!m_loading)
             setposstatus(cboPosStatus->value().toString());
     });
-}
-
-void embeitragspositionsdetails::setmodetexts(const QStringList &texts)
-{
-    const QString letters[4] = {QStringLiteral("B"), QStringLiteral("M"), QStringLiteral("P"),
-                                QStringLiteral("S")};
-    QList<QPair<Value, QString>> rows;
-    for (int i = 0; i < 4; ++i)
-        rows.append({Value(letters[i]), texts.value(i)});
-    for (xcombobox *box : cboModus)
-        box->setRows(rows);
 }
 
 QString embeitragspositionsdetails::getbzname(int nidx, qint64 nadrnr) const
@@ -170,41 +278,13 @@ void embeitragspositionsdetails::setpositionsdetails(int nrow)
     if (valid) {
         const QString st = p.pstatus.trimmed();
         m_oldstatus = st == u"A" || st == u"B" || st == u"S" ? st : QStringLiteral("O");
-        cboPosStatus->setValue(Value(m_oldstatus));
-        txtAbrArt->setValue(Value(p.abrart == u"E"   ? QStringLiteral("Export")
-                                  : p.abrart == u"D" ? QStringLiteral("DTA")
-                                  : p.abrart == u"I" ? QStringLiteral("Intern")
-                                                     : QString()));
         if (setcaption)
             setcaption(QStringLiteral("Details zur Position ") + QString::number(nbprow) +
                        QStringLiteral(" - ") + p.text.trimmed());
     } else {
         m_oldstatus.clear();
-        cboPosStatus->setCurrentIndex(-1);
-        txtAbrArt->setValue(Value(QString()));
     }
-    cboPosStatus->setEnabled(valid);
-    txtAnteil[0]->setValue(Value(p.betragja));
-    txtAnteil[1]->setValue(Value(p.betragwbz));
-    txtAnteil[2]->setValue(Value(p.betragabz));
-    txtAnteil[3]->setValue(Value(p.betragbz));
-    const Money entered[3] = {p.ebetragja, p.ebetragwbz, p.ebetragabz};
-    const QString modes[3] = {p.bmja, p.bmwbz, p.bmabz};
-    for (int i = 0; i < 3; ++i) {
-        txtEAnteil[i]->setValue(Value(entered[i]));
-        const QString m = modes[i].trimmed();
-        if (valid && !m.isEmpty())
-            cboModus[i]->setValue(Value(m));
-        else
-            cboModus[i]->setCurrentIndex(valid ? 0 : -1);
-    }
-    txtPFaellig->setValue(Value(p.faellig));
-    const int day = p.faellig.isValid() ? p.faellig.day() : 0;
-    txtPFaelligTag->setValue(Value(day == 0    ? QString()
-                                   : day == 31 ? QStringLiteral("Letzten des Monats")
-                                               : QString::number(day) + QStringLiteral(". des Monats")));
-    txtAusfdat->setValue(Value(p.ausfdat));
-    txtBezahltam->setValue(Value(p.bezahltam));
+    showvalues(p, valid, bo && field(*bo, "btyp") == u"V");
     layoutRows();
     m_loading = was;
 }
@@ -236,14 +316,9 @@ void embeitragspositionsdetails::layoutRows()
         if (!shows[i])
             continue;
         lblAnteil[i]->setText(getbzname(4 - i, bo->ds.value(QString::fromLatin1(keys[i])).toInt()));
-        lblAnteil[i]->show();
         const bool entry = i < 3 && editable && istrue(bo->ds.value(QString::fromLatin1(inbp[i])));
-        txtAnteil[i]->setVisible(!entry);
-        if (entry) {
-            txtEAnteil[i]->show();
-            cboModus[i]->show();
-            anyMode = true;
-        }
+        showshare(i, true, entry);
+        anyMode = anyMode || entry;
     }
     lblH3->setVisible(anyMode);
     const bool qarn = istrue(opt::lqarn.value());
@@ -268,27 +343,7 @@ void embeitragspositionsdetails::storepositionsdetails(bool refresh)
     if (!bo || nbprow < 1 || nbprow > boBBeleg::nposmax)
         return;
     BelegPosition &p = bo->opos(nbprow);
-    Money *entered[3] = {&p.ebetragja, &p.ebetragwbz, &p.ebetragabz};
-    QString *mode[3] = {&p.bmja, &p.bmwbz, &p.bmabz};
-    bool any = false;
-    for (int i = 0; i < 3; ++i) {
-        if (txtEAnteil[i]->isHidden())
-            continue;
-        if (!txtEAnteil[i]->readable())
-            continue;
-        const Money v = txtEAnteil[i]->value().toMoney();
-        if (v != *entered[i]) {
-            *entered[i] = v;
-            any = true;
-        }
-        const QString m = cboModus[i]->value().toString().trimmed();
-        // A position without a mode counts in euro: choosing "B" there changes nothing.
-        const QString was = mode[i]->trimmed().isEmpty() ? QStringLiteral("B") : mode[i]->trimmed();
-        if (!m.isEmpty() && m != was) {
-            *mode[i] = m;
-            any = true;
-        }
-    }
+    const bool any = takeentries(p);
     if (!any)
         return;
     p.editstat = QStringLiteral("1");
@@ -297,9 +352,7 @@ void embeitragspositionsdetails::storepositionsdetails(bool refresh)
     if (refresh) {
         const bool was = m_loading;
         m_loading = true;
-        txtAnteil[3]->setValue(Value(p.betragbz));
-        for (int i = 0; i < 3; ++i)
-            txtAnteil[i]->setValue(Value(i == 0 ? p.betragja : i == 1 ? p.betragwbz : p.betragabz));
+        showshares(p);
         m_loading = was;
     }
 }

@@ -20,6 +20,7 @@
 #include "fees/forms/debtorbox.h"
 #include "fees/forms/feeforms.h"
 #include "fees/forms/payerbands.h"
+#include "fees/forms/positiondetails.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
@@ -290,9 +291,9 @@ TEST_F(Agreement, ANewAgreementWithTwoPayersAndAYouthOfficeIsSavedAndItsSeptembe
         grid()->setCurrentCell(row, 1);
         QApplication::processEvents();
         ASSERT_EQ(em->nbprow, row + 1);
-        ASSERT_TRUE(em->cboModus[2]->isVisible());
-        chooseText(em->cboModus[2], QStringLiteral("%"));
-        typeInto(em->txtEAnteil[2], QStringLiteral("40"));
+        ASSERT_TRUE(em->emDetails->cboModus[2]->isVisible());
+        chooseText(em->emDetails->cboModus[2], QStringLiteral("%"));
+        typeInto(em->emDetails->txtEAnteil[2], QStringLiteral("40"));
         EXPECT_EQ(em->beleg().opos(row + 1).bmabz, QStringLiteral("P")) << row;
         EXPECT_EQ(em->beleg().opos(row + 1).ebetragabz, Money::fromWhole(40)) << row;
     }
@@ -435,17 +436,17 @@ TEST_F(Agreement, APositionStatusFollowsItsTable)
     grid()->setCurrentCell(0, 1);
     QApplication::processEvents();
     // Billed to paid needs no question; paid back to billed asks.
-    chooseText(em->cboPosStatus, QStringLiteral("bezahlt"));
+    chooseText(em->emDetails->cboPosStatus, QStringLiteral("bezahlt"));
     EXPECT_EQ(em->beleg().opos(1).pstatus, QStringLiteral("B"));
     EXPECT_EQ(grid()->cellstyle(0, 0), 7);
     prompter.expectQuestion(QStringLiteral("Status 'bezahlt' dieser Position zurücknehmen"), false);
-    chooseText(em->cboPosStatus, QStringLiteral("abgerechnet"));
-    EXPECT_EQ(em->cboPosStatus->currentText(), QStringLiteral("bezahlt"));
+    chooseText(em->emDetails->cboPosStatus, QStringLiteral("abgerechnet"));
+    EXPECT_EQ(em->emDetails->cboPosStatus->currentText(), QStringLiteral("bezahlt"));
     // An open position of a billed voucher takes the voucher's run when set to billed.
     grid()->setCurrentCell(1, 1);
     QApplication::processEvents();
     prompter.expectQuestion(QStringLiteral("Status 'abgerechnet' für diese Position manuell"), true);
-    chooseText(em->cboPosStatus, QStringLiteral("abgerechnet"));
+    chooseText(em->emDetails->cboPosStatus, QStringLiteral("abgerechnet"));
     EXPECT_EQ(em->beleg().opos(2).abrlaufnr, 7);
     EXPECT_EQ(em->cboBelegStatus->currentText(), QStringLiteral("abgerechnet"));
     clickButton(window, QStringLiteral("cmdSave"));
@@ -718,7 +719,7 @@ TEST_F(Agreement, AFullAgreementFitsTheIntakeAssistant)
         << "room " << room.width() << " needs " << scroll->widget()->minimumSizeHint().width();
     EXPECT_TRUE(renderPng(p.widget, QStringLiteral("agreement_intake_room")));
     // The details panel cuts a long payer's name; its tip names the payer whole.
-    const QLabel *third = static_cast<emkindbetr *>(p.module)->lblAnteil[1];
+    const QLabel *third = static_cast<emkindbetr *>(p.module)->emDetails->lblAnteil[1];
     EXPECT_TRUE(third->isVisible());
     EXPECT_EQ(third->toolTip(), QStringLiteral("Sonnenschein-Hofmann, Maximiliane"));
 }
