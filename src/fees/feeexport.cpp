@@ -187,9 +187,13 @@ int bobeitragsexport::getnextfilenr()
     if (n <= 0)
         n = 1;
     nfilenr = n;
-    if (oini)
+    if (oini) {
+        // Put back should the run fail: its number is then not used.
+        if (!m_filenrbefore)
+            m_filenrbefore = qint64(n);
         storeSetting(optionDefs().dateinummer, Value(qint64(n == 999 ? 1 : n + 1)),
                      FeeSectionStores(*oini, cinisect));
+    }
     return n;
 }
 
@@ -262,7 +266,7 @@ bool bobeitragsexport::openfile(xfileio &file, const QString &name)
     lnewfile = true;
     if (lappend && QFileInfo::exists(name)) {
         lnewfile = false;
-        return file.open(name, 1) && file.seektoend();
+        return file.createappend(name);
     }
     return file.create(name);
 }
@@ -273,6 +277,7 @@ bool bobeitragsexport::openexport()
     cfilename = getfilename();
     if (openfile(*this, cfilename))
         return true;
+    setexportfailed();
     MsgErr(QStringLiteral("Die Exportdatei ") + cfilename + QStringLiteral(" kann nicht erzeugt werden!"));
     return false;
 }
@@ -283,6 +288,7 @@ bool bobeitragsexport::closeexport()
         return true;
     if (close())
         return true;
+    setexportfailed();
     MsgErr(QStringLiteral("Die Exportdatei ") + cfilename + QStringLiteral(" kann nicht erzeugt werden!"));
     return false;
 }
@@ -401,19 +407,6 @@ void bobeitragsexport::getmaxminfadnr()
     oFadNr->getminmaxfadnr(appContext().clientNumber());
     nminfadnr = oFadNr->nminfadnr;
     nmaxfadnr = oFadNr->nmaxfadnr;
-}
-
-bool bobeitragsexport::createexportfile(const QString &cmode)
-{
-    // Interface parameters the target needs but the client lacks would give files the
-    // accounting system refuses: the export does not start.
-    const QString objections = validateexportpar().trimmed();
-    if (!objections.isEmpty()) {
-        MsgErr(QStringLiteral("Die Angaben zur Schnittstelle für den aktiven Mandanten sind unvollständig!") +
-               u'\r' + objections);
-        return false;
-    }
-    return runexport(cmode);
 }
 
 bool bobeitragsexport::writehead()

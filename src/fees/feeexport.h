@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kita {
@@ -71,6 +72,10 @@ public:
     QString cfilenames; // several booking files, CR between the names
     bool lnobatchmode = false;
     QString cerror;
+    // Set by every step of the frame that fails (a file not made or not completed, a
+    // number refused): the run then fails as a whole, whatever the exporter returns.
+    bool lexportfailed = false;
+    void setexportfailed();
 
     // Settings and working state.
     QString cinisect = QStringLiteral("Beitrag");
@@ -208,7 +213,9 @@ public:
     void getmaxminfadnr();
 
     // The run: refused (with the message, nothing written) while validateexportpar() has
-    // objections, else the exporter's own run. True when something was exported.
+    // objections, else the exporter's own run, in one transaction of the client's data
+    // and the counters' store: its files are placed once that is committed. True when
+    // something was exported; false leaves no file, no number drawn and nothing marked.
     bool createexportfile(const QString &cmode = QString());
 
     // Hooks of the common run; the base versions do nothing and succeed.
@@ -310,6 +317,8 @@ private:
     enum Column { kBartnr = 5, kText = 6, kMenge = 7, kKst = 12, kBarttyp = 13, kColumns = 13 };
     std::vector<std::array<Value, kColumns + 1>> abetrag;
     const Value &cell(int row, int col) const;
+    // The file number as the export settings held it before this run drew one.
+    std::optional<qint64> m_filenrbefore;
 };
 
 // The exporters by class name ("boBE" + procedure key, case ignored). A module above

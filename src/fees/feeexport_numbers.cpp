@@ -104,7 +104,10 @@ bool bobeitragsexport::preparebelegnr()
     if (nnextbelegnr < 1)
         nnextbelegnr = 1;
     nminbelegnr = nnextbelegnr;
-    return isvalidbelegnr();
+    if (isvalidbelegnr())
+        return true;
+    setexportfailed();
+    return false;
 }
 
 bool bobeitragsexport::isvalidbelegnr()
@@ -121,6 +124,7 @@ bool bobeitragsexport::setnextbelegnr()
     Connection *c = tableConnection(lbelegnrjemandant ? QStringLiteral("sysmpr") : QStringLiteral("reg"));
     if (!c) {
         nbelegnr = 0;
+        setexportfailed();
         return false;
     }
     // Taking the number and advancing the stored counter are one step under the write
@@ -131,8 +135,9 @@ bool bobeitragsexport::setnextbelegnr()
     const qint64 stored = readbelegnrentry(name).trimmed().toLongLong();
     if (stored > nnextbelegnr)
         nnextbelegnr = stored;
-    if (!isvalidbelegnr()) {
+    if (!t.isActive() || !isvalidbelegnr()) {
         nbelegnr = 0;
+        setexportfailed();
         return false;
     }
     nbelegnr = nnextbelegnr++;
@@ -141,8 +146,9 @@ bool bobeitragsexport::setnextbelegnr()
         nminbelegnr = nnextbelegnr;
     }
     writebelegnrentry(name, QString::number(nnextbelegnr));
-    if (t.isActive() && !t.commit()) {
+    if (!t.commit()) {
         nbelegnr = 0;
+        setexportfailed();
         return false;
     }
     return true;
@@ -161,12 +167,16 @@ void bobeitragsexport::storenextbelegnr()
 bool bobeitragsexport::validatedebitoren()
 {
     if (lautofadnr && !setdebitorennr()) {
+        setexportfailed();
         MsgErr(QStringLiteral("Es konnte nicht allen Beitragszahlern eine ") + cfadbez +
                QStringLiteral(" zugewiesen werden.") + u'\r' +
                QStringLiteral("Die Ausgabe der Beitragsdaten wird abgebrochen."));
         return false;
     }
-    return validatedebitorennr();
+    if (validatedebitorennr())
+        return true;
+    setexportfailed();
+    return false;
 }
 
 bool bobeitragsexport::validatedebitorennr()
@@ -282,6 +292,8 @@ bool bobeitragsexport::setadressdebitorennr()
         }
     }
     oFadNr->storenextfadnr();
+    if (!ok)
+        setexportfailed();
     return ok;
 }
 
@@ -344,6 +356,8 @@ bool bobeitragsexport::setkinddebitorennr()
         }
     }
     oFadNr->storenextfadnr();
+    if (!ok)
+        setexportfailed();
     return ok;
 }
 
@@ -492,12 +506,14 @@ bool bobeitragsexport::createdebitorenfile()
 {
     cfilename = cdebfilename = getdebitorenfilename();
     if (!create(cfilename, true)) {
+        setexportfailed();
         MsgErr(QStringLiteral("Die Debitorendatei '") + cfilename +
                QStringLiteral("' kann nicht erzeugt werden!"));
         return false;
     }
     const bool ok = writedebitoren();
     if (!close()) {
+        setexportfailed();
         MsgErr(QStringLiteral("Die Debitorendatei '") + cfilename +
                QStringLiteral("' kann nicht erzeugt werden!"));
         return false;

@@ -1,5 +1,6 @@
 #include "io/fileio.h"
 
+#include "io/fileplacement.h"
 #include "io/hooks.h"
 #include "util/appcontext.h"
 #include "util/paths.h"
@@ -17,15 +18,88 @@ namespace kita {
 
 namespace {
 
+// Stand-ins for characters a code page may lack, tried before a letter's base letter:
+// typographic punctuation, the euro sign, ligatures and letters without a decomposition.
+const QHash<char16_t, QString> &standIns()
+{
+    static const QHash<char16_t, QString> t{
+        {0x2018, QStringLiteral("'")},
+        {0x2019, QStringLiteral("'")},
+        {0x201A, QStringLiteral("'")},
+        {0x201B, QStringLiteral("'")},
+        {0x2032, QStringLiteral("'")},
+        {0x201C, QStringLiteral("\"")},
+        {0x201D, QStringLiteral("\"")},
+        {0x201E, QStringLiteral("\"")},
+        {0x201F, QStringLiteral("\"")},
+        {0x2033, QStringLiteral("\"")},
+        {0x00AB, QStringLiteral("\"")},
+        {0x00BB, QStringLiteral("\"")},
+        {0x2039, QStringLiteral("<")},
+        {0x203A, QStringLiteral(">")},
+        {0x2010, QStringLiteral("-")},
+        {0x2011, QStringLiteral("-")},
+        {0x2012, QStringLiteral("-")},
+        {0x2013, QStringLiteral("-")},
+        {0x2014, QStringLiteral("-")},
+        {0x2015, QStringLiteral("-")},
+        {0x2212, QStringLiteral("-")},
+        {0x00AD, QString()},
+        {0x200B, QString()},
+        {0xFEFF, QString()},
+        {0x00A0, QStringLiteral(" ")},
+        {0x2002, QStringLiteral(" ")},
+        {0x2003, QStringLiteral(" ")},
+        {0x2009, QStringLiteral(" ")},
+        {0x202F, QStringLiteral(" ")},
+        {0x2007, QStringLiteral(" ")},
+        {0x2026, QStringLiteral("...")},
+        {0x2022, QStringLiteral("*")},
+        {0x00B7, QStringLiteral(".")},
+        {0x20AC, QStringLiteral("EUR")},
+        {0x2122, QStringLiteral("(TM)")},
+        {0x00A9, QStringLiteral("(C)")},
+        {0x00AE, QStringLiteral("(R)")},
+        {0x2030, QStringLiteral("o/oo")},
+        {0x2020, QStringLiteral("+")},
+        {0x0152, QStringLiteral("OE")},
+        {0x0153, QStringLiteral("oe")},
+        {0x00C6, QStringLiteral("AE")},
+        {0x00E6, QStringLiteral("ae")},
+        {0x00DF, QStringLiteral("ss")},
+        {0x1E9E, QStringLiteral("SS")},
+        {0x0141, QStringLiteral("L")},
+        {0x0142, QStringLiteral("l")},
+        {0x0110, QStringLiteral("D")},
+        {0x0111, QStringLiteral("d")},
+        {0x00D8, QStringLiteral("O")},
+        {0x00F8, QStringLiteral("o")},
+        {0x0131, QStringLiteral("i")},
+        {0x0192, QStringLiteral("f")},
+        {0x02C6, QStringLiteral("^")},
+        {0x02DC, QStringLiteral("~")},
+        {0x00DE, QStringLiteral("Th")},
+        {0x00FE, QStringLiteral("th")},
+        {0x00D0, QStringLiteral("D")},
+        {0x00F0, QStringLiteral("d")},
+        {0x0126, QStringLiteral("H")},
+        {0x0127, QStringLiteral("h")},
+        {0x0166, QStringLiteral("T")},
+        {0x0167, QStringLiteral("t")},
+    };
+    return t;
+}
+
 // Reverse table of a single-byte code page, made from the code page's decoder.
 struct CodePage
 {
     QHash<char16_t, char> toByte;
     QString toChar; // 256 characters
+    QString name;
 
-    explicit CodePage(const char *name)
+    explicit CodePage(const char *page, const char *shown) : name(QString::fromLatin1(shown))
     {
-        QStringDecoder dec(name);
+        QStringDecoder dec(page);
         QByteArray all(256, '\0');
         for (int i = 0; i < 256; ++i)
             all[i] = char(i);
@@ -36,22 +110,71 @@ struct CodePage
             toByte.insert(toChar.at(i).unicode(), char(i));
     }
 
-    QByteArray encode(const QString &text) const
+    bool put(char16_t c, QByteArray &out) const
+    {
+        if (c < 0x80) {
+            out.append(char(c));
+            return true;
+        }
+        const auto it = toByte.constFind(c);
+        if (it == toByte.constEnd())
+            return false;
+        out.append(it.value());
+        return true;
+    }
+
+    // A character the page lacks is written as its stand-in or, for a letter with marks,
+    // as the letter with the marks the page has (else the bare letter); one without
+    // either is refused: its place in the bytes is left empty and *refused names it.
+    QByteArray encode(const QString &text, QString *refused) const
     {
         QByteArray out;
         out.reserve(text.size());
         for (qsizetype i = 0; i < text.size(); ++i) {
             const QChar c = text.at(i);
-            if (c.unicode() < 0x80) {
-                out.append(char(c.unicode()));
+            if (put(c.unicode(), out))
                 continue;
-            }
+            char32_t code = c.unicode();
             if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-                ++i; // one character outside the code page
-            const auto it = toByte.constFind(c.unicode());
-            out.append(it == toByte.constEnd() ? '?' : it.value());
+                code = QChar::surrogateToUcs4(c, text.at(++i));
+            if (transliterate(code, out))
+                continue;
+            if (refused && refused->isEmpty())
+                *refused = QString::fromUcs4(&code, 1);
         }
         return out;
+    }
+
+    bool transliterate(char32_t code, QByteArray &out) const
+    {
+        if (code <= 0xFFFF) {
+            const auto it = standIns().constFind(char16_t(code));
+            if (it != standIns().constEnd()) {
+                QByteArray part;
+                for (QChar s : it.value())
+                    if (!put(s.unicode(), part))
+                        return false;
+                out.append(part);
+                return true;
+            }
+        }
+        // A letter with marks the page lacks becomes the bare letter ("ő" is "o"), a
+        // ligature or compatibility form its letters ("ﬁ" is "fi"); fractions such as
+        // "⅓" have no faithful stand-in and are refused.
+        const QString parts = QChar::decomposition(code);
+        if (parts.isEmpty() || QChar::decompositionTag(code) == QChar::Fraction)
+            return false;
+        QByteArray part;
+        for (QChar p : parts) {
+            if (p.isMark())
+                continue;
+            if (!put(p.unicode(), part) && !transliterate(p.unicode(), part))
+                return false;
+        }
+        if (part.isEmpty())
+            return false;
+        out.append(part);
+        return true;
     }
 
     QString decode(const QByteArray &bytes) const
@@ -66,13 +189,13 @@ struct CodePage
 
 const CodePage &ansi()
 {
-    static const CodePage cp("windows-1252");
+    static const CodePage cp("windows-1252", "Windows-1252");
     return cp;
 }
 
 const CodePage &dos()
 {
-    static const CodePage cp("IBM850");
+    static const CodePage cp("IBM850", "DOS (Codepage 850)");
     return cp;
 }
 
@@ -102,16 +225,43 @@ xfileio::~xfileio()
 
 void xfileio::fail(const QString &what) const
 {
-    fileIoMessage(QStringLiteral("Datei ") + cfilename + QStringLiteral("\r") + what);
+    const QString text = QStringLiteral("Datei ") + cfilename + QStringLiteral("\r") + what;
+    // A run that places its files after its commit must not succeed with this one broken.
+    if (FilePlacementScope *scope = FilePlacementScope::current())
+        scope->noteFailure(text);
+    fileIoMessage(text);
 }
 
 QByteArray xfileio::encode(const QString &text) const
 {
+    return encode(text, nullptr);
+}
+
+QByteArray xfileio::encode(const QString &text, QString *refused) const
+{
     if (lutf8format)
         return text.toUtf8();
     if (ldosformat)
-        return dos().encode(text);
-    return ansi().encode(text);
+        return dos().encode(text, refused);
+    return ansi().encode(text, refused);
+}
+
+QByteArray xfileio::encodechecked(const QString &text)
+{
+    QString refused;
+    QByteArray bytes = encode(text, &refused);
+    if (!refused.isEmpty() && isopened()) {
+        // A character left out would change a name or an amount without anyone
+        // noticing: the file is not completed.
+        if (!m_writeFailed)
+            fail(QStringLiteral("Das Zeichen \u201E") + refused + QStringLiteral("\u201C (U+") +
+                 QStringLiteral("%1").arg(refused.toUcs4().value(0), 4, 16, QLatin1Char('0')).toUpper() +
+                 QStringLiteral(") kann in der Kodierung ") + (ldosformat ? dos().name : ansi().name) +
+                 QStringLiteral(" nicht geschrieben werden. Die Datei wurde nicht erstellt.\r") +
+                 QStringLiteral("Text: ") + text);
+        m_writeFailed = true;
+    }
+    return bytes;
 }
 
 QString xfileio::decode(const QByteArray &bytes) const
@@ -197,10 +347,39 @@ bool xfileio::createImpl(const QString &name, bool nomsg, bool exclusive)
     if (!ok) {
         if (!nomsg)
             fail(QStringLiteral("konnte nicht erzeugt werden!"));
+        else if (FilePlacementScope *scope = FilePlacementScope::current())
+            scope->noteFailure(QStringLiteral("Datei ") + cfilename +
+                               QStringLiteral("\rkonnte nicht erzeugt werden!"));
         return false;
     }
     nfhandle = qMax(1, m_file.handle());
     return true;
+}
+
+bool xfileio::createappend(const QString &name, bool nomsg)
+{
+    const QString existing = name.trimmed().isEmpty() ? cfilename : name.trimmed();
+    QFile old(existing);
+    if (!old.open(QIODevice::ReadOnly)) {
+        if (!nomsg) {
+            cfilename = existing;
+            fail(QStringLiteral("konnte nicht geöffnet werden!"));
+        }
+        return false;
+    }
+    if (!create(existing, nomsg))
+        return false;
+    // The earlier bookings first, in blocks, then the new ones behind them.
+    while (!old.atEnd()) {
+        const QByteArray block = old.read(1 << 16);
+        if (block.isEmpty() || put(block) != block.size())
+            break;
+    }
+    if (old.error() != QFileDevice::NoError && !m_writeFailed) {
+        fail(QStringLiteral("konnte nicht gelesen werden!"));
+        m_writeFailed = true;
+    }
+    return !m_writeFailed;
 }
 
 bool xfileio::close()
@@ -208,6 +387,9 @@ bool xfileio::close()
     if (!isopened())
         return true;
     bool ok = m_file.flush() && !m_writeFailed;
+    // A file that waits for its run's commit must be on the disk before the commit.
+    if (ok && !m_target.isEmpty() && FilePlacementScope::current())
+        ok = syncToDisk(m_file);
     m_file.close();
     if (m_file.error() != QFileDevice::NoError)
         ok = false;
@@ -216,7 +398,9 @@ bool xfileio::close()
         const QString tmp = m_file.fileName();
         const QString target = m_target;
         m_target.clear();
-        if (ok)
+        if (FilePlacementScope *scope = FilePlacementScope::current(); ok && scope)
+            scope->defer(tmp, target); // placed once the run is committed
+        else if (ok)
             ok = moveFile(tmp, target); // replaces an earlier file in one step
         if (!ok)
             QFile::remove(tmp);
@@ -252,7 +436,7 @@ qint64 xfileio::write(const QString &text, int width)
         addtobuffer(text);
     if (!lwritetofile || !isopened())
         return 0;
-    QByteArray bytes = encode(text);
+    QByteArray bytes = encodechecked(text);
     if (width < 0)
         return put(bytes + "\r\n");
     if (bytes.size() > width) {
@@ -437,7 +621,7 @@ qint64 xfileio::writebuffer()
 {
     if (!isopened())
         return 0;
-    return put(encode(cbuffer) + "\r\n");
+    return put(encodechecked(cbuffer) + "\r\n");
 }
 
 void xfileio::writeband(const QString &band)

@@ -24,12 +24,15 @@ BandEngine *bandEngine();
 // Base of every file writer: text lines (CR LF), fixed-width fields, raw bytes and
 // texts collected in memory, one file at a time. Texts are handed over as QString
 // and converted at the file's edge: Windows-1252 by default, UTF-8 without BOM
-// with lutf8format, code page 850 with ldosformat. Characters the code page lacks
-// become "?".
+// with lutf8format, code page 850 with ldosformat. A character the code page lacks
+// is written as a stand-in ("EUR" for the euro sign, plain quotes and dashes for
+// typographic ones, the bare letter for a letter with marks); one without a stand-in
+// fails the write with a message naming it, so the file is not completed.
 //
 // A file made by create() is written under a temporary name beside the target and
 // moved onto it by close(), so that an export that fails half-way never leaves a
-// file that looks whole (an earlier file of the same name stays as it was).
+// file that looks whole (an earlier file of the same name stays as it was). Inside a
+// FilePlacementScope (io/fileplacement.h) close() leaves the move to the scope.
 class xfileio
 {
 public:
@@ -52,6 +55,10 @@ public:
     bool open(const QString &name = QString(), int mode = 2, bool nomsg = false);
     bool opentoread(const QString &name = QString(), bool nomsg = false);
     bool create(const QString &name = QString(), bool nomsg = false);
+    // Appending as a whole: the existing file is copied under a temporary name and
+    // written on there, so that close() replaces it in one step with the old and new
+    // lines (and a run that fails leaves it as it was). False when it cannot be read.
+    bool createappend(const QString &name = QString(), bool nomsg = false);
     // False when the file could not be completed (then a created file is dropped).
     bool close();
     bool isopened() const { return nfhandle >= 1; }
@@ -91,8 +98,10 @@ public:
     virtual void writebandline(const QString &text);
     QString bandtostr(const QString &band);
 
-    // The text as it goes into the file, and back.
+    // The text as it goes into the file, and back. refused, when given, receives the
+    // first character that has no place in the file's code page (left out of the bytes).
     QByteArray encode(const QString &text) const;
+    QByteArray encode(const QString &text, QString *refused) const;
     QString decode(const QByteArray &bytes) const;
 
 protected:
@@ -103,6 +112,8 @@ protected:
     bool createexclusive(const QString &name, bool nomsg);
 
 private:
+    // encode() for a write: a refused character fails the file.
+    QByteArray encodechecked(const QString &text);
     bool createImpl(const QString &name, bool nomsg, bool exclusive);
     qint64 put(const QByteArray &bytes);
     QByteArray readLineBytes();

@@ -1,5 +1,6 @@
 #include "io/safefile.h"
 
+#include "io/fileplacement.h"
 #include "util/paths.h"
 
 #include <QDir>
@@ -33,6 +34,8 @@ bool SafeFile::fail(const QString &what)
     if (!m_failed)
         m_error = QStringLiteral("Datei ") + QDir::toNativeSeparators(m_path) + u'\r' + what;
     m_failed = true;
+    if (FilePlacementScope *scope = FilePlacementScope::current())
+        scope->noteFailure(m_error);
     return false;
 }
 
@@ -110,6 +113,12 @@ bool SafeFile::commit(bool replace)
 {
     if (!finish())
         return false;
+    if (FilePlacementScope *scope = FilePlacementScope::current()) {
+        // The run that writes it places it after its commit; until then it is the scope's.
+        scope->defer(m_temp, m_path, replace);
+        m_committed = true;
+        return true;
+    }
     if (!place(m_temp, m_path, replace, m_synced)) {
         discard();
         return fail(QStringLiteral("konnte nicht angelegt werden!"));
@@ -130,6 +139,10 @@ void SafeFile::discard()
 
 bool SafeFile::place(const QString &temp, const QString &path, bool replace, bool synced)
 {
+    if (FilePlacementScope *scope = FilePlacementScope::current()) {
+        scope->defer(temp, path, replace);
+        return true;
+    }
     // Without replace the rename itself refuses an existing name, so a file that
     // appeared meanwhile is never overwritten.
     const bool ok = replace ? moveFile(temp, path) : QFile::rename(temp, path);

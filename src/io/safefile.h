@@ -43,7 +43,8 @@ public:
     // name; false (and the temporary file removed) on any failure.
     bool finish();
     // Finishes the file and puts it under its name: replace takes the place of a file
-    // already there in one step, else an existing file makes the commit fail.
+    // already there in one step, else an existing file makes the commit fail. Inside a
+    // FilePlacementScope the finished file waits for the scope's place() instead.
     bool commit(bool replace = true);
     // The finished temporary file outlives this object (placed later with place).
     void keep() { m_keep = true; }
@@ -55,7 +56,7 @@ public:
 
     // Puts a finished temporary file under its name by a rename (replace as in commit)
     // and syncs the folder's entries; false when the rename fails (the temporary file
-    // then stays where it is).
+    // then stays where it is). Inside a FilePlacementScope it waits for the scope.
     static bool place(const QString &temp, const QString &path, bool replace = true, bool synced = true);
 
     // For the tests of full disks and broken media: the next file opened accepts only

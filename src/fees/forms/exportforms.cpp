@@ -55,7 +55,8 @@ public:
         auto *lay = new QVBoxLayout(this);
         auto *grid = new QFormLayout;
         txtRechnungsNr = new xvorgnrtextbox(QStringLiteral("txtRechnungsNr"), this);
-        txtRechnungsNr->caption = QStringLiteral("Nächste Rechnungsnummer");
+        // Shown as the invoices will be numbered: with the "-" after the short code.
+        txtRechnungsNr->lseperateid = true;
         txtRechnungsNr->setvorgnr();
         grid->addRow(new QLabel(QStringLiteral("Nächste Rechnungsnummer"), this), txtRechnungsNr);
         txtDatum = new xdatetextbox(QStringLiteral("txtRechnungsDatum"), this);

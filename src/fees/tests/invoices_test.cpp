@@ -140,9 +140,11 @@ TEST_F(Invoices, AnExhaustedVoucherRangeWritesNoInvoiceUnderNumberZero)
         QStringList{row(1, 101, 1, "10.0", 0, 0, "0.0", 1, "a"), row(2, 102, 2, "10.0", 0, 0, "0.0", 2, "b")}
             .join(QStringLiteral(" UNION ALL ")));
     setManDef(QStringLiteral("FIBU-BELNR-VONBIS"), QStringLiteral("DEF"), QStringLiteral("1;1"), true);
-    EXPECT_EQ(write(), 1);
-    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT belegnr FROM main.rechnung")),
-              QStringList{QStringLiteral("1")});
+    write();
+    // The run fails as a whole: the invoice that got its number is not kept either, and
+    // the number stays free for the next run.
+    EXPECT_TRUE(queryRows(db(), QStringLiteral("SELECT belegnr FROM main.rechnung")).isEmpty());
+    EXPECT_EQ(GetManDef(QStringLiteral("FIBU-BELNR-LFD"), QStringLiteral("DEF"), true), QString());
     EXPECT_EQ(prompter.messages().last(),
               QStringLiteral("Es konnten nicht für alle Buchungen eindeutige Belegnummern erzeugt werden!"));
 }

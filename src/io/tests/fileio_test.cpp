@@ -70,8 +70,8 @@ TEST_F(FileIoTest, LinesInEachCodePage)
         bool utf8, dos;
         QByteArray bytes;
     } cases[] = {
-        {false, false, QByteArray("\xc4pfel \xf6 \xfc \xdf \x80 ?\r\n")},
-        {false, true, QByteArray("\x8epfel \x94 \x81 \xe1 ? ?\r\n")},
+        {false, false, QByteArray("\xc4pfel \xf6 \xfc \xdf \x80 l\r\n")},
+        {false, true, QByteArray("\x8epfel \x94 \x81 \xe1 EUR l\r\n")},
         {true, false, QByteArray("\xc3\x84pfel \xc3\xb6 \xc3\xbc \xc3\x9f \xe2\x82\xac \xc5\x82\r\n")},
         {true, true, QByteArray("\xc3\x84pfel \xc3\xb6 \xc3\xbc \xc3\x9f \xe2\x82\xac \xc5\x82\r\n")},
     };
@@ -91,7 +91,45 @@ TEST_F(FileIoTest, LinesInEachCodePage)
         if (c.utf8)
             EXPECT_EQ(back, text);
         else
-            EXPECT_EQ(back, c.dos ? QStringLiteral("Äpfel ö ü ß ? ?") : QStringLiteral("Äpfel ö ü ß € ?"));
+            EXPECT_EQ(back, c.dos ? QStringLiteral("Äpfel ö ü ß EUR l") : QStringLiteral("Äpfel ö ü ß € l"));
+    }
+}
+
+TEST_F(FileIoTest, ACharacterTheCodePageLacksGetsAStandInOrFailsTheFile)
+{
+    struct Case
+    {
+        const char *text;
+        bool dos;
+        QByteArray bytes; // "" : refused, no file
+    } cases[] = {
+        {"\u201EHallo\u201C \u2013 \u201Aja\u2018 \u2026", true, QByteArray("\"Hallo\" - 'ja' ...\r\n")},
+        {"\u201EHallo\u201C \u2013 \u20AC", false, QByteArray("\x84Hallo\x93 \x96 \x80\r\n")},
+        {"Gr\u00FC\u00DFe 5\u20AC", true,
+         QByteArray("Gr\x81\xe1"
+                    "e 5EUR\r\n")},
+        {"Ł\u00F3d\u017A Dvo\u0159\u00E1k \u0150z", false,
+         QByteArray("L\xf3"
+                    "dz Dvor\xe1k Oz\r\n")},
+        {"\uFB01le \u0152uvre\u00A0A", true,
+         QByteArray("file OEuvre\xff"
+                    "A\r\n")},
+        {"Li \u674E", false, QByteArray()},
+        {"ein \u2153", true, QByteArray()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString name = dir.file("t.txt");
+        QFile::remove(name);
+        xfileio f;
+        f.ldosformat = c.dos;
+        ASSERT_TRUE(f.create(name));
+        if (c.bytes.isEmpty())
+            prompts.expectMessage(QStringLiteral("kann in der Kodierung"));
+        f.write(QString::fromUtf8(c.text));
+        EXPECT_EQ(f.close(), !c.bytes.isEmpty());
+        EXPECT_EQ(slurp(name), c.bytes.isEmpty() ? QByteArray("<missing>") : c.bytes);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), c.bytes.isEmpty() ? 0 : 1);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "admin/forms/facilityimportform.h"
 #include "admin/forms/statdirectoryimport.h"
 #include "admin/forms/userlists.h"
+#include "admin/forms/vorgnrconfigform.h"
 #include "admin/inidiff.h"
 #include "admin/refchecks.h"
 #include "admin/repairscommands.h"
@@ -135,6 +136,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerReorgForms(formFactory());
     registerListForms(formFactory());
     registerBackupForms(formFactory());
+    registerVorgNrForms(formFactory());
     registerCleanupForms(formFactory());
     registerClipboardForms(formFactory());
     registerClientForms(formFactory());

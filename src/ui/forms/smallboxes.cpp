@@ -330,7 +330,8 @@ void xvorgnrtextbox::setvorgnr()
 
 void xvorgnrtextbox::configvorgnr()
 {
-    formsRegistry().doform(QStringLiteral("sysfrmConfigVorgNr"), {Value(key()), Value(caption)});
+    formsRegistry().doform(QStringLiteral("sysfrmConfigVorgNr"),
+                           {Value(key()), Value(caption), Value(lseperateid)});
     setvorgnr();
 }
 

@@ -1,0 +1,103 @@
+#include "io/fileplacement.h"
+
+#include "io/safefile.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace kita {
+
+namespace {
+
+FilePlacementScope *&innermost()
+{
+    static FilePlacementScope *scope = nullptr;
+    return scope;
+}
+
+} // namespace
+
+FilePlacementScope::FilePlacementScope() : m_outer(innermost())
+{
+    innermost() = this;
+}
+
+FilePlacementScope::~FilePlacementScope()
+{
+    discard();
+    // Scopes end in the order they were opened; should one outlive an inner one by
+    // mistake, the chain still leads to a scope that is alive.
+    if (innermost() == this)
+        innermost() = m_outer;
+}
+
+FilePlacementScope *FilePlacementScope::current()
+{
+    return innermost();
+}
+
+void FilePlacementScope::defer(const QString &temp, const QString &path, bool replace)
+{
+    // A second file under the same name within one run replaces the first one's turn.
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        if (m_entries.at(i).path == path) {
+            QFile::remove(m_entries.at(i).temp);
+            m_entries.removeAt(i);
+            break;
+        }
+    }
+    m_entries.append({temp, path, replace});
+}
+
+void FilePlacementScope::noteFailure(const QString &what)
+{
+    if (!m_failed)
+        m_failure = what;
+    m_failed = true;
+}
+
+QStringList FilePlacementScope::pending() const
+{
+    QStringList names;
+    for (const Entry &e : m_entries)
+        names << e.path;
+    return names;
+}
+
+bool FilePlacementScope::place()
+{
+    if (m_outer) {
+        for (const Entry &e : std::as_const(m_entries))
+            m_outer->defer(e.temp, e.path, e.replace);
+        m_entries.clear();
+        if (m_failed)
+            m_outer->noteFailure(m_failure);
+        return true;
+    }
+    // The renames themselves happen outside of every scope.
+    FilePlacementScope *const open = innermost();
+    innermost() = nullptr;
+    bool ok = true;
+    while (ok && !m_entries.isEmpty()) {
+        const Entry e = m_entries.takeFirst();
+        if (!SafeFile::place(e.temp, e.path, e.replace)) {
+            QFile::remove(e.temp);
+            noteFailure(QStringLiteral("Datei ") + QDir::toNativeSeparators(e.path) +
+                        QStringLiteral("\rkonnte nicht angelegt werden!"));
+            ok = false;
+        }
+    }
+    innermost() = open;
+    if (!ok)
+        discard();
+    return ok;
+}
+
+void FilePlacementScope::discard()
+{
+    for (const Entry &e : std::as_const(m_entries))
+        QFile::remove(e.temp);
+    m_entries.clear();
+}
+
+} // namespace kita

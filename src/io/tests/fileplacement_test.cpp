@@ -1,0 +1,133 @@
+// Files of a run that waits for its commit: whatever xfileio or SafeFile completes inside
+// the scope appears under its name only when the scope places it, and not at all when
+// the scope ends without that; a failed write inside the scope is noted; an appended
+// file stays as it was until then.
+
+#include "io/fileio.h"
+#include "io/fileplacement.h"
+#include "io/safefile.h"
+#include "support/tempdir.h"
+#include "util/scriptedprompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace kita;
+
+namespace {
+
+QByteArray slurp(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+class FilePlacement : public ::testing::Test
+{
+protected:
+    QStringList entries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+    void spit(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(dir.file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    // One booking file by xfileio, one by SafeFile, written inside scope.
+    void writeBoth()
+    {
+        xfileio a;
+        ASSERT_TRUE(a.create(dir.file("buc.txt")));
+        a.write(QStringLiteral("neu"));
+        ASSERT_TRUE(a.close());
+        SafeFile b(dir.file("deb.txt"));
+        ASSERT_TRUE(b.open());
+        ASSERT_TRUE(b.write(QByteArrayLiteral("D")));
+        ASSERT_TRUE(b.commit());
+    }
+
+    test::TempDir dir;
+    ScriptedPrompter prompts;
+    ScopedPrompter guard{&prompts};
+};
+
+TEST_F(FilePlacement, FilesAppearOnlyWhenPlacedAndNotAtAllWhenTheScopeEndsWithout)
+{
+    spit(QStringLiteral("buc.txt"), "alt\r\n");
+    {
+        FilePlacementScope scope;
+        writeBoth();
+        // Closed and committed, still under their temporary names.
+        EXPECT_EQ(slurp(dir.file("buc.txt")), QByteArray("alt\r\n"));
+        EXPECT_FALSE(QFile::exists(dir.file("deb.txt")));
+        EXPECT_EQ(scope.pending(), (QStringList{dir.file("buc.txt"), dir.file("deb.txt")}));
+        EXPECT_FALSE(scope.failed());
+    }
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("buc.txt")});
+    EXPECT_EQ(slurp(dir.file("buc.txt")), QByteArray("alt\r\n"));
+
+    {
+        FilePlacementScope scope;
+        writeBoth();
+        ASSERT_TRUE(scope.place());
+    }
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("buc.txt"), QStringLiteral("deb.txt")}));
+    EXPECT_EQ(slurp(dir.file("buc.txt")), QByteArray("neu\r\n"));
+    EXPECT_EQ(slurp(dir.file("deb.txt")), QByteArray("D"));
+}
+
+TEST_F(FilePlacement, AnInnerScopeHandsItsFilesToTheOuterOne)
+{
+    {
+        FilePlacementScope outer;
+        {
+            FilePlacementScope inner;
+            writeBoth();
+            ASSERT_TRUE(inner.place());
+        }
+        EXPECT_EQ(entries().filter(QStringLiteral(".~")).size(), 2);
+        EXPECT_EQ(outer.pending().size(), 2);
+    }
+    EXPECT_TRUE(entries().isEmpty());
+}
+
+TEST_F(FilePlacement, AFailedWriteInsideTheScopeIsNoted)
+{
+    prompts.allowMessages();
+    {
+        FilePlacementScope scope;
+        SafeFile::injectWriteFailure(2);
+        SafeFile f(dir.file("deb.txt"));
+        ASSERT_TRUE(f.open());
+        EXPECT_FALSE(f.write(QByteArrayLiteral("zu lang")));
+        EXPECT_TRUE(scope.failed());
+    }
+    {
+        FilePlacementScope scope;
+        xfileio f;
+        EXPECT_FALSE(f.create(dir.file("fehlt/buc.txt"), true));
+        EXPECT_TRUE(scope.failed());
+        EXPECT_TRUE(scope.failure().contains(QStringLiteral("konnte nicht erzeugt werden")));
+    }
+    EXPECT_TRUE(entries().isEmpty());
+}
+
+TEST_F(FilePlacement, AnAppendedFileGetsItsNewLinesOnlyWhenPlaced)
+{
+    spit(QStringLiteral("buc.txt"), "erste\r\n");
+    for (bool placed : {false, true}) {
+        FilePlacementScope scope;
+        xfileio f;
+        ASSERT_TRUE(f.createappend(dir.file("buc.txt")));
+        f.write(QStringLiteral("zweite"));
+        ASSERT_TRUE(f.close());
+        EXPECT_EQ(slurp(dir.file("buc.txt")), QByteArray("erste\r\n"));
+        if (placed) {
+            ASSERT_TRUE(scope.place());
+        }
+    }
+    EXPECT_EQ(slurp(dir.file("buc.txt")), QByteArray("erste\r\nzweite\r\n"));
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("buc.txt")});
+}
+
+} // namespace
