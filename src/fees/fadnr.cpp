@@ -195,22 +195,22 @@ QString bofadnr::readstored(const QString &name, qint64 mannr)
     return reg.getsysdef(kBeitrag, kDebitorNr, name);
 }
 
-void bofadnr::writestored(const QString &name, const QString &value, qint64 mannr)
+bool bofadnr::writestored(const QString &name, const QString &value, qint64 mannr)
 {
+    // A counter that is not stored hands out its numbers again: the caller must know.
     if (csubversion.compare(u"VKHN", Qt::CaseInsensitive) == 0) {
         xregistry reg;
         QString n = name;
         n.replace(QStringLiteral("FIBU-DEBNR"),
                   QStringLiteral("FIBU-D") + clientRecordField(QStringLiteral("extmanid")));
         reg.setsysdef(kBeitrag, kDebitorNr, n, value);
-        return;
+        return reg.getsysdef(kBeitrag, kDebitorNr, n) == value.trimmed();
     }
-    if (lfadnrjemandant) {
-        setManDef(name, kDef, value, true, mannr);
-        return;
-    }
+    if (lfadnrjemandant)
+        return setManDef(name, kDef, value, true, mannr);
     xregistry reg;
     reg.setsysdef(kBeitrag, kDebitorNr, name, value);
+    return reg.getsysdef(kBeitrag, kDebitorNr, name) == value.trimmed();
 }
 
 void bofadnr::getminmaxfadnr(qint64 mannr)
@@ -338,8 +338,10 @@ bool bofadnr::setnextfadnr(qint64 kindnr, const QString &)
         nnextfadnr += nfadnrincrement;
         break;
     }
-    if (!lfadnrpool && nfadnr > 0)
-        writestored(cfadnextkey, QString::number(nnextfadnr), 0);
+    if (!lfadnrpool && nfadnr > 0 && !writestored(cfadnextkey, QString::number(nnextfadnr), 0)) {
+        nfadnr = 0;
+        return false;
+    }
     if (!t.commit()) {
         nfadnr = 0;
         return false;

@@ -99,7 +99,8 @@ protected:
     qint64 drawfrompool(qint64 lower, qint64 upper, const QString &clientkey, bool anyrowwithoutupper);
     // The stored counter and range: per client, system-wide or per external client id.
     QString readstored(const QString &name, qint64 mannr);
-    void writestored(const QString &name, const QString &value, qint64 mannr);
+    // False when the value could not be stored.
+    bool writestored(const QString &name, const QString &value, qint64 mannr);
     QString rangeMessage() const;
 };
 

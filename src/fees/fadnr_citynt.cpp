@@ -58,7 +58,10 @@ bool bofadnrcitynt::setnextfadnr(qint64, const QString &)
         return false;
     nnextfadnr = std::max(nnextfadnr, readstored(cfadnextkey, 0).trimmed().toLongLong());
     getnextfadnr();
-    writestored(cfadnextkey, QString::number(nnextfadnr), 0);
+    if (!writestored(cfadnextkey, QString::number(nnextfadnr), 0)) {
+        nfadnr = 0;
+        return false;
+    }
     if (!t.commit()) {
         nfadnr = 0;
         return false;

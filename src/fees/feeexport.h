@@ -58,6 +58,9 @@ public:
     bool lprintallpostexte = false;
     bool lpositionjekostenstelle = false;
     bool lsetkostenstelle = true;
+    // The run only fills a cursor for a print list: it draws no number and writes no
+    // file, so it takes no write lock of the store either.
+    bool lprintonly = false;
 
     // Results a caller reads after createexportfile.
     int nexportcount = 0;
@@ -306,7 +309,8 @@ protected:
     // The next voucher-number counter's name (with the year) and where it is kept.
     QString belegnrcountername() const;
     QString readbelegnrentry(const QString &name) const;
-    void writebelegnrentry(const QString &name, const QString &value);
+    // False when the counter could not be stored.
+    bool writebelegnrentry(const QString &name, const QString &value);
     bool lbelegnrfailed = false;
 
 private:

@@ -37,14 +37,13 @@ QString bobeitragsexport::readbelegnrentry(const QString &name) const
     return reg.getsysdef(QStringLiteral("BEITRAG"), QStringLiteral("BELEGNR"), name);
 }
 
-void bobeitragsexport::writebelegnrentry(const QString &name, const QString &value)
+bool bobeitragsexport::writebelegnrentry(const QString &name, const QString &value)
 {
-    if (lbelegnrjemandant) {
-        setManDef(name, kDef, value, true);
-        return;
-    }
+    if (lbelegnrjemandant)
+        return setManDef(name, kDef, value, true);
     xregistry reg;
     reg.setsysdef(QStringLiteral("BEITRAG"), QStringLiteral("BELEGNR"), name, value);
+    return reg.getsysdef(QStringLiteral("BEITRAG"), QStringLiteral("BELEGNR"), name) == value.trimmed();
 }
 
 void bobeitragsexport::getmaxminbelegnr()
@@ -145,8 +144,8 @@ bool bobeitragsexport::setnextbelegnr()
         nnextbelegnr = nbasebelegnr > 0 ? nbasebelegnr : 1;
         nminbelegnr = nnextbelegnr;
     }
-    writebelegnrentry(name, QString::number(nnextbelegnr));
-    if (!t.commit()) {
+    // A counter that is not stored would hand the number out again.
+    if (!writebelegnrentry(name, QString::number(nnextbelegnr)) || !t.commit()) {
         nbelegnr = 0;
         setexportfailed();
         return false;

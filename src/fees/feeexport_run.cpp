@@ -136,6 +136,8 @@ bool bobeitragsexport::createexportfile(const QString &cmode)
     }
     lexportfailed = false;
     m_filenrbefore.reset();
+    if (lprintonly)
+        return runexport(cmode);
     QString error;
     ExportTransaction transaction;
     if (!transaction.begin(error)) {

@@ -294,6 +294,7 @@ void setBeitragsCursor(const QString &sort, const QString &mode)
     if (exporter) {
         exporter->lpositionjekostenstelle = false;
         exporter->lsetkostenstelle = false;
+        exporter->lprintonly = true;
         exporter->ocalcbeitrag = nullptr;
         exporter->createexportfile(mode);
     }

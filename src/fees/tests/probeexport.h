@@ -4,6 +4,7 @@
 // exports: two payers without debtor numbers, one voucher each.
 
 #include "data/cursors.h"
+#include "data/odbc.h"
 #include "data/session.h"
 #include "fees/feeexport.h"
 
@@ -30,10 +31,12 @@ public:
                   .arg(odsbp.value(QStringLiteral("extbelegnr")).toInt())
                   .arg(odsbp.value(QStringLiteral("bzfadnr")).toInt())
                   .arg(getsumbzbetrag().toPlainString(2), odsbp.value(QStringLiteral("bzname")).toString()));
-        Session *s = currentSession();
-        s->connection().exec(
-            QStringLiteral("UPDATE main.bpos SET bezahltam = '2026-03-20' WHERE parentnr = ?"),
-            {Value(bgnr)});
+        Params p{Value(bgnr)};
+        const QString filter = serverClientFilter(QStringLiteral("bpos"), p);
+        tableConnection(QStringLiteral("bpos"))
+            ->exec(QStringLiteral("UPDATE ") + tableRef(QStringLiteral("bpos")) +
+                       QStringLiteral(" SET bezahltam = '2026-03-20' WHERE parentnr = ?") + filter,
+                   p);
         ++nexportcount;
         return true;
     }
