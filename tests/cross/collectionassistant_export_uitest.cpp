@@ -80,7 +80,7 @@ protected:
         registerSystemTables();
         registerUserTables();
         ASSERT_TRUE(createUserTables(db()));
-        for (const char *t : {"sysblz", "sysman", "sysmba"}) {
+        for (const char *t : {"sysblz", "sysman", "sysmba", "sysmpr", "sysids"}) {
             if (!tablePresent(QString::fromLatin1(t))) {
                 ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QString::fromLatin1(t)),
                                                    QStringLiteral("sys")))
