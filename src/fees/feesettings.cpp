@@ -63,6 +63,11 @@ const ExportSettingDefs &exportSettingDefs()
         on("ResetFadNummern", "Debitorennummern zurücksetzen"),
         setting("txtDebitorNummernIncrement", St::Fee, "", "DebitorNummernIncrement", "Schrittweite der Debitorennummern",
                 Ty::Number, 1),
+        // SAP-PSCD.
+        setting("txtBuchungstextformat", St::Fee, "Beitrag", "Buchungstextformat", "Format des Buchungstexts", Ty::Text,
+                "[GT] [BP] [KN]"),
+        setting("txtHauptvorgangsPrefix", St::Fee, "Beitrag", "HauptvorgangsPrefix", "Präfix des Hauptvorgangs",
+                Ty::Text, "T5"),
     };
     // clang-format on
     return d;
@@ -114,7 +119,9 @@ QList<const SettingDef *> ExportSettingDefs::all() const
             &debitornummernglobal,
             &debitorennrzusatz,
             &resetfadnummern,
-            &debitornummernincrement};
+            &debitornummernincrement,
+            &sappscdbuchungstextformat,
+            &sappscdhauptvorgangsprefix};
 }
 
 QString FeeSectionStores::text(const SettingDef &d) const

@@ -29,6 +29,8 @@ struct ExportSettingDefs
     SettingDef debitornummernvergeben, debitornummernpool, debitornummernpooljemandant, debitornummernmuster,
         debitornristkindid, subversion, debitornummernglobal, debitorennrzusatz, resetfadnummern,
         debitornummernincrement;
+    // SAP-PSCD.
+    SettingDef sappscdbuchungstextformat, sappscdhauptvorgangsprefix;
 
     QList<const SettingDef *> all() const;
 };

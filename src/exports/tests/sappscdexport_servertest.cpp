@@ -1,0 +1,83 @@
+// The SAP-PSCD booking file of the exporters' fee run, on either store: byte for byte the
+// file written by hand from the record layout, every line 286 characters wide with its
+// fields in place.
+
+#include "exports/tests/feerunfixture.h"
+
+#include <gtest/gtest.h>
+
+namespace kita::test {
+namespace {
+
+class SapPscdExport : public FeeRunFixture
+{
+protected:
+    // The vouchers are numbered from the client's counter: on the server, in its table.
+    QStringList serverTables() const override
+    {
+        QStringList t = FeeRunFixture::serverTables();
+        if (isServerTable(QStringLiteral("sysmpr")))
+            t << QStringLiteral("sysmpr");
+        return t;
+    }
+};
+
+TEST_P(SapPscdExport, TheRunGivesTheHandWrittenFileWithEveryFieldInPlace)
+{
+    exportRun(QStringLiteral("SAPPSCD"));
+    ASSERT_TRUE(exported) << prompter.messages().join(u'\n').toStdString();
+    ASSERT_EQ(writtenFiles(), QStringList{QStringLiteral("SAP-PSCD-Buchungen-kita-1.txt")});
+    const QString name = QStringLiteral("SAP-PSCD-Buchungen-kita-1.txt");
+    expectGolden(QStringLiteral("sappscd.txt"), name);
+    const QStringList lines = QString::fromUtf8(file(name)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QString &l : lines) {
+        SCOPED_TRACE(l.toStdString());
+        EXPECT_EQ(l.size(), 286) << "characters, not bytes";
+        // Positions from 1 as the layout counts them.
+        const auto at = [&l](int from, int to) { return l.mid(from - 1, to - from + 1); };
+        EXPECT_EQ(at(1, 1), QStringLiteral("P"));
+        EXPECT_TRUE(at(2, 3) == u"S1" || at(2, 3) == u"S2");
+        EXPECT_EQ(at(4, 19), QStringLiteral("2025032020250320"));
+        EXPECT_EQ(at(36, 39), QStringLiteral("1000"));
+        EXPECT_EQ(at(82, 82), QStringLiteral("*"));
+        EXPECT_EQ(at(132, 139), QStringLiteral("20250401"));
+        EXPECT_EQ(at(163, 163), at(2, 3) == u"S1" ? QStringLiteral("+") : QStringLiteral("-"));
+        EXPECT_EQ(at(214, 216), QStringLiteral("EUR"));
+    }
+}
+
+TEST_P(SapPscdExport, AccountAndCostCentreSplitTheTextIsCutAndAllAmountsGoOnTheFirstPayer)
+{
+    update("beitrart", QStringLiteral("SET kostenst = '12/4711' WHERE bartnr = ?"),
+           {Value(qint64(BillingFixture::kBase))});
+    setting("AllAufBZ", Value(true));
+    setting("Buchungstextformat", Value(QStringLiteral("[GT] [BP] [KN] [FAD] [BZR] und noch mehr Text")));
+    exportRun(QStringLiteral("SAPPSCD"));
+    ASSERT_TRUE(exported) << prompter.messages().join(u'\n').toStdString();
+    const QStringList lines = QString::fromUtf8(file(QStringLiteral("SAP-PSCD-Buchungen-kita-1.txt")))
+                                  .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    // Child 12's base fee: 90.00 of the parents, 40.00 of the grandparents, both on the
+    // parents' debtor number.
+    QStringList child12;
+    for (const QString &l : lines)
+        if (l.mid(81, 50).contains(QStringLiteral("Grundbeitrag 03-2025 Kind12")))
+            child12 << l;
+    ASSERT_EQ(child12.size(), 2);
+    for (const QString &l : child12) {
+        EXPECT_EQ(l.size(), 286);
+        EXPECT_EQ(l.mid(39, 20), QStringLiteral("5012").leftJustified(20)) << "field 7";
+        EXPECT_EQ(l.mid(59, 4), QStringLiteral("T512")) << "field 8";
+        EXPECT_EQ(l.mid(167, 10), QStringLiteral("4711").leftJustified(10)) << "field 17";
+        EXPECT_EQ(l.mid(81, 50), QStringLiteral("*Grundbeitrag 03-2025 Kind12 Anna 5012 01.03.25-31"))
+            << "field 12, cut to its width";
+    }
+    EXPECT_EQ(child12.at(0).mid(139, 23), QStringLiteral("9000").rightJustified(23, u'0'));
+    EXPECT_EQ(child12.at(1).mid(139, 23), QStringLiteral("4000").rightJustified(23, u'0'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, SapPscdExport, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         backendName);
+
+} // namespace
+} // namespace kita::test
