@@ -1,5 +1,6 @@
 #include "exports/exportsinstall.h"
 
+#include "exports/logaexport.h"
 #include "exports/sappscdexport.h"
 #include "exports/sepaexport.h"
 #include "exports/standardexport.h"
@@ -16,6 +17,8 @@ void installExports()
     registerBeitragsExport(QStringLiteral("boBEStandardJUL"),
                            [] { return std::make_unique<bobestandardjul>(); });
     registerBeitragsExport(QStringLiteral("boBESEPA"), [] { return std::make_unique<bobesepa>(); });
+    // LOGA (pay deductions).
+    registerBeitragsExport(QStringLiteral("boBELOGA"), [] { return std::make_unique<bobeloga>(); });
     // SAP-PSCD.
     registerBeitragsExport(QStringLiteral("boBESAPPSCD"), [] { return std::make_unique<bobesappscd>(); });
     // The invoice writer lives with the fee framework and is created by name like the exporters.
