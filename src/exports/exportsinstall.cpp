@@ -1,5 +1,9 @@
 #include "exports/exportsinstall.h"
 
+#include "exports/addisonexport.h"
+#include "exports/hhhkrexport.h"
+#include "exports/hmdexport.h"
+#include "exports/korvaexport.h"
 #include "exports/sepaexport.h"
 #include "exports/standardexport.h"
 #include "fees/feeexport.h"
@@ -15,6 +19,10 @@ void installExports()
     registerBeitragsExport(QStringLiteral("boBEStandardJUL"),
                            [] { return std::make_unique<bobestandardjul>(); });
     registerBeitragsExport(QStringLiteral("boBESEPA"), [] { return std::make_unique<bobesepa>(); });
+    registerBeitragsExport(QStringLiteral("boBEKORVA"), [] { return std::make_unique<bobekorva>(); });
+    registerBeitragsExport(QStringLiteral("boBEADDISON"), [] { return std::make_unique<bobeaddison>(); });
+    registerBeitragsExport(QStringLiteral("boBEHHHKR"), [] { return std::make_unique<bobehhhkr>(); });
+    registerBeitragsExport(QStringLiteral("boBEHMD"), [] { return std::make_unique<bobehmd>(); });
     // The invoice writer lives with the fee framework and is created by name like the exporters.
     registerBeitragsExport(QStringLiteral("boberechnung"), [] { return std::make_unique<boberechnung>(); });
 }
