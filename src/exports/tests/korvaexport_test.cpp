@@ -196,5 +196,44 @@ TEST_F(KorvaExport, AFailedRunLeavesNoFileAndKeepsItsNumber)
     }
 }
 
+TEST_F(KorvaExport, AreasGiveTheirFacilityNumberButTheYouthOfficeSumsTakeTheClients)
+{
+    // Lea's and Łucja's vouchers belong to an area with the facility number 7; the youth
+    // office's kind of assessment is "$$" with an account.
+    exec("UPDATE sys.sysman SET extmanpar = '$$9;5' WHERE mannr = 5");
+    exec("INSERT INTO sys.sysman (mannr, id, extmanid, extmanpar, parentnr) VALUES (6, 'T1B', '', ';7', 5)");
+    exec("UPDATE temp.curbab SET mbnr = 6 WHERE belegnr IN (1, 3)");
+    setting("KORVAEinrichtungsnummerJeBereich", Value(QStringLiteral("1")));
+    ASSERT_TRUE(exportRun());
+    QStringList kinds;
+    for (const QByteArray &l : file(QStringLiteral("DIDI007")).split('\n').mid(1))
+        if (!l.isEmpty())
+            kinds << QString::fromLatin1(l.split('|').at(29));
+    EXPECT_EQ(kinds, (QStringList{QStringLiteral("071"), QStringLiteral("1100"), QStringLiteral("071"),
+                                  QStringLiteral("E012"), QStringLiteral("071"), QStringLiteral("1100"),
+                                  QStringLiteral("059")}));
+}
+
+TEST_F(KorvaExport, DebtorAndObjectNumbersAreTakenFromTheAddressesWhenAsked)
+{
+    exec("UPDATE temp.curbab SET bzfadnr = 0 WHERE belegnr = 2");
+    exec("INSERT INTO main.adressen (adrnr, name, extadrnr, extadrpar, mnr) VALUES (12, 'Müller', 7002, "
+         "'33', 5)");
+    exec("INSERT INTO main.bbeleg (bgnr, bvnr, bzfadnr, bzobjnr, mnr) VALUES (102, 0, 0, 0, 5), (92, 0, 0, "
+         "0, 5)");
+    setting("SetFADOfBZ", Value(QStringLiteral("1")));
+    opt::exportmitobjekt.set(Value(true), ictx);
+    ASSERT_TRUE(exportRun());
+    const QList<QByteArray> max = file(QStringLiteral("DIDI007")).split('\n').at(4).split('|');
+    EXPECT_EQ(max.at(6), "7002");
+    EXPECT_EQ(max.at(15), "33");
+    EXPECT_EQ(
+        queryRows(db(), QStringLiteral("SELECT bgnr || ':' || bzfadnr || '/' || bzobjnr FROM main.bbeleg "
+                                       "ORDER BY bgnr")),
+        (QStringList{QStringLiteral("92:7002/33"), QStringLiteral("102:7002/33")}));
+    // With object numbers demanded, a youth office without one gets no sum record.
+    EXPECT_EQ(file(QStringLiteral("DIDI007")).count('\n'), 7);
+}
+
 } // namespace
 } // namespace kita::test
