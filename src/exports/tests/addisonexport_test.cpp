@@ -162,5 +162,60 @@ TEST_F(AddisonExport, MissingClientValuesRefuseTheRun)
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("diva*")}, QDir::Files), QStringList());
 }
 
+TEST_F(AddisonExport, SingleYouthOfficeBookingsGoOnItsOwnDebtorOnlyInFs)
+{
+    exec("UPDATE temp.curbab SET janr = 1 WHERE belegnr = 1");
+    exec("UPDATE temp.curbab SET betragja = 250000 WHERE belegnr = 1 AND bartnr = 1");
+    run->ljaausgeben = true;
+    setting("Einzelbuchungen", Value(QStringLiteral("1")));
+    struct Case
+    {
+        const char *subversion;
+        qint64 officefadnr;
+        const char *konto; // of the youth office's booking, "" for none
+        const char *text;
+    } cases[] = {{"FS", 9001, "9001", "Grundbeitrag Sonne, Lea"},
+                 {"FS", 0, "", ""},
+                 {"STD", 9001, "10023", "Grundbeitrag Sonne, Lea"}};
+    for (const Case &c : cases) {
+        exec("DELETE FROM main.jugamt");
+        db().exec(
+            QStringLiteral("INSERT INTO main.jugamt (janr, bez, fadnr, mnr) VALUES (1, 'Jugendamt', ?, 5)"),
+            {Value(c.officefadnr)});
+        youthOffices({});
+        setting("SubVersion", Value(QString::fromLatin1(c.subversion)));
+        ASSERT_TRUE(exportRun(QStringLiteral("ADDISON"))) << c.subversion;
+        QStringList ja;
+        for (const QString &l : records())
+            if (l.startsWith(u"B;") && l.split(u';').at(7) == u"25,00")
+                ja << l;
+        if (!*c.konto) {
+            EXPECT_TRUE(ja.isEmpty()) << c.subversion;
+            continue;
+        }
+        ASSERT_EQ(ja.size(), 1) << c.subversion;
+        const QStringList f = ja.first().split(u';');
+        EXPECT_EQ(f[2], QString::fromLatin1(c.konto)) << c.subversion;
+        EXPECT_EQ(f[3], QStringLiteral("4000")) << c.subversion;
+        EXPECT_EQ(f[5], QStringLiteral("T") + QString::fromLatin1(c.konto) + QStringLiteral("-032026"))
+            << c.subversion;
+        EXPECT_EQ(f[8], QString::fromUtf8(c.text)) << c.subversion;
+    }
+}
+
+TEST_F(AddisonExport, WithEveryShareOnTheFirstPayerTheOthersBookOnItsDebtor)
+{
+    setting("AllAufBZ", Value(QStringLiteral("1")));
+    ASSERT_TRUE(exportRun(QStringLiteral("ADDISON")));
+    for (const QString &l : records()) {
+        const QStringList f = l.split(u';');
+        if (f[0] == u"B") {
+            EXPECT_TRUE(f[2] != u"20001" && f[3] != u"20001") << l.toStdString();
+        }
+    }
+    EXPECT_TRUE(records().contains(
+        QStringLiteral("B;12;10024;0;032026;S10024-032026;01.03.2026;15,00;Müller, Max;4711;;;;;;")));
+}
+
 } // namespace
 } // namespace kita::test
