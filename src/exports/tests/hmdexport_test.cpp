@@ -168,5 +168,21 @@ TEST_F(HmdExport, AnAccountingIdOfAnotherLengthOrNoDirectDebitAccountRefusesTheR
     }
 }
 
+TEST_F(HmdExport, TheVoucherNumberTakesItsForm)
+{
+    struct Case
+    {
+        const char *format, *first, *second;
+    } cases[] = {{"[VKN]", "SONN0410043", "MÜLL0420044"}, {"B[FAD]-[BN]-[BP]", "B10023-43-03/2026", "B10024-44-03/2026"}};
+    for (const Case &c : cases) {
+        setting("BelegNrFormat", Value(QString::fromUtf8(c.format)));
+        setManDef(QStringLiteral("FIBU-BELNR-LFD2026"), QStringLiteral("DEF"), QStringLiteral("43"), true);
+        ASSERT_TRUE(exportRun(QStringLiteral("HMD"))) << c.format;
+        const QList<QStringList> r = records();
+        EXPECT_EQ(r[0][4], QString::fromUtf8(c.first)) << c.format;
+        EXPECT_EQ(r[3][4], QString::fromUtf8(c.second)) << c.format;
+    }
+}
+
 } // namespace
 } // namespace kita::test
