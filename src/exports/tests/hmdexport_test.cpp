@@ -173,7 +173,8 @@ TEST_F(HmdExport, TheVoucherNumberTakesItsForm)
     struct Case
     {
         const char *format, *first, *second;
-    } cases[] = {{"[VKN]", "SONN0410043", "MÜLL0420044"}, {"B[FAD]-[BN]-[BP]", "B10023-43-03/2026", "B10024-44-03/2026"}};
+    } cases[] = {{"[VKN]", "SONN0410043", "MÜLL0420044"},
+                 {"B[FAD]-[BN]-[BP]", "B10023-43-03/2026", "B10024-44-03/2026"}};
     for (const Case &c : cases) {
         setting("BelegNrFormat", Value(QString::fromUtf8(c.format)));
         setManDef(QStringLiteral("FIBU-BELNR-LFD2026"), QStringLiteral("DEF"), QStringLiteral("43"), true);
