@@ -187,6 +187,10 @@ void bobehmd::writebuchung(int nidx, Payer nbidx, const QString &cbztype, const 
         konto = first ? debtor : clskonto;
         gegen = first ? clskonto : debtor;
         sh = first ? QStringLiteral("H") : QStringLiteral("S");
+        // A voucher that ends in a credit pays out: its booking takes the other side, or the
+        // refund would be booked as one more collection.
+        if (mark(nidx, nbidx) == u"H")
+            sh = sh == u"H" ? QStringLiteral("S") : QStringLiteral("H");
         text = QStringLiteral("LS");
     } else {
         bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
