@@ -1,5 +1,6 @@
 #include "exports/exportsinstall.h"
 
+#include "exports/allfor1export.h"
 #include "exports/sepaexport.h"
 #include "exports/standardexport.h"
 #include "fees/feeexport.h"
@@ -15,6 +16,7 @@ void installExports()
     registerBeitragsExport(QStringLiteral("boBEStandardJUL"),
                            [] { return std::make_unique<bobestandardjul>(); });
     registerBeitragsExport(QStringLiteral("boBESEPA"), [] { return std::make_unique<bobesepa>(); });
+    registerBeitragsExport(QStringLiteral("boBEALLFOR1"), [] { return std::make_unique<bobeallfor1>(); });
     // The invoice writer lives with the fee framework and is created by name like the exporters.
     registerBeitragsExport(QStringLiteral("boberechnung"), [] { return std::make_unique<boberechnung>(); });
 }
