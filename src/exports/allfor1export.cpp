@@ -4,11 +4,11 @@
 #include "app/settings.h"
 #include "data/cursors.h"
 #include "data/session.h"
+#include "exports/exportfiles.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "fees/feesettings.h"
 #include "io/logfile.h"
-#include "io/safefile.h"
 #include "ui/formsregistry.h"
 #include "util/appcontext.h"
 #include "util/escape.h"
@@ -365,44 +365,16 @@ bool bobeallfor1::checkbuchungsdebitoren()
 
 bool bobeallfor1::placefiles()
 {
-    const struct
-    {
-        const xfilexml &doc;
-        QString path;
-        QString failure;
-    } files[] = {
-        {m_deb, cdebfilename,
-         QStringLiteral("Die Debitorendatei '") + cdebfilename +
-             QStringLiteral("' kann nicht erzeugt werden!")},
-        {m_buch, cfilename,
-         QStringLiteral("Die Exportdatei ") + cfilename + QStringLiteral(" kann nicht erzeugt werden!")},
+    const auto bytes = [](const xfilexml &doc) {
+        const QString text = doc.getbuffer();
+        return text.isEmpty() ? QByteArray() : latin1bytes(text + QStringLiteral("\r\n"));
     };
-    QStringList temps, placed;
-    const auto undo = [&] {
-        for (const QString &t : std::as_const(temps))
-            QFile::remove(t);
-        for (const QString &p : std::as_const(placed))
-            QFile::remove(p);
-    };
-    for (const auto &f : files) {
-        SafeFile out(f.path);
-        const QString text = f.doc.getbuffer();
-        const QByteArray bytes = text.isEmpty() ? QByteArray() : latin1bytes(text + QStringLiteral("\r\n"));
-        if (!out.open() || !out.write(bytes) || !out.finish()) {
-            undo();
-            return MsgErr(f.failure + u'\r' + out.errorString());
-        }
-        out.keep();
-        temps << out.temporaryName();
-    }
-    for (int i = 0; i < temps.size(); ++i) {
-        if (!SafeFile::place(temps.at(i), files[i].path)) {
-            undo();
-            return MsgErr(files[i].failure);
-        }
-        placed << files[i].path;
-    }
-    return true;
+    return exportfiles::place(
+        {{cdebfilename, bytes(m_deb),
+          QStringLiteral("Die Debitorendatei '") + cdebfilename +
+              QStringLiteral("' kann nicht erzeugt werden!")},
+         {cfilename, bytes(m_buch),
+          QStringLiteral("Die Exportdatei ") + cfilename + QStringLiteral(" kann nicht erzeugt werden!")}});
 }
 
 bool bobeallfor1::createdebitorenfile()

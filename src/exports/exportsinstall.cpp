@@ -3,6 +3,7 @@
 #include "exports/allfor1export.h"
 #include "exports/sepaexport.h"
 #include "exports/standardexport.h"
+#include "exports/tl1export.h"
 #include "fees/feeexport.h"
 #include "fees/invoices.h"
 
@@ -17,6 +18,7 @@ void installExports()
                            [] { return std::make_unique<bobestandardjul>(); });
     registerBeitragsExport(QStringLiteral("boBESEPA"), [] { return std::make_unique<bobesepa>(); });
     registerBeitragsExport(QStringLiteral("boBEALLFOR1"), [] { return std::make_unique<bobeallfor1>(); });
+    registerBeitragsExport(QStringLiteral("boBETL1"), [] { return std::make_unique<bobetl1>(); });
     // The invoice writer lives with the fee framework and is created by name like the exporters.
     registerBeitragsExport(QStringLiteral("boberechnung"), [] { return std::make_unique<boberechnung>(); });
 }
