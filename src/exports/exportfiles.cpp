@@ -84,4 +84,19 @@ QByteArray ansi(const QString &text, QStringList *refused)
     return out;
 }
 
+QByteArray ansiLines(const QStringList &lines, QStringList *refused)
+{
+    QByteArray out;
+    for (const QString &line : lines)
+        out += ansi(line, refused) + "\r\n";
+    return out;
+}
+
+bool refuseCharacters(const QStringList &refused)
+{
+    return MsgErr(QStringLiteral("Die Zeichen \"") + refused.join(QString()) +
+                  QStringLiteral("\" können in den Exportdateien nicht dargestellt werden.") + u'\r' +
+                  QStringLiteral("Der Beitragsexport wird abgebrochen!"));
+}
+
 } // namespace kita::exportfiles

@@ -26,5 +26,9 @@ bool place(const QList<Output> &files);
 // when it has one (accents and ligatures taken apart, "ł" as "l"); a character without one
 // goes into refused (distinct, in order) and is left out.
 QByteArray ansi(const QString &text, QStringList *refused);
+// Lines in Windows-1252, each ended by CR LF, as ansi does it.
+QByteArray ansiLines(const QStringList &lines, QStringList *refused);
+// The message that the characters cannot be written and the export stops; false.
+bool refuseCharacters(const QStringList &refused);
 
 } // namespace kita::exportfiles

@@ -1,6 +1,7 @@
 #include "exports/exportsinstall.h"
 
 #include "exports/allfor1export.h"
+#include "exports/sageexport.h"
 #include "exports/sepaexport.h"
 #include "exports/standardexport.h"
 #include "exports/tl1export.h"
@@ -19,6 +20,7 @@ void installExports()
     registerBeitragsExport(QStringLiteral("boBESEPA"), [] { return std::make_unique<bobesepa>(); });
     registerBeitragsExport(QStringLiteral("boBEALLFOR1"), [] { return std::make_unique<bobeallfor1>(); });
     registerBeitragsExport(QStringLiteral("boBETL1"), [] { return std::make_unique<bobetl1>(); });
+    registerBeitragsExport(QStringLiteral("boBESAGE"), [] { return std::make_unique<bobesage>(); });
     // The invoice writer lives with the fee framework and is created by name like the exporters.
     registerBeitragsExport(QStringLiteral("boberechnung"), [] { return std::make_unique<boberechnung>(); });
 }

@@ -186,12 +186,6 @@ bool bobetl1::runexport(const QString &cmode)
         return false;
     }
     QStringList refused;
-    const auto bytes = [&refused](const QStringList &lines) {
-        QByteArray b;
-        for (const QString &line : lines)
-            b += exportfiles::ansi(line, &refused) + "\r\n";
-        return b;
-    };
     QByteArray buchungen;
     if (lappend && QFileInfo::exists(cfilename)) {
         QFile old(cfilename);
@@ -200,12 +194,10 @@ bool bobetl1::runexport(const QString &cmode)
                           QStringLiteral(" kann nicht erzeugt werden!"));
         buchungen = old.readAll();
     }
-    buchungen += bytes(m_buch);
-    const QByteArray debitoren = bytes(m_deb);
+    buchungen += exportfiles::ansiLines(m_buch, &refused);
+    const QByteArray debitoren = exportfiles::ansiLines(m_deb, &refused);
     if (!refused.isEmpty())
-        return MsgErr(QStringLiteral("Die Zeichen \"") + refused.join(QString()) +
-                      QStringLiteral("\" können in den Exportdateien nicht dargestellt werden.") + u'\r' +
-                      QStringLiteral("Der Beitragsexport wird abgebrochen!"));
+        return exportfiles::refuseCharacters(refused);
     if (!exportfiles::place({{cdebfilename, debitoren,
                               QStringLiteral("Die Debitorendatei '") + cdebfilename +
                                   QStringLiteral("' kann nicht erzeugt werden!")},

@@ -62,12 +62,12 @@ protected:
             "bzplz = '93047', bzwohnort = 'Regensburg', bztelefon = '0941 1', bzbankname = "
             "'Sparkasse', bziban = 'DE02750500000000000001', bzbic = 'BYLADEM1RBG', bzzahlart = 'L', "
             "bzfadnr = 5001, bzafadnr = 5001, bzmdref = 'M-3', bzmdseit = '2024-01-01', bzext = 0, bzkontoinh = 'Eva Sonne', bzemail = 'eva@example.org', "
-            "abznr = 11, abzname = 'Jugendwerk Ost', abzext = 1, abzfadnr = 6001, abzzahlart = 'U', "
+            "abznr = 11, abzname = 'Jugendwerk Ost', abzext = 1, abzfadnr = 6001, abzzahlart = 'Ü', "
             "abzstrasse = 'Ring 2', abzplz = '93053', abzwohnort = 'Regensburg' WHERE belegnr = 1";
         exec(eva);
         exec("UPDATE temp.curbab SET bznr = 20, bzname = 'Thomas Bergmann-Rosenthal', bzanrede = 'Herr', "
              "bznname = 'Bergmann-Rosenthal', bzvorname = 'Thomas', bzstrasse = 'Weg 3', bzplz = '93049', "
-             "bzwohnort = 'Regensburg', bzzahlart = 'U', bzfadnr = 5002, bzafadnr = 5002, bzext = 0 "
+             "bzwohnort = 'Regensburg', bzzahlart = 'Ü', bzfadnr = 5002, bzafadnr = 5002, bzext = 0 "
              "WHERE belegnr = 2");
     }
 
