@@ -61,7 +61,8 @@ protected:
             "bznname = 'Sonne', bzvorname = 'Eva', bzstrasse = 'Hauptstraße 12a', bzlkz = '', "
             "bzplz = '93047', bzwohnort = 'Regensburg', bztelefon = '0941 1', bzbankname = "
             "'Sparkasse', bziban = 'DE02750500000000000001', bzbic = 'BYLADEM1RBG', bzzahlart = 'L', "
-            "bzfadnr = 5001, bzafadnr = 5001, bzmdref = 'M-3', bzmdseit = '2024-01-01', bzext = 0, bzkontoinh = 'Eva Sonne', bzemail = 'eva@example.org', "
+            "bzfadnr = 5001, bzafadnr = 5001, bzmdref = 'M-3', bzmdseit = '2024-01-01', bzext = 0, "
+            "bzkontoinh = 'Eva Sonne', bzemail = 'eva@example.org', "
             "abznr = 11, abzname = 'Jugendwerk Ost', abzext = 1, abzfadnr = 6001, abzzahlart = 'Ü', "
             "abzstrasse = 'Ring 2', abzplz = '93053', abzwohnort = 'Regensburg' WHERE belegnr = 1";
         exec(eva);
