@@ -223,5 +223,27 @@ TEST_F(Allfor1Export, TextsOutsideLatin1BecomeCharacterReferences)
               QStringLiteral("Eva &amp; J"));
 }
 
+TEST_F(Allfor1Export, YouthOfficeBookingsAtTheEndReferToTheirOwnVoucher)
+{
+    exec("INSERT INTO jugamt (janr, adrnr, bez, fadnr) VALUES (3, 30, 'Jugendamt Stadt', 7001)");
+    exec("UPDATE temp.curbab SET janr = 3, sumjabetr = 900000 WHERE belegnr = 1");
+    exec("UPDATE temp.curbab SET betragja = 900000 WHERE bpnr = 1");
+    calc->ljaausgeben = true;
+    calc->oJA->ljaausgeben = true;
+    calc->oJA->setdaten();
+    calc->obarten->cjakst = QStringLiteral("4400");
+    // The second text reads the voucher record: Lea's child id 7, not that of Max, whose
+    // voucher was read last.
+    setting("BuchungstextFormat", Value(QStringLiteral("Elternbeitrag [BP]|[KID]|[GT]|[KN] [BZF]")));
+    auto e = exporter();
+    ASSERT_TRUE(e->createexportfile()) << prompter.messages().join(u';').toStdString();
+    const QByteArray bytes = file(QStringLiteral("buchungen-kita-7.xml"));
+    EXPECT_EQ(bookings(bytes).last(), QStringLiteral("110 90,00 S [H 90,00]"));
+    const QByteArray last = bytes.mid(bytes.lastIndexOf(" <BOOKING "));
+    for (const char *part : {"VOUCHERNO1=\"7001 03-2025\" ACC1TYPE=\"D\" ACC1=\"7001\">", "<DESC2>7</DESC2>",
+                             "<ACC2>4400</ACC2>", "<ACC3>KST9</ACC3>", "<DESC2>Sonne, Lea 5001</DESC2>"})
+        EXPECT_TRUE(last.contains(part)) << part << "\n" << last.constData();
+}
+
 } // namespace
 } // namespace kita::test
