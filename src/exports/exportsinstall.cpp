@@ -1,11 +1,14 @@
 #include "exports/exportsinstall.h"
 
 #include "exports/addisonexport.h"
+#include "exports/allfor1export.h"
 #include "exports/hhhkrexport.h"
 #include "exports/hmdexport.h"
 #include "exports/korvaexport.h"
+#include "exports/sageexport.h"
 #include "exports/sepaexport.h"
 #include "exports/standardexport.h"
+#include "exports/tl1export.h"
 #include "fees/feeexport.h"
 #include "fees/invoices.h"
 
@@ -23,6 +26,9 @@ void installExports()
     registerBeitragsExport(QStringLiteral("boBEADDISON"), [] { return std::make_unique<bobeaddison>(); });
     registerBeitragsExport(QStringLiteral("boBEHHHKR"), [] { return std::make_unique<bobehhhkr>(); });
     registerBeitragsExport(QStringLiteral("boBEHMD"), [] { return std::make_unique<bobehmd>(); });
+    registerBeitragsExport(QStringLiteral("boBEALLFOR1"), [] { return std::make_unique<bobeallfor1>(); });
+    registerBeitragsExport(QStringLiteral("boBETL1"), [] { return std::make_unique<bobetl1>(); });
+    registerBeitragsExport(QStringLiteral("boBESAGE"), [] { return std::make_unique<bobesage>(); });
     // The invoice writer lives with the fee framework and is created by name like the exporters.
     registerBeitragsExport(QStringLiteral("boberechnung"), [] { return std::make_unique<boberechnung>(); });
 }
