@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace kita {
+
+// A text for a file in the Windows-1252 code page: what the code page holds stays as it
+// is, other letters are written the way the SEPA texts write them (Ł L, ş s, Cyrillic and
+// Greek transliterated), other dashes, quotes and blanks as their plain form. Characters
+// that have no such form are left out and, distinct and in order, appended to *refused,
+// so that the caller can refuse the text instead of writing a "?" into the file.
+QString cp1252Text(const QString &text, QString *refused = nullptr);
+
+} // namespace kita
