@@ -95,6 +95,7 @@ protected:
         for (const char *c :
              {"gebdatum", "bzmdseit", "abzmdseit", "wbzmdseit", "bzmdls", "abzmdls", "wbzmdls"})
             types.insert(QString::fromLatin1(c), u'D');
+        cursor::drop(db(), QStringLiteral("curBAB"));
         ASSERT_TRUE(cursor::create(db(), QStringLiteral("curBAB"),
                                    selects.join(QStringLiteral(" UNION ALL ")), {}, types))
             << db().lastError().toStdString();
