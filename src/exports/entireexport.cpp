@@ -193,8 +193,16 @@ QString bobeentire::validateexportpar()
 QString bobeentire::getfilename()
 {
     getnextfilenr();
-    return getexportpath() + preparefilename(QStringLiteral("EBS_INPUT_") + cbuchhaltungsmandant + u'_' +
-                                             cstandardkst + QStringLiteral(".asc"));
+    // Client and cost centre come from the master data: neither may lead the file into
+    // another folder, and their text is not read for file-name placeholders.
+    QString name = QStringLiteral("EBS_INPUT_") + cbuchhaltungsmandant + u'_' + cstandardkst;
+    static const QString bad = QStringLiteral("\\/:*?\"<>|");
+    for (QChar &ch : name)
+        if (bad.contains(ch) || ch.unicode() < 32)
+            ch = u'_';
+    while (name.contains(QStringLiteral("..")))
+        name.replace(QStringLiteral(".."), QStringLiteral("_"));
+    return getexportpath() + name + QStringLiteral(".asc");
 }
 
 void bobeentire::takestamp()
@@ -236,22 +244,7 @@ QString bobeentire::join(const QStringList &columns, const Record &r)
 
 bool bobeentire::writeline(const QString &line)
 {
-    QString refused;
-    const QString t = cp1252Text(line, &refused);
-    if (!refused.isEmpty()) {
-        // A "?" in place of a letter would reach the accounting system as the name.
-        if (!m_failed)
-            MsgErr(QStringLiteral("Die Exportdatei ") + cfilename +
-                   QStringLiteral(" kann nicht erzeugt werden!\rDie Zeichen \"") + refused +
-                   QStringLiteral("\" können in der Datei nicht dargestellt werden:\r") + line.left(200));
-        m_failed = true;
-        return false;
-    }
-    if (write(t) <= 0) {
-        m_failed = true;
-        return false;
-    }
-    return true;
+    return writeExportLine(*this, line, m_failed);
 }
 
 QString bobeentire::getsetkey(const QString &csettype)

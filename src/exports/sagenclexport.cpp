@@ -116,22 +116,7 @@ QString bobesagencl::setfield(const QString &text, int nmaxlen)
 bool bobesagencl::writerecord(const QStringList &fields)
 {
     const QString line = fields.join(u',');
-    QString refused;
-    const QString t = cp1252Text(line, &refused);
-    if (!refused.isEmpty()) {
-        // A "?" in place of a letter would reach the accounting system as the name.
-        if (!m_failed)
-            MsgErr(QStringLiteral("Die Exportdatei ") + cfilename +
-                   QStringLiteral(" kann nicht erzeugt werden!\rDie Zeichen \"") + refused +
-                   QStringLiteral("\" können in der Datei nicht dargestellt werden:\r") + line.left(200));
-        m_failed = true;
-        return false;
-    }
-    if (write(t) <= 0) {
-        m_failed = true;
-        return false;
-    }
-    return true;
+    return writeExportLine(*this, line, m_failed);
 }
 
 bool bobesagencl::runexport(const QString &)

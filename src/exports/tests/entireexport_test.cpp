@@ -235,6 +235,31 @@ TEST_F(EntireExport, LettersTheCodePageLacksAreTransliteratedAndOthersRefuseTheR
         << prompter.messages().last().toStdString();
 }
 
+TEST_F(EntireExport, AnAccountChangedSinceTheMandateGivesTheDebtorAFollowUpMandate)
+{
+    ictx.setOption(QStringLiteral("sepamandatfolgenummerlg"), Value(qint64(2)));
+    exec("INSERT INTO main.smandat (smnr, adrnr, kindnr, gueltig, gueltigab, referenz, art, iban, bic, mnr) "
+         "VALUES (7, 10, 1, 1, '2024-01-01', 'M-1', 'W', 'DE12500105170648489890', 'BYLADEM1RBG', 5)");
+    exec("UPDATE temp.curbab SET bzsmnr = 7 WHERE bznr = 10");
+    auto e = exporter("ENTIRE");
+    ASSERT_TRUE(e->createexportfile());
+    const QList<QStringList> r = records(file(QStringLiteral("EBS_INPUT_M01_KST1.asc")));
+    EXPECT_EQ(ch(r.at(1), 43), QStringLiteral("M-1-01"));
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT referenz, iban FROM main.smandat WHERE smnr = 7")),
+              QStringList{QStringLiteral("M-1-01|DE02750500000000000001")});
+    // The payer without a mandate keeps the row's (empty) reference.
+    EXPECT_EQ(ch(r.at(2), 43), QString());
+}
+
+TEST_F(EntireExport, TheFileNameTakesNoFolderFromTheClientParameters)
+{
+    exec("UPDATE sys.sysman SET extmanpar = '../x;Z30;M1' WHERE mannr = 5");
+    auto e = exporter("ENTIRE");
+    ASSERT_TRUE(e->createexportfile());
+    EXPECT_EQ(e->cfilename, dir.path() + QStringLiteral("/EBS_INPUT_M01___x.asc"));
+    EXPECT_FALSE(file(QStringLiteral("EBS_INPUT_M01___x.asc")).isEmpty());
+}
+
 // ---- WILKEN P/5
 
 TEST_F(EntireExport, WilkenWritesADebtorAndABookingFileWithOneRecordCounter)
