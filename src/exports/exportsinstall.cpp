@@ -2,10 +2,12 @@
 
 #include "exports/addisonexport.h"
 #include "exports/allfor1export.h"
+#include "exports/entireexport.h"
 #include "exports/hhhkrexport.h"
 #include "exports/hmdexport.h"
 #include "exports/korvaexport.h"
 #include "exports/sageexport.h"
+#include "exports/sagenclexport.h"
 #include "exports/sepaexport.h"
 #include "exports/standardexport.h"
 #include "exports/tl1export.h"
@@ -29,6 +31,10 @@ void installExports()
     registerBeitragsExport(QStringLiteral("boBEALLFOR1"), [] { return std::make_unique<bobeallfor1>(); });
     registerBeitragsExport(QStringLiteral("boBETL1"), [] { return std::make_unique<bobetl1>(); });
     registerBeitragsExport(QStringLiteral("boBESAGE"), [] { return std::make_unique<bobesage>(); });
+    // Entire, WILKEN P/5 and Sage New Classic.
+    registerBeitragsExport(QStringLiteral("boBEENTIRE"), [] { return std::make_unique<bobeentire>(); });
+    registerBeitragsExport(QStringLiteral("boBEWILKENP5"), [] { return std::make_unique<bobewilkenp5>(); });
+    registerBeitragsExport(QStringLiteral("boBESAGENCL"), [] { return std::make_unique<bobesagencl>(); });
     // The invoice writer lives with the fee framework and is created by name like the exporters.
     registerBeitragsExport(QStringLiteral("boberechnung"), [] { return std::make_unique<boberechnung>(); });
 }
