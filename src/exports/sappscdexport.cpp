@@ -19,7 +19,7 @@ bool bobesappscd::Init()
     lvalidatebankverbindung = lvalidatebzanschrift = lvalidatefadnrbereich = false;
     const FeeSectionStores fee(*oini, cinisect);
     const ExportSettingDefs &x = exportSettingDefs();
-    cbutextformat = feeText(x.sappscdbuchungstextformat, fee, cbutextformat);
+    cbutextformat = feeText(x.buchungstextformat, fee, cbutextformat);
     chauptvorgangsprefix = feeText(x.sappscdhauptvorgangsprefix, fee, chauptvorgangsprefix);
     afterinit();
     return true;

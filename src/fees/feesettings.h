@@ -29,8 +29,18 @@ struct ExportSettingDefs
     SettingDef debitornummernvergeben, debitornummernpool, debitornummernpooljemandant, debitornummernmuster,
         debitornristkindid, subversion, debitornummernglobal, debitorennrzusatz, resetfadnummern,
         debitornummernincrement;
-    // SAP-PSCD.
-    SettingDef sappscdbuchungstextformat, sappscdhauptvorgangsprefix;
+    // The KORVA export.
+    SettingDef buchungstextformat, buchungstext2format, buchungstextformatessen, kassenzeichen, jafadaufbz,
+        veranlagungkitajahr, veranlagungnachfaelligkeit, sachkontenlaenge, setfadofbz,
+        korvaeinrichtungsnummerjebereich;
+    // The addison export.
+    SettingDef belegnummernsetzen, buchungsdateiname, addisoneinzelbuchungen, exportonlygutschriftausgleich;
+    // The H&H HKR export.
+    SettingDef plusminusseparat, objektstellen, exportmandat;
+    // The hmd-FBASC export.
+    SettingDef belegnrformat, lsbuchungmitdebitor, lsbuchungbeginntmitdebitornr, debitorensachkonten;
+    // The SAP-PSCD export (its booking text is the row "Buchungstextformat" above).
+    SettingDef sappscdhauptvorgangsprefix;
 
     QList<const SettingDef *> all() const;
 };
