@@ -54,8 +54,10 @@ QByteArray ansi(const QString &text, QStringList *refused)
         QString ch(c);
         if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
             ch += text.at(++i);
-        const QByteArray b = codec.encode(ch);
-        if (b != "?") {
+        // The codec writes a stand-in where it has one and names a character it has none for.
+        QString lacking;
+        const QByteArray b = codec.encode(ch, &lacking);
+        if (lacking.isEmpty()) {
             out.append(b);
             continue;
         }
@@ -66,8 +68,9 @@ QByteArray ansi(const QString &text, QStringList *refused)
             for (QChar d : ch.normalized(QString::NormalizationForm_KD)) {
                 if (d.category() == QChar::Mark_NonSpacing)
                     continue;
-                const QByteArray e = codec.encode(QString(d));
-                if (e == "?" && d != u'?') {
+                QString none;
+                const QByteArray e = codec.encode(QString(d), &none);
+                if (!none.isEmpty()) {
                     base.clear();
                     break;
                 }

@@ -15,14 +15,6 @@ namespace {
 class ExportAsOneUnit : public FeeRunFixture
 {
 protected:
-    // The counters are client definitions: on the server, in its table.
-    QStringList serverTables() const override
-    {
-        QStringList t = FeeRunFixture::serverTables();
-        if (isServerTable(QStringLiteral("sysmpr")))
-            t << QStringLiteral("sysmpr");
-        return t;
-    }
     void SetUp() override
     {
         FeeRunFixture::SetUp();

@@ -58,7 +58,8 @@ protected:
     {
         registerSystemTables();
         QStringList t = FeeStoreFixture::serverTables();
-        for (const char *name : {"sysman", "sysmba"})
+        // The client definitions hold the voucher and debtor counters.
+        for (const char *name : {"sysman", "sysmba", "sysmpr"})
             if (isServerTable(QString::fromLatin1(name)))
                 t << QString::fromLatin1(name);
         return t;

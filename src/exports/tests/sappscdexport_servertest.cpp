@@ -11,15 +11,6 @@ namespace {
 
 class SapPscdExport : public FeeRunFixture
 {
-protected:
-    // The vouchers are numbered from the client's counter: on the server, in its table.
-    QStringList serverTables() const override
-    {
-        QStringList t = FeeRunFixture::serverTables();
-        if (isServerTable(QStringLiteral("sysmpr")))
-            t << QStringLiteral("sysmpr");
-        return t;
-    }
 };
 
 TEST_P(SapPscdExport, TheRunGivesTheHandWrittenFileWithEveryFieldInPlace)
