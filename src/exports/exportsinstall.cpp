@@ -1,6 +1,8 @@
 #include "exports/exportsinstall.h"
 
+#include "exports/asciiexport.h"
 #include "exports/sepaexport.h"
+#include "exports/simbaexport.h"
 #include "exports/standardexport.h"
 #include "fees/feeexport.h"
 #include "fees/invoices.h"
@@ -15,6 +17,8 @@ void installExports()
     registerBeitragsExport(QStringLiteral("boBEStandardJUL"),
                            [] { return std::make_unique<bobestandardjul>(); });
     registerBeitragsExport(QStringLiteral("boBESEPA"), [] { return std::make_unique<bobesepa>(); });
+    registerBeitragsExport(QStringLiteral("boBEASCII"), [] { return std::make_unique<bobeascii>(); });
+    registerBeitragsExport(QStringLiteral("boBESIMBA"), [] { return std::make_unique<bobesimba>(); });
     // The invoice writer lives with the fee framework and is created by name like the exporters.
     registerBeitragsExport(QStringLiteral("boberechnung"), [] { return std::make_unique<boberechnung>(); });
 }
