@@ -1,6 +1,7 @@
 #include "exports/exportsinstall.h"
 
 #include "exports/asciiexport.h"
+#include "exports/diamantexport.h"
 #include "exports/sepaexport.h"
 #include "exports/simbaexport.h"
 #include "exports/standardexport.h"
@@ -19,6 +20,7 @@ void installExports()
     registerBeitragsExport(QStringLiteral("boBESEPA"), [] { return std::make_unique<bobesepa>(); });
     registerBeitragsExport(QStringLiteral("boBEASCII"), [] { return std::make_unique<bobeascii>(); });
     registerBeitragsExport(QStringLiteral("boBESIMBA"), [] { return std::make_unique<bobesimba>(); });
+    registerBeitragsExport(QStringLiteral("boBEDIAMANT"), [] { return std::make_unique<bobediamant>(); });
     // The invoice writer lives with the fee framework and is created by name like the exporters.
     registerBeitragsExport(QStringLiteral("boberechnung"), [] { return std::make_unique<boberechnung>(); });
 }
