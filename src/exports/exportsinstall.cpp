@@ -2,6 +2,7 @@
 
 #include "exports/asciiexport.h"
 #include "exports/diamantexport.h"
+#include "exports/lexwareexport.h"
 #include "exports/sepaexport.h"
 #include "exports/simbaexport.h"
 #include "exports/standardexport.h"
@@ -21,6 +22,7 @@ void installExports()
     registerBeitragsExport(QStringLiteral("boBEASCII"), [] { return std::make_unique<bobeascii>(); });
     registerBeitragsExport(QStringLiteral("boBESIMBA"), [] { return std::make_unique<bobesimba>(); });
     registerBeitragsExport(QStringLiteral("boBEDIAMANT"), [] { return std::make_unique<bobediamant>(); });
+    registerBeitragsExport(QStringLiteral("boBELEXWARE"), [] { return std::make_unique<bobelexware>(); });
     // The invoice writer lives with the fee framework and is created by name like the exporters.
     registerBeitragsExport(QStringLiteral("boberechnung"), [] { return std::make_unique<boberechnung>(); });
 }

@@ -30,13 +30,22 @@ QList<VoucherBooking> voucherbookings(bobeitragsexport &e, const VoucherBookingR
             s.payer != Payer::Bz && e.lallaufbz ? firstfad : v(pre + QStringLiteral("fadnr")).toInt();
         const QString name = v(pre + QStringLiteral("name")).toString().trimmed();
         const bool ext = istrue(v(pre + QStringLiteral("ext")));
+        const QString zahlart = v(pre + QStringLiteral("zahlart")).toString().trimmed().toUpper();
         for (int pos = 1; pos <= e.nposmax; ++pos)
-            out << VoucherBooking{
-                pos,      s.payer, false, fadnr,  QString::number(e.getposbartnr(pos)), e.getpostext(pos),
-                kindname, name,    ext,   s.index};
-        if (rule.llsausgleich && v(pre + QStringLiteral("zahlart")).toString().trimmed().toUpper() == u"L")
-            out << VoucherBooking{e.nsumidx, s.payer, true, fadnr,  QString(), QStringLiteral("LS"),
-                                  kindname,  name,    ext,  s.index};
+            out << VoucherBooking{pos,
+                                  s.payer,
+                                  false,
+                                  fadnr,
+                                  QString::number(e.getposbartnr(pos)),
+                                  e.getpostext(pos),
+                                  kindname,
+                                  name,
+                                  ext,
+                                  s.index,
+                                  zahlart};
+        if (rule.llsausgleich && zahlart == u"L")
+            out << VoucherBooking{e.nsumidx, s.payer, true, fadnr,   QString(), QStringLiteral("LS"),
+                                  kindname,  name,    ext,  s.index, zahlart};
     }
 
     bojugendamtprovider *ja = e.ocalcbeitrag ? e.ocalcbeitrag->oJA.get() : nullptr;
@@ -46,19 +55,35 @@ QList<VoucherBooking> voucherbookings(bobeitragsexport &e, const VoucherBookingR
         ja->setdaten();
     if (!ja->setjugendamt(v(QStringLiteral("janr")).toInt()))
         return out;
-    if (ja->getfadnr() <= 0 && !e.ljaaufbz)
+    if (ja->getfadnr() <= 0 && (!e.ljaaufbz || rule.jarequiresfadnr))
         return out;
     const qint64 fadnr = e.ljaaufbz ? firstfad : ja->getfadnr();
     const QString name = e.ljaaufbz ? firstname : ja->getname().trimmed();
     if (e.ljaeinzelbuchungen) {
         for (int pos = 1; pos <= e.nposmax; ++pos)
-            out << VoucherBooking{
-                pos,      Payer::Ja, false, fadnr, QString::number(e.getposbartnr(pos)), e.getpostext(pos),
-                kindname, name,      true,  4};
+            out << VoucherBooking{pos,
+                                  Payer::Ja,
+                                  false,
+                                  fadnr,
+                                  QString::number(e.getposbartnr(pos)),
+                                  e.getpostext(pos),
+                                  kindname,
+                                  name,
+                                  true,
+                                  4,
+                                  QString()};
     } else {
-        out << VoucherBooking{
-            e.nsumidx, Payer::Ja, false, fadnr, QStringLiteral("JA"), QStringLiteral("Beitrag Jugendamt"),
-            kindname,  name,      true,  4};
+        out << VoucherBooking{e.nsumidx,
+                              Payer::Ja,
+                              false,
+                              fadnr,
+                              QStringLiteral("JA"),
+                              QStringLiteral("Beitrag Jugendamt"),
+                              kindname,
+                              name,
+                              true,
+                              4,
+                              QString()};
     }
     return out;
 }

@@ -24,6 +24,8 @@ struct VoucherBooking
     bool ext = false;
     // 1 first, 2 second, 3 third payer, 4 youth office.
     int payerindex = 1;
+    // The payer's payment method ("L" direct debit); empty for the youth office.
+    QString zahlart;
 };
 
 struct VoucherBookingRule
@@ -32,6 +34,9 @@ struct VoucherBookingRule
     bool llsausgleich = false;
     // The youth office is booked only when its share of the voucher is not 0.
     bool jaonlywithsum = false;
+    // The youth office is booked only when it has a debtor number of its own, also when its
+    // bookings go to the first payer.
+    bool jarequiresfadnr = false;
 };
 
 // The bookings of the voucher the scan has just finished, in the order they are written:
