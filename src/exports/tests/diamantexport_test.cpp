@@ -112,6 +112,15 @@ TEST_F(DiamantExport, AChangedAccountGivesAFollowUpMandateAndItsPredecessorOnlyF
     opt::testmode.set(Value(false));
     EXPECT_EQ(mandates(), before);
 
+    // A run that fails later (a name the file cannot hold) takes its follow-up mandate back.
+    exec("UPDATE temp.curBAB SET kindname = '李' WHERE belegnr = 3");
+    prompter.allowMessages(false);
+    prompter.expectMessage(QStringLiteral("Das Zeichen"));
+    EXPECT_FALSE(exporter()->createexportfile());
+    EXPECT_TRUE(prompter.satisfied());
+    EXPECT_EQ(mandates(), before);
+    exec("UPDATE temp.curBAB SET kindname = 'Tom Zürn' WHERE belegnr = 3");
+
     // The real export stores it: the predecessor's record comes before the current one.
     auto e = exporter();
     ASSERT_TRUE(e->createexportfile());

@@ -103,6 +103,7 @@ TEST_F(SimbaExport, AChangedAccountGetsAFollowUpMandateOnlyFromASuccessfulRealEx
     const qint64 before = mandates();
 
     // A test export shows the mandate as it is and stores nothing.
+    ictx.setPath(Folder::Group, dir.path());
     opt::testmode.set(Value(true));
     {
         auto e = exporter();
