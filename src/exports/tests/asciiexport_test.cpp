@@ -47,6 +47,36 @@ TEST_F(AsciiExport, TheRunWritesTheBookingAndDebtorFilesOfTheGoldenFiles)
     }
 }
 
+TEST_F(AsciiExport, TheAccountNumberVariantAndTheClientNumberShiftTheDebtorColumns)
+{
+    golden();
+    exec("UPDATE temp.curBAB SET bzblz = '120 300 00', bzkontonr = '20 20 51' WHERE belegnr = 1");
+    exec("UPDATE temp.curBAB SET bzkontoinh = 'Paul Meier' WHERE belegnr = 2");
+    setting("IBANStattKontoNr", Value(QStringLiteral("0")));
+    setting("DebitorenMitManNr", Value(QStringLiteral("1")));
+    setting("DebitorenMitMandat", Value(QStringLiteral("0")));
+    setting("KontoinhaberImmerAusgeben", Value(QStringLiteral("1")));
+    auto e = exporter();
+    ASSERT_TRUE(e->createexportfile());
+    const QList<QByteArray> lines = ledgerFile(e->cdebfilename).split('\n');
+    ASSERT_GE(lines.size(), 2);
+    // Client number, the 16 columns with bank code and account number, then IBAN and BIC.
+    const QStringList lea = QString::fromLatin1(lines[0].trimmed()).split(u';');
+    ASSERT_EQ(lea.size(), 19);
+    EXPECT_EQ(lea[0], QStringLiteral("12"));
+    EXPECT_EQ(lea[1], QStringLiteral("10001"));
+    EXPECT_EQ(lea.mid(12, 7),
+              (QStringList{QStringLiteral("1"), QStringLiteral("12030000"), QStringLiteral("202051"),
+                           QStringLiteral("Eva Sonne"), QString(), QStringLiteral("DE02120300000000202051"),
+                           QStringLiteral("BYLADEM1001")}));
+    // A transfer payer: the holder all the same, "9", and two empty bank columns.
+    const QStringList max =
+        QString::fromLatin1(lines[1].trimmed()).remove(QStringLiteral("; 'Pit'")).split(u';');
+    ASSERT_EQ(max.size(), 19);
+    EXPECT_EQ(max.mid(12, 7), (QStringList{QString(), QString(), QString(), QStringLiteral("Paul Meier"),
+                                           QStringLiteral("9"), QString(), QString()}));
+}
+
 TEST_F(AsciiExport, FieldCleaningQuotesOrBlanksWhatWouldShiftTheColumns)
 {
     struct Case

@@ -85,6 +85,24 @@ TEST_F(LexwareExport, FilesAlreadyThereAreAppendedToOrOverwrittenAsTheUserChoose
     EXPECT_TRUE(prompter.satisfied());
 }
 
+TEST_F(LexwareExport, TheVoucherNumberOfTheYouthOfficeInTheTbroPattern)
+{
+    exec("UPDATE sys.sysman SET extmanpar = '100;KST9;1360' WHERE mannr = 5");
+    exec("INSERT INTO beitrsma (bsmanr, bez, id) VALUES (1, 'Krippe', 'K1')");
+    calc->parameters.nbeitragsschema = 1;
+    setting("BelegNrFormat", Value(QStringLiteral("[TBRO]")));
+    row(with(pos(7, 301, "Betreuung", "100.00"),
+             with(LedgerExportFixture::payer(10001, "Sonne", "Eva", "B", 1, "Lea Sonne"),
+                  {{QStringLiteral("janr"), Value(qint64(1))},
+                   {QStringLiteral("betragja"), Value(ledgerEur("30.00"))}})));
+    auto e = exporter();
+    ASSERT_TRUE(e->createexportfile());
+    const QList<QByteArray> lines = ledgerFile(e->cfilename).split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[1].endsWith(";2407100K0071\r")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(";2407100K0074\r")) << lines[2].toStdString();
+}
+
 TEST_F(LexwareExport, ABookingFileThatCannotBeWrittenFailsTheRun)
 {
     golden();

@@ -142,6 +142,21 @@ TEST_F(SimbaExport, AChangedAccountGetsAFollowUpMandateOnlyFromASuccessfulRealEx
     EXPECT_EQ(mandates(), before + 1);
 }
 
+TEST_F(SimbaExport, ARunWhosePositionsTheFeeTypeFilterLeavesOutStillSucceeds)
+{
+    exec("UPDATE beitrart SET steuerrel = 1");
+    calc->obarten->setbartarray();
+    opt::exportbartfilter.set(Value(true));
+    golden();
+    auto e = exporter();
+    EXPECT_TRUE(e->createexportfile());
+    EXPECT_EQ(e->nexportcount, 0);
+    EXPECT_GT(e->nskippedcount, 0);
+    const QByteArray file = ledgerFile(e->cfilename);
+    EXPECT_TRUE(file.startsWith("\"MND\";12\r\n\"WHG\";\"EUR\"\r\n\"KKS\";")) << file.toStdString();
+    EXPECT_FALSE(file.contains("\"BCH\""));
+}
+
 TEST_F(SimbaExport, TheClientNeedsItsAccountingNumberAndCostCentre)
 {
     exec("UPDATE sys.sysman SET extmanid = '', extmanpar = '' WHERE mannr = 5");
