@@ -131,6 +131,32 @@ TEST_F(DiamantExport, AChangedAccountGivesAFollowUpMandateAndItsPredecessorOnlyF
     EXPECT_TRUE(pm[1].contains(QStringLiteral(",DE89370400440532013000,15012024,A,"))) << pm[1].toStdString();
 }
 
+TEST_F(DiamantExport, WithAllOnTheFirstPayerAnExternalSecondPayerKeepsItsOwnNumber)
+{
+    setting("AllAufBZ", Value(QStringLiteral("1")));
+    struct Case
+    {
+        const char *externe;
+        const char *fad;
+    } cases[] = {{"", "10002"}, {"10003", "10003"}, {"4711;10003", "10003"}, {"1;3", "10002"}};
+    golden();
+    for (const Case &c : cases) {
+        setting("ExterneDebitoren", Value(QString::fromLatin1(c.externe)));
+        auto e = exporter();
+        ASSERT_TRUE(e->createexportfile()) << c.externe;
+        // The second payer's booking of voucher 2 (40.00) with its mark "K" in field 32.
+        const QStringList f = records(ledgerFile(e->cfilename), "F,");
+        QStringList second;
+        for (const QString &r : f)
+            if (r.split(u',').value(14) == u"40.00")
+                second = r.split(u',');
+        ASSERT_EQ(second.size(), 65) << c.externe;
+        EXPECT_EQ(second.value(10), QString::fromLatin1(c.fad)) << c.externe;
+        EXPECT_EQ(second.value(31), QStringLiteral("K")) << c.externe;
+    }
+    EXPECT_FALSE(exporter()->isexternfad(3));
+}
+
 TEST_F(DiamantExport, TheAccountingClientNumberMustBeSet)
 {
     exec("UPDATE sys.sysman SET extmanid = '' WHERE mannr = 5");
