@@ -5,6 +5,7 @@
 #include "data/cursors.h"
 #include "data/odbc.h"
 #include "data/session.h"
+#include "exports/cp1252text.h"
 #include "exports/exporttext.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
@@ -173,15 +174,7 @@ QString bobediamant::setfield(const QString &value, int maximum)
 bool bobediamant::writerecord(const QStringList &fields)
 {
     const QString line = fields.join(cconn);
-    const Cp1252Text t = cp1252Text(line);
-    if (!t.refused.isNull()) {
-        if (!m_refused)
-            MsgErr(cp1252RefusalMessage(line, t.refused));
-        m_refused = true;
-        return false;
-    }
-    write(t.text);
-    return true;
+    return writeExportLine(*this, line, m_refused);
 }
 
 bool bobediamant::isexternfad(qint64 fadnr) const

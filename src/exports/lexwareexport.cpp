@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "data/cursors.h"
 #include "data/session.h"
+#include "exports/cp1252text.h"
 #include "exports/exporttext.h"
 #include "exports/voucherbookings.h"
 #include "fees/bobarten.h"
@@ -134,15 +135,7 @@ QString bobelexware::setfield(const QString &cfield, int nmaxlen) const
 
 bool bobelexware::writerecord(const QString &line)
 {
-    const Cp1252Text t = cp1252Text(line);
-    if (!t.refused.isNull()) {
-        if (!m_refused)
-            MsgErr(cp1252RefusalMessage(line, t.refused));
-        m_refused = true;
-        return false;
-    }
-    write(t.text);
-    return true;
+    return writeExportLine(*this, line, m_refused);
 }
 
 bool bobelexware::testforexistingfiles()

@@ -5,6 +5,7 @@
 #include "data/cursors.h"
 #include "data/odbc.h"
 #include "data/session.h"
+#include "exports/cp1252text.h"
 #include "exports/exporttext.h"
 #include "exports/voucherbookings.h"
 #include "fees/bobarten.h"
@@ -122,15 +123,7 @@ QString bobesimba::setfield(const QString &cfield, int nmaxlen)
 bool bobesimba::writerecord(const QStringList &fields)
 {
     const QString line = fields.join(u';');
-    const Cp1252Text t = cp1252Text(line);
-    if (!t.refused.isNull()) {
-        if (!m_refused)
-            MsgErr(cp1252RefusalMessage(line, t.refused));
-        m_refused = true;
-        return false;
-    }
-    write(t.text);
-    return true;
+    return writeExportLine(*this, line, m_refused);
 }
 
 bool bobesimba::runexport(const QString &cmode)

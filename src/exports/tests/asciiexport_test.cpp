@@ -182,7 +182,7 @@ TEST_F(AsciiExport, ATextTheCodePageCannotHoldIsTransliteratedOrRefused)
     exec("DELETE FROM temp.curBAB");
     row(with(pos(1, 301, "Betreuung", "100.00"), payer(10001, "李", "Eva", "B", 1, "Ana")));
     prompter.allowMessages(false);
-    prompter.expectMessage(QStringLiteral("Das Zeichen \"李\""));
+    prompter.expectMessage(QStringLiteral("Die Zeichen \"李\""));
     auto refused = exporter();
     EXPECT_FALSE(refused->createexportfile());
     EXPECT_TRUE(prompter.satisfied());

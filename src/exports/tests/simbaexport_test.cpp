@@ -118,7 +118,7 @@ TEST_F(SimbaExport, AChangedAccountGetsAFollowUpMandateOnlyFromASuccessfulRealEx
     // A run that fails later (a name the file cannot hold) takes its follow-up mandate back.
     exec("UPDATE temp.curBAB SET kindname = '李' WHERE belegnr = 3");
     prompter.allowMessages(false);
-    prompter.expectMessage(QStringLiteral("Das Zeichen"));
+    prompter.expectMessage(QStringLiteral("können in der Datei nicht dargestellt werden"));
     EXPECT_FALSE(exporter()->createexportfile());
     EXPECT_TRUE(prompter.satisfied());
     EXPECT_EQ(mandates(), before);
