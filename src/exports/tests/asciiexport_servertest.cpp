@@ -42,13 +42,26 @@ TEST_P(AsciiExportOfTheRun, AnExportIntoAFolderItCannotWriteFailsAndLeavesNothin
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     bocalcbbelege &run = billed();
-    auto e = createBeitragsExport(beitragsExportClass(QStringLiteral("ASCII")));
-    ASSERT_TRUE(e);
-    e->ocalcbeitrag = &run;
-    e->lexternpath = true;
-    e->cpathname = outFile(QStringLiteral("kein-ordner"));
-    EXPECT_FALSE(e->createexportfile());
-    EXPECT_EQ(writtenFiles(), QStringList{QStringLiteral("kein-ordner")});
+    Connection *c = tableConnection(QStringLiteral("smandat"));
+    ASSERT_TRUE(c);
+    const auto mandates = [&] {
+        return c->selectValue(QStringLiteral("SELECT count(*) FROM ") + tableRef(QStringLiteral("smandat")))
+            .toInt();
+    };
+    const qint64 before = mandates();
+    // The same for the other exporters to accounting systems built beside this one; Simba
+    // and Diamant would store follow-up mandates for the payers whose mandates lack the
+    // account.
+    for (const char *key : {"ASCII", "SIMBA", "DIAMANT", "LEXWARE"}) {
+        auto e = createBeitragsExport(beitragsExportClass(QString::fromLatin1(key)));
+        ASSERT_TRUE(e) << key;
+        e->ocalcbeitrag = &run;
+        e->lexternpath = true;
+        e->cpathname = outFile(QStringLiteral("kein-ordner"));
+        EXPECT_FALSE(e->createexportfile()) << key;
+        EXPECT_EQ(writtenFiles(), QStringList{QStringLiteral("kein-ordner")}) << key;
+        EXPECT_EQ(mandates(), before) << key;
+    }
     EXPECT_EQ(GetManDef(QStringLiteral("FIBU-BELNR-LFD"), QStringLiteral("DEF"), true), QString());
 }
 
