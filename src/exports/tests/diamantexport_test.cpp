@@ -157,6 +157,21 @@ TEST_F(DiamantExport, WithAllOnTheFirstPayerAnExternalSecondPayerKeepsItsOwnNumb
     EXPECT_FALSE(exporter()->isexternfad(3));
 }
 
+TEST_F(DiamantExport, AForeignAccountOfACountryOutsideTheListGetsNoBankDataRecord)
+{
+    golden();
+    exec("UPDATE temp.curBAB SET bziban = 'SE4550000000058398257466' WHERE belegnr = 3");
+    prompter.allowMessages(false);
+    prompter.expectMessage(QStringLiteral("Die Bankverbindung mit der IBAN SE4550000000058398257466 kann "
+                                          "nicht nach DIAMANT übertragen werden."));
+    auto e = exporter();
+    ASSERT_TRUE(e->createexportfile());
+    EXPECT_TRUE(prompter.satisfied());
+    const QByteArray deb = ledgerFile(e->cdebfilename);
+    EXPECT_TRUE(records(deb, "PB,").isEmpty());
+    EXPECT_EQ(records(deb, "S,").size(), 4);
+}
+
 TEST_F(DiamantExport, TheAccountingClientNumberMustBeSet)
 {
     exec("UPDATE sys.sysman SET extmanid = '' WHERE mannr = 5");
