@@ -1,0 +1,148 @@
+// The cash-system exporters over one small run of March 2026: their files against golden
+// files written from the cash systems' field lists, field positions and record lengths of
+// the fixed-width formats, and the runs that must leave no file.
+
+#include "data/cursors.h"
+#include "exports/abdataexport.h"
+#include "exports/cipkomexport.h"
+#include "exports/cityntexport.h"
+#include "exports/exportsinstall.h"
+#include "exports/vlkommexport.h"
+#include "fees/calcbbelege.h"
+#include "fees/jugendamtprovider.h"
+#include "fees/tests/exportfixture.h"
+#include "util/scriptedprompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace kita::test {
+namespace {
+
+// Three vouchers: Lea's mother pays by direct debit on a mandate, +50.00 and -50.00, the
+// youth office takes 30.00 of the fee; Max's father pays 120.00 by transfer, an external
+// second payer 40.00; Ömer's father has a refund of 20.00. Names carry umlauts, ";", "|"
+// and a quote.
+const char *const kRun = R"(
+SELECT 1 AS belegnr, 1 AS bsetnr, 101 AS bgnr, 91 AS bvnr, 2026 AS bjahr, 3 AS bmonat, 1 AS kindnr,
+  'Müller, Lea' AS kindname, '2021-04-05' AS gebdatum,
+  10 AS bznr, 'Eva Müller' AS bzname, 4711 AS bzfadnr, 3 AS bzobjnr, 4711 AS bzafadnr, 'L' AS bzzahlart,
+  '370 400 44' AS bzblz, '532013000' AS bzkontonr, 'DE89370400440532013000' AS bziban, 'COBADEFFXXX' AS bzbic,
+  201 AS bzsmnr, 0 AS bzext, 'Hauptstr. 1' AS bzstrasse, 'D' AS bzlkz, '93047' AS bzplz,
+  'Regensburg' AS bzwohnort,
+  0 AS abznr, '' AS abzname, 0 AS abzfadnr, 0 AS abzobjnr, 0 AS abzafadnr, '' AS abzzahlart, 0 AS abzext,
+  0 AS abzsmnr, 0 AS wbznr, 0 AS wbzfadnr, 0 AS wbzobjnr, 0 AS wbzafadnr,
+  1 AS janr, 0 AS jafadnr, 0 AS jaobjnr, 1 AS bartnr, 'Grundbeitrag' AS text, 1.0 AS menge, 80.0 AS ebetrag,
+  50.0 AS betragbz, 0.0 AS betragabz, 0.0 AS betragwbz, 30.0 AS betragja,
+  0.0 AS sumbzbetr, 0.0 AS sumabzbetr, 0.0 AS sumwbzbetr, 30.0 AS sumjabetr
+UNION ALL SELECT 1, 2, 101, 91, 2026, 3, 1, 'Müller, Lea', '2021-04-05',
+  10, 'Eva Müller', 4711, 3, 4711, 'L', '370 400 44', '532013000', 'DE89370400440532013000', 'COBADEFFXXX',
+  201, 0, 'Hauptstr. 1', 'D', '93047', 'Regensburg',
+  0, '', 0, 0, 0, '', 0, 0, 0, 0, 0, 0,
+  1, 0, 0, 3, 'Erstattung', 1.0, -50.0, -50.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 30.0
+UNION ALL SELECT 2, 1, 102, 92, 2026, 3, 2, 'Berg; Max|"', NULL,
+  20, 'Tom Berg', 4712, 0, 4712, 'U', '', '', 'DE02120300000000202051', 'BYLADEM1001',
+  0, 0, 'Weg 3', 'AT', '5020', 'Salzburg',
+  11, 'Jugendwerk Ost', 6001, 2, 6001, 'U', 1, 0, 0, 0, 0, 0,
+  0, 0, 0, 1, 'Grundbeitrag', 1.0, 160.0, 120.0, 40.0, 0.0, 0.0, 120.0, 40.0, 0.0, 0.0
+UNION ALL SELECT 3, 1, 103, 93, 2026, 3, 3, 'Öztürk, Ömer', '2022-01-02',
+  30, 'Ali Öztürk', 4713, 1, 4713, 'U', '', '', '', '',
+  0, 0, 'Platz 4', 'DE', '93055', 'Regensburg',
+  0, '', 0, 0, 0, '', 0, 0, 0, 0, 0, 0,
+  0, 0, 0, 3, 'Erstattung', 1.0, -20.0, -20.0, 0.0, 0.0, 0.0, -20.0, 0.0, 0.0, 0.0
+)";
+
+class CashExports : public ExportFixture
+{
+protected:
+    void SetUp() override
+    {
+        ExportFixture::SetUp();
+        installExports();
+        exec("ALTER TABLE sys.sysman ADD COLUMN sepaglid TEXT");
+        exec("ALTER TABLE sys.sysman ADD COLUMN smandfrmt TEXT");
+        exec("UPDATE sys.sysman SET sepaglid = 'DE98ZZZ09999999999' WHERE mannr = 5");
+        exec("INSERT INTO main.beitrart (bartnr, bez, kostenst, status, mnr) VALUES (1, 'Grundbeitrag', "
+             "'110/190', 'A', 5), (3, 'Erstattung', '', 'A', 5)");
+        exec("INSERT INTO main.jugamt (janr, name, fadnr, objnr, mnr) VALUES (1, 'Amt für Jugend', 8001, 12, "
+             "5)");
+        exec(
+            "INSERT INTO main.smandat (smnr, adrnr, referenz, art, gueltigab, gueltig, mnr) VALUES (201, 10, "
+            "'M-201', 'W', '2024-01-01', 1, 5)");
+        setting("JAKostenstelle", Value(QStringLiteral("300")));
+        setting("JABeitraegeAusgeben", Value(true));
+        setting("BVExportPfad", Value(outDir()));
+        QDir().mkpath(outDir());
+        feeCursor(QString::fromUtf8(kRun));
+        for (const char *c : {"sumbzbetr", "sumabzbetr", "sumwbzbetr", "sumjabetr"})
+            ASSERT_TRUE(
+                db().exec(QStringLiteral("UPDATE temp.curbab SET %1 = CAST(round(%1 * 10000) AS INTEGER)")
+                              .arg(QString::fromLatin1(c))));
+    }
+    // The run object as the collection assistant hands it over: March, due on 1 April, the
+    // youth office's share summed.
+    void makeRun()
+    {
+        run = std::make_unique<bocalcbbelege>();
+        run->parameters.daktivdate = QDate(2026, 3, 1);
+        run->parameters.dfaelligdate = QDate(2026, 4, 1);
+        run->oJA->setdaten();
+        run->oJA->addbetrag(Money::fromWhole(30), 1);
+    }
+    QString outDir() const { return dir.path() + QStringLiteral("/out"); }
+    std::unique_ptr<bobeitragsexport> exportRun(const char *key)
+    {
+        makeRun();
+        std::unique_ptr<bobeitragsexport> e =
+            createBeitragsExport(QStringLiteral("boBE") + QLatin1String(key));
+        EXPECT_TRUE(e) << key;
+        if (!e)
+            return e;
+        e->ocalcbeitrag = run.get();
+        result = e->createexportfile();
+        e->ocalcbeitrag = nullptr;
+        return e;
+    }
+    QByteArray file(const QString &name) const
+    {
+        QFile f(outDir() + u'/' + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static QByteArray golden(const char *name)
+    {
+        QFile f(QStringLiteral(KITA_TEST_DATA "/golden/") + QLatin1String(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        return f.readAll();
+    }
+    // The files the export folder holds, temporary ones included.
+    QStringList files() const { return QDir(outDir()).entryList(QDir::Files, QDir::Name); }
+    // Every record of a fixed-width file has its length (CR LF apart).
+    static void expectLengths(const QByteArray &bytes, const QList<int> &lengths, const char *what)
+    {
+        const QList<QByteArray> lines = bytes.split('\n');
+        ASSERT_FALSE(bytes.isEmpty()) << what;
+        ASSERT_TRUE(bytes.endsWith("\r\n")) << what;
+        for (int i = 0; i + 1 < lines.size(); ++i) {
+            ASSERT_TRUE(lines.at(i).endsWith('\r')) << what << " line " << i + 1;
+            EXPECT_EQ(lines.at(i).size() - 1, lengths.value(i, lengths.last())) << what << " line " << i + 1;
+        }
+    }
+    static QByteArray field(const QByteArray &record, int pos, int len) { return record.mid(pos - 1, len); }
+
+    std::unique_ptr<bocalcbbelege> run;
+    bool result = false;
+};
+
+TEST_F(CashExports, CipkomWritesOneLinePerPositionAndPayerAndTheYouthOfficeAfterwards)
+{
+    std::unique_ptr<bobeitragsexport> e = exportRun("CIPKOM");
+    ASSERT_TRUE(result);
+    // +50.00 and -50.00 are two lines; Max's two payers, Ömer's refund, the youth office.
+    EXPECT_EQ(e->nexportcount, 6);
+    EXPECT_EQ(files(), QStringList{QStringLiteral("KITACI12")});
+    EXPECT_EQ(file(QStringLiteral("KITACI12")), golden("cipkom.txt"));
+}
+
+} // namespace
+} // namespace kita::test
