@@ -15,6 +15,7 @@
 #include "util/options.h"
 #include "util/strings.h"
 
+#include <QFileInfo>
 #include <QSet>
 
 namespace kita {
@@ -121,7 +122,8 @@ bool bobecitynt::runexport(const QString &cmode)
     // written.
     const QString pandas = pandasfilename();
     SafeFile person(pandas);
-    if (!person.open()) {
+    const QFileInfo target(pandas);
+    if ((target.exists() && !(target.isFile() && target.isWritable())) || !person.open()) {
         return MsgErr(QStringLiteral("Die Personen-Anschriftendatei ") + pandas +
                       QStringLiteral(" kann nicht erzeugt werden!"));
     }
@@ -281,8 +283,9 @@ void bobecitynt::writebuchung(int pos, Payer slot, qint64 fadnr, qint64 objnr, c
     const QDate ref = ocalcbeitrag ? ocalcbeitrag->parameters.daktivdate : QDate();
     const QDate faellig = ocalcbeitrag ? ocalcbeitrag->parameters.dfaelligdate : QDate();
     const QString kindname = odsbp.value(QStringLiteral("kindname")).toString().trimmed();
-    // The cost centre's digits; a longer one keeps its last three.
-    const QString kst = zeros(digitsOf(getposkst(pos)).right(3).toLongLong(), 3);
+    // The cost centre's digits; a longer one keeps its first three, as the other number
+    // fields of the cash system do.
+    const QString kst = zeros(digitsOf(getposkst(pos)).left(3).toLongLong(), 3);
     const QString pk = zeros(fadnr, 10);
     QString rec =
         m_gemeinde + pk + m_satzart + zeros(objnr > 0 ? objnr : 1, 3) + m_gemeinde + pk + QString(24, u' ') +

@@ -2,7 +2,11 @@
 // files written from the cash systems' field lists, field positions and record lengths of
 // the fixed-width formats, and the runs that must leave no file.
 
+#include "data/catalogue.h"
 #include "data/cursors.h"
+#include "data/mandef.h"
+#include "data/odbc.h"
+#include "data/systables.h"
 #include "exports/abdataexport.h"
 #include "exports/cipkomexport.h"
 #include "exports/cityntexport.h"
@@ -65,8 +69,8 @@ protected:
         exec("UPDATE sys.sysman SET sepaglid = 'DE98ZZZ09999999999' WHERE mannr = 5");
         exec("INSERT INTO main.beitrart (bartnr, bez, kostenst, status, mnr) VALUES (1, 'Grundbeitrag', "
              "'110/190', 'A', 5), (3, 'Erstattung', '', 'A', 5)");
-        exec("INSERT INTO main.jugamt (janr, name, fadnr, objnr, mnr) VALUES (1, 'Amt für Jugend', 8001, 12, "
-             "5)");
+        exec("INSERT INTO main.jugamt (janr, name, bez, fadnr, objnr, mnr) VALUES (1, 'Amt für Jugend', "
+             "'Amt für Jugend', 8001, 12, 5)");
         exec(
             "INSERT INTO main.smandat (smnr, adrnr, referenz, art, gueltigab, gueltig, mnr) VALUES (201, 10, "
             "'M-201', 'W', '2024-01-01', 1, 5)");
@@ -75,6 +79,18 @@ protected:
         setting("BVExportPfad", Value(outDir()));
         QDir().mkpath(outDir());
         feeCursor(QString::fromUtf8(kRun));
+        // The run's cursor has all its columns, as a billing run makes it.
+        exec("ALTER TABLE temp.curbab RENAME TO curlit");
+        QueryResult info;
+        ASSERT_TRUE(db().query(QStringLiteral("PRAGMA temp.table_info(curlit)"), {}, info));
+        QStringList cols;
+        for (int i = 0; i < info.size(); ++i)
+            cols << info.value(i, QStringLiteral("name")).toString();
+        ASSERT_TRUE(
+            cursor::createEmpty(db(), QStringLiteral("curBAB"), bocalcbbelege::beitragscursorfields()));
+        ASSERT_TRUE(db().exec(
+            QStringLiteral("INSERT INTO temp.curbab (%1) SELECT %1 FROM temp.curlit").arg(cols.join(u','))));
+        exec("DROP TABLE temp.curlit");
         for (const char *c : {"sumbzbetr", "sumabzbetr", "sumwbzbetr", "sumjabetr"})
             ASSERT_TRUE(
                 db().exec(QStringLiteral("UPDATE temp.curbab SET %1 = CAST(round(%1 * 10000) AS INTEGER)")
@@ -91,6 +107,8 @@ protected:
         run->oJA->addbetrag(Money::fromWhole(30), 1);
     }
     QString outDir() const { return dir.path() + QStringLiteral("/out"); }
+    // City's record type and booking-file number.
+    void cityClient() { exec("UPDATE sys.sysman SET extmanpar = '07;07' WHERE mannr = 5"); }
     std::unique_ptr<bobeitragsexport> exportRun(const char *key)
     {
         makeRun();
@@ -114,6 +132,20 @@ protected:
         QFile f(QStringLiteral(KITA_TEST_DATA "/golden/") + QLatin1String(name));
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
         return f.readAll();
+    }
+    // Byte for byte; on a difference the first differing line of both.
+    static void expectGolden(const QByteArray &written, const char *name)
+    {
+        const QByteArray want = golden(name);
+        if (written == want)
+            return;
+        const QList<QByteArray> a = written.split('\n'), b = want.split('\n');
+        for (int i = 0; i < std::max(a.size(), b.size()); ++i)
+            if (a.value(i) != b.value(i)) {
+                ADD_FAILURE() << name << " line " << i + 1 << "\n written: [" << a.value(i).constData()
+                              << "]\n  golden: [" << b.value(i).constData() << "]";
+                return;
+            }
     }
     // The files the export folder holds, temporary ones included.
     QStringList files() const { return QDir(outDir()).entryList(QDir::Files, QDir::Name); }
@@ -141,7 +173,137 @@ TEST_F(CashExports, CipkomWritesOneLinePerPositionAndPayerAndTheYouthOfficeAfter
     // +50.00 and -50.00 are two lines; Max's two payers, Ömer's refund, the youth office.
     EXPECT_EQ(e->nexportcount, 6);
     EXPECT_EQ(files(), QStringList{QStringLiteral("KITACI12")});
-    EXPECT_EQ(file(QStringLiteral("KITACI12")), golden("cipkom.txt"));
+    expectGolden(file(QStringLiteral("KITACI12")), "cipkom.txt");
+}
+
+TEST_F(CashExports, AbDataWritesOneLinePerVoucherAndPayerWithTheVouchersSum)
+{
+    std::unique_ptr<bobeitragsexport> e = exportRun("ABDATA");
+    ASSERT_TRUE(result);
+    // Lea's mother nets 0.00 and Max's father lacks an object number: no line for them.
+    EXPECT_EQ(e->nexportcount, 3);
+    EXPECT_EQ(files(), QStringList{QStringLiteral("SSSOLL-0326-4711.DAT")});
+    const QByteArray bytes = file(QStringLiteral("SSSOLL-0326-4711.DAT"));
+    expectGolden(bytes, "abdata.txt");
+    for (const QByteArray &line : bytes.split('\n')) {
+        if (!line.isEmpty()) {
+            EXPECT_EQ(line.count('#'), 21) << line.constData();
+        }
+    }
+}
+
+TEST_F(CashExports, AbDataRefusesAClientWithoutItsNumbers)
+{
+    exec("UPDATE sys.sysman SET extmanid = '', extmanpar = '' WHERE mannr = 5");
+    exportRun("ABDATA");
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(files().isEmpty());
+    const QString shown = prompter.messages().join(u'\n');
+    EXPECT_TRUE(shown.contains(QStringLiteral("Es ist keine Mandantennummer für ab-data eingetragen.")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Es ist keine Einnahmeart eingetragen.")));
+}
+
+TEST_F(CashExports, VlkommWritesFixedRecordsOfItsSubVersion)
+{
+    std::unique_ptr<bobeitragsexport> e = exportRun("VLKOMM");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(e->nexportcount, 6);
+    const QByteArray v100 = file(QStringLiteral("DIDI001.TXT"));
+    expectLengths(v100, {470}, "1.00");
+    expectGolden(v100, "vlkomm100.txt");
+    const QByteArray first = v100.left(470);
+    EXPECT_EQ(field(first, 43, 20), QByteArray("J 37040044532013000 "));
+    EXPECT_EQ(field(first, 67, 13), QByteArray("0000000005000"));
+    EXPECT_EQ(field(first, 180, 7), QByteArray("   4711"));
+    EXPECT_EQ(field(first, 381, 34).trimmed(), QByteArray("DE89370400440532013000"));
+
+    // 1.10: the date in the name, amounts with a decimal comma, the due month and today.
+    setting("SubVersion", Value(QStringLiteral("1.10")));
+    e = exportRun("VLKOMM");
+    ASSERT_TRUE(result);
+    const QByteArray v110 = file(QStringLiteral("20260320_DIVA_002.TXT"));
+    expectLengths(v110, {349}, "1.10");
+    const QList<QByteArray> records = v110.split('\n');
+    ASSERT_EQ(records.size(), 7);
+    EXPECT_EQ(field(records.at(0), 1, 10), QByteArray("12        "));
+    EXPECT_EQ(field(records.at(0), 67, 13), QByteArray("0000000050,00"));
+    EXPECT_EQ(field(records.at(1), 67, 13), QByteArray("-000000050,00"));
+    EXPECT_EQ(field(records.at(0), 187, 2), QByteArray("04"));
+    EXPECT_EQ(field(records.at(0), 189, 34).trimmed(), QByteArray("DE89370400440532013000"));
+    EXPECT_EQ(field(records.at(0), 287, 8), QByteArray("20032026"));
+}
+
+TEST_F(CashExports, VlkommTakesBankCodeAndAccountFromTheIbanWhenTheAccountIsMissing)
+{
+    exec("UPDATE temp.curbab SET bzblz = '', bzkontonr = '', bzsmnr = 0 WHERE belegnr = 1");
+    exportRun("VLKOMM");
+    ASSERT_TRUE(result);
+    const QByteArray first = file(QStringLiteral("DIDI001.TXT")).left(470);
+    EXPECT_EQ(field(first, 43, 20), QByteArray("J 37040044532013000 "));
+    // No mandate on the voucher: the direct-debit block stays, the SEPA block is blank.
+    EXPECT_EQ(field(first, 381, 90), QByteArray(90, ' '));
+}
+
+TEST_F(CashExports, CityWritesThePersonFileAndTheBookingFile)
+{
+    cityClient();
+    registerSystemTables();
+    if (!tablePresent(QStringLiteral("sysblz"))) {
+        ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QStringLiteral("sysblz")),
+                                           QStringLiteral("sys")));
+    }
+    exec("INSERT INTO sys.sysblz (blz, name) VALUES ('37040044', 'Commerzbank Köln')");
+    std::unique_ptr<bobeitragsexport> e = exportRun("CITYNT");
+    ASSERT_TRUE(result) << prompter.messages().join(u'\n').toStdString();
+    EXPECT_EQ(e->nexportcount, 5);
+    EXPECT_EQ(e->ndebitorencount, 4);
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("PANDAS"), QStringLiteral("UEBSOL07")}));
+    const QByteArray pandas = file(QStringLiteral("PANDAS")), uebsol = file(QStringLiteral("UEBSOL07"));
+    expectLengths(pandas, {224}, "PANDAS");
+    expectLengths(uebsol, {350}, "UEBSOL");
+    expectGolden(pandas, "pandas.txt");
+    expectGolden(uebsol, "uebsol.txt");
+    const QList<QByteArray> b = uebsol.split('\n');
+    EXPECT_EQ(field(b.at(1), 99, 11), QByteArray("0000005000+"));
+    EXPECT_EQ(field(b.at(2), 99, 11), QByteArray("0000005000-"));
+    // Max's father has no object number: 001.
+    EXPECT_EQ(field(b.at(3), 15, 3), QByteArray("001"));
+}
+
+TEST_F(CashExports, CityGivesANewPayerAPkNumberWithItsCheckDigit)
+{
+    cityClient();
+    exec("INSERT INTO main.adressen (adrnr, name, extadrnr, extadrpar, mnr) VALUES (30, 'Öztürk', 0, '', 5)");
+    exec("UPDATE temp.curbab SET bzfadnr = 0, bzafadnr = 0, bzobjnr = 0 WHERE belegnr = 3");
+    ASSERT_TRUE(setManDef(QStringLiteral("FIBU-DEBNR-VONBIS"), QStringLiteral("DEF"),
+                          QStringLiteral("4711;9999"), true));
+    std::unique_ptr<bobeitragsexport> e = exportRun("CITYNT");
+    ASSERT_TRUE(result) << prompter.messages().join(u'\n').toStdString();
+    // 12 and 000004711 give the check digit 8.
+    EXPECT_EQ(
+        queryRows(db(), QStringLiteral("SELECT extadrnr, extadrpar FROM main.adressen WHERE adrnr = 30")),
+        QStringList{QStringLiteral("47118|1")});
+    EXPECT_EQ(GetManDef(QStringLiteral("FIBU-DEBNR-LFD"), QStringLiteral("DEF"), true),
+              QStringLiteral("4712"));
+    const QList<QByteArray> b = file(QStringLiteral("UEBSOL07")).split('\n');
+    ASSERT_GE(b.size(), 6);
+    EXPECT_EQ(field(b.at(5), 3, 10), QByteArray("0000047118"));
+    EXPECT_EQ(field(b.at(5), 15, 3), QByteArray("001"));
+}
+
+TEST_F(CashExports, CityWritesNoBookingsWhenThePersonFileCannotBeCreated)
+{
+    cityClient();
+    exec("INSERT INTO main.adressen (adrnr, name, extadrnr, extadrpar, mnr) VALUES (30, 'Öztürk', 0, '', 5)");
+    exec("UPDATE temp.curbab SET bzfadnr = 0, bzafadnr = 0 WHERE belegnr = 3");
+    ASSERT_TRUE(QDir().mkpath(outDir() + QStringLiteral("/PANDAS")));
+    exportRun("CITYNT");
+    EXPECT_FALSE(result) << prompter.messages().join(u'\n').toStdString();
+    EXPECT_TRUE(prompter.messages().join(u'\n').contains(QStringLiteral("Die Personen-Anschriftendatei")));
+    EXPECT_EQ(files(), QStringList());
+    // No PK number was given.
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT extadrnr FROM main.adressen WHERE adrnr = 30")),
+              QStringList{QStringLiteral("0")});
 }
 
 } // namespace
