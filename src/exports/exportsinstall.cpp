@@ -3,6 +3,7 @@
 #include "exports/abdataexport.h"
 #include "exports/cipkomexport.h"
 #include "exports/cityntexport.h"
+#include "exports/hkrexport.h"
 #include "exports/sepaexport.h"
 #include "exports/standardexport.h"
 #include "exports/vlkommexport.h"
@@ -23,6 +24,7 @@ void installExports()
     registerBeitragsExport(QStringLiteral("boBEABDATA"), [] { return std::make_unique<bobeabdata>(); });
     registerBeitragsExport(QStringLiteral("boBEVLKOMM"), [] { return std::make_unique<bobevlkomm>(); });
     registerBeitragsExport(QStringLiteral("boBECITYNT"), [] { return std::make_unique<bobecitynt>(); });
+    registerBeitragsExport(QStringLiteral("boBEHKR"), [] { return std::make_unique<bobehkr>(); });
     // The invoice writer lives with the fee framework and is created by name like the exporters.
     registerBeitragsExport(QStringLiteral("boberechnung"), [] { return std::make_unique<boberechnung>(); });
 }

@@ -11,6 +11,7 @@
 #include "exports/cipkomexport.h"
 #include "exports/cityntexport.h"
 #include "exports/exportsinstall.h"
+#include "exports/hkrexport.h"
 #include "exports/vlkommexport.h"
 #include "fees/calcbbelege.h"
 #include "fees/jugendamtprovider.h"
@@ -304,6 +305,48 @@ TEST_F(CashExports, CityWritesNoBookingsWhenThePersonFileCannotBeCreated)
     // No PK number was given.
     EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT extadrnr FROM main.adressen WHERE adrnr = 30")),
               QStringList{QStringLiteral("0")});
+}
+
+TEST_F(CashExports, HkrWritesAHeadAndOneRecordPerVoucherAndPayer)
+{
+    exec("UPDATE sys.sysman SET extmanid = '4711', extmanpar = '000012;000034;000056' WHERE mannr = 5");
+    std::unique_ptr<bobeitragsexport> e = exportRun("HKR");
+    ASSERT_TRUE(result) << prompter.messages().join(u'\n').toStdString();
+    // Lea's mother nets 0.00, Max's father lacks an object number; first payers come first.
+    EXPECT_EQ(e->nexportcount, 3);
+    const QByteArray bytes = file(QStringLiteral("STKIA001"));
+    expectLengths(bytes, {100, 76}, "HKR");
+    expectGolden(bytes, "hkr.txt");
+    const QList<QByteArray> r = bytes.split('\n');
+    EXPECT_EQ(field(r.at(0), 16, 10), QByteArray("4711000000"));
+    EXPECT_EQ(field(r.at(0), 45, 3), QByteArray("001"));
+    EXPECT_EQ(field(r.at(1), 18, 11), QByteArray("0000002000-"));
+    EXPECT_EQ(field(r.at(2), 2, 11), QByteArray("00060010002"));
+}
+
+TEST_F(CashExports, HkrRefusesANumberTooLongForItsField)
+{
+    exec("UPDATE sys.sysman SET extmanid = '4711', extmanpar = '000012;000034;000056' WHERE mannr = 5");
+    exec("UPDATE temp.curbab SET bzfadnr = 12345678 WHERE belegnr = 3");
+    exportRun("HKR");
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(files().isEmpty());
+}
+
+TEST_F(CashExports, CharactersTheCodePageLacksAreTransliteratedOrRefused)
+{
+    // "Ł" has a Latin form; Chinese letters have none and stop the export.
+    exec("UPDATE temp.curbab SET kindname = 'Łukasz, Jan' WHERE belegnr = 2");
+    exportRun("CIPKOM");
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(file(QStringLiteral("KITACI12")).contains("Grundbeitrag, Lukasz, Jan, 03/2026"));
+    EXPECT_FALSE(file(QStringLiteral("KITACI12")).contains('?'));
+    exec("UPDATE temp.curbab SET kindname = '王, Jan' WHERE belegnr = 2");
+    exec("UPDATE sys.sysman SET extmanid = '13' WHERE mannr = 5");
+    exportRun("CIPKOM");
+    EXPECT_FALSE(result);
+    EXPECT_EQ(files(), QStringList{QStringLiteral("KITACI12")});
+    EXPECT_TRUE(prompter.messages().join(u'\n').contains(QStringLiteral("王")));
 }
 
 } // namespace
