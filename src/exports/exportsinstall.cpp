@@ -6,6 +6,7 @@
 #include "exports/hkrexport.h"
 #include "exports/sepaexport.h"
 #include "exports/standardexport.h"
+#include "exports/varialexport.h"
 #include "exports/vlkommexport.h"
 #include "fees/feeexport.h"
 #include "fees/invoices.h"
@@ -25,6 +26,7 @@ void installExports()
     registerBeitragsExport(QStringLiteral("boBEVLKOMM"), [] { return std::make_unique<bobevlkomm>(); });
     registerBeitragsExport(QStringLiteral("boBECITYNT"), [] { return std::make_unique<bobecitynt>(); });
     registerBeitragsExport(QStringLiteral("boBEHKR"), [] { return std::make_unique<bobehkr>(); });
+    registerBeitragsExport(QStringLiteral("boBEVARIAL"), [] { return std::make_unique<bobevarial>(); });
     // The invoice writer lives with the fee framework and is created by name like the exporters.
     registerBeitragsExport(QStringLiteral("boberechnung"), [] { return std::make_unique<boberechnung>(); });
 }

@@ -12,6 +12,7 @@
 #include "exports/cityntexport.h"
 #include "exports/exportsinstall.h"
 #include "exports/hkrexport.h"
+#include "exports/varialexport.h"
 #include "exports/vlkommexport.h"
 #include "fees/calcbbelege.h"
 #include "fees/jugendamtprovider.h"
@@ -347,6 +348,109 @@ TEST_F(CashExports, CharactersTheCodePageLacksAreTransliteratedOrRefused)
     EXPECT_FALSE(result);
     EXPECT_EQ(files(), QStringList{QStringLiteral("KITACI12")});
     EXPECT_TRUE(prompter.messages().join(u'\n').contains(QStringLiteral("王")));
+}
+
+class VarialExport : public CashExports
+{
+protected:
+    void SetUp() override
+    {
+        CashExports::SetUp();
+        if (HasFatalFailure())
+            return;
+        exec("UPDATE temp.curbab SET bznname = 'Müller', bzvorname = 'Eva', bztelefon = '0941 1', bzbankname "
+             "= "
+             "'Commerzbank' WHERE bznr = 10");
+    }
+    QList<QByteArray> records(const char *name) const { return file(QString::fromLatin1(name)).split('\n'); }
+};
+
+TEST_F(VarialExport, WritesBookingsPersonAccountsCommunicationAndMandates)
+{
+    std::unique_ptr<bobeitragsexport> e = exportRun("VARIAL");
+    ASSERT_TRUE(result) << prompter.messages().join(u'\n').toStdString();
+    EXPECT_EQ(e->nexportcount, 6);
+    EXPECT_EQ(e->ndebitorencount, 4);
+    EXPECT_EQ(static_cast<bobevarial &>(*e).nmandatecount, 1);
+    const struct
+    {
+        const char *file, *golden;
+        int length;
+    } files[] = {{"XXSEQINP.TXT", "varial_bookings.txt", 629},
+                 {"XXSEQIPK.TXT", "varial_persons.txt", 331},
+                 {"XXSEQIKO.TXT", "varial_komm.txt", 1327},
+                 {"XXSEQIPZ.TXT", "varial_mandates.txt", 183}};
+    for (const auto &f : files) {
+        const QByteArray bytes = file(QString::fromLatin1(f.file));
+        expectLengths(bytes, {f.length}, f.file);
+        expectGolden(bytes, f.golden);
+    }
+    const QList<QByteArray> b = records("XXSEQINP.TXT");
+    EXPECT_EQ(field(b.at(0), 34, 3), QByteArray("BUC"));
+    EXPECT_EQ(field(b.at(0), 40, 18), QByteArray("1 0004711000000110"));
+    EXPECT_EQ(field(b.at(0), 69, 11), QByteArray("0004711 03-"));
+    EXPECT_EQ(field(b.at(1), 95, 3), QByteArray("AG "));
+    EXPECT_EQ(field(b.at(1), 116, 15), QByteArray("00000000050,00-"));
+    EXPECT_EQ(field(b.at(0), 629, 1), QByteArray("J"));
+}
+
+TEST_F(VarialExport, SplitBookingsAndDirectDebitBalancingUseTheClearingAccount)
+{
+    setting("SplittBuchungen", Value(true));
+    setting("LSAusgleichsBuchungen", Value(true));
+    // Without a clearing account the balancing bookings would go to account 0.
+    exportRun("VARIAL");
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(files().isEmpty());
+    EXPECT_TRUE(prompter.messages().join(u'\n').contains(QStringLiteral("Verrechnungskonto")));
+
+    setting("LSAusgleichsKonto", Value(QStringLiteral("1360")));
+    exec("UPDATE temp.curbab SET bzzahlart = 'L' WHERE bznr = 20");
+    exportRun("VARIAL");
+    ASSERT_TRUE(result) << prompter.messages().join(u'\n').toStdString();
+    const QList<QByteArray> b = records("XXSEQINP.TXT");
+    // Lea's mother: the positions cancel out, a "DIV" line of 0,00, the two "SAB" lines with
+    // the inverted sign and the letters of the "DIV" line; a net 0,00 needs no balancing.
+    ASSERT_GE(b.size(), 8);
+    EXPECT_EQ(field(b.at(0), 34, 3), QByteArray("DIV"));
+    EXPECT_EQ(field(b.at(0), 40, 18), QByteArray("1    4711         "));
+    EXPECT_EQ(field(b.at(0), 116, 15), QByteArray("00000000000,00+"));
+    EXPECT_EQ(field(b.at(1), 34, 3), QByteArray("SAB"));
+    EXPECT_EQ(field(b.at(1), 40, 9), QByteArray("0     110"));
+    EXPECT_EQ(field(b.at(1), 114, 17), QByteArray("2000000000050,00-"));
+    EXPECT_EQ(field(b.at(2), 95, 3), QByteArray("AR "));
+    EXPECT_EQ(field(b.at(2), 116, 15), QByteArray("00000000050,00+"));
+    // The youth office's sum, then Max's father: "DIV", "SAB" and the balancing booking of his
+    // direct debit from the clearing account, without a cost centre.
+    EXPECT_EQ(field(b.at(3), 40, 18), QByteArray("1 0008001000000300"));
+    EXPECT_EQ(field(b.at(6), 34, 3), QByteArray("BUC"));
+    EXPECT_EQ(field(b.at(6), 40, 18), QByteArray("1 0001360000004712"));
+    EXPECT_EQ(field(b.at(6), 116, 15), QByteArray("00000000120,00+"));
+    EXPECT_EQ(field(b.at(6), 408, 5), QByteArray("00000"));
+    expectLengths(file(QStringLiteral("XXSEQINP.TXT")), {629}, "split");
+}
+
+TEST_F(VarialExport, StopsWhenTheCommunicationFileCannotBeWritten)
+{
+    ASSERT_TRUE(QDir().mkpath(outDir() + QStringLiteral("/XXSEQIKO.TXT")));
+    exportRun("VARIAL");
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(prompter.messages().join(u'\n').contains(QStringLiteral("Die Kommunikationsdatei")));
+    EXPECT_EQ(files(), QStringList());
+}
+
+TEST_F(VarialExport, EightDigitDebtorNumbersWidenTheBookings)
+{
+    setting("DebitorenNrStellen", Value(qint64(8)));
+    exportRun("VARIAL");
+    ASSERT_TRUE(result) << prompter.messages().join(u'\n').toStdString();
+    const QByteArray mandates = file(QStringLiteral("XXSEQIPZ.TXT"));
+    expectLengths(mandates, {183}, "mandates");
+    EXPECT_EQ(field(mandates, 7, 8), QByteArray("00004711"));
+    // 8-digit debtor numbers: three characters more before the clearing voucher number.
+    const QByteArray bookings = file(QStringLiteral("XXSEQINP.TXT"));
+    expectLengths(bookings, {632}, "bookings");
+    EXPECT_EQ(field(bookings, 40, 18), QByteArray("100004711000000110"));
 }
 
 } // namespace
