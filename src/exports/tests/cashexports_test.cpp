@@ -178,6 +178,79 @@ TEST_F(CashExports, CipkomWritesOneLinePerPositionAndPayerAndTheYouthOfficeAfter
     expectGolden(file(QStringLiteral("KITACI12")), "cipkom.txt");
 }
 
+TEST_F(CashExports, CipkomYouthOfficeObjectAndFileNumberSettings)
+{
+    struct Case
+    {
+        const char *name;
+        QList<std::pair<const char *, Value>> settings;
+        const char *file;
+        int lines;
+        int line;           // the line looked at, from 0
+        const char *fields; // its fields 1 to 4, TAB-separated
+    } cases[] = {
+        // Youth-office shares per position, after the main payer's lines of the voucher,
+        // as external lines with the youth office's numbers.
+        {"per position", {{"JAEinzelbuchungen", Value(true)}}, "KITACI12", 6, 2, "12\t8001\t12\t190"},
+        {"on the main payer's PK number",
+         {{"JAEinzelbuchungen", Value(true)}, {"JAFADAufBZ", Value(true)}},
+         "KITACI12",
+         6,
+         2,
+         "12\t4711\t12\t190"},
+        {"without object numbers", {{"ExportMitObjekt", Value(false)}}, "KITACI12", 6, 5, "12\t8001\t\t4711"},
+        {"without youth-office shares",
+         {{"JABeitraegeAusgeben", Value(false)}},
+         "KITACI12",
+         5,
+         4,
+         "12\t4713\t1\t"},
+        {"numbered",
+         {{"FortlaufendeDateinummer", Value(true)}, {"Dateinummer", Value(qint64(999))}},
+         "KITCI999",
+         6,
+         0,
+         "12\t4711\t3\t110"},
+    };
+    for (const Case &c : cases) {
+        QList<std::pair<const char *, QString>> before;
+        for (const auto &[key, value] : c.settings) {
+            before.append({key, ictx.m_group.get(QStringLiteral("Beitrag"), QString::fromLatin1(key))});
+            setting(key, value);
+        }
+        exportRun("CIPKOM");
+        EXPECT_TRUE(result) << c.name;
+        const QList<QByteArray> lines = file(QString::fromLatin1(c.file)).split('\n');
+        ASSERT_EQ(lines.size() - 1, c.lines) << c.name;
+        EXPECT_EQ(lines.at(c.line).split('\t').mid(0, 4).join('\t'), QByteArray(c.fields)) << c.name;
+        // After 999 the file numbers start again at 1.
+        if (QByteArray(c.file) == "KITCI999") {
+            EXPECT_EQ(ictx.m_group.get(QStringLiteral("Beitrag"), QStringLiteral("Dateinummer")),
+                      QStringLiteral("1"));
+        }
+        for (const auto &[key, value] : before)
+            setting(key, Value(value));
+        QDir(outDir()).removeRecursively();
+        QDir().mkpath(outDir());
+    }
+}
+
+TEST_F(CashExports, CipkomTakesMissingNumbersFromTheAddresses)
+{
+    setting("SetFADOfBZ", Value(true));
+    exec("INSERT INTO main.adressen (adrnr, name, extadrnr, extadrpar, mnr) VALUES (30, 'Öztürk', 5555, '7', "
+         "5)");
+    exec("INSERT INTO main.bbeleg (bgnr, btyp, kindnr, bjahr, bmonat, bznr, bzfadnr, bzobjnr, mnr) VALUES "
+         "(103, 'B', "
+         "3, 2026, 3, 30, 0, 0, 5)");
+    exec("UPDATE temp.curbab SET bzfadnr = 0, bzobjnr = 0 WHERE belegnr = 3");
+    exportRun("CIPKOM");
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(file(QStringLiteral("KITACI12")).contains("12\t5555\t7\t\t01042026\t-20.00"));
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT bzfadnr, bzobjnr FROM main.bbeleg WHERE bgnr = 103")),
+              QStringList{QStringLiteral("5555|7")});
+}
+
 TEST_F(CashExports, AbDataWritesOneLinePerVoucherAndPayerWithTheVouchersSum)
 {
     std::unique_ptr<bobeitragsexport> e = exportRun("ABDATA");
@@ -192,6 +265,19 @@ TEST_F(CashExports, AbDataWritesOneLinePerVoucherAndPayerWithTheVouchersSum)
             EXPECT_EQ(line.count('#'), 21) << line.constData();
         }
     }
+}
+
+TEST_F(CashExports, AbDataPutsYouthOfficeSharesOnTheMainPayerWithJaAufBz)
+{
+    setting("JAAufBZ", Value(true));
+    exportRun("ABDATA");
+    ASSERT_TRUE(result);
+    const QList<QByteArray> lines = file(QStringLiteral("SSSOLL-0326-4711.DAT")).split('\n');
+    ASSERT_EQ(lines.size(), 4); // no collective youth-office line
+    // Lea's voucher: the share on her mother's numbers, external: the second part of the
+    // fee type's income type.
+    EXPECT_EQ(lines.at(1).split('#').mid(3, 3).join('#'), QByteArray("00004711#0003#190"));
+    EXPECT_EQ(lines.at(1).split('#').at(11), QByteArray("30,00"));
 }
 
 TEST_F(CashExports, AbDataRefusesAClientWithoutItsNumbers)
