@@ -1,0 +1,63 @@
+// The cash exporters on the shared fee run of March 2025, on either store: their files
+// against golden files written from the formats' field lists and the run's documented
+// vouchers, record by record.
+
+#include "exports/tests/feerunfixture.h"
+
+#include <gtest/gtest.h>
+
+namespace kita::test {
+namespace {
+
+class CashExportOfTheRun : public FeeRunFixture
+{
+protected:
+    void SetUp() override
+    {
+        FeeRunFixture::SetUp();
+        if (stopped())
+            return;
+        // The cash systems know every payer by PK and object number: the child's number is
+        // the object number here, and the external second payer has its numbers too.
+        update("bbeleg", QStringLiteral("SET bzobjnr = kindnr"));
+        update("bbeleg", QStringLiteral("SET abzfadnr = 7099, abzobjnr = 1 WHERE kindnr = 12 AND abznr = 99"));
+        setting("JABeitraegeAusgeben", Value(true));
+        setting("JAKostenstelle", Value(QStringLiteral("300")));
+    }
+};
+
+TEST_P(CashExportOfTheRun, HkrGivesOneRecordPerVoucherAndPayerAndOnePerYouthOffice)
+{
+    if (stopped())
+        return;
+    clientField("extmanpar", Value(QStringLiteral("000012;000034;000056")));
+    std::unique_ptr<bobeitragsexport> e = exportRun(QStringLiteral("HKR"));
+    ASSERT_TRUE(exported) << prompter.messages().join(u'\n').toStdString();
+    // Eleven first payers (child 4's month is zero), the second payer, the youth office.
+    EXPECT_EQ(e->nexportcount, 13);
+    EXPECT_EQ(writtenFiles(), QStringList{QStringLiteral("STKIA001")});
+    expectGolden(QStringLiteral("hkr_run.txt"), QStringLiteral("STKIA001"));
+    const QList<QByteArray> records = file(QStringLiteral("STKIA001")).split('\n');
+    ASSERT_EQ(records.size(), 15);
+    EXPECT_EQ(records.at(0).size(), 101);
+    for (int i = 1; i < 14; ++i)
+        EXPECT_EQ(records.at(i).size(), 77) << "record " << i + 1; // with the CR
+}
+
+TEST_P(CashExportOfTheRun, AbDataGivesOneLinePerVoucherAndPayer)
+{
+    if (stopped())
+        return;
+    clientField("extmanpar", Value(QStringLiteral("0120;07")));
+    std::unique_ptr<bobeitragsexport> e = exportRun(QStringLiteral("ABDATA"));
+    ASSERT_TRUE(exported) << prompter.messages().join(u'\n').toStdString();
+    EXPECT_EQ(e->nexportcount, 13);
+    EXPECT_EQ(writtenFiles(), QStringList{QStringLiteral("SSSOLL-0325-0120.DAT")});
+    expectGolden(QStringLiteral("abdata_run.txt"), QStringLiteral("SSSOLL-0325-0120.DAT"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, CashExportOfTheRun, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         backendName);
+
+} // namespace
+} // namespace kita::test
