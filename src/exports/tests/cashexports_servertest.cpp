@@ -20,7 +20,8 @@ protected:
         // The cash systems know every payer by PK and object number: the child's number is
         // the object number here, and the external second payer has its numbers too.
         update("bbeleg", QStringLiteral("SET bzobjnr = kindnr"));
-        update("bbeleg", QStringLiteral("SET abzfadnr = 7099, abzobjnr = 1 WHERE kindnr = 12 AND abznr = 99"));
+        update("bbeleg",
+               QStringLiteral("SET abzfadnr = 7099, abzobjnr = 1 WHERE kindnr = 12 AND abznr = 99"));
         setting("JABeitraegeAusgeben", Value(true));
         setting("JAKostenstelle", Value(QStringLiteral("300")));
     }
@@ -54,6 +55,31 @@ TEST_P(CashExportOfTheRun, AbDataGivesOneLinePerVoucherAndPayer)
     EXPECT_EQ(e->nexportcount, 13);
     EXPECT_EQ(writtenFiles(), QStringList{QStringLiteral("SSSOLL-0325-0120.DAT")});
     expectGolden(QStringLiteral("abdata_run.txt"), QStringLiteral("SSSOLL-0325-0120.DAT"));
+}
+
+TEST_P(CashExportOfTheRun, CipkomGivesOneLinePerPositionAndPayer)
+{
+    if (stopped())
+        return;
+    std::unique_ptr<bobeitragsexport> e = exportRun(QStringLiteral("CIPKOM"));
+    ASSERT_TRUE(exported) << prompter.messages().join(u'\n').toStdString();
+    EXPECT_EQ(e->nexportcount, 27);
+    EXPECT_EQ(writtenFiles(), QStringList{QStringLiteral("KITACI12")});
+    expectGolden(QStringLiteral("cipkom_run.txt"), QStringLiteral("KITACI12"));
+}
+
+TEST_P(CashExportOfTheRun, VlkommGivesOneFixedRecordPerPositionAndPayer)
+{
+    if (stopped())
+        return;
+    std::unique_ptr<bobeitragsexport> e = exportRun(QStringLiteral("VLKOMM"));
+    ASSERT_TRUE(exported) << prompter.messages().join(u'\n').toStdString();
+    EXPECT_EQ(e->nexportcount, 27);
+    EXPECT_EQ(writtenFiles(), QStringList{QStringLiteral("DIDI001.TXT")});
+    expectGolden(QStringLiteral("vlkomm_run.txt"), QStringLiteral("DIDI001.TXT"));
+    const QList<QByteArray> records = file(QStringLiteral("DIDI001.TXT")).split('\n');
+    for (int i = 0; i + 1 < records.size(); ++i)
+        EXPECT_EQ(records.at(i).size(), 471) << "record " << i + 1; // with the CR
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, CashExportOfTheRun, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
