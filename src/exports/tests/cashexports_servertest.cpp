@@ -82,6 +82,56 @@ TEST_P(CashExportOfTheRun, VlkommGivesOneFixedRecordPerPositionAndPayer)
         EXPECT_EQ(records.at(i).size(), 471) << "record " << i + 1; // with the CR
 }
 
+TEST_P(CashExportOfTheRun, CityWritesPersonsAndBookingsAndKeepsTheNumbersInTheAddresses)
+{
+    if (stopped())
+        return;
+    clientField("extmanpar", Value(QStringLiteral("07;07")));
+    std::unique_ptr<bobeitragsexport> e = exportRun(QStringLiteral("CITYNT"));
+    ASSERT_TRUE(exported) << prompter.messages().join(u'\n').toStdString();
+    EXPECT_EQ(e->nexportcount, 26);
+    EXPECT_EQ(e->ndebitorencount, 13);
+    EXPECT_EQ(writtenFiles(), (QStringList{QStringLiteral("PANDAS"), QStringLiteral("UEBSOL07")}));
+    expectGolden(QStringLiteral("pandas_run.txt"), QStringLiteral("PANDAS"));
+    expectGolden(QStringLiteral("uebsol_run.txt"), QStringLiteral("UEBSOL07"));
+    // The payers' addresses now carry the numbers of their vouchers.
+    Connection *c = tableConnection(QStringLiteral("adressen"));
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->selectValue(QStringLiteral("SELECT extadrnr FROM ") + tableRef(QStringLiteral("adressen")) +
+                                 QStringLiteral(" WHERE adrnr = 105"),
+                             {}, Value())
+                  .toInt(),
+              5005);
+}
+
+TEST_P(CashExportOfTheRun, VarialWritesItsFourFilesOfFixedRecords)
+{
+    if (stopped())
+        return;
+    std::unique_ptr<bobeitragsexport> e = exportRun(QStringLiteral("VARIAL"));
+    ASSERT_TRUE(exported) << prompter.messages().join(u'\n').toStdString();
+    // 25 positions of first payers, the second payer's, the youth office's two vouchers.
+    EXPECT_EQ(e->nexportcount, 28);
+    EXPECT_EQ(e->ndebitorencount, 13);
+    EXPECT_EQ(writtenFiles(), (QStringList{QStringLiteral("XXSEQIKO.TXT"), QStringLiteral("XXSEQINP.TXT"),
+                                           QStringLiteral("XXSEQIPK.TXT"), QStringLiteral("XXSEQIPZ.TXT")}));
+    expectGolden(QStringLiteral("varial_run_bookings.txt"), QStringLiteral("XXSEQINP.TXT"));
+    const struct
+    {
+        const char *name;
+        int length, records;
+    } files[] = {{"XXSEQINP.TXT", 629, 28},
+                 {"XXSEQIPK.TXT", 331, 13},
+                 {"XXSEQIKO.TXT", 1327, 13},
+                 {"XXSEQIPZ.TXT", 183, 4}};
+    for (const auto &f : files) {
+        const QList<QByteArray> records = file(QString::fromLatin1(f.name)).split('\n');
+        EXPECT_EQ(records.size() - 1, f.records) << f.name;
+        for (int i = 0; i + 1 < records.size(); ++i)
+            EXPECT_EQ(records.at(i).size(), f.length + 1) << f.name << " record " << i + 1;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, CashExportOfTheRun, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
                          backendName);
 
