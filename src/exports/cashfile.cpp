@@ -38,6 +38,11 @@ QString Text1252::operator()(const QString &text)
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
+        // A line break or tab inside a field would split or shift the cash system's record.
+        if (c.unicode() < 0x20) {
+            out += u' ';
+            continue;
+        }
         if (codePage().contains(c.unicode()) && !c.isSurrogate()) {
             out += c;
             continue;

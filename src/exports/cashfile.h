@@ -11,7 +11,7 @@ namespace kita::cashfile {
 // A character the code page lacks is never written as "?": it is transliterated the
 // way the banks' SEPA texts are (Ł L, ş s, typographic dashes -), and a letter that has
 // no Latin form is dropped and noted in *refused, so that the run can refuse a file that
-// would name a payer wrongly.
+// would name a payer wrongly. Control characters (line breaks, tabs) become blanks.
 class Text1252
 {
 public:

@@ -428,11 +428,16 @@ TEST_F(CashExports, CharactersTheCodePageLacksAreTransliteratedOrRefused)
     ASSERT_TRUE(result);
     EXPECT_TRUE(file(QStringLiteral("KITACI12")).contains("Grundbeitrag, Lukasz, Jan, 03/2026"));
     EXPECT_FALSE(file(QStringLiteral("KITACI12")).contains('?'));
+    // A line break in a name would split a fixed-width record.
+    exec("UPDATE temp.curbab SET kindname = 'Ida' || char(13, 10) || 'Berg' WHERE belegnr = 2");
+    exportRun("VLKOMM");
+    ASSERT_TRUE(result);
+    expectLengths(file(QStringLiteral("DIDI001.TXT")), {470}, "line break in a name");
     exec("UPDATE temp.curbab SET kindname = '王, Jan' WHERE belegnr = 2");
     exec("UPDATE sys.sysman SET extmanid = '13' WHERE mannr = 5");
     exportRun("CIPKOM");
     EXPECT_FALSE(result);
-    EXPECT_EQ(files(), QStringList{QStringLiteral("KITACI12")});
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("DIDI001.TXT"), QStringLiteral("KITACI12")}));
     EXPECT_TRUE(prompter.messages().join(u'\n').contains(QStringLiteral("王")));
 }
 
