@@ -530,6 +530,30 @@ TEST_F(VarialExport, StopsWhenTheCommunicationFileCannotBeWritten)
     EXPECT_EQ(files(), QStringList());
 }
 
+TEST_F(VarialExport, ExistingFilesAreAppendedToOrLeftAloneOnRequest)
+{
+    for (const char *name : {"XXSEQINP.TXT", "XXSEQIPK.TXT", "XXSEQIKO.TXT"}) {
+        QFile f(outDir() + u'/' + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ALT\r\n");
+    }
+    prompter.expectChoice(QStringLiteral("bereits Exportdateien"), QString());
+    exportRun("VARIAL");
+    EXPECT_FALSE(result);
+    EXPECT_EQ(file(QStringLiteral("XXSEQINP.TXT")), QByteArray("ALT\r\n"));
+    EXPECT_EQ(files().size(), 3);
+
+    prompter.expectChoice(QStringLiteral("bereits Exportdateien"), QStringLiteral("A"));
+    exportRun("VARIAL");
+    ASSERT_TRUE(result) << prompter.messages().join(u'\n').toStdString();
+    const QByteArray bookings = file(QStringLiteral("XXSEQINP.TXT"));
+    EXPECT_TRUE(bookings.startsWith("ALT\r\nXX012"));
+    // The appended bookings count from 00001 again.
+    EXPECT_EQ(field(bookings.mid(5), 24, 5), QByteArray("00001"));
+    EXPECT_TRUE(file(QStringLiteral("XXSEQIKO.TXT")).startsWith("ALT\r\nXX012"));
+    EXPECT_TRUE(prompter.unexpected().isEmpty());
+}
+
 TEST_F(VarialExport, EightDigitDebtorNumbersWidenTheBookings)
 {
     setting("DebitorenNrStellen", Value(qint64(8)));
