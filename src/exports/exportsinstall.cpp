@@ -1,11 +1,15 @@
 #include "exports/exportsinstall.h"
 
+#include "exports/abdataexport.h"
 #include "exports/addisonexport.h"
 #include "exports/allfor1export.h"
 #include "exports/asciiexport.h"
+#include "exports/cipkomexport.h"
+#include "exports/cityntexport.h"
 #include "exports/diamantexport.h"
 #include "exports/entireexport.h"
 #include "exports/hhhkrexport.h"
+#include "exports/hkrexport.h"
 #include "exports/hmdexport.h"
 #include "exports/korvaexport.h"
 #include "exports/lexwareexport.h"
@@ -15,6 +19,8 @@
 #include "exports/simbaexport.h"
 #include "exports/standardexport.h"
 #include "exports/tl1export.h"
+#include "exports/varialexport.h"
+#include "exports/vlkommexport.h"
 #include "fees/feeexport.h"
 #include "fees/invoices.h"
 
@@ -43,6 +49,12 @@ void installExports()
     registerBeitragsExport(QStringLiteral("boBEENTIRE"), [] { return std::make_unique<bobeentire>(); });
     registerBeitragsExport(QStringLiteral("boBEWILKENP5"), [] { return std::make_unique<bobewilkenp5>(); });
     registerBeitragsExport(QStringLiteral("boBESAGENCL"), [] { return std::make_unique<bobesagencl>(); });
+    registerBeitragsExport(QStringLiteral("boBECIPKOM"), [] { return std::make_unique<bobecipkom>(); });
+    registerBeitragsExport(QStringLiteral("boBEABDATA"), [] { return std::make_unique<bobeabdata>(); });
+    registerBeitragsExport(QStringLiteral("boBEVLKOMM"), [] { return std::make_unique<bobevlkomm>(); });
+    registerBeitragsExport(QStringLiteral("boBECITYNT"), [] { return std::make_unique<bobecitynt>(); });
+    registerBeitragsExport(QStringLiteral("boBEHKR"), [] { return std::make_unique<bobehkr>(); });
+    registerBeitragsExport(QStringLiteral("boBEVARIAL"), [] { return std::make_unique<bobevarial>(); });
     // The invoice writer lives with the fee framework and is created by name like the exporters.
     registerBeitragsExport(QStringLiteral("boberechnung"), [] { return std::make_unique<boberechnung>(); });
 }
