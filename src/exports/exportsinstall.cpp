@@ -1,5 +1,6 @@
 #include "exports/exportsinstall.h"
 
+#include "exports/datevexport.h"
 #include "exports/sepaexport.h"
 #include "exports/standardexport.h"
 #include "fees/feeexport.h"
@@ -15,6 +16,8 @@ void installExports()
     registerBeitragsExport(QStringLiteral("boBEStandardJUL"),
                            [] { return std::make_unique<bobestandardjul>(); });
     registerBeitragsExport(QStringLiteral("boBESEPA"), [] { return std::make_unique<bobesepa>(); });
+    // DATEV
+    registerBeitragsExport(QStringLiteral("boBEDATEV"), [] { return std::make_unique<bobedatev>(); });
     // The invoice writer lives with the fee framework and is created by name like the exporters.
     registerBeitragsExport(QStringLiteral("boberechnung"), [] { return std::make_unique<boberechnung>(); });
 }
