@@ -386,5 +386,50 @@ TEST_F(DatevExport, CharactersOutsideTheCodePageAreTransliteratedOrRefused)
     EXPECT_TRUE(prompter.messages().mid(shown).join(u' ').contains(QStringLiteral("中")));
 }
 
+TEST_F(DatevExport, ABalancingBookingNeedsAClearingAccountADirectDebitAndANetSum)
+{
+    // Lea's mother pays by direct debit: 140.00 net, balanced on account 1360.
+    const struct
+    {
+        const char *extmanpar, *update;
+        int balancing;
+    } cases[] = {{"KST1;JA01;1001;1360/LS9;3;", "", 1},
+                 {"KST1;JA01;1001;;3;", "", 0},
+                 {"KST1;JA01;1001;1360/LS9;3;", "UPDATE temp.curBAB SET bzzahlart = 'B'", 0},
+                 {"KST1;JA01;1001;1360/LS9;3;",
+                  "UPDATE temp.curBAB SET betragbz = -1000000 WHERE belegnr = 1 AND bartnr = 2", 0}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.sysman SET extmanpar = ?"),
+                              {Value(QString::fromLatin1(c.extmanpar))}));
+        if (*c.update)
+            exec(c.update);
+        TempDir folder;
+        auto e = exporter();
+        e->cpathname = folder.path();
+        ASSERT_TRUE(e->createexportfile());
+        QFile f(QDir(folder.path()).filePath(kBookings));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        int balancing = 0;
+        for (const QByteArray &line : f.readAll().split('\n'))
+            balancing += line.split(';').value(6) == "1360" ? 1 : 0;
+        EXPECT_EQ(balancing, c.balancing) << c.extmanpar << " " << c.update;
+    }
+}
+
+TEST_F(DatevExport, AnExportAppendedToItsFileWritesNoSecondHeader)
+{
+    ASSERT_TRUE(exporter()->createexportfile());
+    auto e = exporter();
+    e->lappend = true;
+    ASSERT_TRUE(e->createexportfile());
+    const QList<QStringList> b = records(kBookings), d = records(kDebtors);
+    EXPECT_EQ(b.size(), 2 + 2 * 5);
+    EXPECT_EQ(d.size(), 2 + 2 * 3);
+    for (int i = 2; i < b.size(); ++i)
+        EXPECT_EQ(b.at(i).size(), 116) << i;
+    // The mandate file is always made anew.
+    EXPECT_EQ(records(kMandates).size(), 2);
+}
+
 } // namespace
 } // namespace kita::test
