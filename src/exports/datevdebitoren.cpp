@@ -198,16 +198,25 @@ bool bobedatev::writedebitoren()
         writedebitorenhead();
     QueryResult rows;
     cursor::read(s->connection(), QStringLiteral("curDE"), rows);
+    QHash<QString, int> column;
+    for (int c = 0; c < rows.columns.size(); ++c)
+        column.insert(rows.columns.at(c).name.toLower(), c);
+    const bool patterns = !ckundennummerformat.isEmpty() || !cnummerfremdsystemformat.isEmpty();
     for (int i = 0; i < rows.size() && !m_failed; ++i) {
-        const auto t = [&](const char *c) {
-            return rows.value(i, QString::fromLatin1(c)).toString().trimmed();
+        const QList<Value> &r = rows.rows.at(i);
+        const auto v = [&](const char *c) {
+            const int at = column.value(QString::fromLatin1(c), -1);
+            return at >= 0 ? r.at(at) : Value();
         };
-        const qint64 fadnr = rows.value(i, QStringLiteral("bzfadnr")).toInt();
-        if (!isdebitortoexport(fadnr, istrue(rows.value(i, QStringLiteral("bzext")))))
+        const auto t = [&](const char *c) { return v(c).toString().trimmed(); };
+        const qint64 fadnr = v("bzfadnr").toInt();
+        if (!isdebitortoexport(fadnr, istrue(v("bzext"))))
             continue;
+        // The row by column name, for the debtor patterns.
         m_deb.clear();
-        for (int c = 0; c < rows.columns.size(); ++c)
-            m_deb.insert(rows.columns.at(c).name.toLower(), rows.rows.at(i).at(c));
+        if (patterns)
+            for (auto it = column.cbegin(); it != column.cend(); ++it)
+                m_deb.insert(it.key(), r.at(it.value()));
         const bool ls = t("bzzahlart").toUpper() == u"L";
         QString inhaber = t("bzkontoinh");
         const QString effective = inhaber.isEmpty() ? joined(t("bzvorname"), t("bznname")) : inhaber;
@@ -283,8 +292,7 @@ bool bobedatev::writedebitoren()
         f[221] = setfield(t("bzmdref"), 35);
         putline(*this, f.join(u';'));
         ++ndebitorencount;
-        writemandat(rows.value(i, QStringLiteral("bzsmnr")).toInt(), effective, t("bziban"), t("bzbic"),
-                    t("bzbankn"));
+        writemandat(v("bzsmnr").toInt(), effective, t("bziban"), t("bzbic"), t("bzbankn"));
     }
     m_deb.clear();
     cursor::drop(s->connection(), QStringLiteral("curDE"));
@@ -352,7 +360,9 @@ void bobedatev::writemandat(qint64 nsmnr, const QString &inhaber, const QString 
 {
     if (!oMandF || nsmnr <= 0)
         return;
-    xsepamandat m;
+    if (!oSM)
+        oSM = std::make_unique<xsepamandat>();
+    xsepamandat &m = *oSM;
     if (!m.getmandat(nsmnr))
         return;
     ++nmandatecount;

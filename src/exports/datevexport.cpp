@@ -5,6 +5,7 @@
 #include "fees/calcbbelege.h"
 #include "fees/feesettings.h"
 #include "fees/jugendamtprovider.h"
+#include "sepa/smandat.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/options.h"
@@ -13,6 +14,7 @@
 #include "util/strings.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace kita {
 
@@ -247,6 +249,10 @@ bool bobedatev::fail(const QString &message)
 
 void bobedatev::putline(xfileio &file, const QString &line)
 {
+    if (std::all_of(line.cbegin(), line.cend(), inCodePage)) {
+        file.write(line);
+        return;
+    }
     QString out;
     out.reserve(line.size());
     for (const QChar c : line) {

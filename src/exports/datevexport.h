@@ -10,6 +10,8 @@
 
 namespace kita {
 
+class xsepamandat;
+
 // The DATEV exporter: a fee run's month as DATEV's text import ("EXTF" files), a booking
 // batch (category 21) with an optional second batch of the external payers' bookings, the
 // debtor master file (category 16) and optionally the SEPA mandate file. Every file is
@@ -119,6 +121,7 @@ private:
     QString m_userName;
     QString m_kname, m_trname;
     std::unique_ptr<xfileio> oMandF;
+    std::unique_ptr<xsepamandat> oSM; // finds the mandates of the debtors
     bool m_failed = false;
     bool m_numbers = false; // the DATEV running number is read, raised and stored
     bool m_invoices = false;
