@@ -1,6 +1,7 @@
 #include "exports/datevexport.h"
 
 #include "data/odbc.h"
+#include "exports/ansitext.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "fees/feesettings.h"
@@ -10,11 +11,7 @@
 #include "util/messages.h"
 #include "util/options.h"
 #include "util/params.h"
-#include "util/sepatext.h"
 #include "util/strings.h"
-
-#include <QSet>
-#include <algorithm>
 
 namespace kita {
 
@@ -101,18 +98,6 @@ const QString kQQ = QStringLiteral("\"\"");
 QString quoted(const QString &t)
 {
     return u'"' + t + u'"';
-}
-
-// Characters of Windows-1252 above Latin-1's range (0x80 to 0x9F).
-bool inCodePage(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-        return true;
-    static const QSet<char16_t> extra{0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
-                                      0x0160, 0x2039, 0x0152, 0x017D, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178};
-    return extra.contains(u);
 }
 
 } // namespace
@@ -249,22 +234,10 @@ bool bobedatev::fail(const QString &message)
 
 void bobedatev::putline(xfileio &file, const QString &line)
 {
-    if (std::all_of(line.cbegin(), line.cend(), inCodePage)) {
-        file.write(line);
-        return;
-    }
-    QString out;
-    out.reserve(line.size());
-    for (const QChar c : line) {
-        if (inCodePage(c)) {
-            out += c;
-            continue;
-        }
-        QString refused;
-        out += sepaCharsetText(QString(c), SepaCharset::Text, &refused);
-        if (!refused.isEmpty() && !m_refused.contains(refused))
-            m_refused << refused;
-    }
+    QString refused;
+    const QString out = ansiText(line, &refused);
+    if (!refused.isEmpty() && !m_refused.contains(refused))
+        m_refused << refused;
     if (!m_refused.isEmpty()) {
         fail(QStringLiteral("Die Exportdatei ") + file.cfilename +
              QStringLiteral(" kann nicht erzeugt werden: die Zeichen \"") + m_refused.join(QString()) +

@@ -3,6 +3,7 @@
 #include "exports/datevexport.h"
 #include "exports/sepaexport.h"
 #include "exports/standardexport.h"
+#include "exports/viasexport.h"
 #include "fees/feeexport.h"
 #include "fees/invoices.h"
 
@@ -18,6 +19,8 @@ void installExports()
     registerBeitragsExport(QStringLiteral("boBESEPA"), [] { return std::make_unique<bobesepa>(); });
     // DATEV
     registerBeitragsExport(QStringLiteral("boBEDATEV"), [] { return std::make_unique<bobedatev>(); });
+    // VIA-S
+    registerBeitragsExport(QStringLiteral("boBEVIAS"), [] { return std::make_unique<bobevias>(); });
     // The invoice writer lives with the fee framework and is created by name like the exporters.
     registerBeitragsExport(QStringLiteral("boberechnung"), [] { return std::make_unique<boberechnung>(); });
 }
