@@ -6,6 +6,7 @@
 
 #include "data/mandef.h"
 #include "exports/datevexport.h"
+#include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "fees/tests/exportfixture.h"
 #include "support/tempdir.h"
@@ -429,6 +430,102 @@ TEST_F(DatevExport, AnExportAppendedToItsFileWritesNoSecondHeader)
         EXPECT_EQ(b.at(i).size(), 116) << i;
     // The mandate file is always made anew.
     EXPECT_EQ(records(kMandates).size(), 2);
+}
+
+TEST_F(DatevExport, TheDebtorColumnsFollowTheirSettings)
+{
+    // Record 2 is Lea's mother (direct debit, mandate), record 3 Max's father (transfer).
+    const struct
+    {
+        QList<std::pair<const char *, const char *>> settings;
+        const char *extmanpar;
+        int record, field;
+        const char *value;
+    } cases[] = {
+        {{{"KindAlsDebitor", "1"}}, "", 2, 4, "\"Sonne\""},
+        {{{"KindAlsDebitor", "1"}}, "", 2, 5, "\"Lea\""},
+        {{{"KindAlsDebitor", "1"}}, "", 2, 8, "\"Sonne, Lea\""},
+        {{{"KindAlsDebitor", "1"}}, "", 3, 11, "\"\""},
+        {{{"KindAlsDebitor", "1"}}, "", 3, 12, "\"\""},
+        {{{"KindAlsDebitor", "1"}, {"SubVersion", "VKHRO"}}, "", 2, 4, "\"Sonne Lea\""},
+        {{{"KindAlsDebitor", "1"}, {"SubVersion", "VKHRO"}}, "", 2, 5, "\"Sonnenschein\""},
+        {{{"SubVersion", "VKHRO"}}, "", 2, 137, "\"03-2026\""},
+        {{}, "", 3, 11, "\"Herr\""},
+        {{}, "", 3, 12, "\"Dr.\""},
+        {{}, "", 2, 137, "\"\""},
+        {{{"BZAlsUnternehmensgegenstand", "1"}}, "", 3, 3, "\"Tom Bärg\""},
+        {{{"BZAlsAbweichendeZustellbezeichnung", "1"}}, "", 3, 23, "\"Herr\""},
+        {{{"BZAlsAbweichendeZustellbezeichnung", "1"}}, "", 3, 24, "\"Dr. Tom Bärg\""},
+        {{}, "", 2, 48, "\"\""},
+        {{{"BZAlsAbweichenderKontoinhaber", "1"}}, "", 2, 48, "\"Eva Sonne\""},
+        {{{"ExportBriefanrede", "1"}}, "", 3, 97, "\"Sehr geehrter Herr Dr. Bärg,\""},
+        {{{"ExportBriefanrede", "1"}, {"BriefanredeZusatz", "_"}}, "", 2, 97, "\"Sehr geehrte Frau Sonne\""},
+        {{{"MahnungsKennzeichen", "_"}}, "", 2, 121, ""},
+        {{{"AbbucherKennzeichen", "5"}}, "", 2, 133, "\"5\""},
+        {{{"AbbucherKennzeichen", "5"}}, "", 3, 133, "\"9\""},
+        {{}, "KST1;JA01;1001;;0;", 2, 135, ""},
+        {{{"KundenNummerFormat", "[KID]-[FAD]"}}, "", 2, 99, "\"4711-10001\""},
+        {{{"NummerFremdsystemFormat", "[KVN]  [EXTMANID]"}}, "", 3, 220, "\"Max Berg 12\""},
+    };
+    for (const auto &c : cases) {
+        for (const auto &[key, value] : c.settings)
+            setting(key, Value(QString::fromLatin1(value)));
+        if (*c.extmanpar) {
+            ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.sysman SET extmanpar = ?"),
+                                  {Value(QString::fromLatin1(c.extmanpar))}));
+        }
+        TempDir folder;
+        auto e = exporter();
+        e->cpathname = folder.path();
+        ASSERT_TRUE(e->createexportfile());
+        QStringDecoder dec("windows-1252");
+        QFile f(QDir(folder.path()).filePath(kDebtors));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString(dec.decode(f.readAll())).split(QStringLiteral("\r\n"));
+        // No field of these holds a ";".
+        const QStringList fields = lines.value(c.record).split(u';');
+        ASSERT_EQ(fields.size(), 243);
+        EXPECT_EQ(fields.at(c.field - 1), QString::fromUtf8(c.value)) << c.record << " field " << c.field;
+        for (const auto &[key, value] : c.settings)
+            setting(key, Value(QString()));
+        exec("UPDATE sys.sysman SET extmanpar = 'KST1; JA01 ;1001;1360/LS9;3;'");
+    }
+}
+
+TEST_F(DatevExport, AMunicipalSubsidyIsClaimedFromTheMunicipality)
+{
+    exec("INSERT INTO beitrart (bartnr, bez, kostenst, barttyp) VALUES (4, 'Zuschuss', '4400', 'BZ')");
+    exec("INSERT INTO gemeinde (gemnr, bez, fadnr) VALUES (3, 'Musterstadt', 70001)");
+    ASSERT_TRUE(run->obarten->setbartarray());
+    exec("UPDATE temp.curBAB SET gemnr = 3 WHERE belegnr = 1");
+    QHash<QString, Value> lea;
+    QueryResult first;
+    ASSERT_TRUE(db().query(QStringLiteral("SELECT * FROM temp.curBAB WHERE belegnr = 1 LIMIT 1"), {}, first));
+    for (int c = 0; c < first.columns.size(); ++c)
+        if (!first.rows.at(0).at(c).isNull())
+            lea.insert(first.columns.at(c).name, first.rows.at(0).at(c));
+    row(lea, 4, "Zuschuss Gemeinde", "-50.00", "0");
+    setting("ZuschussforderungAnGemeinde", Value(QStringLiteral("1")));
+    // The claim is the subsidy itself, or the fixed amount with its sign as the mark.
+    for (const auto &[fixed, amount, mark] :
+         {std::tuple{"", "50,00", "\"S\""}, std::tuple{"-20", "20,00", "\"H\""}}) {
+        setting("ZuschussbetragAnGemeinde", Value(QString::fromLatin1(fixed)));
+        TempDir folder;
+        auto e = exporter();
+        e->cpathname = folder.path();
+        ASSERT_TRUE(e->createexportfile());
+        QFile f(QDir(folder.path()).filePath(kExtern));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QList<QByteArray> claims;
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (line.split(';').value(6) == "70001")
+                claims << line;
+        ASSERT_EQ(claims.size(), 1) << fixed;
+        const QList<QByteArray> c = claims.first().split(';');
+        EXPECT_EQ(c.value(0), QByteArray(amount));
+        EXPECT_EQ(c.value(1), QByteArray(mark));
+        EXPECT_EQ(c.value(7), QByteArray("4400"));
+    }
 }
 
 } // namespace
