@@ -3,39 +3,64 @@
 #include "util/sepatext.h"
 
 #include <QSet>
-#include <algorithm>
+#include <QStringDecoder>
 
 namespace kita {
 
-bool inAnsiCodePage(QChar c)
+namespace {
+
+bool inCodePage(char16_t c)
 {
-    const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-        return true;
-    // The code page's characters in 0x80 to 0x9F.
-    static const QSet<char16_t> extra{0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
-                                      0x0160, 0x2039, 0x0152, 0x017D, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178};
-    return extra.contains(u);
+    static const QSet<char16_t> chars = [] {
+        QByteArray all(256, '\0');
+        for (int i = 0; i < 256; ++i)
+            all[i] = char(i);
+        QStringDecoder dec("windows-1252");
+        const QString decoded = dec.decode(all);
+        QSet<char16_t> set;
+        for (const QChar ch : decoded)
+            set.insert(ch.unicode());
+        return set;
+    }();
+    return c < 0x80 || chars.contains(c);
 }
+
+} // namespace
 
 QString ansiText(const QString &text, QString *refused)
 {
-    if (std::all_of(text.cbegin(), text.cend(), inAnsiCodePage))
-        return text;
     QString out;
     out.reserve(text.size());
-    for (const QChar c : text) {
-        if (inAnsiCodePage(c)) {
-            out += c;
-            continue;
+    // A run of foreign characters goes through the transliteration as a whole: Greek letters
+    // take their Latin form from their neighbours.
+    QString foreign;
+    const auto flush = [&] {
+        if (!foreign.isEmpty())
+            out += sepaCharsetText(foreign, SepaCharset::Text, refused);
+        foreign.clear();
+    };
+    for (const QChar ch : text) {
+        if (!ch.isSurrogate() && inCodePage(ch.unicode())) {
+            flush();
+            out += ch;
+        } else {
+            foreign += ch;
         }
-        QString lost;
-        out += sepaCharsetText(QString(c), SepaCharset::Text, &lost);
-        if (refused && !lost.isEmpty() && !refused->contains(lost))
-            *refused += lost;
     }
+    flush();
     return out;
+}
+
+QString ansiField(const QString &text, QChar separator, QString *refused)
+{
+    QString t = ansiText(text, refused);
+    for (QChar &ch : t) {
+        if (ch == u'\r' || ch == u'\n' || ch == u'\t')
+            ch = u' ';
+        else if (ch == separator)
+            ch = u'/';
+    }
+    return t;
 }
 
 } // namespace kita

@@ -1,16 +1,21 @@
 #pragma once
 
+#include <QChar>
 #include <QString>
 
 namespace kita {
 
-// Whether Windows-1252 holds the character.
-bool inAnsiCodePage(QChar c);
-
-// The text for a file in Windows-1252: characters the code page lacks are transliterated
-// (Ł L, ẞ SS, typographic signs plain); a letter or digit that has no such form is left
-// out and appended to *refused, so that the caller can refuse the record rather than
-// write a name that lost letters.
+// Texts for the records of Windows-1252 files. The file writer turns what the code page
+// lacks into "?", which an accounting system books as it stands: a name loses its letters
+// unnoticed. Such characters are transliterated here instead (Ł L, Cyrillic and Greek in
+// Latin letters, typographic marks as their plain forms); letters and digits without a
+// Latin form are left out and appended to *refused, so that the caller can refuse the
+// record with a message.
 QString ansiText(const QString &text, QString *refused);
+
+// A field of a record whose fields are separated by one character and never quoted: as
+// ansiText, with line breaks as blanks and the separator as "/", so that a text cannot
+// shift the fields that follow it.
+QString ansiField(const QString &text, QChar separator, QString *refused);
 
 } // namespace kita
