@@ -13,6 +13,8 @@
 #include "util/params.h"
 #include "util/strings.h"
 
+#include <algorithm>
+
 namespace kita {
 
 namespace {
@@ -234,6 +236,14 @@ bool bobedatev::fail(const QString &message)
 
 void bobedatev::putline(xfileio &file, const QString &line)
 {
+    // Most records hold only characters of Latin-1, which the code page has as they are.
+    const auto latin1 = [](QChar c) {
+        return c.unicode() < 0x80 || (c.unicode() >= 0xA0 && c.unicode() <= 0xFF);
+    };
+    if (m_refused.isEmpty() && std::all_of(line.cbegin(), line.cend(), latin1)) {
+        file.write(line);
+        return;
+    }
     QString refused;
     const QString out = ansiText(line, &refused);
     if (!refused.isEmpty() && !m_refused.contains(refused))
