@@ -528,5 +528,38 @@ TEST_F(DatevExport, AMunicipalSubsidyIsClaimedFromTheMunicipality)
     }
 }
 
+TEST_F(DatevExport, DifferenceFundingClaimsWhatTheReferenceFeeCostsMore)
+{
+    // The reduced fee type 5 refers to the base fee 1: 200.00 against 150.00.
+    exec("UPDATE beitrart SET refbartnr = 0");
+    exec("INSERT INTO beitrart (bartnr, bez, kostenst, barttyp, refbartnr) VALUES (5, 'Ermäßigt', '8405', "
+         "'GB', 1)");
+    exec("INSERT INTO bartbetr (idnr, bartnr, gueltigvon, betrag) VALUES (1, 1, '2025-09-01', 2000000)");
+    exec("INSERT INTO bartbetr (idnr, bartnr, gueltigvon, betrag) VALUES (2, 5, '2025-09-01', 1500000)");
+    ASSERT_TRUE(run->obarten->setbartarray());
+    exec("UPDATE temp.curBAB SET bartnr = 5, text = 'Ermäßigt' WHERE belegnr = 1 AND bartnr = 1");
+    ictx.setOption(QStringLiteral("differenzfoerderung"), Value(true));
+    setting("DifferenzfoerderungsParameter", Value(QStringLiteral("80001;Freistaat;FS;4300")));
+    setting("BuchungstextFormat", Value(QStringLiteral("[FAD] [GT] [JAP]")));
+    auto e = exporter();
+    ASSERT_TRUE(e->createexportfile()) << prompter.messages().join(u';').toStdString();
+    ictx.setOption(QStringLiteral("differenzfoerderung"), Value());
+    const QList<QStringList> x = records(kExtern), b = records(kBookings);
+    QList<QStringList> claims;
+    for (const QStringList &r : x)
+        if (r.value(6) == u"80001")
+            claims << r;
+    ASSERT_EQ(claims.size(), 1);
+    EXPECT_EQ(claims.first().at(0), QStringLiteral("50,00"));
+    EXPECT_EQ(claims.first().at(1), QStringLiteral("\"S\""));
+    EXPECT_EQ(claims.first().at(7), QStringLiteral("4300")); // the funding account
+    EXPECT_EQ(claims.first().at(13), QStringLiteral("\"80001 Ermäßigt FS\""));
+    // The parents' own booking keeps its fee type's account.
+    bool own = false;
+    for (const QStringList &r : b)
+        own = own || (r.value(6) == u"10001" && r.value(7) == u"8405" && r.value(0) == u"100,00");
+    EXPECT_TRUE(own);
+}
+
 } // namespace
 } // namespace kita::test
