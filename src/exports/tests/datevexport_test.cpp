@@ -561,5 +561,20 @@ TEST_F(DatevExport, DifferenceFundingClaimsWhatTheReferenceFeeCostsMore)
     EXPECT_TRUE(own);
 }
 
+TEST_F(DatevExport, WithInvoicesTheVoucherNumberCountsWithinTheRunAndIsNotStored)
+{
+    setting("BelegNr2Format", Value(QStringLiteral("[BN]")));
+    ictx.setOption(QStringLiteral("exportrechnungen"), Value(true));
+    const bool exported = exporter()->createexportfile();
+    ictx.setOption(QStringLiteral("exportrechnungen"), Value());
+    ASSERT_TRUE(exported);
+    const QList<QStringList> b = records(kBookings);
+    ASSERT_EQ(b.size(), 7);
+    for (int i = 2; i < b.size(); ++i)
+        EXPECT_EQ(b.at(i).at(11),
+                  b.at(i).at(6) == u"10002" ? QStringLiteral("\"1\"") : QStringLiteral("\"0\""));
+    EXPECT_EQ(GetManDef(QStringLiteral("FIBU-BELNR-LFD"), QStringLiteral("DEF"), true), QString());
+}
+
 } // namespace
 } // namespace kita::test
