@@ -1,10 +1,14 @@
 #include "exports/exportsinstall.h"
 
+#include "exports/abdataexport.h"
 #include "exports/addisonexport.h"
 #include "exports/allfor1export.h"
+#include "exports/cipkomexport.h"
+#include "exports/cityntexport.h"
 #include "exports/datevexport.h"
 #include "exports/entireexport.h"
 #include "exports/hhhkrexport.h"
+#include "exports/hkrexport.h"
 #include "exports/hmdexport.h"
 #include "exports/korvaexport.h"
 #include "exports/sageexport.h"
@@ -12,7 +16,9 @@
 #include "exports/sepaexport.h"
 #include "exports/standardexport.h"
 #include "exports/tl1export.h"
+#include "exports/varialexport.h"
 #include "exports/viasexport.h"
+#include "exports/vlkommexport.h"
 #include "fees/feeexport.h"
 #include "fees/invoices.h"
 
@@ -37,6 +43,12 @@ void installExports()
     registerBeitragsExport(QStringLiteral("boBEENTIRE"), [] { return std::make_unique<bobeentire>(); });
     registerBeitragsExport(QStringLiteral("boBEWILKENP5"), [] { return std::make_unique<bobewilkenp5>(); });
     registerBeitragsExport(QStringLiteral("boBESAGENCL"), [] { return std::make_unique<bobesagencl>(); });
+    registerBeitragsExport(QStringLiteral("boBECIPKOM"), [] { return std::make_unique<bobecipkom>(); });
+    registerBeitragsExport(QStringLiteral("boBEABDATA"), [] { return std::make_unique<bobeabdata>(); });
+    registerBeitragsExport(QStringLiteral("boBEVLKOMM"), [] { return std::make_unique<bobevlkomm>(); });
+    registerBeitragsExport(QStringLiteral("boBECITYNT"), [] { return std::make_unique<bobecitynt>(); });
+    registerBeitragsExport(QStringLiteral("boBEHKR"), [] { return std::make_unique<bobehkr>(); });
+    registerBeitragsExport(QStringLiteral("boBEVARIAL"), [] { return std::make_unique<bobevarial>(); });
     // DATEV
     registerBeitragsExport(QStringLiteral("boBEDATEV"), [] { return std::make_unique<bobedatev>(); });
     // VIA-S
