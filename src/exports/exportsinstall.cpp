@@ -6,6 +6,7 @@
 #include "exports/asciiexport.h"
 #include "exports/cipkomexport.h"
 #include "exports/cityntexport.h"
+#include "exports/datevexport.h"
 #include "exports/diamantexport.h"
 #include "exports/entireexport.h"
 #include "exports/hhhkrexport.h"
@@ -20,6 +21,7 @@
 #include "exports/standardexport.h"
 #include "exports/tl1export.h"
 #include "exports/varialexport.h"
+#include "exports/viasexport.h"
 #include "exports/vlkommexport.h"
 #include "fees/feeexport.h"
 #include "fees/invoices.h"
@@ -55,6 +57,10 @@ void installExports()
     registerBeitragsExport(QStringLiteral("boBECITYNT"), [] { return std::make_unique<bobecitynt>(); });
     registerBeitragsExport(QStringLiteral("boBEHKR"), [] { return std::make_unique<bobehkr>(); });
     registerBeitragsExport(QStringLiteral("boBEVARIAL"), [] { return std::make_unique<bobevarial>(); });
+    // DATEV
+    registerBeitragsExport(QStringLiteral("boBEDATEV"), [] { return std::make_unique<bobedatev>(); });
+    // VIA-S
+    registerBeitragsExport(QStringLiteral("boBEVIAS"), [] { return std::make_unique<bobevias>(); });
     // The invoice writer lives with the fee framework and is created by name like the exporters.
     registerBeitragsExport(QStringLiteral("boberechnung"), [] { return std::make_unique<boberechnung>(); });
 }
