@@ -18,11 +18,11 @@
 //   child 12   the second payer 99 "Großeltern" pays 40.00 by transfer; the payer is an
 //              external one (bzahler) with debtor number 7099, Am Anger 3, 86152 Augsburg
 //   child 13   a stored March voucher with a refund of -250.00: a credit of 50.00
-// The fee types carry cost centres ("KST-GB" base fee, "KST-ESS" meals, "KST-AUS"
-// outing, "KST-ERS" refund). The client record (sysman) of client 5: id "K05", name
-// "Kita Sonnenschein", external client id "12", interface parameters "4711;KST9;X",
-// facility number "4711", creditor id "DE98ZZZ09999999999"; its bank account 1 is
-// "Commerzbank", IBAN DE89370400440532013000, BIC COBADEFFXXX.
+// The fee types are billed by export (abrart "E") and carry cost centres ("KST-GB" base
+// fee, "KST-ESS" meals, "KST-AUS" outing, "KST-ERS" refund). The client record (sysman) of client 5: id
+// "K05", name "Kita Sonnenschein", external client id "12", interface parameters "4711;KST9;X", facility
+// number "4711", creditor id "DE98ZZZ09999999999"; its bank account 1 is "Commerzbank", IBAN
+// DE89370400440532013000, BIC COBADEFFXXX.
 //
 // A test sets the export settings of the fee section and fields of the client record,
 // then runs an exporter by its procedure key; its files go to the fixture's folder and
@@ -242,7 +242,8 @@ private:
                        {BillingFixture::kOuting, "KST-AUS"},
                        {BillingFixture::kRefund, "KST-ERS"}};
         for (const auto &c : centres)
-            update("beitrart", QStringLiteral("SET kostenst = ? WHERE bartnr = ?"), {e(c.kst), Value(c.nr)});
+            update("beitrart", QStringLiteral("SET kostenst = ?, abrart = 'E' WHERE bartnr = ?"),
+                   {e(c.kst), Value(c.nr)});
         // The client record and its bank account.
         for (const char *t : {"sysman", "sysmba", "reg", "sysids"})
             if (!tablePresent(QString::fromLatin1(t))) {
