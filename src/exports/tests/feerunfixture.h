@@ -117,32 +117,52 @@ protected:
             << table << ": " << c->lastError().toStdString();
     }
 
-    // Bills the month once: the run object every export of the test works on.
-    bocalcbbelege &billed()
+    // The month determined once: the run object every export of the test works on.
+    bocalcbbelege &determined()
     {
         if (!m_run) {
             m_run = std::make_unique<bocalcbbelege>();
             m_run->parameters.labrechnungsmodus = true;
             m_run->parameters.dfaelligdate = QDate(2025, 4, 1);
             EXPECT_TRUE(m_run->getbeitragsdaten(1, BillingFixture::billingDay()));
-            EXPECT_TRUE(m_run->writeabrechnungspositionen()) << prompter.messages().join(u';').toStdString();
         }
         return *m_run;
     }
-    // The exporter of the procedure key ("boBE" + key) on the billed run, writing into the
-    // fixture's folder; exported is what createexportfile answered.
+    // The month determined and billed (its positions written under a run of their own).
+    bocalcbbelege &billed()
+    {
+        bocalcbbelege &run = determined();
+        if (!m_written) {
+            m_written = true;
+            EXPECT_TRUE(run.writeabrechnungspositionen()) << prompter.messages().join(u';').toStdString();
+        }
+        return run;
+    }
+    // The exporter of the procedure key ("boBE" + key) on the month, writing into the
+    // fixture's folder; exported is what createexportfile answered. As the fee-collection
+    // assistant does it, a month not yet billed gets its run first, is exported, and is
+    // billed under that run once the export succeeded; a month billed before is exported
+    // again from its run.
     std::unique_ptr<bobeitragsexport> exportRun(const QString &key, const QString &mode = QString())
     {
-        bocalcbbelege &run = billed();
+        bocalcbbelege &run = determined();
         std::unique_ptr<bobeitragsexport> e = createBeitragsExport(beitragsExportClass(key));
         EXPECT_TRUE(e) << "no exporter of key " << key.toStdString();
         if (!e)
             return e;
+        const bool bill = !m_written;
+        const qint64 blauf = bill ? run.createnewblauf() : run.nblaufnr;
+        EXPECT_GT(blauf, 0);
         e->ocalcbeitrag = &run;
-        e->nblaufnr = run.nblaufnr;
+        e->nblaufnr = blauf;
         e->lexternpath = true;
         e->cpathname = out.path();
         exported = e->createexportfile(mode);
+        if (bill && exported) {
+            m_written = true;
+            EXPECT_TRUE(run.writeabrechnungspositionen(false, blauf))
+                << prompter.messages().join(u';').toStdString();
+        }
         return e;
     }
     QString outDir() const { return out.path(); }
@@ -279,6 +299,7 @@ private:
     }
 
     std::unique_ptr<bocalcbbelege> m_run;
+    bool m_written = false;
     xprofile m_group{QStringLiteral("groupini")};
     xprofile m_system{QStringLiteral("sysini")};
 };
