@@ -96,6 +96,24 @@ protected:
 
 KITA_EXPORTER_CASE(Standard, {"Standard", {}, {}, {}})
 
+KITA_EXPORTER_CASE(Tl1, {"TL1",
+                         {{"FadNrMinLen", "4"}, {"FadNrMaxLen", "4"}, {"ExtBZFadJeAdress", "1"}},
+                         {},
+                         {{"feerun_tl1_debitoren.txt", "TLKIMPP-4711-250320-1405-1.txt"},
+                          {"feerun_tl1_buchungen.txt", "TLKIMPB-4711-250320-1405-1.txt"}}})
+KITA_EXPORTER_CASE(Sage, {"SAGE",
+                          {{"Sammelkonto", "1400"}, {"Kostentraeger", "KT1"}, {"ExtBZFadJeAdress", "1"}},
+                          {},
+                          {{"feerun_sage_debitoren_ohnesepa.txt", "DIDI-DEBITOREN-12-1.txt"},
+                           {"feerun_sage_buchungen.txt", "DIDI-BUCHUNGEN-12-1.txt"}}})
+KITA_EXPORTER_CASE(Allfor1, {"ALLFOR1",
+                             {{"LSAusgleichsKonto", "1360"},
+                              {"ExportNurLSAusgleich", "1"},
+                              {"DebitorenAusschliessenGroesser", "5003"}},
+                             {},
+                             {{"feerun_allfor1_debitoren_ohnesepa.xml", "debitoren-1.xml"},
+                              {"feerun_allfor1_lsausgleich.xml", "buchungen-kita-1.xml"}}})
+
 #undef KITA_EXPORTER_CASE
 
 INSTANTIATE_TEST_SUITE_P(Store, ExporterFromTheAssistant, ::testing::Values(Backend::Sqlite), backendName);
