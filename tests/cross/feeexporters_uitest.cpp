@@ -213,8 +213,13 @@ TEST_P(ExporterFromTheAssistant, Varial)
 TEST_P(ExporterFromTheAssistant, Korva)
 {
     costCentres("$$10", "E$$20", "1900");
+    // What the status report of the assistant asks of a KORVA export before it runs: the
+    // youth office's period and the external payer's debtor number.
+    update("bbeleg", QStringLiteral("SET jazahltbis = ? WHERE kindnr IN (5, 6)"), {Value(QDate(2025, 8, 31))});
+    update("bbeleg", QStringLiteral("SET abzfadnr = 7099 WHERE kindnr = 12 AND abznr = 99"));
     run({"KORVA",
          {{"Dateinummer", "7"},
+          {"JAKostenstelle", "KST9"},
           {"ExportBankverbindung", "1"},
           {"JABeitraegeAusgeben", "1"},
           {"SetFADOfBZ", "1"},
@@ -283,6 +288,62 @@ TEST_P(ExporterFromTheAssistant, SageNewClassic)
          {{"lsepazv", "1"}},
          {},
          {{"sagencl_feerun_export.dif", "Export.dif"}, {"sagencl_feerun_opdebit.dif", "OPDebit.dif"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, StandardAscii)
+{
+    run({"ASCII",
+         {{"JABeitraegeAusgeben", "1"}},
+         {},
+         {},
+         {{"ascii_run_buchungen.txt", "DIDI-BUC-12-1.txt"},
+          {"ascii_run_debitoren.txt", "DIDI-DEB-12-1.txt"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, Simba)
+{
+    run({"SIMBA", {{"JABeitraegeAusgeben", "1"}}, {}, {}, {{"simba_run.scs", "DIVA_SIMBA_12_4711_1.SCS"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, Diamant)
+{
+    run({"DIAMANT",
+         {{"JABeitraegeAusgeben", "1"}},
+         {},
+         {},
+         {{"diamant_run_buchungen.er2", "00012CMB1.er2"},
+          {"diamant_run_debitoren.er2", "00012CMD20250320.er2"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, Lexware)
+{
+    run({"LEXWARE",
+         {{"JABeitraegeAusgeben", "1"}},
+         {},
+         {},
+         {{"lexware_run_buchungen.txt", "DIDI-BUC-12.txt"},
+          {"lexware_run_debitoren.txt", "DIDI-DEB-12.txt"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, Datev)
+{
+    run({"DATEV",
+         {{"SeperateExternBuchungen", "1"}, {"ExportDateiMandate", "1"}, {"JABeitraegeAusgeben", "1"}},
+         {},
+         {{"extmanpar", "4711;KST9;1001;1360/LS9;3;"}},
+         {{"datev_feerun_buchungen.csv", "EXTF_Buchungen_20250320140509.csv"},
+          {"datev_feerun_buchungen_ext.csv", "EXTF_Buchungen_Ext_20250320140509.csv"},
+          {"datev_feerun_debitoren.csv", "EXTF_Debitoren_20250320140509.csv"},
+          {"datev_feerun_mandate.csv", "EXTF_Mandate_20250320140509.csv"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, Vias)
+{
+    run({"VIAS",
+         {{"JABeitraegeAusgeben", "1"}},
+         {},
+         {{"extmanpar", "4711;001;0815;20;1360"}},
+         {{"vias_feerun.asc", "DWFSIB_12_4711.ASC"}}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, ExporterFromTheAssistant, ::testing::Values(Backend::Sqlite), backendName);

@@ -53,12 +53,13 @@ class FeeRunFixture : public FeeStoreFixture
 {
 protected:
     FeeRunFixture() : FeeStoreFixture(billingTables()) {}
-    // On the server the client record and its banks are the server's tables.
+    // On the server the client record, its banks and its definitions (the voucher counters)
+    // are the server's tables.
     QStringList serverTables() const override
     {
         registerSystemTables();
         QStringList t = FeeStoreFixture::serverTables();
-        for (const char *name : {"sysman", "sysmba"})
+        for (const char *name : {"sysman", "sysmba", "sysmpr"})
             if (isServerTable(QString::fromLatin1(name)))
                 t << QString::fromLatin1(name);
         return t;
@@ -265,7 +266,7 @@ private:
             update("beitrart", QStringLiteral("SET kostenst = ?, abrart = 'E' WHERE bartnr = ?"),
                    {e(c.kst), Value(c.nr)});
         // The client record and its bank account.
-        for (const char *t : {"sysman", "sysmba", "reg", "sysids"})
+        for (const char *t : {"sysman", "sysmba", "sysmpr", "reg", "sysids"})
             if (!tablePresent(QString::fromLatin1(t))) {
                 ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QString::fromLatin1(t)),
                                                    QStringLiteral("sys")))
