@@ -147,7 +147,14 @@ public:
     QString groupId() const override { return m_groupId; }
     bool serverMode() const override { return m_serverMode; }
     QString path(Folder which) const override { return m_paths.value(which); }
+    const IniProfile &ini(IniScope which) const override
+    {
+        const IniProfile *p = m_inis.value(int(which));
+        return p ? *p : AppContext::ini(which);
+    }
 
+    // An ini store of the context (not owned); nullptr gives the empty one again.
+    void setIni(IniScope which, const IniProfile *profile) { m_inis.insert(int(which), profile); }
     // A set "now" fixes the clock; an invalid one uses the system clock.
     void setNow(const QDateTime &now) { m_now = now; }
     void setToday(const QDate &d) { m_now = QDateTime(d, QTime(12, 0)); }
@@ -171,6 +178,7 @@ private:
     QDateTime m_now;
     QHash<QChar, QString> m_folders;
     QHash<Folder, QString> m_paths;
+    QHash<int, const IniProfile *> m_inis;
     QString m_caption = identity::appName.toString();
     bool m_silent = false;
     QHash<QString, Value> m_options;
