@@ -77,7 +77,8 @@ TEST_P(CashExportsOfTheMonth, IhvRecordsHaveTheirLengthAndAreAddressedToTheirOwn
     }
     EXPECT_EQ(youth, 2);
     EXPECT_EQ(external, 1);
-    EXPECT_GE(credits, 2); // the refunds of child 4 and child 13
+    EXPECT_EQ(credits, 2); // the refunds of child 4 and child 13
+    expectGolden(QStringLiteral("ihv_run.txt"), QStringLiteral("IHV-kita-1.txt"));
 }
 
 TEST_P(CashExportsOfTheMonth, NewsystemLinesKeepTheirFieldsAndEndWithTheYouthOfficesTotal)
@@ -134,7 +135,8 @@ TEST_P(CashExportsOfTheMonth, NewsystemBookingsBalanceEachPersonalAccountBooking
         }
     }
     EXPECT_EQ(open, Money());
-    EXPECT_GT(bookings, 10);
+    EXPECT_EQ(bookings, 14);
+    expectGolden(QStringLiteral("newsystembs_run.txt"), files.first());
 }
 
 TEST_P(CashExportsOfTheMonth, GetecoWritesAWellFormedDataSetOfTheMonth)
