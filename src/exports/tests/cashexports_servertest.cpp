@@ -105,6 +105,7 @@ TEST_P(CashExportsOfTheMonth, NewsystemLinesKeepTheirFieldsAndEndWithTheYouthOff
     EXPECT_EQ(total.at(76), QStringLiteral("100,00"));
     EXPECT_EQ(counter.at(8), QStringLiteral("77"));
     EXPECT_EQ(counter.at(67), QStringLiteral("2"));
+    expectGolden(QStringLiteral("newsystem_run.txt"), QStringLiteral("KSvelnarIMP1.txt"));
 }
 
 TEST_P(CashExportsOfTheMonth, NewsystemBookingsBalanceEachPersonalAccountBooking)
@@ -141,6 +142,8 @@ TEST_P(CashExportsOfTheMonth, NewsystemBookingsBalanceEachPersonalAccountBooking
 
 TEST_P(CashExportsOfTheMonth, GetecoWritesAWellFormedDataSetOfTheMonth)
 {
+    // The run numbers its vouchers from 1, whatever numbers the stored positions carry.
+    setting("VorhandeneBelegnummernIgnorieren", Value(true));
     auto e = exportRun(QStringLiteral("GETECO"));
     ASSERT_TRUE(exported) << prompter.messages().join(u'\n').toStdString();
     const QByteArray written = file(QStringLiteral("buchungen-kita-1.xml"));
@@ -166,6 +169,7 @@ TEST_P(CashExportsOfTheMonth, GetecoWritesAWellFormedDataSetOfTheMonth)
     EXPECT_GT(e->ndebitorencount, 5);
     // Debtors are named after their child.
     EXPECT_TRUE(written.contains("<DataValue>Wei\xdf \xd6mer</DataValue>"));
+    expectGolden(QStringLiteral("geteco_run.xml"), QStringLiteral("buchungen-kita-1.xml"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, CashExportsOfTheMonth, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
