@@ -93,6 +93,14 @@ TEST_F(IhvExport, NumericSettingsAreZeroFilledAndOneThatIsNoNumberStopsTheExport
     EXPECT_FALSE(ok);
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
     EXPECT_FALSE(QFile::exists(path(2)));
+
+    // A number wider than its field would move every field behind it: the record is refused.
+    setting("Kapitel", Value(QStringLiteral("0101")));
+    setting("Titel", Value(QStringLiteral("1234567")));
+    prompter.expectMessage(QStringLiteral("hat nicht die Länge 915"));
+    exportRun(QStringLiteral("IHV"), ok);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
 TEST_F(IhvExport, ConsecutiveExportsTakeConsecutiveFileNumbersAndWrapAfter999)
