@@ -1,7 +1,7 @@
 #include "exports/ihvexport.h"
 
 #include "app/settings.h"
-#include "exports/exporttext.h"
+#include "exports/exportlines.h"
 #include "fees/calcbbelege.h"
 #include "fees/feesettings.h"
 #include "fees/jugendamtprovider.h"

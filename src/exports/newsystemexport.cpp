@@ -3,7 +3,7 @@
 #include "app/settings.h"
 #include "data/connection.h"
 #include "data/odbc.h"
-#include "exports/exporttext.h"
+#include "exports/exportlines.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "fees/feesettings.h"

@@ -63,6 +63,32 @@ const ExportSettingDefs &exportSettingDefs()
         on("ResetFadNummern", "Debitorennummern zurücksetzen"),
         setting("txtDebitorNummernIncrement", St::Fee, "", "DebitorNummernIncrement", "Schrittweite der Debitorennummern",
                 Ty::Number, 1),
+        // The KORVA export.
+        text("Buchungstextformat", "Format des Buchungstextes"),
+        text("Buchungstext2format", "Format des zweiten Buchungstextes"),
+        text("BuchungstextformatEssen", "Format des Buchungstextes für Essensbeiträge"),
+        text("Kassenzeichen", "Format des Kassenzeichens"),
+        on("JAFADAufBZ", "Jugendamtsbuchungen auf Debitor Beitragszahler mit Objekt des Jugendamts"),
+        on("VeranlagungKitajahr", "Veranlagungsjahr ist das Beginnjahr des Betreuungsjahres", true),
+        on("VeranlagungNachFaelligkeit", "Veranlagungsjahr nach Fälligkeit"),
+        setting("txtSachkontenLaenge", St::Fee, "", "SachkontenLaenge", "Länge der Festsetzungsart", Ty::Number, 4),
+        on("SetFADOfBZ", "Debitoren- und Objektnummern aus den Adressen übernehmen"),
+        on("KORVAEinrichtungsnummerJeBereich", "Einrichtungsnummer je Bereich"),
+        // The addison export.
+        on("BelegnummernSetzen", "Belegnummern setzen"),
+        text("BuchungsDateiName", "Name der Buchungsdatei"),
+        setting("chbEinzelbuchungen", St::Fee, "Beitrag", "Einzelbuchungen", "Einzelbuchungen je Position"),
+        setting("chbExportOnlyGutschriftAusgleich", St::Fee, "Beitrag", "ExportOnlyGutschriftAusgleich",
+                "Nur Ausgleichsbuchungen der Gutschriften von Abbuchern"),
+        // The H&H HKR export.
+        setting("chbPlusMinusSeparat", St::Fee, "Beitrag", "PlusMinusSeparat", "Gutschriften in eigener Datei"),
+        setting("txtObjektStellen", St::Fee, "Beitrag", "ObjektStellen", "Stellen der Objektnummer", Ty::Number, 4),
+        on("ExportMandat", "Mandatsdaten übergeben", true),
+        // The hmd-FBASC export.
+        text("BelegNrFormat", "Format der Belegnummer"),
+        on("LSBuchungMitDebitor", "Lastschriftbuchung mit Debitor und Stammdaten"),
+        on("LSBuchungBeginntMitDebitorNr", "Lastschriftbuchung beginnt mit der Debitorennummer"),
+        text("DebitorenSachkonten", "Debitorennummern, die Sachkonten sind"),
     };
     // clang-format on
     return d;
@@ -114,7 +140,28 @@ QList<const SettingDef *> ExportSettingDefs::all() const
             &debitornummernglobal,
             &debitorennrzusatz,
             &resetfadnummern,
-            &debitornummernincrement};
+            &debitornummernincrement,
+            &buchungstextformat,
+            &buchungstext2format,
+            &buchungstextformatessen,
+            &kassenzeichen,
+            &jafadaufbz,
+            &veranlagungkitajahr,
+            &veranlagungnachfaelligkeit,
+            &sachkontenlaenge,
+            &setfadofbz,
+            &korvaeinrichtungsnummerjebereich,
+            &belegnummernsetzen,
+            &buchungsdateiname,
+            &addisoneinzelbuchungen,
+            &exportonlygutschriftausgleich,
+            &plusminusseparat,
+            &objektstellen,
+            &exportmandat,
+            &belegnrformat,
+            &lsbuchungmitdebitor,
+            &lsbuchungbeginntmitdebitornr,
+            &debitorensachkonten};
 }
 
 QString FeeSectionStores::text(const SettingDef &d) const

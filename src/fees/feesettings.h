@@ -29,6 +29,16 @@ struct ExportSettingDefs
     SettingDef debitornummernvergeben, debitornummernpool, debitornummernpooljemandant, debitornummernmuster,
         debitornristkindid, subversion, debitornummernglobal, debitorennrzusatz, resetfadnummern,
         debitornummernincrement;
+    // The KORVA export.
+    SettingDef buchungstextformat, buchungstext2format, buchungstextformatessen, kassenzeichen, jafadaufbz,
+        veranlagungkitajahr, veranlagungnachfaelligkeit, sachkontenlaenge, setfadofbz,
+        korvaeinrichtungsnummerjebereich;
+    // The addison export.
+    SettingDef belegnummernsetzen, buchungsdateiname, addisoneinzelbuchungen, exportonlygutschriftausgleich;
+    // The H&H HKR export.
+    SettingDef plusminusseparat, objektstellen, exportmandat;
+    // The hmd-FBASC export.
+    SettingDef belegnrformat, lsbuchungmitdebitor, lsbuchungbeginntmitdebitornr, debitorensachkonten;
 
     QList<const SettingDef *> all() const;
 };

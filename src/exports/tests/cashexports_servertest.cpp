@@ -1,178 +1,138 @@
-// The IHV, newsystem (cash and booking interface) and GETECO exporters over the shared fee
-// run, on either store: each exports the month, every record has its layout's length or
-// number of fields, the external second payer's and the youth office's records are
-// addressed to them, refunds carry their credit sign, names with "|", ";" and quotes shift
-// no field, and each booking batch balances.
+// The cash exporters on the shared fee run of March 2025, on either store: their files
+// against golden files written from the formats' field lists and the run's documented
+// vouchers, record by record.
 
-#include "exports/getecoexport.h"
-#include "exports/ihvexport.h"
-#include "exports/newsystembsexport.h"
-#include "exports/newsystemexport.h"
 #include "exports/tests/feerunfixture.h"
 
-#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 namespace kita::test {
 namespace {
 
-class CashExportsOfTheMonth : public FeeRunFixture
+class CashExportOfTheRun : public FeeRunFixture
 {
 protected:
     void SetUp() override
     {
         FeeRunFixture::SetUp();
-        if (stopped() || HasFatalFailure())
+        if (stopped())
             return;
-        // The youth office's shares are handed over as well.
+        // The cash systems know every payer by PK and object number: the child's number is
+        // the object number here, and the external second payer has its numbers too.
+        update("bbeleg", QStringLiteral("SET bzobjnr = kindnr"));
+        update("bbeleg",
+               QStringLiteral("SET abzfadnr = 7099, abzobjnr = 1 WHERE kindnr = 12 AND abznr = 99"));
         setting("JABeitraegeAusgeben", Value(true));
+        setting("JAKostenstelle", Value(QStringLiteral("300")));
     }
-    QList<QByteArray> lines(const QString &name)
-    {
-        QList<QByteArray> out = file(name).split('\n');
-        if (!out.isEmpty() && out.last().isEmpty())
-            out.removeLast();
-        for (QByteArray &l : out) {
-            EXPECT_TRUE(l.endsWith('\r')) << l.toStdString();
-            l.chop(1);
-        }
-        return out;
-    }
-    static QString text(const QByteArray &cp1252) { return QString::fromLatin1(cp1252); }
 };
 
-TEST_P(CashExportsOfTheMonth, IhvRecordsHaveTheirLengthAndAreAddressedToTheirOwnPayer)
+TEST_P(CashExportOfTheRun, HkrGivesOneRecordPerVoucherAndPayerAndOnePerYouthOffice)
 {
-    auto e = exportRun(QStringLiteral("IHV"));
+    if (stopped())
+        return;
+    clientField("extmanpar", Value(QStringLiteral("000012;000034;000056")));
+    std::unique_ptr<bobeitragsexport> e = exportRun(QStringLiteral("HKR"));
     ASSERT_TRUE(exported) << prompter.messages().join(u'\n').toStdString();
-    const QList<QByteArray> r = lines(QStringLiteral("IHV-kita-1.txt"));
-    ASSERT_EQ(r.size(), e->nexportcount + 1);
-    EXPECT_EQ(r.first().size(), bobeihv::kHeadLength);
-    int youth = 0, external = 0, credits = 0;
-    for (int i = 1; i < r.size(); ++i) {
-        const QByteArray &rec = r.at(i);
-        ASSERT_EQ(rec.size(), bobeihv::kRecordLength) << i;
-        EXPECT_EQ(rec.left(10), QByteArray::number(i).rightJustified(10, '0'));
-        const QByteArray account = rec.mid(60, 12), street = rec.mid(419, 35).trimmed();
-        if (account == "000000009001") {
-            ++youth;
-            EXPECT_EQ(rec.mid(314, 35).trimmed(), "Jugendamt Musterstadt");
-            EXPECT_EQ(street, "Rathausplatz 1");
-            EXPECT_EQ(rec.mid(805, 2), "  ");
-        }
-        // The external second payer of child 12 has no debtor number of its own.
-        if (rec.mid(314, 35).trimmed() == "Gro\xdf"
-                                          "eltern") {
-            ++external;
-            EXPECT_EQ(account, QByteArray(12, ' '));
-            EXPECT_EQ(street, "Am Anger 3");
-            EXPECT_EQ(rec.mid(459, 27).trimmed(), "Augsburg");
-            EXPECT_EQ(rec.mid(612, 2), "12");
-        } else {
-            EXPECT_EQ(rec.mid(612, 2), "13") << i;
-        }
-        if (rec.at(159) == '-')
-            ++credits;
-        EXPECT_TRUE(rec.at(159) == '+' || rec.at(159) == '-') << i;
-    }
-    EXPECT_EQ(youth, 2);
-    EXPECT_EQ(external, 1);
-    EXPECT_EQ(credits, 2); // the refunds of child 4 and child 13
-    expectGolden(QStringLiteral("ihv_run.txt"), QStringLiteral("IHV-kita-1.txt"));
+    // Eleven first payers (child 4's month is zero), the second payer, the youth office.
+    EXPECT_EQ(e->nexportcount, 13);
+    EXPECT_EQ(writtenFiles(), QStringList{QStringLiteral("STKIA001")});
+    expectGolden(QStringLiteral("hkr_run.txt"), QStringLiteral("STKIA001"));
+    const QList<QByteArray> records = file(QStringLiteral("STKIA001")).split('\n');
+    ASSERT_EQ(records.size(), 15);
+    EXPECT_EQ(records.at(0).size(), 101);
+    for (int i = 1; i < 14; ++i)
+        EXPECT_EQ(records.at(i).size(), 77) << "record " << i + 1; // with the CR
 }
 
-TEST_P(CashExportsOfTheMonth, NewsystemLinesKeepTheirFieldsAndEndWithTheYouthOfficesTotal)
+TEST_P(CashExportOfTheRun, AbDataGivesOneLinePerVoucherAndPayer)
 {
-    auto e = exportRun(QStringLiteral("NEWSYSTEM"));
+    if (stopped())
+        return;
+    clientField("extmanpar", Value(QStringLiteral("0120;07")));
+    std::unique_ptr<bobeitragsexport> e = exportRun(QStringLiteral("ABDATA"));
     ASSERT_TRUE(exported) << prompter.messages().join(u'\n').toStdString();
-    const QList<QByteArray> l = lines(QStringLiteral("KSvelnarIMP1.txt"));
-    ASSERT_EQ(l.size(), e->nexportcount);
-    bool mueller = false;
-    for (const QByteArray &line : l) {
-        const QStringList f = text(line).split(u'|');
-        ASSERT_EQ(f.size(), bobenewsystem::kFields) << line.toStdString();
-        if (f.at(11) == u"K05002") {
-            mueller = true;
-            EXPECT_EQ(f.at(15), QStringLiteral("Jörg \"Jo\" Müller Söhne"));
-            EXPECT_EQ(f.at(19), QStringLiteral("Bahnhofstraße 2; Rgb."));
-            EXPECT_EQ(f.at(36), QStringLiteral("Ja")); // pays by transfer
-        }
-    }
-    EXPECT_TRUE(mueller);
-    // The youth office's total and its counter line on the office's object number.
-    const QStringList total = text(l.at(l.size() - 2)).split(u'|'), counter = text(l.last()).split(u'|');
-    EXPECT_EQ(total.at(11), QStringLiteral("K09001"));
-    EXPECT_EQ(total.at(76), QStringLiteral("100,00"));
-    EXPECT_EQ(counter.at(8), QStringLiteral("77"));
-    EXPECT_EQ(counter.at(67), QStringLiteral("2"));
-    expectGolden(QStringLiteral("newsystem_run.txt"), QStringLiteral("KSvelnarIMP1.txt"));
+    EXPECT_EQ(e->nexportcount, 13);
+    EXPECT_EQ(writtenFiles(), QStringList{QStringLiteral("SSSOLL-0325-0120.DAT")});
+    expectGolden(QStringLiteral("abdata_run.txt"), QStringLiteral("SSSOLL-0325-0120.DAT"));
 }
 
-TEST_P(CashExportsOfTheMonth, NewsystemBookingsBalanceEachPersonalAccountBooking)
+TEST_P(CashExportOfTheRun, CipkomGivesOneLinePerPositionAndPayer)
 {
-    auto e = exportRun(QStringLiteral("NEWSYSTEMBS"));
+    if (stopped())
+        return;
+    std::unique_ptr<bobeitragsexport> e = exportRun(QStringLiteral("CIPKOM"));
     ASSERT_TRUE(exported) << prompter.messages().join(u'\n').toStdString();
-    const QStringList files = QDir(outDir()).entryList({QStringLiteral("vk-4711-*.txt")}, QDir::Files);
-    ASSERT_EQ(files.size(), 1) << writtenFiles().join(u' ').toStdString();
-    const QList<QByteArray> l = lines(files.first());
-    ASSERT_EQ(l.size(), e->nexportcount + 1);
-    const auto amount = [](const QString &t) {
-        return *Money::parse(QString(t).remove(u'.').replace(u',', u'.'));
-    };
-    Money open;
-    int bookings = 0;
-    for (int i = 0; i < l.size(); ++i) {
-        const QStringList f = text(l.at(i)).split(u'|');
-        const int expected = i == 0              ? bobenewsystembs::kHeadFields
-                             : f.first() == u"1" ? bobenewsystembs::kBookingFields
-                                                 : bobenewsystembs::kCounterFields;
-        ASSERT_EQ(f.size(), expected) << l.at(i).toStdString();
-        if (f.first() == u"1") {
-            EXPECT_EQ(open, Money()) << "before line " << i + 1;
-            open = amount(f.at(14));
-            ++bookings;
-        } else if (f.first() == u"2") {
-            open += amount(f.at(10));
-        }
-    }
-    EXPECT_EQ(open, Money());
-    EXPECT_EQ(bookings, 14);
-    expectGolden(QStringLiteral("newsystembs_run.txt"), files.first());
+    EXPECT_EQ(e->nexportcount, 27);
+    EXPECT_EQ(writtenFiles(), QStringList{QStringLiteral("KITACI12")});
+    expectGolden(QStringLiteral("cipkom_run.txt"), QStringLiteral("KITACI12"));
 }
 
-TEST_P(CashExportsOfTheMonth, GetecoWritesAWellFormedDataSetOfTheMonth)
+TEST_P(CashExportOfTheRun, VlkommGivesOneFixedRecordPerPositionAndPayer)
 {
-    // The run numbers its vouchers from 1, whatever numbers the stored positions carry.
-    setting("VorhandeneBelegnummernIgnorieren", Value(true));
-    auto e = exportRun(QStringLiteral("GETECO"));
+    if (stopped())
+        return;
+    std::unique_ptr<bobeitragsexport> e = exportRun(QStringLiteral("VLKOMM"));
     ASSERT_TRUE(exported) << prompter.messages().join(u'\n').toStdString();
-    const QByteArray written = file(QStringLiteral("buchungen-kita-1.xml"));
-    QXmlStreamReader xml(written);
-    int bookings = 0, youth = 0;
-    QString name;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == u"Name")
-            name = xml.readElementText();
-        else if (xml.name() == u"DataValue" && name == u"FIBUBELEGNR" &&
-                 xml.readElementText().startsWith(u"JA"))
-            ++youth;
-        if (name == u"FIFErfBuch") {
-            ++bookings;
-            name.clear();
-        }
-    }
-    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    EXPECT_EQ(bookings, e->nexportcount);
-    EXPECT_EQ(youth, 2);
-    EXPECT_GT(e->ndebitorencount, 5);
-    // Debtors are named after their child.
-    EXPECT_TRUE(written.contains("<DataValue>Wei\xdf \xd6mer</DataValue>"));
-    expectGolden(QStringLiteral("geteco_run.xml"), QStringLiteral("buchungen-kita-1.xml"));
+    EXPECT_EQ(e->nexportcount, 27);
+    EXPECT_EQ(writtenFiles(), QStringList{QStringLiteral("DIDI001.TXT")});
+    expectGolden(QStringLiteral("vlkomm_run.txt"), QStringLiteral("DIDI001.TXT"));
+    const QList<QByteArray> records = file(QStringLiteral("DIDI001.TXT")).split('\n');
+    for (int i = 0; i + 1 < records.size(); ++i)
+        EXPECT_EQ(records.at(i).size(), 471) << "record " << i + 1; // with the CR
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, CashExportsOfTheMonth, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
+TEST_P(CashExportOfTheRun, CityWritesPersonsAndBookingsAndKeepsTheNumbersInTheAddresses)
+{
+    if (stopped())
+        return;
+    clientField("extmanpar", Value(QStringLiteral("07;07")));
+    std::unique_ptr<bobeitragsexport> e = exportRun(QStringLiteral("CITYNT"));
+    ASSERT_TRUE(exported) << prompter.messages().join(u'\n').toStdString();
+    EXPECT_EQ(e->nexportcount, 26);
+    EXPECT_EQ(e->ndebitorencount, 13);
+    EXPECT_EQ(writtenFiles(), (QStringList{QStringLiteral("PANDAS"), QStringLiteral("UEBSOL07")}));
+    expectGolden(QStringLiteral("pandas_run.txt"), QStringLiteral("PANDAS"));
+    expectGolden(QStringLiteral("uebsol_run.txt"), QStringLiteral("UEBSOL07"));
+    // The payers' addresses now carry the numbers of their vouchers.
+    Connection *c = tableConnection(QStringLiteral("adressen"));
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->selectValue(QStringLiteral("SELECT extadrnr FROM ") + tableRef(QStringLiteral("adressen")) +
+                                 QStringLiteral(" WHERE adrnr = 105"),
+                             {}, Value())
+                  .toInt(),
+              5005);
+}
+
+TEST_P(CashExportOfTheRun, VarialWritesItsFourFilesOfFixedRecords)
+{
+    if (stopped())
+        return;
+    std::unique_ptr<bobeitragsexport> e = exportRun(QStringLiteral("VARIAL"));
+    ASSERT_TRUE(exported) << prompter.messages().join(u'\n').toStdString();
+    // 25 positions of first payers, the second payer's, the youth office's two vouchers.
+    EXPECT_EQ(e->nexportcount, 28);
+    EXPECT_EQ(e->ndebitorencount, 13);
+    EXPECT_EQ(writtenFiles(), (QStringList{QStringLiteral("XXSEQIKO.TXT"), QStringLiteral("XXSEQINP.TXT"),
+                                           QStringLiteral("XXSEQIPK.TXT"), QStringLiteral("XXSEQIPZ.TXT")}));
+    expectGolden(QStringLiteral("varial_run_bookings.txt"), QStringLiteral("XXSEQINP.TXT"));
+    const struct
+    {
+        const char *name;
+        int length, records;
+    } files[] = {{"XXSEQINP.TXT", 629, 28},
+                 {"XXSEQIPK.TXT", 331, 13},
+                 {"XXSEQIKO.TXT", 1327, 13},
+                 {"XXSEQIPZ.TXT", 183, 4}};
+    for (const auto &f : files) {
+        const QList<QByteArray> records = file(QString::fromLatin1(f.name)).split('\n');
+        EXPECT_EQ(records.size() - 1, f.records) << f.name;
+        for (int i = 0; i + 1 < records.size(); ++i)
+            EXPECT_EQ(records.at(i).size(), f.length + 1) << f.name << " record " << i + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, CashExportOfTheRun, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
                          backendName);
 
 } // namespace

@@ -1,0 +1,386 @@
+#include "exports/korvaexport.h"
+
+#include "app/optiondefs.h"
+#include "data/cursors.h"
+#include "data/odbc.h"
+#include "data/session.h"
+#include "exports/ansitext.h"
+#include "fees/bobarten.h"
+#include "fees/calcbbelege.h"
+#include "fees/feesettings.h"
+#include "fees/jugendamtprovider.h"
+#include "io/cal.h"
+#include "kitayear/kitajahr.h"
+#include "util/appcontext.h"
+#include "util/dates.h"
+#include "util/messages.h"
+#include "util/options.h"
+#include "util/params.h"
+#include "util/strings.h"
+
+#include <QSet>
+
+namespace kita {
+
+namespace {
+
+constexpr int kFields = 83;
+
+bool flag(const OptionName &name)
+{
+    return istrue(name.value());
+}
+
+} // namespace
+
+bobekorva::bobekorva()
+{
+    // The facility number is the client's second interface parameter.
+    nkstindex = 2;
+    lautofadnr = false;
+    lcreatebelegnr = false;
+    cfadbez = QStringLiteral("FAD-Nr");
+}
+
+bool bobekorva::Init()
+{
+    bobeitragsexport::Init();
+    const FeeSectionStores fee(*oini, cinisect);
+    const ExportSettingDefs &x = exportSettingDefs();
+    cintegrationsart = feeText(optionDefs().integrationsart, fee, cintegrationsart);
+    cbutextformat = feeText(x.buchungstextformat, fee, cbutextformat);
+    cbutext2format = feeText(x.buchungstext2format, fee, cbutext2format);
+    cbutextformatessen = feeText(x.buchungstextformatessen, fee, QString());
+    ckassenzeichen = feeText(x.kassenzeichen, fee, QString());
+    lvalidatebankverbindung = lexportbankverbindung = feeSwitch(optionDefs().bankverbindung, fee, false);
+    ljafadaufbzfad = feeSwitch(x.jafadaufbz, fee, false);
+    lveranlagungkitajahr = feeSwitch(x.veranlagungkitajahr, fee, true);
+    lveranlagungnachfaelligkeit = feeSwitch(x.veranlagungnachfaelligkeit, fee, false);
+    nsachkontenlaenge = int(feeNumber(x.sachkontenlaenge, fee, 4));
+    if (nsachkontenlaenge <= 0)
+        nsachkontenlaenge = 4;
+    lsetfadofbz = feeSwitch(x.setfadofbz, fee, false);
+    lexportmitobjekt = flag(opt::exportmitobjekt);
+    lvalidateobjektnr = lexportmitobjekt;
+    lmanberparams = feeSwitch(x.korvaeinrichtungsnummerjebereich, fee, false);
+    if (lmanberparams)
+        initmanberparams();
+    afterinit();
+    return true;
+}
+
+QString bobekorva::validateexportpar()
+{
+    bool ok = false;
+    const qint64 n = cbuchhaltungsmandant.toLongLong(&ok);
+    return ok && n != 0 ? QString() : QStringLiteral("Es ist keine Kundennummer eingetragen.");
+}
+
+int bobekorva::getnextfilenr()
+{
+    nfilenr = 0;
+    if (!oini)
+        return nfilenr;
+    const FeeSectionStores fee(*oini, cinisect);
+    nfilenr = int(qBound(qint64(0), feeNumber(optionDefs().dateinummer, fee, 0), qint64(9999)));
+    storeSetting(optionDefs().dateinummer, Value(qint64(nfilenr >= 9999 ? 0 : nfilenr + 1)), fee);
+    return nfilenr;
+}
+
+void bobekorva::restorefilenr()
+{
+    // A run that wrote nothing gives its number back.
+    if (oini)
+        storeSetting(optionDefs().dateinummer, Value(qint64(nfilenr)), FeeSectionStores(*oini, cinisect));
+}
+
+QString bobekorva::getfilename()
+{
+    return getexportpath() + QStringLiteral("DIDI") + QString::number(nfilenr % 1000).rightJustified(3, u'0');
+}
+
+QString bobekorva::field(const QString &text)
+{
+    return ansiField(text, u'|', &m_refused);
+}
+
+bool bobekorva::writehead()
+{
+    m_records << QStringList{QStringLiteral("01"), field(cintegrationsart), QString::number(nfilenr)}.join(
+        u'|');
+    return true;
+}
+
+QString bobekorva::geteinrichtungsnummer() const
+{
+    QString nr;
+    if (lmanberparams && !odsbp.isEmpty())
+        nr = GetParam(getmanberentry(odsbp.value(QStringLiteral("mbnr")).toInt()), 2, QStringLiteral(";"))
+                 .trimmed();
+    if (nr.isEmpty())
+        nr = cstandardkst;
+    QString digits;
+    for (const QChar ch : nr)
+        if (ch >= u'0' && ch <= u'9')
+            digits += ch;
+    return digits.rightJustified(2, u'0');
+}
+
+int bobekorva::getveranlagungsjahr() const
+{
+    const QDate ref = !ocalcbeitrag                 ? QDate()
+                      : lveranlagungnachfaelligkeit ? ocalcbeitrag->parameters.dfaelligdate
+                                                    : ocalcbeitrag->parameters.daktivdate;
+    if (lveranlagungkitajahr)
+        return boextkitajahr().getbeginnjahrimkitajahr(ref);
+    return ref.isValid() ? ref.year() : 0;
+}
+
+QString bobekorva::getfestsetzungsart(const QString &vbart) const
+{
+    bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
+    QString kind;
+    if (vbart == u"JA") {
+        kind = extmanparItem(1);
+        if (kind.isEmpty() && ba)
+            kind = ba->getbartkst(QStringLiteral("JA"));
+    } else if (ba) {
+        kind = ba->getbartkst(vbart.toLongLong());
+    }
+    kind = kind.left(nsachkontenlaenge).trimmed();
+    if (kind.contains(QStringLiteral("$$")))
+        kind.replace(QStringLiteral("$$"), geteinrichtungsnummer());
+    return kind;
+}
+
+QString bobekorva::transformbuinfo(const QString &cmuster, qint64 nfadnr, const QString &cbzname,
+                                   const QString &ckindname, const QString &cbetbez, Payer nbzidx)
+{
+    QString t = cmuster;
+    t.replace(QStringLiteral("[JAP]"), cprefix);
+    t.replace(QStringLiteral("[BZI]"), QString::number(int(nbzidx)));
+    return transformstandardbuinfo(t, nfadnr, cbzname, ckindname, cbetbez);
+}
+
+void bobekorva::writebuchung(Payer nbidx, qint64 nfadnr, qint64 nobjektnr, const QString &vbart,
+                             Money nbetrag, const QString &csh, const QString &cbetbez,
+                             const QString &ckindname, const QString &czahlart, const QString &cbzname,
+                             const QString &ciban, const QString &cbic, qint64 nsmnr, bool lext,
+                             const QString &cbzprefix)
+{
+    Q_UNUSED(nsmnr);
+    setprefix(nbidx, lext, cbzprefix);
+    const bool debit = czahlart.trimmed().toUpper() == u"L" && lexportbankverbindung;
+    const bool debitor = debit && !ciban.trimmed().isEmpty() && !cbic.trimmed().isEmpty();
+    const QString kind = getfestsetzungsart(vbart);
+    if (nbetrag == Money())
+        return;
+    const QString purpose = (kind.startsWith(u'E', Qt::CaseInsensitive) && !cbutextformatessen.isEmpty())
+                                ? cbutextformatessen
+                                : cbutextformat;
+    const auto expand = [&](const QString &pattern) {
+        return field(transformbuinfo(pattern, nfadnr, cbzname, ckindname, cbetbez, nbidx));
+    };
+    const QDate d = ocalcbeitrag ? ocalcbeitrag->parameters.daktivdate : QDate();
+    QStringList f(kFields);
+    f[0] = QStringLiteral("10");
+    f[1] = d.isValid() ? QString::number(d.year()) : QString();
+    f[2] = QString::number(cbuchhaltungsmandant.toLongLong());
+    f[6] = QString::number(nfadnr);
+    f[10] = debitor ? QStringLiteral("5") : QString();
+    f[15] = lexportmitobjekt ? QString::number(nobjektnr) : QString();
+    f[19] = expand(ckassenzeichen).left(13).trimmed();
+    f[20] = QStringLiteral("VA");
+    f[21] = QString::number(getveranlagungsjahr());
+    f[25] = expand(purpose).left(108).trimmed();
+    f[29] = field(kind);
+    f[34] = dbelegfaellig.isValid() ? dbelegfaellig.toString(QStringLiteral("ddMMyyyy")) : QString();
+    f[35] = QStringLiteral("HS");
+    f[36] = (csh == u"H" ? QStringLiteral("-") : QString()) + nbetrag.toPlainString(2);
+    f[40] = expand(cbutext2format).left(30).trimmed();
+    f[56] = debit ? QStringLiteral("5") : QString();
+    f[65] = debitor ? field(ciban.trimmed()) : QString();
+    f[66] = debitor ? field(cbic.trimmed()) : QString();
+    m_records << f.join(u'|');
+    ++m_count;
+}
+
+bool bobekorva::writebeleg()
+{
+    const auto text = [this](const QString &c) { return odsbp.value(c).toString().trimmed(); };
+    const auto num = [this](const QString &c) { return odsbp.value(c).toInt(); };
+    const QDate due = ocalcbeitrag ? ocalcbeitrag->parameters.dfaelligdate : QDate();
+    const QString kindname = text(QStringLiteral("kindname"));
+
+    // The first payer's due date may follow the notice of the agreement; a credit is due
+    // with the run.
+    dbelegfaellig = due;
+    const QDate notice = odsbp.value(QStringLiteral("bescheidam")).toDate();
+    if (notice.isValid() && flag(opt::erweiterterbeitragsbescheid) && !flag(opt::beitragfaelligtagfix) &&
+        oCal) {
+        const QDate d = oCal->getnexttargettag(addMonths(notice, 1).addDays(4), 0);
+        dbelegfaellig = due.isValid() && d < due ? due : d;
+    }
+    if (amount(nsumminusidx, Payer::Bz) > amount(nsumplusidx, Payer::Bz))
+        dbelegfaellig = due;
+
+    struct Slot
+    {
+        Payer payer;
+        const char *pre;
+    };
+    static const Slot slots[] = {{Payer::Bz, "bz"}, {Payer::Abz, "abz"}, {Payer::Wbz, "wbz"}};
+    for (const Slot &s : slots) {
+        const QString p = QString::fromLatin1(s.pre);
+        const bool onfirst = lallaufbz && s.payer != Payer::Bz;
+        const qint64 fadnr = num(onfirst ? QStringLiteral("bzfadnr") : p + QStringLiteral("fadnr"));
+        const qint64 objnr = num(onfirst ? QStringLiteral("bzobjnr") : p + QStringLiteral("objnr"));
+        for (int pos = 1; pos <= nposcount; ++pos)
+            if (amount(pos, s.payer) != Money())
+                writebuchung(s.payer, fadnr, objnr, QString::number(getposbartnr(pos)), amount(pos, s.payer),
+                             mark(pos, s.payer), getpostext(pos), kindname,
+                             text(p + QStringLiteral("zahlart")), text(p + QStringLiteral("name")),
+                             text(p + QStringLiteral("iban")), text(p + QStringLiteral("bic")),
+                             num(p + QStringLiteral("smnr")), istrue(odsbp.value(p + QStringLiteral("ext"))),
+                             text(p + QStringLiteral("praefix")));
+        dbelegfaellig = due;
+    }
+
+    bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
+    const qint64 janr = num(QStringLiteral("janr"));
+    if (ja && ocalcbeitrag->ljaausgeben && ljaeinzelbuchungen && janr > 0 && ja->setjugendamt(janr)) {
+        qint64 fadnr = 0, objnr = 0;
+        if (lallaufbz || ljaaufbz || ljafadaufbzfad) {
+            fadnr = num(QStringLiteral("bzfadnr"));
+            objnr = ljafadaufbzfad ? ja->getobjnr() : num(QStringLiteral("bzobjnr"));
+        } else {
+            fadnr = flag(opt::jafadnrjekind) ? num(QStringLiteral("jafadnr")) : ja->getfadnr();
+            objnr = flag(opt::jaobjnrjekind) ? num(QStringLiteral("jaobjnr")) : ja->getobjnr();
+        }
+        if (fadnr > 0)
+            for (int pos = 1; pos <= nposcount; ++pos)
+                if (amount(pos, Payer::Ja) != Money())
+                    writebuchung(Payer::Ja, fadnr, objnr, QString::number(getposbartnr(pos)),
+                                 amount(pos, Payer::Ja), mark(pos, Payer::Ja), getpostext(pos), kindname,
+                                 QString(), QString(), QString(), QString(), 0, true, ja->getprefix());
+    }
+    ++nbuchungencount;
+    return true;
+}
+
+bool bobekorva::writejabuchungen()
+{
+    bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
+    if (!ja)
+        return true;
+    // The sums belong to no voucher: no row of one may lend them its area or its names.
+    odsbp.clear();
+    dbelegfaellig = ocalcbeitrag->parameters.dfaelligdate;
+    for (int i = 1; i <= ja->njacount(); ++i) {
+        ja->setindex(i);
+        if (ja->getbetrag() > Money() && ja->getfadnr() > 0 && (ja->getobjnr() > 0 || !lexportmitobjekt))
+            writebuchung(Payer::Ja, ja->getfadnr(), ja->getobjnr(), QStringLiteral("JA"), ja->getbetrag(),
+                         QStringLiteral("S"), QString(), QString(), QString(), ja->getname(), QString(),
+                         QString(), 0, true, ja->getprefix());
+    }
+    return true;
+}
+
+void bobekorva::setfadofbz()
+{
+    QueryResult rows;
+    if (!readcursorrows(rows))
+        return;
+    Connection *c = tableConnection(QStringLiteral("bbeleg"));
+    Connection *ac = tableConnection(QStringLiteral("adressen"));
+    Session *s = currentSession();
+    if (!c || !ac || !s)
+        return;
+    for (const char *p : {"bz", "abz", "wbz"}) {
+        const QString pre = QString::fromLatin1(p);
+        const QString amountcol = pre == u"bz" ? QStringLiteral("betragbz") : QStringLiteral("betrag") + pre;
+        QSet<QString> done;
+        for (int i = 0; i < rows.size(); ++i) {
+            const auto v = [&](const QString &col) { return rows.value(i, col); };
+            const qint64 adrnr = v(pre + QStringLiteral("nr")).toInt();
+            if (adrnr <= 0 || v(pre + QStringLiteral("fadnr")).toInt() != 0 ||
+                v(amountcol).toMoney() == Money())
+                continue;
+            const qint64 belegnr = v(QStringLiteral("belegnr")).toInt();
+            const QString key = QString::number(belegnr) + u'/' + QString::number(adrnr);
+            if (done.contains(key))
+                continue;
+            done.insert(key);
+            Params ap{Value(adrnr)};
+            const QString af = serverClientFilter(QStringLiteral("adressen"), ap);
+            QueryResult a;
+            if (!ac->query(QStringLiteral("SELECT extadrnr, extadrpar FROM ") +
+                               tableRef(QStringLiteral("adressen")) + QStringLiteral(" WHERE adrnr = ?") + af,
+                           ap, a) ||
+                a.isEmpty())
+                break;
+            const qint64 fadnr = a.value(0, QStringLiteral("extadrnr")).toInt();
+            // Without an external number the address assigns nothing; the payers after it in
+            // this slot keep theirs as they are.
+            if (fadnr <= 0)
+                break;
+            const qint64 objnr = a.value(0, QStringLiteral("extadrpar")).toString().trimmed().toLongLong();
+            const QString set = QStringLiteral(" SET ") + pre + QStringLiteral("fadnr = ?, ") + pre +
+                                QStringLiteral("objnr = ?");
+            for (const char *keycol : {"bgnr", "bvnr"}) {
+                const qint64 k = v(QString::fromLatin1(keycol)).toInt();
+                if (k <= 0)
+                    continue;
+                Params p{Value(fadnr), Value(objnr), Value(k)};
+                const QString f = serverClientFilter(QStringLiteral("bbeleg"), p);
+                c->exec(QStringLiteral("UPDATE ") + tableRef(QStringLiteral("bbeleg")) + set +
+                            QStringLiteral(" WHERE bgnr = ?") + f,
+                        p);
+            }
+            s->connection().exec(QStringLiteral("UPDATE ") + cursor::qualified(cursorname()) + set +
+                                     QStringLiteral(" WHERE belegnr = ?"),
+                                 {Value(fadnr), Value(objnr), Value(belegnr)});
+        }
+    }
+}
+
+bool bobekorva::runexport(const QString &cmode)
+{
+    Q_UNUSED(cmode);
+    prepareexport();
+    m_records.clear();
+    m_refused.clear();
+    m_count = 0;
+    if (lsetfadofbz)
+        setfadofbz();
+    getnextfilenr();
+    writehead();
+    writebuchungen();
+    if (ocalcbeitrag && ocalcbeitrag->ljaausgeben && !ljaeinzelbuchungen)
+        writejabuchungen();
+    if (!m_refused.isEmpty()) {
+        restorefilenr();
+        MsgErr(QStringLiteral("Die KORVA-Datei wurde nicht geschrieben: diese Zeichen kann sie nicht "
+                              "aufnehmen: ") +
+               m_refused);
+        return false;
+    }
+    if (m_count == 0) {
+        restorefilenr();
+        return false;
+    }
+    if (!openexport()) {
+        restorefilenr();
+        return false;
+    }
+    for (const QString &r : std::as_const(m_records))
+        write(r);
+    if (!closeexport()) {
+        restorefilenr();
+        return false;
+    }
+    nexportcount = m_count;
+    return true;
+}
+
+} // namespace kita

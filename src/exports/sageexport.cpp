@@ -1,0 +1,473 @@
+#include "exports/sageexport.h"
+
+#include "app/settings.h"
+#include "data/cursors.h"
+#include "data/session.h"
+#include "exports/exportfiles.h"
+#include "fees/bobarten.h"
+#include "fees/calcbbelege.h"
+#include "fees/feesettings.h"
+#include "util/appcontext.h"
+#include "util/escape.h"
+#include "util/messages.h"
+#include "util/moneytext.h"
+#include "util/options.h"
+#include "util/params.h"
+#include "util/strings.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+namespace kita {
+
+namespace {
+
+// ---- the settings of the sage Office Line exporter
+struct SageSettings
+{
+    SettingDef buchungstextformat, belegnrformat, opnrformat, sammelkonto, kostentraeger, zahlungskonditionen,
+        zahlungsfilter;
+};
+
+const SageSettings &sageSettings()
+{
+    using St = SettingStore;
+    using Ty = SettingType;
+    // clang-format off
+    auto text = [](const char *key, const QString &caption) {
+        return setting(QStringLiteral("txt") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Text, ""); };
+    static const SageSettings d{
+        text("BuchungstextFormat", "Format der Buchungstexte"),
+        text("BelegNrFormat", "Format der Belegnummer"),
+        text("OPNrFormat", "Format der OP-Nummer"),
+        text("Sammelkonto", "Sammelkonto"),
+        text("Kostentraeger", "Kostenträger"),
+        text("Zahlungskonditionen", "Zahlungskonditionen"),
+        text("Zahlungsfilter", "Zahlungsfilter"),
+    };
+    // clang-format on
+    return d;
+}
+
+const QString kZpm = QStringLiteral("[ZPM]");
+
+QString field(const QHash<QString, Value> &row, const char *name)
+{
+    return row.value(QString::fromLatin1(name)).toString().trimmed();
+}
+
+QString safeName(QString n)
+{
+    static const QString bad = QStringLiteral("\\/:*?\"<>|");
+    for (QChar &ch : n)
+        if (bad.contains(ch) || ch.unicode() < 32)
+            ch = u'_';
+    while (n.contains(QStringLiteral("..")))
+        n.replace(QStringLiteral(".."), QStringLiteral("_"));
+    return n;
+}
+
+QString dmy(const QDate &d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+QHash<QString, Value> rowOf(const QueryResult &rows, int i)
+{
+    QHash<QString, Value> r;
+    for (int c = 0; c < rows.columns.size(); ++c)
+        r.insert(rows.columns.at(c).name.toLower(), rows.rows.at(i).at(c));
+    return r;
+}
+
+} // namespace
+
+bobesage::bobesage()
+{
+    lmanberparams = true;
+    ldebitornrjekind = true;
+    ljaaufbz = true;
+    cjaprefix = QStringLiteral("WJH");
+}
+
+bool bobesage::Init()
+{
+    bobeitragsexport::Init();
+    const FeeSectionStores fee(*oini, cinisect);
+    const SageSettings &s = sageSettings();
+    cbutextformat = feeText(s.buchungstextformat, fee, cbutextformat);
+    cbelegnrformat = feeText(s.belegnrformat, fee, cbelegnrformat);
+    copnrformat = feeText(s.opnrformat, fee, copnrformat);
+    csammelkonto = feeText(s.sammelkonto, fee, QString());
+    ckostentraeger = feeText(s.kostentraeger, fee, QString());
+    czahlungskonditionen = feeText(s.zahlungskonditionen, fee, czahlungskonditionen);
+    czahlungsfilter = feeText(s.zahlungsfilter, fee, czahlungsfilter);
+    csubversion = opt::bvsubversion.value().toString().trimmed().toUpper();
+    if (csubversion.isEmpty())
+        csubversion = QStringLiteral("STD");
+    // The child's name as debtor name is a switch of the group's fee section, whatever section
+    // the export settings live in.
+    lkindalsdebitor =
+        feeSwitch(exportSettingDefs().kindalsdebitor,
+                  FeeSectionStores(appContext().ini(IniScope::Group), QStringLiteral("Beitrag")), false);
+    lvalidatebzanschrift = true;
+    lvalidatefadnrbereich = true;
+    lvalidatejakst = false;
+    afterinit();
+    return true;
+}
+
+QString bobesage::validateexportpar()
+{
+    QStringList missing;
+    if (cbuchhaltungsmandant.toLongLong() <= 0)
+        missing << QStringLiteral("Es ist keine Buchhaltungs-Mandantennummer eingetragen.");
+    if (!isvkh()) {
+        if (csammelkonto.isEmpty())
+            missing << QStringLiteral("Es ist kein Sammelkonto angegeben.");
+        if (ckostentraeger.isEmpty())
+            missing << QStringLiteral("Es ist kein Kostenträger angegeben.");
+    }
+    return missing.join(u'\r');
+}
+
+QString bobesage::getmanberparam(qint64 nmbnr, const QString &cparamname) const
+{
+    const int item = cparamname == u"KG" ? 1 : cparamname == u"OP" ? 2 : cparamname == u"BID" ? 3 : 0;
+    return item > 0 ? GetParam(getmanberentry(nmbnr), item, QStringLiteral(";")).trimmed() : QString();
+}
+
+QString bobesage::setfield(const QString &cfield, int nmaxlen)
+{
+    QString v = cfield.trimmed();
+    if (nmaxlen > 0)
+        v = v.left(nmaxlen).trimmed();
+    return u'"' + v.replace(u'"', u'\'') + u'"';
+}
+
+QString bobesage::formatdebitorennr(qint64 nfadnr) const
+{
+    QString n = QString::number(nfadnr);
+    if (ndebitorennrstellen > 0 && n.size() < ndebitorennrstellen)
+        n = n.rightJustified(ndebitorennrstellen, u'0');
+    return u'D' + n;
+}
+
+QString bobesage::filename(const QChar &kind) const
+{
+    if (!isvkh())
+        return QStringLiteral("DIDI-") +
+               (kind == u'B' ? QStringLiteral("BUCHUNGEN-") : QStringLiteral("DEBITOREN-")) +
+               safeName(cbuchhaltungsmandant) + u'-' + QString::number(nfilenr) + QStringLiteral(".txt");
+    const QDate d = dbuchungsdatum;
+    const QString year = appContext().today().year() > d.year() ? QStringLiteral("j") : QStringLiteral("a");
+    return kind + d.toString(QStringLiteral("yyMM")) +
+           QString::number(nfilenr % 100).rightJustified(2, u'0') + year + u'.' +
+           digitsOf(cbuchhaltungsmandant).rightJustified(3, u'0');
+}
+
+QString bobesage::getfilename()
+{
+    return getexportpath() + filename(u'B');
+}
+
+bool bobesage::passesfilter(const QString &zahlart) const
+{
+    const QString z = zahlart.trimmed();
+    return z.isEmpty() ? czahlungsfilter.contains(u'_') : czahlungsfilter.contains(z);
+}
+
+QString bobesage::zahlungskondition(const QString &zahlart) const
+{
+    const QString z = zahlart.trimmed();
+    const int item = z == u"L" ? 1 : z == u"Ü" ? 2 : z == u"B" ? 3 : 0;
+    return item > 0 ? GetParam(czahlungskonditionen, item, QStringLiteral(";")).trimmed() : QString();
+}
+
+QString bobesage::transformbuinfo(const QString &cmuster, qint64 nfadnr, const QString &cbetbez)
+{
+    QString t = cmuster;
+    const auto rep = [&t](const char *key, const auto &value) {
+        if (t.contains(QLatin1String(key)))
+            t.replace(QLatin1String(key), value());
+    };
+    rep("[BN]", [&] { return strnull(Value(nnextbelegnr), nbelegnrstellen); });
+    rep("[KVN]", [&] { return (field(odsbp, "kivorname") + u' ' + field(odsbp, "kiname")).trimmed(); });
+    rep("[FILENR]", [&] { return QString::number(nfilenr).rightJustified(3, u'0'); });
+    rep("[JJ-MM]", [&] {
+        return dbuchungsdatum.isValid() ? dbuchungsdatum.toString(QStringLiteral("MM-yy")) : QString();
+    });
+    rep("[JAP]", [&] { return cprefix; });
+    rep("[OPK]", [&] { return copkennzeichen; });
+    return transformstandardbuinfo(t, nfadnr, QString(), field(odsbp, "kindname"), cbetbez);
+}
+
+bool bobesage::runexport(const QString &cmode)
+{
+    Q_UNUSED(cmode);
+    m_deb.clear();
+    m_buch.clear();
+    m_overflow = false;
+    ndebitorencount = nexportcount = nbuchungencount = 0;
+    prepareexport();
+    if (!isvkh())
+        ldebitornrjekind = true;
+    if (!setdebitorennr()) {
+        MsgErr(QStringLiteral("Es konnte nicht allen Beitragszahlern eine ") + cfadbez +
+               QStringLiteral(" zugewiesen werden.") + u'\r' +
+               QStringLiteral("Die Ausgabe der Beitragsdaten wird abgebrochen."));
+        return false;
+    }
+    // A counter that has left its range stops the run before a number is used.
+    if (!preparebelegnr())
+        return false;
+    getnextfilenr();
+    if (!createdebitorenfile())
+        return false;
+    cfilename = getfilename();
+    writehead();
+    writebuchungen();
+    if (m_overflow) {
+        MsgErr(
+            QStringLiteral("Es kann keine weitere Belegnummer erzeugt werden!") + u'\r' +
+            QStringLiteral("Die nächste fortlaufende Nummer ist nicht mehr im festgelegten Nummernbereich.") +
+            u'\r' + QStringLiteral("Der Beitragsexport wird abgebrochen!"));
+        return false;
+    }
+    QStringList refused;
+    QByteArray buchungen;
+    if (lappend && QFileInfo::exists(cfilename)) {
+        QFile old(cfilename);
+        if (!old.open(QIODevice::ReadOnly))
+            return MsgErr(QStringLiteral("Die Exportdatei ") + cfilename +
+                          QStringLiteral(" kann nicht erzeugt werden!"));
+        buchungen = old.readAll();
+    }
+    buchungen += exportfiles::ansiLines(m_buch, &refused);
+    const QByteArray debitoren = exportfiles::ansiLines(m_deb, &refused);
+    if (!refused.isEmpty())
+        return exportfiles::refuseCharacters(refused);
+    if (!exportfiles::place({{cdebfilename, debitoren,
+                              QStringLiteral("Die Debitorendatei '") + cdebfilename +
+                                  QStringLiteral("' kann nicht erzeugt werden!")},
+                             {cfilename, buchungen,
+                              QStringLiteral("Die Exportdatei ") + cfilename +
+                                  QStringLiteral(" kann nicht erzeugt werden!")}}))
+        return false;
+    storenextbelegnr();
+    return nexportcount > 0;
+}
+
+bool bobesage::createdebitorenfile()
+{
+    cfilename = cdebfilename = getexportpath() + filename(u'D');
+    const QFileInfo dir(QFileInfo(cdebfilename).absolutePath());
+    if (!dir.isDir() || !dir.isWritable())
+        return MsgErr(QStringLiteral("Die Debitorendatei '") + cdebfilename +
+                      QStringLiteral("' kann nicht erzeugt werden!"));
+    return isvkh() ? writevkhdebitoren() : writedebitoren();
+}
+
+bool bobesage::writedebitoren()
+{
+    Session *s = currentSession();
+    QueryResult rows;
+    if (!s || !readdebitoren() || !cursor::read(s->connection(), QStringLiteral("curDE"), rows))
+        return true;
+    const bool sepa = istrue(opt::lsepazv.value());
+    for (int i = 0; i < rows.size(); ++i) {
+        const QHash<QString, Value> r = rowOf(rows, i);
+        const QString zahlart = field(r, "bzzahlart");
+        if (!passesfilter(zahlart))
+            continue;
+        const bool ls = zahlart == u"L";
+        const QString payer = cwk(Value(field(r, "bznname")), Value(field(r, "bzvorname")));
+        const QString kiname = field(r, "kiname"), nname = field(r, "bznname");
+        QString child = (field(r, "kivorname") + u' ' + kiname).trimmed();
+        if (!nname.isEmpty() && nname != kiname)
+            child += QStringLiteral(", ") + nname;
+        const QString holder = field(r, "bzkontoinh");
+        QStringList f;
+        f << formatdebitorennr(r.value(QStringLiteral("bzfadnr")).toInt())
+          << setfield(lkindalsdebitor ? field(r, "kindname") : payer, 40) << setfield(csammelkonto, 10)
+          << setfield(field(r, "bzplz"), 10) << setfield(field(r, "bzwohnort"), 30)
+          << setfield(field(r, "bzstrasse"), 40) << setfield(field(r, "bztelefon"), 25)
+          << (ls ? setfield(field(r, "bzbankn"), 40) : QString())
+          << (ls ? setfield(digitsOf(field(r, "bzblz")), 8) : QString())
+          << (ls ? setfield(digitsOf(field(r, "bzkontonr")), 10) : QString())
+          << setfield(getmanberparam(r.value(QStringLiteral("mbnr")).toInt(), QStringLiteral("KG")), 20)
+          << setfield(holder.isEmpty() ? field(r, "bzname") : holder, 40) << setfield(child, 60);
+        if (sepa)
+            f << setfield(field(r, "bziban"), 34) << setfield(field(r, "bzbic"), 11)
+              << setfield(field(r, "bzmdref"), 35) << dmy(r.value(QStringLiteral("bzmdseit")).toDate())
+              << (field(r, "bzmdart") == u"1" ? QStringLiteral("1") : QStringLiteral("2"))
+              << QStringLiteral("0") << QString() << QString() << QString();
+        m_deb << f.join(u';');
+        ++ndebitorencount;
+    }
+    cursor::drop(s->connection(), QStringLiteral("curDE"));
+    return true;
+}
+
+bool bobesage::writevkhdebitoren()
+{
+    Session *s = currentSession();
+    QueryResult rows;
+    if (!s || !readdebitoren() || !cursor::read(s->connection(), QStringLiteral("curDE"), rows))
+        return true;
+    QSet<qint64> seen;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QHash<QString, Value> r = rowOf(rows, i);
+        const qint64 fadnr = r.value(QStringLiteral("bzfadnr")).toInt();
+        if (seen.contains(fadnr))
+            continue;
+        seen.insert(fadnr);
+        const QString zahlart = field(r, "bzzahlart");
+        const bool ls = zahlart == u"L";
+        const QString payer = cwk(Value(field(r, "bznname")), Value(field(r, "bzvorname")));
+        const QString name = setfield(
+            istrue(r.value(QStringLiteral("bzext"))) || !lkindalsdebitor ? payer : field(r, "kindname"), 50);
+        const QString holder = field(r, "bzkontoinh");
+        QStringList f(47);
+        const auto put = [&f](int n, const QString &v) { f[n - 1] = v; };
+        put(1, formatdebitorennr(fadnr));
+        put(2, name);
+        put(3, setfield(field(r, "bzanrede"), 20));
+        put(4, name);
+        put(7, setfield(field(r, "bzstrasse"), 40));
+        put(8, QStringLiteral("\"DE\""));
+        put(9, setfield(field(r, "bzplz"), 10));
+        put(10, setfield(field(r, "bzwohnort"), 30));
+        put(17, setfield(field(r, "bztelefon"), 20));
+        put(22, digitsOf(csammelkonto));
+        put(23, QStringLiteral("0"));
+        put(24, setfield(zahlungskondition(zahlart)));
+        put(26, QStringLiteral("2"));
+        put(37, setfield(holder.isEmpty() ? field(r, "bzname") : holder, 40));
+        if (ls) {
+            put(28, setfield(digitsOf(field(r, "bzkontonr")), 10));
+            put(29, setfield(digitsOf(field(r, "bzblz")), 8));
+            put(30, setfield(field(r, "bzbankn"), 40));
+            put(31, QStringLiteral("\"05\""));
+            put(40, setfield(field(r, "bzbic"), 11));
+            put(41, setfield(field(r, "bziban"), 34));
+            put(44, setfield(field(r, "bzmdref"), 35));
+            put(45, QStringLiteral("\"CORE\""));
+            put(46, setfield(dmy(r.value(QStringLiteral("bzmdseit")).toDate())));
+            put(47, QStringLiteral("\"1\""));
+        }
+        m_deb << f.join(u';');
+        ++ndebitorencount;
+    }
+    cursor::drop(s->connection(), QStringLiteral("curDE"));
+    return true;
+}
+
+bool bobesage::writehead()
+{
+    if (!isvkh())
+        m_buch << QStringLiteral("Sollkonto;Habenkonto;Belegdatum;Belegnummer;Buchungstext;Umsatz;OP-Nummer;"
+                                 "Zahlungskonditionen;Referenznummer;Kostenstelle Haben;Kostenträger Haben");
+    return true;
+}
+
+bool bobesage::writebeleg()
+{
+    const QHash<QString, Value> &r = odsbp;
+    if (!passesfilter(field(r, "bzzahlart")))
+        return true;
+    if (nmaxbelegnr > 0 && nnextbelegnr > nmaxbelegnr)
+        m_overflow = true;
+    const struct
+    {
+        Payer p;
+        const char *pre;
+    } payers[] = {{Payer::Bz, "bz"}, {Payer::Abz, "abz"}, {Payer::Wbz, "wbz"}};
+    for (const auto &payer : payers) {
+        const QString pre = QString::fromLatin1(payer.pre);
+        for (int i = 1; i <= nposmax; ++i)
+            writebuchung(i, payer.p, r.value(pre + QStringLiteral("fadnr")).toInt(),
+                         r.value(pre + QStringLiteral("zahlart")).toString().trimmed(),
+                         r.value(pre + QStringLiteral("name")).toString().trimmed(),
+                         istrue(r.value(pre + QStringLiteral("ext"))),
+                         r.value(pre + QStringLiteral("praefix")).toString().trimmed());
+    }
+    bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
+    if (ja && ja->ljaausgeben && sum(Payer::Ja) != Money() &&
+        ja->setjugendamt(r.value(QStringLiteral("janr")).toInt()) && (ja->getfadnr() > 0 || ljaaufbz)) {
+        const qint64 fadnr = ljaaufbz ? r.value(QStringLiteral("bzfadnr")).toInt() : ja->getfadnr();
+        for (int i = 1; i <= nposmax; ++i)
+            writebuchung(i, Payer::Ja, fadnr, QString(), ja->getname(), true, QString());
+    }
+    ++nnextbelegnr;
+    return true;
+}
+
+void bobesage::writebuchung(int nidx, Payer nbidx, qint64 nfadnr, const QString &czahlart,
+                            const QString &cbzname, bool lext, const QString &cbzprefix)
+{
+    Q_UNUSED(cbzname);
+    const Money betrag = amount(nidx, nbidx);
+    if (betrag <= Money())
+        return;
+    bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
+    const QString kst = ba ? ba->getbartkst(getposbartnr(nidx)).trimmed() : QString();
+    QString account = kst, costcentre;
+    copkennzeichen.clear();
+    if (kst.contains(u'/')) {
+        account = GetParam(kst, 1, QStringLiteral("/")).trimmed();
+        costcentre = GetParam(kst, 2, QStringLiteral("/")).trimmed();
+        copkennzeichen = GetParam(kst, 3, QStringLiteral("/")).trimmed();
+    }
+    const QString amounttext =
+        (mark(nidx, nbidx) == u"H" ? QStringLiteral("-") : QString()) + astry(Value(betrag));
+    setprefix(nbidx, lext, cbzprefix);
+    const qint64 mbnr = odsbp.value(QStringLiteral("mbnr")).toInt();
+    const QString betbez = getpostext(nidx);
+    const QDate d = dbuchungsdatum;
+    QString belegnr;
+    if (cbelegnrformat == kZpm) {
+        QString key = getmanberparam(mbnr, QStringLiteral("BID")).left(1);
+        if (key.isEmpty() || !key.at(0).isDigit() || key.at(0).unicode() > u'9')
+            key = QStringLiteral("0");
+        belegnr = QStringLiteral("1") + QString::number(d.year() % 10) +
+                  QString::number(cbuchhaltungsmandant.toLongLong()).rightJustified(2, u'0') + key +
+                  QString::number(d.month()).rightJustified(2, u'0');
+    } else {
+        belegnr = transformbuinfo(cbelegnrformat, nfadnr, betbez);
+    }
+    QString text = transformbuinfo(cbutextformat, nfadnr, betbez);
+    QString opnr = copnrformat == kZpm
+                       ? cwc(Value(getmanberparam(mbnr, QStringLiteral("OP"))), Value(cabrperiode))
+                       : transformbuinfo(copnrformat, nfadnr, betbez);
+    QString kondition;
+    if (nbidx == Payer::Ja) {
+        kondition = GetParam(czahlungskonditionen, 2, QStringLiteral(";")).trimmed();
+        if (copnrformat == kZpm) {
+            text = cprefix + u' ' + text;
+            opnr = cprefix + u' ' + opnr;
+        }
+    } else {
+        kondition = zahlungskondition(czahlart);
+    }
+    const QString child = (field(odsbp, "kivorname") + u' ' + field(odsbp, "kiname")).trimmed();
+    QStringList f;
+    if (!isvkh()) {
+        f << formatdebitorennr(nfadnr) << u'S' + account << dmy(d) << setfield(belegnr, 20)
+          << setfield(text, 50) << amounttext << setfield(opnr, 20) << setfield(kondition, 10)
+          << setfield(child, 27) << u'T' + costcentre << ckostentraeger;
+    } else {
+        f << QStringLiteral("0") << formatdebitorennr(nfadnr) << setfield(u'S' + account)
+          << setfield(QString::number(odsbp.value(QStringLiteral("bzfadnr")).toInt())) << setfield(dmy(d))
+          << setfield(belegnr, 20) << setfield(text, 50) << amounttext << QString() << QString()
+          << QStringLiteral("\"0\"") << QStringLiteral("0,00") << QStringLiteral("0,00") << u'T' + costcentre
+          << QString() << QStringLiteral("0") << setfield(opnr, 20)
+          << setfield(cwk(Value(field(odsbp, "kiname")), Value(field(odsbp, "kivorname"))), 27);
+    }
+    m_buch << f.join(u';');
+    ++nexportcount;
+    ++nbuchungencount;
+}
+
+} // namespace kita

@@ -1,0 +1,239 @@
+// The KORVA export over a small fee run of March 2026: the transfer file against a golden
+// file, the file numbers and names, the per-voucher youth-office records, and the runs that
+// fail without leaving a file or using a number.
+
+#include "exports/exportsinstall.h"
+#include "exports/korvaexport.h"
+#include "fees/calcbbelege.h"
+#include "fees/jugendamtprovider.h"
+#include "fees/tests/exportfixture.h"
+#include "util/options.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace kita::test {
+namespace {
+
+// Lea's voucher: her mother pays by direct debit, an external second payer with a "|" in its
+// name shares the base fee, the agreement has a notice. Max's voucher: a meal fee, a debit
+// payer without BIC. Łucja's voucher: a net credit with a notice and a youth-office share.
+const char *const kRows = R"(
+SELECT 1 AS belegnr, 101 AS bgnr, 91 AS bvnr, 0 AS mbnr, 'Sonne, Lea' AS kindname, '2026-03-02' AS bescheidam,
+  2026 AS bjahr, 3 AS bmonat, 10 AS bznr, 'Eva Sonne' AS bzname, 5001 AS bzfadnr, 77 AS bzobjnr, 'L' AS bzzahlart,
+  'DE02750500000000000001' AS bziban, 'BYLADEM1RBG' AS bzbic, 3 AS bzsmnr, 0 AS bzext, '' AS bzpraefix,
+  11 AS abznr, 'Jugendwerk Ost | e.V.' AS abzname, 6001 AS abzfadnr, 0 AS abzobjnr, 'U' AS abzzahlart,
+  '' AS abziban, '' AS abzbic, 0 AS abzsmnr, 1 AS abzext, '' AS abzpraefix,
+  0 AS wbznr, '' AS wbzname, 0 AS wbzfadnr, 0 AS wbzobjnr, '' AS wbzzahlart, '' AS wbziban, '' AS wbzbic,
+  0 AS wbzsmnr, 0 AS wbzext, '' AS wbzpraefix, 0 AS janr, 0 AS jafadnr, 0 AS jaobjnr,
+  1 AS bartnr, 'Grundbeitrag' AS text, 1.0 AS menge, 0.0 AS ebetrag, 30.0 AS betragbz, 20.0 AS betragabz,
+  0.0 AS betragwbz, 0.0 AS betragja
+UNION ALL SELECT 1, 101, 91, 0, 'Sonne, Lea', '2026-03-02', 2026, 3, 10, 'Eva Sonne', 5001, 77, 'L',
+  'DE02750500000000000001', 'BYLADEM1RBG', 3, 0, '', 11, 'Jugendwerk Ost | e.V.', 6001, 0, 'U', '', '', 0, 1, '',
+  0, '', 0, 0, '', '', '', 0, 0, '', 0, 0, 0, 3, 'Erstattung', 1.0, 0.0, -10.0, 0.0, 0.0, 0.0
+UNION ALL SELECT 2, 102, 92, 0, 'Müller, Max', NULL, 2026, 3, 12, 'Tom Müller', 5002, 0, 'L',
+  'DE12500105170648489890', '', 4, 0, '', 0, '', 0, 0, '', '', '', 0, 0, '',
+  0, '', 0, 0, '', '', '', 0, 0, '', 0, 0, 0, 2, 'Mittagessen', 1.0, 0.0, 45.5, 0.0, 0.0, 0.0
+UNION ALL SELECT 3, 103, 93, 0, 'Stern, Łucja', '2026-03-02', 2026, 3, 13, 'Ute Stern', 5003, 0, 'U',
+  '', '', 0, 0, '', 0, '', 0, 0, '', '', '', 0, 0, '',
+  0, '', 0, 0, '', '', '', 0, 0, '', 1, 0, 0, 1, 'Grundbeitrag', 1.0, 0.0, 30.0, 0.0, 0.0, 40.0
+UNION ALL SELECT 3, 103, 93, 0, 'Stern, Łucja', '2026-03-02', 2026, 3, 13, 'Ute Stern', 5003, 0, 'U',
+  '', '', 0, 0, '', 0, '', 0, 0, '', '', '', 0, 0, '',
+  0, '', 0, 0, '', '', '', 0, 0, '', 1, 0, 0, 3, 'Erstattung', 1.0, 0.0, -50.0, 0.0, 0.0, 0.0
+)";
+
+class KorvaExport : public ExportFixture
+{
+protected:
+    void SetUp() override
+    {
+        ExportFixture::SetUp();
+        installExports();
+        // The SEPA mandates read the client's reference pattern.
+        exec("ALTER TABLE sys.sysman ADD COLUMN smandfrmt TEXT");
+        exec("UPDATE sys.sysman SET extmanpar = '4711;5' WHERE mannr = 5");
+        exec("INSERT INTO main.beitrart (bartnr, bez, refbartnr, kostenst, variabel, mnr) VALUES "
+             "(1, 'Grundbeitrag', 0, '$$1', 0, 5), (2, 'Essen', 0, 'E0123', 0, 5), (3, 'Erstattung', 0, "
+             "'11000', 0, "
+             "5)");
+        exec("INSERT INTO main.jugamt (janr, bez, fadnr, objnr, praefix, mnr) VALUES "
+             "(1, 'Jugendamt Stadt', 9001, 0, 'JA', 5)");
+        feeCursor(QString::fromUtf8(kRows));
+        setting("Dateinummer", Value(qint64(7)));
+        setting("ExportBankverbindung", Value(QStringLiteral("1")));
+        setting("BuchungstextformatEssen", Value(QStringLiteral("Essen [KN] [BP]")));
+        setting("Kassenzeichen", Value(QStringLiteral("K[FAD][JMM]")));
+        opt::erweiterterbeitragsbescheid.set(Value(true), ictx);
+        run = std::make_unique<bocalcbbelege>();
+        run->parameters.daktivdate = QDate(2026, 3, 1);
+        run->parameters.dfaelligdate = QDate(2026, 3, 5);
+        run->ljaausgeben = true;
+        run->oJA->setdaten();
+        run->oJA->addbetrag(Money::fromWhole(40), 1);
+    }
+    void TearDown() override
+    {
+        exporter.reset();
+        run.reset();
+        ExportFixture::TearDown();
+    }
+    bool exportRun()
+    {
+        exporter = createBeitragsExport(QStringLiteral("boBEKORVA"));
+        if (!exporter)
+            return false;
+        exporter->ocalcbeitrag = run.get();
+        exporter->lexternpath = true;
+        exporter->cpathname = dir.path();
+        return exporter->createexportfile();
+    }
+    QByteArray file(const QString &name) const
+    {
+        QFile f(dir.path() + u'/' + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static QByteArray golden(const char *name)
+    {
+        QFile f(QStringLiteral(KITA_TEST_DATA "/golden/") + QString::fromLatin1(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        return f.readAll();
+    }
+    qint64 storedFileNumber() const
+    {
+        return ictx.m_group.get(QStringLiteral("Beitrag"), QStringLiteral("Dateinummer")).toLongLong();
+    }
+    QStringList exportFiles() const
+    {
+        return QDir(dir.path()).entryList({QStringLiteral("DIDI*")}, QDir::Files);
+    }
+
+    std::unique_ptr<bocalcbbelege> run;
+    std::unique_ptr<bobeitragsexport> exporter;
+};
+
+TEST_F(KorvaExport, TheRunIsWrittenAsTheGoldenFileShows)
+{
+    ASSERT_TRUE(exportRun());
+    const QByteArray written = file(QStringLiteral("DIDI007"));
+    EXPECT_EQ(written, golden("korva_DIDI007"));
+    EXPECT_EQ(exporter->nexportcount, 7) << "the header is not counted";
+    EXPECT_EQ(storedFileNumber(), 8);
+    // Every assessment record has its 83 fields, whatever its texts hold.
+    const QList<QByteArray> lines = written.split('\n');
+    for (int i = 1; i < lines.size() - 1; ++i)
+        EXPECT_EQ(lines.at(i).count('|'), 82) << i;
+}
+
+TEST_F(KorvaExport, TheFileNumberNamesTheFileAndWrapsAfterNineThousandNineHundredNinetyNine)
+{
+    struct Case
+    {
+        qint64 stored;
+        const char *name;
+        qint64 next;
+    } cases[] = {{1000, "DIDI000", 1001}, {9999, "DIDI999", 0}, {0, "DIDI000", 1}};
+    for (const Case &c : cases) {
+        for (const QString &f : exportFiles())
+            QFile::remove(dir.path() + u'/' + f);
+        setting("Dateinummer", Value(c.stored));
+        ASSERT_TRUE(exportRun()) << c.stored;
+        EXPECT_EQ(exportFiles(), QStringList{QString::fromLatin1(c.name)}) << c.stored;
+        EXPECT_TRUE(
+            file(QString::fromLatin1(c.name)).startsWith("01|DIDI|" + QByteArray::number(c.stored) + "\r\n"));
+        EXPECT_EQ(storedFileNumber(), c.next);
+    }
+}
+
+TEST_F(KorvaExport, SingleYouthOfficeRecordsGoOnTheFirstPayersDebtorAndNoSumFollows)
+{
+    setting("JAEinzelbuchungen", Value(QStringLiteral("1")));
+    setting("JAAufBZ", Value(QStringLiteral("1")));
+    ASSERT_TRUE(exportRun());
+    const QList<QByteArray> lines = file(QStringLiteral("DIDI007")).split('\n');
+    ASSERT_EQ(lines.size(), 9) << "header, seven records, the end";
+    const QList<QByteArray> ja = lines.at(7).split('|');
+    EXPECT_EQ(ja.at(6), "5003");
+    EXPECT_EQ(ja.at(29), "051");
+    EXPECT_EQ(ja.at(36), "40.00");
+    EXPECT_EQ(ja.at(34), "05032026");
+    EXPECT_EQ(ja.at(40), "") << "the youth office's record names no payer";
+    EXPECT_TRUE(lines.at(8).isEmpty());
+}
+
+TEST_F(KorvaExport, AFailedRunLeavesNoFileAndKeepsItsNumber)
+{
+    struct Case
+    {
+        const char *what;
+        const char *prepare;
+        const char *undo;
+        const char *message;
+    } cases[] = {
+        {"no customer number", "UPDATE sys.sysman SET extmanid = '0' WHERE mannr = 5",
+         "UPDATE sys.sysman SET extmanid = ' 12' WHERE mannr = 5",
+         "Die Angaben zur Schnittstelle für den aktiven Mandanten sind unvollständig!\rEs ist keine "
+         "Kundennummer "
+         "eingetragen."},
+        {"a name no record can hold", "UPDATE temp.curbab SET bzname = 'Eva 孫' WHERE belegnr = 1",
+         "UPDATE temp.curbab SET bzname = 'Eva Sonne' WHERE belegnr = 1",
+         "Die KORVA-Datei wurde nicht geschrieben: diese Zeichen kann sie nicht aufnehmen: 孫"},
+        {"the file's name taken by a folder", nullptr, nullptr, "Die Exportdatei "},
+    };
+    for (const Case &c : cases) {
+        if (c.prepare)
+            exec(c.prepare);
+        else
+            ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("DIDI007/inhalt")));
+        EXPECT_FALSE(exportRun()) << c.what;
+        EXPECT_TRUE(prompter.messages().last().startsWith(QString::fromUtf8(c.message)))
+            << c.what << ": " << prompter.messages().last().toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("DIDI*")}, QDir::Files), QStringList())
+            << c.what;
+        EXPECT_EQ(storedFileNumber(), 7) << c.what;
+        if (c.undo)
+            exec(c.undo);
+    }
+}
+
+TEST_F(KorvaExport, AreasGiveTheirFacilityNumberButTheYouthOfficeSumsTakeTheClients)
+{
+    // Lea's and Łucja's vouchers belong to an area with the facility number 7; the youth
+    // office's kind of assessment is "$$" with an account.
+    exec("UPDATE sys.sysman SET extmanpar = '$$9;5' WHERE mannr = 5");
+    exec("INSERT INTO sys.sysman (mannr, id, extmanid, extmanpar, parentnr) VALUES (6, 'T1B', '', ';7', 5)");
+    exec("UPDATE temp.curbab SET mbnr = 6 WHERE belegnr IN (1, 3)");
+    setting("KORVAEinrichtungsnummerJeBereich", Value(QStringLiteral("1")));
+    ASSERT_TRUE(exportRun());
+    QStringList kinds;
+    for (const QByteArray &l : file(QStringLiteral("DIDI007")).split('\n').mid(1))
+        if (!l.isEmpty())
+            kinds << QString::fromLatin1(l.split('|').at(29));
+    EXPECT_EQ(kinds, (QStringList{QStringLiteral("071"), QStringLiteral("1100"), QStringLiteral("071"),
+                                  QStringLiteral("E012"), QStringLiteral("071"), QStringLiteral("1100"),
+                                  QStringLiteral("059")}));
+}
+
+TEST_F(KorvaExport, DebtorAndObjectNumbersAreTakenFromTheAddressesWhenAsked)
+{
+    exec("UPDATE temp.curbab SET bzfadnr = 0 WHERE belegnr = 2");
+    exec("INSERT INTO main.adressen (adrnr, name, extadrnr, extadrpar, mnr) VALUES (12, 'Müller', 7002, "
+         "'33', 5)");
+    exec("INSERT INTO main.bbeleg (bgnr, bvnr, bzfadnr, bzobjnr, mnr) VALUES (102, 0, 0, 0, 5), (92, 0, 0, "
+         "0, 5)");
+    setting("SetFADOfBZ", Value(QStringLiteral("1")));
+    opt::exportmitobjekt.set(Value(true), ictx);
+    ASSERT_TRUE(exportRun());
+    const QList<QByteArray> max = file(QStringLiteral("DIDI007")).split('\n').at(4).split('|');
+    EXPECT_EQ(max.at(6), "7002");
+    EXPECT_EQ(max.at(15), "33");
+    EXPECT_EQ(
+        queryRows(db(), QStringLiteral("SELECT bgnr || ':' || bzfadnr || '/' || bzobjnr FROM main.bbeleg "
+                                       "ORDER BY bgnr")),
+        (QStringList{QStringLiteral("92:7002/33"), QStringLiteral("102:7002/33")}));
+    // With object numbers demanded, a youth office without one gets no sum record.
+    EXPECT_EQ(file(QStringLiteral("DIDI007")).count('\n'), 7);
+}
+
+} // namespace
+} // namespace kita::test
