@@ -9,11 +9,15 @@
 #include "exports/datevexport.h"
 #include "exports/diamantexport.h"
 #include "exports/entireexport.h"
+#include "exports/getecoexport.h"
 #include "exports/hhhkrexport.h"
 #include "exports/hkrexport.h"
 #include "exports/hmdexport.h"
+#include "exports/ihvexport.h"
 #include "exports/korvaexport.h"
 #include "exports/lexwareexport.h"
+#include "exports/newsystembsexport.h"
+#include "exports/newsystemexport.h"
 #include "exports/sageexport.h"
 #include "exports/sagenclexport.h"
 #include "exports/sepaexport.h"
@@ -36,6 +40,11 @@ void installExports()
     registerBeitragsExport(QStringLiteral("boBEStandardJUL"),
                            [] { return std::make_unique<bobestandardjul>(); });
     registerBeitragsExport(QStringLiteral("boBESEPA"), [] { return std::make_unique<bobesepa>(); });
+    registerBeitragsExport(QStringLiteral("boBEIHV"), [] { return std::make_unique<bobeihv>(); });
+    registerBeitragsExport(QStringLiteral("boBEGETECO"), [] { return std::make_unique<bobegeteco>(); });
+    registerBeitragsExport(QStringLiteral("boBENEWSYSTEM"), [] { return std::make_unique<bobenewsystem>(); });
+    registerBeitragsExport(QStringLiteral("boBENEWSYSTEMBS"),
+                           [] { return std::make_unique<bobenewsystembs>(); });
     registerBeitragsExport(QStringLiteral("boBEASCII"), [] { return std::make_unique<bobeascii>(); });
     registerBeitragsExport(QStringLiteral("boBESIMBA"), [] { return std::make_unique<bobesimba>(); });
     registerBeitragsExport(QStringLiteral("boBEDIAMANT"), [] { return std::make_unique<bobediamant>(); });
