@@ -215,7 +215,8 @@ TEST_P(ExporterFromTheAssistant, Korva)
     costCentres("$$10", "E$$20", "1900");
     // What the status report of the assistant asks of a KORVA export before it runs: the
     // youth office's period and the external payer's debtor number.
-    update("bbeleg", QStringLiteral("SET jazahltbis = ? WHERE kindnr IN (5, 6)"), {Value(QDate(2025, 8, 31))});
+    update("bbeleg", QStringLiteral("SET jazahltbis = ? WHERE kindnr IN (5, 6)"),
+           {Value(QDate(2025, 8, 31))});
     update("bbeleg", QStringLiteral("SET abzfadnr = 7099 WHERE kindnr = 12 AND abznr = 99"));
     run({"KORVA",
          {{"Dateinummer", "7"},
@@ -344,6 +345,30 @@ TEST_P(ExporterFromTheAssistant, Vias)
          {},
          {{"extmanpar", "4711;001;0815;20;1360"}},
          {{"vias_feerun.asc", "DWFSIB_12_4711.ASC"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, Ihv)
+{
+    run({"IHV", {{"JABeitraegeAusgeben", "1"}}, {}, {}, {{"ihv_run.txt", "IHV-kita-1.txt"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, NewsystemCash)
+{
+    run({"NEWSYSTEM", {{"JABeitraegeAusgeben", "1"}}, {}, {}, {{"newsystem_run.txt", "KSvelnarIMP1.txt"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, NewsystemBookings)
+{
+    run({"NEWSYSTEMBS", {{"JABeitraegeAusgeben", "1"}}, {}, {}, {{"newsystembs_run.txt", "vk-4711-20250320-1.txt"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, Geteco)
+{
+    run({"GETECO",
+         {{"JABeitraegeAusgeben", "1"}, {"VorhandeneBelegnummernIgnorieren", "1"}},
+         {},
+         {},
+         {{"geteco_run.xml", "buchungen-kita-1.xml"}}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, ExporterFromTheAssistant, ::testing::Values(Backend::Sqlite), backendName);
