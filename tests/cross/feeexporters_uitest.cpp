@@ -359,7 +359,11 @@ TEST_P(ExporterFromTheAssistant, NewsystemCash)
 
 TEST_P(ExporterFromTheAssistant, NewsystemBookings)
 {
-    run({"NEWSYSTEMBS", {{"JABeitraegeAusgeben", "1"}}, {}, {}, {{"newsystembs_run.txt", "vk-4711-20250320-1.txt"}}});
+    run({"NEWSYSTEMBS",
+         {{"JABeitraegeAusgeben", "1"}},
+         {},
+         {},
+         {{"newsystembs_run.txt", "vk-4711-20250320-1.txt"}}});
 }
 
 TEST_P(ExporterFromTheAssistant, Geteco)

@@ -248,7 +248,11 @@ private:
             QStringLiteral(
                 "SET strasse = ?, plz = ?, wohnort = ?, fadnr = 9001, objnr = 77, fadid = ? WHERE janr = 1"),
             {e("Rathausplatz 1"), e("86150"), e("Augsburg"), e("JA9001")});
-        // Child 12's second payer is an external one.
+        // The youth office's share runs to the end of the Didi year.
+        update("bbeleg", QStringLiteral("SET jazahltbis = ? WHERE kindnr IN (5, 6) AND janr = 1"),
+               {Value(QDate(2025, 8, 31))});
+        // Child 12's second payer is an external one with its debtor number on the agreement.
+        update("bbeleg", QStringLiteral("SET abzfadnr = 7099 WHERE kindnr = 12 AND abznr = 99"));
         update("adressen",
                QStringLiteral(
                    "SET bzahler = ?, extadrnr = 7099, strasse = ?, plz = ?, wohnort = ? WHERE adrnr = 99"),

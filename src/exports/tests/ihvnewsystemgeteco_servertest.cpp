@@ -60,17 +60,15 @@ TEST_P(IhvNewsystemGetecoOfTheMonth, IhvRecordsHaveTheirLengthAndAreAddressedToT
             EXPECT_EQ(street, "Rathausplatz 1");
             EXPECT_EQ(rec.mid(805, 2), "  ");
         }
-        // The external second payer of child 12 has no debtor number of its own.
+        // The external second payer of child 12 under its own debtor number.
         if (rec.mid(314, 35).trimmed() == "Gro\xdf"
                                           "eltern") {
             ++external;
-            EXPECT_EQ(account, QByteArray(12, ' '));
+            EXPECT_EQ(account, "000000007099");
             EXPECT_EQ(street, "Am Anger 3");
             EXPECT_EQ(rec.mid(459, 27).trimmed(), "Augsburg");
-            EXPECT_EQ(rec.mid(612, 2), "12");
-        } else {
-            EXPECT_EQ(rec.mid(612, 2), "13") << i;
         }
+        EXPECT_EQ(rec.mid(612, 2), "13") << i;
         if (rec.at(159) == '-')
             ++credits;
         EXPECT_TRUE(rec.at(159) == '+' || rec.at(159) == '-') << i;
