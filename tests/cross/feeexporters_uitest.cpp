@@ -349,12 +349,20 @@ TEST_P(ExporterFromTheAssistant, Vias)
 
 TEST_P(ExporterFromTheAssistant, Ihv)
 {
-    run({"IHV", {{"JABeitraegeAusgeben", "1"}}, {}, {}, {{"ihv_run.txt", "IHV-kita-1.txt"}}});
+    run({"IHV",
+         {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}},
+         {},
+         {},
+         {{"ihv_run.txt", "IHV-kita-1.txt"}}});
 }
 
 TEST_P(ExporterFromTheAssistant, NewsystemCash)
 {
-    run({"NEWSYSTEM", {{"JABeitraegeAusgeben", "1"}}, {}, {}, {{"newsystem_run.txt", "KSvelnarIMP1.txt"}}});
+    run({"NEWSYSTEM",
+         {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}},
+         {},
+         {},
+         {{"newsystem_run.txt", "KSvelnarIMP1.txt"}}});
 }
 
 TEST_P(ExporterFromTheAssistant, NewsystemBookings)
@@ -369,7 +377,7 @@ TEST_P(ExporterFromTheAssistant, NewsystemBookings)
 TEST_P(ExporterFromTheAssistant, Geteco)
 {
     run({"GETECO",
-         {{"JABeitraegeAusgeben", "1"}, {"VorhandeneBelegnummernIgnorieren", "1"}},
+         {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}, {"VorhandeneBelegnummernIgnorieren", "1"}},
          {},
          {},
          {{"geteco_run.xml", "buchungen-kita-1.xml"}}});
