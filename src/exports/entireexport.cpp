@@ -535,6 +535,7 @@ QString bobeentire::transformbuinfo(const QString &cmuster, qint64 nfadnr, const
     bart("[BAID]", &bobarten::getbartid);
     t.replace(QLatin1String("[JAP]"), cprefix);
     t.replace(QLatin1String("[IDX]"), QString::number(nidx).rightJustified(2, u'0'));
+    // The records name the debtor by number: "[BZ]" stays empty whatever payer is handed in.
     Q_UNUSED(cbzname);
     return transformstandardbuinfo(t, nfadnr, QString(), ckindname, cbetbez);
 }

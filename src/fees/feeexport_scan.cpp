@@ -280,6 +280,9 @@ bool bobeitragsexport::writebuchungen()
     if (!readcursorrows(rows))
         return false;
     Session *s = currentSession();
+    QStringList names;
+    for (int c = 0; c < rows.columns.size(); ++c)
+        names << rows.columns.at(c).name.toLower();
     qint64 current = 0;
     for (int i = 0; i < rows.size(); ++i) {
         const qint64 belegnr = rows.value(i, QStringLiteral("belegnr")).toInt();
@@ -297,9 +300,19 @@ bool bobeitragsexport::writebuchungen()
                                          QStringLiteral(" SET extbelegnr = ? WHERE belegnr = ?"),
                                      {Value(nbelegnr), Value(belegnr)});
         }
-        odsbp.clear();
-        for (int c = 0; c < rows.columns.size(); ++c)
-            odsbp.insert(rows.columns.at(c).name.toLower(), rows.rows.at(i).at(c));
+        // The row replaces the one before; while it holds nothing else, in place.
+        const QList<Value> &row = rows.rows.at(i);
+        if (odsbp.size() != names.size()) {
+            odsbp.clear();
+            odsbp.reserve(names.size());
+        }
+        for (int c = 0; c < names.size(); ++c)
+            odsbp[names.at(c)] = row.at(c);
+        if (odsbp.size() != names.size()) {
+            odsbp.clear();
+            for (int c = 0; c < names.size(); ++c)
+                odsbp.insert(names.at(c), row.at(c));
+        }
         if (lcreatebelegnr && !lbelegnrfailed)
             odsbp.insert(QStringLiteral("extbelegnr"), Value(nbelegnr));
         addtobeleg();

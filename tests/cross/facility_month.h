@@ -35,6 +35,7 @@
 #include "util/scriptedprompter.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -745,6 +746,96 @@ public:
         EXPECT_NE(ids.value(0), ids.value(1));
     }
 
+    // December handed to the town's cash system as well: the client's interface numbers
+    // as the administrator keeps them, the procedure vlKOMM chosen in Extras › Optionen with
+    // direct debits for the payers who pay by mandate, and the month collected through the
+    // fee-collection assistant: the cash system's booking file and the debit beside it,
+    // which goes into the bank's file.
+    void exportToCashSystem(const QString &folder)
+    {
+        const QString kasse = QDir(folder).filePath(QStringLiteral("kasse"));
+        ASSERT_TRUE(QDir().mkpath(kasse));
+        ASSERT_TRUE(exec(QStringLiteral("UPDATE %sysman SET extmanid = '12', extmanpar = '4711;KST9;X' "
+                                        "WHERE mannr = 1")));
+        // The cash office's numbers: the revenue account of the fee type and the payers'
+        // debtor numbers, as the agreement keeps them.
+        ASSERT_TRUE(exec(QStringLiteral("UPDATE %beitrart SET kostenst = '110' WHERE mnr = 1")));
+        ASSERT_TRUE(
+            exec(QStringLiteral("UPDATE %bbeleg SET bzfadnr = 4001, abzfadnr = 4002 WHERE kindnr = %1")
+                     .arg(kindnr)));
+        expectedMessages << QStringLiteral("Neustart")
+                         << QStringLiteral("Einstellungen für die Schnittstelle");
+        whenModal([&kasse](QWidget *w) {
+            control<QTabWidget>(w, QString())->setCurrentIndex(3);
+            QApplication::processEvents();
+            QTest::mouseDClick(control<QWidget>(w, QStringLiteral("lblVerfahren")), Qt::LeftButton);
+            chooseText(control<QComboBox>(w, QStringLiteral("cboVerfahren")), QStringLiteral("vlKOMM"));
+            QApplication::processEvents();
+            auto *debits = control<QCheckBox>(w, QStringLiteral("chbExportUndDTA"));
+            if (debits && !debits->isChecked())
+                QTest::mouseClick(debits, Qt::LeftButton, Qt::NoModifier, QPoint(8, debits->height() / 2));
+            typeInto(w, QStringLiteral("txtExportPfad"), kasse);
+            clickButton(w, QStringLiteral("cmdOK"));
+        });
+        chooseMenu(QStringLiteral("extras"), QStringLiteral("Optionen ..."));
+        // The program says the change takes effect at its next start; the options are read
+        // as that start reads them.
+        auto *app = dynamic_cast<xapplication *>(&appContext());
+        ASSERT_NE(app, nullptr);
+        app->opt->read();
+        app->opt->readman();
+        ASSERT_EQ(opt::beitragsverfahren().trimmed().toUpper(), QStringLiteral("VLKOMM"));
+
+        QString result, exported;
+        whenModal([&result, &exported](QWidget *w) {
+            chooseText(control<QComboBox>(w, QStringLiteral("cboSchema")), QStringLiteral("Kindergarten"));
+            EXPECT_EQ(control<QComboBox>(w, QStringLiteral("cboAbrArt"))->currentText(),
+                      QStringLiteral("Export in Finanzverfahren"));
+            typeInto(w, QStringLiteral("txtAbrechnungstag"), QStringLiteral("12.12.2025"));
+            for (int page = 1; page < 5; ++page)
+                clickButton(w, QStringLiteral("cmdWeiter"));
+            result = control<QLabel>(w, QStringLiteral("lblErgebnis"))->text();
+            exported = control<QTextBrowser>(w, QStringLiteral("htmExport"))->toPlainText();
+            clickButton(w, QStringLiteral("cmdAbbrechen"));
+        });
+        chooseMenu(QStringLiteral("extras"), QStringLiteral("Beitragserhebung"));
+        EXPECT_TRUE(exported.contains(QStringLiteral(" Buchungen wurden exportiert.")))
+            << result.toStdString() << "\n"
+            << exported.toStdString() << prompter.messages().join(u'\n').toStdString();
+        const QStringList files = QDir(kasse).entryList(QDir::Files);
+        ASSERT_EQ(files, QStringList{QStringLiteral("DIDI001.TXT")}) << files.join(u',').toStdString();
+        QFile f(QDir(kasse).filePath(files.first()));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bookings = f.readAll();
+        // Each payer under the debtor number the cash office gave it.
+        EXPECT_TRUE(bookings.contains("4001") && bookings.contains("4002")) << bookings.toStdString();
+        const QList<QByteArray> records = bookings.split('\n');
+        // The child's base fee and the grandmother's share, each one fixed-width record.
+        EXPECT_GE(records.size(), 3);
+        for (const QByteArray &r : records)
+            if (!r.isEmpty()) {
+                EXPECT_EQ(r.size(), records.first().size());
+                EXPECT_TRUE(r.endsWith('\r'));
+            }
+        const QStringList debits = rows(
+            QStringLiteral("SELECT smnr, betrag FROM %szahlung WHERE laufid LIKE '%2512' ORDER BY smnr"));
+        EXPECT_EQ(debits.size(), 2) << debits.join(u'\n').toStdString();
+        const QString december = QDir(folder).filePath(QStringLiteral("dezember"));
+        ASSERT_TRUE(QDir().mkpath(december));
+        xsepa s;
+        s.nbanknr = 1;
+        s.cbankname = QStringLiteral("COMMERZBANK");
+        s.cbankiban = QStringLiteral("DE89 3704 0044 0532 0130 00");
+        s.cbankbic = QStringLiteral("COBADEFFXXX");
+        s.cauftraggeber = QStringLiteral("KITA");
+        s.czahlart = QStringLiteral("L");
+        s.dfaellig = QDate(2025, 12, 12);
+        s.csepapath = december;
+        ASSERT_TRUE(s.getfaelligezahlungen());
+        s.dosepa();
+        EXPECT_EQ(s.nsepaanzahl, 2);
+    }
+
     // Extras › Beitragsjournal after the billed month: "Abgerechnete Positionen" lists the
     // month's billed position, and the window with its buttons lies inside the main window.
     void reviewJournal()
@@ -810,6 +901,7 @@ public:
         printFeeNotices(QDir(sepaFolder).filePath(QStringLiteral("bescheide")));
         exportFunding(QDir(sepaFolder).filePath(QStringLiteral("kibigweb")));
         collectTwoPayers(sepaFolder);
+        exportToCashSystem(sepaFolder);
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include "billingvariantanswer.h"
 #include "data/catalogue.h"
+#include "data/mandef.h"
 #include "data/odbc.h"
 #include "exports/tests/feerunfixture.h"
 #include "fees/forms/collectionassistant.h"
@@ -23,8 +24,9 @@ struct ExporterCase
 {
     const char *key;                                             // the fee procedure option
     std::vector<std::pair<const char *, const char *>> settings; // fee export section entries
+    std::vector<std::pair<const char *, const char *>> options;  // program options switched on
     std::vector<std::pair<const char *, const char *>> client;   // client record columns
-    std::vector<std::pair<const char *, const char *>> files;    // golden file, written name
+    std::vector<std::pair<const char *, const char *>> files;    // golden file (or none), written name
 };
 
 class ExporterFromTheAssistant : public FeeRunFixture
@@ -57,12 +59,31 @@ protected:
     assbeitragserhebung *form = nullptr;
     QTemporaryDir logs; // the assistant's protocols, apart from the export folder
 
+    // Cost centres (or accounts) of the base fee, the meals and the refund.
+    void costCentres(const char *base, const char *meals, const char *refund)
+    {
+        for (const auto &[nr, kst] : {std::pair{BillingFixture::kBase, base},
+                                      {BillingFixture::kMeals, meals},
+                                      {BillingFixture::kRefund, refund}})
+            update("beitrart", QStringLiteral("SET kostenst = ? WHERE bartnr = ?"),
+                   {Value(QString::fromLatin1(kst)), Value(nr)});
+    }
+    // The cash systems know every payer by debtor and object number.
+    void cashNumbers()
+    {
+        update("bbeleg", QStringLiteral("SET bzobjnr = kindnr"));
+        update("bbeleg",
+               QStringLiteral("SET abzfadnr = 7099, abzobjnr = 1 WHERE kindnr = 12 AND abznr = 99"));
+    }
+
     // The case's settings, the exporter chosen in the options, the month collected through
     // the assistant's export step, and the files it left.
     void run(const ExporterCase &c)
     {
         for (const auto &[key, value] : c.settings)
             setting(key, Value(QString::fromUtf8(value)));
+        for (const auto &[name, value] : c.options)
+            ctx.setOption(QString::fromLatin1(name), Value(QString::fromUtf8(value)));
         for (const auto &[column, value] : c.client)
             clientField(column, Value(QString::fromUtf8(value)));
         ctx.setOption(QStringLiteral("beitragsverfahren"), QString::fromLatin1(c.key));
@@ -79,7 +100,8 @@ protected:
             << form->htmExport->toPlainText().toStdString();
         QStringList expected;
         for (const auto &[golden, written] : c.files) {
-            expectGolden(QString::fromLatin1(golden), QString::fromLatin1(written));
+            if (golden)
+                expectGolden(QString::fromLatin1(golden), QString::fromLatin1(written));
             expected << QString::fromLatin1(written);
         }
         expected.sort();
@@ -87,16 +109,279 @@ protected:
     }
 };
 
-// One test per exporter, each a row of the table: key, settings, client fields, files.
-#define KITA_EXPORTER_CASE(name, ...)                                                                        \
-    TEST_P(ExporterFromTheAssistant, name)                                                                   \
-    {                                                                                                        \
-        run(ExporterCase __VA_ARGS__);                                                                       \
+// One test per exporter: what the format's own tests set up, then the assistant's run.
+TEST_P(ExporterFromTheAssistant, Standard)
+{
+    run({"Standard", {}, {}, {}, {}});
+}
+
+TEST_P(ExporterFromTheAssistant, AllForOne)
+{
+    run({"ALLFOR1",
+         {{"LSAusgleichsKonto", "1360"},
+          {"ExportNurLSAusgleich", "1"},
+          {"DebitorenAusschliessenGroesser", "5003"}},
+         {{"lsepazv", "1"}},
+         {},
+         {{"feerun_allfor1_debitoren.xml", "debitoren-1.xml"},
+          {"feerun_allfor1_lsausgleich.xml", "buchungen-kita-1.xml"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, Tl1)
+{
+    run({"TL1",
+         {{"FadNrMinLen", "4"}, {"FadNrMaxLen", "4"}, {"ExtBZFadJeAdress", "1"}},
+         {{"lsepazv", "1"}},
+         {},
+         {{"feerun_tl1_debitoren.txt", "TLKIMPP-4711-250320-1405-1.txt"},
+          {"feerun_tl1_buchungen.txt", "TLKIMPB-4711-250320-1405-1.txt"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, SageOfficeLine)
+{
+    run({"SAGE",
+         {{"Sammelkonto", "1400"}, {"Kostentraeger", "KT1"}, {"ExtBZFadJeAdress", "1"}},
+         {{"lsepazv", "1"}},
+         {},
+         {{"feerun_sage_debitoren.txt", "DIDI-DEBITOREN-12-1.txt"},
+          {"feerun_sage_buchungen.txt", "DIDI-BUCHUNGEN-12-1.txt"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, Hkr)
+{
+    cashNumbers();
+    run({"HKR",
+         {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}},
+         {},
+         {{"extmanpar", "000012;000034;000056"}},
+         {{"hkr_run.txt", "STKIA001"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, AbData)
+{
+    cashNumbers();
+    run({"ABDATA",
+         {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}},
+         {},
+         {{"extmanpar", "0120;07"}},
+         {{"abdata_run.txt", "SSSOLL-0325-0120.DAT"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, Cipkom)
+{
+    cashNumbers();
+    run({"CIPKOM",
+         {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}},
+         {},
+         {},
+         {{"cipkom_run.txt", "KITACI12"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, Vlkomm)
+{
+    cashNumbers();
+    run({"VLKOMM",
+         {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}},
+         {},
+         {},
+         {{"vlkomm_run.txt", "DIDI001.TXT"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, City)
+{
+    cashNumbers();
+    run({"CITYNT",
+         {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}},
+         {},
+         {{"extmanpar", "07;07"}},
+         {{"pandas_run.txt", "PANDAS"}, {"uebsol_run.txt", "UEBSOL07"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, Varial)
+{
+    cashNumbers();
+    run({"VARIAL",
+         {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}},
+         {},
+         {},
+         {{nullptr, "XXSEQIKO.TXT"},
+          {"varial_run_bookings.txt", "XXSEQINP.TXT"},
+          {nullptr, "XXSEQIPK.TXT"},
+          {nullptr, "XXSEQIPZ.TXT"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, Korva)
+{
+    costCentres("$$10", "E$$20", "1900");
+    // What the status report of the assistant asks of a KORVA export before it runs: the
+    // youth office's period and the external payer's debtor number.
+    update("bbeleg", QStringLiteral("SET jazahltbis = ? WHERE kindnr IN (5, 6)"),
+           {Value(QDate(2025, 8, 31))});
+    update("bbeleg", QStringLiteral("SET abzfadnr = 7099 WHERE kindnr = 12 AND abznr = 99"));
+    run({"KORVA",
+         {{"Dateinummer", "7"},
+          {"JAKostenstelle", "KST9"},
+          {"ExportBankverbindung", "1"},
+          {"JABeitraegeAusgeben", "1"},
+          {"SetFADOfBZ", "1"},
+          {"BuchungstextformatEssen", "Essen [KN] [BP]"},
+          {"Kassenzeichen", "K[FAD][JMM]"}},
+         {},
+         {},
+         {{"korva_run_DIDI007", "DIDI007"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, HhHkr)
+{
+    costCentres("110/120", "130", "190");
+    run({"HHHKR",
+         {{"JABeitraegeAusgeben", "1"}},
+         {{"lsepazv", "1"}},
+         {},
+         {{"hhhkr_run_DIDI_K05_032025.OWI", "DIDI_K05_032025.OWI"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, Hmd)
+{
+    costCentres("4000/10", "4010", "4090");
+    if (!tablePresent(QStringLiteral("sysmpr"))) {
+        ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QStringLiteral("sysmpr")),
+                                           QStringLiteral("sys")));
     }
+    ASSERT_TRUE(
+        setManDef(QStringLiteral("FIBU-BELNR-LFD2025"), QStringLiteral("DEF"), QStringLiteral("100"), true));
+    run({"HMD",
+         {{"JABeitraegeAusgeben", "1"}, {"ExtBZFadJeAdress", "1"}},
+         {},
+         {{"extmanid", "0815"}, {"extmanpar", "4711;KST9;1200"}},
+         {{"hmd_run_Velnar-0815.hia", "Velnar-0815-250320-140509.hia"}}});
+}
 
-KITA_EXPORTER_CASE(Standard, {"Standard", {}, {}, {}})
+TEST_P(ExporterFromTheAssistant, Addison)
+{
+    costCentres("4000/10", "4010", "4090");
+    run({"ADDISON",
+         {{"JABeitraegeAusgeben", "1"}, {"ExportUndDTA", "1"}},
+         {},
+         {},
+         {{"addison_run_diva-K05.csv", "diva-K05.csv"}}});
+}
 
-#undef KITA_EXPORTER_CASE
+TEST_P(ExporterFromTheAssistant, Entire)
+{
+    run({"ENTIRE", {{"JABeitraegeAusgeben", "1"}}, {}, {}, {{"entire_feerun.asc", "EBS_INPUT_12_4711.asc"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, WilkenP5)
+{
+    run({"WILKENP5",
+         {{"JABeitraegeAusgeben", "1"}},
+         {},
+         {},
+         {{"wilkenp5_feerun_debitoren.csv", "P5_Debitoren_12_4711_20250320140509.csv"},
+          {"wilkenp5_feerun_buchungen.csv", "P5_Buchungen_12_4711_20250320140509.csv"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, SageNewClassic)
+{
+    run({"SAGENCL",
+         {{"JABeitraegeAusgeben", "1"}},
+         {{"lsepazv", "1"}},
+         {},
+         {{"sagencl_feerun_export.dif", "Export.dif"}, {"sagencl_feerun_opdebit.dif", "OPDebit.dif"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, StandardAscii)
+{
+    run({"ASCII",
+         {{"JABeitraegeAusgeben", "1"}},
+         {},
+         {},
+         {{"ascii_run_buchungen.txt", "DIDI-BUC-12-1.txt"},
+          {"ascii_run_debitoren.txt", "DIDI-DEB-12-1.txt"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, Simba)
+{
+    run({"SIMBA", {{"JABeitraegeAusgeben", "1"}}, {}, {}, {{"simba_run.scs", "DIVA_SIMBA_12_4711_1.SCS"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, Diamant)
+{
+    run({"DIAMANT",
+         {{"JABeitraegeAusgeben", "1"}},
+         {},
+         {},
+         {{"diamant_run_buchungen.er2", "00012CMB1.er2"},
+          {"diamant_run_debitoren.er2", "00012CMD20250320.er2"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, Lexware)
+{
+    run({"LEXWARE",
+         {{"JABeitraegeAusgeben", "1"}},
+         {},
+         {},
+         {{"lexware_run_buchungen.txt", "DIDI-BUC-12.txt"},
+          {"lexware_run_debitoren.txt", "DIDI-DEB-12.txt"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, Datev)
+{
+    run({"DATEV",
+         {{"SeperateExternBuchungen", "1"}, {"ExportDateiMandate", "1"}, {"JABeitraegeAusgeben", "1"}},
+         {},
+         {{"extmanpar", "4711;KST9;1001;1360/LS9;3;"}},
+         {{"datev_feerun_buchungen.csv", "EXTF_Buchungen_20250320140509.csv"},
+          {"datev_feerun_buchungen_ext.csv", "EXTF_Buchungen_Ext_20250320140509.csv"},
+          {"datev_feerun_debitoren.csv", "EXTF_Debitoren_20250320140509.csv"},
+          {"datev_feerun_mandate.csv", "EXTF_Mandate_20250320140509.csv"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, Vias)
+{
+    run({"VIAS",
+         {{"JABeitraegeAusgeben", "1"}},
+         {},
+         {{"extmanpar", "4711;001;0815;20;1360"}},
+         {{"vias_feerun.asc", "DWFSIB_12_4711.ASC"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, Ihv)
+{
+    run({"IHV",
+         {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}},
+         {},
+         {},
+         {{"ihv_run.txt", "IHV-kita-1.txt"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, NewsystemCash)
+{
+    run({"NEWSYSTEM",
+         {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}},
+         {},
+         {},
+         {{"newsystem_run.txt", "KSvelnarIMP1.txt"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, NewsystemBookings)
+{
+    run({"NEWSYSTEMBS",
+         {{"JABeitraegeAusgeben", "1"}},
+         {},
+         {},
+         {{"newsystembs_run.txt", "vk-4711-20250320-1.txt"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, Geteco)
+{
+    run({"GETECO",
+         {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}, {"VorhandeneBelegnummernIgnorieren", "1"}},
+         {},
+         {},
+         {{"geteco_run.xml", "buchungen-kita-1.xml"}}});
+}
 
 INSTANTIATE_TEST_SUITE_P(Store, ExporterFromTheAssistant, ::testing::Values(Backend::Sqlite), backendName);
 

@@ -53,12 +53,12 @@ class FeeRunFixture : public FeeStoreFixture
 {
 protected:
     FeeRunFixture() : FeeStoreFixture(billingTables()) {}
-    // On the server the client record and its banks are the server's tables.
+    // On the server the client record, its banks and its definitions (the voucher counters)
+    // are the server's tables.
     QStringList serverTables() const override
     {
         registerSystemTables();
         QStringList t = FeeStoreFixture::serverTables();
-        // The client definitions hold the voucher and debtor counters.
         for (const char *name : {"sysman", "sysmba", "sysmpr"})
             if (isServerTable(QString::fromLatin1(name)))
                 t << QString::fromLatin1(name);
@@ -118,32 +118,52 @@ protected:
             << table << ": " << c->lastError().toStdString();
     }
 
-    // Bills the month once: the run object every export of the test works on.
-    bocalcbbelege &billed()
+    // The month determined once: the run object every export of the test works on.
+    bocalcbbelege &determined()
     {
         if (!m_run) {
             m_run = std::make_unique<bocalcbbelege>();
             m_run->parameters.labrechnungsmodus = true;
             m_run->parameters.dfaelligdate = QDate(2025, 4, 1);
             EXPECT_TRUE(m_run->getbeitragsdaten(1, BillingFixture::billingDay()));
-            EXPECT_TRUE(m_run->writeabrechnungspositionen()) << prompter.messages().join(u';').toStdString();
         }
         return *m_run;
     }
-    // The exporter of the procedure key ("boBE" + key) on the billed run, writing into the
-    // fixture's folder; exported is what createexportfile answered.
+    // The month determined and billed (its positions written under a run of their own).
+    bocalcbbelege &billed()
+    {
+        bocalcbbelege &run = determined();
+        if (!m_written) {
+            m_written = true;
+            EXPECT_TRUE(run.writeabrechnungspositionen()) << prompter.messages().join(u';').toStdString();
+        }
+        return run;
+    }
+    // The exporter of the procedure key ("boBE" + key) on the month, writing into the
+    // fixture's folder; exported is what createexportfile answered. As the fee-collection
+    // assistant does it, a month not yet billed gets its run first, is exported, and is
+    // billed under that run once the export succeeded; a month billed before is exported
+    // again from its run.
     std::unique_ptr<bobeitragsexport> exportRun(const QString &key, const QString &mode = QString())
     {
-        bocalcbbelege &run = billed();
+        bocalcbbelege &run = determined();
         std::unique_ptr<bobeitragsexport> e = createBeitragsExport(beitragsExportClass(key));
         EXPECT_TRUE(e) << "no exporter of key " << key.toStdString();
         if (!e)
             return e;
+        const bool bill = !m_written;
+        const qint64 blauf = bill ? run.createnewblauf() : run.nblaufnr;
+        EXPECT_GT(blauf, 0);
         e->ocalcbeitrag = &run;
-        e->nblaufnr = run.nblaufnr;
+        e->nblaufnr = blauf;
         e->lexternpath = true;
         e->cpathname = out.path();
         exported = e->createexportfile(mode);
+        if (bill && exported) {
+            m_written = true;
+            EXPECT_TRUE(run.writeabrechnungspositionen(false, blauf))
+                << prompter.messages().join(u';').toStdString();
+        }
         return e;
     }
     QString outDir() const { return out.path(); }
@@ -228,7 +248,11 @@ private:
             QStringLiteral(
                 "SET strasse = ?, plz = ?, wohnort = ?, fadnr = 9001, objnr = 77, fadid = ? WHERE janr = 1"),
             {e("Rathausplatz 1"), e("86150"), e("Augsburg"), e("JA9001")});
-        // Child 12's second payer is an external one.
+        // The youth office's share runs to the end of the Didi year.
+        update("bbeleg", QStringLiteral("SET jazahltbis = ? WHERE kindnr IN (5, 6) AND janr = 1"),
+               {Value(QDate(2025, 8, 31))});
+        // Child 12's second payer is an external one with its debtor number on the agreement.
+        update("bbeleg", QStringLiteral("SET abzfadnr = 7099 WHERE kindnr = 12 AND abznr = 99"));
         update("adressen",
                QStringLiteral(
                    "SET bzahler = ?, extadrnr = 7099, strasse = ?, plz = ?, wohnort = ? WHERE adrnr = 99"),
@@ -246,7 +270,7 @@ private:
             update("beitrart", QStringLiteral("SET kostenst = ?, abrart = 'E' WHERE bartnr = ?"),
                    {e(c.kst), Value(c.nr)});
         // The client record and its bank account.
-        for (const char *t : {"sysman", "sysmba", "reg", "sysids"})
+        for (const char *t : {"sysman", "sysmba", "sysmpr", "reg", "sysids"})
             if (!tablePresent(QString::fromLatin1(t))) {
                 ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QString::fromLatin1(t)),
                                                    QStringLiteral("sys")))
@@ -280,6 +304,7 @@ private:
     }
 
     std::unique_ptr<bocalcbbelege> m_run;
+    bool m_written = false;
     xprofile m_group{QStringLiteral("groupini")};
     xprofile m_system{QStringLiteral("sysini")};
 };

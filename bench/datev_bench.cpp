@@ -1,0 +1,192 @@
+// The DATEV export of a month's fee run of 2,000 children (the fee tests' billing fixture,
+// determined once: its fee cursor with debtor numbers) against writing the same lines
+// directly: the fee cursor read and the bytes of the same booking, debtor and mandate
+// files written in the code page through QFile, synced and renamed into place.
+#include "app/xprofile.h"
+#include "benchtimes.h"
+#include "data/clientschema.h"
+#include "data/cursors.h"
+#include "data/session.h"
+#include "data/systables.h"
+#include "exports/datevexport.h"
+#include "fees/calcbbelege.h"
+#include "fees/tests/billingfixture.h"
+#include "util/appcontext.h"
+#include "util/scriptedprompter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <unistd.h>
+#include <vector>
+
+namespace kita {
+namespace {
+
+const int kChildren = qEnvironmentVariableIsSet("DATEV_BENCH_CHILDREN")
+                          ? qMax(15, qEnvironmentVariableIntValue("DATEV_BENCH_CHILDREN"))
+                          : 2000;
+
+using bench::record;
+using bench::since;
+
+// The export settings are entries of the group ini: a file of the run's own.
+class BenchContext : public SimpleContext
+{
+public:
+    const IniProfile &ini(IniScope which) const override
+    {
+        return which == IniScope::System ? static_cast<const IniProfile &>(system) : group;
+    }
+    xprofile group{QStringLiteral("groupini")};
+    xprofile system{QStringLiteral("sysini")};
+};
+
+struct Env
+{
+    QTemporaryDir dir;
+    BenchContext ctx;
+    ScriptedPrompter prompter;
+    Session session;
+    std::unique_ptr<bocalcbbelege> run;
+    std::vector<std::pair<QString, QByteArray>> files; // what the export wrote, by name
+
+    QString sys() const { return dir.path() + QStringLiteral("/system"); }
+    QString client() const { return dir.path() + QStringLiteral("/client"); }
+    QString out() const { return dir.path() + QStringLiteral("/out"); }
+    QString raw() const { return dir.path() + QStringLiteral("/raw"); }
+
+    Env()
+    {
+        setAppContext(&ctx);
+        setPrompter(&prompter);
+        prompter.allowMessages();
+        ctx.setToday(test::BillingFixture::billingDay());
+        ctx.setNow(QDateTime(test::BillingFixture::billingDay(), QTime(9, 30, 15)));
+        ctx.setClient(QStringLiteral("K01"), 1);
+        ctx.group.cinifilename = dir.path() + QStringLiteral("/group.ini");
+        ctx.system.cinifilename = dir.path() + QStringLiteral("/system.ini");
+        ctx.group.set(QStringLiteral("Beitrag"), QStringLiteral("DebitorNummernVergeben"),
+                      Value(QStringLiteral("0")));
+        ctx.group.set(QStringLiteral("Beitrag"), QStringLiteral("ExportDateiMandate"),
+                      Value(QStringLiteral("1")));
+        QDir().mkpath(sys());
+        QDir().mkpath(out());
+        QDir().mkpath(raw());
+        registerClientSchema();
+        data_create_db(client());
+        session.open(client(), sys());
+        session.makeCurrent();
+        createSystemTables(session.connection());
+        Connection &c = session.connection();
+        c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS sys.sysman (mannr INTEGER PRIMARY KEY, id TEXT, "
+                              "extmanid TEXT, extmanpar TEXT, parentnr INTEGER, kname TEXT, trname TEXT, "
+                              "trname2 TEXT, smandfrmt TEXT, sepaglid TEXT)"));
+        c.exec(
+            QStringLiteral("INSERT INTO sys.sysman (mannr, id, extmanid, extmanpar, parentnr, kname, trname) "
+                           "VALUES (1, 'K01', '12', 'KST1;JA01;1001;1360/LS9;3;', 0, 'Kita', 'Verein')"));
+        {
+            Transaction t(c);
+            test::BillingFixture f;
+            if (!f.seed(kChildren))
+                std::fprintf(stderr, "fixture: %s\n", qPrintable(f.error));
+            t.commit();
+        }
+        run = std::make_unique<bocalcbbelege>();
+        run->parameters.labrechnungsmodus = true;
+        if (!run->getbeitragsdaten(1, test::BillingFixture::billingDay()))
+            std::fprintf(stderr, "nothing due\n");
+        // Every payer has its debtor number already, as after the first export.
+        c.exec(QStringLiteral("UPDATE temp.curBAB SET bzfadnr = 10000 + bznr WHERE bznr > 0"));
+        c.exec(QStringLiteral("UPDATE temp.curBAB SET abzfadnr = 10000 + abznr WHERE abznr > 0"));
+        c.exec(QStringLiteral("UPDATE temp.curBAB SET wbzfadnr = 10000 + wbznr WHERE wbznr > 0"));
+    }
+    ~Env()
+    {
+        run.reset();
+        session.close();
+        setPrompter(nullptr);
+        setAppContext(nullptr);
+    }
+};
+
+Env &env()
+{
+    static Env e;
+    return e;
+}
+
+void BM_DatevExport(benchmark::State &state)
+{
+    Env &e = env();
+    int bookings = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const QString &f : QDir(e.out()).entryList(QDir::Files))
+            QFile::remove(QDir(e.out()).filePath(f));
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        bobedatev x;
+        x.Init();
+        x.ocalcbeitrag = e.run.get();
+        x.lexternpath = true;
+        x.cpathname = e.out();
+        if (!x.createexportfile())
+            state.SkipWithError("the export failed");
+        bookings = x.nexportcount;
+        record("export", since(t0));
+    }
+    e.files.clear();
+    for (const QString &f : QDir(e.out()).entryList(QDir::Files)) {
+        QFile in(QDir(e.out()).filePath(f));
+        in.open(QIODevice::ReadOnly);
+        e.files.emplace_back(f, in.readAll());
+    }
+    state.counters["bookings"] = bookings;
+}
+
+void BM_DirectWrite(benchmark::State &state)
+{
+    Env &e = env();
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        QueryResult rows;
+        cursor::read(e.session.connection(), QStringLiteral("curBAB"), rows);
+        for (const auto &[name, bytes] : e.files) {
+            const QString target = QDir(e.raw()).filePath(name);
+            QFile f(target + QStringLiteral(".tmp"));
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            // Line by line, as a writer of records does.
+            for (const QByteArray &line : bytes.split('\n'))
+                if (!line.isEmpty())
+                    f.write(line + '\n');
+            f.flush();
+            ::fsync(f.handle());
+            f.close();
+            QFile::remove(target);
+            QFile::rename(target + QStringLiteral(".tmp"), target);
+        }
+        record("direct", since(t0));
+    }
+}
+
+BENCHMARK(BM_DatevExport)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DirectWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+} // namespace kita
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("DATEV export of a run of %d children\n", kita::kChildren);
+    kita::bench::printRatio("DATEV export / writing the same lines directly", "export", "direct", "3");
+    return 0;
+}

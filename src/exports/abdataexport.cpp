@@ -1,0 +1,226 @@
+#include "exports/abdataexport.h"
+
+#include "app/optiondefs.h"
+#include "fees/bobarten.h"
+#include "fees/calcbbelege.h"
+#include "fees/feesettings.h"
+#include "fees/jugendamtprovider.h"
+#include "util/escape.h"
+#include "util/messages.h"
+#include "util/strings.h"
+
+#include <algorithm>
+
+namespace kita {
+
+namespace {
+
+// The ab-data exporter's own entry of the fee section.
+const SettingDef &buchungstextformat()
+{
+    static const SettingDef d = setting(QStringLiteral("txtBuchungstextFormat"), SettingStore::Fee, QString(),
+                                        QStringLiteral("BuchungstextFormat"), QStringLiteral("Buchungstext"),
+                                        SettingType::Text, QStringLiteral("Elternbeiträge Monat: [BP]"));
+    return d;
+}
+
+// Letters, digits and blanks; umlauts written out, every other character dropped.
+QString reducedName(const QString &name)
+{
+    QString out;
+    for (QChar c : name.trimmed()) {
+        switch (c.unicode()) {
+        case u'Ä':
+            out += QStringLiteral("Ae");
+            continue;
+        case u'Ö':
+            out += QStringLiteral("Oe");
+            continue;
+        case u'Ü':
+            out += QStringLiteral("Ue");
+            continue;
+        case u'ä':
+            out += QStringLiteral("ae");
+            continue;
+        case u'ö':
+            out += QStringLiteral("oe");
+            continue;
+        case u'ü':
+            out += QStringLiteral("ue");
+            continue;
+        case u'ß':
+            out += QStringLiteral("ss");
+            continue;
+        default:
+            break;
+        }
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u' ')
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+bobeabdata::bobeabdata()
+{
+    lvalidatekostenstellen = false;
+    lvalidatebankverbindung = false;
+    lautofadnr = false;
+    lvalidateobjektnr = true;
+    cabrperiodeconnchar = QStringLiteral(".");
+}
+
+bool bobeabdata::Init()
+{
+    bobeitragsexport::Init();
+    const FeeSectionStores fee(*oini, cinisect);
+    cbutextformat = settingValue(buchungstextformat(), fee).toString();
+    lfortlaufend = feeSwitch(optionDefs().fortlaufend, fee, false);
+    afterinit();
+    return true;
+}
+
+QString bobeabdata::validateexportpar()
+{
+    const qint64 mandant = digitsOf(clientField(QStringLiteral("extmanid"))).left(18).toLongLong();
+    const qint64 einnahmeart = extmanparItem(1).toLongLong();
+    cmandantnr = cashfile::zeros(mandant, 3);
+    ceinnahmeart = cashfile::zeros(einnahmeart, 4);
+    canwendernr = cashfile::zeros(extmanparItem(2).toLongLong(), 2);
+    QStringList msg;
+    if (mandant == 0)
+        msg << QStringLiteral("Es ist keine Mandantennummer für ab-data eingetragen.");
+    if (einnahmeart == 0)
+        msg << QStringLiteral("Es ist keine Einnahmeart eingetragen.");
+    return msg.join(u'\r');
+}
+
+QString bobeabdata::getfilename()
+{
+    const QString name = lfortlaufend ? QStringLiteral("SSSOLL") + cashfile::zeros(getnextfilenr(), 3)
+                                      : QStringLiteral("SSSOLL-") + cabrperiodesmall + u'-' + ceinnahmeart;
+    cfilename = getexportpath() + name + QStringLiteral(".DAT");
+    return cfilename;
+}
+
+bool bobeabdata::runexport(const QString &cmode)
+{
+    Q_UNUSED(cmode);
+    m_lines.clear();
+    m_text = cashfile::Text1252();
+    nexportcount = 0;
+    prepareexport();
+    if (!writebuchungen())
+        return false;
+    if (!ljaaufbz && !lallaufbz)
+        writejabuchungen();
+    if (!m_text.refused().isEmpty())
+        return MsgErr(m_text.message());
+    // The lines are made first: a run that cannot be written whole leaves no file.
+    if (m_lines.isEmpty() || !openexport())
+        return false;
+    for (const QString &line : std::as_const(m_lines))
+        write(line);
+    if (!closeexport())
+        return false;
+    nexportcount = int(m_lines.size());
+    return true;
+}
+
+bool bobeabdata::writebuchungen()
+{
+    QueryResult rows;
+    if (!readcursorrows(rows))
+        return false;
+    struct Group
+    {
+        const char *nr, *fadnr, *objnr, *sum, *ext; // ext null: always external
+    };
+    QList<Group> groups{{"bznr", "bzfadnr", "bzobjnr", "sumbzbetr", "bzext"}};
+    if (ljaaufbz || lallaufbz)
+        groups << Group{"janr", "bzfadnr", "bzobjnr", "sumjabetr", nullptr};
+    groups << Group{"abznr", "abzfadnr", "abzobjnr", "sumabzbetr", "abzext"}
+           << Group{"wbznr", "wbzfadnr", "wbzobjnr", "sumwbzbetr", "wbzext"};
+    const auto v = [&rows](int i, const char *c) { return rows.value(i, QString::fromLatin1(c)); };
+    odsbp.clear(); // the booking text knows no voucher row
+    for (const Group &g : std::as_const(groups)) {
+        QList<int> take;
+        for (int i = 0; i < rows.size(); ++i)
+            if (v(i, "bsetnr").toInt() == 1 && v(i, g.nr).toInt() > 0 && v(i, g.fadnr).toInt() > 0 &&
+                v(i, g.objnr).toInt() > 0)
+                take << i;
+        std::stable_sort(take.begin(), take.end(),
+                         [&](int a, int b) { return v(a, g.fadnr).toInt() < v(b, g.fadnr).toInt(); });
+        for (int i : std::as_const(take))
+            writebuchung(v(i, g.fadnr).toInt(), v(i, g.objnr).toInt(),
+                         QString::number(v(i, "bartnr").toInt()), v(i, g.sum).toMoney(),
+                         v(i, "kindname").toString(), v(i, "gebdatum").toDate(),
+                         g.ext ? istrue(v(i, g.ext)) : true);
+    }
+    return true;
+}
+
+bool bobeabdata::writejabuchungen()
+{
+    bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
+    if (!ja || !ocalcbeitrag->ljaausgeben)
+        return true;
+    for (const bojugendamtprovider::Office &o : ja->rows())
+        if (o.betrag > Money() && o.fadnr > 0 && o.objnr > 0)
+            writebuchung(o.fadnr, o.objnr, QStringLiteral("JA"), o.betrag, o.name, QDate(), true);
+    return true;
+}
+
+QString bobeabdata::geteinnahmeart(const QString &bart, bool lext) const
+{
+    bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
+    QString kst;
+    if (ba)
+        kst = bart == u"JA" ? ba->getbartkst(QStringLiteral("JA")) : ba->getbartkst(bart.toLongLong());
+    if (kst.trimmed().isEmpty())
+        kst = ceinnahmeart;
+    const QStringList parts = kst.split(u'/');
+    if (lext && !parts.value(1).trimmed().isEmpty())
+        return parts.value(1).trimmed();
+    return parts.value(0).trimmed();
+}
+
+void bobeabdata::writebuchung(qint64 fadnr, qint64 objnr, const QString &bart, Money amount,
+                              const QString &kindname, const QDate &gebdatum, bool lext)
+{
+    if (amount.isZero())
+        return;
+    // A "#" inside a text would shift the cash system's fields.
+    const auto field = [this](const QString &t) {
+        QString s = m_text(t);
+        for (QChar &c : s)
+            if (c == u'#' || c == u'\r' || c == u'\n' || c == u'\t')
+                c = u' ';
+        return s;
+    };
+    const QString year = ocalcbeitrag && ocalcbeitrag->parameters.daktivdate.isValid()
+                             ? QString::number(ocalcbeitrag->parameters.daktivdate.year())
+                             : QString();
+    const QDate faellig = ocalcbeitrag ? ocalcbeitrag->parameters.dfaelligdate : QDate();
+    QString name = reducedName(kindname);
+    if (gebdatum.isValid())
+        name += QStringLiteral(" Geb:") + gebdatum.toString(QStringLiteral("dd.MM.yy"));
+    QStringList f(22);
+    f[0] = cmandantnr;
+    f[1] = year;
+    f[2] = canwendernr;
+    f[3] = cashfile::zeros(fadnr, 8);
+    f[4] = cashfile::zeros(objnr, 4);
+    f[5] = field(geteinnahmeart(bart, lext));
+    f[8] = faellig.isValid() ? faellig.toString(QStringLiteral("ddMMyyyy")) : QString();
+    f[9] = amount.isNegative() ? QStringLiteral("05") : QStringLiteral("01");
+    f[10] = field(transformstandardbuinfo(cbutextformat, fadnr, QString(), kindname, QString()));
+    f[11] = cashfile::decimal(amount, u',');
+    f[12] = year;
+    f[15] = field(name);
+    m_lines << f.join(u'#');
+    ++nbuchungencount;
+}
+
+} // namespace kita

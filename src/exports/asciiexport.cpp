@@ -1,0 +1,357 @@
+#include "exports/asciiexport.h"
+
+#include "app/settings.h"
+#include "data/cursors.h"
+#include "data/session.h"
+#include "exports/cp1252text.h"
+#include "exports/exporttext.h"
+#include "exports/voucherbookings.h"
+#include "fees/bobarten.h"
+#include "fees/calcbbelege.h"
+#include "fees/feesettings.h"
+#include "kitayear/kitajahr.h"
+#include "sepa/smandat.h"
+#include "util/appcontext.h"
+#include "util/dates.h"
+#include "util/escape.h"
+#include "util/messages.h"
+#include "util/params.h"
+#include "util/strings.h"
+
+#include <QSet>
+
+namespace kita {
+
+namespace {
+
+using St = SettingStore;
+using Ty = SettingType;
+
+// Standard-ASCII: the exporter's own entries of the fee section.
+struct AsciiSettingDefs
+{
+    SettingDef buchungstextformat, belegnrformat, belegnummernsetzen, datumsformat,
+        anfuehrungszeichenmaskieren, dezimaltrennzeichen, trennzeichen, veranlagungkitajahr,
+        kontoinhaberimmerausgeben, buchungsdateiname, debitorendateiname, ibanstattkontonr,
+        debitorenmitmandat, debitorenmitmannr;
+};
+
+const AsciiSettingDefs &asciiSettingDefs()
+{
+    // clang-format off
+    auto on = [](const char *key, const QString &caption, bool def) {
+        return setting(QStringLiteral("chb") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Switch, def); };
+    auto text = [](const char *key, const QString &caption, const char *def) {
+        return setting(QStringLiteral("txt") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Text, QString::fromUtf8(def)); };
+    static const AsciiSettingDefs d{
+        text("BuchungstextFormat", "Format des Buchungstexts", "[FAD] [GT] [KN] [BP]"),
+        text("BelegNrFormat", "Format der Belegnummer", "[FAD] [BP]"),
+        on("BelegnummernSetzen", "Belegnummern setzen", false),
+        text("Datumsformat", "Datumsformat", "ttmmjjjj"),
+        on("AnfuehrungszeichenMaskieren", "Texte mit Sonderzeichen in Anführungszeichen", true),
+        text("Dezimaltrennzeichen", "Dezimaltrennzeichen", ""),
+        text("Trennzeichen", "Trennzeichen", ";"),
+        on("VeranlagungKitajahr", "Veranlagungsjahr ist das Kitajahr", true),
+        on("KontoinhaberImmerAusgeben", "Kontoinhaber immer ausgeben", false),
+        text("BuchungsDateiName", "Name der Buchungsdatei", "DIDI-BUC-EXTMANID-LFDNR.txt"),
+        text("DebitorenDateiName", "Name der Debitorendatei", "DIDI-DEB-EXTMANID-LFDNR.txt"),
+        on("IBANStattKontoNr", "IBAN statt Kontonummer", true),
+        on("DebitorenMitMandat", "Debitoren mit Mandat", true),
+        on("DebitorenMitManNr", "Debitoren mit Mandantennummer", false),
+    };
+    // clang-format on
+    return d;
+}
+
+// A text entry as stored: a separator may be a blank or a tab, so it is not trimmed away.
+QString rawText(const SettingDef &d, const SettingStores &stores)
+{
+    const QString v = stores.text(d);
+    return v.isEmpty() ? d.def.toString() : v;
+}
+
+QString col(const QHash<QString, Value> &row, const char *name)
+{
+    return row.value(QString::fromLatin1(name)).toString().trimmed();
+}
+
+} // namespace
+
+bobeascii::bobeascii()
+{
+    cabrperiodeconnchar = QStringLiteral("-");
+    lvalidatebankverbindung = true;
+    lvalidatebzanschrift = true;
+    lvalidatefadnrbereich = true;
+    lvalidatejakst = false;
+}
+
+bool bobeascii::Init()
+{
+    bobeitragsexport::Init();
+    const FeeSectionStores fee(*oini, cinisect);
+    const AsciiSettingDefs &s = asciiSettingDefs();
+    const auto text = [&](const SettingDef &d) { return feeText(d, fee, d.def.toString()); };
+    const auto flag = [&](const SettingDef &d) { return feeSwitch(d, fee, d.def.toBool()); };
+    lautofadnr = feeSwitch(exportSettingDefs().debitornummernvergeben, fee, true);
+    cbutextformat = text(s.buchungstextformat);
+    cbelegnrformat = text(s.belegnrformat);
+    lcreatebelegnr = flag(s.belegnummernsetzen);
+    cformatdate = text(s.datumsformat);
+    lmasksinglequote = flag(s.anfuehrungszeichenmaskieren);
+    cdezimaltrennzeichen = rawText(s.dezimaltrennzeichen, fee);
+    cconn = rawText(s.trennzeichen, fee);
+    lveranlagungkitajahr = flag(s.veranlagungkitajahr);
+    lkontoinhaberimmerausgeben = flag(s.kontoinhaberimmerausgeben);
+    cbuchungsfilename = getfilenamepattern(text(s.buchungsdateiname));
+    cdebitorenfilename = getfilenamepattern(text(s.debitorendateiname));
+    libanstattkontonr = flag(s.ibanstattkontonr);
+    ldebitorenmitmandat = flag(s.debitorenmitmandat);
+    if (ldebitorenmitmandat)
+        lexportmandat = true;
+    clskonto = extmanparItem(3);
+    llsausgleich = !clskonto.isEmpty();
+    afterinit();
+    return true;
+}
+
+QString bobeascii::validateexportpar()
+{
+    if (leadingWhole(cbuchhaltungsmandant) <= 0)
+        return QStringLiteral("Es ist keine Buchhaltungs-Mandantennummer eingetragen.");
+    return QString();
+}
+
+QString bobeascii::setfield(const QString &cfield, int nmaxlen) const
+{
+    QString t = cfield.trimmed().left(nmaxlen).trimmed();
+    if ((!cconn.isEmpty() && t.contains(cconn)) || t.contains(u'\'') || t.contains(u'"')) {
+        t.replace(u'"', u'\'');
+        if (lmasksinglequote)
+            t = u'"' + t + u'"';
+        else if (!cconn.isEmpty())
+            t.replace(cconn, QStringLiteral(" "));
+    }
+    return t;
+}
+
+bool bobeascii::writerecord(const QStringList &fields)
+{
+    const QString line = fields.join(cconn);
+    return writeExportLine(*this, line, m_refused);
+}
+
+int bobeascii::vouchercount() const
+{
+    QueryResult rows;
+    if (!readcursorrows(rows))
+        return 0;
+    QSet<qint64> seen;
+    for (int i = 0; i < rows.size(); ++i)
+        seen.insert(rows.value(i, QStringLiteral("belegnr")).toInt());
+    return int(seen.size());
+}
+
+bool bobeascii::preparebelegnummer()
+{
+    // The counter is read and stored under the one key the frame keeps it under (per year,
+    // per client or for the installation, as the settings say), so that it advances.
+    getmaxminbelegnr();
+    nnextbelegnr = std::max(readbelegnrentry(belegnrcountername()).trimmed().toLongLong(), nminbelegnr);
+    nminbelegnr = nnextbelegnr;
+    // Every voucher of the run takes one number: a run that would run past the range is
+    // refused before anything is written, instead of handing out numbers beyond it.
+    const qint64 last = nnextbelegnr + std::max(vouchercount(), 1) - 1;
+    if (nmaxbelegnr > 0 && last > nmaxbelegnr) {
+        MsgInfo(
+            QStringLiteral("Es kann keine weitere Belegnummer erzeugt werden!") + u'\r' +
+            QStringLiteral("Die nächste fortlaufende Nummer ist nicht mehr im festgelegten Nummernbereich."));
+        return false;
+    }
+    return true;
+}
+
+bool bobeascii::runexport(const QString &cmode)
+{
+    Q_UNUSED(cmode);
+    m_refused = false;
+    nexportcount = ndebitorencount = 0;
+    prepareexport();
+    getnextfilenr();
+    if (!validatedebitoren())
+        return false;
+    if (!lcreatebelegnr && !preparebelegnummer())
+        return false;
+    if (!createdebitorenfile() || m_refused)
+        return false;
+    const QString debfile = cdebfilename;
+    if (!openexport())
+        return false;
+    writebuchungen();
+    if (!lcreatebelegnr)
+        storenextbelegnr();
+    const bool closed = closeexport();
+    cdebfilename = debfile;
+    // A run with a voucher left unnumbered or a text refused is not counted as exported:
+    // the accounting system would get a booking batch with bookings missing.
+    return closed && !m_refused && !lbelegnrfailed && nexportcount > 0;
+}
+
+bool bobeascii::writebeleg()
+{
+    const qint64 belegnr = odsbp.value(QStringLiteral("belegnr")).toInt();
+    const qint64 numbered = lcreatebelegnr ? odsbp.value(QStringLiteral("extbelegnr")).toInt() : 0;
+    VoucherBookingRule rule;
+    rule.llsausgleich = llsausgleich;
+    for (const VoucherBooking &b : voucherbookings(*this, rule))
+        writebuchung(b.row, b.slot, b.balancing ? QStringLiteral("A") : QStringLiteral("G"), b.fadnr, b.bart,
+                     b.text, b.kindname, b.name, b.ext, lcreatebelegnr ? numbered : belegnr, b.payerindex);
+    if (!lcreatebelegnr)
+        ++nnextbelegnr;
+    return true;
+}
+
+QString bobeascii::amounttext(int row, Payer slot) const
+{
+    QString a = amount(row, slot).toPlainString(2);
+    a.replace(u'.', cdezimaltrennzeichen);
+    return (mark(row, slot) == u"H" ? QStringLiteral("-") : QString()) + a;
+}
+
+QString bobeascii::placeholders(QString t, qint64 fadnr, const QString &gt, const QString &kn, qint64 belegnr,
+                                bool voucher) const
+{
+    const auto rep = [&t](const char *key, const QString &value) { t.replace(QLatin1String(key), value); };
+    const auto padded = [this](qint64 n) {
+        return nbelegnrstellen > 0 ? QString::number(n).rightJustified(nbelegnrstellen, u'0')
+                                   : QString::number(n);
+    };
+    rep("[FAD]", QString::number(fadnr));
+    if (voucher) {
+        rep("[BN]", padded(lcreatebelegnr ? belegnr : nnextbelegnr));
+    } else {
+        rep("[GT]", gt.trimmed());
+        rep("[KN]", kn.trimmed());
+    }
+    rep("[BP]", cabrperiode);
+    rep("[BPS]", cabrperiodesmall);
+    rep("[BSID]", cbeitragsschemaid.trimmed());
+    rep("[BSBEZ]", cbeitragsschema);
+    if (voucher)
+        rep("[IBN]", padded(odsbp.value(QStringLiteral("belegnr")).toInt()));
+    rep("[JAP]", cprefix);
+    t.replace(QStringLiteral("  "), QStringLiteral(" "));
+    return t.trimmed();
+}
+
+void bobeascii::writebuchung(int nidx, Payer nbidx, const QString &cbutyp, qint64 nfadnr,
+                             const QString &vbart, const QString &cbetbez, const QString &ckindname,
+                             const QString &cbzname, bool lext, qint64 nbelegnr, int payerindex)
+{
+    if (amount(nidx, nbidx) <= Money())
+        return;
+    bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
+    QString konto;
+    if (vbart == u"JA") {
+        konto = extmanparItem(2);
+        if (konto.isEmpty() && ba)
+            konto = ba->getbartkst(QStringLiteral("JA"));
+    } else if (!vbart.isEmpty() && ba) {
+        konto = ba->getbartkst(vbart.toLongLong());
+    }
+    konto = konto.trimmed();
+    QString erloes = konto, kst;
+    if (konto.contains(u'/')) {
+        erloes = GetParam(konto, 1, QStringLiteral("/")).trimmed();
+        kst = GetParam(konto, 2, QStringLiteral("/")).trimmed();
+        const QString extern3 = GetParam(konto, 3, QStringLiteral("/")).trimmed();
+        if (!extern3.isEmpty() && lext)
+            erloes = extern3;
+    }
+    if (kst.isEmpty())
+        kst = cstandardkst;
+    QString soll = QString::number(nfadnr), haben = erloes;
+    if (cbutyp == u"A") {
+        soll = clskonto;
+        haben = QString::number(nfadnr);
+        kst.clear();
+    }
+    setprefix(nbidx, lext, QString());
+    QString belegnummer;
+    if (cbelegnrformat == u"[TBRO]") {
+        const QDate d = dbuchungsdatum;
+        belegnummer =
+            (d.isValid() ? d.toString(QStringLiteral("yyMM")) : QString()) + cstandardkst +
+            cbeitragsschemaid.trimmed().left(1) +
+            QString::number(odsbp.value(QStringLiteral("belegnr")).toInt()).rightJustified(3, u'0') +
+            QString::number(payerindex);
+    } else {
+        belegnummer = placeholders(cbelegnrformat, nfadnr, QString(), QString(), nbelegnr, true);
+    }
+    const QString buchungstext = placeholders(cbutextformat, nfadnr, cbetbez, ckindname, nbelegnr, false);
+    const QDate run = dbuchungsdatum;
+    const int year = lveranlagungkitajahr ? boextkitajahr().getbeginnjahrimkitajahr(run) : run.year();
+    const QDate due = ocalcbeitrag ? ocalcbeitrag->parameters.dfaelligdate : QDate();
+    if (writerecord({cbuchhaltungsmandant, soll, haben, kst, formatDate(run, cformatdate),
+                     setfield(belegnummer, 20), amounttext(nidx, nbidx), setfield(buchungstext, 40),
+                     QString::number(year), formatDate(due, cformatdate), QStringLiteral("EUR"),
+                     setfield(cbzname, 40)}))
+        ++nexportcount;
+}
+
+bool bobeascii::writedebitoren()
+{
+    const bool mitmannr =
+        feeSwitch(asciiSettingDefs().debitorenmitmannr, FeeSectionStores(*oini, cinisect), false);
+    if (!readdebitoren())
+        return true;
+    QueryResult rows;
+    Session *s = currentSession();
+    if (!s || !cursor::read(s->connection(), QStringLiteral("curDE"), rows))
+        return false;
+    xsepamandat mandat;
+    bool ok = true;
+    for (int i = 0; i < rows.size() && ok; ++i) {
+        QHash<QString, Value> r;
+        for (int c = 0; c < rows.columns.size(); ++c)
+            r.insert(rows.columns.at(c).name.toLower(), rows.rows.at(i).at(c));
+        const qint64 fadnr = r.value(QStringLiteral("bzfadnr")).toInt();
+        if (!isdebitortoexport(fadnr, istrue(r.value(QStringLiteral("bzext")))))
+            continue;
+        const bool ls = col(r, "bzzahlart").toUpper() == u"L";
+        QStringList f;
+        if (mitmannr)
+            f << cbuchhaltungsmandant;
+        const QString name =
+            lkindnamealsdebitorbezeichnung ? col(r, "kindname") : cwk(col(r, "bznname"), col(r, "bzvorname"));
+        const QString lkz = col(r, "bzlkz");
+        f << QString::number(fadnr) << setfield(name, 40) << setfield(col(r, "bzanrede"), 30)
+          << setfield(col(r, "bztitel"), 30) << setfield(col(r, "bzvorname"), 30)
+          << setfield(col(r, "bznname"), 30) << setfield(col(r, "bzstrasse"), 40)
+          << setfield(lkz.toUpper() == u"D" ? QString() : lkz, 3) << setfield(col(r, "bzplz"), 10)
+          << setfield(col(r, "bzwohnort"), 30) << setfield(col(r, "bztelefon"), 25)
+          << (ls ? QStringLiteral("1") : QString())
+          << (ls ? (libanstattkontonr ? col(r, "bzbic") : digitsOf(col(r, "bzblz"))) : QString())
+          << (ls ? (libanstattkontonr ? col(r, "bziban") : digitsOf(col(r, "bzkontonr"))) : QString())
+          << (ls || lkontoinhaberimmerausgeben ? setfield(col(r, "bzkontoinh"), 30) : QString())
+          << (ls ? QString() : QStringLiteral("9"));
+        if (!libanstattkontonr)
+            f << (ls ? col(r, "bziban") : QString()) << (ls ? col(r, "bzbic") : QString());
+        if (ldebitorenmitmandat) {
+            const qint64 smnr = r.value(QStringLiteral("bzsmnr")).toInt();
+            if (ls && smnr > 0 && mandat.getmandat(smnr))
+                f << setfield(mandat.creferenz, 35) << formatDate(mandat.danlage, cformatdate)
+                  << formatDate(mandat.dgueltigab, cformatdate)
+                  << (mandat.cart.trimmed() == u"1" ? QStringLiteral("1") : QStringLiteral("2"));
+            else
+                f << QString() << QString() << QString() << QString();
+        }
+        ok = writerecord(f);
+        if (ok)
+            ++ndebitorencount;
+    }
+    cursor::drop(s->connection(), QStringLiteral("curDE"));
+    return ok;
+}
+
+} // namespace kita

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "util/money.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace kita::cashfile {
+
+// Texts for the single-byte (Windows-1252) files of the cash and accounting systems.
+// A character the code page lacks is never written as "?": it is transliterated the
+// way the banks' SEPA texts are (Ł L, ş s, typographic dashes -), and a letter that has
+// no Latin form is dropped and noted in *refused, so that the run can refuse a file that
+// would name a payer wrongly. Control characters (line breaks, tabs) become blanks.
+class Text1252
+{
+public:
+    QString operator()(const QString &text);
+    // The characters that could not be written, distinct, in order of appearance.
+    const QStringList &refused() const { return m_refused; }
+    // The message for the refused characters ("" when there are none).
+    QString message() const;
+
+private:
+    QStringList m_refused;
+};
+
+// Writes a payer's number and object number (slot prefix "bz", "abz" or "wbz") into the
+// month voucher and the agreement voucher and into every row of the voucher in the run's
+// cursor; false when a store refused the change.
+bool setVoucherPayerNumbers(const QString &cursorName, const QString &prefix, qint64 fadnr, qint64 objnr,
+                            qint64 bgnr, qint64 bvnr, qint64 belegnr);
+// An address's external number and the numeric value of its external parameter (the object
+// number); false when the address cannot be read.
+bool readAddressNumbers(qint64 adrnr, qint64 &extadrnr, qint64 &objnr);
+// Stores a number and object number in the address.
+bool writeAddressNumbers(qint64 adrnr, qint64 extadrnr, qint64 objnr);
+
+// Left-aligned in exactly width characters: cut or filled with blanks.
+QString fixLeft(const QString &text, int width);
+// Right-aligned in exactly width characters, filled with fill on the left; a longer
+// value keeps its last characters (the low digits of a number).
+QString fixRight(const QString &text, int width, QChar fill = u' ');
+// A number zero-filled to width digits (its low digits when longer).
+QString zeros(qint64 n, int width);
+// The absolute amount in cents.
+qint64 cents(Money amount);
+// The absolute amount with two decimals and the given decimal sign ("120.00", "12,50").
+QString decimal(Money amount, QChar sign);
+
+} // namespace kita::cashfile

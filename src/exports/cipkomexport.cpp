@@ -1,0 +1,286 @@
+#include "exports/cipkomexport.h"
+
+#include "app/optiondefs.h"
+#include "fees/bobarten.h"
+#include "fees/calcbbelege.h"
+#include "fees/feesettings.h"
+#include "fees/jugendamtprovider.h"
+#include "sepa/smandat.h"
+#include "util/escape.h"
+#include "util/messages.h"
+#include "util/options.h"
+#include "util/strings.h"
+
+namespace kita {
+
+namespace {
+
+// The Cipkom exporter's own entries of the fee section.
+const SettingDef &jafadaufbz()
+{
+    static const SettingDef d =
+        setting(QStringLiteral("chbJAFADAufBZ"), SettingStore::Fee, QString(), QStringLiteral("JAFADAufBZ"),
+                QStringLiteral("Jugendamtsanteile auf PK-Nummer des Beitragszahlers"));
+    return d;
+}
+const SettingDef &setfadofbz()
+{
+    static const SettingDef d =
+        setting(QStringLiteral("chbSetFADOfBZ"), SettingStore::Fee, QString(), QStringLiteral("SetFADOfBZ"),
+                QStringLiteral("PK-Nummern aus den Adressen der Beitragszahler übernehmen"));
+    return d;
+}
+
+QString text(const QHash<QString, Value> &row, const QString &field)
+{
+    return row.value(field).toString().trimmed();
+}
+
+qint64 number(const QHash<QString, Value> &row, const QString &field)
+{
+    return row.value(field).toInt();
+}
+
+// The whole number of a text's digits ("05" gives "5").
+QString wholeNumber(const QString &text)
+{
+    return QString::number(digitsOf(text).left(18).toLongLong());
+}
+
+} // namespace
+
+bobecipkom::bobecipkom()
+{
+    cfadbez = QStringLiteral("PK-Nummer");
+    lautofadnr = false;
+    lvalidatebankverbindung = false;
+    lexportmandat = true;
+}
+
+bool bobecipkom::Init()
+{
+    bobeitragsexport::Init();
+    const FeeSectionStores fee(*oini, cinisect);
+    m_mitobjekt = feeSwitch(optionDefs().objekt, fee, true);
+    lvalidateobjektnr = m_mitobjekt;
+    ljafadaufbzfad = feeSwitch(jafadaufbz(), fee, false);
+    lsetfadofbz = feeSwitch(setfadofbz(), fee, false);
+    lfortlaufend = feeSwitch(optionDefs().fortlaufend, fee, false);
+    lnobatchmode = !lfortlaufend;
+    afterinit();
+    return true;
+}
+
+QString bobecipkom::getfilename()
+{
+    const QString name =
+        lfortlaufend ? QStringLiteral("KITCI") + cashfile::zeros(getnextfilenr(), 3)
+                     : QStringLiteral("KITACI") + wholeNumber(clientField(QStringLiteral("extmanid")));
+    cfilename = getexportpath() + name;
+    return cfilename;
+}
+
+bool bobecipkom::runexport(const QString &cmode)
+{
+    Q_UNUSED(cmode);
+    m_lines.clear();
+    m_text = cashfile::Text1252();
+    nexportcount = 0;
+    prepareexport();
+    m_kunde = wholeNumber(clientField(QStringLiteral("extmanid")));
+    m_einrichtung = clientField(QStringLiteral("einrichtng"));
+    m_glaeubigerid = clientField(QStringLiteral("sepaglid"));
+    m_jafadjekind = istrue(opt::jafadnrjekind.value());
+    m_jaobjjekind = istrue(opt::jaobjnrjekind.value());
+    m_jakst = extmanparItem(1);
+    if (m_jakst.toLongLong() == 0 && ocalcbeitrag && ocalcbeitrag->obarten)
+        m_jakst = ocalcbeitrag->obarten->getbartkst(QStringLiteral("JA"));
+    if (lsetfadofbz && !setadressnummern())
+        return MsgErr(QStringLiteral("Die PK-Nummern konnten nicht aus den Adressen übernommen werden."));
+    // The lines are made first: a run that cannot be written whole leaves no file and
+    // draws no file number.
+    writebuchungen();
+    if (ocalcbeitrag && ocalcbeitrag->ljaausgeben && !ljaeinzelbuchungen)
+        writejabuchungen();
+    if (!m_text.refused().isEmpty())
+        return MsgErr(m_text.message());
+    if (m_lines.isEmpty())
+        return false;
+    if (!openexport())
+        return false;
+    for (const QString &line : std::as_const(m_lines))
+        write(line);
+    if (!closeexport())
+        return false;
+    nexportcount = int(m_lines.size());
+    return true;
+}
+
+void bobecipkom::writeslot(Payer slot, const char *prefix)
+{
+    if (amount(nsumabsidx, slot) <= Money())
+        return;
+    const QString p = QString::fromLatin1(prefix);
+    const auto col = [&p](const char *first) {
+        QString name = p + QString::fromLatin1(first);
+        return p != u"bz" && name.size() > 10 ? name.left(10) : name;
+    };
+    const bool onmain = slot != Payer::Bz && lallaufbz;
+    Line l;
+    l.fadnr = number(odsbp, onmain ? QStringLiteral("bzfadnr") : col("fadnr"));
+    l.objnr = number(odsbp, onmain ? QStringLiteral("bzobjnr") : col("objnr"));
+    l.kindname = text(odsbp, QStringLiteral("kindname"));
+    l.zahlart = text(odsbp, col("zahlart")).toUpper();
+    l.blz = text(odsbp, col("blz"));
+    l.konto = text(odsbp, col("kontonr"));
+    l.iban = text(odsbp, col("iban"));
+    l.bic = text(odsbp, col("bic"));
+    l.smnr = number(odsbp, col("smnr"));
+    l.lext = istrue(odsbp.value(col("ext")));
+    for (int pos = 1; pos <= nposmax; ++pos) {
+        if (amount(pos, slot).isZero())
+            continue;
+        l.pos = pos;
+        l.amount = signedamount(pos, slot);
+        l.postext = getpostext(pos);
+        writebuchung(l);
+    }
+}
+
+bool bobecipkom::writebeleg()
+{
+    writeslot(Payer::Bz, "bz");
+    writeslot(Payer::Abz, "abz");
+    writeslot(Payer::Wbz, "wbz");
+    bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
+    if (!ja || !ocalcbeitrag->ljaausgeben || !ljaeinzelbuchungen ||
+        amount(nsumabsidx, Payer::Ja) <= Money() || !ja->setjugendamt(number(odsbp, QStringLiteral("janr"))))
+        return true;
+    Line l;
+    l.ja = false;
+    if (ljaaufbz || ljafadaufbzfad)
+        l.fadnr = number(odsbp, QStringLiteral("bzfadnr"));
+    else
+        l.fadnr = m_jafadjekind ? number(odsbp, QStringLiteral("jafadnr")) : ja->getfadnr();
+    if (ljaaufbz && !ljafadaufbzfad)
+        l.objnr = number(odsbp, QStringLiteral("bzobjnr"));
+    else
+        l.objnr = m_jaobjjekind ? number(odsbp, QStringLiteral("jaobjnr")) : ja->getobjnr();
+    if (l.fadnr <= 0)
+        return true;
+    l.kindname = text(odsbp, QStringLiteral("kindname"));
+    l.lext = true;
+    for (int pos = 1; pos <= nposmax; ++pos) {
+        if (amount(pos, Payer::Ja).isZero())
+            continue;
+        l.pos = pos;
+        l.amount = signedamount(pos, Payer::Ja);
+        l.postext = getpostext(pos);
+        writebuchung(l);
+    }
+    return true;
+}
+
+bool bobecipkom::writejabuchungen()
+{
+    bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
+    if (!ja)
+        return true;
+    for (const bojugendamtprovider::Office &o : ja->rows()) {
+        if (o.betrag <= Money() || o.fadnr <= 0 || (o.objnr <= 0 && m_mitobjekt))
+            continue;
+        Line l;
+        l.fadnr = o.fadnr;
+        l.objnr = o.objnr;
+        l.ja = true;
+        l.amount = o.betrag;
+        l.lext = true;
+        writebuchung(l);
+    }
+    return true;
+}
+
+void bobecipkom::writebuchung(const Line &l)
+{
+    if (l.amount.isZero())
+        return;
+    const QString kst = l.ja ? m_jakst : getposkst(l.pos);
+    const QStringList parts = kst.split(u'/');
+    QString kostenstelle = parts.value(0).trimmed();
+    if (l.lext && !parts.value(1).trimmed().isEmpty())
+        kostenstelle = parts.value(1).trimmed();
+    QStringList bt;
+    for (const QString &part : {l.postext, l.kindname, cabrperiode})
+        if (!part.trimmed().isEmpty())
+            bt << part.trimmed();
+    const bool ls = l.zahlart == u"L";
+    const QString blz = digitsOf(l.blz), konto = digitsOf(l.konto);
+    const bool bank = ls && blz.toLongLong() != 0 && konto.toLongLong() != 0;
+    QStringList mandat{QString(), QString(), QString(), QString(), QString()};
+    if (!l.ja && l.smnr > 0) {
+        xsepamandat sm;
+        if (sm.getmandat(l.smnr))
+            mandat = {
+                sm.creferenz.trimmed(), m_glaeubigerid,
+                sm.dgueltigab.isValid() ? sm.dgueltigab.toString(QStringLiteral("ddMMyyyy")) : QString(),
+                QStringLiteral("1"), sm.cart.trimmed() == u"1" ? QStringLiteral("1") : QStringLiteral("2")};
+    }
+    const QDate faellig = ocalcbeitrag ? ocalcbeitrag->parameters.dfaelligdate : QDate();
+    // A TAB or line break inside a text would shift the cash system's fields.
+    const auto field = [this](const QString &t) {
+        QString s = m_text(t);
+        for (QChar &c : s)
+            if (c == u'\t' || c == u'\r' || c == u'\n')
+                c = u' ';
+        return s;
+    };
+    QStringList f;
+    f << m_kunde << QString::number(l.fadnr) << (m_mitobjekt ? QString::number(l.objnr) : QString())
+      << field(kostenstelle) << (faellig.isValid() ? faellig.toString(QStringLiteral("ddMMyyyy")) : QString())
+      << (l.amount.isNegative() ? QStringLiteral("-") : QString()) + cashfile::decimal(l.amount, u'.')
+      << field(bt.join(QStringLiteral(", "))) << (ls ? QStringLiteral("T") : QStringLiteral("F"))
+      << (bank ? cashfile::fixRight(blz, 8, u'0') : QString()) << (bank ? konto : QString())
+      << field(l.kindname.trimmed()) << field(m_einrichtung) << (l.ja ? QString() : field(l.iban))
+      << (l.ja ? QString() : field(l.bic)) << field(mandat.at(0)) << field(mandat.at(1)) << mandat.at(2)
+      << mandat.at(3) << mandat.at(4);
+    m_lines << f.join(u'\t');
+    ++nbuchungencount;
+}
+
+bool bobecipkom::setadressnummern()
+{
+    QueryResult rows;
+    if (!readcursorrows(rows))
+        return false;
+    struct Slot
+    {
+        const char *prefix, *nr, *amount;
+    };
+    static const Slot slots[] = {
+        {"bz", "bznr", "betragbz"}, {"abz", "abznr", "betragabz"}, {"wbz", "wbznr", "betragwbz"}};
+    for (const Slot &s : slots) {
+        const QString p = QString::fromLatin1(s.prefix);
+        QSet<qint64> done;
+        for (int i = 0; i < rows.size(); ++i) {
+            const auto v = [&](const QString &c) { return rows.value(i, c); };
+            const qint64 belegnr = v(QStringLiteral("belegnr")).toInt();
+            const qint64 adrnr = v(QString::fromLatin1(s.nr)).toInt();
+            if (done.contains(belegnr) || adrnr <= 0 || v(p + QStringLiteral("fadnr")).toInt() > 0 ||
+                v(QString::fromLatin1(s.amount)).toMoney().isZero())
+                continue;
+            done.insert(belegnr);
+            qint64 fadnr = 0, objnr = 0;
+            cashfile::readAddressNumbers(adrnr, fadnr, objnr);
+            // Without a number of the address the slot stays as it is; the others still get theirs.
+            if (fadnr <= 0)
+                break;
+            if (!cashfile::setVoucherPayerNumbers(cursorname(), p, fadnr, objnr,
+                                                  v(QStringLiteral("bgnr")).toInt(),
+                                                  v(QStringLiteral("bvnr")).toInt(), belegnr))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace kita

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "exports/cashfile.h"
+#include "fees/feeexport.h"
+
+#include <QStringList>
+
+namespace kita {
+
+// The two fixed-width files of the municipal cash system City: the person and address
+// file "PANDAS" (224 characters per payer and child) and the booking file "UEBSOL" plus
+// its number, a header and one record per fee position and payer (350 characters, 404 in
+// the sub-version MPS, which adds a booking text). Payers without PK number get one here,
+// with its check digit in the sub-version NT, written back into addresses and vouchers.
+class bobecitynt : public bobeitragsexport
+{
+public:
+    bobecitynt();
+
+    QString csubversion = QStringLiteral("NT");
+    QString cbutextformat;
+
+    bool Init() override;
+    QString validateexportpar() override;
+    QString getfilename() override;
+    bool setdebitorennr() override;
+    bool writedebitoren() override;
+    bool writehead() override;
+    bool writebeleg() override;
+
+    bool ismps() const { return csubversion == u"MPS"; }
+    int recordlength() const { return ismps() ? 404 : 350; }
+    static constexpr int kPandasLength = 224;
+    QString pandasfilename();
+
+protected:
+    bool runexport(const QString &cmode) override;
+
+private:
+    void writebuchung(int pos, Payer slot, qint64 fadnr, qint64 objnr, const QString &zahlart);
+    void add(QStringList &lines, const QString &record, int length);
+    bool assignslot(const char *prefix);
+
+    QString m_gemeinde, m_satzart;
+    QStringList m_pandas, m_lines;
+    cashfile::Text1252 m_text;
+    bool m_lengthfailed = false;
+};
+
+} // namespace kita

@@ -1,0 +1,728 @@
+#include "exports/datevexport.h"
+
+#include "data/odbc.h"
+#include "exports/ansitext.h"
+#include "fees/bobarten.h"
+#include "fees/calcbbelege.h"
+#include "fees/feesettings.h"
+#include "fees/jugendamtprovider.h"
+#include "sepa/smandat.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+#include "util/options.h"
+#include "util/params.h"
+#include "util/strings.h"
+
+#include <algorithm>
+
+namespace kita {
+
+namespace {
+
+using St = SettingStore;
+using Ty = SettingType;
+
+// ---- the DATEV exporter's own entries of the fee section
+struct DatevSettingDefs
+{
+    SettingDef setleistungsdatum, setkostenstelle2, fixkostenstelle, belegnummernsetzen,
+        erweitertebelegnummer, beginnmonatwirtschaftsjahr, buchungstextformat, buchungstextstellen,
+        belegnrformat, belegnr2format, buchungsschluessel, externbelegkennzeichen, sachkontenlaenge,
+        summejebz, buchungsdateiname, externbuchungsdateiname, debitorendateiname, mandatedateiname,
+        exportdateimandate, fixmandatsart, bzalsunternehmensgegenstand, bzalsabweichendezustellbezeichnung,
+        bzalsabweichenderkontoinhaber, kundennummerformat, nummerfremdsystemformat, abbucherkennzeichen,
+        mahnungskennzeichen, exportbriefanrede, briefanredezusatz, differenzfoerderungsparameter,
+        festschreibekennzeichen, geschaeftspartnerbank, zusatzinfoart1, zusatzinfo1, zusatzinfoart2,
+        zusatzinfo2, zahlungsangabeninbuchung, zahlweisen, zuschussforderungangemeinde,
+        zuschussbetragangemeinde;
+};
+
+const DatevSettingDefs &datevSettingDefs()
+{
+    // clang-format off
+    auto on = [](const char *key, const QString &caption) {
+        return setting(QStringLiteral("chbDATEV") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Switch, false); };
+    auto text = [](const char *key, const QString &caption, const char *def = "") {
+        return setting(QStringLiteral("txtDATEV") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Text,
+                       QString::fromUtf8(def)); };
+    auto number = [](const char *key, const QString &caption, qint64 def) {
+        return setting(QStringLiteral("txtDATEV") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Number, def); };
+    auto amount = [](const char *key, const QString &caption) {
+        return setting(QStringLiteral("txtDATEV") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Text, "0"); };
+    static const DatevSettingDefs d{
+        on("SetLeistungsdatum", "Belegdatum aus dem Belegdatum, Leistungsdatum aus dem Abrechnungsmonat"),
+        on("SetKostenstelle2", "Kostenstelle in KOST2"),
+        text("FixKostenstelle", "Feste Kostenstelle"),
+        on("BelegnummernSetzen", "Belegnummern je Beleg vergeben"),
+        on("ErweiterteBelegnummer", "Erweiterte Belegnummer (36 Stellen)"),
+        number("BeginnMonatWirtschaftsjahr", "Beginnmonat des Wirtschaftsjahres", 1),
+        text("BuchungstextFormat", "Format des Buchungstextes", "[FAD] [GT] [KN] [BP]"),
+        number("BuchungstextStellen", "Stellen des Buchungstextes", 60),
+        text("BelegNrFormat", "Format von Belegfeld 1", "[BPS][FAD]"),
+        text("BelegNr2Format", "Format von Belegfeld 2"),
+        text("BuchungsSchluessel", "BU-Schlüssel"),
+        text("ExternBelegKennzeichen", "Kennzeichen externer Belege"),
+        number("SachkontenLaenge", "Sachkontenlänge", 8),
+        on("SummeJeBZ", "Eine Summenbuchung je Beitragszahler"),
+        text("BuchungsDateiName", "Buchungsdatei", "EXTF_Buchungen_JJJJMMTTHHMMSS.csv"),
+        text("ExternBuchungsDateiName", "Buchungsdatei externer Buchungen", "EXTF_Buchungen_Ext_JJJJMMTTHHMMSS.csv"),
+        text("DebitorenDateiName", "Debitorendatei", "EXTF_Debitoren_JJJJMMTTHHMMSS.csv"),
+        text("MandateDateiName", "Mandatedatei", "EXTF_Mandate_JJJJMMTTHHMMSS.csv"),
+        on("ExportDateiMandate", "Mandatedatei schreiben"),
+        text("FixMandatsArt", "Feste Ausführungsvariante der Mandate"),
+        on("BZAlsUnternehmensgegenstand", "Beitragszahler als Unternehmensgegenstand"),
+        on("BZAlsAbweichendeZustellbezeichnung", "Beitragszahler als abweichende Zustellbezeichnung"),
+        on("BZAlsAbweichenderKontoinhaber", "Beitragszahler als abweichender Kontoinhaber"),
+        text("KundenNummerFormat", "Format der Kundennummer"),
+        text("NummerFremdsystemFormat", "Format der Nummer im Fremdsystem"),
+        text("AbbucherKennzeichen", "Kennzeichen Lastschrift", "7"),
+        text("MahnungsKennzeichen", "Kennzeichen Mahnung", "7"),
+        on("ExportBriefanrede", "Briefanrede exportieren"),
+        text("BriefanredeZusatz", "Zusatz nach der Briefanrede", ","),
+        text("DifferenzfoerderungsParameter", "Parameter der Differenzförderung"),
+        text("Festschreibekennzeichen", "Festschreibekennzeichen", "0"),
+        text("Geschaeftspartnerbank", "Geschäftspartnerbank"),
+        text("ZusatzInfoArt1", "Art der Zusatzinformation 1"),
+        text("ZusatzInfo1", "Zusatzinformation 1"),
+        text("ZusatzInfoArt2", "Art der Zusatzinformation 2"),
+        text("ZusatzInfo2", "Zusatzinformation 2"),
+        on("ZahlungsangabenInBuchung", "Zahlweise und Mandatsreferenz in jeder Buchung"),
+        text("Zahlweisen", "Zahlweisen (Lastschrift, Überweisung, Bar)", "122"),
+        on("ZuschussforderungAnGemeinde", "Zuschussforderung an die Gemeinde"),
+        amount("ZuschussbetragAnGemeinde", "Fester Betrag der Zuschussforderung"),
+    };
+    // clang-format on
+    return d;
+}
+
+const QString kQQ = QStringLiteral("\"\"");
+
+QString quoted(const QString &t)
+{
+    return u'"' + t + u'"';
+}
+
+} // namespace
+
+bobedatev::bobedatev() = default;
+bobedatev::~bobedatev() = default;
+
+bool bobedatev::Init()
+{
+    // The defaults of this exporter where the common set has others.
+    cabrperiodeconnchar = QStringLiteral("-");
+    lvalidatefadnrbereich = true;
+    bobeitragsexport::Init();
+    lvalidatebankverbindung = true;
+    lvalidatebzanschrift = true;
+    lvalidatejakst = false;
+
+    // The client's interface parameters.
+    cberaternr = extmanparItem(3);
+    const QString ls = extmanparItem(4);
+    clskonto = GetParam(ls, 1, QStringLiteral("/")).trimmed();
+    clskostenstelle = ls.contains(u'/') ? GetParam(ls, 2, QStringLiteral("/")).trimmed() : QString();
+    llsausgleich = !clskonto.isEmpty();
+    nmandantenbank = extmanparItem(5).toLongLong();
+    cdebitorennrpostfix = extmanparItem(6);
+
+    const FeeSectionStores fee(*oini, cinisect);
+    const ExportSettingDefs &x = exportSettingDefs();
+    const DatevSettingDefs &s = datevSettingDefs();
+    const auto flag = [&](const SettingDef &d, bool def) { return feeSwitch(d, fee, def); };
+    const auto text = [&](const SettingDef &d) { return feeText(d, fee, d.def.toString()); };
+    // A number as stored, 0 included; the default only when none is stored.
+    const auto number = [&](const SettingDef &d) {
+        const QString t = fee.text(d).trimmed();
+        bool ok = false;
+        const qint64 n = t.toLongLong(&ok);
+        return ok ? n : d.def.toInt();
+    };
+    csubversion = feeText(x.subversion, fee, csubversion);
+    lsetleistungsdatum = flag(s.setleistungsdatum, false);
+    lsetkostenstelle2 = flag(s.setkostenstelle2, false);
+    cfixkostenstelle = text(s.fixkostenstelle);
+    lcreatebelegnr = flag(s.belegnummernsetzen, false);
+    lextendedbelegnummer = flag(s.erweitertebelegnummer, false);
+    nbeginnmonatwirtschaftsjahr = int(number(s.beginnmonatwirtschaftsjahr));
+    if (nbeginnmonatwirtschaftsjahr < 1 || nbeginnmonatwirtschaftsjahr > 12)
+        nbeginnmonatwirtschaftsjahr = 1;
+    cbutextformat = text(s.buchungstextformat);
+    nbutextstellen = int(number(s.buchungstextstellen));
+    cbelegnrformat = text(s.belegnrformat);
+    cbelegnr2format = text(s.belegnr2format);
+    cbuchungsschluessel = text(s.buchungsschluessel);
+    cexternbelegkennzeichen = text(s.externbelegkennzeichen);
+    nsachkontenlaenge = int(number(s.sachkontenlaenge));
+    if (nsachkontenlaenge < 4 || nsachkontenlaenge > 8)
+        nsachkontenlaenge = 8;
+    lnursummejebz = flag(s.summejebz, false);
+    if (lnursummejebz)
+        ljaeinzelbuchungen = false;
+    ldebitornrjekind = flag(x.debitornrjekind, false);
+    lautofadnr = flag(x.debitornummernvergeben, true);
+    cbuchungsfilename = text(s.buchungsdateiname);
+    cexternbuchungsfilename = text(s.externbuchungsdateiname);
+    cdebitorenfilename = text(s.debitorendateiname);
+    cmandatefilename = text(s.mandatedateiname);
+    lexportfilemandate = flag(s.exportdateimandate, false);
+    cfixmandatsart = text(s.fixmandatsart);
+    lbzalsunternehmensgegenstand = flag(s.bzalsunternehmensgegenstand, false);
+    lbzalsabweichendezustellbezeichnung = flag(s.bzalsabweichendezustellbezeichnung, false);
+    lbzalsabweichenderkontoinhaber = flag(s.bzalsabweichenderkontoinhaber, false);
+    ckundennummerformat = text(s.kundennummerformat);
+    cnummerfremdsystemformat = text(s.nummerfremdsystemformat);
+    cabbucherkennzeichen = text(s.abbucherkennzeichen);
+    cmahnungskennzeichen = text(s.mahnungskennzeichen).remove(u'_');
+    lbriefanrede = flag(s.exportbriefanrede, false);
+    cbriefanredezusatz = text(s.briefanredezusatz).remove(u'_');
+    cdfparams = text(s.differenzfoerderungsparameter);
+    if (!cdfparams.isEmpty() && istrue(opt::differenzfoerderung.value()))
+        lprintallpostexte = true;
+    cfestschreibekennzeichen = text(s.festschreibekennzeichen);
+    cgeschaeftspartnerbank = text(s.geschaeftspartnerbank);
+    czusatzinfoart1 = text(s.zusatzinfoart1);
+    czusatzinfo1 = text(s.zusatzinfo1);
+    czusatzinfoart2 = text(s.zusatzinfoart2);
+    czusatzinfo2 = text(s.zusatzinfo2);
+    lzahlungsangabeninbuchung = flag(s.zahlungsangabeninbuchung, false);
+    czahlweisen = text(s.zahlweisen);
+    lwritezuschussforderungangemeinde = flag(s.zuschussforderungangemeinde, false);
+    nzuschussbetragangemeinde =
+        Money::parse(fee.text(s.zuschussbetragangemeinde).trimmed().replace(u',', u'.')).value_or(Money());
+
+    // Who writes the batch and whose it is.
+    if (Connection *c = systemConnection()) {
+        m_userName =
+            c->selectValue(QStringLiteral("SELECT fullname FROM ") + systemTable(QStringLiteral("sysuse")) +
+                               QStringLiteral(" WHERE usernr = ?"),
+                           {Value(appContext().userNumber())}, Value(QString()))
+                .toString()
+                .trimmed();
+    }
+    m_kname = clientField(QStringLiteral("kname"));
+    m_trname =
+        (clientField(QStringLiteral("trname")) + u' ' + clientField(QStringLiteral("trname2"))).trimmed();
+    afterinit();
+    return true;
+}
+
+QString bobedatev::validateexportpar()
+{
+    QStringList out;
+    if (cbuchhaltungsmandant.trimmed().toLongLong() == 0)
+        out << QStringLiteral("Es ist keine Buchhaltungs-Mandantennummer eingetragen.");
+    if (cberaternr.isEmpty())
+        out << QStringLiteral("Es ist keine Beraternummer eingetragen.");
+    return out.join(u'\r');
+}
+
+QString bobedatev::setfield(const QString &text, int n)
+{
+    if (n <= 0)
+        return kQQ;
+    QString t = text.trimmed().left(n).trimmed();
+    t.replace(u'"', u'\'');
+    return quoted(t);
+}
+
+bool bobedatev::fail(const QString &message)
+{
+    if (!m_failed)
+        MsgErr(message);
+    m_failed = true;
+    return false;
+}
+
+void bobedatev::putline(xfileio &file, const QString &line)
+{
+    // Most records hold only characters of Latin-1, which the code page has as they are.
+    const auto latin1 = [](QChar c) {
+        return c.unicode() < 0x80 || (c.unicode() >= 0xA0 && c.unicode() <= 0xFF);
+    };
+    if (m_refused.isEmpty() && std::all_of(line.cbegin(), line.cend(), latin1)) {
+        file.write(line);
+        return;
+    }
+    QString refused;
+    const QString out = ansiText(line, &refused);
+    if (!refused.isEmpty() && !m_refused.contains(refused))
+        m_refused << refused;
+    if (!m_refused.isEmpty()) {
+        fail(QStringLiteral("Die Exportdatei ") + file.cfilename +
+             QStringLiteral(" kann nicht erzeugt werden: die Zeichen \"") + m_refused.join(QString()) +
+             QStringLiteral("\" sind im Windows-Zeichensatz nicht darstellbar."));
+        return;
+    }
+    file.write(out);
+}
+
+QString bobedatev::fieldof(const char *column) const
+{
+    return odsbp.value(QString::fromLatin1(column)).toString().trimmed();
+}
+
+// ---- the run
+
+bool bobedatev::runexport(const QString &)
+{
+    m_failed = false;
+    m_refused.clear();
+    nexportcount = ndebitorencount = nmandatecount = 0;
+    cmandfilename.clear();
+    prepareexport();
+    getnextfilenr();
+    for (const QString *p :
+         {&cbuchungsfilename, &cexternbuchungsfilename, &cdebitorenfilename, &cmandatefilename})
+        getfilenamepattern(*p);
+    if (!validatedebitoren())
+        return false;
+    if (!createdebitorenfile())
+        return false;
+    if (!openexport())
+        return false;
+    m_invoices = istrue(opt::exportrechnungen.value());
+    m_numbers = !lcreatebelegnr && !m_invoices;
+    if (m_numbers && !preparebelegnummer()) {
+        closeexport();
+        return false;
+    }
+    if (m_invoices)
+        nnextbelegnr = 0;
+    if (lnewfile)
+        writebuchungenhead();
+    writebuchungen();
+    if (lbelegnrfailed)
+        m_failed = true;
+    if (m_numbers && !m_failed)
+        storenextbelegnr();
+    if (!closeexport())
+        return false;
+    // The held-back bookings of the external payers belong to this run as much as the
+    // others: a run that cannot write them is no export.
+    if (nexternbuchungencount > 0 && !createexternexportfile())
+        return false;
+    if (m_failed)
+        return false;
+    return nexportcount > 0 || nexternbuchungencount > 0 || nlfdbelegnr > 0;
+}
+
+bool bobedatev::preparebelegnummer()
+{
+    getmaxminbelegnr();
+    // Read from where the common step stores it (per year, per client or system-wide), so
+    // that the number advances whatever those settings are.
+    nnextbelegnr = std::max(readbelegnrentry(belegnrcountername()).trimmed().toLongLong(), nminbelegnr);
+    nminbelegnr = nnextbelegnr;
+    if (nmaxbelegnr > 0 && nnextbelegnr > nmaxbelegnr)
+        return fail(
+            QStringLiteral("Es kann keine weitere Belegnummer erzeugt werden!") + u'\r' +
+            QStringLiteral("Die nächste fortlaufende Nummer ist nicht mehr im festgelegten Nummernbereich."));
+    return true;
+}
+
+qint64 bobedatev::belegnrofbooking() const
+{
+    return lcreatebelegnr ? nbelegnr : nnextbelegnr;
+}
+
+bool bobedatev::writebeleg()
+{
+    if (m_failed)
+        return false;
+    // A number past the range's end would reach the accounting system twice in time.
+    if (m_numbers && nmaxbelegnr > 0 && nnextbelegnr > nmaxbelegnr)
+        return fail(
+            QStringLiteral("Es kann keine weitere Belegnummer erzeugt werden!") + u'\r' +
+            QStringLiteral("Die nächste fortlaufende Nummer ist nicht mehr im festgelegten Nummernbereich."));
+    const auto n = [this](const char *c) { return odsbp.value(QString::fromLatin1(c)).toInt(); };
+    const auto b = [this](const char *c) { return istrue(odsbp.value(QString::fromLatin1(c))); };
+    const QString kindname = fieldof("kindname");
+    const qint64 kindnr = n("kindnr");
+    const qint64 bzfadnr = n("bzfadnr");
+
+    struct Slot
+    {
+        Payer payer;
+        const char *nr, *fadnr, *name, *ext, *mdref, *praefix, *zahlart, *az;
+    };
+    static const Slot slots[] = {
+        {Payer::Bz, "bznr", "bzfadnr", "bzname", "bzext", "bzmdref", "bzpraefix", "bzzahlart", "bzaz"},
+        {Payer::Abz, "abznr", "abzfadnr", "abzname", "abzext", "abzmdref", "abzpraefix", "abzzahlart",
+         "abzaz"},
+        {Payer::Wbz, "wbznr", "wbzfadnr", "wbzname", "wbzext", "wbzmdref", "wbzpraefix", "wbzzahlart",
+         "wbzaz"},
+    };
+    for (const Slot &s : slots) {
+        setrechnungsbelegnr(n(s.nr), kindnr);
+        const qint64 fadnr = s.payer == Payer::Bz || lallaufbz ? bzfadnr : n(s.fadnr);
+        const QString name = fieldof(s.name), mdref = fieldof(s.mdref), prefix = fieldof(s.praefix),
+                      zahlart = fieldof(s.zahlart).toUpper(), az = fieldof(s.az);
+        const bool lext = b(s.ext);
+        if (lnursummejebz) {
+            writebuchung(nsumidx, s.payer, false, fadnr, QString::number(getposbartnr(1)), getpostext(1),
+                         kindname, name, lext, mdref, prefix, zahlart, az);
+            continue;
+        }
+        for (int pos = 1; pos <= nposmax; ++pos)
+            if (amount(pos, s.payer) != Money())
+                writebuchung(pos, s.payer, false, fadnr, QString::number(getposbartnr(pos)), getpostext(pos),
+                             kindname, name, lext, mdref, prefix, zahlart, az);
+        if (amount(nsumabsidx, s.payer) > Money() && llsausgleich && zahlart == u"L")
+            writebuchung(nsumidx, s.payer, true, fadnr, QString(), QStringLiteral("LS"), kindname, name, lext,
+                         mdref, prefix, zahlart, az);
+    }
+
+    // The youth office.
+    bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
+    if (ocalcbeitrag && ocalcbeitrag->ljaausgeben && ja && ja->setjugendamt(n("janr"))) {
+        setrechnungsbelegnr(ja->getjaadrnr(), kindnr);
+        const qint64 jafadnr = ja->getfadnr();
+        if (jafadnr != 0 || ljaaufbz) {
+            const qint64 fadnr = ljaaufbz ? bzfadnr : jafadnr;
+            const QString name = ljaaufbz ? fieldof("bzname") : ja->getname().trimmed();
+            const QString prefix = ja->getprefix(), az = fieldof("jaaz");
+            if (ljaeinzelbuchungen) {
+                for (int pos = 1; pos <= nposmax; ++pos)
+                    if (amount(pos, Payer::Ja) != Money())
+                        writebuchung(pos, Payer::Ja, false, fadnr, QString::number(getposbartnr(pos)),
+                                     getpostext(pos), kindname, name, true, QString(), prefix, QString(), az);
+            } else {
+                writebuchung(nsumidx, Payer::Ja, false, fadnr, QStringLiteral("JA"),
+                             QStringLiteral("Beitrag Jugendamt"), kindname, name, true, QString(), prefix,
+                             QString(), az);
+            }
+        }
+    }
+
+    // Difference funding: what the reference fee type costs more is claimed from the funder.
+    if (istrue(opt::differenzfoerderung.value()) && !cdfparams.isEmpty()) {
+        const qint64 dffadnr = GetParam(cdfparams, 1, QStringLiteral(";")).trimmed().toLongLong();
+        const QString dfname = GetParam(cdfparams, 2, QStringLiteral(";")).trimmed();
+        const QString dfprefix = GetParam(cdfparams, 3, QStringLiteral(";")).trimmed();
+        cgegenkonto = GetParam(cdfparams, 4, QStringLiteral(";")).trimmed();
+        bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
+        const QDate first(int(n("bjahr")), int(n("bmonat")), 1);
+        for (int pos = 1; ba && pos <= nposmax; ++pos) {
+            const qint64 bart = getposbartnr(pos);
+            const qint64 ref = bart > 0 ? ba->getrefbart(bart) : 0;
+            if (ref <= 0)
+                continue;
+            const int cat = int(n("buzeitkat"));
+            const Money diff = ba->getbartbetrag(ref, cat, first, Money(), false) -
+                               ba->getbartbetrag(bart, cat, first, Money(), false);
+            if (diff <= Money())
+                continue;
+            nposidx = pos;
+            addtobelegbeitragszahler(diff - signedamount(pos, Payer::Wbz), Payer::Wbz);
+            writebuchung(pos, Payer::Wbz, false, dffadnr, QString::number(bart), getpostext(pos), kindname,
+                         dfname, true, QString(), dfprefix, QString(), QString());
+        }
+        cgegenkonto.clear();
+    }
+
+    if (lwritezuschussforderungangemeinde)
+        writezuschussforderungangemeinde(n("gemnr"));
+    if (!lcreatebelegnr)
+        ++nnextbelegnr;
+    return !m_failed;
+}
+
+void bobedatev::writezuschussforderungangemeinde(qint64 gemnr)
+{
+    bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
+    if (gemnr <= 0 || !ba)
+        return;
+    int pos = 0;
+    for (int p = 1; p <= nposmax && pos == 0; ++p)
+        if (getposbartnr(p) > 0 && ba->getbarttyp(getposbartnr(p)) == u"BZ" &&
+            amount(p, Payer::Bz) != Money())
+            pos = p;
+    if (pos == 0)
+        return;
+    const Money claim =
+        nzuschussbetragangemeinde != Money() ? nzuschussbetragangemeinde : amount(pos, Payer::Bz);
+    Connection *c = tableConnection(QStringLiteral("gemeinde"));
+    if (!c)
+        return;
+    Params p{Value(gemnr)};
+    const QString f = serverClientFilter(QStringLiteral("gemeinde"), p);
+    QueryResult r;
+    if (!c->query(QStringLiteral("SELECT bez, fadnr FROM ") + tableRef(QStringLiteral("gemeinde")) +
+                      QStringLiteral(" WHERE gemnr = ?") + f,
+                  p, r) ||
+        r.isEmpty())
+        return;
+    const qint64 fadnr = r.value(0, QStringLiteral("fadnr")).toInt();
+    if (fadnr == 0)
+        return;
+    const Money abs = claim < Money() ? -claim : claim;
+    const Money target = nzuschussbetragangemeinde < Money() ? -abs : abs;
+    nposidx = pos;
+    addtobelegbeitragszahler(target - signedamount(pos, Payer::Bz), Payer::Bz);
+    writebuchung(pos, Payer::Bz, false, fadnr, QString::number(getposbartnr(pos)), getpostext(pos),
+                 fieldof("kindname"), fieldof("bzname"), true, QString(), QString(), QStringLiteral("Ü"),
+                 QString());
+}
+
+void bobedatev::writebuchung(int row, Payer slot, bool lausgleich, qint64 fadnr, const QString &bart,
+                             const QString &postext, const QString &kindname, const QString &bzname,
+                             bool lext, const QString &mdref, const QString &prefix, const QString &zahlart,
+                             const QString &az)
+{
+    const Money betrag = amount(row, slot);
+    if (betrag <= Money())
+        return;
+    bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
+    QString kontotext;
+    if (bart == u"JA") {
+        kontotext = extmanparItem(2);
+        if (kontotext.isEmpty() && ba)
+            kontotext = ba->getbartkst(QStringLiteral("JA"));
+    } else if (ba && bart.toLongLong() > 0) {
+        kontotext = ba->getbartkst(bart.toLongLong());
+    }
+    kontotext = kontotext.trimmed();
+    QString konto = kontotext, kst, fallbackprefix;
+    if (kontotext.contains(u'/')) {
+        konto = GetParam(kontotext, 1, QStringLiteral("/")).trimmed();
+        kst = GetParam(kontotext, 2, QStringLiteral("/")).trimmed();
+        const QString extkonto = GetParam(kontotext, 3, QStringLiteral("/")).trimmed();
+        fallbackprefix = GetParam(kontotext, 4, QStringLiteral("/")).trimmed();
+        if (!extkonto.isEmpty() && lext)
+            konto = extkonto;
+    }
+    if (!cgegenkonto.isEmpty())
+        konto = cgegenkonto;
+    if (kst.isEmpty())
+        kst = cstandardkst;
+    const QString debitor = formatdebitorennr(fadnr);
+    QString kto = debitor, gegenkto = konto;
+    if (lausgleich) {
+        kto = clskonto;
+        gegenkto = debitor;
+        kst = clskostenstelle;
+    }
+    const QString sh = mark(row, slot);
+    setprefix(slot, lext, prefix);
+    if (cprefix.isEmpty())
+        cprefix = fallbackprefix;
+    const int bzi = slot == Payer::Bz ? 1 : slot == Payer::Abz ? 2 : slot == Payer::Wbz ? 3 : 4;
+    const qint64 belegnr = belegnrofbooking();
+    const auto info = [&](const QString &pattern) {
+        return transformbuinfo(pattern, fadnr, bzname, kindname, postext, belegnr, bzi, kst, lext, zahlart,
+                               az);
+    };
+    const QString beleg1 = info(cbelegnrformat), beleg2 = info(cbelegnr2format), text = info(cbutextformat);
+
+    QStringList f(116);
+    for (int i : {3,  6,  16,  20,  40,  42,  48,  49,  50,  51,  91,  95,
+                  96, 98, 102, 103, 105, 107, 109, 110, 111, 112, 115, 116})
+        f[i - 1] = kQQ;
+    for (int i = 21; i <= 36; ++i)
+        f[i - 1] = kQQ;
+    for (int i = 52; i <= 87; ++i)
+        f[i - 1] = kQQ;
+    f[0] = betrag.toPlainString(2).replace(u'.', u',');
+    f[1] = setfield(sh, 1);
+    f[6] = kto;
+    f[7] = gegenkto;
+    f[8] = setfield(cbuchungsschluessel, 2);
+    f[9] = (lsetleistungsdatum ? dbelegdatum : dbuchungsdatum).toString(QStringLiteral("ddMM"));
+    f[10] = setfield(beleg1, lextendedbelegnummer ? 36 : 12);
+    f[11] = setfield(beleg2, 12);
+    f[13] = setfield(text, nbutextstellen);
+    f[16] = cgeschaeftspartnerbank;
+    const QString fix = quoted(cfixkostenstelle);
+    f[36] = lsetkostenstelle2 ? fix : setfield(kst, 8);
+    f[37] = lsetkostenstelle2 ? setfield(kst, 8) : fix;
+    if (!czusatzinfoart1.isEmpty()) {
+        f[47] = setfield(czusatzinfoart1, 20);
+        f[48] = setfield(info(czusatzinfo1), 100);
+    }
+    if (!czusatzinfoart2.isEmpty()) {
+        f[49] = setfield(czusatzinfoart2, 20);
+        f[50] = setfield(info(czusatzinfo2), 100);
+    }
+    if (lzahlungsangabeninbuchung) {
+        f[89] = getzahlweise(zahlart);
+        f[104] = setfield(mdref, 35);
+    }
+    f[101] = QStringLiteral("\"VK\"");
+    f[113] = cfestschreibekennzeichen;
+    if (lsetleistungsdatum)
+        f[114] = dbuchungsdatum.toString(QStringLiteral("ddMMyyyy"));
+    const QString line = f.join(u';');
+    if (lseperateexternbuchungen && isexternbuchung(lext, fadnr)) {
+        addexternbuchung(line);
+    } else {
+        putline(*this, line);
+    }
+    ++nexportcount;
+    ++nbuchungencount;
+}
+
+QString bobedatev::transformbuinfo(const QString &pattern, qint64 fadnr, const QString &bzname,
+                                   const QString &kindname, const QString &postext, qint64 belegnr, int bzi,
+                                   const QString &kst, bool lext, const QString &zahlart, const QString &az)
+{
+    if (pattern.isEmpty())
+        return pattern;
+    QString t = pattern;
+    const auto rep = [&t](const char *key, const auto &value) {
+        if (t.contains(QLatin1String(key)))
+            t.replace(QLatin1String(key), value());
+    };
+    const auto filled = [this](qint64 nr) {
+        return nbelegnrstellen > 0 ? QString::number(nr).rightJustified(nbelegnrstellen, u'0')
+                                   : QString::number(nr);
+    };
+    rep("[TBRO]", [&] {
+        const QString internal = QString::number(odsbp.value(QStringLiteral("belegnr")).toInt());
+        return dbuchungsdatum.toString(QStringLiteral("yyMM")) + cstandardkst +
+               cbeitragsschemaid.trimmed().left(1) + internal.rightJustified(3, u'0').left(3) +
+               QString::number(bzi);
+    });
+    rep("[BN]", [&] { return filled(belegnr); });
+    rep("[EBN]", [&] { return filled(odsbp.value(QStringLiteral("extbelegnr")).toInt()); });
+    rep("[JAP]", [&] { return cprefix; });
+    rep("[BZI]", [&] { return QString::number(bzi); });
+    rep("[BKST]", [&] { return kst; });
+    rep("[BZAZ]", [&] { return az.trimmed(); });
+    rep("[EBK]", [&] { return lext ? cexternbelegkennzeichen.trimmed() : QString(); });
+    rep("[ZABK]", [&] { return zahlart != u"L" ? cexternbelegkennzeichen.trimmed() : QString(); });
+    return transformstandardbuinfo(t, fadnr, bzname, kindname, postext);
+}
+
+QString bobedatev::getzahlweise(const QString &zahlart) const
+{
+    const QString k = zahlart.trimmed().toUpper();
+    int idx = -1;
+    if (k == u"L")
+        idx = 0;
+    else if (k == u"U" || k == u"Ü")
+        idx = 1;
+    else if (k == u"B")
+        idx = 2;
+    return idx >= 0 && idx < czahlweisen.size() ? QString(czahlweisen.at(idx)) : QString();
+}
+
+QString bobedatev::getheadstr()
+{
+    const QDateTime now = appContext().now();
+    const QDate d = dbuchungsdatum;
+    int year = d.year();
+    if (d.month() < nbeginnmonatwirtschaftsjahr)
+        --year;
+    const QStringList f{now.toString(QStringLiteral("yyyyMMddHHmmsszzz")),
+                        QString(),
+                        kQQ,
+                        setfield(m_userName, 25),
+                        kQQ,
+                        cberaternr,
+                        cbuchhaltungsmandant.trimmed(),
+                        QString::number(year) +
+                            QString::number(nbeginnmonatwirtschaftsjahr).rightJustified(2, u'0') +
+                            QStringLiteral("01"),
+                        QString::number(nsachkontenlaenge)};
+    return f.join(u';');
+}
+
+QString bobedatev::headline(bool debitoren)
+{
+    const QDate d = dbuchungsdatum;
+    QStringList f;
+    if (debitoren)
+        f << QStringLiteral("\"EXTF\"") << QStringLiteral("510") << QStringLiteral("16")
+          << QStringLiteral("\"Debitoren/Kreditoren\"") << QStringLiteral("3") << getheadstr() << QString()
+          << QString() << kQQ << kQQ << QString() << QString() << QString() << kQQ << QString() << kQQ
+          << QString() << QString() << kQQ << QString() << QString() << kQQ << kQQ;
+    else
+        f << QStringLiteral("\"EXTF\"") << QStringLiteral("510") << QStringLiteral("21")
+          << QStringLiteral("\"Buchungsstapel\"") << QStringLiteral("4") << getheadstr()
+          << QDate(d.year(), d.month(), 1).toString(QStringLiteral("yyyyMMdd"))
+          << QDate(d.year(), d.month(), d.daysInMonth()).toString(QStringLiteral("yyyyMMdd"))
+          << QStringLiteral("\"Buchungen\"") << kQQ << QStringLiteral("1") << QStringLiteral("0")
+          << cfestschreibekennzeichen.trimmed() << QStringLiteral("\"EUR\"") << QString() << kQQ << QString()
+          << QString() << kQQ << QString() << QString() << kQQ << kQQ;
+    return f.join(u';');
+}
+
+void bobedatev::writebuchungenhead()
+{
+    putline(*this, headline(false));
+    putline(*this, buchungheadings().join(u';'));
+}
+
+bool bobedatev::createexternexportfile()
+{
+    const int count = nexportcount;
+    lexternbuchungenoutput = true;
+    const bool opened = openexport();
+    if (opened) {
+        if (lnewfile)
+            writebuchungenhead();
+        for (const QString &line : std::as_const(aexternbuchungen))
+            putline(*this, line);
+    }
+    const bool closed = opened && closeexport();
+    lexternbuchungenoutput = false;
+    nexportcount = count;
+    return closed && !m_failed;
+}
+
+const QStringList &bobedatev::buchungheadings()
+{
+    static const QStringList h = [] {
+        QStringList l{QStringLiteral("Umsatz (ohne Soll/Haben-Kz)"),
+                      QStringLiteral("Soll/Haben-Kennzeichen"),
+                      QStringLiteral("WKZ Umsatz"),
+                      QStringLiteral("Kurs"),
+                      QStringLiteral("Basis-Umsatz"),
+                      QStringLiteral("WKZ Basis-Umsatz"),
+                      QStringLiteral("Konto"),
+                      QStringLiteral("Gegenkonto (ohne BU-Schlüssel)"),
+                      QStringLiteral("BU-Schlüssel"),
+                      QStringLiteral("Belegdatum"),
+                      QStringLiteral("Belegfeld 1"),
+                      QStringLiteral("Belegfeld 2"),
+                      QStringLiteral("Skonto"),
+                      QStringLiteral("Buchungstext"),
+                      QStringLiteral("Postensperre"),
+                      QStringLiteral("Diverse Adressnummer"),
+                      QStringLiteral("Geschäftspartnerbank"),
+                      QStringLiteral("Sachverhalt"),
+                      QStringLiteral("Zinssperre"),
+                      QStringLiteral("Beleglink")};
+        for (int i = 1; i <= 8; ++i)
+            l << QStringLiteral("Beleginfo - Art %1").arg(i)
+              << QStringLiteral("Beleginfo - Inhalt %1").arg(i);
+        l << QStringLiteral("KOST1 - Kostenstelle") << QStringLiteral("KOST2 - Kostenstelle")
+          << QStringLiteral("Kost-Menge") << QStringLiteral("EU-Land u. UStID")
+          << QStringLiteral("EU-Steuersatz") << QStringLiteral("Abw. Versteuerungsart")
+          << QStringLiteral("Sachverhalt L+L") << QStringLiteral("Funktionsergänzung L+L")
+          << QStringLiteral("BU 49 Hauptfunktionstyp") << QStringLiteral("BU 49 Hauptfunktionsnummer")
+          << QStringLiteral("BU 49 Funktionsergänzung");
+        for (int i = 1; i <= 20; ++i)
+            l << QStringLiteral("Zusatzinformation - Art %1").arg(i)
+              << QStringLiteral("Zusatzinformation- Inhalt %1").arg(i);
+        l << QStringLiteral("Stück") << QStringLiteral("Gewicht") << QStringLiteral("Zahlweise")
+          << QStringLiteral("Forderungsart") << QStringLiteral("Veranlagungsjahr")
+          << QStringLiteral("Zugeordnete Fälligkeit") << QStringLiteral("Skontotyp")
+          << QStringLiteral("Auftragsnummer") << QStringLiteral("Buchungstyp")
+          << QStringLiteral("Ust-Schlüssel (Anzahlungen)") << QStringLiteral("EU-Land (Anzahlungen)")
+          << QStringLiteral("Sachverhalt L+L (Anzahlungen)") << QStringLiteral("EU-Steuersatz (Anzahlungen)")
+          << QStringLiteral("Erlöskonto (Anzahlungen)") << QStringLiteral("Herkunft-Kz")
+          << QStringLiteral("Buchungs GUID") << QStringLiteral("KOST-Datum")
+          << QStringLiteral("Mandatsreferenz") << QStringLiteral("Skontosperre")
+          << QStringLiteral("Gesellschaftername") << QStringLiteral("Beteiligtennummer")
+          << QStringLiteral("Identifikationsnummer") << QStringLiteral("Zeichnernummer")
+          << QStringLiteral("Postensperre bis") << QStringLiteral("Bezeichnung SoBil-Sachverhalt")
+          << QStringLiteral("Kennzeichen SoBil-Buchung") << QStringLiteral("Festschreibung")
+          << QStringLiteral("Leistungsdatum") << QStringLiteral("Datum Zuord. Steuerperiode");
+        return l;
+    }();
+    return h;
+}
+
+} // namespace kita

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "fees/feeexport.h"
+
+#include <QStringList>
+
+namespace kita {
+
+// The fixed-width file of the public cash procedure HKR: a head record of 100 characters,
+// one data record of 76 per voucher and payer with the payer's total of the voucher, then
+// one per youth office with its total of the run. Payers are known by PK and object number.
+class bobehkr : public bobeitragsexport
+{
+public:
+    bobehkr();
+
+    static constexpr int kHeadLength = 100;
+    static constexpr int kRecordLength = 76;
+
+    bool Init() override;
+    QString validateexportpar() override;
+    QString getfilename() override;
+    bool writehead() override;
+    bool writebuchungen() override;
+    bool writejabuchungen() override;
+    void writebuchung(qint64 npknr, qint64 nobjektnr, Money nbetrag);
+
+protected:
+    bool runexport(const QString &cmode) override;
+
+private:
+    QStringList m_lines;
+    bool m_lengthfailed = false;
+};
+
+} // namespace kita

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "fees/feeexport.h"
+
+#include <QString>
+
+namespace kita {
+
+// The IHV cash exporter: the claims of a fee run as collection orders of the budget cash
+// system, a fixed-width file "IHV-kita-<n>.txt" with a header record of 70 characters and
+// one record of 915 characters per position and payer, youth-office shares after the
+// payers' records of a voucher. Every record is addressed to its own payer (person account
+// and address); a credit carries "-" where a claim carries "+".
+class bobeihv : public bobeitragsexport
+{
+public:
+    bobeihv();
+
+    static constexpr int kHeadLength = 70;
+    static constexpr int kRecordLength = 915;
+
+    // Settings of section "Beitrag".
+    QString cbutextformat, cbelegnrformat, ccontainernr, chaushaltskennzeichen, ckapitel, ctitel,
+        ctitelzusatz, cpkart, cebene1, cebene2, cmahnschluessel, cschluesselkleinbetrag,
+        cschluesselverzugszins, cfeststeller, cimmobiliennummer, clevkey, ckontrolleerforderlich,
+        cverfahrenskennzeichen;
+    QString cdataset; // the record being built
+    int nsetnr = 0;
+
+    bool Init() override;
+    QString validateexportpar() override;
+    QString getfilename() override;
+    bool writehead() override;
+    bool writebeleg() override;
+
+    // One field: numbers zero-filled to the width (option "NN": a zero as blanks), dates
+    // dd.mm.yyyy, texts trimmed, in the SEPA text set, cut and filled with blanks.
+    static QString writeentry(const Value &value, int width, const QString &option = QString());
+
+protected:
+    bool runexport(const QString &cmode) override;
+
+private:
+    // The person a record is addressed to.
+    struct Empfaenger
+    {
+        qint64 fadnr = 0;
+        QString name, anrede, titel, nname, vorname, ortteil, strasse, plz, wohnort, zahlart;
+    };
+    Empfaenger payer(Payer slot) const;
+    Empfaenger youthoffice() const;
+    bool writebuchung(int pos, Payer slot, const Empfaenger &to, qint64 belegnr);
+    QString transformbuinfo(const QString &pattern, const Empfaenger &to, int pos, Payer slot,
+                            const QString &kstpart2, qint64 belegnr) const;
+    bool writedataset();
+    bool m_failed = false;
+};
+
+} // namespace kita

@@ -1,0 +1,418 @@
+#include "exports/lexwareexport.h"
+
+#include "app/settings.h"
+#include "data/cursors.h"
+#include "data/session.h"
+#include "exports/cp1252text.h"
+#include "exports/exporttext.h"
+#include "exports/voucherbookings.h"
+#include "fees/bobarten.h"
+#include "fees/calcbbelege.h"
+#include "fees/feesettings.h"
+#include "util/appcontext.h"
+#include "util/dates.h"
+#include "util/messages.h"
+#include "util/params.h"
+#include "util/strings.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+namespace kita {
+
+namespace {
+
+using St = SettingStore;
+using Ty = SettingType;
+
+// Lexware: the exporter's own entries of the fee section.
+struct LexwareSettingDefs
+{
+    SettingDef trennzeichen, dezimaltrennzeichen, datumsformat, buchungstextformat, belegnrformat,
+        belegnummernsetzen, kostentraeger, buchungsdateiname, debitorendateiname, lastschriftbuchungenseparat,
+        dateienverketten;
+};
+
+const LexwareSettingDefs &lexwareSettingDefs()
+{
+    // clang-format off
+    auto on = [](const char *key, const QString &caption) {
+        return setting(QStringLiteral("chb") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Switch, false); };
+    auto text = [](const char *key, const QString &caption, const char *def) {
+        return setting(QStringLiteral("txt") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Text, QString::fromUtf8(def)); };
+    static const LexwareSettingDefs d{
+        text("Trennzeichen", "Trennzeichen", ";"),
+        text("Dezimaltrennzeichen", "Dezimaltrennzeichen", ""),
+        text("Datumsformat", "Datumsformat", "tt.mm.jjjj"),
+        text("BuchungstextFormat", "Format des Buchungstexts", "[FAD] [GT] [KN] [BP]"),
+        text("BelegNrFormat", "Format der Belegnummer", "[FAD] [BP]"),
+        on("BelegnummernSetzen", "Belegnummern setzen"),
+        on("Kostentraeger", "Kostenträger ausgeben"),
+        text("BuchungsDateiName", "Name der Buchungsdatei", "DIDI-BUC-EXTMANID.txt"),
+        text("DebitorenDateiName", "Name der Debitorendatei", "DIDI-DEB-EXTMANID.txt"),
+        on("LastschriftbuchungenSeparat", "Lastschriftbuchungen in eigener Datei"),
+        text("DateienVerketten", "Dateien verketten", "ON"),
+    };
+    // clang-format on
+    return d;
+}
+
+QString rawText(const SettingDef &d, const SettingStores &stores)
+{
+    const QString v = stores.text(d);
+    return v.isEmpty() ? d.def.toString() : v;
+}
+
+QString col(const QHash<QString, Value> &row, const char *name)
+{
+    return row.value(QString::fromLatin1(name)).toString().trimmed();
+}
+
+} // namespace
+
+bobelexware::bobelexware()
+{
+    cabrperiodeconnchar = QStringLiteral("-");
+    lvalidatebzanschrift = true;
+    lvalidatefadnrbereich = true;
+    lvalidatejakst = false;
+}
+
+bool bobelexware::Init()
+{
+    bobeitragsexport::Init();
+    const FeeSectionStores fee(*oini, cinisect);
+    const LexwareSettingDefs &s = lexwareSettingDefs();
+    const auto text = [&](const SettingDef &d) { return feeText(d, fee, d.def.toString()); };
+    const auto flag = [&](const SettingDef &d) { return feeSwitch(d, fee, d.def.toBool()); };
+    cconn = rawText(s.trennzeichen, fee);
+    cdezimaltrennzeichen = rawText(s.dezimaltrennzeichen, fee);
+    cformatdate = text(s.datumsformat);
+    cbutextformat = text(s.buchungstextformat);
+    cbelegnrformat = text(s.belegnrformat);
+    lcreatebelegnr = flag(s.belegnummernsetzen);
+    lkostentraeger = flag(s.kostentraeger);
+    lautofadnr = feeSwitch(exportSettingDefs().debitornummernvergeben, fee, true);
+    cbuchungsfilename = getfilenamepattern(text(s.buchungsdateiname));
+    cdebitorenfilename = getfilenamepattern(text(s.debitorendateiname));
+    llsbuchungenseparat = flag(s.lastschriftbuchungenseparat);
+    if (text(s.dateienverketten) == u"ON") {
+        lappend = true;
+        lnobatchmode = false;
+    }
+    clskonto = extmanparItem(3);
+    llsausgleich = !clskonto.isEmpty();
+    afterinit();
+    return true;
+}
+
+QString bobelexware::validateexportpar()
+{
+    return leadingWhole(cbuchhaltungsmandant) > 0
+               ? QString()
+               : QStringLiteral("Es ist keine Buchhaltungs-Mandantennummer eingetragen.");
+}
+
+QString bobelexware::getfilename()
+{
+    QString name = getexportpath() + preparefilename(cbuchungsfilename);
+    if (czafilter == u"L")
+        name.insert(name.size() - 4, QStringLiteral("-LS"));
+    return name;
+}
+
+QString bobelexware::setfield(const QString &cfield, int nmaxlen) const
+{
+    QString t = cfield.trimmed();
+    if ((!cconn.isEmpty() && t.contains(cconn)) || t.contains(u'\'') || t.contains(u'"')) {
+        t.remove(u'"');
+        t.remove(u'\'');
+        if (!cconn.isEmpty())
+            t.remove(cconn);
+    }
+    return t.left(nmaxlen).trimmed();
+}
+
+bool bobelexware::writerecord(const QString &line)
+{
+    return writeExportLine(*this, line, m_refused);
+}
+
+bool bobelexware::testforexistingfiles()
+{
+    const QString debitoren = getdebitorenfilename();
+    bool buchungen = false;
+    const QString keep = czafilter;
+    for (const QString &filter : llsbuchungenseparat ? QStringList{QStringLiteral("L"), QStringLiteral("N")}
+                                                     : QStringList{QString()}) {
+        czafilter = filter;
+        buchungen = buchungen || QFileInfo::exists(getfilename());
+    }
+    czafilter = keep;
+    if (!(QFileInfo::exists(debitoren) && buchungen)) {
+        lappend = false;
+        return true;
+    }
+    const QString answer =
+        MsgVar(QStringLiteral("Es sind bereits Exportdateien im festgelegten Verzeichnis. Sollen diese "
+                              "Überschrieben werden oder die Daten dieser Abrechnung an die bestehenden "
+                              "Dateien angehängt werden?"),
+               QStringLiteral("Exportdateien ausgeben"), QStringLiteral("Anfügen;AN|Überschreiben;UEB"));
+    if (answer == u"AN")
+        lappend = true;
+    else if (answer == u"UEB")
+        lappend = false;
+    else
+        return false;
+    return true;
+}
+
+int bobelexware::vouchercount() const
+{
+    QueryResult rows;
+    if (!readcursorrows(rows))
+        return 0;
+    QSet<qint64> seen;
+    for (int i = 0; i < rows.size(); ++i)
+        seen.insert(rows.value(i, QStringLiteral("belegnr")).toInt());
+    return int(seen.size());
+}
+
+bool bobelexware::preparebelegnummer()
+{
+    // The counter is read and stored under the one key the frame keeps it under, so that
+    // it advances; a run whose vouchers would need numbers above the range is refused
+    // before anything is written.
+    getmaxminbelegnr();
+    nnextbelegnr = std::max(readbelegnrentry(belegnrcountername()).trimmed().toLongLong(), nminbelegnr);
+    nminbelegnr = nnextbelegnr;
+    const qint64 needed = qint64(std::max(vouchercount(), 1)) * (llsbuchungenseparat ? 2 : 1);
+    if (nmaxbelegnr > 0 && nnextbelegnr + needed - 1 > nmaxbelegnr) {
+        MsgInfo(
+            QStringLiteral("Es kann keine weitere Belegnummer erzeugt werden!") + u'\r' +
+            QStringLiteral("Die nächste fortlaufende Nummer ist nicht mehr im festgelegten Nummernbereich."));
+        return false;
+    }
+    return true;
+}
+
+bool bobelexware::runexport(const QString &cmode)
+{
+    Q_UNUSED(cmode);
+    m_refused = false;
+    nexportcount = ndebitorencount = 0;
+    czafilter.clear();
+    prepareexport();
+    if (!testforexistingfiles())
+        return false;
+    getnextfilenr();
+    if (!validatedebitoren())
+        return false;
+    if (!lcreatebelegnr && !preparebelegnummer())
+        return false;
+    if (!createdebitorenfile() || m_refused)
+        return false;
+    const QString debfile = cdebfilename;
+    int count = 0;
+    // A booking file that cannot be written ends the run: the accounting system would
+    // otherwise get the debtors and only part of the bookings, reported as exported.
+    for (const QString &filter : llsbuchungenseparat ? QStringList{QStringLiteral("L"), QStringLiteral("N")}
+                                                     : QStringList{QString()}) {
+        czafilter = filter;
+        if (!createbuchungenfile())
+            return false;
+        count += nexportcount;
+    }
+    czafilter.clear();
+    nexportcount = count;
+    cdebfilename = debfile;
+    if (!lcreatebelegnr)
+        storenextbelegnr();
+    return !m_refused && !lbelegnrfailed && nexportcount > 0;
+}
+
+bool bobelexware::createdebitorenfile()
+{
+    cfilename = cdebfilename = getdebitorenfilename();
+    if (!openfile(*this, cfilename)) {
+        MsgErr(QStringLiteral("Die Debitorendatei '") + cfilename +
+               QStringLiteral("' kann nicht erzeugt werden!"));
+        return false;
+    }
+    const bool ok = writedebitoren();
+    if (!close()) {
+        MsgErr(QStringLiteral("Die Debitorendatei '") + cfilename +
+               QStringLiteral("' kann nicht erzeugt werden!"));
+        return false;
+    }
+    return ok;
+}
+
+bool bobelexware::writedebitoren()
+{
+    if (!readdebitoren())
+        return true;
+    QueryResult rows;
+    Session *s = currentSession();
+    if (!s || !cursor::read(s->connection(), QStringLiteral("curDE"), rows))
+        return false;
+    bool ok = true;
+    if (lnewfile && !rows.isEmpty())
+        ok = writerecord(QStringLiteral("Kontonummer;Kontobezeichnung;Name;Vorname;Straße;Postleitzahl;Ort;"
+                                        "Telefon1;Telefon2;BIC;IBAN;Bankbezeichnung;Einzugsermächtigung"));
+    for (int i = 0; i < rows.size() && ok; ++i) {
+        QHash<QString, Value> r;
+        for (int c = 0; c < rows.columns.size(); ++c)
+            r.insert(rows.columns.at(c).name.toLower(), rows.rows.at(i).at(c));
+        const bool ls = col(r, "bzzahlart").toUpper() == u"L";
+        const QString name =
+            lkindnamealsdebitorbezeichnung ? col(r, "kindname") : cwk(col(r, "bznname"), col(r, "bzvorname"));
+        const QStringList f{QString::number(r.value(QStringLiteral("bzfadnr")).toInt()),
+                            setfield(name, 40),
+                            setfield(col(r, "bznname"), 30),
+                            setfield(col(r, "bzvorname"), 30),
+                            setfield(col(r, "bzstrasse"), 40),
+                            setfield(col(r, "bzplz"), 10),
+                            setfield(col(r, "bzwohnort"), 30),
+                            setfield(col(r, "bztelefon"), 25),
+                            QString(),
+                            ls ? setfield(col(r, "bzbic"), 12) : QString(),
+                            ls ? setfield(col(r, "bziban"), 34) : QString(),
+                            ls ? setfield(col(r, "bzbankn"), 30) : QString(),
+                            ls ? QStringLiteral("1") : QStringLiteral("0")};
+        ok = writerecord(f.join(cconn));
+        if (ok)
+            ++ndebitorencount;
+    }
+    cursor::drop(s->connection(), QStringLiteral("curDE"));
+    return ok;
+}
+
+bool bobelexware::createbuchungenfile()
+{
+    if (!openexport())
+        return false;
+    writebuchungenhead();
+    writebuchungen();
+    return closeexport() && !m_refused;
+}
+
+bool bobelexware::writebuchungenhead()
+{
+    if (!lnewfile)
+        return true;
+    return writerecord(QStringLiteral("Belegdatum;Buchungstext;Buchungsbetrag Euro;Sollkonto;Habenkonto;"
+                                      "Kostenstelle;Belegnummer") +
+                       (lkostentraeger ? QStringLiteral(";Kostenträger") : QString()));
+}
+
+bool bobelexware::writebeleg()
+{
+    const qint64 belegnr = odsbp.value(QStringLiteral("belegnr")).toInt();
+    const qint64 numbered = odsbp.value(QStringLiteral("extbelegnr")).toInt();
+    VoucherBookingRule rule;
+    rule.llsausgleich = llsausgleich;
+    rule.jarequiresfadnr = true;
+    for (const VoucherBooking &b : voucherbookings(*this, rule)) {
+        const bool take = b.slot == Payer::Ja
+                              ? czafilter != u"L"
+                              : czafilter.isEmpty() || (czafilter == u"L") == (b.zahlart == u"L");
+        if (take)
+            writebuchung(b.row, b.slot, b.balancing ? QStringLiteral("A") : QStringLiteral("G"), b.fadnr,
+                         b.bart, b.text, b.kindname, b.name, b.ext, lcreatebelegnr ? numbered : belegnr,
+                         b.payerindex);
+    }
+    if (!lcreatebelegnr)
+        ++nnextbelegnr;
+    return true;
+}
+
+QString bobelexware::placeholders(QString t, qint64 fadnr, const QString &gt, const QString &kn,
+                                  qint64 belegnr, bool voucher) const
+{
+    const auto rep = [&t](const char *key, const QString &value) { t.replace(QLatin1String(key), value); };
+    const auto padded = [this](qint64 n) {
+        return nbelegnrstellen > 0 ? QString::number(n).rightJustified(nbelegnrstellen, u'0')
+                                   : QString::number(n);
+    };
+    rep("[FAD]", QString::number(fadnr));
+    if (voucher) {
+        rep("[BN]", padded(lcreatebelegnr ? belegnr : nnextbelegnr));
+    } else {
+        rep("[GT]", gt.trimmed());
+        rep("[KN]", kn.trimmed());
+    }
+    rep("[BP]", cabrperiode);
+    rep("[BPS]", cabrperiodesmall);
+    rep("[BSID]", cbeitragsschemaid.trimmed());
+    rep("[BSBEZ]", cbeitragsschema);
+    if (voucher)
+        rep("[IBN]", padded(odsbp.value(QStringLiteral("belegnr")).toInt()));
+    rep("[JAP]", cprefix);
+    t.replace(QStringLiteral("  "), QStringLiteral(" "));
+    return t.trimmed();
+}
+
+void bobelexware::writebuchung(int nidx, Payer nbidx, const QString &cbutyp, qint64 nfadnr,
+                               const QString &vbart, const QString &cbetbez, const QString &ckindname,
+                               const QString &cbzname, bool lext, qint64 nbelegnr, int payerindex)
+{
+    Q_UNUSED(cbzname);
+    if (amount(nidx, nbidx) <= Money())
+        return;
+    bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
+    QString konto;
+    if (vbart == u"JA") {
+        konto = extmanparItem(2);
+        if (konto.isEmpty() && ba)
+            konto = ba->getbartkst(QStringLiteral("JA"));
+    } else if (!vbart.isEmpty() && ba) {
+        konto = ba->getbartkst(vbart.toLongLong());
+    }
+    konto = konto.trimmed();
+    QString erloes = konto, kst, kostentraeger;
+    if (konto.contains(u'/')) {
+        erloes = GetParam(konto, 1, QStringLiteral("/")).trimmed();
+        kst = GetParam(konto, 2, QStringLiteral("/")).trimmed();
+        const QString extern3 = GetParam(konto, 3, QStringLiteral("/")).trimmed();
+        kostentraeger = GetParam(konto, 4, QStringLiteral("/")).trimmed();
+        if (!extern3.isEmpty() && lext)
+            erloes = extern3;
+    }
+    if (kst.isEmpty())
+        kst = cstandardkst;
+    QString soll = QString::number(nfadnr), haben = erloes;
+    if (cbutyp == u"A") {
+        soll = clskonto;
+        haben = QString::number(nfadnr);
+        kst.clear();
+    }
+    QString betrag = amount(nidx, nbidx).toPlainString(2);
+    betrag.replace(u'.', cdezimaltrennzeichen);
+    if (mark(nidx, nbidx) == u"H")
+        betrag.prepend(u'-');
+    setprefix(nbidx, lext, QString());
+    QString belegnummer;
+    if (cbelegnrformat == u"[TBRO]") {
+        belegnummer =
+            cabrperiodesmall.right(2) + cabrperiodesmall.left(2) + cstandardkst +
+            cbeitragsschemaid.trimmed().left(1) +
+            QString::number(odsbp.value(QStringLiteral("belegnr")).toInt()).rightJustified(3, u'0') +
+            QString::number(payerindex);
+    } else {
+        belegnummer = placeholders(cbelegnrformat, nfadnr, QString(), QString(), nbelegnr, true);
+    }
+    QStringList f{formatDate(dbuchungsdatum, cformatdate),
+                  setfield(placeholders(cbutextformat, nfadnr, cbetbez, ckindname, nbelegnr, false), 80),
+                  betrag,
+                  soll,
+                  haben,
+                  kst,
+                  setfield(belegnummer, 20)};
+    if (lkostentraeger)
+        f << kostentraeger;
+    if (writerecord(f.join(cconn)))
+        ++nexportcount;
+}
+
+} // namespace kita

@@ -1,0 +1,572 @@
+// The cash-system exporters over one small run of March 2026: their files against golden
+// files written from the cash systems' field lists, field positions and record lengths of
+// the fixed-width formats, and the runs that must leave no file.
+
+#include "data/catalogue.h"
+#include "data/cursors.h"
+#include "data/mandef.h"
+#include "data/odbc.h"
+#include "data/systables.h"
+#include "exports/abdataexport.h"
+#include "exports/cipkomexport.h"
+#include "exports/cityntexport.h"
+#include "exports/exportsinstall.h"
+#include "exports/hkrexport.h"
+#include "exports/varialexport.h"
+#include "exports/vlkommexport.h"
+#include "fees/calcbbelege.h"
+#include "fees/jugendamtprovider.h"
+#include "fees/tests/exportfixture.h"
+#include "util/scriptedprompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace kita::test {
+namespace {
+
+// Three vouchers: Lea's mother pays by direct debit on a mandate, +50.00 and -50.00, the
+// youth office takes 30.00 of the fee; Max's father pays 120.00 by transfer, an external
+// second payer 40.00; Ömer's father has a refund of 20.00. Names carry umlauts, ";", "|"
+// and a quote.
+const char *const kRun = R"(
+SELECT 1 AS belegnr, 1 AS bsetnr, 101 AS bgnr, 91 AS bvnr, 2026 AS bjahr, 3 AS bmonat, 1 AS kindnr,
+  'Müller, Lea' AS kindname, '2021-04-05' AS gebdatum,
+  10 AS bznr, 'Eva Müller' AS bzname, 4711 AS bzfadnr, 3 AS bzobjnr, 4711 AS bzafadnr, 'L' AS bzzahlart,
+  '370 400 44' AS bzblz, '532013000' AS bzkontonr, 'DE89370400440532013000' AS bziban, 'COBADEFFXXX' AS bzbic,
+  201 AS bzsmnr, 0 AS bzext, 'Hauptstr. 1' AS bzstrasse, 'D' AS bzlkz, '93047' AS bzplz,
+  'Regensburg' AS bzwohnort,
+  0 AS abznr, '' AS abzname, 0 AS abzfadnr, 0 AS abzobjnr, 0 AS abzafadnr, '' AS abzzahlart, 0 AS abzext,
+  0 AS abzsmnr, 0 AS wbznr, 0 AS wbzfadnr, 0 AS wbzobjnr, 0 AS wbzafadnr,
+  1 AS janr, 0 AS jafadnr, 0 AS jaobjnr, 1 AS bartnr, 'Grundbeitrag' AS text, 1.0 AS menge, 80.0 AS ebetrag,
+  50.0 AS betragbz, 0.0 AS betragabz, 0.0 AS betragwbz, 30.0 AS betragja,
+  0.0 AS sumbzbetr, 0.0 AS sumabzbetr, 0.0 AS sumwbzbetr, 30.0 AS sumjabetr
+UNION ALL SELECT 1, 2, 101, 91, 2026, 3, 1, 'Müller, Lea', '2021-04-05',
+  10, 'Eva Müller', 4711, 3, 4711, 'L', '370 400 44', '532013000', 'DE89370400440532013000', 'COBADEFFXXX',
+  201, 0, 'Hauptstr. 1', 'D', '93047', 'Regensburg',
+  0, '', 0, 0, 0, '', 0, 0, 0, 0, 0, 0,
+  1, 0, 0, 3, 'Erstattung', 1.0, -50.0, -50.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 30.0
+UNION ALL SELECT 2, 1, 102, 92, 2026, 3, 2, 'Berg; Max|"', NULL,
+  20, 'Tom Berg', 4712, 0, 4712, 'U', '', '', 'DE02120300000000202051', 'BYLADEM1001',
+  0, 0, 'Weg 3', 'AT', '5020', 'Salzburg',
+  11, 'Jugendwerk Ost', 6001, 2, 6001, 'U', 1, 0, 0, 0, 0, 0,
+  0, 0, 0, 1, 'Grundbeitrag', 1.0, 160.0, 120.0, 40.0, 0.0, 0.0, 120.0, 40.0, 0.0, 0.0
+UNION ALL SELECT 3, 1, 103, 93, 2026, 3, 3, 'Öztürk, Ömer', '2022-01-02',
+  30, 'Ali Öztürk', 4713, 1, 4713, 'U', '', '', '', '',
+  0, 0, 'Platz 4', 'DE', '93055', 'Regensburg',
+  0, '', 0, 0, 0, '', 0, 0, 0, 0, 0, 0,
+  0, 0, 0, 3, 'Erstattung', 1.0, -20.0, -20.0, 0.0, 0.0, 0.0, -20.0, 0.0, 0.0, 0.0
+)";
+
+class CashExports : public ExportFixture
+{
+protected:
+    void SetUp() override
+    {
+        ExportFixture::SetUp();
+        installExports();
+        exec("ALTER TABLE sys.sysman ADD COLUMN sepaglid TEXT");
+        exec("ALTER TABLE sys.sysman ADD COLUMN smandfrmt TEXT");
+        exec("UPDATE sys.sysman SET sepaglid = 'DE98ZZZ09999999999' WHERE mannr = 5");
+        exec("INSERT INTO main.beitrart (bartnr, bez, kostenst, status, mnr) VALUES (1, 'Grundbeitrag', "
+             "'110/190', 'A', 5), (3, 'Erstattung', '', 'A', 5)");
+        exec("INSERT INTO main.jugamt (janr, name, bez, fadnr, objnr, mnr) VALUES (1, 'Amt für Jugend', "
+             "'Amt für Jugend', 8001, 12, 5)");
+        exec(
+            "INSERT INTO main.smandat (smnr, adrnr, referenz, art, gueltigab, gueltig, mnr) VALUES (201, 10, "
+            "'M-201', 'W', '2024-01-01', 1, 5)");
+        setting("JAKostenstelle", Value(QStringLiteral("300")));
+        setting("JABeitraegeAusgeben", Value(true));
+        setting("BVExportPfad", Value(outDir()));
+        QDir().mkpath(outDir());
+        feeCursor(QString::fromUtf8(kRun));
+        // The run's cursor has all its columns, as a billing run makes it.
+        exec("ALTER TABLE temp.curbab RENAME TO curlit");
+        QueryResult info;
+        ASSERT_TRUE(db().query(QStringLiteral("PRAGMA temp.table_info(curlit)"), {}, info));
+        QStringList cols;
+        for (int i = 0; i < info.size(); ++i)
+            cols << info.value(i, QStringLiteral("name")).toString();
+        ASSERT_TRUE(
+            cursor::createEmpty(db(), QStringLiteral("curBAB"), bocalcbbelege::beitragscursorfields()));
+        ASSERT_TRUE(db().exec(
+            QStringLiteral("INSERT INTO temp.curbab (%1) SELECT %1 FROM temp.curlit").arg(cols.join(u','))));
+        exec("DROP TABLE temp.curlit");
+        for (const char *c : {"sumbzbetr", "sumabzbetr", "sumwbzbetr", "sumjabetr"})
+            ASSERT_TRUE(
+                db().exec(QStringLiteral("UPDATE temp.curbab SET %1 = CAST(round(%1 * 10000) AS INTEGER)")
+                              .arg(QString::fromLatin1(c))));
+    }
+    // The run object as the collection assistant hands it over: March, due on 1 April, the
+    // youth office's share summed.
+    void makeRun()
+    {
+        run = std::make_unique<bocalcbbelege>();
+        run->parameters.daktivdate = QDate(2026, 3, 1);
+        run->parameters.dfaelligdate = QDate(2026, 4, 1);
+        run->oJA->setdaten();
+        run->oJA->addbetrag(Money::fromWhole(30), 1);
+    }
+    QString outDir() const { return dir.path() + QStringLiteral("/out"); }
+    // City's record type and booking-file number.
+    void cityClient() { exec("UPDATE sys.sysman SET extmanpar = '07;07' WHERE mannr = 5"); }
+    std::unique_ptr<bobeitragsexport> exportRun(const char *key)
+    {
+        makeRun();
+        std::unique_ptr<bobeitragsexport> e =
+            createBeitragsExport(QStringLiteral("boBE") + QLatin1String(key));
+        EXPECT_TRUE(e) << key;
+        if (!e)
+            return e;
+        e->ocalcbeitrag = run.get();
+        result = e->createexportfile();
+        e->ocalcbeitrag = nullptr;
+        return e;
+    }
+    QByteArray file(const QString &name) const
+    {
+        QFile f(outDir() + u'/' + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static QByteArray golden(const char *name)
+    {
+        QFile f(QStringLiteral(KITA_TEST_DATA "/golden/") + QLatin1String(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        return f.readAll();
+    }
+    // Byte for byte; on a difference the first differing line of both.
+    static void expectGolden(const QByteArray &written, const char *name)
+    {
+        const QByteArray want = golden(name);
+        if (written == want)
+            return;
+        const QList<QByteArray> a = written.split('\n'), b = want.split('\n');
+        for (int i = 0; i < std::max(a.size(), b.size()); ++i)
+            if (a.value(i) != b.value(i)) {
+                ADD_FAILURE() << name << " line " << i + 1 << "\n written: [" << a.value(i).constData()
+                              << "]\n  golden: [" << b.value(i).constData() << "]";
+                return;
+            }
+    }
+    // The files the export folder holds, temporary ones included.
+    QStringList files() const { return QDir(outDir()).entryList(QDir::Files, QDir::Name); }
+    // Every record of a fixed-width file has its length (CR LF apart).
+    static void expectLengths(const QByteArray &bytes, const QList<int> &lengths, const char *what)
+    {
+        const QList<QByteArray> lines = bytes.split('\n');
+        ASSERT_FALSE(bytes.isEmpty()) << what;
+        ASSERT_TRUE(bytes.endsWith("\r\n")) << what;
+        for (int i = 0; i + 1 < lines.size(); ++i) {
+            ASSERT_TRUE(lines.at(i).endsWith('\r')) << what << " line " << i + 1;
+            EXPECT_EQ(lines.at(i).size() - 1, lengths.value(i, lengths.last())) << what << " line " << i + 1;
+        }
+    }
+    static QByteArray field(const QByteArray &record, int pos, int len) { return record.mid(pos - 1, len); }
+
+    std::unique_ptr<bocalcbbelege> run;
+    bool result = false;
+};
+
+TEST_F(CashExports, CipkomWritesOneLinePerPositionAndPayerAndTheYouthOfficeAfterwards)
+{
+    std::unique_ptr<bobeitragsexport> e = exportRun("CIPKOM");
+    ASSERT_TRUE(result);
+    // +50.00 and -50.00 are two lines; Max's two payers, Ömer's refund, the youth office.
+    EXPECT_EQ(e->nexportcount, 6);
+    EXPECT_EQ(files(), QStringList{QStringLiteral("KITACI12")});
+    expectGolden(file(QStringLiteral("KITACI12")), "cipkom.txt");
+}
+
+TEST_F(CashExports, CipkomYouthOfficeObjectAndFileNumberSettings)
+{
+    struct Case
+    {
+        const char *name;
+        QList<std::pair<const char *, Value>> settings;
+        const char *file;
+        int lines;
+        int line;           // the line looked at, from 0
+        const char *fields; // its fields 1 to 4, TAB-separated
+    } cases[] = {
+        // Youth-office shares per position, after the main payer's lines of the voucher,
+        // as external lines with the youth office's numbers.
+        {"per position", {{"JAEinzelbuchungen", Value(true)}}, "KITACI12", 6, 2, "12\t8001\t12\t190"},
+        {"on the main payer's PK number",
+         {{"JAEinzelbuchungen", Value(true)}, {"JAFADAufBZ", Value(true)}},
+         "KITACI12",
+         6,
+         2,
+         "12\t4711\t12\t190"},
+        {"without object numbers", {{"ExportMitObjekt", Value(false)}}, "KITACI12", 6, 5, "12\t8001\t\t4711"},
+        {"without youth-office shares",
+         {{"JABeitraegeAusgeben", Value(false)}},
+         "KITACI12",
+         5,
+         4,
+         "12\t4713\t1\t"},
+        {"numbered",
+         {{"FortlaufendeDateinummer", Value(true)}, {"Dateinummer", Value(qint64(999))}},
+         "KITCI999",
+         6,
+         0,
+         "12\t4711\t3\t110"},
+    };
+    for (const Case &c : cases) {
+        QList<std::pair<const char *, QString>> before;
+        for (const auto &[key, value] : c.settings) {
+            before.append({key, ictx.m_group.get(QStringLiteral("Beitrag"), QString::fromLatin1(key))});
+            setting(key, value);
+        }
+        exportRun("CIPKOM");
+        EXPECT_TRUE(result) << c.name;
+        const QList<QByteArray> lines = file(QString::fromLatin1(c.file)).split('\n');
+        ASSERT_EQ(lines.size() - 1, c.lines) << c.name;
+        EXPECT_EQ(lines.at(c.line).split('\t').mid(0, 4).join('\t'), QByteArray(c.fields)) << c.name;
+        // After 999 the file numbers start again at 1.
+        if (QByteArray(c.file) == "KITCI999") {
+            EXPECT_EQ(ictx.m_group.get(QStringLiteral("Beitrag"), QStringLiteral("Dateinummer")),
+                      QStringLiteral("1"));
+        }
+        for (const auto &[key, value] : before)
+            setting(key, Value(value));
+        QDir(outDir()).removeRecursively();
+        QDir().mkpath(outDir());
+    }
+}
+
+TEST_F(CashExports, CipkomTakesMissingNumbersFromTheAddresses)
+{
+    setting("SetFADOfBZ", Value(true));
+    exec("INSERT INTO main.adressen (adrnr, name, extadrnr, extadrpar, mnr) VALUES (30, 'Öztürk', 5555, '7', "
+         "5)");
+    exec("INSERT INTO main.bbeleg (bgnr, btyp, kindnr, bjahr, bmonat, bznr, bzfadnr, bzobjnr, mnr) VALUES "
+         "(103, 'B', "
+         "3, 2026, 3, 30, 0, 0, 5)");
+    exec("UPDATE temp.curbab SET bzfadnr = 0, bzobjnr = 0 WHERE belegnr = 3");
+    exportRun("CIPKOM");
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(file(QStringLiteral("KITACI12")).contains("12\t5555\t7\t\t01042026\t-20.00"));
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT bzfadnr, bzobjnr FROM main.bbeleg WHERE bgnr = 103")),
+              QStringList{QStringLiteral("5555|7")});
+}
+
+TEST_F(CashExports, AbDataWritesOneLinePerVoucherAndPayerWithTheVouchersSum)
+{
+    std::unique_ptr<bobeitragsexport> e = exportRun("ABDATA");
+    ASSERT_TRUE(result);
+    // Lea's mother nets 0.00 and Max's father lacks an object number: no line for them.
+    EXPECT_EQ(e->nexportcount, 3);
+    EXPECT_EQ(files(), QStringList{QStringLiteral("SSSOLL-0326-4711.DAT")});
+    const QByteArray bytes = file(QStringLiteral("SSSOLL-0326-4711.DAT"));
+    expectGolden(bytes, "abdata.txt");
+    for (const QByteArray &line : bytes.split('\n')) {
+        if (!line.isEmpty()) {
+            EXPECT_EQ(line.count('#'), 21) << line.constData();
+        }
+    }
+}
+
+TEST_F(CashExports, AbDataPutsYouthOfficeSharesOnTheMainPayerWithJaAufBz)
+{
+    setting("JAAufBZ", Value(true));
+    exportRun("ABDATA");
+    ASSERT_TRUE(result);
+    const QList<QByteArray> lines = file(QStringLiteral("SSSOLL-0326-4711.DAT")).split('\n');
+    ASSERT_EQ(lines.size(), 4); // no collective youth-office line
+    // Lea's voucher: the share on her mother's numbers, external: the second part of the
+    // fee type's income type.
+    EXPECT_EQ(lines.at(1).split('#').mid(3, 3).join('#'), QByteArray("00004711#0003#190"));
+    EXPECT_EQ(lines.at(1).split('#').at(11), QByteArray("30,00"));
+}
+
+TEST_F(CashExports, AbDataRefusesAClientWithoutItsNumbers)
+{
+    exec("UPDATE sys.sysman SET extmanid = '', extmanpar = '' WHERE mannr = 5");
+    exportRun("ABDATA");
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(files().isEmpty());
+    const QString shown = prompter.messages().join(u'\n');
+    EXPECT_TRUE(shown.contains(QStringLiteral("Es ist keine Mandantennummer für ab-data eingetragen.")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Es ist keine Einnahmeart eingetragen.")));
+}
+
+TEST_F(CashExports, VlkommWritesFixedRecordsOfItsSubVersion)
+{
+    std::unique_ptr<bobeitragsexport> e = exportRun("VLKOMM");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(e->nexportcount, 6);
+    const QByteArray v100 = file(QStringLiteral("DIDI001.TXT"));
+    expectLengths(v100, {470}, "1.00");
+    expectGolden(v100, "vlkomm100.txt");
+    const QByteArray first = v100.left(470);
+    EXPECT_EQ(field(first, 43, 20), QByteArray("J 37040044532013000 "));
+    EXPECT_EQ(field(first, 67, 13), QByteArray("0000000005000"));
+    EXPECT_EQ(field(first, 180, 7), QByteArray("   4711"));
+    EXPECT_EQ(field(first, 381, 34).trimmed(), QByteArray("DE89370400440532013000"));
+
+    // 1.10: the date in the name, amounts with a decimal comma, the due month and today.
+    setting("SubVersion", Value(QStringLiteral("1.10")));
+    e = exportRun("VLKOMM");
+    ASSERT_TRUE(result);
+    const QByteArray v110 = file(QStringLiteral("20260320_DIVA_002.TXT"));
+    expectLengths(v110, {349}, "1.10");
+    const QList<QByteArray> records = v110.split('\n');
+    ASSERT_EQ(records.size(), 7);
+    EXPECT_EQ(field(records.at(0), 1, 10), QByteArray("12        "));
+    EXPECT_EQ(field(records.at(0), 67, 13), QByteArray("0000000050,00"));
+    EXPECT_EQ(field(records.at(1), 67, 13), QByteArray("-000000050,00"));
+    EXPECT_EQ(field(records.at(0), 187, 2), QByteArray("04"));
+    EXPECT_EQ(field(records.at(0), 189, 34).trimmed(), QByteArray("DE89370400440532013000"));
+    EXPECT_EQ(field(records.at(0), 287, 8), QByteArray("20032026"));
+}
+
+TEST_F(CashExports, VlkommTakesBankCodeAndAccountFromTheIbanWhenTheAccountIsMissing)
+{
+    exec("UPDATE temp.curbab SET bzblz = '', bzkontonr = '', bzsmnr = 0 WHERE belegnr = 1");
+    exportRun("VLKOMM");
+    ASSERT_TRUE(result);
+    const QByteArray first = file(QStringLiteral("DIDI001.TXT")).left(470);
+    EXPECT_EQ(field(first, 43, 20), QByteArray("J 37040044532013000 "));
+    // No mandate on the voucher: the direct-debit block stays, the SEPA block is blank.
+    EXPECT_EQ(field(first, 381, 90), QByteArray(90, ' '));
+}
+
+TEST_F(CashExports, CityWritesThePersonFileAndTheBookingFile)
+{
+    cityClient();
+    registerSystemTables();
+    if (!tablePresent(QStringLiteral("sysblz"))) {
+        ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QStringLiteral("sysblz")),
+                                           QStringLiteral("sys")));
+    }
+    exec("INSERT INTO sys.sysblz (blz, name) VALUES ('37040044', 'Commerzbank Köln')");
+    std::unique_ptr<bobeitragsexport> e = exportRun("CITYNT");
+    ASSERT_TRUE(result) << prompter.messages().join(u'\n').toStdString();
+    EXPECT_EQ(e->nexportcount, 5);
+    EXPECT_EQ(e->ndebitorencount, 4);
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("PANDAS"), QStringLiteral("UEBSOL07")}));
+    const QByteArray pandas = file(QStringLiteral("PANDAS")), uebsol = file(QStringLiteral("UEBSOL07"));
+    expectLengths(pandas, {224}, "PANDAS");
+    expectLengths(uebsol, {350}, "UEBSOL");
+    expectGolden(pandas, "pandas.txt");
+    expectGolden(uebsol, "uebsol.txt");
+    const QList<QByteArray> b = uebsol.split('\n');
+    EXPECT_EQ(field(b.at(1), 99, 11), QByteArray("0000005000+"));
+    EXPECT_EQ(field(b.at(2), 99, 11), QByteArray("0000005000-"));
+    // Max's father has no object number: 001.
+    EXPECT_EQ(field(b.at(3), 15, 3), QByteArray("001"));
+}
+
+TEST_F(CashExports, CityGivesANewPayerAPkNumberWithItsCheckDigit)
+{
+    cityClient();
+    exec("INSERT INTO main.adressen (adrnr, name, extadrnr, extadrpar, mnr) VALUES (30, 'Öztürk', 0, '', 5)");
+    exec("UPDATE temp.curbab SET bzfadnr = 0, bzafadnr = 0, bzobjnr = 0 WHERE belegnr = 3");
+    ASSERT_TRUE(setManDef(QStringLiteral("FIBU-DEBNR-VONBIS"), QStringLiteral("DEF"),
+                          QStringLiteral("4711;9999"), true));
+    std::unique_ptr<bobeitragsexport> e = exportRun("CITYNT");
+    ASSERT_TRUE(result) << prompter.messages().join(u'\n').toStdString();
+    // 12 and 000004711 give the check digit 8.
+    EXPECT_EQ(
+        queryRows(db(), QStringLiteral("SELECT extadrnr, extadrpar FROM main.adressen WHERE adrnr = 30")),
+        QStringList{QStringLiteral("47118|1")});
+    EXPECT_EQ(GetManDef(QStringLiteral("FIBU-DEBNR-LFD"), QStringLiteral("DEF"), true),
+              QStringLiteral("4712"));
+    const QList<QByteArray> b = file(QStringLiteral("UEBSOL07")).split('\n');
+    ASSERT_GE(b.size(), 6);
+    EXPECT_EQ(field(b.at(5), 3, 10), QByteArray("0000047118"));
+    EXPECT_EQ(field(b.at(5), 15, 3), QByteArray("001"));
+}
+
+TEST_F(CashExports, CityWritesNoBookingsWhenThePersonFileCannotBeCreated)
+{
+    cityClient();
+    exec("INSERT INTO main.adressen (adrnr, name, extadrnr, extadrpar, mnr) VALUES (30, 'Öztürk', 0, '', 5)");
+    exec("UPDATE temp.curbab SET bzfadnr = 0, bzafadnr = 0 WHERE belegnr = 3");
+    ASSERT_TRUE(QDir().mkpath(outDir() + QStringLiteral("/PANDAS")));
+    exportRun("CITYNT");
+    EXPECT_FALSE(result) << prompter.messages().join(u'\n').toStdString();
+    EXPECT_TRUE(prompter.messages().join(u'\n').contains(QStringLiteral("Die Personen-Anschriftendatei")));
+    EXPECT_EQ(files(), QStringList());
+    // No PK number was given.
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT extadrnr FROM main.adressen WHERE adrnr = 30")),
+              QStringList{QStringLiteral("0")});
+}
+
+TEST_F(CashExports, HkrWritesAHeadAndOneRecordPerVoucherAndPayer)
+{
+    exec("UPDATE sys.sysman SET extmanid = '4711', extmanpar = '000012;000034;000056' WHERE mannr = 5");
+    std::unique_ptr<bobeitragsexport> e = exportRun("HKR");
+    ASSERT_TRUE(result) << prompter.messages().join(u'\n').toStdString();
+    // Lea's mother nets 0.00, Max's father lacks an object number; first payers come first.
+    EXPECT_EQ(e->nexportcount, 3);
+    const QByteArray bytes = file(QStringLiteral("STKIA001"));
+    expectLengths(bytes, {100, 76}, "HKR");
+    expectGolden(bytes, "hkr.txt");
+    const QList<QByteArray> r = bytes.split('\n');
+    EXPECT_EQ(field(r.at(0), 16, 10), QByteArray("4711000000"));
+    EXPECT_EQ(field(r.at(0), 45, 3), QByteArray("001"));
+    EXPECT_EQ(field(r.at(1), 18, 11), QByteArray("0000002000-"));
+    EXPECT_EQ(field(r.at(2), 2, 11), QByteArray("00060010002"));
+}
+
+TEST_F(CashExports, HkrRefusesANumberTooLongForItsField)
+{
+    exec("UPDATE sys.sysman SET extmanid = '4711', extmanpar = '000012;000034;000056' WHERE mannr = 5");
+    exec("UPDATE temp.curbab SET bzfadnr = 12345678 WHERE belegnr = 3");
+    exportRun("HKR");
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(files().isEmpty());
+}
+
+TEST_F(CashExports, CharactersTheCodePageLacksAreTransliteratedOrRefused)
+{
+    // "Ł" has a Latin form; Chinese letters have none and stop the export.
+    exec("UPDATE temp.curbab SET kindname = 'Łukasz, Jan' WHERE belegnr = 2");
+    exportRun("CIPKOM");
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(file(QStringLiteral("KITACI12")).contains("Grundbeitrag, Lukasz, Jan, 03/2026"));
+    EXPECT_FALSE(file(QStringLiteral("KITACI12")).contains('?'));
+    // A line break in a name would split a fixed-width record.
+    exec("UPDATE temp.curbab SET kindname = 'Ida' || char(13, 10) || 'Berg' WHERE belegnr = 2");
+    exportRun("VLKOMM");
+    ASSERT_TRUE(result);
+    expectLengths(file(QStringLiteral("DIDI001.TXT")), {470}, "line break in a name");
+    exec("UPDATE temp.curbab SET kindname = '王, Jan' WHERE belegnr = 2");
+    exec("UPDATE sys.sysman SET extmanid = '13' WHERE mannr = 5");
+    exportRun("CIPKOM");
+    EXPECT_FALSE(result);
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("DIDI001.TXT"), QStringLiteral("KITACI12")}));
+    EXPECT_TRUE(prompter.messages().join(u'\n').contains(QStringLiteral("王")));
+}
+
+class VarialExport : public CashExports
+{
+protected:
+    void SetUp() override
+    {
+        CashExports::SetUp();
+        if (HasFatalFailure())
+            return;
+        exec("UPDATE temp.curbab SET bznname = 'Müller', bzvorname = 'Eva', bztelefon = '0941 1', bzbankname "
+             "= "
+             "'Commerzbank' WHERE bznr = 10");
+    }
+    QList<QByteArray> records(const char *name) const { return file(QString::fromLatin1(name)).split('\n'); }
+};
+
+TEST_F(VarialExport, WritesBookingsPersonAccountsCommunicationAndMandates)
+{
+    std::unique_ptr<bobeitragsexport> e = exportRun("VARIAL");
+    ASSERT_TRUE(result) << prompter.messages().join(u'\n').toStdString();
+    EXPECT_EQ(e->nexportcount, 6);
+    EXPECT_EQ(e->ndebitorencount, 4);
+    EXPECT_EQ(static_cast<bobevarial &>(*e).nmandatecount, 1);
+    const struct
+    {
+        const char *file, *golden;
+        int length;
+    } files[] = {{"XXSEQINP.TXT", "varial_bookings.txt", 629},
+                 {"XXSEQIPK.TXT", "varial_persons.txt", 331},
+                 {"XXSEQIKO.TXT", "varial_komm.txt", 1327},
+                 {"XXSEQIPZ.TXT", "varial_mandates.txt", 183}};
+    for (const auto &f : files) {
+        const QByteArray bytes = file(QString::fromLatin1(f.file));
+        expectLengths(bytes, {f.length}, f.file);
+        expectGolden(bytes, f.golden);
+    }
+    const QList<QByteArray> b = records("XXSEQINP.TXT");
+    EXPECT_EQ(field(b.at(0), 34, 3), QByteArray("BUC"));
+    EXPECT_EQ(field(b.at(0), 40, 18), QByteArray("1 0004711000000110"));
+    EXPECT_EQ(field(b.at(0), 69, 11), QByteArray("0004711 03-"));
+    EXPECT_EQ(field(b.at(1), 95, 3), QByteArray("AG "));
+    EXPECT_EQ(field(b.at(1), 116, 15), QByteArray("00000000050,00-"));
+    EXPECT_EQ(field(b.at(0), 629, 1), QByteArray("J"));
+}
+
+TEST_F(VarialExport, SplitBookingsAndDirectDebitBalancingUseTheClearingAccount)
+{
+    setting("SplittBuchungen", Value(true));
+    setting("LSAusgleichsBuchungen", Value(true));
+    // Without a clearing account the balancing bookings would go to account 0.
+    exportRun("VARIAL");
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(files().isEmpty());
+    EXPECT_TRUE(prompter.messages().join(u'\n').contains(QStringLiteral("Verrechnungskonto")));
+
+    setting("LSAusgleichsKonto", Value(QStringLiteral("1360")));
+    exec("UPDATE temp.curbab SET bzzahlart = 'L' WHERE bznr = 20");
+    exportRun("VARIAL");
+    ASSERT_TRUE(result) << prompter.messages().join(u'\n').toStdString();
+    const QList<QByteArray> b = records("XXSEQINP.TXT");
+    // Lea's mother: the positions cancel out, a "DIV" line of 0,00, the two "SAB" lines with
+    // the inverted sign and the letters of the "DIV" line; a net 0,00 needs no balancing.
+    ASSERT_GE(b.size(), 8);
+    EXPECT_EQ(field(b.at(0), 34, 3), QByteArray("DIV"));
+    EXPECT_EQ(field(b.at(0), 40, 18), QByteArray("1    4711         "));
+    EXPECT_EQ(field(b.at(0), 116, 15), QByteArray("00000000000,00+"));
+    EXPECT_EQ(field(b.at(1), 34, 3), QByteArray("SAB"));
+    EXPECT_EQ(field(b.at(1), 40, 9), QByteArray("0     110"));
+    EXPECT_EQ(field(b.at(1), 114, 17), QByteArray("2000000000050,00-"));
+    EXPECT_EQ(field(b.at(2), 95, 3), QByteArray("AR "));
+    EXPECT_EQ(field(b.at(2), 116, 15), QByteArray("00000000050,00+"));
+    // The youth office's sum, then Max's father: "DIV", "SAB" and the balancing booking of his
+    // direct debit from the clearing account, without a cost centre.
+    EXPECT_EQ(field(b.at(3), 40, 18), QByteArray("1 0008001000000300"));
+    EXPECT_EQ(field(b.at(6), 34, 3), QByteArray("BUC"));
+    EXPECT_EQ(field(b.at(6), 40, 18), QByteArray("1 0001360000004712"));
+    EXPECT_EQ(field(b.at(6), 116, 15), QByteArray("00000000120,00+"));
+    EXPECT_EQ(field(b.at(6), 408, 5), QByteArray("00000"));
+    expectLengths(file(QStringLiteral("XXSEQINP.TXT")), {629}, "split");
+}
+
+TEST_F(VarialExport, StopsWhenTheCommunicationFileCannotBeWritten)
+{
+    ASSERT_TRUE(QDir().mkpath(outDir() + QStringLiteral("/XXSEQIKO.TXT")));
+    exportRun("VARIAL");
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(prompter.messages().join(u'\n').contains(QStringLiteral("Die Kommunikationsdatei")));
+    EXPECT_EQ(files(), QStringList());
+}
+
+TEST_F(VarialExport, ExistingFilesAreAppendedToOrLeftAloneOnRequest)
+{
+    for (const char *name : {"XXSEQINP.TXT", "XXSEQIPK.TXT", "XXSEQIKO.TXT"}) {
+        QFile f(outDir() + u'/' + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ALT\r\n");
+    }
+    prompter.expectChoice(QStringLiteral("bereits Exportdateien"), QString());
+    exportRun("VARIAL");
+    EXPECT_FALSE(result);
+    EXPECT_EQ(file(QStringLiteral("XXSEQINP.TXT")), QByteArray("ALT\r\n"));
+    EXPECT_EQ(files().size(), 3);
+
+    prompter.expectChoice(QStringLiteral("bereits Exportdateien"), QStringLiteral("A"));
+    exportRun("VARIAL");
+    ASSERT_TRUE(result) << prompter.messages().join(u'\n').toStdString();
+    const QByteArray bookings = file(QStringLiteral("XXSEQINP.TXT"));
+    EXPECT_TRUE(bookings.startsWith("ALT\r\nXX012"));
+    // The appended bookings count from 00001 again.
+    EXPECT_EQ(field(bookings.mid(5), 24, 5), QByteArray("00001"));
+    EXPECT_TRUE(file(QStringLiteral("XXSEQIKO.TXT")).startsWith("ALT\r\nXX012"));
+    EXPECT_TRUE(prompter.unexpected().isEmpty());
+}
+
+TEST_F(VarialExport, EightDigitDebtorNumbersWidenTheBookings)
+{
+    setting("DebitorenNrStellen", Value(qint64(8)));
+    exportRun("VARIAL");
+    ASSERT_TRUE(result) << prompter.messages().join(u'\n').toStdString();
+    const QByteArray mandates = file(QStringLiteral("XXSEQIPZ.TXT"));
+    expectLengths(mandates, {183}, "mandates");
+    EXPECT_EQ(field(mandates, 7, 8), QByteArray("00004711"));
+    // 8-digit debtor numbers: three characters more before the clearing voucher number.
+    const QByteArray bookings = file(QStringLiteral("XXSEQINP.TXT"));
+    expectLengths(bookings, {632}, "bookings");
+    EXPECT_EQ(field(bookings, 40, 18), QByteArray("100004711000000110"));
+}
+
+} // namespace
+} // namespace kita::test

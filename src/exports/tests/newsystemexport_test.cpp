@@ -1,0 +1,121 @@
+// The newsystem cash-interface lines of a small month: the file against its golden file
+// (154 fields a line, a "|" in a name not shifting them, counter lines of the external
+// payer and of the youth office's total), the effect and salutation keys, the youth
+// office's shares per position, and the sub-accounts of the client's areas.
+
+#include "exports/newsystemexport.h"
+#include "exports/tests/cashrunfixture.h"
+
+namespace kita::test {
+namespace {
+
+class NewsystemExport : public CashRunFixture
+{
+protected:
+    QList<QStringList> lines(const QString &name)
+    {
+        QList<QStringList> out;
+        const QString text = QString::fromLatin1(file(QDir(dir.path()).filePath(name)));
+        for (const QString &l : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            out << l.split(u'|');
+        return out;
+    }
+};
+
+TEST_F(NewsystemExport, TheMonthGivesTheGoldenFile)
+{
+    setting("Dateinummer", Value(qint64(7)));
+    bool ok = false;
+    auto e = exportRun(QStringLiteral("NEWSYSTEM"), ok);
+    ASSERT_TRUE(ok) << prompter.messages().join(u'\n').toStdString();
+    EXPECT_EQ(e->nexportcount, 8);
+    expectSame(file(QDir(dir.path()).filePath(QStringLiteral("KSvelnarIMP7.txt"))),
+               golden(QStringLiteral("newsystem_small.txt")));
+    for (const QStringList &l : lines(QStringLiteral("KSvelnarIMP7.txt")))
+        EXPECT_EQ(l.size(), bobenewsystem::kFields) << l.join(u'|').toStdString();
+}
+
+TEST_F(NewsystemExport, EffectAndSalutationKeysFollowTheirTables)
+{
+    bobenewsystem e;
+    ASSERT_TRUE(e.Init());
+    const struct
+    {
+        const char *arten, *levy, *sh;
+        bool counter;
+        const char *key;
+    } effects[] = {
+        {"", "4100", "S", false, "0"},  {"", "4100", "H", false, "1"},   {"", "123", "S", true, "2"},
+        {"", "123", "H", true, "3"},    {"12", "1234", "S", false, "2"}, {"12", "1234", "H", false, "3"},
+        {"12", "4100", "S", true, "0"}, {"12", "4100", "H", true, "1"},
+    };
+    for (const auto &c : effects) {
+        e.causgabearten = *c.arten ? u';' + QString::fromLatin1(c.arten) + u';' : QString();
+        EXPECT_EQ(e.getauswirkungbetrag(QString::fromLatin1(c.levy), QString::fromLatin1(c.sh), c.counter),
+                  QString::fromLatin1(c.key))
+            << c.arten << " " << c.levy << " " << c.sh;
+    }
+    const struct
+    {
+        const char *anrede, *key;
+    } salutations[] = {{"Herr", "01"},
+                       {" herrn ", "01"},
+                       {"Frau", "02"},
+                       {"Frau und Herr", "16"},
+                       {"Firma Müller GmbH", "03"},
+                       {"Familie", "08"},
+                       {"", "08"}};
+    for (const auto &c : salutations)
+        EXPECT_EQ(e.getanredeschluessel(QString::fromUtf8(c.anrede)), QString::fromLatin1(c.key)) << c.anrede;
+}
+
+TEST_F(NewsystemExport, YouthOfficeSharesPerPositionFollowTheirVoucherAndAreasGiveSubAccounts)
+{
+    setting("JAEinzelbuchungen", Value(true));
+    setting("Unterkonten", Value(true));
+    // Area 6 of the client has a sub-account of its own; Lea's voucher is of area 6, Max's of none.
+    exec("INSERT INTO sys.sysman (mannr, id, extmanpar, parentnr) VALUES (6, 'T1-B', '0815;x', 5), "
+         "(7, 'T1-C', ';;', 5)");
+    exec("UPDATE temp.curbab SET mbnr = 6 WHERE belegnr = 1");
+    bool ok = false;
+    exportRun(QStringLiteral("NEWSYSTEM"), ok);
+    ASSERT_TRUE(ok) << prompter.messages().join(u'\n').toStdString();
+    const QList<QStringList> l = lines(QStringLiteral("KSvelnarIMP1.txt"));
+    ASSERT_EQ(l.size(), 8);
+    // Eva's two lines, the second payer's line and counter line, then the youth office's
+    // share of the Grundbeitrag with its counter line, then Max's two lines.
+    const char *debtors[] = {"K05001", "K05001", "K06001", "K06001", "K08001", "K08001", "K00000", "K00000"};
+    const char *subaccounts[] = {"0815", "0815", "0815", "0815", "0815", "0815", "0000", "0000"};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(l.at(i).at(11), QString::fromLatin1(debtors[i])) << i;
+        EXPECT_EQ(l.at(i).at(102), QString::fromLatin1(subaccounts[i])) << i;
+    }
+    EXPECT_EQ(l.at(4).at(76), QStringLiteral("50,00"));
+    EXPECT_EQ(l.at(4).at(15), QStringLiteral("Amt für Jugend"));
+    EXPECT_EQ(l.at(5).at(8), QStringLiteral("12")); // the counter line books on the office's object
+    EXPECT_EQ(l.at(4).at(79), QStringLiteral("Grundbeitrag"));
+}
+
+} // namespace
+} // namespace kita::test
+
+namespace kita::test {
+namespace {
+
+TEST_F(NewsystemExport, ALetterTheCodePageLacksIsTransliteratedOrTheExportRefused)
+{
+    exec("UPDATE temp.curbab SET bzvorname = 'Łukasz' WHERE belegnr = 2");
+    bool ok = false;
+    exportRun(QStringLiteral("NEWSYSTEM"), ok);
+    ASSERT_TRUE(ok) << prompter.messages().join(u'\n').toStdString();
+    EXPECT_EQ(lines(QStringLiteral("KSvelnarIMP1.txt")).at(4).at(15), QStringLiteral("Lukasz Berg"));
+
+    exec("UPDATE temp.curbab SET bzvorname = '王' WHERE belegnr = 2");
+    prompter.expectMessage(QStringLiteral("kann diese Zeichen nicht aufnehmen: 王"));
+    exportRun(QStringLiteral("NEWSYSTEM"), ok);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+} // namespace
+} // namespace kita::test

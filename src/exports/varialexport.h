@@ -1,0 +1,78 @@
+#pragma once
+
+#include "exports/cashfile.h"
+#include "fees/feeexport.h"
+
+#include <QStringList>
+
+namespace kita {
+
+// The four fixed-width files of the accounting system Varial: bookings (629 characters,
+// 632 with 8-digit debtor numbers), person accounts (331), communication records with
+// address and bank (1327, 1329 in the customer version "QVM") and SEPA mandates (183).
+// Every record must have its length: a record that would not stops the export.
+class bobevarial : public bobeitragsexport
+{
+public:
+    bobevarial();
+
+    QString csubversion = QStringLiteral("STD");
+    bool lsplittbuchungen = false;
+    QString cbutextformat, cfremdbelegnrformat, czuordnungformat, cbelegnrformat, cverrechnungsbelegnrformat;
+    QString cdatumsformat = QStringLiteral("jjmmtt");
+    QString cdezimaltrennzeichen = QStringLiteral(",");
+    bool lexportfilemandate = true;
+    bool llsausgleich = false;
+    QString clskonto; // clearing account of the direct-debit balancing bookings
+    QString czahlungskondition, csteuerschluessel, cabstimmkonto;
+    QString cmandfilename, ckommfilename;
+    int nmandatecount = 0;
+
+    bool Init() override;
+    QString validateexportpar() override;
+    QString getfilename() override;
+    QString formatdebitorennr(qint64 fadnr) const override;
+    bool writebeleg() override;
+
+    bool isqvm() const { return csubversion.compare(u"QVM", Qt::CaseInsensitive) == 0; }
+    bool is8() const { return ndebitorennrstellen == 8; }
+    int bookinglength() const { return is8() ? 632 : 629; }
+    int kommlength() const { return isqvm() ? 1329 : 1327; }
+    static constexpr int kPersonLength = 331, kMandateLength = 183;
+
+    // The text field: trimmed, "_" as a blank, cut and filled to the width.
+    QString setfield(const QString &text, int width);
+    QString transformbuinfo(const QString &pattern, qint64 fadnr, const QString &bzname,
+                            const QString &kindname, const QString &betbez);
+
+protected:
+    bool runexport(const QString &cmode) override;
+
+private:
+    struct Booking
+    {
+        QString kind; // "BUC", "DIV", "SAB" or "LSA"
+        Payer slot = Payer::Bz;
+        int row = 0;  // row of the amount table
+        QString bart; // fee type number, "JA", or "" without one
+        qint64 fadnr = 0;
+        QString betbez, kindname, bzname;
+        bool lext = false;
+    };
+    void writebuchung(const Booking &b);
+    void writeslot(Payer slot, qint64 fadnr, const QString &bzname, bool lext, const QString &zahlart);
+    bool makedebitoren();
+    QString date(const QDate &d) const;
+    void add(QStringList &lines, const QString &record, int length);
+    bool testforexistingfiles();
+    bool writefile(const QString &path, const QStringList &lines, const QString &what);
+
+    QString m_lastbuart = QStringLiteral("AR ");
+    QStringList m_bookings, m_persons, m_komm, m_mandates;
+    QStringList m_temps; // finished files waiting to be placed, as "temporary|final"
+    cashfile::Text1252 m_text;
+    QString m_lengthfailed;
+    bool m_numberfailed = false;
+};
+
+} // namespace kita

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "exports/cashfile.h"
+#include "fees/feeexport.h"
+
+#include <QStringList>
+
+namespace kita {
+
+// The fixed-width booking file of the municipal finance product vlKOMM: one record per
+// fee position and payer of every voucher, then one per youth office with a summed share.
+// Layout 1.00 has 470 characters, 1.10 349 (with the month of the due date and the day of
+// the export).
+class bobevlkomm : public bobeitragsexport
+{
+public:
+    bobevlkomm();
+
+    QString csubversion = QStringLiteral("1.00");
+
+    bool Init() override;
+    QString validateexportpar() override;
+    QString getfilename() override;
+    bool writebeleg() override;
+    bool writejabuchungen() override;
+
+    bool isv110() const { return csubversion == u"1.10"; }
+    int recordlength() const { return isv110() ? 349 : 470; }
+
+protected:
+    bool runexport(const QString &cmode) override;
+
+private:
+    struct Record
+    {
+        qint64 fadnr = 0;
+        QString kst;  // the cost-centre text ("budget key/cost centre")
+        Money amount; // signed
+        QString postext, kindname, zahlart, blz, konto, name, iban, bic;
+        qint64 smnr = 0;
+    };
+    void writebuchung(const Record &r);
+    void writeslot(Payer slot, const char *prefix);
+
+    QStringList m_lines;
+    cashfile::Text1252 m_text;
+    bool m_lengthfailed = false;
+};
+
+} // namespace kita

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "fees/feeexport.h"
+
+#include <QList>
+#include <QString>
+
+namespace kita {
+
+// One booking that a voucher gives the delimited accounting formats: amount-table row and
+// payer slot, the debtor it is booked on, the fee type ("JA" for the youth office's sum,
+// empty for a direct-debit balancing booking), the text for "[GT]", the child's and the
+// payer's names and whether the booking counts as external.
+struct VoucherBooking
+{
+    int row = 0;
+    Payer slot = Payer::Bz;
+    bool balancing = false;
+    qint64 fadnr = 0;
+    QString bart;
+    QString text;
+    QString kindname;
+    QString name;
+    bool ext = false;
+    // 1 first, 2 second, 3 third payer, 4 youth office.
+    int payerindex = 1;
+    // The payer's payment method ("L" direct debit); empty for the youth office.
+    QString zahlart;
+};
+
+struct VoucherBookingRule
+{
+    // A balancing booking of the net amount follows each direct-debit payer's bookings.
+    bool llsausgleich = false;
+    // The youth office is booked only when its share of the voucher is not 0.
+    bool jaonlywithsum = false;
+    // The youth office is booked only when it has a debtor number of its own, also when its
+    // bookings go to the first payer.
+    bool jarequiresfadnr = false;
+};
+
+// The bookings of the voucher the scan has just finished, in the order they are written:
+// each payer's positions (and balancing booking), then the youth office's. Rows whose
+// amount is 0 are in the list too; the writer skips them.
+QList<VoucherBooking> voucherbookings(bobeitragsexport &e, const VoucherBookingRule &rule);
+
+} // namespace kita
