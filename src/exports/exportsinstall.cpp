@@ -15,13 +15,10 @@
 #include "exports/hmdexport.h"
 #include "exports/ihvexport.h"
 #include "exports/korvaexport.h"
-<<<<<<< HEAD
-#include "exports/logaexport.h"
-=======
 #include "exports/lexwareexport.h"
+#include "exports/logaexport.h"
 #include "exports/newsystembsexport.h"
 #include "exports/newsystemexport.h"
->>>>>>> main
 #include "exports/sageexport.h"
 #include "exports/sagenclexport.h"
 #include "exports/sappscdexport.h"
@@ -65,12 +62,6 @@ void installExports()
     registerBeitragsExport(QStringLiteral("boBEENTIRE"), [] { return std::make_unique<bobeentire>(); });
     registerBeitragsExport(QStringLiteral("boBEWILKENP5"), [] { return std::make_unique<bobewilkenp5>(); });
     registerBeitragsExport(QStringLiteral("boBESAGENCL"), [] { return std::make_unique<bobesagencl>(); });
-<<<<<<< HEAD
-    // LOGA (pay deductions).
-    registerBeitragsExport(QStringLiteral("boBELOGA"), [] { return std::make_unique<bobeloga>(); });
-    // SAP-PSCD.
-    registerBeitragsExport(QStringLiteral("boBESAPPSCD"), [] { return std::make_unique<bobesappscd>(); });
-=======
     registerBeitragsExport(QStringLiteral("boBECIPKOM"), [] { return std::make_unique<bobecipkom>(); });
     registerBeitragsExport(QStringLiteral("boBEABDATA"), [] { return std::make_unique<bobeabdata>(); });
     registerBeitragsExport(QStringLiteral("boBEVLKOMM"), [] { return std::make_unique<bobevlkomm>(); });
@@ -81,7 +72,10 @@ void installExports()
     registerBeitragsExport(QStringLiteral("boBEDATEV"), [] { return std::make_unique<bobedatev>(); });
     // VIA-S
     registerBeitragsExport(QStringLiteral("boBEVIAS"), [] { return std::make_unique<bobevias>(); });
->>>>>>> main
+    // LOGA (pay deductions).
+    registerBeitragsExport(QStringLiteral("boBELOGA"), [] { return std::make_unique<bobeloga>(); });
+    // SAP-PSCD.
+    registerBeitragsExport(QStringLiteral("boBESAPPSCD"), [] { return std::make_unique<bobesappscd>(); });
     // The invoice writer lives with the fee framework and is created by name like the exporters.
     registerBeitragsExport(QStringLiteral("boberechnung"), [] { return std::make_unique<boberechnung>(); });
 }
