@@ -13,6 +13,7 @@
 #include "ui/forms/controls.h"
 #include "users/usertables.h"
 
+#include <QLineEdit>
 #include <QTest>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
@@ -90,8 +91,14 @@ protected:
         form = new assbeitragserhebung;
         ASSERT_TRUE(form->Init());
         form->show();
+        // The due date is typed into the active window, as a user does; under load its
+        // activation may come late.
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
         ASSERT_EQ(form->cboAbrArt->currentText(), QStringLiteral("Export in Finanzverfahren"));
         typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
+        ASSERT_EQ(control<QLineEdit>(form, QStringLiteral("txtFaellig"))->text(),
+                  QStringLiteral("01.04.2025"));
         for (int page = 1; page < 5; ++page)
             QTest::mouseClick(form->cmdWeiter, Qt::LeftButton);
         ASSERT_EQ(form->page(), 9) << prompter.messages().join(u';').toStdString()
