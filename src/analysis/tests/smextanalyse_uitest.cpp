@@ -175,6 +175,23 @@ TEST_F(AnalysisGrid, VerdictsAndColoursEqualTheTableWorkedByHand)
     }
 }
 
+TEST_F(AnalysisGrid, TheAveragesQuotaIsMeasuredAgainstTheMinimumOfTheFacilityKind)
+{
+    // Fewer skilled staff: the year's average quota falls between 33 and 50.
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.anstell SET qualifik = 'K' WHERE adrnr IN (2, 3)")));
+    for (const char *kind : {"", "E"}) {
+        SCOPED_TRACE(kind);
+        ctx.setOption(QStringLiteral("einrart"), QString::fromLatin1(kind));
+        auto g = show(QStringLiteral("B"), 2024);
+        const int sum = g->ctgAbr->model()->rowCount() - 1;
+        const double q = g->boada->DP->getfkq(17, QStringLiteral("N")).toDouble();
+        ASSERT_GT(q, 33.0);
+        ASSERT_LT(q, 50.0);
+        EXPECT_EQ(data(*g, sum, 10, AnalyseStyleRole).toString(),
+                  *kind ? QStringLiteral("SUM") : QStringLiteral("ROT"));
+    }
+}
+
 TEST_F(AnalysisGrid, WithoutTheAmountsRightMoneyCellsShowDashes)
 {
     auto g = show(QStringLiteral("B"), 2024, false);
