@@ -19,10 +19,12 @@ namespace {
 class AnalysisGrid : public AnalysisFacility
 {
 protected:
-    std::unique_ptr<smextanalyse> show(const QString &mode, int year, bool amounts = true)
+    std::unique_ptr<smextanalyse> show(const QString &mode, int year, bool amounts = true,
+                                       bool holidays = false)
     {
         auto g = std::make_unique<smextanalyse>();
         g->lshowbetraege = amounts;
+        g->lincludeferienbuchungen = holidays;
         g->cmode = mode;
         g->resize(1366, 600);
         g->show();
@@ -190,6 +192,34 @@ TEST_F(AnalysisGrid, TheAveragesQuotaIsMeasuredAgainstTheMinimumOfTheFacilityKin
         EXPECT_EQ(data(*g, sum, 10, AnalyseStyleRole).toString(),
                   *kind ? QStringLiteral("SUM") : QStringLiteral("ROT"));
     }
+}
+
+TEST_F(AnalysisGrid, HolidayBookingsAddTheirOwnAveragesRow)
+{
+    const RowWriter write = sqliteWriter(db());
+    ASSERT_TRUE(write(QStringLiteral("belegung"),
+                      {QStringLiteral("idnr"), QStringLiteral("kindnr"), QStringLiteral("art"),
+                       QStringLiteral("belvon"), QStringLiteral("belbis"), QStringLiteral("zeiten"),
+                       QStringLiteral("gemnr")},
+                      {qint64(200), qint64(1), QStringLiteral("F"), QDate(2025, 8, 4), QDate(2025, 8, 8),
+                       fundingWeek("12:00", "16:00"), qint64(1)}));
+    auto g = show(QStringLiteral("B"), 2024, true, true);
+    const QStringList labels = column(*g, 0);
+    ASSERT_EQ(labels.size(), 14);
+    EXPECT_EQ(labels.at(12), QStringLiteral("Mittelwerte"));
+    EXPECT_EQ(labels.at(13), QStringLiteral("Mit Ferienbuchungen"));
+    EXPECT_EQ(data(*g, 13, 0, AnalyseIndexRole).toInt(), 18);
+    EXPECT_EQ(data(*g, 13, 11, AnalyseStyleRole).toString(), QStringLiteral("SUM"));
+    // Its amounts are the year's sums with the holiday bookings.
+    bofoerderdaten &f = *g->bofd;
+    f.lincludeferien = true;
+    EXPECT_EQ(g->ctgAbr->cell(13, 17), f.getfoerdersumme(f.nsumidx, QStringLiteral("C")).toString());
+    f.lincludeferien = false;
+    EXPECT_EQ(g->ctgAbr->cell(12, 17), f.getfoerdersumme(f.nsumidx, QStringLiteral("C")).toString());
+    click(*g, 13);
+    EXPECT_EQ(g->lblStatus->text(),
+              QStringLiteral("Mittelwerte und Förderung incl. Ferienbuchungen und Kurzzeitbuchungen"));
+    EXPECT_EQ(g->lblMon->text(), QString());
 }
 
 TEST_F(AnalysisGrid, WithoutTheAmountsRightMoneyCellsShowDashes)
