@@ -21,6 +21,7 @@
 #include "admin/repairscommands.h"
 #include "admin/repairsfees.h"
 #include "admin/resets.h"
+#include "analysis/forms/analysisinstall.h"
 #include "app/xapplication.h"
 #include "children/childbos.h"
 #include "children/forms/addressforms.h"
@@ -373,6 +374,7 @@ void ProgramRoot::install(xapplication &app)
     installSepa();
     installExports();
     installFees();
+    installAnalysis();
     // The payment paragraphs of fee notices print the client's contract-option texts.
     feesHooks().clientText = [](const QString &key) {
         const QString stored = getvbstext(key);

@@ -2,12 +2,12 @@
 // over a modal form, and the analysis-year selector as the user works it.
 
 #include "data/boenv.h"
-#include "program/menu/forms/analysejahrselector.h"
 #include "program/menu/forms/apptoolbar.h"
 #include "program/menu/menudef.h"
 #include "support/clientfixture.h"
 #include "support/testprogram.h"
 #include "support/widgets.h"
+#include "ui/forms/analysejahrselector.h"
 #include "ui/formsregistry.h"
 #include "users/xuser.h"
 

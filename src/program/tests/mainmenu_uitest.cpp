@@ -113,7 +113,7 @@ TEST(ProgramWindow, ShowsTheMenuTheToolbarAndEachPad)
             sp.allowMessages(false);
             sp.expectMessage("Diese Funktion ist in dieser Version nicht verfügbar.");
             for (QAction *a : menu->popup(QStringLiteral("extras"))->actions())
-                if (a->text().remove(u'&') == u"Analyse")
+                if (a->text().remove(u'&') == u"Analysemodelle")
                     a->trigger();
             notAvailableSaid = sp.satisfied();
         }

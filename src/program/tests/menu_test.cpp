@@ -3,9 +3,9 @@
 
 #include "program/menu/commands.h"
 #include "program/menu/menudef.h"
-#include "program/menu/yearselector.h"
 #include "support/clientfixture.h"
 #include "support/testprogram.h"
+#include "ui/analyseyearstate.h"
 #include "users/xuser.h"
 
 #include <QHash>

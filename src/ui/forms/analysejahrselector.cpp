@@ -1,4 +1,4 @@
-#include "program/menu/forms/analysejahrselector.h"
+#include "ui/forms/analysejahrselector.h"
 
 #include "ui/forms/controls.h"
 #include "util/appcontext.h"

@@ -1,4 +1,4 @@
-#include "program/menu/yearselector.h"
+#include "ui/analyseyearstate.h"
 
 #include "util/dates.h"
 

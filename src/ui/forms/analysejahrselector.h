@@ -1,6 +1,6 @@
 #pragma once
 
-#include "program/menu/yearselector.h"
+#include "ui/analyseyearstate.h"
 #include "ui/forms/selectors.h"
 
 #include <QFrame>

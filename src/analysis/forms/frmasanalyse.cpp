@@ -1,0 +1,318 @@
+#include "analysis/forms/frmasanalyse.h"
+
+#include "analysis/forms/smextanalyse.h"
+#include "funding/abrechnungsdaten.h"
+#include "funding/anstellungsdaten.h"
+#include "funding/foerderdaten.h"
+#include "kitayear/belegungsdaten.h"
+#include "kitayear/buchungsfaktoren.h"
+#include "kitayear/kindbelegung.h"
+#include "kitayear/kitajahr.h"
+#include "ui/forms/analysejahrselector.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/formbuilder.h"
+#include "ui/forms/grids.h"
+#include "ui/formsregistry.h"
+#include "users/xuser.h"
+#include "util/appcontext.h"
+#include "util/dates.h"
+#include "util/messages.h"
+#include "util/moneytext.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+namespace kita {
+
+namespace {
+
+QLabel *legend(QGridLayout *g, int row, const char *key, const char *text, QWidget *parent)
+{
+    auto *k = new QLabel(QString::fromUtf8(key), parent);
+    auto *t = new QLabel(QString::fromUtf8(text), parent);
+    t->setWordWrap(true);
+    g->addWidget(k, row, 0);
+    g->addWidget(t, row, 1);
+    return k;
+}
+
+bool showsAmounts()
+{
+    return currentUser().allowed(QStringLiteral("analyse"), QStringLiteral("1"));
+}
+
+} // namespace
+
+frmasanalyse::frmasanalyse(bool autostart) : m_autostart(autostart)
+{
+    cname = QStringLiteral("frmasanalyse");
+    setObjectName(cname);
+    cmoduleid = QStringLiteral("analyse");
+    setWindowTitle(ccaption);
+    lsizable = true;
+
+    auto *lay = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    lay->addLayout(top);
+    selAJ = new xanalysejahrselector(true, this, appContext().today());
+    selAJ->setObjectName(QStringLiteral("selAJ"));
+    top->addWidget(selAJ);
+    top->addStretch(1);
+    const QList<xbutton *> b =
+        addButtonRow(top, this,
+                     {{QStringLiteral("cmdEBErstattung"), QStringLiteral("&EB-Erstattung")},
+                      {QStringLiteral("cmdBeitragsanalyse"), QStringLiteral("Beitragsanal&yse")},
+                      {QStringLiteral("cmdCancel"), QStringLiteral("Schließen"), QChar(), true}});
+    cmdEBErstattung = b[0];
+    cmdBeitragsanalyse = b[1];
+    cmdCancel = b[2];
+
+    smanalyse = new smextanalyse(this, true);
+    smanalyse->setObjectName(QStringLiteral("smanalyse"));
+    smanalyse->ctgAbr->cfields = QStringLiteral(
+        "monat;kinder;integrativ;anteilgr3;bustd;bustggew;arbstd;arbstdfk;midstdfk;fkplusminus;fkq;"
+        "as;foerderung;foerderbetrag;vorkurse;zusatzfoerdu3;qbonus;foerderungges;ebzuschuss;basiswert");
+    lay->addWidget(smanalyse, 1);
+
+    auto *footer = new QHBoxLayout;
+    lay->addLayout(footer);
+    auto *sum = new QVBoxLayout;
+    footer->addLayout(sum, 2);
+    lblTitleErgebnis = new QLabel(QStringLiteral("Zusammenfassung"), this);
+    QFont bold = lblTitleErgebnis->font();
+    bold.setBold(true);
+    lblTitleErgebnis->setFont(bold);
+    sum->addWidget(lblTitleErgebnis);
+    ctgErg = new xctgrid(QStringLiteral("ctgErg"), this);
+    ctgErg->setFixedHeight(150);
+    sum->addWidget(ctgErg);
+    lblSchliesstage = new QLabel(this);
+    lblSchliesstage->setObjectName(QStringLiteral("lblSchliesstage"));
+    lblSchliesstage->setWordWrap(true);
+    lblSchliesstage->setAutoFillBackground(true);
+    sum->addWidget(lblSchliesstage);
+
+    auto *legends = new QGridLayout;
+    footer->addLayout(legends, 3);
+    legend(legends, 0, "BuStd(Gew)", "Summe der täglichen Buchungsstunden (gewichtet)", this);
+    legend(legends, 1, "ArbStd(FK)", "Summe der wöchentlichen Arbeitstunden insgesamt (der Fachkräfte)",
+           this);
+    legend(legends, 2, "MindStdFK", "Mindestwochenstunden, die von Fachkräften erbracht werden müssen", this);
+    legend(legends, 3, "FKQ", "Fachkraftquote (muss >= 50% sein)", this);
+    lblASLegende = legend(legends, 4, "AS", "", this);
+    lblASLegende->setObjectName(QStringLiteral("lblASLegende"));
+    lblASLegende->installEventFilter(this);
+    lblAS = qobject_cast<QLabel *>(legends->itemAtPosition(4, 1)->widget());
+
+    auto *notes = new QVBoxLayout;
+    footer->addLayout(notes, 3);
+    auto *hint = new QLabel(QStringLiteral("Wichtiger Hinweis"), this);
+    hint->setFont(bold);
+    notes->addWidget(hint);
+    for (const char *text : {"Das verbindliche Ergebnis der Zuschussabrechnung und Förderfähigkeit Ihrer "
+                             "Einrichtung erhalten Sie nur "
+                             "über die Online-Plattform KiBiG.web des StMAS. ",
+                             "Entsprechend Art. 19 Nr. 8 BayKiBiG sind Sie verpflichtet, die aktuellen Daten "
+                             "für die kindbezogene "
+                             "Förderung jeweils zum 15. Januar, 15. April, 15. Juli und 15. Oktober jeden "
+                             "Jahres nach KiBiG.web zu "
+                             "übertragen. Nutzen Sie dazu den Export für KiBiG.web."}) {
+        auto *l = new QLabel(QString::fromUtf8(text), this);
+        l->setWordWrap(true);
+        notes->addWidget(l);
+    }
+    cntKitajahrHinweis = new QFrame(this);
+    cntKitajahrHinweis->setObjectName(QStringLiteral("cntKitajahrHinweis"));
+    cntKitajahrHinweis->setFrameShape(QFrame::Box);
+    auto *box = new QVBoxLayout(cntKitajahrHinweis);
+    for (const char *text :
+         {"In der Ansicht nach Kitajahr kann eine eventuelle Förder- kürzung entsprechend der "
+          "geänderten AVBayKiBiG nicht mehr berechnet und dargestellt werden.",
+          "Wechseln Sie für die korrekte Darstellung der Analyse in die Ansicht nach "
+          "Kalenderjahr."}) {
+        auto *l = new QLabel(QString::fromUtf8(text), cntKitajahrHinweis);
+        l->setWordWrap(true);
+        box->addWidget(l);
+    }
+    notes->addWidget(cntKitajahrHinweis);
+
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { closeForm(); });
+    connect(cmdEBErstattung, &QPushButton::clicked, this, [this] {
+        formsRegistry().doform(QStringLiteral("frmShowFoerderungCorona"), {Value(qint64(njahr))});
+    });
+    connect(cmdBeitragsanalyse, &QPushButton::clicked, this, [this] {
+        formsRegistry().doform(QStringLiteral("frmHaushaltsplan"),
+                               {Value(qint64(njahr)), Value(qint64(ngrunr)), Value(QStringLiteral("G")),
+                                Value(smanalyse->cmode)});
+    });
+    selAJ->onset = [this](int year, const QString &mode) {
+        njahr = year;
+        smanalyse->cmode = mode;
+        if (boADA)
+            boADA->cabrmode = mode;
+    };
+    selAJ->onyearormodechange = [this](int year, const QString &mode) {
+        selAJ->onset(year, mode);
+        showanalyse(year, true);
+    };
+    resize(1280, 700);
+}
+
+frmasanalyse::~frmasanalyse()
+{
+    // The model dialog proposes the year mode last looked at.
+    formSettings().set(QStringLiteral("ANALYSE"), QStringLiteral("PrefMode"), smanalyse->cmode);
+    smanalyse->boada = nullptr;
+    smanalyse->bofd->boada = nullptr;
+}
+
+bool frmasanalyse::Init(bool skipAfterInit)
+{
+    if (!xform::Init(skipAfterInit))
+        return false;
+    // The calendar year shown is the current one.
+    selAJ->set(appContext().today().year() - 1, QStringLiteral("K"));
+    boADA = std::make_unique<boextabrechnungsdaten>();
+    boADA->bd->oKB->lexcludeferienbuchungen = true;
+    boADA->bd->oKB->lexcludekurzzeitbuchungen = true;
+    boADA->cabrmode = QStringLiteral("K");
+    boADA->getkitajahrabrechnungsdaten(njahr, false, false, QStringLiteral("K"));
+    if (m_autostart && boADA->bd->nkindercount <= 0)
+        return false;
+    smanalyse->boada = boADA.get();
+    showanalyse(njahr, false);
+    return true;
+}
+
+void frmasanalyse::showanalyse(int year, bool refresh)
+{
+    njahr = year;
+    boADA->ad->lignorefehlzeiten = false;
+    boADA->bd->nfaktor45 = nfaktor45;
+    QString caption = ccaption;
+    if (!cfilterbez.isEmpty())
+        caption += QStringLiteral(" FILTER: ") + cfilterbez;
+    setWindowTitle(caption);
+
+    smanalyse->lshowbetraege = showsAmounts();
+    smanalyse->showanalyse(year, refresh);
+    nmonate = boADA->nabrmonate;
+    lblAS->setText(boADA->obf->getminasbeschreibung(year));
+    const QString mode = smanalyse->cmode;
+    cntKitajahrHinweis->setVisible(mode == u"B" || mode == u"E");
+    cmdEBErstattung->setVisible(year == 2019 || year == 2020);
+    cmdEBErstattung->setToolTip(
+        year == 2019
+            ? QStringLiteral("Anzeige der staatlichen Übernahme der Elternbeiträge für April, Mai und Juni "
+                             "2020 (Beitragserstattung Corona-Pandemie)")
+            : QStringLiteral("Anzeige der staatlichen Übernahme der Elternbeiträge für Januar und Februar "
+                             "2021 (Beitragserstattung Corona-Pandemie)"));
+    cmdBeitragsanalyse->setVisible(showsAmounts());
+
+    const bool summary = year > 2013;
+    lblTitleErgebnis->setVisible(summary);
+    ctgErg->setVisible(summary);
+    lblSchliesstage->setVisible(summary);
+    if (summary) {
+        showergebnis();
+        const QString text = schliesstagetext();
+        QPalette p = palette();
+        if (text.contains(QStringLiteral("droht"))) {
+            p.setColor(QPalette::Window, QColor(255, 0, 0));
+            p.setColor(QPalette::WindowText, QColor(255, 255, 255));
+        } else {
+            p.setColor(QPalette::WindowText, QColor(0, 0, 0));
+        }
+        lblSchliesstage->setPalette(p);
+        lblSchliesstage->setText(text);
+    }
+}
+
+QString frmasanalyse::schliesstagetext() const
+{
+    const QString mode = smanalyse->cmode;
+    QString text = boADA->okj->getschliesstageinfo(mode);
+    if (!text.contains(QStringLiteral("droht")))
+        text +=
+            u'\n' + QString::number(boADA->okj->countbetriebstage(mode)) + QStringLiteral(" Betriebstage");
+    return text;
+}
+
+int frmasanalyse::addergebnisline(const QString &text, const QString &amount, const QString &style)
+{
+    const int row = ctgErg->addrow(text + u'\n' + amount);
+    if (!style.isEmpty()) {
+        const int s = ctgErg->setstyle(style);
+        ctgErg->setcellstyle(row, 0, s);
+        ctgErg->setcellstyle(row, 1, s);
+        for (int c = 0; c < 2; ++c)
+            if (QStandardItem *it = ctgErg->model()->item(row, c)) {
+                QFont f = it->font();
+                f.setBold(true);
+                it->setFont(f);
+            }
+    }
+    return row;
+}
+
+void frmasanalyse::showergebnis()
+{
+    ctgErg->reset(true);
+    ctgErg->addcolumn(QString(), QStringLiteral("260/1"));
+    ctgErg->addcolumn(QString(), QStringLiteral("120/0"), QString(), QStringLiteral("R"));
+    bofoerderdaten &fd = *smanalyse->bofd;
+    const bool amounts = showsAmounts();
+    const auto money = [amounts](const Value &v) { return amounts ? YToC(v) : QStringLiteral("--"); };
+    const int s = fd.nsumidx;
+    fd.lincludeferien = false;
+    const Money ferien = fd.getfoerderungferienbuchungen().toMoney();
+    const Money total = fd.getfoerdersumme(s).toMoney() + ferien;
+    const Money zuschuss = fd.getzuschussvorschulkinder(s).toMoney();
+    addergebnisline(QStringLiteral("Basisförderung (BayKiBiG)"), money(fd.getfoerderungbasis(s)),
+                    QStringLiteral("ERG"));
+    addergebnisline(QStringLiteral("zzgl. Förderung Vorkurse"), money(fd.getfoerderungvorkurse(s)));
+    addergebnisline(QStringLiteral("zzgl. Zusatzförderung U3-Kinder"), money(fd.getzusatzfoerderungu3(s)));
+    addergebnisline(QStringLiteral("zzgl. Qualitätsbonus"), money(fd.getqualitaetsbonus(s)));
+    if (ferien > Money())
+        addergebnisline(QStringLiteral("zzgl. Ferienbuchungen"), money(Value(ferien)));
+    addergebnisline(QStringLiteral("Gesamtsumme Förderanspruch"), money(Value(total)), QStringLiteral("ERG"));
+    if (zuschuss > Money())
+        addergebnisline(njahr > 2017 ? QStringLiteral("Elternbeitragszuschuss")
+                                     : QStringLiteral("Zuschuss Vorschüler"),
+                        money(Value(zuschuss)));
+    fd.lincludeferien = true;
+}
+
+void frmasanalyse::togglefaktor45()
+{
+    if (nfaktor45 == 4.5) {
+        const QString answer =
+            inputbox(QStringLiteral("Geben Sie den erhöhten Faktor für integrative Kinder an:"), QString(),
+                     QStringLiteral("4,5"));
+        bool ok = false;
+        const double f = QString(answer).replace(u',', u'.').trimmed().toDouble(&ok);
+        if (ok && f > 4.5 && f < 20)
+            nfaktor45 = f;
+        else
+            MsgOk(QStringLiteral("Ungültiger Faktor!"));
+    } else {
+        nfaktor45 = 4.5;
+    }
+    showanalyse(njahr, true);
+}
+
+bool frmasanalyse::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lblASLegende && event->type() == QEvent::MouseButtonDblClick) {
+        togglefaktor45();
+        return true;
+    }
+    return xform::eventFilter(watched, event);
+}
+
+} // namespace kita

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "analysis/analysegrid.h"
+
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+class QLabel;
+class QFrame;
+
+namespace kita {
+
+class xctgrid;
+class boextabrechnungsdaten;
+class bofoerderdaten;
+
+// What a cell of the analysis grid holds beside its text, so that screens, prints and
+// tests read the funding state without looking at colours.
+enum AnalyseCellRole {
+    AnalyseStyleRole = 0x0101,       // the style name ("ROT", "GELB", "SUM", ...; empty: plain)
+    AnalyseIndexRole = 0x0102,       // the settlement index of the row
+    AnalyseFundingFlagRole = 0x0103, // the month's funding flag ("K": funding cut)
+    AnalyseVerdictRole = 0x0104,     // the verdict of the row ("JA", "NEIN", "-", "Summe:")
+    AnalyseCodesRole = 0x0105,       // the month's status codes ("AS", "FQ", "AU", "FU", "G3")
+};
+
+// The funding and staffing analysis of one settlement year: one row per month, the
+// averages and, with holiday or short-time bookings, the averages with them; cells
+// coloured by the funding rules, and a status strip for the month the user selects.
+class smextanalyse : public QWidget
+{
+    Q_OBJECT
+public:
+    // external: the screen hands over its own settlement object (set boada after creation).
+    explicit smextanalyse(QWidget *parent = nullptr, bool external = false);
+    ~smextanalyse() override;
+
+    int njahr = 0;
+    QString cmode = QStringLiteral("V");
+    int nabrmonate = 16;
+    int nmonate = 12;
+    boextabrechnungsdaten *boada = nullptr;
+    bool lexternada = false;
+    bofoerderdaten *bofd = nullptr;
+    bool lshowbetraege = false;
+    bool lincludeferienbuchungen = false;
+    bool lshowfoerderung45x = false;
+    QString cfilterbez;
+    int ncolcount = 0;
+
+    xctgrid *ctgAbr = nullptr;
+    QFrame *cntMonStatus = nullptr;
+    QLabel *lblMon = nullptr;
+    QLabel *lblStatus = nullptr;
+    QLabel *lblASFQ = nullptr;
+
+    // Builds the standard view (or its 4.5 + X variant); with refresh the settlement data
+    // is reloaded for the year and mode.
+    void showanalyse(int year, bool refresh);
+    // Fills the status strip for a grid row counted from 1.
+    void showmonatsstatus(int row);
+    void initanalysedaten(int year, bool refresh);
+    void initanalysegrid();
+    // Writes the table shown to "analyse.json" (UTF-8) in the folder, by default the
+    // temporary folder, and reports the file; false when it could not be written.
+    bool exporttojson(const QString &folder = QString());
+    // The layout of the year last shown.
+    const AnalyseLayout &layout() const { return m_layout; }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void addrow(int index);
+    void stylecell(int row, int column, const QString &style);
+    QString money(const class Value &v) const;
+    std::unique_ptr<boextabrechnungsdaten> m_ownada;
+    std::unique_ptr<bofoerderdaten> m_fd;
+    AnalyseLayout m_layout{QStringLiteral("V"), 2016, false};
+};
+
+} // namespace kita
