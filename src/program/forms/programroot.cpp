@@ -20,6 +20,7 @@
 #include "admin/repairscommands.h"
 #include "admin/repairsfees.h"
 #include "admin/resets.h"
+#include "analysis/forms/analysisinstall.h"
 #include "app/xapplication.h"
 #include "children/childbos.h"
 #include "children/forms/addressforms.h"
@@ -158,6 +159,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerExportForms(formFactory());
     registerStaffForms(formFactory());
     registerFundingForms(formFactory());
+    installAnalysis();
     registerContractForms(formFactory());
     registerOccupancyForms(formFactory());
     registerLetterForms(formFactory());
