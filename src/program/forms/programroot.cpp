@@ -161,6 +161,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerExportForms(formFactory());
     registerStaffForms(formFactory());
     registerFundingForms(formFactory());
+    installAnalysis();
     registerContractForms(formFactory());
     registerOccupancyForms(formFactory());
     registerLetterForms(formFactory());
@@ -374,7 +375,6 @@ void ProgramRoot::install(xapplication &app)
     installSepa();
     installExports();
     installFees();
-    installAnalysis();
     // The payment paragraphs of fee notices print the client's contract-option texts.
     feesHooks().clientText = [](const QString &key) {
         const QString stored = getvbstext(key);

@@ -1,0 +1,335 @@
+// The shortfall-days calendar worked as a user works it: the year of the fixture facility
+// with its absent staff member and its closing days, the view modes, the legend of each
+// year, the details of a day opened by a double click and the printed plan.
+#include "analysis/forms/fehlzeitendetails.h"
+#include "analysis/forms/fehlzeitengrid.h"
+#include "analysis/forms/fehlzeitenkalender.h"
+#include "funding/abrechnungsdaten.h"
+#include "funding/anstellungsdaten.h"
+#include "funding/tests/fundingfixture.h"
+#include "reports/auswert.h"
+#include "reports/display.h"
+#include "reports/hooks.h"
+#include "support/clientfixture.h"
+#include "support/widgets.h"
+#include "ui/forms/grids.h"
+#include "users/xuser.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProcess>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace kita::test {
+namespace {
+
+class ShortfallCalendar : public ClientFixture
+{
+protected:
+    ShortfallCalendar()
+        : ClientFixture(ClientSetup()
+                            .today(QDate(2025, 3, 20))
+                            .client(QStringLiteral("K01"), 1)
+                            .clientTables()
+                            .systemTables())
+    {
+    }
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        FacilitySeed seed(sqliteWriter(db()));
+        seed.build();
+        // Two skilled staff members away in the same November week leave the days short.
+        seed.absent(1, QDate(2024, 11, 18), QDate(2024, 11, 22));
+        seed.absent(3, QDate(2024, 11, 18), QDate(2024, 11, 22));
+        // 30 closing days in February and early March, 6 for team training in November.
+        closing(1, QDate(2025, 2, 1), QDate(2025, 2, 28), "Z");
+        closing(2, QDate(2025, 3, 3), QDate(2025, 3, 14), "Z");
+        closing(3, QDate(2024, 11, 4), QDate(2024, 11, 11), "Y");
+        ASSERT_TRUE(seed.ok);
+        ada.lnostatus = true;
+    }
+    void closing(qint64 id, const QDate &from, const QDate &to, const char *typ)
+    {
+        ASSERT_TRUE(
+            db().exec(QStringLiteral("INSERT INTO main.termin (termid, adrnr, beginndat, enddat, typ, "
+                                     "ganztag, fehlzeit, storno) VALUES (?, 0, ?, ?, ?, 1, 0, 0)"),
+                      {Value(id + 1000), Value(from), Value(to), Value(QString::fromLatin1(typ))}))
+            << db().lastError().toStdString();
+    }
+    std::unique_ptr<frmfehlzeitenkalender> open(int year, const char *mode, const char *cmode = "STD")
+    {
+        auto f = std::make_unique<frmfehlzeitenkalender>(&ada, year, QString::fromLatin1(mode),
+                                                         QString::fromLatin1(cmode));
+        EXPECT_TRUE(f->Init());
+        return f;
+    }
+    static QPoint cellPos(const xctgrid *g, int row, int column)
+    {
+        return g->ctGrid->visualRect(g->model()->index(row, column)).center();
+    }
+    // The row of a date in the Didi year 2024 and its column.
+    static std::pair<int, int> cellOf(const QDate &d) { return {(d.month() + 12 - 9) % 12, d.day()}; }
+    static QStringList lines(const xctgrid *g)
+    {
+        QStringList out;
+        for (int r = 0; r < g->model()->rowCount(); ++r)
+            out << g->cell(r, 0) + u'|' + g->cell(r, 1);
+        return out;
+    }
+
+    boextabrechnungsdaten ada;
+};
+
+TEST_F(ShortfallCalendar, TheDidiYearShowsItsMonthsDayKindsClosingDaysAndTheAbsentStaff)
+{
+    auto f = open(2024, "B");
+    const xctgrid *g = f->smFehlzeiten->ctgAbr;
+    ASSERT_EQ(g->model()->rowCount(), 12);
+    EXPECT_EQ(g->cell(0, 0), QStringLiteral("September 2024"));
+    EXPECT_EQ(g->cell(11, 0), QStringLiteral("August 2025"));
+    // 1 September 2024 is a Sunday, 7 September a Saturday, 3 October a holiday, February
+    // closed and 4 November closed for team training.
+    EXPECT_EQ(g->cellbackground(0, 1), QColor(250, 179, 171));
+    EXPECT_EQ(g->cellbackground(0, 7), QColor(222, 222, 222));
+    EXPECT_EQ(g->cellbackground(1, 3), QColor(236, 148, 136));
+    EXPECT_EQ(g->cellbackground(5, 3), QColor(153, 153, 153));
+    EXPECT_EQ(g->cellbackground(2, 4), QColor(153, 153, 153));
+    // February 2025 has 28 days: the cells after them stay empty and unstyled.
+    for (int c = 29; c <= 31; ++c) {
+        EXPECT_TRUE(g->cell(5, c).isEmpty()) << c;
+        EXPECT_FALSE(g->model()->item(5, c)->data(Qt::BackgroundRole).isValid()) << c;
+    }
+    EXPECT_EQ(f->lblSchliesstage->text(),
+              QStringLiteral("36 Schließtage, davon 6 Schließtage für Teamfortbildung"));
+    EXPECT_TRUE(f->lblBetriebstage->text().endsWith(QStringLiteral(" Betriebstage")));
+
+    // The pointer over 1 October 2024 names the staff member absent from October to January.
+    QWidget *vp = g->ctGrid->viewport();
+    f->show();
+    QApplication::processEvents();
+    QTest::mouseMove(vp, cellPos(g, 1, 1));
+    QApplication::processEvents();
+    EXPECT_EQ(f->smFehlzeiten->lblTag->text(), QStringLiteral("Di 01.10.24"));
+    EXPECT_TRUE(f->smFehlzeiten->lblStatus->text().startsWith(QStringLiteral("Es fehlt: Fink")))
+        << f->smFehlzeiten->lblStatus->text().toStdString();
+    QTest::mouseMove(vp, cellPos(g, 0, 3));
+    QApplication::processEvents();
+    EXPECT_EQ(f->smFehlzeiten->lblStatus->text(), QStringLiteral("Keine Fehlzeiten an diesem Tag."));
+    // The month column and the cells after February's last day give the hint.
+    for (const auto &[r, c] : {std::pair{0, 0}, std::pair{5, 30}}) {
+        f->smFehlzeiten->showfehlzeiteninfo(r + 1, c);
+        EXPECT_TRUE(f->smFehlzeiten->lblTag->text().isEmpty());
+        EXPECT_EQ(f->smFehlzeiten->lblStatus->text(), smfehlzeiten::hinttext());
+    }
+}
+
+TEST_F(ShortfallCalendar, AYellowDayHasAShortLineInItsDetailsAndAWhiteOpeningDayNone)
+{
+    auto f = open(2024, "B");
+    smfehlzeiten *cal = f->smFehlzeiten;
+    const xctgrid *g = cal->ctgAbr;
+    int yellow = 0, white = 0;
+    for (int r = 0; r < 12; ++r)
+        for (int c = 1; c <= 31; ++c) {
+            const QColor back = g->cellbackground(r, c);
+            if (back != QColor(255, 255, 0) && back != QColor(255, 255, 255))
+                continue;
+            const QDate d = cal->dateof(r + 1, c);
+            frmfehlzeitendetails det(ada, d);
+            ASSERT_TRUE(det.Init());
+            bool shortLine = false;
+            for (int i = 0; i < det.ctgAbr->model()->rowCount(); ++i)
+                shortLine |= det.ctgAbr->model()->item(i, 1)->foreground().color() == QColor(255, 0, 0);
+            EXPECT_EQ(shortLine, back == QColor(255, 255, 0)) << d.toString(Qt::ISODate).toStdString();
+            (back == QColor(255, 255, 0) ? yellow : white)++;
+        }
+    // The long absence leaves too few staff for some days, the other days are covered.
+    EXPECT_GT(yellow, 0);
+    EXPECT_GT(white, 0);
+}
+
+TEST_F(ShortfallCalendar, ADoubleClickOpensTheDetailsOfTheDay)
+{
+    auto f = open(2024, "B");
+    const xctgrid *g = f->smFehlzeiten->ctgAbr;
+    f->show();
+    QApplication::processEvents();
+    QStringList absentDay, plainDay;
+    QString title;
+    const auto dclick = [&](const QDate &d, QStringList &out) {
+        whenModal([&](QWidget *dialog) {
+            auto *det = dialog->findChild<frmfehlzeitendetails *>();
+            if (!det)
+                det = dynamic_cast<frmfehlzeitendetails *>(dialog);
+            ASSERT_NE(det, nullptr);
+            title = det->windowTitle();
+            out = lines(det->ctgAbr);
+            dialog->close();
+        });
+        const auto [r, c] = cellOf(d);
+        doubleClickRow(g->ctGrid, r, c);
+    };
+    dclick(QDate(2024, 10, 1), absentDay);
+    EXPECT_EQ(title, QStringLiteral("Fehlzeitendetails für den 01.10.2024"));
+    ASSERT_GE(absentDay.size(), 4);
+    EXPECT_EQ(absentDay[0], QStringLiteral("Fehltag für|"));
+    EXPECT_TRUE(absentDay[1].startsWith(QStringLiteral("Fink"))) << absentDay[1].toStdString();
+    EXPECT_EQ(absentDay[2], QStringLiteral("|"));
+    EXPECT_EQ(absentDay[3], QStringLiteral("Anwesende Fachkräfte|"));
+    // Nobody absent: the details start with the skilled staff present; the absent member
+    // is not among the staff present.
+    dclick(QDate(2024, 9, 2), plainDay);
+    ASSERT_FALSE(plainDay.isEmpty());
+    EXPECT_EQ(plainDay[0], QStringLiteral("Anwesende Fachkräfte|"));
+    for (const QString &l : absentDay.mid(2))
+        EXPECT_FALSE(l.startsWith(QStringLiteral("Fink"))) << l.toStdString();
+    for (const char *caption :
+         {"Fachkraftstunden gesamt:", "Ergänzungskraftstunden gesamt", "Mindeststunden Päd. Personal:",
+          "Iststunden Päd. Personal:", "+/- Pädagogisches Personal:", "Tages-Anstellungsschlüssel:",
+          "Mindeststunden Fachkräfte:", "Iststunden Fachkräfte:", "+/- Fachkräfte:"}) {
+        const QString c = QString::fromUtf8(caption);
+        EXPECT_TRUE(std::any_of(plainDay.begin(), plainDay.end(), [&](const QString &l) {
+            return l.startsWith(c + u'|');
+        })) << caption;
+    }
+}
+
+TEST_F(ShortfallCalendar, TheViewModesRoundMissingHoursUpAndSpareHoursDown)
+{
+    auto f = open(2024, "B");
+    smfehlzeiten *cal = f->smFehlzeiten;
+    auto &z = ada.ad->afz[10];
+    struct Case
+    {
+        int mode, column;
+        double hours;
+        const char *text;
+    } cases[] = {
+        {1, 3, 5.5, ""},   {2, 3, 0.2, "1"}, {2, 3, 2.0000001, "2"}, {2, 3, 0, ""},
+        {3, 4, 3.01, "4"}, {4, 6, 0.9, ""},  {4, 6, 3.7, "+3"},      {5, 7, 1.0, "+1"},
+    };
+    for (const Case &c : cases) {
+        z = {};
+        z[size_t(c.column)] = c.hours;
+        cal->nansichtmode = c.mode;
+        EXPECT_EQ(cal->daytext(10), QString::fromLatin1(c.text)) << c.mode << " " << c.hours;
+    }
+    // A click on a mode shows the calendar again with the texts of that mode.
+    f->optAnsicht[1]->click();
+    EXPECT_EQ(f->nansichtmode, 2);
+    EXPECT_EQ(cal->nansichtmode, 2);
+}
+
+TEST_F(ShortfallCalendar, ASundayMarkedAsShortfallDayKeepsTheSundayColour)
+{
+    auto f = open(2024, "B");
+    smfehlzeiten *cal = f->smFehlzeiten;
+    QString &fz = ada.ad->cfehltage;
+    fz = QString(qMax(fz.size(), 40), u' ');
+    fz[0] = u'1'; // Sunday 1 September
+    fz[2] = u'1'; // Tuesday 3 September
+    cal->ctgAbr->model()->removeRows(0, cal->ctgAbr->model()->rowCount());
+    cal->showfehlzeiten2017();
+    EXPECT_EQ(cal->ctgAbr->cellbackground(0, 1), QColor(250, 179, 171));
+    EXPECT_EQ(cal->ctgAbr->cellbackground(0, 3), QColor(255, 255, 0));
+}
+
+TEST_F(ShortfallCalendar, PeriodModesLegendsAndDistrictMode)
+{
+    struct ModeCase
+    {
+        int year;
+        const char *in, *out;
+    } modes[] = {{2012, "K", "B"}, {2010, "V", "B"}, {2014, "V", "K"},
+                 {2013, "V", "V"}, {2020, "", "B"},  {2020, "E", "E"}};
+    for (const ModeCase &m : modes)
+        EXPECT_EQ(frmfehlzeitenkalender::periodmode(m.year, QString::fromLatin1(m.in)),
+                  QString::fromLatin1(m.out))
+            << m.year << m.in;
+
+    auto f = open(2024, "B");
+    const int height12 = f->height();
+    struct LegendCase
+    {
+        int year;
+        bool green, noFunding;
+        const char *yellow;
+    } legends[] = {
+        {2007, true, true, "22 bis 28 Fehltage. Eine Kürzung steht ggf. bevor. Es besteht Handlungsbedarf"},
+        {2008, true, false, "Eine Kürzung steht ggf. im Folgemonat bevor. Es besteht Handlungsbedarf"},
+        {2015, true, false, "Eine Kürzung steht ggf. im Folgemonat bevor. Es besteht Handlungsbedarf"},
+        {2016, false, false, "Tagesanstellungsschlüssel oder Fachkraftquote nicht eingehalten."},
+    };
+    for (const LegendCase &l : legends) {
+        f->setlegend(l.year);
+        EXPECT_EQ(f->lblGelb->text(), QString::fromUtf8(l.yellow)) << l.year;
+        EXPECT_EQ(!f->lblGruen->isHidden(), l.green) << l.year;
+        EXPECT_EQ(!f->lblRot->isHidden(), l.green) << l.year;
+        EXPECT_EQ(!f->lblKeineFoerderung->isHidden(), l.noFunding) << l.year;
+    }
+
+    // The extended Didi year 2013 has 16 rows to December 2014 and a taller window.
+    auto v = open(2013, "V");
+    ASSERT_EQ(v->smFehlzeiten->ctgAbr->model()->rowCount(), 16);
+    EXPECT_EQ(v->smFehlzeiten->ctgAbr->cell(15, 0), QStringLiteral("Dezember 2014"));
+    EXPECT_GT(v->height(), height12);
+
+    // The calendar year counts its opening days from January to December.
+    auto k = open(2024, "K");
+    EXPECT_EQ(k->smFehlzeiten->ctgAbr->cell(0, 0), QStringLiteral("Januar 2025"));
+    EXPECT_NE(k->lblBetriebstage->text(), f->lblBetriebstage->text());
+
+    auto b = open(2024, "B", "BEZIRK");
+    EXPECT_TRUE(b->windowTitle().endsWith(QStringLiteral(" für Bezirksförderung mit Faktor 4,5 + 1")));
+    EXPECT_FALSE(b->lblZeitraum->isHidden());
+    EXPECT_FALSE(b->lblZeitraum->text().isEmpty());
+}
+
+TEST_F(ShortfallCalendar, ARegionFUserSeesThreeViewModes)
+{
+    const QString before = currentUser().cdioezese;
+    for (const char *region : {"F", "A"}) {
+        currentUser().cdioezese = QString::fromLatin1(region);
+        auto f = open(2024, "B");
+        int shown = 0;
+        for (QRadioButton *o : f->optAnsicht)
+            shown += o->isHidden() ? 0 : 1;
+        EXPECT_EQ(shown, region[0] == 'F' ? 3 : 5) << region;
+    }
+    currentUser().cdioezese = before;
+}
+
+TEST_F(ShortfallCalendar, ThePrintedPlanHoldsTheMonthsTheDayTextsAndTheClosingDays)
+{
+    QTemporaryDir dir;
+    ctx.setFolder(u'a', dir.path());
+    ctx.setFolder(u'r', dir.filePath(QStringLiteral("reports")));
+    ASSERT_TRUE(installShippedLayouts());
+    QList<ReportDocument> printed;
+    const auto preview = reportsHooks().preview;
+    reportsHooks().preview = [&](const ReportDocument &doc, const QString &, const QString &) {
+        printed << doc;
+    };
+    auto f = open(2024, "B", "BEZIRK");
+    f->cmdPrint->click();
+    reportsHooks().preview = preview;
+    ASSERT_EQ(printed.size(), 1) << prompter.messages().join(u'|').toStdString();
+    EXPECT_TRUE(f->cmdPrint->isEnabled());
+    const QString pdf = QStringLiteral(KITA_BUILD_DIR "/analysis_fehlzeitenkalender.pdf");
+    ASSERT_TRUE(printed.first().writePdf(pdf));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char *t : {"Fehlzeitenübersicht für Bezirksförderung mit Faktor 4,5+1", "September 2024",
+                          "August 2025", "36 Schließtage, davon 6 Schließtage für Teamfortbildung"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
+}
+
+} // namespace
+} // namespace kita::test
