@@ -20,6 +20,7 @@
 #include "admin/repairscommands.h"
 #include "admin/repairsfees.h"
 #include "admin/resets.h"
+#include "analysis/analysisinstall.h"
 #include "app/xapplication.h"
 #include "children/childbos.h"
 #include "children/forms/addressforms.h"
@@ -368,6 +369,7 @@ void ProgramRoot::install(xapplication &app)
     installKitayear();
     installChildren();
     installFunding();
+    installAnalysis();
     installSepa();
     installExports();
     installFees();

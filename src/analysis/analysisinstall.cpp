@@ -1,0 +1,7 @@
+#include "analysis/analysisinstall.h"
+
+namespace kita {
+
+void installAnalysis() {}
+
+} // namespace kita
