@@ -1,7 +1,0 @@
-#include "analysis/analysisinstall.h"
-
-namespace kita {
-
-void installAnalysis() {}
-
-} // namespace kita

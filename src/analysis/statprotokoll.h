@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kita {
+
+class xlogfile;
+
+// The entries the statistics run adds to its HTML protocol for the children and the
+// staff: the problems of each child or person under a notice given once, and the
+// summaries. Names are escaped; the messages are the program's own markup.
+class StatProtocol
+{
+public:
+    explicit StatProtocol(xlogfile &log) : m_log(log) {}
+
+    // Adds the child's problems; false when it has none (nothing is added then).
+    bool child(const QString &kindname, const QStringList &errors, const QStringList &warnings);
+    // The counts of the children, or the error that none was accepted.
+    void childSummary(int present, int accepted, int deferred);
+    bool person(const QString &name, const QStringList &errors, const QStringList &warnings);
+    // The counts of the staff, or the error that no pedagogical person was found.
+    void staffSummary(int pedagogical, int domestic);
+
+private:
+    void problems(const QString &title, const QStringList &errors, const QStringList &warnings);
+
+    xlogfile &m_log;
+    bool m_childNotice = false;
+    bool m_staffNotice = false;
+};
+
+} // namespace kita
