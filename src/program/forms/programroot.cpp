@@ -20,6 +20,7 @@
 #include "admin/repairscommands.h"
 #include "admin/repairsfees.h"
 #include "admin/resets.h"
+#include "analysis/forms/analysisforms.h"
 #include "app/xapplication.h"
 #include "children/childbos.h"
 #include "children/forms/addressforms.h"
@@ -160,6 +161,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerFundingForms(formFactory());
     registerContractForms(formFactory());
     registerOccupancyForms(formFactory());
+    registerAnalysisForms(formFactory());
     registerLetterForms(formFactory());
     registerReportForms(formFactory());
     installLoginHooks();
