@@ -16,9 +16,11 @@
 #include "support/zipfiles.h"
 #include "ui/forms/grids.h"
 #include "ui/formsregistry.h"
+#include "users/xuser.h"
 #include "util/dates.h"
 #include "util/moneytext.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -152,6 +154,51 @@ TEST_F(OccupancyAnalysis, ShowsTheYearsPlacesChildrenHoursStaffAndFunding)
               YToC(Value(f->bofd->getfoerdersumme(f->bofd->nsumidx, QStringLiteral("N")).toDouble())));
     EXPECT_EQ(g->cell(total + 1, 0), QString());
     EXPECT_TRUE(renderPng(f, QStringLiteral("analysis_occupancy")));
+}
+
+TEST_F(OccupancyAnalysis, FacilityKindRegionAndAmountsRightShapeTheTable)
+{
+    const struct
+    {
+        const char *einrart, *region, *perms;
+        bool crecheRows, kigaRows, utilisation, funding;
+    } cases[] = {
+        {"", "", "", false, true, true, true},
+        // A crèche: all licensed places are crèche places.
+        {"K", "", "", true, false, true, true},
+        // Region version F shows no utilisation or free places.
+        {"", "F", "", false, true, false, true},
+        // Without the amounts right the table ends after the minimum staffing key.
+        {"", "", "analyse:1", false, true, true, false},
+    };
+    xuser &u = currentUser();
+    const QString keptRegion = u.cdioezese, keptPerms = u.cperms;
+    for (const auto &c : cases) {
+        exec(QStringLiteral("UPDATE sys.sysman SET einrart = ? WHERE mannr = 1"),
+             {QString::fromLatin1(c.einrart)});
+        u.cdioezese = QString::fromLatin1(c.region);
+        u.cperms = QString::fromLatin1(c.perms);
+        frmasextanalyse *f = open();
+        ASSERT_NE(f, nullptr);
+        const xctgrid *g = f->ctgANA;
+        const int creche = rowOf(g, QStringLiteral("Krippenplätze"));
+        EXPECT_EQ(creche >= 0, c.crecheRows) << c.einrart;
+        EXPECT_EQ(rowOf(g, QStringLiteral("- Kiga-Plätze")) >= 0, c.kigaRows) << c.einrart;
+        EXPECT_EQ(rowOf(g, QStringLiteral("Auslastung in %")) >= 0, c.utilisation) << c.region;
+        EXPECT_EQ(rowOf(g, QStringLiteral("Freie Plätze")) >= 0, c.utilisation) << c.region;
+        EXPECT_EQ(rowOf(g, QStringLiteral("Förderung gesamt")) >= 0, c.funding) << c.perms;
+        if (c.crecheRows) {
+            EXPECT_EQ(g->cell(rowOf(g, QStringLiteral("Krippenplätze lt. BE")), 1), QStringLiteral("64"));
+        }
+        if (!c.funding) {
+            const int min = rowOf(g, QStringLiteral("min. Anstellungsschlüssel"));
+            EXPECT_EQ(g->listcount(), min + 2);
+        }
+        formsRegistry().closeallforms();
+        QApplication::processEvents();
+    }
+    u.cdioezese = keptRegion;
+    u.cperms = keptPerms;
 }
 
 TEST_F(OccupancyAnalysis, ExportsTheTableToAWorkbookAndToJson)
