@@ -1,5 +1,6 @@
 #include "analysis/forms/analysisinstall.h"
 
+#include "analysis/forms/analysisforms.h"
 #include "analysis/forms/fehlzeitenkalender.h"
 #include "analysis/forms/frmasanalyse.h"
 #include "analysis/forms/haushaltsplan.h"
@@ -11,6 +12,7 @@ void installAnalysis(FormFactory &factory)
     registerForm<frmasanalyse, bool>(factory, QStringLiteral("frmasanalyse"));
     registerFehlzeitenForms(factory);
     registerHaushaltsplanForm(factory);
+    registerAnalysisForms(factory);
 }
 
 } // namespace kita
