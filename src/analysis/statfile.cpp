@@ -176,24 +176,17 @@ bool writeStatFile(const QString &folder, const StatEinrichtung &er, const QList
     for (const StatPerson &p : personal)
         lines << statPersonRecord(p);
 
-    // The office reads Windows-1252; a character it lacks is refused, never written as "?".
+    // The office reads Windows-1252: a character it lacks gets the codec's stand-in (a
+    // letter without its mark), one without a stand-in is refused, never written as "?".
     static const xfileio codec;
     QByteArray bytes;
     QString refused;
     for (const QString &line : std::as_const(lines)) {
-        for (QChar c : line) {
-            if (c.unicode() < 0x80) {
-                bytes.append(char(c.unicode()));
-                continue;
-            }
-            const QByteArray b = codec.encode(QString(c));
-            if (b == "?") {
-                if (!refused.contains(c))
-                    refused += c;
-                continue;
-            }
-            bytes.append(b);
-        }
+        QString lost;
+        bytes.append(codec.encode(line, &lost));
+        for (QChar c : std::as_const(lost))
+            if (!refused.contains(c))
+                refused += c;
         bytes.append("\r\n");
     }
     if (!refused.isEmpty())

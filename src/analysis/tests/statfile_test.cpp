@@ -238,11 +238,11 @@ TEST_F(StatFile, WritingAgainReplacesTheFileAndAFailureLeavesNone)
 TEST_F(StatFile, ACharacterTheCodePageLacksIsRefusedNotWrittenAsQuestionMark)
 {
     QList<StatPerson> p = staff();
-    p[0].ausbildung = QStringLiteral("0\u0142");
+    p[0].ausbildung = QStringLiteral("0\u4e2d");
     EXPECT_FALSE(writeStatFile(dir.path(), facility(), children(), p));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     ASSERT_FALSE(prompter.messages().isEmpty());
-    EXPECT_TRUE(prompter.messages().last().contains(QStringLiteral("\u0142")));
+    EXPECT_TRUE(prompter.messages().last().contains(QStringLiteral("\u4e2d")));
 
     p[0].ausbildung = QStringLiteral("0\u00e9"); // in the code page: one byte
     ASSERT_TRUE(writeStatFile(dir.path(), facility(), children(), p));
