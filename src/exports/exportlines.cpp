@@ -1,6 +1,7 @@
 #include "exports/exportlines.h"
 
 #include "exports/ansitext.h"
+#include "exports/cp1252text.h"
 #include "io/fileio.h"
 #include "util/messages.h"
 
@@ -30,15 +31,8 @@ QString expandPattern(const QString &pattern, const std::function<bool(const QSt
 
 bool writeAnsiLine(xfileio &file, const QString &line)
 {
-    QString refused;
-    const QString text = ansiText(line, &refused);
-    if (!refused.isEmpty()) {
-        MsgErr(QStringLiteral("Die Exportdatei ") + file.cfilename +
-               QStringLiteral(" kann diese Zeichen nicht aufnehmen: ") + refused + u'\r' + line.left(120) +
-               u'\r' + QStringLiteral("Die Ausgabe der Beitragsdaten wird abgebrochen."));
-        return false;
-    }
-    return file.write(text) > 0;
+    bool failed = false;
+    return writeExportLine(file, line, failed);
 }
 
 void PipeRecord::set(int field, const QString &value)

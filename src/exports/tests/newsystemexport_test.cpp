@@ -111,7 +111,7 @@ TEST_F(NewsystemExport, ALetterTheCodePageLacksIsTransliteratedOrTheExportRefuse
     EXPECT_EQ(lines(QStringLiteral("KSvelnarIMP1.txt")).at(4).at(15), QStringLiteral("Lukasz Berg"));
 
     exec("UPDATE temp.curbab SET bzvorname = '王' WHERE belegnr = 2");
-    prompter.expectMessage(QStringLiteral("kann diese Zeichen nicht aufnehmen: 王"));
+    prompter.expectMessage(QStringLiteral("Die Zeichen \"王\" können in der Datei nicht dargestellt werden"));
     exportRun(QStringLiteral("NEWSYSTEM"), ok);
     EXPECT_FALSE(ok);
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
