@@ -4,56 +4,23 @@
 #include "data/cursors.h"
 #include "data/odbc.h"
 #include "data/session.h"
-#include "util/sepatext.h"
-
-#include <QSet>
-#include <QStringDecoder>
+#include "exports/ansitext.h"
 
 namespace kita::cashfile {
 
-namespace {
-
-const QSet<char16_t> &codePage()
-{
-    static const QSet<char16_t> set = [] {
-        QSet<char16_t> s;
-        QStringDecoder dec("windows-1252");
-        QByteArray all(256, '\0');
-        for (int i = 0; i < 256; ++i)
-            all[i] = char(i);
-        const QString chars = dec.isValid() ? dec.decode(all) : QString::fromLatin1(all);
-        for (QChar c : chars)
-            if (c != QChar::ReplacementCharacter)
-                s.insert(c.unicode());
-        return s;
-    }();
-    return set;
-}
-
-} // namespace
-
 QString Text1252::operator()(const QString &text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        // A line break or tab inside a field would split or shift the cash system's record.
-        if (c.unicode() < 0x20) {
-            out += u' ';
-            continue;
-        }
-        if (codePage().contains(c.unicode()) && !c.isSurrogate()) {
-            out += c;
-            continue;
-        }
-        QString one(c);
-        if (c.isHighSurrogate() && i + 1 < text.size())
-            one += text.at(++i);
-        QString lost;
-        out += sepaCharsetText(one, SepaCharset::Text, &lost);
-        if (!lost.isEmpty() && !m_refused.contains(lost))
-            m_refused << lost;
+    // A line break or tab inside a field would split or shift the cash system's record.
+    QString plain = text;
+    for (QChar &c : plain)
+        if (c.unicode() < 0x20)
+            c = u' ';
+    QString lost;
+    const QString out = ansiText(plain, &lost);
+    for (const char32_t c : lost.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        if (!m_refused.contains(one))
+            m_refused << one;
     }
     return out;
 }
