@@ -63,18 +63,6 @@ const AsciiSettingDefs &asciiSettingDefs()
     return d;
 }
 
-// A text entry as stored: a separator may be a blank or a tab, so it is not trimmed away.
-QString rawText(const SettingDef &d, const SettingStores &stores)
-{
-    const QString v = stores.text(d);
-    return v.isEmpty() ? d.def.toString() : v;
-}
-
-QString col(const QHash<QString, Value> &row, const char *name)
-{
-    return row.value(QString::fromLatin1(name)).toString().trimmed();
-}
-
 } // namespace
 
 bobeascii::bobeascii()
@@ -99,8 +87,8 @@ bool bobeascii::Init()
     lcreatebelegnr = flag(s.belegnummernsetzen);
     cformatdate = text(s.datumsformat);
     lmasksinglequote = flag(s.anfuehrungszeichenmaskieren);
-    cdezimaltrennzeichen = rawText(s.dezimaltrennzeichen, fee);
-    cconn = rawText(s.trennzeichen, fee);
+    cdezimaltrennzeichen = rawSettingText(s.dezimaltrennzeichen, fee);
+    cconn = rawSettingText(s.trennzeichen, fee);
     lveranlagungkitajahr = flag(s.veranlagungkitajahr);
     lkontoinhaberimmerausgeben = flag(s.kontoinhaberimmerausgeben);
     cbuchungsfilename = getfilenamepattern(text(s.buchungsdateiname));
@@ -318,25 +306,26 @@ bool bobeascii::writedebitoren()
         const qint64 fadnr = r.value(QStringLiteral("bzfadnr")).toInt();
         if (!isdebitortoexport(fadnr, istrue(r.value(QStringLiteral("bzext")))))
             continue;
-        const bool ls = col(r, "bzzahlart").toUpper() == u"L";
+        const bool ls = rowText(r, "bzzahlart").toUpper() == u"L";
         QStringList f;
         if (mitmannr)
             f << cbuchhaltungsmandant;
-        const QString name =
-            lkindnamealsdebitorbezeichnung ? col(r, "kindname") : cwk(col(r, "bznname"), col(r, "bzvorname"));
-        const QString lkz = col(r, "bzlkz");
-        f << QString::number(fadnr) << setfield(name, 40) << setfield(col(r, "bzanrede"), 30)
-          << setfield(col(r, "bztitel"), 30) << setfield(col(r, "bzvorname"), 30)
-          << setfield(col(r, "bznname"), 30) << setfield(col(r, "bzstrasse"), 40)
-          << setfield(lkz.toUpper() == u"D" ? QString() : lkz, 3) << setfield(col(r, "bzplz"), 10)
-          << setfield(col(r, "bzwohnort"), 30) << setfield(col(r, "bztelefon"), 25)
+        const QString name = lkindnamealsdebitorbezeichnung
+                                 ? rowText(r, "kindname")
+                                 : cwk(rowText(r, "bznname"), rowText(r, "bzvorname"));
+        const QString lkz = rowText(r, "bzlkz");
+        f << QString::number(fadnr) << setfield(name, 40) << setfield(rowText(r, "bzanrede"), 30)
+          << setfield(rowText(r, "bztitel"), 30) << setfield(rowText(r, "bzvorname"), 30)
+          << setfield(rowText(r, "bznname"), 30) << setfield(rowText(r, "bzstrasse"), 40)
+          << setfield(lkz.toUpper() == u"D" ? QString() : lkz, 3) << setfield(rowText(r, "bzplz"), 10)
+          << setfield(rowText(r, "bzwohnort"), 30) << setfield(rowText(r, "bztelefon"), 25)
           << (ls ? QStringLiteral("1") : QString())
-          << (ls ? (libanstattkontonr ? col(r, "bzbic") : digitsOf(col(r, "bzblz"))) : QString())
-          << (ls ? (libanstattkontonr ? col(r, "bziban") : digitsOf(col(r, "bzkontonr"))) : QString())
-          << (ls || lkontoinhaberimmerausgeben ? setfield(col(r, "bzkontoinh"), 30) : QString())
+          << (ls ? (libanstattkontonr ? rowText(r, "bzbic") : digitsOf(rowText(r, "bzblz"))) : QString())
+          << (ls ? (libanstattkontonr ? rowText(r, "bziban") : digitsOf(rowText(r, "bzkontonr"))) : QString())
+          << (ls || lkontoinhaberimmerausgeben ? setfield(rowText(r, "bzkontoinh"), 30) : QString())
           << (ls ? QString() : QStringLiteral("9"));
         if (!libanstattkontonr)
-            f << (ls ? col(r, "bziban") : QString()) << (ls ? col(r, "bzbic") : QString());
+            f << (ls ? rowText(r, "bziban") : QString()) << (ls ? rowText(r, "bzbic") : QString());
         if (ldebitorenmitmandat) {
             const qint64 smnr = r.value(QStringLiteral("bzsmnr")).toInt();
             if (ls && smnr > 0 && mandat.getmandat(smnr))

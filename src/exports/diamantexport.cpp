@@ -7,6 +7,7 @@
 #include "data/session.h"
 #include "exports/cp1252text.h"
 #include "exports/exporttext.h"
+#include "exports/voucherbookings.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "fees/feesettings.h"
@@ -70,11 +71,6 @@ const DiamantSettingDefs &diamantSettingDefs()
     };
     // clang-format on
     return d;
-}
-
-QString col(const QHash<QString, Value> &row, const char *name)
-{
-    return row.value(QString::fromLatin1(name)).toString().trimmed();
 }
 
 QString amounttext(Money m, bool negative)
@@ -287,38 +283,40 @@ bool bobediamant::writedebitoren()
         for (int c = 0; c < rows.columns.size(); ++c)
             r.insert(rows.columns.at(c).name.toLower(), rows.rows.at(i).at(c));
         const qint64 fadnr = r.value(QStringLiteral("bzfadnr")).toInt();
-        const bool ls = col(r, "bzzahlart").toUpper() == u"L";
-        const QString lkz = col(r, "bzlkz");
+        const bool ls = rowText(r, "bzzahlart").toUpper() == u"L";
+        const QString lkz = rowText(r, "bzlkz");
         QStringList f{QStringLiteral("S"),
                       QStringLiteral("0"),
                       QStringLiteral("D"),
                       fad(fadnr),
                       QString(),
-                      setfield(cwk(col(r, "bznname"), col(r, "bzvorname")), 35),
-                      lkindalskontobezeichnung2 ? setfield(cwk(col(r, "kiname"), col(r, "kivorname")), 35)
-                                                : QString()};
-        f << blanks(3) << digitsOf(col(r, "bzblz")) << digitsOf(col(r, "bzkontonr")) << QString() << cmahnart
-          << QString() << czahlungskondition << (ls ? QStringLiteral("E") : QStringLiteral("\" \""))
-          << blanks(8) << setfield(col(r, "bzvorname"), 20) << setfield(col(r, "bznname"), 40) << blanks(2)
-          << setfield(col(r, "bzstrasse"), 40) << setfield(col(r, "bzplz"), 20)
-          << setfield(col(r, "bzwohnort"), 40) << blanks(3) << setfield(col(r, "bztelefon"), 25) << blanks(3)
-          << setfield(col(r, "bzanrede"), 10) << setfield(col(r, "bztitel"), 15) << blanks(9)
-          << setfield(lkz.toUpper() == u"D" ? QString() : lkz, 3) << blanks(3)
-          << setfield(col(r, "bzkontoinh"), 30) << blanks(15) << setfield(col(r, "bzbic"), 11)
-          << setfield(col(r, "bziban"), 34);
+                      setfield(cwk(rowText(r, "bznname"), rowText(r, "bzvorname")), 35),
+                      lkindalskontobezeichnung2
+                          ? setfield(cwk(rowText(r, "kiname"), rowText(r, "kivorname")), 35)
+                          : QString()};
+        f << blanks(3) << digitsOf(rowText(r, "bzblz")) << digitsOf(rowText(r, "bzkontonr")) << QString()
+          << cmahnart << QString() << czahlungskondition
+          << (ls ? QStringLiteral("E") : QStringLiteral("\" \"")) << blanks(8)
+          << setfield(rowText(r, "bzvorname"), 20) << setfield(rowText(r, "bznname"), 40) << blanks(2)
+          << setfield(rowText(r, "bzstrasse"), 40) << setfield(rowText(r, "bzplz"), 20)
+          << setfield(rowText(r, "bzwohnort"), 40) << blanks(3) << setfield(rowText(r, "bztelefon"), 25)
+          << blanks(3) << setfield(rowText(r, "bzanrede"), 10) << setfield(rowText(r, "bztitel"), 15)
+          << blanks(9) << setfield(lkz.toUpper() == u"D" ? QString() : lkz, 3) << blanks(3)
+          << setfield(rowText(r, "bzkontoinh"), 30) << blanks(15) << setfield(rowText(r, "bzbic"), 11)
+          << setfield(rowText(r, "bziban"), 34);
         ok = writerecord(f);
         if (!ok)
             break;
         ++ndebitorencount;
-        const QString iban = col(r, "bziban");
+        const QString iban = rowText(r, "bziban");
         if (!iban.isEmpty() && !iban.toUpper().startsWith(u"DE"))
-            writebankdaten(fadnr, iban, col(r, "bzbic"), r.value(QStringLiteral("bzbankn")).toString(),
+            writebankdaten(fadnr, iban, rowText(r, "bzbic"), r.value(QStringLiteral("bzbankn")).toString(),
                            r.value(QStringLiteral("bzkontoinh")).toString());
         const qint64 smnr = r.value(QStringLiteral("bzsmnr")).toInt();
         // A test export leaves the mandates as they are.
         if (smnr > 0 && !test) {
             bosmandat bo;
-            bo.createfolgemandat(smnr, iban, col(r, "bzbic"));
+            bo.createfolgemandat(smnr, iban, rowText(r, "bzbic"));
         }
     }
     cursor::drop(s->connection(), QStringLiteral("curDE"));

@@ -57,17 +57,6 @@ const LexwareSettingDefs &lexwareSettingDefs()
     return d;
 }
 
-QString rawText(const SettingDef &d, const SettingStores &stores)
-{
-    const QString v = stores.text(d);
-    return v.isEmpty() ? d.def.toString() : v;
-}
-
-QString col(const QHash<QString, Value> &row, const char *name)
-{
-    return row.value(QString::fromLatin1(name)).toString().trimmed();
-}
-
 } // namespace
 
 bobelexware::bobelexware()
@@ -85,8 +74,8 @@ bool bobelexware::Init()
     const LexwareSettingDefs &s = lexwareSettingDefs();
     const auto text = [&](const SettingDef &d) { return feeText(d, fee, d.def.toString()); };
     const auto flag = [&](const SettingDef &d) { return feeSwitch(d, fee, d.def.toBool()); };
-    cconn = rawText(s.trennzeichen, fee);
-    cdezimaltrennzeichen = rawText(s.dezimaltrennzeichen, fee);
+    cconn = rawSettingText(s.trennzeichen, fee);
+    cdezimaltrennzeichen = rawSettingText(s.dezimaltrennzeichen, fee);
     cformatdate = text(s.datumsformat);
     cbutextformat = text(s.buchungstextformat);
     cbelegnrformat = text(s.belegnrformat);
@@ -264,21 +253,22 @@ bool bobelexware::writedebitoren()
         QHash<QString, Value> r;
         for (int c = 0; c < rows.columns.size(); ++c)
             r.insert(rows.columns.at(c).name.toLower(), rows.rows.at(i).at(c));
-        const bool ls = col(r, "bzzahlart").toUpper() == u"L";
-        const QString name =
-            lkindnamealsdebitorbezeichnung ? col(r, "kindname") : cwk(col(r, "bznname"), col(r, "bzvorname"));
+        const bool ls = rowText(r, "bzzahlart").toUpper() == u"L";
+        const QString name = lkindnamealsdebitorbezeichnung
+                                 ? rowText(r, "kindname")
+                                 : cwk(rowText(r, "bznname"), rowText(r, "bzvorname"));
         const QStringList f{QString::number(r.value(QStringLiteral("bzfadnr")).toInt()),
                             setfield(name, 40),
-                            setfield(col(r, "bznname"), 30),
-                            setfield(col(r, "bzvorname"), 30),
-                            setfield(col(r, "bzstrasse"), 40),
-                            setfield(col(r, "bzplz"), 10),
-                            setfield(col(r, "bzwohnort"), 30),
-                            setfield(col(r, "bztelefon"), 25),
+                            setfield(rowText(r, "bznname"), 30),
+                            setfield(rowText(r, "bzvorname"), 30),
+                            setfield(rowText(r, "bzstrasse"), 40),
+                            setfield(rowText(r, "bzplz"), 10),
+                            setfield(rowText(r, "bzwohnort"), 30),
+                            setfield(rowText(r, "bztelefon"), 25),
                             QString(),
-                            ls ? setfield(col(r, "bzbic"), 12) : QString(),
-                            ls ? setfield(col(r, "bziban"), 34) : QString(),
-                            ls ? setfield(col(r, "bzbankn"), 30) : QString(),
+                            ls ? setfield(rowText(r, "bzbic"), 12) : QString(),
+                            ls ? setfield(rowText(r, "bziban"), 34) : QString(),
+                            ls ? setfield(rowText(r, "bzbankn"), 30) : QString(),
                             ls ? QStringLiteral("1") : QStringLiteral("0")};
         ok = writerecord(f.join(cconn));
         if (ok)

@@ -48,11 +48,6 @@ const SimbaSettingDefs &simbaSettingDefs()
     return d;
 }
 
-QString col(const QHash<QString, Value> &row, const char *name)
-{
-    return row.value(QString::fromLatin1(name)).toString().trimmed();
-}
-
 QString plainamount(Money m)
 {
     return m.toPlainString(2).replace(u'.', u',');
@@ -177,40 +172,40 @@ bool bobesimba::writedebitoren()
         QHash<QString, Value> r;
         for (int c = 0; c < rows.columns.size(); ++c)
             r.insert(rows.columns.at(c).name.toLower(), rows.rows.at(i).at(c));
-        const bool ls = col(r, "bzzahlart").toUpper() == u"L";
+        const bool ls = rowText(r, "bzzahlart").toUpper() == u"L";
         const bool ext = istrue(r.value(QStringLiteral("bzext")));
         const QString name = lkindnamealsdebitorbezeichnung && !ext
-                                 ? col(r, "kindname")
-                                 : cwk(col(r, "bznname"), col(r, "bzvorname"));
+                                 ? rowText(r, "kindname")
+                                 : cwk(rowText(r, "bznname"), rowText(r, "bzvorname"));
         const QString anschrift =
-            cwc(cwc(col(r, "bztitel"), col(r, "bzvorname")), col(r, "bznname")).trimmed();
+            cwc(cwc(rowText(r, "bztitel"), rowText(r, "bzvorname")), rowText(r, "bznname")).trimmed();
         QStringList f{QStringLiteral("\"KKS\""),
                       QString::number(r.value(QStringLiteral("bzfadnr")).toInt()),
                       QString(),
                       setfield(name, 30),
                       QString(),
                       QString(),
-                      setfield(col(r, "bzanrede"), 10),
+                      setfield(rowText(r, "bzanrede"), 10),
                       setfield(anschrift, 36),
                       QString(),
-                      setfield(col(r, "bzstrasse"), 36),
-                      setfield(col(r, "bzlkz"), 3),
-                      setfield(col(r, "bzplz"), 10),
-                      setfield(col(r, "bzwohnort"), 30),
-                      setfield(col(r, "bziban"), 34)};
+                      setfield(rowText(r, "bzstrasse"), 36),
+                      setfield(rowText(r, "bzlkz"), 3),
+                      setfield(rowText(r, "bzplz"), 10),
+                      setfield(rowText(r, "bzwohnort"), 30),
+                      setfield(rowText(r, "bziban"), 34)};
         for (int k = 15; k <= 20; ++k)
             f << QString();
-        f << setfield(col(r, "bztelefon"), 15) << QString();
-        f << (ls ? digitsOf(col(r, "bzblz")) : QString())
-          << (ls ? setfield(digitsOf(col(r, "bzkontonr")), 28) : QString())
-          << (ls ? setfield(col(r, "bzkontoinh"), 30) : QString())
+        f << setfield(rowText(r, "bztelefon"), 15) << QString();
+        f << (ls ? digitsOf(rowText(r, "bzblz")) : QString())
+          << (ls ? setfield(digitsOf(rowText(r, "bzkontonr")), 28) : QString())
+          << (ls ? setfield(rowText(r, "bzkontoinh"), 30) : QString())
           << (ls ? QStringLiteral("1") : QStringLiteral("0"));
         for (int k = 27; k <= 36; ++k)
             f << QString();
         const qint64 smnr = r.value(QStringLiteral("bzsmnr")).toInt();
         bool filled = false;
         if (ldebitorenmitmandat && ls && smnr > 0 && mandat.getmandat(smnr)) {
-            const QString iban = col(r, "bziban"), bic = col(r, "bzbic");
+            const QString iban = rowText(r, "bziban"), bic = rowText(r, "bzbic");
             const bool changed = mandat.ciban.trimmed() != iban || mandat.cbic.trimmed() != bic;
             if (changed && test) {
                 // A test export shows the data as they are and changes no mandate.

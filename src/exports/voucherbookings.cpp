@@ -88,4 +88,15 @@ QList<VoucherBooking> voucherbookings(bobeitragsexport &e, const VoucherBookingR
     return out;
 }
 
+QString rowText(const QHash<QString, Value> &row, const char *name)
+{
+    return row.value(QString::fromLatin1(name)).toString().trimmed();
+}
+
+QString rawSettingText(const SettingDef &d, const SettingStores &stores)
+{
+    const QString v = stores.text(d);
+    return v.isEmpty() ? d.def.toString() : v;
+}
+
 } // namespace kita

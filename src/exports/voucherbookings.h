@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/settings.h"
 #include "fees/feeexport.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -43,5 +45,12 @@ struct VoucherBookingRule
 // each payer's positions (and balancing booking), then the youth office's. Rows whose
 // amount is 0 are in the list too; the writer skips them.
 QList<VoucherBooking> voucherbookings(bobeitragsexport &e, const VoucherBookingRule &rule);
+
+// A column of a cursor row as trimmed text.
+QString rowText(const QHash<QString, Value> &row, const char *name);
+
+// A text entry as stored: a separator may be a blank or a tab, so it is not trimmed away;
+// the entry's default while nothing is stored.
+QString rawSettingText(const SettingDef &d, const SettingStores &stores);
 
 } // namespace kita
