@@ -17,6 +17,7 @@
 #include "exports/korvaexport.h"
 #include "exports/lexwareexport.h"
 #include "exports/logaexport.h"
+#include "exports/micosexport.h"
 #include "exports/newsystembsexport.h"
 #include "exports/newsystemexport.h"
 #include "exports/sageexport.h"
@@ -76,6 +77,8 @@ void installExports()
     registerBeitragsExport(QStringLiteral("boBELOGA"), [] { return std::make_unique<bobeloga>(); });
     // SAP-PSCD.
     registerBeitragsExport(QStringLiteral("boBESAPPSCD"), [] { return std::make_unique<bobesappscd>(); });
+    // MICOSkonzept.
+    registerBeitragsExport(QStringLiteral("boBEMICOS"), [] { return std::make_unique<bobemicos>(); });
     // The invoice writer lives with the fee framework and is created by name like the exporters.
     registerBeitragsExport(QStringLiteral("boberechnung"), [] { return std::make_unique<boberechnung>(); });
 }

@@ -308,6 +308,16 @@ TEST_P(ExporterFromTheAssistant, StandardAscii)
           {"ascii_run_debitoren.txt", "DIDI-DEB-12-1.txt"}}});
 }
 
+TEST_P(ExporterFromTheAssistant, Micos)
+{
+    run({"MICOS",
+         {{"JABeitraegeAusgeben", "1"}, {"FadNrMinLen", "4"}, {"FadNrMaxLen", "4"}, {"ExportDebitoren", "1"}},
+         {{"lsepazv", "1"}},
+         {},
+         {{"micos_feerun_buchungen.csv", "Kindergarten-Fibu-4711-202503.csv"},
+          {"micos_feerun_debitoren.csv", "Kindergarten-Deb-4711-202503.csv"}}});
+}
+
 TEST_P(ExporterFromTheAssistant, Simba)
 {
     run({"SIMBA", {{"JABeitraegeAusgeben", "1"}}, {}, {}, {{"simba_run.scs", "DIVA_SIMBA_12_4711_1.SCS"}}});

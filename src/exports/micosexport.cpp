@@ -1,0 +1,438 @@
+#include "exports/micosexport.h"
+
+#include "app/settings.h"
+#include "data/cursors.h"
+#include "data/session.h"
+#include "exports/cp1252text.h"
+#include "exports/exporttext.h"
+#include "fees/bobarten.h"
+#include "fees/calcbbelege.h"
+#include "fees/fadnr.h"
+#include "fees/feesettings.h"
+#include "fees/jugendamtprovider.h"
+#include "io/logfile.h"
+#include "sepa/smandat.h"
+#include "ui/formsregistry.h"
+#include "util/appcontext.h"
+#include "util/dates.h"
+#include "util/escape.h"
+#include "util/messages.h"
+#include "util/options.h"
+#include "util/params.h"
+#include "util/strings.h"
+
+#include <QDir>
+#include <QSet>
+
+namespace kita {
+
+namespace {
+
+using St = SettingStore;
+using Ty = SettingType;
+
+// ---- the MICOSkonzept exporter's own entries: the export settings, and the debtor-number
+// bounds of the general fee section
+struct MicosSettingDefs
+{
+    SettingDef trennzeichen, dezimaltrennzeichen, datumsformat, anfuehrungszeichenmaskieren,
+        buchungstextformat, belegnrformat, belegnummernsetzen, belegdatumoffsetexternebz, kindnamestellen,
+        buchungsdateiname, debitorendateiname, debitorenmitmandat, debitorenmitmannr, fadnrminlen,
+        fadnrmaxlen;
+};
+
+const MicosSettingDefs &micosSettingDefs()
+{
+    // clang-format off
+    auto on = [](const char *key, const QString &caption, bool def) {
+        return setting(QStringLiteral("chbMICOS") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Switch, def); };
+    auto text = [](const char *key, const QString &caption, const char *def) {
+        return setting(QStringLiteral("txtMICOS") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Text, QString::fromUtf8(def)); };
+    auto number = [](const char *key, const QString &caption, const char *section, qint64 def) {
+        return setting(QStringLiteral("txtMICOS") + QLatin1String(key), St::Fee, section, QString::fromLatin1(key), caption, Ty::Number, def); };
+    static const MicosSettingDefs d{
+        text("Trennzeichen", "Trennzeichen", ";"),
+        text("Dezimaltrennzeichen", "Dezimaltrennzeichen", ","),
+        text("Datumsformat", "Datumsformat", "tt.mm.jjjj"),
+        on("AnfuehrungszeichenMaskieren", "Texte mit Sonderzeichen in Anführungszeichen", true),
+        text("BuchungstextFormat", "Format des Buchungstexts", "[KN] [BP]"),
+        text("BelegNrFormat", "Format der Belegnummer", "[FAD] [BP]"),
+        on("BelegnummernSetzen", "Belegnummern setzen", false),
+        number("BelegDatumOffsetExterneBZ", "Tage Versatz des Belegdatums externer Beitragszahler", "", 0),
+        number("KindNameStellen", "Stellen des Kindnamens", "", 0),
+        text("BuchungsDateiName", "Name der Buchungsdatei", "BSBEZ-Fibu-EXTMANPAR1-JJJJMM.csv"),
+        text("DebitorenDateiName", "Name der Debitorendatei", "BSBEZ-Deb-EXTMANPAR1-JJJJMM.csv"),
+        on("DebitorenMitMandat", "Debitoren mit Mandat", true),
+        on("DebitorenMitManNr", "Debitoren mit Firmen-Nr.", false),
+        number("FadNrMinLen", "Mindestlänge der Debitorennummer", "Beitrag", 7),
+        number("FadNrMaxLen", "Höchstlänge der Debitorennummer", "Beitrag", 7),
+    };
+    // clang-format on
+    return d;
+}
+
+// A text entry as stored: a separator may be a blank or a tab, so it is not trimmed away.
+QString rawText(const SettingDef &d, const SettingStores &stores)
+{
+    const QString v = stores.text(d);
+    return v.isEmpty() ? d.def.toString() : v;
+}
+
+// A number entry; 0 counts as missing and gives the default.
+qint64 numberOrDefault(const SettingDef &d, const SettingStores &stores)
+{
+    const qint64 v = feeNumber(d, stores, d.def.toInt());
+    return v == 0 ? d.def.toInt() : v;
+}
+
+QString col(const QHash<QString, Value> &row, const char *name)
+{
+    return row.value(QString::fromLatin1(name)).toString().trimmed();
+}
+
+} // namespace
+
+bobemicos::bobemicos()
+{
+    cabrperiodeconnchar = QStringLiteral("-");
+    lexportdebitoren = false;
+    lvalidatebankverbindung = false;
+    lvalidatebzanschrift = false;
+    lvalidatefadnrbereich = true;
+    lvalidatejakst = false;
+}
+
+bool bobemicos::Init()
+{
+    bobeitragsexport::Init();
+    const FeeSectionStores fee(*oini, cinisect);
+    const MicosSettingDefs &s = micosSettingDefs();
+    const auto text = [&](const SettingDef &d) { return feeText(d, fee, d.def.toString()); };
+    const auto flag = [&](const SettingDef &d) { return feeSwitch(d, fee, d.def.toBool()); };
+    lautofadnr = feeSwitch(exportSettingDefs().debitornummernvergeben, fee, true);
+    cconn = rawText(s.trennzeichen, fee);
+    cdezimaltrennzeichen = rawText(s.dezimaltrennzeichen, fee);
+    cformatdate = text(s.datumsformat);
+    lmasksinglequote = flag(s.anfuehrungszeichenmaskieren);
+    cbutextformat = text(s.buchungstextformat);
+    cbelegnrformat = text(s.belegnrformat);
+    lcreatebelegnr = flag(s.belegnummernsetzen);
+    nbelegdatumoffsetexternebz = feeNumber(s.belegdatumoffsetexternebz, fee, 0);
+    nkindnamestellen = feeNumber(s.kindnamestellen, fee, 0);
+    cbuchungsfilename = getfilenamepattern(text(s.buchungsdateiname));
+    cdebitorenfilename = getfilenamepattern(text(s.debitorendateiname));
+    ldebitorenmitmandat = flag(s.debitorenmitmandat);
+    if (ldebitorenmitmandat)
+        lexportmandat = true;
+    cabstimmkreis = extmanparItem(2);
+    afterinit();
+    return true;
+}
+
+QString bobemicos::validateexportpar()
+{
+    if (leadingWhole(cbuchhaltungsmandant) <= 0)
+        return QStringLiteral("Es ist keine Firmen-Nr. eingetragen.");
+    return QString();
+}
+
+QString bobemicos::setfield(const QString &value, int nmaxlen) const
+{
+    QString t = value.trimmed().left(nmaxlen).trimmed();
+    if ((!cconn.isEmpty() && t.contains(cconn)) || t.contains(u'\'') || t.contains(u'"')) {
+        t.replace(u'"', u'\'');
+        if (lmasksinglequote)
+            t = u'"' + t + u'"';
+        else if (!cconn.isEmpty())
+            t.replace(cconn, QStringLiteral(" "));
+    }
+    return t;
+}
+
+bool bobemicos::writerecord(const QStringList &fields)
+{
+    return writeExportLine(*this, fields.join(cconn), m_refused);
+}
+
+int bobemicos::vouchercount() const
+{
+    QueryResult rows;
+    if (!readcursorrows(rows))
+        return 0;
+    QSet<qint64> seen;
+    for (int i = 0; i < rows.size(); ++i)
+        seen.insert(rows.value(i, QStringLiteral("belegnr")).toInt());
+    return int(seen.size());
+}
+
+bool bobemicos::preparebelegnummer()
+{
+    // The counter is read under the key the frame stores it under (per year, per client or
+    // for the installation, as the settings say): read elsewhere it would never advance and
+    // every run would hand out the same numbers.
+    getmaxminbelegnr();
+    nnextbelegnr = std::max(readbelegnrentry(belegnrcountername()).trimmed().toLongLong(), nminbelegnr);
+    nminbelegnr = nnextbelegnr;
+    const qint64 last = nnextbelegnr + std::max(vouchercount(), 1) - 1;
+    if (nmaxbelegnr > 0 && last > nmaxbelegnr) {
+        MsgInfo(
+            QStringLiteral("Es kann keine weitere Belegnummer erzeugt werden!") + u'\r' +
+            QStringLiteral("Die nächste fortlaufende Nummer ist nicht mehr im festgelegten Nummernbereich."));
+        return false;
+    }
+    return true;
+}
+
+bool bobemicos::validatedebitorennr()
+{
+    const FeeSectionStores fee(*oini, cinisect);
+    const qint64 minlen = numberOrDefault(micosSettingDefs().fadnrminlen, fee);
+    const qint64 maxlen = numberOrDefault(micosSettingDefs().fadnrmaxlen, fee);
+    Session *s = currentSession();
+    QueryResult rows;
+    if (!s || !readdebitoren())
+        return true;
+    cursor::read(s->connection(), QStringLiteral("curDE"), rows);
+    cursor::drop(s->connection(), QStringLiteral("curDE"));
+    xlogfile log;
+    log.cmode = QStringLiteral("HTM");
+    const QString file = QDir(appContext().path(Folder::Tmp)).filePath(QStringLiteral("validfad.htm"));
+    log.starthtml(file, QStringLiteral("Fehler bei der Überprüfung der Debitorennummern:"));
+    const bool kindid = oFadNr && oFadNr->lfadnristkindid;
+    const bool muster = oFadNr && !oFadNr->cfadnrmuster.trimmed().isEmpty();
+    for (int i = 0; i < rows.size(); ++i) {
+        const qint64 fadnr = rows.value(i, QStringLiteral("bzfadnr")).toInt();
+        const qint64 childid = rows.value(i, QStringLiteral("kindid")).toInt();
+        const QString number = QString::number(fadnr);
+        const qint64 digits = number.size();
+        QString error;
+        if ((minlen > 0 && digits < minlen) || (maxlen > 0 && digits > maxlen))
+            error = QStringLiteral("Keine gültige Debitorennummer angegeben! (") + number + u')';
+        if (kindid) {
+            if (!istrue(rows.value(i, QStringLiteral("bzext"))) && fadnr != childid)
+                error = QStringLiteral("Debitorennummer '") + number +
+                        QStringLiteral("' entspricht nicht der Kind-ID '") + QString::number(childid) +
+                        QStringLiteral("'!");
+        } else if (muster && oFadNr->getfadnrbymuster(rows.value(i, QStringLiteral("kindnr")).toInt(),
+                                                      childid) != fadnr) {
+            error =
+                QStringLiteral("Debitorennummer entspricht nicht dem vorgegebenen Muster! (") + number + u')';
+        }
+        if (!error.isEmpty())
+            log.add(error + QStringLiteral("<br />[Kind: ") +
+                    rows.value(i, QStringLiteral("kindname")).toString().trimmed().toHtmlEscaped() +
+                    QStringLiteral(", Beitragszahler: <b>") +
+                    rows.value(i, QStringLiteral("bzname")).toString().trimmed().toHtmlEscaped() +
+                    QStringLiteral("</b>]<br /><br />"));
+    }
+    log.end();
+    if (log.isempty())
+        return true;
+    formsRegistry().doform(QStringLiteral("sysfrmhtml2view"),
+                           {Value(file), Value(QStringLiteral("Debitorennummern"))});
+    return false;
+}
+
+bool bobemicos::runexport(const QString &cmode)
+{
+    Q_UNUSED(cmode);
+    m_refused = false;
+    nexportcount = ndebitorencount = 0;
+    cdebfilename.clear();
+    prepareexport();
+    getnextfilenr();
+    if (!validatedebitoren())
+        return false;
+    if (!lcreatebelegnr && !preparebelegnummer())
+        return false;
+    QString debfile;
+    if (lexportdebitoren) {
+        if (!createdebitorenfile() || m_refused)
+            return false;
+        debfile = cdebfilename;
+    }
+    if (!openexport())
+        return false;
+    writebuchungen();
+    if (!lcreatebelegnr)
+        storenextbelegnr();
+    const bool closed = closeexport();
+    cdebfilename = debfile;
+    // A refused text or an unnumbered voucher would leave the accounting system a batch
+    // with bookings missing: such a run is not an export.
+    return closed && !m_refused && !lbelegnrfailed && nexportcount > 0;
+}
+
+QDate bobemicos::getbelegdatum(bool lext) const
+{
+    const QDate d = ocalcbeitrag ? ocalcbeitrag->parameters.daktivdate : QDate();
+    if (!lext || nbelegdatumoffsetexternebz <= 0 || !d.isValid())
+        return d;
+    return d.day() > 27 ? d.addDays(-nbelegdatumoffsetexternebz) : d.addDays(nbelegdatumoffsetexternebz);
+}
+
+bool bobemicos::writebeleg()
+{
+    const auto v = [this](const char *c) { return odsbp.value(QString::fromLatin1(c)); };
+    const QString kindname = v("kindname").toString().trimmed();
+    const qint64 firstfad = v("bzfadnr").toInt();
+    const QString firstname = v("bzname").toString().trimmed();
+    struct Slot
+    {
+        Payer payer;
+        const char *prefix;
+        int index;
+    };
+    static const Slot slots[] = {{Payer::Bz, "bz", 1}, {Payer::Abz, "abz", 2}, {Payer::Wbz, "wbz", 3}};
+    for (const Slot &s : slots) {
+        if (amount(nsumabsidx, s.payer) <= Money())
+            continue;
+        const QString pre = QString::fromLatin1(s.prefix);
+        const qint64 fadnr =
+            s.payer != Payer::Bz && lallaufbz ? firstfad : odsbp.value(pre + QStringLiteral("fadnr")).toInt();
+        const QString name = odsbp.value(pre + QStringLiteral("name")).toString().trimmed();
+        const bool ext = istrue(odsbp.value(pre + QStringLiteral("ext")));
+        for (int pos = 1; pos <= nposmax; ++pos)
+            writebuchung(pos, s.payer, fadnr, getposbartnr(pos), getpostext(pos), kindname, name, ext,
+                         s.index);
+    }
+    bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
+    if (ja && ja->ljaausgeben) {
+        if (ja->njacount() == 0)
+            ja->setdaten();
+        if (ja->setjugendamt(v("janr").toInt()) && (ja->getfadnr() > 0 || ljaaufbz)) {
+            const qint64 fadnr = ljaaufbz ? firstfad : ja->getfadnr();
+            const QString name = ljaaufbz ? firstname : ja->getname().trimmed();
+            for (int pos = 1; pos <= nposmax; ++pos)
+                writebuchung(pos, Payer::Ja, fadnr, getposbartnr(pos), getpostext(pos), kindname, name, true,
+                             4);
+        }
+    }
+    if (!lcreatebelegnr)
+        ++nnextbelegnr;
+    return !m_refused;
+}
+
+void bobemicos::writebuchung(int nidx, Payer nbidx, qint64 nfadnr, qint64 bartnr, const QString &cpostext,
+                             const QString &ckindname, const QString &cbzname, bool lext, int payerindex)
+{
+    if (amount(nidx, nbidx) == Money())
+        return;
+    nbartnr = bartnr;
+    bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
+    const QString kst = ba && bartnr > 0 ? ba->getbartkst(bartnr).trimmed() : QString();
+    QString konto = kst, costcentre;
+    if (kst.contains(u'/')) {
+        konto = GetParam(kst, 1, QStringLiteral("/")).trimmed();
+        costcentre = GetParam(kst, 2, QStringLiteral("/")).trimmed();
+        const QString external = GetParam(kst, 3, QStringLiteral("/")).trimmed();
+        if (lext && !external.isEmpty())
+            konto = external;
+    }
+    if (costcentre.isEmpty())
+        costcentre = cstandardkst;
+    setprefix(nbidx, lext, QString());
+    const qint64 belegnr = lcreatebelegnr ? odsbp.value(QStringLiteral("extbelegnr")).toInt() : nnextbelegnr;
+    QString betrag = amount(nidx, nbidx).toPlainString(2);
+    betrag.replace(u'.', cdezimaltrennzeichen);
+    if (mark(nidx, nbidx) == u"H")
+        betrag.prepend(u'-');
+    const QString text =
+        transformbuinfo(cbutextformat, nfadnr, cbzname, ckindname, cpostext, belegnr, payerindex, costcentre);
+    const QString beleg = transformbuinfo(cbelegnrformat, nfadnr, cbzname, ckindname, cpostext, belegnr,
+                                          payerindex, costcentre);
+    if (writerecord({cbuchhaltungsmandant.trimmed(), formatDate(getbelegdatum(lext), cformatdate),
+                     QString::number(nfadnr), konto, setfield(text, 40), betrag, QStringLiteral("S"),
+                     setfield(beleg, 20), costcentre, cabstimmkreis}))
+        ++nexportcount;
+}
+
+QString bobemicos::transformbuinfo(const QString &pattern, qint64 nfadnr, const QString &cbzname,
+                                   const QString &ckindname, const QString &cpostext, qint64 nbelegnr,
+                                   int payerindex, const QString &ckst) const
+{
+    QString t = pattern;
+    const auto rep = [&t](const char *key, const auto &value) {
+        if (t.contains(QLatin1String(key)))
+            t.replace(QLatin1String(key), value());
+    };
+    bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
+    rep("[BN]", [&] {
+        return nbelegnrstellen > 0 ? QString::number(nbelegnr).rightJustified(nbelegnrstellen, u'0')
+                                   : QString::number(nbelegnr);
+    });
+    rep("[BAKBEZ]", [&] { return ba ? ba->getbartkurzbez(nbartnr).trimmed() : QString(); });
+    rep("[BABEZ]", [&] { return ba ? ba->getbartbez(nbartnr).trimmed() : QString(); });
+    rep("[BAID]", [&] { return ba ? ba->getbartid(nbartnr).trimmed() : QString(); });
+    rep("[KN]", [&] {
+        const QString k = ckindname.trimmed();
+        return nkindnamestellen > 0 ? k.left(int(nkindnamestellen)).trimmed() : k;
+    });
+    rep("[MM]",
+        [&] { return dbuchungsdatum.isValid() ? dbuchungsdatum.toString(QStringLiteral("MM")) : QString(); });
+    rep("[JAP]", [&] { return cprefix; });
+    rep("[BZI]", [&] { return QString::number(payerindex); });
+    rep("[BKST]", [&] { return ckst; });
+    rep("[LFDNR]", [&] {
+        return nfilenrstellen > 0 ? QString::number(nfilenr).rightJustified(nfilenrstellen, u'0')
+                                  : QString::number(nfilenr);
+    });
+    return const_cast<bobemicos *>(this)->transformstandardbuinfo(t, nfadnr, cbzname, ckindname, cpostext);
+}
+
+bool bobemicos::writedebitoren()
+{
+    const bool mitmannr =
+        feeSwitch(micosSettingDefs().debitorenmitmannr, FeeSectionStores(*oini, cinisect), false);
+    const bool sepa = istrue(opt::lsepazv.value());
+    if (!readdebitoren())
+        return true;
+    QueryResult rows;
+    Session *s = currentSession();
+    if (!s || !cursor::read(s->connection(), QStringLiteral("curDE"), rows))
+        return false;
+    xsepamandat mandat;
+    bool ok = true;
+    for (int i = 0; i < rows.size() && ok; ++i) {
+        QHash<QString, Value> r;
+        for (int c = 0; c < rows.columns.size(); ++c)
+            r.insert(rows.columns.at(c).name.toLower(), rows.rows.at(i).at(c));
+        const qint64 fadnr = r.value(QStringLiteral("bzfadnr")).toInt();
+        if (!isdebitortoexport(fadnr, istrue(r.value(QStringLiteral("bzext")))))
+            continue;
+        const bool ls = col(r, "bzzahlart").toUpper() == u"L";
+        QStringList f;
+        if (mitmannr)
+            f << cbuchhaltungsmandant.trimmed();
+        const QString name =
+            lkindnamealsdebitorbezeichnung ? col(r, "kindname") : cwk(col(r, "bznname"), col(r, "bzvorname"));
+        const QString lkz = col(r, "bzlkz");
+        f << QString::number(fadnr) << setfield(name, 40) << setfield(col(r, "bzanrede"), 30)
+          << setfield(col(r, "bztitel"), 30) << setfield(col(r, "bzvorname"), 30)
+          << setfield(col(r, "bznname"), 30) << setfield(col(r, "bzstrasse"), 40)
+          << setfield(lkz.toUpper() == u"D" ? QString() : lkz, 3) << setfield(col(r, "bzplz"), 10)
+          << setfield(col(r, "bzwohnort"), 30) << setfield(col(r, "bztelefon"), 25)
+          << (ls ? QStringLiteral("1") : QString()) << (ls ? digitsOf(col(r, "bzblz")) : QString())
+          << (ls ? digitsOf(col(r, "bzkontonr")) : QString())
+          << (ls ? setfield(col(r, "bzkontoinh"), 30) : QString()) << (ls ? QString() : QStringLiteral("9"));
+        if (sepa) {
+            f << (ls ? col(r, "bziban") : QString()) << (ls ? col(r, "bzbic") : QString());
+            if (ldebitorenmitmandat) {
+                const qint64 smnr = r.value(QStringLiteral("bzsmnr")).toInt();
+                if (ls && smnr > 0 && mandat.getmandat(smnr))
+                    f << setfield(mandat.creferenz, 35) << formatDate(mandat.danlage, cformatdate)
+                      << formatDate(mandat.dgueltigab, cformatdate)
+                      << (mandat.cart.trimmed() == u"1" ? QStringLiteral("1") : QStringLiteral("2"));
+                else
+                    f << QString() << QString() << QString() << QString();
+            }
+        }
+        ok = writerecord(f);
+        if (ok)
+            ++ndebitorencount;
+    }
+    cursor::drop(s->connection(), QStringLiteral("curDE"));
+    return ok;
+}
+
+} // namespace kita
