@@ -1,10 +1,12 @@
 #include "exports/exportfiles.h"
 
+#include "fees/feeexport.h"
 #include "io/fileio.h"
 #include "io/safefile.h"
 #include "util/messages.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 namespace kita::exportfiles {
@@ -100,6 +102,40 @@ bool refuseCharacters(const QStringList &refused)
     return MsgErr(QStringLiteral("Die Zeichen \"") + refused.join(QString()) +
                   QStringLiteral("\" können in den Exportdateien nicht dargestellt werden.") + u'\r' +
                   QStringLiteral("Der Beitragsexport wird abgebrochen!"));
+}
+
+bool finishDebtorsAndBookings(bobeitragsexport &e, bool counterOverflow, const QStringList &debtors,
+                              const QStringList &bookings)
+{
+    if (counterOverflow) {
+        MsgErr(
+            QStringLiteral("Es kann keine weitere Belegnummer erzeugt werden!") + u'\r' +
+            QStringLiteral("Die nächste fortlaufende Nummer ist nicht mehr im festgelegten Nummernbereich.") +
+            u'\r' + QStringLiteral("Der Beitragsexport wird abgebrochen!"));
+        return false;
+    }
+    QStringList refused;
+    QByteArray buchungen;
+    if (e.lappend && QFileInfo::exists(e.cfilename)) {
+        QFile old(e.cfilename);
+        if (!old.open(QIODevice::ReadOnly))
+            return MsgErr(QStringLiteral("Die Exportdatei ") + e.cfilename +
+                          QStringLiteral(" kann nicht erzeugt werden!"));
+        buchungen = old.readAll();
+    }
+    buchungen += ansiLines(bookings, &refused);
+    const QByteArray debitoren = ansiLines(debtors, &refused);
+    if (!refused.isEmpty())
+        return refuseCharacters(refused);
+    if (!place({{e.cdebfilename, debitoren,
+                 QStringLiteral("Die Debitorendatei '") + e.cdebfilename +
+                     QStringLiteral("' kann nicht erzeugt werden!")},
+                {e.cfilename, buchungen,
+                 QStringLiteral("Die Exportdatei ") + e.cfilename +
+                     QStringLiteral(" kann nicht erzeugt werden!")}}))
+        return false;
+    e.storenextbelegnr();
+    return e.nexportcount > 0;
 }
 
 } // namespace kita::exportfiles

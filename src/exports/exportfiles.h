@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace kita {
+class bobeitragsexport;
+}
+
 namespace kita::exportfiles {
 
 // One file of an export run, complete in memory, with the message that says it could not
@@ -30,5 +34,14 @@ QByteArray ansi(const QString &text, QStringList *refused);
 QByteArray ansiLines(const QStringList &lines, QStringList *refused);
 // The message that the characters cannot be written and the export stops; false.
 bool refuseCharacters(const QStringList &refused);
+
+// The end of a run that keeps its debtor and booking lines in memory until it has
+// succeeded: a voucher counter that left its range stops it; when the run appends, the
+// booking file takes the earlier file's content first; a character without a form in the
+// code page refuses both files; both are placed together and the voucher counter is
+// stored. False (after the message) when any of it fails, else whether something was
+// exported.
+bool finishDebtorsAndBookings(bobeitragsexport &e, bool counterOverflow, const QStringList &debtors,
+                              const QStringList &bookings);
 
 } // namespace kita::exportfiles

@@ -19,7 +19,6 @@
 #include "util/strings.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace kita {
@@ -178,35 +177,7 @@ bool bobetl1::runexport(const QString &cmode)
         return false;
     cfilename = getfilename();
     writebuchungen();
-    if (m_overflow) {
-        MsgErr(
-            QStringLiteral("Es kann keine weitere Belegnummer erzeugt werden!") + u'\r' +
-            QStringLiteral("Die nächste fortlaufende Nummer ist nicht mehr im festgelegten Nummernbereich.") +
-            u'\r' + QStringLiteral("Der Beitragsexport wird abgebrochen!"));
-        return false;
-    }
-    QStringList refused;
-    QByteArray buchungen;
-    if (lappend && QFileInfo::exists(cfilename)) {
-        QFile old(cfilename);
-        if (!old.open(QIODevice::ReadOnly))
-            return MsgErr(QStringLiteral("Die Exportdatei ") + cfilename +
-                          QStringLiteral(" kann nicht erzeugt werden!"));
-        buchungen = old.readAll();
-    }
-    buchungen += exportfiles::ansiLines(m_buch, &refused);
-    const QByteArray debitoren = exportfiles::ansiLines(m_deb, &refused);
-    if (!refused.isEmpty())
-        return exportfiles::refuseCharacters(refused);
-    if (!exportfiles::place({{cdebfilename, debitoren,
-                              QStringLiteral("Die Debitorendatei '") + cdebfilename +
-                                  QStringLiteral("' kann nicht erzeugt werden!")},
-                             {cfilename, buchungen,
-                              QStringLiteral("Die Exportdatei ") + cfilename +
-                                  QStringLiteral(" kann nicht erzeugt werden!")}}))
-        return false;
-    storenextbelegnr();
-    return nexportcount > 0;
+    return exportfiles::finishDebtorsAndBookings(*this, m_overflow, m_deb, m_buch);
 }
 
 bool bobetl1::createdebitorenfile()
