@@ -4,6 +4,7 @@
 
 #include "util/appcontext.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QString>
 
@@ -18,12 +19,17 @@ inline QString withSlash(QString p)
     return p;
 }
 
-// The user's folder (the temporary one when none is set), ending in "/".
+// The user's folder (the temporary one when none is set), ending in "/". Without either,
+// a folder of this process's own below the system's temporary folder: the backup empties
+// its scratch folders, which another process must never share.
 inline QString userFolder()
 {
     QString u = appContext().folder(u'u');
     if (u.isEmpty())
         u = appContext().folder(u't');
+    if (u.isEmpty())
+        u = QDir::temp().filePath(QStringLiteral("kita-") +
+                                  QString::number(QCoreApplication::applicationPid()));
     return withSlash(u);
 }
 
