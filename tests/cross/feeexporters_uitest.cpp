@@ -400,6 +400,20 @@ TEST_P(ExporterFromTheAssistant, Geteco)
          {{"geteco_run.xml", "buchungen-kita-1.xml"}}});
 }
 
+TEST_P(ExporterFromTheAssistant, SapPscd)
+{
+    run({"SAPPSCD", {}, {}, {}, {{"sappscd.txt", "SAP-PSCD-Buchungen-kita-1.txt"}}});
+}
+
+TEST_P(ExporterFromTheAssistant, Loga)
+{
+    // The payers of children 4, 8 and 12 pay by payroll deduction, under their staff keys.
+    for (const auto &[kind, key] : {std::pair{4, "77/30"}, std::pair{8, "0815/11"}, std::pair{12, "4711/20"}})
+        update("bbeleg", QStringLiteral("SET bzfadid = ? WHERE kindnr = ?"),
+               {Value(QString::fromLatin1(key)), Value(qint64(kind))});
+    run({"LOGA", {}, {}, {{"extmanpar", "01/02;10, 11/20;L100"}}, {{"loga.csv", "loga_diva_001.csv"}}});
+}
+
 INSTANTIATE_TEST_SUITE_P(Store, ExporterFromTheAssistant, ::testing::Values(Backend::Sqlite), backendName);
 
 } // namespace
