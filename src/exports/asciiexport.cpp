@@ -18,8 +18,6 @@
 #include "util/params.h"
 #include "util/strings.h"
 
-#include <QSet>
-
 namespace kita {
 
 namespace {
@@ -129,34 +127,9 @@ bool bobeascii::writerecord(const QStringList &fields)
     return writeExportLine(*this, line, m_refused);
 }
 
-int bobeascii::vouchercount() const
-{
-    QueryResult rows;
-    if (!readcursorrows(rows))
-        return 0;
-    QSet<qint64> seen;
-    for (int i = 0; i < rows.size(); ++i)
-        seen.insert(rows.value(i, QStringLiteral("belegnr")).toInt());
-    return int(seen.size());
-}
-
 bool bobeascii::preparebelegnummer()
 {
-    // The counter is read and stored under the one key the frame keeps it under (per year,
-    // per client or for the installation, as the settings say), so that it advances.
-    getmaxminbelegnr();
-    nnextbelegnr = std::max(readbelegnrentry(belegnrcountername()).trimmed().toLongLong(), nminbelegnr);
-    nminbelegnr = nnextbelegnr;
-    // Every voucher of the run takes one number: a run that would run past the range is
-    // refused before anything is written, instead of handing out numbers beyond it.
-    const qint64 last = nnextbelegnr + std::max(vouchercount(), 1) - 1;
-    if (nmaxbelegnr > 0 && last > nmaxbelegnr) {
-        MsgInfo(
-            QStringLiteral("Es kann keine weitere Belegnummer erzeugt werden!") + u'\r' +
-            QStringLiteral("Die nächste fortlaufende Nummer ist nicht mehr im festgelegten Nummernbereich."));
-        return false;
-    }
-    return true;
+    return reserveownbelegnummern(voucherscount());
 }
 
 bool bobeascii::runexport(const QString &cmode)

@@ -54,7 +54,6 @@ private:
     QString amounttext(int row, Payer slot) const;
     QString placeholders(QString pattern, qint64 fadnr, const QString &gt, const QString &kn, qint64 belegnr,
                          bool voucher) const;
-    int vouchercount() const;
     bool m_refused = false;
 };
 

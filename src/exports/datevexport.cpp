@@ -309,11 +309,7 @@ bool bobedatev::runexport(const QString &)
 
 bool bobedatev::preparebelegnummer()
 {
-    getmaxminbelegnr();
-    // Read from where the common step stores it (per year, per client or system-wide), so
-    // that the number advances whatever those settings are.
-    nnextbelegnr = std::max(readbelegnrentry(belegnrcountername()).trimmed().toLongLong(), nminbelegnr);
-    nminbelegnr = nnextbelegnr;
+    loadownbelegnr();
     if (nmaxbelegnr > 0 && nnextbelegnr > nmaxbelegnr)
         return fail(
             QStringLiteral("Es kann keine weitere Belegnummer erzeugt werden!") + u'\r' +

@@ -16,7 +16,6 @@
 #include "util/strings.h"
 
 #include <QFileInfo>
-#include <QSet>
 
 namespace kita {
 
@@ -156,33 +155,10 @@ bool bobelexware::testforexistingfiles()
     return true;
 }
 
-int bobelexware::vouchercount() const
-{
-    QueryResult rows;
-    if (!readcursorrows(rows))
-        return 0;
-    QSet<qint64> seen;
-    for (int i = 0; i < rows.size(); ++i)
-        seen.insert(rows.value(i, QStringLiteral("belegnr")).toInt());
-    return int(seen.size());
-}
-
 bool bobelexware::preparebelegnummer()
 {
-    // The counter is read and stored under the one key the frame keeps it under, so that
-    // it advances; a run whose vouchers would need numbers above the range is refused
-    // before anything is written.
-    getmaxminbelegnr();
-    nnextbelegnr = std::max(readbelegnrentry(belegnrcountername()).trimmed().toLongLong(), nminbelegnr);
-    nminbelegnr = nnextbelegnr;
-    const qint64 needed = qint64(std::max(vouchercount(), 1)) * (llsbuchungenseparat ? 2 : 1);
-    if (nmaxbelegnr > 0 && nnextbelegnr + needed - 1 > nmaxbelegnr) {
-        MsgInfo(
-            QStringLiteral("Es kann keine weitere Belegnummer erzeugt werden!") + u'\r' +
-            QStringLiteral("Die nächste fortlaufende Nummer ist nicht mehr im festgelegten Nummernbereich."));
-        return false;
-    }
-    return true;
+    // With the direct debits booked apart every voucher takes two numbers.
+    return reserveownbelegnummern(qint64(std::max(voucherscount(), 1)) * (llsbuchungenseparat ? 2 : 1));
 }
 
 bool bobelexware::runexport(const QString &cmode)

@@ -52,7 +52,6 @@ private:
     bool writerecord(const QString &line);
     QString placeholders(QString pattern, qint64 fadnr, const QString &gt, const QString &kn, qint64 belegnr,
                          bool voucher) const;
-    int vouchercount() const;
     bool m_refused = false;
 };
 

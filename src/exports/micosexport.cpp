@@ -22,7 +22,6 @@
 #include "util/strings.h"
 
 #include <QDir>
-#include <QSet>
 
 namespace kita {
 
@@ -154,33 +153,9 @@ bool bobemicos::writerecord(const QStringList &fields)
     return writeExportLine(*this, fields.join(cconn), m_refused);
 }
 
-int bobemicos::vouchercount() const
-{
-    QueryResult rows;
-    if (!readcursorrows(rows))
-        return 0;
-    QSet<qint64> seen;
-    for (int i = 0; i < rows.size(); ++i)
-        seen.insert(rows.value(i, QStringLiteral("belegnr")).toInt());
-    return int(seen.size());
-}
-
 bool bobemicos::preparebelegnummer()
 {
-    // The counter is read under the key the frame stores it under (per year, per client or
-    // for the installation, as the settings say): read elsewhere it would never advance and
-    // every run would hand out the same numbers.
-    getmaxminbelegnr();
-    nnextbelegnr = std::max(readbelegnrentry(belegnrcountername()).trimmed().toLongLong(), nminbelegnr);
-    nminbelegnr = nnextbelegnr;
-    const qint64 last = nnextbelegnr + std::max(vouchercount(), 1) - 1;
-    if (nmaxbelegnr > 0 && last > nmaxbelegnr) {
-        MsgInfo(
-            QStringLiteral("Es kann keine weitere Belegnummer erzeugt werden!") + u'\r' +
-            QStringLiteral("Die nächste fortlaufende Nummer ist nicht mehr im festgelegten Nummernbereich."));
-        return false;
-    }
-    return true;
+    return reserveownbelegnummern(voucherscount());
 }
 
 bool bobemicos::validatedebitorennr()

@@ -50,7 +50,6 @@ protected:
 
 private:
     bool writerecord(const QStringList &fields);
-    int vouchercount() const;
     bool m_refused = false;
 };
 

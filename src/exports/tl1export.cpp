@@ -149,12 +149,7 @@ QString bobetl1::transformbuinfo(const QString &cmuster, qint64 nfadnr, const QS
 
 bool bobetl1::preparebelegnummer()
 {
-    // Read where the common store step writes it back (per client or system-wide, per
-    // year): a counter read from one place and stored in another would hand out the
-    // same numbers in every run.
-    getmaxminbelegnr();
-    nnextbelegnr = std::max(readbelegnrentry(belegnrcountername()).trimmed().toLongLong(), nminbelegnr);
-    nminbelegnr = nnextbelegnr;
+    loadownbelegnr();
     return isvalidbelegnr();
 }
 

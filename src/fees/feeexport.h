@@ -280,6 +280,14 @@ public:
     bool isvalidbelegnr();
     bool setnextbelegnr();
     void storenextbelegnr();
+    // The run's vouchers (distinct voucher numbers of its cursor).
+    int voucherscount() const;
+    // For exporters numbering the vouchers themselves: the counter read under the one key it
+    // is stored under (so that it advances), not below the range.
+    void loadownbelegnr();
+    // The counter loaded, and a run that needs more numbers than the range has left refused
+    // with the message before anything is written.
+    bool reserveownbelegnummern(qint64 needed);
 
     // Debtor numbers.
     virtual bool validatedebitoren();

@@ -161,6 +161,36 @@ void bobeitragsexport::storenextbelegnr()
         writebelegnrentry(belegnrcountername(), QString::number(nnextbelegnr));
 }
 
+int bobeitragsexport::voucherscount() const
+{
+    QueryResult rows;
+    if (!readcursorrows(rows))
+        return 0;
+    QSet<qint64> seen;
+    for (int i = 0; i < rows.size(); ++i)
+        seen.insert(rows.value(i, QStringLiteral("belegnr")).toInt());
+    return int(seen.size());
+}
+
+void bobeitragsexport::loadownbelegnr()
+{
+    getmaxminbelegnr();
+    nnextbelegnr = std::max(readbelegnrentry(belegnrcountername()).trimmed().toLongLong(), nminbelegnr);
+    nminbelegnr = nnextbelegnr;
+}
+
+bool bobeitragsexport::reserveownbelegnummern(qint64 needed)
+{
+    loadownbelegnr();
+    if (nmaxbelegnr > 0 && nnextbelegnr + std::max(needed, qint64(1)) - 1 > nmaxbelegnr) {
+        MsgInfo(
+            QStringLiteral("Es kann keine weitere Belegnummer erzeugt werden!") + u'\r' +
+            QStringLiteral("Die nächste fortlaufende Nummer ist nicht mehr im festgelegten Nummernbereich."));
+        return false;
+    }
+    return true;
+}
+
 // ---- debtor numbers
 
 bool bobeitragsexport::validatedebitoren()
