@@ -273,8 +273,10 @@ bool boanalyseabrechnung::savemodellbeitragsdaten(qint64 nannr)
         oangb.liststand = false;
         return true;
     }
+    // A model without a fee table of its own (its actual-figures analysis had none to
+    // take over) gets one, so that the amounts on screen are not dropped.
     if (!oangb.lactive)
-        return true;
+        oangb.new_(nannr);
     oangb.nannr = nannr;
     if (!oangb.write()) {
         cerror = oangb.cerror;
