@@ -6,6 +6,7 @@
 #include "data/odbc.h"
 #include "funding/abrechnungsdaten.h"
 #include "funding/foerderdaten.h"
+#include "kitayear/engineoptions.h"
 #include "kitayear/kitajahr.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -85,8 +86,15 @@ bool boanalyseabrechnung::storeist(qint64 annr)
         return false;
     }
     Transaction t(*c, Connection::TransactionMode::Immediate);
-    if (!savebuchungsdaten(annr) || !savepersonaldaten(annr))
+    const bool lumo = engineopt::flag(opt::llumo);
+    if (!savebuchungsdaten(annr) || !(lumo ? savepersonallumodaten(annr) : savepersonaldaten(annr)))
         return false;
+    // Where budgets are kept the fee projection is frozen with the analysis.
+    if (lumo) {
+        getbeitragshochrechnung();
+        if (!savebeitragshochrechnung(annr))
+            return false;
+    }
     if (!getbeitragskalkulation(annr))
         return false;
     if (!t.commit()) {

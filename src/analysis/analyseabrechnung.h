@@ -120,6 +120,8 @@ public:
     // Staff lines
     bool getpersonaldaten();
     bool savepersonaldaten(qint64 nannr);
+    // Where payroll data are kept (LUMO edition): one row per line, also without hours.
+    bool savepersonallumodaten(qint64 nannr);
     bool readpersonaldaten(qint64 nannr);
     bool savemodellpersonaldaten(qint64 nannr);
     bool readmodellpersonaldaten(qint64 nannr);

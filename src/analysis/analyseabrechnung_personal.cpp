@@ -5,6 +5,7 @@
 #include "analysis/analysisstore.h"
 #include "funding/abrechnungsdaten.h"
 #include "funding/anstellungsdaten.h"
+#include "kitayear/engineoptions.h"
 #include "kitayear/kitajahr.h"
 
 namespace kita {
@@ -78,15 +79,28 @@ void boanalyseabrechnung::setpersonalarrays()
     // The staff data object on the analysis year: twelve months in the engine's mode.
     ad->lanalysemodell = true;
     ad->initkitajahr(nabrjahr > 0 ? nabrjahr : 2010, cabrmode.isEmpty() ? QStringLiteral("B") : cabrmode);
-    // A person removed in a model does not count.
-    QList<const AnalysisStaffLine *> counted;
-    for (const AnalysisStaffLine &l : std::as_const(apersonal))
-        if (l.status != u"D")
-            counted << &l;
+    // A person removed in a model does not count. Lines just read from the staff records
+    // (not stored yet) carry their hours as additional staff apart: they count as the
+    // row of their own they get when stored.
+    QList<AnalysisStaffLine> counted;
+    for (const AnalysisStaffLine &l : std::as_const(apersonal)) {
+        if (l.status == u"D")
+            continue;
+        counted << l;
+        if (std::any_of(l.zkHours.cbegin(), l.zkHours.cend(), [](double h) { return h > 0; })) {
+            AnalysisStaffLine z = l;
+            z.mabid = 3;
+            z.hours = l.zkHours;
+            z.quali.clear();
+            for (double h : l.zkHours)
+                z.quali += h > 0 ? u'Z' : u' ';
+            counted << z;
+        }
+    }
     if (!counted.isEmpty())
         ad->dimpersarray(int(counted.size()));
     for (int i = 1; i <= int(counted.size()); ++i) {
-        const AnalysisStaffLine &l = *counted[i - 1];
+        const AnalysisStaffLine &l = counted[i - 1];
         auto &p = ad->apers[size_t(i)];
         for (int k = 1; k <= kAnalysisMonths; ++k) {
             p[size_t(k)] = l.quali.mid(k - 1, 1).trimmed();
@@ -112,6 +126,16 @@ bool boanalyseabrechnung::savepersonaldaten(qint64 nannr)
     return true;
 }
 
+bool boanalyseabrechnung::savepersonallumodaten(qint64 nannr)
+{
+    AnalysisStore store;
+    if (!store.saveStaffLines(nannr, apersonal, true)) {
+        cerror = store.cerror;
+        return false;
+    }
+    return true;
+}
+
 bool boanalyseabrechnung::readpersonaldaten(qint64 nannr)
 {
     AnalysisStore store;
@@ -125,7 +149,7 @@ bool boanalyseabrechnung::readpersonaldaten(qint64 nannr)
 bool boanalyseabrechnung::savemodellpersonaldaten(qint64 nannr)
 {
     AnalysisStore store;
-    if (!store.saveModelStaffLines(nannr, apersonal, false)) {
+    if (!store.saveModelStaffLines(nannr, apersonal, engineopt::flag(opt::llumo))) {
         cerror = store.cerror;
         return false;
     }

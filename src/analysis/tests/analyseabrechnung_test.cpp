@@ -2,6 +2,8 @@
 // the protocol says and that the user sees it.
 #include "analysis/analyseabrechnung.h"
 #include "analysisfixture.h"
+#include "funding/anstellungsdaten.h"
+#include "util/options.h"
 
 namespace kita::test {
 namespace {
@@ -108,6 +110,60 @@ TEST_F(AnalysisBuild, AChildWithAGapIsNamedEscapedInTheProtocolAndKeepsItsLine)
             EXPECT_EQ(c.zeit, QStringLiteral("040400040404040404040404"));
             EXPECT_EQ(c.foerd, QStringLiteral("JJ JJJJJJJJJ"));
         }
+}
+
+TEST_F(AnalysisBuild, ACalendarYearKeepsJanuaryToDecemberOfTheSixteenMonthsRead)
+{
+    boanalyseabrechnung e;
+    e.cabrmode = QStringLiteral("K");
+    // The children join in September 2024: January to August are months without a booking.
+    const qint64 annr = e.createistanalyse(2024);
+    ASSERT_GT(annr, 0) << e.cerror.toStdString();
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT mode FROM main.analyse WHERE annr = ?"), {Value(annr)})
+                  .toString(),
+              u"K");
+    ASSERT_EQ(e.nkindercount, 60);
+    EXPECT_EQ(e.akibu.first().zeit, QString(16, u'0') + QStringLiteral("04040404"));
+    EXPECT_EQ(e.akibu.first().foerd, QString(8, u' ') + QStringLiteral("JJJJ"));
+    e.calcanalyse();
+    // September to December 2024 as the Didi year's first four months: 60 children, the
+    // staff of those months.
+    const double F[] = {113, 113, 143, 143}, E[] = {98, 98, 98, 78};
+    for (int m = 9; m <= 12; ++m) {
+        SCOPED_TRACE(m);
+        EXPECT_EQ(e.bd->akinder[size_t(m)][KiCol::Kinder], 60);
+        EXPECT_EQ(e.ad->awostunden[size_t(m)][2], F[m - 9]);
+        EXPECT_EQ(e.ad->awostunden[size_t(m)][3], E[m - 9]);
+        EXPECT_EQ(e.afbetrag[size_t(m)][1], Money::fromDouble(90 * 1458.98 / 6).rounded(2));
+    }
+    EXPECT_EQ(e.bd->akinder[8][KiCol::Kinder], 0);
+    EXPECT_EQ(e.bd->nbetreuungsmonate, 4);
+}
+
+TEST_F(AnalysisBuild, WherePayrollDataAreKeptEveryStaffLineIsOneRow)
+{
+    opt::llumo.set(Value(true), ctx);
+    boanalyseabrechnung e;
+    const qint64 annr = e.createistanalyse(2024);
+    ASSERT_GT(annr, 0) << e.cerror.toStdString();
+    // Seven pedagogic staff, Gams with its hours as additional staff in the same row.
+    EXPECT_EQ(count("anpe", QStringLiteral("annr = %1").arg(annr)), 7);
+    EXPECT_EQ(count("anpe", QStringLiteral("persnr = 6")), 1);
+    EXPECT_EQ(count("anjy"), 0) << "a projection of no fees leaves no rows";
+}
+
+TEST_F(AnalysisBuild, AThrowAwayAnalysisStoresNothing)
+{
+    boanalyseabrechnung e;
+    ASSERT_TRUE(e.createtempanalyse(2024));
+    EXPECT_EQ(e.nkindercount, 60);
+    EXPECT_EQ(count("analyse") + count("anki") + count("anpe") + count("angb") + count("anjy"), 0);
+    EXPECT_TRUE(e.aebhoch[13][1].isZero()) << "no fee agreements, no projection";
+    e.calcanalyse();
+    EXPECT_FALSE(e.afbetrag[13][1].isZero());
+    // The hours as additional staff count as they do in a stored analysis.
+    EXPECT_EQ(e.ad->awostunden[1][4], 10);
+    EXPECT_EQ(e.ad->awostunden[1][2], 113);
 }
 
 } // namespace
