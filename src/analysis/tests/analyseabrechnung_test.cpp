@@ -152,6 +152,48 @@ TEST_F(AnalysisBuild, WherePayrollDataAreKeptEveryStaffLineIsOneRow)
     EXPECT_EQ(count("anjy"), 0) << "a projection of no fees leaves no rows";
 }
 
+TEST_F(AnalysisBuild, TheFeeProjectionKeepsOneRowPerTypeAndACopiedModelItsOwnFeeTable)
+{
+    boanalyseabrechnung e;
+    const qint64 annr = e.createleeranalyse(2024, QString());
+    ASSERT_GT(annr, 0);
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT mode FROM main.analyse WHERE annr = ?"), {Value(annr)})
+                  .toString(),
+              u"B");
+    for (const int fetch : {1, 2}) {
+        for (auto &r : e.aebhoch)
+            r.fill(Money());
+        e.aebhoch[3][1] = Money::fromWhole(100 * fetch);
+        e.aebhoch[3][3] = Money::fromWhole(60 * fetch);
+        ASSERT_TRUE(e.savebeitragshochrechnung(annr)) << e.cerror.toStdString();
+    }
+    EXPECT_EQ(count("anjy", QStringLiteral("annr = %1").arg(annr)), 2) << "BH and BR; BK and BS are all zero";
+    ASSERT_TRUE(e.readbeitragshochrechnung(annr));
+    EXPECT_EQ(e.aebhoch[3][1], Money::fromWhole(200));
+    EXPECT_EQ(e.aebhoch[13][3], Money::fromWhole(120));
+    EXPECT_TRUE(e.aebhoch[13][2].isZero());
+
+    // A copy stores the fee table on screen as a row of its own; the source keeps its row.
+    ASSERT_TRUE(e.getbeitragskalkulation(annr));
+    e.oangb.akibei[10][2] = Money::fromDouble(312.5);
+    ASSERT_TRUE(e.savemodellbeitragsdaten(annr));
+    const qint64 copy = e.createanalyse(QStringLiteral("A"));
+    e.oangb.liststand = true;
+    ASSERT_TRUE(e.savemodellbeitragsdaten(copy));
+    EXPECT_FALSE(e.oangb.liststand);
+    EXPECT_EQ(count("angb", QStringLiteral("annr = %1").arg(annr)), 1);
+    EXPECT_EQ(count("angb", QStringLiteral("annr = %1").arg(copy)), 1);
+    // A child of category 10 in the crèche adds the amount of category 10, area 2.
+    e.akibu = {AnalysisChildLine::newModelChild()};
+    e.akibu[0].zeit = QStringLiteral("10") + QString(22, u'0');
+    e.akibu[0].ber = QStringLiteral("2") + QString(11, u'1');
+    e.nkindercount = 1;
+    ASSERT_TRUE(e.readbeitragsdaten(copy));
+    e.calcbeitragssummen();
+    EXPECT_EQ(e.aebetrag[1][3], Money::fromDouble(312.5));
+    EXPECT_EQ(e.aebetrag[13][1], Money::fromDouble(312.5)) << "category 0 in the other months adds nothing";
+}
+
 TEST_F(AnalysisBuild, AThrowAwayAnalysisStoresNothing)
 {
     boanalyseabrechnung e;
