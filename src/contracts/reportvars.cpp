@@ -1,3 +1,4 @@
+#include "contracts/printsettings.h"
 #include "contracts/textbausteine.h"
 #include "contracts/vertragsdaten.h"
 #include "contracts/vertragsdruck.h"
@@ -76,11 +77,9 @@ void bovertragsdaten::definereportformat(xllreport &ll)
                  clientText("BVLBLABHOLERHINWEIS", "(Bitte zu jeder Person den vollständigen Namen, "
                                                    "Telefonnummer(n) und ggf. die Adresse angeben)"));
     ll.definevar(QStringLiteral("vd.lblberuf"), clientText("BVLBLBERUF", "Beruf"));
-    ll.definevar(
-        QStringLiteral("vd.ebfreiwillig"),
-        appContext().ini(IniScope::Group).getbool(kDrucken, QStringLiteral("OhneFreiwilligeElternAngaben"))
-            ? QStringLiteral("N")
-            : QStringLiteral("J"));
+    ll.definevar(QStringLiteral("vd.ebfreiwillig"), printFlag(printSettingDefs().ohnefreiwilligeelternangaben)
+                                                        ? QStringLiteral("N")
+                                                        : QStringLiteral("J"));
 }
 
 void bovertragsdaten::definelogovars(xllreport &ll, const QString &cLogo, const QString &cIniKey,
