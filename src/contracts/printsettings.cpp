@@ -74,6 +74,7 @@ const PrintSettingDefs &printSettingDefs()
         setting("txtPDFExportPfadUser", St::User, "Drucken", "PDFExportPfad", "Ordner der PDF-Dateien", Ty::Folder)
             .defaultFrom([] { return Value(appContext().folder(u't')); }),
         setting("txtArchiv", St::Group, "Drucken", "Archiv", "Archivparameter des Dokuments", Ty::Text, ""),
+        setting("txtPosition", St::Group, "Drucken", "Position", "Position auf der Seite", Ty::Text, ""),
         setting("txtVertragBSAuswahl", St::Group, "Drucken", "VertragBSAuswahl", "Auswahl der Vertragsbestandteile", Ty::Text, "111"),
         setting("cboVertragsFormate", St::Group, "Drucken", "VertragsFormat", "Vertragsformat", Ty::Text, "1"),
         setting("cboBescheidFormate", St::Group, "Drucken", "BescheidFormat", "Bescheidformat", Ty::Text, "10"),
@@ -121,6 +122,7 @@ QList<const SettingDef *> PrintSettingDefs::all() const
             &pdfexportpfad,
             &pdfexportpfaduser,
             &archiv,
+            &position,
             &vertragbsauswahl,
             &vertragsformat,
             &bescheidformat,

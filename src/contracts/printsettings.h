@@ -25,6 +25,8 @@ struct PrintSettingDefs
     SettingDef pdfexportpfad, pdfexportpfaduser;
     // The archive's parameters of a document, kept as "Archiv" and the document's name.
     SettingDef archiv;
+    // The place of a logo or a part on the page, kept as the part's name and "Position".
+    SettingDef position;
     // The panel's choices.
     SettingDef vertragbsauswahl, vertragsformat, bescheidformat, beitragsbescheid, anschreiben;
     SettingDef verlaengerungsvertrag, druckebeitragsbescheid, kuendigung, vertragsexemplare;
