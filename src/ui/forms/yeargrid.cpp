@@ -2,13 +2,13 @@
 
 namespace kita {
 
-void YearGridModel::show(const QStringList &months, const Days &days)
+void YearGridModel::show(const QStringList &months, const Days &days, Qt::Alignment dayAlign)
 {
     m_months = months;
     m_days = days;
     QList<Column> columns{{YearCol::Month, QStringLiteral("Monat"), Qt::AlignLeft | Qt::AlignVCenter}};
     for (int d = 1; d <= 31; ++d)
-        columns << Column{YearCol::Day, QString::number(d), Qt::AlignHCenter | Qt::AlignVCenter, d};
+        columns << Column{YearCol::Day, QString::number(d), dayAlign, d};
     reset(columns, 12);
 }
 

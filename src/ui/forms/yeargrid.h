@@ -24,8 +24,10 @@ public:
 
     using GridModel::GridModel;
 
-    // The months' captions (twelve) and their days, read anew.
-    void show(const QStringList &months, const Days &days);
+    // The months' captions (twelve) and their days, read anew; the days centred unless
+    // another alignment is asked (none: the view's own).
+    void show(const QStringList &months, const Days &days,
+              Qt::Alignment dayAlign = Qt::AlignHCenter | Qt::AlignVCenter);
     // The widths of the columns for xctgrid::setmodel: the month's, then each day's.
     static QStringList widths(int month, int day);
 
