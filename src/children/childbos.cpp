@@ -57,8 +57,7 @@ qint64 bokind::getkindid()
 
 bool bokind::beforesavedataset()
 {
-    if (lgivekindid && lnew && ds.value(QStringLiteral("kindid")).toInt() == 0 &&
-        !opt::kindidmanuell.value().toBool())
+    if (lgivekindid && lnew && ds.value(QStringLiteral("kindid")).toInt() == 0 && !opt::kindidmanuell())
         ds.set(QStringLiteral("kindid"), Value(getkindid()));
     return true;
 }

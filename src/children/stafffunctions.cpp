@@ -31,7 +31,7 @@ bomitarb::bomitarb()
 
 bool bomitarb::beforesavedataset()
 {
-    if (lnew && ds.value(QStringLiteral("mabid")).toInt() == 0 && !opt::mabidmanuell.value().toBool())
+    if (lnew && ds.value(QStringLiteral("mabid")).toInt() == 0 && !opt::mabidmanuell())
         ds.set(QStringLiteral("mabid"), Value(getmabid()));
     return xbo::beforesavedataset();
 }

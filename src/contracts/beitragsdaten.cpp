@@ -1,4 +1,5 @@
 #include "contracts/monatsbelege.h"
+#include "contracts/printsettings.h"
 #include "contracts/textbausteine.h"
 #include "contracts/vertragsbuchungsdaten.h"
 #include "contracts/vertragsdaten.h"
@@ -132,10 +133,7 @@ void bovertragsbuchungsdaten::setbeitrag(qint64 key, const QDate &date)
         !readDataRows(QStringLiteral("bg"), kAgreementFrom, kAgreementFields,
                       QStringLiteral("b.kindnr = ? AND b.btyp = 'V'"), {Value(kindnr)}, QString(), r))
         return;
-    const bool onlyStandard =
-        appContext()
-            .ini(IniScope::System)
-            .getbool(QStringLiteral("Drucken"), QStringLiteral("VereinbarungAusStandardSchema"));
+    const bool onlyStandard = printFlag(printSettingDefs().vereinbarungausstandardschema);
     QList<std::pair<Agreement, int>> found;
     for (int i = 0; i < r.size(); ++i) {
         const Agreement a = agreementOf(r, i);
@@ -197,7 +195,7 @@ void bovertragsbuchungsdaten::initbeitragsdaten()
     kb.addProperty(QStringLiteral("verwger"), Value(getvbstext(QStringLiteral("BBVERWGER"))));
     // With the meal schema in the standard agreement the meals get a fee record of their
     // own shape; a meal booking read afterwards replaces it.
-    if (!istrue(opt::includeverpflegungsschema.value()))
+    if (!opt::includeverpflegungsschema())
         return;
     DataObject &es = globals().createObject(QStringLiteral("es"));
     for (const char *d : {"gueltigvon", "gueltigbis", "ezrvon", "ezrbis"})
@@ -267,7 +265,7 @@ qint64 bovertragsbuchungsdaten::createbeitragsvereinbarung(const QDate &start)
     if (b.ds.value(QStringLiteral("bznr")).toInt() <= 0)
         b.setbeitragszahler();
     boextkindbelegung &k = boKB();
-    k.getbuchungsdatenfuerbeitrag(kindnr, b.getbezugsdatum(), istrue(opt::beitragmitferienbuchung.value()),
+    k.getbuchungsdatenfuerbeitrag(kindnr, b.getbezugsdatum(), opt::beitragmitferienbuchung(),
                                   b.getbeitragsmonate());
     b.setbuchungszeitkat(k.nbuzeitkat, k.nfbzeitfaktor, k.nfbmonate, k.nbumonate, k.cferienabrmode,
                          k.nbuzeitstd);
@@ -284,7 +282,7 @@ bool bovertragsbuchungsdaten::getnextbeitragsvereinbarung()
         ++nbvidx;
         if (nbvidx == 1)
             return true;
-        if (istrue(opt::printparallelebeitragsvereinbarungen.value())) {
+        if (opt::printparallelebeitragsvereinbarungen()) {
             // The walk keeps the list it started with.
             const QList<qint64> list = abvnummern;
             setbeitrag(list.value(nbvidx - 1), QDate());
@@ -540,7 +538,7 @@ void bovertragsbuchungsdaten::setbescheiddaten(const QDate &d)
 {
     setbescheiddatum(d);
     put("kb", "bescheiddatum", Value(dbescheiddatum));
-    if (istrue(opt::erweiterterbeitragsbescheid.value()))
+    if (opt::erweiterterbeitragsbescheid())
         getextendedbeitragstabelle();
 }
 

@@ -86,7 +86,7 @@ boextkindbelegung &bovertragsbuchungsdaten::boKB()
         m_kb = std::make_unique<boextkindbelegung>();
         m_kb->lincludezeiten = true;
         m_kb->lexcludeferienbuchungen = true;
-        cfbmode = istrue(opt::fbbelegbetreuungsjahr.value()) ? QStringLiteral("B") : QString();
+        cfbmode = opt::fbbelegbetreuungsjahr() ? QStringLiteral("B") : QString();
     }
     return *m_kb;
 }

@@ -193,8 +193,8 @@ bool bobeitragsmonatsbelege::readmonatsbeleg(int nMon)
     }
     bokb->getbuchungsdatenfuerbeitrag(nkindnr, mon.date, false, oBB->getbeitragsmonate());
     const int kjMonat = bokb->okj.getmonatimkitajahr(mon.date, true);
-    const int category = istrue(opt::beitragmitferienbuchung.value()) ? bokb->getmonatszeitkat(kjMonat, true)
-                                                                      : bokb->nbuzeitkat;
+    const int category =
+        opt::beitragmitferienbuchung() ? bokb->getmonatszeitkat(kjMonat, true) : bokb->nbuzeitkat;
     mon.stunden = QString::number(qRound(bokb->nbuzeitstd));
     mon.zeitkat =
         category > 0 ? bobuchungsfaktoren().getzeitkatbez(category, QStringLiteral("M")) : QString();
@@ -283,7 +283,7 @@ QString bobeitragsmonatsbelege::getbelegtable(int nMon, const QString &cFilter)
     Month &mon = amon[nMon];
     const QString l = label();
     QString t = QStringLiteral("\\pard\\nowidctlpar\\sb240\\sa120\\f0\\fs20\\qj ");
-    if (!mon.gueltigbis.isValid() && istrue(opt::beitragbelegendeoffen.value()))
+    if (!mon.gueltigbis.isValid() && opt::beitragbelegendeoffen())
         t += rtf(l + QStringLiteral(" gültig ab ") + fd4(mon.beg) + u'.');
     else
         t += rtf(l + QStringLiteral(" gültig vom ") + fd4(mon.beg) + QStringLiteral(" bis zum ") +

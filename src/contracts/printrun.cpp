@@ -2,6 +2,7 @@
 
 #include "children/childbos.h"
 #include "contracts/docmode.h"
+#include "contracts/printsettings.h"
 #include "contracts/shipped.h"
 #include "contracts/vertragsbuchungsdaten.h"
 #include "contracts/vertragsdaten.h"
@@ -141,10 +142,7 @@ void bovertragsdruck::initrun()
     boVBuD->bovdr = this;
     boVBuD->bovd = boVD.get();
     lprintbeitragsankuendigung = !isqarn();
-    lcreatebeitragifnotfound =
-        appContext()
-            .ini(IniScope::System)
-            .getbool(QStringLiteral("Drucken"), QStringLiteral("BeitragBeiVertragsdruckAnlegen"), false);
+    lcreatebeitragifnotfound = printFlag(printSettingDefs().beitragbeivertragsdruckanlegen);
     getpdfexportpath();
     initvertragsformat();
 }
@@ -321,11 +319,7 @@ void bovertragsdruck::llend()
 bool bovertragsdruck::printopen(const QString &cFormat)
 {
     cformat = cFormat;
-    cprintmode = appContext()
-                     .ini(IniScope::System)
-                     .get(QStringLiteral("Allgemein"), QStringLiteral("Vertragsdruck"), QStringLiteral("LL"))
-                     .trimmed()
-                     .toUpper();
+    cprintmode = printText(printSettingDefs().vertragsdruck).toUpper();
     if (cprintmode != u"LL" && cprintmode != u"PDF" && cprintmode != u"DOC")
         cprintmode = QStringLiteral("LL");
     const QString lower = cFormat.trimmed().toLower();
@@ -677,20 +671,13 @@ void bovertragsdruck::printvertragdioezesen()
 
 QString contractPrintFormat(const bovertragsdruck &run, ContractPrintJob::Kind kind)
 {
-    const auto group = [](const char *key) {
-        const QString v = appContext()
-                              .ini(IniScope::Group)
-                              .get(QStringLiteral("Drucken"), QString::fromLatin1(key))
-                              .trimmed();
-        return v.isEmpty() ? QStringLiteral("standard-gb-s.lbl") : v;
-    };
     switch (kind) {
     case ContractPrintJob::Kind::FeeNotice:
         return run.boVBS->getvertragsformat(QStringLiteral("Bescheid"));
     case ContractPrintJob::Kind::CoverLetter:
-        return group("FormatAnschreiben");
+        return printText(printSettingDefs().formatanschreiben);
     case ContractPrintJob::Kind::Termination:
-        return group("FormatKuendigung");
+        return printText(printSettingDefs().formatkuendigung);
     case ContractPrintJob::Kind::Contract:
         break;
     }

@@ -1,3 +1,4 @@
+#include "contracts/printsettings.h"
 #include "contracts/shipped.h"
 #include "contracts/vertragsdruck.h"
 #include "io/fileformats.h"
@@ -21,8 +22,6 @@
 namespace kita {
 
 namespace {
-
-const QString kDrucken = QStringLiteral("Drucken");
 
 Value objectValue(const char *object, const char *field)
 {
@@ -75,21 +74,20 @@ QString bovertragsdruck::freeFileName(const QString &path)
 
 void bovertragsdruck::getpdfexportpath(const QString &cType)
 {
-    const IniProfile &sys = appContext().ini(IniScope::System);
-    QString key = QStringLiteral("PDFExportPfad");
+    const PrintSettingDefs &defs = printSettingDefs();
+    SettingDef row = defs.pdfexportpfad;
     QString folder;
     if (!cType.trimmed().isEmpty()) {
-        key += cType.trimmed();
-        folder = sys.get(kDrucken, key).trimmed();
+        row = printKeyed(defs.pdfexportpfad, QString(), cType.trimmed());
+        folder = printText(row);
     }
     if (folder.isEmpty()) {
-        key = QStringLiteral("PDFExportPfad");
-        folder = sys.get(kDrucken, key).trimmed();
+        row = defs.pdfexportpfad;
+        folder = printText(row);
     }
+    QString key = row.key;
     if (folder.isEmpty()) {
-        folder = appContext().ini(IniScope::User).get(kDrucken, key, appContext().folder(u't')).trimmed();
-        if (folder.isEmpty())
-            folder = appContext().folder(u't');
+        folder = printText(defs.pdfexportpfaduser);
         key = QStringLiteral("USER");
     }
     cpdfexportinikey = key;
@@ -113,13 +111,12 @@ void bovertragsdruck::setarchivparams(const QString &cType)
             QStringLiteral("V;Vertragsanlage;Vertragsaanlagen;Anlage zum Bildungs- und Betreuungsvertrag");
     else
         carchivparams = QStringLiteral("V;Vertrag;Verträge;Bildungs- und Betreuungsvertrag");
-    const QString key = QStringLiteral("Archiv") + GetParam(carchivparams, 2, QStringLiteral(";"));
-    const QString group = appContext().ini(IniScope::Group).get(kDrucken, key).trimmed();
-    const QString sys = appContext().ini(IniScope::System).get(kDrucken, key).trimmed();
-    if (!group.isEmpty())
-        carchivparams = group;
-    else if (!sys.isEmpty())
-        carchivparams = sys;
+    // The installation's own parameters of the document: the group's before the system's.
+    const QString own = printText(
+        printKeyed(printSettingDefs().archiv, QString(), GetParam(carchivparams, 2, QStringLiteral(";"))),
+        {SettingStore::System});
+    if (!own.isEmpty())
+        carchivparams = own;
 }
 
 void bovertragsdruck::setmailrow()

@@ -1,3 +1,4 @@
+#include "contracts/printsettings.h"
 #include "contracts/textbausteine.h"
 #include "contracts/vertragsdaten.h"
 #include "contracts/vertragsdruck.h"
@@ -10,8 +11,6 @@
 namespace kita {
 
 namespace {
-
-const QString kDrucken = QStringLiteral("Drucken");
 
 Value field(const QString &object, const QString &name)
 {
@@ -33,10 +32,10 @@ QString oneLine(QString s)
     return s.trimmed();
 }
 
-QString iniFirst(const QString &key)
+// A layout position the installation gives ("<name>Position"): the group's before the system's.
+QString positionOf(const QString &name)
 {
-    const QString g = appContext().ini(IniScope::Group).get(kDrucken, key).trimmed();
-    return g.isEmpty() ? appContext().ini(IniScope::System).get(kDrucken, key).trimmed() : g;
+    return printText(printKeyed(printSettingDefs().position, name), {SettingStore::System});
 }
 
 QString clientText(const char *key, const char *def)
@@ -76,11 +75,9 @@ void bovertragsdaten::definereportformat(xllreport &ll)
                  clientText("BVLBLABHOLERHINWEIS", "(Bitte zu jeder Person den vollständigen Namen, "
                                                    "Telefonnummer(n) und ggf. die Adresse angeben)"));
     ll.definevar(QStringLiteral("vd.lblberuf"), clientText("BVLBLBERUF", "Beruf"));
-    ll.definevar(
-        QStringLiteral("vd.ebfreiwillig"),
-        appContext().ini(IniScope::Group).getbool(kDrucken, QStringLiteral("OhneFreiwilligeElternAngaben"))
-            ? QStringLiteral("N")
-            : QStringLiteral("J"));
+    ll.definevar(QStringLiteral("vd.ebfreiwillig"), printFlag(printSettingDefs().ohnefreiwilligeelternangaben)
+                                                        ? QStringLiteral("N")
+                                                        : QStringLiteral("J"));
 }
 
 void bovertragsdaten::definelogovars(xllreport &ll, const QString &cLogo, const QString &cIniKey,
@@ -88,7 +85,7 @@ void bovertragsdaten::definelogovars(xllreport &ll, const QString &cLogo, const 
 {
     QString pos = bovdr ? bovdr->boVBS->getlogopar(cLogo, QStringLiteral("Position")) : QString();
     if (pos.isEmpty())
-        pos = iniFirst(cIniKey);
+        pos = positionOf(cIniKey);
     ll.defineposition(QStringLiteral("vd.") + cLogo, pos.isEmpty() ? cDefault : pos);
 }
 
@@ -98,7 +95,7 @@ void bovertragsdaten::defineelementvars(xllreport &ll, const QString &cSection, 
     const QString key = (cSection + cElement).toLower();
     QString pos = bovdr ? bovdr->boVBS->getelementposition(cSection, cElement) : QString();
     if (pos.isEmpty())
-        pos = iniFirst(key + QStringLiteral("Position"));
+        pos = positionOf(key);
     ll.defineposition(QStringLiteral("vd.") + key, pos.isEmpty() ? cDefault : pos);
 }
 
@@ -108,17 +105,15 @@ void bovertragsdaten::definereportformatvars(xllreport &ll)
         ll.definevar(QStringLiteral("vd.") + QString::fromLatin1(logo),
                      text(QStringLiteral("vd"), QString::fromLatin1(logo)));
     const QString small = QStringLiteral("10,10,10,10");
-    definelogovars(ll, QStringLiteral("logo"), QStringLiteral("VertragsLogoPosition"),
+    definelogovars(ll, QStringLiteral("logo"), QStringLiteral("VertragsLogo"),
                    QStringLiteral("120,10,70,30"));
     for (int i = 2; i <= 4; ++i)
-        definelogovars(ll, QStringLiteral("logo%1").arg(i), QStringLiteral("VertragsLogo%1Position").arg(i),
-                       small);
+        definelogovars(ll, QStringLiteral("logo%1").arg(i), QStringLiteral("VertragsLogo%1").arg(i), small);
     defineelementvars(ll, QStringLiteral("V"), QStringLiteral("body"), QStringLiteral("21,10,170,250"));
-    definelogovars(ll, QStringLiteral("gblogo"), QStringLiteral("BescheidLogoPosition"),
+    definelogovars(ll, QStringLiteral("gblogo"), QStringLiteral("BescheidLogo"),
                    QStringLiteral("126,10,70,30"));
     for (int i = 2; i <= 4; ++i)
-        definelogovars(ll, QStringLiteral("gblogo%1").arg(i), QStringLiteral("BescheidLogo%1Position").arg(i),
-                       small);
+        definelogovars(ll, QStringLiteral("gblogo%1").arg(i), QStringLiteral("BescheidLogo%1").arg(i), small);
     defineelementvars(ll, QStringLiteral("GB"), QStringLiteral("head"), QStringLiteral("126,20,70,76"));
     defineelementvars(ll, QStringLiteral("GB"), QStringLiteral("body"), QStringLiteral("21,10,170,250"));
     defineelementvars(ll, QStringLiteral("GB"), QStringLiteral("foot"), QStringLiteral("21,261,176,23"));
@@ -126,7 +121,7 @@ void bovertragsdaten::definereportformatvars(xllreport &ll)
     defineelementvars(ll, QString(), QStringLiteral("headinfo"), QStringLiteral("126,20,70,76"));
     defineelementvars(ll, QString(), QStringLiteral("body"), QStringLiteral("25,101,170,164"));
     defineelementvars(ll, QString(), QStringLiteral("foot"), QStringLiteral("25,267,177,23"));
-    const QString page = iniFirst(QStringLiteral("SeitenNrPosition"));
+    const QString page = positionOf(QStringLiteral("SeitenNr"));
     const QStringList items = page.split(u',');
     ll.definevar(QStringLiteral("vd.pagenrleft"),
                  page.isEmpty() ? QStringLiteral("105") : items.value(0).trimmed());

@@ -1,3 +1,4 @@
+#include "contracts/printsettings.h"
 #include "contracts/textbausteine.h"
 #include "contracts/vertragsbuchungsdaten.h"
 #include "contracts/vertragsdruck.h"
@@ -57,15 +58,6 @@ QString moneyText(Money m, bool emptyForZero)
     if (m == Money() && emptyForZero)
         return QString();
     return YToES(Value(m));
-}
-
-bool drucken(const char *key)
-{
-    // On unless switched off; in the Qarn edition off unless switched on.
-    const bool def = !istrue(opt::lqarn.value());
-    return appContext()
-        .ini(IniScope::Group)
-        .getbool(QStringLiteral("Drucken"), QString::fromLatin1(key), def);
 }
 
 } // namespace
@@ -286,7 +278,7 @@ QString bovertragsbuchungsdaten::getzahlartbeschreibung(bool doMask)
     const QString zahlart = kb(QStringLiteral("zahlart"));
     QString t;
     if (zahlart == u"L") {
-        if (istrue(opt::erweiterterbeitragsbescheid.value())) {
+        if (opt::erweiterterbeitragsbescheid()) {
             t = text("BBZALS") + QStringLiteral("\\par\\pard\\nowidctlpar\\sb120\\tx5060\\qj") +
                 bold(QStringLiteral("Bankname: ") + rtf(bank));
             if (!mandref.isEmpty())
@@ -351,7 +343,7 @@ void bovertragsbuchungsdaten::getbeitragtabelle()
 
     const QString start = QStringLiteral("\\pard\\li357\\sb120\\qj\\tx720\\f2\\fs24 ");
     put("tb", "ebueberw",
-        Value(drucken("EBVUeberw")
+        Value(printFlag(printSettingDefs().ebvueberw)
                   ? start + kb(QStringLiteral("zau")) + QStringLiteral("\\f0\\fs20\\tab ") +
                         rtf(QStringLiteral("Überweisung auf das Konto der Kindertageseinrichtung")) +
                         QStringLiteral("\\par\\pard\\li720\\qj\\tx720 bei ") +
@@ -360,7 +352,7 @@ void bovertragsbuchungsdaten::getbeitragtabelle()
                         rtf(field("mb", QStringLiteral("bic"))) + QStringLiteral("\\par")
                   : QString()));
     put("tb", "ebbarzahl",
-        Value(drucken("EBVBarzahlung")
+        Value(printFlag(printSettingDefs().ebvbarzahlung)
                   ? start + kb(QStringLiteral("zab")) + QStringLiteral("\\f0\\fs20\\tab Barzahlung\\par")
                   : QString()));
 }

@@ -23,7 +23,7 @@ const QString kGroup = QStringLiteral("VBS");
 
 bool perClient()
 {
-    return istrue(opt::vertragsanpassungjemandant.value());
+    return opt::vertragsanpassungjemandant();
 }
 
 // "[KEY]" starts an entry; its lines follow, joined by CR LF; ";;" lines are comments.

@@ -1,3 +1,4 @@
+#include "contracts/printsettings.h"
 #include "contracts/textbausteine.h"
 #include "contracts/vertragsdaten.h"
 #include "contracts/vertragsdruck.h"
@@ -16,8 +17,6 @@
 namespace kita {
 
 namespace {
-
-const QString kDrucken = QStringLiteral("Drucken");
 
 void put(DataObject &o, const QString &field, const Value &v)
 {
@@ -59,10 +58,7 @@ QString bovertragsdaten::kuendigungsfrist()
         const QString own = getvbstext(QStringLiteral("BVKUENDFRIST")).trimmed();
         if (!own.isEmpty())
             return own;
-        if (appContext()
-                .ini(IniScope::Group)
-                .get(kDrucken, QStringLiteral("VertragKuendigung"), QStringLiteral("1"))
-                .trimmed() == u"3")
+        if (printText(printSettingDefs().vertragkuendigung) == u"3")
             return QStringLiteral("drei Monaten zum Quartalsende");
     }
     return QStringLiteral("einem Monat zum Monatsende");
@@ -71,8 +67,6 @@ QString bovertragsdaten::kuendigungsfrist()
 void bovertragsdaten::getallgemeinevertragsangaben()
 {
     DataObject &vd = globals().createObject(QStringLiteral("vd"));
-    const IniProfile &sys = appContext().ini(IniScope::System);
-    const IniProfile &group = appContext().ini(IniScope::Group);
     const QDate unterz = bovdr ? bovdr->dunterzdatum : QDate();
     vd.addProperty(QStringLiteral("stichtag"), Value(bovdr ? bovdr->dstichtag : QDate()));
     vd.addProperty(QStringLiteral("unterzdatum"), Value(unterz));
@@ -81,11 +75,9 @@ void bovertragsdaten::getallgemeinevertragsangaben()
     vd.addProperty(QStringLiteral("vorlvertragbis"), Value(QDate()));
     vd.addProperty(QStringLiteral("bescheiddatum"), Value(unterz));
     vd.addProperty(QStringLiteral("unterzeichner"),
-                   Value(sys.get(kDrucken, QStringLiteral("Vertragsunterzeichner"),
-                                 QStringLiteral("Unterschrift der Eltern / Personensorgeberechtigten"))));
+                   Value(printText(printSettingDefs().vertragsunterzeichner)));
     vd.addProperty(QStringLiteral("unterztraeger"),
-                   Value(sys.get(kDrucken, QStringLiteral("VertragsunterzTraeger"),
-                                 QStringLiteral("Unterschrift f\\'fcr den Tr\\'e4ger"))));
+                   Value(printText(printSettingDefs().vertragsunterztraeger)));
     vd.addProperty(QStringLiteral("kuendigungsfrist"), Value(kuendigungsfrist()));
 
     // Annex boxes from the selected blocks; the rows after the vaccination sheet move down
@@ -122,7 +114,7 @@ void bovertragsdaten::getallgemeinevertragsangaben()
     vd.addProperty(QStringLiteral("anlage"), Value(QString()));
     vd.addProperty(QStringLiteral("bezirk"), Value(bovdr ? bovdr->cbezirk : QString()));
 
-    const bool numbers = !qarn || sys.getbool(kDrucken, QStringLiteral("AnlagenNummer"));
+    const bool numbers = !qarn || printFlag(printSettingDefs().anlagennummer);
     const auto label = [&](const QString &field, const QString &number) {
         vd.addProperty(field, Value(numbers ? QStringLiteral("Anlage ") + number : QStringLiteral("Anlage")));
     };
@@ -149,12 +141,11 @@ void bovertragsdaten::getallgemeinevertragsangaben()
                           "rechtsbehelf1a", "rechtsbehelf2a"})
         vd.addProperty(QString::fromLatin1(n), Value(QString()));
 
-    lktoinhbeitragszahler =
-        group.get(kDrucken, QStringLiteral("KtoInhBeitragszahler"), QStringLiteral("1")).trimmed() == u"1";
-    lbeideebschuldner = group.getbool(kDrucken, QStringLiteral("BeideEBSchuldner"));
-    lbescheidjeschuldnerbeiabwadresse =
-        group.getbool(kDrucken, QStringLiteral("BescheidJeSchuldnerBeiAbwAdresse"));
-    lfaktor2krippe = group.getbool(kDrucken, QStringLiteral("Faktor2Krippe"));
+    const PrintSettingDefs &defs = printSettingDefs();
+    lktoinhbeitragszahler = printText(defs.ktoinhbeitragszahler) == u"1";
+    lbeideebschuldner = printFlag(defs.beideebschuldner);
+    lbescheidjeschuldnerbeiabwadresse = printFlag(defs.bescheidjeschuldnerbeiabwadresse);
+    lfaktor2krippe = printFlag(defs.faktor2krippe);
     if (bovdr)
         bovdr->lfaktor2krippe = lfaktor2krippe;
 }

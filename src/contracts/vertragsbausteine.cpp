@@ -1,5 +1,6 @@
 #include "contracts/vertragsbausteine.h"
 
+#include "contracts/printsettings.h"
 #include "contracts/shipped.h"
 #include "io/fileio.h"
 #include "users/xuser.h"
@@ -89,7 +90,7 @@ void bovertragsbausteine::setvertragsformat()
     cvertragsformat = m_setup.qarn || r == u"S" ? QStringLiteral("standard-bv-s.lbl")
                       : r == u"F"               ? QStringLiteral("standard-bv-f.lbl")
                                                 : QStringLiteral("standard-bv.lbl");
-    if (const QString g = drucken(QStringLiteral("FormatVertrag"), true); !g.isEmpty())
+    if (const QString g = drucken(printSettingDefs().formatvertrag.key, true); !g.isEmpty())
         cvertragsformat = g;
     cbescheidformat = m_setup.qarn ? QStringLiteral("standard-gb-s.lbl") : QStringLiteral("standard.lbl");
     // System ini first, the group's replaces it: each only when present.
@@ -99,11 +100,11 @@ void bovertragsbausteine::setvertragsformat()
         if (const QString g = drucken(key, true); !g.isEmpty())
             apply(g);
     };
-    both(QStringLiteral("FormatBescheid"), [this](const QString &v) { cbescheidformat = v; });
+    both(printSettingDefs().formatbescheid.key, [this](const QString &v) { cbescheidformat = v; });
     lprintimpfinfo = m_setup.qarn || r == u"K" || r == u"G" || r == u"L";
-    both(QStringLiteral("ImpfInfo"), [this](const QString &v) { lprintimpfinfo = istrue(Value(v)); });
+    both(printSettingDefs().impfinfo.key, [this](const QString &v) { lprintimpfinfo = istrue(Value(v)); });
     lmitteilungbetreuungsgeld = false;
-    both(QStringLiteral("MitteilungBetreuungsgeld"),
+    both(printSettingDefs().mitteilungbetreuungsgeld.key,
          [this](const QString &v) { lmitteilungbetreuungsgeld = istrue(Value(v)); });
     clogoformat.clear();
     cgblogoformat.clear();
@@ -162,9 +163,10 @@ void bovertragsbausteine::setstdvbconfig()
     nversion = 1;
     for (const QString &line : defaultLines())
         setvb(line);
-    QString id = drucken(QStringLiteral("VertragsSeitenID"), true);
+    const QString &key = printSettingDefs().vertragsseitenid.key;
+    QString id = drucken(key, true);
     if (id.isEmpty())
-        id = drucken(QStringLiteral("VertragsSeitenID"), false);
+        id = drucken(key, false);
     setvbelement(1, 7, id.isEmpty() ? QStringLiteral("V") : id);
 }
 

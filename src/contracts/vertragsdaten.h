@@ -69,6 +69,8 @@ public:
     void definereportvars(xllreport &ll);
     void definereportformat(xllreport &ll);
     void definereportformatvars(xllreport &ll);
+    // A logo's place: the block table's, else the installation's entry of the name and
+    // "Position", else the default.
     void definelogovars(xllreport &ll, const QString &cLogo, const QString &cIniKey, const QString &cDefault);
     void defineelementvars(xllreport &ll, const QString &cSection, const QString &cElement,
                            const QString &cDefault);

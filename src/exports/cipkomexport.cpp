@@ -90,8 +90,8 @@ bool bobecipkom::runexport(const QString &cmode)
     m_kunde = wholeNumber(clientField(QStringLiteral("extmanid")));
     m_einrichtung = clientField(QStringLiteral("einrichtng"));
     m_glaeubigerid = clientField(QStringLiteral("sepaglid"));
-    m_jafadjekind = istrue(opt::jafadnrjekind.value());
-    m_jaobjjekind = istrue(opt::jaobjnrjekind.value());
+    m_jafadjekind = opt::jafadnrjekind();
+    m_jaobjjekind = opt::jaobjnrjekind();
     m_jakst = extmanparItem(1);
     if (m_jakst.toLongLong() == 0 && ocalcbeitrag && ocalcbeitrag->obarten)
         m_jakst = ocalcbeitrag->obarten->getbartkst(QStringLiteral("JA"));

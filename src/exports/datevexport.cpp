@@ -177,7 +177,7 @@ bool bobedatev::Init()
     lbriefanrede = flag(s.exportbriefanrede, false);
     cbriefanredezusatz = text(s.briefanredezusatz).remove(u'_');
     cdfparams = text(s.differenzfoerderungsparameter);
-    if (!cdfparams.isEmpty() && istrue(opt::differenzfoerderung.value()))
+    if (!cdfparams.isEmpty() && opt::differenzfoerderung())
         lprintallpostexte = true;
     cfestschreibekennzeichen = text(s.festschreibekennzeichen);
     cgeschaeftspartnerbank = text(s.geschaeftspartnerbank);
@@ -281,7 +281,7 @@ bool bobedatev::runexport(const QString &)
         return false;
     if (!openexport())
         return false;
-    m_invoices = istrue(opt::exportrechnungen.value());
+    m_invoices = opt::exportrechnungen();
     m_numbers = !lcreatebelegnr && !m_invoices;
     if (m_numbers && !preparebelegnummer()) {
         closeexport();
@@ -392,7 +392,7 @@ bool bobedatev::writebeleg()
     }
 
     // Difference funding: what the reference fee type costs more is claimed from the funder.
-    if (istrue(opt::differenzfoerderung.value()) && !cdfparams.isEmpty()) {
+    if (opt::differenzfoerderung() && !cdfparams.isEmpty()) {
         const qint64 dffadnr = GetParam(cdfparams, 1, QStringLiteral(";")).trimmed().toLongLong();
         const QString dfname = GetParam(cdfparams, 2, QStringLiteral(";")).trimmed();
         const QString dfprefix = GetParam(cdfparams, 3, QStringLiteral(";")).trimmed();

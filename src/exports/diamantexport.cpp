@@ -215,7 +215,7 @@ bool bobediamant::runexport(const QString &cmode)
 
 bool bobediamant::writebuchungen()
 {
-    if (istrue(opt::testmode.value())) {
+    if (opt::testmode()) {
         // The copy holds every payer's bank data: it goes to the user's own temporary
         // folder, never to the shared group folder, and lives only as long as the run.
         QueryResult rows;
@@ -276,7 +276,7 @@ bool bobediamant::writedebitoren()
     Session *s = currentSession();
     if (!s || !cursor::read(s->connection(), QStringLiteral("curDE"), rows))
         return false;
-    const bool test = istrue(opt::testmode.value());
+    const bool test = opt::testmode();
     bool ok = true;
     for (int i = 0; i < rows.size() && ok; ++i) {
         QHash<QString, Value> r;

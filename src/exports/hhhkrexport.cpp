@@ -72,7 +72,7 @@ bool bobehhhkr::Init()
     caltbutextformat = feeText(x.buchungstext2format, beitrag, caltbutextformat);
     lexportbankverbindung = feeSwitch(optionDefs().bankverbindung, fee, true);
     lexportmandat = lexportbankverbindung && feeSwitch(x.exportmandat, fee, true);
-    lvalidateobjektnr = istrue(opt::exportmitobjekt.value());
+    lvalidateobjektnr = opt::exportmitobjekt();
     lsepapart = istrue(opt::lsepazv.value());
     afterinit();
     return true;
@@ -245,7 +245,7 @@ bool bobehhhkr::writejabuchungen()
         return true;
     m_sumrecords = true;
     odsbp.clear();
-    const bool mitobjekt = istrue(opt::exportmitobjekt.value());
+    const bool mitobjekt = opt::exportmitobjekt();
     for (int i = 1; i <= ja->njacount(); ++i) {
         ja->setindex(i);
         if (ja->getbetrag() > Money() && ja->getfadnr() > 0 && (ja->getobjnr() > 0 || !mitobjekt))

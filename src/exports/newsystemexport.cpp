@@ -94,7 +94,7 @@ bobenewsystem::bobenewsystem()
 bool bobenewsystem::Init()
 {
     bobeitragsexport::Init();
-    lvalidateobjektnr = istrue(opt::exportmitobjekt.value());
+    lvalidateobjektnr = opt::exportmitobjekt();
     if (oini) {
         const NewsystemSettingDefs &x = newsystemSettingDefs();
         const FeeSectionStores fee(*oini, cinisect);
@@ -369,7 +369,7 @@ bool bobenewsystem::writejabuchungen()
         return true;
     // The totals name no voucher: the placeholders of the last one must not reach them.
     odsbp.clear();
-    const bool mitobjekt = istrue(opt::exportmitobjekt.value());
+    const bool mitobjekt = opt::exportmitobjekt();
     for (int row = 1; row <= ja->njacount(); ++row) {
         if (!ja->setindex(row))
             continue;

@@ -165,7 +165,7 @@ bool bobesimba::writedebitoren()
     Session *s = currentSession();
     if (!s || !cursor::read(s->connection(), QStringLiteral("curDE"), rows))
         return false;
-    const bool test = istrue(opt::testmode.value());
+    const bool test = opt::testmode();
     xsepamandat mandat;
     bool ok = true;
     for (int i = 0; i < rows.size() && ok; ++i) {

@@ -433,12 +433,12 @@ void bobestandardjul::addtobeleg()
     const Money total = bz + ja + abz + wbz;
     const qint64 bartnr = odsbp.value(QStringLiteral("bartnr")).toInt();
     bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
-    if (istrue(opt::exportbartfilter.value()) && ba && !ba->isexport(bartnr)) {
+    if (opt::exportbartfilter() && ba && !ba->isexport(bartnr)) {
         if (bz != Money() || ja != Money() || abz != Money() || wbz != Money())
             ++nskippedcount;
         return;
     }
-    if (istrue(opt::exportbzplusja.value())) {
+    if (opt::exportbzplusja()) {
         bz += ja;
         ja = Money();
     }

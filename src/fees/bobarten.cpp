@@ -213,7 +213,7 @@ QString bobarten::getmultimode(qint64 bartnr)
 int bobarten::getbartfaelligtag(qint64 bartnr)
 {
     const FeeType *f = active(bartnr);
-    return f && istrue(opt::beitragsartfaelligkeiten.value()) ? f->faelligtag : 0;
+    return f && opt::beitragsartfaelligkeiten() ? f->faelligtag : 0;
 }
 
 qint64 bobarten::getrefbart(qint64 bartnr)
@@ -281,7 +281,7 @@ bool bobarten::isexport(qint64 bartnr)
     const FeeType *f = active(bartnr);
     if (!f)
         return false;
-    return istrue(opt::exportbartfilterinvers.value()) ? f->steuerrel : !f->steuerrel;
+    return opt::exportbartfilterinvers() ? f->steuerrel : !f->steuerrel;
 }
 
 bool bobarten::isinbereich(qint64 bartnr, const QString &area)

@@ -26,7 +26,7 @@ bool perClient()
 // The counter's key: one for all years, or one per year.
 QString counterName(int year)
 {
-    const QString suffix = istrue(opt::belegnrprojahr.value()) ? QString::number(year) : QString();
+    const QString suffix = opt::belegnrprojahr() ? QString::number(year) : QString();
     return (perClient() ? QStringLiteral("FIBU-BELNR-LFD") : QStringLiteral("FIBU-BNR-LFD")) + suffix;
 }
 

@@ -55,7 +55,7 @@ QStringList bocalcbbelege::getgruendeohnebeitrag()
                            "AND (k.austrdat IS NULL OR k.austrdat = ? OR k.austrdat >= ?)"),
             {none, Value(d), none, Value(first)}, QStringLiteral("k.name, k.vorname, k.kindnr"), children))
         return out;
-    const bool withoutScheme = istrue(opt::beitragsabrechnungohneschema.value());
+    const bool withoutScheme = opt::beitragsabrechnungohneschema();
     for (int i = 0; i < children.size(); ++i) {
         const qint64 kindnr = children.value(i, QStringLiteral("kindnr")).toInt();
         if (billed.contains(kindnr))

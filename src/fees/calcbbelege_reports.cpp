@@ -92,8 +92,7 @@ void bocalcbbelege::getstatusermitteltebeitraege(xlogfile &olog)
     const QString day = bold(fd4(parameters.daktivdate));
     const QString kind = parameters.czahlart.trimmed();
     if (kind == u"B" || kind == u"L" || kind == u"Ü" || kind == u"E") {
-        const QString name = kind == u"E"
-                                 ? QStringLiteral("Export ") + html(opt::zahlartexport.value().toString())
+        const QString name = kind == u"E"   ? QStringLiteral("Export ") + html(opt::zahlartexport())
                              : kind == u"B" ? QStringLiteral("Barzahlung")
                              : kind == u"L" ? QStringLiteral("Lastschrifteinzug")
                                             : QStringLiteral("Überweisung");

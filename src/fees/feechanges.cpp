@@ -305,7 +305,7 @@ bool FeeBatchAddPositions::zuschussberechtigt(qint64 kindnr, const QDate &date)
 {
     const QDate day = date.isValid() ? date : appContext().today();
     boextkindbelegung kb;
-    kb.getbuchungsdatenfuerbeitrag(kindnr, day, istrue(opt::beitragmitferienbuchung.value()), 0);
+    kb.getbuchungsdatenfuerbeitrag(kindnr, day, opt::beitragmitferienbuchung(), 0);
     if (!kb.dzuschussberechtigtab.isValid() || kb.dzuschussberechtigtab > day)
         return false;
     // A pre-school child that had the subsidy in March 2019 has it no longer from April to
@@ -313,7 +313,7 @@ bool FeeBatchAddPositions::zuschussberechtigt(qint64 kindnr, const QDate &date)
     if (day >= QDate(2019, 4, 1) && day < QDate(2019, 8, 31) && kb.lvorschulkind) {
         const QDate march(2019, 3, 31);
         boextkindbelegung before;
-        before.getbuchungsdatenfuerbeitrag(kindnr, march, istrue(opt::beitragmitferienbuchung.value()), 0);
+        before.getbuchungsdatenfuerbeitrag(kindnr, march, opt::beitragmitferienbuchung(), 0);
         if (before.dzuschussberechtigtab.isValid() && before.dzuschussberechtigtab <= march)
             return false;
     }

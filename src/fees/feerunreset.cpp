@@ -18,7 +18,7 @@ namespace {
 
 bool withoutSchema()
 {
-    return istrue(opt::beitragsabrechnungohneschema.value());
+    return opt::beitragsabrechnungohneschema();
 }
 
 QString monthText(int year, int month)

@@ -166,7 +166,7 @@ bool boEBEAuswertung::getebekinder()
     kb.lincludezeiten = true;
     kb.lexcludekurzzeitbuchungen = false;
     kb.lexcludeferienbuchungen = false;
-    QString mode = opt::ferienbeitragsabrechnungsmodus.value().toString().trimmed();
+    QString mode = opt::ferienbeitragsabrechnungsmodus().trimmed();
     mode = mode.toUpper() == u"K" ? QStringLiteral("K") : QStringLiteral("B");
     cfbabrechnungsmode = mode;
     int year = kb.okj.getbeginnjahrimkitajahr(ref);

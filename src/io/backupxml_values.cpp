@@ -289,7 +289,7 @@ int appendStoredDate(QString &out, const QString &t, const QString &open, const 
 
 bool cleanXml()
 {
-    return opt::cleanxml.value().toBool();
+    return opt::cleanxml();
 }
 
 } // namespace backupxmldetail

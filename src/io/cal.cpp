@@ -36,8 +36,8 @@ struct Period
 
 xcal::xcal()
 {
-    lmariaehimmelfahrt = istrue(opt::mariaehimmelfahrtisfeiertag.value());
-    lfriedensfest = istrue(opt::tornhalerfriedensfestisfeiertag.value());
+    lmariaehimmelfahrt = opt::mariaehimmelfahrtisfeiertag();
+    lfriedensfest = opt::tornhalerfriedensfestisfeiertag();
 }
 
 QString xcal::state() const

@@ -311,7 +311,7 @@ QString xReportMailer::getarchivfilename()
     if (m_archivFile.isEmpty())
         return QString();
     // The archive folder only while the archive is in use; else a file of the temp folder.
-    const bool archive = laddtoarchiv && opt::archiv.value().toBool();
+    const bool archive = laddtoarchiv && opt::archiv();
     QString folder = archive ? appContext().path(Folder::DocArchive) : appContext().folder(u't');
     // A missing archive folder is said at once: the letter is then printed instead.
     if (folder.trimmed().isEmpty()) {
@@ -525,7 +525,7 @@ void xReportMailer::addtomailsent(const QString &cMailTo, const QString &subject
 
 void xReportMailer::addtoarchive()
 {
-    if (!opt::archiv.value().toBool() || carchivfilename.isEmpty())
+    if (!opt::archiv() || carchivfilename.isEmpty())
         return;
     std::unique_ptr<xbo> bo = BoFactory::catalogueBo(QStringLiteral("av"));
     if (!bo)

@@ -75,7 +75,7 @@ void printHTMLReport(const QString &htmlFile, bool printHead, const QString &tit
         ll->definehtmlvar(QStringLiteral("<html></html>"));
         if (printHead)
             ll->definerepvars(par);
-        if (istrue(opt::reportpromptprinter.value()))
+        if (opt::reportpromptprinter())
             ll->lprinterdialog = true;
         if (ll->printbeginn(false)) {
             ll->printhtmlpage(html);

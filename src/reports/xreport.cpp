@@ -128,7 +128,7 @@ bool xreport::ismailformat() const
 bool xreport::isarchivformat() const
 {
     const Record &ds = definition();
-    if (!istrue(opt::archiv.value()))
+    if (!opt::archiv())
         return false;
     const QString type = ds.value(QStringLiteral("type")).toString().trimmed().toUpper();
     const bool email = ds.value(QStringLiteral("aswid")).toString().trimmed().toUpper() == u"EMAIL";
@@ -258,7 +258,7 @@ bool xreport::setreportpar()
     cprinter = t("drucker").trimmed();
     QString name = t("reportname");
     if (name.startsWith(u"[docpath]", Qt::CaseInsensitive)) {
-        name = withSlash(opt::worddocpath.value().toString().trimmed()) + name.mid(9);
+        name = withSlash(opt::worddocpath().trimmed()) + name.mid(9);
         ds.set(QStringLiteral("reportname"), name);
     }
     cformat = blanks(name);
@@ -325,7 +325,7 @@ void xreport::savereportpar(bool noMsg)
     ds.set(QStringLiteral("sqlfilter"), cfilter);
     QString format = cformat;
     // The user's document folder stays a placeholder in the shared definition.
-    const QString docs = withSlash(opt::worddocpath.value().toString().trimmed());
+    const QString docs = withSlash(opt::worddocpath().trimmed());
     if (docs.size() > 1 && format.startsWith(docs, Qt::CaseInsensitive))
         format = QStringLiteral("[docpath]") + format.mid(docs.size());
     ds.set(QStringLiteral("reportname"), format);

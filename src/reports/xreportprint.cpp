@@ -270,7 +270,7 @@ void xreport::runReportForm(const QString &path, const QString &cursorName, bool
     ReportDocument range;
     for (int n = nseitevon; n <= qMin(nseitebis, int(doc.pages.size())); ++n)
         range.pages << doc.pages.at(n - 1);
-    const bool dialog = istrue(opt::reportpromptprinter.value());
+    const bool dialog = opt::reportpromptprinter();
     for (int copy = 1; copy <= (label ? 1 : nexemplare); ++copy) {
         globals().gllastpage = false;
         if (!reportsHooks().printer(label ? doc : range, title, dialog))

@@ -480,7 +480,7 @@ bool isFeiertag(const QDate &d)
     case 1226:
         return true;
     case 815:
-        return opt::mariaehimmelfahrtisfeiertag.value().toBool();
+        return opt::mariaehimmelfahrtisfeiertag();
     case 1031:
         return d.year() == 2017; // the Reformation's anniversary
     default:

@@ -224,7 +224,7 @@ QString fsXMLIntern(const Value &v)
             return u < 32 || u == u'\\' || u == u'&' || u == u'"' || u == u'\'' || u == u'<' || u == u'>';
         }))
         return in;
-    const bool clean = opt::cleanxml.value().toBool();
+    const bool clean = opt::cleanxml();
     QString s;
     s.reserve(in.size());
     for (QChar c : in) {

@@ -145,7 +145,7 @@ private:
         lblHeader->setText(n == 1 ? QStringLiteral("Die Daten des folgenden Kindes können importiert werden:")
                                   : QStringLiteral("Die Daten von folgenden ") + QString::number(n) +
                                         QStringLiteral(" Kindern können importiert werden:"));
-        chkFadnr->setChecked(opt::importfadnr.value().toBool());
+        chkFadnr->setChecked(opt::importfadnr());
         return true;
     }
 

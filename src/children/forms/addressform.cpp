@@ -171,7 +171,7 @@ private:
             b.text(QStringLiteral("txtBriefanr"), QStringLiteral("Briefanrede"), QStringLiteral("briefanr"));
         }
         b.text(QStringLiteral("txtTelefon"), QStringLiteral("Telefon"), QStringLiteral("telefon"));
-        phonerows(b, frame, telTyp, telNum, 0, [this] { editaction(); });
+        phonerows(b, frame, telTyp, telNum, {.edited = [this] { editaction(); }});
         mailfields(b, frame);
         if (!guardian)
             b.field(QStringLiteral("Internet"), new xurltextbox(QStringLiteral("txtWebsite"), frame))

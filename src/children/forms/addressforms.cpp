@@ -37,7 +37,7 @@ QString categoriesStored(const QString &shown)
 // The employer option is on.
 bool detail::employersOn()
 {
-    return opt::arbeitgeber.value().toBool();
+    return opt::arbeitgeber();
 }
 
 void detail::focusnew(QWidget *box)

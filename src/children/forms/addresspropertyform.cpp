@@ -24,7 +24,7 @@ public:
         cname = QStringLiteral("sdemAdrEigenschaft");
         FormBuilder b(c1);
         b.header(QStringLiteral("Person/Adresse ist registriert als"));
-        const bool employers = opt::arbeitgeber.value().toBool();
+        const bool employers = opt::arbeitgeber();
         QString employerCaption = opt::arbeitgeberlabel.value().toString().trimmed();
         if (employerCaption.isEmpty())
             employerCaption = QStringLiteral("Arbeitgeber");

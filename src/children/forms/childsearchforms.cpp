@@ -158,7 +158,7 @@ private:
              addCombo(QStringLiteral("cboNbSchule_su"), QStringLiteral("Schule")),
              addText(QStringLiteral("txtKlasse"), QStringLiteral("Klasse"),
                      std::make_unique<xklassecriterion>(QStringLiteral("txtKlasse")))});
-        if (opt::beitragsexport.value().toBool())
+        if (opt::beitragsexport())
             addText(QStringLiteral("txtDebitor"), QStringLiteral("Debitorennr."),
                     std::make_unique<xdebtorcriterion>(QStringLiteral("txtDebitor")))
                 .maxLength(15);
@@ -182,7 +182,7 @@ private:
             connect(b, &QPushButton::clicked, this, [this] { childBatchMenu(*this); });
             b->setEnabled(edit);
         }
-        if (opt::archiv.value().toBool() && userAllowed(QStringLiteral("ki"), u'4')) {
+        if (opt::archiv() && userAllowed(QStringLiteral("ki"), u'4')) {
             auto *archiv = cmp->addbutton(QStringLiteral("cmdArchiv"), QStringLiteral("Dok.-Archi&v"),
                                           QStringLiteral("Dokumentenarchiv der Kinder"));
             connect(archiv, &QPushButton::clicked, this,

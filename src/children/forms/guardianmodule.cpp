@@ -105,14 +105,10 @@ void emerzber::build(xeditmodulframe *frame)
     cboAnrede = salutation.anrede;
     cboTitel = salutation.titel;
     a.row(QStringLiteral("Anrede/Titel"), {{cboAnrede, 3}, {cboTitel, 2}}, QStringLiteral("ctAnredeTitel"));
-    a.required(a.text(QStringLiteral("txtName"), QStringLiteral("Name"), QStringLiteral("name")).maxLen(35),
-               QStringLiteral("Bitte geben Sie einen Namen an!"));
-    auto &vorname = *new xtextbox(QStringLiteral("txtVorname"), adrFrame);
-    vorname.controlsource = QStringLiteral("vorname");
-    vorname.maxLen(35);
-    {
-        // Beside the first name, out of the tab order: copy, references, the address's change
-        // history, DORAZEDE.
+    // Beside the first name, out of the tab order: copy, references, the address's change
+    // history, DORAZEDE.
+    NameRowsSetup names;
+    names.firstNameRow = [this](xtextbox &vorname) -> QWidget * {
         auto *row = new QWidget(adrFrame);
         row->setObjectName(QStringLiteral("ctVorname"));
         auto *h = new QHBoxLayout(row);
@@ -145,40 +141,29 @@ void emerzber::build(xeditmodulframe *frame)
             emAdr->adresse().showreferenzen(emAdr->getkey().toInt(), QStringLiteral("E"));
         });
         QObject::connect(cmdDorazede, &QPushButton::clicked, adrFrame, [this] { dorazedemenu(); });
-        a.field(QStringLiteral("Vorname"), row);
-    }
+        return row;
+    };
+    names.changed = [this](bool isName, const QString &typed) {
+        if (!emAdr->lnew)
+            return;
+        const Record &r = emAdr->ds();
+        findadresse(isName ? typed : r.value(QStringLiteral("name")).toString(),
+                    isName ? r.value(QStringLiteral("vorname")).toString() : typed);
+    };
+    namerows(a, adrFrame, names);
     a.text(QStringLiteral("txtStrasse"), QStringLiteral("Strasse"), QStringLiteral("strasse"));
-    for (InputControl *box :
-         {static_cast<InputControl *>(adrFrame->findChild<xtextbox *>(QStringLiteral("txtName"))),
-          static_cast<InputControl *>(&vorname)}) {
-        const bool isName = box != &vorname;
-        box->check([this, isName](InputControl &c) {
-            if (isName && c.value().toString().trimmed().isEmpty())
-                return MsgInfo(QStringLiteral("Bitte geben Sie einen Namen an!"));
-            if (emAdr->lnew && c.valuechanged()) {
-                const Record &r = emAdr->ds();
-                findadresse(isName ? c.value().toString() : r.value(QStringLiteral("name")).toString(),
-                            isName ? r.value(QStringLiteral("vorname")).toString() : c.value().toString());
-            }
-            return true;
-        });
-    }
     a.field(QStringLiteral("L-PLZ, Ort"), placebox(adrFrame, QStringLiteral("txtOrt"), true));
     a.text(QStringLiteral("txtOrtsteil"), QStringLiteral("Ortsteil"), QStringLiteral("ortsteil"));
     a.header(QStringLiteral("Kontakt"));
     a.text(QStringLiteral("txtTelefon"), QStringLiteral("Telefon"), QStringLiteral("telefon")).maxLen(30);
     // The type stands in front of each further number, where a caption would be.
-    const auto phone = [&](int n, const QString &type, xtxtteltyp **typeBox, xtextbox **number) {
-        *typeBox = new xtxtteltyp(QStringLiteral("txtTelTyp") + QString::number(n), type, adrFrame);
-        (*typeBox)->nfieldidx = n;
-        (*typeBox)->setFixedWidth(
-            (*typeBox)->fontMetrics().horizontalAdvance(QStringLiteral("Tel-Arbeit__")));
-        *number = a.control<xtextbox>(QStringLiteral("txtVarTel") + QString::number(n));
-        (*number)->maxLen(50);
-        a.row(QString(), {*typeBox, {*number, 1}});
-    };
-    phone(1, QStringLiteral("Tel-Arbeit"), &txtTelTyp1, &txtVarTel1);
-    phone(2, QStringLiteral("Handy"), &txtTelTyp2, &txtVarTel2);
+    QList<xtxtteltyp *> types;
+    QList<xtextbox *> numbers;
+    phonerows(a, adrFrame, types, numbers, {.fullWidth = true, .boundTypes = true});
+    txtTelTyp1 = types.at(0);
+    txtTelTyp2 = types.at(1);
+    txtVarTel1 = numbers.at(0);
+    txtVarTel2 = numbers.at(1);
     // The inputs keep the names the boxes had as plain text boxes.
     for (xemailtextbox *mail : mailfields(a, adrFrame))
         mail->text->setObjectName(QStringLiteral("txtEmail") + mail->objectName().mid(8));
@@ -372,7 +357,7 @@ void emerzber::showalter(const QDate &gebdatum)
 
 void emerzber::setarbeitgeberoption()
 {
-    const bool on = opt::arbeitgeber.value().toBool();
+    const bool on = opt::arbeitgeber();
     rowArbGeb->setVisible(on);
     // With the employer the row is needed for it; the age beside the birth date goes.
     lblGebDatumAlter->setVisible(!on);

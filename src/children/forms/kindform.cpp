@@ -475,7 +475,7 @@ void frmkind::filltree(const QString &cpagekey)
     s.range = KindYearRange::of(cysDivaJahr->getyear(), m_yearmode, s.today);
     s.lmff = lmff;
     s.lessen = opt::lessen.value().toBool();
-    s.larchiv = opt::archiv.value().toBool();
+    s.larchiv = opt::archiv();
     s.allowed = kindAllowed;
     m_nodes = kindTreeNodes(nkindnr, emKind->ds(), s);
     showtree(treenodes(m_nodes), cpagekey);

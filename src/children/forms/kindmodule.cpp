@@ -161,7 +161,7 @@ void emkind::toggleaufnahmestatus(const QString &status)
 {
     const QString s = status.trimmed();
     const bool waiting = s == u"-" || (s.size() == 1 && s.at(0) >= u'1' && s.at(0) <= u'9');
-    const bool wish = opt::erweiterteanmeldung.value().toBool() && waiting;
+    const bool wish = opt::erweiterteanmeldung() && waiting;
     const auto showRow = [](QWidget *w, bool on) {
         w->setVisible(on);
         if (QWidget *p = w->parentWidget())
@@ -370,7 +370,7 @@ bool emkind::beforesavedataset()
             return false;
         const QString was = k.dso.value(QStringLiteral("status")).toString().trimmed();
         if (r.value(QStringLiteral("status")).toString().trimmed() == u"+" && was != u"+" && was != u"A" &&
-            opt::wlabgleichbeiaufnahme.value().toBool() && !kind().isinweiterereinrichtung())
+            opt::wlabgleichbeiaufnahme() && !kind().isinweiterereinrichtung())
             return false;
     }
     QString ticked;

@@ -265,9 +265,8 @@ void emkind::buildstatus(FormBuilder &b, xeditmodulframe *frame)
     cboStatus->controlsource = QStringLiteral("status");
     cboStatus->lsetdefaultvalue = false;
     QList<QPair<Value, QString>> rows;
-    for (const auto &r :
-         aufnahmestatusRows(opt::varkindstatus.value().toString(),
-                            GetManDef(QStringLiteral("WLPRIORITAETEN"), QStringLiteral("DEF"), true)))
+    for (const auto &r : aufnahmestatusRows(
+             opt::varkindstatus(), GetManDef(QStringLiteral("WLPRIORITAETEN"), QStringLiteral("DEF"), true)))
         rows << qMakePair(Value(r.first), r.second);
     cboStatus->setRows(rows);
     // The waiting-list criteria of the child, when the client has named any.
@@ -437,9 +436,9 @@ void emkind::buildaufnahme(FormBuilder &b, xeditmodulframe *frame)
                 if (uiHooks().adminRightResolver && uiHooks().adminRightResolver())
                     txtKindID->setReadOnly(false);
             });
-    txtAltID->setVisible(opt::altkindid.value().toBool());
-    txtAltID->setReadOnly(!opt::editaltkindid.value().toBool());
-    txtKindID->setReadOnly(!opt::kindidmanuell.value().toBool());
+    txtAltID->setVisible(opt::altkindid());
+    txtAltID->setReadOnly(!opt::editaltkindid());
+    txtKindID->setReadOnly(!opt::kindidmanuell());
 }
 
 void emkind::builddetails(FormBuilder &b, xeditmodulframe *frame)

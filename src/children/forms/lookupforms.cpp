@@ -56,7 +56,7 @@ public:
         if (ja) {
             auto &praefix =
                 b.text(QStringLiteral("txtPraefix"), QStringLiteral("Präfix"), QStringLiteral("praefix"));
-            const bool shown = opt::japraefix.value().toBool();
+            const bool shown = opt::japraefix();
             praefix.setVisible(shown);
             if (QWidget *l = frame->findChild<QWidget *>(QStringLiteral("lblPraefix")))
                 l->setVisible(shown);

@@ -270,7 +270,7 @@ emkinddata::emkinddata(const QString &name, QWidget *parent)
         c.setValue(c.oldvalue);
         return false;
     });
-    const bool manuell = opt::kindidmanuell.value().toBool();
+    const bool manuell = opt::kindidmanuell();
     id->setVisible(manuell);
     if (QWidget *l = body->findChild<QWidget *>(QStringLiteral("lblKindID")))
         l->setVisible(manuell);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contracts/printrun.h"
+#include "contracts/printsettings.h"
 #include "contracts/vertragsbausteine.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/datepicker.h"
@@ -162,7 +163,8 @@ private:
     void openprintjob(bool lPreview, const QString &cMode);
     void closeprintjob();
     bool listchildren(const QString &message) const;
-    QString kindkey(const QString &suffix) const;
+    // The row of a choice the panel keeps per document kind, for the kind shown.
+    SettingDef kindrow(const SettingDef &row) const;
     void vertraganpassen();
     void editdokumente();
     // The administrator's ways: the band table, the region version of the session.

@@ -3,6 +3,7 @@
 // document kind, "Auswahl merken" and the hand-over to the run.
 
 #include "contracts/forms/printpanel.h"
+#include "contracts/printsettings.h"
 #include "contracts/vertragsdruck.h"
 #include "data/cursors.h"
 #include "data/session.h"
@@ -25,12 +26,6 @@ namespace kita {
 
 namespace {
 
-const QString kDrucken = QStringLiteral("Drucken");
-
-const IniProfile &groupini()
-{
-    return appContext().ini(IniScope::Group);
-}
 const IniProfile &userini()
 {
     return appContext().ini(IniScope::User);
@@ -46,13 +41,6 @@ bool qarnEdition()
     return istrue(opt::lqarn.value());
 }
 
-// A group key whose default is the system's key of the same name.
-bool groupOrSystem(const QString &key, bool fallback = false)
-{
-    const bool sys = appContext().ini(IniScope::System).getbool(kDrucken, key, fallback);
-    return groupini().getbool(kDrucken, key, sys);
-}
-
 } // namespace
 
 QString emvertragsdruck::getprintsect() const
@@ -66,9 +54,9 @@ QString emvertragsdruck::getprintsect() const
     return QStringLiteral("V");
 }
 
-QString emvertragsdruck::kindkey(const QString &suffix) const
+SettingDef emvertragsdruck::kindrow(const SettingDef &row) const
 {
-    return QStringLiteral("Vertrag") + getprintsect() + suffix;
+    return printKeyed(row, QStringLiteral("Vertrag") + getprintsect());
 }
 
 void emvertragsdruck::labelanlage(xcheckbox *box, int row, bool extended)
@@ -185,13 +173,12 @@ void emvertragsdruck::setprintoptions()
 {
     bovertragsdruck &run = *boVertragsDruck;
     bovertragsbausteine &vbs = *run.boVBS;
-    const QString sel = groupini().get(kDrucken, QStringLiteral("VertragBSAuswahl"), QStringLiteral("111"));
+    const PrintSettingDefs &defs = printSettingDefs();
+    const QString sel = printText(defs.vertragbsauswahl);
     chbVertragDrucken->setChecked(sel.left(1) == u"1");
     vbs.setselectedanlagen(sel.mid(1));
-    cboVertragsFormate->setValue(
-        Value(groupini().get(kDrucken, QStringLiteral("VertragsFormat"), QStringLiteral("1"))));
-    cboBescheidFormate->setValue(
-        Value(groupini().get(kDrucken, QStringLiteral("BescheidFormat"), QStringLiteral("10"))));
+    cboVertragsFormate->setValue(Value(printText(defs.vertragsformat)));
+    cboBescheidFormate->setValue(Value(printText(defs.bescheidformat)));
     setanlagen();
     if (qarnEdition()) {
         if (cboVertragsFormate->isHidden())
@@ -199,35 +186,34 @@ void emvertragsdruck::setprintoptions()
         if (cboBescheidFormate->isHidden())
             chbBeitragsBescheid->setText(vbs.getbezeichnung(10, true));
         chbBeitragsBescheid->setVisible(!vbs.ishidden(10));
-        chbBeitragsBescheid->setChecked(groupini().getbool(kDrucken, QStringLiteral("BeitragsBescheid")));
-        if (groupOrSystem(QStringLiteral("Anschreiben"))) {
+        chbBeitragsBescheid->setChecked(printFlag(defs.beitragsbescheid));
+        if (printFlag(defs.anschreiben, {SettingStore::System})) {
             chbAnschreiben->show();
             chbAnschreiben->setChecked(false);
         }
-        if (groupini().getbool(kDrucken, QStringLiteral("Verlaengerungsvertrag"))) {
+        if (printFlag(defs.verlaengerungsvertrag)) {
             chbVerlaengerungsvertrag->show();
             chbVerlaengerungsvertrag->setChecked(false);
         }
     } else {
         chbBeitragsBescheid->show();
-        if (groupini().getbool(kDrucken, QStringLiteral("DruckeBeitragsBescheid"))) {
+        if (printFlag(defs.druckebeitragsbescheid)) {
             run.lprintbeitragsankuendigung = false;
         } else {
             run.lprintbeitragsankuendigung = true;
             chbBeitragsBescheid->setText(QStringLiteral("Beitragsvorabankündigung"));
         }
-        chbBeitragsBescheid->setChecked(groupini().getbool(kDrucken, QStringLiteral("BeitragsBescheid")));
+        chbBeitragsBescheid->setChecked(printFlag(defs.beitragsbescheid));
     }
     // The termination is offered in every edition unless the installation turns it off:
     // the print run has it, and a facility has no other way to print one.
-    chbKuendigung->setVisible(groupOrSystem(QStringLiteral("Kuendigung"), true));
+    chbKuendigung->setVisible(printFlag(defs.kuendigung, {SettingStore::System}));
     chbKuendigung->setChecked(false);
     cvertragsformat = vbs.getvertragsformat();
     cbescheidformat = vbs.getvertragsformat(QStringLiteral("Bescheid"));
     txtVertragsDatum->setEnabled(true);
     txtUnterzDatum->setValue(Value(appContext().today()));
-    const int copies = int(groupini().getnum(kDrucken, QStringLiteral("VertragsExemplare"), 1));
-    txtExemplare->setText(QString::number(copies >= 1 && copies <= 9 ? copies : 1));
+    txtExemplare->setText(QString::number(printNumber(defs.vertragsexemplare)));
 }
 
 void emvertragsdruck::setsepaoptions()
@@ -262,16 +248,15 @@ void emvertragsdruck::setbetreuungsgeld()
 
 void emvertragsdruck::getdefaultsettings()
 {
-    const int copies = int(groupini().getnum(kDrucken, kindkey(QStringLiteral("Exemplare")), 1));
-    txtExemplare->setText(QString::number(copies >= 1 && copies <= 9 ? copies : 1));
-    chbLeerseiten->setChecked(userini().getbool(kDrucken, kindkey(QStringLiteral("Leerseiten"))));
-    chbSeperatePrintJobs->setChecked(
-        userini().getbool(kDrucken, kindkey(QStringLiteral("SeperatePrintJobs"))));
-    chbCreatePDFFiles->setChecked(userini().getbool(kDrucken, kindkey(QStringLiteral("CreatePDFFiles"))));
+    const PrintSettingDefs &defs = printSettingDefs();
+    txtExemplare->setText(QString::number(printNumber(kindrow(defs.exemplare))));
+    chbLeerseiten->setChecked(printFlag(kindrow(defs.leerseiten)));
+    chbSeperatePrintJobs->setChecked(printFlag(kindrow(defs.seperateprintjobs)));
+    chbCreatePDFFiles->setChecked(printFlag(kindrow(defs.createpdffiles)));
     if (!chbSendPerMail->isHidden())
-        chbSendPerMail->setChecked(userini().getbool(kDrucken, kindkey(QStringLiteral("SendPerMail"))));
+        chbSendPerMail->setChecked(printFlag(kindrow(defs.sendpermail)));
     if (lextendedoptions)
-        chbAddToArchive->setChecked(userini().getbool(kDrucken, kindkey(QStringLiteral("AddToArchive"))));
+        chbAddToArchive->setChecked(printFlag(kindrow(defs.addtoarchive)));
     bovertragsdruck &run = *boVertragsDruck;
     run.getpdfexportpath(getprintsect());
     cmdSelectExportPath->setVisible(run.cpdfexportinikey == u"USER");
@@ -279,18 +264,15 @@ void emvertragsdruck::getdefaultsettings()
 
 void emvertragsdruck::setdefaultsettings()
 {
-    groupini().set(kDrucken, kindkey(QStringLiteral("Exemplare")), Value(txtExemplare->text().trimmed()));
-    userini().set(kDrucken, kindkey(QStringLiteral("Leerseiten")), Value(flag(chbLeerseiten->isChecked())));
-    userini().set(kDrucken, kindkey(QStringLiteral("SeperatePrintJobs")),
-                  Value(flag(chbSeperatePrintJobs->isChecked())));
-    userini().set(kDrucken, kindkey(QStringLiteral("CreatePDFFiles")),
-                  Value(flag(chbCreatePDFFiles->isChecked())));
+    const PrintSettingDefs &defs = printSettingDefs();
+    storePrint(kindrow(defs.exemplare), Value(txtExemplare->text().trimmed()));
+    storePrint(kindrow(defs.leerseiten), Value(flag(chbLeerseiten->isChecked())));
+    storePrint(kindrow(defs.seperateprintjobs), Value(flag(chbSeperatePrintJobs->isChecked())));
+    storePrint(kindrow(defs.createpdffiles), Value(flag(chbCreatePDFFiles->isChecked())));
     if (!chbSendPerMail->isHidden())
-        userini().set(kDrucken, kindkey(QStringLiteral("SendPerMail")),
-                      Value(flag(chbSendPerMail->isChecked())));
+        storePrint(kindrow(defs.sendpermail), Value(flag(chbSendPerMail->isChecked())));
     if (lextendedoptions)
-        userini().set(kDrucken, kindkey(QStringLiteral("AddToArchive")),
-                      Value(flag(chbAddToArchive->isChecked())));
+        storePrint(kindrow(defs.addtoarchive), Value(flag(chbAddToArchive->isChecked())));
 }
 
 void emvertragsdruck::togglepdfmode()
@@ -307,7 +289,8 @@ void emvertragsdruck::selectexportpath()
     const QString folder = sysfrmselectpath::select(
         QStringLiteral("Bitte geben Sie das Verzeichnis an, in dem die PDF-Dateien abgelegt "
                        "werden sollen."),
-        QString(), userini().getinifilename(), kDrucken, QStringLiteral("PDFExportPfad"));
+        QString(), userini().getinifilename(), printSettingDefs().pdfexportpfaduser.section,
+        printSettingDefs().pdfexportpfaduser.key);
     if (!folder.isEmpty())
         boVertragsDruck->cpdfexportpath = folder;
 }
@@ -319,17 +302,17 @@ void emvertragsdruck::editmailtemplate()
 
 void emvertragsdruck::saveprintoptions()
 {
+    const PrintSettingDefs &defs = printSettingDefs();
     if (!cboVertragsFormate->isHidden())
-        groupini().set(kDrucken, QStringLiteral("VertragsFormat"), cboVertragsFormate->value());
+        storePrint(defs.vertragsformat, cboVertragsFormate->value());
     if (!cboBescheidFormate->isHidden())
-        groupini().set(kDrucken, QStringLiteral("BescheidFormat"), cboBescheidFormate->value());
+        storePrint(defs.bescheidformat, cboBescheidFormate->value());
     setdefaultsettings();
     if (getprintsect() == u"V") {
         passanlagen();
-        groupini().set(
-            kDrucken, QStringLiteral("VertragBSAuswahl"),
-            Value(flag(chbVertragDrucken->isChecked()) + boVertragsDruck->boVBS->getselectedanlagen()));
-        groupini().set(kDrucken, QStringLiteral("VertragsExemplare"), Value(txtExemplare->text().trimmed()));
+        storePrint(defs.vertragbsauswahl, Value(flag(chbVertragDrucken->isChecked()) +
+                                                boVertragsDruck->boVBS->getselectedanlagen()));
+        storePrint(defs.vertragsexemplare, Value(txtExemplare->text().trimmed()));
         MsgInfo(QStringLiteral("Aktuelle Auswahl wurde als Vorgabe gespeichert."));
     } else {
         MsgInfo(QStringLiteral("Einstellungen wurden als Vorgabe gespeichert."));

@@ -1,5 +1,6 @@
 #include "contracts/forms/textdialogs.h"
 
+#include "contracts/printsettings.h"
 #include "contracts/textbausteine.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
@@ -70,7 +71,7 @@ const QString kZahlungsoptionen = QStringLiteral("Zahlungsoptionen für den Elte
 
 bool erhebungszeitraum()
 {
-    return appContext().ini(IniScope::System).getbool(kDrucken, QStringLiteral("TBErhebungszeitraum"));
+    return printFlag(printSettingDefs().tberhebungszeitraum);
 }
 
 } // namespace

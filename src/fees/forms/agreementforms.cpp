@@ -62,7 +62,7 @@ public:
         addText(QStringLiteral("txtNkKindid"), QStringLiteral("ID")).maxLength(10);
         addCombo(QStringLiteral("cboNbBsmanr_bs"), QStringLiteral("Beitragsschema"));
         // The main payer's debtor number, where fees go to an accounting system.
-        if (istrue(opt::beitragsexport.value()))
+        if (opt::beitragsexport())
             addText(QStringLiteral("txtNbBzfadnr"), getFADShortBez()).maxLength(15);
         addText(QStringLiteral("txtCaFname"), QStringLiteral("Beitragszahler"),
                 QStringLiteral("a.fname;a1.fname;a2.fname"))

@@ -80,7 +80,7 @@ frmabrvariante::frmabrvariante(const Value &info, qint64 run)
     connect(cmdAbbrechen, &QPushButton::clicked, this, &xform::closeForm);
     // With invoices only the last numbered run can be billed again: its voucher numbers
     // are the ones given back.
-    if (run > 0 && istrue(opt::exportrechnungen.value()) && !isLastBeitragslauf(run)) {
+    if (run > 0 && opt::exportrechnungen() && !isLastBeitragslauf(run)) {
         cmdReset->setEnabled(false);
         lblNurLetzte->show();
     }

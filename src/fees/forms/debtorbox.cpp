@@ -148,8 +148,7 @@ void txtfadobjnr::setup()
         mask =
             optionText(opt::bvsubversion) == u"VKHOBB" ? QStringLiteral("99999999") : QStringLiteral("99999");
     } else if (p == u"VARIAL") {
-        mask = opt::debitorennrstellen.value().toInt() == 8 ? QStringLiteral("99999999")
-                                                            : QStringLiteral("9999999");
+        mask = opt::debitorennrstellen() == 8 ? QStringLiteral("99999999") : QStringLiteral("9999999");
     } else if (p == u"GETECO") {
         mask = QStringLiteral("999999");
     } else if (QStringList{"ADDISON", "ASCII", "SIMBA", "SAGENCL", "HMD", "DATEV", "LEXWARE"}.contains(p)) {
@@ -432,7 +431,7 @@ bool txtfadobjnr::validatefadnr()
     const QString p = procedure();
     const std::unique_ptr<bofadnr> f = createFadNr();
     const QString label = f->cfadbez;
-    const int len = int(opt::fadnrlaenge.value().toInt());
+    const int len = int(opt::fadnrlaenge());
     if (len > 0 && !text.isEmpty()) {
         const QString asText = alphanumeric() ? text : QString::number(text.toLongLong());
         if (asText.size() != len) {

@@ -66,7 +66,7 @@ public:
             if (mayExport())
                 formsRegistry().doform(QStringLiteral("frmbatchbeitragsexport"));
         });
-        cmdExport->setVisible(istrue(opt::beitragsexport.value()));
+        cmdExport->setVisible(opt::beitragsexport());
         slm->afterrequery = [this] { cmdExport->setEnabled(slm->lstList->model()->rowCount() > 0); };
     }
 

@@ -136,7 +136,7 @@ public:
     {
         FormBuilder b(this);
         b.header(QStringLiteral("Menge für die Beitragsart wird ermittelt"));
-        m_shown = istrue(opt::esseninanwesenheit.value()) ? 8 : 6;
+        m_shown = opt::esseninanwesenheit() ? 8 : 6;
         QStringList captions;
         for (int i = 0; i < m_shown; ++i)
             captions << kMengenModi.at(i).second;
@@ -411,17 +411,17 @@ private:
     void showFeeType(xeditmodul &m)
     {
         const Record &r = m.ds();
-        const bool abrarten = istrue(opt::abrarten.value());
+        const bool abrarten = opt::abrarten();
         cboAbrart->setVisible(abrarten);
         if (QLabel *l = findChild<QLabel *>(QStringLiteral("lblAbrart")))
             l->setVisible(abrarten);
-        const bool faellig = istrue(opt::beitragsartfaelligkeiten.value());
+        const bool faellig = opt::beitragsartfaelligkeiten();
         cboFaellig->setVisible(faellig);
         if (QLabel *l = findChild<QLabel *>(QStringLiteral("lblFaelligTag")))
             l->setVisible(faellig);
         cboFaellig->setValue(r.value(QStringLiteral("faelligtag")));
-        chkSteuerrel->setVisible(istrue(opt::exportbartfilter.value()));
-        const bool diff = istrue(opt::differenzfoerderung.value());
+        chkSteuerrel->setVisible(opt::exportbartfilter());
+        const bool diff = opt::differenzfoerderung();
         cboRef->setVisible(diff);
         if (QLabel *l = findChild<QLabel *>(QStringLiteral("lblRefBart")))
             l->setVisible(diff);
@@ -452,7 +452,7 @@ private:
             r.set(QStringLiteral("variabel"), Value(false));
             r.set(QStringLiteral("multiple"), Value(false));
         }
-        if (istrue(opt::differenzfoerderung.value()))
+        if (opt::differenzfoerderung())
             r.set(QStringLiteral("refbartnr"), Value(cboRef->value().toInt()));
         const QString bez = r.value(QStringLiteral("bez")).toString().trimmed();
         if (bez.isEmpty()) {

@@ -237,7 +237,7 @@ void emadrlang::build(xeditmodulframe *frame)
     b.header(QStringLiteral("Kontakt"));
     b.text(QStringLiteral("txtTelefon"), QStringLiteral("Telefon"), QStringLiteral("telefon"))
         .setMaxLength(30);
-    phonerows(b, frame, telTyp, telNum, 12);
+    phonerows(b, frame, telTyp, telNum, {.typeLength = 12});
     mailfields(b, frame);
     b.field(QStringLiteral("Internet"), new xurltextbox(QStringLiteral("txtWebsite"), frame))
         .setField(QStringLiteral("website"));

@@ -62,7 +62,7 @@ QList<QPair<Value, QString>> payKinds()
 {
     QList<QPair<Value, QString>> rows{{Value(QString()), QString()},
                                       {Value(QStringLiteral("B")), QStringLiteral("Bar")}};
-    const QString exp = opt::zahlartexport.value().toString().trimmed();
+    const QString exp = opt::zahlartexport().trimmed();
     if (!exp.isEmpty())
         rows.append({Value(QStringLiteral("E")), QStringLiteral("Exp") + exp});
     rows.append({Value(QStringLiteral("L")), QStringLiteral("LS")});

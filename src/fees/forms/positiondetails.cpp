@@ -324,7 +324,7 @@ void embeitragspositionsdetails::layoutRows()
     const bool qarn = istrue(opt::lqarn.value());
     if (qarn || anyInbp) {
         if (!closed(p.pstatus)) {
-            if (istrue(opt::beitragsartfaelligkeiten.value())) {
+            if (opt::beitragsartfaelligkeiten()) {
                 lblPFaellig->show();
                 (agreement ? static_cast<QWidget *>(txtPFaelligTag) : txtPFaellig)->show();
             }

@@ -177,7 +177,7 @@ private:
         auto *label = new QComboBox(box);
         label->setObjectName(QStringLiteral("cboManLabel"));
         label->addItem(QStringLiteral("Mandant"), QStringLiteral("a.mnr"));
-        if (opt::erweiterteanmeldung.value().toBool()) {
+        if (opt::erweiterteanmeldung()) {
             label->addItem(QStringLiteral("Wunscheinrichtung"),
                            QStringLiteral("a.wlwuneinr;a.wlalteinr;a.wlalt2einr"));
             label->addItem(QStringLiteral("1. Wunscheinrichtung"), QStringLiteral("a.wlwuneinr"));

@@ -7,6 +7,7 @@
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/grids.h"
+#include "ui/forms/yeargrid.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
 
@@ -49,6 +50,9 @@ frmbuchungskalender::frmbuchungskalender(int year, const QString &ctermtyp, int 
     top->addStretch(1);
     ctgAbr = new xctgrid(QStringLiteral("ctgAbr"), this);
     ctgAbr->setObjectName(QStringLiteral("ctgAbr"));
+    calendar = new YearGridModel(ctgAbr);
+    ctgAbr->setmodel(calendar, YearGridModel::widths(90, 26));
+    ctgAbr->showheaders();
     lay->addWidget(ctgAbr, 1);
     auto *bottom = new QHBoxLayout;
     lay->addLayout(bottom);
@@ -71,20 +75,13 @@ frmbuchungskalender::frmbuchungskalender(int year, const QString &ctermtyp, int 
 void frmbuchungskalender::showjahreskalender(int year)
 {
     nyear = year;
-    ctgAbr->reset(true);
     const bokaltermtypes types;
-    QList<int> styles;
-    styles << ctgAbr->setstyle(QStringLiteral("rot"), QColor(255, 0, 0));
-    styles << ctgAbr->setstyle(QStringLiteral("werktag"), QColor(255, 255, 255));
-    styles << ctgAbr->setstyle(QStringLiteral("feiertag"), QColor(208, 130, 130));
-    styles << ctgAbr->setstyle(QStringLiteral("samstag"), QColor(165, 165, 165));
+    // The colours of the day kinds and of the appointment types, by the overview's style.
+    QList<QColor> styles{QColor(255, 0, 0), QColor(255, 255, 255), QColor(208, 130, 130),
+                         QColor(165, 165, 165)};
     for (int i = 1; i <= bokaltermtypes::ntermtypecount; ++i)
-        styles << ctgAbr->setstyle(QStringLiteral("typ%1").arg(i), fromRgb(types.atermtypecolors[i]));
+        styles << fromRgb(types.atermtypecolors[i]);
     ctgAbr->settitle(QStringLiteral("Jahresübersicht ") + QString::number(year));
-    ctgAbr->addcolumn(QStringLiteral("Monat"), QStringLiteral("90"));
-    for (int d = 1; d <= 31; ++d)
-        ctgAbr->addcolumn(QString::number(d), QStringLiteral("26"), QString(), QStringLiteral("C"));
-    ctgAbr->showheaders();
 
     // Not cancelled, begun in the year or begun before it and not ended before it; the
     // facility's own appointments have no staff member and are kept.
@@ -113,17 +110,17 @@ void frmbuchungskalender::showjahreskalender(int year)
                                         rows.value(r, QStringLiteral("enddat")).toDate(),
                                         rows.value(r, QStringLiteral("initialen")).toString().trimmed()};
     const Jahresuebersicht j = jahresuebersicht(year, termine);
+    QStringList months;
+    YearGridModel::Days days{};
     for (int row = 1; row <= 12; ++row) {
-        const int month = (row + 7) % 12 + 1;
-        const int line = ctgAbr->addrow(cnmonat(month) + QString(31, u'\n'));
+        months << cnmonat((row + 7) % 12 + 1);
         for (int d = 1; d <= 31; ++d) {
             const int s = j.stil[size_t(row)][size_t(d)];
-            if (s <= 0)
-                continue;
-            ctgAbr->setcellstyle(line, d, styles.value(s - 1));
-            ctgAbr->setcell(line, d, j.text[size_t(row)][size_t(d)]);
+            if (s > 0)
+                days[size_t(row - 1)][size_t(d)] = {j.text[size_t(row)][size_t(d)], styles.value(s - 1)};
         }
     }
+    calendar->show(months, days);
 }
 
 void registerBuchungskalenderForm(FormFactory &factory)

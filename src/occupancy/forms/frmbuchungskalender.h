@@ -8,6 +8,7 @@ namespace kita {
 
 class FormFactory;
 class xcombobox;
+class YearGridModel;
 class xctgrid;
 
 // "Jahresübersicht": one Didi year as twelve month rows of 31 days, each day coloured by
@@ -24,6 +25,7 @@ public:
 
     xcombobox *cboYear = nullptr;
     xctgrid *ctgAbr = nullptr;
+    YearGridModel *calendar = nullptr;
     QPushButton *cmdPrint = nullptr, *cmdCancel = nullptr;
 
     void showjahreskalender(int year);

@@ -7,14 +7,14 @@
 #include "ui/forms/grids.h"
 #include "util/appcontext.h"
 
-#include <QStandardItemModel>
+#include <QAbstractItemModel>
 
 namespace kita {
 
 void printgrid(const xctgrid &grid, const QString &title, const QString &subtitle)
 {
     QString html = QStringLiteral("<html><body><table border=\"1\" cellspacing=\"0\" cellpadding=\"2\"><tr>");
-    const QStandardItemModel *m = grid.model();
+    const QAbstractItemModel *m = grid.source();
     for (int c = 0; c < m->columnCount(); ++c)
         html += QStringLiteral("<th>") + m->headerData(c, Qt::Horizontal).toString().toHtmlEscaped() +
                 QStringLiteral("</th>");

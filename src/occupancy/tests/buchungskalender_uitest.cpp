@@ -67,8 +67,8 @@ TEST_F(YearOverview, ShowsTheDidiYearsDaysAndAppointments)
     EXPECT_EQ(form->cboYear->itemText(0), QStringLiteral("2019"));
     EXPECT_EQ(form->cboYear->itemText(11), QStringLiteral("2030"));
     const xctgrid *g = form->ctgAbr;
-    ASSERT_EQ(g->model()->rowCount(), 12);
-    ASSERT_EQ(g->model()->columnCount(), 32);
+    ASSERT_EQ(g->source()->rowCount(), 12);
+    ASSERT_EQ(g->source()->columnCount(), 32);
     EXPECT_EQ(g->cell(0, 0), QStringLiteral("September"));
     EXPECT_EQ(g->cell(11, 0), QStringLiteral("August"));
     const struct

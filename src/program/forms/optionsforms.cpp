@@ -6,6 +6,7 @@
 #include "data/changelog.h"
 #include "fees/feesettings.h"
 #include "ui/forms/clickfilter.h"
+#include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/settingcontrols.h"
 #include "ui/forms/stdtoolbar.h"
@@ -17,6 +18,7 @@
 #include "util/options.h"
 
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace kita {
@@ -33,7 +35,6 @@ const QList<const SettingDef *> &exportRows()
         for (const SettingDef *d : exportSettingDefs().all())
             if (d->store == SettingStore::Fee)
                 list << *d;
-        list.first().header = QStringLiteral("Weitere Einstellungen der Schnittstelle");
         for (SettingDef &d : list)
             d.logCaption = QStringLiteral("-");
         return list;
@@ -47,6 +48,9 @@ const QList<const SettingDef *> &exportRows()
     return rows;
 }
 
+// The height of the box of the export switches: about eight of them in sight.
+constexpr int kExportSwitchesHeight = 190;
+
 // The options dialog: four pages over the settings of optionDefs().
 class frmOptionen : public xform
 {
@@ -59,8 +63,12 @@ public:
                      QStringLiteral("Optionen"));
         auto *lay = new QVBoxLayout(this);
         FormBuilder b(this);
-        buildSettings(b, optionDefs().all() + exportRows(),
-                      [simple](const SettingDef &d) { return !simple || d.store == SettingStore::User; });
+        buildSettings(
+            b, optionDefs().all(),
+            [simple](const SettingDef &d) { return !simple || d.store == SettingStore::User; }, false);
+        if (!simple)
+            exportswitches(b);
+        b.stretch();
         b.endPages();
         auto *bottom = new QHBoxLayout;
         auto *log = new xlogindicator(this);
@@ -100,6 +108,28 @@ public:
     ~frmOptionen() override { finish(); }
 
 private:
+    // The export switches below the procedure's options on the fee page, in a box of their own
+    // that scrolls, so that the page keeps to a laptop's screen however many there are.
+    void exportswitches(FormBuilder &b)
+    {
+        auto *header = new xinputheader(QStringLiteral("Weitere Einstellungen der Schnittstelle"));
+        header->setObjectName(QStringLiteral("hdrWeitereEinstellungenderSchnittstelle"));
+        b.add(header);
+        auto *scroll = new QScrollArea(b.container());
+        scroll->setObjectName(QStringLiteral("scrWeitereEinstellungen"));
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto *inner = new QWidget;
+        inner->setObjectName(QStringLiteral("ctWeitereEinstellungen"));
+        scroll->setWidget(inner);
+        FormBuilder x(inner);
+        buildSettings(x, exportRows());
+        x.stretch();
+        scroll->setFixedHeight(kExportSwitchesHeight);
+        b.add(scroll);
+    }
+
     SettingPanel &panel() { return SettingPanel::of(this); }
     QWidget *ctl(const char *name) const { return findChild<QWidget *>(QLatin1String(name)); }
     QString value(const char *name) { return panel().value(QLatin1String(name)).toString(); }
@@ -172,6 +202,7 @@ private:
              on && in("ADDISON ASCII DATEV ENTIRE WILKENP5 LEXWARE SIMBA SAGE LOGA TL1 HMD VARIAL VIAS"));
         show("chbBeitragsBelegFaelligkeiten", m_qarn && checked("chbBeitragsBelegFaelligkeiten"));
         show("hdrWeitereEinstellungenderSchnittstelle", on);
+        show("scrWeitereEinstellungen", on, false);
         for (const SettingDef *d : exportRows())
             show(d->name.toLatin1().constData(), on);
     }

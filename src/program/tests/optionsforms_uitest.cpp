@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -403,6 +404,13 @@ TEST_F(OptionsForm, ExportSwitchesAreStoredWhenChangedAndLogged)
     for (const char *name : {"hdrWeitereEinstellungenderSchnittstelle", "chbDebitorNrJeKind",
                              "txtBelegNrStellen", "chbBelegNrJeMandant", "txtDebitorNummernMuster"})
         EXPECT_FALSE(ctl<QWidget>(name)->isHidden()) << name;
+    // The switches scroll in a box of their own, so that the page with them keeps to a
+    // laptop's screen of 768 lines with room for the frame and the command row.
+    auto *box = ctl<QScrollArea>("scrWeitereEinstellungen");
+    EXPECT_FALSE(box->isHidden());
+    EXPECT_TRUE(box->widget()->isAncestorOf(ctl<QWidget>("chbDebitorNrJeKind")));
+    EXPECT_GT(box->widget()->sizeHint().height(), box->height());
+    EXPECT_LE(window->sizeHint().height(), 640);
     click("chbDebitorNrJeKind");
     typeInto(window.data(), QStringLiteral("txtBelegNrStellen"), QStringLiteral("6"));
     click("cmdOK");

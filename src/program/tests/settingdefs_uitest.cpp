@@ -1,5 +1,6 @@
 #include "admin/clientsettingdefs.h"
 #include "app/optiondefs.h"
+#include "contracts/printsettings.h"
 #include "data/mandef.h"
 #include "fees/feesettings.h"
 #include "program/options/optkita.h"
@@ -108,7 +109,7 @@ TEST_F(SettingDefs, EveryDefinitionReadsBackWhatItsControlStored)
     // Each setting in its place, and where a switch sends it elsewhere, there too.
     QList<SettingDef> defs;
     for (const SettingDef *d : optionDefs().all() + clientSettingDefs().all() + exportSettingDefs().all() +
-                                   sepaSettingDefs().all()) {
+                                   sepaSettingDefs().all() + printSettingDefs().all()) {
         defs << *d;
         if (!d->unless.isEmpty())
             defs << d->otherwise();

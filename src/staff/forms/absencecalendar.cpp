@@ -2,13 +2,14 @@
 
 #include "reports/reportpar.h"
 #include "reports/xllreport.h"
+#include "ui/forms/yeargrid.h"
 #include "ui/statuscontrol.h"
 
 #include <QEvent>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace kita {
@@ -33,16 +34,14 @@ emfehlzeitenkalender::emfehlzeitenkalender(QWidget *parent) : xinputcontainer(pa
     bold.setBold(true);
     lblTitle->setFont(bold);
     l->addWidget(lblTitle);
-    ctgAbr = new QTableWidget(12, 32, this);
+    ctgAbr = new QTableView(this);
     ctgAbr->setObjectName(QStringLiteral("ctgAbr"));
+    calendar = new YearGridModel(ctgAbr);
+    ctgAbr->setModel(calendar);
     ctgAbr->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ctgAbr->setSelectionMode(QAbstractItemView::NoSelection);
     ctgAbr->setAlternatingRowColors(false);
     ctgAbr->verticalHeader()->hide();
-    QStringList heads{QStringLiteral("Monat")};
-    for (int d = 1; d <= 31; ++d)
-        heads << QString::number(d);
-    ctgAbr->setHorizontalHeaderLabels(heads);
     ctgAbr->horizontalHeader()->setMinimumSectionSize(12);
     ctgAbr->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     l->addWidget(ctgAbr, 1);
@@ -91,20 +90,19 @@ void emfehlzeitenkalender::showjahreskalender(int year, const QString &termtyp, 
 void emfehlzeitenkalender::draw()
 {
     lblTitle->setText(cal.title);
+    QStringList months;
+    YearGridModel::Days days{};
+    for (int r = 1; r <= 12; ++r) {
+        months << cal.monthNames[size_t(r)];
+        for (int d = 1; d <= 31; ++d) {
+            const fehlzeitenkalender::Cell &c = cal.cells[size_t(r)][size_t(d)];
+            days[size_t(r - 1)][size_t(d)] = {c.text, c.color >= 0 ? colorOf(c.color) : QColor()};
+        }
+    }
+    calendar->show(months, days, {});
     ctgAbr->setColumnWidth(0, 69);
     for (int d = 1; d <= 31; ++d)
         ctgAbr->setColumnWidth(d, ncolwidth);
-    for (int r = 1; r <= 12; ++r) {
-        auto *month = new QTableWidgetItem(cal.monthNames[size_t(r)]);
-        ctgAbr->setItem(r - 1, 0, month);
-        for (int d = 1; d <= 31; ++d) {
-            const fehlzeitenkalender::Cell &c = cal.cells[size_t(r)][size_t(d)];
-            auto *item = new QTableWidgetItem(c.text);
-            if (c.color >= 0)
-                item->setBackground(colorOf(c.color));
-            ctgAbr->setItem(r - 1, d, item);
-        }
-    }
     for (int i = 1; i <= 12; ++i) {
         const auto &e = cal.legend[size_t(i)];
         QPalette p = box[i]->palette();

@@ -4,9 +4,11 @@
 #include "ui/forms/controls.h"
 
 class QLabel;
-class QTableWidget;
+class QTableView;
 
 namespace kita {
+
+class YearGridModel;
 
 // The year grid of a staff member's absences with its legend and day counts; a click
 // on the absence count switches between calendar year and Didi year.
@@ -20,7 +22,8 @@ public:
     // The name printed as the staff member's.
     QString tag;
 
-    QTableWidget *ctgAbr = nullptr;
+    QTableView *ctgAbr = nullptr;
+    YearGridModel *calendar = nullptr;
     QLabel *lblTitle = nullptr, *lblSchliesstage = nullptr, *lblFehltage = nullptr;
     QWidget *cntTermArten = nullptr;
     QLabel *lbl[13] = {}, *lblCount[13] = {};

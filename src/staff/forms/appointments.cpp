@@ -109,7 +109,7 @@ void emtermin::build(xeditmodulframe *frame)
     Xedittextbs1->ccaption = QStringLiteral("Termin - Text");
     chbFix = &b.check(QStringLiteral("chbFix"), QStringLiteral("geschützt"), QStringLiteral("fix"));
     chbFix->setToolTip(QStringLiteral("Termin beim Import von Fehlzeiten nicht überschreiben"));
-    chbFix->setVisible(opt::importfehlzeiten.value().toBool());
+    chbFix->setVisible(opt::importfehlzeiten());
     cmdCopyToMAB = b.buttons({ButtonDef{QStringLiteral("cmdCopyToMAB"), QStringLiteral("Termin übertragen"),
                                         QChar(), false, true, false,
                                         QStringLiteral("Termin auf weitere MitarbeiterInnen übertragen")}})

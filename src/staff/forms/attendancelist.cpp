@@ -41,8 +41,8 @@ frmeditanwesenheitsliste::frmeditanwesenheitsliste(qint64 grunr)
                            QStringLiteral("Anwesenheit / Abwesenheit erfassen"), grunr, QStringLiteral("B"),
                            anwesenheitsgrid::childmarks, anwesenheitsgrid::childcaptions(), false)
 {
-    ltests = opt::testsinanwesenheit.value().toBool();
-    lmeals = opt::esseninanwesenheit.value().toBool();
+    ltests = opt::testsinanwesenheit();
+    lmeals = opt::esseninanwesenheit();
     m_top->addWidget(new QLabel(QStringLiteral("Filter"), this));
     cboSelectOpt =
         new xselectareacombobox(QStringLiteral("cboSelectOpt"), QStringLiteral("dsfbugew2"), this, 1, true);

@@ -5,6 +5,7 @@
 #include "staff/forms/rosterform.h"
 
 #include "io/cal.h"
+#include "staff/forms/rostercoverage.h"
 #include "staff/forms/rosterforms.h"
 #include "staff/forms/rosterpanel.h"
 #include "staff/forms/rosterschedule.h"
@@ -25,7 +26,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace kita {
@@ -45,37 +46,6 @@ QString dateText(const QDate &d)
 }
 
 constexpr int kStaffingKey = 11;
-
-// Grid row: label and figure row.
-const struct
-{
-    const char *label;
-    int figure;
-} kRows[] = {{"Regelkinder", 1},
-             {"Schulkinder", 2},
-             {"Migration", 3},
-             {"Unter 3 - Krippenkinder", 4},
-             {"Behindert", 5},
-             {"Kinder gesamt", 6},
-             {"Kinder gesamt gewichtet", 7},
-             {"Personalbedarf", 9},
-             {"Personal mit 'Dienst am Kind'", 10},
-             {"Personal +/-", 8}};
-
-const QColor kStaffCell(255, 255, 210);
-const QColor kSurplus(153, 255, 153);
-const QColor kShortage(255, 102, 102);
-
-void colourstaffrows(QTableWidget *grid, const bokinderbelegungsuebersicht &kbu)
-{
-    for (int slot = 1; slot <= 26; ++slot) {
-        grid->item(8, slot)->setBackground(kStaffCell);
-        const double balance = kbu.azv[8][size_t(slot)];
-        grid->item(9, slot)->setBackground(balance > 0   ? QBrush(kSurplus)
-                                           : balance < 0 ? QBrush(kShortage)
-                                                         : QBrush(Qt::white));
-    }
-}
 
 } // namespace
 
@@ -132,8 +102,10 @@ void frmdienstplan::build()
     lay->addWidget(cntDienstArtPanel);
     cntWotagHeader = new cntwotagheader(this);
     lay->addWidget(cntWotagHeader);
-    ctgKBU = new QTableWidget(this);
+    ctgKBU = new QTableView(this);
     ctgKBU->setObjectName(QStringLiteral("ctgKBU"));
+    coverage = new RosterCoverage(ctgKBU);
+    ctgKBU->setModel(coverage);
     ctgKBU->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ctgKBU->verticalHeader()->hide();
     ctgKBU->setFixedHeight(204);
@@ -827,31 +799,13 @@ void frmdienstplan::refreshrow(int row)
 
 void frmdienstplan::fillbelegungstabelle()
 {
-    ctgKBU->clear();
-    ctgKBU->setRowCount(0);
-    ctgKBU->setColumnCount(27);
-    QStringList headers{QString()};
-    for (int slot = 1; slot <= 26; ++slot)
-        headers << (slot % 2 == 1 ? QString::number(6 + slot / 2) : QString());
-    ctgKBU->setHorizontalHeaderLabels(headers);
-    ctgKBU->setColumnWidth(0, ctsDienstplan->listWidth() + 6 - 2);
-    for (int slot = 1; slot <= 26; ++slot)
-        ctgKBU->setColumnWidth(slot, ctsDienstplan->hourWidth() / 2);
     week.boKBU->calcpersonalbedarf(kStaffingKey);
-    ctgKBU->setRowCount(int(std::size(kRows)));
-    for (int r = 0; r < int(std::size(kRows)); ++r) {
-        auto *label = new QTableWidgetItem(QString::fromUtf8(kRows[r].label));
-        label->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        ctgKBU->setItem(r, 0, label);
-        const QStringList cells = week.getkinddatenrow(kRows[r].figure);
-        for (int slot = 1; slot <= 26; ++slot) {
-            auto *cell = new QTableWidgetItem(cells.at(slot - 1).mid(1));
-            cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            ctgKBU->setItem(r, slot, cell);
-        }
+    coverage->load(week);
+    ctgKBU->setColumnWidth(0, ctsDienstplan->listWidth() + 6 - 2);
+    for (int slot = 1; slot <= RosterCoverage::kHalfHours; ++slot)
+        ctgKBU->setColumnWidth(slot, ctsDienstplan->hourWidth() / 2);
+    for (int r = 0; r < coverage->rowCount(); ++r)
         ctgKBU->setRowHeight(r, 18);
-    }
-    colourstaffrows(ctgKBU, *week.boKBU);
     ctgKBU->show();
 }
 
@@ -866,14 +820,7 @@ void frmdienstplan::refreshpersonalbedarf()
         week.addpersonaldatenrow(week.oDienstZeiten->getplanstr());
     }
     week.boKBU->calcpersonalbedarf(kStaffingKey);
-    if (ctgKBU->rowCount() < int(std::size(kRows)))
-        return;
-    for (int r = 7; r <= 9; ++r) {
-        const QStringList cells = week.getkinddatenrow(kRows[r].figure);
-        for (int slot = 1; slot <= 26; ++slot)
-            ctgKBU->item(r, slot)->setText(cells.at(slot - 1).mid(1));
-    }
-    colourstaffrows(ctgKBU, *week.boKBU);
+    coverage->loadstaff(week);
 }
 
 } // namespace kita

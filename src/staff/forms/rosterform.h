@@ -11,10 +11,11 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QTableWidget;
+class QTableView;
 
 namespace kita {
 
+class RosterCoverage;
 class RosterSchedule;
 class cboselectgruppe;
 class cboselectmanbereich;
@@ -100,7 +101,8 @@ public:
     RosterSchedule *ctsDienstplan = nullptr;
     cntdienstartenpanel *cntDienstArtPanel = nullptr;
     cntwotagheader *cntWotagHeader = nullptr;
-    QTableWidget *ctgKBU = nullptr;
+    QTableView *ctgKBU = nullptr;
+    RosterCoverage *coverage = nullptr;
     QLabel *lblTitel = nullptr;
     xdatetextbox *txtStichtag = nullptr;
     cboselectgruppe *cboGruppe = nullptr;

@@ -11,6 +11,7 @@
 #include "reports/hooks.h"
 #include "reports/reportpar.h"
 #include "reports/xllreport.h"
+#include "staff/forms/rosterdialogs.h"
 #include "staff/forms/rosterform.h"
 #include "staff/forms/rosterforms.h"
 #include "staff/forms/rosterschedule.h"
@@ -393,8 +394,6 @@ void RosterOutput::filldienstplancalc()
     }
     xoffice::showcalcdocument(file);
 }
-
-void showdienstzeituebersicht(bodienstmab &m);
 
 void RosterOutput::opendienstzeituebersicht()
 {

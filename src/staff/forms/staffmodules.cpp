@@ -166,11 +166,15 @@ void emmitarbeiter::build(xeditmodulframe *frame)
     const SalutationRow salutation = salutationboxes(adrFrame, true);
     a.row(QStringLiteral("Anrede/Titel"), {{salutation.anrede, 3}, {salutation.titel, 2}},
           QStringLiteral("ctAnredeTitel"));
-    txtVorname = &a.text(QStringLiteral("txtVorname"), QStringLiteral("Vorname"), QStringLiteral("vorname"));
-    txtVorname->maxLen(35);
-    txtName = &a.text(QStringLiteral("txtName"), QStringLiteral("Name"), QStringLiteral("name"));
-    txtName->maxLen(35);
-    txtName->must();
+    NameRowsSetup names;
+    names.firstNameFirst = true;
+    names.changed = [this](bool, const QString &) {
+        if (lnew && emAdr->lnew)
+            findadresse();
+    };
+    const NameBoxes boxes = namerows(a, adrFrame, names);
+    txtName = boxes.name;
+    txtVorname = boxes.vorname;
     {
         auto *row = new QWidget(adrFrame);
         auto *h = new QHBoxLayout(row);
@@ -191,14 +195,6 @@ void emmitarbeiter::build(xeditmodulframe *frame)
         QObject::connect(cmdInfo, &QPushButton::clicked, adrFrame,
                          [this] { adresse().showreferenzen(emAdr->getkey().toInt(), QStringLiteral("M")); });
     }
-    for (xtextbox *box : {txtName, txtVorname})
-        box->check([this, box](InputControl &c) {
-            if (box == txtName && c.value().toString().trimmed().isEmpty())
-                return MsgInfo(QStringLiteral("Bitte geben Sie einen Namen an!"));
-            if (lnew && emAdr->lnew && c.valuechanged())
-                findadresse();
-            return true;
-        });
     a.text(QStringLiteral("txtBriefanr"), QStringLiteral("Briefanrede"), QStringLiteral("briefanr"));
     a.text(QStringLiteral("txtOrtsteil"), QStringLiteral("Ortsteil"), QStringLiteral("ortsteil"));
     a.text(QStringLiteral("txtStrasse"), QStringLiteral("Strasse"), QStringLiteral("strasse"));
@@ -206,16 +202,13 @@ void emmitarbeiter::build(xeditmodulframe *frame)
     a.header(QStringLiteral("Kontakt"));
     a.text(QStringLiteral("txtTelefon"), QStringLiteral("Telefon"), QStringLiteral("telefon"));
     // Type label and number of the two further phones, split from telbez and telnum.
-    const auto phone = [&](int n, xtextbox **type, xtextbox **number) {
-        *type = new xtextbox(QStringLiteral("txtTelTyp") + QString::number(n), adrFrame);
-        (*type)->maxLen(12);
-        (*type)->setFixedWidth((*type)->fontMetrics().horizontalAdvance(QStringLiteral("Tel-Arbeit____")));
-        *number = new xtextbox(QStringLiteral("txtVarTel") + QString::number(n), adrFrame);
-        (*number)->maxLen(50);
-        a.row(QString(), {*type, {*number, 1}});
-    };
-    phone(1, &txtTelTyp1, &txtVarTel1);
-    phone(2, &txtTelTyp2, &txtVarTel2);
+    QList<xtxtteltyp *> types;
+    QList<xtextbox *> numbers;
+    phonerows(a, adrFrame, types, numbers, {.typeLength = 12, .fullWidth = true, .typeTabStop = true});
+    txtTelTyp1 = types.at(0);
+    txtTelTyp2 = types.at(1);
+    txtVarTel1 = numbers.at(0);
+    txtVarTel2 = numbers.at(1);
     mailfields(a, adrFrame);
     // The person's own data of the address beside the staff record's.
     a.header(QStringLiteral("Angaben zur Person"));
@@ -252,7 +245,7 @@ void emmitarbeiter::build(xeditmodulframe *frame)
     mabid->controlsource = QStringLiteral("mabid");
     mabid->next = [this] { return mitarb().getmabid(); };
     txtMabId = &m.field(QStringLiteral("Mitarb.-ID"), mabid);
-    txtMabId->widget()->setEnabled(opt::mabidmanuell.value().toBool());
+    txtMabId->widget()->setEnabled(opt::mabidmanuell());
     // A user with the edit right may give an id by hand.
     if (QWidget *label = right->findChild<QLabel *>(QStringLiteral("lblMabId")))
         onDoubleClick(label, [this] {
@@ -797,7 +790,7 @@ bool emanstellung::afterinitdataset()
     txtEnde->must(r.value(QStringLiteral("ersatzkr")).toBool());
     showcredit(!r.value(QStringLiteral("arbzeitb")).toMoney().isZero());
     chkGeschuetzt->setChecked(r.value(QStringLiteral("status")).toString().trimmed() == u"P");
-    chkGeschuetzt->setVisible(opt::anstellungenschuetzen.value().toBool());
+    chkGeschuetzt->setVisible(opt::anstellungenschuetzen());
     m_hasareas = cboMb[0]->setbereiche();
     cntBereiche->setVisible(m_hasareas);
     for (int i = 0; i < 3; ++i)

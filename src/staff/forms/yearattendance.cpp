@@ -5,6 +5,7 @@
 #include "children/childrules.h"
 #include "kitayear/kijas.h"
 #include "staff/forms/attendancegrid.h"
+#include "staff/forms/yearattendancegrid.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/grids.h"
 #include "ui/forms/selectors.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -39,8 +39,8 @@ frmjahresanwesenheit::frmjahresanwesenheit(qint64 kindnr, int year) : nkindnr(ki
     presetDialog(*this, QStringLiteral("frmjahresanwesenheit"), QStringLiteral("Anwesenheit anzeigen"),
                  Value(QString()), true);
     nkitajahr = year >= 2000 && year <= 2099 ? year : kitajahrvon(appContext().today());
-    ltests = opt::testsinanwesenheit.value().toBool();
-    lmeals = opt::esseninanwesenheit.value().toBool();
+    ltests = opt::testsinanwesenheit();
+    lmeals = opt::esseninanwesenheit();
     auto *lay = new QVBoxLayout(this);
     lblHeading = new QLabel(this);
     lblHeading->setObjectName(QStringLiteral("lblHeading"));
@@ -60,6 +60,10 @@ frmjahresanwesenheit::frmjahresanwesenheit(qint64 kindnr, int year) : nkindnr(ki
     };
     top->addWidget(cntKJSelector);
     ctgAWH = anwesenheitsgrid::newgrid(this);
+    attendance = new YearAttendanceModel(ctgAWH);
+    attendance->show(lmeals, ltests, {});
+    ctgAWH->setmodel(attendance, attendance->widths());
+    ctgAWH->showheaders();
     lay->addWidget(ctgAWH, 1);
     lblSchliesstag = anwesenheitsgrid::addlegend(lay, this, anwesenheitsgrid::childmarks,
                                                  anwesenheitsgrid::childcaptions(), false, lblLegend);
@@ -84,78 +88,56 @@ bool frmjahresanwesenheit::Init(bool skipAfterInit)
     return true;
 }
 
-int frmjahresanwesenheit::sumcolumn(const QString &header) const
+int frmjahresanwesenheit::sumcolumn(AttendanceCol sum) const
 {
-    const QStandardItemModel *m = ctgAWH->model();
-    for (int c = 32; c < m->columnCount(); ++c)
-        if (m->headerData(c, Qt::Horizontal).toString() == header)
-            return c;
-    return -1;
+    return attendance->columnof(sum);
 }
 
 void frmjahresanwesenheit::fillanwesenheitsgrid()
 {
     const bool found = readjahresanwesenheit(nkindnr, nkitajahr, jahr);
-    ctgAWH->reset(true);
-    ctgAWH->addcolumn(QStringLiteral("Monat"), QStringLiteral("110"));
-    for (int d = 1; d <= 31; ++d)
-        ctgAWH->addcolumn(QString::number(d), QStringLiteral("20"), QString(), QStringLiteral("C"));
-    for (const QString &s : anwesenheitsgrid::childsumheaders(lmeals, ltests))
-        ctgAWH->addcolumn(s, QStringLiteral("60"), QString(), QStringLiteral("R"));
-    ctgAWH->showheaders();
-    const QColor white(Qt::white);
-    const int plain = ctgAWH->setstyle(QStringLiteral("plain"), white, QColor(Qt::black), true);
-    const int dot = ctgAWH->setstyle(QStringLiteral("t."), white, white, true);
+    QList<YearAttendanceModel::Line> lines;
+    const QColor white(Qt::white), black(Qt::black);
     const QColor holiday = anwesenheitsgrid::typecolor(QStringLiteral("X"));
-    const int ferien = ctgAWH->setstyle(QStringLiteral("tX"), holiday, QColor(Qt::black), true);
-    const int ferienDot = ctgAWH->setstyle(QStringLiteral("tX."), holiday, holiday, true);
-    if (!found)
-        return;
     const QDate begin(nkitajahr, 9, 1);
-    for (int m = 0; m < 12; ++m) {
+    for (int m = 0; found && m < 12; ++m) {
         const QDate first = jahr.erster[size_t(m)];
-        QStringList cells{cnmonat(first.month()) + u' ' + QString::number(first.year())};
-        for (int d = 0; d < 31; ++d) {
-            const QChar c = jahr.monate[size_t(m)].at(d);
-            cells << (c == u' ' ? QString() : QString(c));
-        }
-        const int line = ctgAWH->addrow(cells.join(u'\n'));
+        YearAttendanceModel::Line line;
+        line.month = cnmonat(first.month()) + u' ' + QString::number(first.year());
         int counts[5] = {};
         for (int d = 1; d <= 31; ++d) {
+            const QChar c = jahr.monate[size_t(m)].at(d - 1);
+            YearAttendanceModel::Cell &cell = line.days[size_t(d)];
+            cell.text = c == u' ' ? QString() : QString(c);
+            // A day after the month's last, and a day of no care, shows no mark.
             if (d > jahr.tage[size_t(m)]) {
-                ctgAWH->setcellstyle(line, d, dot);
+                cell.back = cell.fore = white;
                 continue;
             }
             const int n = int(begin.daysTo(first)) + d;
             const QChar kind = jahr.tagarten.at(n - 1);
             const bool inFerien = jahr.ferien.at(n - 1) == u'X';
-            const QChar c = jahr.monate[size_t(m)].at(d - 1);
             if (QStringLiteral("*=-#§").contains(kind)) {
-                const QColor k = anwesenheitsgrid::typecolor(QString(kind));
-                ctgAWH->setcellstyle(line, d, ctgAWH->setstyle(QStringLiteral("t") + kind, k, k, true));
+                cell.back = cell.fore = anwesenheitsgrid::typecolor(QString(kind));
                 continue;
             }
             const int i = int(anwesenheitsgrid::childmarks.indexOf(c));
             if (i >= 0 && c != u' ') {
-                ctgAWH->setcellstyle(line, d,
-                                     ctgAWH->setstyle(QStringLiteral("m") + c, anwesenheitsgrid::markcolor(c),
-                                                      QColor(Qt::black), true));
+                cell.back = anwesenheitsgrid::markcolor(c);
+                cell.fore = black;
                 ++counts[i];
             } else if (c == u'.') {
-                ctgAWH->setcellstyle(line, d, inFerien ? ferienDot : dot);
+                cell.back = cell.fore = inFerien ? holiday : white;
             } else {
-                ctgAWH->setcellstyle(line, d, inFerien ? ferien : plain);
+                cell.back = inFerien ? holiday : white;
+                cell.fore = black;
             }
         }
-        ctgAWH->setcell(line, sumcolumn(QStringLiteral("anwesend")),
-                        countText(counts[0] + counts[1] + counts[2]));
-        if (lmeals)
-            ctgAWH->setcell(line, sumcolumn(QStringLiteral("m. Essen")), countText(counts[2]));
-        if (ltests)
-            ctgAWH->setcell(line, sumcolumn(QStringLiteral("m. Test")), countText(counts[1]));
-        ctgAWH->setcell(line, sumcolumn(QStringLiteral("e.abw.")), countText(counts[3]));
-        ctgAWH->setcell(line, sumcolumn(QStringLiteral("ue.abw.")), countText(counts[4]));
+        line.sums = {countText(counts[0] + counts[1] + counts[2]), lmeals ? countText(counts[2]) : QString(),
+                     ltests ? countText(counts[1]) : QString(), countText(counts[3]), countText(counts[4])};
+        lines << line;
     }
+    attendance->show(lmeals, ltests, lines);
 }
 
 void frmjahresanwesenheit::showanwesendinfo(int column)
@@ -180,7 +162,7 @@ void frmjahresanwesenheit::printlist()
 {
     cmdPrint->setEnabled(false);
     anwesenheitsgrid::print(*ctgAWH, QStringLiteral("Anwesenheit - %1/%2").arg(nkitajahr).arg(nkitajahr + 1),
-                            jahr.name, 31, 11, sumcolumn(QStringLiteral("anwesend")));
+                            jahr.name, 31, 11, sumcolumn(AttendanceCol::Present));
     cmdPrint->setEnabled(true);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "staff/attendance.h"
+#include "staff/forms/yearattendancegrid.h"
 #include "ui/forms/xform.h"
 
 class QLabel;
@@ -11,6 +12,7 @@ namespace kita {
 
 class cntkitajahrwaehler;
 class FormFactory;
+class YearAttendanceModel;
 class xctgrid;
 
 // "Anwesenheit anzeigen": one child's attendance over a Didi year, a line per month,
@@ -29,6 +31,7 @@ public:
     QLabel *lblHeading = nullptr;
     cntkitajahrwaehler *cntKJSelector = nullptr;
     xctgrid *ctgAWH = nullptr;
+    YearAttendanceModel *attendance = nullptr;
     QLabel *lblLegend[5] = {};
     QLabel *lblSchliesstag = nullptr;
     QPushButton *cmdClose = nullptr, *cmdPrint = nullptr;
@@ -39,7 +42,8 @@ public:
     void showanwesendinfo(int column);
     void printlist();
     QString exporttocalc();
-    int sumcolumn(const QString &header) const;
+    // The place of a sum's column, -1 where the lists keep no such sum.
+    int sumcolumn(AttendanceCol sum) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -9,6 +9,7 @@
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/grids.h"
+#include "ui/forms/yeargrid.h"
 #include "ui/formsregistry.h"
 #include "util/appcontext.h"
 
@@ -115,6 +116,9 @@ frmJahreskalender::frmJahreskalender(const QDate &date, const QString &termtyp, 
     ctgAbr = new xctgrid(QStringLiteral("ctgAbr"), this);
     ctgAbr->lalternatelines = false;
     ctgAbr->ctGrid->setAlternatingRowColors(false);
+    calendar = new YearGridModel(ctgAbr);
+    ctgAbr->setmodel(calendar, YearGridModel::widths(90, 23));
+    ctgAbr->showheaders();
     lay->addWidget(ctgAbr, 1);
     auto *bottom = new QHBoxLayout;
     lay->addLayout(bottom);
@@ -187,26 +191,20 @@ void frmJahreskalender::showjahreskalender()
     lblYear->setText(yeartext());
     cmdMode->setText(cmode == u"K" ? QStringLiteral("Kitajahr") : QStringLiteral("Kalenderjahr"));
     cal.showjahreskalender(nyear, QString(), 0, cmode);
-    ctgAbr->reset(true);
     ctgAbr->settitle(QStringLiteral("Jahresübersicht ") + yeartext());
-    ctgAbr->addcolumn(QStringLiteral("Monat"), QStringLiteral("90"));
-    for (int d = 1; d <= 31; ++d)
-        ctgAbr->addcolumn(QString::number(d), QStringLiteral("23"), QString(), QStringLiteral("C"));
-    ctgAbr->showheaders();
-    const int after = ctgAbr->setstyle(QStringLiteral("after"), QColor(192, 192, 192), QColor(Qt::black));
+    // A day after the month's last is grey.
+    const QColor after(192, 192, 192);
+    QStringList months;
+    YearGridModel::Days days{};
     for (int r = 1; r <= 12; ++r) {
-        const int line = ctgAbr->addrow(cal.monthNames[size_t(r)]);
+        months << cal.monthNames[size_t(r)];
         for (int d = 1; d <= 31; ++d) {
             const fehlzeitenkalender::Cell &c = cal.cells[size_t(r)][size_t(d)];
-            if (c.color < 0) {
-                ctgAbr->setcellstyle(line, d, after);
-                continue;
-            }
-            const QColor back = colorOf(c.color);
-            ctgAbr->setcellstyle(line, d, ctgAbr->setstyle(back.name(), back, QColor(Qt::black)));
-            ctgAbr->setcell(line, d, c.text);
+            days[size_t(r - 1)][size_t(d)] = c.color < 0 ? YearGridModel::Day{QString(), after}
+                                                         : YearGridModel::Day{c.text, colorOf(c.color)};
         }
     }
+    calendar->show(months, days);
     lblSchliesstage->setText(cal.schliesstagetext());
 }
 

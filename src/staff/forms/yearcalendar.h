@@ -11,6 +11,7 @@ namespace kita {
 
 class FormFactory;
 class xcombobox;
+class YearGridModel;
 class xctgrid;
 
 // "Jahresübersicht": the facility's appointments over a calendar or Didi year, a line per
@@ -32,6 +33,7 @@ public:
     QCheckBox *chbFehlzeiten = nullptr, *chbHideSchliesszeiten = nullptr;
     QPushButton *Command1 = nullptr, *Xbutton5 = nullptr, *cmdCancel = nullptr;
     xctgrid *ctgAbr = nullptr;
+    YearGridModel *calendar = nullptr;
 
     // The selector's year text: "2024", or "2023 / 2024" for a Didi year.
     QString yeartext() const;

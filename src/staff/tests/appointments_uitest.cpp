@@ -20,6 +20,7 @@
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
+#include "ui/forms/yeargrid.h"
 #include "ui/formsregistry.h"
 
 #include <QApplication>
@@ -147,8 +148,10 @@ TEST_F(AppointmentForms, LeaveOverWhitMondayIsCountedAsNineDaysInTheYearCalendar
     EXPECT_EQ(cal->lblCount[1]->text(), QStringLiteral("9"));
     EXPECT_EQ(cal->lbl[1]->text(), QStringLiteral("Urlaub"));
     EXPECT_EQ(cal->lblTitle->text(), QStringLiteral("Jahresübersicht 2024"));
-    EXPECT_EQ(cal->ctgAbr->item(4, 13)->text(), QStringLiteral("U")); // Monday 13 May
-    EXPECT_EQ(cal->ctgAbr->item(4, 20)->text(), QString());           // Whit Monday
+    EXPECT_EQ(cal->calendar->index(4, cal->calendar->columnof(YearCol::Day, 13)).data().toString(),
+              QStringLiteral("U")); // Monday 13 May
+    EXPECT_EQ(cal->calendar->index(4, cal->calendar->columnof(YearCol::Day, 20)).data().toString(),
+              QString()); // Whit Monday
     EXPECT_EQ(cal->ctgAbr->columnWidth(1), 19);
     EXPECT_TRUE(renderPng(cal, QStringLiteral("staff_absencecalendar")));
 

@@ -375,8 +375,8 @@ TEST_F(AttendanceList, ANameDoubleClickedOpensTheChildsYearWithTheMarksOfTheList
             ASSERT_EQ(y->ctgAWH->listcount(), 12);
             for (int c = 0; c <= 5; ++c)
                 year << y->ctgAWH->cell(0, c);
-            year << y->ctgAWH->cell(0, y->sumcolumn(QStringLiteral("anwesend")))
-                 << y->ctgAWH->cell(0, y->sumcolumn(QStringLiteral("e.abw.")));
+            year << y->ctgAWH->cell(0, y->sumcolumn(AttendanceCol::Present))
+                 << y->ctgAWH->cell(0, y->sumcolumn(AttendanceCol::Excused));
             year << y->ctgAWH->cell(1, 0) << y->ctgAWH->cell(1, 7) << y->ctgAWH->cell(5, 29);
             // February 2026 has 28 days: the cells after them are white.
             EXPECT_EQ(y->ctgAWH->cellbackground(5, 29), QColor(Qt::white));

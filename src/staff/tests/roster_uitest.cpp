@@ -213,7 +213,9 @@ TEST_F(Roster, AWeekIsPlannedByDrawingMovingStretchingAndCopyingLines)
     EXPECT_EQ(s->cellText(6, 5), QStringLiteral("1,50"));
 
     // The coverage table of Monday: children, need ceil(weighted / 11), staff in direct work.
-    const auto cell = [f](int row, int slot) { return f->ctgKBU->item(row, slot)->text(); };
+    const auto cell = [f](int row, int slot) {
+        return f->coverage->index(row, f->coverage->columnof(CoverCol::HalfHour, slot)).data().toString();
+    };
     const struct
     {
         int slot;
@@ -233,8 +235,13 @@ TEST_F(Roster, AWeekIsPlannedByDrawingMovingStretchingAndCopyingLines)
         EXPECT_EQ(cell(8, c.slot), QString::fromLatin1(c.staff)) << c.slot;
         EXPECT_EQ(cell(9, c.slot), QString::fromLatin1(c.balance)) << c.slot;
     }
-    EXPECT_EQ(f->ctgKBU->item(9, 3)->background().color(), QColor(153, 255, 153));
-    EXPECT_EQ(f->ctgKBU->item(0, 0)->text(), QStringLiteral("Regelkinder"));
+    EXPECT_EQ(f->coverage->index(9, f->coverage->columnof(CoverCol::HalfHour, 3))
+                  .data(Qt::BackgroundRole)
+                  .value<QBrush>()
+                  .color(),
+              QColor(153, 255, 153));
+    EXPECT_EQ(f->coverage->index(0, f->coverage->columnof(CoverCol::Figure)).data().toString(),
+              QStringLiteral("Regelkinder"));
     shot(f->window() ? f->window() : f, QStringLiteral("roster-monday"));
 
     // The week overview: Berg's Monday copied to Tuesday, and Tuesday to Wednesday.

@@ -12,6 +12,7 @@
 #include "reports/hooks.h"
 #include "staff/bodiensta.h"
 #include "staff/forms/frmmitarb.h"
+#include "staff/forms/rostercoverage.h"
 #include "staff/forms/rosterform.h"
 #include "staff/forms/rosterforms.h"
 #include "staff/forms/rosterpanel.h"

@@ -117,7 +117,8 @@ TEST_F(Roster, AHolidayWeekNamesTheHolidayAndShowsLeavingAndAbsentStaff)
     EXPECT_EQ(s->bar(row, 1)->color, QColor(255, 0, 0));
     EXPECT_EQ(s->bar(row, 1)->text, QStringLiteral("BZ - Krank"));
     EXPECT_EQ(s->cellText(row, 7), QStringLiteral("Krank"));
-    EXPECT_EQ(f->ctgKBU->item(8, 5)->text(), QStringLiteral("0")); // 08:00: nobody on duty
+    EXPECT_EQ(f->coverage->index(8, f->coverage->columnof(CoverCol::HalfHour, 5)).data().toString(),
+              QStringLiteral("0")); // 08:00: nobody on duty
     clickHeader(f, 3);
     EXPECT_EQ(weekdaysOf(f, 3), QList<int>{3});
     // An absence entered while the roster is open shows when the day is shown next.
@@ -195,8 +196,10 @@ TEST_F(Roster, AGroupChosenGreysTheDutiesOfOtherGroupsAndClearsTheStaffMember)
     EXPECT_EQ(s->bar(2, 2)->color, QColor(245, 245, 245));
     EXPECT_EQ(s->cellText(2, 3), QStringLiteral("7,00"));
     EXPECT_EQ(f->week.oDM->oDC.getmabarbeitsstunden(1), 5 * 60);
-    EXPECT_EQ(f->ctgKBU->item(8, 3)->text(), QStringLiteral("1"));  // 07:00
-    EXPECT_EQ(f->ctgKBU->item(8, 15)->text(), QStringLiteral("0")); // 13:00
+    EXPECT_EQ(f->coverage->index(8, f->coverage->columnof(CoverCol::HalfHour, 3)).data().toString(),
+              QStringLiteral("1")); // 07:00
+    EXPECT_EQ(f->coverage->index(8, f->coverage->columnof(CoverCol::HalfHour, 15)).data().toString(),
+              QStringLiteral("0")); // 13:00
 }
 
 // Without the right to edit, the roster takes no drawn bar, no insert and no paste, and
@@ -252,7 +255,8 @@ TEST_F(Roster, TheButtonForFurtherKindsDrawsDutiesWithoutAKind)
     EXPECT_EQ(s->bar(1, 1)->color, QColor(Qt::white));
     EXPECT_EQ(s->cellText(1, 3), QStringLiteral("2,00"));
     EXPECT_EQ(s->cellText(1, 4), QString());
-    EXPECT_EQ(f->ctgKBU->item(8, 5)->text(), QStringLiteral("0")); // 08:00
+    EXPECT_EQ(f->coverage->index(8, f->coverage->columnof(CoverCol::HalfHour, 5)).data().toString(),
+              QStringLiteral("0")); // 08:00
 }
 
 TEST_F(Roster, TheCloseBoxAsksOnlyAfterAnEdit)

@@ -10,6 +10,7 @@
 #include "ui/forms/smallboxes.h"
 #include "ui/statuscontrol.h"
 #include "util/escape.h"
+#include "util/messages.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -74,30 +75,66 @@ void copyaddress(const Record &r)
 }
 
 void phonerows(FormBuilder &b, QWidget *frame, QList<xtxtteltyp *> &types, QList<xtextbox *> &numbers,
-               int typeLength, const std::function<void()> &edited)
+               const PhoneRowsSetup &setup)
 {
     for (const auto &[n, kind] : {std::pair{1, "Tel-Arbeit"}, std::pair{2, "Handy"}}) {
-        auto *row = new QWidget(frame);
-        auto *l = new QHBoxLayout(row);
-        l->setContentsMargins(0, 0, 0, 0);
-        auto *type =
-            new xtxtteltyp(QStringLiteral("txtTelTyp") + QString::number(n), QString::fromLatin1(kind), row);
-        type->cdsfield.clear();
-        if (typeLength > 0)
-            type->setMaxLength(typeLength);
+        auto *type = new xtxtteltyp(QStringLiteral("txtTelTyp") + QString::number(n),
+                                    QString::fromLatin1(kind), frame);
+        type->nfieldidx = n;
+        if (!setup.boundTypes)
+            type->cdsfield.clear();
+        if (setup.typeLength > 0)
+            type->setMaxLength(setup.typeLength);
+        if (setup.typeTabStop)
+            type->setFocusPolicy(Qt::StrongFocus);
         type->setFixedWidth(type->fontMetrics().horizontalAdvance(QStringLiteral("Tel-Arbeit___")));
-        auto *number = new xtextbox(QStringLiteral("txtVarTel") + QString::number(n), row);
-        number->setMaxLength(50);
-        if (edited) {
-            QObject::connect(type, &QLineEdit::textEdited, frame, edited);
-            QObject::connect(number, &QLineEdit::textEdited, frame, edited);
+        auto *number = new xtextbox(QStringLiteral("txtVarTel") + QString::number(n), frame);
+        number->maxLen(50);
+        if (setup.edited) {
+            QObject::connect(type, &QLineEdit::textEdited, frame, setup.edited);
+            QObject::connect(number, &QLineEdit::textEdited, frame, setup.edited);
         }
-        l->addWidget(type);
-        l->addWidget(number, 1);
-        b.field(QString(), row);
+        if (setup.fullWidth) {
+            b.row(QString(), {type, {number, 1}});
+        } else {
+            auto *row = new QWidget(frame);
+            auto *l = new QHBoxLayout(row);
+            l->setContentsMargins(0, 0, 0, 0);
+            type->setParent(row);
+            number->setParent(row);
+            l->addWidget(type);
+            l->addWidget(number, 1);
+            b.field(QString(), row);
+        }
         types << type;
         numbers << number;
     }
+}
+
+NameBoxes namerows(FormBuilder &b, QWidget *frame, const NameRowsSetup &setup)
+{
+    NameBoxes n;
+    for (const bool isName : {!setup.firstNameFirst, setup.firstNameFirst}) {
+        auto *box = new xtextbox(isName ? QStringLiteral("txtName") : QStringLiteral("txtVorname"), frame);
+        box->controlsource = isName ? QStringLiteral("name") : QStringLiteral("vorname");
+        box->maxLen(setup.length);
+        if (isName) {
+            b.required(b.field(QStringLiteral("Name"), box),
+                       QStringLiteral("Bitte geben Sie einen Namen an!"));
+            n.name = box;
+        } else {
+            b.field(QStringLiteral("Vorname"), setup.firstNameRow ? setup.firstNameRow(*box) : box);
+            n.vorname = box;
+        }
+        box->check([isName, changed = setup.changed](InputControl &c) {
+            if (isName && c.value().toString().trimmed().isEmpty())
+                return MsgInfo(QStringLiteral("Bitte geben Sie einen Namen an!"));
+            if (changed && c.valuechanged())
+                changed(isName, c.value().toString());
+            return true;
+        });
+    }
+    return n;
 }
 
 xadressfinder &namefinder(FormBuilder &b, QWidget *frame, int length, std::function<void(qint64 adrnr)> taken)

@@ -39,11 +39,48 @@ SalutationRow salutationboxes(QWidget *parent, bool nodefault);
 // The postal lines of the address (salutation, name, street, place) go to the clipboard.
 void copyaddress(const Record &address);
 
-// The two further phone numbers, each behind its type ("Tel-Arbeit", "Handy"), under
-// the builder's rows; the form splits and joins them into the address's fields.
-// typeLength limits the type (0: no limit); edited runs on every typed change.
+// How a form shows and keeps the two further phone numbers.
+struct PhoneRowsSetup
+{
+    // The longest type (0: the type box's own limit).
+    int typeLength = 0;
+    // Runs on every typed change.
+    std::function<void()> edited = {};
+    // Each row over the builder's full width, the type where a caption would stand (the
+    // modules of a person); otherwise the rows stand under the boxes.
+    bool fullWidth = false;
+    // The types read and written by their place in the address's field of types (telbez);
+    // otherwise the form splits and joins them.
+    bool boundTypes = false;
+    // The types reached with the tab key too (not only by a click).
+    bool typeTabStop = false;
+};
+
+// The two further phone numbers, each behind its type ("Tel-Arbeit", "Handy": txtTelTyp1,
+// txtTelTyp2 before txtVarTel1, txtVarTel2 of at most 50 characters), under the builder's
+// rows; the form joins the numbers into the address's field telnum.
 void phonerows(FormBuilder &b, QWidget *frame, QList<xtxtteltyp *> &types, QList<xtextbox *> &numbers,
-               int typeLength = 0, const std::function<void()> &edited = {});
+               const PhoneRowsSetup &setup = {});
+
+// Name and first name of a person in two boxes (txtName, txtVorname on name and vorname),
+// the name required.
+struct NameRowsSetup
+{
+    // At most this many characters each.
+    int length = 35;
+    bool firstNameFirst = false;
+    // The row the first name stands in, with what the form puts beside it; none: the box
+    // alone.
+    std::function<QWidget *(xtextbox &vorname)> firstNameRow = {};
+    // Runs when the user has changed either box: whether it is the name, and its new text.
+    std::function<void(bool isName, const QString &typed)> changed = {};
+};
+struct NameBoxes
+{
+    xtextbox *name = nullptr;
+    xtextbox *vorname = nullptr;
+};
+NameBoxes namerows(FormBuilder &b, QWidget *frame, const NameRowsSetup &setup);
 
 // Name and first name in one finder under "Name", each of length letters, the name
 // required; taken runs with the address a new record turns out to be already.

@@ -170,7 +170,7 @@ xedittextbs::xedittextbs(const QString &name, const QString &id, QWidget *parent
     : QFrame(parent), cctrlid(id)
 {
     setObjectName(name);
-    inserttextbsatprompt = opt::inserttextbsatprompt.value().toBool();
+    inserttextbsatprompt = opt::inserttextbsatprompt();
     setFrameShape(QFrame::Box);
     setLineWidth(1);
     auto *l = new QHBoxLayout(this);

@@ -122,7 +122,7 @@ void xselectfiletextbox::afterforminit()
         cfilepatterns = QStringLiteral("Berichte (*.frx):FRX;Etiketten (*.lbx):LBX;"
                                        "Word-Dokumente (*.doc,*.docx):DOC,DOCX;"
                                        "Word-Dokumentvorlagen (*.dot,*.dotx):DOT,DOTX");
-    if (!opt::fixdocpath.value().toBool())
+    if (!opt::fixdocpath())
         lfixpath = false;
     if (lfixpath) {
         cfixpath = transformPath(cfixpath);

@@ -209,8 +209,39 @@ int xctgrid::addrow(const QString &cells)
     return row;
 }
 
+void xctgrid::setmodel(QAbstractItemModel *source, const QStringList &widths)
+{
+    m_source = source;
+    awidth.clear();
+    for (const QString &width : widths) {
+        ColumnWidth w;
+        w.width = int(width.section(u'/', 0, 0).trimmed().toInt() * scale);
+        if (width.contains(u'/'))
+            w.weight = qMax(0, width.section(u'/', 1).trimmed().toInt());
+        awidth << w;
+    }
+    ctGrid->setModel(source);
+    ctGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(source, &QAbstractItemModel::modelReset, this, [this] { applywidths(); });
+    applywidths();
+}
+
+void xctgrid::applywidths()
+{
+    for (int c = 0; c < awidth.size(); ++c)
+        ctGrid->setColumnWidth(c, awidth.at(c).width);
+    resizecolumns(qMax(0, width() - nrightspace));
+}
+
+const QAbstractItemModel *xctgrid::source() const
+{
+    return m_source ? m_source : static_cast<const QAbstractItemModel *>(m_model);
+}
+
 QString xctgrid::cell(int row, int column) const
 {
+    if (m_source)
+        return m_source->index(row, column).data().toString();
     const QStandardItem *it = m_model->item(row, column);
     return it ? it->text() : QString();
 }
@@ -245,15 +276,20 @@ void xctgrid::setcellstyle(int row, int column, int number)
 
 QColor xctgrid::cellbackground(int row, int column) const
 {
-    const QStandardItem *it = m_model->item(row, column);
-    if (it && it->background().style() != Qt::NoBrush)
+    if (m_source) {
+        const QVariant back = m_source->index(row, column).data(Qt::BackgroundRole);
+        if (back.isValid() && back.value<QBrush>().style() != Qt::NoBrush)
+            return back.value<QBrush>().color();
+    } else if (const QStandardItem *it = m_model->item(row, column);
+               it && it->background().style() != Qt::NoBrush) {
         return it->background().color();
+    }
     return (lalternatelines && row % 2 == 1) ? QColor(235, 235, 235) : QColor(Qt::white);
 }
 
 int xctgrid::listcount() const
 {
-    return m_model->rowCount();
+    return source()->rowCount();
 }
 
 int xctgrid::listindex() const
@@ -265,7 +301,7 @@ int xctgrid::listindex() const
 void xctgrid::setlistindex(int index)
 {
     if (index >= 1 && index <= listcount())
-        ctGrid->setCurrentIndex(m_model->index(index - 1, 0));
+        ctGrid->setCurrentIndex(source()->index(index - 1, 0));
     else {
         ctGrid->setCurrentIndex(QModelIndex());
         ctGrid->clearSelection();
@@ -306,15 +342,15 @@ void xctgrid::resizeEvent(QResizeEvent *e)
 
 int xctgrid::exporttocalc(GridSheet &sheet, int startRow)
 {
-    const int cols = m_model->columnCount();
+    const int cols = source()->columnCount();
     for (int c = 1; c <= cols; ++c) {
         sheet.setColumnWidth(c, ctGrid->columnWidth(c - 1) + 5);
-        sheet.setText(startRow, c, m_model->headerData(c - 1, Qt::Horizontal).toString());
+        sheet.setText(startRow, c, source()->headerData(c - 1, Qt::Horizontal).toString());
         sheet.setBackground(startRow, c, QColor(192, 192, 192));
         sheet.setThinBorder(startRow, c);
     }
     static const QRegularExpression textual(QStringLiteral("[A-Za-zÄÖÜäöüß:/]"));
-    for (int r = 0; r < m_model->rowCount(); ++r)
+    for (int r = 0; r < source()->rowCount(); ++r)
         for (int c = 1; c <= cols; ++c) {
             const int row = startRow + r + 1;
             sheet.setBackground(row, c, cellbackground(r, c - 1));
@@ -336,7 +372,7 @@ int xctgrid::exporttocalc(GridSheet &sheet, int startRow)
             else if (v != 0)
                 sheet.setNumber(row, c, v);
         }
-    return m_model->rowCount();
+    return source()->rowCount();
 }
 
 bool xctgrid::exporttojson(xfileio *file, const QString &tempFolder)
@@ -354,15 +390,15 @@ bool xctgrid::exporttojson(xfileio *file, const QString &tempFolder)
     }
     const QStringList names = cfields.split(u';');
     QStringList keys;
-    for (int c = 0; c < m_model->columnCount(); ++c) {
+    for (int c = 0; c < source()->columnCount(); ++c) {
         QString k = names.value(c).trimmed();
         if (k.isEmpty())
-            k = m_model->headerData(c, Qt::Horizontal).toString().trimmed();
+            k = source()->headerData(c, Qt::Horizontal).toString().trimmed();
         if (k.isEmpty())
             k = QStringLiteral("Field%1").arg(c + 1);
         keys << k.toLower();
     }
-    const int rows = m_model->rowCount();
+    const int rows = source()->rowCount();
     if (rows == 0)
         out->write(QString());
     for (int r = 0; r < rows; ++r) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class QAbstractItemModel;
 class QLabel;
 class QStandardItemModel;
 class QTableView;
@@ -71,6 +72,12 @@ public:
 
     QTableView *ctGrid = nullptr;
     QStandardItemModel *model() const { return m_model; }
+    // A model of the form's own (a GridModel whose columns have names) in place of the
+    // grid's rows: the view, the cells, their colours, the print and the exports read it.
+    // The widths as addcolumn takes them, one per column, kept when the model is read anew.
+    void setmodel(QAbstractItemModel *source, const QStringList &widths);
+    // What the grid shows: the form's model, else its own rows.
+    const QAbstractItemModel *source() const;
 
     // width: base pixels, or "pixels/weight". Returns the column index from 0.
     int addcolumn(const QString &header, const QString &width, const QString &type = QString(),
@@ -106,7 +113,9 @@ protected:
 
 private:
     void applyStyle(int row, int column, int style);
+    void applywidths();
     QStandardItemModel *m_model = nullptr;
+    QAbstractItemModel *m_source = nullptr;
     QLabel *m_title = nullptr;
     QList<GridStyle> m_styles; // number = index + 1
     QList<int> m_columnStyles;

@@ -291,7 +291,7 @@ SettingControl &FormBuilder::setting(const SettingDef &def)
 }
 
 void buildSettings(FormBuilder &b, const QList<const SettingDef *> &defs,
-                   const std::function<bool(const SettingDef &)> &shown)
+                   const std::function<bool(const SettingDef &)> &shown, bool endLastPage)
 {
     auto letters = [](const QString &text) {
         QString out;
@@ -329,7 +329,7 @@ void buildSettings(FormBuilder &b, const QList<const SettingDef *> &defs,
                 return on && !on->value().toBool();
             });
     }
-    if (pages)
+    if (pages && endLastPage)
         b.stretch();
 }
 

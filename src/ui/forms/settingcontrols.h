@@ -115,8 +115,9 @@ void showWithCaption(QWidget *scope, const QString &name, bool on, bool caption 
 // a header (named "hdr" and its letters) at each header, one control per setting; a
 // setting kept elsewhere while a switch is off keeps it there too. shown
 // leaves settings out (a page or header shows only with a setting under it). Each page
-// ends in the space that keeps its rows at the top.
+// ends in the space that keeps its rows at the top; the last one only where asked, so that
+// the form can add rows of its own to it.
 void buildSettings(FormBuilder &b, const QList<const SettingDef *> &defs,
-                   const std::function<bool(const SettingDef &)> &shown = {});
+                   const std::function<bool(const SettingDef &)> &shown = {}, bool endLastPage = true);
 
 } // namespace kita

@@ -55,3 +55,53 @@ TEST(GridModel, AColumnIsAskedForByItsNameWhereverItStands)
     EXPECT_EQ(m.index(0, m.columnof(Col::Nr)).data().toString(), QStringLiteral("1"));
     EXPECT_EQ(m.rowCount(), 1);
 }
+
+namespace {
+
+enum class MonthCol { Name, Day, Sum };
+
+// A month: a name, the days 1..n alike and their sum; a weekend day coloured.
+class Month : public GridModel<MonthCol>
+{
+public:
+    QString cell(int row, const Column &c) const override
+    {
+        switch (c.col) {
+        case MonthCol::Name:
+            return QStringLiteral("Kind %1").arg(row + 1);
+        case MonthCol::Day:
+            return QString::number(c.n * 10 + row);
+        case MonthCol::Sum:
+            return QStringLiteral("Summe");
+        }
+        return QString();
+    }
+    QColor background(int, const Column &c) const override
+    {
+        return c.col == MonthCol::Day && c.n % 7 == 6 ? QColor(165, 165, 165) : QColor();
+    }
+};
+
+} // namespace
+
+TEST(GridModel, AnAlikeColumnIsFoundByItsNumberAndColoursItsOwnCells)
+{
+    Month m;
+    QList<Month::Column> columns{{MonthCol::Name, QStringLiteral("Kind")}};
+    for (int d = 1; d <= 7; ++d)
+        columns << Month::Column{MonthCol::Day, QString::number(d), Qt::AlignCenter, d};
+    columns << Month::Column{MonthCol::Sum, QStringLiteral("Summe")};
+    m.reset(columns, 2);
+    EXPECT_EQ(m.columnof(MonthCol::Day, 1), 1);
+    EXPECT_EQ(m.columnof(MonthCol::Day, 6), 6);
+    EXPECT_EQ(m.columnof(MonthCol::Day, 8), -1);
+    EXPECT_EQ(m.columnof(MonthCol::Day), -1); // the days are asked for by their number
+    EXPECT_EQ(m.columnof(MonthCol::Sum), 8);
+    EXPECT_EQ(m.index(1, m.columnof(MonthCol::Day, 6)).data().toString(), QStringLiteral("61"));
+    EXPECT_EQ(m.headerData(m.columnof(MonthCol::Day, 6), Qt::Horizontal).toString(), QStringLiteral("6"));
+    EXPECT_EQ(m.index(0, m.columnof(MonthCol::Day, 6)).data(Qt::BackgroundRole).value<QBrush>().color(),
+              QColor(165, 165, 165));
+    // A cell without a colour of its own leaves it to the view.
+    EXPECT_FALSE(m.index(0, m.columnof(MonthCol::Day, 5)).data(Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(m.index(0, m.columnof(MonthCol::Name)).data(Qt::BackgroundRole).isValid());
+}

@@ -1,191 +1,29 @@
-// The roster's dialogs: the template picker, the print options and the duty-time
-// overview of a roster week; and the registration of the roster's forms.
+// The duty-time overview of a roster week: per staff member the hours by duty kind and
+// by direct and indirect work, printed or exported to a spreadsheet.
 
 #include "data/datareader.h"
 #include "io/calcdoc.h"
 #include "io/listexport.h"
 #include "reports/display.h"
 #include "reports/hooks.h"
-#include "staff/forms/rosterform.h"
-#include "staff/forms/rosterforms.h"
+#include "staff/forms/rosterdialogs.h"
+#include "staff/roster/dienstmab.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/runmodal.h"
-#include "ui/formsregistry.h"
+#include "ui/forms/xform.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/times.h"
 
-#include <QButtonGroup>
-#include <QCheckBox>
-#include <QGridLayout>
 #include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <cmath>
 
 namespace kita {
 
-void registerDienstartForms(FormFactory &factory);
-
 namespace {
-
-// ---------------------------------------------------------------- template picker
-
-class frmselectdienstplanvorlage : public xform
-{
-public:
-    explicit frmselectdienstplanvorlage(const QString &mode) : cmode(mode.trimmed().toUpper())
-    {
-        presetDialog(*this, QStringLiteral("frmselectdienstplanvorlage"),
-                     QStringLiteral("Dienstplanvorlage auswählen"), Value(QString()));
-        auto *lay = new QVBoxLayout(this);
-        lay->addWidget(new QLabel(QStringLiteral("Vorlagen"), this));
-        lstVorlagen = new QListWidget(this);
-        lstVorlagen->setObjectName(QStringLiteral("lstVorlagen"));
-        lstVorlagen->setMinimumSize(300, 200);
-        lay->addWidget(lstVorlagen, 1);
-        lblZeitraum = new QLabel(QStringLiteral("Einfügezeitraum"), this);
-        lay->addWidget(lblZeitraum);
-        cboZeitraum = new QComboBox(this);
-        cboZeitraum->setObjectName(QStringLiteral("cboZeitraum"));
-        lay->addWidget(cboZeitraum);
-        const bool insert = cmode == u"INSERT";
-        lblZeitraum->setVisible(insert);
-        cboZeitraum->setVisible(insert);
-        const QList<xbutton *> b =
-            addButtonRow(lay, this,
-                         {{QStringLiteral("cmdUebernehmen"), QStringLiteral("Vorlage Übernehmen")},
-                          {QStringLiteral("cmdEntfernen"), QStringLiteral("Vorlage Entfernen")},
-                          {QStringLiteral("cmdCancel"), QStringLiteral("Abbrechen"), QChar(), true}});
-        connect(b[0], &QPushButton::clicked, this, [this] { take(); });
-        connect(lstVorlagen, &QListWidget::itemDoubleClicked, this, [this] { take(); });
-        connect(b[1], &QPushButton::clicked, this, [this] {
-            deletevorlage(
-                lstVorlagen->currentItem() ? lstVorlagen->currentItem()->data(Qt::UserRole).toLongLong() : 0);
-        });
-        connect(b[2], &QPushButton::clicked, this, [this] {
-            ureturnvalue = Value(QString());
-            closeForm();
-        });
-        filllist();
-        lstVorlagen->setFocus();
-    }
-
-    void filllist()
-    {
-        lstVorlagen->clear();
-        QueryResult r;
-        readDataRows(QStringLiteral("dp"), QStringLiteral("%d\\dienstp p"), QStringLiteral("p.bez, p.dpnr"),
-                     QStringLiteral("p.typ = ?"), {Value(QStringLiteral("V"))}, QStringLiteral("p.bez"), r);
-        for (const auto &row : r.rows) {
-            auto *item = new QListWidgetItem(row.value(0).toString().trimmed(), lstVorlagen);
-            item->setData(Qt::UserRole, row.value(1).toInt());
-        }
-        cboZeitraum->clear();
-        cboZeitraum->addItem(QStringLiteral("1 Woche"));
-        for (int w = 2; w <= 10; ++w)
-            cboZeitraum->addItem(QString::number(w) + QStringLiteral(" Wochen"));
-        cboZeitraum->insertSeparator(cboZeitraum->count());
-        cboZeitraum->addItem(QStringLiteral("unbegrenzt"));
-        cboZeitraum->setCurrentIndex(0);
-    }
-
-    void deletevorlage(qint64 dpnr)
-    {
-        if (dpnr <= 0) {
-            MsgInfo(QStringLiteral("Bitte wählen Sie eine Vorlage aus!"));
-            return;
-        }
-        if (!MsgYesNo(QStringLiteral("Wollen Sie die markierte Vorlage wirklich entfernen?")))
-            return;
-        boDienstP bo;
-        bo.delete_(Value(dpnr));
-        filllist();
-    }
-
-private:
-    void take()
-    {
-        QListWidgetItem *item = lstVorlagen->currentItem();
-        if (!item) {
-            MsgInfo(QStringLiteral("Bitte wählen Sie eine Vorlage aus!"));
-            return;
-        }
-        QString result = QString::number(item->data(Qt::UserRole).toLongLong());
-        if (cmode == u"INSERT")
-            result += u'#' + cboZeitraum->currentText();
-        ureturnvalue = Value(result);
-        closeForm();
-    }
-
-    QString cmode;
-    QListWidget *lstVorlagen = nullptr;
-    QLabel *lblZeitraum = nullptr;
-    QComboBox *cboZeitraum = nullptr;
-};
-
-// ---------------------------------------------------------------- print options
-
-class frmoptionsprintdienstplan : public xform
-{
-public:
-    frmoptionsprintdienstplan(const QString &title, bool withtimes)
-    {
-        presetDialog(*this, QStringLiteral("frmoptionsprintdienstplan"), QStringLiteral("Dienstplan drucken"),
-                     Value(QString()));
-        auto *lay = new QVBoxLayout(this);
-        auto *grid = new QGridLayout;
-        txtTitel = new QLineEdit(title, this);
-        txtTitel->setObjectName(QStringLiteral("txtTitel"));
-        txtUntertitel = new QLineEdit(this);
-        txtUntertitel->setObjectName(QStringLiteral("txtUntertitel"));
-        grid->addWidget(new QLabel(QStringLiteral("Listentitel"), this), 0, 0);
-        grid->addWidget(txtTitel, 0, 1);
-        grid->addWidget(new QLabel(QStringLiteral("Untertitel"), this), 1, 0);
-        grid->addWidget(txtUntertitel, 1, 1);
-        lay->addLayout(grid);
-        chkZeitraum = new QCheckBox(QStringLiteral("Dienste mit Uhrzeiten drucken"), this);
-        chkZeitraum->setObjectName(QStringLiteral("chkZeitraum"));
-        chkZeitraum->setChecked(withtimes);
-        lay->addWidget(chkZeitraum);
-        auto *modes = new QButtonGroup(this);
-        const QList<QPair<QString, QString>> kinds{
-            {QStringLiteral("A"), QStringLiteral("nach Mitarbeitern")},
-            {QStringLiteral("W"), QStringLiteral("nach Wochentagen")},
-            {QStringLiteral("M"), QStringLiteral("je Mitarbeiter/in eine Seite")}};
-        for (const auto &k : kinds) {
-            auto *r = new QRadioButton(k.second, this);
-            r->setObjectName(QStringLiteral("optModus") + k.first);
-            r->setProperty("mode", k.first);
-            modes->addButton(r);
-            lay->addWidget(r);
-            if (k.first == u"A")
-                r->setChecked(true);
-        }
-        m_modes = modes;
-        addOkCancel(lay, *this, [this] {
-            QString mode;
-            if (QAbstractButton *b = m_modes->checkedButton())
-                mode = b->property("mode").toString();
-            ureturnvalue = Value(txtTitel->text() + u'#' + txtUntertitel->text() + u'#' +
-                                 (chkZeitraum->isChecked() ? u'1' : u'0') + u'#' + mode);
-            closeForm();
-        });
-    }
-
-private:
-    QLineEdit *txtTitel = nullptr;
-    QLineEdit *txtUntertitel = nullptr;
-    QCheckBox *chkZeitraum = nullptr;
-    QButtonGroup *m_modes = nullptr;
-};
-
-// ---------------------------------------------------------------- duty-time overview
 
 class frmDienstzeituebersicht : public xform
 {
@@ -358,15 +196,6 @@ void showdienstzeituebersicht(bodienstmab &m)
 {
     auto form = std::make_unique<frmDienstzeituebersicht>(m);
     runModal(std::move(form));
-}
-
-void registerRosterForms(FormFactory &factory)
-{
-    registerDienstartForms(factory);
-    registerForm<frmdienstplan>(factory, QStringLiteral("frmdienstplan"));
-    registerForm<frmselectdienstplanvorlage, QString>(factory, QStringLiteral("frmselectdienstplanvorlage"));
-    registerForm<frmoptionsprintdienstplan, QString, bool>(factory,
-                                                           QStringLiteral("frmoptionsprintdienstplan"));
 }
 
 } // namespace kita
