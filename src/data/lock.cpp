@@ -152,8 +152,13 @@ enum class Take { Taken, Held, Failed };
 Take takeLocally(const BlockPlace &p, const QString &key, qint64 client, qint64 user, QueryResult &row)
 {
     Connection &c = *p.c;
-    Transaction tr(c, Connection::TransactionMode::Immediate);
-    if (!tr.isActive() || !readRow(p, key, client, row))
+    // The write lock is taken on the lock table's database alone, by a statement that
+    // writes nothing: BEGIN IMMEDIATE would take every attached database's, and the
+    // commit of a transaction holding several writes and syncs a super-journal besides.
+    Transaction tr(c, Connection::TransactionMode::Deferred);
+    if (!tr.isActive() ||
+        !c.exec(QStringLiteral("UPDATE ") + p.table + QStringLiteral(" SET lstat = lstat WHERE 0")) ||
+        !readRow(p, key, client, row))
         return Take::Failed;
     const QDateTime now = appContext().now();
     if (row.isEmpty())

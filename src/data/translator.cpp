@@ -6,6 +6,8 @@
 
 #include <QCollator>
 #include <QHash>
+#include <QStringDecoder>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -529,25 +531,78 @@ void fnLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_int(ctx, likeMatches(argText(argv[0]), argText(argv[1]), escape) ? 1 : 0);
 }
 
+// The texts that the German locale orders as their bytes: digits, blanks, hyphens and
+// the letters of one case, unaccented (blank before hyphen before digits before
+// letters, each letter its own primary weight, a text before its longer ones). Key
+// texts ("sm123", "") and most names in capitals are such texts.
+enum class ByteOrdered { No, Upper, Lower, Both };
+
+ByteOrdered byteOrdered(const unsigned char *p, int n)
+{
+    bool upper = false, lower = false;
+    for (int i = 0; i < n; ++i) {
+        const unsigned char c = p[i];
+        if (c >= 'A' && c <= 'Z')
+            upper = true;
+        else if (c >= 'a' && c <= 'z')
+            lower = true;
+        else if (!((c >= '0' && c <= '9') || c == ' ' || c == '-'))
+            return ByteOrdered::No;
+    }
+    return upper && lower ? ByteOrdered::No
+           : upper        ? ByteOrdered::Upper
+           : lower        ? ByteOrdered::Lower
+                          : ByteOrdered::Both;
+}
+
+int byteCompare(int n1, const void *p1, int n2, const void *p2)
+{
+    const int m = std::memcmp(p1, p2, size_t(std::min(n1, n2)));
+    if (m != 0)
+        return m < 0 ? -1 : 1;
+    return n1 < n2 ? -1 : (n1 > n2 ? 1 : 0);
+}
+
+// A text of UTF-8 bytes as UTF-16 in a buffer of its own, without a heap allocation for
+// the usual lengths.
+struct Utf16
+{
+    QVarLengthArray<QChar, 128> buffer;
+    QStringView view;
+    Utf16(const void *p, int n) : buffer(n)
+    {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QChar *end =
+            decoder.appendToBuffer(buffer.data(), QByteArrayView(static_cast<const char *>(p), n));
+        view = QStringView(buffer.data(), end - buffer.data());
+    }
+};
+
 // The German collation: the German locale's order (umlauts with their base letter,
 // "ß" as "ss"), and where it finds two different texts equal, their byte order, so
 // that the order is total and "=" under it means the same as under BINARY.
 int germanCompare(void *arg, int n1, const void *p1, int n2, const void *p2)
 {
+    // Equal bytes are equal texts; the empty text comes first. Texts that the locale
+    // orders as their bytes are not handed to it.
+    if (n1 == 0 || n2 == 0 || (n1 == n2 && std::memcmp(p1, p2, size_t(n1)) == 0))
+        return byteCompare(n1, p1, n2, p2);
+    const ByteOrdered o1 = byteOrdered(static_cast<const unsigned char *>(p1), n1);
+    const ByteOrdered o2 =
+        o1 == ByteOrdered::No ? ByteOrdered::No : byteOrdered(static_cast<const unsigned char *>(p2), n2);
+    if (o1 != ByteOrdered::No && o2 != ByteOrdered::No &&
+        (o1 == o2 || o1 == ByteOrdered::Both || o2 == ByteOrdered::Both))
+        return byteCompare(n1, p1, n2, p2);
     const auto *collator = static_cast<const QCollator *>(arg);
     try {
-        const QString a = QString::fromUtf8(static_cast<const char *>(p1), n1);
-        const QString b = QString::fromUtf8(static_cast<const char *>(p2), n2);
-        const int c = collator->compare(a, b);
+        const Utf16 a(p1, n1), b(p2, n2);
+        const int c = collator->compare(a.view, b.view);
         if (c != 0)
             return c < 0 ? -1 : 1;
     } catch (...) {
         // Out of memory: the byte order below still gives a total order.
     }
-    const int m = std::memcmp(p1, p2, size_t(std::min(n1, n2)));
-    if (m != 0)
-        return m < 0 ? -1 : 1;
-    return n1 < n2 ? -1 : (n1 > n2 ? 1 : 0);
+    return byteCompare(n1, p1, n2, p2);
 }
 
 void deleteCollator(void *arg)

@@ -27,6 +27,7 @@
 #include "util/prompter.h"
 #include "util/scramble.h"
 #include "util/sepatext.h"
+#include "util/strings.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -56,6 +57,12 @@ QString tempFolder()
     return tmp.isEmpty() ? QDir::tempPath() : tmp;
 }
 
+// dd.MM.yyyy, "" for no date; written for every payment.
+QString dateText(const QDate &d)
+{
+    return typetostr(Value(d));
+}
+
 int sequenceCode(const QString &t)
 {
     if (t == u"1")
@@ -65,15 +72,6 @@ int sequenceCode(const QString &t)
     if (t == u"L")
         return 3;
     return 0;
-}
-
-QString dateText(const QDate &d)
-{
-    // Written for every payment: the digits directly where the year has four.
-    if (!d.isValid() || d.year() < 1000 || d.year() > 9999)
-        return d.toString(QStringLiteral("dd.MM.yyyy"));
-    const auto two = [](int n) { return QString::number(n).rightJustified(2, u'0'); };
-    return two(d.day()) + u'.' + two(d.month()) + u'.' + QString::number(d.year());
 }
 
 } // namespace
@@ -697,10 +695,17 @@ bool xsepa::anyopenrow()
     keys.reserve(curZahlungen.size());
     for (const Zahlung &z : std::as_const(curZahlungen))
         keys << z.sznr;
-    QueryResult open;
-    detail::sepaRowsOfKeys(QStringLiteral("sz"), QStringLiteral("sznr"), QStringLiteral("sznr"), keys,
-                           QStringLiteral("status = 0"), open, envp());
-    return !open.isEmpty();
+    // Block by block up to the first open row: one is enough, and it is nearly always
+    // in the first block.
+    constexpr qsizetype kBlock = 500;
+    for (qsizetype from = 0; from < keys.size(); from += kBlock) {
+        QueryResult open;
+        if (detail::sepaRowsOfKeys(QStringLiteral("sz"), QStringLiteral("sznr"), QStringLiteral("sznr"),
+                                   keys.mid(from, kBlock), QStringLiteral("status = 0"), open, envp()) &&
+            !open.isEmpty())
+            return true;
+    }
+    return false;
 }
 
 void xsepa::dosepa()

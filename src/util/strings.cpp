@@ -81,14 +81,37 @@ double leadingNumber(QStringView text, bool *found)
     return neg ? -d : d;
 }
 
+namespace {
+
+// n (0 <= n < 10^width) as width digits with leading zeros, at out; the place after them.
+QChar *putDigits(QChar *out, int n, int width)
+{
+    for (int i = width - 1; i >= 0; --i, n /= 10)
+        out[i] = QChar(char16_t(u'0' + n % 10));
+    return out + width;
+}
+
+} // namespace
+
+// Written digit by digit: dates are formatted for every field of every change logged.
 QString germanDate(const QDate &d)
 {
     if (!d.isValid())
         return QString();
-    return QStringLiteral("%1.%2.%3")
-        .arg(d.day(), 2, 10, QChar(u'0'))
-        .arg(d.month(), 2, 10, QChar(u'0'))
-        .arg(d.year(), 4, 10, QChar(u'0'));
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999)
+        return QStringLiteral("%1.%2.%3")
+            .arg(day, 2, 10, QChar(u'0'))
+            .arg(month, 2, 10, QChar(u'0'))
+            .arg(year, 4, 10, QChar(u'0'));
+    QString out(10, Qt::Uninitialized);
+    QChar *p = putDigits(out.data(), day, 2);
+    *p++ = u'.';
+    p = putDigits(p, month, 2);
+    *p++ = u'.';
+    putDigits(p, year, 4);
+    return out;
 }
 
 QString germanDateTime(const QDateTime &dt)
@@ -96,10 +119,17 @@ QString germanDateTime(const QDateTime &dt)
     if (!dt.isValid() || !dt.date().isValid())
         return QString();
     const QTime t = dt.time();
-    return germanDate(dt.date()) + QStringLiteral(" %1:%2:%3")
-                                       .arg(t.hour(), 2, 10, QChar(u'0'))
-                                       .arg(t.minute(), 2, 10, QChar(u'0'))
-                                       .arg(t.second(), 2, 10, QChar(u'0'));
+    QString out = germanDate(dt.date());
+    const qsizetype at = out.size();
+    out.resize(at + 9);
+    QChar *p = out.data() + at;
+    *p++ = u' ';
+    p = putDigits(p, t.hour(), 2);
+    *p++ = u':';
+    p = putDigits(p, t.minute(), 2);
+    *p++ = u':';
+    putDigits(p, t.second(), 2);
+    return out;
 }
 
 QString padRight(const QString &s, int len)

@@ -91,10 +91,25 @@ QString minToHStr(qint64 minutes)
     // Hundredths of an hour = minutes * 5 / 3, rounded half away from zero.
     const qint64 a = std::llabs(minutes) * 5;
     const qint64 hundredths = a / 3 + ((a % 3) * 2 >= 3 ? 1 : 0);
-    QString whole = QString::number(hundredths / 100);
-    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-        whole.insert(i, QLatin1Char('.'));
-    return (minutes < 0 ? QStringLiteral("-") : QStringLiteral("")) + whole + u',' + pad(hundredths % 100, 2);
+    // Written from the end, digit by digit (the roster shows hundreds of these at
+    // once): the two decimals, the comma, the whole hours with a point before every
+    // third digit from the right, the sign.
+    char16_t buffer[40];
+    char16_t *const end = buffer + 40;
+    char16_t *p = end;
+    const qint64 cents = hundredths % 100;
+    *--p = char16_t(u'0' + cents % 10);
+    *--p = char16_t(u'0' + cents / 10);
+    *--p = u',';
+    qint64 whole = hundredths / 100;
+    for (int digits = 0; digits == 0 || whole > 0; ++digits, whole /= 10) {
+        if (digits > 0 && digits % 3 == 0)
+            *--p = u'.';
+        *--p = char16_t(u'0' + whole % 10);
+    }
+    if (minutes < 0)
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar *>(p), end - p);
 }
 
 QString mintostdmin(int minutes)

@@ -2,6 +2,9 @@
 #include "data/clientschema.h"
 #include "support/clientfixture.h"
 
+#include <QCollator>
+#include <algorithm>
+
 using namespace kita;
 using namespace kita::test;
 
@@ -234,4 +237,38 @@ TEST_F(CollationTest, RowsWithoutAKeyDrawTheCounter)
     ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.kind (name) VALUES ('Leer')")));
     EXPECT_EQ(column(QStringLiteral("SELECT kindnr FROM main.kind WHERE name = 'Leer'")),
               QStringLiteral("0"));
+}
+
+TEST_F(CollationTest, KeyLikeTextsSortAsTheLocaleSortsThem)
+{
+    // Every text of up to three of these characters, beside texts only the locale can
+    // order: sorted under the collation they come as the locale and then the byte order
+    // put them, whichever way each pair was compared.
+    const QString chars = QStringLiteral(" -09abAB");
+    QStringList texts = {QString()};
+    for (int len = 1, from = 0; len <= 3; ++len) {
+        const qsizetype to = texts.size();
+        for (qsizetype i = from; i < to; ++i)
+            for (const QChar c : chars)
+                texts << texts.at(i) + c;
+        from = int(to);
+    }
+    texts << QString::fromUtf8("Ärger") << QString::fromUtf8("müller") << QStringLiteral("a.b")
+          << QStringLiteral("A_9") << QString::fromUtf8("ß") << QStringLiteral("B b") << QStringLiteral("aB");
+    ASSERT_TRUE(db().exec(QStringLiteral("CREATE TEMP TABLE texts (s TEXT)")));
+    for (const QString &t : std::as_const(texts))
+        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO temp.texts (s) VALUES (?)"), {t}));
+    const QCollator locale(QLocale(QLocale::German, QLocale::Germany));
+    std::sort(texts.begin(), texts.end(), [&locale](const QString &a, const QString &b) {
+        const int c = locale.compare(a, b);
+        return c != 0 ? c < 0 : a.toUtf8() < b.toUtf8();
+    });
+    QueryResult r;
+    ASSERT_TRUE(db().query(QStringLiteral("SELECT s FROM temp.texts ORDER BY s COLLATE de"), {}, r));
+    QStringList sorted;
+    for (const auto &row : r.rows)
+        sorted << row.value(0).toString();
+    ASSERT_EQ(sorted.size(), texts.size());
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        ASSERT_EQ(sorted.at(i), texts.at(i)) << "at " << i;
 }

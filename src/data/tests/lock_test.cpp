@@ -153,6 +153,24 @@ TEST_F(LockTest, TwoConnectionsOnOneDatabaseNeverBothHoldAKey)
     EXPECT_EQ(a.nlockusernr, 8);
 }
 
+TEST_F(LockTest, ALockIsTakenAndFreedWhileAnotherProgramWritesTheSystemDatabase)
+{
+    // The lock row is the client's: a write going on in the system database (another
+    // client's run, the change log) neither holds it up nor is held up by it.
+    Session second;
+    ASSERT_TRUE(second.open(clientDir(), systemDir()));
+    Connection &other = second.connection();
+    ASSERT_TRUE(other.begin(Connection::TransactionMode::Deferred));
+    ASSERT_TRUE(other.exec(QStringLiteral("CREATE TABLE sys.probe (x INTEGER)")))
+        << other.lastError().toStdString();
+    xlock lock;
+    EXPECT_TRUE(lock.set(QStringLiteral("SEPA-1"), QString(), true));
+    EXPECT_TRUE(lock.islocked(QStringLiteral("SEPA-1")));
+    lock.free(QStringLiteral("SEPA-1"));
+    EXPECT_FALSE(lock.islocked(QStringLiteral("SEPA-1")));
+    EXPECT_TRUE(other.commit()) << other.lastError().toStdString();
+}
+
 TEST_F(LockTest, TheHolderNamesThisProgramAndItsStateIsToldByHostProcessAndStart)
 {
     xlock lock;

@@ -432,10 +432,13 @@ int frmdienstplan::adddpmabline(int index, int weekday, bool hidemabinfo)
     week.oDienstZeiten->sumdiensttypen();
     QStringList texts(7);
     if (hidemabinfo) {
-        // Only the holiday's name: the school holidays the calendar would read are not needed.
-        xcal cal;
-        cal.lincludeferien = false;
-        texts[1] = holiday ? cal.getfeiertag(date) : cndow(weekday);
+        // Only the holiday's name: the school holidays the calendar would read are not
+        // needed, nor the calendar on the other days.
+        if (holiday) {
+            xcal cal;
+            cal.lincludeferien = false;
+            texts[1] = cal.getfeiertag(date);
+        }
         if (texts[1].isEmpty())
             texts[1] = cndow(weekday);
     } else {
@@ -547,10 +550,15 @@ frmdienstplan::LineKey frmdienstplan::linekey(int row) const
     const RosterSchedule::Row *r = ctsDienstplan->row(row);
     if (!r)
         return {};
-    const QStringList k = r->key.split(u'|');
-    if (k.size() < 3)
+    // "index|weekday|absent", read in place: every line's key is read on every store.
+    const QStringView key(r->key);
+    const qsizetype a = key.indexOf(u'|');
+    const qsizetype b = a < 0 ? -1 : key.indexOf(u'|', a + 1);
+    if (b < 0)
         return {};
-    return {int(k.at(0).toInt()), int(k.at(1).toInt()), k.at(2) == u"1"};
+    const QStringView absent = key.mid(b + 1);
+    return {int(key.left(a).toInt()), int(key.mid(a + 1, b - a - 1).toInt()),
+            absent.left(absent.indexOf(u'|')) == u"1"};
 }
 
 int frmdienstplan::dayofrow(int row) const

@@ -47,6 +47,9 @@ TEST(Strings, typetostrForms)
         {kDate, "07.03.2024"},
         {QDate(), ""},
         {QDateTime(kDate, QTime(9, 5, 3)), "07.03.2024 09:05:03"},
+        {QDate(987, 12, 31), "31.12.0987"}, // the year with four digits at least
+        {QDate(12025, 1, 1), "01.01.12025"},
+        {QDateTime(QDate(2025, 11, 30), QTime(23, 59, 59)), "30.11.2025 23:59:59"},
         {QDateTime(), ""},
         {42, "42"},
         {2.0, "2"},
