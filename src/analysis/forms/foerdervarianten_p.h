@@ -1,0 +1,28 @@
+#pragma once
+
+// What the funding-variant screens share.
+#include <QString>
+#include <memory>
+
+class QGridLayout;
+class QLabel;
+class QWidget;
+
+namespace kita {
+
+class boextabrechnungsdaten;
+
+namespace variante {
+
+// A legend line at the end of the grid: the key and its text (returned).
+QLabel *legend(QGridLayout *g, const char *key, const char *text, QWidget *parent);
+QLabel *heading(const QString &text, QWidget *parent);
+QLabel *yearlabel(QWidget *parent);
+QString yeartext(int year, const QString &mode);
+// Settlement data of a screen's own, standard bookings only, with the caller's deviating
+// funding figures.
+std::unique_ptr<boextabrechnungsdaten> ownada(const QString &mode, const boextabrechnungsdaten *caller);
+bool showsAmounts();
+
+} // namespace variante
+} // namespace kita
