@@ -8,6 +8,7 @@
 #include "kitayear/buchungsfaktoren.h"
 #include "kitayear/engineoptions.h"
 #include "kitayear/kindbelegung.h"
+#include "occupancy/forms/gridprint.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/formsregistry.h"
@@ -76,6 +77,28 @@ bool showsAmounts()
     return currentUser().allowed(QStringLiteral("analyse"), QStringLiteral("1"));
 }
 
+void printvariante(const xctgrid &grid, const QString &heading, const QString &subheading)
+{
+    // The list layout shows one title line; the sub-heading goes with it.
+    printgrid(grid, heading + QStringLiteral(" - ") + subheading, subheading);
+}
+
+QString bezirkname(const QString &code)
+{
+    static const QList<QPair<QString, QString>> names = {
+        {QStringLiteral("MF"), QStringLiteral("Mittelfranken")},
+        {QStringLiteral("NB"), QStringLiteral("Niederbayern")},
+        {QStringLiteral("OF"), QStringLiteral("Oberfranken")},
+        {QStringLiteral("OP"), QStringLiteral("Oberpfalz")},
+        {QStringLiteral("SW"), QStringLiteral("Schwaben")},
+        {QStringLiteral("OB"), QStringLiteral("Oberbayern")},
+        {QStringLiteral("UF"), QStringLiteral("Unterfranken")}};
+    for (const auto &[c, n] : names)
+        if (c == code.trimmed().toUpper())
+            return n;
+    return code.trimmed();
+}
+
 } // namespace variante
 
 using namespace variante;
@@ -117,9 +140,11 @@ frmasanalysebezirk::frmasanalysebezirk(boextabrechnungsdaten *oada, int year, co
     const QList<xbutton *> b =
         addButtonRow(top, this,
                      {{QStringLiteral("cmdFehlzeiten"), QStringLiteral("&Fehlzeiten")},
+                      {QStringLiteral("cmdPrint"), QStringLiteral("&Drucken")},
                       {QStringLiteral("cmdClose"), QStringLiteral("Schließen"), QChar(), true}});
     cmdFehlzeiten = b[0];
-    cmdClose = b[1];
+    cmdPrint = b[1];
+    cmdClose = b[2];
     lay->addWidget(
         new QLabel(QStringLiteral("Werte berechnet mit Faktor 5,5 bei integrativen Kindern"), this));
     smanalyse = new smextanalyse(this, true);
@@ -155,6 +180,7 @@ frmasanalysebezirk::frmasanalysebezirk(boextabrechnungsdaten *oada, int year, co
     footer->addWidget(info, 3);
 
     connect(cmdClose, &QPushButton::clicked, this, &xform::closeForm);
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { reports(); });
     connect(cmdFehlzeiten, &QPushButton::clicked, this, [this] {
         openlentform(*this, new frmfehlzeitenkalender(boada.get(), njahr, cmode, QStringLiteral("BEZIRK")));
     });
@@ -187,6 +213,14 @@ bool frmasanalysebezirk::Init(bool skipAfterInit)
     return true;
 }
 
+void frmasanalysebezirk::reports(const QString &)
+{
+    printvariante(*smanalyse->ctgAbr,
+                  QStringLiteral("Analyse - Bezirksförderung mit Gewichtungsfaktor 4,5 + 1 ") +
+                      lblJahr->text(),
+                  QStringLiteral("Bezirk: ") + bezirkname(engineopt::bezirk()));
+}
+
 void frmasanalysebezirk::showanalyse(int year, bool refresh)
 {
     njahr = year;
@@ -217,8 +251,12 @@ frmasanalyselandkita::frmasanalyselandkita(boextabrechnungsdaten *oada, int year
     lblJahr = yearlabel(this);
     top->addWidget(lblJahr);
     top->addStretch(1);
-    cmdClose = addButtonRow(top, this,
-                            {{QStringLiteral("cmdClose"), QStringLiteral("Schließen"), QChar(), true}})[0];
+    const QList<xbutton *> lb0 =
+        addButtonRow(top, this,
+                     {{QStringLiteral("cmdPrint"), QStringLiteral("&Drucken")},
+                      {QStringLiteral("cmdClose"), QStringLiteral("Schließen"), QChar(), true}});
+    cmdPrint = lb0[0];
+    cmdClose = lb0[1];
     lblBereich = new QLabel(this);
     lblBereich->setObjectName(QStringLiteral("lblBereich"));
     auto *groups = new QHBoxLayout;
@@ -272,8 +310,17 @@ frmasanalyselandkita::frmasanalyselandkita(boextabrechnungsdaten *oada, int year
     hint->setWordWrap(true);
     notes->addWidget(hint);
 
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { reports(); });
     connect(cmdClose, &QPushButton::clicked, this, &xform::closeForm);
     resize(1280, 700);
+}
+
+void frmasanalyselandkita::reports(const QString &)
+{
+    printvariante(*smanalyse->ctgAbr,
+                  QStringLiteral("Analyse - Alternative Förderung nach Art. 24 (BayKiBiG) ") +
+                      lblJahr->text(),
+                  lblBereich->text());
 }
 
 frmasanalyselandkita::~frmasanalyselandkita()

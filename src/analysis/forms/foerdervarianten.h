@@ -40,9 +40,12 @@ public:
     smextanalyse *smanalyse = nullptr;
     QLabel *lblJahr = nullptr, *lblBZFaktor = nullptr;
     xmoneytextbox *txtFaktor45 = nullptr, *txtArbeitgeberbrutto = nullptr, *txtBZFaktor = nullptr;
-    xbutton *cmdFaktorBerechnen = nullptr, *cmdAGBBerechnen = nullptr, *cmdClose = nullptr;
+    xbutton *cmdFaktorBerechnen = nullptr, *cmdAGBBerechnen = nullptr, *cmdPrint = nullptr,
+            *cmdClose = nullptr;
 
     void showanalyse(int year, bool refresh);
+    // "Drucken": the table shown, through the report engine.
+    void reports(const QString &kind = QString()) override;
     // "Gewichtungsfaktor berechnen"; older: the month-by-month method (right click).
     void faktorberechnen(bool older);
     // "Arbeitgeberbrutto berechnen".
@@ -71,9 +74,11 @@ public:
     boextabrechnungsdaten *bostdada = nullptr;
     smextanalyse *smanalyse = nullptr;
     QLabel *lblJahr = nullptr;
-    xbutton *cmdFehlzeiten = nullptr, *cmdClose = nullptr;
+    xbutton *cmdFehlzeiten = nullptr, *cmdPrint = nullptr, *cmdClose = nullptr;
 
     void showanalyse(int year, bool refresh);
+    // "Drucken": the table shown, through the report engine.
+    void reports(const QString &kind = QString()) override;
 
 private:
     std::unique_ptr<boextabrechnungsdaten> m_ownstd;
@@ -97,9 +102,11 @@ public:
     boextabrechnungsdaten *boada = nullptr;
     smextanalyse *smanalyse = nullptr;
     QLabel *lblJahr = nullptr, *lblBereich = nullptr, *lblFormel = nullptr, *lblAS = nullptr;
-    xbutton *cmdClose = nullptr;
+    xbutton *cmdPrint = nullptr, *cmdClose = nullptr;
 
     void showanalyse(int year, bool refresh);
+    // "Drucken": the table shown, through the report engine.
+    void reports(const QString &kind = QString()) override;
 
 private:
     std::unique_ptr<boextabrechnungsdaten> m_own;

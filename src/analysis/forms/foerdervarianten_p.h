@@ -11,6 +11,7 @@ class QWidget;
 namespace kita {
 
 class boextabrechnungsdaten;
+class xctgrid;
 
 namespace variante {
 
@@ -23,6 +24,10 @@ QString yeartext(int year, const QString &mode);
 // funding figures.
 std::unique_ptr<boextabrechnungsdaten> ownada(const QString &mode, const boextabrechnungsdaten *caller);
 bool showsAmounts();
+// Prints a variant's table under its heading and sub-heading.
+void printvariante(const xctgrid &grid, const QString &heading, const QString &subheading);
+// The name of a district code ("MF" Mittelfranken); the code itself when unknown.
+QString bezirkname(const QString &code);
 
 } // namespace variante
 } // namespace kita

@@ -3,6 +3,7 @@
 #include "analysis/forms/smextanalyse.h"
 #include "funding/abrechnungsdaten.h"
 #include "kitayear/belegungsdaten.h"
+#include "occupancy/forms/gridprint.h"
 #include "ui/forms/clickfilter.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
@@ -12,6 +13,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -46,8 +48,12 @@ frmasanalyse45plusx::frmasanalyse45plusx(boextabrechnungsdaten *oada, int year, 
     lblJahr = yearlabel(this);
     top->addWidget(lblJahr);
     top->addStretch(1);
-    cmdClose = addButtonRow(top, this,
-                            {{QStringLiteral("cmdClose"), QStringLiteral("Schließen"), QChar(), true}})[0];
+    const QList<xbutton *> b =
+        addButtonRow(top, this,
+                     {{QStringLiteral("cmdPrint"), QStringLiteral("&Drucken")},
+                      {QStringLiteral("cmdClose"), QStringLiteral("Schließen"), QChar(), true}});
+    cmdPrint = b[0];
+    cmdClose = b[1];
 
     auto *entry = new QGridLayout;
     lay->addLayout(entry);
@@ -87,6 +93,7 @@ frmasanalyse45plusx::frmasanalyse45plusx(boextabrechnungsdaten *oada, int year, 
     legend(legends, "FKQ", "Fachkraftquote (muss >= 50% sein)", this);
 
     connect(cmdClose, &QPushButton::clicked, this, &xform::closeForm);
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { reports(); });
     connect(cmdFaktorBerechnen, &QPushButton::clicked, this, [this] { faktorberechnen(false); });
     onRightClick(cmdFaktorBerechnen, [this](const QPoint &) { faktorberechnen(true); });
     connect(cmdAGBBerechnen, &QPushButton::clicked, this, [this] { agbberechnen(); });
@@ -120,6 +127,14 @@ bool frmasanalyse45plusx::Init(bool skipAfterInit)
     smanalyse->boada = boada.get();
     showanalyse(njahr, true);
     return true;
+}
+
+void frmasanalyse45plusx::reports(const QString &)
+{
+    printvariante(*smanalyse->ctgAbr,
+                  QStringLiteral("Analyse - Förderung mit Gewichtungsfaktor 4,5 + X ") + lblJahr->text(),
+                  QStringLiteral("Berechnung mit Faktor ") +
+                      QLocale(QLocale::German).toString(nfaktor45, 'f', 1));
 }
 
 void frmasanalyse45plusx::showbzfaktor(bool shown)

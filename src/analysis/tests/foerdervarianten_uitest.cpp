@@ -10,6 +10,9 @@
 #include "funding/foerderdaten.h"
 #include "kitayear/belegungsdaten.h"
 #include "kitayear/buchungsfaktoren.h"
+#include "reports/auswert.h"
+#include "reports/display.h"
+#include "reports/hooks.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/grids.h"
@@ -18,6 +21,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QProcess>
 #include <QStandardItemModel>
 
 namespace kita::test {
@@ -269,6 +273,58 @@ TEST_F(Variants, ASmallFacilityCanBeFundedAsIfItCaredForFictitiousChildren)
         EXPECT_EQ(g->cell(12, 10), QStringLiteral("Summe:"));
         EXPECT_EQ(g->cell(12, 2), QString());
         EXPECT_EQ(style(g, 12, 5), QStringLiteral("SUM"));
+    }
+}
+
+TEST_F(Variants, EachVariantPrintsItsTableThroughTheReportEngine)
+{
+    integrative(3, 3);
+    ctx.setOption(QStringLiteral("bezirk"), QStringLiteral("SW"));
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("UPDATE main.kind SET status = CASE WHEN kindnr <= 24 THEN '+' ELSE '-' END")));
+    ctx.setFolder(u'a', dir.path());
+    ctx.setFolder(u'r', dir.path() + QStringLiteral("/reports"));
+    ASSERT_TRUE(installShippedLayouts());
+    QStringList pdfs;
+    const auto preview = reportsHooks().preview;
+    reportsHooks().preview = [&](const ReportDocument &doc, const QString &, const QString &) {
+        const QString pdf = dir.path() + QStringLiteral("/variant%1.pdf").arg(pdfs.size());
+        EXPECT_TRUE(doc.writePdf(pdf));
+        pdfs << pdf;
+    };
+    frmasanalyse *f = open();
+    ASSERT_NE(f, nullptr);
+    for (const char *cmd : {"cmdFaktor45", "cmdBezirk", "cmdLandkita"}) {
+        SCOPED_TRACE(cmd);
+        clickButton(f, QString::fromLatin1(cmd));
+        xform *screen = nullptr;
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *x = qobject_cast<xform *>(w); x && x != f && x->isVisible())
+                screen = x;
+        ASSERT_NE(screen, nullptr);
+        clickButton(screen, QStringLiteral("cmdPrint"));
+        clickButton(screen, QStringLiteral("cmdClose"));
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    reportsHooks().preview = preview;
+    ASSERT_EQ(pdfs.size(), 3);
+    const auto text = [](const QString &pdf) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    // The table's words as the narrow page leaves them whole.
+    const char *const expected[][4] = {
+        {"Förderung mit Gewichtungsfaktor 4,5 + X 2025", "Berechnung mit Faktor 4,5", "Plus", "Janua"},
+        {"Bezirksförderung mit Gewichtungsfaktor 4,5 + 1 2025", "Bezirk: Schwaben", "(5,5)", "191,5"},
+        {"Alternative Förderung nach Art. 24 (BayKiBiG) 2025", "Didi im ländlichen Raum", "fikt.", "Std."},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const QString t = text(pdfs[i]);
+        for (const char *e : expected[i])
+            EXPECT_TRUE(t.contains(QString::fromUtf8(e))) << e << "\n" << t.toStdString();
     }
 }
 
