@@ -13,7 +13,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace kita {
@@ -109,9 +108,6 @@ frmsetanalysefilter::frmsetanalysefilter(Foerderkennzahlen &kennzahlen, AnalyseF
     const OkCancel b = addOkCancel(lay, this, row);
     connect(b.ok, &QPushButton::clicked, this, [this] { uebernehmen(); });
     connect(b.cancel, &QPushButton::clicked, this, [this] { abbruch(); });
-    // Escape leaves as "Abbruch" does, taking the figures typed.
-    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(esc, &QShortcut::activated, this, [this] { abbruch(); });
 }
 
 bool frmsetanalysefilter::select(Foerderkennzahlen &kennzahlen, AnalyseFilter &result)
@@ -191,6 +187,16 @@ void frmsetanalysefilter::uebernehmen()
     *m_result = m_built;
     *m_chosen = true;
     closeForm();
+}
+
+bool frmsetanalysefilter::previewKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    // Escape leaves as "Abbruch" does, taking the figures typed.
+    if (key == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+        abbruch();
+        return true;
+    }
+    return xform::previewKey(key, modifiers);
 }
 
 void frmsetanalysefilter::abbruch()

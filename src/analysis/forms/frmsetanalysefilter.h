@@ -49,6 +49,9 @@ public:
     xmoneytextbox *txtQualitaetsbonus = nullptr;
     xmoneytextbox *txtAnstellungsschluessel = nullptr;
 
+protected:
+    bool previewKey(int key, Qt::KeyboardModifiers modifiers) override;
+
 private:
     // The three boxes into the analysis's figures; false (with the message) when one
     // holds what cannot be taken.

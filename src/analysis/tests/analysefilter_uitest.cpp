@@ -181,6 +181,15 @@ TEST_F(AnalysisFilter, NothingChosenIsRefusedAndTheFiguresAloneMakeAFilterOfAllB
     EXPECT_EQ(childrenInJanuary(f), QStringLiteral("60"));
     EXPECT_EQ(f->boADA->obf->getminas(2025, 1), 8.5);
     EXPECT_EQ(f->boADA->obf->getminasofkitajahr(2025), 8.5);
+
+    // Escape leaves as "Abbruch" does: the filter goes, the figure typed stays.
+    filter(f, [](QWidget *d) {
+        typeInto(d, QStringLiteral("txtBasiswert"), QStringLiteral("1500,00"));
+        press(control<QWidget>(d, QStringLiteral("txtSuche")), Qt::Key_Escape);
+    });
+    EXPECT_EQ(f->cfilterbez, QString());
+    EXPECT_EQ(f->boADA->obf->kennzahlen.basiswert, Money::fromDouble(1500));
+    EXPECT_EQ(f->boADA->obf->getminasofkitajahr(2025), 8.5);
 }
 
 // The portal export and the settlement, each of its own data, computed for June 2025.
