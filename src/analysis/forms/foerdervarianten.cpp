@@ -4,6 +4,8 @@
 #include "analysis/forms/foerdervarianten_p.h"
 #include "analysis/forms/smextanalyse.h"
 #include "funding/abrechnungsdaten.h"
+#include "io/calcdoc.h"
+#include "io/listexport.h"
 #include "kitayear/belegungsdaten.h"
 #include "kitayear/buchungsfaktoren.h"
 #include "kitayear/engineoptions.h"
@@ -11,10 +13,13 @@
 #include "occupancy/forms/gridprint.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
+#include "ui/forms/grids.h"
 #include "ui/formsregistry.h"
+#include "ui/statuscontrol.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
+#include "util/messages.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -83,6 +88,50 @@ void printvariante(const xctgrid &grid, const QString &heading, const QString &s
     printgrid(grid, heading + QStringLiteral(" - ") + subheading, subheading);
 }
 
+QString exportvariante(xctgrid &grid, const QString &heading, const QString &subheading, int year,
+                       const QString &mode)
+{
+    const QString file = provideXLSFile(QStringLiteral("analyse"), appContext().path(Folder::Tmp),
+                                        QStringLiteral("analyse_MANIDNR_DATETIME"));
+    if (file.isEmpty()) {
+        MsgInfo(QStringLiteral("Tabelle konnte nicht angelegt werden."));
+        return QString();
+    }
+    StatusControl &status = statusControl();
+    status.openstatus(heading, QStringLiteral("Export wird vorbereitet..."));
+    if (!xoffice::opencalc()) {
+        status.closestatus();
+        return QString();
+    }
+    xcalcdocument doc;
+    bool ok = doc.opendocument(file, QStringLiteral("Analyse"));
+    if (ok) {
+        doc.setcell(1, 1, Value(QStringLiteral("Einrichtung: ") + facilityDisplayName()));
+        doc.setcell(1, 12, Value(getJahrTypLabel(mode) + QStringLiteral(": ") + yeartext(year, mode)));
+        doc.setcell(2, 12, Value(QStringLiteral("Erstellt: ") + DateToC(appContext().today())));
+        doc.setcell(3, 1, Value(heading));
+        doc.setcell(4, 1, Value(subheading));
+        CalcGridSheet sheet(doc);
+        grid.exporttocalc(sheet, 6);
+        ok = doc.savedocument();
+    }
+    status.closestatus();
+    if (!ok) {
+        MsgInfo(QStringLiteral("Die Übertragung der Daten wurde mit einem Fehler abgebrochen!\n") +
+                QStringLiteral("Die Tabelle wurde möglicherweise nicht vollständig gefüllt."));
+        return QString();
+    }
+    xoffice::showcalcdocument(file);
+    return file;
+}
+
+xbutton *addexportbutton(QBoxLayout *row, QWidget *parent)
+{
+    return addButtonRow(row, parent,
+                        {{QStringLiteral("cmdExcel"), QStringLiteral("Excel"), QChar(), false, false, false,
+                          QStringLiteral("Analysetabelle nach Excel exportieren")}})[0];
+}
+
 QString bezirkname(const QString &code)
 {
     static const QList<QPair<QString, QString>> names = {
@@ -145,6 +194,7 @@ frmasanalysebezirk::frmasanalysebezirk(boextabrechnungsdaten *oada, int year, co
     cmdFehlzeiten = b[0];
     cmdPrint = b[1];
     cmdClose = b[2];
+    cmdExcel = addexportbutton(top, this);
     lay->addWidget(
         new QLabel(QStringLiteral("Werte berechnet mit Faktor 5,5 bei integrativen Kindern"), this));
     smanalyse = new smextanalyse(this, true);
@@ -181,6 +231,11 @@ frmasanalysebezirk::frmasanalysebezirk(boextabrechnungsdaten *oada, int year, co
 
     connect(cmdClose, &QPushButton::clicked, this, &xform::closeForm);
     connect(cmdPrint, &QPushButton::clicked, this, [this] { reports(); });
+    connect(cmdExcel, &QPushButton::clicked, this, [this] {
+        exportvariante(*smanalyse->ctgAbr,
+                       QStringLiteral("Analyse - Bezirksförderung mit Gewichtungsfaktor 4,5 + 1"),
+                       QStringLiteral("Bezirk: ") + bezirkname(engineopt::bezirk()), njahr, cmode);
+    });
     connect(cmdFehlzeiten, &QPushButton::clicked, this, [this] {
         openlentform(*this, new frmfehlzeitenkalender(boada.get(), njahr, cmode, QStringLiteral("BEZIRK")));
     });
@@ -257,6 +312,7 @@ frmasanalyselandkita::frmasanalyselandkita(boextabrechnungsdaten *oada, int year
                       {QStringLiteral("cmdClose"), QStringLiteral("Schließen"), QChar(), true}});
     cmdPrint = lb0[0];
     cmdClose = lb0[1];
+    cmdExcel = addexportbutton(top, this);
     lblBereich = new QLabel(this);
     lblBereich->setObjectName(QStringLiteral("lblBereich"));
     auto *groups = new QHBoxLayout;
@@ -311,6 +367,11 @@ frmasanalyselandkita::frmasanalyselandkita(boextabrechnungsdaten *oada, int year
     notes->addWidget(hint);
 
     connect(cmdPrint, &QPushButton::clicked, this, [this] { reports(); });
+    connect(cmdExcel, &QPushButton::clicked, this, [this] {
+        exportvariante(*smanalyse->ctgAbr,
+                       QStringLiteral("Analyse - Alternative Förderung nach Art. 24 (BayKiBiG)"),
+                       lblBereich->text(), njahr, cabrmode);
+    });
     connect(cmdClose, &QPushButton::clicked, this, &xform::closeForm);
     resize(1280, 700);
 }

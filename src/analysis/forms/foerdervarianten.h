@@ -41,7 +41,7 @@ public:
     QLabel *lblJahr = nullptr, *lblBZFaktor = nullptr;
     xmoneytextbox *txtFaktor45 = nullptr, *txtArbeitgeberbrutto = nullptr, *txtBZFaktor = nullptr;
     xbutton *cmdFaktorBerechnen = nullptr, *cmdAGBBerechnen = nullptr, *cmdPrint = nullptr,
-            *cmdClose = nullptr;
+            *cmdExcel = nullptr, *cmdClose = nullptr;
 
     void showanalyse(int year, bool refresh);
     // "Drucken": the table shown, through the report engine.
@@ -74,7 +74,7 @@ public:
     boextabrechnungsdaten *bostdada = nullptr;
     smextanalyse *smanalyse = nullptr;
     QLabel *lblJahr = nullptr;
-    xbutton *cmdFehlzeiten = nullptr, *cmdPrint = nullptr, *cmdClose = nullptr;
+    xbutton *cmdFehlzeiten = nullptr, *cmdPrint = nullptr, *cmdExcel = nullptr, *cmdClose = nullptr;
 
     void showanalyse(int year, bool refresh);
     // "Drucken": the table shown, through the report engine.
@@ -102,7 +102,7 @@ public:
     boextabrechnungsdaten *boada = nullptr;
     smextanalyse *smanalyse = nullptr;
     QLabel *lblJahr = nullptr, *lblBereich = nullptr, *lblFormel = nullptr, *lblAS = nullptr;
-    xbutton *cmdPrint = nullptr, *cmdClose = nullptr;
+    xbutton *cmdPrint = nullptr, *cmdExcel = nullptr, *cmdClose = nullptr;
 
     void showanalyse(int year, bool refresh);
     // "Drucken": the table shown, through the report engine.

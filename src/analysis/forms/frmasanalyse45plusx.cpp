@@ -54,6 +54,7 @@ frmasanalyse45plusx::frmasanalyse45plusx(boextabrechnungsdaten *oada, int year, 
                       {QStringLiteral("cmdClose"), QStringLiteral("Schließen"), QChar(), true}});
     cmdPrint = b[0];
     cmdClose = b[1];
+    cmdExcel = addexportbutton(top, this);
 
     auto *entry = new QGridLayout;
     lay->addLayout(entry);
@@ -94,6 +95,12 @@ frmasanalyse45plusx::frmasanalyse45plusx(boextabrechnungsdaten *oada, int year, 
 
     connect(cmdClose, &QPushButton::clicked, this, &xform::closeForm);
     connect(cmdPrint, &QPushButton::clicked, this, [this] { reports(); });
+    connect(cmdExcel, &QPushButton::clicked, this, [this] {
+        exportvariante(
+            *smanalyse->ctgAbr, QStringLiteral("Analyse - Förderung mit Gewichtungsfaktor 4,5 + X"),
+            QStringLiteral("Berechnung mit Faktor ") + QLocale(QLocale::German).toString(nfaktor45, 'f', 1),
+            njahr, cmode);
+    });
     connect(cmdFaktorBerechnen, &QPushButton::clicked, this, [this] { faktorberechnen(false); });
     onRightClick(cmdFaktorBerechnen, [this](const QPoint &) { faktorberechnen(true); });
     connect(cmdAGBBerechnen, &QPushButton::clicked, this, [this] { agbberechnen(); });

@@ -6,19 +6,27 @@
 #include "analysis/forms/frmasanalyse.h"
 #include "analysis/forms/smextanalyse.h"
 #include "analysisfixture.h"
+#include "data/catalogue.h"
+#include "data/session.h"
 #include "funding/abrechnungsdaten.h"
 #include "funding/foerderdaten.h"
+#include "io/calcdoc.h"
+#include "io/listexport.h"
 #include "kitayear/belegungsdaten.h"
 #include "kitayear/buchungsfaktoren.h"
 #include "reports/auswert.h"
 #include "reports/display.h"
 #include "reports/hooks.h"
 #include "support/widgets.h"
+#include "support/xlsxreader.h"
+#include "support/zipfiles.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/grids.h"
+#include "users/usertables.h"
 #include "users/xuser.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
@@ -326,6 +334,85 @@ TEST_F(Variants, EachVariantPrintsItsTableThroughTheReportEngine)
         for (const char *e : expected[i])
             EXPECT_TRUE(t.contains(QString::fromUtf8(e))) << e << "\n" << t.toStdString();
     }
+}
+
+TEST_F(Variants, EachVariantExportsItsTableToTheAnalysisWorkbook)
+{
+    integrative(3, 3);
+    ctx.setOption(QStringLiteral("bezirk"), QStringLiteral("SW"));
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("UPDATE main.kind SET status = CASE WHEN kindnr <= 24 THEN '+' ELSE '-' END")));
+    ctx.setPath(Folder::Sys, dir.path() + QStringLiteral("/system/"));
+    ctx.setPath(Folder::Tmp, dir.path() + QStringLiteral("/tmp/"));
+    ctx.setFolder(u't', dir.path() + QStringLiteral("/tmp/"));
+    ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/tmp")));
+    ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/system/base/xls")));
+    {
+        // The analysis workbook: one sheet "Analyse".
+        xcalcdocument blank;
+        ASSERT_TRUE(blank.newdocument());
+        const QString b = dir.path() + QStringLiteral("/blank.xlsx");
+        ASSERT_TRUE(blank.savedocument(b));
+        QList<ZipPart> parts;
+        for (const char *name : {"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml",
+                                 "xl/_rels/workbook.xml.rels", "xl/styles.xml", "xl/worksheets/sheet1.xml"})
+            parts.append({name, readZipPart(b, name)});
+        parts[2].data.replace("Tabelle1", "Analyse");
+        writeZip(dir.path() + QStringLiteral("/system/base/xls/analyse.xlsx"), parts);
+    }
+    ctx.setOption(QStringLiteral("officecalcversion"), QStringLiteral("OOC"));
+    // The facility's name for the sheet's head.
+    registerUserTables();
+    if (!db().tableExists(QStringLiteral("sysman"), QString::fromLatin1(Session::kSystemSchema))) {
+        ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QStringLiteral("sysman")),
+                                           QString::fromLatin1(Session::kSystemSchema)));
+    }
+    ASSERT_TRUE(db().exec(QStringLiteral(
+        "INSERT INTO sys.sysman (mannr, id, name, name2) VALUES (1, 'K01', 'Kita', 'Sonne')")));
+    QStringList opened;
+    xoffice::setOpener([&](const QString &, const QString &file, const QString &) {
+        opened << file;
+        return true;
+    });
+    frmasanalyse *f = open();
+    ASSERT_NE(f, nullptr);
+    struct Case
+    {
+        const char *cmd, *heading, *subheading;
+    };
+    const Case cases[] = {
+        {"cmdFaktor45", "Analyse - Förderung mit Gewichtungsfaktor 4,5 + X", "Berechnung mit Faktor 4,5"},
+        {"cmdBezirk", "Analyse - Bezirksförderung mit Gewichtungsfaktor 4,5 + 1", "Bezirk: Schwaben"},
+        {"cmdLandkita", "Analyse - Alternative Förderung nach Art. 24 (BayKiBiG)",
+         "Didi im ländlichen Raum (nur bei weniger als 25 Kinder)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cmd);
+        clickButton(f, QString::fromLatin1(c.cmd));
+        xform *screen = nullptr;
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *x = qobject_cast<xform *>(w); x && x != f && x->isVisible())
+                screen = x;
+        ASSERT_NE(screen, nullptr);
+        const qsizetype before = opened.size();
+        clickButton(screen, QStringLiteral("cmdExcel"));
+        ASSERT_EQ(opened.size(), before + 1);
+        const XlsxSheet sheet = readXlsxSheet(opened.last(), QStringLiteral("Analyse"));
+        EXPECT_EQ(sheet.cell(1, 1), QStringLiteral("Einrichtung: Kita Sonne"));
+        EXPECT_EQ(sheet.cell(1, 12), QStringLiteral("Kalenderjahr: 2025"));
+        EXPECT_EQ(sheet.cell(3, 1), QString::fromUtf8(c.heading));
+        EXPECT_EQ(sheet.cell(4, 1), QString::fromUtf8(c.subheading));
+        // The table from row 6, its headers first, cell by cell as on the screen.
+        const xctgrid *g = screen->findChild<smextanalyse *>()->ctgAbr;
+        for (int col = 1; col < g->model()->columnCount(); ++col)
+            EXPECT_EQ(sheet.cell(6, col + 1), g->model()->headerData(col, Qt::Horizontal).toString()) << col;
+        EXPECT_EQ(sheet.cell(7, 1), g->cell(0, 0));
+        EXPECT_EQ(sheet.cell(7, 2), g->cell(0, 1));
+        clickButton(screen, QStringLiteral("cmdClose"));
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    xoffice::setOpener({});
 }
 
 } // namespace
