@@ -282,6 +282,21 @@ TEST_F(Variants, ASmallFacilityCanBeFundedAsIfItCaredForFictitiousChildren)
         EXPECT_EQ(g->cell(12, 2), QString());
         EXPECT_EQ(style(g, 12, 5), QStringLiteral("SUM"));
     }
+    // Without the right to see amounts every amount reads "--"; the verdicts stay.
+    xuser &u = currentUser();
+    const QString keptPerms = u.cperms;
+    u.cperms = QStringLiteral("analyse:1");
+    frmasanalyse *f = open();
+    ASSERT_NE(f, nullptr);
+    clickButton(f, QStringLiteral("cmdLandkita"));
+    auto *l = find<frmasanalyselandkita>();
+    ASSERT_NE(l, nullptr);
+    const xctgrid *g = l->smanalyse->ctgAbr;
+    for (int r : {0, 12})
+        for (int c : {11, 12, 14, 15, 16, 17})
+            EXPECT_EQ(g->cell(r, c), QStringLiteral("--")) << r << " " << c;
+    EXPECT_NE(g->cell(0, 10), QStringLiteral("--"));
+    u.cperms = keptPerms;
 }
 
 TEST_F(Variants, EachVariantPrintsItsTableThroughTheReportEngine)
