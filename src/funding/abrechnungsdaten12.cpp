@@ -73,7 +73,7 @@ detail::Integrationsmonate boabrechnungsdaten::integrationRange() const
         }
     r.z = ad->czmonate;
     r.zcount = int(r.z.count(u'Z'));
-    r.bw = getBasisWert(nabrjahr).toDouble();
+    r.bw = obf->getbasiswertofyear(nabrjahr).toDouble();
     return r;
 }
 

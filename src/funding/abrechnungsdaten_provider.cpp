@@ -285,7 +285,7 @@ detail::Integrationsmonate boextabrechnungsdaten::integrationRange()
     r.z = ad->czmonate.mid(ad->nabrbegmon - 1, ad->nsummonate);
     r.zcount = int(r.z.count(u'Z'));
     const int j = cabrmode == u"K" ? nabrjahr + 1 : nabrjahr;
-    r.bw = getBasisWert(j).toDouble();
+    r.bw = obf->getbasiswertofyear(j).toDouble();
     return r;
 }
 

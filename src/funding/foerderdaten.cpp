@@ -71,8 +71,8 @@ void bofoerderdaten::calculatefoerderung(const QString &mode)
         const size_t m = size_t(mon);
         auto &a = abetrag[m];
         const int j = boada->okj->getabrechnungsjahr(mon);
-        const Money bwm = getBasisWert(j);
-        const Money qb = getQualitaetsBonus(j);
+        const Money bwm = boada->obf->getbasiswertofyear(j);
+        const Money qb = boada->obf->getqualitaetsbonusofyear(j);
         const PreciseMoney bw = PreciseMoney::fromMoney(bwm);
         abetriebstage[m] = boada->okj->getbetriebstagedesmonats(mon);
         abetriebstage[size_t(nabrmonate) + 1] += abetriebstage[m];

@@ -98,6 +98,7 @@ void boextbelegungsdaten::setkindbelegungsfilter()
     oKB->lbaykibigzeitkat = true;
     oKB->lmanbereichsfilter = lmanbereichsfilter;
     oKB->cbuchungsfilter = cbuchungsfilter;
+    oKB->cbuchungsfilterparams = cbuchungsfilterparams;
     oKB->nmbnr = nmbnr;
 }
 
@@ -567,7 +568,7 @@ bool boextbelegungsdaten::readbelegungsdaten(const QDate &beg, const QDate &end,
         if (m_compactDay && (area || m_lbelegungsfilter))
             dr.addwherevalidondate(QStringLiteral("b.belvon"), QStringLiteral("b.belbis"), beg, Value(end));
         if (!cbuchungsfilter.trimmed().isEmpty())
-            dr.addwherestr(cbuchungsfilter);
+            dr.addwherestr(cbuchungsfilter, cbuchungsfilterparams);
         if (grunr > 0) {
             dr.addjoinstr(QStringLiteral("join %d\\gruki gk on gk.kindnr = k.kindnr"));
             dr.addwherestr(QStringLiteral("gk.grunr = ?"), {grunr});

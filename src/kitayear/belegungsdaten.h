@@ -138,7 +138,9 @@ public:
     double ntagesstunden = 0, ntagesstundengew = 0, ntagesstundenpgew = 0;
     bool lmanbereichsfilter = false;
     qint64 nmbnr = 0;
+    // A condition on the booking "b" of the read, its values bound as parameters.
     QString cbuchungsfilter;
+    Params cbuchungsfilterparams;
     double nfaktor45 = 4.5;
     double nfoerderfaktor45 = 4.5;
     bool lbezirkabrechnung = false;

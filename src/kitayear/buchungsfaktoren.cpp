@@ -355,7 +355,8 @@ void bobuchungsfaktoren::getmandaten()
 
 double bobuchungsfaktoren::getminas(int year, int month)
 {
-    const double soll = engineopt::nsollanstellungsschluessel();
+    const double soll = kennzahlen.anstellungsschluessel != 0.0 ? kennzahlen.anstellungsschluessel
+                                                                : engineopt::nsollanstellungsschluessel();
     if (soll != 0.0)
         return soll;
     if (year < 2008)
@@ -373,7 +374,8 @@ double bobuchungsfaktoren::getminas(int year, int month)
 
 double bobuchungsfaktoren::getminasofkitajahr(int year, bool ignoreExceptions)
 {
-    const double soll = engineopt::nsollanstellungsschluessel();
+    const double soll = kennzahlen.anstellungsschluessel != 0.0 ? kennzahlen.anstellungsschluessel
+                                                                : engineopt::nsollanstellungsschluessel();
     if (soll != 0.0)
         return soll;
     if (year < 2008)
@@ -481,7 +483,7 @@ double bobuchungsfaktoren::getasland(int year, int month, double staffHours, dou
 Money bobuchungsfaktoren::getbasiswert(int year, int month) const
 {
     const int calendarYear = year >= 2014 && month > 4 ? year + 1 : year;
-    return getBasisWert(calendarYear);
+    return getBasisWert(calendarYear, kennzahlen);
 }
 
 Money bobuchungsfaktoren::getfoerderung(double factorSum, int year, int month) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kitayear/foerderwerte.h"
 #include "util/money.h"
 #include "util/precisemoney.h"
 
@@ -18,6 +19,8 @@ class bobuchungsfaktoren
 public:
     QString causnpar22; // 16 exception flags of the staffing key (2008, early 2009)
     qint64 nmannr = -1; // client for which causnpar22 was read
+    // The deviating figures of an analysis (none: the legal ones).
+    Foerderkennzahlen kennzahlen;
 
     void Init() {}
 
@@ -70,6 +73,9 @@ public:
     PreciseMoney getfoerderungland2012(int children, double hours, int regularChildren, double regularHours,
                                        int year, int month, int baseMonth = 0) const;
     Money getbasiswert(int year, int month) const;
+    // The base value and quality bonus of a funding year, as this object computes.
+    Money getbasiswertofyear(int year) const { return getBasisWert(year, kennzahlen); }
+    Money getqualitaetsbonusofyear(int year) const { return getQualitaetsBonus(year, kennzahlen); }
     QDate getzuschussberechtigtab(const QDate &birth) const;
     bool islangeoeffnungszeit() const;
     void getmandaten();

@@ -81,6 +81,16 @@ Money getQualitaetsBonus(int year)
     return overrideOr(opt::nsollqualitaetsbonus, Money::fromCents(cents));
 }
 
+Money getBasisWert(int year, const Foerderkennzahlen &k)
+{
+    return k.basiswert.isZero() ? getBasisWert(year) : k.basiswert;
+}
+
+Money getQualitaetsBonus(int year, const Foerderkennzahlen &k)
+{
+    return k.qualitaetsbonus.isZero() ? getQualitaetsBonus(year) : k.qualitaetsbonus;
+}
+
 double getAusbaufaktor(int year)
 {
     return byYear(kAusbau, year, kAusbauEarlier, kAusbauLater, &YearFactor::factor);

@@ -272,7 +272,7 @@ bool boextkindbelegung::readbuchungsdaten(qint64 kindnr, QList<KbSatz> &rows, co
             if (lmanbereichsfilter && (nmbnr > 0 || engineopt::manbernr() > 0))
                 dr.addwherestr(QStringLiteral("b.mbnr = ?"), {getmanbereichsnr()});
             if (!cbuchungsfilter.trimmed().isEmpty())
-                dr.addwherestr(cbuchungsfilter);
+                dr.addwherestr(cbuchungsfilter, cbuchungsfilterparams);
         }
         const QDate N;
         dr.addwherestr(QStringLiteral("(k.aufndat is not null and k.aufndat != ? and k.aufndat <= ? and "

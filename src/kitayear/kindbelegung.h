@@ -126,7 +126,8 @@ public:
     bool lmanbereichsfilter = false;
     qint64 nmbnr = 0;
     QString caktivstatus = QStringLiteral("+");
-    QString cbuchungsfilter; // a fixed condition of the program's own choices
+    QString cbuchungsfilter;      // a fixed condition of the program's own choices
+    Params cbuchungsfilterparams; // the values of its placeholders
 
     // Results
     int nbumonate = 0, nbuabrmonate = 0, nbuzeitkat = 0;

@@ -3,6 +3,7 @@
 #include "analysis/forms/analysisforms.h"
 #include "analysis/forms/fehlzeitenkalender.h"
 #include "analysis/forms/frmasanalyse.h"
+#include "analysis/forms/frmasanalyse_filter.h"
 #include "analysis/forms/haushaltsplan.h"
 
 namespace kita {
@@ -13,6 +14,7 @@ void installAnalysis(FormFactory &factory)
     registerFehlzeitenForms(factory);
     registerHaushaltsplanForm(factory);
     registerAnalysisForms(factory);
+    registerFilterForms(factory);
 }
 
 } // namespace kita

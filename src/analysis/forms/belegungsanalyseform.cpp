@@ -145,6 +145,8 @@ void frmasextanalyse::showanalyse(int year, bool lrefreshdata)
     if (oBD) {
         oBD->lmanbereichsfilter = boada->bd->lmanbereichsfilter;
         oBD->cbuchungsfilter = boada->bd->cbuchungsfilter;
+        oBD->cbuchungsfilterparams = boada->bd->cbuchungsfilterparams;
+        oBD->obf->kennzahlen = boada->obf->kennzahlen;
         oBD->nmbnr = boada->bd->nmbnr;
         oBD->getkitajahrbelegungsdaten(njahr, mode);
     }

@@ -1,5 +1,6 @@
 #include "analysis/forms/frmasanalyse.h"
 
+#include "analysis/forms/frmasanalyse_filter.h"
 #include "analysis/forms/smextanalyse.h"
 #include "funding/abrechnungsdaten.h"
 #include "funding/anstellungsdaten.h"
@@ -63,6 +64,7 @@ frmasanalyse::frmasanalyse(bool autostart) : m_autostart(autostart)
     selAJ->setObjectName(QStringLiteral("selAJ"));
     top->addWidget(selAJ);
     top->addStretch(1);
+    addfiltercommands(*this, top);
     const QList<xbutton *> b =
         addButtonRow(top, this,
                      {{QStringLiteral("cmdEBErstattung"), QStringLiteral("&EB-Erstattung")},
@@ -213,6 +215,7 @@ void frmasanalyse::showanalyse(int year, bool refresh)
             : QStringLiteral("Anzeige der staatlichen Übernahme der Elternbeiträge für Januar und Februar "
                              "2021 (Beitragserstattung Corona-Pandemie)"));
     cmdBeitragsanalyse->setVisible(showsAmounts());
+    showfiltercommands(*this);
 
     const bool summary = year > 2013;
     lblTitleErgebnis->setVisible(summary);

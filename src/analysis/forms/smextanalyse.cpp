@@ -272,7 +272,7 @@ bool smextanalyse::exporttojson(const QString &folder)
 void smextanalyse::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
-    if (cntMonStatus->isVisible()) {
+    if (!cntMonStatus->isHidden()) {
         const int strip = cntMonStatus->height();
         const int h = height() > strip + 2 ? height() - strip - 2 : height();
         ctgAbr->setGeometry(0, 0, width(), h);

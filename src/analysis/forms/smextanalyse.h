@@ -46,6 +46,11 @@ public:
     bool lshowbetraege = false;
     bool lincludeferienbuchungen = false;
     bool lshowfoerderung45x = false;
+    // The other views: Art. 24 beside the regular funding, and the district figures
+    // with weighting 5.5 beside the standard ones (bostdada).
+    bool lshowlandkita = false;
+    bool lshowfoerderungbezirk = false;
+    boextabrechnungsdaten *bostdada = nullptr;
     QString cfilterbez;
     int ncolcount = 0;
 
@@ -58,6 +63,12 @@ public:
     // Builds the standard view (or its 4.5 + X variant); with refresh the settlement data
     // is reloaded for the year and mode.
     void showanalyse(int year, bool refresh);
+    // The Art. 24 view: per month the alternative funding of a small facility in a
+    // rural area next to the regular funding, and the better of both.
+    void showlandanalyse(int year, bool refresh);
+    // The district view: each staffing figure of the standard data beside the figure
+    // of boada, computed with weighting 5.5 for integrative children.
+    void showbezirkanalyse(int year, bool refresh);
     // Fills the status strip for a grid row counted from 1.
     void showmonatsstatus(int row);
     void initanalysedaten(int year, bool refresh);
@@ -73,6 +84,10 @@ protected:
 
 private:
     void addrow(int index);
+    void addlandrow(int index);
+    void addbezirkrow(int index);
+    // The state every cell of a grid row carries beside its text.
+    void tagrow(int row, int index, const QString &verdict);
     void stylecell(int row, int column, const QString &style);
     QString money(const class Value &v) const;
     std::unique_ptr<boextabrechnungsdaten> m_ownada;
