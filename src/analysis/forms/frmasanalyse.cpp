@@ -18,6 +18,7 @@
 #include "util/dates.h"
 #include "util/messages.h"
 #include "util/moneytext.h"
+#include "util/options.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -25,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace kita {
@@ -63,14 +65,7 @@ frmasanalyse::frmasanalyse(bool autostart) : m_autostart(autostart)
     selAJ->setObjectName(QStringLiteral("selAJ"));
     top->addWidget(selAJ);
     top->addStretch(1);
-    const QList<xbutton *> b =
-        addButtonRow(top, this,
-                     {{QStringLiteral("cmdEBErstattung"), QStringLiteral("&EB-Erstattung")},
-                      {QStringLiteral("cmdBeitragsanalyse"), QStringLiteral("Beitragsanal&yse")},
-                      {QStringLiteral("cmdCancel"), QStringLiteral("Schließen"), QChar(), true}});
-    cmdEBErstattung = b[0];
-    cmdBeitragsanalyse = b[1];
-    cmdCancel = b[2];
+    addcommands(top);
 
     smanalyse = new smextanalyse(this, true);
     smanalyse->setObjectName(QStringLiteral("smanalyse"));
@@ -91,6 +86,10 @@ frmasanalyse::frmasanalyse(bool autostart) : m_autostart(autostart)
     ctgErg = new xctgrid(QStringLiteral("ctgErg"), this);
     ctgErg->setFixedHeight(150);
     sum->addWidget(ctgErg);
+    connect(ctgErg->ctGrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
+        if (ctgErg->cell(i.row(), 0) == u"Elternbeitragserstattung (Corona)")
+            showebfoerderungcorona();
+    });
     lblSchliesstage = new QLabel(this);
     lblSchliesstage->setObjectName(QStringLiteral("lblSchliesstage"));
     lblSchliesstage->setWordWrap(true);
@@ -141,15 +140,6 @@ frmasanalyse::frmasanalyse(bool autostart) : m_autostart(autostart)
     }
     notes->addWidget(cntKitajahrHinweis);
 
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { closeForm(); });
-    connect(cmdEBErstattung, &QPushButton::clicked, this, [this] {
-        formsRegistry().doform(QStringLiteral("frmShowFoerderungCorona"), {Value(qint64(njahr))});
-    });
-    connect(cmdBeitragsanalyse, &QPushButton::clicked, this, [this] {
-        formsRegistry().doform(QStringLiteral("frmHaushaltsplan"),
-                               {Value(qint64(njahr)), Value(qint64(ngrunr)), Value(QStringLiteral("G")),
-                                Value(smanalyse->cmode)});
-    });
     selAJ->onset = [this](int year, const QString &mode) {
         njahr = year;
         smanalyse->cmode = mode;
@@ -165,6 +155,13 @@ frmasanalyse::frmasanalyse(bool autostart) : m_autostart(autostart)
 
 frmasanalyse::~frmasanalyse()
 {
+    // The screens still open work on this form's settlement data: they go first.
+    for (const QPointer<xform> &screen : std::as_const(m_screens))
+        if (screen) {
+            disconnect(screen, nullptr, this, nullptr);
+            screen->closeForm();
+            delete screen.data();
+        }
     // The model dialog proposes the year mode last looked at.
     formSettings().set(QStringLiteral("ANALYSE"), QStringLiteral("PrefMode"), smanalyse->cmode);
     smanalyse->boada = nullptr;
@@ -205,14 +202,7 @@ void frmasanalyse::showanalyse(int year, bool refresh)
     lblAS->setText(boADA->obf->getminasbeschreibung(year));
     const QString mode = smanalyse->cmode;
     cntKitajahrHinweis->setVisible(mode == u"B" || mode == u"E");
-    cmdEBErstattung->setVisible(year == 2019 || year == 2020);
-    cmdEBErstattung->setToolTip(
-        year == 2019
-            ? QStringLiteral("Anzeige der staatlichen Übernahme der Elternbeiträge für April, Mai und Juni "
-                             "2020 (Beitragserstattung Corona-Pandemie)")
-            : QStringLiteral("Anzeige der staatlichen Übernahme der Elternbeiträge für Januar und Februar "
-                             "2021 (Beitragserstattung Corona-Pandemie)"));
-    cmdBeitragsanalyse->setVisible(showsAmounts());
+    updatecommands();
 
     const bool summary = year > 2013;
     lblTitleErgebnis->setVisible(summary);
@@ -285,6 +275,12 @@ void frmasanalyse::showergebnis()
         addergebnisline(njahr > 2017 ? QStringLiteral("Elternbeitragszuschuss")
                                      : QStringLiteral("Zuschuss Vorschüler"),
                         money(Value(zuschuss)));
+    const Money corona = fd.getfoerderungebcorona(13, false).toMoney();
+    if ((njahr == 2019 || njahr == 2020) && corona > Money())
+        addergebnisline(QStringLiteral("Elternbeitragserstattung (Corona)"), money(Value(corona)));
+    const Money bund = fd.getzuschussbundesmittel().toMoney();
+    if (opt::lqarn.value().toBool() && bund > Money())
+        addergebnisline(QStringLiteral("optional Zuschuss Bundesmittel"), money(Value(bund)));
     fd.lincludeferien = true;
 }
 

@@ -228,5 +228,19 @@ TEST_F(Overview, AnalyseJsonHoldsEveryRowUnderTheKeysOfTheOverview)
               QStringLiteral("Mittelwerte"));
 }
 
+// A screen that loads another year into the shared data leaves the overview on that year.
+TEST_F(Overview, AScreenThatChangedTheYearLeavesTheOverviewOnIt)
+{
+    frmasanalyse *f = open();
+    ASSERT_NE(f, nullptr);
+    f->boADA->getkitajahrabrechnungsdaten(2024, false, false, QStringLiteral("B"));
+    f->boADA->cabrmode = QStringLiteral("B");
+    f->refreshanalyse();
+    EXPECT_EQ(f->njahr, 2024);
+    // The selector shows a Didi year from 2017 on as the extended settlement year.
+    EXPECT_EQ(f->selAJ->cmode(), QStringLiteral("E"));
+    EXPECT_EQ(f->smanalyse->ctgAbr->cell(0, 0), QStringLiteral("September"));
+}
+
 } // namespace
 } // namespace kita::test
