@@ -1,11 +1,13 @@
 #include "analysis/forms/frmasanalyse.h"
 
 #include "analysis/forms/smextanalyse.h"
+#include "data/datareader.h"
 #include "funding/abrechnungsdaten.h"
 #include "funding/anstellungsdaten.h"
 #include "funding/foerderdaten.h"
 #include "kitayear/belegungsdaten.h"
 #include "kitayear/buchungsfaktoren.h"
+#include "kitayear/engineoptions.h"
 #include "kitayear/kindbelegung.h"
 #include "kitayear/kitajahr.h"
 #include "ui/forms/analysejahrselector.h"
@@ -20,6 +22,7 @@
 #include "util/moneytext.h"
 #include "util/options.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -43,6 +46,17 @@ QLabel *legend(QGridLayout *g, int row, const char *key, const char *text, QWidg
     return k;
 }
 
+// The short name of a client area.
+QString bereichkurzname(qint64 area)
+{
+    QueryResult r;
+    if (!readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"), QStringLiteral("s.kname"),
+                      QStringLiteral("s.mannr = ?"), {Value(area)}, QString(), r) ||
+        r.isEmpty())
+        return QString();
+    return r.value(0, QStringLiteral("kname")).toString().trimmed();
+}
+
 bool showsAmounts()
 {
     return currentUser().allowed(QStringLiteral("analyse"), QStringLiteral("1"));
@@ -64,6 +78,10 @@ frmasanalyse::frmasanalyse(bool autostart) : m_autostart(autostart)
     selAJ = new xanalysejahrselector(true, this, appContext().today());
     selAJ->setObjectName(QStringLiteral("selAJ"));
     top->addWidget(selAJ);
+    chkBereich = new QCheckBox(QStringLiteral("Analyse auf Einrichtungsbereich beschränken"), this);
+    chkBereich->setObjectName(QStringLiteral("chkBereich"));
+    chkBereich->setVisible(false);
+    top->addWidget(chkBereich);
     top->addStretch(1);
     addcommands(top);
 
@@ -182,6 +200,11 @@ bool frmasanalyse::Init(bool skipAfterInit)
     if (m_autostart && boADA->bd->nkindercount <= 0)
         return false;
     smanalyse->boada = boADA.get();
+    // Only while the user works in one area of the facility can the analysis be
+    // restricted to it.
+    const qint64 area = engineopt::manbernr();
+    chkBereich->setVisible(area > 0 && area != appContext().clientNumber());
+    connect(chkBereich, &QCheckBox::toggled, this, [this] { showanalyse(njahr, true); });
     showanalyse(njahr, false);
     return true;
 }
@@ -191,7 +214,13 @@ void frmasanalyse::showanalyse(int year, bool refresh)
     njahr = year;
     boADA->ad->lignorefehlzeiten = false;
     boADA->bd->nfaktor45 = nfaktor45;
+    const qint64 area = bereichsfilter();
+    boADA->ad->lmanbereichsfilter = area > 0;
+    boADA->bd->lmanbereichsfilter = area > 0;
+    smanalyse->cbereich = area > 0 ? bereichkurzname(area) : QString();
     QString caption = ccaption;
+    if (area > 0)
+        caption += QStringLiteral(" [Bereich: ") + smanalyse->cbereich + u']';
     if (!cfilterbez.isEmpty())
         caption += QStringLiteral(" FILTER: ") + cfilterbez;
     setWindowTitle(caption);
@@ -221,6 +250,12 @@ void frmasanalyse::showanalyse(int year, bool refresh)
         lblSchliesstage->setPalette(p);
         lblSchliesstage->setText(text);
     }
+}
+
+qint64 frmasanalyse::bereichsfilter() const
+{
+    const qint64 area = engineopt::manbernr();
+    return chkBereich->isChecked() && area > 0 && area != appContext().clientNumber() ? area : 0;
 }
 
 QString frmasanalyse::schliesstagetext() const

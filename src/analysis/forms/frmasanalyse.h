@@ -7,6 +7,7 @@
 #include <memory>
 
 class QBoxLayout;
+class QCheckBox;
 class QLabel;
 class QFrame;
 class QMenu;
@@ -50,8 +51,11 @@ public:
     xbutton *cmdFehlzeiten = nullptr, *cmdBelegung = nullptr, *cmdBelegungMenu = nullptr,
             *cmdExport = nullptr, *cmdPrint = nullptr;
     QMenu *mnuBelegung = nullptr;
+    QCheckBox *chkBereich = nullptr;
 
     void showanalyse(int year, bool refresh);
+    // The client area the analysis is restricted to; 0 when it covers the facility.
+    qint64 bereichsfilter() const;
     // After a screen opened from here closes: follows a year or year mode it set on the
     // shared settlement data.
     void refreshanalyse();

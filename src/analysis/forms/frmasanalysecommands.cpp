@@ -167,9 +167,12 @@ void frmasanalyse::showeingruppierung()
 
 void frmasanalyse::showbeitragsanalyse()
 {
-    formsRegistry().doform(
-        QStringLiteral("frmHaushaltsplan"),
-        {Value(qint64(njahr)), Value(qint64(ngrunr)), Value(QStringLiteral("G")), Value(smanalyse->cmode)});
+    // Restricted to a client area, the fee overview covers that area; else the group.
+    const qint64 area = bereichsfilter();
+    formsRegistry().doform(QStringLiteral("frmHaushaltsplan"),
+                           {Value(qint64(njahr)), Value(area > 0 ? area : qint64(ngrunr)),
+                            Value(area > 0 ? QStringLiteral("B") : QStringLiteral("G")),
+                            Value(smanalyse->cmode)});
 }
 
 } // namespace kita

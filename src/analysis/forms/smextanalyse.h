@@ -47,6 +47,8 @@ public:
     bool lincludeferienbuchungen = false;
     bool lshowfoerderung45x = false;
     QString cfilterbez;
+    // The short name of the client area the data is restricted to; empty for none.
+    QString cbereich;
     int ncolcount = 0;
 
     xctgrid *ctgAbr = nullptr;

@@ -140,7 +140,7 @@ void smextanalyse::printanalyse()
     }
     const PrintColumns &p = lshowfoerderung45x ? kPlusX : kStandard;
     const QString jahrstr = getJahrCaption(njahr, cmode, Value(QString()), true);
-    const QString bereich = cfilterbez.trimmed().left(150);
+    const QString bereich = (cbereich.isEmpty() ? cfilterbez : cbereich).trimmed().left(150);
     const auto cellvalue = [this](int row, int col) {
         return col < 0 ? 0.0 : std::round(analysecellvalue(ctgAbr->cell(row, col)) * 10000) / 10000;
     };

@@ -381,6 +381,39 @@ TEST_F(OverviewOutput, TheCommandBarOpensTheScreensOnTheOverviewsData)
     EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
+// While the user works in an area of the facility, the analysis can be restricted to it:
+// the settlement data reads that area only, and the caption and the print name it.
+TEST_F(OverviewOutput, TheRestrictionToTheFacilityAreaReachesDataCaptionAndPrint)
+{
+    {
+        frmasanalyse *f = open();
+        ASSERT_NE(f, nullptr);
+        EXPECT_FALSE(f->chkBereich->isVisibleTo(f)) << "no area chosen";
+        registry.closeallforms();
+        QApplication::processEvents();
+    }
+    ctx.setOption(QStringLiteral("nmanbernr"), Value(qint64(2)));
+    frmasanalyse *f = open();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->chkBereich->isVisibleTo(f));
+    EXPECT_FALSE(f->chkBereich->isChecked());
+    EXPECT_FALSE(f->boADA->bd->lmanbereichsfilter);
+    QTest::mouseClick(f->chkBereich, Qt::LeftButton, {}, QPoint(5, f->chkBereich->height() / 2));
+    ASSERT_TRUE(f->chkBereich->isChecked());
+    EXPECT_TRUE(f->boADA->bd->lmanbereichsfilter);
+    EXPECT_TRUE(f->boADA->ad->lmanbereichsfilter);
+    EXPECT_TRUE(f->windowTitle().startsWith(
+        QStringLiteral("Anstellungsschlüssel - Fachkraftquote - Übersicht [Bereich: ")))
+        << f->windowTitle().toStdString();
+    QueryResult rec;
+    print([&] { f->reports(); }, &rec);
+    ASSERT_FALSE(rec.isEmpty());
+    EXPECT_EQ(rec.value(0, QStringLiteral("bereich")).toString(), f->smanalyse->cbereich);
+    QTest::mouseClick(f->chkBereich, Qt::LeftButton, {}, QPoint(5, f->chkBereich->height() / 2));
+    EXPECT_FALSE(f->boADA->bd->lmanbereichsfilter);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Anstellungsschlüssel - Fachkraftquote - Übersicht"));
+}
+
 class FeeOverviewOutput : public PrintedAnalysis
 {
 protected:
