@@ -289,18 +289,19 @@ TEST_F(OverviewOutput, HiddenAmountsPrintAsZeroAndStayEmptyInTheWorkbook)
     u.cperms = kept;
 }
 
-TEST_F(OverviewOutput, WithoutTheTemplateNothingIsWritten)
+// An installation without a template of its own gets the one shipped with the program.
+TEST_F(OverviewOutput, WithoutAnInstallationTemplateTheShippedOneIsFilled)
 {
     QFile::remove(QDir(appContext().path(Folder::Sys)).filePath(QStringLiteral("base/xls/analyse.xlsx")));
     frmasanalyse *f = open();
     ASSERT_NE(f, nullptr);
-    prompter.expectMessage(QStringLiteral("Die Tabellenvorlage 'analyse' ist nicht vorhanden!"))
-        .expectMessage(QStringLiteral("Analysetabelle konnte nicht angelegt werden."));
-    EXPECT_EQ(f->smanalyse->exporttocalc(), QString());
-    const QStringList left =
-        QDir(appContext().path(Folder::Tmp)).entryList({QStringLiteral("analyse_*")}, QDir::Files);
-    EXPECT_TRUE(left.isEmpty()) << appContext().path(Folder::Tmp).toStdString() << ": "
-                                << left.join(u',').toStdString();
+    prompter.expectMessage(QStringLiteral("Die Analysedaten wurden in die Datei"));
+    const QString file = f->smanalyse->exporttocalc();
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_TRUE(file.startsWith(QDir(appContext().path(Folder::Tmp)).absolutePath())) << file.toStdString();
+    const XlsxSheet s = readXlsxSheet(file, QStringLiteral("Analyse"));
+    EXPECT_EQ(s.cell(3, 1), QStringLiteral("Analyse für das Kalenderjahr 2025"));
+    EXPECT_EQ(s.cell(7, 1), QStringLiteral("Januar"));
 }
 
 // The screens of the command bar work on the overview's own settlement data: the modal
