@@ -226,6 +226,13 @@ TEST_F(Overview, AnalyseJsonHoldsEveryRowUnderTheKeysOfTheOverview)
     }
     EXPECT_EQ(rows.last().toObject().value(QStringLiteral("monat")).toString(),
               QStringLiteral("Mittelwerte"));
+
+    // A second export replaces the file.
+    prompter.expectMessage(QStringLiteral("analyse.json wurde erstellt!"));
+    ASSERT_TRUE(f->smanalyse->exporttojson(dir.path()));
+    QFile again(dir.path() + QStringLiteral("/analyse.json"));
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), bytes);
 }
 
 // A screen that loads another year into the shared data leaves the overview on that year.
