@@ -2,6 +2,7 @@
 
 #include "funding/abrechnungsdaten.h"
 #include "util/dates.h"
+#include "util/globals.h"
 
 namespace kita {
 
@@ -61,6 +62,41 @@ AnalyseVerdict foerderverdict(const boextabrechnungsdaten &ada, const AnalyseLay
     if (layout.cmode == u"B" && layout.njahr > 2015)
         v.text.clear();
     return v;
+}
+
+double analysecellvalue(const QString &text)
+{
+    QString t = text.trimmed();
+    t.remove(u'.');
+    int end = 0;
+    if (end < t.size() && (t.at(end) == u'-' || t.at(end) == u'+'))
+        ++end;
+    const int digitsFrom = end;
+    while (end < t.size() && t.at(end).isDigit())
+        ++end;
+    if (end < t.size() && t.at(end) == u',') {
+        int frac = end + 1;
+        while (frac < t.size() && t.at(frac).isDigit())
+            ++frac;
+        if (frac > end + 1)
+            end = frac;
+    }
+    if (end == digitsFrom)
+        return 0;
+    return t.left(end).replace(u',', u'.').toDouble();
+}
+
+ReportValues::~ReportValues()
+{
+    for (const QString &n : std::as_const(m_names))
+        globals().release(n);
+}
+
+void ReportValues::set(const QString &name, const Value &v)
+{
+    globals().declare(name, v);
+    if (!m_names.contains(name))
+        m_names << name;
 }
 
 } // namespace kita

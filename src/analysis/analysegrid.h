@@ -1,6 +1,9 @@
 #pragma once
 
+#include "util/value.h"
+
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace kita {
@@ -43,5 +46,25 @@ struct AnalyseVerdict
 // the district view).
 AnalyseVerdict foerderverdict(const boextabrechnungsdaten &ada, const AnalyseLayout &layout, int index,
                               bool district = false);
+
+// The number a grid cell shows, as prints and workbooks take it: every "." (thousands
+// separator) removed, decimal comma, read as far as the text forms a number ("1.234,56"
+// 1234.56, "5 Std." 5, a quota with a second one in brackets the first); "--", "-" and
+// an empty text give 0.
+double analysecellvalue(const QString &text);
+
+// The values a report layout reads by name, declared for as long as one print runs.
+class ReportValues
+{
+public:
+    ReportValues() = default;
+    ReportValues(const ReportValues &) = delete;
+    ReportValues &operator=(const ReportValues &) = delete;
+    ~ReportValues();
+    void set(const QString &name, const Value &v);
+
+private:
+    QStringList m_names;
+};
 
 } // namespace kita

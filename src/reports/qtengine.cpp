@@ -538,7 +538,10 @@ private:
             case LayoutElement::Text:
                 i.kind = DisplayItem::Text;
                 i.rect = r;
-                i.text = fill(j, e.text);
+                // A carriage return in a value starts a new line, as in the engine's texts.
+                i.text = fill(j, e.text)
+                             .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                             .replace(u'\r', u'\n');
                 i.family = l.family;
                 i.size = e.size > 0 ? e.size : l.size;
                 i.bold = e.bold;

@@ -4,6 +4,7 @@
 #include "analysis/forms/fehlzeitengrid.h"
 #include "funding/abrechnungsdaten.h"
 #include "staff/forms/attendancegrid.h"
+#include "ui/forms/analysejahrselector.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/grids.h"
@@ -64,6 +65,10 @@ frmfehlzeitenkalender::frmfehlzeitenkalender(boextabrechnungsdaten *oada, int ye
     lblZeitraum->setObjectName(QStringLiteral("lblZeitraum"));
     lblZeitraum->setVisible(false);
     top->addWidget(lblZeitraum);
+    selAJ = new xanalysejahrselector(false, this, appContext().today());
+    selAJ->setObjectName(QStringLiteral("selAJ"));
+    selAJ->setVisible(false);
+    top->addWidget(selAJ);
     auto *grp = new QGroupBox(QStringLiteral("Anzeigemodus"), this);
     grp->setObjectName(QStringLiteral("opgAnsicht"));
     auto *glay = new QHBoxLayout(grp);
@@ -188,6 +193,14 @@ bool frmfehlzeitenkalender::Init(bool skipAfterInit)
         lblZeitraum->setText(smFehlzeiten->boKM.getzeitraumlabel());
         lblZeitraum->setVisible(true);
     } else {
+        // The selector corrects the mode for the year and hands back what it took.
+        selAJ->onset = [this](int year, const QString &mode) {
+            njahr = year;
+            smFehlzeiten->cabrmode = mode;
+        };
+        selAJ->onyearormodechange = [this](int year, const QString &mode) { setperiod(year, mode); };
+        selAJ->set(njahr, smFehlzeiten->cabrmode);
+        selAJ->setVisible(true);
         showjahreskalender(njahr);
     }
     return true;

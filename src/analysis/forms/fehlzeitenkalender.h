@@ -14,6 +14,7 @@ namespace kita {
 class boextabrechnungsdaten;
 class FormFactory;
 class smfehlzeiten;
+class xanalysejahrselector;
 class xbutton;
 
 // "Jahresübersicht - Fehlzeiten": the shortfall-days calendar of a settlement period with
@@ -41,6 +42,7 @@ public:
     int nansichtmode = 1;
     QString cmode;
     smfehlzeiten *smFehlzeiten = nullptr;
+    xanalysejahrselector *selAJ = nullptr;
     QButtonGroup *opgAnsicht = nullptr;
     QRadioButton *optAnsicht[5] = {};
     QLabel *lblZeitraum = nullptr, *lblBetriebstage = nullptr, *lblSchliesstage = nullptr;

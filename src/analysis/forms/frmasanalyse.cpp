@@ -2,11 +2,13 @@
 
 #include "analysis/forms/frmasanalyse_filter.h"
 #include "analysis/forms/smextanalyse.h"
+#include "data/datareader.h"
 #include "funding/abrechnungsdaten.h"
 #include "funding/anstellungsdaten.h"
 #include "funding/foerderdaten.h"
 #include "kitayear/belegungsdaten.h"
 #include "kitayear/buchungsfaktoren.h"
+#include "kitayear/engineoptions.h"
 #include "kitayear/kindbelegung.h"
 #include "kitayear/kitajahr.h"
 #include "ui/forms/analysejahrselector.h"
@@ -19,13 +21,16 @@
 #include "util/dates.h"
 #include "util/messages.h"
 #include "util/moneytext.h"
+#include "util/options.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace kita {
@@ -40,6 +45,17 @@ QLabel *legend(QGridLayout *g, int row, const char *key, const char *text, QWidg
     g->addWidget(k, row, 0);
     g->addWidget(t, row, 1);
     return k;
+}
+
+// The short name of a client area.
+QString bereichkurzname(qint64 area)
+{
+    QueryResult r;
+    if (!readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"), QStringLiteral("s.kname"),
+                      QStringLiteral("s.mannr = ?"), {Value(area)}, QString(), r) ||
+        r.isEmpty())
+        return QString();
+    return r.value(0, QStringLiteral("kname")).toString().trimmed();
 }
 
 bool showsAmounts()
@@ -63,16 +79,13 @@ frmasanalyse::frmasanalyse(bool autostart) : m_autostart(autostart)
     selAJ = new xanalysejahrselector(true, this, appContext().today());
     selAJ->setObjectName(QStringLiteral("selAJ"));
     top->addWidget(selAJ);
+    chkBereich = new QCheckBox(QStringLiteral("Analyse auf Einrichtungsbereich beschränken"), this);
+    chkBereich->setObjectName(QStringLiteral("chkBereich"));
+    chkBereich->setVisible(false);
+    top->addWidget(chkBereich);
     top->addStretch(1);
     addfiltercommands(*this, top);
-    const QList<xbutton *> b =
-        addButtonRow(top, this,
-                     {{QStringLiteral("cmdEBErstattung"), QStringLiteral("&EB-Erstattung")},
-                      {QStringLiteral("cmdBeitragsanalyse"), QStringLiteral("Beitragsanal&yse")},
-                      {QStringLiteral("cmdCancel"), QStringLiteral("Schließen"), QChar(), true}});
-    cmdEBErstattung = b[0];
-    cmdBeitragsanalyse = b[1];
-    cmdCancel = b[2];
+    addcommands(top);
 
     smanalyse = new smextanalyse(this, true);
     smanalyse->setObjectName(QStringLiteral("smanalyse"));
@@ -93,6 +106,10 @@ frmasanalyse::frmasanalyse(bool autostart) : m_autostart(autostart)
     ctgErg = new xctgrid(QStringLiteral("ctgErg"), this);
     ctgErg->setFixedHeight(150);
     sum->addWidget(ctgErg);
+    connect(ctgErg->ctGrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
+        if (ctgErg->cell(i.row(), 0) == u"Elternbeitragserstattung (Corona)")
+            showebfoerderungcorona();
+    });
     lblSchliesstage = new QLabel(this);
     lblSchliesstage->setObjectName(QStringLiteral("lblSchliesstage"));
     lblSchliesstage->setWordWrap(true);
@@ -143,15 +160,6 @@ frmasanalyse::frmasanalyse(bool autostart) : m_autostart(autostart)
     }
     notes->addWidget(cntKitajahrHinweis);
 
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { closeForm(); });
-    connect(cmdEBErstattung, &QPushButton::clicked, this, [this] {
-        formsRegistry().doform(QStringLiteral("frmShowFoerderungCorona"), {Value(qint64(njahr))});
-    });
-    connect(cmdBeitragsanalyse, &QPushButton::clicked, this, [this] {
-        formsRegistry().doform(QStringLiteral("frmHaushaltsplan"),
-                               {Value(qint64(njahr)), Value(qint64(ngrunr)), Value(QStringLiteral("G")),
-                                Value(smanalyse->cmode)});
-    });
     selAJ->onset = [this](int year, const QString &mode) {
         njahr = year;
         smanalyse->cmode = mode;
@@ -167,6 +175,13 @@ frmasanalyse::frmasanalyse(bool autostart) : m_autostart(autostart)
 
 frmasanalyse::~frmasanalyse()
 {
+    // The screens still open work on this form's settlement data: they go first.
+    for (const QPointer<xform> &screen : std::as_const(m_screens))
+        if (screen) {
+            disconnect(screen, nullptr, this, nullptr);
+            screen->closeForm();
+            delete screen.data();
+        }
     // The model dialog proposes the year mode last looked at.
     formSettings().set(QStringLiteral("ANALYSE"), QStringLiteral("PrefMode"), smanalyse->cmode);
     smanalyse->boada = nullptr;
@@ -187,6 +202,11 @@ bool frmasanalyse::Init(bool skipAfterInit)
     if (m_autostart && boADA->bd->nkindercount <= 0)
         return false;
     smanalyse->boada = boADA.get();
+    // Only while the user works in one area of the facility can the analysis be
+    // restricted to it.
+    const qint64 area = engineopt::manbernr();
+    chkBereich->setVisible(area > 0 && area != appContext().clientNumber());
+    connect(chkBereich, &QCheckBox::toggled, this, [this] { showanalyse(njahr, true); });
     showanalyse(njahr, false);
     return true;
 }
@@ -196,7 +216,13 @@ void frmasanalyse::showanalyse(int year, bool refresh)
     njahr = year;
     boADA->ad->lignorefehlzeiten = false;
     boADA->bd->nfaktor45 = nfaktor45;
+    const qint64 area = bereichsfilter();
+    boADA->ad->lmanbereichsfilter = area > 0;
+    boADA->bd->lmanbereichsfilter = area > 0;
+    smanalyse->cbereich = area > 0 ? bereichkurzname(area) : QString();
     QString caption = ccaption;
+    if (area > 0)
+        caption += QStringLiteral(" [Bereich: ") + smanalyse->cbereich + u']';
     if (!cfilterbez.isEmpty())
         caption += QStringLiteral(" FILTER: ") + cfilterbez;
     setWindowTitle(caption);
@@ -207,14 +233,7 @@ void frmasanalyse::showanalyse(int year, bool refresh)
     lblAS->setText(boADA->obf->getminasbeschreibung(year));
     const QString mode = smanalyse->cmode;
     cntKitajahrHinweis->setVisible(mode == u"B" || mode == u"E");
-    cmdEBErstattung->setVisible(year == 2019 || year == 2020);
-    cmdEBErstattung->setToolTip(
-        year == 2019
-            ? QStringLiteral("Anzeige der staatlichen Übernahme der Elternbeiträge für April, Mai und Juni "
-                             "2020 (Beitragserstattung Corona-Pandemie)")
-            : QStringLiteral("Anzeige der staatlichen Übernahme der Elternbeiträge für Januar und Februar "
-                             "2021 (Beitragserstattung Corona-Pandemie)"));
-    cmdBeitragsanalyse->setVisible(showsAmounts());
+    updatecommands();
     showfiltercommands(*this);
 
     const bool summary = year > 2013;
@@ -234,6 +253,12 @@ void frmasanalyse::showanalyse(int year, bool refresh)
         lblSchliesstage->setPalette(p);
         lblSchliesstage->setText(text);
     }
+}
+
+qint64 frmasanalyse::bereichsfilter() const
+{
+    const qint64 area = engineopt::manbernr();
+    return chkBereich->isChecked() && area > 0 && area != appContext().clientNumber() ? area : 0;
 }
 
 QString frmasanalyse::schliesstagetext() const
@@ -288,6 +313,12 @@ void frmasanalyse::showergebnis()
         addergebnisline(njahr > 2017 ? QStringLiteral("Elternbeitragszuschuss")
                                      : QStringLiteral("Zuschuss Vorschüler"),
                         money(Value(zuschuss)));
+    const Money corona = fd.getfoerderungebcorona(13, false).toMoney();
+    if ((njahr == 2019 || njahr == 2020) && corona > Money())
+        addergebnisline(QStringLiteral("Elternbeitragserstattung (Corona)"), money(Value(corona)));
+    const Money bund = fd.getzuschussbundesmittel().toMoney();
+    if (opt::lqarn.value().toBool() && bund > Money())
+        addergebnisline(QStringLiteral("optional Zuschuss Bundesmittel"), money(Value(bund)));
     fd.lincludeferien = true;
 }
 

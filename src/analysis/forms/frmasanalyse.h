@@ -2,10 +2,15 @@
 
 #include "ui/forms/xform.h"
 
+#include <QList>
+#include <QPointer>
 #include <memory>
 
+class QBoxLayout;
+class QCheckBox;
 class QLabel;
 class QFrame;
+class QMenu;
 
 namespace kita {
 
@@ -43,8 +48,27 @@ public:
     QLabel *lblASLegende = nullptr, *lblAS = nullptr, *lblSchliesstage = nullptr, *lblTitleErgebnis = nullptr;
     QFrame *cntKitajahrHinweis = nullptr;
     xbutton *cmdCancel = nullptr, *cmdEBErstattung = nullptr, *cmdBeitragsanalyse = nullptr;
+    xbutton *cmdFehlzeiten = nullptr, *cmdBelegung = nullptr, *cmdBelegungMenu = nullptr,
+            *cmdExport = nullptr, *cmdPrint = nullptr;
+    QMenu *mnuBelegung = nullptr;
+    QCheckBox *chkBereich = nullptr;
 
     void showanalyse(int year, bool refresh);
+    // The client area the analysis is restricted to; 0 when it covers the facility.
+    qint64 bereichsfilter() const;
+    // After a screen opened from here closes: follows a year or year mode it set on the
+    // shared settlement data.
+    void refreshanalyse();
+    // Prints the analysis shown.
+    void reports();
+    void showebfoerderungcorona();
+    // The screens opened from the command bar on the form's settlement data.
+    void showfehlzeiten();
+    void showplatzanalyse();
+    void showbelegungsanalyse();
+    void showmonatsanalyse(bool withmode);
+    void showeingruppierung();
+    void showbeitragsanalyse();
     void showergebnis();
     // One summary line; its row from 0.
     int addergebnisline(const QString &text, const QString &amount, const QString &style = QString());
@@ -58,7 +82,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The command bar (close, absences, refund, fee analysis, print, export, occupancy).
+    void addcommands(QBoxLayout *row);
+    void updatecommands();
+    // Runs a screen on the form's settlement data: a modal one until it closes, a
+    // modeless one until it or this form closes; then the analysis follows its year.
+    void runscreen(xform *screen);
     bool m_autostart = false;
+    QList<QPointer<xform>> m_screens;
 };
 
 } // namespace kita

@@ -60,12 +60,19 @@ frmhaushaltsplan::frmhaushaltsplan(const Value &nyear, const Value &filternr, co
     lay->addWidget(ctgAbr, 1);
     const QList<xbutton *> b =
         addButtonRow(lay, this,
-                     {{QStringLiteral("cmdJson"), QStringLiteral("JSON"), QChar(), false, true, false,
-                       QStringLiteral("Tabelle als JSON-Datei ausgeben")},
+                     {{QStringLiteral("cmdExport"), QStringLiteral("Exportieren"), QChar(), false, true,
+                       false, QStringLiteral("Tabelle nach Excel exportieren")},
+                      {QStringLiteral("cmdPrint"), QStringLiteral("&Drucken")},
                       {QStringLiteral("cmdClose"), QStringLiteral("Schließen"), QChar(), true}});
-    cmdJson = b[0];
-    cmdClose = b[1];
-    connect(cmdJson, &QPushButton::clicked, this, [this] { exporttojson(); });
+    cmdExport = b[0];
+    cmdPrint = b[1];
+    cmdClose = b[2];
+    // The extended Didi year has more months than the print holds.
+    cmdPrint->setVisible(cabrmode != u"V");
+    cmdExport->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cmdExport, &QPushButton::clicked, this, [this] { exporttocalc(); });
+    connect(cmdExport, &QWidget::customContextMenuRequested, this, [this] { exporttojson(); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { reports(); });
     connect(cmdClose, &QPushButton::clicked, this, &xform::closeForm);
     resize(1180, 560);
 }

@@ -30,6 +30,11 @@ public:
     void showanalyse(int year, bool lrefreshdata);
     void showbetnachgewichtung();
     bool exporttojson();
+    // Prints the lines shown through the report "AY;;0139".
+    void reports();
+    // Writes the lines shown into a copy of the workbook template "analyse"; the file
+    // written, "" when none was.
+    QString exporttocalc();
 
     QString cabrmode;
     qint64 nfilternr = 0;
@@ -40,7 +45,7 @@ public:
     xspinner *spnJahr = nullptr;
     xcombobox *cboBeitrsma_bs = nullptr;
     xctgrid *ctgAbr = nullptr;
-    xbutton *cmdJson = nullptr, *cmdClose = nullptr;
+    xbutton *cmdExport = nullptr, *cmdPrint = nullptr, *cmdClose = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

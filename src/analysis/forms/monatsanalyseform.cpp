@@ -1,5 +1,6 @@
 #include "analysis/forms/monatsanalyseform.h"
 
+#include "analysis/analysetemplate.h"
 #include "analysis/monatsanalyse.h"
 #include "funding/abrechnungsdaten.h"
 #include "io/calcdoc.h"
@@ -135,8 +136,7 @@ void frmasmonanalyse::fillanalysegrid()
 
 QString frmasmonanalyse::exporttocalc()
 {
-    const QString file = provideXLSFile(QStringLiteral("analyse"), appContext().path(Folder::Tmp),
-                                        QStringLiteral("monatsanalyse_MANIDNR_DATETIME"));
+    const QString file = provideanalysetemplate(QStringLiteral("monatsanalyse_MANIDNR_DATETIME"));
     if (file.isEmpty()) {
         MsgInfo(QStringLiteral("Tabelle konnte nicht angelegt werden."));
         return QString();

@@ -52,6 +52,8 @@ public:
     bool lshowfoerderungbezirk = false;
     boextabrechnungsdaten *bostdada = nullptr;
     QString cfilterbez;
+    // The short name of the client area the data is restricted to; empty for none.
+    QString cbereich;
     int ncolcount = 0;
 
     xctgrid *ctgAbr = nullptr;
@@ -76,6 +78,25 @@ public:
     // Writes the table shown to "analyse.json" (UTF-8) in the folder, by default the
     // temporary folder, and reports the file; false when it could not be written.
     bool exporttojson(const QString &folder = QString());
+    // Prints the view shown through the report engine ("AY;;0161" for the 4.5 + X view,
+    // "AY;;0201" otherwise): one record per grid row and, from 2014 on, the year's
+    // funding summary as the report values "gcsummetext" and "gcsummebetrag".
+    void printanalyse();
+    // Writes the view shown into a copy of the workbook template "analyse" and reports
+    // the file; the file written, "" when none was.
+    QString exporttocalc();
+    // The heading and subheading of the view in workbooks.
+    QString exportheading() const;
+    QString exportsubheading() const;
+    // The funding summary of the year, amounts hidden without the amounts right: each
+    // line's text and amount (0 when none is shown) as prints and workbooks list it.
+    struct SummaryLine
+    {
+        QString text;
+        double amount = 0;
+        bool hasamount = true;
+    };
+    QList<SummaryLine> summarylines(bool workbook);
     // The layout of the year last shown.
     const AnalyseLayout &layout() const { return m_layout; }
 

@@ -1,5 +1,6 @@
 // The column texts of the analysis tables: the forms in which months, weightings and
 // numbers are stored, and the values that cannot be stored without losing digits.
+#include "analysis/analysegrid.h"
 #include "analysis/analysislines.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,30 @@ TEST(AnalysisText, NumbersFillTheirFieldsWithTwoDecimalsOrAreRefused)
         const MonthValues back = analysistext::numbersFromFields(text, c.width);
         EXPECT_DOUBLE_EQ(back[6], QString::fromLatin1(c.field).replace(u',', u'.').toDouble());
     }
+}
+
+// What prints and workbooks take from a cell of the analysis grid.
+TEST(AnalysisText, GridCellsAreReadAsFarAsTheyFormANumber)
+{
+    const struct
+    {
+        const char *text;
+        double value;
+    } cases[] = {
+        {"1.234,56", 1234.56},
+        {"  12,5 ", 12.5},
+        {"-3,25", -3.25},
+        {"52,3 (48,1)", 52.3}, // a quota with a second one in brackets
+        {"5 Std.", 5},
+        {"1.000.000", 1000000},
+        {"--", 0},
+        {"-", 0},
+        {"", 0},
+        {"JA", 0},
+        {"12,", 12},
+    };
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(analysecellvalue(QString::fromUtf8(c.text)), c.value) << c.text;
 }
 
 } // namespace

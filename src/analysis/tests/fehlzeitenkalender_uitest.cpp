@@ -12,6 +12,7 @@
 #include "reports/hooks.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
+#include "ui/forms/analysejahrselector.h"
 #include "ui/forms/grids.h"
 #include "users/xuser.h"
 
@@ -284,7 +285,15 @@ TEST_F(ShortfallCalendar, PeriodModesLegendsAndDistrictMode)
     EXPECT_EQ(k->smFehlzeiten->ctgAbr->cell(0, 0), QStringLiteral("Januar 2025"));
     EXPECT_NE(k->lblBetriebstage->text(), f->lblBetriebstage->text());
 
+    // The period selector of the standard mode: the toggle to the calendar year shows it.
+    EXPECT_TRUE(f->selAJ->isVisibleTo(f.get()));
+    QTest::mouseClick(f->selAJ->cmdAuswahlJahr, Qt::LeftButton);
+    EXPECT_EQ(f->smFehlzeiten->cabrmode, QStringLiteral("K"));
+    EXPECT_EQ(f->smFehlzeiten->ctgAbr->cell(0, 0), QStringLiteral("Januar 2025"));
+    EXPECT_EQ(f->lblBetriebstage->text(), k->lblBetriebstage->text());
+
     auto b = open(2024, "B", "BEZIRK");
+    EXPECT_FALSE(b->selAJ->isVisibleTo(b.get()));
     EXPECT_TRUE(b->windowTitle().endsWith(QStringLiteral(" für Bezirksförderung mit Faktor 4,5 + 1")));
     EXPECT_FALSE(b->lblZeitraum->isHidden());
     EXPECT_FALSE(b->lblZeitraum->text().isEmpty());

@@ -226,6 +226,27 @@ TEST_F(Overview, AnalyseJsonHoldsEveryRowUnderTheKeysOfTheOverview)
     }
     EXPECT_EQ(rows.last().toObject().value(QStringLiteral("monat")).toString(),
               QStringLiteral("Mittelwerte"));
+
+    // A second export replaces the file.
+    prompter.expectMessage(QStringLiteral("analyse.json wurde erstellt!"));
+    ASSERT_TRUE(f->smanalyse->exporttojson(dir.path()));
+    QFile again(dir.path() + QStringLiteral("/analyse.json"));
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), bytes);
+}
+
+// A screen that loads another year into the shared data leaves the overview on that year.
+TEST_F(Overview, AScreenThatChangedTheYearLeavesTheOverviewOnIt)
+{
+    frmasanalyse *f = open();
+    ASSERT_NE(f, nullptr);
+    f->boADA->getkitajahrabrechnungsdaten(2024, false, false, QStringLiteral("B"));
+    f->boADA->cabrmode = QStringLiteral("B");
+    f->refreshanalyse();
+    EXPECT_EQ(f->njahr, 2024);
+    // The selector shows a Didi year from 2017 on as the extended settlement year.
+    EXPECT_EQ(f->selAJ->cmode(), QStringLiteral("E"));
+    EXPECT_EQ(f->smanalyse->ctgAbr->cell(0, 0), QStringLiteral("September"));
 }
 
 } // namespace
