@@ -4,6 +4,7 @@
 #include "analysis/forms/fehlzeitenkalender.h"
 #include "analysis/forms/frmasanalyse.h"
 #include "analysis/forms/haushaltsplan.h"
+#include "analysis/forms/jahresboegenform.h"
 
 namespace kita {
 
@@ -13,6 +14,7 @@ void installAnalysis(FormFactory &factory)
     registerFehlzeitenForms(factory);
     registerHaushaltsplanForm(factory);
     registerAnalysisForms(factory);
+    registerJahresboegenForm(factory);
 }
 
 } // namespace kita
