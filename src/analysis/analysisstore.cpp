@@ -394,6 +394,12 @@ bool AnalysisStore::readYearValues(qint64 annr, const QString &typ, MonthValues 
     return true;
 }
 
+bool AnalysisStore::deleteYearValues(qint64 annr, const QString &typ)
+{
+    return deleteRows(QStringLiteral("anjy"), QStringLiteral("annr = ? AND typ = ?"),
+                      {Value(annr), Value(typ)});
+}
+
 bool AnalysisStore::writeYearValues(qint64 annr, const QString &typ, const MonthValues &values)
 {
     Connection *c = tableConnection(QStringLiteral("anjy"));

@@ -40,6 +40,8 @@ public:
     // analysis has none.
     bool readYearValues(qint64 annr, const QString &typ, MonthValues &values);
     bool writeYearValues(qint64 annr, const QString &typ, const MonthValues &values);
+    // The analysis's row of that type removed (none left is no error).
+    bool deleteYearValues(qint64 annr, const QString &typ);
 
     QString cerror;
 

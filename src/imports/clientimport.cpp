@@ -360,13 +360,18 @@ private:
             } else if (pending) {
                 unshown = oldKey;
             }
+            // The client's template fee table belongs to no analysis (annr 0): it is kept,
+            // where a row of an analysis that is not restored is dropped.
+            const bool feeTemplate = bo.ctable == u"angb" && keyIndex >= 0 &&
+                                     bo.indexOf(QStringLiteral("annr")) >= 0 &&
+                                     bo.ds.at(bo.indexOf(QStringLiteral("annr"))).toInt() == 0;
             for (const RefAt &ref : refs)
                 bo.setAt(ref.index,
                          ref.map ? Value(ximport::transformintkey(bo.ds.at(ref.index).toInt(), *ref.map))
                                  : Value(m_mannr));
             special(r.special, bo);
             bool keepIt = true;
-            for (int i : keep)
+            for (int i : feeTemplate ? QList<int>() : keep)
                 if (bo.ds.at(i).toInt() <= 0)
                     keepIt = false;
             if (!keepIt)
