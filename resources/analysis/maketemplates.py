@@ -255,7 +255,7 @@ def staff_sheet():
                      (18, "Unterbrechung"), (19, "Befristung"), (20, "Kündigungsfrist")]:
         p.text(5, c, label, BOLD)
     blocks = [(6, "Fachkräfte", range(7, 20)), (22, "Ergänzungskräfte", range(23, 37)),
-              (37, "Zusatzkräfte", range(38, 42)), (41, "Sonstige", range(42, 52))]
+              (37, "Zusatzkräfte", range(38, 41)), (41, "Sonstige", range(42, 52))]
     for head, label, rows in blocks:
         p.text(head, 1, label, BOLD)
         for r in rows:
@@ -286,9 +286,6 @@ def old_analysis():
     for r in range(24, 34):
         for c in range(5, 16):
             t.frame(r, c, TEXT)
-    t.text(34, 3, "Buchungszeitkategorie", BOLD)
-    for c in range(1, 13):
-        t.text(34, c + 3, str(c), BOLD)
     for r, label in [(35, "Kindergarten"), (36, "Krippe"), (37, "Hort")]:
         t.text(r, 3, label)
         for c in range(4, 16):

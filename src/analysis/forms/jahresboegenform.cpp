@@ -1,5 +1,7 @@
 #include "analysis/forms/jahresboegenform.h"
 
+#include "analysis/analyseabrechnung.h"
+#include "analysis/analyseexport.h"
 #include "analysis/jahresboegen.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
@@ -30,6 +32,9 @@ frmjahresboegen::frmjahresboegen(int year)
     optHaushaltsplan->setObjectName(QStringLiteral("optHaushaltsplan"));
     form->addRow(QStringLiteral("Tabelle:"), optErhebungsbogen);
     form->addRow(QString(), optHaushaltsplan);
+    optAnalyse = new QRadioButton(QStringLiteral("&Analyse-Tabelle des Kitajahres"), this);
+    optAnalyse->setObjectName(QStringLiteral("optAnalyse"));
+    form->addRow(QString(), optAnalyse);
     chkDrucken = new QCheckBox(QStringLiteral("&Drucken"), this);
     chkDrucken->setObjectName(QStringLiteral("chkDrucken"));
     form->addRow(QString(), chkDrucken);
@@ -48,7 +53,14 @@ void frmjahresboegen::ausgeben()
         MsgInfo(QStringLiteral("Für den Mandanten sind keine Einrichtungsdaten erfasst."));
         return;
     }
-    if (optHaushaltsplan->isChecked()) {
+    if (optAnalyse->isChecked()) {
+        // The current figures of the Didi year, computed for the workbook only.
+        boanalyseabrechnung e;
+        if (e.createtempanalyse(year)) {
+            e.calcanalyse();
+            fillanalysecalc(e, QString(), QString());
+        }
+    } else if (optHaushaltsplan->isChecked()) {
         bohhp h;
         h.nabryear = year;
         h.printhhp(mode);

@@ -12,7 +12,8 @@ class xbutton;
 class xspinner;
 
 // "Erhebungsbogen / Haushaltsplan": the year and the workbook, written into the
-// documents folder and shown, or printed from a temporary copy.
+// documents folder and shown, or printed from a temporary copy; or the analysis workbook
+// of the Didi year from the client's current figures.
 class frmjahresboegen : public xform
 {
 public:
@@ -21,7 +22,7 @@ public:
     void ausgeben();
 
     xspinner *spnJahr = nullptr;
-    QRadioButton *optErhebungsbogen = nullptr, *optHaushaltsplan = nullptr;
+    QRadioButton *optErhebungsbogen = nullptr, *optHaushaltsplan = nullptr, *optAnalyse = nullptr;
     QCheckBox *chkDrucken = nullptr;
     xbutton *cmdOK = nullptr, *cmdCancel = nullptr;
 };

@@ -45,6 +45,15 @@ TEST_F(YearForms, DialogWritesTheChosenWorkbookOfTheTypedYear)
     EXPECT_TRUE(printed.first().endsWith(QStringLiteral("erhebungsbogen_2023_4711.xlsx")));
     EXPECT_FALSE(QFile::exists(printed.first()));
     EXPECT_EQ(shown.size(), 1);
+
+    // The analysis workbook of the Didi year, into the documents folder's "analysen".
+    QDir().mkpath(dir.path() + QStringLiteral("/docs/analysen"));
+    QTest::mouseClick(f.optAnalyse, Qt::LeftButton);
+    QTest::mouseClick(f.cmdOK, Qt::LeftButton);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown.last().startsWith(dir.path() + QStringLiteral("/docs/analysen/analyse_4711_")));
+    EXPECT_EQ(readXlsxSheet(shown.last(), QStringLiteral("Analyse")).cell(3, 1),
+              QStringLiteral("Analyse für das Wirtschaftsjahr vom 01.09.2023 bis 31.08.2024"));
 }
 
 } // namespace
