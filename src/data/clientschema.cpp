@@ -108,6 +108,12 @@ constexpr IdRow kDataIds[] = {
     {"rp", "rechnpos"},
     {"za", "zahlung"},
     {"ze", "zahleing"},
+    {"ei", "einricht"},
+    {"hh", "haushalt"},
+    {"ed", "einrdv"},
+    {"pe", "personal"},
+    {"py", "persma"},
+    {"pu", "persub"},
     // without a registry row of their own
     {"ak", "kind"},
     {"as", "anstell"},
@@ -186,7 +192,8 @@ void doRegister()
     bool ok = true;
     QList<TableDef> all;
     all << schema::childTables() << schema::groupTables() << schema::staffTables() << schema::baseTables()
-        << schema::feeTables() << schema::paymentTables() << schema::portalTables();
+        << schema::feeTables() << schema::paymentTables() << schema::portalTables()
+        << schema::facilityTables();
     for (const TableDef &t : all)
         ok = cat.addTable(t) && ok;
     for (const IdRow &r : kDataIds) {
@@ -282,7 +289,10 @@ const QList<ClientCreationStep> &clientCreationSteps()
             step("Creating table BLOCK...", {QStringLiteral("block")}),
             step("Creating table ANALYSE...",
                  {QStringLiteral("analyse"), QStringLiteral("angb"), QStringLiteral("anki"),
-                  QStringLiteral("anpe"), QStringLiteral("anjy")}),
+                  QStringLiteral("anpe"), QStringLiteral("anjy"),
+                  // what the budget analysis and the yearly workbooks read
+                  QStringLiteral("einricht"), QStringLiteral("haushalt"), QStringLiteral("einrdv"),
+                  QStringLiteral("personal"), QStringLiteral("persma"), QStringLiteral("persub")}),
             step("Creating table SEPA...",
                  {QStringLiteral("sepa"), QStringLiteral("smandat"), QStringLiteral("szahlung")}),
             step("Creating table PORTAL...", {QStringLiteral("portal"), QStringLiteral("portalm")}),

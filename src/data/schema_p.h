@@ -42,12 +42,13 @@ struct Table
 TableDef build(const Table &t);
 
 // The client tables of each subject, in their order of creation.
-QList<TableDef> baseTables();    // BLOCK and the four name lists
-QList<TableDef> childTables();   // addresses, children, guardians
-QList<TableDef> groupTables();   // groups, bookings, meals, contracts, institutions
-QList<TableDef> staffTables();   // staff, roster, appointments
-QList<TableDef> feeTables();     // fee types, agreements, vouchers, runs
-QList<TableDef> paymentTables(); // payment files, SEPA, invoices
-QList<TableDef> portalTables();  // portal, analyses, archive, sent mail
+QList<TableDef> baseTables();     // BLOCK and the four name lists
+QList<TableDef> childTables();    // addresses, children, guardians
+QList<TableDef> groupTables();    // groups, bookings, meals, contracts, institutions
+QList<TableDef> staffTables();    // staff, roster, appointments
+QList<TableDef> feeTables();      // fee types, agreements, vouchers, runs
+QList<TableDef> paymentTables();  // payment files, SEPA, invoices
+QList<TableDef> portalTables();   // portal, analyses, archive, sent mail
+QList<TableDef> facilityTables(); // facility record, budget lines, payroll staff
 
 } // namespace kita::schema

@@ -14,11 +14,11 @@ using namespace systabledefs;
 
 QStringList ourTables()
 {
-    return {QStringLiteral("sysids"), QStringLiteral("reg"),     QStringLiteral("chlog"),
-            QStringLiteral("sysmgm"), QStringLiteral("sysmpr"),  QStringLiteral("params"),
-            QStringLiteral("sysusr"), QStringLiteral("systerm"), QStringLiteral("sysuse"),
-            QStringLiteral("tasks"),  QStringLiteral("bands"),   QStringLiteral("pbands"),
-            QStringLiteral("formate")};
+    return {QStringLiteral("sysids"),  QStringLiteral("reg"),     QStringLiteral("chlog"),
+            QStringLiteral("sysmgm"),  QStringLiteral("sysmpr"),  QStringLiteral("params"),
+            QStringLiteral("sysusr"),  QStringLiteral("systerm"), QStringLiteral("sysuse"),
+            QStringLiteral("tasks"),   QStringLiteral("bands"),   QStringLiteral("pbands"),
+            QStringLiteral("formate"), QStringLiteral("bergruk"), QStringLiteral("ubgrund")};
 }
 
 void doRegister()
@@ -85,6 +85,10 @@ void doRegister()
                      {f("blz", 'C', 8), f("name", 'C', 27), f("bez", 'C', 58), f("plz", 'C', 5),
                       f("ort", 'C', 35), f("bic", 'C', 11), f("pz", 'C', 2)}));
 
+    // The payroll's professional groups and interruption reasons.
+    cat.addTable(sys("bergruk", "id", {f("id", 'C', 6), f("kbez", 'C', 20), f("bez", 'C', 60)}));
+    cat.addTable(sys("ubgrund", "id", {f("id", 'C', 2), f("kuerzel", 'C', 10), f("bez", 'C', 60)}));
+
     const auto id = [&cat](const char *dataId, const char *table, bool server) {
         addSystemDataId(cat, dataId, table, server);
     };
@@ -97,6 +101,8 @@ void doRegister()
     id("xt", "tasks", true);
     id("xy", "reg", true);
     id("xu", "sysuse", true);
+    id("xk", "bergruk", true);
+    id("xz", "ubgrund", true);
 }
 
 } // namespace

@@ -533,6 +533,96 @@ bool xcalcdocument::onRange(const QString &range, const std::function<void(int, 
     return true;
 }
 
+namespace {
+
+// A cell reference ("B7", "$B$7") moved down one when it lies at or below the row;
+// a reference into another sheet ("Blatt1!B7") stays as it is.
+QString shiftedRefs(const QString &text, int row)
+{
+    static const QRegularExpression ref(
+        QStringLiteral("(^|[^A-Za-z0-9_!.$])(\\$?[A-Z]{1,3}\\$?)(\\d+)(?![0-9(])"));
+    QString out;
+    qsizetype last = 0;
+    QRegularExpressionMatchIterator it = ref.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const int r = m.captured(3).toInt();
+        out += text.mid(last, m.capturedStart(3) - last);
+        out += QString::number(r >= row ? r + 1 : r);
+        last = m.capturedEnd(3);
+    }
+    return out + text.mid(last);
+}
+
+} // namespace
+
+void xcalcdocument::insertrow(int row)
+{
+    if (!d || row < 1)
+        return;
+    QDomDocument *doc = d->sheet();
+    if (!doc)
+        return;
+    QDomElement ws = doc->documentElement();
+    QDomElement data = ws.firstChildElement(QStringLiteral("sheetData"));
+    if (data.isNull())
+        return;
+    QDomElement above, at;
+    for (QDomElement r = data.firstChildElement(QStringLiteral("row")); !r.isNull();
+         r = r.nextSiblingElement(QStringLiteral("row"))) {
+        const int n = r.attribute(QStringLiteral("r")).toInt();
+        if (n == row - 1)
+            above = r;
+        if (n < row)
+            continue;
+        if (at.isNull())
+            at = r;
+        r.setAttribute(QStringLiteral("r"), n + 1);
+        for (QDomElement c = r.firstChildElement(QStringLiteral("c")); !c.isNull();
+             c = c.nextSiblingElement(QStringLiteral("c")))
+            c.setAttribute(QStringLiteral("r"), cellName(n + 1, columnOf(c.attribute(QStringLiteral("r")))));
+    }
+    // Formulas anywhere on the sheet follow the rows they name.
+    const QDomNodeList formulas = ws.elementsByTagName(QStringLiteral("f"));
+    for (int i = 0; i < formulas.size(); ++i) {
+        QDomElement f = formulas.at(i).toElement();
+        if (f.hasAttribute(QStringLiteral("ref")))
+            f.setAttribute(QStringLiteral("ref"), shiftedRefs(f.attribute(QStringLiteral("ref")), row));
+        const QString text = f.text();
+        if (text.isEmpty())
+            continue;
+        while (!f.firstChild().isNull())
+            f.removeChild(f.firstChild());
+        f.appendChild(doc->createTextNode(shiftedRefs(text, row)));
+        d->formulas = true;
+    }
+    const QDomNodeList merges = ws.elementsByTagName(QStringLiteral("mergeCell"));
+    for (int i = 0; i < merges.size(); ++i) {
+        QDomElement m = merges.at(i).toElement();
+        m.setAttribute(QStringLiteral("ref"), shiftedRefs(m.attribute(QStringLiteral("ref")), row));
+    }
+    QDomElement n = doc->createElement(QStringLiteral("row"));
+    n.setAttribute(QStringLiteral("r"), row);
+    if (!above.isNull()) {
+        for (const char *a : {"s", "customFormat", "ht", "customHeight"})
+            if (above.hasAttribute(QString::fromLatin1(a)))
+                n.setAttribute(QString::fromLatin1(a), above.attribute(QString::fromLatin1(a)));
+        for (QDomElement c = above.firstChildElement(QStringLiteral("c")); !c.isNull();
+             c = c.nextSiblingElement(QStringLiteral("c"))) {
+            if (!c.hasAttribute(QStringLiteral("s")))
+                continue;
+            QDomElement e = doc->createElement(QStringLiteral("c"));
+            e.setAttribute(QStringLiteral("r"), cellName(row, columnOf(c.attribute(QStringLiteral("r")))));
+            e.setAttribute(QStringLiteral("s"), c.attribute(QStringLiteral("s")));
+            n.appendChild(e);
+        }
+    }
+    if (at.isNull())
+        data.appendChild(n);
+    else
+        data.insertBefore(n, at);
+}
+
 void xcalcdocument::setcellbackcolor(int row, int column, unsigned rgb)
 {
     if (!d)

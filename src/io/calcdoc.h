@@ -40,6 +40,10 @@ public:
     // A cell name such as "B3" or a defined name of the workbook (its first cell).
     bool setrange(const QString &range, const Value &value);
     bool setrangeformula(const QString &range, const QString &formula);
+    // Inserts an empty row before the row, as the spreadsheet program does: the rows from
+    // there move down one, merged cells and this sheet's own cell references in formulas
+    // follow them, and the new row takes the styles of the row above it.
+    void insertrow(int row);
     // rgb as 0xRRGGBB.
     void setcellbackcolor(int row, int column, unsigned rgb);
     // Width in pixels of the list it comes from.

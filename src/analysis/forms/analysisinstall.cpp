@@ -5,6 +5,7 @@
 #include "analysis/forms/frmasanalyse.h"
 #include "analysis/forms/frmasanalyse_filter.h"
 #include "analysis/forms/haushaltsplan.h"
+#include "analysis/forms/jahresboegenform.h"
 
 namespace kita {
 
@@ -15,6 +16,7 @@ void installAnalysis(FormFactory &factory)
     registerHaushaltsplanForm(factory);
     registerAnalysisForms(factory);
     registerFilterForms(factory);
+    registerJahresboegenForm(factory);
 }
 
 } // namespace kita

@@ -26,7 +26,8 @@ const QHash<QString, int> kColumnCounts = {
     {"sepa", 21},     {"smandat", 20},  {"szahlung", 23}, {"zahleing", 15}, {"rechnung", 19},
     {"rechnblk", 11}, {"rechnpos", 9},  {"portal", 23},   {"portalm", 13},  {"analyse", 24},
     {"angb", 49},     {"anki", 16},     {"anpe", 18},     {"anjy", 20},     {"archiv", 14},
-    {"mailsent", 13}, {"konfess", 6},   {"stangeh", 6},
+    {"mailsent", 13}, {"konfess", 6},   {"stangeh", 6},   {"einricht", 31}, {"haushalt", 39},
+    {"einrdv", 10},   {"personal", 22}, {"persma", 15},   {"persub", 10},
 };
 
 // The index tags of every client table, in the order they are listed.
@@ -89,6 +90,12 @@ const QHash<QString, QStringList> kTags = {
     {"mailsent", {"iidnr", "imnr", "iadrnr"}},
     {"konfess", {"iid"}},
     {"stangeh", {"iid"}},
+    {"einricht", {"iidnr", "imnr"}},
+    {"haushalt", {"iidnr", "ijahr", "imnr"}},
+    {"einrdv", {"iidnr", "imnr"}},
+    {"personal", {"ipersnr", "imnr"}},
+    {"persma", {"iidnr", "ipersnr", "imnr"}},
+    {"persub", {"iidnr", "ipersnr", "imnr"}},
 };
 
 struct ColumnCase
@@ -191,8 +198,8 @@ TEST_F(SchemaTest, NewDatabaseHoldsEveryTableWithItsColumns)
     ASSERT_TRUE(data_create_db(folder));
     ASSERT_TRUE(openDb());
     const QStringList tables = clientTableNames();
-    EXPECT_EQ(tables.size(), 58);
-    EXPECT_EQ(QSet<QString>(tables.begin(), tables.end()).size(), 58);
+    EXPECT_EQ(tables.size(), 64);
+    EXPECT_EQ(QSet<QString>(tables.begin(), tables.end()).size(), 64);
     QStringList stored =
         column(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
     QStringList expected = tables;
