@@ -1,6 +1,7 @@
 #include "analysis/forms/analysisinstall.h"
 
 #include "analysis/forms/analysisforms.h"
+#include "analysis/forms/assstatistikla.h"
 #include "analysis/forms/fehlzeitenkalender.h"
 #include "analysis/forms/frmasanalyse.h"
 #include "analysis/forms/haushaltsplan.h"
@@ -13,6 +14,7 @@ void installAnalysis(FormFactory &factory)
     registerFehlzeitenForms(factory);
     registerHaushaltsplanForm(factory);
     registerAnalysisForms(factory);
+    registerStatistikForm(factory);
 }
 
 } // namespace kita
