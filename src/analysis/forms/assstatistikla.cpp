@@ -9,6 +9,7 @@
 #include "ui/forms/fileboxes.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/statregio.h"
+#include "ui/formsregistry.h"
 #include "ui/selectdefinitions.h"
 #include "users/sysbos.h"
 #include "util/appcontext.h"
@@ -189,7 +190,7 @@ assstatistikla::~assstatistikla() = default;
 
 void assstatistikla::openhelp(const QString &file)
 {
-    appContext().openUrl(QUrl::fromLocalFile(appContext().path(Folder::App) + file).toString());
+    appContext().openUrl(QUrl::fromLocalFile(QDir(appContext().path(Folder::App)).filePath(file)).toString());
 }
 
 // Step 1: reference date and facility number.
@@ -302,9 +303,10 @@ void assstatistikla::buildangaben(QWidget *w, QVBoxLayout *v)
     QLabel *hint =
         linkLabel(w, QStringLiteral("lblRechtsform"), QStringLiteral("Hinweise zur Rechtsform anzeigen"));
     connect(hint, &QLabel::linkActivated, this, [] {
-        appContext().openUrl(
-            QUrl::fromLocalFile(appContext().path(Folder::App) + QStringLiteral("help/statlarf.htm"))
-                .toString());
+        formsRegistry().doform(
+            QStringLiteral("sysfrmhtmlview"),
+            {Value(QDir(appContext().path(Folder::App)).filePath(QStringLiteral("help/statlarf.htm"))),
+             Value(QStringLiteral("Hinweise zur Rechtsform"))});
     });
     t->addRow(QString(), hint);
     addheading(v, w, QStringLiteral("Besondere Merkmale der Einrichtung"));
