@@ -48,7 +48,7 @@ void statistics(ScriptedPrompter &prompter, const QString &folder)
     // The facility in the first client, the directory in the definitions.
     StatSeed seed(currentSession()->connection());
     seed.build();
-    seed.clientRecord(tableRef(QStringLiteral("sysman")).toUtf8().constData());
+    seed.clientRecord(tableRef(QStringLiteral("sysman")));
     const QString book = folder + QStringLiteral("/einrichtungen.xlsx");
     ASSERT_TRUE(writeDirectory(book));
     prompter.expectOpenFile(book);

@@ -18,12 +18,18 @@
 
 namespace kita::test {
 
-// The facility's rows, written into the client tables of a connection (the system
-// schema's client record of client 1 is the caller's).
+// The facility's rows, written into the client tables of a connection (the client record
+// is the caller's): by default the client's SQLite tables; a store of its own gives the
+// writer of its rows and the names of its tables.
 class StatSeed
 {
 public:
-    explicit StatSeed(Connection &c) : m_c(c) {}
+    using TableName = std::function<QString(const QString &)>;
+    explicit StatSeed(Connection &c, RowWriter writer = {}, TableName table = {})
+        : m_c(c), m_write(writer ? std::move(writer) : sqliteWriter(c)),
+          m_table(table ? std::move(table) : [](const QString &t) { return QStringLiteral("main.") + t; })
+    {
+    }
 
     void build()
     {
@@ -33,8 +39,8 @@ public:
         closingDays();
     }
 
-    // The facility's statistics settings in the client record of client 1 (table as named).
-    void clientRecord(const char *table)
+    // The facility's statistics settings in the client record of a client (table as named).
+    void clientRecord(const QString &table, qint64 mannr = 1)
     {
         sql((QStringLiteral(
                  "UPDATE %1 SET trname = 'Gemeinde Sonnental', trstrasse = 'Rathausplatz 1', trplz = "
@@ -43,10 +49,11 @@ public:
                  "'0815 4711', email = 'kita@sonnental.de', plallg = 50, plregel = 25, plinteg = 0, "
                  "plschueler = 0, pludrei = 0, steinrnr = 4711, stregio = 9185111, sttrart = '2', "
                  "strechtsf = '1', stzeitvon = '07:00', stzeitbis = '16:30', stmigeschl = 0, stbetrang "
-                 "= 0, steltini = 0, stogrustr = 0 WHERE mannr = 1")
-                 .arg(QString::fromLatin1(table)))
+                 "= 0, steltini = 0, stogrustr = 0 WHERE mannr = ?")
+                 .arg(table))
                 .toUtf8()
-                .constData());
+                .constData(),
+            {mannr});
     }
 
     void sql(const char *text, const Params &p = {})
@@ -164,8 +171,8 @@ public:
         for (const auto &[nr, sex, exit] :
              {std::tuple{19, "w", QDate(2026, 3, 31)}, std::tuple{20, "m", QDate(2026, 3, 30)}}) {
             child({nr, sex, {}, {}, exit, 30});
-            sql("UPDATE main.belegung SET belbis = '2026-02-28', zeiten = ? WHERE kindnr = ?",
-                {fundingWeek("07:00", "12:00"), qint64(nr)});
+            update("belegung", "belbis = ?, zeiten = ? WHERE kindnr = ?",
+                   {QDate(2026, 2, 28), fundingWeek("07:00", "12:00"), qint64(nr)});
             ASSERT_TRUE(write(QStringLiteral("belegung"),
                               {QStringLiteral("idnr"), QStringLiteral("kindnr"), QStringLiteral("art"),
                                QStringLiteral("belvon"), QStringLiteral("belbis"), QStringLiteral("zeiten")},
@@ -174,7 +181,7 @@ public:
         }
         child({21, "m", QDate(2012, 3, 1), {}, {}, 30});
         child({22, "w", {}, {}, {}, 30});
-        sql("UPDATE main.belegung SET belbis = '2026-01-31' WHERE kindnr = 22");
+        update("belegung", "belbis = ? WHERE kindnr = 22", {QDate(2026, 1, 31)});
         child({23, "m", {}, {}, {}, 0});
         child({24, "w", {}, QDate(2026, 4, 1)});
         child({25, "m", {}, {}, QDate(2026, 2, 15)});
@@ -266,11 +273,10 @@ public:
     void closingDays()
     {
         const auto termin = [&](const QDate &von, const QDate &bis, const char *typ) {
-            ASSERT_TRUE(
-                m_c.exec(QStringLiteral("INSERT INTO main.termin (termid, adrnr, beginndat, enddat, typ, "
-                                        "storno) VALUES (?, 0, ?, ?, ?, 0)"),
-                         {++m_termin, von, bis, QString::fromLatin1(typ)}))
-                << m_c.lastError().toStdString();
+            ASSERT_TRUE(write(QStringLiteral("termin"),
+                              {QStringLiteral("termid"), QStringLiteral("adrnr"), QStringLiteral("beginndat"),
+                               QStringLiteral("enddat"), QStringLiteral("typ"), QStringLiteral("storno")},
+                              {++m_termin, qint64(0), von, bis, QString::fromLatin1(typ), false}));
         };
         termin(QDate(2025, 2, 20), QDate(2025, 2, 20), "Z");   // before the reporting year
         termin(QDate(2025, 3, 10), QDate(2025, 3, 14), "Z");   // 5
@@ -282,10 +288,21 @@ public:
 
     bool write(const QString &table, const QStringList &cols, const Params &vals)
     {
-        return sqliteWriter(m_c)(table, cols, vals);
+        return m_write(table, cols, vals);
+    }
+
+    void update(const char *table, const char *rest, const Params &p)
+    {
+        sql((QStringLiteral("UPDATE ") + m_table(QString::fromLatin1(table)) + QStringLiteral(" SET ") +
+             QString::fromLatin1(rest))
+                .toUtf8()
+                .constData(),
+            p);
     }
 
     Connection &m_c;
+    RowWriter m_write;
+    TableName m_table;
     qint64 m_anstell = 0, m_grultg = 0, m_termin = 0;
 };
 
@@ -314,7 +331,7 @@ protected:
             }
         seed.sql("INSERT INTO sys.sysman (mannr, id) VALUES (1, 'K01')");
         seed.sql("INSERT INTO sys.sysuse (usernr, name) VALUES (0, 'Test')");
-        seed.clientRecord("sys.sysman");
+        seed.clientRecord(QStringLiteral("sys.sysman"));
         seed.build();
     }
 
