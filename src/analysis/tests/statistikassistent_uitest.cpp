@@ -293,5 +293,19 @@ TEST_F(StatistikAssistent, TheStepsRefuseWhatTheyCannotReportAndStoreWhatTheUser
     EXPECT_FALSE(f->isVisible());
 }
 
+TEST_F(StatistikAssistent, OpenedInTheNextYearItProposesADateThatIsNotYetReleased)
+{
+    ctx.setToday(QDate(2027, 1, 10));
+    assstatistikla *f = open();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->txtStichtag->value().toDate(), QDate(2027, 3, 1));
+    prompter.expectMessage(
+        QStringLiteral("Wenn Sie die Statistik für diesen Stichtag bereits erstellen müssen, "
+                       "benötigen Sie ein Programmupdate."));
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    EXPECT_EQ(f->page(), 1);
+    clickButton(f, QStringLiteral("cmdAbbrechen"));
+}
+
 } // namespace
 } // namespace kita::test
