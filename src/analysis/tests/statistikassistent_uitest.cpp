@@ -197,6 +197,10 @@ TEST_F(StatistikAssistent, TheStatisticsFileOfTheFacilityEqualsTheGoldenFile)
 
 TEST_F(StatistikAssistent, AChildWithoutItsSexStopsTheRunAndNoFileIsWrittenUntilItIsMended)
 {
+    QTemporaryDir program;
+    ctx.setFolder(u'a', program.path());
+    ctx.setFolder(u'r', program.filePath(QStringLiteral("reports")));
+    ASSERT_TRUE(installShippedLayouts());
     seed.child({31, ""});
     assstatistikla *f = open();
     ASSERT_NE(f, nullptr);
@@ -224,6 +228,19 @@ TEST_F(StatistikAssistent, AChildWithoutItsSexStopsTheRunAndNoFileIsWrittenUntil
     const QByteArray bytes = out.readAll();
     EXPECT_TRUE(bytes.startsWith("02;01;07:00;16:30;2;13;2;2;75;4;;27\r\n"));
     EXPECT_EQ(bytes.count("Kind;2;"), 12);
+
+    // The first option prints the control protocol on the printer.
+    int pages = 0;
+    const auto printer = reportsHooks().printer;
+    reportsHooks().printer = [&](const ReportDocument &doc, const QString &, bool) {
+        pages += int(doc.pages.size());
+        return true;
+    };
+    EXPECT_TRUE(f->optDrucker->isChecked());
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    reportsHooks().printer = printer;
+    EXPECT_EQ(f->page(), 6);
+    EXPECT_GE(pages, 2) << prompter.messages().join(u'|').toStdString();
 }
 
 TEST_F(StatistikAssistent, TheStepsRefuseWhatTheyCannotReportAndStoreWhatTheUserConfirms)
