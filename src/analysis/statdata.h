@@ -10,6 +10,11 @@ namespace kita {
 // The facility's values that the statistics file reports (the first record).
 struct StatEinrichtung
 {
+    // Operator, facility and contact, as the printed protocol shows them.
+    QString trname, trname2, trstrasse, trplz, trort;
+    QString name, name2, strasse, plz, ort;
+    QString ansprechp, telefon, fax, email;
+    QString stregio;         // region number, 8 digits
     QString steinrnr;        // facility number of the statistics office
     QDate stichtag;          // reference date
     QString sttrart;         // kind of operator (code)

@@ -112,9 +112,10 @@ std::pair<int, int> statGroupsOfStaff(const QList<StatLeitung> &leitungen, const
         else if (!b)
             b = l.grunr;
     }
-    a = groupMap.value(a, 0);
+    // 0 is no group here, though in the map it is the key of the children without one.
+    a = a ? groupMap.value(a, 0) : 0;
     ledA = ledA && a;
-    b = groupMap.value(b, 0);
+    b = b ? groupMap.value(b, 0) : 0;
     ledB = ledB && b;
     if (!a) {
         a = b;

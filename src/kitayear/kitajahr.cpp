@@ -1,5 +1,6 @@
 #include "kitayear/kitajahr.h"
 
+#include "data/odbc.h"
 #include "kitayear/dbaccess_p.h"
 #include "kitayear/engineoptions.h"
 #include "kitayear/kijas.h"
@@ -193,7 +194,8 @@ void boextkitajahr::setschliesstage()
 {
     cschliesstage = QString(ntage, u' ');
     QueryResult rows;
-    if (detail::sessionHasTable(QStringLiteral("termin"))) {
+    // On an SQL server the appointments are there, not in the session.
+    if (isServerTable(QStringLiteral("termin")) || detail::sessionHasTable(QStringLiteral("termin"))) {
         const QDate N;
         detail::readRows(
             QStringLiteral("te"), QStringLiteral("%d\\termin"), QStringLiteral("beginndat, enddat, typ"),

@@ -146,6 +146,7 @@ bool Layout::parse(const QByteArray &xml, Layout &out, QString *error)
         } else if (name == u"table") {
             l.tableSize = num(b, "size");
             l.alternate = b.value(QLatin1String("alternate")).toString();
+            const QString object = b.value(QLatin1String("object")).toString().trimmed();
             while (x.readNextStartElement()) {
                 if (x.name() != u"column") {
                     x.raiseError(QStringLiteral("Unbekanntes Element: ") + x.name().toString());
@@ -158,6 +159,7 @@ bool Layout::parse(const QByteArray &xml, Layout &out, QString *error)
                 col.field = c.value(QLatin1String("field")).toString().trimmed();
                 col.align = alignment(c.value(QLatin1String("align")).toString());
                 col.fill = c.value(QLatin1String("fill")).toString().trimmed();
+                col.object = object;
                 l.columns << col;
                 x.skipCurrentElement();
             }

@@ -17,9 +17,9 @@ namespace kita {
 //   <layout kind="list|letter|label" page="A4|A5|WxH" orientation="portrait|landscape"
 //           margins="left,top,right,bottom" font="Liberation Sans" size="10">
 //     <header height="..."> elements </header>   list: on every page, above the table
-//     <table alternate="{llalternatelines}" size="9">
+//     <table alternate="{llalternatelines}" size="9" object="name">
 //       <column title="Name" width="50" field="ki.name" align="left|right|center" fill="{ki.farbe}"/>
-//     </table>
+//     </table>                                  list: several tables, each switched off by its object
 //     <footer height="..."> elements </footer>   list: at the bottom of every page
 //     <page> elements </page>                    letter: the page; label: one label
 //     <labels cols rows width height left top hgap vgap/>
@@ -56,7 +56,8 @@ struct LayoutColumn
     double width = 30; // mm
     QString field;
     int align = 0;
-    QString fill; // template of the cell's background: a colour name or number, "" none
+    QString fill;   // template of the cell's background: a colour name or number, "" none
+    QString object; // the table's object name, by which the print switches it off
 };
 
 struct LayoutBand

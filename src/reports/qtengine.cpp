@@ -55,7 +55,8 @@ struct Job
     int destination = 0;
     int project = ReportEngine::ProjectLabel;
     QString path;
-    Layout layout;
+    Layout layout; // its columns: those of the tables not switched off
+    QList<LayoutColumn> allColumns;
     ReportDocument doc;
     QSet<QString> disabled;
 
@@ -190,6 +191,7 @@ public:
         if (destination == ToExport && !exportTypes().contains(j->exportType.toUpper()))
             return ErrExportType;
         j->layout = l;
+        j->allColumns = l.columns;
         j->path = path;
         j->project = projectType;
         j->destination = destination;
@@ -375,6 +377,11 @@ public:
             j->disabled.remove(name);
         else
             j->disabled.insert(name);
+        // A list of several tables prints the columns of those switched on.
+        j->layout.columns.clear();
+        for (const LayoutColumn &c : std::as_const(j->allColumns))
+            if (c.object.isEmpty() || !j->disabled.contains(c.object.toLower()))
+                j->layout.columns << c;
         return Ok;
     }
 

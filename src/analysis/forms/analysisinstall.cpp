@@ -1,6 +1,7 @@
 #include "analysis/forms/analysisinstall.h"
 
 #include "analysis/forms/analysisforms.h"
+#include "analysis/forms/assstatistikla.h"
 #include "analysis/forms/fehlzeitenkalender.h"
 #include "analysis/forms/frmasanalyse.h"
 #include "analysis/forms/frmasanalyse_filter.h"
@@ -17,6 +18,7 @@ void installAnalysis(FormFactory &factory)
     registerAnalysisForms(factory);
     registerFilterForms(factory);
     registerJahresboegenForm(factory);
+    registerStatistikForm(factory);
 }
 
 } // namespace kita

@@ -227,6 +227,13 @@ TEST(StatStaff, GroupsOfAStaffMember)
     for (const Case &c : cases)
         EXPECT_EQ(statGroupsOfStaff(c.l, map, QString::fromUtf8(c.area1), QString::fromUtf8(c.area2)), c.want)
             << c.what;
+    // The children without a home group are a statistics group of their own, which no staff
+    // member's missing group stands for.
+    QHash<int, int> ungrouped = map;
+    ungrouped.insert(0, 4);
+    EXPECT_EQ(statGroupsOfStaff({help(10)}, ungrouped, QStringLiteral("01"), QStringLiteral("02")),
+              std::pair(1, 1));
+    EXPECT_EQ(statGroupsOfStaff({}, ungrouped, QStringLiteral("02"), QString()), std::pair(0, 0));
 }
 
 TEST(StatStaff, ReportedRowsByKindAndNameWithTheirCounters)
