@@ -1,8 +1,10 @@
 #include "analysis/forms/analysisinstall.h"
 
+#include "analysis/forms/allesuchen.h"
 #include "analysis/forms/analysisforms.h"
 #include "analysis/forms/fehlzeitenkalender.h"
 #include "analysis/forms/frmasanalyse.h"
+#include "analysis/forms/frmcreatedioeauswert.h"
 #include "analysis/forms/haushaltsplan.h"
 
 namespace kita {
@@ -13,6 +15,8 @@ void installAnalysis(FormFactory &factory)
     registerFehlzeitenForms(factory);
     registerHaushaltsplanForm(factory);
     registerAnalysisForms(factory);
+    registerDioeAuswertForm(factory);
+    registerAlleSuchenForms(factory);
 }
 
 } // namespace kita

@@ -1,0 +1,164 @@
+#include "analysis/dioeplaetze.h"
+
+#include "analysis/dioeauswert.h"
+#include "data/datareader.h"
+#include "kitayear/weektimes.h"
+#include "util/appcontext.h"
+#include "util/dates.h"
+#include "util/options.h"
+
+#include <cmath>
+#include <vector>
+
+namespace kita {
+
+namespace {
+
+int minutes(int hhmm)
+{
+    return hhmm / 100 * 60 + hhmm % 100;
+}
+
+double round2(double v)
+{
+    return std::round(v * 100.0) / 100.0;
+}
+
+} // namespace
+
+bool dioeslotbelegt(const DioeSlotKind &kind, int slot)
+{
+    if (slot < 1 || slot > kDioeSlots)
+        return false;
+    const int day = (slot - 1) / 26;
+    const int begin = 6 * 60 + ((slot - 1) % 26) * 30;
+    const int end = begin + 30;
+    const auto &t = kind.zeiten[size_t(day)];
+    for (int r = 0; r < 4; r += 2) {
+        const int from = minutes(t[size_t(r)]), to = minutes(t[size_t(r + 1)]);
+        if (to > from && from < end && to > begin)
+            return true;
+    }
+    return false;
+}
+
+int dioebusiestslot(const QList<DioeSlotKind> &kinder, DioeSlotZaehler &counters)
+{
+    std::vector<DioeSlotZaehler> slots(size_t(kDioeSlots) + 1, DioeSlotZaehler{});
+    for (const DioeSlotKind &k : kinder)
+        for (int s = 1; s <= kDioeSlots; ++s) {
+            if (!dioeslotbelegt(k, s))
+                continue;
+            DioeSlotZaehler &c = slots[size_t(s)];
+            c[0] += k.integrativ ? 3 : k.unter3 ? 2 : 1;
+            if (k.unter3) {
+                ++c[3];
+                if (k.integrativ)
+                    ++c[4];
+            } else {
+                ++c[1];
+                if (k.integrativ)
+                    ++c[2];
+            }
+        }
+    int best = 0;
+    for (int s = 1; s <= kDioeSlots; ++s)
+        if (slots[size_t(s)][0] > (best ? slots[size_t(best)][0] : 0))
+            best = s;
+    counters = best ? slots[size_t(best)] : DioeSlotZaehler{};
+    return best;
+}
+
+// The children of the active facility with a regular booking on the day: its times, its
+// weighting code 5 for integrative children, under three by its age on the day.
+QList<DioeSlotKind> bodioeauswert::readslotkinder(const QDate &day) const
+{
+    QList<DioeSlotKind> out;
+    QueryResult r;
+    if (!readDataRows(
+            QStringLiteral("be"),
+            QStringLiteral("%d\\belegung b JOIN %d\\kind k ON k.kindnr = b.kindnr AND k.mnr = b.mnr"),
+            QStringLiteral("b.kindnr, b.zeiten, b.gewkat, k.gebdatum"),
+            QStringLiteral("(b.art = '0' OR b.art = '' OR b.art IS NULL) AND b.belvon <= ? AND "
+                           "(b.belbis IS NULL OR b.belbis >= ?)"),
+            {Value(day), Value(day)}, QStringLiteral("b.kindnr, b.belvon DESC"), r))
+        return out;
+    qint64 last = -1;
+    for (int i = 0; i < r.size(); ++i) {
+        const qint64 kindnr = r.value(i, QStringLiteral("kindnr")).toInt();
+        if (kindnr == last)
+            continue; // the latest booking of the child counts
+        last = kindnr;
+        boWeekTimes wt;
+        wt.strtotimes(r.value(i, QStringLiteral("zeiten")).toString());
+        DioeSlotKind k;
+        for (int d = 0; d < 5; ++d)
+            for (int c = 0; c < 4; ++c)
+                k.zeiten[size_t(d)][size_t(c)] = wt.celltime(d + 1, c + 1);
+        k.integrativ = r.value(i, QStringLiteral("gewkat")).toString().trimmed() == u"5";
+        k.unter3 = getAlter(r.value(i, QStringLiteral("gebdatum")).toDate(), day) < 3;
+        out << k;
+    }
+    return out;
+}
+
+void bodioeauswert::writebelegungoktdez()
+{
+    const int year = dstichtag.year();
+    const bool qarn = opt::lqarn.value().toBool();
+    out.nrow = 4;
+    out.nstartcol = 1;
+    runfacilities([&](int) {
+        const double places = curDM.value(QStringLiteral("plallg")).toDouble() +
+                              curDM.value(QStringLiteral("pludrei")).toDouble() +
+                              curDM.value(QStringLiteral("plinteg")).toDouble() +
+                              curDM.value(QStringLiteral("plregel")).toDouble() +
+                              curDM.value(QStringLiteral("plschueler")).toDouble();
+        for (int month = 10; month <= 12; ++month) {
+            DioeSlotZaehler c;
+            if (!dioebusiestslot(readslotkinder(DateLastDayOfMonth(QDate(year, month, 1))), c))
+                continue; // a month without any booked child gives no row
+            out.startline();
+            out.writefield(Value(qint64(year)));
+            out.writefield(Value(qint64(month)));
+            out.writefield(qarn ? Value(ceinrichtung) : curDM.value(QStringLiteral("mannr")));
+            for (int i = 1; i <= 4; ++i)
+                out.writefield(Value(qint64(c[size_t(i)])), false, true);
+            out.writefield(Value(places), false, true);
+            out.endline();
+        }
+    });
+}
+
+void bodioeauswert::writeplaetzeeingruppierung()
+{
+    const int year = dstichtag.year();
+    out.nrow = 3;
+    out.nstartcol = 1;
+    runfacilities([&](int running) {
+        out.startline();
+        out.writefield(Value(QString::number(running)));
+        out.writefield(Value((curDM.value(QStringLiteral("trname")).toString().trimmed() + u' ' +
+                              curDM.value(QStringLiteral("trname2")).toString().trimmed())
+                                 .trimmed()));
+        out.writefield(Value(ceinrichtung));
+        out.writefield(Value(curDM.value(QStringLiteral("ort")).toString().trimmed()));
+        out.writefield(Value(curDM.value(QStringLiteral("ansprechp")).toString().trimmed()));
+        out.writefield(curDM.value(QStringLiteral("mannr")));
+        out.writefield(Value(curDM.value(QStringLiteral("einrnummer")).toString().trimmed()));
+        int sum = 0;
+        for (int month = 1; month <= 12; ++month) {
+            DioeSlotZaehler c;
+            dioebusiestslot(readslotkinder(DateLastDayOfMonth(QDate(year, month, 1))), c);
+            out.writefield(Value(qint64(c[1] - c[2])), false, true);
+            out.writefield(Value(qint64(c[3] - c[4])), false, true);
+            out.writefield(Value(qint64(c[2] + c[4])), false, true);
+            out.writefield(Value(qint64(c[0])), false, true);
+            sum += c[0];
+        }
+        out.writefield(Value(round2(sum / 12.0)), true, true);
+        out.endline();
+    });
+}
+
+} // namespace kita
