@@ -40,27 +40,6 @@ QString nowText()
     return typetostr(Value(appContext().now()));
 }
 
-// Puts the client back that was active when the facility list was filled, however the
-// loop over the list ends: completed, broken off by a failure or by an exception.
-class ClientRestore
-{
-public:
-    explicit ClientRestore(boManProvider &mp) : m_mp(mp) {}
-    ~ClientRestore()
-    {
-        try {
-            m_mp.resetmandant();
-        } catch (...) {
-            // Nothing may leave a destructor; the client manager has said what failed.
-        }
-    }
-    ClientRestore(const ClientRestore &) = delete;
-    ClientRestore &operator=(const ClientRestore &) = delete;
-
-private:
-    boManProvider &m_mp;
-};
-
 } // namespace
 
 bool dioekundenschalter(const QString &key)
@@ -90,6 +69,8 @@ QList<DioeAuswertArt> dioeauswertarten()
         l << DioeAuswertArt{QString::fromUtf8(title), QString::fromUtf8(stem), QString::fromUtf8(key)};
     };
     add("Stichtagsauswertung", erweitert ? "dauswertext" : "dauswert", "Stichtag");
+    add("Jahresauswertung", "djauswert", "Jahr");
+    add("Personal-Jahresauswertung", "persjauswert", "PersJahr");
     add("Einrichtungsübersicht", "deinricht", "Einricht");
     add("Gleichzeitig belegte Plätze in den Monaten Oktober bis Dezember", "dbelegungoktdez",
         "BelegungOktDez");
@@ -181,6 +162,8 @@ bool bodioeauswert::doauswert()
         return false;
     const QHash<QString, void (bodioeauswert::*)()> writers{
         {QStringLiteral("Stichtag"), &bodioeauswert::writestichtagauswert},
+        {QStringLiteral("Jahr"), &bodioeauswert::writejahresauswert},
+        {QStringLiteral("PersJahr"), &bodioeauswert::writepersonaljahresauswert},
         {QStringLiteral("Einricht"), &bodioeauswert::writeeinrichtauswert},
         {QStringLiteral("BelegungOktDez"), &bodioeauswert::writebelegungoktdez},
         {QStringLiteral("PlaetzeEingruppierung"), &bodioeauswert::writeplaetzeeingruppierung}};
@@ -223,7 +206,7 @@ void bodioeauswert::runfacilities(const FacilityWriter &write)
     cstarttime = nowText();
     statusControl().showstatus(QStringLiteral("Daten werden ausgegeben..."));
     {
-        ClientRestore restore(m_mp);
+        boManRestore restore(m_mp);
         int running = 0;
         for (qint64 mannr : amannr) {
             ++running;

@@ -80,6 +80,11 @@ private:
     void runfacilities(const FacilityWriter &write);
     void writeeinrichtauswert();
     void writestichtagauswert();
+    void writejahresauswert();
+    void writepersonaljahresauswert();
+    // The settlement data of a calendar year: holiday bookings as chosen, short-time
+    // bookings left out.
+    void prepareyear(boextabrechnungsdaten &ada) const;
     void writebelegungoktdez();
     void writeplaetzeeingruppierung();
     // The children of the active facility with a regular booking on the day.

@@ -74,14 +74,16 @@ int dioebusiestslot(const QList<DioeSlotKind> &kinder, DioeSlotZaehler &counters
 QList<DioeSlotKind> bodioeauswert::readslotkinder(const QDate &day) const
 {
     QList<DioeSlotKind> out;
+    xdatareader dr;
+    dr.setfromfields(
+        QStringLiteral("be"),
+        QStringLiteral("%d\\belegung b JOIN %d\\kind k ON k.kindnr = b.kindnr AND k.mnr = b.mnr"),
+        QStringLiteral("b.kindnr, b.zeiten, b.gewkat, k.gebdatum, b.belvon"));
+    dr.addwherestr(QStringLiteral("b.art = ?"), {Value(QStringLiteral("0"))});
+    dr.addwherevalidondate(QStringLiteral("b.belvon"), QStringLiteral("b.belbis"), day);
+    dr.setorder(QStringLiteral("b.kindnr, b.belvon DESC"));
     QueryResult r;
-    if (!readDataRows(
-            QStringLiteral("be"),
-            QStringLiteral("%d\\belegung b JOIN %d\\kind k ON k.kindnr = b.kindnr AND k.mnr = b.mnr"),
-            QStringLiteral("b.kindnr, b.zeiten, b.gewkat, k.gebdatum"),
-            QStringLiteral("(b.art = '0' OR b.art = '' OR b.art IS NULL) AND b.belvon <= ? AND "
-                           "(b.belbis IS NULL OR b.belbis >= ?)"),
-            {Value(day), Value(day)}, QStringLiteral("b.kindnr, b.belvon DESC"), r))
+    if (!dr.readrows(r))
         return out;
     qint64 last = -1;
     for (int i = 0; i < r.size(); ++i) {

@@ -72,7 +72,7 @@ protected:
         currentUser() = xuser();
         currentUser().cdioezese = QStringLiteral("A");
         exec("INSERT INTO %1 (mangrpnr, name, dioezese) VALUES (1, 'Nord', 'A'), (2, 'Süd', 'A'), "
-             "(3, 'Paar', 'A'), (4, 'Fremd', 'B')",
+             "(3, 'Paar', 'A'), (4, 'Fremd', 'B'), (5, 'Belegt', 'A')",
              "sysmgr");
         // Twelve facilities: 1 to 6 in "Nord", 7 to 12 in "Süd"; 3 is in both; 1 and 2
         // also form the group "Paar", whose two rows the golden files hold.
@@ -82,6 +82,9 @@ protected:
             facility(n, "Kita", QString::number(n).toUtf8().constData(), n <= 6 ? "Bamberg" : "Dachau",
                      QString::number(85000 + n).toUtf8().constData(), n <= 6 ? 1 : 2);
         member(3, 2);
+        // "Belegt" holds 7 and 8, whose children are booked for the evaluations by slot.
+        member(7, 5);
+        member(8, 5);
         member(1, 3);
         member(2, 3);
         // Hidden from the evaluations, a client area, and a facility of another region.
@@ -111,6 +114,33 @@ protected:
         insert("kind", kindCols,
                {Value(qint64(3)), Value(QStringLiteral("Fremd")), Value(QStringLiteral("Fee")),
                 Value(qint64(7)), Value(QDateTime(QDate(2025, 3, 19), QTime(10, 0)))});
+        // Facility 7: a child from three, 07:00 to 12:15 every day, and an integrative child
+        // under three on Tuesday 09:00 to 11:00 (Monday's 08:00 to 08:00 is no time);
+        // facility 8: a child without any time.
+        const struct
+        {
+            qint64 kindnr, mnr;
+            QDate born;
+            const char *zeiten, *gewkat;
+        } booked[] = {
+            {10, 7, QDate(2021, 5, 1),
+             "07:00|12:15||#07:00|12:15||#07:00|12:15||#07:00|12:15||#07:00|12:15||", "1"},
+            {11, 7, QDate(2023, 6, 1), "08:00|08:00||#09:00|11:00||#|||#|||#|||", "5"},
+            {12, 8, QDate(2022, 1, 1), "08:00|08:00||#|||#|||#|||#|||", "1"},
+        };
+        for (const auto &b : booked) {
+            insert("kind",
+                   {QStringLiteral("kindnr"), QStringLiteral("name"), QStringLiteral("gebdatum"),
+                    QStringLiteral("mnr")},
+                   {Value(b.kindnr), Value(QStringLiteral("Kind")), Value(b.born), Value(b.mnr)});
+            insert("belegung",
+                   {QStringLiteral("idnr"), QStringLiteral("kindnr"), QStringLiteral("belvon"),
+                    QStringLiteral("art"), QStringLiteral("zeiten"), QStringLiteral("gewkat"),
+                    QStringLiteral("mnr")},
+                   {Value(b.kindnr), Value(b.kindnr), Value(QDate(2024, 9, 1)), Value(QStringLiteral("0")),
+                    Value(QString::fromLatin1(b.zeiten)), Value(QString::fromLatin1(b.gewkat)),
+                    Value(b.mnr)});
+        }
         const struct
         {
             qint64 adrnr;
@@ -250,21 +280,26 @@ TEST_P(CentralEvaluations, EachCsvEvaluationEqualsItsGoldenFile)
     const struct
     {
         const char *key, *stem, *golden;
+        qint64 group;
     } cases[] = {
-        {"Einricht", "deinricht", "deinricht-20250320.csv"},
-        {"Stichtag", "dauswert", "dauswert-20250320.csv"},
+        {"Einricht", "deinricht", "deinricht-20250320.csv", 3},
+        {"Stichtag", "dauswert", "dauswert-20250320.csv", 3},
+        {"Jahr", "dkjauswert", "dkjauswert-20250320.csv", 3},
+        {"PersJahr", "persjauswert", "persjauswert-20250320.csv", 3},
+        {"BelegungOktDez", "dbelegungoktdez", "dbelegungoktdez-20250320.csv", 5},
+        {"PlaetzeEingruppierung", "dplaetzeeingruppierung", "dplaetzeeingruppierung-20250320.csv", 5},
     };
     for (const auto &c : cases) {
         bodioeauswert run;
-        choose(run, c.key, c.stem, "CSV", 3);
+        choose(run, c.key, c.stem, "CSV", c.group);
         prompter.expectMessage(QStringLiteral("2 Einrichtungen ausgewertet."));
         ASSERT_TRUE(run.doauswert()) << c.key;
         EXPECT_EQ(run.out.cexportfile, QDir::toNativeSeparators(out.path() + u'/' + QLatin1String(c.golden)));
         EXPECT_EQ(contents(run.out.cexportfile), golden(c.golden)) << c.key;
         EXPECT_EQ(appContext().clientNumber(), 1);
     }
-    EXPECT_EQ(visits, (QList<qint64>{2, 1, 2, 1}));
-    EXPECT_EQ(outputFiles().size(), 2) << outputFiles().join(u' ').toStdString();
+    EXPECT_EQ(visits, (QList<qint64>{2, 1, 2, 1, 2, 1, 2, 1, 7, 8, 1, 7, 8, 1}));
+    EXPECT_EQ(outputFiles().size(), 6) << outputFiles().join(u' ').toStdString();
 }
 
 TEST_P(CentralEvaluations, TheWorkbookIsFilledFromTheTemplateAndOpensInLibreOffice)
