@@ -8,6 +8,7 @@
 #include "data/clientschema.h"
 #include "data/serverupdate.h"
 #include "data/session.h"
+#include "data/systables.h"
 #include "mariadb_bench.h"
 #include "ui/hooks.h"
 #include "users/usertables.h"
@@ -65,6 +66,19 @@ Env &env()
 bench::LazyMariaDb g_server;
 
 #ifdef KITA_HAVE_MARIADB_CLIENT
+// The memo columns of a table that a row does not name, which the server gives no
+// default: ", a, b" and ", '', ''".
+QPair<QString, QString> memos(const char *table, const QString &named)
+{
+    QString names, values;
+    for (const FieldDef &f : Catalogue::instance().table(QString::fromLatin1(table))->fields)
+        if (f.type == u'M' && !named.split(QStringLiteral(", ")).contains(f.name)) {
+            names += QStringLiteral(", ") + f.name;
+            values += QStringLiteral(", ''");
+        }
+    return {names, values};
+}
+
 // Facilities 1 to 100; groups 1, 2 and 3 hold the first 20, 50 and 100 of them.
 bool fillServer(MYSQL *m)
 {
@@ -82,11 +96,13 @@ bool fillServer(MYSQL *m)
         "(3, 'G100', 'A')");
     qint64 link = 0, child = 0;
     for (int f = 1; f <= kFacilities; ++f) {
+        const auto sm = memos("sysman", QString());
         sql << QStringLiteral(
                    "INSERT INTO sysman (mannr, id, name, ort, plz, parentnr, zenthide, trname, "
-                   "einrnummer) VALUES (%1, 'K%1', 'Kita %1', 'Ort', '%2', 0, 0, 'Gemeinde', '%1')")
+                   "einrnummer%3) VALUES (%1, 'K%1', 'Kita %1', 'Ort', '%2', 0, 0, 'Gemeinde', '%1'%4)")
                    .arg(f)
-                   .arg(80000 + f);
+                   .arg(80000 + f)
+                   .arg(sm.first, sm.second);
         for (int g = 1; g <= 3; ++g)
             if (f <= (g == 1 ? 20 : g == 2 ? 50 : 100))
                 sql << QStringLiteral("INSERT INTO sysmgm (idnr, mannr, mangrpnr) VALUES (%1, %2, %3)")
@@ -96,23 +112,25 @@ bool fillServer(MYSQL *m)
         QStringList kinder, belegungen;
         for (int k = 0; k < kChildren; ++k) {
             ++child;
-            kinder << QStringLiteral("(%1, 'Kind', '%2', %3, '+')")
+            kinder << QStringLiteral("(%1, 'Kind', '%2', %3, '+'%4)")
                           .arg(child)
                           .arg(QDate(2020, 1, 1).addDays(k * 37).toString(Qt::ISODate))
-                          .arg(f);
+                          .arg(f)
+                          .arg(memos("kind", QString()).second);
             QStringList days;
             for (int d = 0; d < 5; ++d)
                 days << QStringLiteral("0%1:00|1%2:00||").arg(7 + k % 2).arg(2 + k % 4);
-            belegungen << QStringLiteral("(%1, %1, '2024-09-01', '0', '%2', '%3', %4)")
+            belegungen << QStringLiteral("(%1, %1, '2024-09-01', '0', '%2', '%3', %4%5)")
                               .arg(child)
                               .arg(days.join(u'#'))
                               .arg(k % 9 == 0 ? QStringLiteral("5") : QStringLiteral("1"))
-                              .arg(f);
+                              .arg(f)
+                              .arg(memos("belegung", QStringLiteral("zeiten")).second);
         }
-        sql << QStringLiteral("INSERT INTO kind (kindnr, name, gebdatum, mnr, status) VALUES ") +
-                   kinder.join(u',');
-        sql << QStringLiteral(
-                   "INSERT INTO belegung (idnr, kindnr, belvon, art, zeiten, gewkat, mnr) VALUES ") +
+        sql << QStringLiteral("INSERT INTO kind (kindnr, name, gebdatum, mnr, status") +
+                   memos("kind", QString()).first + QStringLiteral(") VALUES ") + kinder.join(u',');
+        sql << QStringLiteral("INSERT INTO belegung (idnr, kindnr, belvon, art, zeiten, gewkat, mnr") +
+                   memos("belegung", QStringLiteral("zeiten")).first + QStringLiteral(") VALUES ") +
                    belegungen.join(u',');
     }
     sql << QStringLiteral("COMMIT");
@@ -172,6 +190,7 @@ BENCHMARK(BM_CentralEvaluation)->Arg(20)->Arg(50)->Arg(100)->Unit(benchmark::kMi
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    kita::registerSystemTables();
     kita::registerUserTables();
     kita::registerClientSchema();
     kita::setBoMultipleDatabases(true);

@@ -76,7 +76,8 @@ QList<DioeAuswertArt> dioeauswertarten()
         "BelegungOktDez");
     add("Auswertung Kinderzahlen für Eingruppierung Didi-Leitung (nach gleichzeitiger Anwesenheit)",
         "dplaetzeeingruppierung", "PlaetzeEingruppierung");
-    Q_UNUSED(qarn);
+    if (!qarn)
+        add("Beitragsstaffelungen nach Buchungszeitkategorien", "dbeitraege", "Beitrag");
     return l;
 }
 
@@ -165,6 +166,7 @@ bool bodioeauswert::doauswert()
         {QStringLiteral("Jahr"), &bodioeauswert::writejahresauswert},
         {QStringLiteral("PersJahr"), &bodioeauswert::writepersonaljahresauswert},
         {QStringLiteral("Einricht"), &bodioeauswert::writeeinrichtauswert},
+        {QStringLiteral("Beitrag"), &bodioeauswert::writebeitragauswert},
         {QStringLiteral("BelegungOktDez"), &bodioeauswert::writebelegungoktdez},
         {QStringLiteral("PlaetzeEingruppierung"), &bodioeauswert::writeplaetzeeingruppierung}};
     const auto writer = writers.value(causwerttype);

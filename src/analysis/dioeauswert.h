@@ -85,6 +85,7 @@ private:
     // The settlement data of a calendar year: holiday bookings as chosen, short-time
     // bookings left out.
     void prepareyear(boextabrechnungsdaten &ada) const;
+    void writebeitragauswert();
     void writebelegungoktdez();
     void writeplaetzeeingruppierung();
     // The children of the active facility with a regular booking on the day.

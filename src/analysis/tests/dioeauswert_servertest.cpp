@@ -14,6 +14,7 @@
 #include "ui/hooks.h"
 #include "users/usertables.h"
 #include "users/xuser.h"
+#include "util/money.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,12 +25,13 @@
 namespace kita::test {
 namespace {
 
-const QStringList kTables = {QStringLiteral("sysman"), QStringLiteral("sysmgr"),   QStringLiteral("sysmgm"),
-                             QStringLiteral("kind"),   QStringLiteral("adressen"), QStringLiteral("belegung"),
-                             QStringLiteral("erzber"), QStringLiteral("gruki"),    QStringLiteral("gruppe"),
-                             QStringLiteral("kijas"),  QStringLiteral("gemeinde"), QStringLiteral("vertrag"),
-                             QStringLiteral("termin"), QStringLiteral("mitarb"),   QStringLiteral("anstell"),
-                             QStringLiteral("grultg")};
+const QStringList kTables = {
+    QStringLiteral("sysman"), QStringLiteral("sysmgr"),   QStringLiteral("sysmgm"),
+    QStringLiteral("kind"),   QStringLiteral("adressen"), QStringLiteral("belegung"),
+    QStringLiteral("erzber"), QStringLiteral("gruki"),    QStringLiteral("gruppe"),
+    QStringLiteral("kijas"),  QStringLiteral("gemeinde"), QStringLiteral("vertrag"),
+    QStringLiteral("termin"), QStringLiteral("mitarb"),   QStringLiteral("anstell"),
+    QStringLiteral("grultg"), QStringLiteral("beitrart"), QStringLiteral("bartbetr")};
 
 QByteArray golden(const char *name)
 {
@@ -141,6 +143,21 @@ protected:
                     Value(QString::fromLatin1(b.zeiten)), Value(QString::fromLatin1(b.gewkat)),
                     Value(b.mnr)});
         }
+        // Facility 1's fee types: a scale of 180,00 with 20,00 more in category 4, and
+        // meals with a base amount only; facility 2 has none.
+        insert("beitrart", {QStringLiteral("bartnr"), QStringLiteral("bez"), QStringLiteral("mnr")},
+               {Value(qint64(1)), Value(QStringLiteral("Betreuung")), Value(qint64(1))});
+        insert("beitrart", {QStringLiteral("bartnr"), QStringLiteral("bez"), QStringLiteral("mnr")},
+               {Value(qint64(2)), Value(QStringLiteral("Essen")), Value(qint64(1))});
+        const QStringList setCols{QStringLiteral("idnr"),       QStringLiteral("bartnr"),
+                                  QStringLiteral("gueltigvon"), QStringLiteral("betrag"),
+                                  QStringLiteral("betragz4"),   QStringLiteral("mnr")};
+        insert("bartbetr", setCols,
+               {Value(qint64(1)), Value(qint64(1)), Value(QDate(2024, 9, 1)), Value(Money::fromWhole(180)),
+                Value(Money::fromWhole(20)), Value(qint64(1))});
+        insert("bartbetr", setCols,
+               {Value(qint64(2)), Value(qint64(2)), Value(QDate(2024, 9, 1)), Value(Money::fromWhole(50)),
+                Value(Money()), Value(qint64(1))});
         const struct
         {
             qint64 adrnr;
@@ -286,6 +303,7 @@ TEST_P(CentralEvaluations, EachCsvEvaluationEqualsItsGoldenFile)
         {"Stichtag", "dauswert", "dauswert-20250320.csv", 3},
         {"Jahr", "dkjauswert", "dkjauswert-20250320.csv", 3},
         {"PersJahr", "persjauswert", "persjauswert-20250320.csv", 3},
+        {"Beitrag", "dbeitraege", "dbeitraege-20250320.csv", 3},
         {"BelegungOktDez", "dbelegungoktdez", "dbelegungoktdez-20250320.csv", 5},
         {"PlaetzeEingruppierung", "dplaetzeeingruppierung", "dplaetzeeingruppierung-20250320.csv", 5},
     };
@@ -298,8 +316,8 @@ TEST_P(CentralEvaluations, EachCsvEvaluationEqualsItsGoldenFile)
         EXPECT_EQ(contents(run.out.cexportfile), golden(c.golden)) << c.key;
         EXPECT_EQ(appContext().clientNumber(), 1);
     }
-    EXPECT_EQ(visits, (QList<qint64>{2, 1, 2, 1, 2, 1, 2, 1, 7, 8, 1, 7, 8, 1}));
-    EXPECT_EQ(outputFiles().size(), 6) << outputFiles().join(u' ').toStdString();
+    EXPECT_EQ(visits, (QList<qint64>{2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 7, 8, 1, 7, 8, 1}));
+    EXPECT_EQ(outputFiles().size(), 7) << outputFiles().join(u' ').toStdString();
 }
 
 TEST_P(CentralEvaluations, TheWorkbookIsFilledFromTheTemplateAndOpensInLibreOffice)
