@@ -78,6 +78,8 @@ QList<DioeAuswertArt> dioeauswertarten()
         "dplaetzeeingruppierung", "PlaetzeEingruppierung");
     if (!qarn)
         add("Beitragsstaffelungen nach Buchungszeitkategorien", "dbeitraege", "Beitrag");
+    if (qarn)
+        add("Beitragsanalyse nach Beitragsbereichen", "dbeitragsanalyse", "BeitragsAnalyse");
     return l;
 }
 
@@ -167,6 +169,7 @@ bool bodioeauswert::doauswert()
         {QStringLiteral("PersJahr"), &bodioeauswert::writepersonaljahresauswert},
         {QStringLiteral("Einricht"), &bodioeauswert::writeeinrichtauswert},
         {QStringLiteral("Beitrag"), &bodioeauswert::writebeitragauswert},
+        {QStringLiteral("BeitragsAnalyse"), &bodioeauswert::writebeitragsanalysen},
         {QStringLiteral("BelegungOktDez"), &bodioeauswert::writebelegungoktdez},
         {QStringLiteral("PlaetzeEingruppierung"), &bodioeauswert::writeplaetzeeingruppierung}};
     const auto writer = writers.value(causwerttype);
@@ -174,6 +177,9 @@ bool bodioeauswert::doauswert()
         MsgInfo(QStringLiteral("Die Auswertung '") + causwerttype + QStringLiteral("' ist nicht verfügbar."));
         return false;
     }
+    // Declined, nothing is prepared and no client switched.
+    if (causwerttype == u"BeitragsAnalyse" && !confirmbeitragsanalyse())
+        return false;
     if (!out.prepareexportfile(ctablename) || !out.openauswert(causwerttitle, dstichtag))
         return false;
     StatusControl &status = statusControl();

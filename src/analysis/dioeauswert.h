@@ -86,6 +86,9 @@ private:
     // bookings left out.
     void prepareyear(boextabrechnungsdaten &ada) const;
     void writebeitragauswert();
+    void writebeitragsanalysen();
+    // The question before the fee income of a year is computed for every facility.
+    bool confirmbeitragsanalyse() const;
     void writebelegungoktdez();
     void writeplaetzeeingruppierung();
     // The children of the active facility with a regular booking on the day.

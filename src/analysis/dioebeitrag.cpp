@@ -3,6 +3,8 @@
 
 #include "analysis/dioeauswert.h"
 #include "data/datareader.h"
+#include "fees/budgetplan.h"
+#include "util/messages.h"
 #include "util/money.h"
 
 namespace kita {
@@ -57,6 +59,58 @@ void bodioeauswert::writebeitragauswert()
             filleinrdatenzeile();
             out.endline();
         }
+    });
+}
+
+bool bodioeauswert::confirmbeitragsanalyse() const
+{
+    return MsgYesNo(QStringLiteral("Bitte beachten Sie, dass diese Auswertung sehr zeitintensiv ist. Je nach "
+                                   "Datenumfang kann die Auswertung mehrere Minuten je Mandant dauern.\n\n"
+                                   "Wollen Sie die Auswertung jetzt trotzdem starten?"));
+}
+
+void bodioeauswert::writebeitragsanalysen()
+{
+    const int year = dstichtag.year();
+    out.nrow = 5;
+    out.nstartcol = 1;
+    runfacilities([&](int) {
+        out.startline();
+        out.lfontbold = true;
+        out.writefield(
+            Value((curDM.value(QStringLiteral("einrnummer")).toString().trimmed() + u' ' + ceinrichtung)
+                      .trimmed()));
+        out.lfontbold = false;
+        out.endline();
+        // A budget of its own for each facility: nothing of the one before is carried over.
+        bohaushaltsplan plan;
+        plan.getjahresbeitraege(year, 0, QString(), QStringLiteral("K"), 0);
+        const int areas = plan.nbartcount;
+        const struct
+        {
+            const char *text;
+            int row;
+            bool bold;
+        } rows[] = {{"Bildung und Betreuung", areas + 1, false},
+                    {"Verpflegung", areas + 2, false},
+                    {"Sonstige", areas + 3, false},
+                    {"ohne Bereich", areas + 4, false},
+                    {"Gesamt", plan.nsumrow, true}};
+        if (areas > 0)
+            for (const auto &r : rows) {
+                if (plan.abartbet(r.row, plan.nsumidx).isZero())
+                    continue;
+                out.startline();
+                out.lfontbold = r.bold;
+                out.writefield(Value(QString::fromUtf8(r.text)));
+                for (int c = 1; c <= 13; ++c)
+                    out.writefield(Value(plan.abartbet(r.row, c).rounded(2)), true, true);
+                out.lfontbold = false;
+                out.endline();
+            }
+        // One empty row between the facilities (the workbook only: CSV writes no line for it).
+        out.startline();
+        out.endline();
     });
 }
 

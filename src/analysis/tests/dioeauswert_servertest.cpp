@@ -26,12 +26,14 @@ namespace kita::test {
 namespace {
 
 const QStringList kTables = {
-    QStringLiteral("sysman"), QStringLiteral("sysmgr"),   QStringLiteral("sysmgm"),
-    QStringLiteral("kind"),   QStringLiteral("adressen"), QStringLiteral("belegung"),
-    QStringLiteral("erzber"), QStringLiteral("gruki"),    QStringLiteral("gruppe"),
-    QStringLiteral("kijas"),  QStringLiteral("gemeinde"), QStringLiteral("vertrag"),
-    QStringLiteral("termin"), QStringLiteral("mitarb"),   QStringLiteral("anstell"),
-    QStringLiteral("grultg"), QStringLiteral("beitrart"), QStringLiteral("bartbetr")};
+    QStringLiteral("sysman"),   QStringLiteral("sysmgr"),   QStringLiteral("sysmgm"),
+    QStringLiteral("kind"),     QStringLiteral("adressen"), QStringLiteral("belegung"),
+    QStringLiteral("erzber"),   QStringLiteral("gruki"),    QStringLiteral("gruppe"),
+    QStringLiteral("kijas"),    QStringLiteral("gemeinde"), QStringLiteral("vertrag"),
+    QStringLiteral("termin"),   QStringLiteral("mitarb"),   QStringLiteral("anstell"),
+    QStringLiteral("grultg"),   QStringLiteral("beitrart"), QStringLiteral("bartbetr"),
+    QStringLiteral("beitrsma"), QStringLiteral("bbeleg"),   QStringLiteral("bpos"),
+    QStringLiteral("bvorlage"), QStringLiteral("jugamt")};
 
 QByteArray golden(const char *name)
 {
@@ -304,20 +306,24 @@ TEST_P(CentralEvaluations, EachCsvEvaluationEqualsItsGoldenFile)
         {"Jahr", "dkjauswert", "dkjauswert-20250320.csv", 3},
         {"PersJahr", "persjauswert", "persjauswert-20250320.csv", 3},
         {"Beitrag", "dbeitraege", "dbeitraege-20250320.csv", 3},
+        {"BeitragsAnalyse", "dbeitragsanalyse", "dbeitragsanalyse-20250320.csv", 3},
         {"BelegungOktDez", "dbelegungoktdez", "dbelegungoktdez-20250320.csv", 5},
         {"PlaetzeEingruppierung", "dplaetzeeingruppierung", "dplaetzeeingruppierung-20250320.csv", 5},
     };
     for (const auto &c : cases) {
         bodioeauswert run;
         choose(run, c.key, c.stem, "CSV", c.group);
+        if (QLatin1String(c.key) == QLatin1String("BeitragsAnalyse"))
+            prompter.expectQuestion(QStringLiteral("Wollen Sie die Auswertung jetzt trotzdem starten?"),
+                                    true);
         prompter.expectMessage(QStringLiteral("2 Einrichtungen ausgewertet."));
         ASSERT_TRUE(run.doauswert()) << c.key;
         EXPECT_EQ(run.out.cexportfile, QDir::toNativeSeparators(out.path() + u'/' + QLatin1String(c.golden)));
         EXPECT_EQ(contents(run.out.cexportfile), golden(c.golden)) << c.key;
         EXPECT_EQ(appContext().clientNumber(), 1);
     }
-    EXPECT_EQ(visits, (QList<qint64>{2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 7, 8, 1, 7, 8, 1}));
-    EXPECT_EQ(outputFiles().size(), 7) << outputFiles().join(u' ').toStdString();
+    EXPECT_EQ(visits, (QList<qint64>{2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 7, 8, 1, 7, 8, 1}));
+    EXPECT_EQ(outputFiles().size(), 8) << outputFiles().join(u' ').toStdString();
 }
 
 TEST_P(CentralEvaluations, TheWorkbookIsFilledFromTheTemplateAndOpensInLibreOffice)
@@ -386,6 +392,17 @@ TEST_P(CentralEvaluations, AnExceptionMidRunLeavesNoFileAndTheStartingClientActi
     EXPECT_EQ(visits, (QList<qint64>{2, 1, 3, 4, 5, 6, 7, 8, 1}));
     EXPECT_TRUE(outputFiles().isEmpty()) << outputFiles().join(u' ').toStdString();
     EXPECT_EQ(storedCount(QStringLiteral("chlog")), 0);
+}
+
+TEST_P(CentralEvaluations, TheDeclinedFeeIncomeAnalysisWritesNothing)
+{
+    bodioeauswert run;
+    choose(run, "BeitragsAnalyse", "dbeitragsanalyse", "CSV", 3);
+    prompter.expectQuestion(QStringLiteral("Je nach Datenumfang kann die Auswertung mehrere Minuten"), false);
+    EXPECT_FALSE(run.doauswert());
+    EXPECT_TRUE(visits.isEmpty());
+    EXPECT_TRUE(outputFiles().isEmpty());
+    EXPECT_EQ(appContext().clientNumber(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, CentralEvaluations, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
