@@ -76,6 +76,8 @@ QList<DioeAuswertArt> dioeauswertarten()
         "BelegungOktDez");
     add("Auswertung Kinderzahlen für Eingruppierung Didi-Leitung (nach gleichzeitiger Anwesenheit)",
         "dplaetzeeingruppierung", "PlaetzeEingruppierung");
+    add("Auswertung Kinderzahlen für Eingruppierung Didi-Leitung (nach Buchungen)", "dplaetzeeingruppierung",
+        "PlaetzeEingruppierungA");
     if (!qarn)
         add("Beitragsstaffelungen nach Buchungszeitkategorien", "dbeitraege", "Beitrag");
     if (qarn)
@@ -171,7 +173,8 @@ bool bodioeauswert::doauswert()
         {QStringLiteral("Beitrag"), &bodioeauswert::writebeitragauswert},
         {QStringLiteral("BeitragsAnalyse"), &bodioeauswert::writebeitragsanalysen},
         {QStringLiteral("BelegungOktDez"), &bodioeauswert::writebelegungoktdez},
-        {QStringLiteral("PlaetzeEingruppierung"), &bodioeauswert::writeplaetzeeingruppierung}};
+        {QStringLiteral("PlaetzeEingruppierung"), &bodioeauswert::writeplaetzeeingruppierung},
+        {QStringLiteral("PlaetzeEingruppierungA"), &bodioeauswert::writeplaetzeeingruppierunga}};
     const auto writer = writers.value(causwerttype);
     if (!writer) {
         MsgInfo(QStringLiteral("Die Auswertung '") + causwerttype + QStringLiteral("' ist nicht verfügbar."));

@@ -91,6 +91,7 @@ private:
     bool confirmbeitragsanalyse() const;
     void writebelegungoktdez();
     void writeplaetzeeingruppierung();
+    void writeplaetzeeingruppierunga();
     // The children of the active facility with a regular booking on the day.
     QList<DioeSlotKind> readslotkinder(const QDate &day) const;
     void progress(int n);

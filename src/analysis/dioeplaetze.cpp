@@ -2,6 +2,8 @@
 
 #include "analysis/dioeauswert.h"
 #include "data/datareader.h"
+#include "kitayear/belegungsdaten.h"
+#include "kitayear/kindbelegung.h"
 #include "kitayear/weektimes.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
@@ -69,8 +71,9 @@ int dioebusiestslot(const QList<DioeSlotKind> &kinder, DioeSlotZaehler &counters
     return best;
 }
 
-// The children of the active facility with a regular booking on the day: its times, its
-// weighting code 5 for integrative children, under three by its age on the day.
+// The children of the active facility with a regular booking on the day: its times, the
+// integrative children by the booking's weighting as the occupancy engine reads it (the
+// mark of a disabled child), under three by the age on the day.
 QList<DioeSlotKind> bodioeauswert::readslotkinder(const QDate &day) const
 {
     QList<DioeSlotKind> out;
@@ -78,7 +81,7 @@ QList<DioeSlotKind> bodioeauswert::readslotkinder(const QDate &day) const
     dr.setfromfields(
         QStringLiteral("be"),
         QStringLiteral("%d\\belegung b JOIN %d\\kind k ON k.kindnr = b.kindnr AND k.mnr = b.mnr"),
-        QStringLiteral("b.kindnr, b.zeiten, b.gewkat, k.gebdatum, b.belvon"));
+        QStringLiteral("b.kindnr, b.zeiten, b.behindert, k.gebdatum, b.belvon"));
     dr.addwherestr(QStringLiteral("b.art = ?"), {Value(QStringLiteral("0"))});
     dr.addwherevalidondate(QStringLiteral("b.belvon"), QStringLiteral("b.belbis"), day);
     dr.setorder(QStringLiteral("b.kindnr, b.belvon DESC"));
@@ -97,7 +100,7 @@ QList<DioeSlotKind> bodioeauswert::readslotkinder(const QDate &day) const
         for (int d = 0; d < 5; ++d)
             for (int c = 0; c < 4; ++c)
                 k.zeiten[size_t(d)][size_t(c)] = wt.celltime(d + 1, c + 1);
-        k.integrativ = r.value(i, QStringLiteral("gewkat")).toString().trimmed() == u"5";
+        k.integrativ = r.value(i, QStringLiteral("behindert")).toBool();
         k.unter3 = getAlter(r.value(i, QStringLiteral("gebdatum")).toDate(), day) < 3;
         out << k;
     }
@@ -157,6 +160,44 @@ void bodioeauswert::writeplaetzeeingruppierung()
             out.writefield(Value(qint64(c[2] + c[4])), false, true);
             out.writefield(Value(qint64(c[0])), false, true);
             sum += c[0];
+        }
+        out.writefield(Value(round2(sum / 12.0)), true, true);
+        out.endline();
+    });
+}
+
+void bodioeauswert::writeplaetzeeingruppierunga()
+{
+    const int year = dstichtag.year() - 1;
+    out.nrow = 3;
+    out.nstartcol = 1;
+    int written = 0;
+    runfacilities([&](int) {
+        // A new occupancy object for each facility.
+        boextbelegungsdaten bd;
+        bd.oKB->lexcludeferienbuchungen = lohneferien;
+        bd.getkitajahrbelegungsdaten(year, QStringLiteral("K"));
+        out.startline();
+        out.writefield(Value(QString::number(++written)));
+        out.writefield(Value((curDM.value(QStringLiteral("trname")).toString().trimmed() + u' ' +
+                              curDM.value(QStringLiteral("trname2")).toString().trimmed())
+                                 .trimmed()));
+        out.writefield(Value(ceinrichtung));
+        out.writefield(Value(curDM.value(QStringLiteral("ort")).toString().trimmed()));
+        out.writefield(Value(curDM.value(QStringLiteral("ansprechp")).toString().trimmed()));
+        out.writefield(curDM.value(QStringLiteral("mannr")));
+        out.writefield(Value(curDM.value(QStringLiteral("einrnummer")).toString().trimmed()));
+        // January to December: the last twelve months of the settlement period.
+        const int first = bd.nabrmonate - 11;
+        double sum = 0;
+        for (int m = first; m < first + 12; ++m) {
+            const auto p = size_t(m) < bd.aplaetze.size() ? bd.aplaetze[size_t(m)] : std::array<double, 14>{};
+            const double weighted = p[11] + 2 * p[12] + 3 * p[13];
+            out.writefield(Value(p[11]), true, true);
+            out.writefield(Value(p[12]), true, true);
+            out.writefield(Value(p[13]), true, true);
+            out.writefield(Value(weighted), true, true);
+            sum += weighted;
         }
         out.writefield(Value(round2(sum / 12.0)), true, true);
         out.endline();

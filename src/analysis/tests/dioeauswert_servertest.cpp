@@ -119,31 +119,33 @@ protected:
                {Value(qint64(3)), Value(QStringLiteral("Fremd")), Value(QStringLiteral("Fee")),
                 Value(qint64(7)), Value(QDateTime(QDate(2025, 3, 19), QTime(10, 0)))});
         // Facility 7: a child from three, 07:00 to 12:15 every day, and an integrative child
-        // under three on Tuesday 09:00 to 11:00 (Monday's 08:00 to 08:00 is no time);
+        // under three 09:00 to 11:00 every day;
         // facility 8: a child without any time.
         const struct
         {
             qint64 kindnr, mnr;
             QDate born;
-            const char *zeiten, *gewkat;
+            const char *zeiten, *gewkat, *status;
         } booked[] = {
             {10, 7, QDate(2021, 5, 1),
-             "07:00|12:15||#07:00|12:15||#07:00|12:15||#07:00|12:15||#07:00|12:15||", "1"},
-            {11, 7, QDate(2023, 6, 1), "08:00|08:00||#09:00|11:00||#|||#|||#|||", "5"},
-            {12, 8, QDate(2022, 1, 1), "08:00|08:00||#|||#|||#|||#|||", "1"},
+             "07:00|12:15||#07:00|12:15||#07:00|12:15||#07:00|12:15||#07:00|12:15||", "1", "+"},
+            {11, 7, QDate(2023, 6, 1),
+             "09:00|11:00||#09:00|11:00||#09:00|11:00||#09:00|11:00||#09:00|11:00||", "5", "+"},
+            {12, 8, QDate(2022, 1, 1), "08:00|08:00||#|||#|||#|||#|||", "1", ""},
         };
         for (const auto &b : booked) {
             insert("kind",
                    {QStringLiteral("kindnr"), QStringLiteral("name"), QStringLiteral("gebdatum"),
-                    QStringLiteral("mnr")},
-                   {Value(b.kindnr), Value(QStringLiteral("Kind")), Value(b.born), Value(b.mnr)});
+                    QStringLiteral("mnr"), QStringLiteral("status"), QStringLiteral("aufndat")},
+                   {Value(b.kindnr), Value(QStringLiteral("Kind")), Value(b.born), Value(b.mnr),
+                    Value(QString::fromLatin1(b.status)), Value(QDate(2024, 9, 1))});
             insert("belegung",
                    {QStringLiteral("idnr"), QStringLiteral("kindnr"), QStringLiteral("belvon"),
                     QStringLiteral("art"), QStringLiteral("zeiten"), QStringLiteral("gewkat"),
-                    QStringLiteral("mnr")},
+                    QStringLiteral("behindert"), QStringLiteral("mnr")},
                    {Value(b.kindnr), Value(b.kindnr), Value(QDate(2024, 9, 1)), Value(QStringLiteral("0")),
                     Value(QString::fromLatin1(b.zeiten)), Value(QString::fromLatin1(b.gewkat)),
-                    Value(b.mnr)});
+                    Value(QLatin1String(b.gewkat) == QLatin1String("5")), Value(b.mnr)});
         }
         // Facility 1's fee types: a scale of 180,00 with 20,00 more in category 4, and
         // meals with a base amount only; facility 2 has none.
@@ -309,6 +311,7 @@ TEST_P(CentralEvaluations, EachCsvEvaluationEqualsItsGoldenFile)
         {"BeitragsAnalyse", "dbeitragsanalyse", "dbeitragsanalyse-20250320.csv", 3},
         {"BelegungOktDez", "dbelegungoktdez", "dbelegungoktdez-20250320.csv", 5},
         {"PlaetzeEingruppierung", "dplaetzeeingruppierung", "dplaetzeeingruppierung-20250320.csv", 5},
+        {"PlaetzeEingruppierungA", "dplaetzeeingruppierung", "dplaetzeeingruppierunga.csv", 5},
     };
     for (const auto &c : cases) {
         bodioeauswert run;
@@ -318,11 +321,13 @@ TEST_P(CentralEvaluations, EachCsvEvaluationEqualsItsGoldenFile)
                                     true);
         prompter.expectMessage(QStringLiteral("2 Einrichtungen ausgewertet."));
         ASSERT_TRUE(run.doauswert()) << c.key;
-        EXPECT_EQ(run.out.cexportfile, QDir::toNativeSeparators(out.path() + u'/' + QLatin1String(c.golden)));
-        EXPECT_EQ(contents(run.out.cexportfile), golden(c.golden)) << c.key;
+        EXPECT_EQ(run.out.cexportfile, QDir::toNativeSeparators(out.path() + u'/' + QLatin1String(c.stem) +
+                                                                QStringLiteral("-20250320.csv")));
+        EXPECT_EQ(QString::fromUtf8(contents(run.out.cexportfile)), QString::fromUtf8(golden(c.golden)))
+            << c.key;
         EXPECT_EQ(appContext().clientNumber(), 1);
     }
-    EXPECT_EQ(visits, (QList<qint64>{2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 7, 8, 1, 7, 8, 1}));
+    EXPECT_EQ(visits, (QList<qint64>{2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 7, 8, 1, 7, 8, 1, 7, 8, 1}));
     EXPECT_EQ(outputFiles().size(), 8) << outputFiles().join(u' ').toStdString();
 }
 
