@@ -80,6 +80,8 @@ QList<DioeAuswertArt> dioeauswertarten()
         "PlaetzeEingruppierungA");
     if (!qarn)
         add("Beitragsstaffelungen nach Buchungszeitkategorien", "dbeitraege", "Beitrag");
+    if (qarn && dioekundenschalter(QStringLiteral("Palvin")))
+        add("Kinder je Einrichtungsbereich", "KinderNachBereichen", "KinderNachBereichen");
     if (qarn)
         add("Beitragsanalyse nach Beitragsbereichen", "dbeitragsanalyse", "BeitragsAnalyse");
     return l;
@@ -174,7 +176,8 @@ bool bodioeauswert::doauswert()
         {QStringLiteral("BeitragsAnalyse"), &bodioeauswert::writebeitragsanalysen},
         {QStringLiteral("BelegungOktDez"), &bodioeauswert::writebelegungoktdez},
         {QStringLiteral("PlaetzeEingruppierung"), &bodioeauswert::writeplaetzeeingruppierung},
-        {QStringLiteral("PlaetzeEingruppierungA"), &bodioeauswert::writeplaetzeeingruppierunga}};
+        {QStringLiteral("PlaetzeEingruppierungA"), &bodioeauswert::writeplaetzeeingruppierunga},
+        {QStringLiteral("KinderNachBereichen"), &bodioeauswert::writekindernachbereichen}};
     const auto writer = writers.value(causwerttype);
     if (!writer) {
         MsgInfo(QStringLiteral("Die Auswertung '") + causwerttype + QStringLiteral("' ist nicht verfügbar."));

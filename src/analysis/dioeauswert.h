@@ -92,6 +92,7 @@ private:
     void writebelegungoktdez();
     void writeplaetzeeingruppierung();
     void writeplaetzeeingruppierunga();
+    void writekindernachbereichen();
     // The children of the active facility with a regular booking on the day.
     QList<DioeSlotKind> readslotkinder(const QDate &day) const;
     void progress(int n);
