@@ -178,11 +178,7 @@ bool bodioeauswert::doauswert()
         {QStringLiteral("PlaetzeEingruppierung"), &bodioeauswert::writeplaetzeeingruppierung},
         {QStringLiteral("PlaetzeEingruppierungA"), &bodioeauswert::writeplaetzeeingruppierunga},
         {QStringLiteral("KinderNachBereichen"), &bodioeauswert::writekindernachbereichen}};
-    const auto writer = writers.value(causwerttype);
-    if (!writer) {
-        MsgInfo(QStringLiteral("Die Auswertung '") + causwerttype + QStringLiteral("' ist nicht verfügbar."));
-        return false;
-    }
+    const auto writer = writers.value(causwerttype, &bodioeauswert::writeauswert);
     // Declined, nothing is prepared and no client switched.
     if (causwerttype == u"BeitragsAnalyse" && !confirmbeitragsanalyse())
         return false;

@@ -93,6 +93,8 @@ private:
     void writeplaetzeeingruppierung();
     void writeplaetzeeingruppierunga();
     void writekindernachbereichen();
+    // Every typed key without a writer of its own, "djkmauswert" and "dfkauswert".
+    void writeauswert();
     // The children of the active facility with a regular booking on the day.
     QList<DioeSlotKind> readslotkinder(const QDate &day) const;
     void progress(int n);

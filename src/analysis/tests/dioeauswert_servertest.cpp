@@ -310,6 +310,8 @@ TEST_P(CentralEvaluations, EachCsvEvaluationEqualsItsGoldenFile)
         {"Beitrag", "dbeitraege", "dbeitraege-20250320.csv", 3},
         {"BeitragsAnalyse", "dbeitragsanalyse", "dbeitragsanalyse-20250320.csv", 3},
         {"KinderNachBereichen", "KinderNachBereichen", "KinderNachBereichen-20250320.csv", 3},
+        {"Sonder", "Sonder", "Sonder-20250320.csv", 3},
+        {"dfkauswert", "dfkauswert", "dfkauswert-20250320.csv", 3},
         {"BelegungOktDez", "dbelegungoktdez", "dbelegungoktdez-20250320.csv", 5},
         {"PlaetzeEingruppierung", "dplaetzeeingruppierung", "dplaetzeeingruppierung-20250320.csv", 5},
         {"PlaetzeEingruppierungA", "dplaetzeeingruppierung", "dplaetzeeingruppierunga.csv", 5},
@@ -328,8 +330,9 @@ TEST_P(CentralEvaluations, EachCsvEvaluationEqualsItsGoldenFile)
             << c.key;
         EXPECT_EQ(appContext().clientNumber(), 1);
     }
-    EXPECT_EQ(visits, (QList<qint64>{2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 7, 8, 1, 7, 8, 1, 7, 8, 1}));
-    EXPECT_EQ(outputFiles().size(), 9) << outputFiles().join(u' ').toStdString();
+    EXPECT_EQ(visits, (QList<qint64>{2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1,
+                                     2, 1, 2, 1, 7, 8, 1, 7, 8, 1, 7, 8, 1}));
+    EXPECT_EQ(outputFiles().size(), 11) << outputFiles().join(u' ').toStdString();
 }
 
 TEST_P(CentralEvaluations, TheWorkbookIsFilledFromTheTemplateAndOpensInLibreOffice)

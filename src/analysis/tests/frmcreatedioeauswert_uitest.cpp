@@ -96,9 +96,10 @@ TEST_F(CentralEvaluationForm, ASpecialKeyNamesOnlyATemplateOfTheTemplatesFolder)
         EXPECT_FALSE(f.doauswert()) << key;
     }
     EXPECT_TRUE(prompter.pending().isEmpty());
-    // An allowed key without a writer of its own is said to be unavailable.
-    f.txtSpecial->setText(QStringLiteral("djkmauswert"));
-    prompter.expectMessage(QStringLiteral("Die Auswertung 'djkmauswert' ist nicht verfügbar."));
+    // The typed key is the template's stem: without a template "Beitrag" the workbook
+    // cannot be made.
+    f.txtSpecial->setText(QStringLiteral("Beitrag"));
+    prompter.expectMessage(QStringLiteral("Beitrag-20251224.xlsx' konnte nicht angelegt werden"));
     EXPECT_FALSE(f.doauswert());
 }
 
