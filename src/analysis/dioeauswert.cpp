@@ -71,6 +71,10 @@ QList<DioeAuswertArt> dioeauswertarten()
     add("Stichtagsauswertung", erweitert ? "dauswertext" : "dauswert", "Stichtag");
     add("Jahresauswertung", "djauswert", "Jahr");
     add("Personal-Jahresauswertung", "persjauswert", "PersJahr");
+    add("Kinder nach Gewichtung und Buchungszeitkategorie", "dgewicht", "Gewichtung");
+    add("Kinder nach Gewichtung und Buchungszeitkategorie (Kalenderjahr)", "dgewichtkj", "GewichtungKJ");
+    add("Kinder nach Gewichtung und Buchungszeitkategorie (Durchschnittsbetrachtung)", "dkibiggewicht",
+        "KiBiGGewichtung");
     add("Einrichtungsübersicht", "deinricht", "Einricht");
     add("Gleichzeitig belegte Plätze in den Monaten Oktober bis Dezember", "dbelegungoktdez",
         "BelegungOktDez");
@@ -78,6 +82,8 @@ QList<DioeAuswertArt> dioeauswertarten()
         "dplaetzeeingruppierung", "PlaetzeEingruppierung");
     add("Auswertung Kinderzahlen für Eingruppierung Didi-Leitung (nach Buchungen)", "dplaetzeeingruppierung",
         "PlaetzeEingruppierungA");
+    if (!qarn)
+        add("Kinder nach Konfessionen", "dkonfess", "Konfess");
     if (!qarn)
         add("Beitragsstaffelungen nach Buchungszeitkategorien", "dbeitraege", "Beitrag");
     if (qarn && dioekundenschalter(QStringLiteral("Palvin")))
@@ -177,7 +183,11 @@ bool bodioeauswert::doauswert()
         {QStringLiteral("BelegungOktDez"), &bodioeauswert::writebelegungoktdez},
         {QStringLiteral("PlaetzeEingruppierung"), &bodioeauswert::writeplaetzeeingruppierung},
         {QStringLiteral("PlaetzeEingruppierungA"), &bodioeauswert::writeplaetzeeingruppierunga},
-        {QStringLiteral("KinderNachBereichen"), &bodioeauswert::writekindernachbereichen}};
+        {QStringLiteral("KinderNachBereichen"), &bodioeauswert::writekindernachbereichen},
+        {QStringLiteral("Gewichtung"), &bodioeauswert::writegewichtung},
+        {QStringLiteral("GewichtungKJ"), &bodioeauswert::writegewichtungkj},
+        {QStringLiteral("KiBiGGewichtung"), &bodioeauswert::writekibiggewauswert},
+        {QStringLiteral("Konfess"), &bodioeauswert::writekonfessauswert}};
     const auto writer = writers.value(causwerttype, &bodioeauswert::writeauswert);
     // Declined, nothing is prepared and no client switched.
     if (causwerttype == u"BeitragsAnalyse" && !confirmbeitragsanalyse())

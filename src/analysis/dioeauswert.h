@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace kita {
 
@@ -93,6 +94,13 @@ private:
     void writeplaetzeeingruppierung();
     void writeplaetzeeingruppierunga();
     void writekindernachbereichen();
+    void writebdauswert(const QString &mode);
+    void writegewichtung() { writebdauswert(QStringLiteral("B")); }
+    void writegewichtungkj() { writebdauswert(QStringLiteral("K")); }
+    void writekibiggewauswert();
+    void writekonfessauswert();
+    // The 13 values (12 months and the average) of a count's column, not-null.
+    void writegroup(const std::vector<std::vector<double>> &a, int column);
     // Every typed key without a writer of its own, "djkmauswert" and "dfkauswert".
     void writeauswert();
     // The children of the active facility with a regular booking on the day.

@@ -311,11 +311,15 @@ TEST_P(CentralEvaluations, EachCsvEvaluationEqualsItsGoldenFile)
         {"BeitragsAnalyse", "dbeitragsanalyse", "dbeitragsanalyse-20250320.csv", 3},
         {"KinderNachBereichen", "KinderNachBereichen", "KinderNachBereichen-20250320.csv", 3},
         {"Sonder", "Sonder", "Sonder-20250320.csv", 3},
+        {"Gewichtung", "dgewicht", "dgewicht-20250320.csv", 3},
+        {"KiBiGGewichtung", "dkibiggewicht", "dkibiggewicht-20250320.csv", 3},
+        {"Konfess", "dkonfess", "dkonfess-20250320.csv", 3},
         {"dfkauswert", "dfkauswert", "dfkauswert-20250320.csv", 3},
         {"BelegungOktDez", "dbelegungoktdez", "dbelegungoktdez-20250320.csv", 5},
         {"PlaetzeEingruppierung", "dplaetzeeingruppierung", "dplaetzeeingruppierung-20250320.csv", 5},
         {"PlaetzeEingruppierungA", "dplaetzeeingruppierung", "dplaetzeeingruppierunga.csv", 5},
     };
+    QList<qint64> expectedVisits;
     for (const auto &c : cases) {
         bodioeauswert run;
         choose(run, c.key, c.stem, "CSV", c.group);
@@ -329,10 +333,12 @@ TEST_P(CentralEvaluations, EachCsvEvaluationEqualsItsGoldenFile)
         EXPECT_EQ(QString::fromUtf8(contents(run.out.cexportfile)), QString::fromUtf8(golden(c.golden)))
             << c.key;
         EXPECT_EQ(appContext().clientNumber(), 1);
+        // Aichach before Augsburg, where the run began and stays; Dachau's two, then back.
+        expectedVisits << (c.group == 3 ? QList<qint64>{2, 1} : QList<qint64>{7, 8, 1});
     }
-    EXPECT_EQ(visits, (QList<qint64>{2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1,
-                                     2, 1, 2, 1, 7, 8, 1, 7, 8, 1, 7, 8, 1}));
-    EXPECT_EQ(outputFiles().size(), 11) << outputFiles().join(u' ').toStdString();
+    EXPECT_EQ(visits, expectedVisits);
+    // The two evaluations of one stem write one file.
+    EXPECT_EQ(outputFiles().size(), std::size(cases) - 1) << outputFiles().join(u' ').toStdString();
 }
 
 TEST_P(CentralEvaluations, TheWorkbookIsFilledFromTheTemplateAndOpensInLibreOffice)
