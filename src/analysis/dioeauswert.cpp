@@ -76,6 +76,8 @@ QList<DioeAuswertArt> dioeauswertarten()
     add("Kinder nach Gewichtung und Buchungszeitkategorie (Durchschnittsbetrachtung)", "dkibiggewicht",
         "KiBiGGewichtung");
     add("Einrichtungsübersicht", "deinricht", "Einricht");
+    add("Jahresanalyse nach Betreuungsjahr", "djanalyse", "Analyse");
+    add("Jahresanalyse nach Kalenderjahr", "djanalyse", "AnalyseKJ");
     add("Gleichzeitig belegte Plätze in den Monaten Oktober bis Dezember", "dbelegungoktdez",
         "BelegungOktDez");
     add("Auswertung Kinderzahlen für Eingruppierung Didi-Leitung (nach gleichzeitiger Anwesenheit)",
@@ -187,7 +189,9 @@ bool bodioeauswert::doauswert()
         {QStringLiteral("Gewichtung"), &bodioeauswert::writegewichtung},
         {QStringLiteral("GewichtungKJ"), &bodioeauswert::writegewichtungkj},
         {QStringLiteral("KiBiGGewichtung"), &bodioeauswert::writekibiggewauswert},
-        {QStringLiteral("Konfess"), &bodioeauswert::writekonfessauswert}};
+        {QStringLiteral("Konfess"), &bodioeauswert::writekonfessauswert},
+        {QStringLiteral("Analyse"), &bodioeauswert::writeanalyse},
+        {QStringLiteral("AnalyseKJ"), &bodioeauswert::writeanalysekj}};
     const auto writer = writers.value(causwerttype, &bodioeauswert::writeauswert);
     // Declined, nothing is prepared and no client switched.
     if (causwerttype == u"BeitragsAnalyse" && !confirmbeitragsanalyse())

@@ -314,6 +314,8 @@ TEST_P(CentralEvaluations, EachCsvEvaluationEqualsItsGoldenFile)
         {"Gewichtung", "dgewicht", "dgewicht-20250320.csv", 3},
         {"KiBiGGewichtung", "dkibiggewicht", "dkibiggewicht-20250320.csv", 3},
         {"Konfess", "dkonfess", "dkonfess-20250320.csv", 3},
+        {"Analyse", "djanalyse", "djanalyse.csv", 3},
+        {"AnalyseKJ", "djanalyse", "djanalysekj.csv", 3},
         {"dfkauswert", "dfkauswert", "dfkauswert-20250320.csv", 3},
         {"BelegungOktDez", "dbelegungoktdez", "dbelegungoktdez-20250320.csv", 5},
         {"PlaetzeEingruppierung", "dplaetzeeingruppierung", "dplaetzeeingruppierung-20250320.csv", 5},
@@ -337,8 +339,8 @@ TEST_P(CentralEvaluations, EachCsvEvaluationEqualsItsGoldenFile)
         expectedVisits << (c.group == 3 ? QList<qint64>{2, 1} : QList<qint64>{7, 8, 1});
     }
     EXPECT_EQ(visits, expectedVisits);
-    // The two evaluations of one stem write one file.
-    EXPECT_EQ(outputFiles().size(), std::size(cases) - 1) << outputFiles().join(u' ').toStdString();
+    // The evaluations of one stem write one file.
+    EXPECT_EQ(outputFiles().size(), std::size(cases) - 2) << outputFiles().join(u' ').toStdString();
 }
 
 TEST_P(CentralEvaluations, TheWorkbookIsFilledFromTheTemplateAndOpensInLibreOffice)
