@@ -5,6 +5,7 @@
 #include "analysis/forms/fehlzeitenkalender.h"
 #include "analysis/forms/frmasanalyse.h"
 #include "analysis/forms/frmcreatedioeauswert.h"
+#include "analysis/forms/gruppeninfo.h"
 #include "analysis/forms/haushaltsplan.h"
 
 namespace kita {
@@ -17,6 +18,7 @@ void installAnalysis(FormFactory &factory)
     registerAnalysisForms(factory);
     registerDioeAuswertForm(factory);
     registerAlleSuchenForms(factory);
+    registerGruppeninfo(factory);
 }
 
 } // namespace kita
