@@ -142,4 +142,13 @@ bool boManProvider::scanmandanten(qint64 group)
     return false;
 }
 
+boManRestore::~boManRestore()
+{
+    try {
+        m_mp.resetmandant();
+    } catch (...) {
+        // Nothing may leave a destructor; the client manager has said what failed.
+    }
+}
+
 } // namespace kita

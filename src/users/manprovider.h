@@ -44,4 +44,18 @@ private:
     int m_scanidx = 0;
 };
 
+// Puts the client back that was active when the provider's list was filled, however a
+// run over the list ends: completed, broken off by a failure or by an exception.
+class boManRestore
+{
+public:
+    explicit boManRestore(boManProvider &mp) : m_mp(mp) {}
+    ~boManRestore();
+    boManRestore(const boManRestore &) = delete;
+    boManRestore &operator=(const boManRestore &) = delete;
+
+private:
+    boManProvider &m_mp;
+};
+
 } // namespace kita

@@ -1,10 +1,13 @@
 #include "analysis/forms/analysisinstall.h"
 
+#include "analysis/forms/allesuchen.h"
 #include "analysis/forms/analysisforms.h"
 #include "analysis/forms/assstatistikla.h"
 #include "analysis/forms/fehlzeitenkalender.h"
 #include "analysis/forms/frmasanalyse.h"
 #include "analysis/forms/frmasanalyse_filter.h"
+#include "analysis/forms/frmcreatedioeauswert.h"
+#include "analysis/forms/gruppeninfo.h"
 #include "analysis/forms/haushaltsplan.h"
 #include "analysis/forms/jahresboegenform.h"
 
@@ -19,6 +22,9 @@ void installAnalysis(FormFactory &factory)
     registerFilterForms(factory);
     registerJahresboegenForm(factory);
     registerStatistikForm(factory);
+    registerDioeAuswertForm(factory);
+    registerAlleSuchenForms(factory);
+    registerGruppeninfo(factory);
 }
 
 } // namespace kita

@@ -264,12 +264,15 @@ public:
         const QList<xbutton *> row =
             b.buttons({{QStringLiteral("cmdBelegung"), QStringLiteral("&Belegung")},
                        {QStringLiteral("cmdDrucken"), QStringLiteral("&Drucken")},
-                       {QStringLiteral("cmdAnwesenheit"), QStringLiteral("&Anwesenheit")}});
+                       {QStringLiteral("cmdAnwesenheit"), QStringLiteral("&Anwesenheit")},
+                       {QStringLiteral("cmdInfo"), QStringLiteral("&Info")}});
         connect(row[0], &QPushButton::clicked, this,
                 [this] { openGroupForm(QStringLiteral("frmTagesbelegung"), grunr()); });
         connect(row[1], &QPushButton::clicked, this, [this] { reports(QString()); });
         connect(row[2], &QPushButton::clicked, this,
                 [this] { openGroupForm(QStringLiteral("frmEditAnwesenheitsliste"), grunr()); });
+        connect(row[3], &QPushButton::clicked, this,
+                [this] { openGroupForm(QStringLiteral("frmgruppeninfo"), grunr()); });
         b.stretch();
 
         em()->sethook(xeditmodul::Hook::AfterInitDataset, [this](xeditmodul &m) {

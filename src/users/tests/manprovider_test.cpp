@@ -10,6 +10,7 @@
 #include "users/xuser.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace kita::test {
 namespace {
@@ -188,6 +189,22 @@ TEST_F(ClientProvider, ScanVisitsEachClientAndEndsOnTheStartingOne)
     EXPECT_FALSE(mp.scanmandanten(9));
     EXPECT_TRUE(visits.isEmpty());
     EXPECT_EQ(appContext().clientNumber(), 1);
+}
+
+TEST_F(ClientProvider, TheStartingClientIsBackAfterAnExceptionInTheRun)
+{
+    boManProvider mp;
+    mp.nmgrnr = 1;
+    ASSERT_TRUE(mp.fillmanarray());
+    try {
+        boManRestore restore(mp);
+        ASSERT_TRUE(mp.setmandantbyidx(2));
+        EXPECT_EQ(appContext().clientNumber(), 2);
+        throw std::runtime_error("broken off");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_EQ(appContext().clientNumber(), 1);
+    EXPECT_EQ(visits, (QList<qint64>{2, 1}));
 }
 
 } // namespace

@@ -1,0 +1,67 @@
+// The funding analyses across facilities: per facility and month the funding of the
+// state settlement beside the occupancy and staffing figures it rests on.
+
+#include "analysis/dioeauswert.h"
+#include "funding/abrechnungsdaten.h"
+#include "funding/anstellungsdaten.h"
+#include "funding/foerderdaten.h"
+#include "kitayear/belegungsdaten.h"
+#include "kitayear/kindbelegung.h"
+#include "util/dates.h"
+
+namespace kita {
+
+void bodioeauswert::writeanalyseauswert(const QString &mode)
+{
+    const bool kj = mode == u"K";
+    const int didiyear = getBeginnOfDivaJahr(dstichtag).year();
+    const int year = kj ? dstichtag.year() - 1 : didiyear;
+    const QString calcmode = kj ? QStringLiteral("K") : QStringLiteral("E");
+    boextabrechnungsdaten ada;
+    ada.lnostatus = true;
+    ada.bd->oKB->lexcludeferienbuchungen = lohneferien;
+    ada.bd->oKB->lexcludekurzzeitbuchungen = lohneferien;
+    bofoerderdaten fd;
+    out.nrow = 4;
+    out.nstartcol = 2;
+    const QString n = QStringLiteral("N");
+    runfacilities([&](int running) {
+        ada.getkitajahrabrechnungsdaten(year, false, false, calcmode);
+        fd.boada = &ada;
+        fd.nabrjahr = year;
+        fd.calculatefoerderung(calcmode);
+        boabrechnungsdatenprovider &dp = *ada.DP;
+        for (int i = 0; i < 12; ++i) {
+            const int m = 5 + i;
+            // The first row is January in calendar-year mode, September by Didi year.
+            const int month = kj ? i + 1 : (8 + i) % 12 + 1;
+            const int rowyear = kj ? dstichtag.year() : didiyear + (month < 9 ? 1 : 0);
+            out.startline(running);
+            filleinrdatenzeile();
+            out.writefiller();
+            out.writefield(Value(QString::number(rowyear)));
+            out.writefield(Value(cnmonat(month)));
+            const double kinder = dp.getkinder(m, n).toDouble();
+            for (const Value &v :
+                 {dp.getkinder(m, n), dp.getkinderbehindert(m, n), dp.getanteilkinderueber3stunden(m, n),
+                  dp.getbuchungsstunden(m, n), dp.getbuchungsstundengewichtet(m, n),
+                  dp.getpersonalstunden(m, n), dp.getfachkraftstunden(m, n),
+                  dp.getmindestfachkraftstunden(m, n), dp.getas(m, n), dp.getfkq(m, n)})
+                out.writefield(v, true, true);
+            const auto &foerd = ada.ad->afoerd;
+            const QString mark = size_t(m) < foerd.size() ? foerd[size_t(m)] : QString();
+            out.writefield(Value(kinder == 0    ? QString()
+                                 : mark == u"J" ? QStringLiteral("JA")
+                                                : QStringLiteral("NEIN")));
+            for (const Value &v :
+                 {fd.getfoerderungbasis(m, n), fd.getfoerderungvorkurse(m), fd.getzusatzfoerderungu3(m, n),
+                  fd.getzuschussvorschulkinder(m, n), fd.getqualitaetsbonus(m, n), fd.getfoerdersumme(m, n)})
+                out.writefield(v, true, true);
+            out.writefield(fd.getbetriebstage(m, n), false, true);
+            out.endline();
+        }
+        fd.boada = nullptr;
+    });
+}
+
+} // namespace kita

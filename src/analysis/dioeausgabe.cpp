@@ -1,0 +1,235 @@
+#include "analysis/dioeausgabe.h"
+
+#include "io/calcdoc.h"
+#include "io/csvfile.h"
+#include "io/fileplacement.h"
+#include "io/listexport.h"
+#include "ui/statuscontrol.h"
+#include "util/appcontext.h"
+#include "util/dates.h"
+#include "util/messages.h"
+#include "util/options.h"
+#include "util/paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kita {
+
+namespace {
+
+bool isZero(const Value &v)
+{
+    if (v.isNull())
+        return true;
+    switch (v.type().unicode()) {
+    case 'I':
+    case 'N':
+        return v.toDouble() == 0.0;
+    case 'Y':
+        return v.toMoney() == Money();
+    case 'C':
+    case 'M':
+        return v.toString().trimmed().isEmpty();
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QString dioeexportpath()
+{
+    const QString key = QStringLiteral("AusgabePfad");
+    QString folder = appContext().ini(IniScope::Group).get(QStringLiteral("Export"), key).trimmed();
+    if (folder.isEmpty())
+        folder = appContext().ini(IniScope::System).get(QStringLiteral("Export"), key).trimmed();
+    if (folder.isEmpty())
+        return QString();
+    folder = validatePath(folder);
+    if (!QFileInfo(nativePath(folder)).isDir()) {
+        MsgErr(QStringLiteral("Der festgelegte Exportpfad '") + folder +
+               QStringLiteral("' existiert nicht!"));
+        return QString();
+    }
+    return folder;
+}
+
+bodioeausgabe::bodioeausgabe() = default;
+
+bodioeausgabe::~bodioeausgabe()
+{
+    abort();
+}
+
+bool bodioeausgabe::prepareexportfile(const QString &stem)
+{
+    abort();
+    const bool xls = cexportformat != u"CSV";
+    QString folder = dioeexportpath();
+    if (folder.isEmpty())
+        folder = validatePath(appContext().path(xls ? Folder::Doc : Folder::Group));
+    const QString name = stem + u'-' + DateToSerial(appContext().today()) +
+                         (xls ? QStringLiteral(".xlsx") : QStringLiteral(".csv"));
+    cexportfile = nativePath(folder + name);
+    m_template.clear();
+    if (!xls)
+        return true;
+    m_template = nativePath(validatePath(appContext().path(Folder::Sys)) + QStringLiteral("base\\") + stem +
+                            QStringLiteral(".xlsx"));
+    if (!QFileInfo(m_template).isFile()) {
+        MsgInfo(QStringLiteral("Fehler: Tabelle '") + cexportfile +
+                QStringLiteral("' konnte nicht angelegt werden"));
+        return false;
+    }
+    return true;
+}
+
+bool bodioeausgabe::openauswert(const QString &title, const QDate &stichtag)
+{
+    StatusControl &status = statusControl();
+    nrow = 1;
+    ncol = nstartcol = 1;
+    lfontbold = false;
+    if (cexportformat == u"CSV") {
+        status.openstatus(QStringLiteral("CSV-Auswertung wird gestartet..."));
+        m_scope = std::make_unique<FilePlacementScope>();
+        m_csv = std::make_unique<xfilecsv>();
+        m_csv->cfieldborder.clear();
+        m_csv->cfieldseperator = QStringLiteral(";");
+        m_csv->lutf8format = true;
+        QDir().mkpath(QFileInfo(cexportfile).absolutePath());
+        if (!m_csv->create(cexportfile, true)) {
+            m_csv.reset();
+            m_scope.reset();
+            status.closestatus();
+            MsgInfo(QStringLiteral("Die Ausgabedatei '") + cexportfile +
+                    QStringLiteral("' konnte nicht erstellt werden!"));
+            return false;
+        }
+        return true;
+    }
+    QString program = xoffice::calcName();
+    if (program.isEmpty())
+        program = QStringLiteral("Tabellenkalkulation");
+    status.openstatus(QStringLiteral("Auswertung via ") + program,
+                      program + QStringLiteral(" wird im Hintergrund gestartet..."));
+    m_doc = std::make_unique<xcalcdocument>();
+    if (!m_doc->opendocument(m_template)) {
+        m_doc.reset();
+        status.closestatus();
+        MsgInfo(QStringLiteral("Die Ausgabedatei '") + cexportfile +
+                QStringLiteral("' konnte nicht geöffnet werden!"));
+        return false;
+    }
+    if (!title.isEmpty())
+        m_doc->setcell(1, 1, Value(title));
+    if (opt::lqarn.value().toBool())
+        m_doc->setcell(3, 4, Value(QStringLiteral("Int. Einr.-Nr")));
+    m_doc->setcell(2, 1, Value(QStringLiteral("Stichtag: ") + DateToC(stichtag)));
+    return true;
+}
+
+bool bodioeausgabe::isopen() const
+{
+    return m_doc || m_csv;
+}
+
+void bodioeausgabe::startline(qint64 running)
+{
+    ncol = nstartcol;
+    if (m_doc && running > 0)
+        m_doc->setcell(nrow, nstartcol - 1 > 0 ? nstartcol - 1 : 1, Value(running));
+}
+
+void bodioeausgabe::writefield(const Value &value, bool money, bool notnull, int column)
+{
+    if (m_csv) {
+        m_csv->addfield(value);
+        m_fields = true;
+        return;
+    }
+    if (column > 0)
+        ncol = column;
+    if (m_doc && !(notnull && isZero(value))) {
+        if (money && value.type() == u'Y')
+            m_doc->setcell(nrow, ncol, Value(value.toMoney().toDouble()));
+        else
+            m_doc->setcell(nrow, ncol, value);
+    }
+    ++ncol;
+}
+
+void bodioeausgabe::writefiller(int count)
+{
+    if (!m_csv)
+        ncol += count < 1 ? 1 : count;
+}
+
+void bodioeausgabe::endline()
+{
+    if (m_csv) {
+        if (m_fields)
+            m_csv->write();
+        m_csv->cline.clear();
+        m_csv->nfield = 0;
+        m_fields = false;
+        return;
+    }
+    ++nrow;
+    ncol = nstartcol;
+}
+
+bool bodioeausgabe::activatesheet(const QString &sheet)
+{
+    return m_doc ? m_doc->activatesheet(sheet) : true;
+}
+
+void bodioeausgabe::writebackcolor(unsigned rgb)
+{
+    if (m_doc && rgb != 0)
+        m_doc->setcellbackcolor(nrow, ncol, rgb);
+}
+
+bool bodioeausgabe::closeauswert()
+{
+    bool ok = true;
+    if (m_csv) {
+        ok = m_csv->close() && !m_scope->failed() && m_scope->place();
+        m_csv.reset();
+        m_scope.reset();
+        if (!ok)
+            MsgInfo(QStringLiteral("Die Ausgabedatei '") + cexportfile +
+                    QStringLiteral("' konnte nicht erstellt werden!"));
+    } else if (m_doc) {
+        QDir().mkpath(QFileInfo(cexportfile).absolutePath());
+        {
+            FilePlacementScope scope;
+            ok = m_doc->savedocument(cexportfile) && !scope.failed() && scope.place();
+        }
+        m_doc.reset();
+        if (!ok)
+            MsgInfo(QStringLiteral("Fehler: Tabelle '") + cexportfile +
+                    QStringLiteral("' konnte nicht angelegt werden"));
+        else
+            xoffice::showcalcdocument(cexportfile);
+    }
+    return ok;
+}
+
+void bodioeausgabe::abort()
+{
+    if (m_csv) {
+        // Finished under its temporary name and removed with the scope: nothing of a
+        // broken run reaches the final name.
+        m_csv->close();
+        m_csv.reset();
+        if (m_scope)
+            m_scope->discard();
+    }
+    m_scope.reset();
+    m_doc.reset();
+    m_fields = false;
+}
+
+} // namespace kita

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "util/value.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <memory>
+
+namespace kita {
+
+class FilePlacementScope;
+class xcalcdocument;
+class xfilecsv;
+
+// The output file of an evaluation across facilities: a workbook filled from the
+// installation's template "base\<stem>.xlsx", or a CSV file (";" without quoting, UTF-8
+// without byte-order mark). Both receive the same writing operations; column gaps,
+// running numbers, sheets, colours and bold exist only in the workbook. The workbook is
+// filled in memory and saved under its final name when the run closes it, so that a
+// broken run leaves no half-filled file behind.
+class bodioeausgabe
+{
+public:
+    bodioeausgabe();
+    ~bodioeausgabe();
+
+    QString cexportformat = QStringLiteral("XLS");
+    QString cexportfile;
+    int nrow = 1;
+    int ncol = 1;
+    int nstartcol = 1;
+    bool lfontbold = false;
+
+    // The output folder and file (stem + "-" + yyyymmdd of today); for the workbook the
+    // template must exist. False after a message.
+    bool prepareexportfile(const QString &stem);
+    // Opens the template copy or creates the CSV file; the workbook gets the title in
+    // (1, 1) and "Stichtag: dd.mm.yyyy" in (2, 1). False after a message.
+    bool openauswert(const QString &title, const QDate &stichtag);
+    bool isopen() const;
+
+    // running > 0 goes into column nstartcol - 1 of the workbook.
+    void startline(qint64 running = 0);
+    // money marks a figure ("Y"); notnull leaves a zero out of the workbook (the cell
+    // keeps the template's content). column > 0 places the field in the workbook.
+    void writefield(const Value &value, bool money = false, bool notnull = false, int column = 0);
+    void writefiller(int count = 1);
+    void endline();
+    bool activatesheet(const QString &sheet);
+    // The background of the cell the next field fills; 0 leaves it.
+    void writebackcolor(unsigned rgb);
+
+    // Finishes the file: the CSV file is closed, the workbook saved under its name.
+    // False with a message when it could not be completed (nothing is then left under
+    // the final name).
+    bool closeauswert();
+    // Drops an unfinished file.
+    void abort();
+
+private:
+    QString m_template;
+    std::unique_ptr<xcalcdocument> m_doc;
+    std::unique_ptr<FilePlacementScope> m_scope;
+    std::unique_ptr<xfilecsv> m_csv;
+    bool m_fields = false;
+};
+
+// The export folder of [Export] AusgabePfad (the client group's value before the
+// system's), with a trailing separator; "" when none is set. A folder that does not
+// exist is reported and "" returned.
+QString dioeexportpath();
+
+} // namespace kita

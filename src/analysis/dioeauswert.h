@@ -1,0 +1,116 @@
+#pragma once
+
+#include "analysis/dioeausgabe.h"
+#include "analysis/dioeplaetze.h"
+#include "users/manprovider.h"
+#include "util/value.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace kita {
+
+class boextabrechnungsdaten;
+
+// One evaluation type of the list: its display text, template and file stem, key.
+struct DioeAuswertArt
+{
+    QString title, stem, key;
+};
+
+// The evaluation types offered for the edition and the customer switches.
+QList<DioeAuswertArt> dioeauswertarten();
+// "Trobel" and "Palvin" of [Export]: the client group's value before the system's, only
+// "JA" switches on.
+bool dioekundenschalter(const QString &key);
+// A typed special key names a template and a file: letters, digits, "-" and "_" only.
+bool isdioeschluessel(const QString &key);
+
+// One run of an evaluation across the facilities of the user's region version: the
+// facility list, each facility made the active client in turn, its rows written, and the
+// client that was active at the start active again at the end, also when the run fails
+// or breaks off. A facility whose database cannot be opened is not evaluated (no rows
+// under another facility's name) and is named in the result and the change log.
+class bodioeauswert
+{
+public:
+    bodioeauswert();
+    ~bodioeauswert();
+
+    QDate dstichtag;
+    QString causwerttype, causwerttitle, ctablename;
+    qint64 nmgrnr = 0;
+    bool lnuraktive = false;  // only facilities operating on the reference date
+    bool lohneferien = false; // holiday bookings left out
+    bodioeausgabe out;
+
+    // Filled by the run.
+    QList<qint64> amannr;
+    int neinrcount = 0;
+    int nreported = 0;
+    qint64 nmannr = 0;
+    qint64 norgmannr = 0;
+    QString ceinrichtung;
+    QString cstarttime, cendtime;
+    QStringList anichtgeoeffnet; // facilities that could not be opened
+    QHash<QString, Value> curDM;
+
+    // The output is prepared and opened, the list built and the writer of the key run;
+    // false when nothing was evaluated (a message has said why, or none was due).
+    bool doauswert();
+    bool fillmanarray();
+    // The facility becomes the active client; false when it could not be opened.
+    bool seteinrichtung(qint64 mannr);
+    bool readeinrichtung(qint64 mannr);
+    // The facility data block: 13 fields in the workbook, 18 in CSV.
+    void filleinrdatenzeile();
+
+    // The change-log detail and the result message of the last run.
+    QString changelogdetail() const;
+    QString resultmessage() const;
+
+private:
+    using FacilityWriter = std::function<void(int running)>;
+    // The frame of every writer: start, each facility switched to, read and written,
+    // progress, the starting client again, change log and result message.
+    void runfacilities(const FacilityWriter &write);
+    void writeeinrichtauswert();
+    void writestichtagauswert();
+    void writejahresauswert();
+    void writepersonaljahresauswert();
+    // The settlement data of a calendar year: holiday bookings as chosen, short-time
+    // bookings left out.
+    void prepareyear(boextabrechnungsdaten &ada) const;
+    void writebeitragauswert();
+    void writebeitragsanalysen();
+    // The question before the fee income of a year is computed for every facility.
+    bool confirmbeitragsanalyse() const;
+    void writebelegungoktdez();
+    void writeplaetzeeingruppierung();
+    void writeplaetzeeingruppierunga();
+    void writekindernachbereichen();
+    void writebdauswert(const QString &mode);
+    void writegewichtung() { writebdauswert(QStringLiteral("B")); }
+    void writegewichtungkj() { writebdauswert(QStringLiteral("K")); }
+    void writekibiggewauswert();
+    void writekonfessauswert();
+    void writeanalyseauswert(const QString &mode);
+    void writeanalyse() { writeanalyseauswert(QStringLiteral("B")); }
+    void writeanalysekj() { writeanalyseauswert(QStringLiteral("K")); }
+    // The 13 values (12 months and the average) of a count's column, not-null.
+    void writegroup(const std::vector<std::vector<double>> &a, int column);
+    // Every typed key without a writer of its own, "djkmauswert" and "dfkauswert".
+    void writeauswert();
+    // The children of the active facility with a regular booking on the day.
+    QList<DioeSlotKind> readslotkinder(const QDate &day) const;
+    void progress(int n);
+
+    boManProvider m_mp;
+};
+
+} // namespace kita

@@ -1,0 +1,429 @@
+// Evaluations across twelve facilities in two client groups of one region version, on
+// either store: which facilities are written and in which order, the output files
+// against hand-written golden files of a two-facility group, a facility that cannot be
+// opened named and passed over, and the starting client active again after the run,
+// after a refused output and after an exception.
+#include "analysis/dioeauswert.h"
+#include "data/boenv.h"
+#include "data/changelog.h"
+#include "data/clientschema.h"
+#include "io/calcdoc.h"
+#include "io/listexport.h"
+#include "server/backendfixture.h"
+#include "support/xlsxreader.h"
+#include "ui/hooks.h"
+#include "users/usertables.h"
+#include "users/xuser.h"
+#include "util/money.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <stdexcept>
+
+namespace kita::test {
+namespace {
+
+const QStringList kTables = {
+    QStringLiteral("sysman"),   QStringLiteral("sysmgr"),   QStringLiteral("sysmgm"),
+    QStringLiteral("kind"),     QStringLiteral("adressen"), QStringLiteral("belegung"),
+    QStringLiteral("erzber"),   QStringLiteral("gruki"),    QStringLiteral("gruppe"),
+    QStringLiteral("kijas"),    QStringLiteral("gemeinde"), QStringLiteral("vertrag"),
+    QStringLiteral("termin"),   QStringLiteral("mitarb"),   QStringLiteral("anstell"),
+    QStringLiteral("grultg"),   QStringLiteral("beitrart"), QStringLiteral("bartbetr"),
+    QStringLiteral("beitrsma"), QStringLiteral("bbeleg"),   QStringLiteral("bpos"),
+    QStringLiteral("bvorlage"), QStringLiteral("jugamt")};
+
+QByteArray golden(const char *name)
+{
+    QFile f(QStringLiteral(KITA_SOURCE_DIR "/src/analysis/tests/data/golden/") + QLatin1String(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+QByteArray contents(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class CentralEvaluations : public BackendFixture
+{
+protected:
+    QStringList serverTables() const override { return serviceTables() + kTables; }
+    void SetUp() override
+    {
+        registerUserTables();
+        ASSERT_TRUE(registerClientSchema());
+        BackendFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        if (!onServer()) {
+            ASSERT_TRUE(createUserTables(db()));
+            for (const QString &t : kTables.mid(3))
+                ASSERT_TRUE(
+                    Catalogue::createTable(db(), *Catalogue::instance().table(t), QStringLiteral("main")))
+                    << t.toStdString();
+            // Every client's rows in the one local database, told apart by mnr.
+            setBoMultipleDatabases(false);
+        }
+        ctx.setToday(QDate(2025, 3, 20));
+        ctx.setNow(QDateTime(QDate(2025, 3, 20), QTime(9, 15, 0)));
+        ctx.setPath(Folder::Group, out.path() + u'/');
+        ctx.setPath(Folder::Doc, out.path() + u'/');
+        ctx.setPath(Folder::Sys, dir.path() + QStringLiteral("/system/"));
+        currentUser() = xuser();
+        currentUser().cdioezese = QStringLiteral("A");
+        exec("INSERT INTO %1 (mangrpnr, name, dioezese) VALUES (1, 'Nord', 'A'), (2, 'Süd', 'A'), "
+             "(3, 'Paar', 'A'), (4, 'Fremd', 'B'), (5, 'Belegt', 'A')",
+             "sysmgr");
+        // Twelve facilities: 1 to 6 in "Nord", 7 to 12 in "Süd"; 3 is in both; 1 and 2
+        // also form the group "Paar", whose two rows the golden files hold.
+        facility(1, "Kita Amsel", "Nord; Haus A", "Augsburg", "86150", 1);
+        facility(2, "Kita Biber", "", "Aichach", "86551", 1);
+        for (int n = 3; n <= 12; ++n)
+            facility(n, "Kita", QString::number(n).toUtf8().constData(), n <= 6 ? "Bamberg" : "Dachau",
+                     QString::number(85000 + n).toUtf8().constData(), n <= 6 ? 1 : 2);
+        member(3, 2);
+        // "Belegt" holds 7 and 8, whose children are booked for the evaluations by slot.
+        member(7, 5);
+        member(8, 5);
+        member(1, 3);
+        member(2, 3);
+        // Hidden from the evaluations, a client area, and a facility of another region.
+        facility(13, "Kita Verborgen", "", "Augsburg", "86150", 1);
+        exec("UPDATE %1 SET zenthide = 1 WHERE mannr = 13", "sysman");
+        facility(14, "Bereich Krippe", "", "Augsburg", "86150", 1);
+        exec("UPDATE %1 SET parentnr = 1 WHERE mannr = 14", "sysman");
+        facility(15, "Kita Fern", "", "Bamberg", "96047", 4);
+        exec("UPDATE %1 SET einrnummer = '4711', einrnrkir = '09-112', steinrnr = 123456, stregio = 9162000, "
+             "einrart = 'K', strasse = 'Amselweg 1', ansprechp = 'Frau Roth', telefon = '0821 1', "
+             "trname = 'Pfarrei', trname2 = 'St. Ulrich', trstrasse = 'Domplatz 2', trplz = '86152', "
+             "trort = 'Augsburg', trvertr = 'Pfarrer Graf', trtelefon = '0821 2', plallg = 20, pludrei = 12, "
+             "plregel = 25, plinteg = 3, plschueler = 0, stinteg = 1 WHERE mannr = 1",
+             "sysman");
+        exec("UPDATE %1 SET einrnummer = '4712', einrart = 'H', plregel = 40 WHERE mannr = 2", "sysman");
+        // Facility 1: two children, the later one changed on 3 March 2025; two active
+        // volunteers and one that left. Facility 2 has none.
+        const QStringList kindCols{QStringLiteral("kindnr"), QStringLiteral("name"),
+                                   QStringLiteral("vorname"), QStringLiteral("mnr"),
+                                   QStringLiteral("aendat")};
+        insert("kind", kindCols,
+               {Value(qint64(1)), Value(QStringLiteral("Adler")), Value(QStringLiteral("Anna")),
+                Value(qint64(1)), Value(QDateTime(QDate(2025, 1, 10), QTime(8, 0)))});
+        insert("kind", kindCols,
+               {Value(qint64(2)), Value(QStringLiteral("Berg")), Value(QStringLiteral("Ben")),
+                Value(qint64(1)), Value(QDateTime(QDate(2025, 3, 3), QTime(11, 20)))});
+        insert("kind", kindCols,
+               {Value(qint64(3)), Value(QStringLiteral("Fremd")), Value(QStringLiteral("Fee")),
+                Value(qint64(7)), Value(QDateTime(QDate(2025, 3, 19), QTime(10, 0)))});
+        // Facility 7: a child from three, 07:00 to 12:15 every day, and an integrative child
+        // under three 09:00 to 11:00 every day;
+        // facility 8: a child without any time.
+        const struct
+        {
+            qint64 kindnr, mnr;
+            QDate born;
+            const char *zeiten, *gewkat, *status;
+        } booked[] = {
+            {10, 7, QDate(2021, 5, 1),
+             "07:00|12:15||#07:00|12:15||#07:00|12:15||#07:00|12:15||#07:00|12:15||", "1", "+"},
+            {11, 7, QDate(2023, 6, 1),
+             "09:00|11:00||#09:00|11:00||#09:00|11:00||#09:00|11:00||#09:00|11:00||", "5", "+"},
+            {12, 8, QDate(2022, 1, 1), "08:00|08:00||#|||#|||#|||#|||", "1", ""},
+        };
+        for (const auto &b : booked) {
+            insert("kind",
+                   {QStringLiteral("kindnr"), QStringLiteral("name"), QStringLiteral("gebdatum"),
+                    QStringLiteral("mnr"), QStringLiteral("status"), QStringLiteral("aufndat")},
+                   {Value(b.kindnr), Value(QStringLiteral("Kind")), Value(b.born), Value(b.mnr),
+                    Value(QString::fromLatin1(b.status)), Value(QDate(2024, 9, 1))});
+            insert("belegung",
+                   {QStringLiteral("idnr"), QStringLiteral("kindnr"), QStringLiteral("belvon"),
+                    QStringLiteral("art"), QStringLiteral("zeiten"), QStringLiteral("gewkat"),
+                    QStringLiteral("behindert"), QStringLiteral("mnr")},
+                   {Value(b.kindnr), Value(b.kindnr), Value(QDate(2024, 9, 1)), Value(QStringLiteral("0")),
+                    Value(QString::fromLatin1(b.zeiten)), Value(QString::fromLatin1(b.gewkat)),
+                    Value(QLatin1String(b.gewkat) == QLatin1String("5")), Value(b.mnr)});
+        }
+        // Facility 1's fee types: a scale of 180,00 with 20,00 more in category 4, and
+        // meals with a base amount only; facility 2 has none.
+        insert("beitrart", {QStringLiteral("bartnr"), QStringLiteral("bez"), QStringLiteral("mnr")},
+               {Value(qint64(1)), Value(QStringLiteral("Betreuung")), Value(qint64(1))});
+        insert("beitrart", {QStringLiteral("bartnr"), QStringLiteral("bez"), QStringLiteral("mnr")},
+               {Value(qint64(2)), Value(QStringLiteral("Essen")), Value(qint64(1))});
+        const QStringList setCols{QStringLiteral("idnr"),       QStringLiteral("bartnr"),
+                                  QStringLiteral("gueltigvon"), QStringLiteral("betrag"),
+                                  QStringLiteral("betragz4"),   QStringLiteral("mnr")};
+        insert("bartbetr", setCols,
+               {Value(qint64(1)), Value(qint64(1)), Value(QDate(2024, 9, 1)), Value(Money::fromWhole(180)),
+                Value(Money::fromWhole(20)), Value(qint64(1))});
+        insert("bartbetr", setCols,
+               {Value(qint64(2)), Value(qint64(2)), Value(QDate(2024, 9, 1)), Value(Money::fromWhole(50)),
+                Value(Money()), Value(qint64(1))});
+        const struct
+        {
+            qint64 adrnr;
+            const char *name;
+            bool ehrenamtl, aktiv;
+            qint64 mnr;
+        } addresses[] = {{1, "Ehrlich", true, true, 1},
+                         {2, "Hilfreich", true, true, 1},
+                         {3, "Fort", true, false, 1},
+                         {4, "Eltern", false, true, 1},
+                         {5, "Andere", true, true, 2}};
+        for (const auto &a : addresses)
+            insert("adressen",
+                   {QStringLiteral("adrnr"), QStringLiteral("name"), QStringLiteral("ehrenamtl"),
+                    QStringLiteral("aktiv"), QStringLiteral("mnr")},
+                   {Value(a.adrnr), Value(QString::fromLatin1(a.name)), Value(a.ehrenamtl), Value(a.aktiv),
+                    Value(a.mnr)});
+        ctx.setClient(QStringLiteral("K01"), 1);
+        uiHooks().clientActivator = [this](qint64 n) {
+            visits << n;
+            if (n == throwing)
+                throw std::runtime_error("Datenbank abgestürzt");
+            if (n != unopenable)
+                ctx.setClient(QStringLiteral("K%1").arg(n, 2, 10, QChar(u'0')), n);
+        };
+        xoffice::setOpener([this](const QString &, const QString &file, const QString &) {
+            shown << file;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        xoffice::setOpener(nullptr);
+        currentUser() = xuser();
+        BackendFixture::TearDown();
+    }
+
+    // A row with the given columns; the memo columns, which the server gives no default,
+    // are filled with the empty text.
+    void insert(const char *t, const QStringList &columns, const Params &values)
+    {
+        QStringList names = columns, marks;
+        Params p = values;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        for (const FieldDef &f : Catalogue::instance().table(QLatin1String(t))->fields)
+            if (f.type == u'M' && !columns.contains(f.name)) {
+                names << f.name;
+                marks << QStringLiteral("?");
+                p << Value(QString());
+            }
+        ASSERT_TRUE(store().exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(table(QLatin1String(t)), names.join(u','), marks.join(u',')),
+                                 p))
+            << t << ": " << store().lastError().toStdString();
+    }
+    void exec(const char *sql, const char *t)
+    {
+        ASSERT_TRUE(store().exec(QString::fromUtf8(sql).arg(table(QLatin1String(t)))))
+            << store().lastError().toStdString();
+    }
+    void facility(qint64 n, const char *name, const char *name2, const char *town, const char *plz,
+                  qint64 group)
+    {
+        insert("sysman",
+               {QStringLiteral("mannr"), QStringLiteral("id"), QStringLiteral("name"),
+                QStringLiteral("name2"), QStringLiteral("einrichtng"), QStringLiteral("ort"),
+                QStringLiteral("plz"), QStringLiteral("parentnr"), QStringLiteral("zenthide")},
+               {Value(n), Value(QStringLiteral("K%1").arg(n, 2, 10, QChar(u'0'))),
+                Value(QString::fromUtf8(name)), Value(QString::fromUtf8(name2)),
+                Value(QString::fromUtf8(name)), Value(QString::fromUtf8(town)), Value(QString::fromUtf8(plz)),
+                Value(qint64(0)), Value(false)});
+        member(n, group);
+    }
+    void member(qint64 n, qint64 group)
+    {
+        ASSERT_TRUE(store().exec(QStringLiteral("INSERT INTO %1 (idnr, mannr, mangrpnr) VALUES (?, ?, ?)")
+                                     .arg(table(QStringLiteral("sysmgm"))),
+                                 {Value(n * 10 + group), Value(n), Value(group)}));
+    }
+    // A workbook template of the installation: one sheet with a heading row.
+    void makeTemplate(const QString &stem)
+    {
+        QDir().mkpath(dir.path() + QStringLiteral("/system/base"));
+        xcalcdocument doc;
+        ASSERT_TRUE(doc.newdocument());
+        doc.setcell(3, 1, Value(QStringLiteral("Nr.")));
+        ASSERT_TRUE(
+            doc.savedocument(dir.path() + QStringLiteral("/system/base/") + stem + QStringLiteral(".xlsx")));
+    }
+    void choose(bodioeauswert &run, const char *key, const char *stem, const char *format, qint64 group = 0)
+    {
+        run.causwerttype = QString::fromLatin1(key);
+        run.ctablename = QString::fromLatin1(stem);
+        run.out.cexportformat = QString::fromLatin1(format);
+        run.nmgrnr = group;
+        run.dstichtag = QDate(2025, 3, 5);
+    }
+    QStringList outputFiles() const { return QDir(out.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    TempDir out;
+    QList<qint64> visits;
+    QStringList shown;
+    qint64 unopenable = 0;
+    qint64 throwing = 0;
+};
+
+TEST_P(CentralEvaluations, TheFacilitiesOfTheRegionVersionInTownPostcodeNameOrder)
+{
+    exec("UPDATE %1 SET betriebbis = '2025-02-28' WHERE mannr = 4", "sysman");
+    const struct
+    {
+        qint64 group;
+        bool onlyActive;
+        QList<qint64> listed;
+    } cases[] = {
+        // Aichach, Augsburg, Bamberg 85003..85006, Dachau 85007..85012; 3 once.
+        {0, false, {2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {0, true, {2, 1, 3, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {2, false, {3, 7, 8, 9, 10, 11, 12}},
+        {3, false, {2, 1}},
+        {4, false, {15}},
+    };
+    for (const auto &c : cases) {
+        bodioeauswert run;
+        run.nmgrnr = c.group;
+        run.lnuraktive = c.onlyActive;
+        run.dstichtag = QDate(2025, 3, 5);
+        EXPECT_EQ(run.fillmanarray(), !c.listed.isEmpty());
+        EXPECT_EQ(run.amannr, c.listed) << c.group << c.onlyActive;
+        EXPECT_EQ(run.norgmannr, 1);
+    }
+}
+
+TEST_P(CentralEvaluations, EachCsvEvaluationEqualsItsGoldenFile)
+{
+    const struct
+    {
+        const char *key, *stem, *golden;
+        qint64 group;
+    } cases[] = {
+        {"Einricht", "deinricht", "deinricht-20250320.csv", 3},
+        {"Stichtag", "dauswert", "dauswert-20250320.csv", 3},
+        {"Jahr", "dkjauswert", "dkjauswert-20250320.csv", 3},
+        {"PersJahr", "persjauswert", "persjauswert-20250320.csv", 3},
+        {"Beitrag", "dbeitraege", "dbeitraege-20250320.csv", 3},
+        {"BeitragsAnalyse", "dbeitragsanalyse", "dbeitragsanalyse-20250320.csv", 3},
+        {"KinderNachBereichen", "KinderNachBereichen", "KinderNachBereichen-20250320.csv", 3},
+        {"Sonder", "Sonder", "Sonder-20250320.csv", 3},
+        {"Gewichtung", "dgewicht", "dgewicht-20250320.csv", 3},
+        {"KiBiGGewichtung", "dkibiggewicht", "dkibiggewicht-20250320.csv", 3},
+        {"Konfess", "dkonfess", "dkonfess-20250320.csv", 3},
+        {"Analyse", "djanalyse", "djanalyse.csv", 3},
+        {"AnalyseKJ", "djanalyse", "djanalysekj.csv", 3},
+        {"dfkauswert", "dfkauswert", "dfkauswert-20250320.csv", 3},
+        {"BelegungOktDez", "dbelegungoktdez", "dbelegungoktdez-20250320.csv", 5},
+        {"PlaetzeEingruppierung", "dplaetzeeingruppierung", "dplaetzeeingruppierung-20250320.csv", 5},
+        {"PlaetzeEingruppierungA", "dplaetzeeingruppierung", "dplaetzeeingruppierunga.csv", 5},
+    };
+    QList<qint64> expectedVisits;
+    for (const auto &c : cases) {
+        bodioeauswert run;
+        choose(run, c.key, c.stem, "CSV", c.group);
+        if (QLatin1String(c.key) == QLatin1String("BeitragsAnalyse"))
+            prompter.expectQuestion(QStringLiteral("Wollen Sie die Auswertung jetzt trotzdem starten?"),
+                                    true);
+        prompter.expectMessage(QStringLiteral("2 Einrichtungen ausgewertet."));
+        ASSERT_TRUE(run.doauswert()) << c.key;
+        EXPECT_EQ(run.out.cexportfile, QDir::toNativeSeparators(out.path() + u'/' + QLatin1String(c.stem) +
+                                                                QStringLiteral("-20250320.csv")));
+        EXPECT_EQ(QString::fromUtf8(contents(run.out.cexportfile)), QString::fromUtf8(golden(c.golden)))
+            << c.key;
+        EXPECT_EQ(appContext().clientNumber(), 1);
+        // Aichach before Augsburg, where the run began and stays; Dachau's two, then back.
+        expectedVisits << (c.group == 3 ? QList<qint64>{2, 1} : QList<qint64>{7, 8, 1});
+    }
+    EXPECT_EQ(visits, expectedVisits);
+    // The evaluations of one stem write one file.
+    EXPECT_EQ(outputFiles().size(), std::size(cases) - 2) << outputFiles().join(u' ').toStdString();
+}
+
+TEST_P(CentralEvaluations, TheWorkbookIsFilledFromTheTemplateAndOpensInLibreOffice)
+{
+    bodioeauswert run;
+    choose(run, "Einricht", "deinricht", "XLS", 3);
+    run.causwerttitle = QStringLiteral("Einrichtungsübersicht");
+    prompter.expectMessage(QStringLiteral("Fehler: Tabelle '"));
+    EXPECT_FALSE(run.doauswert()) << "no template in the installation";
+    EXPECT_TRUE(visits.isEmpty());
+    EXPECT_TRUE(outputFiles().isEmpty());
+
+    makeTemplate(QStringLiteral("deinricht"));
+    prompter.expectMessage(QStringLiteral("2 Einrichtungen ausgewertet."));
+    ASSERT_TRUE(run.doauswert());
+    EXPECT_EQ(shown, QStringList{run.out.cexportfile});
+    const XlsxSheet sheet = readXlsxSheet(run.out.cexportfile, QString());
+    EXPECT_EQ(sheet.cell(1, 1), QStringLiteral("Einrichtungsübersicht"));
+    EXPECT_EQ(sheet.cell(2, 1), QStringLiteral("Stichtag: 05.03.2025"));
+    EXPECT_EQ(sheet.row(3), QStringLiteral("Nr.")) << "the template's heading stays";
+    EXPECT_EQ(sheet.row(4), QStringLiteral("1|2|4712||0|0|H|Kita Biber||86551|Aichach||||||||1"));
+    EXPECT_EQ(sheet.row(5),
+              QStringLiteral("2|1|4711|09-112|123456|9162000|K|Kita Amsel Nord; Haus A|Amselweg 1|"
+                             "86150|Augsburg|Frau Roth|Pfarrei St. Ulrich|Domplatz 2|86152|"
+                             "Augsburg|Pfarrer Graf|03.03.2025|2"));
+
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    QProcess p;
+    p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + out.path() + QStringLiteral("/lo"),
+                      QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("csv"),
+                      QStringLiteral("--outdir"), out.path() + QStringLiteral("/conv"), run.out.cexportfile});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QByteArray csv = contents(out.path() + QStringLiteral("/conv/deinricht-20250320.csv"));
+    EXPECT_TRUE(csv.contains("Kita Amsel Nord; Haus A")) << csv.toStdString();
+}
+
+TEST_P(CentralEvaluations, AFacilityThatCannotBeOpenedIsNamedAndTheOthersAreWritten)
+{
+    unopenable = 5;
+    bodioeauswert run;
+    choose(run, "Einricht", "deinricht", "CSV");
+    prompter.expectMessage(QStringLiteral("11 Einrichtungen ausgewertet."));
+    ASSERT_TRUE(run.doauswert());
+    EXPECT_EQ(run.anichtgeoeffnet, QStringList{QStringLiteral("Kita 5")});
+    EXPECT_TRUE(run.resultmessage().contains(QStringLiteral("nicht geöffnet werden konnte:\nKita 5")));
+    EXPECT_TRUE(run.changelogdetail().contains(QStringLiteral("geöffnet werden): Kita 5")));
+    const QList<QByteArray> lines = contents(run.out.cexportfile).split('\n');
+    EXPECT_EQ(lines.size(), 12) << "eleven lines and the end";
+    for (const QByteArray &l : lines)
+        EXPECT_FALSE(l.startsWith("5;")) << "no row under the number of the facility not opened";
+    EXPECT_EQ(appContext().clientNumber(), 1);
+    EXPECT_EQ(visits.last(), 1);
+    // The change log holds the run with its facilities and the one passed over.
+    EXPECT_EQ(storedCount(QStringLiteral("chlog")), 1);
+}
+
+TEST_P(CentralEvaluations, AnExceptionMidRunLeavesNoFileAndTheStartingClientActive)
+{
+    throwing = 8;
+    bodioeauswert run;
+    choose(run, "Einricht", "deinricht", "CSV");
+    EXPECT_THROW(run.doauswert(), std::runtime_error);
+    EXPECT_EQ(appContext().clientNumber(), 1);
+    EXPECT_EQ(visits, (QList<qint64>{2, 1, 3, 4, 5, 6, 7, 8, 1}));
+    EXPECT_TRUE(outputFiles().isEmpty()) << outputFiles().join(u' ').toStdString();
+    EXPECT_EQ(storedCount(QStringLiteral("chlog")), 0);
+}
+
+TEST_P(CentralEvaluations, TheDeclinedFeeIncomeAnalysisWritesNothing)
+{
+    bodioeauswert run;
+    choose(run, "BeitragsAnalyse", "dbeitragsanalyse", "CSV", 3);
+    prompter.expectQuestion(QStringLiteral("Je nach Datenumfang kann die Auswertung mehrere Minuten"), false);
+    EXPECT_FALSE(run.doauswert());
+    EXPECT_TRUE(visits.isEmpty());
+    EXPECT_TRUE(outputFiles().isEmpty());
+    EXPECT_EQ(appContext().clientNumber(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, CentralEvaluations, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         backendName);
+
+} // namespace
+} // namespace kita::test
