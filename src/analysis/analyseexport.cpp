@@ -408,7 +408,11 @@ bool fillanalysecalc(boanalyseabrechnung &ana, const QString &cinfo, const QStri
 
 bool fillanalysealt(boanalyseabrechnung &ana)
 {
-    const QString id = appContext().clientId().trimmed();
+    // The client's id names the file; nothing of it may lead out of the folder.
+    QString id = appContext().clientId().trimmed();
+    for (QChar &c : id)
+        if (!c.isLetterOrNumber() && c != u'-' && c != u'_')
+            c = u'_';
     const QString folder = validatePath(appContext().path(Folder::App));
     const QString target =
         nativePath(folder + buildFileName(QStringLiteral("analyse_") + id + QStringLiteral("_DATETIME")) +

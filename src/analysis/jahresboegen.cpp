@@ -9,8 +9,10 @@
 #include "util/messages.h"
 #include "util/paths.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace kita {
 
@@ -178,6 +180,12 @@ void bohhp::getpersonaldaten()
         const Money bpk = r.value(i, QStringLiteral("bpk")).toMoney();
         p.kosten += bpk.isZero() ? r.value(i, QStringLiteral("bpkhoch")).toMoney() : bpk;
     }
+    // By name as German sorts it, whatever order the store's own collation gave.
+    QCollator german(QLocale(QLocale::German, QLocale::Germany));
+    std::stable_sort(apers.begin(), apers.end(), [&german](const HhpPerson &a, const HhpPerson &b) {
+        const int c = german.compare(a.name, b.name);
+        return c != 0 ? c < 0 : a.persnr < b.persnr;
+    });
     nperscount = int(apers.size());
 }
 

@@ -5,6 +5,7 @@
 #include "analysis/jahresboegen.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
+#include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 
@@ -35,6 +36,9 @@ frmjahresboegen::frmjahresboegen(int year)
     optAnalyse = new QRadioButton(QStringLiteral("&Analyse-Tabelle des Kitajahres"), this);
     optAnalyse->setObjectName(QStringLiteral("optAnalyse"));
     form->addRow(QString(), optAnalyse);
+    // The analysis workbook holds the funding and the fees: not for a user whose amounts
+    // are hidden.
+    optAnalyse->setEnabled(currentUser().allowed(QStringLiteral("analyse"), QStringLiteral("1")));
     chkDrucken = new QCheckBox(QStringLiteral("&Drucken"), this);
     chkDrucken->setObjectName(QStringLiteral("chkDrucken"));
     form->addRow(QString(), chkDrucken);
@@ -53,7 +57,7 @@ void frmjahresboegen::ausgeben()
         MsgInfo(QStringLiteral("Für den Mandanten sind keine Einrichtungsdaten erfasst."));
         return;
     }
-    if (optAnalyse->isChecked()) {
+    if (optAnalyse->isChecked() && optAnalyse->isEnabled()) {
         // The current figures of the Didi year, computed for the workbook only.
         boanalyseabrechnung e;
         if (e.createtempanalyse(year)) {

@@ -3,6 +3,7 @@
 #include "analysis/forms/jahresboegenform.h"
 #include "analysis/tests/yearformsfixture.h"
 #include "ui/forms/controls.h"
+#include "users/xuser.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -54,6 +55,18 @@ TEST_F(YearForms, DialogWritesTheChosenWorkbookOfTheTypedYear)
     EXPECT_TRUE(shown.last().startsWith(dir.path() + QStringLiteral("/docs/analysen/analyse_4711_")));
     EXPECT_EQ(readXlsxSheet(shown.last(), QStringLiteral("Analyse")).cell(3, 1),
               QStringLiteral("Analyse für das Wirtschaftsjahr vom 01.09.2023 bis 31.08.2024"));
+}
+
+TEST_F(YearForms, AnalysisWorkbookNeedsTheAmountsRight)
+{
+    xuser &u = currentUser();
+    const QString kept = u.cperms;
+    u.cperms = QStringLiteral("analyse:1");
+    frmjahresboegen hidden;
+    EXPECT_FALSE(hidden.optAnalyse->isEnabled());
+    u.cperms = kept;
+    frmjahresboegen shownToo;
+    EXPECT_TRUE(shownToo.optAnalyse->isEnabled());
 }
 
 } // namespace
