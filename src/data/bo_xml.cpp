@@ -142,9 +142,16 @@ QString xbo::difftoxml()
             ov = formatfieldvalue(f.name, Value(to));
             nv = formatfieldvalue(f.name, Value(tn));
         }
-        out += QStringLiteral("<fc><fn>") + (f.label.isEmpty() ? f.name : f.label) +
-               QStringLiteral("</fn><ov>") + fsXMLIntern(ov) + QStringLiteral("</ov><nv>") + fsXMLIntern(nv) +
-               QStringLiteral("</nv></fc>");
+        // Piece by piece into the one text: a change is logged for every record stored.
+        const QString fov = fsXMLIntern(ov), fnv = fsXMLIntern(nv);
+        const QString &label = f.label.isEmpty() ? f.name : f.label;
+        out += QStringLiteral("<fc><fn>");
+        out += label;
+        out += QStringLiteral("</fn><ov>");
+        out += fov;
+        out += QStringLiteral("</ov><nv>");
+        out += fnv;
+        out += QStringLiteral("</nv></fc>");
     }
     return out;
 }

@@ -2,6 +2,7 @@
 #include "data/datareader.h"
 #include "data/odbc.h"
 #include "data/session.h"
+#include "data/sqliteconnection.h"
 #include "sepa/sepadb_p.h"
 #include "util/messages.h"
 
@@ -39,6 +40,10 @@ bool sepaRows(const QString &dataId, const QString &fields, const QString &where
     dr.setorder(order);
     if (!dr.buildsql())
         return false;
+    // The run reads its rows by blocks of keys: the statement of a full block, with its
+    // hundreds of parameters, is kept prepared for the next block and the next run.
+    if (auto *sqlite = dynamic_cast<SqliteConnection *>(c))
+        return sqlite->queryCached(dr.csql, dr.params(), rows);
     return c->query(dr.csql, dr.params(), rows);
 }
 
