@@ -2,55 +2,20 @@
 // (children, municipalities, staff, lines stored, fee table copied) and computing it, for
 // facilities of 150, 300 and 600 children; the time per child must stay flat.
 #include "analysis/analyseabrechnung.h"
+#include "benchenv.h"
 #include "benchtimes.h"
-#include "data/clientschema.h"
-#include "data/session.h"
 #include "fundingfacility.h"
-#include "util/appcontext.h"
-#include "util/scriptedprompter.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <map>
 
 namespace kita {
 namespace {
 
-bool makeFacility(const QString &folder, const QString &system, int n)
+bench::FacilityEnv &env()
 {
-    if (!data_create_db(folder))
-        return false;
-    Session s;
-    if (!s.open(folder, system))
-        return false;
-    Connection &c = s.connection();
-    c.begin(Connection::TransactionMode::Immediate);
-    const bool ok = writeFundingFacility(c, n, [](int, qint64 &) { return true; });
-    return ok && c.commit();
-}
-
-struct Env
-{
-    QTemporaryDir dir;
-    SimpleContext ctx;
-    ScriptedPrompter prompter;
-    ScopedPrompter scoped{&prompter};
-    Env()
-    {
-        ctx.setClient(QStringLiteral("K01"), 1);
-        ctx.setToday(QDate(2025, 3, 20));
-        ctx.setSilent(true);
-        setAppContext(&ctx);
-        prompter.allowMessages();
-    }
-    QString system() const { return dir.path() + QStringLiteral("/system"); }
-    QString facility(int n) const { return dir.path() + QStringLiteral("/f%1").arg(n); }
-};
-
-Env &env()
-{
-    static Env e;
+    static bench::FacilityEnv e(true);
     return e;
 }
 
@@ -76,9 +41,9 @@ bool build(const QString &folder, int n)
 void BM_ActualFiguresAnalysis(benchmark::State &state)
 {
     const int n = int(state.range(0));
-    Env &e = env();
+    bench::FacilityEnv &e = env();
     static std::map<int, bool> made;
-    if (!made[n] && !(made[n] = makeFacility(e.facility(n), e.system(), n))) {
+    if (!made[n] && !(made[n] = makeFundingFacility(e.facility(n), e.system(), n, noneAway))) {
         state.SkipWithError("fixture failed");
         return;
     }
@@ -106,16 +71,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const auto &m = kita::bench::bestSeconds();
-    auto get = [&](const char *k) { return m.count(k) ? m.at(k) : 0.0; };
-    const double a150 = get("analysis150"), a300 = get("analysis300"), a600 = get("analysis600");
-    if (a150 <= 0) {
-        std::printf("actual-figures analysis: skipped\n");
-        return 0;
-    }
-    std::printf("actual-figures analysis of 150 children: %.1f ms, 300: %.1f ms, 600: %.1f ms (best of 5)\n",
-                a150 * 1000, a300 * 1000, a600 * 1000);
-    std::printf("time per child 300 / 150 children: %.2f, 600 / 150: %.2f (aim <= 1.3: linear)\n",
-                (a300 / 300) / (a150 / 150), (a600 / 600) / (a150 / 150));
+    kita::bench::printPerChild("actual-figures analysis", "analysis");
     return 0;
 }

@@ -40,4 +40,26 @@ inline void printRatio(const char *what, const char *a, const char *b, const cha
                 m.at(a) * 1000, m.at(b) * 1000, aim);
 }
 
+// "what of 150 children: a ms, 300: b ms, 600: c ms" and the time per child of the larger
+// facilities against the smallest, from the best times recorded as prefix + size; false
+// when the smallest was not measured.
+inline bool printPerChild(const char *what, const std::string &prefix, const char *aim = "1.3")
+{
+    const auto &m = bestSeconds();
+    auto get = [&](int n) {
+        const auto it = m.find(prefix + std::to_string(n));
+        return it == m.end() ? 0.0 : it->second;
+    };
+    const double a = get(150), b = get(300), c = get(600);
+    if (a <= 0) {
+        std::printf("%s: skipped\n", what);
+        return false;
+    }
+    std::printf("%s of 150 children: %.1f ms, 300: %.1f ms, 600: %.1f ms (best of 5)\n", what, a * 1000,
+                b * 1000, c * 1000);
+    std::printf("time per child 300 / 150 children: %.2f, 600 / 150: %.2f (aim <= %s: linear)\n",
+                (b / 300) / (a / 150), (c / 600) / (a / 150), aim);
+    return true;
+}
+
 } // namespace kita::bench

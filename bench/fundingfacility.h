@@ -3,7 +3,9 @@
 // The facility of the funding benchmarks: n children in three municipalities with one or
 // two bookings each (one from February 2025), n / 10 staff members with one to three
 // employments; each benchmark adds the staff's absences it needs.
+#include "data/clientschema.h"
 #include "data/connection.h"
+#include "data/session.h"
 #include "util/money.h"
 
 #include <QDate>
@@ -78,6 +80,37 @@ inline bool writeFundingFacility(Connection &c, int n, const std::function<bool(
         ok &= absences(p, termin);
     }
     return ok;
+}
+
+// No staff member away.
+inline bool noneAway(Connection &, int, qint64 &)
+{
+    return true;
+}
+
+// Every fourth staff member away from October to December 2024.
+inline bool everyFourthAway(Connection &c, int p, qint64 &termin)
+{
+    return p % 4 != 0 ||
+           c.exec(QStringLiteral("INSERT INTO main.termin (termid, adrnr, beginndat, enddat, typ, fehlzeit, "
+                                 "storno) VALUES (?, ?, ?, ?, 'K', 1, 0)"),
+                  {++termin, p, QDate(2024, 10, 1 + p % 20), QDate(2024, 12, 10 + p % 15)});
+}
+
+// A new client database in folder holding the facility of n children.
+inline bool makeFundingFacility(const QString &folder, const QString &system, int n,
+                                const std::function<bool(Connection &, int, qint64 &)> &absences)
+{
+    if (!data_create_db(folder))
+        return false;
+    Session s;
+    if (!s.open(folder, system))
+        return false;
+    Connection &c = s.connection();
+    c.begin(Connection::TransactionMode::Immediate);
+    const bool ok =
+        writeFundingFacility(c, n, [&c, &absences](int p, qint64 &termin) { return absences(c, p, termin); });
+    return ok && c.commit();
 }
 
 } // namespace kita

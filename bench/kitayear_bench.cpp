@@ -1,16 +1,15 @@
 // Occupancy figures of a Didi year: one facility of 150 children, the same figures
 // for facilities of 300 and 600 children (the time per child must stay flat), and a
 // service centre of 100 facilities of 150 children, each its own client database.
+#include "benchenv.h"
 #include "data/clientschema.h"
 #include "data/session.h"
 #include "kitayear/belegungsdaten.h"
 #include "util/appcontext.h"
-#include "util/scriptedprompter.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -96,25 +95,9 @@ bool makeFacility(const QString &folder, const QString &system, int n)
     return c.commit();
 }
 
-struct Env
+bench::FacilityEnv &env()
 {
-    QTemporaryDir dir;
-    SimpleContext ctx;
-    ScriptedPrompter prompter;
-    ScopedPrompter scoped{&prompter};
-    Env()
-    {
-        ctx.setClient(QStringLiteral("K01"), 1);
-        ctx.setToday(QDate(2025, 3, 20));
-        setAppContext(&ctx);
-        prompter.allowMessages();
-    }
-    QString system() const { return dir.path() + QStringLiteral("/system"); }
-    QString facility(int n) const { return dir.path() + QStringLiteral("/f%1").arg(n); }
-};
-Env &env()
-{
-    static Env e;
+    static bench::FacilityEnv e;
     return e;
 }
 
@@ -134,7 +117,7 @@ bool compute(const QString &folder)
 void BM_Facility(benchmark::State &state)
 {
     const int n = int(state.range(0));
-    Env &e = env();
+    bench::FacilityEnv &e = env();
     static std::map<int, bool> made;
     if (!made[n] && !(made[n] = makeFacility(e.facility(n), e.system(), n))) {
         state.SkipWithError("fixture failed");
@@ -153,7 +136,7 @@ constexpr int kCentre = 100;
 
 void BM_ServiceCentre(benchmark::State &state)
 {
-    Env &e = env();
+    bench::FacilityEnv &e = env();
     static bool made = false;
     if (!made) {
         if (!QFile::exists(e.facility(150) + QStringLiteral("/DIDI.db")) &&
