@@ -11,6 +11,7 @@
 #include "kitayear/engineoptions.h"
 #include "kitayear/kindbelegung.h"
 #include "occupancy/forms/gridprint.h"
+#include "ui/forms/clickfilter.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/grids.h"
@@ -231,6 +232,8 @@ frmasanalysebezirk::frmasanalysebezirk(boextabrechnungsdaten *oada, int year, co
 
     connect(cmdClose, &QPushButton::clicked, this, &xform::closeForm);
     connect(cmdPrint, &QPushButton::clicked, this, [this] { reports(); });
+    // A right click on "Drucken" exports as the spreadsheet button does.
+    onRightClick(cmdPrint, [this](const QPoint &) { cmdExcel->click(); });
     connect(cmdExcel, &QPushButton::clicked, this, [this] {
         exportvariante(*smanalyse->ctgAbr,
                        QStringLiteral("Analyse - Bezirksförderung mit Gewichtungsfaktor 4,5 + 1"),
@@ -367,6 +370,8 @@ frmasanalyselandkita::frmasanalyselandkita(boextabrechnungsdaten *oada, int year
     notes->addWidget(hint);
 
     connect(cmdPrint, &QPushButton::clicked, this, [this] { reports(); });
+    // A right click on "Drucken" exports as the spreadsheet button does.
+    onRightClick(cmdPrint, [this](const QPoint &) { cmdExcel->click(); });
     connect(cmdExcel, &QPushButton::clicked, this, [this] {
         exportvariante(*smanalyse->ctgAbr,
                        QStringLiteral("Analyse - Alternative Förderung nach Art. 24 (BayKiBiG)"),

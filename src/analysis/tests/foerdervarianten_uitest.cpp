@@ -31,6 +31,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QStandardItemModel>
+#include <string_view>
 
 namespace kita::test {
 namespace {
@@ -410,7 +411,12 @@ TEST_F(Variants, EachVariantExportsItsTableToTheAnalysisWorkbook)
                 screen = x;
         ASSERT_NE(screen, nullptr);
         const qsizetype before = opened.size();
-        clickButton(screen, QStringLiteral("cmdExcel"));
+        // The district and Art. 24 screens also export on a right click of "Drucken".
+        if (std::string_view(c.cmd) == "cmdFaktor45")
+            clickButton(screen, QStringLiteral("cmdExcel"));
+        else
+            QTest::mouseClick(button(screen, QStringLiteral("cmdPrint")), Qt::RightButton);
+        QApplication::processEvents();
         ASSERT_EQ(opened.size(), before + 1);
         const XlsxSheet sheet = readXlsxSheet(opened.last(), QStringLiteral("Analyse"));
         EXPECT_EQ(sheet.cell(1, 1), QStringLiteral("Einrichtung: Kita Sonne"));
