@@ -21,6 +21,14 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QUrl>
+#include <mutex>
+
+// The resources sit in a static library: they must be registered by hand, outside any
+// namespace.
+static void initIoTemplateResources()
+{
+    Q_INIT_RESOURCE(iotemplates);
+}
 
 namespace kita {
 
@@ -457,6 +465,14 @@ QString provideXLSFile(const QString &name, const QString &destFolder, const QSt
             break;
         }
     }
+    // Without a template of its own the installation takes the one shipped with the program.
+    if (source.isEmpty()) {
+        static std::once_flag once;
+        std::call_once(once, initIoTemplateResources);
+        const QString shipped = QStringLiteral(":/io/xls/") + name + QStringLiteral(".xlsx");
+        if (QFileInfo::exists(shipped))
+            source = shipped;
+    }
     if (source.isEmpty()) {
         MsgErr(QStringLiteral("Die Tabellenvorlage '") + name + QStringLiteral("' ist nicht vorhanden!"));
         return QString();
@@ -471,7 +487,8 @@ QString provideXLSFile(const QString &name, const QString &destFolder, const QSt
                QStringLiteral("' konnte nicht angelegt werden."));
         return QStringLiteral("");
     }
-    QFile(dest).setPermissions(QFile(dest).permissions() | QFileDevice::WriteOwner);
+    // A copy of a resource is read-only.
+    QFile(dest).setPermissions(QFile(dest).permissions() | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
     return dest;
 }
 

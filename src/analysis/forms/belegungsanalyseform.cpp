@@ -1,6 +1,5 @@
 #include "analysis/forms/belegungsanalyseform.h"
 
-#include "analysis/analysetemplate.h"
 #include "funding/abrechnungsdaten.h"
 #include "funding/foerderdaten.h"
 #include "io/calcdoc.h"
@@ -174,7 +173,8 @@ void frmasextanalyse::fillanalysegrid()
 
 QString frmasextanalyse::exporttocalc()
 {
-    const QString file = provideanalysetemplate(QStringLiteral("belegungsanalyse_MANIDNR_DATETIME"));
+    const QString file = provideXLSFile(QStringLiteral("analyse"), appContext().path(Folder::Tmp),
+                                        QStringLiteral("belegungsanalyse_MANIDNR_DATETIME"));
     if (file.isEmpty()) {
         MsgInfo(QStringLiteral("Tabelle konnte nicht angelegt werden."));
         return QString();

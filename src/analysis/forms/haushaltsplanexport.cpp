@@ -1,7 +1,6 @@
 // The annual parent-fee overview's print and workbook, both built from the lines as the
 // grid shows them.
 #include "analysis/analysegrid.h"
-#include "analysis/analysetemplate.h"
 #include "analysis/forms/haushaltsplan.h"
 #include "data/cursors.h"
 #include "data/session.h"
@@ -85,7 +84,8 @@ void frmhaushaltsplan::reports()
 
 QString frmhaushaltsplan::exporttocalc()
 {
-    const QString file = provideanalysetemplate(QStringLiteral("elternbeitragsuebersicht_MANIDNR_DATETIME"));
+    const QString file = provideXLSFile(QStringLiteral("analyse"), appContext().path(Folder::Tmp),
+                                        QStringLiteral("elternbeitragsuebersicht_MANIDNR_DATETIME"));
     if (file.isEmpty()) {
         MsgInfo(QStringLiteral("Tabelle konnte nicht angelegt werden."));
         return QString();

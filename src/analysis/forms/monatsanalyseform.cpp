@@ -1,6 +1,5 @@
 #include "analysis/forms/monatsanalyseform.h"
 
-#include "analysis/analysetemplate.h"
 #include "analysis/monatsanalyse.h"
 #include "funding/abrechnungsdaten.h"
 #include "io/calcdoc.h"
@@ -136,7 +135,8 @@ void frmasmonanalyse::fillanalysegrid()
 
 QString frmasmonanalyse::exporttocalc()
 {
-    const QString file = provideanalysetemplate(QStringLiteral("monatsanalyse_MANIDNR_DATETIME"));
+    const QString file = provideXLSFile(QStringLiteral("analyse"), appContext().path(Folder::Tmp),
+                                        QStringLiteral("monatsanalyse_MANIDNR_DATETIME"));
     if (file.isEmpty()) {
         MsgInfo(QStringLiteral("Tabelle konnte nicht angelegt werden."));
         return QString();

@@ -1,7 +1,6 @@
 // The analysis grid's print and workbook: both are built from the cells as the grid shows
 // them, so that what the user prints or exports is what the screen said; only the
 // funding summary is read from the funding object.
-#include "analysis/analysetemplate.h"
 #include "analysis/forms/smextanalyse.h"
 #include "data/cursors.h"
 #include "data/session.h"
@@ -209,7 +208,8 @@ QString smextanalyse::exportsubheading() const
 
 QString smextanalyse::exporttocalc()
 {
-    const QString file = provideanalysetemplate(QStringLiteral("analyse_MANIDNR_DATETIME"));
+    const QString file = provideXLSFile(QStringLiteral("analyse"), appContext().path(Folder::Tmp),
+                                        QStringLiteral("analyse_MANIDNR_DATETIME"));
     if (file.isEmpty()) {
         MsgInfo(QStringLiteral("Analysetabelle konnte nicht angelegt werden."));
         return QString();

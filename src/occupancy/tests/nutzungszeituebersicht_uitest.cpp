@@ -190,20 +190,24 @@ TEST_F(UsageTimeOverview, PrintsAndExportsTheTable)
     EXPECT_EQ(s.cell(32, 1), QStringLiteral("18:30 - 19:00"));
 }
 
-TEST_F(UsageTimeOverview, AMissingTemplateIsSaidAndNothingIsWritten)
+TEST_F(UsageTimeOverview, ANewInstallationWithoutATemplateOfItsOwnExportsIntoTheShippedOne)
 {
     QTemporaryDir dir;
     ctx.setPath(Folder::Sys, dir.path() + QStringLiteral("/system/"));
     ctx.setPath(Folder::Tmp, dir.path() + QStringLiteral("/tmp/"));
-    QString file = QStringLiteral("x");
+    ctx.setOption(QStringLiteral("officecalcversion"), QStringLiteral("OOC"));
+    xoffice::setOpener([](const QString &, const QString &, const QString &) { return true; });
+    QString file;
     open([&](frmNutzungszeituebersicht *f) {
-        prompter.expectMessage(QStringLiteral("Die Tabellenvorlage 'analyse' ist nicht vorhanden!"))
-            .expectMessage(QStringLiteral("Tabelle konnte nicht angelegt werden."));
+        prompter.expectMessage(QStringLiteral("Die Nutzungszeitübersicht wurde in die Datei"));
         file = f->exporttocalc();
         EXPECT_TRUE(prompter.pending().isEmpty());
     });
-    EXPECT_TRUE(file.isEmpty());
-    EXPECT_TRUE(QDir(dir.path() + QStringLiteral("/tmp")).entryList(QDir::Files).isEmpty());
+    xoffice::setOpener({});
+    ASSERT_FALSE(file.isEmpty());
+    const XlsxSheet s = readXlsxSheet(file, QStringLiteral("Analyse"));
+    EXPECT_EQ(s.cell(3, 1), QStringLiteral("Nutzungszeitübersicht"));
+    EXPECT_EQ(s.cell(7, 1), QStringLiteral("06:00 - 06:30"));
 }
 
 } // namespace
