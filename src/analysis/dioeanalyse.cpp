@@ -8,6 +8,7 @@
 #include "kitayear/belegungsdaten.h"
 #include "kitayear/kindbelegung.h"
 #include "util/dates.h"
+#include "util/money.h"
 
 namespace kita {
 
@@ -58,6 +59,64 @@ void bodioeauswert::writeanalyseauswert(const QString &mode)
                   fd.getzuschussvorschulkinder(m, n), fd.getqualitaetsbonus(m, n), fd.getfoerdersumme(m, n)})
                 out.writefield(v, true, true);
             out.writefield(fd.getbetriebstage(m, n), false, true);
+            out.endline();
+        }
+        fd.boada = nullptr;
+    });
+}
+
+bool bodioeauswert::isebejahr() const
+{
+    return dstichtag.year() == 2020 || dstichtag.year() == 2021;
+}
+
+void bodioeauswert::writeebeauswert()
+{
+    const int year = dstichtag.year();
+    // The replacement months: April to June 2020, January to May 2021.
+    const int firstmonth = year == 2020 ? 4 : 1;
+    const int months = year == 2020 ? 3 : 5;
+    boextabrechnungsdaten ada;
+    ada.lnostatus = true;
+    ada.bd->oKB->lexcludeferienbuchungen = lohneferien;
+    ada.bd->oKB->lexcludekurzzeitbuchungen = lohneferien;
+    bofoerderdaten fd;
+    out.nrow = 4;
+    out.nstartcol = 2;
+    const QString n = QStringLiteral("N");
+    runfacilities([&](int running) {
+        ada.getkitajahrabrechnungsdaten(year - 1, false, false, QStringLiteral("K"));
+        fd.boada = &ada;
+        fd.nabrjahr = year - 1;
+        fd.calculatefoerderung(QStringLiteral("K"));
+        const auto &e = ada.bd->aebekinder;
+        Money total;
+        qint64 groups[4] = {0, 0, 0, 0};
+        for (int row = 1; row <= months; ++row) {
+            out.startline(running);
+            filleinrdatenzeile();
+            out.writefiller();
+            out.writefield(Value(QString::number(year)));
+            out.writefield(Value(cnmonat(firstmonth + row - 1)));
+            const qint64 g1 = e[size_t(row)][1], g2 = e[size_t(row)][2], g3 = e[size_t(row)][3];
+            groups[1] += g1;
+            groups[2] += g2;
+            groups[3] += g3;
+            for (qint64 v : {g1 + g2 + g3, g1, g2, g3})
+                out.writefield(Value(v), false, true);
+            const Money amount = fd.getfoerderungebcorona(row, false, n).toMoney();
+            out.writefield(Value(amount), true, true);
+            total += amount;
+            if (row == months) {
+                // The state's share of the replacement: 2021 per child of each group.
+                const Money share = year == 2021
+                                        ? Money::fromWhole(240 * groups[1] + 35 * groups[2] + 70 * groups[3])
+                                        : Money();
+                out.writefield(Value(total), true, true);
+                out.writefield(Value(share), true, true);
+                if (share > Money())
+                    out.writefield(Value(total - share), true, true);
+            }
             out.endline();
         }
         fd.boada = nullptr;

@@ -191,11 +191,15 @@ bool bodioeauswert::doauswert()
         {QStringLiteral("KiBiGGewichtung"), &bodioeauswert::writekibiggewauswert},
         {QStringLiteral("Konfess"), &bodioeauswert::writekonfessauswert},
         {QStringLiteral("Analyse"), &bodioeauswert::writeanalyse},
-        {QStringLiteral("AnalyseKJ"), &bodioeauswert::writeanalysekj}};
+        {QStringLiteral("AnalyseKJ"), &bodioeauswert::writeanalysekj},
+        {QStringLiteral("AnalyseEBE"), &bodioeauswert::writeebeauswert}};
     const auto writer = writers.value(causwerttype, &bodioeauswert::writeauswert);
     // Declined, nothing is prepared and no client switched.
     if (causwerttype == u"BeitragsAnalyse" && !confirmbeitragsanalyse())
         return false;
+    if (causwerttype == u"AnalyseEBE" && !isebejahr())
+        return MsgInfo(
+            QStringLiteral("Diese Auswertung kann nur für die Jahre 2020 und 2021 erstellt werden!"));
     if (!out.prepareexportfile(ctablename) || !out.openauswert(causwerttitle, dstichtag))
         return false;
     StatusControl &status = statusControl();

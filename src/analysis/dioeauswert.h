@@ -102,6 +102,8 @@ private:
     void writeanalyseauswert(const QString &mode);
     void writeanalyse() { writeanalyseauswert(QStringLiteral("B")); }
     void writeanalysekj() { writeanalyseauswert(QStringLiteral("K")); }
+    void writeebeauswert();
+    bool isebejahr() const;
     // The 13 values (12 months and the average) of a count's column, not-null.
     void writegroup(const std::vector<std::vector<double>> &a, int column);
     // Every typed key without a writer of its own, "djkmauswert" and "dfkauswert".

@@ -411,6 +411,30 @@ TEST_P(CentralEvaluations, AnExceptionMidRunLeavesNoFileAndTheStartingClientActi
     EXPECT_EQ(storedCount(QStringLiteral("chlog")), 0);
 }
 
+TEST_P(CentralEvaluations, TheParentFeeReplacementByItsMonths)
+{
+    bodioeauswert run;
+    choose(run, "AnalyseEBE", "AnalyseEBE", "CSV", 3);
+    prompter.expectMessage(
+        QStringLiteral("Diese Auswertung kann nur für die Jahre 2020 und 2021 erstellt werden!"));
+    EXPECT_FALSE(run.doauswert()) << "2025";
+    EXPECT_TRUE(visits.isEmpty());
+    EXPECT_TRUE(outputFiles().isEmpty());
+    const struct
+    {
+        int year;
+        const char *golden;
+    } cases[] = {{2020, "AnalyseEBE-2020.csv"}, {2021, "AnalyseEBE-2021.csv"}};
+    for (const auto &c : cases) {
+        run.dstichtag = QDate(c.year, 3, 5);
+        prompter.expectMessage(QStringLiteral("2 Einrichtungen ausgewertet."));
+        ASSERT_TRUE(run.doauswert());
+        EXPECT_EQ(QString::fromUtf8(contents(run.out.cexportfile)), QString::fromUtf8(golden(c.golden)))
+            << c.year;
+    }
+    EXPECT_EQ(appContext().clientNumber(), 1);
+}
+
 TEST_P(CentralEvaluations, TheDeclinedFeeIncomeAnalysisWritesNothing)
 {
     bodioeauswert run;
