@@ -123,4 +123,67 @@ void bodioeauswert::writeebeauswert()
     });
 }
 
+void bodioeauswert::writeanalysebezirk()
+{
+    const int year = dstichtag.year() - 1;
+    const QString k = QStringLiteral("K");
+    boextabrechnungsdaten ada;
+    ada.lnostatus = true;
+    ada.bd->oKB->lexcludeferienbuchungen = lohneferien;
+    ada.bd->oKB->lexcludekurzzeitbuchungen = lohneferien;
+    // The district comparison: integrative children with the factor 5.5 for hours and for
+    // funding, every booking counted.
+    boextabrechnungsdaten district;
+    district.lnostatus = true;
+    district.bd->lbezirkabrechnung = true;
+    district.bd->nfaktor45 = 5.5;
+    district.bd->nfoerderfaktor45 = 5.5;
+    bofoerderdaten fd;
+    out.nrow = 4;
+    out.nstartcol = 2;
+    const QString n = QStringLiteral("N");
+    runfacilities([&](int running) {
+        ada.getkitajahrabrechnungsdaten(year, false, false, k);
+        district.getkitajahrabrechnungsdaten(year, false, false, k);
+        fd.boada = &ada;
+        fd.nabrjahr = year;
+        fd.calculatefoerderung(k);
+        boabrechnungsdatenprovider &dp = *ada.DP, &dd = *district.DP;
+        out.startline(running);
+        filleinrdatenzeile();
+        // January to December (settlement months 5 to 16) and the year value (17); a ratio
+        // repeats its year value once more.
+        auto group = [&](const std::function<Value(int m)> &value, bool money, bool repeat) {
+            for (int m = 5; m <= 17; ++m)
+                out.writefield(value(m), money, true);
+            if (repeat)
+                out.writefield(value(17), money, true);
+            out.writefiller();
+        };
+        group([&](int m) { return dp.getkinder(m, n); }, false, false);
+        group([&](int m) { return dp.getbuchungsstunden(m, n); }, true, false);
+        group([&](int m) { return dp.getbuchungsstundengewichtet(m, n); }, true, false);
+        group([&](int m) { return dd.getbuchungsstundengewichtet(m, n); }, true, false);
+        group([&](int m) { return dp.getas(m, n); }, true, true);
+        group([&](int m) { return dd.getas(m, n); }, true, true);
+        group([&](int m) { return dp.getfkq(m, n); }, true, true);
+        group([&](int m) { return dd.getfkq(m, n); }, true, true);
+        group([&](int m) { return fd.getfoerderungbasis(m, n); }, true, false);
+        group([&](int m) { return fd.getfoerderungvorkurse(m); }, true, false);
+        group([&](int m) { return fd.getzusatzfoerderungu3(m, n); }, true, false);
+        group([&](int m) { return fd.getqualitaetsbonus(m, n); }, true, false);
+        group([&](int m) { return fd.getfoerdersumme(m, n); }, true, false);
+        group([&](int m) { return fd.getzuschussvorschulkinder(m, n); }, true, false);
+        group(
+            [&](int m) {
+                return Value(fd.getfoerdersumme(m, n).toMoney() +
+                             fd.getzuschussvorschulkinder(m, n).toMoney());
+            },
+            true, false);
+        group([&](int m) { return dp.getpersonalstunden(m, n); }, true, false);
+        out.endline();
+        fd.boada = nullptr;
+    });
+}
+
 } // namespace kita

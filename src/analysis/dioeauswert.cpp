@@ -78,6 +78,7 @@ QList<DioeAuswertArt> dioeauswertarten()
     add("Einrichtungsübersicht", "deinricht", "Einricht");
     add("Jahresanalyse nach Betreuungsjahr", "djanalyse", "Analyse");
     add("Jahresanalyse nach Kalenderjahr", "djanalyse", "AnalyseKJ");
+    add("Erweiterte Jahresanalyse mit Bezirksfaktoren", "dicvJahresAuswertung", "AnalyseBezirk");
     add("Gleichzeitig belegte Plätze in den Monaten Oktober bis Dezember", "dbelegungoktdez",
         "BelegungOktDez");
     add("Auswertung Kinderzahlen für Eingruppierung Didi-Leitung (nach gleichzeitiger Anwesenheit)",
@@ -192,7 +193,8 @@ bool bodioeauswert::doauswert()
         {QStringLiteral("Konfess"), &bodioeauswert::writekonfessauswert},
         {QStringLiteral("Analyse"), &bodioeauswert::writeanalyse},
         {QStringLiteral("AnalyseKJ"), &bodioeauswert::writeanalysekj},
-        {QStringLiteral("AnalyseEBE"), &bodioeauswert::writeebeauswert}};
+        {QStringLiteral("AnalyseEBE"), &bodioeauswert::writeebeauswert},
+        {QStringLiteral("AnalyseBezirk"), &bodioeauswert::writeanalysebezirk}};
     const auto writer = writers.value(causwerttype, &bodioeauswert::writeauswert);
     // Declined, nothing is prepared and no client switched.
     if (causwerttype == u"BeitragsAnalyse" && !confirmbeitragsanalyse())

@@ -103,6 +103,7 @@ private:
     void writeanalyse() { writeanalyseauswert(QStringLiteral("B")); }
     void writeanalysekj() { writeanalyseauswert(QStringLiteral("K")); }
     void writeebeauswert();
+    void writeanalysebezirk();
     bool isebejahr() const;
     // The 13 values (12 months and the average) of a count's column, not-null.
     void writegroup(const std::vector<std::vector<double>> &a, int column);

@@ -316,6 +316,7 @@ TEST_P(CentralEvaluations, EachCsvEvaluationEqualsItsGoldenFile)
         {"Konfess", "dkonfess", "dkonfess-20250320.csv", 3},
         {"Analyse", "djanalyse", "djanalyse.csv", 3},
         {"AnalyseKJ", "djanalyse", "djanalysekj.csv", 3},
+        {"AnalyseBezirk", "dicvJahresAuswertung", "dicvJahresAuswertung-20250320.csv", 3},
         {"dfkauswert", "dfkauswert", "dfkauswert-20250320.csv", 3},
         {"BelegungOktDez", "dbelegungoktdez", "dbelegungoktdez-20250320.csv", 5},
         {"PlaetzeEingruppierung", "dplaetzeeingruppierung", "dplaetzeeingruppierung-20250320.csv", 5},
