@@ -89,6 +89,9 @@ QList<DioeAuswertArt> dioeauswertarten()
         add("Kinder nach Konfessionen", "dkonfess", "Konfess");
     if (!qarn)
         add("Beitragsstaffelungen nach Buchungszeitkategorien", "dbeitraege", "Beitrag");
+    if (qarn && dioekundenschalter(QStringLiteral("Trobel")))
+        add("Kinder und gew. Buchungsstunden nach Einrichtungsbereichen", "KinderGewNachBereichen",
+            "KinderGewNachBereichen");
     if (qarn && dioekundenschalter(QStringLiteral("Palvin")))
         add("Kinder je Einrichtungsbereich", "KinderNachBereichen", "KinderNachBereichen");
     if (qarn)
@@ -194,7 +197,8 @@ bool bodioeauswert::doauswert()
         {QStringLiteral("Analyse"), &bodioeauswert::writeanalyse},
         {QStringLiteral("AnalyseKJ"), &bodioeauswert::writeanalysekj},
         {QStringLiteral("AnalyseEBE"), &bodioeauswert::writeebeauswert},
-        {QStringLiteral("AnalyseBezirk"), &bodioeauswert::writeanalysebezirk}};
+        {QStringLiteral("AnalyseBezirk"), &bodioeauswert::writeanalysebezirk},
+        {QStringLiteral("KinderGewNachBereichen"), &bodioeauswert::writekindergewnachbereichen}};
     const auto writer = writers.value(causwerttype, &bodioeauswert::writeauswert);
     // Declined, nothing is prepared and no client switched.
     if (causwerttype == u"BeitragsAnalyse" && !confirmbeitragsanalyse())

@@ -94,6 +94,7 @@ private:
     void writeplaetzeeingruppierung();
     void writeplaetzeeingruppierunga();
     void writekindernachbereichen();
+    void writekindergewnachbereichen();
     void writebdauswert(const QString &mode);
     void writegewichtung() { writebdauswert(QStringLiteral("B")); }
     void writegewichtungkj() { writebdauswert(QStringLiteral("K")); }

@@ -95,7 +95,10 @@ protected:
         facility(13, "Kita Verborgen", "", "Augsburg", "86150", 1);
         exec("UPDATE %1 SET zenthide = 1 WHERE mannr = 13", "sysman");
         facility(14, "Bereich Krippe", "", "Augsburg", "86150", 1);
-        exec("UPDATE %1 SET parentnr = 1 WHERE mannr = 14", "sysman");
+        exec("UPDATE %1 SET parentnr = 1, einrart = 'K' WHERE mannr = 14", "sysman");
+        // Facility 1's second area, for school children.
+        facility(16, "Bereich Hort", "", "Augsburg", "86150", 1);
+        exec("UPDATE %1 SET parentnr = 1, einrart = 'H' WHERE mannr = 16", "sysman");
         facility(15, "Kita Fern", "", "Bamberg", "96047", 4);
         exec("UPDATE %1 SET einrnummer = '4711', einrnrkir = '09-112', steinrnr = 123456, stregio = 9162000, "
              "einrart = 'K', strasse = 'Amselweg 1', ansprechp = 'Frau Roth', telefon = '0821 1', "
@@ -317,6 +320,7 @@ TEST_P(CentralEvaluations, EachCsvEvaluationEqualsItsGoldenFile)
         {"Analyse", "djanalyse", "djanalyse.csv", 3},
         {"AnalyseKJ", "djanalyse", "djanalysekj.csv", 3},
         {"AnalyseBezirk", "dicvJahresAuswertung", "dicvJahresAuswertung-20250320.csv", 3},
+        {"KinderGewNachBereichen", "KinderGewNachBereichen", "KinderGewNachBereichen-20250320.csv", 3},
         {"dfkauswert", "dfkauswert", "dfkauswert-20250320.csv", 3},
         {"BelegungOktDez", "dbelegungoktdez", "dbelegungoktdez-20250320.csv", 5},
         {"PlaetzeEingruppierung", "dplaetzeeingruppierung", "dplaetzeeingruppierung-20250320.csv", 5},
