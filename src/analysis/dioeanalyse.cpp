@@ -186,4 +186,49 @@ void bodioeauswert::writeanalysebezirk()
     });
 }
 
+void bodioeauswert::writefoerdnachgemeinde()
+{
+    const int year = dstichtag.year();
+    const QString k = QStringLiteral("K");
+    const QString n = QStringLiteral("N");
+    boextabrechnungsdaten ada;
+    ada.lnostatus = true;
+    ada.lsetabrgemeinden = true;
+    ada.bd->oKB->lexcludeferienbuchungen = lohneferien;
+    bofoerderdaten fd;
+    out.nrow = 4;
+    out.nstartcol = 2;
+    runfacilities([&](int) {
+        ada.getkitajahrabrechnungsdaten(year - 1, false, true, k);
+        for (int g = 1; g <= ada.ngemcount && size_t(g) < ada.agem.size(); ++g) {
+            const qint64 gemnr = ada.agem[size_t(g)][1].toInt();
+            // The occupancy reduced to the children of the municipality (a number of the
+            // facility's own table, not a typed text).
+            boextabrechnungsdaten one;
+            one.lnostatus = true;
+            one.bd->oKB->lexcludeferienbuchungen = lohneferien;
+            one.bd->cbuchungsfilter = QStringLiteral("b.gemnr = ") + QString::number(gemnr);
+            one.getkitajahrabrechnungsdaten(year - 1, false, true, k);
+            fd.boada = &one;
+            fd.nabrjahr = year;
+            fd.calculatefoerderung(k);
+            for (int month = 1; month <= 12; ++month) {
+                const int m = 4 + month;
+                out.startline();
+                out.writefield(Value(qint64(month)));
+                out.writefield(Value(qint64(year)));
+                out.writefield(curDM.value(QStringLiteral("einrnrkir")));
+                out.writefield(ada.agem[size_t(g)][9]);
+                out.writefield(one.DP->getkinder(m, n), false, true);
+                for (const Value &v : {fd.getfoerderungbasis(m, n), fd.getzuschussvorschulkinder(m, n),
+                                       fd.getzusatzfoerderungu3(m, n), fd.getfoerderungvorkurse(m),
+                                       fd.getqualitaetsbonus(m, n)})
+                    out.writefield(v, true, true);
+                out.endline();
+            }
+            fd.boada = nullptr;
+        }
+    });
+}
+
 } // namespace kita

@@ -92,8 +92,10 @@ QList<DioeAuswertArt> dioeauswertarten()
     if (qarn && dioekundenschalter(QStringLiteral("Trobel")))
         add("Kinder und gew. Buchungsstunden nach Einrichtungsbereichen", "KinderGewNachBereichen",
             "KinderGewNachBereichen");
-    if (qarn && dioekundenschalter(QStringLiteral("Palvin")))
+    if (qarn && dioekundenschalter(QStringLiteral("Palvin"))) {
+        add("Förderung nach Zuschussgemeinden", "FoerderungNachGemeinden", "FoerdNachGemeinde");
         add("Kinder je Einrichtungsbereich", "KinderNachBereichen", "KinderNachBereichen");
+    }
     if (qarn)
         add("Beitragsanalyse nach Beitragsbereichen", "dbeitragsanalyse", "BeitragsAnalyse");
     return l;
@@ -198,7 +200,8 @@ bool bodioeauswert::doauswert()
         {QStringLiteral("AnalyseKJ"), &bodioeauswert::writeanalysekj},
         {QStringLiteral("AnalyseEBE"), &bodioeauswert::writeebeauswert},
         {QStringLiteral("AnalyseBezirk"), &bodioeauswert::writeanalysebezirk},
-        {QStringLiteral("KinderGewNachBereichen"), &bodioeauswert::writekindergewnachbereichen}};
+        {QStringLiteral("KinderGewNachBereichen"), &bodioeauswert::writekindergewnachbereichen},
+        {QStringLiteral("FoerdNachGemeinde"), &bodioeauswert::writefoerdnachgemeinde}};
     const auto writer = writers.value(causwerttype, &bodioeauswert::writeauswert);
     // Declined, nothing is prepared and no client switched.
     if (causwerttype == u"BeitragsAnalyse" && !confirmbeitragsanalyse())

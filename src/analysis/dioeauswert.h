@@ -105,6 +105,7 @@ private:
     void writeanalysekj() { writeanalyseauswert(QStringLiteral("K")); }
     void writeebeauswert();
     void writeanalysebezirk();
+    void writefoerdnachgemeinde();
     bool isebejahr() const;
     // The 13 values (12 months and the average) of a count's column, not-null.
     void writegroup(const std::vector<std::vector<double>> &a, int column);

@@ -321,6 +321,7 @@ TEST_P(CentralEvaluations, EachCsvEvaluationEqualsItsGoldenFile)
         {"AnalyseKJ", "djanalyse", "djanalysekj.csv", 3},
         {"AnalyseBezirk", "dicvJahresAuswertung", "dicvJahresAuswertung-20250320.csv", 3},
         {"KinderGewNachBereichen", "KinderGewNachBereichen", "KinderGewNachBereichen-20250320.csv", 3},
+        {"FoerdNachGemeinde", "FoerderungNachGemeinden", "FoerderungNachGemeinden-20250320.csv", 3},
         {"dfkauswert", "dfkauswert", "dfkauswert-20250320.csv", 3},
         {"BelegungOktDez", "dbelegungoktdez", "dbelegungoktdez-20250320.csv", 5},
         {"PlaetzeEingruppierung", "dplaetzeeingruppierung", "dplaetzeeingruppierung-20250320.csv", 5},
