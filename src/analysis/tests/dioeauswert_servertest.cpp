@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <stdexcept>
@@ -347,6 +348,46 @@ TEST_P(CentralEvaluations, EachCsvEvaluationEqualsItsGoldenFile)
     EXPECT_EQ(visits, expectedVisits);
     // The evaluations of one stem write one file.
     EXPECT_EQ(outputFiles().size(), std::size(cases) - 2) << outputFiles().join(u' ').toStdString();
+}
+
+TEST_P(CentralEvaluations, EveryTypeWritesItsFileOverTheTwelveFacilities)
+{
+    for (const char *key : {"Stichtag",
+                            "Jahr",
+                            "PersJahr",
+                            "Gewichtung",
+                            "GewichtungKJ",
+                            "KiBiGGewichtung",
+                            "Einricht",
+                            "Analyse",
+                            "AnalyseKJ",
+                            "AnalyseBezirk",
+                            "BelegungOktDez",
+                            "PlaetzeEingruppierung",
+                            "PlaetzeEingruppierungA",
+                            "Konfess",
+                            "Beitrag",
+                            "KinderGewNachBereichen",
+                            "FoerdNachGemeinde",
+                            "KinderNachBereichen",
+                            "BeitragsAnalyse",
+                            "AnalyseEBE",
+                            "djkmauswert",
+                            "dfkauswert",
+                            "djauswert"}) {
+        bodioeauswert run;
+        choose(run, key, key, "CSV");
+        if (QLatin1String(key) == QLatin1String("AnalyseEBE"))
+            run.dstichtag = QDate(2021, 3, 5);
+        if (QLatin1String(key) == QLatin1String("BeitragsAnalyse"))
+            prompter.expectQuestion(QStringLiteral("Wollen Sie die Auswertung jetzt trotzdem starten?"),
+                                    true);
+        prompter.expectMessage(QStringLiteral("12 Einrichtungen ausgewertet."));
+        ASSERT_TRUE(run.doauswert()) << key;
+        EXPECT_TRUE(QFileInfo::exists(run.out.cexportfile)) << key;
+        EXPECT_EQ(appContext().clientNumber(), 1) << key;
+    }
+    EXPECT_EQ(outputFiles().size(), 23);
 }
 
 TEST_P(CentralEvaluations, TheWorkbookIsFilledFromTheTemplateAndOpensInLibreOffice)
