@@ -129,20 +129,22 @@ protected:
         {
             qint64 kindnr, mnr;
             QDate born;
-            const char *zeiten, *gewkat, *status;
+            const char *zeiten, *gewkat, *status, *konfess;
         } booked[] = {
             {10, 7, QDate(2021, 5, 1),
-             "07:00|12:15||#07:00|12:15||#07:00|12:15||#07:00|12:15||#07:00|12:15||", "1", "+"},
+             "07:00|12:15||#07:00|12:15||#07:00|12:15||#07:00|12:15||#07:00|12:15||", "1", "+", "rk"},
             {11, 7, QDate(2023, 6, 1),
-             "09:00|11:00||#09:00|11:00||#09:00|11:00||#09:00|11:00||#09:00|11:00||", "5", "+"},
-            {12, 8, QDate(2022, 1, 1), "08:00|08:00||#|||#|||#|||#|||", "1", ""},
+             "09:00|11:00||#09:00|11:00||#09:00|11:00||#09:00|11:00||#09:00|11:00||", "5", "+", "ev"},
+            {12, 8, QDate(2022, 1, 1), "08:00|08:00||#|||#|||#|||#|||", "1", "", ""},
         };
         for (const auto &b : booked) {
             insert("kind",
                    {QStringLiteral("kindnr"), QStringLiteral("name"), QStringLiteral("gebdatum"),
-                    QStringLiteral("mnr"), QStringLiteral("status"), QStringLiteral("aufndat")},
+                    QStringLiteral("mnr"), QStringLiteral("status"), QStringLiteral("aufndat"),
+                    QStringLiteral("konfess")},
                    {Value(b.kindnr), Value(QStringLiteral("Kind")), Value(b.born), Value(b.mnr),
-                    Value(QString::fromLatin1(b.status)), Value(QDate(2024, 9, 1))});
+                    Value(QString::fromLatin1(b.status)), Value(QDate(2024, 9, 1)),
+                    Value(QString::fromLatin1(b.konfess))});
             insert("belegung",
                    {QStringLiteral("idnr"), QStringLiteral("kindnr"), QStringLiteral("belvon"),
                     QStringLiteral("art"), QStringLiteral("zeiten"), QStringLiteral("gewkat"),
@@ -318,6 +320,7 @@ TEST_P(CentralEvaluations, EachCsvEvaluationEqualsItsGoldenFile)
         {"Gewichtung", "dgewicht", "dgewicht-20250320.csv", 3},
         {"KiBiGGewichtung", "dkibiggewicht", "dkibiggewicht-20250320.csv", 3},
         {"Konfess", "dkonfess", "dkonfess-20250320.csv", 3},
+        {"Konfess", "dkonfess", "dkonfess-belegt.csv", 5},
         {"Analyse", "djanalyse", "djanalyse.csv", 3},
         {"AnalyseKJ", "djanalyse", "djanalysekj.csv", 3},
         {"AnalyseBezirk", "dicvJahresAuswertung", "dicvJahresAuswertung-20250320.csv", 3},
@@ -346,8 +349,8 @@ TEST_P(CentralEvaluations, EachCsvEvaluationEqualsItsGoldenFile)
         expectedVisits << (c.group == 3 ? QList<qint64>{2, 1} : QList<qint64>{7, 8, 1});
     }
     EXPECT_EQ(visits, expectedVisits);
-    // The evaluations of one stem write one file.
-    EXPECT_EQ(outputFiles().size(), std::size(cases) - 2) << outputFiles().join(u' ').toStdString();
+    // The evaluations of one stem write one file (the last one).
+    EXPECT_EQ(outputFiles().size(), std::size(cases) - 3) << outputFiles().join(u' ').toStdString();
 }
 
 TEST_P(CentralEvaluations, EveryTypeWritesItsFileOverTheTwelveFacilities)
