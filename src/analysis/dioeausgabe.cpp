@@ -115,6 +115,7 @@ bool bodioeausgabe::openauswert(const QString &title, const QDate &stichtag)
     status.openstatus(QStringLiteral("Auswertung via ") + program,
                       program + QStringLiteral(" wird im Hintergrund gestartet..."));
     m_doc = std::make_unique<xcalcdocument>();
+    m_sheetmissing = false;
     if (!m_doc->opendocument(m_template)) {
         m_doc.reset();
         status.closestatus();
@@ -138,7 +139,7 @@ bool bodioeausgabe::isopen() const
 void bodioeausgabe::startline(qint64 running)
 {
     ncol = nstartcol;
-    if (m_doc && running > 0)
+    if (m_doc && !m_sheetmissing && running > 0)
         m_doc->setcell(nrow, nstartcol - 1 > 0 ? nstartcol - 1 : 1, Value(running));
 }
 
@@ -151,7 +152,7 @@ void bodioeausgabe::writefield(const Value &value, bool money, bool notnull, int
     }
     if (column > 0)
         ncol = column;
-    if (m_doc && !(notnull && isZero(value))) {
+    if (m_doc && !m_sheetmissing && !(notnull && isZero(value))) {
         if (money && value.type() == u'Y')
             m_doc->setcell(nrow, ncol, Value(value.toMoney().toDouble()));
         else
@@ -182,12 +183,16 @@ void bodioeausgabe::endline()
 
 bool bodioeausgabe::activatesheet(const QString &sheet)
 {
-    return m_doc ? m_doc->activatesheet(sheet) : true;
+    if (!m_doc)
+        return true;
+    // A sheet the template lacks takes no cells: its rows must not land on another sheet.
+    m_sheetmissing = !m_doc->activatesheet(sheet);
+    return !m_sheetmissing;
 }
 
 void bodioeausgabe::writebackcolor(unsigned rgb)
 {
-    if (m_doc && rgb != 0)
+    if (m_doc && !m_sheetmissing && rgb != 0)
         m_doc->setcellbackcolor(nrow, ncol, rgb);
 }
 

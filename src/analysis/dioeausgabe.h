@@ -64,6 +64,7 @@ private:
     std::unique_ptr<FilePlacementScope> m_scope;
     std::unique_ptr<xfilecsv> m_csv;
     bool m_fields = false;
+    bool m_sheetmissing = false;
 };
 
 // The export folder of [Export] AusgabePfad (the client group's value before the

@@ -78,6 +78,7 @@ QList<DioeAuswertArt> dioeauswertarten()
     add("Einrichtungsübersicht", "deinricht", "Einricht");
     add("Jahresanalyse nach Betreuungsjahr", "djanalyse", "Analyse");
     add("Jahresanalyse nach Kalenderjahr", "djanalyse", "AnalyseKJ");
+    add("Erweiterte Jahresanalyse mit Bezirksfaktoren", "dicvJahresAuswertung", "AnalyseBezirk");
     add("Gleichzeitig belegte Plätze in den Monaten Oktober bis Dezember", "dbelegungoktdez",
         "BelegungOktDez");
     add("Auswertung Kinderzahlen für Eingruppierung Didi-Leitung (nach gleichzeitiger Anwesenheit)",
@@ -88,8 +89,13 @@ QList<DioeAuswertArt> dioeauswertarten()
         add("Kinder nach Konfessionen", "dkonfess", "Konfess");
     if (!qarn)
         add("Beitragsstaffelungen nach Buchungszeitkategorien", "dbeitraege", "Beitrag");
-    if (qarn && dioekundenschalter(QStringLiteral("Palvin")))
+    if (qarn && dioekundenschalter(QStringLiteral("Trobel")))
+        add("Kinder und gew. Buchungsstunden nach Einrichtungsbereichen", "KinderGewNachBereichen",
+            "KinderGewNachBereichen");
+    if (qarn && dioekundenschalter(QStringLiteral("Palvin"))) {
+        add("Förderung nach Zuschussgemeinden", "FoerderungNachGemeinden", "FoerdNachGemeinde");
         add("Kinder je Einrichtungsbereich", "KinderNachBereichen", "KinderNachBereichen");
+    }
     if (qarn)
         add("Beitragsanalyse nach Beitragsbereichen", "dbeitragsanalyse", "BeitragsAnalyse");
     return l;
@@ -191,11 +197,18 @@ bool bodioeauswert::doauswert()
         {QStringLiteral("KiBiGGewichtung"), &bodioeauswert::writekibiggewauswert},
         {QStringLiteral("Konfess"), &bodioeauswert::writekonfessauswert},
         {QStringLiteral("Analyse"), &bodioeauswert::writeanalyse},
-        {QStringLiteral("AnalyseKJ"), &bodioeauswert::writeanalysekj}};
+        {QStringLiteral("AnalyseKJ"), &bodioeauswert::writeanalysekj},
+        {QStringLiteral("AnalyseEBE"), &bodioeauswert::writeebeauswert},
+        {QStringLiteral("AnalyseBezirk"), &bodioeauswert::writeanalysebezirk},
+        {QStringLiteral("KinderGewNachBereichen"), &bodioeauswert::writekindergewnachbereichen},
+        {QStringLiteral("FoerdNachGemeinde"), &bodioeauswert::writefoerdnachgemeinde}};
     const auto writer = writers.value(causwerttype, &bodioeauswert::writeauswert);
     // Declined, nothing is prepared and no client switched.
     if (causwerttype == u"BeitragsAnalyse" && !confirmbeitragsanalyse())
         return false;
+    if (causwerttype == u"AnalyseEBE" && !isebejahr())
+        return MsgInfo(
+            QStringLiteral("Diese Auswertung kann nur für die Jahre 2020 und 2021 erstellt werden!"));
     if (!out.prepareexportfile(ctablename) || !out.openauswert(causwerttitle, dstichtag))
         return false;
     StatusControl &status = statusControl();

@@ -94,6 +94,7 @@ private:
     void writeplaetzeeingruppierung();
     void writeplaetzeeingruppierunga();
     void writekindernachbereichen();
+    void writekindergewnachbereichen();
     void writebdauswert(const QString &mode);
     void writegewichtung() { writebdauswert(QStringLiteral("B")); }
     void writegewichtungkj() { writebdauswert(QStringLiteral("K")); }
@@ -102,6 +103,10 @@ private:
     void writeanalyseauswert(const QString &mode);
     void writeanalyse() { writeanalyseauswert(QStringLiteral("B")); }
     void writeanalysekj() { writeanalyseauswert(QStringLiteral("K")); }
+    void writeebeauswert();
+    void writeanalysebezirk();
+    void writefoerdnachgemeinde();
+    bool isebejahr() const;
     // The 13 values (12 months and the average) of a count's column, not-null.
     void writegroup(const std::vector<std::vector<double>> &a, int column);
     // Every typed key without a writer of its own, "djkmauswert" and "dfkauswert".

@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <stdexcept>
@@ -95,7 +96,10 @@ protected:
         facility(13, "Kita Verborgen", "", "Augsburg", "86150", 1);
         exec("UPDATE %1 SET zenthide = 1 WHERE mannr = 13", "sysman");
         facility(14, "Bereich Krippe", "", "Augsburg", "86150", 1);
-        exec("UPDATE %1 SET parentnr = 1 WHERE mannr = 14", "sysman");
+        exec("UPDATE %1 SET parentnr = 1, einrart = 'K' WHERE mannr = 14", "sysman");
+        // Facility 1's second area, for school children.
+        facility(16, "Bereich Hort", "", "Augsburg", "86150", 1);
+        exec("UPDATE %1 SET parentnr = 1, einrart = 'H' WHERE mannr = 16", "sysman");
         facility(15, "Kita Fern", "", "Bamberg", "96047", 4);
         exec("UPDATE %1 SET einrnummer = '4711', einrnrkir = '09-112', steinrnr = 123456, stregio = 9162000, "
              "einrart = 'K', strasse = 'Amselweg 1', ansprechp = 'Frau Roth', telefon = '0821 1', "
@@ -125,20 +129,22 @@ protected:
         {
             qint64 kindnr, mnr;
             QDate born;
-            const char *zeiten, *gewkat, *status;
+            const char *zeiten, *gewkat, *status, *konfess;
         } booked[] = {
             {10, 7, QDate(2021, 5, 1),
-             "07:00|12:15||#07:00|12:15||#07:00|12:15||#07:00|12:15||#07:00|12:15||", "1", "+"},
+             "07:00|12:15||#07:00|12:15||#07:00|12:15||#07:00|12:15||#07:00|12:15||", "1", "+", "rk"},
             {11, 7, QDate(2023, 6, 1),
-             "09:00|11:00||#09:00|11:00||#09:00|11:00||#09:00|11:00||#09:00|11:00||", "5", "+"},
-            {12, 8, QDate(2022, 1, 1), "08:00|08:00||#|||#|||#|||#|||", "1", ""},
+             "09:00|11:00||#09:00|11:00||#09:00|11:00||#09:00|11:00||#09:00|11:00||", "5", "+", "ev"},
+            {12, 8, QDate(2022, 1, 1), "08:00|08:00||#|||#|||#|||#|||", "1", "", ""},
         };
         for (const auto &b : booked) {
             insert("kind",
                    {QStringLiteral("kindnr"), QStringLiteral("name"), QStringLiteral("gebdatum"),
-                    QStringLiteral("mnr"), QStringLiteral("status"), QStringLiteral("aufndat")},
+                    QStringLiteral("mnr"), QStringLiteral("status"), QStringLiteral("aufndat"),
+                    QStringLiteral("konfess")},
                    {Value(b.kindnr), Value(QStringLiteral("Kind")), Value(b.born), Value(b.mnr),
-                    Value(QString::fromLatin1(b.status)), Value(QDate(2024, 9, 1))});
+                    Value(QString::fromLatin1(b.status)), Value(QDate(2024, 9, 1)),
+                    Value(QString::fromLatin1(b.konfess))});
             insert("belegung",
                    {QStringLiteral("idnr"), QStringLiteral("kindnr"), QStringLiteral("belvon"),
                     QStringLiteral("art"), QStringLiteral("zeiten"), QStringLiteral("gewkat"),
@@ -314,8 +320,12 @@ TEST_P(CentralEvaluations, EachCsvEvaluationEqualsItsGoldenFile)
         {"Gewichtung", "dgewicht", "dgewicht-20250320.csv", 3},
         {"KiBiGGewichtung", "dkibiggewicht", "dkibiggewicht-20250320.csv", 3},
         {"Konfess", "dkonfess", "dkonfess-20250320.csv", 3},
+        {"Konfess", "dkonfess", "dkonfess-belegt.csv", 5},
         {"Analyse", "djanalyse", "djanalyse.csv", 3},
         {"AnalyseKJ", "djanalyse", "djanalysekj.csv", 3},
+        {"AnalyseBezirk", "dicvJahresAuswertung", "dicvJahresAuswertung-20250320.csv", 3},
+        {"KinderGewNachBereichen", "KinderGewNachBereichen", "KinderGewNachBereichen-20250320.csv", 3},
+        {"FoerdNachGemeinde", "FoerderungNachGemeinden", "FoerderungNachGemeinden-20250320.csv", 3},
         {"dfkauswert", "dfkauswert", "dfkauswert-20250320.csv", 3},
         {"BelegungOktDez", "dbelegungoktdez", "dbelegungoktdez-20250320.csv", 5},
         {"PlaetzeEingruppierung", "dplaetzeeingruppierung", "dplaetzeeingruppierung-20250320.csv", 5},
@@ -339,8 +349,48 @@ TEST_P(CentralEvaluations, EachCsvEvaluationEqualsItsGoldenFile)
         expectedVisits << (c.group == 3 ? QList<qint64>{2, 1} : QList<qint64>{7, 8, 1});
     }
     EXPECT_EQ(visits, expectedVisits);
-    // The evaluations of one stem write one file.
-    EXPECT_EQ(outputFiles().size(), std::size(cases) - 2) << outputFiles().join(u' ').toStdString();
+    // The evaluations of one stem write one file (the last one).
+    EXPECT_EQ(outputFiles().size(), std::size(cases) - 3) << outputFiles().join(u' ').toStdString();
+}
+
+TEST_P(CentralEvaluations, EveryTypeWritesItsFileOverTheTwelveFacilities)
+{
+    for (const char *key : {"Stichtag",
+                            "Jahr",
+                            "PersJahr",
+                            "Gewichtung",
+                            "GewichtungKJ",
+                            "KiBiGGewichtung",
+                            "Einricht",
+                            "Analyse",
+                            "AnalyseKJ",
+                            "AnalyseBezirk",
+                            "BelegungOktDez",
+                            "PlaetzeEingruppierung",
+                            "PlaetzeEingruppierungA",
+                            "Konfess",
+                            "Beitrag",
+                            "KinderGewNachBereichen",
+                            "FoerdNachGemeinde",
+                            "KinderNachBereichen",
+                            "BeitragsAnalyse",
+                            "AnalyseEBE",
+                            "djkmauswert",
+                            "dfkauswert",
+                            "djauswert"}) {
+        bodioeauswert run;
+        choose(run, key, key, "CSV");
+        if (QLatin1String(key) == QLatin1String("AnalyseEBE"))
+            run.dstichtag = QDate(2021, 3, 5);
+        if (QLatin1String(key) == QLatin1String("BeitragsAnalyse"))
+            prompter.expectQuestion(QStringLiteral("Wollen Sie die Auswertung jetzt trotzdem starten?"),
+                                    true);
+        prompter.expectMessage(QStringLiteral("12 Einrichtungen ausgewertet."));
+        ASSERT_TRUE(run.doauswert()) << key;
+        EXPECT_TRUE(QFileInfo::exists(run.out.cexportfile)) << key;
+        EXPECT_EQ(appContext().clientNumber(), 1) << key;
+    }
+    EXPECT_EQ(outputFiles().size(), 23);
 }
 
 TEST_P(CentralEvaluations, TheWorkbookIsFilledFromTheTemplateAndOpensInLibreOffice)
@@ -409,6 +459,30 @@ TEST_P(CentralEvaluations, AnExceptionMidRunLeavesNoFileAndTheStartingClientActi
     EXPECT_EQ(visits, (QList<qint64>{2, 1, 3, 4, 5, 6, 7, 8, 1}));
     EXPECT_TRUE(outputFiles().isEmpty()) << outputFiles().join(u' ').toStdString();
     EXPECT_EQ(storedCount(QStringLiteral("chlog")), 0);
+}
+
+TEST_P(CentralEvaluations, TheParentFeeReplacementByItsMonths)
+{
+    bodioeauswert run;
+    choose(run, "AnalyseEBE", "AnalyseEBE", "CSV", 3);
+    prompter.expectMessage(
+        QStringLiteral("Diese Auswertung kann nur für die Jahre 2020 und 2021 erstellt werden!"));
+    EXPECT_FALSE(run.doauswert()) << "2025";
+    EXPECT_TRUE(visits.isEmpty());
+    EXPECT_TRUE(outputFiles().isEmpty());
+    const struct
+    {
+        int year;
+        const char *golden;
+    } cases[] = {{2020, "AnalyseEBE-2020.csv"}, {2021, "AnalyseEBE-2021.csv"}};
+    for (const auto &c : cases) {
+        run.dstichtag = QDate(c.year, 3, 5);
+        prompter.expectMessage(QStringLiteral("2 Einrichtungen ausgewertet."));
+        ASSERT_TRUE(run.doauswert());
+        EXPECT_EQ(QString::fromUtf8(contents(run.out.cexportfile)), QString::fromUtf8(golden(c.golden)))
+            << c.year;
+    }
+    EXPECT_EQ(appContext().clientNumber(), 1);
 }
 
 TEST_P(CentralEvaluations, TheDeclinedFeeIncomeAnalysisWritesNothing)

@@ -65,9 +65,9 @@ protected:
         EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
         EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
     }
-    xselectform *open()
+    xselectform *open(const char *form = "dsfallekinder")
     {
-        ManagedForm *made = factory.create(QStringLiteral("dsfallekinder"), {});
+        ManagedForm *made = factory.create(QString::fromLatin1(form), {});
         if (!made)
             return nullptr;
         window = qobject_cast<QWidget *>(made->object());
@@ -119,6 +119,30 @@ TEST_F(AllChildren, OnlyChildrenOfOpenableClientsAreFoundAndEachIsDeletedInItsOw
     // The last deleted child's client stays the active one.
     EXPECT_EQ(switched, QList<qint64>{2});
     EXPECT_EQ(ctx.clientNumber(), 2);
+}
+
+TEST_F(AllChildren, EachMarkedGuardianIsAskedForInItsOwnClient)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral(
+        "INSERT INTO main.adressen (adrnr, name, vorname, erzber, mnr) VALUES (1, 'Anger', 'Eva', 1, 1), "
+        "(2, 'Berg', 'Udo', 1, 2), (3, 'Christ', 'Ute', 1, 3)")));
+    // The removal question, answered with "keep": who it was asked for, and in which client.
+    QStringList asked;
+    factory.add(QStringLiteral("frmadrdelarv"), [&](const QList<Value> &params) -> ManagedForm * {
+        asked << params.value(0).toString() + QStringLiteral(" in ") + QString::number(ctx.clientNumber());
+        return nullptr;
+    });
+    xselectform *f = open("dsfalleerzber");
+    ASSERT_NE(f, nullptr);
+    prompter.expectQuestion(QStringLiteral("Sie haben keine Auswahlkriterien angegeben!"), true);
+    clickButton(f, QStringLiteral("cmdSearch"));
+    EXPECT_EQ(f->slm->lstList->model()->rowCount(), 2) << "client 3's guardian is not found";
+    f->slm->lstList->selectAll();
+    QApplication::processEvents();
+    clickButton(f, QStringLiteral("cmdDsDelete"));
+    EXPECT_EQ(asked, (QStringList{"Anger, Eva in 1", "Berg, Udo in 2"}));
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT adrnr FROM main.adressen ORDER BY adrnr")),
+              (QStringList{"1", "2", "3"}));
 }
 
 } // namespace
