@@ -38,8 +38,12 @@ TEST(CalcRows, InsertedRowMovesTheCellsAndFormulasBelowIt)
     EXPECT_TRUE(xml.contains(QStringLiteral("SUM(A2:A4)+Tabelle1!A3+$A$4"))) << xml.toStdString();
     EXPECT_TRUE(xml.contains(QStringLiteral("<c r=\"A5\""))) << xml.toStdString();
     // The new row has the coloured cell of the row above.
-    const QRegularExpression styled(QStringLiteral("<c r=\"B2\" s=\"(\\d+)\"/>.*<c r=\"B3\" s=\"(\\d+)\"/>"));
-    const QRegularExpressionMatch m = styled.match(xml);
-    ASSERT_TRUE(m.hasMatch()) << xml.toStdString();
-    EXPECT_EQ(m.captured(1), m.captured(2));
+    // (The writer keeps no fixed order of a cell's attributes.)
+    auto styleOf = [&xml](const char *cell) {
+        const QRegularExpression c(
+            QStringLiteral("<c (?=[^>]*r=\"%1\")[^>]*s=\"(\\d+)\"").arg(QLatin1String(cell)));
+        return c.match(xml).captured(1);
+    };
+    ASSERT_FALSE(styleOf("B2").isEmpty()) << xml.toStdString();
+    EXPECT_EQ(styleOf("B3"), styleOf("B2")) << xml.toStdString();
 }
