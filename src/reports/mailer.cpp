@@ -10,6 +10,7 @@
 #include "reports/mailtemplate.h"
 #include "reports/systemrows.h"
 #include "util/appcontext.h"
+#include "util/dates.h"
 #include "util/escape.h"
 #include "util/globals.h"
 #include "util/messages.h"
@@ -19,7 +20,6 @@
 #include "util/prompter.h"
 #include "util/tags.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -120,7 +120,7 @@ QString fillFileNamePattern(const QString &pattern, const ExprScope &row)
     const auto value = [&ctx](const QString &inner) -> QString {
         const QString tag = inner.trimmed();
         if (tag.compare(u"gettimestamp()", Qt::CaseInsensitive) == 0)
-            return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+            return getTimeStamp();
         // A name is a letter tag or a field; anything else would be run as an expression.
         return name.match(tag).hasMatch() ? getTag(tag, QStringLiteral("st"), ctx) : QString();
     };

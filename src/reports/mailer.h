@@ -18,7 +18,7 @@ class xlogfile;
 QString fillTemplate(const QString &text, const QString &mode, const ExprScope &row);
 
 // A file-name pattern with its tags filled from a fixed set of accessors, never run as
-// expressions: "[gettimestamp()]" (yyyymmddhhmmss of now) and a name "[name]" or
+// expressions: "[gettimestamp()]" (the program's time stamp) and a name "[name]" or
 // "[alias.name]": a letter tag ("<nachname>", "<datum>") or a field of the row or of the
 // program's data objects ("[ma.einrnummer]"); "<...>" tags the same. Any other tag
 // gives "". Each value is made a single file-name part; the pattern's own "\\"
