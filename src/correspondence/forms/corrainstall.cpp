@@ -2,6 +2,7 @@
 
 #include "correspondence/archive.h"
 #include "correspondence/forms/archiveentry.h"
+#include "correspondence/forms/archivepage.h"
 #include "reports/hooks.h"
 
 namespace kita {
@@ -9,6 +10,7 @@ namespace kita {
 void installMailArchive(FormFactory &factory)
 {
     registerArchiveEntryForm(factory);
+    registerArchivePage();
     reportsHooks().archiveDocument = [](const ArchivedDocument &doc) {
         return xarchiv().addfilebymailer(doc);
     };
