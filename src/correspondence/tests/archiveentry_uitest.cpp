@@ -103,6 +103,18 @@ TEST_F(ArchiveEntry, ADocumentSentAgainGoesWithItsFileAndIsFiledOnceMore)
                            QStringLiteral("R|M|Rechnung März|12\\K7\\Rechnungen\\R-7.pdf|") + to}));
 }
 
+TEST_F(ArchiveEntry, ARefusedResendIsToldAndFilesNothing)
+{
+    open();
+    const QString to = SmtpSink::address(QStringLiteral("refused.neu"));
+    prompter.expectInput(QStringLiteral("erneut geschickt werden soll"), to);
+    prompter.expectMessage(QStringLiteral("E-Mail-Versand an '") + to + QStringLiteral("' fehlgeschlagen."));
+    clickButton(window, QStringLiteral("cmdMail"));
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.texts().join(u'\n').toStdString();
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT email FROM archiv")),
+              QStringList{QStringLiteral("alt@example.org")});
+}
+
 TEST_F(ArchiveEntry, AFileGoneFromTheArchiveIsToldAndNothingIsSent)
 {
     QFile::remove(root + QStringLiteral("12/K7/Rechnungen/R-7.pdf"));
