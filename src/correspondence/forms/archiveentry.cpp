@@ -37,9 +37,10 @@ public:
                  {Value(QStringLiteral("R")), QStringLiteral("Rechnung")},
                  {Value(QStringLiteral("B")), QStringLiteral("Bescheid")},
                  {Value(QStringLiteral("V")), QStringLiteral("Vertrag")}});
-        // As wide as the column: what is typed is stored whole.
-        b.text(QStringLiteral("txtBetreff"), QStringLiteral("Betreff"), QStringLiteral("betreff"))
-            .setMaxLength(80);
+        // With the subjects of the task texts to pick; a subject longer than the column is
+        // refused with the box's message, never cut.
+        b.textBlocks(QStringLiteral("txtBetreff"), QStringLiteral("Betreff"), QStringLiteral("betreff"),
+                     QStringLiteral("TASKBETR"));
         b.memo(QStringLiteral("edtText"), QStringLiteral("Text"), QStringLiteral("text"), 6);
         b.memo(QStringLiteral("edtNotiz"), QStringLiteral("Bemerkung"), QStringLiteral("notiz"), 3);
         b.text(QStringLiteral("txtEmail"), QStringLiteral("E-Mail an"), QStringLiteral("email"))

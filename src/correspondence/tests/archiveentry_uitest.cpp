@@ -8,6 +8,7 @@
 #include "support/clientfixture.h"
 #include "support/smtpsink.h"
 #include "support/widgets.h"
+#include "ui/forms/controls.h"
 #include "ui/formsregistry.h"
 
 #include <QApplication>
@@ -113,6 +114,20 @@ TEST_F(ArchiveEntry, ARefusedResendIsToldAndFilesNothing)
     EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.texts().join(u'\n').toStdString();
     EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT email FROM archiv")),
               QStringList{QStringLiteral("alt@example.org")});
+}
+
+TEST_F(ArchiveEntry, ASubjectLongerThanItsColumnIsRefusedNotCut)
+{
+    open();
+    auto *box = window->findChild<xedittextbs *>(QStringLiteral("txtBetreff"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Text->value().toString(), QStringLiteral("Rechnung März"));
+    prompter.expectMessage(QStringLiteral("Der Text ist zu lang!"));
+    typeInto(box->Text, QString(100, u'x'));
+    prompter.allowMessages();
+    clickButton(window, QStringLiteral("cmdOK"));
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT betreff FROM archiv")),
+              QStringList{QStringLiteral("Rechnung März")});
 }
 
 TEST_F(ArchiveEntry, AFileGoneFromTheArchiveIsToldAndNothingIsSent)
