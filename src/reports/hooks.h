@@ -12,6 +12,17 @@ class xreport;
 class xMailTemplateController;
 struct ReportDocument;
 
+// One document of a mail run to be filed in the document archive.
+struct ArchivedDocument
+{
+    qint64 kindnr = 0, adrnr = 0; // child and address it belongs to (0 none)
+    QString typ;                  // "R", "B", "V", "M", "D"
+    QString betreff;              // subject, filled
+    QString datei;                // path relative to the archive folder
+    bool mailed = false;          // went out to its recipient (not to a test address)
+    QString email, text;          // address and full text of the mail when mailed
+};
+
 // What the report layer needs from the windowed program.
 struct ReportsHooks
 {
@@ -60,6 +71,9 @@ struct ReportsHooks
     // The editor of a mail template (`sysfrmeditmailtemplate`) with the controller and
     // the mode ("FIX", "VAR"); true when the template was changed. Empty: no editor.
     std::function<bool(xMailTemplateController &controller, const QString &mode)> mailTemplateEditor;
+    // Files a document of a mail run in the document archive; false when nothing was
+    // filed. Empty: no archive, nothing filed.
+    std::function<bool(const ArchivedDocument &doc)> archiveDocument;
 
     template <class V> void visit(V &&v) const
     {
@@ -79,6 +93,7 @@ struct ReportsHooks
         v("weekTimes", weekTimes);
         v("mailPreview", mailPreview);
         v("mailTemplateEditor", mailTemplateEditor);
+        v("archiveDocument", archiveDocument);
     }
 };
 

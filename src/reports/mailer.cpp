@@ -10,6 +10,7 @@
 #include "reports/mailtemplate.h"
 #include "reports/systemrows.h"
 #include "util/appcontext.h"
+#include "util/dates.h"
 #include "util/escape.h"
 #include "util/globals.h"
 #include "util/messages.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace kita {
 
@@ -106,6 +108,33 @@ QString fillTemplate(const QString &text, const QString &mode, const ExprScope &
         const QString value = c == u'[' ? replaceBracketTags(piece, QStringLiteral("st"), ctx)
                                         : getTag(piece, QStringLiteral("st"), ctx);
         out += escapeFor(value, m);
+        i = end + 1;
+    }
+    return out;
+}
+
+QString fillFileNamePattern(const QString &pattern, const ExprScope &row)
+{
+    static const QRegularExpression name(QStringLiteral("^(?:[A-Za-z_]\\w*\\.)?[A-Za-z_]\\w*$"));
+    const RowTags ctx(row);
+    const auto value = [&ctx](const QString &inner) -> QString {
+        const QString tag = inner.trimmed();
+        if (tag.compare(u"gettimestamp()", Qt::CaseInsensitive) == 0)
+            return getTimeStamp();
+        // A name is a letter tag or a field; anything else would be run as an expression.
+        return name.match(tag).hasMatch() ? getTag(tag, QStringLiteral("st"), ctx) : QString();
+    };
+    QString out;
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar c = pattern.at(i);
+        const QChar close = c == u'[' ? QChar(u']') : c == u'<' ? QChar(u'>') : QChar();
+        const qsizetype end = close.isNull() ? -1 : pattern.indexOf(close, i + 1);
+        if (end < 0) {
+            out += c;
+            ++i;
+            continue;
+        }
+        out += fileNamePart(value(pattern.mid(i + 1, end - i - 1)));
         i = end + 1;
     }
     return out;
@@ -329,31 +358,23 @@ QString xReportMailer::getarchivfilename()
     // The pattern's own separators name sub-folders; a value never does.
     static const ExprScope none;
     const ExprScope &row = rows ? static_cast<const ExprScope &>(*rows) : none;
-    const RowTags ctx(row);
-    QString name;
-    const QString pattern = m_archivFile;
-    for (qsizetype i = 0; i < pattern.size();) {
-        const QChar c = pattern.at(i);
-        const QChar close = c == u'[' ? QChar(u']') : c == u'<' ? QChar(u'>') : QChar();
-        const qsizetype end = close.isNull() ? -1 : pattern.indexOf(close, i + 1);
-        if (end < 0) {
-            name += c == u'\\' ? QChar(u'/') : c;
-            ++i;
-            continue;
-        }
-        const QString piece = pattern.mid(i, end - i + 1);
-        name += fileNamePart(c == u'[' ? replaceBracketTags(piece, QStringLiteral("st"), ctx)
-                                       : getTag(piece, QStringLiteral("st"), ctx));
-        i = end + 1;
-    }
+    QString name = fillFileNamePattern(m_archivFile, row).replace(u'\\', u'/');
     name = name.trimmed();
     // A pattern whose file part comes out empty names no file (not its folder as one).
     if (name.endsWith(u'/'))
         return QString();
     QStringList parts;
-    for (const QString &p : name.split(u'/', Qt::SkipEmptyParts))
-        if (p != u"." && p != u"..")
+    for (const QString &p : name.split(u'/', Qt::SkipEmptyParts)) {
+        // A pattern that climbs out of its folder is refused, not bent into another path.
+        if (p.trimmed() == u"..") {
+            if (archive)
+                MsgErr(QStringLiteral("Der Dateiname '") + m_archivFile +
+                       QStringLiteral("' für das Archiv ist ungültig!"));
+            return QString();
+        }
+        if (p != u".")
             parts << p.trimmed();
+    }
     if (parts.isEmpty() || parts.constLast().isEmpty())
         return QString();
     if (!parts.constLast().endsWith(u".pdf", Qt::CaseInsensitive))
@@ -446,7 +467,7 @@ bool xReportMailer::sendmail(const QString &cEmail, const QString &cName, const 
         if (address.isEmpty()) {
             if (lnoprint) {
                 ++nohneemailadresse;
-                addlog(QStringLiteral("Keine E-Mail-Adresse angegeben für ") + cName, 4);
+                addlog(QStringLiteral("Keine E-Mail-Adresse angegeben für ") + cName, 2);
             }
         } else if (!plausible(address)) {
             addlog(QStringLiteral("Ungültige E-Mail-Adresse '") + address +
@@ -465,13 +486,14 @@ bool xReportMailer::sendmail(const QString &cEmail, const QString &cName, const 
             const QString attachment = files.value(0);
             if (m_sender->sendmail(to, QString(), subject, text, attachment)) {
                 sent = true;
-                ++nmailcount;
-                addlog(
-                    csubject + QStringLiteral(" für ") + cName + QStringLiteral(" an '") + to +
-                        (test ? QStringLiteral("' an Testadresse gesendet.") : QStringLiteral("' gesendet.")),
-                    1);
-                // Mails to the test address are no mails to the recipient: not journalled.
+                // Mails to the test address are no mails to the recipient: a grey line,
+                // neither counted nor journalled.
+                addlog(csubject + QStringLiteral(" für ") + cName +
+                           (test ? QStringLiteral(" an Testadresse '") : QStringLiteral(" an '")) + to +
+                           QStringLiteral("' gesendet."),
+                       test ? 2 : 1);
                 if (!test) {
+                    ++nmailcount;
                     lmailsent = true;
                     addtomailsent(to, subject, {attachment});
                 }
@@ -484,7 +506,8 @@ bool xReportMailer::sendmail(const QString &cEmail, const QString &cName, const 
                     addtomailsent(second, subject, {attachment});
                 }
             } else {
-                addlog(QStringLiteral("E-Mail-Versand für ") + cName + QStringLiteral(" an '") + to +
+                addlog(QStringLiteral("E-Mail-Versand für ") + cName +
+                           (test ? QStringLiteral(" an Testadresse '") : QStringLiteral(" an '")) + to +
                            QStringLiteral("' fehlgeschlagen."),
                        3);
             }
@@ -525,36 +548,27 @@ void xReportMailer::addtomailsent(const QString &cMailTo, const QString &subject
 
 void xReportMailer::addtoarchive()
 {
-    if (!opt::archiv() || carchivfilename.isEmpty())
-        return;
-    std::unique_ptr<xbo> bo = BoFactory::catalogueBo(QStringLiteral("av"));
-    if (!bo)
-        return;
-    bo->cautokeymode = QStringLiteral("Md");
-    if (!bo->new_())
+    if (!opt::archiv() || carchivfilename.isEmpty() || !reportsHooks().archiveDocument)
         return;
     // The child and the address of the current row, where the report's data name them.
     const auto key = [this](const char *name) {
         const Value v = rows ? rows->column(QString::fromLatin1(name)) : Value();
-        return v.isInt() || v.isDouble() ? Value(v.toInt()) : Value(qint64(0));
+        return v.isInt() || v.isDouble() ? v.toInt() : qint64(0);
     };
     static const ExprScope none;
     const ExprScope &row = rows ? static_cast<const ExprScope &>(*rows) : none;
-    bo->ds.set(QStringLiteral("kindnr"), key("kindnr"));
-    bo->ds.set(QStringLiteral("adrnr"), key("adrnr"));
-    bo->ds.set(QStringLiteral("typ"), Value(ckind.left(1)));
-    bo->ds.set(QStringLiteral("betreff"),
-               Value(fillTemplate(m_archivSubject, QStringLiteral("TXT"), row).trimmed().left(80)));
-    bo->ds.set(QStringLiteral("datei"), Value(carchivfilename.left(120)));
+    ArchivedDocument doc;
+    doc.kindnr = key("kindnr");
+    doc.adrnr = key("adrnr");
+    doc.typ = ckind.left(1);
+    doc.betreff = fillTemplate(m_archivSubject, QStringLiteral("TXT"), row).trimmed();
+    doc.datei = carchivfilename;
+    doc.mailed = lmailsent;
     if (lmailsent) {
-        bo->ds.set(QStringLiteral("email"), Value(cemailadress.left(80)));
-        bo->ds.set(QStringLiteral("medium"), Value(QStringLiteral("M")));
-        bo->ds.set(QStringLiteral("textformat"), Value(QStringLiteral("H")));
-        bo->ds.set(QStringLiteral("text"), Value(cemailtext));
-    } else {
-        bo->ds.set(QStringLiteral("medium"), Value(QStringLiteral("P")));
+        doc.email = cemailadress;
+        doc.text = cemailtext;
     }
-    bo->write();
+    reportsHooks().archiveDocument(doc);
 }
 
 } // namespace kita

@@ -17,6 +17,14 @@ class xlogfile;
 // texts "<tag>" as well.
 QString fillTemplate(const QString &text, const QString &mode, const ExprScope &row);
 
+// A file-name pattern with its tags filled from a fixed set of accessors, never run as
+// expressions: "[gettimestamp()]" (the program's time stamp) and a name "[name]" or
+// "[alias.name]": a letter tag ("<nachname>", "<datum>") or a field of the row or of the
+// program's data objects ("[ma.einrnummer]"); "<...>" tags the same. Any other tag
+// gives "". Each value is made a single file-name part; the pattern's own "\\"
+// separate folders.
+QString fillFileNamePattern(const QString &pattern, const ExprScope &row);
+
 // The report mailer (`xReportMailer`): sends the output of a report run as e-mails, one
 // per data row, and logs the run in an HTML protocol.
 class xReportMailer

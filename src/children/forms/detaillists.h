@@ -55,21 +55,6 @@ public:
     bool delete_();
 };
 
-// The documents filed in a child's archive, by type: "" all, B, R, V, or D for the
-// others.
-class lmarchiv : public xdetaillistmodule
-{
-    Q_OBJECT
-public:
-    explicit lmarchiv(QWidget *parent = nullptr);
-    void setlist(qint64 kindnr, const QString &letter = QString());
-    // Opens the file of the current entry ("show" of the module: QWidget::show stays
-    // the widget's).
-    void showdokument();
-    QString ctypfilter;
-    qint64 nkindnr = 0;
-};
-
 // A staff member's employments: filter "A" the regular ones, "E" the substitute
 // ones, "" all.
 class lmanstell : public xdetaillistmodule
@@ -97,12 +82,5 @@ public:
 // The three-character employment class of a qualification code with the substitute
 // flag: F, E, Z, S or A, "-A" for a substitute, padded with blanks.
 QString getAnstellArt(const QString &qualifik, bool ersatzkr);
-
-// Picks a PDF, Word or Excel file, copies it into the child's archive folder and
-// files it as an entry of that type (D unless V, R, B or D); true when filed.
-bool selectFileForArchiv(qint64 kindnr, const QString &letter);
-// Opens the file of an archive entry with its associated program; false after a
-// message when the entry, its file name or the file is missing.
-bool openarchivefile(qint64 avnr);
 
 } // namespace kita

@@ -271,9 +271,8 @@ void frmkind::build()
     Lmgeschw = new lmgeschw;
     Lmgeschw->setObjectName(QStringLiteral("Lmgeschw"));
     m_pages[8] = Lmgeschw;
-    lmArchiv = new lmarchiv;
-    lmArchiv->setObjectName(QStringLiteral("lmArchiv"));
-    m_pages[9] = lmArchiv;
+    m_archiv = recordPage(QStringLiteral("lmArchiv"));
+    m_pages[9] = m_archiv.widget;
     emEssenbuchung = module<emzuordnung>(m_pages[10], QStringLiteral("emEssenbuchung"), false);
     // Meal bookings follow the rights of the group assignments, not those of the record.
     emEssenbuchung->cmoduleid = QStringLiteral("gk");

@@ -21,7 +21,6 @@ class embuchungsstatus;
 class emmffstatus;
 class emkind;
 class emzuordnung;
-class lmarchiv;
 class lmgeschw;
 class lmgruki;
 class xbutton;
@@ -94,7 +93,7 @@ public:
     emzuordnung *emEssenbuchung = nullptr;
     lmgruki *lmGruKi = nullptr;
     lmgeschw *Lmgeschw = nullptr;
-    lmarchiv *lmArchiv = nullptr;
+    KindRecordPage m_archiv; // the document archive, a page of the module above
     emmffstatus *Emmffstatus = nullptr;
 
 protected:

@@ -229,7 +229,8 @@ void frmkind::buildsections()
                     }
                 }});
     const auto archive = [this](const QString &) {
-        lmArchiv->setlist(nkindnr, cactivekey.mid(1, 1).toUpper());
+        if (m_archiv.load)
+            m_archiv.load(nkindnr, cactivekey.mid(1, 1).toUpper(), 0);
     };
     for (const QChar letter : {u'A', u'a'})
         addsection({letter, 10, QStringLiteral("Archiv"), false, QStringLiteral("Neu"), {}, {}, {}, archive});

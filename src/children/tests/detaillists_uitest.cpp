@@ -1,6 +1,6 @@
 // The detail lists of the child and staff records worked as a user does: siblings
-// listed youngest first and unlinked, the archive by its type filters, the group
-// assignments opened in their form and read again, employments by substitute flag.
+// listed youngest first and unlinked, the group assignments opened in their form and
+// read again, employments by substitute flag.
 
 #include "children/childbos.h"
 #include "children/forms/childbatchforms.h"
@@ -108,52 +108,6 @@ TEST_F(DetailLists, SiblingsYoungestFirstAndTheChildUnlinkedItself)
               QStringLiteral("Dem Kind 'Lea Kurz' sind bisher keine Geschwister zugeordnet!"));
     EXPECT_TRUE(m->list->isHidden());
     EXPECT_EQ(m->list->getlistcount(), 0);
-}
-
-TEST_F(DetailLists, ArchiveTypeFilters)
-{
-    const qint64 kind = child(QStringLiteral("Lea"), QDate(2021, 3, 12), 0);
-    const struct
-    {
-        const char *typ, *betreff;
-        int minute;
-    } entries[] = {{"R", "Rechnung Mai", 1}, {"B", "Bescheid 2025", 2}, {"V", "Vertrag", 3},
-                   {"M", "Mitteilung", 4},   {"D", "Foto", 5},          {"X", "Unbekannt", 6}};
-    for (const auto &e : entries)
-        addRecord(QStringLiteral("av"),
-                  {{QStringLiteral("kindnr"), Value(kind)},
-                   {QStringLiteral("typ"), Value(QString::fromLatin1(e.typ))},
-                   {QStringLiteral("betreff"), Value(QString::fromLatin1(e.betreff))},
-                   {QStringLiteral("anldat"), Value(QDateTime(QDate(2025, 9, 1), QTime(10, e.minute)))}});
-    auto *m = place(new lmarchiv(host));
-    const struct
-    {
-        const char *letter, *head;
-        QStringList betreffe;
-    } cases[] = {
-        {"", "Archiv", {"Unbekannt", "Foto", "Mitteilung", "Vertrag", "Bescheid 2025", "Rechnung Mai"}},
-        {"B", "Archiv - Bescheide", {"Bescheid 2025"}},
-        {"R", "Archiv - Rechnungen", {"Rechnung Mai"}},
-        {"V", "Archiv - Verträge", {"Vertrag"}},
-        {"D", "Archiv - Sonstige Dokumente", {"Unbekannt", "Foto", "Mitteilung"}},
-    };
-    for (const auto &c : cases) {
-        m->setlist(kind, QString::fromLatin1(c.letter));
-        EXPECT_EQ(m->lblHead->text(), QString::fromUtf8(c.head)) << c.letter;
-        EXPECT_EQ(column(m->list, 2), c.betreffe) << c.letter;
-    }
-    m->setlist(kind, QString());
-    EXPECT_EQ(column(m->list, 1),
-              (QStringList{"", "Datei", "Mitteilung", "Vertrag", "Bescheid", "Rechnung"}));
-    EXPECT_TRUE(renderPng(host, QStringLiteral("children_lmarchiv")));
-    // An entry without file.
-    prompter.expectMessage(QStringLiteral("Keine Datei angegeben!"));
-    clickButton(m, QStringLiteral("Öffnen"));
-    // No owner: nothing listed, nothing to edit.
-    m->setlist(0, QString());
-    EXPECT_EQ(m->list->getlistcount(), 0);
-    EXPECT_FALSE(m->list->cmdEdit->isEnabled());
-    EXPECT_FALSE(m->list->cmdDelete->isEnabled());
 }
 
 TEST_F(DetailLists, GroupAssignmentsOpenInTheirFormAndAreReadAgain)

@@ -5,12 +5,14 @@
 
 #include "contracts/forms/textdialogs.h"
 #include "contracts/tests/support/printrunfixture.h"
+#include "reports/hooks.h"
 #include "reports/xllreport.h"
 #include "support/officedocs.h"
 #include "ui/formsregistry.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QScopeGuard>
 
 namespace kita::test {
 namespace {
@@ -95,6 +97,13 @@ TEST_F(PrintRun, TheArchiveFilesEachDocumentUnderItsTypeFolder)
     QDir().mkpath(archive);
     app.cdocarchivepath = archive;
     ctx.setOption(QStringLiteral("archiv"), Value(true));
+    // What the run hands to the document archive, in order.
+    QList<ArchivedDocument> filed;
+    reportsHooks().archiveDocument = [&filed](const ArchivedDocument &d) {
+        filed << d;
+        return true;
+    };
+    const auto unhook = qScopeGuard([] { reportsHooks().archiveDocument = nullptr; });
     bovertragsdruck run{setup()};
     selectAnnexes(run);
     ContractPrintJob job;
@@ -116,9 +125,11 @@ TEST_F(PrintRun, TheArchiveFilesEachDocumentUnderItsTypeFolder)
     EXPECT_EQ(files.at(2),
               QStringLiteral("0815/K101/Vertraege/Vertrag-K101-") + stamp + QStringLiteral(".pdf"));
     EXPECT_EQ(popplerPages(QDir(archive).filePath(files.at(2))), 5);
-    const QStringList rows =
-        queryRows(db(), QStringLiteral("SELECT typ, kindnr, adrnr, medium, betreff, datei FROM "
-                                       "main.archiv ORDER BY avnr"));
+    QStringList rows;
+    for (const ArchivedDocument &d : filed)
+        rows << d.typ + u'|' + QString::number(d.kindnr) + u'|' + QString::number(d.adrnr) + u'|' +
+                    (d.mailed ? QStringLiteral("M") : QStringLiteral("P")) + u'|' + d.betreff + u'|' +
+                    d.datei;
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows.at(0), QStringLiteral("V|1|10|P|Bildungs- und Betreuungsvertrag für das Kind Lena Huber|"
                                          "0815\\K101\\Vertraege\\Vertrag-K101-") +

@@ -5,6 +5,7 @@
 
 #include "io/smtpmailer.h"
 #include "reports/auswert.h"
+#include "reports/hooks.h"
 #include "reports/xreport.h"
 #include "support/reportfixture.h"
 #include "support/smtpsink.h"
@@ -12,6 +13,7 @@
 #include "util/globals.h"
 
 #include <QDirIterator>
+#include <QScopeGuard>
 
 namespace kita::test {
 namespace {
@@ -166,6 +168,12 @@ TEST_F(SerienbriefTest, WithTheArchiveEachLetterIsFiledAndEachSentMailJournalled
         r.laddtoarchiv = true;
         return true;
     };
+    QList<ArchivedDocument> filed;
+    reportsHooks().archiveDocument = [&filed](const ArchivedDocument &d) {
+        filed << d;
+        return true;
+    };
+    const auto unhook = qScopeGuard([] { reportsHooks().archiveDocument = nullptr; });
     prompter.expectProtocol(QStringLiteral("EMailVersand"));
     DoReport(QStringLiteral("ad;;0150"));
     ASSERT_EQ(receivedMails(mueller).size(), 1);
@@ -173,13 +181,19 @@ TEST_F(SerienbriefTest, WithTheArchiveEachLetterIsFiledAndEachSentMailJournalled
     const QString mailedFile = out(QStringLiteral("archiv/Briefe/Müller.pdf"));
     EXPECT_TRUE(QFileInfo::exists(mailedFile));
     EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("archiv/Briefe/Schmidt.pdf"))));
-    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT kindnr, adrnr, typ, medium, betreff, datei, email, "
-                                             "textformat FROM main.archiv ORDER BY adrnr")),
-              QStringList(
-                  {QStringLiteral("0|1|R|M|Serienbrief|Briefe\\Müller.pdf|") + mueller + QStringLiteral("|H"),
-                   QStringLiteral("0|2|R|P|Serienbrief|Briefe\\Schmidt.pdf||")}));
-    const QString mailText =
-        queryRows(db(), QStringLiteral("SELECT text FROM main.archiv WHERE medium = 'M'")).value(0);
+    // Each letter is handed to the archive: the mailed one with its address and text.
+    QStringList rowsFiled;
+    for (const ArchivedDocument &d : filed)
+        rowsFiled << QString::number(d.kindnr) + u'|' + QString::number(d.adrnr) + u'|' + d.typ + u'|' +
+                         (d.mailed ? QStringLiteral("M") : QStringLiteral("P")) + u'|' + d.betreff + u'|' +
+                         d.datei + u'|' + d.email;
+    std::sort(rowsFiled.begin(), rowsFiled.end());
+    EXPECT_EQ(rowsFiled, QStringList({QStringLiteral("0|1|R|M|Serienbrief|Briefe\\Müller.pdf|") + mueller,
+                                      QStringLiteral("0|2|R|P|Serienbrief|Briefe\\Schmidt.pdf|")}));
+    QString mailText;
+    for (const ArchivedDocument &d : filed)
+        if (d.mailed)
+            mailText = d.text;
     EXPECT_TRUE(mailText.contains(QStringLiteral("anbei erhalten Sie unseren Brief.")))
         << mailText.toStdString();
     // The journal: the one mail that went out, with its letter.
@@ -196,6 +210,12 @@ TEST_F(SerienbriefTest, AMissingArchiveFolderIsSaidAndTheLettersArePrinted)
 {
     ctx.setOption(QStringLiteral("archiv"), true);
     app.cdocarchivepath = out(QStringLiteral("fehlt")) + u'/';
+    QList<ArchivedDocument> filed;
+    reportsHooks().archiveDocument = [&filed](const ArchivedDocument &d) {
+        filed << d;
+        return true;
+    };
+    const auto unhook = qScopeGuard([] { reportsHooks().archiveDocument = nullptr; });
     reportsHooks().reportDialog = [](xreport &r, QChar) {
         r.laddtoarchiv = true;
         return true;
@@ -212,7 +232,7 @@ TEST_F(SerienbriefTest, AMissingArchiveFolderIsSaidAndTheLettersArePrinted)
     EXPECT_TRUE(receivedMails(mueller, 1, 300).isEmpty());
     ASSERT_EQ(printed.size(), 1);
     EXPECT_EQ(printed.first().pages.size(), 3);
-    EXPECT_TRUE(queryRows(db(), QStringLiteral("SELECT avnr FROM main.archiv")).isEmpty());
+    EXPECT_TRUE(filed.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(app.cdocarchivepath));
 }
 
