@@ -55,6 +55,7 @@ const PrintSettingDefs &printSettingDefs()
         setting("chbFaktor2Krippe", St::Group, "Drucken", "Faktor2Krippe", "Faktor 2 für Krippenkinder"),
         setting("chbOhneFreiwilligeElternAngaben", St::Group, "Drucken", "OhneFreiwilligeElternAngaben",
                 "Ohne freiwillige Angaben der Eltern"),
+        setting("chbEBVLastschrift", St::Group, "Drucken", "EBVLastschrift", "Lastschrifteinzug", Ty::Switch, true),
         setting("chbEBVUeberw", St::Group, "Drucken", "EBVUeberw", "Überweisung").defaultFrom(onOutsideQarn),
         setting("chbEBVBarzahlung", St::Group, "Drucken", "EBVBarzahlung", "Barzahlung").defaultFrom(onOutsideQarn),
         setting("chbTBErhebungszeitraum", St::System, "Drucken", "TBErhebungszeitraum", "Erhebungszeitraum als Textbaustein"),
@@ -106,6 +107,7 @@ QList<const SettingDef *> PrintSettingDefs::all() const
             &bescheidjeschuldnerbeiabwadresse,
             &faktor2krippe,
             &ohnefreiwilligeelternangaben,
+            &ebvlastschrift,
             &ebvueberw,
             &ebvbarzahlung,
             &tberhebungszeitraum,
@@ -144,6 +146,14 @@ SettingDef printKeyed(const SettingDef &d, const QString &prefix, const QString 
 {
     SettingDef k = d;
     k.key = prefix + d.key + suffix;
+    return k;
+}
+
+SettingDef printDefaulted(const SettingDef &d, const Value &def)
+{
+    SettingDef k = d;
+    k.def = def;
+    k.from = {};
     return k;
 }
 
