@@ -27,6 +27,8 @@ struct PrintSettingDefs
     SettingDef archiv;
     // The place of a logo or a part on the page, kept as the part's name and "Position".
     SettingDef position;
+    // The panel's mail and archive options; the mail's shown as the archive's unless set.
+    SettingDef vertragmailarchivoptionen, vertragmailversand;
     // The panel's choices.
     SettingDef vertragbsauswahl, vertragsformat, bescheidformat, beitragsbescheid, anschreiben;
     SettingDef verlaengerungsvertrag, druckebeitragsbescheid, kuendigung, vertragsexemplare;
