@@ -1,6 +1,7 @@
 #include "app/xapplication.h"
 
 #include "app/guardedapplication.h"
+#include "app/optiondefs.h"
 #include "util/options.h"
 
 #include <QDebug>
@@ -179,9 +180,11 @@ void xapplication::setfolders()
 
     QString doc = Ini.get(kAllgemein, QStringLiteral("FesterDokumentenPfad"),
                           userini.get(kAllgemein, QStringLiteral("FesterDokumentenPfad")));
-    if (doc.isEmpty())
-        doc = Ini.get(kAllgemein, QStringLiteral("WordDokumente"),
-                      userini.get(kAllgemein, QStringLiteral("WordDokumente")));
+    if (doc.isEmpty()) {
+        // The workstation's before the user's.
+        const SettingDef &d = optionDefs().dokumente;
+        doc = Ini.get(d.section, d.key, userini.get(d.section, d.key));
+    }
     cdocpath = setting(doc, sub(cuserpath, QStringLiteral("docs")));
 
     const QString vk = QStringLiteral("VorlagenPfad");
@@ -247,8 +250,10 @@ void xapplication::setuserinifile()
 
 void xapplication::setoptions()
 {
+    // The control scale and, after a comma, the window scale.
+    const SettingDef &scale = optionDefs().skalierung;
     const QStringList parts =
-        userini.get(kAllgemein, QStringLiteral("Skalierung"), QStringLiteral("100")).split(u',');
+        userini.get(scale.section, scale.key, scale.defaultValue().toString()).split(u',');
     nscale = scaleOf(parts.value(0));
     nwinscale = parts.size() > 1 ? scaleOf(parts.value(1)) : 1.0;
     // The feature flags decide which optional tables a backup set holds: invoices are

@@ -1,12 +1,12 @@
 #include "app/xcolors.h"
 
+#include "app/optiondefs.h"
 #include "app/xprofile.h"
 
 namespace kita {
 
 namespace {
 const QString kAllgemein = QStringLiteral("Allgemein");
-constexpr int kCursorDefault = rgbcolor(255, 250, 242);
 
 // The tint of the grey schemes 2 to 9: form, edit area, group label, selection area,
 // selection tab and command panel.
@@ -50,7 +50,7 @@ void xcolors::setdefaultcolors()
     selectareafore = rgbcolor(0, 0, 0);
     selecttabarea = rgbcolor(224, 224, 224);
     selectlistheader = rgbcolor(128, 128, 128);
-    activeeditcontrol = kCursorDefault;
+    activeeditcontrol = int(optionDefs().cursorfarbe.defaultValue().toInt());
     controlborder = lshowborder ? rgbcolor(160, 160, 160) : rgbcolor(200, 200, 200);
     controlforecolor = rgbcolor(0, 0, 0);
     controlbackcolor = rgbcolor(255, 255, 255);
@@ -76,7 +76,9 @@ void xcolors::setcolors(const xprofile &userini)
         schema = fallback;
     lshowborder = userini.getbool(kAllgemein, QStringLiteral("RahmenAnzeigen"), true);
     applyschema(schema);
-    activeeditcontrol = int(userini.getnum(kAllgemein, QStringLiteral("CursorFarbe"), kCursorDefault));
+    const SettingDef &cursor = optionDefs().cursorfarbe;
+    activeeditcontrol =
+        int(userini.getnum(cursor.section, cursor.key, double(cursor.defaultValue().toInt())));
 }
 
 void xcolors::applyschema(int schema)

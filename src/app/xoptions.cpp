@@ -1,5 +1,6 @@
 #include "app/xoptions.h"
 
+#include "app/optiondefs.h"
 #include "app/xapplication.h"
 
 #include <QDir>
@@ -80,8 +81,8 @@ void xoptions::read()
     showtaskonstart = a.userini.getbool(daten, QStringLiteral("ShowTaskOnStart"), true);
     showtaskonmanchange = a.userini.getbool(daten, QStringLiteral("ShowTaskOnManChange"), false);
     toolbuttoncaptions = a.userini.getbool(allg, QStringLiteral("ShowToolbarCaption"), false);
-    reportpromptprinter =
-        a.userini.getbool(QStringLiteral("Drucken"), QStringLiteral("DruckerdialogAnzeigen"), false);
+    const SettingDef &dialog = optionDefs().druckerdialog;
+    reportpromptprinter = a.userini.getbool(dialog.section, dialog.key, dialog.defaultValue().toBool());
     usedateshortcuts = a.userini.getbool(allg, QStringLiteral("DateShortcuts"), true);
     // A fixed documents folder of the user, else of the workstation, serves every
     // document; else the user's own folder for letters.

@@ -55,6 +55,7 @@ const PrintSettingDefs &printSettingDefs()
         setting("chbFaktor2Krippe", St::Group, "Drucken", "Faktor2Krippe", "Faktor 2 für Krippenkinder"),
         setting("chbOhneFreiwilligeElternAngaben", St::Group, "Drucken", "OhneFreiwilligeElternAngaben",
                 "Ohne freiwillige Angaben der Eltern"),
+        setting("chbEBVLastschrift", St::Group, "Drucken", "EBVLastschrift", "Lastschrifteinzug", Ty::Switch, true),
         setting("chbEBVUeberw", St::Group, "Drucken", "EBVUeberw", "Überweisung").defaultFrom(onOutsideQarn),
         setting("chbEBVBarzahlung", St::Group, "Drucken", "EBVBarzahlung", "Barzahlung").defaultFrom(onOutsideQarn),
         setting("chbTBErhebungszeitraum", St::System, "Drucken", "TBErhebungszeitraum", "Erhebungszeitraum als Textbaustein"),
@@ -75,6 +76,8 @@ const PrintSettingDefs &printSettingDefs()
             .defaultFrom([] { return Value(appContext().folder(u't')); }),
         setting("txtArchiv", St::Group, "Drucken", "Archiv", "Archivparameter des Dokuments", Ty::Text, ""),
         setting("txtPosition", St::Group, "Drucken", "Position", "Position auf der Seite", Ty::Text, ""),
+        setting("chbVertragMailArchivOptionen", St::System, "Drucken", "VertragMailArchivOptionen", "Versand und Archiv anbieten"),
+        setting("chbVertragMailVersand", St::System, "Drucken", "VertragMailVersand", "E-Mail-Versand anbieten"),
         setting("txtVertragBSAuswahl", St::Group, "Drucken", "VertragBSAuswahl", "Auswahl der Vertragsbestandteile", Ty::Text, "111"),
         setting("cboVertragsFormate", St::Group, "Drucken", "VertragsFormat", "Vertragsformat", Ty::Text, "1"),
         setting("cboBescheidFormate", St::Group, "Drucken", "BescheidFormat", "Bescheidformat", Ty::Text, "10"),
@@ -106,6 +109,7 @@ QList<const SettingDef *> PrintSettingDefs::all() const
             &bescheidjeschuldnerbeiabwadresse,
             &faktor2krippe,
             &ohnefreiwilligeelternangaben,
+            &ebvlastschrift,
             &ebvueberw,
             &ebvbarzahlung,
             &tberhebungszeitraum,
@@ -123,6 +127,8 @@ QList<const SettingDef *> PrintSettingDefs::all() const
             &pdfexportpfaduser,
             &archiv,
             &position,
+            &vertragmailarchivoptionen,
+            &vertragmailversand,
             &vertragbsauswahl,
             &vertragsformat,
             &bescheidformat,
@@ -144,6 +150,14 @@ SettingDef printKeyed(const SettingDef &d, const QString &prefix, const QString 
 {
     SettingDef k = d;
     k.key = prefix + d.key + suffix;
+    return k;
+}
+
+SettingDef printDefaulted(const SettingDef &d, const Value &def)
+{
+    SettingDef k = d;
+    k.def = def;
+    k.from = {};
     return k;
 }
 

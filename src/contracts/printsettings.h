@@ -14,7 +14,7 @@ struct PrintSettingDefs
     // What the contract says.
     SettingDef vertragkuendigung, vertragsunterzeichner, vertragsunterztraeger, anlagennummer;
     SettingDef ktoinhbeitragszahler, beideebschuldner, bescheidjeschuldnerbeiabwadresse, faktor2krippe;
-    SettingDef ohnefreiwilligeelternangaben, ebvueberw, ebvbarzahlung, tberhebungszeitraum;
+    SettingDef ohnefreiwilligeelternangaben, ebvlastschrift, ebvueberw, ebvbarzahlung, tberhebungszeitraum;
     // The fee agreement printed and the run.
     SettingDef vereinbarungausstandardschema, beitragbeivertragsdruckanlegen, vertragsdruck;
     // The layouts.
@@ -27,6 +27,8 @@ struct PrintSettingDefs
     SettingDef archiv;
     // The place of a logo or a part on the page, kept as the part's name and "Position".
     SettingDef position;
+    // The panel's mail and archive options; the mail's shown as the archive's unless set.
+    SettingDef vertragmailarchivoptionen, vertragmailversand;
     // The panel's choices.
     SettingDef vertragbsauswahl, vertragsformat, bescheidformat, beitragsbescheid, anschreiben;
     SettingDef verlaengerungsvertrag, druckebeitragsbescheid, kuendigung, vertragsexemplare;
@@ -40,6 +42,9 @@ const PrintSettingDefs &printSettingDefs();
 
 // The row with its key between a prefix and a suffix: a document kind's own entry.
 SettingDef printKeyed(const SettingDef &d, const QString &prefix, const QString &suffix = QString());
+// The row with another default: a dialog that shows the entry unset otherwise than the print
+// reads it.
+SettingDef printDefaulted(const SettingDef &d, const Value &def);
 // A row's stored text, trimmed; where its store holds none, that of the first of the further
 // stores that holds one (the same section and key), the row's default when none does.
 QString printText(const SettingDef &d, std::initializer_list<SettingStore> further = {});

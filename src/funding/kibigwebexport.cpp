@@ -1,5 +1,6 @@
 #include "funding/kibigwebexport.h"
 
+#include "app/optiondefs.h"
 #include "data/datareader.h"
 #include "data/odbc.h"
 #include "funding/abrechnungsdaten.h"
@@ -105,10 +106,10 @@ void boextkibigexport::setexportpar(int year, int endmonth, int beginmonth)
 
 QString boextkibigexport::getkibiguserkey()
 {
-    lkibigwebkeyjemandant =
-        appContext()
-            .ini(IniScope::Group)
-            .getbool(QStringLiteral("Daten"), QStringLiteral("KiBiGwebKeyJeMandant"), false);
+    const SettingDef &perClient = optionDefs().kibigkey;
+    lkibigwebkeyjemandant = appContext()
+                                .ini(IniScope::Group)
+                                .getbool(perClient.section, perClient.key, perClient.defaultValue().toBool());
     Connection *c = systemConnection();
     if (!c)
         return QString();

@@ -5,6 +5,7 @@
 
 #include "contracts/docmode.h"
 #include "contracts/forms/textdialogs.h"
+#include "contracts/printsettings.h"
 #include "contracts/vertragsdruck.h"
 #include "ui/formsregistry.h"
 #include "users/xuser.h"
@@ -386,11 +387,10 @@ void emvertragsdruck::Init(bool lExpand)
                        static_cast<QWidget *>(cmdExport)})
         b->setEnabled(mayPrint);
     cmdDesigner->setVisible(adminfunctions());
-    const IniProfile &sys = appContext().ini(IniScope::System);
-    lextendedoptions = sys.getbool(QStringLiteral("Drucken"), QStringLiteral("VertragMailArchivOptionen"));
+    const PrintSettingDefs &defs = printSettingDefs();
+    lextendedoptions = printFlag(defs.vertragmailarchivoptionen);
     chbAddToArchive->setVisible(lextendedoptions);
-    const bool mail =
-        sys.getbool(QStringLiteral("Drucken"), QStringLiteral("VertragMailVersand"), lextendedoptions);
+    const bool mail = printFlag(printDefaulted(defs.vertragmailversand, Value(lextendedoptions)));
     chbSendPerMail->setVisible(mail);
     cmdEditMailTemplate->setVisible(mail);
     getdefaultsettings();

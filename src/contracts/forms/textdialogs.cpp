@@ -20,7 +20,20 @@ namespace kita {
 
 namespace {
 
-const QString kDrucken = QStringLiteral("Drucken");
+// The store letter of a check box bound to a row.
+QString storeLetter(SettingStore s)
+{
+    switch (s) {
+    case SettingStore::System:
+        return QStringLiteral("S");
+    case SettingStore::User:
+        return QStringLiteral("U");
+    case SettingStore::Group:
+        return QStringLiteral("G");
+    default:
+        return QStringLiteral("L");
+    }
+}
 
 const QString kHint = QStringLiteral(
     "Hinweis: Um eine Textstelle bei der Ausgabe mit Fettdruck hervorzuheben, schließen Sie den Ausdruck in "
@@ -60,12 +73,18 @@ Box eblsfaellig()
     return {QStringLiteral("EBLSFAELLIG"), QStringLiteral("Fälligkeit der Lastschriften")};
 }
 
-QList<Check> paymentChecks(bool def)
+// The payment switches, shown unset as on or off as the dialog has it (the print reads the
+// unset transfer and cash switches by edition).
+QList<Check> paymentChecks(bool unset)
 {
-    return {{QStringLiteral("EBVLastschrift"), QStringLiteral("Lastschrifteinzug"), def, true},
-            {QStringLiteral("EBVUeberw"), QStringLiteral("Überweisung"), def},
-            {QStringLiteral("EBVBarzahlung"), QStringLiteral("Barzahlung"), def}};
+    const PrintSettingDefs &defs = printSettingDefs();
+    const auto row = [unset](const SettingDef &d) { return printDefaulted(d, Value(unset)); };
+    return {{row(defs.ebvlastschrift), QStringLiteral("Lastschrifteinzug"), true},
+            {row(defs.ebvueberw), QStringLiteral("Überweisung")},
+            {row(defs.ebvbarzahlung), QStringLiteral("Barzahlung")}};
 }
+
+const QString kKontoinhaber = QStringLiteral("Kontoinhaber ist Beitragszahler falls nicht anders angegeben");
 
 const QString kZahlungsoptionen = QStringLiteral("Zahlungsoptionen für den Elternbeitrag:");
 
@@ -95,9 +114,7 @@ frmbvopttexte::Definition frmbvopttexte::definition(const QString &name)
                    eblsfaellig()};
         d.checksLabel = kZahlungsoptionen;
         d.checks = paymentChecks(false);
-        d.checks.append({QStringLiteral("KTOInhBeitragszahler"),
-                         QStringLiteral("Kontoinhaber ist Beitragszahler falls nicht anders angegeben"),
-                         true});
+        d.checks.append({printSettingDefs().ktoinhbeitragszahler, kKontoinhaber});
         d.standardQuestion = QStringLiteral("Wollen Sie die Standardeinstellungen für\n"
                                             "die Elternbeitragsvereinbarung wiederherstellen?");
         d.standardKeys = {QStringLiteral("EBARTUMFANG"), QStringLiteral("EBBEITRERG"),
@@ -119,13 +136,11 @@ frmbvopttexte::Definition frmbvopttexte::definition(const QString &name)
                     QStringLiteral("Bezeichnung für Summe monatlicher Elternbeitrag"), BoxKind::Line},
                    {QStringLiteral("BBVERWGER"),
                     QStringLiteral("Adresse des Verwaltungsgerichts (Rechtsbehelf)"), BoxKind::Line}};
-        d.checks = {{QStringLiteral("BeideEBSchuldner"),
-                     QStringLiteral("Beide Elternteile als Beitragsschuldner ausgeben."), false},
-                    {QStringLiteral("KTOInhBeitragszahler"),
-                     QStringLiteral("Kontoinhaber ist Beitragszahler falls nicht anders angegeben"), true},
-                    {QStringLiteral("BescheidJeSchuldnerBeiAbwAdresse"),
-                     QStringLiteral("Bei abweichender Adresse der Schuldner zwei Bescheide ausgeben"),
-                     false}};
+        d.checks = {{printSettingDefs().beideebschuldner,
+                     QStringLiteral("Beide Elternteile als Beitragsschuldner ausgeben.")},
+                    {printSettingDefs().ktoinhbeitragszahler, kKontoinhaber},
+                    {printSettingDefs().bescheidjeschuldnerbeiabwadresse,
+                     QStringLiteral("Bei abweichender Adresse der Schuldner zwei Bescheide ausgeben")}};
         d.standardQuestion = QStringLiteral("Wollen Sie die Standardformulierungen wiederherstellen?");
         d.standardKeys = {QStringLiteral("BBZALS"), QStringLiteral("BBZAUEB"), QStringLiteral("BBZABAR"),
                           QStringLiteral("BBSUMMEEB"), QStringLiteral("BBVERWGER")};
@@ -217,11 +232,11 @@ void frmbvopttexte::addChecks(QVBoxLayout *lay)
         lay->addWidget(new QLabel(m_def.checksLabel, this));
     for (const Check &c : m_def.checks) {
         xinicheckbox::Binding b;
-        b.type = QStringLiteral("G");
-        b.section = kDrucken;
-        b.key = c.key;
-        b.def = c.def;
-        auto *box = new xinicheckbox(QStringLiteral("chb") + c.key, c.caption, b, this);
+        b.type = storeLetter(c.row.store);
+        b.section = c.row.section;
+        b.key = c.row.key;
+        b.def = c.row.defaultValue().toBool();
+        auto *box = new xinicheckbox(QStringLiteral("chb") + c.row.key, c.caption, b, this);
         box->setEnabled(!c.disabled);
         lay->addWidget(box);
         m_checks.append(box);

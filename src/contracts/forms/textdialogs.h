@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/settings.h"
 #include "ui/forms/xform.h"
 
 #include <QList>
@@ -22,7 +23,7 @@ class xinicheckbox;
 // the boxes load the stored text or the default wording, "Übernehmen" saves them
 // (a text equal to the default is not kept), "Abbruch" discards them, "Standard"
 // deletes the member's stored texts and shows the defaults again; the check boxes
-// write their [Drucken] key of the group ini whenever the dialog closes.
+// write their print switch whenever the dialog closes.
 class frmbvopttexte : public xform
 {
     Q_OBJECT
@@ -35,11 +36,12 @@ public:
         BoxKind kind = BoxKind::Memo;
         bool operator==(const Box &o) const { return key == o.key; }
     };
+    // A check box of a [Drucken] switch: its row (with the dialog's own default where it
+    // shows the switch unset otherwise than the print reads it) and the dialog's caption.
     struct Check
     {
-        QString key;
+        SettingDef row;
         QString caption;
-        bool def = false;
         bool disabled = false;
     };
     struct Definition

@@ -80,7 +80,7 @@ TEST_F(TextDialogs, ParentFeeTextsAreStoredForTheClientAndStandardRestoresThem)
         EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Elternbeitragsvereinbarung anpassen"));
         EXPECT_EQ(text(dlg, QStringLiteral("edtEBZAHLWEISE")), getvbsdefault(QStringLiteral("EBZAHLWEISE")));
         EXPECT_FALSE(control<QCheckBox>(dlg, QStringLiteral("chbEBVLastschrift"))->isEnabled());
-        EXPECT_TRUE(control<QCheckBox>(dlg, QStringLiteral("chbKTOInhBeitragszahler"))->isChecked());
+        EXPECT_TRUE(control<QCheckBox>(dlg, QStringLiteral("chbKtoInhBeitragszahler"))->isChecked());
         auto *erg = control<QPlainTextEdit>(dlg, QStringLiteral("edtEBBEITRERG"));
         typeInto(erg, QStringLiteral("Auch im August [voll] zu zahlen."), After::Stay);
         press(erg, Qt::Key_Return);

@@ -5,6 +5,7 @@
 #include "fees/feesettings.h"
 #include "program/options/optkita.h"
 #include "sepa/sepasettings.h"
+#include "staff/staffsettings.h"
 #include "support/clientfixture.h"
 #include "support/testprogram.h"
 #include "support/widgets.h"
@@ -109,7 +110,8 @@ TEST_F(SettingDefs, EveryDefinitionReadsBackWhatItsControlStored)
     // Each setting in its place, and where a switch sends it elsewhere, there too.
     QList<SettingDef> defs;
     for (const SettingDef *d : optionDefs().all() + clientSettingDefs().all() + exportSettingDefs().all() +
-                                   sepaSettingDefs().all() + printSettingDefs().all()) {
+                                   sepaSettingDefs().all() + printSettingDefs().all() +
+                                   staffSettingDefs().all()) {
         defs << *d;
         if (!d->unless.isEmpty())
             defs << d->otherwise();

@@ -75,10 +75,9 @@ void frmeditmabanwesenheitsliste::setlinestyles(int line)
             ctgAWH->setcellstyle(line, d, m_colstyle.value(d - 1));
         }
     }
-    const int n = month.nmaxdays;
-    ctgAWH->setcell(line, n + 1, countText(present));
-    ctgAWH->setcell(line, n + 2, countText(tested));
-    ctgAWH->setcell(line, n + 3, countText(absent));
+    ctgAWH->setcell(line, sumcolumn(QStringLiteral("anwesend")), countText(present));
+    ctgAWH->setcell(line, sumcolumn(QStringLiteral("getestet")), countText(tested));
+    ctgAWH->setcell(line, sumcolumn(QStringLiteral("abwesend")), countText(absent));
 }
 
 void frmeditmabanwesenheitsliste::setcolsum(int day)

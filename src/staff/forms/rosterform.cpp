@@ -9,6 +9,7 @@
 #include "staff/forms/rosterforms.h"
 #include "staff/forms/rosterpanel.h"
 #include "staff/forms/rosterschedule.h"
+#include "staff/staffsettings.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/gridheader.h"
@@ -235,9 +236,7 @@ bool frmdienstplan::Init(bool skipAfterInit)
     nmbnr = 0;
     week.init(dstichtag);
     lshowanstellzeiten = true;
-    lprintmitzeitraum = appContext()
-                            .ini(IniScope::Group)
-                            .getbool(QStringLiteral("Drucken"), QStringLiteral("DienstplanMitZeitraum"));
+    lprintmitzeitraum = staffFlag(staffSettingDefs().dienstplanmitzeitraum);
     lshowfehltagarten = allowed(u'F');
     initdienstplan(dstichtag);
     fillstaffbox();

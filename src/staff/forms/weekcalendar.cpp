@@ -2,6 +2,7 @@
 
 #include "staff/forms/weekcalendar.h"
 
+#include "app/optiondefs.h"
 #include "children/stafffunctions.h"
 #include "kitayear/kijas.h"
 #include "staff/forms/weekcalendarview.h"
@@ -52,9 +53,10 @@ frmweekkal::frmweekkal(const QDate &date)
     lay->addLayout(side);
     oDayView = new WeekCalendarView(this);
     lay->addWidget(oDayView, 1);
+    const SettingDef &weekends = optionDefs().wochenende;
     const bool weekend = appContext()
                              .ini(IniScope::Group)
-                             .getbool(QStringLiteral("Kalender"), QStringLiteral("Wochenende"), true);
+                             .getbool(weekends.section, weekends.key, weekends.defaultValue().toBool());
     oDayView->setDays(weekend ? 7 : 5);
 
     const auto button = [this, side](const QString &name, const QString &caption) {

@@ -2,6 +2,7 @@
 // paste, holidays and absences, groups, rights, kinds beyond the buttons, the close box,
 // grouped copies, templates, the print, the spreadsheet and the duty-time overview.
 
+#include "app/xprofile.h"
 #include "rosterfixture.h"
 
 namespace kita::test {
@@ -363,6 +364,40 @@ TEST_F(Roster, ATemplateReplacesTheRosterForFourWeeksAndThenWithoutEnd)
     apply(QStringLiteral("unbegrenzt"));
     EXPECT_EQ(stored(), (QStringList{QStringLiteral("1 1   V 07:00|12:00|BZ|0|0"),
                                      QStringLiteral("1 1 2024-05-13  P 07:00|12:00|BZ|0|0")}));
+}
+
+// The print dialog starts with the duties' times as the client group keeps the switch.
+TEST_F(Roster, ThePrintDialogOffersTheTimesAsTheGroupKeepsThem)
+{
+    bodienstarten standard;
+    const struct
+    {
+        const char *stored;
+        bool ticked;
+    } cases[] = {{nullptr, false}, {"1", true}, {"0", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "none");
+        xprofile group;
+        group.cinifilename = dir.file(QStringLiteral("group-%1.ini").arg(c.stored ? c.stored : "none"));
+        if (c.stored) {
+            ASSERT_TRUE(group.set(QStringLiteral("Drucken"), QStringLiteral("DienstplanMitZeitraum"),
+                                  Value(QString::fromLatin1(c.stored))));
+        }
+        ctx.setIni(IniScope::Group, &group);
+        const auto restore = qScopeGuard([&] { ctx.setIni(IniScope::Group, nullptr); });
+        frmdienstplan *f = openRoster();
+        ASSERT_NE(f, nullptr);
+        bool shown = false;
+        whenModal([&](QWidget *dlg) {
+            shown = true;
+            EXPECT_EQ(control<QCheckBox>(dlg, QStringLiteral("chkZeitraum"))->isChecked(), c.ticked);
+            dlg->window()->close();
+        });
+        clickButton(f, QStringLiteral("cmdDrucken"));
+        EXPECT_TRUE(shown);
+        f->window()->close();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(Roster, ThePrintPlacesEachDutyOnTheScaleOfFiveMinuteUnits)
