@@ -1,0 +1,167 @@
+// Tasks that point to a child and a staff member: on their due day they show in the
+// toolbar's list and the info centre, and open their records; the info centre's note
+// stays with its client.
+
+#include "correspondence/forms/corrBinstall.h"
+#include "data/boenv.h"
+#include "data/mandef.h"
+#include "support/clientfixture.h"
+#include "ui/forms/dashboard.h"
+#include "ui/forms/grids.h"
+#include "ui/forms/mainwindow.h"
+#include "ui/forms/selectors.h"
+#include "ui/forms/stdtoolbar.h"
+#include "ui/formsregistry.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTest>
+
+namespace kita::test {
+namespace {
+
+class TaskForms : public ClientFixture
+{
+protected:
+    TaskForms() : ClientFixture(ClientSetup().client(QStringLiteral("K1"), 1).systemTables().clientTables())
+    {
+    }
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        setBoUser(7, QStringLiteral("anna"), u'A');
+        ctx.setOption(QStringLiteral("ltasks"), Value(true));
+        installCorrB(formFactory());
+        for (const char *name : {"frmKind", "frmMitarb"})
+            formFactory().add(QString::fromLatin1(name),
+                              [this, name](const QList<Value> &p) -> ManagedForm * {
+                                  opened << QString::fromLatin1(name) + u'|' + p.value(0).toString() + u'|' +
+                                                p.value(1).toString();
+                                  return nullptr;
+                              });
+        main = new MainWindow;
+        main->resize(1200, 800);
+        main->show();
+        QApplication::setActiveWindow(main);
+        toolbars().showtoolbar(false);
+        ASSERT_TRUE(db().exec(
+            QStringLiteral("INSERT INTO kind (kindnr, name, vorname) VALUES (57, 'Huber', 'Lena')")))
+            << db().lastError().toStdString();
+        ASSERT_TRUE(db().exec(
+            QStringLiteral("INSERT INTO adressen (adrnr, name, vorname) VALUES (12, 'Maier', 'Eva')")));
+        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO mitarb (adrnr) VALUES (12)")));
+    }
+    void TearDown() override
+    {
+        formsRegistry().closeallforms();
+        toolbars().releasetoolbar();
+        delete main.data();
+        setBoUser(0);
+    }
+    void addTask(qint64 nr, const char *subject, const char *did1, const QDate &due)
+    {
+        ASSERT_TRUE(db().exec(
+            QStringLiteral("INSERT INTO sys.tasks (tasknr, tasktype, betreff, faellig, did1, erl, "
+                           "vorluser, ccuser, mgnr, mannr, prio) VALUES (?, 'T', ?, ?, ?, 0, 7, 0, "
+                           "0, 1, '1')"),
+            {Value(nr), Value(QString::fromUtf8(subject)), Value(due), Value(QString::fromLatin1(did1))}))
+            << db().lastError().toStdString();
+    }
+    template <class W> W *find(const char *name) const
+    {
+        return main->findChild<W *>(QString::fromLatin1(name));
+    }
+    void doubleClickRow(QTableView *view, int row)
+    {
+        const QRect r = view->visualRect(view->model()->index(row, 1));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, r.center());
+        QApplication::processEvents();
+    }
+    QStringList opened;
+    QPointer<MainWindow> main;
+};
+
+TEST_F(TaskForms, DueTasksOfChildAndStaffShowOnTheirDayAndOpenTheirRecords)
+{
+    const QDate due = ctx.today().addDays(2);
+    addTask(1, "Vertrag Lena", "ki0000000057", due);
+    addTask(2, "Gespräch Eva", "mi0000000012", due);
+    aktualisiereTaskAuswahl();
+    xcboselecttask *list = toolbars().oToolbar->cbotasks;
+    EXPECT_EQ(list->itemText(0), QStringLiteral("keine Aufgaben"));
+
+    ctx.setToday(due);
+    aktualisiereTaskAuswahl();
+    ASSERT_EQ(list->count(), 4);
+    EXPECT_EQ(list->itemText(0), QStringLiteral("2 fällige Aufgaben"));
+    formsRegistry().doform(QStringLiteral("frmDashboard"));
+    QApplication::processEvents();
+    auto *tasks = find<xlistwidget>("wttasks");
+    ASSERT_TRUE(tasks);
+    EXPECT_EQ(tasks->lblWidgetCaption->text(), QStringLiteral("2 fällige Aufgaben"));
+    QTableView *grid = tasks->ctgList->ctGrid;
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+
+    // Each task opens on a double click and its reference opens the record.
+    for (int row = 0; row < 2; ++row) {
+        doubleClickRow(grid, row);
+        auto *refs = find<QListWidget>("lstReferenzen");
+        ASSERT_TRUE(refs);
+        ASSERT_EQ(refs->count(), 1);
+        QListWidgetItem *item = refs->item(0);
+        const QRect r = refs->visualItemRect(item);
+        QTest::mouseClick(refs->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(refs->viewport(), Qt::LeftButton, {}, r.center());
+        QApplication::processEvents();
+        // Close the task before the next one opens.
+        QWidget *w = refs;
+        while (w && !qobject_cast<QMdiSubWindow *>(w))
+            w = w->parentWidget();
+        ASSERT_TRUE(w);
+        w->close();
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("frmKind|57|"), QStringLiteral("frmMitarb|12|")}));
+}
+
+TEST_F(TaskForms, TheToolbarCountsAllDueTasksAndLists499)
+{
+    ASSERT_TRUE(db().begin());
+    for (int i = 1; i <= 600; ++i)
+        addTask(i, "Aufgabe", "", ctx.today().addDays(-1));
+    ASSERT_TRUE(db().commit());
+    aktualisiereTaskAuswahl();
+    xcboselecttask *list = toolbars().oToolbar->cbotasks;
+    EXPECT_EQ(list->itemText(0), QStringLiteral("600 fällige Aufgaben"));
+    EXPECT_EQ(list->count(), 501);
+}
+
+TEST_F(TaskForms, TheNoteIsWrittenBackToTheClientItWasReadFrom)
+{
+    ASSERT_TRUE(setManDef(QStringLiteral("DAB_NOTIZ"), QStringLiteral("DAB"), QStringLiteral("Elternabend"),
+                          true, 1));
+    ASSERT_TRUE(
+        setManDef(QStringLiteral("DAB_NOTIZ"), QStringLiteral("DAB"), QStringLiteral("Andere"), true, 2));
+    formsRegistry().doform(QStringLiteral("frmDashboard"));
+    QApplication::processEvents();
+    auto *note = find<QPlainTextEdit>("edtNotiz");
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("Elternabend"));
+    note->setPlainText(QStringLiteral("Elternabend am Montag"));
+    ctx.setClient(QStringLiteral("K2"), 2);
+    formsRegistry().closeallforms();
+    QApplication::processEvents();
+    ctx.setClient(QStringLiteral("K1"), 1);
+    EXPECT_EQ(GetManDef(QStringLiteral("DAB_NOTIZ"), QStringLiteral("DAB"), true, 1),
+              QStringLiteral("Elternabend am Montag"));
+    EXPECT_EQ(GetManDef(QStringLiteral("DAB_NOTIZ"), QStringLiteral("DAB"), true, 2),
+              QStringLiteral("Andere"));
+}
+
+} // namespace
+} // namespace kita::test
