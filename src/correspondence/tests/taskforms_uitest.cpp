@@ -14,9 +14,13 @@
 #include "ui/formsregistry.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
@@ -127,6 +131,60 @@ TEST_F(TaskForms, DueTasksOfChildAndStaffShowOnTheirDayAndOpenTheirRecords)
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_EQ(opened, (QStringList{QStringLiteral("frmKind|57|"), QStringLiteral("frmMitarb|12|")}));
+}
+
+TEST_F(TaskForms, ANewTaskKeepsItsReferencesAndTheDoneMark)
+{
+    formsRegistry().doform(QStringLiteral("sysdemTask"),
+                           {Value(QStringLiteral("~NEW~")), Value(QStringLiteral("ki0000000057;mi12"))});
+    QApplication::processEvents();
+    auto *refs = find<QListWidget>("lstReferenzen");
+    ASSERT_TRUE(refs);
+    EXPECT_EQ(refs->count(), 2);
+    auto *done = find<QCheckBox>("chkErl");
+    auto *doneOn = find<QLineEdit>("txtErledigt");
+    auto *doneBy = find<QComboBox>("cboErluser");
+    ASSERT_TRUE(done && doneOn && doneBy);
+    const QString childInfo = refs->item(0)->text();
+    // Ticking fills date and user while they are empty; clearing empties both.
+    QTest::mouseClick(done, Qt::LeftButton, {}, QPoint(5, done->height() / 2));
+    EXPECT_EQ(doneOn->text(), ctx.today().toString(QStringLiteral("dd.MM.yyyy")));
+    EXPECT_NE(doneBy->currentIndex(), -1);
+    QTest::mouseClick(done, Qt::LeftButton, {}, QPoint(5, done->height() / 2));
+    EXPECT_TRUE(doneOn->text().remove(u'.').trimmed().isEmpty()) << doneOn->text().toStdString();
+    EXPECT_EQ(doneBy->currentIndex(), -1);
+    QTest::mouseClick(find<QPushButton>("cmdOK"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(
+        queryRows(db(), QStringLiteral(
+                            "SELECT did1, did2, did3, mannr, anluser, prio, tasktype, vorluser, erluser, "
+                            "erl FROM sys.tasks")),
+        QStringList{QStringLiteral("ki0000000057|mi12||1|7|1|T|0|0|0")});
+    // The subject comes from the child's description.
+    EXPECT_FALSE(childInfo.isEmpty());
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT betreff FROM sys.tasks")),
+              QStringList{childInfo.section(u'|', 0, 0)});
+}
+
+TEST_F(TaskForms, ATaskMadeOnAPlainFormStartsThatForm)
+{
+    QStringList started;
+    formFactory().add(QStringLiteral("frmZiel"), [&started](const QList<Value> &) -> ManagedForm * {
+        started << QStringLiteral("frmZiel");
+        return nullptr;
+    });
+    formsRegistry().doform(QStringLiteral("sysdemTask"),
+                           {Value(QStringLiteral("~NEW~")), Value(QStringLiteral("frmZiel;Zielformular"))});
+    QApplication::processEvents();
+    auto *refs = find<QListWidget>("lstReferenzen");
+    ASSERT_TRUE(refs);
+    ASSERT_EQ(refs->count(), 1);
+    EXPECT_EQ(refs->item(0)->text(), QStringLiteral("Formular 'Zielformular' aufrufen"));
+    const QRect r = refs->visualItemRect(refs->item(0));
+    QTest::mouseClick(refs->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(refs->viewport(), Qt::LeftButton, {}, r.center());
+    QApplication::processEvents();
+    EXPECT_EQ(started, QStringList{QStringLiteral("frmZiel")});
 }
 
 TEST_F(TaskForms, TheToolbarCountsAllDueTasksAndLists499)
