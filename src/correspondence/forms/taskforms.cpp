@@ -222,6 +222,8 @@ public:
         addCriterion(
             txtStichwort, QStringLiteral("Stichwort"),
             [this](xdatareader &r) {
+                if (txtStichwort->text().trimmed().isEmpty())
+                    return false;
                 const Value like(QStringLiteral("%") + txtStichwort->text().trimmed() + QStringLiteral("%"));
                 r.addwherestr(QStringLiteral("(a.betreff LIKE ? OR a.text LIKE ? OR a.erltext LIKE ?)"),
                               {like, like, like});
@@ -242,6 +244,8 @@ public:
             cboReferenz, QStringLiteral("Referenz"),
             [this](xdatareader &r) {
                 const Value v(cboReferenz->currentData().toString());
+                if (v.toString().isEmpty())
+                    return false;
                 r.addwherestr(QStringLiteral("(a.did1 = ? OR a.did2 = ? OR a.did3 = ?)"), {v, v, v});
                 return true;
             },
@@ -252,6 +256,8 @@ public:
         addCriterion(
             chkFaellig, QString(),
             [this](xdatareader &r) {
+                if (!chkFaellig->isChecked())
+                    return false;
                 TaskViewer viewer = currentTaskViewer();
                 const qint64 chosen = cboVorluser->value().toInt();
                 if (chosen > 0)

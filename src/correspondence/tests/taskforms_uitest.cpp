@@ -9,6 +9,7 @@
 #include "ui/forms/dashboard.h"
 #include "ui/forms/grids.h"
 #include "ui/forms/mainwindow.h"
+#include "ui/forms/selectlistmodul.h"
 #include "ui/forms/selectors.h"
 #include "ui/forms/stdtoolbar.h"
 #include "ui/formsregistry.h"
@@ -185,6 +186,87 @@ TEST_F(TaskForms, ATaskMadeOnAPlainFormStartsThatForm)
     QTest::mouseDClick(refs->viewport(), Qt::LeftButton, {}, r.center());
     QApplication::processEvents();
     EXPECT_EQ(started, QStringList{QStringLiteral("frmZiel")});
+}
+
+TEST_F(TaskForms, TheTaskListStartsWithTheDueTasksOfTheActiveClient)
+{
+    addTask(1, "Fällig", "", ctx.today());
+    addTask(2, "Später", "", ctx.today().addDays(5));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.tasks SET mannr = 2 WHERE tasknr = 2")));
+    addTask(3, "Noch nicht", "", ctx.today().addDays(9));
+    formsRegistry().doform(QStringLiteral("sysdsftasks"), {Value(QStringLiteral("FAELLIG"))});
+    QApplication::processEvents();
+    auto *due = find<QCheckBox>("chkFaellig");
+    auto *slm = main->findChild<xselectlistmodul *>();
+    ASSERT_TRUE(due && slm);
+    EXPECT_TRUE(due->isChecked());
+    EXPECT_FALSE(find<QWidget>("cboReferenz")->isVisible());
+    ASSERT_EQ(slm->lstList->model()->rowCount(), 1);
+    EXPECT_EQ(slm->currentKey().toInt(), 1);
+    // Without the switch every task of the client is listed.
+    prompter.expectQuestion(QStringLiteral("Sie haben keine Auswahlkriterien angegeben!"), true);
+    QTest::mouseClick(due, Qt::LeftButton, {}, QPoint(5, due->height() / 2));
+    QApplication::processEvents();
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    EXPECT_EQ(slm->lstList->model()->rowCount(), 2);
+    // Edit opens the task.
+    slm->setCurrentKey(Value(qint64(3)));
+    QTest::mouseClick(main->findChild<QPushButton *>(QStringLiteral("cmdDsEdit")), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_GT(formsRegistry().getformnr(QStringLiteral("sysdemTask")), 0);
+}
+
+TEST_F(TaskForms, TheInfoCentreShowsWhatItsAreaHolds)
+{
+    formsRegistry().doform(QStringLiteral("frmDashboard"));
+    QApplication::processEvents();
+    auto *board = find<QWidget>("smdashboard");
+    ASSERT_TRUE(board);
+    const QStringList names{"wttasks", "wtfunktionen",  "wtanalyse", "wtmasern",      "wtfehltage",
+                            "wtnotiz", "wtgeburtstage", "wttask",    "wttaskkibigweb"};
+    struct Case
+    {
+        QSize size;
+        int shown;
+    } cases[] = {{QSize(450, 500), 2}, {QSize(900, 600), 9}, {QSize(650, 320), 4}};
+    for (const Case &c : cases) {
+        board->setFixedSize(c.size);
+        QApplication::processEvents();
+        for (int i = 0; i < names.size(); ++i)
+            EXPECT_EQ(!board->findChild<QWidget *>(names.at(i))->isHidden(), i < c.shown)
+                << names.at(i).toStdString() << " at " << c.size.width() << "x" << c.size.height();
+    }
+}
+
+TEST_F(TaskForms, BirthdaysAroundTheTurnOfTheYearAndTheQuarterlyReminder)
+{
+    ctx.setToday(QDate(2026, 12, 30));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE kind SET gebdatum = '2021-12-28', aufndat = '2024-09-01' "
+                                         "WHERE kindnr = 57")));
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO kind (kindnr, name, vorname, gebdatum, aufndat) VALUES "
+                                         "(58, 'Berg', 'Tom', '2022-01-02', '2024-09-01'), "
+                                         "(59, 'Alt', 'Ida', '2022-01-03', '2024-09-01')")));
+    formsRegistry().doform(QStringLiteral("frmDashboard"));
+    QApplication::processEvents();
+    auto *birthdays = find<xlistwidget>("wtgeburtstage");
+    ASSERT_TRUE(birthdays);
+    QAbstractItemModel *m = birthdays->ctgList->ctGrid->model();
+    ASSERT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(m->index(0, 0).data().toString(), QStringLiteral("K: Tom Berg"));
+    EXPECT_EQ(m->index(0, 1).data().toString(), QStringLiteral("in 3 Tagen"));
+    EXPECT_EQ(m->index(1, 0).data().toString(), QStringLiteral("K: Lena Huber"));
+    EXPECT_EQ(m->index(1, 1).data().toString(), QStringLiteral("vorgestern"));
+    formsRegistry().closeallforms();
+
+    ctx.setToday(QDate(2026, 4, 15));
+    formsRegistry().doform(QStringLiteral("frmDashboard"));
+    QApplication::processEvents();
+    auto *kibig = find<xtaskwidget>("wttaskkibigweb");
+    ASSERT_TRUE(kibig);
+    EXPECT_EQ(kibig->lblWidgetCaption->text(), QStringLiteral("Monatsdaten KiBiG.web"));
+    EXPECT_TRUE(
+        kibig->textbox->toPlainText().contains(QStringLiteral("bis spätestens 15. April nach KiBiG.web")))
+        << kibig->textbox->toPlainText().toStdString();
 }
 
 TEST_F(TaskForms, TheToolbarCountsAllDueTasksAndLists499)
