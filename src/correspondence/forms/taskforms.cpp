@@ -22,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QListWidget>
+#include <QPushButton>
 
 namespace kita {
 
@@ -278,6 +279,9 @@ public:
             cboReferenz->fillreferences(cRefId);
         }
         slm->editor = [this](const QString &, const Value &key, bool isNew) { edit(key, isNew); };
+        // The toolbar's list follows a deletion (this runs after the list's own delete).
+        if (cmdDsDelete)
+            connect(cmdDsDelete, &QPushButton::clicked, this, [] { aktualisiereTaskAuswahl(); });
     }
 
 private:

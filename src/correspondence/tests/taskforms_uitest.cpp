@@ -209,6 +209,14 @@ TEST_F(TaskForms, TheTaskListStartsWithTheDueTasksOfTheActiveClient)
     QApplication::processEvents();
     EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
     EXPECT_EQ(slm->lstList->model()->rowCount(), 2);
+    // Deleting a due task takes it off the toolbar's list.
+    aktualisiereTaskAuswahl();
+    EXPECT_EQ(toolbars().oToolbar->cbotasks->itemText(0), QStringLiteral("1 fällige Aufgabe"));
+    slm->setCurrentKey(Value(qint64(1)));
+    prompter.expectQuestion(QString(), true);
+    QTest::mouseClick(main->findChild<QPushButton *>(QStringLiteral("cmdDsDelete")), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(toolbars().oToolbar->cbotasks->itemText(0), QStringLiteral("keine Aufgaben"));
     // Edit opens the task.
     slm->setCurrentKey(Value(qint64(3)));
     QTest::mouseClick(main->findChild<QPushButton *>(QStringLiteral("cmdDsEdit")), Qt::LeftButton);
