@@ -277,6 +277,49 @@ TEST_F(TaskForms, BirthdaysAroundTheTurnOfTheYearAndTheQuarterlyReminder)
         << kibig->textbox->toPlainText().toStdString();
 }
 
+TEST_F(TaskForms, TheInfoCentreListsFunctionsAbsencesAndMissingMeaslesProofs)
+{
+    const QDate today = ctx.today();
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE mitarb SET eintrdatum = ? WHERE adrnr = 12"),
+                          {Value(today.addYears(-2))}));
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO mabfun (mfnr, adrnr, funr, fubis, vorlagedat, betreff) VALUES "
+                                 "(3, 12, 1, ?, ?, 'Erste Hilfe')"),
+                  {Value(today.addDays(2)), Value(today.addDays(-1))}));
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO termin (termid, beginndat, enddat, typ, adrnr, betreff, "
+                                 "fehlzeit, storno) VALUES (4, ?, ?, 'K', 12, 'Krank', 1, 0), "
+                                 "(5, ?, '', 'U', 12, 'Gestern begonnen', 1, 0)"),
+                  {Value(today.addDays(-1)), Value(today.addDays(1)), Value(today.addDays(-1))}));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE kind SET status = '+', gebdatum = '2021-03-01', aufndat = "
+                                         "'2024-09-01' WHERE kindnr = 57")));
+    formsRegistry().doform(QStringLiteral("frmDashboard"));
+    QApplication::processEvents();
+    const auto cells = [this](const char *name) {
+        auto *w = find<xlistwidget>(name);
+        QStringList out;
+        if (!w)
+            return out;
+        QAbstractItemModel *m = w->ctgList->ctGrid->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << w->lblWidgetCaption->text() + u'|' + m->index(r, 0).data().toString() + u'|' +
+                       m->index(r, 1).data().toString();
+        return out;
+    };
+    EXPECT_EQ(cells("wtfunktionen"),
+              QStringList{QStringLiteral("Eine Funktion/Qualifikation fällig|Maier, Eva|übermorgen")});
+    // An absence without an end counts on its first day only.
+    EXPECT_EQ(cells("wtfehltage"),
+              QStringList{QStringLiteral("Eine Fehlzeit|") +
+                          today.addDays(-1).toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" bis ") +
+                          today.addDays(1).toString(QStringLiteral("dd.MM.yyyy")) +
+                          QStringLiteral("|Maier, Eva")});
+    const QStringList measles = cells("wtmasern");
+    ASSERT_EQ(measles.size(), 1);
+    EXPECT_TRUE(measles.first().startsWith(
+        QStringLiteral("Fehlende Nachweise zum Masernschutz|Huber, Lena|01.03.2021")));
+}
+
 TEST_F(TaskForms, TheToolbarCountsAllDueTasksAndLists499)
 {
     ASSERT_TRUE(db().begin());
