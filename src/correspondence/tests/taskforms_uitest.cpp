@@ -320,6 +320,24 @@ TEST_F(TaskForms, TheInfoCentreListsFunctionsAbsencesAndMissingMeaslesProofs)
         QStringLiteral("Fehlende Nachweise zum Masernschutz|Huber, Lena|01.03.2021")));
 }
 
+TEST_F(TaskForms, TheTaskListOfARecordChoosesItsReference)
+{
+    addTask(1, "Vertrag Lena", "ki0000000057", ctx.today().addDays(30));
+    addTask(2, "Gespräch Eva", "mi0000000012", ctx.today());
+    formsRegistry().doform(QStringLiteral("sysdsftasks"),
+                           {Value(QString()), Value(QStringLiteral("ki0000000057"))});
+    QApplication::processEvents();
+    auto *ref = find<QComboBox>("cboReferenz");
+    auto *slm = main->findChild<xselectlistmodul *>();
+    ASSERT_TRUE(ref && slm);
+    EXPECT_TRUE(ref->isVisible());
+    EXPECT_EQ(ref->count(), 2);
+    EXPECT_EQ(ref->currentData().toString(), QStringLiteral("ki0000000057"));
+    EXPECT_FALSE(find<QCheckBox>("chkFaellig")->isChecked());
+    ASSERT_EQ(slm->lstList->model()->rowCount(), 1);
+    EXPECT_EQ(slm->currentKey().toInt(), 1);
+}
+
 TEST_F(TaskForms, TheToolbarCountsAllDueTasksAndLists499)
 {
     ASSERT_TRUE(db().begin());
