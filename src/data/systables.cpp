@@ -18,7 +18,8 @@ QStringList ourTables()
             QStringLiteral("sysmgm"),  QStringLiteral("sysmpr"),  QStringLiteral("params"),
             QStringLiteral("sysusr"),  QStringLiteral("systerm"), QStringLiteral("sysuse"),
             QStringLiteral("tasks"),   QStringLiteral("bands"),   QStringLiteral("pbands"),
-            QStringLiteral("formate"), QStringLiteral("bergruk"), QStringLiteral("ubgrund")};
+            QStringLiteral("formate"), QStringLiteral("bergruk"), QStringLiteral("ubgrund"),
+            QStringLiteral("sysatt")};
 }
 
 void doRegister()
@@ -84,6 +85,10 @@ void doRegister()
     cat.addTable(sys("sysblz", "blz",
                      {f("blz", 'C', 8), f("name", 'C', 27), f("bez", 'C', 58), f("plz", 'C', 5),
                       f("ort", 'C', 35), f("bic", 'C', 11), f("pz", 'C', 2)}));
+
+    // The autotext entries: an abbreviation and the text it expands into.
+    cat.addTable(
+        sys("sysatt", "idnr", {f("idnr", 'I', 4), f("id", 'C', 20), f("text", 'M')}, {tag("id", "id")}));
 
     // The payroll's professional groups and interruption reasons.
     cat.addTable(sys("bergruk", "id", {f("id", 'C', 6), f("kbez", 'C', 20), f("bez", 'C', 60)}));

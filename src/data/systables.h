@@ -5,7 +5,7 @@ namespace kita {
 class Connection;
 
 // The system tables of the business objects (REG, CHLOG, SYSMGM, SYSMPR, PARAMS,
-// SYSUSR, SYSTERM, SYSUSE, TASKS, BANDS, PBANDS, FORMATE, the bank directory SYSBLZ)
+// SYSUSR, SYSTERM, SYSUSE, TASKS, BANDS, PBANDS, FORMATE, SYSATT, the bank directory SYSBLZ)
 // and their data ids, added to the catalogue once.
 void registerSystemTables();
 // Creates those tables but SYSBLZ, which the system update creates, in the system

@@ -2,6 +2,7 @@
 
 #include "admin/backup.h"
 #include "admin/hooks.h"
+#include "correspondence/tasks.h"
 #include "data/boenv.h"
 #include "data/changelog.h"
 #include "data/clientschema.h"
@@ -241,9 +242,11 @@ void xapplkita::showonstart(bool first)
         if (!user.allowed(QStringLiteral("opt"), QStringLiteral("1")))
             openIfBuilt(QStringLiteral("frmDashboard"));
     } else if (mode == u"A" || mode == u"F") {
-        // "F" adds the list of due tasks once the tasks module has it.
         if (first && !user.allowed(QStringLiteral("analyse"), QStringLiteral("-")))
             openIfBuilt(QStringLiteral("frmAsAnalyse"), {Value(true)});
+        // "F" adds the list of due tasks when there are any.
+        if (mode == u"F" && opt::ltasks.value().toBool() && countFaelligTasks(true) > 0)
+            openIfBuilt(QStringLiteral("sysdsfTasks"), {Value(QStringLiteral("FAELLIG"))});
     }
 }
 

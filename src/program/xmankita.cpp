@@ -2,6 +2,7 @@
 
 #include "admin/restore.h"
 #include "app/xapplication.h"
+#include "correspondence/tasks.h"
 #include "data/clientschema.h"
 #include "data/dataenv.h"
 #include "data/session.h"
@@ -82,6 +83,8 @@ void xmankita::aftermanchanged()
         open(QStringLiteral("frmDashboard"));
     else if (mode == u"A" && !user.allowed(QStringLiteral("analyse"), QStringLiteral("-")))
         open(QStringLiteral("frmAsAnalyse"), {Value(true)});
+    else if (mode == u"F" && opt::ltasks.value().toBool() && countFaelligTasks(true) > 0)
+        open(QStringLiteral("sysdsfTasks"), {Value(QStringLiteral("FAELLIG"))});
 }
 
 void xmankita::activatemanbereich(qint64 area)

@@ -32,6 +32,7 @@
 #include "contracts/forms/textdialogs.h"
 #include "contracts/textbausteine.h"
 #include "correspondence/forms/corrainstall.h"
+#include "correspondence/forms/corrBinstall.h"
 #include "data/dataservices.h"
 #include "data/forms/reorgform.h"
 #include "data/forms/sqlparamsforms.h"
@@ -164,6 +165,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerFundingForms(formFactory());
     installAnalysis();
     installMailArchive();
+    installCorrB();
     registerContractForms(formFactory());
     registerOccupancyForms(formFactory());
     registerLetterForms(formFactory());

@@ -573,6 +573,9 @@ private:
         walker.m_listSteps.insert(QStringLiteral("dsfmabfun/cmdSearch"), functions);
         // The appointment list searches this Didi year without asking.
         walker.m_listSteps.insert(QStringLiteral("dsftermine/cmdSearch"), functions);
+        // The task list opened for the due tasks searches with its due switch ticked.
+        walker.m_listSteps.insert(QStringLiteral("sysdsftasks/cmdSearch"), functions);
+        walker.m_listSteps.insert(QStringLiteral("sysdsftasks/cmdFind"), functions);
         // The merge of duplicates first says how it works.
         Step duplicates;
         duplicates.script = [](ScriptedPrompter &sp) {

@@ -504,7 +504,9 @@ private:
                     trace << here + QStringLiteral(" -> gesperrt");
                     continue;
                 }
-                Step s = m_listSteps.value(QString::fromLatin1(n));
+                const QString ownStep = f->name().toLower() + u'/' + QString::fromLatin1(n);
+                Step s = m_listSteps.contains(ownStep) ? m_listSteps.value(ownStep)
+                                                       : m_listSteps.value(QString::fromLatin1(n));
                 if (QString::fromLatin1(n) == u"cmdFind" && !hasSearch)
                     s = listRead(list);
                 if (QString::fromLatin1(n) != u"cmdFind" && rows() == 0)

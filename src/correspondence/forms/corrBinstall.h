@@ -1,0 +1,11 @@
+#pragma once
+
+#include "ui/formsregistry.h"
+
+namespace kita {
+
+// Registers the forms of tasks, notes and the info centre (by default with the
+// program's forms factory).
+void installCorrB(FormFactory &factory = formFactory());
+
+} // namespace kita
