@@ -12,8 +12,8 @@
 
 #include <QComboBox>
 #include <QPointer>
-#include <QTest>
 #include <QTableView>
+#include <QTest>
 
 namespace kita::test {
 namespace {

@@ -6,7 +6,7 @@
 #include "children/hooks.h"
 #include "children/tests/childclient.h"
 #include "correspondence/forms/archivepage.h"
-#include "correspondence/forms/corrainstall.h"
+#include "correspondence/forms/mailarchiveinstall.h"
 #include "reports/mailer.h"
 #include "reports/rowscope.h"
 #include "support/clientfixture.h"

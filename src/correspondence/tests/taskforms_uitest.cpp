@@ -2,7 +2,7 @@
 // toolbar's list and the info centre, and open their records; the info centre's note
 // stays with its client.
 
-#include "correspondence/forms/corrBinstall.h"
+#include "correspondence/forms/tasksinstall.h"
 #include "data/boenv.h"
 #include "data/mandef.h"
 #include "support/clientfixture.h"
@@ -39,7 +39,7 @@ protected:
         ClientFixture::SetUp();
         setBoUser(7, QStringLiteral("anna"), u'A');
         ctx.setOption(QStringLiteral("ltasks"), Value(true));
-        installCorrB(formFactory());
+        installTasks(formFactory());
         for (const char *name : {"frmKind", "frmMitarb"})
             formFactory().add(QString::fromLatin1(name),
                               [this, name](const QList<Value> &p) -> ManagedForm * {

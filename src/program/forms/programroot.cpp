@@ -31,8 +31,8 @@
 #include "children/forms/intakeforms.h"
 #include "contracts/forms/textdialogs.h"
 #include "contracts/textbausteine.h"
-#include "correspondence/forms/corrainstall.h"
-#include "correspondence/forms/corrBinstall.h"
+#include "correspondence/forms/mailarchiveinstall.h"
+#include "correspondence/forms/tasksinstall.h"
 #include "data/dataservices.h"
 #include "data/forms/reorgform.h"
 #include "data/forms/sqlparamsforms.h"
@@ -165,7 +165,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerFundingForms(formFactory());
     installAnalysis();
     installMailArchive();
-    installCorrB();
+    installTasks();
     registerContractForms(formFactory());
     registerOccupancyForms(formFactory());
     registerLetterForms(formFactory());

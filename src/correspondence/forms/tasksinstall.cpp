@@ -1,11 +1,11 @@
-#include "correspondence/forms/corrBinstall.h"
+#include "correspondence/forms/tasksinstall.h"
 
 #include "correspondence/forms/dashboardform.h"
 #include "correspondence/forms/taskforms.h"
 
 namespace kita {
 
-void installCorrB(FormFactory &factory)
+void installTasks(FormFactory &factory)
 {
     registerTaskForms(factory);
     registerDashboardForm(factory);

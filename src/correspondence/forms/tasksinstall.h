@@ -6,6 +6,6 @@ namespace kita {
 
 // Registers the forms of tasks, notes and the info centre (by default with the
 // program's forms factory).
-void installCorrB(FormFactory &factory = formFactory());
+void installTasks(FormFactory &factory = formFactory());
 
 } // namespace kita

@@ -1,4 +1,4 @@
-#include "correspondence/forms/corrainstall.h"
+#include "correspondence/forms/mailarchiveinstall.h"
 
 #include "correspondence/archive.h"
 #include "correspondence/forms/archiveentry.h"
