@@ -117,6 +117,21 @@ QString copyDatabase(SqliteConnection &live, const QString &to)
     return error;
 }
 
+// The facility's and payroll tables outlive the clearing of a client (outside the
+// payroll edition). A set that holds one of them brings all its rows
+// back: the rows there go first. A set written before it held them leaves the rows as
+// they are.
+bool clearfacilitytables(const QString &cSetPath, const DataEnv *env)
+{
+    for (const char *bo : {"boEinricht", "boHaushalt", "boEinrdv", "boPersonal", "boPersma", "boPersub"}) {
+        const BackupTable *t = backupTableOfBo(QString::fromLatin1(bo));
+        if (t && QFileInfo::exists(withSlash(cSetPath) + t->file) &&
+            !tabledeletemansets(QString::fromLatin1(bo), QString(), env))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool tabledeletemansets(const QString &cDataBO, const QString &cRefField, const DataEnv *env)
@@ -489,7 +504,7 @@ bool xrestore::restoremandant(const QString &cBackupFile, const QString &cTempPa
             Transaction t(c, Connection::TransactionMode::Immediate);
             if (!t.isActive()) {
                 failure = c.lastError();
-            } else if (!deleteallmansets(true, &fill)) {
+            } else if (!deleteallmansets(true, &fill) || !clearfacilitytables(cTempPath, &fill)) {
                 failure = c.lastError();
             } else {
                 const ClientImportResult res =

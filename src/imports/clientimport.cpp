@@ -147,6 +147,15 @@ const Rule kRules[] = {
     {"boAnjy", "Analyse-JahreswertePersonal", "", {{"annr", "na"}}, {"annr"}},
     {"boAnki", "Analyse-Kinder", "", {{"annr", "na"}}, {"annr"}},
     {"boAnpe", "Analyse-Personal", "", {{"annr", "na"}, {"persnr", "ad"}}, {"annr"}},
+    // The facility's tables take new keys; the payroll staff keep their personnel
+    // numbers, which the payroll months, the interruptions, the stand-ins and the staff
+    // records name.
+    {"boEinricht", "Einrichtungsdaten", "", {}, {}},
+    {"boHaushalt", "Haushaltsdaten", "", {}, {}},
+    {"boEinrdv", "Defizitvereinbarungen", "", {}, {}},
+    {"boPersonal", "Personaldaten", "", {}, {}, "", "", Special::AsIs},
+    {"boPersma", "Personalmonate", "", {}, {}},
+    {"boPersub", "Personalunterbrechungen", "", {}, {}},
     {"boPortal", "Portalsätze", "po", {{"kindnr", "ki"}}, {"kindnr"}},
     {"boPortalm", "", "", {{"ponr", "po"}, {"kindnr", "ki"}}, {"ponr"}},
     {"boFunktion", "", "fu", {}, {}},

@@ -780,7 +780,7 @@ bool runSet(const QString &cPath, const QString &caption, bool migrate, xzip *zi
         return l;
     };
     if (!migrate) {
-        ok = writeTables(s, part(1, 55), cPath, utf8, mannr, zipAhead, ownTransaction);
+        ok = writeTables(s, part(1, int(all.size())), cPath, utf8, mannr, zipAhead, ownTransaction);
     } else {
         ok = writeTables(s, part(1, 21), cPath, true, mannr, zipAhead) && vertrag2xml(c, cPath) &&
              writeTables(s, part(22, 34), cPath, true, mannr, zipAhead) &&
@@ -788,6 +788,7 @@ bool runSet(const QString &cPath, const QString &caption, bool migrate, xzip *zi
              writeTables(s, part(45, 46), cPath, true, mannr, zipAhead) &&
              writeTables(s, part(35, 37), cPath, true, mannr, zipAhead) &&
              writeTables(s, part(47, 55), cPath, true, mannr, zipAhead) &&
+             writeTables(s, part(56, int(all.size())), cPath, true, mannr, zipAhead) &&
              settings2xml(QStringLiteral("SETTINGS"), appContext().folder(u's'), cPath);
     }
     prompter().statusClose();

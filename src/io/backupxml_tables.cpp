@@ -86,6 +86,15 @@ const QList<BackupTable> &backupTables()
         row("xm", "sysman", "boSysman", "MANBER", "MANDANT", C::Always, R::ManAreas, "sysmanber"),
         row("xb", "sysmba", "boSysmba", "MANBANKEN", "BANKVERBINDUNG", C::Always, R::ManBanks),
         row("xn", "sysmpr", "boSysmpr", "MANPROFIL", "SYSMPR", C::Always, R::ManProfile),
+        // The facility's record, budget lines, deficit agreements and payroll tables,
+        // which the budget analysis and the yearly workbooks read. They stand after the
+        // older rows so that the positions of those stay as the writer counts them.
+        row("ei", "einricht", "boEinricht", "EINRICHTUNGEN", "EINRICHT"),
+        row("hh", "haushalt", "boHaushalt", "HAUSHALTE", "HAUSHALT"),
+        row("ed", "einrdv", "boEinrdv", "EINRDVS", "EINRDV"),
+        row("pe", "personal", "boPersonal", "PERSONALDATEN", "PERSONAL"),
+        row("py", "persma", "boPersma", "PERSMAS", "PERSMA"),
+        row("pu", "persub", "boPersub", "PERSUBS", "PERSUB"),
     };
     return kTables;
 }

@@ -322,6 +322,68 @@ TEST_F(ImportTest, RestoreImportFollowsTheSharedBaseDataOption)
     }
 }
 
+// The facility's record, budget lines, deficit agreements and payroll tables come in
+// beside the client's own rows: new row keys, the client's number, every value as in the
+// set; the payroll staff keep their personnel numbers, which the months, interruptions
+// and stand-ins name.
+TEST_F(ImportTest, FacilityAndPayrollTablesComeInBesideTheClientsRows)
+{
+    Connection &c = session.connection();
+    for (const char *q : {"INSERT INTO einricht (idnr, name1, mnr) VALUES (1, 'Schon da', 7)",
+                          "INSERT INTO haushalt (idnr, jahr, typ, mnr) VALUES (1, 2023, 'H', 7)",
+                          "INSERT INTO persma (idnr, persnr, jahr, monat, mnr) VALUES (1, 5, 2023, 1, 7)"})
+        ASSERT_TRUE(c.exec(QString::fromLatin1(q)));
+    const QString s = set();
+    writeSetFile(s, "einricht.xml", "EINRICHTUNGEN", "EINRICHT",
+                 {{{"IDNR", "1"}, {"EDVNR", "4711"}, {"NAME1", "Kita Löwenzahn &amp; Co"}, {"MNR", "1"}}});
+    writeSetFile(s, "haushalt.xml", "HAUSHALTE", "HAUSHALT",
+                 {{{"IDNR", "1"}, {"JAHR", "2024"}, {"TYP", "H"}, {"CE5", "82000.25"}, {"CA12", "9100.5"}},
+                  {{"IDNR", "2"}, {"JAHR", "2025"}, {"TYP", "I"}, {"CA21", "0.0001"}}});
+    writeSetFile(s, "einrdv.xml", "EINRDVS", "EINRDV",
+                 {{{"IDNR", "3"}, {"GUELTIGVON", "01.01.2024"}, {"EINHEIT", "P"}, {"BETRAG", "80.00"}}});
+    writeSetFile(s, "personal.xml", "PERSONALDATEN", "PERSONAL",
+                 {{{"PERSNR", "80412"}, {"NAME", "Clement"}, {"WV1DAT", "31.08.2025"}, {"WV1GRUND", "400"}},
+                  {{"PERSNR", "80413"}, {"NAME", "Dörr"}, {"VERTPERSNR", "80412"}}});
+    writeSetFile(
+        s, "persma.xml", "PERSMAS", "PERSMA",
+        {{{"IDNR", "1"}, {"PERSNR", "80412"}, {"JAHR", "2024"}, {"MONAT", "9"}, {"BPK", "4321.09"}}});
+    writeSetFile(s, "persub.xml", "PERSUBS", "PERSUB",
+                 {{{"IDNR", "1"}, {"PERSNR", "80413"}, {"UBRBEG", "01.03.2024"}, {"GRUND", "02"}}});
+
+    const ClientImportResult res = importxml(7, s, QStringLiteral("7.5 - 5"));
+    ASSERT_TRUE(res.ok) << res.error.toStdString();
+
+    const struct
+    {
+        const char *sql, *expected;
+    } cases[] = {
+        {"SELECT group_concat(name1 || '/' || coalesce(CAST(edvnr AS INTEGER), '') || '/' || mnr, ',') FROM "
+         "(SELECT * FROM einricht ORDER BY idnr)",
+         "Schon da/0/7,Kita Löwenzahn & Co/4711/7"},
+        {"SELECT count(DISTINCT idnr) FROM einricht", "2"},
+        {"SELECT group_concat(CAST(jahr AS INTEGER) || typ || '/' || coalesce(ce5, 0) || '/' || "
+         "coalesce(ca12, 0) || '/' || "
+         "coalesce(ca21, 0) || '/' || mnr, ',') "
+         "FROM (SELECT * FROM haushalt WHERE jahr > 2023 ORDER BY jahr)",
+         "2024H/820002500/91005000/0/7,2025I/0/0/1/7"},
+        {"SELECT count(DISTINCT idnr) FROM haushalt", "3"},
+        {"SELECT gueltigvon || '/' || einheit || '/' || betrag || '/' || mnr FROM einrdv",
+         "2024-01-01/P/800000/7"},
+        {"SELECT group_concat(persnr || '/' || name || '/' || coalesce(vertpersnr, 0) || '/' || "
+         "coalesce(wv1grund, '') || "
+         "'/' || mnr, ',') FROM (SELECT * FROM personal ORDER BY persnr)",
+         "80412/Clement/0/400/7,80413/Dörr/80412//7"},
+        {"SELECT persnr || '/' || CAST(jahr AS INTEGER) || '/' || CAST(monat AS INTEGER) || '/' || bpk || "
+         "'/' || mnr FROM persma WHERE persnr "
+         "> 5",
+         "80412/2024/9/43210900/7"},
+        {"SELECT count(DISTINCT idnr) FROM persma", "2"},
+        {"SELECT persnr || '/' || ubrbeg || '/' || grund || '/' || mnr FROM persub", "80413/2024-03-01/02/7"},
+    };
+    for (const auto &k : cases)
+        EXPECT_EQ(one(QString::fromUtf8(k.sql)).toString(), QString::fromUtf8(k.expected)) << k.sql;
+}
+
 TEST(KeyRules, TableOfCases)
 {
     const KeyMap gr{{5, 9}}, xm{{2, 7}}, bs{{12, 30}};
