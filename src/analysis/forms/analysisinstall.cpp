@@ -1,5 +1,6 @@
 #include "analysis/forms/analysisinstall.h"
 
+#include "analysis/forms/analysemodell.h"
 #include "analysis/forms/analysisforms.h"
 #include "analysis/forms/fehlzeitenkalender.h"
 #include "analysis/forms/frmasanalyse.h"
@@ -13,6 +14,7 @@ void installAnalysis(FormFactory &factory)
     registerFehlzeitenForms(factory);
     registerHaushaltsplanForm(factory);
     registerAnalysisForms(factory);
+    registerAnalysemodellForms(factory);
 }
 
 } // namespace kita

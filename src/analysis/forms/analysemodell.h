@@ -1,0 +1,97 @@
+#pragma once
+
+#include "ui/editmodul.h"
+
+#include <QString>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QTabWidget;
+
+namespace kita {
+
+class FormFactory;
+class boanalyseabrechnung;
+class xbutton;
+class xctgrid;
+class xeditmodulframe;
+class xform;
+class xmoneytextbox;
+
+// The model creation text "year#T#area#B|K" of a new analysis model.
+struct ModellVorgabe
+{
+    int jahr = 0;
+    bool ohneIstdaten = false;
+    qint64 bereich = 0;
+    QString mode = QStringLiteral("B");
+    static ModellVorgabe parse(const QString &text);
+    QString text() const;
+};
+
+// The editor of one analysis model (table ANALYSE of kind "A"): its children and staff
+// month by month, the fee table, the summaries computed from them. The model is laid
+// over its actual-figures analysis by the analysis engine; only the lines changed in
+// the grids are stored as the model's differences.
+class emanalyse : public xeditmodul
+{
+public:
+    emanalyse();
+    ~emanalyse() override;
+
+    void build(xeditmodulframe *frame, xform *form);
+
+    std::unique_ptr<boanalyseabrechnung> boANA;
+    QString cabrmode = QStringLiteral("B");
+    bool lprotected = false;
+    bool lshowbetraege = false;
+    bool lreadonly = false;
+
+    QTabWidget *pages = nullptr;
+    xctgrid *ctgKi = nullptr; // children
+    xctgrid *ctgKS = nullptr; // children summary
+    xctgrid *ctgPE = nullptr; // staff
+    xbutton *cmdAddKind = nullptr, *cmdAugDez = nullptr, *cmdAddPerson = nullptr;
+    QCheckBox *chkProtected = nullptr;
+    QLabel *lblIstdaten = nullptr;
+    xmoneytextbox *txtBeitrag[13][4] = {};
+
+    void initkindergrid();
+    void fillkindergrid();
+    void refreshkinderrow(int row);
+    void kindchanged(int row, int column);
+    void addkind();
+    void replicatemonth(int from, int count);
+    void fillkinderergebnisgrid();
+    void initpersonalgrid();
+    void fillpersonalgrid();
+    void personalchanged(int row, int column);
+    void addperson();
+    void fillbeitraege();
+    void toggleprotected();
+    void setprotected(bool on);
+    // Marks the form changed, so that leaving it saves the model.
+    void markedited();
+    // May this user change the model: neither a reader nor, when it is protected, another
+    // user than the one who protected it.
+    bool maychange(bool message) const;
+
+protected:
+    bool afternewdataset() override;
+    bool afterreaddataset() override;
+    bool afterinitdataset() override;
+    bool beforesavedataset() override;
+    bool aftersavedataset() override;
+    bool afterdeletedataset() override;
+
+private:
+    void shiftright(int row, int column);
+    xform *m_form = nullptr;
+    bool m_filling = false;
+    qint64 m_newist = 0; // the actual-figures analysis made for a model not yet saved
+};
+
+void registerAnalysemodellForms(FormFactory &factory);
+
+} // namespace kita

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "analysis/analysislines.h"
+
+#include <QString>
+
+namespace kita {
+
+class bobuchungsfaktoren;
+
+// The month cells of a model's children grid: a booked month reads as its hours, the
+// weighting's short text and " z" for the parents' fee subsidy ("10 MU z"); its style
+// tells the funding: 1 no booking, 2 to 6 funded in weighting category 1 to 5, 7 booked
+// but not funded. Month positions count from 0.
+namespace modellzellen {
+
+constexpr int kStyleEmpty = 1;
+constexpr int kStyleNotFunded = 7;
+
+QString monthText(const AnalysisChildLine &line, int month, const bobuchungsfaktoren &bf);
+int monthStyle(const AnalysisChildLine &line, int month, const bobuchungsfaktoren &bf);
+// "FB": hours of the holiday category "/" holiday booking days, empty without days.
+QString holidayText(const AnalysisChildLine &line, const bobuchungsfaktoren &bf);
+// "V": the pre-course digit, empty for "0" or none.
+QString preCourseText(const AnalysisChildLine &line);
+// "B": "X" when a booked month carries the district-funding part.
+QString districtText(const AnalysisChildLine &line);
+
+// The parsed entry of one month cell.
+struct MonthEntry
+{
+    int category = 0;  // booking-time category (hours - 1), 0 for none
+    QString weighting; // weighting letter "A" to "J", empty for none
+    int subsidy = 0;   // parents' fee subsidy part: 0 or 1
+    int hours = 0;     // the hours as typed
+};
+MonthEntry parse(const QString &typed, const bobuchungsfaktoren &bf);
+
+// Takes the typed text of a month cell of the given style over into the line. Returns
+// false with a German reason in `error` when the hours have no booking-time category;
+// `changed` tells whether the line took anything (then its status becomes "A").
+bool takeMonth(AnalysisChildLine &line, int month, const QString &typed, int style,
+               const bobuchungsfaktoren &bf, bool &changed, QString *error);
+
+// Copies the weighting, category and funding flag of month `from` into months from + 1
+// to from + count; true when the line changed (then its status becomes "A").
+bool carryForward(AnalysisChildLine &line, int from, int count);
+
+} // namespace modellzellen
+} // namespace kita

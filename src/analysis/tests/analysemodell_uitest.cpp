@@ -1,0 +1,272 @@
+// Analysis models worked as a user does: created from the list "Analysemodelle" over the
+// actual figures, planned children and a staff member typed into the grids, saved, and
+// opened again from the stored rows; a reader can neither create nor change a model.
+#include "analysis/forms/analysemodell.h"
+#include "analysis/forms/analysisinstall.h"
+#include "analysisfixture.h"
+#include "support/widgets.h"
+#include "ui/forms/analysejahrselector.h"
+#include "ui/forms/grids.h"
+#include "ui/forms/selectform.h"
+#include "users/xuser.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+namespace kita::test {
+namespace {
+
+class ModelEditor : public AnalysisFacility
+{
+protected:
+    void SetUp() override
+    {
+        AnalysisFacility::SetUp();
+        prompter.allowMessages(false);
+        installAnalysis(factory);
+        saved = formsRegistry().factory();
+        formsRegistry().setFactory(&factory);
+    }
+    void TearDown() override
+    {
+        formsRegistry().closeallforms();
+        formsRegistry().setFactory(saved);
+        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+    }
+    xselectform *openList()
+    {
+        registry.doform(QStringLiteral("dsfanalysen"));
+        QApplication::processEvents();
+        for (QWidget *w : QApplication::allWidgets())
+            if (w->objectName() == u"dsfanalysen")
+                if (auto *f = qobject_cast<xselectform *>(w))
+                    return f;
+        ADD_FAILURE() << "the model list did not open";
+        return nullptr;
+    }
+    qint64 modelCount()
+    {
+        QueryResult r;
+        EXPECT_TRUE(db().query(QStringLiteral("SELECT COUNT(*) FROM main.analyse WHERE anart = 'A'"), {}, r));
+        return r.rows.isEmpty() ? -1 : r.rows.at(0).at(0).toInt();
+    }
+    qint64 analysisCount()
+    {
+        QueryResult r;
+        EXPECT_TRUE(db().query(QStringLiteral("SELECT COUNT(*) FROM main.analyse"), {}, r));
+        return r.rows.isEmpty() ? -1 : r.rows.at(0).at(0).toInt();
+    }
+    // Clicks the cell, opens its editor with F2, types and commits with Enter.
+    static void typeCell(xctgrid *g, int row, int column, const QString &text)
+    {
+        QTableView *v = g->ctGrid;
+        const QModelIndex i = v->model()->index(row, column);
+        v->scrollTo(i);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, v->visualRect(i).center());
+        QTest::keyClick(v, Qt::Key_F2);
+        QApplication::processEvents();
+        typeEditor(v, text);
+    }
+    // Types into the open editor of the view and commits with Enter.
+    static void typeEditor(QTableView *v, const QString &text)
+    {
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(editor, v) << "no cell editor open";
+        typeInto(editor, text, After::Stay);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    static int rowOf(const xctgrid *g, const QString &label)
+    {
+        for (int r = 0; r < g->model()->rowCount(); ++r)
+            if (g->cell(r, 0) == label)
+                return r;
+        return -1;
+    }
+    static int styleOf(const xctgrid *g, int row, int column)
+    {
+        return g->model()->item(row, column)->data(Qt::UserRole + 40).toInt();
+    }
+    FormFactory factory;
+    FormFactory *saved = nullptr;
+    FormsRegistry &registry = formsRegistry();
+};
+
+TEST_F(ModelEditor, APlannedYearTypedIntoTheGridsIsStoredAndOpensAsTyped)
+{
+    xselectform *list = openList();
+    ASSERT_NE(list, nullptr);
+    int children = 0;
+    QString regularBefore, underThreeBefore, totalBefore;
+    whenModalTitled(QStringLiteral("Analysemodell anlegen"), [&](QWidget *dlg) {
+        dlg->findChild<xanalysejahrselector *>()->set(2024, QStringLiteral("B"));
+        whenModal([&](QWidget *w) {
+            EXPECT_EQ(w->windowTitle(), QStringLiteral("Analyse bearbeiten (2024/2025)"));
+            auto *ki = control<xctgrid>(w, QStringLiteral("ctgKi"));
+            auto *ks = control<xctgrid>(w, QStringLiteral("ctgKS"));
+            ASSERT_TRUE(ki && ks);
+            children = ki->model()->rowCount();
+            EXPECT_EQ(ki->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Sept."));
+            EXPECT_EQ(ki->model()->headerData(12, Qt::Horizontal).toString(), QStringLiteral("Aug."));
+            const int regular = rowOf(ks, QStringLiteral("- Regelkinder"));
+            const int underThree = rowOf(ks, QStringLiteral("- Krippenk. od. unter drei"));
+            const int total = rowOf(ks, QStringLiteral("Kinder gesamt"));
+            ASSERT_GE(regular, 0);
+            regularBefore = ks->cell(regular, 1);
+            underThreeBefore = ks->cell(underThree, 2);
+            totalBefore = ks->cell(total, 1);
+
+            for (int k = 1; k <= 5; ++k) {
+                clickButton(w, QStringLiteral("Kind(er) hinzufügen"));
+                // The new row's name cell is open for typing.
+                typeEditor(ki->ctGrid, QStringLiteral("Plankind %1").arg(k));
+                const int row = ki->model()->rowCount() - 1;
+                typeCell(ki, row, 1, QStringLiteral("6 r z"));
+                typeCell(ki, row, 2, QStringLiteral("10 mu"));
+            }
+            const int first = children;
+            EXPECT_EQ(ki->cell(first, 0), QStringLiteral("Plankind 1"));
+            EXPECT_EQ(ki->cell(first, 1), QStringLiteral("6 R z"));
+            EXPECT_EQ(styleOf(ki, first, 1), 2);
+            EXPECT_EQ(ki->cell(first, 2), QStringLiteral("10 MU"));
+            EXPECT_EQ(styleOf(ki, first, 2), 5);
+            // Shift with Right arrow carries September's booking into October.
+            const QModelIndex sept = ki->model()->index(first, 1);
+            QTest::mouseClick(ki->ctGrid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              ki->ctGrid->visualRect(sept).center());
+            QTest::keyClick(ki->ctGrid, Qt::Key_Right, Qt::ShiftModifier);
+            QApplication::processEvents();
+            EXPECT_EQ(ki->cell(first, 2), QStringLiteral("6 R z"));
+
+            // The summary counts the planned children: 5 more regular children in
+            // September, in October 4 more under three (the first child is regular now).
+            EXPECT_EQ(ks->cell(rowOf(ks, QStringLiteral("- Regelkinder")), 1),
+                      QString::number(regularBefore.toInt() + 5));
+            EXPECT_EQ(ks->cell(rowOf(ks, QStringLiteral("Kinder gesamt")), 1),
+                      QString::number(totalBefore.toInt() + 5));
+            EXPECT_EQ(ks->cell(rowOf(ks, QStringLiteral("- Krippenk. od. unter drei")), 2),
+                      QString::number(underThreeBefore.toInt() + 4));
+
+            auto *pages = control<QTabWidget>(w, QStringLiteral("pgfAnalyse"));
+            pages->setCurrentIndex(1);
+            QApplication::processEvents();
+            auto *pe = control<xctgrid>(w, QStringLiteral("ctgPE"));
+            clickButton(w, QStringLiteral("Neues Personal anfügen"));
+            typeEditor(pe->ctGrid, QStringLiteral("Neue Fachkraft"));
+            const int staff = pe->model()->rowCount() - 1;
+            typeCell(pe, staff, 1, QStringLiteral("39"));
+            typeCell(pe, staff, 12, QStringLiteral("19,5"));
+            EXPECT_EQ(pe->cell(staff, 12), QStringLiteral("19,5"));
+            clickButton(w, QStringLiteral("cmdOK"));
+        });
+        clickButton(dlg, QStringLiteral("Analysemodell anlegen"));
+    });
+    clickButton(list, QStringLiteral("cmdNew"));
+    ASSERT_GT(children, 0);
+    ASSERT_EQ(modelCount(), 1);
+
+    QueryResult r;
+    ASSERT_TRUE(db().query(
+        QStringLiteral("SELECT annr, name, kitajahr, mode FROM main.analyse WHERE anart = 'A'"), {}, r));
+    const qint64 annr = r.rows.at(0).at(0).toInt();
+    EXPECT_TRUE(r.rows.at(0).at(1).toString().startsWith(QStringLiteral("Analysemodell ")));
+    EXPECT_EQ(r.rows.at(0).at(2).toInt(), 2024);
+    EXPECT_EQ(r.rows.at(0).at(3).toString(), QStringLiteral("B"));
+
+    // A new editor reads the model from its rows.
+    bool seen = false;
+    whenModal([&](QWidget *w) {
+        auto *ki = control<xctgrid>(w, QStringLiteral("ctgKi"));
+        auto *pe = control<xctgrid>(w, QStringLiteral("ctgPE"));
+        ASSERT_TRUE(ki && pe);
+        ASSERT_EQ(ki->model()->rowCount(), children + 5);
+        for (int k = 1; k <= 5; ++k) {
+            const int row = children + k - 1;
+            EXPECT_EQ(ki->cell(row, 0), QStringLiteral("Plankind %1").arg(k));
+            EXPECT_EQ(ki->cell(row, 1), QStringLiteral("6 R z"));
+            EXPECT_EQ(ki->cell(row, 2), k == 1 ? QStringLiteral("6 R z") : QStringLiteral("10 MU"));
+            EXPECT_EQ(styleOf(ki, row, 2), k == 1 ? 2 : 5);
+        }
+        const int staff = rowOf(pe, QStringLiteral("Neue Fachkraft"));
+        ASSERT_GE(staff, 0);
+        EXPECT_EQ(pe->cell(staff, 1), QStringLiteral("39"));
+        EXPECT_EQ(pe->cell(staff, 2), QString());
+        EXPECT_EQ(pe->cell(staff, 12), QStringLiteral("19,5"));
+        seen = true;
+        clickButton(w, QStringLiteral("cmdCancel"));
+    });
+    registry.doform(QStringLiteral("demanalyse"), {Value(annr)});
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(ModelEditor, ACancelledNewModelLeavesNoAnalysisBehind)
+{
+    const qint64 before = analysisCount();
+    whenModal([&](QWidget *w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Analyse bearbeiten (2024/2025)"));
+        prompter.expectChoice(QStringLiteral("Änderungen speichern"), QStringLiteral("N"));
+        clickButton(w, QStringLiteral("cmdCancel"));
+    });
+    registry.doform(QStringLiteral("demanalyse"),
+                    {Value(QStringLiteral("~NEW~")), Value(QStringLiteral("2024###B"))});
+    EXPECT_EQ(analysisCount(), before);
+}
+
+TEST_F(ModelEditor, AReaderCanNeitherCreateNorChangeAModelAndAmountsNeedTheirRight)
+{
+    // A model made by a user with rights, then read by a reader.
+    whenModal([&](QWidget *w) { clickButton(w, QStringLiteral("cmdOK")); });
+    registry.doform(QStringLiteral("demanalyse"),
+                    {Value(QStringLiteral("~NEW~")), Value(QStringLiteral("2024#T##K"))});
+    ASSERT_EQ(modelCount(), 1);
+    const qint64 analyses = analysisCount();
+
+    const QString saved = currentUser().cperms;
+    currentUser().cperms = QStringLiteral("READER");
+    xselectform *list = openList();
+    ASSERT_NE(list, nullptr);
+    prompter.allowMessages(true);
+    clickButton(list, QStringLiteral("cmdNew"));
+    EXPECT_EQ(analysisCount(), analyses);
+    EXPECT_FALSE(prompter.messages().isEmpty());
+
+    QueryResult r;
+    ASSERT_TRUE(db().query(QStringLiteral("SELECT annr FROM main.analyse WHERE anart = 'A'"), {}, r));
+    bool seen = false;
+    whenModal([&](QWidget *w) {
+        auto *ki = control<xctgrid>(w, QStringLiteral("ctgKi"));
+        EXPECT_EQ(ki->ctGrid->editTriggers(), QAbstractItemView::NoEditTriggers);
+        EXPECT_FALSE(button(w, QStringLiteral("Kind(er) hinzufügen"))->isEnabled());
+        // Calendar-year models show their calendar year.
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Analyse bearbeiten (2024)"));
+        EXPECT_TRUE(button(w, QStringLiteral("August -> Dezember"))->isVisible());
+        seen = true;
+        clickButton(w, QStringLiteral("cmdCancel"));
+    });
+    registry.doform(QStringLiteral("demanalyse"), {r.rows.at(0).at(0)});
+    EXPECT_TRUE(seen);
+
+    // A user barred from the analyses' amounts sees neither funding nor fees.
+    for (const QString &perms : {QString(), QStringLiteral("analyse:1")}) {
+        currentUser().cperms = perms;
+        seen = false;
+        whenModal([&](QWidget *w) {
+            auto *ks = control<xctgrid>(w, QStringLiteral("ctgKS"));
+            EXPECT_EQ(rowOf(ks, QStringLiteral("Förderung (BayKiBiG)")) >= 0, perms.isEmpty());
+            EXPECT_EQ(!control<QWidget>(w, QStringLiteral("txtBeitrag1_1"))->isHidden(), perms.isEmpty());
+            seen = true;
+            clickButton(w, QStringLiteral("cmdCancel"));
+        });
+        registry.doform(QStringLiteral("demanalyse"), {r.rows.at(0).at(0)});
+        EXPECT_TRUE(seen);
+    }
+    currentUser().cperms = saved;
+}
+
+} // namespace
+} // namespace kita::test
