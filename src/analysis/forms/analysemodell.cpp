@@ -133,9 +133,15 @@ void emanalyse::build(xeditmodulframe *frame, xform *form)
     lblIstdaten->setObjectName(QStringLiteral("lblIstdaten"));
     chkProtected = new QCheckBox(QStringLiteral("Geschützt "), frame);
     chkProtected->setObjectName(QStringLiteral("chkGeschuetzt"));
+    cmdCopy = new xbutton(QStringLiteral("cmdCopy"), QStringLiteral("Analyse kopieren"), frame);
     head->addWidget(lblIstdaten);
     head->addStretch();
+    head->addWidget(cmdCopy);
     head->addWidget(chkProtected);
+    QObject::connect(cmdCopy, &QPushButton::clicked, frame, [this] {
+        if (MsgYesNo(QStringLiteral("Wollen Sie eine Kopie der angezeigten Analyse erstellen?")))
+            copyanalyse();
+    });
     outer->addLayout(head);
     QObject::connect(chkProtected, &QCheckBox::clicked, frame, [this](bool on) { setprotected(on); });
 
@@ -564,13 +570,13 @@ void emanalyse::fillbeitraege()
 void emanalyse::toggleprotected()
 {
     const qint64 by = ds().value(QStringLiteral("protecuser")).toInt();
-    lprotected = by > 0 && by != currentUser().getusernr();
     const bool on = by > 0;
     chkProtected->setChecked(on);
     chkProtected->setText(QStringLiteral("Geschützt ") +
                           (on ? QStringLiteral("durch ") + currentUser().getusername(by) : QString()));
     const bool editable = !lreadonly && !on;
     chkProtected->setEnabled(!lreadonly);
+    cmdCopy->setEnabled(!lreadonly);
     for (QWidget *w : {static_cast<QWidget *>(cmdAddKind), static_cast<QWidget *>(cmdAugDez),
                        static_cast<QWidget *>(cmdAddPerson)})
         w->setEnabled(editable);
@@ -582,8 +588,8 @@ void emanalyse::toggleprotected()
     for (int r = 1; r <= 12; ++r)
         for (int c = 1; c <= 3; ++c)
             txtBeitrag[r][c]->setEnabled(editable);
-    // Controls are only one side: a model protected by someone else is also not changed
-    // through the editor's functions (maychange).
+    // Not only the controls: the editor's functions refuse changes too (maychange), and a
+    // model protected by another user is not saved (beforesavedataset).
     lprotected = on;
 }
 
@@ -602,13 +608,48 @@ void emanalyse::setprotected(bool on)
             MsgInfo(
                 QStringLiteral("Der Schutz vor Überarbeitung des Analysemodells kann nur von dem Benutzer "
                                "aufgehoben werden, der den Schutz gesetzt hat."));
-        } else if (MsgYesNo(QStringLiteral("Sind Sie sicher, dass Sie den Schutz vor Überarbeitung des "
-                                           "Analysemodells aufheben wollen?"))) {
+        } else if (MsgConfirmCheck(
+                       QStringLiteral("Sind Sie sicher, dass Sie den Schutz vor Überarbeitung des "
+                                      "Analysemodells aufheben wollen?"),
+                       QStringLiteral("Schutz aufheben"))) {
             ds().set(QStringLiteral("protecuser"), Value(qint64(0)));
             markedited();
         }
     }
     toggleprotected();
+}
+
+qint64 emanalyse::copyanalyse()
+{
+    if (lreadonly)
+        return MsgInfo(kNoRight) ? 1 : 0;
+    const qint64 by = ds().value(QStringLiteral("protecuser")).toInt();
+    // A model protected by another user is copied as it was read: it is not saved first.
+    if (!(by > 0 && by != currentUser().getusernr()) && !savedataset())
+        return 0;
+    std::unique_ptr<xbo> copy = BoFactory::catalogueBo(QStringLiteral("na"));
+    if (!copy)
+        return 0;
+    copy->cautokeymode = QStringLiteral("Md");
+    if (!copy->new_())
+        return 0;
+    copy->ds.set(QStringLiteral("datum"), Value(appContext().today()));
+    copy->ds.set(QStringLiteral("anart"), Value(QStringLiteral("A")));
+    for (const char *field : {"istnr", "kitajahr", "mode"})
+        copy->ds.set(QString::fromLatin1(field), ds().value(QString::fromLatin1(field)));
+    copy->ds.set(QStringLiteral("name"),
+                 Value(QStringLiteral("Kopie - ") + ds().value(QStringLiteral("name")).toString().trimmed()));
+    if (!copy->write())
+        return MsgErr(copy->geterror()) ? 1 : 0;
+    const qint64 key = copy->vkey.toInt();
+    if (key <= 0)
+        return 0;
+    // The lines held in memory, the fee table as a record of its own and the targets.
+    boANA->oangb.liststand = true;
+    if (!boANA->writeanalyse(key))
+        return 0;
+    beginnedit(Value(key));
+    return key;
 }
 
 bool emanalyse::afternewdataset()

@@ -52,6 +52,7 @@ public:
     xctgrid *ctgKi = nullptr; // children
     xctgrid *ctgKS = nullptr; // children summary
     xctgrid *ctgPE = nullptr; // staff
+    xbutton *cmdCopy = nullptr;
     xbutton *cmdAddKind = nullptr, *cmdAugDez = nullptr, *cmdAddPerson = nullptr;
     QCheckBox *chkProtected = nullptr;
     QLabel *lblIstdaten = nullptr;
@@ -69,6 +70,8 @@ public:
     void personalchanged(int row, int column);
     void addperson();
     void fillbeitraege();
+    // Saves the model and makes and shows a copy of it; the copy's key, 0 when none was made.
+    qint64 copyanalyse();
     void toggleprotected();
     void setprotected(bool on);
     // Marks the form changed, so that leaving it saves the model.

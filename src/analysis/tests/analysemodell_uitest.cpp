@@ -268,5 +268,66 @@ TEST_F(ModelEditor, AReaderCanNeitherCreateNorChangeAModelAndAmountsNeedTheirRig
     currentUser().cperms = saved;
 }
 
+TEST_F(ModelEditor, AProtectedModelTakesNoInputItsCopyIsFreeAndOnlyItsProtectorLiftsIt)
+{
+    const qint64 me = currentUser().nusernr;
+    currentUser().nusernr = 5;
+    whenModal([&](QWidget *w) {
+        auto *ki = control<xctgrid>(w, QStringLiteral("ctgKi"));
+        clickButton(w, QStringLiteral("Kind(er) hinzufügen"));
+        typeEditor(ki->ctGrid, QStringLiteral("Kopierkind"));
+        typeCell(ki, ki->model()->rowCount() - 1, 1, QStringLiteral("7"));
+        QTest::mouseClick(control<QCheckBox>(w, QStringLiteral("chkGeschuetzt")), Qt::LeftButton);
+        EXPECT_EQ(ki->ctGrid->editTriggers(), QAbstractItemView::NoEditTriggers);
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    registry.doform(QStringLiteral("demanalyse"),
+                    {Value(QStringLiteral("~NEW~")), Value(QStringLiteral("2024#T##B"))});
+    QueryResult r;
+    ASSERT_TRUE(db().query(
+        QStringLiteral("SELECT annr, protecuser, name FROM main.analyse WHERE anart = 'A'"), {}, r));
+    ASSERT_EQ(r.rows.size(), 1);
+    const Value original = r.rows.at(0).at(0);
+    EXPECT_EQ(r.rows.at(0).at(1).toInt(), currentUser().getusernr());
+    const QString name = r.rows.at(0).at(2).toString().trimmed();
+
+    // Read again, the model is still protected; its copy is not, and holds the child.
+    whenModal([&](QWidget *w) {
+        auto *chk = control<QCheckBox>(w, QStringLiteral("chkGeschuetzt"));
+        EXPECT_TRUE(chk->isChecked());
+        EXPECT_TRUE(chk->text().startsWith(QStringLiteral("Geschützt durch ")));
+        auto *ki = control<xctgrid>(w, QStringLiteral("ctgKi"));
+        EXPECT_EQ(ki->ctGrid->editTriggers(), QAbstractItemView::NoEditTriggers);
+        EXPECT_FALSE(button(w, QStringLiteral("Neues Personal anfügen"))->isEnabled());
+        prompter.expectQuestion(QStringLiteral("Kopie der angezeigten Analyse"), true);
+        clickButton(w, QStringLiteral("Analyse kopieren"));
+        EXPECT_FALSE(chk->isChecked());
+        ASSERT_EQ(ki->model()->rowCount(), 1);
+        EXPECT_EQ(ki->cell(0, 0), QStringLiteral("Kopierkind"));
+        EXPECT_EQ(ki->cell(0, 1), QStringLiteral("7 R"));
+        EXPECT_NE(ki->ctGrid->editTriggers(), QAbstractItemView::NoEditTriggers);
+        clickButton(w, QStringLiteral("cmdCancel"));
+    });
+    registry.doform(QStringLiteral("demanalyse"), {original});
+    ASSERT_TRUE(db().query(
+        QStringLiteral("SELECT protecuser, name FROM main.analyse WHERE anart = 'A' AND annr <> ?"),
+        {original}, r));
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_EQ(r.rows.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(r.rows.at(0).at(1).toString().trimmed(), QStringLiteral("Kopie - ") + name);
+
+    // Another user can neither lift the protection nor save the model.
+    currentUser().nusernr = 6;
+    whenModal([&](QWidget *w) {
+        auto *chk = control<QCheckBox>(w, QStringLiteral("chkGeschuetzt"));
+        prompter.expectMessage(QStringLiteral("nur von dem Benutzer aufgehoben werden"));
+        QTest::mouseClick(chk, Qt::LeftButton);
+        EXPECT_TRUE(chk->isChecked());
+        clickButton(w, QStringLiteral("cmdCancel"));
+    });
+    registry.doform(QStringLiteral("demanalyse"), {original});
+    currentUser().nusernr = me;
+}
+
 } // namespace
 } // namespace kita::test
