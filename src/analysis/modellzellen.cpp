@@ -167,4 +167,24 @@ bool carryForward(AnalysisChildLine &line, int from, int count)
     return changed;
 }
 
+bool fillUp(FeeTable &table, int column, Money step)
+{
+    const size_t c = size_t(column);
+    size_t start = 0;
+    for (size_t r = 1; r <= 12 && start == 0; ++r)
+        if (table[r][c] > Money())
+            start = r;
+    if (start == 0)
+        return false;
+    for (size_t r = start + 1; r <= 12; ++r)
+        table[r][c] = table[r - 1][c] + step;
+    return !table[12][c].isZero();
+}
+
+void copyColumn(FeeTable &table, int from, int to)
+{
+    for (size_t r = 1; r <= 14; ++r)
+        table[r][size_t(to)] = table[r][size_t(from)];
+}
+
 } // namespace kita::modellzellen

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "analysis/analysislines.h"
+#include "util/money.h"
 
 #include <QString>
+#include <array>
 
 namespace kita {
 
@@ -45,6 +47,15 @@ bool takeMonth(AnalysisChildLine &line, int month, const QString &typed, int sty
 // Copies the weighting, category and funding flag of month `from` into months from + 1
 // to from + count; true when the line changed (then its status becomes "A").
 bool carryForward(AnalysisChildLine &line, int from, int count);
+
+// The fee table of a model: rows 1 to 14, columns 1 to 3 (index 0 unused).
+using FeeTable = std::array<std::array<Money, 4>, 15>;
+// Fills column `column` up from its first amount above 0 of rows 1 to 12: each later row
+// up to row 12 is the row above plus the step. False when row 12 is 0 afterwards: without
+// any amount above 0 nothing has changed and a start amount is missing.
+bool fillUp(FeeTable &table, int column, Money step);
+// All 14 rows of one column copied into another.
+void copyColumn(FeeTable &table, int from, int to);
 
 } // namespace modellzellen
 } // namespace kita

@@ -223,7 +223,28 @@ void emanalyse::build(xeditmodulframe *frame, xform *form)
             });
         }
     }
-    grid->setRowStretch(13, 1);
+    // The aids for filling the table: copying a column, filling one up in equal steps.
+    auto *copy12 = new xbutton(QStringLiteral("cmdCopy12"), QStringLiteral("→"), ebPage);
+    copy12->setToolTip(QStringLiteral("Beträge der Regelkinder auf die Krippenkinder übertragen."));
+    copy12->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto *copy23 = new xbutton(QStringLiteral("cmdCopy23"), QStringLiteral("→"), ebPage);
+    copy23->setToolTip(QStringLiteral("Beträge der Krippenkinder auf die Schulkinder übertragen."));
+    m_feeButtons << copy12 << copy23;
+    grid->addWidget(copy12, 13, 1);
+    grid->addWidget(copy23, 13, 2);
+    QObject::connect(copy12, &QPushButton::clicked, frame, [this] { copybetraege(1); });
+    QObject::connect(copy12, &QWidget::customContextMenuRequested, frame, [this] { copybetraege(3); });
+    QObject::connect(copy23, &QPushButton::clicked, frame, [this] { copybetraege(2); });
+    for (int c = 1; c <= 3; ++c) {
+        auto *inc = new xbutton(QStringLiteral("cmdInc%1").arg(c), QStringLiteral("+ €"), ebPage);
+        inc->setToolTip(QStringLiteral("Betrag für jede Zeitkategorie um einen bestimmten Betrag erhöhen"));
+        m_feeButtons << inc;
+        grid->addWidget(inc, 14, c);
+        QObject::connect(inc, &QPushButton::clicked, frame, [this, c] { incbetraege(c); });
+    }
+    for (xbutton *b : std::as_const(m_feeButtons))
+        b->setFocusPolicy(Qt::NoFocus);
+    grid->setRowStretch(15, 1);
     pages->addTab(ebPage, QStringLiteral("Elternbeiträge"));
 
     QObject::connect(pages, &QTabWidget::currentChanged, frame, [this](int page) {
@@ -564,7 +585,50 @@ void emanalyse::fillbeitraege()
             // Fees are amounts: without the right they are neither shown nor changed.
             txtBeitrag[r][c]->setVisible(lshowbetraege);
         }
+    for (xbutton *b : std::as_const(m_feeButtons))
+        b->setVisible(lshowbetraege);
     m_filling = false;
+}
+
+void emanalyse::copybetraege(int nfrom)
+{
+    if (!maychange(true))
+        return;
+    const int from = nfrom == 2 ? 2 : 1;
+    const int to = nfrom == 1 ? 2 : 3;
+    const QString question = nfrom == 1   ? QStringLiteral("Wollen Sie die Beträge der Regelkinder auf die "
+                                                             "Krippenkinder kopieren?")
+                             : nfrom == 2 ? QStringLiteral("Wollen Sie die Beträge der Krippenkinder auf die "
+                                                           "Schulkinder kopieren?")
+                                          : QStringLiteral("Wollen Sie die Beträge der Regelkinder auf die "
+                                                           "Schulkinder kopieren?");
+    if (MsgYesNo(question)) {
+        modellzellen::copyColumn(boANA->oangb.akibei, from, to);
+        markedited();
+    }
+    fillbeitraege();
+}
+
+void emanalyse::incbetraege(int column)
+{
+    if (!maychange(true))
+        return;
+    const QString answer =
+        showInputBox(QStringLiteral("Um welchen Wert sollen die nachfolgenden Beträge erhöht werden?"),
+                     QStringLiteral("Beiträge auffüllen"), QStringLiteral("5"), 2)
+            .trimmed();
+    bool ok = false;
+    const double step = QLocale(QLocale::German).toDouble(answer, &ok);
+    if (!ok || step == 0.0)
+        return;
+    modellzellen::FeeTable table = boANA->oangb.akibei;
+    if (!modellzellen::fillUp(table, column, Money::fromDouble(step))) {
+        MsgInfo(QStringLiteral("Bitte geben Sie in einem Betragsfeld einen Startbetrag ein!"));
+    } else if (table != boANA->oangb.akibei) {
+        boANA->oangb.akibei = table;
+        markedited();
+    }
+    fillbeitraege();
 }
 
 void emanalyse::toggleprotected()
@@ -588,6 +652,8 @@ void emanalyse::toggleprotected()
     for (int r = 1; r <= 12; ++r)
         for (int c = 1; c <= 3; ++c)
             txtBeitrag[r][c]->setEnabled(editable);
+    for (xbutton *b : std::as_const(m_feeButtons))
+        b->setEnabled(editable);
     // Not only the controls: the editor's functions refuse changes too (maychange), and a
     // model protected by another user is not saved (beforesavedataset).
     lprotected = on;

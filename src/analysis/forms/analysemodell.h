@@ -2,6 +2,7 @@
 
 #include "ui/editmodul.h"
 
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -70,6 +71,8 @@ public:
     void personalchanged(int row, int column);
     void addperson();
     void fillbeitraege();
+    void copybetraege(int nfrom);
+    void incbetraege(int column);
     // Saves the model and makes and shows a copy of it; the copy's key, 0 when none was made.
     qint64 copyanalyse();
     void toggleprotected();
@@ -92,6 +95,7 @@ private:
     void shiftright(int row, int column);
     xform *m_form = nullptr;
     bool m_filling = false;
+    QList<xbutton *> m_feeButtons;
     qint64 m_newist = 0; // the actual-figures analysis made for a model not yet saved
 };
 

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -245,6 +246,7 @@ TEST_F(ModelEditor, AReaderCanNeitherCreateNorChangeAModelAndAmountsNeedTheirRig
         // Calendar-year models show their calendar year.
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Analyse bearbeiten (2024)"));
         EXPECT_TRUE(button(w, QStringLiteral("August -> Dezember"))->isVisible());
+        EXPECT_FALSE(button(w, QStringLiteral("cmdInc1"))->isEnabled());
         seen = true;
         clickButton(w, QStringLiteral("cmdCancel"));
     });
@@ -327,6 +329,35 @@ TEST_F(ModelEditor, AProtectedModelTakesNoInputItsCopyIsFreeAndOnlyItsProtectorL
     });
     registry.doform(QStringLiteral("demanalyse"), {original});
     currentUser().nusernr = me;
+}
+
+TEST_F(ModelEditor, AFeeColumnFilledUpInStepsIsStoredWithTheModel)
+{
+    whenModal([&](QWidget *w) {
+        control<QTabWidget>(w, QStringLiteral("pgfAnalyse"))->setCurrentIndex(2);
+        QApplication::processEvents();
+        typeInto(w, QStringLiteral("txtBeitrag3_1"), QStringLiteral("100"));
+        prompter.expectInput(QStringLiteral("Um welchen Wert"), QStringLiteral("5"));
+        clickButton(w, QStringLiteral("cmdInc1"));
+        EXPECT_EQ(control<QLineEdit>(w, QStringLiteral("txtBeitrag4_1"))->text(), QStringLiteral("105,00"));
+        EXPECT_EQ(control<QLineEdit>(w, QStringLiteral("txtBeitrag12_1"))->text(), QStringLiteral("145,00"));
+        // A column without any amount asks for a start amount.
+        prompter.expectInput(QStringLiteral("Um welchen Wert"), QStringLiteral("5"));
+        prompter.expectMessage(QStringLiteral("Startbetrag"));
+        clickButton(w, QStringLiteral("cmdInc2"));
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    registry.doform(QStringLiteral("demanalyse"),
+                    {Value(QStringLiteral("~NEW~")), Value(QStringLiteral("2024#T##B"))});
+    QueryResult r;
+    ASSERT_TRUE(
+        db().query(QStringLiteral("SELECT g.br3, g.br12, g.bk12 FROM main.angb g JOIN main.analyse a ON "
+                                  "a.annr = g.annr WHERE a.anart = 'A'"),
+                   {}, r));
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_EQ(r.rows.at(0).at(0).toMoney(), Money::fromWhole(100));
+    EXPECT_EQ(r.rows.at(0).at(1).toMoney(), Money::fromWhole(145));
+    EXPECT_EQ(r.rows.at(0).at(2).toMoney(), Money());
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "kitayear/buchungsfaktoren.h"
 
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace kita {
 namespace {
@@ -121,6 +123,54 @@ TEST(MonthCellEdges, HolidayPreCourseAndCarryingAugustForward)
     EXPECT_EQ(line.zeit.mid(24), QStringLiteral("04")); // the holiday category stays
     EXPECT_EQ(line.status, QStringLiteral("A"));
     EXPECT_FALSE(carryForward(line, 7, 4));
+}
+
+struct FillUp
+{
+    const char *what;
+    std::vector<std::pair<int, double>> before; // rows and amounts of column 1 before
+    double step;
+    bool filled;
+    std::vector<std::pair<int, double>> after; // rows and amounts expected afterwards
+};
+
+class FeeFillUp : public ::testing::TestWithParam<FillUp>
+{
+};
+
+TEST_P(FeeFillUp, FillsTheRowsAfterTheFirstAmount)
+{
+    const FillUp &t = GetParam();
+    FeeTable table{};
+    for (const auto &[row, amount] : t.before)
+        table[size_t(row)][1] = Money::fromDouble(amount);
+    table[13][1] = Money::fromDouble(7);
+    table[3][2] = Money::fromDouble(1);
+    EXPECT_EQ(fillUp(table, 1, Money::fromDouble(t.step)), t.filled) << t.what;
+    for (const auto &[row, amount] : t.after)
+        EXPECT_EQ(table[size_t(row)][1], Money::fromDouble(amount)) << t.what << " row " << row;
+    // The hidden rows and the other columns keep theirs.
+    EXPECT_EQ(table[13][1], Money::fromDouble(7));
+    EXPECT_EQ(table[4][2], Money());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FeeFillUp,
+    ::testing::Values(
+        FillUp{"from row 3", {{3, 100}}, 5, true, {{1, 0}, {2, 0}, {3, 100}, {4, 105}, {12, 145}}},
+        FillUp{"only row 12", {{12, 80}}, 5, true, {{11, 0}, {12, 80}}},
+        FillUp{"no amount", {}, 5, false, {{1, 0}, {12, 0}}},
+        FillUp{"negative step", {{1, 60}}, -5, true, {{2, 55}, {12, 5}}}));
+
+TEST(FeeTable, CopyingAColumnTakesTheHiddenRowsAlong)
+{
+    FeeTable table{};
+    for (size_t r = 1; r <= 14; ++r)
+        table[r][1] = Money::fromDouble(double(r));
+    copyColumn(table, 1, 3);
+    for (size_t r = 1; r <= 14; ++r)
+        EXPECT_EQ(table[r][3], Money::fromDouble(double(r)));
+    EXPECT_EQ(table[14][2], Money());
 }
 
 } // namespace
