@@ -167,6 +167,43 @@ bool carryForward(AnalysisChildLine &line, int from, int count)
     return changed;
 }
 
+QList<AnalysisChildLine> plannedLines(const PlannedChildren &p, int firstNumber, QString *error)
+{
+    QList<AnalysisChildLine> out;
+    if (p.count < 1 || p.from < 1 || p.to > kAnalysisMonths || p.from > p.to) {
+        if (error)
+            *error = QStringLiteral("Die Angaben zur Gültigkeit sind nicht korrekt!");
+        return out;
+    }
+    const auto inside = [&](int m) { return m + 1 >= p.from && m + 1 <= p.to; };
+    const QChar gew = p.gewid.isEmpty() ? QChar(u' ') : p.gewid.at(0);
+    const QString cat = QString::number(p.category).rightJustified(2, u'0');
+    for (int i = 0; i < p.count; ++i) {
+        AnalysisChildLine l = AnalysisChildLine::newModelChild();
+        l.kindnr = 0;
+        l.name = QString::number(firstNumber + i) + QStringLiteral(" Neues Kind");
+        l.status = QStringLiteral("N");
+        l.gew.clear();
+        l.zeit.clear();
+        l.foerd.clear();
+        l.ber.clear();
+        l.monpar.clear();
+        for (int m = 0; m < kAnalysisMonths; ++m) {
+            l.gew += inside(m) ? gew : QChar(u' ');
+            l.zeit += inside(m) ? cat : QStringLiteral("00");
+            l.foerd += inside(m) ? (p.notFunded ? QChar(u'N') : QChar(u'J')) : QChar(u' ');
+            l.ber += inside(m) ? QChar(u'0' + p.area) : QChar(u'0');
+            l.monpar += inside(m) ? QChar(u'0' + p.monpar) : QChar(u'0');
+        }
+        l.zeit += QString::number(p.holidayCategory).rightJustified(2, u'0');
+        if (p.precourse > 0)
+            l.monpar += QChar(u'0' + p.precourse);
+        l.ferientage = p.holidayDays;
+        out << l;
+    }
+    return out;
+}
+
 bool fillUp(FeeTable &table, int column, Money step)
 {
     const size_t c = size_t(column);

@@ -48,6 +48,24 @@ bool takeMonth(AnalysisChildLine &line, int month, const QString &typed, int sty
 // to from + count; true when the line changed (then its status becomes "A").
 bool carryForward(AnalysisChildLine &line, int from, int count);
 
+// The entries of the dialog that adds planned children to a model.
+struct PlannedChildren
+{
+    int count = 1;
+    QString gewid;    // weighting letter, empty for none
+    int area = 1;     // 1 Kindergarten, 2 Krippe, 3 Hort, 0 none
+    int category = 5; // booking-time category
+    int monpar = 0;   // 1 parents' fee subsidy + 2 district funding
+    bool notFunded = false;
+    int precourse = 0;     // pre-course code, 0 none
+    int from = 1, to = 12; // month positions 1 to 12
+    int holidayCategory = 0;
+    int holidayDays = 0;
+};
+// The new lines of the planned children, numbered in their names from firstNumber on;
+// none, with the German reason in error, when the count or the months are invalid.
+QList<AnalysisChildLine> plannedLines(const PlannedChildren &p, int firstNumber, QString *error);
+
 // The fee table of a model: rows 1 to 14, columns 1 to 3 (index 0 unused).
 using FeeTable = std::array<std::array<Money, 4>, 15>;
 // Fills column `column` up from its first amount above 0 of rows 1 to 12: each later row

@@ -2,6 +2,7 @@
 
 #include "analysis/analyseabrechnung.h"
 #include "analysis/analysisstore.h"
+#include "analysis/forms/addkinder.h"
 #include "analysis/modellzellen.h"
 #include "data/bofactory.h"
 #include "funding/abrechnungsdaten.h"
@@ -12,6 +13,7 @@
 #include "ui/forms/emform.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/grids.h"
+#include "ui/forms/runmodal.h"
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/formsregistry.h"
@@ -165,7 +167,12 @@ void emanalyse::build(xeditmodulframe *frame, xform *form)
     kiLayout->addLayout(kiButtons);
     kiLayout->addWidget(ctgKS, 2);
     pages->addTab(kiPage, QStringLiteral("Kinder und Buchungen"));
-    QObject::connect(cmdAddKind, &QPushButton::clicked, frame, [this] { addkind(); });
+    QObject::connect(cmdAddKind, &QPushButton::clicked, frame, [this] { addkind(true); });
+    // A right click on either button adds one empty child.
+    for (xbutton *b : {cmdAddKind, cmdAugDez}) {
+        b->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(b, &QWidget::customContextMenuRequested, frame, [this] { addkind(false); });
+    }
     QObject::connect(cmdAugDez, &QPushButton::clicked, frame, [this] { replicatemonth(7, 4); });
     QObject::connect(ctgKi->model(), &QStandardItemModel::itemChanged, frame, [this](QStandardItem *it) {
         if (!m_filling)
@@ -391,10 +398,24 @@ void emanalyse::shiftright(int row, int column)
     kindchanged(row, column);
 }
 
-void emanalyse::addkind()
+void emanalyse::addkind(bool lmore)
 {
     if (!maychange(true))
         return;
+    if (lmore) {
+        bool added = false;
+        while (runModal(std::make_unique<frmaddkinder>(*boANA)).toBool()) {
+            added = true;
+            fillkindergrid();
+            markedited();
+        }
+        if (added) {
+            const QModelIndex i = ctgKi->model()->index(ctgKi->model()->rowCount() - 1, 0);
+            ctgKi->ctGrid->setCurrentIndex(i);
+            ctgKi->ctGrid->edit(i);
+        }
+        return;
+    }
     AnalysisChildLine l = AnalysisChildLine::newModelChild();
     l.name = QStringLiteral("Neues Kind");
     l.status = QStringLiteral("N");

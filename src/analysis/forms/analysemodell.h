@@ -63,7 +63,8 @@ public:
     void fillkindergrid();
     void refreshkinderrow(int row);
     void kindchanged(int row, int column);
-    void addkind();
+    // With lmore the dialog for planned children, again after each addition; else one empty child.
+    void addkind(bool lmore);
     void replicatemonth(int from, int count);
     void fillkinderergebnisgrid();
     void initpersonalgrid();

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -76,10 +77,23 @@ protected:
     // Types into the open editor of the view and commits with Enter.
     static void typeEditor(QTableView *v, const QString &text)
     {
-        QWidget *editor = QApplication::focusWidget();
-        ASSERT_NE(editor, v) << "no cell editor open";
+        // The open cell editor lives on the view's viewport.
+        QWidget *editor = nullptr;
+        for (QLineEdit *e : v->viewport()->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                editor = e;
+        ASSERT_NE(editor, nullptr) << "no cell editor open";
         typeInto(editor, text, After::Stay);
         QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    // A right click as the window system reports it.
+    static void rightClick(QWidget *w)
+    {
+        ASSERT_NE(w, nullptr);
+        const QPoint at = w->rect().center();
+        QContextMenuEvent e(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+        QApplication::sendEvent(w, &e);
         QApplication::processEvents();
     }
     static int rowOf(const xctgrid *g, const QString &label)
@@ -122,11 +136,23 @@ TEST_F(ModelEditor, APlannedYearTypedIntoTheGridsIsStoredAndOpensAsTyped)
             underThreeBefore = ks->cell(underThree, 2);
             totalBefore = ks->cell(total, 1);
 
+            // Five planned children through the dialog, then the dialog closed.
+            whenModalTitled(QStringLiteral("Kinder hinzufügen"), [&](QWidget *d) {
+                typeInto(d, QStringLiteral("txtAnzahl"), QStringLiteral("5"));
+                whenModalTitled(QStringLiteral("Kinder hinzufügen"),
+                                [](QWidget *again) { clickButton(again, QStringLiteral("Schließen")); });
+                clickButton(d, QStringLiteral("cmdOK"));
+            });
+            clickButton(w, QStringLiteral("Kind(er) hinzufügen"));
+            ASSERT_EQ(ki->model()->rowCount(), children + 5);
+            EXPECT_EQ(ki->cell(children, 0), QStringLiteral("%1 Neues Kind").arg(children + 1));
+            EXPECT_EQ(ki->cell(children, 5), QStringLiteral("6 R"));
+            // The last row's name is open for typing.
+            typeEditor(ki->ctGrid, QStringLiteral("Plankind 5"));
             for (int k = 1; k <= 5; ++k) {
-                clickButton(w, QStringLiteral("Kind(er) hinzufügen"));
-                // The new row's name cell is open for typing.
-                typeEditor(ki->ctGrid, QStringLiteral("Plankind %1").arg(k));
-                const int row = ki->model()->rowCount() - 1;
+                const int row = children + k - 1;
+                if (k < 5)
+                    typeCell(ki, row, 0, QStringLiteral("Plankind %1").arg(k));
                 typeCell(ki, row, 1, QStringLiteral("6 r z"));
                 typeCell(ki, row, 2, QStringLiteral("10 mu"));
             }
@@ -276,7 +302,7 @@ TEST_F(ModelEditor, AProtectedModelTakesNoInputItsCopyIsFreeAndOnlyItsProtectorL
     currentUser().nusernr = 5;
     whenModal([&](QWidget *w) {
         auto *ki = control<xctgrid>(w, QStringLiteral("ctgKi"));
-        clickButton(w, QStringLiteral("Kind(er) hinzufügen"));
+        rightClick(button(w, QStringLiteral("Kind(er) hinzufügen")));
         typeEditor(ki->ctGrid, QStringLiteral("Kopierkind"));
         typeCell(ki, ki->model()->rowCount() - 1, 1, QStringLiteral("7"));
         QTest::mouseClick(control<QCheckBox>(w, QStringLiteral("chkGeschuetzt")), Qt::LeftButton);

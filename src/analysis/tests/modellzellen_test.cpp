@@ -4,6 +4,7 @@
 #include "kitayear/buchungsfaktoren.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -171,6 +172,48 @@ TEST(FeeTable, CopyingAColumnTakesTheHiddenRowsAlong)
     for (size_t r = 1; r <= 14; ++r)
         EXPECT_EQ(table[r][3], Money::fromDouble(double(r)));
     EXPECT_EQ(table[14][2], Money());
+}
+
+TEST(PlannedChildren, LinesHoldTheEntriesInsideTheirMonthsOnly)
+{
+    PlannedChildren p;
+    p.count = 2;
+    p.gewid = QStringLiteral("D");
+    p.area = 2;
+    p.category = 5;
+    p.monpar = 3;
+    p.precourse = 2;
+    p.from = 2;
+    p.to = 4;
+    p.holidayCategory = 4;
+    p.holidayDays = 20;
+    QString error;
+    const QList<AnalysisChildLine> lines = plannedLines(p, 6, &error);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines.at(0).name, QStringLiteral("6 Neues Kind"));
+    EXPECT_EQ(lines.at(1).name, QStringLiteral("7 Neues Kind"));
+    const AnalysisChildLine &l = lines.at(1);
+    EXPECT_EQ(l.kindnr, 0);
+    EXPECT_EQ(l.status, QStringLiteral("N"));
+    EXPECT_EQ(l.gew, QStringLiteral(" DDD        "));
+    EXPECT_EQ(l.zeit, QStringLiteral("00050505000000000000000004"));
+    EXPECT_EQ(l.foerd, QStringLiteral(" JJJ        "));
+    EXPECT_EQ(l.ber, QStringLiteral("022200000000"));
+    EXPECT_EQ(l.monpar, QStringLiteral("0333000000002"));
+    EXPECT_EQ(l.ferientage, 20);
+
+    p.notFunded = true;
+    p.precourse = 0;
+    EXPECT_EQ(plannedLines(p, 1, &error).at(0).foerd, QStringLiteral(" NNN        "));
+    EXPECT_EQ(plannedLines(p, 1, &error).at(0).monpar.size(), 12);
+    for (const auto &[count, from, to] : {std::tuple{0, 1, 12}, std::tuple{1, 5, 4}}) {
+        p.count = count;
+        p.from = from;
+        p.to = to;
+        error.clear();
+        EXPECT_TRUE(plannedLines(p, 1, &error).isEmpty());
+        EXPECT_EQ(error, QStringLiteral("Die Angaben zur Gültigkeit sind nicht korrekt!"));
+    }
 }
 
 } // namespace
