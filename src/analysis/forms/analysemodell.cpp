@@ -138,8 +138,19 @@ void emanalyse::build(xeditmodulframe *frame, xform *form)
     cmdCopy = new xbutton(QStringLiteral("cmdCopy"), QStringLiteral("Analyse kopieren"), frame);
     head->addWidget(lblIstdaten);
     head->addStretch();
+    chkBezirk = new QCheckBox(QStringLiteral("Analyse für Bezirksförderung (Faktor 4,5 + 1)"), frame);
+    chkBezirk->setObjectName(QStringLiteral("chkBezirk"));
+    head->addWidget(chkBezirk);
     head->addWidget(cmdCopy);
     head->addWidget(chkProtected);
+    QObject::connect(chkBezirk, &QCheckBox::toggled, frame, [this](bool on) {
+        // The district's funding counts integrative children with the factor 5.5.
+        boANA->lbezirkabrechnung = on;
+        boANA->nfaktor45 = on ? 5.5 : 4.5;
+        fillkinderergebnisgrid();
+        if (m_form)
+            m_form->setWindowTitle(caption());
+    });
     QObject::connect(cmdCopy, &QPushButton::clicked, frame, [this] {
         if (MsgYesNo(QStringLiteral("Wollen Sie eine Kopie der angezeigten Analyse erstellen?")))
             copyanalyse();
@@ -260,6 +271,14 @@ void emanalyse::build(xeditmodulframe *frame, xform *form)
     });
     initkindergrid();
     initpersonalgrid();
+}
+
+QString emanalyse::caption()
+{
+    const int year = int(ds().value(QStringLiteral("kitajahr")).toInt());
+    // A calendar-year model is named by its calendar year, a Didi-year model by both years.
+    return QStringLiteral("Analyse bearbeiten (") + getJahrStr(year > 0 ? year : 2010, cabrmode) +
+           (boANA->lbezirkabrechnung ? QStringLiteral(" Bezirksförderung") : QString()) + u')';
 }
 
 void emanalyse::markedited()
@@ -912,12 +931,7 @@ public:
         setMinimumSize(1017, 500);
         model()->build(emframe(), this);
         cmdNew->hide();
-        captionfor = [this](xemform &) {
-            const int year = int(model()->ds().value(QStringLiteral("kitajahr")).toInt());
-            // A calendar-year model is named by its calendar year, a Didi-year model by both years.
-            return QStringLiteral("Analyse bearbeiten (") +
-                   getJahrStr(year > 0 ? year : 2010, model()->cabrmode) + u')';
-        };
+        captionfor = [this](xemform &) { return model()->caption(); };
     }
     emanalyse *model() const { return static_cast<emanalyse *>(em()); }
 };

@@ -56,6 +56,7 @@ public:
     xbutton *cmdCopy = nullptr;
     xbutton *cmdAddKind = nullptr, *cmdAugDez = nullptr, *cmdAddPerson = nullptr;
     QCheckBox *chkProtected = nullptr;
+    QCheckBox *chkBezirk = nullptr;
     QLabel *lblIstdaten = nullptr;
     xmoneytextbox *txtBeitrag[13][4] = {};
 
@@ -80,6 +81,9 @@ public:
     void setprotected(bool on);
     // Marks the form changed, so that leaving it saves the model.
     void markedited();
+    // "Analyse bearbeiten (" + the model's year + ")", with " Bezirksförderung" while the
+    // district's funding is computed.
+    QString caption();
     // May this user change the model: neither a reader nor, when it is protected, another
     // user than the one who protected it.
     bool maychange(bool message) const;
