@@ -141,6 +141,10 @@ void emanalyse::build(xeditmodulframe *frame, xform *form)
     chkBezirk = new QCheckBox(QStringLiteral("Analyse für Bezirksförderung (Faktor 4,5 + 1)"), frame);
     chkBezirk->setObjectName(QStringLiteral("chkBezirk"));
     head->addWidget(chkBezirk);
+    cmdExport = new xbutton(QStringLiteral("cmdExport"), QStringLiteral(" Analyse exportieren"), frame);
+    cmdExport->setToolTip(QStringLiteral("Analysetabelle nach Excel exportieren"));
+    head->addWidget(cmdExport);
+    QObject::connect(cmdExport, &QPushButton::clicked, frame, [this] { exporttocalc(); });
     head->addWidget(cmdCopy);
     head->addWidget(chkProtected);
     QObject::connect(chkBezirk, &QCheckBox::toggled, frame, [this](bool on) {

@@ -53,7 +53,7 @@ public:
     xctgrid *ctgKi = nullptr; // children
     xctgrid *ctgKS = nullptr; // children summary
     xctgrid *ctgPE = nullptr; // staff
-    xbutton *cmdCopy = nullptr;
+    xbutton *cmdCopy = nullptr, *cmdExport = nullptr;
     xbutton *cmdAddKind = nullptr, *cmdAugDez = nullptr, *cmdAddPerson = nullptr;
     QCheckBox *chkProtected = nullptr;
     QCheckBox *chkBezirk = nullptr;
@@ -84,6 +84,9 @@ public:
     // "Analyse bearbeiten (" + the model's year + ")", with " Bezirksförderung" while the
     // district's funding is computed.
     QString caption();
+    // The model's workbook written into the folder (asked for when empty); the file
+    // written, "" when none was.
+    QString exporttocalc(const QString &folder = QString());
     // May this user change the model: neither a reader nor, when it is protected, another
     // user than the one who protected it.
     bool maychange(bool message) const;

@@ -5,6 +5,7 @@
 #include "analysis/forms/analysisinstall.h"
 #include "analysisfixture.h"
 #include "support/widgets.h"
+#include "support/xlsxreader.h"
 #include "ui/forms/analysejahrselector.h"
 #include "ui/forms/grids.h"
 #include "ui/forms/selectform.h"
@@ -13,11 +14,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace kita::test {
@@ -386,6 +389,49 @@ TEST_F(ModelEditor, AFeeColumnFilledUpInStepsIsStoredWithTheModel)
     EXPECT_EQ(r.rows.at(0).at(0).toMoney(), Money::fromWhole(100));
     EXPECT_EQ(r.rows.at(0).at(1).toMoney(), Money::fromWhole(145));
     EXPECT_EQ(r.rows.at(0).at(2).toMoney(), Money());
+}
+
+TEST_F(ModelEditor, TheWorkbookHoldsEachPageAsItsGridShowsIt)
+{
+    QTemporaryDir out;
+    QString file;
+    whenModal([&](QWidget *w) {
+        auto *ki = control<xctgrid>(w, QStringLiteral("ctgKi"));
+        rightClick(button(w, QStringLiteral("Kind(er) hinzufügen")));
+        typeEditor(ki->ctGrid, QStringLiteral("Planung"));
+        typeCell(ki, 0, 1, QStringLiteral("6 r"));
+        // The facility's name comes from the system tables, which this client has not.
+        prompter.allowMessages(true);
+        prompter.expectFolder(QStringLiteral("Verzeichnis"), out.path());
+        prompter.expectMessage(QStringLiteral("Die Analysedaten wurden in die Datei"));
+        clickButton(w, QStringLiteral("cmdExport"));
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    registry.doform(QStringLiteral("demanalyse"),
+                    {Value(QStringLiteral("~NEW~")), Value(QStringLiteral("2024#T##B"))});
+    const QStringList files = QDir(out.path()).entryList({QStringLiteral("*.xlsx")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1) << files.join(u' ').toStdString();
+    EXPECT_TRUE(files.at(0).startsWith(QStringLiteral("analysemodell_")));
+    file = QDir(out.path()).filePath(files.at(0));
+
+    const XlsxSheet overview = readXlsxSheet(file, QStringLiteral("Analyse"));
+    EXPECT_EQ(overview.cell(3, 1), QStringLiteral("Analysemodell - Übersicht"));
+    EXPECT_TRUE(overview.cell(1, 14).endsWith(QStringLiteral("2024/2025")))
+        << overview.cell(1, 14).toStdString();
+    EXPECT_EQ(overview.cell(6, 1), QStringLiteral("Kind"));
+    EXPECT_EQ(overview.cell(7, 1), QStringLiteral("- Regelkinder"));
+    EXPECT_EQ(overview.cell(7, 2), QStringLiteral("1"));
+
+    const XlsxSheet children = readXlsxSheet(file, QStringLiteral("Kinder"));
+    EXPECT_EQ(children.cell(3, 1), QStringLiteral("Analysemodell - Kinder"));
+    EXPECT_EQ(children.cell(6, 2), QStringLiteral("Sept."));
+    EXPECT_EQ(children.cell(7, 1), QStringLiteral("Planung"));
+    EXPECT_EQ(children.cell(7, 2), QStringLiteral("6 R"));
+    // The summary stands two rows below the last child.
+    EXPECT_EQ(children.cell(10, 1), QStringLiteral("Kind"));
+    EXPECT_EQ(children.cell(11, 1), QStringLiteral("- Regelkinder"));
+    const XlsxSheet staff = readXlsxSheet(file, QStringLiteral("Personal"));
+    EXPECT_EQ(staff.cell(6, 1), QStringLiteral("Person"));
 }
 
 } // namespace
