@@ -145,6 +145,11 @@ void emanalyse::build(xeditmodulframe *frame, xform *form)
     cmdExport->setToolTip(QStringLiteral("Analysetabelle nach Excel exportieren"));
     head->addWidget(cmdExport);
     QObject::connect(cmdExport, &QPushButton::clicked, frame, [this] { exporttocalc(); });
+    cmdSend = new xbutton(QStringLiteral("cmdSend"), QStringLiteral(" Analyse versenden"), frame);
+    cmdSend->setToolTip(QStringLiteral("Analysetabelle nach Excel exportieren und per E-Mail versenden."));
+    cmdSend->setVisible(mailactive());
+    head->addWidget(cmdSend);
+    QObject::connect(cmdSend, &QPushButton::clicked, frame, [this] { send(); });
     head->addWidget(cmdCopy);
     head->addWidget(chkProtected);
     QObject::connect(chkBezirk, &QCheckBox::toggled, frame, [this](bool on) {

@@ -53,7 +53,7 @@ public:
     xctgrid *ctgKi = nullptr; // children
     xctgrid *ctgKS = nullptr; // children summary
     xctgrid *ctgPE = nullptr; // staff
-    xbutton *cmdCopy = nullptr, *cmdExport = nullptr;
+    xbutton *cmdCopy = nullptr, *cmdExport = nullptr, *cmdSend = nullptr;
     xbutton *cmdAddKind = nullptr, *cmdAugDez = nullptr, *cmdAddPerson = nullptr;
     QCheckBox *chkProtected = nullptr;
     QCheckBox *chkBezirk = nullptr;
@@ -87,6 +87,11 @@ public:
     // The model's workbook written into the folder (asked for when empty); the file
     // written, "" when none was.
     QString exporttocalc(const QString &folder = QString());
+    // The workbook written to the temporary folder and handed to the e-mail form,
+    // addressed to the operator; removed when the form has closed.
+    void send();
+    // Sending is offered where the program's mail is switched on.
+    static bool mailactive();
     // May this user change the model: neither a reader nor, when it is protected, another
     // user than the one who protected it.
     bool maychange(bool message) const;

@@ -2,9 +2,11 @@
 // from the workbook template "analysemodell" under a temporary name and placed at the end.
 #include "analysis/analyseabrechnung.h"
 #include "analysis/forms/analysemodell.h"
+#include "data/datareader.h"
 #include "io/calcdoc.h"
 #include "occupancy/forms/gridprint.h"
 #include "ui/forms/grids.h"
+#include "ui/formsregistry.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/messages.h"
@@ -103,6 +105,47 @@ QString emanalyse::exporttocalc(const QString &folderIn)
         MsgInfo(QStringLiteral("Die Analysedaten wurden in die Datei\n") + QDir::toNativeSeparators(target) +
                 QStringLiteral("\nausgegeben."));
     return target;
+}
+
+bool emanalyse::mailactive()
+{
+    for (IniScope scope : {IniScope::Group, IniScope::System})
+        if (appContext().ini(scope).get(QStringLiteral("EMail"), QStringLiteral("Aktiv")).trimmed() == u"1")
+            return true;
+    return false;
+}
+
+void emanalyse::send()
+{
+    // Only a workbook that was filled and placed completely is sent.
+    const QString file = exporttocalc(appContext().path(Folder::Tmp));
+    if (file.isEmpty())
+        return;
+    if (!QFileInfo::exists(file)) {
+        MsgInfo(QStringLiteral("Die erstellte Tabelle ist nicht mehr am ursprünglichen Ort abgelegt!"));
+        return;
+    }
+    QueryResult man;
+    QString to, client, town;
+    if (readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
+                     QStringLiteral("s.name, s.name2, s.ort, s.tremail"), QStringLiteral("s.mannr = ?"),
+                     {appContext().clientNumber()}, QString(), man) &&
+        !man.isEmpty()) {
+        to = man.value(0, QStringLiteral("tremail")).toString().trimmed();
+        client = (man.value(0, QStringLiteral("name")).toString().trimmed() + u' ' +
+                  man.value(0, QStringLiteral("name2")).toString().trimmed())
+                     .trimmed();
+        town = man.value(0, QStringLiteral("ort")).toString().trimmed();
+    }
+    const int year = int(ds().value(QStringLiteral("kitajahr")).toInt());
+    const QString subject =
+        (QStringLiteral("Analysemodell ") + getJahrCaption(year, cabrmode, Value(QString())) +
+         QStringLiteral(" - ") + client + QStringLiteral(", ") + town)
+            .trimmed();
+    formsRegistry().doform(QStringLiteral("frmsendemail"),
+                           {Value(to), Value(QString()), Value(subject), Value(QString()), Value(file)});
+    // The workbook names children: it does not stay in the temporary folder.
+    QFile::remove(file);
 }
 
 } // namespace kita

@@ -239,6 +239,8 @@ TEST_F(ModelEditor, ACancelledNewModelLeavesNoAnalysisBehind)
     const qint64 before = analysisCount();
     whenModal([&](QWidget *w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Analyse bearbeiten (2024/2025)"));
+        // Sending is not offered while the program's mail is not switched on.
+        EXPECT_TRUE(button(w, QStringLiteral("cmdSend"))->isHidden());
         QTest::mouseClick(control<QCheckBox>(w, QStringLiteral("chkBezirk")), Qt::LeftButton);
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Analyse bearbeiten (2024/2025 Bezirksförderung)"));
         prompter.expectChoice(QStringLiteral("Änderungen speichern"), QStringLiteral("N"));
