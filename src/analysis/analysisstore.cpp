@@ -429,4 +429,14 @@ bool AnalysisStore::writeYearValues(qint64 annr, const QString &typ, const Month
     return t.commit();
 }
 
+bool AnalysisStore::removeAnalysis(qint64 annr)
+{
+    if (annr <= 0)
+        return true;
+    for (const char *table : {"anki", "anpe", "angb", "anjy", "analyse"})
+        if (!deleteRows(QString::fromLatin1(table), QStringLiteral("annr = ?"), {Value(annr)}))
+            return false;
+    return true;
+}
+
 } // namespace kita

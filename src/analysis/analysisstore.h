@@ -43,6 +43,9 @@ public:
     // The analysis's row of that type removed (none left is no error).
     bool deleteYearValues(qint64 annr, const QString &typ);
 
+    // Every row of the analysis removed: its lines, fee tables, monthly values and itself.
+    bool removeAnalysis(qint64 annr);
+
     QString cerror;
 
 private:

@@ -1,6 +1,7 @@
 #include "analysis/forms/analysisinstall.h"
 
 #include "analysis/forms/allesuchen.h"
+#include "analysis/forms/analysemodell.h"
 #include "analysis/forms/analysisforms.h"
 #include "analysis/forms/assstatistikla.h"
 #include "analysis/forms/fehlzeitenkalender.h"
@@ -25,6 +26,7 @@ void installAnalysis(FormFactory &factory)
     registerDioeAuswertForm(factory);
     registerAlleSuchenForms(factory);
     registerGruppeninfo(factory);
+    registerAnalysemodellForms(factory);
 }
 
 } // namespace kita

@@ -112,8 +112,8 @@ TEST(ProgramWindow, ShowsTheMenuTheToolbarAndEachPad)
             ScopedPrompter use(&sp);
             sp.allowMessages(false);
             sp.expectMessage("Diese Funktion ist in dieser Version nicht verfügbar.");
-            for (QAction *a : menu->popup(QStringLiteral("extras"))->actions())
-                if (a->text().remove(u'&') == u"Analysemodelle")
+            for (QAction *a : menu->popup(QStringLiteral("help"))->actions())
+                if (a->text().remove(u'&') == u"Online-Hilfe im Browser...")
                     a->trigger();
             notAvailableSaid = sp.satisfied();
         }
