@@ -5,6 +5,7 @@
 #include "io/calcdoc.h"
 #include "io/csvfile.h"
 #include "io/listexport.h"
+#include "io/safefile.h"
 #include "io/xmlfile.h"
 #include "reports/rowscope.h"
 #include "reports/rowtags.h"
@@ -312,10 +313,13 @@ QStringList doSerienEMail(const QString &cursor, bool toClipboard, bool toFiles,
     const QString dir = files ? validatePath(folder) : QString();
     auto writeFile = [&](const QString &name, const QString &text) {
         const QString file = nativePath(dir + name);
-        QFile f(file);
-        // ANSI text without a line end after the last address.
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text.toLatin1()) >= 0)
+        // ANSI text without a line end after the last address, placed only when complete.
+        SafeFile f(file);
+        if (f.open() && f.write(text.toLatin1()) && f.commit())
             written << file;
+        else
+            MsgErr(QStringLiteral("Die Datei '") + file +
+                   QStringLiteral("' konnte nicht geschrieben werden!\r") + f.errorString());
         return file;
     };
     auto clip = [](const QString &text) {

@@ -31,6 +31,7 @@
 #include "children/forms/intakeforms.h"
 #include "contracts/forms/textdialogs.h"
 #include "contracts/textbausteine.h"
+#include "correspondence/forms/corrcinstall.h"
 #include "data/dataservices.h"
 #include "data/forms/reorgform.h"
 #include "data/forms/sqlparamsforms.h"
@@ -162,6 +163,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerStaffForms(formFactory());
     registerFundingForms(formFactory());
     installAnalysis();
+    installCorrespondenceLetters();
     registerContractForms(formFactory());
     registerOccupancyForms(formFactory());
     registerLetterForms(formFactory());

@@ -1,0 +1,12 @@
+#include "correspondence/forms/corrcinstall.h"
+
+#include "correspondence/forms/letterpropertiesform.h"
+
+namespace kita {
+
+void installCorrespondenceLetters(FormFactory &factory)
+{
+    registerLetterPropertiesForm(factory);
+}
+
+} // namespace kita
