@@ -129,7 +129,8 @@ private:
 
 void registerLetterPropertiesForm(FormFactory &factory)
 {
-    xemform::registerForm(factory, QStringLiteral("sysdemBriefOpt"), [] { return new sysdemBriefOpt(); });
+    xemform::registerForm(
+        factory, QStringLiteral("sysdemBriefOpt"), [] { return new sysdemBriefOpt(); }, true);
 }
 
 } // namespace kita
