@@ -38,8 +38,13 @@ protected:
         ASSERT_TRUE(createServiceTables(db()));
         QDir().mkpath(docs());
         ctx.setFolder(u'w', docs());
+        // A temporary folder whose name holds characters with a meaning in URLs: the
+        // merged document must still reach the word processor under its own name.
+        QDir().mkpath(temp());
+        ctx.setFolder(u't', temp());
         app.steps.openurl = [this](const QString &url) {
             const QString file = QUrl(url).toLocalFile();
+            EXPECT_TRUE(file.startsWith(temp())) << url.toStdString();
             const QString copy = out(QStringLiteral("kept_")) + QFileInfo(file).fileName();
             QFile::remove(copy);
             EXPECT_TRUE(QFile::copy(file, copy));
@@ -72,6 +77,7 @@ protected:
                               {document}));
     }
     QString docs() const { return out(QStringLiteral("docs")); }
+    QString temp() const { return out(QStringLiteral("tmp #1 100%20")); }
 
     TestProgram app;
     QStringList opened;
@@ -122,7 +128,7 @@ TEST_F(SerialLetterTest, TwentyChildrenGiveTwentyMergedLetters)
     }
     // The shown letters stay for the word processor; no data source of the merge is left
     // in the temporary folder.
-    QStringList left = QDir(appContext().folder(u't')).entryList(QDir::Files);
+    QStringList left = QDir(temp()).entryList(QDir::Files);
     for (QString &f : left)
         f = QFileInfo(f).suffix();
     left.sort();
