@@ -6,6 +6,7 @@
 #include "data/mandef.h"
 #include "data/services_tables.h"
 #include "reports/auswert.h"
+#include "reports/forms/auswertforms.h"
 #include "reports/forms/letterforms.h"
 #include "reports/tests/support/reportfixture.h"
 #include "support/testprogram.h"
@@ -13,7 +14,9 @@
 #include "ui/forms/controls.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
+#include "ui/hooks.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -193,6 +196,36 @@ TEST_F(LetterFormatsTest, TheLetterFormatFormKeepsTheHiddenTexts)
     EXPECT_EQ(own(), QStringLiteral("Erinnerung#|#Sehr geehrte Eltern,#|#Der Beitrag ist offen.#|#"
                                     "Mit freundlichen Grüßen#|#10"));
     EXPECT_EQ(stored("betreff"), QStringLiteral("Offener Beitrag"));
+}
+
+// The report definition form opens the letter properties of its definition; what is
+// saved there is what the definition form shows afterwards.
+TEST_F(LetterFormatsTest, TheDefinitionFormOpensTheLetterProperties)
+{
+    uiHooks().adminRightResolver = [] { return true; };
+    static bool registered = false;
+    if (!registered) {
+        registerAuswertForms(formFactory());
+        installCorrespondenceLetters(formFactory());
+    }
+    registered = true;
+    formsRegistry().doform(QStringLiteral("sysdemAuswert"), {Value(QStringLiteral("1300"))});
+    xform *definition = nullptr;
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *f = qobject_cast<xform *>(w); f && f->isVisible() && f->objectName() == u"sysdemAuswert")
+            definition = f;
+    ASSERT_NE(definition, nullptr);
+    QString title;
+    whenModal([&title](QWidget *w) {
+        title = w->windowTitle();
+        typeInto(control<QLineEdit>(w, QStringLiteral("txtBetreff")), QStringLiteral("Aus der Definition"));
+        clickButton(w, QStringLiteral("OK"));
+    });
+    clickButton(definition, QStringLiteral("Briefeigenschaften"));
+    EXPECT_EQ(title, QStringLiteral("Format - Eigenschaften bearbeiten"));
+    EXPECT_EQ(stored("betreff"), QStringLiteral("Aus der Definition"));
+    definition->closeForm();
+    uiHooks().adminRightResolver = nullptr;
 }
 
 } // namespace
