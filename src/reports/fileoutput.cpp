@@ -349,7 +349,7 @@ QStringList doSerienEMail(const QString &cursor, bool toClipboard, bool toFiles,
                 MsgInfo(msg);
             }
         }
-        if (files)
+        if (files && written.size() == n)
             MsgInfo(
                 QStringLiteral("%1 E-Mail-Adressen in %2 Dateien wurden im Verzeichnis\r").arg(all).arg(n) +
                 dir + QStringLiteral("\rausgegeben!"));
@@ -360,9 +360,10 @@ QStringList doSerienEMail(const QString &cursor, bool toClipboard, bool toFiles,
         const QString file = writeFile(QStringLiteral("emailadressen.txt"), text);
         if (toClipboard)
             clip(text);
-        MsgInfo(QString::number(all) + QStringLiteral(" E-Mail-Adressen wurden in die Datei\r") + file +
-                (toClipboard ? QStringLiteral("\rausgegeben und in die Zwischenablage kopiert!")
-                             : QStringLiteral("\rausgegeben!")));
+        if (!written.isEmpty())
+            MsgInfo(QString::number(all) + QStringLiteral(" E-Mail-Adressen wurden in die Datei\r") + file +
+                    (toClipboard ? QStringLiteral("\rausgegeben und in die Zwischenablage kopiert!")
+                                 : QStringLiteral("\rausgegeben!")));
     } else if (toClipboard) {
         clip(text);
         QString msg = all == 1 ? QStringLiteral("Eine E-Mail-Adresse in die Zwischenablage kopiert!")

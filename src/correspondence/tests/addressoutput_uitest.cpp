@@ -149,6 +149,16 @@ TEST_F(AddressOutputTest, PortionsGoToNumberedFiles)
     }
     EXPECT_TRUE(read(out(QStringLiteral("adressen/emailadressen.txt")))
                     .startsWith(QStringLiteral("eltern001@kita.example; eltern002@kita.example")));
+
+    // A file that cannot be put in place is said, and not reported as written.
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder + QStringLiteral("/emailadressen.txt"));
+    prompter.expectMessage(QStringLiteral("konnte nicht geschrieben werden!"));
+    EXPECT_TRUE(
+        doSerienEMail(QStringLiteral("adressen250"), false, true, QStringLiteral(";_"), folder, 0).isEmpty());
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_FALSE(prompter.messages().constLast().contains(QStringLiteral("ausgegeben!")));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList());
 }
 
 } // namespace
