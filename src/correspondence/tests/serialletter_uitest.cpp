@@ -135,5 +135,28 @@ TEST_F(SerialLetterTest, TwentyChildrenGiveTwentyMergedLetters)
     EXPECT_EQ(left, (QStringList{QStringLiteral("docx"), QStringLiteral("odt")}));
 }
 
+// A main document inside the documents folder is stored with the folder's placeholder;
+// "Einstellungen speichern" then "Abbruch" keeps the settings and produces nothing.
+TEST_F(SerialLetterTest, TheStoredMainDocumentNamesTheDocumentsFolder)
+{
+    ctx.setOption(QStringLiteral("officewordversion"), QStringLiteral("MSW"));
+    definition(QStringLiteral("%w\\kinder.docx"));
+    QString shown;
+    whenModal([&](QWidget *w) {
+        auto *d = w->findChild<sysfrmSerienbrief *>();
+        ASSERT_NE(d, nullptr);
+        shown = d->txtDokument->text();
+        typeInto(d->txtDokument, docs() + QStringLiteral("/kinder.odt"), After::Stay);
+        clickButton(w, QStringLiteral("cmdSave"));
+        clickButton(w, QStringLiteral("cmdCancel"));
+    });
+    DoReport(QStringLiteral("KI;;0901"), QString(), {}, QStringLiteral("kinder20"));
+    EXPECT_EQ(QDir::fromNativeSeparators(shown), docs() + QStringLiteral("/kinder.docx"));
+    EXPECT_EQ(
+        db().selectValue(QStringLiteral("SELECT reportname FROM sys.auswert WHERE id = '0901'")).toString(),
+        QStringLiteral("%w\\kinder.odt"));
+    EXPECT_TRUE(opened.isEmpty());
+}
+
 } // namespace
 } // namespace kita::test
