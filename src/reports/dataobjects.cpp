@@ -5,6 +5,7 @@
 #include "data/sysbo.h"
 #include "reports/auswert.h"
 #include "reports/hooks.h"
+#include "reports/letterformat.h"
 #include "reports/systemrows.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
@@ -185,16 +186,14 @@ bool setBriefDaten(const QString &cID, const QString &nBriefFormatNr)
     for (const char *f : {"druckekopf", "druckebank", "druckerenr"})
         b.setProperty(QString::fromLatin1(f), istrue(r.value(0, QString::fromLatin1(f))));
 
-    // The client's own version: subject, introduction, main text, closing, flags.
-    const QString own = GetManDef(QStringLiteral("AID") + cID.trimmed(), QStringLiteral("BFT"), true);
-    if (!own.isEmpty()) {
-        const QString sep = QStringLiteral("#|#");
-        const char *const texts[] = {"betreff", "einleitung", "hauptteil", "abschluss"};
-        for (int i = 0; i < 4; ++i)
-            b.setProperty(QString::fromLatin1(texts[i]), GetParam(own, i + 1, sep));
-        const QString flags = GetParam(own, 5, sep);
-        b.setProperty(QStringLiteral("druckekopf"), flags.mid(0, 1) == u"1");
-        b.setProperty(QStringLiteral("druckebank"), flags.mid(1, 1) == u"1");
+    // The client's own version: subject, introduction, main text, closing, the first two flags.
+    if (const std::optional<LetterTexts> own = clientLetterTexts(cID)) {
+        b.setProperty(QStringLiteral("betreff"), own->betreff);
+        b.setProperty(QStringLiteral("einleitung"), own->einleitung);
+        b.setProperty(QStringLiteral("hauptteil"), own->hauptteil);
+        b.setProperty(QStringLiteral("abschluss"), own->abschluss);
+        b.setProperty(QStringLiteral("druckekopf"), own->druckekopf);
+        b.setProperty(QStringLiteral("druckebank"), own->druckebank);
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include "io/calcdoc.h"
 #include "io/csvfile.h"
 #include "io/listexport.h"
+#include "io/safefile.h"
 #include "io/xmlfile.h"
 #include "reports/rowscope.h"
 #include "reports/rowtags.h"
@@ -312,10 +313,13 @@ QStringList doSerienEMail(const QString &cursor, bool toClipboard, bool toFiles,
     const QString dir = files ? validatePath(folder) : QString();
     auto writeFile = [&](const QString &name, const QString &text) {
         const QString file = nativePath(dir + name);
-        QFile f(file);
-        // ANSI text without a line end after the last address.
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text.toLatin1()) >= 0)
+        // ANSI text without a line end after the last address, placed only when complete.
+        SafeFile f(file);
+        if (f.open() && f.write(text.toLatin1()) && f.commit())
             written << file;
+        else
+            MsgErr(QStringLiteral("Die Datei '") + file +
+                   QStringLiteral("' konnte nicht geschrieben werden!\r") + f.errorString());
         return file;
     };
     auto clip = [](const QString &text) {
@@ -345,7 +349,7 @@ QStringList doSerienEMail(const QString &cursor, bool toClipboard, bool toFiles,
                 MsgInfo(msg);
             }
         }
-        if (files)
+        if (files && written.size() == n)
             MsgInfo(
                 QStringLiteral("%1 E-Mail-Adressen in %2 Dateien wurden im Verzeichnis\r").arg(all).arg(n) +
                 dir + QStringLiteral("\rausgegeben!"));
@@ -356,9 +360,10 @@ QStringList doSerienEMail(const QString &cursor, bool toClipboard, bool toFiles,
         const QString file = writeFile(QStringLiteral("emailadressen.txt"), text);
         if (toClipboard)
             clip(text);
-        MsgInfo(QString::number(all) + QStringLiteral(" E-Mail-Adressen wurden in die Datei\r") + file +
-                (toClipboard ? QStringLiteral("\rausgegeben und in die Zwischenablage kopiert!")
-                             : QStringLiteral("\rausgegeben!")));
+        if (!written.isEmpty())
+            MsgInfo(QString::number(all) + QStringLiteral(" E-Mail-Adressen wurden in die Datei\r") + file +
+                    (toClipboard ? QStringLiteral("\rausgegeben und in die Zwischenablage kopiert!")
+                                 : QStringLiteral("\rausgegeben!")));
     } else if (toClipboard) {
         clip(text);
         QString msg = all == 1 ? QStringLiteral("Eine E-Mail-Adresse in die Zwischenablage kopiert!")

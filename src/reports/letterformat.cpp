@@ -8,6 +8,7 @@
 #include "reports/xllreport.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/params.h"
 #include "util/paths.h"
 #include "util/prompter.h"
 
@@ -476,6 +477,67 @@ void copyRTFBriefFormat(const QString &cFormatKey, const QString &cAswNr, const 
     fc.cmanformatkey = cNewFormatKey.trimmed();
     fc.setMode(QStringLiteral("rtf"), QStringLiteral("BBS"));
     fc.saveFormatOfMandant(fc.cformattext);
+}
+
+namespace {
+
+const QString kLetterGroup = QStringLiteral("BFT");
+const QString kLetterSep = QStringLiteral("#|#");
+
+QString clientLetterKey(const QString &id)
+{
+    return QStringLiteral("AID") + id.trimmed();
+}
+
+} // namespace
+
+std::optional<LetterTexts> clientLetterTexts(const QString &id)
+{
+    const QString own = GetManDef(clientLetterKey(id), kLetterGroup, true);
+    if (own.isEmpty())
+        return std::nullopt;
+    LetterTexts t;
+    t.betreff = GetParam(own, 1, kLetterSep).trimmed();
+    t.einleitung = GetParam(own, 2, kLetterSep).trimmed();
+    t.hauptteil = GetParam(own, 3, kLetterSep).trimmed();
+    t.abschluss = GetParam(own, 4, kLetterSep).trimmed();
+    const QString flags = GetParam(own, 5, kLetterSep);
+    t.druckekopf = flags.mid(0, 1) == u"1";
+    t.druckebank = flags.mid(1, 1) == u"1";
+    t.druckerenr = flags.mid(2, 1) == u"1";
+    return t;
+}
+
+bool setClientLetterTexts(const QString &id, const LetterTexts &t, int flagCount)
+{
+    QString flags;
+    for (const bool f : {t.druckekopf, t.druckebank, t.druckerenr})
+        if (flags.size() < flagCount)
+            flags += f ? u'1' : u'0';
+    const QString text = QStringList{t.betreff.trimmed(), t.einleitung.trimmed(), t.hauptteil.trimmed(),
+                                     t.abschluss.trimmed(), flags}
+                             .join(kLetterSep);
+    return setManDef(clientLetterKey(id), kLetterGroup, text, true);
+}
+
+void deleteClientLetterTexts(const QString &id)
+{
+    deleteManDef(clientLetterKey(id), kLetterGroup, true);
+}
+
+std::optional<LetterTexts> standardLetterTexts(const QString &id)
+{
+    registerReportTables();
+    const QueryResult r = systemRows(QStringLiteral("sysausw"), QStringLiteral(" WHERE trim(id) = ? LIMIT 1"),
+                                     {Value(id.trimmed())});
+    if (r.isEmpty())
+        return std::nullopt;
+    LetterTexts t;
+    t.betreff = r.value(0, QStringLiteral("betreff")).toString().trimmed();
+    t.einleitung = r.value(0, QStringLiteral("einleitung")).toString().trimmed();
+    t.hauptteil = r.value(0, QStringLiteral("hauptteil")).toString().trimmed();
+    t.abschluss = r.value(0, QStringLiteral("abschluss")).toString().trimmed();
+    return t;
 }
 
 } // namespace kita

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace kita {
 
@@ -79,5 +80,22 @@ void manageRTFLetterFormat(const QString &cFormatKey, const QString &cAswNr, con
 void editRTFBriefFormat(const QString &cFormatKey, const QString &cAswNr, const QString &cAswId);
 void copyRTFBriefFormat(const QString &cFormatKey, const QString &cAswNr, const QString &cAswId,
                         const QString &cNewFormatKey);
+
+// The letter texts of a letter-kind report definition: subject, introduction, main part,
+// closing and the print flags letterhead, bank details and notice of legal remedy.
+struct LetterTexts
+{
+    QString betreff, einleitung, hauptteil, abschluss;
+    bool druckekopf = false, druckebank = false, druckerenr = false;
+};
+// The active client's own texts of definition `id` (client definition "AID" + id of group
+// "BFT": the four texts and the flag characters joined by "#|#"); none when it has none.
+// A missing flag character counts as "0"; texts are trimmed.
+std::optional<LetterTexts> clientLetterTexts(const QString &id);
+// Writes the client's own texts with the first `flagCount` flags (2 or 3).
+bool setClientLetterTexts(const QString &id, const LetterTexts &texts, int flagCount);
+void deleteClientLetterTexts(const QString &id);
+// The shipped standard texts of definition `id` (SYSAUSW); none without a row.
+std::optional<LetterTexts> standardLetterTexts(const QString &id);
 
 } // namespace kita

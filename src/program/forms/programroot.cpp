@@ -31,6 +31,7 @@
 #include "children/forms/intakeforms.h"
 #include "contracts/forms/textdialogs.h"
 #include "contracts/textbausteine.h"
+#include "correspondence/forms/lettersinstall.h"
 #include "correspondence/forms/mailarchiveinstall.h"
 #include "correspondence/forms/tasksinstall.h"
 #include "data/dataservices.h"
@@ -166,6 +167,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     installAnalysis();
     installMailArchive();
     installTasks();
+    installCorrespondenceLetters();
     registerContractForms(formFactory());
     registerOccupancyForms(formFactory());
     registerLetterForms(formFactory());

@@ -11,6 +11,7 @@
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
+#include "ui/formsregistry.h"
 #include "ui/hooks.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -321,7 +322,24 @@ private:
                 b.buttons({{QStringLiteral("cmdStandard"), QStringLiteral("&Standard"), QChar(), false, false,
                             false, QStringLiteral("Stellt die Standardwerte fürr den Report wieder her.")}});
             connect(row.first(), &QPushButton::clicked, this, [this] { restoreStandard(); });
+            const QList<xbutton *> letter = b.buttons(
+                {{QStringLiteral("cmdBriefOpt"), QStringLiteral("&Briefeigenschaften"), QChar(), false, false,
+                  false, QStringLiteral("Betreff, Brieftexte und Druckoptionen des Briefes bearbeiten")}});
+            connect(letter.first(), &QPushButton::clicked, this, [this] { editLetterProperties(); });
         }
+    }
+
+    // The letter texts of the stored definition in their own form; entries made here are
+    // saved first, and the definition is read again afterwards.
+    void editLetterProperties()
+    {
+        refreshactivecontrol();
+        if (em()->lnew || !em()->endedit(QStringLiteral("NOPROMPT")))
+            return;
+        const Value key = em()->getkey();
+        formsRegistry().doform(QStringLiteral("sysdemBriefOpt"), {key});
+        if (em()->readdataset(key, true))
+            emframe()->setallds(QString(), em()->ds(), false);
     }
 
     // The layout file or document: a text box and a button that picks the file,

@@ -1,6 +1,7 @@
 #include "reports/forms/csvdialogs.h"
 
 #include "data/pdef.h"
+#include "io/listexport.h"
 #include "reports/auswert.h"
 #include "reports/forms/fieldpicker.h"
 #include "reports/forms/printdialog.h"
@@ -298,26 +299,36 @@ void sysfrmCSV::finish(bool edit)
 
 sysfrmSerienbrief::sysfrmSerienbrief(xreport &report) : oreport(report)
 {
-    presetDialog(*this, QStringLiteral("sysfrmSerienbrief"), QStringLiteral("Serienbrief"), Value(false));
+    presetDialog(*this, QStringLiteral("sysfrmSerienbrief"), QStringLiteral("Serienbrief drucken"),
+                 Value(false));
     auto *lay = new QVBoxLayout(this);
     auto *top = new QWidget(this);
     lay->addWidget(top);
     FormBuilder b(top);
-    b.field(QStringLiteral("Dokument"),
+    // The label names the word processor the user works with ("-Dokument" without one).
+    b.field(xoffice::wordName() + QStringLiteral("-Dokument"),
             fileRow(txtDokument, cmdDokument, QStringLiteral("txtDokument"),
                     {QStringLiteral("DOCX"), QStringLiteral("DOCM"), QStringLiteral("DOTX"),
                      QStringLiteral("ODT"), QStringLiteral("OTT")},
                     QStringLiteral("Öffnen")));
-    cboSort = new xcombobox(QStringLiteral("cboSort"), top);
-    b.field(QStringLiteral("Sortierung"), cboSort);
-    cboFilter = new xcombobox(QStringLiteral("cboFilter"), top);
-    b.field(QStringLiteral("Filter"), cboFilter);
-    lblFilter = labelOf(top, QStringLiteral("Filter"));
-    txtExemplare = new xspinner(QStringLiteral("txtExemplare"), top);
-    txtExemplare->setRange(1, 1000);
-    b.field(QStringLiteral("Exemplare"), txtExemplare);
-    chbMarkedOnly = &b.add(new xcheckbox(QStringLiteral("chbMarkedOnly"),
-                                         QStringLiteral("Nur markierte Einträge drucken"), top));
+    auto *copies = new QGroupBox(QStringLiteral("Exemplare"), this);
+    copies->setObjectName(QStringLiteral("fraExemplare"));
+    lay->addWidget(copies);
+    FormBuilder bc(copies);
+    txtExemplare = new xspinner(QStringLiteral("txtExemplare"), copies);
+    txtExemplare->setRange(1, 100);
+    bc.field(QStringLiteral("Anzahl:"), txtExemplare);
+    auto *options = new QGroupBox(QStringLiteral("Optionen"), this);
+    options->setObjectName(QStringLiteral("fraOptionen"));
+    lay->addWidget(options);
+    FormBuilder bo(options);
+    chbMarkedOnly = &bo.add(new xcheckbox(QStringLiteral("chbMarkedOnly"),
+                                          QStringLiteral("Nur markierte Einträge drucken"), options));
+    cboSort = new xcombobox(QStringLiteral("cboSort"), options);
+    bo.field(QStringLiteral("Sortierung:"), cboSort);
+    cboFilter = new xcombobox(QStringLiteral("cboFilter"), options);
+    bo.field(QStringLiteral("Filter"), cboFilter);
+    lblFilter = labelOf(options, QStringLiteral("Filter"));
 
     OkCancelRow row;
     row.before = {ButtonDef{QStringLiteral("cmdSave"), QStringLiteral("&Einstellungen speichern"), QChar(),
@@ -338,14 +349,16 @@ sysfrmSerienbrief::sysfrmSerienbrief(xreport &report) : oreport(report)
     connect(cmdEdit, &QPushButton::clicked, this, [this] { finish(true); });
     connect(cmdCancel, &QPushButton::clicked, this, &xform::closeForm);
 
-    txtDokument->setText(oreport.cformat);
+    // Shown with the path placeholders expanded, stored with them put back.
+    txtDokument->setText(transformPath(oreport.cformat));
     fillSorts(cboSort, oreport);
     fillFilters(cboFilter, lblFilter, oreport);
-    txtExemplare->setValue(Value(qint64(oreport.nexemplare)));
+    txtExemplare->setValue(Value(qint64(qBound(1, oreport.nexemplare, 100))));
     connect(txtExemplare, &QSpinBox::valueChanged, this, [this](int n) { oreport.nexemplare = n; });
     chbMarkedOnly->setVisible(oreport.nmarkedkey <= 0);
     chbMarkedOnly->setChecked(oreport.lmarked);
     connect(chbMarkedOnly, &QCheckBox::toggled, this, [this](bool on) { oreport.lmarked = on; });
+    txtExemplare->setFocus();
 }
 
 void sysfrmSerienbrief::takeDocument()

@@ -5,6 +5,7 @@
 #include "io/smtpmailer.h"
 #include "reports/auswert.h"
 #include "reports/hooks.h"
+#include "reports/letterformat.h"
 #include "reports/mailtemplate.h"
 #include "reports/systemrows.h"
 #include "ui/forms/formbuilder.h"
@@ -30,8 +31,6 @@ namespace kita {
 
 namespace {
 
-const QString kSep = QStringLiteral("#|#");
-
 QString clientValue(const char *field)
 {
     return systemRows(QStringLiteral("sysman"), QStringLiteral(" WHERE mannr = ? LIMIT 1"),
@@ -49,7 +48,9 @@ xeditbox *memoBox(const QString &name, QWidget *parent, int height = 60)
 }
 
 // The letter texts and print flags of a report definition, or the active client's own
-// version of them (client definition "AID" + id of group "BFT").
+// version of them (client definition "AID" + id of group "BFT"). Letters are written in
+// the one-text mode: subject and "Brieftext" (the main part) are shown, introduction and
+// closing are kept as read.
 class sysfrmBriefformat : public xform
 {
 public:
@@ -61,15 +62,10 @@ public:
         auto *grid = new QGridLayout;
         lay->addLayout(grid);
         txtBetreff = new xtextbox(QStringLiteral("txtBetreff"), this);
-        edtEinleitung = memoBox(QStringLiteral("edtEinleitung"), this, 40);
-        edtHauptteil = memoBox(QStringLiteral("edtHauptteil"), this, 160);
-        edtAbschluss = memoBox(QStringLiteral("edtAbschluss"), this, 40);
-        edtEinleitung->setMaximumHeight(56);
-        edtAbschluss->setMaximumHeight(56);
+        txtBetreff->setMaxLength(120);
+        edtHauptteil = memoBox(QStringLiteral("edtHauptteil"), this, 220);
         const QList<QPair<QString, QWidget *>> rows = {{QStringLiteral("Betreff"), txtBetreff},
-                                                       {QStringLiteral("Einleitung"), edtEinleitung},
-                                                       {QStringLiteral("Hauptteil"), edtHauptteil},
-                                                       {QStringLiteral("Abschluss"), edtAbschluss}};
+                                                       {QStringLiteral("Brieftext"), edtHauptteil}};
         for (int i = 0; i < rows.size(); ++i) {
             auto *l = new QLabel(rows.at(i).first, this);
             l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -87,21 +83,18 @@ public:
         grid->addWidget(chkMandant, int(rows.size()) + 2, 1);
         const QList<xbutton *> b =
             addButtonRow(lay, this,
-                         {{QStringLiteral("cmdStandard"), QStringLiteral("&Standard"), QChar(), false, true},
+                         {{QStringLiteral("cmdStandard"), QStringLiteral("Standard"), QChar(), false, true},
                           {QStringLiteral("cmdClose"), QStringLiteral("S&chließen"), QChar(), true}});
+        cmdStandard = b[0];
         connect(b[0], &QPushButton::clicked, this, [this] { standard(); });
         connect(b[1], &QPushButton::clicked, this, [this] {
             if (storedata())
                 closeForm();
         });
-        setMinimumSize(600, 460);
+        setMinimumSize(600, 420);
         readdata();
-        for (QWidget *w : {static_cast<QWidget *>(txtBetreff), static_cast<QWidget *>(edtEinleitung),
-                           static_cast<QWidget *>(edtHauptteil), static_cast<QWidget *>(edtAbschluss)})
-            if (auto *t = qobject_cast<QLineEdit *>(w))
-                connect(t, &QLineEdit::textEdited, this, [this] { m_edited = true; });
-            else if (auto *e = qobject_cast<QPlainTextEdit *>(w))
-                connect(e, &QPlainTextEdit::textChanged, this, [this] { m_edited = true; });
+        connect(txtBetreff, &QLineEdit::textEdited, this, [this] { m_edited = true; });
+        connect(edtHauptteil, &QPlainTextEdit::textChanged, this, [this] { m_edited = true; });
         for (QCheckBox *c : {static_cast<QCheckBox *>(chkDruckekopf), static_cast<QCheckBox *>(chkDruckebank),
                              static_cast<QCheckBox *>(chkMandant)})
             connect(c, &QCheckBox::toggled, this, [this] { m_edited = true; });
@@ -122,86 +115,96 @@ public:
     }
 
 private:
-    void show(const QueryResult &r)
-    {
-        txtBetreff->setValue(r.value(0, QStringLiteral("betreff")));
-        edtEinleitung->setValue(r.value(0, QStringLiteral("einleitung")));
-        edtHauptteil->setValue(r.value(0, QStringLiteral("hauptteil")));
-        edtAbschluss->setValue(r.value(0, QStringLiteral("abschluss")));
-        chkDruckekopf->setValue(Value(istrue(r.value(0, QStringLiteral("druckekopf")))));
-        chkDruckebank->setValue(Value(istrue(r.value(0, QStringLiteral("druckebank")))));
-    }
     void readdata()
     {
         registerReportTables();
         const QueryResult r = systemRows(QStringLiteral("auswert"),
                                          QStringLiteral(" WHERE trim(id) = ? LIMIT 1"), {Value(m_id)});
         m_found = !r.isEmpty();
-        show(r);
-        const QString own = GetManDef(QStringLiteral("AID") + m_id, QStringLiteral("BFT"), true);
-        chkMandant->setValue(Value(!own.isEmpty()));
-        if (own.isEmpty())
-            return;
-        txtBetreff->setValue(Value(GetParam(own, 1, kSep)));
-        edtEinleitung->setValue(Value(GetParam(own, 2, kSep)));
-        edtHauptteil->setValue(Value(GetParam(own, 3, kSep)));
-        edtAbschluss->setValue(Value(GetParam(own, 4, kSep)));
-        const QString flags = GetParam(own, 5, kSep);
-        chkDruckekopf->setValue(Value(flags.mid(0, 1) == u"1"));
-        chkDruckebank->setValue(Value(flags.mid(1, 1) == u"1"));
+        const auto text = [&r](const char *f) {
+            return r.value(0, QString::fromLatin1(f)).toString().trimmed();
+        };
+        LetterTexts t{text("betreff"),
+                      text("einleitung"),
+                      text("hauptteil"),
+                      text("abschluss"),
+                      istrue(r.value(0, QStringLiteral("druckekopf"))),
+                      istrue(r.value(0, QStringLiteral("druckebank")))};
+        const std::optional<LetterTexts> own = clientLetterTexts(m_id);
+        chkMandant->setValue(Value(own.has_value()));
+        if (own)
+            t = *own;
+        m_einleitung = t.einleitung;
+        m_abschluss = t.abschluss;
+        txtBetreff->setValue(Value(t.betreff));
+        edtHauptteil->setValue(Value(t.hauptteil));
+        chkDruckekopf->setValue(Value(t.druckekopf));
+        chkDruckebank->setValue(Value(t.druckebank));
     }
-    // The shipped texts of the definition, to take over or leave.
+    // Switches between the user's texts and the shipped ones; the flags stay.
     void standard()
     {
-        const QueryResult r = systemRows(QStringLiteral("sysausw"),
-                                         QStringLiteral(" WHERE trim(id) = ? LIMIT 1"), {Value(m_id)});
-        if (r.isEmpty()) {
-            MsgInfo(QStringLiteral("Für diese Auswertung gibt es kein Standardformat."));
-            return;
+        if (!m_standard) {
+            m_own = {txtBetreff->value().toString(), m_einleitung, edtHauptteil->value().toString(),
+                     m_abschluss};
+            if (const std::optional<LetterTexts> std = standardLetterTexts(m_id))
+                showTexts(*std);
+            cmdStandard->setText(QStringLiteral("Eigene Vorl."));
+        } else {
+            showTexts(m_own);
+            cmdStandard->setText(QStringLiteral("Standard"));
         }
-        show(r);
+        m_standard = !m_standard;
         m_edited = true;
+    }
+    void showTexts(const LetterTexts &t)
+    {
+        txtBetreff->setValue(Value(t.betreff));
+        edtHauptteil->setValue(Value(t.hauptteil));
+        m_einleitung = t.einleitung;
+        m_abschluss = t.abschluss;
     }
     bool storedata()
     {
         if (!m_edited || m_stored)
             return true;
-        const QString own =
-            QStringList{txtBetreff->value().toString().trimmed(), edtEinleitung->value().toString(),
-                        edtHauptteil->value().toString(), edtAbschluss->value().toString(),
-                        QString(chkDruckekopf->isChecked() ? u'1' : u'0') +
-                            (chkDruckebank->isChecked() ? u'1' : u'0')}
-                .join(kSep);
-        const QString key = QStringLiteral("AID") + m_id;
+        const LetterTexts t{txtBetreff->value().toString().trimmed(),
+                            m_einleitung,
+                            edtHauptteil->value().toString().trimmed(),
+                            m_abschluss,
+                            chkDruckekopf->isChecked(),
+                            chkDruckebank->isChecked()};
         bool ok;
         if (chkMandant->isChecked()) {
-            ok = setManDef(key, QStringLiteral("BFT"), own, true);
+            ok = setClientLetterTexts(m_id, t, 2);
         } else {
             boauswert bo;
             ok = bo.read(Value(m_id));
             if (ok) {
-                bo.ds.set(QStringLiteral("betreff"), txtBetreff->value());
-                bo.ds.set(QStringLiteral("einleitung"), edtEinleitung->value());
-                bo.ds.set(QStringLiteral("hauptteil"), edtHauptteil->value());
-                bo.ds.set(QStringLiteral("abschluss"), edtAbschluss->value());
-                bo.ds.set(QStringLiteral("druckekopf"), Value(chkDruckekopf->isChecked()));
-                bo.ds.set(QStringLiteral("druckebank"), Value(chkDruckebank->isChecked()));
+                bo.ds.set(QStringLiteral("betreff"), Value(t.betreff));
+                bo.ds.set(QStringLiteral("einleitung"), Value(t.einleitung));
+                bo.ds.set(QStringLiteral("hauptteil"), Value(t.hauptteil));
+                bo.ds.set(QStringLiteral("abschluss"), Value(t.abschluss));
+                bo.ds.set(QStringLiteral("druckekopf"), Value(t.druckekopf));
+                bo.ds.set(QStringLiteral("druckebank"), Value(t.druckebank));
                 ok = bo.write();
             }
             // The client's own version is given up.
-            if (ok && !GetManDef(key, QStringLiteral("BFT"), true).isEmpty())
-                deleteManDef(key, QStringLiteral("BFT"), true);
+            if (ok && clientLetterTexts(m_id))
+                deleteClientLetterTexts(m_id);
         }
         m_stored = ok;
         ureturnvalue = Value(ok);
         return ok;
     }
 
-    QString m_id;
-    bool m_found = false, m_edited = false, m_stored = false;
+    QString m_id, m_einleitung, m_abschluss;
+    LetterTexts m_own;
+    bool m_found = false, m_edited = false, m_stored = false, m_standard = false;
     xtextbox *txtBetreff;
-    xeditbox *edtEinleitung, *edtHauptteil, *edtAbschluss;
+    xeditbox *edtHauptteil;
     xcheckbox *chkDruckekopf, *chkDruckebank, *chkMandant;
+    xbutton *cmdStandard;
 };
 
 // The editor of one mail template: name, subject, recipients, sender, attachment and

@@ -1,5 +1,6 @@
 #include "reports/forms/serienemailform.h"
 
+#include "data/pdef.h"
 #include "reports/forms/printdialog.h"
 #include "reports/xreport.h"
 #include "ui/forms/controls.h"
@@ -7,8 +8,11 @@
 #include "ui/forms/runmodal.h"
 #include "util/appcontext.h"
 #include "util/options.h"
+#include "util/paths.h"
 #include "util/prompter.h"
 
+#include <QFileInfo>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -28,17 +32,35 @@ QString userSetting(const QString &key, const QString &def = QString())
 
 sysfrmserienemail::sysfrmserienemail(xreport &report) : m_report(report)
 {
-    presetDialog(*this, QStringLiteral("sysfrmserienemail"), QStringLiteral("Serien-E-Mail"), Value(false));
+    presetDialog(*this, QStringLiteral("sysfrmSerienEMail"), QStringLiteral("E-Mail-Adressen ausgeben"),
+                 Value(false));
     auto *lay = new QVBoxLayout(this);
-    auto *body = new QWidget(this);
-    lay->addWidget(body);
-    FormBuilder fb(body);
-    chkClipboard = &fb.add(new xcheckbox(QStringLiteral("chkClipboard"),
-                                         QStringLiteral("E-Mail-Adressen in Zwischenablage kopieren"), this));
+    auto *mails = new QGroupBox(QStringLiteral(" E-Mail-Adressen "), this);
+    lay->addWidget(mails);
+    FormBuilder top(mails);
+    chkClipboard = &top.add(new xcheckbox(
+        QStringLiteral("chkClipboard"), QStringLiteral("E-Mail-Adressen in Zwischenablage kopieren"), mails));
+    auto *options = new QGroupBox(QStringLiteral(" Optionen "), this);
+    lay->addWidget(options);
+    FormBuilder fo(options);
+    chkMarked = &fo.add(new xcheckbox(QStringLiteral("chkMarked"),
+                                      QStringLiteral("Nur markierte Einträge ausgeben"), options));
+    cboFilter = new xcombobox(QStringLiteral("cboFilter"), options);
+    fo.field(QStringLiteral("Filter"), cboFilter);
+    lblFilter = nullptr;
+    for (QLabel *l : options->findChildren<QLabel *>())
+        if (l->text() == u"Filter")
+            lblFilter = l;
+    cmdDetails = fo.buttons({{QStringLiteral("cmdDetails"), QStringLiteral("Details")}}).first();
+
+    details = new QWidget(this);
+    details->setObjectName(QStringLiteral("details"));
+    lay->addWidget(details);
+    FormBuilder fb(details);
     chkExport = &fb.add(new xcheckbox(
         QStringLiteral("chkExport"),
-        QStringLiteral("E-Mail-Adressen in Datei(en) in folgendem Verzeichnis ausgeben"), this));
-    auto *path = new QWidget(this);
+        QStringLiteral("E-Mail-Adressen in Datei(en) in folgendem Verzeichnis ausgeben"), details));
+    auto *path = new QWidget(details);
     auto *pl = new QHBoxLayout(path);
     pl->setContentsMargins(0, 0, 0, 0);
     txtPfad = new xtextbox(QStringLiteral("txtPfad"), path);
@@ -46,18 +68,22 @@ sysfrmserienemail::sysfrmserienemail(xreport &report) : m_report(report)
     pl->addWidget(txtPfad, 1);
     pl->addWidget(cmdPfad);
     fb.add(path);
-    txtAnzahl = new xtextbox(QStringLiteral("txtAnzahl"), this);
+    txtAnzahl = new xtextbox(QStringLiteral("txtAnzahl"), details);
     txtAnzahl->setMaxLength(4);
     txtAnzahl->setInputMask(QStringLiteral("9999"));
-    fb.field(QStringLiteral("E-Mail-Adressen aufteilen, wenn mehr als"), txtAnzahl);
-    txtTrennzeichen = new xtextbox(QStringLiteral("txtTrennzeichen"), this);
+    fb.field(QStringLiteral("E-Mail-Adressen aufteilen, wenn mehr als "), txtAnzahl);
+    txtTrennzeichen = new xtextbox(QStringLiteral("txtTrennzeichen"), details);
     txtTrennzeichen->setMaxLength(4);
     fb.field(QStringLiteral("E-Mail-Adressen verbinden mit Trennzeichen"), txtTrennzeichen);
-    auto *hint = new QLabel(QStringLiteral("('_' entspricht Leerzeichen)"), this);
+    auto *hint = new QLabel(QStringLiteral("('_' entspricht Leerzeichen)"), details);
     hint->setObjectName(QStringLiteral("lblHinweis"));
     fb.add(hint);
+    details->hide();
+
     OkCancelRow row;
-    row.before = {{QStringLiteral("cmdSave"), QStringLiteral("Speichern"), QChar(), false, true}};
+    row.cancel.caption = QStringLiteral("Abbruch");
+    row.before = {
+        {QStringLiteral("cmdSave"), QStringLiteral("Einstellungen speichern"), QChar(), false, true}};
     const OkCancel b = addOkCancel(lay, this, row);
     cmdSave = b.row.first();
     connect(cmdSave, &QPushButton::clicked, this, &sysfrmserienemail::save);
@@ -68,6 +94,10 @@ sysfrmserienemail::sysfrmserienemail(xreport &report) : m_report(report)
         }
     });
     connect(b.cancel, &QPushButton::clicked, this, &xform::closeForm);
+    connect(cmdDetails, &QPushButton::clicked, this, [this] {
+        details->show();
+        cmdDetails->hide();
+    });
     connect(cmdPfad, &QPushButton::clicked, this, [this] {
         const QString folder =
             prompter().chooseFolder(QStringLiteral("Verzeichnis für E-Mail-Adressen"), txtPfad->text());
@@ -84,36 +114,80 @@ bool sysfrmserienemail::Init(bool skipAfterInit)
 {
     if (!xform::Init(skipAfterInit))
         return false;
-    chkClipboard->setChecked(m_report.lpreview);
-    chkExport->setChecked(m_report.lexport);
-    txtPfad->setText(userSetting(QStringLiteral("EMailExportPfad")));
-    txtPfad->setEnabled(m_report.lexport);
-    cmdPfad->setEnabled(m_report.lexport);
-    const QString size = userSetting(QStringLiteral("EMailExportAnzahl"));
-    txtAnzahl->setText(size.trimmed().toInt() > 0 ? size.trimmed() : QString());
+    chkClipboard->setChecked(true);
+    chkExport->setChecked(false);
+    chkMarked->setChecked(m_report.lmarked);
+    chkMarked->setVisible(m_report.nmarkedkey <= 0);
+    const QString folder = userSetting(QStringLiteral("EMailExportPfad")).trimmed();
+    txtPfad->setText(!folder.isEmpty() && QFileInfo(transformPath(folder)).isDir() ? folder : QString());
+    txtPfad->setEnabled(false);
+    cmdPfad->setEnabled(false);
+    const int size = userSetting(QStringLiteral("EMailExportAnzahl")).trimmed().toInt();
+    txtAnzahl->setText(size > 0 ? QString::number(size) : QString());
     const Value connectchar = opt::emailconnectchar.value();
-    const QString connector = connectchar.isNull() ? QStringLiteral(";_") : connectchar.toString();
-    txtTrennzeichen->setText(userSetting(QStringLiteral("EMailTrennzeichen"), connector));
+    txtTrennzeichen->setText(connectchar.isNull() ? QStringLiteral(";_") : connectchar.toString());
+    fillfilters();
     return true;
+}
+
+// Every entry of the report's filter pattern, its label as it stands; the definition's
+// stored filter is chosen, else the empty first entry.
+void sysfrmserienemail::fillfilters()
+{
+    const Record &ds = m_report.definition();
+    QString pattern = ds.valueOr(QStringLiteral("filters"), Value()).toString().trimmed();
+    const QString stored = ds.valueOr(QStringLiteral("sqlfilter"), Value()).toString().trimmed();
+    if (pattern.isEmpty())
+        pattern = stored;
+    if (pattern.isEmpty())
+        pattern =
+            GetPDef(QStringLiteral("flt_STD_") + m_report.cdataid.trimmed().toUpper(), QStringLiteral("flt"))
+                .trimmed();
+    const QList<PatternEntry> entries =
+        pattern.isEmpty() ? QList<PatternEntry>()
+                          : patternList(pattern, QStringLiteral("flt_"), QStringLiteral("flt"));
+    cboFilter->setVisible(!entries.isEmpty());
+    if (lblFilter)
+        lblFilter->setVisible(!entries.isEmpty());
+    m_filters = {QString()};
+    QList<QPair<Value, QString>> rows{qMakePair(Value(QString()), QString())};
+    int chosen = 0;
+    for (const PatternEntry &e : entries) {
+        if (chosen == 0 && !e.value.isEmpty() && e.value == stored)
+            chosen = int(m_filters.size());
+        rows << qMakePair(Value(e.value), e.caption);
+        m_filters << e.value;
+    }
+    cboFilter->setRows(rows);
+    cboFilter->setCurrentIndex(chosen);
 }
 
 bool sysfrmserienemail::accept()
 {
     m_report.lpreview = chkClipboard->isChecked();
     m_report.lexport = chkExport->isChecked();
+    if (m_report.nmarkedkey <= 0)
+        m_report.lmarked = chkMarked->isChecked();
+    const int i = cboFilter->currentIndex();
+    m_report.cfilter =
+        cboFilter->isVisibleTo(this) && i >= 0 && i < m_filters.size() ? m_filters.at(i) : QString();
     m_report.nexemplare = txtAnzahl->text().trimmed().toInt();
     m_report.cformat = txtTrennzeichen->text();
     m_report.coutfile = txtPfad->text().trimmed();
-    appContext().ini(IniScope::User).set(kSection, QStringLiteral("EMailExportPfad"), m_report.coutfile);
     return true;
 }
 
 void sysfrmserienemail::save()
 {
-    opt::emailconnectchar.set(Value(txtTrennzeichen->text()));
+    const QString separator = txtTrennzeichen->text().trimmed();
+    opt::emailconnectchar.set(Value(separator));
     const IniProfile &user = appContext().ini(IniScope::User);
-    user.set(kSection, QStringLiteral("EMailTrennzeichen"), txtTrennzeichen->text());
+    user.set(kSection, QStringLiteral("EMailTrennzeichen"), separator);
     user.set(kSection, QStringLiteral("EMailExportAnzahl"), txtAnzahl->text().trimmed());
+    if (!txtPfad->text().trimmed().isEmpty())
+        user.set(kSection, QStringLiteral("EMailExportPfad"), txtPfad->text().trimmed());
+    accept();
+    m_report.savereportpar(false);
 }
 
 bool runSerienEMailDialog(xreport &report)

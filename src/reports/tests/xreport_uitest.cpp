@@ -692,6 +692,8 @@ TEST_F(FileOutputTest, SerialMailDialogSetsTheReportAndKeepsTheSettings)
     f->show();
     EXPECT_EQ(f->txtTrennzeichen->text(), QStringLiteral(";_"));
     EXPECT_FALSE(f->txtPfad->isEnabled());
+    EXPECT_FALSE(f->chkExport->isVisible());
+    clickButton(f, QStringLiteral("cmdDetails"));
     QTest::mouseClick(f->chkExport, Qt::LeftButton, {}, QPoint(5, f->chkExport->height() / 2));
     EXPECT_TRUE(f->txtPfad->isEnabled());
     typeInto(f->txtPfad, out(QStringLiteral("mails")));

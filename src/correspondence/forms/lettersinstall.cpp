@@ -1,0 +1,12 @@
+#include "correspondence/forms/lettersinstall.h"
+
+#include "correspondence/forms/letterpropertiesform.h"
+
+namespace kita {
+
+void installCorrespondenceLetters(FormFactory &factory)
+{
+    registerLetterPropertiesForm(factory);
+}
+
+} // namespace kita
