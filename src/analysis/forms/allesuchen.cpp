@@ -194,7 +194,7 @@ private:
             .field(QStringLiteral("a.staatsang;a.doppstaat"));
         row({addText(QStringLiteral("txtNaAnzgeschw"), QStringLiteral("Geschwister")).maxLength(2),
              addText(QStringLiteral("txtNaKindid"), QStringLiteral("Kind-ID"))});
-        fadnr();
+        addGuardianFadnrCriterion();
         QList<QPair<Value, QString>> status{{Value(QStringLiteral("+")), QStringLiteral("+ aufgenommen")},
                                             {Value(QStringLiteral("-")), QStringLiteral("- offen")}};
         for (int n = 1; n <= 9; ++n)
@@ -203,78 +203,9 @@ private:
         addValues(QStringLiteral("cboStatus"), QStringLiteral("Aufnahmestatus"), QStringLiteral("a.status"),
                   status);
         addPattern(QStringLiteral("cboSuchmuster"), QStringLiteral("Suchmuster"), QStringLiteral("AWM_KI"));
-        clientSelector();
+        addClientCriterion();
         addKeyDates();
         addArea(QString(), false);
-    }
-
-    // A label list naming the field the chosen client is compared with: the child's client,
-    // or with extended registrations one of its wish facilities.
-    void clientSelector()
-    {
-        auto *box = new QWidget(this);
-        box->setObjectName(QStringLiteral("ctMandant"));
-        auto *lay = new QHBoxLayout(box);
-        lay->setContentsMargins(0, 0, 0, 0);
-        auto *label = new QComboBox(box);
-        label->setObjectName(QStringLiteral("cboManLabel"));
-        label->addItem(QStringLiteral("Mandant"), QStringLiteral("a.mnr"));
-        if (opt::erweiterteanmeldung.value().toBool()) {
-            label->addItem(QStringLiteral("Wunscheinrichtung"),
-                           QStringLiteral("a.wlwuneinr;a.wlalteinr;a.wlalt2einr"));
-            label->addItem(QStringLiteral("1. Wunscheinrichtung"), QStringLiteral("a.wlwuneinr"));
-            label->addItem(QStringLiteral("2. Wunscheinrichtung"), QStringLiteral("a.wlalteinr"));
-            label->addItem(QStringLiteral("3. Wunscheinrichtung"), QStringLiteral("a.wlalt2einr"));
-            label->addItem(QStringLiteral("Vorl. Zusage in"), QStringLiteral("a.wlvorleinr"));
-        }
-        auto *client = new xcbomandanten(QStringLiteral("cboMandant"), box);
-        lay->addWidget(label);
-        lay->addWidget(client, 1);
-        connect(label, &QComboBox::currentIndexChanged, this, [client](int i) {
-            client->lonlyexternman = i > 0;
-            client->filllist();
-        });
-        addCriterion(
-            box, QString(),
-            [label, client](xdatareader &sql) {
-                const qint64 nr = client->getmannr();
-                if (nr <= 0)
-                    return false;
-                QStringList parts;
-                Params p;
-                for (const QString &f : label->currentData().toString().split(u';')) {
-                    parts << f + QStringLiteral(" = ?");
-                    p << Value(nr);
-                }
-                sql.addwherestr(u'(' + parts.join(QStringLiteral(" OR ")) + u')', p);
-                return true;
-            },
-            [client] { return client->getmannr() <= 0; },
-            [label, client] {
-                label->setCurrentIndex(0);
-                client->reset();
-            });
-    }
-
-    // The finance address number of one of the child's guardians.
-    void fadnr()
-    {
-        auto *box = new xtextbox(QStringLiteral("txtNaExtadrnr"), this);
-        addCriterion(
-            box, QStringLiteral("FAD-Nr."),
-            [box](xdatareader &sql) {
-                const QString t = box->text().trimmed();
-                if (t.isEmpty())
-                    return false;
-                sql.addjoinstr(
-                    QStringLiteral("JOIN %d\\erzber e ON e.kindnr = a.kindnr AND e.mnr = a.mnr JOIN "
-                                   "%d\\adressen d ON d.adrnr = e.adrnr AND d.mnr = e.mnr"));
-                // Two guardians with the number would list the child twice.
-                sql.ldistinct = true;
-                sql.addwherestr(QStringLiteral("d.extadrnr = ?"), {Value(t.toLongLong())});
-                return true;
-            },
-            [box] { return box->text().trimmed().isEmpty(); });
     }
 };
 

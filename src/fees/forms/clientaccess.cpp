@@ -1,12 +1,17 @@
 #include "fees/forms/clientaccess.h"
 
+#include "data/datareader.h"
 #include "fees/hooks.h"
 #include "ui/forms/listremoval.h"
 #include "ui/forms/selectform.h"
+#include "ui/forms/selectors.h"
 #include "ui/xformlogic.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QPushButton>
 
 namespace kita {
@@ -66,6 +71,71 @@ void AllClientsList::Activate()
     lfixmandant = false;
     xselectform::Activate();
     lfixmandant = fix;
+}
+
+void AllClientsList::addClientCriterion()
+{
+    auto *box = new QWidget(this);
+    box->setObjectName(QStringLiteral("ctMandant"));
+    auto *lay = new QHBoxLayout(box);
+    lay->setContentsMargins(0, 0, 0, 0);
+    auto *label = new QComboBox(box);
+    label->setObjectName(QStringLiteral("cboManLabel"));
+    label->addItem(QStringLiteral("Mandant"), QStringLiteral("a.mnr"));
+    if (opt::erweiterteanmeldung()) {
+        label->addItem(QStringLiteral("Wunscheinrichtung"),
+                       QStringLiteral("a.wlwuneinr;a.wlalteinr;a.wlalt2einr"));
+        label->addItem(QStringLiteral("1. Wunscheinrichtung"), QStringLiteral("a.wlwuneinr"));
+        label->addItem(QStringLiteral("2. Wunscheinrichtung"), QStringLiteral("a.wlalteinr"));
+        label->addItem(QStringLiteral("3. Wunscheinrichtung"), QStringLiteral("a.wlalt2einr"));
+        label->addItem(QStringLiteral("Vorl. Zusage in"), QStringLiteral("a.wlvorleinr"));
+    }
+    auto *client = new xcbomandanten(QStringLiteral("cboMandant"), box);
+    lay->addWidget(label);
+    lay->addWidget(client, 1);
+    connect(label, &QComboBox::currentIndexChanged, this, [client](int i) {
+        client->lonlyexternman = i > 0;
+        client->filllist();
+    });
+    addCriterion(
+        box, QString(),
+        [label, client](xdatareader &sql) {
+            const qint64 nr = client->getmannr();
+            if (nr <= 0)
+                return false;
+            QStringList parts;
+            Params p;
+            for (const QString &f : label->currentData().toString().split(u';')) {
+                parts << f + QStringLiteral(" = ?");
+                p << Value(nr);
+            }
+            sql.addwherestr(u'(' + parts.join(QStringLiteral(" OR ")) + u')', p);
+            return true;
+        },
+        [client] { return client->getmannr() <= 0; },
+        [label, client] {
+            label->setCurrentIndex(0);
+            client->reset();
+        });
+}
+
+void AllClientsList::addGuardianFadnrCriterion()
+{
+    auto *box = new xtextbox(QStringLiteral("txtNaExtadrnr"), this);
+    addCriterion(
+        box, QStringLiteral("FAD-Nr."),
+        [box](xdatareader &sql) {
+            const QString t = box->text().trimmed();
+            if (t.isEmpty())
+                return false;
+            sql.addjoinstr(QStringLiteral("JOIN %d\\erzber e ON e.kindnr = a.kindnr AND e.mnr = a.mnr JOIN "
+                                          "%d\\adressen d ON d.adrnr = e.adrnr AND d.mnr = e.mnr"));
+            // Two guardians with the number would list the row twice.
+            sql.ldistinct = true;
+            sql.addwherestr(QStringLiteral("d.extadrnr = ?"), {Value(t.toLongLong())});
+            return true;
+        },
+        [box] { return box->text().trimmed().isEmpty(); });
 }
 
 } // namespace kita

@@ -33,6 +33,13 @@ protected:
 
     bool Init(bool skipAfterInit = false) override;
     void Activate() override;
+
+    // A label list naming the field the chosen client is compared with: the child's
+    // client, or with extended registrations one of its wish facilities.
+    void addClientCriterion();
+    // The finance address number of one of the child's guardians; the row of a child with
+    // two such guardians is listed once.
+    void addGuardianFadnrCriterion();
 };
 
 } // namespace kita
