@@ -4,6 +4,7 @@
 #include "data/cursors.h"
 #include "data/session.h"
 #include "exports/cp1252text.h"
+#include "exports/exportlines.h"
 #include "exports/exporttext.h"
 #include "exports/voucherbookings.h"
 #include "fees/bobarten.h"
@@ -110,15 +111,7 @@ QString bobeascii::validateexportpar()
 
 QString bobeascii::setfield(const QString &cfield, int nmaxlen) const
 {
-    QString t = cfield.trimmed().left(nmaxlen).trimmed();
-    if ((!cconn.isEmpty() && t.contains(cconn)) || t.contains(u'\'') || t.contains(u'"')) {
-        t.replace(u'"', u'\'');
-        if (lmasksinglequote)
-            t = u'"' + t + u'"';
-        else if (!cconn.isEmpty())
-            t.replace(cconn, QStringLiteral(" "));
-    }
-    return t;
+    return delimitedField(cfield, nmaxlen, cconn, lmasksinglequote);
 }
 
 bool bobeascii::writerecord(const QStringList &fields)
@@ -179,32 +172,6 @@ QString bobeascii::amounttext(int row, Payer slot) const
     return (mark(row, slot) == u"H" ? QStringLiteral("-") : QString()) + a;
 }
 
-QString bobeascii::placeholders(QString t, qint64 fadnr, const QString &gt, const QString &kn, qint64 belegnr,
-                                bool voucher) const
-{
-    const auto rep = [&t](const char *key, const QString &value) { t.replace(QLatin1String(key), value); };
-    const auto padded = [this](qint64 n) {
-        return nbelegnrstellen > 0 ? QString::number(n).rightJustified(nbelegnrstellen, u'0')
-                                   : QString::number(n);
-    };
-    rep("[FAD]", QString::number(fadnr));
-    if (voucher) {
-        rep("[BN]", padded(lcreatebelegnr ? belegnr : nnextbelegnr));
-    } else {
-        rep("[GT]", gt.trimmed());
-        rep("[KN]", kn.trimmed());
-    }
-    rep("[BP]", cabrperiode);
-    rep("[BPS]", cabrperiodesmall);
-    rep("[BSID]", cbeitragsschemaid.trimmed());
-    rep("[BSBEZ]", cbeitragsschema);
-    if (voucher)
-        rep("[IBN]", padded(odsbp.value(QStringLiteral("belegnr")).toInt()));
-    rep("[JAP]", cprefix);
-    t.replace(QStringLiteral("  "), QStringLiteral(" "));
-    return t.trimmed();
-}
-
 void bobeascii::writebuchung(int nidx, Payer nbidx, const QString &cbutyp, qint64 nfadnr,
                              const QString &vbart, const QString &cbetbez, const QString &ckindname,
                              const QString &cbzname, bool lext, qint64 nbelegnr, int payerindex)
@@ -247,9 +214,11 @@ void bobeascii::writebuchung(int nidx, Payer nbidx, const QString &cbutyp, qint6
             QString::number(odsbp.value(QStringLiteral("belegnr")).toInt()).rightJustified(3, u'0') +
             QString::number(payerindex);
     } else {
-        belegnummer = placeholders(cbelegnrformat, nfadnr, QString(), QString(), nbelegnr, true);
+        belegnummer =
+            bookingPlaceholders(*this, cbelegnrformat, nfadnr, QString(), QString(), nbelegnr, true);
     }
-    const QString buchungstext = placeholders(cbutextformat, nfadnr, cbetbez, ckindname, nbelegnr, false);
+    const QString buchungstext =
+        bookingPlaceholders(*this, cbutextformat, nfadnr, cbetbez, ckindname, nbelegnr, false);
     const QDate run = dbuchungsdatum;
     const int year = lveranlagungkitajahr ? boextkitajahr().getbeginnjahrimkitajahr(run) : run.year();
     const QDate due = ocalcbeitrag ? ocalcbeitrag->parameters.dfaelligdate : QDate();

@@ -52,8 +52,6 @@ private:
     // Writes one record; false (and the run marked failed) when a text cannot be written.
     bool writerecord(const QStringList &fields);
     QString amounttext(int row, Payer slot) const;
-    QString placeholders(QString pattern, qint64 fadnr, const QString &gt, const QString &kn, qint64 belegnr,
-                         bool voucher) const;
     bool m_refused = false;
 };
 

@@ -46,4 +46,17 @@ void PipeRecord::set(int field, const QString &value)
     m_fields[field - 1] = v;
 }
 
+QString delimitedField(const QString &value, int maxlen, const QString &separator, bool quote)
+{
+    QString t = value.trimmed().left(maxlen).trimmed();
+    if ((!separator.isEmpty() && t.contains(separator)) || t.contains(u'\'') || t.contains(u'"')) {
+        t.replace(u'"', u'\'');
+        if (quote)
+            t = u'"' + t + u'"';
+        else if (!separator.isEmpty())
+            t.replace(separator, QStringLiteral(" "));
+    }
+    return t;
+}
+
 } // namespace kita

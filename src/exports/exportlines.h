@@ -22,6 +22,11 @@ QString expandPattern(const QString &pattern, const std::function<bool(const QSt
 // fails.
 bool writeAnsiLine(xfileio &file, const QString &line);
 
+// A field of a delimited record: trimmed and cut to maxlen; a value holding the separator or a
+// quote has its double quotes made single and is then enclosed in double quotes, or, where
+// quoting is off, has the separator made a blank.
+QString delimitedField(const QString &value, int maxlen, const QString &separator, bool quote);
+
 // A record of fields separated by "|", the fields counted from 1. A "|" or a line break in a
 // value becomes a blank, so that no name or text can shift the fields behind it.
 class PipeRecord

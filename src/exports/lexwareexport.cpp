@@ -293,32 +293,6 @@ bool bobelexware::writebeleg()
     return true;
 }
 
-QString bobelexware::placeholders(QString t, qint64 fadnr, const QString &gt, const QString &kn,
-                                  qint64 belegnr, bool voucher) const
-{
-    const auto rep = [&t](const char *key, const QString &value) { t.replace(QLatin1String(key), value); };
-    const auto padded = [this](qint64 n) {
-        return nbelegnrstellen > 0 ? QString::number(n).rightJustified(nbelegnrstellen, u'0')
-                                   : QString::number(n);
-    };
-    rep("[FAD]", QString::number(fadnr));
-    if (voucher) {
-        rep("[BN]", padded(lcreatebelegnr ? belegnr : nnextbelegnr));
-    } else {
-        rep("[GT]", gt.trimmed());
-        rep("[KN]", kn.trimmed());
-    }
-    rep("[BP]", cabrperiode);
-    rep("[BPS]", cabrperiodesmall);
-    rep("[BSID]", cbeitragsschemaid.trimmed());
-    rep("[BSBEZ]", cbeitragsschema);
-    if (voucher)
-        rep("[IBN]", padded(odsbp.value(QStringLiteral("belegnr")).toInt()));
-    rep("[JAP]", cprefix);
-    t.replace(QStringLiteral("  "), QStringLiteral(" "));
-    return t.trimmed();
-}
-
 void bobelexware::writebuchung(int nidx, Payer nbidx, const QString &cbutyp, qint64 nfadnr,
                                const QString &vbart, const QString &cbetbez, const QString &ckindname,
                                const QString &cbzname, bool lext, qint64 nbelegnr, int payerindex)
@@ -366,15 +340,17 @@ void bobelexware::writebuchung(int nidx, Payer nbidx, const QString &cbutyp, qin
             QString::number(odsbp.value(QStringLiteral("belegnr")).toInt()).rightJustified(3, u'0') +
             QString::number(payerindex);
     } else {
-        belegnummer = placeholders(cbelegnrformat, nfadnr, QString(), QString(), nbelegnr, true);
+        belegnummer =
+            bookingPlaceholders(*this, cbelegnrformat, nfadnr, QString(), QString(), nbelegnr, true);
     }
-    QStringList f{formatDate(dbuchungsdatum, cformatdate),
-                  setfield(placeholders(cbutextformat, nfadnr, cbetbez, ckindname, nbelegnr, false), 80),
-                  betrag,
-                  soll,
-                  haben,
-                  kst,
-                  setfield(belegnummer, 20)};
+    QStringList f{
+        formatDate(dbuchungsdatum, cformatdate),
+        setfield(bookingPlaceholders(*this, cbutextformat, nfadnr, cbetbez, ckindname, nbelegnr, false), 80),
+        betrag,
+        soll,
+        haben,
+        kst,
+        setfield(belegnummer, 20)};
     if (lkostentraeger)
         f << kostentraeger;
     if (writerecord(f.join(cconn)))

@@ -50,8 +50,6 @@ protected:
 
 private:
     bool writerecord(const QString &line);
-    QString placeholders(QString pattern, qint64 fadnr, const QString &gt, const QString &kn, qint64 belegnr,
-                         bool voucher) const;
     bool m_refused = false;
 };
 

@@ -4,6 +4,7 @@
 #include "data/cursors.h"
 #include "data/session.h"
 #include "exports/cp1252text.h"
+#include "exports/exportlines.h"
 #include "exports/exporttext.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
@@ -137,15 +138,7 @@ QString bobemicos::validateexportpar()
 
 QString bobemicos::setfield(const QString &value, int nmaxlen) const
 {
-    QString t = value.trimmed().left(nmaxlen).trimmed();
-    if ((!cconn.isEmpty() && t.contains(cconn)) || t.contains(u'\'') || t.contains(u'"')) {
-        t.replace(u'"', u'\'');
-        if (lmasksinglequote)
-            t = u'"' + t + u'"';
-        else if (!cconn.isEmpty())
-            t.replace(cconn, QStringLiteral(" "));
-    }
-    return t;
+    return delimitedField(value, nmaxlen, cconn, lmasksinglequote);
 }
 
 bool bobemicos::writerecord(const QStringList &fields)

@@ -99,4 +99,30 @@ QString rawSettingText(const SettingDef &d, const SettingStores &stores)
     return v.isEmpty() ? d.def.toString() : v;
 }
 
+QString bookingPlaceholders(const bobeitragsexport &e, QString t, qint64 fadnr, const QString &gt,
+                            const QString &kn, qint64 belegnr, bool voucher)
+{
+    const auto rep = [&t](const char *key, const QString &value) { t.replace(QLatin1String(key), value); };
+    const auto padded = [&e](qint64 n) {
+        return e.nbelegnrstellen > 0 ? QString::number(n).rightJustified(e.nbelegnrstellen, u'0')
+                                     : QString::number(n);
+    };
+    rep("[FAD]", QString::number(fadnr));
+    if (voucher) {
+        rep("[BN]", padded(e.lcreatebelegnr ? belegnr : e.nnextbelegnr));
+    } else {
+        rep("[GT]", gt.trimmed());
+        rep("[KN]", kn.trimmed());
+    }
+    rep("[BP]", e.cabrperiode);
+    rep("[BPS]", e.cabrperiodesmall);
+    rep("[BSID]", e.cbeitragsschemaid.trimmed());
+    rep("[BSBEZ]", e.cbeitragsschema);
+    if (voucher)
+        rep("[IBN]", padded(e.odsbp.value(QStringLiteral("belegnr")).toInt()));
+    rep("[JAP]", e.cprefix);
+    t.replace(QStringLiteral("  "), QStringLiteral(" "));
+    return t.trimmed();
+}
+
 } // namespace kita

@@ -53,4 +53,10 @@ QString rowText(const QHash<QString, Value> &row, const char *name);
 // the entry's default while nothing is stored.
 QString rawSettingText(const SettingDef &d, const SettingStores &stores);
 
+// A voucher number pattern (voucher set) or a booking text pattern with the run's placeholders
+// "[FAD]", "[BN]", "[GT]", "[KN]", "[BP]", "[BPS]", "[BSID]", "[BSBEZ]", "[IBN]", "[JAP]"
+// replaced; double blanks become single and the result is trimmed.
+QString bookingPlaceholders(const bobeitragsexport &e, QString pattern, qint64 fadnr, const QString &gt,
+                            const QString &kn, qint64 belegnr, bool voucher);
+
 } // namespace kita
