@@ -9,6 +9,22 @@ namespace kita {
 
 namespace {
 
+// One stored difference of a model laid over the analysis's lines: a deleted row marks its
+// line "D", a changed row replaces its line ("A"), a row of its own is added ("N").
+template <class Line> void applyDiff(QList<Line> &lines, int match, Line *changed)
+{
+    if (!changed) {
+        if (match >= 0)
+            lines[match].status = QStringLiteral("D");
+        return;
+    }
+    changed->status = match >= 0 ? QStringLiteral("A") : QStringLiteral("N");
+    if (match >= 0)
+        lines[match] = *changed;
+    else
+        lines << *changed;
+}
+
 const QString kDelete = QStringLiteral("DELETE");
 
 bool isDeleteText(const Value &v)
@@ -226,17 +242,12 @@ bool AnalysisStore::replayModelChildLines(qint64 annr, QList<AnalysisChildLine> 
             for (int k = 0; k < lines.size() && match < 0; ++k)
                 if (lines[k].kindnr == kindnr)
                     match = k;
-        if (isDeleteText(r.value(i, QStringLiteral("gew")))) {
-            if (match >= 0)
-                lines[match].status = QStringLiteral("D");
-            continue;
+        if (isDeleteText(r.value(i, QStringLiteral("gew"))))
+            applyDiff<AnalysisChildLine>(lines, match, nullptr);
+        else {
+            AnalysisChildLine l = childOfRow(r, i);
+            applyDiff(lines, match, &l);
         }
-        AnalysisChildLine l = childOfRow(r, i);
-        l.status = match >= 0 ? QStringLiteral("A") : QStringLiteral("N");
-        if (match >= 0)
-            lines[match] = l;
-        else
-            lines << l;
     }
     return true;
 }
@@ -366,17 +377,12 @@ bool AnalysisStore::replayModelStaffLines(qint64 annr, QList<AnalysisStaffLine> 
             for (int k = 0; k < lines.size() && match < 0; ++k)
                 if (lines[k].persnr == persnr && lines[k].mabid == mabid)
                     match = k;
-        if (isDeleteText(r.value(i, QStringLiteral("quali")))) {
-            if (match >= 0)
-                lines[match].status = QStringLiteral("D");
-            continue;
+        if (isDeleteText(r.value(i, QStringLiteral("quali"))))
+            applyDiff<AnalysisStaffLine>(lines, match, nullptr);
+        else {
+            AnalysisStaffLine l = staffOfRow(r, i);
+            applyDiff(lines, match, &l);
         }
-        AnalysisStaffLine l = staffOfRow(r, i);
-        l.status = match >= 0 ? QStringLiteral("A") : QStringLiteral("N");
-        if (match >= 0)
-            lines[match] = l;
-        else
-            lines << l;
     }
     return true;
 }
