@@ -253,6 +253,28 @@ QString infotext(const QString &cinfo)
     return t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
 }
 
+// Opens a copy of the template name (in folder's installation, else the shipped one) on its
+// sheet, the other sheets named checked, with the calculation off; false after the message.
+bool openanalysebook(WorkbookFrame &frame, xcalcdocument &doc, const QString &name, const QString &folder,
+                     const QString &sheet, const QStringList &sheets)
+{
+    const QString tmpl = templatefile(name);
+    if (!folderexists(folder) || workbooktemplate(tmpl, name).isEmpty())
+        return refused(folder);
+    if (!frame.startcalc())
+        return false;
+    bool ok = frame.opentemplate(doc, tmpl, name, sheet, QStringLiteral("Analyse-Tabelle wird geöffnet..."));
+    for (const QString &other : sheets)
+        ok = ok && doc.activatesheet(other);
+    if (!ok) {
+        frame.close();
+        return refused(folder);
+    }
+    doc.setcalculation(false);
+    frame.status(QStringLiteral("Angaben werden übertragen..."));
+    return true;
+}
+
 } // namespace
 
 bool fillanalysecalc(boanalyseabrechnung &ana, const QString &cinfo, const QString &cmode)
@@ -260,21 +282,11 @@ bool fillanalysecalc(boanalyseabrechnung &ana, const QString &cinfo, const QStri
     const AnalyseEinrichtung er = geteinrichtungsdaten();
     QString folder;
     const QString target = analysetarget(er.edvnr, &folder);
-    const QString tmpl = templatefile(QStringLiteral("analyse-lumo15.xlsx"));
-    if (!folderexists(folder) || workbooktemplate(tmpl, QStringLiteral("analyse-lumo15.xlsx")).isEmpty())
-        return refused(folder);
     WorkbookFrame frame(QStringLiteral("Abrechnung via ") + xoffice::calcName());
-    if (!frame.startcalc())
-        return false;
     xcalcdocument doc;
-    if (!frame.opentemplate(doc, tmpl, QStringLiteral("analyse-lumo15.xlsx"), QStringLiteral("Analyse"),
-                            QStringLiteral("Analyse-Tabelle wird geöffnet...")) ||
-        !doc.activatesheet(QStringLiteral("Personal")) || !doc.activatesheet(QStringLiteral("Analyse"))) {
-        frame.close();
-        return refused(folder);
-    }
-    doc.setcalculation(false);
-    frame.status(QStringLiteral("Angaben werden übertragen..."));
+    if (!openanalysebook(frame, doc, QStringLiteral("analyse-lumo15.xlsx"), folder, QStringLiteral("Analyse"),
+                         {QStringLiteral("Personal"), QStringLiteral("Analyse")}))
+        return false;
     const Figures f{ana};
     const int y = ana.nabrjahr;
     const bool lumoed = lumo();
@@ -417,20 +429,10 @@ bool fillanalysealt(boanalyseabrechnung &ana)
     const QString target =
         nativePath(folder + buildFileName(QStringLiteral("analyse_") + id + QStringLiteral("_DATETIME")) +
                    QStringLiteral(".xlsx"));
-    const QString tmpl = templatefile(QStringLiteral("analyse.xlsx"));
-    if (!folderexists(folder) || workbooktemplate(tmpl, QStringLiteral("analyse.xlsx")).isEmpty())
-        return refused(folder);
     WorkbookFrame frame(QStringLiteral("Abrechnung via ") + xoffice::calcName());
-    if (!frame.startcalc())
-        return false;
     xcalcdocument doc;
-    if (!frame.opentemplate(doc, tmpl, QStringLiteral("analyse.xlsx"), QStringLiteral("Tabelle1"),
-                            QStringLiteral("Analyse-Tabelle wird geöffnet..."))) {
-        frame.close();
-        return refused(folder);
-    }
-    doc.setcalculation(false);
-    frame.status(QStringLiteral("Angaben werden übertragen..."));
+    if (!openanalysebook(frame, doc, QStringLiteral("analyse.xlsx"), folder, QStringLiteral("Tabelle1"), {}))
+        return false;
     const Figures f{ana};
     const int y = ana.nabrjahr;
     const double key = y <= 2007 ? 12.5 : 11.5;
@@ -509,21 +511,11 @@ bool fillanalysekjcalc(boanalyseabrechnung &ana, const QString &cinfo, qint64 nf
 
     QString folder;
     const QString target = analysetarget(er.edvnr, &folder);
-    const QString tmpl = templatefile(QStringLiteral("analyse-lumo.xlsx"));
-    if (!folderexists(folder) || workbooktemplate(tmpl, QStringLiteral("analyse-lumo.xlsx")).isEmpty())
-        return refused(folder);
     WorkbookFrame frame(QStringLiteral("Abrechnung via ") + xoffice::calcName());
-    if (!frame.startcalc())
-        return false;
     xcalcdocument doc;
-    if (!frame.opentemplate(doc, tmpl, QStringLiteral("analyse-lumo.xlsx"), QStringLiteral("Analyse"),
-                            QStringLiteral("Analyse-Tabelle wird geöffnet...")) ||
-        !doc.activatesheet(QStringLiteral("Personal")) || !doc.activatesheet(QStringLiteral("Analyse"))) {
-        frame.close();
-        return refused(folder);
-    }
-    doc.setcalculation(false);
-    frame.status(QStringLiteral("Angaben werden übertragen..."));
+    if (!openanalysebook(frame, doc, QStringLiteral("analyse-lumo.xlsx"), folder, QStringLiteral("Analyse"),
+                         {QStringLiteral("Personal"), QStringLiteral("Analyse")}))
+        return false;
     const Figures own{ana}, next{second};
     const int y = ana.nabrjahr;
     const bool lumoed = lumo();
