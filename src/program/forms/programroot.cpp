@@ -55,6 +55,7 @@
 #include "program/forms/termination.h"
 #include "program/menu/commands.h"
 #include "program/menu/forms/apptoolbar.h"
+#include "portals/forms/portalsinstall.h"
 #include "program/menu/forms/menuinstall.h"
 #include "program/menu/menudef.h"
 #include "program/pdcinstall.h"
@@ -168,6 +169,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     installMailArchive();
     installTasks();
     installCorrespondenceLetters();
+    installPortals();
     registerContractForms(formFactory());
     registerOccupancyForms(formFactory());
     registerLetterForms(formFactory());

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "ui/formsregistry.h"
+
+namespace kita {
+
+// Registers the forms of the parent-app and placement portals and fills the hooks through
+// which saved children and bookings are registered for the portal export (by default with
+// the program's forms factory).
+void installPortals(FormFactory &factory = formFactory());
+
+} // namespace kita

@@ -1,0 +1,7 @@
+#include "portals/portalhooks.h"
+
+namespace kita {
+
+void installPortalHooks() {}
+
+} // namespace kita
