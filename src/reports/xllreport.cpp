@@ -6,6 +6,7 @@
 #include "reports/letterformat.h"
 #include "reports/mailer.h"
 #include "reports/reportpar.h"
+#include "reports/reportsettings.h"
 #include "reports/rowtags.h"
 #include "reports/systemrows.h"
 #include "reports/xrepgen.h"
@@ -557,10 +558,7 @@ bool llstart()
 
 void llend()
 {
-    const bool close = appContext()
-                           .ini(IniScope::System)
-                           .getbool(QStringLiteral("Drucken"), QStringLiteral("LLCloseJob"), true);
-    if (close)
+    if (reportFlag(reportSettingDefs().llclosejob))
         theBinding().reset();
     else if (theBinding())
         theBinding()->closertfgen();

@@ -1,5 +1,6 @@
 #include "children/forms/kindform.h"
 
+#include "app/viewsettings.h"
 #include "children/childbos.h"
 #include "children/childsave.h"
 #include "children/forms/childmodules.h"
@@ -68,18 +69,6 @@ int scaled(int units)
     const double scale = opt::nscale.value().toDouble();
     const double s = scale > 0 ? scale : 1.0;
     return int(units * s + 0.5);
-}
-
-const IniProfile *iniOf(char type)
-{
-    switch (type) {
-    case 'S':
-        return &appContext().ini(IniScope::System);
-    case 'U':
-        return &appContext().ini(IniScope::User);
-    default:
-        return &appContext().ini(IniScope::Group);
-    }
 }
 
 bool qarn()
@@ -377,20 +366,11 @@ bool frmkind::Init(const Value &vkindnr, const Value &cpagekey)
 {
     if (!xform::Init(true))
         return false;
-    const IniProfile *sys = iniOf('S'), *user = iniOf('U');
-    const QString bemDefault =
-        sys ? sys->get(QStringLiteral("Ansicht"), QStringLiteral("BemerkungAnzeigen"), QStringLiteral("0"))
-            : QStringLiteral("0");
-    lshowbemerkung =
-        (user ? user->get(QStringLiteral("Ansicht"), QStringLiteral("BemerkungAnzeigen"), bemDefault)
-              : bemDefault)
-            .trimmed() == u"1";
+    const ViewSettingDefs &view = viewSettingDefs();
+    lshowbemerkung = viewFlag(view.bemerkung);
     lallowededit = allowed(u'e');
     cmdPrint->setEnabled(allowed(u'p'));
-    const IniProfile *filterIni = iniOf(qarn() ? 'U' : 'G');
-    const bool ohneFilter =
-        filterIni ? filterIni->getbool(QStringLiteral("Ansicht"), QStringLiteral("KinderOhneFilter"), qarn())
-                  : qarn();
+    const bool ohneFilter = viewFlag(qarn() ? view.kinderOhneFilterQarn : view.kinderOhneFilter);
     lfilterkj = !ohneFilter;
     chbFilterKJ->setChecked(ohneFilter);
     cysDivaJahr->setyear(appContext().today().year());
@@ -549,12 +529,9 @@ QString frmkind::gettaskref() const
 
 void frmkind::savesettings()
 {
-    if (const IniProfile *user = iniOf('U'))
-        user->set(QStringLiteral("Ansicht"), QStringLiteral("BemerkungAnzeigen"),
-                  Value(lshowbemerkung ? QStringLiteral("1") : QStringLiteral("0")));
-    if (const IniProfile *f = iniOf(qarn() ? 'U' : 'G'))
-        f->set(QStringLiteral("Ansicht"), QStringLiteral("KinderOhneFilter"),
-               Value(lfilterkj ? QStringLiteral("0") : QStringLiteral("1")));
+    const ViewSettingDefs &view = viewSettingDefs();
+    storeViewFlag(view.bemerkung, lshowbemerkung);
+    storeViewFlag(qarn() ? view.kinderOhneFilterQarn : view.kinderOhneFilter, !lfilterkj);
 }
 
 void frmkind::reports(const QString &)

@@ -4,6 +4,7 @@
 
 #include "fees/forms/agreement.h"
 
+#include "app/viewsettings.h"
 #include "data/boenv.h"
 #include "data/changelog.h"
 #include "data/connection.h"
@@ -51,11 +52,6 @@ bool option(const OptionName &name)
     return istrue(name.value());
 }
 
-const IniProfile *userIni()
-{
-    return &appContext().ini(IniScope::User);
-}
-
 bool mayStatus()
 {
     return userAllowed(QStringLiteral("bp"), u'3');
@@ -84,9 +80,7 @@ emkindbetr::emkindbetr() : xeditmodul(std::make_unique<bokindbetr>())
     cdefaultinputvaluekey = QStringLiteral("emKindBetr");
     lgetdefaultinputvalues = false;
     lallcontrolsinmodul = true;
-    const IniProfile *u = userIni();
-    lshowextendedgrid =
-        u && u->getbool(QStringLiteral("Ansicht"), QStringLiteral("BeitragspositionenAuf"), false);
+    lshowextendedgrid = viewFlag(viewSettingDefs().beitragspositionen);
 }
 
 emkindbetr::~emkindbetr() = default;
@@ -893,9 +887,7 @@ void emkindbetr::togglegridview()
     else
         storepositionsdetails();
     lshowextendedgrid = !lshowextendedgrid;
-    if (const IniProfile *u = userIni())
-        u->set(QStringLiteral("Ansicht"), QStringLiteral("BeitragspositionenAuf"),
-               Value(lshowextendedgrid ? QStringLiteral("1") : QStringLiteral("0")));
+    storeViewFlag(viewSettingDefs().beitragspositionen, lshowextendedgrid);
     refreshgridview();
     if (!lshowextendedgrid)
         setpositionsdetails();

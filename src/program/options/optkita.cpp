@@ -5,6 +5,7 @@
 #include "data/connection.h"
 #include "data/odbc.h"
 #include "data/session.h"
+#include "reports/reportsettings.h"
 #include "users/xuser.h"
 #include "util/options.h"
 
@@ -153,7 +154,7 @@ void optkita::read()
         officecalcversion =
             a.Ini.get(kAllgemein, QStringLiteral("OfficeCalcVersion"), QStringLiteral("OOC2"));
     }
-    llclosejob = S.getbool(kDrucken, QStringLiteral("LLCloseJob"), true);
+    llclosejob = settingValue(reportSettingDefs().llclosejob, SettingStores(&a)).toBool();
     beitragsartfaelligkeiten = lqarn && S.getbool(kBeitrag, QStringLiteral("BeitragsArtFaelligkeiten"), true);
     beitragsbelegfaelligkeiten =
         lqarn && S.getbool(kBeitrag, QStringLiteral("BeitragsBelegFaelligkeiten"), false);

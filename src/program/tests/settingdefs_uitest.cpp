@@ -1,9 +1,11 @@
 #include "admin/clientsettingdefs.h"
 #include "app/optiondefs.h"
+#include "app/viewsettings.h"
 #include "contracts/printsettings.h"
 #include "data/mandef.h"
 #include "fees/feesettings.h"
 #include "program/options/optkita.h"
+#include "reports/reportsettings.h"
 #include "sepa/sepasettings.h"
 #include "staff/staffsettings.h"
 #include "support/clientfixture.h"
@@ -11,6 +13,7 @@
 #include "support/widgets.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/settingcontrols.h"
+#include "util/options.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -111,7 +114,8 @@ TEST_F(SettingDefs, EveryDefinitionReadsBackWhatItsControlStored)
     QList<SettingDef> defs;
     for (const SettingDef *d : optionDefs().all() + clientSettingDefs().all() + exportSettingDefs().all() +
                                    sepaSettingDefs().all() + printSettingDefs().all() +
-                                   staffSettingDefs().all()) {
+                                   staffSettingDefs().all() + viewSettingDefs().all() +
+                                   reportSettingDefs().all()) {
         defs << *d;
         if (!d->unless.isEmpty())
             defs << d->otherwise();
@@ -137,6 +141,34 @@ TEST_F(SettingDefs, EveryDefinitionReadsBackWhatItsControlStored)
     }
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
     EXPECT_EQ(stores.size(), 5);
+    // The forms read the remembered views and the report switch through the program's
+    // context: they see what the controls stored.
+    for (const SettingDef *d : viewSettingDefs().all())
+        EXPECT_EQ(viewFlag(*d), settingValue(*d).toBool()) << d->key.toStdString();
+    EXPECT_EQ(reportFlag(reportSettingDefs().llclosejob),
+              settingValue(reportSettingDefs().llclosejob).toBool());
+}
+
+// A remembered view reads its default where nothing is stored: the user's note pane the
+// system's choice, the lists without filter on a Qarn installation; what a form stores
+// comes back.
+TEST_F(SettingDefs, RememberedViewsFallBackToTheirDefaults)
+{
+    const ViewSettingDefs &v = viewSettingDefs();
+    EXPECT_FALSE(viewFlag(v.bemerkung));
+    EXPECT_FALSE(viewFlag(v.mitarbeiterOhneFilter));
+    EXPECT_TRUE(reportFlag(reportSettingDefs().llclosejob));
+    ASSERT_TRUE(app.sysini.set(QStringLiteral("Ansicht"), QStringLiteral("BemerkungAnzeigen"),
+                               Value(QStringLiteral("1"))));
+    EXPECT_TRUE(viewFlag(v.bemerkung));
+    EXPECT_FALSE(viewFlag(v.mitarbeiterBemerkung));
+    ASSERT_TRUE(storeViewFlag(v.bemerkung, false));
+    EXPECT_FALSE(viewFlag(v.bemerkung));
+    EXPECT_EQ(app.userini.get(QStringLiteral("Ansicht"), QStringLiteral("BemerkungAnzeigen")),
+              QStringLiteral("0"));
+    opt::lqarn.set(Value(true));
+    EXPECT_TRUE(viewFlag(v.kinderOhneFilter));
+    EXPECT_TRUE(viewFlag(v.mitarbeiterOhneFilter));
 }
 
 // A setting of another client than the active one is read and written there.

@@ -3,6 +3,7 @@
 
 #include "staff/forms/frmmitarb.h"
 
+#include "app/viewsettings.h"
 #include "children/childbos.h"
 #include "children/forms/detaillists.h"
 #include "children/forms/stafffunction.h"
@@ -68,11 +69,6 @@ template <class M> M *module(QWidget *&page, const QString &name)
 bool may(const QString &area, QChar letter)
 {
     return userAllowed(area, letter);
-}
-
-const IniProfile &userIni()
-{
-    return appContext().ini(IniScope::User);
 }
 
 } // namespace
@@ -258,17 +254,11 @@ bool frmmitarb::openWith(const QList<Value> &params)
     if (!xform::Init(true))
         return false;
     const QString key = params.value(1).isString() ? params.value(1).toString().trimmed() : QString();
-    const IniProfile &user = userIni();
-    const IniProfile &sys = appContext().ini(IniScope::System);
-    const QString bemDefault = sys.get(QStringLiteral("Ansicht"),
-                                       QStringLiteral("MitarbeiterBemerkungAnzeigen"), QStringLiteral("0"));
-    showbemerkung(
-        user.get(QStringLiteral("Ansicht"), QStringLiteral("MitarbeiterBemerkungAnzeigen"), bemDefault)
-            .trimmed() == u"1");
+    const ViewSettingDefs &view = viewSettingDefs();
+    showbemerkung(viewFlag(view.mitarbeiterBemerkung));
     lallowededit = allowed(u'e');
     cmdPrint->setEnabled(allowed(u'p'));
-    const bool ohneFilter = user.getbool(QStringLiteral("Ansicht"), QStringLiteral("MitarbeiterOhneFilter"),
-                                         opt::lqarn.value().toBool());
+    const bool ohneFilter = viewFlag(view.mitarbeiterOhneFilter);
     lfilterkj = !ohneFilter;
     chbFilterKJ->setChecked(ohneFilter);
     cysDivaJahr->setyear(appContext().today().year());

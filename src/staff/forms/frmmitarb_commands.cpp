@@ -1,6 +1,7 @@
 // The staff record form: tree, pages, save pass, new entries, deletion and moving
 // between staff members.
 
+#include "app/viewsettings.h"
 #include "children/childbos.h"
 #include "children/forms/detaillists.h"
 #include "children/forms/stafffunction.h"
@@ -46,11 +47,6 @@ namespace {
 bool may(const QString &area, QChar letter)
 {
     return userAllowed(area, letter);
-}
-
-const IniProfile &userIni()
-{
-    return appContext().ini(IniScope::User);
 }
 
 } // namespace
@@ -291,12 +287,10 @@ void frmmitarb::reports(const QString &)
 
 void frmmitarb::savesettings()
 {
-    const IniProfile &user = userIni();
-    user.set(QStringLiteral("Ansicht"), QStringLiteral("MitarbeiterUebersicht"), Value(QStringLiteral("1")));
-    user.set(QStringLiteral("Ansicht"), QStringLiteral("MitarbeiterOhneFilter"),
-             Value(lfilterkj ? QStringLiteral("0") : QStringLiteral("1")));
-    user.set(QStringLiteral("Ansicht"), QStringLiteral("MitarbeiterBemerkungAnzeigen"),
-             Value(lshowbemerkung ? QStringLiteral("1") : QStringLiteral("0")));
+    const ViewSettingDefs &view = viewSettingDefs();
+    storeViewFlag(view.mitarbeiterUebersicht, true);
+    storeViewFlag(view.mitarbeiterOhneFilter, !lfilterkj);
+    storeViewFlag(view.mitarbeiterBemerkung, lshowbemerkung);
 }
 
 } // namespace kita
