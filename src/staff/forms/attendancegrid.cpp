@@ -245,15 +245,4 @@ const QStringList &childcaptions()
     return c;
 }
 
-QStringList childsumheaders(bool meals, bool tests)
-{
-    QStringList sums{QStringLiteral("anwesend")};
-    if (meals)
-        sums << QStringLiteral("m. Essen");
-    if (tests)
-        sums << QStringLiteral("m. Test");
-    sums << QStringLiteral("e.abw.") << QStringLiteral("ue.abw.");
-    return sums;
-}
-
 } // namespace kita::anwesenheitsgrid

@@ -52,10 +52,9 @@ QLabel *addlegend(QBoxLayout *lay, QWidget *owner, const QString &marks, const Q
 // The row of the buttons: "Drucken" and the export button, then a stretch; the caller
 // adds its own buttons to the row returned.
 QBoxLayout *addbuttonrow(QBoxLayout *lay, QWidget *owner, QPushButton **print, QToolButton **exportButton);
-// The children's marks "+TEe-", their legend captions and the headers of their sums.
+// The children's marks "+TEe-" and their legend captions.
 inline const QString childmarks = QStringLiteral("+TEe-");
 const QStringList &childcaptions();
-QStringList childsumheaders(bool meals, bool tests);
 
 // A legend entry on the colour of its mark or day kind.
 QLabel *legendlabel(QWidget *parent, const QString &caption, const QColor &back);

@@ -21,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <cmath>
 
@@ -79,9 +78,8 @@ void frmeditanwesenheitsliste::resizecolumns()
 {
     // The surplus over the minimum width: an eighth to the names, six eighths to the
     // days, the rest shared by the sums.
-    const QStandardItemModel *m = ctgAWH->model();
     const int n = month.nmaxdays;
-    const int sums = m->columnCount() - n - 1;
+    const int sums = attendance->columnCount() - n - 1;
     if (sums <= 0)
         return;
     const int width = ctgAWH->width();
@@ -91,7 +89,7 @@ void frmeditanwesenheitsliste::resizecolumns()
     for (int d = 1; d <= n; ++d)
         ctgAWH->ctGrid->setColumnWidth(d, day);
     const int rest = qMax(40 * sums, width - 20 - (120 + t) - n * day) / sums;
-    for (int c = n + 1; c < m->columnCount(); ++c)
+    for (int c = n + 1; c < attendance->columnCount(); ++c)
         ctgAWH->ctGrid->setColumnWidth(c, rest);
 }
 
@@ -115,9 +113,14 @@ bool frmeditanwesenheitsliste::fillanwesenheitsgrid()
     f.auswahlwhere = c.sql;
     f.auswahlparams = c.params;
     readanwesenheitsmonat(nkitajahr, nkitamonat, f, month);
-    beginColumns(true);
-    addsumcolumns(anwesenheitsgrid::childsumheaders(lmeals, ltests), QStringLiteral("40"));
-    resizecolumns();
+    QList<MonthAttendanceModel::Sum> sums{{MonthCol::Present, QStringLiteral("anwesend")}};
+    if (lmeals)
+        sums << MonthAttendanceModel::Sum{MonthCol::Meals, QStringLiteral("m. Essen")};
+    if (ltests)
+        sums << MonthAttendanceModel::Sum{MonthCol::Tests, QStringLiteral("m. Test")};
+    sums << MonthAttendanceModel::Sum{MonthCol::Excused, QStringLiteral("e.abw.")}
+         << MonthAttendanceModel::Sum{MonthCol::Unexcused, QStringLiteral("ue.abw.")};
+    beginColumns(true, sums, QStringLiteral("40"));
     ndatalines = -1;
     for (const AnwesenheitsZeile &z : month.zeilen)
         ndatalines = addline(z.name, z.cells);
@@ -129,6 +132,8 @@ bool frmeditanwesenheitsliste::fillanwesenheitsgrid()
             lines << QStringLiteral(" Summe Tests");
         addsumlines(lines);
     }
+    showlines();
+    resizecolumns();
     return true;
 }
 
@@ -136,28 +141,26 @@ void frmeditanwesenheitsliste::setlinestyles(int line)
 {
     int present = 0, meal = 0, test = 0, excused = 0, unexcused = 0;
     for (int d = 1; d <= month.nmaxdays; ++d) {
-        const QString t = ctgAWH->cell(line, d);
+        const QString t = attendance->day(line, d);
         const QChar c = t.isEmpty() ? QChar(u' ') : t.at(0);
-        int s = m_colstyle.value(d - 1);
+        MonthAttendanceModel::Colours s; // the day's column's
         if (m_brushes.contains(c) && c != u' ') {
-            s = style(QStringLiteral("m") + c);
+            s = colours(QStringLiteral("m") + c);
             present += isanwesend(c) ? 1 : 0;
             meal += c == u'E' ? 1 : 0;
             test += c == u'T' ? 1 : 0;
             excused += c == u'e' ? 1 : 0;
             unexcused += c == u'-' ? 1 : 0;
         } else if (c == u'.') {
-            s = style(month.ferien.at(d - 1) == u'X' ? QStringLiteral("tX") : QStringLiteral("t."));
+            s = colours(month.ferien.at(d - 1) == u'X' ? QStringLiteral("tX") : QStringLiteral("t."));
         }
-        ctgAWH->setcellstyle(line, d, s);
+        attendance->setcolours(line, d, s);
     }
-    ctgAWH->setcell(line, sumcolumn(QStringLiteral("anwesend")), countText(present));
-    if (lmeals)
-        ctgAWH->setcell(line, sumcolumn(QStringLiteral("m. Essen")), countText(meal));
-    if (ltests)
-        ctgAWH->setcell(line, sumcolumn(QStringLiteral("m. Test")), countText(test));
-    ctgAWH->setcell(line, sumcolumn(QStringLiteral("e.abw.")), countText(excused));
-    ctgAWH->setcell(line, sumcolumn(QStringLiteral("ue.abw.")), countText(unexcused));
+    attendance->setsum(line, MonthCol::Present, countText(present));
+    attendance->setsum(line, MonthCol::Meals, countText(meal));
+    attendance->setsum(line, MonthCol::Tests, countText(test));
+    attendance->setsum(line, MonthCol::Excused, countText(excused));
+    attendance->setsum(line, MonthCol::Unexcused, countText(unexcused));
 }
 
 void frmeditanwesenheitsliste::setcolsum(int day)
@@ -165,22 +168,22 @@ void frmeditanwesenheitsliste::setcolsum(int day)
     const auto count = [this, day](const QString &chars) {
         int n = 0;
         for (int l = 0; l <= ndatalines; ++l) {
-            const QString t = ctgAWH->cell(l, day);
+            const QString t = attendance->day(l, day);
             n += !t.isEmpty() && chars.contains(t.at(0)) ? 1 : 0;
         }
         return n;
     };
     int row = ndatalines + 1;
-    ctgAWH->setcell(row, day, countText(count(QStringLiteral("+ET"))));
+    attendance->setday(row, day, countText(count(QStringLiteral("+ET"))));
     setdurchschnitt(row);
     if (lmeals) {
         ++row;
-        ctgAWH->setcell(row, day, countText(count(QStringLiteral("E"))));
+        attendance->setday(row, day, countText(count(QStringLiteral("E"))));
         setdurchschnitt(row);
     }
     if (ltests) {
         ++row;
-        ctgAWH->setcell(row, day, countText(count(QStringLiteral("T"))));
+        attendance->setday(row, day, countText(count(QStringLiteral("T"))));
         setdurchschnitt(row);
     }
 }
@@ -189,7 +192,7 @@ void frmeditanwesenheitsliste::setdurchschnitt(int line)
 {
     int days = 0, sum = 0;
     for (int d = 1; d <= month.nmaxdays; ++d) {
-        const int v = ctgAWH->cell(line, d).toInt();
+        const int v = attendance->day(line, d).toInt();
         if (v > 0) {
             ++days;
             sum += v;
@@ -202,7 +205,7 @@ void frmeditanwesenheitsliste::setdurchschnitt(int line)
     if (n.endsWith(u'.'))
         n.chop(1);
     n.replace(u'.', u',');
-    ctgAWH->setcell(line, sumcolumn(QStringLiteral("anwesend")), QStringLiteral("Ø ") + n);
+    attendance->setsum(line, MonthCol::Present, QStringLiteral("Ø ") + n);
 }
 
 QChar frmeditanwesenheitsliste::nextmark(QChar c, bool future, const QString &value) const
@@ -216,7 +219,7 @@ void frmeditanwesenheitsliste::showanwesendinfo(int column)
         return;
     int counts[5] = {};
     for (int l = 0; l <= ndatalines; ++l) {
-        const QString t = ctgAWH->cell(l, column);
+        const QString t = attendance->day(l, column);
         if (t.isEmpty())
             continue;
         counts[0] += isanwesend(t.at(0)) ? 1 : 0;

@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -53,6 +52,7 @@ frmanwesenheitsmonat::frmanwesenheitsmonat(const QString &name, const QString &c
     m_top->addWidget(cboGruppe);
 
     ctgAWH = anwesenheitsgrid::newgrid(this);
+    attendance = new MonthAttendanceModel(this);
     lay->addWidget(ctgAWH, 1);
 
     lblSchliesstag = anwesenheitsgrid::addlegend(lay, this, m_brushes.left(5), captions, staff, lblLegend);
@@ -110,86 +110,75 @@ QString frmanwesenheitsmonat::monthtext() const
     return kitamonatstext(month.nkitajahr, month.nkitamonat);
 }
 
-int frmanwesenheitsmonat::style(const QString &name) const
+MonthAttendanceModel::Colours frmanwesenheitsmonat::colours(const QString &name) const
 {
-    return ctgAWH->ostyles.value(name);
+    return m_colours.value(name);
 }
 
-int frmanwesenheitsmonat::sumcolumn(const QString &header) const
+int frmanwesenheitsmonat::sumcolumn(MonthCol sum) const
 {
-    const QStandardItemModel *m = ctgAWH->model();
-    for (int c = month.nmaxdays + 1; c < m->columnCount(); ++c)
-        if (m->headerData(c, Qt::Horizontal).toString() == header)
-            return c;
-    return -1;
+    return attendance->columnof(sum);
 }
 
-void frmanwesenheitsmonat::beginColumns(bool ferien)
+void frmanwesenheitsmonat::beginColumns(bool ferien, const QList<MonthAttendanceModel::Sum> &sums,
+                                        const QString &sumWidth)
 {
-    ctgAWH->reset(true);
+    m_colours.clear();
     const bokaltermtypes tt;
     for (int i = 1; i <= bokaltermtypes::ntermtypecount; ++i) {
         const QColor c = anwesenheitsgrid::typecolor(tt.atermtypes[i][0]);
-        ctgAWH->setstyle(QStringLiteral("t") + tt.atermtypes[i][0], c, c, true);
+        m_colours.insert(QStringLiteral("t") + tt.atermtypes[i][0], {c, c});
     }
-    ctgAWH->setstyle(QStringLiteral("plain"), QColor(Qt::white), QColor(Qt::black), true);
+    m_colours.insert(QStringLiteral("plain"), {QColor(Qt::white), QColor(Qt::black)});
     for (const QChar c : m_brushes)
-        ctgAWH->setstyle(QStringLiteral("m") + c, anwesenheitsgrid::markcolor(c, m_staff), QColor(Qt::black),
-                         true);
-    ctgAWH->setstyle(QStringLiteral("sum"), anwesenheitsgrid::sumcolor, QColor(Qt::black), true);
-    m_colstyle.clear();
-    ctgAWH->addcolumn(QStringLiteral("Kind"), QStringLiteral("120"), QString(), QString(), false, 0,
-                      style(QStringLiteral("plain")));
+        m_colours.insert(QStringLiteral("m") + c,
+                         {anwesenheitsgrid::markcolor(c, m_staff), QColor(Qt::black)});
+    m_colours.insert(QStringLiteral("sum"), {anwesenheitsgrid::sumcolor, QColor(Qt::black)});
+    QList<MonthAttendanceModel::Colours> days;
     for (int d = 1; d <= month.nmaxdays; ++d) {
         const QChar k = month.tagarten.at(d - 1);
-        int s = style(QStringLiteral("plain"));
+        MonthAttendanceModel::Colours c = colours(QStringLiteral("plain"));
         if (QStringLiteral("*=-#§").contains(k))
-            s = style(QStringLiteral("t") + k);
+            c = colours(QStringLiteral("t") + k);
         else if (ferien && month.ferien.at(d - 1) == u'X')
-            s = style(QStringLiteral("tX"));
-        m_colstyle << s;
-        ctgAWH->addcolumn(QString::number(d), QStringLiteral("20"), QString(), QStringLiteral("C"), false, 0,
-                          s);
+            c = colours(QStringLiteral("tX"));
+        days << c;
     }
-}
-
-void frmanwesenheitsmonat::addsumcolumns(const QStringList &headers, const QString &width)
-{
-    for (const QString &s : headers)
-        ctgAWH->addcolumn(s, width, QString(), QStringLiteral("R"), false, 0, style(QStringLiteral("plain")));
-    ctgAWH->showheaders();
+    m_sumWidth = sumWidth;
+    attendance->begin(QStringLiteral("Kind"), days, sums, colours(QStringLiteral("plain")));
 }
 
 int frmanwesenheitsmonat::addline(const QString &name, const QString &cells)
 {
-    QStringList row{u' ' + name};
-    for (const QChar c : cells)
-        row << (c == u' ' ? QString() : QString(c));
-    const int line = ctgAWH->addrow(row.join(u'\n'));
+    const int line = attendance->addline(u' ' + name, cells);
     setlinestyles(line);
     return line;
 }
 
 void frmanwesenheitsmonat::addsumlines(const QStringList &titles)
 {
-    for (const QString &l : titles) {
-        const int row = ctgAWH->addrow(l);
-        for (int c = 0; c < ctgAWH->model()->columnCount(); ++c)
-            ctgAWH->setcellstyle(row, c, style(QStringLiteral("sum")));
-    }
+    for (const QString &l : titles)
+        attendance->addline(l, colours(QStringLiteral("sum")));
     for (int d = 1; d <= month.nmaxdays; ++d)
         setcolsum(d);
+}
+
+void frmanwesenheitsmonat::showlines()
+{
+    attendance->end();
+    ctgAWH->setmodel(attendance, attendance->widths(QStringLiteral("120"), QStringLiteral("20"), m_sumWidth));
+    ctgAWH->showheaders();
 }
 
 void frmanwesenheitsmonat::setday(int line, int column, const QString &value)
 {
     if (!leditallowed || line < 0 || line > ndatalines || column < 1 || column > month.nmaxdays)
         return;
-    const QString t = ctgAWH->cell(line, column);
+    const QString t = attendance->day(line, column);
     const QChar c = t.isEmpty() ? QChar(u' ') : t.at(0);
     const QChar n = nextmark(c, month.isfutureday(column), value);
     if (n != c) {
-        ctgAWH->setcell(line, column, n == u' ' ? QString() : QString(n));
+        attendance->setday(line, column, n == u' ' ? QString() : QString(n));
         if (line < month.zeilen.size())
             month.zeilen[line].cells[column - 1] = n;
     }
@@ -217,7 +206,7 @@ void frmanwesenheitsmonat::printlist()
 {
     cmdPrint->setEnabled(false);
     anwesenheitsgrid::print(*ctgAWH, QStringLiteral("Anwesenheitsliste"), monthtext(), month.nmaxdays,
-                            ndatalines, sumcolumn(QStringLiteral("anwesend")));
+                            ndatalines, sumcolumn(MonthCol::Present));
     cmdPrint->setEnabled(true);
 }
 
@@ -230,7 +219,7 @@ QString frmanwesenheitsmonat::exporttocalc()
 
 QString frmanwesenheitsmonat::exporttojson()
 {
-    const QStandardItemModel *m = ctgAWH->model();
+    const MonthAttendanceModel *m = attendance;
     QStringList keys;
     for (int c = 0; c < m->columnCount(); ++c)
         keys << m->headerData(c, Qt::Horizontal).toString().toLower();

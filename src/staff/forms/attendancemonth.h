@@ -1,6 +1,7 @@
 #pragma once
 
 #include "staff/attendance.h"
+#include "staff/forms/monthattendancegrid.h"
 #include "ui/forms/xform.h"
 
 class QHBoxLayout;
@@ -31,6 +32,8 @@ public:
     bool lmarkmode = false;
     bool leditallowed = true;
     AnwesenheitsMonat month; // the month the grid holds
+    // The grid's lines: the marks and the sums by their columns, with their colours.
+    MonthAttendanceModel *attendance = nullptr;
 
     cntkitajahrwaehler *cntKJSelector = nullptr;
     xcombobox *cboMonat = nullptr;
@@ -52,8 +55,8 @@ public:
     void printlist();
     QString exporttocalc();
     QString exporttojson();
-    // The grid's column of the sums ("anwesend" ...), -1 when it has none.
-    int sumcolumn(const QString &header) const;
+    // The grid's column of a sum, -1 when it has none.
+    int sumcolumn(MonthCol sum) const;
 
 protected:
     // The brushes are the legend's marks, captions their labels; grouptype selects the
@@ -70,25 +73,29 @@ protected:
     // A double click on the name of the line.
     virtual void namedoubleclicked(int line) { Q_UNUSED(line); }
 
-    // The styles of the day kinds, the marks and the sums, the name column and a column
-    // per day (school holidays in their colour when ferien is set); then sums.
-    void beginColumns(bool ferien);
-    void addsumcolumns(const QStringList &headers, const QString &width);
+    // The colours of the day kinds, the marks and the sums; the name column, a column per
+    // day (school holidays in their colour when ferien is set) and the sums in sumWidth.
+    void beginColumns(bool ferien, const QList<MonthAttendanceModel::Sum> &sums, const QString &sumWidth);
     // A person's line; its index.
     int addline(const QString &name, const QString &cells);
     // The sum lines below the persons, their cells summed for every day.
     void addsumlines(const QStringList &titles);
-    int style(const QString &name) const;
+    // The lines added shown in the grid.
+    void showlines();
+    // The colours of a day kind ("t" and its code), a mark ("m" and the mark), "plain" or
+    // "sum".
+    MonthAttendanceModel::Colours colours(const QString &name) const;
     QString monthtext() const;
 
     QHBoxLayout *m_top = nullptr;
     QString m_brushes;
     bool m_staff = false;
-    QList<int> m_colstyle; // per day column: its column's style
 
 private:
     void takeover();
     int m_lastCell = -1;
+    QHash<QString, MonthAttendanceModel::Colours> m_colours;
+    QString m_sumWidth;
 };
 
 } // namespace kita

@@ -42,14 +42,17 @@ frmeditmabanwesenheitsliste::frmeditmabanwesenheitsliste(qint64 grunr)
 bool frmeditmabanwesenheitsliste::fillanwesenheitsgrid()
 {
     const QList<PersonalZeile> staff = readpersonalmonat(nkitajahr, nkitamonat, month);
-    beginColumns(false);
-    addsumcolumns({QStringLiteral("anwesend"), QStringLiteral("getestet"), QStringLiteral("abwesend")},
-                  QStringLiteral("60"));
+    beginColumns(false,
+                 {{MonthCol::Present, QStringLiteral("anwesend")},
+                  {MonthCol::Tested, QStringLiteral("getestet")},
+                  {MonthCol::Absent, QStringLiteral("abwesend")}},
+                 QStringLiteral("60"));
     ndatalines = -1;
     for (const PersonalZeile &z : staff)
         ndatalines = addline(z.name, z.cells);
     if (ndatalines >= 0)
         addsumlines({QStringLiteral(" Summe anwesend"), QStringLiteral(" Summe getestet")});
+    showlines();
     return true;
 }
 
@@ -62,34 +65,34 @@ void frmeditmabanwesenheitsliste::setlinestyles(int line)
 {
     int present = 0, tested = 0, absent = 0;
     for (int d = 1; d <= month.nmaxdays; ++d) {
-        const QString t = ctgAWH->cell(line, d);
+        const QString t = attendance->day(line, d);
         const QChar c = t.isEmpty() ? QChar(u' ') : t.at(0);
         if (c == u'+' || c == u'T' || c == u'-') {
-            ctgAWH->setcellstyle(line, d, style(QStringLiteral("m") + c));
+            attendance->setcolours(line, d, colours(QStringLiteral("m") + c));
             present += c != u'-' ? 1 : 0;
             tested += c == u'T' ? 1 : 0;
             absent += c == u'-' ? 1 : 0;
         } else if (c == u'.') {
-            ctgAWH->setcellstyle(line, d, style(QStringLiteral("t.")));
+            attendance->setcolours(line, d, colours(QStringLiteral("t.")));
         } else if (c == u' ') {
-            ctgAWH->setcellstyle(line, d, m_colstyle.value(d - 1));
+            attendance->setcolours(line, d, {}); // the day's column's
         }
     }
-    ctgAWH->setcell(line, sumcolumn(QStringLiteral("anwesend")), countText(present));
-    ctgAWH->setcell(line, sumcolumn(QStringLiteral("getestet")), countText(tested));
-    ctgAWH->setcell(line, sumcolumn(QStringLiteral("abwesend")), countText(absent));
+    attendance->setsum(line, MonthCol::Present, countText(present));
+    attendance->setsum(line, MonthCol::Tested, countText(tested));
+    attendance->setsum(line, MonthCol::Absent, countText(absent));
 }
 
 void frmeditmabanwesenheitsliste::setcolsum(int day)
 {
     int present = 0, tested = 0;
     for (int l = 0; l <= ndatalines; ++l) {
-        const QString t = ctgAWH->cell(l, day);
+        const QString t = attendance->day(l, day);
         present += t == u"+" || t == u"T" ? 1 : 0;
         tested += t == u"T" ? 1 : 0;
     }
-    ctgAWH->setcell(ndatalines + 1, day, countText(present));
-    ctgAWH->setcell(ndatalines + 2, day, countText(tested));
+    attendance->setday(ndatalines + 1, day, countText(present));
+    attendance->setday(ndatalines + 2, day, countText(tested));
 }
 
 void frmeditmabanwesenheitsliste::showanwesendinfo(int column)
@@ -98,7 +101,7 @@ void frmeditmabanwesenheitsliste::showanwesendinfo(int column)
         return;
     int counts[3] = {};
     for (int l = 0; l <= ndatalines; ++l) {
-        const QString t = ctgAWH->cell(l, column);
+        const QString t = attendance->day(l, column);
         counts[0] += t == u"+" || t == u"T" ? 1 : 0;
         counts[1] += t == u"T" ? 1 : 0;
         counts[2] += t == u"-" ? 1 : 0;

@@ -13,6 +13,7 @@
 #include "reports/hooks.h"
 #include "staff/forms/attendancelist.h"
 #include "staff/forms/frmmitarb.h"
+#include "staff/forms/monthattendancegrid.h"
 #include "staff/forms/yearattendance.h"
 #include "support/widgets.h"
 #include "support/xlsxreader.h"
@@ -110,7 +111,7 @@ protected:
         QStringList out;
         for (int r = 0; r < f->ctgAWH->listcount(); ++r) {
             QStringList cells;
-            for (int c = 0; c < f->ctgAWH->model()->columnCount(); ++c)
+            for (int c = 0; c < f->ctgAWH->source()->columnCount(); ++c)
                 cells << f->ctgAWH->cell(r, c);
             out << cells.join(u'|');
         }
@@ -162,7 +163,7 @@ TEST_F(AttendanceList, SeptemberOfTenChildrenIsMarkedStoredAndShownAgainUnchange
         EXPECT_EQ(f->ctgAWH->cell(0, 0), QStringLiteral(" Anger Mia"));
         EXPECT_EQ(f->ctgAWH->cell(10, 0), QStringLiteral(" Summe anwesend"));
         EXPECT_EQ(f->ctgAWH->cell(10, 1), QStringLiteral("10"));
-        EXPECT_EQ(f->ctgAWH->cell(10, f->sumcolumn(QStringLiteral("anwesend"))), QStringLiteral("Ø 10"));
+        EXPECT_EQ(f->ctgAWH->cell(10, f->sumcolumn(MonthCol::Present)), QStringLiteral("Ø 10"));
         // Without a brush a present day becomes "e", then "-", then "+" again.
         click(f, 0, 2);
         EXPECT_EQ(f->ctgAWH->cell(0, 2), QStringLiteral("e"));
@@ -191,12 +192,12 @@ TEST_F(AttendanceList, SeptemberOfTenChildrenIsMarkedStoredAndShownAgainUnchange
         EXPECT_TRUE(f->cselectedstatus.isEmpty());
         EXPECT_EQ(f->ctgAWH->cell(9, 10), QStringLiteral("e"));
         EXPECT_EQ(f->ctgAWH->cell(9, 11), QStringLiteral("+"));
-        EXPECT_EQ(f->ctgAWH->cell(9, f->sumcolumn(QStringLiteral("e.abw."))), QStringLiteral("3"));
-        EXPECT_EQ(f->ctgAWH->cell(9, f->sumcolumn(QStringLiteral("anwesend"))), QStringLiteral("19"));
+        EXPECT_EQ(f->ctgAWH->cell(9, f->sumcolumn(MonthCol::Excused)), QStringLiteral("3"));
+        EXPECT_EQ(f->ctgAWH->cell(9, f->sumcolumn(MonthCol::Present)), QStringLiteral("19"));
         EXPECT_EQ(f->ctgAWH->cell(10, 8), QStringLiteral("3"));
         EXPECT_EQ(f->ctgAWH->cell(10, 2), QStringLiteral("8"));
         // 22 care days: 18 with 10 present, the 2nd with 8, the 8th to 10th with 3 each.
-        EXPECT_EQ(f->ctgAWH->cell(10, f->sumcolumn(QStringLiteral("anwesend"))), QStringLiteral("Ø 8,95"));
+        EXPECT_EQ(f->ctgAWH->cell(10, f->sumcolumn(MonthCol::Present)), QStringLiteral("Ø 8,95"));
         EXPECT_EQ(f->ctgAWH->cellbackground(0, 2), QColor(255, 255, 153));
         EXPECT_EQ(f->ctgAWH->cellbackground(1, 2), QColor(255, 51, 0));
         EXPECT_EQ(f->ctgAWH->cellbackground(0, 1), QColor(204, 255, 204));
@@ -297,6 +298,40 @@ TEST_F(AttendanceList, SeptemberOfTenChildrenIsMarkedStoredAndShownAgainUnchange
     EXPECT_TRUE(csvLines[6].startsWith(QStringLiteral("Anger Mia,+,e,+"))) << csvLines[6].toStdString();
     EXPECT_TRUE(csvLines[16].startsWith(QStringLiteral("Summe anwesend,10,8,10")))
         << csvLines[16].toStdString();
+}
+
+// A stroke of the brush "-" over three days: the model holds the marks, the line's sums
+// by their columns and the day sums, the cells take the mark's colour, and "Übernehmen"
+// stores exactly those days.
+TEST_F(AttendanceList, AStrokeOfTheBrushIsHeldByTheModelAndStored)
+{
+    open(1, [&](frmeditanwesenheitsliste *f) {
+        chooseMonth(f, -1);
+        const MonthAttendanceModel *m = f->attendance;
+        ASSERT_EQ(f->ctgAWH->ctGrid->model(), static_cast<const QAbstractItemModel *>(m));
+        QTest::mouseClick(f->lblLegend[4], Qt::LeftButton);
+        ASSERT_EQ(f->cselectedstatus, QStringLiteral("-"));
+        QWidget *grid = f->ctgAWH->ctGrid->viewport();
+        QTest::mousePress(grid, Qt::LeftButton, Qt::NoModifier, at(f, 2, 15));
+        QTest::mouseMove(grid, at(f, 2, 16));
+        QTest::mouseMove(grid, at(f, 2, 17));
+        QTest::mouseRelease(grid, Qt::LeftButton, Qt::NoModifier, at(f, 2, 17));
+        // Moving without the button pressed paints nothing.
+        QTest::mouseMove(grid, at(f, 2, 18));
+        for (int day : {15, 16, 17})
+            EXPECT_EQ(m->day(2, day), QStringLiteral("-")) << day;
+        EXPECT_EQ(m->day(2, 18), QStringLiteral("+"));
+        EXPECT_EQ(m->sum(2, MonthCol::Unexcused), QStringLiteral("3"));
+        EXPECT_EQ(m->sum(2, MonthCol::Present), QStringLiteral("19"));
+        EXPECT_EQ(m->sum(2, MonthCol::Excused), QString());
+        EXPECT_EQ(m->day(10, 15), QStringLiteral("9")); // the line "Summe anwesend"
+        const QModelIndex painted = m->index(2, m->columnof(MonthCol::Day, 16));
+        EXPECT_EQ(painted.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 51, 0));
+        EXPECT_EQ(f->ctgAWH->cell(2, m->columnof(MonthCol::Unexcused)), QStringLiteral("3"));
+        clickButton(f, QStringLiteral("Übernehmen"));
+    });
+    EXPECT_EQ(rows(QStringLiteral("SELECT refnr, substr(hj1, 1, 30) FROM main.kijas")),
+              QStringList{QStringLiteral("3|..............---.............")});
 }
 
 TEST_F(AttendanceList, AStoreThatFailsSaysSoAndKeepsTheFormOpen)

@@ -211,6 +211,9 @@ int xctgrid::addrow(const QString &cells)
 
 void xctgrid::setmodel(QAbstractItemModel *source, const QStringList &widths)
 {
+    // Set again (a month of other days), the model keeps one watch on its resets.
+    if (m_source)
+        disconnect(m_source, &QAbstractItemModel::modelReset, this, nullptr);
     m_source = source;
     awidth.clear();
     for (const QString &width : widths) {
