@@ -55,8 +55,8 @@ protected:
 
 TEST_F(Tasks, TheDueRuleDecidesForUserAndClientGroup)
 {
-    // group: the viewer's active client group; due / shown: for the task list and the
-    // info centre (which leaves the client group out).
+    // group: the viewer's active client group; due / shown: for the task count, the
+    // toolbar's list of due tasks and the info centre (which leaves the client group out).
     struct Case
     {
         Task task;
@@ -87,6 +87,7 @@ TEST_F(Tasks, TheDueRuleDecidesForUserAndClientGroup)
         insert(1, c.task);
         setBoClientGroupNumber(c.group);
         EXPECT_EQ(countFaelligTasks(false), c.due ? 1 : 0) << c.task.what;
+        EXPECT_EQ(dueTaskRows(currentTaskViewer()).size(), c.due ? 1 : 0) << c.task.what;
         EXPECT_EQ(dashboardTasks(0).size(), c.shown ? 1 : 0) << c.task.what;
     }
 }

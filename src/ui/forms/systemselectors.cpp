@@ -1,5 +1,6 @@
 #include "data/boenv.h"
 #include "data/bofactory.h"
+#include "data/duetasks.h"
 #include "data/record.h"
 #include "ui/criteria.h"
 #include "ui/extctrllogic.h"
@@ -378,27 +379,8 @@ xcboselecttask::~xcboselecttask() = default;
 void xcboselecttask::setduetasks()
 {
     clear();
-    const QDate today = appContext().today();
-    const qint64 group = boClientGroupNumber();
-    QString concerns =
-        QStringLiteral("((coalesce(vorluser, 0) = 0 AND coalesce(mgnr, 0) = 0) OR vorluser = ? OR "
-                       "ccuser = ?");
-    Params params{Value(today), Value(today), Value(boUserNumber()), Value(boUserNumber())};
-    if (group != 0) {
-        concerns += QStringLiteral(" OR mgnr = ?");
-        params << Value(group);
-    }
-    concerns += u')';
-    params << Value(appContext().clientNumber());
-    const QueryResult r = sysRows(
-        QStringLiteral("SELECT tasknr, faellig, betreff FROM ") + sysTable("tasks") +
-            // An empty date is the empty text (or null) in the system folder and the zero
-            // date on a MySQL server: a set date is one from 1000-01-01 on.
-            QStringLiteral(" WHERE coalesce(erl, 0) = 0 AND ((coalesce(vorlage, '') < '1000-01-01' AND "
-                           "coalesce(faellig, '') < '1000-01-01') OR (vorlage >= '1000-01-01' AND vorlage "
-                           "<= ?) OR (faellig >= '1000-01-01' AND faellig <= ?)) AND ") +
-            concerns + QStringLiteral(" AND mannr = ? ORDER BY faellig DESC, vorlage"),
-        params, {"tasks"});
+    // The rule of the task list and the info centre: one rule for what is due.
+    const QueryResult r = dueTaskRows(currentTaskViewer());
     if (r.size() == 0) {
         addItem(QStringLiteral("keine Aufgaben"), QStringLiteral("0"));
         setEnabled(false);
