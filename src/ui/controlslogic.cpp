@@ -485,4 +485,20 @@ bool textBlockAutoText(QString &text, const std::function<QString(const QString 
     return true;
 }
 
+bool autotextExpand(QString &text, const std::function<QString(const QString &)> &lookup, int *caret)
+{
+    const int us = int(text.indexOf(u'_'));
+    if (us < 0 || !lookup)
+        return false;
+    const int blank = int(text.indexOf(u' ', us + 1));
+    if (blank < us + 2)
+        return false;
+    const QString entry = lookup(text.mid(us + 1, blank - us - 1)).trimmed();
+    if (entry.isEmpty())
+        return false;
+    text = text.left(us) + entry + u' ' + text.mid(blank + 1);
+    *caret = us + int(entry.size()) + 1;
+    return true;
+}
+
 } // namespace kita

@@ -108,4 +108,10 @@ QString textBlockInsert(const QString &old, const QStringList &blocks, const QSt
 bool textBlockAutoText(QString &text, const std::function<QString(const QString &shortcut)> &lookup,
                        int *caret);
 
+// The autotext of an edit box: when a blank follows the first underscore after at least
+// one character, that word is looked up as an autotext abbreviation; a found entry's text,
+// trimmed, and a blank replace the underscore, the word and its blank. *caret receives the
+// place behind that blank. False (text unchanged) when nothing was replaced.
+bool autotextExpand(QString &text, const std::function<QString(const QString &id)> &lookup, int *caret);
+
 } // namespace kita

@@ -60,6 +60,9 @@ struct UiHooks
     std::function<bool(const QString &title, QString &text)> memoBoxEditor;
     // The text-block pick dialog: the chosen block numbers joined by ";" ("" cancelled).
     std::function<QString(const QString &group, bool multi)> textBlockPicker;
+    // The text an autotext abbreviation expands into while the user types in a text box
+    // or memo field ("" when there is no such entry). Empty: no expansion.
+    std::function<QString(const QString &id)> autotext;
     // The stored search patterns: the chosen block numbers joined by ";".
     std::function<QString(const QString &group, const QString &caption)> searchPatternPicker;
     // The change-log entries of a type for the active client (the application's log view).
@@ -112,6 +115,7 @@ struct UiHooks
         v("clientActivator", clientActivator);
         v("memoBoxEditor", memoBoxEditor);
         v("textBlockPicker", textBlockPicker);
+        v("autotext", autotext);
         v("searchPatternPicker", searchPatternPicker);
         v("typeLogViewer", typeLogViewer);
         v("htmlPrinter", htmlPrinter);

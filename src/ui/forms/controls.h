@@ -147,6 +147,10 @@ public:
     QString takestext;
     // A country-code box (letters only); a postcode typed there is refused, not cut.
     void countrycode();
+    // Autotext: an abbreviation typed after "_" and ended by a blank expands into its
+    // entry (uiHooks().autotext) while this is on; never in a masked or password box, nor
+    // where the entry would not fit whole or holds a character the box does not take.
+    bool lautotext = true;
 
 public Q_SLOTS:
     // The clipboard's text in place of the selection; a text the box cannot take whole is
@@ -170,6 +174,7 @@ protected:
     virtual Value parse(const QString &text, QString *error) const;
     bool m_firstClick = false;
     bool m_selectOnEntry = false;
+    void expandautotext();
 
 private:
     int m_limit = 0;   // the length the box allows; a longer stored value is shown whole
@@ -259,6 +264,9 @@ public:
     bool ldisablefocuscolor = false;
     int nlastselstart = 0;
     int nlastsellength = 0;
+    // Autotext as in the text box: "_", an abbreviation and a blank typed expand into the
+    // entry (uiHooks().autotext) while this is on.
+    bool lautotext = true;
 
 protected:
     void focusInEvent(QFocusEvent *e) override;
@@ -267,7 +275,9 @@ protected:
     void fieldbound(const BoField &def) override;
 
 private:
+    void expandautotext();
     int m_limit = 0; // the column's width; 0 for a memo
+    bool m_expanding = false;
 };
 
 // The memo editor dialog and the text-block pick dialog are uiHooks().memoBoxEditor and

@@ -36,7 +36,32 @@ xeditbox::xeditbox(const QString &name, QWidget *parent) : QPlainTextEdit(parent
     setObjectName(name);
     setTabChangesFocus(true);
     setbackcolor();
-    connect(this, &QPlainTextEdit::textChanged, this, [this] { userChanged(); });
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        expandautotext();
+        userChanged();
+    });
+}
+
+void xeditbox::expandautotext()
+{
+    // Only what the user types: not a record shown, nor the expansion's own change.
+    if (!lautotext || m_loading || m_expanding || isReadOnly() || !uiHooks().autotext)
+        return;
+    QString t = toPlainText();
+    int caret = 0;
+    if (!autotextExpand(t, uiHooks().autotext, &caret))
+        return;
+    m_expanding = true;
+    // One edit of the document, so that undo takes the expansion back.
+    const QString old = toPlainText();
+    const int from = int(old.indexOf(u'_'));
+    QTextCursor c(document());
+    c.setPosition(from);
+    c.setPosition(int(old.indexOf(u' ', from + 1)) + 1, QTextCursor::KeepAnchor);
+    c.insertText(t.mid(from, caret - from));
+    c.setPosition(caret);
+    setTextCursor(c);
+    m_expanding = false;
 }
 
 Value xeditbox::value() const

@@ -43,7 +43,27 @@ xtextbox::xtextbox(const QString &name, QWidget *parent) : QLineEdit(parent), In
 {
     setObjectName(name);
     setbackcolor();
-    connect(this, &QLineEdit::textEdited, this, [this] { userChanged(); });
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        expandautotext();
+        userChanged();
+    });
+}
+
+void xtextbox::expandautotext()
+{
+    if (!lautotext || !uiHooks().autotext || isReadOnly() || echoMode() != QLineEdit::Normal ||
+        !inputMask().isEmpty())
+        return;
+    QString t = text();
+    int caret = 0;
+    if (!autotextExpand(t, uiHooks().autotext, &caret) || t.size() > maxLength())
+        return;
+    if (takes)
+        for (const QChar c : t)
+            if (!takes(c))
+                return;
+    setText(t);
+    setCursorPosition(caret);
 }
 
 QString xtextbox::display(const Value &v) const

@@ -355,5 +355,36 @@ TEST(TextBlocks, AutoTextByShortcut)
     }
 }
 
+// The abbreviation after the first underscore, ended by a blank, expands into its entry.
+TEST(Autotext, TheWordAfterTheFirstUnderscoreExpandsWhenItsBlankIsTyped)
+{
+    const auto lookup = [](const QString &id) {
+        return id == u"mfg" ? QStringLiteral("  Mit freundlichen Grüßen ") : QString();
+    };
+    const struct
+    {
+        const char *text, *expected;
+        bool replaced;
+        int caret;
+    } cases[] = {
+        {"Gruß _mfg ", "Gruß Mit freundlichen Grüßen ", true, 29},
+        {"_mfg und mehr", "Mit freundlichen Grüßen und mehr", true, 24},
+        {"_mfg", "_mfg", false, -1},           // the blank is not typed yet
+        {"_ mfg ", "_ mfg ", false, -1},       // no character between "_" and the blank
+        {"_xyz ", "_xyz ", false, -1},         // no such entry
+        {"a_b _mfg ", "a_b _mfg ", false, -1}, // only the first underscore counts
+        {"_mfg,", "_mfg,", false, -1},         // only a blank ends the word
+        {"kein Kürzel", "kein Kürzel", false, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        QString t = QString::fromUtf8(c.text);
+        int caret = -1;
+        EXPECT_EQ(autotextExpand(t, lookup, &caret), c.replaced);
+        EXPECT_EQ(t, QString::fromUtf8(c.expected));
+        EXPECT_EQ(caret, c.caret);
+    }
+}
+
 } // namespace
 } // namespace kita
