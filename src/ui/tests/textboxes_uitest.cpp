@@ -88,6 +88,33 @@ TEST_F(Boxes, TextBlockShorthandIsExpandedWhenTheWordEnds)
     EXPECT_EQ(tb->Text->toPlainText(), QStringLiteral("Zahlung Monats beitrag Mai"));
 }
 
+// Autotext while typing: expanded in a text box, left as typed where the entry would be
+// cut by the box's length, and never in a password box.
+TEST_F(Boxes, AutotextExpandsOnlyWhereTheWholeEntryFits)
+{
+    uiHooks().autotext = [](const QString &id) {
+        return id == u"mfg" ? QStringLiteral("Mit freundlichen Grüßen") : QString();
+    };
+    auto *plain = add(new xtextbox(QStringLiteral("txtGruss")));
+    auto *narrow = add(new xtextbox(QStringLiteral("txtKurz")));
+    narrow->maxLen(10);
+    auto *secret = add(new xpasswordtextbox(QStringLiteral("txtKennwort")));
+    show();
+    const struct
+    {
+        xtextbox *box;
+        const char *typed, *shown;
+    } cases[] = {
+        {plain, "_mfg ", "Mit freundlichen Grüßen "}, {narrow, "_mfg ", "_mfg "}, {secret, "_mfg ", "_mfg "}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString());
+        c.box->setFocus();
+        QTest::keyClicks(c.box, QString::fromUtf8(c.typed));
+        EXPECT_EQ(c.box->text(), QString::fromUtf8(c.shown));
+    }
+    uiHooks().autotext = {};
+}
+
 // With the program's option the picked blocks go where the caret stood when the box
 // was left; without it they are appended.
 TEST_F(Boxes, TextBlocksGoToTheCaretWithTheProgramsOption)
