@@ -151,6 +151,7 @@ void emanalyse::build(xeditmodulframe *frame, xform *form)
         boANA->lbezirkabrechnung = on;
         boANA->nfaktor45 = on ? 5.5 : 4.5;
         fillkinderergebnisgrid();
+        personal->fillpersonalergebnisgrid();
         if (m_form)
             m_form->setWindowTitle(caption());
     });
@@ -206,7 +207,7 @@ void emanalyse::build(xeditmodulframe *frame, xform *form)
     personal = std::make_unique<modellpersonal>(*this, pePage);
     ctgPE = personal->ctgPE;
     cmdAddPerson = personal->cmdAddPerson;
-    pages->addTab(pePage, QStringLiteral("Personal"));
+    pages->addTab(pePage, QStringLiteral("Personalstunden"));
 
     // Parent fees.
     auto *ebPage = new QWidget(pages);
