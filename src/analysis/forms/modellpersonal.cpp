@@ -308,6 +308,9 @@ void modellpersonal::addpersonrows(int line)
         ctgPE->setcellstyle(az + 1, kAnalysisMonths + 1, PeRO);
         ctgPE->setcellstyle(az + 2, 0, PeWR);
         ctgPE->setcellstyle(az + 2, kAnalysisMonths + 1, PeSR);
+        // The cost row's label and sum are shown, not typed.
+        ctgPE->model()->item(az + 2, 0)->setEditable(false);
+        ctgPE->model()->item(az + 2, kAnalysisMonths + 1)->setEditable(false);
     }
     refreshpersonalrow(az);
 }

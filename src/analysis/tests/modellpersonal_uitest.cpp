@@ -441,6 +441,92 @@ TEST_F(ModelStaff, AReaderChangesNoStaffAndFundingNeedsTheAmountsRight)
     currentUser().cperms = perms;
 }
 
+// A small facility of 2012 judged under Art. 24 until December: its five children of six
+// hours count as 10 * 6 = 60 hours there, 30 otherwise; the minimum key is 11,50.
+TEST_F(ModelStaff, TheSmallFacilityRowsOf2012AndTargetsFromTheirDialog)
+{
+    whenModal([&](QWidget *w) {
+        addChildren(w);
+        staffPage(w);
+        auto *pe = control<xctgrid>(w, QStringLiteral("ctgPE"));
+        auto *ps = control<xctgrid>(w, QStringLiteral("ctgPS"));
+        whenModalTitled(QStringLiteral("Personal hinzufügen"), [](QWidget *d) {
+            whenModalTitled(QStringLiteral("Personal hinzufügen"),
+                            [](QWidget *again) { clickButton(again, QStringLiteral("Schließen")); });
+            typeInto(d, QStringLiteral("txtStunden"), QStringLiteral("26,09"));
+            clickButton(d, QStringLiteral("Personal hinzufügen"));
+        });
+        clickButton(w, QStringLiteral("Neues Personal anfügen"));
+        ASSERT_GE(rowOf(ps, QStringLiteral("Landkita (Art.24)")), 0);
+        // P(60) = 300 / 11,5 = 26,09: no difference; the key 300 / 26,09 = 11,50 equals
+        // the minimum, which the rule does not allow, while 150 / 26,09 = 5,75 is fine.
+        const int need = rowOf(ps, QStringLiteral("Mind. paed. Personal (Art. 24)"));
+        EXPECT_EQ(ps->cell(need, 1), QStringLiteral("26,09"));
+        EXPECT_EQ(ps->cell(rowOf(ps, QStringLiteral("paed. Personal +/- (Art. 24)")), 1), QString());
+        const int landKey = rowOf(ps, QStringLiteral("Anstellungsschl. (Art. 24)"));
+        EXPECT_EQ(ps->cell(landKey, 1), QStringLiteral("11,50"));
+        EXPECT_EQ(styleOf(ps, landKey, 1), 3);
+        EXPECT_EQ(styleOf(ps, landKey, 0), 5);
+        for (int m = 5; m <= 12; ++m) {
+            EXPECT_EQ(ps->cell(landKey, m), QString()) << m;
+            EXPECT_EQ(styleOf(ps, landKey, m), 1) << m;
+        }
+        const int key = rowOf(ps, QStringLiteral("Anstellungsschlüssel"));
+        EXPECT_EQ(ps->cell(key, 1), QStringLiteral("5,75"));
+
+        // The same key of 11,50 in the regular rows is green: 150 / 13,04.
+        whenModalTitled(QStringLiteral("Personal bearbeiten"), [&](QWidget *d) {
+            typeInto(d, QStringLiteral("txtStunden"), QStringLiteral("13,04"));
+            choose(d, QStringLiteral("cboBis"), 11);
+            clickButton(d, QStringLiteral("Übernehmen"));
+        });
+        doubleClickRow(pe->ctGrid, 0, 1);
+        EXPECT_EQ(pe->cell(0, 12), QStringLiteral("13,04"));
+        EXPECT_EQ(ps->cell(rowOf(ps, QStringLiteral("Anstellungsschlüssel")), 1), QStringLiteral("11,50"));
+        EXPECT_EQ(styleOf(ps, rowOf(ps, QStringLiteral("Anstellungsschlüssel")), 1), 2);
+
+        // A target key of 12 from November to February through its dialog, carried on to
+        // March with Shift and Right: 13,04 - 60 * 5 / 12 = -11,96 under Art. 24.
+        whenModalTitled(QStringLiteral("Sollanstellungsschlüssel"), [&](QWidget *d) {
+            EXPECT_EQ(control<QComboBox>(d, QStringLiteral("cboVon"))->currentIndex(), 2);
+            typeInto(d, QStringLiteral("txtWert"), QStringLiteral("12"));
+            choose(d, QStringLiteral("cboBis"), 5);
+            clickButton(d, QStringLiteral("Übernehmen"));
+        });
+        doubleClickRow(ps->ctGrid, rowOf(ps, QStringLiteral("Sollanstellungsschlüssel")), 3);
+        QStringList targets = resultRow(ps, QStringLiteral("Sollanstellungsschlüssel"));
+        ASSERT_EQ(targets.size(), 13);
+        EXPECT_EQ(targets.at(1), QString());
+        EXPECT_EQ(targets.at(2), QStringLiteral("12,00"));
+        EXPECT_EQ(targets.at(5), QStringLiteral("12,00"));
+        EXPECT_EQ(targets.at(6), QString());
+        const int sas = rowOf(ps, QStringLiteral("Sollanstellungsschlüssel"));
+        QTest::mouseClick(ps->ctGrid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          ps->ctGrid->visualRect(ps->model()->index(sas, 6)).center());
+        QTest::keyClick(ps->ctGrid, Qt::Key_Right, Qt::ShiftModifier);
+        QApplication::processEvents();
+        targets = resultRow(ps, QStringLiteral("Sollanstellungsschlüssel"));
+        EXPECT_EQ(targets.value(6), QStringLiteral("12,00"));
+        const int landTarget = rowOf(ps, QStringLiteral("Soll Personal +/- (Art. 24)"));
+        ASSERT_GE(landTarget, 0);
+        EXPECT_EQ(ps->cell(landTarget, 3), QStringLiteral("-11,96"));
+        EXPECT_EQ(styleOf(ps, landTarget, 3), 3);
+        EXPECT_EQ(ps->cell(landTarget, 2), QString());
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    formsRegistry().doform(QStringLiteral("demanalyse"),
+                           {Value(QStringLiteral("~NEW~")), Value(QStringLiteral("2012#T##B"))});
+    openModel([&](QWidget *w) {
+        staffPage(w);
+        const QStringList targets = resultRow(control<xctgrid>(w, QStringLiteral("ctgPS")),
+                                              QStringLiteral("Sollanstellungsschlüssel"));
+        EXPECT_EQ(targets.value(2), QStringLiteral("12,00"));
+        EXPECT_EQ(targets.value(6), QStringLiteral("12,00"));
+        EXPECT_EQ(targets.value(7), QString());
+        clickButton(w, QStringLiteral("cmdCancel"));
+    });
+}
+
 // Where payroll data are kept every person has three rows: working hours, payroll hours
 // and staff costs; the costs follow a change of the payroll hours.
 TEST_F(ModelStaff, PayrollHoursRescaleTheStaffCostsAndCostsNeedTheAmountsRight)
