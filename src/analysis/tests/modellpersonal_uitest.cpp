@@ -358,24 +358,45 @@ TEST_F(ModelStaff, EditedCopiedAndTypedStaffKeepTheirQualificationsAcrossASave)
         EXPECT_EQ(pe->cell(2, 3), QStringLiteral("10,00"));
         EXPECT_EQ(styleOf(pe, 2, 3), 5);
         EXPECT_EQ(resultRow(ps, QStringLiteral("Wochenstunden gesamt")).value(1), before);
+        // A refill of the grid (after another planned member) shows every month as before.
+        whenModalTitled(QStringLiteral("Personal hinzufügen"), [](QWidget *d) {
+            whenModalTitled(QStringLiteral("Personal hinzufügen"),
+                            [](QWidget *again) { clickButton(again, QStringLiteral("Schließen")); });
+            choose(d, QStringLiteral("cboQuali"), 3);
+            clickButton(d, QStringLiteral("Personal hinzufügen"));
+        });
+        clickButton(w, QStringLiteral("Neues Personal anfügen"));
+        ASSERT_EQ(pe->model()->rowCount(), 4);
+        EXPECT_EQ(pe->cell(2, 0), QStringLiteral("Springerin"));
+        for (int m = 1; m <= 12; ++m) {
+            EXPECT_EQ(styleOf(pe, 2, m), 5) << m;
+            EXPECT_EQ(styleOf(pe, 1, m), m < 6 ? 2 : 4) << m;
+            EXPECT_EQ(styleOf(pe, 3, m), 5) << m;
+        }
         // Another empty line never changed is not stored.
         rightClick(button(w, QStringLiteral("Neues Personal anfügen")));
         typeEditor(pe->ctGrid, QStringLiteral("Neue/r Mitarbeiter/in"));
-        ASSERT_EQ(pe->model()->rowCount(), 4);
+        ASSERT_EQ(pe->model()->rowCount(), 5);
         clickButton(w, QStringLiteral("cmdOK"));
     });
 
     openModel([&](QWidget *w) {
         staffPage(w);
         auto *pe = control<xctgrid>(w, QStringLiteral("ctgPE"));
-        ASSERT_EQ(pe->model()->rowCount(), 3);
+        ASSERT_EQ(pe->model()->rowCount(), 4);
         QStringList names;
-        for (int r = 0; r < 3; ++r)
+        for (int r = 0; r < 4; ++r)
             names << pe->cell(r, 0);
         names.sort();
-        EXPECT_EQ(names, (QStringList{QStringLiteral("Frau Plan"), QStringLiteral("Kopie von Frau Plan"),
-                                      QStringLiteral("Springerin")}));
-        for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(names,
+                  (QStringList{QStringLiteral("Frau Plan"), QStringLiteral("Kopie von Frau Plan"),
+                               QStringLiteral("Neue/r Mitarbeiter/in"), QStringLiteral("Springerin")}));
+        for (int r = 0; r < 4; ++r) {
+            if (pe->cell(r, 0) == u"Neue/r Mitarbeiter/in") {
+                EXPECT_EQ(pe->cell(r, 1), QStringLiteral("39,00"));
+                EXPECT_EQ(styleOf(pe, r, 1), 5);
+                continue;
+            }
             const bool springer = pe->cell(r, 0) == u"Springerin";
             for (int m = 1; m <= 12; ++m) {
                 if (springer) {
