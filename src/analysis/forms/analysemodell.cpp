@@ -3,6 +3,7 @@
 #include "analysis/analyseabrechnung.h"
 #include "analysis/analysisstore.h"
 #include "analysis/forms/addkinder.h"
+#include "analysis/forms/modellpersonal.h"
 #include "analysis/modellzellen.h"
 #include "data/bofactory.h"
 #include "funding/abrechnungsdaten.h"
@@ -56,8 +57,6 @@ QStringList monthTitles(const QString &mode)
 
 // The line of the engine a grid row shows.
 constexpr int kLineRole = Qt::UserRole + 60;
-// The qualification letter of a staff month, kept with the cell.
-constexpr int kQualiRole = Qt::UserRole + 61;
 
 // Calls back when a key is released in the watched view.
 class KeyUpFilter : public QObject
@@ -74,11 +73,6 @@ public:
 private:
     std::function<bool(QKeyEvent *)> m_fn;
 };
-
-QString hoursText(double h)
-{
-    return h == 0.0 ? QString() : ntostr(Value(h));
-}
 
 } // namespace
 
@@ -157,6 +151,7 @@ void emanalyse::build(xeditmodulframe *frame, xform *form)
         boANA->lbezirkabrechnung = on;
         boANA->nfaktor45 = on ? 5.5 : 4.5;
         fillkinderergebnisgrid();
+        personal->fillpersonalergebnisgrid();
         if (m_form)
             m_form->setWindowTitle(caption());
     });
@@ -209,18 +204,10 @@ void emanalyse::build(xeditmodulframe *frame, xform *form)
 
     // Staff.
     auto *pePage = new QWidget(pages);
-    auto *peLayout = new QVBoxLayout(pePage);
-    ctgPE = new xctgrid(QStringLiteral("ctgPE"), pePage);
-    peLayout->addWidget(ctgPE, 1);
-    cmdAddPerson =
-        new xbutton(QStringLiteral("cmdAddPerson"), QStringLiteral("Neues Personal anfügen"), pePage);
-    peLayout->addWidget(cmdAddPerson, 0, Qt::AlignLeft);
-    pages->addTab(pePage, QStringLiteral("Personal"));
-    QObject::connect(cmdAddPerson, &QPushButton::clicked, frame, [this] { addperson(); });
-    QObject::connect(ctgPE->model(), &QStandardItemModel::itemChanged, frame, [this](QStandardItem *it) {
-        if (!m_filling)
-            personalchanged(it->row(), it->column());
-    });
+    personal = std::make_unique<modellpersonal>(*this, pePage);
+    ctgPE = personal->ctgPE;
+    cmdAddPerson = personal->cmdAddPerson;
+    pages->addTab(pePage, QStringLiteral("Personalstunden"));
 
     // Parent fees.
     auto *ebPage = new QWidget(pages);
@@ -279,7 +266,7 @@ void emanalyse::build(xeditmodulframe *frame, xform *form)
             fillkinderergebnisgrid();
     });
     initkindergrid();
-    initpersonalgrid();
+    personal->initpersonalgrid();
 }
 
 QString emanalyse::caption()
@@ -533,98 +520,6 @@ void emanalyse::fillkinderergebnisgrid()
             YToC(Value(e.afbetrag[13][1])), 1);
 }
 
-void emanalyse::initpersonalgrid()
-{
-    m_filling = true;
-    ctgPE->reset(false);
-    ctgPE->clearstyles();
-    ctgPE->setstyle(QStringLiteral("n"), QColor(255, 255, 255));
-    ctgPE->addcolumn(QStringLiteral("Person"), QStringLiteral("160"), QString(), QString(), false, 40);
-    for (const QString &t : monthTitles(cabrmode))
-        ctgPE->addcolumn(t, QStringLiteral("55"), QString(), QStringLiteral("R"), false, 6);
-    ctgPE->showheaders();
-    m_filling = false;
-}
-
-void emanalyse::fillpersonalgrid()
-{
-    m_filling = true;
-    ctgPE->model()->setRowCount(0);
-    for (int i = 0; i < boANA->apersonal.size(); ++i) {
-        const AnalysisStaffLine &p = boANA->apersonal.at(i);
-        if (p.status == u"D")
-            continue;
-        QStringList cells{p.name.trimmed()};
-        for (int m = 0; m < kAnalysisMonths; ++m)
-            cells << hoursText(p.hours[size_t(m)]);
-        const int row = ctgPE->addrow(cells.join(u'\n'));
-        ctgPE->model()->item(row, 0)->setData(i, kLineRole);
-        for (int m = 0; m < kAnalysisMonths; ++m)
-            ctgPE->model()
-                ->item(row, m + 1)
-                ->setData(QString(m < p.quali.size() ? p.quali.at(m) : QChar(u' ')), kQualiRole);
-    }
-    m_filling = false;
-}
-
-void emanalyse::personalchanged(int row, int column)
-{
-    QStandardItem *nameItem = ctgPE->model()->item(row, 0);
-    if (!nameItem || !maychange(false))
-        return;
-    const int idx = nameItem->data(kLineRole).toInt();
-    if (idx < 0 || idx >= boANA->apersonal.size())
-        return;
-    AnalysisStaffLine &p = boANA->apersonal[idx];
-    const QString typed = ctgPE->cell(row, column).trimmed();
-    auto restore = [&] {
-        m_filling = true;
-        ctgPE->setcell(row, column, column == 0 ? p.name.trimmed() : hoursText(p.hours[size_t(column - 1)]));
-        m_filling = false;
-    };
-    if (column == 0) {
-        if (typed == p.name.trimmed())
-            return;
-        p.name = typed;
-    } else {
-        bool ok = true;
-        const double h = typed.isEmpty() ? 0.0 : QLocale(QLocale::German).toDouble(typed, &ok);
-        // The stored field holds two digits before the comma.
-        if (!ok || h < 0 || h >= 100) {
-            MsgInfo(QStringLiteral("Bitte geben Sie eine Wochenstundenzahl von 0 bis 99,99 ein."));
-            restore();
-            return;
-        }
-        if (h == p.hours[size_t(column - 1)])
-            return;
-        p.hours[size_t(column - 1)] = h;
-        const QString q = ctgPE->model()->item(row, column)->data(kQualiRole).toString();
-        p.quali = p.quali.leftJustified(kAnalysisMonths, u' ');
-        p.quali[column - 1] = q.trimmed().isEmpty() ? QChar(u'F') : q.at(0);
-        ctgPE->model()->item(row, column)->setData(QString(p.quali.at(column - 1)), kQualiRole);
-    }
-    if (p.status.isEmpty())
-        p.status = QStringLiteral("A");
-    markedited();
-}
-
-void emanalyse::addperson()
-{
-    if (!maychange(true))
-        return;
-    AnalysisStaffLine p;
-    p.name = QStringLiteral("Neues Personal");
-    p.quali = QString(kAnalysisMonths, u'F');
-    p.mabid = 1;
-    p.status = QStringLiteral("N");
-    boANA->apersonal << p;
-    fillpersonalgrid();
-    markedited();
-    const QModelIndex i = ctgPE->model()->index(ctgPE->model()->rowCount() - 1, 0);
-    ctgPE->ctGrid->setCurrentIndex(i);
-    ctgPE->ctGrid->edit(i);
-}
-
 void emanalyse::fillbeitraege()
 {
     m_filling = true;
@@ -690,14 +585,13 @@ void emanalyse::toggleprotected()
     const bool editable = !lreadonly && !on;
     chkProtected->setEnabled(!lreadonly);
     cmdCopy->setEnabled(!lreadonly);
-    for (QWidget *w : {static_cast<QWidget *>(cmdAddKind), static_cast<QWidget *>(cmdAugDez),
-                       static_cast<QWidget *>(cmdAddPerson)})
+    for (QWidget *w : {static_cast<QWidget *>(cmdAddKind), static_cast<QWidget *>(cmdAugDez)})
         w->setEnabled(editable);
+    personal->seteditable(editable);
     const auto triggers = editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                          QAbstractItemView::AnyKeyPressed
                                    : QAbstractItemView::NoEditTriggers;
     ctgKi->ctGrid->setEditTriggers(triggers);
-    ctgPE->ctGrid->setEditTriggers(triggers);
     for (int r = 1; r <= 12; ++r)
         for (int c = 1; c <= 3; ++c)
             txtBeitrag[r][c]->setEnabled(editable);
@@ -829,9 +723,9 @@ bool emanalyse::afterinitdataset()
         return false;
     cmdAugDez->setVisible(cabrmode == u"K");
     initkindergrid();
-    initpersonalgrid();
+    personal->initpersonalgrid();
     fillkindergrid();
-    fillpersonalgrid();
+    personal->fillpersonalgrid();
     fillbeitraege();
     lblIstdaten->setText(QStringLiteral("Istdaten vom ") +
                          appContext().today().toString(QStringLiteral("dd.MM.yyyy")));

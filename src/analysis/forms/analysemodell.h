@@ -13,6 +13,7 @@ class QTabWidget;
 namespace kita {
 
 class FormFactory;
+class modellpersonal;
 class boanalyseabrechnung;
 class xbutton;
 class xctgrid;
@@ -52,7 +53,8 @@ public:
     QTabWidget *pages = nullptr;
     xctgrid *ctgKi = nullptr; // children
     xctgrid *ctgKS = nullptr; // children summary
-    xctgrid *ctgPE = nullptr; // staff
+    xctgrid *ctgPE = nullptr; // staff, on the staff page
+    std::unique_ptr<modellpersonal> personal;
     xbutton *cmdCopy = nullptr, *cmdExport = nullptr, *cmdSend = nullptr;
     xbutton *cmdAddKind = nullptr, *cmdAugDez = nullptr, *cmdAddPerson = nullptr;
     QCheckBox *chkProtected = nullptr;
@@ -68,10 +70,6 @@ public:
     void addkind(bool lmore);
     void replicatemonth(int from, int count);
     void fillkinderergebnisgrid();
-    void initpersonalgrid();
-    void fillpersonalgrid();
-    void personalchanged(int row, int column);
-    void addperson();
     void fillbeitraege();
     void copybetraege(int nfrom);
     void incbetraege(int column);

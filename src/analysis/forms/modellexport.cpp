@@ -2,6 +2,7 @@
 // from the workbook template "analysemodell" under a temporary name and placed at the end.
 #include "analysis/analyseabrechnung.h"
 #include "analysis/forms/analysemodell.h"
+#include "analysis/forms/modellpersonal.h"
 #include "data/datareader.h"
 #include "io/calcdoc.h"
 #include "occupancy/forms/gridprint.h"
@@ -61,6 +62,7 @@ QString emanalyse::exporttocalc(const QString &folderIn)
     }
     QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     fillkinderergebnisgrid();
+    personal->fillpersonalergebnisgrid();
 
     const int year = int(ds().value(QStringLiteral("kitajahr")).toInt());
     xcalcdocument doc;
@@ -90,7 +92,8 @@ QString emanalyse::exporttocalc(const QString &folderIn)
             const int rows = ctgKi->exporttocalc(out, 6);
             ctgKS->exporttocalc(out, 9 + rows);
         } else {
-            ctgPE->exporttocalc(out, 6);
+            const int rows = ctgPE->exporttocalc(out, 6);
+            personal->ctgPS->exporttocalc(out, 9 + rows);
         }
     }
     ok = ok && doc.activatesheet(QStringLiteral("1")) && doc.savedocument();

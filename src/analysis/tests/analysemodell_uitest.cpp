@@ -186,12 +186,13 @@ TEST_F(ModelEditor, APlannedYearTypedIntoTheGridsIsStoredAndOpensAsTyped)
             pages->setCurrentIndex(1);
             QApplication::processEvents();
             auto *pe = control<xctgrid>(w, QStringLiteral("ctgPE"));
-            clickButton(w, QStringLiteral("Neues Personal anfügen"));
+            // A right click adds one empty line to type into.
+            rightClick(button(w, QStringLiteral("Neues Personal anfügen")));
             typeEditor(pe->ctGrid, QStringLiteral("Neue Fachkraft"));
             const int staff = pe->model()->rowCount() - 1;
             typeCell(pe, staff, 1, QStringLiteral("39"));
             typeCell(pe, staff, 12, QStringLiteral("19,5"));
-            EXPECT_EQ(pe->cell(staff, 12), QStringLiteral("19,5"));
+            EXPECT_EQ(pe->cell(staff, 12), QStringLiteral("19,50"));
             clickButton(w, QStringLiteral("cmdOK"));
         });
         clickButton(dlg, QStringLiteral("Analysemodell anlegen"));
@@ -224,9 +225,9 @@ TEST_F(ModelEditor, APlannedYearTypedIntoTheGridsIsStoredAndOpensAsTyped)
         }
         const int staff = rowOf(pe, QStringLiteral("Neue Fachkraft"));
         ASSERT_GE(staff, 0);
-        EXPECT_EQ(pe->cell(staff, 1), QStringLiteral("39"));
+        EXPECT_EQ(pe->cell(staff, 1), QStringLiteral("39,00"));
         EXPECT_EQ(pe->cell(staff, 2), QString());
-        EXPECT_EQ(pe->cell(staff, 12), QStringLiteral("19,5"));
+        EXPECT_EQ(pe->cell(staff, 12), QStringLiteral("19,50"));
         seen = true;
         clickButton(w, QStringLiteral("cmdCancel"));
     });
@@ -433,7 +434,11 @@ TEST_F(ModelEditor, TheWorkbookHoldsEachPageAsItsGridShowsIt)
     EXPECT_EQ(children.cell(10, 1), QStringLiteral("Kind"));
     EXPECT_EQ(children.cell(11, 1), QStringLiteral("- Regelkinder"));
     const XlsxSheet staff = readXlsxSheet(file, QStringLiteral("Personal"));
-    EXPECT_EQ(staff.cell(6, 1), QStringLiteral("Person"));
+    EXPECT_EQ(staff.cell(6, 1), QStringLiteral("Personal"));
+    // The staff results follow three rows below the staff grid, with their titles.
+    EXPECT_EQ(staff.cell(9, 1), QStringLiteral("Person"));
+    EXPECT_EQ(staff.cell(9, 2), QStringLiteral("Sept."));
+    EXPECT_EQ(staff.cell(11, 1), QStringLiteral("Wochenstunden gesamt"));
 }
 
 } // namespace
