@@ -1,0 +1,36 @@
+#pragma once
+
+#include "portals/tests/transportfixture.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace kita::test {
+
+// Where the portal peers of the fixture "portalpeer" run and what they received.
+inline QString peerFile(const QString &name)
+{
+    return QStringLiteral(KITA_BUILD_DIR) + QStringLiteral("/portalpeer-fixture/") + name;
+}
+inline int peerPort(const char *name)
+{
+    QFile f(peerFile(QString::fromLatin1(name) + QStringLiteral(".port")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toInt() : 0;
+}
+// The files the peers kept of a kind ("import", "token", "delete", ...), oldest first.
+inline QStringList peerReceived(const QString &kind)
+{
+    QDir d(peerFile(QStringLiteral("received")));
+    QStringList out;
+    for (const QString &f : d.entryList({kind + QStringLiteral("-*.txt")}, QDir::Files, QDir::Name))
+        out << d.filePath(f);
+    return out;
+}
+inline QStringList peerRequests()
+{
+    QFile f(peerFile(QStringLiteral("received/requests.log")));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                                       : QStringList();
+}
+
+} // namespace kita::test
