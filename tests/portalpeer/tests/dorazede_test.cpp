@@ -76,7 +76,6 @@ TEST_F(Dorazede, ExpiredCredentialsAreRenewedOnceAndTheRequestRepeated)
     EXPECT_EQ(c.caccesstoken, QStringLiteral("tok-2"));
     // The refresh answer had no refresh token: the old one stays.
     EXPECT_EQ(c.crefreshtoken, QStringLiteral("ref-1"));
-    EXPECT_EQ(peerReceived(QStringLiteral("token")).size() > 0, true);
     EXPECT_EQ(bytesOf(peerReceived(QStringLiteral("token")).last()),
               QByteArray("client_id=partner&grant_type=refresh_token&refresh_token=ref-1"));
 }
@@ -91,7 +90,7 @@ TEST_F(Dorazede, DebugModeSendsNeitherPostNorDelete)
     ASSERT_TRUE(c.autologin()) << c.cerror.toStdString();
     const QStringList deletes = peerReceived(QStringLiteral("delete"));
     const QStringList posts = peerReceived(QStringLiteral("post"));
-    const int requests = int(peerRequests().size());
+    const int requests = int(peerRequests({QStringLiteral("dz")}).size());
     c.cverb = QStringLiteral("DELETE");
     EXPECT_FALSE(c.getjsonstr(QStringLiteral("/kinder/7")));
     EXPECT_EQ(c.nstatuscode, 444);
@@ -100,13 +99,13 @@ TEST_F(Dorazede, DebugModeSendsNeitherPostNorDelete)
     EXPECT_EQ(c.cnachricht, QStringLiteral("POST-DEBUG"));
     EXPECT_FALSE(c.putjsonstr(QStringLiteral("/kinder/7"), QStringLiteral("{}")));
     EXPECT_EQ(c.cnachricht, QStringLiteral("PUT-DEBUG"));
-    EXPECT_EQ(peerRequests().size(), requests);
+    EXPECT_EQ(peerRequests({QStringLiteral("dz")}).size(), requests);
     EXPECT_EQ(peerReceived(QStringLiteral("delete")), deletes);
     EXPECT_EQ(peerReceived(QStringLiteral("post")), posts);
     // A GET still reaches the service.
     c.cverb = QStringLiteral("GET");
     EXPECT_TRUE(c.getjsonstr(QStringLiteral("/whoami")));
-    EXPECT_EQ(peerRequests().last().section(u' ', 0, 1), QStringLiteral("dz GET"));
+    EXPECT_EQ(peerRequests({QStringLiteral("dz")}).last().section(u' ', 0, 1), QStringLiteral("dz GET"));
     // The data logs hold the bodies, never the password.
     EXPECT_FALSE(bytesOf(c.csendlogfile).contains("Dz geheim"));
 }
@@ -115,7 +114,7 @@ TEST_F(Dorazede, WithoutAProfileNothingIsSent)
 {
     ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.sysman SET klprofil = '' WHERE mannr = 1")));
     EXPECT_FALSE(dorazedeProfileActive());
-    const int requests = int(peerRequests().size());
+    const int requests = int(peerRequests({QStringLiteral("dz")}).size());
     xwsconnectordorazede c;
     EXPECT_EQ(c.nversion, 1);
     EXPECT_EQ(c.cauthpath, QStringLiteral("/auth/realms/dorazede/protocol/openid-connect/token"));
@@ -123,7 +122,7 @@ TEST_F(Dorazede, WithoutAProfileNothingIsSent)
     EXPECT_FALSE(c.login(c.cusername, c.cpassword));
     EXPECT_EQ(c.cerrorstr, QStringLiteral("Die Anmeldedaten sind unvollständig!"));
     EXPECT_EQ(c.nerrornr, 9);
-    EXPECT_EQ(peerRequests().size(), requests);
+    EXPECT_EQ(peerRequests({QStringLiteral("dz")}).size(), requests);
 }
 
 } // namespace

@@ -26,11 +26,16 @@ inline QStringList peerReceived(const QString &kind)
         out << d.filePath(f);
     return out;
 }
-inline QStringList peerRequests()
+// The requests the peers took, of the given peers only: the test programs run side by side.
+inline QStringList peerRequests(const QStringList &peers)
 {
     QFile f(peerFile(QStringLiteral("received/requests.log")));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)
-                                       : QStringList();
+    QStringList out;
+    if (f.open(QIODevice::ReadOnly))
+        for (const QString &line : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts))
+            if (peers.contains(line.section(u' ', 0, 0)))
+                out << line;
+    return out;
 }
 
 } // namespace kita::test

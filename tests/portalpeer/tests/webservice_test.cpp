@@ -152,7 +152,7 @@ TEST_F(WebService, NothingIsSentToAnUnknownServerOrWithoutAValidClientCertificat
     };
     for (const Case &c : cases) {
         const QStringList before = peerReceived(QStringLiteral("import"));
-        const int requests = int(peerRequests().size());
+        const int requests = int(peerRequests({QStringLiteral("ws"), QStringLiteral("untrusted")}).size());
         profile(c.port, c.cert);
         ctx.setToday(c.daysLater > 0 ? QDate::currentDate().addDays(c.daysLater) : QDate(2025, 12, 24));
         xWSConnector w;
@@ -160,7 +160,8 @@ TEST_F(WebService, NothingIsSentToAnUnknownServerOrWithoutAValidClientCertificat
         EXPECT_FALSE(w.sendfile(csv)) << c.port << " " << c.cert.toStdString();
         EXPECT_TRUE(w.cerror.contains(c.cerror)) << w.cerror.toStdString();
         EXPECT_EQ(peerReceived(QStringLiteral("import")), before);
-        EXPECT_EQ(peerRequests().size(), requests) << peerRequests().join(u'\n').toStdString();
+        EXPECT_EQ(peerRequests({QStringLiteral("ws"), QStringLiteral("untrusted")}).size(), requests)
+            << peerRequests({QStringLiteral("ws"), QStringLiteral("untrusted")}).join(u'\n').toStdString();
         if (c.daysLater > 0) {
             EXPECT_EQ(w.nerrornr, 9);
             EXPECT_TRUE(w.cmsg.contains(expired));
