@@ -1,5 +1,6 @@
 #include "portals/connprofile.h"
 
+#include "app/xprofile.h"
 #include "data/catalogue.h"
 #include "data/connection.h"
 #include "data/mandef.h"
@@ -217,8 +218,13 @@ SftpParams readSftpParams(const QString &name, bool fromProfile)
     }
     const QString sect = name.trimmed();
     const IniProfile &ini = systemIni();
-    const auto get = [&](const QString &key) { return plainOf(ini.get(sect, key)); };
-    p.port = ini.get(sect, QStringLiteral("PAR1")).trimmed().toLongLong();
+    // Read whole: an encrypted value is longer than the ini objects' 200 characters.
+    const QString file = ini.getinifilename();
+    const auto raw = [&](const QString &key) {
+        return file.isEmpty() ? QString() : ini::readValue(file, sect, key);
+    };
+    const auto get = [&](const QString &key) { return plainOf(raw(key)); };
+    p.port = raw(QStringLiteral("PAR1")).trimmed().toLongLong();
     p.host = get(QStringLiteral("PAR2"));
     p.folder = get(QStringLiteral("PAR3"));
     p.user = get(QStringLiteral("PAR4"));
@@ -227,7 +233,7 @@ SftpParams readSftpParams(const QString &name, bool fromProfile)
     p.keyPassword = get(passPhraseKey(sect));
     // A pass phrase saved before it had a key of its own sits encrypted in PAR7, where the
     // DivaPlaner form keeps its interface type "1" or "2" in clear.
-    const QString older = ini.get(sect, QStringLiteral("PAR7")).trimmed();
+    const QString older = raw(QStringLiteral("PAR7")).trimmed();
     if (p.keyPassword.isEmpty() && passPhraseKey(sect) != u"PAR7" && isEncryptedForm(older))
         p.keyPassword = decryptord(older);
     return p;

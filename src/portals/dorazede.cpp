@@ -1,5 +1,6 @@
 #include "portals/dorazede.h"
 
+#include "app/xprofile.h"
 #include "portals/connprofile.h"
 #include "util/appcontext.h"
 #include "util/escape.h"
@@ -104,7 +105,13 @@ void xwsconnectordorazede::setdorazedeparams()
         crequestbasepath = QStringLiteral("/dorazede-api/partner/v1");
         crequestpath.clear();
         // The partner keys are issued to the program: kept encrypted like every secret.
-        const QString key = setting(ltestmode ? "PartnerKeyTest" : "PartnerKey");
+        // Read whole: an encrypted value is longer than the ini objects' 200 characters.
+        const QString file = systemIni().getinifilename();
+        const QString key =
+            file.isEmpty() ? QString()
+                           : ini::readValue(file, kSection,
+                                            QString::fromLatin1(ltestmode ? "PartnerKeyTest" : "PartnerKey"))
+                                 .trimmed();
         cpartnerclientkey = isEncryptedForm(key) ? decryptord(key) : key;
     } else {
         cdomain = setting(ltestmode ? "APIHost1Test" : "APIHost1");

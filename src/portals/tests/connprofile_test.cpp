@@ -117,7 +117,8 @@ TEST_F(ConnProfile, SftpPassPhraseInThePortalSectionLeavesTheInterfaceTypeAlone)
     SftpParams p;
     p.host = QStringLiteral("sftp.example");
     p.port = 22;
-    p.folder = QStringLiteral("/austausch");
+    // A long folder: its encrypted form is longer than an ini object reads.
+    p.folder = QStringLiteral("/austausch/") + QString(70, u'x');
     p.user = QStringLiteral("kita");
     p.password = QStringLiteral("Passwort 1");
     p.keyFile = QStringLiteral("/keys/id_ed25519");
@@ -135,7 +136,7 @@ TEST_F(ConnProfile, SftpPassPhraseInThePortalSectionLeavesTheInterfaceTypeAlone)
     EXPECT_EQ(sysini.get(QStringLiteral("Portal"), QStringLiteral("PAR7")), QStringLiteral("2"));
     EXPECT_TRUE(isEncryptedForm(sysini.get(QStringLiteral("SepaSFTP"), QStringLiteral("PAR7"))));
     const QByteArray bytes = bytesOf(sysini.cinifilename);
-    for (const char *secret : {"Sonne 7", "Passwort 1", "sftp.example", "/austausch", "id_ed25519"})
+    for (const char *secret : {"Sonne 7", "Passwort 1", "sftp.example", "austausch", "id_ed25519"})
         EXPECT_FALSE(bytes.contains(secret)) << secret;
 }
 
