@@ -19,14 +19,7 @@ protected:
     {
         TransportFixture::SetUp();
         ASSERT_GT(peerPort("dz"), 0) << "the portal peers are not running";
-        const auto sys = [this](const char *sect, const char *key, const QString &v) {
-            ASSERT_TRUE(sysini.set(QString::fromLatin1(sect), QString::fromLatin1(key), Value(v)));
-        };
-        sys("Portal", "CAFile", peerFile(QStringLiteral("ca.pem")));
-        sys("Portal", "DorazedePort", QString::number(peerPort("dz")));
-        sys("DORAZEDE", "APIHost2", QStringLiteral("127.0.0.1"));
-        sys("DORAZEDE", "AuthHost2", QStringLiteral("127.0.0.1"));
-        sys("DORAZEDE", "PartnerKey", cryptord(QStringLiteral("pk-test")));
+        ASSERT_TRUE(configureDorazedePeer(sysini));
         ConnectionProfile p(QStringLiteral("DORAZEDE-NORD"));
         p.setSecret(1, QStringLiteral("dz-user"));
         p.setSecret(2, QStringLiteral("Dz geheim 1"));

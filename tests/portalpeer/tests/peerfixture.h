@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/xprofile.h"
 #include "portals/tests/transportfixture.h"
+#include "util/scramble.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,6 +38,21 @@ inline QStringList peerRequests(const QStringList &peers)
             if (peers.contains(line.section(u' ', 0, 0)))
                 out << line;
     return out;
+}
+
+// The system ini of an installation that talks to the OAuth/JSON peer.
+inline bool configureDorazedePeer(const xprofile &sysini)
+{
+    return sysini.set(QStringLiteral("Portal"), QStringLiteral("CAFile"),
+                      Value(peerFile(QStringLiteral("ca.pem")))) &&
+           sysini.set(QStringLiteral("Portal"), QStringLiteral("DorazedePort"),
+                      Value(QString::number(peerPort("dz")))) &&
+           sysini.set(QStringLiteral("DORAZEDE"), QStringLiteral("APIHost2"),
+                      Value(QStringLiteral("127.0.0.1"))) &&
+           sysini.set(QStringLiteral("DORAZEDE"), QStringLiteral("AuthHost2"),
+                      Value(QStringLiteral("127.0.0.1"))) &&
+           sysini.set(QStringLiteral("DORAZEDE"), QStringLiteral("PartnerKey"),
+                      Value(cryptord(QStringLiteral("pk-test"))));
 }
 
 } // namespace kita::test
