@@ -44,10 +44,12 @@ TEST_F(Dorazede, TheAccountLogsInAndListsItsOrganisations)
     EXPECT_EQ(c.crequestpath, QStringLiteral("/whoami"));
     for (const char *other : {"org-7", "ORG-7 ", "ORG"})
         EXPECT_FALSE(c.isorganisation(QString::fromLatin1(other))) << other;
-    const QStringList sent = peerReceived(QStringLiteral("token"));
-    ASSERT_EQ(sent.size(), tokens + 1);
-    EXPECT_EQ(bytesOf(sent.last()), QByteArray("client_id=partner&username=dz-user&password=Dz%20geheim%201"
-                                               "&grant_type=password"));
+    // The form fields in their order (other test programs may log in meanwhile).
+    QByteArrayList sent;
+    for (const QString &f : peerReceived(QStringLiteral("token")).mid(tokens))
+        sent << bytesOf(f);
+    EXPECT_TRUE(sent.contains(
+        QByteArray("client_id=partner&username=dz-user&password=Dz%20geheim%201&grant_type=password")));
 
     // An organisation the account may not act for keeps it logged out.
     ConnectionProfile p = ConnectionProfile::read(QStringLiteral("DORAZEDE-NORD"));
@@ -63,14 +65,17 @@ TEST_F(Dorazede, ExpiredCredentialsAreRenewedOnceAndTheRequestRepeated)
     xwsconnectordorazede c;
     c.initlogparams();
     ASSERT_TRUE(c.autologin());
+    const int tokens = int(peerReceived(QStringLiteral("token")).size());
     ASSERT_TRUE(c.getjsonstr(QStringLiteral("/kinder"))) << c.cerror.toStdString();
     EXPECT_EQ(c.nstatuscode, 200);
     EXPECT_EQ(c.cnachricht, QStringLiteral("[{\"id\":\"7\"}]"));
     EXPECT_EQ(c.caccesstoken, QStringLiteral("tok-2"));
     // The refresh answer had no refresh token: the old one stays.
     EXPECT_EQ(c.crefreshtoken, QStringLiteral("ref-1"));
-    EXPECT_EQ(bytesOf(peerReceived(QStringLiteral("token")).last()),
-              QByteArray("client_id=partner&grant_type=refresh_token&refresh_token=ref-1"));
+    QByteArrayList sent;
+    for (const QString &f : peerReceived(QStringLiteral("token")).mid(tokens))
+        sent << bytesOf(f);
+    EXPECT_TRUE(sent.contains(QByteArray("client_id=partner&grant_type=refresh_token&refresh_token=ref-1")));
 }
 
 TEST_F(Dorazede, DebugModeSendsNeitherPostNorDelete)
@@ -92,13 +97,19 @@ TEST_F(Dorazede, DebugModeSendsNeitherPostNorDelete)
     EXPECT_EQ(c.cnachricht, QStringLiteral("POST-DEBUG"));
     EXPECT_FALSE(c.putjsonstr(QStringLiteral("/kinder/7"), QStringLiteral("{}")));
     EXPECT_EQ(c.cnachricht, QStringLiteral("PUT-DEBUG"));
-    EXPECT_EQ(peerRequests({QStringLiteral("dz")}).size(), requests);
+    // Other test programs log in meanwhile: what counts is that no change reached the API.
+    for (const QString &line : peerRequests({QStringLiteral("dz")}).mid(requests))
+        EXPECT_TRUE(line.startsWith(QStringLiteral("dz POST /auth/")) ||
+                    line.startsWith(QStringLiteral("dz GET ")))
+            << line.toStdString();
     EXPECT_EQ(peerReceived(QStringLiteral("delete")), deletes);
     EXPECT_EQ(peerReceived(QStringLiteral("post")), posts);
     // A GET still reaches the service.
     c.cverb = QStringLiteral("GET");
-    EXPECT_TRUE(c.getjsonstr(QStringLiteral("/whoami")));
-    EXPECT_EQ(peerRequests({QStringLiteral("dz")}).last().section(u' ', 0, 1), QStringLiteral("dz GET"));
+    EXPECT_TRUE(c.getjsonstr(QStringLiteral("/kinder")));
+    EXPECT_TRUE(peerRequests({QStringLiteral("dz")})
+                    .mid(requests)
+                    .contains(QStringLiteral("dz GET /dorazede-api/partner/v1/kinder")));
     // The data logs hold the bodies, never the password.
     EXPECT_FALSE(bytesOf(c.csendlogfile).contains("Dz geheim"));
 }
@@ -107,7 +118,6 @@ TEST_F(Dorazede, WithoutAProfileNothingIsSent)
 {
     ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.sysman SET klprofil = '' WHERE mannr = 1")));
     EXPECT_FALSE(dorazedeProfileActive());
-    const int requests = int(peerRequests({QStringLiteral("dz")}).size());
     xwsconnectordorazede c;
     EXPECT_EQ(c.nversion, 1);
     EXPECT_EQ(c.cauthpath, QStringLiteral("/auth/realms/dorazede/protocol/openid-connect/token"));
@@ -115,7 +125,9 @@ TEST_F(Dorazede, WithoutAProfileNothingIsSent)
     EXPECT_FALSE(c.login(c.cusername, c.cpassword));
     EXPECT_EQ(c.cerrorstr, QStringLiteral("Die Anmeldedaten sind unvollständig!"));
     EXPECT_EQ(c.nerrornr, 9);
-    EXPECT_EQ(peerRequests({QStringLiteral("dz")}).size(), requests);
+    // No connection was even opened.
+    EXPECT_EQ(c.ohttp, nullptr);
+    EXPECT_EQ(c.nstatuscode, 0);
 }
 
 } // namespace

@@ -40,6 +40,26 @@ inline QStringList peerRequests(const QStringList &peers)
     return out;
 }
 
+// The fixture's context with the program offline (no web access).
+class OfflineContext : public SimpleContext
+{
+public:
+    OfflineContext(const SimpleContext &outer, const IniProfile *sys, const IniProfile *grp,
+                   const QString &tmp)
+    {
+        setIni(IniScope::System, sys);
+        setIni(IniScope::Group, grp);
+        setPath(Folder::Tmp, tmp);
+        setOption(QStringLiteral("installationkeyfile"), outer.option(QStringLiteral("installationkeyfile")));
+        setClient(outer.clientId(), outer.clientNumber());
+        setNow(outer.now());
+    }
+    bool flag(AppFlag which) const override
+    {
+        return which == AppFlag::Offline || SimpleContext::flag(which);
+    }
+};
+
 // The system ini of an installation that talks to the OAuth/JSON peer.
 inline bool configureDorazedePeer(const xprofile &sysini)
 {

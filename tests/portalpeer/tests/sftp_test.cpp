@@ -108,6 +108,28 @@ TEST_F(Sftp, AnUnknownHostKeyStopsTheConnectionBeforeAnythingIsSent)
     EXPECT_TRUE(bytesOf(c.clogfile).contains("Host-Schl"));
 }
 
+TEST_F(Sftp, OfflineNothingIsUploaded)
+{
+    put(local + QStringLiteral("KP-Export.csv"), "2;Öztürk\r\n");
+    struct Offline : SimpleContext
+    {
+        bool flag(AppFlag which) const override
+        {
+            return which == AppFlag::Offline || SimpleContext::flag(which);
+        }
+    } ctxOffline;
+    ctxOffline.setIni(IniScope::System, &sysini);
+    ctxOffline.setPath(Folder::Tmp, tmp());
+    ctxOffline.setOption(QStringLiteral("installationkeyfile"),
+                         ctx.option(QStringLiteral("installationkeyfile")));
+    ScopedAppContext scoped(&ctxOffline);
+    prompter.expectMessage(QStringLiteral("Offline-Modus: Datei KP-Export.csv wurde nicht übertragen!"));
+    xSFTPConnector c;
+    connector(c);
+    EXPECT_FALSE(c.putfile(QStringLiteral("KP-Export.csv"), local));
+    EXPECT_FALSE(QFileInfo::exists(server + QStringLiteral("/KP-Export.csv")));
+}
+
 TEST_F(Sftp, NamesFromAListingStayInTheImportFolder)
 {
     for (const char *name : {"../geheim.csv", "..", "sub/x.csv", "..\\x.csv", ""}) {

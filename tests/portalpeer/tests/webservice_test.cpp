@@ -169,6 +169,20 @@ TEST_F(WebService, NothingIsSentToAnUnknownServerOrWithoutAValidClientCertificat
     }
 }
 
+TEST_F(WebService, OfflineNothingIsSent)
+{
+    writeCsv("KindNr;Name\r\n1;Maier\r\n");
+    const QStringList before = peerReceived(QStringLiteral("import"));
+    OfflineContext offline(ctx, &sysini, &groupini, tmp());
+    ScopedAppContext scoped(&offline);
+    xWSConnector w;
+    w.Init();
+    EXPECT_FALSE(w.sendfile(csv));
+    EXPECT_EQ(w.nstatuscode, 444);
+    EXPECT_EQ(w.cnachricht, QStringLiteral("Offline-Modus: Datei wurde nicht übertragen!"));
+    EXPECT_EQ(peerReceived(QStringLiteral("import")), before);
+}
+
 TEST_F(WebService, TheTrafficLogNeverHoldsAPassword)
 {
     writeCsv("KindNr;Name\r\n1;Maier\r\n");
