@@ -212,8 +212,12 @@ SftpParams readSftpParams(const QString &name, bool fromProfile)
         p.folder = prof.field(3);
         p.user = prof.secret(4);
         p.password = prof.secret(5);
-        p.keyFile = prof.secret(6);
-        p.keyPassword = prof.secret(7);
+        // A DivaPlaner profile keeps its after-school switch and interface type there, never
+        // a key: its SFTP exchange logs in with the password.
+        if (!name.trimmed().toUpper().startsWith(QStringLiteral("KITAPLANER"))) {
+            p.keyFile = prof.secret(6);
+            p.keyPassword = prof.secret(7);
+        }
         return p;
     }
     const QString sect = name.trimmed();
@@ -270,6 +274,21 @@ bool storeSftpParams(const QString &name, bool toProfile, const SftpParams &p)
     ok = put(QStringLiteral("PAR6"), p.keyFile) && ok;
     ok = put(passPhraseKey(sect), p.keyPassword) && ok;
     return ok;
+}
+
+QString proxyPasswordOf(const IniProfile &ini)
+{
+    const QString file = ini.getinifilename();
+    if (file.isEmpty())
+        return QString();
+    const QString sect = QStringLiteral("PortalProxy"), key = QStringLiteral("PAR-PW");
+    const QString stored = ini::readValue(file, sect, key).trimmed();
+    if (stored.isEmpty() || isEncryptedForm(stored))
+        return plainOf(stored);
+    const QString encrypted = cryptord(stored);
+    if (!encrypted.isNull())
+        ini::writeValue(file, sect, key, encrypted);
+    return stored;
 }
 
 QString tlsProtocolOf(const QString &field11)

@@ -5,6 +5,8 @@
 
 namespace kita {
 
+class IniProfile;
+
 // A connection profile: one settings entry (system, section "PORTAL", group "CONNECT")
 // whose value holds the fields of one outside connection joined by "|", field 1 first.
 // Which position holds what depends on the kind of profile (DivaPlaner/KIVAN, Little
@@ -90,6 +92,10 @@ bool isIniSection(const QString &name);
 // DivaPlaner and KIVAN portals also read "1" in that field as the switch to export every
 // child; such a switch value is never taken as a protocol name.
 QString tlsProtocolOf(const QString &field11);
+
+// The proxy password of [PortalProxy] PAR-PW in that ini: kept encrypted; one an
+// administrator wrote in clear is used and stored encrypted in its place.
+QString proxyPasswordOf(const IniProfile &ini);
 
 // Reads a client record field of the active (or the given) client, trimmed.
 QString clientRecordField(const QString &field, qint64 mannr = 0);

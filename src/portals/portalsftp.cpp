@@ -221,7 +221,7 @@ bool xSFTPConnector::initparams(const QString &cIniSect, bool lReg)
         nproxyport = sys.get(s, QStringLiteral("Port")).trimmed().toInt();
         cproxyhostname = sys.get(s, QStringLiteral("PAR-HN")).trimmed();
         cproxyusername = sys.get(s, QStringLiteral("PAR-UN")).trimmed();
-        cproxypassword = sys.get(s, QStringLiteral("PAR-PW")).trimmed();
+        cproxypassword = proxyPasswordOf(sys);
         cproxyauthmethod = sys.get(s, QStringLiteral("PAR-AM")).trimmed();
         cproxydomain = sys.get(s, QStringLiteral("PAR-D")).trimmed();
     }

@@ -403,7 +403,7 @@ void readProxySection(xWSConnector &w, const IniProfile &ini)
     w.nproxyport = ini.get(s, QStringLiteral("Port")).trimmed().toInt();
     w.cproxyhostname = ini.get(s, QStringLiteral("PAR-HN")).trimmed();
     w.cproxyusername = ini.get(s, QStringLiteral("PAR-UN")).trimmed();
-    w.cproxypassword = ini.get(s, QStringLiteral("PAR-PW")).trimmed();
+    w.cproxypassword = proxyPasswordOf(ini);
     w.cproxyauthmethod = ini.get(s, QStringLiteral("PAR-AM")).trimmed();
     w.cproxydomain = ini.get(s, QStringLiteral("PAR-AD")).trimmed();
 }

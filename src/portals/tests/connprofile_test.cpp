@@ -140,6 +140,36 @@ TEST_F(ConnProfile, SftpPassPhraseInThePortalSectionLeavesTheInterfaceTypeAlone)
         EXPECT_FALSE(bytes.contains(secret)) << secret;
 }
 
+TEST_F(ConnProfile, ADivaPlanerProfileHoldsNoKeyAndTheProxyPasswordIsKeptEncrypted)
+{
+    // Fields 6 and 7: after-school children and the interface type "1" (SFTP).
+    ConnectionProfile p(QStringLiteral("KITAPLANER-NORD"));
+    p.setSecret(1, QStringLiteral("sftp.diva.example"));
+    p.setNumber(2, 22);
+    p.setField(3, QStringLiteral("/austausch"));
+    p.setSecret(4, QStringLiteral("kita"));
+    p.setSecret(5, QStringLiteral("Passwort 1"));
+    p.setField(6, QStringLiteral("1"));
+    p.setField(7, QStringLiteral("1"));
+    ASSERT_TRUE(p.store());
+    ASSERT_TRUE(
+        sysini.set(QStringLiteral("PortalProxy"), QStringLiteral("Proxy"), Value(QStringLiteral("1"))));
+    ASSERT_TRUE(
+        sysini.set(QStringLiteral("PortalProxy"), QStringLiteral("PAR-HN"), Value(QStringLiteral("proxy"))));
+    ASSERT_TRUE(sysini.set(QStringLiteral("PortalProxy"), QStringLiteral("PAR-PW"),
+                           Value(QStringLiteral("Proxy geheim"))));
+    xSFTPConnector c;
+    EXPECT_TRUE(c.initparams(QStringLiteral("KITAPLANER-NORD"), true));
+    EXPECT_EQ(c.cprivatekeyfile, QString());
+    EXPECT_EQ(c.cpassword, QStringLiteral("Passwort 1"));
+    EXPECT_EQ(c.cproxypassword, QStringLiteral("Proxy geheim"));
+    EXPECT_FALSE(bytesOf(sysini.cinifilename).contains("Proxy geheim"));
+    xWSConnector w;
+    w.setproxyparams();
+    EXPECT_EQ(w.cproxyhostname, QStringLiteral("proxy"));
+    EXPECT_EQ(w.cproxypassword, QStringLiteral("Proxy geheim"));
+}
+
 TEST_F(ConnProfile, TheExportSwitchInFieldElevenIsNoProtocolName)
 {
     const QPair<QString, QString> cases[] = {{QString(), QStringLiteral("TLS 1.2")},

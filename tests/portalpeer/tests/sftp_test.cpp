@@ -46,7 +46,7 @@ protected:
         p.user = fixtureText(QStringLiteral("user"));
         p.keyFile = upload(QStringLiteral("client_key_pw"));
         p.keyPassword = QStringLiteral("Sonne 7");
-        ASSERT_TRUE(storeSftpParams(QStringLiteral("KITAPLANER-NORD"), true, p));
+        ASSERT_TRUE(storeSftpParams(QStringLiteral("EXPORTZIEL"), true, p));
     }
     void TearDown() override
     {
@@ -61,7 +61,7 @@ protected:
     }
     void connector(xSFTPConnector &c, const QString &knownHosts = QStringLiteral("known_hosts"))
     {
-        ASSERT_TRUE(c.initparams(QStringLiteral("KITAPLANER-NORD"), true));
+        ASSERT_TRUE(c.initparams(QStringLiteral("EXPORTZIEL"), true));
         c.cknownhostsfile = upload(knownHosts);
     }
     QString server, local;
@@ -143,18 +143,18 @@ TEST_F(Sftp, NamesFromAListingStayInTheImportFolder)
 
 TEST_F(Sftp, IncompleteParametersAndAnUnreachableServerFail)
 {
-    SftpParams p = readSftpParams(QStringLiteral("KITAPLANER-NORD"), true);
+    SftpParams p = readSftpParams(QStringLiteral("EXPORTZIEL"), true);
     p.keyPassword.clear();
-    ASSERT_TRUE(storeSftpParams(QStringLiteral("KITAPLANER-NORD"), true, p));
+    ASSERT_TRUE(storeSftpParams(QStringLiteral("EXPORTZIEL"), true, p));
     xSFTPConnector incomplete;
-    EXPECT_FALSE(incomplete.initparams(QStringLiteral("KITAPLANER-NORD"), true));
+    EXPECT_FALSE(incomplete.initparams(QStringLiteral("EXPORTZIEL"), true));
     EXPECT_FALSE(incomplete.connect());
     EXPECT_EQ(incomplete.cerror,
               QStringLiteral("Die Verbindungsparameter zum SFTP-Server sind nicht vollständig angegeben!"));
 
     p.keyPassword = QStringLiteral("Sonne 7");
     p.port = 1; // nobody listens there
-    ASSERT_TRUE(storeSftpParams(QStringLiteral("KITAPLANER-NORD"), true, p));
+    ASSERT_TRUE(storeSftpParams(QStringLiteral("EXPORTZIEL"), true, p));
     xSFTPConnector unreachable;
     connector(unreachable);
     EXPECT_FALSE(unreachable.renamefile(QStringLiteral("a.csv"), QStringLiteral("archiv/a.csv")));
