@@ -3,6 +3,7 @@
 // file of the same name from another folder (the old one kept under a dated backup name,
 // the profile pointing to the old folder with the new last day of validity).
 
+#include "data/mandef.h"
 #include "portalpeer/tests/peerfixture.h"
 #include "portals/connprofile.h"
 #include "portals/forms/connforms.h"
@@ -11,6 +12,7 @@
 #include "ui/forms/xform.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -82,6 +84,43 @@ TEST_F(CertForm, ANewCertificateOfTheSameNameReplacesTheOldOneWhichIsKept)
     EXPECT_EQ(p.secret(9), QStringLiteral("Zert 42!"));
     EXPECT_EQ(p.field(12), bis.toString(QStringLiteral("dd.MM.yyyy")));
     EXPECT_FALSE(storedProfile(QStringLiteral("KITAPLANER-NORD")).contains(QStringLiteral("zert")));
+}
+
+TEST_F(CertForm, TheClientsOwnCertificateIsReplacedInItsCredentials)
+{
+    ConnectionProfile p(QStringLiteral("KITAPLANER-NORD"));
+    p.setSecret(4, QStringLiteral("*"));
+    p.setSecret(8, QStringLiteral("*"));
+    ASSERT_TRUE(p.store());
+    const QString before = storedProfile(QStringLiteral("KITAPLANER-NORD"));
+    ASSERT_TRUE(storePortalCertificate(oldDir + QStringLiteral("zert.p12"), QStringLiteral("Zert 42!")));
+    prompter.expectMessage(QStringLiteral("Zertifikatsdatei '") + newDir +
+                           QStringLiteral("zert.p12' wurde gesetzt."));
+    whenModal([&](QWidget *d) {
+        EXPECT_EQ(control<QLineEdit>(d, QStringLiteral("txtAktDatei"))->text(), QStringLiteral("zert.p12"));
+        typeInto(d, QStringLiteral("txtDatei"), newDir + QStringLiteral("zert.p12"));
+        typeInto(d, QStringLiteral("txtPasswort"), QStringLiteral("Zert 42!"));
+        // The new file stays where it lies.
+        control<QCheckBox>(d, QStringLiteral("chkPfad"))->setChecked(true);
+        clickButton(d, QStringLiteral("cmdUebernehmen"));
+    });
+    ManagedForm *m = formFactory().create(QStringLiteral("frmPortalZertifikat"), {});
+    ASSERT_NE(m, nullptr);
+    m->run();
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    EXPECT_EQ(readPortalCredentials().certificateFile, newDir + QStringLiteral("zert.p12"));
+    EXPECT_EQ(storedProfile(QStringLiteral("KITAPLANER-NORD")), before);
+    EXPECT_FALSE(GetManDef(QStringLiteral("PORTAL-PAR"), QStringLiteral("DEF"), true, 1)
+                     .contains(QStringLiteral("zert")));
+}
+
+TEST_F(CertForm, AClientWithoutDivaPlanerProfileGetsNoForm)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.sysman SET portalverf = 'KIVAN-NORD' WHERE mannr = 1")));
+    prompter.expectMessage(QStringLiteral("Für den aktuellen Mandanten ist keine Verbindung zu einem Portal "
+                                          "hinterlegt, für das ein Zertifikat nötig ist!"));
+    EXPECT_EQ(formFactory().create(QStringLiteral("frmPortalZertifikat"), {}), nullptr);
+    EXPECT_TRUE(prompter.pending().isEmpty());
 }
 
 TEST_F(CertForm, ACertificateIsValidThroughItsLastDay)
