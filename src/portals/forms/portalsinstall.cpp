@@ -1,12 +1,13 @@
 #include "portals/forms/portalsinstall.h"
 
+#include "portals/forms/connforms.h"
 #include "portals/portalhooks.h"
 
 namespace kita {
 
 void installPortals(FormFactory &factory)
 {
-    (void)factory;
+    registerConnectionForms(factory);
     installPortalHooks();
 }
 

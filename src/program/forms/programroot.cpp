@@ -49,6 +49,7 @@
 #include "io/ioinstall.h"
 #include "kitayear/kitayearinstall.h"
 #include "occupancy/forms/frmbetreuungsplan.h"
+#include "portals/dorazede.h"
 #include "portals/forms/portalsinstall.h"
 #include "program/bankinstall.h"
 #include "program/forms/optionsforms.h"
@@ -170,6 +171,8 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     installTasks();
     installCorrespondenceLetters();
     installPortals();
+    // The DORAZEDE bar shows the service as active for a client with a DORAZEDE profile.
+    menuServices().dorazedeActive = [] { return dorazedeProfileActive(); };
     registerContractForms(formFactory());
     registerOccupancyForms(formFactory());
     registerLetterForms(formFactory());

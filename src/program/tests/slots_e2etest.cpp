@@ -41,7 +41,6 @@ const QSet<QString> kLater = {
     "data.localDateTest",
     // The portal framework and its parent-app controller (not filed yet).
     "program.portalProcedure",
-    "program.dorazedeActive",
     "children.portalProcedure",
     "children.portalRegister",
     "children.portalExchange",

@@ -1,0 +1,791 @@
+#include "portals/webservice.h"
+
+#include "io/safefile.h"
+#include "io/xml.h"
+#include "portals/connprofile.h"
+#include "portals/portalcert.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+#include "util/prompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+#include <curl/curl.h>
+
+namespace kita {
+
+namespace {
+
+std::function<ActivePortalInfo()> &portalSource()
+{
+    static std::function<ActivePortalInfo()> source;
+    return source;
+}
+
+bool curlReady()
+{
+    static const bool ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return ok;
+}
+
+size_t collect(char *data, size_t size, size_t n, void *user)
+{
+    static_cast<QByteArray *>(user)->append(data, qsizetype(size * n));
+    return size * n;
+}
+
+// The traffic log is kept small: it is for finding a fault, not an archive of data.
+constexpr qint64 kTrafficLogLimit = 1024 * 1024;
+constexpr qsizetype kTrafficChunkLimit = 4096;
+// Answers recorded as error texts are cut here: enough to tell the fault, no list of
+// children's data in an error file.
+constexpr qsizetype kErrorBodyLimit = 2000;
+
+QString boundedBody(const QByteArray &body)
+{
+    const QString s = QString::fromUtf8(body);
+    return s.size() > kErrorBodyLimit ? s.left(kErrorBodyLimit) + QStringLiteral(" [...]") : s;
+}
+
+QString stamp(const char *format)
+{
+    return appContext().now().toString(QString::fromLatin1(format));
+}
+
+const IniProfile &groupIni()
+{
+    return appContext().ini(IniScope::Group);
+}
+const IniProfile &systemIni()
+{
+    return appContext().ini(IniScope::System);
+}
+
+// A flag of the group ini, else of the system ini, else def.
+bool groupThenSystem(const QString &section, const QString &key, bool def)
+{
+    const QString g = groupIni().get(section, key).trimmed();
+    if (!g.isEmpty())
+        return g == u"1";
+    const QString s = systemIni().get(section, key).trimmed();
+    return s.isEmpty() ? def : s == u"1";
+}
+
+long sslVersionOf(const QString &name)
+{
+    const QString n = name.simplified().toUpper().remove(u' ').remove(u'.');
+    if (n == u"TLS13")
+        return CURL_SSLVERSION_TLSv1_3;
+    // Nothing below TLS 1.2 is offered, whatever a profile names.
+    return CURL_SSLVERSION_TLSv1_2;
+}
+
+long proxyAuthOf(const QString &method)
+{
+    const QString m = method.trimmed().toLower();
+    if (m == u"ntlm")
+        return CURLAUTH_NTLM;
+    if (m == u"digest")
+        return CURLAUTH_DIGEST;
+    if (m == u"negotiate")
+        return CURLAUTH_NEGOTIATE;
+    if (m == u"basic")
+        return CURLAUTH_BASIC;
+    return CURLAUTH_ANY;
+}
+
+} // namespace
+
+void setActivePortalSource(std::function<ActivePortalInfo()> source)
+{
+    portalSource() = std::move(source);
+}
+
+ActivePortalInfo activePortalInfo()
+{
+    if (portalSource())
+        return portalSource()();
+    ActivePortalInfo info;
+    const QString verf = clientRecordField(QStringLiteral("portalverf"));
+    info.verfahren = verf.section(u'-', 0, 0).trimmed().toUpper();
+    info.instanz = verf.contains(u'-') ? verf.section(u'-', 1).trimmed() : QString();
+    return info;
+}
+
+// --- HttpSession ---
+
+HttpSession::HttpSession() = default;
+
+HttpSession::~HttpSession()
+{
+    if (m_curl)
+        curl_easy_cleanup(static_cast<CURL *>(m_curl));
+}
+
+QString HttpSession::version()
+{
+    const curl_version_info_data *v = curl_version_info(CURLVERSION_NOW);
+    return v ? QString::fromLatin1(v->version) : QString();
+}
+
+QByteArray HttpSession::masked(QByteArray text) const
+{
+    for (const QString &secret : maskValues) {
+        if (secret.isEmpty())
+            continue;
+        const QByteArray plain = secret.toUtf8();
+        text.replace(plain, "****");
+        const QByteArray encoded = QUrl::toPercentEncoding(secret);
+        if (encoded != plain)
+            text.replace(encoded, "****");
+    }
+    // Header lines that carry credentials whatever their values.
+    QList<QByteArray> lines = text.split('\n');
+    for (QByteArray &line : lines) {
+        const QByteArray low = line.toLower();
+        for (const char *h : {"authorization:", "proxy-authorization:", "x-partner-client-key:", "cookie:"})
+            if (low.startsWith(h))
+                line = line.left(qsizetype(qstrlen(h))) + " ****";
+    }
+    return lines.join('\n');
+}
+
+void HttpSession::log(const QByteArray &text)
+{
+    if (sessionlogfilename.isEmpty())
+        return;
+    QFile f(sessionlogfilename);
+    if (f.size() >= kTrafficLogLimit || !f.open(QIODevice::Append))
+        return;
+    QByteArray t = masked(text.left(kTrafficChunkLimit));
+    if (text.size() > kTrafficChunkLimit)
+        t += "\n[...]\n";
+    f.write(t.left(kTrafficLogLimit - f.size()));
+}
+
+int HttpSession::onDebug(void *, int type, char *data, size_t size, void *user)
+{
+    auto *self = static_cast<HttpSession *>(user);
+    const QByteArray text(data, qsizetype(size));
+    switch (curl_infotype(type)) {
+    case CURLINFO_TEXT:
+        self->log("* " + text);
+        break;
+    case CURLINFO_HEADER_OUT:
+        self->log("> " + text);
+        break;
+    case CURLINFO_HEADER_IN:
+        self->log("< " + text);
+        break;
+    case CURLINFO_DATA_OUT:
+        self->log(text + '\n');
+        break;
+    case CURLINFO_DATA_IN:
+        self->log(text + '\n');
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+bool HttpSession::request(const QByteArray &verb, const QString &url, const QByteArray &body,
+                          const QByteArray &contentType)
+{
+    laststatus = 0;
+    lastbody.clear();
+    lasterrortext.clear();
+    if (!curlReady() || (!m_curl && !(m_curl = curl_easy_init()))) {
+        lasterrortext = QStringLiteral("Die HTTP-Bibliothek konnte nicht initialisiert werden.");
+        return false;
+    }
+    CURL *c = static_cast<CURL *>(m_curl);
+    curl_easy_reset(c);
+    char errbuf[CURL_ERROR_SIZE + 1] = {};
+    const QByteArray u = url.toUtf8();
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(c, CURLOPT_URL, u.constData());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https,http");
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, timeoutSeconds);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(c, CURLOPT_SSLVERSION, sslVersionOf(sslprotokoll));
+    const QByteArray ca = QFile::encodeName(cafile);
+    if (!cafile.isEmpty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
+    const QByteArray cert = QFile::encodeName(certfile);
+    const QByteArray certpw = certpassword.toUtf8();
+    if (!certfile.isEmpty()) {
+        curl_easy_setopt(c, CURLOPT_SSLCERTTYPE, "P12");
+        curl_easy_setopt(c, CURLOPT_SSLCERT, cert.constData());
+        curl_easy_setopt(c, CURLOPT_KEYPASSWD, certpw.constData());
+    }
+    // The explicit proxy, else the system's (the environment's) when asked for, else none.
+    const QByteArray proxy = proxydomain.trimmed().toUtf8() + ':' + QByteArray::number(proxyport);
+    const QByteArray pUser =
+        (proxylogindomain.trimmed().isEmpty() ? proxylogin.trimmed()
+                                              : proxylogindomain.trimmed() + u'\\' + proxylogin.trimmed())
+            .toUtf8();
+    const QByteArray pPass = proxypassword.toUtf8();
+    if (!proxydomain.trimmed().isEmpty()) {
+        curl_easy_setopt(c, CURLOPT_PROXY, proxy.constData());
+        if (!pUser.isEmpty()) {
+            curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, pUser.constData());
+            curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, pPass.constData());
+        }
+        curl_easy_setopt(c, CURLOPT_PROXYAUTH, proxyAuthOf(proxyauthmethod));
+    } else if (!useieproxy) {
+        curl_easy_setopt(c, CURLOPT_PROXY, "");
+    }
+    curl_slist *hdrs = nullptr;
+    if (!accept.isEmpty())
+        hdrs = curl_slist_append(hdrs, ("Accept: " + accept.toUtf8()).constData());
+    if (!contentType.isEmpty())
+        hdrs = curl_slist_append(hdrs, ("Content-Type: " + contentType).constData());
+    for (const auto &h : headers)
+        if (!contentType.isEmpty() && h.first.compare("Content-Type", Qt::CaseInsensitive) == 0)
+            continue;
+        else
+            hdrs = curl_slist_append(hdrs, (h.first + ": " + h.second).constData());
+    hdrs = curl_slist_append(hdrs, "Expect:");
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, hdrs);
+    if (verb == "GET") {
+        curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    } else {
+        curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, verb.constData());
+        if (verb != "DELETE" || !body.isEmpty()) {
+            curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.constData());
+            curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+        }
+    }
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &lastbody);
+    if (!sessionlogfilename.isEmpty()) {
+        curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+        curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, onDebug);
+        curl_easy_setopt(c, CURLOPT_DEBUGDATA, this);
+    }
+    const CURLcode rc = curl_easy_perform(c);
+    curl_slist_free_all(hdrs);
+    if (rc != CURLE_OK) {
+        lasterrortext = QString::fromUtf8(*errbuf ? errbuf : curl_easy_strerror(rc));
+        if (rc == CURLE_PEER_FAILED_VERIFICATION || rc == CURLE_SSL_CACERT_BADFILE)
+            lasterrortext = QStringLiteral("Das Zertifikat des Servers konnte nicht geprüft werden; es wurde "
+                                           "nichts übertragen.\n") +
+                            lasterrortext;
+        return false;
+    }
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    laststatus = int(status);
+    return true;
+}
+
+bool HttpSession::posturlencoded(const QString &url, const QList<QPair<QString, QString>> &params)
+{
+    QByteArray body;
+    for (const auto &p : params) {
+        if (!body.isEmpty())
+            body += '&';
+        body += QUrl::toPercentEncoding(p.first) + '=' + QUrl::toPercentEncoding(p.second);
+    }
+    return request("POST", url, body, "application/x-www-form-urlencoded");
+}
+
+// --- xWSConnector ---
+
+xWSConnector::xWSConnector() = default;
+xWSConnector::~xWSConnector() = default;
+
+QString xWSConnector::getconnectionparams()
+{
+    const QString verf = m_portal.verfahren.trimmed().toUpper();
+    if (verf.isEmpty())
+        return QString();
+    const QString name =
+        m_portal.instanz.trimmed().isEmpty() ? verf : verf + u'-' + m_portal.instanz.trimmed().toUpper();
+    ConnectionProfile p = ConnectionProfile::read(name);
+    p.upgrade(profileSecretFields(name));
+    return p.value();
+}
+
+void xWSConnector::nameerrorfile()
+{
+    QString folder = m_portal.clogpath;
+    if (folder.isEmpty())
+        folder = appContext().path(Folder::Tmp);
+    cerrorfilename = QDir(folder).filePath(QStringLiteral("Error-") + ceinrid + u'-' + stamp("yyyyMMdd") +
+                                           u'-' + stamp("HHmmss") + QStringLiteral(".log"));
+}
+
+void xWSConnector::startErrorFile(const QString &text)
+{
+    QFile f(cerrorfilename);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(text.toUtf8());
+}
+
+void xWSConnector::Init()
+{
+    m_portal = activePortalInfo();
+    if (cverfahren.isEmpty())
+        cverfahren = m_portal.verfahren;
+    ldebug = m_portal.ldebug;
+    const QString par = getconnectionparams();
+    const ConnectionProfile p = ConnectionProfile::fromValue(QString(), par);
+    const QString server = p.secret(1);
+    nport = int(p.number(2));
+    cdomainpath = p.field(3);
+    cdomain = nport > 0 ? server + u':' + QString::number(nport) + cdomainpath : server + cdomainpath;
+    crequestpath = QStringLiteral("api/schnittstelle/");
+    ceinrid = clientRecordField(QStringLiteral("portalid"));
+    csslprotokoll = tlsProtocolOf(p.field(11));
+    initcertificate(par);
+    nameerrorfile();
+    if (ldebug)
+        startErrorFile(QStringLiteral("Fehlerprotokoll"));
+    ldisperror = groupIni().get(QStringLiteral("Portal"), QStringLiteral("FehlerAnzeigen")).trimmed() == u"1";
+    lconfirmsend =
+        groupIni().get(QStringLiteral("Portal"), QStringLiteral("SendenBestaetigen")).trimmed() == u"1";
+    ccafile = systemIni().get(QStringLiteral("Portal"), QStringLiteral("CAFile")).trimmed();
+    setproxyparams();
+    llog = false;
+}
+
+void xWSConnector::initstandardparams(const QString &cPar)
+{
+    if (m_portal.verfahren.isEmpty())
+        m_portal = activePortalInfo();
+    const ConnectionProfile p = ConnectionProfile::fromValue(QString(), cPar);
+    ceinrid = clientRecordField(QStringLiteral("portalid"));
+    cdomain = p.secret(1);
+    nport = int(p.number(2));
+    cdomainpath = p.field(3);
+    csslprotokoll = tlsProtocolOf(p.field(11));
+    ldebug = m_portal.ldebug || m_portal.ldatalog;
+    nameerrorfile();
+    if (ldebug)
+        startErrorFile(QStringLiteral("Fehlerprotokoll"));
+    llog = m_portal.ldatalog || groupThenSystem(QStringLiteral("Portal"), QStringLiteral("HTTPLog"), false);
+    ldisperror = groupIni().get(QStringLiteral("Portal"), QStringLiteral("FehlerAnzeigen")).trimmed() == u"1";
+    lconfirmsend =
+        groupIni().get(QStringLiteral("Portal"), QStringLiteral("SendenBestaetigen")).trimmed() == u"1";
+    ccafile = systemIni().get(QStringLiteral("Portal"), QStringLiteral("CAFile")).trimmed();
+}
+
+void xWSConnector::initcertificate(const QString &cPar)
+{
+    const ConnectionProfile p = ConnectionProfile::fromValue(QString(), cPar);
+    ctraegername = p.secret(4);
+    cpassword = p.secret(5);
+    ccertificatefilename = p.secret(8);
+    ccertificatepassword = p.secret(9);
+    if (ctraegername == u"*") {
+        const PortalCredentials c = readPortalCredentials();
+        ctraegername = c.user;
+        cpassword = c.password;
+        if (ccertificatefilename == u"*") {
+            ccertificatefilename = c.certificateFile;
+            ccertificatepassword = c.certificatePassword;
+        }
+    }
+}
+
+namespace {
+
+void readProxySection(xWSConnector &w, const IniProfile &ini)
+{
+    const QString s = QStringLiteral("PortalProxy");
+    w.nproxyport = ini.get(s, QStringLiteral("Port")).trimmed().toInt();
+    w.cproxyhostname = ini.get(s, QStringLiteral("PAR-HN")).trimmed();
+    w.cproxyusername = ini.get(s, QStringLiteral("PAR-UN")).trimmed();
+    w.cproxypassword = proxyPasswordOf(ini);
+    w.cproxyauthmethod = ini.get(s, QStringLiteral("PAR-AM")).trimmed();
+    w.cproxydomain = ini.get(s, QStringLiteral("PAR-AD")).trimmed();
+}
+
+} // namespace
+
+void xWSConnector::initproxy()
+{
+    luseieproxy = groupThenSystem(QStringLiteral("Portal"), QStringLiteral("IEProxy"), false);
+    if (groupIni().get(QStringLiteral("PortalProxy"), QStringLiteral("Proxy")).trimmed() == u"1")
+        readProxySection(*this, groupIni());
+    else if (systemIni().get(QStringLiteral("PortalProxy"), QStringLiteral("Proxy")).trimmed() == u"1")
+        readProxySection(*this, systemIni());
+}
+
+void xWSConnector::setproxyparams()
+{
+    luseieproxy = groupIni().get(QStringLiteral("Portal"), QStringLiteral("IEProxy")).trimmed() == u"1";
+    if (groupIni().get(QStringLiteral("PortalProxy"), QStringLiteral("Proxy")).trimmed() == u"1")
+        readProxySection(*this, groupIni());
+    else if (systemIni().get(QStringLiteral("PortalProxy"), QStringLiteral("Proxy")).trimmed() == u"1")
+        readProxySection(*this, systemIni());
+}
+
+bool xWSConnector::validatewsparams(bool)
+{
+    return true;
+}
+bool xWSConnector::sendfilerequest(const QString &)
+{
+    return true;
+}
+bool xWSConnector::getfilerequest()
+{
+    return true;
+}
+
+bool xWSConnector::openconnection()
+{
+    return validatewsparams(false) && openhttp() && setcertificate();
+}
+
+void xWSConnector::closeconnection()
+{
+    closehttp();
+    prompter().statusClose();
+}
+
+void xWSConnector::closehttp()
+{
+    ohttp.reset();
+}
+
+QStringList xWSConnector::secrets() const
+{
+    return {cpassword, ccertificatepassword, cproxypassword};
+}
+
+void xWSConnector::applyIeProxy()
+{
+    if (!luseieproxy || !ohttp)
+        return;
+    ohttp->useieproxy = true;
+    if (ldebug && m_portal.debuglog)
+        m_portal.debuglog(QStringLiteral("<p>UseIEProxy=1</p>"));
+    if (ldisperror)
+        MsgInfo(QStringLiteral("IEProxy=1"));
+}
+
+bool xWSConnector::openhttp()
+{
+    nerrornr = 0;
+    cerrorstr.clear();
+    cmsg.clear();
+    ohttp = std::make_unique<HttpSession>();
+    // A component that cannot serve stops here: the connection is not opened half
+    // configured (no TLS choice, no proxy) as if it had succeeded.
+    if (!validateversion()) {
+        ohttp.reset();
+        return false;
+    }
+    ohttp->sslprotokoll = csslprotokoll.isEmpty() ? QStringLiteral("TLS 1.2") : csslprotokoll;
+    ohttp->cafile = ccafile;
+    ohttp->maskValues = secrets();
+    if (llog) {
+        QString folder = m_portal.clogpath;
+        if (folder.isEmpty())
+            folder = appContext().path(Folder::Tmp);
+        ohttp->sessionlogfilename = QDir(folder).filePath(QStringLiteral("httpSessionLog.txt"));
+    }
+    applyIeProxy();
+    if (!cproxyhostname.isEmpty()) {
+        ohttp->proxyport = nproxyport;
+        ohttp->proxydomain = cproxyhostname;
+        ohttp->proxypassword = cproxypassword;
+        ohttp->proxylogin = cproxyusername;
+        if (!cproxyauthmethod.isEmpty()) {
+            ohttp->proxyauthmethod = cproxyauthmethod;
+            ohttp->proxylogindomain = cproxydomain;
+        }
+        if (ldisperror)
+            MsgInfo(QStringLiteral("Verbindung via Proxy\nnProxyPort: ") + QString::number(nproxyport) +
+                    QStringLiteral("\ncProxyDomain: ") + cproxyhostname.trimmed() +
+                    QStringLiteral("\ncProxyLogin: ") + cproxyusername.trimmed() +
+                    QStringLiteral("\ncProxyAuthMethod: ") + cproxyauthmethod.trimmed() +
+                    QStringLiteral("\ncProxyLoginDomain: ") + cproxydomain.trimmed());
+    }
+    return true;
+}
+
+bool xWSConnector::validateversion()
+{
+    // The HTTP library must speak TLS; its version text stands where the component's did.
+    const curl_version_info_data *v = curl_version_info(CURLVERSION_NOW);
+    const bool ok = v && (v->features & CURL_VERSION_SSL);
+    nhttpsubversion = v ? int(v->version_num & 0xff) : 0;
+    if (!ok) {
+        cmsg = QStringLiteral("Falsche Version der WebService-Komponente (libcurl) installiert!\n\n"
+                              "Installierte Version: ") +
+               HttpSession::version() + QStringLiteral("\nNotwendige Version: mit TLS-Unterstützung");
+        seterror(cmsg, 9);
+    }
+    return ok;
+}
+
+bool xWSConnector::setcertificate()
+{
+    cmsg.clear();
+    if (ccertificatefilename.isEmpty())
+        return true;
+    if (!validatecertificate(ccertificatefilename, ccertificatepassword))
+        return false;
+    if (ohttp) {
+        ohttp->sslprotokoll = csslprotokoll.isEmpty() ? QStringLiteral("TLS 1.2") : csslprotokoll;
+        ohttp->certfile = ccertificatefilename;
+        ohttp->certpassword = ccertificatepassword;
+    }
+    return true;
+}
+
+bool xWSConnector::validatecertificate(const QString &cFile, const QString &cPassword)
+{
+    cmsg.clear();
+    if (cFile.isEmpty() || cPassword.isEmpty())
+        return false;
+    if (!QFileInfo::exists(cFile)) {
+        cmsg = QStringLiteral("Die Zertifikatsdatei '") + cFile + QStringLiteral("' ist nicht vorhanden!");
+        return seterror(cmsg);
+    }
+    const Pkcs12Info info = readPkcs12(cFile, cPassword);
+    if (!info.loaded) {
+        cmsg = QStringLiteral("Fehler beim initialisieren des Zertifikates");
+        if (!info.error.isEmpty())
+            cmsg += QStringLiteral(" - ") + info.error;
+        return seterror(cmsg);
+    }
+    if (!certificateValidOn(info.validTo, appContext().today())) {
+        cmsg = QStringLiteral("Das Zertifikat '") + cFile + QStringLiteral("' ist am ") +
+               info.validTo.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" abgelaufen.");
+        return seterror(cmsg, 9);
+    }
+    return true;
+}
+
+QDate xWSConnector::getcertificatetodate(const QString &cFile, const QString &cPassword)
+{
+    const Pkcs12Info info = readPkcs12(cFile, cPassword);
+    return info.loaded ? info.validTo : QDate();
+}
+
+bool xWSConnector::getfile(const QString &cFileName)
+{
+    prompter().statusOpen(QStringLiteral("Datenabgleich mit ") + cverfahren,
+                          QStringLiteral("Daten vom ") + cverfahren + QStringLiteral("-Server abholen..."));
+    bool ok = false;
+    if (openconnection()) {
+        ok = getrequestdaten(cFileName);
+        closeconnection();
+    } else {
+        prompter().statusText(QStringLiteral("Serververbindung abgebaut..."));
+        prompter().statusClose();
+    }
+    return ok;
+}
+
+bool xWSConnector::sendfile(const QString &cFileName)
+{
+    prompter().statusText(QStringLiteral("Daten zum ") + cverfahren +
+                          QStringLiteral("-Server übertragen..."));
+    if (!openconnection())
+        return false;
+    const bool ok = putfile(cFileName);
+    closeconnection();
+    return ok;
+}
+
+namespace {
+
+struct Answer
+{
+    QString nachricht, fehlermeldung, daten;
+    int status = 0, datensaetze = 0, importiert = 0;
+};
+
+Answer readAnswer(const QByteArray &body)
+{
+    xxml x;
+    x.luppertags = false;
+    x.cxml = QString::fromUtf8(body);
+    Answer a;
+    const auto text = [&](const char *name) {
+        return x.getattribute(QString::fromLatin1(name), Value(QString())).toString();
+    };
+    a.nachricht = text("nachricht");
+    a.fehlermeldung = text("fehlermeldung");
+    a.daten = text("datenImCSVFormat");
+    a.status = text("status").trimmed().toInt();
+    a.datensaetze = text("anzahlDatensaetze").trimmed().toInt();
+    a.importiert = text("anzahlDatensaetzeImportiert").trimmed().toInt();
+    return a;
+}
+
+} // namespace
+
+bool xWSConnector::getrequestdaten(const QString &)
+{
+    if (!ohttp)
+        return seterror(QStringLiteral("Keine Verbindung geöffnet!"));
+    applyIeProxy();
+    const QList<QPair<QString, QString>> params{{QStringLiteral("traeger"), ctraegername},
+                                                {QStringLiteral("passwort"), cpassword},
+                                                {QStringLiteral("divaIdExtern"), ceinrid}};
+    if (!ohttp->posturlencoded(cdomain + crequestpath + QStringLiteral("export.xml"), params)) {
+        cnachricht = QStringLiteral("Verbindung zum DivaPlaner konnte nicht aufgebaut werden!");
+        if (ohttp->lasterrortext.contains(QStringLiteral("Connection rejected")))
+            cnachricht += QStringLiteral(" Die Verbindung wurde blockiert!");
+        return seterror(ohttp->lasterrortext);
+    }
+    nstatuscode = ohttp->laststatus;
+    if (nstatuscode >= 200 && nstatuscode <= 299) {
+        const Answer a = readAnswer(ohttp->lastbody);
+        cnachricht = a.nachricht;
+        cfehlermeldung = a.fehlermeldung;
+        ndatensaetze = a.datensaetze;
+        nstatus = a.status;
+        if (nstatus != 0)
+            return seterror(cnachricht + u'\n' + cfehlermeldung);
+        crequestfilename =
+            QDir(cdestpath).filePath(QStringLiteral("KP-") + ceinrid + u'-' + stamp("yyyyMMdd") + u'-' +
+                                     stamp("HHmmss") + QStringLiteral(".txt"));
+        SafeFile out(crequestfilename);
+        if (!out.open() || !out.write(a.daten.toUtf8()) || !out.commit())
+            return seterror(QStringLiteral("Die Datei '") + crequestfilename +
+                            QStringLiteral("' konnte nicht geschrieben werden: ") + out.errorString());
+        return QFileInfo::exists(crequestfilename);
+    }
+    cnachricht =
+        QStringLiteral("Übertragung fehlgeschlagen! (StatusCode: ") + QString::number(nstatuscode) + u')';
+    if (ldebug && m_portal.debuglog) {
+        m_portal.debuglog(QStringLiteral("<p>") + ohttp->lasterrortext.toHtmlEscaped() +
+                          QStringLiteral("</p>"));
+        m_portal.debuglog(QStringLiteral("<p>") + cerror.toHtmlEscaped() + QStringLiteral("</p>"));
+    }
+    return seterror(QStringLiteral("Response-StatusCode: ") + QString::number(nstatuscode) + u'\n' +
+                    boundedBody(ohttp->lastbody));
+}
+
+bool xWSConnector::putfile(const QString &cFileName)
+{
+    QFile in(cFileName);
+    const QString text = in.open(QIODevice::ReadOnly) ? QString::fromUtf8(in.readAll()) : QString();
+    if (text.isEmpty())
+        return seterror(QStringLiteral("Keine CSV-Daten zur Übertragung vorhanden!"));
+    applyIeProxy();
+    if (appContext().flag(AppFlag::Offline)) {
+        cnachricht = QStringLiteral("Offline-Modus: Datei wurde nicht übertragen!");
+        nstatuscode = 444;
+        return false;
+    }
+    if (lconfirmsend &&
+        !MsgYesNo(QStringLiteral("Wollen Sie die Datei ") + cFileName + QStringLiteral(" jetzt übertragen?")))
+        return false;
+    if (!ohttp)
+        return seterror(QStringLiteral("Keine Verbindung geöffnet!"));
+    const QList<QPair<QString, QString>> params{{QStringLiteral("traeger"), ctraegername},
+                                                {QStringLiteral("passwort"), cpassword},
+                                                {QStringLiteral("datenImCSVFormat"), text}};
+    if (!ohttp->posturlencoded(cdomain + crequestpath + QStringLiteral("import.xml"), params)) {
+        cnachricht = QStringLiteral("Verbindung konnte nicht aufgebaut werden!");
+        if (ohttp->lasterrortext.contains(QStringLiteral("Connection rejected")))
+            cnachricht += QStringLiteral(" Die Verbindung wurde blockiert!");
+        return seterror(ohttp->lasterrortext);
+    }
+    nstatuscode = ohttp->laststatus;
+    if (nstatuscode >= 200 && nstatuscode <= 299) {
+        const Answer a = readAnswer(ohttp->lastbody);
+        cnachricht = a.nachricht;
+        cfehlermeldung = a.fehlermeldung;
+        ndatensaetze = a.datensaetze;
+        ndatensaetzeimportiert = a.importiert;
+        nstatus = a.status;
+        if (nstatus == 0 || nstatus == 2)
+            return true;
+        return seterror(cnachricht + u'\n' + cfehlermeldung);
+    }
+    cnachricht =
+        QStringLiteral("Übertragung fehlgeschlagen! (StatusCode: ") + QString::number(nstatuscode) + u')';
+    if (ldebug && m_portal.debuglog) {
+        m_portal.debuglog(QStringLiteral("<p>") + ohttp->lasterrortext.toHtmlEscaped() +
+                          QStringLiteral("</p>"));
+        m_portal.debuglog(QStringLiteral("<p>") + cerror.toHtmlEscaped() + QStringLiteral("</p>"));
+    }
+    return seterror(QStringLiteral("Response-StatusCode: ") + QString::number(nstatuscode) + u'\n' +
+                    boundedBody(ohttp->lastbody));
+}
+
+bool xWSConnector::seterror(const QString &cError, int nErrorNr)
+{
+    if (cError.contains(QStringLiteral("Connection rejected")) &&
+        cError.contains(QStringLiteral("Firewall")) &&
+        cError.contains(QStringLiteral("blocking the connection"))) {
+        nerrornr = 9;
+        cerrorstr =
+            QStringLiteral("Die Verbindung zum Webservice wird vermutlich von einer Firewall blockiert!");
+    } else if (nErrorNr != 0) {
+        nerrornr = nErrorNr;
+        if (nErrorNr == 9)
+            cerrorstr = cError;
+    }
+    if (llog && !cerrorfilename.isEmpty()) {
+        QFile f(cerrorfilename);
+        if (f.open(QIODevice::Append))
+            f.write(cError.toUtf8());
+    }
+    if (ldebug && m_portal.debuglog)
+        m_portal.debuglog(QStringLiteral("<p>") + cError.toHtmlEscaped() + QStringLiteral("</p>"));
+    if (ldisperror)
+        prompter().showProtocolText(QStringLiteral("Fehler-Protokoll"), cError);
+    if (!cerror.isEmpty())
+        cerror += u'\n';
+    cerror += cError;
+    return false;
+}
+
+bool xWSConnector::breakonerror()
+{
+    if (nerrornr != 9)
+        return false;
+    if (MsgYesNo(QStringLiteral("Bei der Übertragung ist ein Fehler aufgetreten.\n") + cerrorstr +
+                 QStringLiteral("\n\nWollen Sie die Übertragung abbrechen?")))
+        return true;
+    nerrornr = 0;
+    return false;
+}
+
+void xWSConnector::debug(const QString &cText)
+{
+    if (ldebug && m_portal.debuglog)
+        m_portal.debuglog(QStringLiteral("<p>") + cText.trimmed().toHtmlEscaped() + QStringLiteral("</p>"));
+    if (ldisperror)
+        MsgInfo(cText.trimmed());
+}
+
+bool validateconnection(xWSConnector &connector, const QString &portalName)
+{
+    QString texts;
+    if (!connector.validatewsparams(true))
+        texts += connector.cmsg;
+    if (!connector.openhttp()) {
+        texts += QStringLiteral("\n\n") + connector.cmsg;
+    } else {
+        if (!connector.cmsg.isEmpty())
+            texts += QStringLiteral("\n\n") + connector.cmsg;
+        if (!connector.setcertificate())
+            texts += QStringLiteral("\n\n") + connector.cmsg;
+    }
+    connector.closehttp();
+    if (texts.trimmed().isEmpty())
+        return true;
+    MsgErr(QStringLiteral("Fehler bei der Initialisierung der Schnittstelle zu ") + portalName + u':' +
+           texts);
+    return false;
+}
+
+} // namespace kita
