@@ -3,20 +3,16 @@
 #include "analysis/analyseabrechnung.h"
 #include "analysis/analysisstore.h"
 #include "analysis/forms/addkinder.h"
+#include "analysis/forms/modellbeitraege.h"
 #include "analysis/modellzellen.h"
 #include "data/bofactory.h"
 #include "funding/abrechnungsdaten.h"
 #include "kitayear/buchungsfaktoren.h"
-#include "ui/forms/analysejahrselector.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/emform.h"
-#include "ui/forms/formbuilder.h"
 #include "ui/forms/grids.h"
 #include "ui/forms/runmodal.h"
-#include "ui/forms/selectform.h"
-#include "ui/forms/selectlistmodul.h"
-#include "ui/formsregistry.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
@@ -224,54 +220,12 @@ void emanalyse::build(xeditmodulframe *frame, xform *form)
 
     // Parent fees.
     auto *ebPage = new QWidget(pages);
-    auto *grid = new QGridLayout(ebPage);
-    grid->addWidget(new QLabel(QStringLiteral("Beitragsstaffelungen"), ebPage), 0, 0);
-    const QStringList cols{QStringLiteral("Regelkinder"), QStringLiteral("Krippenkinder"),
-                           QStringLiteral("Schulkinder")};
-    for (int c = 1; c <= 3; ++c)
-        grid->addWidget(new QLabel(cols.at(c - 1), ebPage), 0, c);
-    for (int r = 1; r <= 12; ++r) {
-        grid->addWidget(new QLabel(r < 12 ? QStringLiteral("über %1 bis incl. %2 Stunden").arg(r).arg(r + 1)
-                                          : QStringLiteral("über 12 Stunden"),
-                                   ebPage),
-                        r, 0);
-        for (int c = 1; c <= 3; ++c) {
-            auto *box = new xmoneytextbox(QStringLiteral("txtBeitrag%1_%2").arg(r).arg(c), ebPage);
-            txtBeitrag[r][c] = box;
-            grid->addWidget(box, r, c);
-            QObject::connect(box, &QLineEdit::editingFinished, frame, [this, box, r, c] {
-                if (m_filling || !maychange(false))
-                    return;
-                const Money v = box->value().toMoney();
-                if (v != boANA->oangb.akibei[size_t(r)][size_t(c)]) {
-                    boANA->oangb.akibei[size_t(r)][size_t(c)] = v;
-                    markedited();
-                }
-            });
-        }
-    }
-    // The aids for filling the table: copying a column, filling one up in equal steps.
-    auto *copy12 = new xbutton(QStringLiteral("cmdCopy12"), QStringLiteral("→"), ebPage);
-    copy12->setToolTip(QStringLiteral("Beträge der Regelkinder auf die Krippenkinder übertragen."));
-    copy12->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto *copy23 = new xbutton(QStringLiteral("cmdCopy23"), QStringLiteral("→"), ebPage);
-    copy23->setToolTip(QStringLiteral("Beträge der Krippenkinder auf die Schulkinder übertragen."));
-    m_feeButtons << copy12 << copy23;
-    grid->addWidget(copy12, 13, 1);
-    grid->addWidget(copy23, 13, 2);
-    QObject::connect(copy12, &QPushButton::clicked, frame, [this] { copybetraege(1); });
-    QObject::connect(copy12, &QWidget::customContextMenuRequested, frame, [this] { copybetraege(3); });
-    QObject::connect(copy23, &QPushButton::clicked, frame, [this] { copybetraege(2); });
-    for (int c = 1; c <= 3; ++c) {
-        auto *inc = new xbutton(QStringLiteral("cmdInc%1").arg(c), QStringLiteral("+ €"), ebPage);
-        inc->setToolTip(QStringLiteral("Betrag für jede Zeitkategorie um einen bestimmten Betrag erhöhen"));
-        m_feeButtons << inc;
-        grid->addWidget(inc, 14, c);
-        QObject::connect(inc, &QPushButton::clicked, frame, [this, c] { incbetraege(c); });
-    }
-    for (xbutton *b : std::as_const(m_feeButtons))
-        b->setFocusPolicy(Qt::NoFocus);
-    grid->setRowStretch(15, 1);
+    auto *ebLayout = new QVBoxLayout(ebPage);
+    emBeitrag = std::make_unique<emangebuehr>(boANA->oangb);
+    emBeitrag->lshowbetraege = lshowbetraege;
+    emBeitrag->maychange = [this](bool message) { return maychange(message); };
+    emBeitrag->markedited = [this] { markedited(); };
+    ebLayout->addWidget(emBeitrag->build(ebPage), 1);
     pages->addTab(ebPage, QStringLiteral("Elternbeiträge"));
 
     QObject::connect(pages, &QTabWidget::currentChanged, frame, [this](int page) {
@@ -627,57 +581,7 @@ void emanalyse::addperson()
 
 void emanalyse::fillbeitraege()
 {
-    m_filling = true;
-    for (int r = 1; r <= 12; ++r)
-        for (int c = 1; c <= 3; ++c) {
-            txtBeitrag[r][c]->setValue(Value(boANA->oangb.akibei[size_t(r)][size_t(c)]));
-            // Fees are amounts: without the right they are neither shown nor changed.
-            txtBeitrag[r][c]->setVisible(lshowbetraege);
-        }
-    for (xbutton *b : std::as_const(m_feeButtons))
-        b->setVisible(lshowbetraege);
-    m_filling = false;
-}
-
-void emanalyse::copybetraege(int nfrom)
-{
-    if (!maychange(true))
-        return;
-    const int from = nfrom == 2 ? 2 : 1;
-    const int to = nfrom == 1 ? 2 : 3;
-    const QString question = nfrom == 1   ? QStringLiteral("Wollen Sie die Beträge der Regelkinder auf die "
-                                                             "Krippenkinder kopieren?")
-                             : nfrom == 2 ? QStringLiteral("Wollen Sie die Beträge der Krippenkinder auf die "
-                                                           "Schulkinder kopieren?")
-                                          : QStringLiteral("Wollen Sie die Beträge der Regelkinder auf die "
-                                                           "Schulkinder kopieren?");
-    if (MsgYesNo(question)) {
-        modellzellen::copyColumn(boANA->oangb.akibei, from, to);
-        markedited();
-    }
-    fillbeitraege();
-}
-
-void emanalyse::incbetraege(int column)
-{
-    if (!maychange(true))
-        return;
-    const QString answer =
-        showInputBox(QStringLiteral("Um welchen Wert sollen die nachfolgenden Beträge erhöht werden?"),
-                     QStringLiteral("Beiträge auffüllen"), QStringLiteral("5"), 2)
-            .trimmed();
-    bool ok = false;
-    const double step = QLocale(QLocale::German).toDouble(answer, &ok);
-    if (!ok || step == 0.0)
-        return;
-    modellzellen::FeeTable table = boANA->oangb.akibei;
-    if (!modellzellen::fillUp(table, column, Money::fromDouble(step))) {
-        MsgInfo(QStringLiteral("Bitte geben Sie in einem Betragsfeld einen Startbetrag ein!"));
-    } else if (table != boANA->oangb.akibei) {
-        boANA->oangb.akibei = table;
-        markedited();
-    }
-    fillbeitraege();
+    emBeitrag->fill();
 }
 
 void emanalyse::toggleprotected()
@@ -698,11 +602,7 @@ void emanalyse::toggleprotected()
                                    : QAbstractItemView::NoEditTriggers;
     ctgKi->ctGrid->setEditTriggers(triggers);
     ctgPE->ctGrid->setEditTriggers(triggers);
-    for (int r = 1; r <= 12; ++r)
-        for (int c = 1; c <= 3; ++c)
-            txtBeitrag[r][c]->setEnabled(editable);
-    for (xbutton *b : std::as_const(m_feeButtons))
-        b->setEnabled(editable);
+    emBeitrag->toggleprotected(!editable);
     // Not only the controls: the editor's functions refuse changes too (maychange), and a
     // model protected by another user is not saved (beforesavedataset).
     lprotected = on;
@@ -869,121 +769,6 @@ bool emanalyse::aftersavedataset()
     // The model's row now refers to its actual-figures analysis.
     m_newist = 0;
     return boANA->writeanalyse(getkey().toInt());
-}
-
-// ---------------------------------------------------------------- host forms
-
-namespace {
-
-// The dialog that asks for year, mode and data source of a new model.
-class frmcreateanalysemodell : public xform
-{
-public:
-    frmcreateanalysemodell()
-    {
-        presetDialog(*this, QStringLiteral("frmcreateanalysemodell"), QStringLiteral("Analysemodell anlegen"),
-                     Value(QString()));
-        lescapecloses = true;
-        auto *l = new QVBoxLayout(this);
-        auto *hint = new QLabel(QStringLiteral("Legen Sie hier fest, für welches Didi- oder Kalenderjahr das "
-                                               "Analysemodell angelegt werden soll."),
-                                this);
-        hint->setWordWrap(true);
-        l->addWidget(hint);
-        selAJ = new xanalysejahrselector(false, this);
-        selAJ->setObjectName(QStringLiteral("selAnalyseJahr"));
-        l->addWidget(selAJ);
-        const QString pref =
-            formSettings().get(QStringLiteral("ANALYSE"), QStringLiteral("PrefMode")).trimmed();
-        selAJ->set(appContext().today().year() - 1, pref == u"B" ? QStringLiteral("B") : QStringLiteral("K"));
-        selAJ->onyearormodechange = [this](int year, const QString &mode) {
-            if (mode == u"V")
-                selAJ->set(year, QStringLiteral("B"));
-        };
-        chkOhneIst = new QCheckBox(QStringLiteral("Analysemodell ohne Istdaten anlegen"), this);
-        chkOhneIst->setObjectName(QStringLiteral("chkOhneIstdaten"));
-        l->addWidget(chkOhneIst);
-        const QList<xbutton *> row =
-            addButtonRow(l, this,
-                         {{QStringLiteral("cmdOK"), QStringLiteral("Analysemodell anlegen")},
-                          {QStringLiteral("cmdCancel"), QStringLiteral("Abbruch"), QChar(), true}});
-        connect(row[0], &QPushButton::clicked, this, [this] {
-            ModellVorgabe v;
-            const QString mode = selAJ->cmode();
-            v.mode = mode == u"B" || mode == u"E" ? QStringLiteral("B") : QStringLiteral("K");
-            // The selector counts a calendar year by the Didi year that ends in it.
-            v.jahr = selAJ->njahr() + (v.mode == u"K" ? 1 : 0);
-            v.ohneIstdaten = chkOhneIst->isChecked();
-            ureturnvalue = Value(v.text());
-            closeForm();
-        });
-        connect(row[1], &QPushButton::clicked, this, [this] {
-            ureturnvalue = Value(QString());
-            closeForm();
-        });
-    }
-    xanalysejahrselector *selAJ = nullptr;
-    QCheckBox *chkOhneIst = nullptr;
-};
-
-class demanalyse : public xemform
-{
-public:
-    demanalyse() : xemform(std::make_unique<emanalyse>())
-    {
-        ccaption = QStringLiteral("Analyse");
-        cname = QStringLiteral("Analyse bearbeiten");
-        cmoduleid = QStringLiteral("an");
-        cmoduleperm = QStringLiteral("v");
-        creportid = QStringLiteral("an");
-        creportopt = QStringLiteral("SE");
-        setMinimumSize(1017, 500);
-        model()->build(emframe(), this);
-        cmdNew->hide();
-        captionfor = [this](xemform &) { return model()->caption(); };
-    }
-    emanalyse *model() const { return static_cast<emanalyse *>(em()); }
-};
-
-class dsfanalysen : public xselectform
-{
-public:
-    dsfanalysen() : xselectform(QStringLiteral("dsfanalysen"), QStringLiteral("dsfanalysen"))
-    {
-        setWindowTitle(QStringLiteral("Analysen suchen"));
-        setMinimumWidth(690);
-        cmoduleid = QStringLiteral("an");
-        slm->cmoduleid = QStringLiteral("an");
-        slm->ceditform = QStringLiteral("demanalyse");
-        lrefreshonactive = true;
-        linitialselect = true;
-        addText(QStringLiteral("txtDivaJahr"), QStringLiteral("DivaJahr"), QStringLiteral("a.kitajahr"));
-        addKeyDate();
-        slm->editor = [](const QString &form, const Value &key, bool isNew) {
-            if (!isNew) {
-                formsRegistry().doform(form, {key});
-                return;
-            }
-            // Creating a model stores its actual-figures analysis at once: readers may not.
-            if (currentUser().isreader()) {
-                MsgInfo(kNoRight);
-                return;
-            }
-            const QString text = formsRegistry().doform(QStringLiteral("frmcreateanalysemodell")).toString();
-            if (!text.isEmpty())
-                formsRegistry().doform(form, {Value(QStringLiteral("~NEW~")), Value(text)});
-        };
-    }
-};
-
-} // namespace
-
-void registerAnalysemodellForms(FormFactory &factory)
-{
-    registerForm<frmcreateanalysemodell>(factory, QStringLiteral("frmcreateanalysemodell"));
-    xemform::registerForm(
-        factory, QStringLiteral("demanalyse"), [] { return new demanalyse(); }, true);
-    registerForm<dsfanalysen>(factory, QStringLiteral("dsfanalysen"));
 }
 
 } // namespace kita

@@ -14,11 +14,11 @@ namespace kita {
 
 class FormFactory;
 class boanalyseabrechnung;
+class emangebuehr;
 class xbutton;
 class xctgrid;
 class xeditmodulframe;
 class xform;
-class xmoneytextbox;
 
 // The model creation text "year#T#area#B|K" of a new analysis model.
 struct ModellVorgabe
@@ -58,7 +58,7 @@ public:
     QCheckBox *chkProtected = nullptr;
     QCheckBox *chkBezirk = nullptr;
     QLabel *lblIstdaten = nullptr;
-    xmoneytextbox *txtBeitrag[13][4] = {};
+    std::unique_ptr<emangebuehr> emBeitrag; // the fee table on the fee page
 
     void initkindergrid();
     void fillkindergrid();
@@ -73,8 +73,6 @@ public:
     void personalchanged(int row, int column);
     void addperson();
     void fillbeitraege();
-    void copybetraege(int nfrom);
-    void incbetraege(int column);
     // Saves the model and makes and shows a copy of it; the copy's key, 0 when none was made.
     qint64 copyanalyse();
     void toggleprotected();
@@ -108,7 +106,6 @@ private:
     void shiftright(int row, int column);
     xform *m_form = nullptr;
     bool m_filling = false;
-    QList<xbutton *> m_feeButtons;
     qint64 m_newist = 0; // the actual-figures analysis made for a model not yet saved
 };
 

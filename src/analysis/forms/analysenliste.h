@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ui/forms/emform.h"
+#include "ui/forms/selectform.h"
+
+class QCheckBox;
+
+namespace kita {
+
+class emanalyse;
+class xanalysejahrselector;
+
+// The dialog that asks for year, mode and data source of a new model; it hands back the
+// model creation text, "" when cancelled.
+class frmcreateanalysemodell : public xform
+{
+public:
+    frmcreateanalysemodell();
+    xanalysejahrselector *selAJ = nullptr;
+    QCheckBox *chkOhneIst = nullptr;
+};
+
+// The form of one analysis model around its editor, with the copy, export and send commands.
+class demanalyse : public xemform
+{
+public:
+    demanalyse();
+    emanalyse *model() const;
+};
+
+// The list of the client's analysis models ("Analysen suchen").
+class dsfanalysen : public xselectform
+{
+public:
+    dsfanalysen();
+};
+
+} // namespace kita
