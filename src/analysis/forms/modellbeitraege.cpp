@@ -2,12 +2,16 @@
 
 #include "analysis/angb.h"
 #include "analysis/modellzellen.h"
+#include "data/datareader.h"
 #include "ui/forms/controls.h"
+#include "ui/formsregistry.h"
+#include "util/appcontext.h"
 #include "util/messages.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QStyle>
 #include <QWidget>
 
 namespace kita {
@@ -40,6 +44,7 @@ QWidget *emangebuehr::build(QWidget *parent)
                 if (v != bo.akibei[size_t(r)][size_t(c)]) {
                     bo.akibei[size_t(r)][size_t(c)] = v;
                     changed();
+                    recalc();
                 }
             });
         }
@@ -63,9 +68,17 @@ QWidget *emangebuehr::build(QWidget *parent)
         grid->addWidget(inc, 14, c);
         QObject::connect(inc, &QPushButton::clicked, page, [this, c] { incbetraege(c); });
     }
+    for (int c = 1; c <= 3; ++c) {
+        auto *imp = new xbutton(QStringLiteral("cmdImport%1").arg(c), QString(), page);
+        imp->setIcon(page->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+        imp->setToolTip(QStringLiteral("Beträge aus Beitragsart auswählen"));
+        buttons << imp;
+        grid->addWidget(imp, 15, c);
+        QObject::connect(imp, &QPushButton::clicked, page, [this, c] { importbetraege(c); });
+    }
     for (xbutton *b : std::as_const(buttons))
         b->setFocusPolicy(Qt::NoFocus);
-    grid->setRowStretch(15, 1);
+    grid->setRowStretch(16, 1);
     return page;
 }
 
@@ -73,6 +86,12 @@ void emangebuehr::changed()
 {
     if (markedited)
         markedited();
+}
+
+void emangebuehr::recalc()
+{
+    if (calcbeitrag)
+        calcbeitrag();
 }
 
 void emangebuehr::fill()
@@ -104,6 +123,7 @@ void emangebuehr::copybetraege(int nfrom)
         modellzellen::copyColumn(bo.akibei, from, to);
         changed();
     }
+    recalc();
     fill();
 }
 
@@ -125,7 +145,42 @@ void emangebuehr::incbetraege(int nfrom)
     } else if (table != bo.akibei) {
         bo.akibei = table;
         changed();
+        recalc();
     }
+    fill();
+}
+
+void emangebuehr::importbetraege(int nfrom, const QDate &date)
+{
+    if (nfrom < 1 || nfrom > 3 || !allowed(true))
+        return;
+    const qint64 bartnr =
+        formsRegistry().doform(QStringLiteral("dpfBeitrart")).toString().trimmed().toLongLong();
+    if (bartnr <= 0)
+        return;
+    // The amount set valid on the day; of several the one that began last.
+    QStringList fields{QStringLiteral("a.betrag")};
+    for (int z = 1; z <= 13; ++z)
+        fields << QStringLiteral("a.betragz%1").arg(z);
+    xdatareader dr;
+    dr.setfromfields(QStringLiteral("bb"), QStringLiteral("%d\\bartbetr a"),
+                     fields.join(QStringLiteral(", ")));
+    dr.addwherestr(QStringLiteral("a.bartnr = ?"), {Value(bartnr)});
+    dr.addwherevalidonday(QStringLiteral("a.gueltigvon"), QStringLiteral("a.gueltigbis"),
+                          date.isValid() ? date : appContext().today());
+    dr.setorder(QStringLiteral("a.gueltigvon DESC, a.idnr DESC"));
+    QueryResult rows;
+    if (!dr.readrows(rows) || rows.isEmpty())
+        return;
+    const Money base = rows.value(0, QStringLiteral("betrag")).toMoney();
+    // The fee type keeps "über 3 bis incl. 4 Stunden" in betragz4: betragz3 holds no category.
+    for (int r = 1; r <= 12; ++r) {
+        const int z = r <= 2 ? r : r + 1;
+        bo.akibei[size_t(r)][size_t(nfrom)] =
+            base + rows.value(0, QStringLiteral("betragz%1").arg(z)).toMoney();
+    }
+    changed();
+    recalc();
     fill();
 }
 

@@ -52,6 +52,7 @@ public:
 private:
     bool allowed(bool message) const { return !maychange || maychange(message); }
     void changed();
+    void recalc();
     bool m_filling = false;
 };
 
