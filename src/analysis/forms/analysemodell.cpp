@@ -3,9 +3,11 @@
 #include "analysis/analyseabrechnung.h"
 #include "analysis/analysisstore.h"
 #include "analysis/forms/addkinder.h"
+#include "analysis/forms/buchungsdetails.h"
 #include "analysis/forms/modellbeitraege.h"
 #include "analysis/modellzellen.h"
 #include "data/bofactory.h"
+#include "data/datareader.h"
 #include "funding/abrechnungsdaten.h"
 #include "kitayear/buchungsfaktoren.h"
 #include "ui/forms/controls.h"
@@ -18,9 +20,12 @@
 #include "util/dates.h"
 #include "util/messages.h"
 #include "util/moneytext.h"
+#include "util/options.h"
 #include "util/strings.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -69,6 +74,23 @@ public:
 
 private:
     std::function<bool(QKeyEvent *)> m_fn;
+};
+
+// Calls back when the watched widget is clicked.
+class ClickFilter : public QObject
+{
+public:
+    ClickFilter(QObject *parent, std::function<void()> fn) : QObject(parent), m_fn(std::move(fn)) {}
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::MouseButtonRelease)
+            return false;
+        m_fn();
+        return true;
+    }
+
+private:
+    std::function<void()> m_fn;
 };
 
 QString hoursText(double h)
@@ -127,12 +149,9 @@ void emanalyse::build(xeditmodulframe *frame, xform *form)
     m_form = form;
     auto *outer = new QVBoxLayout(frame);
     auto *head = new QHBoxLayout;
-    lblIstdaten = new QLabel(frame);
-    lblIstdaten->setObjectName(QStringLiteral("lblIstdaten"));
     chkProtected = new QCheckBox(QStringLiteral("Geschützt "), frame);
     chkProtected->setObjectName(QStringLiteral("chkGeschuetzt"));
     cmdCopy = new xbutton(QStringLiteral("cmdCopy"), QStringLiteral("Analyse kopieren"), frame);
-    head->addWidget(lblIstdaten);
     head->addStretch();
     chkBezirk = new QCheckBox(QStringLiteral("Analyse für Bezirksförderung (Faktor 4,5 + 1)"), frame);
     chkBezirk->setObjectName(QStringLiteral("chkBezirk"));
@@ -160,8 +179,19 @@ void emanalyse::build(xeditmodulframe *frame, xform *form)
         if (MsgYesNo(QStringLiteral("Wollen Sie eine Kopie der angezeigten Analyse erstellen?")))
             copyanalyse();
     });
+    chkFerien = new QCheckBox(QStringLiteral("Ohne Ferienbuchungen"), frame);
+    chkFerien->setObjectName(QStringLiteral("chkOhneFerien"));
+    head->insertWidget(1, chkFerien);
+    QObject::connect(chkFerien, &QCheckBox::toggled, frame, [this](bool on) {
+        // The year values of the results then leave the holiday bookings out.
+        lincludeferien = !on;
+        fillkinderergebnisgrid();
+        if (m_form)
+            m_form->setWindowTitle(caption());
+    });
     outer->addLayout(head);
     QObject::connect(chkProtected, &QCheckBox::clicked, frame, [this](bool on) { setprotected(on); });
+    buildheader(frame, outer);
 
     pages = new QTabWidget(frame);
     pages->setObjectName(QStringLiteral("pgfAnalyse"));
@@ -194,6 +224,9 @@ void emanalyse::build(xeditmodulframe *frame, xform *form)
         if (!m_filling)
             kindchanged(it->row(), it->column());
     });
+    // A double click opens a month's booking details; the name is edited in place.
+    QObject::connect(ctgKi->ctGrid, &QAbstractItemView::doubleClicked, frame,
+                     [this](const QModelIndex &i) { editbuchung(i.row(), i.column()); });
     ctgKi->ctGrid->installEventFilter(new KeyUpFilter(ctgKi, [this](QKeyEvent *e) {
         if (e->key() != Qt::Key_Right || !(e->modifiers() & Qt::ShiftModifier))
             return false;
@@ -234,6 +267,79 @@ void emanalyse::build(xeditmodulframe *frame, xform *form)
     });
     initkindergrid();
     initpersonalgrid();
+}
+
+void emanalyse::buildheader(QWidget *frame, QVBoxLayout *outer)
+{
+    // The model's own fields, bound to its record: the framework writes them back and
+    // marks the form changed when they are edited.
+    auto *fields = new QWidget(frame);
+    fields->setObjectName(QStringLiteral("ctHeader"));
+    auto *grid = new QGridLayout(fields);
+    grid->setContentsMargins(0, 0, 0, 0);
+    auto *lblDatum = new QLabel(QStringLiteral("Datum"), fields);
+    lblDatum->setObjectName(QStringLiteral("lblDatum"));
+    // A click on the label hands the occupancy sums to the clipboard.
+    lblDatum->installEventFilter(new ClickFilter(lblDatum, [this] {
+        QApplication::clipboard()->setText(boANA->bd->getarraytext());
+        MsgInfo(QStringLiteral("Tabelle wurde in Zwischenablage ausgegeben!"));
+    }));
+    txtDatum = new xdatetextbox(QStringLiteral("txtDatum"), fields);
+    txtDatum->controlsource = QStringLiteral("datum");
+    txtName = new xtextbox(QStringLiteral("txtName"), fields);
+    txtName->controlsource = QStringLiteral("name");
+    edtInfo = new xmemoeditbox(QStringLiteral("edtInfo"), QStringLiteral("Bemerkung zur Analyse"), fields);
+    edtInfo->Text->controlsource = QStringLiteral("info");
+    edtInfo->setMaximumHeight(44);
+    txtIstdaten = new xdatetextbox(QStringLiteral("txtIstdaten"), fields);
+    txtIstdaten->setEnabled(false);
+    chkVip = new xcheckbox(QStringLiteral("chkVip"), QStringLiteral("Hauptanalyse"), fields);
+    chkVip->controlsource = QStringLiteral("vip");
+    lblDefizit = new QLabel(QStringLiteral("Defizit"), fields);
+    txtDefizit = new xmoneytextbox(QStringLiteral("txtDefizit"), fields);
+    txtDefizit->controlsource = QStringLiteral("defizit");
+    grid->addWidget(lblDatum, 0, 0);
+    grid->addWidget(txtDatum, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Bezeichnung"), fields), 0, 2);
+    grid->addWidget(txtName, 0, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Istdaten vom"), fields), 0, 4);
+    grid->addWidget(txtIstdaten, 0, 5);
+    grid->addWidget(chkVip, 0, 6);
+    grid->addWidget(new QLabel(QStringLiteral("Bemerkung zur Analyse"), fields), 1, 0);
+    grid->addWidget(edtInfo, 1, 1, 1, 5);
+    grid->addWidget(lblDefizit, 1, 6);
+    grid->addWidget(txtDefizit, 1, 7);
+    grid->setColumnStretch(3, 1);
+    // The main-analysis flag and the deficit belong to the edition with payroll data.
+    const bool lumo = opt::llumo.value().toBool();
+    for (QWidget *w : {static_cast<QWidget *>(chkVip), static_cast<QWidget *>(lblDefizit),
+                       static_cast<QWidget *>(txtDefizit)})
+        w->setVisible(lumo);
+    outer->addWidget(fields);
+}
+
+QString emanalyse::istdatum()
+{
+    QueryResult r;
+    const qint64 ist = ds().value(QStringLiteral("istnr")).toInt();
+    if (ist <= 0 ||
+        !readDataRows(QStringLiteral("na"), QStringLiteral("%d\\analyse a"), QStringLiteral("a.datum"),
+                      QStringLiteral("a.annr = ?"), {Value(ist)}, QString(), r) ||
+        r.isEmpty())
+        return QString();
+    const QDate d = r.value(0, QStringLiteral("datum")).toDate();
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+QString emanalyse::areaname(qint64 nmbnr)
+{
+    QueryResult r;
+    if (nmbnr <= 0 ||
+        !readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"), QStringLiteral("s.einrichtng"),
+                      QStringLiteral("s.mannr = ?"), {Value(nmbnr)}, QString(), r) ||
+        r.isEmpty())
+        return QString();
+    return r.value(0, QStringLiteral("einrichtng")).toString().trimmed();
 }
 
 QString emanalyse::caption()
@@ -369,6 +475,25 @@ void emanalyse::kindchanged(int row, int column)
     markedited();
 }
 
+void emanalyse::editbuchung(int row, int column)
+{
+    QStandardItem *nameItem = ctgKi->model()->item(row, 0);
+    if (!nameItem || !maychange(false))
+        return;
+    if (column == 0) {
+        ctgKi->ctGrid->edit(ctgKi->model()->index(row, 0));
+        return;
+    }
+    const int idx = nameItem->data(kLineRole).toInt();
+    if (column > kAnalysisMonths || idx < 0 || idx >= boANA->akibu.size())
+        return;
+    if (!runModal(std::make_unique<frmeditbuchungsdaten>(*boANA, idx, column - 1)).toBool())
+        return;
+    refreshkinderrow(row);
+    fillkinderergebnisgrid();
+    markedited();
+}
+
 void emanalyse::shiftright(int row, int column)
 {
     if (!maychange(false))
@@ -459,14 +584,16 @@ void emanalyse::fillkinderergebnisgrid()
     row(QStringLiteral("Kinder gesamt"),
         values([&](int m) { return dp.getkinder(m, QStringLiteral("N")).toDouble(); }, true),
         ntostr(dp.getkinder(13, QStringLiteral("N"))), 1);
+    // The year value of the booking hours with or without the holiday bookings.
+    const int ypos = lincludeferien ? 14 : 13;
     row(QString(), QStringList(kAnalysisMonths, QString()), QString(), 1);
     row(QStringLiteral("Buchungsstunden"),
         values([&](int m) { return dp.getbuchungsstunden(m, QStringLiteral("N")).toDouble(); }, false),
-        YToC(Value(Money::fromDouble(dp.getbuchungsstunden(13, QStringLiteral("N")).toDouble()))), 1);
+        YToC(Value(Money::fromDouble(dp.getbuchungsstunden(ypos, QStringLiteral("N")).toDouble()))), 1);
     row(QStringLiteral("Buchungsstunden gew."),
         values([&](int m) { return dp.getbuchungsstundengewichtet(m, QStringLiteral("N")).toDouble(); },
                false),
-        YToC(Value(Money::fromDouble(dp.getbuchungsstundengewichtet(13, QStringLiteral("N")).toDouble()))),
+        YToC(Value(Money::fromDouble(dp.getbuchungsstundengewichtet(ypos, QStringLiteral("N")).toDouble()))),
         1);
     const int year = e.nabrjahr > 0 ? e.nabrjahr : 2010;
     const QStringList as = values([&](int m) { return dp.getas(m, QStringLiteral("N")).toDouble(); }, false);
@@ -600,9 +727,13 @@ void emanalyse::toggleprotected()
     const auto triggers = editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                          QAbstractItemView::AnyKeyPressed
                                    : QAbstractItemView::NoEditTriggers;
-    ctgKi->ctGrid->setEditTriggers(triggers);
+    ctgKi->ctGrid->setEditTriggers(triggers & ~QAbstractItemView::DoubleClicked);
     ctgPE->ctGrid->setEditTriggers(triggers);
     emBeitrag->toggleprotected(!editable);
+    for (QWidget *w :
+         {static_cast<QWidget *>(txtDatum), static_cast<QWidget *>(txtName), static_cast<QWidget *>(edtInfo),
+          static_cast<QWidget *>(chkVip), static_cast<QWidget *>(txtDefizit)})
+        w->setEnabled(editable);
     // Not only the controls: the editor's functions refuse changes too (maychange), and a
     // model protected by another user is not saved (beforesavedataset).
     lprotected = on;
@@ -679,6 +810,15 @@ bool emanalyse::afternewdataset()
     boANA->nabrjahr = v.jahr;
     ds().set(QStringLiteral("kitajahr"), Value(qint64(v.jahr)));
     ds().set(QStringLiteral("mode"), Value(v.mode));
+    // A model of one facility area reads the bookings and staff of that area only.
+    QString area;
+    boANA->nmbnr = v.bereich > 0 ? v.bereich : 0;
+    if (v.bereich > 0) {
+        ds().set(QStringLiteral("mbnr"), Value(v.bereich));
+        const QString n = areaname(v.bereich);
+        if (!n.isEmpty())
+            area = n + u' ';
+    }
     const qint64 ist =
         v.ohneIstdaten ? boANA->createleeranalyse(v.jahr, v.mode) : boANA->createistanalyse(v.jahr);
     if (ist <= 0) {
@@ -689,11 +829,17 @@ bool emanalyse::afternewdataset()
     m_newist = ist;
     ds().set(QStringLiteral("istnr"), Value(ist));
     ds().set(QStringLiteral("name"),
-             Value(QStringLiteral("Analysemodell ") + getJahrCaption(v.jahr, v.mode)));
+             Value(QStringLiteral("Analysemodell ") + area + getJahrCaption(v.jahr, v.mode)));
     ds().set(QStringLiteral("datum"), Value(appContext().today()));
     ds().set(QStringLiteral("anart"), Value(QStringLiteral("A")));
     boANA->nabrjahr = v.jahr;
-    return boANA->loadanalyse(0, ist) || MsgErr(boANA->cerror);
+    if (!boANA->loadanalyse(0, ist))
+        return MsgErr(boANA->cerror);
+    // With payroll data the model keeps a fee table of its own, begun from the one of its
+    // actual figures.
+    if (opt::llumo.value().toBool())
+        boANA->oangb.liststand = true;
+    return true;
 }
 
 bool emanalyse::afterdeletedataset()
@@ -720,6 +866,16 @@ bool emanalyse::afterreaddataset()
     if (!boANA->loadanalyse(getkey().toInt(), ds().value(QStringLiteral("istnr")).toInt()))
         return MsgErr(boANA->cerror);
     boANA->nabrjahr = year > 0 ? year : 2010;
+    boANA->nmbnr = ds().value(QStringLiteral("mbnr")).toInt();
+    if (opt::llumo.value().toBool()) {
+        // The model's own fee table, a new one where it has none.
+        if (boANA->oangb.find(getkey().toInt()) == 0) {
+            if (!boANA->oangb.cerror.isEmpty())
+                return MsgErr(boANA->oangb.cerror);
+            boANA->oangb.new_(getkey().toInt());
+        }
+        boANA->oangb.liststand = false;
+    }
     return true;
 }
 
@@ -733,8 +889,8 @@ bool emanalyse::afterinitdataset()
     fillkindergrid();
     fillpersonalgrid();
     fillbeitraege();
-    lblIstdaten->setText(QStringLiteral("Istdaten vom ") +
-                         appContext().today().toString(QStringLiteral("dd.MM.yyyy")));
+    // The day the actual figures were read, not today.
+    txtIstdaten->setValue(Value(QDate::fromString(istdatum(), QStringLiteral("dd.MM.yyyy"))));
     toggleprotected();
     return true;
 }
@@ -759,6 +915,8 @@ bool emanalyse::beforesavedataset()
     ds().set(QStringLiteral("dsfkq"), Value(e.DP->getfkq(13, QStringLiteral("N")).toDouble()));
     ds().set(QStringLiteral("sumfoerd"), Value(e.afbetrag[13][1]));
     ds().set(QStringLiteral("sumfoerdl"), Value(e.afbetrag[13][2]));
+    if (opt::llumo.value().toBool())
+        ds().set(QStringLiteral("sumeb"), Value(e.aebhoch[13][1]));
     return true;
 }
 

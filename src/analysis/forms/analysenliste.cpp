@@ -8,6 +8,7 @@
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/selectlistmodul.h"
+#include "ui/forms/selectors.h"
 #include "ui/formsregistry.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
@@ -45,6 +46,19 @@ frmcreateanalysemodell::frmcreateanalysemodell()
         if (mode == u"V")
             selAJ->set(year, QStringLiteral("B"));
     };
+    // A model may be limited to one facility area; the list shows where the client has any.
+    lblBereich =
+        new QLabel(QStringLiteral("Wählen Sie einen Einrichtungsbereich aus, wenn das Analysemodell nur "
+                                  "für einen Bereich erstellt werden soll."),
+                   this);
+    lblBereich->setObjectName(QStringLiteral("lblBereich"));
+    lblBereich->setWordWrap(true);
+    l->addWidget(lblBereich);
+    cboBereich = new cboselectmanbereich(QStringLiteral("cboBereich"), this);
+    l->addWidget(cboBereich);
+    const bool areas = cboBereich->setbereiche();
+    lblBereich->setVisible(areas);
+    cboBereich->setVisible(areas);
     chkOhneIst = new QCheckBox(QStringLiteral("Analysemodell ohne Istdaten anlegen"), this);
     chkOhneIst->setObjectName(QStringLiteral("chkOhneIstdaten"));
     l->addWidget(chkOhneIst);
@@ -59,6 +73,9 @@ frmcreateanalysemodell::frmcreateanalysemodell()
         // The selector counts a calendar year by the Didi year that ends in it.
         v.jahr = selAJ->njahr() + (v.mode == u"K" ? 1 : 0);
         v.ohneIstdaten = chkOhneIst->isChecked();
+        // "Gesamte Einrichtung" carries the client's own number: no area then.
+        v.bereich =
+            !cboBereich->isHidden() && cboBereich->manbereichselected() ? cboBereich->getmanbernr() : 0;
         ureturnvalue = Value(v.text());
         closeForm();
     });
@@ -96,6 +113,10 @@ dsfanalysen::dsfanalysen() : xselectform(QStringLiteral("dsfanalysen"), QStringL
     slm->ceditform = QStringLiteral("demanalyse");
     lrefreshonactive = true;
     linitialselect = true;
+    // A stored pattern reaches the query as a compiled condition with bound values only.
+    addPattern(QStringLiteral("cboSuchmuster"), QStringLiteral("Suchmuster"), QStringLiteral("AWM_EI"));
+    addPeriod(QStringLiteral("perErstellung"), QStringLiteral("Erstellungsdatum"))
+        .field(QStringLiteral("a.datum"));
     addText(QStringLiteral("txtDivaJahr"), QStringLiteral("DivaJahr"), QStringLiteral("a.kitajahr"));
     addKeyDate();
     slm->editor = [](const QString &form, const Value &key, bool isNew) {

@@ -4,9 +4,11 @@
 #include "ui/forms/selectform.h"
 
 class QCheckBox;
+class QLabel;
 
 namespace kita {
 
+class cboselectmanbereich;
 class emanalyse;
 class xanalysejahrselector;
 
@@ -18,6 +20,8 @@ public:
     frmcreateanalysemodell();
     xanalysejahrselector *selAJ = nullptr;
     QCheckBox *chkOhneIst = nullptr;
+    QLabel *lblBereich = nullptr;
+    cboselectmanbereich *cboBereich = nullptr;
 };
 
 // The form of one analysis model around its editor, with the copy, export and send commands.
