@@ -1,4 +1,5 @@
 #include "admin/clientsettingdefs.h"
+#include "analysis/analysissettings.h"
 #include "app/optiondefs.h"
 #include "contracts/printsettings.h"
 #include "data/mandef.h"
@@ -111,7 +112,7 @@ TEST_F(SettingDefs, EveryDefinitionReadsBackWhatItsControlStored)
     QList<SettingDef> defs;
     for (const SettingDef *d : optionDefs().all() + clientSettingDefs().all() + exportSettingDefs().all() +
                                    sepaSettingDefs().all() + printSettingDefs().all() +
-                                   staffSettingDefs().all()) {
+                                   staffSettingDefs().all() + analysisSettingDefs().all()) {
         defs << *d;
         if (!d->unless.isEmpty())
             defs << d->otherwise();
