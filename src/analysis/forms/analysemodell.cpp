@@ -310,11 +310,12 @@ void emanalyse::buildheader(QWidget *frame, QVBoxLayout *outer)
     grid->addWidget(lblDefizit, 1, 6);
     grid->addWidget(txtDefizit, 1, 7);
     grid->setColumnStretch(3, 1);
-    // The main-analysis flag and the deficit belong to the edition with payroll data.
+    // The main-analysis flag and the deficit belong to the edition with payroll data; the
+    // deficit is an amount, shown only with the right to see the analyses' amounts.
     const bool lumo = opt::llumo.value().toBool();
-    for (QWidget *w : {static_cast<QWidget *>(chkVip), static_cast<QWidget *>(lblDefizit),
-                       static_cast<QWidget *>(txtDefizit)})
-        w->setVisible(lumo);
+    chkVip->setVisible(lumo);
+    lblDefizit->setVisible(lumo && lshowbetraege);
+    txtDefizit->setVisible(lumo && lshowbetraege);
     outer->addWidget(fields);
 }
 
@@ -915,8 +916,16 @@ bool emanalyse::beforesavedataset()
     ds().set(QStringLiteral("dsfkq"), Value(e.DP->getfkq(13, QStringLiteral("N")).toDouble()));
     ds().set(QStringLiteral("sumfoerd"), Value(e.afbetrag[13][1]));
     ds().set(QStringLiteral("sumfoerdl"), Value(e.afbetrag[13][2]));
-    if (opt::llumo.value().toBool())
+    if (opt::llumo.value().toBool()) {
+        // The year's staff costs of the staff lines and the fee projection.
+        double costs = 0.0;
+        for (const AnalysisStaffLine &p : std::as_const(e.apersonal))
+            if (p.status != u"D")
+                for (const double c : p.costs)
+                    costs += c;
+        ds().set(QStringLiteral("sumbpk"), Value(Money::fromDouble(costs)));
         ds().set(QStringLiteral("sumeb"), Value(e.aebhoch[13][1]));
+    }
     return true;
 }
 

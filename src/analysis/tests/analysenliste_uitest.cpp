@@ -264,6 +264,20 @@ TEST_F(ModelList, HeaderFieldsAreStoredAsTypedAndTheAreaNamesTheModel)
     EXPECT_TRUE(r.rows.at(0).at(2).toBool());
     EXPECT_EQ(r.rows.at(0).at(3).toMoney(), Money::fromDouble(1234.5));
     EXPECT_EQ(r.rows.at(0).at(4).toDate(), QDate(2025, 1, 2));
+
+    // Without the right to the analyses' amounts the deficit is not shown.
+    const QString perms = currentUser().cperms;
+    currentUser().cperms = QStringLiteral("analyse:1");
+    seen = false;
+    whenModal([&](QWidget *w) {
+        EXPECT_TRUE(control<QWidget>(w, QStringLiteral("txtDefizit"))->isHidden());
+        EXPECT_TRUE(control<QWidget>(w, QStringLiteral("chkVip"))->isVisible());
+        seen = true;
+        clickButton(w, QStringLiteral("cmdCancel"));
+    });
+    formsRegistry().doform(QStringLiteral("demanalyse"), {annr});
+    EXPECT_TRUE(seen);
+    currentUser().cperms = perms;
     currentUser().nusernr = me;
 }
 
