@@ -6,6 +6,7 @@
 #include "analysisfixture.h"
 #include "data/services_tables.h"
 #include "data/textbs.h"
+#include "support/formsettings.h"
 #include "support/widgets.h"
 #include "ui/forms/analysejahrselector.h"
 #include "ui/forms/controls.h"
@@ -130,6 +131,27 @@ TEST_F(ModelList, TheCreateDialogHandsOnYearModeAreaAndSource)
                   QString::fromLatin1(c.text));
         EXPECT_TRUE(seen);
     }
+    // The dialog starts in the user's preferred mode: a Didi year only for "B", the
+    // extended years and none give the calendar year; the year is last year.
+    MemorySettings remembered;
+    uiHooks().formSettings = &remembered;
+    const std::pair<const char *, const char *> prefs[] = {{"B", "B"}, {"E", "K"}, {"V", "K"}, {"", "K"}};
+    for (const auto &[pref, mode] : prefs) {
+        SCOPED_TRACE(pref);
+        remembered.values.insert(QStringLiteral("ANALYSE/PrefMode"), QString::fromLatin1(pref));
+        QString shown;
+        int year = 0;
+        whenModalTitled(QStringLiteral("Analysemodell anlegen"), [&](QWidget *dlg) {
+            auto *sel = dlg->findChild<xanalysejahrselector *>();
+            shown = sel->cmode();
+            year = sel->njahr();
+            clickButton(dlg, QStringLiteral("Abbruch"));
+        });
+        formsRegistry().doform(QStringLiteral("frmcreateanalysemodell"));
+        EXPECT_EQ(shown, QString::fromLatin1(mode));
+        EXPECT_EQ(year, 2024);
+    }
+    uiHooks().formSettings = nullptr;
     // Abbruch hands back nothing.
     whenModalTitled(QStringLiteral("Analysemodell anlegen"),
                     [](QWidget *dlg) { clickButton(dlg, QStringLiteral("Abbruch")); });
