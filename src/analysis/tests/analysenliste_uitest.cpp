@@ -4,6 +4,7 @@
 #include "analysis/forms/analysemodell.h"
 #include "analysis/forms/analysisinstall.h"
 #include "analysisfixture.h"
+#include "data/cursors.h"
 #include "data/services_tables.h"
 #include "data/textbs.h"
 #include "support/formsettings.h"
@@ -219,6 +220,23 @@ TEST_F(ModelList, TheListFindsModelsByYearCreationDateAndStoredPattern)
         EXPECT_EQ(listed(list), c.found);
     }
     uiHooks().searchPatternPicker = {};
+
+    // "Drucken" hands the models found to the report engine.
+    QString request;
+    qsizetype printed = -1;
+    uiHooks().listResultReportRunner = [&](const QString &req, const QString &cur, const QList<Value> &) {
+        request = req;
+        QueryResult rows;
+        cursor::read(db(), cur, rows);
+        printed = rows.rows.size();
+        return true;
+    };
+    prompter.expectQuestion(QStringLiteral("keine Auswahlkriterien"), true);
+    clickButton(list, QStringLiteral("cmdAll"));
+    clickButton(list, QStringLiteral("cmdDsPrint"));
+    uiHooks().listResultReportRunner = {};
+    EXPECT_EQ(request, QStringLiteral("na"));
+    EXPECT_EQ(printed, 3);
 }
 
 TEST_F(ModelList, HeaderFieldsAreStoredAsTypedAndTheAreaNamesTheModel)
