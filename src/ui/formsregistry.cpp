@@ -75,7 +75,8 @@ Value FormsRegistry::doform(const QString &form, const QList<Value> &params)
         showNotAvailable(form);
         return Value();
     }
-    ManagedForm *f = m_factory->create(form.trimmed(), given);
+    // A new form gets every parameter given, not only those that name a registered one.
+    ManagedForm *f = m_factory->create(form.trimmed(), params);
     if (!f)
         return Value();
     QPointer<QObject> alive = f->object();

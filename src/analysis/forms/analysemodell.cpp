@@ -3,29 +3,30 @@
 #include "analysis/analyseabrechnung.h"
 #include "analysis/analysisstore.h"
 #include "analysis/forms/addkinder.h"
+#include "analysis/forms/buchungsdetails.h"
+#include "analysis/forms/modellbeitraege.h"
 #include "analysis/forms/modellpersonal.h"
 #include "analysis/modellzellen.h"
 #include "data/bofactory.h"
+#include "data/datareader.h"
 #include "funding/abrechnungsdaten.h"
 #include "kitayear/buchungsfaktoren.h"
-#include "ui/forms/analysejahrselector.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/emform.h"
-#include "ui/forms/formbuilder.h"
 #include "ui/forms/grids.h"
 #include "ui/forms/runmodal.h"
-#include "ui/forms/selectform.h"
-#include "ui/forms/selectlistmodul.h"
-#include "ui/formsregistry.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/messages.h"
 #include "util/moneytext.h"
+#include "util/options.h"
 #include "util/strings.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -72,6 +73,23 @@ public:
 
 private:
     std::function<bool(QKeyEvent *)> m_fn;
+};
+
+// Calls back when the watched widget is clicked.
+class ClickFilter : public QObject
+{
+public:
+    ClickFilter(QObject *parent, std::function<void()> fn) : QObject(parent), m_fn(std::move(fn)) {}
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::MouseButtonRelease)
+            return false;
+        m_fn();
+        return true;
+    }
+
+private:
+    std::function<void()> m_fn;
 };
 
 } // namespace
@@ -125,12 +143,9 @@ void emanalyse::build(xeditmodulframe *frame, xform *form)
     m_form = form;
     auto *outer = new QVBoxLayout(frame);
     auto *head = new QHBoxLayout;
-    lblIstdaten = new QLabel(frame);
-    lblIstdaten->setObjectName(QStringLiteral("lblIstdaten"));
     chkProtected = new QCheckBox(QStringLiteral("Geschützt "), frame);
     chkProtected->setObjectName(QStringLiteral("chkGeschuetzt"));
     cmdCopy = new xbutton(QStringLiteral("cmdCopy"), QStringLiteral("Analyse kopieren"), frame);
-    head->addWidget(lblIstdaten);
     head->addStretch();
     chkBezirk = new QCheckBox(QStringLiteral("Analyse für Bezirksförderung (Faktor 4,5 + 1)"), frame);
     chkBezirk->setObjectName(QStringLiteral("chkBezirk"));
@@ -159,8 +174,23 @@ void emanalyse::build(xeditmodulframe *frame, xform *form)
         if (MsgYesNo(QStringLiteral("Wollen Sie eine Kopie der angezeigten Analyse erstellen?")))
             copyanalyse();
     });
+    chkFerien = new QCheckBox(QStringLiteral("Ohne Ferienbuchungen"), frame);
+    chkFerien->setObjectName(QStringLiteral("chkOhneFerien"));
+    head->insertWidget(1, chkFerien);
+    QObject::connect(chkFerien, &QCheckBox::toggled, frame, [this](bool on) {
+        // The year values of the results then leave the holiday bookings out.
+        lincludeferien = !on;
+        fillkinderergebnisgrid();
+        if (personal) {
+            personal->lincludeferien = !on;
+            personal->fillpersonalergebnisgrid();
+        }
+        if (m_form)
+            m_form->setWindowTitle(caption());
+    });
     outer->addLayout(head);
     QObject::connect(chkProtected, &QCheckBox::clicked, frame, [this](bool on) { setprotected(on); });
+    buildheader(frame, outer);
 
     pages = new QTabWidget(frame);
     pages->setObjectName(QStringLiteral("pgfAnalyse"));
@@ -193,6 +223,9 @@ void emanalyse::build(xeditmodulframe *frame, xform *form)
         if (!m_filling)
             kindchanged(it->row(), it->column());
     });
+    // A double click opens a month's booking details; the name is edited in place.
+    QObject::connect(ctgKi->ctGrid, &QAbstractItemView::doubleClicked, frame,
+                     [this](const QModelIndex &i) { editbuchung(i.row(), i.column()); });
     ctgKi->ctGrid->installEventFilter(new KeyUpFilter(ctgKi, [this](QKeyEvent *e) {
         if (e->key() != Qt::Key_Right || !(e->modifiers() & Qt::ShiftModifier))
             return false;
@@ -211,54 +244,12 @@ void emanalyse::build(xeditmodulframe *frame, xform *form)
 
     // Parent fees.
     auto *ebPage = new QWidget(pages);
-    auto *grid = new QGridLayout(ebPage);
-    grid->addWidget(new QLabel(QStringLiteral("Beitragsstaffelungen"), ebPage), 0, 0);
-    const QStringList cols{QStringLiteral("Regelkinder"), QStringLiteral("Krippenkinder"),
-                           QStringLiteral("Schulkinder")};
-    for (int c = 1; c <= 3; ++c)
-        grid->addWidget(new QLabel(cols.at(c - 1), ebPage), 0, c);
-    for (int r = 1; r <= 12; ++r) {
-        grid->addWidget(new QLabel(r < 12 ? QStringLiteral("über %1 bis incl. %2 Stunden").arg(r).arg(r + 1)
-                                          : QStringLiteral("über 12 Stunden"),
-                                   ebPage),
-                        r, 0);
-        for (int c = 1; c <= 3; ++c) {
-            auto *box = new xmoneytextbox(QStringLiteral("txtBeitrag%1_%2").arg(r).arg(c), ebPage);
-            txtBeitrag[r][c] = box;
-            grid->addWidget(box, r, c);
-            QObject::connect(box, &QLineEdit::editingFinished, frame, [this, box, r, c] {
-                if (m_filling || !maychange(false))
-                    return;
-                const Money v = box->value().toMoney();
-                if (v != boANA->oangb.akibei[size_t(r)][size_t(c)]) {
-                    boANA->oangb.akibei[size_t(r)][size_t(c)] = v;
-                    markedited();
-                }
-            });
-        }
-    }
-    // The aids for filling the table: copying a column, filling one up in equal steps.
-    auto *copy12 = new xbutton(QStringLiteral("cmdCopy12"), QStringLiteral("→"), ebPage);
-    copy12->setToolTip(QStringLiteral("Beträge der Regelkinder auf die Krippenkinder übertragen."));
-    copy12->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto *copy23 = new xbutton(QStringLiteral("cmdCopy23"), QStringLiteral("→"), ebPage);
-    copy23->setToolTip(QStringLiteral("Beträge der Krippenkinder auf die Schulkinder übertragen."));
-    m_feeButtons << copy12 << copy23;
-    grid->addWidget(copy12, 13, 1);
-    grid->addWidget(copy23, 13, 2);
-    QObject::connect(copy12, &QPushButton::clicked, frame, [this] { copybetraege(1); });
-    QObject::connect(copy12, &QWidget::customContextMenuRequested, frame, [this] { copybetraege(3); });
-    QObject::connect(copy23, &QPushButton::clicked, frame, [this] { copybetraege(2); });
-    for (int c = 1; c <= 3; ++c) {
-        auto *inc = new xbutton(QStringLiteral("cmdInc%1").arg(c), QStringLiteral("+ €"), ebPage);
-        inc->setToolTip(QStringLiteral("Betrag für jede Zeitkategorie um einen bestimmten Betrag erhöhen"));
-        m_feeButtons << inc;
-        grid->addWidget(inc, 14, c);
-        QObject::connect(inc, &QPushButton::clicked, frame, [this, c] { incbetraege(c); });
-    }
-    for (xbutton *b : std::as_const(m_feeButtons))
-        b->setFocusPolicy(Qt::NoFocus);
-    grid->setRowStretch(15, 1);
+    auto *ebLayout = new QVBoxLayout(ebPage);
+    emBeitrag = std::make_unique<emangebuehr>(boANA->oangb);
+    emBeitrag->lshowbetraege = lshowbetraege;
+    emBeitrag->maychange = [this](bool message) { return maychange(message); };
+    emBeitrag->markedited = [this] { markedited(); };
+    ebLayout->addWidget(emBeitrag->build(ebPage), 1);
     pages->addTab(ebPage, QStringLiteral("Elternbeiträge"));
 
     QObject::connect(pages, &QTabWidget::currentChanged, frame, [this](int page) {
@@ -267,6 +258,80 @@ void emanalyse::build(xeditmodulframe *frame, xform *form)
     });
     initkindergrid();
     personal->initpersonalgrid();
+}
+
+void emanalyse::buildheader(QWidget *frame, QVBoxLayout *outer)
+{
+    // The model's own fields, bound to its record: the framework writes them back and
+    // marks the form changed when they are edited.
+    auto *fields = new QWidget(frame);
+    fields->setObjectName(QStringLiteral("ctHeader"));
+    auto *grid = new QGridLayout(fields);
+    grid->setContentsMargins(0, 0, 0, 0);
+    auto *lblDatum = new QLabel(QStringLiteral("Datum"), fields);
+    lblDatum->setObjectName(QStringLiteral("lblDatum"));
+    // A click on the label hands the occupancy sums to the clipboard.
+    lblDatum->installEventFilter(new ClickFilter(lblDatum, [this] {
+        QApplication::clipboard()->setText(boANA->bd->getarraytext());
+        MsgInfo(QStringLiteral("Tabelle wurde in Zwischenablage ausgegeben!"));
+    }));
+    txtDatum = new xdatetextbox(QStringLiteral("txtDatum"), fields);
+    txtDatum->controlsource = QStringLiteral("datum");
+    txtName = new xtextbox(QStringLiteral("txtName"), fields);
+    txtName->controlsource = QStringLiteral("name");
+    edtInfo = new xmemoeditbox(QStringLiteral("edtInfo"), QStringLiteral("Bemerkung zur Analyse"), fields);
+    edtInfo->Text->controlsource = QStringLiteral("info");
+    edtInfo->setMaximumHeight(44);
+    txtIstdaten = new xdatetextbox(QStringLiteral("txtIstdaten"), fields);
+    txtIstdaten->setEnabled(false);
+    chkVip = new xcheckbox(QStringLiteral("chkVip"), QStringLiteral("Hauptanalyse"), fields);
+    chkVip->controlsource = QStringLiteral("vip");
+    lblDefizit = new QLabel(QStringLiteral("Defizit"), fields);
+    txtDefizit = new xmoneytextbox(QStringLiteral("txtDefizit"), fields);
+    txtDefizit->controlsource = QStringLiteral("defizit");
+    grid->addWidget(lblDatum, 0, 0);
+    grid->addWidget(txtDatum, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Bezeichnung"), fields), 0, 2);
+    grid->addWidget(txtName, 0, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Istdaten vom"), fields), 0, 4);
+    grid->addWidget(txtIstdaten, 0, 5);
+    grid->addWidget(chkVip, 0, 6);
+    grid->addWidget(new QLabel(QStringLiteral("Bemerkung zur Analyse"), fields), 1, 0);
+    grid->addWidget(edtInfo, 1, 1, 1, 5);
+    grid->addWidget(lblDefizit, 1, 6);
+    grid->addWidget(txtDefizit, 1, 7);
+    grid->setColumnStretch(3, 1);
+    // The main-analysis flag and the deficit belong to the edition with payroll data; the
+    // deficit is an amount, shown only with the right to see the analyses' amounts.
+    const bool lumo = opt::llumo.value().toBool();
+    chkVip->setVisible(lumo);
+    lblDefizit->setVisible(lumo && lshowbetraege);
+    txtDefizit->setVisible(lumo && lshowbetraege);
+    outer->addWidget(fields);
+}
+
+QString emanalyse::istdatum()
+{
+    QueryResult r;
+    const qint64 ist = ds().value(QStringLiteral("istnr")).toInt();
+    if (ist <= 0 ||
+        !readDataRows(QStringLiteral("na"), QStringLiteral("%d\\analyse a"), QStringLiteral("a.datum"),
+                      QStringLiteral("a.annr = ?"), {Value(ist)}, QString(), r) ||
+        r.isEmpty())
+        return QString();
+    const QDate d = r.value(0, QStringLiteral("datum")).toDate();
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+QString emanalyse::areaname(qint64 nmbnr)
+{
+    QueryResult r;
+    if (nmbnr <= 0 ||
+        !readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"), QStringLiteral("s.einrichtng"),
+                      QStringLiteral("s.mannr = ?"), {Value(nmbnr)}, QString(), r) ||
+        r.isEmpty())
+        return QString();
+    return r.value(0, QStringLiteral("einrichtng")).toString().trimmed();
 }
 
 QString emanalyse::caption()
@@ -402,6 +467,25 @@ void emanalyse::kindchanged(int row, int column)
     markedited();
 }
 
+void emanalyse::editbuchung(int row, int column)
+{
+    QStandardItem *nameItem = ctgKi->model()->item(row, 0);
+    if (!nameItem || !maychange(false))
+        return;
+    if (column == 0) {
+        ctgKi->ctGrid->edit(ctgKi->model()->index(row, 0));
+        return;
+    }
+    const int idx = nameItem->data(kLineRole).toInt();
+    if (column > kAnalysisMonths || idx < 0 || idx >= boANA->akibu.size())
+        return;
+    if (!runModal(std::make_unique<frmeditbuchungsdaten>(*boANA, idx, column - 1)).toBool())
+        return;
+    refreshkinderrow(row);
+    fillkinderergebnisgrid();
+    markedited();
+}
+
 void emanalyse::shiftright(int row, int column)
 {
     if (!maychange(false))
@@ -492,14 +576,16 @@ void emanalyse::fillkinderergebnisgrid()
     row(QStringLiteral("Kinder gesamt"),
         values([&](int m) { return dp.getkinder(m, QStringLiteral("N")).toDouble(); }, true),
         ntostr(dp.getkinder(13, QStringLiteral("N"))), 1);
+    // The year value of the booking hours with or without the holiday bookings.
+    const int ypos = lincludeferien ? 14 : 13;
     row(QString(), QStringList(kAnalysisMonths, QString()), QString(), 1);
     row(QStringLiteral("Buchungsstunden"),
         values([&](int m) { return dp.getbuchungsstunden(m, QStringLiteral("N")).toDouble(); }, false),
-        YToC(Value(Money::fromDouble(dp.getbuchungsstunden(13, QStringLiteral("N")).toDouble()))), 1);
+        YToC(Value(Money::fromDouble(dp.getbuchungsstunden(ypos, QStringLiteral("N")).toDouble()))), 1);
     row(QStringLiteral("Buchungsstunden gew."),
         values([&](int m) { return dp.getbuchungsstundengewichtet(m, QStringLiteral("N")).toDouble(); },
                false),
-        YToC(Value(Money::fromDouble(dp.getbuchungsstundengewichtet(13, QStringLiteral("N")).toDouble()))),
+        YToC(Value(Money::fromDouble(dp.getbuchungsstundengewichtet(ypos, QStringLiteral("N")).toDouble()))),
         1);
     const int year = e.nabrjahr > 0 ? e.nabrjahr : 2010;
     const QStringList as = values([&](int m) { return dp.getas(m, QStringLiteral("N")).toDouble(); }, false);
@@ -522,57 +608,7 @@ void emanalyse::fillkinderergebnisgrid()
 
 void emanalyse::fillbeitraege()
 {
-    m_filling = true;
-    for (int r = 1; r <= 12; ++r)
-        for (int c = 1; c <= 3; ++c) {
-            txtBeitrag[r][c]->setValue(Value(boANA->oangb.akibei[size_t(r)][size_t(c)]));
-            // Fees are amounts: without the right they are neither shown nor changed.
-            txtBeitrag[r][c]->setVisible(lshowbetraege);
-        }
-    for (xbutton *b : std::as_const(m_feeButtons))
-        b->setVisible(lshowbetraege);
-    m_filling = false;
-}
-
-void emanalyse::copybetraege(int nfrom)
-{
-    if (!maychange(true))
-        return;
-    const int from = nfrom == 2 ? 2 : 1;
-    const int to = nfrom == 1 ? 2 : 3;
-    const QString question = nfrom == 1   ? QStringLiteral("Wollen Sie die Beträge der Regelkinder auf die "
-                                                             "Krippenkinder kopieren?")
-                             : nfrom == 2 ? QStringLiteral("Wollen Sie die Beträge der Krippenkinder auf die "
-                                                           "Schulkinder kopieren?")
-                                          : QStringLiteral("Wollen Sie die Beträge der Regelkinder auf die "
-                                                           "Schulkinder kopieren?");
-    if (MsgYesNo(question)) {
-        modellzellen::copyColumn(boANA->oangb.akibei, from, to);
-        markedited();
-    }
-    fillbeitraege();
-}
-
-void emanalyse::incbetraege(int column)
-{
-    if (!maychange(true))
-        return;
-    const QString answer =
-        showInputBox(QStringLiteral("Um welchen Wert sollen die nachfolgenden Beträge erhöht werden?"),
-                     QStringLiteral("Beiträge auffüllen"), QStringLiteral("5"), 2)
-            .trimmed();
-    bool ok = false;
-    const double step = QLocale(QLocale::German).toDouble(answer, &ok);
-    if (!ok || step == 0.0)
-        return;
-    modellzellen::FeeTable table = boANA->oangb.akibei;
-    if (!modellzellen::fillUp(table, column, Money::fromDouble(step))) {
-        MsgInfo(QStringLiteral("Bitte geben Sie in einem Betragsfeld einen Startbetrag ein!"));
-    } else if (table != boANA->oangb.akibei) {
-        boANA->oangb.akibei = table;
-        markedited();
-    }
-    fillbeitraege();
+    emBeitrag->fill();
 }
 
 void emanalyse::toggleprotected()
@@ -591,12 +627,12 @@ void emanalyse::toggleprotected()
     const auto triggers = editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                          QAbstractItemView::AnyKeyPressed
                                    : QAbstractItemView::NoEditTriggers;
-    ctgKi->ctGrid->setEditTriggers(triggers);
-    for (int r = 1; r <= 12; ++r)
-        for (int c = 1; c <= 3; ++c)
-            txtBeitrag[r][c]->setEnabled(editable);
-    for (xbutton *b : std::as_const(m_feeButtons))
-        b->setEnabled(editable);
+    ctgKi->ctGrid->setEditTriggers(triggers & ~QAbstractItemView::DoubleClicked);
+    emBeitrag->toggleprotected(!editable);
+    for (QWidget *w :
+         {static_cast<QWidget *>(txtDatum), static_cast<QWidget *>(txtName), static_cast<QWidget *>(edtInfo),
+          static_cast<QWidget *>(chkVip), static_cast<QWidget *>(txtDefizit)})
+        w->setEnabled(editable);
     // Not only the controls: the editor's functions refuse changes too (maychange), and a
     // model protected by another user is not saved (beforesavedataset).
     lprotected = on;
@@ -673,6 +709,15 @@ bool emanalyse::afternewdataset()
     boANA->nabrjahr = v.jahr;
     ds().set(QStringLiteral("kitajahr"), Value(qint64(v.jahr)));
     ds().set(QStringLiteral("mode"), Value(v.mode));
+    // A model of one facility area reads the bookings and staff of that area only.
+    QString area;
+    boANA->nmbnr = v.bereich > 0 ? v.bereich : 0;
+    if (v.bereich > 0) {
+        ds().set(QStringLiteral("mbnr"), Value(v.bereich));
+        const QString n = areaname(v.bereich);
+        if (!n.isEmpty())
+            area = n + u' ';
+    }
     const qint64 ist =
         v.ohneIstdaten ? boANA->createleeranalyse(v.jahr, v.mode) : boANA->createistanalyse(v.jahr);
     if (ist <= 0) {
@@ -683,11 +728,17 @@ bool emanalyse::afternewdataset()
     m_newist = ist;
     ds().set(QStringLiteral("istnr"), Value(ist));
     ds().set(QStringLiteral("name"),
-             Value(QStringLiteral("Analysemodell ") + getJahrCaption(v.jahr, v.mode)));
+             Value(QStringLiteral("Analysemodell ") + area + getJahrCaption(v.jahr, v.mode)));
     ds().set(QStringLiteral("datum"), Value(appContext().today()));
     ds().set(QStringLiteral("anart"), Value(QStringLiteral("A")));
     boANA->nabrjahr = v.jahr;
-    return boANA->loadanalyse(0, ist) || MsgErr(boANA->cerror);
+    if (!boANA->loadanalyse(0, ist))
+        return MsgErr(boANA->cerror);
+    // With payroll data the model keeps a fee table of its own, begun from the one of its
+    // actual figures.
+    if (opt::llumo.value().toBool())
+        boANA->oangb.liststand = true;
+    return true;
 }
 
 bool emanalyse::afterdeletedataset()
@@ -714,6 +765,16 @@ bool emanalyse::afterreaddataset()
     if (!boANA->loadanalyse(getkey().toInt(), ds().value(QStringLiteral("istnr")).toInt()))
         return MsgErr(boANA->cerror);
     boANA->nabrjahr = year > 0 ? year : 2010;
+    boANA->nmbnr = ds().value(QStringLiteral("mbnr")).toInt();
+    if (opt::llumo.value().toBool()) {
+        // The model's own fee table, a new one where it has none.
+        if (boANA->oangb.find(getkey().toInt()) == 0) {
+            if (!boANA->oangb.cerror.isEmpty())
+                return MsgErr(boANA->oangb.cerror);
+            boANA->oangb.new_(getkey().toInt());
+        }
+        boANA->oangb.liststand = false;
+    }
     return true;
 }
 
@@ -727,8 +788,8 @@ bool emanalyse::afterinitdataset()
     fillkindergrid();
     personal->fillpersonalgrid();
     fillbeitraege();
-    lblIstdaten->setText(QStringLiteral("Istdaten vom ") +
-                         appContext().today().toString(QStringLiteral("dd.MM.yyyy")));
+    // The day the actual figures were read, not today.
+    txtIstdaten->setValue(Value(QDate::fromString(istdatum(), QStringLiteral("dd.MM.yyyy"))));
     toggleprotected();
     return true;
 }
@@ -753,6 +814,16 @@ bool emanalyse::beforesavedataset()
     ds().set(QStringLiteral("dsfkq"), Value(e.DP->getfkq(13, QStringLiteral("N")).toDouble()));
     ds().set(QStringLiteral("sumfoerd"), Value(e.afbetrag[13][1]));
     ds().set(QStringLiteral("sumfoerdl"), Value(e.afbetrag[13][2]));
+    if (opt::llumo.value().toBool()) {
+        // The year's staff costs of the staff lines and the fee projection.
+        double costs = 0.0;
+        for (const AnalysisStaffLine &p : std::as_const(e.apersonal))
+            if (p.status != u"D")
+                for (const double c : p.costs)
+                    costs += c;
+        ds().set(QStringLiteral("sumbpk"), Value(Money::fromDouble(costs)));
+        ds().set(QStringLiteral("sumeb"), Value(e.aebhoch[13][1]));
+    }
     return true;
 }
 
@@ -763,121 +834,6 @@ bool emanalyse::aftersavedataset()
     // The model's row now refers to its actual-figures analysis.
     m_newist = 0;
     return boANA->writeanalyse(getkey().toInt());
-}
-
-// ---------------------------------------------------------------- host forms
-
-namespace {
-
-// The dialog that asks for year, mode and data source of a new model.
-class frmcreateanalysemodell : public xform
-{
-public:
-    frmcreateanalysemodell()
-    {
-        presetDialog(*this, QStringLiteral("frmcreateanalysemodell"), QStringLiteral("Analysemodell anlegen"),
-                     Value(QString()));
-        lescapecloses = true;
-        auto *l = new QVBoxLayout(this);
-        auto *hint = new QLabel(QStringLiteral("Legen Sie hier fest, für welches Didi- oder Kalenderjahr das "
-                                               "Analysemodell angelegt werden soll."),
-                                this);
-        hint->setWordWrap(true);
-        l->addWidget(hint);
-        selAJ = new xanalysejahrselector(false, this);
-        selAJ->setObjectName(QStringLiteral("selAnalyseJahr"));
-        l->addWidget(selAJ);
-        const QString pref =
-            formSettings().get(QStringLiteral("ANALYSE"), QStringLiteral("PrefMode")).trimmed();
-        selAJ->set(appContext().today().year() - 1, pref == u"B" ? QStringLiteral("B") : QStringLiteral("K"));
-        selAJ->onyearormodechange = [this](int year, const QString &mode) {
-            if (mode == u"V")
-                selAJ->set(year, QStringLiteral("B"));
-        };
-        chkOhneIst = new QCheckBox(QStringLiteral("Analysemodell ohne Istdaten anlegen"), this);
-        chkOhneIst->setObjectName(QStringLiteral("chkOhneIstdaten"));
-        l->addWidget(chkOhneIst);
-        const QList<xbutton *> row =
-            addButtonRow(l, this,
-                         {{QStringLiteral("cmdOK"), QStringLiteral("Analysemodell anlegen")},
-                          {QStringLiteral("cmdCancel"), QStringLiteral("Abbruch"), QChar(), true}});
-        connect(row[0], &QPushButton::clicked, this, [this] {
-            ModellVorgabe v;
-            const QString mode = selAJ->cmode();
-            v.mode = mode == u"B" || mode == u"E" ? QStringLiteral("B") : QStringLiteral("K");
-            // The selector counts a calendar year by the Didi year that ends in it.
-            v.jahr = selAJ->njahr() + (v.mode == u"K" ? 1 : 0);
-            v.ohneIstdaten = chkOhneIst->isChecked();
-            ureturnvalue = Value(v.text());
-            closeForm();
-        });
-        connect(row[1], &QPushButton::clicked, this, [this] {
-            ureturnvalue = Value(QString());
-            closeForm();
-        });
-    }
-    xanalysejahrselector *selAJ = nullptr;
-    QCheckBox *chkOhneIst = nullptr;
-};
-
-class demanalyse : public xemform
-{
-public:
-    demanalyse() : xemform(std::make_unique<emanalyse>())
-    {
-        ccaption = QStringLiteral("Analyse");
-        cname = QStringLiteral("Analyse bearbeiten");
-        cmoduleid = QStringLiteral("an");
-        cmoduleperm = QStringLiteral("v");
-        creportid = QStringLiteral("an");
-        creportopt = QStringLiteral("SE");
-        setMinimumSize(1017, 500);
-        model()->build(emframe(), this);
-        cmdNew->hide();
-        captionfor = [this](xemform &) { return model()->caption(); };
-    }
-    emanalyse *model() const { return static_cast<emanalyse *>(em()); }
-};
-
-class dsfanalysen : public xselectform
-{
-public:
-    dsfanalysen() : xselectform(QStringLiteral("dsfanalysen"), QStringLiteral("dsfanalysen"))
-    {
-        setWindowTitle(QStringLiteral("Analysen suchen"));
-        setMinimumWidth(690);
-        cmoduleid = QStringLiteral("an");
-        slm->cmoduleid = QStringLiteral("an");
-        slm->ceditform = QStringLiteral("demanalyse");
-        lrefreshonactive = true;
-        linitialselect = true;
-        addText(QStringLiteral("txtDivaJahr"), QStringLiteral("DivaJahr"), QStringLiteral("a.kitajahr"));
-        addKeyDate();
-        slm->editor = [](const QString &form, const Value &key, bool isNew) {
-            if (!isNew) {
-                formsRegistry().doform(form, {key});
-                return;
-            }
-            // Creating a model stores its actual-figures analysis at once: readers may not.
-            if (currentUser().isreader()) {
-                MsgInfo(kNoRight);
-                return;
-            }
-            const QString text = formsRegistry().doform(QStringLiteral("frmcreateanalysemodell")).toString();
-            if (!text.isEmpty())
-                formsRegistry().doform(form, {Value(QStringLiteral("~NEW~")), Value(text)});
-        };
-    }
-};
-
-} // namespace
-
-void registerAnalysemodellForms(FormFactory &factory)
-{
-    registerForm<frmcreateanalysemodell>(factory, QStringLiteral("frmcreateanalysemodell"));
-    xemform::registerForm(
-        factory, QStringLiteral("demanalyse"), [] { return new demanalyse(); }, true);
-    registerForm<dsfanalysen>(factory, QStringLiteral("dsfanalysen"));
 }
 
 } // namespace kita

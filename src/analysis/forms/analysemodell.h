@@ -9,17 +9,24 @@
 class QCheckBox;
 class QLabel;
 class QTabWidget;
+class QVBoxLayout;
+class QWidget;
 
 namespace kita {
 
 class FormFactory;
 class modellpersonal;
 class boanalyseabrechnung;
+class emangebuehr;
 class xbutton;
 class xctgrid;
 class xeditmodulframe;
 class xform;
+class xcheckbox;
+class xdatetextbox;
+class xmemoeditbox;
 class xmoneytextbox;
+class xtextbox;
 
 // The model creation text "year#T#area#B|K" of a new analysis model.
 struct ModellVorgabe
@@ -59,20 +66,29 @@ public:
     xbutton *cmdAddKind = nullptr, *cmdAugDez = nullptr, *cmdAddPerson = nullptr;
     QCheckBox *chkProtected = nullptr;
     QCheckBox *chkBezirk = nullptr;
-    QLabel *lblIstdaten = nullptr;
-    xmoneytextbox *txtBeitrag[13][4] = {};
+    QCheckBox *chkFerien = nullptr;
+    // The header fields.
+    xdatetextbox *txtDatum = nullptr, *txtIstdaten = nullptr;
+    xtextbox *txtName = nullptr;
+    xmemoeditbox *edtInfo = nullptr;
+    xcheckbox *chkVip = nullptr;
+    QLabel *lblDefizit = nullptr;
+    xmoneytextbox *txtDefizit = nullptr;
+    // Holiday bookings count in the year values of the results.
+    bool lincludeferien = true;
+    std::unique_ptr<emangebuehr> emBeitrag; // the fee table on the fee page
 
     void initkindergrid();
     void fillkindergrid();
     void refreshkinderrow(int row);
     void kindchanged(int row, int column);
+    // A double click on a cell of the children grid: the booking details of a month.
+    void editbuchung(int row, int column);
     // With lmore the dialog for planned children, again after each addition; else one empty child.
     void addkind(bool lmore);
     void replicatemonth(int from, int count);
     void fillkinderergebnisgrid();
     void fillbeitraege();
-    void copybetraege(int nfrom);
-    void incbetraege(int column);
     // Saves the model and makes and shows a copy of it; the copy's key, 0 when none was made.
     qint64 copyanalyse();
     void toggleprotected();
@@ -104,9 +120,13 @@ protected:
 
 private:
     void shiftright(int row, int column);
+    void buildheader(QWidget *frame, QVBoxLayout *outer);
+    // The day of the actual figures the model lies over (dd.MM.yyyy), "" when unknown.
+    QString istdatum();
+    // The name of a facility area, "" when unknown.
+    static QString areaname(qint64 nmbnr);
     xform *m_form = nullptr;
     bool m_filling = false;
-    QList<xbutton *> m_feeButtons;
     qint64 m_newist = 0; // the actual-figures analysis made for a model not yet saved
 };
 

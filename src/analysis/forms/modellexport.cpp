@@ -1,6 +1,7 @@
 // The model's workbook: one sheet per page of the editor as its grids show it, written
 // from the workbook template "analysemodell" under a temporary name and placed at the end.
 #include "analysis/analyseabrechnung.h"
+#include "analysis/analysissettings.h"
 #include "analysis/forms/analysemodell.h"
 #include "analysis/forms/modellpersonal.h"
 #include "data/datareader.h"
@@ -12,6 +13,7 @@
 #include "util/dates.h"
 #include "util/messages.h"
 #include "util/paths.h"
+#include "util/platformdefaults.h"
 #include "util/prompter.h"
 
 #include <QDir>
@@ -44,12 +46,15 @@ QString emanalyse::exporttocalc(const QString &folderIn)
     initModellResources();
     QString folder = folderIn;
     if (folder.isEmpty()) {
-        folder = prompter().chooseFolder(
-            QStringLiteral("Bitte geben Sie das Verzeichnis an, in dem die Tabelle mit "
-                           "dem Analysemodell abgelegt werden soll."),
-            QString());
+        // The folder chosen last is offered again, and the one chosen now remembered.
+        const SettingDef &remembered = analysisSettingDefs().analyseexportpfad;
+        QString start = settingText(remembered).trimmed();
+        if (start.isEmpty() || !QFileInfo(start).isDir())
+            start = defaultDocumentsFolder();
+        folder = prompter().chooseFolder(remembered.prompt, start);
         if (folder.isEmpty())
             return QString();
+        storeSetting(remembered, Value(QDir::toNativeSeparators(folder)));
     }
     const QString name =
         buildFileName(QStringLiteral("analysemodell_MANIDNR_DATETIME")) + QStringLiteral(".xlsx");
@@ -121,7 +126,11 @@ bool emanalyse::mailactive()
 void emanalyse::send()
 {
     // Only a workbook that was filled and placed completely is sent.
-    const QString file = exporttocalc(appContext().path(Folder::Tmp));
+    // Sending never asks for a folder: the temporary one, the system's where none is set.
+    QString tmp = appContext().path(Folder::Tmp).trimmed();
+    if (tmp.isEmpty())
+        tmp = QDir::tempPath();
+    const QString file = exporttocalc(tmp);
     if (file.isEmpty())
         return;
     if (!QFileInfo::exists(file)) {

@@ -377,6 +377,26 @@ private:
     }
 };
 
+// The choice of one fee type: hands back its key as text, "" when cancelled.
+class dpfBeitrart : public xselectform
+{
+public:
+    dpfBeitrart() : xselectform(QStringLiteral("dpfBeitrart"), QStringLiteral("dsfbeitrarten"), true)
+    {
+        setWindowTitle(QStringLiteral("Beitragsart auswählen"));
+        setMinimumWidth(690);
+        cmoduleid = QStringLiteral("ba");
+        slm->cmoduleid = QStringLiteral("ba");
+        linitialselect = true;
+        addText(QStringLiteral("txtCaBez"), QStringLiteral("Bezeichnung"), QStringLiteral("a.bez")).like();
+        addKeyDate();
+        if (cboSuchbereich) {
+            cboSuchbereich->setEnabled(false);
+            cboSuchbereich->hide();
+        }
+    }
+};
+
 } // namespace
 
 void registerFeeForms(FormFactory &factory)
@@ -391,6 +411,7 @@ void registerFeeForms(FormFactory &factory)
     detail::registerFeeRunForms(factory);
     detail::registerFeeReportActionForms(factory);
     registerForm<dsfBeitrArten>(factory, QStringLiteral("dsfBeitrArten"));
+    registerForm<dpfBeitrart>(factory, QStringLiteral("dpfBeitrart"));
     registerForm<frmbatcheditbeitragsarten, QString, QString>(factory,
                                                               QStringLiteral("frmbatcheditbeitragsarten"));
     registerForm<frmbatchfolgebetragssatz, QString>(factory, QStringLiteral("frmbatchfolgebetragssatz"));

@@ -1,4 +1,5 @@
 #include "admin/clientsettingdefs.h"
+#include "analysis/analysissettings.h"
 #include "app/optiondefs.h"
 #include "app/viewsettings.h"
 #include "contracts/printsettings.h"
@@ -115,7 +116,7 @@ TEST_F(SettingDefs, EveryDefinitionReadsBackWhatItsControlStored)
     for (const SettingDef *d : optionDefs().all() + clientSettingDefs().all() + exportSettingDefs().all() +
                                    sepaSettingDefs().all() + printSettingDefs().all() +
                                    staffSettingDefs().all() + viewSettingDefs().all() +
-                                   reportSettingDefs().all()) {
+                                   reportSettingDefs().all() + analysisSettingDefs().all()) {
         defs << *d;
         if (!d->unless.isEmpty())
             defs << d->otherwise();
