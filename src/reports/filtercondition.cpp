@@ -152,4 +152,21 @@ QString filterConditionSql(const QList<FilterTerm> &terms, Params &params)
     return sql;
 }
 
+bool isSortOrder(const QString &text, QString &error)
+{
+    static const QRegularExpression item(
+        QStringLiteral("^\\s*[A-Za-z_]\\w*(?:\\.[A-Za-z_]\\w*)?(?:\\s+(?:ASC|DESC))?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    error.clear();
+    if (text.trimmed().isEmpty())
+        return true;
+    for (const QString &part : text.split(u','))
+        if (!item.match(part).hasMatch()) {
+            error = QStringLiteral("Die Sortierung '") + text.trimmed() +
+                    QStringLiteral("' ist keine Liste von Feldern!");
+            return false;
+        }
+    return true;
+}
+
 } // namespace kita

@@ -26,4 +26,9 @@ bool parseFilterCondition(const QString &text, QList<FilterTerm> &terms, QString
 // The condition with a placeholder per value, the values appended to `params`.
 QString filterConditionSql(const QList<FilterTerm> &terms, Params &params);
 
+// Whether a sort of a report definition is a list of columns ("name" or "alias.name",
+// each optionally followed by ASC or DESC, joined by commas), the only form that goes
+// into a query's ORDER BY. False with the reason in `error`; an empty text passes.
+bool isSortOrder(const QString &text, QString &error);
+
 } // namespace kita

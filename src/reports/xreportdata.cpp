@@ -315,6 +315,9 @@ bool xreport::chosenFilter(QString &sql, Params &params) const
     if (!parseFilterCondition(blanks(cfilter), terms, error))
         return MsgErr(error);
     sql = filterConditionSql(terms, params);
+    // The sort goes into the query as it is written: only a list of columns may.
+    if (!isSortOrder(blanks(csort), error))
+        return MsgErr(error);
     return true;
 }
 

@@ -67,5 +67,27 @@ TEST(FilterCondition, AnythingButComparisonsIsRefused)
     }
 }
 
+TEST(FilterCondition, OnlyListsOfColumnsSort)
+{
+    const struct
+    {
+        const char *sort;
+        bool ok;
+    } cases[] = {{"", true},
+                 {"ki.name, ki.vorname", true},
+                 {"k.fname, b.bjahr DESC, bp.lfdnr asc", true},
+                 {"tmark.lsort", true},
+                 {"name; DROP TABLE kind", false},
+                 {"(SELECT 1)", false},
+                 {"upper(name)", false},
+                 {"name, ", false},
+                 {"name desc desc", false}};
+    for (const auto &c : cases) {
+        QString error;
+        EXPECT_EQ(isSortOrder(QString::fromLatin1(c.sort), error), c.ok) << c.sort;
+        EXPECT_EQ(error.isEmpty(), c.ok) << c.sort;
+    }
+}
+
 } // namespace
 } // namespace kita::test
