@@ -2,7 +2,9 @@
 
 #include "admin/backupfolders_p.h"
 #include "admin/guardedrun.h"
+#include "admin/retention.h"
 #include "app/xapplication.h"
+#include "correspondence/hooks.h"
 #include "data/boenv.h"
 #include "data/changelog.h"
 #include "data/clientschema.h"
@@ -400,6 +402,15 @@ void installAdmin(xapplication &app)
 {
     app.steps.batchbackup = [&app](int group) { batchbackupjob(app, group); };
     installRunBackup();
+    // The info centre's reminder of the data-protection clean-up counts what is due.
+    correspondenceHooks().cleanupDue = [](CleanupCounts &counts) {
+        bodatadeleter deleter;
+        if (!deleter.somethingtodelete())
+            return false;
+        counts = {deleter.gettodeletecount(1), deleter.gettodeletecount(2), deleter.gettodeletecount(3),
+                  deleter.gettodeletecount(4)};
+        return true;
+    };
 }
 
 } // namespace kita

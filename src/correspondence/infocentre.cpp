@@ -1,5 +1,7 @@
 #include "correspondence/infocentre.h"
 
+#include "correspondence/hooks.h"
+
 #include <algorithm>
 
 namespace kita {
@@ -132,6 +134,22 @@ QString germanMonth(int month)
 bool kibigWebReminderDue(const QDate &today)
 {
     return today.isValid() && (today.month() - 1) % 3 == 0 && today.day() <= 15;
+}
+
+QString cleanupText(const CleanupCounts &counts)
+{
+    QString text = QStringLiteral("Ihr Datenbestand muss aus Datenschutzgründen bereinigt werden.");
+    const QList<QPair<int, QString>> lines = {
+        {counts.leftChildren, QStringLiteral(" Kinder, seit mehr als 5 Jahren ausgeschieden.")},
+        {counts.cancelledChildren,
+         QStringLiteral(" Kinder mit Status abgesagt; länger als 6 Monate nach Aufnahmedatum.")},
+        {counts.archivedChildren,
+         QStringLiteral(" Kinder, die seit mehr als einem Jahr ausgeschieden sind.")},
+        {counts.leftStaff, QStringLiteral(" MitarbeiterInnen, seit mehr als 10 Jahren ausgeschieden.")}};
+    for (const auto &[n, line] : lines)
+        if (n > 0)
+            text += u'\n' + QString::number(n) + line;
+    return text;
 }
 
 } // namespace kita

@@ -36,6 +36,10 @@ bool birthdayInWindow(const QDate &birth, const QDate &today, int days = 3);
 // The German name of a month (1 to 12).
 QString germanMonth(int month);
 
+struct CleanupCounts;
+// The text of the clean-up reminder: one line per rule with something due.
+QString cleanupText(const CleanupCounts &counts);
+
 // The KiBiG.web reminder is due on days 1 to 15 of January, April, July and October.
 bool kibigWebReminderDue(const QDate &today);
 

@@ -171,6 +171,16 @@ QString calcName()
                                        : QStringLiteral("Microsoft Excel");
 }
 
+QString calcversion()
+{
+    return calcVersion();
+}
+
+QString wordversion()
+{
+    return wordVersion();
+}
+
 QString wordName()
 {
     if (!iswordappl())

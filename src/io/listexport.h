@@ -26,6 +26,9 @@ bool iswordappl();
 // when none is configured.
 QString calcName();
 QString wordName();
+// The assigned programs' option values ("MSX", "OOC2", "OOC"; "MSW", "OOW2", "OOW"), in capitals.
+QString calcversion();
+QString wordversion();
 // Info "Keine Tabellenkalkulation zugeordnet" / "Keine Textverarbeitung zugeordnet"
 // and false when none is configured.
 bool opencalc();

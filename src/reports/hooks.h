@@ -64,7 +64,7 @@ struct ReportsHooks
     std::function<bool(const QString &stored, QStringList &cells, QString &description)> weekTimes;
 
     // The mail of a mail run shown before it is sent: 1 send it, 0 skip it, -1 cancel
-    // the run. Empty: every mail is sent.
+    // the run, 2 send it to a preview address and show it again. Empty: every mail is sent.
     std::function<int(const QString &to, const QString &subject, const QString &text,
                       const QString &attachment)>
         mailPreview;

@@ -85,6 +85,14 @@ public:
     }
 };
 
+// The address check of a mail run: one address, a name part and a domain with a dot.
+bool plausible(const QString &a)
+{
+    const qsizetype at = a.indexOf(u'@');
+    return at > 0 && a.indexOf(u'.', at) > at + 1 && !a.contains(u' ') && !a.endsWith(u'.') &&
+           !a.contains(u';') && !a.contains(u',') && a.count(u'@') == 1;
+}
+
 } // namespace
 
 QString fillTemplate(const QString &text, const QString &mode, const ExprScope &row)
@@ -319,6 +327,11 @@ bool xReportMailer::setmailtemplate(const QString &vTemplate)
         return false;
     ntemplatenr = c.ntemplatenr;
     ctemplateid = c.ctemplateid;
+    ctemplateempfaenger = c.cempfaenger.trimmed();
+    // The template's copy recipient gets a copy of every mail of the run.
+    const QString cc = xemaileralt::transformemail(c.cempfaengercc.trimmed());
+    if (!cc.isEmpty())
+        setcopyto(cc, cc);
     m_subjectPattern = c.cbetreff;
     m_messagePattern = c.cmailtext;
     if (!c.canhang.isEmpty()) {
@@ -444,10 +457,20 @@ bool xReportMailer::sendmail(const QString &cEmail, const QString &cName, const 
     if (!cFile.isEmpty())
         files << cFile;
     files << m_attachments;
+    // The mailer takes one attachment: the letter, else the template's file.
+    m_curname = cName;
+    m_cursecond = second;
+    m_cursubject = subject;
+    m_curattachment = files.value(0);
     bool sent = false;
     if (lpreview) {
         const auto &preview = reportsHooks().mailPreview;
-        const int answer = preview ? preview(address, subject, text, files.join(u';')) : 1;
+        int answer = preview ? preview(address, subject, text, files.join(u';')) : 1;
+        // 2: the user sent the mail to the preview address and sees it again.
+        while (answer == 2) {
+            sendmailtotestadress();
+            answer = preview(address, subject, text, files.join(u';'));
+        }
         if (answer == 0) {
             addlog(csubject + QStringLiteral(" für ") + cName + QStringLiteral(" an '") + address +
                        QStringLiteral("' übersprungen."),
@@ -460,10 +483,6 @@ bool xReportMailer::sendmail(const QString &cEmail, const QString &cName, const 
         }
     }
     if (!ltestohnemailversand && m_sender) {
-        const auto plausible = [](const QString &a) {
-            const qsizetype at = a.indexOf(u'@');
-            return at > 0 && a.indexOf(u'.', at) > at + 1 && !a.contains(u' ') && !a.endsWith(u'.');
-        };
         if (address.isEmpty()) {
             if (lnoprint) {
                 ++nohneemailadresse;
@@ -482,8 +501,7 @@ bool xReportMailer::sendmail(const QString &cEmail, const QString &cName, const 
             }
             const bool test = !ctestemail.isEmpty();
             const QString to = test ? ctestemail : address;
-            // The mailer takes one attachment: the letter, else the template's file.
-            const QString attachment = files.value(0);
+            const QString &attachment = m_curattachment;
             if (m_sender->sendmail(to, QString(), subject, text, attachment)) {
                 sent = true;
                 // Mails to the test address are no mails to the recipient: a grey line,
@@ -505,6 +523,8 @@ bool xReportMailer::sendmail(const QString &cEmail, const QString &cName, const 
                            1);
                     addtomailsent(second, subject, {attachment});
                 }
+                if (!test && !lpreview && lmailcopy)
+                    sendmailcopy();
             } else {
                 addlog(QStringLiteral("E-Mail-Versand für ") + cName +
                            (test ? QStringLiteral(" an Testadresse '") : QStringLiteral(" an '")) + to +
@@ -522,6 +542,92 @@ bool xReportMailer::sendmail(const QString &cEmail, const QString &cName, const 
     if (m_statusOpen)
         prompter().statusText(cName);
     return sent;
+}
+
+void xReportMailer::setcopyto(const QString &cEMail, const QString &cName, const QString &cCopyIdent)
+{
+    ccopyident.clear();
+    lmailcopy = false;
+    // A run that sends nothing sends no copies either.
+    if (ltestohnemailversand)
+        return;
+    const QString address = cEMail.trimmed();
+    if (!address.isEmpty() && plausible(address)) {
+        ccopyemailadress = address;
+        ccopyemailname = cName.trimmed();
+        lmailcopy = true;
+    } else {
+        ccopyemailadress.clear();
+        ccopyemailname.clear();
+    }
+    if (cCopyIdent.trimmed().isEmpty())
+        return;
+    ccopyident = cCopyIdent.trimmed();
+    if (!m_copySender) {
+        // Every ident reads the same mail settings: the copy sender is prepared as the main one.
+        m_copySender = std::make_unique<xemaileralt>();
+        if (!m_copySender->setconnectionparams()) {
+            addlog(QStringLiteral("Die Einstellungen für den E-Mail-Kopie-Versand sind unvollständig! Es "
+                                  "werden keine Kopien versandt."),
+                   3);
+            m_copySender.reset();
+            lmailcopy = false;
+        }
+    }
+}
+
+void xReportMailer::sendmailcopy()
+{
+    xemaileralt *sender = !ccopyident.isEmpty() && m_copySender ? m_copySender.get() : m_sender.get();
+    if (!lmailcopy || !sender || ccopyemailadress.isEmpty())
+        return;
+    if (sender->sendmail(ccopyemailadress, QString(), m_cursubject, cemailtext, m_curattachment))
+        addlog(QStringLiteral("Kopie der E-Mail an ") +
+                   (ccopyemailname.isEmpty() ? ccopyemailadress : ccopyemailname) +
+                   QStringLiteral(" geschickt."),
+               1);
+}
+
+QString xReportMailer::getpreviewemailadress()
+{
+    const QString answer =
+        showInputBox(QStringLiteral("An welche E-Mail-Adresse soll die Vorschau-E-Mail gesendet werden?"),
+                     QStringLiteral("Test-E-Mail senden an"), cpreviewemail, 120)
+            .trimmed();
+    if (answer.isEmpty())
+        return QString();
+    if (!plausible(answer)) {
+        MsgInfo(QStringLiteral("Sie haben eine ungültige E-Mail-Adresse angegeben!"));
+        return QString();
+    }
+    if (answer != cpreviewemail) {
+        cpreviewemail = answer;
+        appContext()
+            .ini(IniScope::Group)
+            .set(QStringLiteral("Daten"), QStringLiteral("VorschauEMailAdresse"), Value(answer));
+    }
+    return answer;
+}
+
+bool xReportMailer::sendmailtotestadress()
+{
+    const QString to = getpreviewemailadress();
+    if (to.isEmpty() || !m_sender)
+        return false;
+    addlog(csubject + QStringLiteral(" für ") + m_curname + QStringLiteral(" würde an '") + cemailadress +
+               u'\'' + (m_cursecond.isEmpty() ? QString() : QStringLiteral(" und '") + m_cursecond + u'\'') +
+               QStringLiteral(" gesendet werden."),
+           2);
+    if (m_sender->sendmail(to, QString(), m_cursubject, cemailtext, m_curattachment)) {
+        addlog(csubject + QStringLiteral(" für ") + m_curname + QStringLiteral(" an Testadresse '") + to +
+                   QStringLiteral("' gesendet."),
+               2);
+        return true;
+    }
+    addlog(QStringLiteral("E-Mail-Versand für ") + m_curname + QStringLiteral(" an Testadresse '") + to +
+               QStringLiteral("' fehlgeschlagen."),
+           3);
+    return false;
 }
 
 void xReportMailer::addtomailsent(const QString &cMailTo, const QString &subject,

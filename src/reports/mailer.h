@@ -55,6 +55,12 @@ public:
     QString carchivfilename;
     // The rows the patterns read; the caller keeps its current row.
     CursorRows *rows = nullptr;
+    // Recipients of the template in use, as the template holds them.
+    QString ctemplateempfaenger;
+    // The copy address: each mail that goes out to its recipient goes there as well
+    // (not in a preview, not to the test address); neither counted nor journalled.
+    QString ccopyemailadress, ccopyemailname, ccopyident;
+    bool lmailcopy = false;
 
     bool start(const QString &cSubject, const QString &cReportAlias);
     void openlog();
@@ -75,6 +81,17 @@ public:
     bool sendmail(const QString &cEmail, const QString &cName, const QString &cSubject = QString(),
                   const QString &cText = QString(), const QString &cFile = QString());
 
+    // Sets the copy address; one that fails the address check switches copies off. A copy
+    // ident sends the copies through a sender of their own.
+    void setcopyto(const QString &cEMail, const QString &cName, const QString &cCopyIdent = QString());
+    // The current mail to the copy address.
+    void sendmailcopy();
+    // Asks for the address a preview mail goes to; "" when none or an invalid one was given.
+    // A new address is kept for the client group.
+    QString getpreviewemailadress();
+    // The current mail to the preview address (logged as a test mail, not journalled).
+    bool sendmailtotestadress();
+
     // The subject, message and text of the current row as sendmail builds them.
     QString subjectForRow() const;
     QString messageForRow() const;
@@ -90,7 +107,9 @@ private:
     QString m_subjectPattern, m_textPattern, m_messagePattern, m_frame;
     QString m_archivSubject, m_archivFile;
     QStringList m_attachments;
-    std::unique_ptr<xemaileralt> m_sender;
+    // The current mail as sendmail built it, for the copy and the preview mail.
+    QString m_curname, m_cursecond, m_cursubject, m_curattachment;
+    std::unique_ptr<xemaileralt> m_sender, m_copySender;
     std::unique_ptr<xlogfile> m_log;
     bool m_logOpen = false, m_statusOpen = false;
 };

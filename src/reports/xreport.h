@@ -133,6 +133,9 @@ public:
 
 private:
     bool runSelection(const QString &finalSql, const Params &params, const QString &destination);
+    // The filter chosen for the run as a condition with bound values; false after the
+    // message when it is no comparison of columns with constants.
+    bool chosenFilter(QString &sql, Params &params) const;
     bool afterSelection(const QString &sql);
     void runReportForm(const QString &path, const QString &cursorName, bool label);
     std::unique_ptr<xReportPar> m_rep;

@@ -11,6 +11,7 @@
 #include "reports/dataobjects.h"
 #include "reports/display.h"
 #include "reports/fileoutput.h"
+#include "reports/filtercondition.h"
 #include "reports/hooks.h"
 #include "reports/layout.h"
 #include "reports/letterrecipient.h"
@@ -245,18 +246,26 @@ bool xreport::preparedata()
         where = r.ok ? r.value.toString() : QString();
     }
     const QString stdWhere = getaswdef(QStringLiteral("WHERE"), cdataid);
+    // The filter chosen in the dialog is read as comparisons with bound values.
+    QString filterSql;
+    Params filterParams;
+    if (!chosenFilter(filterSql, filterParams))
+        return false;
     if (lmarked)
         createmarkedcursor(cjoinfieldtype);
     xdatareader dr;
     dr.setfromfields(cdataid.toLower(), cfrom, cfields);
     bool first = true;
-    for (const QString &part : {creportwhere, stdWhere, cfilter, where}) {
+    const QString parts[] = {creportwhere, stdWhere, filterSql, where};
+    for (int n = 0; n < 4; ++n) {
+        const QString &part = parts[n];
         if (part.trimmed().isEmpty())
             continue;
+        const Params params = n == 2 ? filterParams : Params();
         if (first)
-            dr.setwhere(bracket(part));
+            dr.setwhere(bracket(part), params);
         else
-            dr.addwherestr(bracket(part));
+            dr.addwherestr(bracket(part), params);
         first = false;
     }
     dr.setgroupby(cgroup);
@@ -297,6 +306,19 @@ bool xreport::preparedata()
     closemarkedtable();
     cursor::drop(*c, QStringLiteral("curreport"));
     return ok && afterSelection(finalSql);
+}
+
+bool xreport::chosenFilter(QString &sql, Params &params) const
+{
+    QList<FilterTerm> terms;
+    QString error;
+    if (!parseFilterCondition(blanks(cfilter), terms, error))
+        return MsgErr(error);
+    sql = filterConditionSql(terms, params);
+    // The sort goes into the query as it is written: only a list of columns may.
+    if (!isSortOrder(blanks(csort), error))
+        return MsgErr(error);
+    return true;
 }
 
 bool xreport::runSelection(const QString &finalSql, const Params &params, const QString &destination)
@@ -355,10 +377,15 @@ bool xreport::prepareexterndata()
         const ExprResult r = evaluate(where.mid(1));
         where = r.ok ? r.value.toString() : QString();
     }
+    QString filterSql;
+    Params filterParams;
+    if (!chosenFilter(filterSql, filterParams))
+        return false;
     QStringList parts;
-    for (const QString &p : {where, cfilter})
-        if (!p.trimmed().isEmpty())
-            parts << bracket(translateToSqlite(p));
+    if (!where.trimmed().isEmpty())
+        parts << bracket(translateToSqlite(where));
+    if (!filterSql.isEmpty())
+        parts << bracket(filterSql);
     QString sql = translateToSqlite(sel) + QStringLiteral(" FROM temp.") + creportalias;
     if (!parts.isEmpty())
         sql += QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
@@ -373,7 +400,7 @@ bool xreport::prepareexterndata()
     QString dest = into.isEmpty() ? QStringLiteral("trcursor") : into;
     if (dest.compare(source, Qt::CaseInsensitive) == 0)
         dest = QStringLiteral("trcursor");
-    const bool ok = runSelection(sql, {}, dest);
+    const bool ok = runSelection(sql, filterParams, dest);
     if (!ok) {
         const QString msg = ds.value(QStringLiteral("message")).toString().trimmed();
         MsgInfo(msg.isEmpty() ? QString::fromUtf8(kNoRows) : msg);

@@ -1,11 +1,14 @@
 #include "correspondence/forms/dashboardform.h"
 
 #include "children/masernschutz.h"
+#include "correspondence/forms/keyfigures.h"
+#include "correspondence/hooks.h"
 #include "correspondence/infocentre.h"
 #include "correspondence/tasks.h"
 #include "data/mandef.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/dashboard.h"
+#include "ui/forms/grids.h"
 #include "ui/forms/selectorsupport.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
@@ -142,23 +145,50 @@ public:
 class wtanalyse : public xtaskwidget
 {
 public:
-    explicit wtanalyse(QWidget *p) : xtaskwidget(QStringLiteral("wtanalyse"), 3, p) {}
+    explicit wtanalyse(QWidget *p) : xtaskwidget(QStringLiteral("wtanalyse"), 3, p)
+    {
+        ctgAnalyse = new xctgrid(QStringLiteral("ctgAnalyse"), this);
+        ctgAnalyse->lresizecolumns = true;
+        ctgAnalyse->hide();
+    }
+    xctgrid *ctgAnalyse;
     void setwidget() override
     {
         const QDate today = appContext().today();
         setcaption(QStringLiteral("Kennzahlen Kalenderjahr ") + QString::number(today.year()));
-        const QueryResult r = rows("ki", QStringLiteral("%d\\kind a"), QStringLiteral("count(*) AS n"),
-                                   QString(), {}, QString());
-        const bool children = r.size() > 0 && selectordata::number(r, 0, "n") > 0;
-        if (!children)
+        ctgAnalyse->hide();
+        if (!fillCompactAnalysis(*ctgAnalyse, today.year())) {
             setinfo(
                 QStringLiteral("Es sind noch keine Kinder erfasst. Eine Analyse ist noch nicht möglich."));
-        else if (denied("analyse"))
+            return;
+        }
+        if (denied("analyse")) {
             setinfo(QStringLiteral("Die Anzeige der Analyse ist nicht aktiv."));
-        else
-            settask(QString(), QStringLiteral("Analyse"));
+            return;
+        }
+        settask(QString(), QStringLiteral("Analyse"));
+        // The grid takes the place of the text.
+        textbox->hide();
+        ctgAnalyse->show();
+        placeGrid();
     }
     void onaction() override { openForm(QStringLiteral("frmAsAnalyse"), {}); }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        xtaskwidget::resizeEvent(e);
+        placeGrid();
+    }
+
+private:
+    void placeGrid()
+    {
+        if (!ctgAnalyse->isVisibleTo(this))
+            return;
+        ctgAnalyse->setGeometry(textbox->geometry());
+        ctgAnalyse->resizecolumns(ctgAnalyse->width());
+    }
 };
 
 class wtmasern : public listtile
@@ -375,6 +405,43 @@ public:
     }
 };
 
+// The reminder of the data-protection clean-up: asked only when the client's last
+// clean-up lies more than 90 days back.
+class wtdatenbereinigung : public xtaskwidget
+{
+public:
+    explicit wtdatenbereinigung(QWidget *p) : xtaskwidget(QStringLiteral("wttask"), 8, p) {}
+    void setwidget() override
+    {
+        setcaption(QString());
+        const QDate today = appContext().today();
+        const QDate last = lastCleanup(today);
+        CleanupCounts counts;
+        if (last.daysTo(today) <= 90 || !correspondenceHooks().cleanupDue ||
+            !correspondenceHooks().cleanupDue(counts))
+            return;
+        setcaption(QStringLiteral("Datenbereinigung (DSGVO)"));
+        if (!currentUser().allowed(QStringLiteral("ma"), QStringLiteral("3")) || currentUser().isreader())
+            return;
+        settask(cleanupText(counts), QStringLiteral("Datenbereinigung starten"));
+    }
+    void onaction() override { openForm(QStringLiteral("assdatenbereinigung"), {}); }
+
+private:
+    // Written by the clean-up as "dd.mm.yyyy" under [Datenbereinigung] "M" + client
+    // number of the client group's ini; none counts as 91 days back.
+    static QDate lastCleanup(const QDate &today)
+    {
+        const QString stored = appContext()
+                                   .ini(IniScope::Group)
+                                   .get(QStringLiteral("Datenbereinigung"),
+                                        QStringLiteral("M") + QString::number(appContext().clientNumber()))
+                                   .trimmed();
+        const QDate d = QDate::fromString(stored, QStringLiteral("dd.MM.yyyy"));
+        return d.isValid() ? d : today.addDays(-91);
+    }
+};
+
 class wttaskkibigweb : public xtaskwidget
 {
 public:
@@ -429,9 +496,7 @@ public:
                      new wttaskkibigweb(this)};
         m_notiz = new wtnotiz(this);
         m_widgets[5] = m_notiz;
-        // The data-protection clean-up belongs to the administration, above this
-        // module; its place stays empty.
-        m_widgets[7] = new xwidget(QStringLiteral("wttask"), 8, this);
+        m_widgets[7] = new wtdatenbereinigung(this);
         for (xwidget *w : m_widgets)
             w->refreshwidget();
     }

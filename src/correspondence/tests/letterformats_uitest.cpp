@@ -228,5 +228,92 @@ TEST_F(LetterFormatsTest, TheDefinitionFormOpensTheLetterProperties)
     uiHooks().adminRightResolver = nullptr;
 }
 
+// The e-mail format editor: "Neues Format" keeps subject and text as a named format of
+// the client group and points the definition to it; closing after a change overwrites
+// that format; a format that came from a delivered text band becomes a group format
+// under the band's title; closing without a change stores nothing.
+TEST_F(LetterFormatsTest, TheMailFormatEditorKeepsNamedFormatsOfTheGroup)
+{
+    const auto formats = [this] {
+        return queryRows(db(), QStringLiteral("SELECT reftype, sect, grup, name, value, comment FROM sys.reg "
+                                              "WHERE sect = 'sef' ORDER BY idnr"));
+    };
+    {
+        auto f = open("sysfrmMailFormat", QStringLiteral("1300"));
+        ASSERT_TRUE(f->form);
+        EXPECT_EQ(f->window->windowTitle(), QStringLiteral("Briefformat"));
+        EXPECT_EQ(f->ctl<QPlainTextEdit>("edtHauptteil")->toPlainText(),
+                  QStringLiteral("Der Beitrag ist offen."));
+        f->ctl<QLineEdit>("txtBetreff")->clear();
+        prompter.expectMessage(QStringLiteral("Formatangaben sind nicht vollständig!"));
+        clickButton(f->window, QStringLiteral("Neues Format"));
+        typeInto(f->ctl<QLineEdit>("txtBetreff"), QStringLiteral("Einladung"));
+        prompter.expectInput(
+            QStringLiteral("Unter welcher Bezeichnung soll das neue Format gespeichert werden?"),
+            QStringLiteral("Elternabend"));
+        clickButton(f->window, QStringLiteral("Neues Format"));
+        EXPECT_TRUE(prompter.pending().isEmpty());
+        clickButton(f->window, QStringLiteral("Schließen"));
+    }
+    ASSERT_EQ(formats().size(), 1);
+    EXPECT_EQ(formats().first(), QStringLiteral("G|sef|SE1300|Elternabend|Der Beitrag ist offen.|Einladung"));
+    const QString key = stored("reportname");
+    EXPECT_GT(key.toLongLong(), 0);
+    EXPECT_EQ(stored("betreff"), QStringLiteral("Einladung"));
+    {
+        auto f = open("sysfrmEditReportMailerFormat", QStringLiteral("1300"));
+        typeInto(f->ctl<QLineEdit>("txtBetreff"), QStringLiteral("Einladung zum Fest"));
+        f->window->close();
+    }
+    EXPECT_EQ(formats(), QStringList{QStringLiteral("G|sef|SE1300|Elternabend|Der Beitrag ist offen.|"
+                                                    "Einladung zum Fest")});
+    EXPECT_EQ(stored("reportname"), key);
+
+    // A delivered band: its title names the new format.
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("INSERT INTO sys.bands (id, bandid, foot) VALUES (7, 'MAIL-FEST', ' Fest ')")));
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("UPDATE sys.auswert SET reportname = 'MAIL-FEST' WHERE id = '1301'")));
+    {
+        auto f = open("sysfrmMailFormat", QStringLiteral("1301"));
+        f->window->close();
+    }
+    EXPECT_EQ(formats().size(), 1);
+    {
+        auto f = open("sysfrmMailFormat", QStringLiteral("1301"));
+        f->ctl<QPlainTextEdit>("edtHauptteil")->setPlainText(QStringLiteral("Wir feiern."));
+        clickButton(f->window, QStringLiteral("Schließen"));
+    }
+    ASSERT_EQ(formats().size(), 2);
+    EXPECT_EQ(formats().last(), QStringLiteral("G|sef|SE1301|Fest|Wir feiern.|Offener Beitrag"));
+    EXPECT_EQ(stored("hauptteil", "1301"), QStringLiteral("Wir feiern."));
+    EXPECT_GT(stored("reportname", "1301").toLongLong(), key.toLongLong());
+}
+
+// The definition form opens the e-mail format editor of its definition.
+TEST_F(LetterFormatsTest, TheDefinitionFormOpensTheMailFormat)
+{
+    uiHooks().adminRightResolver = [] { return true; };
+    registerAuswertForms(formFactory());
+    installCorrespondenceLetters(formFactory());
+    formsRegistry().doform(QStringLiteral("sysdemAuswert"), {Value(QStringLiteral("1300"))});
+    xform *definition = nullptr;
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *f = qobject_cast<xform *>(w); f && f->isVisible() && f->objectName() == u"sysdemAuswert")
+            definition = f;
+    ASSERT_NE(definition, nullptr);
+    QString title;
+    whenModal([&title](QWidget *w) {
+        title = w->windowTitle();
+        typeInto(control<QLineEdit>(w, QStringLiteral("txtBetreff")), QStringLiteral("Per E-Mail"));
+        clickButton(w, QStringLiteral("Schließen"));
+    });
+    clickButton(definition, QStringLiteral("E-Mail-Format"));
+    EXPECT_EQ(title, QStringLiteral("Briefformat"));
+    EXPECT_EQ(stored("betreff"), QStringLiteral("Per E-Mail"));
+    definition->closeForm();
+    uiHooks().adminRightResolver = nullptr;
+}
+
 } // namespace
 } // namespace kita::test

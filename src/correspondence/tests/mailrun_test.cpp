@@ -4,12 +4,16 @@
 // none counts as sent to a guardian.
 
 #include "app/xprofile.h"
+#include "data/services_tables.h"
+#include "reports/hooks.h"
 #include "reports/mailer.h"
+#include "reports/mailtemplate.h"
 #include "reports/rowscope.h"
 #include "support/clientfixture.h"
 #include "support/smtpsink.h"
 
 #include <QFile>
+#include <functional>
 
 namespace kita::test {
 namespace {
@@ -47,8 +51,8 @@ protected:
             db().query(QStringLiteral("SELECT name, kind, email FROM eltern ORDER BY rowid"), {}, rows.rows));
         rows.alias = QStringLiteral("eltern");
     }
-    // One run over all rows; the log's text.
-    QString run(const QString &testAddress)
+    // One run over all rows; the log's text. `prepare` sets up the started mailer.
+    QString run(const QString &testAddress, const std::function<void(xReportMailer &)> &prepare = {})
     {
         xReportMailer m;
         m.ctestemail = testAddress;
@@ -59,6 +63,8 @@ protected:
         EXPECT_TRUE(m.setmailtextandmessagemuster(
             QStringLiteral("Elternabend für [kind]"), QString(), QString(),
             QStringLiteral("Guten Tag [name],\nwir laden Sie ein."), QString()));
+        if (prepare)
+            prepare(m);
         for (rows.current = 0; rows.current < rows.rows.size(); ++rows.current)
             m.sendmail(rows.column(QStringLiteral("email")).toString(),
                        rows.column(QStringLiteral("name")).toString());
@@ -109,6 +115,96 @@ TEST_F(MailRun, WithATestAddressEveryMailGoesThereAndNoneIsJournalled)
     EXPECT_TRUE(log.contains(QStringLiteral("E-Mail für Elter 1 an Testadresse '") + test +
                              QStringLiteral("' gesendet.")))
         << log.toStdString();
+}
+
+TEST_F(MailRun, TheCopyAddressGetsACopyOfEachMailThatWentToItsRecipient)
+{
+    const struct
+    {
+        const char *name;
+        bool testAddress; // every mail to the test address: no copies
+        bool invalid;     // a copy address that fails the check: no copies
+        int copies;
+    } cases[] = {{"copy", false, false, 18}, {"copytest", true, false, 0}, {"copybad", false, true, 0}};
+    for (const auto &c : cases) {
+        db().exec(QStringLiteral("DELETE FROM mailsent"));
+        const QString copy = SmtpSink::address(QString::fromLatin1(c.name));
+        const QString target = c.invalid ? copy + u';' + copy : copy;
+        const QString log = run(
+            c.testAddress ? SmtpSink::address(QString::fromLatin1(c.name) + QStringLiteral(".t")) : QString(),
+            [&](xReportMailer &m) { m.setcopyto(target, QString::fromLatin1(c.name), QStringLiteral("K")); });
+        const QList<ReceivedMail> got = receivedMails(copy, c.copies, c.copies ? 5000 : 300);
+        EXPECT_EQ(got.size(), c.copies) << c.name;
+        // The day's log holds the earlier runs too: each case names its copy recipient.
+        EXPECT_EQ(
+            log.count(QStringLiteral("Kopie der E-Mail an %1 geschickt.").arg(QString::fromLatin1(c.name))),
+            c.copies)
+            << c.name;
+        // Copies are neither counted nor journalled.
+        EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT idnr FROM mailsent")).size(), c.testAddress ? 0 : 18)
+            << c.name;
+        if (c.copies) {
+            EXPECT_TRUE(log.contains(QStringLiteral("18 E-Mails verschickt"))) << log.toStdString();
+            EXPECT_TRUE(got.first().subject.startsWith(QStringLiteral("Elternabend für Kind ")));
+        }
+    }
+}
+
+TEST_F(MailRun, ATemplatesCopyRecipientGetsTheCopies)
+{
+    const QString copy = SmtpSink::address(QStringLiteral("vorlagecc"));
+    ASSERT_TRUE(createServiceTables(db()));
+    xMailTemplateController t;
+    t.ctemplateid = QStringLiteral("ELTERN");
+    t.ctemplatename = QStringLiteral("Elternbrief");
+    t.cbetreff = QStringLiteral("Elternabend für [kind]");
+    t.cmailtext = QStringLiteral("Guten Tag [name]");
+    t.cempfaengercc = copy;
+    t.addTemplate();
+    const QString log =
+        run(QString(), [](xReportMailer &m) { ASSERT_TRUE(m.setmailtemplate(QStringLiteral("ELTERN"))); });
+    EXPECT_EQ(receivedMails(copy, 18).size(), 18);
+    EXPECT_EQ(log.count(QStringLiteral("Kopie der E-Mail an ") + copy + QStringLiteral(" geschickt.")), 18);
+}
+
+// "Test-E-Mail senden" in the preview: the mail goes to the preview address the user
+// gives (kept for the client group) and is shown again; then it goes to its recipient.
+TEST_F(MailRun, APreviewMailGoesToTheAddressTheUserGives)
+{
+    const QString preview = SmtpSink::address(QStringLiteral("vorschau"));
+    int shown = 0;
+    reportsHooks().mailPreview = [&](const QString &, const QString &, const QString &, const QString &) {
+        return ++shown == 1 ? 2 : 1;
+    };
+    rows.rows.rows = rows.rows.rows.mid(0, 1);
+    prompter.expectInput(QStringLiteral("An welche E-Mail-Adresse soll die Vorschau-E-Mail gesendet werden?"),
+                         preview);
+    const QString log = run(QString(), [](xReportMailer &m) { m.lpreview = true; });
+    reportsHooks().mailPreview = nullptr;
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(prompter.pending().isEmpty());
+    const QList<ReceivedMail> got = receivedMails(preview);
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got.first().subject, QStringLiteral("Elternabend für Kind 1"));
+    EXPECT_EQ(receivedMails(addr(1)).size(), 1);
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT empf FROM mailsent")), QStringList{addr(1)});
+    EXPECT_TRUE(log.contains(QStringLiteral("E-Mail für Elter 1 würde an '") + addr(1) +
+                             QStringLiteral("' gesendet werden.")))
+        << log.toStdString();
+    EXPECT_EQ(ini::readValue(groupini.cinifilename, QStringLiteral("Daten"),
+                             QStringLiteral("VorschauEMailAdresse")),
+              preview);
+}
+
+TEST_F(MailRun, AnInvalidPreviewAddressIsRefused)
+{
+    xReportMailer m;
+    m.cpreviewemail = QStringLiteral("alt@example.org");
+    prompter.expectInput(QStringLiteral("Vorschau-E-Mail"), QStringLiteral("a@b.de; c@d.de"))
+        .expectMessage(QStringLiteral("Sie haben eine ungültige E-Mail-Adresse angegeben!"));
+    EXPECT_EQ(m.getpreviewemailadress(), QString());
+    EXPECT_TRUE(prompter.pending().isEmpty());
+    EXPECT_EQ(m.cpreviewemail, QStringLiteral("alt@example.org"));
 }
 
 } // namespace

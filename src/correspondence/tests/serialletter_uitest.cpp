@@ -158,5 +158,40 @@ TEST_F(SerialLetterTest, TheStoredMainDocumentNamesTheDocumentsFolder)
     EXPECT_TRUE(opened.isEmpty());
 }
 
+// The document box offers the assigned word processor's document types; a format the
+// program cannot fill itself (the older binary ones) is refused before anything runs.
+TEST_F(SerialLetterTest, TheDocumentBoxOffersTheWordProcessorsTypesAndRefusesOlderFormats)
+{
+    const struct
+    {
+        const char *office, *firstType;
+    } cases[] = {{"MSW", "DOC"}, {"OOW2", "ODT"}};
+    for (const auto &c : cases) {
+        ctx.setOption(QStringLiteral("officewordversion"), QString::fromLatin1(c.office));
+        definition(QStringLiteral("kinder.docx"));
+        prompter.expectOpenFile(docs() + QStringLiteral("/alt.doc"))
+            .expectMessage(QStringLiteral(" ist kein Textdokument (docx oder odt)!"));
+        bool open = false;
+        whenModal([&](QWidget *w) {
+            auto *d = w->findChild<sysfrmSerienbrief *>();
+            ASSERT_NE(d, nullptr);
+            clickButton(w, QStringLiteral("cmdDokument"));
+            clickButton(w, QStringLiteral("cmdOK"));
+            open = w->isVisible();
+            clickButton(w, QStringLiteral("cmdCancel"));
+        });
+        DoReport(QStringLiteral("KI;;0901"), QString(), {}, QStringLiteral("kinder20"));
+        EXPECT_TRUE(open) << c.office;
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+        QStringList offered;
+        for (const auto &p : prompter.prompts())
+            if (p.kind == ScriptedPrompter::Kind::OpenFile)
+                offered = p.extensions;
+        EXPECT_EQ(offered.value(0), QString::fromLatin1(c.firstType)) << c.office;
+        EXPECT_TRUE(offered.contains(QStringLiteral("DOCX")) || offered.contains(QStringLiteral("ODT")));
+        EXPECT_TRUE(opened.isEmpty());
+    }
+}
+
 } // namespace
 } // namespace kita::test

@@ -2,7 +2,9 @@
 // toolbar's list and the info centre, and open their records; the info centre's note
 // stays with its client.
 
+#include "app/xprofile.h"
 #include "correspondence/forms/tasksinstall.h"
+#include "correspondence/hooks.h"
 #include "data/boenv.h"
 #include "data/mandef.h"
 #include "support/clientfixture.h"
@@ -370,6 +372,63 @@ TEST_F(TaskForms, TheNoteIsWrittenBackToTheClientItWasReadFrom)
               QStringLiteral("Elternabend am Montag"));
     EXPECT_EQ(GetManDef(QStringLiteral("DAB_NOTIZ"), QStringLiteral("DAB"), true, 2),
               QStringLiteral("Andere"));
+}
+
+// The clean-up reminder asks the administration what is due only when the client's last
+// clean-up lies more than 90 days back (none stored counts as 91), and lists each rule
+// with something due; its link starts the clean-up assistant.
+TEST_F(TaskForms, TheCleanupReminderShowsWhatIsDueAfterNinetyDays)
+{
+    ctx.setToday(QDate(2026, 6, 10));
+    xprofile groupini;
+    groupini.cinifilename = dir.path() + QStringLiteral("/group.ini");
+    ctx.setIni(IniScope::Group, &groupini);
+    formFactory().add(QStringLiteral("assdatenbereinigung"), [this](const QList<Value> &) -> ManagedForm * {
+        opened << QStringLiteral("assdatenbereinigung");
+        return nullptr;
+    });
+    int asked = 0;
+    bool due = true;
+    correspondenceHooks().cleanupDue = [&](CleanupCounts &c) {
+        ++asked;
+        c = {3, 0, 2, 0};
+        return due;
+    };
+    const struct
+    {
+        const char *stamp; // "" none
+        bool due;
+        int asked;
+        const char *caption;
+    } cases[] = {{"", true, 1, "Datenbereinigung (DSGVO)"},
+                 {"11.03.2026", true, 1, "Datenbereinigung (DSGVO)"},
+                 {"12.03.2026", true, 0, ""},
+                 {"", false, 1, ""}};
+    for (const auto &c : cases) {
+        groupini.set(QStringLiteral("Datenbereinigung"), QStringLiteral("M1"),
+                     Value(QString::fromLatin1(c.stamp)));
+        due = c.due;
+        asked = 0;
+        formsRegistry().doform(QStringLiteral("frmDashboard"));
+        QApplication::processEvents();
+        auto *w = find<xtaskwidget>("wttask");
+        ASSERT_TRUE(w);
+        EXPECT_EQ(asked, c.asked) << c.stamp;
+        EXPECT_EQ(w->lblWidgetCaption->text(), QString::fromUtf8(c.caption)) << c.stamp;
+        if (*c.caption) {
+            EXPECT_EQ(w->textbox->toPlainText(),
+                      QStringLiteral("Ihr Datenbestand muss aus Datenschutzgründen bereinigt werden.\n"
+                                     "3 Kinder, seit mehr als 5 Jahren ausgeschieden.\n"
+                                     "2 Kinder, die seit mehr als einem Jahr ausgeschieden sind."));
+            EXPECT_TRUE(w->cmdOpen->text().startsWith(QStringLiteral("Datenbereinigung starten")));
+            opened.clear();
+            w->onaction();
+            EXPECT_EQ(opened, QStringList{QStringLiteral("assdatenbereinigung")});
+        }
+        formsRegistry().closeallforms();
+    }
+    correspondenceHooks().cleanupDue = nullptr;
+    ctx.setIni(IniScope::Group, nullptr);
 }
 
 } // namespace

@@ -326,7 +326,23 @@ private:
                 {{QStringLiteral("cmdBriefOpt"), QStringLiteral("&Briefeigenschaften"), QChar(), false, false,
                   false, QStringLiteral("Betreff, Brieftexte und Druckoptionen des Briefes bearbeiten")}});
             connect(letter.first(), &QPushButton::clicked, this, [this] { editLetterProperties(); });
+            const QList<xbutton *> mail = b.buttons(
+                {{QStringLiteral("cmdMailFormat"), QStringLiteral("E-&Mail-Format"), QChar(), false, false,
+                  false, QStringLiteral("Betreff und Text der E-Mail bearbeiten und als Format ablegen")}});
+            connect(mail.first(), &QPushButton::clicked, this, [this] { editMailFormat(); });
         }
+    }
+
+    // The subject and text of a serial e-mail in the format editor, as the letter texts.
+    void editMailFormat()
+    {
+        refreshactivecontrol();
+        if (em()->lnew || !em()->endedit(QStringLiteral("NOPROMPT")))
+            return;
+        const Value key = em()->getkey();
+        formsRegistry().doform(QStringLiteral("sysfrmMailFormat"), {key});
+        if (em()->readdataset(key, true))
+            emframe()->setallds(QString(), em()->ds(), false);
     }
 
     // The letter texts of the stored definition in their own form; entries made here are

@@ -2,6 +2,7 @@
 
 #include "data/pdef.h"
 #include "io/listexport.h"
+#include "io/officetypes.h"
 #include "reports/auswert.h"
 #include "reports/forms/fieldpicker.h"
 #include "reports/forms/printdialog.h"
@@ -306,10 +307,10 @@ sysfrmSerienbrief::sysfrmSerienbrief(xreport &report) : oreport(report)
     lay->addWidget(top);
     FormBuilder b(top);
     // The label names the word processor the user works with ("-Dokument" without one).
+    // Its file dialog offers the word processor's document types (any file without one).
     b.field(xoffice::wordName() + QStringLiteral("-Dokument"),
             fileRow(txtDokument, cmdDokument, QStringLiteral("txtDokument"),
-                    {QStringLiteral("DOCX"), QStringLiteral("DOCM"), QStringLiteral("DOTX"),
-                     QStringLiteral("ODT"), QStringLiteral("OTT")},
+                    xoffice::fileTypeExtensions(xoffice::getdocumenttypes(QString())),
                     QStringLiteral("Öffnen")));
     auto *copies = new QGroupBox(QStringLiteral("Exemplare"), this);
     copies->setObjectName(QStringLiteral("fraExemplare"));
@@ -369,6 +370,14 @@ void sysfrmSerienbrief::takeDocument()
 
 void sysfrmSerienbrief::finish(bool edit)
 {
+    // The program fills docx and odt documents itself; an older format is refused here
+    // rather than after the records were selected. A name with "?" is asked for later.
+    const QString document = txtDokument->text().trimmed();
+    if (!document.isEmpty() && !document.contains(u'?') && !xoffice::isMergeableDocument(document)) {
+        MsgInfo(QStringLiteral("Dokumentdatei ") + document +
+                QStringLiteral(" ist kein Textdokument (docx oder odt)!"));
+        return;
+    }
     takeDocument();
     oreport.lpreview = edit;
     ureturnvalue = Value(true);

@@ -559,16 +559,19 @@ void installLetterHooks()
         body->setReadOnly(true);
         body->setPlainText(text);
         lay->addWidget(body, 1);
-        // Senden sends this mail, Überspringen goes on with the next, Abbruch ends the run.
+        // Senden sends this mail, Überspringen goes on with the next, Abbruch ends the run;
+        // "Test-E-Mail senden" sends it to a preview address first and shows it again.
         const QList<xbutton *> buttons =
             addButtonRow(lay, &d,
                          {{QStringLiteral("cmdSenden"), QStringLiteral("&Senden")},
+                          {QStringLiteral("cmdTestmail"), QStringLiteral("&Test-E-Mail senden")},
                           {QStringLiteral("cmdUeberspringen"), QStringLiteral("&Überspringen")},
                           {QStringLiteral("cmdAbbruch"), QStringLiteral("Abbruch"), QChar(), true}});
+        static constexpr int answers[] = {1, 2, 0, -1};
         int answer = -1;
         for (int i = 0; i < buttons.size(); ++i)
             QObject::connect(buttons.at(i), &QPushButton::clicked, &d, [&d, &answer, i] {
-                answer = i == 0 ? 1 : i == 1 ? 0 : -1;
+                answer = answers[i];
                 d.done(0);
             });
         d.resize(560, 420);

@@ -233,7 +233,8 @@ TEST_F(ReportFormsTest, TheMailPreviewSendsSkipsOrEndsTheRun)
     {
         const char *button;
         int answer;
-    } cases[] = {{"cmdSenden", 1}, {"cmdUeberspringen", 0}, {"cmdAbbruch", -1}, {nullptr, -1}};
+    } cases[] = {
+        {"cmdSenden", 1}, {"cmdTestmail", 2}, {"cmdUeberspringen", 0}, {"cmdAbbruch", -1}, {nullptr, -1}};
     for (const auto &c : cases) {
         QString shown;
         whenModal([&](QWidget *w) {

@@ -216,6 +216,43 @@ TEST_F(SerienMailTest, APreviewShowsEachMailAndASkippedOneIsNeitherSentNorJourna
     EXPECT_TRUE(logText().contains(QStringLiteral("' übersprungen.")));
 }
 
+// In the preview the user sends the first mail to a preview address of their choice
+// ("Test-E-Mail senden"), sees it again and sends it; the others are skipped. Only the
+// mail to the recipient is journalled; the preview address is kept for the client group.
+TEST_F(SerienMailTest, APreviewMailGoesToTheAddressTheUserGivesThenTheMailToItsRecipient)
+{
+    addTemplate();
+    const QString preview = QStringLiteral("vorschau.") +
+                            QString::number(QDateTime::currentMSecsSinceEpoch()) +
+                            QStringLiteral("@example.org");
+    int shown = 0;
+    std::function<void(QWidget *)> onPreview = [&](QWidget *w) {
+        ++shown;
+        const char *button = shown == 1 ? "cmdTestmail" : shown == 2 ? "cmdSenden" : "cmdUeberspringen";
+        if (shown < 4)
+            whenModalTitled(QStringLiteral("E-Mail-Vorschau"), onPreview);
+        clickButton(w, QString::fromLatin1(button));
+    };
+    whenModal([&](QWidget *w) {
+        whenModalTitled(QStringLiteral("E-Mail-Vorschau"), onPreview);
+        clickButton(w, QStringLiteral("cmdPreview"));
+    });
+    prompter.expectInput(QStringLiteral("An welche E-Mail-Adresse soll die Vorschau-E-Mail gesendet werden?"),
+                         preview);
+    prompter.expectProtocol(QStringLiteral("EMailVersand"));
+    DoReport(QStringLiteral("ad;;1400"));
+    EXPECT_EQ(shown, 4);
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    const QList<ReceivedMail> test = receivedMails(preview);
+    ASSERT_EQ(test.size(), 1);
+    EXPECT_EQ(test.first().subject, QStringLiteral("Einladung zum Elternabend"));
+    EXPECT_EQ(receivedMails(mueller).size(), 1);
+    ASSERT_EQ(journal().size(), 1);
+    EXPECT_TRUE(
+        logText().contains(QStringLiteral(" würde an '") + mueller + QStringLiteral("' gesendet werden.")));
+    EXPECT_EQ(app.groupini.get(QStringLiteral("Daten"), QStringLiteral("VorschauEMailAdresse")), preview);
+}
+
 TEST_F(SerienMailTest, TheJournalListsTheSentMailsAndShowsTheirText)
 {
     addTemplate();

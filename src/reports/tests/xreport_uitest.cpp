@@ -160,6 +160,19 @@ TEST_F(XReportTest, AFilterWithOrCannotReachOtherClients)
     setBoMultipleDatabases(true);
 }
 
+// A stored filter that is more than comparisons with constants is refused: it never
+// becomes part of the query.
+TEST_F(XReportTest, AFilterThatIsNoComparisonIsRefused)
+{
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("UPDATE sys.auswert SET sqlfilter = ? WHERE id = '0100'"),
+                  {QStringLiteral("ki.name = 'Abel' OR ki.kindnr IN (SELECT kindnr FROM main.kind)")}));
+    prompter.expectMessage(QStringLiteral("ist keine Bedingung der Form Feld, Vergleich und Wert!"));
+    DoReport(QStringLiteral("ki;;0100"));
+    EXPECT_TRUE(prompter.pending().isEmpty());
+    EXPECT_TRUE(previews.isEmpty());
+}
+
 TEST_F(XReportTest, LabelsLeaveBlankPlacesAndRepeatEachAddress)
 {
     for (int i = 1; i <= 2; ++i)
