@@ -1,11 +1,13 @@
 // The main menu's definition under rights and options, the command registry that import
 // bars and the prompt run through, and the rules of the analysis-year selector.
 
+#include "analysis/forms/analysisinstall.h"
 #include "program/menu/commands.h"
 #include "program/menu/menudef.h"
 #include "support/clientfixture.h"
 #include "support/testprogram.h"
 #include "ui/analyseyearstate.h"
+#include "ui/formsregistry.h"
 #include "users/xuser.h"
 
 #include <QHash>
@@ -278,6 +280,25 @@ TEST(MenuStructure, PortalBarsFollowThePortalOfTheOpenClient)
     EXPECT_EQ(bars(d, "portal").last(), "!Zertifikat zuordnen");
     portal = QStringLiteral("KitaPlaner");
     EXPECT_EQ(bars(d, "portal").last(), "Zertifikat zuordnen");
+}
+
+TEST(MenuStructure, TheAssociationExportIsOfferedToTheFennbrueckRegionAndItsAssistantIsInstalled)
+{
+    MenuCase mc{QString()};
+    const MenuDefinition d = mainMenuDefinition();
+    EXPECT_FALSE(bars(d, "export").contains("Export DiCV-Fennbrück"));
+    currentUser().cdioezese = QStringLiteral("F");
+    EXPECT_TRUE(bars(d, "export").contains("Export DiCV-Fennbrück"));
+    const MenuPopup *p = d.popup("export");
+    ASSERT_NE(p, nullptr);
+    QString target;
+    for (const MenuItem &i : p->items)
+        if (plainCaption(i.caption) == u"Export DiCV-Fennbrück")
+            target = i.action.target;
+    EXPECT_EQ(target, QStringLiteral("assexportdicvfennbrueck"));
+    FormFactory factory;
+    installAnalysis(factory);
+    EXPECT_TRUE(factory.contains(target));
 }
 
 struct ImportCase
