@@ -330,6 +330,12 @@ TEST_P(CentralEvaluations, EachCsvEvaluationEqualsItsGoldenFile)
         {"BelegungOktDez", "dbelegungoktdez", "dbelegungoktdez-20250320.csv", 5},
         {"PlaetzeEingruppierung", "dplaetzeeingruppierung", "dplaetzeeingruppierung-20250320.csv", 5},
         {"PlaetzeEingruppierungA", "dplaetzeeingruppierung", "dplaetzeeingruppierunga.csv", 5},
+        // The booked facilities: two children in Kita 7 every month, none counted in Kita 8.
+        {"Stichtag", "dauswert", "dauswert-belegt.csv", 5},
+        {"Gewichtung", "dgewicht", "dgewicht-belegt.csv", 5},
+        {"GewichtungKJ", "dgewichtkj", "dgewicht-belegt.csv", 5},
+        {"KiBiGGewichtung", "dkibiggewicht", "dkibiggewicht-belegt.csv", 5},
+        {"KinderNachBereichen", "KinderNachBereichen", "KinderNachBereichen-belegt.csv", 5},
     };
     QList<qint64> expectedVisits;
     for (const auto &c : cases) {
@@ -350,7 +356,7 @@ TEST_P(CentralEvaluations, EachCsvEvaluationEqualsItsGoldenFile)
     }
     EXPECT_EQ(visits, expectedVisits);
     // The evaluations of one stem write one file (the last one).
-    EXPECT_EQ(outputFiles().size(), std::size(cases) - 3) << outputFiles().join(u' ').toStdString();
+    EXPECT_EQ(outputFiles().size(), std::size(cases) - 7) << outputFiles().join(u' ').toStdString();
 }
 
 TEST_P(CentralEvaluations, EveryTypeWritesItsFileOverTheTwelveFacilities)
