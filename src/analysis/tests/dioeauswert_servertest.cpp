@@ -435,6 +435,38 @@ TEST_P(CentralEvaluations, TheWorkbookIsFilledFromTheTemplateAndOpensInLibreOffi
     EXPECT_TRUE(csv.contains("Kita Amsel Nord; Haus A")) << csv.toStdString();
 }
 
+TEST_P(CentralEvaluations, TheBookedFacilitiesWorkbookReadsBackThroughLibreOffice)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    makeTemplate(QStringLiteral("dauswert"));
+    bodioeauswert run;
+    choose(run, "Stichtag", "dauswert", "XLS", 5);
+    run.causwerttitle = QStringLiteral("Stichtagsauswertung");
+    prompter.expectMessage(QStringLiteral("2 Einrichtungen ausgewertet."));
+    ASSERT_TRUE(run.doauswert());
+    QProcess p;
+    p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + out.path() + QStringLiteral("/lo"),
+                      QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("csv"),
+                      QStringLiteral("--outdir"), out.path() + QStringLiteral("/conv"), run.out.cexportfile});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    // Kita 7: the running number, the facility block of 13 fields, one empty column, the
+    // places, the integrative mark, then two children (column 22), 8 booked hours a day and
+    // 15 weighted (columns 25 and 26); zeros leave their cells empty, and the sheet ends with
+    // its last filled column.
+    const QList<QByteArray> lines =
+        contents(out.path() + QStringLiteral("/conv/dauswert-20250320.csv")).split('\n');
+    ASSERT_GE(lines.size(), 5)
+        << contents(out.path() + QStringLiteral("/conv/dauswert-20250320.csv")).toStdString();
+    EXPECT_EQ(QString::fromUtf8(lines.at(0).trimmed()),
+              QString::fromUtf8("Stichtagsauswertung,,,,,,,,,,,,,,,,,,,,,,,,,"));
+    EXPECT_EQ(QString::fromUtf8(lines.at(3).trimmed()),
+              QString::fromUtf8("1,7,,,,Kita 7,,85007,Dachau,,,,,,,,,,,,,2,,,8,15"));
+    EXPECT_EQ(QString::fromUtf8(lines.at(4).trimmed()),
+              QString::fromUtf8("2,8,,,,Kita 8,,85008,Dachau,,,,,,,,,,,,,,,,,"));
+}
+
 TEST_P(CentralEvaluations, AFacilityThatCannotBeOpenedIsNamedAndTheOthersAreWritten)
 {
     unopenable = 5;
