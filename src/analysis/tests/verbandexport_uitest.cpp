@@ -4,6 +4,7 @@
 // beside it read back with pdftotext, and the month slots of single children case by case.
 #include "analysis/forms/assexportdicv.h"
 #include "analysis/verbandexport.h"
+#include "io/safefile.h"
 #include "reports/auswert.h"
 #include "reports/display.h"
 #include "reports/hooks.h"
@@ -363,7 +364,7 @@ TEST_F(VerbandExport, EachChildsMonthSlotsFollowItsPeriodAndBookings)
         QStringLiteral("Keine Belegungsdaten für den Export vorhanden!")));
 }
 
-TEST_F(VerbandExport, TheFacilityNumberIsCheckedAndAmountsArePaddedWithoutBeingCut)
+TEST_F(VerbandExport, TheFacilityNumberIsCheckedAmountsArePaddedAndAFailedWriteLeavesNoFile)
 {
     const struct
     {
@@ -398,7 +399,7 @@ TEST_F(VerbandExport, TheFacilityNumberIsCheckedAndAmountsArePaddedWithoutBeingC
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(html.contains(QStringLiteral("Es konnte kein Standardbeitragsschema ermittelt werden.")));
-    EXPECT_TRUE(html.contains(QStringLiteral("Bei der Einrichtung sind keine Plätze angegeben.")) == false);
+    EXPECT_FALSE(html.contains(QStringLiteral("Bei der Einrichtung sind keine Plätze angegeben.")));
     EXPECT_TRUE(html.trimmed().endsWith(QStringLiteral("</html>")));
     QStringList records = ex.exportrecords();
     EXPECT_EQ(records.last(),
@@ -414,6 +415,21 @@ TEST_F(VerbandExport, TheFacilityNumberIsCheckedAndAmountsArePaddedWithoutBeingC
         << records.last().toStdString();
     EXPECT_EQ(verbandrecord({QStringLiteral(" Haus \"Sonne\"\r\nam See ")}),
               QStringLiteral("\"Haus 'Sonne' am See\""));
+
+    // A folder that is missing and a disk that fills up: 0 records, a message, no file.
+    const qsizetype before = prompter.messages().size();
+    ex.cexportpath = dir.path() + QStringLiteral("/fehlt");
+    EXPECT_EQ(ex.writeexportfile(), 0);
+    ex.cexportpath = outDir();
+    SafeFile::injectWriteFailure(100);
+    EXPECT_EQ(ex.writeexportfile(), 0);
+    const QStringList shown = prompter.messages().mid(before);
+    ASSERT_EQ(shown.size(), 2);
+    for (const QString &m : shown)
+        EXPECT_TRUE(m.contains(QStringLiteral("konnte nicht erstellt werden!"))) << m.toStdString();
+    EXPECT_TRUE(QDir(outDir()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(ex.curProt.isEmpty());
+    EXPECT_EQ(ex.writeexportfile(), 14) << "the facility record, twelve months of one child, the fees";
 }
 
 } // namespace
