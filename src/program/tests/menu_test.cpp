@@ -3,6 +3,7 @@
 
 #include "analysis/forms/analysisinstall.h"
 #include "program/menu/commands.h"
+#include "program/menu/forms/frmprompt.h"
 #include "program/menu/menudef.h"
 #include "support/clientfixture.h"
 #include "support/testprogram.h"
@@ -414,6 +415,23 @@ TEST(CommandCalls, ImportBarsRunOnlyRegisteredOperations)
     EXPECT_TRUE(got.isEmpty());
     EXPECT_TRUE(client.prompter.satisfied()) << client.prompter.unexpected().join("\n").toStdString();
     r.remove("importKinder");
+}
+
+TEST(CommandCalls, TheClientOverviewIsACallOfThePromptForGlobalUsers)
+{
+    test::TestClient client;
+    MenuCase mc{QString()};
+    CommandRegistry r;
+    registerPromptCommands(r);
+    ASSERT_TRUE(r.contains("showMandantenStatistik"));
+    ASSERT_TRUE(r.contains("printMandantenStatistik"));
+    client.prompter.expectMessage("Sie haben keine Berechtigung für diese Auswertung.")
+        .expectMessage("Sie haben keine Berechtigung für diese Auswertung.");
+    const auto call = parseCommandCall("showMandantenStatistik()");
+    ASSERT_TRUE(call.has_value());
+    EXPECT_TRUE(r.run(*call));
+    EXPECT_TRUE(r.run("printMandantenStatistik", {Value(false)}));
+    EXPECT_TRUE(client.prompter.satisfied()) << client.prompter.unexpected().join("\n").toStdString();
 }
 
 TEST(MenuClients, GesamtCountsTheClientsOfTheGroupFromTheSystemTables)
