@@ -342,12 +342,16 @@ TEST_P(CentralEvaluations, EachCsvEvaluationEqualsItsGoldenFile)
         {"BelegungOktDez", "dbelegungoktdez", "dbelegungoktdez-20250320.csv", 5},
         {"PlaetzeEingruppierung", "dplaetzeeingruppierung", "dplaetzeeingruppierung-20250320.csv", 5},
         {"PlaetzeEingruppierungA", "dplaetzeeingruppierung", "dplaetzeeingruppierunga.csv", 5},
-        // The booked facilities: two children in Kita 7 every month, none counted in Kita 8.
+        // The booked facilities: two children in Kita 7 every month (weighting 1 at 5.25 hours a
+        // day, category 5; integrative under three at 2 hours, category 1) and a supplementary
+        // carer of 39 hours; none counted in Kita 8.
         {"Stichtag", "dauswert", "dauswert-belegt.csv", 5},
         {"Gewichtung", "dgewicht", "dgewicht-belegt.csv", 5},
         {"GewichtungKJ", "dgewichtkj", "dgewicht-belegt.csv", 5},
         {"KiBiGGewichtung", "dkibiggewicht", "dkibiggewicht-belegt.csv", 5},
         {"KinderNachBereichen", "KinderNachBereichen", "KinderNachBereichen-belegt.csv", 5},
+        {"Jahr", "dkjauswert", "dkjauswert-belegt.csv", 5},
+        {"PersJahr", "persjauswert", "persjauswert-belegt.csv", 5},
     };
     QList<qint64> expectedVisits;
     for (const auto &c : cases) {
@@ -368,7 +372,7 @@ TEST_P(CentralEvaluations, EachCsvEvaluationEqualsItsGoldenFile)
     }
     EXPECT_EQ(visits, expectedVisits);
     // The evaluations of one stem write one file (the last one).
-    EXPECT_EQ(outputFiles().size(), std::size(cases) - 7) << outputFiles().join(u' ').toStdString();
+    EXPECT_EQ(outputFiles().size(), std::size(cases) - 9) << outputFiles().join(u' ').toStdString();
 }
 
 TEST_P(CentralEvaluations, EveryTypeWritesItsFileOverTheTwelveFacilities)
