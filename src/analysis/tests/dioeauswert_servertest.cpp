@@ -352,6 +352,8 @@ TEST_P(CentralEvaluations, EachCsvEvaluationEqualsItsGoldenFile)
         {"KinderNachBereichen", "KinderNachBereichen", "KinderNachBereichen-belegt.csv", 5},
         {"Jahr", "dkjauswert", "dkjauswert-belegt.csv", 5},
         {"PersJahr", "persjauswert", "persjauswert-belegt.csv", 5},
+        {"dfkauswert", "dfkauswert", "dfkauswert-belegt.csv", 5},
+        {"KinderGewNachBereichen", "KinderGewNachBereichen", "KinderGewNachBereichen-belegt.csv", 5},
     };
     QList<qint64> expectedVisits;
     for (const auto &c : cases) {
@@ -372,7 +374,7 @@ TEST_P(CentralEvaluations, EachCsvEvaluationEqualsItsGoldenFile)
     }
     EXPECT_EQ(visits, expectedVisits);
     // The evaluations of one stem write one file (the last one).
-    EXPECT_EQ(outputFiles().size(), std::size(cases) - 9) << outputFiles().join(u' ').toStdString();
+    EXPECT_EQ(outputFiles().size(), std::size(cases) - 11) << outputFiles().join(u' ').toStdString();
 }
 
 TEST_P(CentralEvaluations, EveryTypeWritesItsFileOverTheTwelveFacilities)
