@@ -75,13 +75,15 @@ void bodioeauswert::writebdauswert(const QString &mode)
 
 void bodioeauswert::writekibiggewauswert()
 {
-    const int year = getBeginnOfDivaJahr(dstichtag).year() + 1;
+    // The extended Didi year (September to December of the year after) whose months 5 to 16
+    // are the January to December after the September the Didi year begins in.
+    const int year = getBeginnOfDivaJahr(dstichtag).year();
     boextbelegungsdatenreader reader;
     reader.oKB->lexcludeferienbuchungen = lohneferien;
     out.nrow = 5;
     out.nstartcol = 2;
     runfacilities([&](int running) {
-        reader.getkindernachkibiggewichtung(year, QStringLiteral("K"));
+        reader.getkindernachkibiggewichtung(year, QStringLiteral("V"));
         auto average = [&](const std::vector<std::vector<double>> &a, int firstColumn) {
             for (int c = 1; c <= 9; ++c)
                 out.writefield(Value(at(a, 13, firstColumn + c)), true, true);

@@ -3,6 +3,7 @@
 #include "analysis/forms/allesuchen.h"
 #include "analysis/forms/analysemodell.h"
 #include "analysis/forms/analysisforms.h"
+#include "analysis/forms/assexportdicv.h"
 #include "analysis/forms/assstatistikla.h"
 #include "analysis/forms/fehlzeitenkalender.h"
 #include "analysis/forms/frmasanalyse.h"
@@ -27,6 +28,7 @@ void installAnalysis(FormFactory &factory)
     registerAlleSuchenForms(factory);
     registerGruppeninfo(factory);
     registerAnalysemodellForms(factory);
+    registerVerbandExportForms(factory);
 }
 
 } // namespace kita

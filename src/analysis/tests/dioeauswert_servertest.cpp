@@ -153,6 +153,18 @@ protected:
                     Value(QString::fromLatin1(b.zeiten)), Value(QString::fromLatin1(b.gewkat)),
                     Value(QLatin1String(b.gewkat) == QLatin1String("5")), Value(b.mnr)});
         }
+        // Facility 7's supplementary carer, 39 hours a week since the Didi year began.
+        insert("adressen",
+               {QStringLiteral("adrnr"), QStringLiteral("name"), QStringLiteral("mitarb"),
+                QStringLiteral("mnr")},
+               {Value(qint64(20)), Value(QStringLiteral("Pflege")), Value(true), Value(qint64(7))});
+        insert("mitarb", {QStringLiteral("adrnr"), QStringLiteral("eintrdatum"), QStringLiteral("mnr")},
+               {Value(qint64(20)), Value(QDate(2020, 1, 1)), Value(qint64(7))});
+        insert("anstell",
+               {QStringLiteral("idnr"), QStringLiteral("adrnr"), QStringLiteral("beginndat"),
+                QStringLiteral("arbzeit"), QStringLiteral("qualifik"), QStringLiteral("mnr")},
+               {Value(qint64(20)), Value(qint64(20)), Value(QDate(2024, 9, 1)), Value(Money::fromWhole(39)),
+                Value(QStringLiteral("K")), Value(qint64(7))});
         // Facility 1's fee types: a scale of 180,00 with 20,00 more in category 4, and
         // meals with a base amount only; facility 2 has none.
         insert("beitrart", {QStringLiteral("bartnr"), QStringLiteral("bez"), QStringLiteral("mnr")},
@@ -330,6 +342,18 @@ TEST_P(CentralEvaluations, EachCsvEvaluationEqualsItsGoldenFile)
         {"BelegungOktDez", "dbelegungoktdez", "dbelegungoktdez-20250320.csv", 5},
         {"PlaetzeEingruppierung", "dplaetzeeingruppierung", "dplaetzeeingruppierung-20250320.csv", 5},
         {"PlaetzeEingruppierungA", "dplaetzeeingruppierung", "dplaetzeeingruppierunga.csv", 5},
+        // The booked facilities: two children in Kita 7 every month (weighting 1 at 5.25 hours a
+        // day, category 5; integrative under three at 2 hours, category 1) and a supplementary
+        // carer of 39 hours; none counted in Kita 8.
+        {"Stichtag", "dauswert", "dauswert-belegt.csv", 5},
+        {"Gewichtung", "dgewicht", "dgewicht-belegt.csv", 5},
+        {"GewichtungKJ", "dgewichtkj", "dgewicht-belegt.csv", 5},
+        {"KiBiGGewichtung", "dkibiggewicht", "dkibiggewicht-belegt.csv", 5},
+        {"KinderNachBereichen", "KinderNachBereichen", "KinderNachBereichen-belegt.csv", 5},
+        {"Jahr", "dkjauswert", "dkjauswert-belegt.csv", 5},
+        {"PersJahr", "persjauswert", "persjauswert-belegt.csv", 5},
+        {"dfkauswert", "dfkauswert", "dfkauswert-belegt.csv", 5},
+        {"KinderGewNachBereichen", "KinderGewNachBereichen", "KinderGewNachBereichen-belegt.csv", 5},
     };
     QList<qint64> expectedVisits;
     for (const auto &c : cases) {
@@ -350,7 +374,7 @@ TEST_P(CentralEvaluations, EachCsvEvaluationEqualsItsGoldenFile)
     }
     EXPECT_EQ(visits, expectedVisits);
     // The evaluations of one stem write one file (the last one).
-    EXPECT_EQ(outputFiles().size(), std::size(cases) - 3) << outputFiles().join(u' ').toStdString();
+    EXPECT_EQ(outputFiles().size(), std::size(cases) - 11) << outputFiles().join(u' ').toStdString();
 }
 
 TEST_P(CentralEvaluations, EveryTypeWritesItsFileOverTheTwelveFacilities)
@@ -427,6 +451,39 @@ TEST_P(CentralEvaluations, TheWorkbookIsFilledFromTheTemplateAndOpensInLibreOffi
     ASSERT_TRUE(p.waitForFinished(120000));
     const QByteArray csv = contents(out.path() + QStringLiteral("/conv/deinricht-20250320.csv"));
     EXPECT_TRUE(csv.contains("Kita Amsel Nord; Haus A")) << csv.toStdString();
+}
+
+TEST_P(CentralEvaluations, TheBookedFacilitiesWorkbookReadsBackThroughLibreOffice)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    makeTemplate(QStringLiteral("dauswert"));
+    bodioeauswert run;
+    choose(run, "Stichtag", "dauswert", "XLS", 5);
+    run.causwerttitle = QStringLiteral("Stichtagsauswertung");
+    prompter.expectMessage(QStringLiteral("2 Einrichtungen ausgewertet."));
+    ASSERT_TRUE(run.doauswert());
+    QProcess p;
+    p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + out.path() + QStringLiteral("/lo"),
+                      QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("csv"),
+                      QStringLiteral("--outdir"), out.path() + QStringLiteral("/conv"), run.out.cexportfile});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    // Kita 7: the running number, the facility block of 13 fields, one empty column, the
+    // places, the integrative mark, then two children (column 22), the staffing ratio 15 / (39 / 5)
+    // rounded to 1.92, 8 booked hours a day and 15 weighted, the 39 staff hours a week (by 5:
+    // 7.8), all of them supplementary; zeros leave their cells empty, and the sheet ends with its
+    // last filled column.
+    const QList<QByteArray> lines =
+        contents(out.path() + QStringLiteral("/conv/dauswert-20250320.csv")).split('\n');
+    ASSERT_GE(lines.size(), 5)
+        << contents(out.path() + QStringLiteral("/conv/dauswert-20250320.csv")).toStdString();
+    EXPECT_EQ(QString::fromUtf8(lines.at(0).trimmed()),
+              QString::fromUtf8("Stichtagsauswertung,,,,,,,,,,,,,,,,,,,,,,,,,,,,,"));
+    EXPECT_EQ(QString::fromUtf8(lines.at(3).trimmed()),
+              QString::fromUtf8("1,7,,,,Kita 7,,85007,Dachau,,,,,,,,,,,,,2,1.92,,8,15,7.8,39,,39"));
+    EXPECT_EQ(QString::fromUtf8(lines.at(4).trimmed()),
+              QString::fromUtf8("2,8,,,,Kita 8,,85008,Dachau,,,,,,,,,,,,,,,,,,,,,"));
 }
 
 TEST_P(CentralEvaluations, AFacilityThatCannotBeOpenedIsNamedAndTheOthersAreWritten)

@@ -1,11 +1,14 @@
 // The main menu's definition under rights and options, the command registry that import
 // bars and the prompt run through, and the rules of the analysis-year selector.
 
+#include "analysis/forms/analysisinstall.h"
 #include "program/menu/commands.h"
+#include "program/menu/forms/frmprompt.h"
 #include "program/menu/menudef.h"
 #include "support/clientfixture.h"
 #include "support/testprogram.h"
 #include "ui/analyseyearstate.h"
+#include "ui/formsregistry.h"
 #include "users/xuser.h"
 
 #include <QHash>
@@ -280,6 +283,25 @@ TEST(MenuStructure, PortalBarsFollowThePortalOfTheOpenClient)
     EXPECT_EQ(bars(d, "portal").last(), "Zertifikat zuordnen");
 }
 
+TEST(MenuStructure, TheAssociationExportIsOfferedToTheFennbrueckRegionAndItsAssistantIsInstalled)
+{
+    MenuCase mc{QString()};
+    const MenuDefinition d = mainMenuDefinition();
+    EXPECT_FALSE(bars(d, "export").contains("Export DiCV-Fennbrück"));
+    currentUser().cdioezese = QStringLiteral("F");
+    EXPECT_TRUE(bars(d, "export").contains("Export DiCV-Fennbrück"));
+    const MenuPopup *p = d.popup("export");
+    ASSERT_NE(p, nullptr);
+    QString target;
+    for (const MenuItem &i : p->items)
+        if (plainCaption(i.caption) == u"Export DiCV-Fennbrück")
+            target = i.action.target;
+    EXPECT_EQ(target, QStringLiteral("assexportdicvfennbrueck"));
+    FormFactory factory;
+    installAnalysis(factory);
+    EXPECT_TRUE(factory.contains(target));
+}
+
 struct ImportCase
 {
     const char *label;
@@ -393,6 +415,23 @@ TEST(CommandCalls, ImportBarsRunOnlyRegisteredOperations)
     EXPECT_TRUE(got.isEmpty());
     EXPECT_TRUE(client.prompter.satisfied()) << client.prompter.unexpected().join("\n").toStdString();
     r.remove("importKinder");
+}
+
+TEST(CommandCalls, TheClientOverviewIsACallOfThePromptForGlobalUsers)
+{
+    test::TestClient client;
+    MenuCase mc{QString()};
+    CommandRegistry r;
+    registerPromptCommands(r);
+    ASSERT_TRUE(r.contains("showMandantenStatistik"));
+    ASSERT_TRUE(r.contains("printMandantenStatistik"));
+    client.prompter.expectMessage("Sie haben keine Berechtigung für diese Auswertung.")
+        .expectMessage("Sie haben keine Berechtigung für diese Auswertung.");
+    const auto call = parseCommandCall("showMandantenStatistik()");
+    ASSERT_TRUE(call.has_value());
+    EXPECT_TRUE(r.run(*call));
+    EXPECT_TRUE(r.run("printMandantenStatistik", {Value(false)}));
+    EXPECT_TRUE(client.prompter.satisfied()) << client.prompter.unexpected().join("\n").toStdString();
 }
 
 TEST(MenuClients, GesamtCountsTheClientsOfTheGroupFromTheSystemTables)

@@ -1,5 +1,6 @@
 #include "program/menu/forms/frmprompt.h"
 
+#include "analysis/mandantenuebersicht.h"
 #include "app/guardedapplication.h"
 #include "app/xapplication.h"
 #include "data/tables.h"
@@ -249,6 +250,21 @@ void registerPromptCommands(CommandRegistry &registry)
             return true;
         },
         QStringLiteral("Offene Tabellen anzeigen"));
+    // The overview of every client, for a global user or when called with .T.
+    registry.add(
+        QStringLiteral("showMandantenStatistik"),
+        [](const QList<Value> &args) {
+            showMandantenStatistik(args.value(0).toBool());
+            return true;
+        },
+        QStringLiteral("Mandantenübersicht anzeigen"));
+    registry.add(
+        QStringLiteral("printMandantenStatistik"),
+        [](const QList<Value> &args) {
+            printMandantenStatistik(args.value(0).toBool());
+            return true;
+        },
+        QStringLiteral("Mandantenübersicht drucken"));
 }
 
 } // namespace kita
