@@ -3,6 +3,7 @@
 #include "analysis/analyseabrechnung.h"
 #include "analysis/analysisstore.h"
 #include "analysis/forms/addkinder.h"
+#include "analysis/forms/modellergebnis.h"
 #include "analysis/modellzellen.h"
 #include "data/bofactory.h"
 #include "funding/abrechnungsdaten.h"
@@ -274,10 +275,11 @@ void emanalyse::build(xeditmodulframe *frame, xform *form)
     grid->setRowStretch(15, 1);
     pages->addTab(ebPage, QStringLiteral("Elternbeiträge"));
 
-    QObject::connect(pages, &QTabWidget::currentChanged, frame, [this](int page) {
-        if (page == 0)
+    QObject::connect(pages, &QTabWidget::currentChanged, frame, [this, kiPage](int page) {
+        if (pages->widget(page) == kiPage)
             fillkinderergebnisgrid();
     });
+    ergebnis = new modellergebnis(*this, pages);
     initkindergrid();
     initpersonalgrid();
 }
@@ -476,7 +478,7 @@ void emanalyse::replicatemonth(int from, int count)
 void emanalyse::fillkinderergebnisgrid()
 {
     boanalyseabrechnung &e = *boANA;
-    e.calcanalyse();
+    e.calcaenderungen();
     ctgKS->model()->setRowCount(0);
     const boabrechnungsdatenprovider &dp = *e.DP;
     auto row = [this](const QString &label, const QStringList &values, const QString &last, int style) {
@@ -833,6 +835,7 @@ bool emanalyse::afterinitdataset()
     fillkindergrid();
     fillpersonalgrid();
     fillbeitraege();
+    ergebnis->refresh();
     lblIstdaten->setText(QStringLiteral("Istdaten vom ") +
                          appContext().today().toString(QStringLiteral("dd.MM.yyyy")));
     toggleprotected();

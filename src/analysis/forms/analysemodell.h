@@ -19,6 +19,7 @@ class xctgrid;
 class xeditmodulframe;
 class xform;
 class xmoneytextbox;
+class modellergebnis;
 
 // The model creation text "year#T#area#B|K" of a new analysis model.
 struct ModellVorgabe
@@ -59,6 +60,7 @@ public:
     QCheckBox *chkBezirk = nullptr;
     QLabel *lblIstdaten = nullptr;
     xmoneytextbox *txtBeitrag[13][4] = {};
+    modellergebnis *ergebnis = nullptr; // the overview and the fee results
 
     void initkindergrid();
     void fillkindergrid();

@@ -2,6 +2,7 @@
 // from the workbook template "analysemodell" under a temporary name and placed at the end.
 #include "analysis/analyseabrechnung.h"
 #include "analysis/forms/analysemodell.h"
+#include "analysis/forms/modellergebnis.h"
 #include "data/datareader.h"
 #include "io/calcdoc.h"
 #include "occupancy/forms/gridprint.h"
@@ -61,6 +62,7 @@ QString emanalyse::exporttocalc(const QString &folderIn)
     }
     QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     fillkinderergebnisgrid();
+    ergebnis->refresh();
 
     const int year = int(ds().value(QStringLiteral("kitajahr")).toInt());
     xcalcdocument doc;
@@ -68,7 +70,7 @@ QString emanalyse::exporttocalc(const QString &folderIn)
     const QStringList headings{
         QStringLiteral("Analysemodell - Übersicht"), QStringLiteral("Analysemodell - Kinder"),
         QStringLiteral("Analysemodell - Personal"), QStringLiteral("Analysemodell - Elternbeiträge")};
-    for (int sheet = 1; ok && sheet <= 3; ++sheet) {
+    for (int sheet = 1; ok && sheet <= 4; ++sheet) {
         ok = doc.activatesheet(QString::number(sheet));
         if (!ok)
             break;
@@ -85,12 +87,15 @@ QString emanalyse::exporttocalc(const QString &folderIn)
                               : QString()));
         CalcGridSheet out(doc);
         if (sheet == 1) {
-            ctgKS->exporttocalc(out, 6);
+            ergebnis->ctgANA->exporttocalc(out, 6);
         } else if (sheet == 2) {
             const int rows = ctgKi->exporttocalc(out, 6);
             ctgKS->exporttocalc(out, 9 + rows);
-        } else {
+        } else if (sheet == 3) {
             ctgPE->exporttocalc(out, 6);
+        } else if (lshowbetraege && (boANA->aebetrag[13][1] > Money() || boANA->aebhoch[13][1] > Money())) {
+            // The fee results only where there are fees; never without the right to see them.
+            ergebnis->ctgKB->exporttocalc(out, 6);
         }
     }
     ok = ok && doc.activatesheet(QStringLiteral("1")) && doc.savedocument();
