@@ -31,6 +31,7 @@
 #include "users/xuser.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QLineEdit>
@@ -344,7 +345,61 @@ TEST_F(ModelResults, OverviewAndFeeResultsEqualTheYearWorkedByHandAndFollowAnEdi
         EXPECT_EQ(fees.cell(9, 1), QStringLiteral("- Krippenkinder"));
         EXPECT_EQ(fees.cell(9, 2), QString());
         EXPECT_EQ(fees.cell(12, 1), QStringLiteral("Elternbeiträge"));
+
+        // A protected model does not compute its projection again.
+        const qint64 me = currentUser().nusernr;
+        currentUser().nusernr = 5;
+        auto *chk = control<QCheckBox>(w, QStringLiteral("chkGeschuetzt"));
+        QTest::mouseClick(chk, Qt::LeftButton);
+        EXPECT_TRUE(chk->isChecked());
+        currentUser().nusernr = me;
+        EXPECT_FALSE(button(w, QStringLiteral("Elternbeiträge ermitteln"))->isEnabled());
     });
+}
+
+// Which rows a year shows: the area split, the total and the fee subsidy from 2014, the
+// quality bonus from 2012, the small-facility staffing key until 2012 (in 2012 for the
+// first four months only: 10 fictitious children x 6 hours / (39 / 5) = 7,69).
+TEST_F(ModelResults, EachYearShowsTheRowsOfItsRules)
+{
+    const struct
+    {
+        int year;
+        QStringList shown, hidden;
+        const char *art24First, *art24May;
+    } years[] = {
+        {2013,
+         {QStringLiteral("Qualitätsbonus"), QStringLiteral("ggf. Förderung (Art. 24)")},
+         {QStringLiteral("- davon Regelkinder"), QStringLiteral("Förderung gesamt"),
+          QStringLiteral("Summe Förderanspruch"), QStringLiteral("Elternbeitragszuschuss"),
+          QStringLiteral("Anst.-Schl. (Art. 24)")},
+         nullptr,
+         nullptr},
+        {2012, {QStringLiteral("Qualitätsbonus"), QStringLiteral("Anst.-Schl. (Art. 24)")}, {}, "7,69", ""},
+        {2011, {QStringLiteral("Anst.-Schl. (Art. 24)")}, {QStringLiteral("Qualitätsbonus")}, "7,69", "7,69"},
+    };
+    for (const auto &y : years) {
+        SCOPED_TRACE(y.year);
+        whenModal([&](QWidget *w) {
+            planYear(w);
+            showPage(w, QStringLiteral("Analysemodell - Übersicht"));
+            auto *ana = control<xctgrid>(w, QStringLiteral("ctgANA"));
+            const QStringList rows = labels(ana);
+            for (const QString &l : y.shown)
+                EXPECT_TRUE(rows.contains(l)) << l.toStdString();
+            for (const QString &l : y.hidden)
+                EXPECT_FALSE(rows.contains(l)) << l.toStdString();
+            if (y.art24First) {
+                const int r = rowOf(ana, QStringLiteral("Anst.-Schl. (Art. 24)"));
+                EXPECT_EQ(ana->cell(r, 1), QString::fromLatin1(y.art24First));
+                EXPECT_EQ(ana->cell(r, 9), QString::fromLatin1(y.art24May));
+            }
+            prompter.expectChoice(QStringLiteral("Änderungen speichern"), QStringLiteral("N"));
+            clickButton(w, QStringLiteral("cmdCancel"));
+        });
+        formsRegistry().doform(QStringLiteral("demanalyse"), {Value(QStringLiteral("~NEW~")),
+                                                              Value(QStringLiteral("%1#T##B").arg(y.year))});
+    }
 }
 
 TEST_F(ModelResults, WithoutTheAmountsRightNeitherGridNorWorkbookShowsFundingOrFees)
