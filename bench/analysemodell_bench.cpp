@@ -1,6 +1,6 @@
 // Editing a model of 150 children: one month cell typed into a child line and the model's
-// figures computed again (what the editor does when a cell is left), against computing
-// the whole model once.
+// figures brought up to date (what the editor does when a cell is left: only the edited
+// month is gathered again), against computing the whole model once.
 #include "analysis/analyseabrechnung.h"
 #include "analysis/modellzellen.h"
 #include "benchtimes.h"
@@ -72,6 +72,8 @@ struct Loaded
         const qint64 annr = e.createistanalyse(2024);
         e.nabrjahr = 2024;
         ok = annr > 0 && e.loadanalyse(0, annr) && e.nkindercount > 0;
+        if (ok)
+            e.calcanalyse();
     }
 };
 
@@ -101,7 +103,7 @@ void BM_ModelCellEdit(benchmark::State &state)
         modellzellen::takeMonth(line, i % kAnalysisMonths,
                                 i % 2 ? QStringLiteral("6 R z") : QStringLiteral("8 MU"),
                                 modellzellen::kStyleEmpty, *l->e.obf, changed, nullptr);
-        l->e.calcanalyse();
+        l->e.calcaenderungen();
         bench::record("celledit", bench::since(t0));
         ++i;
     }
@@ -140,9 +142,8 @@ int main(int argc, char **argv)
         std::printf("model cell edit: skipped\n");
         return 0;
     }
-    std::printf(
-        "model of 150 children: one cell edit %.2f ms, computing the model once %.2f ms (best of 20), "
-        "ratio %.2f\n",
-        edit * 1000, whole * 1000, edit / whole);
+    std::printf("model of 150 children (12 month positions): one cell edit %.2f ms, computing the model once "
+                "%.2f ms (best of 20), ratio %.2f\n",
+                edit * 1000, whole * 1000, edit / whole);
     return 0;
 }

@@ -44,6 +44,8 @@ boanalyseabrechnung::~boanalyseabrechnung()
 
 void boanalyseabrechnung::initanalysedaten()
 {
+    // New data: the next computation is a whole one.
+    m_stand.reset();
     akibu.clear();
     nkindercount = 0;
     apersonal.clear();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace kita {
 
@@ -82,6 +83,12 @@ public:
     bool createtempanalyse(int njahr);
     bool loadanalyse(qint64 nannr, qint64 nistnr);
     void calcanalyse();
+    // The figures again after the lines were edited since the last computation: only the
+    // months in which a child line changed are gathered again from the lines, only the
+    // changed lines' booking areas and fees are corrected, the staff sums are made again
+    // only when the staff lines changed. The same figures as calcanalyse, which it falls
+    // back to when lines were added or the computation's settings changed.
+    void calcaenderungen();
     // Stores the lines as the differences of model nannr. Refused, with the holder named,
     // while another user holds the model (setmodellsperre).
     bool writeanalyse(qint64 nannr);
@@ -145,7 +152,10 @@ public:
     bool writesollas(qint64 nannr);
 
 private:
+    struct Stand;
     void protokoll(const QString &html);
+    void addkindmonat(const AnalysisChildLine &l, const QString &fb, int m);
+    void merkestand();
     void protokollfehler(const QString &html);
     void startprotokoll();
     void endprotokoll();
@@ -155,6 +165,11 @@ private:
     QString modellsperrkey(qint64 nannr) const;
 
     std::unique_ptr<xlock> m_lock;
+    // The month rows of the occupancy sums before summing, and what the last computation
+    // was made from (calcaenderungen).
+    std::vector<KiRow> m_rohkinder;
+    std::vector<StdRow> m_rohstunden;
+    std::shared_ptr<Stand> m_stand;
     QString m_lockkey;
     bool m_protokollopen = false;
     bool m_lesefehler = false; // the reading failed: nothing may be stored

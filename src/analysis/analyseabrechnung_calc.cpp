@@ -36,6 +36,7 @@ void boanalyseabrechnung::calcanalyse()
     calcpersonalsummen();
     calcfoerderung();
     calcbeitragssummen();
+    merkestand();
 }
 
 QString boanalyseabrechnung::getfbzeiten(const QString &czeiten, int nfbtage)
@@ -72,30 +73,37 @@ void boanalyseabrechnung::calcbuchungsstunden()
         if (l.status == u"D")
             continue;
         const QString fb = getfbzeiten(l.zeit, l.ferientage);
-        const int vorkurs = std::max(0, digitAt(l.monpar, 12));
-        for (int m = 1; m <= kAnalysisMonths; ++m) {
-            const QChar letter = m - 1 < l.gew.size() ? l.gew.at(m - 1) : QChar(u' ');
-            // A to J: state codes 0 to 9; the weighting category follows from the code.
-            const int code = letter >= u'A' && letter <= u'J' ? letter.unicode() - u'A' : 0;
-            const int gew = letter == u' ' || letter.isNull() ? 0
-                            : code == 0                       ? 1
-                            : code == 1                       ? 2
-                            : code == 3 || code == 4          ? 3
-                            : code == 2 || code == 5          ? 4
-                                                              : 5;
-            const int k = twoDigitsAt(l.zeit, 2 * (m - 1));
-            const int kf = twoDigitsAt(fb, 2 * (m - 1));
-            const bool funded = l.foerd.mid(m - 1, 1) == u"J";
-            int d = std::max(0, digitAt(l.monpar, m - 1));
-            const bool district = d > 1;
-            if (district)
-                d -= 2;
-            b.addmonatsdaten(m, gew, code, k, kf, funded, d > 0, vorkurs, district,
-                             std::max(0, digitAt(l.ber, m - 1)), l.name);
-        }
+        for (int m = 1; m <= kAnalysisMonths; ++m)
+            addkindmonat(l, fb, m);
     }
+    // The month rows before they are summed: an edit gathers only its months again.
+    m_rohkinder = b.akinder;
+    m_rohstunden = b.astunden;
     b.sumbelegungsdaten();
     llandkita = b.llandkita;
+}
+
+void boanalyseabrechnung::addkindmonat(const AnalysisChildLine &l, const QString &fb, int m)
+{
+    const int vorkurs = std::max(0, digitAt(l.monpar, 12));
+    const QChar letter = m - 1 < l.gew.size() ? l.gew.at(m - 1) : QChar(u' ');
+    // A to J: state codes 0 to 9; the weighting category follows from the code.
+    const int code = letter >= u'A' && letter <= u'J' ? letter.unicode() - u'A' : 0;
+    const int gew = letter == u' ' || letter.isNull() ? 0
+                    : code == 0                       ? 1
+                    : code == 1                       ? 2
+                    : code == 3 || code == 4          ? 3
+                    : code == 2 || code == 5          ? 4
+                                                      : 5;
+    const int k = twoDigitsAt(l.zeit, 2 * (m - 1));
+    const int kf = twoDigitsAt(fb, 2 * (m - 1));
+    const bool funded = l.foerd.mid(m - 1, 1) == u"J";
+    int d = std::max(0, digitAt(l.monpar, m - 1));
+    const bool district = d > 1;
+    if (district)
+        d -= 2;
+    bd->addmonatsdaten(m, gew, code, k, kf, funded, d > 0, vorkurs, district,
+                       std::max(0, digitAt(l.ber, m - 1)), l.name);
 }
 
 void boanalyseabrechnung::calcbuchungsbereiche()

@@ -5,6 +5,7 @@
 #include "analysis/forms/addkinder.h"
 #include "analysis/forms/buchungsdetails.h"
 #include "analysis/forms/modellbeitraege.h"
+#include "analysis/forms/modellergebnis.h"
 #include "analysis/forms/modellpersonal.h"
 #include "analysis/modellzellen.h"
 #include "data/bofactory.h"
@@ -185,6 +186,10 @@ void emanalyse::build(xeditmodulframe *frame, xform *form)
             personal->lincludeferien = !on;
             personal->fillpersonalergebnisgrid();
         }
+        if (ergebnis) {
+            ergebnis->lincludeferien = !on;
+            ergebnis->refresh();
+        }
         if (m_form)
             m_form->setWindowTitle(caption());
     });
@@ -252,10 +257,11 @@ void emanalyse::build(xeditmodulframe *frame, xform *form)
     ebLayout->addWidget(emBeitrag->build(ebPage), 1);
     pages->addTab(ebPage, QStringLiteral("Elternbeiträge"));
 
-    QObject::connect(pages, &QTabWidget::currentChanged, frame, [this](int page) {
-        if (page == 0)
+    QObject::connect(pages, &QTabWidget::currentChanged, frame, [this, kiPage](int page) {
+        if (pages->widget(page) == kiPage)
             fillkinderergebnisgrid();
     });
+    ergebnis = new modellergebnis(*this, pages);
     initkindergrid();
     personal->initpersonalgrid();
 }
@@ -547,7 +553,7 @@ void emanalyse::replicatemonth(int from, int count)
 void emanalyse::fillkinderergebnisgrid()
 {
     boanalyseabrechnung &e = *boANA;
-    e.calcanalyse();
+    e.calcaenderungen();
     ctgKS->model()->setRowCount(0);
     const boabrechnungsdatenprovider &dp = *e.DP;
     auto row = [this](const QString &label, const QStringList &values, const QString &last, int style) {
@@ -790,6 +796,7 @@ bool emanalyse::afterinitdataset()
     fillbeitraege();
     // The day the actual figures were read, not today.
     txtIstdaten->setValue(Value(QDate::fromString(istdatum(), QStringLiteral("dd.MM.yyyy"))));
+    ergebnis->refresh();
     toggleprotected();
     return true;
 }

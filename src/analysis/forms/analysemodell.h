@@ -27,6 +27,7 @@ class xdatetextbox;
 class xmemoeditbox;
 class xmoneytextbox;
 class xtextbox;
+class modellergebnis;
 
 // The model creation text "year#T#area#B|K" of a new analysis model.
 struct ModellVorgabe
@@ -77,6 +78,7 @@ public:
     // Holiday bookings count in the year values of the results.
     bool lincludeferien = true;
     std::unique_ptr<emangebuehr> emBeitrag; // the fee table on the fee page
+    modellergebnis *ergebnis = nullptr;     // the overview and the fee results
 
     void initkindergrid();
     void fillkindergrid();

@@ -3,6 +3,7 @@
 #include "analysis/analyseabrechnung.h"
 #include "analysis/analysissettings.h"
 #include "analysis/forms/analysemodell.h"
+#include "analysis/forms/modellergebnis.h"
 #include "analysis/forms/modellpersonal.h"
 #include "data/datareader.h"
 #include "io/calcdoc.h"
@@ -68,6 +69,7 @@ QString emanalyse::exporttocalc(const QString &folderIn)
     QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     fillkinderergebnisgrid();
     personal->fillpersonalergebnisgrid();
+    ergebnis->refresh();
 
     const int year = int(ds().value(QStringLiteral("kitajahr")).toInt());
     xcalcdocument doc;
@@ -75,7 +77,7 @@ QString emanalyse::exporttocalc(const QString &folderIn)
     const QStringList headings{
         QStringLiteral("Analysemodell - Übersicht"), QStringLiteral("Analysemodell - Kinder"),
         QStringLiteral("Analysemodell - Personal"), QStringLiteral("Analysemodell - Elternbeiträge")};
-    for (int sheet = 1; ok && sheet <= 3; ++sheet) {
+    for (int sheet = 1; ok && sheet <= 4; ++sheet) {
         ok = doc.activatesheet(QString::number(sheet));
         if (!ok)
             break;
@@ -92,17 +94,22 @@ QString emanalyse::exporttocalc(const QString &folderIn)
                               : QString()));
         CalcGridSheet out(doc);
         if (sheet == 1) {
-            ctgKS->exporttocalc(out, 6);
+            ergebnis->ctgANA->exporttocalc(out, 6);
         } else if (sheet == 2) {
             const int rows = ctgKi->exporttocalc(out, 6);
             ctgKS->exporttocalc(out, 9 + rows);
-        } else {
+        } else if (sheet == 3) {
             const int rows = ctgPE->exporttocalc(out, 6);
             personal->ctgPS->exporttocalc(out, 9 + rows);
+        } else if (lshowbetraege && (boANA->aebetrag[13][1] > Money() || boANA->aebhoch[13][1] > Money())) {
+            // The fee results only where there are fees; never without the right to see them.
+            ergebnis->ctgKB->exporttocalc(out, 6);
         }
     }
     ok = ok && doc.activatesheet(QStringLiteral("1")) && doc.savedocument();
-    QFile::remove(target);
+    // An earlier workbook of the same name is replaced only by a complete one.
+    if (ok)
+        QFile::remove(target);
     if (!ok || !QFile::rename(temp, target)) {
         QFile::remove(temp);
         MsgErr(QStringLiteral("Die Übertragung der Daten wurde mit einem Fehler abgebrochen!\n") +

@@ -183,7 +183,7 @@ TEST_F(ModelEditor, APlannedYearTypedIntoTheGridsIsStoredAndOpensAsTyped)
                       QString::number(underThreeBefore.toInt() + 4));
 
             auto *pages = control<QTabWidget>(w, QStringLiteral("pgfAnalyse"));
-            pages->setCurrentIndex(1);
+            pages->setCurrentIndex(2);
             QApplication::processEvents();
             auto *pe = control<xctgrid>(w, QStringLiteral("ctgPE"));
             // A right click adds one empty line to type into.
@@ -368,7 +368,7 @@ TEST_F(ModelEditor, AProtectedModelTakesNoInputItsCopyIsFreeAndOnlyItsProtectorL
 TEST_F(ModelEditor, AFeeColumnFilledUpInStepsIsStoredWithTheModel)
 {
     whenModal([&](QWidget *w) {
-        control<QTabWidget>(w, QStringLiteral("pgfAnalyse"))->setCurrentIndex(2);
+        control<QTabWidget>(w, QStringLiteral("pgfAnalyse"))->setCurrentIndex(3);
         QApplication::processEvents();
         typeInto(w, QStringLiteral("txtBeitrag3_1"), QStringLiteral("100"));
         prompter.expectInput(QStringLiteral("Um welchen Wert"), QStringLiteral("5"));
@@ -421,9 +421,10 @@ TEST_F(ModelEditor, TheWorkbookHoldsEachPageAsItsGridShowsIt)
     EXPECT_EQ(overview.cell(3, 1), QStringLiteral("Analysemodell - Übersicht"));
     EXPECT_TRUE(overview.cell(1, 14).endsWith(QStringLiteral("2024/2025")))
         << overview.cell(1, 14).toStdString();
-    EXPECT_EQ(overview.cell(6, 1), QStringLiteral("Kind"));
-    EXPECT_EQ(overview.cell(7, 1), QStringLiteral("- Regelkinder"));
-    EXPECT_EQ(overview.cell(7, 2), QStringLiteral("1"));
+    EXPECT_EQ(overview.cell(6, 2), QStringLiteral("Sept."));
+    EXPECT_EQ(overview.cell(7, 1), QStringLiteral("Kinder"));
+    EXPECT_EQ(overview.cell(8, 1), QStringLiteral("- Regelkinder"));
+    EXPECT_EQ(overview.cell(8, 2), QStringLiteral("1"));
 
     const XlsxSheet children = readXlsxSheet(file, QStringLiteral("Kinder"));
     EXPECT_EQ(children.cell(3, 1), QStringLiteral("Analysemodell - Kinder"));
