@@ -34,8 +34,11 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QStandardItemModel>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -345,6 +348,30 @@ TEST_F(ModelResults, OverviewAndFeeResultsEqualTheYearWorkedByHandAndFollowAnEdi
         EXPECT_EQ(fees.cell(9, 1), QStringLiteral("- Krippenkinder"));
         EXPECT_EQ(fees.cell(9, 2), QString());
         EXPECT_EQ(fees.cell(12, 1), QStringLiteral("Elternbeiträge"));
+
+        // LibreOffice opens the workbook; every sheet is converted, each to a file of its own.
+        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+        if (!soffice.isEmpty()) {
+            QProcess lo;
+            lo.start(soffice,
+                     {QStringLiteral("-env:UserInstallation=file://") + out.path() + QStringLiteral("/lo"),
+                      QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                      QStringLiteral(
+                          "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1"),
+                      QStringLiteral("--outdir"), out.path() + QStringLiteral("/conv"), file});
+            ASSERT_TRUE(lo.waitForFinished(120000));
+            const auto sheetText = [&](const QString &sheet) {
+                QFile csv(out.path() + QStringLiteral("/conv/") + QFileInfo(file).completeBaseName() +
+                          QLatin1Char('-') + sheet + QStringLiteral(".csv"));
+                return csv.open(QIODevice::ReadOnly) ? QString::fromUtf8(csv.readAll()) : QString();
+            };
+            const QString overviewText = sheetText(QStringLiteral("Analyse"));
+            EXPECT_TRUE(overviewText.contains(QStringLiteral("Analysemodell - Übersicht")))
+                << QDir(out.path() + QStringLiteral("/conv")).entryList().join(u' ').toStdString();
+            EXPECT_TRUE(overviewText.contains(QStringLiteral("Förderung (BayKiBiG)")));
+            EXPECT_TRUE(sheetText(QStringLiteral("Elternbeiträge"))
+                            .contains(QStringLiteral("Elternb. (Hochrechnung),360,360,360,360,390")));
+        }
 
         // A protected model does not compute its projection again.
         const qint64 me = currentUser().nusernr;
