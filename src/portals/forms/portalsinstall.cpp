@@ -1,13 +1,16 @@
 #include "portals/forms/portalsinstall.h"
 
+#include "portals/forms/portallists.h"
+#include "portals/forms/portalmatch.h"
 #include "portals/portalhooks.h"
 
 namespace kita {
 
 void installPortals(FormFactory &factory)
 {
-    (void)factory;
     installPortalHooks();
+    registerPortalListForms(factory);
+    registerPortalMatchForms();
 }
 
 } // namespace kita

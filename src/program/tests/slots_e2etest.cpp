@@ -39,18 +39,13 @@ const QSet<QString> kLater = {
     // The local date test over every client, one of the SQL settings form's two checks
     // on local tables (not filed yet).
     "data.localDateTest",
-    // The portal framework and its parent-app controller (not filed yet).
-    "program.portalProcedure",
+    // The parent-app controller (not filed yet).
     "program.dorazedeActive",
-    "children.portalProcedure",
-    "children.portalRegister",
-    "children.portalExchange",
     "children.dorazedeActive",
     "children.dorazede",
     "children.dorazedeErzber",
     // DORAZEDE's synchronisation of the groups (portal framework, not filed).
     "children.syncgruppen",
-    "program.setportal",
     "program.setdorazede",
 };
 
