@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace kita {
 
@@ -105,10 +106,14 @@ public:
                                {Value(false)});
                 return true;
             },
-            [this] { return !chkOffen->isChecked(); }, [] {});
+            [this] { return !chkOffen->isChecked(); },
+            [this] {
+                const QSignalBlocker quiet(chkOffen);
+                chkOffen->setChecked(false);
+            });
         connect(chkOffen, &QCheckBox::toggled, this, [this] {
             if (linit)
-                search();
+                refreshonactive();
         });
         cmdAufloesen =
             cmp->addbutton(QStringLiteral("cmdDsAufloesen"), QStringLiteral("Verb.auflösen"),
@@ -142,12 +147,10 @@ public:
 
     bool Init(bool skipAfterInit = false) override
     {
-        chkOffen->setChecked(m_faellig);
-        // The lists show everything their area allows without criteria.
-        sm.lmsgonnouserselection = false;
         if (!xselectform::Init(skipAfterInit))
             return false;
-        sm.lmsgonnouserselection = false;
+        // After the criteria's reset, which unticks it; ticking searches again.
+        chkOffen->setChecked(m_faellig);
         if (cmdNew)
             cmdNew->hide();
         cmdInitial->setVisible(wantsInitialTransfer());
@@ -185,7 +188,7 @@ private:
         }
         const bool yes = confirmTyped ? MsgConfirm(question) : MsgYesNo(question);
         if (!yes) {
-            search();
+            refreshonactive();
             return false;
         }
         return true;
@@ -208,7 +211,7 @@ private:
             if (ponr > 0 && po.read(Value(ponr)))
                 po.delete_();
         }
-        search();
+        refreshonactive();
     }
 
     void statusquery()
@@ -222,7 +225,7 @@ private:
                        "abfragen?"),
                    false, keys))
             return;
-        search();
+        refreshonactive();
     }
 
     void setdone()
@@ -237,7 +240,7 @@ private:
             m.ds.set(QStringLiteral("erledigt"), Value(true));
             m.write();
         }
-        search();
+        refreshonactive();
     }
 
     void anonymise(const QString &mode)
@@ -260,7 +263,7 @@ private:
             po.setanonym(m.ds.value(QStringLiteral("ponr")).toInt(),
                          m.ds.value(QStringLiteral("kindnr")).toInt(), mode);
         }
-        search();
+        refreshonactive();
     }
 
     void initial()
@@ -270,7 +273,7 @@ private:
         area->setCurrentIndex(5);
         area->setEnabled(false);
         chkOffen->setChecked(false);
-        search();
+        refreshonactive();
         const int rows = slm->lstList->model() ? slm->lstList->model()->rowCount() : 0;
         if (rows > 0) {
             activePortal().ninitialkinder = rows;
@@ -461,11 +464,8 @@ public:
 
     bool Init(bool skipAfterInit = false) override
     {
-        // The lists show everything their area allows without criteria.
-        sm.lmsgonnouserselection = false;
         if (!xselectform::Init(skipAfterInit))
             return false;
-        sm.lmsgonnouserselection = false;
         if (cmdNew)
             cmdNew->hide();
         return true;

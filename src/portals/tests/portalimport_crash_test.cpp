@@ -59,6 +59,7 @@ TEST_F(PortalImportCrash, AKillLeavesNoHalfMadeChildAndTheNextImportCompletes)
     ASSERT_EQ(import(0), 0);
     const int writes = countedPageWrites(dir.path());
     ASSERT_GE(writes, 6);
+    RecordProperty("pageWrites", writes);
     reopen();
     const QString after = state();
     ASSERT_EQ(after, QStringLiteral("6/6/12/6"));

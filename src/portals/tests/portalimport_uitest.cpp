@@ -10,7 +10,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 namespace kita::test {
@@ -141,7 +143,12 @@ TEST_F(PortalImportRun, EscapeAsksAndTheAnswersSkipOrCancel)
                        "Kindes überspringen?"),
         QStringLiteral("cancel"));
     whenModal([](QWidget *w) {
-        auto focused = [w] { return QApplication::focusWidget() ? QApplication::focusWidget() : w; };
+        // The key goes where the user is: the dialog's list, which has the focus.
+        auto focused = [w] {
+            auto *list = w->findChild<QTableView *>();
+            list->setFocus();
+            return static_cast<QWidget *>(list);
+        };
         press(focused(), Qt::Key_Escape);
         // "Abbruch" in the question leaves the dialog open.
         EXPECT_TRUE(w->isVisible());
@@ -152,6 +159,35 @@ TEST_F(PortalImportRun, EscapeAsksAndTheAnswersSkipOrCancel)
     EXPECT_EQ(imp.nnewcount, 0);
     EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM portal")), QStringLiteral("0"));
     EXPECT_TRUE(protocol.contains(QStringLiteral("Der Importvorgang wurde abgebrochen!")));
+}
+
+TEST_F(PortalImportRun, ThePeriodDialogExplainsTheMismatchAndHandsBackTheChoice)
+{
+    bokind k;
+    ASSERT_TRUE(k.read(Value(dorn)));
+    Record ext = k.createdsobject();
+    ext.set(QStringLiteral("name"), Value(QStringLiteral("Dorn")));
+    ext.set(QStringLiteral("vorname"), Value(QStringLiteral("Tom")));
+    ext.set(QStringLiteral("aufndat"), Value(QDate(2024, 1, 1)));
+    // The stored child came later and has not left: the third text.
+    EXPECT_EQ(frmPortalImportAbgleichText(ext, k.ds, QStringLiteral("KIVAN"), 0),
+              QStringLiteral("Der Vertragszeitraum des Kindes Dorn Tom aus KIVAN stimmt nicht mit dem "
+                             "Betreuungszeitraums des Kindes in VelnarDIVA überein."));
+    ext.set(QStringLiteral("aufndat"), Value(QDate(2025, 1, 1)));
+    EXPECT_EQ(
+        frmPortalImportAbgleichText(ext, k.ds, QStringLiteral("KIVAN"), 0),
+        QStringLiteral("Der Vertragszeitraum des Kindes Dorn Tom aus KIVAN ist nach dem Eintrittsdatum des "
+                       "Kindes in VelnarDIVA."));
+    whenModal([](QWidget *w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Abgleichvariante auswählen"));
+        EXPECT_EQ(control<QLabel>(w, QStringLiteral("lblPortal"))->text(),
+                  QStringLiteral("Vertragszeitraum für Dorn Tom in KIVAN: ab 01.01.2025"));
+        clickButton(w, QStringLiteral("cmdcopy"));
+    });
+    EXPECT_EQ(runPortalImportAbgleich(ext, k.ds, QStringLiteral("KIVAN")), QStringLiteral("copy"));
+    // Closed without a choice: nothing chosen, which the import takes as skip.
+    whenModal([](QWidget *w) { w->close(); });
+    EXPECT_EQ(runPortalImportAbgleich(ext, k.ds, QStringLiteral("KIVAN")), QString());
 }
 
 } // namespace
