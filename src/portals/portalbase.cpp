@@ -461,9 +461,9 @@ bool boportalbase::initbestandsabgleich(bool lselectzeitraum)
     QueryResult r;
     readDataRows(
         QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr, k.name, k.vorname"),
-        QStringLiteral("k.status = '+' AND k.aufndat IS NOT NULL AND k.aufndat <= ? AND (k.austrdat IS NULL "
-                       "OR k.austrdat >= ?)"),
-        {Value(to), Value(from)}, QStringLiteral("k.name, k.vorname"), r);
+        QStringLiteral("k.status = '+' AND k.aufndat IS NOT NULL AND k.aufndat <> ? AND k.aufndat <= ? AND "
+                       "(k.austrdat IS NULL OR k.austrdat = ? OR k.austrdat >= ?)"),
+        {Value(QDate()), Value(to), Value(QDate()), Value(from)}, QStringLiteral("k.name, k.vorname"), r);
     prompter().statusOpen(QStringLiteral("Kinddaten exportieren"),
                           QStringLiteral("Daten werden aufbereitet"));
     int count = 0;

@@ -540,11 +540,12 @@ QString boportalimport::getgruppeofkind()
     else if (austr.isValid() && austr < today)
         ref = austr;
     QueryResult r;
-    readDataRows(QStringLiteral("gk"), QStringLiteral("%d\\gruki x JOIN %d\\gruppe g ON g.grunr = x.grunr"),
-                 QStringLiteral("g.bez"),
-                 QStringLiteral("x.kindnr = ? AND x.typ = '1' AND (x.gkvon IS NULL OR x.gkvon <= ?) AND "
-                                "(x.gkbis IS NULL OR x.gkbis >= ?)"),
-                 {Value(nkindnr), Value(ref), Value(ref)}, QString(), r);
+    readDataRows(
+        QStringLiteral("gk"), QStringLiteral("%d\\gruki x JOIN %d\\gruppe g ON g.grunr = x.grunr"),
+        QStringLiteral("g.bez"),
+        QStringLiteral("x.kindnr = ? AND x.typ = '1' AND (x.gkvon IS NULL OR x.gkvon = ? OR x.gkvon <= ?) "
+                       "AND (x.gkbis IS NULL OR x.gkbis = ? OR x.gkbis >= ?)"),
+        {Value(nkindnr), Value(QDate()), Value(ref), Value(QDate()), Value(ref)}, QString(), r);
     return r.first(Value(QString())).toString().trimmed();
 }
 

@@ -226,6 +226,47 @@ TEST_F(PortalLinks, ACertificateTellsItsValidityOrWhyItCannotBeRead)
     EXPECT_EQ(p.getcertinfo(p12, QString()), QString());
 }
 
+// A portal that registers every child it is handed for the initial export.
+class InitialPortal : public KeepingPortal
+{
+public:
+    bool initialregisterkind(qint64 nkindnr, const Record &ds, bool) override
+    {
+        seen << ds.value(QStringLiteral("name")).toString().trimmed();
+        return setportalsatz(
+                   {.ctyp = QStringLiteral("N"), .cvorg = QStringLiteral("NEW"), .nkindnr = nkindnr}) > 0;
+    }
+    QStringList seen;
+};
+
+TEST_F(PortalLinks, TheInitialTransferRegistersTheActiveChildrenOfThePeriod)
+{
+    addKind(QStringLiteral("Beck"), QStringLiteral("Ida"), QDate(2021, 1, 1));
+    addKind(QStringLiteral("Amsel"), QStringLiteral("Leo"), QDate(2021, 1, 1));
+    const qint64 gone = addKind(QStringLiteral("Christ"), QStringLiteral("Mia"), QDate(2020, 1, 1));
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("UPDATE kind SET austrdat = '2025-07-31' WHERE kindnr = ?"), {Value(gone)}));
+    InitialPortal portal;
+    prompter.expectConfirmCheck(
+        QStringLiteral("Wollen Sie die Daten Ihrer Kinder mit den Erziehungsberechtigten aus "
+                       "VelnarDIVA zu Test übertragen?"),
+        true);
+    prompter.expectQuestion(QStringLiteral("2 Kinder für den Initialexport zu Test vorbereitet."), false);
+    EXPECT_TRUE(portal.initbestandsabgleich(false));
+    EXPECT_EQ(portal.seen, QStringList({"Amsel", "Beck"}));
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM portal WHERE typ = 'N' AND ursprung = 'I'")),
+              QStringLiteral("2"));
+    // Without the confirmation nothing is registered; the base registers nobody.
+    prompter.expectConfirmCheck(QStringLiteral("Wollen Sie die Daten Ihrer Kinder"), false);
+    EXPECT_FALSE(portal.initbestandsabgleich(false));
+    boportalbase base;
+    prompter.expectConfirmCheck(QStringLiteral("zu Base übertragen?"), true);
+    prompter.expectMessage(
+        QStringLiteral("Es konnten keine aktiven Kinder ermittelt und ausgegeben werden!"));
+    EXPECT_TRUE(base.initbestandsabgleich(false));
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+}
+
 TEST(PortalChange, TextsCompareTrimmedOtherFieldsByValue)
 {
     TestClient c(childClient());
