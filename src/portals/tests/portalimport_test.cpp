@@ -160,5 +160,28 @@ TEST_F(PortalImportDecisions, OnlyTheNewestNamesakeWithoutLinkMatchesByNamePostc
     EXPECT_EQ(nobirth.nnewcount, 1);
 }
 
+TEST_F(PortalImportDecisions, AGuardianIsFoundByNameBirthDateOrRelationInTheLinksOrder)
+{
+    boportalbase portal;
+    SetImport imp({setLine("R-5", "Eder", "Paul", "02.01.2022", "Am Bach 5", "84032", "Altdorf")}, &portal);
+    imp.selectdialog = [](boportalimport &) { return QStringLiteral("-1"); };
+    imp.import();
+    const qint64 kind = portal.getkindbyextid(QStringLiteral("R-5"));
+    ASSERT_GT(kind, 0);
+    Record adr = imp.oAdr.createdsobject(), eb = imp.oEB.createdsobject();
+    adr.set(QStringLiteral("name"), Value(QStringLiteral("Eder")));
+    adr.set(QStringLiteral("vorname"), Value(QStringLiteral("Bernd")));
+    EXPECT_TRUE(imp.finderzber(kind, adr, eb));
+    EXPECT_EQ(one(QStringLiteral("SELECT vorname FROM adressen WHERE adrnr = ?"), {Value(imp.nadrnr)}),
+              QStringLiteral("Bernd"));
+    Record byRelation = imp.oAdr.createdsobject();
+    eb.set(QStringLiteral("bezzukind"), Value(QStringLiteral("Mutter")));
+    EXPECT_TRUE(imp.finderzber(kind, byRelation, eb));
+    EXPECT_EQ(one(QStringLiteral("SELECT vorname FROM adressen WHERE adrnr = ?"), {Value(imp.nadrnr)}),
+              QStringLiteral("Anna"));
+    EXPECT_FALSE(imp.finderzber(kind, imp.oAdr.createdsobject(), imp.oEB.createdsobject()));
+    EXPECT_EQ(imp.nadrnr, 0);
+}
+
 } // namespace
 } // namespace kita::test
