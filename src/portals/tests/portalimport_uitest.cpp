@@ -161,6 +161,25 @@ TEST_F(PortalImportRun, EscapeAsksAndTheAnswersSkipOrCancel)
     EXPECT_TRUE(protocol.contains(QStringLiteral("Der Importvorgang wurde abgebrochen!")));
 }
 
+TEST_F(PortalImportRun, TheDialogsButtonsMakeANewChildOrLeaveTheSetOut)
+{
+    const QString moved = setLine("R-4", "Dorn", "Tom", "30.12.2020", "Neue Straße 5", "84030", "Ergolding");
+    const std::pair<const char *, const char *> cases[] = {{"Dieses Kind nicht importieren", "4/0"},
+                                                           {"Neues Kind anlegen", "5/1"}};
+    for (const auto &[caption, result] : cases) {
+        boportalbase portal;
+        SetImport imp({moved}, &portal);
+        imp.selectdialog = runKindAbgleich;
+        const QString b = QString::fromUtf8(caption);
+        whenModal([b](QWidget *w) { clickButton(w, b); });
+        run(imp);
+        EXPECT_EQ(
+            one(QStringLiteral("SELECT (SELECT count(*) FROM kind) || '/' || (SELECT count(*) FROM portal)")),
+            QString::fromLatin1(result))
+            << caption;
+    }
+}
+
 TEST_F(PortalImportRun, ThePeriodDialogExplainsTheMismatchAndHandsBackTheChoice)
 {
     bokind k;
