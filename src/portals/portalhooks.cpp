@@ -1,7 +1,48 @@
 #include "portals/portalhooks.h"
 
+#include "children/childbos.h"
+#include "children/hooks.h"
+#include "portals/portalbase.h"
+#include "portals/portalclasses.h"
+#include "portals/portallink.h"
+
 namespace kita {
 
-void installPortalHooks() {}
+void installPortalHooks()
+{
+    installPortalRecords();
+    installPortalClasses();
+    ChildrenHooks &h = childrenHooks();
+    h.portalProcedure = [] {
+        const boportalbase &p = activePortal();
+        return p.verfahren == u"Base" ? QString() : p.verfahren;
+    };
+    h.portalRegister = [](const QString &table, qint64 kindnr, const Record &ds, const Record &dso) {
+        boportalbase &p = activePortal();
+        const QString t = table.toLower();
+        if (t == u"kind")
+            p.registerkind(kindnr, ds, dso);
+        else if (t == u"belegung")
+            p.registerbuchung(kindnr, ds, dso);
+        else if (t == u"gruki")
+            p.registergruppe(kindnr, ds, dso);
+        else if (t == u"erzber")
+            p.registererzber(kindnr, ds, dso);
+        else if (t == u"adressen")
+            p.registerebadresse(kindnr, ds, dso);
+    };
+    h.portalExchange = [](const QString &action, qint64 kindnr) {
+        boportalbase &p = activePortal();
+        if (action.compare(QStringLiteral("exportkind"), Qt::CaseInsensitive) == 0) {
+            p.exportkind(kindnr);
+            return true;
+        }
+        bokind kind;
+        if (!kind.read(Value(kindnr)))
+            return false;
+        p.synckind(kindnr, kind.ds, kind.ds);
+        return true;
+    };
+}
 
 } // namespace kita

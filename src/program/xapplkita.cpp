@@ -10,6 +10,7 @@
 #include "data/hooks.h"
 #include "program/batchjobs.h"
 #include "program/mandantenpflege.h"
+#include "program/menu/menudef.h"
 #include "ui/formsregistry.h"
 #include "users/xuser.h"
 #include "util/messages.h"
@@ -139,6 +140,11 @@ void xapplkita::afterstart()
     setmoduleswitches();
     if (lbatchmode)
         return;
+    // A portal of the whole installation is chosen once here; with "VAR" each client
+    // names its own when it is activated.
+    const Value procedure = opt::portalverfahren.value(*this);
+    if (!procedure.isNull() && procedure.toString().trimmed().toUpper() != u"VAR" && menuServices().setportal)
+        menuServices().setportal(procedure.toString().trimmed());
     // The day's upkeep falls to the first user who may write: a read-only user
     // leaves the day open, so that the next start does it.
     const QString today_ = today().toString(QStringLiteral("dd.MM.yyyy"));

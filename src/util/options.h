@@ -142,6 +142,7 @@ struct DateOption : OptionName
     T(importvar4methode, "") \
     T(importvar5methode, "") \
     T(portalverfahren, "VAR") \
+    T(portalsubversion, "") \
     T(showonfirststart, "I") \
     T(showonstart, "N") \
     T(showonmanchange, "N") \

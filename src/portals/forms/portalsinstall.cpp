@@ -1,6 +1,8 @@
 #include "portals/forms/portalsinstall.h"
 
 #include "portals/forms/connforms.h"
+#include "portals/forms/portallists.h"
+#include "portals/forms/portalmatch.h"
 #include "portals/portalhooks.h"
 
 namespace kita {
@@ -9,6 +11,8 @@ void installPortals(FormFactory &factory)
 {
     registerConnectionForms(factory);
     installPortalHooks();
+    registerPortalListForms(factory);
+    registerPortalMatchForms();
 }
 
 } // namespace kita

@@ -51,6 +51,7 @@
 #include "occupancy/forms/frmbetreuungsplan.h"
 #include "portals/dorazede.h"
 #include "portals/forms/portalsinstall.h"
+#include "portals/portalbase.h"
 #include "program/bankinstall.h"
 #include "program/forms/optionsforms.h"
 #include "program/forms/pickerforms.h"
@@ -426,6 +427,22 @@ void ProgramRoot::install(xapplication &app)
             const xstdtoolbar *t = toolbars().oToolbar;
             return t && t->button(QStringLiteral("cmdPrint"))->isEnabled();
         };
+        // The active portal names the portal menu and the toolbar button, and the menu's
+        // first bar starts its exchange.
+        menuServices().portalProcedure = [] {
+            const boportalbase &p = activePortal();
+            return p.verfahren == u"Base" ? QString() : p.verfahren;
+        };
+        menuServices().setportal = [](const QString &portalverf) {
+            setportal(portalverf);
+            if (xapptoolbar *toolbar = programToolbar())
+                toolbar->setportal();
+        };
+        commandRegistry().add(QStringLiteral("portalsync"), [](const QList<Value> &args) {
+            activePortal().sync(args.isEmpty() ? std::nullopt
+                                               : std::optional<QString>(args.at(0).toString()));
+            return true;
+        });
         menuServices().findEnabled = [] {
             const xstdtoolbar *t = toolbars().oToolbar;
             return t && t->button(QStringLiteral("cmdFind"))->isEnabled();

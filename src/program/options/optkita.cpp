@@ -231,6 +231,7 @@ void optkita::read()
         *methods[i] = S.get(imp, QStringLiteral("Var%1Methode").arg(i + 1));
     }
     portalverfahren = S.get(QStringLiteral("Portal"), QStringLiteral("Verfahren"), QStringLiteral("VAR"));
+    portalsubversion = S.get(QStringLiteral("Portal"), QStringLiteral("SubVersion"));
     showonfirststart = U.get(kDaten, QStringLiteral("BeiErstemStartAnzeigen"), QStringLiteral("I"));
     showonstart = U.get(kDaten, QStringLiteral("BeiStartAnzeigen"), QStringLiteral("N"));
     showonmanchange = U.get(kDaten, QStringLiteral("BeiMandantenwechselAnzeigen"), QStringLiteral("N"));

@@ -97,6 +97,7 @@ public:
     Text importvar4methode{this, opt::importvar4methode};
     Text importvar5methode{this, opt::importvar5methode};
     Text portalverfahren{this, opt::portalverfahren};
+    Text portalsubversion{this, opt::portalsubversion};
     Text showonfirststart{this, opt::showonfirststart};
     Text showonstart{this, opt::showonstart};
     Text showonmanchange{this, opt::showonmanchange};

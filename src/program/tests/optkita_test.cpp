@@ -106,6 +106,7 @@ TEST(Optkita, EmptyStoresGiveTheDefaultsOfTheTables)
         {"verlfbjahr", Value(2017)},
         {"ferienabrmode", Value("V2017")},
         {"portalverfahren", Value("VAR")},
+        {"portalsubversion", Value("")},
         {"showonfirststart", Value("I")},
         {"showonstart", Value("N")},
         {"showonmanchange", Value("N")},

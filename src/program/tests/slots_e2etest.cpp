@@ -39,17 +39,12 @@ const QSet<QString> kLater = {
     // The local date test over every client, one of the SQL settings form's two checks
     // on local tables (not filed yet).
     "data.localDateTest",
-    // The portal framework and its parent-app controller (not filed yet).
-    "program.portalProcedure",
-    "children.portalProcedure",
-    "children.portalRegister",
-    "children.portalExchange",
+    // The parent-app controller (not filed yet).
     "children.dorazedeActive",
     "children.dorazede",
     "children.dorazedeErzber",
     // DORAZEDE's synchronisation of the groups (portal framework, not filed).
     "children.syncgruppen",
-    "program.setportal",
     "program.setdorazede",
 };
 

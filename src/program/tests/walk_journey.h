@@ -153,6 +153,13 @@ public:
                       QStringList{QStringLiteral("Bären")});
             EXPECT_EQ(m_rows(QStringLiteral("SELECT name, vorname FROM %kind")),
                       QStringList{QStringLiteral("Sonnenschein|Lea")});
+            // The facility exchanges with a parent-app portal, so that the walk reaches
+            // the portal's menu from the second start on.
+            Connection *clients = tableConnection(QStringLiteral("sysman"));
+            ASSERT_NE(clients, nullptr);
+            ASSERT_TRUE(clients->exec(QStringLiteral("UPDATE ") + tableRef(QStringLiteral("sysman")) +
+                                          QStringLiteral(" SET portalverf = ?"),
+                                      {Value(QStringLiteral("WEBKITA"))}));
         });
     }
 
@@ -576,6 +583,8 @@ private:
         // The task list opened for the due tasks searches with its due switch ticked.
         walker.m_listSteps.insert(QStringLiteral("sysdsftasks/cmdSearch"), functions);
         walker.m_listSteps.insert(QStringLiteral("sysdsftasks/cmdFind"), functions);
+        // The portal messages opened from the menu search with their open-only switch ticked.
+        walker.m_listSteps.insert(QStringLiteral("dsfportalm/cmdSearch"), functions);
         // The merge of duplicates first says how it works.
         Step duplicates;
         duplicates.script = [](ScriptedPrompter &sp) {

@@ -1,0 +1,378 @@
+// The two dialogs in which the user decides about an incoming child of a portal import
+// that the automatic search could not place for sure.
+
+#include "portals/forms/portalmatch.h"
+
+#include "portals/portalbase.h"
+#include "portals/portalimport.h"
+#include "ui/forms/commandpanel.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/selectform.h"
+#include "ui/forms/selectlistmodul.h"
+#include "util/appcontext.h"
+#include "util/dates.h"
+#include "util/escape.h"
+#include "util/globals.h"
+#include "util/messages.h"
+#include "util/strings.h"
+
+#include <QAbstractItemModel>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace kita {
+
+namespace {
+
+QString trimmedText(const Record &r, const char *field)
+{
+    return r.value(QString::fromLatin1(field)).toString().trimmed();
+}
+
+// The town line: country code and "-" (not for "D" or none), postcode, town.
+QString townLine(const Record &r)
+{
+    const QString lkz = trimmedText(r, "lkz");
+    const QString prefix = lkz.isEmpty() || lkz == u"D" ? QString() : lkz + u'-';
+    return (prefix + cwc(trimmedText(r, "plz"), trimmedText(r, "wohnort"))).trimmed();
+}
+
+QString block(const QStringList &lines)
+{
+    QStringList out;
+    for (const QString &l : lines)
+        if (!l.trimmed().isEmpty())
+            out << l.trimmed();
+    return out.join(u'\n');
+}
+
+} // namespace
+
+// The incoming child against the client's children, searched in widening steps; the
+// fields in which the highlighted child differs are shown in red.
+class dpfKindAbgleich : public xselectform
+{
+public:
+    explicit dpfKindAbgleich(boportalimport &imp)
+        : xselectform(QStringLiteral("dpfKindAbgleich"), QStringLiteral("dpfkindabgleich"), true), oimp(&imp)
+    {
+        setWindowTitle(QStringLiteral("Kind auswählen"));
+        setMinimumWidth(900);
+        cmoduleid = QStringLiteral("ki");
+        slm->cmoduleid = QStringLiteral("ki");
+        const Record &k = imp.dskindext;
+        auto *head = new QWidget(this);
+        auto *grid = new QGridLayout(head);
+        grid->setContentsMargins(0, 0, 0, 0);
+        const auto addBlock = [&](int col, const QString &title, const QString &name, const QString &text) {
+            auto *box = new QGroupBox(title, head);
+            auto *lay = new QVBoxLayout(box);
+            auto *l = new QLabel(text, box);
+            l->setObjectName(name);
+            lay->addWidget(l);
+            grid->addWidget(box, 0, col);
+        };
+        addBlock(0, QStringLiteral("Zu importierendes Kind "), QStringLiteral("lblKind"),
+                 block({cwc(trimmedText(k, "vorname"), trimmedText(k, "name")), trimmedText(k, "strasse"),
+                        townLine(k)}));
+        int col = 1;
+        for (const Record *a : {&imp.dsadr1ext, &imp.dsadr2ext}) {
+            addBlock(col, QStringLiteral("Bezugsperson ") + QString::number(col),
+                     QStringLiteral("lblBezugsperson") + QString::number(col),
+                     block({cwc(trimmedText(*a, "anrede"),
+                                cwc(trimmedText(*a, "vorname"), trimmedText(*a, "name"))),
+                            trimmedText(*a, "strasse"), townLine(*a)}));
+            ++col;
+        }
+        auto *data = new QGroupBox(QStringLiteral("Daten des zu importierenden Kindes"), head);
+        auto *dl = new QGridLayout(data);
+        const QDate ref = globals().gdstichtag.isValid() ? globals().gdstichtag : appContext().today();
+        const QString values[11] = {trimmedText(k, "vorname"),
+                                    trimmedText(k, "name"),
+                                    fd4(k.value(QStringLiteral("gebdatum")).toDate()),
+                                    getAlterStr(k.value(QStringLiteral("gebdatum")).toDate(), ref, 2),
+                                    trimmedText(k, "strasse"),
+                                    trimmedText(k, "plz"),
+                                    trimmedText(k, "wohnort"),
+                                    fd4(k.value(QStringLiteral("anmdat")).toDate()),
+                                    fd4(k.value(QStringLiteral("aufndat")).toDate()),
+                                    fd4(k.value(QStringLiteral("austrdat")).toDate()),
+                                    trimmedText(k, "telefon")};
+        static const char *const captions[11] = {"Vorname",  "Name",     "Geb.Datum", "Alter",
+                                                 "Strasse",  "PLZ",      "Wohnort",   "Anmeldung",
+                                                 "Aufnahme", "Austritt", "Telefon"};
+        for (int i = 0; i < 11; ++i) {
+            auto *e = new QLineEdit(values[i], data);
+            e->setObjectName(QStringLiteral("txtExt") + QString::number(i + 1));
+            e->setReadOnly(true);
+            if (i == 3)
+                e->setAlignment(Qt::AlignRight);
+            dl->addWidget(new QLabel(QString::fromUtf8(captions[i]), data), (i / 4) * 2, i % 4);
+            dl->addWidget(e, (i / 4) * 2 + 1, i % 4);
+            m_ext[i] = e;
+        }
+        grid->addWidget(data, 1, 0, 1, 3);
+        row({SelectCriterion(head)});
+        txtName = addText(QStringLiteral("txtCaName"), QStringLiteral("Name")).like().as<xtextbox>();
+        txtVorname = addText(QStringLiteral("txtCaVorname"), QStringLiteral("Vorname")).like().as<xtextbox>();
+        txtGebdatum = addText(QStringLiteral("txtCaGebdatum"), QStringLiteral("Geburtsdatum"))
+                          .field(QStringLiteral("a.gebdatum"), QStringLiteral("D"))
+                          .as<xtextbox>();
+        const auto pulls = sm.beforesetwhere;
+        sm.beforesetwhere = [pulls] {
+            const QDate today = appContext().today();
+            globals().gdstichtag = today;
+            globals().gdstichtagbis = today;
+            if (pulls)
+                pulls();
+        };
+        slm->afteractiverowchanged = [this] { showdifferences(); };
+        cmdIdent = cmp->addbutton(QStringLiteral("cmdIdentisch"),
+                                  QStringLiteral("Kind ist identisch -  Daten abgleichen"));
+        cmdNeu = cmp->addbutton(QStringLiteral("cmdNeu"), QStringLiteral("Neues Kind anlegen"));
+        cmdNicht = cmp->addbutton(QStringLiteral("cmdNichtImportieren"),
+                                  QStringLiteral("Dieses Kind nicht importieren"));
+        connect(cmdIdent, &QPushButton::clicked, this, [this] { pick(); });
+        connect(cmdNeu, &QPushButton::clicked, this, [this] { answer(QStringLiteral("-1")); });
+        connect(cmdNicht, &QPushButton::clicked, this, [this] { answer(QStringLiteral("0")); });
+        connect(slm, &xselectlistmodul::rowSelected, this, [this] { pick(); });
+    }
+
+    bool Init(bool skipAfterInit = false) override
+    {
+        if (!xselectform::Init(skipAfterInit))
+            return false;
+        if (cmdDsPick)
+            cmdDsPick->hide();
+        if (cmdClose) {
+            cmdClose->disconnect();
+            connect(cmdClose, &QPushButton::clicked, this, [this] { cancel(); });
+        }
+        sm.lmsgonnouserselection = false;
+        sm.SQL.lignorecase = true;
+        const Record &k = oimp->dskindext;
+        const QString name = trimmedText(k, "name");
+        const QString vorname = trimmedText(k, "vorname");
+        const QString geb = fd4(k.value(QStringLiteral("gebdatum")).toDate());
+        // The search widens step by step and stops at the first that finds a child.
+        const QStringList steps[4] = {{name, vorname, geb},
+                                      {name, QString(), geb},
+                                      {name, QString(), QString()},
+                                      {QString(), QString(), geb}};
+        for (const QStringList &s : steps) {
+            txtName->setText(s.at(0));
+            txtVorname->setText(s.at(1));
+            txtGebdatum->setText(s.at(2));
+            search();
+            if (rowCount() > 0)
+                break;
+        }
+        slm->lstList->setFocus();
+        if (rowCount() > 0)
+            slm->lstList->selectRow(0);
+        showdifferences();
+        return true;
+    }
+
+    void pick() override
+    {
+        const Value k = slm->currentKey();
+        if (k.isNull() || rowCount() == 0)
+            return;
+        answer(QString::number(k.toInt()));
+    }
+
+    // The difference of each field of the incoming child against the highlighted row.
+    void showdifferences()
+    {
+        const QModelIndex cur = slm->lstList->currentIndex();
+        QAbstractItemModel *m = slm->lstList->model();
+        if (!m || !cur.isValid() || cur.row() >= m->rowCount())
+            return;
+        for (int i = 0; i < 11; ++i) {
+            const QString cell = m->index(cur.row(), i).data(Qt::DisplayRole).toString().trimmed();
+            const bool differs = cell != m_ext[i]->text().trimmed();
+            m_ext[i]->setStyleSheet(differs ? QStringLiteral("color: rgb(215, 0, 0); font-weight: bold;")
+                                            : QStringLiteral("color: black; font-weight: normal;"));
+            m_ext[i]->setProperty("differs", differs);
+        }
+    }
+
+protected:
+    bool previewKey(int key, Qt::KeyboardModifiers modifiers) override
+    {
+        if (key == Qt::Key_Escape) {
+            cancel();
+            return true;
+        }
+        return xselectform::previewKey(key, modifiers);
+    }
+    void closeEvent(QCloseEvent *e) override
+    {
+        // The close box skips the child.
+        if (!m_answered)
+            ureturnvalue = Value(QString());
+        xselectform::closeEvent(e);
+    }
+
+private:
+    int rowCount() const
+    {
+        const QAbstractItemModel *m = slm->lstList->model();
+        return m ? m->rowCount() : 0;
+    }
+    void answer(const QString &a)
+    {
+        m_answered = true;
+        ureturnvalue = Value(a);
+        closeForm();
+    }
+    void cancel()
+    {
+        const QString b =
+            MsgVar(QStringLiteral("Möchten Sie den Importvorgang komplett abbrechen oder nur den Import "
+                                  "dieses Kindes überspringen?"),
+                   QStringLiteral("Importabgleich"),
+                   QStringLiteral("Importvorgang abbrechen;cancel|Kind überspringen;skip"));
+        if (b == u"cancel")
+            answer(QStringLiteral("-2"));
+        else if (b == u"skip")
+            answer(QString());
+    }
+
+    boportalimport *oimp;
+    xtextbox *txtName = nullptr, *txtVorname = nullptr, *txtGebdatum = nullptr;
+    QLineEdit *m_ext[11] = {};
+    QPushButton *cmdIdent = nullptr, *cmdNeu = nullptr, *cmdNicht = nullptr;
+    bool m_answered = false;
+};
+
+QString runKindAbgleich(boportalimport &imp)
+{
+    auto *f = new dpfKindAbgleich(imp);
+    if (!f->Init()) {
+        delete f;
+        return QString();
+    }
+    const Value v = f->openWindow();
+    return v.toString();
+}
+
+// ---------------------------------------------------------------- period dialog
+
+QString frmPortalImportAbgleichText(const Record &ext, const Record &kind, const QString &portal, int part)
+{
+    const QString e = cwc(trimmedText(ext, "name"), trimmedText(ext, "vorname"));
+    const QString b = cwc(trimmedText(kind, "name"), trimmedText(kind, "vorname"));
+    const QDate extAufn = ext.value(QStringLiteral("aufndat")).toDate();
+    const QDate kindAufn = kind.value(QStringLiteral("aufndat")).toDate();
+    const QDate kindAustr = kind.value(QStringLiteral("austrdat")).toDate();
+    switch (part) {
+    case 0:
+        if (kindAustr.isValid() && extAufn.isValid() && extAufn > kindAustr)
+            return QStringLiteral("Der Vertragsbeginn des Kindes ") + e + QStringLiteral(" aus ") + portal +
+                   QStringLiteral(
+                       " liegt außerhalb des bisherigen Betreuungszeitraums des Kindes in VelnarDIVA.");
+        if (extAufn.isValid() && kindAufn.isValid() && extAufn > kindAufn)
+            return QStringLiteral("Der Vertragszeitraum des Kindes ") + e + QStringLiteral(" aus ") + portal +
+                   QStringLiteral(" ist nach dem Eintrittsdatum des Kindes in VelnarDIVA.");
+        return QStringLiteral("Der Vertragszeitraum des Kindes ") + e + QStringLiteral(" aus ") + portal +
+               QStringLiteral(" stimmt nicht mit dem Betreuungszeitraums des Kindes in VelnarDIVA überein.");
+    case 1:
+        return QStringLiteral("Soll das Bestandskind ") + b +
+               QStringLiteral(" trotzdem mit dem Vertrag aus ") + portal +
+               QStringLiteral(
+                   " verbunden werden oder soll für den neuen Vertragszeitraum eine Kopie des bestehenden "
+                   "Kindes angelegt werden?");
+    default:
+        return QString();
+    }
+}
+
+// Offers four ways on when the portal's contract period does not match the child's
+// care period.
+class frmPortalImportAbgleich : public QDialog
+{
+public:
+    frmPortalImportAbgleich(const Record &ext, const Record &kind, const QString &portal)
+    {
+        setObjectName(QStringLiteral("frmPortalImportAbgleich"));
+        setWindowTitle(QStringLiteral("Abgleichvariante auswählen"));
+        setModal(true);
+        const QString e = cwc(trimmedText(ext, "name"), trimmedText(ext, "vorname"));
+        const QString b = cwc(trimmedText(kind, "name"), trimmedText(kind, "vorname"));
+        auto *lay = new QVBoxLayout(this);
+        auto label = [&](const QString &name, const QString &text) {
+            auto *l = new QLabel(text, this);
+            l->setObjectName(name);
+            l->setWordWrap(true);
+            lay->addWidget(l);
+        };
+        label(QStringLiteral("lblInfo"), frmPortalImportAbgleichText(ext, kind, portal, 0));
+        label(QStringLiteral("lblFrage"), frmPortalImportAbgleichText(ext, kind, portal, 1));
+        label(QStringLiteral("lblBestand"),
+              QStringLiteral("Betreuungszeitraum für ") + b + QStringLiteral(" in VelnarDIVA: ") +
+                  formatZeitraum(kind.value(QStringLiteral("aufndat")).toDate(),
+                                 kind.value(QStringLiteral("austrdat")).toDate()));
+        label(QStringLiteral("lblPortal"),
+              QStringLiteral("Vertragszeitraum für ") + e + QStringLiteral(" in ") + portal +
+                  QStringLiteral(": ") +
+                  formatZeitraum(ext.value(QStringLiteral("aufndat")).toDate(),
+                                 ext.value(QStringLiteral("austrdat")).toDate()));
+        const std::pair<QString, QString> choices[] = {
+            {QStringLiteral("Bestandskind ") + b + QStringLiteral(" trotzdem mit dem Vertrag aus ") + portal +
+                 QStringLiteral(" verbinden."),
+             QStringLiteral("connect")},
+            {QStringLiteral("Eine Kopie des bestehenden Kindes für den neuen Vertragszeitraum anlegen."),
+             QStringLiteral("copy")},
+            {QStringLiteral("Kind ") + e + QStringLiteral(" in VelnarDIVA nur mit den Daten aus ") + portal +
+                 QStringLiteral(" neu anlegen."),
+             QStringLiteral("add")},
+            {QStringLiteral("Import/Verbindung des Kindes ") + e + QStringLiteral(" überspringen."),
+             QStringLiteral("skip")}};
+        for (const auto &[caption, value] : choices) {
+            auto *btn = new QPushButton(this);
+            btn->setObjectName(QStringLiteral("cmd") + value);
+            auto *inner = new QLabel(caption, btn);
+            inner->setWordWrap(true);
+            inner->setAttribute(Qt::WA_TransparentForMouseEvents);
+            auto *bl = new QHBoxLayout(btn);
+            bl->addWidget(inner);
+            btn->setMinimumHeight(48);
+            btn->setAccessibleName(caption);
+            const QString v = value;
+            connect(btn, &QPushButton::clicked, this, [this, v] {
+                m_answer = v;
+                accept();
+            });
+            lay->addWidget(btn);
+        }
+    }
+    QString answer() const { return m_answer; }
+
+private:
+    QString m_answer;
+};
+
+QString runPortalImportAbgleich(const Record &ext, const Record &kind, const QString &portal)
+{
+    frmPortalImportAbgleich d(ext, kind, portal);
+    d.exec();
+    return d.answer();
+}
+
+void registerPortalMatchForms()
+{
+    setPortalMatchingDialog(runKindAbgleich);
+}
+
+} // namespace kita

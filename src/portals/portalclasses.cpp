@@ -1,0 +1,79 @@
+#include "portals/portalclasses.h"
+
+#include "portals/portalbase.h"
+#include "util/appcontext.h"
+
+namespace kita {
+
+namespace {
+
+class boportalnamed : public boportalbase
+{
+public:
+    boportalnamed(const char *name, const char *origin, const char *display, bool extIdAsPortalId)
+    {
+        verfahren = QString::fromUtf8(name);
+        poid = QString::fromLatin1(origin);
+        cverfahrenname = QString::fromUtf8(display);
+        lsetextidasportalid = extIdAsPortalId;
+    }
+
+    bool registerkind(qint64 nkindnr, const Record &ds, const Record &dso) override
+    {
+        if (nkindnr <= 0 || getportalidofkind(nkindnr).isEmpty())
+            return false;
+        QString fields =
+            QStringLiteral("aufndat;austrdat;name;vorname;gebdatum;strasse;lkz;plz;wohnort;ortsteil;"
+                           "kindid;status;substatus");
+        if (!lexportonlybasedata)
+            fields += QStringLiteral(";aufnvdat;aufnvrueck;gebort;telefon");
+        if (!ischange(ds, dso, fields))
+            return false;
+        const QString pending = getvorgangstatus(nkindnr);
+        PortalSatz s{.ctyp = QStringLiteral("X"),
+                     .cvorg = pending.isEmpty() || pending == u"IMP" || pending == u"NEW"
+                                  ? QStringLiteral("AEN")
+                                  : pending,
+                     .nkindnr = nkindnr};
+        return setportalsatz(s) > 0;
+    }
+
+    bool registerbuchung(qint64 nkindnr, const Record &ds, const Record &dso) override
+    {
+        const QDate bis = ds.value(QStringLiteral("belbis")).toDate();
+        if (nkindnr <= 0 || (bis.isValid() && bis <= appContext().today()))
+            return true;
+        QString fields = QStringLiteral("belvon;belbis;buzeitkat");
+        if (!lexportonlybasedata)
+            fields += QStringLiteral(";mittagvpfl");
+        if (!ischange(ds, dso, fields) || getportalidofkind(nkindnr).isEmpty())
+            return true;
+        const QString pending = getvorgangstatus(nkindnr);
+        PortalSatz s{.ctyp = QStringLiteral("X"),
+                     .cvorg = pending.isEmpty() || pending == u"IMP" || pending == u"NEW"
+                                  ? QStringLiteral("AEN")
+                                  : pending,
+                     .nkindnr = nkindnr,
+                     .nbunr = ds.value(QStringLiteral("idnr")).toInt()};
+        setportalsatz(s);
+        return true;
+    }
+};
+
+} // namespace
+
+void installPortalClasses()
+{
+    registerPortalClass(QStringLiteral("KITAPLANER"), [] {
+        return std::make_unique<boportalnamed>("DivaPlaner", "KP", "DivaPlaner", false);
+    });
+    registerPortalClass(QStringLiteral("LITTLEBIRD"), [] {
+        return std::make_unique<boportalnamed>("LittleBird", "LB", "LittleBird", false);
+    });
+    registerPortalClass(QStringLiteral("KIVAN"),
+                        [] { return std::make_unique<boportalnamed>("Kivan", "KV", "KIVAN", true); });
+    registerPortalClass(QStringLiteral("WEBKITA"),
+                        [] { return std::make_unique<boportalnamed>("WebDiva", "WK", "", false); });
+}
+
+} // namespace kita

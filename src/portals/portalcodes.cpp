@@ -1,0 +1,160 @@
+#include "portals/portalcodes.h"
+
+#include "data/datareader.h"
+
+#include <QStringList>
+
+namespace kita {
+
+namespace {
+
+// The first key of a table whose condition matches; 0 when none.
+qint64 firstKey(const char *dataId, const char *from, const char *key, const char *where,
+                const Params &params)
+{
+    QueryResult r;
+    if (!readDataRows(QString::fromLatin1(dataId), QString::fromLatin1(from), QString::fromLatin1(key),
+                      QString::fromLatin1(where), params, QString::fromLatin1(key), r))
+        return 0;
+    return r.first(Value(0)).toInt();
+}
+
+QString codeText(const char *dataId, const char *from, const char *field, const char *where, const QString &v)
+{
+    QueryResult r;
+    if (!readDataRows(QString::fromLatin1(dataId), QString::fromLatin1(from), QString::fromLatin1(field),
+                      QString::fromLatin1(where), {Value(v)}, QString(), r))
+        return QString();
+    return r.first(Value(QString())).toString().trimmed();
+}
+
+} // namespace
+
+QString getfamilienstand(const QString &text)
+{
+    QString t = text.toUpper();
+    t.remove(u' ');
+    static const QStringList codes{"GL", "GS", "LD", "NV", "VH", "VW", "WG", "WW", "LP"};
+    auto has = [&t](const char *s) { return t.contains(QString::fromUtf8(s)); };
+    if (codes.contains(t))
+        return t;
+    if (has("GETRENNT"))
+        return QStringLiteral("GL");
+    if (has("LEDIG") || has("ALLEINSTEHEND"))
+        return QStringLiteral("LD");
+    if (has("WIEDERVERH") && has("GESCHIEDEN"))
+        return QStringLiteral("WG");
+    if (has("GESCHIEDEN"))
+        return QStringLiteral("GS");
+    if (has("WIEDERVERH") && has("VERWITWET"))
+        return QStringLiteral("WW");
+    if (has("VERWITWET"))
+        return QStringLiteral("VW");
+    if (has("VERHEIRATET") && has("NICHT"))
+        return QStringLiteral("NV");
+    if (has("VERHEIRATET"))
+        return QStringLiteral("VH");
+    if (has("EINGETRAGENE") && (has("LEBENS") || has("PARTNER")))
+        return QStringLiteral("LP");
+    return QString();
+}
+
+QString getland(const QString &text)
+{
+    if (text.size() <= 3)
+        return text;
+    const QString t = text.trimmed().toUpper();
+    return t == u"GERMANY" || t.contains(QStringLiteral("DEUTSCHLAND")) ? QStringLiteral("D") : QString();
+}
+
+QString getkonfession(const QString &text)
+{
+    const QString t = text.trimmed().toLower();
+    if (t.isEmpty())
+        return QString();
+    static const QStringList codes{"rk", "ac", "ak", "bd", "ef", "lt", "rf", "ev", "fr",
+                                   "go", "ro", "mu", "is", "ne", "hi", "z",  "ok", "uo",
+                                   "cs", "sc", "k",  "av", "oa", "uk", "vd"};
+    if (codes.contains(t))
+        return t;
+    auto has = [&t](const char *s) { return t.contains(QString::fromUtf8(s)); };
+    // The order matters: the first rule that fits wins.
+    struct Rule
+    {
+        const char *code, *a, *b;
+    };
+    static const Rule rules[] = {
+        {"rk", "röm", "kath"},          {"ac", "anglik", nullptr},    {"ak", "altkath", nullptr},
+        {"bd", "buddhi", nullptr},      {"ef", "evang", "freik"},     {"lt", "evang", "luth"},
+        {"rf", "ev", "reform"},         {"ev", "evang", nullptr},     {"fr", "franz", "ref"},
+        {"go", "griech", "orth"},       {"ro", "russ", "orth"},       {"mu", "muslim", nullptr},
+        {"is", "israel", nullptr},      {"ne", "neu", "apost"},       {"hi", "hindu", nullptr},
+        {"z", "zeug", "jeho"},          {"ok", "so", "ostki"},        {"uo", "uniert", "ostki"},
+        {"cs", "sonder", "christ"},     {"sc", "so", "christ"},       {"k", "keine", "kirche"},
+        {"av", "andere", "rel"},        {"oa", "ohne", "angabe"},     {"uk", "ungeklärt", nullptr},
+        {"vd", "verschieden", nullptr}, {"rk", "katholisch", nullptr}};
+    for (const Rule &r : rules)
+        if (has(r.a) && (!r.b || has(r.b)))
+            return QString::fromLatin1(r.code);
+    return QString();
+}
+
+QString getstaat(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QString();
+    if (t.size() == 3 && t.at(0).isDigit() && t.at(1).isDigit() && t.at(2).isDigit())
+        return t == u"000" ? QStringLiteral("001") : t;
+    const QString lower = t.toLower();
+    if (lower == u"deutsch")
+        return QStringLiteral("001");
+    return codeText("st", "%d\\stangeh s", "s.id", "lower(trim(s.bez)) = ?", lower);
+}
+
+QString getgeschlecht(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QString();
+    QString c = t.left(1).toLower();
+    if (c == u"f")
+        c = QStringLiteral("w");
+    return c == u"m" || c == u"w" || c == u"d" || c == u"a" ? c : QString();
+}
+
+qint64 getgruppe(const QString &name)
+{
+    const QString n = name.trimmed();
+    return n.isEmpty() ? 0 : firstKey("gr", "%d\\gruppe g", "g.grunr", "trim(g.bez) = ?", {Value(n)});
+}
+
+qint64 getgemeinde(const QString &name)
+{
+    const QString n = name.trimmed();
+    return n.isEmpty() ? 0
+                       : firstKey("ge", "%d\\gemeinde g", "g.gemnr",
+                                  "(trim(g.bez) = ? OR trim(g.wohnort) = ?)", {Value(n), Value(n)});
+}
+
+qint64 getschule(const QString &name)
+{
+    const QString n = name.trimmed();
+    return n.isEmpty() ? 0 : firstKey("su", "%d\\schule s", "s.sunr", "trim(s.bez) = ?", {Value(n)});
+}
+
+QString transformfield(const QString &value, const QString &label)
+{
+    const QString v = value.trimmed();
+    if (v.isEmpty())
+        return QString();
+    if (label == u"Konfession")
+        return codeText("ko", "%d\\konfess k", "k.bez", "trim(k.id) = ?", v);
+    if (label == u"Staatsangehörigkeit" || label == u"2. Staatsang.")
+        return codeText("st", "%d\\stangeh s", "s.bez", "trim(s.id) = ?", v);
+    if (label == u"Geschlecht")
+        return v == u"m" ? QStringLiteral("männlich") : v == u"w" ? QStringLiteral("weiblich") : QString();
+    return value;
+}
+
+} // namespace kita

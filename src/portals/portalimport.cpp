@@ -1,0 +1,616 @@
+#include "portals/portalimport.h"
+
+#include "data/connection.h"
+#include "data/datareader.h"
+#include "data/odbc.h"
+#include "io/logfile.h"
+#include "portals/portalbase.h"
+#include "portals/portalcodes.h"
+#include "util/appcontext.h"
+#include "util/dates.h"
+#include "util/escape.h"
+#include "util/strings.h"
+
+#include <QRegularExpression>
+#include <zlib.h>
+
+namespace kita {
+
+namespace {
+
+// The matching dialog the forms install.
+std::function<QString(boportalimport &)> &installedDialog()
+{
+    static std::function<QString(boportalimport &)> d;
+    return d;
+}
+
+// An ini option of [Portal]: "1" on, "0" off, anything else leaves it.
+void option(const IniProfile &ini, const char *key, bool &value)
+{
+    const QString v = ini.get(QStringLiteral("Portal"), QString::fromLatin1(key)).trimmed();
+    if (v == u"1")
+        value = true;
+    else if (v == u"0")
+        value = false;
+}
+
+bool isEmptyValue(const Value &v)
+{
+    if (v.isNull())
+        return true;
+    switch (v.type().unicode()) {
+    case 'D':
+        return !v.toDate().isValid();
+    case 'T':
+        return !v.toDateTime().isValid();
+    case 'C':
+    case 'M':
+        return v.toString().trimmed().isEmpty();
+    default:
+        return false;
+    }
+}
+
+// The count text of the summary: "ein Kind", "3 Kinder".
+QString countText(int n)
+{
+    return n == 1 ? QStringLiteral("ein Kind") : QString::number(n) + QStringLiteral(" Kinder");
+}
+
+} // namespace
+
+void setPortalMatchingDialog(std::function<QString(boportalimport &)> dialog)
+{
+    installedDialog() = std::move(dialog);
+}
+
+boportalimport::boportalimport(boportalbase *p) : portal(p ? p : &activePortal())
+{
+    readoptions();
+    for (xbo *bo : std::initializer_list<xbo *>{&oKind, &oAdr, &oEB, &oBu})
+        bo->init();
+    dskindext = oKind.createdsobject();
+    dsadr1ext = oAdr.createdsobject();
+    dsadr2ext = oAdr.createdsobject();
+}
+
+boportalimport::~boportalimport() = default;
+
+void boportalimport::readoptions()
+{
+    for (IniScope scope : {IniScope::System, IniScope::Group}) {
+        const IniProfile &ini = appContext().ini(scope);
+        option(ini, "ExtLog", lextendedlog);
+        option(ini, "ImportInBestand", limportinbestand);
+        option(ini, "SkipAbgleich", lskipabgleich);
+    }
+}
+
+QString boportalimport::portalName() const
+{
+    return portal ? portal->verfahren : QString();
+}
+
+void boportalimport::addlog(const QString &text)
+{
+    if (portal)
+        portal->addlog(text);
+}
+
+QString boportalimport::kindText(const Record &k)
+{
+    return cwc(k.value(QStringLiteral("vorname")).toString().trimmed(),
+               k.value(QStringLiteral("name")).toString().trimmed())
+        .toHtmlEscaped();
+}
+
+// ---------------------------------------------------------------- run
+
+bool boportalimport::import()
+{
+    if (!getimportdata())
+        return false;
+    if (!openimportfile())
+        return false;
+    const bool ok = readimportdata();
+    closeimportfile();
+    return ok;
+}
+
+bool boportalimport::readimportdata()
+{
+    nimportcount = nnewcount = nconnectedcount = nupdcount = ndiffcount = nidentcount = nunchangedcount = 0;
+    QString raw;
+    while (!lcancel && nextimportset(raw))
+        if (readimportset(raw))
+            ++nimportcount;
+    logimportergebnis();
+    return nimportcount > 0;
+}
+
+bool boportalimport::readimportset(const QString &raw)
+{
+    cimporthash = gethash(raw);
+    oKind.emptyds(dskindext);
+    oAdr.emptyds(dsadr1ext);
+    oAdr.emptyds(dsadr2ext);
+    cextid.clear();
+    cportalid.clear();
+    cstatus.clear();
+    cstatusbez.clear();
+    cgruppe.clear();
+    lalleinerz = false;
+    getkinddaten();
+    getbezugspersonendaten();
+    // The search with its dialog runs before the set's writes begin, so that no write
+    // lock is held while the user decides.
+    const bool found = findkind(false);
+    if (!found && nkindnr != -1)
+        return true;
+    // Every write of one set is one transaction: a set that fails or is cut off leaves
+    // no half-made child behind.
+    Connection *c = tableConnection(QStringLiteral("kind"));
+    if (!c)
+        return false;
+    Transaction t(*c, Connection::TransactionMode::Immediate);
+    if (!t.isActive())
+        return false;
+    m_failed = false;
+    const int counts[] = {nnewcount, nconnectedcount, nupdcount, ndiffcount, nidentcount, nunchangedcount};
+    const bool ok = found ? processfound() : addnewkind();
+    if (!ok || m_failed || !t.commit()) {
+        t.rollback();
+        nnewcount = counts[0];
+        nconnectedcount = counts[1];
+        nupdcount = counts[2];
+        ndiffcount = counts[3];
+        nidentcount = counts[4];
+        nunchangedcount = counts[5];
+        portal->addlogline(QStringLiteral("Kind ") + kindText(dskindext) +
+                               QStringLiteral(" konnte nicht gespeichert werden."),
+                           Value(3));
+        return false;
+    }
+    return true;
+}
+
+bool boportalimport::addnewkind()
+{
+    if (!oKind.new_())
+        return false;
+    const BoTableDef *def = dskindext.tableDef();
+    for (int i = 0; def && i < def->fieldCount(); ++i) {
+        const QString f = def->field(i).name;
+        if (f == oKind.ckeyfield)
+            continue;
+        const Value v = dskindext.at(i);
+        if (!isEmptyValue(v) && oKind.ds.has(f))
+            oKind.ds.set(f, v);
+    }
+    oKind.ds.set(QStringLiteral("status"),
+                 Value(limportinbestand ? QStringLiteral("+") : QStringLiteral("-")));
+    if (!oKind.write())
+        return false;
+    ++nnewcount;
+    nkindnr = oKind.ds.value(QStringLiteral("kindnr")).toInt();
+    lkindidentified = true;
+    const Record &k = oKind.ds;
+    PortalSatz s{.ctyp = QStringLiteral("I"),
+                 .cvorg = QStringLiteral("IMP"),
+                 .nkindnr = nkindnr,
+                 .cextid = cextid,
+                 .dgebdatum = k.value(QStringLiteral("gebdatum")).toDate(),
+                 .nkindid = k.value(QStringLiteral("kindid")).toInt(),
+                 .nbunr = 0,
+                 .cimpstat = cstatus,
+                 .cimphash = cimporthash,
+                 .ckindname = cwc(k.value(QStringLiteral("name")).toString().trimmed(),
+                                  k.value(QStringLiteral("vorname")).toString().trimmed()),
+                 .dportalgebdatum = k.value(QStringLiteral("gebdatum")).toDate(),
+                 .dvertragab = k.value(QStringLiteral("aufndat")).toDate(),
+                 .dvertragbis = k.value(QStringLiteral("austrdat")).toDate()};
+    const qint64 ponr = portal->setportalsatz(s);
+    if (ponr <= 0)
+        return false;
+    portal->setportalmessage(ponr, QStringLiteral("I"), QStringLiteral("NEW"), nkindnr,
+                             QStringLiteral("Kind unter 'Offene Kinder' neu angelegt."));
+    addlog(QStringLiteral("<p class=\"green\">Kind <b>") + kindText(k) +
+           QStringLiteral("</b> wurde importiert."));
+    readbezugspersonen();
+    readbuchungen();
+    addlog(QStringLiteral("</p>"));
+    return true;
+}
+
+void boportalimport::readbezugspersonen()
+{
+    int index = 0;
+    for (const Record *adr : {&dsadr1ext, &dsadr2ext}) {
+        ++index;
+        if (adr->value(QStringLiteral("name")).toString().trimmed().isEmpty())
+            continue;
+        if (!readbezugsperson(*adr, index))
+            m_failed = true;
+    }
+}
+
+bool boportalimport::readbezugsperson(const Record &adr, int index)
+{
+    oAdr.cadrtype = QStringLiteral("E");
+    if (!oAdr.new_())
+        return false;
+    const BoTableDef *def = adr.tableDef();
+    for (int i = 0; def && i < def->fieldCount(); ++i) {
+        const QString f = def->field(i).name;
+        if (f != oAdr.ckeyfield && !isEmptyValue(adr.at(i)))
+            oAdr.ds.set(f, adr.at(i));
+    }
+    if (!oAdr.write())
+        return false;
+    if (!oEB.new_(Value(nkindnr)))
+        return false;
+    const QString anrede = adr.value(QStringLiteral("anrede")).toString().trimmed().left(4).toUpper();
+    const QString relation = anrede == u"FRAU"   ? QStringLiteral("Mutter")
+                             : anrede == u"HERR" ? QStringLiteral("Vater")
+                                                 : QString();
+    oEB.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
+    oEB.ds.set(QStringLiteral("adrnr"), oAdr.ds.value(QStringLiteral("adrnr")));
+    oEB.ds.set(QStringLiteral("erzber"), Value(true));
+    oEB.ds.set(QStringLiteral("bezzukind"), Value(relation));
+    if (index == 1 && lalleinerz)
+        oEB.ds.set(QStringLiteral("alleinerz"), Value(true));
+    if (!oEB.write())
+        return false;
+    addlog(QStringLiteral("<br>- Bezugsperson ") + kindText(adr) + QStringLiteral(" (") +
+           relation.toHtmlEscaped() + QStringLiteral(") wurde angelegt."));
+    return true;
+}
+
+bool boportalimport::processfound()
+{
+    const QString lasthash = portal->getlastimporthash(nkindnr);
+    const Record &k = oKind.ds;
+    PortalSatz s{.ctyp = QStringLiteral("I"),
+                 .cvorg = QStringLiteral("IMP"),
+                 .nkindnr = nkindnr,
+                 .cextid = cextid,
+                 .dgebdatum = k.value(QStringLiteral("gebdatum")).toDate(),
+                 .nkindid = k.value(QStringLiteral("kindid")).toInt(),
+                 .nbunr = 0,
+                 .cimpstat = QString(),
+                 .cimphash = cimporthash,
+                 .ckindname = cwc(dskindext.value(QStringLiteral("name")).toString().trimmed(),
+                                  dskindext.value(QStringLiteral("vorname")).toString().trimmed()),
+                 .dportalgebdatum = dskindext.value(QStringLiteral("gebdatum")).toDate(),
+                 .dvertragab = dskindext.value(QStringLiteral("aufndat")).toDate(),
+                 .dvertragbis = dskindext.value(QStringLiteral("austrdat")).toDate()};
+    const qint64 ponr = portal->setportalsatz(s);
+    if (ponr <= 0)
+        return false;
+    const QString both = QStringLiteral("Kind ") + kindText(dskindext) +
+                         QStringLiteral(" ist in VelnarDIVA bereits mit Kind ") + kindText(k) +
+                         QStringLiteral(" verbunden.");
+    if (!lasthash.isEmpty() && lasthash == cimporthash) {
+        ++nunchangedcount;
+        portal->addlogline(both + QStringLiteral(" (keine Änderung seit letztem Import)"), Value(2));
+        return true;
+    }
+    if (!lkindidentified) {
+        ++nconnectedcount;
+        lkindidentified = true;
+        portal->setportalmessage(ponr, QStringLiteral("I"), QStringLiteral("IMP"), nkindnr,
+                                 QStringLiteral("Portalverknüpfung zu Kind angelegt."));
+    }
+    if (!changedkinddaten(true, false)) {
+        ++nidentcount;
+        portal->addlogline(both + QStringLiteral(" (keine Differenzen)"), Value(2));
+        return true;
+    }
+    // Only empty fields of the stored child take the portal's values.
+    bool filled = false;
+    auto fill = [&](const char *field, const Value &v) {
+        const QString f = QString::fromLatin1(field);
+        if (isEmptyValue(oKind.ds.value(f)) && !isEmptyValue(v)) {
+            oKind.ds.set(f, v);
+            filled = true;
+        }
+    };
+    fill("austrdat", dskindext.value(QStringLiteral("austrdat")));
+    fill("gebort", dskindext.value(QStringLiteral("gebort")));
+    const QString sprache = dskindext.value(QStringLiteral("sprache")).toString().trimmed().toLower();
+    fill("sprache", sprache.isEmpty() ? Value(QString()) : Value(u';' + sprache + u';'));
+    if (filled) {
+        if (!oKind.write())
+            return false;
+        ++nupdcount;
+    }
+    addlog(QStringLiteral("<p>Differenzen bei Kind <b>") + kindText(dskindext) +
+           QStringLiteral("</b> festgestellt.<br>"));
+    if (portal->oLog) {
+        portal->oLog->opentable(3, QStringLiteral("Feld"), QStringLiteral("VelnarDIVA"),
+                                portalName().toHtmlEscaped());
+        for (const QStringList &row : diffrows)
+            portal->oLog->addtablerow(row.value(0).toHtmlEscaped(), row.value(1).toHtmlEscaped(),
+                                      row.value(2).toHtmlEscaped());
+        portal->oLog->closetable();
+    }
+    addlog(QStringLiteral("</p>"));
+    ++ndiffcount;
+    return true;
+}
+
+// ---------------------------------------------------------------- matching
+
+bool boportalimport::findkind(bool exactonly)
+{
+    lkindidentified = false;
+    nkindnr = portal->getkindbyid(cportalid, cextid);
+    if (nkindnr > 0) {
+        lkindidentified = true;
+    } else if (exactonly) {
+        nkindnr = -1;
+    } else {
+        nkindnr = getkindbynameplzgebdatum();
+        if (nkindnr == 0)
+            nkindnr = issimilarkind() ? selectkind() : -1;
+    }
+    if (nkindnr > 0) {
+        if (oKind.read(Value(nkindnr)))
+            return true;
+        nkindnr = 0;
+        return false;
+    }
+    if (nkindnr == -2)
+        lcancel = true;
+    return false;
+}
+
+qint64 boportalimport::getkindbynameplzgebdatum()
+{
+    const QString name = dskindext.value(QStringLiteral("name")).toString().trimmed();
+    const QString plz = dskindext.value(QStringLiteral("plz")).toString().trimmed();
+    const QDate geb = dskindext.value(QStringLiteral("gebdatum")).toDate();
+    if (name.isEmpty() || plz.isEmpty() || !geb.isValid())
+        return 0;
+    QueryResult r;
+    if (!readDataRows(
+            QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr, k.austrdat"),
+            QStringLiteral("trim(k.name) = ? AND trim(coalesce(k.vorname, '')) = ? AND trim(k.plz) = ? "
+                           "AND k.gebdatum = ?"),
+            {Value(name), Value(dskindext.value(QStringLiteral("vorname")).toString().trimmed()), Value(plz),
+             Value(geb)},
+            QStringLiteral("k.aufndat DESC, k.kindnr DESC"), r))
+        return 0;
+    // Only the newest candidate counts.
+    const qint64 k = r.value(0, QStringLiteral("kindnr")).toInt();
+    const QDate austr = r.value(0, QStringLiteral("austrdat")).toDate();
+    const QDate aufn = dskindext.value(QStringLiteral("aufndat")).toDate();
+    if (!portal->getportalidofkind(k).isEmpty())
+        return 0;
+    if (austr.isValid() && aufn.isValid() && austr < aufn)
+        return 0;
+    return k;
+}
+
+bool boportalimport::issimilarkind()
+{
+    if (lskipabgleich)
+        return false;
+    const QString name = dskindext.value(QStringLiteral("name")).toString().trimmed();
+    const QString vorname = dskindext.value(QStringLiteral("vorname")).toString().trimmed();
+    const QDate geb = dskindext.value(QStringLiteral("gebdatum")).toDate();
+    if (name.isEmpty() || vorname.isEmpty() || !geb.isValid())
+        return false;
+    const QString strasse = dskindext.value(QStringLiteral("strasse")).toString().trimmed();
+    auto any = [](const QString &where, const Params &params) {
+        QueryResult r;
+        return readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                            where, params, QString(), r);
+    };
+    return any(QStringLiteral("trim(k.name) = ? AND trim(k.vorname) = ? AND k.gebdatum = ?"),
+               {Value(name), Value(vorname), Value(geb)}) ||
+           any(QStringLiteral(
+                   "k.gebdatum = ? AND (trim(k.name) = ? OR trim(k.vorname) = ? OR trim(k.strasse) = ?)"),
+               {Value(geb), Value(name), Value(vorname), Value(strasse)}) ||
+           any(QStringLiteral("trim(k.name) = ?"), {Value(name)});
+}
+
+qint64 boportalimport::selectkind()
+{
+    const auto &dialog = selectdialog ? selectdialog : installedDialog();
+    if (!dialog)
+        return -1;
+    const QString answer = dialog(*this).trimmed();
+    return answer.isEmpty() ? 0 : answer.toLongLong();
+}
+
+// ---------------------------------------------------------------- comparison
+
+Value boportalimport::testfieldchange(const QString &label, const Value &stored, const Value &incoming,
+                                      const QString &kind, QChar type)
+{
+    if (type.isNull())
+        type = stored.type();
+    bool differs = false;
+    Value result;
+    QString shownStored, shownIncoming;
+    if (type == u'C') {
+        result = Value(stored.toString().trimmed());
+        QString a = stored.toString(), b = incoming.toString();
+        const QString k = kind.trimmed().toUpper();
+        if (k == u"TEL") {
+            a.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+            b.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+        } else if (k == u"STR") {
+            a = getStreetStd(a);
+            b = getStreetStd(b);
+        } else if (k == u"LKZ") {
+            a = a.trimmed() == u"D" ? QString() : a.trimmed();
+            b = b.trimmed() == u"D" ? QString() : b.trimmed();
+        } else if (k == u"SPRACHE") {
+            a = a.trimmed();
+            if (a.startsWith(u';'))
+                a.remove(0, 1);
+            if (a.endsWith(u';'))
+                a.chop(1);
+            a = a.replace(u';', QStringLiteral(", ")).toLower();
+            b = b.trimmed().toLower();
+        } else {
+            a = a.trimmed();
+            b = b.trimmed();
+        }
+        differs = a != b && (lincludeemptyvalues || !b.isEmpty());
+        if (differs && lupdatedata)
+            result = Value(incoming.toString().trimmed());
+        shownStored = transformfield(stored.toString(), label);
+        shownIncoming = transformfield(incoming.toString(), label);
+    } else {
+        result = stored;
+        bool equal;
+        if (type == u'M')
+            equal = stored.toString().startsWith(incoming.toString());
+        else if (type == u'D')
+            equal = stored.toDate() == incoming.toDate();
+        else if (type == u'L')
+            equal = stored.toBool() == incoming.toBool();
+        else if (type == u'N' || type == u'I' || type == u'Y')
+            equal = stored.toDouble() == incoming.toDouble();
+        else
+            equal = stored.toString() == incoming.toString();
+        differs = !equal && (lincludeemptyvalues || !isEmptyValue(incoming));
+        if (differs && lupdatedata)
+            result = incoming;
+        shownStored = typetostr(stored);
+        shownIncoming = typetostr(incoming);
+    }
+    if (differs) {
+        if (llogchange)
+            diffrows << QStringList{label, shownStored, shownIncoming};
+        lchange = true;
+    }
+    return result;
+}
+
+bool boportalimport::changedkinddaten(bool checkonly, bool noprotocol)
+{
+    lupdatedata = !checkonly;
+    llogchange = !noprotocol;
+    lchange = false;
+    diffrows.clear();
+    Record &k = oKind.ds;
+    auto cmp = [&](const QString &label, const char *field, const QString &kind = QString()) {
+        const QString f = QString::fromLatin1(field);
+        k.set(f, testfieldchange(label, k.value(f), dskindext.value(f), kind, oKind.getfieldtype(f)));
+    };
+    cmp(QStringLiteral("Name"), "name");
+    cmp(QStringLiteral("Vorname"), "vorname");
+    cmp(QStringLiteral("Geburtsdatum"), "gebdatum");
+    testfieldchange(QStringLiteral("Gruppe"), Value(getgruppeofkind()), Value(cgruppe), QString(), u'C');
+    cmp(QStringLiteral("Strasse"), "strasse", QStringLiteral("STR"));
+    cmp(QStringLiteral("LKZ"), "lkz", QStringLiteral("LKZ"));
+    cmp(QStringLiteral("PLZ"), "plz");
+    cmp(QStringLiteral("Wohnort"), "wohnort");
+    cmp(QStringLiteral("Ortsteil"), "ortsteil");
+    cmp(QStringLiteral("Telefon"), "telefon", QStringLiteral("TEL"));
+    cmp(QStringLiteral("Geburtsort"), "gebort");
+    cmp(QStringLiteral("Geschlecht"), "geschlecht");
+    const QString konfess = dskindext.value(QStringLiteral("konfess")).toString().trimmed();
+    if (!konfess.isEmpty() && konfess != u"uk")
+        cmp(QStringLiteral("Konfession"), "konfess");
+    cmp(QStringLiteral("Staatsangehörigkeit"), "staatsang");
+    cmp(QStringLiteral("2. Staatsang."), "doppstaat");
+    cmp(QStringLiteral("Sprache"), "sprache", QStringLiteral("SPRACHE"));
+    cmp(QStringLiteral("Notiz"), "wlnotiz");
+    cmp(QStringLiteral("Anmeldedatum"), "anmdat");
+    cmp(QStringLiteral("Aufnahmedatum"), "aufndat");
+    cmp(QStringLiteral("Austrittsdatum"), "austrdat");
+    cmp(QStringLiteral("Anzahl Geschwister"), "anzgeschw");
+    return lchange;
+}
+
+QString boportalimport::getgruppeofkind()
+{
+    const QDate today = appContext().today();
+    const QDate aufn = oKind.ds.value(QStringLiteral("aufndat")).toDate();
+    const QDate austr = oKind.ds.value(QStringLiteral("austrdat")).toDate();
+    QDate ref = today;
+    if (aufn.isValid() && aufn > today)
+        ref = aufn;
+    else if (austr.isValid() && austr < today)
+        ref = austr;
+    QueryResult r;
+    readDataRows(
+        QStringLiteral("gk"), QStringLiteral("%d\\gruki x JOIN %d\\gruppe g ON g.grunr = x.grunr"),
+        QStringLiteral("g.bez"),
+        QStringLiteral("x.kindnr = ? AND x.typ = '1' AND (x.gkvon IS NULL OR x.gkvon = ? OR x.gkvon <= ?) "
+                       "AND (x.gkbis IS NULL OR x.gkbis = ? OR x.gkbis >= ?)"),
+        {Value(nkindnr), Value(QDate()), Value(ref), Value(QDate()), Value(ref)}, QString(), r);
+    return r.first(Value(QString())).toString().trimmed();
+}
+
+QString boportalimport::gethash(const QString &text)
+{
+    if (text.isEmpty())
+        return QString();
+    const QByteArray bytes = text.toUtf8();
+    const uLong crc = crc32(0L, reinterpret_cast<const Bytef *>(bytes.constData()), uInt(bytes.size()));
+    return QString::number(quint32(crc));
+}
+
+bool boportalimport::finderzber(qint64 kindnr, const Record &adr, const Record &eb)
+{
+    nadrnr = nebnr = 0;
+    const QString name = adr.value(QStringLiteral("name")).toString().trimmed();
+    const QString vorname = adr.value(QStringLiteral("vorname")).toString().trimmed();
+    const QDate geb = adr.value(QStringLiteral("gebdatum")).toDate();
+    const QString rel = eb.value(QStringLiteral("bezzukind")).toString().trimmed();
+    if (name.isEmpty() && vorname.isEmpty() && !geb.isValid() && rel.isEmpty())
+        return false;
+    QueryResult r;
+    if (!readDataRows(QStringLiteral("eb"),
+                      QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
+                      QStringLiteral("e.idnr, a.adrnr, a.name, a.vorname, a.gebdatum, e.bezzukind"),
+                      QStringLiteral("e.kindnr = ? AND e.erzber = ?"), {Value(kindnr), Value(true)},
+                      QStringLiteral("e.lfdnr"), r))
+        return false;
+    for (int i = 0; i < r.size(); ++i) {
+        const bool sameName = r.value(i, QStringLiteral("name")).toString().trimmed() == name &&
+                              r.value(i, QStringLiteral("vorname")).toString().trimmed() == vorname;
+        const bool sameBirth = geb.isValid() && r.value(i, QStringLiteral("gebdatum")).toDate() == geb;
+        const bool sameRel =
+            !rel.isEmpty() && r.value(i, QStringLiteral("bezzukind")).toString().trimmed() == rel;
+        if (sameName || sameBirth || sameRel) {
+            nadrnr = r.value(i, QStringLiteral("adrnr")).toInt();
+            nebnr = r.value(i, QStringLiteral("idnr")).toInt();
+            return true;
+        }
+    }
+    return false;
+}
+
+void boportalimport::logimportergebnis()
+{
+    if (lcancel)
+        addlog(QStringLiteral("<p class=\"red\"><b>Der Importvorgang wurde abgebrochen!</b></p>"));
+    QString text = QStringLiteral("<p><b>");
+    if (nimportcount == 0)
+        text += QStringLiteral("Es konnten keine Kinder importiert werden!");
+    else if (nimportcount == 1)
+        text += QStringLiteral("Es wurde ein Kind importiert!");
+    else
+        text += QStringLiteral("Es wurden ") + QString::number(nimportcount) +
+                QStringLiteral(" Kinder eingelesen!");
+    text += QStringLiteral("</b>");
+    const std::pair<int, const char *> lines[] = {
+        {nnewcount, " neu angelegt"},     {nconnectedcount, " verbunden"}, {nupdcount, " aktualisiert"},
+        {ndiffcount, " mit Differenzen"}, {nidentcount, " ohne Änderung"}, {nunchangedcount, nullptr}};
+    for (const auto &[n, what] : lines)
+        if (n > 0)
+            text += QStringLiteral("<br>- ") + countText(n) +
+                    (what ? QString::fromUtf8(what)
+                          : QStringLiteral(" ohne Änderung in ") + portalName().toHtmlEscaped());
+    addlog(text + QStringLiteral("</p>"));
+}
+
+} // namespace kita

@@ -1,0 +1,155 @@
+// The message list and editor as a user works them: open import messages from the menu,
+// links dissolved with all their messages, messages set done, a message and its link
+// given to another child.
+
+#include "children/forms/childsearchforms.h"
+#include "portalfixture.h"
+#include "portals/forms/portallists.h"
+#include "support/widgets.h"
+#include "ui/formsregistry.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QPointer>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+namespace kita::test {
+namespace {
+
+void registerOnce()
+{
+    static bool done = false;
+    if (!done) {
+        registerPortalListForms(formFactory());
+        registerChildSearchForms(formFactory());
+        done = true;
+    }
+}
+
+class PortalLists : public PortalFixture
+{
+protected:
+    void SetUp() override
+    {
+        PortalFixture::SetUp();
+        registerOnce();
+        amsel = addKind(QStringLiteral("Amsel"), QStringLiteral("Ida"), QDate(2021, 2, 4));
+        brandl = addKind(QStringLiteral("Brandl"), QStringLiteral("Leo"), QDate(2021, 6, 11));
+        ponrA = portal.setportalsatz(
+            {.ctyp = QStringLiteral("I"), .cvorg = QStringLiteral("IMP"), .nkindnr = amsel});
+        ponrB = portal.setportalsatz(
+            {.ctyp = QStringLiteral("I"), .cvorg = QStringLiteral("IMP"), .nkindnr = brandl});
+        portal.setportalmessage(ponrA, QStringLiteral("I"), QStringLiteral("NEW"), amsel,
+                                QStringLiteral("A neu"));
+        portal.setportalmessage(ponrA, QStringLiteral("E"), QStringLiteral("AEN"), amsel,
+                                QStringLiteral("A export"));
+        portal.setportalmessage(ponrB, QStringLiteral("I"), QStringLiteral("IMP"), brandl,
+                                QStringLiteral("B neu"));
+    }
+    void TearDown() override
+    {
+        delete window.data();
+        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    }
+    void open(const QString &name, const QList<Value> &params = {})
+    {
+        ManagedForm *m = formFactory().create(name, params);
+        ASSERT_NE(m, nullptr);
+        window = dynamic_cast<QWidget *>(m->object());
+        ASSERT_NE(window, nullptr);
+        window->show();
+        QApplication::processEvents();
+    }
+    QTableView *list() { return window->findChild<QTableView *>(); }
+    // The subjects the list shows, in its order.
+    QStringList subjects()
+    {
+        QStringList out;
+        QAbstractItemModel *m = list()->model();
+        for (int r = 0; m && r < m->rowCount(); ++r)
+            out << m->index(r, 2).data().toString().trimmed();
+        out.sort();
+        return out;
+    }
+    void select(const QString &subject)
+    {
+        QAbstractItemModel *m = list()->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->index(r, 2).data().toString().trimmed() == subject)
+                list()->setCurrentIndex(m->index(r, 0));
+        QApplication::processEvents();
+    }
+
+    boportalbase portal;
+    QPointer<QWidget> window;
+    qint64 amsel = 0, brandl = 0, ponrA = 0, ponrB = 0;
+};
+
+TEST_F(PortalLists, TheMenuShowsOpenImportMessagesAndDissolvingTakesTheWholeLink)
+{
+    open(QStringLiteral("dsfPortalm"), {Value(QStringLiteral("FAELLIG"))});
+    EXPECT_EQ(subjects(), QStringList({"A neu", "B neu"}));
+    control<QCheckBox>(window, QStringLiteral("chkOffen"))->click();
+    QApplication::processEvents();
+    EXPECT_EQ(subjects(), QStringList({"A export", "A neu", "B neu"}));
+
+    select(QStringLiteral("A neu"));
+    prompter.expectConfirm(QStringLiteral("Portalzuordnungen zu den betreffenden Kindern auflösen?"), true);
+    clickButton(window, QStringLiteral("Verb.auflösen"));
+    EXPECT_EQ(subjects(), QStringList({"B neu"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT kindnr FROM portal")), QStringList{QString::number(brandl)});
+
+    select(QStringLiteral("B neu"));
+    prompter.expectQuestion(QStringLiteral("auf erledigt setzen?"), true);
+    clickButton(window, QStringLiteral("Erledigt setzen"));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT CASE WHEN erledigt THEN 'j' ELSE 'n' END || coalesce(erluser, 0) FROM "
+                            "portalm")),
+        QStringList{"j0"});
+}
+
+TEST_F(PortalLists, AMessageGoesToAnotherChildWithItsLinkButNeverAsASecondLink)
+{
+    const qint64 twin = addKind(QStringLiteral("Amsel"), QStringLiteral("Ida"), QDate(2019, 1, 1));
+    const qint64 pmnr = one(QStringLiteral("SELECT pmnr FROM portalm WHERE betreff = 'A neu'")).toLongLong();
+    open(QStringLiteral("demportalm"), {Value(pmnr)});
+    EXPECT_EQ(window->window()->windowTitle(),
+              QStringLiteral("Portalnachricht für Ida Amsel, geb. 04.02.2021"));
+    auto pick = [](const QString &birth) {
+        whenModal([birth](QWidget *w) {
+            auto *view = w->findChild<QTableView *>();
+            QAbstractItemModel *m = view->model();
+            for (int r = 0; r < m->rowCount(); ++r)
+                for (int c = 0; c < m->columnCount(); ++c)
+                    if (m->index(r, c).data().toString().contains(birth))
+                        view->setCurrentIndex(m->index(r, 0));
+            QApplication::processEvents();
+            clickButton(w, QStringLiteral("Übernehmen"));
+        });
+    };
+    // Brandl's own link stays his: he is not given a second one.
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE kind SET name = 'Amsel', vorname = 'Ida' WHERE kindnr = ?"),
+                          {Value(brandl)}));
+    prompter.expectQuestion(QStringLiteral("einem anderen Kind zuordnen?"), true);
+    prompter.expectMessage(QStringLiteral("bereits mit dem Portal verknüpft"));
+    pick(QStringLiteral("11.06.2021"));
+    clickButton(window, QStringLiteral("Anderes Kind zuordnen"));
+    EXPECT_EQ(one(QStringLiteral("SELECT kindnr FROM portal WHERE ponr = ?"), {Value(ponrA)}),
+              QString::number(amsel));
+
+    prompter.expectQuestion(QStringLiteral("einem anderen Kind zuordnen?"), true);
+    pick(QStringLiteral("01.01.2019"));
+    clickButton(window, QStringLiteral("Anderes Kind zuordnen"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT kindnr FROM portalm WHERE ponr = ?"), {Value(ponrA)}),
+              QStringList({QString::number(twin), QString::number(twin)}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT ponr FROM portal WHERE kindnr = ?"), {Value(amsel)}),
+              QStringList());
+    EXPECT_EQ(window->window()->windowTitle(),
+              QStringLiteral("Portalnachricht für Ida Amsel, geb. 01.01.2019"));
+}
+
+} // namespace
+} // namespace kita::test
