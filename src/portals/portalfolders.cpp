@@ -3,8 +3,10 @@
 
 #include "data/registry.h"
 #include "io/logfile.h"
+#include "portals/connprofile.h"
 #include "portals/portalbase.h"
 #include "portals/portalcert.h"
+#include "portals/webservice.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/messages.h"
@@ -128,11 +130,9 @@ void boportalbase::debuglog(const QString &cstr)
 
 QString boportalbase::getchilkatversion(bool lemptyifnone)
 {
-    cckversion.clear();
-    const curl_version_info_data *info = curl_version_info(CURLVERSION_NOW);
-    if (!info || !info->version)
-        return lemptyifnone ? QString() : QStringLiteral("nicht vorhanden!");
-    cckversion = QString::fromLatin1(info->version);
+    cckversion = HttpSession::version();
+    if (cckversion.isEmpty() && !lemptyifnone)
+        return QStringLiteral("nicht vorhanden!");
     return cckversion;
 }
 
@@ -165,10 +165,7 @@ QString boportalbase::getcertinfo(const QString &ccertfilename, const QString &c
 
 bool boportalbase::isportalprofile(const QString &cprofile) const
 {
-    if (cprofile.trimmed().isEmpty())
-        return false;
-    xregistry reg;
-    return reg.isdefentry(QStringLiteral("PORTAL"), QStringLiteral("CONNECT"), cprofile.trimmed().toUpper());
+    return ConnectionProfile::exists(cprofile);
 }
 
 } // namespace kita
