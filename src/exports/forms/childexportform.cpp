@@ -2,6 +2,7 @@
 
 #include "exports/childexport.h"
 #include "exports/exportdefinition.h"
+#include "exports/staffexport.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/fileboxes.h"
 #include "ui/forms/formbuilder.h"
@@ -159,11 +160,46 @@ protected:
     }
 };
 
+// The staff counterpart, with the choice of one file per client for a group.
+class frmExportPersonal : public DataExportDialog
+{
+public:
+    frmExportPersonal()
+        : DataExportDialog(QStringLiteral("frmExportPersonal"), QStringLiteral("Personaldaten exportieren"),
+                           QStringLiteral("PersonalExportVerzeichnis"))
+    {
+        chbDateiJeMandant =
+            new xcheckbox(QStringLiteral("chbDateiJeMandant"), QStringLiteral("Eine Datei je Mandant"), this);
+        chbDateiJeMandant->setEnabled(false);
+        static_cast<QVBoxLayout *>(layout())->insertWidget(layout()->indexOf(chbAllMan) + 1,
+                                                           chbDateiJeMandant);
+        connect(chbAllMan, &QCheckBox::toggled, chbDateiJeMandant, [this](bool on) {
+            chbDateiJeMandant->setEnabled(on);
+            if (!on)
+                chbDateiJeMandant->setChecked(false);
+        });
+    }
+
+protected:
+    bool runexport(const QString &id) override
+    {
+        boPersonalExporter ex;
+        ex.cexportpath = exportPath();
+        ex.dstichtag = txtStichtag->value().toDate();
+        return ex.exportpersonal(id, txtVon->value().toDate(), txtBis->value().toDate(),
+                                 chbAllMan->isChecked(), chbDateiJeMandant->isChecked());
+    }
+
+private:
+    xcheckbox *chbDateiJeMandant;
+};
+
 } // namespace
 
 void registerDataExportForms(FormFactory &factory)
 {
     registerForm<frmExportKinder>(factory, QStringLiteral("frmExportKinder"));
+    registerForm<frmExportPersonal>(factory, QStringLiteral("frmExportPersonal"));
 }
 
 } // namespace kita
