@@ -73,7 +73,15 @@ QString clientValue(const char *column)
 
 bool endsWithFormat(const QString &pattern, const QString &format)
 {
-    return pattern.right(4).toUpper() == u'.' + format.toUpper();
+    return pattern.right(4).toUpper() == u'.' + format.toUpper() ||
+           (format == u"XLS" && pattern.right(5).toUpper() == u".XLSX");
+}
+
+// A workbook is written as .xlsx: under ".xls" the spreadsheet program would warn that
+// the file's content does not match its name.
+QString workbookName(const QString &name, const QString &format)
+{
+    return format == u"XLS" && name.right(4).toUpper() == u".XLS" ? name + u'x' : name;
 }
 
 QString xmlEscaped(const QString &s)
@@ -199,7 +207,8 @@ QString exportFileName(const QString &pattern, const QString &format)
     const QDateTime now = appContext().now();
     const QDate today = appContext().today();
     if (!endsWithFormat(pattern, format))
-        return pattern + u'-' + today.toString(QStringLiteral("yyyyMMdd")) + u'.' + format.toLower();
+        return workbookName(
+            pattern + u'-' + today.toString(QStringLiteral("yyyyMMdd")) + u'.' + format.toLower(), format);
     QString name = pattern;
     name.replace(QStringLiteral("EXTMANID"), clientValue("extmanid"));
     name.replace(QStringLiteral("EINRNR"), clientValue("einrnummer"));
@@ -208,7 +217,7 @@ QString exportFileName(const QString &pattern, const QString &format)
     name.replace(QStringLiteral("TTMMJJJJ"), today.toString(QStringLiteral("ddMMyyyy")));
     name.replace(QStringLiteral("HHMMSS"), now.time().toString(QStringLiteral("HHmmss")));
     name.replace(QStringLiteral("HHMM"), now.time().toString(QStringLiteral("HHmm")));
-    return name;
+    return workbookName(name, format);
 }
 
 QString exportClientName()

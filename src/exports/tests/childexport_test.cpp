@@ -14,6 +14,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace kita::test {
@@ -138,13 +140,31 @@ TEST_F(ChildExport, AClientGroupGoesIntoOneFileEqualToItsGoldenFile)
 TEST_F(ChildExport, TheWorkbookHoldsTheSameRowsAsTheGoldenFile)
 {
     ASSERT_TRUE(run(QStringLiteral("XLS")));
-    EXPECT_EQ(QFileInfo(file).fileName(), QStringLiteral("kinder-20251224.xls"));
+    EXPECT_EQ(QFileInfo(file).fileName(), QStringLiteral("kinder-20251224.xlsx"));
     const XlsxSheet sheet = readXlsxSheet(file, QStringLiteral("Tabelle1"));
     QStringList rows;
     for (int r = 1; r <= 7; ++r)
         rows << sheet.row(r);
     EXPECT_EQ(rows.join(u'\n') + u'\n', QString::fromUtf8(golden("childexport_xlsx.txt")));
     EXPECT_EQ(appContext().clientNumber(), 1);
+
+    // The spreadsheet program opens it.
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "soffice is not installed";
+    QProcess lo;
+    lo.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir.path() + QStringLiteral("/lo"),
+                       QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("csv"),
+                       QStringLiteral("--outdir"), dir.path(), file});
+    ASSERT_TRUE(lo.waitForFinished(180000)) << "LibreOffice did not finish";
+    QFile csv(dir.path() + QStringLiteral("/kinder-20251224.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << csv.fileName().toStdString();
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split(u'\n');
+    EXPECT_EQ(lines.value(0).trimmed(), QStringLiteral("Einrichtung,Nummer,KindId,ExtId,Name,Vorname,Geburt,"
+                                                       "Aufnahme,Austritt,Ort,Mutter,Bemerkung"));
+    EXPECT_TRUE(
+        lines.value(1).startsWith(QStringLiteral("Amsel,09185678,7,00001-00000001,Bauer,Anna,05.03.2019")))
+        << lines.value(1).toStdString();
 }
 
 TEST_F(ChildExport, ExternalIdsAreGivenOnceAndOnlyToWrittenChildren)
