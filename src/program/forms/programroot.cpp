@@ -39,6 +39,7 @@
 #include "data/forms/sqlparamsforms.h"
 #include "data/hooks.h"
 #include "exports/exportsinstall.h"
+#include "exports/forms/childexportform.h"
 #include "fees/feesinstall.h"
 #include "fees/feetypeimport.h"
 #include "fees/forms/exportforms.h"
@@ -165,6 +166,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerSepaForms(formFactory());
     registerFeeForms(formFactory());
     registerExportForms(formFactory());
+    registerDataExportForms(formFactory());
     registerStaffForms(formFactory());
     registerFundingForms(formFactory());
     installAnalysis();

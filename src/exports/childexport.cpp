@@ -1,0 +1,194 @@
+#include "exports/childexport.h"
+
+#include "contracts/vertragsdaten.h"
+#include "data/boenv.h"
+#include "data/datareader.h"
+#include "data/odbc.h"
+#include "reports/dataobjects.h"
+#include "users/manprovider.h"
+#include "util/appcontext.h"
+#include "util/globals.h"
+#include "util/messages.h"
+#include "util/prompter.h"
+
+#include <QDir>
+
+namespace kita {
+
+const QStringList &childExportObjects()
+{
+    static const QStringList objects{QStringLiteral("ki"),  QStringLiteral("eb"), QStringLiteral("eb1"),
+                                     QStringLiteral("eb2"), QStringLiteral("ma"), QStringLiteral("mb")};
+    return objects;
+}
+
+boKindExporter::boKindExporter() = default;
+boKindExporter::~boKindExporter() = default;
+
+QString boKindExporter::newextkindid(qint64 mannr, qint64 kindnr)
+{
+    return QStringLiteral("%1-%2").arg(mannr, 5, 10, QChar(u'0')).arg(kindnr, 8, 10, QChar(u'0'));
+}
+
+bool boKindExporter::exportkinder(const QString &cExpId, const QDate &dVon, const QDate &dBis, bool lAllMan,
+                                  qint64 nManGroupNr, const QString &cBatchId)
+{
+    nexportcount = 0;
+    ddatumvon = dVon.isValid() ? dVon : appContext().today();
+    ddatumbis = dBis.isValid() ? dBis : ddatumvon;
+    lallman = lAllMan;
+    nmangroupnr = nManGroupNr > 0 ? nManGroupNr : boClientGroupNumber();
+    if (!cBatchId.isEmpty())
+        cexportdest = cBatchId;
+    if (!dstichtag.isValid())
+        dstichtag = appContext().today();
+    if (cExpId.trimmed().isEmpty() || !initexport(cExpId))
+        return false;
+    return lallman ? batchexport() : singleexport();
+}
+
+bool boKindExporter::initexport(const QString &cExpId)
+{
+    if (!readExportDefinition(cExpId, m_def)) {
+        MsgErr(QStringLiteral("Der Export ist nicht definiert!"));
+        return false;
+    }
+    return true;
+}
+
+bool boKindExporter::getkinderdaten()
+{
+    m_kinder.clear();
+    QueryResult r;
+    readDataRows(
+        QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+        QStringLiteral("k.status = '+' AND k.aufndat IS NOT NULL AND k.aufndat <> '' AND k.aufndat <= ? AND "
+                       "(k.austrdat IS NULL OR k.austrdat = '' OR k.austrdat >= ?)"),
+        {Value(ddatumbis), Value(ddatumvon)}, QStringLiteral("k.fname"), r);
+    for (int i = 0; i < r.size(); ++i)
+        m_kinder << r.value(i, QStringLiteral("kindnr")).toInt();
+    nkindercount = int(m_kinder.size());
+    return nkindercount > 0;
+}
+
+QString boKindExporter::setextkindid(qint64 nKindnr)
+{
+    Connection *c = tableConnection(QStringLiteral("kind"));
+    if (!c)
+        return QString();
+    const QString id = newextkindid(appContext().clientNumber(), nKindnr);
+    Params p{Value(id), Value(nKindnr)};
+    const QString filter = serverClientFilter(QStringLiteral("kind"), p);
+    if (!c->exec(QStringLiteral("UPDATE ") + tableRef(QStringLiteral("kind")) +
+                     QStringLiteral(" SET extkindid = ? WHERE kindnr = ?") + filter,
+                 p))
+        return QString();
+    return id;
+}
+
+int boKindExporter::writekinderdaten()
+{
+    createStdDataObjects();
+    bovertragsdaten vd;
+    vd.lsilent = true;
+    int written = 0;
+    for (const qint64 kindnr : std::as_const(m_kinder)) {
+        if (!vd.getkinddaten(kindnr) || !vd.geterzberdaten(kindnr))
+            continue; // no guardian: neither written nor counted
+        DataObject *ki = globals().object(QStringLiteral("ki"));
+        if (ki && ki->value(QStringLiteral("extkindid")).toString().trimmed().isEmpty()) {
+            const QString id = setextkindid(kindnr);
+            if (!id.isEmpty())
+                ki->setProperty(QStringLiteral("extkindid"), Value(id));
+        }
+        QStringList values;
+        for (const QString &a : std::as_const(m_def.accessors))
+            values << exportFieldValue(a, childExportObjects());
+        m_out->writeLine(values);
+        ++written;
+        prompter().statusText(m_progress + u'\n' + QString::number(written) + QStringLiteral(" von ") +
+                              QString::number(nkindercount) + QStringLiteral(" Kinder exportiert"));
+    }
+    vd.resetdaten();
+    removeStdDataObjects();
+    return written;
+}
+
+bool boKindExporter::openexport()
+{
+    const QString name = exportFileName(m_def.outfile, m_def.format);
+    cexportfile = QDir(cexportpath).filePath(name);
+    m_out = std::make_unique<ExportFileWriter>(m_def);
+    if (!m_out->open(cexportfile))
+        return false;
+    prompter().statusOpen(QStringLiteral("Kinddaten exportieren"),
+                          QStringLiteral("Daten werden aufbereitet"));
+    return true;
+}
+
+bool boKindExporter::closeexport()
+{
+    prompter().statusClose();
+    return m_out && m_out->close();
+}
+
+void boKindExporter::finalmessage(bool batch)
+{
+    if (nexportcount == 0) {
+        MsgInfo(QStringLiteral("Es konnten keine Kinder ausgegeben werden!"));
+        return;
+    }
+    QString text =
+        batch ? QString::number(nmancount) + QStringLiteral(" Einrichtungen exportiert\n") : QString();
+    text += QString::number(nexportcount) + QStringLiteral(" Kinder exportiert\n\nDatei: ") + cexportfile;
+    MsgInfo(text);
+}
+
+bool boKindExporter::singleexport()
+{
+    if (!getkinderdaten()) {
+        MsgInfo(QStringLiteral("Es konnten keine Kinder eingelesen werden!"));
+        return false;
+    }
+    if (!openexport())
+        return false;
+    m_progress =
+        QStringLiteral("Kinder der Einrichtung ") + exportClientName() + QStringLiteral(" exportieren.");
+    nexportcount = writekinderdaten();
+    if (!closeexport())
+        return false;
+    finalmessage(false);
+    return nexportcount > 0;
+}
+
+bool boKindExporter::batchexport()
+{
+    boManProvider mp;
+    mp.nmgrnr = nmangroupnr;
+    mp.lexcludehiddenmandanten = false;
+    if (!mp.fillmanarray()) {
+        MsgInfo(QStringLiteral("Es konnten keine Mandanten ermittelt werden!"));
+        return false;
+    }
+    nmancount = mp.getmancount();
+    if (!openexport())
+        return false;
+    {
+        boManRestore restore(mp);
+        for (int i = 1; i <= nmancount; ++i) {
+            if (!mp.setmandantbyidx(i))
+                continue;
+            m_progress = QString::number(i) + QStringLiteral(" von ") + QString::number(nmancount) +
+                         QStringLiteral(" Einrichtungen exportiert\nEinrichtung:") + exportClientName() +
+                         u'\n';
+            if (getkinderdaten())
+                nexportcount += writekinderdaten();
+        }
+    }
+    if (!closeexport())
+        return false;
+    finalmessage(true);
+    return nexportcount > 0;
+}
+
+} // namespace kita

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "exports/exportdefinition.h"
+
+#include <QDate>
+#include <QString>
+#include <memory>
+
+namespace kita {
+
+// Writes the children attending in a period into one file for an outside system, as an
+// export definition describes it, for the active client or for all clients of a group.
+// A child without an external id gets one, stored with the child.
+class boKindExporter
+{
+public:
+    boKindExporter();
+    ~boKindExporter();
+
+    QString cexportpath; // target folder
+    QString cexportdest; // upload destination; empty: no upload
+    QDate ddatumvon, ddatumbis, dstichtag;
+    bool lallman = false;
+    qint64 nmangroupnr = 0;
+    int nkindercount = 0, nexportcount = 0, nmancount = 0;
+    QString cexportfile; // the full path of the file written
+
+    bool exportkinder(const QString &cExpId, const QDate &dVon = QDate(), const QDate &dBis = QDate(),
+                      bool lAllMan = false, qint64 nManGroupNr = 0, const QString &cBatchId = QString());
+    bool initexport(const QString &cExpId);
+    bool singleexport();
+    bool batchexport();
+    bool getkinderdaten();
+    int writekinderdaten();
+    // The new external id of the child, stored with it; "" when the child cannot be read.
+    QString setextkindid(qint64 nKindnr);
+    // The external id: the client's number (5 digits) and the child's record number
+    // (8 digits) joined by "-", so that two clients' children never share one.
+    static QString newextkindid(qint64 mannr, qint64 kindnr);
+
+    const ExportDefinition &definition() const { return m_def; }
+
+private:
+    bool openexport();
+    bool closeexport();
+    void finalmessage(bool batch);
+
+    ExportDefinition m_def;
+    std::unique_ptr<ExportFileWriter> m_out;
+    QList<qint64> m_kinder;
+    QString m_progress;
+};
+
+// The fields a child definition can name: the child ki, its guardians eb, eb1 and eb2,
+// the client ma and its bank mb.
+const QStringList &childExportObjects();
+
+} // namespace kita

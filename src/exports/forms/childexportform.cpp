@@ -1,0 +1,205 @@
+#include "exports/forms/childexportform.h"
+
+#include "exports/childexport.h"
+#include "exports/exportdefinition.h"
+#include "exports/staffexport.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/fileboxes.h"
+#include "ui/forms/formbuilder.h"
+#include "ui/forms/xform.h"
+#include "ui/formsregistry.h"
+#include "util/appcontext.h"
+#include "util/platformdefaults.h"
+
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace kita {
+
+namespace {
+
+const QString kAllgemein = QStringLiteral("Allgemein");
+const QString kExport = QStringLiteral("Export");
+
+// The Didi year that holds the day: 1 September to 31 August.
+QDate yearStart(const QDate &d)
+{
+    return QDate(d.month() >= 9 ? d.year() : d.year() - 1, 9, 1);
+}
+
+// Shared by the child and the staff dialog: folder, period, reference day, all
+// clients, and the list of the group's export definitions.
+class DataExportDialog : public xform
+{
+public:
+    DataExportDialog(const QString &name, const QString &caption, const QString &folderKey)
+    {
+        lescapecloses = true;
+        presetDialog(*this, name, caption, Value(false));
+        setMinimumWidth(520);
+        auto *lay = new QVBoxLayout(this);
+        lay->addWidget(new QLabel(
+            QStringLiteral("Geben Sie das Verzeichnis an, in dem die Exportdatei abgelegt werden soll."),
+            this));
+        txtPath = new xselectpathtextbox(QStringLiteral("txtPath"), this);
+        txtPath->cgetdircaption = QStringLiteral("Verzeichnis auswählen");
+        txtPath->cinifile = QStringLiteral("USER");
+        txtPath->cinisection = kAllgemein;
+        txtPath->cinikey = folderKey;
+        txtPath->cdefaultpathname =
+            appContext().serverMode() ? QStringLiteral("G:\\") : QStringLiteral("C:\\");
+        txtPath->afterforminit();
+        if (!QDir(txtPath->getpathname()).exists())
+            txtPath->txtPathName->setValue(Value(txtPath->cdefaultpathname));
+        lay->addWidget(txtPath);
+        auto *lblText = new QLabel(QStringLiteral("Bitte wählen Sie den gewünschten Zeitraum."), this);
+        lblText->setObjectName(QStringLiteral("lblText"));
+        lay->addWidget(lblText);
+        auto *grid = new QGridLayout;
+        lay->addLayout(grid);
+        const QDate today = appContext().today();
+        txtVon = new xdatetextbox(QStringLiteral("txtVon"), this);
+        txtVon->setValue(Value(yearStart(today)));
+        txtBis = new xdatetextbox(QStringLiteral("txtBis"), this);
+        txtBis->setValue(Value(yearStart(today).addYears(1).addDays(-1)));
+        txtStichtag = new xdatetextbox(QStringLiteral("txtStichtag"), this);
+        txtStichtag->setValue(Value(today));
+        grid->addWidget(new QLabel(QStringLiteral("Zeitraum"), this), 0, 0);
+        grid->addWidget(new QLabel(QStringLiteral("von"), this), 0, 1);
+        grid->addWidget(txtVon, 0, 2);
+        grid->addWidget(new QLabel(QStringLiteral("bis"), this), 0, 3);
+        grid->addWidget(txtBis, 0, 4);
+        grid->addWidget(new QLabel(QStringLiteral("Stichtag"), this), 1, 0);
+        grid->addWidget(txtStichtag, 1, 2);
+        chbAllMan =
+            new xcheckbox(QStringLiteral("chbAllMan"), QStringLiteral("Alle Mandanten exportieren"), this);
+        lay->addWidget(chbAllMan);
+        lay->addWidget(new QLabel(QStringLiteral("Exportformat"), this));
+        lstExportFormat = new QListWidget(this);
+        lstExportFormat->setObjectName(QStringLiteral("lstExportFormat"));
+        lay->addWidget(lstExportFormat, 1);
+        const QList<xbutton *> row =
+            addButtonRow(lay, this,
+                         {{QStringLiteral("cmdExport"), QStringLiteral("Daten exportieren")},
+                          {QStringLiteral("cmdCancel"), QStringLiteral("Schließen"), QChar(), true}});
+        connect(row[0], &QPushButton::clicked, this, [this] {
+            if (exportdaten()) {
+                ureturnvalue = Value(true);
+                closeForm();
+            }
+        });
+        connect(row[1], &QPushButton::clicked, this, &xform::closeForm);
+        filllistexportformat();
+    }
+
+protected:
+    virtual bool runexport(const QString &id) = 0;
+
+    QString exportPath() const
+    {
+        QString p = txtPath->getpathname();
+        if (!p.isEmpty() && !p.endsWith(u'/') && !p.endsWith(u'\\'))
+            p += u'/';
+        return p;
+    }
+
+    xselectpathtextbox *txtPath;
+    xdatetextbox *txtVon, *txtBis, *txtStichtag;
+    xcheckbox *chbAllMan;
+    QListWidget *lstExportFormat;
+
+private:
+    void filllistexportformat()
+    {
+        const QString last = appContext()
+                                 .ini(IniScope::User)
+                                 .get(kExport, QStringLiteral("LastFormat"), QStringLiteral("ESIS"));
+        for (const auto &[id, name] : exportDefinitions()) {
+            auto *item = new QListWidgetItem(name, lstExportFormat);
+            item->setData(Qt::UserRole, id);
+            if (id == last.trimmed())
+                lstExportFormat->setCurrentItem(item);
+        }
+        if (!lstExportFormat->currentItem() && lstExportFormat->count() > 0)
+            lstExportFormat->setCurrentRow(0);
+    }
+
+    bool exportdaten()
+    {
+        if (!txtPath->getpathname().isEmpty())
+            txtPath->savepathname();
+        QListWidgetItem *item = lstExportFormat->currentItem();
+        if (!item)
+            return false;
+        const QString id = item->data(Qt::UserRole).toString();
+        appContext().ini(IniScope::User).set(kExport, QStringLiteral("LastFormat"), Value(id));
+        return runexport(id);
+    }
+};
+
+class frmExportKinder : public DataExportDialog
+{
+public:
+    frmExportKinder()
+        : DataExportDialog(QStringLiteral("frmExportKinder"), QStringLiteral("Kinderdaten exportieren"),
+                           QStringLiteral("KinderExportVerzeichnis"))
+    {
+    }
+
+protected:
+    bool runexport(const QString &id) override
+    {
+        boKindExporter ex;
+        ex.cexportpath = exportPath();
+        ex.dstichtag = txtStichtag->value().toDate();
+        return ex.exportkinder(id, txtVon->value().toDate(), txtBis->value().toDate(),
+                               chbAllMan->isChecked());
+    }
+};
+
+// The staff counterpart, with the choice of one file per client for a group.
+class frmExportPersonal : public DataExportDialog
+{
+public:
+    frmExportPersonal()
+        : DataExportDialog(QStringLiteral("frmExportPersonal"), QStringLiteral("Personaldaten exportieren"),
+                           QStringLiteral("PersonalExportVerzeichnis"))
+    {
+        chbDateiJeMandant =
+            new xcheckbox(QStringLiteral("chbDateiJeMandant"), QStringLiteral("Eine Datei je Mandant"), this);
+        chbDateiJeMandant->setEnabled(false);
+        static_cast<QVBoxLayout *>(layout())->insertWidget(layout()->indexOf(chbAllMan) + 1,
+                                                           chbDateiJeMandant);
+        connect(chbAllMan, &QCheckBox::toggled, chbDateiJeMandant, [this](bool on) {
+            chbDateiJeMandant->setEnabled(on);
+            if (!on)
+                chbDateiJeMandant->setChecked(false);
+        });
+    }
+
+protected:
+    bool runexport(const QString &id) override
+    {
+        boPersonalExporter ex;
+        ex.cexportpath = exportPath();
+        ex.dstichtag = txtStichtag->value().toDate();
+        return ex.exportpersonal(id, txtVon->value().toDate(), txtBis->value().toDate(),
+                                 chbAllMan->isChecked(), chbDateiJeMandant->isChecked());
+    }
+
+private:
+    xcheckbox *chbDateiJeMandant;
+};
+
+} // namespace
+
+void registerDataExportForms(FormFactory &factory)
+{
+    registerForm<frmExportKinder>(factory, QStringLiteral("frmExportKinder"));
+    registerForm<frmExportPersonal>(factory, QStringLiteral("frmExportPersonal"));
+}
+
+} // namespace kita

@@ -1,0 +1,340 @@
+#include "exports/staffexport.h"
+
+#include "data/boenv.h"
+#include "data/datareader.h"
+#include "reports/dataobjects.h"
+#include "users/manprovider.h"
+#include "util/appcontext.h"
+#include "util/globals.h"
+#include "util/messages.h"
+#include "util/prompter.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kita {
+
+namespace {
+
+QString text(const QueryResult &r, int row, const char *column)
+{
+    return r.value(row, QString::fromLatin1(column)).toString().trimmed();
+}
+
+QString joined(const QStringList &parts, const QString &sep)
+{
+    QStringList kept;
+    for (const QString &p : parts)
+        if (!p.trimmed().isEmpty())
+            kept << p.trimmed();
+    return kept.join(sep);
+}
+
+// The text of a code in a definitions table; "" when it has none.
+QString definition(const char *dataId, const char *table, const QString &code)
+{
+    if (code.trimmed().isEmpty())
+        return QString();
+    QueryResult r;
+    if (!readDataRows(QString::fromLatin1(dataId),
+                      QStringLiteral("%d\\") + QString::fromLatin1(table) + QStringLiteral(" x"),
+                      QStringLiteral("x.bez"), QStringLiteral("x.id = ?"), {Value(code.trimmed())}, QString(),
+                      r) ||
+        r.isEmpty())
+        return QString();
+    return r.first().toString().trimmed();
+}
+
+DataObject &fresh(const char *name, std::initializer_list<const char *> fields)
+{
+    DataObject &o = globals().createObject(QString::fromLatin1(name));
+    for (const char *f : fields)
+        o.addProperty(QString::fromLatin1(f), QString());
+    return o;
+}
+
+void put(const char *object, const char *field, const Value &v)
+{
+    if (DataObject *o = globals().object(QString::fromLatin1(object)))
+        o->setProperty(QString::fromLatin1(field), v);
+}
+
+void emptyEmployment()
+{
+    for (const char *f : {"anstellungvon", "anstellungbis"})
+        put("an", f, Value(QDate()));
+    for (const char *f : {"arbeitszeit", "arbeitszeitfoerderung"})
+        put("an", f, Value(0.0));
+    for (const char *f : {"bereich", "anstellungals", "taetigals", "vertragsart"})
+        put("an", f, Value(QString()));
+}
+
+} // namespace
+
+const QStringList &staffExportObjects()
+{
+    static const QStringList objects{QStringLiteral("ad"), QStringLiteral("mi"), QStringLiteral("an"),
+                                     QStringLiteral("ma"), QStringLiteral("mb")};
+    return objects;
+}
+
+boPersonalExporter::boPersonalExporter() = default;
+boPersonalExporter::~boPersonalExporter() = default;
+
+bool boPersonalExporter::exportpersonal(const QString &cExpId, const QDate &dVon, const QDate &dBis,
+                                        bool lAllMan, bool lDateiJeMandant, qint64 nManGroupNr)
+{
+    nexportcount = 0;
+    aexportfiles.clear();
+    ddatumvon = dVon.isValid() ? dVon : appContext().today();
+    ddatumbis = dBis.isValid() ? dBis : ddatumvon;
+    lallman = lAllMan;
+    ldateijemandant = lDateiJeMandant;
+    nmangroupnr = nManGroupNr > 0 ? nManGroupNr : boClientGroupNumber();
+    if (!dstichtag.isValid())
+        dstichtag = appContext().today();
+    if (cExpId.trimmed().isEmpty() || !initexport(cExpId))
+        return false;
+    if (!lallman)
+        return singleexport();
+    return ldateijemandant ? batchsingleexport() : batchexport();
+}
+
+bool boPersonalExporter::initexport(const QString &cExpId)
+{
+    if (!readExportDefinition(cExpId, m_def)) {
+        MsgErr(QStringLiteral("Der Export ist nicht definiert!"));
+        return false;
+    }
+    return true;
+}
+
+bool boPersonalExporter::getpersonaldaten()
+{
+    m_personal.clear();
+    QueryResult r;
+    readDataRows(QStringLiteral("mi"),
+                 QStringLiteral("%d\\mitarb m JOIN %d\\adressen a ON a.adrnr = m.adrnr"),
+                 QStringLiteral("m.adrnr"),
+                 QStringLiteral("m.eintrdatum IS NOT NULL AND m.eintrdatum <> '' AND m.eintrdatum <= ? AND "
+                                "(m.austrdat IS NULL OR m.austrdat = '' OR m.austrdat >= ?)"),
+                 {Value(ddatumbis), Value(ddatumvon)}, QStringLiteral("a.fname"), r);
+    for (int i = 0; i < r.size(); ++i)
+        m_personal << r.value(i, QStringLiteral("adrnr")).toInt();
+    npersonalcount = int(m_personal.size());
+    return npersonalcount > 0;
+}
+
+int boPersonalExporter::writepersonaldaten()
+{
+    createStdDataObjects();
+    fresh("ad", {"adrnr",  "anrede",    "name",      "vorname",   "titel",
+                 "vname",  "strasse",   "plz",       "wohnort",   "ortsteil",
+                 "plzort", "anschrift", "telefon",   "teldienst", "telmobil",
+                 "email",  "gebdatum",  "staatsang", "doppstaat", "staatsangehoerigkeiten",
+                 "konfess"});
+    fresh("mi", {"mabid", "personalid", "beruf", "funktion", "eintrdatum", "austrdatum", "fuehrzeugn",
+                 "ausbildungsabschluss", "ausbildung", "stellung"});
+    fresh("an", {"anstellungvon", "anstellungbis", "arbeitszeit", "arbeitszeitfoerderung", "bereich",
+                 "anstellungals", "taetigals", "vertragsart"});
+    int written = 0;
+    for (const qint64 adrnr : std::as_const(m_personal)) {
+        QueryResult p;
+        if (!readDataRows(
+                QStringLiteral("mi"), QStringLiteral("%d\\mitarb m JOIN %d\\adressen a ON a.adrnr = m.adrnr"),
+                QStringLiteral("m.*, a.anrede, a.name, a.vorname, a.titel, a.strasse, a.lkz, a.plz, "
+                               "a.wohnort, a.ortsteil, a.telefon, a.telnum, a.email, a.gebdatum, "
+                               "a.staatsang, a.doppstaat, a.konfess, a.beruf"),
+                QStringLiteral("m.adrnr = ?"), {Value(adrnr)}, QString(), p))
+            continue;
+        const QDate eintritt = p.value(0, QStringLiteral("eintrdatum")).toDate();
+        const QDate austritt = p.value(0, QStringLiteral("austrdat")).toDate();
+        const QDate stichtag = austritt.isValid() && austritt < dstichtag   ? austritt
+                               : eintritt.isValid() && eintritt > dstichtag ? eintritt
+                                                                            : dstichtag;
+        put("ad", "adrnr", Value(adrnr));
+        for (const char *f : {"anrede", "name", "vorname", "titel", "strasse", "plz", "wohnort", "ortsteil",
+                              "telefon", "email"})
+            put("ad", f, Value(text(p, 0, f)));
+        put("ad", "vname",
+            Value(joined({text(p, 0, "titel"), text(p, 0, "vorname"), text(p, 0, "name")}, " ")));
+        const QString lkz = text(p, 0, "lkz");
+        const QString plzort = (lkz.isEmpty() || lkz == u"D" ? QString() : lkz + u'-') +
+                               joined({text(p, 0, "plz"), text(p, 0, "wohnort")}, QStringLiteral(" "));
+        put("ad", "plzort", Value(plzort));
+        put("ad", "anschrift", Value(joined({text(p, 0, "strasse"), plzort}, QStringLiteral(", "))));
+        const QStringList tel = p.value(0, QStringLiteral("telnum")).toString().split(u'|');
+        put("ad", "teldienst", Value(tel.value(0).trimmed()));
+        put("ad", "telmobil", Value(tel.value(1).trimmed()));
+        put("ad", "gebdatum", p.value(0, QStringLiteral("gebdatum")));
+        const QString sa = definition("st", "stangeh", text(p, 0, "staatsang"));
+        const QString ds = definition("st", "stangeh", text(p, 0, "doppstaat"));
+        put("ad", "staatsang", Value(sa));
+        put("ad", "doppstaat", Value(ds));
+        put("ad", "staatsangehoerigkeiten", Value(joined({sa, ds}, QStringLiteral(", "))));
+        put("ad", "konfess", Value(definition("ko", "konfess", text(p, 0, "konfess"))));
+        put("mi", "mabid", Value(text(p, 0, "mabid")));
+        put("mi", "personalid", Value(text(p, 0, "persid")));
+        put("mi", "beruf", Value(text(p, 0, "beruf")));
+        put("mi", "funktion", Value(text(p, 0, "funktion")));
+        put("mi", "eintrdatum", Value(eintritt));
+        put("mi", "austrdatum", Value(austritt));
+        put("mi", "fuehrzeugn", p.value(0, QStringLiteral("fuehrzeugn")));
+        put("mi", "ausbildungsabschluss", Value(text(p, 0, "ausbabschl")));
+        put("mi", "stellung", p.value(0, QStringLiteral("stellung")));
+
+        emptyEmployment();
+        QueryResult a;
+        if (readDataRows(QStringLiteral("an"), QStringLiteral("%d\\anstell a"), QStringLiteral("a.*"),
+                         QStringLiteral("a.adrnr = ? AND a.beginndat <= ? AND "
+                                        "(a.enddat IS NULL OR a.enddat = '' OR a.enddat >= ?)"),
+                         {Value(adrnr), Value(stichtag), Value(stichtag)}, QStringLiteral("a.beginndat"),
+                         a) &&
+            !a.isEmpty()) {
+            put("an", "anstellungvon", a.value(0, QStringLiteral("beginndat")));
+            put("an", "anstellungbis", a.value(0, QStringLiteral("enddat")));
+            const double std = a.value(0, QStringLiteral("arbzeit")).toDouble();
+            const double stdb = a.value(0, QStringLiteral("arbzeitb")).toDouble();
+            put("an", "arbeitszeit", Value(std));
+            put("an", "arbeitszeitfoerderung", Value(stdb > 0 ? stdb : std));
+            put("an", "anstellungals", Value(definition("qu", "qualifik", text(a, 0, "qualifik"))));
+            const bool leitung = text(a, 0, "arbbereich") == u"04" || text(a, 0, "arbbereic2") == u"04" ||
+                                 text(p, 0, "funktion") == u"Leitung";
+            if (leitung)
+                put("an", "taetigals", Value(QStringLiteral("Leitung")));
+            const QString art = text(a, 0, "vertragart");
+            put("an", "vertragsart",
+                Value(art == u"b"   ? QStringLiteral("befristet")
+                      : art == u"u" ? QStringLiteral("unbefristet")
+                                    : QString()));
+        }
+        QStringList values;
+        for (const QString &acc : std::as_const(m_def.accessors))
+            values << exportFieldValue(acc, staffExportObjects());
+        m_out->writeLine(values);
+        ++written;
+        prompter().statusText(m_progress + u'\n' + QString::number(written) + QStringLiteral(" von ") +
+                              QString::number(npersonalcount) + QStringLiteral(" Personen exportiert"));
+    }
+    for (const char *o : {"ad", "mi", "an"})
+        globals().releaseObject(QString::fromLatin1(o));
+    removeStdDataObjects();
+    return written;
+}
+
+bool boPersonalExporter::openexport()
+{
+    cexportfile = QDir(cexportpath).filePath(exportFileName(m_def.outfile, m_def.format));
+    m_out = std::make_unique<ExportFileWriter>(m_def);
+    m_out->ansi = m_def.options.contains(QStringLiteral("ANSI")) && m_def.format == u"CSV";
+    if (!m_out->open(cexportfile))
+        return false;
+    prompter().statusOpen(QStringLiteral("Personaldaten exportieren"),
+                          QStringLiteral("Daten werden aufbereitet"));
+    return true;
+}
+
+bool boPersonalExporter::closeexport()
+{
+    prompter().statusClose();
+    const bool ok = m_out && m_out->close();
+    if (ok && QFileInfo::exists(cexportfile))
+        aexportfiles << cexportfile;
+    return ok;
+}
+
+void boPersonalExporter::finalmessage(bool batch)
+{
+    if (nexportcount == 0) {
+        MsgInfo(QStringLiteral("Es konnten keine Personen ausgegeben werden!"));
+        return;
+    }
+    QString text =
+        batch ? QString::number(nmancount) + QStringLiteral(" Einrichtungen exportiert\n") : QString();
+    text += QString::number(nexportcount) + QStringLiteral(" Personen exportiert\n\nDatei: ") + cexportfile;
+    MsgInfo(text);
+}
+
+bool boPersonalExporter::singleexport()
+{
+    if (!getpersonaldaten()) {
+        MsgInfo(QStringLiteral("Es konnten keine Personen eingelesen werden!"));
+        return false;
+    }
+    if (!openexport())
+        return false;
+    m_progress =
+        QStringLiteral("Personal der Einrichtung ") + exportClientName() + QStringLiteral(" exportieren.");
+    nexportcount = writepersonaldaten();
+    if (!closeexport())
+        return false;
+    finalmessage(false);
+    return nexportcount > 0;
+}
+
+bool boPersonalExporter::batchexport()
+{
+    boManProvider mp;
+    mp.nmgrnr = nmangroupnr;
+    mp.lexcludehiddenmandanten = false;
+    if (!mp.fillmanarray()) {
+        MsgInfo(QStringLiteral("Es konnten keine Mandanten ermittelt werden!"));
+        return false;
+    }
+    nmancount = mp.getmancount();
+    if (!openexport())
+        return false;
+    {
+        boManRestore restore(mp);
+        for (int i = 1; i <= nmancount; ++i) {
+            if (!mp.setmandantbyidx(i))
+                continue;
+            m_progress = QString::number(i) + QStringLiteral(" von ") + QString::number(nmancount) +
+                         QStringLiteral(" Einrichtungen exportiert\nEinrichtung:") + exportClientName() +
+                         u'\n';
+            if (getpersonaldaten())
+                nexportcount += writepersonaldaten();
+        }
+    }
+    if (!closeexport())
+        return false;
+    finalmessage(true);
+    return nexportcount > 0;
+}
+
+bool boPersonalExporter::batchsingleexport()
+{
+    // One file per client under one name would leave only the last client's file.
+    if (!exportNameHasClient(m_def.outfile, m_def.format)) {
+        MsgErr(QStringLiteral("Für eine Datei je Mandant muss der Dateiname des Exports den Mandanten "
+                              "enthalten (EXTMANID, EINRNR oder EINRICHTUNG)!"));
+        return false;
+    }
+    boManProvider mp;
+    mp.nmgrnr = nmangroupnr;
+    mp.lexcludehiddenmandanten = false;
+    if (!mp.fillmanarray()) {
+        MsgInfo(QStringLiteral("Es konnten keine Mandanten ermittelt werden!"));
+        return false;
+    }
+    nmancount = mp.getmancount();
+    {
+        boManRestore restore(mp);
+        for (int i = 1; i <= nmancount; ++i) {
+            if (!mp.setmandantbyidx(i))
+                continue;
+            m_progress = QString::number(i) + QStringLiteral(" von ") + QString::number(nmancount) +
+                         QStringLiteral(" Einrichtungen exportiert\nEinrichtung:") + exportClientName() +
+                         u'\n';
+            if (!openexport())
+                continue;
+            if (getpersonaldaten())
+                nexportcount += writepersonaldaten();
+            closeexport();
+        }
+    }
+    finalmessage(true);
+    return nexportcount > 0;
+}
+
+} // namespace kita

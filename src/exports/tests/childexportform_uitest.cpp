@@ -1,0 +1,78 @@
+// The child export dialog as a user works it: what it shows on first use, an export of
+// the client group from it that closes it, and an export that writes nothing, which
+// leaves it open with the folder and the definition remembered.
+
+#include "childexportfixture.h"
+#include "exports/forms/childexportform.h"
+#include "support/widgets.h"
+#include "ui/formsregistry.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace kita::test {
+namespace {
+
+using ChildExportForm = ChildExportFixture;
+
+const QString kCaption = QStringLiteral("Kinderdaten exportieren");
+
+TEST_F(ChildExportForm, FirstUseShowsTheDidiYearAndAnExportOfTheGroupClosesIt)
+{
+    registerDataExportForms(formFactory());
+    QStringList shown;
+    whenModalTitled(kCaption, [&](QWidget *d) {
+        for (const char *name : {"txtPathName", "txtVon", "txtBis", "txtStichtag"})
+            shown << control<QLineEdit>(d, QString::fromLatin1(name))->text();
+        auto *list = control<QListWidget>(d, QStringLiteral("lstExportFormat"));
+        shown << listTexts(list) << list->currentItem()->text();
+        typeInto(d, QStringLiteral("txtPathName"), outDir());
+        typeInto(d, QStringLiteral("txtVon"), QStringLiteral("01.09.2024"));
+        typeInto(d, QStringLiteral("txtBis"), QStringLiteral("31.08.2025"));
+        typeInto(d, QStringLiteral("txtStichtag"), QStringLiteral("01.03.2025"));
+        list->setCurrentRow(2);
+        button(d, QStringLiteral("chbAllMan"))->click();
+        clickButton(d, QStringLiteral("Daten exportieren"));
+    });
+    EXPECT_TRUE(formsRegistry().doform(QStringLiteral("frmExportKinder")).toBool());
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("C:\\"), QStringLiteral("01.09.2025"),
+                                  QStringLiteral("31.08.2026"), QStringLiteral("24.12.2025"),
+                                  QStringLiteral("Kinder CSV"), QStringLiteral("Kinder XLS"),
+                                  QStringLiteral("Kinder XML"), QStringLiteral("Kinder CSV")}))
+        << "without a remembered ESIS the first definition by name";
+    EXPECT_EQ(read(outDir() + QStringLiteral("/kinder_Amsel.xml")), golden("childexport.xml"));
+    EXPECT_EQ(userini.get(QStringLiteral("Export"), QStringLiteral("LastFormat")), QStringLiteral("XML"));
+    EXPECT_EQ(userini.get(QStringLiteral("Allgemein"), QStringLiteral("KinderExportVerzeichnis")), outDir());
+    EXPECT_EQ(appContext().clientNumber(), 1);
+}
+
+TEST_F(ChildExportForm, AnExportWithoutChildrenLeavesTheFormOpenAndRemembersTheChoice)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO sys.auswert (id, aswid, name, einleitung, hauptteil, "
+                                         "outfile) VALUES ('ESIS', 'EXPORT', 'Zentrale ESIS', 'k|k|CSV', "
+                                         "'Name|ki.name', 'esis.csv')")));
+    registerDataExportForms(formFactory());
+    QString selected;
+    bool stayed = false;
+    whenModalTitled(kCaption, [&](QWidget *d) {
+        selected = control<QListWidget>(d, QStringLiteral("lstExportFormat"))->currentItem()->text();
+        typeInto(d, QStringLiteral("txtPathName"), outDir());
+        // A year before any child of the fixture was admitted.
+        typeInto(d, QStringLiteral("txtVon"), QStringLiteral("01.09.2023"));
+        typeInto(d, QStringLiteral("txtBis"), QStringLiteral("31.08.2024"));
+        prompter.expectMessage(QStringLiteral("Es konnten keine Kinder eingelesen werden!"));
+        clickButton(d, QStringLiteral("Daten exportieren"));
+        stayed = d->isVisible();
+        clickButton(d, QStringLiteral("Schließen"));
+    });
+    EXPECT_FALSE(formsRegistry().doform(QStringLiteral("frmExportKinder")).toBool());
+    EXPECT_EQ(selected, QStringLiteral("Zentrale ESIS"));
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(userini.get(QStringLiteral("Export"), QStringLiteral("LastFormat")), QStringLiteral("ESIS"));
+    EXPECT_EQ(userini.get(QStringLiteral("Allgemein"), QStringLiteral("KinderExportVerzeichnis")), outDir());
+    EXPECT_TRUE(QDir(outDir()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+} // namespace
+} // namespace kita::test

@@ -1,0 +1,142 @@
+// The staff exporter by an export definition: the employment valid on each person's
+// reference day (or empty values), one file per client of a group whose name must name
+// the client, the Windows code page on request, and the starting client active again.
+
+#include "data/boenv.h"
+#include "data/clientschema.h"
+#include "exports/staffexport.h"
+#include "reports/auswert.h"
+#include "support/clientfixture.h"
+#include "ui/hooks.h"
+#include "users/usertables.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace kita::test {
+namespace {
+
+const char *const kFields =
+    "Nummer|ma.einrnummer;Name|ad.vname;Eintritt|mi.eintrdatum;Von|an.anstellungvon;"
+    "Stunden|an.arbeitszeit;Als|an.taetigals;Vertrag|an.vertragsart;Wohnort|ad.plzort";
+
+class StaffExport : public ClientFixture
+{
+protected:
+    StaffExport()
+        : ClientFixture(ClientSetup().client(QStringLiteral("K01"), 1).clientTables().systemTables())
+    {
+    }
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ASSERT_TRUE(registerClientSchema());
+        ASSERT_TRUE(createReportTables(db()));
+        registerUserTables();
+        ASSERT_TRUE(createUserTables(db()));
+        for (const char *s : {
+                 "INSERT INTO sys.sysmgr (mangrpnr, name) VALUES (1, 'Nord')",
+                 "INSERT INTO sys.sysman (mannr, id, einrichtng, name, einrnummer, plz) VALUES "
+                 "(1, 'K01', 'Amsel', 'Kita Amsel', '111', '94032'), (2, 'K02', 'Biber', 'Kita Biber', "
+                 "'222', "
+                 "'94033'), (3, 'K03', 'Dachs', 'Kita Dachs', '333', '94034')",
+                 "INSERT INTO sys.sysmgm (idnr, mannr, mangrpnr) VALUES (11, 1, 1), (21, 2, 1), (31, 3, 1)",
+                 "INSERT INTO main.adressen (adrnr, fname, titel, name, vorname, lkz, plz, wohnort) VALUES "
+                 "(1, 'AAA', 'Dr.', 'Müller', 'Eva', 'A', '4020', 'Linz'), "
+                 "(2, 'BBB', '', 'Schmidt', 'Jan', '', '94032', 'Passau'), "
+                 "(3, 'CCC', '', 'Weg', 'Ute', '', '', '')",
+                 "INSERT INTO main.mitarb (adrnr, eintrdatum, austrdat, funktion) VALUES "
+                 "(1, '2020-01-01', '2025-01-31', ''), (2, '2025-06-01', '', ''), (3, '2019-01-01', "
+                 "'2020-01-01', '')",
+                 "INSERT INTO main.anstell (idnr, adrnr, beginndat, enddat, arbzeit, arbbereich, vertragart) "
+                 "VALUES "
+                 "(1, 1, '2020-01-01', '2025-01-31', 385000, '04', 'u'), "
+                 "(2, 1, '2025-02-01', '', 200000, '', 'b'), (3, 2, '2025-09-01', '', 300000, '', 'b')",
+             })
+            ASSERT_TRUE(db().exec(QString::fromUtf8(s))) << s << db().lastError().toStdString();
+        for (const char *def :
+             {"EIN|CSV|personal_EINRNR.csv|", "ALLE|CSV|personal.csv|", "ANSI|CSV|ansi.csv|ANSI"}) {
+            const QStringList d = QString::fromLatin1(def).split(u'|');
+            ASSERT_TRUE(
+                db().exec(QStringLiteral("INSERT INTO sys.auswert (id, aswid, name, betreff, einleitung, "
+                                         "hauptteil, outfile, templfile, formatopt) VALUES "
+                                         "(?, 'EXPORT', ?, '', ?, ?, ?, '', ?)"),
+                          {Value(d.at(0)), Value(d.at(0)), Value(QStringLiteral("p|p|") + d.at(1)),
+                           Value(QString::fromLatin1(kFields)), Value(d.at(2)), Value(d.at(3))}))
+                << db().lastError().toStdString();
+        }
+        setBoClientGroupNumber(1);
+        uiHooks().clientActivator = [this](qint64 n) {
+            ctx.setClient(QStringLiteral("K%1").arg(n, 2, 10, QChar(u'0')), n);
+        };
+        QDir().mkpath(outDir());
+    }
+    void TearDown() override { setBoClientGroupNumber(0); }
+    QString outDir() const { return dir.path() + QStringLiteral("/out"); }
+    static QByteArray read(const QString &path)
+    {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        return f.readAll();
+    }
+    bool run(boPersonalExporter &ex, const char *id, bool all, bool perClient)
+    {
+        ex.cexportpath = outDir() + u'/';
+        ex.dstichtag = QDate(2025, 3, 1);
+        return ex.exportpersonal(QString::fromLatin1(id), QDate(2025, 1, 1), QDate(2025, 12, 31), all,
+                                 perClient);
+    }
+};
+
+TEST_F(StaffExport, EachPersonCarriesTheEmploymentOfItsReferenceDay)
+{
+    boPersonalExporter ex;
+    ASSERT_TRUE(run(ex, "ALLE", false, false));
+    // Müller left before the reference day: the employment of her leaving day (area 04:
+    // Leitung); Schmidt enters after it and has no employment on her entry day.
+    EXPECT_EQ(
+        QString::fromUtf8(read(ex.cexportfile)),
+        QString::fromUtf8("Nummer;Name;Eintritt;Von;Stunden;Als;Vertrag;Wohnort\r\n"
+                          "111;Dr. Eva Müller;01.01.2020;01.01.2020;38,5;Leitung;unbefristet;A-4020 Linz\r\n"
+                          "111;Jan Schmidt;01.06.2025;;0;;;94032 Passau\r\n"));
+    EXPECT_EQ(ex.aexportfiles, QStringList{ex.cexportfile});
+}
+
+TEST_F(StaffExport, OneFilePerClientNeedsTheClientInTheName)
+{
+    boPersonalExporter ex;
+    ASSERT_TRUE(run(ex, "EIN", true, true));
+    EXPECT_EQ(ex.nexportcount, 6);
+    QStringList names;
+    for (const QString &f : ex.aexportfiles)
+        names << QFileInfo(f).fileName();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("personal_111.csv"), QStringLiteral("personal_222.csv"),
+                                  QStringLiteral("personal_333.csv")}));
+    EXPECT_TRUE(read(ex.aexportfiles.value(1)).contains("\r\n222;Jan Schmidt;"));
+    EXPECT_EQ(appContext().clientNumber(), 1);
+
+    // Without a client in the name every client's file would replace the one before.
+    QDir(outDir()).removeRecursively();
+    QDir().mkpath(outDir());
+    prompter.expectMessage(QStringLiteral("muss der Dateiname des Exports den Mandanten enthalten"));
+    boPersonalExporter refused;
+    EXPECT_FALSE(run(refused, "ALLE", true, true));
+    EXPECT_TRUE(QDir(outDir()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    // Into one file for the group the same name is fine.
+    boPersonalExporter one;
+    ASSERT_TRUE(run(one, "ALLE", true, false));
+    EXPECT_EQ(one.nexportcount, 6);
+    EXPECT_EQ(appContext().clientNumber(), 1);
+}
+
+TEST_F(StaffExport, AnsiWritesTheWindowsCodePage)
+{
+    boPersonalExporter ex;
+    ASSERT_TRUE(run(ex, "ANSI", false, false));
+    const QByteArray bytes = read(ex.cexportfile);
+    EXPECT_TRUE(bytes.contains("Dr. Eva M\xfcller;")) << bytes.toStdString();
+}
+
+} // namespace
+} // namespace kita::test
