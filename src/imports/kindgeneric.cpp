@@ -65,8 +65,8 @@ qint64 firstKey(const QString &id, const QString &from, const QString &key, cons
 }
 
 // A record of the client's catalogue tables by its trimmed designation, made when missing.
-qint64 findOrCreate(const QString &id, const QString &table, const QString &field, const QString &name,
-                    const QList<QPair<QString, Value>> &more = {})
+qint64 findOrCreateImpl(const QString &id, const QString &table, const QString &field, const QString &name,
+                        const QList<QPair<QString, Value>> &more = {})
 {
     const QString n = name.trimmed();
     if (n.isEmpty())
@@ -90,7 +90,7 @@ qint64 findOrCreate(const QString &id, const QString &table, const QString &fiel
     return bo->write() ? bo->getkey().toInt() : 0;
 }
 
-QString sexCode(const QString &text)
+QString sexCodeImpl(const QString &text)
 {
     const QString t = text.trimmed().toLower();
     if (t.isEmpty())
@@ -105,6 +105,46 @@ QString sexCode(const QString &text)
 }
 
 } // namespace
+
+qint64 findOrCreateByName(const QString &dataId, const QString &table, const QString &field,
+                          const QString &name, const QList<QPair<QString, Value>> &more)
+{
+    return findOrCreateImpl(dataId, table, field, name, more);
+}
+
+QString importSexCode(const QString &text)
+{
+    return sexCodeImpl(text);
+}
+
+QString weekTimes(const xImportXLS &sheet, const QString &prefixFrom, const QString &prefixTo)
+{
+    QStringList items;
+    for (const char *d : kDays) {
+        const QString from = sheet.getTimeField(prefixFrom + QLatin1String(d));
+        const QString to = sheet.getTimeField(prefixTo + QLatin1String(d));
+        const bool ok = !from.isEmpty() && !to.isEmpty() &&
+                        QString(from).remove(u':').toInt() < QString(to).remove(u':').toInt();
+        items << (ok ? from + u'|' + to : QString());
+    }
+    return joined(items, QString()).isEmpty() ? QString() : items.join(u'#');
+}
+
+QString unreadableColumns(const xImportXLS &sheet, const QStringList &dates, const QStringList &numbers,
+                          const QStringList &times)
+{
+    QStringList bad;
+    for (const QString &col : dates)
+        if (!sheet.getField(col).isEmpty() && !sheet.getDateField(col).isValid())
+            bad << QStringLiteral("%1 '%2' ist kein gültiges Datum").arg(col, sheet.getField(col));
+    for (const QString &col : numbers)
+        if (!sheet.getField(col).isEmpty() && !isNumberText(sheet.getField(col)))
+            bad << QStringLiteral("%1 '%2' ist keine Zahl").arg(col, sheet.getField(col));
+    for (const QString &col : times)
+        if (!sheet.getField(col).isEmpty() && sheet.getTimeField(col).isEmpty())
+            bad << QStringLiteral("%1 '%2' ist keine gültige Uhrzeit").arg(col, sheet.getField(col));
+    return bad.join(QStringLiteral("; "));
+}
 
 int bookingCategoryOf(double hoursPerDay, const QString &band, double weeklyHours)
 {
@@ -123,10 +163,10 @@ int bookingCategoryOf(double hoursPerDay, const QString &band, double weeklyHour
 QString ImportProtocol::text() const
 {
     QStringList out;
-    out << QStringLiteral("%1 Kinder importiert").arg(created + updated);
+    out << QStringLiteral("%1 %2 importiert").arg(created + updated).arg(what);
     out << QStringLiteral("Zeilen gelesen: %1").arg(read)
-        << QStringLiteral("Kinder angelegt: %1").arg(created)
-        << QStringLiteral("Kinder aktualisiert: %1").arg(updated)
+        << QStringLiteral("%1 angelegt: %2").arg(what).arg(created)
+        << QStringLiteral("%1 aktualisiert: %2").arg(what).arg(updated)
         << QStringLiteral("Zeilen abgewiesen: %1").arg(refused);
     if (cancelled)
         out << QStringLiteral("Der Import wurde abgebrochen.");
@@ -261,10 +301,7 @@ void diKindGeneric::importKinder()
         protocol.lines << QStringLiteral("Die Daten konnten nicht gespeichert werden: %1").arg(run.error());
 }
 
-namespace {
-
-// Sets a text field when it fits; otherwise the row is refused with the field named.
-bool putText(xbo &bo, const QString &field, const QString &value, const QString &column, QString &why)
+bool putImportText(xbo &bo, const QString &field, const QString &value, const QString &column, QString &why)
 {
     const int len = bo.getfieldlen(field);
     const QChar type = bo.getfieldtype(field);
@@ -275,8 +312,6 @@ bool putText(xbo &bo, const QString &field, const QString &value, const QString 
     bo.ds.set(field, Value(value));
     return true;
 }
-
-} // namespace
 
 QString diKindGeneric::getAdressIdentStr(const QString &p) const
 {
@@ -371,14 +406,14 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         {"extkindid", F(QStringLiteral("KIND_NR")), "KIND_NR"},
     };
     for (const auto &t : texts)
-        if (!putText(kind, QString::fromLatin1(t.field), t.value, QString::fromLatin1(t.column), why))
+        if (!putImportText(kind, QString::fromLatin1(t.field), t.value, QString::fromLatin1(t.column), why))
             return false;
     const QString sexText = F(QStringLiteral("KIND_GESCHLECHT"));
-    if (!sexText.isEmpty() && sexCode(sexText).isEmpty()) {
+    if (!sexText.isEmpty() && importSexCode(sexText).isEmpty()) {
         why = QStringLiteral("KIND_GESCHLECHT '%1' ist kein bekanntes Geschlecht").arg(sexText);
         return false;
     }
-    kind.ds.set(QStringLiteral("geschlecht"), Value(sexCode(sexText)));
+    kind.ds.set(QStringLiteral("geschlecht"), Value(importSexCode(sexText)));
     kind.ds.set(QStringLiteral("gebdatum"), Value(geb));
     kind.ds.set(QStringLiteral("aufndat"), Value(dab));
     kind.ds.set(QStringLiteral("austrdat"), Value(dbis));
@@ -388,17 +423,17 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     if (getNumField(QStringLiteral("KIND_ID")) > 0)
         kind.ds.set(QStringLiteral("kindid"), Value(qint64(getNumField(QStringLiteral("KIND_ID")))));
     kind.ds.set(QStringLiteral("status"), Value(cmode == u"-" ? QStringLiteral("-") : QStringLiteral("+")));
-    ngemnr = findOrCreate(QStringLiteral("ge"), QStringLiteral("gemeinde"), QStringLiteral("bez"),
-                          F(QStringLiteral("KIND_ORT")),
-                          {{QStringLiteral("name"), Value(F(QStringLiteral("KIND_ORT")))},
-                           {QStringLiteral("plz"), Value(F(QStringLiteral("KIND_PLZ")))}});
+    ngemnr = findOrCreateByName(QStringLiteral("ge"), QStringLiteral("gemeinde"), QStringLiteral("bez"),
+                                F(QStringLiteral("KIND_ORT")),
+                                {{QStringLiteral("name"), Value(F(QStringLiteral("KIND_ORT")))},
+                                 {QStringLiteral("plz"), Value(F(QStringLiteral("KIND_PLZ")))}});
     kind.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
     if (nmerkmale > 0) {
         QString list;
         for (const QString &m : cmerkmale.split(u';'))
             if (!m.trimmed().isEmpty() && getBoolField(m.trimmed().toUpper())) {
-                findOrCreate(QStringLiteral("mm"), QStringLiteral("merkmal"), QStringLiteral("bez"),
-                             m.trimmed());
+                findOrCreateByName(QStringLiteral("mm"), QStringLiteral("merkmal"), QStringLiteral("bez"),
+                                   m.trimmed());
                 list += u';' + m.trimmed();
             }
         if (!list.isEmpty())
@@ -413,9 +448,9 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         return true; // guardians, booking and agreement came with the first import
 
     // Group.
-    const qint64 gr =
-        findOrCreate(QStringLiteral("gr"), QStringLiteral("gruppe"), QStringLiteral("bez"),
-                     F(QStringLiteral("GRUPPE")), {{QStringLiteral("typ"), Value(QStringLiteral("1"))}});
+    const qint64 gr = findOrCreateByName(QStringLiteral("gr"), QStringLiteral("gruppe"),
+                                         QStringLiteral("bez"), F(QStringLiteral("GRUPPE")),
+                                         {{QStringLiteral("typ"), Value(QStringLiteral("1"))}});
     if (!gr && !F(QStringLiteral("GRUPPE")).isEmpty()) {
         why = QStringLiteral("Gruppe '%1' konnte nicht angelegt werden").arg(F(QStringLiteral("GRUPPE")));
         return false;
@@ -472,8 +507,8 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
             {"gebort", g("GEBURTSORT")},
             {"beruf", g("BERUF")}};
         for (const auto &c : cols)
-            if (!putText(a, QString::fromLatin1(c.field), c.value, p + QString::fromLatin1(c.field).toUpper(),
-                         why))
+            if (!putImportText(a, QString::fromLatin1(c.field), c.value,
+                               p + QString::fromLatin1(c.field).toUpper(), why))
                 return 0;
         if (!g("TELARBEIT").isEmpty() || !g("MOBIL").isEmpty())
             a.ds.set(QStringLiteral("telnum"), Value(g("TELARBEIT") + u'|' + g("MOBIL")));
@@ -504,7 +539,7 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
                  {std::pair{"iban", iban}, std::pair{"bic", bic}, std::pair{"bankname", bank},
                   std::pair{"kontoinh", F(b + QStringLiteral("KONTOINHABER"))}})
                 if (a.ds.has(QString::fromLatin1(f)) &&
-                    !putText(a, QString::fromLatin1(f), val, b + QString::fromLatin1(f).toUpper(), why))
+                    !putImportText(a, QString::fromLatin1(f), val, b + QString::fromLatin1(f).toUpper(), why))
                     return 0;
         }
         if (!a.write()) {
@@ -527,7 +562,7 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         }
         e.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
         e.ds.set(QStringLiteral("adrnr"), Value(adrnr));
-        if (!putText(e, QStringLiteral("bezzukind"), rel, p + clabelbezug, why))
+        if (!putImportText(e, QStringLiteral("bezzukind"), rel, p + clabelbezug, why))
             return false;
         e.ds.set(QStringLiteral("erzber"), Value(guardian));
         if (guardian) {
@@ -585,9 +620,10 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     be.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
     be.ds.set(QStringLiteral("belvon"), Value(von));
     be.ds.set(QStringLiteral("belbis"), Value(bis));
-    if (!putText(be, QStringLiteral("bez"), F(QStringLiteral("BETREUUNG_BEZEICHNUNG")),
-                 QStringLiteral("BETREUUNG_BEZEICHNUNG"), why) ||
-        !putText(be, QStringLiteral("klassebez"), F(QStringLiteral("KLASSE")), QStringLiteral("KLASSE"), why))
+    if (!putImportText(be, QStringLiteral("bez"), F(QStringLiteral("BETREUUNG_BEZEICHNUNG")),
+                       QStringLiteral("BETREUUNG_BEZEICHNUNG"), why) ||
+        !putImportText(be, QStringLiteral("klassebez"), F(QStringLiteral("KLASSE")), QStringLiteral("KLASSE"),
+                       why))
         return false;
     be.ds.set(QStringLiteral("krippenk"),
               Value(area == u"Krippe" || getBoolField(QStringLiteral("KRIPPENKIND"))));
@@ -600,8 +636,8 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         be.ds.set(QString::fromLatin1(field), Value(getBoolField(QString::fromLatin1(col))));
     be.ds.set(QStringLiteral("klasse"), Value(qint64(extval(F(QStringLiteral("KLASSE"))))));
     be.ds.set(QStringLiteral("schule"),
-              Value(findOrCreate(QStringLiteral("su"), QStringLiteral("schule"), QStringLiteral("name"),
-                                 F(QStringLiteral("SCHULE")))));
+              Value(findOrCreateByName(QStringLiteral("su"), QStringLiteral("schule"), QStringLiteral("name"),
+                                       F(QStringLiteral("SCHULE")))));
     double hours = getNumField(QStringLiteral("BETREUUNG_WOCHENSTUNDEN"));
     if (hours == 0 && getNumField(QStringLiteral("BETREUUNG_WOCHENSTUNDEN_BEREICH")) > 0)
         hours = getNumField(QStringLiteral("BETREUUNG_WOCHENSTUNDEN_BEREICH")) + 5;

@@ -19,9 +19,28 @@ struct ImportProtocol
     int refused = 0;
     bool cancelled = false;
     QStringList lines;
+    QString what = QStringLiteral("Kinder"); // who is counted
     // "12 Kinder importiert" and the counts, one line each, then the lines.
     QString text() const;
 };
+
+// The row's week times "hh:mm|hh:mm" Monday to Friday joined by "#" from the start and
+// end columns prefixFrom + day and prefixTo + day (day MO ... FR); a day without both
+// times or whose start is not before its end stays empty; "" when all days are.
+QString weekTimes(const xImportXLS &sheet, const QString &prefixFrom, const QString &prefixTo);
+// The refusal of the row's filled columns of those kinds that cannot be read so: dates,
+// numbers, times; "" when all can.
+QString unreadableColumns(const xImportXLS &sheet, const QStringList &dates, const QStringList &numbers,
+                          const QStringList &times);
+// Sets a text field when it fits its length; else why names the column and false.
+bool putImportText(class xbo &bo, const QString &field, const QString &value, const QString &column,
+                   QString &why);
+// A record of the client's table by its trimmed designation, created with more when missing;
+// 0 for an empty name or when it cannot be created.
+qint64 findOrCreateByName(const QString &dataId, const QString &table, const QString &field,
+                          const QString &name, const QList<QPair<QString, class Value>> &more = {});
+// The sex code of a word or letter ("w", "m", "d"); "" when none fits.
+QString importSexCode(const QString &text);
 
 // The children of a spreadsheet template: one row is a child with address, up to two
 // guardians, a payer, booking, group, SEPA mandate and fee agreement. A facility column

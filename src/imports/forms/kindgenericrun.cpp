@@ -1,7 +1,10 @@
 #include "imports/forms/kindgenericrun.h"
 
+#include "data/connection.h"
+#include "data/odbc.h"
 #include "imports/hooks.h"
 #include "imports/kindgeneric.h"
+#include "imports/staffgeneric.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/prompter.h"
@@ -13,7 +16,10 @@
 
 namespace kita {
 
-bool importGen(const QString &mode, const QString &merkmale)
+namespace {
+
+// The file of the run, chosen in the folder of the last one; "" when none was chosen.
+QString chooseImportFile()
 {
     const IniProfile &ini = appContext().ini(IniScope::User);
     QString folder = ini.get(QStringLiteral("Import"), QStringLiteral("GenImportPfad")).trimmed();
@@ -21,13 +27,12 @@ bool importGen(const QString &mode, const QString &merkmale)
         folder = appContext().path(Folder::Tmp);
     const QString file =
         getFileExt(folder, QStringLiteral("XLS,XLSX"), QStringLiteral("Importdatei auswählen"));
-    if (file.isEmpty() || !QFileInfo(file).isFile())
-        return false;
+    return QFileInfo(file).isFile() ? file : QString();
+}
 
-    const QString caption = QStringLiteral("Kinder aus Exceltabelle importieren");
-    diKindGeneric imp;
-    imp.setMode(mode);
-    imp.setMerkmale(merkmale);
+// Runs an import with the progress window, then shows the protocol and remembers the folder.
+template <class Import> bool runWithProgress(Import &imp, const QString &file, const QString &caption)
+{
     imp.setMandantWithName = importsHooks().activateClientByName;
     QProgressDialog window(caption, QStringLiteral("Abbrechen"), 0, 0, QApplication::activeWindow());
     window.setWindowTitle(caption);
@@ -43,9 +48,47 @@ bool importGen(const QString &mode, const QString &merkmale)
     const bool ok = imp.importFile(file);
     window.close();
     prompter().showProtocolText(caption, imp.protocol.text());
-    ini.set(QStringLiteral("Import"), QStringLiteral("GenImportPfad"),
-            Value(QDir::toNativeSeparators(QFileInfo(file).absolutePath()) + QDir::separator()));
+    appContext()
+        .ini(IniScope::User)
+        .set(QStringLiteral("Import"), QStringLiteral("GenImportPfad"),
+             Value(QDir::toNativeSeparators(QFileInfo(file).absolutePath()) + QDir::separator()));
     return ok;
+}
+
+} // namespace
+
+bool importGen(const QString &mode, const QString &merkmale)
+{
+    const QString file = chooseImportFile();
+    if (file.isEmpty())
+        return false;
+    diKindGeneric imp;
+    imp.setMode(mode);
+    imp.setMerkmale(merkmale);
+    return runWithProgress(imp, file, QStringLiteral("Kinder aus Exceltabelle importieren"));
+}
+
+bool importGenMab()
+{
+    const QString file = chooseImportFile();
+    if (file.isEmpty())
+        return false;
+    diPersonalGeneric imp;
+    // The areas are the client records below the active client, by facility name or name.
+    imp.getManBereichNr = [](const QString &name) -> qint64 {
+        Connection *c = tableConnection(QStringLiteral("sysman"));
+        QueryResult r;
+        if (!c || !c->query(QStringLiteral("SELECT mannr, einrichtng, name FROM ") +
+                                tableRef(QStringLiteral("sysman")) + QStringLiteral(" WHERE parentnr = ?"),
+                            {Value(appContext().clientNumber())}, r))
+            return 0;
+        for (int i = 0; i < r.size(); ++i)
+            if (r.value(i, QStringLiteral("einrichtng")).toString().trimmed() == name.trimmed() ||
+                r.value(i, QStringLiteral("name")).toString().trimmed() == name.trimmed())
+                return r.value(i, QStringLiteral("mannr")).toInt();
+        return 0;
+    };
+    return runWithProgress(imp, file, QStringLiteral("Personal aus Exceltabelle importieren"));
 }
 
 } // namespace kita

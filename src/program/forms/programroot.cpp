@@ -230,6 +230,9 @@ void ProgramRoot::install(xapplication &app)
             return importGen(args.value(0).toString().trimmed(), args.value(1).toString());
         },
         QStringLiteral("Kinder aus Exceltabelle importieren"));
+    commandRegistry().add(
+        QStringLiteral("importGenMab"), [](const QList<Value> &) { return importGenMab(); },
+        QStringLiteral("Personal aus Exceltabelle importieren"));
     // The fee types of a facility from the configuration file of another program:
     // importBeitragsArten("datei.csv", "Einrichtung"[, "01.09.2025"]).
     commandRegistry().add(

@@ -1,6 +1,6 @@
 // The children's spreadsheet import in the real program, offscreen: an import bar's call
 // reaches it, the file dialog opens in the remembered folder, the progress window runs and
-// the protocol names the refused row.
+// the protocol names the refused row; the staff's template the same way.
 
 #include "data/session.h"
 #include "imports/tests/childtemplate.h"
@@ -33,6 +33,11 @@ TEST(ChildrenSpreadsheetImportInTheProgram, ImportBarCallImportsAndShowsTheProto
     prompter.allowMessages(true);
     prompter.expectOpenFile(file);
     prompter.expectProtocol(QStringLiteral("2 Kinder importiert"));
+    // Then the staff's template through the prompt's call.
+    const QString staff = dir.path() + QStringLiteral("/personal.xlsx");
+    writeSheet(staff, {{"FUNKTION", "NAME", "VORNAME"}, {"Erzieherin", "weiss", "ida"}});
+    prompter.expectOpenFile(staff);
+    prompter.expectProtocol(QStringLiteral("1 Personen importiert"));
     bool reached = false;
     ProgramRoot root(true);
     ScopedPrompter scoped(&prompter);
@@ -57,6 +62,14 @@ TEST(ChildrenSpreadsheetImportInTheProgram, ImportBarCallImportsAndShowsTheProto
         EXPECT_EQ(
             appContext().ini(IniScope::User).get(QStringLiteral("Import"), QStringLiteral("GenImportPfad")),
             QDir::toNativeSeparators(dir.path()) + QDir::separator());
+        EXPECT_TRUE(runImportCall(QStringLiteral("importGenMab()")));
+        EXPECT_EQ(
+            currentSession()
+                ->connection()
+                .selectValue(QStringLiteral("SELECT COUNT(*) FROM main.mitarb m JOIN main.adressen a ON "
+                                            "a.adrnr = m.adrnr WHERE a.name = 'Weiss' AND a.mitarb = 1"))
+                .toInt(),
+            1);
         reached = true;
     });
     EXPECT_EQ(root.run(home, QString(), QString()), 0);
