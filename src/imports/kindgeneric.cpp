@@ -112,6 +112,29 @@ qint64 findOrCreateByName(const QString &dataId, const QString &table, const QSt
     return findOrCreateImpl(dataId, table, field, name, more);
 }
 
+QString importCodeOf(const QString &dataId, const QString &table, const QString &text, bool *found)
+{
+    const QString t = text.trimmed();
+    if (found)
+        *found = t.isEmpty();
+    if (t.isEmpty())
+        return QString();
+    QueryResult r;
+    if (!readDataRows(dataId, QStringLiteral("%d\\") + table + QStringLiteral(" t"),
+                      QStringLiteral("t.id, t.bez"), QString(), {}, QStringLiteral("t.id"), r))
+        return QString();
+    for (int i = 0; i < r.size(); ++i) {
+        const QString id = r.value(i, QStringLiteral("id")).toString().trimmed();
+        if (id.compare(t, Qt::CaseInsensitive) == 0 ||
+            r.value(i, QStringLiteral("bez")).toString().trimmed().compare(t, Qt::CaseInsensitive) == 0) {
+            if (found)
+                *found = true;
+            return id;
+        }
+    }
+    return QString();
+}
+
 QString importSexCode(const QString &text)
 {
     return sexCodeImpl(text);
@@ -301,6 +324,30 @@ void diKindGeneric::importKinder()
         protocol.lines << QStringLiteral("Die Daten konnten nicht gespeichert werden: %1").arg(run.error());
 }
 
+bool putImportCode(xbo &bo, const QString &field, const QString &dataId, const QString &table,
+                   const QString &column, const xImportXLS &sheet, QString &why)
+{
+    const QString text = sheet.getField(column);
+    bool found = false;
+    const QString code = importCodeOf(dataId, table, text, &found);
+    if (!found) {
+        why = QStringLiteral("%1 '%2' ist nicht bekannt").arg(column, text);
+        return false;
+    }
+    bo.ds.set(field, Value(code));
+    return true;
+}
+
+bool putImportCodes(xbo &bo, const xImportXLS &sheet, const QString &prefix, QString &why)
+{
+    return putImportCode(bo, QStringLiteral("konfess"), QStringLiteral("ko"), QStringLiteral("konfess"),
+                         prefix + QStringLiteral("KONFESSION"), sheet, why) &&
+           putImportCode(bo, QStringLiteral("staatsang"), QStringLiteral("st"), QStringLiteral("stangeh"),
+                         prefix + QStringLiteral("STAATSANG"), sheet, why) &&
+           putImportCode(bo, QStringLiteral("doppstaat"), QStringLiteral("st"), QStringLiteral("stangeh"),
+                         prefix + QStringLiteral("STAATSANG2"), sheet, why);
+}
+
 bool putImportText(xbo &bo, const QString &field, const QString &value, const QString &column, QString &why)
 {
     const int len = bo.getfieldlen(field);
@@ -414,6 +461,8 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         return false;
     }
     kind.ds.set(QStringLiteral("geschlecht"), Value(importSexCode(sexText)));
+    if (!putImportCodes(kind, *this, QStringLiteral("KIND_"), why))
+        return false;
     kind.ds.set(QStringLiteral("gebdatum"), Value(geb));
     kind.ds.set(QStringLiteral("aufndat"), Value(dab));
     kind.ds.set(QStringLiteral("austrdat"), Value(dbis));
@@ -514,6 +563,10 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
             a.ds.set(QStringLiteral("telnum"), Value(g("TELARBEIT") + u'|' + g("MOBIL")));
         a.ds.set(QStringLiteral("gebdatum"), Value(getDateField(p + QStringLiteral("GEBDATUM"))));
         a.ds.set(QStringLiteral("erzber"), Value(true));
+        if (!putImportCodes(a, *this, p, why) ||
+            !putImportCode(a, QStringLiteral("herkunft"), QStringLiteral("st"), QStringLiteral("stangeh"),
+                           p + QStringLiteral("HERKUNFT"), *this, why))
+            return 0;
         if (payer) {
             const QString b = cpfbz + u'_';
             qint64 deb = qint64(getNumField(QStringLiteral("BZ_DEBITORENNUMMER")));

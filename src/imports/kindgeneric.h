@@ -39,6 +39,17 @@ bool putImportText(class xbo &bo, const QString &field, const QString &value, co
 // 0 for an empty name or when it cannot be created.
 qint64 findOrCreateByName(const QString &dataId, const QString &table, const QString &field,
                           const QString &name, const QList<QPair<QString, class Value>> &more = {});
+// The key of a row of a code table (id and designation bez, such as the confessions
+// "konfess" and nationalities "stangeh") that the text names by its key or designation,
+// case ignored; "" when none. An empty text gives "" with found true.
+QString importCodeOf(const QString &dataId, const QString &table, const QString &text, bool *found = nullptr);
+// Sets field to the code of the column's text (importCodeOf); false with why naming the
+// column when the text names none.
+bool putImportCode(class xbo &bo, const QString &field, const QString &dataId, const QString &table,
+                   const QString &column, const xImportXLS &sheet, QString &why);
+// The confession and both nationalities from the columns prefix + KONFESSION, STAATSANG
+// and STAATSANG2.
+bool putImportCodes(class xbo &bo, const xImportXLS &sheet, const QString &prefix, QString &why);
 // The sex code of a word or letter ("w", "m", "d"); "" when none fits.
 QString importSexCode(const QString &text);
 

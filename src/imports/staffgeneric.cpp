@@ -146,6 +146,13 @@ bool diPersonalGeneric::importRow(QString &why)
             return false;
     a.ds.set(QStringLiteral("gebdatum"), Value(getDateField(QStringLiteral("GEBURTSDATUM"))));
     a.ds.set(QStringLiteral("geschlecht"), Value(importSexCode(sexText)));
+    if (!putImportCodes(a, *this, QString(), why))
+        return false;
+    // The program keeps no table of family states to take the column's text by.
+    if (!F("FAMILIENSTAND").isEmpty())
+        protocol.lines << QStringLiteral("Zeile %1: FAMILIENSTAND '%2' wird nicht übernommen.")
+                              .arg(ndatarow)
+                              .arg(F("FAMILIENSTAND"));
     if (!F("TELEFONARBEIT").isEmpty() || !F("MOBILTELEFON").isEmpty())
         a.ds.set(QStringLiteral("telnum"),
                  Value(F("MOBILTELEFON").isEmpty() ? F("TELEFONARBEIT")

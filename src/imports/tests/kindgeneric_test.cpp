@@ -158,6 +158,42 @@ TEST_F(KindGenericTest, RefusalsFacilitiesAndCancel)
     EXPECT_TRUE(none.protocol.text().startsWith(QStringLiteral("0 Kinder importiert")));
 }
 
+TEST_F(KindGenericTest, CodesByKeyOrNameAndUnknownOnesRefused)
+{
+    ASSERT_TRUE(exec("DELETE FROM konfess"));
+    ASSERT_TRUE(exec("DELETE FROM stangeh"));
+    ASSERT_TRUE(
+        exec("INSERT INTO konfess (id, bez) VALUES ('ev', 'evangelisch'), ('rk', 'römisch-katholisch')"));
+    ASSERT_TRUE(exec("INSERT INTO stangeh (id, bez) VALUES ('000', 'deutsch'), ('163', 'türkisch')"));
+    const QString file = dir.path() + QStringLiteral("/codes.xlsx");
+    writeSheet(file, {{"KIND_NAME", "KIND_KONFESSION", "KIND_STAATSANG", "EB1_NAME", "EB1_STAATSANG"},
+                      {"Eins", "Evangelisch", "000", "Mama", "Türkisch"},
+                      {"Zwei", "RK", "", "", ""},
+                      {"Drei", "Pastafari", "", "", ""},
+                      {"Vier", "", "", "Papa", "marsianisch"}});
+    diKindGeneric imp;
+    ASSERT_TRUE(imp.importFile(file));
+    EXPECT_EQ(imp.protocol.created, 2);
+    const QString text = imp.protocol.text();
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("Zeile 4 (Drei, ) abgewiesen: KIND_KONFESSION 'Pastafari' ist nicht "
+                                     "bekannt")))
+        << text.toStdString();
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("Zeile 5 (Vier, ) abgewiesen: EB1_STAATSANG 'marsianisch' ist nicht "
+                                     "bekannt")))
+        << text.toStdString();
+    EXPECT_EQ(
+        db().selectValue(QStringLiteral("SELECT group_concat(konfess || '/' || staatsang, ',') FROM "
+                                        "(SELECT konfess, coalesce(staatsang, '') AS staatsang FROM kind "
+                                        "ORDER BY name)"))
+            .toString(),
+        QStringLiteral("ev/000,rk/"));
+    EXPECT_EQ(
+        db().selectValue(QStringLiteral("SELECT staatsang FROM adressen WHERE name = 'Mama'")).toString(),
+        QStringLiteral("163"));
+}
+
 TEST(KindGenericRules, BookingCategory)
 {
     const struct
