@@ -1,8 +1,11 @@
 #include "io/importcsv.h"
 #include "io/importxls.h"
+#include "util/appcontext.h"
+#include "util/scriptedprompter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -204,6 +207,53 @@ TEST(ImportCsv, HeaderRecordsAndEncodings)
         ASSERT_TRUE(x.readFields());
         EXPECT_EQ(x.getField(1), QStringLiteral("Gebühr"));
     }
+}
+
+// The system ini's import folders of a procedure, in memory.
+class FolderIni : public IniProfile
+{
+public:
+    QHash<QString, QString> values; // "section/key"
+    QString get(const QString &section, const QString &key, const QString &def) const override
+    {
+        return values.value(section + u'/' + key, def);
+    }
+    bool set(const QString &, const QString &, const Value &) const override { return false; }
+    double getnum(const QString &, const QString &, double def) const override { return def; }
+    bool getbool(const QString &, const QString &, bool def) const override { return def; }
+    QString getinifilename() const override { return QString(); }
+};
+
+TEST(ImportCsv, ImportFoldersOfTheProcedure)
+{
+    QTemporaryDir dir;
+    FolderIni ini;
+    SimpleContext ctx;
+    ctx.setToday(QDate(2025, 3, 7));
+    ctx.setIni(IniScope::System, &ini);
+    setAppContext(&ctx);
+    ScriptedPrompter prompter;
+    ScopedPrompter scoped(&prompter);
+    const QString source = dir.filePath(QStringLiteral("ein"));
+    const QString dest = dir.filePath(QStringLiteral("aus"));
+    QDir().mkpath(source);
+    ini.values.insert(QStringLiteral("ImportSAPPERSONAL/QuellPfad"), source);
+    ini.values.insert(QStringLiteral("ImportSAPPERSONAL/ZielPfad"), dest);
+    xImportCSV x;
+    x.cimpverfahren = QStringLiteral("SAPPERSONAL");
+    prompter.expectMessage(QStringLiteral("Der Zielpfad für den Datenimport ist nicht korrekt!"));
+    EXPECT_FALSE(x.initImportVerzeichnisse());
+    QDir().mkpath(dest);
+    EXPECT_TRUE(x.initImportVerzeichnisse());
+    EXPECT_TRUE(x.initImportVerzeichnisse()); // the dated folder made once, found the next time
+    EXPECT_EQ(x.cimpdestpath, QDir::toNativeSeparators(dest + QStringLiteral("/20250307/")));
+    EXPECT_TRUE(QFileInfo(dest + QStringLiteral("/20250307")).isDir());
+    ini.values.remove(QStringLiteral("ImportSAPPERSONAL/QuellPfad"));
+    prompter.expectMessage(QStringLiteral("Der Quellpfad für den Datenimport ist nicht korrekt!"));
+    EXPECT_FALSE(x.initImportVerzeichnisse());
+    EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_TRUE(prompter.pending().isEmpty());
+    setAppContext(nullptr);
 }
 
 TEST(ImportCsv, FileListKeepsTheRealNames)
