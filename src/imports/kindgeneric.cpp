@@ -214,9 +214,107 @@ void diKindGeneric::setMerkmale(const QString &list)
     nmerkmale = cmerkmale.isEmpty() ? 0 : int(cmerkmale.count(u';')) + 1;
 }
 
+QString importSexByFirstName(const QString &firstName)
+{
+    // The first word decides; a short list of frequent names, the rest stays open.
+    static const QStringList female = {
+        "anna",  "emma",   "mia",     "hannah",    "hanna", "sophia", "sofia",     "emilia",  "lina",
+        "marie", "lena",   "mila",    "clara",     "klara", "ella",   "leonie",    "lea",     "amelie",
+        "luisa", "louisa", "johanna", "laura",     "nele",  "ida",    "frieda",    "greta",   "maria",
+        "sarah", "julia",  "lisa",    "katharina", "eva",   "paula",  "charlotte", "mathilda"};
+    static const QStringList male = {
+        "noah",   "leon",   "paul",   "ben",     "finn",      "elias",  "felix",  "jonas", "luis",
+        "louis",  "lukas",  "lucas",  "max",     "emil",      "henry",  "theo",   "anton", "jakob",
+        "jacob",  "moritz", "david",  "tim",     "tom",       "jan",    "leo",    "karl",  "michael",
+        "thomas", "peter",  "stefan", "stephan", "alexander", "daniel", "matteo", "oskar", "oscar"};
+    const QString first =
+        firstName.trimmed().section(QRegularExpression(QStringLiteral("[\\s-]")), 0, 0).toLower();
+    if (female.contains(first))
+        return QStringLiteral("w");
+    if (male.contains(first))
+        return QStringLiteral("m");
+    return QString();
+}
+
+bool diKinderDaten::importFile(const QString &file)
+{
+    protocol = ImportProtocol();
+    if (!openCalcDocument(file, 1)) {
+        protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());
+        return false;
+    }
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Kinder aus Exceltabelle importieren");
+    setup.table = QStringLiteral("kind");
+    BatchRun run(setup);
+    if (!run.start()) {
+        protocol.lines << run.error();
+        closeDocument();
+        return false;
+    }
+    const int last = lastRow();
+    for (int row = 3; !getCell(row, 2).isEmpty(); ++row) {
+        ++protocol.read;
+        QString why;
+        const QString born = getCell(row, 7);
+        const QDate geb = getCellDate(row, 7);
+        if (!born.isEmpty() && !geb.isValid())
+            why = QStringLiteral("Spalte 7 '%1' ist kein gültiges Datum").arg(born);
+        const bool done = why.isEmpty() && run.unit([&] {
+            bokind kind;
+            if (!kind.new_())
+                return false;
+            const struct
+            {
+                const char *field;
+                int column;
+            } texts[] = {{"name", 2}, {"vorname", 3}, {"strasse", 4}, {"plz", 5}, {"wohnort", 6}};
+            for (const auto &t : texts)
+                if (!putImportText(kind, QString::fromLatin1(t.field), getCell(row, t.column),
+                                   QStringLiteral("Spalte %1").arg(t.column), why))
+                    return false;
+            kind.ds.set(QStringLiteral("gebdatum"), Value(geb));
+            kind.ds.set(QStringLiteral("geschlecht"), Value(importSexByFirstName(getCell(row, 3))));
+            kind.ds.set(QStringLiteral("gemnr"),
+                        Value(findOrCreateByName(QStringLiteral("ge"), QStringLiteral("gemeinde"),
+                                                 QStringLiteral("bez"), getCell(row, 6),
+                                                 {{QStringLiteral("name"), Value(getCell(row, 6))},
+                                                  {QStringLiteral("plz"), Value(getCell(row, 5))}})));
+            if (!kind.write()) {
+                why = kind.geterror();
+                return false;
+            }
+            return true;
+        });
+        if (done) {
+            ++protocol.created;
+        } else {
+            ++protocol.refused;
+            protocol.lines << QStringLiteral("Zeile %1 (%2, %3) abgewiesen: %4")
+                                  .arg(row)
+                                  .arg(getCell(row, 2), getCell(row, 3),
+                                       why.isEmpty() ? QStringLiteral("Datensatz nicht gespeichert") : why);
+        }
+        if (progress && !progress(row, last)) {
+            protocol.cancelled = true;
+            break;
+        }
+    }
+    if (!run.commit())
+        protocol.lines << QStringLiteral("Die Daten konnten nicht gespeichert werden: %1").arg(run.error());
+    closeDocument();
+    return true;
+}
+
 bool diKindGeneric::importFile(const QString &file)
 {
     protocol = ImportProtocol();
+    // The other program's column names are read by its own import, not by this one.
+    if (cmode == u"EASYKID") {
+        protocol.lines << QStringLiteral(
+            "Der Import im Modus EASYKID ist in dieser Version nicht verfügbar.");
+        return false;
+    }
     cimpfile = file;
     if (!openCalcDocument(file, 1)) {
         protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());

@@ -106,6 +106,19 @@ private:
     } m_prev;
 };
 
+// The minimal children's import: from row 3 of the first sheet, while column 2 holds a
+// surname: surname (2), first name (3), street (4), postcode (5), town (6), birth date (7).
+class diKinderDaten : public xImportXLS
+{
+public:
+    std::function<bool(int row, int lastRow)> progress;
+    ImportProtocol protocol;
+    bool importFile(const QString &file);
+};
+
+// The sex code "m" or "w" a first name suggests; "" for a name outside the list.
+QString importSexByFirstName(const QString &firstName);
+
 // The booking-time category of the template's values (hours per day, the band "a-b",
 // weekly hours): -1 when they give none.
 int bookingCategoryOf(double hoursPerDay, const QString &band, double weeklyHours);

@@ -19,21 +19,21 @@ namespace kita {
 namespace {
 
 // The file of the run, chosen in the folder of the last one; "" when none was chosen.
-QString chooseImportFile()
+QString chooseImportFile(const QString &extensions = QStringLiteral("XLS,XLSX"))
 {
     const IniProfile &ini = appContext().ini(IniScope::User);
     QString folder = ini.get(QStringLiteral("Import"), QStringLiteral("GenImportPfad")).trimmed();
     if (folder.isEmpty())
         folder = appContext().path(Folder::Tmp);
-    const QString file =
-        getFileExt(folder, QStringLiteral("XLS,XLSX"), QStringLiteral("Importdatei auswählen"));
+    const QString file = getFileExt(folder, extensions, QStringLiteral("Importdatei auswählen"));
     return QFileInfo(file).isFile() ? file : QString();
 }
 
 // Runs an import with the progress window, then shows the protocol and remembers the folder.
 template <class Import> bool runWithProgress(Import &imp, const QString &file, const QString &caption)
 {
-    imp.setMandantWithName = importsHooks().activateClientByName;
+    if constexpr (requires { imp.setMandantWithName; })
+        imp.setMandantWithName = importsHooks().activateClientByName;
     QProgressDialog window(caption, QStringLiteral("Abbrechen"), 0, 0, QApplication::activeWindow());
     window.setWindowTitle(caption);
     window.setWindowModality(Qt::ApplicationModal);
@@ -65,6 +65,15 @@ bool importGen(const QString &mode, const QString &merkmale)
     diKindGeneric imp;
     imp.setMode(mode);
     imp.setMerkmale(merkmale);
+    return runWithProgress(imp, file, QStringLiteral("Kinder aus Exceltabelle importieren"));
+}
+
+bool importKinderDaten()
+{
+    const QString file = chooseImportFile(QString());
+    if (file.isEmpty())
+        return false;
+    diKinderDaten imp;
     return runWithProgress(imp, file, QStringLiteral("Kinder aus Exceltabelle importieren"));
 }
 

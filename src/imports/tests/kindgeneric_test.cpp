@@ -194,6 +194,37 @@ TEST_F(KindGenericTest, CodesByKeyOrNameAndUnknownOnesRefused)
         QStringLiteral("163"));
 }
 
+TEST_F(KindGenericTest, MinimalSheetByPositionFromRowThree)
+{
+    QList<QStringList> rows{{"Liste der Kinder"},
+                            {"Nr", "Name", "Vorname", "Straße", "PLZ", "Ort", "Geboren"}};
+    for (int i = 0; i < 7; ++i)
+        rows << QStringList{QString::number(i),
+                            QStringLiteral("Kind%1").arg(i),
+                            i % 2 ? "Paul" : "Lena",
+                            "Hauptstraße 1",
+                            "80331",
+                            "München",
+                            "01.0" + QString::number(i + 1) + ".2021"};
+    rows << QStringList{"8"} << QStringList{"9", "Nach", "Lücke"};
+    const QString file = dir.path() + QStringLiteral("/liste.xlsx");
+    writeSheet(file, rows);
+    diKinderDaten imp;
+    ASSERT_TRUE(imp.importFile(file));
+    EXPECT_TRUE(imp.protocol.text().startsWith(QStringLiteral("7 Kinder importiert")))
+        << imp.protocol.text().toStdString();
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT COUNT(*) FROM kind WHERE wohnort = 'München' AND strasse = 'Hauptstraße 1' "
+                  "AND gemnr > 0")),
+              7);
+    EXPECT_EQ(db().selectValue(
+                      QStringLiteral("SELECT geschlecht || '|' || gebdatum FROM kind WHERE name = 'Kind1'"))
+                  .toString(),
+              QStringLiteral("m|2021-02-01"));
+    EXPECT_EQ(importSexByFirstName(QStringLiteral("Anna-Lena")), QStringLiteral("w"));
+    EXPECT_EQ(importSexByFirstName(QStringLiteral("Xaver")), QString());
+}
+
 TEST(KindGenericRules, BookingCategory)
 {
     const struct

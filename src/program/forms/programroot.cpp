@@ -231,6 +231,9 @@ void ProgramRoot::install(xapplication &app)
         },
         QStringLiteral("Kinder aus Exceltabelle importieren"));
     commandRegistry().add(
+        QStringLiteral("importKinderDaten"), [](const QList<Value> &) { return importKinderDaten(); },
+        QStringLiteral("Kinder mit Namen, Anschrift und Geburtsdatum aus Exceltabelle importieren"));
+    commandRegistry().add(
         QStringLiteral("importGenMab"), [](const QList<Value> &) { return importGenMab(); },
         QStringLiteral("Personal aus Exceltabelle importieren"));
     // The fee types of a facility from the configuration file of another program:

@@ -38,6 +38,11 @@ TEST(ChildrenSpreadsheetImportInTheProgram, ImportBarCallImportsAndShowsTheProto
     writeSheet(staff, {{"FUNKTION", "NAME", "VORNAME"}, {"Erzieherin", "weiss", "ida"}});
     prompter.expectOpenFile(staff);
     prompter.expectProtocol(QStringLiteral("1 Personen importiert"));
+    // And the minimal list by position, from row 3.
+    const QString list = dir.path() + QStringLiteral("/liste.xlsx");
+    writeSheet(list, {{"Liste"}, {""}, {"1", "Ott", "Paul", "Weg 1", "80331", "München", "02.02.2022"}});
+    prompter.expectOpenFile(list);
+    prompter.expectProtocol(QStringLiteral("1 Kinder importiert"));
     bool reached = false;
     ProgramRoot root(true);
     ScopedPrompter scoped(&prompter);
@@ -70,6 +75,12 @@ TEST(ChildrenSpreadsheetImportInTheProgram, ImportBarCallImportsAndShowsTheProto
                                             "a.adrnr = m.adrnr WHERE a.name = 'Weiss' AND a.mitarb = 1"))
                 .toInt(),
             1);
+        EXPECT_TRUE(runImportCall(QStringLiteral("importKinderDaten()")));
+        EXPECT_EQ(currentSession()
+                      ->connection()
+                      .selectValue(QStringLiteral("SELECT COUNT(*) FROM main.kind WHERE name = 'Ott'"))
+                      .toInt(),
+                  1);
         reached = true;
     });
     EXPECT_EQ(root.run(home, QString(), QString()), 0);
