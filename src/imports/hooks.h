@@ -39,8 +39,15 @@ struct ImportsHooks
     // The reconciliation dialog: the answer "0;" + key (matched), "0;" (skip) or
     // "1;" + the key padded to 8 + the name (new). Installed by the import forms.
     std::function<QString(const ReconcileRequest &)> masterDataReconciler;
+    // Makes the client whose facility name or short name is that name (trimmed) the
+    // active one; false when none matches or it cannot be opened.
+    std::function<bool(const QString &name)> activateClientByName;
 
-    template <class V> void visit(V &&v) const { v("masterDataReconciler", masterDataReconciler); }
+    template <class V> void visit(V &&v) const
+    {
+        v("masterDataReconciler", masterDataReconciler);
+        v("activateClientByName", activateClientByName);
+    }
 };
 
 ImportsHooks &importsHooks();

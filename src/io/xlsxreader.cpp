@@ -61,7 +61,70 @@ QString sheetPath(OfficeArchive &z, const QString &sheetName)
     return QString();
 }
 
+// Whether a number format shows a date or a time: the built-in ones of those kinds, or
+// a format code with day, month, year or hour letters outside quotes and brackets.
+bool dateFormat(int id, const QString &code)
+{
+    if ((id >= 14 && id <= 22) || (id >= 45 && id <= 47))
+        return true;
+    bool quoted = false;
+    int bracket = 0;
+    for (int i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (c == u'\\') {
+            ++i;
+            continue;
+        }
+        if (c == u'"')
+            quoted = !quoted;
+        else if (!quoted && c == u'[')
+            ++bracket;
+        else if (!quoted && c == u']')
+            bracket = std::max(0, bracket - 1);
+        else if (!quoted && !bracket && QStringLiteral("dmyhsDMYHS").contains(c))
+            return true;
+    }
+    return false;
+}
+
+// Per cell style (the s attribute's index into cellXfs): whether it shows a date.
+QList<bool> dateStyles(OfficeArchive &z)
+{
+    QHash<int, QString> codes;
+    QList<bool> out;
+    QXmlStreamReader x(z.read(QStringLiteral("xl/styles.xml")));
+    bool inXfs = false;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == u"numFmt")
+            codes.insert(x.attributes().value(QStringLiteral("numFmtId")).toInt(),
+                         x.attributes().value(QStringLiteral("formatCode")).toString());
+        else if (x.isStartElement() && x.name() == u"cellXfs")
+            inXfs = true;
+        else if (x.isEndElement() && x.name() == u"cellXfs")
+            inXfs = false;
+        else if (inXfs && x.isStartElement() && x.name() == u"xf") {
+            const int id = x.attributes().value(QStringLiteral("numFmtId")).toInt();
+            out << dateFormat(id, codes.value(id));
+        }
+    }
+    return out;
+}
+
 } // namespace
+
+QStringList readXlsxSheetNames(const QString &file)
+{
+    QStringList names;
+    OfficeArchive z(file);
+    if (!z.isOpen())
+        return names;
+    QXmlStreamReader wb(z.read(QStringLiteral("xl/workbook.xml")));
+    while (!wb.atEnd())
+        if (wb.readNext() == QXmlStreamReader::StartElement && wb.name() == u"sheet")
+            names << wb.attributes().value(QStringLiteral("name")).toString();
+    return names;
+}
 
 int XlsxCells::lastRow() const
 {
@@ -101,6 +164,7 @@ XlsxCells readCells(const QString &file, const QString &sheetName)
                 return refuse();
             shared << texts(ss);
         }
+    const QList<bool> dates = dateStyles(z);
     const QString path = sheetPath(z, sheetName);
     const QByteArray xml = path.isEmpty() ? QByteArray() : z.read(path);
     if (!z.error().isEmpty() && z.error() == OfficeArchive::tooLarge(file))
@@ -116,6 +180,7 @@ XlsxCells readCells(const QString &file, const QString &sheetName)
             continue;
         const QPair<int, int> at = cellRef(x.attributes().value(QStringLiteral("r")).toString());
         const QString type = x.attributes().value(QStringLiteral("t")).toString();
+        const int style = x.attributes().value(QStringLiteral("s")).toInt();
         QString value;
         while (!x.atEnd()) {
             x.readNext();
@@ -131,6 +196,12 @@ XlsxCells readCells(const QString &file, const QString &sheetName)
         if (++kept > officebounds::kMaxCells)
             return refuse();
         sheet.cells.insert(at, type == u"s" ? shared.value(value.toInt()) : value);
+        if (type.isEmpty() || type == u"n")
+            sheet.kinds.insert(at, dates.value(style) ? 'd' : 'n');
+        else if (type == u"b")
+            sheet.kinds.insert(at, 'b');
+        else if (type == u"e")
+            sheet.kinds.insert(at, 'e');
     }
     sheet.ok = !x.hasError();
     if (x.hasError())

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 namespace kita {
 
@@ -14,7 +15,11 @@ struct XlsxCells
     bool ok = false;
     QString error; // why the workbook could not be read
     QHash<QPair<int, int>, QString> cells;
+    // What a cell holds where it is not a text: 'n' a number, 'd' a number shown as a
+    // date or time (a serial day count), 'b' a truth value ("1"/"0"), 'e' an error.
+    QHash<QPair<int, int>, char> kinds;
     QString cell(int row, int column) const { return cells.value({row, column}); }
+    char kind(int row, int column) const { return kinds.value({row, column}, 's'); }
     int lastRow() const;
 };
 
@@ -22,6 +27,8 @@ struct XlsxCells
 // the bounds of an office document (officezip.h: its unpacked parts, the cells and
 // shared texts kept) gives no cells and an error that names the file.
 XlsxCells readXlsxCells(const QString &file, const QString &sheetName = QString());
+// The names of the workbook's worksheets in their order; empty when it is none.
+QStringList readXlsxSheetNames(const QString &file);
 // The workbook's first worksheet.
 XlsxCells readXlsxFirstSheet(const QString &file);
 

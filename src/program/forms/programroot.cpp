@@ -47,6 +47,8 @@
 #include "fees/hooks.h"
 #include "funding/forms/kibigwebassistant.h"
 #include "funding/fundinginstall.h"
+#include "imports/forms/kindgenericrun.h"
+#include "imports/hooks.h"
 #include "io/ioinstall.h"
 #include "kitayear/kitayearinstall.h"
 #include "occupancy/forms/frmbetreuungsplan.h"
@@ -226,6 +228,20 @@ void ProgramRoot::install(xapplication &app)
             return true;
         },
         QStringLiteral("Geänderte Bankverbindungen importieren"));
+    // The children of a spreadsheet template, as the import bars and the prompt call it:
+    // importGen(["-" for open registrations][, "attribute;columns"]).
+    commandRegistry().add(
+        QStringLiteral("importGen"),
+        [](const QList<Value> &args) {
+            return importGen(args.value(0).toString().trimmed(), args.value(1).toString());
+        },
+        QStringLiteral("Kinder aus Exceltabelle importieren"));
+    commandRegistry().add(
+        QStringLiteral("importKinderDaten"), [](const QList<Value> &) { return importKinderDaten(); },
+        QStringLiteral("Kinder mit Namen, Anschrift und Geburtsdatum aus Exceltabelle importieren"));
+    commandRegistry().add(
+        QStringLiteral("importGenMab"), [](const QList<Value> &) { return importGenMab(); },
+        QStringLiteral("Personal aus Exceltabelle importieren"));
     // The fee types of a facility from the configuration file of another program:
     // importBeitragsArten("datei.csv", "Einrichtung"[, "01.09.2025"]).
     commandRegistry().add(
@@ -424,6 +440,26 @@ void ProgramRoot::install(xapplication &app)
         kita.man->taskauswahlchanged = [] { aktualisiereTaskAuswahl(); };
         feesHooks().openableClients = [&kita] { return kita.man->mandanten(); };
         feesHooks().activateClient = [&kita](qint64 client) { return kita.man->setactivemandant(client); };
+        importsHooks().activateClientByName = [&kita](const QString &name) {
+            const QString wanted = name.trimmed();
+            Connection *c = tableConnection(QStringLiteral("sysman"));
+            if (wanted.isEmpty() || !c)
+                return false;
+            QueryResult r;
+            if (!c->query(QStringLiteral("SELECT mannr, einrichtng, kname FROM ") +
+                              tableRef(QStringLiteral("sysman")),
+                          {}, r))
+                return false;
+            const QList<qint64> mine = kita.man->mandanten();
+            for (int i = 0; i < r.size(); ++i) {
+                const qint64 nr = r.value(i, QStringLiteral("mannr")).toInt();
+                if (mine.contains(nr) &&
+                    (r.value(i, QStringLiteral("einrichtng")).toString().trimmed() == wanted ||
+                     r.value(i, QStringLiteral("kname")).toString().trimmed() == wanted))
+                    return kita.man->setactivemandant(nr);
+            }
+            return false;
+        };
         // The menu's print and search entries follow the standard toolbar's buttons.
         menuServices().printEnabled = [] {
             const xstdtoolbar *t = toolbars().oToolbar;

@@ -1,0 +1,893 @@
+#include "imports/kindgeneric.h"
+
+#include "children/childbos.h"
+#include "data/bofactory.h"
+#include "data/datareader.h"
+#include "data/xibanvalidator.h"
+#include "fees/bokindbetr.h"
+#include "fees/feelookups.h"
+#include "io/batchrun.h"
+#include "sepa/smandat.h"
+#include "util/money.h"
+#include "util/strings.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <memory>
+
+namespace kita {
+
+namespace {
+
+const char *const kDays[] = {"MO", "DI", "MI", "DO", "FR"};
+
+// The template's columns that must hold a date, a time or a number when they are filled:
+// a value that cannot be read so is refused, never stored as empty.
+const char *const kDateColumns[] = {"EINTRITT",      "AUSTRITT",      "KIND_GEBDATUM",    "ANMELDUNG",
+                                    "BETREUUNG_VON", "BETREUUNG_BIS", "MANDAT_GUELTIGAB", "EB1_GEBDATUM",
+                                    "EB2_GEBDATUM",  "BZ_GEBDATUM"};
+const char *const kNumberColumns[] = {"GESCHWISTER",
+                                      "KIND_ID",
+                                      "BZ_DEBITORENNUMMER",
+                                      "BZ_FADNR",
+                                      "BZ_OBJNR",
+                                      "BETREUUNG_WOCHENSTUNDEN",
+                                      "BETREUUNG_WOCHENSTUNDEN_BEREICH",
+                                      "BETREUUNG_WOCHENTAGE",
+                                      "BETREUUNG_TAGESSTUNDEN",
+                                      "ELTERNBEITRAG",
+                                      "ESSENSBEITRAG",
+                                      "ZUSATZBEITRAG"};
+
+bool isNumberText(const QString &t)
+{
+    static const QRegularExpression num(
+        QStringLiteral("^-?(\\d{1,3}(\\.\\d{3})+|\\d+)(,\\d+)?$|^-?\\d+(\\.\\d+)?$"));
+    return num.match(t.trimmed()).hasMatch();
+}
+
+QString joined(const QStringList &parts, const QString &sep)
+{
+    QStringList out;
+    for (const QString &p : parts)
+        if (!p.trimmed().isEmpty())
+            out << p.trimmed();
+    return out.join(sep);
+}
+
+qint64 firstKey(const QString &id, const QString &from, const QString &key, const QString &where,
+                const Params &p)
+{
+    QueryResult r;
+    if (!readDataRows(id, from, key, where, p, key, r) || r.isEmpty())
+        return 0;
+    return r.rows.at(0).at(0).toInt();
+}
+
+// A record of the client's catalogue tables by its trimmed designation, made when missing.
+qint64 findOrCreateImpl(const QString &id, const QString &table, const QString &field, const QString &name,
+                        const QList<QPair<QString, Value>> &more = {})
+{
+    const QString n = name.trimmed();
+    if (n.isEmpty())
+        return 0;
+    std::unique_ptr<xbo> bo = BoFactory::catalogueBo(id, false);
+    if (!bo)
+        return 0;
+    // New keys from the client's counters, as the program's own records get them.
+    bo->cautokeymode = QStringLiteral("Md");
+    const QString key = bo->ckeyfield;
+    if (const qint64 k =
+            firstKey(id, QStringLiteral("%d\\") + table + QStringLiteral(" t"), QStringLiteral("t.") + key,
+                     QStringLiteral("trim(t.") + field + QStringLiteral(") = ?"), {Value(n)}))
+        return k;
+    if (!bo->new_())
+        return 0;
+    bo->ds.set(field, Value(n));
+    for (const auto &[f, v] : more)
+        if (bo->ds.has(f))
+            bo->ds.set(f, v);
+    return bo->write() ? bo->getkey().toInt() : 0;
+}
+
+QString sexCodeImpl(const QString &text)
+{
+    const QString t = text.trimmed().toLower();
+    if (t.isEmpty())
+        return QString();
+    if (t == u"w" || t.startsWith(u"weibl") || t == u"f" || t.startsWith(u"mädchen") || t == u"female")
+        return QStringLiteral("w");
+    if (t == u"m" || t.startsWith(u"männl") || t.startsWith(u"junge") || t == u"male")
+        return QStringLiteral("m");
+    if (t == u"d" || t.startsWith(u"divers"))
+        return QStringLiteral("d");
+    return QString();
+}
+
+} // namespace
+
+qint64 findOrCreateByName(const QString &dataId, const QString &table, const QString &field,
+                          const QString &name, const QList<QPair<QString, Value>> &more)
+{
+    return findOrCreateImpl(dataId, table, field, name, more);
+}
+
+QString importCodeOf(const QString &dataId, const QString &table, const QString &text, bool *found)
+{
+    const QString t = text.trimmed();
+    if (found)
+        *found = t.isEmpty();
+    if (t.isEmpty())
+        return QString();
+    QueryResult r;
+    if (!readDataRows(dataId, QStringLiteral("%d\\") + table + QStringLiteral(" t"),
+                      QStringLiteral("t.id, t.bez"), QString(), {}, QStringLiteral("t.id"), r))
+        return QString();
+    for (int i = 0; i < r.size(); ++i) {
+        const QString id = r.value(i, QStringLiteral("id")).toString().trimmed();
+        if (id.compare(t, Qt::CaseInsensitive) == 0 ||
+            r.value(i, QStringLiteral("bez")).toString().trimmed().compare(t, Qt::CaseInsensitive) == 0) {
+            if (found)
+                *found = true;
+            return id;
+        }
+    }
+    return QString();
+}
+
+QString importSexCode(const QString &text)
+{
+    return sexCodeImpl(text);
+}
+
+QString weekTimes(const xImportXLS &sheet, const QString &prefixFrom, const QString &prefixTo)
+{
+    QStringList items;
+    for (const char *d : kDays) {
+        const QString from = sheet.getTimeField(prefixFrom + QLatin1String(d));
+        const QString to = sheet.getTimeField(prefixTo + QLatin1String(d));
+        const bool ok = !from.isEmpty() && !to.isEmpty() &&
+                        QString(from).remove(u':').toInt() < QString(to).remove(u':').toInt();
+        items << (ok ? from + u'|' + to : QString());
+    }
+    return joined(items, QString()).isEmpty() ? QString() : items.join(u'#');
+}
+
+QString unreadableColumns(const xImportXLS &sheet, const QStringList &dates, const QStringList &numbers,
+                          const QStringList &times)
+{
+    QStringList bad;
+    for (const QString &col : dates)
+        if (!sheet.getField(col).isEmpty() && !sheet.getDateField(col).isValid())
+            bad << QStringLiteral("%1 '%2' ist kein gültiges Datum").arg(col, sheet.getField(col));
+    for (const QString &col : numbers)
+        if (!sheet.getField(col).isEmpty() && !isNumberText(sheet.getField(col)))
+            bad << QStringLiteral("%1 '%2' ist keine Zahl").arg(col, sheet.getField(col));
+    for (const QString &col : times)
+        if (!sheet.getField(col).isEmpty() && sheet.getTimeField(col).isEmpty())
+            bad << QStringLiteral("%1 '%2' ist keine gültige Uhrzeit").arg(col, sheet.getField(col));
+    return bad.join(QStringLiteral("; "));
+}
+
+int bookingCategoryOf(double hoursPerDay, const QString &band, double weeklyHours)
+{
+    int n = int(hoursPerDay);
+    if (n <= 0) {
+        bool ok = false;
+        const int first = band.section(u'-', 0, 0).trimmed().toInt(&ok);
+        if (ok && first > 0)
+            n = first + 1;
+        else if (weeklyHours > 5)
+            n = int(std::floor(weeklyHours / 5));
+    }
+    return n > 0 ? n - 1 : -1;
+}
+
+QString ImportProtocol::text() const
+{
+    QStringList out;
+    out << QStringLiteral("%1 %2 importiert").arg(created + updated).arg(what);
+    out << QStringLiteral("Zeilen gelesen: %1").arg(read)
+        << QStringLiteral("%1 angelegt: %2").arg(what).arg(created)
+        << QStringLiteral("%1 aktualisiert: %2").arg(what).arg(updated)
+        << QStringLiteral("Zeilen abgewiesen: %1").arg(refused);
+    if (cancelled)
+        out << QStringLiteral("Der Import wurde abgebrochen.");
+    out << lines;
+    return out.join(u'\n');
+}
+
+void diKindGeneric::setMode(const QString &mode)
+{
+    cmode = mode.trimmed().toUpper();
+    const bool ek = cmode == u"EASYKID";
+    cpfeb1 = ek ? QStringLiteral("ERZ1") : QStringLiteral("EB1");
+    cpfeb2 = ek ? QStringLiteral("ERZ2") : QStringLiteral("EB2");
+    cpfbz = ek ? QStringLiteral("ZAHL") : QStringLiteral("BZ");
+    clabelbezug = ek ? QStringLiteral("VERWANDSCHAFTSGRAD") : QStringLiteral("BEZUGZUKIND");
+    clabellkz = ek ? QStringLiteral("LAND") : QStringLiteral("LKZ");
+}
+
+void diKindGeneric::setMerkmale(const QString &list)
+{
+    cmerkmale = list.trimmed();
+    nmerkmale = cmerkmale.isEmpty() ? 0 : int(cmerkmale.count(u';')) + 1;
+}
+
+QString importSexByFirstName(const QString &firstName)
+{
+    // The first word decides; a short list of frequent names, the rest stays open.
+    static const QStringList female = {
+        "anna",  "emma",   "mia",     "hannah",    "hanna", "sophia", "sofia",     "emilia",  "lina",
+        "marie", "lena",   "mila",    "clara",     "klara", "ella",   "leonie",    "lea",     "amelie",
+        "luisa", "louisa", "johanna", "laura",     "nele",  "ida",    "frieda",    "greta",   "maria",
+        "sarah", "julia",  "lisa",    "katharina", "eva",   "paula",  "charlotte", "mathilda"};
+    static const QStringList male = {
+        "noah",   "leon",   "paul",   "ben",     "finn",      "elias",  "felix",  "jonas", "luis",
+        "louis",  "lukas",  "lucas",  "max",     "emil",      "henry",  "theo",   "anton", "jakob",
+        "jacob",  "moritz", "david",  "tim",     "tom",       "jan",    "leo",    "karl",  "michael",
+        "thomas", "peter",  "stefan", "stephan", "alexander", "daniel", "matteo", "oskar", "oscar"};
+    const QString first =
+        firstName.trimmed().section(QRegularExpression(QStringLiteral("[\\s-]")), 0, 0).toLower();
+    if (female.contains(first))
+        return QStringLiteral("w");
+    if (male.contains(first))
+        return QStringLiteral("m");
+    return QString();
+}
+
+bool diKinderDaten::importFile(const QString &file)
+{
+    protocol = ImportProtocol();
+    if (!openCalcDocument(file, 1)) {
+        protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());
+        return false;
+    }
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Kinder aus Exceltabelle importieren");
+    setup.table = QStringLiteral("kind");
+    BatchRun run(setup);
+    if (!run.start()) {
+        protocol.lines << run.error();
+        closeDocument();
+        return false;
+    }
+    const int last = lastRow();
+    for (int row = 3; !getCell(row, 2).isEmpty(); ++row) {
+        ++protocol.read;
+        QString why;
+        const QString born = getCell(row, 7);
+        const QDate geb = getCellDate(row, 7);
+        if (!born.isEmpty() && !geb.isValid())
+            why = QStringLiteral("Spalte 7 '%1' ist kein gültiges Datum").arg(born);
+        const bool done = why.isEmpty() && run.unit([&] {
+            bokind kind;
+            if (!kind.new_())
+                return false;
+            const struct
+            {
+                const char *field;
+                int column;
+            } texts[] = {{"name", 2}, {"vorname", 3}, {"strasse", 4}, {"plz", 5}, {"wohnort", 6}};
+            for (const auto &t : texts)
+                if (!putImportText(kind, QString::fromLatin1(t.field), getCell(row, t.column),
+                                   QStringLiteral("Spalte %1").arg(t.column), why))
+                    return false;
+            kind.ds.set(QStringLiteral("gebdatum"), Value(geb));
+            kind.ds.set(QStringLiteral("geschlecht"), Value(importSexByFirstName(getCell(row, 3))));
+            kind.ds.set(QStringLiteral("gemnr"),
+                        Value(findOrCreateByName(QStringLiteral("ge"), QStringLiteral("gemeinde"),
+                                                 QStringLiteral("bez"), getCell(row, 6),
+                                                 {{QStringLiteral("name"), Value(getCell(row, 6))},
+                                                  {QStringLiteral("plz"), Value(getCell(row, 5))}})));
+            if (!kind.write()) {
+                why = kind.geterror();
+                return false;
+            }
+            return true;
+        });
+        if (done) {
+            ++protocol.created;
+        } else {
+            ++protocol.refused;
+            protocol.lines << QStringLiteral("Zeile %1 (%2, %3) abgewiesen: %4")
+                                  .arg(row)
+                                  .arg(getCell(row, 2), getCell(row, 3),
+                                       why.isEmpty() ? QStringLiteral("Datensatz nicht gespeichert") : why);
+        }
+        if (progress && !progress(row, last)) {
+            protocol.cancelled = true;
+            break;
+        }
+    }
+    if (!run.commit())
+        protocol.lines << QStringLiteral("Die Daten konnten nicht gespeichert werden: %1").arg(run.error());
+    closeDocument();
+    return true;
+}
+
+bool diKindGeneric::importFile(const QString &file)
+{
+    protocol = ImportProtocol();
+    // The other program's column names are read by its own import, not by this one.
+    if (cmode == u"EASYKID") {
+        protocol.lines << QStringLiteral(
+            "Der Import im Modus EASYKID ist in dieser Version nicht verfügbar.");
+        return false;
+    }
+    cimpfile = file;
+    if (!openCalcDocument(file, 1)) {
+        protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());
+        return false;
+    }
+    const bool facilities = defineFields(1, QStringLiteral("EINRICHTUNG")) && setMandantWithName;
+    const bool names = defineFields(1, QStringLiteral("KIND_NAME"));
+    if (!names) {
+        protocol.lines << QStringLiteral("Die ausgewählte Datei entspricht nicht dem erwarteten Format!");
+        closeDocument();
+        return false;
+    }
+    ndatarow = 2;
+    if (facilities) {
+        while (!protocol.cancelled && !getField(QStringLiteral("EINRICHTUNG")).isEmpty() &&
+               !getField(QStringLiteral("KIND_NAME")).isEmpty()) {
+            const QString name = getField(QStringLiteral("EINRICHTUNG"));
+            if (!setMandantWithName(name)) {
+                // The rows from here on are not imported; the protocol says where and why.
+                protocol.lines << QStringLiteral(
+                                      "Zeile %1: Einrichtung '%2' ist keinem Mandanten zugeordnet, "
+                                      "der Import endet hier.")
+                                      .arg(ndatarow)
+                                      .arg(name);
+                break;
+            }
+            importKinder();
+        }
+    } else {
+        importKinder();
+    }
+    closeDocument();
+    return true;
+}
+
+QString diKindGeneric::checkRow() const
+{
+    QStringList bad;
+    for (const char *c : kDateColumns) {
+        const QString col = QString::fromLatin1(c);
+        if (!getField(col).isEmpty() && !getDateField(col).isValid())
+            bad << QStringLiteral("%1 '%2' ist kein gültiges Datum").arg(col, getField(col));
+    }
+    for (const char *c : kNumberColumns) {
+        const QString col = QString::fromLatin1(c);
+        const QString t = getField(col);
+        if (!t.isEmpty() && !isNumberText(t))
+            bad << QStringLiteral("%1 '%2' ist keine Zahl").arg(col, t);
+    }
+    QStringList times{QStringLiteral("BETREUUNG_ZEITVON"), QStringLiteral("BETREUUNG_ZEITBIS")};
+    for (const char *d : kDays)
+        times << QStringLiteral("BETRVON_") + QLatin1String(d)
+              << QStringLiteral("BETRBIS_") + QLatin1String(d);
+    for (const QString &col : times)
+        if (!getField(col).isEmpty() && getTimeField(col).isEmpty())
+            bad << QStringLiteral("%1 '%2' ist keine gültige Uhrzeit").arg(col, getField(col));
+    return bad.join(QStringLiteral("; "));
+}
+
+void diKindGeneric::importKinder()
+{
+    nbeitragsschemanr = getNrOfStandardBeitragsSchema();
+    m_prev = Previous();
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Kinder aus Exceltabelle importieren");
+    setup.table = QStringLiteral("kind");
+    BatchRun run(setup);
+    if (!run.start()) {
+        protocol.lines << QStringLiteral("Zeile %1: %2").arg(ndatarow).arg(run.error());
+        // The rows of this client are passed over, so that the next client's rows follow.
+        const QString facility = getField(QStringLiteral("EINRICHTUNG"));
+        while (!getField(QStringLiteral("KIND_NAME")).isEmpty() &&
+               getField(QStringLiteral("EINRICHTUNG")) == facility)
+            ++ndatarow;
+        return;
+    }
+    const QString facility = getField(QStringLiteral("EINRICHTUNG"));
+    const int last = lastRow();
+    while (!getField(QStringLiteral("KIND_NAME")).isEmpty() &&
+           getField(QStringLiteral("EINRICHTUNG")) == facility) {
+        ++protocol.read;
+        QString why = checkRow();
+        bool updated = false;
+        const Previous before = m_prev;
+        const bool done = why.isEmpty() && run.unit([&] { return importRow(why, updated); });
+        const QString who = getField(QStringLiteral("KIND_NAME")) + QStringLiteral(", ") +
+                            getField(QStringLiteral("KIND_VORNAME"));
+        if (done) {
+            ++(updated ? protocol.updated : protocol.created);
+        } else {
+            m_prev = before; // addresses of a refused row were undone
+            ++protocol.refused;
+            protocol.lines << QStringLiteral("Zeile %1 (%2) abgewiesen: %3")
+                                  .arg(ndatarow)
+                                  .arg(who,
+                                       why.isEmpty() ? QStringLiteral("Datensatz nicht gespeichert") : why);
+        }
+        const int row = ndatarow++;
+        if (progress && !progress(row, last)) {
+            protocol.cancelled = true;
+            break;
+        }
+    }
+    if (!run.commit())
+        protocol.lines << QStringLiteral("Die Daten konnten nicht gespeichert werden: %1").arg(run.error());
+}
+
+bool putImportCode(xbo &bo, const QString &field, const QString &dataId, const QString &table,
+                   const QString &column, const xImportXLS &sheet, QString &why)
+{
+    const QString text = sheet.getField(column);
+    bool found = false;
+    const QString code = importCodeOf(dataId, table, text, &found);
+    if (!found) {
+        why = QStringLiteral("%1 '%2' ist nicht bekannt").arg(column, text);
+        return false;
+    }
+    bo.ds.set(field, Value(code));
+    return true;
+}
+
+bool putImportCodes(xbo &bo, const xImportXLS &sheet, const QString &prefix, QString &why)
+{
+    return putImportCode(bo, QStringLiteral("konfess"), QStringLiteral("ko"), QStringLiteral("konfess"),
+                         prefix + QStringLiteral("KONFESSION"), sheet, why) &&
+           putImportCode(bo, QStringLiteral("staatsang"), QStringLiteral("st"), QStringLiteral("stangeh"),
+                         prefix + QStringLiteral("STAATSANG"), sheet, why) &&
+           putImportCode(bo, QStringLiteral("doppstaat"), QStringLiteral("st"), QStringLiteral("stangeh"),
+                         prefix + QStringLiteral("STAATSANG2"), sheet, why);
+}
+
+bool putImportText(xbo &bo, const QString &field, const QString &value, const QString &column, QString &why)
+{
+    const int len = bo.getfieldlen(field);
+    const QChar type = bo.getfieldtype(field);
+    if (type == u'C' && len > 0 && value.size() > len) {
+        why = QStringLiteral("%1 ist länger als %2 Zeichen").arg(column).arg(len);
+        return false;
+    }
+    bo.ds.set(field, Value(value));
+    return true;
+}
+
+QString diKindGeneric::getAdressIdentStr(const QString &p) const
+{
+    const auto f = [&](const char *s) { return getField(p + u'_' + QLatin1String(s)); };
+    const QString who = joined({joined({f("ANREDE"), f("TITEL")}, QStringLiteral(" ")),
+                                joined({f("NAME"), f("VORNAME")}, QStringLiteral(" "))},
+                               QStringLiteral(" "));
+    const QString where =
+        joined({f("STRASSE"), joined({f("PLZ"), f("ORT")}, QStringLiteral(" "))}, QStringLiteral(", "));
+    return joined({who, where}, QStringLiteral(", "));
+}
+
+QString diKindGeneric::getBuchungsZeit(const QString &day) const
+{
+    const QString from = getTimeField(QStringLiteral("BETRVON_") + day);
+    const QString to = getTimeField(QStringLiteral("BETRBIS_") + day);
+    if (from.isEmpty() || to.isEmpty() ||
+        QString(from).remove(u':').toInt() >= QString(to).remove(u':').toInt())
+        return QString();
+    return from + u'|' + to;
+}
+
+QString diKindGeneric::getBuchungsZeiten() const
+{
+    QStringList items;
+    for (const char *d : kDays)
+        items << getBuchungsZeit(QString::fromLatin1(d));
+    if (joined(items, QString()).isEmpty()) {
+        const QString from = getTimeField(QStringLiteral("BETREUUNG_ZEITVON"));
+        const QString to = getTimeField(QStringLiteral("BETREUUNG_ZEITBIS"));
+        if (from.isEmpty() || to.isEmpty() ||
+            QString(from).remove(u':').toInt() >= QString(to).remove(u':').toInt())
+            return QString();
+        items = QStringList(5, from + u'|' + to);
+    }
+    return items.join(u'#');
+}
+
+int diKindGeneric::bookingCategory(double weeklyHours) const
+{
+    return bookingCategoryOf(getNumField(QStringLiteral("BETREUUNG_TAGESSTUNDEN")),
+                             getField(QStringLiteral("STUFE")), weeklyHours);
+}
+
+bool diKindGeneric::importRow(QString &why, bool &updated)
+{
+    const auto F = [this](const QString &c) { return getField(c); };
+    const QString name = F(QStringLiteral("KIND_NAME"));
+    const QString vorname = F(QStringLiteral("KIND_VORNAME"));
+    const QDate geb = getDateField(QStringLiteral("KIND_GEBDATUM"));
+    dab = getDateField(QStringLiteral("EINTRITT"));
+    dbis = getDateField(QStringLiteral("AUSTRITT"));
+
+    // A child already in the client (same names and birth date) is updated, not doubled.
+    QString where = QStringLiteral("upper(trim(k.name)) = ? AND upper(trim(k.vorname)) = ?");
+    Params p{Value(name.toUpper()), Value(vorname.toUpper())};
+    if (geb.isValid()) {
+        where += QStringLiteral(" AND k.gebdatum = ?");
+        p << Value(geb);
+    }
+    const qint64 existing =
+        firstKey(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"), where, p);
+
+    bokind kind;
+    if (existing ? !kind.read(Value(existing)) : !kind.new_()) {
+        why = kind.geterror();
+        return false;
+    }
+    updated = existing > 0;
+    QString street = joined({F(QStringLiteral("KIND_STRASSE")), F(QStringLiteral("KIND_HAUSNUMMER")),
+                             F(QStringLiteral("KIND_HAUSNUMZUSATZ"))},
+                            QStringLiteral(" "));
+    const struct
+    {
+        const char *field;
+        QString value;
+        const char *column;
+    } texts[] = {
+        {"name", name, "KIND_NAME"},
+        {"vorname", vorname, "KIND_VORNAME"},
+        {"ortsteil", F(QStringLiteral("KIND_ORTSTEIL")), "KIND_ORTSTEIL"},
+        {"strasse", street, "KIND_STRASSE"},
+        {"plz", F(QStringLiteral("KIND_PLZ")), "KIND_PLZ"},
+        {"wohnort", F(QStringLiteral("KIND_ORT")), "KIND_ORT"},
+        {"telefon", F(QStringLiteral("KIND_TELEFON")), "KIND_TELEFON"},
+        {"bemerkung", F(QStringLiteral("KIND_BEMERKUNG")), "KIND_BEMERKUNG"},
+        {"sprache", F(QStringLiteral("SPRACHE")), "SPRACHE"},
+        {"sorgerecht", F(QStringLiteral("SORGERECHT")), "SORGERECHT"},
+        {"abholer", F(QStringLiteral("ABHOLER")), "ABHOLER"},
+        {"krankkasse", F(QStringLiteral("KRANKENKASSE")), "KRANKENKASSE"},
+        {"altid", F(QStringLiteral("KIND_KIBIGWEB_ID")), "KIND_KIBIGWEB_ID"},
+        {"extkindid", F(QStringLiteral("KIND_NR")), "KIND_NR"},
+    };
+    for (const auto &t : texts)
+        if (!putImportText(kind, QString::fromLatin1(t.field), t.value, QString::fromLatin1(t.column), why))
+            return false;
+    const QString sexText = F(QStringLiteral("KIND_GESCHLECHT"));
+    if (!sexText.isEmpty() && importSexCode(sexText).isEmpty()) {
+        why = QStringLiteral("KIND_GESCHLECHT '%1' ist kein bekanntes Geschlecht").arg(sexText);
+        return false;
+    }
+    kind.ds.set(QStringLiteral("geschlecht"), Value(importSexCode(sexText)));
+    if (!putImportCodes(kind, *this, QStringLiteral("KIND_"), why))
+        return false;
+    kind.ds.set(QStringLiteral("gebdatum"), Value(geb));
+    kind.ds.set(QStringLiteral("aufndat"), Value(dab));
+    kind.ds.set(QStringLiteral("austrdat"), Value(dbis));
+    const QDate anm = getDateField(QStringLiteral("ANMELDUNG"));
+    kind.ds.set(QStringLiteral("anmdat"), Value(anm.isValid() ? anm : dab));
+    kind.ds.set(QStringLiteral("anzgeschw"), Value(qint64(getNumField(QStringLiteral("GESCHWISTER")))));
+    if (getNumField(QStringLiteral("KIND_ID")) > 0)
+        kind.ds.set(QStringLiteral("kindid"), Value(qint64(getNumField(QStringLiteral("KIND_ID")))));
+    kind.ds.set(QStringLiteral("status"), Value(cmode == u"-" ? QStringLiteral("-") : QStringLiteral("+")));
+    ngemnr = findOrCreateByName(QStringLiteral("ge"), QStringLiteral("gemeinde"), QStringLiteral("bez"),
+                                F(QStringLiteral("KIND_ORT")),
+                                {{QStringLiteral("name"), Value(F(QStringLiteral("KIND_ORT")))},
+                                 {QStringLiteral("plz"), Value(F(QStringLiteral("KIND_PLZ")))}});
+    kind.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
+    if (nmerkmale > 0) {
+        QString list;
+        for (const QString &m : cmerkmale.split(u';'))
+            if (!m.trimmed().isEmpty() && getBoolField(m.trimmed().toUpper())) {
+                findOrCreateByName(QStringLiteral("mm"), QStringLiteral("merkmal"), QStringLiteral("bez"),
+                                   m.trimmed());
+                list += u';' + m.trimmed();
+            }
+        if (!list.isEmpty())
+            kind.ds.set(QStringLiteral("merkmale"), Value(list + u';'));
+    }
+    if (!kind.write()) {
+        why = kind.geterror();
+        return false;
+    }
+    nkindnr = kind.getkey().toInt();
+    if (updated)
+        return true; // guardians, booking and agreement came with the first import
+
+    // Group.
+    const qint64 gr = findOrCreateByName(QStringLiteral("gr"), QStringLiteral("gruppe"),
+                                         QStringLiteral("bez"), F(QStringLiteral("GRUPPE")),
+                                         {{QStringLiteral("typ"), Value(QStringLiteral("1"))}});
+    if (!gr && !F(QStringLiteral("GRUPPE")).isEmpty()) {
+        why = QStringLiteral("Gruppe '%1' konnte nicht angelegt werden").arg(F(QStringLiteral("GRUPPE")));
+        return false;
+    }
+    if (gr) {
+        bogruki gk;
+        if (!gk.new_(Value(nkindnr)))
+            return false;
+        gk.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
+        gk.ds.set(QStringLiteral("grunr"), Value(gr));
+        gk.ds.set(QStringLiteral("gkvon"), Value(dab));
+        gk.ds.set(QStringLiteral("typ"), Value(QStringLiteral("1")));
+        if (!gk.write()) {
+            why = gk.geterror();
+            return false;
+        }
+    }
+
+    // Guardians and payer.
+    const QString pf[3] = {cpfeb1, cpfeb2, cpfbz};
+    QString ident[3];
+    for (int i = 0; i < 3; ++i)
+        ident[i] = getAdressIdentStr(pf[i]);
+    int payerIs = -1; // the guardian who pays
+    const QString payerRel = F(cpfbz + u'_' + clabelbezug).toLower();
+    if (ident[2].isEmpty() && !payerRel.isEmpty())
+        for (int i = 0; i < 2; ++i)
+            if (!ident[i].isEmpty() && F(pf[i] + u'_' + clabelbezug).toLower() == payerRel)
+                payerIs = i;
+    qint64 adr[3] = {0, 0, 0};
+    auto addAddress = [&](int i, bool payer) -> qint64 {
+        boadresse a;
+        a.cadrtype = QStringLiteral("E");
+        if (!a.new_())
+            return 0;
+        const QString p = pf[i] + u'_';
+        const auto g = [&](const char *s) { return F(p + QLatin1String(s)); };
+        const struct
+        {
+            const char *field;
+            QString value;
+        } cols[] = {
+            {"anrede", g("ANREDE")},
+            {"titel", g("TITEL")},
+            {"name", g("NAME")},
+            {"vorname", g("VORNAME")},
+            {"ortsteil", g("ORTSTEIL")},
+            {"strasse", joined({g("STRASSE"), g("HAUSNUMMER"), g("HAUSNUMZUSATZ")}, QStringLiteral(" "))},
+            {"lkz", F(p + clabellkz)},
+            {"plz", g("PLZ")},
+            {"wohnort", g("ORT")},
+            {"telefon", g("TELEFON")},
+            {"email", g("EMAIL")},
+            {"gebort", g("GEBURTSORT")},
+            {"beruf", g("BERUF")}};
+        for (const auto &c : cols)
+            if (!putImportText(a, QString::fromLatin1(c.field), c.value,
+                               p + QString::fromLatin1(c.field).toUpper(), why))
+                return 0;
+        if (!g("TELARBEIT").isEmpty() || !g("MOBIL").isEmpty())
+            a.ds.set(QStringLiteral("telnum"), Value(g("TELARBEIT") + u'|' + g("MOBIL")));
+        a.ds.set(QStringLiteral("gebdatum"), Value(getDateField(p + QStringLiteral("GEBDATUM"))));
+        a.ds.set(QStringLiteral("erzber"), Value(true));
+        if (!putImportCodes(a, *this, p, why) ||
+            !putImportCode(a, QStringLiteral("herkunft"), QStringLiteral("st"), QStringLiteral("stangeh"),
+                           p + QStringLiteral("HERKUNFT"), *this, why))
+            return 0;
+        if (payer) {
+            const QString b = cpfbz + u'_';
+            qint64 deb = qint64(getNumField(QStringLiteral("BZ_DEBITORENNUMMER")));
+            if (deb == 0)
+                deb = qint64(getNumField(QStringLiteral("BZ_FADNR")));
+            if (a.ds.has(QStringLiteral("extadrnr")))
+                a.ds.set(QStringLiteral("extadrnr"), Value(deb));
+            const qint64 obj = qint64(getNumField(QStringLiteral("BZ_OBJNR")));
+            if (a.ds.has(QStringLiteral("extadrpar")))
+                a.ds.set(QStringLiteral("extadrpar"), Value(obj ? QString::number(obj) : QString()));
+            QString iban = F(b + QStringLiteral("IBAN")).remove(u' ').toUpper();
+            QString bic = F(b + QStringLiteral("BIC")).trimmed();
+            QString bank = F(b + QStringLiteral("BANKNAME"));
+            if (!iban.isEmpty()) {
+                xIBANValidator v;
+                const QString found = v.getBICOfIBAN(iban);
+                if (bic.isEmpty())
+                    bic = found;
+                if (bank.isEmpty())
+                    bank = v.cbankname;
+            }
+            for (const auto &[f, val] :
+                 {std::pair{"iban", iban}, std::pair{"bic", bic}, std::pair{"bankname", bank},
+                  std::pair{"kontoinh", F(b + QStringLiteral("KONTOINHABER"))}})
+                if (a.ds.has(QString::fromLatin1(f)) &&
+                    !putImportText(a, QString::fromLatin1(f), val, b + QString::fromLatin1(f).toUpper(), why))
+                    return 0;
+        }
+        if (!a.write()) {
+            why = a.geterror();
+            return 0;
+        }
+        return a.getkey().toInt();
+    };
+    auto link = [&](qint64 adrnr, int i, bool guardian) -> bool {
+        boerzber e;
+        if (!e.new_(Value(nkindnr)))
+            return false;
+        const QString p = pf[i] + u'_';
+        QString rel = F(p + clabelbezug);
+        if (rel.isEmpty() && guardian) {
+            const QString anrede = F(p + QStringLiteral("ANREDE")).left(4);
+            rel = anrede == u"Frau"   ? QStringLiteral("Mutter")
+                  : anrede == u"Herr" ? QStringLiteral("Vater")
+                                      : QString();
+        }
+        e.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
+        e.ds.set(QStringLiteral("adrnr"), Value(adrnr));
+        if (!putImportText(e, QStringLiteral("bezzukind"), rel, p + clabelbezug, why))
+            return false;
+        e.ds.set(QStringLiteral("erzber"), Value(guardian));
+        if (guardian) {
+            e.ds.set(QStringLiteral("alleinsorg"),
+                     Value(getBoolField(p + QStringLiteral("ALLEINSORGEBERECHTIGT"))));
+            e.ds.set(QStringLiteral("alleinerz"), Value(getBoolField(p + QStringLiteral("ALLEINERZIEHEND"))));
+        }
+        if (!e.write()) {
+            why = e.geterror();
+            return false;
+        }
+        return true;
+    };
+    for (int i = 0; i < 2; ++i) {
+        if (ident[i].isEmpty())
+            continue;
+        const int other = 1 - i;
+        const bool payer = payerIs == i || (!ident[2].isEmpty() && ident[i] == ident[2]);
+        if (payer)
+            payerIs = i;
+        if (ident[i] == m_prev.ident[i] && m_prev.adrnr[i])
+            adr[i] = m_prev.adrnr[i];
+        else if (ident[i] == m_prev.ident[other] && m_prev.adrnr[other])
+            adr[i] = m_prev.adrnr[other];
+        else if (!(adr[i] = addAddress(i, payer)))
+            return false;
+        if (!link(adr[i], i, true))
+            return false;
+    }
+    if (payerIs < 0 && !ident[2].isEmpty()) {
+        if (ident[2] == m_prev.ident[2] && m_prev.adrnr[2])
+            adr[2] = m_prev.adrnr[2];
+        else if (!(adr[2] = addAddress(2, true)))
+            return false;
+        if (!link(adr[2], 2, false))
+            return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        m_prev.ident[i] = ident[i];
+        m_prev.adrnr[i] = adr[i];
+    }
+    const qint64 payerNr = payerIs >= 0 ? adr[payerIs] : adr[2];
+
+    // Booking.
+    bobelegung be;
+    if (!be.new_(Value(nkindnr)))
+        return false;
+    QDate von = getDateField(QStringLiteral("BETREUUNG_VON"));
+    QDate bis = getDateField(QStringLiteral("BETREUUNG_BIS"));
+    if (!von.isValid()) {
+        von = dab;
+        bis = dbis;
+    }
+    const QString area = F(QStringLiteral("BEREICH"));
+    be.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
+    be.ds.set(QStringLiteral("belvon"), Value(von));
+    be.ds.set(QStringLiteral("belbis"), Value(bis));
+    if (!putImportText(be, QStringLiteral("bez"), F(QStringLiteral("BETREUUNG_BEZEICHNUNG")),
+                       QStringLiteral("BETREUUNG_BEZEICHNUNG"), why) ||
+        !putImportText(be, QStringLiteral("klassebez"), F(QStringLiteral("KLASSE")), QStringLiteral("KLASSE"),
+                       why))
+        return false;
+    be.ds.set(QStringLiteral("krippenk"),
+              Value(area == u"Krippe" || getBoolField(QStringLiteral("KRIPPENKIND"))));
+    be.ds.set(QStringLiteral("schulkind"),
+              Value(area == u"Hort" || getBoolField(QStringLiteral("SCHULKIND"))));
+    for (const auto &[col, field] :
+         {std::pair{"MIGRATION", "migration"}, std::pair{"INTEGRATION", "behindert"},
+          std::pair{"VORSCHULKIND", "vorschulk"}, std::pair{"VORKURS", "vorkurs"},
+          std::pair{"MITTAGSVERPFLEGUNG", "mittagvpfl"}})
+        be.ds.set(QString::fromLatin1(field), Value(getBoolField(QString::fromLatin1(col))));
+    be.ds.set(QStringLiteral("klasse"), Value(qint64(extval(F(QStringLiteral("KLASSE"))))));
+    be.ds.set(QStringLiteral("schule"),
+              Value(findOrCreateByName(QStringLiteral("su"), QStringLiteral("schule"), QStringLiteral("name"),
+                                       F(QStringLiteral("SCHULE")))));
+    double hours = getNumField(QStringLiteral("BETREUUNG_WOCHENSTUNDEN"));
+    if (hours == 0 && getNumField(QStringLiteral("BETREUUNG_WOCHENSTUNDEN_BEREICH")) > 0)
+        hours = getNumField(QStringLiteral("BETREUUNG_WOCHENSTUNDEN_BEREICH")) + 5;
+    be.ds.set(QStringLiteral("betrstd"), Value(Money::fromDouble(hours)));
+    be.ds.set(QStringLiteral("betrtage"), Value(qint64(getNumField(QStringLiteral("BETREUUNG_WOCHENTAGE")))));
+    be.ds.set(QStringLiteral("zeiten"), Value(getBuchungsZeiten()));
+    if (const int cat = bookingCategory(hours); cat >= 0) {
+        be.ds.set(QStringLiteral("buzeitkat"), Value(qint64(cat)));
+        be.ds.set(QStringLiteral("zkmanu"), Value(true));
+    }
+    be.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
+    be.ds.set(QStringLiteral("bemerk"), Value(F(QStringLiteral("BETREUUNG_BEMERKUNG"))));
+    if (!be.write()) {
+        why = be.geterror();
+        return false;
+    }
+
+    // Mandate.
+    nsmnr = 0;
+    const QString ref = F(QStringLiteral("MANDAT_REFERENZ"));
+    if (!ref.isEmpty() && payerNr > 0) {
+        xsepamandat m;
+        m.cextmandatsreferenz = ref;
+        m.dmandategueltigab = getDateField(QStringLiteral("MANDAT_GUELTIGAB"));
+        nsmnr = m.createmandat(payerNr, nkindnr, false, true);
+    }
+
+    // Agreement. A direct debit needs the mandate it draws on: without one the row is
+    // refused, so that no agreement is left that the collection cannot use.
+    QString kindOfPay = F(QStringLiteral("BZ_ZAHLUNGSART"));
+    kindOfPay.replace(u'Ü', QStringLiteral("UE")).replace(u'ü', QStringLiteral("ue"));
+    kindOfPay = kindOfPay.left(1).toUpper();
+    if (kindOfPay != u"L" && kindOfPay != u"B" && kindOfPay != u"U")
+        kindOfPay = F(QStringLiteral("BZ_IBAN")).isEmpty() ? QStringLiteral("B") : QStringLiteral("L");
+    if (kindOfPay == u"L" && nsmnr == 0) {
+        why =
+            QStringLiteral("Zahlungsart Lastschrift ohne gültiges SEPA-Mandat (Mandatsreferenz und IBAN des "
+                           "Zahlers nötig)");
+        return false;
+    }
+    bokindbetr bb;
+    bb.cbtyp = QStringLiteral("V");
+    if (!bb.new_(Value(nkindnr)))
+        return false;
+    bb.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
+    bb.ds.set(QStringLiteral("gueltigvon"), Value(von));
+    bb.ds.set(QStringLiteral("gueltigbis"), Value(bis));
+    bb.ds.set(QStringLiteral("bznr"), Value(payerNr));
+    if (bb.ds.has(QStringLiteral("bzsmnr")))
+        bb.ds.set(QStringLiteral("bzsmnr"), Value(nsmnr));
+    bb.ds.set(QStringLiteral("bzzahlart"), Value(kindOfPay));
+    qint64 deb = qint64(getNumField(QStringLiteral("BZ_DEBITORENNUMMER")));
+    if (deb == 0)
+        deb = qint64(getNumField(QStringLiteral("BZ_FADNR")));
+    bb.ds.set(QStringLiteral("bzfadnr"), Value(deb));
+    bb.ds.set(QStringLiteral("bzobjnr"), Value(qint64(getNumField(QStringLiteral("BZ_OBJNR")))));
+    bb.ds.set(QStringLiteral("bsmanr"), Value(nbeitragsschemanr));
+    const struct
+    {
+        const char *name, *amount, *fallback;
+        bool always;
+    } fees[] = {{"ELTERNBEITRAG_BEZEICHNUNG", "ELTERNBEITRAG", "Grundbeitrag", true},
+                {"ESSENSBEITRAG_BEZEICHNUNG", "ESSENSBEITRAG", "Essensbeitrag", false},
+                {"ZUSATZBEITRAG_BEZEICHNUNG", "ZUSATZBEITRAG", "Zusatzbeitrag", false}};
+    bb.nposcount = 0;
+    for (const auto &f : fees) {
+        const double amount = getNumField(QString::fromLatin1(f.amount));
+        if (!f.always && amount <= 0)
+            continue;
+        const auto bart = [](const QString &n) {
+            return firstKey(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"),
+                            QStringLiteral("b.bartnr"), QStringLiteral("trim(b.bez) = ?"),
+                            {Value(n.trimmed())});
+        };
+        const QString given = F(QString::fromLatin1(f.name));
+        qint64 nr = given.isEmpty() ? 0 : bart(given);
+        if (!nr)
+            nr = bart(QString::fromLatin1(f.fallback));
+        if (!nr) {
+            protocol.lines << QStringLiteral(
+                                  "Zeile %1: Beitragsart '%2' nicht gefunden, Position nicht angelegt")
+                                  .arg(ndatarow)
+                                  .arg(given.isEmpty() ? QString::fromLatin1(f.fallback) : given);
+            continue;
+        }
+        BelegPosition &pos = bb.opos(++bb.nposcount);
+        pos = BelegPosition();
+        pos.editstat = QStringLiteral("1");
+        pos.ptyp = QStringLiteral("V");
+        pos.lfdnr = bb.nposcount;
+        pos.bartnr = nr;
+        pos.menge = Money::fromDouble(1);
+        pos.ebetrag = Money::fromDouble(amount);
+    }
+    if (!bb.write()) {
+        why = bb.geterror();
+        return false;
+    }
+    return true;
+}
+
+} // namespace kita

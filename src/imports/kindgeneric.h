@@ -1,0 +1,126 @@
+#pragma once
+
+#include "io/importxls.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace kita {
+
+// What an import run did: rows read, children created and updated, rows refused with
+// the row and the reason, and further notes naming a row.
+struct ImportProtocol
+{
+    int read = 0;
+    int created = 0;
+    int updated = 0;
+    int refused = 0;
+    bool cancelled = false;
+    QStringList lines;
+    QString what = QStringLiteral("Kinder"); // who is counted
+    // "12 Kinder importiert" and the counts, one line each, then the lines.
+    QString text() const;
+};
+
+// The row's week times "hh:mm|hh:mm" Monday to Friday joined by "#" from the start and
+// end columns prefixFrom + day and prefixTo + day (day MO ... FR); a day without both
+// times or whose start is not before its end stays empty; "" when all days are.
+QString weekTimes(const xImportXLS &sheet, const QString &prefixFrom, const QString &prefixTo);
+// The refusal of the row's filled columns of those kinds that cannot be read so: dates,
+// numbers, times; "" when all can.
+QString unreadableColumns(const xImportXLS &sheet, const QStringList &dates, const QStringList &numbers,
+                          const QStringList &times);
+// Sets a text field when it fits its length; else why names the column and false.
+bool putImportText(class xbo &bo, const QString &field, const QString &value, const QString &column,
+                   QString &why);
+// A record of the client's table by its trimmed designation, created with more when missing;
+// 0 for an empty name or when it cannot be created.
+qint64 findOrCreateByName(const QString &dataId, const QString &table, const QString &field,
+                          const QString &name, const QList<QPair<QString, class Value>> &more = {});
+// The key of a row of a code table (id and designation bez, such as the confessions
+// "konfess" and nationalities "stangeh") that the text names by its key or designation,
+// case ignored; "" when none. An empty text gives "" with found true.
+QString importCodeOf(const QString &dataId, const QString &table, const QString &text, bool *found = nullptr);
+// Sets field to the code of the column's text (importCodeOf); false with why naming the
+// column when the text names none.
+bool putImportCode(class xbo &bo, const QString &field, const QString &dataId, const QString &table,
+                   const QString &column, const xImportXLS &sheet, QString &why);
+// The confession and both nationalities from the columns prefix + KONFESSION, STAATSANG
+// and STAATSANG2.
+bool putImportCodes(class xbo &bo, const xImportXLS &sheet, const QString &prefix, QString &why);
+// The sex code of a word or letter ("w", "m", "d"); "" when none fits.
+QString importSexCode(const QString &text);
+
+// The children of a spreadsheet template: one row is a child with address, up to two
+// guardians, a payer, booking, group, SEPA mandate and fee agreement. A facility column
+// spreads the rows over the clients of those facilities.
+class diKindGeneric : public xImportXLS
+{
+public:
+    QString cmode;
+    QString cmerkmale;
+    int nmerkmale = 0;
+    QString cpfeb1 = QStringLiteral("EB1");
+    QString cpfeb2 = QStringLiteral("EB2");
+    QString cpfbz = QStringLiteral("BZ");
+    QString clabelbezug = QStringLiteral("BEZUGZUKIND");
+    QString clabellkz = QStringLiteral("LKZ");
+    qint64 nkindnr = 0;
+    qint64 ngemnr = 0;
+    QDate dab, dbis;
+    qint64 nbeitragsschemanr = 0;
+    qint64 nsmnr = 0;
+
+    // Makes the client whose facility name or short name is that name the active one;
+    // false when none matches or it cannot be opened. Without it every row goes into the
+    // active client and the facility column is not read.
+    std::function<bool(const QString &name)> setMandantWithName;
+    // Called after each row with the row and the sheet's last row; false cancels the
+    // run before the next row.
+    std::function<bool(int row, int lastRow)> progress;
+
+    ImportProtocol protocol;
+
+    void setMode(const QString &mode);
+    void setMerkmale(const QString &list);
+    // Imports the file; false when it could not be read or has neither the column
+    // EINRICHTUNG nor KIND_NAME (protocol says why).
+    bool importFile(const QString &file);
+
+private:
+    void importKinder();
+    // Refusal text of the row's values that cannot be taken as typed; "" when all can.
+    QString checkRow() const;
+    bool importRow(QString &why, bool &updated);
+    QString getAdressIdentStr(const QString &prefix) const;
+    QString getBuchungsZeiten() const;
+    QString getBuchungsZeit(const QString &day) const;
+    int bookingCategory(double weeklyHours) const;
+
+    struct Previous
+    {
+        QString ident[3];
+        qint64 adrnr[3] = {0, 0, 0};
+    } m_prev;
+};
+
+// The minimal children's import: from row 3 of the first sheet, while column 2 holds a
+// surname: surname (2), first name (3), street (4), postcode (5), town (6), birth date (7).
+class diKinderDaten : public xImportXLS
+{
+public:
+    std::function<bool(int row, int lastRow)> progress;
+    ImportProtocol protocol;
+    bool importFile(const QString &file);
+};
+
+// The sex code "m" or "w" a first name suggests; "" for a name outside the list.
+QString importSexByFirstName(const QString &firstName);
+
+// The booking-time category of the template's values (hours per day, the band "a-b",
+// weekly hours): -1 when they give none.
+int bookingCategoryOf(double hoursPerDay, const QString &band, double weeklyHours);
+
+} // namespace kita

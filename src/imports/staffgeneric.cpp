@@ -1,0 +1,251 @@
+#include "imports/staffgeneric.h"
+
+#include "children/childbos.h"
+#include "children/stafffunctions.h"
+#include "io/batchrun.h"
+#include "staff/employment.h"
+#include "util/money.h"
+
+#include <QRegularExpression>
+
+namespace kita {
+
+QString capitalisedWords(const QString &text)
+{
+    QString out = text.toLower();
+    bool start = true;
+    for (QChar &c : out) {
+        if (start && c.isLetter())
+            c = c.toUpper();
+        start = c == u' ' || QStringLiteral(",.;:_-").contains(c);
+    }
+    return out;
+}
+
+bool diPersonalGeneric::importFile(const QString &file)
+{
+    protocol = ImportProtocol();
+    protocol.what = QStringLiteral("Personen");
+    cimpfile = file;
+    if (!openCalcDocument(file, 1)) {
+        protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());
+        return false;
+    }
+    const bool facilities = defineFields(1, QStringLiteral("EINRICHTUNG")) && setMandantWithName;
+    if (!facilities && !defineFields(1, QStringLiteral("FUNKTION"))) {
+        protocol.lines << QStringLiteral("Die ausgewählte Datei entspricht nicht dem erwarteten Format!");
+        closeDocument();
+        return false;
+    }
+    ndatarow = 2;
+    if (facilities) {
+        while (!protocol.cancelled && !getField(QStringLiteral("EINRICHTUNG")).isEmpty() &&
+               !getField(QStringLiteral("NAME")).isEmpty()) {
+            const QString name = getField(QStringLiteral("EINRICHTUNG"));
+            if (!setMandantWithName(name)) {
+                protocol.lines << QStringLiteral(
+                                      "Zeile %1: Einrichtung '%2' ist keinem Mandanten zugeordnet, "
+                                      "der Import endet hier.")
+                                      .arg(ndatarow)
+                                      .arg(name);
+                break;
+            }
+            importPersonal();
+        }
+    } else {
+        importPersonal();
+    }
+    closeDocument();
+    return true;
+}
+
+void diPersonalGeneric::importPersonal()
+{
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Personal aus Exceltabelle importieren");
+    setup.table = QStringLiteral("mitarb");
+    BatchRun run(setup);
+    const QString facility = getField(QStringLiteral("EINRICHTUNG"));
+    const bool started = run.start();
+    if (!started)
+        protocol.lines << QStringLiteral("Zeile %1: %2").arg(ndatarow).arg(run.error());
+    const int last = lastRow();
+    QStringList times;
+    for (const char *d : {"MO", "DI", "MI", "DO", "FR"})
+        times << QStringLiteral("VON_") + QLatin1String(d) << QStringLiteral("BIS_") + QLatin1String(d);
+    while (!getField(QStringLiteral("NAME")).isEmpty() &&
+           getField(QStringLiteral("EINRICHTUNG")) == facility) {
+        ++protocol.read;
+        QString why =
+            started
+                ? unreadableColumns(
+                      *this,
+                      {QStringLiteral("GEBURTSDATUM"), QStringLiteral("EINTRITT"), QStringLiteral("AUSTRITT"),
+                       QStringLiteral("ANSTELLUNG_VON"), QStringLiteral("ANSTELLUNG_BIS")},
+                      {QStringLiteral("PERSON_KIBIGWEB_ID"), QStringLiteral("ARBEITSZEIT")}, times)
+                : run.error();
+        if (started && why.isEmpty() && run.unit([&] { return importRow(why); })) {
+            ++protocol.created;
+        } else {
+            ++protocol.refused;
+            protocol.lines << QStringLiteral("Zeile %1 (%2, %3) abgewiesen: %4")
+                                  .arg(ndatarow)
+                                  .arg(getField(QStringLiteral("NAME")), getField(QStringLiteral("VORNAME")),
+                                       why.isEmpty() ? QStringLiteral("Datensatz nicht gespeichert") : why);
+        }
+        const int row = ndatarow++;
+        if (progress && !progress(row, last)) {
+            protocol.cancelled = true;
+            break;
+        }
+    }
+    if (started && !run.commit())
+        protocol.lines << QStringLiteral("Die Daten konnten nicht gespeichert werden: %1").arg(run.error());
+}
+
+bool diPersonalGeneric::importRow(QString &why)
+{
+    const auto F = [this](const char *c) { return getField(QString::fromLatin1(c)); };
+    dab = getDateField(QStringLiteral("EINTRITT"));
+    dbis = getDateField(QStringLiteral("AUSTRITT"));
+    const QString name = capitalisedWords(F("NAME"));
+    const QString vorname = capitalisedWords(F("VORNAME"));
+
+    const QString sexText = F("GESCHLECHT");
+    if (!sexText.isEmpty() && importSexCode(sexText).isEmpty()) {
+        why = QStringLiteral("GESCHLECHT '%1' ist kein bekanntes Geschlecht").arg(sexText);
+        return false;
+    }
+    boadresse a;
+    a.cadrtype = QStringLiteral("M");
+    if (!a.new_())
+        return false;
+    const struct
+    {
+        const char *field;
+        QString value;
+        const char *column;
+    } texts[] = {{"anrede", F("ANREDE"), "ANREDE"},
+                 {"titel", F("TITEL"), "TITEL"},
+                 {"name", name, "NAME"},
+                 {"vorname", vorname, "VORNAME"},
+                 {"ortsteil", F("ORTSTEIL"), "ORTSTEIL"},
+                 {"strasse",
+                  QStringList{F("STRASSE"), F("HAUSNUMMER"), F("HAUSNUMZUSATZ")}
+                      .filter(QRegularExpression(QStringLiteral("\\S")))
+                      .join(u' '),
+                  "STRASSE"},
+                 {"lkz", F("LAND"), "LAND"},
+                 {"plz", F("PLZ"), "PLZ"},
+                 {"wohnort", F("WOHNORT"), "WOHNORT"},
+                 {"gebname", F("GEBURTSNAME"), "GEBURTSNAME"},
+                 {"telefon", F("TELEFON"), "TELEFON"},
+                 {"email", F("EMAIL"), "EMAIL"}};
+    for (const auto &t : texts)
+        if (!putImportText(a, QString::fromLatin1(t.field), t.value, QString::fromLatin1(t.column), why))
+            return false;
+    a.ds.set(QStringLiteral("gebdatum"), Value(getDateField(QStringLiteral("GEBURTSDATUM"))));
+    a.ds.set(QStringLiteral("geschlecht"), Value(importSexCode(sexText)));
+    if (!putImportCodes(a, *this, QString(), why))
+        return false;
+    // The program keeps no table of family states to take the column's text by.
+    if (!F("FAMILIENSTAND").isEmpty())
+        protocol.lines << QStringLiteral("Zeile %1: FAMILIENSTAND '%2' wird nicht übernommen.")
+                              .arg(ndatarow)
+                              .arg(F("FAMILIENSTAND"));
+    if (!F("TELEFONARBEIT").isEmpty() || !F("MOBILTELEFON").isEmpty())
+        a.ds.set(QStringLiteral("telnum"),
+                 Value(F("MOBILTELEFON").isEmpty() ? F("TELEFONARBEIT")
+                                                   : F("TELEFONARBEIT") + u'|' + F("MOBILTELEFON")));
+    a.ds.set(QStringLiteral("mitarb"), Value(true));
+    if (!a.write()) {
+        why = a.geterror();
+        return false;
+    }
+    nadrnr = a.getkey().toInt();
+
+    bomitarb m;
+    if (!m.new_(Value(nadrnr)))
+        return false;
+    m.ds.set(QStringLiteral("adrnr"), Value(nadrnr));
+    m.ds.set(QStringLiteral("eintrdatum"), Value(dab));
+    m.ds.set(QStringLiteral("austrdat"), Value(dbis));
+    m.ds.set(QStringLiteral("initialen"), Value(vorname.left(1) + name.left(1)));
+    const QString funktion = F("FUNKTION").isEmpty() ? F("QUALIFIKATION") : capitalisedWords(F("FUNKTION"));
+    if (!putImportText(m, QStringLiteral("funktion"), funktion, QStringLiteral("FUNKTION"), why) ||
+        !putImportText(m, QStringLiteral("persid"), F("PERSONAL_ID"), QStringLiteral("PERSONAL_ID"), why))
+        return false;
+    m.ds.set(QStringLiteral("bemerkung"), Value(F("BEMERKUNG")));
+    if (!F("PERSON_KIBIGWEB_ID").isEmpty())
+        m.ds.set(QStringLiteral("mabid"), Value(qint64(getNumField(QStringLiteral("PERSON_KIBIGWEB_ID")))));
+    if (!m.write()) {
+        why = m.geterror();
+        return false;
+    }
+
+    const QString group = F("GRUPPE");
+    if (!group.isEmpty()) {
+        const qint64 gr =
+            findOrCreateByName(QStringLiteral("gr"), QStringLiteral("gruppe"), QStringLiteral("bez"), group,
+                               {{QStringLiteral("typ"), Value(QStringLiteral("1"))}});
+        bogrultg g;
+        if (!gr || !g.new_(Value(nadrnr))) {
+            why = QStringLiteral("Gruppe '%1' konnte nicht angelegt werden").arg(group);
+            return false;
+        }
+        g.ds.set(QStringLiteral("grunr"), Value(gr));
+        g.ds.set(QStringLiteral("adrnr"), Value(nadrnr));
+        g.ds.set(QStringLiteral("glvon"), Value(dab));
+        g.ds.set(QStringLiteral("funktion"),
+                 Value(getBoolField(QStringLiteral("GRUPPENLEITUNG")) ? QStringLiteral("Leitung")
+                                                                      : QStringLiteral("Betreuung")));
+        if (!g.write()) {
+            why = g.geterror();
+            return false;
+        }
+    }
+
+    boanstell e;
+    if (!e.new_(Value(nadrnr)))
+        return false;
+    const QDate von = getDateField(QStringLiteral("ANSTELLUNG_VON"));
+    e.ds.set(QStringLiteral("adrnr"), Value(nadrnr));
+    e.ds.set(QStringLiteral("beginndat"), Value(von.isValid() ? von : dab));
+    e.ds.set(QStringLiteral("enddat"),
+             Value(von.isValid() ? getDateField(QStringLiteral("ANSTELLUNG_BIS")) : dbis));
+    // The qualification by its code or its text, from QUALIFIKATION and then FUNKTION.
+    QString code;
+    for (const QString &source : {F("QUALIFIKATION"), F("FUNKTION")})
+        for (const auto &[c, text] : qualifikationen())
+            if (code.isEmpty() && !source.isEmpty() &&
+                (source.compare(c, Qt::CaseInsensitive) == 0 ||
+                 source.compare(text, Qt::CaseInsensitive) == 0))
+                code = c;
+    if (code.isEmpty() && !F("QUALIFIKATION").isEmpty())
+        protocol.lines << QStringLiteral("Zeile %1: Qualifikation '%2' ist unbekannt und bleibt leer.")
+                              .arg(ndatarow)
+                              .arg(F("QUALIFIKATION"));
+    e.ds.set(QStringLiteral("qualifik"), Value(code));
+    const QString art = F("VERTRAGART").left(1).toLower();
+    e.ds.set(QStringLiteral("vertragart"), Value(art == u"u" || art == u"b" ? art : QString()));
+    e.ds.set(QStringLiteral("nebenberuf"), Value(getBoolField(QStringLiteral("NEBENBERUFLICH"))));
+    e.ds.set(QStringLiteral("zeiten"),
+             Value(weekTimes(*this, QStringLiteral("VON_"), QStringLiteral("BIS_"))));
+    e.ds.set(QStringLiteral("arbzeit"), Value(Money::fromDouble(getNumField(QStringLiteral("ARBEITSZEIT")))));
+    e.ds.set(QStringLiteral("bemerk"), Value(F("ANSTELLUNG_BEMERKUNG")));
+    if (const QString area = F("ANSTELLUNG_BEREICH"); !area.isEmpty()) {
+        const qint64 nr = getManBereichNr ? getManBereichNr(area) : 0;
+        if (!nr) {
+            why = QStringLiteral("Bereich '%1' gibt es beim Mandanten nicht").arg(area);
+            return false;
+        }
+        e.ds.set(QStringLiteral("mbnr1"), Value(nr));
+    }
+    if (!e.write()) {
+        why = e.geterror();
+        return false;
+    }
+    return true;
+}
+
+} // namespace kita

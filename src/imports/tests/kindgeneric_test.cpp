@@ -1,0 +1,243 @@
+#include "imports/kindgeneric.h"
+#include "imports/tests/childtemplate.h"
+#include "sepa/tests/support/sepafixture.h"
+
+using namespace kita;
+using namespace kita::test;
+
+namespace {
+
+// A client with SEPA set up, a standard fee scheme and its fee types.
+class KindGenericTest : public SepaFixture
+{
+protected:
+    void SetUp() override
+    {
+        SepaFixture::SetUp();
+        prompter.allowMessages();
+        ASSERT_TRUE(
+            exec("INSERT INTO beitrsma (bsmanr, bez, id, standard) VALUES (3, 'Kindergarten', 'KG', 1)"));
+        ASSERT_TRUE(
+            exec("INSERT INTO beitrart (bartnr, bez) VALUES (11, 'Grundbeitrag'), (12, 'Essensbeitrag'), "
+                 "(13, 'Spielgeld')"));
+    }
+    bool exec(const char *sql) { return db().exec(QString::fromUtf8(sql)); }
+    qint64 count(const QString &sql, const Params &p = {})
+    {
+        return db().selectValue(sql, p, Value(qint64(0))).toInt();
+    }
+};
+
+TEST_F(KindGenericTest, TemplateOfFiftyRowsImportsOnceAndNamesTheBadRow)
+{
+    const QString file = dir.path() + QStringLiteral("/Kinder Übernahme.xlsx");
+    writeChildTemplate(file, 50, /*badDateRow=*/30);
+    diKindGeneric imp;
+    int calls = 0;
+    imp.progress = [&calls](int, int) { return ++calls > 0; };
+    ASSERT_TRUE(imp.importFile(file));
+    const ImportProtocol &p = imp.protocol;
+    EXPECT_EQ(p.read, 50);
+    EXPECT_EQ(p.created, 49);
+    EXPECT_EQ(p.refused, 1);
+    EXPECT_EQ(calls, 50);
+    EXPECT_TRUE(p.text().startsWith(QStringLiteral("49 Kinder importiert"))) << p.text().toStdString();
+    EXPECT_TRUE(
+        p.text().contains(QStringLiteral("Zeile 30 (Kind30, Lena) abgewiesen: EINTRITT '31.02.2024'")))
+        << p.text().toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind")), 49);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind WHERE wohnort = 'München' AND status = '+' "
+                                   "AND strasse = 'Lindenweg 1' AND geschlecht = 'w'")),
+              2);
+
+    // Siblings (rows 2k and 2k+1) share their two guardians: one address each per family,
+    // each child its own links. Rows with a payer of their own add one payer address
+    // per family; rows whose payer is named by relation pay through guardian 1.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM erzber WHERE erzber = 1")), 98);
+    const qint64 families = 25;
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM adressen WHERE vorname IN ('Anna', 'Bernd')")),
+              2 * families);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM adressen WHERE name = 'Zahlstelle'")), 12);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM erzber WHERE erzber = 0")), 24);
+    // The payer's bank data lands on guardian 1 when the relation names her.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM adressen WHERE vorname = 'Anna' AND iban <> ''")),
+              13);
+
+    // Bookings with every category rule and the week times; the group and agreements.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM belegung")), 49);
+    const struct
+    {
+        int row, category;
+    } rules[] = {{2, 4}, {3, 4}, {4, 4}, {5, 3}};
+    for (const auto &r : rules)
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT b.buzeitkat FROM belegung b JOIN kind k ON k.kindnr = b.kindnr "
+                                 "WHERE k.name = ? AND b.zkmanu = 1"),
+                  {Value(QStringLiteral("Kind%1").arg(r.row))}),
+            r.category)
+            << r.row;
+    EXPECT_EQ(
+        db().selectValue(QStringLiteral("SELECT b.zeiten FROM belegung b JOIN kind k ON k.kindnr = b.kindnr "
+                                        "WHERE k.name = 'Kind2'"))
+            .toString(),
+        QStringLiteral("07:30|12:30####"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM gruki g JOIN gruppe r ON r.grunr = g.grunr "
+                                   "WHERE r.bez = 'Bären'")),
+              49);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM bbeleg WHERE btyp = 'V' AND bsmanr = 3")), 49);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM bpos p JOIN beitrart a ON a.bartnr = p.bartnr "
+                                   "WHERE a.bez = 'Essensbeitrag'")),
+              49);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM smandat")),
+              count(QStringLiteral("SELECT COUNT(*) FROM bbeleg WHERE bzzahlart = 'L' AND bzsmnr > 0")));
+    EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM smandat")), 0);
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT COUNT(*) FROM bbeleg WHERE bzzahlart = 'L' AND coalesce(bzsmnr, 0) = 0")),
+              0);
+
+    // The same file again: no child, guardian or agreement twice.
+    diKindGeneric again;
+    ASSERT_TRUE(again.importFile(file));
+    EXPECT_EQ(again.protocol.created, 0);
+    EXPECT_EQ(again.protocol.updated, 49);
+    EXPECT_EQ(again.protocol.refused, 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind")), 49);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM bbeleg WHERE btyp = 'V'")), 49);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM adressen WHERE vorname IN ('Anna', 'Bernd')")),
+              2 * families);
+}
+
+TEST_F(KindGenericTest, RefusalsFacilitiesAndCancel)
+{
+    // A direct debit without a mandate, a name too long for the child's record, an
+    // unknown facility after the first one; cancelling after the first row.
+    const QString file = dir.path() + QStringLiteral("/einrichtungen.xlsx");
+    writeSheet(file, {{"EINRICHTUNG", "KIND_NAME", "KIND_VORNAME", "BZ_ZAHLUNGSART", "EB1_NAME"},
+                      {"Sonnenschein", "Erstes", "Kind", "Bar", "Mama"},
+                      {"Sonnenschein", "Zweites", "Kind", "Lastschrift", "Mama"},
+                      {"Sonnenschein", "Ein Name von mehr als fünfunddreißig Zeichen", "Kind", "", ""},
+                      {"Mondschein", "Drittes", "Kind", "", ""},
+                      {"Mondschein", "Viertes", "Kind", "", ""}});
+    diKindGeneric imp;
+    QStringList asked;
+    imp.setMandantWithName = [&asked](const QString &name) {
+        asked << name;
+        return name == u"Sonnenschein";
+    };
+    ASSERT_TRUE(imp.importFile(file));
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("Sonnenschein"), QStringLiteral("Mondschein")}));
+    EXPECT_EQ(imp.protocol.created, 1);
+    EXPECT_EQ(imp.protocol.refused, 2);
+    const QString text = imp.protocol.text();
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("Zeile 3 (Zweites, Kind) abgewiesen: Zahlungsart Lastschrift ohne")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Zeile 4 (Ein Name von mehr als fünfunddreißig Zeichen, Kind) "
+                                             "abgewiesen: KIND_NAME ist länger als 35 Zeichen")))
+        << text.toStdString();
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("Zeile 5: Einrichtung 'Mondschein' ist keinem Mandanten zugeordnet")))
+        << text.toStdString();
+    // The refused rows left nothing behind.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM adressen")), 1);
+
+    diKindGeneric cancelled;
+    cancelled.progress = [](int row, int) { return row < 2; };
+    ASSERT_TRUE(cancelled.importFile(file));
+    EXPECT_TRUE(cancelled.protocol.cancelled);
+    EXPECT_EQ(cancelled.protocol.read, 1);
+    EXPECT_EQ(cancelled.protocol.updated, 1);
+    EXPECT_TRUE(cancelled.protocol.text().contains(QStringLiteral("Der Import wurde abgebrochen.")));
+
+    // Without the column of the children's names the file is refused.
+    const QString wrong = dir.path() + QStringLiteral("/falsch.xlsx");
+    writeSheet(wrong, {{"NAME"}, {"Kind"}});
+    diKindGeneric none;
+    EXPECT_FALSE(none.importFile(wrong));
+    EXPECT_TRUE(none.protocol.text().startsWith(QStringLiteral("0 Kinder importiert")));
+}
+
+TEST_F(KindGenericTest, CodesByKeyOrNameAndUnknownOnesRefused)
+{
+    ASSERT_TRUE(exec("DELETE FROM konfess"));
+    ASSERT_TRUE(exec("DELETE FROM stangeh"));
+    ASSERT_TRUE(
+        exec("INSERT INTO konfess (id, bez) VALUES ('ev', 'evangelisch'), ('rk', 'römisch-katholisch')"));
+    ASSERT_TRUE(exec("INSERT INTO stangeh (id, bez) VALUES ('000', 'deutsch'), ('163', 'türkisch')"));
+    const QString file = dir.path() + QStringLiteral("/codes.xlsx");
+    writeSheet(file, {{"KIND_NAME", "KIND_KONFESSION", "KIND_STAATSANG", "EB1_NAME", "EB1_STAATSANG"},
+                      {"Eins", "Evangelisch", "000", "Mama", "Türkisch"},
+                      {"Zwei", "RK", "", "", ""},
+                      {"Drei", "Pastafari", "", "", ""},
+                      {"Vier", "", "", "Papa", "marsianisch"}});
+    diKindGeneric imp;
+    ASSERT_TRUE(imp.importFile(file));
+    EXPECT_EQ(imp.protocol.created, 2);
+    const QString text = imp.protocol.text();
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("Zeile 4 (Drei, ) abgewiesen: KIND_KONFESSION 'Pastafari' ist nicht "
+                                     "bekannt")))
+        << text.toStdString();
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("Zeile 5 (Vier, ) abgewiesen: EB1_STAATSANG 'marsianisch' ist nicht "
+                                     "bekannt")))
+        << text.toStdString();
+    EXPECT_EQ(
+        db().selectValue(QStringLiteral("SELECT group_concat(konfess || '/' || staatsang, ',') FROM "
+                                        "(SELECT konfess, coalesce(staatsang, '') AS staatsang FROM kind "
+                                        "ORDER BY name)"))
+            .toString(),
+        QStringLiteral("ev/000,rk/"));
+    EXPECT_EQ(
+        db().selectValue(QStringLiteral("SELECT staatsang FROM adressen WHERE name = 'Mama'")).toString(),
+        QStringLiteral("163"));
+}
+
+TEST_F(KindGenericTest, MinimalSheetByPositionFromRowThree)
+{
+    QList<QStringList> rows{{"Liste der Kinder"},
+                            {"Nr", "Name", "Vorname", "Straße", "PLZ", "Ort", "Geboren"}};
+    for (int i = 0; i < 7; ++i)
+        rows << QStringList{QString::number(i),
+                            QStringLiteral("Kind%1").arg(i),
+                            i % 2 ? "Paul" : "Lena",
+                            "Hauptstraße 1",
+                            "80331",
+                            "München",
+                            "01.0" + QString::number(i + 1) + ".2021"};
+    rows << QStringList{"8"} << QStringList{"9", "Nach", "Lücke"};
+    const QString file = dir.path() + QStringLiteral("/liste.xlsx");
+    writeSheet(file, rows);
+    diKinderDaten imp;
+    ASSERT_TRUE(imp.importFile(file));
+    EXPECT_TRUE(imp.protocol.text().startsWith(QStringLiteral("7 Kinder importiert")))
+        << imp.protocol.text().toStdString();
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT COUNT(*) FROM kind WHERE wohnort = 'München' AND strasse = 'Hauptstraße 1' "
+                  "AND gemnr > 0")),
+              7);
+    EXPECT_EQ(db().selectValue(
+                      QStringLiteral("SELECT geschlecht || '|' || gebdatum FROM kind WHERE name = 'Kind1'"))
+                  .toString(),
+              QStringLiteral("m|2021-02-01"));
+    EXPECT_EQ(importSexByFirstName(QStringLiteral("Anna-Lena")), QStringLiteral("w"));
+    EXPECT_EQ(importSexByFirstName(QStringLiteral("Xaver")), QString());
+}
+
+TEST(KindGenericRules, BookingCategory)
+{
+    const struct
+    {
+        double hours;
+        const char *band;
+        double weekly;
+        int category;
+    } cases[] = {{5, "", 0, 4},  {0, "4-5", 0, 4}, {0, "", 25, 4},  {0, "", 22, 3},
+                 {0, "", 5, -1}, {0, "", 0, -1},   {0, "x", 0, -1}, {7, "4-5", 40, 6}};
+    for (const auto &c : cases)
+        EXPECT_EQ(bookingCategoryOf(c.hours, QString::fromLatin1(c.band), c.weekly), c.category)
+            << c.hours << " " << c.band << " " << c.weekly;
+}
+
+} // namespace

@@ -1,0 +1,86 @@
+#include "imports/staffgeneric.h"
+#include "imports/tests/childtemplate.h"
+#include "sepa/tests/support/sepafixture.h"
+
+using namespace kita;
+using namespace kita::test;
+
+namespace {
+
+class StaffGenericTest : public SepaFixture
+{
+protected:
+    void SetUp() override
+    {
+        SepaFixture::SetUp();
+        prompter.allowMessages();
+    }
+    QString text(const QString &sql) { return db().selectValue(sql).toString(); }
+    qint64 count(const QString &sql) { return db().selectValue(sql, {}, Value(qint64(0))).toInt(); }
+};
+
+TEST(StaffGenericNames, WordsCapitalised)
+{
+    EXPECT_EQ(capitalisedWords(QStringLiteral("mÜLLER-lüdenscheidt")), QStringLiteral("Müller-Lüdenscheidt"));
+    EXPECT_EQ(capitalisedWords(QStringLiteral("anna maria")), QStringLiteral("Anna Maria"));
+    EXPECT_EQ(capitalisedWords(QStringLiteral("o'neil;de_la.cruz")), QStringLiteral("O'neil;De_La.Cruz"));
+}
+
+TEST_F(StaffGenericTest, RowsBecomeStaffWithEmploymentsAndRefusalsNameTheRow)
+{
+    const QString file = dir.path() + QStringLiteral("/Personal.xlsx");
+    writeSheet(file,
+               {{"FUNKTION", "NAME", "VORNAME", "VERTRAGART", "VON_MO", "BIS_MO", "VON_DI", "BIS_DI",
+                 "EINTRITT", "AUSTRITT", "GRUPPE", "GRUPPENLEITUNG", "GEBURTSDATUM", "ANSTELLUNG_BEREICH"},
+                {"erzieherin", "mÜLLER-lüdenscheidt", "anna", "Befristet", "07:30", "12:00", "", "",
+                 "01.09.2024", "31.07.2025", "Igel", "ja", "", ""},
+                {"", "maier", "anna", "unbefristet", "08:00", "07:00", "800", "1600", "", "", "", "", "", ""},
+                {"", "Kurz", "Tom", "Teilzeit", "", "", "", "", "", "", "", "", "1990-01-01", ""},
+                {"", "Lang", "Eva", "", "", "", "", "", "", "", "", "", "", "Nord"},
+                {"", "Fern", "Ida", "", "", "", "", "", "", "", "", "", "", ""},
+                {"", "", "", "", "", "", "", "", "", "", "", "", "", ""},
+                {"", "Nach", "Leer", "", "", "", "", "", "", "", "", "", "", ""}});
+    diPersonalGeneric imp;
+    ASSERT_TRUE(imp.importFile(file));
+    EXPECT_EQ(imp.protocol.read, 5);
+    EXPECT_EQ(imp.protocol.created, 3);
+    EXPECT_EQ(imp.protocol.refused, 2);
+    const QString shown = imp.protocol.text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("3 Personen importiert"))) << shown.toStdString();
+    EXPECT_TRUE(
+        shown.contains(QStringLiteral("Zeile 4 (Kurz, Tom) abgewiesen: GEBURTSDATUM '1990-01-01' ist kein "
+                                      "gültiges Datum")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Zeile 5 (Lang, Eva) abgewiesen: Bereich 'Nord'")))
+        << shown.toStdString();
+
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM adressen WHERE mitarb = 1")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM adressen WHERE name = 'Nach'")), 0);
+    EXPECT_EQ(text(QStringLiteral(
+                  "SELECT m.initialen || '|' || m.funktion || '|' || e.vertragart || '|' || e.zeiten "
+                  "|| '|' || e.beginndat || '|' || e.enddat FROM adressen a JOIN mitarb m ON "
+                  "m.adrnr = a.adrnr JOIN anstell e ON e.adrnr = a.adrnr "
+                  "WHERE a.name = 'Müller-Lüdenscheidt' AND a.vorname = 'Anna'")),
+              QStringLiteral("AM|Erzieherin|b|07:30|12:00####|2024-09-01|2025-07-31"));
+    EXPECT_EQ(
+        text(QStringLiteral("SELECT m.initialen || '|' || e.vertragart || '|' || e.zeiten FROM adressen a "
+                            "JOIN mitarb m ON m.adrnr = a.adrnr JOIN anstell e ON e.adrnr = a.adrnr "
+                            "WHERE a.name = 'Maier'")),
+        QStringLiteral("AM|u|#08:00|16:00###"));
+    EXPECT_EQ(text(QStringLiteral(
+                  "SELECT coalesce(e.vertragart, '') || '|' || coalesce(e.zeiten, '') FROM adressen a "
+                  "JOIN anstell e ON e.adrnr = a.adrnr WHERE a.name = 'Fern'")),
+              QStringLiteral("|"));
+    EXPECT_EQ(text(QStringLiteral(
+                  "SELECT l.funktion || '|' || g.bez FROM grultg l JOIN gruppe g ON g.grunr = l.grunr")),
+              QStringLiteral("Leitung|Igel"));
+
+    // Without FUNKTION or EINRICHTUNG the file is not a staff template.
+    const QString wrong = dir.path() + QStringLiteral("/falsch.xlsx");
+    writeSheet(wrong, {{"NAME"}, {"Kind"}});
+    diPersonalGeneric none;
+    EXPECT_FALSE(none.importFile(wrong));
+    EXPECT_TRUE(none.protocol.text().startsWith(QStringLiteral("0 Personen importiert")));
+}
+
+} // namespace

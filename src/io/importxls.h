@@ -1,0 +1,101 @@
+#pragma once
+
+#include "io/xlsxreader.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace kita {
+
+// Conversions that the spreadsheet and CSV imports share: a cell's kind ('s' text,
+// 'n' number, 'd' date/time serial, 'b' truth value, 'e' error) and its raw text.
+namespace importcell {
+// The cell as the imports read it as text: trimmed; whole numbers without decimals,
+// other numbers with four decimals and a decimal comma (39,5000), dates dd.mm.yyyy,
+// date and time "dd.mm.yyyy hh:mm:ss", truth values ".T."/".F.".
+QString text(char kind, const QString &raw);
+// The number of a text with a decimal comma (or of a number cell); 0 when none.
+double number(char kind, const QString &raw);
+// A date cell's date, else a text dd.mm.yyyy at its start; the empty date otherwise.
+QDate date(char kind, const QString &raw);
+// hh:mm from h:mm, hh:mm, digits read as hhmm (730 is 07:30) or a time cell; "" when
+// the hours are not 0 to 23 or the minutes not 0 to 59.
+QString time(char kind, const QString &raw);
+// True for a true cell, the number 1, "1" and texts beginning with j or J.
+bool boolean(char kind, const QString &raw);
+// The key a column name is looked up by: trimmed, in capitals.
+QString key(const QString &name);
+} // namespace importcell
+
+// One sheet of a workbook (.xlsx, .xls) or a CSV file opened like one: the header row
+// names the columns, fields of the current data row are read by name, cells by
+// position. Names are matched without regard to case and surrounding blanks.
+class xImportXLS
+{
+public:
+    QString cimpfile;
+    int ndatarow = 0;
+    int nmaxcols = 300; // covers the templates; wide exports raise it before opening
+    QString cimpsourcepath;
+    QString cfileextpattern;
+    QStringList afiles;
+    int nfilecount = 0;
+    QString cimpfilefail;
+    QString ckita;
+
+    virtual ~xImportXLS() = default;
+
+    bool openCalc() { return true; }
+    void closeCalc() { closeDocument(); }
+    // Opens the file with its first sheet current; false (error() says why) when it
+    // cannot be read.
+    bool openDocument(const QString &file);
+    bool openCalcDocument(const QString &file, int sheet);
+    bool activateSheet(int sheet);
+    // The import file: file when it exists, else the user's choice in a file dialog;
+    // false after a message ending with cimpfilefail when there is none.
+    bool getDocument(const QString &file, const QString &path, const QString &filter, const QString &title);
+    bool defineFields(int row, const QString &keyField);
+    int getFieldIdx(const QString &name) const;
+    QString getField(const QString &name) const;
+    double getNumField(const QString &name) const;
+    QDate getDateField(const QString &name) const;
+    QString getTimeField(const QString &name) const;
+    bool getBoolField(const QString &name) const;
+    QString getCell(int row, int column) const;
+    double getCellNum(int row, int column) const;
+    QDate getCellDate(int row, int column) const;
+    void closeDocument();
+    void showDocument() {}
+    bool getImportDateien();
+
+    bool isOpen() const { return m_open; }
+    // The last row holding any cell of the current sheet (for progress).
+    int lastRow() const { return m_sheet.lastRow(); }
+    const QString &error() const { return m_error; }
+
+private:
+    bool load(int sheet);
+    char kindAt(int row, int column) const { return m_sheet.kind(row, column); }
+
+    bool m_open = false;
+    QString m_file;
+    QString m_error;
+    bool m_workbook = true; // false for a CSV file
+    QStringList m_sheetNames;
+    XlsxCells m_sheet;
+    QHash<QString, int> m_fields;
+};
+
+// Reads an .xls workbook's sheet (from 1) into cells with their kinds; false with
+// error when the file cannot be read.
+bool readXlsCells(const QString &file, int sheet, XlsxCells &out, QStringList *sheetNames = nullptr);
+// Splits a CSV text into lines of fields ("..." quotes with "" inside, line breaks in
+// quotes kept); sep empty: the most frequent of ; tab , | in the first line.
+QList<QStringList> splitCsv(const QString &text, QString &sep);
+// The text of a CSV file's bytes: UTF-8 when asked for, marked or valid, else Windows-1252.
+QString decodeCsv(const QByteArray &bytes, bool utf8);
+
+} // namespace kita

@@ -1,0 +1,91 @@
+// The children's spreadsheet import in the real program, offscreen: an import bar's call
+// reaches it, the file dialog opens in the remembered folder, the progress window runs and
+// the protocol names the refused row; the staff's template the same way.
+
+#include "data/session.h"
+#include "imports/tests/childtemplate.h"
+#include "program/forms/programroot.h"
+#include "program/menu/menudef.h"
+#include "support/atmainwindow.h"
+#include "support/loggedin.h"
+#include "users/xuser.h"
+#include "util/appcontext.h"
+#include "util/scriptedprompter.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kita;
+using namespace kita::test;
+
+TEST(ChildrenSpreadsheetImportInTheProgram, ImportBarCallImportsAndShowsTheProtocol)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString home = prepareLoggedInInstallation(dir.path() + QStringLiteral("/inst"));
+    ASSERT_FALSE(home.isEmpty());
+    const QString file = dir.path() + QStringLiteral("/Übernahme Kinder.xlsx");
+    writeSheet(file, {{"KIND_NAME", "KIND_VORNAME", "KIND_GEBDATUM", "EB1_NAME", "EB1_VORNAME", "GRUPPE"},
+                      {"Huber", "Lea", "03.04.2021", "Huber", "Eva", "Igel"},
+                      {"Huber", "Max", "2021-04-03", "Huber", "Eva", "Igel"},
+                      {"Huber", "Tom", "05.06.2022", "Huber", "Eva", "Igel"}});
+    ScriptedPrompter prompter;
+    prompter.allowMessages(true);
+    prompter.expectOpenFile(file);
+    prompter.expectProtocol(QStringLiteral("2 Kinder importiert"));
+    // Then the staff's template through the prompt's call.
+    const QString staff = dir.path() + QStringLiteral("/personal.xlsx");
+    writeSheet(staff, {{"FUNKTION", "NAME", "VORNAME"}, {"Erzieherin", "weiss", "ida"}});
+    prompter.expectOpenFile(staff);
+    prompter.expectProtocol(QStringLiteral("1 Personen importiert"));
+    // And the minimal list by position, from row 3.
+    const QString list = dir.path() + QStringLiteral("/liste.xlsx");
+    writeSheet(list, {{"Liste"}, {""}, {"1", "Ott", "Paul", "Weg 1", "80331", "München", "02.02.2022"}});
+    prompter.expectOpenFile(list);
+    prompter.expectProtocol(QStringLiteral("1 Kinder importiert"));
+    bool reached = false;
+    ProgramRoot root(true);
+    ScopedPrompter scoped(&prompter);
+    atTheMainWindow([&] {
+        EXPECT_TRUE(runImportCall(QStringLiteral("importGen()")));
+        const QString shown = prompter.texts().join(u'\n');
+        EXPECT_TRUE(
+            shown.contains(QStringLiteral("Zeile 3 (Huber, Max) abgewiesen: KIND_GEBDATUM '2021-04-03' ist "
+                                          "kein gültiges Datum")))
+            << shown.toStdString();
+        EXPECT_EQ(currentSession()
+                      ->connection()
+                      .selectValue(QStringLiteral("SELECT COUNT(*) FROM main.kind WHERE name = 'Huber'"))
+                      .toInt(),
+                  2);
+        // The guardian of both siblings is one address.
+        EXPECT_EQ(currentSession()
+                      ->connection()
+                      .selectValue(QStringLiteral("SELECT COUNT(*) FROM main.adressen WHERE vorname = 'Eva'"))
+                      .toInt(),
+                  1);
+        EXPECT_EQ(
+            appContext().ini(IniScope::User).get(QStringLiteral("Import"), QStringLiteral("GenImportPfad")),
+            QDir::toNativeSeparators(dir.path()) + QDir::separator());
+        EXPECT_TRUE(runImportCall(QStringLiteral("importGenMab()")));
+        EXPECT_EQ(
+            currentSession()
+                ->connection()
+                .selectValue(QStringLiteral("SELECT COUNT(*) FROM main.mitarb m JOIN main.adressen a ON "
+                                            "a.adrnr = m.adrnr WHERE a.name = 'Weiss' AND a.mitarb = 1"))
+                .toInt(),
+            1);
+        EXPECT_TRUE(runImportCall(QStringLiteral("importKinderDaten()")));
+        EXPECT_EQ(currentSession()
+                      ->connection()
+                      .selectValue(QStringLiteral("SELECT COUNT(*) FROM main.kind WHERE name = 'Ott'"))
+                      .toInt(),
+                  1);
+        reached = true;
+    });
+    EXPECT_EQ(root.run(home, QString(), QString()), 0);
+    EXPECT_TRUE(reached);
+    EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    currentUser() = xuser();
+}
