@@ -142,6 +142,7 @@ struct DateOption : OptionName
     T(importvar4methode, "") \
     T(importvar5methode, "") \
     T(portalverfahren, "VAR") \
+    T(exportfehlzeitenverfahren, "") \
     T(showonfirststart, "I") \
     T(showonstart, "N") \
     T(showonmanchange, "N") \
@@ -149,6 +150,7 @@ struct DateOption : OptionName
     S(manbank, true) \
     S(lurbisaug2013, true) \
     S(importfehlzeiten, false) \
+    S(exportfehlzeiten, false) \
     S(zeitkatklv, false) \
     T(beitragsinisect, "Beitrag") \
     S(exportrechnungen, false) \

@@ -71,9 +71,9 @@ protected:
         EXPECT_TRUE(
             db().exec(QStringLiteral("INSERT INTO main.termin (termid, mnr, adrnr, typ, beginndat, enddat, "
                                      "expstatus, subtyp, oldterm, ganztag) VALUES (?,1,?,?,?,?,?,?,?,1)"),
-                      {Value(id), Value(adrnr), Value(QString::fromLatin1(typ)), Value(b),
-                       Value(e), Value(QString::fromLatin1(state)),
-                       Value(QString::fromLatin1(subtyp)), Value(QString::fromLatin1(oldterm))}))
+                      {Value(id), Value(adrnr), Value(QString::fromLatin1(typ)), Value(b), Value(e),
+                       Value(QString::fromLatin1(state)), Value(QString::fromLatin1(subtyp)),
+                       Value(QString::fromLatin1(oldterm))}))
             << db().lastError().toStdString();
         return id;
     }

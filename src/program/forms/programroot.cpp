@@ -39,6 +39,7 @@
 #include "data/forms/sqlparamsforms.h"
 #include "data/hooks.h"
 #include "exports/exportsinstall.h"
+#include "exports/forms/absenceexportform.h"
 #include "fees/feesinstall.h"
 #include "fees/feetypeimport.h"
 #include "fees/forms/exportforms.h"
@@ -164,6 +165,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerSepaForms(formFactory());
     registerFeeForms(formFactory());
     registerExportForms(formFactory());
+    registerAbsenceExportForm(formFactory());
     registerStaffForms(formFactory());
     registerFundingForms(formFactory());
     installAnalysis();

@@ -231,6 +231,9 @@ void optkita::read()
         *methods[i] = S.get(imp, QStringLiteral("Var%1Methode").arg(i + 1));
     }
     portalverfahren = S.get(QStringLiteral("Portal"), QStringLiteral("Verfahren"), QStringLiteral("VAR"));
+    // The payroll procedure of the absence export.
+    exportfehlzeitenverfahren =
+        S.get(QStringLiteral("ExportFehlzeiten"), QStringLiteral("Verfahren")).trimmed();
     showonfirststart = U.get(kDaten, QStringLiteral("BeiErstemStartAnzeigen"), QStringLiteral("I"));
     showonstart = U.get(kDaten, QStringLiteral("BeiStartAnzeigen"), QStringLiteral("N"));
     showonmanchange = U.get(kDaten, QStringLiteral("BeiMandantenwechselAnzeigen"), QStringLiteral("N"));
@@ -241,6 +244,7 @@ void optkita::read()
     lurbisaug2013 = reg != u"F";
     importfehlzeiten = importvar1methode().toUpper().contains(u"FEHLZEIT") ||
                        importvar2methode().toUpper().contains(u"FEHLZEIT");
+    exportfehlzeiten = !exportfehlzeitenverfahren().isEmpty();
     setbuffers(false);
 }
 

@@ -97,6 +97,7 @@ public:
     Text importvar4methode{this, opt::importvar4methode};
     Text importvar5methode{this, opt::importvar5methode};
     Text portalverfahren{this, opt::portalverfahren};
+    Text exportfehlzeitenverfahren{this, opt::exportfehlzeitenverfahren};
     Text showonfirststart{this, opt::showonfirststart};
     Text showonstart{this, opt::showonstart};
     Text showonmanchange{this, opt::showonmanchange};
@@ -106,6 +107,7 @@ public:
     Switch manbank{this, opt::manbank};
     Switch lurbisaug2013{this, opt::lurbisaug2013};
     Switch importfehlzeiten{this, opt::importfehlzeiten};
+    Switch exportfehlzeiten{this, opt::exportfehlzeiten};
     Switch zeitkatklv{this, opt::zeitkatklv};
     Text beitragsinisect{this, opt::beitragsinisect};
 
