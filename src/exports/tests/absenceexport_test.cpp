@@ -213,6 +213,16 @@ TEST_F(AbsenceExport, WithoutAFolderNothingIsWrittenOrMarked)
     EXPECT_EQ(state(sick), QStringLiteral("n|"));
 }
 
+TEST_F(AbsenceExport, ASilentRunWritesItsFilesAndShowsNothing)
+{
+    february();
+    ctx.setSilent(true);
+    ASSERT_TRUE(exportKVZ(feb1, feb28));
+    EXPECT_TRUE(prompter.prompts().isEmpty());
+    EXPECT_EQ(readAll(out() + QStringLiteral("/Fehlzeiten-20250203-0930.csv")), golden("absence_kvz.csv"));
+    EXPECT_TRUE(QFile::exists(out() + QStringLiteral("/export-20250203-0930.htm")));
+}
+
 TEST(AbsenceExportRules, PersonnelKeyKindTablesAndExportedState)
 {
     diCSVFehlzeitenKVZ kvz;
