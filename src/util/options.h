@@ -143,6 +143,7 @@ struct DateOption : OptionName
     T(importvar5methode, "") \
     T(portalverfahren, "VAR") \
     T(portalsubversion, "") \
+    T(exportfehlzeitenverfahren, "") \
     T(showonfirststart, "I") \
     T(showonstart, "N") \
     T(showonmanchange, "N") \
@@ -150,6 +151,7 @@ struct DateOption : OptionName
     S(manbank, true) \
     S(lurbisaug2013, true) \
     S(importfehlzeiten, false) \
+    S(exportfehlzeiten, false) \
     S(zeitkatklv, false) \
     T(beitragsinisect, "Beitrag") \
     S(exportrechnungen, false) \

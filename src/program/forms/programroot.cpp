@@ -39,6 +39,7 @@
 #include "data/forms/sqlparamsforms.h"
 #include "data/hooks.h"
 #include "exports/exportsinstall.h"
+#include "exports/forms/absenceexportform.h"
 #include "exports/forms/childexportform.h"
 #include "fees/feesinstall.h"
 #include "fees/feetypeimport.h"
@@ -169,6 +170,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerFeeForms(formFactory());
     registerExportForms(formFactory());
     registerDataExportForms(formFactory());
+    registerAbsenceExportForm(formFactory());
     registerStaffForms(formFactory());
     registerFundingForms(formFactory());
     installAnalysis();

@@ -329,6 +329,18 @@ bool qarnFeeProcedure(const QStringList &codes)
     return qarn() && codes.contains(optionText(opt::beitragsverfahren).trimmed().toUpper());
 }
 
+// The absence export to payroll, opened with the installation's payroll procedure (KVZ
+// when none is set).
+MenuAction absenceExport()
+{
+    MenuAction a = MenuAction::form(QStringLiteral("frmexportfehlzeiten"));
+    a.argsAt = [] {
+        const QString procedure = optionText(opt::exportfehlzeitenverfahren).trimmed();
+        return QList<Value>{Value(procedure.isEmpty() ? QStringLiteral("KVZ") : procedure)};
+    };
+    return a;
+}
+
 MenuPopup exportPopup()
 {
     MenuPopup p{QStringLiteral("export"), {}};
@@ -355,6 +367,10 @@ MenuPopup exportPopup()
          .right = "ma 2",
          .skip = [] { return denied("ma", "2") || reader(); },
          .action = MenuAction::form("frmExportPersonal")},
+        {.caption = "\\<Fehlzeiten an die Lohnabrechnung exportieren",
+         .right = "te F",
+         .skip = [] { return lacks("te", "F") || reader(); },
+         .action = absenceExport()},
         separator(),
         {.caption = "\\<Bedarfsanmeldungen importieren (XML-Format)",
          .right = "ki n",

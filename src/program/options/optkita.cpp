@@ -232,6 +232,9 @@ void optkita::read()
     }
     portalverfahren = S.get(QStringLiteral("Portal"), QStringLiteral("Verfahren"), QStringLiteral("VAR"));
     portalsubversion = S.get(QStringLiteral("Portal"), QStringLiteral("SubVersion"));
+    // The payroll procedure of the absence export.
+    exportfehlzeitenverfahren =
+        S.get(QStringLiteral("ExportFehlzeiten"), QStringLiteral("Verfahren")).trimmed();
     showonfirststart = U.get(kDaten, QStringLiteral("BeiErstemStartAnzeigen"), QStringLiteral("I"));
     showonstart = U.get(kDaten, QStringLiteral("BeiStartAnzeigen"), QStringLiteral("N"));
     showonmanchange = U.get(kDaten, QStringLiteral("BeiMandantenwechselAnzeigen"), QStringLiteral("N"));
@@ -242,6 +245,7 @@ void optkita::read()
     lurbisaug2013 = reg != u"F";
     importfehlzeiten = importvar1methode().toUpper().contains(u"FEHLZEIT") ||
                        importvar2methode().toUpper().contains(u"FEHLZEIT");
+    exportfehlzeiten = !exportfehlzeitenverfahren().isEmpty();
     setbuffers(false);
 }
 

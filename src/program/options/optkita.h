@@ -98,6 +98,7 @@ public:
     Text importvar5methode{this, opt::importvar5methode};
     Text portalverfahren{this, opt::portalverfahren};
     Text portalsubversion{this, opt::portalsubversion};
+    Text exportfehlzeitenverfahren{this, opt::exportfehlzeitenverfahren};
     Text showonfirststart{this, opt::showonfirststart};
     Text showonstart{this, opt::showonstart};
     Text showonmanchange{this, opt::showonmanchange};
@@ -107,6 +108,7 @@ public:
     Switch manbank{this, opt::manbank};
     Switch lurbisaug2013{this, opt::lurbisaug2013};
     Switch importfehlzeiten{this, opt::importfehlzeiten};
+    Switch exportfehlzeiten{this, opt::exportfehlzeiten};
     Switch zeitkatklv{this, opt::zeitkatklv};
     Text beitragsinisect{this, opt::beitragsinisect};
 

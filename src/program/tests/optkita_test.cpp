@@ -242,6 +242,9 @@ TEST(Optkita, StoresAndTheirOrder)
         {{"S [Import] Var2Methode=importfehlzeiten()"}, "importfehlzeiten", Value(true)},
         {{"S [Import] Var3Methode=Fehlzeit"}, "importfehlzeiten", Value(false)},
         {{"S [Portal] Verfahren=LB-Kita"}, "portalverfahren", Value("LB-Kita")},
+        {{"S [ExportFehlzeiten] Verfahren= FIDELIS "}, "exportfehlzeitenverfahren", Value("FIDELIS")},
+        {{"S [ExportFehlzeiten] Verfahren=KVZ"}, "exportfehlzeiten", Value(true)},
+        {{"G [ExportFehlzeiten] Verfahren=KVZ"}, "exportfehlzeiten", Value(false)},
         // The workstation chooses the office programs.
         {{"W [Allgemein] OfficeAuswahl=1"}, "officewordversion", Value("OOW2")},
         {{"W [Allgemein] OfficeAuswahl=1", "W [Allgemein] OfficeCalcVersion=MSX"},
