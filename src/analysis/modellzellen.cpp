@@ -36,6 +36,19 @@ bool booked(const AnalysisChildLine &line, int month)
 
 } // namespace
 
+QStringList monthTitles(const QString &mode)
+{
+    static const QStringList didi{QStringLiteral("Sept."), QStringLiteral("Okt."), QStringLiteral("Nov."),
+                                  QStringLiteral("Dez."),  QStringLiteral("Jan."), QStringLiteral("Feb."),
+                                  QStringLiteral("März"),  QStringLiteral("Apr."), QStringLiteral("Mai"),
+                                  QStringLiteral("Juni"),  QStringLiteral("Juli"), QStringLiteral("Aug.")};
+    static const QStringList calendar{QStringLiteral("Jan."), QStringLiteral("Feb."), QStringLiteral("März"),
+                                      QStringLiteral("Apr."), QStringLiteral("Mai"),  QStringLiteral("Juni"),
+                                      QStringLiteral("Juli"), QStringLiteral("Aug."), QStringLiteral("Sept."),
+                                      QStringLiteral("Okt."), QStringLiteral("Nov."), QStringLiteral("Dez.")};
+    return mode == u"K" ? calendar : didi;
+}
+
 QString monthText(const AnalysisChildLine &line, int month, const bobuchungsfaktoren &bf)
 {
     if (!booked(line, month))

@@ -4,6 +4,7 @@
 #include "util/money.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 
 namespace kita {
@@ -18,6 +19,10 @@ namespace modellzellen {
 
 constexpr int kStyleEmpty = 1;
 constexpr int kStyleNotFunded = 7;
+
+// The twelve column heads of a model's months: "Sept." ... "Aug.", or "Jan." ... "Dez." for
+// a calendar-year model (mode "K").
+QStringList monthTitles(const QString &mode);
 
 QString monthText(const AnalysisChildLine &line, int month, const bobuchungsfaktoren &bf);
 int monthStyle(const AnalysisChildLine &line, int month, const bobuchungsfaktoren &bf);

@@ -4,6 +4,7 @@
 #include "analysis/analysisstore.h"
 #include "analysis/forms/addkinder.h"
 #include "analysis/forms/buchungsdetails.h"
+#include "analysis/forms/keyupfilter.h"
 #include "analysis/forms/modellbeitraege.h"
 #include "analysis/forms/modellergebnis.h"
 #include "analysis/forms/modellpersonal.h"
@@ -44,37 +45,8 @@ namespace {
 
 const QString kNoRight = QStringLiteral("Sie haben keine Berechtigung für diese Funktion!");
 
-QStringList monthTitles(const QString &mode)
-{
-    static const QStringList didi{QStringLiteral("Sept."), QStringLiteral("Okt."), QStringLiteral("Nov."),
-                                  QStringLiteral("Dez."),  QStringLiteral("Jan."), QStringLiteral("Feb."),
-                                  QStringLiteral("März"),  QStringLiteral("Apr."), QStringLiteral("Mai"),
-                                  QStringLiteral("Juni"),  QStringLiteral("Juli"), QStringLiteral("Aug.")};
-    static const QStringList calendar{QStringLiteral("Jan."), QStringLiteral("Feb."), QStringLiteral("März"),
-                                      QStringLiteral("Apr."), QStringLiteral("Mai"),  QStringLiteral("Juni"),
-                                      QStringLiteral("Juli"), QStringLiteral("Aug."), QStringLiteral("Sept."),
-                                      QStringLiteral("Okt."), QStringLiteral("Nov."), QStringLiteral("Dez.")};
-    return mode == u"K" ? calendar : didi;
-}
-
 // The line of the engine a grid row shows.
 constexpr int kLineRole = Qt::UserRole + 60;
-
-// Calls back when a key is released in the watched view.
-class KeyUpFilter : public QObject
-{
-public:
-    KeyUpFilter(QObject *parent, std::function<bool(QKeyEvent *)> fn) : QObject(parent), m_fn(std::move(fn))
-    {
-    }
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        return e->type() == QEvent::KeyRelease && m_fn(static_cast<QKeyEvent *>(e));
-    }
-
-private:
-    std::function<bool(QKeyEvent *)> m_fn;
-};
 
 // Calls back when the watched widget is clicked.
 class ClickFilter : public QObject
@@ -377,7 +349,7 @@ void emanalyse::initkindergrid()
     ctgKi->setstyle(QStringLiteral("5"), QColor(204, 204, 0));
     ctgKi->setstyle(QStringLiteral("-"), QColor(204, 204, 204));
     ctgKi->addcolumn(QStringLiteral("Kind"), QStringLiteral("160"), QString(), QString(), false, 40);
-    for (const QString &t : monthTitles(cabrmode))
+    for (const QString &t : modellzellen::monthTitles(cabrmode))
         ctgKi->addcolumn(t, QStringLiteral("55"), QString(), QString(), false, 12);
     ctgKi->addcolumn(QStringLiteral("FB"), QStringLiteral("45"));
     ctgKi->addcolumn(QStringLiteral("V"), QStringLiteral("25"));
@@ -395,7 +367,7 @@ void emanalyse::initkindergrid()
     ctgKS->setstyle(QStringLiteral("+"), QColor(153, 255, 153), {}, true);
     ctgKS->setstyle(QStringLiteral("-"), QColor(255, 102, 102), {}, true);
     ctgKS->addcolumn(QStringLiteral("Kind"), QStringLiteral("160"), QString(), QString(), true);
-    for (const QString &t : monthTitles(cabrmode))
+    for (const QString &t : modellzellen::monthTitles(cabrmode))
         ctgKS->addcolumn(t, QStringLiteral("55"), QString(), QStringLiteral("R"), true);
     ctgKS->addcolumn(QString(), QStringLiteral("70"), QString(), QStringLiteral("R"), true);
     ctgKS->showheaders();

@@ -2,6 +2,8 @@
 
 #include "analysis/analyseabrechnung.h"
 #include "analysis/forms/analysemodell.h"
+#include "analysis/forms/keyupfilter.h"
+#include "analysis/modellzellen.h"
 #include "funding/abrechnungsdaten.h"
 #include "funding/anstellungsdaten.h"
 #include "funding/foerderdaten.h"
@@ -34,19 +36,6 @@ constexpr int kMonths = 12;
 // Styles of the overview grid, in the order of registration.
 constexpr int kPlain = 1, kPlus = 2, kMinus = 3, kBold = 4;
 
-QStringList monthTitles(const QString &mode)
-{
-    static const QStringList didi{QStringLiteral("Sept."), QStringLiteral("Okt."), QStringLiteral("Nov."),
-                                  QStringLiteral("Dez."),  QStringLiteral("Jan."), QStringLiteral("Feb."),
-                                  QStringLiteral("März"),  QStringLiteral("Apr."), QStringLiteral("Mai"),
-                                  QStringLiteral("Juni"),  QStringLiteral("Juli"), QStringLiteral("Aug.")};
-    static const QStringList calendar{QStringLiteral("Jan."), QStringLiteral("Feb."), QStringLiteral("März"),
-                                      QStringLiteral("Apr."), QStringLiteral("Mai"),  QStringLiteral("Juni"),
-                                      QStringLiteral("Juli"), QStringLiteral("Aug."), QStringLiteral("Sept."),
-                                      QStringLiteral("Okt."), QStringLiteral("Nov."), QStringLiteral("Dez.")};
-    return mode == u"K" ? calendar : didi;
-}
-
 double round2(double v)
 {
     return std::round(v * 100.0) / 100.0;
@@ -67,22 +56,6 @@ QString count(double v)
 {
     return ntostr(Value(v));
 }
-
-// Calls back when a key is released in the watched view.
-class KeyUpFilter : public QObject
-{
-public:
-    KeyUpFilter(QObject *parent, std::function<bool(QKeyEvent *)> fn) : QObject(parent), m_fn(std::move(fn))
-    {
-    }
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        return e->type() == QEvent::KeyRelease && m_fn(static_cast<QKeyEvent *>(e));
-    }
-
-private:
-    std::function<bool(QKeyEvent *)> m_fn;
-};
 
 } // namespace
 
@@ -181,7 +154,7 @@ void modellergebnis::initanalysegrid()
     ctgANA->setstyle(QStringLiteral("B"), QColor(255, 255, 255), {}, true);
     ctgANA->setstyle(QStringLiteral("u"), QColor(255, 255, 255), {}, true, QStringLiteral("---P"));
     ctgANA->addcolumn(QString(), QStringLiteral("190"), QString(), QString(), true);
-    for (const QString &t : monthTitles(mode))
+    for (const QString &t : modellzellen::monthTitles(mode))
         ctgANA->addcolumn(t, QStringLiteral("62"), QString(), QStringLiteral("R"), true);
     ctgANA->addcolumn(QStringLiteral("Durchschnitt"), QStringLiteral("80"), QString(), QStringLiteral("R"),
                       true);
@@ -191,7 +164,7 @@ void modellergebnis::initanalysegrid()
     ctgKB->clearstyles();
     ctgKB->setstyle(QStringLiteral("n"), QColor(255, 255, 255), {}, true);
     ctgKB->addcolumn(QString(), QStringLiteral("190"), QString(), QString(), true);
-    for (const QString &t : monthTitles(mode))
+    for (const QString &t : modellzellen::monthTitles(mode))
         ctgKB->addcolumn(t, QStringLiteral("62"), QString(), QStringLiteral("R"), true);
     ctgKB->addcolumn(QStringLiteral("Summe"), QStringLiteral("80"), QString(), QStringLiteral("R"), true);
     ctgKB->showheaders();

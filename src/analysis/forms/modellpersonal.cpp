@@ -5,7 +5,9 @@
 
 #include "analysis/analyseabrechnung.h"
 #include "analysis/forms/analysemodell.h"
+#include "analysis/forms/keyupfilter.h"
 #include "analysis/forms/modellpersonaldialoge.h"
+#include "analysis/modellzellen.h"
 #include "funding/anstellungsdaten.h"
 #include "kitayear/belegungsdaten.h"
 #include "kitayear/buchungsfaktoren.h"
@@ -32,19 +34,6 @@
 namespace kita {
 
 namespace {
-
-QStringList monthTitles(const QString &mode)
-{
-    static const QStringList didi{QStringLiteral("Sept."), QStringLiteral("Okt."), QStringLiteral("Nov."),
-                                  QStringLiteral("Dez."),  QStringLiteral("Jan."), QStringLiteral("Feb."),
-                                  QStringLiteral("März"),  QStringLiteral("Apr."), QStringLiteral("Mai"),
-                                  QStringLiteral("Juni"),  QStringLiteral("Juli"), QStringLiteral("Aug.")};
-    static const QStringList calendar{QStringLiteral("Jan."), QStringLiteral("Feb."), QStringLiteral("März"),
-                                      QStringLiteral("Apr."), QStringLiteral("Mai"),  QStringLiteral("Juni"),
-                                      QStringLiteral("Juli"), QStringLiteral("Aug."), QStringLiteral("Sept."),
-                                      QStringLiteral("Okt."), QStringLiteral("Nov."), QStringLiteral("Dez.")};
-    return mode == u"K" ? calendar : didi;
-}
 
 // The line of the engine a grid row shows and the row's kind.
 constexpr int kLineRole = Qt::UserRole + 60;
@@ -98,22 +87,6 @@ void setLetter(QString &text, int m, const QString &q)
     text = text.leftJustified(kAnalysisMonths, u' ');
     text[m] = q.isEmpty() ? QChar(u' ') : q.at(0);
 }
-
-// Calls back when a key is released in the watched view.
-class KeyUpFilter : public QObject
-{
-public:
-    KeyUpFilter(QObject *parent, std::function<bool(QKeyEvent *)> fn) : QObject(parent), m_fn(std::move(fn))
-    {
-    }
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        return e->type() == QEvent::KeyRelease && m_fn(static_cast<QKeyEvent *>(e));
-    }
-
-private:
-    std::function<bool(QKeyEvent *)> m_fn;
-};
 
 } // namespace
 
@@ -234,7 +207,7 @@ void modellpersonal::initpersonalgrid()
     ctgPE->setstyle(QStringLiteral("SA"), QColor(170, 170, 51));
     ctgPE->setstyle(QStringLiteral("WA"), QColor(204, 204, 204));
     ctgPE->addcolumn(QStringLiteral("Personal"), QStringLiteral("160"), QString(), QString(), false, 40);
-    for (const QString &t : monthTitles(m_em.cabrmode))
+    for (const QString &t : modellzellen::monthTitles(m_em.cabrmode))
         ctgPE->addcolumn(t, QStringLiteral("55"), QString(), QStringLiteral("R"), false, 12);
     ctgPE->addcolumn(QString(), QStringLiteral("70"), QString(), QStringLiteral("R"), false, 12);
     ctgPE->showheaders();
@@ -249,7 +222,7 @@ void modellpersonal::initpersonalgrid()
     ctgPS->setstyle(QStringLiteral("_"), white, {}, true, QStringLiteral("PPPP"));
     ctgPS->setstyle(QStringLiteral("B"), white, {}, true);
     ctgPS->addcolumn(QStringLiteral("Person"), QStringLiteral("160"));
-    for (const QString &t : monthTitles(m_em.cabrmode))
+    for (const QString &t : modellzellen::monthTitles(m_em.cabrmode))
         ctgPS->addcolumn(t, QStringLiteral("55"), QString(), QStringLiteral("R"));
     ctgPS->addcolumn(QString(), QStringLiteral("70"), QString(), QStringLiteral("R"));
     m_filling = false;
