@@ -4,6 +4,7 @@
 #include "analysis/forms/analysemodell.h"
 #include "analysis/forms/analysisinstall.h"
 #include "analysisfixture.h"
+#include "modelgridsteps.h"
 #include "support/widgets.h"
 #include "support/xlsxreader.h"
 #include "ui/forms/analysejahrselector.h"
@@ -65,50 +66,6 @@ protected:
         QueryResult r;
         EXPECT_TRUE(db().query(QStringLiteral("SELECT COUNT(*) FROM main.analyse"), {}, r));
         return r.rows.isEmpty() ? -1 : r.rows.at(0).at(0).toInt();
-    }
-    // Clicks the cell, opens its editor with F2, types and commits with Enter.
-    static void typeCell(xctgrid *g, int row, int column, const QString &text)
-    {
-        QTableView *v = g->ctGrid;
-        const QModelIndex i = v->model()->index(row, column);
-        v->scrollTo(i);
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, v->visualRect(i).center());
-        QTest::keyClick(v, Qt::Key_F2);
-        QApplication::processEvents();
-        typeEditor(v, text);
-    }
-    // Types into the open editor of the view and commits with Enter.
-    static void typeEditor(QTableView *v, const QString &text)
-    {
-        // The open cell editor lives on the view's viewport.
-        QWidget *editor = nullptr;
-        for (QLineEdit *e : v->viewport()->findChildren<QLineEdit *>())
-            if (e->isVisible())
-                editor = e;
-        ASSERT_NE(editor, nullptr) << "no cell editor open";
-        typeInto(editor, text, After::Stay);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QApplication::processEvents();
-    }
-    // A right click as the window system reports it.
-    static void rightClick(QWidget *w)
-    {
-        ASSERT_NE(w, nullptr);
-        const QPoint at = w->rect().center();
-        QContextMenuEvent e(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
-        QApplication::sendEvent(w, &e);
-        QApplication::processEvents();
-    }
-    static int rowOf(const xctgrid *g, const QString &label)
-    {
-        for (int r = 0; r < g->model()->rowCount(); ++r)
-            if (g->cell(r, 0) == label)
-                return r;
-        return -1;
-    }
-    static int styleOf(const xctgrid *g, int row, int column)
-    {
-        return g->model()->item(row, column)->data(Qt::UserRole + 40).toInt();
     }
     FormFactory factory;
     FormFactory *saved = nullptr;

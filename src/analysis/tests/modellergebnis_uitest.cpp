@@ -24,6 +24,7 @@
 #include "analysis/forms/analysemodell.h"
 #include "analysis/forms/analysisinstall.h"
 #include "analysisfixture.h"
+#include "modelgridsteps.h"
 #include "support/widgets.h"
 #include "support/xlsxreader.h"
 #include "ui/forms/emform.h"
@@ -156,50 +157,6 @@ protected:
         formsRegistry().closeallforms();
         formsRegistry().setFactory(saved);
         EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
-    }
-    static void showPage(QWidget *w, const QString &title)
-    {
-        auto *pages = control<QTabWidget>(w, QStringLiteral("pgfAnalyse"));
-        for (int i = 0; i < pages->count(); ++i)
-            if (pages->tabText(i) == title)
-                pages->setCurrentIndex(i);
-        QApplication::processEvents();
-    }
-    static void typeCell(xctgrid *g, int row, int column, const QString &text)
-    {
-        QTableView *v = g->ctGrid;
-        const QModelIndex i = v->model()->index(row, column);
-        v->scrollTo(i);
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, v->visualRect(i).center());
-        QTest::keyClick(v, Qt::Key_F2);
-        QApplication::processEvents();
-        typeEditor(v, text);
-    }
-    static void typeEditor(QTableView *v, const QString &text)
-    {
-        QWidget *editor = nullptr;
-        for (QLineEdit *e : v->viewport()->findChildren<QLineEdit *>())
-            if (e->isVisible())
-                editor = e;
-        ASSERT_NE(editor, nullptr) << "no cell editor open";
-        typeInto(editor, text, After::Stay);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QApplication::processEvents();
-    }
-    static void rightClick(QWidget *w)
-    {
-        ASSERT_NE(w, nullptr);
-        const QPoint at = w->rect().center();
-        QContextMenuEvent e(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
-        QApplication::sendEvent(w, &e);
-        QApplication::processEvents();
-    }
-    static int rowOf(const xctgrid *g, const QString &label)
-    {
-        for (int r = 0; r < g->model()->rowCount(); ++r)
-            if (g->cell(r, 0) == label)
-                return r;
-        return -1;
     }
     static QStringList labels(const xctgrid *g)
     {
