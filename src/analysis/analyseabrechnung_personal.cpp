@@ -3,10 +3,14 @@
 // and as differences for a model.
 #include "analysis/analyseabrechnung.h"
 #include "analysis/analysisstore.h"
+#include "data/datareader.h"
 #include "funding/abrechnungsdaten.h"
 #include "funding/anstellungsdaten.h"
 #include "kitayear/engineoptions.h"
 #include "kitayear/kitajahr.h"
+
+#include <QHash>
+#include <algorithm>
 
 namespace kita {
 
@@ -163,6 +167,80 @@ bool boanalyseabrechnung::readmodellpersonaldaten(qint64 nannr)
         cerror = store.cerror;
         return false;
     }
+    return true;
+}
+
+bool boanalyseabrechnung::getmondrelperson(qint64 npersnr, int njahr)
+{
+    // A Didi year runs from September of njahr, its month 1; a calendar-year model takes
+    // the calendar months of njahr, so that every month lands under its own column.
+    const bool calendar = cabrmode == u"K";
+    QueryResult r;
+    const QString where = calendar ? QStringLiteral("m.persnr = ? AND m.jahr = ?")
+                                   : QStringLiteral("m.persnr = ? AND ((m.jahr = ? AND m.monat >= 9) OR "
+                                                    "(m.jahr = ? AND m.monat <= 8))");
+    Params params{Value(npersnr), Value(qint64(njahr))};
+    if (!calendar)
+        params << Value(qint64(njahr + 1));
+    if (npersnr <= 0 ||
+        !readDataRows(QStringLiteral("py"),
+                      QStringLiteral("%d\\persma m JOIN %d\\personal p ON p.persnr = m.persnr"),
+                      QStringLiteral("m.jahr, m.monat, m.arbzeit, m.bergru, m.tarifgru, m.bpk, m.bpkhoch, "
+                                     "p.name, p.vorname, p.austrdat"),
+                      where, params, QStringLiteral("m.jahr, m.monat"), r))
+        return false;
+    // The class letter of each professional group, from the system folder.
+    QHash<QString, QString> klasse;
+    QueryResult g;
+    if (readDataRows(QStringLiteral("xk"), QStringLiteral("%s\\bergruk g"), QStringLiteral("g.id, g.quali"),
+                     QString(), {}, QString(), g))
+        for (int i = 0; i < g.size(); ++i)
+            klasse.insert(g.value(i, QStringLiteral("id")).toString().trimmed(),
+                          g.value(i, QStringLiteral("quali")).toString().trimmed().left(1));
+    const QDate austritt = r.value(0, QStringLiteral("austrdat")).toDate();
+    const int leave = austritt.isValid() ? austritt.year() * 100 + austritt.month() : 299912;
+    AnalysisStaffLine l;
+    const QString name = r.value(0, QStringLiteral("name")).toString().trimmed();
+    l.name = (name + u' ' + r.value(0, QStringLiteral("vorname")).toString().trimmed()).trimmed();
+    l.origin = QStringLiteral("P");
+    l.status = QStringLiteral("A");
+    l.persnr = npersnr;
+    l.mabid = 0; // known from payroll only
+    l.quali = QString(kAnalysisMonths, u' ');
+    l.kquali = l.quali;
+    int start = 1;
+    for (int i = 0; i < r.size(); ++i) {
+        const int year = int(r.value(i, QStringLiteral("jahr")).toInt());
+        const int month = int(r.value(i, QStringLiteral("monat")).toInt());
+        const int k = calendar ? month : (month + 3) % 12 + 1;
+        if (k < 1 || k > kAnalysisMonths)
+            continue;
+        start = std::min(start, k);
+        if (year * 100 + month <= leave) {
+            const double bpk = r.value(i, QStringLiteral("bpk")).toDouble();
+            l.costs[size_t(k - 1)] = bpk != 0.0 ? bpk : r.value(i, QStringLiteral("bpkhoch")).toDouble();
+        }
+        const double arbzeit = r.value(i, QStringLiteral("arbzeit")).toDouble();
+        l.khours[size_t(k - 1)] = arbzeit;
+        if (arbzeit > 0)
+            for (int j = start; j <= kAnalysisMonths; ++j)
+                l.hours[size_t(j - 1)] = arbzeit;
+        const QString bergru = r.value(i, QStringLiteral("bergru")).toString().trimmed();
+        if (!bergru.isEmpty()) {
+            const QString q = klasse.value(bergru);
+            if (!q.isEmpty()) {
+                l.kquali[k - 1] = q.at(0);
+                for (int j = start; j <= kAnalysisMonths; ++j)
+                    l.quali[j - 1] = q.at(0);
+            }
+            l.bergru = bergru;
+            const QString tarifgru = r.value(i, QStringLiteral("tarifgru")).toString().trimmed();
+            if (!tarifgru.isEmpty())
+                l.tarifgru = tarifgru;
+        }
+        start = kAnalysisMonths;
+    }
+    apersonal << l;
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "analysis/hhanalyse.h"
 #include "data/datareader.h"
 #include "kitayear/engineoptions.h"
+#include "util/appcontext.h"
 #include "util/dates.h"
 
 #include <QCollator>
@@ -132,6 +133,17 @@ QString getkuendfrist(const QDate &eintrdat, const QDate &gebdatum, const QDate 
                          : service >= 5  ? "3 Monate"
                                          : "6 Wochen";
     return QString::fromLatin1(period) + QStringLiteral(" zum Quartalsende");
+}
+
+QString getkuendfristofperson(qint64 persnr)
+{
+    QueryResult r;
+    if (persnr <= 0 || !readDataRows(QStringLiteral("pe"), QStringLiteral("%d\\personal p"),
+                                     QStringLiteral("p.eintrdat, p.gebdatum"), QStringLiteral("p.persnr = ?"),
+                                     {Value(persnr)}, QString(), r))
+        return QString();
+    return getkuendfrist(r.value(0, QStringLiteral("eintrdat")).toDate(),
+                         r.value(0, QStringLiteral("gebdatum")).toDate(), appContext().today());
 }
 
 Money getruecklagenpauschale(double nkinder)

@@ -59,6 +59,8 @@ QString getubrbefdatum(const PayrollPerson &p, const QStringList &codes);
 // given: by the length of service as the public-sector agreement grades it, and
 // "unkündbar" after 15 years of service from the age of 40.
 QString getkuendfrist(const QDate &eintrdat, const QDate &gebdatum, const QDate &day);
+// The same text for payroll person persnr today; empty for an unknown person.
+QString getkuendfristofperson(qint64 persnr);
 
 // The reserve flat rate the workbooks show for the children with a booking.
 Money getruecklagenpauschale(double nkinder);

@@ -90,8 +90,10 @@ void doRegister()
     cat.addTable(
         sys("sysatt", "idnr", {f("idnr", 'I', 4), f("id", 'C', 20), f("text", 'M')}, {tag("id", "id")}));
 
-    // The payroll's professional groups and interruption reasons.
-    cat.addTable(sys("bergruk", "id", {f("id", 'C', 6), f("kbez", 'C', 20), f("bez", 'C', 60)}));
+    // The payroll's professional groups (with the staff class letter of each) and interruption
+    // reasons.
+    cat.addTable(
+        sys("bergruk", "id", {f("id", 'C', 6), f("kbez", 'C', 20), f("bez", 'C', 60), f("quali", 'C', 1)}));
     cat.addTable(sys("ubgrund", "id", {f("id", 'C', 2), f("kuerzel", 'C', 10), f("bez", 'C', 60)}));
 
     const auto id = [&cat](const char *dataId, const char *table, bool server) {

@@ -12,6 +12,7 @@
 #include "analysis/forms/gruppeninfo.h"
 #include "analysis/forms/haushaltsplan.h"
 #include "analysis/forms/jahresboegenform.h"
+#include "analysis/forms/personalauswahl.h"
 
 namespace kita {
 
@@ -28,6 +29,7 @@ void installAnalysis(FormFactory &factory)
     registerAlleSuchenForms(factory);
     registerGruppeninfo(factory);
     registerAnalysemodellForms(factory);
+    registerPersonalauswahl(factory);
     registerVerbandExportForms(factory);
 }
 

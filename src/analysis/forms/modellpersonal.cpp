@@ -4,9 +4,12 @@
 #include "analysis/forms/modellpersonal.h"
 
 #include "analysis/analyseabrechnung.h"
+#include "analysis/analyseexportdaten.h"
+#include "analysis/einrichtdaten.h"
 #include "analysis/forms/analysemodell.h"
 #include "analysis/forms/keyupfilter.h"
 #include "analysis/forms/modellpersonaldialoge.h"
+#include "analysis/forms/personalauswahl.h"
 #include "analysis/modellzellen.h"
 #include "funding/anstellungsdaten.h"
 #include "kitayear/belegungsdaten.h"
@@ -16,6 +19,7 @@
 #include "ui/forms/controls.h"
 #include "ui/forms/grids.h"
 #include "ui/forms/runmodal.h"
+#include "ui/formsregistry.h"
 #include "util/messages.h"
 #include "util/moneytext.h"
 
@@ -108,6 +112,10 @@ modellpersonal::modellpersonal(emanalyse &editor, QWidget *page) : m_em(editor),
     cmdCopyPerson = new xbutton(QStringLiteral("cmdCopyPerson"), QStringLiteral("Person kopieren"), upper);
     buttons->addWidget(cmdAddPerson);
     buttons->addWidget(cmdCopyPerson);
+    cmdSelectPerson =
+        new xbutton(QStringLiteral("cmdSelectPerson"), QStringLiteral("Person auswählen"), upper);
+    cmdSelectPerson->setVisible(lumo());
+    buttons->addWidget(cmdSelectPerson);
     buttons->addStretch();
     upperLayout->addLayout(buttons);
     ctgPS = new xctgrid(QStringLiteral("ctgPS"), splitter);
@@ -118,6 +126,7 @@ modellpersonal::modellpersonal(emanalyse &editor, QWidget *page) : m_em(editor),
     layout->addWidget(splitter, 1);
 
     QObject::connect(cmdAddPerson, &QPushButton::clicked, page, [this] { addperson(true); });
+    QObject::connect(cmdSelectPerson, &QPushButton::clicked, page, [this] { selectpersonal(); });
     cmdAddPerson->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(cmdAddPerson, &QWidget::customContextMenuRequested, page, [this] { addperson(false); });
     QObject::connect(cmdCopyPerson, &QPushButton::clicked, page, [this] {
@@ -173,6 +182,7 @@ void modellpersonal::seteditable(bool editable)
 {
     cmdAddPerson->setEnabled(editable);
     cmdCopyPerson->setEnabled(editable);
+    cmdSelectPerson->setEnabled(editable);
     // A double click opens the month's dialog, so it does not start the cell editor.
     const auto triggers = editable ? QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
                                    : QAbstractItemView::NoEditTriggers;
@@ -265,7 +275,10 @@ void modellpersonal::addpersonrows(int line)
     const int az = ctgPE->addrow(p.name.trimmed() + blanks);
     QStringList kinds{QStringLiteral("AZ")};
     if (lumo()) {
-        ctgPE->addrow(QStringLiteral("   ") + blanks);
+        // The payroll row names the notice period of a person known from payroll.
+        const bool payroll = p.persnr > 0 && (p.origin == u"P" || p.origin == u"B");
+        ctgPE->addrow(QStringLiteral("   ") + (payroll ? getkuendfristofperson(p.persnr) : QString()) +
+                      blanks);
         ctgPE->addrow(blanks);
         kinds << QStringLiteral("AK") << QStringLiteral("PK");
     }
@@ -509,6 +522,26 @@ void modellpersonal::copyperson(int line)
     addpersonrows(int(lines.size()) - 1);
     m_filling = false;
     fillpersonalergebnisgrid();
+    m_em.markedited();
+}
+
+void modellpersonal::selectpersonal()
+{
+    if (!lumo() || !m_em.maychange(true))
+        return;
+    const QList<qint64> chosen = personalauswahl(
+        formsRegistry().doform(QStringLiteral("dpfPersonal"), {Value(readeinricht().edvnr)}).toString());
+    if (chosen.isEmpty())
+        return;
+    bool added = false;
+    for (qint64 persnr : chosen)
+        added = m_em.boANA->getmondrelperson(persnr, m_em.boANA->nabrjahr) || added;
+    if (!added) {
+        MsgInfo(QStringLiteral("Für die ausgewählten Personen gibt es im Jahr des Analysemodells keine "
+                               "Lohndaten."));
+        return;
+    }
+    fillpersonalgrid();
     m_em.markedited();
 }
 

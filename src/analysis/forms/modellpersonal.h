@@ -23,7 +23,7 @@ public:
 
     xctgrid *ctgPE = nullptr; // staff
     xctgrid *ctgPS = nullptr; // staff results
-    xbutton *cmdAddPerson = nullptr, *cmdCopyPerson = nullptr;
+    xbutton *cmdAddPerson = nullptr, *cmdCopyPerson = nullptr, *cmdSelectPerson = nullptr;
     // The year value of the staffing key counts the holiday bookings.
     bool lincludeferien = true;
 
@@ -40,6 +40,9 @@ public:
     void addperson(bool lmore = false);
     // A copy of the line (1 to the number of lines) as a new person.
     void copyperson(int line);
+    // Payroll persons chosen in the picker, each added as a line from its payroll months
+    // of the model's year (only where payroll data are kept).
+    void selectpersonal();
     void fillpersonalergebnisgrid();
     // Input is taken only while the model may be changed.
     void seteditable(bool editable);

@@ -1,9 +1,11 @@
 // The staff page of an analysis model worked as a user does: planned staff added through
 // the dialog, hours typed and months edited in the grid, targets set in the result grid,
 // the results against figures worked by hand, saved and read back by a fresh editor.
+#include "analysis/analyseabrechnung.h"
 #include "analysis/forms/analysemodell.h"
 #include "analysis/forms/analysisinstall.h"
 #include "analysisfixture.h"
+#include "data/systables.h"
 #include "support/widgets.h"
 #include "ui/forms/grids.h"
 #include "users/xuser.h"
@@ -16,6 +18,7 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 
 namespace kita::test {
@@ -132,6 +135,42 @@ protected:
         for (int c = 1; r >= 0 && c <= 13; ++c)
             out << g->cell(r, c);
         return out;
+    }
+    // Payroll person 501 in service since 2022 with three payroll months, 502 without any.
+    void payrollData()
+    {
+        const auto sql = [this](const QString &statement) {
+            ASSERT_TRUE(db().exec(statement)) << db().lastError().toStdString();
+        };
+        ASSERT_TRUE(createSystemTables(db()));
+        sql(QStringLiteral("INSERT INTO main.einricht (idnr, edvnr, mnr) VALUES (1, 4711, 1)"));
+        sql(QStringLiteral("INSERT INTO sys.bergruk (id, kbez, quali) VALUES ('KP', 'Kinderpflege', 'E'), "
+                           "('EZ', 'Erziehung', 'F')"));
+        sql(QStringLiteral(
+            "INSERT INTO main.personal (persnr, name, vorname, gebdatum, eintrdat, mnr) VALUES "
+            "(501, 'Abel', 'Anna', '1990-03-01', '2022-09-01', 1), "
+            "(502, 'Berg', 'Bernd', '1985-01-01', '2020-01-01', 1)"));
+        // November at 20 hours as "E", February at 30 as "F"; August before the year does not count.
+        struct PayrollMonth
+        {
+            qint64 id;
+            int year, month;
+            double hours;
+            const char *group, *pay;
+            double bpk, bpkhoch;
+        };
+        const PayrollMonth months[] = {{1, 2024, 8, 39, "EZ", "S8", 9000, 0},
+                                       {2, 2024, 11, 20, "KP", "S4", 1000, 0},
+                                       {3, 2025, 2, 30, "EZ", "S8", 0, 1500}};
+        for (const PayrollMonth &m : months)
+            ASSERT_TRUE(db().exec(
+                QStringLiteral("INSERT INTO main.persma (idnr, persnr, jahr, monat, arbzeit, bergru, "
+                               "tarifgru, bpk, bpkhoch, mnr) VALUES (?, 501, ?, ?, ?, ?, ?, ?, ?, 1)"),
+                {Value(m.id), Value(qint64(m.year)), Value(qint64(m.month)),
+                 Value(Money::fromDouble(m.hours)), Value(QString::fromLatin1(m.group)),
+                 Value(QString::fromLatin1(m.pay)), Value(Money::fromDouble(m.bpk)),
+                 Value(Money::fromDouble(m.bpkhoch))}))
+                << db().lastError().toStdString();
     }
     FormFactory factory;
     FormFactory *saved = nullptr;
@@ -599,6 +638,106 @@ TEST_F(ModelStaff, PayrollHoursRescaleTheStaffCostsAndCostsNeedTheAmountsRight)
     });
     currentUser().cperms = perms;
     opt::llumo.set(Value(false));
+}
+
+// Payroll persons picked in the payroll edition: each becomes a line from its payroll
+// months of the model's year, the first month's hours and class filling the year and a
+// later month's overwriting from there.
+TEST_F(ModelStaff, PickedPayrollPersonsAreAddedWithTheirPayrollMonthsAndStored)
+{
+    payrollData();
+    opt::llumo.set(Value(true));
+    const QString caption = QStringLiteral("Personal aus der Lohnabrechnung auswählen (Einrichtung 4711)");
+    newModel([&](QWidget *w) {
+        staffPage(w);
+        auto *pe = control<xctgrid>(w, QStringLiteral("ctgPE"));
+        // Cancelled: nothing happens.
+        whenModalTitled(caption, [](QWidget *d) { clickButton(d, QStringLiteral("Abbrechen")); });
+        clickButton(w, QStringLiteral("Person auswählen"));
+        EXPECT_EQ(pe->model()->rowCount(), 0);
+        whenModalTitled(caption, [](QWidget *d) {
+            auto *g = control<QTableWidget>(d, QStringLiteral("grdPersonal"));
+            ASSERT_EQ(g->rowCount(), 2);
+            EXPECT_EQ(g->item(0, 1)->text(), QStringLiteral("Abel"));
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              g->visualItemRect(g->item(0, 1)).center());
+            clickButton(d, QStringLiteral("Übernehmen"));
+        });
+        clickButton(w, QStringLiteral("Person auswählen"));
+        ASSERT_EQ(pe->model()->rowCount(), 3);
+        EXPECT_EQ(pe->cell(0, 0), QStringLiteral("Abel Anna"));
+        // In service since 2022: the notice period of the payroll row.
+        EXPECT_EQ(pe->cell(1, 0), QStringLiteral("   6 Wochen zum Quartalsende"));
+        for (int m = 1; m <= 12; ++m) {
+            const bool before = m < 6;
+            EXPECT_EQ(pe->cell(0, m), before ? QStringLiteral("20,00") : QStringLiteral("30,00")) << m;
+            EXPECT_EQ(styleOf(pe, 0, m), before ? 3 : 2) << m;
+            EXPECT_EQ(pe->cell(1, m), m == 3   ? QStringLiteral("20,00")
+                                      : m == 6 ? QStringLiteral("30,00")
+                                               : QString())
+                << m;
+            EXPECT_EQ(pe->cell(2, m), m == 3   ? QStringLiteral("1000,00")
+                                      : m == 6 ? QStringLiteral("1500,00")
+                                               : QStringLiteral("0,00"))
+                << m;
+        }
+        EXPECT_EQ(pe->cell(2, 13), QStringLiteral("2500,00"));
+        const QStringList costs =
+            resultRow(control<xctgrid>(w, QStringLiteral("ctgPS")), QStringLiteral("Personalkosten"));
+        EXPECT_EQ(costs.value(2), QStringLiteral("1.000,00"));
+        EXPECT_EQ(costs.value(12), QStringLiteral("2.500,00"));
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    QueryResult r;
+    ASSERT_TRUE(db().query(QStringLiteral("SELECT persnr, ber, bergru, tarifgru FROM main.anpe"), {}, r));
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_EQ(r.rows.at(0).at(0).toInt(), 501);
+    EXPECT_EQ(r.rows.at(0).at(1).toString().trimmed(), QStringLiteral("P"));
+    EXPECT_EQ(r.rows.at(0).at(2).toString().trimmed(), QStringLiteral("EZ"));
+    EXPECT_EQ(r.rows.at(0).at(3).toString().trimmed(), QStringLiteral("S8"));
+    openModel([&](QWidget *w) {
+        staffPage(w);
+        auto *pe = control<xctgrid>(w, QStringLiteral("ctgPE"));
+        ASSERT_EQ(pe->model()->rowCount(), 3);
+        EXPECT_EQ(pe->cell(0, 5), QStringLiteral("20,00"));
+        EXPECT_EQ(pe->cell(0, 12), QStringLiteral("30,00"));
+        EXPECT_EQ(styleOf(pe, 0, 12), 2);
+        EXPECT_EQ(pe->cell(1, 6), QStringLiteral("30,00"));
+        EXPECT_EQ(pe->cell(2, 13), QStringLiteral("2500,00"));
+        clickButton(w, QStringLiteral("cmdCancel"));
+    });
+    // A reader opens the model but cannot pick anyone into it.
+    const QString perms = currentUser().cperms;
+    currentUser().cperms = QStringLiteral("READER");
+    openModel([&](QWidget *w) {
+        staffPage(w);
+        EXPECT_FALSE(control<QWidget>(w, QStringLiteral("cmdSelectPerson"))->isEnabled());
+        clickButton(w, QStringLiteral("cmdCancel"));
+    });
+    currentUser().cperms = perms;
+    opt::llumo.set(Value(false));
+}
+
+// A calendar-year model takes the payroll months of its calendar year, each under its own
+// month; a person without payroll months in the year adds nothing.
+TEST_F(ModelStaff, PayrollMonthsOfACalendarYearModelStayUnderTheirMonths)
+{
+    payrollData();
+    boanalyseabrechnung engine;
+    engine.cabrmode = QStringLiteral("K");
+    ASSERT_TRUE(engine.getmondrelperson(501, 2024));
+    EXPECT_FALSE(engine.getmondrelperson(502, 2024));
+    ASSERT_EQ(engine.apersonal.size(), 1);
+    const AnalysisStaffLine &l = engine.apersonal.at(0);
+    // August fills the year with 39 hours as "F", November overwrites November and December.
+    for (int m = 1; m <= 12; ++m) {
+        EXPECT_EQ(l.hours[size_t(m - 1)], m >= 11 ? 20.0 : 39.0) << m;
+        EXPECT_EQ(l.quali.at(m - 1), m >= 11 ? u'E' : u'F') << m;
+        EXPECT_EQ(l.costs[size_t(m - 1)], m == 8 ? 9000.0 : m == 11 ? 1000.0 : 0.0) << m;
+    }
+    EXPECT_EQ(l.kquali, QStringLiteral("       F  E "));
+    EXPECT_EQ(l.origin, QStringLiteral("P"));
+    EXPECT_EQ(l.status, QStringLiteral("A"));
 }
 
 } // namespace
