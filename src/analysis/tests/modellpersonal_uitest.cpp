@@ -6,6 +6,7 @@
 #include "analysis/forms/analysisinstall.h"
 #include "analysisfixture.h"
 #include "data/systables.h"
+#include "modelgridsteps.h"
 #include "support/widgets.h"
 #include "ui/forms/grids.h"
 #include "users/xuser.h"
@@ -87,45 +88,6 @@ protected:
         for (int i = 0; i < index; ++i)
             QTest::keyClick(c, Qt::Key_Down);
         ASSERT_EQ(c->currentIndex(), index);
-    }
-    static void typeCell(xctgrid *g, int row, int column, const QString &text)
-    {
-        QTableView *v = g->ctGrid;
-        const QModelIndex i = v->model()->index(row, column);
-        v->scrollTo(i);
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, v->visualRect(i).center());
-        QTest::keyClick(v, Qt::Key_F2);
-        QApplication::processEvents();
-        typeEditor(v, text);
-    }
-    static void typeEditor(QTableView *v, const QString &text)
-    {
-        QWidget *editor = nullptr;
-        for (QLineEdit *e : v->viewport()->findChildren<QLineEdit *>())
-            if (e->isVisible())
-                editor = e;
-        ASSERT_NE(editor, nullptr) << "no cell editor open";
-        typeInto(editor, text, After::Stay);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QApplication::processEvents();
-    }
-    static void rightClick(QWidget *w)
-    {
-        const QPoint at = w->rect().center();
-        QContextMenuEvent e(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
-        QApplication::sendEvent(w, &e);
-        QApplication::processEvents();
-    }
-    static int rowOf(const xctgrid *g, const QString &label)
-    {
-        for (int r = 0; r < g->model()->rowCount(); ++r)
-            if (g->cell(r, 0) == label)
-                return r;
-        return -1;
-    }
-    static int styleOf(const xctgrid *g, int row, int column)
-    {
-        return g->model()->item(row, column)->data(Qt::UserRole + 40).toInt();
     }
     // The texts of a result row: months 1 to 12 and the last cell.
     static QStringList resultRow(const xctgrid *g, const QString &label)
