@@ -5,6 +5,7 @@
 #include "portals/portalbase.h"
 #include "portals/portalclasses.h"
 #include "portals/portallink.h"
+#include "portals/webservice.h"
 
 namespace kita {
 
@@ -12,6 +13,20 @@ void installPortalHooks()
 {
     installPortalRecords();
     installPortalClasses();
+    // The connectors take name, instance, switches and log of the client's portal object.
+    setActivePortalSource([] {
+        boportalbase &p = activePortal();
+        if (p.verfahren == u"Base")
+            return clientRecordPortalInfo();
+        ActivePortalInfo info;
+        info.verfahren = p.verfahren;
+        info.instanz = p.instanz;
+        info.ldebug = p.ldebug;
+        info.ldatalog = p.ldatalog;
+        info.clogpath = p.clogpath;
+        info.debuglog = [](const QString &html) { activePortal().addlog(html); };
+        return info;
+    });
     ChildrenHooks &h = childrenHooks();
     h.portalProcedure = [] {
         const boportalbase &p = activePortal();

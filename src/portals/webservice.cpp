@@ -105,8 +105,11 @@ void setActivePortalSource(std::function<ActivePortalInfo()> source)
 
 ActivePortalInfo activePortalInfo()
 {
-    if (portalSource())
-        return portalSource()();
+    return portalSource() ? portalSource()() : clientRecordPortalInfo();
+}
+
+ActivePortalInfo clientRecordPortalInfo()
+{
     ActivePortalInfo info;
     const QString verf = clientRecordField(QStringLiteral("portalverf"));
     info.verfahren = verf.section(u'-', 0, 0).trimmed().toUpper();

@@ -26,6 +26,9 @@ struct ActivePortalInfo
 };
 void setActivePortalSource(std::function<ActivePortalInfo()> source);
 ActivePortalInfo activePortalInfo();
+// Name and instance from the client record's portal profile, the switches off: what the
+// connectors know of a client whose installation has chosen no portal object.
+ActivePortalInfo clientRecordPortalInfo();
 
 // One HTTPS session over libcurl: the server's certificate is always verified (against the
 // system's authorities, or the file of further trusted certificates the system ini names

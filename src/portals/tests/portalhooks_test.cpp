@@ -5,6 +5,7 @@
 #include "io/logfile.h"
 #include "portalfixture.h"
 #include "portals/portalhooks.h"
+#include "portals/webservice.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -27,6 +28,14 @@ TEST_F(ActivePortal, TheSettingChoosesThePortalAndSavesMarkLinkedChildren)
     setportal(QStringLiteral("KIVAN-2"));
     EXPECT_EQ(&activePortal(), &p);
     EXPECT_EQ(p.instanz, QStringLiteral("2"));
+    // The connectors see the portal object's name, instance and switches.
+    p.ldebug = true;
+    const ActivePortalInfo info = activePortalInfo();
+    EXPECT_EQ(info.verfahren, QStringLiteral("Kivan"));
+    EXPECT_EQ(info.instanz, QStringLiteral("2"));
+    EXPECT_TRUE(info.ldebug);
+    EXPECT_TRUE(bool(info.debuglog));
+    p.ldebug = false;
 
     const qint64 linked = addKind(QStringLiteral("Amsel"), QStringLiteral("Ida"), QDate(2021, 2, 4));
     const qint64 unlinked = addKind(QStringLiteral("Brandl"), QStringLiteral("Leo"), QDate(2021, 6, 11));
@@ -63,6 +72,8 @@ TEST_F(ActivePortal, TheSettingChoosesThePortalAndSavesMarkLinkedChildren)
     setportal(QString());
     EXPECT_EQ(activePortal().verfahren, QStringLiteral("Base"));
     EXPECT_EQ(portalVerfahren(), QString());
+    EXPECT_FALSE(activePortalInfo().ldebug);
+    EXPECT_FALSE(bool(activePortalInfo().debuglog));
     ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM portal")));
     ASSERT_TRUE(kind.read(Value(linked)));
     Record before = kind.ds;
