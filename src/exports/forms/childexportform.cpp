@@ -50,7 +50,7 @@ public:
         txtPath->cinisection = kAllgemein;
         txtPath->cinikey = folderKey;
         txtPath->cdefaultpathname =
-            appContext().serverMode() ? QStringLiteral("G:\\") : QStringLiteral("C:\\");
+            appContext().serverMode() ? defaultServerDocumentsFolder(true) : defaultDocumentsFolder();
         txtPath->afterforminit();
         if (!QDir(txtPath->getpathname()).exists())
             txtPath->txtPathName->setValue(Value(txtPath->cdefaultpathname));

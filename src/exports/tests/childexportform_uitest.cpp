@@ -6,6 +6,7 @@
 #include "exports/forms/childexportform.h"
 #include "support/widgets.h"
 #include "ui/formsregistry.h"
+#include "util/platformdefaults.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -36,7 +37,7 @@ TEST_F(ChildExportForm, FirstUseShowsTheDidiYearAndAnExportOfTheGroupClosesIt)
         clickButton(d, QStringLiteral("Daten exportieren"));
     });
     EXPECT_TRUE(formsRegistry().doform(QStringLiteral("frmExportKinder")).toBool());
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("C:\\"), QStringLiteral("01.09.2025"),
+    EXPECT_EQ(shown, (QStringList{defaultDocumentsFolder(), QStringLiteral("01.09.2025"),
                                   QStringLiteral("31.08.2026"), QStringLiteral("24.12.2025"),
                                   QStringLiteral("Kinder CSV"), QStringLiteral("Kinder XLS"),
                                   QStringLiteral("Kinder XML"), QStringLiteral("Kinder CSV")}))
