@@ -5,6 +5,7 @@
 #include "data/odbc.h"
 #include "data/session.h"
 #include "exports/exportfiles.h"
+#include "io/fileplacement.h"
 #include "io/logfile.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -305,12 +306,19 @@ bool xBaseCSVFZExportP::finish(const QList<AbsenceRecord> &marked)
     }
     const QString failure =
         QStringLiteral("Datei ") + path + QStringLiteral("\rkonnte nicht erzeugt werden!");
+    // Written and synced under a temporary name first; it takes its name only once the
+    // states are committed, as every run's files do.
+    FilePlacementScope files;
     if (!exportfiles::place({{path, bytes, failure}}))
         return false;
     if (!t.commit()) {
-        QFile::remove(path);
+        files.discard();
         MsgErr(QStringLiteral("Der Exportstatus der Fehlzeiten konnte nicht gespeichert werden!\r") +
                c->lastError());
+        return false;
+    }
+    if (!files.place()) {
+        MsgErr(files.failure());
         return false;
     }
     addLog(QStringLiteral("<br>Datei '") + path + QStringLiteral("' verarbeitet."));
