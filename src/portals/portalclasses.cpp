@@ -1,6 +1,7 @@
 #include "portals/portalclasses.h"
 
 #include "portals/portalbase.h"
+#include "ui/notavailable.h"
 #include "util/appcontext.h"
 
 namespace kita {
@@ -17,6 +18,10 @@ public:
         cverfahrenname = QString::fromUtf8(display);
         lsetextidasportalid = extIdAsPortalId;
     }
+
+    // The exchange with the parent app itself comes with its own portal object; until then
+    // the menu's bar says so instead of doing nothing.
+    void sync(const std::optional<QString> &) override { showNotAvailable(); }
 
     bool registerkind(qint64 nkindnr, const Record &ds, const Record &dso) override
     {
