@@ -56,6 +56,7 @@
 #include "portals/dorazede.h"
 #include "portals/forms/portalsinstall.h"
 #include "portals/portalbase.h"
+#include "portals/xmlentry.h"
 #include "program/bankinstall.h"
 #include "program/forms/optionsforms.h"
 #include "program/forms/pickerforms.h"
@@ -238,6 +239,10 @@ void ProgramRoot::install(xapplication &app)
             return importGen(args.value(0).toString().trimmed(), args.value(1).toString());
         },
         QStringLiteral("Kinder aus Exceltabelle importieren"));
+    // A placement portal's XML file (demand registrations or placement offers).
+    commandRegistry().add(
+        QStringLiteral("importQARNPortal"), [](const QList<Value> &) { return importQARNPortal(); },
+        QStringLiteral("Bedarfsanmeldungen importieren (XML-Format)"));
     commandRegistry().add(
         QStringLiteral("importKinderDaten"), [](const QList<Value> &) { return importKinderDaten(); },
         QStringLiteral("Kinder mit Namen, Anschrift und Geburtsdatum aus Exceltabelle importieren"));
