@@ -4,6 +4,7 @@
 #include "data/datareader.h"
 #include "portals/connprofile.h"
 #include "portals/divaplanerexport.h"
+#include "portals/divaplanerimport.h"
 #include "portals/divaplanerws.h"
 #include "portals/portalsftp.h"
 #include "util/appcontext.h"
@@ -31,6 +32,8 @@ boPortalDivaPlaner::boPortalDivaPlaner()
     verfahren = QStringLiteral("DivaPlaner");
     cverfahrenname = QStringLiteral("DivaPlaner");
     poid = QStringLiteral("KP");
+    // DivaPlaner's child id is the link's portal id as well.
+    lsetextidasportalid = true;
 }
 
 QString boPortalDivaPlaner::settingsSection() const
@@ -302,9 +305,8 @@ bool boPortalDivaPlaner::import(const QString &)
 {
     if (!limport)
         return false;
-    addlog(QStringLiteral(
-        "<p>Der Datenimport vom DivaPlaner steht in dieser Version noch nicht zur Verfügung.</p>"));
-    return false;
+    boportalkitaplanerimport imp(*this);
+    return imp.run();
 }
 
 void boPortalDivaPlaner::exportkind(qint64 nkindnr, const QString &)
