@@ -92,6 +92,11 @@ QString boportalimport::portalName() const
     return portal ? portal->verfahren : QString();
 }
 
+QString boportalimport::unchangedending() const
+{
+    return QStringLiteral(" ohne Änderung in ") + portalName().toHtmlEscaped();
+}
+
 void boportalimport::addlog(const QString &text)
 {
     if (portal)
@@ -314,7 +319,8 @@ bool boportalimport::processfound()
     if (!lkindidentified) {
         ++nconnectedcount;
         lkindidentified = true;
-        portal->setportalmessage(ponr, QStringLiteral("I"), messagevorgang(), nkindnr,
+        portal->setportalmessage(ponr, QStringLiteral("I"),
+                                 cstatus.trimmed().isEmpty() ? cconnectedvorg : cstatus.trimmed(), nkindnr,
                                  QStringLiteral("Portalverknüpfung zu Kind angelegt."));
     }
     const bool statuschanged = statuschange();
@@ -643,8 +649,7 @@ void boportalimport::logimportergebnis()
     for (const auto &[n, what] : lines)
         if (n > 0)
             text += QStringLiteral("<br>- ") + countText(n) +
-                    (what ? QString::fromUtf8(what)
-                          : QStringLiteral(" ohne Änderung in ") + portalName().toHtmlEscaped());
+                    (what ? QString::fromUtf8(what) : unchangedending());
     addlog(text + QStringLiteral("</p>"));
 }
 

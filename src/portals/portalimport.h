@@ -49,6 +49,8 @@ public:
     bool llogchange = false;
     bool lincludeemptyvalues = false;
     bool lextendedlog = false, limportinbestand = false, lskipabgleich = false;
+    // The process of the message written when a known child gets its link.
+    QString cconnectedvorg = QStringLiteral("IMP");
 
     bokind oKind;
     boadresse oAdr;
@@ -128,11 +130,14 @@ protected:
     virtual void logdifferences(bool statuschanged);
     // The table of the last comparison's differences into the protocol (none without rows).
     void logdifftable();
-    // The message vorgang of this set: its status, "NEW" for portals without one.
+    // The process of the message of a new child: its status, "NEW" for portals without one.
     QString messagevorgang() const;
     // The text of a child in the protocol (first name and name).
     static QString kindText(const Record &k);
-    QString portalName() const;
+    // The portal's name in the protocol's difference table and summary.
+    virtual QString portalName() const;
+    // The summary's ending of the children unchanged since the last import.
+    virtual QString unchangedending() const;
     // The database writes of one set failed: the set's transaction is rolled back.
     bool m_failed = false;
 

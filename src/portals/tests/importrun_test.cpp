@@ -115,7 +115,7 @@ TEST_F(PortalImportRunFiles, TheSetsAfterTheHeaderAreImportedAndTheFileMovedInto
     EXPECT_EQ(portal.getkindbyextid(QStringLiteral("W-3")), 0);
     EXPECT_EQ(one(QStringLiteral("SELECT group_concat(betreff, '|') FROM portalm ORDER BY pmnr")),
               QStringLiteral("Portalverknüpfung zu Kind angelegt.|Kind unter 'Offene Kinder' neu angelegt."));
-    EXPECT_EQ(one(QStringLiteral("SELECT group_concat(vorgang) FROM portalm")), QStringLiteral("NEW,NEW"));
+    EXPECT_EQ(one(QStringLiteral("SELECT group_concat(vorgang) FROM portalm")), QStringLiteral("IMP,NEW"));
 
     // The processed file went into "import", the one without header stayed.
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("kinder.csv")));
