@@ -40,6 +40,7 @@
 #include "data/hooks.h"
 #include "exports/exportsinstall.h"
 #include "exports/forms/absenceexportform.h"
+#include "exports/forms/bookingtimesform.h"
 #include "exports/forms/childexportform.h"
 #include "fees/feesinstall.h"
 #include "fees/feetypeimport.h"
@@ -173,6 +174,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerFeeForms(formFactory());
     registerExportForms(formFactory());
     registerDataExportForms(formFactory());
+    registerBookingTimesForms(formFactory());
     registerAbsenceExportForm(formFactory());
     registerStaffForms(formFactory());
     registerFundingForms(formFactory());
