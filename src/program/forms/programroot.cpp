@@ -269,6 +269,10 @@ void ProgramRoot::install(xapplication &app)
     commandRegistry().add(
         QStringLiteral("importEK"), [](const QList<Value> &) { return importEK(); },
         QStringLiteral("Kinder aus EasyKid-Tabelle importieren"));
+    // EasyKid's maintenance run from the administrator's prompt.
+    commandRegistry().add(
+        QStringLiteral("updateimportEK"), [](const QList<Value> &) { return updateImportEK(); },
+        QStringLiteral("Geschwisterordnung und Mandatsdaten aus EasyKid-Tabelle setzen"));
     // The fee types of a facility from the configuration file of another program:
     // importBeitragsArten("datei.csv", "Einrichtung"[, "01.09.2025"]).
     commandRegistry().add(
