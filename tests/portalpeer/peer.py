@@ -5,7 +5,8 @@
              /api/schnittstelle/); the certificate of the fixture's authority; a client
              certificate of that authority is demanded;
   untrusted  the same behind a certificate nobody trusts;
-  dz         the OAuth token endpoint and the JSON API of the parent-app service.
+  dz         the OAuth token endpoint and the JSON API of the parent-app service;
+  kivan      the KIVAN REST service (kivanpeer.py).
 The answers are the recorded files of data/. Every request is appended to
 <dir>/received/requests.log ("<port name> <method> <path>"), bodies of sends to numbered
 files beside it."""
@@ -156,14 +157,14 @@ class Handler(BaseHTTPRequestHandler):
         self.answer(204)
 
 
-def serve(name, cert, key, require_client):
+def serve(name, cert, key, require_client, base=None):
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.minimum_version = ssl.TLSVersion.TLSv1_2
     context.load_cert_chain(os.path.join(folder, cert), os.path.join(folder, key))
     if require_client:
         context.verify_mode = ssl.CERT_REQUIRED
         context.load_verify_locations(os.path.join(folder, "ca.pem"))
-    handler = type("H_" + name, (Handler,), {"peer": name})
+    handler = type("H_" + name, (base or Handler,), {"peer": name})
     server = ThreadingHTTPServer(("127.0.0.1", 0), handler)
     server.daemon_threads = True
     server.socket = context.wrap_socket(server.socket, server_side=True)
@@ -178,6 +179,9 @@ def serve(name, cert, key, require_client):
 servers = [serve("ws", "server.pem", "server.key", True),
            serve("untrusted", "untrusted.pem", "untrusted.key", True),
            serve("dz", "server.pem", "server.key", False)]
+sys.path.insert(0, here)
+import kivanpeer  # noqa: E402
+servers.append(serve("kivan", "server.pem", "server.key", False, kivanpeer.handler(Handler, recorded, folder)))
 stop = threading.Event()
 signal.signal(signal.SIGTERM, lambda *a: stop.set())
 signal.signal(signal.SIGINT, lambda *a: stop.set())

@@ -31,7 +31,7 @@ q openssl pkcs12 -export -in stranger.pem -inkey stranger.key -passout "pass:Zer
 nohup /usr/bin/python3 "$here/peer.py" "$dir" >"$dir/peer.log" 2>&1 &
 echo $! >"$dir/pid"
 for _ in $(seq 1 600); do
-  [ -s "$dir/dz.port" ] && exit 0
+  [ -s "$dir/kivan.port" ] && exit 0
   kill -0 "$(cat "$dir/pid")" 2>/dev/null || break
   sleep 0.1
 done

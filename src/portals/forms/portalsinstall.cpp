@@ -1,6 +1,7 @@
 #include "portals/forms/portalsinstall.h"
 
 #include "portals/forms/connforms.h"
+#include "portals/forms/kivanform.h"
 #include "portals/forms/portallists.h"
 #include "portals/forms/portalmatch.h"
 #include "portals/portalhooks.h"
@@ -13,6 +14,7 @@ void installPortals(FormFactory &factory)
     installPortalHooks();
     registerPortalListForms(factory);
     registerPortalMatchForms();
+    registerKivanForm(factory);
 }
 
 } // namespace kita

@@ -40,6 +40,7 @@
 #include "data/hooks.h"
 #include "exports/exportsinstall.h"
 #include "exports/forms/absenceexportform.h"
+#include "exports/forms/bookingtimesform.h"
 #include "exports/forms/childexportform.h"
 #include "fees/feesinstall.h"
 #include "fees/feetypeimport.h"
@@ -48,7 +49,9 @@
 #include "fees/hooks.h"
 #include "funding/forms/kibigwebassistant.h"
 #include "funding/fundinginstall.h"
+#include "imports/forms/easykidrun.h"
 #include "imports/forms/kindgenericrun.h"
+#include "imports/forms/windivarun.h"
 #include "imports/hooks.h"
 #include "io/ioinstall.h"
 #include "kitayear/kitayearinstall.h"
@@ -171,6 +174,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerFeeForms(formFactory());
     registerExportForms(formFactory());
     registerDataExportForms(formFactory());
+    registerBookingTimesForms(formFactory());
     registerAbsenceExportForm(formFactory());
     registerStaffForms(formFactory());
     registerFundingForms(formFactory());
@@ -249,6 +253,26 @@ void ProgramRoot::install(xapplication &app)
     commandRegistry().add(
         QStringLiteral("importGenMab"), [](const QList<Value> &) { return importGenMab(); },
         QStringLiteral("Personal aus Exceltabelle importieren"));
+    // The other programs' exports a facility comes with: WinDIVA's children (in one of its
+    // import modes, importWK(["SN"|"MVTF"|"WKTraeger"|"TBQ"|"Batch"])), staff and clients,
+    // and EasyKid's children with the district's fee catalogue.
+    commandRegistry().add(
+        QStringLiteral("importWK"),
+        [](const QList<Value> &args) { return importWK(args.value(0).toString().trimmed()); },
+        QStringLiteral("Kinder aus WinDIVA-Tabelle importieren"));
+    commandRegistry().add(
+        QStringLiteral("importWKPers"), [](const QList<Value> &) { return importWKPers(); },
+        QStringLiteral("Personal aus WinDIVA-Exceltabelle importieren"));
+    commandRegistry().add(
+        QStringLiteral("importWKMandanten"), [](const QList<Value> &) { return importWKMandanten(); },
+        QStringLiteral("Mandanten aus WinDIVA-Tabelle anlegen"));
+    commandRegistry().add(
+        QStringLiteral("importEK"), [](const QList<Value> &) { return importEK(); },
+        QStringLiteral("Kinder aus EasyKid-Tabelle importieren"));
+    // EasyKid's maintenance run from the administrator's prompt.
+    commandRegistry().add(
+        QStringLiteral("updateimportEK"), [](const QList<Value> &) { return updateImportEK(); },
+        QStringLiteral("Geschwisterordnung und Mandatsdaten aus EasyKid-Tabelle setzen"));
     // The fee types of a facility from the configuration file of another program:
     // importBeitragsArten("datei.csv", "Einrichtung"[, "01.09.2025"]).
     commandRegistry().add(

@@ -1,0 +1,91 @@
+"""The local KIVAN peer: the REST routes of the KIVAN web service below a first path
+segment that names the test ("/<tenant>/Betreuungsvertrag", ...), so that test programs
+running side by side keep their requests apart. Every request must carry the API key
+"kv-key-1" or "kv-key-2" in the header "X-Kivan-ApiKey" and accept XML; every request is
+kept as received/kivan-<tenant>-<n>.txt: the request line, the three headers, an empty
+line and the body. The answers are the recorded files data/kivan-*."""
+import os
+import re
+import threading
+
+API_KEYS = ("kv-key-1", "kv-key-2")
+lock = threading.Lock()
+counts = {}
+
+
+def handler(base, recorded, folder):
+    received = os.path.join(folder, "received")
+
+    class Kivan(base):
+        def keep_request(self, tenant, data):
+            with lock:
+                counts[tenant] = counts.get(tenant, 0) + 1
+                name = os.path.join(received, "kivan-%s-%03d.txt" % (tenant, counts[tenant]))
+            head = "%s %s\nAccept: %s\nContent-Type: %s\nX-Kivan-ApiKey: %s\n\n" % (
+                self.command, self.path, self.headers.get("Accept") or "",
+                self.headers.get("Content-Type") or "", self.headers.get("X-Kivan-ApiKey") or "")
+            with open(name + ".part", "wb") as f:
+                f.write(head.encode("utf-8") + data)
+            os.rename(name + ".part", name)
+
+        def route(self, data):
+            self.note()
+            parts = self.path.split("/", 2)
+            if len(parts) < 3:
+                return self.answer(404, recorded("kivan-404.xml"))
+            tenant, route = parts[1], parts[2]
+            self.keep_request(tenant, data)
+            if self.headers.get("X-Kivan-ApiKey") not in API_KEYS:
+                return self.answer(401, recorded("kivan-401.json"), "application/json")
+            if self.command == "GET":
+                return self.get(route)
+            return self.post(route, data.decode("utf-8"))
+
+        def get(self, route):
+            if re.fullmatch(r"Betreuungsvertrag/neu/\d{4}-\d\d-\d\d", route):
+                return self.answer(200, recorded("kivan-vertraege.xml"))
+            if route == "Bedarfsmeldung/Aktive":
+                return self.answer(200, recorded("kivan-bedarfsmeldungen.xml"))
+            if route.startswith("Betreuungsvertrag/Kette/"):
+                return self.answer(200, recorded("kivan-kette.xml"))
+            self.answer(404, recorded("kivan-404.xml"))
+
+        def contract(self, number, status="Entwurf"):
+            body = recorded("kivan-vertrag.xml").decode("utf-8")
+            return self.answer(200, body.replace("{nummer}", number).replace("{status}", status).encode("utf-8"))
+
+        def post(self, route, body):
+            number = re.search(r"<Vorgangsnummer>([^<]*)</Vorgangsnummer>", body)
+            number = number.group(1) if number else ""
+            if route == "Betreuungsvertrag":
+                if "<Nachname>Fehler</Nachname>" in body:
+                    return self.answer(400, recorded("kivan-400.xml"))
+                if "<Nachname>Json</Nachname>" in body:
+                    return self.answer(400, recorded("kivan-400.json"), "application/json")
+                with lock:
+                    counts["contract"] = counts.get("contract", 1000) + 1
+                    return self.contract("KV-V-%d" % counts["contract"])
+            if route == "Betreuungsvertrag/aenderung":
+                if "<Nachname>Gleich</Nachname>" in body:
+                    return self.answer(422, recorded("kivan-422.xml"))
+                return self.contract(number, "Geaendert")
+            m = re.fullmatch(r"Bedarfsmeldung/Vertrag/(.+)", route)
+            if m:
+                return self.contract(m.group(1).replace("-M-", "-V-"))
+            if re.fullmatch(r"Bedarfsmeldung/Ablehnen(/.+)?", route):
+                return self.answer(200)
+            m = re.fullmatch(r"Betreuungsvertrag/(unterschreiben|kuendigen)/(.+)", route)
+            if m:
+                if "404" in m.group(2):
+                    return self.answer(404, recorded("kivan-404.xml"))
+                status = "Unterschrieben" if m.group(1) == "unterschreiben" else "Gekuendigt"
+                return self.answer(200, ("<StatusModel><Status>%s</Status></StatusModel>" % status).encode())
+            self.answer(404, recorded("kivan-404.xml"))
+
+        def do_GET(self):
+            self.route(b"")
+
+        def do_POST(self):
+            self.route(self.body())
+
+    return Kivan
