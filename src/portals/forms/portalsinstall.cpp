@@ -1,6 +1,7 @@
 #include "portals/forms/portalsinstall.h"
 
 #include "portals/forms/connforms.h"
+#include "portals/forms/divaplanerform.h"
 #include "portals/forms/kivanform.h"
 #include "portals/forms/portallists.h"
 #include "portals/forms/portalmatch.h"
@@ -11,6 +12,7 @@ namespace kita {
 void installPortals(FormFactory &factory)
 {
     registerConnectionForms(factory);
+    registerDivaPlanerForms(factory);
     installPortalHooks();
     registerPortalListForms(factory);
     registerPortalMatchForms();
