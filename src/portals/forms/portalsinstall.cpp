@@ -2,6 +2,7 @@
 
 #include "portals/forms/connforms.h"
 #include "portals/forms/kivanform.h"
+#include "portals/forms/portalcompare.h"
 #include "portals/forms/portallists.h"
 #include "portals/forms/portalmatch.h"
 #include "portals/portalhooks.h"
@@ -15,6 +16,7 @@ void installPortals(FormFactory &factory)
     registerPortalListForms(factory);
     registerPortalMatchForms();
     registerKivanForm(factory);
+    registerPortalCompareForms();
 }
 
 } // namespace kita
