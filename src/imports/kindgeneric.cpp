@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <memory>
+#include <typeinfo>
 
 namespace kita {
 
@@ -310,7 +311,7 @@ bool diKindGeneric::importFile(const QString &file)
 {
     protocol = ImportProtocol();
     // The other program's column names are read by its own import, not by this one.
-    if (cmode == u"EASYKID") {
+    if (cmode == u"EASYKID" && typeid(*this) == typeid(diKindGeneric)) {
         protocol.lines << QStringLiteral(
             "Der Import im Modus EASYKID ist in dieser Version nicht verfügbar.");
         return false;
@@ -327,6 +328,7 @@ bool diKindGeneric::importFile(const QString &file)
         closeDocument();
         return false;
     }
+    afterHeader();
     ndatarow = 2;
     if (facilities) {
         while (!protocol.cancelled && !getField(QStringLiteral("EINRICHTUNG")).isEmpty() &&
@@ -382,8 +384,10 @@ void diKindGeneric::importKinder()
     setup.title = QStringLiteral("Kinder aus Exceltabelle importieren");
     setup.table = QStringLiteral("kind");
     BatchRun run(setup);
-    if (!run.start()) {
-        protocol.lines << QStringLiteral("Zeile %1: %2").arg(ndatarow).arg(run.error());
+    QString setUp;
+    if (!run.start() || !beginClient(setUp)) {
+        protocol.lines
+            << QStringLiteral("Zeile %1: %2").arg(ndatarow).arg(setUp.isEmpty() ? run.error() : setUp);
         // The rows of this client are passed over, so that the next client's rows follow.
         const QString facility = getField(QStringLiteral("EINRICHTUNG"));
         while (!getField(QStringLiteral("KIND_NAME")).isEmpty() &&
@@ -705,7 +709,7 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
             return false;
         const QString p = pf[i] + u'_';
         QString rel = F(p + clabelbezug);
-        if (rel.isEmpty() && guardian) {
+        if (rel.isEmpty() && guardian && lbezugausanrede) {
             const QString anrede = F(p + QStringLiteral("ANREDE")).left(4);
             rel = anrede == u"Frau"   ? QStringLiteral("Mutter")
                   : anrede == u"Herr" ? QStringLiteral("Vater")
@@ -756,19 +760,39 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         m_prev.adrnr[i] = adr[i];
     }
     const qint64 payerNr = payerIs >= 0 ? adr[payerIs] : adr[2];
+    if (!addBuchung(why))
+        return false;
 
-    // Booking.
+    // Mandate.
+    nsmnr = 0;
+    const QString ref = F(QStringLiteral("MANDAT_REFERENZ"));
+    if (!ref.isEmpty() && payerNr > 0) {
+        xsepamandat m;
+        m.cextmandatsreferenz = ref;
+        m.dmandategueltigab = getDateField(QStringLiteral("MANDAT_GUELTIGAB"));
+        nsmnr = m.createmandat(payerNr, nkindnr, false, true);
+    }
+    return addBeitrag(payerNr, why);
+}
+
+QPair<QDate, QDate> diKindGeneric::bookingPeriod() const
+{
+    const QDate von = getDateField(QStringLiteral("BETREUUNG_VON"));
+    if (!von.isValid())
+        return {dab, dbis};
+    return {von, getDateField(QStringLiteral("BETREUUNG_BIS"))};
+}
+
+bool diKindGeneric::addBuchung(QString &why)
+{
+    const auto F = [this](const QString &c) { return getField(c); };
     bobelegung be;
     if (!be.new_(Value(nkindnr)))
         return false;
-    QDate von = getDateField(QStringLiteral("BETREUUNG_VON"));
-    QDate bis = getDateField(QStringLiteral("BETREUUNG_BIS"));
-    if (!von.isValid()) {
-        von = dab;
-        bis = dbis;
-    }
+    const auto [von, bis] = bookingPeriod();
     const QString area = F(QStringLiteral("BEREICH"));
     be.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
+    be.ds.set(QStringLiteral("art"), Value(QStringLiteral("0"))); // a regular booking
     be.ds.set(QStringLiteral("belvon"), Value(von));
     be.ds.set(QStringLiteral("belbis"), Value(bis));
     if (!putImportText(be, QStringLiteral("bez"), F(QStringLiteral("BETREUUNG_BEZEICHNUNG")),
@@ -805,17 +829,13 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         why = be.geterror();
         return false;
     }
+    return true;
+}
 
-    // Mandate.
-    nsmnr = 0;
-    const QString ref = F(QStringLiteral("MANDAT_REFERENZ"));
-    if (!ref.isEmpty() && payerNr > 0) {
-        xsepamandat m;
-        m.cextmandatsreferenz = ref;
-        m.dmandategueltigab = getDateField(QStringLiteral("MANDAT_GUELTIGAB"));
-        nsmnr = m.createmandat(payerNr, nkindnr, false, true);
-    }
-
+bool diKindGeneric::addBeitrag(qint64 payerNr, QString &why)
+{
+    const auto F = [this](const QString &c) { return getField(c); };
+    const auto [von, bis] = bookingPeriod();
     // Agreement. A direct debit needs the mandate it draws on: without one the row is
     // refused, so that no agreement is left that the collection cannot use.
     QString kindOfPay = F(QStringLiteral("BZ_ZAHLUNGSART"));

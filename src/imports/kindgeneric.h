@@ -67,6 +67,8 @@ public:
     QString cpfbz = QStringLiteral("BZ");
     QString clabelbezug = QStringLiteral("BEZUGZUKIND");
     QString clabellkz = QStringLiteral("LKZ");
+    // An empty relation of a guardian is taken from the salutation (Frau: Mutter).
+    bool lbezugausanrede = true;
     qint64 nkindnr = 0;
     qint64 ngemnr = 0;
     QDate dab, dbis;
@@ -88,6 +90,22 @@ public:
     // Imports the file; false when it could not be read or has neither the column
     // EINRICHTUNG nor KIND_NAME (protocol says why).
     bool importFile(const QString &file);
+
+protected:
+    // After the header is read: other names of the columns.
+    virtual void afterHeader() {}
+    // Before the rows of a client, in its run; false (why says so) skips its rows.
+    virtual bool beginClient(QString &why)
+    {
+        (void)why;
+        return true;
+    }
+    // The booking of the current child (nkindnr) from the row.
+    virtual bool addBuchung(QString &why);
+    // The fee agreement of the current child paid by payerNr with the mandate nsmnr.
+    virtual bool addBeitrag(qint64 payerNr, QString &why);
+    // The booking's period: BETREUUNG_VON to BETREUUNG_BIS, else admission to leaving.
+    QPair<QDate, QDate> bookingPeriod() const;
 
 private:
     void importKinder();

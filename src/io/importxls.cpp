@@ -404,6 +404,14 @@ bool xImportXLS::defineFields(int row, const QString &keyField)
     return m_fields.contains(importcell::key(keyField));
 }
 
+void xImportXLS::aliasField(const QString &name, const QString &existing)
+{
+    if (const int c = getFieldIdx(existing))
+        m_fields.insert(importcell::key(name), c);
+    else
+        m_fields.remove(importcell::key(name));
+}
+
 int xImportXLS::getFieldIdx(const QString &name) const
 {
     return m_fields.value(importcell::key(name), 0);

@@ -58,6 +58,9 @@ public:
     // false after a message ending with cimpfilefail when there is none.
     bool getDocument(const QString &file, const QString &path, const QString &filter, const QString &title);
     bool defineFields(int row, const QString &keyField);
+    // Reads the column name as another name for the column existing (for sheets that
+    // name a column differently); a name without a column is dropped.
+    void aliasField(const QString &name, const QString &existing);
     int getFieldIdx(const QString &name) const;
     QString getField(const QString &name) const;
     double getNumField(const QString &name) const;

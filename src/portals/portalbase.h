@@ -138,6 +138,8 @@ protected:
     // The protocol's file name and title (the placement portals name theirs).
     virtual QString logfilename() const;
     virtual QString logtitle() const;
+    // The caption of the progress window of a run.
+    virtual QString logcaption() const;
 
 private:
     QString linkText(qint64 nkindnr, const char *field);

@@ -91,11 +91,16 @@ QString boportalbase::logtitle() const
            QStringLiteral(" vom ") + appContext().now().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
 }
 
+QString boportalbase::logcaption() const
+{
+    return QStringLiteral("Datenabgleich mit ") + verfahren;
+}
+
 void boportalbase::startlog()
 {
     if (clogpath.isEmpty())
         clogpath = getpath(QStringLiteral("log"));
-    prompter().statusOpen(QStringLiteral("Datenabgleich mit ") + verfahren, QString());
+    prompter().statusOpen(logcaption(), QString());
     oLog = std::make_unique<xlogfile>();
     clogfile = withSlash(clogpath) + logfilename();
     oLog->starthtml(clogfile, logtitle());

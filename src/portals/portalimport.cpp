@@ -92,6 +92,11 @@ QString boportalimport::portalName() const
     return portal ? portal->verfahren : QString();
 }
 
+QString boportalimport::unchangedending() const
+{
+    return QStringLiteral(" ohne Änderung in ") + portalName().toHtmlEscaped();
+}
+
 void boportalimport::addlog(const QString &text)
 {
     if (portal)
@@ -299,7 +304,7 @@ bool boportalimport::processfound()
     if (!lkindidentified) {
         ++nconnectedcount;
         lkindidentified = true;
-        portal->setportalmessage(ponr, QStringLiteral("I"), QStringLiteral("IMP"), nkindnr,
+        portal->setportalmessage(ponr, QStringLiteral("I"), cconnectedvorg, nkindnr,
                                  QStringLiteral("Portalverknüpfung zu Kind angelegt."));
     }
     if (!changedkinddaten(true, false)) {
@@ -608,8 +613,7 @@ void boportalimport::logimportergebnis()
     for (const auto &[n, what] : lines)
         if (n > 0)
             text += QStringLiteral("<br>- ") + countText(n) +
-                    (what ? QString::fromUtf8(what)
-                          : QStringLiteral(" ohne Änderung in ") + portalName().toHtmlEscaped());
+                    (what ? QString::fromUtf8(what) : unchangedending());
     addlog(text + QStringLiteral("</p>"));
 }
 

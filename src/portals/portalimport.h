@@ -48,6 +48,8 @@ public:
     bool llogchange = false;
     bool lincludeemptyvalues = false;
     bool lextendedlog = false, limportinbestand = false, lskipabgleich = false;
+    // The process of the message written when a known child gets its link.
+    QString cconnectedvorg = QStringLiteral("IMP");
 
     bokind oKind;
     boadresse oAdr;
@@ -98,7 +100,10 @@ protected:
     virtual void readbuchungen() {}
     // The text of a child in the protocol (first name and name).
     static QString kindText(const Record &k);
-    QString portalName() const;
+    // The portal's name in the protocol's difference table and summary.
+    virtual QString portalName() const;
+    // The summary's ending of the children unchanged since the last import.
+    virtual QString unchangedending() const;
     // The database writes of one set failed: the set's transaction is rolled back.
     bool m_failed = false;
 

@@ -48,7 +48,9 @@
 #include "fees/hooks.h"
 #include "funding/forms/kibigwebassistant.h"
 #include "funding/fundinginstall.h"
+#include "imports/forms/easykidrun.h"
 #include "imports/forms/kindgenericrun.h"
+#include "imports/forms/windivarun.h"
 #include "imports/hooks.h"
 #include "io/ioinstall.h"
 #include "kitayear/kitayearinstall.h"
@@ -56,6 +58,7 @@
 #include "portals/dorazede.h"
 #include "portals/forms/portalsinstall.h"
 #include "portals/portalbase.h"
+#include "portals/xmlentry.h"
 #include "program/bankinstall.h"
 #include "program/forms/optionsforms.h"
 #include "program/forms/pickerforms.h"
@@ -238,12 +241,32 @@ void ProgramRoot::install(xapplication &app)
             return importGen(args.value(0).toString().trimmed(), args.value(1).toString());
         },
         QStringLiteral("Kinder aus Exceltabelle importieren"));
+    // A placement portal's XML file (demand registrations or placement offers).
+    commandRegistry().add(
+        QStringLiteral("importQARNPortal"), [](const QList<Value> &) { return importQARNPortal(); },
+        QStringLiteral("Bedarfsanmeldungen importieren (XML-Format)"));
     commandRegistry().add(
         QStringLiteral("importKinderDaten"), [](const QList<Value> &) { return importKinderDaten(); },
         QStringLiteral("Kinder mit Namen, Anschrift und Geburtsdatum aus Exceltabelle importieren"));
     commandRegistry().add(
         QStringLiteral("importGenMab"), [](const QList<Value> &) { return importGenMab(); },
         QStringLiteral("Personal aus Exceltabelle importieren"));
+    // The other programs' exports a facility comes with: WinDIVA's children (in one of its
+    // import modes, importWK(["SN"|"MVTF"|"WKTraeger"|"TBQ"|"Batch"])), staff and clients,
+    // and EasyKid's children with the district's fee catalogue.
+    commandRegistry().add(
+        QStringLiteral("importWK"),
+        [](const QList<Value> &args) { return importWK(args.value(0).toString().trimmed()); },
+        QStringLiteral("Kinder aus WinDIVA-Tabelle importieren"));
+    commandRegistry().add(
+        QStringLiteral("importWKPers"), [](const QList<Value> &) { return importWKPers(); },
+        QStringLiteral("Personal aus WinDIVA-Exceltabelle importieren"));
+    commandRegistry().add(
+        QStringLiteral("importWKMandanten"), [](const QList<Value> &) { return importWKMandanten(); },
+        QStringLiteral("Mandanten aus WinDIVA-Tabelle anlegen"));
+    commandRegistry().add(
+        QStringLiteral("importEK"), [](const QList<Value> &) { return importEK(); },
+        QStringLiteral("Kinder aus EasyKid-Tabelle importieren"));
     // The fee types of a facility from the configuration file of another program:
     // importBeitragsArten("datei.csv", "Einrichtung"[, "01.09.2025"]).
     commandRegistry().add(

@@ -697,6 +697,15 @@ private:
         };
         out.insert(QStringLiteral("Menü Extras › Zahlungsverkehr › SEPA Mandate automatisch generieren"),
                    mandates);
+        // The placement portals' XML import opens the file dialog: cancelled, it says so.
+        Step placement;
+        placement.script = [](ScriptedPrompter &sp) {
+            sp.expectOpenFile(QString());
+            sp.expectMessage(
+                QStringLiteral("Sie haben keine Datei ausgewählt. Der Import wird abgebrochen!"));
+        };
+        out.insert(QStringLiteral("Menü Datei › Export/Import › Bedarfsanmeldungen importieren (XML-Format)"),
+                   placement);
         // The bank-data check of a new client tests no account and shows its protocol.
         Step bankCheck;
         bankCheck.script = [](ScriptedPrompter &sp) { sp.expectProtocol(QStringLiteral("bankdaten")); };

@@ -1,0 +1,466 @@
+#include "imports/easykid.h"
+
+#include "children/childbos.h"
+#include "data/bofactory.h"
+#include "data/connection.h"
+#include "data/odbc.h"
+#include "fees/bbeleg.h"
+#include "fees/feetypeimport.h"
+#include "kitayear/buchungsfaktoren.h"
+#include "util/money.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <memory>
+
+namespace kita {
+
+namespace {
+
+const char *const kYouthOffice = "Landratsamt Ostrelau";
+const char *const kTown = "Ostrelau";
+
+// The district's fee schedule: the amounts of booking-time categories 1 to 9.
+struct Tier
+{
+    const char *name, *id;
+    double amounts[9];
+};
+const Tier kTiers[] = {
+    {"Gebühr Hort 1. Kind", "GHO1", {45.00, 52.50, 60.00, 67.50, 75.00, 82.50, 90.00, 97.50, 105.00}},
+    {"Gebühr Hort 2. Kind", "GHO2", {33.80, 39.40, 45.00, 50.60, 56.30, 61.90, 67.50, 73.10, 78.80}},
+    {"Gebühr Hort 3. Kind", "GHO3", {22.50, 26.30, 30.00, 33.80, 37.50, 41.30, 45.00, 48.80, 52.50}},
+    {"Gebühr KiGa 1. Kind", "GKG1", {0.00, 0.00, 0.00, 112.90, 124.30, 137.70, 151.60, 166.80, 184.40}},
+    {"Gebühr KiGa 2. Kind", "GKG2", {0.00, 0.00, 0.00, 84.70, 93.20, 103.30, 113.70, 125.10, 138.30}},
+    {"Gebühr KiGa 3. Kind", "GKG3", {0.00, 0.00, 0.00, 56.50, 62.20, 68.90, 75.80, 83.40, 92.20}},
+    {"Gebühr KigaHort 1. Kind", "GKH1", {45.00, 52.50, 60.00, 67.50, 75.00, 82.50, 90.00, 97.50, 105.00}},
+    {"Gebühr KigaHort 2. Kind", "GKH2", {33.80, 39.40, 45.00, 50.60, 56.30, 61.90, 67.50, 73.10, 78.80}},
+    {"Gebühr KigaHort 3. Kind", "GKH3", {22.50, 26.30, 30.00, 33.80, 37.50, 41.30, 45.00, 48.80, 52.50}},
+    {"Gebühr Krippe 1. Kind", "GKK1", {0.00, 0.00, 0.00, 225.80, 248.60, 275.40, 303.20, 333.60, 368.80}},
+    {"Gebühr Krippe 2. Kind", "GKK2", {0.00, 0.00, 0.00, 169.40, 186.50, 206.60, 227.40, 250.20, 276.60}},
+    {"Gebühr Krippe 3. Kind", "GKK3", {0.00, 0.00, 0.00, 112.90, 124.30, 137.70, 151.60, 166.80, 184.40}},
+};
+const Tier kDrinks = {"Getränkegeld", "GG", {2.00, 2.00, 2.00, 3.00, 3.00, 3.00, 3.00, 3.00, 3.00}};
+
+// A fee type with one amount: looked up by its old name, else by its name, else created.
+struct Single
+{
+    const char *oldName, *name;
+    double amount;
+    const char *costCentre, *id;
+    bool variable;
+    const char *area, *type, *text;
+};
+const Single kSingles[] = {
+    {"", "EB-Zuschuss", -100.00, "GK$$", "EBZ", false, "B", "BZ", "Elternbeitragszuschuss"},
+    {"", "EB-Zuschuss variabel", 0.00, "GK$$", "EBZV", true, "B", "BZ", "Elternbeitragszuschuss"},
+    {"", "Verwaltungsgebühr", 10.00, "GK$$", "VG", false, "S", "SO", "Verwaltungsgebühr"},
+    {"", "EG-5-W", 83.30, "ES$$", "ES5", false, "V", "ES", "Essen (5 Tage pro Woche)"},
+    {"", "EG-4-W", 66.64, "ES$$", "ES4", false, "V", "ES", "Essen (4 Tage pro Woche)"},
+    {"", "EG-3-W", 49.98, "ES$$", "ES3", false, "V", "ES", "Essen (3 Tage pro Woche)"},
+    {"", "EG-2-W", 33.32, "ES$$", "ES2", false, "V", "ES", "Essen (2 Tage pro Woche)"},
+    {"", "EG-1-W", 16.66, "ES$$", "ES1", false, "V", "ES", "Essen (1 Tag pro Woche)"},
+    {"Grundbeitrag", "Korrektur Beitrag", 0.00, "GK$$", "GKK", true, "B", "GB", ""},
+    {"Spielgeld", "Korrektur Essen", 0.00, "ES$$", "ESK", true, "V", "ES", ""},
+    {"", "Korrektur Getränkegeld", 0.00, "GG$$", "GGK", false, "S", "SO", ""},
+};
+const Single kHoliday = {"", "Ferienbuchung", 9.00, "GK$$", "FB", false, "B", "GB", ""};
+
+qint64 keyOf(const QString &table, const QString &key, const QString &where, const Params &p)
+{
+    Connection *c = tableConnection(table);
+    return c ? c->selectValue(QStringLiteral("SELECT ") + key + QStringLiteral(" FROM ") + tableRef(table) +
+                                  QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY ") + key,
+                              p, Value(qint64(0)))
+                   .toInt()
+             : 0;
+}
+
+// The client's fee type of that name, letter case ignored; 0 when none.
+qint64 feeTypeByName(const QString &name)
+{
+    return keyOf(QStringLiteral("beitrart"), QStringLiteral("bartnr"), QStringLiteral("upper(trim(bez)) = ?"),
+                 {Value(name.trimmed().toUpper())});
+}
+
+qint64 feeTypeExactly(const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return 0;
+    return keyOf(QStringLiteral("beitrart"), QStringLiteral("bartnr"), QStringLiteral("trim(bez) = ?"),
+                 {Value(name.trimmed())});
+}
+
+bool addPosition(boBBeleg &bb, qint64 bartnr, Money amount, Money youthOffice = Money(), Money but = Money())
+{
+    if (bartnr <= 0 || bb.nposcount >= boBBeleg::nposmax)
+        return false;
+    BelegPosition &pos = bb.opos(++bb.nposcount);
+    pos = BelegPosition();
+    pos.editstat = QStringLiteral("1");
+    pos.ptyp = bb.ds.value(QStringLiteral("btyp")).toString().trimmed() == u"B" ? QStringLiteral("B")
+                                                                                : QStringLiteral("V");
+    pos.lfdnr = bb.nposcount;
+    pos.bartnr = bartnr;
+    pos.menge = Money::fromWhole(1);
+    pos.ebetrag = amount;
+    pos.ebetragja = youthOffice;
+    pos.ebetragabz = but;
+    return true;
+}
+
+} // namespace
+
+diKindEasyKid::diKindEasyKid()
+{
+    setMode(QStringLiteral("EASYKID"));
+    lbezugausanrede = false;
+}
+
+void diKindEasyKid::afterHeader()
+{
+    // EasyKid's names of the columns the generic rows read.
+    const struct
+    {
+        const char *generic, *easyKid;
+    } aliases[] = {{"KIND_GEBDATUM", "KIND_GEBOREN"},
+                   {"EINTRITT", "EINRICHTUNG_VON"},
+                   {"AUSTRITT", "EINRICHTUNG_BIS"},
+                   {"KIND_KONFESSION", "KIND_RELIGION"},
+                   {"KIND_STAATSANG", "KIND_STAAT"},
+                   {"KIND_TELEFON", "ERZ1_TEL1"},
+                   {"KIND_ID", "ID"},
+                   {"KIND_KIBIGWEB_ID", "KIND_PKNR1"},
+                   {"ERZ1_TELEFON", "ERZ1_TEL1"},
+                   {"ERZ2_TELEFON", "ERZ2_TEL1"},
+                   {"ZAHL_TELEFON", "ZAHL_TEL1"},
+                   {"ZAHL_IBAN", "IBAN_IBAN"},
+                   {"ZAHL_BIC", "IBAN_BIC"},
+                   {"MANDAT_REFERENZ", "IBAN_MANDATSREFERENZ"},
+                   {"MANDAT_GUELTIGAB", "IBAN_MANDAT_VON"}};
+    for (const auto &a : aliases)
+        aliasField(QString::fromLatin1(a.generic), QString::fromLatin1(a.easyKid));
+}
+
+QString diKindEasyKid::getBereichsBezeichnung(const QString &text)
+{
+    if (text.count(u' ') < 2)
+        return QString();
+    return text.section(u' ', 1, 1);
+}
+
+QString diKindEasyKid::kindsOf(const QString &facility, const QString &form) const
+{
+    if (facility.contains(QStringLiteral("Haus")))
+        return QStringLiteral("Kinderkrippe,Kindergarten,Kinderhort");
+    if (!ckigahortwort.trimmed().isEmpty() && facility.contains(ckigahortwort.trimmed()))
+        return QStringLiteral("Kindergarten,Kindergartenhort");
+    return form;
+}
+
+bool diKindEasyKid::beginClient(QString &why)
+{
+    nmbnr = 0;
+    return addBeitragsArten(
+               kindsOf(getField(QStringLiteral("EINRICHTUNG")), getField(QStringLiteral("FORM"))), why) &&
+           addJugendamt(why) && addBuT(why);
+}
+
+bool diKindEasyKid::addBeitragsArten(const QString &kinds, QString &why)
+{
+    xBeitragsArtenImportService svc;
+    svc.dab = dbeitragab;
+    // "Kindergarten" is also part of "Kindergartenhort": the kinds are read word by word.
+    const QStringList k = kinds.split(QRegularExpression(QStringLiteral("[,;\\s]+")), Qt::SkipEmptyParts);
+    const auto has = [&](const char *kind) { return k.contains(QString::fromLatin1(kind)); };
+    const auto tiered = [&](const Tier &t, const char *costCentre) {
+        const QString name = QString::fromUtf8(t.name);
+        // A fee type the client has under this name is kept as it is.
+        if (feeTypeExactly(name))
+            return true;
+        QList<Money> amounts;
+        for (const double a : t.amounts)
+            amounts << Money::fromDouble(a);
+        amounts << Money();
+        return svc.saveBeitragsartBZ(QString(), name, QString::fromLatin1(t.id), QStringLiteral("GB"),
+                                     QStringLiteral("B"), Money(), QString::fromLatin1(costCentre),
+                                     amounts) > 0;
+    };
+    const auto single = [&](const Single &s) {
+        const QString name = QString::fromUtf8(s.name);
+        const QString old = QString::fromUtf8(s.oldName);
+        const QString found = feeTypeExactly(old) ? old : feeTypeExactly(name) ? name : QString();
+        bool ok = false;
+        if (!found.isEmpty())
+            ok = !svc.saveNewBeitragsart(found, name, QString::fromLatin1(s.id), QString::fromLatin1(s.type),
+                                         QString::fromLatin1(s.area), QString::fromLatin1(s.costCentre),
+                                         s.variable, false) &&
+                 svc.oBA.ds.value(QStringLiteral("bartnr")).toInt() > 0;
+        else
+            ok = svc.saveBeitragsart(QString(), name, QString::fromLatin1(s.id), QString::fromLatin1(s.type),
+                                     QString::fromLatin1(s.area), Money::fromDouble(s.amount),
+                                     QString::fromLatin1(s.costCentre), s.variable, false) > 0;
+        if (ok && *s.text) {
+            svc.oBA.ds.set(QStringLiteral("text"), Value(QString::fromUtf8(s.text)));
+            ok = svc.oBA.write();
+        }
+        return ok;
+    };
+    bool ok = true;
+    const struct
+    {
+        const char *kind;
+        int first;
+    } groups[] = {{"Kinderhort", 0}, {"Kindergarten", 3}, {"Kindergartenhort", 6}, {"Kinderkrippe", 9}};
+    for (const auto &g : groups)
+        if (has(g.kind))
+            for (int i = g.first; i < g.first + 3; ++i)
+                ok = ok && tiered(kTiers[i], "GK$$");
+    ok = ok && tiered(kDrinks, "GG$$");
+    if (has("Kinderhort") || has("Kindergartenhort"))
+        ok = ok && single(kHoliday);
+    for (const Single &s : kSingles) {
+        const bool subsidy = QString::fromLatin1(s.type) == u"BZ";
+        if (!subsidy || has("Kinderkrippe") || has("Kindergarten"))
+            ok = ok && single(s);
+    }
+    if (!ok)
+        why = QStringLiteral("Die Beitragsarten des Mandanten konnten nicht angelegt werden.");
+    return ok;
+}
+
+bool diKindEasyKid::addJugendamt(QString &why)
+{
+    const QString name = QString::fromLatin1(kYouthOffice);
+    njanr = keyOf(QStringLiteral("jugamt"), QStringLiteral("janr"), QStringLiteral("trim(name) = ?"),
+                  {Value(name)});
+    if (njanr > 0)
+        return true;
+    std::unique_ptr<xbo> bo = BoFactory::catalogueBo(QStringLiteral("ja"), false);
+    if (bo)
+        bo->cautokeymode = QStringLiteral("Md"); // keys from the client's counters
+    if (!bo || !bo->new_()) {
+        why = QStringLiteral("Das Jugendamt konnte nicht angelegt werden.");
+        return false;
+    }
+    bo->ds.set(QStringLiteral("name"), Value(name));
+    bo->ds.set(QStringLiteral("bez"), Value(name));
+    bo->ds.set(QStringLiteral("name2"), Value(QStringLiteral("Amt für Jugend und Familie")));
+    bo->ds.set(QStringLiteral("plz"), Value(cplz));
+    bo->ds.set(QStringLiteral("wohnort"), Value(QString::fromLatin1(kTown)));
+    if (!bo->write()) {
+        why = bo->geterror();
+        return false;
+    }
+    njanr = bo->getkey().toInt();
+    if (njanr <= 0)
+        why = QStringLiteral("Das Jugendamt konnte nicht angelegt werden.");
+    return njanr > 0;
+}
+
+bool diKindEasyKid::addBuT(QString &why)
+{
+    const QString name = QStringLiteral("- Bildung und Teilhabe -");
+    nabznr = keyOf(QStringLiteral("adressen"), QStringLiteral("adrnr"),
+                   QStringLiteral("trim(name) = ? AND bzahler = ?"), {Value(name), Value(true)});
+    if (nabznr > 0)
+        return true;
+    boadresse a;
+    if (!a.new_()) {
+        why = a.geterror();
+        return false;
+    }
+    a.ds.set(QStringLiteral("einrichtng"), Value(QStringLiteral("Landratsamt Ostrelau - Sozialverwaltung")));
+    a.ds.set(QStringLiteral("name"), Value(name));
+    a.ds.set(QStringLiteral("plz"), Value(cplz));
+    a.ds.set(QStringLiteral("wohnort"), Value(QString::fromLatin1(kTown)));
+    a.ds.set(QStringLiteral("bzahler"), Value(true));
+    if (!a.write()) {
+        why = a.geterror();
+        return false;
+    }
+    nabznr = a.getkey().toInt();
+    if (nabznr <= 0)
+        why = QStringLiteral("Die Anschrift des Amts für Bildung und Teilhabe konnte nicht angelegt werden.");
+    return nabznr > 0;
+}
+
+void diKindEasyKid::bookingFlags(xbo &be, const QString &area) const
+{
+    const QString criterion = getField(QStringLiteral("GEWICHTUNGSKRITERIUM"));
+    const double factor = getNumField(QStringLiteral("GEWICHTUNGSFAKTOR"));
+    const auto is = [factor](double f) { return std::fabs(factor - f) < 1e-9; };
+    be.ds.set(QStringLiteral("krippenk"),
+              Value(area == u"Krippe" || criterion.contains(QStringLiteral("Krippenkind")) ||
+                    getBoolField(QStringLiteral("KRIPPENKIND")) || is(2)));
+    be.ds.set(QStringLiteral("schulkind"), Value(area.contains(QStringLiteral("Hort")) ||
+                                                 criterion.contains(QStringLiteral("Schulkind")) ||
+                                                 getBoolField(QStringLiteral("SCHULKIND")) || is(1.2)));
+    be.ds.set(QStringLiteral("migration"), Value(getBoolField(QStringLiteral("MIGRATION")) ||
+                                                 criterion.contains(QStringLiteral("Ausländer")) || is(1.3)));
+    be.ds.set(QStringLiteral("behindert"), Value(getBoolField(QStringLiteral("INTEGRATION")) ||
+                                                 criterion.contains(QStringLiteral("behindert")) || is(4.5)));
+}
+
+bool diKindEasyKid::addBuchung(QString &why)
+{
+    const QString text = getField(QStringLiteral("BETREUUNG"));
+    const QString area = getBereichsBezeichnung(text);
+    nmbnr = area.isEmpty() || !getManBereichNr ? 0 : getManBereichNr(area);
+    bobelegung be;
+    if (!be.new_(Value(nkindnr)))
+        return false;
+    QDate von = getDateField(QStringLiteral("STUFE_VON")), bis = getDateField(QStringLiteral("STUFE_BIS"));
+    if (!von.isValid()) {
+        von = dab;
+        bis = dbis;
+    }
+    be.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
+    be.ds.set(QStringLiteral("art"), Value(QStringLiteral("0"))); // a regular booking
+    be.ds.set(QStringLiteral("belvon"), Value(von));
+    be.ds.set(QStringLiteral("belbis"), Value(bis));
+    be.ds.set(QStringLiteral("mbnr"), Value(nmbnr));
+    if (!putImportText(be, QStringLiteral("bez"), text, QStringLiteral("BETREUUNG"), why))
+        return false;
+    bookingFlags(be, area);
+    be.ds.set(QStringLiteral("mittagvpfl"), Value(getNumField(QStringLiteral("ESSENSGELD_BETRAG")) > 0));
+    // Hours per day, else the band "a-b"; weekly hours are not part of the export.
+    if (const int cat = bookingCategoryOf(getNumField(QStringLiteral("BETREUUNG_TAGESSTUNDEN")),
+                                          getField(QStringLiteral("STUFE")), 0);
+        cat >= 0) {
+        be.ds.set(QStringLiteral("buzeitkat"), Value(qint64(cat)));
+        be.ds.set(QStringLiteral("zkmanu"), Value(true));
+    }
+    be.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
+    be.ds.set(QStringLiteral("bemerk"), Value(getField(QStringLiteral("BETREUUNG_BEMERKUNG"))));
+    if (!be.write()) {
+        why = be.geterror();
+        return false;
+    }
+    return addFerienBuchung(why);
+}
+
+bool diKindEasyKid::addFerienBuchung(QString &why)
+{
+    if (getField(QStringLiteral("FERIENBUCHUNG HORT")) != u"Ferienbuchung")
+        return true;
+    bobelegung be;
+    if (!be.new_(Value(nkindnr)))
+        return false;
+    QDate von = getDateField(QStringLiteral("FERIENBUCHUNG HORT_VON"));
+    QDate bis = getDateField(QStringLiteral("FERIENBUCHUNG HORT_BIS"));
+    if (!von.isValid()) {
+        von = dab;
+        bis = dbis;
+    }
+    be.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
+    be.ds.set(QStringLiteral("art"), Value(QStringLiteral("F")));
+    be.ds.set(QStringLiteral("belvon"), Value(von));
+    be.ds.set(QStringLiteral("belbis"), Value(bis));
+    bookingFlags(be, getBereichsBezeichnung(getField(QStringLiteral("BETREUUNG"))));
+    be.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
+    if (!be.write()) {
+        why = be.geterror();
+        return false;
+    }
+    return true;
+}
+
+bool diKindEasyKid::addBeitrag(qint64 payerNr, QString &why)
+{
+    // EasyKid's agreements are direct debits: without a mandate to draw on the row is
+    // refused, so that no agreement is left that the collection cannot use.
+    if (nsmnr == 0) {
+        why =
+            QStringLiteral("Zahlungsart Lastschrift ohne gültiges SEPA-Mandat (Mandatsreferenz und IBAN des "
+                           "Zahlers nötig)");
+        return false;
+    }
+    QDate von = getDateField(QStringLiteral("BETREUUNG_VON")),
+          bis = getDateField(QStringLiteral("BETREUUNG_BIS"));
+    if (!von.isValid()) {
+        von = dab;
+        bis = dbis;
+    }
+    boBBeleg bb;
+    bb.cbtyp = QStringLiteral("V");
+    if (!bb.new_(Value(nkindnr)))
+        return false;
+    bb.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
+    bb.ds.set(QStringLiteral("gueltigvon"), Value(von));
+    bb.ds.set(QStringLiteral("gueltigbis"), Value(bis));
+    bb.ds.set(QStringLiteral("bznr"), Value(payerNr));
+    bb.ds.set(QStringLiteral("bzsmnr"), Value(nsmnr));
+    bb.ds.set(QStringLiteral("bzzahlart"), Value(QStringLiteral("L")));
+    bb.ds.set(QStringLiteral("bzfadnr"), Value(qint64(getNumField(QStringLiteral("KIND_PKNR1")))));
+    bb.ds.set(QStringLiteral("bzobjnr"), Value(qint64(getNumField(QStringLiteral("KIND_PKNR2")))));
+    bb.ds.set(QStringLiteral("bsmanr"), Value(nbeitragsschemanr));
+    const Money t1 = Money::fromDouble(std::fabs(getNumField(QStringLiteral("ÜBERNAHME BETREUUNG_BETRAG"))));
+    if (t1 > Money()) {
+        bb.ds.set(QStringLiteral("janr"), Value(njanr));
+        bb.ds.set(QStringLiteral("jazahlt"), Value(true));
+        bb.ds.set(QStringLiteral("jazahltvon"),
+                  Value(getDateField(QStringLiteral("ÜBERNAHME BETREUUNG_VON"))));
+        bb.ds.set(QStringLiteral("jazahltbis"),
+                  Value(getDateField(QStringLiteral("ÜBERNAHME BETREUUNG_BIS"))));
+        bb.ds.set(QStringLiteral("jainbp"), Value(true));
+    }
+    const Money t2 = Money::fromDouble(std::fabs(getNumField(QStringLiteral("ÜBERNAHME ESSENSGELD_BETRAG"))));
+    if (t2 > Money()) {
+        bb.ds.set(QStringLiteral("abznr"), Value(nabznr));
+        bb.ds.set(QStringLiteral("abzvon"), Value(getDateField(QStringLiteral("ÜBERNAHME ESSENSGELD_VON"))));
+        bb.ds.set(QStringLiteral("abzbis"), Value(getDateField(QStringLiteral("ÜBERNAHME ESSENSGELD_BIS"))));
+        bb.ds.set(QStringLiteral("abzinbp"), Value(true));
+    }
+    bb.nposcount = 0;
+    const QString area = getBereichsBezeichnung(getField(QStringLiteral("BETREUUNG")));
+    const Money care = Money::fromDouble(getNumField(QStringLiteral("BETREUUNG_BETRAG")));
+    const qint64 rank = qint64(getNumField(QStringLiteral("GESCHWISTER_RANGFOLGE")));
+    addPosition(bb, feeTypeByName(QStringLiteral("Gebühr %1 %2. Kind").arg(area).arg(rank)), care, t1);
+    const QDate entitled =
+        bobuchungsfaktoren().getzuschussberechtigtab(getDateField(QStringLiteral("KIND_GEBDATUM")));
+    const bool hort = area.contains(QStringLiteral("hort"), Qt::CaseInsensitive);
+    if ((!entitled.isValid() || entitled <= dstandardab) && !hort && care > Money()) {
+        const Money s = std::min(care, Money::fromWhole(100));
+        addPosition(bb,
+                    feeTypeByName(s < Money::fromWhole(100) ? QStringLiteral("EB-Zuschuss variabel")
+                                                            : QStringLiteral("EB-Zuschuss")),
+                    -s);
+    }
+    const Money holiday = Money::fromDouble(getNumField(QStringLiteral("FERIENBUCHUNG HORT_BETRAG")));
+    if (hort && holiday > Money())
+        addPosition(bb, feeTypeByName(getField(QStringLiteral("FERIENBUCHUNG HORT"))), holiday);
+    if (!getField(QStringLiteral("GETRÄNKEGELD")).isEmpty())
+        addPosition(bb, feeTypeByName(QStringLiteral("Getränkegeld")),
+                    Money::fromDouble(getNumField(QStringLiteral("GETRÄNKEGELD_BETRAG"))));
+    const QString meal = getField(QStringLiteral("ESSENSGELD"));
+    if (meal.startsWith(QStringLiteral("EG-")))
+        addPosition(bb, feeTypeByName(meal),
+                    Money::fromDouble(getNumField(QStringLiteral("ESSENSGELD_BETRAG"))), Money(), t2);
+    if (!bb.write()) {
+        why = bb.geterror();
+        return false;
+    }
+    if (getField(QStringLiteral("VERWALTUNGSGEBÜHR")).isEmpty())
+        return true;
+    // The administration fee is charged once, on the month's voucher of the agreement.
+    boBBeleg v;
+    v.cbtyp = QStringLiteral("B");
+    v.nbvnr = bb.getkey().toInt();
+    v.cjahrmonat = cverwaltungsmonat;
+    if (!v.new_(Value(nkindnr))) {
+        why = v.geterror();
+        return false;
+    }
+    if (!addPosition(v, feeTypeByName(QStringLiteral("Verwaltungsgebühr")), Money::fromWhole(10))) {
+        why = QStringLiteral("Die Verwaltungsgebühr konnte nicht berechnet werden");
+        return false;
+    }
+    if (!v.write()) {
+        why = v.geterror();
+        return false;
+    }
+    return true;
+}
+
+} // namespace kita

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "imports/kindgeneric.h"
+
+#include <QDate>
+#include <functional>
+
+namespace kita {
+
+// The children of a district's facilities from the EasyKid program's export: the rows as
+// the generic import reads them, under EasyKid's column names, and in every client the
+// district's fee catalogue, its youth office and the office of the education-and-
+// participation benefit (BuT); bookings go to the client area their text names, with a
+// holiday booking where asked, and the agreements carry the care fee by sibling rank,
+// subsidy, holiday, drinks and meal fees and the offices' take-overs.
+class diKindEasyKid : public diKindGeneric
+{
+public:
+    diKindEasyKid();
+
+    QDate dbeitragab = QDate(2024, 9, 1);  // start of every fee amount created
+    QDate dstandardab = QDate(2024, 9, 1); // reference date of the fee subsidy
+    // The district office's postcode, and the word of the facility that has the kinds
+    // "Kindergarten,Kindergartenhort" (settings of the conversion).
+    QString cplz;
+    QString ckigahortwort;
+    // The month "JJJJMM" of the voucher that charges the administration fee.
+    QString cverwaltungsmonat = QStringLiteral("202501");
+    // The client area of that name below the active client; 0 when none.
+    std::function<qint64(const QString &name)> getManBereichNr;
+
+    qint64 nmbnr = 0;  // client area of the current row
+    qint64 njanr = 0;  // youth office of the current client
+    qint64 nabznr = 0; // BuT office address of the current client
+
+    // The area word of a booking text: between its first and second blank.
+    static QString getBereichsBezeichnung(const QString &text);
+    // The facility kinds whose fee types the client gets, from its name and FORM.
+    QString kindsOf(const QString &facility, const QString &form) const;
+
+protected:
+    void afterHeader() override;
+    bool beginClient(QString &why) override;
+    bool addBuchung(QString &why) override;
+    bool addBeitrag(qint64 payerNr, QString &why) override;
+
+private:
+    bool addBeitragsArten(const QString &kinds, QString &why);
+    bool addJugendamt(QString &why);
+    bool addBuT(QString &why);
+    bool addFerienBuchung(QString &why);
+    // The four flags of a booking from the area, the criterion, the factor and the columns.
+    void bookingFlags(class xbo &be, const QString &area) const;
+};
+
+} // namespace kita

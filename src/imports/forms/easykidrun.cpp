@@ -1,0 +1,35 @@
+#include "imports/forms/easykidrun.h"
+
+#include "imports/easykid.h"
+#include "imports/forms/importrun.h"
+
+namespace kita {
+
+bool importEK()
+{
+    // The conversion's settings: its folder, the district office's postcode and the word
+    // of the facility with kindergarten and after-school care.
+    const IniProfile &ini = appContext().ini(IniScope::User);
+    const QString section = QStringLiteral("Import");
+    QString folder = ini.get(section, QStringLiteral("EasyKidPfad")).trimmed();
+    if (folder.isEmpty())
+        folder = ini.get(section, QStringLiteral("GenImportPfad")).trimmed();
+    if (folder.isEmpty())
+        folder = appContext().path(Folder::Tmp);
+    const QString file =
+        getFileExt(folder, QStringLiteral("XLS,XLSX"), QStringLiteral("Importdatei auswählen"));
+    if (!QFileInfo(file).isFile())
+        return false;
+    diKindEasyKid imp;
+    imp.cplz = ini.get(section, QStringLiteral("EasyKidPLZ")).trimmed();
+    imp.ckigahortwort = ini.get(section, QStringLiteral("EasyKidKigaHort")).trimmed();
+    const QString month = ini.get(section, QStringLiteral("EasyKidVerwaltungsmonat")).trimmed();
+    if (!month.isEmpty())
+        imp.cverwaltungsmonat = month;
+    imp.getManBereichNr = clientAreaByName;
+    return runImportWithProgress(
+        imp, QStringLiteral("Kinder aus Exceltabelle importieren"), [&] { return imp.importFile(file); },
+        file, true, false);
+}
+
+} // namespace kita

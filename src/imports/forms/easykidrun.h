@@ -1,0 +1,11 @@
+#pragma once
+
+namespace kita {
+
+// The EasyKid export of a district's facilities: the file chosen in the EasyKid folder
+// (a setting; else the folder of the last import), a progress window that can cancel
+// between rows and the protocol at the end. False when no file was chosen or it could
+// not be read.
+bool importEK();
+
+} // namespace kita

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "data/connection.h"
+#include "data/odbc.h"
+#include "imports/hooks.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+#include "util/prompter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProgressDialog>
+
+namespace kita {
+
+// The file of an import, chosen in the folder of the last one; "" when none was chosen.
+inline QString chooseImportFile(const QString &extensions = QStringLiteral("XLS,XLSX"))
+{
+    const IniProfile &ini = appContext().ini(IniScope::User);
+    QString folder = ini.get(QStringLiteral("Import"), QStringLiteral("GenImportPfad")).trimmed();
+    if (folder.isEmpty())
+        folder = appContext().path(Folder::Tmp);
+    const QString file = getFileExt(folder, extensions, QStringLiteral("Importdatei auswählen"));
+    return QFileInfo(file).isFile() ? file : QString();
+}
+
+// The client area of that name below the active client: the client record whose parent is
+// the active client and whose facility name or name, trimmed, is the name; 0 when none.
+inline qint64 clientAreaByName(const QString &name)
+{
+    Connection *c = tableConnection(QStringLiteral("sysman"));
+    QueryResult r;
+    if (name.trimmed().isEmpty() || !c ||
+        !c->query(QStringLiteral("SELECT mannr, einrichtng, name FROM ") +
+                      tableRef(QStringLiteral("sysman")) + QStringLiteral(" WHERE parentnr = ?"),
+                  {Value(appContext().clientNumber())}, r))
+        return 0;
+    for (int i = 0; i < r.size(); ++i)
+        if (r.value(i, QStringLiteral("einrichtng")).toString().trimmed() == name.trimmed() ||
+            r.value(i, QStringLiteral("name")).toString().trimmed() == name.trimmed())
+            return r.value(i, QStringLiteral("mannr")).toInt();
+    return 0;
+}
+
+// Runs an import of file with the progress window that cancels between units; the
+// protocol is shown when show is true. The folder is remembered for the next choice
+// unless remember is false.
+template <class Import>
+bool runImportWithProgress(Import &imp, const QString &caption, const auto &run, const QString &file,
+                           bool show = true, bool remember = true)
+{
+    if constexpr (requires { imp.setMandantWithName; })
+        imp.setMandantWithName = importsHooks().activateClientByName;
+    QProgressDialog window(caption, QStringLiteral("Abbrechen"), 0, 0, QApplication::activeWindow());
+    window.setWindowTitle(caption);
+    window.setWindowModality(Qt::ApplicationModal);
+    window.setMinimumDuration(0);
+    imp.progress = [&window](int row, int last) {
+        window.setMaximum(std::max(last, row));
+        window.setValue(row);
+        window.setLabelText(QStringLiteral("%1 Zeilen verarbeitet").arg(row));
+        QCoreApplication::processEvents();
+        return !window.wasCanceled();
+    };
+    const bool ok = run();
+    window.close();
+    if (show)
+        prompter().showProtocolText(caption, imp.protocol.text());
+    if (remember)
+        appContext()
+            .ini(IniScope::User)
+            .set(QStringLiteral("Import"), QStringLiteral("GenImportPfad"),
+                 Value(QDir::toNativeSeparators(QFileInfo(file).absolutePath()) + QDir::separator()));
+    return ok;
+}
+
+} // namespace kita
