@@ -2,6 +2,7 @@
 
 #include "portals/forms/connforms.h"
 #include "portals/forms/kivanform.h"
+#include "portals/forms/littlebirdform.h"
 #include "portals/forms/portalcompare.h"
 #include "portals/forms/portallists.h"
 #include "portals/forms/portalmatch.h"
@@ -16,6 +17,7 @@ void installPortals(FormFactory &factory)
     registerPortalListForms(factory);
     registerPortalMatchForms();
     registerKivanForm(factory);
+    registerLittleBirdForm(factory);
     registerPortalCompareForms();
 }
 
