@@ -1,5 +1,6 @@
 #include "portals/kivanportal.h"
 
+#include "children/childbos.h"
 #include "data/connection.h"
 #include "data/datareader.h"
 #include "portals/connprofile.h"
@@ -7,7 +8,9 @@
 #include "portals/kivanexport.h"
 #include "portals/kivanimport.h"
 #include "util/appcontext.h"
+#include "util/dates.h"
 #include "util/messages.h"
+#include "util/prompter.h"
 #include "util/strings.h"
 
 namespace kita {
@@ -264,6 +267,60 @@ bool boportalkivan::initialregisterkind(qint64 nkindnr, const Record &ds, bool)
         return false;
     setportalmessage(nponr, QStringLiteral("N"), QStringLiteral("INI"), nkindnr,
                      QStringLiteral("Initialexport"));
+    return true;
+}
+
+bool boportalkivan::initbestandsabgleich(bool lselectzeitraum)
+{
+    if (!MsgConfirmCheck(
+            QStringLiteral("Wollen Sie die Daten Ihrer Kinder mit den Erziehungsberechtigten aus "
+                           "VelnarDIVA an Kivan übermitteln?"),
+            QStringLiteral("Kinder zu Kivan übertragen."), QStringLiteral("Initialabgleich")))
+        return false;
+    const QDate today = appContext().today();
+    QDate from = getbeginnofkitajahr(today);
+    QDate to = getendofkitajahr(today.addDays(365));
+    if (lselectzeitraum && portalPeriodDialog() &&
+        !portalPeriodDialog()(
+            from, to,
+            QStringLiteral("Wählen Sie den Zeitraum für den die aktiven Kinder übertragen werden "
+                           "sollen!"),
+            QStringLiteral("Initialabgleich mit Kivan")))
+        return false;
+    QueryResult r;
+    readDataRows(
+        QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr, k.name, k.vorname"),
+        QStringLiteral("k.status = '+' AND k.aufndat IS NOT NULL AND k.aufndat <> ? AND k.aufndat <= ? AND "
+                       "(k.austrdat IS NULL OR k.austrdat = ? OR k.austrdat >= ?)"),
+        {Value(QDate()), Value(to), Value(QDate()), Value(from)}, QStringLiteral("k.name, k.vorname"), r);
+    prompter().statusOpen(QStringLiteral("Kinddaten exportieren"),
+                          QStringLiteral("Daten werden aufbereitet"));
+    int count = 0;
+    for (int i = 0; i < r.size(); ++i) {
+        bokind kind;
+        const qint64 nr = r.value(i, QStringLiteral("kindnr")).toInt();
+        if (!kind.read(Value(nr)) || !initialregisterkind(nr, kind.ds))
+            continue;
+        ++count;
+        prompter().statusText(QString::number(count) + QStringLiteral(" Kinder vorbereitet (Kind: ") +
+                              cwc(r.value(i, QStringLiteral("name")).toString().trimmed(),
+                                  r.value(i, QStringLiteral("vorname")).toString().trimmed()) +
+                              u')');
+    }
+    prompter().statusClose();
+    ninitialkinder = count;
+    if (count == 0) {
+        MsgInfo(QStringLiteral("Es konnten keine aktiven Kinder ermittelt und ausgegeben werden!"));
+        return true;
+    }
+    if (MsgYesNo(
+            QString::number(count) +
+            QStringLiteral(" Kinder für den Initialexport zu Kivan vorbereitet.\n\nSollen die Daten jetzt "
+                           "übertragen werden?"))) {
+        startlog();
+        export_(QStringLiteral("NEW"));
+        endlog();
+    }
     return true;
 }
 

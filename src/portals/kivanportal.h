@@ -31,6 +31,7 @@ public:
     bool registerbuchung(qint64 nkindnr, const Record &ds, const Record &dso) override;
     void synckind(qint64 nkindnr, const Record &ds, const Record &dso) override;
     bool initialregisterkind(qint64 nkindnr, const Record &ds, bool lexportall = false) override;
+    bool initbestandsabgleich(bool lselectzeitraum) override;
     QString setvorgang(const QString &cvorgnew, const QString &cvorgold) override;
 
     static QString getstatusbez(const QString &ccode, const QDate &dleaving = QDate());

@@ -303,5 +303,30 @@ TEST_F(KivanExchange, ASynchronisationImportsTheDemandRegistrationsAndLinksTheCo
     EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM kind")), QStringLiteral("3"));
 }
 
+TEST_F(KivanExchange, TheInitialTransferSendsTheChildrenInCareWithoutANumber)
+{
+    const qint64 a = child(QStringLiteral("Anfang"));
+    booking(a, QDate(2025, 11, 1), 3);
+    const qint64 b = child(QStringLiteral("Beginn"), QStringLiteral("E"));
+    booking(b, QDate(2025, 11, 1), 3);
+    const qint64 known = child(QStringLiteral("Bekannt"));
+    link(known, QStringLiteral("KV-V-900"), QStringLiteral("E"), QStringLiteral("AEN"));
+    prompter.expectConfirmCheck(QStringLiteral("VelnarDIVA an Kivan übermitteln?"), true)
+        .expectQuestion(QStringLiteral("2 Kinder für den Initialexport zu Kivan vorbereitet."), true)
+        .expectProtocol();
+    ASSERT_TRUE(activePortal().initbestandsabgleich(false));
+    EXPECT_EQ(activePortal().ninitialkinder, 2);
+    EXPECT_EQ(lines(fresh()), QStringList({QStringLiteral("POST /e2e/Betreuungsvertrag"),
+                                           QStringLiteral("POST /e2e/Betreuungsvertrag/unterschreiben/") +
+                                               linkOf(a).section(u'|', 2),
+                                           QStringLiteral("POST /e2e/Betreuungsvertrag")}));
+    EXPECT_TRUE(linkOf(a).startsWith(QStringLiteral("E|NEW|KV-V-")));
+    EXPECT_TRUE(linkOf(b).startsWith(QStringLiteral("E|NEW|KV-V-")));
+    EXPECT_EQ(linkOf(known), QStringLiteral("E|AEN|KV-V-900"));
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM portalm WHERE trim(vorgang) = 'INI'")),
+              QStringLiteral("2"));
+    EXPECT_TRUE(protocol().contains(QStringLiteral("Es wurden 2 Kinder exportiert!")));
+}
+
 } // namespace
 } // namespace kita::test
