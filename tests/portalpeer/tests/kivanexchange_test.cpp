@@ -206,6 +206,10 @@ TEST_F(KivanExchange, StatusChangesReachKivanAtOnce)
     EXPECT_EQ(lines(fresh()),
               QStringList({QStringLiteral("POST /e2e/Betreuungsvertrag/unterschreiben/KV-V-500"),
                            QStringLiteral("POST /e2e/Betreuungsvertrag/kuendigen/KV-V-500")}));
+    // "Letzte Änderung bestätigen" of the child's portal button signs the contract as it stands.
+    ASSERT_TRUE(childrenHooks().portalExchange(QStringLiteral("sendconfirm"), v));
+    EXPECT_EQ(lines(fresh()),
+              QStringList{QStringLiteral("POST /e2e/Betreuungsvertrag/unterschreiben/KV-V-500")});
     // The same change of a demand registration does nothing.
     const qint64 m = child(QStringLiteral("Maier"), QStringLiteral("E"));
     link(m, QStringLiteral("KV-M-600"), QStringLiteral("I"), QStringLiteral("IMP"));
