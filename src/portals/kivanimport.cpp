@@ -230,7 +230,6 @@ bool boportalkivanimport::readimportdata()
         ++nimportcount;
         prompter().statusText(QString::number(nimportcount) + QStringLiteral(" Kinder eingelesen"));
     }
-    nunchangedcount = nportalidentcount;
     logimportergebnis();
     return nimportcount > 0;
 }
@@ -625,6 +624,32 @@ bool boportalkivanimport::processfound()
     addlog(QStringLiteral("</p>"));
     ++ndiffcount;
     return true;
+}
+
+void boportalkivanimport::logimportergebnis()
+{
+    if (lcancel)
+        addlog(QStringLiteral("<p class=\"red\"><b>Der Importvorgang wurde abgebrochen!</b></p>"));
+    QString text = QStringLiteral("<p><b>");
+    if (nimportcount == 0)
+        text += QStringLiteral("Es konnten keine Kinder importiert werden!");
+    else if (nimportcount == 1)
+        text += QStringLiteral("Es wurde ein Kind importiert!");
+    else
+        text += QStringLiteral("Es wurden ") + QString::number(nimportcount) +
+                QStringLiteral(" Kinder eingelesen!");
+    text += QStringLiteral("</b>");
+    const auto count = [](int n) {
+        return n == 1 ? QStringLiteral("ein Kind") : QString::number(n) + QStringLiteral(" Kinder");
+    };
+    const std::pair<int, const char *> lines[] = {
+        {nnewcount, " neu angelegt"},    {nconnectedcount, " verbunden"},
+        {nupdcount, " aktualisiert"},    {ndiffcount, " mit Differenzen"},
+        {nidentcount, " ohne Änderung"}, {nportalidentcount, " ohne Änderung in KIVAN"}};
+    for (const auto &[n, what] : lines)
+        if (n > 0)
+            text += QStringLiteral("<br>- ") + count(n) + QString::fromUtf8(what);
+    addlog(text + QStringLiteral("</p>"));
 }
 
 int boportalkivanimport::editdiffkind(bool lallownew)

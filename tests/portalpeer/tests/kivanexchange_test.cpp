@@ -303,7 +303,7 @@ TEST_F(KivanExchange, ASynchronisationImportsTheDemandRegistrationsAndLinksTheCo
     prompter.expectProtocol();
     p.sync(QString());
     log = protocol();
-    EXPECT_EQ(log.count(QStringLiteral("ohne Änderung in Kivan")), 2);
+    EXPECT_EQ(log.count(QStringLiteral("ohne Änderung in KIVAN")), 2);
     EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM kind")), QStringLiteral("3"));
 }
 
