@@ -3,6 +3,8 @@
 #include "data/odbcconnection.h"
 #include "imports/divapro.h"
 #include "imports/hooks.h"
+#include "portals/connprofile.h"
+#include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/prompter.h"
@@ -16,14 +18,14 @@ namespace kita {
 
 namespace {
 
-const QString kSection = QStringLiteral("DivaPro");
-const QString kConnection = QStringLiteral("Verbindung");
-const QString kClients = QStringLiteral("Mandanten");
+// The connection profile of the migration: field 1 the connection string (encrypted),
+// field 2 the client ids.
+const QString kProfile = QStringLiteral("DIVAPRO");
 const QString kNoConnection = QStringLiteral("Verbindung zu SQL-Server kann nicht aufgebaut werden!");
 
 bool administrator()
 {
-    if (appContext().flag(AppFlag::AdminMode))
+    if (appContext().flag(AppFlag::AdminMode) || currentUser().ladminmode)
         return true;
     return MsgInfo(QStringLiteral("Die Übernahme aus DivaPro ist dem Administrator vorbehalten!"));
 }
@@ -49,17 +51,18 @@ bool divaProEinrichten()
         QStringLiteral("DivaPro-Übernahme"), QString(), 0);
     if (conn.trimmed().isEmpty())
         return false;
-    const IniProfile &ini = appContext().ini(IniScope::System);
+    ConnectionProfile profile = ConnectionProfile::read(kProfile);
     const QString ids =
         prompter().input(QStringLiteral("Mandanten-IDs der Einrichtungen, getrennt durch \";\":"),
-                         QStringLiteral("DivaPro-Übernahme"), ini.get(kSection, kClients).trimmed(), 0);
+                         QStringLiteral("DivaPro-Übernahme"), profile.field(2), 0);
     if (ids.trimmed().isEmpty())
         return false;
     // The login goes into the settings only encrypted; without a key nothing is stored.
-    const QString secret = cryptord(conn.trimmed());
-    if (secret.isNull())
+    if (!profile.setSecret(1, conn.trimmed()))
         return MsgErr(keyFileMessage());
-    if (!ini.set(kSection, kConnection, Value(secret)) || !ini.set(kSection, kClients, Value(ids.trimmed())))
+    profile.setField(2, ids.trimmed());
+    profile.truncate(2);
+    if (!profile.store())
         return MsgErr(
             QStringLiteral("Die Einstellungen der DivaPro-Übernahme konnten nicht gespeichert werden!"));
     return true;
@@ -69,13 +72,12 @@ bool importDivaPro()
 {
     if (!administrator())
         return false;
-    const IniProfile &ini = appContext().ini(IniScope::System);
-    const QString stored = ini.get(kSection, kConnection).trimmed();
-    const QStringList ids = ini.get(kSection, kClients).split(u';', Qt::SkipEmptyParts);
-    if (stored.isEmpty() || ids.isEmpty())
+    const ConnectionProfile profile = ConnectionProfile::read(kProfile);
+    const QStringList ids = profile.field(2).split(u';', Qt::SkipEmptyParts);
+    if (profile.field(1).isEmpty() || ids.isEmpty())
         return MsgInfo(
             QStringLiteral("Die Übernahme aus DivaPro ist noch nicht eingerichtet (divaProEinrichten)."));
-    const QString conn = divaProConnectionString(decryptord(stored));
+    const QString conn = divaProConnectionString(profile.secret(1));
     const bool mssql = conn.contains(QStringLiteral("FreeTDS"), Qt::CaseInsensitive) ||
                        conn.contains(QStringLiteral("SQL Server"), Qt::CaseInsensitive);
     OdbcConnection source(mssql ? SqlDialect::MsSql : SqlDialect::MySql);

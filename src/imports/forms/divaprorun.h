@@ -5,9 +5,8 @@
 namespace kita {
 
 // The migration from a DivaPro database as the administrator runs it. Its two settings
-// lie in the system ini, section [DivaPro]: "Verbindung", the ODBC connection string
-// (with the login, so kept encrypted under the installation key), and "Mandanten", the
-// client ids separated by ";".
+// are the connection profile "DIVAPRO": the ODBC connection string (with the login, so
+// kept encrypted under the installation key) and the client ids separated by ";".
 
 // Asks for both settings and stores them; false when cancelled or not the administrator.
 bool divaProEinrichten();
