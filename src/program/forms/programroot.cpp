@@ -49,8 +49,10 @@
 #include "fees/hooks.h"
 #include "funding/forms/kibigwebassistant.h"
 #include "funding/fundinginstall.h"
+#include "imports/forms/divaprorun.h"
 #include "imports/forms/easykidrun.h"
 #include "imports/forms/kindgenericrun.h"
+#include "imports/forms/setuprun.h"
 #include "imports/forms/windivarun.h"
 #include "imports/hooks.h"
 #include "io/ioinstall.h"
@@ -273,6 +275,20 @@ void ProgramRoot::install(xapplication &app)
     commandRegistry().add(
         QStringLiteral("updateimportEK"), [](const QList<Value> &) { return updateImportEK(); },
         QStringLiteral("Geschwisterordnung und Mandatsdaten aus EasyKid-Tabelle setzen"));
+    // The setting up of an operator's clients and users from their templates.
+    commandRegistry().add(
+        QStringLiteral("importGenMan"), [](const QList<Value> &) { return importGenMan(); },
+        QStringLiteral("Mandanten aus Exceltabelle importieren"));
+    commandRegistry().add(
+        QStringLiteral("importGenUser"), [](const QList<Value> &) { return importGenUser(); },
+        QStringLiteral("Programmbenutzer aus Exceltabelle importieren"));
+    // The one-time migration of facilities from a DivaPro database, run by the administrator.
+    commandRegistry().add(
+        QStringLiteral("divaProEinrichten"), [](const QList<Value> &) { return divaProEinrichten(); },
+        QStringLiteral("Verbindung und Mandanten der DivaPro-Übernahme einrichten"));
+    commandRegistry().add(
+        QStringLiteral("importDivaPro"), [](const QList<Value> &) { return importDivaPro(); },
+        QStringLiteral("Einrichtungen aus einer DivaPro-Datenbank übernehmen"));
     // The fee types of a facility from the configuration file of another program:
     // importBeitragsArten("datei.csv", "Einrichtung"[, "01.09.2025"]).
     commandRegistry().add(
@@ -490,6 +506,10 @@ void ProgramRoot::install(xapplication &app)
                     return kita.man->setactivemandant(nr);
             }
             return false;
+        };
+        importsHooks().activateClientById = [&kita](const QString &id) {
+            const qint64 nr = kita.man->getmannrofid(id.trimmed());
+            return nr > 0 && kita.man->setactivemandant(nr);
         };
         // The menu's print and search entries follow the standard toolbar's buttons.
         menuServices().printEnabled = [] {
