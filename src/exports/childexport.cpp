@@ -4,6 +4,7 @@
 #include "data/boenv.h"
 #include "data/datareader.h"
 #include "data/odbc.h"
+#include "exports/exportupload.h"
 #include "reports/dataobjects.h"
 #include "users/manprovider.h"
 #include "util/appcontext.h"
@@ -22,7 +23,14 @@ const QStringList &childExportObjects()
     return objects;
 }
 
-boKindExporter::boKindExporter() = default;
+boKindExporter::boKindExporter()
+    : cexportdest(appContext()
+                      .ini(IniScope::System)
+                      .get(QStringLiteral("Export"), QStringLiteral("Destination"))
+                      .trimmed())
+{
+}
+
 boKindExporter::~boKindExporter() = default;
 
 QString boKindExporter::newextkindid(qint64 mannr, qint64 kindnr)
@@ -138,10 +146,18 @@ void boKindExporter::finalmessage(bool batch)
         MsgInfo(QStringLiteral("Es konnten keine Kinder ausgegeben werden!"));
         return;
     }
+    const QString counts = batch ? QString::number(nmancount) + QStringLiteral(" Einrichtungen / ") +
+                                       QString::number(nexportcount) + QStringLiteral(" Kinder exportiert")
+                                 : QString::number(nexportcount) + QStringLiteral(" Kinder exportiert");
     QString text =
         batch ? QString::number(nmancount) + QStringLiteral(" Einrichtungen exportiert\n") : QString();
     text += QString::number(nexportcount) + QStringLiteral(" Kinder exportiert\n\nDatei: ") + cexportfile;
-    MsgInfo(text);
+    offerExportUpload(cexportdest, counts, text, cexportfile, {cexportfile});
+}
+
+bool boKindExporter::sendfile()
+{
+    return sendExportFiles(cexportdest, {cexportfile});
 }
 
 bool boKindExporter::singleexport()

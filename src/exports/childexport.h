@@ -18,7 +18,7 @@ public:
     ~boKindExporter();
 
     QString cexportpath; // target folder
-    QString cexportdest; // upload destination; empty: no upload
+    QString cexportdest; // upload destination, by default [Export] Destination; empty: no upload
     QDate ddatumvon, ddatumbis, dstichtag;
     bool lallman = false;
     qint64 nmangroupnr = 0;
@@ -31,6 +31,8 @@ public:
     bool singleexport();
     bool batchexport();
     bool getkinderdaten();
+    // Uploads the written file to the destination; false with a message when it failed.
+    bool sendfile();
     int writekinderdaten();
     // The new external id of the child, stored with it; "" when the child cannot be read.
     QString setextkindid(qint64 nKindnr);
