@@ -165,5 +165,43 @@ TEST_F(ChildExport, TheFileGoesToItsDestinationWhenTheUserAgreesOrNobodyIsThereT
     ctx.setSilent(false);
 }
 
+TEST_F(ChildExport, TheMealFilterWritesOnlyChildrenWithAMealBookingOnTheirReferenceDay)
+{
+    for (const char *sql : {
+             "INSERT INTO sys.auswert (id, aswid, name, einleitung, hauptteil, outfile, formatopt) VALUES "
+             "('ESS', 'EXPORT', 'Essen', 'k|k|CSV', 'Name|ki.name;Essen|es.essenart;Id|ki.extkindid', "
+             "'essen.csv', 'essen')",
+             "INSERT INTO main.essenart (eanr, bez) VALUES (1, 'Mittagessen')",
+             // Anna's meals start after the reference day; Can's booking covers it.
+             "INSERT INTO main.essenbuc (esnr, kindnr, eanr, esvon, esbis) VALUES "
+             "(1, 1, 1, '2025-04-01', ''), (2, 2, 1, '2025-01-01', '2025-07-31')",
+         })
+        ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << db().lastError().toStdString();
+    boKindExporter ex;
+    ex.cexportpath = outDir() + u'/';
+    ex.dstichtag = QDate(2025, 3, 1);
+    ASSERT_TRUE(ex.exportkinder(QStringLiteral("ESS"), QDate(2024, 9, 1), QDate(2025, 8, 31)));
+    EXPECT_EQ(ex.nexportcount, 1);
+    EXPECT_EQ(QString::fromUtf8(read(ex.cexportfile)),
+              QString::fromUtf8("Name;Essen;Id\r\nÖztürk;Mittagessen;ALT-0002\r\n"));
+    EXPECT_TRUE(prompter.statusTexts().join(u'|').contains(QStringLiteral("1 Kinder ohne Essensbuchung")));
+    // The child held back still received its external id.
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT extkindid FROM main.kind WHERE kindnr = 1")).toString(),
+              boKindExporter::newextkindid(1, 1));
+
+    // A child evaluated at its leaving or its admission day rather than the reference day.
+    const struct
+    {
+        QDate aufn, austr, expected;
+    } days[] = {
+        {QDate(2024, 9, 1), QDate(), QDate(2025, 3, 1)},
+        {QDate(2024, 9, 1), QDate(2025, 1, 31), QDate(2025, 1, 31)},
+        {QDate(2025, 5, 1), QDate(), QDate(2025, 5, 1)},
+        {QDate(2024, 9, 1), QDate(2025, 3, 1), QDate(2025, 3, 1)},
+    };
+    for (const auto &d : days)
+        EXPECT_EQ(ex.stichtagofkind(d.aufn, d.austr), d.expected) << d.aufn.toString().toStdString();
+}
+
 } // namespace
 } // namespace kita::test
