@@ -42,6 +42,7 @@
 #include "exports/forms/absenceexportform.h"
 #include "exports/forms/bookingtimesform.h"
 #include "exports/forms/childexportform.h"
+#include "exports/hooks.h"
 #include "fees/feesinstall.h"
 #include "fees/feetypeimport.h"
 #include "fees/forms/exportforms.h"
@@ -61,6 +62,7 @@
 #include "portals/dorazede.h"
 #include "portals/forms/portalsinstall.h"
 #include "portals/portalbase.h"
+#include "portals/portalsftp.h"
 #include "portals/xmlentry.h"
 #include "program/bankinstall.h"
 #include "program/forms/optionsforms.h"
@@ -101,6 +103,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QTimer>
@@ -451,6 +454,19 @@ void ProgramRoot::install(xapplication &app)
     installFunding();
     installSepa();
     installExports();
+    // The exporters upload their files through the portal connections' SFTP connector.
+    exportsHooks().sendFile = [](const QString &destination, const QString &file, const QString &caption,
+                                 QString &error) {
+        xSFTPConnector sftp;
+        if (!sftp.initparams(destination, true))
+            return ExportUpload::Incomplete;
+        sftp.ccaption = caption;
+        const QFileInfo info(file);
+        if (sftp.putfile(info.fileName(), info.absolutePath()))
+            return ExportUpload::Sent;
+        error = sftp.cerror;
+        return ExportUpload::Failed;
+    };
     installFees();
     // The payment paragraphs of fee notices print the client's contract-option texts.
     feesHooks().clientText = [](const QString &key) {
