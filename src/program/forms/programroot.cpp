@@ -38,6 +38,7 @@
 #include "data/forms/reorgform.h"
 #include "data/forms/sqlparamsforms.h"
 #include "data/hooks.h"
+#include "exports/absenceimportrun.h"
 #include "exports/exportsinstall.h"
 #include "exports/forms/absenceexportform.h"
 #include "exports/forms/bookingtimesform.h"
@@ -65,6 +66,7 @@
 #include "portals/portalsftp.h"
 #include "portals/xmlentry.h"
 #include "program/bankinstall.h"
+#include "program/batchjobs.h"
 #include "program/forms/optionsforms.h"
 #include "program/forms/pickerforms.h"
 #include "program/forms/termination.h"
@@ -252,6 +254,19 @@ void ProgramRoot::install(xapplication &app)
     commandRegistry().add(
         QStringLiteral("importQARNPortal"), [](const QList<Value> &) { return importQARNPortal(); },
         QStringLiteral("Bedarfsanmeldungen importieren (XML-Format)"));
+    // The absences of a time-recording system, as the import bars call it:
+    // importfehlzeiten("AIDA"|"PuS"|"ASES"|"ATOSS"[, ""|"G"|"M"]); the batch job
+    // "import:fehlzeiten:<procedure>[-M]:<group>:<batch id>" runs it silently.
+    commandRegistry().add(
+        QStringLiteral("importfehlzeiten"),
+        [](const QList<Value> &args) {
+            return importFehlzeiten(args.value(0).toString().trimmed(), args.value(1).toString().trimmed());
+        },
+        QStringLiteral("Fehlzeiten aus der Zeiterfassung importieren"));
+    batchJobs().add(QStringLiteral("import"), QStringLiteral("fehlzeiten"),
+                    [](const QString &id, int group, const QString &batchid) {
+                        return importbatchfehlzeiten(id, group, batchid);
+                    });
     commandRegistry().add(
         QStringLiteral("importKinderDaten"), [](const QList<Value> &) { return importKinderDaten(); },
         QStringLiteral("Kinder mit Namen, Anschrift und Geburtsdatum aus Exceltabelle importieren"));
