@@ -1,6 +1,7 @@
 #include "portals/portalclasses.h"
 
 #include "portals/divaplaner.h"
+#include "portals/kivanportal.h"
 #include "portals/portalbase.h"
 #include "ui/notavailable.h"
 #include "util/appcontext.h"
@@ -74,8 +75,7 @@ void installPortalClasses()
     registerPortalClass(QStringLiteral("LITTLEBIRD"), [] {
         return std::make_unique<boportalnamed>("LittleBird", "LB", "LittleBird", false);
     });
-    registerPortalClass(QStringLiteral("KIVAN"),
-                        [] { return std::make_unique<boportalnamed>("Kivan", "KV", "KIVAN", true); });
+    installKivanPortal();
     registerPortalClass(QStringLiteral("WEBKITA"),
                         [] { return std::make_unique<boportalnamed>("WebDiva", "WK", "", false); });
 }

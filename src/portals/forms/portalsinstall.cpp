@@ -3,6 +3,8 @@
 #include "portals/forms/connforms.h"
 #include "portals/forms/divaplanerform.h"
 #include "portals/forms/kivanform.h"
+#include "portals/forms/littlebirdform.h"
+#include "portals/forms/portalcompare.h"
 #include "portals/forms/portallists.h"
 #include "portals/forms/portalmatch.h"
 #include "portals/portalhooks.h"
@@ -17,6 +19,8 @@ void installPortals(FormFactory &factory)
     registerPortalListForms(factory);
     registerPortalMatchForms();
     registerKivanForm(factory);
+    registerLittleBirdForm(factory);
+    registerPortalCompareForms();
 }
 
 } // namespace kita
