@@ -4,6 +4,7 @@
 
 #include "divaplanerfixture.h"
 #include "portals/divaplanerimport.h"
+#include "portals/kivanimport.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,40 @@ TEST_F(DivaPlanerImport, AStatusChangeAtDivaPlanerIsNotedAndMessaged)
             .contains(QStringLiteral("Kind mit Status ZUSAGE in VelnarDIVA hat im DivaPlaner den Status "
                                      "ZUSAGEDURCHELTERN.")));
     EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM kind")), QStringLiteral("1"));
+}
+
+TEST_F(DivaPlanerImport, AChildFoundByNameWithAnotherPeriodIsCopiedWhenTheUserSaysSo)
+{
+    boPortalDivaPlaner portal;
+    const qint64 stored = addKind(QStringLiteral("Wagner"), QStringLiteral("Paul"), QDate(2022, 1, 1));
+    QStringList asked;
+    kivanPeriodDialog() = [&asked](const Record &ext, const Record &kind, const QString &name) {
+        asked << name + u':' + ext.value(QStringLiteral("aufndat")).toDate().toString(Qt::ISODate) + u':' +
+                     kind.value(QStringLiteral("aufndat")).toDate().toString(Qt::ISODate);
+        return QStringLiteral("copy");
+    };
+    boportalkitaplanerimport imp(portal);
+    const bool read =
+        imp.readtext(QStringLiteral("KIND_ID_EXTERN;BEW_STATUS;KIND_NACHNAME;KIND_VORNAME;KIND_GEBDATUM;"
+                                    "SB1_POSTLEITZAHL;VER_VERTRAG_AB;"
+                                    "VER_BETREUUNGSSTUNDEN_TÄGLICH_ZUM_EXPORTDATUM\n"
+                                    "KP-20;4;Wagner;Paul;01.01.2022;84028;01.09.2025;6\n"));
+    kivanPeriodDialog() = nullptr;
+    ASSERT_TRUE(read);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("DivaPlaner:2025-09-01:2024-09-01")});
+    EXPECT_EQ(
+        rows(QStringLiteral(
+                 "SELECT kindnr = ?, status, coalesce(substatus, ''), aufndat FROM kind ORDER BY kindnr"),
+             {Value(stored)}),
+        QStringList({QStringLiteral("1|+||2024-09-01"), QStringLiteral("0|-|V|2025-09-01")}));
+    // The copy carries the link; the stored child keeps none.
+    EXPECT_EQ(rows(QStringLiteral("SELECT kindnr <> ?, extid, importstat FROM portal"), {Value(stored)}),
+              QStringList{QStringLiteral("1|KP-20|VER")});
+    EXPECT_TRUE(
+        rows(QStringLiteral("SELECT betreff FROM portalm"))
+            .contains(QStringLiteral("Kopie von Bestandskind mit Status NEUVERTRAG unter 'Offene Kinder' neu "
+                                     "angelegt.")));
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM belegung")), QStringLiteral("1"));
 }
 
 } // namespace
