@@ -360,7 +360,10 @@ bool boportalkitaplanerimport::searchkind()
     const bool cancellation = cstatus == u"ABS" || cstatus == u"KUE";
     if (!findkind(cancellation))
         return false;
-    m_previous = portal->getlastimportstatus(nkindnr);
+    // The link's pending code is the status VelnarDIVA last had for the child.
+    m_previous = portal->getvorgangstatus(nkindnr);
+    if (m_previous == u"IMP" || m_previous == u"NEW")
+        m_previous.clear();
     const QDate aufn = oKind.ds.value(QStringLiteral("aufndat")).toDate();
     const QDate austr = oKind.ds.value(QStringLiteral("austrdat")).toDate();
     const QDate inAufn = dskindext.value(QStringLiteral("aufndat")).toDate();
