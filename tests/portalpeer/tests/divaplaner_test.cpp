@@ -234,6 +234,25 @@ TEST_F(DivaPlanerPeer, ASyncSendsTheChangedChildOnceAndRetriesAfterTheServiceWas
     EXPECT_EQ(typOf(kind), QStringLiteral("E"));
 }
 
+TEST_F(DivaPlanerPeer, OfflineNothingIsSentAndTheChildStaysMarked)
+{
+    const qint64 kind = addKind(QStringLiteral("Amsel"), QStringLiteral("Ida"), QDate(2021, 2, 4));
+    addBooking(kind, QDate(2025, 9, 1), QDate(), 4);
+    addLink(kind, QStringLiteral("X"), QStringLiteral("AEN"), QStringLiteral("KP-7"),
+            QDateTime(QDate(2025, 9, 1), QTime(8, 0)));
+    const int asked = int(requests().size());
+    {
+        OfflineContext offline(ctx, &sysini, &groupini, tmp());
+        ScopedAppContext scoped(&offline);
+        EXPECT_FALSE(activePortal().export_());
+    }
+    EXPECT_EQ(typOf(kind), QStringLiteral("X"));
+    EXPECT_EQ(requests().size(), asked);
+    for (const QString &t : prompter.texts())
+        EXPECT_FALSE(t.contains(QStringLiteral("bereitgestellt"))) << t.toStdString();
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM portalm WHERE typ = 'E'")), QStringLiteral("0"));
+}
+
 TEST_F(DivaPlanerPeer, ASyncImportsTheChildrenWithGuardiansAndContractsIntoAFreshClient)
 {
     boportalbase &portal = activePortal();
