@@ -251,6 +251,22 @@ TEST_F(DivaPlaner, TheStockComparisonPreparesTheActiveChildrenOfThePeriod)
     EXPECT_EQ(portal.ninitialkinder, 0);
 }
 
+TEST_F(DivaPlaner, TheChildsPortalButtonAsksBeforeSendingALinkedChild)
+{
+    const qint64 alone = addKind(QStringLiteral("Ohne"), QStringLiteral("Lia"), QDate(2021, 1, 1));
+    prompter.expectMessage(QStringLiteral("Zu diesem Kind besteht keine Verknüpfung zum DivaPlaner!"));
+    portal.synckind(alone, kindRecord(alone), kindRecord(alone));
+    EXPECT_EQ(linkOf(alone), QString());
+    const qint64 linked = addKind(QStringLiteral("Mit"), QStringLiteral("Mo"), QDate(2021, 1, 1));
+    addLink(linked, QStringLiteral("E"), QStringLiteral("VER"), QStringLiteral("KP-4"), kAt);
+    prompter.expectQuestion(
+        QStringLiteral("Möchten Sie das Kind 'Mo Mitte' jetzt zum DivaPlaner übertragen?"), false);
+    const Record before = kindRecord(linked);
+    portal.synckind(linked, with(before, {{QStringLiteral("name"), Value(QStringLiteral("Mitte"))}}), before);
+    EXPECT_EQ(linkOf(linked), QStringLiteral("E/VER"));
+    EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
 // Two children as the golden file shows them: one with two bookings and a contract, one on
 // the waiting list sent anonymously.
 class DivaPlanerFile : public DivaPlaner
