@@ -1,6 +1,7 @@
 #include "portals/portalclasses.h"
 
 #include "portals/portalbase.h"
+#include "portals/webdiva.h"
 #include "ui/notavailable.h"
 #include "util/appcontext.h"
 
@@ -77,8 +78,7 @@ void installPortalClasses()
     });
     registerPortalClass(QStringLiteral("KIVAN"),
                         [] { return std::make_unique<boportalnamed>("Kivan", "KV", "KIVAN", true); });
-    registerPortalClass(QStringLiteral("WEBKITA"),
-                        [] { return std::make_unique<boportalnamed>("WebDiva", "WK", "", false); });
+    registerWebDivaPortal();
 }
 
 } // namespace kita
