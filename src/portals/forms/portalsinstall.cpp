@@ -1,5 +1,6 @@
 #include "portals/forms/portalsinstall.h"
 
+#include "portals/forms/childdataexport.h"
 #include "portals/forms/connforms.h"
 #include "portals/forms/kivanform.h"
 #include "portals/forms/portallists.h"
@@ -15,6 +16,7 @@ void installPortals(FormFactory &factory)
     registerPortalListForms(factory);
     registerPortalMatchForms();
     registerKivanForm(factory);
+    registerChildDataExportForm(factory);
 }
 
 } // namespace kita
