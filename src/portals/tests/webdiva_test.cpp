@@ -3,6 +3,7 @@
 // cancellation of an unknown child ignored, status changes of linked children noted;
 // the same file again changes nothing.
 
+#include "app/xprofile.h"
 #include "portalfixture.h"
 #include "portals/portalclasses.h"
 #include "portals/webdiva.h"
@@ -24,6 +25,10 @@ protected:
     {
         PortalFixture::SetUp();
         ctx.setPath(Folder::Tmp, dir.path() + QStringLiteral("/tmp"));
+        // New children are open ones for WebDiva, whatever the group's ini says.
+        groupini.cinifilename = dir.path() + QStringLiteral("/group.ini");
+        groupini.set(QStringLiteral("Portal"), QStringLiteral("ImportInBestand"), Value(QStringLiteral("1")));
+        ctx.setIni(IniScope::Group, &groupini);
         folder = portal.getpath();
         ASSERT_FALSE(folder.isEmpty());
         // Ida is in care with a promise from WebDiva; Tom has a contract there.
@@ -71,6 +76,7 @@ protected:
                                   "erzber) || '/' || (SELECT count(*) FROM belegung)"));
     }
 
+    xprofile groupini;
     boportalwebkita portal;
     QString folder;
     qint64 amsel = 0, dorn = 0;
