@@ -1,5 +1,7 @@
 #include "portals/portalclasses.h"
 
+#include "portals/divaplaner.h"
+#include "portals/kivanportal.h"
 #include "portals/portalbase.h"
 #include "portals/webdiva.h"
 #include "ui/notavailable.h"
@@ -70,14 +72,11 @@ public:
 
 void installPortalClasses()
 {
-    registerPortalClass(QStringLiteral("KITAPLANER"), [] {
-        return std::make_unique<boportalnamed>("DivaPlaner", "KP", "DivaPlaner", false);
-    });
+    installDivaPlanerPortal();
     registerPortalClass(QStringLiteral("LITTLEBIRD"), [] {
         return std::make_unique<boportalnamed>("LittleBird", "LB", "LittleBird", false);
     });
-    registerPortalClass(QStringLiteral("KIVAN"),
-                        [] { return std::make_unique<boportalnamed>("Kivan", "KV", "KIVAN", true); });
+    installKivanPortal();
     registerWebDivaPortal();
 }
 

@@ -2,7 +2,10 @@
 
 #include "portals/forms/childdataexport.h"
 #include "portals/forms/connforms.h"
+#include "portals/forms/divaplanerform.h"
 #include "portals/forms/kivanform.h"
+#include "portals/forms/littlebirdform.h"
+#include "portals/forms/portalcompare.h"
 #include "portals/forms/portallists.h"
 #include "portals/forms/portalmatch.h"
 #include "portals/portalhooks.h"
@@ -12,10 +15,13 @@ namespace kita {
 void installPortals(FormFactory &factory)
 {
     registerConnectionForms(factory);
+    registerDivaPlanerForms(factory);
     installPortalHooks();
     registerPortalListForms(factory);
     registerPortalMatchForms();
     registerKivanForm(factory);
+    registerLittleBirdForm(factory);
+    registerPortalCompareForms();
     registerChildDataExportForm(factory);
 }
 
