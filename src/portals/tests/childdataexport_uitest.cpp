@@ -7,8 +7,10 @@
 #include "data/cursors.h"
 #include "io/calcdoc.h"
 #include "io/listexport.h"
+#include "portals/divaplaner.h"
 #include "portals/forms/childdataexport.h"
 #include "portals/portalbase.h"
+#include "portals/portallink.h"
 #include "reports/auswert.h"
 #include "reports/xreport.h"
 #include "support/clientfixture.h"
@@ -166,6 +168,26 @@ TEST_F(ChildDataExport, ForDivaPlanerEveryReadableChildIsPreparedAndSentOnReques
     EXPECT_EQ(CountingPortal::handed, (QList<qint64>{1, 2})) << "counted whatever the portal made of it";
     EXPECT_TRUE(CountingPortal::all);
     EXPECT_EQ(CountingPortal::syncs, 1);
+}
+
+TEST_F(ChildDataExport, DivaPlanersObjectPreparesChildrenWithoutLinkForTheInitialExport)
+{
+    installPortalRecords();
+    installDivaPlanerPortal();
+    setportal(QStringLiteral("KITAPLANER"));
+    whenModalTitled(kCaption, [&](QWidget *d) {
+        prompter.expectQuestion(QStringLiteral("2 Kinder für den Initialexport zum DivaPlaner vorbereitet."),
+                                false);
+        clickButton(d, QStringLiteral("-> DivaPlaner"));
+    });
+    open();
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    // Neither child had a link: each has its initial-export record and message, nothing was sent.
+    EXPECT_EQ(
+        queryRows(db(), QStringLiteral("SELECT p.kindnr || '|' || p.typ || '|' || p.poid || '|' || m.betreff "
+                                       "FROM main.portal p JOIN main.portalm m ON m.ponr = p.ponr ORDER BY "
+                                       "p.kindnr")),
+        QStringList({QStringLiteral("1|N|KP|Initialexport"), QStringLiteral("2|N|KP|Initialexport")}));
 }
 
 } // namespace
