@@ -186,6 +186,8 @@ TEST_F(EasyKidTest, ExportWithFeeCatalogueOfficesAreasAndFees)
                                              "gültiges SEPA-Mandat")))
         << text.toStdString();
 
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join(u'\n').toStdString();
+
     // The catalogue of a "Haus": crèche, kindergarten and after-school fees, whatever FORM says.
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM beitrart WHERE bez LIKE 'Gebühr %'")),
               QStringList{"9"});
