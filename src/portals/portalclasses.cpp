@@ -1,5 +1,7 @@
 #include "portals/portalclasses.h"
 
+#include "portals/divaplaner.h"
+#include "portals/kivanportal.h"
 #include "portals/portalbase.h"
 #include "ui/notavailable.h"
 #include "util/appcontext.h"
@@ -69,14 +71,11 @@ public:
 
 void installPortalClasses()
 {
-    registerPortalClass(QStringLiteral("KITAPLANER"), [] {
-        return std::make_unique<boportalnamed>("DivaPlaner", "KP", "DivaPlaner", false);
-    });
+    installDivaPlanerPortal();
     registerPortalClass(QStringLiteral("LITTLEBIRD"), [] {
         return std::make_unique<boportalnamed>("LittleBird", "LB", "LittleBird", false);
     });
-    registerPortalClass(QStringLiteral("KIVAN"),
-                        [] { return std::make_unique<boportalnamed>("Kivan", "KV", "KIVAN", true); });
+    installKivanPortal();
     registerPortalClass(QStringLiteral("WEBKITA"),
                         [] { return std::make_unique<boportalnamed>("WebDiva", "WK", "", false); });
 }

@@ -2,6 +2,7 @@
 
 #include "children/childbos.h"
 #include "children/hooks.h"
+#include "portals/kivanportal.h"
 #include "portals/portalbase.h"
 #include "portals/portalclasses.h"
 #include "portals/portallink.h"
@@ -48,6 +49,10 @@ void installPortalHooks()
     };
     h.portalExchange = [](const QString &action, qint64 kindnr) {
         boportalbase &p = activePortal();
+        if (action.compare(QStringLiteral("sendconfirm"), Qt::CaseInsensitive) == 0) {
+            auto *kivan = dynamic_cast<boportalkivan *>(&p);
+            return kivan && kivan->sendconfirm(kindnr, p.getextidofkind(kindnr));
+        }
         if (action.compare(QStringLiteral("exportkind"), Qt::CaseInsensitive) == 0) {
             p.exportkind(kindnr);
             return true;

@@ -150,6 +150,16 @@ void emkind::buildkind(FormBuilder &b, xeditmodulframe *frame)
     cmdDorazede = links.value(1);
     cmdDorazede->setToolTip(QStringLiteral("Datenabgleich mit DORAZEDE"));
     QObject::connect(cmdPortal, &QPushButton::clicked, frame, [this] { portalclick(); });
+    // With KIVAN the button's menu signs the child's contract as it stands in KIVAN.
+    cmdPortal->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(cmdPortal, &QWidget::customContextMenuRequested, frame, [this] {
+        if (portalVerfahren().compare(QStringLiteral("Kivan"), Qt::CaseInsensitive) != 0 ||
+            !childrenHooks().portalExchange)
+            return;
+        if (prompter().chooseMenu({MenuEntry{QStringLiteral("Letzte Änderung bestätigen")}}) == 0)
+            childrenHooks().portalExchange(QStringLiteral("sendconfirm"),
+                                           ds().value(QStringLiteral("kindnr")).toInt());
+    });
     QObject::connect(cmdDorazede, &QPushButton::clicked, frame, [this] { dorazedemenu(); });
 
     l.header(QStringLiteral("Kontakt / Geburtsdaten"));

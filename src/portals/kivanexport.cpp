@@ -1,0 +1,471 @@
+#include "portals/kivanexport.h"
+
+#include "data/connection.h"
+#include "data/datareader.h"
+#include "io/safefile.h"
+#include "portals/connprofile.h"
+#include "portals/kivanconnector.h"
+#include "portals/kivanportal.h"
+#include "portals/portalbase.h"
+#include "util/appcontext.h"
+#include "util/escape.h"
+#include "util/paths.h"
+#include "util/strings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kita {
+
+namespace {
+
+const QString kNamespaces = QStringLiteral(" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+                                           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"");
+
+QString text(const boportalkivanexport::Row &r, const char *field)
+{
+    return r.value(QString::fromLatin1(field)).toString().trimmed();
+}
+QDate date(const boportalkivanexport::Row &r, const char *field)
+{
+    return r.value(QString::fromLatin1(field)).toDate();
+}
+bool flag(const boportalkivanexport::Row &r, const char *field)
+{
+    return r.value(QString::fromLatin1(field)).toBool();
+}
+QString logical(bool b)
+{
+    return b ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// "<name>value</name>" with the value escaped for XML.
+QString element(const QString &name, const QString &value)
+{
+    return u'<' + name + u'>' + fsXMLUTF8(Value(value)) + QStringLiteral("</") + name + u'>';
+}
+
+QString nameOf(const boportalkivanexport::Row &k)
+{
+    return cwc(text(k, "vorname"), text(k, "name")).toHtmlEscaped();
+}
+
+} // namespace
+
+boportalkivanexport::boportalkivanexport(boportalbase *p) : portal(p ? p : &activePortal()) {}
+
+boportalkivanexport::~boportalkivanexport()
+{
+    delete m_file;
+}
+
+QList<boportalkivanexport::Row> boportalkivanexport::rowsOf(const QueryResult &r)
+{
+    QList<Row> out;
+    for (const QList<Value> &row : r.rows) {
+        Row h;
+        for (int c = 0; c < r.columns.size() && c < row.size(); ++c)
+            h.insert(r.columns.at(c).name.toLower(), row.at(c));
+        out << h;
+    }
+    return out;
+}
+
+void boportalkivanexport::addlog(const QString &t)
+{
+    if (portal)
+        portal->addlog(t + QStringLiteral("<br>"));
+}
+
+QString boportalkivanexport::formatdate(const QDate &d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T00:00:00") : QString();
+}
+
+QString boportalkivanexport::formatanrede(const QString &anrede)
+{
+    const QString a = anrede.trimmed().left(4).toUpper();
+    if (a == u"FRAU")
+        return QStringLiteral("Frau");
+    if (a == u"HERR")
+        return QStringLiteral("Herr");
+    return QString();
+}
+
+QString boportalkivanexport::setfamilienstand(const QString &code)
+{
+    const QString c = code.trimmed().toUpper();
+    if (c == u"GL")
+        return QStringLiteral("getrennt lebend");
+    if (c == u"GS" || c == u"LD" || c == u"NV" || c == u"VW")
+        return QStringLiteral("allein stehend");
+    if (c == u"VH" || c == u"WG" || c == u"WW")
+        return QStringLiteral("verheiratet");
+    if (c == u"LP")
+        return QStringLiteral("eheähnliche Gemeinschaft");
+    return QStringLiteral("unbekannt");
+}
+
+void boportalkivanexport::setroute(const QString &code)
+{
+    cmode = code;
+    cbereich = QStringLiteral("Betreuungsvertrag");
+    if (code == u"NEW")
+        croute = QStringLiteral("Betreuungsvertrag");
+    else if (code == u"ZUS")
+        croute = QStringLiteral("Bedarfsmeldung/Vertrag/");
+    else
+        croute = QStringLiteral("Betreuungsvertrag/aenderung");
+}
+
+QList<boportalkivanexport::Line> boportalkivanexport::buildrecord(const Row &k, const QString &vorgnr,
+                                                                  const Row &b,
+                                                                  const QList<Row> &guardians) const
+{
+    QList<Line> l;
+    const auto add = [&l](int level, const QString &name, const QString &value) {
+        l << Line{level, element(name, value)};
+    };
+    const auto open = [&l](int level, const QString &name) { l << Line{level, u'<' + name + u'>'}; };
+    const auto close = [&l](int level, const QString &name) {
+        l << Line{level, QStringLiteral("</") + name + u'>'};
+    };
+    const auto address = [&](int level, const Row &r) {
+        open(level, QStringLiteral("Adresse"));
+        const QString street = text(r, "strasse");
+        add(level + 1, QStringLiteral("Strasse"), getStreetPart(street, 1));
+        add(level + 1, QStringLiteral("Hausnummer"), getStreetPart(street, 4));
+        add(level + 1, QStringLiteral("Postleitzahl"), text(r, "plz"));
+        add(level + 1, QStringLiteral("Ort"), text(r, "wohnort"));
+        close(level, QStringLiteral("Adresse"));
+    };
+    const QString record = cbereich + QStringLiteral("Model");
+    open(0, record);
+    if (vorgnr.trimmed().isEmpty() || cmode == u"NEW")
+        add(1, QStringLiteral("IsGrundvertrag"), QStringLiteral("true"));
+    add(1, QStringLiteral("GueltigAb"), formatdate(date(b, "belvon")));
+    add(1, QStringLiteral("EinrichtungId"), m_einrid);
+    add(1, QStringLiteral("Betreuungsbeginn"), formatdate(date(k, "aufndat")));
+    add(1, QStringLiteral("Betreuungsende"),
+        formatdate(date(k, "austrdat").isValid() ? date(k, "austrdat") : dlastbuchungend));
+    add(1, QStringLiteral("Platzkategorie"),
+        flag(b, "schulkind")  ? QStringLiteral("Kinderhort")
+        : flag(b, "krippenk") ? QStringLiteral("Kinderkrippe")
+                              : QStringLiteral("Kindergarten"));
+    add(1, QStringLiteral("Vorgangsnummer"), vorgnr.trimmed());
+    open(1, QStringLiteral("Kind"));
+    add(2, QStringLiteral("Vorname"), text(k, "vorname"));
+    add(2, QStringLiteral("Nachname"), text(k, "name"));
+    add(2, QStringLiteral("Geburtsdatum"), formatdate(date(k, "gebdatum")));
+    const QString sex = text(k, "geschlecht").toLower();
+    add(2, QStringLiteral("Geschlecht"),
+        sex == u"m"   ? QStringLiteral("Maennlich")
+        : sex == u"w" ? QStringLiteral("Weiblich")
+                      : QString());
+    address(2, k);
+    close(1, QStringLiteral("Kind"));
+    add(1, QStringLiteral("Betreuungsdauer"),
+        QString::number(b.value(QStringLiteral("buzeitkat")).toInt() + 1));
+    add(1, QStringLiteral("IsIntegration"), logical(flag(b, "behindert")));
+    if (!guardians.isEmpty()) {
+        open(1, QStringLiteral("Sorgeberechtigte"));
+        for (const Row &g : guardians) {
+            open(2, QStringLiteral("SorgeberechtigterModel"));
+            if (!text(g, "anrede").isEmpty())
+                add(3, QStringLiteral("Anrede"), formatanrede(text(g, "anrede")));
+            if (!text(g, "titel").isEmpty())
+                add(3, QStringLiteral("Titel"), text(g, "titel"));
+            add(3, QStringLiteral("Vorname"), text(g, "vorname"));
+            add(3, QStringLiteral("Nachname"), text(g, "name"));
+            address(3, g);
+            add(3, QStringLiteral("VerhaeltnisZumKind"), text(g, "bezzukind"));
+            add(3, QStringLiteral("IsAlleinerziehend"), logical(flag(g, "alleinerz")));
+            close(2, QStringLiteral("SorgeberechtigterModel"));
+        }
+        close(1, QStringLiteral("Sorgeberechtigte"));
+    }
+    add(1, QStringLiteral("IsRuecksteller"), logical(text(b, "einschul").toLower() == u"z"));
+    add(1, QStringLiteral("IsMigration"), logical(flag(b, "migration")));
+    open(1, QStringLiteral("Statistik"));
+    add(2, QStringLiteral("HasMittagessen"), logical(flag(b, "mittagvpfl")));
+    close(1, QStringLiteral("Statistik"));
+    close(0, record);
+    return l;
+}
+
+QString boportalkivanexport::requestbody(const QList<Line> &lines)
+{
+    QStringList out{QStringLiteral("<?xml version=\"1.0\"?>")};
+    for (int i = 0; i < lines.size(); ++i) {
+        QString t = lines.at(i).text;
+        if (i == 0)
+            t.insert(t.size() - 1, kNamespaces);
+        out << QString(lines.at(i).level * 2, u' ') + t;
+    }
+    return out.join(u'\r');
+}
+
+bool boportalkivanexport::export_(const QString &)
+{
+    return run(0, QStringLiteral("AEN"));
+}
+
+bool boportalkivanexport::exportsinglekind(qint64 nkindnr, const QString &code)
+{
+    return run(nkindnr, code.trimmed().isEmpty() ? QStringLiteral("AEN") : code.trimmed());
+}
+
+bool boportalkivanexport::initexportverzeichnisse()
+{
+    cexportpath = portal->getpath();
+    cexportdestpath = portal->getpath(QStringLiteral("export"));
+    return !cexportpath.isEmpty() && !cexportdestpath.isEmpty();
+}
+
+bool boportalkivanexport::openexportfile()
+{
+    const QDateTime now = appContext().now();
+    cexportfilename = QDir(cexportpath)
+                          .filePath(QStringLiteral("ak") + now.toString(QStringLiteral("yyyyMMdd_HHmmss")) +
+                                    u'_' + m_einrid + QStringLiteral(".xml"));
+    delete m_file;
+    m_file = new SafeFile(cexportfilename);
+    if (!m_file->open()) {
+        addlog(QStringLiteral("Die Datei ") + cexportfilename.toHtmlEscaped() +
+               QStringLiteral(" konnte nicht angelegt werden: ") + m_file->errorString().toHtmlEscaped());
+        return false;
+    }
+    m_writeok = m_file->write(QByteArray("<?xml version=\"1.0\"?>\r\n<ArrayOfBetreuungsvertragModel") +
+                              kNamespaces.toUtf8() + ">\r\n");
+    return m_writeok;
+}
+
+void boportalkivanexport::writearchive(const QList<Line> &lines)
+{
+    QByteArray out;
+    for (const Line &l : lines)
+        out += (QString((l.level + 1) * 2, u' ') + l.text + QStringLiteral("\r\n")).toUtf8();
+    m_writeok = m_file && m_file->write(out) && m_writeok;
+}
+
+bool boportalkivanexport::closeexportfile()
+{
+    if (!m_file)
+        return false;
+    m_writeok = m_file->write(QByteArray("</ArrayOfBetreuungsvertragModel>\r\n")) && m_writeok;
+    if (!m_writeok || !m_file->commit()) {
+        m_file->discard();
+        addlog(QStringLiteral("Die Archivdatei ") + cexportfilename.toHtmlEscaped() +
+               QStringLiteral(" konnte nicht geschrieben werden."));
+        return false;
+    }
+    return true;
+}
+
+QList<boportalkivanexport::Row> boportalkivanexport::readbuchungen(qint64 nkindnr)
+{
+    dlastbuchungend = QDate();
+    const QString fields =
+        QStringLiteral("b.idnr, b.belvon, b.belbis, b.buzeitkat, b.behindert, b.migration, "
+                       "b.schulkind, b.krippenk, b.mittagvpfl, b.einschul");
+    QueryResult r;
+    readDataRows(QStringLiteral("bu"), QStringLiteral("%d\\belegung b"), fields,
+                 QStringLiteral(
+                     "b.kindnr = ? AND b.art = '0' AND (b.belbis IS NULL OR b.belbis = ? OR b.belbis >= ?)"),
+                 {Value(nkindnr), Value(QDate()), Value(appContext().today())}, QStringLiteral("b.belvon"),
+                 r);
+    QList<Row> rows = rowsOf(r);
+    if (rows.isEmpty()) {
+        QueryResult last;
+        readDataRows(QStringLiteral("bu"), QStringLiteral("%d\\belegung b"), fields,
+                     QStringLiteral("b.kindnr = ? AND b.art = '0'"), {Value(nkindnr)},
+                     QStringLiteral("b.belvon DESC"), last);
+        rows = rowsOf(last).mid(0, 1);
+    }
+    for (const Row &b : rows) {
+        const QDate bis = date(b, "belbis");
+        if (bis.isValid() && (!dlastbuchungend.isValid() || bis > dlastbuchungend))
+            dlastbuchungend = bis;
+    }
+    return rows;
+}
+
+QList<boportalkivanexport::Row> boportalkivanexport::readguardians(qint64 nkindnr)
+{
+    QueryResult r;
+    readDataRows(
+        QStringLiteral("eb"), QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
+        QStringLiteral("a.anrede, a.titel, a.vorname, a.name, a.strasse, a.plz, a.wohnort, e.bezzukind, "
+                       "e.alleinerz"),
+        QStringLiteral("e.kindnr = ? AND e.erzber = ?"), {Value(nkindnr), Value(true)},
+        QStringLiteral("e.lfdnr, e.idnr"), r);
+    return rowsOf(r);
+}
+
+bool boportalkivanexport::run(qint64 nkindnr, const QString &startcode)
+{
+    lexportonlybasedata = portal->lexportonlybasedata;
+    nexportcount = 0;
+    m_einrid = clientRecordField(QStringLiteral("portalid"));
+    if (nkindnr == 0)
+        portal->addlog(QStringLiteral("<hr><h3>Datenexport zu KIVAN</h3>"));
+    const QString fields =
+        QStringLiteral("p.ponr, p.extid, p.vorgang, k.kindnr, k.name, k.vorname, k.gebdatum, "
+                       "k.geschlecht, k.strasse, k.plz, k.wohnort, k.aufndat, k.austrdat, "
+                       "k.kindid, k.status, k.substatus");
+    QueryResult r;
+    if (nkindnr > 0)
+        readDataRows(QStringLiteral("po"),
+                     QStringLiteral("%d\\portal p JOIN %d\\kind k ON k.kindnr = p.kindnr"), fields,
+                     QStringLiteral("p.kindnr = ?"), {Value(nkindnr)}, QString(), r);
+    else
+        readDataRows(QStringLiteral("po"),
+                     QStringLiteral("%d\\portal p JOIN %d\\kind k ON k.kindnr = p.kindnr"), fields,
+                     QStringLiteral("p.typ = 'X' AND (k.status IS NULL OR k.status <> 'A')"), {},
+                     QStringLiteral("p.datumzeit, k.kindnr"), r);
+    const QList<Row> rows = rowsOf(r);
+    if (rows.isEmpty()) {
+        portal->addlog(QStringLiteral("<p>Keine Daten zur Übertragung nach KIVAN vorhanden.</p>"));
+        return false;
+    }
+    if (!initexportverzeichnisse() || !openexportfile())
+        return false;
+    setroute(startcode);
+    writeexportdata(rows);
+    const bool written = closeexportfile();
+    if (nexportcount == 0)
+        addlog(QStringLiteral("Es konnten keine Kinder exportiert werden!"));
+    else if (nexportcount == 1)
+        addlog(QStringLiteral("Es wurde ein Kind exportiert!"));
+    else
+        addlog(QStringLiteral("Es wurden ") + QString::number(nexportcount) +
+               QStringLiteral(" Kinder exportiert!"));
+    if (nexportcount > 0 && written)
+        moveFile(cexportfilename, QDir(cexportdestpath).filePath(QFileInfo(cexportfilename).fileName()));
+    return nexportcount > 0;
+}
+
+void boportalkivanexport::markexported(qint64 nkindnr, const Row &k, const QString &number,
+                                       const QString &code)
+{
+    PortalSatz s{.ctyp = QStringLiteral("E"),
+                 .cvorg = code,
+                 .nkindnr = nkindnr,
+                 .cextid = number,
+                 .dgebdatum = date(k, "gebdatum"),
+                 .nkindid = k.value(QStringLiteral("kindid")).toInt()};
+    portal->setportalsatz(s);
+}
+
+void boportalkivanexport::writeexportdata(const QList<Row> &rows)
+{
+    const QString runcode = cmode;
+    xwsconnectorkivan c;
+    c.cdestpath = cexportpath;
+    if (!c.openconnection()) {
+        addlog(QStringLiteral("Verbindung zum KIVAN-Server konnte nicht aufgebaut werden!"));
+        return;
+    }
+    bool stop = false;
+    for (const Row &k : rows) {
+        if (stop || c.breakonerror())
+            break;
+        const qint64 kindnr = k.value(QStringLiteral("kindnr")).toInt();
+        QString number = text(k, "extid");
+        const QString pending = text(k, "vorgang");
+        QString code = runcode;
+        if (pending == u"NEW" || pending == u"ZUS")
+            code = pending;
+        setroute(code);
+        if (!((!number.isEmpty() && !boportalkivan::isbedarfsmeldung(number)) || code == u"NEW" ||
+              code == u"ZUS"))
+            continue;
+        const QList<Row> bookings = readbuchungen(kindnr);
+        if (bookings.isEmpty()) {
+            addlog(QStringLiteral("Kind ") + nameOf(k) +
+                   QStringLiteral(
+                       " wurde nicht exportiert, weil keine Buchungsangaben ermittelt werden konnten"));
+            continue;
+        }
+        if (!date(k, "austrdat").isValid() && !dlastbuchungend.isValid()) {
+            addlog(
+                QStringLiteral("Kind ") + nameOf(k) +
+                QStringLiteral(" wurde nicht exportiert, weil kein Austrittsdatum ermittelt werden konnten"));
+            continue;
+        }
+        const QList<Row> guardians = readguardians(kindnr);
+        bool first = true;
+        for (const Row &b : bookings) {
+            setroute(code);
+            const QList<Line> lines = buildrecord(k, number, b, guardians);
+            writearchive(lines);
+            const bool sent = c.sendstr(requestbody(lines), number, croute);
+            if (sent) {
+                if (!c.cportalid.isEmpty())
+                    number = c.cportalid;
+                QString confirmtext;
+                if (!c.cportalid.isEmpty()) {
+                    if (text(k, "substatus") == u"E") {
+                        confirmtext = QStringLiteral(" (mit Status 'Entwurf')");
+                    } else if (c.confirm(number)) {
+                        confirmtext = QStringLiteral(" und bestätigt.");
+                    } else {
+                        QStringList why;
+                        if (c.nstatuscode != 0)
+                            why << QString::number(c.nstatuscode);
+                        if (!c.cerrorstr.isEmpty())
+                            why << c.cerrorstr;
+                        confirmtext = QStringLiteral(" konnte aber nicht bestätigt werden. (") +
+                                      why.join(QStringLiteral(", ")) + u')';
+                    }
+                }
+                if (first) {
+                    markexported(kindnr, k, number, cmode);
+                    ++nexportcount;
+                    const qint64 ponr = portal->nponr;
+                    const QString msg = QStringLiteral("Vertrag mit ID ") + number +
+                                        QStringLiteral(" wurde in KIVAN angelegt") + confirmtext;
+                    if (cmode == u"NEW") {
+                        portal->setportalmessage(ponr, QStringLiteral("E"), QStringLiteral("NEU"), kindnr,
+                                                 QStringLiteral("Kind aus VelnarDIVA in KIVAN neu angelegt"),
+                                                 msg);
+                        addlog(QStringLiteral("Kind ") + nameOf(k) +
+                               QStringLiteral(" wurde in KIVAN als neuer Vetrag angelegt") +
+                               confirmtext.toHtmlEscaped());
+                    } else if (cmode == u"ZUS") {
+                        portal->setportalmessage(ponr, QStringLiteral("E"), QStringLiteral("ZUS"), kindnr,
+                                                 QStringLiteral("Zusage zur Bedarfsmeldung übertragen"), msg);
+                        addlog(QStringLiteral("Zusage für Kind ") + nameOf(k) +
+                               QStringLiteral(" wurde nach KIVAN übertragen") + confirmtext.toHtmlEscaped());
+                    } else {
+                        addlog(QStringLiteral("Kind ") + nameOf(k) + QStringLiteral(" wurde exportiert."));
+                    }
+                }
+            } else if (c.nstatuscode == 422 &&
+                       c.cerrorstr.contains(QStringLiteral("keine Änderungen festgestellt"))) {
+                // KIVAN already holds this state of the contract: done.
+                if (first)
+                    markexported(kindnr, k, number, cmode);
+            } else {
+                QStringList why;
+                if (c.nstatuscode != 0)
+                    why << QString::number(c.nstatuscode);
+                const QString err = c.cerrorstr.isEmpty() ? c.cnachricht.left(200) : c.cerrorstr;
+                if (!err.isEmpty())
+                    why << err;
+                addlog(QStringLiteral("Fehler beim Export des Kindes ") + nameOf(k) +
+                       QStringLiteral(". <i>(") + why.join(QStringLiteral(", ")).toHtmlEscaped() +
+                       QStringLiteral(")</i>"));
+            }
+            first = false;
+            code = QStringLiteral("AEN");
+            if (c.breakonerror()) {
+                stop = true;
+                break;
+            }
+        }
+    }
+    c.closeconnection();
+}
+
+} // namespace kita

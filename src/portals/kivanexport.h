@@ -1,0 +1,81 @@
+#pragma once
+
+#include "util/value.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace kita {
+
+class boportalbase;
+struct QueryResult;
+class xwsconnectorkivan;
+class SafeFile;
+
+// The export of children to KIVAN as care contracts: one contract record per current
+// booking of each marked child, posted to the KIVAN web service; a new contract comes
+// back with KIVAN's process number, which the child's further bookings carry as
+// changes, and is signed at once unless the child is still a draft. Every record built
+// goes into an archive file of the run.
+class boportalkivanexport
+{
+public:
+    explicit boportalkivanexport(boportalbase *portal);
+    ~boportalkivanexport();
+    boportalkivanexport(const boportalkivanexport &) = delete;
+    boportalkivanexport &operator=(const boportalkivanexport &) = delete;
+
+    // One row of a query, by lower-case column name.
+    using Row = QHash<QString, Value>;
+    static QList<Row> rowsOf(const QueryResult &r);
+
+    boportalbase *portal;
+    int nexportcount = 0;
+    QDate dlastbuchungend;
+    QString cbereich = QStringLiteral("Betreuungsvertrag");
+    QString cmode, croute;
+    QString cexportpath, cexportdestpath, cexportfilename;
+    bool lexportonlybasedata = false;
+
+    // All marked children; true when at least one was exported.
+    bool export_(const QString &cmode = QString());
+    // One child whatever its mark, starting with that code ("AEN" when none).
+    bool exportsinglekind(qint64 nkindnr, const QString &cmode = QString());
+    void setroute(const QString &code);
+
+    static QString formatdate(const QDate &d);
+    static QString formatanrede(const QString &anrede);
+    static QString setfamilienstand(const QString &code);
+
+    // One element line of a record: its nesting level and text.
+    struct Line
+    {
+        int level;
+        QString text;
+    };
+    // The contract record of one booking of a child (level 0 is the record element).
+    QList<Line> buildrecord(const Row &kind, const QString &vorgnr, const Row &booking,
+                            const QList<Row> &guardians) const;
+    // The request body: declaration, record with namespaces, CR between lines.
+    static QString requestbody(const QList<Line> &lines);
+
+private:
+    bool run(qint64 nkindnr, const QString &startcode);
+    bool initexportverzeichnisse();
+    bool openexportfile();
+    bool closeexportfile();
+    void writeexportdata(const QList<Row> &rows);
+    void writearchive(const QList<Line> &lines);
+    QList<Row> readbuchungen(qint64 nkindnr);
+    QList<Row> readguardians(qint64 nkindnr);
+    void markexported(qint64 nkindnr, const Row &kind, const QString &number, const QString &code);
+    void addlog(const QString &text);
+    SafeFile *m_file = nullptr;
+    QString m_einrid;
+    bool m_writeok = true;
+};
+
+} // namespace kita

@@ -1,0 +1,128 @@
+// The KIVAN import of list files as the connector stores them: a contract differing only
+// in its validity date counts as unchanged, a changed priority of an open child is taken
+// as its sub-status, a demand registration that has become a stored child's contract is
+// named, and a file of another kind is not read.
+
+#include "io/logfile.h"
+#include "portalfixture.h"
+#include "portals/kivanimport.h"
+#include "portals/kivanportal.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace kita::test {
+namespace {
+
+class KivanImport : public PortalFixture
+{
+protected:
+    void SetUp() override
+    {
+        PortalFixture::SetUp();
+        QDir().mkpath(dir.path() + QStringLiteral("/tmp"));
+        ctx.setPath(Folder::Tmp, dir.path() + QStringLiteral("/tmp"));
+        ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.sysman SET portalid = 'P-4711'")));
+        p.oLog = std::make_unique<xlogfile>();
+        p.clogfile = dir.path() + QStringLiteral("/tmp/protokoll.htm");
+        p.oLog->starthtml(p.clogfile, QStringLiteral("KIVAN"));
+    }
+    QString file(const QString &name, const QString &list, const QStringList &records)
+    {
+        const QString f = dir.path() + QStringLiteral("/tmp/") + name;
+        QFile out(f);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QStringList lines{QStringLiteral("<?xml version=\"1.0\"?>"), u'<' + list + u'>'};
+        lines << records << QStringLiteral("</") + list + u'>';
+        out.write(lines.join(u'\r').toUtf8());
+        return f;
+    }
+    static QString contract(const QString &gueltig)
+    {
+        return QStringLiteral(
+                   "<BetreuungsvertragModel>\r<Vorgangsnummer>KV-V-1</Vorgangsnummer><GueltigAb>") +
+               gueltig +
+               QStringLiteral(
+                   "</GueltigAb><Betreuungsbeginn>2024-09-01T00:00:00</Betreuungsbeginn><Kind><Nachname>"
+                   "Amsel</Nachname><Vorname>Ida</Vorname><Geburtsdatum>2021-02-04T00:00:00</Geburtsdatum>"
+                   "<Postleitzahl>84028</Postleitzahl><Ort>Landshut</Ort></Kind>\r</BetreuungsvertragModel>");
+    }
+    static QString demand(const QString &nr, const QString &priority)
+    {
+        return QStringLiteral("<BedarfsmeldungModel>\r<Vorgangsnummer>") + nr +
+               QStringLiteral(
+                   "</Vorgangsnummer><EinrichtungWuensche><EinrichtungWunschModel><EinrichtungId>P-4711"
+                   "</EinrichtungId><Priority>") +
+               priority +
+               QStringLiteral(
+                   "</Priority></EinrichtungWunschModel></EinrichtungWuensche><Kind><Nachname>Brandl"
+                   "</Nachname><Vorname>Leo</Vorname><Geburtsdatum>2021-06-11T00:00:00</Geburtsdatum>"
+                   "</Kind>\r</BedarfsmeldungModel>");
+    }
+    QString protocol()
+    {
+        p.oLog->closelog();
+        QFile f(p.clogfile);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    boportalkivan p;
+};
+
+TEST_F(KivanImport, AContractDifferingOnlyInItsValidityDateIsUnchanged)
+{
+    const qint64 k = addKind(QStringLiteral("Amsel"), QStringLiteral("Ida"), QDate(2021, 2, 4));
+    p.setportalsatz({.ctyp = QStringLiteral("I"),
+                     .cvorg = QStringLiteral("IMP"),
+                     .nkindnr = k,
+                     .cextid = QStringLiteral("KV-V-1")});
+    boportalkivanimport first(&p);
+    ASSERT_TRUE(
+        first.importfile(file(QStringLiteral("a.xml"), QStringLiteral("ArrayOfBetreuungsvertragModel"),
+                              {contract("2025-09-01")}),
+                         false));
+    boportalkivanimport again(&p);
+    ASSERT_TRUE(
+        again.importfile(file(QStringLiteral("b.xml"), QStringLiteral("ArrayOfBetreuungsvertragModel"),
+                              {contract("2026-01-01")}),
+                         false));
+    EXPECT_EQ(again.nportalidentcount, 1);
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM kind")), QStringLiteral("1"));
+}
+
+TEST_F(KivanImport, AChangedPriorityBecomesTheOpenChildsSubStatus)
+{
+    boportalkivanimport first(&p);
+    ASSERT_TRUE(first.importfile(
+        file(QStringLiteral("a.xml"), QStringLiteral("ArrayOfBedarfsmeldungModel"), {demand("KV-M-9", "2")}),
+        true));
+    EXPECT_EQ(one(QStringLiteral("SELECT status || '|' || substatus FROM kind")), QStringLiteral("-|3"));
+    EXPECT_EQ(one(QStringLiteral("SELECT trim(importstat) FROM portal")), QStringLiteral("BM3"));
+    boportalkivanimport again(&p);
+    ASSERT_TRUE(again.importfile(
+        file(QStringLiteral("b.xml"), QStringLiteral("ArrayOfBedarfsmeldungModel"), {demand("KV-M-9", "0")}),
+        true));
+    EXPECT_EQ(again.nupdcount, 1);
+    EXPECT_EQ(again.ndiffcount, 1);
+    EXPECT_EQ(one(QStringLiteral("SELECT substatus FROM kind")), QStringLiteral("1"));
+    // The same demand registration once it has become a stored child's contract.
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE portal SET extid = 'KV-V-9'")));
+    boportalkivanimport contract(&p);
+    ASSERT_TRUE(contract.importfile(
+        file(QStringLiteral("c.xml"), QStringLiteral("ArrayOfBedarfsmeldungModel"), {demand("KV-M-9", "1")}),
+        true));
+    EXPECT_TRUE(protocol().contains(
+        QStringLiteral("Vertragskind <b>Leo Brandl</b> wird in KIVAN noch als Bedarfsmeldung geführt.")));
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM kind")), QStringLiteral("1"));
+}
+
+TEST_F(KivanImport, AFileOfAnotherKindIsNotRead)
+{
+    boportalkivanimport imp(&p);
+    EXPECT_FALSE(imp.importfile(
+        file(QStringLiteral("x.xml"), QStringLiteral("Kinder"), {demand("KV-M-1", "0")}), true));
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM kind")), QStringLiteral("0"));
+}
+
+} // namespace
+} // namespace kita::test

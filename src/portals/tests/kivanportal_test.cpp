@@ -1,0 +1,181 @@
+// The KIVAN portal object without the service: the process codes and their texts, which
+// saves of a child or a booking mark it for KIVAN (all data or base data only, a pending
+// termination kept, school children left out, a sent new contract not sent as new again),
+// the profile's switches, and a synchronisation with both directions off.
+
+#include "portalfixture.h"
+#include "portals/connprofile.h"
+#include "portals/kivanportal.h"
+#include "portals/portalhooks.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace kita::test {
+namespace {
+
+class KivanPortal : public PortalFixture
+{
+protected:
+    void SetUp() override
+    {
+        PortalFixture::SetUp();
+        QDir().mkpath(dir.path() + QStringLiteral("/tmp"));
+        ctx.setPath(Folder::Tmp, dir.path() + QStringLiteral("/tmp"));
+        kind = addKind(QStringLiteral("Amsel"), QStringLiteral("Ida"), QDate(2021, 2, 4));
+    }
+    // The child's link as given, whatever it was before.
+    void link(const QString &extid, const QString &typ = QStringLiteral("I"),
+              const QString &vorg = QStringLiteral("IMP"))
+    {
+        if (one(QStringLiteral("SELECT count(*) FROM portal WHERE kindnr = ?"), {Value(kind)}) == u"0") {
+            ASSERT_GT(p.setportalsatz({.ctyp = typ, .cvorg = vorg, .nkindnr = kind, .cextid = extid}), 0);
+        }
+        ASSERT_TRUE(
+            db().exec(QStringLiteral("UPDATE portal SET typ = ?, vorgang = ?, extid = ? WHERE kindnr = ?"),
+                      {Value(typ), Value(vorg), Value(extid), Value(kind)}));
+    }
+    // Saves the child with one field changed; whether the portal marked it.
+    bool save(const char *field, const Value &v)
+    {
+        bokind k;
+        EXPECT_TRUE(k.read(Value(kind)));
+        const Record before = k.ds;
+        k.ds.set(QString::fromLatin1(field), v);
+        EXPECT_TRUE(k.write());
+        return p.registerkind(kind, k.ds, before);
+    }
+    QString linkRow()
+    {
+        return one(QStringLiteral("SELECT typ || '|' || vorgang FROM portal WHERE kindnr = ?"),
+                   {Value(kind)});
+    }
+
+    boportalkivan p;
+    qint64 kind = 0;
+};
+
+TEST_F(KivanPortal, TheCodesShowTheirTexts)
+{
+    const std::tuple<const char *, QDate, const char *> texts[] = {
+        {"KUE", QDate(2026, 7, 31), "KÜNDIGUNG zum 31.07.2026"},
+        {"KUE", QDate(), "KÜNDIGUNG"},
+        {"ABS", QDate(), "ABSAGE"},
+        {"VER", QDate(), "NEUVERTRAG"},
+        {"ZUS", QDate(), "ZUSAGE"},
+        {"ZDE", QDate(), "ZUSAGEDURCHELTERN"},
+        {"VRM", QDate(), "VORMERKUNG"},
+        {"WAL", QDate(), "WARTELISTE"},
+        {"IMP", QDate(), "VERTRAGSÄNDERUNG"},
+        {"XYZ", QDate(), "VERTRAGSÄNDERUNG"}};
+    for (const auto &[code, date, text] : texts)
+        EXPECT_EQ(boportalkivan::getstatusbez(QString::fromLatin1(code), date), QString::fromUtf8(text))
+            << code;
+    const std::tuple<const char *, const char *, const char *> kept[] = {
+        {"AEN", "KUE", "KUE"}, {"WAL", "ABS", "ABS"}, {"AEN", "ZUS", "ZUS"},
+        {"AEN", "NEW", "AEN"}, {"KUE", "ZUS", "KUE"}, {"AEN", "", "AEN"}};
+    for (const auto &[neu, old, want] : kept)
+        EXPECT_EQ(p.setvorgang(QString::fromLatin1(neu), QString::fromLatin1(old)), QString::fromLatin1(want))
+            << neu << old;
+}
+
+TEST_F(KivanPortal, SavesMarkWhatKivanMustKnow)
+{
+    // Without a process number nothing is marked.
+    EXPECT_FALSE(save("strasse", Value(QStringLiteral("Weg 1"))));
+    EXPECT_TRUE(linkRow().isEmpty());
+    link(QStringLiteral("KV-V-1"));
+    struct Case
+    {
+        const char *field;
+        Value value;
+        bool baseOnly;
+        bool marked;
+    } cases[] = {
+        {"telefon", Value(QStringLiteral("0871 1")), false, true},
+        {"telefon", Value(QStringLiteral("0871 2")), true, false},
+        {"strasse", Value(QStringLiteral("Weg 2")), true, true},
+        {"bemerkung", Value(QStringLiteral("egal")), false, false},
+    };
+    for (const Case &c : cases) {
+        link(QStringLiteral("KV-V-1"));
+        p.lexportonlybasedata = c.baseOnly;
+        EXPECT_EQ(save(c.field, c.value), c.marked) << c.field;
+        EXPECT_EQ(linkRow(), c.marked ? QStringLiteral("X|AEN") : QStringLiteral("I|IMP")) << c.field;
+    }
+    // A pending termination stays when an ordinary change follows.
+    link(QStringLiteral("KV-V-1"), QStringLiteral("X"), QStringLiteral("KUE"));
+    EXPECT_TRUE(save("plz", Value(QStringLiteral("84030"))));
+    EXPECT_EQ(linkRow(), QStringLiteral("X|KUE"));
+    // A contract once sent as new goes as a change afterwards.
+    link(QStringLiteral("KV-V-1"), QStringLiteral("E"), QStringLiteral("NEW"));
+    EXPECT_TRUE(save("name", Value(QStringLiteral("Amsel-Berg"))));
+    EXPECT_EQ(linkRow(), QStringLiteral("X|AEN"));
+    // A school child is never marked while the profile leaves them out.
+    bobelegung b;
+    ASSERT_TRUE(b.new_(Value(kind)));
+    b.ds.set(QStringLiteral("kindnr"), Value(kind));
+    b.ds.set(QStringLiteral("belvon"), Value(QDate(2025, 9, 1)));
+    b.ds.set(QStringLiteral("schulkind"), Value(true));
+    ASSERT_TRUE(b.write());
+    link(QStringLiteral("KV-V-1"), QStringLiteral("E"), QStringLiteral("AEN"));
+    p.lincludehort = false;
+    EXPECT_FALSE(save("strasse", Value(QStringLiteral("Weg 3"))));
+    EXPECT_EQ(linkRow(), QStringLiteral("E|AEN"));
+}
+
+TEST_F(KivanPortal, ABookingChangeMarksTheChildEvenWithoutAProcessNumber)
+{
+    bobelegung b;
+    ASSERT_TRUE(b.new_(Value(kind)));
+    b.ds.set(QStringLiteral("kindnr"), Value(kind));
+    b.ds.set(QStringLiteral("belvon"), Value(QDate(2025, 9, 1)));
+    ASSERT_TRUE(b.write());
+    const Record before = b.ds;
+    b.ds.set(QStringLiteral("buzeitkat"), Value(qint64(4)));
+    ASSERT_TRUE(b.write());
+    p.registerbuchung(kind, b.ds, before);
+    EXPECT_EQ(linkRow(), QStringLiteral("X|AEN"));
+    EXPECT_EQ(one(QStringLiteral("SELECT trim(buids) FROM portal WHERE kindnr = ?"), {Value(kind)}),
+              boportalbase::addbuchungsnummer(b.ds.value(QStringLiteral("idnr")).toInt(), QString()));
+    // An ended booking counts for nothing.
+    const Record ended = b.ds;
+    b.ds.set(QStringLiteral("belbis"), Value(QDate(2025, 9, 30)));
+    link(QStringLiteral("KV-V-1"), QStringLiteral("E"), QStringLiteral("AEN"));
+    p.registerbuchung(kind, b.ds, ended);
+    EXPECT_EQ(linkRow(), QStringLiteral("E|AEN"));
+}
+
+TEST_F(KivanPortal, TheProfileSetsTheSwitches)
+{
+    installKivanPortal();
+    setportal(QStringLiteral("KIVAN-OST"));
+    boportalbase &active = activePortal();
+    auto *k = dynamic_cast<boportalkivan *>(&active);
+    ASSERT_NE(k, nullptr);
+    // No profile: school children out, both directions on, all data.
+    EXPECT_FALSE(k->lincludehort);
+    EXPECT_TRUE(k->lexport && k->limport);
+    EXPECT_EQ(k->cconnector, QStringLiteral("WS"));
+    ConnectionProfile prof(QStringLiteral("KIVAN-OST"));
+    prof.truncate(15);
+    for (int f : {6, 10, 13, 14, 15})
+        prof.setField(f, QStringLiteral("1"));
+    ASSERT_TRUE(prof.store());
+    setportal(QStringLiteral("KIVAN-OST"));
+    EXPECT_TRUE(k->lincludehort && k->lwochenstunden && k->lexportonlybasedata);
+    EXPECT_FALSE(k->lexport || k->limport);
+    // Neither direction: the protocol says so and nothing is exchanged.
+    prompter.expectProtocol();
+    k->sync(QString());
+    EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+    QFile f(k->clogfile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(f.readAll())
+                    .contains(QStringLiteral(
+                        "Für die Schnittstelle ist weder der Datenimport noch der Eport aktiviert.")));
+    setportal(QString());
+}
+
+} // namespace
+} // namespace kita::test
