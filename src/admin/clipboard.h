@@ -36,6 +36,18 @@ struct ClipboardChildren
 };
 ClipboardChildren clipboardchildren();
 
+// The marked staff members (column n_id of the cursor: address numbers) with their
+// staff record, employments, group leads and the appointments from the current year on
+// into "dm.txt".
+void exportxmlmitarb(const QString &cursorName);
+// The staff of "dm.txt" into the open client: addresses and staff records always; mode
+// letters A employments, G group leads (group by name), T appointments; ab is the
+// cut-off date (may be empty). The file is deleted once read. The new address number
+// when exactly one person was pasted, else 0.
+qint64 importXmlMitarb(const QString &mode, const QDate &ab);
+// The lines the paste dialog lists for the persons of "dm.txt"; as for the children.
+ClipboardChildren clipboardstaff();
+
 // The marked groups (column n_id of the cursor) into "gr.txt".
 void exportXMLGruppen(const QString &cursorName);
 // The groups of "gr.txt" whose name the open client lacks, after asking; the file

@@ -94,6 +94,14 @@ QString AbsenceKindTable::getExternFZID(const QString &intern, const QString &su
     return QString();
 }
 
+QString AbsenceKindTable::getInternFZID(const QString &code) const
+{
+    for (const AbsenceKind &k : m_rows)
+        if (k.code == code)
+            return k.intern;
+    return QString();
+}
+
 QString AbsenceKindTable::getFZBez(const QString &key, bool ext) const
 {
     for (const AbsenceKind &k : m_rows)

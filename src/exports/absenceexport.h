@@ -29,6 +29,8 @@ public:
     bool readFZArten();
     // The subtype when the absence has one, else the code of the type's first row.
     QString getExternFZID(const QString &intern, const QString &subtype) const;
+    // The type of the first row whose code is exactly code (case counts); "" for none.
+    QString getInternFZID(const QString &code) const;
     // The text of the first row whose type (ext: code) is key; "" for none.
     QString getFZBez(const QString &key, bool ext = false) const;
     bool isValidFZID(const QString &intern) const;

@@ -1,9 +1,11 @@
 #include "exports/childexport.h"
 
+#include "contracts/vertragsbuchungsdaten.h"
 #include "contracts/vertragsdaten.h"
 #include "data/boenv.h"
 #include "data/datareader.h"
 #include "data/odbc.h"
+#include "exports/exportupload.h"
 #include "reports/dataobjects.h"
 #include "users/manprovider.h"
 #include "util/appcontext.h"
@@ -18,11 +20,19 @@ namespace kita {
 const QStringList &childExportObjects()
 {
     static const QStringList objects{QStringLiteral("ki"),  QStringLiteral("eb"), QStringLiteral("eb1"),
-                                     QStringLiteral("eb2"), QStringLiteral("ma"), QStringLiteral("mb")};
+                                     QStringLiteral("eb2"), QStringLiteral("ma"), QStringLiteral("mb"),
+                                     QStringLiteral("es")};
     return objects;
 }
 
-boKindExporter::boKindExporter() = default;
+boKindExporter::boKindExporter()
+    : cexportdest(appContext()
+                      .ini(IniScope::System)
+                      .get(QStringLiteral("Export"), QStringLiteral("Destination"))
+                      .trimmed())
+{
+}
+
 boKindExporter::~boKindExporter() = default;
 
 QString boKindExporter::newextkindid(qint64 mannr, qint64 kindnr)
@@ -59,16 +69,29 @@ bool boKindExporter::initexport(const QString &cExpId)
 bool boKindExporter::getkinderdaten()
 {
     m_kinder.clear();
+    m_stichtage.clear();
     QueryResult r;
     readDataRows(
-        QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+        QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr, k.aufndat, k.austrdat"),
         QStringLiteral("k.status = '+' AND k.aufndat IS NOT NULL AND k.aufndat <> '' AND k.aufndat <= ? AND "
                        "(k.austrdat IS NULL OR k.austrdat = '' OR k.austrdat >= ?)"),
         {Value(ddatumbis), Value(ddatumvon)}, QStringLiteral("k.fname"), r);
-    for (int i = 0; i < r.size(); ++i)
+    for (int i = 0; i < r.size(); ++i) {
         m_kinder << r.value(i, QStringLiteral("kindnr")).toInt();
+        m_stichtage << stichtagofkind(r.value(i, QStringLiteral("aufndat")).toDate(),
+                                      r.value(i, QStringLiteral("austrdat")).toDate());
+    }
     nkindercount = int(m_kinder.size());
     return nkindercount > 0;
+}
+
+QDate boKindExporter::stichtagofkind(const QDate &aufndat, const QDate &austrdat) const
+{
+    if (austrdat.isValid() && austrdat < dstichtag)
+        return austrdat;
+    if (aufndat.isValid() && aufndat > dstichtag)
+        return aufndat;
+    return dstichtag;
 }
 
 QString boKindExporter::setextkindid(qint64 nKindnr)
@@ -91,24 +114,38 @@ int boKindExporter::writekinderdaten()
     createStdDataObjects();
     bovertragsdaten vd;
     vd.lsilent = true;
-    int written = 0;
-    for (const qint64 kindnr : std::as_const(m_kinder)) {
+    bovertragsbuchungsdaten bud;
+    bud.lsilent = true;
+    const bool mealsOnly = m_def.options.contains(QStringLiteral("ESSEN"));
+    bud.initessendaten();
+    int written = 0, withoutMeal = 0;
+    for (qsizetype n = 0; n < m_kinder.size(); ++n) {
+        const qint64 kindnr = m_kinder.at(n);
         if (!vd.getkinddaten(kindnr) || !vd.geterzberdaten(kindnr))
             continue; // no guardian: neither written nor counted
+        const bool hasMeal = bud.getessendaten(kindnr, m_stichtage.value(n, dstichtag));
         DataObject *ki = globals().object(QStringLiteral("ki"));
         if (ki && ki->value(QStringLiteral("extkindid")).toString().trimmed().isEmpty()) {
             const QString id = setextkindid(kindnr);
             if (!id.isEmpty())
                 ki->setProperty(QStringLiteral("extkindid"), Value(id));
         }
-        QStringList values;
-        for (const QString &a : std::as_const(m_def.accessors))
-            values << exportFieldValue(a, childExportObjects());
-        m_out->writeLine(values);
-        ++written;
+        if (mealsOnly && !hasMeal) {
+            ++withoutMeal; // it keeps the external id given above
+        } else {
+            QStringList values;
+            for (const QString &a : std::as_const(m_def.accessors))
+                values << exportFieldValue(a, childExportObjects());
+            m_out->writeLine(values);
+            ++written;
+        }
         prompter().statusText(m_progress + u'\n' + QString::number(written) + QStringLiteral(" von ") +
-                              QString::number(nkindercount) + QStringLiteral(" Kinder exportiert"));
+                              QString::number(nkindercount) + QStringLiteral(" Kinder exportiert") +
+                              (withoutMeal > 0 ? u'\n' + QString::number(withoutMeal) +
+                                                     QStringLiteral(" Kinder ohne Essensbuchung")
+                                               : QString()));
     }
+    globals().releaseObject(QStringLiteral("es"));
     vd.resetdaten();
     removeStdDataObjects();
     return written;
@@ -138,10 +175,18 @@ void boKindExporter::finalmessage(bool batch)
         MsgInfo(QStringLiteral("Es konnten keine Kinder ausgegeben werden!"));
         return;
     }
+    const QString counts = batch ? QString::number(nmancount) + QStringLiteral(" Einrichtungen / ") +
+                                       QString::number(nexportcount) + QStringLiteral(" Kinder exportiert")
+                                 : QString::number(nexportcount) + QStringLiteral(" Kinder exportiert");
     QString text =
         batch ? QString::number(nmancount) + QStringLiteral(" Einrichtungen exportiert\n") : QString();
     text += QString::number(nexportcount) + QStringLiteral(" Kinder exportiert\n\nDatei: ") + cexportfile;
-    MsgInfo(text);
+    offerExportUpload(cexportdest, counts, text, cexportfile, {cexportfile});
+}
+
+bool boKindExporter::sendfile()
+{
+    return sendExportFiles(cexportdest, {cexportfile});
 }
 
 bool boKindExporter::singleexport()

@@ -18,7 +18,7 @@ public:
     ~boKindExporter();
 
     QString cexportpath; // target folder
-    QString cexportdest; // upload destination; empty: no upload
+    QString cexportdest; // upload destination, by default [Export] Destination; empty: no upload
     QDate ddatumvon, ddatumbis, dstichtag;
     bool lallman = false;
     qint64 nmangroupnr = 0;
@@ -31,12 +31,17 @@ public:
     bool singleexport();
     bool batchexport();
     bool getkinderdaten();
+    // Uploads the written file to the destination; false with a message when it failed.
+    bool sendfile();
     int writekinderdaten();
     // The new external id of the child, stored with it; "" when the child cannot be read.
     QString setextkindid(qint64 nKindnr);
     // The external id: the client's number (5 digits) and the child's record number
     // (8 digits) joined by "-", so that two clients' children never share one.
     static QString newextkindid(qint64 mannr, qint64 kindnr);
+    // The day a child is evaluated at: its leaving day when it left before the reference
+    // day, its admission day when it comes after it, else the reference day.
+    QDate stichtagofkind(const QDate &aufndat, const QDate &austrdat) const;
 
     const ExportDefinition &definition() const { return m_def; }
 
@@ -48,11 +53,12 @@ private:
     ExportDefinition m_def;
     std::unique_ptr<ExportFileWriter> m_out;
     QList<qint64> m_kinder;
+    QList<QDate> m_stichtage; // of the children in m_kinder
     QString m_progress;
 };
 
 // The fields a child definition can name: the child ki, its guardians eb, eb1 and eb2,
-// the client ma and its bank mb.
+// the client ma and its bank mb, the meal booking es of the child's reference day.
 const QStringList &childExportObjects();
 
 } // namespace kita

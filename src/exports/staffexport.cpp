@@ -2,6 +2,7 @@
 
 #include "data/boenv.h"
 #include "data/datareader.h"
+#include "exports/exportupload.h"
 #include "reports/dataobjects.h"
 #include "users/manprovider.h"
 #include "util/appcontext.h"
@@ -78,7 +79,13 @@ const QStringList &staffExportObjects()
     return objects;
 }
 
-boPersonalExporter::boPersonalExporter() = default;
+boPersonalExporter::boPersonalExporter()
+    : cexportdest(appContext()
+                      .ini(IniScope::System)
+                      .get(QStringLiteral("ExportPersonal"), QStringLiteral("Destination"))
+                      .trimmed())
+{
+}
 boPersonalExporter::~boPersonalExporter() = default;
 
 bool boPersonalExporter::exportpersonal(const QString &cExpId, const QDate &dVon, const QDate &dBis,
@@ -249,10 +256,21 @@ void boPersonalExporter::finalmessage(bool batch)
         MsgInfo(QStringLiteral("Es konnten keine Personen ausgegeben werden!"));
         return;
     }
+    const QString counts = batch ? QString::number(nmancount) + QStringLiteral(" Einrichtungen / ") +
+                                       QString::number(nexportcount) + QStringLiteral(" Personen exportiert")
+                                 : QString::number(nexportcount) + QStringLiteral(" Personen exportiert");
     QString text =
         batch ? QString::number(nmancount) + QStringLiteral(" Einrichtungen exportiert\n") : QString();
     text += QString::number(nexportcount) + QStringLiteral(" Personen exportiert\n\nDatei: ") + cexportfile;
-    MsgInfo(text);
+    // With one file per client every client's file goes to the destination, not the last alone.
+    offerExportUpload(cexportdest, counts, text, cexportfile,
+                      ldateijemandant && !aexportfiles.isEmpty() ? aexportfiles : QStringList{cexportfile});
+}
+
+bool boPersonalExporter::sendfile()
+{
+    return sendExportFiles(
+        cexportdest, ldateijemandant && !aexportfiles.isEmpty() ? aexportfiles : QStringList{cexportfile});
 }
 
 bool boPersonalExporter::singleexport()

@@ -19,6 +19,7 @@ public:
     ~boPersonalExporter();
 
     QString cexportpath;
+    QString cexportdest; // upload destination, by default [ExportPersonal] Destination; empty: no upload
     QDate ddatumvon, ddatumbis, dstichtag;
     bool lallman = false, ldateijemandant = false;
     qint64 nmangroupnr = 0;
@@ -31,6 +32,8 @@ public:
     bool initexport(const QString &cExpId);
     bool getpersonaldaten();
     int writepersonaldaten();
+    // Uploads the written file (with one file per client: every one) to the destination.
+    bool sendfile();
 
 private:
     bool singleexport();

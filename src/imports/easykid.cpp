@@ -6,6 +6,7 @@
 #include "data/odbc.h"
 #include "fees/bbeleg.h"
 #include "fees/feetypeimport.h"
+#include "io/batchrun.h"
 #include "kitayear/buchungsfaktoren.h"
 #include "util/money.h"
 
@@ -66,11 +67,14 @@ const Single kSingles[] = {
 };
 const Single kHoliday = {"", "Ferienbuchung", 9.00, "GK$$", "FB", false, "B", "GB", ""};
 
-qint64 keyOf(const QString &table, const QString &key, const QString &where, const Params &p)
+// The first key of the active client's rows of the table that meet the condition.
+qint64 keyOf(const QString &table, const QString &key, const QString &where, Params p)
 {
     Connection *c = tableConnection(table);
+    const QString own = serverClientFilter(table, p);
     return c ? c->selectValue(QStringLiteral("SELECT ") + key + QStringLiteral(" FROM ") + tableRef(table) +
-                                  QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY ") + key,
+                                  QStringLiteral(" WHERE ") + where + own + QStringLiteral(" ORDER BY ") +
+                                  key,
                               p, Value(qint64(0)))
                    .toInt()
              : 0;
@@ -461,6 +465,92 @@ bool diKindEasyKid::addBeitrag(qint64 payerNr, QString &why)
         return false;
     }
     return true;
+}
+
+bool diKindEasyKid::updateimport(const QString &file, UpdateCounts &counts)
+{
+    counts = UpdateCounts();
+    protocol = ImportProtocol();
+    if (!openCalcDocument(file, 1)) {
+        protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());
+        return false;
+    }
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Kinder aus Exceltabelle importieren");
+    setup.table = QStringLiteral("bbeleg");
+    BatchRun run(setup);
+    if (!run.start()) {
+        protocol.lines << run.error();
+        closeDocument();
+        return false;
+    }
+    Connection &c = run.connection();
+    const int last = lastRow();
+    for (int row = 3; !getCell(row, 1).isEmpty(); ++row) {
+        ++counts.rows;
+        const qint64 kindid = qint64(getCellNum(row, 1));
+        const qint64 order = qint64(getCellNum(row, 21));
+        const QString ref = getCell(row, 63);
+        const QDate signedOn = getCellDate(row, 64);
+        int vouchers = 0, mandates = 0;
+        const bool done = run.unit([&] {
+            if (order > 0 && kindid > 0) {
+                // The child's agreements and vouchers, the child found by its id in the
+                // active client.
+                Params p{Value(kindid)};
+                const QString own = serverClientFilter(QStringLiteral("kind"), p);
+                const qint64 kindnr =
+                    c.selectValue(QStringLiteral("SELECT kindnr FROM ") + tableRef(QStringLiteral("kind")) +
+                                      QStringLiteral(" WHERE kindid = ?") + own,
+                                  p, Value(qint64(0)))
+                        .toInt();
+                if (kindnr > 0) {
+                    Params q{Value(kindnr)};
+                    const QString where =
+                        QStringLiteral(" WHERE kindnr = ?") + serverClientFilter(QStringLiteral("bbeleg"), q);
+                    vouchers = int(c.selectValue(QStringLiteral("SELECT count(*) FROM ") +
+                                                     tableRef(QStringLiteral("bbeleg")) + where,
+                                                 q, Value(qint64(0)))
+                                       .toInt());
+                    Params u{Value(order)};
+                    u << q;
+                    if (!c.exec(QStringLiteral("UPDATE ") + tableRef(QStringLiteral("bbeleg")) +
+                                    QStringLiteral(" SET bzobjnr = ?") + where,
+                                u))
+                        return false;
+                }
+            }
+            if (!ref.isEmpty() && signedOn.isValid()) {
+                Params q{Value(ref.trimmed())};
+                const QString where = QStringLiteral(" WHERE trim(referenz) = ?") +
+                                      serverClientFilter(QStringLiteral("smandat"), q);
+                mandates = int(c.selectValue(QStringLiteral("SELECT count(*) FROM ") +
+                                                 tableRef(QStringLiteral("smandat")) + where,
+                                             q, Value(qint64(0)))
+                                   .toInt());
+                Params u{Value(signedOn)};
+                u << q;
+                if (!c.exec(QStringLiteral("UPDATE ") + tableRef(QStringLiteral("smandat")) +
+                                QStringLiteral(" SET gueltigab = ?") + where,
+                            u))
+                    return false;
+            }
+            return true;
+        });
+        if (done) {
+            counts.vouchers += vouchers;
+            counts.mandates += mandates;
+        }
+        if (progress && !progress(row, last)) {
+            protocol.cancelled = true;
+            break;
+        }
+    }
+    const bool ok = run.commit();
+    if (!ok)
+        protocol.lines << QStringLiteral("Die Daten konnten nicht gespeichert werden: %1").arg(run.error());
+    closeDocument();
+    return ok;
 }
 
 } // namespace kita

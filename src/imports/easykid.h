@@ -33,6 +33,16 @@ public:
     qint64 njanr = 0;  // youth office of the current client
     qint64 nabznr = 0; // BuT office address of the current client
 
+    // The maintenance run over a sheet of the children (from row 3: child id in column 1,
+    // sibling order in 21, mandate reference in 63 and signature date in 64): the sibling
+    // order becomes the object number of the child's agreements and vouchers, the date the
+    // start of the mandates with that reference. False when the file cannot be read.
+    struct UpdateCounts
+    {
+        int rows = 0, vouchers = 0, mandates = 0;
+    };
+    bool updateimport(const QString &file, UpdateCounts &counts);
+
     // The area word of a booking text: between its first and second blank.
     static QString getBereichsBezeichnung(const QString &text);
     // The facility kinds whose fee types the client gets, from its name and FORM.

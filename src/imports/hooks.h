@@ -42,11 +42,15 @@ struct ImportsHooks
     // Makes the client whose facility name or short name is that name (trimmed) the
     // active one; false when none matches or it cannot be opened.
     std::function<bool(const QString &name)> activateClientByName;
+    // Makes the client of that client id (trimmed) the active one; false when none has it
+    // or it cannot be opened.
+    std::function<bool(const QString &id)> activateClientById;
 
     template <class V> void visit(V &&v) const
     {
         v("masterDataReconciler", masterDataReconciler);
         v("activateClientByName", activateClientByName);
+        v("activateClientById", activateClientById);
     }
 };
 

@@ -236,10 +236,12 @@ bool diWinDiva::importPersonRow(QString &why)
         if (group.isEmpty())
             continue;
         Connection *c = tableConnection(QStringLiteral("gruppe"));
+        Params p{Value(group)};
+        const QString own = serverClientFilter(QStringLiteral("gruppe"), p);
         const qint64 gr =
             c ? c->selectValue(QStringLiteral("SELECT grunr FROM ") + tableRef(QStringLiteral("gruppe")) +
-                                   QStringLiteral(" WHERE bez = ?"),
-                               {Value(group)}, Value(qint64(0)))
+                                   QStringLiteral(" WHERE bez = ?") + own,
+                               p, Value(qint64(0)))
                     .toInt()
               : 0;
         if (gr <= 0) {

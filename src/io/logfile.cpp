@@ -200,6 +200,7 @@ void xlogfile::writeHead()
         QStringLiteral("td.emp {font-size: ") + size(10) + QStringLiteral("pt; background-color: #ffffff;}"),
         QStringLiteral(".red {color: red;}"),
         QStringLiteral(".gray {color: gray;}"),
+        QStringLiteral(".grey {color: gray;}"),
         QStringLiteral(".green {color: green;}"),
         QStringLiteral(".orange {color: orange;}"),
         QStringLiteral(".blue {color: blue;}"),

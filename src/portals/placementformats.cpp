@@ -96,7 +96,24 @@ void set(Record &r, const char *field, const Value &v)
     r.set(QString::fromLatin1(field), v);
 }
 
+// A portal's value longer than its field is cut to the field's width when stored.
+void fit(Record &r)
+{
+    const BoTableDef *def = r.tableDef();
+    for (int i = 0; def && i < def->fieldCount(); ++i) {
+        const BoField &f = def->field(i);
+        const Value v = r.at(i);
+        if (f.type == u'C' && f.width > 0 && v.type() == u'C' && v.toString().size() > f.width)
+            r.setAt(i, Value(v.toString().left(f.width)));
+    }
+}
+
 } // namespace
+
+// The mappings of the formats, before the values are fitted to their fields.
+QString mapKind(PlacementFormat format, const QString &rec, Record &k);
+bool mapPerson(PlacementFormat format, const QString &rec, int n, Record &a, PlacementLink &l);
+void mapBooking(PlacementFormat format, const QString &rec, Record &bu);
 
 QString placementFormatCode(PlacementFormat format)
 {
@@ -291,6 +308,13 @@ QString xmlAttribute(const QString &attributes, const QString &name)
 
 QString mapPlacementKind(PlacementFormat format, const QString &rec, Record &k)
 {
+    const QString id = mapKind(format, rec, k);
+    fit(k);
+    return id;
+}
+
+QString mapKind(PlacementFormat format, const QString &rec, Record &k)
+{
     auto v = [&rec](const char *name) { return xmlValue(rec, QString::fromUtf8(name)); };
     auto d = [&rec](const char *name) { return Value(xmlDate(rec, QString::fromUtf8(name))); };
     switch (format) {
@@ -422,6 +446,16 @@ QString mapPlacementKind(PlacementFormat format, const QString &rec, Record &k)
 bool mapPlacementPerson(PlacementFormat format, const QString &rec, int n, Record &a, PlacementLink *link)
 {
     PlacementLink l;
+    if (!mapPerson(format, rec, n, a, l))
+        return false;
+    fit(a);
+    if (link)
+        *link = l;
+    return true;
+}
+
+bool mapPerson(PlacementFormat format, const QString &rec, int n, Record &a, PlacementLink &l)
+{
     if (format == PlacementFormat::Qarn) {
         const QString p = xmlSub(rec, QStringLiteral("Personensorgeberechtigt"), n);
         if (p.isEmpty())
@@ -516,8 +550,6 @@ bool mapPlacementPerson(PlacementFormat format, const QString &rec, int n, Recor
     } else {
         return false;
     }
-    if (link)
-        *link = l;
     return true;
 }
 
@@ -539,6 +571,12 @@ QDate placementBookingStart(PlacementFormat format, const QString &rec)
 }
 
 void mapPlacementBooking(PlacementFormat format, const QString &rec, Record &bu)
+{
+    mapBooking(format, rec, bu);
+    fit(bu);
+}
+
+void mapBooking(PlacementFormat format, const QString &rec, Record &bu)
 {
     auto v = [&rec](const char *name) { return xmlValue(rec, QString::fromLatin1(name)); };
     set(bu, "belvon", Value(placementBookingStart(format, rec)));

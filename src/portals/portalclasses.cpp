@@ -1,5 +1,6 @@
 #include "portals/portalclasses.h"
 
+#include "portals/divaplaner.h"
 #include "portals/kivanportal.h"
 #include "portals/portalbase.h"
 #include "ui/notavailable.h"
@@ -70,9 +71,7 @@ public:
 
 void installPortalClasses()
 {
-    registerPortalClass(QStringLiteral("KITAPLANER"), [] {
-        return std::make_unique<boportalnamed>("DivaPlaner", "KP", "DivaPlaner", false);
-    });
+    installDivaPlanerPortal();
     registerPortalClass(QStringLiteral("LITTLEBIRD"), [] {
         return std::make_unique<boportalnamed>("LittleBird", "LB", "LittleBird", false);
     });

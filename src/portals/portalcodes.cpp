@@ -140,7 +140,18 @@ qint64 getgemeinde(const QString &name)
 qint64 getschule(const QString &name)
 {
     const QString n = name.trimmed();
-    return n.isEmpty() ? 0 : firstKey("su", "%d\\schule s", "s.sunr", "trim(s.bez) = ?", {Value(n)});
+    if (n.isEmpty())
+        return 0;
+    // The name as written: a server whose collation ignores case must not find
+    // "grundschule am see" for "Grundschule am See".
+    QueryResult r;
+    if (!readDataRows(QStringLiteral("su"), QStringLiteral("%d\\schule s"), QStringLiteral("s.sunr, s.bez"),
+                      QStringLiteral("trim(s.bez) = ?"), {Value(n)}, QStringLiteral("s.sunr"), r))
+        return 0;
+    for (int i = 0; i < r.size(); ++i)
+        if (r.value(i, QStringLiteral("bez")).toString().trimmed() == n)
+            return r.value(i, QStringLiteral("sunr")).toInt();
+    return 0;
 }
 
 QString transformfield(const QString &value, const QString &label)

@@ -125,7 +125,8 @@ bool boportalimport::import()
 
 bool boportalimport::readimportdata()
 {
-    nimportcount = nnewcount = nconnectedcount = nupdcount = ndiffcount = nidentcount = nunchangedcount = 0;
+    nimportcount = nnewcount = nconnectedcount = nupdcount = ndiffcount = nidentcount = nunchangedcount =
+        nskippedcount = 0;
     QString raw;
     while (!lcancel && nextimportset(raw))
         if (readimportset(raw))
@@ -134,9 +135,14 @@ bool boportalimport::readimportdata()
     return nimportcount > 0;
 }
 
+QString boportalimport::messagevorgang() const
+{
+    return cstatus.trimmed().isEmpty() ? QStringLiteral("NEW") : cstatus.trimmed();
+}
+
 bool boportalimport::readimportset(const QString &raw)
 {
-    cimporthash = gethash(raw);
+    cimporthash = gethash(hashtext(raw));
     oKind.emptyds(dskindext);
     oAdr.emptyds(dsadr1ext);
     oAdr.emptyds(dsadr2ext);
@@ -148,11 +154,19 @@ bool boportalimport::readimportset(const QString &raw)
     lalleinerz = false;
     getkinddaten();
     getbezugspersonendaten();
+    if (skipimportset())
+        return false;
     // The search with its dialog runs before the set's writes begin, so that no write
     // lock is held while the user decides.
-    const bool found = findkind(false);
-    if (!found && nkindnr != -1)
+    const bool found = searchkind();
+    if (!found && nkindnr == -1 && refusenewkind()) {
+        ++nskippedcount;
         return true;
+    }
+    if (!found && nkindnr != -1 && nkindnr != -3) {
+        leaveimportset();
+        return true;
+    }
     // Every write of one set is one transaction: a set that fails or is cut off leaves
     // no half-made child behind.
     Connection *c = tableConnection(QStringLiteral("kind"));
@@ -163,7 +177,7 @@ bool boportalimport::readimportset(const QString &raw)
         return false;
     m_failed = false;
     const int counts[] = {nnewcount, nconnectedcount, nupdcount, ndiffcount, nidentcount, nunchangedcount};
-    const bool ok = found ? processfound() : addnewkind();
+    const bool ok = found ? processfound() : nkindnr == -3 ? addcopykind() : addnewkind();
     if (!ok || m_failed || !t.commit()) {
         t.rollback();
         nnewcount = counts[0];
@@ -218,7 +232,7 @@ bool boportalimport::addnewkind()
     const qint64 ponr = portal->setportalsatz(s);
     if (ponr <= 0)
         return false;
-    portal->setportalmessage(ponr, QStringLiteral("I"), QStringLiteral("NEW"), nkindnr,
+    portal->setportalmessage(ponr, QStringLiteral("I"), messagevorgang(), nkindnr,
                              QStringLiteral("Kind unter 'Offene Kinder' neu angelegt."));
     addlog(QStringLiteral("<p class=\"green\">Kind <b>") + kindText(k) +
            QStringLiteral("</b> wurde importiert."));
@@ -283,13 +297,14 @@ bool boportalimport::processfound()
                  .dgebdatum = k.value(QStringLiteral("gebdatum")).toDate(),
                  .nkindid = k.value(QStringLiteral("kindid")).toInt(),
                  .nbunr = 0,
-                 .cimpstat = QString(),
+                 .cimpstat = cstatus,
                  .cimphash = cimporthash,
                  .ckindname = cwc(dskindext.value(QStringLiteral("name")).toString().trimmed(),
                                   dskindext.value(QStringLiteral("vorname")).toString().trimmed()),
                  .dportalgebdatum = dskindext.value(QStringLiteral("gebdatum")).toDate(),
                  .dvertragab = dskindext.value(QStringLiteral("aufndat")).toDate(),
                  .dvertragbis = dskindext.value(QStringLiteral("austrdat")).toDate()};
+    preparelink(s);
     const qint64 ponr = portal->setportalsatz(s);
     if (ponr <= 0)
         return false;
@@ -304,45 +319,62 @@ bool boportalimport::processfound()
     if (!lkindidentified) {
         ++nconnectedcount;
         lkindidentified = true;
-        portal->setportalmessage(ponr, QStringLiteral("I"), cconnectedvorg, nkindnr,
+        portal->setportalmessage(ponr, QStringLiteral("I"),
+                                 cstatus.trimmed().isEmpty() ? cconnectedvorg : cstatus.trimmed(), nkindnr,
                                  QStringLiteral("Portalverknüpfung zu Kind angelegt."));
     }
-    if (!changedkinddaten(true, false)) {
+    const bool statuschanged = statuschange();
+    if (m_failed)
+        return false;
+    if (!changedkinddaten(true, false) && !statuschanged) {
         ++nidentcount;
         portal->addlogline(both + QStringLiteral(" (keine Differenzen)"), Value(2));
         return true;
     }
-    // Only empty fields of the stored child take the portal's values.
-    bool filled = false;
-    auto fill = [&](const char *field, const Value &v) {
-        const QString f = QString::fromLatin1(field);
-        if (isEmptyValue(oKind.ds.value(f)) && !isEmptyValue(v)) {
-            oKind.ds.set(f, v);
-            filled = true;
+    if (fillsemptyfields()) {
+        // Only empty fields of the stored child take the portal's values.
+        bool filled = false;
+        auto fill = [&](const char *field, const Value &v) {
+            const QString f = QString::fromLatin1(field);
+            if (isEmptyValue(oKind.ds.value(f)) && !isEmptyValue(v)) {
+                oKind.ds.set(f, v);
+                filled = true;
+            }
+        };
+        fill("austrdat", dskindext.value(QStringLiteral("austrdat")));
+        fill("gebort", dskindext.value(QStringLiteral("gebort")));
+        const QString sprache = dskindext.value(QStringLiteral("sprache")).toString().trimmed().toLower();
+        fill("sprache", sprache.isEmpty() ? Value(QString()) : Value(u';' + sprache + u';'));
+        if (filled) {
+            if (!oKind.write())
+                return false;
+            ++nupdcount;
         }
-    };
-    fill("austrdat", dskindext.value(QStringLiteral("austrdat")));
-    fill("gebort", dskindext.value(QStringLiteral("gebort")));
-    const QString sprache = dskindext.value(QStringLiteral("sprache")).toString().trimmed().toLower();
-    fill("sprache", sprache.isEmpty() ? Value(QString()) : Value(u';' + sprache + u';'));
-    if (filled) {
-        if (!oKind.write())
-            return false;
-        ++nupdcount;
     }
+    logdifferences(statuschanged);
+    ++ndiffcount;
+    return !m_failed;
+}
+
+void boportalimport::logdifferences(bool)
+{
     addlog(QStringLiteral("<p>Differenzen bei Kind <b>") + kindText(dskindext) +
            QStringLiteral("</b> festgestellt.<br>"));
-    if (portal->oLog) {
-        portal->oLog->opentable(3, QStringLiteral("Feld"), QStringLiteral("VelnarDIVA"),
-                                portalName().toHtmlEscaped());
-        for (const QStringList &row : diffrows)
-            portal->oLog->addtablerow(row.value(0).toHtmlEscaped(), row.value(1).toHtmlEscaped(),
-                                      row.value(2).toHtmlEscaped());
-        portal->oLog->closetable();
-    }
+    logdifftable();
     addlog(QStringLiteral("</p>"));
-    ++ndiffcount;
-    return true;
+}
+
+void boportalimport::logdifftable()
+{
+    // A table without rows is never written.
+    if (!portal->oLog || diffrows.isEmpty())
+        return;
+    portal->oLog->opentable(3, QStringLiteral("Feld"), QStringLiteral("VelnarDIVA"),
+                            portalName().toHtmlEscaped());
+    for (const QStringList &row : diffrows)
+        portal->oLog->addtablerow(row.value(0).toHtmlEscaped(), row.value(1).toHtmlEscaped(),
+                                  row.value(2).toHtmlEscaped());
+    portal->oLog->closetable();
 }
 
 // ---------------------------------------------------------------- matching
@@ -607,9 +639,13 @@ void boportalimport::logimportergebnis()
         text += QStringLiteral("Es wurden ") + QString::number(nimportcount) +
                 QStringLiteral(" Kinder eingelesen!");
     text += QStringLiteral("</b>");
-    const std::pair<int, const char *> lines[] = {
-        {nnewcount, " neu angelegt"},     {nconnectedcount, " verbunden"}, {nupdcount, " aktualisiert"},
-        {ndiffcount, " mit Differenzen"}, {nidentcount, " ohne Änderung"}, {nunchangedcount, nullptr}};
+    const std::pair<int, const char *> lines[] = {{nnewcount, " neu angelegt"},
+                                                  {nconnectedcount, " verbunden"},
+                                                  {nupdcount, " aktualisiert"},
+                                                  {ndiffcount, " mit Differenzen"},
+                                                  {nidentcount, " ohne Änderung"},
+                                                  {nunchangedcount, nullptr},
+                                                  {nskippedcount, " beim Import ignoriert"}};
     for (const auto &[n, what] : lines)
         if (n > 0)
             text += QStringLiteral("<br>- ") + countText(n) +

@@ -2,6 +2,7 @@
 
 #include "children/childbos.h"
 #include "data/record.h"
+#include "portals/portalbase.h"
 
 #include <QDate>
 #include <QList>
@@ -10,8 +11,6 @@
 #include <functional>
 
 namespace kita {
-
-class boportalbase;
 
 // One import run of children from a portal into the active client: the skeleton of the
 // run, the import set of the child in hand, the search for the existing child, the
@@ -33,6 +32,8 @@ public:
     int nimportcount = 0, nnewcount = 0, nconnectedcount = 0, nupdcount = 0, ndiffcount = 0, nidentcount = 0;
     // Children whose data did not change since the last import.
     int nunchangedcount = 0;
+    // Sets the import refused (a cancellation of a child not stored, say).
+    int nskippedcount = 0;
 
     // The import set.
     Record dskindext, dsadr1ext, dsadr2ext;
@@ -60,7 +61,8 @@ public:
     // number. Empty: the installed dialog (the forms module's).
     std::function<QString(boportalimport &)> selectdialog;
 
-    bool import();
+    // The run: fetch, open, read, close. Imports of files replace it with their loop.
+    virtual bool import();
     bool findkind(bool exactonly = false);
     qint64 getkindbynameplzgebdatum();
     bool issimilarkind();
@@ -98,6 +100,38 @@ protected:
     // Creates the guardian of one reference person of the set; false when it failed.
     virtual bool readbezugsperson(const Record &adr, int index);
     virtual void readbuchungen() {}
+
+    // The steps of the record pass an import may shape. The text the checksum is made of
+    // (imports drop parts that must not make a set look changed).
+    virtual QString hashtext(const QString &raw) const { return raw; }
+    // A set read but left at once, without a trace (counted neither read nor skipped).
+    virtual bool skipimportset() { return false; }
+    // The search for the stored child; it leaves its code in nkindnr (above 0 the child,
+    // 0 skip, -1 new, -2 left, -3 copy for a new period, -4 and below left by the
+    // import's rule).
+    virtual bool searchkind() { return findkind(false); }
+    // True when a set the search found no child for is not to be created; the import
+    // says why in the protocol, the run counts it in nskippedcount.
+    virtual bool refusenewkind() { return false; }
+    // The copy of the stored child for a new period (code -3); false when none was made.
+    virtual bool addcopykind() { return false; }
+    // A set left by its code (0, -2, -4 and below): imports that name it do so here.
+    virtual void leaveimportset() {}
+    // Shapes the link a found child's set writes (status, names and dates given).
+    virtual void preparelink(PortalSatz &s) { (void)s; }
+    // The incoming status against the link's previous one; true when it changed the
+    // child (the import wrote it and counted it in nupdcount).
+    virtual bool statuschange() { return false; }
+    // A found child with differences gets its empty leaving date, birth place and
+    // language from the portal.
+    virtual bool fillsemptyfields() const { return true; }
+    // The protocol paragraph of a child with differences (or a changed status) and its
+    // table of differences.
+    virtual void logdifferences(bool statuschanged);
+    // The table of the last comparison's differences into the protocol (none without rows).
+    void logdifftable();
+    // The process of the message of a new child: its status, "NEW" for portals without one.
+    QString messagevorgang() const;
     // The text of a child in the protocol (first name and name).
     static QString kindText(const Record &k);
     // The portal's name in the protocol's difference table and summary.

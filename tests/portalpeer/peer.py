@@ -20,6 +20,9 @@ import threading
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import divaplaner_peer  # noqa: E402
+
 folder = sys.argv[1]
 here = os.path.dirname(os.path.abspath(__file__))
 received = os.path.join(folder, "received")
@@ -74,6 +77,8 @@ class Handler(BaseHTTPRequestHandler):
         data = self.body()
         if self.peer == "dz":
             return self.dz_post(data)
+        if self.peer == "dp":
+            return divaplaner_peer.post(self, data, folder, here, keep)
         form = urllib.parse.parse_qs(data.decode("utf-8"), keep_blank_values=True)
         one = lambda k: form.get(k, [""])[0]
         if self.path == "/api/schnittstelle/export.xml":
@@ -182,6 +187,7 @@ servers = [serve("ws", "server.pem", "server.key", True),
 sys.path.insert(0, here)
 import kivanpeer  # noqa: E402
 servers.append(serve("kivan", "server.pem", "server.key", False, kivanpeer.handler(Handler, recorded, folder)))
+servers.append(serve("dp", "server.pem", "server.key", True))
 stop = threading.Event()
 signal.signal(signal.SIGTERM, lambda *a: stop.set())
 signal.signal(signal.SIGINT, lambda *a: stop.set())

@@ -4,7 +4,8 @@
 # password in <dir>/client.pw) and one from another authority (<dir>/stranger.p12), and
 # peer.py on three ports: the web service demanding a client certificate (<dir>/ws.port),
 # the same behind an untrusted certificate (<dir>/untrusted.port), and the OAuth/JSON
-# service (<dir>/dz.port). What the peers received is written below <dir>/received.
+# service (<dir>/dz.port); DivaPlaner's service (<dir>/dp.port, divaplaner_peer.py). What the
+# peers received is written below <dir>/received.
 set -euo pipefail
 dir="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -31,7 +32,7 @@ q openssl pkcs12 -export -in stranger.pem -inkey stranger.key -passout "pass:Zer
 nohup /usr/bin/python3 "$here/peer.py" "$dir" >"$dir/peer.log" 2>&1 &
 echo $! >"$dir/pid"
 for _ in $(seq 1 600); do
-  [ -s "$dir/kivan.port" ] && exit 0
+  [ -s "$dir/kivan.port" ] && [ -s "$dir/dp.port" ] && exit 0
   kill -0 "$(cat "$dir/pid")" 2>/dev/null || break
   sleep 0.1
 done

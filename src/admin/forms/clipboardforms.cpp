@@ -175,6 +175,93 @@ private:
     xcheckbox *chkFadnr;
 };
 
+// Lists the staff members of "dm.txt" and pastes them with the chosen options.
+class frmImportPersonal : public xform
+{
+public:
+    frmImportPersonal()
+    {
+        lescapecloses = true;
+        presetDialog(*this, QStringLiteral("frmImportPersonal"),
+                     QStringLiteral("Personal aus Ablage einfügen"), Value(qint64(0)));
+        setMinimumWidth(520);
+        auto *lay = new QVBoxLayout(this);
+        lblHeader = label(QStringLiteral("lblHeader"),
+                          QStringLiteral("Die Daten von folgenden Personen können importiert werden:"), this);
+        lay->addWidget(lblHeader);
+        lstPersonen = new QListWidget(this);
+        lstPersonen->setObjectName(QStringLiteral("lstPersonen"));
+        lstPersonen->setSelectionMode(QAbstractItemView::NoSelection);
+        lstPersonen->setFocusPolicy(Qt::NoFocus);
+        lay->addWidget(lstPersonen, 1);
+        lay->addWidget(label(QStringLiteral("lblSection"), QStringLiteral("Importeinstellungen"), this));
+        auto *settings = new QWidget(this);
+        lay->addWidget(settings);
+        FormBuilder b(settings);
+        txtStichtag = new xdatetextbox(QStringLiteral("txtStichtag"), settings);
+        b.add(label(QStringLiteral("lblStichtag"),
+                    QStringLiteral("Beginn der Anstellungen setzen zum Stichtag"), settings));
+        b.add(txtStichtag);
+        auto *always =
+            checkbox(QStringLiteral("chkPersonal"), QStringLiteral("MitarbeiterInnen importieren"), settings);
+        always->setChecked(true);
+        always->setEnabled(false);
+        b.add(always);
+        chkAnstellungen = &b.add(checkbox(QStringLiteral("chkAnstellungen"),
+                                          QStringLiteral("Anstellungen importieren"), settings));
+        chkGruppen = &b.add(checkbox(QStringLiteral("chkGruppen"),
+                                     QStringLiteral("Gruppenzuordnungen importieren"), settings));
+        chkTermine =
+            &b.add(checkbox(QStringLiteral("chkTermine"), QStringLiteral("Fehlzeiten übernehmen"), settings));
+        const QList<xbutton *> row =
+            addButtonRow(lay, this,
+                         {{QStringLiteral("cmdImport"), QStringLiteral("Personal jetzt &importieren")},
+                          {QStringLiteral("cmdAbbruch"), QStringLiteral("Abbruch"), QChar(), true}});
+        connect(row[0], &QPushButton::clicked, this, [this] { importPersonal(); });
+        connect(row[1], &QPushButton::clicked, this, &xform::closeForm);
+    }
+
+    // The base opening first (rights), then the file: without persons the form does not open.
+    bool openWith(const QList<Value> &params) override { return xform::openWith(params) && prepareImport(); }
+
+private:
+    bool prepareImport()
+    {
+        const ClipboardChildren persons = clipboardstaff();
+        if (!persons.opened)
+            return MsgInfo(QStringLiteral("Es befinden sich keine Mitarbeiterdaten in der Ablage!"));
+        if (persons.lines.isEmpty())
+            return MsgInfo(
+                QStringLiteral("Es konnten keine Mitarbeiterdaten aus der Ablage eingelesen werden!"));
+        lstPersonen->addItems(persons.lines);
+        const int n = int(persons.lines.size());
+        lblHeader->setText(n == 1 ? QStringLiteral("Die Daten der folgenden Person können importiert werden:")
+                                  : QStringLiteral("Die Daten von folgenden ") + QString::number(n) +
+                                        QStringLiteral(" Personen können importiert werden:"));
+        return true;
+    }
+
+    void importPersonal()
+    {
+        QString mode;
+        if (chkAnstellungen->isChecked())
+            mode += u'A';
+        if (chkGruppen->isChecked())
+            mode += u'G';
+        if (chkTermine->isChecked())
+            mode += u'T';
+        ureturnvalue = Value(importXmlMitarb(mode, txtStichtag->value().toDate()));
+        closeForm();
+    }
+
+    QLabel *lblHeader;
+    QListWidget *lstPersonen;
+    xdatetextbox *txtStichtag;
+    xcheckbox *chkAnstellungen;
+    xcheckbox *chkGruppen;
+    xcheckbox *chkTermine;
+};
+
 } // namespace
 
 void registerClipboardForms(FormFactory &factory)
@@ -193,7 +280,12 @@ void registerClipboardForms(FormFactory &factory)
     });
     addProcedure(factory, QStringLiteral("importXmlGruppen"),
                  [](const QList<Value> &) { return Value(importXmlGruppen()); });
+    addProcedure(factory, QStringLiteral("exportxmlmitarb"), [](const QList<Value> &p) {
+        exportxmlmitarb(p.value(0).toString());
+        return Value();
+    });
     registerForm<frmImportKinder>(factory, QStringLiteral("frmImportKinder"));
+    registerForm<frmImportPersonal>(factory, QStringLiteral("frmImportPersonal"));
 }
 
 } // namespace kita

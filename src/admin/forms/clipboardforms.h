@@ -5,8 +5,9 @@ namespace kita {
 class FormFactory;
 
 // The record clipboard's operations under the names the lists call them by
-// ("exportxmlkinder", "kind2xml", "exportXMLGruppen", "importXmlGruppen") and the
-// paste dialog for children "frmImportKinder".
+// ("exportxmlkinder", "kind2xml", "exportxmlmitarb", "exportXMLGruppen",
+// "importXmlGruppen") and the paste dialogs for children "frmImportKinder" and staff
+// "frmImportPersonal".
 void registerClipboardForms(FormFactory &factory);
 
 } // namespace kita

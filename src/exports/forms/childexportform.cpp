@@ -1,6 +1,7 @@
 #include "exports/forms/childexportform.h"
 
 #include "exports/childexport.h"
+#include "exports/childjson.h"
 #include "exports/exportdefinition.h"
 #include "exports/staffexport.h"
 #include "ui/forms/controls.h"
@@ -147,6 +148,14 @@ public:
         : DataExportDialog(QStringLiteral("frmExportKinder"), QStringLiteral("Kinderdaten exportieren"),
                            QStringLiteral("KinderExportVerzeichnis"))
     {
+        // The five linked JSON files of the active client, written into the temp folder.
+        const QList<xbutton *> row = addButtonRow(
+            static_cast<QVBoxLayout *>(layout()), this,
+            {{QStringLiteral("cmdJSON"), QStringLiteral("Kinderdaten als JSON-Dateien exportieren")}});
+        connect(row[0], &QPushButton::clicked, this, [] {
+            boKindJSONExporter ex;
+            ex.export_();
+        });
     }
 
 protected:

@@ -4,6 +4,7 @@
 // left out; external ids given once; the starting client active again.
 
 #include "childexportfixture.h"
+#include "exports/hooks.h"
 #include "support/xlsxreader.h"
 
 #include <QProcess>
@@ -100,6 +101,106 @@ TEST_F(ChildExport, RefusalsSayWhy)
     boKindExporter none;
     EXPECT_FALSE(none.exportkinder(QString()));
     EXPECT_TRUE(QDir(outDir()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(ChildExport, TheFileGoesToItsDestinationWhenTheUserAgreesOrNobodyIsThereToAsk)
+{
+    const QString tmp = dir.path() + QStringLiteral("/tmp/");
+    QDir().mkpath(tmp);
+    ctx.setPath(Folder::Tmp, tmp);
+    const QString question = QStringLiteral("6 Kinder exportiert\nDatei: ");
+    const struct
+    {
+        const char *label;
+        bool silent, yes;
+        ExportUpload outcome;
+        const char *message; // the last message; "" when none after the question
+    } cases[] = {
+        {"agreed", false, true, ExportUpload::Sent, "Die Daten wurden zu ZENTRALE übertragen!"},
+        {"declined", false, false, ExportUpload::Sent, ""},
+        {"batch", true, false, ExportUpload::Sent, "Die Daten wurden zu ZENTRALE übertragen!"},
+        {"incomplete", false, true, ExportUpload::Incomplete,
+         "Verbindungsparameter zu ZENTRALE unvollständig!"},
+        {"failed", false, true, ExportUpload::Failed,
+         "Bei der Übermittlung der Daten ist ein Fehler aufgetreten."},
+    };
+    for (const auto &c : cases) {
+        QStringList calls;
+        exportsHooks().sendFile = [&](const QString &dest, const QString &file, const QString &caption,
+                                      QString &error) {
+            calls << dest + u'|' + QFileInfo(file).fileName() + u'|' + caption;
+            error = QStringLiteral("Der Schlüssel des Servers ist nicht bekannt.");
+            return c.outcome;
+        };
+        ctx.setSilent(c.silent);
+        if (!c.silent)
+            prompter.expectQuestion(QStringLiteral("Einrichtungen / ") + question, c.yes);
+        const qsizetype before = prompter.messages().size(), beforeSilent = ctx.silentLines().size();
+        boKindExporter ex;
+        ex.cexportpath = outDir() + u'/';
+        ex.cexportdest = QStringLiteral("ZENTRALE");
+        ex.dstichtag = QDate(2025, 3, 1);
+        EXPECT_TRUE(ex.exportkinder(QStringLiteral("CSV"), QDate(2024, 9, 1), QDate(2025, 8, 31), true))
+            << c.label;
+        EXPECT_TRUE(prompter.pending().isEmpty()) << c.label;
+        // A batch run's messages go to the silent log.
+        const QStringList said =
+            c.silent ? ctx.silentLines().mid(beforeSilent) : prompter.messages().mid(before);
+        EXPECT_EQ(said.join(u';').contains(QString::fromUtf8(c.message)), true) << c.label;
+        EXPECT_EQ(said.size(), *c.message ? 1 : 0) << c.label;
+        EXPECT_EQ(calls, c.yes || c.silent
+                             ? QStringList{QStringLiteral(
+                                   "ZENTRALE|kinder_09185678_20251224.csv|Datenübertragung ZENTRALE")}
+                             : QStringList())
+            << c.label;
+        QFile log(tmp + QStringLiteral("sftperr.log"));
+        EXPECT_EQ(log.exists(), c.outcome == ExportUpload::Failed) << c.label;
+        if (log.open(QIODevice::ReadOnly)) {
+            EXPECT_EQ(QString::fromUtf8(log.readAll()),
+                      QStringLiteral("Der Schlüssel des Servers ist nicht bekannt."));
+        }
+        // The file stays in the target folder whatever the upload did.
+        EXPECT_TRUE(QFile::exists(outDir() + QStringLiteral("/kinder_09185678_20251224.csv"))) << c.label;
+    }
+    ctx.setSilent(false);
+}
+
+TEST_F(ChildExport, TheMealFilterWritesOnlyChildrenWithAMealBookingOnTheirReferenceDay)
+{
+    for (const char *sql : {
+             "INSERT INTO sys.auswert (id, aswid, name, einleitung, hauptteil, outfile, formatopt) VALUES "
+             "('ESS', 'EXPORT', 'Essen', 'k|k|CSV', 'Name|ki.name;Essen|es.essenart;Id|ki.extkindid', "
+             "'essen.csv', 'essen')",
+             "INSERT INTO main.essenart (eanr, bez) VALUES (1, 'Mittagessen')",
+             // Anna's meals start after the reference day; Can's booking covers it.
+             "INSERT INTO main.essenbuc (esnr, kindnr, eanr, esvon, esbis) VALUES "
+             "(1, 1, 1, '2025-04-01', ''), (2, 2, 1, '2025-01-01', '2025-07-31')",
+         })
+        ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << db().lastError().toStdString();
+    boKindExporter ex;
+    ex.cexportpath = outDir() + u'/';
+    ex.dstichtag = QDate(2025, 3, 1);
+    ASSERT_TRUE(ex.exportkinder(QStringLiteral("ESS"), QDate(2024, 9, 1), QDate(2025, 8, 31)));
+    EXPECT_EQ(ex.nexportcount, 1);
+    EXPECT_EQ(QString::fromUtf8(read(ex.cexportfile)),
+              QString::fromUtf8("Name;Essen;Id\r\nÖztürk;Mittagessen;ALT-0002\r\n"));
+    EXPECT_TRUE(prompter.statusTexts().join(u'|').contains(QStringLiteral("1 Kinder ohne Essensbuchung")));
+    // The child held back still received its external id.
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT extkindid FROM main.kind WHERE kindnr = 1")).toString(),
+              boKindExporter::newextkindid(1, 1));
+
+    // A child evaluated at its leaving or its admission day rather than the reference day.
+    const struct
+    {
+        QDate aufn, austr, expected;
+    } days[] = {
+        {QDate(2024, 9, 1), QDate(), QDate(2025, 3, 1)},
+        {QDate(2024, 9, 1), QDate(2025, 1, 31), QDate(2025, 1, 31)},
+        {QDate(2025, 5, 1), QDate(), QDate(2025, 5, 1)},
+        {QDate(2024, 9, 1), QDate(2025, 3, 1), QDate(2025, 3, 1)},
+    };
+    for (const auto &d : days)
+        EXPECT_EQ(ex.stichtagofkind(d.aufn, d.austr), d.expected) << d.aufn.toString().toStdString();
 }
 
 } // namespace

@@ -75,5 +75,29 @@ TEST_F(ChildExportForm, AnExportWithoutChildrenLeavesTheFormOpenAndRemembersTheC
     EXPECT_TRUE(QDir(outDir()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
+TEST_F(ChildExportForm, TheJsonButtonWritesTheLinkedFilesOfTheActiveClientIntoTheTempFolder)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.jugamt (janr, name) VALUES (3, 'Amt')")));
+    const QString tmp = dir.path() + QStringLiteral("/tmp/");
+    ctx.setPath(Folder::Tmp, tmp);
+    registerDataExportForms(formFactory());
+    bool stayed = false;
+    whenModalTitled(kCaption, [&](QWidget *d) {
+        prompter.expectMessage(QStringLiteral("Daten wurden in das Verzeichnis\n\n") +
+                               QDir::toNativeSeparators(tmp) + QStringLiteral("\n\nexportiert!"));
+        clickButton(d, QStringLiteral("Kinderdaten als JSON-Dateien exportieren"));
+        stayed = d->isVisible();
+        clickButton(d, QStringLiteral("Schließen"));
+    });
+    formsRegistry().doform(QStringLiteral("frmExportKinder"));
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u';').toStdString();
+    const QByteArray kids = read(tmp + QStringLiteral("child.json"));
+    for (const char *id : {"09185678-1", "09185678-5"})
+        EXPECT_TRUE(kids.contains("\"externalId\":\"" + QByteArray(id) + "\"")) << id;
+    EXPECT_TRUE(read(tmp + QStringLiteral("subsidySponsor.json")).contains("\"09185678-JA3\""));
+    EXPECT_EQ(QDir(tmp).entryList(QDir::Files | QDir::Hidden).size(), 5);
+}
+
 } // namespace
 } // namespace kita::test

@@ -4,6 +4,7 @@
 
 #include "data/boenv.h"
 #include "data/clientschema.h"
+#include "exports/hooks.h"
 #include "exports/staffexport.h"
 #include "reports/auswert.h"
 #include "support/clientfixture.h"
@@ -136,6 +137,24 @@ TEST_F(StaffExport, AnsiWritesTheWindowsCodePage)
     ASSERT_TRUE(run(ex, "ANSI", false, false));
     const QByteArray bytes = read(ex.cexportfile);
     EXPECT_TRUE(bytes.contains("Dr. Eva M\xfcller;")) << bytes.toStdString();
+}
+
+TEST_F(StaffExport, WithOneFilePerClientEveryClientsFileGoesToTheDestination)
+{
+    QStringList sent;
+    exportsHooks().sendFile = [&](const QString &dest, const QString &file, const QString &, QString &) {
+        sent << dest + u'|' + QFileInfo(file).fileName();
+        return ExportUpload::Sent;
+    };
+    prompter.expectQuestion(QStringLiteral("3 Einrichtungen / 6 Personen exportiert\nDatei: "), true);
+    prompter.expectMessage(QStringLiteral("Die Daten wurden zu LOHN übertragen!"));
+    boPersonalExporter ex;
+    ex.cexportdest = QStringLiteral("LOHN");
+    ASSERT_TRUE(run(ex, "EIN", true, true));
+    EXPECT_EQ(sent,
+              (QStringList{QStringLiteral("LOHN|personal_111.csv"), QStringLiteral("LOHN|personal_222.csv"),
+                           QStringLiteral("LOHN|personal_333.csv")}));
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u';').toStdString();
 }
 
 } // namespace

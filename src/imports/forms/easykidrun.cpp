@@ -32,4 +32,25 @@ bool importEK()
         file, true, false);
 }
 
+bool updateImportEK()
+{
+    const QString file = chooseImportFile();
+    diKindEasyKid imp;
+    diKindEasyKid::UpdateCounts counts;
+    if (!file.isEmpty())
+        runImportWithProgress(
+            imp, QStringLiteral("Kinder aus Exceltabelle importieren"),
+            [&] { return imp.updateimport(file, counts); }, file, false, false);
+    if (!imp.protocol.lines.isEmpty())
+        MsgErr(imp.protocol.lines.join(u'\n'));
+    if (counts.vouchers + counts.mandates == 0)
+        return MsgInfo(QStringLiteral("Es konnten keine Daten geändert werden!"));
+    MsgInfo(QStringLiteral("%1 Datensätze eingelesen\n%2 Geschwisterordnungen gesetzt\n%3 "
+                           "Mandats-Unterschriftsdatumseinträge gesetzt.")
+                .arg(counts.rows)
+                .arg(counts.vouchers)
+                .arg(counts.mandates));
+    return true;
+}
+
 } // namespace kita

@@ -7,5 +7,8 @@ namespace kita {
 // between rows and the protocol at the end. False when no file was chosen or it could
 // not be read.
 bool importEK();
+// The maintenance run that sets the children's sibling order and the mandates' signature
+// dates from a sheet the user chooses, with a message of what it changed.
+bool updateImportEK();
 
 } // namespace kita

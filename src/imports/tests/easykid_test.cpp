@@ -252,6 +252,39 @@ TEST_F(EasyKidTest, ExportWithFeeCatalogueOfficesAreasAndFees)
         before);
 }
 
+TEST_F(EasyKidTest, MaintenanceRunSetsSiblingOrderAndSignatureDates)
+{
+    const QString file = dir.path() + QStringLiteral("/EasyKid Export.xlsx");
+    QStringList mia = child(QStringLiteral("Mia"), QStringLiteral("01.06.2021"),
+                            QStringLiteral("Betreuung Krippe ganztags"), QStringLiteral("EK-1"));
+    mia[col("ID")] = QStringLiteral("501");
+    writeSheet(file, {kHeader, mia});
+    diKindEasyKid imp;
+    run(file, imp);
+    const QString kindid = rows(QStringLiteral("SELECT kindid FROM kind")).value(0);
+    ASSERT_EQ(kindid, QStringLiteral("501"));
+    // From row 3: child id, sibling order (column 21), mandate reference and date (63, 64).
+    QStringList row(64);
+    row[0] = kindid;
+    row[20] = QStringLiteral("3");
+    row[62] = QStringLiteral("EK-1");
+    row[63] = QStringLiteral("15.07.2024");
+    QStringList unknown(64);
+    unknown[0] = QStringLiteral("99999");
+    unknown[20] = QStringLiteral("2");
+    const QString sheet = dir.path() + QStringLiteral("/Geschwister.xlsx");
+    writeSheet(sheet, {{"Kinder"}, {"ID"}, row, unknown});
+    diKindEasyKid update;
+    diKindEasyKid::UpdateCounts counts;
+    ASSERT_TRUE(update.updateimport(sheet, counts)) << update.protocol.text().toStdString();
+    EXPECT_EQ(counts.rows, 2);
+    EXPECT_EQ(counts.vouchers, 1);
+    EXPECT_EQ(counts.mandates, 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT bzobjnr FROM bbeleg")), QStringList{"3"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT gueltigab FROM smandat WHERE referenz = 'EK-1'")),
+              QStringList{"2024-07-15"});
+}
+
 TEST(EasyKidRules, AreaWordAndKinds)
 {
     const struct

@@ -1,6 +1,7 @@
 #include "portals/forms/portalsinstall.h"
 
 #include "portals/forms/connforms.h"
+#include "portals/forms/divaplanerform.h"
 #include "portals/forms/kivanform.h"
 #include "portals/forms/littlebirdform.h"
 #include "portals/forms/portalcompare.h"
@@ -13,6 +14,7 @@ namespace kita {
 void installPortals(FormFactory &factory)
 {
     registerConnectionForms(factory);
+    registerDivaPlanerForms(factory);
     installPortalHooks();
     registerPortalListForms(factory);
     registerPortalMatchForms();

@@ -102,7 +102,9 @@ TEST_F(PlacementFormats, AOneLineQarnFileGivesEveryRecordWithChildPersonsAndBook
 TEST_F(PlacementFormats, QarnEdgeValuesOfChildAndPerson)
 {
     const QString rec = QStringLiteral(
-        "<Bedarfsanmeldung><id>Q</id><Kind><Nachname>A</Nachname><Geschlecht>female</Geschlecht>"
+        "<Bedarfsanmeldung><id>Q</"
+        "id><Kind><Nachname>NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN"
+        "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNN</Nachname><Geschlecht>female</Geschlecht>"
         "<Staatsangehörigkeit>Atlantis</Staatsangehörigkeit><Anmerkungen>Brille</Anmerkungen>"
         "<Integrationsbedarf KörperlicheBehinderung=\"true\" SeelischeBehinderung=\"TRUE\"/>"
         "<Vorsorgeuntersuchung U1=\"false\" U2=\"true\"/></Kind>"
@@ -119,6 +121,10 @@ TEST_F(PlacementFormats, QarnEdgeValuesOfChildAndPerson)
     EXPECT_TRUE(b(k, "eihkoerpb"));
     EXPECT_FALSE(b(k, "eihgeistb")) << "only \"true\" as written counts";
     EXPECT_TRUE(b(k, "nachweisu"));
+    // A value longer than its field is cut to the field's width.
+    const BoTableDef *def = k.tableDef();
+    const int width = def->field(def->indexOf(QStringLiteral("name"))).width;
+    EXPECT_EQ(s(k, "name"), QString(width, u'N'));
     EXPECT_FALSE(b(k, "nachwimpf"));
     Record a = adr();
     PlacementLink link;

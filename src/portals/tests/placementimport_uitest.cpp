@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 namespace kita::test {
@@ -163,6 +164,27 @@ TEST_F(PlacementRun, TenRegistrationsAreMatchedCreatedAndTheSameFileAgainChanges
     EXPECT_TRUE(second.contains(
         QStringLiteral("Es wurden 10 Kinder eingelesen!</b><br>- 10 Kinder ohne Änderung</p>")))
         << second.toStdString();
+}
+
+TEST_F(PlacementRun, CancellingInTheMatchingDialogKeepsWhatWasDoneAndCountsTheFileAsRead)
+{
+    whenModal([](QWidget *w) {
+        auto *list = w->findChild<QTableView *>();
+        list->setFocus();
+        press(list, Qt::Key_Escape);
+    });
+    const QString protocol = runEntry(input("qarn_zehn.xml"), [this] {
+        prompter.expectQuestion(QStringLiteral("Bedarfsanmeldungen für das Jahr 2025"), true);
+        prompter.expectChoice(QStringLiteral("Möchten Sie den Importvorgang komplett abbrechen"),
+                              QStringLiteral("cancel"));
+    });
+    // The cancelled record counts as read; the three before it stay linked.
+    EXPECT_TRUE(protocol.contains(QStringLiteral("<b>Der Importvorgang wurde abgebrochen!</b>")));
+    EXPECT_TRUE(
+        protocol.contains(QStringLiteral("Es wurden 4 Kinder eingelesen!</b><br>- 3 Kinder verbunden")))
+        << protocol.toStdString();
+    EXPECT_EQ(state().left(4), QStringLiteral("4/3/"));
+    EXPECT_TRUE(QFile::exists(facility() + QStringLiteral("import/QARN_ZEHN.XML")));
 }
 
 TEST_F(PlacementRun, TheEntryStopsWithItsMessageBeforeAnythingIsImported)

@@ -38,9 +38,12 @@
 #include "data/forms/reorgform.h"
 #include "data/forms/sqlparamsforms.h"
 #include "data/hooks.h"
+#include "exports/absenceimportrun.h"
 #include "exports/exportsinstall.h"
 #include "exports/forms/absenceexportform.h"
+#include "exports/forms/bookingtimesform.h"
 #include "exports/forms/childexportform.h"
+#include "exports/hooks.h"
 #include "fees/feesinstall.h"
 #include "fees/feetypeimport.h"
 #include "fees/forms/exportforms.h"
@@ -48,8 +51,10 @@
 #include "fees/hooks.h"
 #include "funding/forms/kibigwebassistant.h"
 #include "funding/fundinginstall.h"
+#include "imports/forms/divaprorun.h"
 #include "imports/forms/easykidrun.h"
 #include "imports/forms/kindgenericrun.h"
+#include "imports/forms/setuprun.h"
 #include "imports/forms/windivarun.h"
 #include "imports/hooks.h"
 #include "io/ioinstall.h"
@@ -58,8 +63,10 @@
 #include "portals/dorazede.h"
 #include "portals/forms/portalsinstall.h"
 #include "portals/portalbase.h"
+#include "portals/portalsftp.h"
 #include "portals/xmlentry.h"
 #include "program/bankinstall.h"
+#include "program/batchjobs.h"
 #include "program/forms/optionsforms.h"
 #include "program/forms/pickerforms.h"
 #include "program/forms/termination.h"
@@ -98,6 +105,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QTimer>
@@ -173,6 +181,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerFeeForms(formFactory());
     registerExportForms(formFactory());
     registerDataExportForms(formFactory());
+    registerBookingTimesForms(formFactory());
     registerAbsenceExportForm(formFactory());
     registerStaffForms(formFactory());
     registerFundingForms(formFactory());
@@ -245,6 +254,19 @@ void ProgramRoot::install(xapplication &app)
     commandRegistry().add(
         QStringLiteral("importQARNPortal"), [](const QList<Value> &) { return importQARNPortal(); },
         QStringLiteral("Bedarfsanmeldungen importieren (XML-Format)"));
+    // The absences of a time-recording system, as the import bars call it:
+    // importfehlzeiten("AIDA"|"PuS"|"ASES"|"ATOSS"[, ""|"G"|"M"]); the batch job
+    // "import:fehlzeiten:<procedure>[-M]:<group>:<batch id>" runs it silently.
+    commandRegistry().add(
+        QStringLiteral("importfehlzeiten"),
+        [](const QList<Value> &args) {
+            return importFehlzeiten(args.value(0).toString().trimmed(), args.value(1).toString().trimmed());
+        },
+        QStringLiteral("Fehlzeiten aus der Zeiterfassung importieren"));
+    batchJobs().add(QStringLiteral("import"), QStringLiteral("fehlzeiten"),
+                    [](const QString &id, int group, const QString &batchid) {
+                        return importbatchfehlzeiten(id, group, batchid);
+                    });
     commandRegistry().add(
         QStringLiteral("importKinderDaten"), [](const QList<Value> &) { return importKinderDaten(); },
         QStringLiteral("Kinder mit Namen, Anschrift und Geburtsdatum aus Exceltabelle importieren"));
@@ -267,6 +289,24 @@ void ProgramRoot::install(xapplication &app)
     commandRegistry().add(
         QStringLiteral("importEK"), [](const QList<Value> &) { return importEK(); },
         QStringLiteral("Kinder aus EasyKid-Tabelle importieren"));
+    // EasyKid's maintenance run from the administrator's prompt.
+    commandRegistry().add(
+        QStringLiteral("updateimportEK"), [](const QList<Value> &) { return updateImportEK(); },
+        QStringLiteral("Geschwisterordnung und Mandatsdaten aus EasyKid-Tabelle setzen"));
+    // The setting up of an operator's clients and users from their templates.
+    commandRegistry().add(
+        QStringLiteral("importGenMan"), [](const QList<Value> &) { return importGenMan(); },
+        QStringLiteral("Mandanten aus Exceltabelle importieren"));
+    commandRegistry().add(
+        QStringLiteral("importGenUser"), [](const QList<Value> &) { return importGenUser(); },
+        QStringLiteral("Programmbenutzer aus Exceltabelle importieren"));
+    // The one-time migration of facilities from a DivaPro database, run by the administrator.
+    commandRegistry().add(
+        QStringLiteral("divaProEinrichten"), [](const QList<Value> &) { return divaProEinrichten(); },
+        QStringLiteral("Verbindung und Mandanten der DivaPro-Übernahme einrichten"));
+    commandRegistry().add(
+        QStringLiteral("importDivaPro"), [](const QList<Value> &) { return importDivaPro(); },
+        QStringLiteral("Einrichtungen aus einer DivaPro-Datenbank übernehmen"));
     // The fee types of a facility from the configuration file of another program:
     // importBeitragsArten("datei.csv", "Einrichtung"[, "01.09.2025"]).
     commandRegistry().add(
@@ -429,6 +469,19 @@ void ProgramRoot::install(xapplication &app)
     installFunding();
     installSepa();
     installExports();
+    // The exporters upload their files through the portal connections' SFTP connector.
+    exportsHooks().sendFile = [](const QString &destination, const QString &file, const QString &caption,
+                                 QString &error) {
+        xSFTPConnector sftp;
+        if (!sftp.initparams(destination, true))
+            return ExportUpload::Incomplete;
+        sftp.ccaption = caption;
+        const QFileInfo info(file);
+        if (sftp.putfile(info.fileName(), info.absolutePath()))
+            return ExportUpload::Sent;
+        error = sftp.cerror;
+        return ExportUpload::Failed;
+    };
     installFees();
     // The payment paragraphs of fee notices print the client's contract-option texts.
     feesHooks().clientText = [](const QString &key) {
@@ -484,6 +537,10 @@ void ProgramRoot::install(xapplication &app)
                     return kita.man->setactivemandant(nr);
             }
             return false;
+        };
+        importsHooks().activateClientById = [&kita](const QString &id) {
+            const qint64 nr = kita.man->getmannrofid(id.trimmed());
+            return nr > 0 && kita.man->setactivemandant(nr);
         };
         // The menu's print and search entries follow the standard toolbar's buttons.
         menuServices().printEnabled = [] {

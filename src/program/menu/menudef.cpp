@@ -393,7 +393,11 @@ MenuPopup exportPopup()
     p.items << separator(fennbrueck)
             << MenuItem{.caption = "Export \\<DiCV-Fennbrück",
                         .exists = fennbrueck,
-                        .action = MenuAction::form("assexportdicvfennbrueck")};
+                        .action = MenuAction::form("assexportdicvfennbrueck")}
+            // Its export file as the month's overview workbook.
+            << MenuItem{.caption = "Schnittstellendatei in E\\<xceltabelle übertragen",
+                        .exists = fennbrueck,
+                        .action = MenuAction::form("frmFBTransferExportToExcel")};
     // The configurable import bars: up to five, each only with a name and a call.
     for (int n = 1; n <= 5; ++n) {
         auto bar = [n]() -> std::optional<ImportBar> {

@@ -2,6 +2,7 @@
 // bars and the prompt run through, and the rules of the analysis-year selector.
 
 #include "analysis/forms/analysisinstall.h"
+#include "exports/forms/bookingtimesform.h"
 #include "program/menu/commands.h"
 #include "program/menu/forms/frmprompt.h"
 #include "program/menu/menudef.h"
@@ -300,6 +301,10 @@ TEST(MenuStructure, TheAssociationExportIsOfferedToTheFennbrueckRegionAndItsAssi
     FormFactory factory;
     installAnalysis(factory);
     EXPECT_TRUE(factory.contains(target));
+    // Its export file goes into the month's overview workbook from the entry below it.
+    EXPECT_EQ(bars(d, "export").last(), "Schnittstellendatei in Exceltabelle übertragen");
+    registerBookingTimesForms(factory);
+    EXPECT_TRUE(factory.contains(QStringLiteral("frmFBTransferExportToExcel")));
 }
 
 struct ImportCase

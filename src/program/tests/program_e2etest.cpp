@@ -68,7 +68,8 @@ TEST_F(ProgramRun, ExportAndImportJobsReachTheJobRegistry)
     } cases[] = {
         {"export:kinder:KIEXP:2:B1", 4, true},
         {"export:sap:FIBU:0:B2", 4, true},
-        {"import:fehlzeiten:ABW:3:B3", 4, true},
+        // A procedure the absence import does not know fails with its message.
+        {"import:fehlzeiten:ABW:3:B3", 4, false},
         {"import:sap:PERSONAL:2", 4, true},
         // Areas are compared in lower case as written; an area not listed does nothing.
         {"import:SAP:PERSONAL:2", 0, false},

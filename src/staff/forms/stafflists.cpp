@@ -36,6 +36,7 @@
 #include "util/prompter.h"
 
 #include <QAbstractItemModel>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -226,10 +227,47 @@ private:
 
     void actions()
     {
-        const int chosen = prompter().chooseMenu(
-            {MenuEntry{QStringLiteral("Markierte Mitarbeiter einer Kategorie zuordnen")}});
+        // The paste is offered while another client's copy lies in the clipboard file.
+        const bool paste = QFile::exists(appContext().folder(u't') + QStringLiteral("dm.txt"));
+        QList<MenuEntry> menu{MenuEntry{QStringLiteral("Markierte Mitarbeiter in Ablage &kopieren")}};
+        if (paste)
+            menu << MenuEntry{QStringLiteral("Mitarbeiter aus Abla&ge einfügen")};
+        menu << MenuEntry{QString(), true, true}
+             << MenuEntry{QStringLiteral("Markierte Mitarbeiter einer Kategorie zuordnen")};
+        const int chosen = prompter().chooseMenu(menu);
         if (chosen == 0)
+            tocopy();
+        else if (paste && chosen == 1)
+            topaste();
+        else if (chosen == menu.size() - 1)
             tocategory();
+    }
+
+    // The marked staff members into the clipboard file for another client.
+    void tocopy()
+    {
+        if (slm->markedKeys().isEmpty()) {
+            MsgInfo(QStringLiteral("Sie haben keine Einträge markiert!"));
+            return;
+        }
+        static int counter = 0;
+        const QString name = QStringLiteral("C_MABABLAGE%1").arg(++counter);
+        if (slm->createkeycursor(name, true) <= 0)
+            return;
+        formsRegistry().doform(QStringLiteral("exportxmlmitarb"), {Value(name)});
+        if (Session *s = currentSession(); s && s->isOpen() && cursor::exists(s->connection(), name))
+            cursor::drop(s->connection(), name);
+    }
+
+    void topaste()
+    {
+        if (!allowed(u'v', true))
+            return;
+        const qint64 adrnr = formsRegistry().doform(QStringLiteral("frmImportPersonal")).toInt();
+        if (adrnr > 0) {
+            formsRegistry().doform(QStringLiteral("frmMitarb"), {Value(adrnr)});
+            sm.select(QString(), true);
+        }
     }
 
     // The marked staff members get a category through the addresses' batch form.

@@ -4,6 +4,7 @@
 #include "children/forms/addressforms.h"
 #include "children/tests/childclient.h"
 #include "data/clientschema.h"
+#include "data/cursors.h"
 #include "staff/forms/frmmitarb.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
@@ -14,11 +15,29 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QTableView>
 #include <QTest>
 
 namespace kita::test {
 namespace {
+
+// The paste dialog stands in for itself: it pasted the person of address 5.
+class PasteStandIn : public ManagedForm
+{
+public:
+    QString name() const override { return QStringLiteral("frmImportPersonal"); }
+    QString caption() const override { return name(); }
+    bool isModal() const override { return true; }
+    Value run() override { return Value(qint64(5)); }
+    void activate() override {}
+    void release() override { delete this; }
+    QObject *object() override { return &m_object; }
+
+private:
+    QObject m_object;
+};
 
 class StaffLists : public ClientFixture
 {
@@ -182,6 +201,54 @@ TEST_F(StaffLists, TheMarkedStaffMembersAreGivenACategory)
         queryRows(db(), QStringLiteral("SELECT adrnr, kategorien FROM main.adressen WHERE adrnr IN (5, 6, 7) "
                                        "ORDER BY adrnr")),
         (QStringList{"5|;Erste Hilfe;", "6|;Erste Hilfe;", "7|"}));
+    formsRegistry().setFactory(saved);
+}
+
+// "Aktionen" of the staff list: the marked staff members go into the clipboard file for
+// another client; the paste is offered while the file exists and opens the staff record
+// of the one person pasted.
+TEST_F(StaffLists, TheMarkedStaffGoIntoTheClipboardAndThePasteOpensThePerson)
+{
+    ctx.setFolder(u't', dir.path() + QStringLiteral("/temp/"));
+    QDir().mkpath(dir.path() + QStringLiteral("/temp"));
+    QList<qint64> copied;
+    factory.add(QStringLiteral("exportxmlmitarb"), [&](const QList<Value> &p) -> ManagedForm * {
+        QueryResult r;
+        EXPECT_TRUE(cursor::read(db(), p.value(0).toString(), r));
+        for (const auto &row : r.rows)
+            copied << row.at(r.columnIndex(QStringLiteral("n_id"))).toInt();
+        QFile f(dir.path() + QStringLiteral("/temp/dm.txt"));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        return nullptr;
+    });
+    factory.add(QStringLiteral("frmImportPersonal"),
+                [](const QList<Value> &) -> ManagedForm * { return new PasteStandIn; });
+    QList<Value> opened;
+    factory.add(QStringLiteral("frmMitarb"), [&](const QList<Value> &p) -> ManagedForm * {
+        opened = p;
+        return nullptr;
+    });
+    FormFactory *saved = formsRegistry().factory();
+    formsRegistry().setFactory(&factory);
+    xselectform *f = open(QStringLiteral("dsfMitarbeiter"));
+    ASSERT_NE(f, nullptr);
+    auto *actions = control<QPushButton>(f, QStringLiteral("cmdAktionen"));
+    prompter.expectQuestion(QStringLiteral("Sie haben keine Auswahlkriterien angegeben!"), true);
+    clickButton(f, QStringLiteral("cmdSearch"));
+    const QString copy = QStringLiteral("Markierte Mitarbeiter in Ablage kopieren");
+    const QString paste = QStringLiteral("Mitarbeiter aus Ablage einfügen");
+    f->slm->lstList->clearSelection();
+    // Without the file there is nothing to paste: the copy stands beside the category.
+    prompter.expectMenu(copy + QStringLiteral("|Markierte Mitarbeiter einer Kategorie zuordnen"), copy)
+        .expectMessage(QStringLiteral("Sie haben keine Einträge markiert!"));
+    QTest::mouseClick(actions, Qt::LeftButton);
+    f->slm->lstList->selectAll();
+    prompter.expectMenu(copy, copy);
+    QTest::mouseClick(actions, Qt::LeftButton);
+    EXPECT_EQ(copied, QList<qint64>{5});
+    prompter.expectMenu(paste, paste);
+    QTest::mouseClick(actions, Qt::LeftButton);
+    EXPECT_EQ(opened.value(0).toInt(), 5);
     formsRegistry().setFactory(saved);
 }
 

@@ -1,0 +1,258 @@
+// Staff members with their employments, group leads and appointments through the
+// clipboard file "dm.txt".
+#include "admin/clipboard.h"
+#include "admin/clipboard_p.h"
+#include "children/childbos.h"
+#include "children/childsearch.h"
+#include "children/stafffunctions.h"
+#include "data/boenv.h"
+#include "data/changelog.h"
+#include "data/datareader.h"
+#include "data/odbc.h"
+#include "staff/employment.h"
+#include "util/appcontext.h"
+#include "util/escape.h"
+#include "util/messages.h"
+#include "util/strings.h"
+
+#include <QFile>
+
+namespace kita {
+
+namespace {
+
+const QString kFile = QStringLiteral("dm.txt");
+const QString kRoot = QStringLiteral("DATAMAB");
+
+// The objects of the file's records, under the record names the file uses.
+struct StaffObjects
+{
+    StaffObjects()
+    {
+        ad.cname = QStringLiteral("ADRESSE");
+        mi.cname = QStringLiteral("MITARBEITER");
+        an.cname = QStringLiteral("ANSTELLUNG");
+        gl.cname = QStringLiteral("GRUPPENLEITUNG");
+    }
+    boadresse ad;
+    bomitarb mi;
+    boanstell an;
+    bogrultg gl;
+    std::unique_ptr<xbo> te = clip::catalogueobject(QStringLiteral("te"), QStringLiteral("TERMIN"));
+};
+
+QList<qint64> keys(const QString &dataId, const QString &from, const QString &key, const QString &where,
+                   const Params &params, const QString &order)
+{
+    QList<qint64> out;
+    QueryResult r;
+    if (!readDataRows(dataId, from, key, where, params, order, r))
+        return out;
+    for (const auto &row : r.rows)
+        out << row.at(0).toInt();
+    return out;
+}
+
+void writeperson(clip::Writer &w, StaffObjects &o, qint64 adrnr)
+{
+    w.record(o.ad.dstoxml());
+    if (o.mi.read(Value(adrnr)))
+        w.record(o.mi.dstoxml());
+    for (qint64 nr :
+         keys(QStringLiteral("an"), QStringLiteral("%d\\anstell s"), QStringLiteral("s.idnr"),
+              QStringLiteral("s.adrnr = ?"), {Value(adrnr)}, QStringLiteral("s.beginndat, s.idnr")))
+        if (o.an.read(Value(nr)))
+            w.record(o.an.dstoxml());
+    for (qint64 nr : keys(QStringLiteral("gl"), QStringLiteral("%d\\grultg g"), QStringLiteral("g.idnr"),
+                          QStringLiteral("g.adrnr = ?"), {Value(adrnr)}, QStringLiteral("g.glvon, g.idnr"))) {
+        if (!o.gl.read(Value(nr)))
+            continue;
+        const QString group =
+            clip::namebykey(QStringLiteral("gr"), QStringLiteral("%d\\gruppe r"), QStringLiteral("r.bez"),
+                            QStringLiteral("r.grunr"), o.gl.ds.value(QStringLiteral("grunr")).toInt());
+        w.record(o.gl.dstoxml(QString(), clip::added(QStringLiteral("GRUPPE"), fsXMLIntern(Value(group)))));
+    }
+    if (!o.te)
+        return;
+    // Appointments from the current calendar year on.
+    const QDate since(appContext().today().year(), 1, 1);
+    for (qint64 nr : keys(QStringLiteral("te"), QStringLiteral("%d\\termin t"), QStringLiteral("t.termid"),
+                          QStringLiteral("t.adrnr = ? AND t.beginndat >= ?"), {Value(adrnr), Value(since)},
+                          QStringLiteral("t.beginndat, t.termid")))
+        if (o.te->read(Value(nr)))
+            w.record(o.te->dstoxml());
+}
+
+bool has(const QString &mode, char letter)
+{
+    return mode.contains(QChar::fromLatin1(letter), Qt::CaseInsensitive);
+}
+
+// The appointments' cut-off rule: one without end date only when it starts on or after
+// ab, one with an end date only when that is not before ab; an earlier start becomes ab.
+bool appointmentwithin(Record &ds, const QDate &ab)
+{
+    if (!ab.isValid())
+        return true;
+    const QDate from = ds.value(QStringLiteral("beginndat")).toDate();
+    const QDate to = ds.value(QStringLiteral("enddat")).toDate();
+    if (to.isValid() ? to < ab : (!from.isValid() || from < ab))
+        return false;
+    if (!from.isValid() || from < ab)
+        ds.set(QStringLiteral("beginndat"), Value(ab));
+    return true;
+}
+
+// One person of the file with what follows the address up to the next one.
+struct PersonSet
+{
+    QString address;
+    QList<QPair<QString, QString>> records; // name, text
+};
+
+// The person of the set with everything the mode takes along, in one transaction; the
+// new address number, 0 when it was not pasted (then nothing of it stays).
+qint64 pasteperson(StaffObjects &o, const PersonSet &set, const QString &mode, const QDate &ab)
+{
+    if (!clip::setXML2ds(set.address, o.ad))
+        return 0;
+    Connection *c = tableConnection(QStringLiteral("adressen"));
+    if (!c)
+        return 0;
+    Transaction tx(*c, Connection::TransactionMode::Immediate);
+    if (!tx.isActive())
+        return 0;
+    o.ad.ds.set(QStringLiteral("kategorien"), Value(QString()));
+    o.ad.ds.set(QStringLiteral("arbeitgeb"), Value(qint64(0)));
+    if (!o.ad.insertds())
+        return 0;
+    const qint64 adrnr = o.ad.getkey().toInt();
+    changeLog().add(o.ad.getkeyid(), QStringLiteral("NEW"),
+                    QStringLiteral("MitarbeiterIn aus Zwischenablage eingefügt!"));
+    for (const auto &[name, text] : set.records) {
+        bool ok = true;
+        if (name == u"MITARBEITER") {
+            if (!clip::setXML2ds(text, o.mi))
+                continue;
+            o.mi.ds.set(QStringLiteral("adrnr"), Value(adrnr));
+            o.mi.ds.set(QStringLiteral("mabid"), Value(o.mi.getmabid()));
+            o.mi.ds.set(QStringLiteral("mbnr"), Value(qint64(0)));
+            ok = o.mi.insertds();
+        } else if (name == u"ANSTELLUNG") {
+            if (!has(mode, 'A') || !clip::setXML2ds(text, o.an))
+                continue;
+            for (const char *f : {"mbnr1", "mbnr2", "mbnr3"})
+                o.an.ds.set(QString::fromLatin1(f), Value(qint64(0)));
+            o.an.ds.set(QStringLiteral("adrnr"), Value(adrnr));
+            if (clip::withinperiod(o.an.ds, QStringLiteral("beginndat"), QStringLiteral("enddat"), ab))
+                ok = o.an.insertds();
+        } else if (name == u"GRUPPENLEITUNG") {
+            if (!has(mode, 'G') || !clip::setXML2ds(text, o.gl))
+                continue;
+            const qint64 grunr = clip::getGruppe(clip::addedname(text, QStringLiteral("GRUPPE")), QString());
+            if (grunr <= 0)
+                continue;
+            o.gl.ds.set(QStringLiteral("adrnr"), Value(adrnr));
+            o.gl.ds.set(QStringLiteral("grunr"), Value(grunr));
+            if (clip::withinperiod(o.gl.ds, QStringLiteral("glvon"), QStringLiteral("glbis"), ab))
+                ok = o.gl.insertds();
+        } else if (name == u"TERMIN") {
+            if (!has(mode, 'T') || !o.te || !clip::setXML2ds(text, *o.te))
+                continue;
+            o.te->ds.set(QStringLiteral("adrnr"), Value(adrnr));
+            if (appointmentwithin(o.te->ds, ab))
+                ok = o.te->insertds();
+        }
+        if (!ok)
+            return 0;
+    }
+    return tx.commit() ? adrnr : 0;
+}
+
+} // namespace
+
+void exportxmlmitarb(const QString &cursorName)
+{
+    clip::Writer w;
+    if (!w.create(clipboardfile(kFile), kRoot))
+        return;
+    StaffObjects o;
+    int n = 0;
+    for (qint64 adrnr : childkeysofcursor(cursorName)) {
+        if (!o.ad.read(Value(adrnr)))
+            continue;
+        ++n;
+        writeperson(w, o, adrnr);
+    }
+    if (!w.finish(n))
+        return;
+    if (n > 0)
+        MsgInfo(QStringLiteral("Die Daten von ") + QString::number(n) +
+                QStringLiteral(" Mitarbeitern wurden in die Ablage übernommen!"));
+    else
+        MsgInfo(QStringLiteral("Es konnten keine MitarbeiterInnen ermittelt werden!"));
+}
+
+qint64 importXmlMitarb(const QString &mode, const QDate &ab)
+{
+    const QString file = clipboardfile(kFile);
+    clip::Reader r;
+    QList<PersonSet> sets;
+    if (r.open(file, kRoot)) {
+        QString name, text;
+        while (r.next(name, text)) {
+            if (name == u"ADRESSE")
+                sets.append(PersonSet{text, {}});
+            else if (!sets.isEmpty())
+                sets.last().records.append({name, text});
+        }
+        r.close();
+        QFile::remove(file);
+    }
+    StaffObjects o;
+    int n = 0;
+    qint64 last = 0;
+    for (const PersonSet &set : sets) {
+        if (const qint64 a = pasteperson(o, set, mode, ab)) {
+            ++n;
+            last = a;
+        }
+    }
+    if (n == 1)
+        return last;
+    if (n == 0)
+        MsgInfo(QStringLiteral("Es konnten keine MitarbeiterInnen aus der Ablage eingelesen werden!"));
+    else
+        MsgInfo(QStringLiteral("Es wurden ") + QString::number(n) +
+                QStringLiteral(" MitarbeiterInnen aus der Ablage übernommen!"));
+    return 0;
+}
+
+ClipboardChildren clipboardstaff()
+{
+    ClipboardChildren out;
+    clip::Reader r;
+    if (!r.open(clipboardfile(kFile), kRoot))
+        return out;
+    out.opened = true;
+    QString name, text;
+    while (r.next(name, text)) {
+        if (name != u"ADRESSE")
+            continue;
+        const QString family = clip::columntext(text, QStringLiteral("NAME"));
+        const QString first = clip::columntext(text, QStringLiteral("VORNAME"));
+        QString line = family;
+        if (!family.isEmpty() && !first.isEmpty())
+            line += QStringLiteral(", ");
+        line += first;
+        const Value born =
+            strtotype(Value(clip::elementtext(text, QStringLiteral("GEBDATUM")).trimmed()), u'D');
+        if (born.toDate().isValid())
+            line += QStringLiteral(" - geb. ") + born.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+        out.lines << line;
+    }
+    r.close();
+    return out;
+}
+
+} // namespace kita

@@ -1,0 +1,11 @@
+#include "exports/hooks.h"
+
+namespace kita {
+
+ExportsHooks &exportsHooks()
+{
+    static ModuleHooks<ExportsHooks> hooks(QStringLiteral("exports"));
+    return hooks.get();
+}
+
+} // namespace kita

@@ -1,0 +1,208 @@
+#include "imports/clientgeneric.h"
+
+#include "data/xibanvalidator.h"
+#include "users/sysbos.h"
+
+namespace kita {
+
+namespace {
+
+const QStringList &timeColumns()
+{
+    static const QStringList cols = [] {
+        QStringList c;
+        for (const char *d : {"MO", "DI", "MI", "DO", "FR"})
+            c << QStringLiteral("VON_") + QLatin1String(d) << QStringLiteral("BIS_") + QLatin1String(d);
+        return c;
+    }();
+    return cols;
+}
+
+QString noBlanks(QString s)
+{
+    return s.remove(u' ');
+}
+
+} // namespace
+
+bool diMandantenGeneric::importFile(const QString &file)
+{
+    protocol = ImportProtocol();
+    protocol.what = QStringLiteral("Mandanten");
+    cimpfile = file;
+    if (!openCalcDocument(file, 1)) {
+        protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());
+        return false;
+    }
+    if (!defineFields(1, QStringLiteral("EINRICHTUNG"))) {
+        protocol.lines << QStringLiteral("Die ausgewählte Datei entspricht nicht dem erwarteten Format!");
+        closeDocument();
+        return false;
+    }
+    const int last = lastRow();
+    for (ndatarow = 2; !getField(QStringLiteral("EINRICHTUNG")).isEmpty(); ++ndatarow) {
+        ++protocol.read;
+        QString why =
+            unreadableColumns(*this, {QStringLiteral("DIVA_INBETRIEBNAHMEDATUM")},
+                              {QStringLiteral("STAT_EINRNUMMER"), QStringLiteral("STAT_REGIO"),
+                               QStringLiteral("PLAETZE_U3"), QStringLiteral("PLAETZE_REGEL"),
+                               QStringLiteral("PLAETZE_SCHUELER"), QStringLiteral("PLAETZE_INTEGRATIV"),
+                               QStringLiteral("DIVA_BAUJAHR"), QStringLiteral("DIVA_INBETRIEBNAHMEJAHR")},
+                              timeColumns());
+        if (why.isEmpty() && addMandant(why)) {
+            ++protocol.created;
+            m_accounts = 0;
+            for (int n = 1; n <= 2; ++n) {
+                QString bank;
+                if (!addBankverbindung(n, bank))
+                    protocol.lines << QStringLiteral("Zeile %1 (%2): Bankverbindung %3 nicht angelegt: %4")
+                                          .arg(ndatarow)
+                                          .arg(getField(QStringLiteral("EINRICHTUNG")))
+                                          .arg(n)
+                                          .arg(bank);
+            }
+        } else {
+            ++protocol.refused;
+            protocol.lines << QStringLiteral("Zeile %1 (%2) abgewiesen: %3")
+                                  .arg(ndatarow)
+                                  .arg(getField(QStringLiteral("EINRICHTUNG")),
+                                       why.isEmpty() ? QStringLiteral("Datensatz nicht gespeichert") : why);
+        }
+        if (progress && !progress(ndatarow, last)) {
+            protocol.cancelled = true;
+            break;
+        }
+    }
+    closeDocument();
+    return true;
+}
+
+bool diMandantenGeneric::addMandant(QString &why)
+{
+    const auto F = [this](const char *c) { return getField(QString::fromLatin1(c)); };
+    bomandant m;
+    // The client's own rules would ask in a message box; an import names the row instead.
+    // A client id is unique, so a second run of the same template makes no second clients.
+    if (F("DIVA_NAME1").isEmpty()) {
+        why = QStringLiteral("DIVA_NAME1 ist leer");
+        return false;
+    }
+    if (!F("DIVA_ID").isEmpty() && !m.uniqueid(F("DIVA_ID"))) {
+        why = QStringLiteral("DIVA_ID '%1' ist bereits vergeben").arg(F("DIVA_ID"));
+        return false;
+    }
+    if (!m.new_()) {
+        why = m.geterror();
+        return false;
+    }
+    const QString sepaName = F("DIVA_NAMESEPA").isEmpty()
+                                 ? (F("DIVA_NAME1") + u' ' + F("DIVA_NAME2")).trimmed()
+                                 : F("DIVA_NAMESEPA");
+    const struct
+    {
+        const char *field;
+        QString value;
+        const char *column;
+    } texts[] = {
+        {"id", F("DIVA_ID"), "DIVA_ID"},
+        {"einrichtng", F("EINRICHTUNG"), "EINRICHTUNG"},
+        {"einrnummer", F("DIVA_KIBIG_NR"), "DIVA_KIBIG_NR"},
+        {"einrart", F("DIVA_EINRICHTUNGSART_ID"), "DIVA_EINRICHTUNGSART_ID"},
+        {"name", F("DIVA_NAME1"), "DIVA_NAME1"},
+        {"name2", F("DIVA_NAME2"), "DIVA_NAME2"},
+        {"kname", F("DIVA_KURZNAME"), "DIVA_KURZNAME"},
+        {"namedta", sepaName, "DIVA_NAMESEPA"},
+        {"strasse", F("DIVA_STRASSE"), "DIVA_STRASSE"},
+        {"plz", F("DIVA_PLZ"), "DIVA_PLZ"},
+        {"ort", F("DIVA_ORT"), "DIVA_ORT"},
+        {"bezirk", F("DIVA_BEZIRK_ID"), "DIVA_BEZIRK_ID"},
+        {"telefon", F("DIVA_TELEFON"), "DIVA_TELEFON"},
+        {"fax", F("DIVA_FAX"), "DIVA_FAX"},
+        {"email", F("DIVA_EMAIL"), "DIVA_EMAIL"},
+        {"webseite", F("DIVA_WEBSEITE"), "DIVA_WEBSEITE"},
+        {"ansprechp", F("DIVA_ANSPRECHPARTNER"), "DIVA_ANSPRECHPARTNER"},
+        {"trgeschl", F("TR_GESCHLECHT"), "TR_GESCHLECHT"},
+        {"trname", F("TR_NAME"), "TR_NAME"},
+        {"trstrasse", F("TR_STRASSE"), "TR_STRASSE"},
+        {"trplz", F("TR_PLZ"), "TR_PLZ"},
+        {"trort", F("TR_ORT"), "TR_ORT"},
+        {"trtelefon", F("TR_TELEFON"), "TR_TELEFON"},
+        {"trfax", F("TR_FAX"), "TR_FAX"},
+        {"tremail", F("TR_EMAIL"), "TR_EMAIL"},
+        {"transprech", F("TR_ANSPRECHPARTNER"), "TR_ANSPRECHPARTNER"},
+        {"trvertr", F("TR_VERANTWORTLICH"), "TR_VERANTWORTLICH"},
+        {"dsbeauftr", F("TR_DATENSCHUTZBEAUFTRAGT"), "TR_DATENSCHUTZBEAUFTRAGT"},
+        {"extmanpar", F("DIVA_KST").isEmpty() ? F("EXTMANPAR") : F("DIVA_KST"), "DIVA_KST"},
+        {"extmanid", F("EXTMANID"), "EXTMANID"},
+        {"sepaglid", noBlanks(F("GLAEUBIGER_ID")), "GLAEUBIGER_ID"},
+        {"smandfrmt", F("FORMAT_SEPAMANDAT"), "FORMAT_SEPAMANDAT"},
+        {"strechtsf", F("STAT_RECHTSFORM"), "STAT_RECHTSFORM"},
+        {"sttrart", F("STAT_TRAEGERART"), "STAT_TRAEGERART"},
+        {"stzeitvon", getTimeField(QStringLiteral("VON_MO")), "VON_MO"},
+        {"stzeitbis", getTimeField(QStringLiteral("BIS_MO")), "BIS_MO"},
+    };
+    for (const auto &t : texts)
+        if (!putImportText(m, QString::fromLatin1(t.field), t.value, QString::fromLatin1(t.column), why))
+            return false;
+    const struct
+    {
+        const char *field;
+        const char *column;
+    } numbers[] = {{"baujahr", "DIVA_BAUJAHR"},        {"betrjahr", "DIVA_INBETRIEBNAHMEJAHR"},
+                   {"steinrnr", "STAT_EINRNUMMER"},    {"stregio", "STAT_REGIO"},
+                   {"pludrei", "PLAETZE_U3"},          {"plregel", "PLAETZE_REGEL"},
+                   {"plschueler", "PLAETZE_SCHUELER"}, {"plinteg", "PLAETZE_INTEGRATIV"}};
+    for (const auto &n : numbers)
+        m.ds.set(QString::fromLatin1(n.field), Value(qint64(getNumField(QString::fromLatin1(n.column)))));
+    m.ds.set(QStringLiteral("betriebvon"), Value(getDateField(QStringLiteral("DIVA_INBETRIEBNAHMEDATUM"))));
+    m.ds.set(QStringLiteral("zeiten"),
+             Value(weekTimes(*this, QStringLiteral("VON_"), QStringLiteral("BIS_"))));
+    if (!m.write()) {
+        why = m.geterror();
+        return false;
+    }
+    nmannr = m.ds.value(QStringLiteral("mannr")).toInt();
+    return nmannr > 0;
+}
+
+bool diMandantenGeneric::addBankverbindung(int n, QString &why)
+{
+    const QString p = QStringLiteral("BANK%1_").arg(n);
+    const auto F = [&](const char *c) { return getField(p + QLatin1String(c)); };
+    const QString iban = noBlanks(F("IBAN")).toUpper();
+    const QString blz = noBlanks(F("BLZ"));
+    const QString kontonr = F("KONTONR");
+    if (iban.isEmpty() && (blz.isEmpty() || kontonr.isEmpty()))
+        return true;
+    xIBANValidator checker;
+    const QString bic = checker.getBICOfIBAN(iban);
+    bosysmba a;
+    if (!a.new_(Value(nmannr))) {
+        why = a.geterror();
+        return false;
+    }
+    a.ds.set(QStringLiteral("mannr"), Value(nmannr));
+    a.ds.set(QStringLiteral("lfdnr"), Value(qint64(++m_accounts)));
+    const struct
+    {
+        const char *field;
+        QString value;
+        const char *column;
+    } texts[] = {{"iban", iban, "IBAN"},
+                 {"bic", noBlanks(F("BIC")).isEmpty() ? bic : noBlanks(F("BIC")), "BIC"},
+                 {"blz", blz, "BLZ"},
+                 {"kontonr", kontonr, "KONTONR"},
+                 {"name", F("NAME").isEmpty() ? checker.cbankname : F("NAME"), "NAME"},
+                 {"kontoinh", F("KONTOINHABER"), "KONTOINHABER"},
+                 {"konto", F("KONTOALIAS"), "KONTOALIAS"}};
+    for (const auto &t : texts)
+        if (!putImportText(a, QString::fromLatin1(t.field), t.value, p + QLatin1String(t.column), why))
+            return false;
+    if (!a.write()) {
+        why = a.geterror();
+        return false;
+    }
+    return true;
+}
+
+} // namespace kita

@@ -1,0 +1,146 @@
+#include "app/xapplication.h"
+#include "data/boenv.h"
+#include "imports/tests/childtemplate.h"
+#include "imports/usergeneric.h"
+#include "support/clientfixture.h"
+#include "users/usersinstall.h"
+#include "users/usertables.h"
+#include "users/xuser.h"
+#include "util/options.h"
+#include "util/scramble.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+using namespace kita;
+using namespace kita::test;
+
+namespace {
+
+class UserGenericTest : public ClientFixture
+{
+protected:
+    UserGenericTest() : ClientFixture(ClientSetup().systemTables()) {}
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ASSERT_TRUE(createUserTables(db()));
+        ctx.setOption(QStringLiteral("installationkeyfile"), dir.file(QStringLiteral("installation.key")));
+        ctx.setFolder(u't', dir.path() + QStringLiteral("/tmp/"));
+        QDir().mkpath(dir.path() + QStringLiteral("/tmp"));
+        installUsers(app);
+        opt::pwkeyhex.set(Value(QStringLiteral("Salz-der-Installation")));
+        run("INSERT INTO sys.sysusr (rolenr, bez, perm) VALUES (5, 'Leitung', ?), (7, 'Verwaltung', ?)",
+            {Value(crypt(QStringLiteral("ki:l,v,e;us:l"))),
+             Value(crypt(QStringLiteral("ki:l;us:l,v,e,n,d")))});
+        run("INSERT INTO sys.sysmgr (mangrpnr, name) VALUES (1, 'Nord')");
+        run("INSERT INTO sys.sysuse (usernr, name, mangrpnr, rolenr, dioezese) VALUES (3, 'anna', 1, 5, "
+            "'B')");
+        // The importer: a user of group Nord who may create users but not remove them.
+        xuser &me = currentUser();
+        me.cdioezese = QStringLiteral("B");
+        me.lsysadmin = false;
+        me.lglobal = false;
+        me.cperms = QStringLiteral("us:l,v,e,n;ki:l,v,e");
+        setBoUser(1, QStringLiteral("chef"), u'B');
+        setBoClientGroupNumber(1);
+    }
+    void TearDown() override { currentUser() = xuser(); }
+    void run(const char *sql, const Params &params = {})
+    {
+        ASSERT_TRUE(db().exec(QString::fromUtf8(sql), params)) << db().lastError().toStdString();
+    }
+    QStringList rows(const char *sql) { return queryRows(db(), QString::fromUtf8(sql)); }
+    QString protocolOf(const diUserGeneric &imp)
+    {
+        QFile f(imp.clogfile);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    xapplication app;
+};
+
+} // namespace
+
+TEST_F(UserGenericTest, UsersCreatedWithHashedPasswordsAndRefusalsBeyondOwnRights)
+{
+    const QString file = dir.path() + QStringLiteral("/Benutzer.xlsx");
+    writeSheet(file, {{"USERNAME", "FULLNAME", "VORNAME", "NAME", "EINRICHTUNG", "BENUTZERROLLE", "PASSWORT"},
+                      {"anna", "Anna Alt", "", "", "Nord", "Leitung", "x"},
+                      {"eva", "", "Eva", "Berg", " Nord ", "Leitung ", "Start-123"},
+                      {"eva", "Eva Zwei", "", "", "Nord", "", "y"},
+                      {"boss", "Bo Ss", "", "", "Nord", "Verwaltung", "z"},
+                      {"frei", "Fr Ei", "", "", "Unbekannt", "Leitung", "z"},
+                      {"", "", "", "", "", "", ""},
+                      {"nach", "", "", "", "Nord", "", ""}});
+    diUserGeneric imp;
+    ASSERT_TRUE(imp.importFile(file));
+    EXPECT_EQ(imp.nusercount, 5);
+    EXPECT_EQ(imp.nusernew, 1);
+    EXPECT_EQ(imp.nuserfailed, 4);
+
+    EXPECT_EQ(rows("SELECT name, fullname, mangrpnr, rolenr, pwtochange, dioezese FROM sys.sysuse "
+                   "WHERE usernr <> 3"),
+              QStringList{"eva|Eva Berg|1|5|1|B"});
+    // The initial password is stored in the salted form a login checks, never in clear.
+    const QString pw = rows("SELECT pw FROM sys.sysuse WHERE name = 'eva'").value(0);
+    EXPECT_EQ(verifyPasswordHex(QStringLiteral("Start-123"), imp.nusernr,
+                                QStringLiteral("Salz-der-Installation"), pw),
+              PasswordCheck::Match);
+    EXPECT_FALSE(pw.contains(QStringLiteral("Start")));
+    EXPECT_EQ(currentUser().getuserperms(imp.nusernr).value_or(QString()), QStringLiteral("ki:l,v,e;us:l"));
+
+    const QString log = protocolOf(imp);
+    EXPECT_TRUE(QFileInfo(imp.clogfile)
+                    .fileName()
+                    .contains(QRegularExpression(QStringLiteral("^import-user-\\d{8}-\\d{6}\\.htm$"))))
+        << imp.clogfile.toStdString();
+    for (const char *line :
+         {"Anmeldename 'anna' existiert bereits. Benutzer Anna Alt wurde nicht angelegt (Zeile 2)",
+          "Benutzer Eva Berg neu angelegt",
+          "Anmeldename 'eva' existiert bereits. Benutzer Eva Zwei wurde nicht angelegt (Zeile 4)",
+          "Benutzer boss wurde nicht angelegt: die Rolle gibt im Bereich 'Benutzerverwaltung' mehr Rechte, "
+          "als "
+          "Sie selbst haben (Zeile 5)",
+          "Benutzer frei wurde nicht angelegt: ein Benutzer aller Mandantengruppen geht über die eigenen "
+          "Rechte hinaus (Zeile 6)",
+          "<b>Es wurden 5 Benutzer eingelesen</b>", "davon wurden 1 Benutzer neu angelegt",
+          "davon wurden 4 Benutzer ignoriert", "Informationen zum Datenimport der Benutzer vom "})
+        EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line << "\n" << log.toStdString();
+}
+
+TEST_F(UserGenericTest, AGlobalImporterCreatesUsersOfAllGroupsAndAnEmptySheetSaysSo)
+{
+    currentUser().lglobal = true;
+    const QString file = dir.path() + QStringLiteral("/Benutzer.xlsx");
+    writeSheet(file, {{"USERNAME"}, {"tom"}});
+    // A user of all groups without rights of the role would work as administrator.
+    diUserGeneric notAdmin;
+    ASSERT_TRUE(notAdmin.importFile(file));
+    EXPECT_EQ(notAdmin.nusernew, 0);
+    EXPECT_TRUE(notAdmin.protocol.text().contains(QStringLiteral("arbeitet als Administrator (Zeile 2)")))
+        << notAdmin.protocol.text().toStdString();
+
+    currentUser().ladminmode = true;
+    currentUser().cperms.clear();
+    diUserGeneric imp;
+    ASSERT_TRUE(imp.importFile(file));
+    EXPECT_EQ(rows("SELECT name, coalesce(fullname, ''), mangrpnr, rolenr, pwtochange, coalesce(pw, '') "
+                   "FROM sys.sysuse WHERE name = 'tom'"),
+              QStringList{"tom||0|100|1|"});
+
+    const QString empty = dir.path() + QStringLiteral("/Leer.xlsx");
+    writeSheet(empty, {{"USERNAME", "NAME"}, {"", "Berg"}});
+    diUserGeneric none;
+    ASSERT_TRUE(none.importFile(empty));
+    EXPECT_TRUE(
+        protocolOf(none).contains(QStringLiteral("<br><b>Es konnten keine Benutzer eingelesen werden!</b>")));
+
+    // Without USERNAME nothing is written, not even a protocol.
+    const QString wrong = dir.path() + QStringLiteral("/Falsch.xlsx");
+    writeSheet(wrong, {{"NAME"}, {"Berg"}});
+    diUserGeneric refused;
+    EXPECT_FALSE(refused.importFile(wrong));
+    EXPECT_TRUE(refused.clogfile.isEmpty());
+}

@@ -1,0 +1,207 @@
+#include "imports/usergeneric.h"
+
+#include "data/connection.h"
+#include "data/odbc.h"
+#include "data/sysbo.h"
+#include "io/logfile.h"
+#include "users/usertables.h"
+#include "users/xuser.h"
+#include "util/appcontext.h"
+#include "util/options.h"
+#include "util/scramble.h"
+
+namespace kita {
+
+namespace {
+
+// The client group whose trimmed name is that text; 0 when none.
+qint64 mangroupNrByName(const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return 0;
+    Connection *c = tableConnection(QStringLiteral("sysmgr"));
+    if (!c)
+        return 0;
+    return c
+        ->selectValue(QStringLiteral("SELECT mangrpnr FROM ") + tableRef(QStringLiteral("sysmgr")) +
+                          QStringLiteral(" WHERE trim(name) = ? ORDER BY mangrpnr"),
+                      {Value(name.trimmed())}, Value(qint64(0)))
+        .toInt();
+}
+
+} // namespace
+
+bool diUserGeneric::isUserName(const QString &name)
+{
+    Connection *c = tableConnection(QStringLiteral("sysuse"));
+    return c && c->selectValue(QStringLiteral("SELECT COUNT(*) FROM ") + tableRef(QStringLiteral("sysuse")) +
+                                   QStringLiteral(" WHERE trim(name) = ?"),
+                               {Value(name.trimmed())}, Value(qint64(0)))
+                        .toInt() > 0;
+}
+
+QString diUserGeneric::getUserPasswordHex(const QString &pw, qint64 usernr)
+{
+    // The same salted hash the user form stores, so that imported users log in alike.
+    return crypthex(pw, usernr, opt::pwkeyhex.value().toString());
+}
+
+QString diUserGeneric::beyondOwnRights(qint64 rolenr, qint64 mangrpnr)
+{
+    const xuser &me = currentUser();
+    // Only a user of all client groups may make another one.
+    if (mangrpnr <= 0 && !me.isglobaluser())
+        return QStringLiteral("ein Benutzer aller Mandantengruppen geht über die eigenen Rechte hinaus");
+    const QString perms = me.getroleperm(rolenr);
+    // Without rights of its role a group user cannot work at all, but a user of all
+    // groups works as administrator.
+    if (perms.isEmpty())
+        return mangrpnr > 0 || me.ladminmode
+                   ? QString()
+                   : QStringLiteral("ein Benutzer aller Mandantengruppen ohne Rechte der Rolle arbeitet als "
+                                    "Administrator");
+    for (const RightsArea &area : rightsAreas()) {
+        QStringList rights;
+        for (QChar r : area.stdrights)
+            if (r != u'x')
+                rights << QString(r);
+        for (const SpecialRight &s : area.specials())
+            rights << s.tag;
+        for (const QString &r : rights)
+            if (xuser::allowedIn(perms, area.id, r, 2) && !me.allowed(area.id, r))
+                return QStringLiteral("die Rolle gibt im Bereich '%1' mehr Rechte, als Sie selbst haben")
+                    .arg(area.bez.trimmed());
+    }
+    return QString();
+}
+
+bool diUserGeneric::importFile(const QString &file)
+{
+    protocol = ImportProtocol();
+    protocol.what = QStringLiteral("Benutzer");
+    cimpfile = file;
+    nusercount = nusernew = nuserfailed = 0;
+    if (!openCalcDocument(file, 1)) {
+        protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());
+        return false;
+    }
+    if (!defineFields(1, QStringLiteral("USERNAME"))) {
+        protocol.lines << QStringLiteral("Die ausgewählte Datei entspricht nicht dem erwarteten Format!");
+        closeDocument();
+        return false;
+    }
+    xlogfile log;
+    log.starthtml(appContext().folder(u't') + QStringLiteral("import-user-DATETIME.htm"),
+                  QStringLiteral("Informationen zum Datenimport der Benutzer vom ") +
+                      appContext().now().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+    clogfile = log.getlogfilename();
+    importUser(log);
+    if (nusercount == 0) {
+        log.add(QStringLiteral("<br><b>Es konnten keine Benutzer eingelesen werden!</b>"));
+    } else {
+        log.add(QStringLiteral("<br><b>Es wurden %1 Benutzer eingelesen</b>").arg(nusercount));
+        if (nusernew > 0)
+            log.add(QStringLiteral("davon wurden %1 Benutzer neu angelegt").arg(nusernew));
+        if (nuserfailed > 0)
+            log.add(QStringLiteral("davon wurden %1 Benutzer ignoriert").arg(nuserfailed));
+    }
+    if (protocol.cancelled)
+        log.add(QStringLiteral("<br>Der Import wurde abgebrochen."));
+    log.closelogandview(true);
+    // The writer may have chosen another name when the first one was taken.
+    clogfile = log.getlogfilename();
+    closeDocument();
+    return true;
+}
+
+void diUserGeneric::importUser(xlogfile &log)
+{
+    const int last = lastRow();
+    for (ndatarow = 2; !getField(QStringLiteral("USERNAME")).isEmpty(); ++ndatarow) {
+        ++nusercount;
+        ++protocol.read;
+        if (addUser(log))
+            ++protocol.created;
+        if (progress && !progress(ndatarow, last)) {
+            protocol.cancelled = true;
+            break;
+        }
+    }
+}
+
+void diUserGeneric::addLog(xlogfile &log, const QString &text, int colour)
+{
+    // Refusals name their row, so that the sheet can be mended.
+    const QString line = colour == 1 ? text : text + QStringLiteral(" (Zeile %1)").arg(ndatarow);
+    log.addline(line.toHtmlEscaped(), Value(qint64(colour)));
+    if (colour != 1)
+        protocol.lines << line;
+}
+
+bool diUserGeneric::addUser(xlogfile &log)
+{
+    const auto F = [this](const char *c) { return getField(QString::fromLatin1(c)); };
+    const QString login = F("USERNAME");
+    const QString fullname =
+        F("FULLNAME").isEmpty() ? (F("VORNAME") + u' ' + F("NAME")).trimmed() : F("FULLNAME");
+    const auto refuse = [&](const QString &why) {
+        ++nuserfailed;
+        ++protocol.refused;
+        addLog(log, why, 3);
+        return false;
+    };
+    if (isUserName(login))
+        return refuse(QStringLiteral("Anmeldename '") + login +
+                      QStringLiteral("' existiert bereits. Benutzer ") + fullname +
+                      QStringLiteral(" wurde nicht angelegt"));
+
+    xuser roles = currentUser();
+    roles.filluserrolesarray();
+    qint64 rolenr = roles.getrolenrbyname(F("BENUTZERROLLE"));
+    if (rolenr <= 0)
+        rolenr = 100;
+    const qint64 group = mangroupNrByName(F("EINRICHTUNG"));
+    const QString beyond = beyondOwnRights(rolenr, group);
+    if (!beyond.isEmpty())
+        return refuse(QStringLiteral("Benutzer ") + login + QStringLiteral(" wurde nicht angelegt: ") +
+                      beyond);
+
+    bouser u;
+    QString why;
+    if (!u.new_())
+        return refuse(QStringLiteral("Benutzer ") + login + QStringLiteral(" wurde nicht angelegt: ") +
+                      u.geterror());
+    const struct
+    {
+        const char *field;
+        QString value;
+        const char *column;
+    } texts[] = {{"name", login, "USERNAME"},          {"fullname", fullname, "FULLNAME"},
+                 {"telefon", F("TELEFON"), "TELEFON"}, {"fax", F("FAX"), "FAX"},
+                 {"email", F("EMAIL"), "EMAIL"},       {"funktion", F("FUNKTION"), "FUNKTION"},
+                 {"zeichen", F("ZEICHEN"), "ZEICHEN"}};
+    for (const auto &t : texts)
+        if (!putImportText(u, QString::fromLatin1(t.field), t.value, QString::fromLatin1(t.column), why))
+            return refuse(QStringLiteral("Benutzer ") + login + QStringLiteral(" wurde nicht angelegt: ") +
+                          why);
+    u.ds.set(QStringLiteral("mangrpnr"), Value(group));
+    u.ds.set(QStringLiteral("rolenr"), Value(rolenr));
+    u.ds.set(QStringLiteral("pwtochange"), Value(true));
+    if (!u.write())
+        return refuse(
+            QStringLiteral("Benutzer ") + login + QStringLiteral(" wurde nicht angelegt: ") +
+            (u.geterror().isEmpty() ? QStringLiteral("Datensatz nicht gespeichert") : u.geterror()));
+    nusernr = u.ds.value(QStringLiteral("usernr")).toInt();
+    if (nusernr <= 0)
+        nusernr = u.getkey().toInt();
+    // The password's stored form is bound to the number the first write gave.
+    u.ds.set(QStringLiteral("pw"), Value(getUserPasswordHex(F("PASSWORT"), nusernr)));
+    if (!u.write())
+        return refuse(QStringLiteral("Das Passwort des Benutzers ") + login +
+                      QStringLiteral(" konnte nicht gespeichert werden: ") + u.geterror());
+    ++nusernew;
+    addLog(log, QStringLiteral("Benutzer ") + fullname + QStringLiteral(" neu angelegt"), 1);
+    return true;
+}
+
+} // namespace kita

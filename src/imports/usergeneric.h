@@ -1,0 +1,44 @@
+#pragma once
+
+#include "imports/kindgeneric.h"
+
+#include <functional>
+
+namespace kita {
+
+class xlogfile;
+
+// Program users from a spreadsheet template, one row per user with an initial password
+// that must be changed at the first login. Existing login names are left alone. A role
+// or an access to all client groups that goes beyond the importing user's own rights
+// refuses its row.
+class diUserGeneric : public xImportXLS
+{
+public:
+    QString clogfile; // the HTML protocol of the last run
+    qint64 nusernr = 0;
+    int nusercount = 0;  // rows read
+    int nusernew = 0;    // users created
+    int nuserfailed = 0; // rows ignored or refused
+
+    std::function<bool(int row, int lastRow)> progress;
+    ImportProtocol protocol;
+
+    // False when the file could not be read or lacks the column USERNAME (no protocol then).
+    bool importFile(const QString &file);
+
+    // A user with this login name exists (trimmed names equal).
+    static bool isUserName(const QString &name);
+    // The stored form of a password of that user: the program's salted hash.
+    static QString getUserPasswordHex(const QString &pw, qint64 usernr);
+    // "" when the importing user may hand out the rights of that role to a user of that
+    // client group (0: all groups); else why not.
+    static QString beyondOwnRights(qint64 rolenr, qint64 mangrpnr);
+
+private:
+    void importUser(xlogfile &log);
+    bool addUser(xlogfile &log);
+    void addLog(xlogfile &log, const QString &text, int colour);
+};
+
+} // namespace kita
