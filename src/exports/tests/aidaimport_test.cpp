@@ -4,6 +4,8 @@
 
 #include "absenceimportfixture.h"
 #include "exports/aidaimport.h"
+#include "ui/hooks.h"
+#include "users/usertables.h"
 
 namespace kita::test {
 namespace {
@@ -213,6 +215,40 @@ TEST_F(AidaImport, ARemovedAbsenceThatWentToPayrollWaitsForItsCancellation)
     EXPECT_EQ(field(sent, "storno"), QStringLiteral("1"));
     EXPECT_TRUE(field(fresh, "typ").isEmpty()); // never exported: gone
     EXPECT_TRUE(appointments(1).isEmpty());
+}
+
+TEST_F(AidaImport, AGroupRunReadsTheFilesForEachClientAndMovesThemOnceAfterTheLast)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("DROP TABLE sys.sysman")));
+    ASSERT_TRUE(createUserTables(db()));
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("INSERT INTO sys.sysmgr (mangrpnr, name, dioezese) VALUES (1, 'Nord', 'A')")));
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("INSERT INTO sys.sysman (mannr, id, name, name2, parentnr, zenthide) VALUES "
+                       "(1, 'K01', 'Kita', 'Sonnenschein', 0, 0), (2, 'K02', 'Kita', 'Regenbogen', 0, 0)")));
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("INSERT INTO sys.sysmgm (idnr, mannr, mangrpnr) VALUES (11, 1, 1), (21, 2, 1)")));
+    QList<qint64> visits;
+    uiHooks().clientActivator = [this, &visits](qint64 n) {
+        visits << n;
+        ctx.setClient(QStringLiteral("K0%1").arg(n), n);
+    };
+    file(QStringLiteral("a.csv"), {QStringLiteral("P1;UL;03.02.2025;;;;0;0")});
+    diCSVFehlzeitenAIDA imp;
+    const bool ran = imp.batchImport(true, QString(), 1);
+    uiHooks().clientActivator = nullptr;
+    ASSERT_TRUE(ran);
+    const QString protocol = text(imp.protocol());
+    EXPECT_TRUE(protocol.contains(QStringLiteral("<b>Einrichtung: Kita Sonnenschein</b>")))
+        << protocol.toStdString();
+    EXPECT_TRUE(protocol.contains(QStringLiteral("<b>Einrichtung: Kita Regenbogen</b>")));
+    EXPECT_EQ(protocol.count(QStringLiteral("' verarbeitet.")), 2);
+    // The second client finds the absence the first one wrote: one change in the run.
+    EXPECT_EQ(imp.nFZGesCount, 1);
+    EXPECT_EQ(appointments(1), QStringList{"U 03.02.-03.02."});
+    EXPECT_EQ(visits, (QList<qint64>{2, 1}));
+    EXPECT_FALSE(QFileInfo::exists(source() + QStringLiteral("a.csv")));
+    EXPECT_TRUE(QFileInfo::exists(doneToday() + QStringLiteral("a.csv")));
 }
 
 TEST(AidaKinds, CodesMapByExactCase)

@@ -61,6 +61,7 @@
 #include "kitayear/kitayearinstall.h"
 #include "occupancy/forms/frmbetreuungsplan.h"
 #include "portals/dorazede.h"
+#include "portals/exportsftp.h"
 #include "portals/forms/portalsinstall.h"
 #include "portals/portalbase.h"
 #include "portals/portalsftp.h"
@@ -105,7 +106,6 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
-#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QTimer>
@@ -470,18 +470,7 @@ void ProgramRoot::install(xapplication &app)
     installSepa();
     installExports();
     // The exporters upload their files through the portal connections' SFTP connector.
-    exportsHooks().sendFile = [](const QString &destination, const QString &file, const QString &caption,
-                                 QString &error) {
-        xSFTPConnector sftp;
-        if (!sftp.initparams(destination, true))
-            return ExportUpload::Incomplete;
-        sftp.ccaption = caption;
-        const QFileInfo info(file);
-        if (sftp.putfile(info.fileName(), info.absolutePath()))
-            return ExportUpload::Sent;
-        error = sftp.cerror;
-        return ExportUpload::Failed;
-    };
+    exportsHooks().sendFile = sendExportFileBySftp;
     installFees();
     // The payment paragraphs of fee notices print the client's contract-option texts.
     feesHooks().clientText = [](const QString &key) {
