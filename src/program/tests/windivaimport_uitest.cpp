@@ -12,9 +12,11 @@
 #include "support/loggedin.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
+#include "util/money.h"
 #include "util/scriptedprompter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -45,6 +47,14 @@ TEST(OtherProgramsImportInTheProgram, WinDivaAsksForItsFolderOnceAndEasyKidForIt
     const QString easyKid = dir.path() + QStringLiteral("/EasyKid.xlsx");
     writeSheet(easyKid, {{"KIND_NAME", "KIND_VORNAME", "KIND_GEBOREN", "FORM", "BETREUUNG"},
                          {"Klein", "Mia", "01.06.2021", "Kindergarten", "Betreuung Kiga ganztags"}});
+    // The district's fee schedule beside the export.
+    {
+        QFile schedule(dir.path() + QStringLiteral("/Gebuehrentabelle.csv"));
+        ASSERT_TRUE(schedule.open(QIODevice::WriteOnly));
+        schedule.write("Beitragsart;1;2;3;4;5;6;7;8;9\n"
+                       "Gebühr KiGa 1. Kind;0;0;0;112,90;124,30;137,70;151,60;166,80;184,40\n"
+                       "Gebühr KiGa 3. Kind;0;0;0;56,50;62,20;68,90;75,80;83,40;92,20\n");
+    }
 
     ScriptedPrompter prompter;
     prompter.allowMessages(true);
@@ -71,9 +81,15 @@ TEST(OtherProgramsImportInTheProgram, WinDivaAsksForItsFolderOnceAndEasyKidForIt
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM main.kind WHERE vorname = 'Max'")), 1);
 
         runImportCall(QStringLiteral("importEK()"));
-        // The EasyKid catalogue came with the run.
-        EXPECT_GT(
-            count(QStringLiteral("SELECT COUNT(*) FROM main.beitrart WHERE bez = 'Gebühr KiGa 1. Kind'")), 0);
+        // The EasyKid catalogue came with the run, its amounts from the district's schedule
+        // (category 9 is the tenth amount column).
+        EXPECT_EQ(
+            currentSession()
+                ->connection()
+                .selectValue(QStringLiteral("SELECT a.betragz10 FROM main.bartbetr a JOIN main.beitrart b ON "
+                                            "b.bartnr = a.bartnr WHERE b.bez = 'Gebühr KiGa 1. Kind'"))
+                .toMoney(),
+            Money::fromDouble(184.40));
         reached = !::testing::Test::HasFatalFailure();
     });
     EXPECT_EQ(root.run(home, QString(), QString()), 0);
