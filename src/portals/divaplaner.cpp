@@ -8,7 +8,9 @@
 #include "portals/divaplanerws.h"
 #include "portals/portalsftp.h"
 #include "util/appcontext.h"
+#include "util/dates.h"
 #include "util/messages.h"
+#include "util/prompter.h"
 #include "util/strings.h"
 
 namespace kita {
@@ -332,6 +334,48 @@ void boPortalDivaPlaner::synckind(qint64 nkindnr, const Record &ds, const Record
         return;
     registerkind(nkindnr, ds, dso);
     exportkind(nkindnr);
+}
+
+bool boPortalDivaPlaner::initbestandsabgleich(bool lselectzeitraum)
+{
+    ninitialkinder = 0;
+    if (!MsgConfirmCheck(
+            QStringLiteral("Wollen Sie die Daten Ihrer Kinder mit den Erziehungsberechtigten aus "
+                           "VelnarDIVA an DivaPlaner übermitteln?"),
+            QStringLiteral("Kinder zu DivaPlaner übertragen."), QStringLiteral("Initialabgleich")))
+        return false;
+    const QDate today = appContext().today();
+    QDate from = getbeginnofkitajahr(today);
+    QDate to = getendofkitajahr(today.addDays(365));
+    if (lselectzeitraum && portalPeriodDialog() &&
+        !portalPeriodDialog()(
+            from, to,
+            QStringLiteral("Wählen Sie den Zeitraum für den die aktiven Kinder übertragen werden sollen!"),
+            QStringLiteral("Initialabgleich mit DivaPlaner")))
+        return false;
+    QueryResult r;
+    readDataRows(
+        QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr, k.name, k.vorname"),
+        QStringLiteral("k.status = '+' AND k.aufndat IS NOT NULL AND k.aufndat <> ? AND k.aufndat <= ? AND "
+                       "(k.austrdat IS NULL OR k.austrdat = ? OR k.austrdat >= ?)"),
+        {Value(QDate()), Value(to), Value(QDate()), Value(from)}, QStringLiteral("k.name, k.vorname"), r);
+    prompter().statusOpen(QStringLiteral("Kinddaten exportieren"),
+                          QStringLiteral("Daten werden aufbereitet"));
+    int count = 0;
+    for (int i = 0; i < r.size(); ++i) {
+        bokind kind;
+        const qint64 nr = r.value(i, QStringLiteral("kindnr")).toInt();
+        if (!kind.read(Value(nr)) || !initialregisterkind(nr, kind.ds))
+            continue;
+        ++count;
+        prompter().statusText(QString::number(count) + QStringLiteral(" Kinder vorbereitet (Kind: ") +
+                              cwc(r.value(i, QStringLiteral("name")).toString().trimmed(),
+                                  r.value(i, QStringLiteral("vorname")).toString().trimmed()) +
+                              QStringLiteral(")"));
+    }
+    prompter().statusClose();
+    ninitialkinder = count;
+    return count > 0;
 }
 
 void boPortalDivaPlaner::sendinitialabgleich()

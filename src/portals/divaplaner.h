@@ -22,6 +22,9 @@ public:
     bool registerkind(qint64 nkindnr, const Record &ds, const Record &dso) override;
     bool registerbuchung(qint64 nkindnr, const Record &ds, const Record &dso) override;
     bool initialregisterkind(qint64 nkindnr, const Record &ds, bool lexportall = false) override;
+    // Prepares the active children of the period for the initial export; the list of
+    // prepared children then sends them (sendinitialabgleich).
+    bool initbestandsabgleich(bool lselectzeitraum) override;
     void sendinitialabgleich() override;
     void sync(const std::optional<QString> &cmode = std::nullopt) override;
     void synckind(qint64 nkindnr, const Record &ds, const Record &dso) override;

@@ -2,6 +2,7 @@
 
 #include "portals/divaplaner.h"
 #include "portals/divaplanerws.h"
+#include "portals/kivanimport.h"
 #include "portals/portalcodes.h"
 #include "portals/portalsftp.h"
 #include "util/appcontext.h"
@@ -336,43 +337,132 @@ bool boportalkitaplanerimport::readimportset(const QString &raw)
                        " ist in VelnarDIVA bereits verbunden. (keine Änderung seit letztem Import)</p>"));
         return true;
     }
-    const QString previous = known > 0 ? portal->getlastimportstatus(known) : QString();
-    const bool ok = boportalimport::readimportset(raw);
-    if (ok && nkindnr > 0 && lkindidentified)
-        notestatus(previous);
-    return ok;
+    return boportalimport::readimportset(raw);
 }
 
-void boportalkitaplanerimport::notestatus(const QString &previous)
+namespace {
+
+QString period(const QDate &a, const QDate &b)
 {
-    // The link keeps DivaPlaner's status; a change of it is a message to work off.
-    const QString pending = portal->getvorgangstatus(nkindnr);
-    portal->setportalsatz(
-        {.ctyp = QStringLiteral("I"),
-         .cvorg = cstatus.isEmpty() ? (pending.isEmpty() ? QStringLiteral("IMP") : pending) : cstatus,
-         .nkindnr = nkindnr,
-         .cimpstat = cstatus,
-         .cimphash = cimporthash});
-    if (previous.isEmpty() || previous == cstatus || cstatus.isEmpty())
-        return;
-    bokind k;
-    if (k.read(Value(nkindnr))) {
-        const QString status = k.ds.value(QStringLiteral("status")).toString().trimmed();
-        if (cstatus == u"ZDE" && status == u"+" &&
-            k.ds.value(QStringLiteral("substatus")).toString().trimmed() == u"Z")
-            k.ds.set(QStringLiteral("substatus"), Value(QStringLiteral("B")));
-        const QString note = k.ds.value(QStringLiteral("wlnotiz")).toString();
-        k.ds.set(QStringLiteral("wlnotiz"),
+    const QString f = QStringLiteral("dd.MM.yyyy");
+    if (a.isValid() && b.isValid())
+        return QStringLiteral("von ") + a.toString(f) + QStringLiteral(" bis ") + b.toString(f);
+    if (a.isValid())
+        return QStringLiteral("ab ") + a.toString(f);
+    return b.isValid() ? QStringLiteral("bis ") + b.toString(f) : QString();
+}
+
+} // namespace
+
+bool boportalkitaplanerimport::searchkind()
+{
+    m_previous.clear();
+    const bool cancellation = cstatus == u"ABS" || cstatus == u"KUE";
+    if (!findkind(cancellation))
+        return false;
+    // The link's pending code is the status VelnarDIVA last had for the child.
+    m_previous = portal->getvorgangstatus(nkindnr);
+    if (m_previous == u"IMP" || m_previous == u"NEW")
+        m_previous.clear();
+    const QDate aufn = oKind.ds.value(QStringLiteral("aufndat")).toDate();
+    const QDate austr = oKind.ds.value(QStringLiteral("austrdat")).toDate();
+    const QDate inAufn = dskindext.value(QStringLiteral("aufndat")).toDate();
+    const QDate inAustr = dskindext.value(QStringLiteral("austrdat")).toDate();
+    if (lkindidentified || (aufn == inAufn && austr == inAustr)) {
+        if (!portal->getportalidofkind(nkindnr).isEmpty() && austr.isValid() && inAufn.isValid() &&
+            inAufn > austr)
+            addlog(QStringLiteral("<p>Bei Kind <b>") + kindText(dskindext) +
+                   QStringLiteral("</b> ist der Vertragszeitraum im DivaPlaner (") + period(inAufn, inAustr) +
+                   QStringLiteral(") außerhalb des Betreuungszeitraums in VelnarDIVA (") +
+                   period(aufn, austr) + QStringLiteral(")</p>"));
+        return true;
+    }
+    // Found by name with another period: the user decides.
+    const QString answer = kivanPeriodDialog()
+                               ? kivanPeriodDialog()(dskindext, oKind.ds, QStringLiteral("DivaPlaner"))
+                               : QStringLiteral("connect");
+    if (answer == u"connect")
+        return true;
+    m_previous.clear();
+    nkindnr = answer == u"copy" ? -3 : (answer == u"add" ? -1 : -2);
+    return false;
+}
+
+bool boportalkitaplanerimport::addcopykind()
+{
+    const qint64 stored = oKind.ds.value(QStringLiteral("kindnr")).toInt();
+    const qint64 copy = stored > 0 ? oKind.copykind(stored) : 0;
+    if (copy <= 0 || !oKind.read(Value(copy)))
+        return false;
+    for (const char *f : {"anmdat", "aufndat", "austrdat", "wlnotiz"})
+        oKind.ds.set(QString::fromLatin1(f), dskindext.value(QString::fromLatin1(f)));
+    oKind.ds.set(QStringLiteral("status"), Value(QStringLiteral("-")));
+    oKind.ds.set(QStringLiteral("substatus"), Value(getsubstatus(cstatus)));
+    if (!oKind.write())
+        return false;
+    ++nnewcount;
+    nkindnr = copy;
+    lkindidentified = true;
+    const Record &k = oKind.ds;
+    const qint64 ponr =
+        portal->setportalsatz({.ctyp = QStringLiteral("I"),
+                               .cvorg = cstatus,
+                               .nkindnr = nkindnr,
+                               .cextid = cextid,
+                               .dgebdatum = k.value(QStringLiteral("gebdatum")).toDate(),
+                               .nkindid = k.value(QStringLiteral("kindid")).toInt(),
+                               .cimpstat = cstatus,
+                               .cimphash = cimporthash,
+                               .ckindname = cwc(k.value(QStringLiteral("name")).toString().trimmed(),
+                                                k.value(QStringLiteral("vorname")).toString().trimmed()),
+                               .dportalgebdatum = k.value(QStringLiteral("gebdatum")).toDate(),
+                               .dvertragab = k.value(QStringLiteral("aufndat")).toDate(),
+                               .dvertragbis = k.value(QStringLiteral("austrdat")).toDate()});
+    if (ponr <= 0)
+        return false;
+    portal->setportalmessage(ponr, QStringLiteral("I"), cstatus, nkindnr,
+                             QStringLiteral("Kopie von Bestandskind mit Status ") + cstatusbez +
+                                 QStringLiteral(" unter 'Offene Kinder' neu angelegt."));
+    addlog(QStringLiteral("<p class=\"green\">Kopie von Kind <b>") + kindText(k) +
+           QStringLiteral("</b> wurde mit Status ") + cstatusbez.toHtmlEscaped() +
+           QStringLiteral(" importiert.</p>"));
+    readbuchungen();
+    return !m_failed;
+}
+
+void boportalkitaplanerimport::preparelink(PortalSatz &s)
+{
+    s.cvorg = m_previous.isEmpty() ? QStringLiteral("IMP") : m_previous;
+    s.cimpstat = cstatus;
+}
+
+bool boportalkitaplanerimport::statuschange()
+{
+    // A change of DivaPlaner's status is noted in the child and is a message to work off.
+    if (m_previous.isEmpty() || cstatus.isEmpty() || m_previous == cstatus)
+        return false;
+    const QString status = oKind.ds.value(QStringLiteral("status")).toString().trimmed();
+    if (cstatus == u"ZDE" && status == u"+" &&
+        oKind.ds.value(QStringLiteral("substatus")).toString().trimmed() == u"Z")
+        oKind.ds.set(QStringLiteral("substatus"), Value(QStringLiteral("B")));
+    const QString note = oKind.ds.value(QStringLiteral("wlnotiz")).toString();
+    oKind.ds.set(QStringLiteral("wlnotiz"),
                  Value((note.isEmpty() ? QString() : note + u'\n') +
                        appContext().today().toString(QStringLiteral("dd.MM.yyyy")) +
                        QStringLiteral(" Status KP: ") + cstatusbez));
-        if (k.write())
-            ++nupdcount;
+    if (!oKind.write()) {
+        m_failed = true;
+        return false;
     }
-    portal->setportalmessage(portal->nponr, QStringLiteral("I"), cstatus, nkindnr,
-                             QStringLiteral("Kind mit Status ") + boPortalDivaPlaner::getstatusbez(previous) +
+    ++nupdcount;
+    const qint64 ponr =
+        portal->setportalsatz({.ctyp = QStringLiteral("I"), .cvorg = cstatus, .nkindnr = nkindnr});
+    portal->setportalmessage(ponr, QStringLiteral("I"), cstatus, nkindnr,
+                             QStringLiteral("Kind mit Status ") +
+                                 boPortalDivaPlaner::getstatusbez(m_previous) +
                                  QStringLiteral(" in VelnarDIVA hat im DivaPlaner den Status ") + cstatusbez +
                                  QStringLiteral("."));
+    return true;
 }
 
 void boportalkitaplanerimport::getkinddaten()

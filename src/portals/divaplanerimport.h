@@ -41,12 +41,15 @@ protected:
     bool readbezugsperson(const Record &adr, int index) override;
     void readbuchungen() override;
     QString portalName() const override;
+    bool searchkind() override;
+    bool addcopykind() override;
+    void preparelink(PortalSatz &s) override;
+    bool statuschange() override;
 
 private:
     QString col(const char *name) const;
     QDate dateCol(const char *name) const;
     bool anonymous() const;
-    void notestatus(const QString &previous);
 
     boPortalDivaPlaner &m_portal;
     QList<QStringList> m_records;
@@ -55,6 +58,7 @@ private:
     int m_next = 0;
     QStringList m_row;
     bool m_alleinsorg = false;
+    QString m_previous;    // the link's status before this row
     QStringList m_archive; // SFTP files to move into "archiv" once read
 };
 

@@ -231,6 +231,26 @@ TEST_F(DivaPlaner, TheInitialTransferPreparesUnlinkedChildren)
               QStringLiteral("0"));
 }
 
+TEST_F(DivaPlaner, TheStockComparisonPreparesTheActiveChildrenOfThePeriod)
+{
+    const qint64 active = addKind(QStringLiteral("Aktiv"), QStringLiteral("A"), QDate(2021, 1, 1));
+    const qint64 left = addKind(QStringLiteral("Weg"), QStringLiteral("B"), QDate(2021, 1, 1));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE kind SET austrdat = ? WHERE kindnr = ?"),
+                          {Value(QDate(2025, 7, 31)), Value(left)}));
+    const qint64 linked = addKind(QStringLiteral("Verbunden"), QStringLiteral("C"), QDate(2021, 1, 1));
+    addLink(linked, QStringLiteral("E"), QStringLiteral("VER"), QStringLiteral("KP-5"), kAt);
+    prompter.expectConfirmCheck(QStringLiteral("an DivaPlaner übermitteln"), true);
+    EXPECT_TRUE(portal.initbestandsabgleich(false));
+    EXPECT_EQ(portal.ninitialkinder, 2); // the linked child counts, but keeps its link
+    EXPECT_EQ(linkOf(active), QStringLiteral("N/VER"));
+    EXPECT_EQ(linkOf(left), QString());
+    EXPECT_EQ(linkOf(linked), QStringLiteral("E/VER"));
+    // Declined: nothing is prepared.
+    prompter.expectConfirmCheck(QStringLiteral("an DivaPlaner übermitteln"), false);
+    EXPECT_FALSE(portal.initbestandsabgleich(false));
+    EXPECT_EQ(portal.ninitialkinder, 0);
+}
+
 // Two children as the golden file shows them: one with two bookings and a contract, one on
 // the waiting list sent anonymously.
 class DivaPlanerFile : public DivaPlaner

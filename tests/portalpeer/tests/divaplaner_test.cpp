@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 namespace kita::test {
@@ -293,6 +294,54 @@ TEST_F(DivaPlanerPeer, ASyncImportsTheChildrenWithGuardiansAndContractsIntoAFres
     for (const QString &r : requests().mid(asked))
         EXPECT_FALSE(r.contains(QStringLiteral("import.xml"))) << r.toStdString();
     EXPECT_EQ(snapshot(), before);
+}
+
+// The older settings of a client without profile, SFTP to the sshd of the upload fixture:
+// the export lands in the server folder, the server's export file is read and only then
+// moved into "archiv".
+TEST_F(DivaPlanerPeer, OverSftpTheFileIsUploadedAndTheServersFileArchivedAfterItWasRead)
+{
+    const QString fixture = QStringLiteral(KITA_BUILD_DIR) + QStringLiteral("/upload-fixture/");
+    const auto text = [&](const char *name) {
+        return QString::fromUtf8(bytesOf(fixture + QString::fromLatin1(name))).trimmed();
+    };
+    ASSERT_GT(text("sftp.port").toInt(), 0) << "the upload fixture is not running";
+    const QString server =
+        fixture + QStringLiteral("sftproot/") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    ASSERT_TRUE(QDir().mkpath(server + QStringLiteral("/archiv")));
+    ASSERT_TRUE(
+        QFile::copy(fixture + QStringLiteral("known_hosts"), dir.path() + QStringLiteral("/known_hosts")));
+    QFile::copy(QStringLiteral(KITA_SOURCE_DIR) +
+                    QStringLiteral("/tests/portalpeer/data/divaplaner-DP-77.csv"),
+                server + QStringLiteral("/2025-10-06-[12345]-Kitaplaner-Export.csv"));
+    SftpParams p;
+    p.host = QStringLiteral("127.0.0.1");
+    p.port = text("sftp.port").toInt();
+    p.folder = server;
+    p.user = text("user");
+    p.keyFile = fixture + QStringLiteral("client_key_pw");
+    p.keyPassword = QStringLiteral("Sonne 7");
+    ASSERT_TRUE(storeSftpParams(QStringLiteral("Portal"), false, p));
+    ASSERT_TRUE(sysini.set(QStringLiteral("Portal"), QStringLiteral("PAR7"), Value(QStringLiteral("1"))));
+    setportal(QStringLiteral("KITAPLANER"));
+    auto &portal = static_cast<boPortalDivaPlaner &>(activePortal());
+    ASSERT_EQ(portal.cconnector, QStringLiteral("SFTP"));
+
+    const qint64 kind = addKind(QStringLiteral("Amsel"), QStringLiteral("Ida"), QDate(2021, 2, 4));
+    addBooking(kind, QDate(2025, 9, 1), QDate(), 4);
+    addLink(kind, QStringLiteral("X"), QStringLiteral("AEN"), QStringLiteral("KP-7"),
+            QDateTime(QDate(2025, 9, 1), QTime(8, 0)));
+    prompter.expectProtocol();
+    portal.sync();
+    const QStringList sent = QDir(server).entryList({QStringLiteral("*-Kitaplaner-Import.csv")});
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(bytesOf(server + u'/' + sent.first()).contains("\n\"Ida\";\"Amsel\";"));
+    EXPECT_EQ(typOf(kind), QStringLiteral("E"));
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM kind")), QStringLiteral("6"));
+    EXPECT_FALSE(QFileInfo::exists(server + QStringLiteral("/2025-10-06-[12345]-Kitaplaner-Export.csv")));
+    EXPECT_TRUE(
+        QFileInfo::exists(server + QStringLiteral("/archiv/2025-10-06-[12345]-Kitaplaner-Export.csv")));
+    QDir(server).removeRecursively();
 }
 
 } // namespace
