@@ -7,11 +7,14 @@
 #include "admin/conversioncommands.h"
 #include "admin/cutperiods.h"
 #include "admin/dateshift.h"
+#include "admin/dayplans.h"
+#include "admin/debtorpool.h"
 #include "admin/feechangefinder.h"
 #include "admin/forms/backupforms.h"
 #include "admin/forms/cleanupassistant.h"
 #include "admin/forms/clientforms.h"
 #include "admin/forms/clipboardforms.h"
+#include "admin/forms/debtorpoolimport.h"
 #include "admin/forms/facilityimportform.h"
 #include "admin/forms/statdirectoryimport.h"
 #include "admin/forms/userlists.h"
@@ -82,6 +85,7 @@
 #include "program/xapplkita.h"
 #include "reports/forms/letterforms.h"
 #include "reports/forms/reportsinstall.h"
+#include "reports/templatefunctions.h"
 #include "reports/xreport.h"
 #include "sepa/forms/sepaforms.h"
 #include "sepa/sepainstall.h"
@@ -99,6 +103,7 @@
 #include "users/forms/manselectforms.h"
 #include "users/forms/userforms.h"
 #include "users/usersinstall.h"
+#include "util/appcontext.h"
 #include "util/identity.h"
 #include "util/messages.h"
 #include "util/strings.h"
@@ -326,6 +331,20 @@ void ProgramRoot::install(xapplication &app)
     commandRegistry().add(
         QStringLiteral("importStatAdressenXLS"), [](const QList<Value> &) { return importStatAdressenXLS(); },
         QStringLiteral("Statistikverzeichnis der Einrichtungen aus Exceltabelle importieren"));
+    // The administrator refills the pool of free debtor numbers from the per-client list
+    // of the program folder, or adds the numbers a workbook marks free.
+    commandRegistry().add(
+        QStringLiteral("ImportVKHMDebNr"), [](const QList<Value> &) { return ImportVKHMDebNr(); },
+        QStringLiteral("Freie Debitorennummern aus FreieDebitorennummern.csv übernehmen"));
+    commandRegistry().add(
+        QStringLiteral("importFenwyrDebNr"), [](const QList<Value> &) { return importFenwyrDebNr(); },
+        QStringLiteral("Freie Debitorennummern aus Exceltabelle importieren"));
+    // An evaluation over employments hands its rows to the day and week plans of the
+    // time recording; the action closes the cursor, so the evaluation prints nothing.
+    reportActions().add(QStringLiteral("setTagesWochenPlanAusAnstellung"),
+                        [](xreport &r, const QList<Value> &) {
+                            return setTagesWochenPlanAusAnstellung(r.creportalias, appContext().now());
+                        });
     // The payments menu checks the addresses' bank data; the prompt fills missing bank
     // names and compares the system configuration with an older copy.
     commandRegistry().add(
