@@ -7,9 +7,11 @@
 #include "fees/bbeleg.h"
 #include "fees/feetypeimport.h"
 #include "io/batchrun.h"
+#include "io/importcsv.h"
 #include "kitayear/buchungsfaktoren.h"
 #include "util/money.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <cmath>
 #include <memory>
@@ -21,27 +23,39 @@ namespace {
 const char *const kYouthOffice = "Landratsamt Ostrelau";
 const char *const kTown = "Ostrelau";
 
-// The district's fee schedule: the amounts of booking-time categories 1 to 9.
+// The tiered fee types of the district's catalogue. Their amounts per booking-time
+// category 1 to 9 are the district's fee schedule, read from its table; only the two rows
+// the conversion was handed with fixed amounts have them built in.
 struct Tier
 {
     const char *name, *id;
-    double amounts[9];
 };
 const Tier kTiers[] = {
-    {"Gebühr Hort 1. Kind", "GHO1", {45.00, 52.50, 60.00, 67.50, 75.00, 82.50, 90.00, 97.50, 105.00}},
-    {"Gebühr Hort 2. Kind", "GHO2", {33.80, 39.40, 45.00, 50.60, 56.30, 61.90, 67.50, 73.10, 78.80}},
-    {"Gebühr Hort 3. Kind", "GHO3", {22.50, 26.30, 30.00, 33.80, 37.50, 41.30, 45.00, 48.80, 52.50}},
-    {"Gebühr KiGa 1. Kind", "GKG1", {0.00, 0.00, 0.00, 112.90, 124.30, 137.70, 151.60, 166.80, 184.40}},
-    {"Gebühr KiGa 2. Kind", "GKG2", {0.00, 0.00, 0.00, 84.70, 93.20, 103.30, 113.70, 125.10, 138.30}},
-    {"Gebühr KiGa 3. Kind", "GKG3", {0.00, 0.00, 0.00, 56.50, 62.20, 68.90, 75.80, 83.40, 92.20}},
-    {"Gebühr KigaHort 1. Kind", "GKH1", {45.00, 52.50, 60.00, 67.50, 75.00, 82.50, 90.00, 97.50, 105.00}},
-    {"Gebühr KigaHort 2. Kind", "GKH2", {33.80, 39.40, 45.00, 50.60, 56.30, 61.90, 67.50, 73.10, 78.80}},
-    {"Gebühr KigaHort 3. Kind", "GKH3", {22.50, 26.30, 30.00, 33.80, 37.50, 41.30, 45.00, 48.80, 52.50}},
-    {"Gebühr Krippe 1. Kind", "GKK1", {0.00, 0.00, 0.00, 225.80, 248.60, 275.40, 303.20, 333.60, 368.80}},
-    {"Gebühr Krippe 2. Kind", "GKK2", {0.00, 0.00, 0.00, 169.40, 186.50, 206.60, 227.40, 250.20, 276.60}},
-    {"Gebühr Krippe 3. Kind", "GKK3", {0.00, 0.00, 0.00, 112.90, 124.30, 137.70, 151.60, 166.80, 184.40}},
+    {"Gebühr Hort 1. Kind", "GHO1"},     {"Gebühr Hort 2. Kind", "GHO2"},
+    {"Gebühr Hort 3. Kind", "GHO3"},     {"Gebühr KiGa 1. Kind", "GKG1"},
+    {"Gebühr KiGa 2. Kind", "GKG2"},     {"Gebühr KiGa 3. Kind", "GKG3"},
+    {"Gebühr KigaHort 1. Kind", "GKH1"}, {"Gebühr KigaHort 2. Kind", "GKH2"},
+    {"Gebühr KigaHort 3. Kind", "GKH3"}, {"Gebühr Krippe 1. Kind", "GKK1"},
+    {"Gebühr Krippe 2. Kind", "GKK2"},   {"Gebühr Krippe 3. Kind", "GKK3"},
 };
-const Tier kDrinks = {"Getränkegeld", "GG", {2.00, 2.00, 2.00, 3.00, 3.00, 3.00, 3.00, 3.00, 3.00}};
+const Tier kDrinks = {"Getränkegeld", "GG"};
+
+QList<Money> moneyRow(std::initializer_list<double> amounts)
+{
+    QList<Money> out;
+    for (const double a : amounts)
+        out << Money::fromDouble(a);
+    return out;
+}
+
+// The schedule rows known without the district's table.
+QMap<QString, QList<Money>> builtInSchedule()
+{
+    return {
+        {QStringLiteral("Gebühr KiGa 2. Kind"),
+         moneyRow({0.00, 0.00, 0.00, 84.70, 93.20, 103.30, 113.70, 125.10, 138.30})},
+        {QStringLiteral("Getränkegeld"), moneyRow({2.00, 2.00, 2.00, 3.00, 3.00, 3.00, 3.00, 3.00, 3.00})}};
+}
 
 // A fee type with one amount: looked up by its old name, else by its name, else created.
 struct Single
@@ -182,9 +196,7 @@ bool diKindEasyKid::addBeitragsArten(const QString &kinds, QString &why)
         // A fee type the client has under this name is kept as it is.
         if (feeTypeExactly(name))
             return true;
-        QList<Money> amounts;
-        for (const double a : t.amounts)
-            amounts << Money::fromDouble(a);
+        QList<Money> amounts = feeSchedule.value(name, builtInSchedule().value(name));
         amounts << Money();
         return svc.saveBeitragsartBZ(QString(), name, QString::fromLatin1(t.id), QStringLiteral("GB"),
                                      QStringLiteral("B"), Money(), QString::fromLatin1(costCentre),
@@ -216,6 +228,21 @@ bool diKindEasyKid::addBeitragsArten(const QString &kinds, QString &why)
         const char *kind;
         int first;
     } groups[] = {{"Kinderhort", 0}, {"Kindergarten", 3}, {"Kindergartenhort", 6}, {"Kinderkrippe", 9}};
+    // Every amount the catalogue needs must be known before anything is written, so that a
+    // schedule without a row leaves no half catalogue and no fee type priced at 0.
+    for (const auto &g : groups)
+        if (has(g.kind))
+            for (int i = g.first; i < g.first + 3; ++i) {
+                const QString name = QString::fromUtf8(kTiers[i].name);
+                if (!feeTypeExactly(name) &&
+                    feeSchedule.value(name, builtInSchedule().value(name)).size() != 9) {
+                    why = QStringLiteral("Für die Beitragsart \u201E%1\u201C fehlen die Beträge der "
+                                         "Gebührentabelle (Spalte \u201EBeitragsart\u201C und die Beträge "
+                                         "der Buchungszeitkategorien 1 bis 9).")
+                              .arg(name);
+                    return false;
+                }
+            }
     for (const auto &g : groups)
         if (has(g.kind))
             for (int i = g.first; i < g.first + 3; ++i)
@@ -463,6 +490,41 @@ bool diKindEasyKid::addBeitrag(qint64 payerNr, QString &why)
     if (!v.write()) {
         why = v.geterror();
         return false;
+    }
+    return true;
+}
+
+bool diKindEasyKid::readFeeSchedule(const QString &file, QMap<QString, QList<Money>> &schedule, QString &why)
+{
+    xImportCSV csv;
+    if (!csv.openDocument(file) || !csv.initFieldNames(QStringLiteral("Beitragsart"))) {
+        why = QStringLiteral("Die Gebührentabelle %1 konnte nicht gelesen werden oder hat keine Spalte "
+                             "\u201EBeitragsart\u201C.")
+                  .arg(QDir::toNativeSeparators(file));
+        return false;
+    }
+    const int nameColumn = csv.getFieldIdx(QStringLiteral("Beitragsart"));
+    int line = 1;
+    while (csv.readFields()) {
+        ++line;
+        const QString name = csv.getField(nameColumn);
+        if (name.isEmpty())
+            continue;
+        QList<Money> amounts;
+        for (int i = 1; i <= 9; ++i) {
+            const auto amount = Money::parse(csv.getField(nameColumn + i));
+            if (!amount) {
+                why = QStringLiteral("Gebührentabelle %1, Zeile %2 (%3): der Betrag der "
+                                     "Buchungszeitkategorie %4 fehlt oder ist keine Zahl.")
+                          .arg(QDir::toNativeSeparators(file))
+                          .arg(line)
+                          .arg(name)
+                          .arg(i);
+                return false;
+            }
+            amounts << *amount;
+        }
+        schedule.insert(name, amounts);
     }
     return true;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "imports/kindgeneric.h"
+#include "util/money.h"
 
 #include <QDate>
+#include <QMap>
 #include <functional>
 
 namespace kita {
@@ -26,6 +28,14 @@ public:
     QString ckigahortwort;
     // The month "JJJJMM" of the voucher that charges the administration fee.
     QString cverwaltungsmonat = QStringLiteral("202501");
+    // The district's fee schedule: per tiered fee type of the catalogue its amounts of
+    // booking-time categories 1 to 9. A fee type the schedule lacks (beyond the two rows
+    // built in) stops the client's set-up with a message, never gets amounts of 0.
+    QMap<QString, QList<Money>> feeSchedule;
+    // Reads the schedule's table: a CSV file whose header names the column "Beitragsart"
+    // followed by the nine amounts of each row (decimal comma or point). False, with the
+    // reason, when it cannot be read or a row holds no nine amounts.
+    static bool readFeeSchedule(const QString &file, QMap<QString, QList<Money>> &schedule, QString &why);
     // The client area of that name below the active client; 0 when none.
     std::function<qint64(const QString &name)> getManBereichNr;
 

@@ -586,6 +586,15 @@ private:
     QString m_firstError;
 };
 
+// The set's version text ("7.5 - 5", "10.1 - 2") names version 5 or later: its major
+// number read whole, so that 10.x counts as newer than 9.x.
+bool fromVersion5(const QString &version)
+{
+    bool ok = false;
+    const int major = version.trimmed().section(u'.', 0, 0).trimmed().toInt(&ok);
+    return ok && major >= 5;
+}
+
 } // namespace
 
 void importxmleinrichtung(qint64 nMannr, const QString &cPath, const QString &cVersion,
@@ -603,9 +612,7 @@ void importxmleinrichtung(qint64 nMannr, const QString &cPath, const QString &cV
     path = QDir::fromNativeSeparators(path.trimmed());
     if (!path.endsWith(u'/'))
         path += u'/';
-    const QString v = cVersion.trimmed();
-    const int number = v.size() >= 3 ? QString(QString(v.at(0)) + v.at(2)).toInt() : 0;
-    if (number < 50) {
+    if (!fromVersion5(cVersion)) {
         MsgInfo(QStringLiteral(
             "Es können nur Daten aus einer Sicherung von Version 5 oder höher importiert werden!"));
         return;

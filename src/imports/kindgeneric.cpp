@@ -2,12 +2,16 @@
 
 #include "children/childbos.h"
 #include "data/bofactory.h"
+#include "data/catalogue.h"
+#include "data/connection.h"
 #include "data/datareader.h"
+#include "data/odbc.h"
 #include "data/xibanvalidator.h"
 #include "fees/bokindbetr.h"
 #include "fees/feelookups.h"
 #include "io/batchrun.h"
 #include "sepa/smandat.h"
+#include "util/appcontext.h"
 #include "util/money.h"
 #include "util/strings.h"
 
@@ -78,6 +82,49 @@ qint64 findOrCreateImpl(const QString &id, const QString &table, const QString &
     // New keys from the client's counters, as the program's own records get them.
     bo->cautokeymode = QStringLiteral("Md");
     const QString key = bo->ckeyfield;
+    if (key.isEmpty()) {
+        // A list of names without keys (the attributes): 1 when the name is there or added.
+        // Such a table has no record object; the row gets the client and empty values.
+        Connection *c = tableConnection(table);
+        const TableDef *def = Catalogue::instance().table(table);
+        if (!c || !def)
+            return 0;
+        Params p{Value(n)};
+        const QString own = serverClientFilter(table, p);
+        if (c->selectValue(QStringLiteral("SELECT count(*) FROM ") + tableRef(table) +
+                               QStringLiteral(" WHERE trim(") + field + QStringLiteral(") = ?") + own,
+                           p, Value(qint64(0)))
+                .toInt() > 0)
+            return 1;
+        QStringList cols, places;
+        Params values;
+        for (const FieldDef &f : def->fields) {
+            cols << f.name;
+            places << QStringLiteral("?");
+            const QString name = f.name.toLower();
+            if (name == field)
+                values << Value(n);
+            else if (name == u"mnr")
+                values << Value(appContext().clientNumber());
+            else if (f.type == u'L')
+                values << Value(false);
+            else if (f.type == u'C' || f.type == u'M')
+                values << Value(QString());
+            else if (f.type == u'D')
+                values << Value(QDate());
+            else if (f.type == u'T')
+                values << Value(QDateTime());
+            else if (f.type == u'Y')
+                values << Value(Money());
+            else
+                values << Value(qint64(0));
+        }
+        return c->exec(QStringLiteral("INSERT INTO ") + tableRef(table) + QStringLiteral(" (") +
+                           cols.join(u',') + QStringLiteral(") VALUES (") + places.join(u',') + u')',
+                       values)
+                   ? 1
+                   : 0;
+    }
     if (const qint64 k =
             firstKey(id, QStringLiteral("%d\\") + table + QStringLiteral(" t"), QStringLiteral("t.") + key,
                      QStringLiteral("trim(t.") + field + QStringLiteral(") = ?"), {Value(n)}))

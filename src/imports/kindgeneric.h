@@ -36,7 +36,8 @@ QString unreadableColumns(const xImportXLS &sheet, const QStringList &dates, con
 bool putImportText(class xbo &bo, const QString &field, const QString &value, const QString &column,
                    QString &why);
 // A record of the client's table by its trimmed designation, created with more when missing;
-// 0 for an empty name or when it cannot be created.
+// 0 for an empty name or when it cannot be created. A table without a key (the attributes'
+// list of names) gives 1 for a name it holds or took.
 qint64 findOrCreateByName(const QString &dataId, const QString &table, const QString &field,
                           const QString &name, const QList<QPair<QString, class Value>> &more = {});
 // The key of a row of a code table (id and designation bez, such as the confessions

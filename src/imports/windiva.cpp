@@ -149,7 +149,7 @@ void diWinDiva::importKinder(const QString &facility)
     // Every child of the facility gets its own mandate, also when siblings share a payer.
     opt::sepamandatjekind.set(Value(true));
     m_havePrev = false;
-    m_skipChild = false;
+    m_skipChild = m_existingChild = false;
     nkindnr = ngemnr = ngknr = nbenr = 0;
     m_prevIdent[0].clear();
     m_prevIdent[1].clear();
@@ -181,7 +181,18 @@ void diWinDiva::importKinder(const QString &facility)
         const qint64 adrBefore[2] = {m_prevAdr[0], m_prevAdr[1]};
         const qint64 gkBefore = ngknr, beBefore = nbenr;
         bool created = false, changed = false;
-        const bool done = why.isEmpty() && run.unit([&] { return importRow(why, created, changed); });
+        // A child the client has already (a second run over the file, or the child's rows
+        // in a second block) is not created again: its rows are passed over.
+        if (newChild)
+            m_existingChild = why.isEmpty() && existingChild();
+        if (newChild && m_existingChild)
+            protocol.lines << QStringLiteral(
+                                  "Zeile %1 (%2, %3): das Kind ist schon im Mandanten, seine Zeilen "
+                                  "werden nicht noch einmal übernommen.")
+                                  .arg(ndatarow)
+                                  .arg(m_cur.name, m_cur.vorname);
+        const bool done =
+            m_existingChild || (why.isEmpty() && run.unit([&] { return importRow(why, created, changed); }));
         if (done) {
             protocol.created += created ? 1 : 0;
             protocol.updated += changed ? 1 : 0;
@@ -210,6 +221,20 @@ void diWinDiva::importKinder(const QString &facility)
     }
     if (started && !run.commit())
         protocol.lines << QStringLiteral("Die Daten konnten nicht gespeichert werden: %1").arg(run.error());
+}
+
+bool diWinDiva::existingChild() const
+{
+    QString where = QStringLiteral("upper(trim(k.name)) = ? AND upper(trim(k.vorname)) = ?");
+    Params p{Value(m_cur.name.trimmed().toUpper()), Value(m_cur.vorname.trimmed().toUpper())};
+    if (m_cur.gebdatum.isValid()) {
+        where += QStringLiteral(" AND k.gebdatum = ?");
+        p << Value(m_cur.gebdatum);
+    }
+    QueryResult r;
+    return readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"), where,
+                        p, QStringLiteral("k.kindnr"), r) &&
+           !r.isEmpty();
 }
 
 bool diWinDiva::importRow(QString &why, bool &created, bool &changed)

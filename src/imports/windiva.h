@@ -95,7 +95,9 @@ private:
     };
     RowValues m_cur, m_prev;
     bool m_havePrev = false;
-    bool m_skipChild = false; // the current child could not be created
+    bool m_skipChild = false;     // the current child could not be created
+    bool m_existingChild = false; // the current child was in the client before
+    bool existingChild() const;
 
     // Household contacts of the current row.
     QString m_kindTel, m_mutterTel, m_vaterTel, m_mutterMobil, m_vaterMobil, m_mutterDienst, m_vaterDienst,

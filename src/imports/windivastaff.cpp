@@ -282,16 +282,6 @@ bool diWinDiva::importMandantenFile(const QString &file)
         return false;
     const int last = lastRow();
     QString previous;
-    // Each client with its bank account, or nothing of it.
-    BatchRunSetup setup;
-    setup.title = QStringLiteral("Mandanten importieren");
-    setup.table = QStringLiteral("sysman");
-    BatchRun run(setup);
-    if (!run.start()) {
-        protocol.lines << run.error();
-        closeDocument();
-        return false;
-    }
     while (!getField(QStringLiteral("KIND_NAME")).isEmpty() && !protocol.cancelled) {
         const QString id = getManID();
         if (id != previous) {
@@ -308,8 +298,10 @@ bool diWinDiva::importMandantenFile(const QString &file)
             if (existing > 0) {
                 protocol.lines
                     << QStringLiteral("Zeile %1: Mandant '%2' gibt es schon.").arg(ndatarow).arg(id);
-            } else if (run.unit([&] { return addMandant(id, why); })) {
+            } else if (addMandant(id, why)) {
                 ++protocol.created;
+                if (!why.isEmpty())
+                    protocol.lines << QStringLiteral("Zeile %1 (%2): %3").arg(ndatarow).arg(id, why);
             } else {
                 ++protocol.refused;
                 protocol.lines << QStringLiteral("Zeile %1 (%2) abgewiesen: %3")
@@ -322,8 +314,6 @@ bool diWinDiva::importMandantenFile(const QString &file)
         if (progress && !progress(row, last))
             protocol.cancelled = true;
     }
-    if (!run.commit())
-        protocol.lines << QStringLiteral("Die Daten konnten nicht gespeichert werden: %1").arg(run.error());
     closeDocument();
     return true;
 }
@@ -386,10 +376,12 @@ bool diWinDiva::addMandant(const QString &id, QString &why)
         if (bank.isEmpty())
             bank = v.cbankname;
     }
+    // The client stands (its database is made with it); an account that cannot be stored
+    // is said in the protocol.
     bosysmba b;
     if (!b.new_(Value(mannr))) {
-        why = b.geterror();
-        return false;
+        why = QStringLiteral("Mandant angelegt, die Bankverbindung nicht: ") + b.geterror();
+        return true;
     }
     b.ds.set(QStringLiteral("mannr"), Value(mannr));
     const struct
@@ -399,14 +391,15 @@ bool diWinDiva::addMandant(const QString &id, QString &why)
         int column;
     } bankCols[] = {{"iban", iban, 317},    {"bic", bic, 318},  {"blz", blz, 22},
                     {"kontonr", konto, 21}, {"name", bank, 23}, {"kontoinh", cell(20), 20}};
+    QString bad;
     for (const auto &t : bankCols)
         if (!putImportText(b, QString::fromLatin1(t.field), t.value,
-                           QStringLiteral("Spalte %1").arg(t.column), why))
-            return false;
-    if (!b.write()) {
-        why = b.geterror();
-        return false;
-    }
+                           QStringLiteral("Spalte %1").arg(t.column), bad)) {
+            why = QStringLiteral("Mandant angelegt, die Bankverbindung nicht: ") + bad;
+            return true;
+        }
+    if (!b.write())
+        why = QStringLiteral("Mandant angelegt, die Bankverbindung nicht: ") + b.geterror();
     return true;
 }
 

@@ -94,6 +94,7 @@ boportalcsvimport::boportalcsvimport(const QString &keycolumn, boportalbase *p)
 bool boportalcsvimport::openimportfile()
 {
     closeimportfile();
+    m_headerfound = false;
     const QString path = sourcefile(cimportfilename);
     QFile f(path);
     if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
@@ -116,6 +117,7 @@ bool boportalcsvimport::openimportfile()
         }
         m_next = m_header + 1;
     }
+    m_headerfound = m_header >= 0;
     return true;
 }
 

@@ -64,8 +64,9 @@ public:
     QDate datefield(const QString &name) const;
     // A number with a decimal comma or point; 0 when none.
     double numfield(const QString &name) const;
-    // Whether the open file has its header row.
-    bool hasheader() const { return m_header >= 0; }
+    // Whether the file opened last has its header row (also after it was closed, for
+    // fileprocessed).
+    bool hasheader() const { return m_headerfound; }
 
 protected:
     bool openimportfile() override;
@@ -79,6 +80,7 @@ private:
     QStringList m_set;
     qsizetype m_header = -1;
     qsizetype m_next = 0;
+    bool m_headerfound = false;
 };
 
 } // namespace kita

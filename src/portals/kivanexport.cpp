@@ -52,7 +52,11 @@ QString nameOf(const boportalkivanexport::Row &k)
 
 } // namespace
 
-boportalkivanexport::boportalkivanexport(boportalbase *p) : portal(p ? p : &activePortal()) {}
+boportalkivanexport::boportalkivanexport(boportalbase *p)
+{
+    if (p)
+        portal = p;
+}
 
 boportalkivanexport::~boportalkivanexport()
 {
@@ -71,7 +75,7 @@ QList<boportalkivanexport::Row> boportalkivanexport::rowsOf(const QueryResult &r
     return out;
 }
 
-void boportalkivanexport::addlog(const QString &t)
+void boportalkivanexport::logline(const QString &t)
 {
     if (portal)
         portal->addlog(t + QStringLiteral("<br>"));
@@ -222,7 +226,7 @@ bool boportalkivanexport::initexportverzeichnisse()
     return !cexportpath.isEmpty() && !cexportdestpath.isEmpty();
 }
 
-bool boportalkivanexport::openexportfile()
+bool boportalkivanexport::openarchive()
 {
     const QDateTime now = appContext().now();
     cexportfilename = QDir(cexportpath)
@@ -231,8 +235,8 @@ bool boportalkivanexport::openexportfile()
     delete m_file;
     m_file = new SafeFile(cexportfilename);
     if (!m_file->open()) {
-        addlog(QStringLiteral("Die Datei ") + cexportfilename.toHtmlEscaped() +
-               QStringLiteral(" konnte nicht angelegt werden: ") + m_file->errorString().toHtmlEscaped());
+        logline(QStringLiteral("Die Datei ") + cexportfilename.toHtmlEscaped() +
+                QStringLiteral(" konnte nicht angelegt werden: ") + m_file->errorString().toHtmlEscaped());
         return false;
     }
     m_writeok = m_file->write(QByteArray("<?xml version=\"1.0\"?>\r\n<ArrayOfBetreuungsvertragModel") +
@@ -248,58 +252,31 @@ void boportalkivanexport::writearchive(const QList<Line> &lines)
     m_writeok = m_file && m_file->write(out) && m_writeok;
 }
 
-bool boportalkivanexport::closeexportfile()
+bool boportalkivanexport::closearchive()
 {
     if (!m_file)
         return false;
     m_writeok = m_file->write(QByteArray("</ArrayOfBetreuungsvertragModel>\r\n")) && m_writeok;
     if (!m_writeok || !m_file->commit()) {
         m_file->discard();
-        addlog(QStringLiteral("Die Archivdatei ") + cexportfilename.toHtmlEscaped() +
-               QStringLiteral(" konnte nicht geschrieben werden."));
+        logline(QStringLiteral("Die Archivdatei ") + cexportfilename.toHtmlEscaped() +
+                QStringLiteral(" konnte nicht geschrieben werden."));
         return false;
     }
     return true;
 }
 
-QList<boportalkivanexport::Row> boportalkivanexport::readbuchungen(qint64 nkindnr)
+QList<boportalkivanexport::Row> boportalkivanexport::bookingsof(qint64 nkindnr)
 {
-    dlastbuchungend = QDate();
-    const QString fields =
-        QStringLiteral("b.idnr, b.belvon, b.belbis, b.buzeitkat, b.behindert, b.migration, "
-                       "b.schulkind, b.krippenk, b.mittagvpfl, b.einschul");
-    QueryResult r;
-    readDataRows(QStringLiteral("bu"), QStringLiteral("%d\\belegung b"), fields,
-                 QStringLiteral(
-                     "b.kindnr = ? AND b.art = '0' AND (b.belbis IS NULL OR b.belbis = ? OR b.belbis >= ?)"),
-                 {Value(nkindnr), Value(QDate()), Value(appContext().today())}, QStringLiteral("b.belvon"),
-                 r);
-    QList<Row> rows = rowsOf(r);
-    if (rows.isEmpty()) {
-        QueryResult last;
-        readDataRows(QStringLiteral("bu"), QStringLiteral("%d\\belegung b"), fields,
-                     QStringLiteral("b.kindnr = ? AND b.art = '0'"), {Value(nkindnr)},
-                     QStringLiteral("b.belvon DESC"), last);
-        rows = rowsOf(last).mid(0, 1);
-    }
-    for (const Row &b : rows) {
-        const QDate bis = date(b, "belbis");
-        if (bis.isValid() && (!dlastbuchungend.isValid() || bis > dlastbuchungend))
-            dlastbuchungend = bis;
-    }
-    return rows;
+    // The child's bookings of kind "0", current and future ones, else the last one.
+    readbuchungen(QString(), nkindnr, QString());
+    return rowsOf(rowset(QStringLiteral("curBU")));
 }
 
-QList<boportalkivanexport::Row> boportalkivanexport::readguardians(qint64 nkindnr)
+QList<boportalkivanexport::Row> boportalkivanexport::guardiansof(qint64 nkindnr)
 {
-    QueryResult r;
-    readDataRows(
-        QStringLiteral("eb"), QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
-        QStringLiteral("a.anrede, a.titel, a.vorname, a.name, a.strasse, a.plz, a.wohnort, e.bezzukind, "
-                       "e.alleinerz"),
-        QStringLiteral("e.kindnr = ? AND e.erzber = ?"), {Value(nkindnr), Value(true)},
-        QStringLiteral("e.lfdnr, e.idnr"), r);
-    return rowsOf(r);
+    readbezugspersonen(nkindnr);
+    return rowsOf(rowset(QStringLiteral("curEB")));
 }
 
 bool boportalkivanexport::run(qint64 nkindnr, const QString &startcode)
@@ -309,37 +286,18 @@ bool boportalkivanexport::run(qint64 nkindnr, const QString &startcode)
     m_einrid = clientRecordField(QStringLiteral("portalid"));
     if (nkindnr == 0)
         portal->addlog(QStringLiteral("<hr><h3>Datenexport zu KIVAN</h3>"));
-    const QString fields =
-        QStringLiteral("p.ponr, p.extid, p.vorgang, k.kindnr, k.name, k.vorname, k.gebdatum, "
-                       "k.geschlecht, k.strasse, k.plz, k.wohnort, k.aufndat, k.austrdat, "
-                       "k.kindid, k.status, k.substatus");
-    QueryResult r;
-    if (nkindnr > 0)
-        readDataRows(QStringLiteral("po"),
-                     QStringLiteral("%d\\portal p JOIN %d\\kind k ON k.kindnr = p.kindnr"), fields,
-                     QStringLiteral("p.kindnr = ?"), {Value(nkindnr)}, QString(), r);
-    else
-        readDataRows(QStringLiteral("po"),
-                     QStringLiteral("%d\\portal p JOIN %d\\kind k ON k.kindnr = p.kindnr"), fields,
-                     QStringLiteral("p.typ = 'X' AND (k.status IS NULL OR k.status <> 'A')"), {},
-                     QStringLiteral("p.datumzeit, k.kindnr"), r);
-    const QList<Row> rows = rowsOf(r);
+    getexportdata(nkindnr);
+    const QList<Row> rows = rowsOf(rowset(QStringLiteral("curKB")));
     if (rows.isEmpty()) {
         portal->addlog(QStringLiteral("<p>Keine Daten zur Übertragung nach KIVAN vorhanden.</p>"));
         return false;
     }
-    if (!initexportverzeichnisse() || !openexportfile())
+    if (!initexportverzeichnisse() || !openarchive())
         return false;
     setroute(startcode);
-    writeexportdata(rows);
-    const bool written = closeexportfile();
-    if (nexportcount == 0)
-        addlog(QStringLiteral("Es konnten keine Kinder exportiert werden!"));
-    else if (nexportcount == 1)
-        addlog(QStringLiteral("Es wurde ein Kind exportiert!"));
-    else
-        addlog(QStringLiteral("Es wurden ") + QString::number(nexportcount) +
-               QStringLiteral(" Kinder exportiert!"));
+    sendrecords(rows);
+    const bool written = closearchive();
+    setstatusexported();
     if (nexportcount > 0 && written)
         moveFile(cexportfilename, QDir(cexportdestpath).filePath(QFileInfo(cexportfilename).fileName()));
     return nexportcount > 0;
@@ -357,13 +315,13 @@ void boportalkivanexport::markexported(qint64 nkindnr, const Row &k, const QStri
     portal->setportalsatz(s);
 }
 
-void boportalkivanexport::writeexportdata(const QList<Row> &rows)
+void boportalkivanexport::sendrecords(const QList<Row> &rows)
 {
     const QString runcode = cmode;
     xwsconnectorkivan c;
     c.cdestpath = cexportpath;
     if (!c.openconnection()) {
-        addlog(QStringLiteral("Verbindung zum KIVAN-Server konnte nicht aufgebaut werden!"));
+        logline(QStringLiteral("Verbindung zum KIVAN-Server konnte nicht aufgebaut werden!"));
         return;
     }
     bool stop = false;
@@ -380,20 +338,20 @@ void boportalkivanexport::writeexportdata(const QList<Row> &rows)
         if (!((!number.isEmpty() && !boportalkivan::isbedarfsmeldung(number)) || code == u"NEW" ||
               code == u"ZUS"))
             continue;
-        const QList<Row> bookings = readbuchungen(kindnr);
+        const QList<Row> bookings = bookingsof(kindnr);
         if (bookings.isEmpty()) {
-            addlog(QStringLiteral("Kind ") + nameOf(k) +
-                   QStringLiteral(
-                       " wurde nicht exportiert, weil keine Buchungsangaben ermittelt werden konnten"));
+            logline(QStringLiteral("Kind ") + nameOf(k) +
+                    QStringLiteral(
+                        " wurde nicht exportiert, weil keine Buchungsangaben ermittelt werden konnten"));
             continue;
         }
         if (!date(k, "austrdat").isValid() && !dlastbuchungend.isValid()) {
-            addlog(
+            logline(
                 QStringLiteral("Kind ") + nameOf(k) +
                 QStringLiteral(" wurde nicht exportiert, weil kein Austrittsdatum ermittelt werden konnten"));
             continue;
         }
-        const QList<Row> guardians = readguardians(kindnr);
+        const QList<Row> guardians = guardiansof(kindnr);
         bool first = true;
         for (const Row &b : bookings) {
             setroute(code);
@@ -429,16 +387,16 @@ void boportalkivanexport::writeexportdata(const QList<Row> &rows)
                         portal->setportalmessage(ponr, QStringLiteral("E"), QStringLiteral("NEU"), kindnr,
                                                  QStringLiteral("Kind aus VelnarDIVA in KIVAN neu angelegt"),
                                                  msg);
-                        addlog(QStringLiteral("Kind ") + nameOf(k) +
-                               QStringLiteral(" wurde in KIVAN als neuer Vetrag angelegt") +
-                               confirmtext.toHtmlEscaped());
+                        logline(QStringLiteral("Kind ") + nameOf(k) +
+                                QStringLiteral(" wurde in KIVAN als neuer Vetrag angelegt") +
+                                confirmtext.toHtmlEscaped());
                     } else if (cmode == u"ZUS") {
                         portal->setportalmessage(ponr, QStringLiteral("E"), QStringLiteral("ZUS"), kindnr,
                                                  QStringLiteral("Zusage zur Bedarfsmeldung übertragen"), msg);
-                        addlog(QStringLiteral("Zusage für Kind ") + nameOf(k) +
-                               QStringLiteral(" wurde nach KIVAN übertragen") + confirmtext.toHtmlEscaped());
+                        logline(QStringLiteral("Zusage für Kind ") + nameOf(k) +
+                                QStringLiteral(" wurde nach KIVAN übertragen") + confirmtext.toHtmlEscaped());
                     } else {
-                        addlog(QStringLiteral("Kind ") + nameOf(k) + QStringLiteral(" wurde exportiert."));
+                        logline(QStringLiteral("Kind ") + nameOf(k) + QStringLiteral(" wurde exportiert."));
                     }
                 }
             } else if (c.nstatuscode == 422 &&
@@ -453,9 +411,9 @@ void boportalkivanexport::writeexportdata(const QList<Row> &rows)
                 const QString err = c.cerrorstr.isEmpty() ? c.cnachricht.left(200) : c.cerrorstr;
                 if (!err.isEmpty())
                     why << err;
-                addlog(QStringLiteral("Fehler beim Export des Kindes ") + nameOf(k) +
-                       QStringLiteral(". <i>(") + why.join(QStringLiteral(", ")).toHtmlEscaped() +
-                       QStringLiteral(")</i>"));
+                logline(QStringLiteral("Fehler beim Export des Kindes ") + nameOf(k) +
+                        QStringLiteral(". <i>(") + why.join(QStringLiteral(", ")).toHtmlEscaped() +
+                        QStringLiteral(")</i>"));
             }
             first = false;
             code = QStringLiteral("AEN");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "portals/portalexport.h"
 #include "util/value.h"
 
 #include <QDate>
@@ -11,7 +12,6 @@
 namespace kita {
 
 class boportalbase;
-struct QueryResult;
 class xwsconnectorkivan;
 class SafeFile;
 
@@ -19,12 +19,13 @@ class SafeFile;
 // booking of each marked child, posted to the KIVAN web service; a new contract comes
 // back with KIVAN's process number, which the child's further bookings carry as
 // changes, and is signed at once unless the child is still a draft. Every record built
-// goes into an archive file of the run.
-class boportalkivanexport
+// goes into an archive file of the run. The selection of the children, their guardians
+// and bookings are the export base's.
+class boportalkivanexport : public boportalexport
 {
 public:
     explicit boportalkivanexport(boportalbase *portal);
-    ~boportalkivanexport();
+    ~boportalkivanexport() override;
     boportalkivanexport(const boportalkivanexport &) = delete;
     boportalkivanexport &operator=(const boportalkivanexport &) = delete;
 
@@ -32,16 +33,14 @@ public:
     using Row = QHash<QString, Value>;
     static QList<Row> rowsOf(const QueryResult &r);
 
-    boportalbase *portal;
-    int nexportcount = 0;
-    QDate dlastbuchungend;
     QString cbereich = QStringLiteral("Betreuungsvertrag");
     QString cmode, croute;
-    QString cexportpath, cexportdestpath, cexportfilename;
+    QString cexportpath;
     bool lexportonlybasedata = false;
 
     // All marked children; true when at least one was exported.
-    bool export_(const QString &cmode = QString());
+    bool export_(const QString &cmode);
+    bool export_() override { return export_(QString()); }
     // One child whatever its mark, starting with that code ("AEN" when none).
     bool exportsinglekind(qint64 nkindnr, const QString &cmode = QString());
     void setroute(const QString &code);
@@ -65,14 +64,14 @@ public:
 private:
     bool run(qint64 nkindnr, const QString &startcode);
     bool initexportverzeichnisse();
-    bool openexportfile();
-    bool closeexportfile();
-    void writeexportdata(const QList<Row> &rows);
+    bool openarchive();
+    bool closearchive();
+    void sendrecords(const QList<Row> &rows);
     void writearchive(const QList<Line> &lines);
-    QList<Row> readbuchungen(qint64 nkindnr);
-    QList<Row> readguardians(qint64 nkindnr);
+    QList<Row> bookingsof(qint64 nkindnr);
+    QList<Row> guardiansof(qint64 nkindnr);
     void markexported(qint64 nkindnr, const Row &kind, const QString &number, const QString &code);
-    void addlog(const QString &text);
+    void logline(const QString &text);
     SafeFile *m_file = nullptr;
     QString m_einrid;
     bool m_writeok = true;

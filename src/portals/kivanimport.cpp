@@ -396,8 +396,6 @@ bool boportalkivanimport::readimportset(const QString &raw)
                QStringLiteral("</b> wird in KIVAN noch als Bedarfsmeldung geführt.<br>"));
         return true;
     }
-    // A copy of the stored child is not made: the record's child is created new among
-    // the open children, with the record's dates.
     if (!found && nkindnr != -1 && nkindnr != -3)
         return true;
     Connection *c = tableConnection(QStringLiteral("kind"));
@@ -408,7 +406,7 @@ bool boportalkivanimport::readimportset(const QString &raw)
         return false;
     m_failed = false;
     const int counts[] = {nnewcount, nconnectedcount, nupdcount, ndiffcount, nidentcount, nportalidentcount};
-    const bool ok = found ? processfound() : addkivankind(raw);
+    const bool ok = found ? processfound() : (nkindnr == -3 ? addcopykind() : addkivankind(raw));
     if (!ok || m_failed || !t.commit()) {
         t.rollback();
         nnewcount = counts[0];
@@ -422,6 +420,70 @@ bool boportalkivanimport::readimportset(const QString &raw)
                            Value(3));
         return false;
     }
+    return true;
+}
+
+qint64 boportalkivanimport::writenewlink()
+{
+    const Record &k = oKind.ds;
+    PortalSatz s{.ctyp = QStringLiteral("I"),
+                 .cvorg = QStringLiteral("IMP"),
+                 .nkindnr = nkindnr,
+                 .cextid = cextid,
+                 .dgebdatum = k.value(QStringLiteral("gebdatum")).toDate(),
+                 .nkindid = k.value(QStringLiteral("kindid")).toInt(),
+                 .cimpstat = cstatus,
+                 .cimphash = cimporthash,
+                 .ckindname = joined(dskindext.value(QStringLiteral("name")).toString(),
+                                     dskindext.value(QStringLiteral("vorname")).toString()),
+                 .dportalgebdatum = dskindext.value(QStringLiteral("gebdatum")).toDate(),
+                 .dvertragab = dskindext.value(QStringLiteral("aufndat")).toDate(),
+                 .dvertragbis = dskindext.value(QStringLiteral("austrdat")).toDate()};
+    return portal->setportalsatz(s);
+}
+
+bool boportalkivanimport::addcopykind()
+{
+    // A copy of the found child within the client, for the record's period: what the
+    // record does not carry (guardians, family data) stays that of the stored child.
+    const Record source = oKind.ds;
+    if (!oKind.new_())
+        return false;
+    static const QStringList own{QStringLiteral("kindnr"),   QStringLiteral("kindid"),
+                                 QStringLiteral("altid"),    QStringLiteral("extkindid"),
+                                 QStringLiteral("klguid"),   QStringLiteral("klid"),
+                                 QStringLiteral("klstatus"), QStringLiteral("klupdated")};
+    const BoTableDef *def = source.tableDef();
+    for (int i = 0; def && i < def->fieldCount(); ++i) {
+        const QString f = def->field(i).name;
+        if (!own.contains(f) && oKind.ds.has(f))
+            oKind.ds.set(f, source.at(i));
+    }
+    for (const char *f : {"anmdat", "aufndat", "austrdat"})
+        oKind.ds.set(QString::fromLatin1(f), dskindext.value(QString::fromLatin1(f)));
+    oKind.ds.set(QStringLiteral("status"), Value(QStringLiteral("-")));
+    oKind.ds.set(QStringLiteral("wlnotiz"),
+                 Value(appContext().today().toString(QStringLiteral("dd.MM.yyyy")) +
+                       (limportbedarfsmeldung ? QStringLiteral(" Bedarfsmeldung aus KIVAN")
+                                              : QStringLiteral(" Vertrag aus KIVAN"))));
+    if (!oKind.write())
+        return false;
+    ++nnewcount;
+    nkindnr = oKind.ds.value(QStringLiteral("kindnr")).toInt();
+    lkindidentified = true;
+    const qint64 ponr = writenewlink();
+    if (ponr <= 0)
+        return false;
+    portal->setportalmessage(
+        ponr, QStringLiteral("I"), QStringLiteral("NEW"), nkindnr,
+        limportbedarfsmeldung
+            ? QStringLiteral("Kopie von Bestandskind für Bedarfsmeldung unter 'Offene Kinder' neu angelegt.")
+            : QStringLiteral("Kopie von Bestandskind unter 'Offene Kinder' neu angelegt."));
+    addlog(QStringLiteral("<p class=\"green\">Kopie von Kind <b>") + kindText(oKind.ds) +
+           (limportbedarfsmeldung ? QStringLiteral("</b> wurde für Bedarfsmeldung importiert.<br>")
+                                  : QStringLiteral("</b> wurde importiert.<br>")));
+    readbuchungen();
+    addlog(QStringLiteral("</p>"));
     return true;
 }
 
@@ -449,20 +511,7 @@ bool boportalkivanimport::addkivankind(const QString &)
     nkindnr = oKind.ds.value(QStringLiteral("kindnr")).toInt();
     lkindidentified = true;
     const Record &k = oKind.ds;
-    PortalSatz s{.ctyp = QStringLiteral("I"),
-                 .cvorg = QStringLiteral("IMP"),
-                 .nkindnr = nkindnr,
-                 .cextid = cextid,
-                 .dgebdatum = k.value(QStringLiteral("gebdatum")).toDate(),
-                 .nkindid = k.value(QStringLiteral("kindid")).toInt(),
-                 .cimpstat = cstatus,
-                 .cimphash = cimporthash,
-                 .ckindname = joined(dskindext.value(QStringLiteral("name")).toString(),
-                                     dskindext.value(QStringLiteral("vorname")).toString()),
-                 .dportalgebdatum = dskindext.value(QStringLiteral("gebdatum")).toDate(),
-                 .dvertragab = dskindext.value(QStringLiteral("aufndat")).toDate(),
-                 .dvertragbis = dskindext.value(QStringLiteral("austrdat")).toDate()};
-    const qint64 ponr = portal->setportalsatz(s);
+    const qint64 ponr = writenewlink();
     if (ponr <= 0)
         return false;
     portal->setportalmessage(ponr, QStringLiteral("I"), QStringLiteral("NEW"), nkindnr,

@@ -64,6 +64,9 @@ private:
     bool findkindext();
     bool processfound();
     bool addkivankind(const QString &record);
+    bool addcopykind();
+    // The link of a child the import created, with the record's ids and checksum.
+    qint64 writenewlink();
     QString mode() const;
 
     QString m_record;

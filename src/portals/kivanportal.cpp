@@ -184,6 +184,10 @@ bool boportalkivan::registerkind(qint64 nkindnr, const Record &ds, const Record 
             }
             return true;
         }
+        // A contract already exists: its admission goes as a change of that contract, not
+        // as a commitment to a demand registration it no longer is.
+        if (code == u"ZUS")
+            code = QStringLiteral("AEN");
     } else if (status == u"+") {
         const QString sub = textOf(ds, "substatus"), osub = textOf(dso, "substatus");
         const bool leavingChanged = dateOf(ds, "austrdat") != dateOf(dso, "austrdat");

@@ -3,6 +3,7 @@
 #include "portals/divaplaner.h"
 #include "portals/kivanportal.h"
 #include "portals/portalbase.h"
+#include "portals/webdiva.h"
 #include "ui/notavailable.h"
 #include "util/appcontext.h"
 
@@ -76,8 +77,7 @@ void installPortalClasses()
         return std::make_unique<boportalnamed>("LittleBird", "LB", "LittleBird", false);
     });
     installKivanPortal();
-    registerPortalClass(QStringLiteral("WEBKITA"),
-                        [] { return std::make_unique<boportalnamed>("WebDiva", "WK", "", false); });
+    registerWebDivaPortal();
 }
 
 } // namespace kita

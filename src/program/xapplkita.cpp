@@ -216,6 +216,17 @@ void xapplkita::dobatch()
     }
     if (job.kind != u"export" && job.kind != u"import")
         return;
+    // An import writes into the clients' data: it runs only as a program user of the
+    // installation who may write, named as the batch user; the built-in administrator
+    // the setting falls back to is nobody's account.
+    if (job.kind == u"import" && batchJobs().contains(job.kind, job.area) && !batchuserallowed()) {
+        silentlog(QStringLiteral("Der Auftrag \"%1:%2\" wurde nicht ausgeführt: Als Batch-Benutzer "
+                                 "(Einstellung [Login] BatchUser) ist kein Programmbenutzer mit "
+                                 "Schreibrechten eingetragen.")
+                      .arg(job.kind, job.area));
+        nexitcode = 4;
+        return;
+    }
     switch (batchJobs().run(job.kind, job.area, job.id, job.group, job.batchid)) {
     case BatchJobs::Outcome::Done:
     case BatchJobs::Outcome::Unknown:
@@ -229,6 +240,12 @@ void xapplkita::dobatch()
         nexitcode = 4;
         break;
     }
+}
+
+bool xapplkita::batchuserallowed() const
+{
+    const xuser &user = currentUser();
+    return user.nusernr > 0 && user.nusernr != xuser::kSystemAdministrator && !user.isreader();
 }
 
 void xapplkita::quithook()

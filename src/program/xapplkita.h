@@ -69,6 +69,8 @@ public:
     void beforestart() override;
     void afterstart() override;
     void dobatch() override;
+    // The batch user is a program user of the installation who may write.
+    bool batchuserallowed() const;
     void quithook() override;
     void showonstart(bool lfirststart) override;
     void aktualisieremandant() override;

@@ -1,9 +1,9 @@
 // A facility taken over from WinDIVA through the composed program, offscreen: the folder of
 // its exports (a year of monthly rows of a child, the facility's fee-type configuration)
 // imported by the import call as an import bar or the prompt makes it, its staff export
-// after it, and October billed from what the import wrote: the collection assistant
-// prices the child's agreement for the imported booking and draws it on the imported
-// mandate into a pain file that validates.
+// after it, October billed from what the import wrote (the collection assistant prices
+// the child's agreement for the imported booking and draws it on the imported mandate
+// into a pain file that validates), and at last the export's facility as a client.
 
 #include "facility_month.h"
 #include "imports/tests/windivafixture.h"
@@ -11,8 +11,10 @@
 #include "program/menu/menudef.h"
 #include "program/tests/support/atmainwindow.h"
 #include "program/tests/support/loggedin.h"
+#include "users/sysbos.h"
 #include "users/xuser.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace kita::test {
@@ -20,20 +22,25 @@ namespace {
 
 using namespace month;
 
+// The client's house bank, which collects the month.
+qint64 bankNr = 0;
+
 // The client of the facility as WinDIVA names it, with its creditor id and house bank.
 void fixtureClient()
 {
     ASSERT_TRUE(exec(
         QStringLiteral("UPDATE %sysman SET einrichtng = 'Kita Sonnenschein', sepaglid = "
                        "'DE98ZZZ09999999999', smandfrmt = 'DIDI-[KINDID5]-[MANDATNR]' WHERE mannr = 1")));
-    ASSERT_TRUE(insert(QStringLiteral("sysmba"),
-                       {{QStringLiteral("banknr"), Value(qint64(1))},
-                        {QStringLiteral("mannr"), Value(qint64(1))},
-                        {QStringLiteral("lfdnr"), Value(qint64(1))},
-                        {QStringLiteral("name"), Value(QStringLiteral("Commerzbank"))},
-                        {QStringLiteral("blz"), Value(QStringLiteral("37040044"))},
-                        {QStringLiteral("bic"), Value(QStringLiteral("COBADEFFXXX"))},
-                        {QStringLiteral("iban"), Value(QStringLiteral("DE89370400440532013000"))}}));
+    // The house bank through its record object, which keeps the keys' counter.
+    bosysmba bank;
+    ASSERT_TRUE(bank.new_(Value(qint64(1))));
+    bank.ds.set(QStringLiteral("mannr"), Value(qint64(1)));
+    bank.ds.set(QStringLiteral("name"), Value(QStringLiteral("Commerzbank")));
+    bank.ds.set(QStringLiteral("blz"), Value(QStringLiteral("37040044")));
+    bank.ds.set(QStringLiteral("bic"), Value(QStringLiteral("COBADEFFXXX")));
+    bank.ds.set(QStringLiteral("iban"), Value(QStringLiteral("DE89370400440532013000")));
+    ASSERT_TRUE(bank.write());
+    bankNr = bank.getkey().toInt();
 }
 
 // Extras › Beitragserhebung for October in the agreements' fee scheme: one direct debit of
@@ -65,7 +72,7 @@ void collectOctober(const QString &folder, const QString &scheme, qint64 mandate
     const auto clock = app->clock;
     app->clock = [due] { return QDateTime(due.addDays(-5), QTime(9, 0)); };
     xsepa s;
-    s.nbanknr = 1;
+    s.nbanknr = bankNr;
     s.cbankname = QStringLiteral("COMMERZBANK");
     s.cbankiban = QStringLiteral("DE89 3704 0044 0532 0130 00");
     s.cbankbic = QStringLiteral("COBADEFFXXX");
@@ -110,6 +117,9 @@ TEST(WinDivaMonth, AFacilityTakenOverFromWinDivaBillsItsMonth)
     prompter.expectProtocol(QStringLiteral("1 Kinder importiert"));
     prompter.expectOpenFile(staff);
     prompter.expectProtocol(QStringLiteral("2 Mitarbeiter importiert"));
+    const QString children = folder + QStringLiteral("/Kinder Sonnenschein.xlsx");
+    prompter.expectOpenFile(children);
+    prompter.expectProtocol(QStringLiteral("1 Mandanten importiert"));
     bool reached = false;
     ProgramRoot root(true);
     ScopedPrompter scoped(&prompter);
@@ -144,11 +154,25 @@ TEST(WinDivaMonth, AFacilityTakenOverFromWinDivaBillsItsMonth)
                   QStringList{"Leitung|Bären"});
 
         collectOctober(dir.path(), agreement.first().section(u'|', 1), mandate);
+
+        // The facilities of the export as clients of their own: the record with its bank
+        // account, and its database to open.
+        // (The prepared installation's client was written without the key counter.)
+        bomandant first;
+        ASSERT_TRUE(first.new_());
+        ASSERT_TRUE(runImportCall(QStringLiteral("importWKMandanten()")));
+        EXPECT_EQ(
+            rows(QStringLiteral("SELECT m.einrichtng, m.ansprechp, b.iban FROM %sysman m JOIN %sysmba b ON "
+                                "b.mannr = m.mannr WHERE m.id = 'VU0815'")),
+            QStringList{"Kita Sonnenschein|Susi Sonne|DE89370400440532013000"});
+        EXPECT_TRUE(QFileInfo::exists(appContext().path(Folder::Data) + QStringLiteral("VU0815")));
         reached = !::testing::Test::HasFatalFailure();
     });
     EXPECT_EQ(root.run(home, QString(), QString()), 0);
     EXPECT_TRUE(reached);
     EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+    // No message box: whatever went wrong would have been told in one.
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join(u'\n').toStdString();
     currentUser() = xuser();
 }
 

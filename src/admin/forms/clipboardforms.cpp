@@ -1,6 +1,7 @@
 #include "admin/forms/clipboardforms.h"
 
 #include "admin/clipboard.h"
+#include "admin/masterdatatransfer.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/xform.h"
@@ -280,6 +281,12 @@ void registerClipboardForms(FormFactory &factory)
     });
     addProcedure(factory, QStringLiteral("importXmlGruppen"),
                  [](const QList<Value> &) { return Value(importXmlGruppen()); });
+    addProcedure(factory, QStringLiteral("exportXMLFunktionen"), [](const QList<Value> &p) {
+        exportXMLFunktionen(p.value(0).toString());
+        return Value();
+    });
+    addProcedure(factory, QStringLiteral("importXmlFunktionen"),
+                 [](const QList<Value> &) { return Value(importXmlFunktionen()); });
     addProcedure(factory, QStringLiteral("exportxmlmitarb"), [](const QList<Value> &p) {
         exportxmlmitarb(p.value(0).toString());
         return Value();

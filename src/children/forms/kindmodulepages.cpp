@@ -108,6 +108,14 @@ void emkind::buildkind(FormBuilder &b, xeditmodulframe *frame)
     l.required(l.text(QStringLiteral("txtName"), QStringLiteral("Name"), QStringLiteral("name")),
                QStringLiteral("Bitte geben Sie einen Namen an!"))
         .lsetdefaultvalue = false;
+    // With KIVAN a double click on the name's label sends the child's last change at once.
+    if (auto *label = frame->findChild<QWidget *>(QStringLiteral("lblName")))
+        onDoubleClick(label, [this] {
+            if (portalVerfahren().compare(QStringLiteral("Kivan"), Qt::CaseInsensitive) == 0 &&
+                childrenHooks().portalExchange)
+                childrenHooks().portalExchange(QStringLiteral("exportkind"),
+                                               ds().value(QStringLiteral("kindnr")).toInt());
+        });
     auto *vorname = new xtextbox(QStringLiteral("txtVorname"), frame);
     vorname->controlsource = QStringLiteral("vorname");
     vorname->lsetdefaultvalue = false;

@@ -5,6 +5,7 @@
 
 #include "children/forms/childmodules.h"
 #include "children/forms/kindform.h"
+#include "children/hooks.h"
 #include "children/tests/childfixture.h"
 #include "data/clientschema.h"
 #include "data/cursors.h"
@@ -524,6 +525,25 @@ TEST_F(KindForm, SaveIsOnOnlyAfterAChangeAndEveryFieldsChangeTurnsItOn)
     }
     EXPECT_TRUE(untracked.isEmpty()) << untracked.join(u' ').toStdString();
     EXPECT_GT(probed, 100) << probed;
+}
+
+TEST_F(KindForm, WithKivanTheNameLabelAndThePortalButtonsMenuReachThePortal)
+{
+    ChildrenHooks &h = childrenHooks();
+    const ChildrenHooks saved = h;
+    QStringList calls;
+    h.portalProcedure = [] { return QStringLiteral("Kivan"); };
+    h.portalExchange = [&calls](const QString &action, qint64 kindnr) {
+        calls << action + u':' + QString::number(kindnr);
+        return true;
+    };
+    open(Value(qint64(1)));
+    QTest::mouseDClick(in("emKind", "lblName"), Qt::LeftButton);
+    prompter.expectMenu(QStringLiteral("Letzte Änderung bestätigen"),
+                        QStringLiteral("Letzte Änderung bestätigen"));
+    Q_EMIT in("emKind", "cmdPortal")->customContextMenuRequested(QPoint(2, 2));
+    EXPECT_EQ(calls, QStringList({QStringLiteral("exportkind:1"), QStringLiteral("sendconfirm:1")}));
+    h = saved;
 }
 
 } // namespace

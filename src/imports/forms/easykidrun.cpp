@@ -3,6 +3,9 @@
 #include "imports/easykid.h"
 #include "imports/forms/importrun.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace kita {
 
 bool importEK()
@@ -21,6 +24,16 @@ bool importEK()
     if (!QFileInfo(file).isFile())
         return false;
     diKindEasyKid imp;
+    // The district's fee schedule: its table named in the settings, else the file
+    // "Gebuehrentabelle.csv" beside the export.
+    QString schedule = ini.get(section, QStringLiteral("EasyKidGebuehren")).trimmed();
+    if (schedule.isEmpty())
+        schedule = QFileInfo(file).dir().filePath(QStringLiteral("Gebuehrentabelle.csv"));
+    if (QFileInfo(schedule).isFile()) {
+        QString why;
+        if (!diKindEasyKid::readFeeSchedule(schedule, imp.feeSchedule, why))
+            return MsgErr(why);
+    }
     imp.cplz = ini.get(section, QStringLiteral("EasyKidPLZ")).trimmed();
     imp.ckigahortwort = ini.get(section, QStringLiteral("EasyKidKigaHort")).trimmed();
     const QString month = ini.get(section, QStringLiteral("EasyKidVerwaltungsmonat")).trimmed();

@@ -3,6 +3,8 @@
 #include "imports/tests/childtemplate.h"
 #include "sepa/tests/support/sepafixture.h"
 
+#include <QFile>
+
 using namespace kita;
 using namespace kita::test;
 
@@ -141,8 +143,29 @@ protected:
         return out;
     }
     int col(const char *name) const { return int(kHeader.indexOf(QString::fromUtf8(name))); }
+    // The district's schedule of the tiered fee types the conversion has no amounts for.
+    void writeSchedule(const QString &path)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray text = "Beitragsart;K1;K2;K3;K4;K5;K6;K7;K8;K9\r\n";
+        for (const char *kind : {"Hort", "KiGa", "KigaHort", "Krippe"})
+            for (int rank = 1; rank <= 3; ++rank)
+                if (QByteArray(kind) != "KiGa" || rank != 2) // the built-in row
+                    text += QStringLiteral(
+                                "Gebühr %1 %2. Kind;10,00;20,00;30,00;40,00;50,00;60,00;70,00;80,00;%3\r\n")
+                                .arg(QString::fromUtf8(kind))
+                                .arg(rank)
+                                .arg(rank * 100)
+                                .toUtf8();
+        ASSERT_EQ(f.write(text), text.size());
+    }
     void run(const QString &file, diKindEasyKid &imp)
     {
+        const QString schedule = dir.path() + QStringLiteral("/Gebuehrentabelle.csv");
+        writeSchedule(schedule);
+        QString why;
+        ASSERT_TRUE(diKindEasyKid::readFeeSchedule(schedule, imp.feeSchedule, why)) << why.toStdString();
         imp.cplz = QStringLiteral("01234");
         imp.setMandantWithName = [](const QString &name) { return name == u"Haus Sonnenschein"; };
         imp.getManBereichNr = [](const QString &area) { return area == u"Krippe" ? qint64(21) : qint64(0); };
@@ -185,6 +208,8 @@ TEST_F(EasyKidTest, ExportWithFeeCatalogueOfficesAreasAndFees)
     EXPECT_TRUE(text.contains(QStringLiteral("Zeile 4 (Klein, Ben) abgewiesen: Zahlungsart Lastschrift ohne "
                                              "gültiges SEPA-Mandat")))
         << text.toStdString();
+
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join(u'\n').toStdString();
 
     // The catalogue of a "Haus": crèche, kindergarten and after-school fees, whatever FORM says.
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM beitrart WHERE bez LIKE 'Gebühr %'")),
@@ -283,6 +308,38 @@ TEST_F(EasyKidTest, MaintenanceRunSetsSiblingOrderAndSignatureDates)
     EXPECT_EQ(rows(QStringLiteral("SELECT bzobjnr FROM bbeleg")), QStringList{"3"});
     EXPECT_EQ(rows(QStringLiteral("SELECT gueltigab FROM smandat WHERE referenz = 'EK-1'")),
               QStringList{"2024-07-15"});
+}
+
+TEST_F(EasyKidTest, WithoutTheDistrictsScheduleNoFeeTypeIsPricedAtZero)
+{
+    const QString file = dir.path() + QStringLiteral("/EasyKid Export.xlsx");
+    writeSheet(file, {kHeader, child(QStringLiteral("Mia"), QStringLiteral("01.06.2021"),
+                                     QStringLiteral("Betreuung Krippe ganztags"), QStringLiteral("EK-1"))});
+    diKindEasyKid imp;
+    imp.setMandantWithName = [](const QString &name) { return name == u"Haus Sonnenschein"; };
+    imp.importFile(file);
+    EXPECT_TRUE(
+        imp.protocol.text().contains(QStringLiteral("Für die Beitragsart \u201EGebühr Hort 1. Kind\u201C "
+                                                    "fehlen die Beträge der Gebührentabelle")))
+        << imp.protocol.text().toStdString();
+    EXPECT_EQ(imp.protocol.created, 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM beitrart WHERE bez LIKE 'Gebühr %'")),
+              QStringList{"0"})
+        << "nothing of the catalogue is written before its amounts are known";
+
+    // A schedule row short of an amount is named with its line.
+    const QString schedule = dir.path() + QStringLiteral("/kurz.csv");
+    QFile f(schedule);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Beitragsart;K1;K2;K3;K4;K5;K6;K7;K8;K9\nGebühr Hort 1. Kind;1;2;3;4;5;6;7;8;9\n"
+            "Gebühr Hort 2. Kind;1;2;3;4;5;6;7;8;\n");
+    f.close();
+    QMap<QString, QList<Money>> read;
+    QString why;
+    EXPECT_FALSE(diKindEasyKid::readFeeSchedule(schedule, read, why));
+    EXPECT_TRUE(
+        why.contains(QStringLiteral("Zeile 3 (Gebühr Hort 2. Kind): der Betrag der Buchungszeitkategorie 9")))
+        << why.toStdString();
 }
 
 TEST(EasyKidRules, AreaWordAndKinds)

@@ -217,6 +217,12 @@ TEST_F(FacilityImportTest, OldVersionDeclinedQuestionAndMissingClientRecordImpor
     prompter.expectMessage(QStringLiteral(
         "Es können nur Daten aus einer Sicherung von Version 5 oder höher importiert werden!"));
     importxmleinrichtung(7, set(), QStringLiteral("4.9 - 1"), QDate());
+    prompter.expectMessage(QStringLiteral(
+        "Es können nur Daten aus einer Sicherung von Version 5 oder höher importiert werden!"));
+    importxmleinrichtung(7, set(), QString(), QDate());
+    // Version 10 and later are newer than 9, not "1." read from two characters.
+    prompter.expectQuestion(QStringLiteral("Einrichtung 'Kita Alt'"), false);
+    importxmleinrichtung(7, set(), QStringLiteral("10.1 - 2"), QDate());
     prompter.expectQuestion(QStringLiteral("Einrichtung 'Kita Alt'"), false);
     importxmleinrichtung(7, set(), QStringLiteral("5.0 - 1"), QDate());
     QFile::remove(set() + QStringLiteral("/sysman.xml"));

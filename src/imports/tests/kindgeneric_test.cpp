@@ -65,6 +65,8 @@ TEST_F(KindGenericTest, TemplateOfFiftyRowsImportsOnceAndNamesTheBadRow)
 
     // Bookings with every category rule and the week times; the group and agreements.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM belegung")), 49);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM belegung WHERE art = '0'")), 49)
+        << "regular bookings";
     const struct
     {
         int row, category;

@@ -129,6 +129,8 @@ TEST_F(WinDivaTest, MonthRowsBecomeChildrenWithGuardiansBookingsAndAgreements)
                      "allgemein;|0||+",
                      "Meier|Paul|2021-03-12|m|2025-09-01|0821 12345|#Oma Huber||0821 999|;Fotoerlaubnis "
                      "allgemein;|1||+"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT bez FROM merkmal")), QStringList{"Fotoerlaubnis allgemein"});
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join(u'\n').toStdString();
     const QString max = QStringLiteral("(SELECT kindnr FROM kind WHERE vorname = 'Max')");
     const QString lenaNr = QStringLiteral("(SELECT kindnr FROM kind WHERE vorname = 'Lena')");
     EXPECT_EQ(rows(QStringLiteral("SELECT g.bez, k.gkvon, k.gkbis FROM gruki k JOIN gruppe g ON g.grunr = "
@@ -191,6 +193,15 @@ TEST_F(WinDivaTest, MonthRowsBecomeChildrenWithGuardiansBookingsAndAgreements)
     EXPECT_EQ(
         rows(QStringLiteral("SELECT bez FROM beitrart ORDER BY bartnr")),
         (QStringList{"Betreuungsgebühr", "Beitragszuschuss", "Spielgeld", "Essen", "Beitragskorrektur"}));
+    // A second run over the file creates no child again.
+    const diWinDiva again = run(file);
+    EXPECT_EQ(again.protocol.created, 0);
+    EXPECT_TRUE(again.protocol.text().contains(QStringLiteral(
+        "Zeile 2 (Huber, Max): das Kind ist schon im Mandanten, seine Zeilen werden nicht noch "
+        "einmal übernommen.")))
+        << again.protocol.text().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM kind")), QStringList{"3"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM bbeleg")), QStringList{"2"});
 }
 
 TEST_F(WinDivaTest, CancelStopsBetweenRowsAndAMissingColumnRefusesTheFile)

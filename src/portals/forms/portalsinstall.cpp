@@ -1,5 +1,6 @@
 #include "portals/forms/portalsinstall.h"
 
+#include "portals/forms/childdataexport.h"
 #include "portals/forms/connforms.h"
 #include "portals/forms/divaplanerform.h"
 #include "portals/forms/kivanform.h"
@@ -21,6 +22,7 @@ void installPortals(FormFactory &factory)
     registerKivanForm(factory);
     registerLittleBirdForm(factory);
     registerPortalCompareForms();
+    registerChildDataExportForm(factory);
 }
 
 } // namespace kita

@@ -100,6 +100,7 @@ TEST_F(PortalImportRunFiles, TheSetsAfterTheHeaderAreImportedAndTheFileMovedInto
     bool ok = false;
     const QString protocol = run(imp, &ok);
     EXPECT_TRUE(ok);
+    EXPECT_TRUE(imp.hasheader()) << "the header of the file read last stays known after it was closed";
 
     EXPECT_EQ(imp.nimportcount, 3);
     EXPECT_EQ(imp.nconnectedcount, 1);

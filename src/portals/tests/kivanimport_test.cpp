@@ -38,13 +38,13 @@ protected:
         out.write(lines.join(u'\r').toUtf8());
         return f;
     }
-    static QString contract(const QString &gueltig)
+    static QString contract(const QString &gueltig, const QString &begin = QStringLiteral("2024-09-01"))
     {
         return QStringLiteral(
                    "<BetreuungsvertragModel>\r<Vorgangsnummer>KV-V-1</Vorgangsnummer><GueltigAb>") +
-               gueltig +
+               gueltig + QStringLiteral("</GueltigAb><Betreuungsbeginn>") + begin +
                QStringLiteral(
-                   "</GueltigAb><Betreuungsbeginn>2024-09-01T00:00:00</Betreuungsbeginn><Kind><Nachname>"
+                   "T00:00:00</Betreuungsbeginn><Kind><Nachname>"
                    "Amsel</Nachname><Vorname>Ida</Vorname><Geburtsdatum>2021-02-04T00:00:00</Geburtsdatum>"
                    "<Postleitzahl>84028</Postleitzahl><Ort>Landshut</Ort></Kind>\r</BetreuungsvertragModel>");
     }
@@ -122,6 +122,32 @@ TEST_F(KivanImport, AFileOfAnotherKindIsNotRead)
     EXPECT_FALSE(imp.importfile(
         file(QStringLiteral("x.xml"), QStringLiteral("Kinder"), {demand("KV-M-1", "0")}), true));
     EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM kind")), QStringLiteral("0"));
+}
+
+TEST_F(KivanImport, ACopyForAnotherPeriodIsANewOpenChildWithTheRecordsDates)
+{
+    const qint64 k = addKind(QStringLiteral("Amsel"), QStringLiteral("Ida"), QDate(2021, 2, 4));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE kind SET telefon = '0871 7' WHERE kindnr = ?"), {Value(k)}));
+    QString shownPortal;
+    kivanPeriodDialog() = [&shownPortal](const Record &, const Record &, const QString &portal) {
+        shownPortal = portal;
+        return QStringLiteral("copy");
+    };
+    boportalkivanimport imp(&p);
+    const bool read =
+        imp.importfile(file(QStringLiteral("a.xml"), QStringLiteral("ArrayOfBetreuungsvertragModel"),
+                            {contract("2025-09-01", QStringLiteral("2025-09-01"))}),
+                       false);
+    kivanPeriodDialog() = nullptr;
+    ASSERT_TRUE(read);
+    EXPECT_EQ(shownPortal, QStringLiteral("KIVAN"));
+    EXPECT_EQ(rows(QStringLiteral(
+                       "SELECT k.kindnr = ? , k.status, k.aufndat, k.telefon, coalesce(trim(p.extid), '') "
+                       "FROM kind k LEFT JOIN portal p ON p.kindnr = k.kindnr ORDER BY k.kindnr"),
+                   {Value(k)}),
+              QStringList({QStringLiteral("1|+|2024-09-01|0871 7|"),
+                           QStringLiteral("0|-|2025-09-01|0871 7|KV-V-1")}));
+    EXPECT_TRUE(protocol().contains(QStringLiteral("Kopie von Kind <b>Ida Amsel</b> wurde importiert.")));
 }
 
 } // namespace

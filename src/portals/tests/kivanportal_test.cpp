@@ -107,6 +107,11 @@ TEST_F(KivanPortal, SavesMarkWhatKivanMustKnow)
     link(QStringLiteral("KV-V-1"), QStringLiteral("X"), QStringLiteral("KUE"));
     EXPECT_TRUE(save("plz", Value(QStringLiteral("84030"))));
     EXPECT_EQ(linkRow(), QStringLiteral("X|KUE"));
+    // The admission of a child that already has a contract is a change of that contract.
+    link(QStringLiteral("KV-V-1"), QStringLiteral("E"), QStringLiteral("AEN"));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE kind SET status = '-' WHERE kindnr = ?"), {Value(kind)}));
+    EXPECT_TRUE(save("status", Value(QStringLiteral("+"))));
+    EXPECT_EQ(linkRow(), QStringLiteral("X|AEN"));
     // A contract once sent as new goes as a change afterwards.
     link(QStringLiteral("KV-V-1"), QStringLiteral("E"), QStringLiteral("NEW"));
     EXPECT_TRUE(save("name", Value(QStringLiteral("Amsel-Berg"))));

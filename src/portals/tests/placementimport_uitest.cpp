@@ -247,6 +247,30 @@ TEST_F(PlacementRun, AVlKommOfferOfAnotherFacilityIsRefusedAndOneOfThisFacilityI
               QStringLiteral("05:30|12:00#08:00|12:00#|#|#|/1"));
 }
 
+TEST_F(PlacementRun, AQarnFileWithoutItsHeaderIsImportedWithoutTheQuestion)
+{
+    whenModal([](QWidget *w) { clickButton(w, QStringLiteral("Dieses Kind nicht importieren")); });
+    const QString protocol =
+        runEntry(input("qarn_zehn.xml", QStringLiteral("Saison=\"2025\""), QStringLiteral("Jahr=\"2025\"")));
+    EXPECT_TRUE(protocol.contains(
+        QStringLiteral("Die Kopfzeilen der Importdatei 'QARN_ZEHN.XML' konnten nicht ausgewertet werden!")));
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Es wurden 10 Kinder eingelesen!")));
+}
+
+TEST_F(PlacementRun, OnlyDivaVMOffersBecomeActiveChildrenWhenTheImportGoesIntoTheStock)
+{
+    xprofile sysini;
+    sysini.cinifilename = dir.path() + QStringLiteral("/sys.ini");
+    ctx.setIni(IniScope::System, &sysini);
+    sysini.set(QStringLiteral("Portal"), QStringLiteral("ImportInBestand"), Value(QStringLiteral("1")));
+    runEntry(input("kitavm_zusagen.xml"));
+    runEntry(input("vlkomm_zusage.xml"));
+    ctx.setIni(IniScope::System, nullptr);
+    EXPECT_EQ(rows(QStringLiteral("SELECT k.name || ':' || k.status FROM kind k JOIN portal p ON p.kindnr = "
+                                  "k.kindnr ORDER BY k.kindnr")),
+              QStringList({"Özdemir:+", "Berg:+", "Müller:-"}));
+}
+
 TEST_F(PlacementRun, DivaVMOffersBecomeOpenChildren)
 {
     const QString protocol = runEntry(input("kitavm_zusagen.xml"));

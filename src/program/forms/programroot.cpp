@@ -7,11 +7,14 @@
 #include "admin/conversioncommands.h"
 #include "admin/cutperiods.h"
 #include "admin/dateshift.h"
+#include "admin/dayplans.h"
+#include "admin/debtorpool.h"
 #include "admin/feechangefinder.h"
 #include "admin/forms/backupforms.h"
 #include "admin/forms/cleanupassistant.h"
 #include "admin/forms/clientforms.h"
 #include "admin/forms/clipboardforms.h"
+#include "admin/forms/debtorpoolimport.h"
 #include "admin/forms/facilityimportform.h"
 #include "admin/forms/statdirectoryimport.h"
 #include "admin/forms/userlists.h"
@@ -61,6 +64,7 @@
 #include "kitayear/kitayearinstall.h"
 #include "occupancy/forms/frmbetreuungsplan.h"
 #include "portals/dorazede.h"
+#include "portals/exportsftp.h"
 #include "portals/forms/portalsinstall.h"
 #include "portals/portalbase.h"
 #include "portals/portalsftp.h"
@@ -81,6 +85,7 @@
 #include "program/xapplkita.h"
 #include "reports/forms/letterforms.h"
 #include "reports/forms/reportsinstall.h"
+#include "reports/templatefunctions.h"
 #include "reports/xreport.h"
 #include "sepa/forms/sepaforms.h"
 #include "sepa/sepainstall.h"
@@ -98,6 +103,7 @@
 #include "users/forms/manselectforms.h"
 #include "users/forms/userforms.h"
 #include "users/usersinstall.h"
+#include "util/appcontext.h"
 #include "util/identity.h"
 #include "util/messages.h"
 #include "util/strings.h"
@@ -105,7 +111,6 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
-#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QTimer>
@@ -326,6 +331,20 @@ void ProgramRoot::install(xapplication &app)
     commandRegistry().add(
         QStringLiteral("importStatAdressenXLS"), [](const QList<Value> &) { return importStatAdressenXLS(); },
         QStringLiteral("Statistikverzeichnis der Einrichtungen aus Exceltabelle importieren"));
+    // The administrator refills the pool of free debtor numbers from the per-client list
+    // of the program folder, or adds the numbers a workbook marks free.
+    commandRegistry().add(
+        QStringLiteral("ImportVKHMDebNr"), [](const QList<Value> &) { return ImportVKHMDebNr(); },
+        QStringLiteral("Freie Debitorennummern aus FreieDebitorennummern.csv übernehmen"));
+    commandRegistry().add(
+        QStringLiteral("importFenwyrDebNr"), [](const QList<Value> &) { return importFenwyrDebNr(); },
+        QStringLiteral("Freie Debitorennummern aus Exceltabelle importieren"));
+    // An evaluation over employments hands its rows to the day and week plans of the
+    // time recording; the action closes the cursor, so the evaluation prints nothing.
+    reportActions().add(QStringLiteral("setTagesWochenPlanAusAnstellung"),
+                        [](xreport &r, const QList<Value> &) {
+                            return setTagesWochenPlanAusAnstellung(r.creportalias, appContext().now());
+                        });
     // The payments menu checks the addresses' bank data; the prompt fills missing bank
     // names and compares the system configuration with an older copy.
     commandRegistry().add(
@@ -470,18 +489,7 @@ void ProgramRoot::install(xapplication &app)
     installSepa();
     installExports();
     // The exporters upload their files through the portal connections' SFTP connector.
-    exportsHooks().sendFile = [](const QString &destination, const QString &file, const QString &caption,
-                                 QString &error) {
-        xSFTPConnector sftp;
-        if (!sftp.initparams(destination, true))
-            return ExportUpload::Incomplete;
-        sftp.ccaption = caption;
-        const QFileInfo info(file);
-        if (sftp.putfile(info.fileName(), info.absolutePath()))
-            return ExportUpload::Sent;
-        error = sftp.cerror;
-        return ExportUpload::Failed;
-    };
+    exportsHooks().sendFile = sendExportFileBySftp;
     installFees();
     // The payment paragraphs of fee notices print the client's contract-option texts.
     feesHooks().clientText = [](const QString &key) {

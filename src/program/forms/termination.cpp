@@ -26,8 +26,19 @@ QSocketNotifier *g_notifier = nullptr;
 // Owns the timers of a termination under way.
 QPointer<QObject> g_closing;
 
+// Set by the first request, before the loop has seen it; a request while it is set (the
+// closing hangs, or the user asks again) ends the process at once.
+volatile std::sig_atomic_t g_requested = 0;
+
 void onTerminate(int)
 {
+    if (g_requested) {
+        // Only async-signal-safe calls here: the notice goes to the error output.
+        static const char notice[] = "Velnar-DIDI wird beendet!\n";
+        [[maybe_unused]] const auto w = ::write(STDERR_FILENO, notice, sizeof notice - 1);
+        ::_exit(0);
+    }
+    g_requested = 1;
     const char b = 1;
     [[maybe_unused]] const auto n = ::write(g_termPipe[0], &b, 1);
 }
@@ -83,6 +94,7 @@ void terminationEnded()
 {
     delete g_closing;
     requestTermination(false);
+    g_requested = 0;
     if (g_notifier)
         g_notifier->setEnabled(true);
 }

@@ -712,6 +712,13 @@ private:
         out.insert(
             QStringLiteral("Menü Extras › Zahlungsverkehr › Bankverbindungsdaten überprüfen und korrigieren"),
             bankCheck);
+        // WebDiva's exchange asks for the contract file: cancelled, the protocol says
+        // that there is nothing to import.
+        Step webDiva;
+        webDiva.script = [](ScriptedPrompter &sp) {
+            sp.expectOpenFile(QString()).expectProtocol(QStringLiteral("WebDiva-log-"));
+        };
+        out.insert(QStringLiteral("Menü Datei › Portal › Daten mit WebDiva abgleichen"), webDiva);
         // The updates of the data say what they did. The system files are up to date, but
         // an installation without client groups has no group's region version: the walk
         // closes its choice, which cancels the update of the client and of all clients.

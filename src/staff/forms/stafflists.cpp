@@ -692,6 +692,40 @@ public:
         slm->editor = [](const QString &form, const Value &key, bool isNew) {
             formsRegistry().doform(form, {isNew ? Value(QStringLiteral("~NEW~")) : key});
         };
+        // The clipboard menu, and the arrow beside it.
+        const QString tip = QStringLiteral("Aktion auswählen");
+        auto *cmdAktionen = cmp->addbutton(QStringLiteral("cmdAktionen"), QStringLiteral("A&ktionen"), tip);
+        auto *cmdArrow = cmp->addbutton(QStringLiteral("cmdAktionenMenu"), QStringLiteral("▼"), tip);
+        connect(cmdAktionen, &QPushButton::clicked, this, [this] { actions(); });
+        connect(cmdArrow, &QPushButton::clicked, this, [this] { actions(); });
+        const bool edit = userAllowed(QStringLiteral("mf"), u'e');
+        cmdAktionen->setEnabled(edit);
+        cmdArrow->setEnabled(edit);
+    }
+
+private:
+    void actions()
+    {
+        const int chosen =
+            prompter().chooseMenu({MenuEntry{QStringLiteral("Markierte Funktion(en) in Ablage &kopieren")},
+                                   MenuEntry{QStringLiteral("Funktion(en) aus Ablage &einfügen")}});
+        if (chosen == 0) {
+            const QString name = QStringLiteral("C_FUNKTIONENABLAGE");
+            if (slm->createkeycursor(name, true) > 0)
+                formsRegistry().doform(QStringLiteral("exportXMLFunktionen"), {Value(name)});
+            else
+                MsgInfo(QStringLiteral("Sie haben keine Funktionen markiert!"));
+            if (Session *s = currentSession(); s && s->isOpen() && cursor::exists(s->connection(), name))
+                cursor::drop(s->connection(), name);
+        } else if (chosen == 1) {
+            if (!allowed(u'v', true))
+                return;
+            // A single pasted kind opens in its form.
+            const qint64 funr = formsRegistry().doform(QStringLiteral("importXmlFunktionen")).toInt();
+            if (funr > 0)
+                formsRegistry().doform(QStringLiteral("demFunktion"), {Value(funr)});
+            sm.select(QString(), true);
+        }
     }
 };
 

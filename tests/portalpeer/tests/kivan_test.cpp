@@ -218,6 +218,28 @@ TEST_F(Kivan, TheConfirmationsActionFallsBackAfterEachUse)
     c.closeconnection();
 }
 
+TEST_F(Kivan, StoredReadsKeepTheAnswerAndAnErrorStatusIsNoDocument)
+{
+    xwsconnectorkivan c;
+    c.cdestpath = tmp();
+    ASSERT_TRUE(c.openconnection());
+    ASSERT_TRUE(c.getstatusstr(QStringLiteral("Betreuungsvertrag/Kette"), QStringLiteral("KV-V-1")));
+    EXPECT_EQ(QFileInfo(c.crequestfilename).fileName(),
+              QStringLiteral("KIVAN-Betreuungsvertrag-Kette-KV-V-1-P-4711-") +
+                  ctx.now().toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".xml"));
+    ASSERT_TRUE(c.getvertragsdaten(QStringLiteral("KV-V-1")));
+    EXPECT_EQ(QFileInfo(c.crequestfilename).fileName(),
+              QStringLiteral("KIVAN-P-4711-") +
+                  ctx.now().addDays(-60).toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+                  QStringLiteral(".xml"));
+    EXPECT_EQ(lineOf(received().last()), QStringLiteral("GET /conn/Betreuungsvertrag/Kette/KV-V-1"));
+    const int files = int(QDir(tmp()).entryList({QStringLiteral("KIVAN-*")}).size());
+    EXPECT_FALSE(c.getstatusstr(QStringLiteral("Unbekannt")));
+    EXPECT_EQ(c.nstatuscode, 404);
+    EXPECT_EQ(QDir(tmp()).entryList({QStringLiteral("KIVAN-*")}).size(), files);
+    c.closeconnection();
+}
+
 TEST_F(Kivan, ErrorTextsComeFromJsonOrXml)
 {
     const std::pair<const char *, const char *> cases[] = {

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace kita {
+
+// Adds the free debtor numbers of a workbook the user picks to the pool of free debtor
+// numbers, as ranges of the owner "FENWYR"; says at the end how many rows were read.
+// False when nothing was imported.
+bool importFenwyrDebNr();
+
+} // namespace kita

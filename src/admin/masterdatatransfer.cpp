@@ -1,0 +1,127 @@
+// Master data that facilities share by name through the record clipboard: a record
+// whose name the target client already has is not pasted again.
+#include "admin/masterdatatransfer.h"
+
+#include "admin/clipboard.h"
+#include "admin/clipboard_p.h"
+#include "children/childsearch.h"
+#include "data/datareader.h"
+#include "util/messages.h"
+
+namespace kita {
+
+namespace {
+
+// One kind of name-keyed master record and its texts.
+struct NamedMaster
+{
+    QString file, root, record, dataId, from, key, nameColumn;
+    QString nameWhere; // the trimmed name equal to the bound value
+    QString plural;    // "Funktionen"
+};
+
+NamedMaster functionkinds()
+{
+    return {QStringLiteral("fu.txt"), QStringLiteral("FUNKTIONEN"),      QStringLiteral("FUNKTION"),
+            QStringLiteral("fu"),     QStringLiteral("%d\\funktion f"),  QStringLiteral("f.funr"),
+            QStringLiteral("bez"),    QStringLiteral("trim(f.bez) = ?"), QStringLiteral("Funktionen")};
+}
+
+bool nameexists(const NamedMaster &m, const QString &name)
+{
+    QueryResult r;
+    return readDataRows(m.dataId, m.from, m.key, m.nameWhere, {Value(name.trimmed())}, QString(), r) &&
+           !r.isEmpty();
+}
+
+// The names of the file's records; empty when the file is missing, has no root or no
+// named record.
+QStringList recordnames(const NamedMaster &m)
+{
+    QStringList names;
+    clip::Reader r;
+    if (!r.open(clipboardfile(m.file), m.root))
+        return names;
+    QString name, text;
+    while (r.next(name, text)) {
+        if (name != m.record)
+            continue;
+        const QString bez = clip::columntext(text, m.nameColumn.toUpper());
+        if (!bez.isEmpty())
+            names << bez;
+    }
+    r.close();
+    return names;
+}
+
+void exportnamed(const NamedMaster &m, const QString &cursorName)
+{
+    std::unique_ptr<xbo> bo = clip::catalogueobject(m.dataId, m.record);
+    clip::Writer w;
+    if (!bo || !w.create(clipboardfile(m.file), m.root))
+        return;
+    int n = 0;
+    for (qint64 key : childkeysofcursor(cursorName)) {
+        if (!bo->read(Value(key)))
+            continue;
+        ++n;
+        w.record(bo->dstoxml());
+    }
+    if (!w.finish(n))
+        return;
+    if (n > 0)
+        MsgInfo(QStringLiteral("Die Daten von ") + QString::number(n) + u' ' + m.plural +
+                QStringLiteral(" wurden in die Ablage übernommen!"));
+    else
+        MsgInfo(QStringLiteral("Es konnten keine ") + m.plural + QStringLiteral(" ermittelt werden!"));
+}
+
+qint64 importnamed(const NamedMaster &m)
+{
+    const QStringList names = recordnames(m);
+    if (names.isEmpty()) {
+        MsgInfo(QStringLiteral("Es stehen keine ") + m.plural + QStringLiteral(" zum Import in der Ablage!"));
+        return 0;
+    }
+    if (!MsgYesNo(QStringLiteral("Möchten Sie die folgenden ") + m.plural +
+                  QStringLiteral(" aus der Ablage einfügen?\n") + names.join(u'\n')))
+        return 0;
+    std::unique_ptr<xbo> bo = clip::catalogueobject(m.dataId, m.record);
+    clip::Reader r;
+    int n = 0;
+    qint64 last = 0;
+    if (bo && r.open(clipboardfile(m.file), m.root)) {
+        QString name, text;
+        while (r.next(name, text)) {
+            if (name != m.record || !clip::setXML2ds(text, *bo) ||
+                nameexists(m, bo->ds.value(m.nameColumn).toString()) || !bo->insertds())
+                continue;
+            ++n;
+            last = bo->getkey().toInt();
+        }
+        r.close();
+    }
+    if (n == 1)
+        return last;
+    if (n == 0)
+        MsgInfo(QStringLiteral("Es konnten keine ") + m.plural +
+                QStringLiteral(" aus der Ablage eingelesen werden!"));
+    else
+        MsgInfo(QStringLiteral("Es wurden ") + QString::number(n) + u' ' + m.plural +
+                QStringLiteral(" aus der Ablage übernommen!"));
+    return 0;
+}
+
+} // namespace
+
+void exportXMLFunktionen(const QString &cursorName)
+{
+    exportnamed(functionkinds(), cursorName);
+}
+
+qint64 importXmlFunktionen()
+{
+    return importnamed(functionkinds());
+}
+
+} // namespace kita

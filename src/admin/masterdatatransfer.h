@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace kita {
+
+// Kinds of staff functions and qualifications through the clipboard file "fu.txt" of
+// the user's temp folder, so that another client takes them over. The file stays after
+// a paste and can go into further clients.
+
+// Writes the function kinds whose numbers the cursor's column n_id holds, in its order,
+// and says how many.
+void exportXMLFunktionen(const QString &cursorName);
+// Inserts the file's function kinds whose names the client has not, after asking,
+// under new keys. The new key when exactly one kind was inserted, else 0.
+qint64 importXmlFunktionen();
+
+} // namespace kita
