@@ -169,6 +169,7 @@ private:
         if (!m_server) {
             // The client object's id test: capitals, digits and "_", not yet used.
             bomandant check;
+            check.blankdataset();
             if (!check.validid(txtId->text())) {
                 txtId->setFocus();
                 return false;
