@@ -7,11 +7,15 @@
 #include "portals/divaplanerimport.h"
 #include "portals/divaplanerws.h"
 #include "portals/portalsftp.h"
+#include "ui/hooks.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/messages.h"
 #include "util/prompter.h"
 #include "util/strings.h"
+
+#include <QSet>
+#include <optional>
 
 namespace kita {
 
@@ -347,25 +351,47 @@ bool boPortalDivaPlaner::initbestandsabgleich(bool lselectzeitraum)
     const QDate today = appContext().today();
     QDate from = getbeginnofkitajahr(today);
     QDate to = getendofkitajahr(today.addDays(365));
-    if (lselectzeitraum && portalPeriodDialog() &&
-        !portalPeriodDialog()(
-            from, to,
-            QStringLiteral("Wählen Sie den Zeitraum für den die aktiven Kinder übertragen werden sollen!"),
-            QStringLiteral("Initialabgleich mit DivaPlaner")))
-        return false;
+    bool exportAll = false;
+    if (lselectzeitraum && portalPeriodOptionsDialog()) {
+        QList<bool> checked;
+        if (!portalPeriodOptionsDialog()(
+                from, to,
+                QStringLiteral(
+                    "Wählen Sie den Zeitraum für den die aktiven Kinder übertragen werden sollen!"),
+                QStringLiteral("Initialabgleich mit DivaPlaner"),
+                {QStringLiteral("Alle aktiven Kinder exportieren")}, checked))
+            return false;
+        exportAll = checked.value(0);
+    }
     QueryResult r;
     readDataRows(
         QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr, k.name, k.vorname"),
         QStringLiteral("k.status = '+' AND k.aufndat IS NOT NULL AND k.aufndat <> ? AND k.aufndat <= ? AND "
                        "(k.austrdat IS NULL OR k.austrdat = ? OR k.austrdat >= ?)"),
         {Value(QDate()), Value(to), Value(QDate()), Value(from)}, QStringLiteral("k.name, k.vorname"), r);
+    // Working in one area of the facility: only the children with a regular or short-term
+    // booking of that area within the period.
+    const qint64 area = uiHooks().activeClientArea ? uiHooks().activeClientArea() : 0;
+    std::optional<QSet<qint64>> inArea;
+    if (area > 0 && area != appContext().clientNumber()) {
+        inArea.emplace();
+        QueryResult b;
+        readDataRows(
+            QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.kindnr"),
+            QStringLiteral("b.mbnr = ? AND b.art IN ('0', 'K') AND b.belvon IS NOT NULL AND b.belvon <> ? "
+                           "AND b.belvon <= ? AND (b.belbis IS NULL OR b.belbis = ? OR b.belbis >= ?)"),
+            {Value(area), Value(QDate()), Value(to), Value(QDate()), Value(from)}, QString(), b);
+        for (int i = 0; i < b.size(); ++i)
+            inArea->insert(b.value(i, QStringLiteral("kindnr")).toInt());
+    }
     prompter().statusOpen(QStringLiteral("Kinddaten exportieren"),
                           QStringLiteral("Daten werden aufbereitet"));
     int count = 0;
     for (int i = 0; i < r.size(); ++i) {
         bokind kind;
         const qint64 nr = r.value(i, QStringLiteral("kindnr")).toInt();
-        if (!kind.read(Value(nr)) || !initialregisterkind(nr, kind.ds))
+        if ((inArea && !inArea->contains(nr)) || !kind.read(Value(nr)) ||
+            !initialregisterkind(nr, kind.ds, exportAll))
             continue;
         ++count;
         prompter().statusText(QString::number(count) + QStringLiteral(" Kinder vorbereitet (Kind: ") +

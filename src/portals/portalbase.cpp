@@ -494,6 +494,15 @@ bool boportalbase::initbestandsabgleich(bool lselectzeitraum)
     return true;
 }
 
+std::function<bool(QDate &, QDate &, const QString &, const QString &, const QStringList &, QList<bool> &)> &
+portalPeriodOptionsDialog()
+{
+    static std::function<bool(QDate &, QDate &, const QString &, const QString &, const QStringList &,
+                              QList<bool> &)>
+        d;
+    return d;
+}
+
 std::function<bool(QDate &, QDate &, const QString &, const QString &)> &portalPeriodDialog()
 {
     static std::function<bool(QDate &, QDate &, const QString &, const QString &)> d;

@@ -159,6 +159,11 @@ void setportal(const QString &cportalverfahren);
 // false when the user gave no period. The forms install it; without one the period
 // stands as offered.
 std::function<bool(QDate &from, QDate &to, const QString &text, const QString &title)> &portalPeriodDialog();
+// The same dialog with check boxes under the period: `checked` holds one flag per option,
+// offered unticked.
+std::function<bool(QDate &from, QDate &to, const QString &text, const QString &title,
+                   const QStringList &options, QList<bool> &checked)> &
+portalPeriodOptionsDialog();
 
 // The facility number of the active client as stored.
 QString clientEinrnummer();

@@ -472,8 +472,11 @@ public:
     }
 };
 
-// The period of the initial transfer: from and to as dd.mm.yyyy.
-bool choosePeriod(QDate &from, QDate &to, const QString &text, const QString &title)
+// The period of the initial transfer: from and to as dd.mm.yyyy, with the run's options
+// as check boxes below. A period that is no valid pair of dates is refused with a message
+// and the dialog stays open.
+bool choosePeriodWithOptions(QDate &from, QDate &to, const QString &text, const QString &title,
+                             const QStringList &options, QList<bool> &checked)
 {
     QDialog d;
     d.setObjectName(QStringLiteral("dlgPortalZeitraum"));
@@ -486,26 +489,50 @@ bool choosePeriod(QDate &from, QDate &to, const QString &text, const QString &ti
     bis->setObjectName(QStringLiteral("txtBis"));
     lay->addRow(QStringLiteral("von"), von);
     lay->addRow(QStringLiteral("bis"), bis);
+    QList<QCheckBox *> boxes;
+    for (int i = 0; i < options.size(); ++i) {
+        auto *c = new QCheckBox(options.at(i), &d);
+        c->setObjectName(QStringLiteral("chkOption%1").arg(i + 1));
+        lay->addRow(c);
+        boxes << c;
+    }
     auto *box = new QDialogButtonBox(&d);
     box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     box->addButton(QStringLiteral("Abbruch"), QDialogButtonBox::RejectRole);
-    QObject::connect(box, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QDate f, t;
+    QObject::connect(box, &QDialogButtonBox::accepted, &d, [&] {
+        f = QDate::fromString(von->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
+        t = QDate::fromString(bis->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
+        if (!f.isValid() || !t.isValid() || t < f) {
+            MsgErr(
+                QStringLiteral("Bitte geben Sie einen gültigen Zeitraum ein (TT.MM.JJJJ, das Ende nicht vor "
+                               "dem Beginn)!"));
+            return;
+        }
+        d.accept();
+    });
     QObject::connect(box, &QDialogButtonBox::rejected, &d, &QDialog::reject);
     lay->addRow(box);
     if (d.exec() != QDialog::Accepted)
         return false;
-    const QDate f = QDate::fromString(von->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
-    const QDate t = QDate::fromString(bis->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
-    if (!f.isValid() || !t.isValid() || t < f)
-        return false;
     from = f;
     to = t;
+    checked.clear();
+    for (QCheckBox *c : std::as_const(boxes))
+        checked << c->isChecked();
     return true;
+}
+
+bool choosePeriod(QDate &from, QDate &to, const QString &text, const QString &title)
+{
+    QList<bool> none;
+    return choosePeriodWithOptions(from, to, text, title, {}, none);
 }
 
 void registerPortalListForms(FormFactory &factory)
 {
     portalPeriodDialog() = choosePeriod;
+    portalPeriodOptionsDialog() = choosePeriodWithOptions;
     registerForm<dsfPortalm, Value>(factory, QStringLiteral("dsfPortalm"));
     registerForm<dsfPortal>(factory, QStringLiteral("dsfPortal"));
     xemform::registerForm(

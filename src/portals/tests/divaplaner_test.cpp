@@ -4,6 +4,7 @@
 
 #include "divaplanerfixture.h"
 #include "portals/divaplanerexport.h"
+#include "ui/hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +250,36 @@ TEST_F(DivaPlaner, TheStockComparisonPreparesTheActiveChildrenOfThePeriod)
     prompter.expectConfirmCheck(QStringLiteral("an DivaPlaner übermitteln"), false);
     EXPECT_FALSE(portal.initbestandsabgleich(false));
     EXPECT_EQ(portal.ninitialkinder, 0);
+}
+
+TEST_F(DivaPlaner, TheStockComparisonWithAllChildrenAndAnAreaTakesTheLinkedChildrenOfThatArea)
+{
+    const qint64 here = addKind(QStringLiteral("Hier"), QStringLiteral("A"), QDate(2021, 1, 1));
+    addBooking(here, QDate(2025, 9, 1), QDate(), 4, false, {{QStringLiteral("mbnr"), Value(qint64(21))}});
+    const qint64 linked = addKind(QStringLiteral("Verbunden"), QStringLiteral("B"), QDate(2021, 1, 1));
+    addBooking(linked, QDate(2025, 9, 1), QDate(), 4, false, {{QStringLiteral("mbnr"), Value(qint64(21))}});
+    addLink(linked, QStringLiteral("E"), QStringLiteral("VER"), QStringLiteral("KP-5"), kAt);
+    const qint64 elsewhere = addKind(QStringLiteral("Anderswo"), QStringLiteral("C"), QDate(2021, 1, 1));
+    addBooking(elsewhere, QDate(2025, 9, 1), QDate(), 4, false,
+               {{QStringLiteral("mbnr"), Value(qint64(22))}});
+    uiHooks().activeClientArea = [] { return qint64(21); };
+    QStringList offered;
+    portalPeriodOptionsDialog() = [&offered](QDate &, QDate &, const QString &, const QString &title,
+                                             const QStringList &options, QList<bool> &checked) {
+        offered << title << options;
+        checked = {true};
+        return true;
+    };
+    prompter.expectConfirmCheck(QStringLiteral("an DivaPlaner übermitteln"), true);
+    EXPECT_TRUE(portal.initbestandsabgleich(true));
+    uiHooks().activeClientArea = nullptr;
+    portalPeriodOptionsDialog() = nullptr;
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Initialabgleich mit DivaPlaner"),
+                                    QStringLiteral("Alle aktiven Kinder exportieren")}));
+    EXPECT_EQ(portal.ninitialkinder, 2);
+    EXPECT_EQ(linkOf(here), QStringLiteral("N/VER"));
+    EXPECT_EQ(linkOf(linked), QStringLiteral("X/VER")) << "all children: the linked one goes out as a change";
+    EXPECT_EQ(linkOf(elsewhere), QString()) << "booked in another area of the facility";
 }
 
 TEST_F(DivaPlaner, TheChildsPortalButtonAsksBeforeSendingALinkedChild)
