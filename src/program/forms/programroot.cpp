@@ -339,6 +339,10 @@ void ProgramRoot::install(xapplication &app)
     commandRegistry().add(
         QStringLiteral("importFenwyrDebNr"), [](const QList<Value> &) { return importFenwyrDebNr(); },
         QStringLiteral("Freie Debitorennummern aus Exceltabelle importieren"));
+    // The maintainers rebuild the directory of postcodes and towns from its workbook.
+    commandRegistry().add(
+        QStringLiteral("importPLZOrt"), [](const QList<Value> &) { return importPLZOrt(); },
+        QStringLiteral("Postleitzahlen und Orte aus Exceltabelle importieren"));
     // An evaluation over employments hands its rows to the day and week plans of the
     // time recording; the action closes the cursor, so the evaluation prints nothing.
     reportActions().add(QStringLiteral("setTagesWochenPlanAusAnstellung"),
