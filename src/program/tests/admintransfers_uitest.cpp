@@ -64,6 +64,15 @@ TEST(AdminTransfersInTheProgram, ThePromptRefillsThePoolAndTheListsOfferTheClipb
         ASSERT_NE(actions, nullptr);
         EXPECT_TRUE(actions->isEnabled());
         form->close();
+
+        // The prompt opens the bank directory's list by its name.
+        EXPECT_TRUE(commandRegistry().run(*parseCommandCall(QStringLiteral("sysdliblz()"))));
+        QWidget *banks = nullptr;
+        for (QWidget *w : QApplication::allWidgets())
+            if (w->windowTitle().startsWith(u"Liste der Banken") && w->isVisible())
+                banks = w;
+        ASSERT_NE(banks, nullptr);
+        banks->close();
         reached = true;
     });
     EXPECT_EQ(root.run(home, QString(), QString()), 0);
