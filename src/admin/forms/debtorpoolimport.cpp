@@ -1,6 +1,8 @@
 #include "admin/forms/debtorpoolimport.h"
 
 #include "admin/debtorpool.h"
+#include "admin/directoryimports.h"
+#include "data/session.h"
 #include "io/xlsxreader.h"
 #include "ui/forms/statusforms.h"
 #include "util/messages.h"
@@ -33,6 +35,39 @@ bool importFenwyrDebNr()
         return MsgInfo(
             QStringLiteral("Datei für freie Debitorennummern kann nicht exclusiv geöffnet werden!"));
     MsgInfo(QString::number(read.lines) + QStringLiteral(" Debitorennummern importiert"));
+    return true;
+}
+
+bool importPLZOrt()
+{
+    static const QString kNotExclusive =
+        QStringLiteral("Datei für PLZ- und Orts-angaben kann nicht exclusiv geöffnet werden!");
+    Session *s = currentSession();
+    if (!s || !s->isOpen())
+        return false;
+    Connection &c = s->connection();
+    if (!c.begin(Connection::TransactionMode::Immediate))
+        return MsgInfo(kNotExclusive);
+    c.rollback();
+    const QString file =
+        prompter().openFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                            {QStringLiteral("xlsx")}, QStringLiteral("Postleitzahlen und Orte"));
+    if (file.isEmpty())
+        return false;
+    const XlsxCells sheet = readXlsxFirstSheet(file);
+    if (!sheet.ok)
+        return MsgInfo(sheet.error);
+    xstatusform status;
+    status.setCaption(QStringLiteral("Daten aus Exceltabelle importieren"));
+    status.showNow();
+    const int n = fillPostcodeDirectory(c, sheet, [&status](int count) {
+        if (count % 100 == 0)
+            status.setText(QString::number(count) + QStringLiteral(" PLZ-Ort-Kombinationen importiert"));
+    });
+    status.hide();
+    if (n < 0)
+        return MsgInfo(kNotExclusive);
+    MsgInfo(QString::number(n) + QStringLiteral(" PLZ-Ort-Kombinationen importiert"));
     return true;
 }
 

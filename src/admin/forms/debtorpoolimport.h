@@ -6,5 +6,8 @@ namespace kita {
 // numbers, as ranges of the owner "FENWYR"; says at the end how many rows were read.
 // False when nothing was imported.
 bool importFenwyrDebNr();
+// Rebuilds the directory of postcodes and towns from a workbook the user picks; says
+// at the end how many were read. False when nothing was imported.
+bool importPLZOrt();
 
 } // namespace kita

@@ -11,6 +11,7 @@
 #include "admin/debtorpool.h"
 #include "admin/feechangefinder.h"
 #include "admin/forms/backupforms.h"
+#include "admin/forms/bankdirectoryforms.h"
 #include "admin/forms/cleanupassistant.h"
 #include "admin/forms/clientforms.h"
 #include "admin/forms/clipboardforms.h"
@@ -166,6 +167,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerVorgNrForms(formFactory());
     registerCleanupForms(formFactory());
     registerClipboardForms(formFactory());
+    registerBankDirectoryForms(formFactory());
     registerClientForms(formFactory());
     registerUserListForms(formFactory());
     registerFacilityImportForms(formFactory());
@@ -339,6 +341,18 @@ void ProgramRoot::install(xapplication &app)
     commandRegistry().add(
         QStringLiteral("importFenwyrDebNr"), [](const QList<Value> &) { return importFenwyrDebNr(); },
         QStringLiteral("Freie Debitorennummern aus Exceltabelle importieren"));
+    // The administrator keeps the bank directory in its list.
+    commandRegistry().add(
+        QStringLiteral("sysdliblz"),
+        [](const QList<Value> &) {
+            formsRegistry().doform(QStringLiteral("sysdliblz"));
+            return true;
+        },
+        QStringLiteral("Liste der Banken"));
+    // The maintainers rebuild the directory of postcodes and towns from its workbook.
+    commandRegistry().add(
+        QStringLiteral("importPLZOrt"), [](const QList<Value> &) { return importPLZOrt(); },
+        QStringLiteral("Postleitzahlen und Orte aus Exceltabelle importieren"));
     // An evaluation over employments hands its rows to the day and week plans of the
     // time recording; the action closes the cursor, so the evaluation prints nothing.
     reportActions().add(QStringLiteral("setTagesWochenPlanAusAnstellung"),

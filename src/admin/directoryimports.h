@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+
+namespace kita {
+
+class Connection;
+struct XlsxCells;
+
+// The directory of German postcodes and towns (table sysplz2 of the definitions), which
+// the postcode check of addresses reads.
+
+// Replaces the directory by the first sheet's rows from row 2 on, as long as column 3
+// holds a postcode above 0 (stored as 5 digits; column 1 the town, column 2 the land),
+// in one transaction; progress hears the count after each row. The number of rows, -1
+// when the table could not be had for writing (nothing changed then).
+int fillPostcodeDirectory(Connection &c, const XlsxCells &sheet,
+                          const std::function<void(int)> &progress = {});
+
+} // namespace kita
