@@ -5,6 +5,7 @@
 #include "portals/connprofile.h"
 #include "portals/littlebirdconnector.h"
 #include "portals/littlebirdexport.h"
+#include "portals/littlebirdimport.h"
 #include "portals/portallink.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
@@ -78,24 +79,8 @@ void boportallittlebird::sync(const std::optional<QString> &cmode)
 
 bool boportallittlebird::import(const QString &)
 {
-    // The contracts are fetched; reading them into the children is not part of this
-    // program yet, so the protocol says so instead of claiming an import.
-    xwsconnectorlittlebird c;
-    c.cdestpath = getpath(QStringLiteral("import"));
-    if (c.cdestpath.isEmpty())
-        return false;
-    if (!c.getfile()) {
-        addlog(
-            QStringLiteral("<p>") +
-            (c.cnachricht.isEmpty() ? QStringLiteral("Keine Daten von LittleBird abgeholt.") : c.cnachricht)
-                .toHtmlEscaped() +
-            QStringLiteral("</p>"));
-        return false;
-    }
-    addlog(
-        QStringLiteral("<p>Datei '") + c.crequestfilename.toHtmlEscaped() +
-        QStringLiteral("' wurde von LittleBird abgeholt; die Übernahme der Daten ist nicht verfügbar.</p>"));
-    return false;
+    boportallittlebirdimport i(this);
+    return i.import();
 }
 
 bool boportallittlebird::export_(const QString &cmode)

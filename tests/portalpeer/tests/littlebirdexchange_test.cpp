@@ -202,6 +202,43 @@ TEST_F(LittleBirdExchange, AFailedUploadLeavesTheChildrenMarkedForTheNextRun)
     EXPECT_EQ(linkOf(anna), QStringLiteral("E|EXP"));
 }
 
+TEST_F(LittleBirdExchange, AnImportCreatesNewChildrenAndLinksKnownOnes)
+{
+    const qint64 lena = addKind(QStringLiteral("Stern"), QStringLiteral("Lena"), QDate(2022, 6, 1));
+    auto *lb = dynamic_cast<boportallittlebird *>(&activePortal());
+    ASSERT_NE(lb, nullptr);
+    auto run = [&] {
+        prompter.expectProtocol();
+        lb->startlog();
+        lb->import();
+        lb->endlog();
+        return protocol();
+    };
+    const QString first = run();
+    EXPECT_TRUE(first.contains(QStringLiteral("Jörg")));
+    const QString joerg = one(QStringLiteral("SELECT kindnr FROM kind WHERE name = 'Müller'"));
+    ASSERT_FALSE(joerg.isEmpty());
+    EXPECT_EQ(one(QStringLiteral("SELECT trim(typ) || '|' || trim(extid) FROM portal WHERE kindnr = ?"),
+                  {Value(joerg)}),
+              QStringLiteral("I|LB77-V1"));
+    EXPECT_EQ(
+        rows(QStringLiteral(
+                 "SELECT a.vorname || '|' || coalesce(a.telnum, '') || '|' || e.bezzukind FROM erzber e "
+                 "JOIN adressen a ON a.adrnr = e.adrnr WHERE e.kindnr = ? ORDER BY e.idnr"),
+             {Value(joerg)}),
+        (QStringList{QStringLiteral("Eva||0171 1|Mutter"), QStringLiteral("Tom & Co||Vater")}));
+    EXPECT_EQ(one(QStringLiteral("SELECT buzeitkat || '|' || zeiten FROM belegung WHERE kindnr = ?"),
+                  {Value(joerg)}),
+              QStringLiteral("5|08:00|13:00#08:00|13:00#08:00|13:00#08:00|13:00#08:00|13:00"));
+    EXPECT_EQ(linkOf(lena).section(u'|', 0, 0), QStringLiteral("I"));
+    EXPECT_TRUE(first.contains(QStringLiteral(" verbunden"))) << first.toStdString();
+
+    // The same file again changes nothing.
+    const QString second = run();
+    EXPECT_TRUE(second.contains(QStringLiteral("ohne Änderung"))) << second.toStdString();
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM kind WHERE name = 'Müller'")), QStringLiteral("1"));
+}
+
 TEST_F(LittleBirdExchange, OnlyAChangeOfTheChildRecordMarksIt)
 {
     const qint64 dora = addKind(QStringLiteral("Dorn"), QStringLiteral("Dora"), QDate(2022, 1, 2));
