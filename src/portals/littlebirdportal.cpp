@@ -272,31 +272,35 @@ QString boportallittlebird::transformticketinfo(const QString &cInfo)
     return t;
 }
 
+bool boportallittlebird::refreshticketmessage(const Value &pmnr)
+{
+    boPortalM m;
+    if (!m.read(pmnr) || m.ds.value(QStringLiteral("vorgang")).toString().trimmed() != u"EXL")
+        return false;
+    const QString ticket = m.ds.value(QStringLiteral("text")).toString().trimmed();
+    if (ticket.isEmpty() || ticket == xwsconnectorlittlebird::kNoTicket)
+        return false;
+    const QString info = getticketinfo(ticket);
+    const QString text = transformticketinfo(info);
+    if (text.isEmpty())
+        return false;
+    m.ds.set(QStringLiteral("aktion"), Value(text + QStringLiteral("\n\n") + info));
+    const bool finished = text.contains(QStringLiteral("abgeschlossen"));
+    if (finished)
+        m.ds.set(QStringLiteral("erledigt"), Value(true));
+    return m.write() && finished;
+}
+
 int boportallittlebird::refreshticketmessages()
 {
     QueryResult r;
-    readDataRows(QStringLiteral("pm"), QStringLiteral("%d\\portalm m"), QStringLiteral("m.pmnr, m.text"),
+    readDataRows(QStringLiteral("pm"), QStringLiteral("%d\\portalm m"), QStringLiteral("m.pmnr"),
                  QStringLiteral("m.typ = 'L' AND m.vorgang = 'EXL' AND coalesce(m.erledigt, 0) = 0"), {},
                  QStringLiteral("m.pmnr"), r);
     int done = 0;
-    for (int i = 0; i < r.size(); ++i) {
-        const QString ticket = r.value(i, QStringLiteral("text")).toString().trimmed();
-        if (ticket.isEmpty() || ticket == xwsconnectorlittlebird::kNoTicket)
-            continue;
-        const QString info = getticketinfo(ticket);
-        const QString text = transformticketinfo(info);
-        if (text.isEmpty())
-            continue;
-        boPortalM m;
-        if (!m.read(r.value(i, QStringLiteral("pmnr"))))
-            continue;
-        m.ds.set(QStringLiteral("aktion"), Value(text + QStringLiteral("\n\n") + info));
-        const bool finished = text.contains(QStringLiteral("abgeschlossen"));
-        if (finished)
-            m.ds.set(QStringLiteral("erledigt"), Value(true));
-        if (m.write() && finished)
+    for (int i = 0; i < r.size(); ++i)
+        if (refreshticketmessage(r.value(i, QStringLiteral("pmnr"))))
             ++done;
-    }
     return done;
 }
 

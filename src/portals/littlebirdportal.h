@@ -31,6 +31,8 @@ public:
     // Asks for the state of every open upload message and stores it; a finished upload
     // closes its message. The number of messages closed.
     int refreshticketmessages();
+    // The same for one message; true when its upload is finished.
+    bool refreshticketmessage(const Value &pmnr);
 
 private:
     bool validate();
