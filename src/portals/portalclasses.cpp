@@ -2,6 +2,7 @@
 
 #include "portals/divaplaner.h"
 #include "portals/kivanportal.h"
+#include "portals/littlebirdportal.h"
 #include "portals/portalbase.h"
 #include "portals/webdiva.h"
 #include "ui/notavailable.h"
@@ -73,9 +74,7 @@ public:
 void installPortalClasses()
 {
     installDivaPlanerPortal();
-    registerPortalClass(QStringLiteral("LITTLEBIRD"), [] {
-        return std::make_unique<boportalnamed>("LittleBird", "LB", "LittleBird", false);
-    });
+    installLittleBirdPortal();
     installKivanPortal();
     registerWebDivaPortal();
 }

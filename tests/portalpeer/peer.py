@@ -7,6 +7,7 @@
   untrusted  the same behind a certificate nobody trusts;
   dz         the OAuth token endpoint and the JSON API of the parent-app service;
   kivan      the KIVAN REST service (kivanpeer.py).
+  littlebird the Little Bird service (littlebirdpeer.py).
 The answers are the recorded files of data/. Every request is appended to
 <dir>/received/requests.log ("<port name> <method> <path>"), bodies of sends to numbered
 files beside it."""
@@ -187,6 +188,9 @@ servers = [serve("ws", "server.pem", "server.key", True),
 sys.path.insert(0, here)
 import kivanpeer  # noqa: E402
 servers.append(serve("kivan", "server.pem", "server.key", False, kivanpeer.handler(Handler, recorded, folder)))
+import littlebirdpeer  # noqa: E402
+servers.append(serve("littlebird", "server.pem", "server.key", False,
+                     littlebirdpeer.handler(Handler, recorded, folder)))
 servers.append(serve("dp", "server.pem", "server.key", True))
 stop = threading.Event()
 signal.signal(signal.SIGTERM, lambda *a: stop.set())

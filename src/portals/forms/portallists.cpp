@@ -5,6 +5,7 @@
 
 #include "data/bofactory.h"
 #include "data/datareader.h"
+#include "portals/littlebirdportal.h"
 #include "portals/portalbase.h"
 #include "portals/portallink.h"
 #include "reports/systemrows.h"
@@ -225,6 +226,9 @@ private:
                        "abfragen?"),
                    false, keys))
             return;
+        if (auto *lb = dynamic_cast<boportallittlebird *>(&activePortal()))
+            for (const Value &k : keys)
+                lb->refreshticketmessage(k);
         refreshonactive();
     }
 

@@ -1,0 +1,283 @@
+// The Little Bird exchange of a client against the local Little Bird peer, as the program's
+// portal object runs it: a synchronisation fetches the contracts and uploads the marked
+// children in one DATATRANSFER file (well-formed, first two guardians, the end of the last
+// booking as leaving date), refuses children without guardians or without a known end with
+// their reasons, marks only the sent children as exported and records the ticket, whose
+// state is then followed to done; a failed upload leaves the children marked for the next
+// run; only changes of the child record mark it; the ticket's state as German text.
+
+#include "app/xprofile.h"
+#include "children/childbos.h"
+#include "children/hooks.h"
+#include "portalpeer/tests/peerfixture.h"
+#include "portals/connprofile.h"
+#include "portals/littlebirdportal.h"
+#include "portals/portalhooks.h"
+#include "portals/tests/portalfixture.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace kita::test {
+namespace {
+
+class LittleBirdExchange : public PortalFixture
+{
+protected:
+    void SetUp() override
+    {
+        PortalFixture::SetUp();
+        ASSERT_GT(peerPort("littlebird"), 0) << "the portal peers are not running";
+        ctx.setOption(QStringLiteral("installationkeyfile"),
+                      dir.path() + QStringLiteral("/installation.key"));
+        QDir().mkpath(dir.path() + QStringLiteral("/tmp"));
+        QDir().mkpath(exchange());
+        ctx.setPath(Folder::Tmp, dir.path() + QStringLiteral("/tmp"));
+        sysini.cinifilename = dir.path() + QStringLiteral("/sys.ini");
+        groupini.cinifilename = dir.path() + QStringLiteral("/group.ini");
+        ctx.setIni(IniScope::System, &sysini);
+        ctx.setIni(IniScope::Group, &groupini);
+        ASSERT_TRUE(
+            sysini.set(QStringLiteral("Portal"), QStringLiteral("CAFile"), Value(peerFile("ca.pem"))));
+        ASSERT_TRUE(
+            sysini.set(QStringLiteral("PortalLittleBird"), QStringLiteral("Pfad"), Value(exchange())));
+        ASSERT_TRUE(
+            db().exec(QStringLiteral("UPDATE sys.sysman SET portalid = 'LB-4711', name = 'Kita', name2 = "
+                                     "'Sonne & Mond', portalverf = 'LITTLEBIRD-E2E'")));
+        profile(QStringLiteral("lb-e2e"));
+        installPortalHooks();
+        setportal(QStringLiteral("LITTLEBIRD-E2E"));
+        anna = addKind(QStringLiteral("Huber"), QStringLiteral("Anna"), QDate(2021, 3, 4));
+        for (const char *n : {"Eva", "Max", "Oma"})
+            addGuardian(anna, QString::fromLatin1(n));
+        addBooking(anna, QDate(2024, 9, 1), QDate(2026, 8, 31), 4);
+        addBooking(anna, QDate(2025, 1, 1), QDate(2025, 1, 1), 2); // starts on its end: left out
+        ben = addKind(QStringLiteral("Berg"), QStringLiteral("Ben"), QDate(2021, 5, 6));
+        addBooking(ben, QDate(2024, 9, 1), QDate(2026, 8, 31), 4);
+        cara = addKind(QStringLiteral("Cordes"), QStringLiteral("Cara"), QDate(2021, 7, 8));
+        addGuardian(cara, QStringLiteral("Lena"));
+        addBooking(cara, QDate(2024, 9, 1), QDate(), 4);
+        for (const qint64 k : {anna, ben, cara})
+            rename(k, QStringLiteral("-neu"));
+    }
+    void TearDown() override
+    {
+        setportal(QString());
+        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    }
+    void profile(const QString &tenant)
+    {
+        ConnectionProfile p(QStringLiteral("LITTLEBIRD-E2E"));
+        p.truncate(15);
+        p.setSecret(1, QStringLiteral("127.0.0.1"));
+        p.setNumber(2, peerPort("littlebird"));
+        p.setField(3, u'/' + tenant + QStringLiteral("/api/2.1"));
+        p.setSecret(4, QStringLiteral("lb-token-0123456789-0123456789-01"));
+        p.setNumber(6, 2);
+        ASSERT_TRUE(p.store());
+    }
+    QString exchange() const { return dir.path() + QStringLiteral("/exchange"); }
+    static void addGuardian(qint64 kind, const QString &vorname)
+    {
+        const qint64 adr =
+            addRecord(QStringLiteral("ad"), {{QStringLiteral("name"), Value(QStringLiteral("Huber"))},
+                                             {QStringLiteral("vorname"), Value(vorname)},
+                                             {QStringLiteral("famstand"), Value(QStringLiteral("LP"))}});
+        addRecord(QStringLiteral("eb"), {{QStringLiteral("kindnr"), Value(kind)},
+                                         {QStringLiteral("adrnr"), Value(adr)},
+                                         {QStringLiteral("erzber"), Value(true)}});
+    }
+    static void addBooking(qint64 kind, const QDate &von, const QDate &bis, int kat)
+    {
+        addRecord(QStringLiteral("be"), {{QStringLiteral("kindnr"), Value(kind)},
+                                         {QStringLiteral("art"), Value(QStringLiteral("0"))},
+                                         {QStringLiteral("belvon"), Value(von)},
+                                         {QStringLiteral("belbis"), Value(bis)},
+                                         {QStringLiteral("buzeitkat"), Value(kat)}});
+    }
+    // Saves the child with a changed first name through the children module's hook.
+    void rename(qint64 k, const QString &suffix)
+    {
+        bokind kind;
+        ASSERT_TRUE(kind.read(Value(k)));
+        const Record before = kind.ds;
+        kind.ds.set(QStringLiteral("vorname"),
+                    Value(before.value(QStringLiteral("vorname")).toString() + suffix));
+        ASSERT_TRUE(kind.write());
+        portalRegister(QStringLiteral("kind"), k, kind.ds, before);
+    }
+    QString linkOf(qint64 k)
+    {
+        return one(QStringLiteral("SELECT trim(typ) || '|' || trim(vorgang) FROM portal WHERE kindnr = ?"),
+                   {Value(k)});
+    }
+    static QByteArray bytesOf(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QString protocol() { return QString::fromUtf8(bytesOf(activePortal().clogfile)); }
+    QString exportFolder() { return activePortal().getpath(QStringLiteral("export")); }
+    QStringList exported() { return QDir(exportFolder()).entryList(QDir::Files); }
+    xprofile sysini, groupini;
+    qint64 anna = 0, ben = 0, cara = 0;
+};
+
+TEST_F(LittleBirdExchange, ASyncUploadsTheMarkedChildrenAndFollowsTheTicketToDone)
+{
+    ASSERT_EQ(linkOf(anna), QStringLiteral("X|AEN"));
+    prompter.expectProtocol();
+    activePortal().sync(QString());
+    const QString log = protocol();
+    EXPECT_TRUE(log.contains(QStringLiteral("<h3>Datenimport vom LittleBird</h3>")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Kind Anna-neu Huber wurde exportiert.")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Keine Erziehungsberechtigten zu Kind Ben-neu Berg angegeben.")));
+    EXPECT_TRUE(log.contains(QStringLiteral(
+        "Kein Austrittsdatum angegeben und keine relevanten Buchungen zu Kind Cara-neu Cordes gefunden.")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Es wurde ein Kind exportiert!")));
+    EXPECT_EQ(linkOf(anna), QStringLiteral("E|EXP"));
+    EXPECT_EQ(linkOf(ben), QStringLiteral("X|AEN"));
+    EXPECT_EQ(linkOf(cara), QStringLiteral("X|AEN"));
+
+    const QStringList files = exported();
+    ASSERT_EQ(files.size(), 1);
+    const QString file = QDir(exportFolder()).filePath(files.first());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^ak\\d{8}_\\d{6}1_LB-4711\\.xml$"))
+                    .match(files.first())
+                    .hasMatch());
+    EXPECT_EQ(QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file}), 0);
+    const QString xml = QString::fromUtf8(bytesOf(file));
+    EXPECT_TRUE(
+        xml.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DATATRANSFER date=\"")));
+    EXPECT_TRUE(
+        xml.contains(QStringLiteral("instituteID=\"LB-4711\" instituteName=\"Kita Sonne &amp; Mond\"")));
+    EXPECT_EQ(xml.count(QStringLiteral("<ERZIEHUNGSBERECHTIGTER>")), 2);
+    EXPECT_EQ(xml.count(QStringLiteral("<BELEGUNGSBUCHUNG>")), 1);
+    for (const QString &s :
+         {QStringLiteral("    <KIND>\n      <GUELTIGAB>"), QStringLiteral("<AUSTRDAT>2026-08-31</AUSTRDAT>"),
+          QStringLiteral("<VORNAME>Anna-neu</VORNAME>"),
+          QStringLiteral("<FAMSTAND>eheähnliche Gemeinschaft</FAMSTAND>"),
+          QStringLiteral("<GEBDATUM>1900-01-01</GEBDATUM>"), QStringLiteral("<BETRZEIT>5.0</BETRZEIT>"),
+          QStringLiteral("<BELBIS>2026-08-31</BELBIS>"),
+          QStringLiteral("<EINRICHTUNGSID>LB-4711</EINRICHTUNGSID>")})
+        EXPECT_TRUE(xml.contains(s)) << s.toStdString();
+
+    // The upload's ticket, then its state.
+    const QStringList msg =
+        rows(QStringLiteral("SELECT trim(betreff) || '|' || trim(text) FROM portalm WHERE vorgang = 'EXL'"));
+    ASSERT_EQ(msg.size(), 1);
+    EXPECT_TRUE(msg.first().startsWith(QStringLiteral("Export nach LittleBird Anna-neu Huber|T-lb-e2e-")))
+        << msg.first().toStdString();
+    auto *lb = dynamic_cast<boportallittlebird *>(&activePortal());
+    ASSERT_NE(lb, nullptr);
+    EXPECT_EQ(lb->refreshticketmessages(), 1);
+    const QString action =
+        one(QStringLiteral("SELECT aktion FROM portalm WHERE vorgang = 'EXL' AND erledigt = 1"));
+    EXPECT_TRUE(action.startsWith(
+        QStringLiteral("Verarbeitung in LittleBird erfolgreich abgeschlossen am 28.12.2026 um 10:05\n"
+                       " Ein Datensatz wurde nach LittleBird übertragen\n"
+                       " Ein Datensatz wurde in LittleBird importiert\n\n{")))
+        << action.toStdString();
+}
+
+TEST_F(LittleBirdExchange, AFailedUploadLeavesTheChildrenMarkedForTheNextRun)
+{
+    profile(QStringLiteral("fail-e2e"));
+    prompter.expectProtocol();
+    activePortal().export_(QStringLiteral("ALL"));
+    const QString log = protocol();
+    EXPECT_TRUE(log.contains(QStringLiteral("nach LittleBird fehlgeschlagen!")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Es konnten keine Kinder exportiert werden!")));
+    EXPECT_EQ(linkOf(anna), QStringLiteral("X|AEN"));
+    EXPECT_EQ(exported().size(), 1);
+    EXPECT_TRUE(rows(QStringLiteral("SELECT pmnr FROM portalm WHERE vorgang = 'EXL'")).isEmpty());
+
+    // The next run takes them again.
+    profile(QStringLiteral("lb-e2e"));
+    prompter.expectProtocol();
+    activePortal().export_(QStringLiteral("ALL"));
+    EXPECT_EQ(linkOf(anna), QStringLiteral("E|EXP"));
+}
+
+TEST_F(LittleBirdExchange, AnImportCreatesNewChildrenAndLinksKnownOnes)
+{
+    const qint64 lena = addKind(QStringLiteral("Stern"), QStringLiteral("Lena"), QDate(2022, 6, 1));
+    auto *lb = dynamic_cast<boportallittlebird *>(&activePortal());
+    ASSERT_NE(lb, nullptr);
+    auto run = [&] {
+        prompter.expectProtocol();
+        lb->startlog();
+        lb->import();
+        lb->endlog();
+        return protocol();
+    };
+    const QString first = run();
+    EXPECT_TRUE(first.contains(QStringLiteral("Jörg")));
+    const QString joerg = one(QStringLiteral("SELECT kindnr FROM kind WHERE name = 'Müller'"));
+    ASSERT_FALSE(joerg.isEmpty());
+    EXPECT_EQ(one(QStringLiteral("SELECT trim(typ) || '|' || trim(extid) FROM portal WHERE kindnr = ?"),
+                  {Value(joerg)}),
+              QStringLiteral("I|LB77-V1"));
+    EXPECT_EQ(
+        rows(QStringLiteral(
+                 "SELECT a.vorname || '|' || coalesce(a.telnum, '') || '|' || e.bezzukind FROM erzber e "
+                 "JOIN adressen a ON a.adrnr = e.adrnr WHERE e.kindnr = ? ORDER BY e.idnr"),
+             {Value(joerg)}),
+        (QStringList{QStringLiteral("Eva||0171 1|Mutter"), QStringLiteral("Tom & Co||Vater")}));
+    EXPECT_EQ(one(QStringLiteral("SELECT buzeitkat || '|' || zeiten FROM belegung WHERE kindnr = ?"),
+                  {Value(joerg)}),
+              QStringLiteral("5|08:00|13:00#08:00|13:00#08:00|13:00#08:00|13:00#08:00|13:00"));
+    EXPECT_EQ(linkOf(lena).section(u'|', 0, 0), QStringLiteral("I"));
+    EXPECT_TRUE(first.contains(QStringLiteral(" verbunden"))) << first.toStdString();
+
+    // The same file again changes nothing.
+    const QString second = run();
+    EXPECT_TRUE(second.contains(QStringLiteral("ohne Änderung"))) << second.toStdString();
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM kind WHERE name = 'Müller'")), QStringLiteral("1"));
+}
+
+TEST_F(LittleBirdExchange, OnlyAChangeOfTheChildRecordMarksIt)
+{
+    const qint64 dora = addKind(QStringLiteral("Dorn"), QStringLiteral("Dora"), QDate(2022, 1, 2));
+    EXPECT_EQ(linkOf(dora), QString());
+    const qint64 id = addRecord(QStringLiteral("be"), {{QStringLiteral("kindnr"), Value(dora)},
+                                                       {QStringLiteral("art"), Value(QStringLiteral("0"))},
+                                                       {QStringLiteral("belvon"), Value(QDate(2024, 9, 1))}});
+    bobelegung b;
+    ASSERT_TRUE(b.read(Value(id)));
+    const Record before = b.ds;
+    b.ds.set(QStringLiteral("belvon"), Value(QDate(2024, 10, 1)));
+    portalRegister(QStringLiteral("belegung"), dora, b.ds, before);
+    EXPECT_EQ(linkOf(dora), QString());
+    rename(dora, QStringLiteral("x"));
+    EXPECT_EQ(linkOf(dora), QStringLiteral("X|AEN"));
+}
+
+TEST_F(LittleBirdExchange, TheTicketStateAsText)
+{
+    struct Case
+    {
+        QString json, text;
+    };
+    const QString done = QStringLiteral("Verarbeitung in LittleBird abgeschlossen");
+    for (const Case &c : {
+             Case{QString(), QString()},
+             Case{QStringLiteral("{\"status\":\"active\"}"),
+                  QStringLiteral("Verarbeitung in LittleBird läuft")},
+             Case{QStringLiteral("{\"status\": \"finished\"}"), QString()},
+             Case{QStringLiteral("{\"Status\":\"finished\"}"), QString()},
+             Case{QStringLiteral("{\"status\":\"finished\",\"received\":1234,\"imported\":0}"),
+                  done + QStringLiteral("\n1234 Datensätze wurden nach LittleBird übertragen")},
+             Case{QStringLiteral("{\"status\":\"finished\",\"additionalInfo\":\"import successful\"}"),
+                  QStringLiteral("Verarbeitung in LittleBird erfolgreich abgeschlossen")},
+             Case{QStringLiteral("{\"status\":\"finished\",\"additionalInfo\":\"3 Fehler\"}"),
+                  done + QStringLiteral("\n(3 Fehler)")},
+         })
+        EXPECT_EQ(boportallittlebird::transformticketinfo(c.json), c.text) << c.json.toStdString();
+}
+
+} // namespace
+} // namespace kita::test
