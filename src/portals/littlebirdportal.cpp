@@ -169,13 +169,21 @@ bool boportallittlebird::initbestandsabgleich(bool lselectzeitraum)
     const QDate today = appContext().today();
     QDate from = getbeginnofkitajahr(today);
     QDate to = getendofkitajahr(today.addDays(365));
-    if (lselectzeitraum && portalPeriodDialog() &&
-        !portalPeriodDialog()(
-            from, to,
-            QStringLiteral("Wählen Sie den Zeitraum für den die aktiven Kinder übertragen werden "
-                           "sollen!"),
-            QStringLiteral("Initialabgleich mit LittleBird")))
-        return false;
+    bool exportAll = false, separate = false;
+    if (lselectzeitraum && portalPeriodOptionsDialog()) {
+        QList<bool> checked;
+        if (!portalPeriodOptionsDialog()(
+                from, to,
+                QStringLiteral("Wählen Sie den Zeitraum für den die aktiven Kinder übertragen werden "
+                               "sollen!"),
+                QStringLiteral("Initialabgleich mit LittleBird"),
+                {QStringLiteral("Alle aktiven Kinder exportieren"),
+                 QStringLiteral("Jedes Kind separat übertragen")},
+                checked))
+            return false;
+        exportAll = checked.value(0);
+        separate = checked.value(1);
+    }
     QueryResult r;
     readDataRows(
         QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr, k.name, k.vorname"),
@@ -188,7 +196,7 @@ bool boportallittlebird::initbestandsabgleich(bool lselectzeitraum)
     for (int i = 0; i < r.size(); ++i) {
         bokind kind;
         const qint64 nr = r.value(i, QStringLiteral("kindnr")).toInt();
-        if (!kind.read(Value(nr)) || !initialregisterkind(nr, kind.ds))
+        if (!kind.read(Value(nr)) || !initialregisterkind(nr, kind.ds, exportAll))
             continue;
         ++count;
         prompter().statusText(QString::number(count) + QStringLiteral(" Kinder vorbereitet (Kind: ") +
@@ -205,7 +213,8 @@ bool boportallittlebird::initbestandsabgleich(bool lselectzeitraum)
                  QStringLiteral(
                      " Kinder für den Initialexport zu LittleBird vorbereitet.\n\nSollen die Daten jetzt "
                      "übertragen werden?")))
-        export_(QStringLiteral("INITIAL"));
+        export_((exportAll ? QStringLiteral("ALL") : QStringLiteral("INITIAL")) +
+                (separate ? QStringLiteral("#SEPARAT") : QString()));
     return true;
 }
 

@@ -202,6 +202,36 @@ TEST_F(LittleBirdExchange, AFailedUploadLeavesTheChildrenMarkedForTheNextRun)
     EXPECT_EQ(linkOf(anna), QStringLiteral("E|EXP"));
 }
 
+TEST_F(LittleBirdExchange, TheInitialTransferWithItsOptionsSendsTheLinkedChildrenToo)
+{
+    // Without "all", children that already have a portal id are not prepared again.
+    QList<bool> answer{false, false};
+    QStringList offered;
+    portalPeriodOptionsDialog() = [&](QDate &, QDate &, const QString &, const QString &title,
+                                      const QStringList &options, QList<bool> &checked) {
+        offered = QStringList{title} + options;
+        checked = answer;
+        return true;
+    };
+    prompter.expectConfirmCheck(QStringLiteral("an LittleBird übermitteln"), true);
+    prompter.expectMessage(
+        QStringLiteral("Es konnten keine aktiven Kinder ermittelt und ausgegeben werden!"));
+    EXPECT_TRUE(activePortal().initbestandsabgleich(true));
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Initialabgleich mit LittleBird"),
+                                    QStringLiteral("Alle aktiven Kinder exportieren"),
+                                    QStringLiteral("Jedes Kind separat übertragen")}));
+    // With "all" and "separately": the linked children are sent, each in a file of its own.
+    answer = {true, true};
+    prompter.expectConfirmCheck(QStringLiteral("an LittleBird übermitteln"), true);
+    prompter.expectQuestion(QStringLiteral("3 Kinder für den Initialexport zu LittleBird vorbereitet."),
+                            true);
+    prompter.expectProtocol();
+    EXPECT_TRUE(activePortal().initbestandsabgleich(true));
+    portalPeriodOptionsDialog() = nullptr;
+    EXPECT_EQ(linkOf(anna), QStringLiteral("E|EXP"));
+    EXPECT_TRUE(protocol().contains(QStringLiteral("Kind Anna-neu Huber wurde exportiert.")));
+}
+
 TEST_F(LittleBirdExchange, AnImportCreatesNewChildrenAndLinksKnownOnes)
 {
     const qint64 lena = addKind(QStringLiteral("Stern"), QStringLiteral("Lena"), QDate(2022, 6, 1));
