@@ -268,6 +268,25 @@ void boportallittlebirdimport::getbezugspersonendaten()
         readadressdaten(dsadr2ext, second);
 }
 
+bool boportallittlebirdimport::searchkind()
+{
+    if (findkind(true))
+        return true;
+    // A child linked under its Little Bird id before its contract id was known.
+    if (!cextkindid.isEmpty()) {
+        const qint64 nr = portal->getkindbyid(cportalid, cextkindid);
+        if (nr > 0) {
+            nkindnr = nr;
+            lkindidentified = true;
+            if (oKind.read(Value(nkindnr)))
+                return true;
+            nkindnr = 0;
+            return false;
+        }
+    }
+    return findkind(false);
+}
+
 void boportallittlebirdimport::readbuchungen()
 {
     const QString all = occurrence(m_record, QStringLiteral("BUCHUNGEN"), 1);
@@ -294,6 +313,8 @@ void boportallittlebirdimport::readbuchungen()
         oBu.ds.set(QStringLiteral("behindert"), Value(flagof(text("INTEGRATIV"))));
         oBu.ds.set(QStringLiteral("mittagvpfl"), Value(flagof(text("ERHAELTMITTAG"))));
         oBu.ds.set(QStringLiteral("buzeitkat"), Value(qint64(h - 1)));
+        oBu.ds.set(QStringLiteral("zeitkat"),
+                   Value(QStringLiteral("%1").arg(h > 2 ? h - 1 : h, 2, 10, QChar(u'0'))));
         oBu.ds.set(QStringLiteral("zkmanu"), Value(true));
         oBu.ds.set(QStringLiteral("betrstd"), Value(zeit.toDouble()));
         QStringList bez;

@@ -38,6 +38,9 @@ protected:
     void getkinddaten() override;
     void getbezugspersonendaten() override;
     void readbuchungen() override;
+    // The link ids first (Little Bird's child and contract id, then its child id alone),
+    // then the base's match by name, postcode and birth date or the user's choice.
+    bool searchkind() override;
 
 private:
     void readadressdaten(Record &adr, const QString &xml);

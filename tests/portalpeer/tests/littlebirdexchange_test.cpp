@@ -12,6 +12,7 @@
 #include "portalpeer/tests/peerfixture.h"
 #include "portals/connprofile.h"
 #include "portals/littlebirdportal.h"
+#include "portals/portalbase.h"
 #include "portals/portalhooks.h"
 #include "portals/tests/portalfixture.h"
 
@@ -235,6 +236,20 @@ TEST_F(LittleBirdExchange, TheInitialTransferWithItsOptionsSendsTheLinkedChildre
 TEST_F(LittleBirdExchange, AnImportCreatesNewChildrenAndLinksKnownOnes)
 {
     const qint64 lena = addKind(QStringLiteral("Stern"), QStringLiteral("Lena"), QDate(2022, 6, 1));
+    // Linked under its Little Bird child id before the contract id was known, and stored
+    // under another postcode, so that only that id finds him.
+    const qint64 paul =
+        addKind(QStringLiteral("Wolf"), QStringLiteral("Paul"), QDate(2021, 2, 3), QStringLiteral("84030"));
+    {
+        PortalSatz link;
+        link.ctyp = QStringLiteral("E");
+        link.cvorg = QStringLiteral("EXP");
+        link.nkindnr = paul;
+        link.cextid = QStringLiteral("LB88");
+        link.dgebdatum = QDate(2021, 2, 3);
+        link.nkindid = paul;
+        ASSERT_GT(activePortal().setportalsatz(link), 0);
+    }
     auto *lb = dynamic_cast<boportallittlebird *>(&activePortal());
     ASSERT_NE(lb, nullptr);
     auto run = [&] {
@@ -257,9 +272,16 @@ TEST_F(LittleBirdExchange, AnImportCreatesNewChildrenAndLinksKnownOnes)
                  "JOIN adressen a ON a.adrnr = e.adrnr WHERE e.kindnr = ? ORDER BY e.idnr"),
              {Value(joerg)}),
         (QStringList{QStringLiteral("Eva||0171 1|Mutter"), QStringLiteral("Tom & Co||Vater")}));
-    EXPECT_EQ(one(QStringLiteral("SELECT buzeitkat || '|' || zeiten FROM belegung WHERE kindnr = ?"),
+    EXPECT_EQ(one(QStringLiteral(
+                      "SELECT buzeitkat || '|' || zeitkat || '|' || zeiten FROM belegung WHERE kindnr = ?"),
                   {Value(joerg)}),
-              QStringLiteral("5|08:00|13:00#08:00|13:00#08:00|13:00#08:00|13:00#08:00|13:00"));
+              QStringLiteral("5|05|08:00|13:00#08:00|13:00#08:00|13:00#08:00|13:00#08:00|13:00"))
+        << "5.5 hours: category 5";
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM kind WHERE name = 'Wolf'")), QStringLiteral("1"));
+    EXPECT_EQ(one(QStringLiteral("SELECT trim(typ) || '|' || trim(extid) FROM portal WHERE kindnr = ?"),
+                  {Value(paul)}),
+              QStringLiteral("I|LB88-V2"))
+        << "found by the child id alone, the link takes the full external id";
     EXPECT_EQ(linkOf(lena).section(u'|', 0, 0), QStringLiteral("I"));
     EXPECT_TRUE(first.contains(QStringLiteral(" verbunden"))) << first.toStdString();
 
