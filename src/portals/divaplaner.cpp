@@ -7,7 +7,6 @@
 #include "portals/divaplanerimport.h"
 #include "portals/divaplanerws.h"
 #include "portals/portalsftp.h"
-#include "ui/hooks.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/messages.h"
@@ -369,21 +368,7 @@ bool boPortalDivaPlaner::initbestandsabgleich(bool lselectzeitraum)
         QStringLiteral("k.status = '+' AND k.aufndat IS NOT NULL AND k.aufndat <> ? AND k.aufndat <= ? AND "
                        "(k.austrdat IS NULL OR k.austrdat = ? OR k.austrdat >= ?)"),
         {Value(QDate()), Value(to), Value(QDate()), Value(from)}, QStringLiteral("k.name, k.vorname"), r);
-    // Working in one area of the facility: only the children with a regular or short-term
-    // booking of that area within the period.
-    const qint64 area = uiHooks().activeClientArea ? uiHooks().activeClientArea() : 0;
-    std::optional<QSet<qint64>> inArea;
-    if (area > 0 && area != appContext().clientNumber()) {
-        inArea.emplace();
-        QueryResult b;
-        readDataRows(
-            QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.kindnr"),
-            QStringLiteral("b.mbnr = ? AND b.art IN ('0', 'K') AND b.belvon IS NOT NULL AND b.belvon <> ? "
-                           "AND b.belvon <= ? AND (b.belbis IS NULL OR b.belbis = ? OR b.belbis >= ?)"),
-            {Value(area), Value(QDate()), Value(to), Value(QDate()), Value(from)}, QString(), b);
-        for (int i = 0; i < b.size(); ++i)
-            inArea->insert(b.value(i, QStringLiteral("kindnr")).toInt());
-    }
+    const std::optional<QSet<qint64>> inArea = childrenBookedInActiveArea(from, to);
     prompter().statusOpen(QStringLiteral("Kinddaten exportieren"),
                           QStringLiteral("Daten werden aufbereitet"));
     int count = 0;

@@ -297,13 +297,14 @@ bool boportalkivan::initbestandsabgleich(bool lselectzeitraum)
         QStringLiteral("k.status = '+' AND k.aufndat IS NOT NULL AND k.aufndat <> ? AND k.aufndat <= ? AND "
                        "(k.austrdat IS NULL OR k.austrdat = ? OR k.austrdat >= ?)"),
         {Value(QDate()), Value(to), Value(QDate()), Value(from)}, QStringLiteral("k.name, k.vorname"), r);
+    const std::optional<QSet<qint64>> inArea = childrenBookedInActiveArea(from, to);
     prompter().statusOpen(QStringLiteral("Kinddaten exportieren"),
                           QStringLiteral("Daten werden aufbereitet"));
     int count = 0;
     for (int i = 0; i < r.size(); ++i) {
         bokind kind;
         const qint64 nr = r.value(i, QStringLiteral("kindnr")).toInt();
-        if (!kind.read(Value(nr)) || !initialregisterkind(nr, kind.ds))
+        if ((inArea && !inArea->contains(nr)) || !kind.read(Value(nr)) || !initialregisterkind(nr, kind.ds))
             continue;
         ++count;
         prompter().statusText(QString::number(count) + QStringLiteral(" Kinder vorbereitet (Kind: ") +

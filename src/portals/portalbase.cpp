@@ -5,6 +5,7 @@
 #include "data/tables.h"
 #include "io/logfile.h"
 #include "portals/portallink.h"
+#include "ui/hooks.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/messages.h"
@@ -492,6 +493,23 @@ bool boportalbase::initbestandsabgleich(bool lselectzeitraum)
         endlog();
     }
     return true;
+}
+
+std::optional<QSet<qint64>> childrenBookedInActiveArea(const QDate &from, const QDate &to)
+{
+    const qint64 area = uiHooks().activeClientArea ? uiHooks().activeClientArea() : 0;
+    if (area <= 0 || area == appContext().clientNumber())
+        return std::nullopt;
+    QSet<qint64> in;
+    QueryResult b;
+    readDataRows(
+        QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.kindnr"),
+        QStringLiteral("b.mbnr = ? AND b.art IN ('0', 'K') AND b.belvon IS NOT NULL AND b.belvon <> ? "
+                       "AND b.belvon <= ? AND (b.belbis IS NULL OR b.belbis = ? OR b.belbis >= ?)"),
+        {Value(area), Value(QDate()), Value(to), Value(QDate()), Value(from)}, QString(), b);
+    for (int i = 0; i < b.size(); ++i)
+        in.insert(b.value(i, QStringLiteral("kindnr")).toInt());
+    return in;
 }
 
 std::function<bool(QDate &, QDate &, const QString &, const QString &, const QStringList &, QList<bool> &)> &

@@ -4,6 +4,7 @@
 #include "util/value.h"
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -154,6 +155,11 @@ boportalbase &activePortal();
 // Chooses the active portal for a portal setting ("KIVAN-1"): portal part and instance,
 // upper-cased; an existing object of the same portal stays.
 void setportal(const QString &cportalverfahren);
+
+// While the user works in one area of the facility (not the whole client): the children
+// with a regular or short-term booking of that area overlapping the period. Empty when no
+// area is selected, so that every child counts.
+std::optional<QSet<qint64>> childrenBookedInActiveArea(const QDate &from, const QDate &to);
 
 // The period dialog of the initial transfer: offers from..to under the text and title,
 // false when the user gave no period. The forms install it; without one the period
