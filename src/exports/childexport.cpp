@@ -2,6 +2,7 @@
 
 #include "contracts/vertragsbuchungsdaten.h"
 #include "contracts/vertragsdaten.h"
+#include "contracts/vertragsdruck.h"
 #include "data/boenv.h"
 #include "data/datareader.h"
 #include "data/odbc.h"
@@ -21,7 +22,8 @@ const QStringList &childExportObjects()
 {
     static const QStringList objects{QStringLiteral("ki"),  QStringLiteral("eb"), QStringLiteral("eb1"),
                                      QStringLiteral("eb2"), QStringLiteral("ma"), QStringLiteral("mb"),
-                                     QStringLiteral("es")};
+                                     QStringLiteral("es"),  QStringLiteral("bb"), QStringLiteral("kb"),
+                                     QStringLiteral("sm")};
     return objects;
 }
 
@@ -111,20 +113,31 @@ QString boKindExporter::setextkindid(qint64 nKindnr)
 
 int boKindExporter::writekinderdaten()
 {
-    createStdDataObjects();
-    bovertragsdaten vd;
-    vd.lsilent = true;
-    bovertragsbuchungsdaten bud;
-    bud.lsilent = true;
+    // The contract printing prepares the same data objects for a child that its documents
+    // use: the child and its guardians, the client, the booking of the reference day and,
+    // when the definition asks for them, the fee agreement.
+    bovertragsdruck dr;
+    dr.lsilent = true;
+    // An export only reads: it never creates a fee agreement for a child without one.
+    dr.lcreatebeitragifnotfound = false;
+    dr.boVD->lsilent = dr.boVBuD->lsilent = true;
+    dr.boVBuD->lsimplebuchungsdaten = true;
+    const bool fees = m_def.options.contains(QStringLiteral("BEITRAG"));
+    dr.boVBuD->lohnebeitragsdaten = !fees;
+    dr.boVD->initvertragsdaten();
     const bool mealsOnly = m_def.options.contains(QStringLiteral("ESSEN"));
-    bud.initessendaten();
+    dr.boVBuD->initessendaten();
     int written = 0, withoutMeal = 0;
     for (qsizetype n = 0; n < m_kinder.size(); ++n) {
         const qint64 kindnr = m_kinder.at(n);
-        if (!vd.getkinddaten(kindnr) || !vd.geterzberdaten(kindnr))
+        const QDate stichtag = m_stichtage.value(n, dstichtag);
+        dr.setkind(kindnr, stichtag);
+        if (!dr.boVD->getvertragsdaten())
             continue; // no guardian: neither written nor counted
-        const bool hasMeal = bud.getessendaten(kindnr, m_stichtage.value(n, dstichtag));
         DataObject *ki = globals().object(QStringLiteral("ki"));
+        dr.lisbuchung = dr.boVBuD->getbuchung(ki ? ki->value(QStringLiteral("gebdatum")).toDate() : QDate());
+        dr.lisbeitrag = fees && dr.boVBuD->getbeitrag();
+        const bool hasMeal = dr.boVBuD->getessendaten(kindnr, stichtag);
         if (ki && ki->value(QStringLiteral("extkindid")).toString().trimmed().isEmpty()) {
             const QString id = setextkindid(kindnr);
             if (!id.isEmpty())
@@ -145,8 +158,8 @@ int boKindExporter::writekinderdaten()
                                                      QStringLiteral(" Kinder ohne Essensbuchung")
                                                : QString()));
     }
-    globals().releaseObject(QStringLiteral("es"));
-    vd.resetdaten();
+    dr.finish();
+    globals().releaseObject(QStringLiteral("sm"));
     removeStdDataObjects();
     return written;
 }

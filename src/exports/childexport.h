@@ -58,7 +58,8 @@ private:
 };
 
 // The fields a child definition can name: the child ki, its guardians eb, eb1 and eb2,
-// the client ma and its bank mb, the meal booking es of the child's reference day.
+// the client ma and its bank mb, the meal booking es and the booking bb of the child's
+// reference day, and with the option "BEITRAG" its fee agreement kb and mandate sm.
 const QStringList &childExportObjects();
 
 } // namespace kita

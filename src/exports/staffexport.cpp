@@ -4,6 +4,9 @@
 #include "data/datareader.h"
 #include "exports/exportupload.h"
 #include "reports/dataobjects.h"
+#include "reports/systemrows.h"
+#include "staff/employment.h"
+#include "ui/stafflinelogic.h"
 #include "users/manprovider.h"
 #include "util/appcontext.h"
 #include "util/globals.h"
@@ -12,6 +15,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 namespace kita {
 
@@ -58,6 +62,64 @@ void put(const char *object, const char *field, const Value &v)
 {
     if (DataObject *o = globals().object(QString::fromLatin1(object)))
         o->setProperty(QString::fromLatin1(field), v);
+}
+
+// The name of a facility type letter; "" for any other.
+QString einrichtungsartBez(const QString &code)
+{
+    static const QHash<QString, QString> names{
+        {QStringLiteral("K"), QStringLiteral("Kinderkrippe")},
+        {QStringLiteral("G"), QStringLiteral("Kindergarten")},
+        {QStringLiteral("H"), QStringLiteral("Hort")},
+        {QStringLiteral("S"), QStringLiteral("Haus für Kinder")},
+        {QStringLiteral("N"), QStringLiteral("Netz für Kinder")},
+        {QStringLiteral("V"), QStringLiteral("Vorschulkindergarten")},
+        {QStringLiteral("M"), QStringLiteral("Mittagsbetreuung")},
+        {QStringLiteral("P"), QStringLiteral("Kooperative Ganztagesbetreuung")}};
+    return names.value(code.trimmed().toUpper());
+}
+
+// The staffing class of a qualification letter; "" for one outside the classes.
+QString personalKlasse(const QString &qualifik)
+{
+    static const QHash<QString, QString> names{{QStringLiteral("F"), QStringLiteral("Fachkraft")},
+                                               {QStringLiteral("E"), QStringLiteral("Ergänzungskraft")},
+                                               {QStringLiteral("Z"), QStringLiteral("Zusatzkraft")},
+                                               {QStringLiteral("S"), QStringLiteral("Schwerpunktkraft")},
+                                               {QStringLiteral("A"), QStringLiteral("Assistenzkraft")}};
+    return names.value(getAnstellFEZ(qualifik));
+}
+
+// The text of a code of a code list; "" for an empty or unknown code.
+QString codeText(const CodeList &list, const QString &code)
+{
+    const QString c = code.trimmed();
+    for (const auto &entry : list)
+        if (!c.isEmpty() && entry.first == c)
+            return entry.second;
+    return QString();
+}
+
+// The row of a client or client area; empty when there is none.
+QueryResult clientRow(qint64 mannr)
+{
+    return systemRows(QStringLiteral("sysman"), QStringLiteral(" WHERE mannr = ?"), {Value(mannr)});
+}
+
+QString clientText(const QueryResult &r, const char *column)
+{
+    const Value v = r.valueOr(0, QString::fromLatin1(column));
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+// The facility type letter of a client area; the active client's own when the area is
+// empty, the client itself, or has no type of its own.
+QString bereichsArt(qint64 mbnr, const QString &ownArt)
+{
+    if (mbnr <= 0 || mbnr == appContext().clientNumber())
+        return ownArt;
+    const QString art = clientText(clientRow(mbnr), "einrart");
+    return art.isEmpty() ? ownArt : art;
 }
 
 void emptyEmployment()
@@ -135,6 +197,19 @@ bool boPersonalExporter::getpersonaldaten()
 int boPersonalExporter::writepersonaldaten()
 {
     createStdDataObjects();
+    const QueryResult client = clientRow(appContext().clientNumber());
+    const QString ownArt = clientText(client, "einrart");
+    if (DataObject *ma = globals().object(QStringLiteral("ma"))) {
+        qint64 plaetze = 0;
+        for (const char *f : {"plallg", "plregel", "plinteg", "plschueler", "pludrei"})
+            plaetze += client.valueOr(0, QString::fromLatin1(f)).toInt();
+        const auto add = [ma](const QString &field, const Value &v) {
+            if (!ma->setProperty(field, v))
+                ma->addProperty(field, v);
+        };
+        add(QStringLiteral("einrartbez"), Value(einrichtungsartBez(ownArt)));
+        add(QStringLiteral("plaetze"), Value(plaetze));
+    }
     fresh("ad", {"adrnr",  "anrede",    "name",      "vorname",   "titel",
                  "vname",  "strasse",   "plz",       "wohnort",   "ortsteil",
                  "plzort", "anschrift", "telefon",   "teldienst", "telmobil",
@@ -188,6 +263,7 @@ int boPersonalExporter::writepersonaldaten()
         put("mi", "austrdatum", Value(austritt));
         put("mi", "fuehrzeugn", p.value(0, QStringLiteral("fuehrzeugn")));
         put("mi", "ausbildungsabschluss", Value(text(p, 0, "ausbabschl")));
+        put("mi", "ausbildung", Value(codeText(ausbildungen(), text(p, 0, "ausbildung"))));
         put("mi", "stellung", p.value(0, QStringLiteral("stellung")));
 
         emptyEmployment();
@@ -207,8 +283,10 @@ int boPersonalExporter::writepersonaldaten()
             put("an", "anstellungals", Value(definition("qu", "qualifik", text(a, 0, "qualifik"))));
             const bool leitung = text(a, 0, "arbbereich") == u"04" || text(a, 0, "arbbereic2") == u"04" ||
                                  text(p, 0, "funktion") == u"Leitung";
-            if (leitung)
-                put("an", "taetigals", Value(QStringLiteral("Leitung")));
+            put("an", "taetigals",
+                Value(leitung ? QStringLiteral("Leitung") : personalKlasse(text(a, 0, "qualifik"))));
+            put("an", "bereich",
+                Value(einrichtungsartBez(bereichsArt(a.value(0, QStringLiteral("mbnr1")).toInt(), ownArt))));
             const QString art = text(a, 0, "vertragart");
             put("an", "vertragsart",
                 Value(art == u"b"   ? QStringLiteral("befristet")

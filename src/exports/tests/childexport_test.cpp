@@ -6,6 +6,7 @@
 #include "childexportfixture.h"
 #include "exports/hooks.h"
 #include "support/xlsxreader.h"
+#include "util/globals.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -201,6 +202,56 @@ TEST_F(ChildExport, TheMealFilterWritesOnlyChildrenWithAMealBookingOnTheirRefere
     };
     for (const auto &d : days)
         EXPECT_EQ(ex.stichtagofkind(d.aufn, d.austr), d.expected) << d.aufn.toString().toStdString();
+}
+
+TEST_F(ChildExport, TheBookingAlwaysAndTheFeeAgreementOnRequestComeFromTheContractData)
+{
+    for (const char *sql : {
+             "INSERT INTO sys.auswert (id, aswid, name, einleitung, hauptteil, outfile, formatopt) VALUES "
+             "('BEI', 'EXPORT', 'Beitrag', 'k|k|CSV', 'Name|ki.name;Von|bb.belvon;Mo|bb.mov1;Stunden|bb.hges;"
+             "Summe|kb.bsum;Zahlart|kb.zahlart', 'beitrag.csv', 'beitrag'), "
+             "('BUC', 'EXPORT', 'Buchung', 'k|k|CSV', 'Name|ki.name;Von|bb.belvon;Mo|bb.mov1;Stunden|bb.hges;"
+             "Summe|kb.bsum;Zahlart|kb.zahlart', 'buchung.csv', '')",
+             // Anna: booked 07:00-12:00 from her admission, one fee agreement of 100 euros
+             // paid by transfer; Can has neither.
+             "INSERT INTO main.belegung (idnr, kindnr, art, belvon, belbis, zeiten, buzeitkat) VALUES "
+             "(1, 1, '0', '2024-09-01', '', '07:00|12:00||#07:00|12:00||#07:00|12:00||#07:00|12:00||#"
+             "07:00|12:00||', 0)",
+             "INSERT INTO main.beitrsma (bsmanr, bez, monate, standard, banknr) VALUES (1, 'Standard', '', "
+             "1, 0)",
+             "INSERT INTO main.bbeleg (bgnr, kindnr, btyp, bsmanr, gueltigvon, gueltigbis, bznr, bzzahlart, "
+             "bzbetrag, abznr, abzzahlart, abzbetrag, bescheidam) VALUES "
+             "(100, 1, 'V', 1, '2024-09-01', '', 10, 'Ü', 1000000, 0, '', 0, '')",
+             "INSERT INTO main.bpos (bpnr, parentnr, ptyp, pstatus, lfdnr, bartnr, text, menge, ebetrag, "
+             "betragbz, betragabz) VALUES (1, 100, 'V', '', 1, 1, 'Grundbeitrag', 10000, 1000000, 1000000, "
+             "0)",
+             "INSERT INTO main.beitrart (bartnr, bez, multiple, variabel) VALUES (1, 'Grundbeitrag', 1, 1)",
+         })
+        ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << db().lastError().toStdString();
+    const struct
+    {
+        const char *id, *expected;
+    } cases[] = {
+        {"BEI", "Name;Von;Mo;Stunden;Summe;Zahlart\r\n"
+                "Bauer;01.09.2024;07:00;25;100,00 €;Ü\r\n"
+                // Without an agreement the fee record keeps its empty sum.
+                "Öztürk;;;0;0,00;\r\n"},
+        // Without the option the fee data stay out.
+        {"BUC", "Name;Von;Mo;Stunden;Summe;Zahlart\r\n"
+                "Bauer;01.09.2024;07:00;25;;\r\n"
+                "Öztürk;;;0;;\r\n"},
+    };
+    for (const auto &c : cases) {
+        boKindExporter ex;
+        ex.cexportpath = outDir() + u'/';
+        ex.dstichtag = QDate(2025, 3, 1);
+        ASSERT_TRUE(ex.exportkinder(QString::fromLatin1(c.id), QDate(2024, 9, 1), QDate(2025, 8, 31)))
+            << c.id;
+        EXPECT_EQ(QString::fromUtf8(read(ex.cexportfile)), QString::fromUtf8(c.expected)) << c.id;
+    }
+    // Reading the contract data never creates an agreement for a child without one.
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT count(*) FROM main.bbeleg")).toInt(), 1);
+    EXPECT_EQ(globals().object(QStringLiteral("kb")), nullptr);
 }
 
 } // namespace

@@ -157,5 +157,37 @@ TEST_F(StaffExport, WithOneFilePerClientEveryClientsFileGoesToTheDestination)
     EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u';').toStdString();
 }
 
+TEST_F(StaffExport, FacilityTypesTrainingAndStaffingClassAreNamedInWords)
+{
+    for (const char *sql : {
+             "UPDATE sys.sysman SET einrart = 'G', plallg = 20, plregel = 5, plinteg = 2, plschueler = 0, "
+             "pludrei = 12 WHERE mannr = 1",
+             // A crèche area of the client.
+             "INSERT INTO sys.sysman (mannr, id, einrichtng, name, einrart, parentnr) VALUES "
+             "(7, 'K01K', 'Krippe', 'Krippe Amsel', 'K', 1)",
+             "INSERT INTO main.adressen (adrnr, fname, name, vorname) VALUES (4, 'DDD', 'Kurz', 'Lea'), "
+             "(5, 'EEE', 'Roth', 'Max')",
+             "INSERT INTO main.mitarb (adrnr, eintrdatum, austrdat, funktion, ausbildung) VALUES "
+             "(4, '2024-01-01', '', '', '04'), (5, '2024-01-01', '', '', '')",
+             "INSERT INTO main.anstell (idnr, adrnr, beginndat, enddat, arbzeit, qualifik, mbnr1) VALUES "
+             "(4, 4, '2024-01-01', '', 200000, 'G', 7), (5, 5, '2024-01-01', '', 200000, 'A', 1)",
+             "INSERT INTO sys.auswert (id, aswid, name, einleitung, hauptteil, outfile) VALUES "
+             "('ART', 'EXPORT', 'Art', 'p|p|CSV', 'Name|ad.vname;Art|ma.einrartbez;Plaetze|ma.plaetze;"
+             "Ausbildung|mi.ausbildung;Bereich|an.bereich;Als|an.taetigals', 'art.csv')",
+         })
+        ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << db().lastError().toStdString();
+    boPersonalExporter ex;
+    ASSERT_TRUE(run(ex, "ART", false, false));
+    // Müller: employment without area, working area 04; Schmidt: no employment on the
+    // day; Kurz: a supplementary qualification in the crèche area; Roth: a specialist
+    // qualification with the client itself as area.
+    EXPECT_EQ(QString::fromUtf8(read(ex.cexportfile)),
+              QString::fromUtf8("Name;Art;Plaetze;Ausbildung;Bereich;Als\r\n"
+                                "Dr. Eva Müller;Kindergarten;39;;Kindergarten;Leitung\r\n"
+                                "Jan Schmidt;Kindergarten;39;;;\r\n"
+                                "Lea Kurz;Kindergarten;39;Erzieher/in;Kinderkrippe;Ergänzungskraft\r\n"
+                                "Max Roth;Kindergarten;39;;Kindergarten;Fachkraft\r\n"));
+}
+
 } // namespace
 } // namespace kita::test
