@@ -55,12 +55,15 @@
 #include "fees/hooks.h"
 #include "funding/forms/kibigwebassistant.h"
 #include "funding/fundinginstall.h"
+#include "imports/datevdebtors.h"
 #include "imports/forms/divaprorun.h"
 #include "imports/forms/easykidrun.h"
 #include "imports/forms/kindgenericrun.h"
+#include "imports/forms/mandateimportform.h"
 #include "imports/forms/setuprun.h"
 #include "imports/forms/windivarun.h"
 #include "imports/hooks.h"
+#include "imports/korvaaddresses.h"
 #include "io/ioinstall.h"
 #include "kitayear/kitayearinstall.h"
 #include "occupancy/forms/frmbetreuungsplan.h"
@@ -171,6 +174,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerClientForms(formFactory());
     registerUserListForms(formFactory());
     registerFacilityImportForms(formFactory());
+    registerMandateImportForm(formFactory());
     registerMenuForms(formFactory());
     registerOptionsForms(formFactory());
     registerPickerForms(formFactory());
@@ -277,6 +281,15 @@ void ProgramRoot::install(xapplication &app)
     commandRegistry().add(
         QStringLiteral("importKinderDaten"), [](const QList<Value> &) { return importKinderDaten(); },
         QStringLiteral("Kinder mit Namen, Anschrift und Geburtsdatum aus Exceltabelle importieren"));
+    // The children of a DATEV debtor list, from the folder and file of the system ini's
+    // [ImportDATEV] section, as a configurable import entry calls it.
+    commandRegistry().add(
+        QStringLiteral("importdatevdeb"), [](const QList<Value> &) { return importdatevdeb(); },
+        QStringLiteral("Kinder aus DATEV-Debitorenliste importieren"));
+    // The children of the finance system KORVA's address export, chosen by the user.
+    commandRegistry().add(
+        QStringLiteral("importKORVAAdr"), [](const QList<Value> &) { return importKORVAAdr(); },
+        QStringLiteral("Kinder aus KORVA-Adressexport importieren"));
     commandRegistry().add(
         QStringLiteral("importGenMab"), [](const QList<Value> &) { return importGenMab(); },
         QStringLiteral("Personal aus Exceltabelle importieren"));

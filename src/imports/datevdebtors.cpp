@@ -1,0 +1,283 @@
+#include "imports/datevdebtors.h"
+
+#include "children/childbos.h"
+#include "data/connection.h"
+#include "data/odbc.h"
+#include "fees/bokindbetr.h"
+#include "sepa/smandat.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+#include "util/money.h"
+#include "util/prompter.h"
+
+#include <QDir>
+
+namespace kita {
+
+namespace {
+
+const QString kSection = QStringLiteral("ImportDATEV");
+
+// Column numbers of the debtor list (from 1).
+enum Col {
+    Debnr = 1,
+    FamName = 4,
+    FirstName = 5,
+    Salutation = 11,
+    Street = 16,
+    Postcode = 18,
+    Town = 19,
+    ChildFirstName = 29,
+    SiblingMark = 30,
+    BankCode = 41,
+    BankName = 42,
+    Account = 43,
+    Iban = 45,
+    Bic = 47,
+    Holder = 48,
+    PayCode = 133,
+    MandateRef = 222,
+};
+
+QDate yearStart(const QDate &today)
+{
+    return QDate(today.month() >= 9 ? today.year() : today.year() - 1, 9, 1);
+}
+
+} // namespace
+
+diDatevDEB::Settings diDatevDEB::storedSettings()
+{
+    const IniProfile &ini = appContext().ini(IniScope::System);
+    Settings s;
+    s.folder = ini.get(kSection, QStringLiteral("Pfad")).trimmed();
+    if (s.folder.isEmpty())
+        s.folder = appContext().path(Folder::Data);
+    const QString file = ini.get(kSection, QStringLiteral("Datei")).trimmed();
+    if (!file.isEmpty())
+        s.file = file;
+    s.start = QDate::fromString(ini.get(kSection, QStringLiteral("Startdatum")).trimmed(),
+                                QStringLiteral("dd.MM.yyyy"));
+    if (!s.start.isValid())
+        s.start = yearStart(appContext().today());
+    s.feeType = ini.get(kSection, QStringLiteral("Beitragsart")).trimmed().toInt();
+    s.feeSchema = ini.get(kSection, QStringLiteral("Beitragsschema")).trimmed().toInt();
+    return s;
+}
+
+qint64 diDatevDEB::getBezugsperson(const QString &cDebnr) const
+{
+    bool ok = false;
+    const qint64 nr = cDebnr.trimmed().toLongLong(&ok);
+    if (!ok || nr <= 0)
+        return 0;
+    Connection *c = tableConnection(QStringLiteral("adressen"));
+    if (!c)
+        return 0;
+    Params p{Value(nr)};
+    const QString filter = serverClientFilter(QStringLiteral("adressen"), p);
+    QueryResult r;
+    if (!c->query(QStringLiteral("SELECT adrnr FROM ") + tableRef(QStringLiteral("adressen")) +
+                      QStringLiteral(" WHERE extadrnr = ?") + filter + QStringLiteral(" ORDER BY adrnr"),
+                  p, r) ||
+        r.isEmpty())
+        return 0;
+    return r.value(0, QStringLiteral("adrnr")).toInt();
+}
+
+bool diDatevDEB::import()
+{
+    protocol = ImportProtocol();
+    if (settings.feeType <= 0) {
+        protocol.lines << QStringLiteral(
+            "Für den Import der Debitorenliste ist keine Beitragsart eingestellt.");
+        return false;
+    }
+    Prompter &p = prompter();
+    p.statusOpen(QStringLiteral("Kinder aus Exceltabelle importieren"), QString());
+    const QString file = QDir(settings.folder).filePath(settings.file);
+    nmaxcols = int(MandateRef);
+    const bool opened = openCalcDocument(file, 1);
+    if (!opened)
+        protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());
+    else
+        importKinderOfMandant();
+    closeDocument();
+    p.statusClose();
+    MsgInfo(QString::number(protocol.read) + QStringLiteral(" Kinder importiert"));
+    return opened;
+}
+
+void diDatevDEB::importKinderOfMandant()
+{
+    m_prevDebnr.clear();
+    m_prevAdrnr = m_gekinr = m_smnr = 0;
+    for (int row = 4; !getCell(row, Debnr).isEmpty(); ++row) {
+        ++protocol.read;
+        if (!importRow(row))
+            ++protocol.refused;
+        prompter().statusText(QString::number(row) + QStringLiteral(" Zeilen verarbeitet"));
+    }
+}
+
+bool diDatevDEB::importRow(int row)
+{
+    const QString debnr = getCell(row, Debnr);
+    qint64 adrnr = 0;
+    const auto fail = [&](const QString &why) {
+        protocol.lines << QStringLiteral("Zeile %1: %2").arg(row).arg(why);
+        // The next row of this debtor takes the parent made so far, or makes one anew.
+        m_prevDebnr = debnr;
+        m_prevAdrnr = adrnr;
+        return false;
+    };
+    const QString famName = getCell(row, FamName), firstName = getCell(row, ChildFirstName);
+    bokind kind;
+    if (!kind.new_())
+        return fail(QStringLiteral("Kind kann nicht angelegt werden: ") + kind.geterror());
+    QString why;
+    const struct
+    {
+        const char *field;
+        int col;
+    } texts[] = {{"name", FamName},
+                 {"vorname", ChildFirstName},
+                 {"strasse", Street},
+                 {"plz", Postcode},
+                 {"wohnort", Town}};
+    for (const auto &t : texts)
+        if (!putImportText(kind, QString::fromLatin1(t.field), getCell(row, t.col),
+                           QStringLiteral("Spalte %1").arg(t.col), why))
+            return fail(why);
+    kind.ds.set(QStringLiteral("geschlecht"), Value(importSexByFirstName(firstName)));
+    kind.ds.set(QStringLiteral("status"), Value(QStringLiteral("+")));
+    kind.ds.set(QStringLiteral("anmdat"), Value(settings.start));
+    kind.ds.set(QStringLiteral("aufndat"), Value(settings.start));
+    const QString town = getCell(row, Town);
+    kind.ds.set(QStringLiteral("gemnr"),
+                Value(findOrCreateByName(QStringLiteral("ge"), QStringLiteral("gemeinde"),
+                                         QStringLiteral("bez"), town,
+                                         {{QStringLiteral("name"), Value(town)},
+                                          {QStringLiteral("plz"), Value(getCell(row, Postcode))}})));
+    if (getCell(row, SiblingMark) == u"Geschwisterkind") {
+        if (debnr != m_prevDebnr)
+            m_gekinr = kind.getnewgekinr();
+        kind.ds.set(QStringLiteral("gekinr"), Value(m_gekinr));
+    }
+    if (!kind.write())
+        return fail(QStringLiteral("Kind %1, %2 kann nicht gespeichert werden: %3")
+                        .arg(famName, firstName, kind.geterror()));
+    const qint64 kindnr = kind.getkey().toInt();
+
+    if (debnr == m_prevDebnr) {
+        adrnr = m_prevAdrnr;
+    } else {
+        m_smnr = 0;
+        adrnr = getBezugsperson(debnr);
+    }
+    const QString relation =
+        getCell(row, Salutation) == u"Frau" ? QStringLiteral("Mutter") : QStringLiteral("Vater");
+    if (adrnr == 0) {
+        boadresse a;
+        a.cadrtype = QStringLiteral("E");
+        if (!a.new_())
+            return fail(QStringLiteral("Adresse kann nicht angelegt werden: ") + a.geterror());
+        const QString first = getCell(row, FirstName);
+        QString holder = getCell(row, Holder);
+        if (holder == famName + QStringLiteral(", ") + first)
+            holder.clear();
+        const struct
+        {
+            const char *field;
+            QString value;
+        } fields[] = {{"anrede", getCell(row, Salutation)},
+                      {"name", famName},
+                      {"vorname", first},
+                      {"strasse", getCell(row, Street)},
+                      {"plz", getCell(row, Postcode)},
+                      {"wohnort", town},
+                      {"kontonr", getCell(row, Account)},
+                      {"blz", getCell(row, BankCode)},
+                      // The debtor list's bank names run longer than the address keeps.
+                      {"bankname", getCell(row, BankName).left(27)},
+                      {"iban", getCell(row, Iban)},
+                      {"bic", getCell(row, Bic)},
+                      {"kontoinh", holder}};
+        for (const auto &f : fields)
+            if (!putImportText(a, QString::fromLatin1(f.field), f.value, QString::fromLatin1(f.field), why))
+                return fail(why);
+        a.ds.set(QStringLiteral("erzber"), Value(true));
+        a.ds.set(QStringLiteral("extadrnr"), Value(debnr.toLongLong()));
+        if (!a.write())
+            return fail(QStringLiteral("Adresse %1, %2 kann nicht gespeichert werden: %3")
+                            .arg(famName, first, a.geterror()));
+        adrnr = a.getkey().toInt();
+        const QString ref = getCell(row, MandateRef);
+        if (!ref.isEmpty()) {
+            xsepamandat m;
+            m.cextmandatsreferenz = ref;
+            m.dmandategueltigab = appContext().today();
+            m_smnr = m.createmandat(adrnr, kindnr);
+            if (m_smnr <= 0) {
+                m_smnr = 0;
+                protocol.lines << QStringLiteral("Zeile %1: Mandat '%2' für %3, %4 nicht angelegt: %5")
+                                      .arg(row)
+                                      .arg(ref, famName, first, m.geterror());
+            }
+        }
+    }
+    if (adrnr > 0) {
+        boerzber e;
+        if (!e.new_(Value(kindnr)))
+            return fail(QStringLiteral("Bezugsperson kann nicht zugeordnet werden: ") + e.geterror());
+        e.ds.set(QStringLiteral("kindnr"), Value(kindnr));
+        e.ds.set(QStringLiteral("adrnr"), Value(adrnr));
+        e.ds.set(QStringLiteral("erzber"), Value(true));
+        e.ds.set(QStringLiteral("beitrzahl"), Value(true));
+        e.ds.set(QStringLiteral("bezzukind"), Value(relation));
+        if (!e.write())
+            return fail(QStringLiteral("Bezugsperson kann nicht gespeichert werden: ") + e.geterror());
+    }
+    bokindbetr bb;
+    bb.cbtyp = QStringLiteral("V");
+    if (!bb.new_(Value(kindnr)))
+        return fail(QStringLiteral("Beitragsvereinbarung kann nicht angelegt werden: ") + bb.geterror());
+    bb.ds.set(QStringLiteral("kindnr"), Value(kindnr));
+    bb.ds.set(QStringLiteral("gueltigvon"), Value(settings.start));
+    bb.ds.set(QStringLiteral("bznr"), Value(adrnr));
+    bb.ds.set(QStringLiteral("bzsmnr"), Value(m_smnr));
+    bb.ds.set(QStringLiteral("bzzahlart"),
+              Value(getCell(row, PayCode).startsWith(u'9') ? QStringLiteral("L") : QString()));
+    bb.ds.set(QStringLiteral("bzfadnr"), Value(debnr.toLongLong()));
+    bb.ds.set(QStringLiteral("bsmanr"), Value(settings.feeSchema));
+    bb.nposcount = 1;
+    BelegPosition &pos = bb.opos(1);
+    pos = BelegPosition();
+    pos.editstat = QStringLiteral("1");
+    pos.ptyp = QStringLiteral("V");
+    pos.lfdnr = 1;
+    pos.bartnr = settings.feeType;
+    pos.menge = Money::fromDouble(1);
+    pos.ebetrag = Money::fromDouble(0);
+    bb.setbelegpositionen();
+    if (!bb.write())
+        return fail(QStringLiteral("Beitragsvereinbarung von %1, %2 kann nicht gespeichert werden: %3")
+                        .arg(famName, firstName, bb.geterror()));
+    m_prevDebnr = debnr;
+    m_prevAdrnr = adrnr;
+    ++protocol.created;
+    return true;
+}
+
+bool importdatevdeb()
+{
+    diDatevDEB imp;
+    imp.settings = diDatevDEB::storedSettings();
+    imp.protocol.what = QStringLiteral("Kinder");
+    const bool ok = imp.import();
+    prompter().showProtocolText(QStringLiteral("Kinder aus DATEV-Debitorenliste importieren"),
+                                imp.protocol.text());
+    return ok;
+}
+
+} // namespace kita

@@ -1,0 +1,190 @@
+#include "imports/korvaaddresses.h"
+
+#include "children/childbos.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+#include "util/prompter.h"
+
+#include <QFileInfo>
+
+namespace kita {
+
+QDate diKORVAAdr::storedStart()
+{
+    const QDate d = QDate::fromString(appContext()
+                                          .ini(IniScope::System)
+                                          .get(QStringLiteral("ImportKORVA"), QStringLiteral("Startdatum"))
+                                          .trimmed(),
+                                      QStringLiteral("dd.MM.yyyy"));
+    if (d.isValid())
+        return d;
+    const QDate today = appContext().today();
+    return QDate(today.month() >= 9 ? today.year() : today.year() - 1, 9, 1);
+}
+
+QString diKORVAAdr::getCellOhne0(int nRow, int nCol) const
+{
+    const QString s = getCell(nRow, nCol);
+    return s == u"0" ? QString() : s;
+}
+
+void diKORVAAdr::setSplittName(const QString &cName)
+{
+    const QString name = cName.trimmed();
+    const int blank = name.indexOf(u' ');
+    cfamname = blank < 0 ? name : name.left(blank);
+    cvorname = blank < 0 ? QString() : name.mid(blank + 1).trimmed();
+}
+
+bool diKORVAAdr::importFile(const QString &file)
+{
+    protocol = ImportProtocol();
+    if (!openCalcDocument(file, 1)) {
+        protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());
+        return false;
+    }
+    m_prevFad.clear();
+    m_adrnr = 0;
+    for (int row = 3; !getCell(row, 1).isEmpty(); ++row) {
+        ++protocol.read;
+        if (importRow(row))
+            ++protocol.created;
+        else
+            ++protocol.refused;
+        prompter().statusText(QString::number(row) + QStringLiteral(" Zeilen verarbeitet"));
+    }
+    closeDocument();
+    return true;
+}
+
+bool diKORVAAdr::importRow(int row)
+{
+    QString why;
+    const auto fail = [&](const QString &text) {
+        protocol.lines << QStringLiteral("Zeile %1: %2").arg(row).arg(text);
+        return false;
+    };
+    const QString fad = getCell(row, 1);
+    QString first;
+    if (!getCell(row, 5).isEmpty()) {
+        setSplittName(getCell(row, 5));
+        first = cvorname;
+    } else {
+        cfamname = getCell(row, 6);
+        cvorname = QStringLiteral("K-") + getCell(row, 7);
+    }
+    QString street = getCell(row, 10);
+    if (!street.isEmpty() && !getCell(row, 11).isEmpty())
+        street += u' ' + getCell(row, 11);
+    street += getCellOhne0(row, 12);
+    const QString plz = getCell(row, 13), town = getCell(row, 14), district = getCellOhne0(row, 15);
+    QString remark = getCell(row, 2);
+    if (!remark.isEmpty() && !getCell(row, 3).isEmpty())
+        remark += u'/' + getCell(row, 3);
+    else if (remark.isEmpty())
+        remark = getCell(row, 3);
+
+    bokind kind;
+    if (!kind.new_())
+        return fail(QStringLiteral("Kind kann nicht angelegt werden: ") + kind.geterror());
+    const struct
+    {
+        const char *field;
+        QString value;
+    } texts[] = {{"name", cfamname}, {"vorname", cvorname},  {"strasse", street},  {"plz", plz},
+                 {"wohnort", town},  {"ortsteil", district}, {"bemerkung", remark}};
+    for (const auto &t : texts)
+        if (!putImportText(kind, QString::fromLatin1(t.field), t.value, QString::fromLatin1(t.field), why))
+            return fail(why);
+    kind.ds.set(QStringLiteral("geschlecht"), Value(importSexByFirstName(first)));
+    kind.ds.set(QStringLiteral("status"), Value(QStringLiteral("+")));
+    kind.ds.set(QStringLiteral("anmdat"), Value(dstart));
+    kind.ds.set(QStringLiteral("aufndat"), Value(dstart));
+    kind.ds.set(QStringLiteral("gemnr"),
+                Value(findOrCreateByName(
+                    QStringLiteral("ge"), QStringLiteral("gemeinde"), QStringLiteral("bez"), town,
+                    {{QStringLiteral("name"), Value(town)}, {QStringLiteral("plz"), Value(plz)}})));
+    if (!kind.write())
+        return fail(QStringLiteral("Kind %1, %2 kann nicht gespeichert werden: %3")
+                        .arg(cfamname, cvorname, kind.geterror()));
+    const qint64 kindnr = kind.getkey().toInt();
+
+    const QString group = getCell(row, 4);
+    if (!group.isEmpty()) {
+        const qint64 grunr =
+            findOrCreateByName(QStringLiteral("gr"), QStringLiteral("gruppe"), QStringLiteral("bez"), group,
+                               {{QStringLiteral("typ"), Value(QStringLiteral("1"))}});
+        bogruki gk;
+        if (grunr <= 0 || !gk.new_(Value(kindnr)))
+            return fail(QStringLiteral("Gruppe '%1' kann nicht zugeordnet werden").arg(group));
+        gk.ds.set(QStringLiteral("kindnr"), Value(kindnr));
+        gk.ds.set(QStringLiteral("grunr"), Value(grunr));
+        gk.ds.set(QStringLiteral("gkvon"), Value(dstart));
+        gk.ds.set(QStringLiteral("typ"), Value(QStringLiteral("1")));
+        if (!gk.write())
+            return fail(QStringLiteral("Gruppenzuordnung kann nicht gespeichert werden: ") + gk.geterror());
+    }
+
+    if (fad != m_prevFad) {
+        m_prevFad = fad;
+        m_adrnr = 0;
+        const bool mother = getCell(row, 8) == u"Frau";
+        m_relation = mother ? QStringLiteral("Mutter") : QStringLiteral("Vater");
+        boadresse a;
+        a.cadrtype = QStringLiteral("E");
+        if (!a.new_())
+            return fail(QStringLiteral("Adresse kann nicht angelegt werden: ") + a.geterror());
+        const struct
+        {
+            const char *field;
+            QString value;
+        } fields[] = {{"anrede", getCell(row, 8)},
+                      {"name", getCell(row, 6)},
+                      {"vorname", getCell(row, 7)},
+                      {"titel", getCellOhne0(row, 9)},
+                      {"strasse", street},
+                      {"plz", plz},
+                      {"wohnort", town},
+                      {"ortsteil", district}};
+        for (const auto &f : fields)
+            if (!putImportText(a, QString::fromLatin1(f.field), f.value, QString::fromLatin1(f.field), why))
+                return fail(why);
+        a.ds.set(QStringLiteral("erzber"), Value(true));
+        a.ds.set(QStringLiteral("extadrnr"), Value(fad.toLongLong()));
+        a.ds.set(QStringLiteral("geschlecht"), Value(mother ? QStringLiteral("w") : QStringLiteral("m")));
+        if (!a.write())
+            return fail(QStringLiteral("Adresse kann nicht gespeichert werden: ") + a.geterror());
+        m_adrnr = a.getkey().toInt();
+    }
+    if (m_adrnr > 0) {
+        boerzber e;
+        if (!e.new_(Value(kindnr)))
+            return fail(QStringLiteral("Bezugsperson kann nicht zugeordnet werden: ") + e.geterror());
+        e.ds.set(QStringLiteral("kindnr"), Value(kindnr));
+        e.ds.set(QStringLiteral("adrnr"), Value(m_adrnr));
+        e.ds.set(QStringLiteral("erzber"), Value(true));
+        e.ds.set(QStringLiteral("bezzukind"), Value(m_relation));
+        if (!e.write())
+            return fail(QStringLiteral("Bezugsperson kann nicht gespeichert werden: ") + e.geterror());
+    }
+    return true;
+}
+
+bool importKORVAAdr()
+{
+    const QString file = getFileExt(appContext().path(Folder::User), QStringLiteral("XLS,XLSX"),
+                                    QStringLiteral("Importdatei auswählen"));
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return false;
+    diKORVAAdr imp;
+    imp.dstart = diKORVAAdr::storedStart();
+    Prompter &p = prompter();
+    p.statusOpen(QStringLiteral("Kinder aus Exceltabelle importieren"), QString());
+    const bool ok = imp.importFile(file);
+    p.statusClose();
+    MsgInfo(QString::number(imp.protocol.read) + QStringLiteral(" Kinder importiert"));
+    p.showProtocolText(QStringLiteral("Kinder aus KORVA-Adressexport importieren"), imp.protocol.text());
+    return ok;
+}
+
+} // namespace kita

@@ -1,0 +1,132 @@
+// The DATEV debtor list as an operator hands it over: the rows of one debtor share the
+// parent, the mandate and the sibling group; a mandate that cannot be made is named.
+
+#include "imports/datevdebtors.h"
+#include "imports/tests/childtemplate.h"
+#include "sepa/tests/support/sepafixture.h"
+
+#include <QMap>
+#include <gtest/gtest.h>
+
+namespace kita::test {
+namespace {
+
+QStringList debtorRow(const QMap<int, QString> &cells)
+{
+    QStringList row(222);
+    for (auto it = cells.begin(); it != cells.end(); ++it)
+        row[it.key() - 1] = it.value();
+    return row;
+}
+
+class DatevDebtorsTest : public SepaFixture
+{
+protected:
+    void SetUp() override
+    {
+        SepaFixture::SetUp();
+        prompter.allowMessages();
+        ASSERT_TRUE(db().exec(
+            QStringLiteral("INSERT INTO beitrart (bartnr, bez, mnr) VALUES (7, 'Grundbeitrag', 1)")));
+        ASSERT_TRUE(db().exec(QStringLiteral(
+            "INSERT INTO beitrsma (bsmanr, bez, id, standard) VALUES (3, 'Kindergarten', 'KG', 1)")));
+        const QString bank40 = QStringLiteral("Deutsche Kreditbank Aktiengesellschaft!!");
+        QList<QStringList> rows = {{"DATEV Debitoren"}, {"Mandant 4711"}, {"Kopf"}};
+        const auto parent = [&](const char *deb, const char *sal, const char *fam, const char *first,
+                                const char *child, const char *sibling, const char *iban, const char *holder,
+                                const char *pay, const char *ref) {
+            rows << debtorRow({{1, deb},
+                               {4, fam},
+                               {5, first},
+                               {11, sal},
+                               {16, "Hauptstraße 5"},
+                               {18, "93047"},
+                               {19, "Regensburg"},
+                               {29, child},
+                               {30, sibling},
+                               {41, "12030000"},
+                               {42, bank40},
+                               {45, iban},
+                               {47, "BYLADEM1001"},
+                               {48, holder},
+                               {133, pay},
+                               {222, ref}});
+        };
+        parent("100", "Frau", "Becker", "Anna", "Lena", "Geschwisterkind", "DE38120300000000001001",
+               "Becker, Anna", "9", "DAT-100");
+        parent("100", "Frau", "Becker", "Anna", "Paul", "", "DE38120300000000001001", "Becker, Anna", "95",
+               "DAT-100");
+        parent("100", "Frau", "Becker", "Anna", "Mia", "Geschwisterkind", "DE38120300000000001001",
+               "Becker, Anna", "9", "DAT-100");
+        parent("200", "Herr", "Acker", "Bernd", "Tom", "", "DE11120300000000001002", "Anna Acker", "1", "");
+        // An account the bank kit refuses: the child comes without a mandate, and it is said.
+        parent("300", "Herr", "Ohne", "Otto", "Ida", "", "DE00120300000000001009", "Ohne, Otto", "9",
+               "DAT-300");
+        file = dir.file(QStringLiteral("Debitoren.xlsx"));
+        writeSheet(file, rows);
+    }
+    diDatevDEB run()
+    {
+        diDatevDEB imp;
+        imp.settings.folder = dir.path();
+        imp.settings.start = QDate(2025, 9, 1);
+        imp.settings.feeType = 7;
+        imp.settings.feeSchema = 3;
+        EXPECT_TRUE(imp.import()) << imp.protocol.text().toStdString();
+        return imp;
+    }
+    QString file;
+};
+
+TEST_F(DatevDebtorsTest, DebtorsBecomeParentsWithOneMandateAndAgreementsNamingIt)
+{
+    const diDatevDEB imp = run();
+    EXPECT_EQ(imp.protocol.read, 5);
+    EXPECT_EQ(imp.protocol.created, 5);
+    EXPECT_EQ(imp.protocol.refused, 0);
+    EXPECT_TRUE(prompter.messages().contains(QStringLiteral("5 Kinder importiert")));
+    ASSERT_EQ(imp.protocol.lines.size(), 1) << imp.protocol.text().toStdString();
+    EXPECT_TRUE(imp.protocol.lines[0].startsWith(
+        QStringLiteral("Zeile 8: Mandat 'DAT-300' für Ohne, Otto nicht angelegt: ")))
+        << imp.protocol.lines[0].toStdString();
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT anrede, name, vorname, extadrnr, bankname, kontoinh, erzber FROM adressen "
+                  "ORDER BY adrnr")),
+              "Frau|Becker|Anna|100|Deutsche Kreditbank Aktieng||1\n"
+              "Herr|Acker|Bernd|200|Deutsche Kreditbank Aktieng|Anna Acker|1\n"
+              "Herr|Ohne|Otto|300|Deutsche Kreditbank Aktieng||1");
+    EXPECT_EQ(rows(QStringLiteral("SELECT smnr, adrnr, referenz FROM smandat ORDER BY smnr")), "1|1|DAT-100");
+    // Lena and Mia are siblings; Paul's row is not marked.
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT k.vorname, k.gekinr > 0, e.adrnr, e.bezzukind, e.beitrzahl FROM kind k "
+                            "JOIN erzber e ON e.kindnr = k.kindnr ORDER BY k.kindnr")),
+        "Lena|1|1|Mutter|1\nPaul|0|1|Mutter|1\nMia|1|1|Mutter|1\nTom|0|2|Vater|1\nIda|0|3|Vater|1");
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(DISTINCT gekinr) FROM kind WHERE gekinr > 0")), "1");
+    EXPECT_EQ(rows(QStringLiteral("SELECT bznr, bzsmnr, bzzahlart, bzfadnr, bsmanr, gueltigvon FROM bbeleg "
+                                  "WHERE btyp = 'V' ORDER BY kindnr")),
+              "1|1|L|100|3|2025-09-01\n1|1|L|100|3|2025-09-01\n1|1|L|100|3|2025-09-01\n"
+              "2|0||200|3|2025-09-01\n3|0|L|300|3|2025-09-01");
+
+    // A second run creates the children again but finds the parents by their debtor numbers.
+    const diDatevDEB again = run();
+    EXPECT_EQ(again.protocol.created, 5);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM adressen")), "3");
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM smandat")), "1");
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM kind")), "10");
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM bbeleg WHERE btyp = 'V' AND bzsmnr = 0")), "7");
+}
+
+TEST_F(DatevDebtorsTest, WithoutFeeTypeOrFileNothingIsImported)
+{
+    diDatevDEB imp;
+    imp.settings.folder = dir.path();
+    EXPECT_FALSE(imp.import());
+    imp.settings.feeType = 7;
+    imp.settings.file = QStringLiteral("fehlt.xlsx");
+    EXPECT_FALSE(imp.import());
+    EXPECT_TRUE(prompter.messages().contains(QStringLiteral("0 Kinder importiert")));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM kind")), "0");
+}
+
+} // namespace
+} // namespace kita::test

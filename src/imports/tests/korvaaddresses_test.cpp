@@ -1,0 +1,67 @@
+// KORVA's address export as a facility takes its children over: runs of one finance address
+// number share the guardian, a later run of the same number gets a guardian of its own.
+
+#include "imports/korvaaddresses.h"
+#include "imports/tests/childtemplate.h"
+#include "sepa/tests/support/sepafixture.h"
+
+#include <gtest/gtest.h>
+
+namespace kita::test {
+namespace {
+
+class KorvaAddressTest : public SepaFixture
+{
+protected:
+    diKORVAAdr run(const QString &file)
+    {
+        diKORVAAdr imp;
+        imp.dstart = QDate(2025, 9, 1);
+        EXPECT_TRUE(imp.importFile(file)) << imp.protocol.text().toStdString();
+        return imp;
+    }
+};
+
+TEST_F(KorvaAddressTest, RunsOfOneNumberShareTheGuardian)
+{
+    const QString file = dir.file(QStringLiteral("korva.xlsx"));
+    writeSheet(file, {{"KORVA Adressexport"},
+                      {"FAD", "A", "B", "Gruppe", "Kind", "Name", "Vorname", "Anrede", "Titel", "Straße",
+                       "Nr", "Zusatz", "PLZ", "Ort", "Ortsteil"},
+                      {"100", "K1", "2025", "Igel", "Becker Lena Marie", "Becker", "Anna", "Frau", "Dr.",
+                       "Hauptstraße", "5", "a", "93047", "Regensburg", "Kumpfmühl"},
+                      {"100", "", "2025", "Igel", "Becker Paul", "Becker", "Anna", "Frau", "Dr.",
+                       "Hauptstraße", "5", "a", "93047", "Regensburg", "Kumpfmühl"},
+                      {"200", "K3", "", "", "", "Beispiel", "Erika", "Frau", "0", "Weg", "1", "0", "93049",
+                       "Regensburg", "0"},
+                      {"100", "", "", "Bären", "Nurname", "Becker", "Anna", "Herr", "0", "Hauptstraße", "5",
+                       "a", "93047", "Regensburg", ""}});
+    const diKORVAAdr imp = run(file);
+    EXPECT_EQ(imp.protocol.read, 4);
+    EXPECT_EQ(imp.protocol.created, 4);
+    EXPECT_TRUE(imp.protocol.lines.isEmpty()) << imp.protocol.text().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT name, vorname, strasse, ortsteil, bemerkung, anmdat FROM kind "
+                                  "ORDER BY kindnr")),
+              "Becker|Lena Marie|Hauptstraße 5a|Kumpfmühl|K1/2025|2025-09-01\n"
+              "Becker|Paul|Hauptstraße 5a|Kumpfmühl|2025|2025-09-01\n"
+              "Beispiel|K-Erika|Weg 1||K3|2025-09-01\n"
+              "Nurname||Hauptstraße 5a|||2025-09-01");
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT adrnr, extadrnr, anrede, titel, name, vorname, geschlecht, erzber FROM "
+                            "adressen ORDER BY adrnr")),
+        "1|100|Frau|Dr.|Becker|Anna|w|1\n2|200|Frau||Beispiel|Erika|w|1\n3|100|Herr||Becker|Anna|m|1");
+    EXPECT_EQ(rows(QStringLiteral("SELECT kindnr, adrnr, bezzukind FROM erzber ORDER BY kindnr")),
+              "1|1|Mutter\n2|1|Mutter\n3|2|Mutter\n4|3|Vater");
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT g.kindnr, r.bez, g.gkvon, g.typ FROM gruki g JOIN gruppe r ON r.grunr = "
+                            "g.grunr ORDER BY g.kindnr")),
+        "1|Igel|2025-09-01|1\n2|Igel|2025-09-01|1\n4|Bären|2025-09-01|1");
+
+    // A second run takes everything over again.
+    run(file);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM kind")), "8");
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM adressen")), "6");
+}
+
+} // namespace
+} // namespace kita::test
