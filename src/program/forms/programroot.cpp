@@ -13,7 +13,10 @@
 #include "admin/forms/clientforms.h"
 #include "admin/forms/clipboardforms.h"
 #include "admin/forms/facilityimportform.h"
+#include "admin/forms/inieditorform.h"
+#include "admin/forms/querytool.h"
 #include "admin/forms/statdirectoryimport.h"
+#include "admin/forms/tabletoolforms.h"
 #include "admin/forms/userlists.h"
 #include "admin/forms/vorgnrconfigform.h"
 #include "admin/inidiff.h"
@@ -164,6 +167,9 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerClientForms(formFactory());
     registerUserListForms(formFactory());
     registerFacilityImportForms(formFactory());
+    registerQueryToolForms(formFactory());
+    registerTableToolForms(formFactory());
+    registerIniEditorForms(formFactory());
     registerMenuForms(formFactory());
     registerOptionsForms(formFactory());
     registerPickerForms(formFactory());
