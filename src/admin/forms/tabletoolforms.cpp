@@ -2,6 +2,7 @@
 
 #include "admin/forms/querytool.h"
 #include "admin/tabletools.h"
+#include "data/catalogue.h"
 #include "ui/displaytext.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
@@ -42,11 +43,29 @@ bool adminToolAllowed()
     return true;
 }
 
-// Asks for the name of a table of the open client; "" when cancelled or unknown.
+// Asks for a table of the open client in a dialog of its own; "" when cancelled or unknown.
 QString chooseTable(const QString &caption)
 {
-    const QString name =
-        prompter().input(QStringLiteral("Name der Tabelle"), caption, QString(), 40).trimmed();
+    QDialog dlg;
+    dlg.setObjectName(QStringLiteral("sysfrmchoosetable"));
+    dlg.setWindowTitle(caption);
+    auto *lay = new QVBoxLayout(&dlg);
+    auto *form = new QFormLayout;
+    lay->addLayout(form);
+    auto *box = new QComboBox(&dlg);
+    box->setObjectName(QStringLiteral("cboTabelle"));
+    box->setEditable(true);
+    for (const QString &t : Catalogue::instance().tableNames())
+        if (!tabletools::fields(t).isEmpty())
+            box->addItem(t);
+    box->setCurrentIndex(-1);
+    form->addRow(QStringLiteral("Name der Tabelle"), box);
+    const OkCancel buttons = addOkCancel(lay, &dlg);
+    QObject::connect(buttons.ok, &QPushButton::clicked, &dlg, &QDialog::accept);
+    QObject::connect(buttons.cancel, &QPushButton::clicked, &dlg, &QDialog::reject);
+    if (dlg.exec() != QDialog::Accepted)
+        return QString();
+    const QString name = box->currentText().trimmed();
     if (name.isEmpty())
         return QString();
     if (tabletools::fields(name).isEmpty()) {

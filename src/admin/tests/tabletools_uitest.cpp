@@ -65,6 +65,17 @@ protected:
         ctl<QLineEdit>(box)->clear();
         QTest::keyClicks(ctl<QLineEdit>(box), text);
     }
+    // Answers the next table dialog with the name (or cancels it when empty).
+    static void answerTable(const QString &name)
+    {
+        QTimer::singleShot(0, [name] {
+            auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            ASSERT_EQ(dlg->objectName(), QStringLiteral("sysfrmchoosetable"));
+            dlg->findChild<QComboBox *>(QStringLiteral("cboTabelle"))->setCurrentText(name);
+            name.isEmpty() ? dlg->reject() : dlg->accept();
+        });
+    }
     QStringList names() { return queryRows(db(), QStringLiteral("SELECT name FROM kind ORDER BY kindnr")); }
 
     TestProgram app;
@@ -80,7 +91,7 @@ TEST_F(TableTools, ReplaceCountsAsksAndWritesTheMatchingRowsOnly)
     EXPECT_FALSE(ctl<QLineEdit>("txtDurch")->isEnabled());
     prompter.expectMessage(QStringLiteral("Es sind nicht alle erforderlichen Parameter angegeben!"));
     click("cmdErsetzen");
-    prompter.expectInput(QStringLiteral("Name der Tabelle"), QStringLiteral("kind"));
+    answerTable(QStringLiteral("kind"));
     click("cmdTabelle");
     EXPECT_EQ(ctl<QComboBox>("cboFeld")->currentText(), QStringLiteral("kindnr"));
     ctl<QComboBox>("cboFeld")->setCurrentText(QStringLiteral("name"));
@@ -108,7 +119,7 @@ TEST_F(TableTools, ReplaceCountsAsksAndWritesTheMatchingRowsOnly)
 TEST_F(TableTools, SearchShowsTheMatchingRowsInAnEditableGrid)
 {
     ASSERT_NE(open("sysfrmsearch"), nullptr);
-    prompter.expectInput(QStringLiteral("Name der Tabelle"), QStringLiteral("kind"));
+    answerTable(QStringLiteral("kind"));
     click("cmdTabelle");
     ctl<QComboBox>("cboFeld")->setCurrentText(QStringLiteral("kindnr"));
     type("txtWert", QStringLiteral("< 3"));
@@ -156,13 +167,13 @@ TEST_F(TableTools, QueryToolShowsRowsAndRefusesWrites)
 
 TEST_F(TableTools, RebuildKeepsEveryRowAndToolsNeedTheAdministratorMode)
 {
-    prompter.expectInput(QStringLiteral("Name der Tabelle"), QStringLiteral("kind"));
+    answerTable(QStringLiteral("kind"));
     prompter.expectMessage(QStringLiteral("Es wurden 3 Datensätze verarbeitet."));
     EXPECT_TRUE(rebuildTableInteractive());
     EXPECT_EQ(names().size(), 3);
-    prompter.expectInput(QStringLiteral("Name der Tabelle"), QStringLiteral("kind"));
+    answerTable(QStringLiteral("kind"));
     EXPECT_TRUE(packTableInteractive());
-    prompter.expectInput(QStringLiteral("Name der Tabelle"), QStringLiteral("keine"));
+    answerTable(QStringLiteral("keine"));
     prompter.expectMessage(QStringLiteral("Die Tabelle 'keine' ist nicht vorhanden!"));
     EXPECT_FALSE(packTableInteractive());
     currentUser().ladminmode = false;
