@@ -17,7 +17,10 @@
 #include "admin/forms/clipboardforms.h"
 #include "admin/forms/debtorpoolimport.h"
 #include "admin/forms/facilityimportform.h"
+#include "admin/forms/inieditorform.h"
+#include "admin/forms/querytool.h"
 #include "admin/forms/statdirectoryimport.h"
+#include "admin/forms/tabletoolforms.h"
 #include "admin/forms/userlists.h"
 #include "admin/forms/vorgnrconfigform.h"
 #include "admin/inidiff.h"
@@ -175,6 +178,9 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerUserListForms(formFactory());
     registerFacilityImportForms(formFactory());
     registerMandateImportForm(formFactory());
+    registerQueryToolForms(formFactory());
+    registerTableToolForms(formFactory());
+    registerIniEditorForms(formFactory());
     registerMenuForms(formFactory());
     registerOptionsForms(formFactory());
     registerPickerForms(formFactory());

@@ -1,5 +1,6 @@
 #include "program/menu/forms/frmprompt.h"
 
+#include "admin/forms/tabletoolforms.h"
 #include "analysis/mandantenuebersicht.h"
 #include "app/guardedapplication.h"
 #include "app/xapplication.h"
@@ -231,6 +232,15 @@ void frmPrompt::toolsMenu()
 
 void registerPromptCommands(CommandRegistry &registry)
 {
+    registry.add(
+        QStringLiteral("edittable"), [](const QList<Value> &) { return editTableInteractive(); },
+        QStringLiteral("Tabelle bearbeiten"));
+    registry.add(
+        QStringLiteral("packtable"), [](const QList<Value> &) { return packTableInteractive(); },
+        QStringLiteral("Tabelle packen"));
+    registry.add(
+        QStringLiteral("rebuildTable"), [](const QList<Value> &) { return rebuildTableInteractive(); },
+        QStringLiteral("Tabelle neu aufbauen"));
     registry.add(
         QStringLiteral("upReport"),
         [](const QList<Value> &args) {

@@ -1,0 +1,123 @@
+#include "admin/forms/inieditorform.h"
+
+#include "admin/forms/querytool.h"
+#include "admin/inieditor.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/formbuilder.h"
+#include "ui/forms/xform.h"
+#include "ui/formsregistry.h"
+#include "users/xuser.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace kita {
+
+namespace {
+
+class sysfrmeditprofile : public xform
+{
+public:
+    sysfrmeditprofile()
+    {
+        presetDialog(*this, QStringLiteral("sysfrmeditprofile"), QStringLiteral("INI-Einträge bearbeiten"),
+                     Value(), true);
+        cmoduleid = QString::fromLatin1(kAdminToolsModule);
+        cmoduleperm = QString(QChar::fromLatin1(kAdminToolsRight));
+        lescapecloses = true;
+        setMinimumSize(640, 300);
+        auto *lay = new QVBoxLayout(this);
+        auto *grid = new QGridLayout;
+        lay->addLayout(grid, 1);
+        cboGroups = new QComboBox(this);
+        cboGroups->setObjectName(QStringLiteral("cboGroups"));
+        cboGroups->addItems({QStringLiteral("Group"), QStringLiteral("User"), QStringLiteral("System"),
+                             QStringLiteral("Mandant"), QStringLiteral("Anwendung")});
+        cboGroups->setMaxVisibleItems(12);
+        cboGroups->setCurrentIndex(-1);
+        lstBereiche = new QListWidget(this);
+        lstBereiche->setObjectName(QStringLiteral("lstBereiche"));
+        txtBereich = new QLineEdit(this);
+        txtBereich->setObjectName(QStringLiteral("txtBereich"));
+        txtBereich->setMaxLength(20);
+        edtValue = new QPlainTextEdit(this);
+        edtValue->setObjectName(QStringLiteral("edtValue"));
+        grid->addWidget(new QLabel(QStringLiteral("Groups"), this), 0, 0);
+        grid->addWidget(cboGroups, 1, 0);
+        grid->addWidget(new QLabel(QStringLiteral("Bereiche"), this), 2, 0);
+        grid->addWidget(lstBereiche, 3, 0);
+        grid->addWidget(new QLabel(QStringLiteral("Bereich"), this), 0, 1);
+        grid->addWidget(txtBereich, 1, 1);
+        grid->addWidget(new QLabel(QStringLiteral("Value"), this), 2, 1);
+        grid->addWidget(edtValue, 3, 1);
+        grid->setColumnStretch(1, 2);
+        const QList<xbutton *> row =
+            addButtonRow(lay, this,
+                         {{QStringLiteral("cmdSpeichern"), QStringLiteral("Speichern")},
+                          {QStringLiteral("cmdSchliessen"), QStringLiteral("Schließen"), QChar(), true}});
+        connect(cboGroups, &QComboBox::currentIndexChanged, this, [this] { chooseKind(); });
+        connect(lstBereiche, &QListWidget::currentTextChanged, this,
+                [this](const QString &s) { chooseSection(s); });
+        connect(row[0], &QPushButton::clicked, this, [this] { save(); });
+        connect(row[1], &QPushButton::clicked, this, &xform::closeForm);
+    }
+
+    bool Init(bool skipAfterInit) override
+    {
+        if (!appContext().flag(AppFlag::AdminMode) && !currentUser().ladminmode) {
+            MsgErr(QStringLiteral("Dieses Werkzeug steht nur im Administratormodus zur Verfügung."));
+            return false;
+        }
+        return xform::Init(skipAfterInit);
+    }
+
+private:
+    void chooseKind()
+    {
+        m_file = inieditor::fileOf(cboGroups->currentText());
+        lstBereiche->clear();
+        lstBereiche->addItems(inieditor::sections(m_file));
+        edtValue->clear();
+    }
+
+    void chooseSection(const QString &section)
+    {
+        if (section.isEmpty())
+            return;
+        txtBereich->setText(section);
+        edtValue->setPlainText(inieditor::sectionText(m_file, section));
+        edtValue->setFocus();
+    }
+
+    void save()
+    {
+        if (m_file.isEmpty() || txtBereich->text().trimmed().isEmpty())
+            return;
+        QString error;
+        if (!inieditor::saveSection(m_file, txtBereich->text().trimmed(), edtValue->toPlainText(), &error))
+            MsgErr(error);
+        edtValue->setFocus();
+    }
+
+    QComboBox *cboGroups;
+    QListWidget *lstBereiche;
+    QLineEdit *txtBereich;
+    QPlainTextEdit *edtValue;
+    QString m_file;
+};
+
+} // namespace
+
+void registerIniEditorForms(FormFactory &factory)
+{
+    registerForm<sysfrmeditprofile>(factory, QStringLiteral("sysfrmeditprofile"));
+}
+
+} // namespace kita

@@ -1,0 +1,122 @@
+#include "admin/forms/querytool.h"
+
+#include "data/readonlyquery.h"
+#include "io/listexport.h"
+#include "ui/displaytext.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/formbuilder.h"
+#include "ui/forms/xform.h"
+#include "ui/formsregistry.h"
+#include "users/xuser.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace kita {
+
+namespace {
+
+// Runs the administrator's statements one at a time on a connection that cannot
+// write (see ReadOnlyQuery) and shows the rows; "Exportieren" puts them into a workbook.
+class sysfrmquery : public xform
+{
+public:
+    sysfrmquery()
+    {
+        presetDialog(*this, QStringLiteral("sysfrmquery"), QStringLiteral("ODBC-Query"), Value(), true);
+        cmoduleid = QString::fromLatin1(kAdminToolsModule);
+        cmoduleperm = QString(QChar::fromLatin1(kAdminToolsRight));
+        setMinimumSize(400, 300);
+        auto *lay = new QVBoxLayout(this);
+        edtQuery = new QPlainTextEdit(this);
+        edtQuery->setObjectName(QStringLiteral("edtQuery"));
+        edtQuery->setMaximumHeight(120);
+        lay->addWidget(edtQuery);
+        grdErgebnis = new QTableWidget(this);
+        grdErgebnis->setObjectName(QStringLiteral("grdErgebnis"));
+        grdErgebnis->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        lay->addWidget(grdErgebnis, 1);
+        lblStatus = new QLabel(this);
+        lblStatus->setObjectName(QStringLiteral("lblStatus"));
+        lay->addWidget(lblStatus);
+        const QList<xbutton *> row =
+            addButtonRow(lay, this,
+                         {{QStringLiteral("cmdAusfuehren"), QStringLiteral("Abfrage ausführen")},
+                          {QStringLiteral("cmdExport"), QStringLiteral("Exportieren")},
+                          {QStringLiteral("cmdSchliessen"), QStringLiteral("Schließen"), QChar(), true}});
+        cmdExport = row[1];
+        cmdExport->setToolTip(QStringLiteral("Ergebnis nach Excel exportieren"));
+        cmdExport->setVisible(false);
+        connect(row[0], &QPushButton::clicked, this, [this] { ausfuehren(); });
+        connect(cmdExport, &QPushButton::clicked, this, [this] { CursorToCalc(m_result); });
+        connect(row[2], &QPushButton::clicked, this, &xform::closeForm);
+    }
+
+    bool Init(bool skipAfterInit) override
+    {
+        if (!appContext().flag(AppFlag::AdminMode) && !currentUser().ladminmode) {
+            MsgErr(QStringLiteral("Dieses Werkzeug steht nur im Administratormodus zur Verfügung."));
+            return false;
+        }
+        return xform::Init(skipAfterInit);
+    }
+
+private:
+    void ausfuehren()
+    {
+        m_result = QueryResult();
+        QString sql = edtQuery->toPlainText().trimmed();
+        sql.replace(QStringLiteral("=="), QStringLiteral("="));
+        if (sql.isEmpty())
+            return;
+        QString error;
+        if (!m_query || !m_query->isOpen())
+            m_query = openProgramReadOnlyQuery(&error);
+        if (!m_query) {
+            MsgErr(error);
+            return;
+        }
+        QueryResult r;
+        if (!m_query->run(sql, r)) {
+            MsgErr(m_query->refused() ? m_query->lastError()
+                                      : QStringLiteral("ODBC-Fehler: ") + m_query->lastError());
+            return;
+        }
+        if (r.isEmpty())
+            return;
+        m_result = r;
+        lblStatus->setText(QString::number(r.size()) + QStringLiteral(" Datensätze gefunden!"));
+        grdErgebnis->clear();
+        grdErgebnis->setColumnCount(int(r.columns.size()));
+        grdErgebnis->setRowCount(r.size());
+        QStringList heads;
+        for (const ColumnInfo &c : r.columns)
+            heads << c.name;
+        grdErgebnis->setHorizontalHeaderLabels(heads);
+        for (int i = 0; i < r.size(); ++i)
+            for (int j = 0; j < r.columns.size(); ++j)
+                grdErgebnis->setItem(i, j, new QTableWidgetItem(displayText(r.rows.at(i).value(j))));
+        cmdExport->setVisible(true);
+    }
+
+    QPlainTextEdit *edtQuery;
+    QTableWidget *grdErgebnis;
+    QLabel *lblStatus;
+    xbutton *cmdExport;
+    std::unique_ptr<ReadOnlyQuery> m_query;
+    QueryResult m_result;
+};
+
+} // namespace
+
+void registerQueryToolForms(FormFactory &factory)
+{
+    registerForm<sysfrmquery>(factory, QStringLiteral("sysfrmquery"));
+}
+
+} // namespace kita

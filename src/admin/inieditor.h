@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kita::inieditor {
+
+// The ini file of a kind: "Group", "User", "System", "Mandant" or "Anwendung" (by its
+// first letter): the program's ini file name in the client group's, the user's, the
+// system, the active client's data or the program folder; "" when unknown.
+QString fileOf(const QString &kind);
+
+// The names of the file's sections in file order.
+QStringList sections(const QString &file);
+// The non-empty lines of a section (its first occurrence), trimmed, joined by line breaks.
+QString sectionText(const QString &file, const QString &section);
+// Writes the file anew with the section's lines replaced by text (trimmed at both
+// ends): lines trimmed, empty lines dropped, one empty line before each further
+// section, CR LF between lines and none at the end; a missing section is appended,
+// a missing file created. Written under a temporary name and renamed; false with
+// *error when any step fails (the old file then stays as it was).
+bool saveSection(const QString &file, const QString &section, const QString &text, QString *error);
+
+} // namespace kita::inieditor

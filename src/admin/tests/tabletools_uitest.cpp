@@ -1,0 +1,186 @@
+// The administrator's table tools and query tool as a user drives them: a table
+// chosen by name, the boxes filled, the buttons clicked; conditions and values go
+// through the condition compiler and bound values, the query runs read-only.
+
+#include "admin/forms/querytool.h"
+#include "admin/forms/tabletoolforms.h"
+#include "support/clientfixture.h"
+#include "support/testprogram.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/xform.h"
+#include "ui/formsregistry.h"
+#include "users/xuser.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace kita::test {
+namespace {
+
+class TableTools : public ClientFixture
+{
+protected:
+    TableTools()
+        : ClientFixture(ClientSetup().client(QStringLiteral("K1"), 1).clientTables().strictMessages())
+    {
+        registerTableToolForms(factory);
+        registerQueryToolForms(factory);
+    }
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        currentUser().ladminmode = true;
+        ASSERT_TRUE(db().exec(
+            QStringLiteral("INSERT INTO kind (kindnr, name) VALUES (1, 'Anna'), (2, 'Ben'), (3, 'Cem')")));
+    }
+    void TearDown() override
+    {
+        delete window;
+        currentUser().ladminmode = false;
+        ClientFixture::TearDown();
+    }
+    xform *open(const char *name)
+    {
+        delete window;
+        ManagedForm *m = factory.create(QString::fromLatin1(name), {});
+        EXPECT_NE(m, nullptr);
+        window = m ? dynamic_cast<QWidget *>(m->object()) : nullptr;
+        form = window ? window->findChild<xform *>(QString::fromLatin1(name)) : nullptr;
+        if (window)
+            window->show();
+        return form;
+    }
+    template <class W> W *ctl(const char *name) { return form->findChild<W *>(QString::fromLatin1(name)); }
+    void click(const char *name) { QTest::mouseClick(ctl<QPushButton>(name), Qt::LeftButton); }
+    void type(const char *box, const QString &text)
+    {
+        ctl<QLineEdit>(box)->clear();
+        QTest::keyClicks(ctl<QLineEdit>(box), text);
+    }
+    // Answers the next table dialog with the name (or cancels it when empty).
+    static void answerTable(const QString &name)
+    {
+        QTimer::singleShot(0, [name] {
+            auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            ASSERT_EQ(dlg->objectName(), QStringLiteral("sysfrmchoosetable"));
+            dlg->findChild<QComboBox *>(QStringLiteral("cboTabelle"))->setCurrentText(name);
+            name.isEmpty() ? dlg->reject() : dlg->accept();
+        });
+    }
+    QStringList names() { return queryRows(db(), QStringLiteral("SELECT name FROM kind ORDER BY kindnr")); }
+
+    TestProgram app;
+    FormFactory factory;
+    QWidget *window = nullptr;
+    xform *form = nullptr;
+};
+
+TEST_F(TableTools, ReplaceCountsAsksAndWritesTheMatchingRowsOnly)
+{
+    ASSERT_NE(open("sysfrmreplace"), nullptr);
+    EXPECT_EQ(ctl<QLineEdit>("txtTabelle")->text(), QStringLiteral("Bitte wählen Sie eine Datei aus!"));
+    EXPECT_FALSE(ctl<QLineEdit>("txtDurch")->isEnabled());
+    prompter.expectMessage(QStringLiteral("Es sind nicht alle erforderlichen Parameter angegeben!"));
+    click("cmdErsetzen");
+    answerTable(QStringLiteral("kind"));
+    click("cmdTabelle");
+    EXPECT_EQ(ctl<QComboBox>("cboFeld")->currentText(), QStringLiteral("kindnr"));
+    ctl<QComboBox>("cboFeld")->setCurrentText(QStringLiteral("name"));
+    type("txtDurch", QStringLiteral("\"O'Neil; DROP TABLE kind\""));
+    type("txtBedingung", QStringLiteral("kindnr >= 2"));
+    prompter.expectQuestion(QStringLiteral("Es wurden 2 Datensätze gefunden"), false);
+    click("cmdErsetzen");
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Anna"), QStringLiteral("Ben"), QStringLiteral("Cem")}));
+    prompter.expectQuestion(QStringLiteral("Soll die Ersetzung ausgeführt werden?"), true);
+    click("cmdErsetzen");
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Anna"), QStringLiteral("O'Neil; DROP TABLE kind"),
+                                    QStringLiteral("O'Neil; DROP TABLE kind")}));
+    // A condition without match, and one the compiler refuses, change nothing.
+    type("txtDurch", QStringLiteral("'X'"));
+    type("txtBedingung", QStringLiteral("kindnr > 9"));
+    prompter.expectMessage(QStringLiteral("Keine Datensätze mit der angegebenen Bedingung gefunden!"));
+    click("cmdErsetzen");
+    type("txtBedingung", QStringLiteral("1=1); DELETE FROM kind; --"));
+    prompter.expectMessage(QStringLiteral("Die Bedingung ist ungültig"));
+    click("cmdErsetzen");
+    EXPECT_EQ(names().size(), 3);
+    EXPECT_TRUE(prompter.pending().isEmpty());
+}
+
+TEST_F(TableTools, SearchShowsTheMatchingRowsInAnEditableGrid)
+{
+    ASSERT_NE(open("sysfrmsearch"), nullptr);
+    answerTable(QStringLiteral("kind"));
+    click("cmdTabelle");
+    ctl<QComboBox>("cboFeld")->setCurrentText(QStringLiteral("kindnr"));
+    type("txtWert", QStringLiteral("< 3"));
+    int shown = -1;
+    QTimer::singleShot(0, [&] {
+        auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        auto *grid = dlg->findChild<QTableWidget *>(QStringLiteral("grdTabelle"));
+        shown = grid->rowCount();
+        int name = 0;
+        while (grid->horizontalHeaderItem(name)->text() != u"name")
+            ++name;
+        grid->item(1, name)->setText(QStringLiteral("Benedikt")); // stored at once
+        prompter.expectMessage(QStringLiteral("passt nicht zum Feld"));
+        grid->item(0, 0)->setText(QStringLiteral("eins")); // no number: refused, restored
+        EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("1"));
+        dlg->accept();
+    });
+    click("cmdSuchen");
+    EXPECT_EQ(shown, 2) << prompter.messages().join(u'|').toStdString();
+    EXPECT_EQ(names().at(1), QStringLiteral("Benedikt"));
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT kindnr FROM kind WHERE name = 'Anna'")),
+              QStringList{QStringLiteral("1")});
+}
+
+TEST_F(TableTools, QueryToolShowsRowsAndRefusesWrites)
+{
+    ASSERT_NE(open("sysfrmquery"), nullptr);
+    auto *text = ctl<QPlainTextEdit>("edtQuery");
+    text->setPlainText(QStringLiteral("  SELECT name FROM kind WHERE kindnr == 2\n"));
+    click("cmdAusfuehren");
+    EXPECT_EQ(ctl<QLabel>("lblStatus")->text(), QStringLiteral("1 Datensätze gefunden!"));
+    EXPECT_EQ(ctl<QTableWidget>("grdErgebnis")->item(0, 0)->text(), QStringLiteral("Ben"));
+    EXPECT_TRUE(ctl<QPushButton>("cmdExport")->isVisibleTo(form));
+    for (const char *sql : {"delete from kind", "select 1; delete from kind",
+                            "PRAGMA query_only = 0; delete from kind", "update kind set name = 'x'"}) {
+        text->setPlainText(QString::fromLatin1(sql));
+        prompter.expectMessage();
+        click("cmdAusfuehren");
+    }
+    EXPECT_EQ(names().size(), 3);
+    EXPECT_EQ(names().at(0), QStringLiteral("Anna"));
+    EXPECT_TRUE(prompter.pending().isEmpty());
+}
+
+TEST_F(TableTools, RebuildKeepsEveryRowAndToolsNeedTheAdministratorMode)
+{
+    answerTable(QStringLiteral("kind"));
+    prompter.expectMessage(QStringLiteral("Es wurden 3 Datensätze verarbeitet."));
+    EXPECT_TRUE(rebuildTableInteractive());
+    EXPECT_EQ(names().size(), 3);
+    answerTable(QStringLiteral("kind"));
+    EXPECT_TRUE(packTableInteractive());
+    answerTable(QStringLiteral("keine"));
+    prompter.expectMessage(QStringLiteral("Die Tabelle 'keine' ist nicht vorhanden!"));
+    EXPECT_FALSE(packTableInteractive());
+    currentUser().ladminmode = false;
+    prompter.expectMessage(QStringLiteral("nur im Administratormodus"));
+    EXPECT_FALSE(rebuildTableInteractive());
+    EXPECT_TRUE(prompter.pending().isEmpty());
+}
+
+} // namespace
+} // namespace kita::test

@@ -1,0 +1,236 @@
+#include "data/readonlyquery.h"
+
+#include "app/xprofile.h"
+#include "data/odbc.h"
+#include "data/odbcconnection.h"
+#include "data/session.h"
+#include "data/sqliteconnection.h"
+#include "util/appcontext.h"
+#include "util/scramble.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace kita {
+
+namespace {
+
+const QString kOneStatement = QStringLiteral("Es kann nur eine Anweisung auf einmal ausgeführt werden.");
+const QString kNoWrite =
+    QStringLiteral("Die Anweisung würde Daten ändern und wird nicht ausgeführt: Abfragen können nur lesen.");
+
+// Whether what follows the first statement is only blanks, line ends and semicolons.
+bool onlyEnd(const char *tail)
+{
+    for (; tail && *tail; ++tail) {
+        const char c = *tail;
+        if (c != ';' && c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            return false;
+    }
+    return true;
+}
+
+QString item(const QString &value)
+{
+    if (value.contains(u';') || value.contains(u'{') || value.contains(u'}') || value != value.trimmed())
+        return odbcBraced(value);
+    return value;
+}
+
+} // namespace
+
+QString readOnlyConnectionString(xodbc &odbc)
+{
+    if (!odbc.sysini)
+        return QString();
+    const QString section = QStringLiteral("ODBC-Connection");
+    const QString user = odbc.sysini->get(section, QStringLiteral("QueryUID")).trimmed();
+    if (user.isEmpty())
+        return QString();
+    const QString base = odbc.getconnectionstring();
+    if (base.isEmpty())
+        return QString();
+    // Every login item of the program's string goes; the query login is added once.
+    static const QRegularExpression login(
+        QStringLiteral("(?:^|;)\\s*(?:UID|PWD|USER|PASSWORD)\\s*=\\s*(?:\\{(?:[^}]|\\}\\})*\\}|[^;]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString s = base;
+    s.remove(login);
+    if (s.startsWith(u';'))
+        s.remove(0, 1);
+    return s + QStringLiteral(";UID=") + item(user) + QStringLiteral(";PWD=") +
+           item(decryptord(odbc.sysini->get(section, QStringLiteral("QueryPWD"))));
+}
+
+ReadOnlyQuery::ReadOnlyQuery() = default;
+
+ReadOnlyQuery::~ReadOnlyQuery()
+{
+    close();
+}
+
+bool ReadOnlyQuery::openLocal(const QString &clientFile, const QString &systemFile)
+{
+    close();
+    m_error.clear();
+    sqlite3 *db = nullptr;
+    // Read-only at the engine: no statement of the connection can write, and an
+    // attached file is opened with the same flags.
+    const int rc = sqlite3_open_v2(QDir::toNativeSeparators(clientFile).toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        m_error = QStringLiteral("Die Datenbank '%1' kann nicht geöffnet werden: %2")
+                      .arg(clientFile, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::number(rc));
+        sqlite3_close(db);
+        return false;
+    }
+    m_db = db;
+    sqlite3_busy_timeout(m_db, SqliteConnection::kDefaultBusyTimeoutMs);
+    if (!systemFile.isEmpty()) {
+        sqlite3_stmt *st = nullptr;
+        const QByteArray file = systemFile.toUtf8();
+        bool ok = sqlite3_prepare_v2(m_db, "ATTACH DATABASE ?1 AS sys", -1, &st, nullptr) == SQLITE_OK;
+        ok =
+            ok && sqlite3_bind_text(st, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+        ok = ok && sqlite3_step(st) == SQLITE_DONE;
+        sqlite3_finalize(st);
+        if (!ok) {
+            m_error = QStringLiteral("Die Datenbank '%1' kann nicht geöffnet werden: %2")
+                          .arg(systemFile, QString::fromUtf8(sqlite3_errmsg(m_db)));
+            close();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ReadOnlyQuery::openServer(const QString &connectionString)
+{
+    close();
+    m_error.clear();
+    auto c = std::make_unique<OdbcConnection>(SqlDialect::MySql);
+    if (!c->open(connectionString)) {
+        m_error = c->lastError();
+        return false;
+    }
+    m_server = std::move(c);
+    return true;
+}
+
+bool ReadOnlyQuery::isOpen() const
+{
+    return m_db || (m_server && m_server->isOpen());
+}
+
+void ReadOnlyQuery::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    if (m_server) {
+        m_server->close();
+        m_server.reset();
+    }
+}
+
+bool ReadOnlyQuery::run(const QString &sql, QueryResult &result)
+{
+    result = QueryResult();
+    m_error.clear();
+    m_refused = false;
+    if (m_db)
+        return runLocal(sql, result);
+    if (!m_server || !m_server->isOpen()) {
+        m_error = QStringLiteral("Keine Verbindung zur Datenquelle");
+        return false;
+    }
+    // The login has read rights only, and the driver takes one statement per call
+    // (no multi-statement option): the server itself refuses a second one or a write.
+    if (!m_server->query(sql, {}, result)) {
+        m_error = m_server->lastError();
+        return false;
+    }
+    return true;
+}
+
+bool ReadOnlyQuery::runLocal(const QString &sql, QueryResult &result)
+{
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *st = nullptr;
+    const char *tail = nullptr;
+    if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &st, &tail) != SQLITE_OK) {
+        m_error = QStringLiteral("SQL-Fehler: %1\n%2")
+                      .arg(sqlite3_extended_errcode(m_db))
+                      .arg(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        return false;
+    }
+    if (!st) // only blanks or comments
+        return true;
+    if (!onlyEnd(tail)) {
+        sqlite3_finalize(st);
+        m_refused = true;
+        m_error = kOneStatement;
+        return false;
+    }
+    if (!sqlite3_stmt_readonly(st)) {
+        sqlite3_finalize(st);
+        m_refused = true;
+        m_error = kNoWrite;
+        return false;
+    }
+    const int columns = sqlite3_column_count(st);
+    for (int i = 0; i < columns; ++i)
+        result.columns.append(ColumnInfo{QString::fromUtf8(sqlite3_column_name(st, i)), QChar(), 0, 0});
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        QList<Value> row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row.append(sqliteColumnValue(st, i, QChar()));
+        result.rows.append(row);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) {
+        result = QueryResult();
+        m_error = QStringLiteral("SQL-Fehler: %1\n%2")
+                      .arg(sqlite3_extended_errcode(m_db))
+                      .arg(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<ReadOnlyQuery> openProgramReadOnlyQuery(QString *error)
+{
+    auto q = std::make_unique<ReadOnlyQuery>();
+    if (appContext().serverMode()) {
+        xodbc *odbc = serverOdbc();
+        const QString conn = odbc ? readOnlyConnectionString(*odbc) : QString();
+        if (conn.isEmpty()) {
+            *error = QStringLiteral("Für Abfragen ist kein Anmeldename mit reinen Leserechten eingerichtet "
+                                    "(Systemeinstellung [ODBC-Connection] QueryUID und QueryPWD).");
+            return nullptr;
+        }
+        if (!q->openServer(conn)) {
+            *error = QStringLiteral("Keine Verbindung zur Datenquelle") + u'\n' + q->lastError();
+            return nullptr;
+        }
+        return q;
+    }
+    Session *s = currentSession();
+    if (!s || !s->isOpen()) {
+        *error = QStringLiteral("Keine Verbindung zur Datenquelle");
+        return nullptr;
+    }
+    const QString client = s->clientFolder() + u'/' + QString::fromLatin1(Session::kDatabaseFile);
+    const QString system = s->systemFolder() + u'/' + QString::fromLatin1(Session::kDatabaseFile);
+    if (!q->openLocal(client, system)) {
+        *error = q->lastError();
+        return nullptr;
+    }
+    return q;
+}
+
+} // namespace kita

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "data/connection.h"
+
+#include <QString>
+#include <memory>
+
+struct sqlite3;
+
+namespace kita {
+
+class OdbcConnection;
+class xodbc;
+
+// A connection for the administrator's own queries that cannot write whatever
+// the text says: the local client database (with the system database attached
+// as "sys") opened read-only by the engine itself, or on the SQL server a login
+// that holds only read rights. A switch inside the session (PRAGMA query_only,
+// SET TRANSACTION READ ONLY) is no guard here: the statement could turn it off.
+class ReadOnlyQuery
+{
+public:
+    ReadOnlyQuery();
+    ~ReadOnlyQuery();
+    ReadOnlyQuery(const ReadOnlyQuery &) = delete;
+    ReadOnlyQuery &operator=(const ReadOnlyQuery &) = delete;
+
+    // The client database file, and the system database attached as "sys" when given.
+    bool openLocal(const QString &clientFile, const QString &systemFile = QString());
+    bool openServer(const QString &connectionString);
+    bool isOpen() const;
+    void close();
+
+    // Runs exactly one statement; a text holding a second one, or a statement
+    // that would change data, is refused before it runs (refused() is then true).
+    bool run(const QString &sql, QueryResult &result);
+    QString lastError() const { return m_error; }
+    bool refused() const { return m_refused; }
+
+private:
+    bool runLocal(const QString &sql, QueryResult &result);
+    ::sqlite3 *m_db = nullptr;
+    std::unique_ptr<OdbcConnection> m_server;
+    QString m_error;
+    bool m_refused = false;
+};
+
+// The connection of the running program: the server's read-only login when the
+// program works on an SQL server (none configured: false with the message), else
+// the current session's client database. False with *error when none can be had.
+std::unique_ptr<ReadOnlyQuery> openProgramReadOnlyQuery(QString *error);
+
+// The program's connection string with the login for the administrator's queries in
+// place of its own: system ini [ODBC-Connection] QueryUID and QueryPWD (stored
+// encrypted), a login the server gives read rights only. "" when none is set up.
+QString readOnlyConnectionString(xodbc &odbc);
+
+} // namespace kita

@@ -1,0 +1,125 @@
+// The administrator's query connection cannot write, whatever the statement says:
+// on the local database file and on the server through a login with read rights only.
+
+#include "data/odbcconnection.h"
+#include "data/readonlyquery.h"
+#include "data/sqliteconnection.h"
+#include "server/mariadbenv.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kita;
+
+namespace {
+
+// Statements that would change data, each refused with a message and without effect.
+const char *const kWriting[] = {
+    "delete from t",
+    "UPDATE t SET a = 99",
+    "insert into t (a) values (5)",
+    "select * from t; delete from t",
+    "PRAGMA query_only = 0; delete from t",
+    "drop table t",
+};
+
+class LocalReadOnlyQuery : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(rw.open(dir.filePath(QStringLiteral("client.db"))));
+        ASSERT_TRUE(rw.exec(QStringLiteral("CREATE TABLE t (a INTEGER)")));
+        ASSERT_TRUE(rw.exec(QStringLiteral("INSERT INTO t VALUES (1), (2)")));
+        SqliteConnection sys;
+        ASSERT_TRUE(sys.open(dir.filePath(QStringLiteral("system.db"))));
+        ASSERT_TRUE(sys.exec(QStringLiteral("CREATE TABLE s (b TEXT)")));
+        ASSERT_TRUE(sys.exec(QStringLiteral("INSERT INTO s VALUES ('x')")));
+        sys.close();
+        ASSERT_TRUE(
+            q.openLocal(dir.filePath(QStringLiteral("client.db")), dir.filePath(QStringLiteral("system.db"))))
+            << q.lastError().toStdString();
+    }
+    qint64 rows() { return rw.selectValue(QStringLiteral("SELECT COUNT(*) * 100 + SUM(a) FROM t")).toInt(); }
+
+    QTemporaryDir dir;
+    SqliteConnection rw;
+    ReadOnlyQuery q;
+};
+
+TEST_F(LocalReadOnlyQuery, ReadsTheClientAndTheSystemTables)
+{
+    QueryResult r;
+    ASSERT_TRUE(q.run(QStringLiteral("SELECT a FROM t ORDER BY a;\n"), r)) << q.lastError().toStdString();
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r.columns.at(0).name, QStringLiteral("a"));
+    EXPECT_EQ(r.rows.at(1).at(0).toInt(), 2);
+    ASSERT_TRUE(q.run(QStringLiteral("select b from sys.s"), r));
+    EXPECT_EQ(r.rows.at(0).at(0).toString(), QStringLiteral("x"));
+}
+
+TEST_F(LocalReadOnlyQuery, WritingStatementsAreRefusedAndChangeNothing)
+{
+    const qint64 before = rows();
+    for (const char *sql : kWriting) {
+        QueryResult r;
+        EXPECT_FALSE(q.run(QString::fromLatin1(sql), r)) << sql;
+        EXPECT_FALSE(q.lastError().isEmpty()) << sql;
+        EXPECT_EQ(rows(), before) << sql;
+    }
+    // Switching the session guard off alone does not open the file for writing.
+    QueryResult r;
+    q.run(QStringLiteral("PRAGMA query_only = 0"), r);
+    EXPECT_FALSE(q.run(QStringLiteral("delete from t"), r));
+    EXPECT_FALSE(q.run(QStringLiteral("delete from sys.s"), r));
+    EXPECT_EQ(rows(), before);
+    SqliteConnection sys;
+    ASSERT_TRUE(sys.open(dir.filePath(QStringLiteral("system.db"))));
+    EXPECT_EQ(sys.selectValue(QStringLiteral("SELECT COUNT(*) FROM s")).toInt(), 1);
+}
+
+class ServerReadOnlyQuery : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KITA_REQUIRE_MARIADB(*db);
+        ASSERT_TRUE(admin.open(db->connectionString())) << admin.lastError().toStdString();
+        ASSERT_TRUE(admin.exec(QStringLiteral("DROP TABLE IF EXISTS t")));
+        ASSERT_TRUE(admin.exec(QStringLiteral("CREATE TABLE t (a int)")));
+        ASSERT_TRUE(admin.exec(QStringLiteral("INSERT INTO t VALUES (1), (2)")));
+        ASSERT_TRUE(admin.exec(QStringLiteral("CREATE USER IF NOT EXISTS 'kitaro'@'localhost' IDENTIFIED BY "
+                                              "'nur-lesen'")));
+        ASSERT_TRUE(admin.exec(QStringLiteral("GRANT SELECT ON ") + db->name() +
+                               QStringLiteral(".* TO 'kitaro'@'localhost'")));
+        QString conn = db->connectionString();
+        conn.replace(QStringLiteral("UID=kita;PWD=kita-test"), QStringLiteral("UID=kitaro;PWD=nur-lesen"));
+        ASSERT_TRUE(q.openServer(conn)) << q.lastError().toStdString();
+    }
+    qint64 rows()
+    {
+        return admin.selectValue(QStringLiteral("SELECT COUNT(*) * 100 + SUM(a) FROM t")).toInt();
+    }
+
+    kita::testing::ScratchDatabase *db = &kita::testing::sharedScratch();
+    OdbcConnection admin;
+    ReadOnlyQuery q;
+};
+
+TEST_F(ServerReadOnlyQuery, ReadsAndRefusesEveryWrite)
+{
+    QueryResult r;
+    ASSERT_TRUE(q.run(QStringLiteral("SELECT a FROM t ORDER BY a"), r)) << q.lastError().toStdString();
+    ASSERT_EQ(r.size(), 2);
+    ASSERT_TRUE(q.run(QStringLiteral("show tables"), r)) << q.lastError().toStdString();
+    const qint64 before = rows();
+    for (const char *sql : kWriting) {
+        EXPECT_FALSE(q.run(QString::fromLatin1(sql), r)) << sql;
+        EXPECT_FALSE(q.lastError().isEmpty()) << sql;
+        EXPECT_EQ(rows(), before) << sql;
+    }
+    EXPECT_FALSE(q.run(QStringLiteral("SET SESSION TRANSACTION READ WRITE; delete from t"), r));
+    EXPECT_EQ(rows(), before);
+}
+
+} // namespace
