@@ -63,6 +63,7 @@
 #include "imports/forms/easykidrun.h"
 #include "imports/forms/kindgenericrun.h"
 #include "imports/forms/mandateimportform.h"
+#include "imports/forms/nupianrun.h"
 #include "imports/forms/setuprun.h"
 #include "imports/forms/windivarun.h"
 #include "imports/hooks.h"
@@ -312,6 +313,10 @@ void ProgramRoot::install(xapplication &app)
     commandRegistry().add(
         QStringLiteral("importWKMandanten"), [](const QList<Value> &) { return importWKMandanten(); },
         QStringLiteral("Mandanten aus WinDIVA-Tabelle anlegen"));
+    // The change-over of an operator's facilities from Nupian's children and staff files.
+    commandRegistry().add(
+        QStringLiteral("importNupian"), [](const QList<Value> &) { return importNupian(); },
+        QStringLiteral("Kinder und Personal aus Nupian-Tabellen importieren"));
     commandRegistry().add(
         QStringLiteral("importEK"), [](const QList<Value> &) { return importEK(); },
         QStringLiteral("Kinder aus EasyKid-Tabelle importieren"));

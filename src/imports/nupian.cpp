@@ -1,0 +1,595 @@
+#include "imports/nupian.h"
+
+#include "children/childbos.h"
+#include "data/datareader.h"
+#include "data/xibanvalidator.h"
+#include "io/batchrun.h"
+#include "io/safefile.h"
+#include "util/money.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace kita {
+
+namespace {
+
+QString joinedNonEmpty(const QStringList &parts, const QString &sep)
+{
+    QStringList out;
+    for (const QString &p : parts)
+        if (!p.trimmed().isEmpty())
+            out << p.trimmed();
+    return out.join(sep);
+}
+
+qint64 keyOf(const QString &id, const QString &from, const QString &key, const QString &where,
+             const Params &p)
+{
+    QueryResult r;
+    if (!readDataRows(id, from, key, where, p, key, r) || r.isEmpty())
+        return 0;
+    return r.rows.at(0).at(0).toInt();
+}
+
+QString decimal2(double v)
+{
+    return QString::number(v, 'f', 2).replace(u'.', u',');
+}
+
+QString yesNo(bool b)
+{
+    return b ? QStringLiteral("Ja") : QStringLiteral("Nein");
+}
+
+QString dateText(const QDate &d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+// Both names are in the account holder's text; an empty name is in no text.
+bool namesIn(const QString &text, const QString &name, const QString &vorname)
+{
+    return !name.isEmpty() && !vorname.isEmpty() && text.contains(name) && text.contains(vorname);
+}
+
+// The children file's columns that must hold a date when they are filled.
+const int kKindDates[] = {8, 9, 10, 12, 28, 37, 78, 79};
+
+} // namespace
+
+int samePeriod(const QueryResult &rows, const QString &from, const QString &to, const QDate &von,
+               const QDate &bis)
+{
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows.value(i, from).toDate() == von && rows.value(i, to).toDate() == bis)
+            return i;
+    return -1;
+}
+
+diNupian::diNupian()
+{
+    nmaxcols = 100;
+    kinder.what = QStringLiteral("Kinder");
+    personal.what = QStringLiteral("Personen");
+}
+
+QString diNupian::getCellTime(int row, int column) const
+{
+    QString t = getCell(row, column).trimmed();
+    // A time cell reads as date and time; its time is what the cell shows.
+    if (t.contains(u' '))
+        t = t.section(u' ', -1);
+    if (t.isEmpty())
+        return QString();
+    int h = 0, m = 0;
+    if (t.contains(u':')) {
+        bool okh = false, okm = false;
+        h = t.section(u':', 0, 0).trimmed().toInt(&okh);
+        m = t.section(u':', 1, 1).trimmed().toInt(&okm);
+        if (!okh || !okm)
+            return QString();
+    } else {
+        QString digits = t;
+        digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+        if (digits.isEmpty() || digits.size() > 4)
+            return QString();
+        digits = digits.rightJustified(4, u'0');
+        h = digits.left(2).toInt();
+        m = digits.right(2).toInt();
+    }
+    if (h < 0 || h > 23 || m < 0 || m > 59)
+        return QString();
+    return QStringLiteral("%1:%2").arg(h, 2, 10, QChar(u'0')).arg(m, 2, 10, QChar(u'0'));
+}
+
+bool diNupian::getCellBool(int row, int column) const
+{
+    return getCell(row, column).toLower() == u"ja";
+}
+
+bool diNupian::setMandantWithName(const QString &name)
+{
+    const QString n = name.trimmed();
+    if (!n.isEmpty() && n == cmandant)
+        return true;
+    nmanbernr = 0;
+    if (n.isEmpty() || !setMandantClient || !setMandantClient(n))
+        return false;
+    cmandant = n;
+    return true;
+}
+
+bool diNupian::step(int row)
+{
+    if (progress && !progress(row, lastRow()))
+        m_cancelled = true;
+    return !m_cancelled;
+}
+
+bool diNupian::import(const QString &protocolFile)
+{
+    log.clear();
+    m_cancelled = false;
+    cmandant.clear();
+    const QString stars(80, u'*');
+    log << stars << QStringLiteral("Import der Kinder") << stars;
+    filePass(true);
+    if (!m_cancelled) {
+        log << stars << QStringLiteral("Import des Personals") << stars;
+        filePass(false);
+    }
+    if (m_cancelled)
+        log << QStringLiteral("Der Import wurde abgebrochen.");
+    for (const ImportProtocol *p : {&kinder, &personal})
+        for (const QString &l : p->text().split(u'\n'))
+            log << l.toHtmlEscaped();
+    if (protocolFile.isEmpty())
+        return true;
+    SafeFile out(protocolFile);
+    if (!out.open() || !out.write(protocolHtml().toUtf8()) || !out.commit()) {
+        kinder.lines << QStringLiteral("Das Protokoll '%1' konnte nicht geschrieben werden: %2")
+                            .arg(protocolFile, out.errorString());
+        return false;
+    }
+    return true;
+}
+
+QString diNupian::protocolHtml() const
+{
+    const QString title = QStringLiteral("Informationen zum Datenimport für ") + ctraeger +
+                          QStringLiteral(" vom ") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"><title>") + title.toHtmlEscaped() +
+                   QStringLiteral("</title></head><body><h2>") + title.toHtmlEscaped() +
+                   QStringLiteral("</h2>\n");
+    for (const QString &l : log)
+        html += l + QStringLiteral("<br>\n");
+    return html + QStringLiteral("</body></html>\n");
+}
+
+void diNupian::filePass(bool children)
+{
+    ImportProtocol &p = children ? kinder : personal;
+    if (children)
+        nkinder = nbuchungen = nbuchungenchanged = 0;
+    else
+        nmab = nanstellungen = nanstellungenchanged = 0;
+    const QString name = children ? ckinderdatei : cpersonaldatei;
+    const QString file = QDir(cpfad).filePath(name);
+    if (!QFileInfo(file).isFile() || !openCalcDocument(file, 1)) {
+        // A missing file is told, never passed over as an empty one.
+        const QString why = QFileInfo(file).isFile() ? error() : QStringLiteral("nicht vorhanden");
+        p.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, why);
+        log << p.lines.last().toHtmlEscaped();
+        return;
+    }
+    log << QString(80, u'=') << QStringLiteral("Datei: ") + name.toHtmlEscaped();
+    const int facilityCol = children ? 6 : 38;
+    const int nameCol = children ? 4 : 10;
+    int row = 3;
+    while (!m_cancelled && !getCell(row, facilityCol).isEmpty()) {
+        const QString facility = getCell(row, facilityCol);
+        if (getCell(row, nameCol).isEmpty()) {
+            ++p.read;
+            ++p.refused;
+            p.lines << QStringLiteral("Zeile %1 übersprungen: kein Name").arg(row);
+            step(row++);
+        } else if (setMandantWithName(facility)) {
+            row = children ? importKinderOfMandant(row) : importPersonalOfMandant(row);
+        } else {
+            ++p.read;
+            ++p.refused;
+            p.lines << QStringLiteral("Zeile %1 (%2) abgewiesen: Die Einrichtung '%3' ist keinem Mandanten "
+                                      "zugeordnet")
+                           .arg(row)
+                           .arg(getCell(row, nameCol), facility);
+            step(row++);
+        }
+    }
+    closeDocument();
+    if (children)
+        log << QStringLiteral("  %1 Kinder importiert, %2 Buchungen neu angelegt, %3 geändert")
+                   .arg(nkinder)
+                   .arg(nbuchungen)
+                   .arg(nbuchungenchanged);
+    else
+        log << QStringLiteral("  %1 Mitarbeiter importiert, %2 Anstellungen neu angelegt, %3 geändert")
+                   .arg(nmab)
+                   .arg(nanstellungen)
+                   .arg(nanstellungenchanged);
+}
+
+int diNupian::importKinderOfMandant(int row)
+{
+    cakteinrichtung = getCell(row, 6);
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Kinder aus Exceltabelle importieren");
+    setup.table = QStringLiteral("kind");
+    BatchRun run(setup);
+    const bool started = run.start();
+    const int createdBefore = kinder.created, updatedBefore = kinder.updated;
+    const int counters[3] = {nkinder, nbuchungen, nbuchungenchanged};
+    while (!m_cancelled && !getCell(row, 4).isEmpty() && getCell(row, 6) == cakteinrichtung) {
+        ++kinder.read;
+        QString why = started ? QString() : run.error();
+        bool created = false, changed = false;
+        const int before[2] = {nbuchungen, nbuchungenchanged};
+        const bool ok = started && run.unit([&] {
+            nbuchungen = before[0];
+            nbuchungenchanged = before[1];
+            return importKindRow(row, created, changed, why);
+        });
+        if (!ok) {
+            nbuchungen = before[0];
+            nbuchungenchanged = before[1];
+            ++kinder.refused;
+            kinder.lines << QStringLiteral("Zeile %1 (%2, %3) abgewiesen: %4")
+                                .arg(row)
+                                .arg(getCell(row, 4), getCell(row, 5),
+                                     why.isEmpty() ? QStringLiteral("Datensatz nicht gespeichert") : why);
+        } else if (created) {
+            ++nkinder;
+            ++kinder.created;
+        } else if (changed) {
+            ++kinder.updated;
+        }
+        step(row++);
+    }
+    if (started && !run.commit()) {
+        const int lost = kinder.created - createdBefore + kinder.updated - updatedBefore;
+        kinder.created = createdBefore;
+        kinder.updated = updatedBefore;
+        kinder.refused += lost;
+        nkinder = counters[0];
+        nbuchungen = counters[1];
+        nbuchungenchanged = counters[2];
+        kinder.lines << QStringLiteral("Die Kinder der Einrichtung '%1' konnten nicht gespeichert werden: %2")
+                            .arg(cakteinrichtung, run.error());
+    }
+    return row;
+}
+
+bool diNupian::importKindRow(int row, bool &created, bool &changed, QString &why)
+{
+    const auto C = [&](int c) { return getCell(row, c); };
+    for (int c : kKindDates)
+        if (!C(c).isEmpty() && !getCellDate(row, c).isValid()) {
+            why = QStringLiteral("Spalte %1 '%2' ist kein gültiges Datum").arg(c).arg(C(c));
+            return false;
+        }
+    const QString display = C(4) + QStringLiteral(", ") + C(5);
+    const qint64 id = qint64(getCellNum(row, 2));
+    qint64 kindnr = id > 0 ? keyOf(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                                   QStringLiteral("k.kindnr"), QStringLiteral("k.kindid = ?"), {Value(id)})
+                           : 0;
+    const QString town = C(52).trimmed();
+    const qint64 gemnr = findOrCreateByName(
+        QStringLiteral("ge"), QStringLiteral("gemeinde"), QStringLiteral("bez"), town,
+        {{QStringLiteral("name"), Value(town)}, {QStringLiteral("plz"), Value(C(51).trimmed())}});
+    if (!kindnr) {
+        bokind kind;
+        if (!kind.new_()) {
+            why = kind.geterror();
+            return false;
+        }
+        const struct
+        {
+            const char *field;
+            QString value;
+            int column;
+        } texts[] = {{"name", C(4), 4},
+                     {"vorname", C(5), 5},
+                     {"geschlecht", C(11), 11},
+                     {"strasse", C(50), 50},
+                     {"plz", C(51), 51},
+                     {"wohnort", C(52), 52},
+                     {"telefon", joinedNonEmpty({C(39), C(41)}, QStringLiteral(", ")), 39},
+                     {"sprache", C(23), 23},
+                     {"abholer", C(21), 21},
+                     {"gesbesond", C(22), 22},
+                     {"bemerkung",
+                      joinedNonEmpty({C(54), C(15).isEmpty() ? QString() : QStringLiteral("Tel. ") + C(15),
+                                      joinedNonEmpty({C(16), C(17)}, QStringLiteral(", "))},
+                                     QStringLiteral("\r")),
+                      54}};
+        for (const auto &t : texts)
+            if (!putImportText(kind, QString::fromLatin1(t.field), t.value,
+                               QStringLiteral("Spalte %1").arg(t.column), why))
+                return false;
+        // Nationality (14) and confession (13) by a code table's key or designation.
+        for (const auto &[field, table, id2, column] :
+             {std::tuple{"staatsang", "stangeh", "st", 14}, std::tuple{"konfess", "konfess", "ko", 13}}) {
+            bool found = false;
+            const QString code =
+                importCodeOf(QString::fromLatin1(id2), QString::fromLatin1(table), C(column), &found);
+            if (!found) {
+                why =
+                    QStringLiteral("Spalte %1 '%2' ist kein bekannter Schlüssel").arg(column).arg(C(column));
+                return false;
+            }
+            kind.ds.set(QString::fromLatin1(field), Value(code));
+        }
+        if (id > 0)
+            kind.ds.set(QStringLiteral("kindid"), Value(id));
+        kind.ds.set(QStringLiteral("famsprnd"), Value(C(24) == u"nein"));
+        kind.ds.set(QStringLiteral("gebdatum"), Value(getCellDate(row, 12)));
+        kind.ds.set(QStringLiteral("aufndat"), Value(getCellDate(row, 8)));
+        kind.ds.set(QStringLiteral("austrdat"), Value(getCellDate(row, 9)));
+        kind.ds.set(QStringLiteral("anmdat"), Value(getCellDate(row, 10)));
+        kind.ds.set(QStringLiteral("gemnr"), Value(gemnr));
+        if (!kind.write()) {
+            why = kind.geterror();
+            return false;
+        }
+        kindnr = kind.getkey().toInt();
+        created = true;
+        const bool motherPays = getDebitor(row) == u"M";
+        // The mother first, then the father: columns of title, first name, family name,
+        // birth date, nationality, telephone, second and third number, e-mail.
+        for (const bool mother : {true, false}) {
+            const int b = mother ? 34 : 25;
+            if (C(b + 2).isEmpty())
+                continue;
+            qint64 adrnr =
+                C(b + 2).trimmed().isEmpty()
+                    ? 0
+                    : keyOf(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.adrnr"),
+                            QStringLiteral("trim(a.name) = ? AND trim(a.vorname) = ? AND "
+                                           "trim(a.strasse) = ?"),
+                            {Value(C(b + 2).trimmed()), Value(C(b + 1).trimmed()), Value(C(50).trimmed())});
+            if (!adrnr) {
+                boadresse a;
+                a.cadrtype = QStringLiteral("E");
+                if (!a.new_()) {
+                    why = a.geterror();
+                    return false;
+                }
+                const bool pays = mother == motherPays;
+                const struct
+                {
+                    const char *field;
+                    QString value;
+                    int column;
+                } cols[] = {{"anrede", mother ? QStringLiteral("Frau") : QStringLiteral("Herr"), b},
+                            {"titel", C(b), b},
+                            {"name", C(b + 2), b + 2},
+                            {"vorname", C(b + 1), b + 1},
+                            {"strasse", C(50), 50},
+                            {"plz", C(51), 51},
+                            {"wohnort", C(52), 52},
+                            {"telefon", C(b + 5), b + 5},
+                            {"telnum", C(b + 7).isEmpty() ? C(b + 6) : C(b + 6) + u'|' + C(b + 7), b + 6},
+                            {"email", C(b + 8), b + 8}};
+                for (const auto &c : cols)
+                    if (!putImportText(a, QString::fromLatin1(c.field), c.value,
+                                       QStringLiteral("Spalte %1").arg(c.column), why))
+                        return false;
+                bool found = false;
+                const QString nat =
+                    importCodeOf(QStringLiteral("st"), QStringLiteral("stangeh"), C(b + 4), &found);
+                if (!found) {
+                    why = QStringLiteral("Spalte %1 '%2' ist kein bekannter Schlüssel")
+                              .arg(b + 4)
+                              .arg(C(b + 4));
+                    return false;
+                }
+                a.ds.set(QStringLiteral("staatsang"), Value(nat));
+                a.ds.set(QStringLiteral("gebdatum"), Value(getCellDate(row, b + 3)));
+                a.ds.set(QStringLiteral("erzber"), Value(true));
+                if (pays) {
+                    const qint64 obj = qint64(getCellNum(row, 3));
+                    a.ds.set(QStringLiteral("extadrpar"), Value(obj ? QString::number(obj) : QString()));
+                    QString iban = C(92).remove(u' ').toUpper();
+                    QString bic = C(93);
+                    QString bank;
+                    if (!iban.isEmpty()) {
+                        xIBANValidator v;
+                        const QString derived = v.getBICOfIBAN(iban);
+                        if (bic.isEmpty())
+                            bic = derived;
+                        bank = v.cbankname;
+                    }
+                    QString holder = C(91);
+                    if (holder.startsWith(C(b + 1) + u' ' + C(b + 2)))
+                        holder.clear();
+                    for (const auto &[f, val] : {std::pair{"iban", iban}, std::pair{"bic", bic},
+                                                 std::pair{"bankname", bank}, std::pair{"kontoinh", holder}})
+                        if (!putImportText(a, QString::fromLatin1(f), val, QStringLiteral("Spalte 91-93"),
+                                           why))
+                            return false;
+                }
+                if (!a.write()) {
+                    why = a.geterror();
+                    return false;
+                }
+                adrnr = a.getkey().toInt();
+            }
+            boerzber e;
+            if (!e.new_(Value(kindnr))) {
+                why = e.geterror();
+                return false;
+            }
+            e.ds.set(QStringLiteral("kindnr"), Value(kindnr));
+            e.ds.set(QStringLiteral("adrnr"), Value(adrnr));
+            e.ds.set(QStringLiteral("erzber"), Value(true));
+            e.ds.set(QStringLiteral("beitrzahl"), Value(mother));
+            e.ds.set(QStringLiteral("bezzukind"),
+                     Value(mother ? QStringLiteral("Mutter") : QStringLiteral("Vater")));
+            if (!e.write()) {
+                why = e.geterror();
+                return false;
+            }
+        }
+    }
+    if (!addBuchung(kindnr, gemnr, row, display, changed, why))
+        return false;
+    // The group from the booking's start; an assignment the child has already is not
+    // written twice, so a second run over the file adds nothing.
+    const QString group = C(7).trimmed();
+    if (group.isEmpty())
+        return true;
+    const qint64 gr =
+        findOrCreateByName(QStringLiteral("gr"), QStringLiteral("gruppe"), QStringLiteral("bez"), group,
+                           {{QStringLiteral("typ"), Value(QStringLiteral("1"))}});
+    if (!gr) {
+        why = QStringLiteral("Gruppe '%1' konnte nicht angelegt werden").arg(group);
+        return false;
+    }
+    const QDate von = getCellDate(row, 78);
+    QueryResult held;
+    if (readDataRows(QStringLiteral("gk"), QStringLiteral("%d\\gruki g"), QStringLiteral("g.gkvon"),
+                     QStringLiteral("g.kindnr = ? AND g.grunr = ?"), {Value(kindnr), Value(gr)},
+                     QStringLiteral("g.gkvon"), held))
+        for (int i = 0; i < held.size(); ++i)
+            if (held.value(i, QStringLiteral("gkvon")).toDate() == von)
+                return true;
+    bogruki gk;
+    if (!gk.new_(Value(kindnr))) {
+        why = gk.geterror();
+        return false;
+    }
+    gk.ds.set(QStringLiteral("kindnr"), Value(kindnr));
+    gk.ds.set(QStringLiteral("grunr"), Value(gr));
+    gk.ds.set(QStringLiteral("gkvon"), Value(von));
+    gk.ds.set(QStringLiteral("typ"), Value(QStringLiteral("1")));
+    if (!gk.write()) {
+        why = gk.geterror();
+        return false;
+    }
+    changed = true;
+    return true;
+}
+
+QString diNupian::getDebitor(int row) const
+{
+    const QString holder = getCell(row, 91);
+    if (getCell(row, 36).isEmpty() || namesIn(holder, getCell(row, 27), getCell(row, 26)))
+        return QStringLiteral("V");
+    if (namesIn(holder, getCell(row, 36), getCell(row, 35)))
+        return QStringLiteral("M");
+    return QStringLiteral("V");
+}
+
+QString diNupian::getBuchungsZeiten(int row) const
+{
+    QStringList days;
+    bool any = false;
+    for (int d = 0; d < 5; ++d) {
+        const QString from = getCellTime(row, 67 + 2 * d), to = getCellTime(row, 68 + 2 * d);
+        any = any || !from.isEmpty() || !to.isEmpty();
+        days << from + u'|' + to;
+    }
+    return any ? days.join(u'#') : QString();
+}
+
+void diNupian::getImportBuchungsDaten(int row)
+{
+    const double factor = getCellNum(row, 81);
+    lbehindert = qFuzzyCompare(factor, 4.5);
+    lmigration = getCellBool(row, 20) || qFuzzyCompare(factor, 1.3);
+    lkrippenkind = qFuzzyCompare(factor, 2.0);
+    lschulkind = getCell(row, 55) == u"Schulkind";
+    lvorkurs = getCellBool(row, 56);
+    lvorschule = getCell(row, 55) == u"Vorschulkind";
+    nbustunden = int(getCellNum(row, 83)) - 1;
+    dbuvon = getCellDate(row, 78);
+    const QDate end = getCellDate(row, 79);
+    dbubis = end.isValid() ? end.addDays(-1) : QDate();
+    cbubemerkung = getCell(row, 77);
+    cbuchungszeiten = getBuchungsZeiten(row);
+}
+
+bool diNupian::addBuchung(qint64 kindnr, qint64 gemnr, int row, const QString &name, bool &changed,
+                          QString &why)
+{
+    getImportBuchungsDaten(row);
+    if (nbustunden <= 0)
+        return true;
+    QueryResult r;
+    qint64 idnr = 0;
+    QStringList diffs;
+    if (readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"),
+                     QStringLiteral("b.idnr, b.belvon, b.belbis, b.buzeitkat, b.migration, b.behindert, "
+                                    "b.schulkind, b.vorkurs, b.vorschulk"),
+                     QStringLiteral("b.kindnr = ?"), {Value(kindnr)}, QStringLiteral("b.belvon DESC"), r) &&
+        samePeriod(r, QStringLiteral("belvon"), QStringLiteral("belbis"), dbuvon, dbubis) >= 0) {
+        const int i = samePeriod(r, QStringLiteral("belvon"), QStringLiteral("belbis"), dbuvon, dbubis);
+        const auto flag = [&](const char *label, bool file, const char *field) {
+            const bool stored = r.value(i, QString::fromLatin1(field)).toBool();
+            if (file != stored)
+                diffs << QString::fromLatin1(label) + yesNo(file) + QStringLiteral(" :: ") + yesNo(stored);
+        };
+        const double stored = r.value(i, QStringLiteral("buzeitkat")).toDouble();
+        if (!qFuzzyCompare(1.0 + stored, 1.0 + nbustunden))
+            diffs << QStringLiteral("Buchungsstunden: ") + decimal2(nbustunden) + QStringLiteral(" :: ") +
+                         decimal2(stored);
+        flag("Migration: ", lmigration, "migration");
+        flag("Behindert: ", lbehindert, "behindert");
+        flag("Schulkind: ", lschulkind, "schulkind");
+        flag("Vorkurs: ", lvorkurs, "vorkurs");
+        flag("Vorschule: ", lvorschule, "vorschulk");
+        if (diffs.isEmpty())
+            return true; // the same booking: times, remark and crèche flag stay as stored
+        idnr = r.value(i, QStringLiteral("idnr")).toInt();
+        log << QStringLiteral("<b>") + name.toHtmlEscaped() +
+                   QStringLiteral("</b> Differenzen in der Buchung von ") + dateText(dbuvon) +
+                   QStringLiteral(" bis ") + dateText(dbubis) + QStringLiteral("<br>") +
+                   diffs.join(QStringLiteral("<br>"));
+    }
+    bobelegung be;
+    if (idnr ? !be.read(Value(idnr)) : !be.new_(Value(kindnr))) {
+        why = be.geterror();
+        return false;
+    }
+    if (!idnr) {
+        be.ds.set(QStringLiteral("kindnr"), Value(kindnr));
+        be.ds.set(QStringLiteral("art"), Value(QStringLiteral("0")));
+        be.ds.set(QStringLiteral("belvon"), Value(dbuvon));
+        be.ds.set(QStringLiteral("belbis"), Value(dbubis));
+        be.ds.set(QStringLiteral("gemnr"), Value(gemnr));
+    }
+    be.ds.set(QStringLiteral("krippenk"), Value(lkrippenkind));
+    be.ds.set(QStringLiteral("buzeitkat"), Value(qint64(nbustunden)));
+    be.ds.set(QStringLiteral("migration"), Value(lmigration));
+    be.ds.set(QStringLiteral("behindert"), Value(lbehindert));
+    be.ds.set(QStringLiteral("schulkind"), Value(lschulkind));
+    be.ds.set(QStringLiteral("vorkurs"), Value(lvorkurs));
+    be.ds.set(QStringLiteral("vorschulk"), Value(lvorschule));
+    be.ds.set(QStringLiteral("vorschule"), Value(lvorschule));
+    be.ds.set(QStringLiteral("zeiten"), Value(cbuchungszeiten));
+    be.ds.set(QStringLiteral("mbnr"), Value(nmanbernr));
+    if (!putImportText(be, QStringLiteral("bemerk"), cbubemerkung, QStringLiteral("Spalte 77"), why))
+        return false;
+    if (!be.write()) {
+        why = be.geterror();
+        return false;
+    }
+    ++(idnr ? nbuchungenchanged : nbuchungen);
+    changed = true;
+    return true;
+}
+
+} // namespace kita

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "data/connection.h"
+#include "imports/kindgeneric.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace kita {
+
+class BatchRun;
+
+// The change-over from Nupian's two exports, a children file and a staff file. Both list
+// the rows of several facilities one after the other; the rows of a facility go into the
+// client of that facility name. Rows 1 and 2 are headers, the data begin in row 3, and the
+// first row without a facility ends the file.
+class diNupian : public xImportXLS
+{
+public:
+    // Where the files lie and the operator named in the protocol's title.
+    QString cpfad;
+    QString ckinderdatei;
+    QString cpersonaldatei;
+    QString ctraeger;
+
+    // Counters of the children file and of the staff file.
+    int nkinder = 0, nbuchungen = 0, nbuchungenchanged = 0;
+    int nmab = 0, nanstellungen = 0, nanstellungenchanged = 0;
+
+    // The client area written into bookings and employments: the run selects none.
+    qint64 nmanbernr = 0;
+    // The facility of the client active now and of the block being imported.
+    QString cmandant;
+    QString cakteinrichtung;
+
+    // Makes the client of that facility name the active one; false when none is.
+    std::function<bool(const QString &name)> setMandantClient;
+    // Called after each row with the row and the sheet's last row; false cancels the run.
+    std::function<bool(int row, int lastRow)> progress;
+
+    // Rows of each file: created, updated, refused, each refusal naming its row.
+    ImportProtocol kinder;
+    ImportProtocol personal;
+    // The protocol's lines, markup as the HTML page takes it.
+    QStringList log;
+
+    diNupian();
+
+    // Runs both files; the HTML protocol is written to protocolFile (under a temporary
+    // name, renamed at the end). False when the protocol could not be written.
+    bool import(const QString &protocolFile);
+    // The protocol as an HTML page.
+    QString protocolHtml() const;
+
+    // Cell readers of the open sheet.
+    QString getCellTime(int row, int column) const;
+    bool getCellBool(int row, int column) const;
+
+    // Selects the client of the facility; consecutive rows of one facility select once.
+    bool setMandantWithName(const QString &name);
+    void addLog(const QString &text) { log << text; }
+
+    // Booking values of the current row.
+    bool lbehindert = false, lmigration = false, lkrippenkind = false, lschulkind = false, lvorkurs = false,
+         lvorschule = false;
+    int nbustunden = 0;
+    QDate dbuvon, dbubis;
+    QString cbuchungszeiten, cbubemerkung;
+    void getImportBuchungsDaten(int row);
+    QString getBuchungsZeiten(int row) const;
+
+    // "V" when the father pays, "M" when the mother does.
+    QString getDebitor(int row) const;
+
+private:
+    bool m_cancelled = false;
+    void filePass(bool children);
+    int importKinderOfMandant(int row);
+    int importPersonalOfMandant(int row);
+    bool importKindRow(int row, bool &created, bool &changed, QString &why);
+    bool importPersonRow(int row, bool &created, bool &changed, QString &why);
+    // Creates or updates the child's booking; changed tells whether a stored one was.
+    bool addBuchung(qint64 kindnr, qint64 gemnr, int row, const QString &name, bool &changed, QString &why);
+    bool addAnstellung(qint64 adrnr, double hours, const QDate &beg, const QDate &end,
+                       const QString &training, const QString &qualification, const QString &area,
+                       const QString &name, bool &changed, QString &why);
+    bool step(int row);
+};
+
+// The first row of rows whose columns from and to hold that period (an empty date
+// matches an empty one); -1 when none does. A stored booking or employment of the row's
+// period is compared with the row whatever came after it, so a second run adds none.
+int samePeriod(const QueryResult &rows, const QString &from, const QString &to, const QDate &von,
+               const QDate &bis);
+
+// The work-area, position and qualification codes of the staff file's texts.
+QString nupianArbeitsbereich(const QString &text);
+QString nupianStellung(const QString &text);
+QString nupianQualifikation(const QString &text, const QString &training);
+
+} // namespace kita
