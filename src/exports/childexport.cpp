@@ -12,6 +12,7 @@
 #include "util/appcontext.h"
 #include "util/globals.h"
 #include "util/messages.h"
+#include "util/paths.h"
 #include "util/prompter.h"
 
 #include <QDir>
@@ -247,6 +248,16 @@ bool boKindExporter::batchexport()
         return false;
     finalmessage(true);
     return nexportcount > 0;
+}
+
+bool exportBatchKinder(const QString &cExpId, qint64 nManGroupNr, const QString &cBatchId)
+{
+    boKindExporter ex;
+    ex.cexportpath = validatePath(appContext().path(Folder::Tmp));
+    ex.dstichtag = appContext().today();
+    if (nManGroupNr > 0)
+        return ex.exportkinder(cExpId, QDate(), QDate(), true, nManGroupNr, cBatchId);
+    return ex.exportkinder(cExpId);
 }
 
 } // namespace kita

@@ -62,4 +62,10 @@ private:
 // reference day, and with the option "BEITRAG" its fee agreement kb and mandate sm.
 const QStringList &childExportObjects();
 
+// The batch job "export:kinder:<definition id>:<client group>:<destination>": the
+// definition's children of today into the program's temp folder, with a client group all
+// its clients into one file uploaded to the given destination, otherwise the active
+// client's with the destination of the settings. False when nothing was exported.
+bool exportBatchKinder(const QString &cExpId, qint64 nManGroupNr, const QString &cBatchId);
+
 } // namespace kita

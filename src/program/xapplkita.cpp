@@ -216,10 +216,11 @@ void xapplkita::dobatch()
     }
     if (job.kind != u"export" && job.kind != u"import")
         return;
-    // An import writes into the clients' data: it runs only as a program user of the
-    // installation who may write, named as the batch user; the built-in administrator
-    // the setting falls back to is nobody's account.
-    if (job.kind == u"import" && batchJobs().contains(job.kind, job.area) && !batchuserallowed()) {
+    // An import writes into the clients' data and an export hands them on (and stores the
+    // children's external ids): either runs only as a program user of the installation
+    // who may write, named as the batch user; the built-in administrator the setting falls
+    // back to is nobody's account.
+    if (batchJobs().contains(job.kind, job.area) && !batchuserallowed()) {
         silentlog(QStringLiteral("Der Auftrag \"%1:%2\" wurde nicht ausgeführt: Als Batch-Benutzer "
                                  "(Einstellung [Login] BatchUser) ist kein Programmbenutzer mit "
                                  "Schreibrechten eingetragen.")

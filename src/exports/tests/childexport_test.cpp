@@ -166,6 +166,25 @@ TEST_F(ChildExport, TheFileGoesToItsDestinationWhenTheUserAgreesOrNobodyIsThereT
     ctx.setSilent(false);
 }
 
+TEST_F(ChildExport, TheBatchJobWritesTheGroupsFileIntoTheTempFolderAndSendsItToItsDestination)
+{
+    const QString tmp = dir.path() + QStringLiteral("/batch/");
+    QDir().mkpath(tmp);
+    ctx.setPath(Folder::Tmp, tmp);
+    QStringList calls;
+    exportsHooks().sendFile = [&](const QString &dest, const QString &file, const QString &, QString &) {
+        calls << dest + u'|' + QFileInfo(file).absolutePath() + u'/';
+        return ExportUpload::Sent;
+    };
+    ctx.setSilent(true);
+    EXPECT_TRUE(exportBatchKinder(QStringLiteral("CSV"), 1, QStringLiteral("ZENTRALE")));
+    ctx.setSilent(false);
+    exportsHooks().sendFile = nullptr;
+    EXPECT_EQ(calls, QStringList{QStringLiteral("ZENTRALE|") + QFileInfo(tmp).absoluteFilePath()});
+    EXPECT_EQ(QDir(tmp).entryList({QStringLiteral("kinder_*.csv")}, QDir::Files).size(), 1);
+    EXPECT_EQ(appContext().clientNumber(), 1) << "the starting client is active again";
+}
+
 TEST_F(ChildExport, TheMealFilterWritesOnlyChildrenWithAMealBookingOnTheirReferenceDay)
 {
     for (const char *sql : {

@@ -46,6 +46,7 @@
 #include "data/forms/sqlparamsforms.h"
 #include "data/hooks.h"
 #include "exports/absenceimportrun.h"
+#include "exports/childexport.h"
 #include "exports/exportsinstall.h"
 #include "exports/forms/absenceexportform.h"
 #include "exports/forms/bookingtimesform.h"
@@ -281,6 +282,11 @@ void ProgramRoot::install(xapplication &app)
             return importFehlzeiten(args.value(0).toString().trimmed(), args.value(1).toString().trimmed());
         },
         QStringLiteral("Fehlzeiten aus der Zeiterfassung importieren"));
+    // "export:kinder:<definition id>:<client group>:<destination>".
+    batchJobs().add(QStringLiteral("export"), QStringLiteral("kinder"),
+                    [](const QString &id, int group, const QString &batchid) {
+                        return exportBatchKinder(id, group, batchid);
+                    });
     batchJobs().add(QStringLiteral("import"), QStringLiteral("fehlzeiten"),
                     [](const QString &id, int group, const QString &batchid) {
                         return importbatchfehlzeiten(id, group, batchid);

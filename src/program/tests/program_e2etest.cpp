@@ -66,7 +66,8 @@ TEST_F(ProgramRun, ExportAndImportJobsReachTheJobRegistry)
         int exitCode;
         bool unavailable;
     } cases[] = {
-        {"export:kinder:KIEXP:2:B1", 4, true},
+        // The child export exists; without a batch user of the installation it is refused.
+        {"export:kinder:KIEXP:2:B1", 4, false},
         {"export:sap:FIBU:0:B2", 4, true},
         // A procedure the absence import does not know fails with its message.
         {"import:fehlzeiten:ABW:3:B3", 4, false},
@@ -84,6 +85,11 @@ TEST_F(ProgramRun, ExportAndImportJobsReachTheJobRegistry)
                                        QStringLiteral("\" ist in dieser Version nicht verfügbar.")),
                   c.unavailable)
             << c.job << " " << silentLog().toStdString();
+        if (QString::fromLatin1(c.job).startsWith(QStringLiteral("export:kinder"))) {
+            EXPECT_TRUE(
+                silentLog().contains(QStringLiteral("Der Auftrag \"export:kinder\" wurde nicht ausgeführt")))
+                << silentLog().toStdString();
+        }
     }
 }
 
