@@ -12,7 +12,7 @@ QList<TableDef> portalTables()
                  {"importhash", 'C', 32}, {"kindname", 'C', 50},  {"exportdat", 'D'},      {"typ", 'C', 1},
                  {"vorgang", 'C', 3},    {"poid", 'C', 2},        {"anonym", 'L'},         {"vertragab", 'D'},
                  {"vertragbis", 'D'},    {"gebdatum", 'D'},       {"ursprung", 'C', 1},    {"aendatext", 'T'},
-                 {"vgnr", 'I'},          {"anluser", 'I'},        {"mnr", 'I'}},
+                 {"vgnr", 'I'},          {"anluser", 'I'},        {"mnr", 'I'},            {"adrnr", 'I'}},
                 {{"iponr", "ponr"},
                  {"imnr", "mnr"},
                  {"ikindnr", "kindnr"},

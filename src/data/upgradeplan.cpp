@@ -148,6 +148,7 @@ create portal
 add portal aendatext importstat importhash existing
 fit portal extid portalid existing
 add portal anonym kindname vertragab vertragbis gebdatum vgnr ursprung
+add portal adrnr
 create portalm
 create archiv
 fit archiv datei

@@ -3,6 +3,7 @@
 #include "data/datareader.h"
 
 #include <QStringList>
+#include <iterator>
 
 namespace kita {
 
@@ -69,6 +70,11 @@ QString getland(const QString &text)
 
 QString getkonfession(const QString &text)
 {
+    return getkonfession(text, true);
+}
+
+QString getkonfession(const QString &text, bool withcatholic)
+{
     const QString t = text.trimmed().toLower();
     if (t.isEmpty())
         return QString();
@@ -94,18 +100,23 @@ QString getkonfession(const QString &text)
         {"av", "andere", "rel"},        {"oa", "ohne", "angabe"},     {"uk", "ungeklärt", nullptr},
         {"vd", "verschieden", nullptr}, {"rk", "katholisch", nullptr}};
     for (const Rule &r : rules)
-        if (has(r.a) && (!r.b || has(r.b)))
+        if ((withcatholic || &r != &rules[std::size(rules) - 1]) && has(r.a) && (!r.b || has(r.b)))
             return QString::fromLatin1(r.code);
     return QString();
 }
 
 QString getstaat(const QString &text)
 {
+    return getstaat(text, true);
+}
+
+QString getstaat(const QString &text, bool zeroasgerman)
+{
     const QString t = text.trimmed();
     if (t.isEmpty())
         return QString();
     if (t.size() == 3 && t.at(0).isDigit() && t.at(1).isDigit() && t.at(2).isDigit())
-        return t == u"000" ? QStringLiteral("001") : t;
+        return zeroasgerman && t == u"000" ? QStringLiteral("001") : t;
     const QString lower = t.toLower();
     if (lower == u"deutsch")
         return QStringLiteral("001");

@@ -9,8 +9,13 @@ namespace kita {
 // schools as their keys (0 when none fits), and stored codes as protocol texts.
 QString getfamilienstand(const QString &text);
 QString getland(const QString &text);
+// withcatholic: a text that only says "katholisch" gives "rk" (the staff import has
+// no such rule).
 QString getkonfession(const QString &text);
+QString getkonfession(const QString &text, bool withcatholic);
+// zeroasgerman: the three digits "000" give "001" (the staff import keeps them).
 QString getstaat(const QString &text);
+QString getstaat(const QString &text, bool zeroasgerman);
 QString getgeschlecht(const QString &text);
 qint64 getgruppe(const QString &name);
 qint64 getgemeinde(const QString &name);

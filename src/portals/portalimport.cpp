@@ -464,8 +464,8 @@ qint64 boportalimport::selectkind()
 
 // ---------------------------------------------------------------- comparison
 
-Value boportalimport::testfieldchange(const QString &label, const Value &stored, const Value &incoming,
-                                      const QString &kind, QChar type)
+Value portalfieldcompare::testfieldchange(const QString &label, const Value &stored, const Value &incoming,
+                                          const QString &kind, QChar type)
 {
     if (type.isNull())
         type = stored.type();
@@ -586,7 +586,7 @@ QString boportalimport::getgruppeofkind()
     return r.first(Value(QString())).toString().trimmed();
 }
 
-QString boportalimport::gethash(const QString &text)
+QString portalfieldcompare::gethash(const QString &text)
 {
     if (text.isEmpty())
         return QString();

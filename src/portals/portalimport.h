@@ -12,11 +12,31 @@
 
 namespace kita {
 
+// The field comparison of an import: each field compared gives the value to store and,
+// when it differs, a row for the protocol. Shared by the imports of children and staff.
+class portalfieldcompare
+{
+public:
+    bool lchange = false;
+    bool lupdatedata = true;
+    bool llogchange = false;
+    bool lincludeemptyvalues = false;
+    // The difference rows of the last comparison: label, stored and incoming display.
+    QList<QStringList> diffrows;
+
+    // Compares one field and gives the value to store (Value of the field's type). type:
+    // the field's type ('C' a text of fixed width); '\0' takes it from the stored value.
+    Value testfieldchange(const QString &label, const Value &stored, const Value &incoming,
+                          const QString &kind = QString(), QChar type = QChar());
+    // The checksum of an import set's text (CRC-32 of its UTF-8 bytes), "" for none.
+    static QString gethash(const QString &text);
+};
+
 // One import run of children from a portal into the active client: the skeleton of the
 // run, the import set of the child in hand, the search for the existing child, the
 // field comparison, the checksum and the summary. Each portal's import derives from it
 // and provides the hooks that read its source.
-class boportalimport
+class boportalimport : public portalfieldcompare
 {
 public:
     explicit boportalimport(boportalbase *portal = nullptr);
@@ -44,10 +64,6 @@ public:
     bool lkindidentified = false;
     qint64 nadrnr = 0, nebnr = 0;
 
-    bool lchange = false;
-    bool lupdatedata = true;
-    bool llogchange = false;
-    bool lincludeemptyvalues = false;
     bool lextendedlog = false, limportinbestand = false, lskipabgleich = false;
     // The process of the message written when a known child gets its link.
     QString cconnectedvorg = QStringLiteral("IMP");
@@ -67,11 +83,6 @@ public:
     qint64 getkindbynameplzgebdatum();
     bool issimilarkind();
     qint64 selectkind();
-    // Compares one field and gives the value to store (Value of the field's type). type:
-    // the field's type ('C' a text of fixed width); '\0' takes it from the stored value.
-    Value testfieldchange(const QString &label, const Value &stored, const Value &incoming,
-                          const QString &kind = QString(), QChar type = QChar());
-    static QString gethash(const QString &text);
     bool finderzber(qint64 kindnr, const Record &adr, const Record &eb);
     QString getgruppeofkind();
     // The stored child (oKind.ds) against dskindext, field by field.
@@ -80,9 +91,6 @@ public:
 
     // Protocol lines: into the portal's protocol of the run.
     void addlog(const QString &text);
-
-    // The difference rows of the last comparison: label, stored and incoming display.
-    QList<QStringList> diffrows;
 
 protected:
     // Hooks of the portal's import.

@@ -5,6 +5,7 @@
 #include "portals/forms/divaplanerform.h"
 #include "portals/forms/kivanform.h"
 #include "portals/forms/littlebirdform.h"
+#include "portals/forms/personmatch.h"
 #include "portals/forms/portalcompare.h"
 #include "portals/forms/portallists.h"
 #include "portals/forms/portalmatch.h"
@@ -19,6 +20,7 @@ void installPortals(FormFactory &factory)
     installPortalHooks();
     registerPortalListForms(factory);
     registerPortalMatchForms();
+    registerPersonMatchForms();
     registerKivanForm(factory);
     registerLittleBirdForm(factory);
     registerPortalCompareForms();
