@@ -239,7 +239,9 @@ qint64 boportalbase::getkindbyportalid(const QString &id)
     if (id.trimmed().isEmpty())
         return 0;
     QueryResult r;
-    readLinks(QStringLiteral("p.kindnr"), QStringLiteral("trim(p.portalid) = ?"), {Value(id.trimmed())}, r);
+    // Only a child's link: a person's link of the staff import has no child.
+    readLinks(QStringLiteral("p.kindnr"), QStringLiteral("trim(p.portalid) = ? AND p.kindnr > 0"),
+              {Value(id.trimmed())}, r);
     return r.first(Value(0)).toInt();
 }
 
@@ -248,7 +250,8 @@ qint64 boportalbase::getkindbyextid(const QString &id)
     if (id.trimmed().isEmpty())
         return 0;
     QueryResult r;
-    readLinks(QStringLiteral("p.kindnr"), QStringLiteral("trim(p.extid) = ?"), {Value(id.trimmed())}, r);
+    readLinks(QStringLiteral("p.kindnr"), QStringLiteral("trim(p.extid) = ? AND p.kindnr > 0"),
+              {Value(id.trimmed())}, r);
     return r.first(Value(0)).toInt();
 }
 
