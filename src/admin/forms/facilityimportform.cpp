@@ -1,6 +1,7 @@
 #include "admin/forms/facilityimportform.h"
 
 #include "admin/restore.h"
+#include "imports/forms/childmoveform.h"
 #include "imports/forms/masterdataforms.h"
 #include "imports/forms/reconcileform.h"
 #include "ui/forms/browsebox.h"
@@ -109,6 +110,7 @@ void registerFacilityImportForms(FormFactory &factory)
     registerForm<frmimporteinrichtung>(factory, QStringLiteral("frmimporteinrichtung"));
     // The master-data transfer between clients reconciles with the same dialog.
     registerMasterDataForms(factory);
+    registerChildMoveForm(factory);
     installImportForms();
 }
 
