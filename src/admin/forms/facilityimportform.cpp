@@ -2,6 +2,7 @@
 
 #include "admin/restore.h"
 #include "imports/forms/bulkclientsform.h"
+#include "imports/forms/childmoveform.h"
 #include "imports/forms/masterdataforms.h"
 #include "imports/forms/reconcileform.h"
 #include "ui/forms/browsebox.h"
@@ -111,6 +112,7 @@ void registerFacilityImportForms(FormFactory &factory)
     // The master-data transfer between clients reconciles with the same dialog.
     registerMasterDataForms(factory);
     registerBulkClientForms(factory);
+    registerChildMoveForm(factory);
     installImportForms();
 }
 

@@ -1,0 +1,266 @@
+#include "imports/childmove.h"
+
+#include "data/boenv.h"
+#include "data/catalogue.h"
+#include "data/connection.h"
+#include "data/odbc.h"
+#include "data/sysids.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace kita {
+
+namespace {
+
+const QString kKind = QStringLiteral("kind");
+const QString kAddresses = QStringLiteral("adressen");
+
+bool hasField(const TableDef &t, const char *name)
+{
+    return t.field(QString::fromLatin1(name)) != nullptr;
+}
+
+// The client tables whose rows belong to one child: those with the child's number and
+// the client's.
+QList<const TableDef *> childTables()
+{
+    QList<const TableDef *> out;
+    for (const TableDef *t : Catalogue::instance().tables(TableScope::Client))
+        if (hasField(*t, "kindnr") && hasField(*t, "mnr") && tablePresent(t->name))
+            out << t;
+    return out;
+}
+
+qint64 intOf(Connection &c, const QString &sql, const Params &p)
+{
+    return c.selectValue(sql, p, Value(qint64(0))).toInt();
+}
+
+// Everything one move needs, found before its transaction starts: keys for the copies of
+// guardians (and other addresses) that a child staying behind still uses.
+struct Plan
+{
+    qint64 kindnr = 0;
+    qint64 source = 0;
+    qint64 target = 0;
+    qint64 area = 0;
+    QList<const TableDef *> tables;
+    QList<ReferenceDef> addressRefs; // address columns of the child's tables
+    QSet<qint64> moved;              // addresses that go along
+    QHash<qint64, qint64> copied;    // address kept behind -> key of its copy
+};
+
+// Whether a row of the source client that is not the child's own points to the address.
+bool usedBehind(Connection &c, const Plan &plan, qint64 adrnr)
+{
+    for (const ReferenceDef &r : Catalogue::instance().referencesTo(kAddresses)) {
+        const TableDef *t = Catalogue::instance().table(r.table);
+        if (!t || !hasField(*t, "mnr") || !tablePresent(r.table))
+            continue;
+        QString sql = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ? AND mnr = ?")
+                          .arg(tableRef(r.table), r.field);
+        Params p{Value(adrnr), Value(plan.source)};
+        if (hasField(*t, "kindnr")) {
+            sql += QStringLiteral(" AND kindnr <> ?");
+            p << Value(plan.kindnr);
+        }
+        if (intOf(c, sql, p) > 0)
+            return true;
+    }
+    return false;
+}
+
+bool makePlan(Connection &c, Plan &plan, QString &why)
+{
+    plan.tables = childTables();
+    QSet<QString> names;
+    for (const TableDef *t : plan.tables)
+        names << t->name;
+    for (const ReferenceDef &r : Catalogue::instance().referencesTo(kAddresses))
+        if (names.contains(r.table))
+            plan.addressRefs << r;
+    QSet<qint64> used;
+    for (const ReferenceDef &r : plan.addressRefs) {
+        QueryResult q;
+        if (!c.query(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE kindnr = ? AND mnr = ? AND %1 > 0")
+                         .arg(r.field, tableRef(r.table)),
+                     {Value(plan.kindnr), Value(plan.source)}, q)) {
+            why = c.lastError();
+            return false;
+        }
+        for (const auto &row : q.rows)
+            used << row.value(0).toInt();
+    }
+    for (qint64 adrnr : used) {
+        if (intOf(c,
+                  QStringLiteral("SELECT count(*) FROM %1 WHERE adrnr = ? AND mnr = ?")
+                      .arg(tableRef(kAddresses)),
+                  {Value(adrnr), Value(plan.source)}) == 0)
+            continue; // an address of another client or none: the reference stays as it is
+        if (!usedBehind(c, plan, adrnr)) {
+            plan.moved << adrnr;
+            continue;
+        }
+        const qint64 key = NewIntIDBlock(QStringLiteral("ADRESSEN"), 1, kAddresses, QStringLiteral("adrnr"));
+        if (key <= 0) {
+            why = QStringLiteral("Für die Kopie der Adresse %1 konnte kein Schlüssel vergeben werden.")
+                      .arg(adrnr);
+            return false;
+        }
+        plan.copied.insert(adrnr, key);
+    }
+    return true;
+}
+
+// A row that takes a key the target client already holds would make two rows of one key
+// there: such a child stays where it is.
+bool keysFree(Connection &c, const Plan &plan, QString &why)
+{
+    for (const TableDef *t : plan.tables) {
+        if (t->keyField.isEmpty())
+            continue;
+        const QString ref = tableRef(t->name);
+        const QString sql =
+            QStringLiteral("SELECT count(*) FROM %1 a WHERE a.mnr = ? AND a.%2 IN (SELECT b.%2 FROM "
+                           "%1 b WHERE b.kindnr = ? AND b.mnr = ?)")
+                .arg(ref, t->keyField);
+        if (intOf(c, sql, {Value(plan.target), Value(plan.kindnr), Value(plan.source)}) > 0) {
+            why = QStringLiteral("Der Mandant hat bereits Daten mit denselben Schlüsseln (%1).").arg(t->name);
+            return false;
+        }
+    }
+    for (qint64 adrnr : plan.moved)
+        if (intOf(c,
+                  QStringLiteral("SELECT count(*) FROM %1 WHERE adrnr = ? AND mnr = ?")
+                      .arg(tableRef(kAddresses)),
+                  {Value(adrnr), Value(plan.target)}) > 0) {
+            why = QStringLiteral("Der Mandant hat bereits eine Adresse mit dem Schlüssel %1.").arg(adrnr);
+            return false;
+        }
+    return true;
+}
+
+bool copyAddress(Connection &c, const Plan &plan, qint64 from, qint64 to)
+{
+    const TableDef *t = Catalogue::instance().table(kAddresses);
+    if (!t)
+        return false;
+    QStringList cols, values;
+    Params p;
+    for (const FieldDef &f : t->fields) {
+        cols << f.name;
+        if (f.name == u"adrnr") {
+            values << QStringLiteral("?");
+            p << Value(to);
+        } else if (f.name == u"mnr") {
+            values << QStringLiteral("?");
+            p << Value(plan.target);
+        } else {
+            values << f.name;
+        }
+    }
+    p << Value(from) << Value(plan.source);
+    return c.exec(
+        QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE adrnr = ? AND mnr = ?")
+            .arg(tableRef(kAddresses), cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
+        p);
+}
+
+bool run(Connection &c, const Plan &plan)
+{
+    // References to the copies first, while the rows are still the source's.
+    for (auto it = plan.copied.constBegin(); it != plan.copied.constEnd(); ++it) {
+        if (!copyAddress(c, plan, it.key(), it.value()))
+            return false;
+        for (const ReferenceDef &r : plan.addressRefs)
+            if (!c.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ? AND kindnr = ? AND mnr = ?")
+                            .arg(tableRef(r.table), r.field),
+                        {Value(it.value()), Value(it.key()), Value(plan.kindnr), Value(plan.source)}))
+                return false;
+    }
+    for (qint64 adrnr : plan.moved)
+        if (!c.exec(
+                QStringLiteral("UPDATE %1 SET mnr = ? WHERE adrnr = ? AND mnr = ?").arg(tableRef(kAddresses)),
+                {Value(plan.target), Value(adrnr), Value(plan.source)}))
+            return false;
+    for (const TableDef *t : plan.tables) {
+        const bool area = hasField(*t, "mbnr") && (t->name == kKind || t->name == u"belegung");
+        const QString set = area ? QStringLiteral("mnr = ?, mbnr = ?") : QStringLiteral("mnr = ?");
+        Params p{Value(plan.target)};
+        if (area)
+            p << Value(plan.area);
+        p << Value(plan.kindnr) << Value(plan.source);
+        if (!c.exec(
+                QStringLiteral("UPDATE %1 SET %2 WHERE kindnr = ? AND mnr = ?").arg(tableRef(t->name), set),
+                p))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+qint64 childMoveTargetClient(qint64 chosen)
+{
+    Connection *c = systemConnection();
+    if (!c || chosen <= 0)
+        return 0;
+    QueryResult r;
+    if (!c->query(QStringLiteral("SELECT parentnr FROM ") + systemTable(QStringLiteral("sysman")) +
+                      QStringLiteral(" WHERE mannr = ?"),
+                  {Value(chosen)}, r) ||
+        r.isEmpty())
+        return 0;
+    const qint64 parent = r.rows.at(0).value(0).toInt();
+    return parent > 0 ? parent : chosen;
+}
+
+bool isChildBilled(qint64 kindnr)
+{
+    Connection *c = tableConnection(QStringLiteral("bbeleg"));
+    if (!c || !tablePresent(QStringLiteral("bbeleg")))
+        return false;
+    return intOf(*c,
+                 QStringLiteral("SELECT count(*) FROM %1 WHERE kindnr = ?")
+                     .arg(tableRef(QStringLiteral("bbeleg"))),
+                 {Value(kindnr)}) > 0;
+}
+
+bool moveChildToClient(qint64 kindnr, qint64 mannr, qint64 area, QString *why)
+{
+    QString reason;
+    const auto fail = [&](const QString &text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    Connection *c = tableConnection(kKind);
+    if (!c)
+        return fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    // With a database of each client's own the child's rows would have to leave one file
+    // for another; the move works where all clients share one database.
+    if (!serverConnection() && boMultipleDatabases())
+        return fail(
+            QStringLiteral("Kinder können nur zwischen Mandanten einer gemeinsamen Datenbank übertragen "
+                           "werden."));
+    Plan plan;
+    plan.kindnr = kindnr;
+    plan.target = mannr;
+    plan.area = area > 0 ? area : mannr;
+    plan.source = intOf(*c, QStringLiteral("SELECT mnr FROM %1 WHERE kindnr = ?").arg(tableRef(kKind)),
+                        {Value(kindnr)});
+    if (kindnr <= 0 || mannr <= 0 || plan.source <= 0)
+        return fail(QStringLiteral("Das Kind %1 wurde nicht gefunden.").arg(kindnr));
+    if (plan.source == mannr)
+        return fail(QStringLiteral("Das Kind gehört bereits zu diesem Mandanten."));
+    if (!makePlan(*c, plan, reason) || !keysFree(*c, plan, reason))
+        return fail(reason);
+    Transaction tx(*c, Connection::TransactionMode::Immediate);
+    if (!tx.isActive() || !run(*c, plan) || !tx.commit())
+        return fail(c->lastError().isEmpty() ? QStringLiteral("Das Kind wurde nicht gespeichert.")
+                                             : c->lastError());
+    return true;
+}
+
+} // namespace kita

@@ -1,0 +1,141 @@
+// The move of marked children driven like a user: the client chosen in the box (a client
+// or one of its facility areas), "Übernehmen" clicked, the message read.
+
+#include "children/tests/childclient.h"
+#include "data/boenv.h"
+#include "data/clientschema.h"
+#include "data/cursors.h"
+#include "fees/hooks.h"
+#include "imports/forms/childmoveform.h"
+#include "support/widgets.h"
+#include "ui/forms/xform.h"
+#include "ui/formsregistry.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPointer>
+
+namespace kita::test {
+namespace {
+
+class ChildMoveForm : public ClientFixture
+{
+protected:
+    ChildMoveForm() : ClientFixture(childClient()) {}
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ASSERT_TRUE(registerClientSchema());
+        setBoMultipleDatabases(false);
+        for (const char *sql : {
+                 "CREATE TABLE IF NOT EXISTS sys.sysman (mannr INTEGER, id TEXT, name TEXT, einrichtng TEXT, "
+                 "ort TEXT, parentnr INTEGER)",
+                 "INSERT INTO sys.sysman (mannr, id, name, einrichtng, ort, parentnr) VALUES (1, 'K01', "
+                 "'Sonne', "
+                 "'Kita Sonne', 'Augsburg', 0), (2, 'K02', 'Mond', 'Kita Mond', 'Dachau', 0), (3, 'K03', "
+                 "'Krippe', 'Krippe Mond', 'Dachau', 2)",
+                 "INSERT INTO kind (kindnr, kindid, name, vorname, status, mnr) VALUES (1, 1, 'Anger', "
+                 "'Lea', "
+                 "'+', 1), (2, 2, 'Berg', 'Tom', '+', 1), (3, 3, 'Christ', 'Ida', '+', 2), (4, 4, 'Dorn', "
+                 "'Max', "
+                 "'+', 1), (5, 5, 'Eck', 'Uli', '+', 1)",
+                 "INSERT INTO erzber (idnr, kindnr, adrnr, mnr) VALUES (1, 1, 1, 1)",
+                 "INSERT INTO adressen (adrnr, name, mnr) VALUES (1, 'Anger', 1)",
+                 "INSERT INTO bbeleg (bgnr, kindnr, mnr) VALUES (1, 4, 1), (2, 5, 1)",
+             })
+            ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << " " << db().lastError().toStdString();
+        registerChildMoveForm(factory);
+        feesHooks().openableClients = [] { return QList<qint64>{1, 2}; };
+        feesHooks().activateClient = [this](qint64 client) {
+            ctx.setClient(QStringLiteral("K0%1").arg(client), client);
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        delete window;
+        feesHooks().openableClients = nullptr;
+        feesHooks().activateClient = nullptr;
+        setBoMultipleDatabases(true);
+        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    }
+    // The form over the marked children; the client box.
+    QComboBox *open(const char *marked)
+    {
+        delete window;
+        EXPECT_TRUE(
+            cursor::create(db(), QStringLiteral("curATK"),
+                           QStringLiteral("SELECT kindnr AS n_id FROM kind WHERE kindnr IN (%1) ORDER BY "
+                                          "kindnr")
+                               .arg(QString::fromLatin1(marked))));
+        ManagedForm *m = factory.create(QStringLiteral("frmkindertoman"), {Value(QStringLiteral("curATK"))});
+        if (!m)
+            return nullptr;
+        window = dynamic_cast<QWidget *>(m->object());
+        window->show();
+        return window->findChild<QComboBox *>(QStringLiteral("cboMandant"));
+    }
+    void choose(QComboBox *box, const QString &text)
+    {
+        const int i = box->findText(text);
+        ASSERT_GE(i, 0) << text.toStdString();
+        box->setCurrentIndex(i);
+        Q_EMIT box->activated(i);
+    }
+    QStringList children()
+    {
+        return queryRows(db(), QStringLiteral("SELECT kindnr, mnr, mbnr FROM kind ORDER BY 1"));
+    }
+
+    FormFactory factory;
+    QPointer<QWidget> window;
+};
+
+TEST_F(ChildMoveForm, MovesToTheChosenClientOrAreaAndCountsWhatWasPassedOverOrRefused)
+{
+    QComboBox *box = open("1, 2, 3");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Kinder auf Mandant übertragen"));
+    EXPECT_EQ(box->count(), 3);
+    EXPECT_EQ(box->currentIndex(), -1);
+    prompter.expectMessage(QStringLiteral("Sie haben keinen Mandanten angegeben!"));
+    clickButton(window, QStringLiteral("cmdUebernehmen"));
+    ASSERT_TRUE(window);
+    choose(box, QStringLiteral("Mond, Dachau"));
+    auto *area = window->findChild<QComboBox *>(QStringLiteral("cboBereich"));
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(area->isVisible()) << "client 2 has an area";
+    EXPECT_EQ(area->currentText(), QStringLiteral("Gesamte Einrichtung"));
+    // Child 3 already belongs to client 2 and is passed over.
+    prompter.expectMessage(QStringLiteral("2 Kinder wurden in den gewählten Mandanten übertragen!"));
+    clickButton(window, QStringLiteral("cmdUebernehmen"));
+    EXPECT_EQ(children(), (QStringList{"1|2|2", "2|2|2", "3|2|0", "4|1|0", "5|1|0"}));
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT mnr FROM adressen WHERE adrnr = 1")), QStringList{"2"});
+
+    // The area chosen in the client box: its parent client takes the children, in that area.
+    box = open("4, 5");
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM bbeleg WHERE kindnr = 5")));
+    choose(box, QStringLiteral("Krippe, Dachau"));
+    prompter.expectMessage(
+        QStringLiteral("Ein Kind wurde in den gewählten Mandanten übertragen!\nEin Kind konnte "
+                       "nicht übertragen weerden!"));
+    clickButton(window, QStringLiteral("cmdUebernehmen"));
+    EXPECT_EQ(children().mid(3), (QStringList{"4|1|0", "5|2|3"}));
+
+    box = open("4");
+    choose(box, QStringLiteral("Mond, Dachau"));
+    prompter.expectMessage(QStringLiteral("Es konnten keine Kinder übertragen werden!"));
+    clickButton(window, QStringLiteral("cmdUebernehmen"));
+    EXPECT_EQ(children().value(3), QStringLiteral("4|1|0"));
+}
+
+TEST_F(ChildMoveForm, WithoutItsCursorTheFormDoesNotOpen)
+{
+    prompter.expectMessage(QStringLiteral("Keine gültigen Daten übergeben!"));
+    ManagedForm *m = factory.create(QStringLiteral("frmkindertoman"), {Value(QStringLiteral("curFehlt"))});
+    EXPECT_EQ(m, nullptr);
+}
+
+} // namespace
+} // namespace kita::test
