@@ -1,5 +1,7 @@
 #include "admin/importconverter.h"
 
+#include "admin/clipboard_p.h"
+#include "data/bo.h"
 #include "data/odbc.h"
 #include "data/tables.h"
 #include "util/appcontext.h"
@@ -35,6 +37,20 @@ QString codeOf(const QString &field, const QString &table, const QString &where,
     Params params{Value(value)};
     const QString filter = serverClientFilter(table, params);
     return tselectValue(field, table, where + filter, Value(QString()), params).toString().trimmed();
+}
+
+// A new record of the data id through the table's object; its key, 0 when not saved.
+qint64 createRecord(const QString &dataId, const QList<QPair<QString, Value>> &fields)
+{
+    std::unique_ptr<xbo> bo = clip::catalogueobject(dataId, dataId);
+    if (!bo || !bo->new_())
+        return 0;
+    for (const auto &[field, value] : fields)
+        if (bo->ds.has(field))
+            bo->ds.set(field, value);
+    if (!bo->write())
+        return 0;
+    return bo->getkey().toInt();
 }
 
 } // namespace
@@ -260,6 +276,57 @@ qint64 xImportConverter::getBeitragNr(const QString &name) const
 qint64 xImportConverter::getBeitragNrByID(const QString &id) const
 {
     return keyOf(QStringLiteral("beitrart"), QStringLiteral("bartnr"), QStringLiteral("TRIM(id) = ?"), id);
+}
+
+qint64 xImportConverter::getGemeinde(const QString &name, const QString &plz) const
+{
+    const QString n = name.trimmed();
+    if (n.isEmpty())
+        return 0;
+    if (const qint64 k = getGemeindeNr(n))
+        return k;
+    return createRecord(QStringLiteral("ge"), {{QStringLiteral("bez"), Value(n)},
+                                               {QStringLiteral("name"), Value(n)},
+                                               {QStringLiteral("wohnort"), Value(n)},
+                                               {QStringLiteral("plz"), Value(plz)}});
+}
+
+qint64 xImportConverter::getGemeindeWithKennzeichen(const QString &name, const QString &code) const
+{
+    return clip::getGemeindeWithKennzeichen(name, code);
+}
+
+qint64 xImportConverter::getJugendamt(const QString &name, const QString &strasse, const QString &plz,
+                                      const QString &ort, const QString &fadnr) const
+{
+    const QString n = name.trimmed();
+    if (n.isEmpty())
+        return 0;
+    if (const qint64 k = getJugendamtNr(n))
+        return k;
+    return createRecord(QStringLiteral("ja"),
+                        {{QStringLiteral("bez"), Value(n)},
+                         {QStringLiteral("name"), Value(n)},
+                         {QStringLiteral("strasse"), Value(strasse)},
+                         {QStringLiteral("plz"), Value(plz)},
+                         {QStringLiteral("wohnort"), Value(ort)},
+                         {QStringLiteral("fadnr"), Value(fadnr.trimmed().toLongLong())}});
+}
+
+qint64 xImportConverter::getSchule(const QString &name) const
+{
+    const QString n = name.trimmed();
+    if (n.isEmpty())
+        return 0;
+    if (const qint64 k = getSchuleNr(n))
+        return k;
+    return createRecord(QStringLiteral("su"),
+                        {{QStringLiteral("bez"), Value(n)}, {QStringLiteral("name"), Value(n)}});
+}
+
+qint64 xImportConverter::getGruppe(const QString &name, const QString &typ) const
+{
+    return clip::getGruppe(name, typ);
 }
 
 QString xImportConverter::appendMerkmal(const QString &list, const QString &feature)

@@ -32,6 +32,16 @@ public:
     qint64 getBeitragNr(const QString &name) const;
     qint64 getBeitragNrByID(const QString &id) const;
 
+    // Find or create: the key of the record of that name, a new record made through the
+    // table's object when there is none; 0 for an empty name or a record not saved.
+    qint64 getGemeinde(const QString &name, const QString &plz) const;
+    qint64 getGemeindeWithKennzeichen(const QString &name, const QString &code) const;
+    qint64 getJugendamt(const QString &name, const QString &strasse, const QString &plz, const QString &ort,
+                        const QString &fadnr) const;
+    qint64 getSchule(const QString &name) const;
+    // typ "A" (activity group) or "1" (main group, also for any other type).
+    qint64 getGruppe(const QString &name, const QString &typ) const;
+
     // The feature list (";A;B;") with the feature appended; a feature not yet in MERKMAL
     // is added there for the active client.
     QString addMerkmal(const QString &list, const QString &feature) const;

@@ -113,5 +113,23 @@ TEST_F(ImportConverter, MasterDataByNameAndFeatures)
     EXPECT_EQ(rows(QStringLiteral("SELECT bez FROM merkmal")), QStringList{QStringLiteral("Schulkind")});
 }
 
+TEST_F(ImportConverter, FindOrCreateMakesEachNameOnce)
+{
+    xImportConverter ic;
+    const qint64 main = ic.getGruppe(QStringLiteral("Bären 'Nord'"), QString());
+    ASSERT_GT(main, 0);
+    EXPECT_EQ(ic.getGruppe(QStringLiteral("Bären 'Nord'"), QStringLiteral("A")), main);
+    const qint64 activity = ic.getGruppe(QStringLiteral("Turnen"), QStringLiteral("A"));
+    ASSERT_GT(activity, 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT bez, typ FROM gruppe ORDER BY grunr")),
+              (QStringList{QStringLiteral("Bären 'Nord'|1"), QStringLiteral("Turnen|A")}));
+    const qint64 school = ic.getSchule(QStringLiteral(" GS Süd "));
+    ASSERT_GT(school, 0);
+    EXPECT_EQ(ic.getSchule(QStringLiteral("GS Süd")), school);
+    EXPECT_EQ(ic.getSchule(QString()), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT bez, name FROM schule")),
+              QStringList{QStringLiteral("GS Süd|GS Süd")});
+}
+
 } // namespace
 } // namespace kita::test
