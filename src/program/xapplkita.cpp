@@ -227,6 +227,15 @@ void xapplkita::dobatch()
         nexitcode = 4;
         return;
     }
+    // An export reads the children of whole client groups and sends them away: it runs
+    // only under a program user of the installation named as the batch user.
+    if (job.kind == u"export" && batchJobs().contains(job.kind, job.area) && !batchexportuserallowed()) {
+        silentlog(QStringLiteral("Der Auftrag \"%1:%2\" wurde nicht ausgeführt: Als Batch-Benutzer "
+                                 "(Einstellung [Login] BatchUser) ist kein Programmbenutzer eingetragen.")
+                      .arg(job.kind, job.area));
+        nexitcode = 4;
+        return;
+    }
     switch (batchJobs().run(job.kind, job.area, job.id, job.group, job.batchid)) {
     case BatchJobs::Outcome::Done:
     case BatchJobs::Outcome::Unknown:
@@ -240,6 +249,12 @@ void xapplkita::dobatch()
         nexitcode = 4;
         break;
     }
+}
+
+bool xapplkita::batchexportuserallowed() const
+{
+    const xuser &user = currentUser();
+    return user.nusernr > 0 && user.nusernr != xuser::kSystemAdministrator;
 }
 
 bool xapplkita::batchuserallowed() const

@@ -4,6 +4,7 @@
 #include "admin/anonymise.h"
 #include "admin/backup.h"
 #include "admin/bankdatacheck.h"
+#include "admin/childdatafull.h"
 #include "admin/conversioncommands.h"
 #include "admin/cutperiods.h"
 #include "admin/dateshift.h"
@@ -270,6 +271,11 @@ void ProgramRoot::install(xapplication &app)
             return importFehlzeiten(args.value(0).toString().trimmed(), args.value(1).toString().trimmed());
         },
         QStringLiteral("Fehlzeiten aus der Zeiterfassung importieren"));
+    // "export:kinder:<export id>:<client group>:<batch id>": the child export of a batch run.
+    batchJobs().add(QStringLiteral("export"), QStringLiteral("kinder"),
+                    [](const QString &id, int group, const QString &batchid) {
+                        return exportBatchKinder(id, group, batchid);
+                    });
     batchJobs().add(QStringLiteral("import"), QStringLiteral("fehlzeiten"),
                     [](const QString &id, int group, const QString &batchid) {
                         return importbatchfehlzeiten(id, group, batchid);

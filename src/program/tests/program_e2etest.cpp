@@ -66,7 +66,8 @@ TEST_F(ProgramRun, ExportAndImportJobsReachTheJobRegistry)
         int exitCode;
         bool unavailable;
     } cases[] = {
-        {"export:kinder:KIEXP:2:B1", 4, true},
+        // The child export runs only under a named batch user (see batchexport_e2etest).
+        {"export:kinder:KIEXP:2:B1", 4, false},
         {"export:sap:FIBU:0:B2", 4, true},
         // A procedure the absence import does not know fails with its message.
         {"import:fehlzeiten:ABW:3:B3", 4, false},
