@@ -252,12 +252,17 @@ bool boKindExporter::batchexport()
 
 bool exportBatchKinder(const QString &cExpId, qint64 nManGroupNr, const QString &cBatchId)
 {
+    if (cExpId.trimmed().isEmpty())
+        return false;
     boKindExporter ex;
     ex.cexportpath = validatePath(appContext().path(Folder::Tmp));
     ex.dstichtag = appContext().today();
     if (nManGroupNr > 0)
-        return ex.exportkinder(cExpId, QDate(), QDate(), true, nManGroupNr, cBatchId);
-    return ex.exportkinder(cExpId);
+        return ex.exportkinder(cExpId.trimmed(), QDate(), QDate(), true, nManGroupNr, cBatchId);
+    // The active client's file stays in the temp folder: no destination, not even the
+    // installation's default one.
+    ex.cexportdest.clear();
+    return ex.exportkinder(cExpId.trimmed());
 }
 
 } // namespace kita

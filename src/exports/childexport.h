@@ -63,9 +63,9 @@ private:
 const QStringList &childExportObjects();
 
 // The batch job "export:kinder:<definition id>:<client group>:<destination>": the
-// definition's children of today into the program's temp folder, with a client group all
-// its clients into one file uploaded to the given destination, otherwise the active
-// client's with the destination of the settings. False when nothing was exported.
+// definition's children of today into the program's temp folder; with a client group all
+// its clients into one file sent to the destination, with none the active client's file,
+// which is sent nowhere. False when nothing was exported (also for an empty id).
 bool exportBatchKinder(const QString &cExpId, qint64 nManGroupNr, const QString &cBatchId);
 
 } // namespace kita

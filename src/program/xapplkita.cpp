@@ -216,14 +216,22 @@ void xapplkita::dobatch()
     }
     if (job.kind != u"export" && job.kind != u"import")
         return;
-    // An import writes into the clients' data and an export hands them on (and stores the
-    // children's external ids): either runs only as a program user of the installation
-    // who may write, named as the batch user; the built-in administrator the setting falls
-    // back to is nobody's account.
-    if (batchJobs().contains(job.kind, job.area) && !batchuserallowed()) {
+    // An import writes into the clients' data: it runs only as a program user of the
+    // installation who may write, named as the batch user; the built-in administrator
+    // the setting falls back to is nobody's account.
+    if (job.kind == u"import" && batchJobs().contains(job.kind, job.area) && !batchuserallowed()) {
         silentlog(QStringLiteral("Der Auftrag \"%1:%2\" wurde nicht ausgeführt: Als Batch-Benutzer "
                                  "(Einstellung [Login] BatchUser) ist kein Programmbenutzer mit "
                                  "Schreibrechten eingetragen.")
+                      .arg(job.kind, job.area));
+        nexitcode = 4;
+        return;
+    }
+    // An export reads the children of whole client groups and sends them away: it runs
+    // only under a program user of the installation named as the batch user.
+    if (job.kind == u"export" && batchJobs().contains(job.kind, job.area) && !batchexportuserallowed()) {
+        silentlog(QStringLiteral("Der Auftrag \"%1:%2\" wurde nicht ausgeführt: Als Batch-Benutzer "
+                                 "(Einstellung [Login] BatchUser) ist kein Programmbenutzer eingetragen.")
                       .arg(job.kind, job.area));
         nexitcode = 4;
         return;
@@ -241,6 +249,12 @@ void xapplkita::dobatch()
         nexitcode = 4;
         break;
     }
+}
+
+bool xapplkita::batchexportuserallowed() const
+{
+    const xuser &user = currentUser();
+    return user.nusernr > 0 && user.nusernr != xuser::kSystemAdministrator;
 }
 
 bool xapplkita::batchuserallowed() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/importconverter.h"
 #include "app/xapplication.h"
 #include "data/odbc.h"
 #include "kitayear/buchungsfaktoren.h"
@@ -23,6 +24,9 @@ class xapplkita : public xapplication
 public:
     xapplkita(const QString &cpar1 = QString(), const QString &cpar2 = QString());
     ~xapplkita() override;
+
+    // The import converter for code that has none of its own (in every start mode).
+    xImportConverter oIC;
 
     // Feature switches.
     bool lverbundversion = false;
@@ -71,6 +75,7 @@ public:
     void dobatch() override;
     // The batch user is a program user of the installation who may write.
     bool batchuserallowed() const;
+    bool batchexportuserallowed() const;
     void quithook() override;
     void showonstart(bool lfirststart) override;
     void aktualisieremandant() override;

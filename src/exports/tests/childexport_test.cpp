@@ -183,6 +183,20 @@ TEST_F(ChildExport, TheBatchJobWritesTheGroupsFileIntoTheTempFolderAndSendsItToI
     EXPECT_EQ(calls, QStringList{QStringLiteral("ZENTRALE|") + QFileInfo(tmp).absoluteFilePath()});
     EXPECT_EQ(QDir(tmp).entryList({QStringLiteral("kinder_*.csv")}, QDir::Files).size(), 1);
     EXPECT_EQ(appContext().clientNumber(), 1) << "the starting client is active again";
+
+    // Without a group the active client's file stays in the temp folder, whatever the
+    // installation's destination; an empty definition id exports nothing.
+    calls.clear();
+    exportsHooks().sendFile = [&](const QString &dest, const QString &, const QString &, QString &) {
+        calls << dest;
+        return ExportUpload::Sent;
+    };
+    ctx.setSilent(true);
+    EXPECT_TRUE(exportBatchKinder(QStringLiteral("CSV"), 0, QStringLiteral("ZENTRALE")));
+    EXPECT_FALSE(exportBatchKinder(QStringLiteral(" "), 1, QStringLiteral("ZENTRALE")));
+    ctx.setSilent(false);
+    exportsHooks().sendFile = nullptr;
+    EXPECT_TRUE(calls.isEmpty()) << calls.join(u',').toStdString();
 }
 
 TEST_F(ChildExport, TheMealFilterWritesOnlyChildrenWithAMealBookingOnTheirReferenceDay)

@@ -282,7 +282,7 @@ void ProgramRoot::install(xapplication &app)
             return importFehlzeiten(args.value(0).toString().trimmed(), args.value(1).toString().trimmed());
         },
         QStringLiteral("Fehlzeiten aus der Zeiterfassung importieren"));
-    // "export:kinder:<definition id>:<client group>:<destination>".
+    // "export:kinder:<export id>:<client group>:<batch id>": the child export of a batch run.
     batchJobs().add(QStringLiteral("export"), QStringLiteral("kinder"),
                     [](const QString &id, int group, const QString &batchid) {
                         return exportBatchKinder(id, group, batchid);

@@ -1,0 +1,355 @@
+#include "admin/importconverter.h"
+
+#include "admin/clipboard_p.h"
+#include "data/bo.h"
+#include "data/odbc.h"
+#include "data/tables.h"
+#include "util/appcontext.h"
+#include "util/escape.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace kita {
+
+namespace {
+
+bool hasAll(const QString &text, std::initializer_list<const char *> words)
+{
+    for (const char *w : words)
+        if (!text.contains(QLatin1String(w)))
+            return false;
+    return true;
+}
+
+bool threeDigits(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^[0-9]{3}$"));
+    return re.match(text).hasMatch();
+}
+
+// The stored text of field from the row of a definitions table meeting the condition;
+// empty when the table or the row is missing.
+QString codeOf(const QString &field, const QString &table, const QString &where, const QString &value)
+{
+    if (!tablePresent(table))
+        return QString();
+    Params params{Value(value)};
+    const QString filter = serverClientFilter(table, params);
+    return tselectValue(field, table, where + filter, Value(QString()), params).toString().trimmed();
+}
+
+// A new record of the data id through the table's object; its key, 0 when not saved.
+qint64 createRecord(const QString &dataId, const QList<QPair<QString, Value>> &fields)
+{
+    std::unique_ptr<xbo> bo = clip::catalogueobject(dataId, dataId);
+    if (!bo || !bo->new_())
+        return 0;
+    for (const auto &[field, value] : fields)
+        if (bo->ds.has(field))
+            bo->ds.set(field, value);
+    if (!bo->write())
+        return 0;
+    return bo->getkey().toInt();
+}
+
+} // namespace
+
+QString xImportConverter::getFamilienstandID(const QString &text)
+{
+    QString t = text;
+    t.remove(u' ');
+    t = t.toUpper();
+    static const QStringList codes{QStringLiteral("GL"), QStringLiteral("GS"), QStringLiteral("LD"),
+                                   QStringLiteral("NV"), QStringLiteral("VH"), QStringLiteral("VW"),
+                                   QStringLiteral("WG"), QStringLiteral("WW"), QStringLiteral("LP")};
+    if (codes.contains(t))
+        return t;
+    if (hasAll(t, {"GETRENNT"}))
+        return QStringLiteral("GL");
+    if (hasAll(t, {"LEDIG"}) || hasAll(t, {"ALLEINSTEHEND"}))
+        return QStringLiteral("LD");
+    if (hasAll(t, {"WIEDERVERH", "GESCHIEDEN"}))
+        return QStringLiteral("WG");
+    if (hasAll(t, {"GESCHIEDEN"}))
+        return QStringLiteral("GS");
+    if (hasAll(t, {"WIEDERVERH", "VERWITWET"}))
+        return QStringLiteral("WW");
+    if (hasAll(t, {"VERWITWET"}))
+        return QStringLiteral("VW");
+    if (hasAll(t, {"VERHEIRATET", "NICHT"}))
+        return QStringLiteral("NV");
+    if (hasAll(t, {"VERHEIRATET"}) || hasAll(t, {"VERHEITET"}))
+        return QStringLiteral("VH");
+    if ((hasAll(t, {"EINGETRAGENE"}) && (hasAll(t, {"LEBENS"}) || hasAll(t, {"PARTNER"}))) ||
+        hasAll(t, {"LEBENSPARTNERSCHAFT"}))
+        return QStringLiteral("LP");
+    return QString();
+}
+
+QString xImportConverter::getSpracheID(const QString &text, bool shortForm) const
+{
+    const QString t = text.trimmed().toLower();
+    if (t.isEmpty())
+        return QString();
+    QString id;
+    const bool code = t.size() == 2 || (t.size() == 5 && t.at(2) == u'-');
+    if (code) {
+        static const QStringList direct{QStringLiteral("de"), QStringLiteral("en"), QStringLiteral("el"),
+                                        QStringLiteral("es"), QStringLiteral("it"), QStringLiteral("fr"),
+                                        QStringLiteral("hu")};
+        id = direct.contains(t) ? t
+                                : codeOf(QStringLiteral("id"), QStringLiteral("sprachen"),
+                                         QStringLiteral("LOWER(TRIM(id)) = ?"), t);
+    } else {
+        static const QHash<QString, QString> names{{QStringLiteral("deutsch"), QStringLiteral("de")},
+                                                   {QStringLiteral("englisch"), QStringLiteral("en")},
+                                                   {QStringLiteral("spanisch"), QStringLiteral("es")},
+                                                   {QStringLiteral("französisch"), QStringLiteral("fr")},
+                                                   {QStringLiteral("italienisch"), QStringLiteral("it")}};
+        id = names.contains(t) ? names.value(t)
+                               : codeOf(QStringLiteral("id"), QStringLiteral("sprachen"),
+                                        QStringLiteral("LOWER(TRIM(bez)) = ?"), t);
+    }
+    if (shortForm && id.contains(u'-'))
+        id = id.section(u'-', 0, 0);
+    return id;
+}
+
+QString xImportConverter::convertSprachenToIDs(const QString &text, bool shortForm) const
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return QString();
+    for (const char *sep : {" und ", " u. ", " - ", "+", "/", ","})
+        t.replace(QLatin1String(sep), QStringLiteral(";"));
+    QStringList ids;
+    for (const QString &item : t.split(u';')) {
+        const QString one = item.trimmed();
+        if (one.isEmpty())
+            continue;
+        const QString id = getSpracheID(one, shortForm);
+        if (!id.isEmpty())
+            ids << id;
+    }
+    return ids.join(u',');
+}
+
+QString xImportConverter::getStaatsangID(const QString &text) const
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QString();
+    if (threeDigits(t))
+        return t;
+    const QString low = t.toLower();
+    if (low == u"deutsch" || low == u"deutschland" || low == u"de")
+        return QStringLiteral("001");
+    if (low == u"russisch" || low == u"russland")
+        return QStringLiteral("160");
+    QString id =
+        codeOf(QStringLiteral("id"), QStringLiteral("stangeh"), QStringLiteral("TRIM(bez) = ?"), low);
+    if (id.isEmpty())
+        id = codeOf(QStringLiteral("id"), QStringLiteral("laender"), QStringLiteral("TRIM(bez) = ?"), t);
+    return id;
+}
+
+QString xImportConverter::getLandID(const QString &text) const
+{
+    const QString t = text.trimmed().toLower();
+    if (t.isEmpty())
+        return QString();
+    if (threeDigits(t))
+        return t;
+    if (t == u"deutschland")
+        return QStringLiteral("001");
+    if (t == u"russisch" || t == u"russland")
+        return QStringLiteral("160");
+    QString id =
+        codeOf(QStringLiteral("id"), QStringLiteral("laender"), QStringLiteral("LOWER(TRIM(bez)) = ?"), t);
+    if (id.isEmpty())
+        id = codeOf(QStringLiteral("id"), QStringLiteral("stangeh"), QStringLiteral("TRIM(bez) = ?"), t);
+    return id;
+}
+
+QString xImportConverter::getLandISOofID(const QString &id, const QString &def) const
+{
+    const QString t = id.trimmed();
+    QString iso;
+    if (t == u"000" || t == u"001")
+        iso = QStringLiteral("DE");
+    else if (!t.isEmpty())
+        iso = codeOf(QStringLiteral("iso2"), QStringLiteral("staaten"), QStringLiteral("TRIM(id) = ?"), t);
+    return iso.isEmpty() ? def : iso;
+}
+
+QString xImportConverter::getQualifikationID(const QString &text)
+{
+    const QString t = convertUmlaute(text.trimmed().toLower());
+    if (t.isEmpty())
+        return QString();
+    if (t.size() == 1) {
+        const QString up = t.toUpper();
+        return QStringLiteral("ABDEFGHJKNOPSTUVWYZ").contains(up) ? up : QString();
+    }
+    if (hasAll(t, {"praktikant"})) {
+        if (hasAll(t, {"erzieher"}))
+            return QStringLiteral("V");
+        return hasAll(t, {"optiprax"}) ? QStringLiteral("O") : QStringLiteral("B");
+    }
+    if (hasAll(t, {"sonstige"})) {
+        if (hasAll(t, {"fachkraft"}))
+            return QStringLiteral("V");
+        return hasAll(t, {"ergaenzungskraft"}) ? QStringLiteral("G") : QStringLiteral("D");
+    }
+    struct Rule
+    {
+        std::initializer_list<const char *> words;
+        const char *code;
+    };
+    static const Rule rules[] = {
+        {{"freigestellt", "leitung"}, "F"},
+        {{"erzieher"}, "E"},
+        {{"kinderpfleger"}, "K"},
+        {{"heilpaedagog"}, "H"},
+        {{"heilerziehungspfleg"}, "P"},
+        {{"sozialpaedagog", "einf"}, "J"},
+        {{"sozialpaedagog"}, "S"},
+        {{"assistenzkraft"}, "T"},
+        {{"zusatzkraft", "einzelinteg"}, "U"},
+        {{"zusatzkraft"}, "Z"},
+        {{"schwerpunktkraft"}, "Y"},
+        {{"hauswirtschaft"}, "N"},
+        {{"technisch"}, "N"},
+        {{"fachkraft"}, "E"},
+        {{"ergaenzungskraft"}, "K"},
+    };
+    for (const Rule &r : rules)
+        if (hasAll(t, r.words))
+            return QString::fromLatin1(r.code);
+    return QString();
+}
+
+qint64 xImportConverter::keyOf(const QString &table, const QString &key, const QString &where,
+                               const QString &value) const
+{
+    const QString v = value.trimmed();
+    if (v.isEmpty() || !tablePresent(table))
+        return 0;
+    Params params;
+    for (int i = where.count(u'?'); i > 0; --i)
+        params << Value(v);
+    const QString filter = serverClientFilter(table, params);
+    return tselectValue(key, table, where + filter, Value(qint64(0)), params).toInt();
+}
+
+qint64 xImportConverter::getGemeindeNr(const QString &name, const QString &plz) const
+{
+    const qint64 nr =
+        keyOf(QStringLiteral("gemeinde"), QStringLiteral("gemnr"), QStringLiteral("TRIM(bez) = ?"), name);
+    if (nr != 0 || name.trimmed().isEmpty() || plz.trimmed().isEmpty())
+        return nr;
+    return keyOf(QStringLiteral("gemeinde"), QStringLiteral("gemnr"), QStringLiteral("TRIM(plz) = ?"), plz);
+}
+
+qint64 xImportConverter::getJugendamtNr(const QString &name) const
+{
+    return keyOf(QStringLiteral("jugamt"), QStringLiteral("janr"), QStringLiteral("TRIM(bez) = ?"), name);
+}
+
+qint64 xImportConverter::getSchuleNr(const QString &name) const
+{
+    return keyOf(QStringLiteral("schule"), QStringLiteral("sunr"),
+                 QStringLiteral("(TRIM(bez) = ? OR TRIM(name) = ?)"), name);
+}
+
+qint64 xImportConverter::getGruppenNr(const QString &name) const
+{
+    return keyOf(QStringLiteral("gruppe"), QStringLiteral("grunr"), QStringLiteral("TRIM(bez) = ?"), name);
+}
+
+qint64 xImportConverter::getBeitragNr(const QString &name) const
+{
+    return keyOf(QStringLiteral("beitrart"), QStringLiteral("bartnr"), QStringLiteral("TRIM(bez) = ?"), name);
+}
+
+qint64 xImportConverter::getBeitragNrByID(const QString &id) const
+{
+    return keyOf(QStringLiteral("beitrart"), QStringLiteral("bartnr"), QStringLiteral("TRIM(id) = ?"), id);
+}
+
+qint64 xImportConverter::getGemeinde(const QString &name, const QString &plz) const
+{
+    const QString n = name.trimmed();
+    if (n.isEmpty())
+        return 0;
+    if (const qint64 k = getGemeindeNr(n))
+        return k;
+    return createRecord(QStringLiteral("ge"), {{QStringLiteral("bez"), Value(n)},
+                                               {QStringLiteral("name"), Value(n)},
+                                               {QStringLiteral("wohnort"), Value(n)},
+                                               {QStringLiteral("plz"), Value(plz)}});
+}
+
+qint64 xImportConverter::getGemeindeWithKennzeichen(const QString &name, const QString &code) const
+{
+    return clip::getGemeindeWithKennzeichen(name, code);
+}
+
+qint64 xImportConverter::getJugendamt(const QString &name, const QString &strasse, const QString &plz,
+                                      const QString &ort, const QString &fadnr) const
+{
+    const QString n = name.trimmed();
+    if (n.isEmpty())
+        return 0;
+    if (const qint64 k = getJugendamtNr(n))
+        return k;
+    return createRecord(QStringLiteral("ja"),
+                        {{QStringLiteral("bez"), Value(n)},
+                         {QStringLiteral("name"), Value(n)},
+                         {QStringLiteral("strasse"), Value(strasse)},
+                         {QStringLiteral("plz"), Value(plz)},
+                         {QStringLiteral("wohnort"), Value(ort)},
+                         {QStringLiteral("fadnr"), Value(fadnr.trimmed().toLongLong())}});
+}
+
+qint64 xImportConverter::getSchule(const QString &name) const
+{
+    const QString n = name.trimmed();
+    if (n.isEmpty())
+        return 0;
+    if (const qint64 k = getSchuleNr(n))
+        return k;
+    return createRecord(QStringLiteral("su"),
+                        {{QStringLiteral("bez"), Value(n)}, {QStringLiteral("name"), Value(n)}});
+}
+
+qint64 xImportConverter::getGruppe(const QString &name, const QString &typ) const
+{
+    return clip::getGruppe(name, typ);
+}
+
+QString xImportConverter::appendMerkmal(const QString &list, const QString &feature)
+{
+    const QString l = list.trimmed();
+    const QString f = feature.trimmed();
+    if (f.isEmpty())
+        return l;
+    return l.isEmpty() ? QStringLiteral(";") + f + u';' : l + f + u';';
+}
+
+QString xImportConverter::addMerkmal(const QString &list, const QString &feature) const
+{
+    const QString f = feature.trimmed();
+    if (!f.isEmpty() && tablePresent(QStringLiteral("merkmal"))) {
+        Params params{Value(f)};
+        const QString filter = serverClientFilter(QStringLiteral("merkmal"), params);
+        if (tselectTally(QStringLiteral("*"), QStringLiteral("merkmal"),
+                         QStringLiteral("TRIM(bez) = ?") + filter, params) == 0)
+            tsqlexec(QStringLiteral("mm"), QStringLiteral("INSERT INTO merkmal (bez, mnr) VALUES (?, ?)"),
+                     {Value(f), Value(appContext().clientNumber())});
+    }
+    return appendMerkmal(list, feature);
+}
+
+} // namespace kita
