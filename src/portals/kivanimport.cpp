@@ -398,29 +398,11 @@ bool boportalkivanimport::readimportset(const QString &raw)
     }
     if (!found && nkindnr != -1 && nkindnr != -3)
         return true;
-    Connection *c = tableConnection(QStringLiteral("kind"));
-    if (!c)
-        return false;
-    Transaction t(*c, Connection::TransactionMode::Immediate);
-    if (!t.isActive())
-        return false;
-    m_failed = false;
-    const int counts[] = {nnewcount, nconnectedcount, nupdcount, ndiffcount, nidentcount, nportalidentcount};
-    const bool ok = found ? processfound() : (nkindnr == -3 ? addcopykind() : addkivankind(raw));
-    if (!ok || m_failed || !t.commit()) {
-        t.rollback();
-        nnewcount = counts[0];
-        nconnectedcount = counts[1];
-        nupdcount = counts[2];
-        ndiffcount = counts[3];
-        nidentcount = counts[4];
-        nportalidentcount = counts[5];
-        portal->addlogline(QStringLiteral("Kind ") + kindText(dskindext) +
-                               QStringLiteral(" konnte nicht gespeichert werden."),
-                           Value(3));
-        return false;
-    }
-    return true;
+    return writeimportset(
+        [this, found, &raw] {
+            return found ? processfound() : (nkindnr == -3 ? addcopykind() : addkivankind(raw));
+        },
+        {&nportalidentcount});
 }
 
 qint64 boportalkivanimport::writenewlink()

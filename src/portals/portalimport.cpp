@@ -167,8 +167,17 @@ bool boportalimport::readimportset(const QString &raw)
         leaveimportset();
         return true;
     }
+    return writeimportset(
+        [this, found] { return found           ? processfound()
+                               : nkindnr == -3 ? addcopykind()
+                                               : addnewkind(); },
+        {&nunchangedcount});
+}
+
+bool boportalimport::writeimportset(const std::function<bool()> &write, const QList<int *> &morecounters)
+{
     // Every write of one set is one transaction: a set that fails or is cut off leaves
-    // no half-made child behind.
+    // no half-made child behind, and its counts are taken back with it.
     Connection *c = tableConnection(QStringLiteral("kind"));
     if (!c)
         return false;
@@ -176,16 +185,15 @@ bool boportalimport::readimportset(const QString &raw)
     if (!t.isActive())
         return false;
     m_failed = false;
-    const int counts[] = {nnewcount, nconnectedcount, nupdcount, ndiffcount, nidentcount, nunchangedcount};
-    const bool ok = found ? processfound() : nkindnr == -3 ? addcopykind() : addnewkind();
-    if (!ok || m_failed || !t.commit()) {
+    QList<int *> counters{&nnewcount, &nconnectedcount, &nupdcount, &ndiffcount, &nidentcount};
+    counters << morecounters;
+    QList<int> before;
+    for (const int *n : std::as_const(counters))
+        before << *n;
+    if (!write() || m_failed || !t.commit()) {
         t.rollback();
-        nnewcount = counts[0];
-        nconnectedcount = counts[1];
-        nupdcount = counts[2];
-        ndiffcount = counts[3];
-        nidentcount = counts[4];
-        nunchangedcount = counts[5];
+        for (qsizetype i = 0; i < counters.size(); ++i)
+            *counters.at(i) = before.at(i);
         portal->addlogline(QStringLiteral("Kind ") + kindText(dskindext) +
                                QStringLiteral(" konnte nicht gespeichert werden."),
                            Value(3));

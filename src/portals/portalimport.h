@@ -148,6 +148,10 @@ protected:
     virtual QString unchangedending() const;
     // The database writes of one set failed: the set's transaction is rolled back.
     bool m_failed = false;
+    // Runs the writes of one import set in one transaction; on failure everything is
+    // rolled back, the counters (the base's and the given ones) return to their values
+    // and the protocol names the child.
+    bool writeimportset(const std::function<bool()> &write, const QList<int *> &morecounters = {});
 
 private:
     void readoptions();
