@@ -3,6 +3,7 @@
 
 #include "portals/forms/personmatch.h"
 
+#include "portals/forms/portalpickform.h"
 #include "portals/staffimport.h"
 #include "ui/forms/commandpanel.h"
 #include "ui/forms/controls.h"
@@ -33,11 +34,12 @@ QString trimmedText(const Record &r, const char *field)
 } // namespace
 
 // The incoming person against the client's addresses, searched in widening steps.
-class dpfPersonAbgleich : public xselectform
+class dpfPersonAbgleich : public portalpickform
 {
 public:
     explicit dpfPersonAbgleich(boportalpersonalimport &imp)
-        : xselectform(QStringLiteral("dpfPersonAbgleich"), QStringLiteral("dpfpersonabgleich"), true),
+        : portalpickform(QStringLiteral("dpfPersonAbgleich"), QStringLiteral("dpfpersonabgleich"),
+                         QStringLiteral("dieser Person"), QStringLiteral("Person überspringen")),
           oimp(&imp)
     {
         setWindowTitle(QStringLiteral("Person auswählen"));
@@ -122,52 +124,10 @@ public:
         answer(QString::number(k.toInt()));
     }
 
-protected:
-    bool previewKey(int key, Qt::KeyboardModifiers modifiers) override
-    {
-        if (key == Qt::Key_Escape) {
-            cancel();
-            return true;
-        }
-        return xselectform::previewKey(key, modifiers);
-    }
-    void closeEvent(QCloseEvent *e) override
-    {
-        // The close box skips the person.
-        if (!m_answered)
-            ureturnvalue = Value(QString());
-        xselectform::closeEvent(e);
-    }
-
 private:
-    int rowCount() const
-    {
-        const QAbstractItemModel *m = slm->lstList->model();
-        return m ? m->rowCount() : 0;
-    }
-    void answer(const QString &a)
-    {
-        m_answered = true;
-        ureturnvalue = Value(a);
-        closeForm();
-    }
-    void cancel()
-    {
-        const QString b =
-            MsgVar(QStringLiteral("Möchten Sie den Importvorgang komplett abbrechen oder nur den Import "
-                                  "dieser Person überspringen?"),
-                   QStringLiteral("Importabgleich"),
-                   QStringLiteral("Importvorgang abbrechen;cancel|Person überspringen;skip"));
-        if (b == u"cancel")
-            answer(QStringLiteral("-2"));
-        else if (b == u"skip")
-            answer(QString());
-    }
-
     boportalpersonalimport *oimp;
     xtextbox *txtName = nullptr, *txtVorname = nullptr, *txtGebdatum = nullptr;
     QPushButton *cmdIdent = nullptr, *cmdNeu = nullptr, *cmdNicht = nullptr;
-    bool m_answered = false;
 };
 
 QString runPersonAbgleich(boportalpersonalimport &imp)

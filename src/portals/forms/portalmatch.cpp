@@ -3,6 +3,7 @@
 
 #include "portals/forms/portalmatch.h"
 
+#include "portals/forms/portalpickform.h"
 #include "portals/portalbase.h"
 #include "portals/portalimport.h"
 #include "ui/forms/commandpanel.h"
@@ -59,11 +60,13 @@ QString block(const QStringList &lines)
 
 // The incoming child against the client's children, searched in widening steps; the
 // fields in which the highlighted child differs are shown in red.
-class dpfKindAbgleich : public xselectform
+class dpfKindAbgleich : public portalpickform
 {
 public:
     explicit dpfKindAbgleich(boportalimport &imp)
-        : xselectform(QStringLiteral("dpfKindAbgleich"), QStringLiteral("dpfkindabgleich"), true), oimp(&imp)
+        : portalpickform(QStringLiteral("dpfKindAbgleich"), QStringLiteral("dpfkindabgleich"),
+                         QStringLiteral("dieses Kindes"), QStringLiteral("Kind überspringen")),
+          oimp(&imp)
     {
         setWindowTitle(QStringLiteral("Kind auswählen"));
         setMinimumWidth(900);
@@ -207,53 +210,11 @@ public:
         }
     }
 
-protected:
-    bool previewKey(int key, Qt::KeyboardModifiers modifiers) override
-    {
-        if (key == Qt::Key_Escape) {
-            cancel();
-            return true;
-        }
-        return xselectform::previewKey(key, modifiers);
-    }
-    void closeEvent(QCloseEvent *e) override
-    {
-        // The close box skips the child.
-        if (!m_answered)
-            ureturnvalue = Value(QString());
-        xselectform::closeEvent(e);
-    }
-
 private:
-    int rowCount() const
-    {
-        const QAbstractItemModel *m = slm->lstList->model();
-        return m ? m->rowCount() : 0;
-    }
-    void answer(const QString &a)
-    {
-        m_answered = true;
-        ureturnvalue = Value(a);
-        closeForm();
-    }
-    void cancel()
-    {
-        const QString b =
-            MsgVar(QStringLiteral("Möchten Sie den Importvorgang komplett abbrechen oder nur den Import "
-                                  "dieses Kindes überspringen?"),
-                   QStringLiteral("Importabgleich"),
-                   QStringLiteral("Importvorgang abbrechen;cancel|Kind überspringen;skip"));
-        if (b == u"cancel")
-            answer(QStringLiteral("-2"));
-        else if (b == u"skip")
-            answer(QString());
-    }
-
     boportalimport *oimp;
     xtextbox *txtName = nullptr, *txtVorname = nullptr, *txtGebdatum = nullptr;
     QLineEdit *m_ext[11] = {};
     QPushButton *cmdIdent = nullptr, *cmdNeu = nullptr, *cmdNicht = nullptr;
-    bool m_answered = false;
 };
 
 QString runKindAbgleich(boportalimport &imp)
