@@ -8,7 +8,6 @@
 #include "data/odbc.h"
 #include "exports/exportupload.h"
 #include "reports/dataobjects.h"
-#include "users/manprovider.h"
 #include "util/appcontext.h"
 #include "util/globals.h"
 #include "util/messages.h"
@@ -222,28 +221,14 @@ bool boKindExporter::singleexport()
 
 bool boKindExporter::batchexport()
 {
-    boManProvider mp;
-    mp.nmgrnr = nmangroupnr;
-    mp.lexcludehiddenmandanten = false;
-    if (!mp.fillmanarray()) {
-        MsgInfo(QStringLiteral("Es konnten keine Mandanten ermittelt werden!"));
+    if (!forEachGroupClient(
+            nmangroupnr, nmancount, [this] { return openexport(); },
+            [this](const QString &progress) {
+                m_progress = progress;
+                if (getkinderdaten())
+                    nexportcount += writekinderdaten();
+            }))
         return false;
-    }
-    nmancount = mp.getmancount();
-    if (!openexport())
-        return false;
-    {
-        boManRestore restore(mp);
-        for (int i = 1; i <= nmancount; ++i) {
-            if (!mp.setmandantbyidx(i))
-                continue;
-            m_progress = QString::number(i) + QStringLiteral(" von ") + QString::number(nmancount) +
-                         QStringLiteral(" Einrichtungen exportiert\nEinrichtung:") + exportClientName() +
-                         u'\n';
-            if (getkinderdaten())
-                nexportcount += writekinderdaten();
-        }
-    }
     if (!closeexport())
         return false;
     finalmessage(true);

@@ -6,6 +6,7 @@
 #include "io/safefile.h"
 #include "reports/auswert.h"
 #include "reports/systemrows.h"
+#include "users/manprovider.h"
 #include "util/appcontext.h"
 #include "util/globals.h"
 #include "util/messages.h"
@@ -223,6 +224,28 @@ QString exportFileName(const QString &pattern, const QString &format)
 QString exportClientName()
 {
     return (clientValue("name") + u' ' + clientValue("name2")).trimmed();
+}
+
+bool forEachGroupClient(qint64 group, int &count, const std::function<bool()> &opened,
+                        const std::function<void(const QString &progress)> &each)
+{
+    boManProvider mp;
+    mp.nmgrnr = group;
+    mp.lexcludehiddenmandanten = false;
+    if (!mp.fillmanarray()) {
+        MsgInfo(QStringLiteral("Es konnten keine Mandanten ermittelt werden!"));
+        return false;
+    }
+    count = mp.getmancount();
+    if (!opened())
+        return false;
+    boManRestore restore(mp);
+    for (int i = 1; i <= count; ++i) {
+        if (mp.setmandantbyidx(i))
+            each(QString::number(i) + QStringLiteral(" von ") + QString::number(count) +
+                 QStringLiteral(" Einrichtungen exportiert\nEinrichtung:") + exportClientName() + u'\n');
+    }
+    return true;
 }
 
 bool exportNameHasClient(const QString &pattern, const QString &format)

@@ -37,6 +37,13 @@ QString exportFieldValue(const QString &accessor, const QStringList &objects);
 QString exportFileName(const QString &pattern, const QString &format);
 // The active client's name, its two name lines joined by a blank.
 QString exportClientName();
+// Steps through the clients of a client group (hidden ones too); the starting client is
+// active again afterwards. `opened` runs once the clients are known (false ends the run
+// there), `each` for every client that could be activated, with its progress line
+// ("i von n Einrichtungen exportiert", the client's name). False, with its message, when
+// the group has no clients.
+bool forEachGroupClient(qint64 group, int &count, const std::function<bool()> &opened,
+                        const std::function<void(const QString &progress)> &each);
 // Whether the pattern names the client (EXTMANID, EINRNR or EINRICHTUNG), so that
 // one file per client gets a name of its own.
 bool exportNameHasClient(const QString &pattern, const QString &format);

@@ -7,7 +7,6 @@
 #include "reports/systemrows.h"
 #include "staff/employment.h"
 #include "ui/stafflinelogic.h"
-#include "users/manprovider.h"
 #include "util/appcontext.h"
 #include "util/globals.h"
 #include "util/messages.h"
@@ -370,28 +369,14 @@ bool boPersonalExporter::singleexport()
 
 bool boPersonalExporter::batchexport()
 {
-    boManProvider mp;
-    mp.nmgrnr = nmangroupnr;
-    mp.lexcludehiddenmandanten = false;
-    if (!mp.fillmanarray()) {
-        MsgInfo(QStringLiteral("Es konnten keine Mandanten ermittelt werden!"));
+    if (!forEachGroupClient(
+            nmangroupnr, nmancount, [this] { return openexport(); },
+            [this](const QString &progress) {
+                m_progress = progress;
+                if (getpersonaldaten())
+                    nexportcount += writepersonaldaten();
+            }))
         return false;
-    }
-    nmancount = mp.getmancount();
-    if (!openexport())
-        return false;
-    {
-        boManRestore restore(mp);
-        for (int i = 1; i <= nmancount; ++i) {
-            if (!mp.setmandantbyidx(i))
-                continue;
-            m_progress = QString::number(i) + QStringLiteral(" von ") + QString::number(nmancount) +
-                         QStringLiteral(" Einrichtungen exportiert\nEinrichtung:") + exportClientName() +
-                         u'\n';
-            if (getpersonaldaten())
-                nexportcount += writepersonaldaten();
-        }
-    }
     if (!closeexport())
         return false;
     finalmessage(true);
@@ -406,29 +391,17 @@ bool boPersonalExporter::batchsingleexport()
                               "enthalten (EXTMANID, EINRNR oder EINRICHTUNG)!"));
         return false;
     }
-    boManProvider mp;
-    mp.nmgrnr = nmangroupnr;
-    mp.lexcludehiddenmandanten = false;
-    if (!mp.fillmanarray()) {
-        MsgInfo(QStringLiteral("Es konnten keine Mandanten ermittelt werden!"));
+    if (!forEachGroupClient(
+            nmangroupnr, nmancount, [] { return true; },
+            [this](const QString &progress) {
+                m_progress = progress;
+                if (!openexport())
+                    return;
+                if (getpersonaldaten())
+                    nexportcount += writepersonaldaten();
+                closeexport();
+            }))
         return false;
-    }
-    nmancount = mp.getmancount();
-    {
-        boManRestore restore(mp);
-        for (int i = 1; i <= nmancount; ++i) {
-            if (!mp.setmandantbyidx(i))
-                continue;
-            m_progress = QString::number(i) + QStringLiteral(" von ") + QString::number(nmancount) +
-                         QStringLiteral(" Einrichtungen exportiert\nEinrichtung:") + exportClientName() +
-                         u'\n';
-            if (!openexport())
-                continue;
-            if (getpersonaldaten())
-                nexportcount += writepersonaldaten();
-            closeexport();
-        }
-    }
     finalmessage(true);
     return nexportcount > 0;
 }
