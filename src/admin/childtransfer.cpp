@@ -12,8 +12,6 @@
 #include "util/messages.h"
 #include "util/strings.h"
 
-#include <QFile>
-
 namespace kita {
 
 namespace {
@@ -115,18 +113,12 @@ bool has(const QString &mode, char letter)
 }
 
 // One child of the file with what follows it up to the next child.
-struct ChildSet
-{
-    QString child;
-    QList<QPair<QString, QString>> records; // name, text
-};
-
 // The child of the set with everything the mode takes along, in one transaction;
 // its new number, 0 when it was not pasted (then nothing of it stays).
-qint64 pastechild(ChildObjects &o, const ChildSet &set, const QString &mode, const QDate &ab)
+qint64 pastechild(ChildObjects &o, const clip::RecordSet &set, const QString &mode, const QDate &ab)
 {
     bokind &ki = o.ki;
-    if (!clip::setXML2ds(set.child, ki))
+    if (!clip::setXML2ds(set.head, ki))
         return 0;
     Connection *c = tableConnection(QStringLiteral("kind"));
     if (!c)
@@ -168,8 +160,8 @@ qint64 pastechild(ChildObjects &o, const ChildSet &set, const QString &mode, con
     for (const char *f : {"grunr", "hausarzt", "gekinr", "mbnr"})
         k.set(QString::fromLatin1(f), Value(qint64(0)));
     k.set(QStringLiteral("gemnr"), Value(clip::getGemeindeWithKennzeichen(
-                                       clip::addedname(set.child, QStringLiteral("GEMEINDE")),
-                                       clip::addedname(set.child, QStringLiteral("GEMEINDEKENNZEICHEN")))));
+                                       clip::addedname(set.head, QStringLiteral("GEMEINDE")),
+                                       clip::addedname(set.head, QStringLiteral("GEMEINDEKENNZEICHEN")))));
     if (!ki.insertds())
         return 0;
     const qint64 kindnr = ki.getkey().toInt();
@@ -287,24 +279,11 @@ void kind2xml(qint64 kindnr)
 
 qint64 importXmlKinder(const QString &mode, const QDate &ab)
 {
-    const QString file = clipboardfile(kFile);
-    clip::Reader r;
-    QList<ChildSet> sets;
-    if (r.open(file, kRoot)) {
-        QString name, text;
-        while (r.next(name, text)) {
-            if (name == u"KIND")
-                sets.append(ChildSet{text, {}});
-            else if (!sets.isEmpty())
-                sets.last().records.append({name, text});
-        }
-        r.close();
-        QFile::remove(file);
-    }
+    const QList<clip::RecordSet> sets = clip::readsets(clipboardfile(kFile), kRoot, QStringLiteral("KIND"));
     ChildObjects o;
     int n = 0;
     qint64 last = 0;
-    for (const ChildSet &set : sets) {
+    for (const clip::RecordSet &set : sets) {
         if (const qint64 k = pastechild(o, set, mode, ab)) {
             ++n;
             last = k;

@@ -62,6 +62,24 @@ QString added(const QString &tag, const QString &text)
 
 // ---------------------------------------------------------------- reading
 
+QList<RecordSet> readsets(const QString &file, const QString &root, const QString &head)
+{
+    QList<RecordSet> sets;
+    Reader r;
+    if (!r.open(file, root))
+        return sets;
+    QString name, text;
+    while (r.next(name, text)) {
+        if (name == head)
+            sets.append(RecordSet{text, {}});
+        else if (!sets.isEmpty())
+            sets.last().records.append({name, text});
+    }
+    r.close();
+    QFile::remove(file);
+    return sets;
+}
+
 bool Reader::open(const QString &file, const QString &root)
 {
     if (!m_file.opentoread(file, true))

@@ -49,6 +49,17 @@ private:
     bool m_rooted = false;
 };
 
+// One pasted unit of a clipboard file: its head record (a child, a staff member's
+// address) and the records that follow it up to the next head.
+struct RecordSet
+{
+    QString head;
+    QList<QPair<QString, QString>> records; // name, text
+};
+// The sets of a clipboard file, each beginning with a record of the head's name; the file
+// is removed once it was read. Empty when it cannot be opened.
+QList<RecordSet> readsets(const QString &file, const QString &root, const QString &head);
+
 // Raw text of the first element of that tag inside a record text; null when missing.
 QString elementtext(const QString &set, const QString &tag);
 // The decoded, trimmed text of an added name element.

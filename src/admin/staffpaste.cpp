@@ -15,8 +15,6 @@
 #include "util/messages.h"
 #include "util/strings.h"
 
-#include <QFile>
-
 namespace kita {
 
 namespace {
@@ -104,17 +102,11 @@ bool appointmentwithin(Record &ds, const QDate &ab)
 }
 
 // One person of the file with what follows the address up to the next one.
-struct PersonSet
-{
-    QString address;
-    QList<QPair<QString, QString>> records; // name, text
-};
-
 // The person of the set with everything the mode takes along, in one transaction; the
 // new address number, 0 when it was not pasted (then nothing of it stays).
-qint64 pasteperson(StaffObjects &o, const PersonSet &set, const QString &mode, const QDate &ab)
+qint64 pasteperson(StaffObjects &o, const clip::RecordSet &set, const QString &mode, const QDate &ab)
 {
-    if (!clip::setXML2ds(set.address, o.ad))
+    if (!clip::setXML2ds(set.head, o.ad))
         return 0;
     Connection *c = tableConnection(QStringLiteral("adressen"));
     if (!c)
@@ -195,24 +187,12 @@ void exportxmlmitarb(const QString &cursorName)
 
 qint64 importXmlMitarb(const QString &mode, const QDate &ab)
 {
-    const QString file = clipboardfile(kFile);
-    clip::Reader r;
-    QList<PersonSet> sets;
-    if (r.open(file, kRoot)) {
-        QString name, text;
-        while (r.next(name, text)) {
-            if (name == u"ADRESSE")
-                sets.append(PersonSet{text, {}});
-            else if (!sets.isEmpty())
-                sets.last().records.append({name, text});
-        }
-        r.close();
-        QFile::remove(file);
-    }
+    const QList<clip::RecordSet> sets =
+        clip::readsets(clipboardfile(kFile), kRoot, QStringLiteral("ADRESSE"));
     StaffObjects o;
     int n = 0;
     qint64 last = 0;
-    for (const PersonSet &set : sets) {
+    for (const clip::RecordSet &set : sets) {
         if (const qint64 a = pasteperson(o, set, mode, ab)) {
             ++n;
             last = a;
