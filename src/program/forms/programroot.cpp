@@ -18,11 +18,14 @@
 #include "admin/forms/debtorpoolimport.h"
 #include "admin/forms/facilityimportform.h"
 #include "admin/forms/inieditorform.h"
+#include "admin/forms/kindmemodiffform.h"
+#include "admin/forms/mailtemplatelist.h"
 #include "admin/forms/querytool.h"
 #include "admin/forms/statdirectoryimport.h"
 #include "admin/forms/tabletoolforms.h"
 #include "admin/forms/userlists.h"
 #include "admin/forms/vorgnrconfigform.h"
+#include "admin/fullchilddata.h"
 #include "admin/inidiff.h"
 #include "admin/refchecks.h"
 #include "admin/repairscommands.h"
@@ -113,6 +116,7 @@
 #include "users/forms/userforms.h"
 #include "users/usersinstall.h"
 #include "util/appcontext.h"
+#include "util/globals.h"
 #include "util/identity.h"
 #include "util/messages.h"
 #include "util/strings.h"
@@ -181,6 +185,8 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerFacilityImportForms(formFactory());
     registerMandateImportForm(formFactory());
     registerQueryToolForms(formFactory());
+    registerKindMemoDiffForm(formFactory());
+    registerMailTemplateList(formFactory());
     registerTableToolForms(formFactory());
     registerIniEditorForms(formFactory());
     registerMenuForms(formFactory());
@@ -383,12 +389,29 @@ void ProgramRoot::install(xapplication &app)
     commandRegistry().add(
         QStringLiteral("importPLZOrt"), [](const QList<Value> &) { return importPLZOrt(); },
         QStringLiteral("Postleitzahlen und Orte aus Exceltabelle importieren"));
+    // Fee amounts of a backup set appended to the open client, for a client set up anew.
+    commandRegistry().add(
+        QStringLiteral("importbartbetrxml"), [](const QList<Value> &) { return importbartbetrxml(); },
+        QStringLiteral("Beitragssätze aus einer Datensicherung übernehmen"));
     // An evaluation over employments hands its rows to the day and week plans of the
     // time recording; the action closes the cursor, so the evaluation prints nothing.
     reportActions().add(QStringLiteral("setTagesWochenPlanAusAnstellung"),
                         [](xreport &r, const QList<Value> &) {
                             return setTagesWochenPlanAusAnstellung(r.creportalias, appContext().now());
                         });
+    // Data sheets and letters that print facility, child, guardians, payer, booking and
+    // fee agreement together take one flat row per child from the contract data.
+    reportActions().add(QStringLiteral("createFullKindDatenCursor"), [](xreport &r, const QList<Value> &) {
+        return createFullKindDatenCursor(r.creportalias, globals().gdstichtag);
+    });
+    // Support compares the children's long texts with those of an older copy of the data.
+    commandRegistry().add(
+        QStringLiteral("compareKindMemos"),
+        [](const QList<Value> &) {
+            compareKindMemos();
+            return true;
+        },
+        QStringLiteral("Langtexte der Kinder mit einer Kopie vergleichen"));
     // The payments menu checks the addresses' bank data; the prompt fills missing bank
     // names and compares the system configuration with an older copy.
     commandRegistry().add(
