@@ -17,11 +17,6 @@ namespace {
 
 const QString kSection = QStringLiteral("ImportMBSarnowAlt");
 
-// The schools of the customer's workbook, sheet by sheet, unless the settings name them.
-const char *const kSchools[] = {"Grundschule am Markt", "Grundschule Nord", "Grundschule Süd",
-                                "Grundschule am Park",  "Grundschule West", "Grundschule Ost",
-                                "Grundschule am Bach"};
-
 enum Col {
     ChildName = 1,
     ChildFirst = 2,
@@ -72,10 +67,8 @@ diMBSarnowAlt::Settings diMBSarnowAlt::storedSettings()
         s.folder = appContext().path(Folder::Data);
     if (!text(QStringLiteral("Datei")).isEmpty())
         s.file = text(QStringLiteral("Datei"));
-    for (int i = 0; i < 7; ++i) {
-        const QString name = text(QStringLiteral("Schule%1").arg(i + 1));
-        s.schools << (name.isEmpty() ? QString::fromUtf8(kSchools[i]) : name);
-    }
+    for (int i = 0; i < 7; ++i)
+        s.schools << text(QStringLiteral("Schule%1").arg(i + 1));
     const QDate start = QDate::fromString(text(QStringLiteral("Startdatum")), QStringLiteral("dd.MM.yyyy"));
     if (start.isValid())
         s.start = start;
@@ -135,6 +128,13 @@ bool diMBSarnowAlt::import()
         protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());
     } else {
         for (int sheet = 1; sheet <= settings.schools.size(); ++sheet) {
+            // The schools are this customer's: a sheet without one is not guessed at.
+            if (settings.schools.at(sheet - 1).isEmpty()) {
+                protocol.lines << QStringLiteral("Für Blatt %1 ist keine Schule eingestellt ([%2] Schule%1).")
+                                      .arg(sheet)
+                                      .arg(kSection);
+                continue;
+            }
             if (!activateSheet(sheet)) {
                 protocol.lines << QStringLiteral("Blatt %1 (%2) ist nicht vorhanden.")
                                       .arg(sheet)

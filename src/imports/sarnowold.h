@@ -19,7 +19,7 @@ public:
     {
         QString folder;
         QString file = QStringLiteral("MBSarnow.xlsx");
-        QStringList schools; // sheet 1, 2, ...
+        QStringList schools; // sheet 1, 2, ...; a sheet without a school is left out
         QDate start = QDate(2021, 9, 1);
         qint64 shortBase = 1;     // short care on n days: fee type n + shortBase
         qint64 longBase = 6;      // long care

@@ -350,6 +350,60 @@ TEST_F(SarnowTest, SchoolYearRowsCreateContinueAndRefuseAndASecondRunChangesNoth
     EXPECT_TRUE(protocolText(again).contains(QStringLiteral(". - Buchung ab 01.09.2025 vorhanden")));
 }
 
+TEST_F(SarnowTest, PayerWhoIsTheApplicantIsOneAddressAndASheetWithoutTheKeyColumnsIsRefused)
+{
+    writeSheet(file, {kColumns,
+                      regRow({{"schule", "Grundschule Nord"},
+                              {"name", "Huber"},
+                              {"vorname", "Lena"},
+                              {"anrede", "Frau"},
+                              {"ename", "Huber"},
+                              {"evorname", "Eva"},
+                              {"strasse", "Weg 1"},
+                              {"plz", "93047"},
+                              {"tel", "0941-1"},
+                              {"deb", "4700"},
+                              {"bzanrede", "Frau"},
+                              {"bzname", "Huber"},
+                              {"bzvorname", "Eva"},
+                              {"bzstrasse", "Weg 1"},
+                              {"bzplz", "93047"},
+                              {"bziban", "DE02 1203 0000 0002 0205 10"},
+                              {"kurz", "2"}}),
+                      regRow({{"schule", "Grundschule Nord"},
+                              {"name", "Klein"},
+                              {"vorname", "Ida"},
+                              {"anrede", "Familie"},
+                              {"ename", "Klein"},
+                              {"evorname", "Uwe"},
+                              {"strasse", "Weg 3"},
+                              {"plz", "93047"},
+                              {"kurz", "1"}})});
+    diMBSarnow imp;
+    imp.lsilent = true;
+    std::tie(imp.dab, imp.dbis) = diMBSarnow::storedPeriod();
+    imp.nbsmanr = 3;
+    ASSERT_TRUE(imp.importFile(file));
+    EXPECT_EQ(imp.protocol.created, 2);
+    const QString log = protocolText(imp);
+    EXPECT_TRUE(log.contains(QStringLiteral(". + Beitragszahler Huber Eva neu angelegt")));
+    EXPECT_TRUE(log.contains(QStringLiteral(". - Bezugsperson Huber Eva vorhanden")));
+    // The payer's columns made the address, the applicant's completed it.
+    EXPECT_EQ(rows("SELECT name, vorname, telefon, iban, bic, extadrnr FROM adressen ORDER BY name"),
+              QStringList({"Huber|Eva|0941-1|DE02120300000002020510|BYLADEM1001|4700", "Klein|Uwe||||0"}));
+    EXPECT_EQ(rows("SELECT k.vorname, e.bezzukind, b.bznr = e.adrnr FROM erzber e JOIN kind k ON k.kindnr = "
+                   "e.kindnr JOIN bbeleg b ON b.kindnr = k.kindnr ORDER BY k.vorname"),
+              QStringList({"Ida||1", "Lena|Mutter|1"}));
+
+    const QString other = dir.path() + QStringLiteral("/Andere.xlsx");
+    writeSheet(other, {{"NAME DER GRUNDSCHULE", "KIND NACHNAME", "KIND VORNAME"},
+                       {"Grundschule Nord", "Ott", "Ole"}});
+    prompter.expectMessage(QStringLiteral("Die Ausgewählte Tabelle entspricht nicht dem erwarteten Format!"));
+    EXPECT_FALSE(imp.importFile(other));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM kind WHERE name = 'Ott'"), 0);
+    EXPECT_TRUE(prompter.pending().isEmpty());
+}
+
 TEST_F(SarnowTest, HolidayDaysAreBookedAndChargedAndACancelledDialogImportsNothing)
 {
     writeSheet(file, {kColumns,
@@ -491,12 +545,14 @@ TEST_F(SarnowTest, OlderWorkbookCreatesEveryRowWithSiblingsSharingTheirGuardian)
     diMBSarnowAlt imp;
     imp.settings.folder = dir.path();
     imp.settings.schools = {QStringLiteral("Grundschule Nord"), QStringLiteral("Grundschule Süd"),
-                            QStringLiteral("Grundschule Ost")};
+                            QStringLiteral("Grundschule Ost"), QString()};
     ASSERT_TRUE(imp.import());
     EXPECT_EQ(imp.protocol.created, 5);
     EXPECT_EQ(imp.protocol.refused, 0);
     EXPECT_TRUE(
         imp.protocol.text().contains(QStringLiteral("Blatt 3 (Grundschule Ost) ist nicht vorhanden.")));
+    EXPECT_TRUE(imp.protocol.text().contains(
+        QStringLiteral("Für Blatt 4 ist keine Schule eingestellt ([ImportMBSarnowAlt] Schule4).")));
     EXPECT_EQ(
         rows(
             "SELECT k.vorname, r.bez, k.aufndat, k.bemerkung FROM kind k JOIN gruki g ON g.kindnr = k.kindnr "

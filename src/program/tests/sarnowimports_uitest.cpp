@@ -1,7 +1,8 @@
 // The midday-care imports in the real program, offscreen: the import calls of the
 // configurable import entries read the registrations into the client, the holiday import
-// asks for its period in its dialog (and imports nothing when it is cancelled), and the
-// staff functions reach the staff records.
+// asks for its period in its dialog (and imports nothing when it is cancelled), the
+// staff functions reach the staff records, and the older workbook of the system ini's
+// folder is read sheet by sheet.
 
 #include "data/session.h"
 #include "imports/tests/childtemplate.h"
@@ -45,6 +46,12 @@ TEST(MiddayCareImportsInTheProgram, ImportCallsReadTheSheetsAndTheHolidayDialogD
     prompter.expectProtocol(QStringLiteral("import-mb-"));
     prompter.expectOpenFile(staff);
     prompter.expectProtocol(QStringLiteral("import-mb-"));
+    prompter.expectProtocol(QStringLiteral("1 Kinder importiert"));
+    QStringList older(18);
+    older[0] = QStringLiteral("Ott");
+    older[1] = QStringLiteral("Ole");
+    older[8] = QStringLiteral("2 x kurz");
+    writeSheet(dir.path() + QStringLiteral("/MBSarnow.xlsx"), {{"Mittagsbetreuung"}, {""}, {"Name"}, older});
     bool reached = false, cancelled = false, chosen = false;
     ProgramRoot root(true);
     ScopedPrompter scoped(&prompter);
@@ -81,6 +88,14 @@ TEST(MiddayCareImportsInTheProgram, ImportCallsReadTheSheetsAndTheHolidayDialogD
                            {Value(appContext().clientNumber())}));
         EXPECT_TRUE(runImportCall(QStringLiteral("importSarnowMabFun()")));
         EXPECT_EQ(count("SELECT COUNT(*) FROM main.mabfun WHERE adrnr = 990 AND funr = 4"), 1);
+        const IniProfile &ini = appContext().ini(IniScope::System);
+        ini.set(QStringLiteral("ImportMBSarnowAlt"), QStringLiteral("Pfad"), Value(dir.path()));
+        ini.set(QStringLiteral("ImportMBSarnowAlt"), QStringLiteral("Schule1"),
+                Value(QStringLiteral("GS Süd")));
+        EXPECT_TRUE(runImportCall(QStringLiteral("importMBSarnowAlt()")));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM main.kind k JOIN main.gruki g ON g.kindnr = k.kindnr JOIN "
+                        "main.gruppe r ON r.grunr = g.grunr WHERE k.name = 'Ott' AND trim(r.bez) = 'GS Süd'"),
+                  1);
         reached = true;
     });
     EXPECT_EQ(root.run(home, QString(), QString()), 0);
