@@ -276,6 +276,8 @@ TEST_F(SarnowTest, SchoolYearRowsCreateContinueAndRefuseAndASecondRunChangesNoth
     EXPECT_EQ(imp.protocol.updated, 2);
     EXPECT_EQ(imp.protocol.refused, 1);
     EXPECT_EQ(imp.lookups, 2) << "client area and school looked up once for the rows of one school";
+    EXPECT_TRUE(prompter.messages().contains(QStringLiteral("6 Kinder importiert")))
+        << prompter.messages().join(u'\n').toStdString();
     const QString log = protocolText(imp);
     for (const char *line :
          {"+ Kind Huber Lena neu angelegt", ". + Bezugsperson Huber Eva neu angelegt",
@@ -453,6 +455,16 @@ TEST_F(SarnowTest, HolidayDaysAreBookedAndChargedAndACancelledDialogImportsNothi
                    "k.kindnr = b.kindnr LEFT JOIN bpos p ON p.parentnr = b.bgnr ORDER BY b.bgnr"),
               QStringList({"Lena|4|4700|901|3.0000", "Max|4|4700|901|0.0000"}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM gruki"), 0);
+
+    // The same days again book nothing twice.
+    prompter.expectOpenFile(file);
+    diMBSarnow again;
+    again.lsilent = true;
+    again.selectFerienZeitraum = [](const QString &) { return QStringLiteral("04.08.2025#29.08.2025#SF25"); };
+    EXPECT_TRUE(again.importFB());
+    EXPECT_EQ(again.protocol.updated, 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM belegung"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM bbeleg"), 2);
     EXPECT_TRUE(prompter.pending().isEmpty());
 }
 
