@@ -68,6 +68,7 @@
 #include "imports/forms/kindgenericrun.h"
 #include "imports/forms/mandateimportform.h"
 #include "imports/forms/nupianrun.h"
+#include "imports/forms/sarnowrun.h"
 #include "imports/forms/setuprun.h"
 #include "imports/forms/windivarun.h"
 #include "imports/hooks.h"
@@ -184,6 +185,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerUserListForms(formFactory());
     registerFacilityImportForms(formFactory());
     registerMandateImportForm(formFactory());
+    registerSarnowForms(formFactory());
     registerQueryToolForms(formFactory());
     registerKindMemoDiffForm(formFactory());
     registerMailTemplateList(formFactory());
@@ -305,6 +307,22 @@ void ProgramRoot::install(xapplication &app)
     commandRegistry().add(
         QStringLiteral("importdatevdeb"), [](const QList<Value> &) { return importdatevdeb(); },
         QStringLiteral("Kinder aus DATEV-Debitorenliste importieren"));
+    // The midday-care registrations of a town's primary schools: the school year, the
+    // holiday days of a period chosen in a dialog (importFBSarnow(["SF"])), the staff
+    // functions, and the older workbook of one sheet per school.
+    commandRegistry().add(
+        QStringLiteral("importMBSarnow"), [](const QList<Value> &) { return importMBSarnow(); },
+        QStringLiteral("Mittagsbetreuung aus Exceltabelle importieren"));
+    commandRegistry().add(
+        QStringLiteral("importFBSarnow"),
+        [](const QList<Value> &args) { return importFBSarnow(args.value(0).toString().trimmed()); },
+        QStringLiteral("Ferienbetreuung aus Exceltabelle importieren"));
+    commandRegistry().add(
+        QStringLiteral("importSarnowMabFun"), [](const QList<Value> &) { return importSarnowMabFun(); },
+        QStringLiteral("Funktionen der Mitarbeiter aus Exceltabelle importieren"));
+    commandRegistry().add(
+        QStringLiteral("importMBSarnowAlt"), [](const QList<Value> &) { return importMBSarnowAlt(); },
+        QStringLiteral("Mittagsbetreuung aus der Arbeitsmappe MBSarnow.xlsx importieren"));
     // The children of the finance system KORVA's address export, chosen by the user.
     commandRegistry().add(
         QStringLiteral("importKORVAAdr"), [](const QList<Value> &) { return importKORVAAdr(); },
