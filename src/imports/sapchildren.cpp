@@ -290,7 +290,8 @@ void diJvlSAP::importKinderOfMandant()
             const qint64 found = bad.isEmpty() ? isKindInBestand(r, manual) : 0;
             if (!bad.isEmpty()) {
                 ++nkindrefused;
-                log(QStringLiteral("+ Kind %1 nicht importiert (Zeile %2): %3").arg(who).arg(first).arg(bad),
+                log(QStringLiteral("+ Kind %1 nicht importiert (Zeile %2): %3")
+                        .arg(who, QString::number(first), bad),
                     3);
             } else if (found == 0 || found == -2) {
                 ++nkindskipped;
@@ -320,9 +321,7 @@ void diJvlSAP::importKinderOfMandant()
                     m_pending.clear();
                     ++nkindrefused;
                     log(QStringLiteral("Kind %1 (Zeile %2) konnte nicht gespeichert werden: %3")
-                            .arg(who)
-                            .arg(first)
-                            .arg(why),
+                            .arg(who, QString::number(first), why),
                         3);
                 }
             }
@@ -666,8 +665,7 @@ bool diJvlSAP::addBeitragsvereinbarung(const Row &r, qint64 kindnr, qint64 adrnr
         const qint64 bartnr = m_feeTypes.value(type, 0);
         if (bartnr <= 0) {
             log(QStringLiteral(". Beitragsfakt '%1' (Zeile %2): keine Beitragsart mit dieser ID")
-                    .arg(type)
-                    .arg(ndatarow),
+                    .arg(type, QString::number(ndatarow)),
                 4);
             continue;
         }
