@@ -68,6 +68,7 @@
 #include "imports/forms/kindgenericrun.h"
 #include "imports/forms/mandateimportform.h"
 #include "imports/forms/nupianrun.h"
+#include "imports/forms/sapimportsrun.h"
 #include "imports/forms/sarnowrun.h"
 #include "imports/forms/setuprun.h"
 #include "imports/forms/windivarun.h"
@@ -323,6 +324,15 @@ void ProgramRoot::install(xapplication &app)
     commandRegistry().add(
         QStringLiteral("importMBSarnowAlt"), [](const QList<Value> &) { return importMBSarnowAlt(); },
         QStringLiteral("Mittagsbetreuung aus der Arbeitsmappe MBSarnow.xlsx importieren"));
+    // The city's SAP fee contracts (children, payers, fee agreements) into the active client,
+    // under both names the import entries know it by, and the city's facilities as clients.
+    for (const char *name : {"importJvlSAP", "importJvl_SAP_GPINITIAL"})
+        commandRegistry().add(
+            QString::fromLatin1(name), [](const QList<Value> &) { return importJvlSAP(); },
+            QStringLiteral("Kinder und Beitragsvereinbarungen aus SAP importieren"));
+    commandRegistry().add(
+        QStringLiteral("importJvl_MAN"), [](const QList<Value> &) { return importJvl_MAN(); },
+        QStringLiteral("Mandanten aus der Einrichtungstabelle der Stadt anlegen"));
     // The children of the finance system KORVA's address export, chosen by the user.
     commandRegistry().add(
         QStringLiteral("importKORVAAdr"), [](const QList<Value> &) { return importKORVAAdr(); },
