@@ -30,20 +30,20 @@ QList<diJvlSAPPersonal::Employment> diJvlSAPPersonal::getLetzteAnstellung(qint64
     if (adrnr <= 0 || !date.isValid())
         return out;
     QueryResult r;
-    if (!readDataRows(
-            QStringLiteral("an"), QStringLiteral("%d\\anstell a"),
-            QStringLiteral("a.idnr, a.beginndat, a.enddat, a.arbzeit, a.arbzeitb, a.arbbereich, "
-                           "a.qualifik, a.status"),
-            QStringLiteral("a.adrnr = ? AND a.beginndat IS NOT NULL AND a.beginndat <> ? AND "
-                           "a.beginndat <= ? AND (a.enddat IS NULL OR a.enddat = ? OR a.enddat >= ?)"),
-            {Value(adrnr), Value(QDate()), Value(date), Value(QDate()), Value(date)},
-            QStringLiteral("a.beginndat DESC, a.idnr"), r))
+    if (!readDataRows(QStringLiteral("an"), QStringLiteral("%d\\anstell a"),
+                      QStringLiteral("a.idnr, a.beginndat, a.enddat, a.arbzeit, a.arbzeitb, a.arbbereich, "
+                                     "a.qualifik, a.status"),
+                      QStringLiteral("a.adrnr = ? AND a.beginndat IS NOT NULL AND a.beginndat <= ? AND "
+                                     "(a.enddat IS NULL OR a.enddat = ? OR a.enddat >= ?)"),
+                      {Value(adrnr), Value(date), Value(QDate()), Value(date)},
+                      QStringLiteral("a.beginndat DESC, a.idnr"), r))
         return out;
     for (int i = 0; i < r.size(); ++i) {
         Employment e;
         e.idnr = r.value(i, QStringLiteral("idnr")).toInt();
         e.beginn = r.value(i, QStringLiteral("beginndat")).toDate();
         e.ende = r.value(i, QStringLiteral("enddat")).toDate();
+        // An empty begin is no begin, whatever form the database keeps it in.
         if (!e.beginn.isValid() || e.beginn > date || (e.ende.isValid() && e.ende < date))
             continue;
         e.arbzeit = r.value(i, QStringLiteral("arbzeit")).toMoney();
