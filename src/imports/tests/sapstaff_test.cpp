@@ -493,4 +493,48 @@ TEST_F(SapStaff, TheFolderRunMovesWhatItReadAndLeavesAWrongFile)
     EXPECT_EQ(employments(1).size(), 1);
 }
 
+TEST_F(SapStaff, WhatTheRunCannotDoItSays)
+{
+    // A file without the place column is refused in a box, before any protocol.
+    const QString wrong = dir.path() + QStringLiteral("/falsch.txt");
+    QFile w(wrong);
+    ASSERT_TRUE(w.open(QIODevice::WriteOnly));
+    w.write("PERSONALNUMMER;NACHNAME\r\n1001;Berger\r\n");
+    w.close();
+    prompter.expectOpenFile(wrong);
+    diJvlSAPPersonal refused;
+    refused.import();
+    EXPECT_TRUE(refused.protocolFiles().isEmpty());
+    EXPECT_TRUE(prompter.messages().contains(
+        QStringLiteral("Die ausgewählte Datei entspricht nicht dem erwarteten Format!")))
+        << prompter.messages().join(u'\n').toStdString();
+    EXPECT_EQ(userini.get(QStringLiteral("Import"), QStringLiteral("SAPImportPfad")),
+              QDir::toNativeSeparators(dir.path()) + QDir::separator());
+
+    // A group without clients has nobody to import for.
+    const QString path = file({row({{"QUALI SEIT", ""}, {"WAZ SEIT", ""}, {"EINSATZORT SEIT", ""}})});
+    prompter.expectOpenFile(path);
+    diJvlSAPPersonal none;
+    none.batchImport(true, 9);
+    EXPECT_TRUE(none.failed());
+    EXPECT_TRUE(none.protocolFiles().isEmpty());
+    EXPECT_TRUE(prompter.messages().contains(QStringLiteral("Es konnten keine Mandanten ermittelt werden!")));
+
+    // A client without short name takes no row; a row without any "since" date makes the
+    // staff member without employment.
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.sysman SET kname = '' WHERE mannr = 2")));
+    prompter.expectOpenFile(path);
+    diJvlSAPPersonal imp;
+    imp.batchImport(true, 1);
+    const QString text = protocol(imp);
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("<br><hr><b>Kita Biber</b>\r\n<span class=\"red\">Bei dem Mandanten "
+                                     "ist keine Kurzbezeichnung angegeben!</span><br />\r\n<b>Es konnten "
+                                     "keine Personen eingelesen werden.</b>")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Für <b>Eva Berger</b> wurde keine Anstellung angelegt")));
+    EXPECT_EQ(staff(1).size(), 1);
+    EXPECT_TRUE(employments(1).isEmpty());
+}
+
 } // namespace
