@@ -74,6 +74,7 @@
 #include "imports/forms/windivarun.h"
 #include "imports/hooks.h"
 #include "imports/korvaaddresses.h"
+#include "imports/sapstaff.h"
 #include "io/ioinstall.h"
 #include "kitayear/kitayearinstall.h"
 #include "occupancy/forms/frmbetreuungsplan.h"
@@ -299,6 +300,31 @@ void ProgramRoot::install(xapplication &app)
     batchJobs().add(QStringLiteral("import"), QStringLiteral("fehlzeiten"),
                     [](const QString &id, int group, const QString &batchid) {
                         return importbatchfehlzeiten(id, group, batchid);
+                    });
+    // The city's SAP staff files: importJvl_SAP_PERSONAL(lBatch, lSilent, group) from a chosen
+    // file, importJvl_SAP_PERSONALDIR(lSilent, group) from the import folder, and the batch
+    // job "import:sap:PERSONAL:<group>:<batch id>" silently over the group's clients.
+    commandRegistry().add(
+        QStringLiteral("importJvl_SAP_PERSONAL"),
+        [](const QList<Value> &a) {
+            return importJvl_SAP_PERSONAL(istrue(a.value(0)), istrue(a.value(1)), a.value(2).toInt());
+        },
+        QStringLiteral("Personaldaten aus SAP importieren"));
+    commandRegistry().add(
+        QStringLiteral("importJvl_SAP_PERSONALDIR"),
+        [](const QList<Value> &a) {
+            return importJvl_SAP_PERSONALDIR(istrue(a.value(0)), a.value(1).toInt());
+        },
+        QStringLiteral("Personaldaten aus dem SAP-Importordner importieren"));
+    commandRegistry().add(
+        QStringLiteral("importBatchSAP"),
+        [](const QList<Value> &a) {
+            return importBatchSAP(a.value(0).toString(), a.value(1).toInt(), a.value(2).toString());
+        },
+        QStringLiteral("Import aus SAP als Batch-Auftrag"));
+    batchJobs().add(QStringLiteral("import"), QStringLiteral("sap"),
+                    [](const QString &id, int group, const QString &batchid) {
+                        return importBatchSAP(id, group, batchid);
                     });
     commandRegistry().add(
         QStringLiteral("importKinderDaten"), [](const QList<Value> &) { return importKinderDaten(); },
