@@ -93,9 +93,12 @@ bool importQTSPersID::importPersID()
                             QStringLiteral(", geb. ") + dayText(born);
         const qint64 adrnr = findMAB(name, vorname, born);
         bomitarb m;
-        if (!adrnr || !m.read(Value(adrnr))) {
+        if (!adrnr) {
             ++nmissing;
             addLog(QStringLiteral("Person nicht gefunden: ") + who);
+        } else if (!m.read(Value(adrnr))) {
+            ++nmissing;
+            addLog(QStringLiteral("Keine Mitarbeiterdaten zur Person: ") + who);
         } else if (m.ds.value(QStringLiteral("persid")).toString().trimmed() == id) {
             ++ndoneexst;
         } else if (id.size() > kPersIdLen) {

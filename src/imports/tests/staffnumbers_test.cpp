@@ -82,7 +82,7 @@ TEST_F(StaffNumbersTest, PersonIdsAreStoredUpdatedOrFoundPresent)
         EXPECT_EQ(persids(), stored);
         EXPECT_EQ(imp.lines.mid(0, 3).join(u'\n').toStdString(),
                   "Person nicht gefunden: 1-1-0000001 - Leer, , geb. 01.01.1980\n"
-                  "Person nicht gefunden: 2-2-0000002 - Ohne, Stab, geb. 03.03.1985\n"
+                  "Keine Mitarbeiterdaten zur Person: 2-2-0000002 - Ohne, Stab, geb. 03.03.1985\n"
                   "Personal-ID länger als 20 Zeichen, nicht übernommen: 123456789012-34-12345678 - Lang, "
                   "Tom, geb. 07.07.1970");
         EXPECT_EQ(prompter.messages().last(), QStringLiteral("6 Datensätze eingelesen"));
