@@ -68,13 +68,16 @@
 #include "imports/forms/kindgenericrun.h"
 #include "imports/forms/mandateimportform.h"
 #include "imports/forms/nupianrun.h"
+#include "imports/forms/pkfadform.h"
 #include "imports/forms/sapimportsrun.h"
 #include "imports/forms/sarnowrun.h"
 #include "imports/forms/setuprun.h"
 #include "imports/forms/windivarun.h"
 #include "imports/hooks.h"
 #include "imports/korvaaddresses.h"
+#include "imports/pkfad.h"
 #include "imports/sapstaff.h"
+#include "imports/staffnumbers.h"
 #include "io/ioinstall.h"
 #include "kitayear/kitayearinstall.h"
 #include "occupancy/forms/frmbetreuungsplan.h"
@@ -188,6 +191,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerFacilityImportForms(formFactory());
     registerMandateImportForm(formFactory());
     registerSarnowForms(formFactory());
+    registerPKFadForm(formFactory());
     registerQueryToolForms(formFactory());
     registerKindMemoDiffForm(formFactory());
     registerMailTemplateList(formFactory());
@@ -363,6 +367,17 @@ void ProgramRoot::install(xapplication &app)
     commandRegistry().add(
         QStringLiteral("importKORVAAdr"), [](const QList<Value> &) { return importKORVAAdr(); },
         QStringLiteral("Kinder aus KORVA-Adressexport importieren"));
+    // The PK and object numbers kept in the children's waiting-list notes into their vouchers.
+    commandRegistry().add(
+        QStringLiteral("convertInfoToPKObj"), [](const QList<Value> &) { return convertInfoToPKObj(); },
+        QStringLiteral("PK- und Objektnummern aus dem Info-Feld in die Beitragsbelege übernehmen"));
+    // The staff numbers of payroll and personnel systems, as configured import entries call them.
+    commandRegistry().add(
+        QStringLiteral("importqtspers"), [](const QList<Value> &) { return importqtspers(); },
+        QStringLiteral("Personal-IDs aus Exceltabelle importieren"));
+    commandRegistry().add(
+        QStringLiteral("importVKHPNr"), [](const QList<Value> &) { return importVKHPNr(); },
+        QStringLiteral("Personalnummern je Einrichtung aus Exceltabelle importieren"));
     commandRegistry().add(
         QStringLiteral("importGenMab"), [](const QList<Value> &) { return importGenMab(); },
         QStringLiteral("Personal aus Exceltabelle importieren"));
