@@ -59,6 +59,7 @@
 #include "fees/hooks.h"
 #include "funding/forms/kibigwebassistant.h"
 #include "funding/fundinginstall.h"
+#include "imports/brechtal.h"
 #include "imports/datevdebtors.h"
 #include "imports/forms/divaprorun.h"
 #include "imports/forms/easykidrun.h"
@@ -299,6 +300,10 @@ void ProgramRoot::install(xapplication &app)
     commandRegistry().add(
         QStringLiteral("importdatevdeb"), [](const QList<Value> &) { return importdatevdeb(); },
         QStringLiteral("Kinder aus DATEV-Debitorenliste importieren"));
+    // A municipality's online registrations from the import folder "Brechtal".
+    commandRegistry().add(
+        QStringLiteral("importBrechtal"), [](const QList<Value> &) { return importBrechtal(); },
+        QStringLiteral("Anmeldungen aus dem Importordner Brechtal importieren"));
     // The children of the finance system KORVA's address export, chosen by the user.
     commandRegistry().add(
         QStringLiteral("importKORVAAdr"), [](const QList<Value> &) { return importKORVAAdr(); },
