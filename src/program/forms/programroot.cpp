@@ -68,6 +68,7 @@
 #include "imports/forms/nupianrun.h"
 #include "imports/forms/setuprun.h"
 #include "imports/forms/windivarun.h"
+#include "imports/halvik.h"
 #include "imports/hooks.h"
 #include "imports/korvaaddresses.h"
 #include "io/ioinstall.h"
@@ -304,6 +305,10 @@ void ProgramRoot::install(xapplication &app)
     commandRegistry().add(
         QStringLiteral("importBrechtal"), [](const QList<Value> &) { return importBrechtal(); },
         QStringLiteral("Anmeldungen aus dem Importordner Brechtal importieren"));
+    // Another operator's midday-care children from a spreadsheet the user chooses.
+    commandRegistry().add(
+        QStringLiteral("importMBHalvik"), [](const QList<Value> &) { return importMBHalvik(); },
+        QStringLiteral("Mittagsbetreuung aus Halvik-Tabelle importieren"));
     // The children of the finance system KORVA's address export, chosen by the user.
     commandRegistry().add(
         QStringLiteral("importKORVAAdr"), [](const QList<Value> &) { return importKORVAAdr(); },
