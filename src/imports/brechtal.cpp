@@ -130,7 +130,6 @@ void diXLSBrechtal::importDateien()
     ckita.clear();
     nmannr = nmanbernr = 0;
     for (const QString &file : std::as_const(afiles)) {
-        m_file = file;
         const QString path = cimpsourcepath + file;
         if (!openDocument(QDir::fromNativeSeparators(path))) {
             addLog(QStringLiteral("<br>Datei '") + path.toHtmlEscaped() +
@@ -198,8 +197,7 @@ void diXLSBrechtal::importKind()
     setup.table = QStringLiteral("kind");
     BatchRun run(setup);
     const bool started = run.start();
-    int created = 0, present = 0;
-    QStringList createdLines;
+    int created = 0;
     while (!getField(QStringLiteral("EINRICHTUNG")).isEmpty() &&
            getField(QStringLiteral("EINRICHTUNG")) == ckita) {
         ++nread;
@@ -224,7 +222,6 @@ void diXLSBrechtal::importKind()
                             (why.isEmpty() ? QStringLiteral("Datensatz nicht gespeichert") : why)
                                 .toHtmlEscaped()));
         } else if (outcome == Outcome::Present) {
-            ++present;
             ++npresent;
             ++ndone;
             addLog(facility + QStringLiteral(": Kind ") + who.toHtmlEscaped() +

@@ -136,7 +136,6 @@ private:
         QString phone[3];
     } m_prev;
     QString m_phone[3]; // the phones of the row's guardian addresses
-    QString m_file;
 };
 
 // The entry procedure of the import menu.
