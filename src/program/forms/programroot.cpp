@@ -62,6 +62,7 @@
 #include "fees/hooks.h"
 #include "funding/forms/kibigwebassistant.h"
 #include "funding/fundinginstall.h"
+#include "imports/brechtal.h"
 #include "imports/datevdebtors.h"
 #include "imports/forms/divaprorun.h"
 #include "imports/forms/easykidrun.h"
@@ -73,6 +74,7 @@
 #include "imports/forms/sarnowrun.h"
 #include "imports/forms/setuprun.h"
 #include "imports/forms/windivarun.h"
+#include "imports/halvik.h"
 #include "imports/hooks.h"
 #include "imports/korvaaddresses.h"
 #include "imports/pkfad.h"
@@ -363,6 +365,14 @@ void ProgramRoot::install(xapplication &app)
     commandRegistry().add(
         QStringLiteral("importJvl_MAN"), [](const QList<Value> &) { return importJvl_MAN(); },
         QStringLiteral("Mandanten aus der Einrichtungstabelle der Stadt anlegen"));
+    // A municipality's online registrations from the import folder "Brechtal".
+    commandRegistry().add(
+        QStringLiteral("importBrechtal"), [](const QList<Value> &) { return importBrechtal(); },
+        QStringLiteral("Anmeldungen aus dem Importordner Brechtal importieren"));
+    // Another operator's midday-care children from a spreadsheet the user chooses.
+    commandRegistry().add(
+        QStringLiteral("importMBHalvik"), [](const QList<Value> &) { return importMBHalvik(); },
+        QStringLiteral("Mittagsbetreuung aus Halvik-Tabelle importieren"));
     // The children of the finance system KORVA's address export, chosen by the user.
     commandRegistry().add(
         QStringLiteral("importKORVAAdr"), [](const QList<Value> &) { return importKORVAAdr(); },
