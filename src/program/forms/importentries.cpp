@@ -95,7 +95,7 @@ bool getDorazedeConnectionStr()
     const QString name = QStringLiteral("DORAZEDE-") + profile;
     // A profile name without its entry has nothing to copy: it says so rather than
     // reporting an empty clipboard as copied.
-    if (profile.isEmpty() || !ConnectionProfile::exists(name))
+    if (profile.isEmpty() || !ConnectionProfile::read(name).found())
         return MsgInfo(QStringLiteral("Kein Connection-String vorhanden!"));
     // Secrets an administrator wrote in clear are encrypted first: the clipboard never
     // holds one in clear.

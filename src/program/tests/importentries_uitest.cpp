@@ -5,6 +5,7 @@
 
 #include "data/odbc.h"
 #include "data/session.h"
+#include "portals/connprofile.h"
 #include "program/forms/programroot.h"
 #include "program/menu/menudef.h"
 #include "support/atmainwindow.h"
@@ -13,8 +14,10 @@
 #include "util/appcontext.h"
 #include "util/scriptedprompter.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -35,6 +38,8 @@ TEST(ImportEntriesInTheProgram, RegistrationFilesArriveAndTheOtherEntriesAnswer)
     prompter.allowMessages(true);
     prompter.expectProtocol(QStringLiteral("import-"));
     prompter.expectMessage(QStringLiteral("Kein Connection-String vorhanden!"));
+    prompter.expectMessage(QStringLiteral("Kein Connection-String vorhanden!"));
+    prompter.expectMessage(QStringLiteral("Connection-String wurde in die Zwischenablage kopiert!"));
     prompter.expectOpenFile(QString());
     prompter.expectMessage(QStringLiteral("Sie haben keine Datei ausgewählt. Der Import wird abgebrochen!"));
     prompter.expectMessage(
@@ -77,6 +82,21 @@ TEST(ImportEntriesInTheProgram, RegistrationFilesArriveAndTheOtherEntriesAnswer)
         EXPECT_FALSE(QFile::exists(source + QStringLiteral("/ANMELDUNG.XML")));
 
         EXPECT_FALSE(runImportCall(QStringLiteral("getDorazedeConnectionStr()")));
+        // A profile name whose entry is missing has nothing to copy either; an entry's
+        // stored form is copied, its password not in clear.
+        ASSERT_TRUE(c->exec(QStringLiteral("UPDATE ") + tableRef(QStringLiteral("sysman")) +
+                                QStringLiteral(" SET klprofil = 'Haus' WHERE mannr = ?"),
+                            {Value(appContext().clientNumber())}));
+        EXPECT_FALSE(runImportCall(QStringLiteral("getDorazedeConnectionStr()")));
+        ConnectionProfile entry(QStringLiteral("DORAZEDE-Haus"));
+        entry.setField(1, QStringLiteral("anna"));
+        entry.setField(2, QStringLiteral("geheim"));
+        entry.setField(4, QStringLiteral("1"));
+        ASSERT_TRUE(entry.store());
+        EXPECT_TRUE(runImportCall(QStringLiteral("getDorazedeConnectionStr()")));
+        const QString copied = QGuiApplication::clipboard()->text();
+        EXPECT_EQ(copied, ConnectionProfile::read(QStringLiteral("DORAZEDE-Haus")).value());
+        EXPECT_FALSE(copied.contains(QStringLiteral("geheim"))) << copied.toStdString();
         EXPECT_FALSE(runImportCall(QStringLiteral("importTPPPL()")));
         EXPECT_FALSE(runImportCall(QStringLiteral("importxmlbackup(99, \"/tmp\", \"7.5 - 5\")")));
         reached = true;
