@@ -91,6 +91,7 @@
 #include "portals/xmlentry.h"
 #include "program/bankinstall.h"
 #include "program/batchjobs.h"
+#include "program/forms/importentries.h"
 #include "program/forms/optionsforms.h"
 #include "program/forms/pickerforms.h"
 #include "program/forms/termination.h"
@@ -269,6 +270,7 @@ void ProgramRoot::install(xapplication &app)
     installBanking(kita);
     installPdcTools();
     installUpdateCommands(kita);
+    installImportEntries();
     // Changed bank accounts come in a workbook a bank hands over; the prompt opens its import.
     commandRegistry().add(
         QStringLiteral("importChangedBV"),
