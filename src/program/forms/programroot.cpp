@@ -82,6 +82,7 @@
 #include "program/batchjobs.h"
 #include "program/forms/optionsforms.h"
 #include "program/forms/pickerforms.h"
+#include "program/forms/sqltransferinstall.h"
 #include "program/forms/termination.h"
 #include "program/menu/commands.h"
 #include "program/menu/forms/apptoolbar.h"
@@ -252,6 +253,7 @@ void ProgramRoot::install(xapplication &app)
     installProgramSteps(kita);
     installBanking(kita);
     installPdcTools();
+    installSqlTransferCommands();
     installUpdateCommands(kita);
     // Changed bank accounts come in a workbook a bank hands over; the prompt opens its import.
     commandRegistry().add(
