@@ -20,6 +20,7 @@
 #include "admin/forms/inieditorform.h"
 #include "admin/forms/querytool.h"
 #include "admin/forms/statdirectoryimport.h"
+#include "admin/forms/sysdefforms.h"
 #include "admin/forms/tabletoolforms.h"
 #include "admin/forms/userlists.h"
 #include "admin/forms/vorgnrconfigform.h"
@@ -184,6 +185,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerQueryToolForms(formFactory());
     registerTableToolForms(formFactory());
     registerIniEditorForms(formFactory());
+    registerSysDefForms(formFactory());
     registerMenuForms(formFactory());
     registerOptionsForms(formFactory());
     registerPickerForms(formFactory());
