@@ -18,6 +18,7 @@
 #include "admin/forms/debtorpoolimport.h"
 #include "admin/forms/facilityimportform.h"
 #include "admin/forms/inieditorform.h"
+#include "admin/forms/mailtemplateform.h"
 #include "admin/forms/querytool.h"
 #include "admin/forms/statdirectoryimport.h"
 #include "admin/forms/sysdefforms.h"
@@ -186,6 +187,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerTableToolForms(formFactory());
     registerIniEditorForms(formFactory());
     registerSysDefForms(formFactory());
+    registerMailTemplateForms(formFactory());
     registerMenuForms(formFactory());
     registerOptionsForms(formFactory());
     registerPickerForms(formFactory());
