@@ -2,6 +2,8 @@
 
 #include "admin/forms/querytool.h"
 #include "admin/sqltransfer.h"
+#include "contracts/docmode.h"
+#include "contracts/vertragsdruck.h"
 #include "program/menu/commands.h"
 #include "ui/xformlogic.h"
 #include "users/xuser.h"
@@ -66,6 +68,14 @@ void installSqlTransferCommands()
     add(
         QStringLiteral("testDateFields"), [](const QList<Value> &) { return testDateFields(); },
         QStringLiteral("Geburtsdaten der Kinder vor einer Übernahme prüfen"));
+    add(
+        QStringLiteral("expBB"),
+        [](const QList<Value> &) {
+            bovertragsdruck run;
+            const TemplateExport out = exportvorlagen(run);
+            return out.ok || MsgErr(QStringLiteral("Der Vorlagen-Ordner konnte nicht angelegt werden!"));
+        },
+        QStringLiteral("Vorlagen und Bausteine des Vertragsdrucks exportieren"));
 }
 
 } // namespace kita

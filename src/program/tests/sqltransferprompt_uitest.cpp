@@ -33,7 +33,7 @@ TEST(SqlTransferInTheProgram, ThePromptWritesTheScriptsOnlyWithTheToolsRight)
     ScopedPrompter scoped(&prompter);
     atTheMainWindow([&] {
         for (const char *name : {"sys2sql", "stammdaten2sql", "sys2mssql", "stammdaten2mssql", "sys2ssql",
-                                 "sys2msql", "testDateFields"})
+                                 "sys2msql", "testDateFields", "expBB"})
             EXPECT_TRUE(commandRegistry().contains(QString::fromLatin1(name))) << name;
         currentUser().ladminmode = true;
         const auto call = [](const QString &text) {
