@@ -15,7 +15,9 @@ namespace kita::sysdefeditor {
 
 namespace {
 
-constexpr int kKeyWidth = 20;
+// The widths of the table's fields: a key taken over from another installation may be
+// longer than the editor's box, and is stored whole.
+constexpr int kKeyWidth = 40;
 constexpr int kGroupWidth = 3;
 
 QString table()

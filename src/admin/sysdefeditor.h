@@ -24,7 +24,7 @@ bool read(const QString &key, const QString &group, QString *text);
 
 enum class Saved { Changed, Added, Refused, Failed };
 // Gives the entry of key and group the text as typed, or adds one. Refused (with
-// *error) when key or group is empty or longer than its field (20 and 3
+// *error) when key or group is empty or longer than its field (40 and 3
 // characters); Failed when the table cannot be opened or written.
 Saved save(const QString &key, const QString &group, const QString &text, QString *error);
 

@@ -58,8 +58,8 @@ TEST_F(SysDefEditor, SavingChangesTheEntryOrAddsOneUnderAChangedKey)
               (QStringList{QStringLiteral("_fehler1"), QStringLiteral("_fehler2")}));
 
     // What does not fit is refused, not cut.
-    EXPECT_EQ(save(QString(21, u'k'), QStringLiteral("msg"), QStringLiteral("x"), &error), Saved::Refused);
-    EXPECT_TRUE(error.contains(QStringLiteral("höchstens 20 Zeichen"))) << error.toStdString();
+    EXPECT_EQ(save(QString(41, u'k'), QStringLiteral("msg"), QStringLiteral("x"), &error), Saved::Refused);
+    EXPECT_TRUE(error.contains(QStringLiteral("höchstens 40 Zeichen"))) << error.toStdString();
     EXPECT_EQ(save(QStringLiteral("k"), QStringLiteral("msgx"), QStringLiteral("x"), &error), Saved::Refused);
     EXPECT_EQ(save(QStringLiteral(" "), QStringLiteral("msg"), QStringLiteral("x"), &error), Saved::Refused);
     EXPECT_EQ(rows().size(), 3);
