@@ -30,7 +30,17 @@ struct NamedMaster
     std::function<QString()> source;
     // Whether the target has a record of the name; by default the client's own records.
     std::function<bool(const QString &)> exists;
+    // The records' object; by default the catalogue's, keyed from the client's counters.
+    std::function<std::unique_ptr<xbo>()> object;
 };
+
+std::unique_ptr<xbo> objectof(const NamedMaster &m)
+{
+    std::unique_ptr<xbo> bo = m.object ? m.object() : clip::catalogueobject(m.dataId, m.record);
+    if (bo)
+        bo->cname = m.record;
+    return bo;
+}
 
 NamedMaster functionkinds()
 {
@@ -44,6 +54,7 @@ NamedMaster functionkinds()
                   QStringLiteral("trim(f.bez) = ?"),
                   QStringLiteral("Funktionen"),
                   QStringLiteral("Es stehen keine Funktionen zum Import in der Ablage!"),
+                  {},
                   {},
                   {}};
     return m;
@@ -65,6 +76,7 @@ NamedMaster mailtemplates()
                   QStringLiteral("Vorlagen"),
                   QStringLiteral("Es stehen keine Vorlagen zum Import bereit!"),
                   {},
+                  {},
                   {}};
     m.source = [] {
         QString folder = appContext()
@@ -78,6 +90,8 @@ NamedMaster mailtemplates()
         return !file.isEmpty() && QFileInfo(file).isFile() ? file : QString();
     };
     m.exists = [](const QString &name) { return bomailtmpl().existstemplatebez(name); };
+    // The installation's templates take their keys from the installation's counter.
+    m.object = [] { return std::unique_ptr<xbo>(std::make_unique<bomailtmpl>()); };
     return m;
 }
 
@@ -112,7 +126,7 @@ QStringList recordnames(const NamedMaster &m, const QString &file)
 
 void exportnamed(const NamedMaster &m, const QString &cursorName)
 {
-    std::unique_ptr<xbo> bo = clip::catalogueobject(m.dataId, m.record);
+    std::unique_ptr<xbo> bo = objectof(m);
     clip::Writer w;
     if (!bo || !w.create(clipboardfile(m.file), m.root))
         return;
@@ -145,7 +159,7 @@ qint64 importnamed(const NamedMaster &m)
     if (!MsgYesNo(QStringLiteral("Möchten Sie die folgenden ") + m.plural +
                   QStringLiteral(" aus der Ablage einfügen?\n") + names.join(u'\n')))
         return 0;
-    std::unique_ptr<xbo> bo = clip::catalogueobject(m.dataId, m.record);
+    std::unique_ptr<xbo> bo = objectof(m);
     clip::Reader r;
     int n = 0;
     qint64 last = 0;

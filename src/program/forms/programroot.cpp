@@ -19,9 +19,10 @@
 #include "admin/forms/facilityimportform.h"
 #include "admin/forms/inieditorform.h"
 #include "admin/forms/kindmemodiffform.h"
-#include "admin/forms/mailtemplatelist.h"
+#include "admin/forms/mailtemplateform.h"
 #include "admin/forms/querytool.h"
 #include "admin/forms/statdirectoryimport.h"
+#include "admin/forms/sysdefforms.h"
 #include "admin/forms/tabletoolforms.h"
 #include "admin/forms/userlists.h"
 #include "admin/forms/vorgnrconfigform.h"
@@ -94,6 +95,7 @@
 #include "program/forms/importentries.h"
 #include "program/forms/optionsforms.h"
 #include "program/forms/pickerforms.h"
+#include "program/forms/sqltransferinstall.h"
 #include "program/forms/termination.h"
 #include "program/menu/commands.h"
 #include "program/menu/forms/apptoolbar.h"
@@ -197,9 +199,10 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerPKFadForm(formFactory());
     registerQueryToolForms(formFactory());
     registerKindMemoDiffForm(formFactory());
-    registerMailTemplateList(formFactory());
     registerTableToolForms(formFactory());
     registerIniEditorForms(formFactory());
+    registerSysDefForms(formFactory());
+    registerMailTemplateForms(formFactory());
     registerMenuForms(formFactory());
     registerOptionsForms(formFactory());
     registerPickerForms(formFactory());
@@ -269,6 +272,7 @@ void ProgramRoot::install(xapplication &app)
     installProgramSteps(kita);
     installBanking(kita);
     installPdcTools();
+    installSqlTransferCommands();
     installUpdateCommands(kita);
     installImportEntries();
     // Changed bank accounts come in a workbook a bank hands over; the prompt opens its import.
