@@ -1,11 +1,14 @@
-// The city's SAP lists in the real program, offscreen: the import entries' calls reach the
-// fee-contract import, whose matching dialog creates the new child, and the facility list,
-// which makes the clients with the city's operator data from the system ini.
+// The city's SAP lists in the real program, offscreen: the menu's import entry "Kinderdaten"
+// (a configured import bar) reaches the fee-contract import, whose matching dialog creates the new child, and
+// the facility list, which makes the clients with the city's operator data from the system ini.
 
+#include "app/xprofile.h"
 #include "data/odbc.h"
 #include "data/session.h"
 #include "imports/tests/childtemplate.h"
 #include "program/forms/programroot.h"
+#include "program/menu/forms/mainmenu.h"
+#include "program/menu/forms/menuinstall.h"
 #include "program/menu/menudef.h"
 #include "support/atmainwindow.h"
 #include "support/loggedin.h"
@@ -14,7 +17,9 @@
 #include "util/appcontext.h"
 #include "util/scriptedprompter.h"
 
+#include <QAction>
 #include <QFile>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <tuple>
@@ -38,6 +43,13 @@ TEST(SapImportsInTheProgram, ImportCallsTakeOverContractsAndFacilities)
     const QString facilities = dir.path() + QStringLiteral("/einrichtungen.xlsx");
     writeSheet(facilities, {{"EINNAME", "GEGENSTANDSART", "DIVA_KURZNAME", "EINTEL"},
                             {"Kindergarten Sonne", "KG01", "XAB12", "12 34"}});
+    // The city's installation names its SAP imports in the import bars of the system ini.
+    xprofile sys;
+    sys.cinifilename = home + QStringLiteral("system/diva.ini");
+    ASSERT_TRUE(
+        sys.set(QStringLiteral("Import"), QStringLiteral("Var1Name"), Value(QStringLiteral("Kinderdaten"))));
+    ASSERT_TRUE(sys.set(QStringLiteral("Import"), QStringLiteral("Var1Methode"),
+                        Value(QStringLiteral("importJvl_SAP_GPINITIAL()"))));
     ScriptedPrompter prompter;
     prompter.allowMessages(true);
     prompter.expectOpenFile(contracts);
@@ -68,8 +80,12 @@ TEST(SapImportsInTheProgram, ImportCallsTakeOverContractsAndFacilities)
             dialog = true;
             clickButton(form, QStringLiteral("Neues Kind anlegen"));
         });
-        EXPECT_TRUE(runImportCall(QStringLiteral("importJvl_SAP_GPINITIAL()")))
-            << prompter.texts().join(u'\n').toStdString();
+        QAction *kinderdaten = nullptr;
+        for (QAction *a : programMainMenu()->popup(QStringLiteral("export"))->actions())
+            if (a->text().remove(u'&') == u"Kinderdaten")
+                kinderdaten = a;
+        ASSERT_NE(kinderdaten, nullptr);
+        kinderdaten->trigger();
         EXPECT_EQ(count("SELECT COUNT(*) FROM main.kind WHERE name = 'Becker' AND vorname = 'Lena'"), 1);
         EXPECT_EQ(count("SELECT COUNT(*) FROM main.adressen WHERE extadrnr = 5000001"), 1);
         EXPECT_EQ(count("SELECT COUNT(*) FROM main.bbeleg WHERE bzfadnr = 1001 AND bznr > 0"), 1);

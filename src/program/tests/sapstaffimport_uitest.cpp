@@ -1,9 +1,13 @@
-// The SAP staff import in the real program, offscreen: an import bar's call reaches it,
+// The SAP staff import in the real program, offscreen: the menu's import entry
+// "Personaldaten" (a configured import bar) reaches it,
 // the file dialog gives the city's file, the active client takes its rows and the
 // protocol is shown.
 
+#include "app/xprofile.h"
 #include "data/session.h"
 #include "program/forms/programroot.h"
+#include "program/menu/forms/mainmenu.h"
+#include "program/menu/forms/menuinstall.h"
 #include "program/menu/menudef.h"
 #include "support/atmainwindow.h"
 #include "support/loggedin.h"
@@ -11,14 +15,16 @@
 #include "util/appcontext.h"
 #include "util/scriptedprompter.h"
 
+#include <QAction>
 #include <QFile>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace kita;
 using namespace kita::test;
 
-TEST(SapStaffImportInTheProgram, ImportBarCallUpdatesTheActiveClientsStaff)
+TEST(SapStaffImportInTheProgram, TheMenusImportEntryUpdatesTheActiveClientsStaff)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -33,6 +39,12 @@ TEST(SapStaffImportInTheProgram, ImportBarCallUpdatesTheActiveClientsStaff)
                               "702;Fremd;Udo;3950;01.01.2025;XY1;A\r\n")
                 .toUtf8());
     f.close();
+    xprofile sys;
+    sys.cinifilename = home + QStringLiteral("system/diva.ini");
+    ASSERT_TRUE(sys.set(QStringLiteral("Import"), QStringLiteral("Var2Name"),
+                        Value(QStringLiteral("Personaldaten"))));
+    ASSERT_TRUE(sys.set(QStringLiteral("Import"), QStringLiteral("Var2Methode"),
+                        Value(QStringLiteral("importJvl_SAP_PERSONAL(.F., .F., 0)"))));
     ScriptedPrompter prompter;
     prompter.allowMessages(true);
     prompter.expectOpenFile(file);
@@ -44,7 +56,12 @@ TEST(SapStaffImportInTheProgram, ImportBarCallUpdatesTheActiveClientsStaff)
         Connection &c = currentSession()->connection();
         ASSERT_TRUE(c.exec(QStringLiteral("UPDATE sys.sysman SET kname = 'SO1' WHERE mannr = ?"),
                            {Value(appContext().clientNumber())}));
-        EXPECT_TRUE(runImportCall(QStringLiteral("importJvl_SAP_PERSONAL(.F., .F., 0)")));
+        QAction *personaldaten = nullptr;
+        for (QAction *a : programMainMenu()->popup(QStringLiteral("export"))->actions())
+            if (a->text().remove(u'&') == u"Personaldaten")
+                personaldaten = a;
+        ASSERT_NE(personaldaten, nullptr);
+        personaldaten->trigger();
         EXPECT_EQ(
             c.selectValue(QStringLiteral("SELECT group_concat(m.persid || ' ' || a.name || ' ' || e.arbzeit) "
                                          "FROM main.mitarb m JOIN main.adressen a ON a.adrnr = m.adrnr JOIN "
