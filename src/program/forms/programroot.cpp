@@ -69,6 +69,7 @@
 #include "imports/forms/windivarun.h"
 #include "imports/hooks.h"
 #include "imports/korvaaddresses.h"
+#include "imports/sapgpexport.h"
 #include "io/ioinstall.h"
 #include "kitayear/kitayearinstall.h"
 #include "occupancy/forms/frmbetreuungsplan.h"
@@ -337,6 +338,20 @@ void ProgramRoot::install(xapplication &app)
     commandRegistry().add(
         QStringLiteral("importGenUser"), [](const QList<Value> &) { return importGenUser(); },
         QStringLiteral("Programmbenutzer aus Exceltabelle importieren"));
+    // The city's SAP link for the fee payers: the payers without business partner out to
+    // SAP, as a configured entry calls it (exportJvl_SAP_GP(.F., .F., 0) for the active
+    // client, (.T., .F., <group>) for a client group); the batch job
+    // "export:sap:GP:<group>:<id>" runs it silently.
+    commandRegistry().add(
+        QStringLiteral("exportJvl_SAP_GP"),
+        [](const QList<Value> &args) {
+            return exportJvl_SAP_GP(args.value(0).toBool(), args.value(1).toBool(), args.value(2).toInt());
+        },
+        QStringLiteral("Beitragszahler ohne Geschäftspartnernummer an SAP exportieren"));
+    batchJobs().add(QStringLiteral("export"), QStringLiteral("sap"), QStringLiteral("GP"),
+                    [](const QString &id, int group, const QString &batchid) {
+                        return exportBatchSAP(id, group, batchid);
+                    });
     // The one-time migration of facilities from a DivaPro database, run by the administrator.
     commandRegistry().add(
         QStringLiteral("divaProEinrichten"), [](const QList<Value> &) { return divaProEinrichten(); },

@@ -69,6 +69,8 @@ TEST_F(ProgramRun, ExportAndImportJobsReachTheJobRegistry)
         // The child export exists; without a batch user of the installation it is refused.
         {"export:kinder:KIEXP:2:B1", 4, false},
         {"export:sap:FIBU:0:B2", 4, true},
+        // The business-partner export exists; it too needs a batch user.
+        {"export:sap:GP:0:B2", 4, false},
         // A procedure the absence import does not know fails with its message.
         {"import:fehlzeiten:ABW:3:B3", 4, false},
         {"import:sap:PERSONAL:2", 4, true},
