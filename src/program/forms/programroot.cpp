@@ -70,6 +70,7 @@
 #include "imports/hooks.h"
 #include "imports/korvaaddresses.h"
 #include "imports/sapgpexport.h"
+#include "imports/sapgpimport.h"
 #include "io/ioinstall.h"
 #include "kitayear/kitayearinstall.h"
 #include "occupancy/forms/frmbetreuungsplan.h"
@@ -340,18 +341,29 @@ void ProgramRoot::install(xapplication &app)
         QStringLiteral("Programmbenutzer aus Exceltabelle importieren"));
     // The city's SAP link for the fee payers: the payers without business partner out to
     // SAP, as a configured entry calls it (exportJvl_SAP_GP(.F., .F., 0) for the active
-    // client, (.T., .F., <group>) for a client group); the batch job
-    // "export:sap:GP:<group>:<id>" runs it silently.
+    // client, (.T., .F., <group>) for a client group), and SAP's answer back, one file or
+    // the import folder; the batch jobs "export:sap:GP:<group>:<id>" and
+    // "import:sap:GP:<group>:<id>" run them silently.
     commandRegistry().add(
         QStringLiteral("exportJvl_SAP_GP"),
         [](const QList<Value> &args) {
             return exportJvl_SAP_GP(args.value(0).toBool(), args.value(1).toBool(), args.value(2).toInt());
         },
         QStringLiteral("Beitragszahler ohne Geschäftspartnernummer an SAP exportieren"));
+    commandRegistry().add(
+        QStringLiteral("importJvl_SAP_GP"),
+        [](const QList<Value> &args) { return importJvl_SAP_GP(args.value(0).toBool()); },
+        QStringLiteral("Geschäftspartnerdaten aus SAP importieren"));
+    commandRegistry().add(
+        QStringLiteral("importJvl_SAP_GPDIR"),
+        [](const QList<Value> &args) { return importJvl_SAP_GPDIR(args.value(0).toBool()); },
+        QStringLiteral("Geschäftspartnerdaten aus dem SAP-Importordner importieren"));
     batchJobs().add(QStringLiteral("export"), QStringLiteral("sap"), QStringLiteral("GP"),
                     [](const QString &id, int group, const QString &batchid) {
                         return exportBatchSAP(id, group, batchid);
                     });
+    batchJobs().add(QStringLiteral("import"), QStringLiteral("sap"), QStringLiteral("GP"),
+                    [](const QString &, int, const QString &) { return importJvl_SAP_GPDIR(true); });
     // The one-time migration of facilities from a DivaPro database, run by the administrator.
     commandRegistry().add(
         QStringLiteral("divaProEinrichten"), [](const QList<Value> &) { return divaProEinrichten(); },
