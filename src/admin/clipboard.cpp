@@ -225,6 +225,24 @@ QueryResult kommrow(const QString &code)
 }
 } // namespace
 
+QueryResult kommrowbyname(const QString &name, const QString &plz)
+{
+    QueryResult r;
+    Session *s = currentSession();
+    const QString sys = QString::fromLatin1(Session::kSystemSchema);
+    if (name.isEmpty() || !s || !s->isOpen() || !s->connection().tableExists(QStringLiteral("komm"), sys))
+        return r;
+    QString sql = QStringLiteral("SELECT gemkz, name, strasse, plz, ort FROM ") + sys +
+                  QStringLiteral(".komm WHERE trim(name) = ?");
+    Params p{Value(name)};
+    if (!plz.isEmpty()) {
+        sql += QStringLiteral(" AND trim(plz) = ?");
+        p << Value(plz);
+    }
+    s->connection().query(sql, p, r);
+    return r;
+}
+
 qint64 getGemeindeWithKennzeichen(const QString &name, const QString &code)
 {
     const QString n = name.trimmed();

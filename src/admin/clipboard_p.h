@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/bo.h"
+#include "data/connection.h"
 #include "io/xmlfile.h"
 
 #include <QDate>
@@ -79,6 +80,10 @@ std::unique_ptr<xbo> catalogueobject(const QString &dataId, const QString &recor
 // The cut-off rule of periods: false when the period ended before ab; a begin before
 // ab (or none) becomes ab. Without ab everything stays.
 bool withinperiod(Record &ds, const QString &from, const QString &to, const QDate &ab);
+
+// The directory entry (KOMM) of a municipality name, and of the postcode when given;
+// no row when the directory lacks it.
+QueryResult kommrowbyname(const QString &name, const QString &plz);
 
 // The target client's records by name (names compared trimmed and exactly); the find
 // or create operations make a missing record and return its new key; 0 for an empty

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 
 namespace kita {
@@ -16,5 +17,12 @@ struct XlsxCells;
 // when the table could not be had for writing (nothing changed then).
 int fillPostcodeDirectory(Connection &c, const XlsxCells &sheet,
                           const std::function<void(int)> &progress = {});
+
+// Appends the fee amounts of a backup set's fee-rate file ("bartbetr.xml" in the set's
+// folder) to the open client under new keys; amounts of fee type 0 are left out. All
+// rows in one transaction: the number appended, 0 when the file is missing or holds
+// none, -1 when the file is damaged or a row could not be stored (nothing appended then;
+// *error says why).
+int appendFeeAmountsOfSet(const QString &folder, QString *error = nullptr);
 
 } // namespace kita

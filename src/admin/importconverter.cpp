@@ -352,4 +352,182 @@ QString xImportConverter::addMerkmal(const QString &list, const QString &feature
     return appendMerkmal(list, feature);
 }
 
+qint64 xImportConverter::getGemeindeExt(const QString &name, const QString &plz) const
+{
+    const QString n = name.trimmed();
+    if (n.isEmpty())
+        return 0;
+    if (const qint64 k = getGemeindeNr(n))
+        return k;
+    QList<QPair<QString, Value>> fields{{QStringLiteral("bez"), Value(n)}};
+    const QueryResult komm = clip::kommrowbyname(n, plz.trimmed());
+    if (!komm.isEmpty()) {
+        const auto value = [&komm](const char *f) {
+            return Value(komm.value(0, QString::fromLatin1(f)).toString().trimmed());
+        };
+        fields << qMakePair(QStringLiteral("gemkz"), value("gemkz"))
+               << qMakePair(QStringLiteral("name"), value("name"))
+               << qMakePair(QStringLiteral("strasse"), value("strasse"))
+               << qMakePair(QStringLiteral("plz"), value("plz"))
+               << qMakePair(QStringLiteral("wohnort"), value("ort"));
+    } else {
+        fields << qMakePair(QStringLiteral("name"), Value(n))
+               << qMakePair(QStringLiteral("wohnort"), Value(n))
+               << qMakePair(QStringLiteral("plz"), Value(plz));
+    }
+    return createRecord(QStringLiteral("ge"), fields);
+}
+
+QString xImportConverter::getKonfessionID(const QString &text) const
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || !tablePresent(QStringLiteral("konfess")))
+        return QString();
+    QueryResult r;
+    Params params;
+    const QString filter = serverClientFilter(QStringLiteral("konfess"), params);
+    Connection *c = tableConnection(QStringLiteral("konfess"));
+    if (!c || !c->query(QStringLiteral("SELECT id, bez FROM ") + tableRef(QStringLiteral("konfess")) +
+                            QStringLiteral(" WHERE 1 = 1") + filter,
+                        params, r))
+        return QString();
+    const auto cell = [&r](int i, const char *c) {
+        return r.value(i, QString::fromLatin1(c)).toString().trimmed();
+    };
+    for (int i = 0; i < r.size(); ++i)
+        if (cell(i, "id").compare(t, Qt::CaseInsensitive) == 0)
+            return cell(i, "id");
+    for (int i = 0; i < r.size(); ++i)
+        if (cell(i, "bez").compare(t, Qt::CaseInsensitive) == 0)
+            return cell(i, "id");
+    // "röm.-kath." for "römisch-katholisch": a written-out name that begins with the
+    // text's letters up to its first dot.
+    const QString stem = t.section(u'.', 0, 0);
+    if (stem.size() >= 3)
+        for (int i = 0; i < r.size(); ++i)
+            if (cell(i, "bez").startsWith(stem, Qt::CaseInsensitive))
+                return cell(i, "id");
+    return QString();
+}
+
+QString xImportConverter::getGeschlecht(const QString &text)
+{
+    const QString t = text.trimmed().toLower();
+    static const QStringList male{QStringLiteral("m"),         QStringLiteral("männlich"),
+                                  QStringLiteral("maennlich"), QStringLiteral("mann"),
+                                  QStringLiteral("junge"),     QStringLiteral("herr"),
+                                  QStringLiteral("herrn"),     QStringLiteral("male")};
+    static const QStringList female{QStringLiteral("w"),        QStringLiteral("weiblich"),
+                                    QStringLiteral("frau"),     QStringLiteral("mädchen"),
+                                    QStringLiteral("maedchen"), QStringLiteral("f"),
+                                    QStringLiteral("female")};
+    if (male.contains(t))
+        return QStringLiteral("m");
+    if (female.contains(t))
+        return QStringLiteral("w");
+    if (t == u"d" || t == u"divers")
+        return QStringLiteral("d");
+    return QString();
+}
+
+QString xImportConverter::getGeschlechtByName(const QString &vorname)
+{
+    // German given names: most that end in a vowel or "-in(e)" are women's names; the
+    // exceptions common in the facilities are listed.
+    QString first = vorname.trimmed().section(QRegularExpression(QStringLiteral("[\\s-]+")), 0, 0).toLower();
+    if (first.isEmpty())
+        return QString();
+    static const QStringList men{
+        QStringLiteral("luca"),       QStringLiteral("luka"),       QStringLiteral("noah"),
+        QStringLiteral("elia"),       QStringLiteral("mika"),       QStringLiteral("joshua"),
+        QStringLiteral("nikita"),     QStringLiteral("andrea"),     QStringLiteral("uwe"),
+        QStringLiteral("ole"),        QStringLiteral("jonte"),      QStringLiteral("kalle"),
+        QStringLiteral("malte"),      QStringLiteral("bernie"),     QStringLiteral("jannie"),
+        QStringLiteral("rene"),       QStringLiteral("rené"),       QStringLiteral("ali"),
+        QStringLiteral("yannie"),     QStringLiteral("timo"),       QStringLiteral("theo"),
+        QStringLiteral("leo"),        QStringLiteral("milo"),       QStringLiteral("nico"),
+        QStringLiteral("niko"),       QStringLiteral("emilio"),     QStringLiteral("mattia"),
+        QStringLiteral("ilja"),       QStringLiteral("sascha"),     QStringLiteral("jona"),
+        QStringLiteral("benjamin"),   QStringLiteral("martin"),     QStringLiteral("justin"),
+        QStringLiteral("kevin"),      QStringLiteral("florian"),    QStringLiteral("julian"),
+        QStringLiteral("christian"),  QStringLiteral("sebastian"),  QStringLiteral("valentin"),
+        QStringLiteral("quentin"),    QStringLiteral("robin"),      QStringLiteral("erwin"),
+        QStringLiteral("edwin"),      QStringLiteral("alwin"),      QStringLiteral("marvin"),
+        QStringLiteral("calvin"),     QStringLiteral("constantin"), QStringLiteral("konstantin"),
+        QStringLiteral("maximilian"), QStringLiteral("kilian"),     QStringLiteral("fabian"),
+        QStringLiteral("damian"),     QStringLiteral("adrian"),     QStringLiteral("jan")};
+    static const QStringList women{
+        QStringLiteral("ingrid"),  QStringLiteral("sigrid"),   QStringLiteral("astrid"),
+        QStringLiteral("gertrud"), QStringLiteral("ruth"),     QStringLiteral("doris"),
+        QStringLiteral("iris"),    QStringLiteral("agnes"),    QStringLiteral("elisabeth"),
+        QStringLiteral("carmen"),  QStringLiteral("miriam"),   QStringLiteral("esther"),
+        QStringLiteral("beatrix"), QStringLiteral("liv"),      QStringLiteral("emely"),
+        QStringLiteral("emily"),   QStringLiteral("lilly"),    QStringLiteral("lily"),
+        QStringLiteral("milly"),   QStringLiteral("mary"),     QStringLiteral("ayse"),
+        QStringLiteral("ayşe"),    QStringLiteral("elif"),     QStringLiteral("mareen"),
+        QStringLiteral("doreen"),  QStringLiteral("nathalie"), QStringLiteral("kathrin"),
+        QStringLiteral("karin"),   QStringLiteral("katrin"),   QStringLiteral("kerstin"),
+        QStringLiteral("tamara"),  QStringLiteral("jasmin"),   QStringLiteral("yasmin")};
+    if (men.contains(first))
+        return QStringLiteral("m");
+    if (women.contains(first))
+        return QStringLiteral("w");
+    static const QRegularExpression femaleEnd(QStringLiteral("(a|e|i|y|ine|in)$"));
+    return femaleEnd.match(first).hasMatch() ? QStringLiteral("w") : QStringLiteral("m");
+}
+
+QString xImportConverter::getAnredeByName(const QString &vorname)
+{
+    const QString g = getGeschlechtByName(vorname);
+    if (g == u"w")
+        return QStringLiteral("Frau");
+    if (g == u"m")
+        return QStringLiteral("Herrn");
+    return QString();
+}
+
+bool xImportConverter::isSameVorname(const QString &a, const QString &b)
+{
+    const auto norm = [](const QString &s) {
+        QString t = s.trimmed().toLower();
+        t.replace(u'ä', QStringLiteral("ae"))
+            .replace(u'ö', QStringLiteral("oe"))
+            .replace(u'ü', QStringLiteral("ue"));
+        t.replace(u'ß', QStringLiteral("ss"));
+        t.remove(u'-').remove(u' ').remove(u'.');
+        return t;
+    };
+    const QString x = norm(a), y = norm(b);
+    return !x.isEmpty() && x == y;
+}
+
+void xImportConverter::setSplittPLZOrt(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^(?:[A-Za-z]{1,3}[- ])?([0-9]{4,5})\\s*(.*)$"));
+    const QString t = text.trimmed();
+    const QRegularExpressionMatch m = re.match(t);
+    if (m.hasMatch()) {
+        cPLZ = m.captured(1);
+        cOrt = m.captured(2).trimmed();
+    } else {
+        cPLZ.clear();
+        cOrt = t;
+    }
+}
+
+void xImportConverter::setSplittVorname(const QString &fullName)
+{
+    const QString t = fullName.simplified();
+    if (t.contains(u',')) {
+        cFamName = t.section(u',', 0, 0).trimmed();
+        cVorname = t.section(u',', 1).trimmed();
+    } else if (t.contains(u' ')) {
+        cVorname = t.section(u' ', 0, -2);
+        cFamName = t.section(u' ', -1);
+    } else {
+        cFamName = t;
+        cVorname.clear();
+    }
+}
+
 } // namespace kita

@@ -48,6 +48,30 @@ public:
     // Only the list rule, without the MERKMAL table.
     static QString appendMerkmal(const QString &list, const QString &feature);
 
+    // A municipality found by name, else created and filled from the directory's entry of
+    // that name and postcode (without one: name and town the name, the postcode as given).
+    qint64 getGemeindeExt(const QString &name, const QString &plz) const;
+
+    // The code of KONFESS for a religion text (its code, its name, or the first name it
+    // begins); "" when none.
+    QString getKonfessionID(const QString &text) const;
+    // "m", "w" or "d" for a sex text ("männlich", "W", "Mädchen", ...); "" when unknown.
+    static QString getGeschlecht(const QString &text);
+    // The sex of a first name, from the first of its given names; "" when it cannot be told.
+    static QString getGeschlechtByName(const QString &vorname);
+    // "Frau" or "Herrn" for a first name; "" when its sex cannot be told.
+    static QString getAnredeByName(const QString &vorname);
+    // Whether two written forms of a first name name the same person: equal once case,
+    // umlauts, "ß", hyphens and blanks are set aside.
+    static bool isSameVorname(const QString &a, const QString &b);
+    // Splits "94032 Passau" (also "D-94032 Passau") into cPLZ and cOrt; a text without a
+    // postcode is the town.
+    void setSplittPLZOrt(const QString &text);
+    // Splits "Huber, Anna" or "Anna Huber" into cFamName and cVorname.
+    void setSplittVorname(const QString &fullName);
+
+    QString cPLZ, cOrt, cFamName, cVorname;
+
 private:
     qint64 keyOf(const QString &table, const QString &key, const QString &where, const QString &value) const;
 };

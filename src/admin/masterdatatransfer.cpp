@@ -6,7 +6,13 @@
 #include "admin/clipboard_p.h"
 #include "children/childsearch.h"
 #include "data/datareader.h"
+#include "data/mailtmpl.h"
+#include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/prompter.h"
+
+#include <QFileInfo>
+#include <functional>
 
 namespace kita {
 
@@ -18,17 +24,67 @@ struct NamedMaster
     QString file, root, record, dataId, from, key, nameColumn;
     QString nameWhere; // the trimmed name equal to the bound value
     QString plural;    // "Funktionen"
+    QString nothing;   // the paste's text when the file holds none
+    // Where the paste reads from: the clipboard file, or a file the user picks ("" when
+    // none was picked).
+    std::function<QString()> source;
+    // Whether the target has a record of the name; by default the client's own records.
+    std::function<bool(const QString &)> exists;
 };
 
 NamedMaster functionkinds()
 {
-    return {QStringLiteral("fu.txt"), QStringLiteral("FUNKTIONEN"),      QStringLiteral("FUNKTION"),
-            QStringLiteral("fu"),     QStringLiteral("%d\\funktion f"),  QStringLiteral("f.funr"),
-            QStringLiteral("bez"),    QStringLiteral("trim(f.bez) = ?"), QStringLiteral("Funktionen")};
+    NamedMaster m{QStringLiteral("fu.txt"),
+                  QStringLiteral("FUNKTIONEN"),
+                  QStringLiteral("FUNKTION"),
+                  QStringLiteral("fu"),
+                  QStringLiteral("%d\\funktion f"),
+                  QStringLiteral("f.funr"),
+                  QStringLiteral("bez"),
+                  QStringLiteral("trim(f.bez) = ?"),
+                  QStringLiteral("Funktionen"),
+                  QStringLiteral("Es stehen keine Funktionen zum Import in der Ablage!"),
+                  {},
+                  {}};
+    return m;
+}
+
+// The e-mail templates are the installation's, not a client's: a name any client's
+// template has is not pasted again, and the paste reads a file the user picks, so that
+// templates sent by another installation can be taken over.
+NamedMaster mailtemplates()
+{
+    NamedMaster m{QStringLiteral("vo.txt"),
+                  QStringLiteral("MAILTEMPLATES"),
+                  QStringLiteral("MAILTMPL"),
+                  QStringLiteral("xs"),
+                  QStringLiteral("%s\\mailtmpl m"),
+                  QStringLiteral("m.idnr"),
+                  QStringLiteral("tmplname"),
+                  QStringLiteral("trim(m.tmplname) = ?"),
+                  QStringLiteral("Vorlagen"),
+                  QStringLiteral("Es stehen keine Vorlagen zum Import bereit!"),
+                  {},
+                  {}};
+    m.source = [] {
+        QString folder = appContext()
+                             .ini(IniScope::User)
+                             .get(QStringLiteral("Import"), QStringLiteral("GenImportPfad"))
+                             .trimmed();
+        if (folder.isEmpty())
+            folder = appContext().path(Folder::Tmp);
+        const QString file = prompter().openFile(folder, {QStringLiteral("TXT"), QStringLiteral("XML")},
+                                                 QStringLiteral("Öffnen"));
+        return !file.isEmpty() && QFileInfo(file).isFile() ? file : QString();
+    };
+    m.exists = [](const QString &name) { return bomailtmpl().existstemplatebez(name); };
+    return m;
 }
 
 bool nameexists(const NamedMaster &m, const QString &name)
 {
+    if (m.exists)
+        return m.exists(name.trimmed());
     QueryResult r;
     return readDataRows(m.dataId, m.from, m.key, m.nameWhere, {Value(name.trimmed())}, QString(), r) &&
            !r.isEmpty();
@@ -36,11 +92,11 @@ bool nameexists(const NamedMaster &m, const QString &name)
 
 // The names of the file's records; empty when the file is missing, has no root or no
 // named record.
-QStringList recordnames(const NamedMaster &m)
+QStringList recordnames(const NamedMaster &m, const QString &file)
 {
     QStringList names;
     clip::Reader r;
-    if (!r.open(clipboardfile(m.file), m.root))
+    if (!r.open(file, m.root))
         return names;
     QString name, text;
     while (r.next(name, text)) {
@@ -78,9 +134,12 @@ void exportnamed(const NamedMaster &m, const QString &cursorName)
 
 qint64 importnamed(const NamedMaster &m)
 {
-    const QStringList names = recordnames(m);
+    const QString file = m.source ? m.source() : clipboardfile(m.file);
+    if (file.isEmpty())
+        return 0;
+    const QStringList names = recordnames(m, file);
     if (names.isEmpty()) {
-        MsgInfo(QStringLiteral("Es stehen keine ") + m.plural + QStringLiteral(" zum Import in der Ablage!"));
+        MsgInfo(m.nothing);
         return 0;
     }
     if (!MsgYesNo(QStringLiteral("Möchten Sie die folgenden ") + m.plural +
@@ -90,7 +149,7 @@ qint64 importnamed(const NamedMaster &m)
     clip::Reader r;
     int n = 0;
     qint64 last = 0;
-    if (bo && r.open(clipboardfile(m.file), m.root)) {
+    if (bo && r.open(file, m.root)) {
         QString name, text;
         while (r.next(name, text)) {
             if (name != m.record || !clip::setXML2ds(text, *bo) ||
@@ -122,6 +181,16 @@ void exportXMLFunktionen(const QString &cursorName)
 qint64 importXmlFunktionen()
 {
     return importnamed(functionkinds());
+}
+
+void exportXMLMailTemplates(const QString &cursorName)
+{
+    exportnamed(mailtemplates(), cursorName);
+}
+
+qint64 importXmlMailTemplates()
+{
+    return importnamed(mailtemplates());
 }
 
 } // namespace kita

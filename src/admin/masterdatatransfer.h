@@ -15,4 +15,11 @@ void exportXMLFunktionen(const QString &cursorName);
 // under new keys. The new key when exactly one kind was inserted, else 0.
 qint64 importXmlFunktionen();
 
+// The installation's e-mail templates through the file "vo.txt" of the user's temp folder:
+// written from the template keys of the cursor's column n_id; pasted from a file the
+// user picks (a template whose name the installation has is left out). The new key when
+// exactly one template was pasted, else 0.
+void exportXMLMailTemplates(const QString &cursorName);
+qint64 importXmlMailTemplates();
+
 } // namespace kita

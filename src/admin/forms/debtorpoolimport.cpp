@@ -5,6 +5,7 @@
 #include "data/session.h"
 #include "io/xlsxreader.h"
 #include "ui/forms/statusforms.h"
+#include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/prompter.h"
 
@@ -69,6 +70,21 @@ bool importPLZOrt()
         return MsgInfo(kNotExclusive);
     MsgInfo(QString::number(n) + QStringLiteral(" PLZ-Ort-Kombinationen importiert"));
     return true;
+}
+
+bool importbartbetrxml()
+{
+    const QString folder =
+        prompter().chooseFolder(QStringLiteral("Ordner der Datensicherung"), appContext().folder(u'u'));
+    if (folder.trimmed().isEmpty())
+        return false;
+    prompter().statusOpen(QStringLiteral("Daten importieren"), QStringLiteral("XML-Format"));
+    QString error;
+    const int n = appendFeeAmountsOfSet(folder, &error);
+    prompter().statusClose();
+    if (n < 0)
+        return MsgErr(QStringLiteral("Die Beitragssätze konnten nicht übernommen werden:\n") + error);
+    return n > 0;
 }
 
 } // namespace kita

@@ -10,4 +10,7 @@ bool importFenwyrDebNr();
 // at the end how many were read. False when nothing was imported.
 bool importPLZOrt();
 
+// Appends the fee amounts of a backup set the user picks to the open client.
+bool importbartbetrxml();
+
 } // namespace kita

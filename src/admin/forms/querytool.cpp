@@ -33,10 +33,13 @@ public:
         cmoduleperm = QString(QChar::fromLatin1(kAdminToolsRight));
         setMinimumSize(400, 300);
         auto *lay = new QVBoxLayout(this);
-        edtQuery = new QPlainTextEdit(this);
+        // The stored queries are text blocks of their own group: F2 or the pick button
+        // puts one in place of the query, "..." opens the text in a larger window.
+        auto *box = new xedittextbs(QStringLiteral("txtQuery"), QStringLiteral("SQLQUERY"), this);
+        box->setMaximumHeight(120);
+        edtQuery = box->Text;
         edtQuery->setObjectName(QStringLiteral("edtQuery"));
-        edtQuery->setMaximumHeight(120);
-        lay->addWidget(edtQuery);
+        lay->addWidget(box);
         grdErgebnis = new QTableWidget(this);
         grdErgebnis->setObjectName(QStringLiteral("grdErgebnis"));
         grdErgebnis->setEditTriggers(QAbstractItemView::NoEditTriggers);

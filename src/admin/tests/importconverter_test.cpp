@@ -65,9 +65,84 @@ TEST(ImportConverterRules, FeatureList)
               QStringLiteral(";A;"));
 }
 
+TEST(ImportConverterRules, SexFormOfAddressFirstNamesAndSplits)
+{
+    const struct
+    {
+        const char *text, *code;
+    } sexes[] = {{"männlich", "m"}, {" W ", "w"}, {"Mädchen", "w"}, {"divers", "d"}, {"x", ""}, {"", ""}};
+    for (const auto &c : sexes)
+        EXPECT_EQ(xImportConverter::getGeschlecht(QString::fromUtf8(c.text)), QString::fromUtf8(c.code))
+            << c.text;
+    const struct
+    {
+        const char *vorname, *anrede;
+    } names[] = {{"Maria", "Frau"},  {"Anna-Lena", "Frau"}, {"Karl", "Herrn"},     {"Luca", "Herrn"},
+                 {"Ingrid", "Frau"}, {"Martin", "Herrn"},   {"Christine", "Frau"}, {" ", ""}};
+    for (const auto &c : names)
+        EXPECT_EQ(xImportConverter::getAnredeByName(QString::fromUtf8(c.vorname)),
+                  QString::fromUtf8(c.anrede))
+            << c.vorname;
+    EXPECT_TRUE(xImportConverter::isSameVorname(QStringLiteral("Anna-Lena"), QStringLiteral("anna lena")));
+    EXPECT_TRUE(xImportConverter::isSameVorname(QStringLiteral("Jürgen"), QStringLiteral("Juergen")));
+    EXPECT_FALSE(xImportConverter::isSameVorname(QStringLiteral("Hans"), QStringLiteral("Hans-Peter")));
+    EXPECT_FALSE(xImportConverter::isSameVorname(QString(), QString()));
+
+    xImportConverter ic;
+    const struct
+    {
+        const char *text, *plz, *ort;
+    } towns[] = {{"94032 Passau", "94032", "Passau"},
+                 {"D-94032  Passau ", "94032", "Passau"},
+                 {"Passau", "", "Passau"},
+                 {"1010 Wien", "1010", "Wien"}};
+    for (const auto &c : towns) {
+        ic.setSplittPLZOrt(QString::fromUtf8(c.text));
+        EXPECT_EQ(ic.cPLZ, QString::fromUtf8(c.plz)) << c.text;
+        EXPECT_EQ(ic.cOrt, QString::fromUtf8(c.ort)) << c.text;
+    }
+    const struct
+    {
+        const char *text, *fam, *vor;
+    } people[] = {{"Huber, Anna Maria", "Huber", "Anna Maria"},
+                  {"Anna Maria Huber", "Huber", "Anna Maria"},
+                  {"Huber", "Huber", ""}};
+    for (const auto &c : people) {
+        ic.setSplittVorname(QString::fromUtf8(c.text));
+        EXPECT_EQ(ic.cFamName, QString::fromUtf8(c.fam)) << c.text;
+        EXPECT_EQ(ic.cVorname, QString::fromUtf8(c.vor)) << c.text;
+    }
+}
+
 class ImportConverter : public RepairsFixture
 {
 };
+
+TEST_F(ImportConverter, ReligionCodesAndMunicipalitiesFromTheDirectory)
+{
+    exec(QStringLiteral("DELETE FROM konfess"));
+    exec(QStringLiteral(
+        "INSERT INTO konfess (id, bez) VALUES ('RK', 'römisch-katholisch'), ('EV', 'evangelisch')"));
+    xImportConverter ic;
+    EXPECT_EQ(ic.getKonfessionID(QStringLiteral("rk")), QStringLiteral("RK"));
+    EXPECT_EQ(ic.getKonfessionID(QStringLiteral("Evangelisch")), QStringLiteral("EV"));
+    EXPECT_EQ(ic.getKonfessionID(QStringLiteral("röm.-kath.")), QStringLiteral("RK"));
+    EXPECT_EQ(ic.getKonfessionID(QStringLiteral("unbekannt")), QString());
+
+    exec(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS sys.komm (gemkz TEXT, name TEXT, strasse TEXT, plz TEXT, ort TEXT)"));
+    exec(QStringLiteral(
+        "INSERT INTO sys.komm VALUES ('9262000', 'Passau', 'Rathausplatz 2', '94032', 'Passau')"));
+    const qint64 passau = ic.getGemeindeExt(QStringLiteral("Passau"), QStringLiteral("94032"));
+    ASSERT_GT(passau, 0);
+    EXPECT_EQ(ic.getGemeindeExt(QStringLiteral(" Passau "), QString()), passau);
+    const qint64 other = ic.getGemeindeExt(QStringLiteral("Tittling"), QStringLiteral("94104"));
+    ASSERT_GT(other, 0);
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT bez, name, strasse, plz, wohnort, gemkz FROM gemeinde ORDER BY gemnr")),
+        (QStringList{QStringLiteral("Passau|Passau|Rathausplatz 2|94032|Passau|9262000"),
+                     QStringLiteral("Tittling|Tittling||94104|Tittling|")}));
+}
 
 TEST_F(ImportConverter, LanguagesAndCountries)
 {

@@ -1,6 +1,7 @@
 #include "admin/masterdatatransfer.h"
 #include "data/boenv.h"
 #include "data/cursors.h"
+#include "data/services_tables.h"
 #include "support/clientfixture.h"
 
 #include <QFile>
@@ -131,6 +132,42 @@ TEST_F(MasterDataTransferTest, CopyOfMissingKindsLeavesNoFile)
     EXPECT_EQ(prompter.messages(),
               QStringList{QStringLiteral("Es konnten keine Funktionen ermittelt werden!")});
     EXPECT_FALSE(QFile::exists(file()));
+}
+
+TEST_F(MasterDataTransferTest, MailTemplatesGoByFileAndANameTakenStaysOut)
+{
+    ASSERT_TRUE(createServiceTables(session.connection()));
+    exec(session.connection(),
+         QStringLiteral("INSERT INTO sys.mailtmpl (idnr, tmplid, tmplname, betreff, text) VALUES "
+                        "(1, 'EINL', 'Einladung & Elternabend', 'Einladung', 'Liebe Eltern'), "
+                        "(2, 'RECH', 'Rechnung', 'Ihre Rechnung', 'Anbei')"));
+    exportXMLMailTemplates(cursorOf({1, 2}));
+    EXPECT_EQ(prompter.messages().value(0),
+              QStringLiteral("Die Daten von 2 Vorlagen wurden in die Ablage übernommen!"));
+    const QString vo = dir.path() + QStringLiteral("/temp/vo.txt");
+    EXPECT_EQ(QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), vo}), 0);
+
+    // The other installation has the invoice template under another id, not the invitation.
+    exec(session.connection(), QStringLiteral("DELETE FROM sys.mailtmpl WHERE idnr = 1"));
+    exec(session.connection(), QStringLiteral("UPDATE sys.mailtmpl SET tmplid = 'R2' WHERE idnr = 2"));
+    prompter.expectOpenFile(vo);
+    prompter.expectQuestion(QStringLiteral("Möchten Sie die folgenden Vorlagen aus der Ablage einfügen?\n"
+                                           "Einladung & Elternabend\nRechnung"),
+                            true);
+    const qint64 idnr = importXmlMailTemplates();
+    ASSERT_GT(idnr, 0);
+    EXPECT_EQ(
+        queryRows(session.connection(),
+                  QStringLiteral("SELECT tmplid, tmplname, betreff, text FROM sys.mailtmpl ORDER BY tmplid")),
+        (QStringList{QStringLiteral("EINL|Einladung & Elternabend|Einladung|Liebe Eltern"),
+                     QStringLiteral("R2|Rechnung|Ihre Rechnung|Anbei")}));
+    EXPECT_TRUE(QFile::exists(vo)) << "the file stays for further installations";
+    // No file picked: nothing, and no message.
+    const qsizetype shown = prompter.messages().size();
+    prompter.expectOpenFile(QString());
+    EXPECT_EQ(importXmlMailTemplates(), 0);
+    EXPECT_EQ(prompter.messages().size(), shown);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "ui/forms/controls.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
+#include "ui/hooks.h"
 #include "users/xuser.h"
 
 #include <QApplication>
@@ -163,6 +164,18 @@ TEST_F(TableTools, QueryToolShowsRowsAndRefusesWrites)
     EXPECT_EQ(names().size(), 3);
     EXPECT_EQ(names().at(0), QStringLiteral("Anna"));
     EXPECT_TRUE(prompter.pending().isEmpty());
+
+    // F2 in the query box offers the stored queries of their own text-block group.
+    QStringList asked;
+    uiHooks().textBlockPicker = [&asked](const QString &group, bool) {
+        asked << group;
+        return QString();
+    };
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_F2);
+    uiHooks().textBlockPicker = nullptr;
+    EXPECT_EQ(asked, QStringList{QStringLiteral("SQLQUERY")});
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("update kind set name = 'x'"));
 }
 
 TEST_F(TableTools, RebuildKeepsEveryRowAndToolsNeedTheAdministratorMode)

@@ -18,11 +18,14 @@
 #include "admin/forms/debtorpoolimport.h"
 #include "admin/forms/facilityimportform.h"
 #include "admin/forms/inieditorform.h"
+#include "admin/forms/kindmemodiffform.h"
+#include "admin/forms/mailtemplatelist.h"
 #include "admin/forms/querytool.h"
 #include "admin/forms/statdirectoryimport.h"
 #include "admin/forms/tabletoolforms.h"
 #include "admin/forms/userlists.h"
 #include "admin/forms/vorgnrconfigform.h"
+#include "admin/fullchilddata.h"
 #include "admin/inidiff.h"
 #include "admin/refchecks.h"
 #include "admin/repairscommands.h"
@@ -65,12 +68,15 @@
 #include "imports/forms/kindgenericrun.h"
 #include "imports/forms/mandateimportform.h"
 #include "imports/forms/nupianrun.h"
+#include "imports/forms/sapimportsrun.h"
+#include "imports/forms/sarnowrun.h"
 #include "imports/forms/setuprun.h"
 #include "imports/forms/windivarun.h"
 #include "imports/hooks.h"
 #include "imports/korvaaddresses.h"
 #include "imports/sapgpexport.h"
 #include "imports/sapgpimport.h"
+#include "imports/sapstaff.h"
 #include "io/ioinstall.h"
 #include "kitayear/kitayearinstall.h"
 #include "occupancy/forms/frmbetreuungsplan.h"
@@ -115,6 +121,7 @@
 #include "users/forms/userforms.h"
 #include "users/usersinstall.h"
 #include "util/appcontext.h"
+#include "util/globals.h"
 #include "util/identity.h"
 #include "util/messages.h"
 #include "util/strings.h"
@@ -182,7 +189,10 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerUserListForms(formFactory());
     registerFacilityImportForms(formFactory());
     registerMandateImportForm(formFactory());
+    registerSarnowForms(formFactory());
     registerQueryToolForms(formFactory());
+    registerKindMemoDiffForm(formFactory());
+    registerMailTemplateList(formFactory());
     registerTableToolForms(formFactory());
     registerIniEditorForms(formFactory());
     registerMenuForms(formFactory());
@@ -293,6 +303,31 @@ void ProgramRoot::install(xapplication &app)
                     [](const QString &id, int group, const QString &batchid) {
                         return importbatchfehlzeiten(id, group, batchid);
                     });
+    // The city's SAP staff files: importJvl_SAP_PERSONAL(lBatch, lSilent, group) from a chosen
+    // file, importJvl_SAP_PERSONALDIR(lSilent, group) from the import folder, and the batch
+    // job "import:sap:PERSONAL:<group>:<batch id>" silently over the group's clients.
+    commandRegistry().add(
+        QStringLiteral("importJvl_SAP_PERSONAL"),
+        [](const QList<Value> &a) {
+            return importJvl_SAP_PERSONAL(istrue(a.value(0)), istrue(a.value(1)), a.value(2).toInt());
+        },
+        QStringLiteral("Personaldaten aus SAP importieren"));
+    commandRegistry().add(
+        QStringLiteral("importJvl_SAP_PERSONALDIR"),
+        [](const QList<Value> &a) {
+            return importJvl_SAP_PERSONALDIR(istrue(a.value(0)), a.value(1).toInt());
+        },
+        QStringLiteral("Personaldaten aus dem SAP-Importordner importieren"));
+    commandRegistry().add(
+        QStringLiteral("importBatchSAP"),
+        [](const QList<Value> &a) {
+            return importBatchSAP(a.value(0).toString(), a.value(1).toInt(), a.value(2).toString());
+        },
+        QStringLiteral("Import aus SAP als Batch-Auftrag"));
+    batchJobs().add(QStringLiteral("import"), QStringLiteral("sap"),
+                    [](const QString &id, int group, const QString &batchid) {
+                        return importBatchSAP(id, group, batchid);
+                    });
     commandRegistry().add(
         QStringLiteral("importKinderDaten"), [](const QList<Value> &) { return importKinderDaten(); },
         QStringLiteral("Kinder mit Namen, Anschrift und Geburtsdatum aus Exceltabelle importieren"));
@@ -301,6 +336,31 @@ void ProgramRoot::install(xapplication &app)
     commandRegistry().add(
         QStringLiteral("importdatevdeb"), [](const QList<Value> &) { return importdatevdeb(); },
         QStringLiteral("Kinder aus DATEV-Debitorenliste importieren"));
+    // The midday-care registrations of a town's primary schools: the school year, the
+    // holiday days of a period chosen in a dialog (importFBSarnow(["SF"])), the staff
+    // functions, and the older workbook of one sheet per school.
+    commandRegistry().add(
+        QStringLiteral("importMBSarnow"), [](const QList<Value> &) { return importMBSarnow(); },
+        QStringLiteral("Mittagsbetreuung aus Exceltabelle importieren"));
+    commandRegistry().add(
+        QStringLiteral("importFBSarnow"),
+        [](const QList<Value> &args) { return importFBSarnow(args.value(0).toString().trimmed()); },
+        QStringLiteral("Ferienbetreuung aus Exceltabelle importieren"));
+    commandRegistry().add(
+        QStringLiteral("importSarnowMabFun"), [](const QList<Value> &) { return importSarnowMabFun(); },
+        QStringLiteral("Funktionen der Mitarbeiter aus Exceltabelle importieren"));
+    commandRegistry().add(
+        QStringLiteral("importMBSarnowAlt"), [](const QList<Value> &) { return importMBSarnowAlt(); },
+        QStringLiteral("Mittagsbetreuung aus der Arbeitsmappe MBSarnow.xlsx importieren"));
+    // The city's SAP fee contracts (children, payers, fee agreements) into the active client,
+    // under both names the import entries know it by, and the city's facilities as clients.
+    for (const char *name : {"importJvlSAP", "importJvl_SAP_GPINITIAL"})
+        commandRegistry().add(
+            QString::fromLatin1(name), [](const QList<Value> &) { return importJvlSAP(); },
+            QStringLiteral("Kinder und Beitragsvereinbarungen aus SAP importieren"));
+    commandRegistry().add(
+        QStringLiteral("importJvl_MAN"), [](const QList<Value> &) { return importJvl_MAN(); },
+        QStringLiteral("Mandanten aus der Einrichtungstabelle der Stadt anlegen"));
     // The children of the finance system KORVA's address export, chosen by the user.
     commandRegistry().add(
         QStringLiteral("importKORVAAdr"), [](const QList<Value> &) { return importKORVAAdr(); },
@@ -343,7 +403,7 @@ void ProgramRoot::install(xapplication &app)
     // SAP, as a configured entry calls it (exportJvl_SAP_GP(.F., .F., 0) for the active
     // client, (.T., .F., <group>) for a client group), and SAP's answer back, one file or
     // the import folder; the batch jobs "export:sap:GP:<group>:<id>" and
-    // "import:sap:GP:<group>:<id>" run them silently.
+    // "import:sap:GP:<group>:<id>" (through importBatchSAP) run them silently.
     commandRegistry().add(
         QStringLiteral("exportJvl_SAP_GP"),
         [](const QList<Value> &args) {
@@ -362,8 +422,6 @@ void ProgramRoot::install(xapplication &app)
                     [](const QString &id, int group, const QString &batchid) {
                         return exportBatchSAP(id, group, batchid);
                     });
-    batchJobs().add(QStringLiteral("import"), QStringLiteral("sap"), QStringLiteral("GP"),
-                    [](const QString &, int, const QString &) { return importJvl_SAP_GPDIR(true); });
     // The one-time migration of facilities from a DivaPro database, run by the administrator.
     commandRegistry().add(
         QStringLiteral("divaProEinrichten"), [](const QList<Value> &) { return divaProEinrichten(); },
@@ -410,12 +468,29 @@ void ProgramRoot::install(xapplication &app)
     commandRegistry().add(
         QStringLiteral("importPLZOrt"), [](const QList<Value> &) { return importPLZOrt(); },
         QStringLiteral("Postleitzahlen und Orte aus Exceltabelle importieren"));
+    // Fee amounts of a backup set appended to the open client, for a client set up anew.
+    commandRegistry().add(
+        QStringLiteral("importbartbetrxml"), [](const QList<Value> &) { return importbartbetrxml(); },
+        QStringLiteral("Beitragssätze aus einer Datensicherung übernehmen"));
     // An evaluation over employments hands its rows to the day and week plans of the
     // time recording; the action closes the cursor, so the evaluation prints nothing.
     reportActions().add(QStringLiteral("setTagesWochenPlanAusAnstellung"),
                         [](xreport &r, const QList<Value> &) {
                             return setTagesWochenPlanAusAnstellung(r.creportalias, appContext().now());
                         });
+    // Data sheets and letters that print facility, child, guardians, payer, booking and
+    // fee agreement together take one flat row per child from the contract data.
+    reportActions().add(QStringLiteral("createFullKindDatenCursor"), [](xreport &r, const QList<Value> &) {
+        return createFullKindDatenCursor(r.creportalias, globals().gdstichtag);
+    });
+    // Support compares the children's long texts with those of an older copy of the data.
+    commandRegistry().add(
+        QStringLiteral("compareKindMemos"),
+        [](const QList<Value> &) {
+            compareKindMemos();
+            return true;
+        },
+        QStringLiteral("Langtexte der Kinder mit einer Kopie vergleichen"));
     // The payments menu checks the addresses' bank data; the prompt fills missing bank
     // names and compares the system configuration with an older copy.
     commandRegistry().add(

@@ -38,6 +38,9 @@ TEST(AdminTransfersInTheProgram, ThePromptRefillsThePoolAndTheListsOfferTheClipb
         for (const char *name : {"ImportVKHMDebNr", "importFenwyrDebNr", "importPLZOrt"})
             EXPECT_TRUE(commandRegistry().contains(QString::fromLatin1(name))) << name;
         EXPECT_TRUE(reportActions().contains(QStringLiteral("setTagesWochenPlanAusAnstellung")));
+        EXPECT_TRUE(reportActions().contains(QStringLiteral("createFullKindDatenCursor")));
+        for (const char *name : {"compareKindMemos", "importbartbetrxml"})
+            EXPECT_TRUE(commandRegistry().contains(QString::fromLatin1(name))) << name;
         for (const char *name : {"exportXMLFunktionen", "importXmlFunktionen"})
             EXPECT_TRUE(formsRegistry().factory()->contains(QString::fromLatin1(name))) << name;
 
@@ -73,6 +76,15 @@ TEST(AdminTransfersInTheProgram, ThePromptRefillsThePoolAndTheListsOfferTheClipb
                 banks = w;
         ASSERT_NE(banks, nullptr);
         banks->close();
+
+        // The long texts of the children against an identical copy: no table to show.
+        const QString copy = dir.path() + QStringLiteral("/kopie.db");
+        ASSERT_TRUE(QFile::copy(
+            currentSession()->clientFolder() + u'/' + QString::fromLatin1(Session::kDatabaseFile), copy));
+        prompter.expectOpenFile(copy);
+        EXPECT_TRUE(commandRegistry().run(*parseCommandCall(QStringLiteral("compareKindMemos()"))));
+        for (QWidget *w : QApplication::allWidgets())
+            EXPECT_FALSE(w->objectName() == u"sysfrmkindmemodiff" && w->isVisible());
         reached = true;
     });
     EXPECT_EQ(root.run(home, QString(), QString()), 0);

@@ -73,7 +73,9 @@ TEST_F(ProgramRun, ExportAndImportJobsReachTheJobRegistry)
         {"export:sap:GP:0:B2", 4, false},
         // A procedure the absence import does not know fails with its message.
         {"import:fehlzeiten:ABW:3:B3", 4, false},
-        {"import:sap:PERSONAL:2", 4, true},
+        // The city's SAP staff import exists and is refused without a batch user too.
+        {"import:sap:PERSONAL:2", 4, false},
+        {"import:sap:GP:1:B2", 4, false},
         // Areas are compared in lower case as written; an area not listed does nothing.
         {"import:SAP:PERSONAL:2", 0, false},
         {"export:fibu:X:1:B4", 0, false},
@@ -87,10 +89,12 @@ TEST_F(ProgramRun, ExportAndImportJobsReachTheJobRegistry)
                                        QStringLiteral("\" ist in dieser Version nicht verfügbar.")),
                   c.unavailable)
             << c.job << " " << silentLog().toStdString();
-        if (QString::fromLatin1(c.job).startsWith(QStringLiteral("export:kinder"))) {
-            EXPECT_TRUE(
-                silentLog().contains(QStringLiteral("Der Auftrag \"export:kinder\" wurde nicht ausgeführt")))
-                << silentLog().toStdString();
+        for (const char *refused : {"export:kinder", "import:sap"}) {
+            if (QString::fromLatin1(c.job).startsWith(QLatin1String(refused))) {
+                EXPECT_TRUE(silentLog().contains(QStringLiteral("Der Auftrag \"") + QLatin1String(refused) +
+                                                 QStringLiteral("\" wurde nicht ausgeführt")))
+                    << silentLog().toStdString();
+            }
         }
     }
 }

@@ -1,0 +1,345 @@
+#include "imports/sapfacilities.h"
+
+#include "data/sysbo.h"
+#include "data/xibanvalidator.h"
+#include "users/sysbos.h"
+#include "users/xuser.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+#include "util/prompter.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kita {
+
+namespace {
+
+const QString kSettings = QStringLiteral("ImportJvl_MAN");
+const QString kName = QStringLiteral("EINNAME");
+
+QString noBlanks(QString s)
+{
+    return s.remove(u' ');
+}
+
+// The first day of the month of "mm/yyyy"; the empty date without a slash. ok is false
+// for a text with a slash that names no month.
+QDate monthStart(const QString &text, bool &ok)
+{
+    ok = true;
+    if (!text.contains(u'/'))
+        return QDate();
+    bool m = false, y = false;
+    const int month = text.section(u'/', 0, 0).trimmed().toInt(&m);
+    const int year = text.section(u'/', 1).trimmed().toInt(&y);
+    const QDate d(year, month, 1);
+    ok = m && y && year > 0 && d.isValid();
+    return ok ? d : QDate();
+}
+
+} // namespace
+
+diMandantenJorvel::Settings diMandantenJorvel::storedSettings()
+{
+    const IniProfile &ini = appContext().ini(IniScope::System);
+    const auto v = [&ini](const char *key) { return ini.get(kSettings, QString::fromLatin1(key)).trimmed(); };
+    Settings s;
+    s.ort = v("Ort");
+    s.vorwahl = v("Vorwahl");
+    s.trname = v("TraegerName");
+    s.trname2 = v("TraegerName2");
+    s.trstrasse = v("TraegerStrasse");
+    s.trplz = v("TraegerPLZ");
+    s.trort = v("TraegerOrt");
+    s.tremail = v("TraegerEmail");
+    s.transprech = v("TraegerAnsprechpartner");
+    s.trvertr = v("TraegerVertreter");
+    s.dsborganisation = v("DSBOrganisation");
+    s.dsbabteilung = v("DSBAbteilung");
+    s.dsbstrasse = v("DSBStrasse");
+    s.dsbplzort = v("DSBPLZOrt");
+    s.stregio = v("StatRegion");
+    return s;
+}
+
+QString diMandantenJorvel::getEinrichtungsart(const QString &text)
+{
+    const QString t = text.toLower();
+    if (t.contains(QStringLiteral("garten")))
+        return QStringLiteral("G");
+    if (t.contains(QStringLiteral("krippe")))
+        return QStringLiteral("K");
+    if (t.contains(QStringLiteral("hort")))
+        return QStringLiteral("H");
+    if (t.contains(QStringLiteral("haus")))
+        return QStringLiteral("S");
+    return QStringLiteral("M");
+}
+
+void diMandantenJorvel::import()
+{
+    const IniProfile &ini = appContext().ini(IniScope::User);
+    QString folder = ini.get(QStringLiteral("Import"), QStringLiteral("SAPImportPfad")).trimmed();
+    if (folder.isEmpty())
+        folder = appContext().path(Folder::Tmp);
+    const QString file =
+        getFileExt(folder, QStringLiteral("XLS,XLSX"), QStringLiteral("Importdatei auswählen"));
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return;
+    settings = storedSettings();
+    Prompter &p = prompter();
+    p.statusOpen(QStringLiteral("Mandanten aus Exceltabelle importieren"), QString());
+    importFile(file);
+    p.statusText(QStringLiteral("Mandanten importiert"));
+    p.statusClose();
+    if (lshowprotocol)
+        p.showProtocolText(QStringLiteral("Mandanten aus Exceltabelle importieren"), protocol.text());
+    ini.set(QStringLiteral("Import"), QStringLiteral("SAPImportPfad"),
+            Value(QDir::toNativeSeparators(QFileInfo(file).absolutePath()) + QDir::separator()));
+}
+
+bool diMandantenJorvel::importFile(const QString &file)
+{
+    protocol = ImportProtocol();
+    protocol.what = QStringLiteral("Mandanten");
+    cimpfile = file;
+    nmannr = 0;
+    ckname.clear();
+    if (!openCalcDocument(file, 1)) {
+        protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());
+        return false;
+    }
+    if (!defineFields(1, kName)) {
+        protocol.lines << QStringLiteral("Die ausgewählte Datei entspricht nicht dem erwarteten Format!");
+        closeDocument();
+        return false;
+    }
+    int failed = 0;
+    const int last = lastRow();
+    for (ndatarow = 2; !getField(kName).isEmpty(); ++ndatarow) {
+        ++protocol.read;
+        const QString who = QStringLiteral("Zeile %1 (%2)").arg(ndatarow).arg(getField(kName));
+        QString why =
+            unreadableColumns(*this, {},
+                              {QStringLiteral("BAUJAHR"), QStringLiteral("PLATZ"), QStringLiteral("PLATZ03"),
+                               QStringLiteral("PLATZ36"), QStringLiteral("PLATZGS"),
+                               QStringLiteral("PLATZHS"), QStringLiteral("PLATZINTEGRAT")},
+                              {});
+        if (why.isEmpty() && addMandant(why)) {
+            ++protocol.created;
+            m_accounts = 0;
+            for (int n = 1; n <= 2; ++n) {
+                QString bank;
+                if (!addBankverbindung(n, bank)) {
+                    if (bank.isEmpty())
+                        bank = QStringLiteral("Datensatz nicht gespeichert");
+                    ++failed;
+                    protocol.lines
+                        << who + QStringLiteral(": Bankverbindung %1 nicht angelegt: %2").arg(n).arg(bank);
+                }
+            }
+            QString group;
+            if (!addMandantenGruppe(group)) {
+                if (group.isEmpty())
+                    group = QStringLiteral("Datensatz nicht gespeichert");
+                ++failed;
+                protocol.lines
+                    << who + QStringLiteral(": Mandantengruppe '%1' nicht angelegt: %2").arg(ckname, group);
+            }
+        } else {
+            ++protocol.refused;
+            protocol.lines << who + QStringLiteral(" abgewiesen: ") +
+                                  (why.isEmpty() ? QStringLiteral("Datensatz nicht gespeichert") : why);
+        }
+        prompter().statusText(QString::number(ndatarow) + QStringLiteral(" Zeilen verarbeitet"));
+        if (progress && !progress(ndatarow, last)) {
+            protocol.cancelled = true;
+            break;
+        }
+    }
+    if (failed > 0)
+        protocol.lines.prepend(
+            QStringLiteral("Nicht gespeicherte Bankverbindungen und Gruppen: %1").arg(failed));
+    closeDocument();
+    return true;
+}
+
+bool diMandantenJorvel::addMandant(QString &why)
+{
+    const auto F = [this](const char *c) { return getField(QString::fromLatin1(c)); };
+    const Settings &s = settings;
+    QString id = F("GEGENSTANDSART");
+    if (id.isEmpty())
+        id = F("LFDNR");
+    // A client's id names its folder: a second client of the same id would share it.
+    bomandant m;
+    const QString normal = id.trimmed().replace(u' ', u'_').toUpper();
+    if (!normal.isEmpty() && !m.uniqueid(normal)) {
+        why = QStringLiteral("Der Mandanten-ID '%1' ist bereits vergeben").arg(normal);
+        return false;
+    }
+    bool monthOk = true;
+    const QDate betriebvon = monthStart(F("BETRIEBBEG"), monthOk);
+    if (!monthOk) {
+        why = QStringLiteral("BETRIEBBEG '%1' ist kein Monat der Form mm/jjjj").arg(F("BETRIEBBEG"));
+        return false;
+    }
+    const QString planning = (F("KIGAPLANNAM") + u' ' + F("KIGAPLANLAGE")).trimmed();
+    QStringList notes;
+    for (const char *c : {"PERSBEMERK", "NACHRIBEMERK", "BEMERK1"})
+        if (!F(c).isEmpty())
+            notes << F(c);
+    // The client keeps no total of places: what the total leaves beside the places of the
+    // age groups are its general places.
+    const qint64 udrei = qint64(getNumField(QStringLiteral("PLATZ03")));
+    const qint64 regel = qint64(getNumField(QStringLiteral("PLATZ36")));
+    const qint64 schueler =
+        qint64(getNumField(QStringLiteral("PLATZGS"))) + qint64(getNumField(QStringLiteral("PLATZHS")));
+    const qint64 integ = qint64(getNumField(QStringLiteral("PLATZINTEGRAT")));
+    const qint64 total = qint64(getNumField(QStringLiteral("PLATZ")));
+    const qint64 allg = total - udrei - regel - schueler - integ;
+    if (!F("PLATZ").isEmpty() && allg < 0) {
+        why = QStringLiteral("PLATZ %1 ist kleiner als die Summe der Plätze der Altersgruppen (%2)")
+                  .arg(total)
+                  .arg(total - allg);
+        return false;
+    }
+    if (!m.new_()) {
+        why = m.geterror();
+        return false;
+    }
+    const QString dsb = QStringList{s.dsborganisation, s.dsbabteilung, s.dsbstrasse, s.dsbplzort}.join(u'\r');
+    const struct
+    {
+        const char *field;
+        QString value;
+        const char *column;
+    } texts[] = {
+        {"einrichtng", F("EINNAME"), "EINNAME"},
+        {"name", F("EINNAME"), "EINNAME"},
+        {"name2", QString(), "EINNAME"},
+        {"id", normal, id == F("LFDNR") && F("GEGENSTANDSART").isEmpty() ? "LFDNR" : "GEGENSTANDSART"},
+        {"einrart", getEinrichtungsart(F("EINART")), "EINART"},
+        {"einrnummer", F("BE-NUMMER"), "BE-NUMMER"},
+        {"kname", F("DIVA_KURZNAME").mid(1), "DIVA_KURZNAME"},
+        {"region", F("REG") + u'-' + planning, "REG, KIGAPLANNAM, KIGAPLANLAGE"},
+        {"strasse", F("ADRESSE"), "ADRESSE"},
+        {"plz", F("PLZ"), "PLZ"},
+        {"ort", s.ort, "Ort (Einstellung)"},
+        {"telefon", s.vorwahl + u' ' + noBlanks(F("EINTEL")), "EINTEL"},
+        {"fax", s.vorwahl + u' ' + noBlanks(F("EINFAX")), "EINFAX"},
+        {"email", F("MAILADR"), "MAILADR"},
+        {"webseite", F("IMPRESS"), "IMPRESS"},
+        {"foerdnotiz", notes.join(QStringLiteral("\r\n")), "PERSBEMERK, NACHRIBEMERK, BEMERK1"},
+        {"extmanpar", F("KOST") + u';' + F("GEGENSTANDSART"), "KOST"},
+        {"trname", s.trname, "TraegerName (Einstellung)"},
+        {"trname2", s.trname2, "TraegerName2 (Einstellung)"},
+        {"trstrasse", s.trstrasse, "TraegerStrasse (Einstellung)"},
+        {"trplz", s.trplz, "TraegerPLZ (Einstellung)"},
+        {"trort", s.trort, "TraegerOrt (Einstellung)"},
+        {"tremail", s.tremail, "TraegerEmail (Einstellung)"},
+        {"transprech", s.transprech, "TraegerAnsprechpartner (Einstellung)"},
+        {"trvertr", s.trvertr, "TraegerVertreter (Einstellung)"},
+        {"trtelefon", QString(), ""},
+        {"trfax", QString(), ""},
+        {"dsbeauftr", dsb, "Datenschutzbeauftragter (Einstellung)"},
+        {"strechtsf", QStringLiteral("01"), ""},
+        {"sttrart", QStringLiteral("01"), ""},
+    };
+    for (const auto &t : texts)
+        if (!putImportText(m, QString::fromLatin1(t.field), t.value, QString::fromLatin1(t.column), why))
+            return false;
+    m.ds.set(QStringLiteral("baujahr"), Value(qint64(getNumField(QStringLiteral("BAUJAHR")))));
+    m.ds.set(QStringLiteral("betriebvon"), Value(betriebvon));
+    m.ds.set(QStringLiteral("plallg"), Value(F("PLATZ").isEmpty() ? qint64(0) : allg));
+    m.ds.set(QStringLiteral("pludrei"), Value(udrei));
+    m.ds.set(QStringLiteral("plregel"), Value(regel));
+    m.ds.set(QStringLiteral("plschueler"), Value(schueler));
+    m.ds.set(QStringLiteral("plinteg"), Value(integ));
+    m.ds.set(QStringLiteral("steinrnr"), Value(qint64(0)));
+    m.ds.set(QStringLiteral("stregio"), Value(s.stregio.toLongLong()));
+    if (!m.write()) {
+        why = m.geterror();
+        return false;
+    }
+    nmannr = m.ds.value(QStringLiteral("mannr")).toInt();
+    ckname = m.ds.value(QStringLiteral("kname")).toString().trimmed();
+    return nmannr > 0;
+}
+
+bool diMandantenJorvel::addBankverbindung(int n, QString &why)
+{
+    const QString p = QStringLiteral("BANK%1_").arg(n);
+    const auto F = [&](const char *c) { return getField(p + QLatin1String(c)); };
+    const QString iban = noBlanks(F("IBAN"));
+    const QString blz = noBlanks(F("BLZ"));
+    const QString kontonr = F("KONTONR");
+    if (iban.isEmpty() && (blz.isEmpty() || kontonr.isEmpty()))
+        return true;
+    xIBANValidator checker;
+    const QString bicOfIban = iban.isEmpty() ? QString() : checker.getBICOfIBAN(iban);
+    const QString bic = noBlanks(F("BIC")).isEmpty() ? bicOfIban : noBlanks(F("BIC"));
+    const QString bank = F("NAME").isEmpty() && !bicOfIban.isEmpty() ? checker.cbankname : F("NAME");
+    bosysmba a;
+    if (!a.new_(Value(nmannr))) {
+        why = a.geterror();
+        return false;
+    }
+    a.ds.set(QStringLiteral("mannr"), Value(nmannr));
+    a.ds.set(QStringLiteral("lfdnr"), Value(qint64(++m_accounts)));
+    const struct
+    {
+        const char *field;
+        QString value;
+        const char *column;
+    } texts[] = {{"iban", iban, "IBAN"},
+                 {"bic", bic, "BIC"},
+                 {"blz", blz, "BLZ"},
+                 {"kontonr", kontonr, "KONTONR"},
+                 {"name", bank, "NAME"},
+                 {"kontoinh", F("KONTOINHABER"), "KONTOINHABER"},
+                 {"konto", F("KONTOALIAS"), "KONTOALIAS"}};
+    for (const auto &t : texts)
+        if (!putImportText(a, QString::fromLatin1(t.field), t.value, p + QLatin1String(t.column), why))
+            return false;
+    if (!a.write()) {
+        why = a.geterror();
+        return false;
+    }
+    return true;
+}
+
+bool diMandantenJorvel::addMandantenGruppe(QString &why)
+{
+    bosysmgr g;
+    if (!g.new_()) {
+        why = g.geterror();
+        return false;
+    }
+    g.ds.set(QStringLiteral("name"), Value(ckname));
+    g.ds.set(QStringLiteral("dioezese"), Value(currentUser().cdioezese));
+    if (!g.write()) {
+        why = g.geterror();
+        return false;
+    }
+    const qint64 group = g.ds.value(QStringLiteral("mangrpnr")).toInt();
+    if (group <= 0 || nmannr <= 0) {
+        why = QStringLiteral("Die Gruppe hat keine Nummer");
+        return false;
+    }
+    bosysmgm member;
+    if (!member.new_()) {
+        why = member.geterror();
+        return false;
+    }
+    member.ds.set(QStringLiteral("mannr"), Value(nmannr));
+    member.ds.set(QStringLiteral("mangrpnr"), Value(group));
+    if (!member.write()) {
+        why = member.geterror();
+        return false;
+    }
+    return true;
+}
+
+} // namespace kita

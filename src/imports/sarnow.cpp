@@ -1,0 +1,607 @@
+#include "imports/sarnow.h"
+
+#include "children/childbos.h"
+#include "data/connection.h"
+#include "data/datareader.h"
+#include "data/likepattern.h"
+#include "data/odbc.h"
+#include "data/xibanvalidator.h"
+#include "fees/feelookups.h"
+#include "io/batchrun.h"
+#include "io/logfile.h"
+#include "util/appcontext.h"
+#include "util/escape.h"
+#include "util/messages.h"
+#include "util/prompter.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <memory>
+#include <tuple>
+
+namespace kita {
+
+namespace {
+
+const QString kSection = QStringLiteral("ImportMBSarnow");
+const QString kFormat = QStringLiteral("Die Ausgewählte Tabelle entspricht nicht dem erwarteten Format!");
+
+enum Colour { Green = 1, Gray = 2, Red = 3, Orange = 4 };
+
+QString normalisedFirstName(const QString &name)
+{
+    QString n = name.toLower();
+    n.replace(u'-', u' ');
+    return n.simplified();
+}
+
+} // namespace
+
+bool isSameVorname(const QString &name1, const QString &name2)
+{
+    const QString a = normalisedFirstName(name1), b = normalisedFirstName(name2);
+    if (a.isEmpty() || b.isEmpty())
+        return a == b;
+    if (a == b)
+        return true;
+    // One name the leading given names of the other: a second name is often left out.
+    const QString &shorter = a.size() < b.size() ? a : b;
+    const QString &longer = a.size() < b.size() ? b : a;
+    return longer.startsWith(shorter + u' ');
+}
+
+bool sameSurname(const QString &stored, const QString &given)
+{
+    const QString s = stored.trimmed(), g = given.trimmed();
+    if (s.size() != g.size())
+        return false;
+    for (qsizetype i = 0; i < g.size(); ++i)
+        if (g.at(i) != u'\'' && g.at(i) != s.at(i))
+            return false;
+    return true;
+}
+
+QString sarnowSalutation(const QString &text)
+{
+    return text == u"Herr" ? QStringLiteral("Herrn") : text;
+}
+
+QString relationOfSalutation(const QString &salutation)
+{
+    const QString s = salutation.trimmed();
+    return s == u"Frau" ? QStringLiteral("Mutter") : s == u"Herrn" ? QStringLiteral("Vater") : QString();
+}
+
+qint64 firstNumberIn(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    const QRegularExpressionMatch m = digits.match(text);
+    return m.hasMatch() ? m.captured(0).left(15).toLongLong() : 0;
+}
+
+QPair<QDate, QDate> diMBSarnow::storedPeriod()
+{
+    const IniProfile &ini = appContext().ini(IniScope::System);
+    const auto date = [&](const QString &key, const QDate &fallback) {
+        const QDate d = QDate::fromString(ini.get(kSection, key).trimmed(), QStringLiteral("dd.MM.yyyy"));
+        return d.isValid() ? d : fallback;
+    };
+    return {date(QStringLiteral("Von"), QDate(2025, 9, 1)), date(QStringLiteral("Bis"), QDate(2026, 8, 31))};
+}
+
+void diMBSarnow::importMB()
+{
+    limportferienbuchungen = false;
+    std::tie(dab, dbis) = storedPeriod();
+    nbsmanr = getNrOfStandardBeitragsSchema();
+    import();
+}
+
+bool diMBSarnow::importFB(const QString &cferienid)
+{
+    limportferienbuchungen = true;
+    const QString answer = selectFerienZeitraum ? selectFerienZeitraum(cferienid) : QString();
+    if (answer.trimmed().isEmpty())
+        return false;
+    const QStringList items = answer.split(u'#');
+    const QDate from = QDate::fromString(items.value(0).trimmed(), QStringLiteral("dd.MM.yyyy"));
+    const QDate to = QDate::fromString(items.value(1).trimmed(), QStringLiteral("dd.MM.yyyy"));
+    if (!from.isValid() || !to.isValid() || to < from) {
+        MsgErr(QStringLiteral("Der Ferienzeitraum ist nicht gültig!"));
+        return false;
+    }
+    dab = from;
+    dbis = to;
+    cfbid = items.value(2).trimmed();
+    nbsmanr = getBeitragsSchemaNrOfID(QStringLiteral("FB"));
+    import();
+    return true;
+}
+
+QString diMBSarnow::chooseFile() const
+{
+    QString folder = cimppath;
+    if (folder.isEmpty())
+        folder = appContext()
+                     .ini(IniScope::User)
+                     .get(QStringLiteral("Import"), QStringLiteral("GenImportPfad"))
+                     .trimmed();
+    if (folder.isEmpty())
+        folder = appContext().path(Folder::Tmp);
+    return getFileExt(folder, QStringLiteral("XLS,XLSX"), QStringLiteral("Importdatei auswählen"));
+}
+
+void diMBSarnow::import()
+{
+    const QString file = chooseFile();
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return;
+    importFile(file);
+}
+
+bool diMBSarnow::importFile(const QString &file)
+{
+    protocol = ImportProtocol();
+    clogfile.clear();
+    nmannr = appContext().clientNumber();
+    cimpfile = file;
+    xIBANValidator validator;
+    m_iban = &validator;
+    bool ok = openCalcDocument(file, 1);
+    if (ok) {
+        ok = defineFields(1, cfschule) && getFieldIdx(cfkindname) > 0 && getFieldIdx(cfvorname) > 0;
+        if (!ok) {
+            prompter().statusClose();
+            MsgErr(kFormat);
+        } else {
+            startLog(QStringLiteral("Kinder"));
+            importKinderOfMandant();
+            endLog();
+        }
+        closeDocument();
+    } else {
+        MsgErr(QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error()));
+    }
+    m_iban = nullptr;
+    return ok;
+}
+
+void diMBSarnow::startLog(const QString &what)
+{
+    protocol.what = what;
+    nkindercount = 0;
+    prompter().statusOpen(QStringLiteral("Kinder aus XLS-Datei importieren"), QString());
+    m_log = new xlogfile;
+    m_log->starthtml(appContext().folder(u't') + QStringLiteral("import-mb-DATETIME.htm"),
+                     QStringLiteral("Informationen zum Datenimport vom ") +
+                         appContext().now().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+}
+
+void diMBSarnow::addLog(const QString &text, int colour)
+{
+    if (m_log)
+        m_log->addline(text.toHtmlEscaped(), Value(qint64(colour)));
+}
+
+void diMBSarnow::progressLog()
+{
+    ++nkindercount;
+    if (nkindercount % 10 == 0)
+        prompter().statusText(QString::number(nkindercount) + QStringLiteral(" Kinder importiert"));
+}
+
+void diMBSarnow::endLog()
+{
+    prompter().statusClose();
+    // Only the rows that were imported count; refused rows are named in the protocol.
+    const int n = protocol.created + protocol.updated;
+    MsgInfo(QString::number(n) + QStringLiteral(" Kinder importiert"));
+    if (!m_log)
+        return;
+    const QString closing = n == 0   ? QStringLiteral("Es konnten keine Kinder importiert werden!")
+                            : n == 1 ? QStringLiteral("Es wurde ein Kind importiert!")
+                                     : QStringLiteral("Es wurden %1 Kinder importiert!").arg(n);
+    m_log->add(QStringLiteral("<br><b>") + closing + QStringLiteral("</b>"));
+    const QString who = protocol.what;
+    m_log->add(QStringLiteral("Zeilen gelesen: %1<br>%2 neu angelegt: %3<br>%2 fortgeführt: %4<br>"
+                              "Zeilen abgewiesen: %5")
+                   .arg(protocol.read)
+                   .arg(who)
+                   .arg(protocol.created)
+                   .arg(protocol.updated)
+                   .arg(protocol.refused));
+    m_log->closelogandview(lsilent);
+    clogfile = m_log->getlogfilename();
+    delete m_log;
+    m_log = nullptr;
+}
+
+void diMBSarnow::importKinderOfMandant()
+{
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Kinder aus XLS-Datei importieren");
+    setup.table = QStringLiteral("kind");
+    BatchRun run(setup);
+    if (!run.start()) {
+        addLog(run.error(), Red);
+        protocol.lines << run.error();
+        return;
+    }
+    m_cbereich.clear();
+    m_cschule.clear();
+    m_nmbnr = m_nschulenr = 0;
+    for (ndatarow = 2; !getField(cfschule).isEmpty() && !getField(cfkindname).isEmpty(); ++ndatarow) {
+        ++protocol.read;
+        QString why;
+        bool continued = false;
+        // The lines of a row are written when its records stand, so that a refused row
+        // leaves only its refusal.
+        QStringList lines;
+        m_rowLines = &lines;
+        const bool done = run.unit([&] { return importRow(why, continued); });
+        m_rowLines = nullptr;
+        const QString who = getField(cfkindname) + u' ' + getField(cfkindvorname);
+        if (done) {
+            for (const QString &l : lines)
+                addLog(l.mid(1), l.at(0).digitValue());
+            ++(continued ? protocol.updated : protocol.created);
+        } else {
+            const QString line =
+                QStringLiteral("! Zeile %1: Kind %2 nicht importiert: %3")
+                    .arg(ndatarow)
+                    .arg(who, why.isEmpty() ? QStringLiteral("Datensatz nicht gespeichert") : why);
+            addLog(line, Red);
+            protocol.lines << line;
+            ++protocol.refused;
+        }
+        prompter().statusText(QString::number(ndatarow) + QStringLiteral(" Zeilen verarbeitet"));
+        progressLog();
+    }
+    if (!run.commit()) {
+        const QString line =
+            QStringLiteral("Die Daten konnten nicht gespeichert werden: %1").arg(run.error());
+        addLog(line, Red);
+        protocol.lines << line;
+        protocol.refused += protocol.created + protocol.updated;
+        protocol.created = protocol.updated = 0;
+    }
+}
+
+void diMBSarnow::rowLog(const QString &text, int colour)
+{
+    if (m_rowLines)
+        *m_rowLines << QString::number(colour) + text;
+    else
+        addLog(text, colour);
+}
+
+bool diMBSarnow::importRow(QString &why, bool &continued)
+{
+    const QString name = getField(cfkindname), vorname = getField(cfkindvorname);
+    const QString who = name + u' ' + vorname;
+    nkindnr = ngemnr = 0;
+    const qint64 found = isKindInBestand(name, vorname, getField(cfstrasse), getField(cfplz));
+    if (found > 0 && abgleichKinderDaten(found, why)) {
+        nkindnr = found;
+        continued = true;
+        rowLog(QStringLiteral("- Kind ") + who + QStringLiteral(" fortgeführt"), Gray);
+    } else if (found > 0) {
+        return false;
+    } else {
+        if (!addKind(why))
+            return false;
+        rowLog(QStringLiteral("+ Kind ") + who + QStringLiteral(" neu angelegt"), Green);
+    }
+
+    nbznr = 0;
+    const QString bzname = getField(cfbzname);
+    if (!bzname.isEmpty()) {
+        const QString bzvorname = getField(cfbzvorname);
+        const QString bzwho = bzname + u' ' + bzvorname;
+        qint64 adr = isBezugsperson(bzname, bzvorname);
+        if (adr > 0) {
+            rowLog(QStringLiteral(". - Beitragszahler ") + bzwho +
+                       QStringLiteral(" als Bezugsperson vorhanden"),
+                   Gray);
+            if (!abgleichAdressDaten(adr, true, false, why))
+                return false;
+        } else if ((adr = isAdressInBestand(bzname, bzvorname, getField(cfbzstrasse), getField(cfbzplz))) >
+                   0) {
+            rowLog(QStringLiteral(". - Beitragszahler ") + bzwho + QStringLiteral(" vorhanden"), Gray);
+            if (!abgleichAdressDaten(adr, true, false, why) || !addBezugsperson(adr, why))
+                return false;
+        } else {
+            rowLog(QStringLiteral(". + Beitragszahler ") + bzwho + QStringLiteral(" neu angelegt"), Green);
+            if ((adr = addAdresse(true, why)) <= 0 || !addBezugsperson(adr, why))
+                return false;
+        }
+        nbznr = adr;
+    }
+
+    const QString ename = getField(cfname);
+    if (!ename.isEmpty()) {
+        const QString evorname = getField(cfvorname);
+        const QString ewho = ename + u' ' + evorname;
+        const bool noPayer = bzname.isEmpty();
+        qint64 adr = isBezugsperson(ename, evorname);
+        if (adr > 0) {
+            rowLog(QStringLiteral(". - Bezugsperson ") + ewho + QStringLiteral(" vorhanden"), Gray);
+            if (!abgleichAdressDaten(adr, false, noPayer, why))
+                return false;
+        } else if ((adr = isAdressInBestand(ename, evorname, getField(cfstrasse), getField(cfplz))) > 0) {
+            rowLog(QStringLiteral(". - Adresse der Bezugsperson ") + ewho + QStringLiteral(" vorhanden"),
+                   Gray);
+            if (!abgleichAdressDaten(adr, false, noPayer, why) || !addBezugsperson(adr, why))
+                return false;
+        } else {
+            rowLog(QStringLiteral(". + Bezugsperson ") + ewho + QStringLiteral(" neu angelegt"), Green);
+            if ((adr = addAdresse(false, why)) <= 0 || !addBezugsperson(adr, why))
+                return false;
+        }
+        if (nbznr == 0)
+            nbznr = adr;
+    }
+
+    const QString school = getField(cfschule);
+    if (limportferienbuchungen)
+        return addFerienBuchung(school, why) && addFerienBeitragsvereinbarung(why);
+    return addGruppe(school, why) && addBuchung(school, why) && addBeitragsvereinbarung(why);
+}
+
+namespace {
+
+// The keys of the client's records of a table whose trimmed surname is the given one
+// (an apostrophe standing for any one character), with the fields to compare.
+QueryResult bySurname(const QString &id, const QString &table, const QString &name)
+{
+    QueryResult r;
+    const QString n = name.trimmed();
+    if (n.isEmpty())
+        return r;
+    Params p;
+    QString where;
+    if (n.contains(u'\'')) {
+        Connection *c = tableConnection(table);
+        QString typed = n;
+        typed.replace(u'*', u'?'); // no name holds them; they would widen the pattern
+        typed.replace(u'\'', u'?');
+        where = likeCondition(QStringLiteral("trim(t.name)"), typed,
+                              c ? c->dialect() : QStringLiteral("sqlite"), &p);
+    } else {
+        where = QStringLiteral("trim(t.name) = ?");
+        p << Value(n);
+    }
+    const QString key = table == u"kind" ? QStringLiteral("kindnr") : QStringLiteral("adrnr");
+    readDataRows(id, QStringLiteral("%d\\") + table + QStringLiteral(" t"),
+                 QStringLiteral("t.") + key + QStringLiteral(" AS nr, t.name, t.vorname, t.plz, t.strasse"),
+                 where, p, QStringLiteral("t.") + key, r);
+    return r;
+}
+
+qint64 firstMatch(const QueryResult &r, const QString &name, const QString &vorname, const QString &strasse,
+                  const QString &plz)
+{
+    const QString street = getStreetStd(strasse);
+    for (int i = 0; i < r.size(); ++i)
+        if (sameSurname(r.value(i, QStringLiteral("name")).toString(), name) &&
+            isSameVorname(r.value(i, QStringLiteral("vorname")).toString(), vorname) &&
+            r.value(i, QStringLiteral("plz")).toString().trimmed() == plz &&
+            getStreetStd(r.value(i, QStringLiteral("strasse")).toString()) == street)
+            return r.value(i, QStringLiteral("nr")).toInt();
+    return 0;
+}
+
+} // namespace
+
+qint64 diMBSarnow::isKindInBestand(const QString &name, const QString &vorname, const QString &strasse,
+                                   const QString &plz) const
+{
+    return firstMatch(bySurname(QStringLiteral("ki"), QStringLiteral("kind"), name), name, vorname, strasse,
+                      plz);
+}
+
+qint64 diMBSarnow::isAdressInBestand(const QString &name, const QString &vorname, const QString &strasse,
+                                     const QString &plz) const
+{
+    return firstMatch(bySurname(QStringLiteral("ad"), QStringLiteral("adressen"), name), name, vorname,
+                      strasse, plz);
+}
+
+qint64 diMBSarnow::isBezugsperson(const QString &name, const QString &vorname) const
+{
+    if (nkindnr <= 0)
+        return 0;
+    QueryResult links;
+    if (!readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.adrnr"),
+                      QStringLiteral("e.kindnr = ?"), {Value(nkindnr)}, QStringLiteral("e.idnr"), links))
+        return 0;
+    Connection *c = tableConnection(QStringLiteral("adressen"));
+    if (!c)
+        return 0;
+    for (int i = 0; i < links.size(); ++i) {
+        const qint64 adrnr = links.value(i, QStringLiteral("adrnr")).toInt();
+        QueryResult a;
+        if (c->query(QStringLiteral("SELECT name, vorname FROM ") + tableRef(QStringLiteral("adressen")) +
+                         QStringLiteral(" WHERE adrnr = ?"),
+                     {Value(adrnr)}, a) &&
+            !a.isEmpty() && a.value(0, QStringLiteral("vorname")).toString().trimmed() == vorname.trimmed() &&
+            a.value(0, QStringLiteral("name")).toString().trimmed() == name.trimmed())
+            return adrnr;
+    }
+    return 0;
+}
+
+bool diMBSarnow::addKind(QString &why)
+{
+    bokind kind;
+    if (!kind.new_()) {
+        why = kind.geterror();
+        return false;
+    }
+    const struct
+    {
+        const char *field;
+        QString column;
+    } texts[] = {{"name", cfkindname}, {"vorname", cfkindvorname}, {"strasse", cfstrasse},
+                 {"plz", cfplz},       {"wohnort", cfort},         {"telefon", cftelefon}};
+    for (const auto &t : texts)
+        if (!putImportText(kind, QString::fromLatin1(t.field), getField(t.column), t.column, why))
+            return false;
+    kind.ds.set(QStringLiteral("geschlecht"), Value(importSexByFirstName(getField(cfkindvorname))));
+    kind.ds.set(QStringLiteral("status"), Value(QStringLiteral("+")));
+    kind.ds.set(QStringLiteral("anmdat"), Value(dab));
+    kind.ds.set(QStringLiteral("aufndat"), Value(dab));
+    kind.ds.set(QStringLiteral("austrdat"), Value(dbis));
+    const QString town = getField(cfort).trimmed();
+    ngemnr = findOrCreateByName(
+        QStringLiteral("ge"), QStringLiteral("gemeinde"), QStringLiteral("bez"), town,
+        {{QStringLiteral("name"), Value(town)}, {QStringLiteral("plz"), Value(getField(cfplz).trimmed())}});
+    kind.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
+    if (!kind.write()) {
+        why = kind.geterror();
+        return false;
+    }
+    nkindnr = kind.getkey().toInt();
+    return nkindnr > 0;
+}
+
+bool diMBSarnow::abgleichKinderDaten(qint64 kindnr, QString &why)
+{
+    bokind kind;
+    if (!kind.read(Value(kindnr))) {
+        why = kind.geterror();
+        return false;
+    }
+    const struct
+    {
+        const char *field;
+        QString column;
+    } texts[] = {{"strasse", cfstrasse}, {"plz", cfplz}, {"wohnort", cfort}, {"telefon", cftelefon}};
+    for (const auto &t : texts)
+        if (!getField(t.column).isEmpty() &&
+            !putImportText(kind, QString::fromLatin1(t.field), getField(t.column), t.column, why))
+            return false;
+    const QDate austr = kind.ds.value(QStringLiteral("austrdat")).toDate();
+    if (!austr.isValid() || austr < dbis)
+        kind.ds.set(QStringLiteral("austrdat"), Value(dbis));
+    if (!kind.write()) {
+        why = kind.geterror();
+        return false;
+    }
+    return true;
+}
+
+qint64 diMBSarnow::addAdresse(bool payer, QString &why)
+{
+    boadresse a;
+    a.cadrtype = QStringLiteral("E");
+    if (!a.new_()) {
+        why = a.geterror();
+        return 0;
+    }
+    const QString anrede = sarnowSalutation(getField(payer ? cfbzanrede : cfanrede));
+    QString iban = getField(payer ? cfbziban : cfiban);
+    iban.remove(u' ');
+    QList<QPair<QString, QString>> fields = {
+        {QStringLiteral("anrede"), anrede},
+        {QStringLiteral("name"), getField(payer ? cfbzname : cfname)},
+        {QStringLiteral("vorname"), getField(payer ? cfbzvorname : cfvorname)},
+        {QStringLiteral("strasse"), getField(payer ? cfbzstrasse : cfstrasse)},
+        {QStringLiteral("plz"), getField(payer ? cfbzplz : cfplz)},
+        {QStringLiteral("wohnort"), getField(payer ? cfbzort : cfort)},
+        {QStringLiteral("bic"), getField(payer ? cfbzbic : cfbic)},
+        {QStringLiteral("iban"), iban}};
+    if (!payer)
+        fields << QPair{QStringLiteral("titel"), getField(cftitel)}
+               << QPair{QStringLiteral("telefon"), getField(cftelefon)}
+               << QPair{QStringLiteral("email"), getField(cfemail)};
+    for (const auto &[field, value] : fields)
+        if (!putImportText(a, field, value, field.toUpper(), why))
+            return 0;
+    a.ds.set(QStringLiteral("erzber"), Value(true));
+    a.ds.set(QStringLiteral("extadrnr"), Value(firstNumberIn(getField(cfdebnr))));
+    completeBankverbindung(a);
+    if (!a.write()) {
+        why = a.geterror();
+        return 0;
+    }
+    return a.getkey().toInt();
+}
+
+bool diMBSarnow::abgleichAdressDaten(qint64 adrnr, bool payer, bool noPayer, QString &why)
+{
+    boadresse a;
+    if (!a.read(Value(adrnr))) {
+        why = a.geterror();
+        return false;
+    }
+    QList<QPair<QString, QString>> fields = {
+        {QStringLiteral("anrede"), sarnowSalutation(getField(payer ? cfbzanrede : cfanrede))},
+        {QStringLiteral("strasse"), getField(payer ? cfbzstrasse : cfstrasse)},
+        {QStringLiteral("plz"), getField(payer ? cfbzplz : cfplz)},
+        {QStringLiteral("wohnort"), getField(payer ? cfbzort : cfort)},
+        // On update the IBAN is kept as the file writes it.
+        {QStringLiteral("iban"), getField(payer ? cfbziban : cfiban)}};
+    if (!payer)
+        fields << QPair{QStringLiteral("titel"), getField(cftitel)}
+               << QPair{QStringLiteral("telefon"), getField(cftelefon)}
+               << QPair{QStringLiteral("email"), getField(cfemail)};
+    for (const auto &[field, value] : fields)
+        if (!value.isEmpty() && !putImportText(a, field, value, field.toUpper(), why))
+            return false;
+    completeBankverbindung(a);
+    const qint64 deb = firstNumberIn(getField(cfdebnr));
+    const qint64 stored = a.ds.value(QStringLiteral("extadrnr")).toInt();
+    if ((payer || noPayer) && deb > 0 && deb != stored) {
+        if (stored > 0)
+            rowLog(QStringLiteral("    Debitorennummer geändert von %1 auf %2.").arg(stored).arg(deb),
+                   Orange);
+        a.ds.set(QStringLiteral("extadrnr"), Value(deb));
+    }
+    if (!a.write()) {
+        why = a.geterror();
+        return false;
+    }
+    return true;
+}
+
+void diMBSarnow::completeBankverbindung(boadresse &a)
+{
+    const QString iban = a.ds.value(QStringLiteral("iban")).toString().trimmed();
+    if (iban.isEmpty() || !m_iban)
+        return;
+    const QString bic = m_iban->getBICOfIBAN(iban);
+    if (a.ds.value(QStringLiteral("bic")).toString().trimmed().isEmpty())
+        a.ds.set(QStringLiteral("bic"), Value(bic));
+    const int len = a.getfieldlen(QStringLiteral("bankname"));
+    a.ds.set(QStringLiteral("bankname"), Value(len > 0 ? m_iban->cbankname.left(len) : m_iban->cbankname));
+}
+
+bool diMBSarnow::addBezugsperson(qint64 adrnr, QString &why)
+{
+    if (adrnr <= 0)
+        return true;
+    Connection *c = tableConnection(QStringLiteral("adressen"));
+    const QString anrede =
+        c ? c->selectValue(QStringLiteral("SELECT anrede FROM ") + tableRef(QStringLiteral("adressen")) +
+                               QStringLiteral(" WHERE adrnr = ?"),
+                           {Value(adrnr)}, Value(QString()))
+                .toString()
+          : QString();
+    boerzber e;
+    if (!e.new_(Value(nkindnr))) {
+        why = e.geterror();
+        return false;
+    }
+    e.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
+    e.ds.set(QStringLiteral("adrnr"), Value(adrnr));
+    e.ds.set(QStringLiteral("erzber"), Value(true));
+    e.ds.set(QStringLiteral("bezzukind"), Value(relationOfSalutation(anrede)));
+    if (!e.write()) {
+        why = e.geterror();
+        return false;
+    }
+    return true;
+}
+
+} // namespace kita

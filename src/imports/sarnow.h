@@ -1,0 +1,174 @@
+#pragma once
+
+#include "imports/kindgeneric.h"
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <functional>
+
+namespace kita {
+
+class BatchRun;
+class xlogfile;
+class xIBANValidator;
+
+// Whether two first-name texts name the same person: equal when case, hyphens and
+// repeated blanks are ignored, or one of them is the other's first given names
+// ("Anna" and "Anna Maria").
+bool isSameVorname(const QString &name1, const QString &name2);
+// Whether a stored surname is the given one: trimmed and equal, where an apostrophe in
+// the given surname stands for any one character.
+bool sameSurname(const QString &stored, const QString &given);
+// "Herr" as the program stores it ("Herrn"); any other salutation as given.
+QString sarnowSalutation(const QString &text);
+// The relation to the child a salutation gives: "Mutter" for "Frau", "Vater" for "Herrn".
+QString relationOfSalutation(const QString &salutation);
+// The first run of digits of a text as a number; 0 when there is none.
+qint64 firstNumberIn(const QString &text);
+// Days of one kind of midday care: the digit the cell starts with, 0 otherwise.
+int sarnowDays(const QString &cell);
+// The booking-time category of a category text: "kurz" 2, "lang" 3, "verl" 4, else 0.
+int sarnowCategory(const QString &text);
+// The items of the three kinds joined as the booking texts read: long and extended with
+// " und "; the short item in front with ", " when that holds "und", else with " und ".
+QString sarnowJoin(const QString &shortItem, const QString &longItem, const QString &extendedItem);
+// "2x kurz, 3x lang und 1x verl." from the days of the three kinds, cut to 40.
+QString sarnowBookingText(int shortDays, int longDays, int extendedDays);
+
+// The booked holiday days of a "GEBUCHTE TAGE" cell: the items holding "_", one line
+// each with blanks for "_", their number and the summary "2 x kurz und 1 x lang".
+struct SarnowHolidayDays
+{
+    QString summary;
+    QString list;
+    int days = 0;
+    static SarnowHolidayDays parse(const QString &text);
+};
+
+// The midday-care registrations of a town's primary schools: one row per child with the
+// applicant (a guardian), an optional payer of its own, and the child's booking and fee
+// agreement for the school year (regular mode, with a group) or for single holiday days.
+// A child, address or guardian already in the client is continued and brought up to date.
+// The staff functions of a second sheet go to the staff records.
+class diMBSarnow : public xImportXLS
+{
+public:
+    // The column names per role.
+    QString cfschule = QStringLiteral("NAME DER GRUNDSCHULE");
+    QString cfkindname = QStringLiteral("KIND NACHNAME");
+    QString cfkindvorname = QStringLiteral("KIND VORNAME");
+    QString cfanrede = QStringLiteral("ANTRAGSTELLER ANREDE");
+    QString cftitel = QStringLiteral("ANTRAGSTELLER TITEL");
+    QString cfname = QStringLiteral("ANTRAGSTELLER NAME");
+    QString cfvorname = QStringLiteral("ANTRAGSTELLER VORNAME");
+    QString cfstrasse = QStringLiteral("ANTRAGSTELLER ADRESSE");
+    QString cfplz = QStringLiteral("ANTRAGSTELLER PLZ");
+    QString cfort = QStringLiteral("ANTRAGSTELLER ORT");
+    QString cftelefon = QStringLiteral("ANTRAGSTELLER TELEFON");
+    QString cfemail = QStringLiteral("ANTRAGSTELLER EMAIL");
+    QString cfiban = QStringLiteral("ANTRAGSTELLER IBAN");
+    QString cfbic = QStringLiteral("ANTRAGSTELLER BIC");
+    QString cfdebnr = QStringLiteral("DEB_NR");
+    QString cfbzanrede = QStringLiteral("ABWEICHENDER KONTOINHABER ANREDE");
+    QString cfbzname = QStringLiteral("ABWEICHENDER KONTOINHABER NAME");
+    QString cfbzvorname = QStringLiteral("ABWEICHENDER KONTOINHABER VORNAME");
+    QString cfbzstrasse = QStringLiteral("ABWEICHENDER KONTOINHABER STRASSE");
+    QString cfbzplz = QStringLiteral("ABWEICHENDER KONTOINHABER PLZ");
+    QString cfbzort = QStringLiteral("ABWEICHENDER KONTOINHABER ORT");
+    QString cfbziban = QStringLiteral("ABWEICHENDER KONTOINHABER IBAN");
+    QString cfbzbic = QStringLiteral("ABWEICHENDER KONTOINHABER BIC");
+    QString cfzeitkat = QStringLiteral("BUCHUNGSZEITKATEGORIE");
+    QString cfklasse = QStringLiteral("KIND JAHRGANGSSTUFE");
+
+    bool limportferienbuchungen = false;
+    QDate dab, dbis;
+    qint64 nbsmanr = 0;
+    QString cfbid, cfbbez, cfbinfo;
+    int nfbtage = 0;
+    QString cimppath;
+    qint64 nmannr = 0;
+    int nkindercount = 0;
+    qint64 nkindnr = 0;
+    qint64 ngemnr = 0;
+    qint64 nbznr = 0;
+    bool lsilent = false;
+
+    // The holiday-period dialog: "" when cancelled, else "first day#last day#holiday id"
+    // (German dates) for the proposed id.
+    std::function<QString(const QString &id)> selectFerienZeitraum;
+    // Created, continued (updated) and refused rows of the last run, each named.
+    ImportProtocol protocol;
+    // The protocol page of the last run; "" when none was written.
+    QString clogfile;
+
+    // The school year's children with the client's standard fee scheme.
+    void importMB();
+    // The holiday bookings of the period and id chosen in the dialog; false (nothing
+    // imported) when it is cancelled or gives no valid period.
+    bool importFB(const QString &cferienid = QStringLiteral("SF"));
+    // The staff functions of a sheet chosen in the file dialog.
+    void importMabFun();
+    // The run on the file chosen in the file dialog.
+    void import();
+    // The run on a file; false when it cannot be read or has not the expected columns
+    // (after the message).
+    bool importFile(const QString &file);
+    bool importMabFunFile(const QString &file);
+
+    // The stored period of the regular mode (default the school year 2025/26).
+    static QPair<QDate, QDate> storedPeriod();
+
+private:
+    QString chooseFile() const;
+    void startLog(const QString &what);
+    void addLog(const QString &text, int colour);
+    void progressLog();
+    // A line of the current row, written once the row's records stand.
+    void rowLog(const QString &text, int colour);
+    void endLog();
+    void importKinderOfMandant();
+    bool importRow(QString &why, bool &continued);
+    qint64 isKindInBestand(const QString &name, const QString &vorname, const QString &strasse,
+                           const QString &plz) const;
+    qint64 isAdressInBestand(const QString &name, const QString &vorname, const QString &strasse,
+                             const QString &plz) const;
+    qint64 isBezugsperson(const QString &name, const QString &vorname) const;
+    bool addKind(QString &why);
+    bool abgleichKinderDaten(qint64 kindnr, QString &why);
+    qint64 addAdresse(bool payer, QString &why);
+    bool abgleichAdressDaten(qint64 adrnr, bool payer, bool noPayer, QString &why);
+    bool addBezugsperson(qint64 adrnr, QString &why);
+    void completeBankverbindung(class boadresse &a);
+
+    // Bookings and agreements of a row (regular and holiday mode).
+    bool addGruppe(const QString &name, QString &why);
+    bool addBuchung(const QString &school, QString &why);
+    bool addBeitragsvereinbarung(QString &why);
+    bool addFerienBuchung(const QString &school, QString &why);
+    bool addFerienBeitragsvereinbarung(QString &why);
+    bool setFerienbuchungstage(const QString &text);
+    bool fillBooking(class bobelegung &be, const QString &school, QString &why);
+    bool writeAgreement(const QList<QPair<qint64, QString>> &positions, int quantity, QString &why);
+    QString getBuchungsText() const;
+
+public:
+    qint64 getManBereichNr(const QString &name);
+    qint64 getSchuleNr(const QString &name);
+    int lookups = 0; // lookups of client areas and schools that reached the tables
+
+private:
+    bool getFunktionen();
+    qint64 getFunktionsNr(const QString &designation) const;
+    void importMabFunRows();
+
+    QString m_cbereich, m_cschule;
+    qint64 m_nmbnr = 0, m_nschulenr = 0;
+    QList<QPair<qint64, QString>> m_funktionen;
+    xlogfile *m_log = nullptr;
+    QStringList *m_rowLines = nullptr;
+    xIBANValidator *m_iban = nullptr;
+};
+
+} // namespace kita
