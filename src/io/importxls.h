@@ -75,6 +75,8 @@ public:
     bool getImportDateien();
 
     bool isOpen() const { return m_open; }
+    // The names of the workbook's sheets in their order (none for a CSV file).
+    const QStringList &sheetNames() const { return m_sheetNames; }
     // The last row holding any cell of the current sheet (for progress).
     int lastRow() const { return m_sheet.lastRow(); }
     const QString &error() const { return m_error; }

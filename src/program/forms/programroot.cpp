@@ -62,21 +62,26 @@
 #include "fees/hooks.h"
 #include "funding/forms/kibigwebassistant.h"
 #include "funding/fundinginstall.h"
+#include "imports/brechtal.h"
 #include "imports/datevdebtors.h"
 #include "imports/forms/divaprorun.h"
 #include "imports/forms/easykidrun.h"
 #include "imports/forms/kindgenericrun.h"
 #include "imports/forms/mandateimportform.h"
 #include "imports/forms/nupianrun.h"
+#include "imports/forms/pkfadform.h"
 #include "imports/forms/sapimportsrun.h"
 #include "imports/forms/sarnowrun.h"
 #include "imports/forms/setuprun.h"
 #include "imports/forms/windivarun.h"
+#include "imports/halvik.h"
 #include "imports/hooks.h"
 #include "imports/korvaaddresses.h"
+#include "imports/pkfad.h"
 #include "imports/sapgpexport.h"
 #include "imports/sapgpimport.h"
 #include "imports/sapstaff.h"
+#include "imports/staffnumbers.h"
 #include "io/ioinstall.h"
 #include "kitayear/kitayearinstall.h"
 #include "occupancy/forms/frmbetreuungsplan.h"
@@ -88,6 +93,7 @@
 #include "portals/xmlentry.h"
 #include "program/bankinstall.h"
 #include "program/batchjobs.h"
+#include "program/forms/importentries.h"
 #include "program/forms/optionsforms.h"
 #include "program/forms/pickerforms.h"
 #include "program/forms/termination.h"
@@ -190,6 +196,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerFacilityImportForms(formFactory());
     registerMandateImportForm(formFactory());
     registerSarnowForms(formFactory());
+    registerPKFadForm(formFactory());
     registerQueryToolForms(formFactory());
     registerKindMemoDiffForm(formFactory());
     registerMailTemplateList(formFactory());
@@ -265,6 +272,7 @@ void ProgramRoot::install(xapplication &app)
     installBanking(kita);
     installPdcTools();
     installUpdateCommands(kita);
+    installImportEntries();
     // Changed bank accounts come in a workbook a bank hands over; the prompt opens its import.
     commandRegistry().add(
         QStringLiteral("importChangedBV"),
@@ -361,10 +369,29 @@ void ProgramRoot::install(xapplication &app)
     commandRegistry().add(
         QStringLiteral("importJvl_MAN"), [](const QList<Value> &) { return importJvl_MAN(); },
         QStringLiteral("Mandanten aus der Einrichtungstabelle der Stadt anlegen"));
+    // A municipality's online registrations from the import folder "Brechtal".
+    commandRegistry().add(
+        QStringLiteral("importBrechtal"), [](const QList<Value> &) { return importBrechtal(); },
+        QStringLiteral("Anmeldungen aus dem Importordner Brechtal importieren"));
+    // Another operator's midday-care children from a spreadsheet the user chooses.
+    commandRegistry().add(
+        QStringLiteral("importMBHalvik"), [](const QList<Value> &) { return importMBHalvik(); },
+        QStringLiteral("Mittagsbetreuung aus Halvik-Tabelle importieren"));
     // The children of the finance system KORVA's address export, chosen by the user.
     commandRegistry().add(
         QStringLiteral("importKORVAAdr"), [](const QList<Value> &) { return importKORVAAdr(); },
         QStringLiteral("Kinder aus KORVA-Adressexport importieren"));
+    // The PK and object numbers kept in the children's waiting-list notes into their vouchers.
+    commandRegistry().add(
+        QStringLiteral("convertInfoToPKObj"), [](const QList<Value> &) { return convertInfoToPKObj(); },
+        QStringLiteral("PK- und Objektnummern aus dem Info-Feld in die Beitragsbelege übernehmen"));
+    // The staff numbers of payroll and personnel systems, as configured import entries call them.
+    commandRegistry().add(
+        QStringLiteral("importqtspers"), [](const QList<Value> &) { return importqtspers(); },
+        QStringLiteral("Personal-IDs aus Exceltabelle importieren"));
+    commandRegistry().add(
+        QStringLiteral("importVKHPNr"), [](const QList<Value> &) { return importVKHPNr(); },
+        QStringLiteral("Personalnummern je Einrichtung aus Exceltabelle importieren"));
     commandRegistry().add(
         QStringLiteral("importGenMab"), [](const QList<Value> &) { return importGenMab(); },
         QStringLiteral("Personal aus Exceltabelle importieren"));

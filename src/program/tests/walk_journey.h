@@ -893,6 +893,13 @@ private:
                                    false);
              }},
             {"showappinfo()", {}},
+            // The registration files' import of an installation that names no folders.
+            {"importkobrel()",
+             [](ScriptedPrompter &sp) {
+                 sp.expectMessage(QStringLiteral("Der Quellpfad für den Datenimport ist nicht korrekt!"))
+                     .expectMessage(
+                         QStringLiteral("Es wurden keine Dateien zum Import in VelnarDIVA gefunden!"));
+             }},
         };
         for (const Typed &t : typed) {
             Step s;

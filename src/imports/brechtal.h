@@ -1,0 +1,144 @@
+#pragma once
+
+#include "imports/kindgeneric.h"
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace kita {
+
+// A spreadsheet import whose field names come from a field table: a file that names, per
+// field, the heading of its column (the long questions of a web form), and whose files
+// come from the source folder of an import procedure and go into its dated destination.
+class xImportExtXLS : public xImportXLS
+{
+public:
+    QString cimpverfahren;
+    QString cimpdestpath;
+    int ndone = 0;
+    QString clogfile;
+
+    void initFieldArray(int nMax) { m_max = nMax; }
+    // Reads the field table: one "FIELD=Heading" a line; blank lines and lines beginning
+    // with "#" are passed over. Only names and texts are read, nothing in it is run. False
+    // when the file cannot be read, a line is not of that form, a field is named twice or
+    // there are more fields than initFieldArray allows.
+    bool defineFieldsTable(const QString &file);
+    // Reads the header row; every field of the table whose heading is there reads that
+    // column. True when the heading keyHeader is there.
+    bool defineFields(int row, const QString &keyHeader);
+    // Source and destination of the system ini section "Import" + cimpverfahren; the
+    // destination gets today's subfolder. Shows the message itself when a folder is wrong.
+    bool initImportVerzeichnisse();
+    const QList<QPair<QString, QString>> &fieldTable() const { return m_table; }
+
+private:
+    int m_max = 200;
+    QList<QPair<QString, QString>> m_table;
+};
+
+// What the registration imports share: the client and client area of a facility name, the
+// identity and address texts of a person's columns, the notes of the row that end up in
+// the child's remark, and the HTML protocol of the run.
+class xBaseXLSImportExt : public xImportExtXLS
+{
+public:
+    qint64 nmannr = 0;
+    qint64 nmanbernr = 0;
+    QString cnote;
+    QString ctelefon;
+    QString cortsteil, cstrasse, clkz, cplz, cwohnort;
+    // Children created, rows read, children found already present, rows refused (each
+    // with its line in the protocol).
+    int nkindercount = 0;
+    int nread = 0, npresent = 0, nrefused = 0;
+
+    // Makes the client of that number the active one; false when it cannot be opened or
+    // the user may not open it.
+    std::function<bool(qint64 mannr)> activateClient;
+
+    // The first client or client area whose trimmed facility name is the trimmed name; a
+    // client area's parent becomes the client. True when one was found and made active.
+    bool setMandantWithName(const QString &name);
+    // The first client area of the current client with that trimmed facility name.
+    bool setMandantenBereichWithName(const QString &name);
+    // The child's address of the row, kept for guardians who live there.
+    void getAdressInfo();
+    // "Anrede Titel Name Vorname, Straße, PLZ Ort" of the prefix's columns, empty parts
+    // left out with their connectors; the address part alone.
+    QString getAdressIdentStr(const QString &prefix) const;
+    QString getAdressStr(const QString &prefix) const;
+    // The note "label: value" when the value is not empty and the conversion gave nothing.
+    void addNoteIfDifferent(const QString &converted, const QString &field, const QString &label);
+    void addNote(const QString &text);
+
+    void startLog();
+    void addLog(const QString &text);
+    void progressLog(const QString &text);
+    // Writes the closing line, then the protocol under clogfile; false when it could not
+    // be written (the protocol's lines say why).
+    bool endLog();
+    QString protocolHtml() const;
+    QString closingLine() const;
+    const QStringList &logLines() const { return m_log; }
+    const QString &writeError() const { return m_writeError; }
+
+protected:
+    QStringList m_log;
+    QString m_title;
+    QString m_writeError;
+};
+
+// The registrations of a municipality's online form: every spreadsheet of the import
+// folder "Brechtal", read by the field table import-brechtal.cfg, becomes in the client
+// of the facility each row names an open registration with its guardians, a booking and
+// the payer's bank data. A file that gave something moves into the dated destination.
+class diXLSBrechtal : public xBaseXLSImportExt
+{
+public:
+    qint64 nkindnr = 0;
+    qint64 ngemnr = 0;
+    QDate dab;
+    // The folder of the field table (the system folder when empty).
+    QString cconfigpath;
+
+    // The run; false when it could not start (field table, folders, no file) or its
+    // protocol could not be written.
+    bool import();
+    void importDateien();
+    bool setDIVA(const QString &name);
+    // The rows of the current facility from ndatarow on.
+    void importKind();
+    bool isKind(const QString &name, const QString &vorname, const QDate &geb) const;
+    // 1, 2 or 3: the prefix of the payer.
+    int getBZIdx() const;
+    QString getStatusMasernSchutz() const;
+
+private:
+    enum class Outcome { Created, Present };
+    bool importRow(Outcome &outcome, QString &why);
+    qint64 addKind(class bokind &kind, QString &why);
+    qint64 addAdress(const QString &prefix, const QString &relation, bool payer, QString &why);
+    bool addEB(qint64 adrnr, const QString &relation, QString &why);
+    bool addBuchung(QString &why);
+    // The nationality (and second one) of the prefix's columns, with the note's label.
+    void putNationality(class xbo &bo, const QString &prefix, const QString &label);
+
+    // The guardians of the row before in this facility's block.
+    struct Previous
+    {
+        QString ident[3];
+        qint64 adrnr[3] = {0, 0, 0};
+        QString phone[3];
+    } m_prev;
+    QString m_phone[3]; // the phones of the row's guardian addresses
+};
+
+// The entry procedure of the import menu.
+bool importBrechtal();
+
+} // namespace kita

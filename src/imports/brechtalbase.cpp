@@ -1,0 +1,226 @@
+#include "data/connection.h"
+#include "data/odbc.h"
+#include "imports/brechtal.h"
+#include "io/importcsv.h"
+#include "io/safefile.h"
+#include "util/appcontext.h"
+#include "util/prompter.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSet>
+
+namespace kita {
+
+namespace {
+
+QString joinedParts(const QStringList &parts, const QString &sep)
+{
+    QStringList out;
+    for (const QString &p : parts)
+        if (!p.trimmed().isEmpty())
+            out << p.trimmed();
+    return out.join(sep);
+}
+
+} // namespace
+
+bool xImportExtXLS::defineFieldsTable(const QString &file)
+{
+    m_table.clear();
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QString text = decodeCsv(f.readAll(), false);
+    QList<QPair<QString, QString>> table;
+    QSet<QString> names;
+    for (QString line : text.split(u'\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0)
+            return false;
+        const QString name = line.left(eq).trimmed();
+        const QString heading = line.mid(eq + 1).trimmed();
+        if (name.isEmpty() || heading.isEmpty() || names.contains(importcell::key(name)))
+            return false;
+        names.insert(importcell::key(name));
+        table.append({name, heading});
+    }
+    if (table.isEmpty() || table.size() > m_max)
+        return false;
+    m_table = table;
+    return true;
+}
+
+bool xImportExtXLS::defineFields(int row, const QString &keyHeader)
+{
+    if (!xImportXLS::defineFields(row, keyHeader))
+        return false;
+    for (const auto &[name, heading] : m_table)
+        aliasField(name, heading);
+    return true;
+}
+
+bool xImportExtXLS::initImportVerzeichnisse()
+{
+    // The folder rules are the CSV base's: one place says what a procedure's folders are.
+    xImportCSV folders;
+    folders.cimpverfahren = cimpverfahren;
+    if (!folders.initImportVerzeichnisse())
+        return false;
+    cimpsourcepath = folders.cimpsourcepath;
+    cimpdestpath = folders.cimpdestpath;
+    return true;
+}
+
+bool xBaseXLSImportExt::setMandantWithName(const QString &name)
+{
+    nmannr = nmanbernr = 0;
+    const QString wanted = name.trimmed();
+    Connection *c = tableConnection(QStringLiteral("sysman"));
+    QueryResult r;
+    if (wanted.isEmpty() || !c ||
+        !c->query(QStringLiteral("SELECT mannr, parentnr, einrichtng FROM ") +
+                      tableRef(QStringLiteral("sysman")) + QStringLiteral(" ORDER BY mannr"),
+                  {}, r))
+        return false;
+    for (int i = 0; i < r.size(); ++i) {
+        if (r.value(i, QStringLiteral("einrichtng")).toString().trimmed() != wanted)
+            continue;
+        const qint64 nr = r.value(i, QStringLiteral("mannr")).toInt();
+        const qint64 parent = r.value(i, QStringLiteral("parentnr")).toInt();
+        nmannr = parent > 0 ? parent : nr;
+        nmanbernr = parent > 0 ? nr : 0;
+        break;
+    }
+    if (nmannr <= 0)
+        return false;
+    if (appContext().clientNumber() != nmannr && !(activateClient && activateClient(nmannr))) {
+        addLog(QStringLiteral("Mandant '%1' kann nicht geöffnet werden!").arg(wanted.toHtmlEscaped()));
+        nmannr = nmanbernr = 0;
+        return false;
+    }
+    return true;
+}
+
+bool xBaseXLSImportExt::setMandantenBereichWithName(const QString &name)
+{
+    Connection *c = tableConnection(QStringLiteral("sysman"));
+    QueryResult r;
+    if (nmannr <= 0 || !c ||
+        !c->query(QStringLiteral("SELECT mannr, einrichtng FROM ") + tableRef(QStringLiteral("sysman")) +
+                      QStringLiteral(" WHERE parentnr = ? ORDER BY mannr"),
+                  {Value(nmannr)}, r))
+        return false;
+    for (int i = 0; i < r.size(); ++i)
+        if (r.value(i, QStringLiteral("einrichtng")).toString().trimmed() == name.trimmed()) {
+            nmanbernr = r.value(i, QStringLiteral("mannr")).toInt();
+            return true;
+        }
+    return false;
+}
+
+void xBaseXLSImportExt::getAdressInfo()
+{
+    cortsteil = getField(QStringLiteral("KIND_ORTSTEIL"));
+    cstrasse =
+        joinedParts({getField(QStringLiteral("KIND_STRASSE")), getField(QStringLiteral("KIND_HAUSNUMMER")),
+                     getField(QStringLiteral("KIND_HAUSNUMZUSATZ"))},
+                    QStringLiteral(" "));
+    clkz = getField(QStringLiteral("KIND_LKZ"));
+    cplz = getField(QStringLiteral("KIND_PLZ"));
+    cwohnort = getField(QStringLiteral("KIND_ORT"));
+}
+
+QString xBaseXLSImportExt::getAdressStr(const QString &prefix) const
+{
+    const auto f = [&](const char *s) { return getField(prefix + u'_' + QLatin1String(s)); };
+    return joinedParts({f("STRASSE"), joinedParts({f("PLZ"), f("ORT")}, QStringLiteral(" "))},
+                       QStringLiteral(", "));
+}
+
+QString xBaseXLSImportExt::getAdressIdentStr(const QString &prefix) const
+{
+    const auto f = [&](const char *s) { return getField(prefix + u'_' + QLatin1String(s)); };
+    const QString who = joinedParts({f("ANREDE"), f("TITEL"), f("NAME"), f("VORNAME")}, QStringLiteral(" "));
+    return joinedParts({who, getAdressStr(prefix)}, QStringLiteral(", "));
+}
+
+void xBaseXLSImportExt::addNote(const QString &text)
+{
+    cnote += text + QStringLiteral("\r\n");
+}
+
+void xBaseXLSImportExt::addNoteIfDifferent(const QString &converted, const QString &field,
+                                           const QString &label)
+{
+    const QString value = getField(field);
+    if (!value.isEmpty() && converted.isEmpty())
+        addNote(label + QStringLiteral(": ") + value);
+}
+
+void xBaseXLSImportExt::startLog()
+{
+    nkindercount = 0;
+    nread = npresent = nrefused = 0;
+    m_log.clear();
+    prompter().statusOpen(QStringLiteral("Kinder aus XML-Datei importieren"), QString());
+    const QDateTime now = appContext().now();
+    clogfile = cimpdestpath + QStringLiteral("import-") + now.toString(QStringLiteral("yyyyMMdd-hhmm")) +
+               QStringLiteral(".htm");
+    m_title = QStringLiteral("Informationen zum Datenimport vom ") +
+              now.toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+}
+
+void xBaseXLSImportExt::addLog(const QString &text)
+{
+    m_log << text + QStringLiteral("<br>");
+}
+
+void xBaseXLSImportExt::progressLog(const QString &text)
+{
+    ++nkindercount;
+    addLog(text);
+    prompter().statusText(QString::number(nkindercount) + QStringLiteral(" Kinder importiert"));
+}
+
+QString xBaseXLSImportExt::closingLine() const
+{
+    if (nkindercount == 0)
+        return QStringLiteral("Es konnten keine Kinder importiert werden!");
+    if (nkindercount == 1)
+        return QStringLiteral("Es wurde ein Kind importiert!");
+    return QStringLiteral("Es wurden %1 Kinder importiert!").arg(nkindercount);
+}
+
+QString xBaseXLSImportExt::protocolHtml() const
+{
+    QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"><title>") + m_title.toHtmlEscaped() +
+                   QStringLiteral("</title></head><body><h3>") + m_title.toHtmlEscaped() +
+                   QStringLiteral("</h3>\n");
+    for (const QString &l : m_log)
+        html += l + u'\n';
+    return html + QStringLiteral("</body></html>\n");
+}
+
+bool xBaseXLSImportExt::endLog()
+{
+    prompter().statusClose();
+    addLog(QStringLiteral("<br>Zeilen gelesen: %1").arg(nread));
+    addLog(QStringLiteral("Kinder angelegt: %1").arg(nkindercount));
+    addLog(QStringLiteral("Kinder bereits vorhanden: %1").arg(npresent));
+    addLog(QStringLiteral("Zeilen abgewiesen: %1").arg(nrefused));
+    addLog(QStringLiteral("<br><b>") + closingLine() + QStringLiteral("</b>"));
+    SafeFile out(clogfile);
+    if (!out.open() || !out.write(protocolHtml().toUtf8()) || !out.commit()) {
+        m_writeError = QStringLiteral("Das Protokoll '%1' konnte nicht geschrieben werden: %2")
+                           .arg(clogfile, out.errorString());
+        return false;
+    }
+    prompter().showProtocolFile(clogfile);
+    return true;
+}
+
+} // namespace kita

@@ -1,0 +1,677 @@
+#include "imports/halvik.h"
+
+#include "children/childbos.h"
+#include "data/connection.h"
+#include "data/datareader.h"
+#include "data/odbc.h"
+#include "data/sysids.h"
+#include "fees/bokindbetr.h"
+#include "fees/feetypeimport.h"
+#include "io/batchrun.h"
+#include "io/safefile.h"
+#include "users/sysbos.h"
+#include "util/appcontext.h"
+#include "util/escape.h"
+#include "util/messages.h"
+#include "util/prompter.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <utility>
+
+namespace kita {
+
+namespace {
+
+const QString kSection = QStringLiteral("ImportMBHalvik");
+
+// The operator's fee types, in the order in which an amount is compared with them.
+const struct
+{
+    const char *replaces;
+    const char *name;
+} kFeeTypes[6] = {{"Grundbeitrag", "MB kurz"},
+                  {"Spielgeld", "MB kurz geschwisterermäßigt"},
+                  {"", "MB lang"},
+                  {"", "MB lang geschwisterermäßigt"},
+                  {"", "MB verl."},
+                  {"", "MB verl. geschwisterermäßigt"}};
+
+// The first run of digits as a number; 0 when there is none.
+qint64 firstDigits(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    const QRegularExpressionMatch m = digits.match(text);
+    return m.hasMatch() ? m.captured().left(15).toLongLong() : 0;
+}
+
+// A stored surname matches the given one where both are equal, an apostrophe of the given
+// one standing for any one character.
+bool sameSurname(const QString &stored, const QString &given)
+{
+    const QString s = stored.trimmed(), g = given.trimmed();
+    if (s.size() != g.size())
+        return false;
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (g.at(i) != u'\'' && g.at(i) != s.at(i))
+            return false;
+    return true;
+}
+
+// The first of the client's records of the table whose surname, first name, postcode and
+// standardised street are those given; 0 when none.
+qint64 firstOfPerson(const QString &dataId, const QString &table, const QString &key, const QString &name,
+                     const QString &vorname, const QString &plz, const QString &street)
+{
+    QueryResult r;
+    QString pattern = name.trimmed();
+    pattern.replace(u'\'', u'_');
+    if (!readDataRows(dataId, QStringLiteral("%d\\") + table + QStringLiteral(" t"),
+                      QStringLiteral("t.") + key + QStringLiteral(", t.name, t.vorname, t.plz, t.strasse"),
+                      QStringLiteral("trim(t.name) LIKE ?"), {Value(pattern)}, QStringLiteral("t.") + key, r))
+        return 0;
+    const QString std = getStreetStd(street);
+    for (int i = 0; i < r.size(); ++i)
+        if (sameSurname(r.value(i, QStringLiteral("name")).toString(), name) &&
+            r.value(i, QStringLiteral("vorname")).toString().trimmed() == vorname.trimmed() &&
+            r.value(i, QStringLiteral("plz")).toString().trimmed() == plz &&
+            getStreetStd(r.value(i, QStringLiteral("strasse")).toString()) == std)
+            return r.value(i, key).toInt();
+    return 0;
+}
+
+} // namespace
+
+const char *const diMBHalvik::kFeeIds[6] = {"K1", "K2", "L1", "L2", "V1", "V2"};
+
+diMBHalvik::Settings diMBHalvik::storedSettings()
+{
+    const IniProfile &ini = appContext().ini(IniScope::System);
+    Settings s;
+    s.complete = true;
+    for (int i = 0; i < 6; ++i) {
+        const auto m =
+            Money::parse(ini.get(kSection, QStringLiteral("Betrag") + QLatin1String(kFeeIds[i])).trimmed());
+        s.complete = s.complete && m.has_value();
+        s.amounts[i] = m.value_or(Money());
+    }
+    const QDate start = QDate::fromString(ini.get(kSection, QStringLiteral("Beginn")).trimmed(),
+                                          QStringLiteral("dd.MM.yyyy"));
+    if (start.isValid())
+        s.start = start;
+    return s;
+}
+
+int diMBHalvik::kindOfAmount(const Money &amount) const
+{
+    for (int i = 0; i < 6; ++i)
+        if (settings.amounts[i].rounded(2) == amount.rounded(2))
+            return i;
+    return -1;
+}
+
+QString diMBHalvik::kindLabel(int kind)
+{
+    static const char *const labels[3] = {"kurz", "lang", "verl."};
+    return kind < 0 ? QString() : QString::fromLatin1(labels[kind / 2]);
+}
+
+int diMBHalvik::kindCategory(int kind)
+{
+    return kind < 0 ? 0 : 2 + kind / 2;
+}
+
+bool diMBHalvik::createBeitragsarten(QString &why)
+{
+    xBeitragsArtenImportService service;
+    service.dab = dab;
+    for (int i = 0; i < 6; ++i) {
+        const QString name = QString::fromUtf8(kFeeTypes[i].name);
+        // A fee type of this name from a run before is brought up to date, so that another
+        // run leaves one of each; else the fee type it replaces takes its place.
+        xdatareader dr;
+        dr.setfromfields(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"), QStringLiteral("b.bartnr"));
+        dr.setwhere(QStringLiteral("trim(b.bez) = ?"), {Value(name)});
+        const bool again = dr.readfield(Value(qint64(0))).toInt() > 0;
+        m_feeTypes[i] = service.saveBeitragsart(
+            again ? name : QString::fromUtf8(kFeeTypes[i].replaces), name, QString::fromLatin1(kFeeIds[i]),
+            QStringLiteral("GB"), QStringLiteral("B"), settings.amounts[i], QString(), false, false);
+        if (m_feeTypes[i] <= 0) {
+            why = QStringLiteral("Die Beitragsart '%1' konnte nicht gespeichert werden.").arg(name);
+            return false;
+        }
+    }
+    return true;
+}
+
+qint64 diMBHalvik::getManBereichNr(const QString &nameIn)
+{
+    const QString name = nameIn.trimmed();
+    if (name.isEmpty())
+        return 0;
+    if (name == m_cbereich && m_nmbnr > 0)
+        return m_nmbnr;
+    m_cbereich = name;
+    m_nmbnr = 0;
+    Connection *c = tableConnection(QStringLiteral("sysman"));
+    QueryResult r;
+    if (!c || !c->query(QStringLiteral("SELECT mannr, einrichtng, name FROM ") +
+                            tableRef(QStringLiteral("sysman")) +
+                            QStringLiteral(" WHERE parentnr = ? ORDER BY mannr"),
+                        {Value(nmannr)}, r))
+        return 0;
+    for (int i = 0; i < r.size(); ++i)
+        if (r.value(i, QStringLiteral("einrichtng")).toString().trimmed() == name ||
+            r.value(i, QStringLiteral("name")).toString().trimmed() == name)
+            return m_nmbnr = r.value(i, QStringLiteral("mannr")).toInt();
+    // The client counter may lag behind clients written without it (an installation's
+    // first client): the new area's key must lie above every client's.
+    NewIntSysIDBlock(QStringLiteral("SYSMAN"), 0, QStringLiteral("sysman"), QStringLiteral("mannr"));
+    bomandant area;
+    if (!area.new_()) {
+        m_areaError = area.geterror();
+        return 0;
+    }
+    area.ds.set(QStringLiteral("parentnr"), Value(nmannr));
+    area.ds.set(QStringLiteral("einrart"), Value(QStringLiteral("M")));
+    area.ds.set(QStringLiteral("einrichtng"), Value(name));
+    if (!area.write()) {
+        m_areaError = area.geterror();
+        return 0;
+    }
+    return m_nmbnr = area.getkey().toInt();
+}
+
+QString diMBHalvik::plz() const
+{
+    return getField(QStringLiteral("EB1_ORT")).left(5).trimmed();
+}
+
+QString diMBHalvik::ort() const
+{
+    return getField(QStringLiteral("EB1_ORT")).mid(6).trimmed();
+}
+
+QString diMBHalvik::salutation() const
+{
+    const QString a = getField(QStringLiteral("EB1_ANREDE"));
+    return a == u"Herr" ? QStringLiteral("Herrn") : a;
+}
+
+qint64 diMBHalvik::debtorNumber() const
+{
+    return firstDigits(getField(QStringLiteral("DEB_NR")));
+}
+
+void diMBHalvik::addLog(const QString &text)
+{
+    m_rowLog << text.toHtmlEscaped() + QStringLiteral("<br>");
+}
+
+bool diMBHalvik::import(const QString &file)
+{
+    nmannr = appContext().clientNumber();
+    nread = ncreated = ncontinued = nrefused = nkindercount = 0;
+    m_log.clear();
+    m_cbereich.clear();
+    m_nmbnr = 0;
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return false;
+    if (!settings.complete)
+        return MsgErr(QStringLiteral("Für den Import sind die Beträge der sechs Beitragsarten (Abschnitt "
+                                     "ImportMBHalvik, BetragK1 bis BetragV2) nicht eingestellt."));
+    dab = settings.start;
+    dbis = dab.addYears(1).addDays(-1);
+    if (!openCalcDocument(file, 1))
+        return MsgErr(QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error()));
+    if (!defineFields(1, QStringLiteral("EINRICHTUNG")) || getFieldIdx(QStringLiteral("KIND_NAME")) <= 0 ||
+        getFieldIdx(QStringLiteral("EB1_VORNAME")) <= 0) {
+        closeDocument();
+        return MsgErr(QStringLiteral("Die Ausgewählte Tabelle entspricht nicht dem erwarteten Format!"));
+    }
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Kinder aus XLS-Datei importieren");
+    setup.table = QStringLiteral("kind");
+    BatchRun run(setup);
+    QString why;
+    if (!run.start() || !run.unit([&] { return createBeitragsarten(why); })) {
+        closeDocument();
+        return MsgErr(why.isEmpty() ? run.error() : why);
+    }
+    const QDateTime now = appContext().now();
+    clogfile = QDir(appContext().path(Folder::Tmp))
+                   .filePath(QStringLiteral("import-") + now.toString(QStringLiteral("yyyyMMdd-hhmm")) +
+                             QStringLiteral(".htm"));
+    const QString title = QStringLiteral("Informationen zum Datenimport vom ") +
+                          now.toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+    prompter().statusOpen(QStringLiteral("Kinder aus XLS-Datei importieren"), QString());
+    importKinderOfMandant(run);
+    closeDocument();
+    if (!run.commit()) {
+        m_log << QStringLiteral("Die Daten konnten nicht gespeichert werden: %1<br>")
+                     .arg(run.error().toHtmlEscaped());
+        nrefused += ncreated + ncontinued;
+        ncreated = ncontinued = nkindercount = 0;
+    }
+    prompter().statusClose();
+    MsgInfo(QString::number(nkindercount) + QStringLiteral(" Kinder importiert"));
+    m_log << QStringLiteral("<br>Zeilen gelesen: %1<br>").arg(nread)
+          << QStringLiteral("Kinder neu angelegt: %1<br>").arg(ncreated)
+          << QStringLiteral("Kinder fortgeführt: %1<br>").arg(ncontinued)
+          << QStringLiteral("Zeilen abgewiesen: %1<br>").arg(nrefused);
+    const QString closing = nkindercount == 0 ? QStringLiteral("Es konnten keine Kinder importiert werden!")
+                            : nkindercount == 1
+                                ? QStringLiteral("Es wurde ein Kind importiert!")
+                                : QStringLiteral("Es wurden %1 Kinder importiert!").arg(nkindercount);
+    m_log << QStringLiteral("<br><b>") + closing + QStringLiteral("</b><br>");
+    QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"><title>") + title.toHtmlEscaped() +
+                   QStringLiteral("</title></head><body><h3>") + title.toHtmlEscaped() +
+                   QStringLiteral("</h3>\n");
+    for (const QString &l : std::as_const(m_log))
+        html += l + u'\n';
+    html += QStringLiteral("</body></html>\n");
+    SafeFile out(clogfile);
+    if (!out.open() || !out.write(html.toUtf8()) || !out.commit())
+        return MsgErr(QStringLiteral("Das Protokoll '%1' konnte nicht geschrieben werden: %2")
+                          .arg(clogfile, out.errorString()));
+    prompter().showProtocolFile(clogfile);
+    return true;
+}
+
+void diMBHalvik::importKinderOfMandant(BatchRun &run)
+{
+    for (ndatarow = 2; !getField(QStringLiteral("EINRICHTUNG")).isEmpty() &&
+                       !getField(QStringLiteral("KIND_NAME")).isEmpty();
+         ++ndatarow) {
+        ++nread;
+        m_rowLog.clear();
+        QString why;
+        const int created = ncreated, continued = ncontinued;
+        const bool ok = run.unit([&] {
+            ncreated = created;
+            ncontinued = continued;
+            m_rowLog.clear();
+            return importRow(why);
+        });
+        if (ok) {
+            m_log << m_rowLog;
+            ++nkindercount;
+        } else {
+            ncreated = created;
+            ncontinued = continued;
+            ++nrefused;
+            m_log << QStringLiteral("Zeile %1 (%2 %3) abgewiesen: %4<br>")
+                         .arg(ndatarow)
+                         .arg(getField(QStringLiteral("KIND_NAME")).toHtmlEscaped(),
+                              getField(QStringLiteral("KIND_VORNAME")).toHtmlEscaped(),
+                              (why.isEmpty() ? QStringLiteral("Datensatz nicht gespeichert") : why)
+                                  .toHtmlEscaped());
+        }
+        prompter().statusText(QString::number(ndatarow) + QStringLiteral(" Zeilen verarbeitet"));
+    }
+}
+
+bool diMBHalvik::importRow(QString &why)
+{
+    const QString name = getField(QStringLiteral("KIND_NAME"));
+    const QString vorname = getField(QStringLiteral("KIND_VORNAME"));
+    const QString who = name + u' ' + vorname;
+    nkindnr = ngemnr = 0;
+    const qint64 existing = isKindInBestand(name, vorname, plz(), getField(QStringLiteral("EB1_STRASSE")));
+    if (existing > 0) {
+        nkindnr = existing;
+        if (!abgleichKinderDaten(why))
+            return false;
+        ++ncontinued;
+        addLog(QStringLiteral("- Kind ") + who + QStringLiteral(" fortgeführt"));
+    } else {
+        if (!addKind(why))
+            return false;
+        ++ncreated;
+        addLog(QStringLiteral("+ Kind ") + who + QStringLiteral(" neu angelegt"));
+    }
+    nadrnr = 0;
+    const QString gname = getField(QStringLiteral("EB1_NAME"));
+    const QString gfirst = getField(QStringLiteral("EB1_VORNAME"));
+    if (!gname.isEmpty()) {
+        const QString guardian = gname + u' ' + gfirst;
+        if (const qint64 linked = isBezugsperson(gname, gfirst)) {
+            addLog(QStringLiteral(". - Bezugsperson ") + guardian + QStringLiteral(" vorhanden"));
+            if (!abgleichAdressDaten(linked, why))
+                return false;
+            nadrnr = linked;
+        } else if (const qint64 known =
+                       isAdressInBestand(gname, gfirst, plz(), getField(QStringLiteral("EB1_STRASSE")))) {
+            addLog(QStringLiteral(". - Adresse der Bezugsperson ") + guardian + QStringLiteral(" vorhanden"));
+            if (!abgleichAdressDaten(known, why) || !addBezugsperson(known, why))
+                return false;
+            nadrnr = known;
+        } else {
+            addLog(QStringLiteral(". + Bezugsperson ") + guardian + QStringLiteral(" neu angelegt"));
+            const qint64 made = addAdresse(why);
+            if (made <= 0 || !addBezugsperson(made, why))
+                return false;
+            nadrnr = made;
+        }
+    }
+    return addGruppe(why) && addBuchung(why) && addBeitragsvereinbarung(why);
+}
+
+qint64 diMBHalvik::isKindInBestand(const QString &name, const QString &vorname, const QString &plz,
+                                   const QString &street) const
+{
+    return firstOfPerson(QStringLiteral("ki"), QStringLiteral("kind"), QStringLiteral("kindnr"), name,
+                         vorname, plz, street);
+}
+
+qint64 diMBHalvik::isAdressInBestand(const QString &name, const QString &vorname, const QString &plz,
+                                     const QString &street) const
+{
+    return firstOfPerson(QStringLiteral("ad"), QStringLiteral("adressen"), QStringLiteral("adrnr"), name,
+                         vorname, plz, street);
+}
+
+qint64 diMBHalvik::isBezugsperson(const QString &name, const QString &vorname) const
+{
+    QueryResult r;
+    if (!readDataRows(QStringLiteral("ad"),
+                      QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
+                      QStringLiteral("a.adrnr, a.name, a.vorname"), QStringLiteral("e.kindnr = ?"),
+                      {Value(nkindnr)}, QStringLiteral("e.idnr"), r))
+        return 0;
+    for (int i = 0; i < r.size(); ++i)
+        if (r.value(i, QStringLiteral("name")).toString().trimmed() == name.trimmed() &&
+            r.value(i, QStringLiteral("vorname")).toString().trimmed() == vorname.trimmed())
+            return r.value(i, QStringLiteral("adrnr")).toInt();
+    return 0;
+}
+
+bool diMBHalvik::addKind(QString &why)
+{
+    bokind kind;
+    if (!kind.new_()) {
+        why = kind.geterror();
+        return false;
+    }
+    const struct
+    {
+        const char *field;
+        QString value;
+        const char *column;
+    } texts[] = {{"name", getField(QStringLiteral("KIND_NAME")), "KIND_NAME"},
+                 {"vorname", getField(QStringLiteral("KIND_VORNAME")), "KIND_VORNAME"},
+                 {"strasse", getField(QStringLiteral("EB1_STRASSE")), "EB1_STRASSE"},
+                 {"plz", plz(), "EB1_ORT"},
+                 {"wohnort", ort(), "EB1_ORT"}};
+    for (const auto &t : texts)
+        if (!putImportText(kind, QString::fromLatin1(t.field), t.value, QString::fromLatin1(t.column), why))
+            return false;
+    kind.ds.set(QStringLiteral("geschlecht"),
+                Value(importSexByFirstName(getField(QStringLiteral("KIND_VORNAME")))));
+    kind.ds.set(QStringLiteral("status"), Value(QStringLiteral("+")));
+    kind.ds.set(QStringLiteral("anmdat"), Value(dab));
+    kind.ds.set(QStringLiteral("aufndat"), Value(dab));
+    kind.ds.set(QStringLiteral("austrdat"), Value(dbis));
+    ngemnr =
+        findOrCreateByName(QStringLiteral("ge"), QStringLiteral("gemeinde"), QStringLiteral("bez"), ort(),
+                           {{QStringLiteral("name"), Value(ort())}, {QStringLiteral("plz"), Value(plz())}});
+    kind.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
+    if (!kind.write()) {
+        why = kind.geterror();
+        return false;
+    }
+    nkindnr = kind.getkey().toInt();
+    return true;
+}
+
+bool diMBHalvik::abgleichKinderDaten(QString &why)
+{
+    bokind kind;
+    if (!kind.read(Value(nkindnr))) {
+        why = kind.geterror();
+        return false;
+    }
+    const struct
+    {
+        const char *field;
+        QString value;
+        const char *column;
+    } texts[] = {{"strasse", getField(QStringLiteral("EB1_STRASSE")), "EB1_STRASSE"},
+                 {"plz", plz(), "EB1_ORT"},
+                 {"wohnort", ort(), "EB1_ORT"}};
+    for (const auto &t : texts)
+        if (!t.value.isEmpty() &&
+            !putImportText(kind, QString::fromLatin1(t.field), t.value, QString::fromLatin1(t.column), why))
+            return false;
+    kind.ds.set(QStringLiteral("austrdat"), Value(dbis));
+    if (!kind.write()) {
+        why = kind.geterror();
+        return false;
+    }
+    return true;
+}
+
+qint64 diMBHalvik::addAdresse(QString &why)
+{
+    boadresse a;
+    a.cadrtype = QStringLiteral("E");
+    if (!a.new_()) {
+        why = a.geterror();
+        return 0;
+    }
+    a.ds.set(QStringLiteral("erzber"), Value(true));
+    const struct
+    {
+        const char *field;
+        QString value;
+        const char *column;
+    } texts[] = {{"anrede", salutation(), "EB1_ANREDE"},
+                 {"name", getField(QStringLiteral("EB1_NAME")), "EB1_NAME"},
+                 {"vorname", getField(QStringLiteral("EB1_VORNAME")), "EB1_VORNAME"},
+                 {"strasse", getField(QStringLiteral("EB1_STRASSE")), "EB1_STRASSE"},
+                 {"plz", plz(), "EB1_ORT"},
+                 {"wohnort", ort(), "EB1_ORT"}};
+    for (const auto &t : texts)
+        if (!putImportText(a, QString::fromLatin1(t.field), t.value, QString::fromLatin1(t.column), why))
+            return 0;
+    a.ds.set(QStringLiteral("extadrnr"), Value(debtorNumber()));
+    if (!a.write()) {
+        why = a.geterror();
+        return 0;
+    }
+    return a.getkey().toInt();
+}
+
+bool diMBHalvik::abgleichAdressDaten(qint64 adrnr, QString &why)
+{
+    boadresse a;
+    a.cadrtype = QStringLiteral("E");
+    if (!a.read(Value(adrnr))) {
+        why = a.geterror();
+        return false;
+    }
+    const struct
+    {
+        const char *field;
+        QString value;
+        const char *column;
+    } texts[] = {{"anrede", salutation(), "EB1_ANREDE"},
+                 {"strasse", getField(QStringLiteral("EB1_STRASSE")), "EB1_STRASSE"},
+                 {"plz", plz(), "EB1_ORT"},
+                 {"wohnort", ort(), "EB1_ORT"}};
+    for (const auto &t : texts)
+        if (!t.value.isEmpty() &&
+            !putImportText(a, QString::fromLatin1(t.field), t.value, QString::fromLatin1(t.column), why))
+            return false;
+    // The guardian is always the payer: a new debtor number replaces the stored one.
+    const qint64 deb = debtorNumber();
+    const qint64 stored = a.ds.value(QStringLiteral("extadrnr")).toInt();
+    if (deb > 0 && deb != stored) {
+        if (stored > 0)
+            addLog(QStringLiteral("    Debitorennummer geändert von %1 auf %2.").arg(stored).arg(deb));
+        a.ds.set(QStringLiteral("extadrnr"), Value(deb));
+    }
+    if (!a.write()) {
+        why = a.geterror();
+        return false;
+    }
+    return true;
+}
+
+bool diMBHalvik::addBezugsperson(qint64 adrnr, QString &why)
+{
+    boerzber e;
+    if (!e.new_(Value(nkindnr))) {
+        why = e.geterror();
+        return false;
+    }
+    const QString s = salutation();
+    e.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
+    e.ds.set(QStringLiteral("adrnr"), Value(adrnr));
+    e.ds.set(QStringLiteral("erzber"), Value(true));
+    e.ds.set(QStringLiteral("bezzukind"), Value(s == u"Frau"    ? QStringLiteral("Mutter")
+                                                : s == u"Herrn" ? QStringLiteral("Vater")
+                                                                : QString()));
+    if (!e.write()) {
+        why = e.geterror();
+        return false;
+    }
+    return true;
+}
+
+bool diMBHalvik::addGruppe(QString &why)
+{
+    const QString school = getField(QStringLiteral("EINRICHTUNG"));
+    const qint64 group =
+        findOrCreateByName(QStringLiteral("gr"), QStringLiteral("gruppe"), QStringLiteral("bez"), school,
+                           {{QStringLiteral("typ"), Value(QStringLiteral("1"))}});
+    if (group <= 0) {
+        why = QStringLiteral("Die Gruppe '%1' konnte nicht angelegt werden").arg(school);
+        return false;
+    }
+    // A child continued in the same school year keeps its one assignment.
+    QueryResult r;
+    if (readDataRows(QStringLiteral("gk"), QStringLiteral("%d\\gruki g"), QStringLiteral("g.gknr"),
+                     QStringLiteral("g.kindnr = ? AND g.grunr = ? AND g.gkvon = ?"),
+                     {Value(nkindnr), Value(group), Value(dab)}, QStringLiteral("g.gknr"), r) &&
+        !r.isEmpty())
+        return true;
+    bogruki gk;
+    if (!gk.new_(Value(nkindnr))) {
+        why = gk.geterror();
+        return false;
+    }
+    gk.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
+    gk.ds.set(QStringLiteral("grunr"), Value(group));
+    gk.ds.set(QStringLiteral("gkvon"), Value(dab));
+    gk.ds.set(QStringLiteral("gkbis"), Value(dbis));
+    gk.ds.set(QStringLiteral("typ"), Value(QStringLiteral("1")));
+    if (!gk.write()) {
+        why = gk.geterror();
+        return false;
+    }
+    return true;
+}
+
+bool diMBHalvik::addBuchung(QString &why)
+{
+    const int kind = kindOfAmount(Money::fromDouble(getNumField(QStringLiteral("Betrag"))));
+    const QString time = getTimeField(QStringLiteral("ZEIT"));
+    const QString text = kindLabel(kind) + QStringLiteral(" bis ") +
+                         (time.isEmpty() ? getField(QStringLiteral("ZEIT")) : time);
+    const qint64 area = getManBereichNr(getField(QStringLiteral("EINRICHTUNG")));
+    if (area <= 0) {
+        why = QStringLiteral("Der Einrichtungsbereich '%1' konnte nicht angelegt werden: %2")
+                  .arg(getField(QStringLiteral("EINRICHTUNG")), m_areaError);
+        return false;
+    }
+    // The booking of the school year a run before wrote is written again, not doubled.
+    QueryResult r;
+    bobelegung be;
+    const bool stored =
+        readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.idnr"),
+                     QStringLiteral("b.kindnr = ? AND b.belvon = ?"), {Value(nkindnr), Value(dab)},
+                     QStringLiteral("b.idnr"), r) &&
+        !r.isEmpty();
+    if (stored ? !be.read(r.rows.at(0).at(0)) : !be.new_(Value(nkindnr))) {
+        why = be.geterror();
+        return false;
+    }
+    be.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
+    be.ds.set(QStringLiteral("belvon"), Value(dab));
+    be.ds.set(QStringLiteral("belbis"), Value(dbis));
+    if (!putImportText(be, QStringLiteral("bez"), text, QStringLiteral("ZEIT"), why) ||
+        !putImportText(be, QStringLiteral("klassebez"), getField(QStringLiteral("KLASSE")),
+                       QStringLiteral("KLASSE"), why))
+        return false;
+    be.ds.set(QStringLiteral("buzeitkat"), Value(qint64(kindCategory(kind))));
+    be.ds.set(QStringLiteral("zkmanu"), Value(true));
+    if (!stored || ngemnr > 0)
+        be.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
+    be.ds.set(QStringLiteral("mbnr"), Value(area));
+    be.ds.set(QStringLiteral("schulkind"), Value(true));
+    if (!be.write()) {
+        why = be.geterror();
+        return false;
+    }
+    return true;
+}
+
+bool diMBHalvik::addBeitragsvereinbarung(QString &why)
+{
+    // A continued child's agreement of this school year stays as it is.
+    QueryResult r;
+    if (readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"),
+                     QStringLiteral("b.kindnr = ? AND b.btyp = 'V' AND b.gueltigvon = ?"),
+                     {Value(nkindnr), Value(dab)}, QStringLiteral("b.bgnr"), r) &&
+        !r.isEmpty()) {
+        addLog(QStringLiteral(". - Beitragsvereinbarung ab %1 vorhanden")
+                   .arg(dab.toString(QStringLiteral("dd.MM.yyyy"))));
+        return true;
+    }
+    bokindbetr bb;
+    bb.cbtyp = QStringLiteral("V");
+    if (!bb.new_(Value(nkindnr))) {
+        why = bb.geterror();
+        return false;
+    }
+    bb.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
+    bb.ds.set(QStringLiteral("gueltigvon"), Value(dab));
+    bb.ds.set(QStringLiteral("gueltigbis"), Value(dbis));
+    bb.ds.set(QStringLiteral("bznr"), Value(nadrnr));
+    bb.ds.set(QStringLiteral("bzfadnr"), Value(debtorNumber()));
+    bb.ds.set(QStringLiteral("bzzahlart"), Value(QStringLiteral("L")));
+    bb.ds.set(QStringLiteral("bsmanr"), Value(qint64(1)));
+    bb.nposcount = 0;
+    const int kind = kindOfAmount(Money::fromDouble(getNumField(QStringLiteral("Betrag"))));
+    if (kind >= 0 && m_feeTypes[kind] > 0) {
+        BelegPosition &pos = bb.opos(++bb.nposcount);
+        pos = BelegPosition();
+        pos.editstat = QStringLiteral("1");
+        pos.ptyp = QStringLiteral("V");
+        pos.lfdnr = 1;
+        pos.bartnr = m_feeTypes[kind];
+        pos.menge = Money::fromDouble(1);
+    }
+    bb.setbelegpositionen();
+    if (!bb.write()) {
+        why = bb.geterror();
+        return false;
+    }
+    return true;
+}
+
+bool importMBHalvik()
+{
+    const IniProfile &user = appContext().ini(IniScope::User);
+    QString folder = user.get(QStringLiteral("Import"), QStringLiteral("GenImportPfad")).trimmed();
+    if (folder.isEmpty())
+        folder = appContext().path(Folder::Tmp);
+    const QString file =
+        getFileExt(folder, QStringLiteral("XLS,XLSX"), QStringLiteral("Importdatei auswählen"));
+    diMBHalvik imp;
+    imp.settings = diMBHalvik::storedSettings();
+    return imp.import(file);
+}
+
+} // namespace kita

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "imports/kindgeneric.h"
+#include "util/money.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace kita {
+
+class BatchRun;
+
+// The midday-care children of another operator's schools from one spreadsheet into the
+// active client: the child (continued when it is there), the guardian who pays, the group
+// and client area of the school, a booking and a fee agreement whose one position is the
+// fee type that the monthly amount names. The operator's six fee types are written first.
+class diMBHalvik : public xImportXLS
+{
+public:
+    // The operator's amounts of the fee types K1, K2, L1, L2, V1 and V2, in that order,
+    // and the first day of the school year imported.
+    struct Settings
+    {
+        Money amounts[6];
+        bool complete = false; // every amount is set
+        QDate start = QDate(2022, 9, 1);
+    };
+    // The settings as stored in the system ini (section ImportMBHalvik).
+    static Settings storedSettings();
+    static const char *const kFeeIds[6];
+
+    Settings settings;
+    QDate dab, dbis;
+    qint64 nmannr = 0;
+    qint64 nkindnr = 0;
+    qint64 ngemnr = 0;
+    qint64 nadrnr = 0;
+    int nkindercount = 0;
+    // Rows read, children created and continued, rows refused (each with its line).
+    int nread = 0, ncreated = 0, ncontinued = 0, nrefused = 0;
+    // The protocol file of the last run (in the temp folder).
+    QString clogfile;
+
+    // The run over the file; false when it could not be read, is not of the layout, the
+    // amounts are not set or the protocol could not be written (a message says which).
+    bool import(const QString &file);
+    // The six fee types with their amounts from the start of the school year.
+    bool createBeitragsarten(QString &why);
+    // The client area of the school below the active client, created when missing; 0 for
+    // an empty name or when it cannot be created.
+    qint64 getManBereichNr(const QString &name);
+    // The kind of care the amount buys: the index 0..5 of its fee type, -1 for none.
+    int kindOfAmount(const Money &amount) const;
+    static QString kindLabel(int kind);
+    static int kindCategory(int kind);
+    const QStringList &logLines() const { return m_log; }
+
+private:
+    void importKinderOfMandant(BatchRun &run);
+    bool importRow(QString &why);
+    qint64 isKindInBestand(const QString &name, const QString &vorname, const QString &plz,
+                           const QString &street) const;
+    qint64 isAdressInBestand(const QString &name, const QString &vorname, const QString &plz,
+                             const QString &street) const;
+    qint64 isBezugsperson(const QString &name, const QString &vorname) const;
+    bool addKind(QString &why);
+    bool abgleichKinderDaten(QString &why);
+    qint64 addAdresse(QString &why);
+    bool abgleichAdressDaten(qint64 adrnr, QString &why);
+    bool addBezugsperson(qint64 adrnr, QString &why);
+    bool addGruppe(QString &why);
+    bool addBuchung(QString &why);
+    bool addBeitragsvereinbarung(QString &why);
+    void addLog(const QString &text);
+    QString plz() const;
+    QString ort() const;
+    QString salutation() const;
+    qint64 debtorNumber() const;
+
+    QString m_cbereich;
+    qint64 m_nmbnr = 0;
+    QString m_areaError;
+    qint64 m_feeTypes[6] = {0, 0, 0, 0, 0, 0};
+    QStringList m_log;
+    QStringList m_rowLog;
+};
+
+// The entry procedure of the import menu: the file chosen by the user.
+bool importMBHalvik();
+
+} // namespace kita

@@ -1,0 +1,378 @@
+#include "imports/ostrelau.h"
+
+#include "children/childbos.h"
+#include "children/childsearch.h"
+#include "children/masernnachweis.h"
+#include "data/connection.h"
+#include "data/datareader.h"
+#include "data/odbc.h"
+#include "imports/hooks.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+#include "util/prompter.h"
+#include "util/strings.h"
+
+#include <QFileInfo>
+
+namespace kita {
+
+namespace {
+
+QString childText(const QString &name, const QString &vorname, const QDate &geb)
+{
+    QString t = vorname.trimmed().isEmpty() ? name.trimmed()
+                                            : name.trimmed() + QStringLiteral(", ") + vorname.trimmed();
+    if (geb.isValid())
+        t += QStringLiteral(" (geb. ") + geb.toString(QStringLiteral("dd.MM.yyyy")) + u')';
+    return t;
+}
+
+// The workbook of an import, chosen in the folder of the last one; "" when none was chosen.
+QString chooseFile()
+{
+    QString folder =
+        appContext().ini(IniScope::User).get(QStringLiteral("Import"), QStringLiteral("GenImportPfad"));
+    if (folder.trimmed().isEmpty())
+        folder = appContext().path(Folder::User);
+    const QString file =
+        getFileExt(folder.trimmed(), QStringLiteral("XLSX,XLS,CSV"), QStringLiteral("Importdatei auswählen"));
+    return QFileInfo(file).isFile() ? file : QString();
+}
+
+} // namespace
+
+qint64 xChildSheetImport::findChild(const QString &name, const QString &vorname, const QDate &gebdatum)
+{
+    QueryResult r;
+    if (name.trimmed().isEmpty() || !gebdatum.isValid() ||
+        !readDataRows(
+            QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+            QStringLiteral("k.aktiv = ? AND trim(k.name) = ? AND trim(k.vorname) = ? AND k.gebdatum = ?"),
+            {Value(true), Value(name.trimmed()), Value(vorname.trimmed()), Value(gebdatum)},
+            QStringLiteral("k.kindnr"), r) ||
+        r.isEmpty())
+        return 0;
+    return r.size() > 1 ? -1 : r.rows.at(0).at(0).toInt();
+}
+
+qint64 xChildSheetImport::childOfRow(const QString &prefix, QString &why) const
+{
+    const QString name = getField(prefix + QStringLiteral("NAME"));
+    const QString vorname = getField(prefix + QStringLiteral("VORNAME"));
+    const QString born = getField(prefix + QStringLiteral("GEBDATUM"));
+    const QDate geb = getDateField(prefix + QStringLiteral("GEBDATUM"));
+    if (!born.isEmpty() && !geb.isValid()) {
+        why = QStringLiteral("%1GEBDATUM '%2' ist kein gültiges Datum").arg(prefix, born);
+        return 0;
+    }
+    const qint64 k = findChild(name, vorname, geb);
+    if (k == 0)
+        why = QStringLiteral("Kind %1 wurde nicht gefunden").arg(childText(name, vorname, geb));
+    else if (k < 0)
+        why = QStringLiteral("Kind %1 ist mehrfach vorhanden").arg(childText(name, vorname, geb));
+    return k > 0 ? k : 0;
+}
+
+bool xChildSheetImport::importFile(const QString &file)
+{
+    protocol = ImportProtocol();
+    if (!openCalcDocument(file, 1)) {
+        protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());
+        return false;
+    }
+    defineFields(1, arequired.value(0));
+    QStringList missing;
+    for (const QString &c : std::as_const(arequired))
+        if (!getFieldIdx(c))
+            missing << c;
+    if (!missing.isEmpty()) {
+        protocol.lines << QStringLiteral("Die ausgewählte Tabelle entspricht nicht dem erwarteten Format! Es "
+                                         "fehlen die Spalten: ") +
+                              missing.join(QStringLiteral(", "));
+        closeDocument();
+        return false;
+    }
+    const bool byFacility = setMandantWithName && getFieldIdx(QStringLiteral("EINRICHTUNG"));
+    const int last = lastRow();
+    Prompter &p = prompter();
+    p.statusOpen(ccaption, QString());
+    for (ndatarow = 2; ndatarow <= last; ++ndatarow) {
+        bool empty = true;
+        for (const QString &c : std::as_const(arequired))
+            empty = empty && getField(c).isEmpty();
+        if (empty)
+            continue;
+        ++protocol.read;
+        QString why;
+        Outcome outcome = Outcome::Refused;
+        const QString facility = byFacility ? getField(QStringLiteral("EINRICHTUNG")) : QString();
+        if (byFacility && !setMandantWithName(facility)) {
+            why = QStringLiteral("Einrichtung '%1' wurde nicht gefunden").arg(facility);
+        } else if (Connection *c = tableConnection(QStringLiteral("kind"))) {
+            // A row's writes stand or fall together.
+            Transaction tx(*c, Connection::TransactionMode::Immediate);
+            outcome = tx.isActive() ? importRow(why) : Outcome::Refused;
+            if (outcome == Outcome::Changed && !tx.commit()) {
+                outcome = Outcome::Refused;
+                why = c->lastError();
+            }
+            if (outcome == Outcome::Refused && why.isEmpty())
+                why = c->lastError();
+        }
+        switch (outcome) {
+        case Outcome::Changed:
+            ++protocol.updated;
+            break;
+        case Outcome::Unchanged:
+            ++protocol.created; // counted apart: already as the row says
+            break;
+        case Outcome::Refused:
+            ++protocol.refused;
+            protocol.lines << QStringLiteral("Zeile %1 abgewiesen: %2").arg(ndatarow).arg(why);
+            break;
+        }
+        p.statusText(QStringLiteral("%1 Zeilen verarbeitet").arg(protocol.read));
+    }
+    p.statusClose();
+    closeDocument();
+    return true;
+}
+
+QString xChildSheetImport::protocolText() const
+{
+    // The shared protocol's "created" counts the rows that were already as they say.
+    QStringList text{QStringLiteral("Zeilen gelesen: %1").arg(protocol.read),
+                     QStringLiteral("Kinder geändert: %1").arg(protocol.updated),
+                     QStringLiteral("Bereits vorhanden: %1").arg(protocol.created),
+                     QStringLiteral("Zeilen abgewiesen: %1").arg(protocol.refused)};
+    return (text + protocol.lines).join(u'\n');
+}
+
+diOstrelauGeschwister::diOstrelauGeschwister()
+{
+    ccaption = QStringLiteral("Geschwister importieren");
+    arequired = {QStringLiteral("NAME"),
+                 QStringLiteral("VORNAME"),
+                 QStringLiteral("GEBDATUM"),
+                 QStringLiteral("GESCHWISTER_NAME"),
+                 QStringLiteral("GESCHWISTER_VORNAME"),
+                 QStringLiteral("GESCHWISTER_GEBDATUM")};
+}
+
+xChildSheetImport::Outcome diOstrelauGeschwister::importRow(QString &why)
+{
+    const qint64 child = childOfRow(QString(), why);
+    if (!child)
+        return Outcome::Refused;
+    const qint64 sibling = childOfRow(QStringLiteral("GESCHWISTER_"), why);
+    if (!sibling)
+        return Outcome::Refused;
+    if (sibling == child) {
+        why = QStringLiteral("Kind und Geschwisterkind sind dasselbe Kind");
+        return Outcome::Refused;
+    }
+    const SiblingMarking plan = plansiblings({child, sibling});
+    if (!plan.message.isEmpty())
+        return Outcome::Unchanged; // already siblings
+    // Two groups are never merged on a guess: the row says nothing about the others.
+    bokind a, b;
+    if (!a.read(Value(child)) || !b.read(Value(sibling))) {
+        why = a.geterror().isEmpty() ? b.geterror() : a.geterror();
+        return Outcome::Refused;
+    }
+    const qint64 ga = a.ds.value(QStringLiteral("gekinr")).toInt();
+    const qint64 gb = b.ds.value(QStringLiteral("gekinr")).toInt();
+    if (ga > 0 && gb > 0 && ga != gb) {
+        why = QStringLiteral("Die Kinder gehören bereits zu verschiedenen Geschwistergruppen");
+        return Outcome::Refused;
+    }
+    if (!applysiblings(plan)) {
+        why = QStringLiteral("Die Geschwisterkennzeichnung konnte nicht gespeichert werden");
+        return Outcome::Refused;
+    }
+    return Outcome::Changed;
+}
+
+diOstrelauMasern::diOstrelauMasern()
+{
+    ccaption = QStringLiteral("Masernschutznachweise importieren");
+    arequired = {QStringLiteral("NAME"), QStringLiteral("VORNAME"), QStringLiteral("GEBDATUM"),
+                 QStringLiteral("IMPFUNG1"), QStringLiteral("IMPFUNG2")};
+}
+
+xChildSheetImport::Outcome diOstrelauMasern::importRow(QString &why)
+{
+    const qint64 child = childOfRow(QString(), why);
+    if (!child)
+        return Outcome::Refused;
+    QDate dates[2];
+    for (int i = 0; i < 2; ++i) {
+        const QString column = QStringLiteral("IMPFUNG%1").arg(i + 1);
+        dates[i] = getDateField(column);
+        if (!getField(column).isEmpty() && !dates[i].isValid()) {
+            why = QStringLiteral("%1 '%2' ist kein gültiges Datum").arg(column, getField(column));
+            return Outcome::Refused;
+        }
+    }
+    if (!dates[0].isValid() && !dates[1].isValid()) {
+        why = QStringLiteral("Es ist kein Impfdatum angegeben");
+        return Outcome::Refused;
+    }
+    bokind k;
+    if (!k.read(Value(child))) {
+        why = k.geterror();
+        return Outcome::Refused;
+    }
+    const Record &r = k.ds;
+    MasernDaten d;
+    d.ismstatus = r.value(QStringLiteral("ismstatus")).toString().trimmed();
+    d.nachwmimpf = r.value(QStringLiteral("nachwmimpf")).toBool();
+    d.ism1dat = r.value(QStringLiteral("ism1dat")).toDate();
+    d.ism2dat = r.value(QStringLiteral("ism2dat")).toDate();
+    d.ismmoeglab = r.value(QStringLiteral("ismmoeglab")).toDate();
+    d.ismmelddat = r.value(QStringLiteral("ismmelddat")).toDate();
+    d.ismstatdat = r.value(QStringLiteral("ismstatdat")).toDate();
+    d.ismzweifel = r.value(QStringLiteral("ismzweifel")).toString();
+    d.ismfrist = r.value(QStringLiteral("ismfrist")).toInt();
+    masernnachweis m;
+    m.load(d, r.value(QStringLiteral("gebdatum")).toDate(), r.value(QStringLiteral("aufndat")).toDate(),
+           r.value(QStringLiteral("austrdat")).toDate());
+    // Two vaccinations prove the protection; one only for a child younger than two years.
+    const bool both = dates[0].isValid() && dates[1].isValid();
+    if (!both && !m.lj1enabled) {
+        why =
+            QStringLiteral("Der Nachweis über eine Masernimpfung genügt nur für Kinder jünger als 24 Monate");
+        return Outcome::Refused;
+    }
+    m.setswitch(true, true);
+    m.toggle(both ? masernnachweis::J2 : masernnachweis::J1, true);
+    const MasernDaten w = m.written();
+    if (w.ismstatus == d.ismstatus)
+        return Outcome::Unchanged;
+    k.ds.set(QStringLiteral("ismstatus"), Value(w.ismstatus));
+    k.ds.set(QStringLiteral("nachwmimpf"), Value(w.nachwmimpf));
+    k.ds.set(QStringLiteral("ism1dat"), Value(w.ism1dat));
+    k.ds.set(QStringLiteral("ism2dat"), Value(w.ism2dat));
+    k.ds.set(QStringLiteral("ismmoeglab"), Value(w.ismmoeglab));
+    k.ds.set(QStringLiteral("ismstatdat"), Value(w.ismstatdat));
+    if (!k.write()) {
+        why = k.geterror();
+        return Outcome::Refused;
+    }
+    return Outcome::Changed;
+}
+
+bool xImportOstrelau::runSheet(xChildSheetImport &imp, const QString &caption)
+{
+    const QString file = cfile.isEmpty() ? chooseFile() : cfile;
+    if (file.isEmpty())
+        return MsgInfo(QStringLiteral("Sie haben keine Datei ausgewählt. Der Import wird abgebrochen!"));
+    imp.protocol.what = QStringLiteral("Kinder");
+    const bool ok = imp.importFile(file);
+    protocol = imp.protocol;
+    prompter().showProtocolText(caption, imp.protocolText());
+    return ok;
+}
+
+bool xImportOstrelau::importgeschwister()
+{
+    diOstrelauGeschwister imp;
+    return runSheet(imp, QStringLiteral("Geschwister importieren"));
+}
+
+bool xImportOstrelau::batchimportgeschwister()
+{
+    diOstrelauGeschwister imp;
+    imp.arequired.prepend(QStringLiteral("EINRICHTUNG"));
+    imp.setMandantWithName = importsHooks().activateClientByName;
+    if (!imp.setMandantWithName)
+        return MsgErr(QStringLiteral("Die Mandanten der Einrichtungen können nicht geöffnet werden."));
+    return runSheet(imp, QStringLiteral("Geschwister aller Einrichtungen importieren"));
+}
+
+bool xImportOstrelau::importmasern()
+{
+    diOstrelauMasern imp;
+    return runSheet(imp, QStringLiteral("Masernschutznachweise importieren"));
+}
+
+bool xImportOstrelau::fillSiblingFields(bokind &kind, QString &why)
+{
+    const qint64 group = kind.ds.value(QStringLiteral("gekinr")).toInt();
+    const qint64 self = kind.getkey().toInt();
+    QueryResult r;
+    QList<QPair<QString, QDate>> siblings;
+    if (group > 0 &&
+        readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                     QStringLiteral("k.kindnr, k.vorname, k.gebdatum"),
+                     QStringLiteral("k.gekinr = ? AND k.kindnr <> ? AND k.aktiv = ?"),
+                     {Value(group), Value(self), Value(true)}, QStringLiteral("k.gebdatum, k.kindnr"), r))
+        for (int i = 0; i < r.size(); ++i)
+            siblings << qMakePair(r.value(i, QStringLiteral("vorname")).toString().trimmed(),
+                                  r.value(i, QStringLiteral("gebdatum")).toDate());
+    kind.ds.set(QStringLiteral("anzgeschw"), Value(qint64(siblings.size())));
+    for (int i = 0; i < 3; ++i) {
+        const QString vn = QStringLiteral("geschw%1vn").arg(i + 1);
+        if (!putImportText(kind, vn, siblings.value(i).first, QStringLiteral("Vorname des Geschwisterkindes"),
+                           why))
+            return false;
+        kind.ds.set(QStringLiteral("geschw%1gd").arg(i + 1), Value(siblings.value(i).second));
+    }
+    return true;
+}
+
+bool xImportOstrelau::setgeschwisterkinder()
+{
+    protocol = ImportProtocol();
+    QueryResult r;
+    Connection *c = tableConnection(QStringLiteral("kind"));
+    if (!c)
+        return MsgErr(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                 QStringLiteral("k.gekinr > 0 AND k.aktiv = ?"), {Value(true)}, QStringLiteral("k.kindnr"),
+                 r);
+    Prompter &p = prompter();
+    p.statusOpen(QStringLiteral("Geschwisterkinder setzen"), QString());
+    for (int i = 0; i < r.size(); ++i) {
+        ++protocol.read;
+        const qint64 kindnr = r.rows.at(i).at(0).toInt();
+        QString why;
+        Transaction tx(*c, Connection::TransactionMode::Immediate);
+        bokind k;
+        bool changed = false;
+        bool ok = tx.isActive() && k.read(Value(kindnr));
+        if (ok) {
+            const Record before = k.ds;
+            ok = fillSiblingFields(k, why);
+            for (const char *f :
+                 {"anzgeschw", "geschw1vn", "geschw1gd", "geschw2vn", "geschw2gd", "geschw3vn", "geschw3gd"})
+                changed = changed || typetostr(before.value(QString::fromLatin1(f))) !=
+                                         typetostr(k.ds.value(QString::fromLatin1(f)));
+            ok = ok && (!changed || (k.write() && tx.commit()));
+        }
+        if (!ok) {
+            ++protocol.refused;
+            protocol.lines << QStringLiteral("Kind %1 nicht geändert: %2")
+                                  .arg(childText(k.ds.value(QStringLiteral("name")).toString(),
+                                                 k.ds.value(QStringLiteral("vorname")).toString(),
+                                                 k.ds.value(QStringLiteral("gebdatum")).toDate()),
+                                       why.isEmpty() ? k.geterror() : why);
+        } else if (changed) {
+            ++protocol.updated;
+        } else {
+            ++protocol.created;
+        }
+        if ((i + 1) % 10 == 0)
+            p.statusText(QStringLiteral("%1 Kinder verarbeitet").arg(i + 1));
+    }
+    p.statusClose();
+    QStringList text = protocol.lines;
+    text.prepend(QStringLiteral("Nicht geändert (Fehler): %1").arg(protocol.refused));
+    text.prepend(QStringLiteral("Bereits vollständig: %1").arg(protocol.created));
+    text.prepend(QStringLiteral("Kinder geändert: %1").arg(protocol.updated));
+    text.prepend(QStringLiteral("Geschwisterkinder gelesen: %1").arg(protocol.read));
+    p.showProtocolText(QStringLiteral("Geschwisterkinder setzen"), text.join(u'\n'));
+    return protocol.refused == 0;
+}
+
+} // namespace kita

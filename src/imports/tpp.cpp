@@ -1,0 +1,71 @@
+#include "imports/tpp.h"
+
+#include "children/childbos.h"
+#include "util/appcontext.h"
+#include "util/messages.h"
+#include "util/prompter.h"
+#include "util/strings.h"
+
+#include <QFileInfo>
+
+namespace kita {
+
+diTPP::diTPP()
+{
+    ccaption = QStringLiteral("Kindernummern importieren");
+    arequired = {QStringLiteral("NAME"), QStringLiteral("VORNAME"), QStringLiteral("GEBDATUM"),
+                 QStringLiteral("KIND_NR")};
+}
+
+xChildSheetImport::Outcome diTPP::importRow(QString &why)
+{
+    const qint64 child = childOfRow(QString(), why);
+    if (!child)
+        return Outcome::Refused;
+    bokind k;
+    if (!k.read(Value(child))) {
+        why = k.geterror();
+        return Outcome::Refused;
+    }
+    bool changed = false;
+    for (const auto &[field, column] :
+         {std::pair{"extkindid", "KIND_NR"}, std::pair{"telefon", "TELEFON"}, std::pair{"strasse", "STRASSE"},
+          std::pair{"plz", "PLZ"}, std::pair{"wohnort", "WOHNORT"}}) {
+        const QString f = QString::fromLatin1(field), c = QString::fromLatin1(column);
+        const QString value = getField(c);
+        // An empty cell keeps what the child has; so does a column the workbook lacks.
+        if (value.isEmpty() || typetostr(k.ds.value(f)).trimmed() == value)
+            continue;
+        if (!putImportText(k, f, value, c, why))
+            return Outcome::Refused;
+        changed = true;
+    }
+    if (!changed)
+        return Outcome::Unchanged;
+    if (!k.write()) {
+        why = k.geterror();
+        return Outcome::Refused;
+    }
+    return Outcome::Changed;
+}
+
+bool diTPP::import()
+{
+    QString file = cfile;
+    if (file.isEmpty()) {
+        QString folder = appContext()
+                             .ini(IniScope::User)
+                             .get(QStringLiteral("Import"), QStringLiteral("GenImportPfad"))
+                             .trimmed();
+        if (folder.isEmpty())
+            folder = appContext().path(Folder::User);
+        file = getFileExt(folder, QStringLiteral("XLSX,XLS,CSV"), QStringLiteral("Importdatei auswählen"));
+    }
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return MsgInfo(QStringLiteral("Sie haben keine Datei ausgewählt. Der Import wird abgebrochen!"));
+    const bool ok = importFile(file);
+    prompter().showProtocolText(QStringLiteral("Kindernummern importieren"), protocolText());
+    return ok;
+}
+
+} // namespace kita
