@@ -5,6 +5,7 @@
 #include "data/boenv.h"
 #include "data/datareader.h"
 #include "imports/kindgeneric.h"
+#include "imports/sapgpimport.h"
 #include "io/batchrun.h"
 #include "io/importxls.h"
 #include "io/logfile.h"
@@ -722,11 +723,8 @@ bool importBatchSAP(const QString &cImpId, qint64 nMangroupnr, const QString &)
     const QString id = cImpId.trimmed();
     if (id == u"PERSONAL")
         return importJvl_SAP_PERSONALDIR(true, nMangroupnr);
-    if (id == u"GP") {
-        appContext().silentLog(
-            QStringLiteral("Der Auftrag \"import:sap:GP\" ist in dieser Version nicht verfügbar."));
-        return false;
-    }
+    if (id == u"GP")
+        return importJvl_SAP_GPDIR(true);
     return true;
 }
 

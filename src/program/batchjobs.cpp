@@ -16,9 +16,22 @@ void BatchJobs::add(const QString &kind, const QString &area, Job job)
     m_jobs.insert(keyOf(kind, area), std::move(job));
 }
 
-bool BatchJobs::contains(const QString &kind, const QString &area) const
+void BatchJobs::add(const QString &kind, const QString &area, const QString &id, Job job)
 {
-    return m_jobs.contains(keyOf(kind, area));
+    m_jobs.insert(keyOf(kind, area) + u':' + id, std::move(job));
+}
+
+bool BatchJobs::contains(const QString &kind, const QString &area, const QString &id) const
+{
+    if (m_jobs.contains(keyOf(kind, area)))
+        return true;
+    if (!id.trimmed().isEmpty())
+        return m_jobs.contains(keyOf(kind, area) + u':' + id.trimmed());
+    const QString prefix = keyOf(kind, area) + u':';
+    for (auto it = m_jobs.cbegin(); it != m_jobs.cend(); ++it)
+        if (it.key().startsWith(prefix))
+            return true;
+    return false;
 }
 
 bool BatchJobs::known(const QString &kind, const QString &area)
@@ -35,7 +48,9 @@ BatchJobs::Outcome BatchJobs::run(const QString &kind, const QString &area, cons
 {
     if (!known(kind, area))
         return Outcome::Unknown;
-    const auto it = m_jobs.constFind(keyOf(kind, area));
+    auto it = m_jobs.constFind(keyOf(kind, area) + u':' + id.trimmed());
+    if (it == m_jobs.cend())
+        it = m_jobs.constFind(keyOf(kind, area));
     if (it == m_jobs.cend() || !*it)
         return Outcome::Unavailable;
     return (*it)(id, group, batchid) ? Outcome::Done : Outcome::Failed;

@@ -16,7 +16,13 @@ public:
     using Job = std::function<bool(const QString &id, int group, const QString &batchid)>;
 
     void add(const QString &kind, const QString &area, Job job);
-    bool contains(const QString &kind, const QString &area) const;
+    // A job for one id of an area ("import" "sap" "GP"), so that the subsystems behind the
+    // ids of one area register apart; it goes before the area's job for that id. Ids are
+    // compared as written.
+    void add(const QString &kind, const QString &area, const QString &id, Job job);
+    // Whether the area has a job for the id: of the id or the area's own; without an id,
+    // whether it has any.
+    bool contains(const QString &kind, const QString &area, const QString &id = QString()) const;
 
     enum class Outcome { Done, Failed, Unavailable, Unknown };
     // Runs the job of the kind and area (compared as written, in lower case). An area

@@ -219,7 +219,7 @@ void xapplkita::dobatch()
     // An import writes into the clients' data: it runs only as a program user of the
     // installation who may write, named as the batch user; the built-in administrator
     // the setting falls back to is nobody's account.
-    if (job.kind == u"import" && batchJobs().contains(job.kind, job.area) && !batchuserallowed()) {
+    if (job.kind == u"import" && batchJobs().contains(job.kind, job.area, job.id) && !batchuserallowed()) {
         silentlog(QStringLiteral("Der Auftrag \"%1:%2\" wurde nicht ausgeführt: Als Batch-Benutzer "
                                  "(Einstellung [Login] BatchUser) ist kein Programmbenutzer mit "
                                  "Schreibrechten eingetragen.")
@@ -229,7 +229,8 @@ void xapplkita::dobatch()
     }
     // An export reads the children of whole client groups and sends them away: it runs
     // only under a program user of the installation named as the batch user.
-    if (job.kind == u"export" && batchJobs().contains(job.kind, job.area) && !batchexportuserallowed()) {
+    if (job.kind == u"export" && batchJobs().contains(job.kind, job.area, job.id) &&
+        !batchexportuserallowed()) {
         silentlog(QStringLiteral("Der Auftrag \"%1:%2\" wurde nicht ausgeführt: Als Batch-Benutzer "
                                  "(Einstellung [Login] BatchUser) ist kein Programmbenutzer eingetragen.")
                       .arg(job.kind, job.area));

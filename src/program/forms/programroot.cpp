@@ -79,6 +79,8 @@
 #include "imports/hooks.h"
 #include "imports/korvaaddresses.h"
 #include "imports/pkfad.h"
+#include "imports/sapgpexport.h"
+#include "imports/sapgpimport.h"
 #include "imports/sapstaff.h"
 #include "imports/staffnumbers.h"
 #include "io/ioinstall.h"
@@ -428,6 +430,29 @@ void ProgramRoot::install(xapplication &app)
     commandRegistry().add(
         QStringLiteral("importGenUser"), [](const QList<Value> &) { return importGenUser(); },
         QStringLiteral("Programmbenutzer aus Exceltabelle importieren"));
+    // The city's SAP link for the fee payers: the payers without business partner out to
+    // SAP, as a configured entry calls it (exportJvl_SAP_GP(.F., .F., 0) for the active
+    // client, (.T., .F., <group>) for a client group), and SAP's answer back, one file or
+    // the import folder; the batch jobs "export:sap:GP:<group>:<id>" and
+    // "import:sap:GP:<group>:<id>" (through importBatchSAP) run them silently.
+    commandRegistry().add(
+        QStringLiteral("exportJvl_SAP_GP"),
+        [](const QList<Value> &args) {
+            return exportJvl_SAP_GP(args.value(0).toBool(), args.value(1).toBool(), args.value(2).toInt());
+        },
+        QStringLiteral("Beitragszahler ohne Geschäftspartnernummer an SAP exportieren"));
+    commandRegistry().add(
+        QStringLiteral("importJvl_SAP_GP"),
+        [](const QList<Value> &args) { return importJvl_SAP_GP(args.value(0).toBool()); },
+        QStringLiteral("Geschäftspartnerdaten aus SAP importieren"));
+    commandRegistry().add(
+        QStringLiteral("importJvl_SAP_GPDIR"),
+        [](const QList<Value> &args) { return importJvl_SAP_GPDIR(args.value(0).toBool()); },
+        QStringLiteral("Geschäftspartnerdaten aus dem SAP-Importordner importieren"));
+    batchJobs().add(QStringLiteral("export"), QStringLiteral("sap"), QStringLiteral("GP"),
+                    [](const QString &id, int group, const QString &batchid) {
+                        return exportBatchSAP(id, group, batchid);
+                    });
     // The one-time migration of facilities from a DivaPro database, run by the administrator.
     commandRegistry().add(
         QStringLiteral("divaProEinrichten"), [](const QList<Value> &) { return divaProEinrichten(); },

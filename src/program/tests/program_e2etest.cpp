@@ -69,10 +69,13 @@ TEST_F(ProgramRun, ExportAndImportJobsReachTheJobRegistry)
         // The child export exists; without a batch user of the installation it is refused.
         {"export:kinder:KIEXP:2:B1", 4, false},
         {"export:sap:FIBU:0:B2", 4, true},
+        // The business-partner export exists; it too needs a batch user.
+        {"export:sap:GP:0:B2", 4, false},
         // A procedure the absence import does not know fails with its message.
         {"import:fehlzeiten:ABW:3:B3", 4, false},
         // The city's SAP staff import exists and is refused without a batch user too.
         {"import:sap:PERSONAL:2", 4, false},
+        {"import:sap:GP:1:B2", 4, false},
         // Areas are compared in lower case as written; an area not listed does nothing.
         {"import:SAP:PERSONAL:2", 0, false},
         {"export:fibu:X:1:B4", 0, false},
