@@ -550,27 +550,8 @@ bool diMBHalvik::addGruppe(QString &why)
         return false;
     }
     // A child continued in the same school year keeps its one assignment.
-    QueryResult r;
-    if (readDataRows(QStringLiteral("gk"), QStringLiteral("%d\\gruki g"), QStringLiteral("g.gknr"),
-                     QStringLiteral("g.kindnr = ? AND g.grunr = ? AND g.gkvon = ?"),
-                     {Value(nkindnr), Value(group), Value(dab)}, QStringLiteral("g.gknr"), r) &&
-        !r.isEmpty())
-        return true;
-    bogruki gk;
-    if (!gk.new_(Value(nkindnr))) {
-        why = gk.geterror();
-        return false;
-    }
-    gk.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
-    gk.ds.set(QStringLiteral("grunr"), Value(group));
-    gk.ds.set(QStringLiteral("gkvon"), Value(dab));
-    gk.ds.set(QStringLiteral("gkbis"), Value(dbis));
-    gk.ds.set(QStringLiteral("typ"), Value(QStringLiteral("1")));
-    if (!gk.write()) {
-        why = gk.geterror();
-        return false;
-    }
-    return true;
+    bool existed = false;
+    return assignMainGroup(nkindnr, group, dab, dbis, existed, why);
 }
 
 bool diMBHalvik::addBuchung(QString &why)

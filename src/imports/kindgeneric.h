@@ -40,6 +40,11 @@ bool putImportText(class xbo &bo, const QString &field, const QString &value, co
 // list of names) gives 1 for a name it holds or took.
 qint64 findOrCreateByName(const QString &dataId, const QString &table, const QString &field,
                           const QString &name, const QList<QPair<QString, class Value>> &more = {});
+// The child's assignment to a main group from a date (to an end, when given), unless the
+// child has one of that group and start already (existed is then true): a second run of an
+// import keeps its one assignment. False with why when it cannot be stored.
+bool assignMainGroup(qint64 kindnr, qint64 grunr, const QDate &von, const QDate &bis, bool &existed,
+                     QString &why);
 // The key of a row of a code table (id and designation bez, such as the confessions
 // "konfess" and nationalities "stangeh") that the text names by its key or designation,
 // case ignored; "" when none. An empty text gives "" with found true.

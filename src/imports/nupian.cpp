@@ -458,28 +458,10 @@ bool diNupian::importKindRow(int row, bool &created, bool &changed, QString &why
         why = QStringLiteral("Gruppe '%1' konnte nicht angelegt werden").arg(group);
         return false;
     }
-    const QDate von = getCellDate(row, 78);
-    QueryResult held;
-    if (readDataRows(QStringLiteral("gk"), QStringLiteral("%d\\gruki g"), QStringLiteral("g.gkvon"),
-                     QStringLiteral("g.kindnr = ? AND g.grunr = ?"), {Value(kindnr), Value(gr)},
-                     QStringLiteral("g.gkvon"), held))
-        for (int i = 0; i < held.size(); ++i)
-            if (held.value(i, QStringLiteral("gkvon")).toDate() == von)
-                return true;
-    bogruki gk;
-    if (!gk.new_(Value(kindnr))) {
-        why = gk.geterror();
+    bool existed = false;
+    if (!assignMainGroup(kindnr, gr, getCellDate(row, 78), QDate(), existed, why))
         return false;
-    }
-    gk.ds.set(QStringLiteral("kindnr"), Value(kindnr));
-    gk.ds.set(QStringLiteral("grunr"), Value(gr));
-    gk.ds.set(QStringLiteral("gkvon"), Value(von));
-    gk.ds.set(QStringLiteral("typ"), Value(QStringLiteral("1")));
-    if (!gk.write()) {
-        why = gk.geterror();
-        return false;
-    }
-    changed = true;
+    changed = changed || !existed;
     return true;
 }
 

@@ -137,26 +137,11 @@ bool diMBSarnow::addGruppe(const QString &name, QString &why)
         return false;
     }
     // A second run of the same sheet leaves the assignment it made.
-    if (firstKey(QStringLiteral("gk"), QStringLiteral("%d\\gruki g"), QStringLiteral("g.gknr"),
-                 QStringLiteral("g.kindnr = ? AND g.grunr = ? AND g.gkvon = ?"),
-                 {Value(nkindnr), Value(gr), Value(dab)})) {
+    bool existed = false;
+    if (!assignMainGroup(nkindnr, gr, dab, dbis, existed, why))
+        return false;
+    if (existed)
         rowLog(QStringLiteral(". - Gruppe %1 ab %2 vorhanden").arg(name.trimmed(), germanDate(dab)), Gray);
-        return true;
-    }
-    bogruki gk;
-    if (!gk.new_(Value(nkindnr))) {
-        why = gk.geterror();
-        return false;
-    }
-    gk.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
-    gk.ds.set(QStringLiteral("grunr"), Value(gr));
-    gk.ds.set(QStringLiteral("gkvon"), Value(dab));
-    gk.ds.set(QStringLiteral("gkbis"), Value(dbis));
-    gk.ds.set(QStringLiteral("typ"), Value(QStringLiteral("1")));
-    if (!gk.write()) {
-        why = gk.geterror();
-        return false;
-    }
     return true;
 }
 
