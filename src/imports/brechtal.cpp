@@ -338,26 +338,21 @@ qint64 diXLSBrechtal::addKind(bokind &kind, QString &why)
     }
     getAdressInfo();
     kind.ds.set(QStringLiteral("status"), Value(QStringLiteral("-")));
-    const struct
-    {
-        const char *field;
-        QString value;
-        const char *column;
-    } texts[] = {{"name", F("KIND_NAME"), "KIND_NAME"},
-                 {"vorname", F("KIND_VORNAME"), "KIND_VORNAME"},
-                 {"gebort", F("KIND_GEBORT"), "KIND_GEBORT"},
-                 {"ortsteil", cortsteil, "KIND_ORTSTEIL"},
-                 {"strasse", cstrasse, "KIND_STRASSE"},
-                 {"plz", cplz, "KIND_PLZ"},
-                 {"wohnort", cwohnort, "KIND_ORT"},
-                 {"sprache", F("KIND_SPRACHE"), "KIND_SPRACHE"},
-                 {"weitgeschw", F("KIND_WEITEREGESCHW"), "KIND_WEITEREGESCHW"},
-                 {"gesbesond", F("KIND_GESBESONDERHEIT"), "KIND_GESBESONDERHEIT"},
-                 {"besueinr", F("KIND_BESUCHTEEINR"), "KIND_BESUCHTEEINR"},
-                 {"abholer", F("ABHOLER"), "ABHOLER"}};
-    for (const auto &t : texts)
-        if (!putImportText(kind, QString::fromLatin1(t.field), t.value, QString::fromLatin1(t.column), why))
-            return 0;
+    if (!putImportTexts(kind,
+                        {{"name", F("KIND_NAME"), "KIND_NAME"},
+                         {"vorname", F("KIND_VORNAME"), "KIND_VORNAME"},
+                         {"gebort", F("KIND_GEBORT"), "KIND_GEBORT"},
+                         {"ortsteil", cortsteil, "KIND_ORTSTEIL"},
+                         {"strasse", cstrasse, "KIND_STRASSE"},
+                         {"plz", cplz, "KIND_PLZ"},
+                         {"wohnort", cwohnort, "KIND_ORT"},
+                         {"sprache", F("KIND_SPRACHE"), "KIND_SPRACHE"},
+                         {"weitgeschw", F("KIND_WEITEREGESCHW"), "KIND_WEITEREGESCHW"},
+                         {"gesbesond", F("KIND_GESBESONDERHEIT"), "KIND_GESBESONDERHEIT"},
+                         {"besueinr", F("KIND_BESUCHTEEINR"), "KIND_BESUCHTEEINR"},
+                         {"abholer", F("ABHOLER"), "ABHOLER"}},
+                        why))
+        return 0;
     kind.ds.set(QStringLiteral("gebdatum"), Value(getDateField(QStringLiteral("KIND_GEBDATUM"))));
     ngemnr =
         findOrCreateByName(QStringLiteral("ge"), QStringLiteral("gemeinde"), QStringLiteral("bez"), cwohnort,

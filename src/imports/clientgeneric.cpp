@@ -98,52 +98,48 @@ bool diMandantenGeneric::addMandant(QString &why)
     const QString sepaName = F("DIVA_NAMESEPA").isEmpty()
                                  ? (F("DIVA_NAME1") + u' ' + F("DIVA_NAME2")).trimmed()
                                  : F("DIVA_NAMESEPA");
-    const struct
-    {
-        const char *field;
-        QString value;
-        const char *column;
-    } texts[] = {
-        {"id", F("DIVA_ID"), "DIVA_ID"},
-        {"einrichtng", F("EINRICHTUNG"), "EINRICHTUNG"},
-        {"einrnummer", F("DIVA_KIBIG_NR"), "DIVA_KIBIG_NR"},
-        {"einrart", F("DIVA_EINRICHTUNGSART_ID"), "DIVA_EINRICHTUNGSART_ID"},
-        {"name", F("DIVA_NAME1"), "DIVA_NAME1"},
-        {"name2", F("DIVA_NAME2"), "DIVA_NAME2"},
-        {"kname", F("DIVA_KURZNAME"), "DIVA_KURZNAME"},
-        {"namedta", sepaName, "DIVA_NAMESEPA"},
-        {"strasse", F("DIVA_STRASSE"), "DIVA_STRASSE"},
-        {"plz", F("DIVA_PLZ"), "DIVA_PLZ"},
-        {"ort", F("DIVA_ORT"), "DIVA_ORT"},
-        {"bezirk", F("DIVA_BEZIRK_ID"), "DIVA_BEZIRK_ID"},
-        {"telefon", F("DIVA_TELEFON"), "DIVA_TELEFON"},
-        {"fax", F("DIVA_FAX"), "DIVA_FAX"},
-        {"email", F("DIVA_EMAIL"), "DIVA_EMAIL"},
-        {"webseite", F("DIVA_WEBSEITE"), "DIVA_WEBSEITE"},
-        {"ansprechp", F("DIVA_ANSPRECHPARTNER"), "DIVA_ANSPRECHPARTNER"},
-        {"trgeschl", F("TR_GESCHLECHT"), "TR_GESCHLECHT"},
-        {"trname", F("TR_NAME"), "TR_NAME"},
-        {"trstrasse", F("TR_STRASSE"), "TR_STRASSE"},
-        {"trplz", F("TR_PLZ"), "TR_PLZ"},
-        {"trort", F("TR_ORT"), "TR_ORT"},
-        {"trtelefon", F("TR_TELEFON"), "TR_TELEFON"},
-        {"trfax", F("TR_FAX"), "TR_FAX"},
-        {"tremail", F("TR_EMAIL"), "TR_EMAIL"},
-        {"transprech", F("TR_ANSPRECHPARTNER"), "TR_ANSPRECHPARTNER"},
-        {"trvertr", F("TR_VERANTWORTLICH"), "TR_VERANTWORTLICH"},
-        {"dsbeauftr", F("TR_DATENSCHUTZBEAUFTRAGT"), "TR_DATENSCHUTZBEAUFTRAGT"},
-        {"extmanpar", F("DIVA_KST").isEmpty() ? F("EXTMANPAR") : F("DIVA_KST"), "DIVA_KST"},
-        {"extmanid", F("EXTMANID"), "EXTMANID"},
-        {"sepaglid", noBlanks(F("GLAEUBIGER_ID")), "GLAEUBIGER_ID"},
-        {"smandfrmt", F("FORMAT_SEPAMANDAT"), "FORMAT_SEPAMANDAT"},
-        {"strechtsf", F("STAT_RECHTSFORM"), "STAT_RECHTSFORM"},
-        {"sttrart", F("STAT_TRAEGERART"), "STAT_TRAEGERART"},
-        {"stzeitvon", getTimeField(QStringLiteral("VON_MO")), "VON_MO"},
-        {"stzeitbis", getTimeField(QStringLiteral("BIS_MO")), "BIS_MO"},
-    };
-    for (const auto &t : texts)
-        if (!putImportText(m, QString::fromLatin1(t.field), t.value, QString::fromLatin1(t.column), why))
-            return false;
+    if (!putImportTexts(
+            m,
+            {
+                {"id", F("DIVA_ID"), "DIVA_ID"},
+                {"einrichtng", F("EINRICHTUNG"), "EINRICHTUNG"},
+                {"einrnummer", F("DIVA_KIBIG_NR"), "DIVA_KIBIG_NR"},
+                {"einrart", F("DIVA_EINRICHTUNGSART_ID"), "DIVA_EINRICHTUNGSART_ID"},
+                {"name", F("DIVA_NAME1"), "DIVA_NAME1"},
+                {"name2", F("DIVA_NAME2"), "DIVA_NAME2"},
+                {"kname", F("DIVA_KURZNAME"), "DIVA_KURZNAME"},
+                {"namedta", sepaName, "DIVA_NAMESEPA"},
+                {"strasse", F("DIVA_STRASSE"), "DIVA_STRASSE"},
+                {"plz", F("DIVA_PLZ"), "DIVA_PLZ"},
+                {"ort", F("DIVA_ORT"), "DIVA_ORT"},
+                {"bezirk", F("DIVA_BEZIRK_ID"), "DIVA_BEZIRK_ID"},
+                {"telefon", F("DIVA_TELEFON"), "DIVA_TELEFON"},
+                {"fax", F("DIVA_FAX"), "DIVA_FAX"},
+                {"email", F("DIVA_EMAIL"), "DIVA_EMAIL"},
+                {"webseite", F("DIVA_WEBSEITE"), "DIVA_WEBSEITE"},
+                {"ansprechp", F("DIVA_ANSPRECHPARTNER"), "DIVA_ANSPRECHPARTNER"},
+                {"trgeschl", F("TR_GESCHLECHT"), "TR_GESCHLECHT"},
+                {"trname", F("TR_NAME"), "TR_NAME"},
+                {"trstrasse", F("TR_STRASSE"), "TR_STRASSE"},
+                {"trplz", F("TR_PLZ"), "TR_PLZ"},
+                {"trort", F("TR_ORT"), "TR_ORT"},
+                {"trtelefon", F("TR_TELEFON"), "TR_TELEFON"},
+                {"trfax", F("TR_FAX"), "TR_FAX"},
+                {"tremail", F("TR_EMAIL"), "TR_EMAIL"},
+                {"transprech", F("TR_ANSPRECHPARTNER"), "TR_ANSPRECHPARTNER"},
+                {"trvertr", F("TR_VERANTWORTLICH"), "TR_VERANTWORTLICH"},
+                {"dsbeauftr", F("TR_DATENSCHUTZBEAUFTRAGT"), "TR_DATENSCHUTZBEAUFTRAGT"},
+                {"extmanpar", F("DIVA_KST").isEmpty() ? F("EXTMANPAR") : F("DIVA_KST"), "DIVA_KST"},
+                {"extmanid", F("EXTMANID"), "EXTMANID"},
+                {"sepaglid", noBlanks(F("GLAEUBIGER_ID")), "GLAEUBIGER_ID"},
+                {"smandfrmt", F("FORMAT_SEPAMANDAT"), "FORMAT_SEPAMANDAT"},
+                {"strechtsf", F("STAT_RECHTSFORM"), "STAT_RECHTSFORM"},
+                {"sttrart", F("STAT_TRAEGERART"), "STAT_TRAEGERART"},
+                {"stzeitvon", getTimeField(QStringLiteral("VON_MO")), "VON_MO"},
+                {"stzeitbis", getTimeField(QStringLiteral("BIS_MO")), "BIS_MO"},
+            },
+            why))
+        return false;
     const struct
     {
         const char *field;

@@ -393,19 +393,14 @@ bool diMBHalvik::addKind(QString &why)
         why = kind.geterror();
         return false;
     }
-    const struct
-    {
-        const char *field;
-        QString value;
-        const char *column;
-    } texts[] = {{"name", getField(QStringLiteral("KIND_NAME")), "KIND_NAME"},
-                 {"vorname", getField(QStringLiteral("KIND_VORNAME")), "KIND_VORNAME"},
-                 {"strasse", getField(QStringLiteral("EB1_STRASSE")), "EB1_STRASSE"},
-                 {"plz", plz(), "EB1_ORT"},
-                 {"wohnort", ort(), "EB1_ORT"}};
-    for (const auto &t : texts)
-        if (!putImportText(kind, QString::fromLatin1(t.field), t.value, QString::fromLatin1(t.column), why))
-            return false;
+    if (!putImportTexts(kind,
+                        {{"name", getField(QStringLiteral("KIND_NAME")), "KIND_NAME"},
+                         {"vorname", getField(QStringLiteral("KIND_VORNAME")), "KIND_VORNAME"},
+                         {"strasse", getField(QStringLiteral("EB1_STRASSE")), "EB1_STRASSE"},
+                         {"plz", plz(), "EB1_ORT"},
+                         {"wohnort", ort(), "EB1_ORT"}},
+                        why))
+        return false;
     kind.ds.set(QStringLiteral("geschlecht"),
                 Value(importSexByFirstName(getField(QStringLiteral("KIND_VORNAME")))));
     kind.ds.set(QStringLiteral("status"), Value(QStringLiteral("+")));
@@ -460,20 +455,15 @@ qint64 diMBHalvik::addAdresse(QString &why)
         return 0;
     }
     a.ds.set(QStringLiteral("erzber"), Value(true));
-    const struct
-    {
-        const char *field;
-        QString value;
-        const char *column;
-    } texts[] = {{"anrede", salutation(), "EB1_ANREDE"},
-                 {"name", getField(QStringLiteral("EB1_NAME")), "EB1_NAME"},
-                 {"vorname", getField(QStringLiteral("EB1_VORNAME")), "EB1_VORNAME"},
-                 {"strasse", getField(QStringLiteral("EB1_STRASSE")), "EB1_STRASSE"},
-                 {"plz", plz(), "EB1_ORT"},
-                 {"wohnort", ort(), "EB1_ORT"}};
-    for (const auto &t : texts)
-        if (!putImportText(a, QString::fromLatin1(t.field), t.value, QString::fromLatin1(t.column), why))
-            return 0;
+    if (!putImportTexts(a,
+                        {{"anrede", salutation(), "EB1_ANREDE"},
+                         {"name", getField(QStringLiteral("EB1_NAME")), "EB1_NAME"},
+                         {"vorname", getField(QStringLiteral("EB1_VORNAME")), "EB1_VORNAME"},
+                         {"strasse", getField(QStringLiteral("EB1_STRASSE")), "EB1_STRASSE"},
+                         {"plz", plz(), "EB1_ORT"},
+                         {"wohnort", ort(), "EB1_ORT"}},
+                        why))
+        return 0;
     a.ds.set(QStringLiteral("extadrnr"), Value(debtorNumber()));
     if (!a.write()) {
         why = a.geterror();

@@ -154,6 +154,14 @@ QString sexCodeImpl(const QString &text)
 
 } // namespace
 
+bool putImportTexts(xbo &bo, std::initializer_list<ImportText> texts, QString &why)
+{
+    for (const ImportText &t : texts)
+        if (!putImportText(bo, QString::fromLatin1(t.field), t.value, QString::fromLatin1(t.column), why))
+            return false;
+    return true;
+}
+
 qint64 findOrCreateByName(const QString &dataId, const QString &table, const QString &field,
                           const QString &name, const QList<QPair<QString, Value>> &more)
 {
@@ -611,30 +619,25 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     QString street = joined({F(QStringLiteral("KIND_STRASSE")), F(QStringLiteral("KIND_HAUSNUMMER")),
                              F(QStringLiteral("KIND_HAUSNUMZUSATZ"))},
                             QStringLiteral(" "));
-    const struct
-    {
-        const char *field;
-        QString value;
-        const char *column;
-    } texts[] = {
-        {"name", name, "KIND_NAME"},
-        {"vorname", vorname, "KIND_VORNAME"},
-        {"ortsteil", F(QStringLiteral("KIND_ORTSTEIL")), "KIND_ORTSTEIL"},
-        {"strasse", street, "KIND_STRASSE"},
-        {"plz", F(QStringLiteral("KIND_PLZ")), "KIND_PLZ"},
-        {"wohnort", F(QStringLiteral("KIND_ORT")), "KIND_ORT"},
-        {"telefon", F(QStringLiteral("KIND_TELEFON")), "KIND_TELEFON"},
-        {"bemerkung", F(QStringLiteral("KIND_BEMERKUNG")), "KIND_BEMERKUNG"},
-        {"sprache", F(QStringLiteral("SPRACHE")), "SPRACHE"},
-        {"sorgerecht", F(QStringLiteral("SORGERECHT")), "SORGERECHT"},
-        {"abholer", F(QStringLiteral("ABHOLER")), "ABHOLER"},
-        {"krankkasse", F(QStringLiteral("KRANKENKASSE")), "KRANKENKASSE"},
-        {"altid", F(QStringLiteral("KIND_KIBIGWEB_ID")), "KIND_KIBIGWEB_ID"},
-        {"extkindid", F(QStringLiteral("KIND_NR")), "KIND_NR"},
-    };
-    for (const auto &t : texts)
-        if (!putImportText(kind, QString::fromLatin1(t.field), t.value, QString::fromLatin1(t.column), why))
-            return false;
+    if (!putImportTexts(kind,
+                        {
+                            {"name", name, "KIND_NAME"},
+                            {"vorname", vorname, "KIND_VORNAME"},
+                            {"ortsteil", F(QStringLiteral("KIND_ORTSTEIL")), "KIND_ORTSTEIL"},
+                            {"strasse", street, "KIND_STRASSE"},
+                            {"plz", F(QStringLiteral("KIND_PLZ")), "KIND_PLZ"},
+                            {"wohnort", F(QStringLiteral("KIND_ORT")), "KIND_ORT"},
+                            {"telefon", F(QStringLiteral("KIND_TELEFON")), "KIND_TELEFON"},
+                            {"bemerkung", F(QStringLiteral("KIND_BEMERKUNG")), "KIND_BEMERKUNG"},
+                            {"sprache", F(QStringLiteral("SPRACHE")), "SPRACHE"},
+                            {"sorgerecht", F(QStringLiteral("SORGERECHT")), "SORGERECHT"},
+                            {"abholer", F(QStringLiteral("ABHOLER")), "ABHOLER"},
+                            {"krankkasse", F(QStringLiteral("KRANKENKASSE")), "KRANKENKASSE"},
+                            {"altid", F(QStringLiteral("KIND_KIBIGWEB_ID")), "KIND_KIBIGWEB_ID"},
+                            {"extkindid", F(QStringLiteral("KIND_NR")), "KIND_NR"},
+                        },
+                        why))
+        return false;
     const QString sexText = F(QStringLiteral("KIND_GESCHLECHT"));
     if (!sexText.isEmpty() && importSexCode(sexText).isEmpty()) {
         why = QStringLiteral("KIND_GESCHLECHT '%1' ist kein bekanntes Geschlecht").arg(sexText);

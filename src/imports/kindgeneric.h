@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 
 namespace kita {
 
@@ -35,6 +36,15 @@ QString unreadableColumns(const xImportXLS &sheet, const QStringList &dates, con
 // Sets a text field when it fits its length; else why names the column and false.
 bool putImportText(class xbo &bo, const QString &field, const QString &value, const QString &column,
                    QString &why);
+// One text of an import row: the field it goes into, the value, the column it came from.
+struct ImportText
+{
+    const char *field;
+    QString value;
+    const char *column;
+};
+// Sets each text as putImportText does; false at the first that does not fit.
+bool putImportTexts(class xbo &bo, std::initializer_list<ImportText> texts, QString &why);
 // A record of the client's table by its trimmed designation, created with more when missing;
 // 0 for an empty name or when it cannot be created. A table without a key (the attributes'
 // list of names) gives 1 for a name it holds or took.

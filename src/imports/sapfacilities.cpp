@@ -210,46 +210,43 @@ bool diMandantenJorvel::addMandant(QString &why)
         return false;
     }
     const QString dsb = QStringList{s.dsborganisation, s.dsbabteilung, s.dsbstrasse, s.dsbplzort}.join(u'\r');
-    const struct
-    {
-        const char *field;
-        QString value;
-        const char *column;
-    } texts[] = {
-        {"einrichtng", F("EINNAME"), "EINNAME"},
-        {"name", F("EINNAME"), "EINNAME"},
-        {"name2", QString(), "EINNAME"},
-        {"id", normal, id == F("LFDNR") && F("GEGENSTANDSART").isEmpty() ? "LFDNR" : "GEGENSTANDSART"},
-        {"einrart", getEinrichtungsart(F("EINART")), "EINART"},
-        {"einrnummer", F("BE-NUMMER"), "BE-NUMMER"},
-        {"kname", F("DIVA_KURZNAME").mid(1), "DIVA_KURZNAME"},
-        {"region", F("REG") + u'-' + planning, "REG, KIGAPLANNAM, KIGAPLANLAGE"},
-        {"strasse", F("ADRESSE"), "ADRESSE"},
-        {"plz", F("PLZ"), "PLZ"},
-        {"ort", s.ort, "Ort (Einstellung)"},
-        {"telefon", s.vorwahl + u' ' + noBlanks(F("EINTEL")), "EINTEL"},
-        {"fax", s.vorwahl + u' ' + noBlanks(F("EINFAX")), "EINFAX"},
-        {"email", F("MAILADR"), "MAILADR"},
-        {"webseite", F("IMPRESS"), "IMPRESS"},
-        {"foerdnotiz", notes.join(QStringLiteral("\r\n")), "PERSBEMERK, NACHRIBEMERK, BEMERK1"},
-        {"extmanpar", F("KOST") + u';' + F("GEGENSTANDSART"), "KOST"},
-        {"trname", s.trname, "TraegerName (Einstellung)"},
-        {"trname2", s.trname2, "TraegerName2 (Einstellung)"},
-        {"trstrasse", s.trstrasse, "TraegerStrasse (Einstellung)"},
-        {"trplz", s.trplz, "TraegerPLZ (Einstellung)"},
-        {"trort", s.trort, "TraegerOrt (Einstellung)"},
-        {"tremail", s.tremail, "TraegerEmail (Einstellung)"},
-        {"transprech", s.transprech, "TraegerAnsprechpartner (Einstellung)"},
-        {"trvertr", s.trvertr, "TraegerVertreter (Einstellung)"},
-        {"trtelefon", QString(), ""},
-        {"trfax", QString(), ""},
-        {"dsbeauftr", dsb, "Datenschutzbeauftragter (Einstellung)"},
-        {"strechtsf", QStringLiteral("01"), ""},
-        {"sttrart", QStringLiteral("01"), ""},
-    };
-    for (const auto &t : texts)
-        if (!putImportText(m, QString::fromLatin1(t.field), t.value, QString::fromLatin1(t.column), why))
-            return false;
+    if (!putImportTexts(
+            m,
+            {
+                {"einrichtng", F("EINNAME"), "EINNAME"},
+                {"name", F("EINNAME"), "EINNAME"},
+                {"name2", QString(), "EINNAME"},
+                {"id", normal,
+                 id == F("LFDNR") && F("GEGENSTANDSART").isEmpty() ? "LFDNR" : "GEGENSTANDSART"},
+                {"einrart", getEinrichtungsart(F("EINART")), "EINART"},
+                {"einrnummer", F("BE-NUMMER"), "BE-NUMMER"},
+                {"kname", F("DIVA_KURZNAME").mid(1), "DIVA_KURZNAME"},
+                {"region", F("REG") + u'-' + planning, "REG, KIGAPLANNAM, KIGAPLANLAGE"},
+                {"strasse", F("ADRESSE"), "ADRESSE"},
+                {"plz", F("PLZ"), "PLZ"},
+                {"ort", s.ort, "Ort (Einstellung)"},
+                {"telefon", s.vorwahl + u' ' + noBlanks(F("EINTEL")), "EINTEL"},
+                {"fax", s.vorwahl + u' ' + noBlanks(F("EINFAX")), "EINFAX"},
+                {"email", F("MAILADR"), "MAILADR"},
+                {"webseite", F("IMPRESS"), "IMPRESS"},
+                {"foerdnotiz", notes.join(QStringLiteral("\r\n")), "PERSBEMERK, NACHRIBEMERK, BEMERK1"},
+                {"extmanpar", F("KOST") + u';' + F("GEGENSTANDSART"), "KOST"},
+                {"trname", s.trname, "TraegerName (Einstellung)"},
+                {"trname2", s.trname2, "TraegerName2 (Einstellung)"},
+                {"trstrasse", s.trstrasse, "TraegerStrasse (Einstellung)"},
+                {"trplz", s.trplz, "TraegerPLZ (Einstellung)"},
+                {"trort", s.trort, "TraegerOrt (Einstellung)"},
+                {"tremail", s.tremail, "TraegerEmail (Einstellung)"},
+                {"transprech", s.transprech, "TraegerAnsprechpartner (Einstellung)"},
+                {"trvertr", s.trvertr, "TraegerVertreter (Einstellung)"},
+                {"trtelefon", QString(), ""},
+                {"trfax", QString(), ""},
+                {"dsbeauftr", dsb, "Datenschutzbeauftragter (Einstellung)"},
+                {"strechtsf", QStringLiteral("01"), ""},
+                {"sttrart", QStringLiteral("01"), ""},
+            },
+            why))
+        return false;
     m.ds.set(QStringLiteral("baujahr"), Value(qint64(getNumField(QStringLiteral("BAUJAHR")))));
     m.ds.set(QStringLiteral("betriebvon"), Value(betriebvon));
     m.ds.set(QStringLiteral("plallg"), Value(F("PLATZ").isEmpty() ? qint64(0) : allg));

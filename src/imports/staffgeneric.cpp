@@ -120,30 +120,25 @@ bool diPersonalGeneric::importRow(QString &why)
     a.cadrtype = QStringLiteral("M");
     if (!a.new_())
         return false;
-    const struct
-    {
-        const char *field;
-        QString value;
-        const char *column;
-    } texts[] = {{"anrede", F("ANREDE"), "ANREDE"},
-                 {"titel", F("TITEL"), "TITEL"},
-                 {"name", name, "NAME"},
-                 {"vorname", vorname, "VORNAME"},
-                 {"ortsteil", F("ORTSTEIL"), "ORTSTEIL"},
-                 {"strasse",
-                  QStringList{F("STRASSE"), F("HAUSNUMMER"), F("HAUSNUMZUSATZ")}
-                      .filter(QRegularExpression(QStringLiteral("\\S")))
-                      .join(u' '),
-                  "STRASSE"},
-                 {"lkz", F("LAND"), "LAND"},
-                 {"plz", F("PLZ"), "PLZ"},
-                 {"wohnort", F("WOHNORT"), "WOHNORT"},
-                 {"gebname", F("GEBURTSNAME"), "GEBURTSNAME"},
-                 {"telefon", F("TELEFON"), "TELEFON"},
-                 {"email", F("EMAIL"), "EMAIL"}};
-    for (const auto &t : texts)
-        if (!putImportText(a, QString::fromLatin1(t.field), t.value, QString::fromLatin1(t.column), why))
-            return false;
+    if (!putImportTexts(a,
+                        {{"anrede", F("ANREDE"), "ANREDE"},
+                         {"titel", F("TITEL"), "TITEL"},
+                         {"name", name, "NAME"},
+                         {"vorname", vorname, "VORNAME"},
+                         {"ortsteil", F("ORTSTEIL"), "ORTSTEIL"},
+                         {"strasse",
+                          QStringList{F("STRASSE"), F("HAUSNUMMER"), F("HAUSNUMZUSATZ")}
+                              .filter(QRegularExpression(QStringLiteral("\\S")))
+                              .join(u' '),
+                          "STRASSE"},
+                         {"lkz", F("LAND"), "LAND"},
+                         {"plz", F("PLZ"), "PLZ"},
+                         {"wohnort", F("WOHNORT"), "WOHNORT"},
+                         {"gebname", F("GEBURTSNAME"), "GEBURTSNAME"},
+                         {"telefon", F("TELEFON"), "TELEFON"},
+                         {"email", F("EMAIL"), "EMAIL"}},
+                        why))
+        return false;
     a.ds.set(QStringLiteral("gebdatum"), Value(getDateField(QStringLiteral("GEBURTSDATUM"))));
     a.ds.set(QStringLiteral("geschlecht"), Value(importSexCode(sexText)));
     if (!putImportCodes(a, *this, QString(), why))

@@ -171,19 +171,16 @@ bool diUserGeneric::addUser(xlogfile &log)
     if (!u.new_())
         return refuse(QStringLiteral("Benutzer ") + login + QStringLiteral(" wurde nicht angelegt: ") +
                       u.geterror());
-    const struct
-    {
-        const char *field;
-        QString value;
-        const char *column;
-    } texts[] = {{"name", login, "USERNAME"},          {"fullname", fullname, "FULLNAME"},
-                 {"telefon", F("TELEFON"), "TELEFON"}, {"fax", F("FAX"), "FAX"},
-                 {"email", F("EMAIL"), "EMAIL"},       {"funktion", F("FUNKTION"), "FUNKTION"},
-                 {"zeichen", F("ZEICHEN"), "ZEICHEN"}};
-    for (const auto &t : texts)
-        if (!putImportText(u, QString::fromLatin1(t.field), t.value, QString::fromLatin1(t.column), why))
-            return refuse(QStringLiteral("Benutzer ") + login + QStringLiteral(" wurde nicht angelegt: ") +
-                          why);
+    if (!putImportTexts(u,
+                        {{"name", login, "USERNAME"},
+                         {"fullname", fullname, "FULLNAME"},
+                         {"telefon", F("TELEFON"), "TELEFON"},
+                         {"fax", F("FAX"), "FAX"},
+                         {"email", F("EMAIL"), "EMAIL"},
+                         {"funktion", F("FUNKTION"), "FUNKTION"},
+                         {"zeichen", F("ZEICHEN"), "ZEICHEN"}},
+                        why))
+        return refuse(QStringLiteral("Benutzer ") + login + QStringLiteral(" wurde nicht angelegt: ") + why);
     u.ds.set(QStringLiteral("mangrpnr"), Value(group));
     u.ds.set(QStringLiteral("rolenr"), Value(rolenr));
     u.ds.set(QStringLiteral("pwtochange"), Value(true));

@@ -134,25 +134,20 @@ bool diWinDiva::importPersonRow(QString &why)
         why = a.geterror();
         return false;
     }
-    const struct
-    {
-        const char *field;
-        QString value;
-        const char *column;
-    } texts[] = {
-        {"anrede", cell(29), "Spalte 29"},
-        {"name", name, "PERSON_NAME1"},
-        {"vorname", vorname, "PERSON_NAME2"},
-        {"gebname", getField(QStringLiteral("PERSON_GEBURTSNAME")), "PERSON_GEBURTSNAME"},
-        {"strasse", cell(34), "Spalte 34"},
-        {"plz", cell(37), "Spalte 37"},
-        {"wohnort", cell(35), "Spalte 35"},
-        {"telefon", m_telPrivat, "PERSON_TEL"},
-        {"telnum", m_telDienst + (m_telMobil.isEmpty() ? QString() : u'|' + m_telMobil), "PERSON_TEL"},
-        {"email", m_telEmail, "PERSON_TEL"}};
-    for (const auto &t : texts)
-        if (!putImportText(a, QString::fromLatin1(t.field), t.value, QString::fromLatin1(t.column), why))
-            return false;
+    if (!putImportTexts(
+            a,
+            {{"anrede", cell(29), "Spalte 29"},
+             {"name", name, "PERSON_NAME1"},
+             {"vorname", vorname, "PERSON_NAME2"},
+             {"gebname", getField(QStringLiteral("PERSON_GEBURTSNAME")), "PERSON_GEBURTSNAME"},
+             {"strasse", cell(34), "Spalte 34"},
+             {"plz", cell(37), "Spalte 37"},
+             {"wohnort", cell(35), "Spalte 35"},
+             {"telefon", m_telPrivat, "PERSON_TEL"},
+             {"telnum", m_telDienst + (m_telMobil.isEmpty() ? QString() : u'|' + m_telMobil), "PERSON_TEL"},
+             {"email", m_telEmail, "PERSON_TEL"}},
+            why))
+        return false;
     a.ds.set(QStringLiteral("gebdatum"), Value(getCellDate(ndatarow, 33)));
     a.ds.set(QStringLiteral("geschlecht"), Value(sex));
     a.ds.set(QStringLiteral("mitarb"), Value(true));
