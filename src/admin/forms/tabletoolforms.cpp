@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -310,6 +311,18 @@ bool editTableInteractive()
     const QString t = chooseTable(QStringLiteral("Tabelle bearbeiten"));
     if (t.isEmpty())
         return false;
+    return editNamedTable(t);
+}
+
+bool editNamedTable(const QString &name)
+{
+    if (!adminToolAllowed())
+        return false;
+    // A table file names its table by its name without folder and extension.
+    const QString t = QFileInfo(QString(name).replace(u'\\', u'/').trimmed()).completeBaseName().toLower();
+    if (t.isEmpty() || tabletools::fields(t).isEmpty())
+        return MsgErr(QStringLiteral("Die Tabelle '") + name.trimmed() +
+                      QStringLiteral("' ist nicht vorhanden!"));
     QueryResult rows;
     QString error;
     if (!tabletools::allRows(t, rows, &error)) {

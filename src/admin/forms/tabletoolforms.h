@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace kita {
 
 class FormFactory;
@@ -12,5 +14,7 @@ void registerTableToolForms(FormFactory &factory);
 bool editTableInteractive();
 bool packTableInteractive();
 bool rebuildTableInteractive();
+// The table a table file names ("kind", "d:\\daten\\kind.dbf") in the editing window.
+bool editNamedTable(const QString &name);
 
 } // namespace kita

@@ -178,6 +178,25 @@ TEST_F(TableTools, QueryToolShowsRowsAndRefusesWrites)
     EXPECT_EQ(text->toPlainText(), QStringLiteral("update kind set name = 'x'"));
 }
 
+TEST_F(TableTools, ATableFileNamedAtThePromptOpensInTheEditingWindow)
+{
+    int shown = -1;
+    QString title;
+    QTimer::singleShot(0, [&] {
+        auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        title = dlg->windowTitle();
+        shown = dlg->findChild<QTableWidget *>(QStringLiteral("grdTabelle"))->rowCount();
+        dlg->accept();
+    });
+    EXPECT_TRUE(editNamedTable(QStringLiteral("D:\\daten\\KIND.DBF")));
+    EXPECT_EQ(title, QStringLiteral("kind"));
+    EXPECT_EQ(shown, 3);
+    prompter.expectMessage(QStringLiteral("Die Tabelle 'keine.dbf' ist nicht vorhanden!"));
+    EXPECT_FALSE(editNamedTable(QStringLiteral("keine.dbf")));
+    EXPECT_TRUE(prompter.pending().isEmpty());
+}
+
 TEST_F(TableTools, RebuildKeepsEveryRowAndToolsNeedTheAdministratorMode)
 {
     answerTable(QStringLiteral("kind"));

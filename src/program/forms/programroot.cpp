@@ -19,6 +19,7 @@
 #include "admin/forms/facilityimportform.h"
 #include "admin/forms/inieditorform.h"
 #include "admin/forms/kindmemodiffform.h"
+#include "admin/forms/logfilelist.h"
 #include "admin/forms/mailtemplateform.h"
 #include "admin/forms/querytool.h"
 #include "admin/forms/statdirectoryimport.h"
@@ -201,6 +202,7 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     registerPKFadForm(formFactory());
     registerQueryToolForms(formFactory());
     registerKindMemoDiffForm(formFactory());
+    registerLogFileList(formFactory());
     registerTableToolForms(formFactory());
     registerIniEditorForms(formFactory());
     registerSysDefForms(formFactory());

@@ -235,6 +235,11 @@ void registerPromptCommands(CommandRegistry &registry)
     registry.add(
         QStringLiteral("edittable"), [](const QList<Value> &) { return editTableInteractive(); },
         QStringLiteral("Tabelle bearbeiten"));
+    // "TUSE <table>" at the prompt opens that table in the editing window.
+    registry.add(
+        QStringLiteral("tuse"),
+        [](const QList<Value> &args) { return editNamedTable(args.value(0).toString()); },
+        QStringLiteral("Tabelle bearbeiten"));
     registry.add(
         QStringLiteral("packtable"), [](const QList<Value> &) { return packTableInteractive(); },
         QStringLiteral("Tabelle packen"));
