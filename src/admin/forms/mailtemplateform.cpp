@@ -87,10 +87,8 @@ public:
 
     bool Init(bool skipAfterInit) override
     {
-        if (!appContext().flag(AppFlag::AdminMode) && !currentUser().ladminmode) {
-            MsgErr(QStringLiteral("Dieses Werkzeug steht nur im Administratormodus zur Verfügung."));
+        if (!inAdminModeOrSay())
             return false;
-        }
         if (!xform::Init(skipAfterInit))
             return false;
         fill(0);

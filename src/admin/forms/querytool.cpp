@@ -62,10 +62,8 @@ public:
 
     bool Init(bool skipAfterInit) override
     {
-        if (!appContext().flag(AppFlag::AdminMode) && !currentUser().ladminmode) {
-            MsgErr(QStringLiteral("Dieses Werkzeug steht nur im Administratormodus zur Verfügung."));
+        if (!inAdminModeOrSay())
             return false;
-        }
         return xform::Init(skipAfterInit);
     }
 
@@ -116,6 +114,14 @@ private:
 };
 
 } // namespace
+
+bool inAdminModeOrSay()
+{
+    if (appContext().flag(AppFlag::AdminMode) || currentUser().ladminmode)
+        return true;
+    MsgErr(QStringLiteral("Dieses Werkzeug steht nur im Administratormodus zur Verfügung."));
+    return false;
+}
 
 void registerQueryToolForms(FormFactory &factory)
 {

@@ -13,4 +13,7 @@ void registerQueryToolForms(FormFactory &factory);
 inline constexpr const char *kAdminToolsModule = "at";
 inline constexpr char kAdminToolsRight = 'e';
 
+// True in administrator mode; else says that the tool needs it and gives false.
+bool inAdminModeOrSay();
+
 } // namespace kita

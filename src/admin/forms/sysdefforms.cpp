@@ -49,10 +49,8 @@ protected:
 
     bool Init(bool skipAfterInit) override
     {
-        if (!appContext().flag(AppFlag::AdminMode) && !currentUser().ladminmode) {
-            MsgErr(QStringLiteral("Dieses Werkzeug steht nur im Administratormodus zur Verfügung."));
+        if (!inAdminModeOrSay())
             return false;
-        }
         return xform::Init(skipAfterInit);
     }
 

@@ -33,10 +33,8 @@ const QString kMissing = QStringLiteral("Es sind nicht alle erforderlichen Param
 
 bool adminToolAllowed()
 {
-    if (!appContext().flag(AppFlag::AdminMode) && !currentUser().ladminmode) {
-        MsgErr(QStringLiteral("Dieses Werkzeug steht nur im Administratormodus zur Verfügung."));
+    if (!inAdminModeOrSay())
         return false;
-    }
     if (!userAllowed(QString::fromLatin1(kAdminToolsModule), QChar::fromLatin1(kAdminToolsRight))) {
         MsgInfo(noRightText());
         return false;
@@ -151,10 +149,8 @@ protected:
 
     bool Init(bool skipAfterInit) override
     {
-        if (!appContext().flag(AppFlag::AdminMode) && !currentUser().ladminmode) {
-            MsgErr(QStringLiteral("Dieses Werkzeug steht nur im Administratormodus zur Verfügung."));
+        if (!inAdminModeOrSay())
             return false;
-        }
         return xform::Init(skipAfterInit);
     }
 
