@@ -4,6 +4,7 @@
 #include "data/bo.h"
 #include "data/odbc.h"
 #include "data/tables.h"
+#include "imports/kindgeneric.h"
 #include "util/appcontext.h"
 #include "util/escape.h"
 
@@ -410,70 +411,15 @@ QString xImportConverter::getKonfessionID(const QString &text) const
     return QString();
 }
 
+// The imports' own rules, so that every import reads a sex the same way.
 QString xImportConverter::getGeschlecht(const QString &text)
 {
-    const QString t = text.trimmed().toLower();
-    static const QStringList male{QStringLiteral("m"),         QStringLiteral("männlich"),
-                                  QStringLiteral("maennlich"), QStringLiteral("mann"),
-                                  QStringLiteral("junge"),     QStringLiteral("herr"),
-                                  QStringLiteral("herrn"),     QStringLiteral("male")};
-    static const QStringList female{QStringLiteral("w"),        QStringLiteral("weiblich"),
-                                    QStringLiteral("frau"),     QStringLiteral("mädchen"),
-                                    QStringLiteral("maedchen"), QStringLiteral("f"),
-                                    QStringLiteral("female")};
-    if (male.contains(t))
-        return QStringLiteral("m");
-    if (female.contains(t))
-        return QStringLiteral("w");
-    if (t == u"d" || t == u"divers")
-        return QStringLiteral("d");
-    return QString();
+    return importSexCode(text);
 }
 
 QString xImportConverter::getGeschlechtByName(const QString &vorname)
 {
-    // German given names: most that end in a vowel or "-in(e)" are women's names; the
-    // exceptions common in the facilities are listed.
-    QString first = vorname.trimmed().section(QRegularExpression(QStringLiteral("[\\s-]+")), 0, 0).toLower();
-    if (first.isEmpty())
-        return QString();
-    static const QStringList men{
-        QStringLiteral("luca"),       QStringLiteral("luka"),       QStringLiteral("noah"),
-        QStringLiteral("elia"),       QStringLiteral("mika"),       QStringLiteral("joshua"),
-        QStringLiteral("nikita"),     QStringLiteral("andrea"),     QStringLiteral("uwe"),
-        QStringLiteral("ole"),        QStringLiteral("jonte"),      QStringLiteral("kalle"),
-        QStringLiteral("malte"),      QStringLiteral("bernie"),     QStringLiteral("jannie"),
-        QStringLiteral("rene"),       QStringLiteral("rené"),       QStringLiteral("ali"),
-        QStringLiteral("yannie"),     QStringLiteral("timo"),       QStringLiteral("theo"),
-        QStringLiteral("leo"),        QStringLiteral("milo"),       QStringLiteral("nico"),
-        QStringLiteral("niko"),       QStringLiteral("emilio"),     QStringLiteral("mattia"),
-        QStringLiteral("ilja"),       QStringLiteral("sascha"),     QStringLiteral("jona"),
-        QStringLiteral("benjamin"),   QStringLiteral("martin"),     QStringLiteral("justin"),
-        QStringLiteral("kevin"),      QStringLiteral("florian"),    QStringLiteral("julian"),
-        QStringLiteral("christian"),  QStringLiteral("sebastian"),  QStringLiteral("valentin"),
-        QStringLiteral("quentin"),    QStringLiteral("robin"),      QStringLiteral("erwin"),
-        QStringLiteral("edwin"),      QStringLiteral("alwin"),      QStringLiteral("marvin"),
-        QStringLiteral("calvin"),     QStringLiteral("constantin"), QStringLiteral("konstantin"),
-        QStringLiteral("maximilian"), QStringLiteral("kilian"),     QStringLiteral("fabian"),
-        QStringLiteral("damian"),     QStringLiteral("adrian"),     QStringLiteral("jan")};
-    static const QStringList women{
-        QStringLiteral("ingrid"),  QStringLiteral("sigrid"),   QStringLiteral("astrid"),
-        QStringLiteral("gertrud"), QStringLiteral("ruth"),     QStringLiteral("doris"),
-        QStringLiteral("iris"),    QStringLiteral("agnes"),    QStringLiteral("elisabeth"),
-        QStringLiteral("carmen"),  QStringLiteral("miriam"),   QStringLiteral("esther"),
-        QStringLiteral("beatrix"), QStringLiteral("liv"),      QStringLiteral("emely"),
-        QStringLiteral("emily"),   QStringLiteral("lilly"),    QStringLiteral("lily"),
-        QStringLiteral("milly"),   QStringLiteral("mary"),     QStringLiteral("ayse"),
-        QStringLiteral("ayşe"),    QStringLiteral("elif"),     QStringLiteral("mareen"),
-        QStringLiteral("doreen"),  QStringLiteral("nathalie"), QStringLiteral("kathrin"),
-        QStringLiteral("karin"),   QStringLiteral("katrin"),   QStringLiteral("kerstin"),
-        QStringLiteral("tamara"),  QStringLiteral("jasmin"),   QStringLiteral("yasmin")};
-    if (men.contains(first))
-        return QStringLiteral("m");
-    if (women.contains(first))
-        return QStringLiteral("w");
-    static const QRegularExpression femaleEnd(QStringLiteral("(a|e|i|y|ine|in)$"));
-    return femaleEnd.match(first).hasMatch() ? QStringLiteral("w") : QStringLiteral("m");
+    return importSexByFirstName(vorname);
 }
 
 QString xImportConverter::getAnredeByName(const QString &vorname)

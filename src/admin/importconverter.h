@@ -57,7 +57,8 @@ public:
     QString getKonfessionID(const QString &text) const;
     // "m", "w" or "d" for a sex text ("männlich", "W", "Mädchen", ...); "" when unknown.
     static QString getGeschlecht(const QString &text);
-    // The sex of a first name, from the first of its given names; "" when it cannot be told.
+    // The sex of a first name, from the first of its given names and the imports' list of
+    // names; "" when it cannot be told.
     static QString getGeschlechtByName(const QString &vorname);
     // "Frau" or "Herrn" for a first name; "" when its sex cannot be told.
     static QString getAnredeByName(const QString &vorname);

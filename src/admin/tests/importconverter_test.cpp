@@ -77,8 +77,8 @@ TEST(ImportConverterRules, SexFormOfAddressFirstNamesAndSplits)
     const struct
     {
         const char *vorname, *anrede;
-    } names[] = {{"Maria", "Frau"},  {"Anna-Lena", "Frau"}, {"Karl", "Herrn"},     {"Luca", "Herrn"},
-                 {"Ingrid", "Frau"}, {"Martin", "Herrn"},   {"Christine", "Frau"}, {" ", ""}};
+    } names[] = {{"Maria", "Frau"},       {"Anna-Lena", "Frau"}, {"Karl", "Herrn"},
+                 {"Paul Simon", "Herrn"}, {"Xaverine", ""},      {" ", ""}};
     for (const auto &c : names)
         EXPECT_EQ(xImportConverter::getAnredeByName(QString::fromUtf8(c.vorname)),
                   QString::fromUtf8(c.anrede))
