@@ -224,50 +224,59 @@ void diNupian::filePass(bool children)
 
 int diNupian::importKinderOfMandant(int row)
 {
-    cakteinrichtung = getCell(row, 6);
+    return importBlock(
+        row, {6, 4, 5, QStringLiteral("Kinder aus Exceltabelle importieren"), QStringLiteral("kind"),
+              QStringLiteral("Die Kinder der Einrichtung '%1' konnten nicht gespeichert werden: %2"), &kinder,
+              &nkinder, &nbuchungen, &nbuchungenchanged, &diNupian::importKindRow});
+}
+
+int diNupian::importBlock(int row, const Block &b)
+{
+    cakteinrichtung = getCell(row, b.facilityColumn);
     BatchRunSetup setup;
-    setup.title = QStringLiteral("Kinder aus Exceltabelle importieren");
-    setup.table = QStringLiteral("kind");
+    setup.title = b.title;
+    setup.table = b.table;
     BatchRun run(setup);
     const bool started = run.start();
-    const int createdBefore = kinder.created, updatedBefore = kinder.updated;
-    const int counters[3] = {nkinder, nbuchungen, nbuchungenchanged};
-    while (!m_cancelled && !getCell(row, 4).isEmpty() && getCell(row, 6) == cakteinrichtung) {
-        ++kinder.read;
+    ImportProtocol &p = *b.protocol;
+    const int createdBefore = p.created, updatedBefore = p.updated;
+    const int counters[3] = {*b.created, *b.sub, *b.subChanged};
+    while (!m_cancelled && !getCell(row, b.nameColumn).isEmpty() &&
+           getCell(row, b.facilityColumn) == cakteinrichtung) {
+        ++p.read;
         QString why = started ? QString() : run.error();
         bool created = false, changed = false;
-        const int before[2] = {nbuchungen, nbuchungenchanged};
+        const int before[2] = {*b.sub, *b.subChanged};
         const bool ok = started && run.unit([&] {
-            nbuchungen = before[0];
-            nbuchungenchanged = before[1];
-            return importKindRow(row, created, changed, why);
+            *b.sub = before[0];
+            *b.subChanged = before[1];
+            return (this->*b.importRow)(row, created, changed, why);
         });
         if (!ok) {
-            nbuchungen = before[0];
-            nbuchungenchanged = before[1];
-            ++kinder.refused;
-            kinder.lines << QStringLiteral("Zeile %1 (%2, %3) abgewiesen: %4")
-                                .arg(row)
-                                .arg(getCell(row, 4), getCell(row, 5),
-                                     why.isEmpty() ? QStringLiteral("Datensatz nicht gespeichert") : why);
+            *b.sub = before[0];
+            *b.subChanged = before[1];
+            ++p.refused;
+            p.lines << QStringLiteral("Zeile %1 (%2, %3) abgewiesen: %4")
+                           .arg(row)
+                           .arg(getCell(row, b.nameColumn), getCell(row, b.firstNameColumn),
+                                why.isEmpty() ? QStringLiteral("Datensatz nicht gespeichert") : why);
         } else if (created) {
-            ++nkinder;
-            ++kinder.created;
+            ++*b.created;
+            ++p.created;
         } else if (changed) {
-            ++kinder.updated;
+            ++p.updated;
         }
         step(row++);
     }
     if (started && !run.commit()) {
-        const int lost = kinder.created - createdBefore + kinder.updated - updatedBefore;
-        kinder.created = createdBefore;
-        kinder.updated = updatedBefore;
-        kinder.refused += lost;
-        nkinder = counters[0];
-        nbuchungen = counters[1];
-        nbuchungenchanged = counters[2];
-        kinder.lines << QStringLiteral("Die Kinder der Einrichtung '%1' konnten nicht gespeichert werden: %2")
-                            .arg(cakteinrichtung, run.error());
+        const int lost = p.created - createdBefore + p.updated - updatedBefore;
+        p.created = createdBefore;
+        p.updated = updatedBefore;
+        p.refused += lost;
+        *b.created = counters[0];
+        *b.sub = counters[1];
+        *b.subChanged = counters[2];
+        p.lines << b.lost.arg(cakteinrichtung, run.error());
     }
     return row;
 }

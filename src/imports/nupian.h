@@ -79,6 +79,17 @@ private:
     void filePass(bool children);
     int importKinderOfMandant(int row);
     int importPersonalOfMandant(int row);
+    // One file's block of rows of one facility, each row a unit of one batch run: what the
+    // two files differ in (columns, texts, counters and the row's import).
+    struct Block
+    {
+        int facilityColumn, nameColumn, firstNameColumn;
+        QString title, table, lost;
+        ImportProtocol *protocol;
+        int *created, *sub, *subChanged;
+        bool (diNupian::*importRow)(int, bool &, bool &, QString &);
+    };
+    int importBlock(int row, const Block &b);
     bool importKindRow(int row, bool &created, bool &changed, QString &why);
     bool importPersonRow(int row, bool &created, bool &changed, QString &why);
     // Creates or updates the child's booking; changed tells whether a stored one was.

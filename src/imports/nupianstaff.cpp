@@ -62,53 +62,10 @@ QString nupianQualifikation(const QString &text, const QString &training)
 
 int diNupian::importPersonalOfMandant(int row)
 {
-    cakteinrichtung = getCell(row, 38);
-    BatchRunSetup setup;
-    setup.title = QStringLiteral("Personal aus Exceltabelle importieren");
-    setup.table = QStringLiteral("mitarb");
-    BatchRun run(setup);
-    const bool started = run.start();
-    const int createdBefore = personal.created, updatedBefore = personal.updated;
-    const int counters[3] = {nmab, nanstellungen, nanstellungenchanged};
-    while (!m_cancelled && !getCell(row, 10).isEmpty() && getCell(row, 38) == cakteinrichtung) {
-        ++personal.read;
-        QString why = started ? QString() : run.error();
-        bool created = false, changed = false;
-        const int before[2] = {nanstellungen, nanstellungenchanged};
-        const bool ok = started && run.unit([&] {
-            nanstellungen = before[0];
-            nanstellungenchanged = before[1];
-            return importPersonRow(row, created, changed, why);
-        });
-        if (!ok) {
-            nanstellungen = before[0];
-            nanstellungenchanged = before[1];
-            ++personal.refused;
-            personal.lines << QStringLiteral("Zeile %1 (%2, %3) abgewiesen: %4")
-                                  .arg(row)
-                                  .arg(getCell(row, 10), getCell(row, 9),
-                                       why.isEmpty() ? QStringLiteral("Datensatz nicht gespeichert") : why);
-        } else if (created) {
-            ++nmab;
-            ++personal.created;
-        } else if (changed) {
-            ++personal.updated;
-        }
-        step(row++);
-    }
-    if (started && !run.commit()) {
-        const int lost = personal.created - createdBefore + personal.updated - updatedBefore;
-        personal.created = createdBefore;
-        personal.updated = updatedBefore;
-        personal.refused += lost;
-        nmab = counters[0];
-        nanstellungen = counters[1];
-        nanstellungenchanged = counters[2];
-        personal.lines << QStringLiteral(
-                              "Das Personal der Einrichtung '%1' konnte nicht gespeichert werden: %2")
-                              .arg(cakteinrichtung, run.error());
-    }
-    return row;
+    return importBlock(
+        row, {38, 10, 9, QStringLiteral("Personal aus Exceltabelle importieren"), QStringLiteral("mitarb"),
+              QStringLiteral("Das Personal der Einrichtung '%1' konnte nicht gespeichert werden: %2"),
+              &personal, &nmab, &nanstellungen, &nanstellungenchanged, &diNupian::importPersonRow});
 }
 
 bool diNupian::importPersonRow(int row, bool &created, bool &changed, QString &why)
