@@ -289,41 +289,13 @@ qint64 importXmlKinder(const QString &mode, const QDate &ab)
             last = k;
         }
     }
-    if (n == 1)
-        return last;
-    if (n == 0)
-        MsgInfo(QStringLiteral("Es konnten keine Kinder aus der Ablage eingelesen werden!"));
-    else
-        MsgInfo(QStringLiteral("Es wurden ") + QString::number(n) +
-                QStringLiteral(" Kinder aus der Ablage übernommen!"));
-    return 0;
+    return clip::pasteresult(n, last, QStringLiteral("Kinder"));
 }
 
 ClipboardChildren clipboardchildren()
 {
-    ClipboardChildren out;
-    clip::Reader r;
-    if (!r.open(clipboardfile(kFile), kRoot))
-        return out;
-    out.opened = true;
-    QString name, text;
-    while (r.next(name, text)) {
-        if (name != u"KIND")
-            continue;
-        const QString family = clip::columntext(text, QStringLiteral("NAME"));
-        const QString first = clip::columntext(text, QStringLiteral("VORNAME"));
-        QString line = family;
-        if (!family.isEmpty() && !first.isEmpty())
-            line += QStringLiteral(", ");
-        line += first;
-        const Value born =
-            strtotype(Value(clip::elementtext(text, QStringLiteral("GEBDATUM")).trimmed()), u'D');
-        if (born.toDate().isValid())
-            line += QStringLiteral(" - geb. ") + born.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-        out.lines << line;
-    }
-    r.close();
-    return out;
+    const clip::ClipboardLines l = clip::recordlines(clipboardfile(kFile), kRoot, QStringLiteral("KIND"));
+    return {l.opened, l.lines};
 }
 
 } // namespace kita

@@ -9,6 +9,7 @@
 #include "util/appcontext.h"
 #include "util/escape.h"
 #include "util/messages.h"
+#include "util/strings.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,6 +79,45 @@ QList<RecordSet> readsets(const QString &file, const QString &root, const QStrin
     r.close();
     QFile::remove(file);
     return sets;
+}
+
+ClipboardLines recordlines(const QString &file, const QString &root, const QString &record)
+{
+    ClipboardLines out;
+    Reader r;
+    if (!r.open(file, root))
+        return out;
+    out.opened = true;
+    QString name, text;
+    while (r.next(name, text)) {
+        if (name != record)
+            continue;
+        const QString family = columntext(text, QStringLiteral("NAME"));
+        const QString first = columntext(text, QStringLiteral("VORNAME"));
+        QString line = family;
+        if (!family.isEmpty() && !first.isEmpty())
+            line += QStringLiteral(", ");
+        line += first;
+        const Value born = strtotype(Value(elementtext(text, QStringLiteral("GEBDATUM")).trimmed()), u'D');
+        if (born.toDate().isValid())
+            line += QStringLiteral(" - geb. ") + born.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+        out.lines << line;
+    }
+    r.close();
+    return out;
+}
+
+qint64 pasteresult(int n, qint64 last, const QString &plural)
+{
+    if (n == 1)
+        return last;
+    if (n == 0)
+        MsgInfo(QStringLiteral("Es konnten keine ") + plural +
+                QStringLiteral(" aus der Ablage eingelesen werden!"));
+    else
+        MsgInfo(QStringLiteral("Es wurden ") + QString::number(n) + u' ' + plural +
+                QStringLiteral(" aus der Ablage übernommen!"));
+    return 0;
 }
 
 bool Reader::open(const QString &file, const QString &root)

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 // What the copies and pastes of the record clipboard share.
@@ -60,6 +61,17 @@ struct RecordSet
 // The sets of a clipboard file, each beginning with a record of the head's name; the file
 // is removed once it was read. Empty when it cannot be opened.
 QList<RecordSet> readsets(const QString &file, const QString &root, const QString &head);
+// The lines the paste dialogs list for the records of a file ("Name, Vorname - geb.
+// dd.mm.yyyy"); opened false when the file cannot be opened.
+struct ClipboardLines
+{
+    bool opened = false;
+    QStringList lines;
+};
+ClipboardLines recordlines(const QString &file, const QString &root, const QString &record);
+// The end of a paste of n records: the key of the one pasted, else 0 after saying how many
+// ("Es wurden 3 Kinder aus der Ablage übernommen!") or that none could be read.
+qint64 pasteresult(int n, qint64 last, const QString &plural);
 
 // Raw text of the first element of that tag inside a record text; null when missing.
 QString elementtext(const QString &set, const QString &tag);

@@ -174,15 +174,7 @@ qint64 importnamed(const NamedMaster &m)
         }
         r.close();
     }
-    if (n == 1)
-        return last;
-    if (n == 0)
-        MsgInfo(QStringLiteral("Es konnten keine ") + m.plural +
-                QStringLiteral(" aus der Ablage eingelesen werden!"));
-    else
-        MsgInfo(QStringLiteral("Es wurden ") + QString::number(n) + u' ' + m.plural +
-                QStringLiteral(" aus der Ablage übernommen!"));
-    return 0;
+    return clip::pasteresult(n, last, m.plural);
 }
 
 } // namespace
