@@ -657,30 +657,14 @@ bool boportalkivanimport::processfound()
     return true;
 }
 
-void boportalkivanimport::logimportergebnis()
+QList<std::pair<int, QString>> boportalkivanimport::resultlines() const
 {
-    if (lcancel)
-        addlog(QStringLiteral("<p class=\"red\"><b>Der Importvorgang wurde abgebrochen!</b></p>"));
-    QString text = QStringLiteral("<p><b>");
-    if (nimportcount == 0)
-        text += QStringLiteral("Es konnten keine Kinder importiert werden!");
-    else if (nimportcount == 1)
-        text += QStringLiteral("Es wurde ein Kind importiert!");
-    else
-        text += QStringLiteral("Es wurden ") + QString::number(nimportcount) +
-                QStringLiteral(" Kinder eingelesen!");
-    text += QStringLiteral("</b>");
-    const auto count = [](int n) {
-        return n == 1 ? QStringLiteral("ein Kind") : QString::number(n) + QStringLiteral(" Kinder");
-    };
-    const std::pair<int, const char *> lines[] = {
-        {nnewcount, " neu angelegt"},    {nconnectedcount, " verbunden"},
-        {nupdcount, " aktualisiert"},    {ndiffcount, " mit Differenzen"},
-        {nidentcount, " ohne Änderung"}, {nportalidentcount, " ohne Änderung in KIVAN"}};
-    for (const auto &[n, what] : lines)
-        if (n > 0)
-            text += QStringLiteral("<br>- ") + count(n) + QString::fromUtf8(what);
-    addlog(text + QStringLiteral("</p>"));
+    return {{nnewcount, QStringLiteral(" neu angelegt")},
+            {nconnectedcount, QStringLiteral(" verbunden")},
+            {nupdcount, QStringLiteral(" aktualisiert")},
+            {ndiffcount, QStringLiteral(" mit Differenzen")},
+            {nidentcount, QStringLiteral(" ohne Änderung")},
+            {nportalidentcount, QStringLiteral(" ohne Änderung in KIVAN")}};
 }
 
 int boportalkivanimport::editdiffkind(bool lallownew)

@@ -40,8 +40,8 @@ public:
     // stored data, 0 a new child, -1 closed otherwise.
     int editdiffkind(bool lallownew);
     bool changedkinddaten(bool checkonly, bool noprotocol) override;
-    // The summary of a list, naming KIVAN.
-    void logimportergebnis();
+    // The summary's counts of a list, naming KIVAN.
+    QList<std::pair<int, QString>> resultlines() const override;
 
     // The text of the first element of that name in the text given ("" when none).
     static QString tag(const QString &text, const QString &name);

@@ -634,6 +634,17 @@ bool boportalimport::finderzber(qint64 kindnr, const Record &adr, const Record &
     return false;
 }
 
+QList<std::pair<int, QString>> boportalimport::resultlines() const
+{
+    return {{nnewcount, QStringLiteral(" neu angelegt")},
+            {nconnectedcount, QStringLiteral(" verbunden")},
+            {nupdcount, QStringLiteral(" aktualisiert")},
+            {ndiffcount, QStringLiteral(" mit Differenzen")},
+            {nidentcount, QStringLiteral(" ohne Änderung")},
+            {nunchangedcount, unchangedending()},
+            {nskippedcount, QStringLiteral(" beim Import ignoriert")}};
+}
+
 void boportalimport::logimportergebnis()
 {
     if (lcancel)
@@ -647,17 +658,9 @@ void boportalimport::logimportergebnis()
         text += QStringLiteral("Es wurden ") + QString::number(nimportcount) +
                 QStringLiteral(" Kinder eingelesen!");
     text += QStringLiteral("</b>");
-    const std::pair<int, const char *> lines[] = {{nnewcount, " neu angelegt"},
-                                                  {nconnectedcount, " verbunden"},
-                                                  {nupdcount, " aktualisiert"},
-                                                  {ndiffcount, " mit Differenzen"},
-                                                  {nidentcount, " ohne Änderung"},
-                                                  {nunchangedcount, nullptr},
-                                                  {nskippedcount, " beim Import ignoriert"}};
-    for (const auto &[n, what] : lines)
+    for (const auto &[n, what] : resultlines())
         if (n > 0)
-            text += QStringLiteral("<br>- ") + countText(n) +
-                    (what ? QString::fromUtf8(what) : unchangedending());
+            text += QStringLiteral("<br>- ") + countText(n) + what;
     addlog(text + QStringLiteral("</p>"));
 }
 

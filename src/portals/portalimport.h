@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 namespace kita {
 
@@ -88,6 +89,8 @@ public:
     // The stored child (oKind.ds) against dskindext, field by field.
     virtual bool changedkinddaten(bool checkonly, bool noprotocol);
     void logimportergebnis();
+    // The summary's counts, each with its ending; a count of 0 is left out.
+    virtual QList<std::pair<int, QString>> resultlines() const;
 
     // Protocol lines: into the portal's protocol of the run.
     void addlog(const QString &text);
