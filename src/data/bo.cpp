@@ -172,9 +172,22 @@ Statement *xbo::stmt(int which)
     auto &p = m_stmts->s[which];
     // Every use binds each of its places again: the values bound last stay, so that
     // the engine reuses their buffers.
-    if (!p || !p->isValid())
-        p = c->cached(statementSql(which));
-    else
+    if (!p || !p->isValid()) {
+        // Every object of the table runs the same texts: built once per shape.
+        QString sql;
+        if (m_shape) {
+            const QString key = QString::number(which) + u'|' + ckeyfield + u'|' +
+                                (ownReadFields() ? creadfields : QString()) + u'|' +
+                                (serverAssignsKey() ? u'E' : u'-');
+            auto it = m_shape->statements.constFind(key);
+            if (it == m_shape->statements.constEnd())
+                it = m_shape->statements.insert(key, statementSql(which));
+            sql = *it;
+        } else {
+            sql = statementSql(which);
+        }
+        p = c->cached(sql);
+    } else
         p->reset(false);
     return p->isValid() ? p.get() : nullptr;
 }
@@ -215,6 +228,7 @@ bool xbo::init()
     // Statements prepared for an earlier table or field list are not used again.
     for (auto &p : m_stmts->s)
         p.reset();
+    m_shape.reset();
     linitialised = false;
     ltableopened = false;
     lactive = false;
@@ -261,22 +275,30 @@ bool xbo::init()
     if (cmode == u"o")
         schema.clear(); // one server database holds every table
     const QString path = cpath + cprimarytable;
-    if (!c || !Catalogue::isIdentifier(cprimarytable) || !c->tableExists(cprimarytable, schema))
+    // The table's shape is read once per connection and shared by every object of it.
+    const std::shared_ptr<TableShape> shape =
+        c && Catalogue::isIdentifier(cprimarytable) ? c->tableShape(cprimarytable, schema) : nullptr;
+    if (!shape || !shape->exists)
         return alert(QStringLiteral("Tabelle ") + path + QStringLiteral(" kann nicht geöffnet werden!"));
     m_table = schema.isEmpty() ? cprimarytable : schema + u'.' + cprimarytable;
     calias = QStringLiteral("C") + cdsid.trimmed() + QString::number(++g_aliasCounter);
     ltableopened = true;
 
-    // The stored table's fields, read from its declared column types.
-    m_store.reset(new BoTableDef);
-    for (const ColumnInfo &ci : c->tableColumns(cprimarytable, schema)) {
-        BoField f;
-        f.name = ci.name.toLower();
-        f.type = ci.type.isNull() ? QChar(u'C') : (ci.type == u'X' ? QChar(u'M') : ci.type);
-        f.width = ci.width;
-        f.decimals = ci.decimals;
-        m_store->append(f);
+    // The stored table's fields, from its declared column types.
+    if (!shape->fields) {
+        QSharedPointer<BoTableDef> store(new BoTableDef);
+        for (const ColumnInfo &ci : shape->columns) {
+            BoField f;
+            f.name = ci.name.toLower();
+            f.type = ci.type.isNull() ? QChar(u'C') : (ci.type == u'X' ? QChar(u'M') : ci.type);
+            f.width = ci.width;
+            f.decimals = ci.decimals;
+            store->append(f);
+        }
+        shape->fields = store;
     }
+    m_store = shape->fields;
+    m_shape = shape;
     m_def.reset(new BoTableDef);
     if (!createtabledef() || m_def->fieldCount() == 0 || m_store->fieldCount() == 0)
         return alert(QStringLiteral("Tabellenstruktur der Tabelle ") + cprimarytable +

@@ -13,6 +13,7 @@
 namespace kita {
 
 class Connection;
+struct TableShape;
 class Session;
 class Statement;
 class xxml;
@@ -264,6 +265,7 @@ private:
     Session *m_session = nullptr;
     std::optional<DataEnv> m_env;
     std::unique_ptr<Statements> m_stmts;
+    std::shared_ptr<TableShape> m_shape; // the table as this object opened it
 };
 
 // One row of a business object's field table: name, kind, width, status, caption.

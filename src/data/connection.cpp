@@ -172,6 +172,168 @@ void CachedStatement::giveBack()
 
 Connection::~Connection() = default;
 
+namespace {
+
+QString shapeKey(const QString &table, const QString &schema)
+{
+    return schema.toLower() + QChar(0x1f) + table.toLower();
+}
+
+// The statement texts that may change a table's shape, by their first words.
+class ShapeScanner
+{
+public:
+    explicit ShapeScanner(QStringView text) : m_t(text) {}
+
+    // Skips blanks and comments; false at the end.
+    bool skip()
+    {
+        while (m_i < m_t.size()) {
+            const QChar c = m_t[m_i];
+            if (c.isSpace()) {
+                ++m_i;
+            } else if (c == u'-' && m_i + 1 < m_t.size() && m_t[m_i + 1] == u'-') {
+                while (m_i < m_t.size() && m_t[m_i] != u'\n')
+                    ++m_i;
+            } else if (c == u'/' && m_i + 1 < m_t.size() && m_t[m_i + 1] == u'*') {
+                const qsizetype end = m_t.indexOf(u"*/", m_i + 2);
+                m_i = end < 0 ? m_t.size() : end + 2;
+            } else {
+                return true;
+            }
+        }
+        return false;
+    }
+    QChar peek() const { return m_i < m_t.size() ? m_t[m_i] : QChar(); }
+    // The next word in lower case ("" at a sign).
+    QString word()
+    {
+        if (!skip())
+            return QString();
+        const qsizetype from = m_i;
+        while (m_i < m_t.size() && (m_t[m_i].isLetterOrNumber() || m_t[m_i] == u'_'))
+            ++m_i;
+        return m_t.mid(from, m_i - from).toString().toLower();
+    }
+    // A table name, quoted or not, with or without its schema: the last part, lower case.
+    QString name()
+    {
+        QString last;
+        for (;;) {
+            if (!skip())
+                return last;
+            const QChar c = m_t[m_i];
+            const QChar close = c == u'"' ? u'"' : c == u'`' ? u'`' : c == u'[' ? u']' : QChar();
+            if (!close.isNull()) {
+                const qsizetype end = m_t.indexOf(close, m_i + 1);
+                if (end < 0)
+                    return QString();
+                last = m_t.mid(m_i + 1, end - m_i - 1).toString().toLower();
+                m_i = end + 1;
+            } else {
+                last = word();
+                if (last.isEmpty())
+                    return QString();
+            }
+            if (m_i < m_t.size() && m_t[m_i] == u'.')
+                ++m_i;
+            else
+                return last;
+        }
+    }
+
+private:
+    QStringView m_t;
+    qsizetype m_i = 0;
+};
+
+enum class ShapeChange { None, Table, All };
+
+// What one statement changes of the tables' shapes; the table's name in *table.
+ShapeChange shapeChangeOf(QStringView statement, QString *table)
+{
+    ShapeScanner s(statement);
+    if (!s.skip())
+        return ShapeChange::None;
+    // Most texts are queries and writes: told apart by their first letter.
+    const char16_t c = s.peek().toLower().unicode();
+    if (c != u'a' && c != u'c' && c != u'd' && c != u'r')
+        return ShapeChange::None;
+    const QString first = s.word();
+    if (first == u"attach" || first == u"detach" || first == u"rename")
+        return ShapeChange::All;
+    if (first != u"create" && first != u"drop" && first != u"alter")
+        return ShapeChange::None;
+    QString kind = s.word();
+    if (kind == u"temp" || kind == u"temporary" || kind == u"virtual")
+        kind = s.word();
+    if (kind == u"index" || kind == u"unique" || kind == u"trigger" || kind == u"database" ||
+        kind == u"schema" || kind == u"user" || kind == u"procedure" || kind == u"function")
+        return ShapeChange::None;
+    if (kind != u"table" && kind != u"view")
+        return ShapeChange::All;
+    if (first == u"alter")
+        return ShapeChange::All; // a rename names a second table
+    QString n = s.name();
+    if (n == u"if") { // IF [NOT] EXISTS
+        if (s.word() == u"not")
+            s.word();
+        n = s.name();
+    }
+    if (n.isEmpty())
+        return ShapeChange::All;
+    *table = n;
+    return ShapeChange::Table;
+}
+
+} // namespace
+
+std::shared_ptr<TableShape> Connection::tableShape(const QString &table, const QString &schema)
+{
+    const QString key = shapeKey(table, schema);
+    if (auto it = m_shapes.constFind(key); it != m_shapes.constEnd())
+        return *it;
+    auto shape = std::make_shared<TableShape>();
+    shape->exists = tableExists(table, schema);
+    if (!shape->exists)
+        return shape;
+    shape->columns = tableColumns(table, schema);
+    // A table whose columns could not be read is asked again next time.
+    if (!shape->columns.isEmpty())
+        m_shapes.insert(key, shape);
+    return shape;
+}
+
+void Connection::noteStatementText(const QString &sql)
+{
+    if (m_shapes.isEmpty())
+        return;
+    QStringView rest(sql);
+    for (;;) {
+        const qsizetype semi = rest.indexOf(u';');
+        QString table;
+        switch (shapeChangeOf(semi < 0 ? rest : rest.left(semi), &table)) {
+        case ShapeChange::All:
+            m_shapes.clear();
+            return;
+        case ShapeChange::Table:
+            for (auto it = m_shapes.begin(); it != m_shapes.end();) {
+                const qsizetype sep = it.key().indexOf(QChar(0x1f));
+                if (QStringView(it.key()).mid(sep + 1) == table)
+                    it = m_shapes.erase(it);
+                else
+                    ++it;
+            }
+            break;
+        case ShapeChange::None:
+            break;
+        }
+        if (semi < 0)
+            return;
+        rest = rest.mid(semi + 1);
+    }
+}
+
 CachedStatement Connection::cached(const QString &sql)
 {
     if (!m_pool)

@@ -2,7 +2,9 @@
 
 #include "util/value.h"
 
+#include <QHash>
 #include <QList>
+#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -22,6 +24,20 @@ struct ColumnInfo
     QChar type;
     int width = 0;
     int decimals = 0;
+};
+
+class BoTableDef;
+
+// A table as the business objects open it: whether it exists and its columns, with the
+// field table made from them (filled by the first object that opens the table; shared,
+// never changed afterwards).
+struct TableShape
+{
+    bool exists = false;
+    QList<ColumnInfo> columns;
+    QSharedPointer<BoTableDef> fields;
+    // The texts of the objects' statements of the table, by their kind and key field.
+    QHash<QString, QString> statements;
 };
 
 // A whole result in memory: the columns and the rows as typed values.
@@ -175,12 +191,25 @@ public:
     // Column names and types of a table, from its declared types.
     virtual QList<ColumnInfo> tableColumns(const QString &table, const QString &schema = QString()) = 0;
 
+    // The existence and columns of a table, read once and kept until a statement this
+    // connection runs creates, alters or drops a table or view of that name, or attaches
+    // or detaches a database: every business object opens its table, for every record a
+    // run makes. A table that is missing is looked up again at the next call.
+    std::shared_ptr<TableShape> tableShape(const QString &table, const QString &schema = QString());
+    // Forgets every kept shape: for a change of the schema made past the connection's
+    // statements, and when the connection opens another database.
+    void forgetTableShapes() { m_shapes.clear(); }
+    // Internal: called by the connections and their statements with every statement text
+    // they run, so that a change of a table's shape is noticed.
+    void noteStatementText(const QString &sql);
+
 protected:
     // Drops the kept statements (on closing: they belong to the old opening).
     void clearStatementCache();
 
 private:
     std::shared_ptr<CachedStatement::Pool> m_pool;
+    QHash<QString, std::shared_ptr<TableShape>> m_shapes; // by "schema\x1ftable", lower case
 };
 
 // Rolls back unless committed: for early returns inside a transaction.

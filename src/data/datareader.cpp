@@ -108,7 +108,8 @@ void xdatareader::setfrom(const QString &from)
     const QString mapped = cmode == u"o" ? eliminatePath(prepared) : transformTableName(prepared);
     cfrom = translate(connection(), mapped);
     // The alias is the word after the main table as the caller wrote it.
-    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList words = text.split(blanks, Qt::SkipEmptyParts);
     cmainas.clear();
     QString alias;
     if (words.size() > 1 && !isJoinWord(words.at(1))) {

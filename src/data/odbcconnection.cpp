@@ -107,6 +107,7 @@ int OdbcConnection::generation() const
 
 void OdbcConnection::close()
 {
+    forgetTableShapes();
     clearStatementCache();
     if (m_shared->dbc != SQL_NULL_HDBC) {
         if (m_depth > 0)
@@ -360,7 +361,9 @@ bool OdbcConnection::run(const QString &sqlIn, const Params &params)
 
 bool OdbcConnection::exec(const QString &sql, const Params &params)
 {
-    return run(sql, params);
+    const bool ok = run(sql, params);
+    noteStatementText(sql);
+    return ok;
 }
 
 bool OdbcConnection::query(const QString &sql, const Params &params, QueryResult &result)

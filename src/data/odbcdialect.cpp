@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
 #include <cmath>
 #include <functional>
@@ -198,7 +199,41 @@ QString moneyText(qint64 units)
 
 } // namespace
 
+namespace {
+
+// A translation depends on the text alone, and the program sends the same few hundred
+// texts again for every client and record: each is translated once per thread. The
+// store is emptied when it grows past its bound (texts built with values in them).
+QString translatedOnce(const QString &text, QString (*translate)(const QString &), int dialect)
+{
+    constexpr qsizetype kBound = 4096;
+    thread_local QHash<QString, QString> kept[2];
+    QHash<QString, QString> &store = kept[dialect];
+    if (auto it = store.constFind(text); it != store.constEnd())
+        return *it;
+    if (store.size() >= kBound)
+        store.clear();
+    return *store.insert(text, translate(text));
+}
+
+QString mySqlOf(const QString &text);
+QString msSqlOf(const QString &text);
+
+} // namespace
+
 QString translateToMySql(const QString &text)
+{
+    return translatedOnce(text, &mySqlOf, 0);
+}
+
+QString translateToMsSql(const QString &text)
+{
+    return translatedOnce(text, &msSqlOf, 1);
+}
+
+namespace {
+
+QString mySqlOf(const QString &text)
 {
     return translateCode(text, [](const QString &code) {
         QString c = commonCode(code, QStringLiteral("'0000-00-00'"), [](const QDate &d) {
@@ -213,7 +248,7 @@ QString translateToMySql(const QString &text)
     });
 }
 
-QString translateToMsSql(const QString &text)
+QString msSqlOf(const QString &text)
 {
     return translateCode(text, [](const QString &code) {
         QString c = commonCode(code, QStringLiteral("NULL"), [](const QDate &d) {
@@ -233,6 +268,8 @@ QString translateToMsSql(const QString &text)
         return c;
     });
 }
+
+} // namespace
 
 QString translateReduced(const QString &text)
 {

@@ -372,6 +372,7 @@ public:
         bool done = execOnce();
         if (!done && m_c.mayRetry(m_sql) && m_c.reconnect() && prepareHandle())
             done = execOnce();
+        m_c.noteStatementText(m_sql);
         return done;
     }
     bool next() override

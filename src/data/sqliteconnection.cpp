@@ -377,6 +377,7 @@ public:
         m_atRow = false;
         m_pending = false;
         const int rc = sqlite3_step(m_st);
+        m_c.noteStatementText(m_sql);
         // A statement kept between uses is prepared again by the engine when the schema
         // changed; a "*" may then stand for other columns.
         if (sqlite3_column_count(m_st) != m_cols.size())
@@ -604,6 +605,7 @@ void SqliteConnection::setBusyTimeout(int ms)
 
 void SqliteConnection::close()
 {
+    forgetTableShapes();
     if (!m_db)
         return;
     clearExecCache();
@@ -655,6 +657,13 @@ void SqliteConnection::noteResult(int rc, const QString &sql)
 }
 
 bool SqliteConnection::exec(const QString &sql, const Params &params)
+{
+    const bool ok = execText(sql, params);
+    noteStatementText(sql);
+    return ok;
+}
+
+bool SqliteConnection::execText(const QString &sql, const Params &params)
 {
     if (!m_db) {
         m_error = QStringLiteral("Keine Verbindung zur Datenquelle");

@@ -91,6 +91,7 @@ private:
     // same few (key draws, savepoints) for every record it writes.
     QHash<QByteArray, sqlite3_stmt *> m_execCache;
     void clearExecCache();
+    bool execText(const QString &sql, const Params &params);
 };
 
 // Names the system's time zone file in TZ when TZ is unset, so that the C library

@@ -13,6 +13,7 @@
 #include "util/options.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <iterator>
 
 namespace kita {
@@ -69,11 +70,23 @@ Value sepaclientfield(const QString &field, const DataEnv &env)
                     : env.session && env.session->isOpen() ? &env.session->connection()
                                                            : nullptr;
     const QString sys = QString::fromLatin1(Session::kSystemSchema);
-    if (c && c->tableExists(table, onServer ? QString() : sys))
-        c->query(QStringLiteral("SELECT * FROM ") + (onServer ? table : sys + u'.' + table) +
-                     QStringLiteral(" WHERE mannr = ?"),
-                 {env.clientNumber}, r);
-    return r.value(0, field);
+    if (!c)
+        return Value();
+    // Asked for every mandate object made: the table's kept shape names its columns, and
+    // only the one field is read.
+    const auto shape = c->tableShape(table, onServer ? QString() : sys);
+    const QString name = field.trimmed().toLower();
+    const bool known =
+        shape->exists &&
+        std::any_of(shape->columns.cbegin(), shape->columns.cend(), [&name](const ColumnInfo &ci) {
+            return ci.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+    if (!known)
+        return Value();
+    c->query(QStringLiteral("SELECT ") + name + QStringLiteral(" FROM ") +
+                 (onServer ? table : sys + u'.' + table) + QStringLiteral(" WHERE mannr = ?"),
+             {env.clientNumber}, r);
+    return r.value(0, name);
 }
 
 bool validatesepaparams(bool lMsg)

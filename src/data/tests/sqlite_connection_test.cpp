@@ -403,3 +403,44 @@ TEST_F(ConnectionTest, AColumnNameTheResultLacksFailsTheTestThatReadsIt)
     EXPECT_EQ(failuresOf([&] { EXPECT_TRUE(st->value(QStringLiteral("nmae")).isNull()); }).size(), 1);
     EXPECT_TRUE(failuresOf([&] { EXPECT_TRUE(st->valueOr(QStringLiteral("nmae")).isNull()); }).isEmpty());
 }
+
+// The shape a business object opens its table by is kept, and forgotten exactly when a
+// statement changes a table of that name or the databases attached.
+TEST_F(ConnectionTest, TableShapesAreKeptUntilAStatementChangesThatTable)
+{
+    Connection &c = db();
+    const auto first = c.tableShape(QStringLiteral("alltypes"), QStringLiteral("main"));
+    ASSERT_TRUE(first->exists);
+    EXPECT_EQ(first->columns.size(), 8);
+    EXPECT_EQ(c.tableShape(QStringLiteral("ALLTYPES"), QStringLiteral("main")), first);
+
+    // Statements of other tables, indexes and plain writes keep it.
+    const QStringList keep = {
+        QStringLiteral("CREATE TEMP TABLE cur_other (a INTEGER)"),
+        QStringLiteral("DROP TABLE IF EXISTS temp.cur_other"),
+        QStringLiteral("CREATE INDEX main.alltypes_name ON alltypes (name)"),
+        QStringLiteral("INSERT INTO main.alltypes (nr, name) VALUES (1, 'create table alltypes')"),
+        QStringLiteral("  /* alter table alltypes */ UPDATE main.alltypes SET name = 'x'"),
+    };
+    for (const QString &sql : keep) {
+        ASSERT_TRUE(c.exec(sql)) << qPrintable(sql);
+        EXPECT_EQ(c.tableShape(QStringLiteral("alltypes"), QStringLiteral("main")), first) << qPrintable(sql);
+    }
+
+    // A column added is seen by the next object that opens the table.
+    ASSERT_TRUE(c.exec(QStringLiteral("ALTER TABLE main.alltypes ADD COLUMN extra CHAR(5)")));
+    const auto altered = c.tableShape(QStringLiteral("alltypes"), QStringLiteral("main"));
+    EXPECT_NE(altered, first);
+    EXPECT_EQ(altered->columns.size(), 9);
+
+    // Also through a prepared statement, and as the second statement of a script.
+    auto st = c.prepare(QStringLiteral("DROP TABLE \"main\".\"alltypes\""));
+    ASSERT_TRUE(st->isValid());
+    ASSERT_TRUE(st->exec());
+    EXPECT_FALSE(c.tableShape(QStringLiteral("alltypes"), QStringLiteral("main"))->exists);
+    ASSERT_TRUE(Catalogue::createTable(db(), allTypesTable(), QStringLiteral("main")));
+    const auto made = c.tableShape(QStringLiteral("alltypes"), QStringLiteral("main"));
+    ASSERT_TRUE(made->exists);
+    ASSERT_TRUE(c.exec(QStringLiteral("SELECT 1; -- next\n drop table if exists main.[alltypes]")));
+    EXPECT_FALSE(c.tableShape(QStringLiteral("alltypes"), QStringLiteral("main"))->exists);
+}
