@@ -237,7 +237,11 @@ void BM_SqliteCApiWrite(benchmark::State &state)
         std::vector<int> parent;
         qint64 belegnr = -1, voucherKey = 900000, positionKey = 900000;
         for (int i = 0; i < e.rows.size(); ++i) {
-            auto row = [&](const QString &f) { return e.rows.value(i, f); };
+            // A voucher column the fee cursor does not carry is written empty, as the run's
+            // objects write it; asking the cursor for it would only log the missing column.
+            auto row = [&](const QString &f) {
+                return e.rows.columnIndex(f) >= 0 ? e.rows.value(i, f) : Value();
+            };
             if (row(QStringLiteral("belegnr")).toInt() != belegnr) {
                 belegnr = row(QStringLiteral("belegnr")).toInt();
                 ++voucherKey;
