@@ -280,6 +280,7 @@ TEST(Manual, TheHelpWindowFindsPagesByTheirIndexWordsAndTurnsBackAndForward)
     contents->setCurrentRow(0);
     Q_EMIT contents->itemActivated(contents->item(0));
     EXPECT_EQ(w->browser()->source().fileName(), QStringLiteral("erster_start.html"));
+    EXPECT_TRUE(test::renderPng(w, QStringLiteral("manual_helpwindow")));
     w->close();
     QApplication::processEvents();
 }

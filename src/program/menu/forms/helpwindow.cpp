@@ -1,5 +1,7 @@
 #include "program/menu/forms/helpwindow.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -142,6 +144,10 @@ bool HelpWindow::load(const QString &tocFile)
     if (!m_book.title.isEmpty())
         setWindowTitle(QStringLiteral("Online-Hilfe - ") + m_book.title);
     m_browser->setSearchPaths({m_book.folder});
+    // The pages' style sheet for every page shown (the browser widget reads no linked one).
+    if (QFile css(QDir(m_book.folder).filePath(QStringLiteral("handbuch.css")));
+        css.open(QIODevice::ReadOnly))
+        m_browser->document()->setDefaultStyleSheet(QString::fromUtf8(css.readAll()));
     m_browser->setSource(QUrl::fromLocalFile(m_book.tocFile));
     return true;
 }
