@@ -1,6 +1,7 @@
 #include "program/menu/manual.h"
 
 #include "io/safefile.h"
+#include "util/identity.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -163,10 +164,10 @@ bool writeManualPdf(const ManualBook &book, const QString &pdfFile, QString *err
         css = QString::fromUtf8(sheet.readAll());
     doc.setDefaultStyleSheet(css + QStringLiteral(" td.seite { text-align: right; }"));
     const auto compose = [&] {
-        QString html = QStringLiteral("<html><body><h1 style=\"font-size: 26pt\">%1</h1>"
+        QString html = QStringLiteral("<html><body><h1 style=\"font-size: 26pt\">%1</h1><p>Version %2</p>"
                                       "<h2 style=\"page-break-before: always\">Inhalt</h2>"
                                       "<table width=\"100%\" cellpadding=\"2\">")
-                           .arg(book.title.toHtmlEscaped());
+                           .arg(book.title.toHtmlEscaped(), identity::version.toString().toHtmlEscaped());
         for (int i = 0; i < book.pages.size(); ++i)
             html += QStringLiteral("<tr><td>%1 %2</td><td class=\"seite\" align=\"right\">%3</td></tr>")
                         .arg(i + 1)

@@ -65,7 +65,7 @@ QMap<QString, QString> pages()
     return out;
 }
 
-// The texts the pages mark as menu paths, captions or quoted messages.
+// The texts the pages mark as menu paths, captions, window titles or quoted messages.
 QStringList marked(const QString &html, const QString &kind)
 {
     static const QRegularExpression span(QStringLiteral("<span class=\"([a-z]+)\">(.*?)</span>"),
@@ -192,7 +192,9 @@ TEST(Manual, EveryMessageItQuotesAndEveryCaptionItNamesStandsInTheCode)
                 }
         }
         // A caption stands as a literal of its own or as one button of a list ("A;x|B;y").
-        for (const QString &c : marked(it.value(), QStringLiteral("knopf"))) {
+        QStringList named = marked(it.value(), QStringLiteral("knopf"));
+        named << marked(it.value(), QStringLiteral("fenster"));
+        for (const QString &c : std::as_const(named)) {
             const QRegularExpression literal(QStringLiteral("[\"|]") + QRegularExpression::escape(c) +
                                              QStringLiteral("[\";|]"));
             EXPECT_TRUE(captions.contains(literal)) << it.key().toStdString() << ": " << c.toStdString();
@@ -322,6 +324,26 @@ TEST(Manual, ThePdfHoldsEveryChapterOnThePageItsContentsName)
     }
     const QString info = poppler(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(info.contains(QStringLiteral("Velnar-DIDI Handbuch"))) << info.toStdString();
+}
+
+// The installation's own copy of a shipped file comes first, then the one beside the program,
+// then the one of a build; a file none of them has is none.
+TEST(Manual, TheShippedFileIsTheInstallationsOwnCopyFirst)
+{
+    QTemporaryDir dir;
+    const QString own = dir.path() + QStringLiteral("/inst");
+    const QString rel = QStringLiteral("help/manual/help_toc.html");
+    ASSERT_TRUE(QDir().mkpath(own + QStringLiteral("/help/manual")));
+    // The tests run with the build's folder as $KITA_SHIPPED_DIR.
+    const QString built = QDir::cleanPath(builtManual() + QStringLiteral("/help_toc.html"));
+    EXPECT_EQ(shippedFile(own, rel), built);
+    QFile f(own + u'/' + rel);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(shippedFile(own, rel), QDir::cleanPath(own + u'/' + rel));
+    EXPECT_EQ(shippedFile(own, QStringLiteral("help/nicht-da.pdf")), QString());
+    // A folder of that name is no file.
+    EXPECT_EQ(shippedFile(own, QStringLiteral("help/manual")), QString());
 }
 
 // The three entries of the help menu in the started program: the help window, the contents
