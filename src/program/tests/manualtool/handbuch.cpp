@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -45,7 +46,8 @@ bool copyFile(const QString &from, const QString &to)
     return out.open() && out.write(in.readAll()) && out.commit();
 }
 
-// The pictures the pages show: "bilder/<form name in lower case>.png".
+// The pictures the pages show: "bilder/<form name in lower case>.png", or
+// "bilder/<form>__<tab>.png" for the form on its tab of that caption (lower case, letters only).
 QStringList picturesOf(const QString &folder)
 {
     static const QRegularExpression img(QStringLiteral("src=\"bilder/([A-Za-z0-9_]+)\\.png\""));
@@ -72,6 +74,20 @@ QWidget *activeDialog()
     return QApplication::activeModalWidget();
 }
 
+// Turns the form's tabs to the one the picture names.
+void chooseTab(QWidget *form, const QString &tab)
+{
+    if (tab.isEmpty() || !form)
+        return;
+    for (QTabWidget *tabs : form->findChildren<QTabWidget *>())
+        for (int i = 0; i < tabs->count(); ++i) {
+            QString caption = tabs->tabText(i).toLower();
+            caption.remove(QRegularExpression(QStringLiteral("[^a-zäöüß0-9]")));
+            if (caption == tab)
+                tabs->setCurrentIndex(i);
+        }
+}
+
 // Opens each form in the started program and saves what the user sees: the main window
 // with the form, or the dialog.
 void drawForms(const QStringList &pictures, const QString &outFolder, int &drawn)
@@ -81,7 +97,8 @@ void drawForms(const QStringList &pictures, const QString &outFolder, int &drawn
         byLower.insert(name.toLower(), name);
     for (const QString &picture : pictures) {
         const QString file = QDir(outFolder).filePath(picture + QStringLiteral(".png"));
-        const QString name = byLower.value(picture);
+        const QString name = byLower.value(picture.section(QStringLiteral("__"), 0, 0));
+        const QString tab = picture.section(QStringLiteral("__"), 1);
         ManagedForm *m = name.isEmpty() ? nullptr : formFactory().create(name, {});
         auto *w = m ? dynamic_cast<QWidget *>(m->object()) : nullptr;
         if (!w) {
@@ -93,6 +110,7 @@ void drawForms(const QStringList &pictures, const QString &outFolder, int &drawn
             bool saved = false;
             std::function<void(int)> look = [&](int tries) {
                 if (QWidget *top = activeDialog()) {
+                    chooseTab(top, tab);
                     for (int i = 0; i < 3; ++i)
                         QApplication::processEvents();
                     saved = top->grab().save(file);
@@ -112,6 +130,7 @@ void drawForms(const QStringList &pictures, const QString &outFolder, int &drawn
             drawn += saved ? 1 : 0;
         } else {
             m->run();
+            chooseTab(w, tab);
             for (int i = 0; i < 3; ++i)
                 QApplication::processEvents();
             drawn += MainWindow::instance() && MainWindow::instance()->grab().save(file) ? 1 : 0;
@@ -138,7 +157,8 @@ int main(int argc, char **argv)
     const QString help = args[2];
     const QString manual = QDir(help).filePath(QStringLiteral("manual"));
     const QString pictures = QDir(manual).filePath(QStringLiteral("bilder"));
-    if (!QDir().mkpath(pictures)) {
+    // A page or picture the manual no longer has does not stay behind.
+    if (!QDir(manual).removeRecursively() || !QDir().mkpath(pictures)) {
         say(QStringLiteral("cannot create %1").arg(pictures));
         return 1;
     }
