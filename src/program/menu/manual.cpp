@@ -132,7 +132,10 @@ bool writeManualPdf(const ManualBook &book, const QString &pdfFile, QString *err
         QString html;
         if (!readText(book.pagePath(i), html, error))
             return false;
-        bodies << bodyOf(html);
+        // The pages' way back to the contents is no part of the book.
+        static const QRegularExpression nav(QStringLiteral("<p class=\"nav\">.*?</p>"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+        bodies << bodyOf(html).remove(nav);
     }
 
     QBuffer out;
