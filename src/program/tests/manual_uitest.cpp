@@ -45,6 +45,29 @@ QString builtManual()
     return builtHelp() + QStringLiteral("/manual");
 }
 
+// While it lives, the program finds what it ships below the build's folder (other tests of
+// this program see an installation without a manual).
+class BuildsManual
+{
+public:
+    BuildsManual() : m_had(qEnvironmentVariableIsSet(kName)), m_before(qgetenv(kName))
+    {
+        qputenv(kName, QByteArray(KITA_BUILD_DIR "/src"));
+    }
+    ~BuildsManual()
+    {
+        if (m_had)
+            qputenv(kName, m_before);
+        else
+            qunsetenv(kName);
+    }
+
+private:
+    static constexpr const char *kName = "KITA_SHIPPED_DIR";
+    bool m_had;
+    QByteArray m_before;
+};
+
 QString readText(const QString &file)
 {
     QFile f(file);
@@ -334,7 +357,7 @@ TEST(Manual, TheShippedFileIsTheInstallationsOwnCopyFirst)
     const QString own = dir.path() + QStringLiteral("/inst");
     const QString rel = QStringLiteral("help/manual/help_toc.html");
     ASSERT_TRUE(QDir().mkpath(own + QStringLiteral("/help/manual")));
-    // The tests run with the build's folder as $KITA_SHIPPED_DIR.
+    const BuildsManual shipped;
     const QString built = QDir::cleanPath(builtManual() + QStringLiteral("/help_toc.html"));
     EXPECT_EQ(shippedFile(own, rel), built);
     QFile f(own + u'/' + rel);
@@ -351,6 +374,7 @@ TEST(Manual, TheShippedFileIsTheInstallationsOwnCopyFirst)
 // available.
 TEST(Manual, TheHelpMenuOpensTheManualThreeWays)
 {
+    const BuildsManual shipped;
     QTemporaryDir dir;
     const QString home = test::prepareLoggedInInstallation(dir.path() + QStringLiteral("/inst"));
     ASSERT_FALSE(home.isEmpty());
