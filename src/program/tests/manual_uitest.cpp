@@ -14,6 +14,7 @@
 #include "support/atmainwindow.h"
 #include "support/loggedin.h"
 #include "support/widgets.h"
+#include "ui/forms/mainwindow.h"
 #include "util/scriptedprompter.h"
 
 #include <QAction>
@@ -398,6 +399,9 @@ TEST(Manual, TheHelpMenuOpensTheManualThreeWays)
         QApplication::processEvents();
         if (HelpWindow *w = HelpWindow::instance(); w && w->isVisible()) {
             windows << w->windowTitle() << w->browser()->source().fileName();
+            // A window of the main window's, which closes with the program.
+            EXPECT_EQ(w->parentWidget(), MainWindow::instance());
+            EXPECT_TRUE(w->isWindow());
             w->close();
         }
     });

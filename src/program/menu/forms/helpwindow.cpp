@@ -1,5 +1,7 @@
 #include "program/menu/forms/helpwindow.h"
 
+#include "ui/forms/mainwindow.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
@@ -36,7 +38,9 @@ bool HelpWindow::showManual(const QString &tocFile)
 {
     QPointer<HelpWindow> &w = theWindow();
     if (!w) {
-        w = new HelpWindow;
+        // A window of the main window's: it closes with the program and keeps no program
+        // running whose main window was closed.
+        w = new HelpWindow(MainWindow::instance());
         w->setAttribute(Qt::WA_DeleteOnClose);
     }
     if (!w->load(tocFile)) {
