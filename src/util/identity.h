@@ -11,7 +11,9 @@ inline constexpr QStringView appExe = u"diva.exe";     // `cappexe`
 inline constexpr QStringView version = u"7.5-5-3827 vom 04.02.2026"; // `cversion`
 inline constexpr QStringView versionNumber = u"7505-040226";         // `cversionsnr`
 inline constexpr QStringView versionBuild = u"3827";                 // `cversionbuild`
-inline constexpr QStringView helpFileName = u"diva.chm";
+// The program's help file, below the program folder: the manual's table of contents (the
+// help window shows HTML pages; a compiled Windows help file would not open here).
+inline constexpr QStringView helpFileName = u"help/manual/help_toc.html";
 inline constexpr QStringView iniFileName = u"diva.ini";
 inline constexpr QStringView dbcName = u"DIDI";                   // `cdbcname`, the data container
 inline constexpr QStringView backupIdentFileName = u"sysman.xml"; // `cbackupidentfilename`

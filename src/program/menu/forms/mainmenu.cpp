@@ -3,6 +3,8 @@
 #include "app/xapplication.h"
 #include "program/helppages.h"
 #include "program/menu/commands.h"
+#include "program/menu/forms/helpwindow.h"
+#include "program/menu/manual.h"
 #include "reports/auswert.h"
 #include "staff/roster/dienstarten.h"
 #include "ui/forms/mainwindow.h"
@@ -91,10 +93,16 @@ void standardAction(const QString &name)
         return;
     }
     if (name == u"help") {
-        const QString file = goApp ? goApp->chelpfile : QString();
+        // The help file set at start, else the manual the program ships.
+        QString file = goApp ? goApp->chelpfile : QString();
+        if (file.isEmpty() && goApp)
+            file = shippedFile(programFolder(), goApp->chelpfilename);
         if (file.isEmpty())
             showNotAvailable();
-        else
+        else if (QFileInfo(file).suffix().startsWith(QStringLiteral("htm"), Qt::CaseInsensitive)) {
+            if (!HelpWindow::showManual(file))
+                showNotAvailable();
+        } else
             openFileWithItsProgram(file);
         return;
     }
@@ -338,11 +346,15 @@ void registerMenuCommands(CommandRegistry &registry)
                                         QStringLiteral("update.htm"), goApp ? goApp->ctmppath : QString()));
     });
     registry.add(QStringLiteral("showhandbuch"), [](const QList<Value> &) {
-        return openFileWithItsProgram(
-            QDir(programFolder()).filePath(QStringLiteral("help/Handbuch-VelnarDIVA7.pdf")));
+        const QString pdf = QStringLiteral("help/Handbuch-VelnarDIVA7.pdf");
+        const QString file = shippedFile(programFolder(), pdf);
+        return openFileWithItsProgram(file.isEmpty() ? QDir(programFolder()).filePath(pdf) : file);
     });
     registry.add(QStringLiteral("showWebOnlineHelp"), [](const QList<Value> &) {
-        return openFileWithItsProgram(webOnlineHelpFile(programFolder()));
+        QString file = webOnlineHelpFile(programFolder());
+        if (!QFileInfo::exists(file))
+            file = shippedFile(programFolder(), QStringLiteral("help/manual/help_toc.html"));
+        return openFileWithItsProgram(file.isEmpty() ? webOnlineHelpFile(programFolder()) : file);
     });
     registry.add(QStringLiteral("qarnkundensupport"), [](const QList<Value> &) {
         return openQarnAddress(QStringLiteral("Kundenportal"),

@@ -1,0 +1,421 @@
+// The manual the program ships, as the build makes it beside the program: every menu path
+// it names is one of the main menu, every message it quotes and every caption it names
+// stands in the code, every picture it shows was drawn, the help window finds pages by
+// their index words and turns back and forward, the PDF holds every chapter on the page its
+// contents name, and the three entries of the help menu open the manual.
+
+#include "app/xapplication.h"
+#include "program/forms/programroot.h"
+#include "program/menu/forms/helpwindow.h"
+#include "program/menu/forms/mainmenu.h"
+#include "program/menu/forms/menuinstall.h"
+#include "program/menu/manual.h"
+#include "program/menu/menudef.h"
+#include "support/atmainwindow.h"
+#include "support/loggedin.h"
+#include "support/widgets.h"
+#include "ui/forms/mainwindow.h"
+#include "util/scriptedprompter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDirIterator>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextDocumentFragment>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace kita {
+namespace {
+
+QString builtHelp()
+{
+    return QStringLiteral(KITA_BUILD_DIR "/src/help");
+}
+
+QString builtManual()
+{
+    return builtHelp() + QStringLiteral("/manual");
+}
+
+// While it lives, the program finds what it ships below the build's folder (other tests of
+// this program see an installation without a manual).
+class BuildsManual
+{
+public:
+    BuildsManual() : m_had(qEnvironmentVariableIsSet(kName)), m_before(qgetenv(kName))
+    {
+        qputenv(kName, QByteArray(KITA_BUILD_DIR "/src"));
+    }
+    ~BuildsManual()
+    {
+        if (m_had)
+            qputenv(kName, m_before);
+        else
+            qunsetenv(kName);
+    }
+
+private:
+    static constexpr const char *kName = "KITA_SHIPPED_DIR";
+    bool m_had;
+    QByteArray m_before;
+};
+
+QString readText(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QString plain(const QString &html)
+{
+    return QTextDocumentFragment::fromHtml(html).toPlainText().simplified();
+}
+
+// The pages as the build placed them, by file name.
+QMap<QString, QString> pages()
+{
+    QMap<QString, QString> out;
+    for (const QFileInfo &f : QDir(builtManual()).entryInfoList({QStringLiteral("*.html")}, QDir::Files))
+        out.insert(f.fileName(), readText(f.absoluteFilePath()));
+    return out;
+}
+
+// The texts the pages mark as menu paths, captions, window titles or quoted messages.
+QStringList marked(const QString &html, const QString &kind)
+{
+    static const QRegularExpression span(QStringLiteral("<span class=\"([a-z]+)\">(.*?)</span>"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    QStringList out;
+    for (auto it = span.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(1) == kind)
+            out << plain(m.captured(2));
+    }
+    return out;
+}
+
+// The program's source text with string literals that a line break splits joined again.
+const QString &codeText()
+{
+    static const QString text = [] {
+        QString all;
+        static const QRegularExpression split(QStringLiteral("\"\\s*\\n\\s*\""));
+        QDirIterator it(QStringLiteral(KITA_SOURCE_DIR "/src"),
+                        {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            if (file.contains(QStringLiteral("/tests/")))
+                continue;
+            all += readText(file).replace(split, QString()) + u'\n';
+        }
+        return all;
+    }();
+    return text;
+}
+
+// Every path of the menu definition, as the program shows it: "Menü Extras › Optionen ...".
+QSet<QString> menuPaths()
+{
+    const MenuDefinition d = mainMenuDefinition();
+    QSet<QString> out;
+    std::function<void(const QString &, const QString &)> walk = [&](const QString &at, const QString &name) {
+        const MenuPopup *p = d.popup(name);
+        if (!p)
+            return;
+        for (const MenuItem &item : p->items) {
+            if (item.isSeparator() || item.caption.isEmpty())
+                continue;
+            const QString here = at + QStringLiteral(" › ") + plainCaption(item.caption);
+            out.insert(here);
+            if (item.action.kind == MenuAction::Popup)
+                walk(here, item.action.target);
+        }
+    };
+    for (const MenuPad &pad : d.pads)
+        walk(QStringLiteral("Menü ") + plainCaption(pad.caption), pad.popup);
+    return out;
+}
+
+QString poppler(const QString &tool, const QStringList &args)
+{
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST(Manual, EveryChapterOfTheContentsIsAPageWithIndexWords)
+{
+    ManualBook book;
+    QString error;
+    ASSERT_TRUE(book.read(builtManual() + QStringLiteral("/help_toc.html"), &error)) << error.toStdString();
+    EXPECT_EQ(book.title, QStringLiteral("Velnar-DIDI Handbuch"));
+    EXPECT_GE(book.pages.size(), 22);
+    for (const ManualPage &p : book.pages) {
+        EXPECT_FALSE(p.keywords.isEmpty()) << p.file.toStdString();
+        // The page's heading is its title in the contents.
+        EXPECT_TRUE(readText(book.pagePath(int(&p - book.pages.data())))
+                        .contains(QStringLiteral("<h1>") + p.title.toHtmlEscaped() + QStringLiteral("</h1>")))
+            << p.file.toStdString();
+    }
+    // Every page of the folder is in the contents.
+    for (const QString &file : pages().keys()) {
+        if (file == u"help_toc.html")
+            continue;
+        EXPECT_TRUE(std::any_of(book.pages.begin(), book.pages.end(), [&file](const ManualPage &p) {
+            return p.file == file;
+        })) << file.toStdString();
+    }
+}
+
+TEST(Manual, EveryMenuPathItNamesIsOneOfTheMainMenu)
+{
+    const QSet<QString> paths = menuPaths();
+    ASSERT_TRUE(paths.contains(QStringLiteral("Menü Hilfe › Online-Hilfe im Browser...")));
+    ASSERT_TRUE(paths.contains(QStringLiteral("Menü Extras › Zahlungsverkehr › SEPA-Zahlungsverkehr")));
+    int named = 0;
+    static const QRegularExpression anyPath(QStringLiteral("Menü [^ ›]+( [^ ›]+)? › "));
+    const QMap<QString, QString> all = pages();
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        const QStringList menus = marked(it.value(), QStringLiteral("menue"));
+        for (const QString &m : menus) {
+            ++named;
+            EXPECT_TRUE(paths.contains(m)) << it.key().toStdString() << ": " << m.toStdString();
+        }
+        // No path in the running text that escapes the check.
+        EXPECT_EQ(plain(it.value()).count(anyPath), menus.size()) << it.key().toStdString();
+    }
+    EXPECT_GT(named, 80);
+}
+
+TEST(Manual, EveryMessageItQuotesAndEveryCaptionItNamesStandsInTheCode)
+{
+    const QString &code = codeText();
+    QString captions = code;
+    captions.remove(u'&').remove(QStringLiteral("\\\\<"));
+    int quoted = 0;
+    const QMap<QString, QString> all = pages();
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        // A message with a part the program fills in ("…") stands in the code around it.
+        for (const QString &m : marked(it.value(), QStringLiteral("meldung"))) {
+            ++quoted;
+            for (const QString &part : m.split(QStringLiteral("…"), Qt::SkipEmptyParts))
+                if (part.trimmed().size() > 3) {
+                    EXPECT_TRUE(code.contains(part)) << it.key().toStdString() << ": " << part.toStdString();
+                }
+        }
+        // A caption stands as a literal of its own or as one button of a list ("A;x|B;y").
+        QStringList named = marked(it.value(), QStringLiteral("knopf"));
+        named << marked(it.value(), QStringLiteral("fenster"));
+        for (const QString &c : std::as_const(named)) {
+            const QRegularExpression literal(QStringLiteral("[\"|]") + QRegularExpression::escape(c) +
+                                             QStringLiteral("[\";|]"));
+            EXPECT_TRUE(captions.contains(literal)) << it.key().toStdString() << ": " << c.toStdString();
+        }
+    }
+    EXPECT_GT(quoted, 40);
+}
+
+TEST(Manual, EveryPictureItShowsWasDrawnFromTheProgram)
+{
+    static const QRegularExpression img(QStringLiteral("<img src=\"([^\"]+)\""));
+    int shown = 0;
+    const QMap<QString, QString> all = pages();
+    for (auto it = all.cbegin(); it != all.cend(); ++it)
+        for (auto m = img.globalMatch(it.value()); m.hasNext();) {
+            const QString file = QDir(builtManual()).filePath(m.next().captured(1));
+            ++shown;
+            const QImage picture(file);
+            EXPECT_FALSE(picture.isNull()) << it.key().toStdString() << ": " << file.toStdString();
+        }
+    EXPECT_GE(shown, 10);
+    // A list drawn in the main window on a laptop's screen.
+    const QImage list(builtManual() + QStringLiteral("/bilder/dsfkinder.png"));
+    EXPECT_GT(list.width(), 1300);
+    EXPECT_LE(list.width(), 1366);
+    EXPECT_LE(list.height(), 768);
+}
+
+TEST(Manual, TheHelpWindowFindsPagesByTheirIndexWordsAndTurnsBackAndForward)
+{
+    ASSERT_TRUE(HelpWindow::showManual(builtManual() + QStringLiteral("/help_toc.html")));
+    HelpWindow *w = HelpWindow::instance();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    auto *contents = w->findChild<QListWidget *>(QStringLiteral("lstInhalt"));
+    ASSERT_NE(contents, nullptr);
+    EXPECT_GE(contents->count(), 22);
+    auto *term = w->findChild<QLineEdit *>(QStringLiteral("txtStichwort"));
+    auto *hits = w->findChild<QListWidget *>(QStringLiteral("lstTreffer"));
+    ASSERT_TRUE(term && hits);
+    const struct
+    {
+        const char *word;
+        const char *page;
+        const char *file;
+    } cases[] = {
+        {"SEPA", "SEPA-Mandate und SEPA-Dateien", "sepa.html"},
+        {"KiBiG.web", "Staatliche Förderung und die KiBiG.web-Datei", "foerderung.html"},
+        {"Datensicherung", "Datensicherung und Wiederherstellung", "datensicherung.html"},
+        {"schlüsseldatei", "Erster Start und weitere Arbeitsplätze", "erster_start.html"},
+    };
+    QStringList opened;
+    for (const auto &c : cases) {
+        term->setText(QString::fromUtf8(c.word));
+        QTest::keyClick(term, Qt::Key_Return);
+        QStringList shown;
+        for (int i = 0; i < hits->count(); ++i)
+            shown << hits->item(i)->text();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.page)))
+            << c.word << ": " << shown.join(u'|').toStdString();
+        // The first hit opens.
+        EXPECT_EQ(w->browser()->source().fileName(), QString::fromUtf8(c.file)) << c.word;
+        opened << w->browser()->source().fileName();
+    }
+    term->clear();
+    QTest::keyClicks(term, QStringLiteral("Quantenphysik"));
+    QTest::keyClick(term, Qt::Key_Return);
+    EXPECT_TRUE(w->hits().isEmpty());
+    ASSERT_EQ(hits->count(), 1);
+    EXPECT_EQ(hits->item(0)->text(), QStringLiteral("Zu diesem Stichwort wurde nichts gefunden."));
+
+    // Back to the page before the last, forward again.
+    auto *back = w->findChild<QToolButton *>(QStringLiteral("cmdZurueck"));
+    auto *forward = w->findChild<QToolButton *>(QStringLiteral("cmdVorwaerts"));
+    ASSERT_TRUE(back && forward);
+    const QString last = w->browser()->source().fileName();
+    ASSERT_TRUE(back->isEnabled());
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_NE(w->browser()->source().fileName(), last);
+    EXPECT_EQ(w->browser()->source().fileName(), opened.at(opened.size() - 2));
+    ASSERT_TRUE(forward->isEnabled());
+    QTest::mouseClick(forward, Qt::LeftButton);
+    EXPECT_EQ(w->browser()->source().fileName(), last);
+    // A chapter of the contents opens its page.
+    contents->setCurrentRow(0);
+    Q_EMIT contents->itemActivated(contents->item(0));
+    EXPECT_EQ(w->browser()->source().fileName(), QStringLiteral("erster_start.html"));
+    EXPECT_TRUE(test::renderPng(w, QStringLiteral("manual_helpwindow")));
+    w->close();
+    QApplication::processEvents();
+}
+
+TEST(Manual, ThePdfHoldsEveryChapterOnThePageItsContentsName)
+{
+    const QString pdf = builtHelp() + QStringLiteral("/Handbuch-VelnarDIVA7.pdf");
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    ManualBook book;
+    ASSERT_TRUE(book.read(builtManual() + QStringLiteral("/help_toc.html")));
+    const QString all = poppler(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).simplified();
+    ASSERT_FALSE(all.isEmpty());
+    EXPECT_TRUE(all.contains(QStringLiteral("Inhalt")));
+    // The contents page: "n title … page" for each chapter.
+    const QString contents = poppler(QStringLiteral("pdftotext"),
+                                     {QStringLiteral("-layout"), QStringLiteral("-f"), QStringLiteral("2"),
+                                      QStringLiteral("-l"), QStringLiteral("2"), pdf, QStringLiteral("-")});
+    static const QRegularExpression row(QStringLiteral("^\\s*(\\d+) (.+?)\\s{2,}(\\d+)\\s*$"),
+                                        QRegularExpression::MultilineOption);
+    QMap<QString, int> pageOf;
+    for (auto it = row.globalMatch(contents); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        pageOf.insert(m.captured(2).simplified(), m.captured(3).toInt());
+    }
+    int last = 2;
+    for (const ManualPage &p : book.pages) {
+        EXPECT_TRUE(all.contains(p.title)) << p.title.toStdString();
+        ASSERT_TRUE(pageOf.contains(p.title)) << p.title.toStdString() << "\n" << contents.toStdString();
+        const int at = pageOf.value(p.title);
+        EXPECT_GT(at, last) << p.title.toStdString();
+        last = at;
+        const QString n = QString::number(at);
+        const QString there =
+            poppler(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-f"), n, QStringLiteral("-l"), n, pdf, QStringLiteral("-")})
+                .simplified();
+        EXPECT_TRUE(there.startsWith(p.title)) << p.title.toStdString() << " on page " << at;
+        EXPECT_TRUE(there.contains(QStringLiteral("Seite %1 von").arg(at))) << at;
+    }
+    const QString info = poppler(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QStringLiteral("Velnar-DIDI Handbuch"))) << info.toStdString();
+}
+
+// The installation's own copy of a shipped file comes first, then the one beside the program,
+// then the one of a build; a file none of them has is none.
+TEST(Manual, TheShippedFileIsTheInstallationsOwnCopyFirst)
+{
+    QTemporaryDir dir;
+    const QString own = dir.path() + QStringLiteral("/inst");
+    const QString rel = QStringLiteral("help/manual/help_toc.html");
+    ASSERT_TRUE(QDir().mkpath(own + QStringLiteral("/help/manual")));
+    const BuildsManual shipped;
+    const QString built = QDir::cleanPath(builtManual() + QStringLiteral("/help_toc.html"));
+    EXPECT_EQ(shippedFile(own, rel), built);
+    QFile f(own + u'/' + rel);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(shippedFile(own, rel), QDir::cleanPath(own + u'/' + rel));
+    EXPECT_EQ(shippedFile(own, QStringLiteral("help/nicht-da.pdf")), QString());
+    // A folder of that name is no file.
+    EXPECT_EQ(shippedFile(own, QStringLiteral("help/manual")), QString());
+}
+
+// The three entries of the help menu in the started program: the help window, the contents
+// page in the desktop's browser, the PDF in the desktop's viewer; none says that it is not
+// available.
+TEST(Manual, TheHelpMenuOpensTheManualThreeWays)
+{
+    const BuildsManual shipped;
+    QTemporaryDir dir;
+    const QString home = test::prepareLoggedInInstallation(dir.path() + QStringLiteral("/inst"));
+    ASSERT_FALSE(home.isEmpty());
+    QStringList opened;
+    QStringList windows;
+    ScriptedPrompter sp;
+    ProgramRoot root(true);
+    test::atTheMainWindow([&] {
+        ScopedPrompter use(&sp);
+        goApp->steps.openurl = [&opened](const QString &url) {
+            opened << url;
+            return true;
+        };
+        QMenu *help = programMainMenu()->popup(QStringLiteral("help"));
+        for (const QString &bar :
+             {QStringLiteral("Online-Hilfe"), QStringLiteral("Online-Hilfe im Browser..."),
+              QStringLiteral("Handbuch (pdf-Datei)")})
+            for (QAction *a : help->actions())
+                if (a->text().remove(u'&') == bar)
+                    a->trigger();
+        QApplication::processEvents();
+        if (HelpWindow *w = HelpWindow::instance(); w && w->isVisible()) {
+            windows << w->windowTitle() << w->browser()->source().fileName();
+            // A window of the main window's, which closes with the program.
+            EXPECT_EQ(w->parentWidget(), MainWindow::instance());
+            EXPECT_TRUE(w->isWindow());
+            w->close();
+        }
+    });
+    EXPECT_EQ(root.run(home, QString(), QString()), 0);
+    EXPECT_TRUE(sp.unexpected().isEmpty()) << sp.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(windows, (QStringList{QStringLiteral("Online-Hilfe - Velnar-DIDI Handbuch"),
+                                    QStringLiteral("help_toc.html")}));
+    EXPECT_EQ(
+        opened,
+        (QStringList{
+            QUrl::fromLocalFile(QDir::cleanPath(builtManual() + QStringLiteral("/help_toc.html"))).toString(),
+            QUrl::fromLocalFile(QDir::cleanPath(builtHelp() + QStringLiteral("/Handbuch-VelnarDIVA7.pdf")))
+                .toString()}));
+}
+
+} // namespace
+} // namespace kita
