@@ -72,9 +72,11 @@ SepaResetResult resetszahlungen(const QList<qint64> &rows)
     // No SEPA run of the house banks may write or place files while their runs are reset.
     xlock lock;
     QStringList keys;
+    QList<qint64> banks;
     for (const qint64 sepanr : std::as_const(order)) {
-        const QString key = QStringLiteral("SEPA") + QString::number(runs[sepanr].banknr);
-        if (keys.contains(key))
+        const qint64 bank = runs[sepanr].banknr;
+        const QString key = QStringLiteral("SEPA") + QString::number(bank);
+        if (banks.contains(bank))
             continue;
         if (lock.islocked(key) || !lock.set(key, QString(), true)) {
             for (const QString &k : std::as_const(keys))
@@ -83,9 +85,10 @@ SepaResetResult resetszahlungen(const QList<qint64> &rows)
             return out;
         }
         keys << key;
+        banks << bank;
     }
     // What a reset cut off earlier left is settled first.
-    settlesepawithdrawals(env);
+    settlesepawithdrawals(banks, env);
 
     // A run is reset whole: every row still written with it goes back with its mandate,
     // and its file is withdrawn, in one transaction. Resetting only some rows would leave

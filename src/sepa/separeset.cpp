@@ -11,6 +11,7 @@
 #include "sepa/sepadb_p.h"
 #include "sepa/szahlung.h"
 #include "sepa/xsepa.h"
+#include "util/crashpoint.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -145,6 +146,7 @@ bool beginsepawithdrawal(qint64 sepanr, QList<SepaWithdrawnFile> &files, const D
             if (QFileInfo::exists(pending) || !QFile::rename(f, pending))
                 return false;
             files << SepaWithdrawnFile{f, pending, sepanr};
+            crashpoint("separeset-file");
         }
     }
     return true;
@@ -161,11 +163,12 @@ QStringList endsepawithdrawal(const QList<SepaWithdrawnFile> &files, bool commit
         const QString target = finishWithdrawal(f.pending, f.file, f.sepanr, env);
         if (!target.isEmpty())
             renamed << target;
+        crashpoint("separeset-withdrawn");
     }
     return renamed;
 }
 
-void settlesepawithdrawals(const DataEnv &env)
+void settlesepawithdrawals(const QList<qint64> &banks, const DataEnv &env)
 {
     for (const QString &folder : runFolders(env)) {
         if (!QFileInfo(folder).isDir())
@@ -176,6 +179,12 @@ void settlesepawithdrawals(const DataEnv &env)
             if (!m.hasMatch() || m.captured(2).toLongLong() != env.clientNumber)
                 continue;
             const qint64 sepanr = m.captured(3).toLongLong();
+            // Only runs of the house banks whose lock the caller holds: no reset of them
+            // is going on.
+            bosepa run;
+            run.setDataEnv(env);
+            if (!run.read(Value(sepanr)) || !banks.contains(run.ds.value(QStringLiteral("banknr")).toInt()))
+                continue;
             const qint64 written = writtenRows(sepanr, env);
             if (written < 0)
                 continue;

@@ -186,7 +186,7 @@ private:
 // ".ZURUECKGESETZT" (the new names are returned); rolled back, their names again.
 // settlesepawithdrawals: what a reset cut off between the two left, settled by the
 // database: a file whose run still has rows written gets its name back, one whose run has
-// none is withdrawn.
+// none is withdrawn; only files of runs of the house banks whose locks the caller holds.
 struct SepaWithdrawnFile
 {
     QString file, pending;
@@ -196,6 +196,6 @@ bool beginsepawithdrawal(qint64 sepanr, QList<SepaWithdrawnFile> &files,
                          const DataEnv &env = currentDataEnv());
 QStringList endsepawithdrawal(const QList<SepaWithdrawnFile> &files, bool committed,
                               const DataEnv &env = currentDataEnv());
-void settlesepawithdrawals(const DataEnv &env = currentDataEnv());
+void settlesepawithdrawals(const QList<qint64> &banks, const DataEnv &env = currentDataEnv());
 
 } // namespace kita

@@ -147,7 +147,7 @@ TEST_F(SepaReset, AResetCutOffBetweenItsCommitAndTheRenameIsSettledByTheNextRunF
     const QString pending = file + QStringLiteral(".1-1.ZURUECKSETZEN");
     // Cut off before its commit: the rows are still written, the file gets its name back.
     ASSERT_TRUE(QFile::rename(file, pending));
-    settlesepawithdrawals();
+    settlesepawithdrawals({1});
     EXPECT_EQ(files(), QStringList{"SEPA-L.XML"});
     expectEachDebitOnce("before the commit");
 
