@@ -7,12 +7,14 @@
 #include "data/datareader.h"
 #include "data/odbc.h"
 #include "data/xibanvalidator.h"
+#include "fees/bobarten.h"
 #include "fees/bokindbetr.h"
 #include "fees/feelookups.h"
 #include "io/batchrun.h"
 #include "sepa/smandat.h"
 #include "util/appcontext.h"
 #include "util/money.h"
+#include "util/moneytext.h"
 #include "util/strings.h"
 
 #include <QRegularExpression>
@@ -638,6 +640,9 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
                         },
                         why))
         return false;
+    // The sort name the lists, the fee runs and their exports name the child by, made as
+    // the child's form makes it.
+    kind.ds.set(QStringLiteral("fname"), Value(cwc(name, vorname).toUpper().left(50)));
     const QString sexText = F(QStringLiteral("KIND_GESCHLECHT"));
     if (!sexText.isEmpty() && importSexCode(sexText).isEmpty()) {
         why = QStringLiteral("KIND_GESCHLECHT '%1' ist kein bekanntes Geschlecht").arg(sexText);
@@ -910,6 +915,7 @@ bool diKindGeneric::addBuchung(QString &why)
         why = be.geterror();
         return false;
     }
+    nbuzeitkat = int(be.ds.value(QStringLiteral("buzeitkat")).toInt());
     return true;
 }
 
@@ -955,6 +961,8 @@ bool diKindGeneric::addBeitrag(qint64 payerNr, QString &why)
                 {"ESSENSBEITRAG_BEZEICHNUNG", "ESSENSBEITRAG", "Essensbeitrag", false},
                 {"ZUSATZBEITRAG_BEZEICHNUNG", "ZUSATZBEITRAG", "Zusatzbeitrag", false}};
     bb.nposcount = 0;
+    bobarten types;
+    types.setbezugsdatum(von);
     for (const auto &f : fees) {
         const double amount = getNumField(QString::fromLatin1(f.amount));
         if (!f.always && amount <= 0)
@@ -974,6 +982,21 @@ bool diKindGeneric::addBeitrag(qint64 payerNr, QString &why)
                                   .arg(ndatarow)
                                   .arg(given.isEmpty() ? QString::fromLatin1(f.fallback) : given);
             continue;
+        }
+        // A fee type of fixed amounts is billed at its own amount for the booking's
+        // category, whatever the agreement holds: an amount of the row it would not bill
+        // is refused, or the agreement would promise fees the run never collects.
+        const Money stated = Money::fromDouble(amount);
+        if (!stated.isZero() && !types.isvariabel(nr)) {
+            const Money billed = types.getbartbetrag(nr, nbuzeitkat, von, Money(), false);
+            if (billed != stated) {
+                why =
+                    QStringLiteral("Beitragsart '%1' hat feste Beträge (%2 €); der Betrag %3 € aus %4 würde "
+                                   "nicht abgerechnet")
+                        .arg(types.getbartbez(nr).trimmed(), YToC(Value(billed), true),
+                             YToC(Value(stated), true), QString::fromLatin1(f.amount));
+                return false;
+            }
         }
         BelegPosition &pos = bb.opos(++bb.nposcount);
         pos = BelegPosition();
