@@ -3,6 +3,7 @@
 // send, a reset cut off is settled from the database, and after every step each debit
 // is in exactly one file that can be sent or open for the next run.
 
+#include "data/lock.h"
 #include "data/mandef.h"
 #include "fees/sepapaymentrows.h"
 #include "sepa/szahlung.h"
@@ -138,6 +139,25 @@ TEST_F(SepaReset, OneRowOfARunResetsTheWholeRunAndWithdrawsItsFilesAlsoInTheArch
     ASSERT_EQ(collect(), 3);
     expectEachDebitOnce("next run");
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM szahlung WHERE status = 1 AND sepanr = 2")), "3");
+}
+
+TEST_F(SepaReset, WhileAnotherWorkstationRunsTheHouseBanksSepaRunTheResetChangesNothing)
+{
+    ASSERT_EQ(collect(), 3);
+    xlock other;
+    ASSERT_TRUE(other.set(QStringLiteral("SEPA1"), QString(), true));
+    const SepaResetResult r = resetszahlungen(rowsOfRun(1));
+    EXPECT_TRUE(r.locked);
+    EXPECT_EQ(r.reset, 0);
+    EXPECT_TRUE(resetText(r).contains(QStringLiteral("Für die Hausbank wird gerade ein SEPA-Zahlungslauf "
+                                                     "ausgeführt")))
+        << resetText(r).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT group_concat(status) FROM szahlung")), "1,1,1");
+    EXPECT_EQ(files(), QStringList{"SEPA-L.XML"});
+    expectEachDebitOnce("locked");
+    other.free(QStringLiteral("SEPA1"));
+    EXPECT_EQ(resetszahlungen(rowsOfRun(1)).reset, 3);
+    expectEachDebitOnce("free");
 }
 
 TEST_F(SepaReset, AResetCutOffBetweenItsCommitAndTheRenameIsSettledByTheNextRunFromTheDatabase)
