@@ -11,6 +11,7 @@
 #include "sepa/xsepa.h"
 #include "support/painschema.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <gtest/gtest.h>
 
@@ -158,6 +159,22 @@ TEST_F(SepaReset, WhileAnotherWorkstationRunsTheHouseBanksSepaRunTheResetChanges
     other.free(QStringLiteral("SEPA1"));
     EXPECT_EQ(resetszahlungen(rowsOfRun(1)).reset, 3);
     expectEachDebitOnce("free");
+}
+
+TEST_F(SepaReset, AFileLeftUnplacedByItsCommittedRunIsWithdrawnWhenTheRunWasResetMeanwhile)
+{
+    ASSERT_EQ(collect(), 3);
+    // Cut off after its commit, before its file took its name: it waits for the next run.
+    const QString made = QString::fromStdString(rows(QStringLiteral("SELECT anldat FROM sepa")));
+    const QString stamp = QDateTime::fromString(made, Qt::ISODate).toString(QStringLiteral("yyyyMMddHHmmss"));
+    ASSERT_FALSE(stamp.isEmpty()) << made.toStdString();
+    const QString file = QDir(out).filePath(QStringLiteral("SEPA-L.XML"));
+    ASSERT_TRUE(QFile::rename(file, file + QStringLiteral(".1-1-1-") + stamp + QStringLiteral(".tmp")));
+    // Reset meanwhile, the run holds nothing: the file must never reach the bank.
+    EXPECT_EQ(resetszahlungen(rowsOfRun(1)).reset, 3);
+    ASSERT_EQ(collect(), 3);
+    EXPECT_EQ(files(), (QStringList{"SEPA-L.XML", "SEPA-L.XML.ZURUECKGESETZT"}));
+    expectEachDebitOnce("next run");
 }
 
 TEST_F(SepaReset, AResetCutOffBetweenItsCommitAndTheRenameIsSettledByTheNextRunFromTheDatabase)
