@@ -33,7 +33,9 @@ Run readRun(qint64 sepanr)
     if (sepanr > 0 && s.read(Value(sepanr))) {
         run.ausfdatum = s.ds.value(QStringLiteral("ausfdatum")).toDate();
         run.banknr = s.ds.value(QStringLiteral("banknr")).toInt();
-        run.sent = s.ds.value(QStringLiteral("status")).toString().trimmed() == u"übertragen";
+        // Only a local run's files are in this program's hands to withdraw; a run handed to
+        // the computing centre or the bank stays as it is.
+        run.sent = s.ds.value(QStringLiteral("status")).toString().trimmed() != u"lokal";
     }
     return run;
 }

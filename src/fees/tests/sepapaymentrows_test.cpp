@@ -157,6 +157,11 @@ TEST_F(SepaReset, WhileAnotherWorkstationRunsTheHouseBanksSepaRunTheResetChanges
     EXPECT_EQ(files(), QStringList{"SEPA-L.XML"});
     expectEachDebitOnce("locked");
     other.free(QStringLiteral("SEPA1"));
+    // A run handed to the computing centre is out of reach: its rows stay written.
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sepa SET status = 'zentral'")));
+    EXPECT_EQ(resetszahlungen(rowsOfRun(1)).sent, 3);
+    EXPECT_EQ(rows(QStringLiteral("SELECT group_concat(status) FROM szahlung")), "1,1,1");
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sepa SET status = 'lokal'")));
     EXPECT_EQ(resetszahlungen(rowsOfRun(1)).reset, 3);
     expectEachDebitOnce("free");
 }
