@@ -12,6 +12,7 @@
 #include "sepa/szahlung.h"
 #include "sepa/xsepa.h"
 #include "util/crashpoint.h"
+#include "util/paths.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -94,6 +95,7 @@ QString finishWithdrawal(const QString &pending, const QString &file, qint64 sep
     const QString target = withdrawnName(file);
     if (!QFile::rename(pending, target))
         return QString();
+    syncToDisk(QFileInfo(target).absolutePath(), true);
     changeLog().addmsg(kSepa, QStringLiteral("SEPA-Datei zurückgesetzt"),
                        QStringLiteral("Die Zahlungen des SEPA-Laufs %1 wurden zurückgesetzt; seine Datei "
                                       "'%2' heißt jetzt '%3' und darf nicht an die Bank gesendet werden.")
@@ -146,6 +148,10 @@ bool beginsepawithdrawal(qint64 sepanr, QList<SepaWithdrawnFile> &files, const D
             if (QFileInfo::exists(pending) || !QFile::rename(f, pending))
                 return false;
             files << SepaWithdrawnFile{f, pending, sepanr};
+            // On the disk before the reset is committed: after a power cut the file must
+            // not stand under its old name beside rows that are due again.
+            if (!syncToDisk(QFileInfo(pending).absolutePath(), true))
+                return false;
             crashpoint("separeset-file");
         }
     }
