@@ -253,6 +253,15 @@ protected:
 TEST_F(SepaResetOnServer, OneRowResetsTheWholeRunOfTheClientOnTheServerAndWithdrawsItsFiles)
 {
     const QStringList one = serverRows(QStringLiteral("SELECT min(sznr) FROM szahlung WHERE mnr = 1"));
+    // While another workstation runs the house bank's SEPA run, nothing changes.
+    {
+        xlock other;
+        ASSERT_TRUE(other.set(QStringLiteral("SEPA1"), QString(), true));
+        EXPECT_TRUE(resetszahlungen({one.value(0).toLongLong()}).locked);
+        EXPECT_EQ(runState(), QStringLiteral("1"));
+        check("locked", true);
+        other.free(QStringLiteral("SEPA1"));
+    }
     const SepaResetResult r = resetszahlungen({one.value(0).toLongLong()});
     EXPECT_EQ(r.reset, 3) << resetText(r).toStdString();
     EXPECT_EQ(r.withdrawn.size(), 2);
