@@ -177,6 +177,18 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
     }
     Transaction t(*c, Connection::TransactionMode::Immediate);
     bool ok = t.isActive();
+    // The run's invoices give their numbers back; from an older run that would hand out
+    // again the numbers that later invoices carry. The counter is written first, in this
+    // transaction, so that no other workstation draws a number between the check and
+    // the undo.
+    if (ok && tablePresent(QStringLiteral("rechnung")) && getMaxBelegNrOfBeitragslauf(run) > 0) {
+        const QDate done = getAusfuehrungsDatumOfBeitragslauf(run);
+        const int year = done.isValid() ? done.year() : 0;
+        storeNextBelegNr(getNextBelegNr(year), year);
+        if (!isLastBeitragslauf(run))
+            return QStringLiteral("Der Abrechnungslauf ist nicht der zuletzt ausgeführte Abrechnungslauf "
+                                  "seiner Belegnummern und kann nicht zurückgesetzt werden!");
+    }
     if (ok) {
         Params p{Value(run)};
         const QString inner = serverClientFilter(QStringLiteral("bpos"), p);

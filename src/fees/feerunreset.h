@@ -22,8 +22,8 @@ EarlierBilling findearlierbilling(qint64 schema, int year, int month, const QStr
 // whose rows carry none, the month's rows without a number) and its invoices are removed
 // with it, and the run numbers kept on the payers' addresses from it on are cleared.
 // Refused, with the reason, when its direct debits went into a SEPA file, payments were
-// booked on its vouchers, or its rows without a number may as well be those of another
-// run of the month; "" when done.
+// booked on its vouchers, its invoices' numbers are not the last drawn, or its rows
+// without a number may as well be those of another run of the month; "" when done.
 QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QString &schemaname);
 
 // Sets the positions of the month's vouchers marked billed back to open (vouchers whose

@@ -7,7 +7,6 @@
 #include "data/datareader.h"
 #include "data/odbc.h"
 #include "data/xibanvalidator.h"
-#include "fees/bokindbetr.h"
 #include "fees/feelookups.h"
 #include "io/batchrun.h"
 #include "sepa/smandat.h"
@@ -638,6 +637,9 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
                         },
                         why))
         return false;
+    // The sort name the lists, the fee runs and their exports name the child by, made as
+    // the child's form makes it.
+    kind.ds.set(QStringLiteral("fname"), Value(cwc(name, vorname).toUpper().left(50)));
     const QString sexText = F(QStringLiteral("KIND_GESCHLECHT"));
     if (!sexText.isEmpty() && importSexCode(sexText).isEmpty()) {
         why = QStringLiteral("KIND_GESCHLECHT '%1' ist kein bekanntes Geschlecht").arg(sexText);
@@ -910,84 +912,7 @@ bool diKindGeneric::addBuchung(QString &why)
         why = be.geterror();
         return false;
     }
-    return true;
-}
-
-bool diKindGeneric::addBeitrag(qint64 payerNr, QString &why)
-{
-    const auto F = [this](const QString &c) { return getField(c); };
-    const auto [von, bis] = bookingPeriod();
-    // Agreement. A direct debit needs the mandate it draws on: without one the row is
-    // refused, so that no agreement is left that the collection cannot use.
-    QString kindOfPay = F(QStringLiteral("BZ_ZAHLUNGSART"));
-    kindOfPay.replace(u'Ü', QStringLiteral("UE")).replace(u'ü', QStringLiteral("ue"));
-    kindOfPay = kindOfPay.left(1).toUpper();
-    if (kindOfPay != u"L" && kindOfPay != u"B" && kindOfPay != u"U")
-        kindOfPay = F(QStringLiteral("BZ_IBAN")).isEmpty() ? QStringLiteral("B") : QStringLiteral("L");
-    if (kindOfPay == u"L" && nsmnr == 0) {
-        why =
-            QStringLiteral("Zahlungsart Lastschrift ohne gültiges SEPA-Mandat (Mandatsreferenz und IBAN des "
-                           "Zahlers nötig)");
-        return false;
-    }
-    bokindbetr bb;
-    bb.cbtyp = QStringLiteral("V");
-    if (!bb.new_(Value(nkindnr)))
-        return false;
-    bb.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
-    bb.ds.set(QStringLiteral("gueltigvon"), Value(von));
-    bb.ds.set(QStringLiteral("gueltigbis"), Value(bis));
-    bb.ds.set(QStringLiteral("bznr"), Value(payerNr));
-    if (bb.ds.has(QStringLiteral("bzsmnr")))
-        bb.ds.set(QStringLiteral("bzsmnr"), Value(nsmnr));
-    bb.ds.set(QStringLiteral("bzzahlart"), Value(kindOfPay));
-    qint64 deb = qint64(getNumField(QStringLiteral("BZ_DEBITORENNUMMER")));
-    if (deb == 0)
-        deb = qint64(getNumField(QStringLiteral("BZ_FADNR")));
-    bb.ds.set(QStringLiteral("bzfadnr"), Value(deb));
-    bb.ds.set(QStringLiteral("bzobjnr"), Value(qint64(getNumField(QStringLiteral("BZ_OBJNR")))));
-    bb.ds.set(QStringLiteral("bsmanr"), Value(nbeitragsschemanr));
-    const struct
-    {
-        const char *name, *amount, *fallback;
-        bool always;
-    } fees[] = {{"ELTERNBEITRAG_BEZEICHNUNG", "ELTERNBEITRAG", "Grundbeitrag", true},
-                {"ESSENSBEITRAG_BEZEICHNUNG", "ESSENSBEITRAG", "Essensbeitrag", false},
-                {"ZUSATZBEITRAG_BEZEICHNUNG", "ZUSATZBEITRAG", "Zusatzbeitrag", false}};
-    bb.nposcount = 0;
-    for (const auto &f : fees) {
-        const double amount = getNumField(QString::fromLatin1(f.amount));
-        if (!f.always && amount <= 0)
-            continue;
-        const auto bart = [](const QString &n) {
-            return firstKey(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"),
-                            QStringLiteral("b.bartnr"), QStringLiteral("trim(b.bez) = ?"),
-                            {Value(n.trimmed())});
-        };
-        const QString given = F(QString::fromLatin1(f.name));
-        qint64 nr = given.isEmpty() ? 0 : bart(given);
-        if (!nr)
-            nr = bart(QString::fromLatin1(f.fallback));
-        if (!nr) {
-            protocol.lines << QStringLiteral(
-                                  "Zeile %1: Beitragsart '%2' nicht gefunden, Position nicht angelegt")
-                                  .arg(ndatarow)
-                                  .arg(given.isEmpty() ? QString::fromLatin1(f.fallback) : given);
-            continue;
-        }
-        BelegPosition &pos = bb.opos(++bb.nposcount);
-        pos = BelegPosition();
-        pos.editstat = QStringLiteral("1");
-        pos.ptyp = QStringLiteral("V");
-        pos.lfdnr = bb.nposcount;
-        pos.bartnr = nr;
-        pos.menge = Money::fromDouble(1);
-        pos.ebetrag = Money::fromDouble(amount);
-    }
-    if (!bb.write()) {
-        why = bb.geterror();
-        return false;
-    }
+    nbuzeitkat = int(be.ds.value(QStringLiteral("buzeitkat")).toInt());
     return true;
 }
 

@@ -90,6 +90,7 @@ public:
     QDate dab, dbis;
     qint64 nbeitragsschemanr = 0;
     qint64 nsmnr = 0;
+    int nbuzeitkat = 0; // the booking's category, which prices fee types of fixed amounts
 
     // Makes the client whose facility name or short name is that name the active one;
     // false when none matches or it cannot be opened. Without it every row goes into the

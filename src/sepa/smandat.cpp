@@ -376,12 +376,12 @@ bool bosmandat::createfolgemandatifbankchanged(qint64 nSmNr, const QString &cIBA
     return true;
 }
 
-void bosmandat::resetmandat(qint64 nSmNr, const QDate &dAusfDatum)
+bool bosmandat::resetmandat(qint64 nSmNr, const QDate &dAusfDatum)
 {
     if (!dAusfDatum.isValid() || nSmNr == 0 || !read(nSmNr))
-        return;
+        return true;
     if (ds.value(QStringLiteral("letztels")).toDate() != dAusfDatum)
-        return;
+        return true;
     const QString art = ds.value(QStringLiteral("art")).toString().trimmed().toUpper();
     bool changed = false;
     if ((art == u"1" || art == u"L") && !ds.value(QStringLiteral("gueltig")).toBool()) {
@@ -392,8 +392,7 @@ void bosmandat::resetmandat(qint64 nSmNr, const QDate &dAusfDatum)
         ds.set(QStringLiteral("letztels"), QDate());
         changed = true;
     }
-    if (changed)
-        write();
+    return !changed || write();
 }
 
 QString bosmandat::arttext(const QString &art)

@@ -37,7 +37,7 @@ public:
     // Archives the mandate in ds and gives it the new account and a follow-up reference
     // (not written).
     bool applybankchange(const QString &cIBAN, const QString &cBIC);
-    void resetmandat(qint64 nSmNr, const QDate &dAusfDatum);
+    bool resetmandat(qint64 nSmNr, const QDate &dAusfDatum);
     QString formatfieldvalue(const QString &cFieldName, const Value &vValue) override;
 
     // The text of a kind ("erstmalig" ...), "" for any other code.

@@ -757,6 +757,7 @@ void xsepa::dosepa()
     if (lzentral && !csepapathcopy.trimmed().isEmpty())
         folders << csepapathcopy;
     settleoldsepafiles(folders);
+    settlesepawithdrawals({nbanknr}, dataEnv());
     // The previous run's file is moved aside only for a run that has rows to write:
     // one whose rows went into another run meanwhile leaves the folder as it is.
     if (!anyopenrow()) {

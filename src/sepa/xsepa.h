@@ -177,10 +177,25 @@ private:
     int m_msgcount = 0;
 };
 
-// After rows of a local run were set back to open, so that they go into a file again:
-// the run counts and sums only its rows still written and, with none left, stands as
-// "ungültig"; its files in the output folder and its archive get the ending
-// ".ZURUECKGESETZT", so that they cannot be sent to the bank by mistake. The new names.
-QStringList withdrawsepalauf(qint64 sepanr, const DataEnv &env = currentDataEnv());
+// Withdrawing the files of a local run whose rows were set back to open, inside the
+// transaction of that reset. beginsepawithdrawal: the run counts and sums only its rows
+// still written and, with none left, stands as "ungültig"; its files in the output folder
+// and its archive take a name no bank takes (listed in files); false when the run cannot
+// be written or a file cannot be renamed, and the reset must be rolled back.
+// endsepawithdrawal, after the transaction: committed, the files get the ending
+// ".ZURUECKGESETZT" (the new names are returned); rolled back, their names again.
+// settlesepawithdrawals: what a reset cut off between the two left, settled by the
+// database: a file whose run still has rows written gets its name back, one whose run has
+// none is withdrawn; only files of runs of the house banks whose locks the caller holds.
+struct SepaWithdrawnFile
+{
+    QString file, pending;
+    qint64 sepanr = 0;
+};
+bool beginsepawithdrawal(qint64 sepanr, QList<SepaWithdrawnFile> &files,
+                         const DataEnv &env = currentDataEnv());
+QStringList endsepawithdrawal(const QList<SepaWithdrawnFile> &files, bool committed,
+                              const DataEnv &env = currentDataEnv());
+void settlesepawithdrawals(const QList<qint64> &banks, const DataEnv &env = currentDataEnv());
 
 } // namespace kita

@@ -121,7 +121,7 @@ void xsepa::settleoldsepafiles(const QStringList &folders)
             // The run's record, made at that very time: a number of a run rolled back
             // is given again, its time not.
             QueryResult r;
-            const bool read = detail::sepaRows(QStringLiteral("se"), QStringLiteral("anldat"),
+            const bool read = detail::sepaRows(QStringLiteral("se"), QStringLiteral("anldat, status"),
                                                QStringLiteral("sepanr = ? AND banknr = ?"), {run, nbanknr},
                                                QString(), r, envp());
             if (!read)
@@ -129,8 +129,22 @@ void xsepa::settleoldsepafiles(const QStringList &folders)
             const bool recorded =
                 !r.isEmpty() &&
                 detail::runStamp(r.value(0, QStringLiteral("anldat")).toDateTime()) == m.captured(5);
+            // A run set back to open after its commit holds nothing its file could collect.
+            const bool withdrawn =
+                recorded && r.value(0, QStringLiteral("status")).toString().trimmed() == u"ungültig";
             QString title, text;
-            if (!recorded) {
+            if (withdrawn) {
+                QString kept = target + QStringLiteral(".ZURUECKGESETZT");
+                for (int i = 2; QFileInfo::exists(kept); ++i)
+                    kept = target + u'-' + QString::number(i) + QStringLiteral(".ZURUECKGESETZT");
+                if (!QFile::rename(temp, kept))
+                    continue;
+                title = QStringLiteral("SEPA-Datei zurückgesetzt");
+                text = QStringLiteral("Die Zahlungen des SEPA-Laufs %1 wurden zurückgesetzt; seine Datei "
+                                      "heißt jetzt '%2' und darf nicht an die Bank gesendet werden.")
+                           .arg(run)
+                           .arg(QDir::toNativeSeparators(kept));
+            } else if (!recorded) {
                 if (!QFile::remove(temp))
                     continue;
                 title = QStringLiteral("Unvollständige SEPA-Datei entfernt");

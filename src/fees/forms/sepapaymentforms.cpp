@@ -19,8 +19,10 @@
 #include "ui/xformlogic.h"
 #include "util/messages.h"
 
+#include <QAbstractItemModel>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTableView>
 
 namespace kita {
 
@@ -106,8 +108,8 @@ private:
         search();
     }
 
-    // Only the marked rows, and of them only those not yet transferred to the bank, go
-    // back: resetting every row found would debit payers twice.
+    // Every row found goes back, marked or not, and with it the rest of its run: a run is
+    // reset whole, its file withdrawn. Rows of runs transferred to the bank stay.
     void reset()
     {
         if (!userAllowed(kRights, u'e')) {
@@ -115,14 +117,15 @@ private:
             return;
         }
         QList<qint64> rows;
-        for (const Value &k : slm->markedKeys())
-            rows << k.toInt();
+        if (const QAbstractItemModel *m = slm->lstList ? slm->lstList->model() : nullptr)
+            for (int r = 0; r < m->rowCount(); ++r)
+                rows << Value::fromVariant(m->index(r, 0).data(Qt::UserRole)).toInt();
         if (slm->nrecords == 0 || rows.isEmpty()) {
             MsgInfo(dataIdMessage(kRights, QStringLiteral("_noentryselected")));
             return;
         }
         if (MsgYesNo(
-                QStringLiteral("Wollen Sie die markierten Zahlungen zurücksetzen, so dass Sie die Ausgabe "
+                QStringLiteral("Wollen Sie die gefundenen Zahlungen zurücksetzen, so dass Sie die Ausgabe "
                                "in eine SEPA-XML-Datei wiederholen können?")))
             MsgInfo(resetText(resetszahlungen(rows)));
         chooseArea(0);

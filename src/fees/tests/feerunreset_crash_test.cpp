@@ -52,17 +52,28 @@ protected:
                                          "VALUES (?, '0000012503', ?, 0, 10, ?)"),
                           {Value(qint64(i)), Value(qint64(i <= 5 ? 1 : second)), Value(QString(120, u'x'))}));
         ASSERT_TRUE(db().exec(QStringLiteral("UPDATE adressen SET bexpnr = ?"), {Value(second)}));
+        // The second run's invoice drew number 20, the last drawn: the undo gives it back.
+        ASSERT_TRUE(db().exec(
+            QStringLiteral("INSERT INTO main.rechnung (renr, belegnr, abrlaufnr) VALUES (1, 20, ?)"),
+            {Value(second)}));
+        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.rechnblk (rbnr, renr) VALUES (1, 1)")));
         ASSERT_TRUE(t.commit());
+        storeNextBelegNr(21, 2025);
         before = state();
         session.close();
         ASSERT_TRUE(
             QFile::copy(clientDir() + QStringLiteral("/DIDI.db"), dir.path() + QStringLiteral("/kept.db")));
+        // The voucher counter is kept in the system folder's database.
+        ASSERT_TRUE(QFile::copy(systemDir() + QStringLiteral("/DIDI.db"),
+                                dir.path() + QStringLiteral("/keptsys.db")));
     }
     void restore()
     {
         session.close();
         restoreKeptDatabase(dir.path() + QStringLiteral("/kept.db"),
                             clientDir() + QStringLiteral("/DIDI.db"));
+        restoreKeptDatabase(dir.path() + QStringLiteral("/keptsys.db"),
+                            systemDir() + QStringLiteral("/DIDI.db"));
     }
     void reopen()
     {
@@ -87,16 +98,20 @@ protected:
                 [this] { return state(); },
                 [this] { return queryRows(db(), QStringLiteral("PRAGMA main.integrity_check")); }};
     }
-    // The runs, the billed positions of each, the debits of each and the run numbers on
-    // the addresses.
+    // The runs, the billed positions of each, the debits of each, the run numbers on the
+    // addresses, the invoices and the next voucher number.
     QString state()
     {
-        return one(
-            "SELECT (SELECT group_concat(blnr) FROM (SELECT blnr FROM main.blauf ORDER BY blnr)) || '/' || "
-            "(SELECT count(*) FROM main.bpos WHERE abrlaufnr = 1) || '/' || (SELECT count(*) FROM "
-            "main.bpos WHERE abrlaufnr > 1) || '/' || (SELECT count(*) FROM main.szahlung WHERE blnr = 1) "
-            "|| '/' || (SELECT count(*) FROM main.szahlung WHERE blnr > 1) || '/' || (SELECT count(*) FROM "
-            "main.adressen WHERE bexpnr > 0)");
+        return one("SELECT (SELECT count(*) FROM main.rechnung)") + u'/' +
+               QString::number(getNextBelegNr(2025)) + u'/' +
+               one("SELECT (SELECT group_concat(blnr) FROM (SELECT blnr FROM main.blauf ORDER BY blnr)) || "
+                   "'/' || "
+                   "(SELECT count(*) FROM main.bpos WHERE abrlaufnr = 1) || '/' || (SELECT count(*) FROM "
+                   "main.bpos WHERE abrlaufnr > 1) || '/' || (SELECT count(*) FROM main.szahlung WHERE blnr "
+                   "= 1) "
+                   "|| '/' || (SELECT count(*) FROM main.szahlung WHERE blnr > 1) || '/' || (SELECT count(*) "
+                   "FROM "
+                   "main.adressen WHERE bexpnr > 0)");
     }
 
     qint64 second = 0;
@@ -110,7 +125,7 @@ TEST_F(FeeRunResetCrash, AKillAtAnyWriteUndoesTheRunWholeOrNotAndKeepsTheFirstRu
     ASSERT_GE(writes, 3);
     reopen();
     const QString after = state();
-    EXPECT_EQ(after, QStringLiteral("1/2/0/5/0/0"));
+    EXPECT_EQ(after, QStringLiteral("0/20/1/2/0/5/0/0"));
     ASSERT_NE(after, before);
     // The next start undoes what is left.
     expectWholeOrNothingAtEachWrite(killedRun([this](int write) { return undo(write); }), writes, before,

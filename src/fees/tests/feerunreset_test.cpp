@@ -5,6 +5,7 @@
 
 #include "data/boenv.h"
 #include "data/clientschema.h"
+#include "fees/calcbbelege.h"
 #include "fees/feerunreset.h"
 #include "support/clientfixture.h"
 
@@ -148,6 +149,30 @@ TEST_F(FeeRunReset, ARunWhoseDebitsAreInAFileOrWhoseVouchersArePaidStays)
         EXPECT_EQ(rows("SELECT count(*) FROM blauf"), QStringList{"1"});
         EXPECT_EQ(rows("SELECT pstatus, abrlaufnr FROM bpos"), QStringList{"A|12"});
     }
+}
+
+TEST_F(FeeRunReset, ARunWhoseInvoiceNumbersAreNotTheLastDrawnStaysWhoeverCallsTheUndo)
+{
+    run(12, QDate(2025, 3, 20));
+    voucher(1, "A", "A", 12);
+    sql(QStringLiteral("INSERT INTO rechnung (renr, belegnr, abrlaufnr) VALUES (1, 10, 12)"));
+    sql(QStringLiteral("INSERT INTO rechnblk (rbnr, renr) VALUES (1, 1)"));
+    // Number 11 went to a later invoice: giving 10 back would draw it twice.
+    storeNextBelegNr(12, 2025);
+    const QString refused = undobeitragslauf(12, 1, QDate(2025, 3, 20), QStringLiteral("Kindergarten"));
+    EXPECT_TRUE(refused.contains(QStringLiteral("nicht der zuletzt ausgeführte Abrechnungslauf")))
+        << refused.toStdString();
+    EXPECT_EQ(rows("SELECT count(*) FROM blauf UNION ALL SELECT count(*) FROM rechnung"),
+              (QStringList{"1", "1"}));
+    EXPECT_EQ(rows("SELECT pstatus, abrlaufnr FROM bpos"), QStringList{"A|12"});
+    EXPECT_EQ(getNextBelegNr(2025), 12);
+
+    // As the last of its numbers it goes and gives its number back.
+    storeNextBelegNr(11, 2025);
+    EXPECT_EQ(undobeitragslauf(12, 1, QDate(2025, 3, 20), QStringLiteral("Kindergarten")), QString());
+    EXPECT_EQ(rows("SELECT count(*) FROM blauf UNION ALL SELECT count(*) FROM rechnung"),
+              (QStringList{"0", "0"}));
+    EXPECT_EQ(getNextBelegNr(2025), 10);
 }
 
 TEST_F(FeeRunReset, BilledVouchersWithoutARunAreOpenedAgain)

@@ -1,8 +1,9 @@
-// The SEPA payment rows as a user works them: a run picked, the marked rows of it put back
-// to due with their mandates, rows of a run already transferred to the bank left alone, and
-// a payment row refused while it is incomplete.
+// The SEPA payment rows as a user works them: a run picked, every row of it put back to due
+// with their mandates and its file withdrawn, rows of a run already transferred to the bank
+// left alone, and a payment row refused while it is incomplete.
 
 #include "data/clientschema.h"
+#include "data/mandef.h"
 #include "fees/forms/feeforms.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
@@ -14,6 +15,8 @@
 #include "util/scriptedprompter.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTableView>
@@ -71,6 +74,14 @@ protected:
                  "(31, 'Euler', 'DE02', 'B', 100000, 'Jan', 1, 'U', 0, 0, 0, '', '', 5)",
              })
             ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << " " << db().lastError().toStdString();
+        // Run 1's file in the client's SEPA folder.
+        ctx.setOption(QStringLiteral("sepapfadjemandant"), Value(true));
+        ASSERT_TRUE(QDir().mkpath(sepaFolder()));
+        ASSERT_TRUE(setManDef(QStringLiteral("SEPA-PFAD"), QStringLiteral("DEF"), sepaFolder()));
+        QFile file(sepaFolder() + QStringLiteral("/SEPA-L.XML"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<Document><GrpHdr><MsgId>DIDI-20251201-0930-5-1W</MsgId></GrpHdr></Document>");
+        file.close();
         detail::registerSepaPaymentForms(factory);
         registerForm(factory, QStringLiteral("dpfSEPA"),
                      [this](const QList<Value> &) -> xform * { return new RunPick(pickedRun); });
@@ -122,6 +133,7 @@ protected:
                 v->selectionModel()->select(m->index(r, 0),
                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
+    QString sepaFolder() const { return dir.path() + QStringLiteral("/sepa"); }
     QStringList stored(const char *sql) { return queryRows(db(), QString::fromUtf8(sql)); }
     bool resetShown(const xselectform *f) const
     {
@@ -136,7 +148,7 @@ protected:
     FormsRegistry registry{&factory};
 };
 
-TEST_F(SepaPaymentForms, TheMarkedRowsOfAPickedRunGoBackToDueWithTheirMandates)
+TEST_F(SepaPaymentForms, EveryRowFoundOfAPickedRunGoesBackToDueWithItsMandatesAndItsFileIsWithdrawn)
 {
     xselectform *f = open();
     ASSERT_NE(f, nullptr);
@@ -151,33 +163,38 @@ TEST_F(SepaPaymentForms, TheMarkedRowsOfAPickedRunGoBackToDueWithTheirMandates)
     EXPECT_EQ(control<QComboBox>(f, QStringLiteral("cboSuchbereich"))->currentIndex(), 4) << "direct debits";
     EXPECT_EQ(names(f), (QStringList{"Abel", "Bohr", "Curie"}));
 
+    // Marked or not, every row found goes back, and the run's file is withdrawn with them.
     mark(f, {"Abel", "Curie"});
-    prompter.expectQuestion(QStringLiteral("Wollen Sie die markierten Zahlungen zurücksetzen"), true)
-        .expectMessage(QStringLiteral("2 Zahlungen wurden zurückgesetzt."));
+    prompter
+        .expectQuestion(QStringLiteral("Wollen Sie die gefundenen Zahlungen zurücksetzen, so dass Sie die "
+                                       "Ausgabe in eine SEPA-XML-Datei wiederholen können?"),
+                        true)
+        .expectMessage(QStringLiteral(
+            "3 Zahlungen wurden zurückgesetzt.\rDie SEPA-Datei 'SEPA-L.XML.ZURUECKGESETZT' wurde "
+            "umbenannt und darf nicht mehr gesendet werden."));
     clickButton(f, QStringLiteral("cmdReset"));
     EXPECT_FALSE(resetShown(f));
     EXPECT_EQ(control<QComboBox>(f, QStringLiteral("cboSuchbereich"))->currentIndex(), 0);
     EXPECT_EQ(
         stored(
             "SELECT sznr || '|' || status || '|' || sepanr || '|' || lsart FROM main.szahlung ORDER BY sznr"),
-        (QStringList{"11|0|1|F", "12|1|1|R", "13|0|1|O", "21|1|2|F", "31|0|0|"}));
+        (QStringList{"11|0|1|F", "12|0|1|R", "13|0|1|O", "21|1|2|F", "31|0|0|"}));
     // A first debit again; a recurring one with an earlier debit is left; a one-off valid again.
     EXPECT_EQ(
         stored(
             "SELECT smnr || '|' || art || '|' || gueltig || '|' || letztels FROM main.smandat ORDER BY smnr"),
         (QStringList{"1|E|1|", "2|W|1|2025-12-01", "3|1|1|2025-12-01", "4|W|1|2025-11-01"}));
+    EXPECT_EQ(stored("SELECT status || '|' || zahlungen FROM main.sepa ORDER BY sepanr"),
+              (QStringList{"ungültig|0", "übertragen|0"}));
+    EXPECT_EQ(QDir(sepaFolder()).entryList(QDir::Files), QStringList{"SEPA-L.XML.ZURUECKGESETZT"});
 }
 
-TEST_F(SepaPaymentForms, RowsOfARunTransferredToTheBankAndUnmarkedRowsStay)
+TEST_F(SepaPaymentForms, RowsOfARunTransferredToTheBankStayAndADeclinedResetChangesNothing)
 {
     xselectform *f = open();
     ASSERT_NE(f, nullptr);
     pick(f, QStringLiteral("2"));
     ASSERT_EQ(names(f), QStringList{"Dirac"});
-    prompter.expectMessage(QStringLiteral("Es ist kein Eintrag ausgewählt!"));
-    f->slm->lstList->clearSelection();
-    clickButton(f, QStringLiteral("cmdReset"));
-    mark(f, {"Dirac"});
     prompter.expectQuestion(QStringLiteral("zurücksetzen"), true)
         .expectMessage(
             QStringLiteral("1 Zahlung(en) wurden bereits an die Bank übertragen und bleiben unverändert."));
@@ -188,11 +205,18 @@ TEST_F(SepaPaymentForms, RowsOfARunTransferredToTheBankAndUnmarkedRowsStay)
 
     // Declined: nothing changes; the list shows the run's due rows, of which there are none.
     pick(f, QStringLiteral("1"));
-    mark(f, {"Abel"});
     prompter.expectQuestion(QStringLiteral("zurücksetzen"), false);
     clickButton(f, QStringLiteral("cmdReset"));
-    EXPECT_EQ(stored("SELECT status FROM main.szahlung WHERE sznr = 11"), QStringList{"1"});
+    EXPECT_EQ(stored("SELECT group_concat(status) FROM main.szahlung WHERE sepanr = 1"),
+              QStringList{"1,1,1"});
+    EXPECT_EQ(QDir(sepaFolder()).entryList(QDir::Files), QStringList{"SEPA-L.XML"});
     EXPECT_TRUE(names(f).isEmpty());
+
+    // A run without rows: nothing found, nothing to reset.
+    pick(f, QStringLiteral("3"));
+    EXPECT_TRUE(names(f).isEmpty());
+    prompter.expectMessage(QStringLiteral("Es ist kein Eintrag ausgewählt!"));
+    clickButton(f, QStringLiteral("cmdReset"));
 
     // The second area chosen by hand hides the reset.
     pick(f, QStringLiteral("1"));

@@ -1,13 +1,17 @@
 // The rows of a local SEPA run set back to open so that they go into a file again: the
-// old run then holds nothing, its file can no longer be taken for one to send, and the
-// runs count and sum each debit once after the rows were written anew.
+// whole run goes back, it then holds nothing, its file can no longer be taken for one to
+// send, a reset cut off is settled from the database, and after every step each debit
+// is in exactly one file that can be sent or open for the next run.
 
+#include "data/lock.h"
 #include "data/mandef.h"
 #include "fees/sepapaymentrows.h"
 #include "sepa/szahlung.h"
 #include "sepa/tests/support/sepafixture.h"
 #include "sepa/xsepa.h"
+#include "support/painschema.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <gtest/gtest.h>
 
@@ -67,12 +71,34 @@ protected:
         return keys;
     }
     QStringList files() const { return QDir(out).entryList(QDir::Files, QDir::Name); }
+    // Every debit is in exactly one file that can be sent, of its own run, or open for
+    // the next run and in none.
+    void expectEachDebitOnce(const std::string &step)
+    {
+        QHash<QString, int> sendable;
+        for (const QString &folder : {out, out + QStringLiteral("/Archiv")}) {
+            for (const QString &f : QDir(folder).entryList({QStringLiteral("*.XML")}, QDir::Files))
+                for (const auto &b : readPain(QDir(folder).filePath(f)).batches)
+                    for (const auto &tx : b.txs)
+                        ++sendable[tx.e2eId];
+        }
+        const QStringList all =
+            queryRows(db(), QStringLiteral("SELECT e2eid || '|' || status FROM szahlung"));
+        for (const QString &row : all) {
+            const QString e2e = row.section(u'|', 0, 0);
+            const int expected = row.section(u'|', 1) == u"1" ? 1 : 0;
+            EXPECT_EQ(sendable.value(e2e), expected) << step << ": " << e2e.toStdString();
+            sendable.remove(e2e);
+        }
+        EXPECT_TRUE(sendable.isEmpty()) << step;
+    }
 };
 
 TEST_F(SepaReset, TheResetRunHoldsNothingItsFileIsRenamedAndTheRunsSumEachDebitOnce)
 {
     ASSERT_EQ(collect(), 3);
     ASSERT_EQ(files(), QStringList{"SEPA-L.XML"});
+    expectEachDebitOnce("first run");
     const SepaResetResult r = resetszahlungen(rowsOfRun(1));
     EXPECT_EQ(r.reset, 3);
     EXPECT_EQ(files(), QStringList{"SEPA-L.XML.ZURUECKGESETZT"});
@@ -80,25 +106,102 @@ TEST_F(SepaReset, TheResetRunHoldsNothingItsFileIsRenamedAndTheRunsSumEachDebitO
         << resetText(r).toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT sepanr, zahlungen, gesbetrag, status FROM sepa")),
               "1|0|0.0000|ungültig");
+    expectEachDebitOnce("first reset");
 
     // The rows go into a file again, and no question about the old one stands in the way.
     ASSERT_EQ(collect(), 3);
     EXPECT_EQ(files(), (QStringList{"SEPA-L.XML", "SEPA-L.XML.ZURUECKGESETZT"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT sum(zahlungen), sum(gesbetrag) FROM sepa")), "3|600000");
+    expectEachDebitOnce("second run");
+}
 
-    // A run reset in part keeps what is left in it; its file, which holds all of them,
-    // is renamed as well, also in the archive.
+TEST_F(SepaReset, OneRowOfARunResetsTheWholeRunAndWithdrawsItsFilesAlsoInTheArchive)
+{
+    ASSERT_EQ(collect(), 3);
+    // The file was also kept in the archive; both hold every debit of the run.
     ASSERT_TRUE(QDir(out).mkpath(QStringLiteral("Archiv")));
     ASSERT_TRUE(QFile::copy(QDir(out).filePath(QStringLiteral("SEPA-L.XML")),
                             QDir(out).filePath(QStringLiteral("Archiv/SEPA-L-20251210-093000.XML"))));
-    const QList<qint64> second = rowsOfRun(2);
-    ASSERT_EQ(second.size(), 3);
-    EXPECT_EQ(resetszahlungen({second.first()}).withdrawn.size(), 2);
-    EXPECT_EQ(rows(QStringLiteral("SELECT zahlungen, gesbetrag, status FROM sepa WHERE sepanr = 2")),
-              "2|50.0000|lokal");
-    EXPECT_EQ(QDir(out).entryList({QStringLiteral("*.XML")}, QDir::Files), QStringList());
+    const QList<qint64> run = rowsOfRun(1);
+    ASSERT_EQ(run.size(), 3);
+    // The other two rows would otherwise stay written in a file that can no longer be
+    // sent, and their fees would never be collected.
+    const SepaResetResult r = resetszahlungen({run.first()});
+    EXPECT_EQ(r.reset, 3);
+    EXPECT_EQ(r.withdrawn.size(), 2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT group_concat(status) FROM szahlung")), "0,0,0");
+    EXPECT_EQ(rows(QStringLiteral("SELECT zahlungen, gesbetrag, status FROM sepa WHERE sepanr = 1")),
+              "0|0.0000|ungültig");
+    EXPECT_EQ(files(), QStringList{"SEPA-L.XML.ZURUECKGESETZT"});
     EXPECT_EQ(QDir(QDir(out).filePath(QStringLiteral("Archiv"))).entryList(QDir::Files),
               QStringList{"SEPA-L-20251210-093000.XML.ZURUECKGESETZT"});
+    expectEachDebitOnce("reset of one row");
+
+    ASSERT_EQ(collect(), 3);
+    expectEachDebitOnce("next run");
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM szahlung WHERE status = 1 AND sepanr = 2")), "3");
+}
+
+TEST_F(SepaReset, WhileAnotherWorkstationRunsTheHouseBanksSepaRunTheResetChangesNothing)
+{
+    ASSERT_EQ(collect(), 3);
+    xlock other;
+    ASSERT_TRUE(other.set(QStringLiteral("SEPA1"), QString(), true));
+    const SepaResetResult r = resetszahlungen(rowsOfRun(1));
+    EXPECT_TRUE(r.locked);
+    EXPECT_EQ(r.reset, 0);
+    EXPECT_TRUE(resetText(r).contains(QStringLiteral("Für die Hausbank wird gerade ein SEPA-Zahlungslauf "
+                                                     "ausgeführt")))
+        << resetText(r).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT group_concat(status) FROM szahlung")), "1,1,1");
+    EXPECT_EQ(files(), QStringList{"SEPA-L.XML"});
+    expectEachDebitOnce("locked");
+    other.free(QStringLiteral("SEPA1"));
+    // A run handed to the computing centre is out of reach: its rows stay written.
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sepa SET status = 'zentral'")));
+    EXPECT_EQ(resetszahlungen(rowsOfRun(1)).sent, 3);
+    EXPECT_EQ(rows(QStringLiteral("SELECT group_concat(status) FROM szahlung")), "1,1,1");
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sepa SET status = 'lokal'")));
+    EXPECT_EQ(resetszahlungen(rowsOfRun(1)).reset, 3);
+    expectEachDebitOnce("free");
+}
+
+TEST_F(SepaReset, AFileLeftUnplacedByItsCommittedRunIsWithdrawnWhenTheRunWasResetMeanwhile)
+{
+    ASSERT_EQ(collect(), 3);
+    // Cut off after its commit, before its file took its name: it waits for the next run.
+    const QString made = QString::fromStdString(rows(QStringLiteral("SELECT anldat FROM sepa")));
+    const QString stamp = QDateTime::fromString(made, Qt::ISODate).toString(QStringLiteral("yyyyMMddHHmmss"));
+    ASSERT_FALSE(stamp.isEmpty()) << made.toStdString();
+    const QString file = QDir(out).filePath(QStringLiteral("SEPA-L.XML"));
+    ASSERT_TRUE(QFile::rename(file, file + QStringLiteral(".1-1-1-") + stamp + QStringLiteral(".tmp")));
+    // Reset meanwhile, the run holds nothing: the file must never reach the bank.
+    EXPECT_EQ(resetszahlungen(rowsOfRun(1)).reset, 3);
+    ASSERT_EQ(collect(), 3);
+    EXPECT_EQ(files(), (QStringList{"SEPA-L.XML", "SEPA-L.XML.ZURUECKGESETZT"}));
+    expectEachDebitOnce("next run");
+}
+
+TEST_F(SepaReset, AResetCutOffBetweenItsCommitAndTheRenameIsSettledByTheNextRunFromTheDatabase)
+{
+    ASSERT_EQ(collect(), 3);
+    const QString file = QDir(out).filePath(QStringLiteral("SEPA-L.XML"));
+    const QString pending = file + QStringLiteral(".1-1.ZURUECKSETZEN");
+    // Cut off before its commit: the rows are still written, the file gets its name back.
+    ASSERT_TRUE(QFile::rename(file, pending));
+    settlesepawithdrawals({1});
+    EXPECT_EQ(files(), QStringList{"SEPA-L.XML"});
+    expectEachDebitOnce("before the commit");
+
+    // Cut off after it: the rows are open, the file is withdrawn by the next SEPA run,
+    // which collects them anew.
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE szahlung SET status = 0")));
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("UPDATE sepa SET status = 'ungültig', zahlungen = 0, gesbetrag = 0")));
+    ASSERT_TRUE(QFile::rename(file, pending));
+    ASSERT_EQ(collect(), 3);
+    EXPECT_EQ(files(), (QStringList{"SEPA-L.XML", "SEPA-L.XML.ZURUECKGESETZT"}));
+    expectEachDebitOnce("after the commit");
 }
 
 } // namespace

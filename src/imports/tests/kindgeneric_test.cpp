@@ -7,7 +7,8 @@ using namespace kita::test;
 
 namespace {
 
-// A client with SEPA set up, a standard fee scheme and its fee types.
+// A client with SEPA set up, a standard fee scheme and its fee types, whose amounts the
+// agreements give.
 class KindGenericTest : public SepaFixture
 {
 protected:
@@ -17,9 +18,8 @@ protected:
         prompter.allowMessages();
         ASSERT_TRUE(
             exec("INSERT INTO beitrsma (bsmanr, bez, id, standard) VALUES (3, 'Kindergarten', 'KG', 1)"));
-        ASSERT_TRUE(
-            exec("INSERT INTO beitrart (bartnr, bez) VALUES (11, 'Grundbeitrag'), (12, 'Essensbeitrag'), "
-                 "(13, 'Spielgeld')"));
+        ASSERT_TRUE(exec("INSERT INTO beitrart (bartnr, bez, variabel) VALUES (11, 'Grundbeitrag', 1), (12, "
+                         "'Essensbeitrag', 1), (13, 'Spielgeld', 1)"));
     }
     bool exec(const char *sql) { return db().exec(QString::fromUtf8(sql)); }
     qint64 count(const QString &sql, const Params &p = {})

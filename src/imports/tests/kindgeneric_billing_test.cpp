@@ -1,0 +1,89 @@
+// The agreements of the generic children import as the billing run takes them: each bills
+// the amount its row states, for direct debits, for the export into an accounting system
+// and for a cash system alike, and names its child; a row whose amount a fee type of fixed
+// amounts would not bill is refused with the reason.
+
+#include "data/session.h"
+#include "fees/calcbbelege.h"
+#include "imports/kindgeneric.h"
+#include "imports/tests/childtemplate.h"
+#include "sepa/tests/support/sepafixture.h"
+
+using namespace kita;
+using namespace kita::test;
+
+namespace {
+
+class KindGenericBilling : public SepaFixture
+{
+protected:
+    void SetUp() override
+    {
+        SepaFixture::SetUp();
+        prompter.allowMessages();
+        for (const char *sql : {
+                 "INSERT INTO beitrsma (bsmanr, bez, id, standard) VALUES (3, 'Kindergarten', 'KG', 1)",
+                 // A fee type whose amount the agreement gives, one of a fixed amount of
+                 // 180.00 and one of fixed amounts that has none yet.
+                 "INSERT INTO beitrart (bartnr, bez, variabel) VALUES (11, 'Grundbeitrag', 1), "
+                 "(12, 'Festbeitrag', 0), (13, 'Ohne Betrag', 0)",
+                 "INSERT INTO bartbetr (idnr, bartnr, gueltigvon, betrag) VALUES (1, 12, '2024-09-01', "
+                 "1800000)",
+             })
+            ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << ": " << db().lastError().toStdString();
+    }
+};
+
+TEST_F(KindGenericBilling, EachImportedAgreementBillsItsRowsAmountUnderEveryProcedureAndNamesItsChild)
+{
+    const QString file = dir.path() + QStringLiteral("/kinder.xlsx");
+    writeSheet(file, {{"KIND_NAME", "KIND_VORNAME", "EINTRITT", "EB1_NAME", "EB1_VORNAME", "EB1_BEZUGZUKIND",
+                       "BZ_BEZUGZUKIND", "BZ_ZAHLUNGSART", "BZ_DEBITORENNUMMER", "ELTERNBEITRAG_BEZEICHNUNG",
+                       "ELTERNBEITRAG"},
+                      {"Alpha", "Anna", "01.09.2025", "Alpha", "Eva", "Mutter", "Mutter", "Bar", "1001",
+                       "Grundbeitrag", "150"},
+                      {"Beta", "Ben", "01.09.2025", "Beta", "Eva", "Mutter", "Mutter", "Überweisung", "1002",
+                       "Festbeitrag", "180"},
+                      {"Gamma", "Gil", "01.09.2025", "Gamma", "Eva", "Mutter", "Mutter", "Bar", "1003",
+                       "Grundbeitrag", "120"},
+                      {"Delta", "Dora", "01.09.2025", "Delta", "Eva", "Mutter", "Mutter", "Bar", "1004",
+                       "Ohne Betrag", "99"},
+                      {"Epsilon", "Emil", "01.09.2025", "Epsilon", "Eva", "Mutter", "Mutter", "Bar", "1005",
+                       "Festbeitrag", "200"}});
+    diKindGeneric imp;
+    ASSERT_TRUE(imp.importFile(file));
+    const QString text = imp.protocol.text();
+    EXPECT_EQ(imp.protocol.created, 3) << text.toStdString();
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("Zeile 5 (Delta, Dora) abgewiesen: Beitragsart 'Ohne Betrag' hat "
+                                     "feste Beträge (0,00 €); der Betrag 99,00 € aus ELTERNBEITRAG "
+                                     "würde nicht abgerechnet")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Zeile 6 (Epsilon, Emil) abgewiesen: Beitragsart 'Festbeitrag' "
+                                             "hat feste Beträge (180,00 €); der Betrag 200,00 €")))
+        << text.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT group_concat(fname, ';') FROM (SELECT fname FROM kind ORDER BY "
+                                  "kindnr)")),
+              "ALPHA ANNA;BETA BEN;GAMMA GIL");
+
+    // Billed by direct debit ("D"), by export into an accounting or cash system ("E")
+    // and with every kind ("-"): the sums are those of the agreements, each payer's line
+    // names the child.
+    for (const char *kind : {"D", "E", ""}) {
+        SCOPED_TRACE(kind);
+        bocalcbbelege run;
+        run.parameters.labrechnungsmodus = true;
+        run.parameters.cabrartfilter = QString::fromLatin1(kind);
+        ASSERT_TRUE(run.getbeitragsdaten(3, QDate(2025, 12, 10)));
+        EXPECT_EQ(run.totals.ngesamtkinder, 3);
+        EXPECT_EQ(run.totals.ngesamtbetrag, Money::fromWhole(450));
+        EXPECT_EQ(run.totals.nzahlartbar + run.totals.nzahlartsonst + run.totals.nzahlartuew, 3);
+        ASSERT_EQ(run.getlistcursor(*kind != 0), 3);
+        EXPECT_EQ(queryRows(session.connection(),
+                            QStringLiteral(
+                                "SELECT kindname || '|' || trim(anzbetrag) FROM curBAList ORDER BY lfdnr")),
+                  (QStringList{"ALPHA ANNA|150,00", "BETA BEN|180,00", "GAMMA GIL|120,00"}));
+    }
+}
+
+} // namespace
