@@ -223,6 +223,19 @@ TEST_P(AssistantExportUnit, AFailedExportGivesItsFileNumberBackInsideTheLockAndL
     EXPECT_EQ(runs(), 0);
 }
 
+TEST_P(AssistantExportUnit, AnExportOnItsOwnGivesItsFileNumberBackBeforeItFreesTheLock)
+{
+    // As the repeated export of billed runs calls it, outside the assistant.
+    setting("Dateinummer", Value(qint64(7)));
+    billed();
+    watched.lockHeld = [this] { return lockHeld(); };
+    exportRun(QStringLiteral("Failing"));
+    EXPECT_FALSE(exported);
+    EXPECT_EQ(watched.writes, (QStringList{QStringLiteral("8:gesperrt"), QStringLiteral("7:gesperrt")}));
+    EXPECT_EQ(fileNumber(), QStringLiteral("7"));
+    EXPECT_TRUE(writtenFiles().isEmpty()) << writtenFiles().join(u' ').toStdString();
+}
+
 TEST_P(AssistantExportUnit, AMonthWithNothingToBookIsBilledButWritesNoEmptyBatch)
 {
     // Every fee type is left out of the export.
