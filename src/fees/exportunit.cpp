@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 namespace kita {
 
@@ -304,18 +303,7 @@ void ExportUnit::rollback()
 
 void ExportUnit::removeStrayTemporaries(const QString &folder)
 {
-    if (folder.trimmed().isEmpty())
-        return;
-    // The crash-safe writers' temporaries: "<name>.~<random>".
-    static const QRegularExpression temporary(QStringLiteral("\\.~[0-9a-z]+$"));
-    const QDir dir(folder);
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
-        if (!temporary.match(name).hasMatch())
-            continue;
-        const QString path = dir.filePath(name);
-        if (!FilePlacementScope::isPending(path))
-            QFile::remove(path);
-    }
+    FilePlacementScope::removeStrayTemporaries(folder);
 }
 
 void ExportUnit::unlock()

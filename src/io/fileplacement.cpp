@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace kita {
@@ -81,6 +82,19 @@ void FilePlacementScope::noteTemporary(const QString &temp)
 void FilePlacementScope::noteTemporaryGone(const QString &temp)
 {
     temporaries().remove(QDir::cleanPath(temp));
+}
+
+void FilePlacementScope::removeStrayTemporaries(const QString &folder)
+{
+    if (folder.trimmed().isEmpty())
+        return;
+    static const QRegularExpression temporary(QStringLiteral("\\.~[0-9a-z]+$"));
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        const QString path = dir.filePath(name);
+        if (temporary.match(name).hasMatch() && !isPending(path))
+            QFile::remove(path);
+    }
 }
 
 bool FilePlacementScope::isPending(const QString &temp)

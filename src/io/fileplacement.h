@@ -42,6 +42,10 @@ public:
     // Whether this process still needs the temporary file: an open scope waits for it, or
     // a writer of this process made it and has neither placed nor removed it yet.
     static bool isPending(const QString &temp);
+    // Removes the crash-safe writers' temporaries ("<name>.~<random>") in the folder that
+    // this process does not need: what a run killed before it placed its files left.
+    // The caller holds what keeps other runs writing there out meanwhile.
+    static void removeStrayTemporaries(const QString &folder);
     // The crash-safe writers note the temporaries they make and when they are gone.
     static void noteTemporary(const QString &temp);
     static void noteTemporaryGone(const QString &temp);
