@@ -269,6 +269,7 @@ bool ExportUnit::commit(QString &error)
         rollback();
         return false;
     }
+    crashpoint("exportunit-committing");
     // The client's data first: should it fail, nothing has been committed yet.
     while (!m_open.isEmpty()) {
         Connection *c = m_open.takeFirst();

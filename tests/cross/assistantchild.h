@@ -178,6 +178,12 @@ protected:
                                             QFileInfo(db).fileName()));
         ASSERT_TRUE(
             QFile::copy(inis.filePath(QStringLiteral("group.ini")), kept + QStringLiteral("/group.ini")));
+        // On the server its tables are kept beside them.
+        for (const QString &t : onServer() ? serverTables() : QStringList()) {
+            ASSERT_TRUE(server().exec(QStringLiteral("DROP TABLE IF EXISTS kept_") + t) &&
+                        server().exec(QStringLiteral("CREATE TABLE kept_%1 AS SELECT * FROM %1").arg(t)))
+                << t.toStdString() << ": " << server().lastError().toStdString();
+        }
     }
     QStringList databases() const
     {
@@ -193,6 +199,11 @@ protected:
         for (const QString &db : databases())
             restoreKeptDatabase(kept + u'/' + QFileInfo(db).dir().dirName() + u'-' + QFileInfo(db).fileName(),
                                 db);
+        for (const QString &t : onServer() ? serverTables() : QStringList()) {
+            ASSERT_TRUE(server().exec(QStringLiteral("DELETE FROM ") + t) &&
+                        server().exec(QStringLiteral("INSERT INTO %1 SELECT * FROM kept_%1").arg(t)))
+                << t.toStdString() << ": " << server().lastError().toStdString();
+        }
         QFile::remove(inis.filePath(QStringLiteral("group.ini")));
         ASSERT_TRUE(
             QFile::copy(kept + QStringLiteral("/group.ini"), inis.filePath(QStringLiteral("group.ini"))));

@@ -1,9 +1,9 @@
 // The fee-collection assistant's export cut off by a kill: a second program on the
 // installation bills March through the assistant's export step and is killed at each write
 // into an export file, after each file it puts under its name, right after its commit and
-// at page writes of the client's database; then April is billed the same way. Afterwards
-// March has all its files (it committed) or none (it did not), no file of a run that did
-// not commit is left, no two files are the same and no temporary file is left behind.
+// at page writes of the client's database (on SQLite), on either store; then April is billed the same way.
+// Afterwards March has all its files (it committed) or none (it did not), no file of a run that did not
+// commit is left, no two files are the same and no temporary file is left behind.
 
 #include "assistantchild.h"
 
@@ -25,17 +25,23 @@ protected:
         if (!session.isOpen()) {
             EXPECT_TRUE(session.open(clientDir(), systemDir())) << session.lastError().toStdString();
         }
-        const QString s =
-            queryRows(db(), QStringLiteral("SELECT count(*) FROM main.blauf")).join(u',') + u'/' +
-            queryRows(db(), QStringLiteral("SELECT count(*) FROM main.bpos WHERE abrlaufnr > 0")).join(u',') +
-            u'/' +
-            queryRows(db(), QStringLiteral("SELECT defkey || '=' || deftext FROM sys.sysmpr WHERE defkey "
-                                           "NOT LIKE 'ABLAGE-%' ORDER BY defkey"))
-                .join(u',') +
-            u'/' +
-            queryRows(db(),
-                      QStringLiteral("SELECT bgnr || ':' || ifnull(bzfadnr, '') FROM main.bbeleg ORDER BY 1"))
+        const auto rows = [this](const QString &sql) {
+            return storedRows(QString(sql)
+                                  .replace(QStringLiteral("%blauf"), table(QStringLiteral("blauf")))
+                                  .replace(QStringLiteral("%bpos"), table(QStringLiteral("bpos")))
+                                  .replace(QStringLiteral("%sysmpr"), table(QStringLiteral("sysmpr")))
+                                  .replace(QStringLiteral("%bbeleg"), table(QStringLiteral("bbeleg"))))
                 .join(u',');
+        };
+        const QString s =
+            rows(QStringLiteral("SELECT count(*) FROM %blauf")) + u'/' +
+            rows(QStringLiteral("SELECT count(*) FROM %bpos WHERE abrlaufnr > 0")) + u'/' +
+            rows(QStringLiteral(
+                "SELECT defkey, deftext FROM %sysmpr WHERE defkey NOT LIKE 'ABLAGE-%' ORDER BY "
+                "defkey")) +
+            // The vouchers by their payers' debtor numbers: a server gives new rows keys
+            // past those of a run rolled back.
+            u'/' + rows(QStringLiteral("SELECT bzfadnr, count(*) FROM %bbeleg GROUP BY bzfadnr ORDER BY 1"));
         session.close();
         return s;
     }
@@ -54,10 +60,13 @@ protected:
                 EXPECT_TRUE(temporary(name)) << point.toStdString() << ": " << name.toStdString();
             }
         }
-        // The next start of the assistant finishes what the killed one left before the
-        // export page shows the next file number; the accounting system takes March's
-        // files, then April goes through.
-        ASSERT_EQ(child(kApril, QString(), -1, 8), 0) << point.toStdString();
+        // The next start of the assistant finishes what a run killed after its commit left
+        // before the export page shows the next file number; the accounting system takes
+        // March's files, then April goes through (and removes what a run killed before
+        // its commit left).
+        if (committed) {
+            ASSERT_EQ(child(kApril, QString(), -1, 8), 0) << point.toStdString();
+        }
         importFiles();
         ASSERT_EQ(child(kApril), 0) << point.toStdString();
         const QMap<QString, QByteArray> now = folder(true);
@@ -121,8 +130,9 @@ protected:
                 break;
             checkKill(point, rc);
         }
-        // After each file put under its name, and between the commit and the first.
-        QStringList points{QStringLiteral("exportunit-committed")};
+        // Inside the commit, after each file put under its name, and between the commit
+        // and the first.
+        QStringList points{QStringLiteral("exportunit-committing"), QStringLiteral("exportunit-committed")};
         for (int n = 1; n <= m_march.size(); ++n)
             points << QStringLiteral("file-renamed-%1").arg(n);
         for (const QString &point : std::as_const(points)) {
@@ -130,6 +140,8 @@ protected:
             checkKill(point, child(kMarch, point));
         }
         // Page writes into the client's database, the commit's among them.
+        if (onServer())
+            return;
         restore();
         ASSERT_EQ(child(kMarch, QString(), 0), 0);
         const int writes = countedPageWrites(dir.path());
@@ -169,7 +181,8 @@ TEST_P(AssistantExportKill, Hkr)
     run(killCase(QStringLiteral("HKR")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Store, AssistantExportKill, ::testing::Values(Backend::Sqlite), backendName);
+INSTANTIATE_TEST_SUITE_P(Store, AssistantExportKill, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         backendName);
 
 // The other workstation: the installation of the parent's test, the month of the day given
 // collected through the assistant; with KITA_CRASH_AT or KITA_CRASH_WRITE it dies on the way.
