@@ -7,6 +7,7 @@
 #include "exports/ansitext.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
+#include "fees/exportunit.h"
 #include "fees/feesettings.h"
 #include "fees/jugendamtprovider.h"
 #include "io/cal.h"
@@ -83,6 +84,8 @@ int bobekorva::getnextfilenr()
         return nfilenr;
     const FeeSectionStores fee(*oini, cinisect);
     nfilenr = int(qBound(qint64(0), feeNumber(optionDefs().dateinummer, fee, 0), qint64(9999)));
+    if (ExportUnit *unit = ExportUnit::current())
+        unit->drewFileNumber(*oini, cinisect, nfilenr);
     storeSetting(optionDefs().dateinummer, Value(qint64(nfilenr >= 9999 ? 0 : nfilenr + 1)), fee);
     return nfilenr;
 }

@@ -9,6 +9,7 @@
 #include "fees/bbeleg.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
+#include "fees/exportunit.h"
 #include "fees/fadnr.h"
 #include "fees/feeexport_p.h"
 #include "fees/feelookups.h"
@@ -189,8 +190,8 @@ int bobeitragsexport::getnextfilenr()
     nfilenr = n;
     if (oini) {
         // Put back should the run fail: its number is then not used.
-        if (!m_filenrbefore)
-            m_filenrbefore = qint64(n);
+        if (ExportUnit *unit = ExportUnit::current())
+            unit->drewFileNumber(*oini, cinisect, n);
         storeSetting(optionDefs().dateinummer, Value(qint64(n == 999 ? 1 : n + 1)),
                      FeeSectionStores(*oini, cinisect));
     }

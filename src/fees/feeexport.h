@@ -329,8 +329,6 @@ private:
     enum Column { kBartnr = 5, kText = 6, kMenge = 7, kKst = 12, kBarttyp = 13, kColumns = 13 };
     std::vector<std::array<Value, kColumns + 1>> abetrag;
     const Value &cell(int row, int col) const;
-    // The file number as the export settings held it before this run drew one.
-    std::optional<qint64> m_filenrbefore;
 };
 
 // The exporters by class name ("boBE" + procedure key, case ignored). A module above

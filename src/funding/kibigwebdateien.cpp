@@ -1,5 +1,6 @@
 #include "funding/kibigwebdateien.h"
 
+#include "io/fileplacement.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/paths.h"
@@ -25,6 +26,8 @@ bool kibigwebdateien::initxmlfile(const QString &einrnummer, const QStringList &
                          (nexportfilecount > 0 ? u'_' + QString::number(nexportfilecount) : QString());
     // A second run in the same minute must not replace the first one's file: the next
     // free name gets a running letter.
+    // What a run killed before its files took their names left is nobody's file.
+    FilePlacementScope::removeStrayTemporaries(folder);
     QString name = base + QStringLiteral(".xml");
     for (char c = 'a'; QFile::exists(folder + name) && c <= 'z'; ++c)
         name = base + QLatin1Char(c) + QStringLiteral(".xml");

@@ -6,6 +6,7 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <cmath>
@@ -54,7 +55,17 @@ bool writeParts(const QString &file, const QList<ZipPart> &parts)
         QFile::remove(part);
         return false;
     }
-    return moveFile(part, file);
+    // On the disk before it takes the name: a power cut after the rename would otherwise
+    // leave an empty or half workbook under the final name.
+    QFile written(part);
+    if (!written.open(QIODevice::ReadWrite) || !syncToDisk(written)) {
+        QFile::remove(part);
+        return false;
+    }
+    written.close();
+    if (!moveFile(part, file))
+        return false;
+    return syncToDisk(QFileInfo(file).absolutePath(), true);
 }
 
 const char *const kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";

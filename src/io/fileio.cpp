@@ -3,6 +3,7 @@
 #include "io/fileplacement.h"
 #include "io/hooks.h"
 #include "util/appcontext.h"
+#include "util/crashpoint.h"
 #include "util/paths.h"
 #include "util/prompter.h"
 #include "util/strings.h"
@@ -341,8 +342,10 @@ bool xfileio::createImpl(const QString &name, bool nomsg, bool exclusive)
                 continue;
             break;
         }
-        if (ok)
+        if (ok) {
             m_target = cfilename;
+            FilePlacementScope::noteTemporary(m_file.fileName());
+        }
     }
     if (!ok) {
         if (!nomsg)
@@ -404,6 +407,8 @@ bool xfileio::close()
             ok = moveFile(tmp, target); // replaces an earlier file in one step
         if (!ok)
             QFile::remove(tmp);
+        if (!ok || !FilePlacementScope::current())
+            FilePlacementScope::noteTemporaryGone(tmp);
     }
     if (!ok && !m_writeFailed)
         fail(QStringLiteral("konnte nicht geschlossen werden!"));
@@ -420,6 +425,7 @@ qint64 xfileio::put(const QByteArray &bytes)
 {
     if (!isopened())
         return 0;
+    crashpointcounted("file-write");
     const qint64 n = m_file.write(bytes);
     if (n != bytes.size()) {
         if (!m_writeFailed)

@@ -1,9 +1,12 @@
 #include "io/fileplacement.h"
 
 #include "io/safefile.h"
+#include "util/crashpoint.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 
 namespace kita {
 
@@ -13,6 +16,12 @@ FilePlacementScope *&innermost()
 {
     static FilePlacementScope *scope = nullptr;
     return scope;
+}
+
+QSet<QString> &temporaries()
+{
+    static QSet<QString> made;
+    return made;
 }
 
 } // namespace
@@ -42,6 +51,7 @@ void FilePlacementScope::defer(const QString &temp, const QString &path, bool re
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         if (m_entries.at(i).path == path) {
             QFile::remove(m_entries.at(i).temp);
+            noteTemporaryGone(m_entries.at(i).temp);
             m_entries.removeAt(i);
             break;
         }
@@ -64,6 +74,40 @@ QStringList FilePlacementScope::pending() const
     return names;
 }
 
+void FilePlacementScope::noteTemporary(const QString &temp)
+{
+    temporaries().insert(QDir::cleanPath(temp));
+}
+
+void FilePlacementScope::noteTemporaryGone(const QString &temp)
+{
+    temporaries().remove(QDir::cleanPath(temp));
+}
+
+void FilePlacementScope::removeStrayTemporaries(const QString &folder)
+{
+    if (folder.trimmed().isEmpty())
+        return;
+    static const QRegularExpression temporary(QStringLiteral("\\.~[0-9a-z]+$"));
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        const QString path = dir.filePath(name);
+        if (temporary.match(name).hasMatch() && !isPending(path))
+            QFile::remove(path);
+    }
+}
+
+bool FilePlacementScope::isPending(const QString &temp)
+{
+    if (temporaries().contains(QDir::cleanPath(temp)))
+        return true;
+    for (const FilePlacementScope *s = innermost(); s; s = s->m_outer)
+        for (const Entry &e : s->m_entries)
+            if (QDir::cleanPath(e.temp) == QDir::cleanPath(temp))
+                return true;
+    return false;
+}
+
 bool FilePlacementScope::place()
 {
     if (m_outer) {
@@ -80,12 +124,15 @@ bool FilePlacementScope::place()
     bool ok = true;
     while (ok && !m_entries.isEmpty()) {
         const Entry e = m_entries.takeFirst();
-        if (!SafeFile::place(e.temp, e.path, e.replace)) {
+        const bool placed = SafeFile::place(e.temp, e.path, e.replace);
+        noteTemporaryGone(e.temp);
+        if (!placed) {
             QFile::remove(e.temp);
             noteFailure(QStringLiteral("Datei ") + QDir::toNativeSeparators(e.path) +
                         QStringLiteral("\rkonnte nicht angelegt werden!"));
             ok = false;
         }
+        crashpointcounted("file-renamed");
     }
     innermost() = open;
     if (!ok)
@@ -95,8 +142,10 @@ bool FilePlacementScope::place()
 
 void FilePlacementScope::discard()
 {
-    for (const Entry &e : std::as_const(m_entries))
+    for (const Entry &e : std::as_const(m_entries)) {
         QFile::remove(e.temp);
+        noteTemporaryGone(e.temp);
+    }
     m_entries.clear();
 }
 

@@ -32,6 +32,23 @@ public:
     QString failure() const { return m_failure; }
     // The final names waiting, in the order their files were finished.
     QStringList pending() const;
+    struct Entry
+    {
+        QString temp, path;
+        bool replace = true;
+    };
+    // The files waiting, in that order.
+    QList<Entry> entries() const { return m_entries; }
+    // Whether this process still needs the temporary file: an open scope waits for it, or
+    // a writer of this process made it and has neither placed nor removed it yet.
+    static bool isPending(const QString &temp);
+    // Removes the crash-safe writers' temporaries ("<name>.~<random>") in the folder that
+    // this process does not need: what a run killed before it placed its files left.
+    // The caller holds what keeps other runs writing there out meanwhile.
+    static void removeStrayTemporaries(const QString &folder);
+    // The crash-safe writers note the temporaries they make and when they are gone.
+    static void noteTemporary(const QString &temp);
+    static void noteTemporaryGone(const QString &temp);
 
     // Puts every waiting file under its name (in an outer scope: hands them on). False
     // when a rename fails; the files not placed are then removed and failure() names it.
@@ -40,11 +57,6 @@ public:
     void discard();
 
 private:
-    struct Entry
-    {
-        QString temp, path;
-        bool replace = true;
-    };
     QList<Entry> m_entries;
     FilePlacementScope *m_outer = nullptr;
     bool m_failed = false;

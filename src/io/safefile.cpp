@@ -1,6 +1,7 @@
 #include "io/safefile.h"
 
 #include "io/fileplacement.h"
+#include "util/crashpoint.h"
 #include "util/paths.h"
 
 #include <QDir>
@@ -66,6 +67,7 @@ bool SafeFile::open()
     if (!ok)
         return fail(QStringLiteral("konnte nicht angelegt werden!"));
     m_created = true;
+    FilePlacementScope::noteTemporary(m_temp);
     m_limit = g_injected.exchange(-1);
     return true;
 }
@@ -76,6 +78,7 @@ bool SafeFile::write(const char *data, qint64 size)
         return fail(QStringLiteral("konnte nicht geschrieben werden!"));
     if (size <= 0)
         return true;
+    crashpointcounted("file-write");
     qint64 take = size;
     if (m_limit >= 0)
         take = std::min(size, std::max<qint64>(0, m_limit - m_written));
@@ -132,8 +135,10 @@ void SafeFile::discard()
     if (m_file.isOpen())
         m_file.close();
     // Only a file this writer made: never one that merely bears the name.
-    if (m_created && !m_committed)
+    if (m_created && !m_committed) {
         QFile::remove(m_temp);
+        FilePlacementScope::noteTemporaryGone(m_temp);
+    }
     m_created = m_finished = false;
 }
 
@@ -143,11 +148,20 @@ bool SafeFile::place(const QString &temp, const QString &path, bool replace, boo
         scope->defer(temp, path, replace);
         return true;
     }
+    return placeNow(temp, path, replace, synced);
+}
+
+bool SafeFile::placeNow(const QString &temp, const QString &path, bool replace, bool synced)
+{
     // Without replace the rename itself refuses an existing name, so a file that
     // appeared meanwhile is never overwritten.
     const bool ok = replace ? moveFile(temp, path) : QFile::rename(temp, path);
+    if (ok)
+        FilePlacementScope::noteTemporaryGone(temp);
+    // A rename the folder has not taken to the disk may be lost with a power cut: the
+    // file is then not to be reported as placed.
     if (ok && synced)
-        syncToDisk(QFileInfo(path).absolutePath(), true);
+        return syncToDisk(QFileInfo(path).absolutePath(), true);
     return ok;
 }
 

@@ -58,6 +58,8 @@ public:
     // and syncs the folder's entries; false when the rename fails (the temporary file
     // then stays where it is). Inside a FilePlacementScope it waits for the scope.
     static bool place(const QString &temp, const QString &path, bool replace = true, bool synced = true);
+    // The same at once, whatever scope is open: for the files of a run committed earlier.
+    static bool placeNow(const QString &temp, const QString &path, bool replace = true, bool synced = true);
 
     // For the tests of full disks and broken media: the next file opened accepts only
     // the first afterBytes bytes, then every write fails, as on a full disk. Once.

@@ -51,11 +51,12 @@ protected:
     bool runexport(const QString &) override
     {
         g_storno = lstorno;
-        cfilename = g_bookings;
-        QFile f(cfilename);
-        if (!f.open(QIODevice::WriteOnly))
+        // Through the exporter's own crash-safe writer, as every exporter writes.
+        if (!create(g_bookings))
             return false;
-        f.write("Buchungen\n");
+        write(QStringLiteral("Buchungen"));
+        if (!close())
+            return false;
         nexportcount = 1;
         nbuchungencount = 3;
         return true;

@@ -812,11 +812,16 @@ public:
         const QList<QByteArray> records = bookings.split('\n');
         // The child's base fee and the grandmother's share, each one fixed-width record.
         EXPECT_GE(records.size(), 3);
+        Money booked;
         for (const QByteArray &r : records)
             if (!r.isEmpty()) {
                 EXPECT_EQ(r.size(), records.first().size());
                 EXPECT_TRUE(r.endsWith('\r'));
+                // The amount in cents, 13 places from the 67th.
+                booked += Money::fromCents(QString::fromLatin1(r.mid(66, 13)).toLongLong());
             }
+        // The cash system books what the month's run billed, no more and no less.
+        EXPECT_EQ(booked, runTotal()) << bookings.toStdString();
         const QStringList debits = rows(
             QStringLiteral("SELECT smnr, betrag FROM %szahlung WHERE laufid LIKE '%2512' ORDER BY smnr"));
         EXPECT_EQ(debits.size(), 2) << debits.join(u'\n').toStdString();
@@ -834,6 +839,78 @@ public:
         ASSERT_TRUE(s.getfaelligezahlungen());
         s.dosepa();
         EXPECT_EQ(s.nsepaanzahl, 2);
+    }
+
+    // What the last run billed: the amounts of its positions.
+    Money runTotal()
+    {
+        Money total;
+        for (const QString &amount : rows(QStringLiteral(
+                 "SELECT ebetrag FROM %bpos WHERE abrlaufnr = (SELECT max(blnr) FROM %blauf)"))) {
+            const std::optional<Money> m = Money::parse(amount);
+            EXPECT_TRUE(m) << amount.toStdString();
+            total += m.value_or(Money());
+        }
+        return total;
+    }
+
+    // January handed to the tax office's accounting program in DATEV, through the same
+    // assistant: the booking file's revenue bookings add up to what the run billed.
+    void exportToDatev(const QString &folder)
+    {
+        const QString datev = QDir(folder).filePath(QStringLiteral("datev"));
+        ASSERT_TRUE(QDir().mkpath(datev));
+        ASSERT_TRUE(exec(QStringLiteral("UPDATE %sysman SET extmanpar = '4711;KST9;1001;1360/LS9;3;' "
+                                        "WHERE mannr = 1")));
+        whenModal([&datev](QWidget *w) {
+            control<QTabWidget>(w, QString())->setCurrentIndex(3);
+            QApplication::processEvents();
+            chooseText(control<QComboBox>(w, QStringLiteral("cboVerfahren")),
+                       QStringLiteral("DATEV-Format für pro-Anwendungen"));
+            QApplication::processEvents();
+            typeInto(w, QStringLiteral("txtExportPfad"), datev);
+            clickButton(w, QStringLiteral("cmdOK"));
+        });
+        chooseMenu(QStringLiteral("extras"), QStringLiteral("Optionen ..."));
+        auto *app = dynamic_cast<xapplication *>(&appContext());
+        ASSERT_NE(app, nullptr);
+        app->opt->read();
+        app->opt->readman();
+        ASSERT_EQ(opt::beitragsverfahren().trimmed().toUpper(), QStringLiteral("DATEV"));
+        QString exported;
+        whenModal([&exported](QWidget *w) {
+            chooseText(control<QComboBox>(w, QStringLiteral("cboSchema")), QStringLiteral("Kindergarten"));
+            typeInto(w, QStringLiteral("txtAbrechnungstag"), QStringLiteral("14.01.2026"));
+            for (int page = 1; page < 5; ++page)
+                clickButton(w, QStringLiteral("cmdWeiter"));
+            exported = control<QTextBrowser>(w, QStringLiteral("htmExport"))->toPlainText();
+            clickButton(w, QStringLiteral("cmdAbbrechen"));
+        });
+        chooseMenu(QStringLiteral("extras"), QStringLiteral("Beitragserhebung"));
+        EXPECT_TRUE(exported.contains(QStringLiteral(" Buchungen wurden exportiert.")))
+            << exported.toStdString() << prompter.messages().join(u'\n').toStdString();
+        const QStringList files =
+            QDir(datev).entryList({QStringLiteral("EXTF_Buchungen_*.csv")}, QDir::Files);
+        ASSERT_EQ(files.size(), 1) << QDir(datev).entryList(QDir::Files).join(u',').toStdString();
+        QFile f(QDir(datev).filePath(files.first()));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        // Below the batch head and the column row: amount, debit or credit, ..., account,
+        // contra account; the fee's revenue goes to the fee type's account 110.
+        Money revenue;
+        int bookings = 0;
+        for (qsizetype i = 2; i < lines.size(); ++i) {
+            const QList<QByteArray> fields = lines.at(i).trimmed().split(';');
+            if (fields.size() < 8 || fields.at(7) != "110")
+                continue;
+            const std::optional<Money> amount =
+                Money::parse(QString::fromLatin1(fields.at(0)).replace(u',', u'.'));
+            ASSERT_TRUE(amount) << lines.at(i).toStdString();
+            revenue += fields.at(1) == "\"H\"" ? -*amount : *amount;
+            ++bookings;
+        }
+        EXPECT_GE(bookings, 2);
+        EXPECT_EQ(revenue, runTotal());
     }
 
     // Extras › Beitragsjournal after the billed month: "Abgerechnete Positionen" lists the
@@ -902,6 +979,7 @@ public:
         exportFunding(QDir(sepaFolder).filePath(QStringLiteral("kibigweb")));
         collectTwoPayers(sepaFolder);
         exportToCashSystem(sepaFolder);
+        exportToDatev(sepaFolder);
     }
 };
 

@@ -142,7 +142,7 @@ TEST_F(SimbaExport, AChangedAccountGetsAFollowUpMandateOnlyFromASuccessfulRealEx
     EXPECT_EQ(mandates(), before + 1);
 }
 
-TEST_F(SimbaExport, ARunWhosePositionsTheFeeTypeFilterLeavesOutStillSucceeds)
+TEST_F(SimbaExport, ARunWhosePositionsTheFeeTypeFilterLeavesOutStillSucceedsWithoutAFile)
 {
     exec("UPDATE beitrart SET steuerrel = 1");
     calc->obarten->setbartarray();
@@ -152,9 +152,11 @@ TEST_F(SimbaExport, ARunWhosePositionsTheFeeTypeFilterLeavesOutStillSucceeds)
     EXPECT_TRUE(e->createexportfile());
     EXPECT_EQ(e->nexportcount, 0);
     EXPECT_GT(e->nskippedcount, 0);
-    const QByteArray file = ledgerFile(e->cfilename);
-    EXPECT_TRUE(file.startsWith("\"MND\";12\r\n\"WHG\";\"EUR\"\r\n\"KKS\";")) << file.toStdString();
-    EXPECT_FALSE(file.contains("\"BCH\""));
+    // Nothing to book: no ledger file that holds only its heads.
+    EXPECT_TRUE(e->cfilename.isEmpty()) << e->cfilename.toStdString();
+    for (const QString &name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(name.contains(QStringLiteral("SIMBA"), Qt::CaseInsensitive) || name.contains(u'~'))
+            << name.toStdString();
 }
 
 TEST_F(SimbaExport, TheClientNeedsItsAccountingNumberAndCostCentre)

@@ -124,6 +124,10 @@ private:
     void buildexportlog(QWidget *w, QVBoxLayout *v);
     void enterresult();
     void enterexport();
+    // The file number of page 8 into the export settings, inside the export's lock: only
+    // when the user changed it, and never below the stored one; false (after the
+    // message) when it is refused.
+    bool takefilenumber();
     void enterexportlog();
     bool leavechoice();
     bool leavelist();
@@ -156,7 +160,6 @@ private:
     bool singleexport();
     bool exportbeitraege(xlogfile &log);
     void exportrechnungen(xlogfile &log, qint64 blauf);
-    void removeexportfiles();
     bool intern();
     void logabrechnung(const QString &text);
     QString getlastschriftinfo() const;
@@ -171,6 +174,7 @@ private:
     QWidget *m_zvpanel = nullptr;
     QVBoxLayout *m_page4 = nullptr, *m_page8 = nullptr;
     QString m_exportclass;
+    QString m_shownfilenr; // the file number page 8 showed when it was entered
 };
 
 void registerCollectionAssistant(FormFactory &factory);

@@ -11,6 +11,7 @@
 #include "fees/calcbbelege.h"
 #include "fees/debitexport.h"
 #include "fees/duefees.h"
+#include "fees/exportunit.h"
 #include "fees/feeexport.h"
 #include "fees/feelookups.h"
 #include "fees/feereportactions.h"
@@ -239,6 +240,13 @@ bool assbeitragserhebung::lastschriften()
             return false;
         // The payment rows and the billed run go into the store together: a run that
         // cannot be written leaves no debits behind, and no debit goes out unbilled.
+        // The SEPA file is placed once the run is committed, and only then.
+        ExportUnit unit;
+        QString error;
+        if (!unit.begin(error)) {
+            MsgErr(QStringLiteral("Der Beitragsexport kann nicht beginnen:") + u'\r' + error);
+            return false;
+        }
         Connection *c = tableConnection(QStringLiteral("bbeleg"));
         const bool together = c && c == tableConnection(QStringLiteral("szahlung"));
         std::unique_ptr<Transaction> t;
@@ -248,11 +256,15 @@ bool assbeitragserhebung::lastschriften()
         // run takes its own debits along and no other run's.
         const qint64 blauf = boCalcBeitr->createnewblauf();
         if (blauf > 0 && createlastschriften(blauf) && bill(lsetbezahltbeils, blauf)) {
-            if (t && !t->commit()) {
-                nlscount = ngscount = 0;
-                MsgErr(QStringLiteral("Die Lastschriften konnten nicht gespeichert werden: ") +
-                       c->lastError());
-                return true;
+            if ((t && !t->commit()) || !unit.commit(error)) {
+                if (unit.placementFailed()) {
+                    MsgErr(error);
+                } else {
+                    nlscount = ngscount = 0;
+                    MsgErr(QStringLiteral("Die Lastschriften konnten nicht gespeichert werden: ") +
+                           (error.isEmpty() && c ? c->lastError() : error));
+                    return true;
+                }
             }
             nblaufnr = boCalcBeitr->nblaufnr;
             logabrechnung(getlastschriftinfo());
@@ -264,6 +276,7 @@ bool assbeitragserhebung::lastschriften()
                 boBLauf l;
                 l.delete_(Value(blauf));
             }
+            unit.rollback();
         }
         return true;
     }
@@ -294,15 +307,6 @@ bool assbeitragserhebung::exportbeitraege(xlogfile &log)
     return ok;
 }
 
-void assbeitragserhebung::removeexportfiles()
-{
-    QStringList files{boBExport->cfilename, boBExport->cdebfilename};
-    files += boBExport->cfilenames.split(u'\r', Qt::SkipEmptyParts);
-    for (const QString &f : std::as_const(files))
-        if (!f.trimmed().isEmpty())
-            QFile::remove(f.trimmed());
-}
-
 void assbeitragserhebung::exportrechnungen(xlogfile &log, qint64 blauf)
 {
     std::unique_ptr<bobeitragsexport> e = createBeitragsExport(QStringLiteral("boberechnung"));
@@ -322,6 +326,37 @@ void assbeitragserhebung::exportrechnungen(xlogfile &log, qint64 blauf)
                            QStringLiteral(" Belege angelegt.</b></p>"));
 }
 
+bool assbeitragserhebung::takefilenumber()
+{
+    const QString typed = txtDateinummer->value().toString().trimmed();
+    // Left as shown: the stored number counts, whatever another workstation drew meanwhile.
+    if (typed == m_shownfilenr)
+        return true;
+    bool number = !typed.isEmpty();
+    for (QChar ch : typed)
+        number = number && ch >= u'0' && ch <= u'9';
+    if (!number) {
+        MsgInfo(QStringLiteral("Bitte geben Sie als nächste fortlaufende Dateinummer eine Zahl ein!"));
+        txtDateinummer->setFocus();
+        return false;
+    }
+    const qint64 n = typed.toLongLong();
+    const qint64 stored = settingValue(optionDefs().dateinummer, feeStores()).toInt();
+    if (n < stored) {
+        // A number below the stored one has been drawn already: its file may not yet be
+        // imported, and the same name would replace it.
+        MsgInfo(QStringLiteral("Die Dateinummer ") + typed +
+                QStringLiteral(" ist bereits vergeben. Die nächste freie Dateinummer ist ") +
+                QString::number(stored) + u'.');
+        m_shownfilenr = QString::number(stored);
+        txtDateinummer->setValue(Value(m_shownfilenr));
+        txtDateinummer->setFocus();
+        return false;
+    }
+    storeSetting(optionDefs().dateinummer, Value(n), feeStores());
+    return true;
+}
+
 bool assbeitragserhebung::singleexport()
 {
     if (!right(u'2')) {
@@ -339,7 +374,19 @@ bool assbeitragserhebung::singleexport()
     log.openlog(QStringLiteral("Beitragsexport"), true,
                 QStringLiteral("Beitragsexport: ") + run.parameters.cbeitragsschemaname);
     feeStores().write(optionDefs().exportpfad, Value(txtExportPfad->value().toString().trimmed()));
-    storeSetting(optionDefs().dateinummer, Value(txtDateinummer->value().toString().trimmed()), feeStores());
+    // The run, its export and its debits are one unit: the export lock is held from here,
+    // and the files are placed only once the billed run is committed.
+    ExportUnit unit;
+    QString error;
+    if (!unit.begin(error)) {
+        MsgErr(QStringLiteral("Der Beitragsexport kann nicht beginnen:") + u'\r' + error);
+        log.closelog();
+        return false;
+    }
+    if (!takefilenumber()) {
+        log.closelog();
+        return false;
+    }
     boBExport->lstorno = lstorno;
     boBExport->ocalcbeitrag = &run;
     // The run, the payment rows and the billed positions go into the store together: a
@@ -372,9 +419,9 @@ bool assbeitragserhebung::singleexport()
         exported = exportbeitraege(log);
         if (exported && !debits() &&
             !MsgYesNo(QStringLiteral("Soll die Abrechnung trotzdem abgeschlossen werden?"))) {
-            // The files of an export that is not billed would be booked without a run.
+            // The files of an export that is not billed would be booked without a run:
+            // the unit rolls back and places none of them.
             declined = true;
-            removeexportfiles();
         }
     } else if (withdebits) {
         if (debits() ||
@@ -399,6 +446,13 @@ bool assbeitragserhebung::singleexport()
         MsgErr(QStringLiteral("Die Abrechnung konnte nicht gespeichert werden: ") + c->lastError());
         billed = false;
     }
+    if (billed && !unit.commit(error)) {
+        // A file that could not be placed after the commit is named; the run stands.
+        MsgErr(unit.placementFailed()
+                   ? error
+                   : QStringLiteral("Die Abrechnung konnte nicht gespeichert werden: ") + error);
+        billed = unit.placementFailed();
+    }
     if (billed) {
         logabrechnung(text);
         // The invoices just issued are looked at in the voucher journal.
@@ -412,9 +466,9 @@ bool assbeitragserhebung::singleexport()
             boBLauf l;
             l.delete_(Value(blauf));
         }
-        // Bookings of a run that does not exist must not reach the accounting system.
-        if (!declined && exported && boBExport->nexportcount > 0)
-            removeexportfiles();
+        // Bookings of a run that does not exist never reach the accounting system: the
+        // unit places none of its files.
+        unit.rollback();
     }
     cexplogfile = log.getlogfilename();
     log.closelog();

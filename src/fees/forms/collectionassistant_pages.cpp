@@ -2,6 +2,7 @@
 // of collection, the controls of each page and what is done as a page comes in front.
 
 #include "fees/calcbbelege.h"
+#include "fees/exportunit.h"
 #include "fees/forms/collectionassistant.h"
 #include "fees/forms/collectionassistant_p.h"
 #include "reports/forms/reportselect.h"
@@ -162,8 +163,11 @@ void assbeitragserhebung::enterexport()
         m_zvpanel->show();
         txtLSFaellig->setValue(Value(nexttargettag(announcedduedate())));
     }
-    txtDateinummer->setValue(
-        Value(QString::number(settingValue(optionDefs().dateinummer, feeStores()).toInt())));
+    // The files of an export that was cut off after its commit are put in place first:
+    // they belong in the folder before the next file is numbered.
+    finishExportPlacements();
+    m_shownfilenr = QString::number(settingValue(optionDefs().dateinummer, feeStores()).toInt());
+    txtDateinummer->setValue(Value(m_shownfilenr));
 }
 
 void assbeitragserhebung::enterexportlog()

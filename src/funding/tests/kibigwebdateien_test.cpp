@@ -101,6 +101,21 @@ TEST_F(KibigWebFiles, ASecondRunInTheSameMinuteKeepsTheFirstFile)
     expectWellFormed(second.cexportfile());
 }
 
+TEST_F(KibigWebFiles, TheNextRunRemovesTheTemporaryFileOfARunThatWasKilled)
+{
+    // A run killed while it wrote its file left it under its temporary name.
+    const QString left = dir.filePath(QStringLiteral("kibig_daten_12345_030720240905.xml.~k3x9q"));
+    QFile f(left);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version=\"1.0\"?><Hal");
+    f.close();
+    kibigwebdateien files(opt, QStringLiteral("0123456789ABCDEF0123456789ABCDEF"), dir.path());
+    ASSERT_TRUE(files.writexmldata(facility(QStringLiteral("1234 5"), 2)));
+    EXPECT_FALSE(QFile::exists(left));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("kibig_daten_12345_030720240905.xml")});
+}
+
 TEST_F(KibigWebFiles, AFolderThatCannotTakeTheFileEndsTheRunWithFalse)
 {
     const QString missing = dir.filePath(QStringLiteral("fehlt"));

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "io/fileplacement.h"
+
+#include <QList>
+#include <QString>
+
+namespace kita {
+
+class Connection;
+class IniProfile;
+
+// One export as a unit of work over every connection it writes to (the client's data,
+// the counters' store, the session with the run's cursors). The outermost unit is the
+// one that counts: it takes the installation's export lock before it reads a counter,
+// and places the files of the exports inside it only once its own commit went through,
+// so that a run billed around an export (the fee-collection assistant opens its unit
+// before the run is made) and the export's files stand or fall together. An inner unit
+// is a savepoint: its files and its drawn file numbers go to the outer one.
+//
+// Placing the files after the commit is made safe against a kill by a list of the
+// files kept in the client definitions within the same commit: the next unit that
+// begins puts the files of a committed list under their names, and removes the
+// temporaries of a run that never committed (see removeStrayTemporaries).
+class ExportUnit
+{
+public:
+    ExportUnit();
+    ~ExportUnit(); // rolls back what was not committed
+    ExportUnit(const ExportUnit &) = delete;
+    ExportUnit &operator=(const ExportUnit &) = delete;
+
+    // The innermost open unit; nullptr outside of every unit.
+    static ExportUnit *current();
+    bool isOutermost() const { return m_outer == nullptr; }
+
+    // Takes the lock (outermost only), finishes the placements a killed run left and
+    // begins the transaction; false with the reason.
+    bool begin(QString &error);
+    // Inner: hands files and file numbers to the outer unit. Outermost: commits, then
+    // places the files and frees the lock; false with the reason when the commit (or a
+    // file's placement) failed; after a failed commit nothing is kept.
+    bool commit(QString &error);
+    // Gives back the file numbers drawn, rolls back, removes the files and frees the lock.
+    void rollback();
+
+    // A file number drawn in this unit from the export settings: given back (inside the
+    // lock) when the unit rolls back. The first number drawn per store counts.
+    void drewFileNumber(const IniProfile &ini, const QString &section, qint64 before);
+    // The file numbers this unit drew are given back at once (no file was written).
+    void giveBackFileNumbers() { restoreFileNumbers(); }
+    // After a failed commit: the data were committed, but a file could not be placed.
+    bool placementFailed() const { return m_placefailed; }
+    // Whether this unit (or an outer one) drew a number from that store.
+    bool drewFileNumber(const IniProfile &ini, const QString &section) const;
+
+    // Temporaries in the folder that no open unit waits for are what a killed run left:
+    // removed. Runs inside the lock.
+    void removeStrayTemporaries(const QString &folder);
+
+    FilePlacementScope &files() { return m_files; }
+
+private:
+    struct FileNumber
+    {
+        const IniProfile *ini = nullptr;
+        QString section;
+        qint64 before = 0;
+    };
+    void restoreFileNumbers();
+    void unlock();
+    bool writeJournal(QString &error);
+    bool placeFiles(QString &error);
+
+    ExportUnit *m_outer = nullptr;
+    FilePlacementScope m_files;
+    QList<Connection *> m_open, m_locked;
+    QList<FileNumber> m_filenumbers;
+    QString m_journal; // the key of this unit's list of files, once written
+    bool m_begun = false;
+    bool m_placefailed = false;
+};
+
+// Puts the files of every committed list a killed run left under their names and
+// removes the list, in a unit of its own; the placements of a run that died after its
+// commit are so finished before the user looks into the export folder.
+void finishExportPlacements();
+
+} // namespace kita

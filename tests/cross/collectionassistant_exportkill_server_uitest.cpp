@@ -1,0 +1,195 @@
+// The fee-collection assistant's export cut off by a kill: a second program on the
+// installation bills March through the assistant's export step and is killed at each write
+// into an export file, after each file it puts under its name, right after its commit and
+// at page writes of the client's database (on SQLite), on either store; then April is billed the same way.
+// Afterwards March has all its files (it committed) or none (it did not), no file of a run that did not
+// commit is left, no two files are the same and no temporary file is left behind.
+
+#include "assistantchild.h"
+
+#include <QSet>
+
+namespace kita::test {
+namespace {
+
+using namespace assistantchild;
+
+class AssistantExportKill : public AssistantInstallation
+{
+protected:
+    AssistantExportKill() { m_childTest = QStringLiteral("AssistantExportChild.DISABLED_Collect"); }
+
+    // The runs and billed positions of the client, and the counters the export keeps.
+    QString state()
+    {
+        if (!session.isOpen()) {
+            EXPECT_TRUE(session.open(clientDir(), systemDir())) << session.lastError().toStdString();
+        }
+        const auto rows = [this](const QString &sql) {
+            return storedRows(QString(sql)
+                                  .replace(QStringLiteral("%blauf"), table(QStringLiteral("blauf")))
+                                  .replace(QStringLiteral("%bpos"), table(QStringLiteral("bpos")))
+                                  .replace(QStringLiteral("%sysmpr"), table(QStringLiteral("sysmpr")))
+                                  .replace(QStringLiteral("%bbeleg"), table(QStringLiteral("bbeleg"))))
+                .join(u',');
+        };
+        const QString s =
+            rows(QStringLiteral("SELECT count(*) FROM %blauf")) + u'/' +
+            rows(QStringLiteral("SELECT count(*) FROM %bpos WHERE abrlaufnr > 0")) + u'/' +
+            rows(QStringLiteral(
+                "SELECT defkey, deftext FROM %sysmpr WHERE defkey NOT LIKE 'ABLAGE-%' ORDER BY "
+                "defkey")) +
+            // The vouchers by their payers' debtor numbers: a server gives new rows keys
+            // past those of a run rolled back.
+            u'/' + rows(QStringLiteral("SELECT bzfadnr, count(*) FROM %bbeleg GROUP BY bzfadnr ORDER BY 1"));
+        session.close();
+        return s;
+    }
+
+    // March killed at the point (rc its exit code), then April collected: the checks of
+    // the file's head.
+    void checkKill(const QString &point, int rc)
+    {
+        EXPECT_EQ(rc, 86) << point.toStdString();
+        const QString cut = state();
+        const bool committed = cut == m_after;
+        EXPECT_TRUE(committed || cut == m_before) << point.toStdString() << ": " << cut.toStdString();
+        // Until its commit no file of the run is under its name.
+        if (!committed) {
+            for (const QString &name : folder().keys()) {
+                EXPECT_TRUE(temporary(name)) << point.toStdString() << ": " << name.toStdString();
+            }
+        }
+        // The next start of the assistant finishes what a run killed after its commit left
+        // before the export page shows the next file number; the accounting system takes
+        // March's files, then April goes through (and removes what a run killed before
+        // its commit left).
+        if (committed) {
+            ASSERT_EQ(child(kApril, QString(), -1, 8), 0) << point.toStdString();
+        }
+        importFiles();
+        ASSERT_EQ(child(kApril), 0) << point.toStdString();
+        const QMap<QString, QByteArray> now = folder(true);
+        QSet<QByteArray> contents;
+        for (auto it = now.begin(); it != now.end(); ++it) {
+            EXPECT_FALSE(temporary(it.key())) << point.toStdString() << ": " << it.key().toStdString();
+            EXPECT_FALSE(contents.contains(it.value()) && !m_shared.contains(it.value()))
+                << point.toStdString() << ": " << it.key().toStdString() << " is a second copy";
+            contents.insert(it.value());
+        }
+        // March's files, wherever they are now.
+        int ofMarch = 0;
+        for (auto it = m_march.begin(); it != m_march.end(); ++it) {
+            // A file that is the same each month (the mandates, the master data) tells no run.
+            if (m_shared.contains(it.value()))
+                continue;
+            const bool there = now.value(it.key()) == it.value() ||
+                               now.value(QStringLiteral("imported/") + it.key()) == it.value();
+            if (there)
+                ++ofMarch;
+            else if (committed)
+                ADD_FAILURE() << point.toStdString() << ": March's " << it.key().toStdString()
+                              << " is missing or differs";
+        }
+        EXPECT_EQ(ofMarch, committed ? m_march.size() - m_sharedInMarch : 0) << point.toStdString();
+        EXPECT_EQ(now.size(), (committed ? m_march.size() : 0) + m_aprilFiles) << point.toStdString();
+    }
+
+    void run(const KillCase &c)
+    {
+        prepare(c);
+        if (HasFatalFailure())
+            return;
+        m_before = state();
+        // The reference: March whole, then April.
+        ASSERT_EQ(child(kMarch), 0);
+        m_march = folder();
+        ASSERT_FALSE(m_march.isEmpty());
+        for (const QString &name : m_march.keys())
+            ASSERT_FALSE(temporary(name)) << name.toStdString();
+        m_after = state();
+        ASSERT_NE(m_after, m_before);
+        importFiles();
+        ASSERT_EQ(child(kApril), 0);
+        const QMap<QString, QByteArray> april = folder();
+        m_aprilFiles = int(april.size());
+        for (const QByteArray &content : april)
+            if (std::find(m_march.begin(), m_march.end(), content) != m_march.end())
+                m_shared.insert(content);
+        m_sharedInMarch = 0;
+        for (const QByteArray &content : std::as_const(m_march))
+            m_sharedInMarch += m_shared.contains(content) ? 1 : 0;
+        ASSERT_GT(m_aprilFiles, 0);
+        // Each write into an export file, until March writes no more.
+        for (int n = 1;; ++n) {
+            ASSERT_LT(n, 1000);
+            restore();
+            const QString point = QStringLiteral("file-write-%1").arg(n);
+            const int rc = child(kMarch, point);
+            if (rc == 0)
+                break;
+            checkKill(point, rc);
+        }
+        // Inside the commit, after each file put under its name, and between the commit
+        // and the first.
+        QStringList points{QStringLiteral("exportunit-committing"), QStringLiteral("exportunit-committed")};
+        for (int n = 1; n <= m_march.size(); ++n)
+            points << QStringLiteral("file-renamed-%1").arg(n);
+        for (const QString &point : std::as_const(points)) {
+            restore();
+            checkKill(point, child(kMarch, point));
+        }
+        // Page writes into the client's database, the commit's among them.
+        if (onServer())
+            return;
+        restore();
+        ASSERT_EQ(child(kMarch, QString(), 0), 0);
+        const int writes = countedPageWrites(dir.path());
+        ASSERT_GT(writes, 0);
+        for (int w = 1; w <= writes; ++w) {
+            restore();
+            checkKill(u'#' + QString::number(w), child(kMarch, QString(), w));
+        }
+    }
+
+    const QDate kMarch{2025, 3, 20};
+    const QDate kApril{2025, 4, 20};
+    QString m_before, m_after;
+    QMap<QString, QByteArray> m_march;
+    int m_aprilFiles = 0;
+    QSet<QByteArray> m_shared; // contents March and April both write
+    qsizetype m_sharedInMarch = 0;
+};
+
+TEST_P(AssistantExportKill, Datev)
+{
+    run(killCase(QStringLiteral("DATEV")));
+}
+
+TEST_P(AssistantExportKill, Sage)
+{
+    run(killCase(QStringLiteral("SAGE")));
+}
+
+TEST_P(AssistantExportKill, Varial)
+{
+    run(killCase(QStringLiteral("VARIAL")));
+}
+
+TEST_P(AssistantExportKill, Hkr)
+{
+    run(killCase(QStringLiteral("HKR")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, AssistantExportKill, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         backendName);
+
+// The other workstation: the installation of the parent's test, the month of the day given
+// collected through the assistant; with KITA_CRASH_AT or KITA_CRASH_WRITE it dies on the way.
+TEST(AssistantExportChild, DISABLED_Collect)
+{
+    runAsOtherWorkstation();
+}
+
+} // namespace
+} // namespace kita::test

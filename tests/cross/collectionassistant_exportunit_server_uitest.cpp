@@ -1,0 +1,268 @@
+// The export step of the fee-collection assistant as one unit with the run it bills, on the
+// client's SQLite files and on the MariaDB server: the file number of page 8 is written
+// back only when the user changed it and never below the stored one; every write of the
+// file number, the one given back by a failed export too, happens inside the export's
+// lock; and a month with nothing to book bills its positions but leaves no file.
+
+#include "billingvariantanswer.h"
+#include "data/catalogue.h"
+#include "data/odbc.h"
+#include "exports/tests/feerunfixture.h"
+#include "fees/forms/collectionassistant.h"
+#include "support/widgets.h"
+#include "ui/forms/controls.h"
+#include "users/usertables.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QTextBrowser>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace kita::test {
+namespace {
+
+// An exporter that draws its file number, writes its file and then fails, as one whose
+// accounting data are refused halfway does.
+class FailingExport : public bobeitragsexport
+{
+protected:
+    bool runexport(const QString &) override
+    {
+        cbuchungsfilename = QStringLiteral("BUC-LFDNR.txt");
+        getnextfilenr();
+        if (!openexport())
+            return false;
+        write(QStringLiteral("Kopf"));
+        closeexport();
+        return false;
+    }
+};
+
+// The group ini, noting at each write of the file number whether the export's lock is held.
+class WatchedIni : public xprofile
+{
+public:
+    std::function<bool()> lockHeld;
+    mutable QStringList writes; // "<number>:<held>"
+    bool set(const QString &section, const QString &key, const Value &value) const override
+    {
+        if (key.compare(QStringLiteral("Dateinummer"), Qt::CaseInsensitive) == 0 && lockHeld)
+            writes << value.toString() + (lockHeld() ? QStringLiteral(":gesperrt") : QStringLiteral(":frei"));
+        return xprofile::set(section, key, value);
+    }
+};
+
+class AssistantExportUnit : public FeeRunFixture
+{
+protected:
+    // The month's lock and the client groups are the server's tables as well.
+    QStringList serverTables() const override
+    {
+        QStringList t = FeeRunFixture::serverTables();
+        for (const char *name : {"block", "sysmgm", "sysmgr"})
+            if (isServerTable(QString::fromLatin1(name)))
+                t << QString::fromLatin1(name);
+        return t;
+    }
+    void SetUp() override
+    {
+        FeeRunFixture::SetUp();
+        if (stopped())
+            return;
+        ASSERT_TRUE(createUserTables(db()));
+        if (!tablePresent(QStringLiteral("block"))) {
+            ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QStringLiteral("block")),
+                                               session.schemaOf(QStringLiteral("block"))));
+        }
+        setBoUser(7);
+        ASSERT_TRUE(logs.isValid());
+        ctx.setFolder(u'l', logs.path());
+        answerBillingVariant();
+        ctx.setOption(QStringLiteral("abrarten"), true);
+        ctx.setOption(QStringLiteral("beitragsexport"), true);
+        registerBeitragsExport(QStringLiteral("boBEFailing"),
+                               [] { return std::make_unique<FailingExport>(); });
+        watched.cinifilename = inis.filePath(QStringLiteral("group.ini"));
+        ctx.setIni(IniScope::Group, &watched);
+    }
+    void TearDown() override
+    {
+        delete form;
+        ctx.setOption(QStringLiteral("beitragsverfahren"), Value());
+        ctx.setOption(QStringLiteral("exportbartfilter"), Value());
+        FeeRunFixture::TearDown();
+        if (second)
+            second->disconnect();
+    }
+
+    // Whether another workstation would have to wait for the export's lock.
+    bool lockHeld()
+    {
+        if (onServer()) {
+            if (!second) {
+                second = std::make_unique<xodbc>();
+                second->cconnstring = odbc->cconnstring;
+                EXPECT_TRUE(second->connect());
+            }
+            return !second->connection()
+                        .selectValue(QStringLiteral("SELECT IS_USED_LOCK('kita.beitragsexport')"))
+                        .isNull();
+        }
+        sqlite3 *other = nullptr;
+        const QByteArray file = (clientDir() + QStringLiteral("/DIDI.db")).toUtf8();
+        if (sqlite3_open_v2(file.constData(), &other, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close(other);
+            ADD_FAILURE() << "the client's database cannot be opened";
+            return false;
+        }
+        sqlite3_busy_timeout(other, 0);
+        const bool held = sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_BUSY;
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        return held;
+    }
+
+    // The assistant on page 8 of the month, the procedure chosen in the options.
+    void toExportPage(const char *key)
+    {
+        ctx.setOption(QStringLiteral("beitragsverfahren"), QString::fromLatin1(key));
+        m_runs = storedCount(QStringLiteral("blauf"));
+        form = new assbeitragserhebung;
+        ASSERT_TRUE(form->Init());
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
+        for (int page = 1; page < 4; ++page)
+            QTest::mouseClick(form->cmdWeiter, Qt::LeftButton);
+        ASSERT_EQ(form->page(), 8) << prompter.messages().join(u';').toStdString();
+    }
+    void next() { QTest::mouseClick(form->cmdWeiter, Qt::LeftButton); }
+    QString fileNumber() const
+    {
+        return watched.get(QStringLiteral("Beitrag"), QStringLiteral("Dateinummer"));
+    }
+    // The runs made since the assistant was opened.
+    qint64 runs() { return storedCount(QStringLiteral("blauf")) - m_runs; }
+
+    assbeitragserhebung *form = nullptr;
+    QTemporaryDir logs;
+    WatchedIni watched;
+    std::unique_ptr<xodbc> second;
+    qint64 m_runs = 0;
+};
+
+TEST_P(AssistantExportUnit, Page8LeavesTheFileNumberAnotherWorkstationDrewMeanwhile)
+{
+    setting("Sammelkonto", Value(QStringLiteral("1400")));
+    setting("Kostentraeger", Value(QStringLiteral("KT1")));
+    setting("ExtBZFadJeAdress", Value(QStringLiteral("1")));
+    ctx.setOption(QStringLiteral("lsepazv"), Value(QStringLiteral("1")));
+    toExportPage("SAGE");
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(control<QLineEdit>(form, QStringLiteral("txtDateinummer"))->text(), QStringLiteral("1"));
+    // While the page stands open, the other workstation exports files 1 to 4.
+    setting("Dateinummer", Value(qint64(5)));
+    next();
+    ASSERT_EQ(form->page(), 9) << prompter.messages().join(u';').toStdString();
+    EXPECT_EQ(writtenFiles(), (QStringList{QStringLiteral("DIDI-BUCHUNGEN-12-5.txt"),
+                                           QStringLiteral("DIDI-DEBITOREN-12-5.txt")}));
+    EXPECT_EQ(fileNumber(), QStringLiteral("6"));
+}
+
+TEST_P(AssistantExportUnit, Page8RefusesAFileNumberBelowTheStoredOneAndTakesAHigherOneInsideTheLock)
+{
+    setting("Sammelkonto", Value(QStringLiteral("1400")));
+    setting("Kostentraeger", Value(QStringLiteral("KT1")));
+    setting("ExtBZFadJeAdress", Value(QStringLiteral("1")));
+    ctx.setOption(QStringLiteral("lsepazv"), Value(QStringLiteral("1")));
+    setting("Dateinummer", Value(qint64(3)));
+    toExportPage("SAGE");
+    if (HasFatalFailure())
+        return;
+    setting("Dateinummer", Value(qint64(5)));
+    // Typed below what was drawn meanwhile: refused, the page shows the next free number.
+    QLineEdit *box = control<QLineEdit>(form, QStringLiteral("txtDateinummer"));
+    typeInto(form, QStringLiteral("txtDateinummer"), QStringLiteral("4"));
+    prompter.expectMessage(QStringLiteral("Die Dateinummer 4 ist bereits vergeben. Die nächste freie "
+                                          "Dateinummer ist 5."));
+    next();
+    EXPECT_EQ(form->page(), 8);
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.messages().join(u';').toStdString();
+    EXPECT_EQ(box->text(), QStringLiteral("5"));
+    EXPECT_EQ(fileNumber(), QStringLiteral("5"));
+    EXPECT_TRUE(writtenFiles().isEmpty());
+    EXPECT_EQ(runs(), 0);
+    // Typed above it: taken as typed, inside the lock.
+    watched.lockHeld = [this] { return lockHeld(); };
+    typeInto(form, QStringLiteral("txtDateinummer"), QStringLiteral("20"));
+    next();
+    ASSERT_EQ(form->page(), 9) << prompter.messages().join(u';').toStdString();
+    EXPECT_EQ(writtenFiles(), (QStringList{QStringLiteral("DIDI-BUCHUNGEN-12-20.txt"),
+                                           QStringLiteral("DIDI-DEBITOREN-12-20.txt")}));
+    EXPECT_EQ(watched.writes, (QStringList{QStringLiteral("20:gesperrt"), QStringLiteral("21:gesperrt")}));
+}
+
+TEST_P(AssistantExportUnit, AFailedExportGivesItsFileNumberBackInsideTheLockAndLeavesNothing)
+{
+    setting("Dateinummer", Value(qint64(7)));
+    toExportPage("Failing");
+    if (HasFatalFailure())
+        return;
+    watched.lockHeld = [this] { return lockHeld(); };
+    next();
+    EXPECT_EQ(form->page(), 9) << prompter.messages().join(u';').toStdString();
+    EXPECT_TRUE(
+        form->htmExport->toPlainText().contains(QStringLiteral("Der Beitragsexport wurde abgebrochen!")))
+        << form->htmExport->toPlainText().toStdString();
+    EXPECT_EQ(watched.writes, (QStringList{QStringLiteral("8:gesperrt"), QStringLiteral("7:gesperrt")}));
+    EXPECT_EQ(fileNumber(), QStringLiteral("7"));
+    EXPECT_TRUE(writtenFiles().isEmpty()) << writtenFiles().join(u' ').toStdString();
+    EXPECT_EQ(runs(), 0);
+}
+
+TEST_P(AssistantExportUnit, AnExportOnItsOwnGivesItsFileNumberBackBeforeItFreesTheLock)
+{
+    // As the repeated export of billed runs calls it, outside the assistant.
+    setting("Dateinummer", Value(qint64(7)));
+    billed();
+    watched.lockHeld = [this] { return lockHeld(); };
+    exportRun(QStringLiteral("Failing"));
+    EXPECT_FALSE(exported);
+    EXPECT_EQ(watched.writes, (QStringList{QStringLiteral("8:gesperrt"), QStringLiteral("7:gesperrt")}));
+    EXPECT_EQ(fileNumber(), QStringLiteral("7"));
+    EXPECT_TRUE(writtenFiles().isEmpty()) << writtenFiles().join(u' ').toStdString();
+}
+
+TEST_P(AssistantExportUnit, AMonthWithNothingToBookIsBilledButWritesNoEmptyBatch)
+{
+    // Every fee type is left out of the export.
+    ctx.setOption(QStringLiteral("exportbartfilter"), true);
+    update("beitrart", QStringLiteral("SET steuerrel = 1"));
+    setting("SeperateExternBuchungen", Value(QStringLiteral("1")));
+    setting("ExportDateiMandate", Value(QStringLiteral("1")));
+    setting("JABeitraegeAusgeben", Value(QStringLiteral("1")));
+    clientField("extmanpar", Value(QStringLiteral("4711;KST9;1001;1360/LS9;3;")));
+    toExportPage("DATEV");
+    if (HasFatalFailure())
+        return;
+    next();
+    ASSERT_EQ(form->page(), 9) << prompter.messages().join(u';').toStdString();
+    EXPECT_TRUE(writtenFiles().isEmpty()) << writtenFiles().join(u' ').toStdString();
+    const QString protocol = form->htmExport->toPlainText();
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Es konnte keine Exportdatei angelegt werden.")))
+        << protocol.toStdString();
+    EXPECT_FALSE(protocol.contains(QStringLiteral("abgebrochen"))) << protocol.toStdString();
+    // The positions are billed under their run all the same.
+    EXPECT_EQ(runs(), 1);
+    // The number drawn for files that were not written is free again.
+    EXPECT_EQ(fileNumber(), QStringLiteral("1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, AssistantExportUnit, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         backendName);
+
+} // namespace
+} // namespace kita::test
