@@ -259,19 +259,33 @@ TEST_F(LittleBirdExchange, AnImportCreatesNewChildrenAndLinksKnownOnes)
         lb->endlog();
         return protocol();
     };
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO main.gruppe (grunr, bez, typ) VALUES (3, 'Bären', '1')")));
     const QString first = run();
     EXPECT_TRUE(first.contains(QStringLiteral("Jörg")));
+    // The new child lands in the group the file names, as its main group from its admission;
+    // a group the client does not have is named in the protocol, and the child comes without.
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT k.name || '|' || x.grunr || '|' || x.gkvon || '|' || x.typ FROM gruki x "
+                            "JOIN kind k ON k.kindnr = x.kindnr ORDER BY k.name")),
+        QStringList{QStringLiteral("Müller|3|2025-09-01|1")});
+    EXPECT_TRUE(first.contains(QStringLiteral(
+        "<br>- Zuordnung zu Gruppe 'Igel' konnte nicht angelegt werden (Gruppe nicht vorhanden!).")))
+        << first.toStdString();
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM kind WHERE name = 'Ost'")), QStringLiteral("1"));
     const QString joerg = one(QStringLiteral("SELECT kindnr FROM kind WHERE name = 'Müller'"));
     ASSERT_FALSE(joerg.isEmpty());
     EXPECT_EQ(one(QStringLiteral("SELECT trim(typ) || '|' || trim(extid) FROM portal WHERE kindnr = ?"),
                   {Value(joerg)}),
               QStringLiteral("I|LB77-V1"));
-    EXPECT_EQ(
-        rows(QStringLiteral(
-                 "SELECT a.vorname || '|' || coalesce(a.telnum, '') || '|' || e.bezzukind FROM erzber e "
-                 "JOIN adressen a ON a.adrnr = e.adrnr WHERE e.kindnr = ? ORDER BY e.idnr"),
-             {Value(joerg)}),
-        (QStringList{QStringLiteral("Eva||0171 1|Mutter"), QStringLiteral("Tom & Co||Vater")}));
+    EXPECT_EQ(rows(QStringLiteral(
+                       "SELECT a.vorname || '|' || coalesce(a.telnum, '') || '|' || e.bezzukind || '|' || "
+                       "e.alleinerz FROM erzber e JOIN adressen a ON a.adrnr = e.adrnr WHERE e.kindnr = ? "
+                       "ORDER BY e.idnr"),
+                   {Value(joerg)}),
+              (QStringList{QStringLiteral("Eva||0171 1|Mutter|1"), QStringLiteral("Tom & Co||Vater|0"),
+                           QStringLiteral("Rosa||Mutter|1")}))
+        << "every guardian of the file, each with its own single-parent flag";
     EXPECT_EQ(one(QStringLiteral(
                       "SELECT buzeitkat || '|' || zeitkat || '|' || zeiten FROM belegung WHERE kindnr = ?"),
                   {Value(joerg)}),
