@@ -184,6 +184,47 @@ TEST_F(LittleBirdExchange, ASyncUploadsTheMarkedChildrenAndFollowsTheTicketToDon
         << action.toStdString();
 }
 
+// The file of an export is the DATATRANSFER document of its field list, whole: a child with
+// every field filled, its first two of three guardians (one with every field, one with
+// hardly any) and its one booking of two that is not left out.
+TEST_F(LittleBirdExchange, TheExportFileIsTheDocumentOfItsFieldList)
+{
+    const Value child(anna);
+    for (const char *sql :
+         {"UPDATE kind SET anldat = '2024-05-02 09:30:00', kindid = 417, gebort = 'Passau', strasse = 'Am "
+          "Bach 3', "
+          "lkz = 'D', ortsteil = 'Achdorf', telefon = '0871 12', konfess = 'rk', staatsang = '001', "
+          "doppstaat = "
+          "'163', geschlecht = 'w', sprache = ';deutsch;türkisch;', wlnotiz = 'Notiz & \"mehr\" <bitte> "
+          "O''Neill', anzgeschw = 1 WHERE kindnr = ?",
+          "UPDATE portal SET extid = 'LB12-V7', portalid = 'P-900' WHERE kindnr = ?",
+          "UPDATE belegung SET zeiten = ' 07:30|13:30 ', migration = 1, mittagvpfl = 1 WHERE kindnr = ? AND "
+          "belvon = '2024-09-01'",
+          "INSERT INTO gruki (gknr, kindnr, grunr, gkvon, typ) VALUES (90, ?, 3, '2024-09-01', '1')",
+          "UPDATE erzber SET alleinerz = 1 WHERE kindnr = ? AND adrnr = (SELECT adrnr FROM adressen WHERE "
+          "vorname = 'Eva')"})
+        ASSERT_TRUE(db().exec(QString::fromUtf8(sql), {child})) << sql;
+    for (const char *sql :
+         {"INSERT INTO gruppe (grunr, bez, typ) VALUES (3, 'Bären', '1')",
+          "UPDATE adressen SET anrede = 'Frau', strasse = 'Am Bach 3', lkz = 'D', plz = '84028', wohnort = "
+          "'Landshut', ortsteil = 'Achdorf', telefon = '0871 12', telnum = '0871 99|0171 1', email = "
+          "'eva@example.org', konfess = 'ev', herkunft = '001', staatsang = '001', gebdatum = '1990-07-15' "
+          "WHERE vorname = 'Eva'",
+          "UPDATE adressen SET anrede = '', strasse = '', lkz = '', plz = '', wohnort = '', ortsteil = '', "
+          "telefon = '', telnum = '', email = '', konfess = '', herkunft = '', staatsang = '' WHERE vorname "
+          "= 'Max'"})
+        ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql;
+    auto *lb = dynamic_cast<boportallittlebird *>(&activePortal());
+    ASSERT_NE(lb, nullptr);
+    lb->limport = false;
+    prompter.expectProtocol();
+    lb->sync(QString());
+    const QStringList files = exported();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(QString::fromUtf8(bytesOf(QDir(exportFolder()).filePath(files.first()))),
+              QString::fromUtf8(bytesOf(QStringLiteral(KITA_TEST_DATA "/littlebird-export.xml"))));
+}
+
 TEST_F(LittleBirdExchange, AFailedUploadLeavesTheChildrenMarkedForTheNextRun)
 {
     profile(QStringLiteral("fail-e2e"));
