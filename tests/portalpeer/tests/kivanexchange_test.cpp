@@ -198,6 +198,49 @@ TEST_F(KivanExchange, ANewChildWithTwoBookingsGoesAsAContractAndItsChange)
     EXPECT_EQ(linkOf(k), QStringLiteral("X|AEN|") + number);
 }
 
+// The contract record of a new child is the record of its field list, whole: every element
+// in its order, a guardian with salutation and title and one without, a street split at
+// its first digit, texts escaped, lines separated by a carriage return.
+TEST_F(KivanExchange, TheContractRecordIsTheRecordOfItsFieldList)
+{
+    const qint64 k = child(QStringLiteral("Golden"));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE kind SET geschlecht = 'w' WHERE kindnr = ?"), {Value(k)}));
+    booking(k, QDate(2025, 11, 1), 4);
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE belegung SET behindert = 1, einschul = 'Z', migration = 0, "
+                                         "mittagvpfl = 1 WHERE kindnr = ?"),
+                          {Value(k)}));
+    const struct
+    {
+        const char *anrede, *titel, *vorname, *strasse, *plz, *ort, *relation;
+        bool alone;
+    } guardians[] = {{"frau Dr.", "Dr.", "Anna & Co", "Hauptstr. 12b", "84030", "Ergolding", "Mutter", true},
+                     {"", "", "Max", "Feldweg", "84028", "Landshut", "Vater", false}};
+    for (const auto &g : guardians) {
+        const qint64 adr =
+            addRecord(QStringLiteral("ad"), {{QStringLiteral("name"), Value(QStringLiteral("Brandl"))},
+                                             {QStringLiteral("vorname"), Value(QString::fromUtf8(g.vorname))},
+                                             {QStringLiteral("anrede"), Value(QString::fromUtf8(g.anrede))},
+                                             {QStringLiteral("titel"), Value(QString::fromUtf8(g.titel))},
+                                             {QStringLiteral("strasse"), Value(QString::fromUtf8(g.strasse))},
+                                             {QStringLiteral("plz"), Value(QString::fromUtf8(g.plz))},
+                                             {QStringLiteral("wohnort"), Value(QString::fromUtf8(g.ort))}});
+        addRecord(QStringLiteral("eb"), {{QStringLiteral("kindnr"), Value(k)},
+                                         {QStringLiteral("adrnr"), Value(adr)},
+                                         {QStringLiteral("erzber"), Value(true)},
+                                         {QStringLiteral("bezzukind"), Value(QString::fromUtf8(g.relation))},
+                                         {QStringLiteral("alleinerz"), Value(g.alone)}});
+    }
+    prompter
+        .expectQuestion(QStringLiteral("Möchten Sie das Kind 'Zoë Golden' jetzt zu KIVAN übertragen?"), true)
+        .expectProtocol();
+    ASSERT_TRUE(childrenHooks().portalExchange(QStringLiteral("synckind"), k));
+    const QStringList reqs = fresh();
+    ASSERT_FALSE(reqs.isEmpty());
+    EXPECT_EQ(lines(reqs).first(), QStringLiteral("POST /e2e/Betreuungsvertrag"));
+    EXPECT_EQ(body(reqs.first()),
+              QString::fromUtf8(bytesOf(QStringLiteral(KITA_TEST_DATA "/kivan-vertrag-neu.xml"))));
+}
+
 TEST_F(KivanExchange, StatusChangesReachKivanAtOnce)
 {
     // A contract draft signed, then given notice.
