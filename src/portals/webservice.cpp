@@ -234,12 +234,15 @@ size_t HttpSession::onBody(char *data, size_t size, size_t n, void *user)
     return bytes;
 }
 
-int HttpSession::onProgress(void *user, qint64, qint64 dlnow, qint64, qint64)
+namespace {
+
+int onProgress(void *user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t)
 {
-    auto *self = static_cast<HttpSession *>(user);
     const TransferWatcher &w = transferWatcher();
-    return w && !w(self->caption, dlnow) ? 1 : 0;
+    return w && !w(static_cast<HttpSession *>(user)->caption, qint64(dlnow)) ? 1 : 0;
 }
+
+} // namespace
 
 bool HttpSession::isHttpsUrl(const QString &url)
 {

@@ -110,7 +110,6 @@ private:
     QByteArray masked(QByteArray text) const;
     static int onDebug(void *, int type, char *data, size_t size, void *user);
     static size_t onBody(char *data, size_t size, size_t n, void *user);
-    static int onProgress(void *user, qint64 dltotal, qint64 dlnow, qint64 ultotal, qint64 ulnow);
     void *m_curl = nullptr;
     bool m_overflow = false;
 };
