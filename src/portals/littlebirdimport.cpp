@@ -45,7 +45,13 @@ bool boportallittlebirdimport::getimportdata()
         addlog(QStringLiteral("<p><a class=\"gray\" target=\"_blank\" href=\"") +
                QUrl::fromLocalFile(c.cerrorfilename).toString().toHtmlEscaped() +
                QStringLiteral("\">Fehlerprotokoll anzeigen</a></p>"));
-    addlog(QStringLiteral("<p>Es stehen keine Daten zum Import bereit!</p>"));
+    // A list that could not be fetched is no empty list: the protocol names the reason.
+    if (c.creason.isEmpty())
+        addlog(QStringLiteral("<p>Es stehen keine Daten zum Import bereit!</p>"));
+    else
+        addlog(QStringLiteral("<p class=\"red\"><b>Die Vertragsdaten konnten nicht von LittleBird abgerufen "
+                              "werden:</b> ") +
+               c.creason.toHtmlEscaped() + QStringLiteral("</p>"));
     return false;
 }
 

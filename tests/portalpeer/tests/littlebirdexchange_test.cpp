@@ -346,6 +346,32 @@ TEST_F(LittleBirdExchange, AnImportCreatesNewChildrenAndLinksKnownOnes)
     EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM kind WHERE name = 'Müller'")), QStringLiteral("1"));
 }
 
+// A facility without contracts has nothing to import; a server error is named as such.
+TEST_F(LittleBirdExchange, AFailedFetchIsToldFromNoContracts)
+{
+    auto *lb = dynamic_cast<boportallittlebird *>(&activePortal());
+    ASSERT_NE(lb, nullptr);
+    const auto run = [&](const char *institute) {
+        EXPECT_TRUE(db().exec(QStringLiteral("UPDATE sys.sysman SET portalid = ?"),
+                              {Value(QString::fromLatin1(institute))}));
+        prompter.expectProtocol();
+        lb->startlog();
+        lb->import();
+        lb->endlog();
+        return protocol();
+    };
+    const QString none = run("LB-NONE");
+    EXPECT_TRUE(none.contains(QStringLiteral("<p>Es stehen keine Daten zum Import bereit!</p>")));
+    EXPECT_FALSE(none.contains(QStringLiteral("konnten nicht")));
+    const QString failed = run("LB-ERR");
+    EXPECT_TRUE(
+        failed.contains(QStringLiteral("<p class=\"red\"><b>Die Vertragsdaten konnten nicht von LittleBird "
+                                       "abgerufen werden:</b> Der Server meldet einen internen Fehler "
+                                       "(HTTP-Status 500).</p>")))
+        << failed.toStdString();
+    EXPECT_FALSE(failed.contains(QStringLiteral("Es stehen keine Daten")));
+}
+
 TEST_F(LittleBirdExchange, OnlyAChangeOfTheChildRecordMarksIt)
 {
     const qint64 dora = addKind(QStringLiteral("Dorn"), QStringLiteral("Dora"), QDate(2022, 1, 2));
