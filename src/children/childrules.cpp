@@ -4,6 +4,7 @@
 #include "ui/xformlogic.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/portalkind.h"
 
 namespace kita {
 
@@ -38,7 +39,7 @@ QString missingKindData(const Record &ds, bool mittag, const QString &portal)
             lines << QStringLiteral("- Aufnahmedatum");
         if (!mittag && empty("anmdat"))
             lines << QStringLiteral("- Anmeldedatum");
-        if (portal == u"LittleBird" && empty("austrdat"))
+        if (portalKindOf(portal) == PortalKind::LittleBird && empty("austrdat"))
             lines << QStringLiteral("- Austrittsdatum (wg. LittleBird-Schnittstelle)");
     }
     if (lines.isEmpty())
@@ -155,7 +156,7 @@ QList<QPair<QString, QString>> aufnahmestatusRows(const QString &varkindstatus, 
 
 QList<QPair<QString, QString>> substatusRows(const QString &portal)
 {
-    if (portal == u"Kivan")
+    if (portalKindOf(portal) == PortalKind::Kivan)
         return {{QStringLiteral("1"), QStringLiteral("1. Priorität")},
                 {QStringLiteral("2"), QStringLiteral("2. Priorität")},
                 {QStringLiteral("3"), QStringLiteral("3. Priorität")},

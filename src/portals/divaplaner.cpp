@@ -10,6 +10,7 @@
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/messages.h"
+#include "util/portalkind.h"
 #include "util/prompter.h"
 #include "util/strings.h"
 
@@ -34,7 +35,7 @@ bool isWaiting(const QString &status)
 
 boPortalDivaPlaner::boPortalDivaPlaner()
 {
-    verfahren = QStringLiteral("DivaPlaner");
+    verfahren = portalName(PortalKind::DivaPlaner);
     cverfahrenname = QStringLiteral("DivaPlaner");
     poid = QStringLiteral("KP");
     // DivaPlaner's child id is the link's portal id as well.

@@ -128,13 +128,22 @@ QByteArray xwsconnectorkivan::get(const QString &url)
 {
     setheaders();
     ohttp->timeoutSeconds = 120;
+    ohttp->caption = QStringLiteral("Daten werden von KIVAN abgerufen");
+    creason.clear();
     if (!ohttp->request("GET", url)) {
+        creason = ohttp->lasterrortext;
         seterror(ohttp->lasterrortext);
         return QByteArray();
     }
     nstatuscode = ohttp->laststatus;
     // An error answer is no document, whatever its body says.
-    if (!isSuccess(ohttp->laststatus) || ohttp->lastbody.trimmed().isEmpty()) {
+    if (!isSuccess(ohttp->laststatus)) {
+        creason = httpFailureText(*ohttp);
+        seterror(QStringLiteral("Response-StatusCode: ") + QString::number(ohttp->laststatus));
+        return QByteArray();
+    }
+    // An empty answer of success: the service has nothing for us.
+    if (ohttp->lastbody.trimmed().isEmpty()) {
         seterror(QStringLiteral("Response-StatusCode: ") + QString::number(ohttp->laststatus));
         return QByteArray();
     }

@@ -7,6 +7,7 @@
 #include "portals/kivanconnector.h"
 #include "portals/kivanportal.h"
 #include "portals/portalbase.h"
+#include "portals/portallink.h"
 #include "util/appcontext.h"
 #include "util/escape.h"
 #include "util/paths.h"
@@ -353,6 +354,12 @@ void boportalkivanexport::sendrecords(const QList<Row> &rows)
         }
         const QList<Row> guardians = guardiansof(kindnr);
         bool first = true;
+        // The child is marked exported only when every one of its records was taken; a
+        // record that failed is sent again by the next run, as a change of the contract
+        // made so far.
+        bool complete = true, taken = false;
+        // The child's link takes the code of its first record (a new contract, a commitment).
+        const QString markcode = code;
         for (const Row &b : bookings) {
             setroute(code);
             const QList<Line> lines = buildrecord(k, number, b, guardians);
@@ -377,10 +384,13 @@ void boportalkivanexport::sendrecords(const QList<Row> &rows)
                                       why.join(QStringLiteral(", ")) + u')';
                     }
                 }
+                taken = true;
                 if (first) {
-                    markexported(kindnr, k, number, cmode);
                     ++nexportcount;
-                    const qint64 ponr = portal->nponr;
+                    boPortal link;
+                    const qint64 ponr = link.getportalsatzofkind(kindnr)
+                                            ? link.ds.value(QStringLiteral("ponr")).toInt()
+                                            : qint64(0);
                     const QString msg = QStringLiteral("Vertrag mit ID ") + number +
                                         QStringLiteral(" wurde in KIVAN angelegt") + confirmtext;
                     if (cmode == u"NEW") {
@@ -402,9 +412,9 @@ void boportalkivanexport::sendrecords(const QList<Row> &rows)
             } else if (c.nstatuscode == 422 &&
                        c.cerrorstr.contains(QStringLiteral("keine Änderungen festgestellt"))) {
                 // KIVAN already holds this state of the contract: done.
-                if (first)
-                    markexported(kindnr, k, number, cmode);
+                taken = true;
             } else {
+                complete = false;
                 QStringList why;
                 if (c.nstatuscode != 0)
                     why << QString::number(c.nstatuscode);
@@ -417,10 +427,25 @@ void boportalkivanexport::sendrecords(const QList<Row> &rows)
             }
             first = false;
             code = QStringLiteral("AEN");
-            if (c.breakonerror()) {
+            if (c.breakonerror())
                 stop = true;
+            // The rest of the child's records wait with the failed one for the next run.
+            if (stop || !complete)
                 break;
-            }
+        }
+        if (complete && taken) {
+            markexported(kindnr, k, number, markcode);
+        } else if (taken && !number.isEmpty()) {
+            // Part of the child reached KIVAN under this contract: it stays marked, and the
+            // next run sends its records as changes of that contract, never as a new one.
+            boPortal link;
+            if (link.getportalsatzofkind(kindnr))
+                link.sqlupdate(QStringLiteral("typ = 'X', vorgang = 'AEN', extid = ?"),
+                               QStringLiteral("ponr = ?"),
+                               {Value(number), link.ds.value(QStringLiteral("ponr"))});
+            logline(QStringLiteral("Kind ") + nameOf(k) +
+                    QStringLiteral(" bleibt zur Übertragung an KIVAN markiert, weil nicht alle Buchungen "
+                                   "übertragen wurden."));
         }
     }
     c.closeconnection();

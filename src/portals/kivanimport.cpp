@@ -128,19 +128,22 @@ bool boportalkivanimport::import()
         limportbedarfsmeldung = true;
         runlist(QStringLiteral("Bedarfsmeldung"),
                 QStringLiteral("<p>Es stehen keine Bedarfsmeldungen zum Import bereit!</p>"),
-                QStringLiteral("<p>Es konnten keine Bedarfsmeldungen abgerufen werden!</p>"));
+                QStringLiteral("<p>Es konnten keine Bedarfsmeldungen abgerufen werden!</p>"),
+                QStringLiteral("Die Bedarfsmeldungen konnten nicht von KIVAN abgerufen werden"));
     }
     if (limportbetreuungsvertraege && !lcancel) {
         limportbedarfsmeldung = false;
         addlog(QStringLiteral("<hr><h3>Import von Vertragskindern aus KIVAN</h3>"));
         result = runlist(QStringLiteral("Betreuungsvertrag"),
                          QStringLiteral("<p>Es stehen keine Betreuungsdaten zum Import bereit!</p>"),
-                         QStringLiteral("<p>Es konnten keine Betreuungsdaten abgerufen werden!</p>"));
+                         QStringLiteral("<p>Es konnten keine Betreuungsdaten abgerufen werden!</p>"),
+                         QStringLiteral("Die Betreuungsdaten konnten nicht von KIVAN abgerufen werden"));
     }
     return result;
 }
 
-bool boportalkivanimport::runlist(const QString &listmode, const QString &nodata, const QString &noread)
+bool boportalkivanimport::runlist(const QString &listmode, const QString &nodata, const QString &noread,
+                                  const QString &notfetched)
 {
     xwsconnectorkivan c;
     c.cdestpath = cimportsourcepath;
@@ -149,19 +152,25 @@ bool boportalkivanimport::runlist(const QString &listmode, const QString &nodata
             addlog(QStringLiteral("<p><a style=\"color:grey\" target=\"_blank\" href=\"") +
                    QUrl::fromLocalFile(c.cerrorfilename).toString().toHtmlEscaped() +
                    QStringLiteral("\">Fehlerprotokoll anzeigen</a></p>"));
-        addlog(nodata);
+        // A list that could not be fetched is no empty list: the protocol names the reason.
+        if (c.creason.isEmpty())
+            addlog(nodata);
+        else
+            addlog(QStringLiteral("<p class=\"red\"><b>") + notfetched + QStringLiteral(":</b> ") +
+                   c.creason.toHtmlEscaped() + QStringLiteral("</p>"));
         return false;
     }
     cimportfilename = c.crequestfilename;
-    bool ok = false;
+    bool opened = false, ok = false;
     if (openimportfile()) {
+        opened = true;
         ok = readimportdata();
         closeimportfile();
     }
     if (ok)
         moveFile(cimportfilename, QDir(cimportdestpath).filePath(QFileInfo(cimportfilename).fileName()));
     else
-        addlog(noread);
+        addlog(opened ? nodata : noread);
     return ok;
 }
 
@@ -515,22 +524,33 @@ void boportalkivanimport::readbezugspersonen()
     for (const Guardian &g : m_guardians) {
         if (g.adr.value(QStringLiteral("name")).toString().trimmed().isEmpty())
             continue;
+        // A guardian that cannot be written fails the whole child: it is not kept without them.
+        const QString failed = QStringLiteral("die Bezugsperson ") +
+                               cwc(g.adr.value(QStringLiteral("vorname")).toString().trimmed(),
+                                   g.adr.value(QStringLiteral("name")).toString().trimmed()) +
+                               QStringLiteral(" konnte nicht angelegt werden");
         oAdr.cadrtype = QStringLiteral("E");
-        if (!oAdr.new_())
-            continue;
+        if (!oAdr.new_()) {
+            failset(failed);
+            return;
+        }
         for (const char *f :
              {"anrede", "titel", "name", "vorname", "strasse", "plz", "wohnort", "telefon", "email"})
             oAdr.ds.set(QString::fromLatin1(f), g.adr.value(QString::fromLatin1(f)));
-        if (!oAdr.write() || !oEB.new_(Value(nkindnr)))
-            continue;
+        if (!oAdr.write() || !oEB.new_(Value(nkindnr))) {
+            failset(failed);
+            return;
+        }
         oEB.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
         oEB.ds.set(QStringLiteral("adrnr"), oAdr.ds.value(QStringLiteral("adrnr")));
         oEB.ds.set(QStringLiteral("erzber"), Value(true));
         oEB.ds.set(QStringLiteral("bezzukind"), Value(g.relation));
         oEB.ds.set(QStringLiteral("alleinerz"), Value(g.alleinerz));
         oEB.ds.set(QStringLiteral("alleinsorg"), Value(g.alleinsorg));
-        if (!oEB.write())
-            continue;
+        if (!oEB.write()) {
+            failset(failed);
+            return;
+        }
         addlog(QStringLiteral("<br>- Bezugsperson ") + kindText(g.adr) + QStringLiteral(" (") +
                g.relation.toHtmlEscaped() + QStringLiteral(") wurde angelegt."));
     }
@@ -539,8 +559,14 @@ void boportalkivanimport::readbezugspersonen()
 void boportalkivanimport::readbuchungen()
 {
     const QDate von = dateOf(tag(m_record, QStringLiteral("Betreuungsbeginn")));
-    if (!von.isValid() || !oBu.new_(Value(nkindnr)))
+    if (!von.isValid())
         return;
+    const QString failed = QStringLiteral("die Buchung ab ") + von.toString(QStringLiteral("dd.MM.yyyy")) +
+                           QStringLiteral(" konnte nicht angelegt werden");
+    if (!oBu.new_(Value(nkindnr))) {
+        failset(failed);
+        return;
+    }
     const QString kat = tag(m_record, QStringLiteral("Platzkategorie"));
     const int dauer = tag(m_record, QStringLiteral("Betreuungsdauer")).toInt();
     oBu.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
@@ -563,9 +589,12 @@ void boportalkivanimport::readbuchungen()
     const qint64 gem = getgemeinde(oKind.ds.value(QStringLiteral("wohnort")).toString().trimmed());
     if (gem > 0)
         oBu.ds.set(QStringLiteral("gemnr"), Value(gem));
-    if (oBu.write())
-        addlog(QStringLiteral("<br>- Buchung ab ") + von.toString(QStringLiteral("dd.MM.yyyy")) +
-               QStringLiteral(" wurde angelegt."));
+    if (!oBu.write()) {
+        failset(failed);
+        return;
+    }
+    addlog(QStringLiteral("<br>- Buchung ab ") + von.toString(QStringLiteral("dd.MM.yyyy")) +
+           QStringLiteral(" wurde angelegt."));
 }
 
 bool boportalkivanimport::changedkinddaten(bool checkonly, bool noprotocol)

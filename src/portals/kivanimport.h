@@ -59,7 +59,8 @@ protected:
 
 private:
     bool initimportverzeichnisse();
-    bool runlist(const QString &mode, const QString &nodata, const QString &noread);
+    bool runlist(const QString &mode, const QString &nodata, const QString &noread,
+                 const QString &notfetched);
     void readkinddaten(const QString &record);
     bool findkindext();
     bool processfound();

@@ -10,6 +10,7 @@
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/messages.h"
+#include "util/portalkind.h"
 #include "util/prompter.h"
 #include "util/strings.h"
 
@@ -32,7 +33,7 @@ QDate dateOf(const Record &r, const char *field)
 
 boportalkivan::boportalkivan()
 {
-    verfahren = QStringLiteral("Kivan");
+    verfahren = portalName(PortalKind::Kivan);
     cverfahrenname = QStringLiteral("KIVAN");
     poid = QStringLiteral("KV");
     lsetextidasportalid = true;

@@ -194,7 +194,10 @@ bool xwsconnectorlittlebird::getrequestdaten(const QString &)
         return seterror(QStringLiteral("Keine Verbindung geöffnet!"));
     ohttp->headers = {{QByteArray("Content-Type"), QByteArray("application/xml")}};
     ohttp->timeoutSeconds = kReadTimeout;
+    ohttp->caption = QStringLiteral("Daten werden von LittleBird abgerufen");
+    creason.clear();
     if (!ohttp->request("GET", fetchurl())) {
+        creason = masked(ohttp->lasterrortext);
         cnachricht = QStringLiteral("Verbindung zu LittleBird konnte nicht aufgebaut werden!");
         if (ohttp->lasterrortext.contains(QStringLiteral("Connection rejected")))
             cnachricht += QStringLiteral(" Die Verbindung wurde blockiert!");
@@ -212,6 +215,7 @@ bool xwsconnectorlittlebird::getrequestdaten(const QString &)
         cnachricht = QStringLiteral("Es stehen keine Vertragsdaten zum Donload bereit!");
         return false;
     }
+    creason = httpFailureText(*ohttp);
     cnachricht = QStringLiteral("Übertragung fehlgeschlagen! (StatusCode: ") + QString::number(nstatuscode) +
                  QStringLiteral(") ") + entryText(body);
     return seterror(QStringLiteral("Response-StatusCode: ") + QString::number(nstatuscode) + u'\n' +

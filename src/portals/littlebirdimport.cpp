@@ -3,6 +3,7 @@
 #include "portals/littlebirdconnector.h"
 #include "portals/portalcodes.h"
 #include "util/prompter.h"
+#include "util/strings.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +45,13 @@ bool boportallittlebirdimport::getimportdata()
         addlog(QStringLiteral("<p><a class=\"gray\" target=\"_blank\" href=\"") +
                QUrl::fromLocalFile(c.cerrorfilename).toString().toHtmlEscaped() +
                QStringLiteral("\">Fehlerprotokoll anzeigen</a></p>"));
-    addlog(QStringLiteral("<p>Es stehen keine Daten zum Import bereit!</p>"));
+    // A list that could not be fetched is no empty list: the protocol names the reason.
+    if (c.creason.isEmpty())
+        addlog(QStringLiteral("<p>Es stehen keine Daten zum Import bereit!</p>"));
+    else
+        addlog(QStringLiteral("<p class=\"red\"><b>Die Vertragsdaten konnten nicht von LittleBird abgerufen "
+                              "werden:</b> ") +
+               c.creason.toHtmlEscaped() + QStringLiteral("</p>"));
     return false;
 }
 
@@ -257,15 +264,43 @@ void boportallittlebirdimport::readadressdaten(Record &adr, const QString &xml)
 
 void boportallittlebirdimport::getbezugspersonendaten()
 {
+    // The first two stand in the matching dialog; a new child gets every guardian.
+    m_guardians.clear();
     const QString bp = occurrence(m_record, QStringLiteral("BEZUGSPERSONEN"), 1);
-    const QString first = occurrence(bp, QStringLiteral("ERZIEHUNGSBERECHTIGTER"), 1);
-    if (!first.isEmpty()) {
-        readadressdaten(dsadr1ext, first);
-        lalleinerz = value(first, QStringLiteral("ALLEINERZ")) == u"1";
+    for (int n = 1;; ++n) {
+        const QString xml = occurrence(bp, QStringLiteral("ERZIEHUNGSBERECHTIGTER"), n);
+        if (xml.isEmpty())
+            break;
+        Record adr = oAdr.createdsobject();
+        readadressdaten(adr, xml);
+        const bool alone = value(xml, QStringLiteral("ALLEINERZ")) == u"1";
+        m_guardians.append({adr, alone});
+        if (n == 1) {
+            dsadr1ext = adr;
+            lalleinerz = alone;
+        } else if (n == 2) {
+            dsadr2ext = adr;
+        }
     }
-    const QString second = occurrence(bp, QStringLiteral("ERZIEHUNGSBERECHTIGTER"), 2);
-    if (!second.isEmpty())
-        readadressdaten(dsadr2ext, second);
+}
+
+void boportallittlebirdimport::readbezugspersonen()
+{
+    for (qsizetype i = 0; i < m_guardians.size() && !m_failed; ++i) {
+        const Record &adr = m_guardians.at(i).first;
+        if (adr.value(QStringLiteral("name")).toString().trimmed().isEmpty())
+            continue;
+        if (!readbezugsperson(adr, int(i) + 1))
+            failset(QStringLiteral("die Bezugsperson ") +
+                    cwc(adr.value(QStringLiteral("vorname")).toString().trimmed(),
+                        adr.value(QStringLiteral("name")).toString().trimmed()) +
+                    QStringLiteral(" konnte nicht angelegt werden"));
+    }
+}
+
+bool boportallittlebirdimport::isalleinerz(int index) const
+{
+    return index >= 1 && index <= m_guardians.size() && m_guardians.at(index - 1).second;
 }
 
 bool boportallittlebirdimport::searchkind()
@@ -297,8 +332,16 @@ void boportallittlebirdimport::readbuchungen()
             break;
         auto text = [&](const char *e) { return value(b, QString::fromLatin1(e)); };
         const QDate von = dateof(text("BELVON"));
-        if (!von.isValid() || !oBu.new_(Value(nkindnr)))
+        if (!von.isValid())
             continue;
+        // A booking that cannot be written fails the whole child.
+        const QString failed = QStringLiteral("die Buchung ab ") +
+                               von.toString(QStringLiteral("dd.MM.yyyy")) +
+                               QStringLiteral(" konnte nicht angelegt werden");
+        if (!oBu.new_(Value(nkindnr))) {
+            failset(failed);
+            return;
+        }
         const QString zeit = text("BETRZEIT");
         const int whole = zeit.section(u'.', 0, 0).toInt();
         const int h = whole + (zeit.section(u'.', 1, 1).toInt() != 0 ? 1 : 0);
@@ -325,9 +368,12 @@ void boportallittlebirdimport::readbuchungen()
         oBu.ds.set(QStringLiteral("bemerk"), Value(text("BETRZEITNAME")));
         if (gemnr > 0)
             oBu.ds.set(QStringLiteral("gemnr"), Value(gemnr));
-        if (oBu.write())
-            addlog(QStringLiteral("<br>- Buchung ab ") + von.toString(QStringLiteral("dd.MM.yyyy")) +
-                   QStringLiteral(" wurde angelegt."));
+        if (!oBu.write()) {
+            failset(failed);
+            return;
+        }
+        addlog(QStringLiteral("<br>- Buchung ab ") + von.toString(QStringLiteral("dd.MM.yyyy")) +
+               QStringLiteral(" wurde angelegt."));
     }
 }
 

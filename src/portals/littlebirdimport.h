@@ -37,6 +37,8 @@ protected:
     QString hashtext(const QString &raw) const override;
     void getkinddaten() override;
     void getbezugspersonendaten() override;
+    void readbezugspersonen() override;
+    bool isalleinerz(int index) const override;
     void readbuchungen() override;
     // The link ids first (Little Bird's child and contract id, then its child id alone),
     // then the base's match by name, postcode and birth date or the user's choice.
@@ -46,6 +48,8 @@ private:
     void readadressdaten(Record &adr, const QString &xml);
     QStringList m_records;
     QString m_record;
+    // Every guardian of the record in its order, with its single-parent flag.
+    QList<std::pair<Record, bool>> m_guardians;
 };
 
 } // namespace kita

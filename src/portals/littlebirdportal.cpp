@@ -10,6 +10,7 @@
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/messages.h"
+#include "util/portalkind.h"
 #include "util/prompter.h"
 #include "util/strings.h"
 
@@ -34,7 +35,7 @@ int numberAfter(const QString &info, const QString &key)
 
 boportallittlebird::boportallittlebird()
 {
-    verfahren = QStringLiteral("LittleBird");
+    verfahren = portalName(PortalKind::LittleBird);
     cverfahrenname = QStringLiteral("LittleBird");
     poid = QStringLiteral("LB");
     cportalpath.clear();

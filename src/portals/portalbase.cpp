@@ -226,12 +226,6 @@ void boportalbase::setportalmessage(qint64 ponr, const QString &ctyp, const QStr
     m.write();
 }
 
-void boportalbase::setprocessstatusto(const QString &ctyp)
-{
-    boPortal po;
-    po.sqlupdate(QStringLiteral("typ = ?"), QStringLiteral("typ = 'P'"), {Value(ctyp)});
-}
-
 // ---------------------------------------------------------------- lookups
 
 qint64 boportalbase::getkindbyportalid(const QString &id)

@@ -70,6 +70,8 @@ public:
     // Exchange folder, protocol folder and file, and the protocol of a running exchange.
     QString cportalpath, clogpath, clogfile;
     std::unique_ptr<xlogfile> oLog;
+    // The held protocol lines: text, and the line's class for addlogline (null for addlog).
+    std::optional<QList<std::pair<QString, std::optional<Value>>>> m_heldlog;
 
     // Link writing.
     qint64 setportalsatz(const PortalSatz &s);
@@ -78,7 +80,6 @@ public:
     static QString addbuchungsnummer(qint64 nbunr, const QString &cbuids);
     void setportalmessage(qint64 ponr, const QString &ctyp, const QString &cvorg, qint64 nkindnr,
                           const QString &cbetreff = QString(), const QString &ctext = QString());
-    void setprocessstatusto(const QString &ctyp);
 
     // Lookups.
     qint64 getkindbyportalid(const QString &id);
@@ -126,6 +127,10 @@ public:
     void addlog(const QString &cstr);
     void addlogline(const QString &cstr, const Value &vclass = Value());
     void debuglog(const QString &cstr);
+    // While held, protocol lines wait: an import set that is rolled back drops the lines
+    // that told of its writes (releaselog(false)), one that is committed shows them.
+    void holdlog();
+    void releaselog(bool keep);
     // The installed web-service component: the program's own transport library.
     QString getchilkatversion(bool lemptyifnone = false);
     bool validatechilkatversion(const QString &cminversion = QString(),

@@ -117,14 +117,39 @@ void boportalbase::endlog()
 
 void boportalbase::addlog(const QString &cstr)
 {
-    if (oLog)
+    if (m_heldlog)
+        m_heldlog->append({cstr, std::nullopt});
+    else if (oLog)
         oLog->add(cstr);
 }
 
 void boportalbase::addlogline(const QString &cstr, const Value &vclass)
 {
-    if (oLog)
+    if (m_heldlog)
+        m_heldlog->append({cstr, vclass});
+    else if (oLog)
         oLog->addline(cstr, vclass);
+}
+
+void boportalbase::holdlog()
+{
+    if (!m_heldlog)
+        m_heldlog.emplace();
+}
+
+void boportalbase::releaselog(bool keep)
+{
+    if (!m_heldlog)
+        return;
+    const auto held = std::move(*m_heldlog);
+    m_heldlog.reset();
+    if (!keep)
+        return;
+    for (const auto &[text, cls] : held)
+        if (cls)
+            addlogline(text, *cls);
+        else
+            addlog(text);
 }
 
 void boportalbase::debuglog(const QString &cstr)

@@ -2,6 +2,7 @@
 
 #include "children/childbos.h"
 #include "children/hooks.h"
+#include "portals/dorazede.h"
 #include "portals/kivanportal.h"
 #include "portals/portalbase.h"
 #include "portals/portalclasses.h"
@@ -47,6 +48,9 @@ void installPortalHooks()
         else if (t == u"adressen")
             p.registerebadresse(kindnr, ds, dso);
     };
+    // The child and guardian pages show DORAZEDE by the rule of the program's bar: the
+    // client has a DORAZEDE profile.
+    h.dorazedeActive = [] { return dorazedeProfileActive(); };
     h.portalExchange = [](const QString &action, qint64 kindnr) {
         boportalbase &p = activePortal();
         if (action.compare(QStringLiteral("sendconfirm"), Qt::CaseInsensitive) == 0) {

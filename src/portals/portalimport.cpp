@@ -185,21 +185,37 @@ bool boportalimport::writeimportset(const std::function<bool()> &write, const QL
     if (!t.isActive())
         return false;
     m_failed = false;
+    m_failure.clear();
     QList<int *> counters{&nnewcount, &nconnectedcount, &nupdcount, &ndiffcount, &nidentcount};
     counters << morecounters;
     QList<int> before;
     for (const int *n : std::as_const(counters))
         before << *n;
+    // The set's protocol lines wait for its commit: a rolled-back set must not read as
+    // imported.
+    portal->holdlog();
     if (!write() || m_failed || !t.commit()) {
         t.rollback();
+        portal->releaselog(false);
         for (qsizetype i = 0; i < counters.size(); ++i)
             *counters.at(i) = before.at(i);
         portal->addlogline(QStringLiteral("Kind ") + kindText(dskindext) +
-                               QStringLiteral(" konnte nicht gespeichert werden."),
+                               QStringLiteral(" konnte nicht gespeichert werden") +
+                               (m_failure.isEmpty() ? QString() : QStringLiteral(": ") + m_failure) +
+                               QStringLiteral(". Von diesem Kind wurde nichts gespeichert."),
                            Value(3));
         return false;
     }
+    portal->releaselog(true);
     return true;
+}
+
+bool boportalimport::failset(const QString &what)
+{
+    if (!m_failed)
+        m_failure = what.toHtmlEscaped();
+    m_failed = true;
+    return false;
 }
 
 bool boportalimport::addnewkind()
@@ -244,6 +260,8 @@ bool boportalimport::addnewkind()
                              QStringLiteral("Kind unter 'Offene Kinder' neu angelegt."));
     addlog(QStringLiteral("<p class=\"green\">Kind <b>") + kindText(k) +
            QStringLiteral("</b> wurde importiert."));
+    if (!writegruppe(nkindnr, cgruppe, k.value(QStringLiteral("aufndat")).toDate()))
+        return false;
     readbezugspersonen();
     readbuchungen();
     addlog(QStringLiteral("</p>"));
@@ -258,7 +276,10 @@ void boportalimport::readbezugspersonen()
         if (adr->value(QStringLiteral("name")).toString().trimmed().isEmpty())
             continue;
         if (!readbezugsperson(*adr, index))
-            m_failed = true;
+            failset(QStringLiteral("die Bezugsperson ") +
+                    cwc(adr->value(QStringLiteral("vorname")).toString().trimmed(),
+                        adr->value(QStringLiteral("name")).toString().trimmed()) +
+                    QStringLiteral(" konnte nicht angelegt werden"));
     }
 }
 
@@ -285,7 +306,7 @@ bool boportalimport::readbezugsperson(const Record &adr, int index)
     oEB.ds.set(QStringLiteral("adrnr"), oAdr.ds.value(QStringLiteral("adrnr")));
     oEB.ds.set(QStringLiteral("erzber"), Value(true));
     oEB.ds.set(QStringLiteral("bezzukind"), Value(relation));
-    if (index == 1 && lalleinerz)
+    if (isalleinerz(index))
         oEB.ds.set(QStringLiteral("alleinerz"), Value(true));
     if (!oEB.write())
         return false;
@@ -572,6 +593,37 @@ bool boportalimport::changedkinddaten(bool checkonly, bool noprotocol)
     cmp(QStringLiteral("Austrittsdatum"), "austrdat");
     cmp(QStringLiteral("Anzahl Geschwister"), "anzgeschw");
     return lchange;
+}
+
+bool boportalimport::writegruppe(qint64 kindnr, const QString &gruppe, const QDate &von)
+{
+    const QString name = gruppe.trimmed();
+    if (name.isEmpty())
+        return true;
+    QueryResult r;
+    readDataRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.grunr, g.bez"),
+                 QString(), {}, QStringLiteral("g.grunr"), r);
+    qint64 grunr = 0;
+    for (int i = 0; i < r.size() && grunr <= 0; ++i)
+        if (r.value(i, QStringLiteral("bez")).toString().trimmed() == name)
+            grunr = r.value(i, QStringLiteral("grunr")).toInt();
+    if (grunr <= 0) {
+        addlog(QStringLiteral("<br>- Zuordnung zu Gruppe '") + name.toHtmlEscaped() +
+               QStringLiteral("' konnte nicht angelegt werden (Gruppe nicht vorhanden!)."));
+        return true;
+    }
+    bogruki gk;
+    if (!gk.new_(Value(kindnr)))
+        return failset(QStringLiteral("die Zuordnung zu Gruppe '") + name +
+                       QStringLiteral("' konnte nicht angelegt werden"));
+    gk.ds.set(QStringLiteral("kindnr"), Value(kindnr));
+    gk.ds.set(QStringLiteral("grunr"), Value(grunr));
+    gk.ds.set(QStringLiteral("gkvon"), Value(von));
+    gk.ds.set(QStringLiteral("typ"), Value(QStringLiteral("1")));
+    if (!gk.write())
+        return failset(QStringLiteral("die Zuordnung zu Gruppe '") + name +
+                       QStringLiteral("' konnte nicht angelegt werden"));
+    return true;
 }
 
 QString boportalimport::getgruppeofkind()

@@ -110,6 +110,12 @@ protected:
     virtual void readbezugspersonen();
     // Creates the guardian of one reference person of the set; false when it failed.
     virtual bool readbezugsperson(const Record &adr, int index);
+    // Whether the guardian of that reference person (from 1) brings up the child alone.
+    virtual bool isalleinerz(int index) const { return index == 1 && lalleinerz; }
+    // Assigns the child to the group of that name as its main group from the date; the
+    // protocol says so when no group has the name, nothing happens for an empty name.
+    // False when the assignment could not be written (the set fails).
+    bool writegruppe(qint64 kindnr, const QString &gruppe, const QDate &von);
     virtual void readbuchungen() {}
 
     // The steps of the record pass an import may shape. The text the checksum is made of
@@ -149,8 +155,12 @@ protected:
     virtual QString portalName() const;
     // The summary's ending of the children unchanged since the last import.
     virtual QString unchangedending() const;
-    // The database writes of one set failed: the set's transaction is rolled back.
+    // The database writes of one set failed: the set's transaction is rolled back; the
+    // first failure's text names what could not be written.
     bool m_failed = false;
+    QString m_failure;
+    // Marks the set as failed with what could not be written ("die Buchung ab ..."); false.
+    bool failset(const QString &what);
     // Runs the writes of one import set in one transaction; on failure everything is
     // rolled back, the counters (the base's and the given ones) return to their values
     // and the protocol names the child.

@@ -1,5 +1,6 @@
 #include "portals/webservice.h"
 
+#include "app/settings.h"
 #include "io/safefile.h"
 #include "io/xml.h"
 #include "portals/connprofile.h"
@@ -30,10 +31,10 @@ bool curlReady()
     return ok;
 }
 
-size_t collect(char *data, size_t size, size_t n, void *user)
+TransferWatcher &transferWatcher()
 {
-    static_cast<QByteArray *>(user)->append(data, qsizetype(size * n));
-    return size * n;
+    static TransferWatcher watcher;
+    return watcher;
 }
 
 // The traffic log is kept small: it is for finding a fault, not an archive of data.
@@ -97,6 +98,27 @@ long proxyAuthOf(const QString &method)
 }
 
 } // namespace
+
+const SettingDef &portalAnswerLimitSetting()
+{
+    static const SettingDef def =
+        setting(QStringLiteral("txtMaxAntwortMB"), SettingStore::System, QStringLiteral("Portal"),
+                QStringLiteral("MaxAntwortMB"), QStringLiteral("Höchstgröße einer Portalantwort (MB)"),
+                SettingType::Number, Value(qint64(200)))
+            .range(1, 100000, 6);
+    return def;
+}
+
+qint64 portalAnswerLimitBytes()
+{
+    const SettingDef &d = portalAnswerLimitSetting();
+    return settingFromText(d, systemIni().get(d.section, d.key)).toInt() * 1024 * 1024;
+}
+
+void setTransferWatcher(TransferWatcher watcher)
+{
+    transferWatcher() = std::move(watcher);
+}
 
 void setActivePortalSource(std::function<ActivePortalInfo()> source)
 {
@@ -194,13 +216,71 @@ int HttpSession::onDebug(void *, int type, char *data, size_t size, void *user)
     return 0;
 }
 
+size_t HttpSession::onBody(char *data, size_t size, size_t n, void *user)
+{
+    auto *self = static_cast<HttpSession *>(user);
+    const size_t bytes = size * n;
+    // An answer above the limit ends the call here, before it can fill the memory.
+    if (self->lastbody.size() + qint64(bytes) > self->maxBodyBytes) {
+        self->m_overflow = true;
+        return 0;
+    }
+    try {
+        self->lastbody.append(data, qsizetype(bytes));
+    } catch (...) {
+        self->m_overflow = true;
+        return 0;
+    }
+    return bytes;
+}
+
+namespace {
+
+int onProgress(void *user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t)
+{
+    const TransferWatcher &w = transferWatcher();
+    return w && !w(static_cast<HttpSession *>(user)->caption, qint64(dlnow)) ? 1 : 0;
+}
+
+} // namespace
+
+bool HttpSession::isHttpsUrl(const QString &url)
+{
+    // An address without a scheme is called over HTTPS (the library's default protocol is
+    // set so); any other scheme is refused.
+    const QString u = url.trimmed();
+    return u.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive) ||
+           !u.contains(QStringLiteral("://"));
+}
+
+QString plainHttpRefusal(const QString &typed)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty() || HttpSession::isHttpsUrl(t))
+        return QString();
+    return QStringLiteral("Die Adresse '") + t +
+           QStringLiteral("' ist keine HTTPS-Adresse. Portaldaten werden nur verschlüsselt übertragen: "
+                          "bitte geben Sie die Adresse mit \"https://\" an.");
+}
+
 bool HttpSession::request(const QByteArray &verb, const QString &url, const QByteArray &body,
                           const QByteArray &contentType)
 {
     laststatus = 0;
     lastbody.clear();
     lasterrortext.clear();
+    lastfailure = Failure::None;
+    m_overflow = false;
+    // Portal calls carry keys, passwords and children's data: never over plain HTTP.
+    if (!isHttpsUrl(url)) {
+        lastfailure = Failure::NotHttps;
+        lasterrortext = QStringLiteral("Die Adresse '") + url.section(u'?', 0, 0) +
+                        QStringLiteral("' ist keine HTTPS-Adresse. Portaldaten werden nur verschlüsselt "
+                                       "(https://) übertragen; es wurde nichts gesendet.");
+        return false;
+    }
     if (!curlReady() || (!m_curl && !(m_curl = curl_easy_init()))) {
+        lastfailure = Failure::Setup;
         lasterrortext = QStringLiteral("Die HTTP-Bibliothek konnte nicht initialisiert werden.");
         return false;
     }
@@ -210,7 +290,9 @@ bool HttpSession::request(const QByteArray &verb, const QString &url, const QByt
     const QByteArray u = url.toUtf8();
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
     curl_easy_setopt(c, CURLOPT_URL, u.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https,http");
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(c, CURLOPT_DEFAULT_PROTOCOL, "https");
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(c, CURLOPT_TIMEOUT, timeoutSeconds);
@@ -265,8 +347,11 @@ bool HttpSession::request(const QByteArray &verb, const QString &url, const QByt
             curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
         }
     }
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &lastbody);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
     if (!sessionlogfilename.isEmpty()) {
         curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
         curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, onDebug);
@@ -274,12 +359,75 @@ bool HttpSession::request(const QByteArray &verb, const QString &url, const QByt
     }
     const CURLcode rc = curl_easy_perform(c);
     curl_slist_free_all(hdrs);
+    // The call has ended: a progress window it opened closes.
+    if (const TransferWatcher &w = transferWatcher())
+        w(caption, -1);
     if (rc != CURLE_OK) {
-        lasterrortext = QString::fromUtf8(*errbuf ? errbuf : curl_easy_strerror(rc));
-        if (rc == CURLE_PEER_FAILED_VERIFICATION || rc == CURLE_SSL_CACERT_BADFILE)
-            lasterrortext = QStringLiteral("Das Zertifikat des Servers konnte nicht geprüft werden; es wurde "
-                                           "nichts übertragen.\n") +
-                            lasterrortext;
+        const QString detail = QString::fromUtf8(*errbuf ? errbuf : curl_easy_strerror(rc)).trimmed();
+        lastbody.clear();
+        QString reason;
+        switch (rc) {
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+            lastfailure = Failure::Certificate;
+            reason = QStringLiteral("Das Zertifikat des Servers konnte nicht geprüft werden; es wurde nichts "
+                                    "übertragen.");
+            break;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CERTPROBLEM:
+            lastfailure = Failure::Certificate;
+            reason = QStringLiteral("Die verschlüsselte Verbindung zum Server kam nicht zustande; es wurde "
+                                    "nichts übertragen.");
+            break;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            lastfailure = Failure::NotHttps;
+            reason =
+                QStringLiteral("Der Server verlangt eine unverschlüsselte Verbindung; Portaldaten werden "
+                               "nur über HTTPS übertragen.");
+            break;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_CONNECT:
+            lastfailure = Failure::Unreachable;
+            reason = QStringLiteral("Der Server ist nicht erreichbar.");
+            break;
+        case CURLE_OPERATION_TIMEDOUT:
+            lastfailure = Failure::TimedOut;
+            reason = QStringLiteral("Der Server hat nicht innerhalb von %1 Sekunden geantwortet.")
+                         .arg(timeoutSeconds);
+            break;
+        case CURLE_PARTIAL_FILE:
+        case CURLE_RECV_ERROR:
+        case CURLE_GOT_NOTHING:
+        case CURLE_SEND_ERROR:
+            lastfailure = Failure::Cut;
+            reason = QStringLiteral("Die Verbindung zum Server brach ab, bevor die Antwort vollständig war.");
+            break;
+        case CURLE_WRITE_ERROR:
+            if (m_overflow) {
+                lastfailure = Failure::TooLarge;
+                reason = QStringLiteral("Die Antwort des Servers ist größer als %1 MB und wurde verworfen.")
+                             .arg(maxBodyBytes / (1024 * 1024));
+                break;
+            }
+            [[fallthrough]];
+        case CURLE_ABORTED_BY_CALLBACK:
+            if (rc == CURLE_ABORTED_BY_CALLBACK) {
+                lastfailure = Failure::Cancelled;
+                reason = QStringLiteral("Der Abruf wurde abgebrochen.");
+                break;
+            }
+            [[fallthrough]];
+        default:
+            lastfailure = Failure::Other;
+            reason = QStringLiteral("Die Verbindung zum Server ist fehlgeschlagen.");
+            break;
+        }
+        // The library's own words stay behind the reason, for whoever looks for the fault.
+        lasterrortext =
+            detail.isEmpty() || lastfailure == Failure::Cancelled || lastfailure == Failure::TooLarge
+                ? reason
+                : reason + QStringLiteral(" (") + detail + u')';
         return false;
     }
     long status = 0;
@@ -297,6 +445,26 @@ bool HttpSession::posturlencoded(const QString &url, const QList<QPair<QString, 
         body += QUrl::toPercentEncoding(p.first) + '=' + QUrl::toPercentEncoding(p.second);
     }
     return request("POST", url, body, "application/x-www-form-urlencoded");
+}
+
+QString httpFailureText(const HttpSession &http)
+{
+    if (http.lastfailure != HttpSession::Failure::None)
+        return http.lasterrortext;
+    const int st = http.laststatus;
+    if (st >= 200 && st <= 299)
+        return QString();
+    if (st >= 300 && st <= 399)
+        return QStringLiteral("Der Server hat auf eine andere Adresse umgeleitet (HTTP-Status %1); es wurden "
+                              "keine Daten abgerufen.")
+            .arg(st);
+    if (st == 401 || st == 403)
+        return QStringLiteral("Der Server hat die Anmeldung abgelehnt (HTTP-Status %1).").arg(st);
+    if (st == 404)
+        return QStringLiteral("Der Server kennt die angefragte Adresse nicht (HTTP-Status 404).");
+    if (st >= 500)
+        return QStringLiteral("Der Server meldet einen internen Fehler (HTTP-Status %1).").arg(st);
+    return QStringLiteral("Der Server hat die Anfrage abgelehnt (HTTP-Status %1).").arg(st);
 }
 
 // --- xWSConnector ---

@@ -11,6 +11,21 @@
 
 namespace kita {
 
+struct SettingDef;
+
+// The largest answer of a portal accepted in one call, in MB (system ini [Portal]
+// MaxAntwortMB): far above the largest real answer, it only keeps an endless or
+// mistaken answer from filling the memory.
+const SettingDef &portalAnswerLimitSetting();
+qint64 portalAnswerLimitBytes();
+
+// The watcher of a running transfer: called about once a second while a call waits or
+// receives, with the bytes received so far, and once with -1 when the call has ended;
+// false cancels the call. The forms install a progress window with "Abbrechen"; without
+// one a call runs to its end or its time-out.
+using TransferWatcher = std::function<bool(const QString &caption, qint64 received)>;
+void setTransferWatcher(TransferWatcher watcher);
+
 // What the connectors need of the active portal (the portal object of the active client):
 // its name and instance, its debug and data-log switches, its protocol folder and its
 // debug log. The portal base installs the source; without one the client record's
@@ -57,11 +72,29 @@ public:
     QList<QPair<QByteArray, QByteArray>> headers;
     QStringList maskValues;
     long timeoutSeconds = 60;
+    // The largest body taken; a longer answer ends the call as failed, its body dropped.
+    qint64 maxBodyBytes = portalAnswerLimitBytes();
+    // What the progress window says while the call runs.
+    QString caption;
 
-    // The last answer: status, body and the library's error text (empty after success).
+    // The last answer: status, body and, after a failure, its reason in German (empty
+    // after success); lastfailure tells what kind of failure it was.
+    enum class Failure {
+        None,
+        Setup,
+        NotHttps,
+        Certificate,
+        Unreachable,
+        TimedOut,
+        Cut,
+        TooLarge,
+        Cancelled,
+        Other
+    };
     int laststatus = 0;
     QByteArray lastbody;
     QString lasterrortext;
+    Failure lastfailure = Failure::None;
 
     // One request; true when an answer came, whatever its status.
     bool request(const QByteArray &verb, const QString &url, const QByteArray &body = QByteArray(),
@@ -69,12 +102,25 @@ public:
     // A form-encoded POST of the parameters in their order.
     bool posturlencoded(const QString &url, const QList<QPair<QString, QString>> &params);
 
+    // Whether an address may be called at all: only HTTPS carries portal data.
+    static bool isHttpsUrl(const QString &url);
+
 private:
     void log(const QByteArray &text);
     QByteArray masked(QByteArray text) const;
     static int onDebug(void *, int type, char *data, size_t size, void *user);
+    static size_t onBody(char *data, size_t size, size_t n, void *user);
     void *m_curl = nullptr;
+    bool m_overflow = false;
 };
+
+// The message that refuses a typed server address that is not HTTPS ("http://..."), ""
+// when it may be stored.
+QString plainHttpRefusal(const QString &typed);
+
+// The reason of a failed call or of an answer that is no success, in German, for the
+// protocol and the error box: "" for a success.
+QString httpFailureText(const HttpSession &http);
 
 // The base of the web-service connectors of the parent-app portals: profile, TLS,
 // proxy, client certificate, the default exchange (export.xml / import.xml below
@@ -100,6 +146,9 @@ public:
     QString cresponseinfo, cfehlerbeschreibung;
     int nencode = 0;
     QString cerror;
+    // Why the last fetch brought nothing, in German: a failed call or an answer that is no
+    // success; "" when the service answered and simply had nothing.
+    QString creason;
     int nerrornr = 0;
     QString cerrorstr, cmsg, cerrorfilename;
     bool llog = false, ldebug = false, ldisperror = false, lconfirmsend = false;

@@ -72,6 +72,10 @@ void xmankita::afteropen()
 
 void xmankita::aftermanchanged()
 {
+    // A change of client activates it while the data services are closed; the DORAZEDE
+    // bar reads the client's profile once they are open again.
+    if (menuServices().setdorazede)
+        menuServices().setdorazede();
     const Value v = opt::showonmanchange.value(app());
     const QString mode = v.isNull() ? QString() : v.toString().trimmed().toUpper();
     const auto open = [](const QString &form, const QList<Value> &params = {}) {

@@ -3,6 +3,7 @@
 #include "data/datareader.h"
 #include "data/tables.h"
 #include "funding/anstellungsdaten.h"
+#include "kitayear/kijas.h"
 #include "kitayear/kitajahr.h"
 #include "staff/employment.h"
 #include "ui/stafflinelogic.h"
@@ -126,6 +127,8 @@ void smanstellungen::showanstellzeiten(int year, qint64 mabnr, const QString &mo
 
     boextanstellungsdaten oAD;
     oAD.lincludepaedpersonalnichtinas = lshowsonstpersonal;
+    // Each member's line for the absences, drawn over the employments once they are all in.
+    QList<QPair<qint64, int>> absencerows;
 
     if (!lshowbonuspersonal) {
         QueryResult rows;
@@ -145,11 +148,12 @@ void smanstellungen::showanstellzeiten(int year, qint64 mabnr, const QString &mo
                     if (cmabname.isEmpty())
                         cmabname = rows.value(r, QStringLiteral("fname")).toString().trimmed();
                     addmemberrows();
+                    absencerows << qMakePair(adrnr, ntopline);
                 }
                 const QString cls =
                     getAnstellFEZ(rows.value(r, QStringLiteral("qualifik")).toString().trimmed());
                 const int line = qMax(1, int(cmabquali.indexOf(lineClass(cls))) + 1);
-                addbaranstellung(ntopline + (line - 1) * nlineoffset, adrnr,
+                addbaranstellung(ntopline + (line - 1) * nlineoffset,
                                  rows.value(r, QStringLiteral("idnr")).toInt(),
                                  rows.value(r, QStringLiteral("beginndat")).toDate(),
                                  rows.value(r, QStringLiteral("enddat")).toDate(), creditable(rows, r),
@@ -176,8 +180,9 @@ void smanstellungen::showanstellzeiten(int year, qint64 mabnr, const QString &mo
                     cmabname = rows.value(r, QStringLiteral("fname")).toString().trimmed();
                     row = addrowmitarbeiter(cmabname, rows.value(r, QStringLiteral("austrdat")).toDate(),
                                             kBonus);
+                    absencerows << qMakePair(adrnr, row);
                 }
-                addbaranstellung(row, adrnr, rows.value(r, QStringLiteral("idnr")).toInt(),
+                addbaranstellung(row, rows.value(r, QStringLiteral("idnr")).toInt(),
                                  rows.value(r, QStringLiteral("beginndat")).toDate(),
                                  rows.value(r, QStringLiteral("enddat")).toDate(), creditable(rows, r),
                                  kBonus);
@@ -201,10 +206,11 @@ void smanstellungen::showanstellzeiten(int year, qint64 mabnr, const QString &mo
                     last = adrnr;
                     row = addrowmitarbeiter(rows.value(r, QStringLiteral("fname")).toString().trimmed(),
                                             rows.value(r, QStringLiteral("austrdat")).toDate(), kOther);
+                    absencerows << qMakePair(adrnr, row);
                 }
                 const QString cls =
                     getAnstellFEZ(rows.value(r, QStringLiteral("qualifik")).toString().trimmed());
-                addbaranstellung(row, adrnr, rows.value(r, QStringLiteral("idnr")).toInt(),
+                addbaranstellung(row, rows.value(r, QStringLiteral("idnr")).toInt(),
                                  rows.value(r, QStringLiteral("beginndat")).toDate(),
                                  rows.value(r, QStringLiteral("enddat")).toDate(), creditable(rows, r),
                                  rgbOf(getanstellcolor(cls)));
@@ -212,6 +218,8 @@ void smanstellungen::showanstellzeiten(int year, qint64 mabnr, const QString &mo
         }
     }
 
+    for (const auto &[adrnr, row] : std::as_const(absencerows))
+        showfehlzeiten(adrnr, row, dstartdate, dviewenddate);
     if (lshowanstellungen)
         showschliesszeiten(dstartdate, dviewenddate);
 }
@@ -294,8 +302,8 @@ void smanstellungen::getmonatsdaten(int year, qint64 adrnr, const QString &mode)
             cmabquali += QChar::fromLatin1(kinds[c - 2]);
 }
 
-void smanstellungen::addbaranstellung(int row, qint64 adrnr, qint64 idnr, const QDate &begin,
-                                      const QDate &end, double hours, int color)
+void smanstellungen::addbaranstellung(int row, qint64 idnr, const QDate &begin, const QDate &end,
+                                      double hours, int color)
 {
     if (row == 0 || !begin.isValid() || hours == 0 || !lshowanstellungen || begin > dmabend)
         return;
@@ -311,11 +319,14 @@ void smanstellungen::addbaranstellung(int row, qint64 adrnr, qint64 idnr, const 
                                    color,
                                    ntostr(Value(hours)) + QStringLiteral(" Std."),
                                    QStringLiteral("AN") + QString::number(idnr)};
-    showfehlzeiten(adrnr, row, from, to);
 }
 
 void smanstellungen::showfehlzeiten(qint64 adrnr, int row, const QDate &from, const QDate &to)
 {
+    // Once per staff member over the whole range, whatever the employments: an absence
+    // across two of them is one bar, one outside every employment is drawn all the same.
+    if (row == 0 || !lshowanstellungen)
+        return;
     boextanstellungsdaten ad;
     QueryResult r;
     if (!ad.readfehlzeiten(adrnr, from, to, r))
@@ -463,15 +474,18 @@ QString smanstellungen::gettermininfo(qint64 termid)
 {
     QueryResult r;
     if (!readDataRows(QStringLiteral("te"), QStringLiteral("%d\\termin t"),
-                      QStringLiteral("t.beginndat, t.enddat, t.betreff"), QStringLiteral("t.termid = ?"),
+                      QStringLiteral("t.beginndat, t.enddat, t.typ"), QStringLiteral("t.termid = ?"),
                       {Value(termid)}, QString(), r) ||
         r.isEmpty())
         return QString();
+    // The absence's own days, also where its bar is cut at the range.
     const QDate b = r.rows[0].value(0).toDate(), e = r.rows[0].value(1).toDate();
-    const QString period = e.isValid() ? QStringLiteral("Fehlzeit vom ") + germanDate(b) +
-                                             QStringLiteral(" bis zum ") + germanDate(e)
-                                       : QStringLiteral("Fehlzeit am ") + germanDate(b);
-    return period + QStringLiteral(", ") + r.rows[0].value(2).toString().trimmed();
+    QString kind = bokaltermtypes().gettermtypetext(r.rows[0].value(2).toString().trimmed());
+    if (kind.isEmpty())
+        kind = QStringLiteral("Fehlzeit");
+    return e.isValid()
+               ? kind + QStringLiteral(" vom ") + germanDate(b) + QStringLiteral(" bis ") + germanDate(e)
+               : kind + QStringLiteral(" am ") + germanDate(b);
 }
 
 QString smanstellungen::getanstellungsinfo(qint64 idnr)

@@ -92,8 +92,8 @@ private:
     QDate monthend(int i) const;
     void setmabend(const QDate &leave);
     void addmemberrows();
-    void addbaranstellung(int row, qint64 adrnr, qint64 idnr, const QDate &begin, const QDate &end,
-                          double hours, int color);
+    void addbaranstellung(int row, qint64 idnr, const QDate &begin, const QDate &end, double hours,
+                          int color);
     void showfehlzeiten(qint64 adrnr, int row, const QDate &from, const QDate &to);
     void showmonatswerte();
     void addanstellmonate(const QString &cls, int column);

@@ -3,14 +3,20 @@ segment that names the test ("/<tenant>/Betreuungsvertrag", ...), so that test p
 running side by side keep their requests apart. Every request must carry the API key
 "kv-key-1" or "kv-key-2" in the header "X-Kivan-ApiKey" and accept XML; every request is
 kept as received/kivan-<tenant>-<n>.txt: the request line, the three headers, an empty
-line and the body. The answers are the recorded files data/kivan-*."""
+line and the body. The answers are the recorded files data/kivan-*.
+Tenants that fail the lists (GET): "fail500" answers 500, "failredirect" 302, "failcut"
+a body cut off before its announced length, "failsilent" nothing for a minute, "failhuge"
+an endless chunked body (until the caller hangs up), "failempty" an empty list.
+A change (aenderung) of a child named "Einmal500" is answered 500 the first time."""
 import os
 import re
 import threading
+import time
 
 API_KEYS = ("kv-key-1", "kv-key-2")
 lock = threading.Lock()
 counts = {}
+failed_once = set()
 
 
 def handler(base, recorded, folder):
@@ -38,8 +44,53 @@ def handler(base, recorded, folder):
             if self.headers.get("X-Kivan-ApiKey") not in API_KEYS:
                 return self.answer(401, recorded("kivan-401.json"), "application/json")
             if self.command == "GET":
+                if tenant.startswith("fail"):
+                    return self.fail(tenant)
                 return self.get(route)
-            return self.post(route, data.decode("utf-8"))
+            return self.post(tenant, route, data.decode("utf-8"))
+
+        def fail(self, tenant):
+            if tenant == "fail500":
+                return self.answer(500, b"<Fehler>Interner Fehler</Fehler>")
+            if tenant == "failredirect":
+                self.send_response(302)
+                self.send_header("Location", "https://127.0.0.1:1/anderswo")
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return
+            if tenant == "failempty":
+                return self.answer(200, b'<ArrayOfBetreuungsvertragModel xmlns:xsd="http://www.w3.org/2001/'
+                                   b'XMLSchema"></ArrayOfBetreuungsvertragModel>')
+            if tenant == "failcut":
+                body = recorded("kivan-vertraege.xml")
+                self.send_response(200)
+                self.send_header("Content-Type", "application/xml")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body[:len(body) // 2])
+                self.wfile.flush()
+                self.close_connection = True
+                self.connection.shutdown(2)
+                return
+            if tenant == "failsilent":
+                for _ in range(600):
+                    time.sleep(0.1)
+                self.close_connection = True
+                return
+            if tenant == "failhuge":
+                self.send_response(200)
+                self.send_header("Content-Type", "application/xml")
+                self.send_header("Transfer-Encoding", "chunked")
+                self.end_headers()
+                chunk = b"<x>" + b"y" * (1024 * 1024 - 7) + b"</x>"
+                try:
+                    for _ in range(8 * 1024):
+                        self.wfile.write(b"%x\r\n%s\r\n" % (len(chunk), chunk))
+                except (BrokenPipeError, ConnectionResetError, OSError):
+                    pass
+                self.close_connection = True
+                return
+            return self.answer(404, recorded("kivan-404.xml"))
 
         def get(self, route):
             if re.fullmatch(r"Betreuungsvertrag/neu/\d{4}-\d\d-\d\d", route):
@@ -54,7 +105,7 @@ def handler(base, recorded, folder):
             body = recorded("kivan-vertrag.xml").decode("utf-8")
             return self.answer(200, body.replace("{nummer}", number).replace("{status}", status).encode("utf-8"))
 
-        def post(self, route, body):
+        def post(self, tenant, route, body):
             number = re.search(r"<Vorgangsnummer>([^<]*)</Vorgangsnummer>", body)
             number = number.group(1) if number else ""
             if route == "Betreuungsvertrag":
@@ -66,6 +117,12 @@ def handler(base, recorded, folder):
                     counts["contract"] = counts.get("contract", 1000) + 1
                     return self.contract("KV-V-%d" % counts["contract"])
             if route == "Betreuungsvertrag/aenderung":
+                if "<Nachname>Einmal500</Nachname>" in body:
+                    with lock:
+                        first = (tenant, number) not in failed_once
+                        failed_once.add((tenant, number))
+                    if first:
+                        return self.answer(500, b"<Fehler>Interner Fehler</Fehler>")
                 if "<Nachname>Gleich</Nachname>" in body:
                     return self.answer(422, recorded("kivan-422.xml"))
                 return self.contract(number, "Geaendert")

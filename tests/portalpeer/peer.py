@@ -7,6 +7,7 @@
   untrusted  the same behind a certificate nobody trusts;
   dz         the OAuth token endpoint and the JSON API of the parent-app service;
   kivan      the KIVAN REST service (kivanpeer.py).
+  plain      the same without TLS (plain HTTP), which the program must never call.
   littlebird the Little Bird service (littlebirdpeer.py).
 The answers are the recorded files of data/. Every request is appended to
 <dir>/received/requests.log ("<port name> <method> <path>"), bodies of sends to numbered
@@ -163,7 +164,7 @@ class Handler(BaseHTTPRequestHandler):
         self.answer(204)
 
 
-def serve(name, cert, key, require_client, base=None):
+def serve(name, cert, key, require_client, base=None, plain=False):
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.minimum_version = ssl.TLSVersion.TLSv1_2
     context.load_cert_chain(os.path.join(folder, cert), os.path.join(folder, key))
@@ -173,7 +174,8 @@ def serve(name, cert, key, require_client, base=None):
     handler = type("H_" + name, (base or Handler,), {"peer": name})
     server = ThreadingHTTPServer(("127.0.0.1", 0), handler)
     server.daemon_threads = True
-    server.socket = context.wrap_socket(server.socket, server_side=True)
+    if not plain:
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     port = server.server_address[1]
     with open(os.path.join(folder, name + ".port.part"), "w") as f:
@@ -188,6 +190,9 @@ servers = [serve("ws", "server.pem", "server.key", True),
 sys.path.insert(0, here)
 import kivanpeer  # noqa: E402
 servers.append(serve("kivan", "server.pem", "server.key", False, kivanpeer.handler(Handler, recorded, folder)))
+# The same KIVAN service over plain HTTP: nothing of the program may ever reach it.
+servers.append(serve("plain", "server.pem", "server.key", False, kivanpeer.handler(Handler, recorded, folder),
+                     plain=True))
 import littlebirdpeer  # noqa: E402
 servers.append(serve("littlebird", "server.pem", "server.key", False,
                      littlebirdpeer.handler(Handler, recorded, folder)))

@@ -28,6 +28,7 @@
 #include "util/escape.h"
 #include "util/messages.h"
 #include "util/options.h"
+#include "util/portalkind.h"
 #include "util/prompter.h"
 #include "util/strings.h"
 
@@ -172,8 +173,8 @@ void emkind::toggleaufnahmestatus(const QString &status)
     for (QWidget *w : std::as_const(wishRows))
         showRow(w, wish);
     // The sub-status is exchanged with DivaPlaner for admitted children, with KIVAN always.
-    const QString v = portalVerfahren();
-    const bool sub = !wish && ((v == u"DivaPlaner" && s == u"+") || v == u"Kivan");
+    const PortalKind v = portalKindOf(portalVerfahren());
+    const bool sub = !wish && ((v == PortalKind::DivaPlaner && s == u"+") || v == PortalKind::Kivan);
     showRow(cboAufnStatus, sub);
     // With the wish facilities shown the features and the note take less room.
     const int line = txtMerkmale->fontMetrics().height();
@@ -183,7 +184,8 @@ void emkind::toggleaufnahmestatus(const QString &status)
     for (const auto &[name, on] :
          {std::pair{"cboGeschlecht", !lmittag}, std::pair{"txtGebDatum", !lmittag},
           std::pair{"txtAnmDat", s == u"+" && !lmittag}, std::pair{"txtAufnDat", s == u"+"},
-          std::pair{"txtAustrDat", cportal == u"LittleBird" || cportal == u"Kivan"}}) {
+          std::pair{"txtAustrDat", portalKindOf(cportal) == PortalKind::LittleBird ||
+                                       portalKindOf(cportal) == PortalKind::Kivan}}) {
         for (QWidget *w = cboStatus; w; w = w->parentWidget())
             if (auto *frame = qobject_cast<xeditmodulframe *>(w)) {
                 if (auto *c = inputControlOf(frame->findChild<QWidget *>(QString::fromLatin1(name)))) {
@@ -214,8 +216,9 @@ void emkind::showcoronastatus()
 void emkind::toggledorazedestatus()
 {
     cmdDorazede->setToolTip(kind().getdorazedestatusinfo());
-    const QString v = portalVerfahren().toUpper();
-    cmdPortal->setVisible(v == u"KIVAN" || v == u"KITAPLANER" || v == u"LITTLEBIRD");
+    const PortalKind v = portalKindOf(portalVerfahren());
+    cmdPortal->setVisible(v == PortalKind::Kivan || v == PortalKind::DivaPlaner ||
+                          v == PortalKind::LittleBird);
     cmdPortal->setToolTip(QStringLiteral("Datenabgleich mit ") + portalVerfahren());
 }
 

@@ -28,6 +28,7 @@
 #include "util/dates.h"
 #include "util/messages.h"
 #include "util/options.h"
+#include "util/portalkind.h"
 #include "util/prompter.h"
 
 #include <QEvent>
@@ -108,11 +109,10 @@ void emkind::buildkind(FormBuilder &b, xeditmodulframe *frame)
     l.required(l.text(QStringLiteral("txtName"), QStringLiteral("Name"), QStringLiteral("name")),
                QStringLiteral("Bitte geben Sie einen Namen an!"))
         .lsetdefaultvalue = false;
-    // With KIVAN a double click on the name's label sends the child's last change at once.
+    // With a portal a double click on the name's label sends the child at once.
     if (auto *label = frame->findChild<QWidget *>(QStringLiteral("lblName")))
         onDoubleClick(label, [this] {
-            if (portalVerfahren().compare(QStringLiteral("Kivan"), Qt::CaseInsensitive) == 0 &&
-                childrenHooks().portalExchange)
+            if (portalKindOf(portalVerfahren()) != PortalKind::None && childrenHooks().portalExchange)
                 childrenHooks().portalExchange(QStringLiteral("exportkind"),
                                                ds().value(QStringLiteral("kindnr")).toInt());
         });
@@ -161,8 +161,7 @@ void emkind::buildkind(FormBuilder &b, xeditmodulframe *frame)
     // With KIVAN the button's menu signs the child's contract as it stands in KIVAN.
     cmdPortal->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(cmdPortal, &QWidget::customContextMenuRequested, frame, [this] {
-        if (portalVerfahren().compare(QStringLiteral("Kivan"), Qt::CaseInsensitive) != 0 ||
-            !childrenHooks().portalExchange)
+        if (portalKindOf(portalVerfahren()) != PortalKind::Kivan || !childrenHooks().portalExchange)
             return;
         if (prompter().chooseMenu({MenuEntry{QStringLiteral("Letzte Änderung bestätigen")}}) == 0)
             childrenHooks().portalExchange(QStringLiteral("sendconfirm"),
@@ -311,10 +310,10 @@ void emkind::buildstatus(FormBuilder &b, xeditmodulframe *frame)
         ds().set(QStringLiteral("status"), Value(kept));
         // Admitting an open or waiting child moves its placement stage on with the portal.
         if (kept == u"+" && (was == u"-" || (was.size() == 1 && was.at(0).isDigit()))) {
-            const QString v = portalVerfahren();
-            if (v == u"DivaPlaner")
+            const PortalKind v = portalKindOf(portalVerfahren());
+            if (v == PortalKind::DivaPlaner)
                 ds().set(QStringLiteral("substatus"), Value(QStringLiteral("P")));
-            else if (v == u"Kivan")
+            else if (v == PortalKind::Kivan)
                 ds().set(QStringLiteral("substatus"), Value(QStringLiteral("E")));
             cboAufnStatus->pull();
         }

@@ -20,6 +20,7 @@
 #include "util/globals.h"
 #include "util/messages.h"
 #include "util/platformdefaults.h"
+#include "util/portalkind.h"
 #include "util/prompter.h"
 #include "util/tags.h"
 
@@ -128,7 +129,7 @@ public:
         ctemplfilename = params.value(3).toString().trimmed();
         cexportfilename = params.value(4).toString().trimmed();
         dstichtag = globals().gdstichtag.isValid() ? globals().gdstichtag : appContext().today();
-        cmdDivaPlaner->setVisible(activePortal().verfahren.toUpper() == u"DIVAPLANER");
+        cmdDivaPlaner->setVisible(portalKindOf(activePortal().verfahren) == PortalKind::DivaPlaner);
         return xform::openWith(params);
     }
 

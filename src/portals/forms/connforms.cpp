@@ -321,8 +321,8 @@ public:
         row.cancel.caption = QStringLiteral("Abbruch");
         const OkCancel oc = addOkCancel(lay, this, row);
         connect(oc.ok, &QPushButton::clicked, this, [this] {
-            save();
-            closeForm();
+            if (save())
+                closeForm();
         });
         connect(oc.cancel, &QPushButton::clicked, this, [this] { closeForm(); });
         const ConnectionProfile p = ConnectionProfile::read(m_name);
@@ -335,8 +335,12 @@ public:
     }
 
 private:
-    void save()
+    bool save()
     {
+        if (const QString refusal = plainHttpRefusal(txtServer->text()); !refusal.isEmpty()) {
+            MsgErr(refusal);
+            return false;
+        }
         ConnectionProfile p(m_name);
         p.truncate(6);
         bool ok = p.setSecret(1, txtServer->text().trimmed());
@@ -347,6 +351,7 @@ private:
         p.setNumber(6, txtVersion->text().toLongLong());
         if (!ok || !p.store())
             MsgErr(QStringLiteral("Eintrag konnte nicht gespeichert werden!"));
+        return true;
     }
 
     QString m_name;

@@ -263,6 +263,10 @@ private:
 
     bool saveoptionen()
     {
+        if (const QString refusal = plainHttpRefusal(txtServer->text()); !refusal.isEmpty()) {
+            MsgErr(refusal);
+            return false;
+        }
         const bool ws = optWs->isChecked();
         const QString server = normalisedServer(txtServer->text(), ws);
         const QDate bis = QDate::fromString(txtCertBis->text().trimmed(), QStringLiteral("dd.MM.yyyy"));

@@ -166,6 +166,10 @@ private:
 
     bool save()
     {
+        if (const QString refusal = plainHttpRefusal(txtServer->text()); !refusal.isEmpty()) {
+            MsgErr(refusal);
+            return false;
+        }
         // The fields are joined by "|": a plain value holding one would shift the fields
         // behind it, so it is refused rather than stored cut or changed.
         if (!m_ini && (txtPfad->text().contains(u'|') || txtSSL->text().contains(u'|'))) {

@@ -139,6 +139,10 @@ private:
 
     bool saveoptionen()
     {
+        if (const QString refusal = plainHttpRefusal(txtServer->text()); !refusal.isEmpty()) {
+            MsgErr(refusal);
+            return false;
+        }
         // The fields are joined by "|": a path holding one would shift the fields behind
         // it, so it is refused rather than stored changed.
         if (txtPfad->text().contains(u'|')) {

@@ -5,6 +5,7 @@
 
 #include "data/bofactory.h"
 #include "data/datareader.h"
+#include "data/odbc.h"
 #include "portals/littlebirdportal.h"
 #include "portals/portalbase.h"
 #include "portals/portallink.h"
@@ -21,6 +22,7 @@
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/messages.h"
+#include "util/portalkind.h"
 #include "util/strings.h"
 
 #include <QCheckBox>
@@ -31,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <optional>
 
 namespace kita {
 
@@ -218,7 +221,7 @@ private:
     void statusquery()
     {
         // The export runs' status comes from the Little Bird connector alone.
-        if (activePortal().verfahren != u"LittleBird")
+        if (portalKindOf(activePortal().verfahren) != PortalKind::LittleBird)
             return;
         QList<Value> keys;
         if (!frame(QStringLiteral(
@@ -415,17 +418,30 @@ private:
                                    "dessen Verknüpfung auf."));
             return;
         }
+        // The link and its messages move together or not at all.
+        Connection *c = tableConnection(QStringLiteral("portalm"));
+        std::optional<Transaction> t;
+        if (c)
+            t.emplace(*c, Connection::TransactionMode::Immediate);
         boPortal po;
         boPortalM pm;
-        if (ponr > 0)
-            po.sqlupdate(QStringLiteral("kindnr = ?"), QStringLiteral("ponr = ? AND kindnr = ?"),
-                         {Value(neu), Value(ponr), Value(old)});
-        if (ponr > 0)
-            pm.sqlupdate(QStringLiteral("kindnr = ?"), QStringLiteral("ponr = ? AND kindnr = ?"),
-                         {Value(neu), Value(ponr), Value(old)});
-        else
-            pm.sqlupdate(QStringLiteral("kindnr = ?"), QStringLiteral("pmnr = ?"),
-                         {Value(neu), em()->getkey()});
+        bool ok = t && t->isActive();
+        if (ok && ponr > 0)
+            ok = po.sqlupdate(QStringLiteral("kindnr = ?"), QStringLiteral("ponr = ? AND kindnr = ?"),
+                              {Value(neu), Value(ponr), Value(old)});
+        if (ok && ponr > 0)
+            ok = pm.sqlupdate(QStringLiteral("kindnr = ?"), QStringLiteral("ponr = ? AND kindnr = ?"),
+                              {Value(neu), Value(ponr), Value(old)});
+        else if (ok)
+            ok = pm.sqlupdate(QStringLiteral("kindnr = ?"), QStringLiteral("pmnr = ?"),
+                              {Value(neu), em()->getkey()});
+        if (!ok || !t->commit()) {
+            if (t)
+                t->rollback();
+            MsgErr(QStringLiteral("Die Nachricht konnte dem gewählten Kind nicht zugeordnet werden; es wurde "
+                                  "nichts geändert."));
+            return;
+        }
         em()->ds().set(QStringLiteral("kindnr"), Value(neu));
         if (em()->bo())
             em()->bo()->dso.set(QStringLiteral("kindnr"), Value(neu));

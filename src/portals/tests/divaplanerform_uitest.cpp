@@ -45,6 +45,8 @@ protected:
 
 TEST_F(DivaPlanerForm, AProfileIsStoredInFifteenFieldsWithItsSecretsEncrypted)
 {
+    prompter.expectMessage(
+        QStringLiteral("Die Adresse 'HTTP://Diva.Example.ORG/Api' ist keine HTTPS-Adresse."));
     run([](QWidget *w) {
         // A name without record: empty, port 0, SFTP, nothing ticked.
         EXPECT_TRUE(control<QRadioButton>(w, QStringLiteral("optSftp"))->isChecked());
@@ -64,6 +66,11 @@ TEST_F(DivaPlanerForm, AProfileIsStoredInFifteenFieldsWithItsSecretsEncrypted)
         control<QCheckBox>(w, QStringLiteral("chkHort"))->setChecked(true);
         control<QCheckBox>(w, QStringLiteral("chkKeinImport"))->setChecked(true);
         edit(w, "txtPaket")->setText(QStringLiteral("50"));
+        // Plain HTTP is refused and the form stays; without a scheme the service is HTTPS.
+        clickButton(w, QStringLiteral("cmdOK"));
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_FALSE(ConnectionProfile::exists(QStringLiteral("KITAPLANER-SÜD")));
+        edit(w, "txtServer")->setText(QStringLiteral("Diva.Example.ORG/Api"));
         clickButton(w, QStringLiteral("cmdOK"));
     });
     const QString stored = storedProfile(QStringLiteral("KITAPLANER-SÜD"));

@@ -132,5 +132,29 @@ TEST_F(KivanForm, ASeparatorInAPlainFieldIsRefused)
     EXPECT_FALSE(ConnectionProfile::exists(QStringLiteral("KIVAN-NORD")));
 }
 
+// Portal data go only over HTTPS: a server typed as "http://" is refused with a message
+// and nothing is stored, while one typed with "https://" or without a scheme is stored.
+TEST_F(KivanForm, APlainHttpServerIsRefused)
+{
+    prompter.expectMessage(QStringLiteral("Die Adresse 'http://kivan.example' ist keine HTTPS-Adresse. "
+                                          "Portaldaten werden nur verschlüsselt übertragen: bitte geben Sie "
+                                          "die Adresse mit \"https://\" an."));
+    runModal("frmPortalKIVANParams", {Value(QStringLiteral("KIVAN-NORD"))}, [](QWidget *d) {
+        typeInto(d, QStringLiteral("txtServer"), QStringLiteral("http://kivan.example"));
+        clickButton(d, QStringLiteral("cmdOK"));
+        EXPECT_TRUE(d->isVisible());
+        clickButton(d, QStringLiteral("cmdCancel"));
+    });
+    EXPECT_FALSE(ConnectionProfile::exists(QStringLiteral("KIVAN-NORD")));
+    for (const char *typed : {"HTTPS://kivan.example", "kivan.example"}) {
+        runModal("frmPortalKIVANParams", {Value(QStringLiteral("KIVAN-NORD"))}, [typed](QWidget *d) {
+            typeInto(d, QStringLiteral("txtServer"), QString::fromLatin1(typed));
+            clickButton(d, QStringLiteral("cmdOK"));
+        });
+        EXPECT_EQ(ConnectionProfile::read(QStringLiteral("KIVAN-NORD")).secret(1),
+                  QString::fromLatin1(typed));
+    }
+}
+
 } // namespace
 } // namespace kita::test

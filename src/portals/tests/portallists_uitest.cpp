@@ -151,5 +151,38 @@ TEST_F(PortalLists, AMessageGoesToAnotherChildWithItsLinkButNeverAsASecondLink)
               QStringLiteral("Portalnachricht für Ida Amsel, geb. 01.01.2019"));
 }
 
+// The link and its messages move in one transaction: when the messages cannot be moved,
+// the link stays with its child too, and the user is told that nothing changed.
+TEST_F(PortalLists, AMessageWhoseMessagesCannotMoveLeavesItsLinkWhereItWas)
+{
+    const qint64 twin = addKind(QStringLiteral("Amsel"), QStringLiteral("Ida"), QDate(2019, 1, 1));
+    const qint64 pmnr = one(QStringLiteral("SELECT pmnr FROM portalm WHERE betreff = 'A neu'")).toLongLong();
+    ASSERT_TRUE(db().exec(QStringLiteral("CREATE TRIGGER main.nomove BEFORE UPDATE OF kindnr ON main.portalm "
+                                         "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    open(QStringLiteral("demportalm"), {Value(pmnr)});
+    whenModal([](QWidget *w) {
+        auto *view = w->findChild<QTableView *>();
+        QAbstractItemModel *m = view->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (m->index(r, c).data().toString().contains(QStringLiteral("01.01.2019")))
+                    view->setCurrentIndex(m->index(r, 0));
+        QApplication::processEvents();
+        clickButton(w, QStringLiteral("Übernehmen"));
+    });
+    prompter.expectQuestion(QStringLiteral("einem anderen Kind zuordnen?"), true);
+    prompter.expectMessage(
+        QStringLiteral("Die Nachricht konnte dem gewählten Kind nicht zugeordnet werden; es "
+                       "wurde nichts geändert."));
+    clickButton(window, QStringLiteral("Anderes Kind zuordnen"));
+    EXPECT_EQ(one(QStringLiteral("SELECT kindnr FROM portal WHERE ponr = ?"), {Value(ponrA)}),
+              QString::number(amsel));
+    EXPECT_EQ(rows(QStringLiteral("SELECT kindnr FROM portalm WHERE ponr = ?"), {Value(ponrA)}),
+              QStringList({QString::number(amsel), QString::number(amsel)}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT ponr FROM portal WHERE kindnr = ?"), {Value(twin)}), QStringList());
+    EXPECT_EQ(window->window()->windowTitle(),
+              QStringLiteral("Portalnachricht für Ida Amsel, geb. 04.02.2021"));
+}
+
 } // namespace
 } // namespace kita::test

@@ -233,8 +233,13 @@ ProgramRoot::ProgramRoot(bool windowed) : m_windowed(windowed)
     installTasks();
     installCorrespondenceLetters();
     installPortals();
-    // The DORAZEDE bar shows the service as active for a client with a DORAZEDE profile.
+    // The DORAZEDE bar shows the service as active for a client with a DORAZEDE profile,
+    // and follows each activation of a client.
     menuServices().dorazedeActive = [] { return dorazedeProfileActive(); };
+    menuServices().setdorazede = [] {
+        if (xapptoolbar *toolbar = programToolbar())
+            toolbar->setdorazede();
+    };
     registerContractForms(formFactory());
     registerOccupancyForms(formFactory());
     registerLetterForms(formFactory());

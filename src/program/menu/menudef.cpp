@@ -8,6 +8,7 @@
 #include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/options.h"
+#include "util/portalkind.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -319,7 +320,7 @@ MenuPopup portal()
                 {.caption = "Portalverbindungen anzeigen", .action = MenuAction::form("dsfPortal")},
                 separator(),
                 {.caption = "\\<Zertifikat zuordnen",
-                 .skip = [] { return portalProcedure() != u"KITAPLANER"; },
+                 .skip = [] { return portalKindOf(portalProcedure()) != PortalKind::DivaPlaner; },
                  .action = MenuAction::form("frmPortalZertifikat")},
             }};
 }

@@ -9,9 +9,11 @@
 #include "data/clientschema.h"
 #include "data/session.h"
 #include "data/sqliteconnection.h"
+#include "portals/connprofile.h"
 #include "program/forms/programroot.h"
 #include "program/menu/commands.h"
 #include "program/menu/forms/apptoolbar.h"
+#include "program/menu/forms/mainmenu.h"
 #include "program/menu/forms/menuinstall.h"
 #include "program/xapplkita.h"
 #include "support/atmainwindow.h"
@@ -27,6 +29,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QMainWindow>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -251,6 +254,63 @@ TEST_F(ClientLogin, TheToolbarsAreaChoiceActivatesTheChosenArea)
     EXPECT_EQ(shown, (QStringList{"Gesamte Einrichtung", "", "Hort", "Krippe", "Gesamte Einrichtung"}));
     EXPECT_EQ(active, 7);
     EXPECT_EQ(bound, QStringLiteral("7"));
+}
+
+// The DORAZEDE bar and the portal menu follow the client that is activated: the client
+// with a DORAZEDE profile and the DivaPlaner portal shows the bar active and offers
+// "Zertifikat zuordnen", which opens the certificate form; the other client does not.
+TEST_F(ClientLogin, TheDorazedeBarAndTheCertificateEntryFollowTheClientChange)
+{
+    addGroup(QStringLiteral("A"));
+    addClient(1, QStringLiteral("SONNE"), QStringLiteral("Kita Sonnenschein"), 1);
+    addClient(2, QStringLiteral("REGEN"), QStringLiteral("Kita Regenbogen"), 1);
+    system(QStringLiteral(
+        "UPDATE sys.sysman SET klprofil = 'NORD', portalverf = 'KITAPLANER-NORD' WHERE mannr = 2"));
+    setDefault(1);
+    QStringList seen;
+    bool formOpened = false;
+    start([&] {
+        ConnectionProfile dz(QStringLiteral("DORAZEDE-NORD"));
+        dz.setSecret(1, QStringLiteral("dz-user"));
+        ASSERT_TRUE(dz.store());
+        ConnectionProfile dp(QStringLiteral("KITAPLANER-NORD"));
+        dp.setSecret(1, QStringLiteral("https://127.0.0.1"));
+        ASSERT_TRUE(dp.store());
+        xapptoolbar *toolbar = programToolbar();
+        ASSERT_NE(toolbar, nullptr);
+        const auto certificateEntry = []() -> QAction * {
+            QMenu *portal = programMainMenu()->popup(QStringLiteral("portal"));
+            if (!portal)
+                return nullptr;
+            programMainMenu()->refresh(portal);
+            for (QAction *a : portal->actions())
+                if (a->text().remove(u'&') == u"Zertifikat zuordnen")
+                    return a;
+            return nullptr;
+        };
+        const auto note = [&] {
+            QAction *entry = certificateEntry();
+            seen << toolbar->button(QStringLiteral("cmdDORAZEDE"))->picture +
+                        (entry && entry->isEnabled() ? QStringLiteral(" Zertifikat") : QString());
+        };
+        // A client activated afresh on the same day asks nothing.
+        note();
+        choose(QStringLiteral("Kita Regenbogen"));
+        commandRegistry().run(QStringLiteral("changemandant"));
+        note();
+        whenModalTitled(QStringLiteral("Zertifikat zur Anbindung an DivaPlaner"), [&](QWidget *w) {
+            formOpened = true;
+            clickButton(w, QStringLiteral("cmdSchliessen"));
+        });
+        if (QAction *entry = certificateEntry())
+            entry->trigger();
+        QApplication::processEvents();
+        choose(QStringLiteral("Kita Sonnenschein"));
+        commandRegistry().run(QStringLiteral("changemandant"));
+        note();
+    });
+    EXPECT_EQ(seen, (QStringList{"dorazede.bmp", "dorazede2.bmp Zertifikat", "dorazede.bmp"}));
+    EXPECT_TRUE(formOpened);
 }
 
 namespace {

@@ -279,9 +279,12 @@ TEST(MenuStructure, PortalBarsFollowThePortalOfTheOpenClient)
     menuServices().portalProcedure = [&portal] { return portal; };
     EXPECT_TRUE(bars(d, "datei").contains("Portal"));
     EXPECT_EQ(bars(d, "portal").first(), "Daten mit DivaPlaner abgleichen");
-    EXPECT_EQ(bars(d, "portal").last(), "!Zertifikat zuordnen");
-    portal = QStringLiteral("KitaPlaner");
+    // The certificate is DivaPlaner's alone: the entry is enabled for it and no other portal.
     EXPECT_EQ(bars(d, "portal").last(), "Zertifikat zuordnen");
+    for (const char *other : {"Kivan", "LittleBird", "KitaPlaner"}) {
+        portal = QString::fromLatin1(other);
+        EXPECT_EQ(bars(d, "portal").last(), "!Zertifikat zuordnen") << other;
+    }
 }
 
 TEST(MenuStructure, TheAssociationExportIsOfferedToTheFennbrueckRegionAndItsAssistantIsInstalled)

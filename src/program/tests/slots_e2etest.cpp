@@ -39,13 +39,11 @@ const QSet<QString> kLater = {
     // The local date test over every client, one of the SQL settings form's two checks
     // on local tables (not filed yet).
     "data.localDateTest",
-    // The parent-app controller (not filed yet).
-    "children.dorazedeActive",
+    // The parent-app controller: its child, guardian and group synchronisation, whose
+    // requests no specification gives (not filed yet).
     "children.dorazede",
     "children.dorazedeErzber",
-    // DORAZEDE's synchronisation of the groups (portal framework, not filed).
     "children.syncgruppen",
-    "program.setdorazede",
 };
 
 TEST(ProgramSlots, EveryHookIsInstalledOrNamedWithItsProvider)

@@ -214,7 +214,34 @@ public:
             makeTheMandate();
             payInTheOpenItems();
             closeEverything();
+            divaPlanerClient();
         });
+    }
+
+    // The client turns to DivaPlaner: the portal menu's certificate entry opens its form,
+    // and the child page's portal button reaches DivaPlaner's exchange, which says that
+    // the child has no link yet.
+    void divaPlanerClient()
+    {
+        ASSERT_TRUE(put(QStringLiteral("UPDATE %sysman SET portalverf = 'KITAPLANER' WHERE mannr = ?"),
+                        {Value(appContext().clientNumber())}));
+        ASSERT_TRUE(menuServices().setportal);
+        menuServices().setportal(QStringLiteral("KITAPLANER"));
+        bool certificate = false;
+        whenModalTitled(QStringLiteral("Zertifikat zur Anbindung an DivaPlaner"), [&](QWidget *w) {
+            certificate = true;
+            clickButton(w, QStringLiteral("cmdSchliessen"));
+        });
+        programMainMenu()->refresh(programMainMenu()->popup(QStringLiteral("portal")));
+        trigger(QStringLiteral("portal"), QStringLiteral("Zertifikat zuordnen"));
+        EXPECT_TRUE(certificate) << "Zertifikat zuordnen opened no form";
+        QWidget *form =
+            openFirstOf(QStringLiteral("Kinder"), QStringLiteral("dsfKinder"), QStringLiteral("frmkind"));
+        ASSERT_NE(form, nullptr);
+        prompter.expectMessage(QStringLiteral("Zu diesem Kind besteht keine Verknüpfung zum DivaPlaner!"));
+        clickButton(control<QWidget>(form, QStringLiteral("emKind")), QStringLiteral("cmdPortal"));
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+        closeEverything();
     }
 
 private:

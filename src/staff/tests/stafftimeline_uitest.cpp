@@ -98,7 +98,7 @@ TEST_F(StaffTimeline, TwoEmploymentsInARowShowTheirMonthlyHours)
     } want[] = {
         {"1",
          "Huber, Eva",
-         {"01.01.-31.08. 30 Std. AN12", "05.02.-09.02.  TE1", "01.09.-31.12. 20 Std. AN11"}},
+         {"01.01.-31.08. 30 Std. AN12", "01.09.-31.12. 20 Std. AN11", "05.02.-09.02.  TE1"}},
         {"", "", months(20, 30)},
         {"2", "Maier, Lena", {"01.09.-31.08. 25 Std. AN13"}},
         {"", "", months(25, 25)},
@@ -125,7 +125,7 @@ TEST_F(StaffTimeline, TwoEmploymentsInARowShowTheirMonthlyHours)
     EXPECT_EQ(f.smAnstellungen.gettooltip(QStringLiteral("AN12")),
               QStringLiteral("Anstellung ab 01.01.2024 mit 30,00 Stunden als Erzieher/in\rLeitung"));
     EXPECT_EQ(f.smAnstellungen.gettooltip(QStringLiteral("TE1")),
-              QStringLiteral("Fehlzeit vom 05.02.2024 bis zum 09.02.2024, Krank"));
+              QStringLiteral("Krank vom 05.02.2024 bis 09.02.2024"));
     EXPECT_EQ(f.smAnstellungen.gettooltip(QStringLiteral("F")), QStringLiteral("Förderung"));
     // The months without funding are named as the overview names them.
     const QString fewerDays =
@@ -169,6 +169,65 @@ TEST_F(StaffTimeline, TwoEmploymentsInARowShowTheirMonthlyHours)
     QTest::mouseClick(f.optMonatswerte, Qt::LeftButton);
     EXPECT_EQ(m.rows.size(), 4);
     EXPECT_EQ(texts(m, 1), months(20, 30));
+}
+
+// Absences are drawn once per staff member over the year, whatever the employments: one
+// across the gap between two employments is one bar, one outside every employment is
+// drawn too, one that begins before the year is cut at its start; the tool tips name the
+// kind and the absence's own days.
+TEST_F(StaffTimeline, AbsencesAreDrawnOnceOverTheYear)
+{
+    for (const char *sql : {
+             "INSERT INTO main.adressen (adrnr, name, vorname, fname, mitarb, aktiv) VALUES "
+             "(7, 'Kern', 'Ida', 'Kern, Ida', 1, 1)",
+             "INSERT INTO main.mitarb (adrnr, eintrdatum, mabid) VALUES (7, '2019-01-01', 3)",
+             "INSERT INTO main.anstell (idnr, adrnr, beginndat, enddat, qualifik, arbzeit, bemerk) VALUES "
+             "(21, 7, '2023-09-01', '2023-10-31', 'A', 200000, ''), (22, 7, '2024-03-01', '', 'A', 200000, "
+             "'')",
+         })
+        ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql;
+    const struct
+    {
+        QDate from, to;
+        const char *typ;
+    } absences[] = {{QDate(2023, 10, 30), QDate(2024, 3, 4), "K"},
+                    {QDate(2023, 12, 4), QDate(2023, 12, 8), "U"},
+                    {QDate(2023, 8, 20), QDate(2023, 9, 10), "U"},
+                    {QDate(2024, 6, 3), QDate(), "F"}};
+    for (const auto &a : absences)
+        addRecord(QStringLiteral("te"), {{QStringLiteral("adrnr"), Value(7)},
+                                         {QStringLiteral("beginndat"), Value(a.from)},
+                                         {QStringLiteral("enddat"), Value(a.to)},
+                                         {QStringLiteral("typ"), Value(QString::fromLatin1(a.typ))},
+                                         {QStringLiteral("ganztag"), Value(true)},
+                                         {QStringLiteral("fehlzeit"), Value(true)}});
+    frmshowanstellungsuebersicht f;
+    f.resize(1300, 400);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    clickButton(&f, QStringLiteral("cmdMode")); // the Didi year 2023/2024
+    const StaffScheduleModel &m = f.smAnstellungen.model;
+    int row = 0;
+    for (int r = 0; r < m.rows.size(); ++r)
+        if (m.rows[r].name == u"Kern, Ida")
+            row = r + 1;
+    ASSERT_GT(row, 0);
+    QStringList bars = texts(m, row);
+    bars.sort();
+    QStringList want = {"01.03.-31.08. 20 Std. AN22", "01.09.-10.09.  TE5", "01.09.-31.10. 20 Std. AN21",
+                        "03.06.-03.06.  TE6",         "04.12.-08.12.  TE4", "30.10.-04.03.  TE3"};
+    want.sort();
+    EXPECT_EQ(bars, want);
+    // Huber's absence lies in one of her employments, drawn once as before.
+    EXPECT_EQ(texts(m, 1).filter(QStringLiteral("TE1")).size(), 1);
+    const QPair<const char *, QString> tips[] = {
+        {"TE3", QStringLiteral("Krank vom 30.10.2023 bis 04.03.2024")},
+        {"TE4", QStringLiteral("Urlaub vom 04.12.2023 bis 08.12.2023")},
+        {"TE5", QStringLiteral("Urlaub vom 20.08.2023 bis 10.09.2023")},
+        {"TE6", QStringLiteral("Fortbildung am 03.06.2024")},
+    };
+    for (const auto &[key, tip] : tips)
+        EXPECT_EQ(f.smAnstellungen.gettooltip(QString::fromLatin1(key)), tip) << key;
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "support/widgets.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kita::test {
@@ -96,6 +98,42 @@ TEST_F(DivaPlanerChildForm, ASaveInTheChildFormMarksTheChildAndTheNextSyncSendsI
     for (int i = 5; i < 31; ++i) // no guardian: no guardian columns
         EXPECT_TRUE(cells.at(i).isEmpty()) << "column " << i + 1;
     EXPECT_EQ(typOf(kind), QStringLiteral("E"));
+}
+
+// The child page of a DivaPlaner client offers the portal: its button asks and sends the
+// linked child at once, and a double click on the name's label sends it without asking.
+TEST_F(DivaPlanerChildForm, ThePortalButtonAndTheNameLabelSendTheLinkedChild)
+{
+    const qint64 kind = addKind(QStringLiteral("Amsel"), QStringLiteral("Ida"), QDate(2021, 2, 4));
+    ASSERT_TRUE(db().exec(
+        QStringLiteral(
+            "UPDATE kind SET substatus = 'V', geschlecht = 'w', anmdat = '2024-05-02' WHERE kindnr = ?"),
+        {Value(kind)}));
+    addBooking(kind, QDate(2025, 9, 1), QDate(), 5);
+    addLink(kind, QStringLiteral("E"), QStringLiteral("VER"), QStringLiteral("KP-7"),
+            QDateTime(QDate(2025, 9, 1), QTime(8, 0)), QStringLiteral("VER"));
+    openModule(QStringLiteral("frmKindModule"), {Value(kind)});
+    auto *button = qobject_cast<QPushButton *>(in("pgKind", "cmdPortal"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isHidden());
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Datenabgleich mit DivaPlaner"));
+
+    const int before = int(peerReceived(QStringLiteral("dp-import")).size());
+    prompter.expectQuestion(
+        QStringLiteral("Möchten Sie das Kind 'Ida Amsel' jetzt zum DivaPlaner übertragen?"), true);
+    prompter.expectProtocol();
+    clickButton(form, QStringLiteral("cmdPortal"));
+    QStringList received = peerReceived(QStringLiteral("dp-import"));
+    ASSERT_EQ(received.size(), before + 1);
+    EXPECT_TRUE(bytesOf(received.last()).contains("\"Ida\";\"Amsel\""));
+
+    prompter.expectProtocol();
+    QWidget *label = in("pgKind", "lblName");
+    ASSERT_NE(label, nullptr);
+    QTest::mouseDClick(label, Qt::LeftButton);
+    received = peerReceived(QStringLiteral("dp-import"));
+    ASSERT_EQ(received.size(), before + 2);
+    EXPECT_TRUE(bytesOf(received.last()).contains("\"Ida\";\"Amsel\""));
 }
 
 } // namespace

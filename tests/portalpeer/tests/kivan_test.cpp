@@ -120,6 +120,34 @@ TEST_F(Kivan, ListsArriveWithTheKeyInTheHeaderAndRecordTagsOnLinesOfTheirOwn)
     EXPECT_TRUE(QDir(tmp()).entryList({QStringLiteral("Send-*"), QStringLiteral("Error-*")}).isEmpty());
 }
 
+// Keys, passwords and children's data never go over plain HTTP: a stored "http://" server
+// is refused at the call and the plain peer sees nothing; an answer above the size limit
+// ends the call, drops what came and says why.
+TEST_F(Kivan, OnlyHttpsIsCalledAndAnAnswerIsBoundedInSize)
+{
+    const qsizetype plainBefore = peerRequests({QStringLiteral("plain")}).size();
+    profile(QStringLiteral("kv-key-1"), QStringLiteral("kita"), QStringLiteral("http://127.0.0.1"),
+            peerPort("plain"));
+    xwsconnectorkivan plain;
+    plain.cdestpath = tmp();
+    EXPECT_FALSE(plain.getfile(QStringLiteral("Bedarfsmeldung")));
+    EXPECT_TRUE(plain.creason.startsWith(QStringLiteral("Die Adresse 'http://127.0.0.1:")))
+        << plain.creason.toStdString();
+    EXPECT_TRUE(plain.creason.contains(QStringLiteral("ist keine HTTPS-Adresse")));
+    EXPECT_EQ(peerRequests({QStringLiteral("plain")}).size(), plainBefore);
+
+    ASSERT_TRUE(
+        sysini.set(QStringLiteral("Portal"), QStringLiteral("MaxAntwortMB"), Value(QStringLiteral("3"))));
+    profile(QStringLiteral("kv-key-1"), QStringLiteral("kita"), QStringLiteral("https://127.0.0.1"), -1,
+            QStringLiteral("/failhuge/"));
+    xwsconnectorkivan huge;
+    huge.cdestpath = tmp();
+    EXPECT_FALSE(huge.getfile(QStringLiteral("Betreuungsvertrag")));
+    EXPECT_EQ(huge.creason,
+              QStringLiteral("Die Antwort des Servers ist größer als 3 MB und wurde verworfen."));
+    EXPECT_TRUE(QDir(tmp()).entryList({QStringLiteral("KIVAN-*")}).isEmpty());
+}
+
 TEST_F(Kivan, ARecordTagWithAttributesIsSplitAllTheSame)
 {
     const QString text =

@@ -13,8 +13,10 @@
 #include "portals/kivanportal.h"
 #include "portals/portalhooks.h"
 #include "portals/tests/portalfixture.h"
+#include "portals/webservice.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -196,6 +198,49 @@ TEST_F(KivanExchange, ANewChildWithTwoBookingsGoesAsAContractAndItsChange)
     EXPECT_EQ(linkOf(k), QStringLiteral("X|AEN|") + number);
 }
 
+// The contract record of a new child is the record of its field list, whole: every element
+// in its order, a guardian with salutation and title and one without, a street split at
+// its first digit, texts escaped, lines separated by a carriage return.
+TEST_F(KivanExchange, TheContractRecordIsTheRecordOfItsFieldList)
+{
+    const qint64 k = child(QStringLiteral("Golden"));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE kind SET geschlecht = 'w' WHERE kindnr = ?"), {Value(k)}));
+    booking(k, QDate(2025, 11, 1), 4);
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE belegung SET behindert = 1, einschul = 'Z', migration = 0, "
+                                         "mittagvpfl = 1 WHERE kindnr = ?"),
+                          {Value(k)}));
+    const struct
+    {
+        const char *anrede, *titel, *vorname, *strasse, *plz, *ort, *relation;
+        bool alone;
+    } guardians[] = {{"frau Dr.", "Dr.", "Anna & Co", "Hauptstr. 12b", "84030", "Ergolding", "Mutter", true},
+                     {"", "", "Max", "Feldweg", "84028", "Landshut", "Vater", false}};
+    for (const auto &g : guardians) {
+        const qint64 adr =
+            addRecord(QStringLiteral("ad"), {{QStringLiteral("name"), Value(QStringLiteral("Brandl"))},
+                                             {QStringLiteral("vorname"), Value(QString::fromUtf8(g.vorname))},
+                                             {QStringLiteral("anrede"), Value(QString::fromUtf8(g.anrede))},
+                                             {QStringLiteral("titel"), Value(QString::fromUtf8(g.titel))},
+                                             {QStringLiteral("strasse"), Value(QString::fromUtf8(g.strasse))},
+                                             {QStringLiteral("plz"), Value(QString::fromUtf8(g.plz))},
+                                             {QStringLiteral("wohnort"), Value(QString::fromUtf8(g.ort))}});
+        addRecord(QStringLiteral("eb"), {{QStringLiteral("kindnr"), Value(k)},
+                                         {QStringLiteral("adrnr"), Value(adr)},
+                                         {QStringLiteral("erzber"), Value(true)},
+                                         {QStringLiteral("bezzukind"), Value(QString::fromUtf8(g.relation))},
+                                         {QStringLiteral("alleinerz"), Value(g.alone)}});
+    }
+    prompter
+        .expectQuestion(QStringLiteral("Möchten Sie das Kind 'Zoë Golden' jetzt zu KIVAN übertragen?"), true)
+        .expectProtocol();
+    ASSERT_TRUE(childrenHooks().portalExchange(QStringLiteral("synckind"), k));
+    const QStringList reqs = fresh();
+    ASSERT_FALSE(reqs.isEmpty());
+    EXPECT_EQ(lines(reqs).first(), QStringLiteral("POST /e2e/Betreuungsvertrag"));
+    EXPECT_EQ(body(reqs.first()),
+              QString::fromUtf8(bytesOf(QStringLiteral(KITA_TEST_DATA "/kivan-vertrag-neu.xml"))));
+}
+
 TEST_F(KivanExchange, StatusChangesReachKivanAtOnce)
 {
     // A contract draft signed, then given notice.
@@ -305,6 +350,137 @@ TEST_F(KivanExchange, ASynchronisationImportsTheDemandRegistrationsAndLinksTheCo
     log = protocol();
     EXPECT_EQ(log.count(QStringLiteral("ohne Änderung in KIVAN")), 2);
     EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM kind")), QStringLiteral("3"));
+}
+
+// A list that could not be fetched is not an empty list: the protocol names the reason in
+// German (a server error, a redirection, a cut answer, one above the size limit, a call
+// cancelled in its progress window), and an empty list says that there is nothing.
+TEST_F(KivanExchange, AFailedFetchIsToldFromAnEmptyListWithItsReason)
+{
+    ASSERT_TRUE(sysini.set(QStringLiteral("Portal"), QStringLiteral("ImportBedarfsmeldungen"),
+                           Value(QStringLiteral("0"))));
+    ASSERT_TRUE(
+        sysini.set(QStringLiteral("Portal"), QStringLiteral("MaxAntwortMB"), Value(QStringLiteral("2"))));
+    const QString failed = QStringLiteral(
+        "<p class=\"red\"><b>Die Betreuungsdaten konnten nicht von KIVAN abgerufen werden:</b> ");
+    struct Case
+    {
+        const char *tenant;
+        QString line;
+    } cases[] = {
+        {"fail500",
+         failed + QStringLiteral("Der Server meldet einen internen Fehler (HTTP-Status 500).</p>")},
+        {"failredirect",
+         failed + QStringLiteral("Der Server hat auf eine andere Adresse umgeleitet (HTTP-Status "
+                                 "302); es wurden keine Daten abgerufen.</p>")},
+        {"failcut",
+         failed + QStringLiteral("Die Verbindung zum Server brach ab, bevor die Antwort vollständig "
+                                 "war.")},
+        {"failhuge",
+         failed + QStringLiteral("Die Antwort des Servers ist größer als 2 MB und wurde verworfen.</p>")},
+        {"failsilent", failed + QStringLiteral("Der Abruf wurde abgebrochen.</p>")},
+        {"failempty", QStringLiteral("<p>Es stehen keine Betreuungsdaten zum Import bereit!</p>")},
+    };
+    // The progress window's cancel, pressed when a call has waited for two seconds.
+    int cancelled = 0;
+    QElapsedTimer waited;
+    setTransferWatcher([&](const QString &, qint64 received) {
+        if (received < 0 || !waited.isValid()) {
+            waited.start();
+            return true;
+        }
+        if (waited.elapsed() < 2000)
+            return true;
+        ++cancelled;
+        return false;
+    });
+    for (const Case &c : cases) {
+        ConnectionProfile p = ConnectionProfile::read(QStringLiteral("KIVAN-E2E"));
+        p.setField(3, QStringLiteral("/") + QString::fromLatin1(c.tenant) + u'/');
+        ASSERT_TRUE(p.store());
+        auto &kivan = dynamic_cast<boportalkivan &>(activePortal());
+        kivan.lexport = false;
+        prompter.expectProtocol();
+        kivan.sync(QString());
+        const QString log = protocol();
+        EXPECT_TRUE(log.contains(c.line)) << c.tenant << "\n" << log.toStdString();
+        EXPECT_EQ(log.contains(QStringLiteral("Es stehen keine Betreuungsdaten")), c.line.startsWith(u"<p>"))
+            << c.tenant;
+    }
+    setTransferWatcher(nullptr);
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM kind")), QStringLiteral("0"));
+}
+
+// A child whose guardian or booking cannot be written is not kept at all: the protocol
+// names what failed and shows none of the child's "importiert" lines.
+TEST_F(KivanExchange, AChildIsImportedWholeOrNotAtAll)
+{
+    ASSERT_TRUE(sysini.set(QStringLiteral("Portal"), QStringLiteral("ImportBetreuungsvertraege"),
+                           Value(QStringLiteral("0"))));
+    // Mia Huber's guardian and Ben Wagner's crèche booking are refused by the database.
+    ASSERT_TRUE(db().exec(QStringLiteral("CREATE TRIGGER main.noguardian BEFORE INSERT ON main.erzber "
+                                         "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("CREATE TRIGGER main.nocreche BEFORE INSERT ON main.belegung "
+                                 "WHEN NEW.bez = 'Kinderkrippe' BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    auto &kivan = dynamic_cast<boportalkivan &>(activePortal());
+    kivan.lexport = false;
+    prompter.expectProtocol();
+    kivan.sync(QString());
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM kind")), QStringLiteral("0"));
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM adressen")), QStringLiteral("0"));
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM portal")), QStringLiteral("0"));
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM portalm")), QStringLiteral("0"));
+    const QString log = protocol();
+    EXPECT_FALSE(log.contains(QStringLiteral("wurde importiert"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("wurde angelegt"))) << log.toStdString();
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("Kind Mia Huber konnte nicht gespeichert werden: die Bezugsperson "
+                                    "Anna Huber konnte nicht angelegt werden. Von diesem Kind wurde "
+                                    "nichts gespeichert.")))
+        << log.toStdString();
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("konnte nicht gespeichert werden: die Buchung ab 01.09.2025 konnte "
+                                    "nicht angelegt werden. Von diesem Kind wurde nichts gespeichert.")))
+        << log.toStdString();
+}
+
+// A child whose second booking KIVAN refuses with a server error stays marked: the next
+// run sends its records again, as changes of the contract the first one made.
+TEST_F(KivanExchange, AChildIsMarkedExportedOnlyWhenAllItsBookingsWereTaken)
+{
+    const qint64 k = child(QStringLiteral("Einmal500"));
+    booking(k, QDate(2025, 11, 1), 4);
+    booking(k, QDate(2026, 9, 1), 2);
+    prompter
+        .expectQuestion(QStringLiteral("Möchten Sie das Kind 'Zoë Einmal500' jetzt zu KIVAN übertragen?"),
+                        true)
+        .expectProtocol();
+    ASSERT_TRUE(childrenHooks().portalExchange(QStringLiteral("synckind"), k));
+    const QString number = one(QStringLiteral("SELECT trim(extid) FROM portal WHERE kindnr = ?"), {Value(k)});
+    ASSERT_TRUE(number.startsWith(QStringLiteral("KV-V-")));
+    EXPECT_EQ(lines(fresh()),
+              QStringList({QStringLiteral("POST /e2e/Betreuungsvertrag"),
+                           QStringLiteral("POST /e2e/Betreuungsvertrag/unterschreiben/") + number,
+                           QStringLiteral("POST /e2e/Betreuungsvertrag/aenderung")}));
+    EXPECT_EQ(linkOf(k), QStringLiteral("X|AEN|") + number);
+    EXPECT_TRUE(protocol().contains(QStringLiteral("bleibt zur Übertragung an KIVAN markiert")));
+
+    auto &kivan = dynamic_cast<boportalkivan &>(activePortal());
+    kivan.limport = false;
+    prompter.expectProtocol();
+    kivan.sync(QString());
+    const QStringList again = fresh();
+    EXPECT_EQ(lines(again),
+              QStringList({QStringLiteral("POST /e2e/Betreuungsvertrag/aenderung"),
+                           QStringLiteral("POST /e2e/Betreuungsvertrag/unterschreiben/") + number,
+                           QStringLiteral("POST /e2e/Betreuungsvertrag/aenderung"),
+                           QStringLiteral("POST /e2e/Betreuungsvertrag/unterschreiben/") + number}));
+    ASSERT_EQ(again.size(), 4);
+    EXPECT_TRUE(body(again.at(2)).contains(QStringLiteral("<Betreuungsdauer>3</Betreuungsdauer>")));
+    EXPECT_EQ(linkOf(k).section(u'|', 0, 0), QStringLiteral("E"));
+    EXPECT_EQ(linkOf(k).section(u'|', 2), number);
 }
 
 TEST_F(KivanExchange, TheInitialTransferSendsTheChildrenInCareWithoutANumber)

@@ -150,6 +150,7 @@ TEST_F(LittleBird, NoContractsIsNoErrorAndAnErrorAnswerGivesItsEntryText)
         EXPECT_FALSE(w.getfile());
         EXPECT_EQ(w.cnachricht, QStringLiteral("Es stehen keine Vertragsdaten zum Donload bereit!"));
         EXPECT_TRUE(w.cerror.isEmpty());
+        EXPECT_TRUE(w.creason.isEmpty()) << "no contracts is no failure";
     }
     ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.sysman SET portalid = 'LB-ERR'")));
     xwsconnectorlittlebird w;
@@ -159,6 +160,7 @@ TEST_F(LittleBird, NoContractsIsNoErrorAndAnErrorAnswerGivesItsEntryText)
         w.cnachricht,
         QStringLiteral("Übertragung fehlgeschlagen! (StatusCode: 500) Interner Fehler bei der Verarbeitung"));
     EXPECT_TRUE(w.cerror.startsWith(QStringLiteral("Response-StatusCode: 500\n")));
+    EXPECT_EQ(w.creason, QStringLiteral("Der Server meldet einen internen Fehler (HTTP-Status 500)."));
     EXPECT_TRUE(QDir(tmp()).entryList({QStringLiteral("LBWS-*")}).isEmpty());
 }
 

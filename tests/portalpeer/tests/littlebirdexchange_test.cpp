@@ -184,6 +184,47 @@ TEST_F(LittleBirdExchange, ASyncUploadsTheMarkedChildrenAndFollowsTheTicketToDon
         << action.toStdString();
 }
 
+// The file of an export is the DATATRANSFER document of its field list, whole: a child with
+// every field filled, its first two of three guardians (one with every field, one with
+// hardly any) and its one booking of two that is not left out.
+TEST_F(LittleBirdExchange, TheExportFileIsTheDocumentOfItsFieldList)
+{
+    const Value child(anna);
+    for (const char *sql :
+         {"UPDATE kind SET anldat = '2024-05-02 09:30:00', kindid = 417, gebort = 'Passau', strasse = 'Am "
+          "Bach 3', "
+          "lkz = 'D', ortsteil = 'Achdorf', telefon = '0871 12', konfess = 'rk', staatsang = '001', "
+          "doppstaat = "
+          "'163', geschlecht = 'w', sprache = ';deutsch;türkisch;', wlnotiz = 'Notiz & \"mehr\" <bitte> "
+          "O''Neill', anzgeschw = 1 WHERE kindnr = ?",
+          "UPDATE portal SET extid = 'LB12-V7', portalid = 'P-900' WHERE kindnr = ?",
+          "UPDATE belegung SET zeiten = ' 07:30|13:30 ', migration = 1, mittagvpfl = 1 WHERE kindnr = ? AND "
+          "belvon = '2024-09-01'",
+          "INSERT INTO gruki (gknr, kindnr, grunr, gkvon, typ) VALUES (90, ?, 3, '2024-09-01', '1')",
+          "UPDATE erzber SET alleinerz = 1 WHERE kindnr = ? AND adrnr = (SELECT adrnr FROM adressen WHERE "
+          "vorname = 'Eva')"})
+        ASSERT_TRUE(db().exec(QString::fromUtf8(sql), {child})) << sql;
+    for (const char *sql :
+         {"INSERT INTO gruppe (grunr, bez, typ) VALUES (3, 'Bären', '1')",
+          "UPDATE adressen SET anrede = 'Frau', strasse = 'Am Bach 3', lkz = 'D', plz = '84028', wohnort = "
+          "'Landshut', ortsteil = 'Achdorf', telefon = '0871 12', telnum = '0871 99|0171 1', email = "
+          "'eva@example.org', konfess = 'ev', herkunft = '001', staatsang = '001', gebdatum = '1990-07-15' "
+          "WHERE vorname = 'Eva'",
+          "UPDATE adressen SET anrede = '', strasse = '', lkz = '', plz = '', wohnort = '', ortsteil = '', "
+          "telefon = '', telnum = '', email = '', konfess = '', herkunft = '', staatsang = '' WHERE vorname "
+          "= 'Max'"})
+        ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql;
+    auto *lb = dynamic_cast<boportallittlebird *>(&activePortal());
+    ASSERT_NE(lb, nullptr);
+    lb->limport = false;
+    prompter.expectProtocol();
+    lb->sync(QString());
+    const QStringList files = exported();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(QString::fromUtf8(bytesOf(QDir(exportFolder()).filePath(files.first()))),
+              QString::fromUtf8(bytesOf(QStringLiteral(KITA_TEST_DATA "/littlebird-export.xml"))));
+}
+
 TEST_F(LittleBirdExchange, AFailedUploadLeavesTheChildrenMarkedForTheNextRun)
 {
     profile(QStringLiteral("fail-e2e"));
@@ -259,19 +300,33 @@ TEST_F(LittleBirdExchange, AnImportCreatesNewChildrenAndLinksKnownOnes)
         lb->endlog();
         return protocol();
     };
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO main.gruppe (grunr, bez, typ) VALUES (3, 'Bären', '1')")));
     const QString first = run();
     EXPECT_TRUE(first.contains(QStringLiteral("Jörg")));
+    // The new child lands in the group the file names, as its main group from its admission;
+    // a group the client does not have is named in the protocol, and the child comes without.
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT k.name || '|' || x.grunr || '|' || x.gkvon || '|' || x.typ FROM gruki x "
+                            "JOIN kind k ON k.kindnr = x.kindnr ORDER BY k.name")),
+        QStringList{QStringLiteral("Müller|3|2025-09-01|1")});
+    EXPECT_TRUE(first.contains(QStringLiteral(
+        "<br>- Zuordnung zu Gruppe 'Igel' konnte nicht angelegt werden (Gruppe nicht vorhanden!).")))
+        << first.toStdString();
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM kind WHERE name = 'Ost'")), QStringLiteral("1"));
     const QString joerg = one(QStringLiteral("SELECT kindnr FROM kind WHERE name = 'Müller'"));
     ASSERT_FALSE(joerg.isEmpty());
     EXPECT_EQ(one(QStringLiteral("SELECT trim(typ) || '|' || trim(extid) FROM portal WHERE kindnr = ?"),
                   {Value(joerg)}),
               QStringLiteral("I|LB77-V1"));
-    EXPECT_EQ(
-        rows(QStringLiteral(
-                 "SELECT a.vorname || '|' || coalesce(a.telnum, '') || '|' || e.bezzukind FROM erzber e "
-                 "JOIN adressen a ON a.adrnr = e.adrnr WHERE e.kindnr = ? ORDER BY e.idnr"),
-             {Value(joerg)}),
-        (QStringList{QStringLiteral("Eva||0171 1|Mutter"), QStringLiteral("Tom & Co||Vater")}));
+    EXPECT_EQ(rows(QStringLiteral(
+                       "SELECT a.vorname || '|' || coalesce(a.telnum, '') || '|' || e.bezzukind || '|' || "
+                       "e.alleinerz FROM erzber e JOIN adressen a ON a.adrnr = e.adrnr WHERE e.kindnr = ? "
+                       "ORDER BY e.idnr"),
+                   {Value(joerg)}),
+              (QStringList{QStringLiteral("Eva||0171 1|Mutter|1"), QStringLiteral("Tom & Co||Vater|0"),
+                           QStringLiteral("Rosa||Mutter|1")}))
+        << "every guardian of the file, each with its own single-parent flag";
     EXPECT_EQ(one(QStringLiteral(
                       "SELECT buzeitkat || '|' || zeitkat || '|' || zeiten FROM belegung WHERE kindnr = ?"),
                   {Value(joerg)}),
@@ -289,6 +344,32 @@ TEST_F(LittleBirdExchange, AnImportCreatesNewChildrenAndLinksKnownOnes)
     const QString second = run();
     EXPECT_TRUE(second.contains(QStringLiteral("ohne Änderung"))) << second.toStdString();
     EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM kind WHERE name = 'Müller'")), QStringLiteral("1"));
+}
+
+// A facility without contracts has nothing to import; a server error is named as such.
+TEST_F(LittleBirdExchange, AFailedFetchIsToldFromNoContracts)
+{
+    auto *lb = dynamic_cast<boportallittlebird *>(&activePortal());
+    ASSERT_NE(lb, nullptr);
+    const auto run = [&](const char *institute) {
+        EXPECT_TRUE(db().exec(QStringLiteral("UPDATE sys.sysman SET portalid = ?"),
+                              {Value(QString::fromLatin1(institute))}));
+        prompter.expectProtocol();
+        lb->startlog();
+        lb->import();
+        lb->endlog();
+        return protocol();
+    };
+    const QString none = run("LB-NONE");
+    EXPECT_TRUE(none.contains(QStringLiteral("<p>Es stehen keine Daten zum Import bereit!</p>")));
+    EXPECT_FALSE(none.contains(QStringLiteral("konnten nicht")));
+    const QString failed = run("LB-ERR");
+    EXPECT_TRUE(
+        failed.contains(QStringLiteral("<p class=\"red\"><b>Die Vertragsdaten konnten nicht von LittleBird "
+                                       "abgerufen werden:</b> Der Server meldet einen internen Fehler "
+                                       "(HTTP-Status 500).</p>")))
+        << failed.toStdString();
+    EXPECT_FALSE(failed.contains(QStringLiteral("Es stehen keine Daten")));
 }
 
 TEST_F(LittleBirdExchange, OnlyAChangeOfTheChildRecordMarksIt)

@@ -9,6 +9,7 @@
 #include "users/xuser.h"
 #include "util/messages.h"
 #include "util/options.h"
+#include "util/portalkind.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -282,7 +283,7 @@ void xapptoolbar::setportal()
     const QString name = portalName();
     b->ccaption = name;
     b->setToolTip(QStringLiteral("Datenabgleich mit ") + name);
-    b->ncaptionwidth = name.compare(QStringLiteral("Kivan"), Qt::CaseInsensitive) == 0
+    b->ncaptionwidth = portalKindOf(name) == PortalKind::Kivan
                            ? 65
                            : std::max(24, b->fontMetrics().horizontalAdvance(name) + 34);
 }
