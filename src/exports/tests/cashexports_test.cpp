@@ -267,6 +267,26 @@ TEST_F(CashExports, AbDataWritesOneLinePerVoucherAndPayerWithTheVouchersSum)
     }
 }
 
+TEST_F(CashExports, AbDataReducesTheChildsNameToBaseLettersAndSingleBlanks)
+{
+    const struct
+    {
+        const char *name, *field;
+    } cases[] = {
+        {"Öztürk & Weiß Zoë", "Oeztuerk Weiss Zoe Geb:02.01.22"},
+        {" Łukasz-Çelik,  Renée ", "LukaszCelik Renee Geb:02.01.22"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(db().exec(QStringLiteral("UPDATE temp.curbab SET kindname = ? WHERE belegnr = 3"),
+                              {Value(QString::fromUtf8(c.name))}));
+        exportRun("ABDATA");
+        ASSERT_TRUE(result);
+        const QList<QByteArray> lines = file(QStringLiteral("SSSOLL-0326-4711.DAT")).split('\n');
+        ASSERT_GE(lines.size(), 1);
+        EXPECT_EQ(lines.at(0).split('#').at(15), QByteArray(c.field)) << c.name;
+    }
+}
+
 TEST_F(CashExports, AbDataPutsYouthOfficeSharesOnTheMainPayerWithJaAufBz)
 {
     setting("JAAufBZ", Value(true));
