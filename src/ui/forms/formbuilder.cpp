@@ -5,6 +5,7 @@
 #include "util/messages.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
@@ -31,7 +32,36 @@ QString labelName(const QString &control)
     return QStringLiteral("lbl") + (prefixed ? control.mid(3) : control);
 }
 
+class CaptionFollower : public QObject
+{
+public:
+    CaptionFollower(QWidget *field, QWidget *caption) : QObject(caption), m_caption(caption)
+    {
+        field->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::HideToParent)
+            m_caption->hide();
+        else if (e->type() == QEvent::ShowToParent)
+            m_caption->show();
+        return false;
+    }
+
+private:
+    QWidget *m_caption;
+};
+
 } // namespace
+
+void captionFollows(QWidget *field, QWidget *caption)
+{
+    if (!field || !caption)
+        return;
+    new CaptionFollower(field, caption);
+    if (field->isHidden() && field->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        caption->hide();
+}
 
 QList<xbutton *> addButtonRow(QBoxLayout *layout, QWidget *parent, const QList<ButtonDef> &defs,
                               ButtonRowShape shape)
@@ -178,6 +208,7 @@ void FormBuilder::place(const QString &caption, QWidget *w)
         l->setObjectName(labelName(w->objectName()));
         l->setBuddy(w);
         m_grid->addWidget(l, m_row, m_col);
+        captionFollows(w, l);
     }
     m_grid->addWidget(w, m_row++, m_col + 1);
 }
