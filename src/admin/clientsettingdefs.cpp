@@ -10,16 +10,14 @@ const ClientSettingDefs &clientSettingDefs()
 {
     using St = SettingStore;
     using Ty = SettingType;
-    const QString def = QStringLiteral("DEF"), btr = QStringLiteral("Beitrag");
+    const QString def = QStringLiteral("DEF");
     // The fee switches that the dialog reads are rows of the fee store's table.
     const ExportSettingDefs &fee = exportSettingDefs();
     // clang-format off
     static const ClientSettingDefs d{
         setting("txtPrio", St::Client, def, "WLPRIORITAETEN", "Wartelistenprioritäten", Ty::Text, ""),
         setting("txtExportPfad", St::Client, def, "BV-EXPORT-PFAD", "Export in Ordner", Ty::Text, ""),
-        setting("txtE4", St::Group, btr, "PKNrFirst", "PK-Nummer - Von", Ty::Number, 0),
-        setting("txtE5", St::Group, btr, "PKNrLast", "PK-Nummer - Bis", Ty::Number, 0),
-        setting("txtE6", St::Group, btr, "PKNrNext", "Nächste PK-Nr.", Ty::Number, 0),
+        fee.pknrfirst, fee.pknrlast, fee.pknrnext,
         fee.debitorennrzusatz, fee.debitorennrstellen, fee.debitornummernglobal, fee.belegnrjemandant, fee.belegnrprojahr,
     };
     // clang-format on

@@ -5,6 +5,7 @@
 #include "fees/calcbbelege.h"
 #include "fees/feesettings.h"
 #include "fees/jugendamtprovider.h"
+#include "funding/kibigwebxml.h"
 #include "util/escape.h"
 #include "util/messages.h"
 #include "util/strings.h"
@@ -22,42 +23,6 @@ const SettingDef &buchungstextformat()
                                         QStringLiteral("BuchungstextFormat"), QStringLiteral("Buchungstext"),
                                         SettingType::Text, QStringLiteral("Elternbeiträge Monat: [BP]"));
     return d;
-}
-
-// Letters, digits and blanks; umlauts written out, every other character dropped.
-QString reducedName(const QString &name)
-{
-    QString out;
-    for (QChar c : name.trimmed()) {
-        switch (c.unicode()) {
-        case u'Ä':
-            out += QStringLiteral("Ae");
-            continue;
-        case u'Ö':
-            out += QStringLiteral("Oe");
-            continue;
-        case u'Ü':
-            out += QStringLiteral("Ue");
-            continue;
-        case u'ä':
-            out += QStringLiteral("ae");
-            continue;
-        case u'ö':
-            out += QStringLiteral("oe");
-            continue;
-        case u'ü':
-            out += QStringLiteral("ue");
-            continue;
-        case u'ß':
-            out += QStringLiteral("ss");
-            continue;
-        default:
-            break;
-        }
-        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u' ')
-            out += c;
-    }
-    return out;
 }
 
 } // namespace
@@ -203,7 +168,9 @@ void bobeabdata::writebuchung(qint64 fadnr, qint64 objnr, const QString &bart, M
                              ? QString::number(ocalcbeitrag->parameters.daktivdate.year())
                              : QString();
     const QDate faellig = ocalcbeitrag ? ocalcbeitrag->parameters.dfaelligdate : QDate();
-    QString name = reducedName(kindname);
+    // Letters, digits and single blanks, as the state portal's file takes names: a letter
+    // with an accent keeps its base letter rather than vanish from the name.
+    QString name = kibigReducedName(kindname);
     if (gebdatum.isValid())
         name += QStringLiteral(" Geb:") + gebdatum.toString(QStringLiteral("dd.MM.yy"));
     QStringList f(22);

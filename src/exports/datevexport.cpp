@@ -102,6 +102,13 @@ QString quoted(const QString &t)
     return u'"' + t + u'"';
 }
 
+// DATEV's accounts are numbers: digits only.
+bool isAccountNumber(const QString &konto)
+{
+    return !konto.isEmpty() &&
+           std::all_of(konto.cbegin(), konto.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 } // namespace
 
 bobedatev::bobedatev() = default;
@@ -214,7 +221,70 @@ QString bobedatev::validateexportpar()
         out << QStringLiteral("Es ist keine Buchhaltungs-Mandantennummer eingetragen.");
     if (cberaternr.isEmpty())
         out << QStringLiteral("Es ist keine Beraternummer eingetragen.");
+    // DATEV's import refuses every row whose Konto or Gegenkonto is not a number: an account
+    // text that would give one stops the export before a number is drawn.
+    const auto account = [&out](const QString &konto, const QString &where) {
+        if (!konto.isEmpty() && !isAccountNumber(konto))
+            out << QStringLiteral("Das Konto '") + konto + QStringLiteral("' ") + where +
+                       QStringLiteral(" ist keine Kontonummer.");
+    };
+    // The account and the external payers' account of an account text ("account/cost
+    // centre/external account/prefix").
+    const auto accounts = [&account](const QString &text, const QString &where) {
+        const QString t = text.trimmed();
+        account(GetParam(t, 1, QStringLiteral("/")).trimmed(), where);
+        if (t.contains(u'/'))
+            account(GetParam(t, 3, QStringLiteral("/")).trimmed(), where);
+    };
+    account(clskonto, QStringLiteral("im Mandantenparameter 'LS-Verrechnungskonto'"));
+    if (!cdebitorennrpostfix.isEmpty() && !isAccountNumber(cdebitorennrpostfix))
+        out << QStringLiteral("Der Mandantenparameter 'DebitorenNr-Zusatz' '") + cdebitorennrpostfix +
+                   QStringLiteral("' ist keine Zahl.");
+    bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
+    QueryResult rows;
+    if (!ba || !readcursorrows(rows))
+        return out.join(u'\r');
+    // The fee types the run books, each once, and whether it books the youth office's sum.
+    QList<qint64> used;
+    bool youthOfficeSum = false;
+    for (int i = 0; i < rows.size(); ++i) {
+        const auto money = [&](const char *c) { return rows.value(i, QString::fromLatin1(c)).toMoney(); };
+        const bool payers =
+            !money("betragbz").isZero() || !money("betragabz").isZero() || !money("betragwbz").isZero();
+        const bool youthOffice = !money("betragja").isZero() && ocalcbeitrag->ljaausgeben;
+        const qint64 bartnr = rows.value(i, QStringLiteral("bartnr")).toInt();
+        if (bartnr > 0 && (payers || (youthOffice && ljaeinzelbuchungen)) && !used.contains(bartnr))
+            used << bartnr;
+        youthOfficeSum = youthOfficeSum || (youthOffice && !ljaeinzelbuchungen);
+    }
+    for (qint64 bartnr : std::as_const(used)) {
+        QString name;
+        for (const bobarten::FeeType &f : ba->feeTypes())
+            if (f.bartnr == bartnr)
+                name = f.bez.trimmed();
+        accounts(ba->getbartkst(bartnr), QStringLiteral("der Beitragsart '") + name + u'\'');
+    }
+    if (youthOfficeSum) {
+        const QString own = extmanparItem(2);
+        if (!own.isEmpty())
+            accounts(own, QStringLiteral("im Mandantenparameter 'Kostenstelle Jugendamt'"));
+        else
+            accounts(ba->getbartkst(QStringLiteral("JA")), QStringLiteral("der Jugendamtsbeiträge"));
+    }
     return out.join(u'\r');
+}
+
+QString bobedatev::validatedebitorhint(qint64 fadnr) const
+{
+    // Personal accounts are one digit longer than the G/L accounts of the account length:
+    // a debtor number of another length is booked by DATEV as something else.
+    const QString konto = formatdebitorennr(fadnr);
+    if (konto.size() == nsachkontenlaenge + 1)
+        return QString();
+    return QStringLiteral("Die Debitorennummer ") + konto +
+           QStringLiteral(" ist kein Personenkonto: bei der Sachkontenlänge ") +
+           QString::number(nsachkontenlaenge) + QStringLiteral(" haben Personenkonten ") +
+           QString::number(nsachkontenlaenge + 1) + QStringLiteral(" Stellen");
 }
 
 QString bobedatev::setfield(const QString &text, int n)

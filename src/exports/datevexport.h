@@ -69,7 +69,9 @@ public:
     QString cmandfilename;
 
     bool Init() override;
+    // The client's numbers, and every account the run books that DATEV would refuse.
     QString validateexportpar() override;
+    QString validatedebitorhint(qint64 fadnr) const override;
 
     bool preparebelegnummer();
     bool writebeleg() override;

@@ -13,6 +13,8 @@
 #include "util/moneytext.h"
 #include "util/params.h"
 
+#include <QRegularExpression>
+
 namespace kita {
 
 namespace {
@@ -47,6 +49,20 @@ QString longDate(const QDate &d)
 }
 
 } // namespace
+
+QString bobegeteco::youthofficebelegnr(qint64 belegnr)
+{
+    // The youth office's booking of a voucher carries the voucher's number with a mark of
+    // its own, so that the accounting system keeps it apart from the payer's. The system
+    // takes eight characters: from seven digits on the mark is "J" alone; a number of eight
+    // digits leaves room for no mark and is refused by the booking.
+    const QString digits = QString::number(belegnr);
+    const QString full = QStringLiteral("JA") + digits;
+    if (full.size() <= kBelegNrLength)
+        return full;
+    const QString shortMark = u'J' + digits;
+    return shortMark.size() <= kBelegNrLength ? shortMark : full;
+}
 
 bobegeteco::bobegeteco()
 {
@@ -274,8 +290,7 @@ bool bobegeteco::writebeleg()
     const qint64 fadnr = ljaaufbz ? bzfadnr : ja->getfadnr();
     if (fadnr <= 0)
         return true;
-    const QString belegnr =
-        QStringLiteral("JA") + QString::number(odsbp.value(QStringLiteral("extbelegnr")).toInt());
+    const QString belegnr = youthofficebelegnr(odsbp.value(QStringLiteral("extbelegnr")).toInt());
     for (int pos = 1; pos <= nposcount; ++pos)
         if (!writebuchung(pos, Payer::Ja, QStringLiteral("G"), fadnr,
                           field(odsbp, QStringLiteral("kindname")), ja->getname().trimmed(), belegnr, true,
@@ -293,7 +308,9 @@ QString bobegeteco::transformbuinfo(const QString &pattern, qint64 fadnr, const 
         {QStringLiteral("[BN]"),
          [&] {
              const qint64 n =
-                 lcreatebelegnr ? QString(belegnr).remove(QStringLiteral("JA")).toLongLong() : nnextbelegnr;
+                 lcreatebelegnr
+                     ? QString(belegnr).remove(QRegularExpression(QStringLiteral("\\D"))).toLongLong()
+                     : nnextbelegnr;
              return nbelegnrstellen > 0 ? QString::number(n).rightJustified(nbelegnrstellen, u'0')
                                         : QString::number(n);
          }},

@@ -33,6 +33,9 @@ public:
 
     // A value as the file takes it: cut to maxlen (when above 0), trimmed, escaped.
     static QString setfield(const QString &field, int maxlen);
+    // The voucher number of the youth office's bookings of a voucher: "JA" and the number,
+    // "J" and the number where "JA" would not fit.
+    static QString youthofficebelegnr(qint64 belegnr);
 
 protected:
     bool runexport(const QString &cmode) override;

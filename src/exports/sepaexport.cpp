@@ -81,6 +81,10 @@ bool bobesepa::openexport()
     }
     oLS->cverwzw1 = purpose;
     oLS->cverwzw2 = cverwzw2;
+    // The assistant offers "[DATE]" as the fees' due date: the payer reads the day the debit
+    // is due, not the day the rows were made.
+    if (dfaellig.isValid())
+        oLS->addvwzpar(QStringLiteral("[DATE]"), dfaellig.toString(QStringLiteral("dd.MM.yyyy")));
     oLS->addvwzpar(QStringLiteral("[MMJJ]"), ref.toString(QStringLiteral("MM-yyyy")));
     oLS->addvwzpar(QStringLiteral("[MMMJJJJ]"),
                    cnmonat(ref.month()) + u' ' + ref.toString(QStringLiteral("yyyy")));

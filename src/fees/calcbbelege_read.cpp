@@ -562,6 +562,14 @@ bool bocalcbbelege::loadbeleg(const BeitragsSatz &record)
 
 void bocalcbbelege::addbeleg(BeitragsSatz &record)
 {
+    // A child kept without its full name (older data, imported children) is still named in
+    // the run's checks, lists and files: by its name and first name, as the child's form
+    // writes the full name.
+    if (record.text(QStringLiteral("kindname")).isEmpty())
+        record.set(QStringLiteral("kindname"),
+                   Value(cwc(record.value(QStringLiteral("kiname")).toString().trimmed(),
+                             record.value(QStringLiteral("kivorname")).toString().trimmed())
+                             .toUpper()));
     const QString status = record.text(QStringLiteral("bstatus"));
     if (status == u"S" || (parameters.labrechnungsmodus && status == u"A"))
         return;

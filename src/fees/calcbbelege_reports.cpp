@@ -429,6 +429,12 @@ void bocalcbbelege::getexportstatusbericht(xlogfile &olog, bobeitragsexport &obe
             }
             if (obexport.lvalidateextern)
                 append(errors, obexport.validate(name, payer));
+            if (const qint64 fadnr = row.num(f("fadnr")); fadnr > 0) {
+                const QString hint = obexport.validatedebitorhint(fadnr);
+                if (!hint.isEmpty())
+                    append(hints, hint.toHtmlEscaped() + QStringLiteral(" (Kind: ") + child +
+                                      QStringLiteral("  BZ: ") + html(payer) + u')');
+            }
         }
 
         if (row.flag(QStringLiteral("jazahlt"))) {

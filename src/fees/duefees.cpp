@@ -18,6 +18,9 @@ namespace kita {
 namespace {
 
 const QString kList = QStringLiteral("curBAList");
+// The printed list of due fees: the list's lines with the amounts as amounts, so that a
+// spreadsheet made from the print sums them.
+const QString kListPrint = QStringLiteral("curBAListDruck");
 const QString kReport = QStringLiteral("curBRP");
 
 // The prepared append of whole rows to a cursor with the given columns.
@@ -68,12 +71,18 @@ int bocalcbbelege::getlistcursor(bool onlyWithMainPayer)
     if (!c)
         return 0;
     cursor::drop(*c, kList);
-    if (!cursor::createEmpty(
-            *c, kList,
-            {FieldDef{QStringLiteral("lfdnr"), u'C', 3}, FieldDef{QStringLiteral("kindname"), u'C', 40},
-             FieldDef{QStringLiteral("bzname"), u'C', 40}, FieldDef{QStringLiteral("jabetrag"), u'C', 20},
-             FieldDef{QStringLiteral("anzbetrag"), u'C', 20}, FieldDef{QStringLiteral("bzzahlart"), u'C', 3},
-             FieldDef{QStringLiteral("kindnr"), u'I'}}))
+    cursor::drop(*c, kListPrint);
+    const auto fields = [](QChar amount, int width) {
+        return QList<FieldDef>{FieldDef{QStringLiteral("lfdnr"), u'C', 3},
+                               FieldDef{QStringLiteral("kindname"), u'C', 40},
+                               FieldDef{QStringLiteral("bzname"), u'C', 40},
+                               FieldDef{QStringLiteral("jabetrag"), amount, width},
+                               FieldDef{QStringLiteral("anzbetrag"), amount, width},
+                               FieldDef{QStringLiteral("bzzahlart"), u'C', 3},
+                               FieldDef{QStringLiteral("kindnr"), u'I'}};
+    };
+    if (!cursor::createEmpty(*c, kList, fields(u'C', 20)) ||
+        !cursor::createEmpty(*c, kListPrint, fields(u'Y', 0)))
         return 0;
     QueryResult rows;
     if (!cursor::exists(*c, ccursorname) ||
@@ -83,22 +92,32 @@ int bocalcbbelege::getlistcursor(bool onlyWithMainPayer)
                       QStringLiteral(" ORDER BY kindname, kindnr, rowid"),
                   {}, rows))
         return 0;
-    RowWriter out(*c, kList,
-                  {QStringLiteral("lfdnr"), QStringLiteral("kindname"), QStringLiteral("bzname"),
-                   QStringLiteral("jabetrag"), QStringLiteral("anzbetrag"), QStringLiteral("bzzahlart"),
-                   QStringLiteral("kindnr")});
+    const QStringList columns{QStringLiteral("lfdnr"),     QStringLiteral("kindname"),
+                              QStringLiteral("bzname"),    QStringLiteral("jabetrag"),
+                              QStringLiteral("anzbetrag"), QStringLiteral("bzzahlart"),
+                              QStringLiteral("kindnr")};
+    RowWriter out(*c, kList, columns), print(*c, kListPrint, columns);
     int lines = 0;
     auto line = [&](int i, const QString &prefix, const Value &ja) {
         const auto v = [&](const QString &f) { return rows.value(i, f); };
-        out.write({{QStringLiteral("lfdnr"), Value(QString::number(++lines))},
-                   {QStringLiteral("kindname"), v(QStringLiteral("kindname"))},
-                   {QStringLiteral("bzname"), v(prefix + QStringLiteral("name"))},
-                   {QStringLiteral("jabetrag"), Value(YToLC(ja))},
-                   {QStringLiteral("anzbetrag"),
-                    Value(YToLC(v(QStringLiteral("sum") + prefix + QStringLiteral("betr"))))},
-                   {QStringLiteral("bzzahlart"),
-                    Value(getZABez(v(prefix + QStringLiteral("zahlart")).toString().trimmed()))},
-                   {QStringLiteral("kindnr"), v(QStringLiteral("kindnr"))}});
+        const Value due = v(QStringLiteral("sum") + prefix + QStringLiteral("betr"));
+        QHash<QString, Value> row{
+            {QStringLiteral("lfdnr"), Value(QString::number(++lines))},
+            {QStringLiteral("kindname"), v(QStringLiteral("kindname"))},
+            {QStringLiteral("bzname"), v(prefix + QStringLiteral("name"))},
+            {QStringLiteral("jabetrag"), Value(YToLC(ja))},
+            {QStringLiteral("anzbetrag"), Value(YToLC(due))},
+            {QStringLiteral("bzzahlart"),
+             Value(getZABez(v(prefix + QStringLiteral("zahlart")).toString().trimmed()))},
+            {QStringLiteral("kindnr"), v(QStringLiteral("kindnr"))}};
+        out.write(row);
+        // A zero stays an empty cell, as the list on the screen shows it.
+        const auto amount = [](const Value &a) {
+            return a.toMoney().isZero() ? Value() : Value(a.toMoney());
+        };
+        row.insert(QStringLiteral("jabetrag"), amount(ja));
+        row.insert(QStringLiteral("anzbetrag"), amount(due));
+        print.write(row);
     };
     for (int i = 0; i < rows.size(); ++i) {
         // The main payer's line stands whatever its sum.
@@ -242,7 +261,7 @@ bool printfaelligebeitraege(bocalcbbelege &run, bool preview)
                           : kind == u"E" ? QStringLiteral("für den Beitragsexport")
                                          : QStringLiteral("für die Abrechnung")),
                      QStringLiteral("Abrechnungstag: ") + fd4(run.parameters.daktivdate));
-    return rep.report(QStringLiteral("faelligebeitraege"), kList, preview);
+    return rep.report(QStringLiteral("faelligebeitraege"), kListPrint, preview);
 }
 
 } // namespace kita

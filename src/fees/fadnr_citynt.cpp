@@ -3,6 +3,8 @@
 #include "data/odbc.h"
 #include "fees/fadnr.h"
 #include "fees/feelookups.h"
+#include "fees/feesettings.h"
+#include "util/appcontext.h"
 
 #include <algorithm>
 
@@ -21,13 +23,40 @@ qint64 highestRunning(const QString &dataId, const QString &from, const QString 
     return r.value(0, QStringLiteral("m")).toInt() / 10;
 }
 
+// The PK-number range agreed with the town's cash office, as the client settings keep it in
+// the client group's ini; the end of the range bounds nothing.
+const IniProfile &groupIni()
+{
+    return appContext().ini(IniScope::Group);
+}
+
+qint64 storedNumber(const SettingDef &d)
+{
+    return groupIni().get(d.section, d.key).trimmed().toLongLong();
+}
+
+qint64 storedNext()
+{
+    return storedNumber(exportSettingDefs().pknrnext);
+}
+
+bool storeNext(qint64 next)
+{
+    // A counter that is not stored hands out its numbers again: the caller must know.
+    const SettingDef &d = exportSettingDefs().pknrnext;
+    return groupIni().set(d.section, d.key, Value(QString::number(next))) && storedNext() == next;
+}
+
 } // namespace
 
 bool bofadnrcitynt::preparefadnr()
 {
-    getminmaxfadnr();
-    const qint64 first = nminfadnr;
-    const qint64 stored = readstored(cfadnextkey, 0).trimmed().toLongLong();
+    const ExportSettingDefs &x = exportSettingDefs();
+    const qint64 first = storedNumber(x.pknrfirst);
+    // No range end: the cash office's range has no last number that stops the allocation.
+    nmaxfadnr = 0;
+    nvonfadnr = first;
+    const qint64 stored = storedNext();
     // Only the main payers' numbers count.
     const qint64 vouchers =
         highestRunning(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bzfadnr"));
@@ -47,18 +76,19 @@ qint64 bofadnrcitynt::getnextfadnr(const QString &)
 
 bool bofadnrcitynt::setnextfadnr(qint64, const QString &)
 {
-    // The counter is read, advanced and stored in one step under the write lock of its
-    // store, so that two workstations never hand out the same number.
+    // The counter is read, advanced and stored in one step under the write lock of the
+    // client's definitions, so that two workstations of the group never hand out the same
+    // number although the counter lives in the shared ini.
     nfadnr = 0;
-    Connection *c = tableConnection(lfadnrjemandant ? QStringLiteral("sysmpr") : QStringLiteral("reg"));
+    Connection *c = tableConnection(QStringLiteral("sysmpr"));
     if (!c)
         return false;
     Transaction t(*c, Connection::TransactionMode::Immediate);
     if (!t.isActive())
         return false;
-    nnextfadnr = std::max(nnextfadnr, readstored(cfadnextkey, 0).trimmed().toLongLong());
+    nnextfadnr = std::max(nnextfadnr, storedNext());
     getnextfadnr();
-    if (!writestored(cfadnextkey, QString::number(nnextfadnr), 0)) {
+    if (!storeNext(nnextfadnr)) {
         nfadnr = 0;
         return false;
     }
@@ -71,9 +101,9 @@ bool bofadnrcitynt::setnextfadnr(qint64, const QString &)
 
 void bofadnrcitynt::storenextfadnr(qint64, qint64)
 {
-    if (nnextfadnr <= nminfadnr || nnextfadnr <= readstored(cfadnextkey, 0).trimmed().toLongLong())
+    if (nnextfadnr <= nminfadnr || nnextfadnr <= storedNext())
         return;
-    writestored(cfadnextkey, QString::number(nnextfadnr), 0);
+    storeNext(nnextfadnr);
 }
 
 } // namespace kita

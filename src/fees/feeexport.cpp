@@ -400,6 +400,11 @@ QString bobeitragsexport::validate(const QString &, const QString &)
     return QString();
 }
 
+QString bobeitragsexport::validatedebitorhint(qint64) const
+{
+    return QString();
+}
+
 void bobeitragsexport::getmaxminfadnr()
 {
     nminfadnr = nmaxfadnr = 0;

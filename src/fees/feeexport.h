@@ -212,6 +212,9 @@ public:
     virtual QString validateexportpar();
     // A check per child and payer, asked by the status report when lvalidateextern is set.
     virtual QString validate(const QString &ckind, const QString &ceb);
+    // A note on one payer's debtor number for the status report, shown among its hints and
+    // never blocking: a number the target will read otherwise than meant. Empty when none.
+    virtual QString validatedebitorhint(qint64 fadnr) const;
     // The debtor-number range of the active client into nminfadnr / nmaxfadnr.
     void getmaxminfadnr();
 

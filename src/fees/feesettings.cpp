@@ -92,6 +92,10 @@ const ExportSettingDefs &exportSettingDefs()
         // The SAP-PSCD export.
         setting("txtHauptvorgangsPrefix", St::Fee, "Beitrag", "HauptvorgangsPrefix", "Präfix des Hauptvorgangs",
                 Ty::Text, "T5"),
+        // The City export's customer-account numbers.
+        setting("txtE4", St::Group, "Beitrag", "PKNrFirst", "PK-Nummer - Von", Ty::Number, 0),
+        setting("txtE5", St::Group, "Beitrag", "PKNrLast", "PK-Nummer - Bis", Ty::Number, 0),
+        setting("txtE6", St::Group, "Beitrag", "PKNrNext", "Nächste PK-Nr.", Ty::Number, 0),
     };
     // clang-format on
     return d;

@@ -41,6 +41,10 @@ struct ExportSettingDefs
     SettingDef belegnrformat, lsbuchungmitdebitor, lsbuchungbeginntmitdebitornr, debitorensachkonten;
     // The SAP-PSCD export (its booking text is the row "Buchungstextformat" above).
     SettingDef sappscdhauptvorgangsprefix;
+    // The customer-account numbers of the city's accounting: the range agreed with the town's
+    // cash office, kept in the client group's ini and edited in the client settings (their
+    // rows there are these).
+    SettingDef pknrfirst, pknrlast, pknrnext;
 
     QList<const SettingDef *> all() const;
 };

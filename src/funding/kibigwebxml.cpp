@@ -128,6 +128,11 @@ QString ersatzletter(int year, int m)
 
 } // namespace
 
+QString kibigReducedName(const QString &text)
+{
+    return reduced(text);
+}
+
 QString kibigwebxml::escape(const QString &text)
 {
     return fsXMLUTF8Uml(text);

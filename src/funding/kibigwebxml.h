@@ -74,6 +74,11 @@ struct kibigeinrichtung
     std::function<QString(int)> gemkz;
 };
 
+// A name as the state portal takes it: ASCII letters, digits and single blanks, the umlauts
+// and ß written out (Ae, ss), other letters reduced to their base letter (ë e, Ł L), every
+// other character dropped.
+QString kibigReducedName(const QString &text);
+
 // The monthly file for the state portal: UTF-8, CR LF, two blanks per level.
 class kibigwebxml
 {

@@ -189,9 +189,15 @@ void xreport::runReportForm(const QString &path, const QString &cursorName, bool
     auto defineRow = [&] {
         for (int i = 0; i < rows.rows.columns.size(); ++i) {
             const QString col = rows.rows.columns.at(i).name.toLower();
-            const QString v = rows.atEnd() ? QString() : outputtext(rows.rows.rows.at(rows.current).at(i));
-            e.defineField(runner.lljob, col, v);
-            e.defineField(runner.lljob, cdataid.toLower() + u'.' + col, v);
+            const Value value = rows.atEnd() ? Value() : rows.rows.rows.at(rows.current).at(i);
+            const QString v = rows.atEnd() ? QString() : outputtext(value);
+            // The value's own type: a document export writes numbers, amounts and dates as
+            // such, so that a spreadsheet sums them, whatever the layout's column shows.
+            const QChar type = value.isNull() || v.trimmed().isEmpty() ? QChar() : value.type();
+            for (const QString &name : {col, cdataid.toLower() + u'.' + col}) {
+                e.defineField(runner.lljob, name, v);
+                e.defineFieldType(runner.lljob, name, type);
+            }
         }
         defineAddressFields(e, runner.lljob, rows);
         if (layout.kind == Layout::Letter)

@@ -345,10 +345,12 @@ TEST_P(ExporterFromTheAssistant, Lexware)
 
 TEST_P(ExporterFromTheAssistant, Datev)
 {
+    // DATEV books on numbered accounts.
+    costCentres("8400", "8410", "8490");
     run({"DATEV",
          {{"SeperateExternBuchungen", "1"}, {"ExportDateiMandate", "1"}, {"JABeitraegeAusgeben", "1"}},
          {},
-         {{"extmanpar", "4711;KST9;1001;1360/LS9;3;"}},
+         {{"extmanpar", "4711;8300;1001;1360/LS9;3;"}},
          {{"datev_feerun_buchungen.csv", "EXTF_Buchungen_20250320140509.csv"},
           {"datev_feerun_buchungen_ext.csv", "EXTF_Buchungen_Ext_20250320140509.csv"},
           {"datev_feerun_debitoren.csv", "EXTF_Debitoren_20250320140509.csv"},

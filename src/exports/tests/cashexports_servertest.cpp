@@ -116,6 +116,11 @@ TEST_P(CashExportOfTheRun, VarialWritesItsFourFilesOfFixedRecords)
     EXPECT_EQ(writtenFiles(), (QStringList{QStringLiteral("XXSEQIKO.TXT"), QStringLiteral("XXSEQINP.TXT"),
                                            QStringLiteral("XXSEQIPK.TXT"), QStringLiteral("XXSEQIPZ.TXT")}));
     expectGolden(QStringLiteral("varial_run_bookings.txt"), QStringLiteral("XXSEQINP.TXT"));
+    // One account and one communication record per payer and child in debtor-number order,
+    // one mandate record per direct-debit payer's mandate.
+    expectGolden(QStringLiteral("varial_run_persons.txt"), QStringLiteral("XXSEQIPK.TXT"));
+    expectGolden(QStringLiteral("varial_run_komm.txt"), QStringLiteral("XXSEQIKO.TXT"));
+    expectGolden(QStringLiteral("varial_run_mandates.txt"), QStringLiteral("XXSEQIPZ.TXT"));
     const struct
     {
         const char *name;

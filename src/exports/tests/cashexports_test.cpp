@@ -267,6 +267,26 @@ TEST_F(CashExports, AbDataWritesOneLinePerVoucherAndPayerWithTheVouchersSum)
     }
 }
 
+TEST_F(CashExports, AbDataReducesTheChildsNameToBaseLettersAndSingleBlanks)
+{
+    const struct
+    {
+        const char *name, *field;
+    } cases[] = {
+        {"Öztürk & Weiß Zoë", "Oeztuerk Weiss Zoe Geb:02.01.22"},
+        {" Łukasz-Çelik,  Renée ", "LukaszCelik Renee Geb:02.01.22"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(db().exec(QStringLiteral("UPDATE temp.curbab SET kindname = ? WHERE belegnr = 3"),
+                              {Value(QString::fromUtf8(c.name))}));
+        exportRun("ABDATA");
+        ASSERT_TRUE(result);
+        const QList<QByteArray> lines = file(QStringLiteral("SSSOLL-0326-4711.DAT")).split('\n');
+        ASSERT_GE(lines.size(), 1);
+        EXPECT_EQ(lines.at(0).split('#').at(15), QByteArray(c.field)) << c.name;
+    }
+}
+
 TEST_F(CashExports, AbDataPutsYouthOfficeSharesOnTheMainPayerWithJaAufBz)
 {
     setting("JAAufBZ", Value(true));
@@ -363,16 +383,25 @@ TEST_F(CashExports, CityGivesANewPayerAPkNumberWithItsCheckDigit)
     cityClient();
     exec("INSERT INTO main.adressen (adrnr, name, extadrnr, extadrpar, mnr) VALUES (30, 'Öztürk', 0, '', 5)");
     exec("UPDATE temp.curbab SET bzfadnr = 0, bzafadnr = 0, bzobjnr = 0 WHERE belegnr = 3");
+    // The range agreed with the town's cash office, in the client settings; the client's
+    // debtor range of the other procedures is not drawn from.
+    setting("PKNrFirst", Value(QStringLiteral("4000")));
+    setting("PKNrNext", Value(QStringLiteral("4711")));
+    setting("PKNrLast", Value(QStringLiteral("4711")));
     ASSERT_TRUE(setManDef(QStringLiteral("FIBU-DEBNR-VONBIS"), QStringLiteral("DEF"),
-                          QStringLiteral("4711;9999"), true));
+                          QStringLiteral("8000;9999"), true));
+    ASSERT_TRUE(
+        setManDef(QStringLiteral("FIBU-DEBNR-LFD"), QStringLiteral("DEF"), QStringLiteral("8100"), true));
     std::unique_ptr<bobeitragsexport> e = exportRun("CITYNT");
     ASSERT_TRUE(result) << prompter.messages().join(u'\n').toStdString();
     // 12 and 000004711 give the check digit 8.
     EXPECT_EQ(
         queryRows(db(), QStringLiteral("SELECT extadrnr, extadrpar FROM main.adressen WHERE adrnr = 30")),
         QStringList{QStringLiteral("47118|1")});
-    EXPECT_EQ(GetManDef(QStringLiteral("FIBU-DEBNR-LFD"), QStringLiteral("DEF"), true),
+    EXPECT_EQ(ictx.m_group.get(QStringLiteral("Beitrag"), QStringLiteral("PKNrNext")),
               QStringLiteral("4712"));
+    EXPECT_EQ(GetManDef(QStringLiteral("FIBU-DEBNR-LFD"), QStringLiteral("DEF"), true),
+              QStringLiteral("8100"));
     const QList<QByteArray> b = file(QStringLiteral("UEBSOL07")).split('\n');
     ASSERT_GE(b.size(), 6);
     EXPECT_EQ(field(b.at(5), 3, 10), QByteArray("0000047118"));

@@ -63,11 +63,27 @@ TEST_F(GetecoExport, WithoutSubAccountsNoEntryNamesThem)
     EXPECT_TRUE(written.contains("<Name>FKONTONR</Name>"));
 }
 
+TEST_F(GetecoExport, TheYouthOfficesVoucherNumberKeepsToEightCharacters)
+{
+    EXPECT_EQ(bobegeteco::youthofficebelegnr(41), QStringLiteral("JA41"));
+    EXPECT_EQ(bobegeteco::youthofficebelegnr(123456), QStringLiteral("JA123456"));
+    EXPECT_EQ(bobegeteco::youthofficebelegnr(1234567), QStringLiteral("J1234567"));
+    // Seven-digit voucher numbers: the youth office's booking carries "J" and the number.
+    nextVoucher(1234567);
+    bool ok = false;
+    exportRun(QStringLiteral("GETECO"), ok);
+    ASSERT_TRUE(ok) << prompter.messages().join(u'\n').toStdString();
+    const QByteArray written = file(path(1));
+    EXPECT_TRUE(written.contains("<DataValue>J1234567</DataValue>")) << written.constData();
+    EXPECT_TRUE(written.contains("<DataValue>1234567</DataValue>"));
+    EXPECT_FALSE(written.contains("JA1234567"));
+}
+
 TEST_F(GetecoExport, AVoucherNumberLongerThanTheSystemTakesStopsTheExport)
 {
-    // The youth office's booking of voucher 1234567 would need "JA1234567".
-    nextVoucher(1234567);
-    prompter.expectMessage(QStringLiteral("Die Belegnummer JA1234567 ist länger als 8 Zeichen."));
+    // The youth office's booking of voucher 12345678 leaves no room for a mark.
+    nextVoucher(12345678);
+    prompter.expectMessage(QStringLiteral("Die Belegnummer JA12345678 ist länger als 8 Zeichen."));
     bool ok = true;
     exportRun(QStringLiteral("GETECO"), ok);
     EXPECT_FALSE(ok);

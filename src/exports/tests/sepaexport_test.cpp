@@ -79,7 +79,8 @@ protected:
     }
 
     // The exporter run over the determination, as the collection assistant runs it.
-    std::unique_ptr<bobeitragsexport> exportRun()
+    std::unique_ptr<bobeitragsexport>
+    exportRun(const QString &purpose = QStringLiteral("Kindergartenbeitrag [MMJJ] fuer [KIND]"))
     {
         std::unique_ptr<bobeitragsexport> e = createBeitragsExport(QStringLiteral("boBESEPA"));
         EXPECT_TRUE(e);
@@ -89,7 +90,7 @@ protected:
         e->ocalcbeitrag = runp.get();
         ls.nbanknr = 1;
         ls.dfaellig = QDate(2025, 4, 1);
-        ls.cverwzw1 = QStringLiteral("Kindergartenbeitrag [MMJJ] fuer [KIND]");
+        ls.cverwzw1 = purpose;
         e->createexportfile();
         e->ocalcbeitrag = nullptr;
         return e;
@@ -143,6 +144,14 @@ TEST_F(SepaExportOfAMonth, WritesOnePaymentRowPerDirectDebitPayerWithTheRunsSums
     EXPECT_EQ(
         rows(QStringLiteral("SELECT count(*) FROM szahlung WHERE iban = '' OR smnr = 0 AND zahlart = 'L'")),
         "0");
+}
+
+TEST_F(SepaExportOfAMonth, DateInThePurposeIsTheRunsDueDate)
+{
+    // Made on 20 March, due on 1 April: the assistant's menu names "[DATE]" the due date.
+    exportRun(QStringLiteral("Beitrag [MMJJ] faellig am [DATE] fuer [KIND]"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT verwzw, faellig FROM szahlung WHERE smnr = 201")),
+              "Beitrag 03-2025 faellig am 01.04.2025 fuer Kind01 Anna|2025-04-01");
 }
 
 TEST_F(SepaExportOfAMonth, LeavesOutDebitsOnMandatesNotInForceOrUsedUp)

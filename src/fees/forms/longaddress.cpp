@@ -3,6 +3,7 @@
 #include "fees/forms/longaddress.h"
 
 #include "children/childbos.h"
+#include "children/forms/addressforms.h"
 #include "fees/forms/debtorbox.h"
 #include "fees/forms/feeforms.h"
 #include "kitayear/engineoptions.h"
@@ -29,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace kita {
 
@@ -48,14 +50,20 @@ class dsfBZahler : public xselectform
 public:
     dsfBZahler() : xselectform(QStringLiteral("dsfBZahler"), QStringLiteral("dsfbzahler"))
     {
-        setWindowTitle(QStringLiteral("Externe Beitragszahler suchen"));
+        setWindowTitle(QStringLiteral("Beitragszahler suchen"));
         setMinimumWidth(670);
         cmoduleid = QStringLiteral("ad");
+        cmoduleperm = QStringLiteral("l");
         slm->cmoduleid = QStringLiteral("ad");
         slm->ceditform = QStringLiteral("demBZahler");
+        slm->creportopt = QStringLiteral("SEM");
+        slm->lblHeader->setText(QStringLiteral("Gefundene Adressen"));
         lrefreshonactive = true;
-        addText(QStringLiteral("txtCaName"), QStringLiteral("Name")).beginsWith();
-        addText(QStringLiteral("txtCaWohnort"), QStringLiteral("Wohnort")).like();
+        // Name, first name, street, country code, postcode and town; the categories of
+        // KATEGORI and the stored search patterns of addresses.
+        addresscriteria(*this);
+        addItems(QStringLiteral("txtKategorie"), QStringLiteral("Kategorie"), QStringLiteral("a.kategorien"));
+        addPattern(QStringLiteral("cboSuchmuster"), QStringLiteral("Suchmuster"), QStringLiteral("AWM_EB"));
     }
 };
 
@@ -129,21 +137,67 @@ public:
         cname = QStringLiteral("demBZahler");
         cmoduleid = QStringLiteral("ad");
         cmoduleperm = QStringLiteral("v");
+        creportid = QStringLiteral("ad");
+        creportopt = QStringLiteral("SE");
         lmodal = true;
         auto *m = static_cast<emadrlang *>(em());
         m->build(emframe());
+        for (auto *l : emframe()->findChildren<QLabel *>())
+            if (l->text() == u"Anr./Titel")
+                l->setText(QStringLiteral("Anrede/Titel"));
         buildPayerFields(*m);
         emframe()->bindControls();
+        addPrintButton();
         m->afterdatasetchanged = [this](qint64 adrnr) {
             nav.updatekeylist(Value(adrnr));
             nav.setnavstatus();
         };
+        captionfor = [this](xemform &) {
+            if (em()->lnew)
+                return ccaption + QStringLiteral(" anlegen");
+            const Record &r = em()->ds();
+            return ccaption + QStringLiteral(" ändern - ") +
+                   r.value(QStringLiteral("fname")).toString().trimmed() + QStringLiteral(", ") +
+                   r.value(QStringLiteral("wohnort")).toString().trimmed();
+        };
+    }
+
+protected:
+    // A new payer starts at the salutation; the window takes its focus once it is shown.
+    void showEvent(QShowEvent *event) override
+    {
+        xemform::showEvent(event);
+        if (em()->lnew)
+            if (auto *anrede = emframe()->findChild<QWidget *>(QStringLiteral("cboAnrede")))
+                anrede->setFocus();
     }
 
 private:
+    // "Drucken" at the left of the form's buttons: the payer's reports, after the question
+    // about pending changes.
+    void addPrintButton()
+    {
+        auto *print = new xbutton(QStringLiteral("cmdPrint"), QStringLiteral("&Drucken"), this);
+        for (QBoxLayout *row : findChildren<QBoxLayout *>())
+            if (row->indexOf(cmdOK) >= 0) {
+                row->insertWidget(0, print);
+                break;
+            }
+        connect(print, &QPushButton::clicked, this, [this] { reports(QString()); });
+    }
+
     void buildPayerFields(emadrlang &m)
     {
         FormBuilder b(emframe(), QStringLiteral("adressen"));
+        // The roles of the address; a change is saved with the payer.
+        auto *props = &b.add(
+            new xbutton(QStringLiteral("cmdEigenschaften"), QStringLiteral("Eigenschaften"), emframe()));
+        props->setToolTip(QStringLiteral("Eigenschaften der Adresse bearbeiten"));
+        props->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        connect(props, &QPushButton::clicked, this, [this] {
+            if (editaddressproperties(em()->ds()))
+                editaction();
+        });
         b.column();
         m_bank.build(b, true, [&m] { return qint64(m.ds().value(QStringLiteral("adrnr")).toInt()); });
         chkJugendamt =

@@ -8,6 +8,7 @@
 #include "data/systables.h"
 #include "fees/calcbbelege.h"
 #include "fees/duefees.h"
+#include "fees/feeexport.h"
 #include "io/logfile.h"
 #include "support/clientfixture.h"
 
@@ -100,6 +101,42 @@ TEST_F(BillingStatus, TheDirectDebitReportOfTheMonthNamesEachFinding)
 
     // The list of due fees: the vouchers with a main payer, the second payer of child 12.
     EXPECT_EQ(run.getlistcursor(true), 38);
+}
+
+// The exporter of a procedure whose payers bring their own numbers.
+class ManualNumbersExport : public bobeitragsexport
+{
+public:
+    ManualNumbersExport() { lautofadnr = false; }
+    bool runexport(const QString &) override { return false; }
+};
+
+TEST_F(BillingStatus, EveryCheckLineNamesTheChildAlsoWithoutItsStoredFullName)
+{
+    // Child 2 was kept without its full name, child 5 with it; neither payer has a number.
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.kind SET fname = '' WHERE kindnr = 2")));
+    bocalcbbelege run;
+    run.parameters.labrechnungsmodus = true;
+    run.parameters.cabrartfilter = QStringLiteral("E");
+    ASSERT_TRUE(run.getbeitragsdaten(1, BillingFixture::billingDay()));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE temp.curbab SET bzfadnr = 0 WHERE kindnr IN (2, 5)")));
+    ManualNumbersExport ex;
+    const QString file = dir.path() + QStringLiteral("/export.htm");
+    xlogfile log;
+    log.starthtml(file);
+    run.getexportstatusbericht(log, ex);
+    log.closelog();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(html.contains(
+        QStringLiteral("Debitorennummer fehlt bei Beitragssatz (Kind: KIND02 ANNA  BZ: Kind02 Eva)")))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains(
+        QStringLiteral("Debitorennummer fehlt bei Beitragssatz (Kind: Kind05 Anna  BZ: Kind05 Eva)")))
+        << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("(Kind:  "))) << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("(Kind: )"))) << html.toStdString();
 }
 
 TEST_F(BillingStatus, InOrderTheBillingIsCorrectAndNothingBlocks)

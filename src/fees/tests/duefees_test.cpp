@@ -2,9 +2,11 @@
 // gives every payer who bears a share of a position a row of its own in the main-payer
 // columns.
 
+#include "data/cursors.h"
 #include "support/runcursor.h"
 #include "util/moneytext.h"
 
+#include <array>
 #include <gtest/gtest.h>
 
 namespace kita::test {
@@ -62,6 +64,24 @@ TEST_F(DueFees, TheListHasALineForEveryPayerWithASumAndTheMainPayerAlways)
                      QStringLiteral("2|Berta|Mutter|") + YToLC(Value(eur("60.00"))) + u'|' + none + "|LS|2",
                      QStringLiteral("3|Berta|Vater|") + none + u'|' + YToLC(Value(eur("40.00"))) + "|ÜW|2",
                      QStringLiteral("4|Carl||") + none + u'|' + YToLC(Value(eur("10"))) + "|bar|3"}));
+    // The printed list has the same lines with the amounts as amounts, a zero left empty.
+    QueryResult printed;
+    ASSERT_TRUE(cursor::read(db(), QStringLiteral("curBAListDruck"), printed));
+    ASSERT_EQ(printed.size(), 4);
+    const struct
+    {
+        Value ja, due;
+    } amounts[] = {{Value(), Value(eur("1234.50"))},
+                   {Value(eur("60.00")), Value()},
+                   {Value(), Value(eur("40.00"))},
+                   {Value(), Value(eur("10"))}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(printed.value(i, QStringLiteral("jabetrag")), amounts[i].ja) << i;
+        EXPECT_EQ(printed.value(i, QStringLiteral("anzbetrag")), amounts[i].due) << i;
+        EXPECT_EQ(printed.value(i, QStringLiteral("bzname")),
+                  Value(QString::fromLatin1(std::array{"Firma", "Mutter", "Vater", ""}[size_t(i)])))
+            << i;
+    }
     EXPECT_EQ(run->getlistcursor(true), 3);
     EXPECT_EQ(rows(QStringLiteral("SELECT lfdnr, kindname, bzname FROM temp.curbalist ORDER BY rowid")),
               (QStringList{"1|Anton|Firma", "2|Berta|Mutter", "3|Berta|Vater"}));

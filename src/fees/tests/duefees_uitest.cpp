@@ -8,6 +8,7 @@
 #include "reports/auswert.h"
 #include "reports/tests/support/reportfixture.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace kita::test {
@@ -89,6 +90,8 @@ TEST_F(DueFeesPrint, DirectDebitsListThePayersOfVouchersWithAMainPayer)
           "120,50", "LS", "Huber Max", "40,00", "ÜW", "Cem Can", "Yilmaz Ada", "35,00"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Berg Ben")));
+    // A share of nothing stays an empty cell, as on the screen.
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("(^|[^0-9.])0,00")))) << text.toStdString();
 }
 
 TEST_F(DueFeesPrint, TheBillingListsEveryVoucherAndNothingToListPrintsNothing)

@@ -1,7 +1,9 @@
-// The customer-account numbers of the city's accounting: the counter from the range's first
-// number and the numbers held, each number with its check digit, stored in the client's
-// own counter and never a number passed in.
+// The customer-account numbers of the city's accounting: the counter from the first number of
+// the range agreed with the town's cash office and the numbers held, each number with its
+// check digit, stored in the client group's counter and never a number passed in. The
+// client's own debtor range and counter are not this procedure's.
 
+#include "app/xprofile.h"
 #include "data/clientschema.h"
 #include "data/mandef.h"
 #include "fees/fadnr.h"
@@ -24,18 +26,24 @@ protected:
         ClientFixture::SetUp();
         ASSERT_TRUE(registerClientSchema());
         ctx.setOption(QStringLiteral("fadnrclass"), Value(QStringLiteral("bofadnrcitynt")));
-        setManDef(QStringLiteral("FIBU-DEBNR-VONBIS"), QStringLiteral("DEF"), QStringLiteral("100000;0"),
+        group.cinifilename = dir.path() + QStringLiteral("/group.ini");
+        ctx.setIni(IniScope::Group, &group);
+        pk("PKNrFirst", 100000);
+        pk("PKNrLast", 100003); // bounds nothing
+        // The client's debtor range and counter of the other procedures, far from the PK range.
+        setManDef(QStringLiteral("FIBU-DEBNR-VONBIS"), QStringLiteral("DEF"), QStringLiteral("500000;599999"),
                   true);
+        setManDef(QStringLiteral("FIBU-DEBNR-LFD"), QStringLiteral("DEF"), QStringLiteral("500100"), true);
     }
     void exec(const QString &sql) { ASSERT_TRUE(db().exec(sql)) << sql.toStdString(); }
-    static void stored(qint64 next)
+    void pk(const char *key, qint64 n)
     {
-        setManDef(QStringLiteral("FIBU-DEBNR-LFD"), QStringLiteral("DEF"), QString::number(next), true);
+        ASSERT_TRUE(
+            group.set(QStringLiteral("Beitrag"), QString::fromLatin1(key), Value(QString::number(n))));
     }
-    static QString storedNext()
-    {
-        return GetManDef(QStringLiteral("FIBU-DEBNR-LFD"), QStringLiteral("DEF"), true);
-    }
+    void stored(qint64 next) { pk("PKNrNext", next); }
+    QString storedNext() const { return group.get(QStringLiteral("Beitrag"), QStringLiteral("PKNrNext")); }
+    xprofile group{QStringLiteral("groupini")};
 };
 
 TEST_F(FadNrCitynt, TheFirstNumberOfTheRangeWithItsCheckDigit)
@@ -48,6 +56,12 @@ TEST_F(FadNrCitynt, TheFirstNumberOfTheRangeWithItsCheckDigit)
     EXPECT_EQ(storedNext(), QStringLiteral("100001"));
     EXPECT_EQ(f->getsinglefadnr(1), getPandaNr(100001, true));
     EXPECT_EQ(storedNext(), QStringLiteral("100002"));
+    // Past the range's last number the numbers go on; the client's own counter is untouched.
+    for (qint64 n = 100002; n <= 100004; ++n)
+        EXPECT_EQ(f->getsinglefadnr(1), getPandaNr(n, true));
+    EXPECT_EQ(storedNext(), QStringLiteral("100005"));
+    EXPECT_EQ(GetManDef(QStringLiteral("FIBU-DEBNR-LFD"), QStringLiteral("DEF"), true),
+              QStringLiteral("500100"));
 }
 
 TEST_F(FadNrCitynt, TheCounterPassesTheMainPayersAndAddressesNumbers)

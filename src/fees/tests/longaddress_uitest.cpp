@@ -8,6 +8,8 @@
 #include "fees/forms/longaddress.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
+#include "ui/forms/selectform.h"
+#include "ui/forms/selectlistmodul.h"
 #include "ui/forms/smallboxes.h"
 #include "ui/formsregistry.h"
 
@@ -15,6 +17,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
+#include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 namespace kita::test {
@@ -107,6 +111,102 @@ TEST_F(LongAddress, APayersBankAccountHolderAndFeeMarksAreEditedInThePayerForm)
         clickButton(w, QStringLiteral("cmdCancel"));
     });
     formsRegistry().doform(QStringLiteral("demBZahler"), {Value(qint64(31))});
+}
+
+// The payer form as the Part of the payers lays it out: its caption, "Eigenschaften" and
+// "Drucken", and no caption standing without its box while the holder and the surcharge
+// are hidden.
+TEST_F(LongAddress, ThePayerFormHasItsPropertiesAndPrintAndHidesCaptionsWithTheirBoxes)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.adressen (adrnr, name, vorname, fname, wohnort, "
+                                         "bzahler, mnr) VALUES (30, 'Förderverein', 'Kita', 'Förderverein "
+                                         "Kita', 'Augsburg', 1, 5)")));
+    whenModal([](QWidget *w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Beitragszahler ändern - Förderverein Kita, Augsburg"));
+        auto *props = w->findChild<QPushButton *>(QStringLiteral("cmdEigenschaften"));
+        auto *print = w->findChild<QPushButton *>(QStringLiteral("cmdPrint"));
+        if (!props || !print) {
+            ADD_FAILURE() << "no \"Eigenschaften\" or \"Drucken\"";
+            w->close();
+            return;
+        }
+        EXPECT_EQ(props->toolTip(), QStringLiteral("Eigenschaften der Adresse bearbeiten"));
+        EXPECT_EQ(print->text(), QStringLiteral("&Drucken"));
+        EXPECT_TRUE(print->isVisibleTo(w));
+        const auto caption = [w](const QString &text) -> QLabel * {
+            for (QLabel *l : w->findChildren<QLabel *>())
+                if (l->text() == text)
+                    return l;
+            return nullptr;
+        };
+        EXPECT_NE(caption(QStringLiteral("Anrede/Titel")), nullptr);
+        QLabel *holder = caption(QStringLiteral("K.-Inhaber")),
+               *surcharge = caption(QStringLiteral("Qualifizierungszuschlag"));
+        ASSERT_NE(holder, nullptr);
+        ASSERT_NE(surcharge, nullptr);
+        // Not a child-minding service, no holder yet: neither box nor caption.
+        EXPECT_FALSE(control<QWidget>(w, QStringLiteral("txtKontoinh"))->isVisibleTo(w));
+        EXPECT_FALSE(holder->isVisibleTo(w));
+        EXPECT_FALSE(control<QWidget>(w, QStringLiteral("txtVar2"))->isVisibleTo(w));
+        EXPECT_FALSE(surcharge->isVisibleTo(w));
+        // "Eigenschaften": the roles of the address; a change is saved with the payer.
+        whenModal([](QWidget *dlg) {
+            EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Eigenschaften"));
+            clickButton(dlg, QStringLiteral("chkArzt"));
+            clickButton(dlg, QStringLiteral("cmdClose"));
+        });
+        clickButton(w, QStringLiteral("cmdEigenschaften"));
+        // Asked for, the holder comes with its caption.
+        QTest::mouseClick(control<QCheckBox>(w, QStringLiteral("chkKontoinh")), Qt::LeftButton);
+        EXPECT_TRUE(holder->isVisibleTo(w));
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    formsRegistry().doform(QStringLiteral("demBZahler"), {Value(qint64(30))});
+    EXPECT_EQ(rows("SELECT arzt, bzahler FROM main.adressen WHERE adrnr = 30"), QStringList{"1|1"});
+    whenModal([this](QWidget *w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Beitragszahler anlegen"));
+        prompter.expectChoice(QStringLiteral("Möchten Sie die Änderungen speichern?"), QStringLiteral("N"));
+        clickButton(w, QStringLiteral("cmdCancel"));
+    });
+    formsRegistry().doform(QStringLiteral("demBZahler"), {Value(QStringLiteral("~NEW~"))});
+}
+
+// The payers' list searches by name and first name, street, country code, postcode and
+// town, category and stored search pattern.
+TEST_F(LongAddress, ThePayerListSearchesByEveryCriterionOfTheAddresses)
+{
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("INSERT INTO main.adressen (adrnr, name, vorname, strasse, lkz, plz, wohnort, "
+                       "kategorien, bzahler, mnr) "
+                       "VALUES (30, 'Berg', 'Tom', 'Hofweg 2', 'D', '86150', 'Augsburg', ';Verein;', 1, 5), "
+                       "(31, 'Berg', 'Ida', 'Am Anger 3', 'A', '5020', 'Salzburg', ';Firma;', 1, 5), "
+                       "(32, 'Berg', 'Tom', 'Hofweg 2', 'D', '86150', 'Augsburg', '', 0, 5)")));
+    formsRegistry().doform(QStringLiteral("dsfBZahler"));
+    ASSERT_GT(formsRegistry().count(), 0);
+    auto *w = qobject_cast<QWidget *>(formsRegistry().getformreference(formsRegistry().count())->object());
+    ASSERT_NE(w, nullptr);
+    w->show();
+    auto *f = qobject_cast<xselectform *>(w) ? qobject_cast<xselectform *>(w) : w->findChild<xselectform *>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Beitragszahler suchen"));
+    EXPECT_EQ(f->slm->lblHeader->text(), QStringLiteral("Gefundene Adressen"));
+    for (const char *box : {"txtCaName", "txtCaVorname", "txtCaStrasse", "txtCaLkz", "txtCaPlz",
+                            "txtCaWohnort", "txtKategorie", "cboSuchmuster"})
+        EXPECT_NE(w->findChild<QWidget *>(QString::fromLatin1(box)), nullptr) << box;
+    const auto found = [&](const char *box, const char *text) {
+        clickButton(w, QStringLiteral("cmdNewSearch"));
+        typeInto(w, QString::fromLatin1(box), QString::fromUtf8(text));
+        clickButton(w, QStringLiteral("cmdSearch"));
+        QStringList out;
+        const QAbstractItemModel *m = f->slm->lstList->model();
+        for (int r = 0; m && r < m->rowCount(); ++r)
+            out << m->index(r, 1).data().toString().trimmed();
+        return out;
+    };
+    EXPECT_EQ(found("txtCaVorname", "Id"), QStringList{QStringLiteral("Am Anger 3")});
+    EXPECT_EQ(found("txtCaStrasse", "ofwe"), QStringList{QStringLiteral("Hofweg 2")});
+    EXPECT_EQ(found("txtCaPlz", "5020"), QStringList{QStringLiteral("Am Anger 3")});
+    EXPECT_EQ(found("txtKategorie", "Verein"), QStringList{QStringLiteral("Hofweg 2")});
 }
 
 // The bank-account form: the payer's address as its heading, the bank box, the holder

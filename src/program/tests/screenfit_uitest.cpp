@@ -1,8 +1,8 @@
 // The started program on a laptop's screen of 1366 x 768 (the test's offscreen screen):
 // the main window opens maximised and keeps its state, every form the program registers
 // opens inside the screen or the main window's area with all its command buttons in
-// sight and no label drawn over another, a tall form scrolls, a maximised MDI window
-// fills the area.
+// sight, no label drawn over another and no caption without its box, a tall form scrolls, a maximised MDI
+// window fills the area.
 
 #include "app/xapplication.h"
 #include "data/session.h"
@@ -78,6 +78,19 @@ QStringList overlappingLabels(QWidget *top)
                 faults << QStringLiteral("labels %1 and %2 overlap").arg(name(label), name(other));
         }
     }
+    return faults;
+}
+
+// Captions standing without their box: the field (or the row of fields) it names is hidden
+// while the caption still shows.
+QStringList lonelyCaptions(QWidget *top)
+{
+    QStringList faults;
+    for (QLabel *label : top->findChildren<QLabel *>())
+        if (label->isVisible() && !label->text().trimmed().isEmpty() && label->buddy() &&
+            !label->buddy()->isVisible())
+            faults << QStringLiteral("caption %1 (%2) without its box %3")
+                          .arg(label->objectName(), label->text(), label->buddy()->objectName());
     return faults;
 }
 
@@ -174,6 +187,7 @@ QString misplaced(QWidget *form)
                           QStringLiteral(" out of sight");
     }
     faults << overlappingLabels(form->window());
+    faults << lonelyCaptions(form->window());
     // Every widget of the window inside its parent.
     faults << outsideTheirParent(outerOf(form));
     return faults.join(QStringLiteral("; "));

@@ -6,6 +6,7 @@
 #include "data/services_tables.h"
 #include "io/calcdoc.h"
 #include "io/listexport.h"
+#include "io/officemerge.h"
 #include "reports/auswert.h"
 #include "reports/fileoutput.h"
 #include "reports/forms/serienemailform.h"
@@ -17,6 +18,7 @@
 #include "support/testprogram.h"
 #include "support/widgets.h"
 #include "support/xlsxreader.h"
+#include "support/zipfiles.h"
 #include "ui/forms/controls.h"
 #include "ui/hooks.h"
 #include "util/globals.h"
@@ -25,6 +27,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 
@@ -366,6 +370,91 @@ TEST_F(XReportTest, AListExportsToRtfSpreadsheetOrPdf)
             last = at;
         }
     }
+}
+
+// The shipped journal and due-fees lists exported as a spreadsheet: years, months and amounts
+// are numbers and payment days dates, read so by LibreOffice, and the amounts add up.
+TEST_F(XReportTest, TheJournalAndTheDueFeesGoToASpreadsheetAsNumbersAndDates)
+{
+    ASSERT_TRUE(cursor::createEmpty(
+        db(), QStringLiteral("curjournal"),
+        {FieldDef{QStringLiteral("fname"), u'C', 40}, FieldDef{QStringLiteral("bjahr"), u'N', 4},
+         FieldDef{QStringLiteral("bmonat"), u'N', 2}, FieldDef{QStringLiteral("beitragsart"), u'C', 40},
+         FieldDef{QStringLiteral("text"), u'C', 40}, FieldDef{QStringLiteral("betragbz"), u'Y'},
+         FieldDef{QStringLiteral("pstatus"), u'C', 1}, FieldDef{QStringLiteral("bezahltam"), u'D'},
+         FieldDef{QStringLiteral("beitragszahler"), u'C', 40}}));
+    const struct
+    {
+        const char *kind, *betrag;
+        int monat;
+        QDate bezahlt;
+    } positions[] = {{"Sonne, Lea", "130.00", 3, QDate(2025, 4, 1)},
+                     {"Sonne, Lea", "70.50", 3, QDate(2025, 4, 1)},
+                     {"Berg, Max", "-30.00", 4, QDate()}};
+    for (const auto &p : positions)
+        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO temp.curjournal VALUES (?, ?, ?, 'Grundbeitrag', "
+                                             "'Beitrag', ?, 'A', ?, 'Eva Sonne')"),
+                              {QString::fromUtf8(p.kind), qint64(2025), qint64(p.monat),
+                               Value(*Money::parse(QString::fromLatin1(p.betrag))), Value(p.bezahlt)}));
+    ASSERT_TRUE(cursor::createEmpty(
+        db(), QStringLiteral("curfaellig"),
+        {FieldDef{QStringLiteral("lfdnr"), u'C', 3}, FieldDef{QStringLiteral("kindname"), u'C', 40},
+         FieldDef{QStringLiteral("bzname"), u'C', 40}, FieldDef{QStringLiteral("jabetrag"), u'Y'},
+         FieldDef{QStringLiteral("anzbetrag"), u'Y'}, FieldDef{QStringLiteral("bzzahlart"), u'C', 3},
+         FieldDef{QStringLiteral("kindnr"), u'I'}}));
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("INSERT INTO temp.curfaellig VALUES ('1', 'Sonne, Lea', 'Eva Sonne', "
+                       "?, ?, 'LS', 1), ('2', 'Berg, Max', 'Tom Berg', NULL, ?, 'ÜW', 2)"),
+        {Value(*Money::parse(QStringLiteral("50.00"))), Value(*Money::parse(QStringLiteral("150.50"))),
+         Value(*Money::parse(QStringLiteral("1234.00")))}));
+    const QString journal = out(QStringLiteral("journal.xlsx")), due = out(QStringLiteral("faellig.xlsx"));
+    exportReport(QStringLiteral("beitragsjournal"), journal, QStringLiteral("xls"), true,
+                 QStringLiteral("curjournal"));
+    exportReport(QStringLiteral("faelligebeitraege"), due, QStringLiteral("xls"), true,
+                 QStringLiteral("curfaellig"));
+    // Only texts are shared strings: the year, the month and the amounts are numbers.
+    const QString sheet = QString::fromUtf8(readZipPart(journal, "xl/worksheets/sheet1.xml"));
+    ASSERT_FALSE(sheet.isEmpty());
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<v>2025</v>"))) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<v>70.5</v>"))) << sheet.toStdString();
+    const XlsxSheet text = readXlsxSheet(journal, QStringLiteral("Tabelle1"));
+    ASSERT_TRUE(text.ok) << text.error.toStdString();
+    for (int r = 1; r <= text.lastRow(); ++r)
+        EXPECT_FALSE(text.row(r).contains(QStringLiteral("130,00"))) << text.row(r).toStdString();
+
+    const QString soffice = LibreOffice::find();
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const auto libreOffice = [&](const QString &xlsx) {
+        QTemporaryDir profile, converted;
+        QProcess p;
+        p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
+                          QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                          QStringLiteral("fods"), QStringLiteral("--outdir"), converted.path(), xlsx});
+        EXPECT_TRUE(p.waitForFinished(120000));
+        QFile f(converted.filePath(QFileInfo(xlsx).completeBaseName() + QStringLiteral(".fods")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    // LibreOffice's own reading: the sum of the numbers of each list, and the dates.
+    const auto numbers = [](const QString &fods) {
+        double sum = 0;
+        static const QRegularExpression cell(QStringLiteral(
+            "office:value-type=\"(?:float|currency|percentage)\"[^>]*office:value=\"([-0-9.]+)\""));
+        for (auto it = cell.globalMatch(fods); it.hasNext();)
+            sum += it.next().captured(1).toDouble();
+        return sum;
+    };
+    const QString j = libreOffice(journal);
+    ASSERT_FALSE(j.isEmpty());
+    // 3 * 2025, the months 3 + 3 + 4, the amounts 130.00 + 70.50 - 30.00.
+    EXPECT_DOUBLE_EQ(numbers(j), 3 * 2025 + 10 + 170.5) << j.toStdString();
+    EXPECT_EQ(j.count(QStringLiteral("office:value-type=\"date\"")), 2);
+    EXPECT_TRUE(j.contains(QStringLiteral("office:date-value=\"2025-04-01")));
+    const QString d = libreOffice(due);
+    ASSERT_FALSE(d.isEmpty());
+    // The youth office's 50.00, the amounts due 150.50 and 1,234.00, the children's numbers
+    // are not in the list.
+    EXPECT_DOUBLE_EQ(numbers(d), 50 + 150.5 + 1234) << d.toStdString();
 }
 
 TEST_F(XReportTest, ExportReportWritesAFormOverACursor)

@@ -5,6 +5,7 @@
 #include "util/messages.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
@@ -31,7 +32,53 @@ QString labelName(const QString &control)
     return QStringLiteral("lbl") + (prefixed ? control.mid(3) : control);
 }
 
+// Only what the follower hid it shows again: a caption the form hides itself stays hidden
+// when its field is shown with the window.
+bool explicitlyHidden(const QWidget *w)
+{
+    return w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
+
+class CaptionFollower : public QObject
+{
+public:
+    CaptionFollower(QWidget *field, QWidget *caption) : QObject(caption), m_caption(caption)
+    {
+        field->installEventFilter(this);
+        if (explicitlyHidden(field))
+            hideCaption();
+    }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::HideToParent) {
+            hideCaption();
+        } else if (e->type() == QEvent::ShowToParent && m_hid) {
+            m_hid = false;
+            m_caption->show();
+        }
+        return false;
+    }
+
+private:
+    void hideCaption()
+    {
+        if (explicitlyHidden(m_caption))
+            return;
+        m_caption->hide();
+        m_hid = true;
+    }
+    QWidget *m_caption;
+    bool m_hid = false;
+};
+
 } // namespace
+
+void captionFollows(QWidget *field, QWidget *caption)
+{
+    if (!field || !caption)
+        return;
+    new CaptionFollower(field, caption);
+}
 
 QList<xbutton *> addButtonRow(QBoxLayout *layout, QWidget *parent, const QList<ButtonDef> &defs,
                               ButtonRowShape shape)
@@ -178,6 +225,7 @@ void FormBuilder::place(const QString &caption, QWidget *w)
         l->setObjectName(labelName(w->objectName()));
         l->setBuddy(w);
         m_grid->addWidget(l, m_row, m_col);
+        captionFollows(w, l);
     }
     m_grid->addWidget(w, m_row++, m_col + 1);
 }

@@ -50,6 +50,10 @@ enum class ButtonRowShape { Row, Centred, Column };
 QList<xbutton *> addButtonRow(QBoxLayout *layout, QWidget *parent, const QList<ButtonDef> &buttons,
                               ButtonRowShape shape = ButtonRowShape::Row);
 
+// A caption goes with the field it stands for: hiding the field (or its row of fields)
+// hides the caption, showing it shows the caption again.
+void captionFollows(QWidget *field, QWidget *caption);
+
 // The buttons of a row whose right letter the user lacks are disabled or hidden;
 // the form's opening (xform::Init) calls this.
 void applyButtonRights(xform &form);

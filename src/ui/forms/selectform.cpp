@@ -11,6 +11,7 @@
 #include "ui/forms/commandpanel.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/criteriawidgets.h"
+#include "ui/forms/formbuilder.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/forms/stdtoolbar.h"
 #include "ui/navigator.h"
@@ -231,10 +232,12 @@ void xselectform::placeRows(const QList<QWidget *> &except)
         if (b->placed || except.contains(b->widget))
             continue;
         b->placed = true;
-        if (b->caption.isEmpty())
+        if (b->caption.isEmpty()) {
             m_criteria->addRow(b->widget);
-        else
+        } else {
             m_criteria->addRow(b->caption, b->widget);
+            captionFollows(b->widget, m_criteria->labelForField(b->widget));
+        }
     }
 }
 
@@ -271,10 +274,12 @@ void xselectform::row(const QList<SelectCriterion> &criteria)
                 line->setFocusProxy(w);
         }
     }
-    if (caption.isEmpty())
+    if (caption.isEmpty()) {
         m_criteria->addRow(line);
-    else
+    } else {
         m_criteria->addRow(caption, line);
+        captionFollows(line, m_criteria->labelForField(line));
+    }
 }
 
 SelectCriterion xselectform::addText(const QString &name, const QString &caption, const QString &field)
