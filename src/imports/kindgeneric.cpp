@@ -347,10 +347,24 @@ bool diKinderDaten::importFile(const QString &file)
         const QDate geb = getCellDate(row, 7);
         if (!born.isEmpty() && !geb.isValid())
             why = QStringLiteral("Spalte 7 '%1' ist kein gültiges Datum").arg(born);
+        bool updated = false;
         const bool done = why.isEmpty() && run.unit([&] {
+            // A second run over the list finds the children of the first by their names and
+            // birth date and updates them.
+            QString where = QStringLiteral("trim(k.name) = ? AND trim(k.vorname) = ?");
+            Params p{Value(getCell(row, 2).trimmed()), Value(getCell(row, 3).trimmed())};
+            if (geb.isValid()) {
+                where += QStringLiteral(" AND k.gebdatum = ?");
+                p << Value(geb);
+            } else {
+                where += QStringLiteral(" AND k.gebdatum IS NULL");
+            }
+            const qint64 existing = firstKey(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                                             QStringLiteral("k.kindnr"), where, p);
             bokind kind;
-            if (!kind.new_())
+            if (existing > 0 ? !kind.read(Value(existing)) : !kind.new_())
                 return false;
+            updated = existing > 0;
             const struct
             {
                 const char *field;
@@ -374,7 +388,7 @@ bool diKinderDaten::importFile(const QString &file)
             return true;
         });
         if (done) {
-            ++protocol.created;
+            ++(updated ? protocol.updated : protocol.created);
         } else {
             ++protocol.refused;
             protocol.lines << QStringLiteral("Zeile %1 (%2, %3) abgewiesen: %4")
@@ -387,6 +401,10 @@ bool diKinderDaten::importFile(const QString &file)
             break;
         }
     }
+    if (protocol.read == 0)
+        protocol.lines << QStringLiteral(
+            "Die Liste enthält keine Kinder: erwartet werden ab Zeile 3 Nachname (Spalte 2), Vorname (3), "
+            "Straße (4), PLZ (5), Ort (6) und Geburtsdatum (7).");
     if (!run.commit())
         protocol.lines << QStringLiteral("Die Daten konnten nicht gespeichert werden: %1").arg(run.error());
     closeDocument();
@@ -410,7 +428,9 @@ bool diKindGeneric::importFile(const QString &file)
     const bool facilities = defineFields(1, QStringLiteral("EINRICHTUNG")) && setMandantWithName;
     const bool names = defineFields(1, QStringLiteral("KIND_NAME"));
     if (!names) {
-        protocol.lines << QStringLiteral("Die ausgewählte Datei entspricht nicht dem erwarteten Format!");
+        // The user learns which column the sheet lacks, not only that it is not the template.
+        protocol.lines << QStringLiteral("Die ausgewählte Datei entspricht nicht dem erwarteten Format!")
+                       << QStringLiteral("Es fehlt die Spalte KIND_NAME in Zeile 1.");
         closeDocument();
         return false;
     }
@@ -600,15 +620,27 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     dab = getDateField(QStringLiteral("EINTRITT"));
     dbis = getDateField(QStringLiteral("AUSTRITT"));
 
-    // A child already in the client (same names and birth date) is updated, not doubled.
-    QString where = QStringLiteral("upper(trim(k.name)) = ? AND upper(trim(k.vorname)) = ?");
-    Params p{Value(name.toUpper()), Value(vorname.toUpper())};
-    if (geb.isValid()) {
-        where += QStringLiteral(" AND k.gebdatum = ?");
-        p << Value(geb);
+    // A child already in the client is updated, not doubled: found by the sheet's id of the
+    // child where it gives one, else by the same names and birth date.
+    qint64 existing = 0;
+    const qint64 id = qint64(getNumField(QStringLiteral("KIND_ID")));
+    const QString extid = F(QStringLiteral("KIND_NR"));
+    if (id > 0)
+        existing = firstKey(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                            QStringLiteral("k.kindid = ?"), {Value(id)});
+    else if (!extid.isEmpty())
+        existing = firstKey(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                            QStringLiteral("trim(k.extkindid) = ?"), {Value(extid)});
+    if (existing == 0) {
+        QString where = QStringLiteral("upper(trim(k.name)) = ? AND upper(trim(k.vorname)) = ?");
+        Params p{Value(name.toUpper()), Value(vorname.toUpper())};
+        if (geb.isValid()) {
+            where += QStringLiteral(" AND k.gebdatum = ?");
+            p << Value(geb);
+        }
+        existing = firstKey(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                            where, p);
     }
-    const qint64 existing =
-        firstKey(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"), where, p);
 
     bokind kind;
     if (existing ? !kind.read(Value(existing)) : !kind.new_()) {

@@ -227,6 +227,61 @@ TEST_F(KindGenericTest, MinimalSheetByPositionFromRowThree)
     EXPECT_EQ(importSexByFirstName(QStringLiteral("Xaver")), QString());
 }
 
+TEST_F(KindGenericTest, SecondRunsFindTheirChildrenAndASheetOfOtherColumnsSaysWhy)
+{
+    // The minimal list twice: the second run updates the seven children.
+    QList<QStringList> rows{{"Liste der Kinder"}, {"Nr", "Name", "Vorname"}};
+    for (int i = 0; i < 3; ++i)
+        rows << QStringList{QString::number(i),
+                            QStringLiteral("Kind%1").arg(i),
+                            "Lena",
+                            "",
+                            "",
+                            "",
+                            "01.0" + QString::number(i + 1) + ".2021"};
+    const QString list = dir.path() + QStringLiteral("/liste.xlsx");
+    writeSheet(list, rows);
+    for (int run = 0; run < 2; ++run) {
+        diKinderDaten imp;
+        ASSERT_TRUE(imp.importFile(list));
+        EXPECT_EQ(imp.protocol.created, run == 0 ? 3 : 0) << run;
+        EXPECT_EQ(imp.protocol.updated, run == 0 ? 0 : 3) << run;
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind")), 3);
+
+    // The template with the sheet's id of the child: a name corrected between the runs still
+    // finds the child.
+    const QString sheet = dir.path() + QStringLiteral("/ids.xlsx");
+    writeSheet(sheet,
+               {{"KIND_ID", "KIND_NAME", "KIND_VORNAME"}, {"41", "Mayr", "Ida"}, {"42", "Lenz", "Tom"}});
+    diKindGeneric first;
+    ASSERT_TRUE(first.importFile(sheet));
+    EXPECT_EQ(first.protocol.created, 2);
+    writeSheet(sheet,
+               {{"KIND_ID", "KIND_NAME", "KIND_VORNAME"}, {"41", "Maier", "Ida"}, {"42", "Lenz", "Tom"}});
+    diKindGeneric second;
+    ASSERT_TRUE(second.importFile(sheet));
+    EXPECT_EQ(second.protocol.created, 0);
+    EXPECT_EQ(second.protocol.updated, 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind WHERE kindid IN (41, 42)")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind WHERE kindid = 41 AND name = 'Maier'")), 1);
+
+    // Sheets of other columns are refused, saying what they lack.
+    const QString other = dir.path() + QStringLiteral("/andere.xlsx");
+    writeSheet(other, {{"Name", "Vorname", "Geburtsdatum"}, {"Ott", "Paul", "02.02.2022"}});
+    diKindGeneric wrong;
+    EXPECT_FALSE(wrong.importFile(other));
+    EXPECT_TRUE(wrong.protocol.text().contains(QStringLiteral("Es fehlt die Spalte KIND_NAME in Zeile 1.")))
+        << wrong.protocol.text().toStdString();
+    diKinderDaten wrongList;
+    ASSERT_TRUE(wrongList.importFile(other));
+    EXPECT_EQ(wrongList.protocol.read, 0);
+    EXPECT_TRUE(wrongList.protocol.text().contains(QStringLiteral("Die Liste enthält keine Kinder: erwartet "
+                                                                  "werden ab Zeile 3 Nachname (Spalte 2)")))
+        << wrongList.protocol.text().toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind")), 5);
+}
+
 TEST(KindGenericRules, BookingCategory)
 {
     const struct
