@@ -284,6 +284,14 @@ QString ImportProtocol::text() const
     return out.join(u'\n');
 }
 
+void ImportProtocol::notCommitted(const Mark &from, const QString &error)
+{
+    refused += created - from.created + updated - from.updated;
+    created = from.created;
+    updated = from.updated;
+    lines << QStringLiteral("Die Daten konnten nicht gespeichert werden: %1").arg(error);
+}
+
 void diKindGeneric::setMode(const QString &mode)
 {
     cmode = mode.trimmed().toUpper();
@@ -339,6 +347,7 @@ bool diKinderDaten::importFile(const QString &file)
         closeDocument();
         return false;
     }
+    const ImportProtocol::Mark before = protocol.mark();
     const int last = lastRow();
     for (int row = 3; !getCell(row, 2).isEmpty(); ++row) {
         ++protocol.read;
@@ -406,7 +415,7 @@ bool diKinderDaten::importFile(const QString &file)
             "Die Liste enthält keine Kinder: erwartet werden ab Zeile 3 Nachname (Spalte 2), Vorname (3), "
             "Straße (4), PLZ (5), Ort (6) und Geburtsdatum (7).");
     if (!run.commit())
-        protocol.lines << QStringLiteral("Die Daten konnten nicht gespeichert werden: %1").arg(run.error());
+        protocol.notCommitted(before, run.error());
     closeDocument();
     return true;
 }
@@ -502,6 +511,7 @@ void diKindGeneric::importKinder()
         return;
     }
     const QString facility = getField(QStringLiteral("EINRICHTUNG"));
+    const ImportProtocol::Mark before = protocol.mark();
     const int last = lastRow();
     while (!getField(QStringLiteral("KIND_NAME")).isEmpty() &&
            getField(QStringLiteral("EINRICHTUNG")) == facility) {
@@ -529,7 +539,7 @@ void diKindGeneric::importKinder()
         }
     }
     if (!run.commit())
-        protocol.lines << QStringLiteral("Die Daten konnten nicht gespeichert werden: %1").arg(run.error());
+        protocol.notCommitted(before, run.error());
 }
 
 bool putImportCode(xbo &bo, const QString &field, const QString &dataId, const QString &table,

@@ -1,5 +1,6 @@
 #include "imports/kindgeneric.h"
 #include "imports/tests/childtemplate.h"
+#include "imports/tests/failcommit.h"
 #include "sepa/tests/support/sepafixture.h"
 
 using namespace kita;
@@ -280,6 +281,30 @@ TEST_F(KindGenericTest, SecondRunsFindTheirChildrenAndASheetOfOtherColumnsSaysWh
                                                                   "werden ab Zeile 3 Nachname (Spalte 2)")))
         << wrongList.protocol.text().toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind")), 5);
+}
+
+TEST_F(KindGenericTest, AFailedCommitImportsNothingAndSaysSo)
+{
+    failCommitAfterWriteTo(db(), QStringLiteral("kind"));
+    const QString file = dir.path() + QStringLiteral("/Kinder.xlsx");
+    writeChildTemplate(file, 4);
+    diKindGeneric imp;
+    ASSERT_TRUE(imp.importFile(file));
+    EXPECT_EQ(imp.protocol.created + imp.protocol.updated, 0);
+    EXPECT_EQ(imp.protocol.refused, 4);
+    EXPECT_TRUE(imp.protocol.text().startsWith(QStringLiteral("0 Kinder importiert")))
+        << imp.protocol.text().toStdString();
+    EXPECT_TRUE(imp.protocol.text().contains(QStringLiteral("Die Daten konnten nicht gespeichert werden: ")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind")), 0);
+
+    const QString list = dir.path() + QStringLiteral("/liste.xlsx");
+    writeSheet(list, {{"Liste"}, {""}, {"1", "Ott", "Paul", "Weg 1", "80331", "München", "02.02.2022"}});
+    diKinderDaten minimal;
+    ASSERT_TRUE(minimal.importFile(list));
+    EXPECT_TRUE(minimal.protocol.text().startsWith(QStringLiteral("0 Kinder importiert")))
+        << minimal.protocol.text().toStdString();
+    EXPECT_EQ(minimal.protocol.refused, 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind")), 0);
 }
 
 TEST(KindGenericRules, BookingCategory)
