@@ -104,6 +104,42 @@ TEST_F(ChildExport, RefusalsSayWhy)
     EXPECT_TRUE(QDir(outDir()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
+TEST_F(ChildExport, ControlCharactersAndFormulasAreKeptOutOfTheFilesForOutsideReaders)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.kind SET bemerkung = ? WHERE kindnr = 1"),
+                          {Value(QStringLiteral("Eins\x01zwei\tdrei\r\nvier"))}));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.kind SET wohnort = ?, bemerkung = ? WHERE kindnr = 2"),
+                          {Value(QStringLiteral("=cmd|' /C calc'!A0")), Value(QStringLiteral("@SUM(1+1)"))}));
+    ASSERT_TRUE(run(QStringLiteral("XML")));
+    const QByteArray xml = read(file);
+    EXPECT_FALSE(xml.contains('\x01'));
+    EXPECT_TRUE(xml.contains("<BEMERKUNG>Einszwei\tdrei\r\nvier</BEMERKUNG>")) << xml.toStdString();
+    // An XML reader opens the file.
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file});
+    ASSERT_TRUE(lint.waitForFinished(30000));
+    EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+
+    ASSERT_TRUE(run(QStringLiteral("CSV")));
+    const QByteArray csv = read(file);
+    EXPECT_FALSE(csv.contains('\x01'));
+    EXPECT_TRUE(csv.contains(";Passau;Maria Bauer;\"Einszwei\tdrei\r\nvier\"\r\n")) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(";'=cmd|' /C calc'!A0;Dr. Ayla Öztürk;'@SUM(1+1)\r\n")) << csv.toStdString();
+}
+
+TEST_F(ChildExport, AClientsNumberWithAPathStaysInTheExportFolder)
+{
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("UPDATE sys.sysman SET einrnummer = '../../../x', extmanid = '..\\..\\y'")));
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("UPDATE sys.auswert SET outfile = 'EINRNR_EXTMANID.CSV' WHERE id = 'CSV'")));
+    ASSERT_TRUE(run(QStringLiteral("CSV")));
+    EXPECT_EQ(QFileInfo(file).absolutePath(), QDir(outDir()).absolutePath());
+    EXPECT_EQ(QFileInfo(file).fileName(), QStringLiteral("x_y.CSV"));
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/../../x.CSV")));
+}
+
 TEST_F(ChildExport, TheFileGoesToItsDestinationWhenTheUserAgreesOrNobodyIsThereToAsk)
 {
     const QString tmp = dir.path() + QStringLiteral("/tmp/");
