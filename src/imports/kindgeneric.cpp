@@ -685,7 +685,9 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         why = QStringLiteral("KIND_GESCHLECHT '%1' ist kein bekanntes Geschlecht").arg(sexText);
         return false;
     }
-    kind.ds.set(QStringLiteral("geschlecht"), Value(importSexCode(sexText)));
+    // A sheet without the sex takes it from the first name by the imports' rules.
+    kind.ds.set(QStringLiteral("geschlecht"),
+                Value(sexText.isEmpty() ? importSexByFirstName(vorname) : importSexCode(sexText)));
     if (!putImportCodes(kind, *this, QStringLiteral("KIND_"), why))
         return false;
     kind.ds.set(QStringLiteral("gebdatum"), Value(geb));
@@ -696,7 +698,16 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     kind.ds.set(QStringLiteral("anzgeschw"), Value(qint64(getNumField(QStringLiteral("GESCHWISTER")))));
     if (getNumField(QStringLiteral("KIND_ID")) > 0)
         kind.ds.set(QStringLiteral("kindid"), Value(qint64(getNumField(QStringLiteral("KIND_ID")))));
-    kind.ds.set(QStringLiteral("status"), Value(cmode == u"-" ? QStringLiteral("-") : QStringLiteral("+")));
+    // The status the row gives; else an admission date admits the child, as the intake does,
+    // and without one the mode decides.
+    const QString status = F(QStringLiteral("KIND_STATUS"));
+    if (!status.isEmpty() && status != u"+" && status != u"-") {
+        why = QStringLiteral("KIND_STATUS '%1' ist kein Status (+ oder -)").arg(status);
+        return false;
+    }
+    kind.ds.set(QStringLiteral("status"), Value(!status.isEmpty()                ? status
+                                                : dab.isValid() || cmode != u"-" ? QStringLiteral("+")
+                                                                                 : QStringLiteral("-")));
     ngemnr = findOrCreateByName(QStringLiteral("ge"), QStringLiteral("gemeinde"), QStringLiteral("bez"),
                                 F(QStringLiteral("KIND_ORT")),
                                 {{QStringLiteral("name"), Value(F(QStringLiteral("KIND_ORT")))},

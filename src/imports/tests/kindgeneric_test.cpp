@@ -283,6 +283,31 @@ TEST_F(KindGenericTest, SecondRunsFindTheirChildrenAndASheetOfOtherColumnsSaysWh
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind")), 5);
 }
 
+TEST_F(KindGenericTest, StatusFromTheRowOrTheAdmissionAndSexFromTheFirstName)
+{
+    const QString file = dir.path() + QStringLiteral("/Status.xlsx");
+    writeSheet(file, {{"KIND_NAME", "KIND_VORNAME", "KIND_GESCHLECHT", "EINTRITT", "KIND_STATUS"},
+                      {"Ahn", "Lena", "", "01.09.2025", ""},
+                      {"Bohm", "Paul", "", "", ""},
+                      {"Cordes", "Lena", "m", "", "+"},
+                      {"Dietz", "Xaver", "", "01.09.2025", "-"},
+                      {"Ernst", "Ida", "", "", "X"}});
+    diKindGeneric imp;
+    imp.setMode(QStringLiteral("-"));
+    ASSERT_TRUE(imp.importFile(file));
+    EXPECT_EQ(imp.protocol.created, 4);
+    EXPECT_TRUE(imp.protocol.text().contains(QStringLiteral("KIND_STATUS 'X' ist kein Status")))
+        << imp.protocol.text().toStdString();
+    QStringList got;
+    for (const char *n : {"Ahn", "Bohm", "Cordes", "Dietz"})
+        got << db().selectValue(
+                       QStringLiteral("SELECT status || '|' || coalesce(geschlecht, '') FROM kind WHERE "
+                                      "name = ?"),
+                       {Value(QString::fromLatin1(n))})
+                   .toString();
+    EXPECT_EQ(got, (QStringList{"+|w", "-|m", "+|m", "-|"}));
+}
+
 TEST_F(KindGenericTest, AFailedCommitImportsNothingAndSaysSo)
 {
     failCommitAfterWriteTo(db(), QStringLiteral("kind"));
