@@ -180,6 +180,10 @@ TEST_F(ClipboardForms, ChildListCopiesAndThePasteDialogPastesWithItsOptions)
         clickButton(dlg, QStringLiteral("cmdImport"));
     });
     action(QStringLiteral("Kind(er) aus Ablage einfügen"));
+    bool keyE = false;
+    for (const auto &p : prompter.prompts())
+        keyE = keyE || p.entries.contains(MenuEntry{QStringLiteral("Kind(er) aus Ablage &einfügen")});
+    EXPECT_TRUE(keyE) << "the paste's access key is e";
     // E and A: admitted at once with a new id, the note of the former admission.
     EXPECT_EQ(queryRows(db(), QStringLiteral(
                                   "SELECT status, kindid, aufndat, wlnotiz FROM main.kind WHERE kindnr > 1")),
