@@ -178,6 +178,29 @@ TEST_F(TableTools, QueryToolShowsRowsAndRefusesWrites)
     EXPECT_EQ(text->toPlainText(), QStringLiteral("update kind set name = 'x'"));
 }
 
+TEST_F(TableTools, QueryToolShowsTheFirstRowsOfAnEndlessQueryAndCanStopIt)
+{
+    ctx.setOption(QStringLiteral("abfragemaxzeilen"), Value(qint64(5)));
+    ASSERT_NE(open("sysfrmquery"), nullptr);
+    auto *text = ctl<QPlainTextEdit>("edtQuery");
+    text->setPlainText(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i FROM n"));
+    click("cmdAusfuehren");
+    EXPECT_EQ(ctl<QLabel>("lblStatus")->text(),
+              QStringLiteral("Nur die ersten 5 Datensätze werden angezeigt!"));
+    EXPECT_EQ(ctl<QTableWidget>("grdErgebnis")->rowCount(), 5);
+    // One that never returns a row: the user stops it.
+    text->setPlainText(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n"));
+    QTimer::singleShot(200, [this] {
+        EXPECT_TRUE(ctl<QPushButton>("cmdAbbrechen")->isVisibleTo(form));
+        click("cmdAbbrechen");
+    });
+    click("cmdAusfuehren");
+    EXPECT_EQ(ctl<QLabel>("lblStatus")->text(), QStringLiteral("Abfrage abgebrochen."));
+    EXPECT_FALSE(ctl<QPushButton>("cmdAbbrechen")->isVisibleTo(form));
+}
+
 TEST_F(TableTools, ATableFileNamedAtThePromptOpensInTheEditingWindow)
 {
     int shown = -1;
