@@ -28,6 +28,7 @@
 #include "admin/forms/userlists.h"
 #include "admin/forms/vorgnrconfigform.h"
 #include "admin/fullchilddata.h"
+#include "admin/importconverter.h"
 #include "admin/inidiff.h"
 #include "admin/refchecks.h"
 #include "admin/repairscommands.h"
@@ -669,6 +670,9 @@ void ProgramRoot::install(xapplication &app)
     installExports();
     // The exporters upload their files through the portal connections' SFTP connector.
     exportsHooks().sendFile = sendExportFileBySftp;
+    exportsHooks().languageIds = [](const QString &languages) {
+        return xImportConverter().convertSprachenToIDs(languages, true).split(u',', Qt::SkipEmptyParts);
+    };
     installFees();
     // The payment paragraphs of fee notices print the client's contract-option texts.
     feesHooks().clientText = [](const QString &key) {
