@@ -68,6 +68,27 @@ TEST_F(ChildExport, TheWorkbookHoldsTheSameRowsAsTheGoldenFile)
         << lines.value(1).toStdString();
 }
 
+TEST_F(ChildExport, EachClientOfTheBatchWritesOnlyItsOwnChildren)
+{
+    // One database for the three clients: each child belongs to one of them.
+    setBoMultipleDatabases(false);
+    for (const char *sql :
+         {"UPDATE main.kind SET mnr = 1 WHERE kindnr IN (1, 3, 4, 5)",
+          "UPDATE main.kind SET mnr = 2 WHERE kindnr = 2", "UPDATE main.adressen SET mnr = 1",
+          "UPDATE main.adressen SET mnr = 2 WHERE adrnr = 20", "UPDATE main.erzber SET mnr = 1",
+          "UPDATE main.erzber SET mnr = 2 WHERE kindnr = 2"})
+        ASSERT_TRUE(db().exec(QString::fromLatin1(sql))) << sql;
+    const bool ok = run(QStringLiteral("CSV"));
+    setBoMultipleDatabases(true);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(count, 2);
+    QStringList facilityAndChild;
+    for (const QString &line : QString::fromUtf8(read(file)).split(QStringLiteral("\r\n")).mid(1))
+        if (line.count(u';') > 5)
+            facilityAndChild << line.section(u';', 0, 0) + u'|' + line.section(u';', 4, 4);
+    EXPECT_EQ(facilityAndChild, (QStringList{QStringLiteral("Amsel|Bauer"), QStringLiteral("Biber|Öztürk")}));
+}
+
 TEST_F(ChildExport, ExternalIdsAreGivenOnceAndOnlyToWrittenChildren)
 {
     ASSERT_TRUE(run(QStringLiteral("CSV")));
