@@ -1,7 +1,9 @@
 #include "imports/kindgeneric.h"
+#include "imports/kindtemplate.h"
 #include "imports/tests/childtemplate.h"
 #include "imports/tests/failcommit.h"
 #include "sepa/tests/support/sepafixture.h"
+#include "support/xlsxreader.h"
 
 using namespace kita;
 using namespace kita::test;
@@ -306,6 +308,24 @@ TEST_F(KindGenericTest, StatusFromTheRowOrTheAdmissionAndSexFromTheFirstName)
                        {Value(QString::fromLatin1(n))})
                    .toString();
     EXPECT_EQ(got, (QStringList{"+|w", "-|m", "+|m", "-|"}));
+}
+
+TEST_F(KindGenericTest, TheTemplateNamesTheColumnsTheImportReads)
+{
+    const QString file = dir.path() + QStringLiteral("/Vorlage.xlsx");
+    QString error;
+    ASSERT_TRUE(writeKindGenericTemplate(file, &error)) << error.toStdString();
+    const QStringList head = readXlsxSheet(file, QStringLiteral("Tabelle1")).row(1).split(u'|');
+    EXPECT_EQ(head, kindGenericColumns());
+    for (const char *c :
+         {"EINRICHTUNG", "KIND_NAME", "KIND_GEBDATUM", "EB1_NAME", "EB2_ALLEINERZIEHEND", "BZ_IBAN",
+          "BZ_KONTOINHABER", "BETRVON_MO", "BETRBIS_FR", "MANDAT_REFERENZ", "ZUSATZBEITRAG"})
+        EXPECT_TRUE(head.contains(QString::fromLatin1(c))) << c;
+    EXPECT_EQ(QSet<QString>(head.begin(), head.end()).size(), head.size()) << "no column twice";
+    // The import takes the empty template: its columns are the import's.
+    diKindGeneric imp;
+    EXPECT_TRUE(imp.importFile(file)) << imp.protocol.text().toStdString();
+    EXPECT_EQ(imp.protocol.read, 0);
 }
 
 TEST_F(KindGenericTest, AFailedCommitImportsNothingAndSaysSo)

@@ -296,6 +296,10 @@ void ProgramRoot::install(xapplication &app)
             return importGen(args.value(0).toString().trimmed(), args.value(1).toString());
         },
         QStringLiteral("Kinder aus Exceltabelle importieren"));
+    // The template of that import with the columns it reads, for the user to fill.
+    commandRegistry().add(
+        QStringLiteral("importGenVorlage"), [](const QList<Value> &) { return importGenVorlage(); },
+        QStringLiteral("Vorlage für den Kinderimport speichern"));
     // A placement portal's XML file (demand registrations or placement offers).
     commandRegistry().add(
         QStringLiteral("importQARNPortal"), [](const QList<Value> &) { return importQARNPortal(); },
