@@ -115,11 +115,20 @@ bool has(const QString &mode, char letter)
 // One child of the file with what follows it up to the next child.
 // The child of the set with everything the mode takes along, in one transaction;
 // its new number, 0 when it was not pasted (then nothing of it stays).
-qint64 pastechild(ChildObjects &o, const clip::RecordSet &set, const QString &mode, const QDate &ab)
+// A child the client has already (same names and birth date, from an earlier paste of the
+// same copy) is not pasted again: -1, its line in present.
+qint64 pastechild(ChildObjects &o, const clip::RecordSet &set, const QString &mode, const QDate &ab,
+                  QStringList &present)
 {
     bokind &ki = o.ki;
     if (!clip::setXML2ds(set.head, ki))
         return 0;
+    if (!clip::samepersonkeys(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                              ki.ds)
+             .isEmpty()) {
+        present << clip::personline(ki.ds);
+        return -1;
+    }
     Connection *c = tableConnection(QStringLiteral("kind"));
     if (!c)
         return 0;
@@ -283,13 +292,14 @@ qint64 importXmlKinder(const QString &mode, const QDate &ab)
     ChildObjects o;
     int n = 0;
     qint64 last = 0;
+    QStringList present;
     for (const clip::RecordSet &set : sets) {
-        if (const qint64 k = pastechild(o, set, mode, ab)) {
+        if (const qint64 k = pastechild(o, set, mode, ab, present); k > 0) {
             ++n;
             last = k;
         }
     }
-    return clip::pasteresult(n, last, QStringLiteral("Kinder"));
+    return clip::pasteresult(n, last, QStringLiteral("Kinder"), present);
 }
 
 ClipboardChildren clipboardchildren()

@@ -107,10 +107,16 @@ ClipboardLines recordlines(const QString &file, const QString &root, const QStri
     return out;
 }
 
-qint64 pasteresult(int n, qint64 last, const QString &plural)
+qint64 pasteresult(int n, qint64 last, const QString &plural, const QStringList &present)
 {
+    // A record already in the client is never made twice; the user learns which were left.
+    if (!present.isEmpty())
+        MsgInfo(QStringLiteral("Bereits im Mandanten vorhanden und nicht noch einmal eingefügt:\n") +
+                present.join(u'\n'));
     if (n == 1)
         return last;
+    if (n == 0 && !present.isEmpty())
+        return 0;
     if (n == 0)
         MsgInfo(QStringLiteral("Es konnten keine ") + plural +
                 QStringLiteral(" aus der Ablage eingelesen werden!"));
@@ -118,6 +124,38 @@ qint64 pasteresult(int n, qint64 last, const QString &plural)
         MsgInfo(QStringLiteral("Es wurden ") + QString::number(n) + u' ' + plural +
                 QStringLiteral(" aus der Ablage übernommen!"));
     return 0;
+}
+
+QList<qint64> samepersonkeys(const QString &dataId, const QString &from, const QString &key, const Record &ds)
+{
+    QList<qint64> out;
+    const QString alias = key.section(u'.', 0, 0) + u'.';
+    const QString name = ds.value(QStringLiteral("name")).toString().trimmed();
+    if (name.isEmpty())
+        return out;
+    // The birth dates are compared here: an empty one may be stored as NULL or as "".
+    QueryResult r;
+    if (!readDataRows(dataId, from, key + QStringLiteral(", ") + alias + QStringLiteral("gebdatum"),
+                      QStringLiteral("trim(%1name) = ? AND trim(%1vorname) = ?").arg(alias),
+                      {Value(name), Value(ds.value(QStringLiteral("vorname")).toString().trimmed())}, key, r))
+        return out;
+    const QDate born = ds.value(QStringLiteral("gebdatum")).toDate();
+    for (const auto &row : r.rows) {
+        const QDate theirs = row.at(1).toDate();
+        if (theirs.isValid() == born.isValid() && (!born.isValid() || theirs == born))
+            out << row.at(0).toInt();
+    }
+    return out;
+}
+
+QString personline(const Record &ds)
+{
+    QString line = ds.value(QStringLiteral("name")).toString().trimmed() + QStringLiteral(", ") +
+                   ds.value(QStringLiteral("vorname")).toString().trimmed();
+    const QDate born = ds.value(QStringLiteral("gebdatum")).toDate();
+    if (born.isValid())
+        line += QStringLiteral(" - geb. ") + born.toString(QStringLiteral("dd.MM.yyyy"));
+    return line;
 }
 
 bool Reader::open(const QString &file, const QString &root)

@@ -71,7 +71,16 @@ struct ClipboardLines
 ClipboardLines recordlines(const QString &file, const QString &root, const QString &record);
 // The end of a paste of n records: the key of the one pasted, else 0 after saying how many
 // ("Es wurden 3 Kinder aus der Ablage übernommen!") or that none could be read.
-qint64 pasteresult(int n, qint64 last, const QString &plural);
+// present names the records that were already in the target and not pasted again.
+qint64 pasteresult(int n, qint64 last, const QString &plural, const QStringList &present = {});
+
+// The rows of the open client (data id, from with alias, key field) with the record's name,
+// first name and birth date (none when the record has none), compared trimmed: how a paste
+// finds a record that an earlier paste of the same copy already made.
+QList<qint64> samepersonkeys(const QString &dataId, const QString &from, const QString &key,
+                             const Record &ds);
+// "Name, Vorname - geb. dd.mm.yyyy" of a child or address row.
+QString personline(const Record &ds);
 
 // Raw text of the first element of that tag inside a record text; null when missing.
 QString elementtext(const QString &set, const QString &tag);

@@ -71,7 +71,9 @@ AidaPlans aidaPlansOf(const QList<QPair<qint64, QString>> &employments)
             AidaPlans::Week w{QString(), week, {}};
             for (int d = 0; d < 5; ++d) {
                 w.days[d] = planid(day[d]);
-                w.key += w.days[d];
+                // Ids have three or four digits: joined without a mark two weeks could
+                // give one key, and the second plan would be lost.
+                w.key += (d > 0 ? QStringLiteral("|") : QString()) + w.days[d];
                 if (std::none_of(plans.days.cbegin(), plans.days.cend(),
                                  [&w, d](const AidaPlans::Day &p) { return p.id == w.days[d]; }))
                     plans.days << AidaPlans::Day{w.days[d], day[d]};

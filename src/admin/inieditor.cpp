@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace kita::inieditor {
@@ -134,6 +135,31 @@ bool saveSection(const QString &file, const QString &section, const QString &tex
         return false;
     }
     return true;
+}
+
+QString fileText(const QString &file)
+{
+    return readLines(file).join(u'\n');
+}
+
+bool saveFileText(const QString &file, const QString &text, QString *error)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    SafeFile f(file);
+    const QByteArray bytes = t.split(u'\n').join(QStringLiteral("\r\n")).toUtf8();
+    if (!f.open() || !f.write(bytes) || !f.commit(true)) {
+        *error =
+            QStringLiteral("Die Datei '%1' kann nicht geschrieben werden: %2").arg(file, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool readAtStart(const QString &file)
+{
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    return suffix == u"ini" || suffix == u"cfg";
 }
 
 } // namespace kita::inieditor

@@ -21,4 +21,14 @@ QString sectionText(const QString &file, const QString &section);
 // *error when any step fails (the old file then stays as it was).
 bool saveSection(const QString &file, const QString &section, const QString &text, QString *error);
 
+// The whole text of a configuration file (UTF-8, else the Windows code page of older
+// installations), its lines joined by line breaks; "" for a missing file.
+QString fileText(const QString &file);
+// Writes the whole text (UTF-8, CR LF between lines) under a temporary name and renames
+// it; false with *error when any step fails (the old file then stays as it was).
+bool saveFileText(const QString &file, const QString &text, QString *error);
+// Whether the program reads the file only when it starts (ini and cfg files), so that a
+// change needs a restart.
+bool readAtStart(const QString &file);
+
 } // namespace kita::inieditor

@@ -104,10 +104,22 @@ bool appointmentwithin(Record &ds, const QDate &ab)
 // One person of the file with what follows the address up to the next one.
 // The person of the set with everything the mode takes along, in one transaction; the
 // new address number, 0 when it was not pasted (then nothing of it stays).
-qint64 pasteperson(StaffObjects &o, const clip::RecordSet &set, const QString &mode, const QDate &ab)
+// A staff member the client has already (an address of the same names and birth date with
+// a staff record, from an earlier paste of the same copy) is not pasted again: -1, the
+// person's line in present.
+qint64 pasteperson(StaffObjects &o, const clip::RecordSet &set, const QString &mode, const QDate &ab,
+                   QStringList &present)
 {
     if (!clip::setXML2ds(set.head, o.ad))
         return 0;
+    for (qint64 known : clip::samepersonkeys(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                                             QStringLiteral("a.adrnr"), o.ad.ds)) {
+        bomitarb staff;
+        if (staff.read(Value(known))) {
+            present << clip::personline(o.ad.ds);
+            return -1;
+        }
+    }
     Connection *c = tableConnection(QStringLiteral("adressen"));
     if (!c)
         return 0;
@@ -192,13 +204,14 @@ qint64 importXmlMitarb(const QString &mode, const QDate &ab)
     StaffObjects o;
     int n = 0;
     qint64 last = 0;
+    QStringList present;
     for (const clip::RecordSet &set : sets) {
-        if (const qint64 a = pasteperson(o, set, mode, ab)) {
+        if (const qint64 a = pasteperson(o, set, mode, ab, present); a > 0) {
             ++n;
             last = a;
         }
     }
-    return clip::pasteresult(n, last, QStringLiteral("MitarbeiterInnen"));
+    return clip::pasteresult(n, last, QStringLiteral("MitarbeiterInnen"), present);
 }
 
 ClipboardChildren clipboardstaff()

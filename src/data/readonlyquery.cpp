@@ -140,6 +140,8 @@ bool ReadOnlyQuery::run(const QString &sql, QueryResult &result)
     result = QueryResult();
     m_error.clear();
     m_refused = false;
+    m_truncated = false;
+    m_cancelled = false;
     if (m_db)
         return runLocal(sql, result);
     if (!m_server || !m_server->isOpen()) {
@@ -148,7 +150,21 @@ bool ReadOnlyQuery::run(const QString &sql, QueryResult &result)
     }
     // The login has read rights only, and the driver takes one statement per call
     // (no multi-statement option): the server itself refuses a second one or a write.
-    if (!m_server->query(sql, {}, result)) {
+    // The rows come in parts, so that an endless result stops at the limit.
+    const bool read = m_server->queryParts(sql, {}, 500, [this, &result](QueryResult &part) {
+        if (result.columns.isEmpty())
+            result.columns = part.columns;
+        for (auto &row : part.rows) {
+            if (m_rowLimit > 0 && result.rows.size() >= m_rowLimit) {
+                m_truncated = true;
+                return false;
+            }
+            result.rows.append(std::move(row));
+        }
+        return true;
+    });
+    if (!read && !m_truncated) {
+        result = QueryResult();
         m_error = m_server->lastError();
         return false;
     }
@@ -183,8 +199,25 @@ bool ReadOnlyQuery::runLocal(const QString &sql, QueryResult &result)
     const int columns = sqlite3_column_count(st);
     for (int i = 0; i < columns; ++i)
         result.columns.append(ColumnInfo{QString::fromUtf8(sqlite3_column_name(st, i)), QChar(), 0, 0});
+    // A long query asks now and then whether to go on; stopping it interrupts the step.
+    if (m_keepGoing)
+        sqlite3_progress_handler(
+            m_db, 10000,
+            [](void *self) {
+                auto *q = static_cast<ReadOnlyQuery *>(self);
+                if (q->m_keepGoing())
+                    return 0;
+                q->m_cancelled = true;
+                return 1;
+            },
+            this);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (m_rowLimit > 0 && result.rows.size() >= m_rowLimit) {
+            m_truncated = true;
+            rc = SQLITE_DONE;
+            break;
+        }
         QList<Value> row;
         row.reserve(columns);
         for (int i = 0; i < columns; ++i)
@@ -192,6 +225,12 @@ bool ReadOnlyQuery::runLocal(const QString &sql, QueryResult &result)
         result.rows.append(row);
     }
     sqlite3_finalize(st);
+    sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    if (m_cancelled) {
+        result = QueryResult();
+        m_error = QStringLiteral("Abfrage abgebrochen.");
+        return false;
+    }
     if (rc != SQLITE_DONE) {
         result = QueryResult();
         m_error = QStringLiteral("SQL-Fehler: %1\n%2")

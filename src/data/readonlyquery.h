@@ -3,6 +3,7 @@
 #include "data/connection.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -37,12 +38,25 @@ public:
     QString lastError() const { return m_error; }
     bool refused() const { return m_refused; }
 
+    // At most this many rows are kept (0: no limit); an endless query stops there and
+    // truncated() says that only the first rows came.
+    void setRowLimit(int rows) { m_rowLimit = rows; }
+    bool truncated() const { return m_truncated; }
+    // Asked now and then while a local query runs; false stops it with "Abfrage abgebrochen."
+    // (cancelled() is then true).
+    void setKeepGoing(std::function<bool()> keepGoing) { m_keepGoing = std::move(keepGoing); }
+    bool cancelled() const { return m_cancelled; }
+
 private:
     bool runLocal(const QString &sql, QueryResult &result);
     ::sqlite3 *m_db = nullptr;
     std::unique_ptr<OdbcConnection> m_server;
     QString m_error;
     bool m_refused = false;
+    int m_rowLimit = 0;
+    bool m_truncated = false;
+    bool m_cancelled = false;
+    std::function<bool()> m_keepGoing;
 };
 
 // The connection of the running program: the server's read-only login when the

@@ -300,7 +300,12 @@ ServerCopyResult qortomySQL(const QString &databaseFile, const DevSqlConnection 
         }
         const TableCopyResult copy = copyTableToSQL(local, alias, &server);
         res.errors << copy.errors;
-        res.created << alias;
+        // A table with refused rows is not reported as made: it says how many came.
+        if (copy.written == copy.records)
+            res.created << alias;
+        else
+            res.incomplete
+                << QStringLiteral("%1: %2 von %3 Datensätzen").arg(alias).arg(copy.written).arg(copy.records);
     }
     prompter().statusClose();
     log.close();

@@ -64,7 +64,8 @@ TableCopyResult copyTableToSQL(Connection &source, const QString &table, OdbcCon
 struct ServerCopyResult
 {
     bool connected = false;
-    QStringList created;      // tables recreated and filled
+    QStringList created;      // tables recreated and filled with every row
+    QStringList incomplete;   // tables recreated of which rows were refused: "codes: 2 von 3 Datensätzen"
     QStringList refused;      // tables whose create statement the server refused
     QString refusedStatement; // the last refused statement (for the clipboard)
     QStringList errors;       // refused rows

@@ -1,6 +1,7 @@
 #include "exports/childjson.h"
 
 #include "data/datareader.h"
+#include "exports/hooks.h"
 #include "io/fileplacement.h"
 #include "io/safefile.h"
 #include "reports/systemrows.h"
@@ -13,7 +14,6 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 #include <QSet>
 
 namespace kita {
@@ -85,17 +85,11 @@ QString salutation(const QString &anrede)
     return QStringLiteral("X");
 }
 
-// The language text split into its languages, each in its short form.
+// The language ids of the child's language text (the import converter's, from the
+// program's language table): ids, never the languages' names.
 QStringList languageIds(const QString &sprache)
 {
-    static const QRegularExpression sep(QStringLiteral(" und | u\\. | - |\\+|/|,"));
-    QStringList ids;
-    for (const QString &part : sprache.split(sep)) {
-        const QString id = part.section(u'-', 0, 0).trimmed();
-        if (!id.isEmpty())
-            ids << id;
-    }
-    return ids;
+    return exportsHooks().languageIds ? exportsHooks().languageIds(sprache) : QStringList();
 }
 
 QString attributes(const QString &merkmale)

@@ -8,6 +8,7 @@
 #include "reports/systemrows.h"
 #include "users/manprovider.h"
 #include "util/appcontext.h"
+#include "util/escape.h"
 #include "util/globals.h"
 #include "util/messages.h"
 #include "util/tags.h"
@@ -112,8 +113,14 @@ QString xmlEscaped(const QString &s)
     return out;
 }
 
-QString csvField(const QString &s)
+// A value of the file: control characters dropped (TAB, LF and CR stay) and, since these
+// files are opened in spreadsheets, a value a spreadsheet would read as a formula written
+// with a leading apostrophe.
+QString csvField(const QString &value)
 {
+    QString s = xmlText(value);
+    if (!s.isEmpty() && QStringLiteral("=+-@\t\r").contains(s.at(0)))
+        s.prepend(u'\'');
     if (!s.contains(u';') && !s.contains(u'"') && !s.contains(u'\n') && !s.contains(u'\r'))
         return s;
     QString q = s;
@@ -211,8 +218,10 @@ QString exportFileName(const QString &pattern, const QString &format)
         return workbookName(
             pattern + u'-' + today.toString(QStringLiteral("yyyyMMdd")) + u'.' + format.toLower(), format);
     QString name = pattern;
-    name.replace(QStringLiteral("EXTMANID"), clientValue("extmanid"));
-    name.replace(QStringLiteral("EINRNR"), clientValue("einrnummer"));
+    // The client's values go into the name as letters and digits only: a "../" in them
+    // must not lead the file out of the export folder.
+    name.replace(QStringLiteral("EXTMANID"), nameForFile(clientValue("extmanid")));
+    name.replace(QStringLiteral("EINRNR"), nameForFile(clientValue("einrnummer")));
     name.replace(QStringLiteral("EINRICHTUNG"), nameForFile(clientValue("einrichtng")));
     name.replace(QStringLiteral("JJJJMMTT"), today.toString(QStringLiteral("yyyyMMdd")));
     name.replace(QStringLiteral("TTMMJJJJ"), today.toString(QStringLiteral("ddMMyyyy")));
@@ -306,7 +315,7 @@ QByteArray ExportFileWriter::xml() const
             if (v.isEmpty())
                 continue;
             const QString el = m_def.names.at(i).toUpper();
-            text += QStringLiteral("    <") + el + u'>' + xmlEscaped(v) + QStringLiteral("</") + el +
+            text += QStringLiteral("    <") + el + u'>' + xmlEscaped(xmlText(v)) + QStringLiteral("</") + el +
                     QStringLiteral(">\r\n");
         }
         text += QStringLiteral("  </") + m_def.record + QStringLiteral(">\r\n");

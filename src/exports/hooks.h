@@ -3,6 +3,7 @@
 #include "util/hookregistry.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace kita {
@@ -19,8 +20,15 @@ struct ExportsHooks
     std::function<ExportUpload(const QString &destination, const QString &file, const QString &caption,
                                QString &error)>
         sendFile;
+    // The language ids (short form, "de", "tr") of a child's language text, in the order of
+    // the text: the import converter's conversion of the program's language table.
+    std::function<QStringList(const QString &languages)> languageIds;
 
-    template <class V> void visit(V &&v) const { v("sendFile", sendFile); }
+    template <class V> void visit(V &&v) const
+    {
+        v("sendFile", sendFile);
+        v("languageIds", languageIds);
+    }
 };
 
 ExportsHooks &exportsHooks();

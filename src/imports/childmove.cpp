@@ -15,6 +15,9 @@ namespace {
 
 const QString kKind = QStringLiteral("kind");
 const QString kAddresses = QStringLiteral("adressen");
+const QString kVouchers = QStringLiteral("bbeleg");
+const QString kPositions = QStringLiteral("bpos");
+const QString kMandates = QStringLiteral("smandat");
 
 bool hasField(const TableDef &t, const char *name)
 {
@@ -64,6 +67,9 @@ bool usedBehind(Connection &c, const Plan &plan, qint64 adrnr)
         if (hasField(*t, "kindnr")) {
             sql += QStringLiteral(" AND kindnr <> ?");
             p << Value(plan.kindnr);
+            // A payer's own mandate (no child) belongs to the address and goes with it.
+            if (r.table == kMandates)
+                sql += QStringLiteral(" AND kindnr <> 0");
         }
         if (intOf(c, sql, p) > 0)
             return true;
@@ -130,6 +136,16 @@ bool keysFree(Connection &c, const Plan &plan, QString &why)
             return false;
         }
     }
+    if (tablePresent(kPositions) && tablePresent(kVouchers) &&
+        intOf(c,
+              QStringLiteral(
+                  "SELECT count(*) FROM %1 a WHERE a.mnr = ? AND a.bpnr IN (SELECT p.bpnr FROM %1 p "
+                  "JOIN %2 b ON b.bgnr = p.parentnr AND b.mnr = p.mnr WHERE b.kindnr = ? AND b.mnr = ?)")
+                  .arg(tableRef(kPositions), tableRef(kVouchers)),
+              {Value(plan.target), Value(plan.kindnr), Value(plan.source)}) > 0) {
+        why = QStringLiteral("Der Mandant hat bereits Daten mit denselben Schlüsseln (%1).").arg(kPositions);
+        return false;
+    }
     for (qint64 adrnr : plan.moved)
         if (intOf(c,
                   QStringLiteral("SELECT count(*) FROM %1 WHERE adrnr = ? AND mnr = ?")
@@ -179,11 +195,26 @@ bool run(Connection &c, const Plan &plan)
                         {Value(it.value()), Value(it.key()), Value(plan.kindnr), Value(plan.source)}))
                 return false;
     }
-    for (qint64 adrnr : plan.moved)
+    for (qint64 adrnr : plan.moved) {
         if (!c.exec(
                 QStringLiteral("UPDATE %1 SET mnr = ? WHERE adrnr = ? AND mnr = ?").arg(tableRef(kAddresses)),
                 {Value(plan.target), Value(adrnr), Value(plan.source)}))
             return false;
+        if (tablePresent(kMandates) &&
+            !c.exec(QStringLiteral("UPDATE %1 SET mnr = ? WHERE adrnr = ? AND kindnr = 0 AND mnr = ?")
+                        .arg(tableRef(kMandates)),
+                    {Value(plan.target), Value(adrnr), Value(plan.source)}))
+            return false;
+    }
+    // The vouchers' positions carry no child number: they follow their voucher, before the
+    // vouchers themselves leave the source client.
+    if (tablePresent(kPositions) && tablePresent(kVouchers) &&
+        !c.exec(
+            QStringLiteral("UPDATE %1 SET mnr = ? WHERE mnr = ? AND parentnr IN (SELECT bgnr FROM %2 WHERE "
+                           "kindnr = ? AND mnr = ?)")
+                .arg(tableRef(kPositions), tableRef(kVouchers)),
+            {Value(plan.target), Value(plan.source), Value(plan.kindnr), Value(plan.source)}))
+        return false;
     for (const TableDef *t : plan.tables) {
         const bool area = hasField(*t, "mbnr") && (t->name == kKind || t->name == u"belegung");
         const QString set = area ? QStringLiteral("mnr = ?, mbnr = ?") : QStringLiteral("mnr = ?");
@@ -216,15 +247,19 @@ qint64 childMoveTargetClient(qint64 chosen)
     return parent > 0 ? parent : chosen;
 }
 
+// Billed means a billing run has taken one of the child's vouchers: a position of it
+// carries the run's number. Agreements and vouchers no run has touched move with the child.
 bool isChildBilled(qint64 kindnr)
 {
-    Connection *c = tableConnection(QStringLiteral("bbeleg"));
-    if (!c || !tablePresent(QStringLiteral("bbeleg")))
+    Connection *c = tableConnection(kVouchers);
+    if (!c || !tablePresent(kVouchers) || !tablePresent(kPositions))
         return false;
-    return intOf(*c,
-                 QStringLiteral("SELECT count(*) FROM %1 WHERE kindnr = ?")
-                     .arg(tableRef(QStringLiteral("bbeleg"))),
-                 {Value(kindnr)}) > 0;
+    return intOf(
+               *c,
+               QStringLiteral("SELECT count(*) FROM %1 p JOIN %2 b ON b.bgnr = p.parentnr AND b.mnr = p.mnr "
+                              "WHERE b.kindnr = ? AND p.abrlaufnr > 0")
+                   .arg(tableRef(kPositions), tableRef(kVouchers)),
+               {Value(kindnr)}) > 0;
 }
 
 bool moveChildToClient(qint64 kindnr, qint64 mannr, qint64 area, QString *why)

@@ -87,7 +87,13 @@ bool diMandantenGeneric::addMandant(QString &why)
         why = QStringLiteral("DIVA_NAME1 ist leer");
         return false;
     }
-    if (!F("DIVA_ID").isEmpty() && !m.uniqueid(F("DIVA_ID"))) {
+    // A client is known by its id: the client's own rules refuse a new one without it, so
+    // the row says so here instead of in a message box, and no second run can double it.
+    if (F("DIVA_ID").isEmpty()) {
+        why = QStringLiteral("DIVA_ID ist leer");
+        return false;
+    }
+    if (!m.uniqueid(F("DIVA_ID"))) {
         why = QStringLiteral("DIVA_ID '%1' ist bereits vergeben").arg(F("DIVA_ID"));
         return false;
     }

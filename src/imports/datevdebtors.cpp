@@ -2,8 +2,10 @@
 
 #include "children/childbos.h"
 #include "data/connection.h"
+#include "data/datareader.h"
 #include "data/odbc.h"
 #include "fees/bokindbetr.h"
+#include "imports/importmatch.h"
 #include "sepa/smandat.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -85,6 +87,16 @@ qint64 diDatevDEB::getBezugsperson(const QString &cDebnr) const
     return r.value(0, QStringLiteral("adrnr")).toInt();
 }
 
+bool diDatevDEB::hasAgreement(qint64 kindnr) const
+{
+    QueryResult r;
+    return readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"),
+                        QStringLiteral("b.kindnr = ? AND b.btyp = ? AND b.gueltigvon = ?"),
+                        {Value(kindnr), Value(QStringLiteral("V")), Value(settings.start)},
+                        QStringLiteral("b.bgnr"), r) &&
+           !r.isEmpty();
+}
+
 bool diDatevDEB::import()
 {
     protocol = ImportProtocol();
@@ -132,8 +144,11 @@ bool diDatevDEB::importRow(int row)
         return false;
     };
     const QString famName = getCell(row, FamName), firstName = getCell(row, ChildFirstName);
+    // A second run over the list finds the children of the first and updates them.
+    // The list has no number of the child: the row's names under the debtor's address.
+    const qint64 known = childOfDebtor(famName, firstName, debnr.trimmed().toLongLong()).kindnr;
     bokind kind;
-    if (!kind.new_())
+    if (known > 0 ? !kind.read(Value(known)) : !kind.new_())
         return fail(QStringLiteral("Kind kann nicht angelegt werden: ") + kind.geterror());
     QString why;
     const struct
@@ -160,8 +175,9 @@ bool diDatevDEB::importRow(int row)
                                          {{QStringLiteral("name"), Value(town)},
                                           {QStringLiteral("plz"), Value(getCell(row, Postcode))}})));
     if (getCell(row, SiblingMark) == u"Geschwisterkind") {
+        const qint64 own = kind.ds.value(QStringLiteral("gekinr")).toInt();
         if (debnr != m_prevDebnr)
-            m_gekinr = kind.getnewgekinr();
+            m_gekinr = known > 0 && own > 0 ? own : kind.getnewgekinr();
         kind.ds.set(QStringLiteral("gekinr"), Value(m_gekinr));
     }
     if (!kind.write())
@@ -226,7 +242,7 @@ bool diDatevDEB::importRow(int row)
             }
         }
     }
-    if (adrnr > 0) {
+    if (adrnr > 0 && !(known > 0 && hasGuardianLink(kindnr, adrnr))) {
         boerzber e;
         if (!e.new_(Value(kindnr)))
             return fail(QStringLiteral("Bezugsperson kann nicht zugeordnet werden: ") + e.geterror());
@@ -237,6 +253,12 @@ bool diDatevDEB::importRow(int row)
         e.ds.set(QStringLiteral("bezzukind"), Value(relation));
         if (!e.write())
             return fail(QStringLiteral("Bezugsperson kann nicht gespeichert werden: ") + e.geterror());
+    }
+    if (known > 0 && hasAgreement(kindnr)) {
+        m_prevDebnr = debnr;
+        m_prevAdrnr = adrnr;
+        ++protocol.updated;
+        return true;
     }
     bokindbetr bb;
     bb.cbtyp = QStringLiteral("V");
@@ -265,7 +287,7 @@ bool diDatevDEB::importRow(int row)
                         .arg(famName, firstName, bb.geterror()));
     m_prevDebnr = debnr;
     m_prevAdrnr = adrnr;
-    ++protocol.created;
+    ++(known > 0 ? protocol.updated : protocol.created);
     return true;
 }
 

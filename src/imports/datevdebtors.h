@@ -40,6 +40,8 @@ public:
 private:
     void importKinderOfMandant();
     bool importRow(int row);
+    // Whether the child has the agreement of the run's start date already.
+    bool hasAgreement(qint64 kindnr) const;
 
     QString m_prevDebnr;
     qint64 m_prevAdrnr = 0;

@@ -342,62 +342,89 @@ void diDivaPro::importMitarbeiter(const QString &id)
          rows(QStringLiteral("SELECT * FROM adressen WHERE adressartnr = ? AND mandantennr = ? "
                              "ORDER BY adressennr"),
               {Value(kStaff), Value(id)})) {
-        const qint64 src = number(r, "adressennr");
-        const qint64 adrnr = writeAddress(r, "mitarb", true);
-        if (!adrnr) {
-            protocol.lines
-                << QStringLiteral("MitarbeiterIn %1 konnte nicht angelegt werden.").arg(text(r, "name1"));
-            continue;
+        // Each person is one transaction: a write that fails takes the whole person back.
+        QString why;
+        Connection *c = tableConnection(QStringLiteral("adressen"));
+        bool ok = false;
+        if (c) {
+            Transaction tx(*c, Connection::TransactionMode::Immediate);
+            ok = tx.isActive() && importPerson(r, why) && tx.commit();
         }
-        const QList<Row> person =
-            rows(QStringLiteral("SELECT * FROM p_personen WHERE adressennr = ?"), {Value(src)});
-        if (!person.isEmpty()) {
-            bomitarb m;
-            if (m.new_(Value(adrnr))) {
-                put(m, "adrnr", Value(adrnr));
-                put(m, "eintrdatum", Value(date(person.first(), "eintritt")));
-                put(m, "austrdat", Value(date(person.first(), "austritt")));
-                put(m, "funktion", Value(text(person.first(), "ausbildung")));
-                put(m, "persid", Value(text(person.first(), "personalnr")));
-                if (!m.write())
-                    protocol.lines
-                        << QStringLiteral("MitarbeiterIn %1: %2").arg(text(r, "name1"), m.geterror());
-            }
-        }
-        for (const Row &z :
-             rows(QStringLiteral("SELECT * FROM p_zuordnung WHERE adressennr = ? ORDER BY zeitraumvon"),
-                  {Value(src)})) {
-            boanstell an;
-            if (!an.new_(Value(adrnr)))
-                continue;
-            put(an, "adrnr", Value(adrnr));
-            put(an, "beginndat", Value(date(z, "zeitraumvon")));
-            put(an, "enddat", Value(date(z, "zeitraumbis")));
-            const qint64 kind = number(z, "fachkraftartnr");
-            put(an, "qualifik",
-                Value(kind == 1   ? QStringLiteral("E")
-                      : kind == 2 ? QStringLiteral("K")
-                                  : QString()));
-            put(an, "arbzeit", Value(Money::fromDouble(divavalue::number(field(z, "wochenstd")))));
-            if (!an.write())
-                protocol.lines
-                    << QStringLiteral("Anstellung von %1: %2").arg(text(r, "name1"), an.geterror());
-        }
-        for (const Row &g :
-             rows(QStringLiteral("SELECT gruppennr FROM p_gruppenz WHERE adressennr = ?"), {Value(src)})) {
-            const qint64 grunr = m_ocogr.value(text(g, "gruppennr"));
-            if (number(g, "gruppennr") <= 0 || grunr <= 0)
-                continue;
-            bogrultg l;
-            if (!l.new_(Value(adrnr)))
-                continue;
-            put(l, "adrnr", Value(adrnr));
-            put(l, "grunr", Value(grunr));
-            l.write();
+        if (!ok) {
+            m_ocoad.remove(text(r, "adressennr"));
+            protocol.lines << QStringLiteral("MitarbeiterIn %1 konnte nicht angelegt werden%2")
+                                  .arg(text(r, "name1"),
+                                       why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why);
         }
         if (!step(QStringLiteral("MAB eingelesen")))
             return;
     }
+}
+
+bool diDivaPro::importPerson(const Row &r, QString &why)
+{
+    const qint64 src = number(r, "adressennr");
+    const qint64 adrnr = writeAddress(r, "mitarb", true);
+    if (!adrnr)
+        return false;
+    const QList<Row> person =
+        rows(QStringLiteral("SELECT * FROM p_personen WHERE adressennr = ?"), {Value(src)});
+    if (!person.isEmpty()) {
+        bomitarb m;
+        if (!m.new_(Value(adrnr))) {
+            why = m.geterror();
+            return false;
+        }
+        put(m, "adrnr", Value(adrnr));
+        put(m, "eintrdatum", Value(date(person.first(), "eintritt")));
+        put(m, "austrdat", Value(date(person.first(), "austritt")));
+        put(m, "funktion", Value(text(person.first(), "ausbildung")));
+        put(m, "persid", Value(text(person.first(), "personalnr")));
+        if (!m.write()) {
+            why = m.geterror();
+            return false;
+        }
+    }
+    for (const Row &z :
+         rows(QStringLiteral("SELECT * FROM p_zuordnung WHERE adressennr = ? ORDER BY zeitraumvon"),
+              {Value(src)})) {
+        boanstell an;
+        if (!an.new_(Value(adrnr))) {
+            why = QStringLiteral("Anstellung: ") + an.geterror();
+            return false;
+        }
+        put(an, "adrnr", Value(adrnr));
+        put(an, "beginndat", Value(date(z, "zeitraumvon")));
+        put(an, "enddat", Value(date(z, "zeitraumbis")));
+        const qint64 kind = number(z, "fachkraftartnr");
+        put(an, "qualifik",
+            Value(kind == 1   ? QStringLiteral("E")
+                  : kind == 2 ? QStringLiteral("K")
+                              : QString()));
+        put(an, "arbzeit", Value(Money::fromDouble(divavalue::number(field(z, "wochenstd")))));
+        if (!an.write()) {
+            why = QStringLiteral("Anstellung: ") + an.geterror();
+            return false;
+        }
+    }
+    for (const Row &g :
+         rows(QStringLiteral("SELECT gruppennr FROM p_gruppenz WHERE adressennr = ?"), {Value(src)})) {
+        const qint64 grunr = m_ocogr.value(text(g, "gruppennr"));
+        if (number(g, "gruppennr") <= 0 || grunr <= 0)
+            continue;
+        bogrultg l;
+        if (!l.new_(Value(adrnr))) {
+            why = QStringLiteral("Gruppenzuordnung: ") + l.geterror();
+            return false;
+        }
+        put(l, "adrnr", Value(adrnr));
+        put(l, "grunr", Value(grunr));
+        if (!l.write()) {
+            why = QStringLiteral("Gruppenzuordnung: ") + l.geterror();
+            return false;
+        }
+    }
+    return true;
 }
 
 void diDivaPro::importKinder(const QString &id)

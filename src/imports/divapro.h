@@ -53,6 +53,9 @@ private:
     void importGruppen(const QString &id);
     void importAerzte(const QString &id);
     void importMitarbeiter(const QString &id);
+    // One staff member with staff record, employments and group leads; false (why says
+    // what failed, when it can) at the first write that fails.
+    bool importPerson(const QHash<QString, Value> &r, QString &why);
     void importKinder(const QString &id);
     bool importKind(const QHash<QString, Value> &child, QString &why);
 

@@ -283,6 +283,14 @@ QString ImportProtocol::text() const
     return out.join(u'\n');
 }
 
+void ImportProtocol::notCommitted(const Mark &from, const QString &error)
+{
+    refused += created - from.created + updated - from.updated;
+    created = from.created;
+    updated = from.updated;
+    lines << QStringLiteral("Die Daten konnten nicht gespeichert werden: %1").arg(error);
+}
+
 void diKindGeneric::setMode(const QString &mode)
 {
     cmode = mode.trimmed().toUpper();
@@ -322,76 +330,6 @@ QString importSexByFirstName(const QString &firstName)
     return QString();
 }
 
-bool diKinderDaten::importFile(const QString &file)
-{
-    protocol = ImportProtocol();
-    if (!openCalcDocument(file, 1)) {
-        protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());
-        return false;
-    }
-    BatchRunSetup setup;
-    setup.title = QStringLiteral("Kinder aus Exceltabelle importieren");
-    setup.table = QStringLiteral("kind");
-    BatchRun run(setup);
-    if (!run.start()) {
-        protocol.lines << run.error();
-        closeDocument();
-        return false;
-    }
-    const int last = lastRow();
-    for (int row = 3; !getCell(row, 2).isEmpty(); ++row) {
-        ++protocol.read;
-        QString why;
-        const QString born = getCell(row, 7);
-        const QDate geb = getCellDate(row, 7);
-        if (!born.isEmpty() && !geb.isValid())
-            why = QStringLiteral("Spalte 7 '%1' ist kein gültiges Datum").arg(born);
-        const bool done = why.isEmpty() && run.unit([&] {
-            bokind kind;
-            if (!kind.new_())
-                return false;
-            const struct
-            {
-                const char *field;
-                int column;
-            } texts[] = {{"name", 2}, {"vorname", 3}, {"strasse", 4}, {"plz", 5}, {"wohnort", 6}};
-            for (const auto &t : texts)
-                if (!putImportText(kind, QString::fromLatin1(t.field), getCell(row, t.column),
-                                   QStringLiteral("Spalte %1").arg(t.column), why))
-                    return false;
-            kind.ds.set(QStringLiteral("gebdatum"), Value(geb));
-            kind.ds.set(QStringLiteral("geschlecht"), Value(importSexByFirstName(getCell(row, 3))));
-            kind.ds.set(QStringLiteral("gemnr"),
-                        Value(findOrCreateByName(QStringLiteral("ge"), QStringLiteral("gemeinde"),
-                                                 QStringLiteral("bez"), getCell(row, 6),
-                                                 {{QStringLiteral("name"), Value(getCell(row, 6))},
-                                                  {QStringLiteral("plz"), Value(getCell(row, 5))}})));
-            if (!kind.write()) {
-                why = kind.geterror();
-                return false;
-            }
-            return true;
-        });
-        if (done) {
-            ++protocol.created;
-        } else {
-            ++protocol.refused;
-            protocol.lines << QStringLiteral("Zeile %1 (%2, %3) abgewiesen: %4")
-                                  .arg(row)
-                                  .arg(getCell(row, 2), getCell(row, 3),
-                                       why.isEmpty() ? QStringLiteral("Datensatz nicht gespeichert") : why);
-        }
-        if (progress && !progress(row, last)) {
-            protocol.cancelled = true;
-            break;
-        }
-    }
-    if (!run.commit())
-        protocol.lines << QStringLiteral("Die Daten konnten nicht gespeichert werden: %1").arg(run.error());
-    closeDocument();
-    return true;
-}
-
 bool diKindGeneric::importFile(const QString &file)
 {
     protocol = ImportProtocol();
@@ -409,7 +347,9 @@ bool diKindGeneric::importFile(const QString &file)
     const bool facilities = defineFields(1, QStringLiteral("EINRICHTUNG")) && setMandantWithName;
     const bool names = defineFields(1, QStringLiteral("KIND_NAME"));
     if (!names) {
-        protocol.lines << QStringLiteral("Die ausgewählte Datei entspricht nicht dem erwarteten Format!");
+        // The user learns which column the sheet lacks, not only that it is not the template.
+        protocol.lines << QStringLiteral("Die ausgewählte Datei entspricht nicht dem erwarteten Format!")
+                       << QStringLiteral("Es fehlt die Spalte KIND_NAME in Zeile 1.");
         closeDocument();
         return false;
     }
@@ -481,6 +421,7 @@ void diKindGeneric::importKinder()
         return;
     }
     const QString facility = getField(QStringLiteral("EINRICHTUNG"));
+    const ImportProtocol::Mark before = protocol.mark();
     const int last = lastRow();
     while (!getField(QStringLiteral("KIND_NAME")).isEmpty() &&
            getField(QStringLiteral("EINRICHTUNG")) == facility) {
@@ -508,7 +449,7 @@ void diKindGeneric::importKinder()
         }
     }
     if (!run.commit())
-        protocol.lines << QStringLiteral("Die Daten konnten nicht gespeichert werden: %1").arg(run.error());
+        protocol.notCommitted(before, run.error());
 }
 
 bool putImportCode(xbo &bo, const QString &field, const QString &dataId, const QString &table,
@@ -599,15 +540,27 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     dab = getDateField(QStringLiteral("EINTRITT"));
     dbis = getDateField(QStringLiteral("AUSTRITT"));
 
-    // A child already in the client (same names and birth date) is updated, not doubled.
-    QString where = QStringLiteral("upper(trim(k.name)) = ? AND upper(trim(k.vorname)) = ?");
-    Params p{Value(name.toUpper()), Value(vorname.toUpper())};
-    if (geb.isValid()) {
-        where += QStringLiteral(" AND k.gebdatum = ?");
-        p << Value(geb);
+    // A child already in the client is updated, not doubled: found by the sheet's id of the
+    // child where it gives one, else by the same names and birth date.
+    qint64 existing = 0;
+    const qint64 id = qint64(getNumField(QStringLiteral("KIND_ID")));
+    const QString extid = F(QStringLiteral("KIND_NR"));
+    if (id > 0)
+        existing = firstKey(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                            QStringLiteral("k.kindid = ?"), {Value(id)});
+    else if (!extid.isEmpty())
+        existing = firstKey(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                            QStringLiteral("trim(k.extkindid) = ?"), {Value(extid)});
+    if (existing == 0) {
+        QString where = QStringLiteral("upper(trim(k.name)) = ? AND upper(trim(k.vorname)) = ?");
+        Params p{Value(name.toUpper()), Value(vorname.toUpper())};
+        if (geb.isValid()) {
+            where += QStringLiteral(" AND k.gebdatum = ?");
+            p << Value(geb);
+        }
+        existing = firstKey(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                            where, p);
     }
-    const qint64 existing =
-        firstKey(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"), where, p);
 
     bokind kind;
     if (existing ? !kind.read(Value(existing)) : !kind.new_()) {
@@ -645,7 +598,9 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         why = QStringLiteral("KIND_GESCHLECHT '%1' ist kein bekanntes Geschlecht").arg(sexText);
         return false;
     }
-    kind.ds.set(QStringLiteral("geschlecht"), Value(importSexCode(sexText)));
+    // A sheet without the sex takes it from the first name by the imports' rules.
+    kind.ds.set(QStringLiteral("geschlecht"),
+                Value(sexText.isEmpty() ? importSexByFirstName(vorname) : importSexCode(sexText)));
     if (!putImportCodes(kind, *this, QStringLiteral("KIND_"), why))
         return false;
     kind.ds.set(QStringLiteral("gebdatum"), Value(geb));
@@ -656,7 +611,16 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     kind.ds.set(QStringLiteral("anzgeschw"), Value(qint64(getNumField(QStringLiteral("GESCHWISTER")))));
     if (getNumField(QStringLiteral("KIND_ID")) > 0)
         kind.ds.set(QStringLiteral("kindid"), Value(qint64(getNumField(QStringLiteral("KIND_ID")))));
-    kind.ds.set(QStringLiteral("status"), Value(cmode == u"-" ? QStringLiteral("-") : QStringLiteral("+")));
+    // The status the row gives; else an admission date admits the child, as the intake does,
+    // and without one the mode decides.
+    const QString status = F(QStringLiteral("KIND_STATUS"));
+    if (!status.isEmpty() && status != u"+" && status != u"-") {
+        why = QStringLiteral("KIND_STATUS '%1' ist kein Status (+ oder -)").arg(status);
+        return false;
+    }
+    kind.ds.set(QStringLiteral("status"), Value(!status.isEmpty()                ? status
+                                                : dab.isValid() || cmode != u"-" ? QStringLiteral("+")
+                                                                                 : QStringLiteral("-")));
     ngemnr = findOrCreateByName(QStringLiteral("ge"), QStringLiteral("gemeinde"), QStringLiteral("bez"),
                                 F(QStringLiteral("KIND_ORT")),
                                 {{QStringLiteral("name"), Value(F(QStringLiteral("KIND_ORT")))},

@@ -23,6 +23,18 @@ struct ImportProtocol
     QString what = QStringLiteral("Kinder"); // who is counted
     // "12 Kinder importiert" and the counts, one line each, then the lines.
     QString text() const;
+
+    // The counts before a run's rows, so that a commit that fails can take back what they
+    // counted: only what was committed counts as imported.
+    struct Mark
+    {
+        int created = 0;
+        int updated = 0;
+    };
+    Mark mark() const { return {created, updated}; }
+    // The run's commit failed: what it counted since the mark was not imported and counts as
+    // refused; the protocol says why.
+    void notCommitted(const Mark &from, const QString &error);
 };
 
 // The row's week times "hh:mm|hh:mm" Monday to Friday joined by "#" from the start and

@@ -1,6 +1,8 @@
 #include "imports/korvaaddresses.h"
 
 #include "children/childbos.h"
+#include "imports/importmatch.h"
+#include "imports/kindgeneric.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/prompter.h"
@@ -47,17 +49,18 @@ bool diKORVAAdr::importFile(const QString &file)
     m_adrnr = 0;
     for (int row = 3; !getCell(row, 1).isEmpty(); ++row) {
         ++protocol.read;
-        if (importRow(row))
-            ++protocol.created;
-        else
+        bool updated = false;
+        if (!importRow(row, updated))
             ++protocol.refused;
+        else
+            ++(updated ? protocol.updated : protocol.created);
         prompter().statusText(QString::number(row) + QStringLiteral(" Zeilen verarbeitet"));
     }
     closeDocument();
     return true;
 }
 
-bool diKORVAAdr::importRow(int row)
+bool diKORVAAdr::importRow(int row, bool &updated)
 {
     QString why;
     const auto fail = [&](const QString &text) {
@@ -84,8 +87,12 @@ bool diKORVAAdr::importRow(int row)
     else if (remark.isEmpty())
         remark = getCell(row, 3);
 
+    // A second run finds the child of the first by its names under the guardian of the row's
+    // finance address number, updates it and keeps its guardian.
+    const ChildOfDebtor known = childOfDebtor(cfamname, cvorname, fad.trimmed().toLongLong());
+    updated = known.kindnr > 0;
     bokind kind;
-    if (!kind.new_())
+    if (updated ? !kind.read(Value(known.kindnr)) : !kind.new_())
         return fail(QStringLiteral("Kind kann nicht angelegt werden: ") + kind.geterror());
     const struct
     {
@@ -114,18 +121,18 @@ bool diKORVAAdr::importRow(int row)
         const qint64 grunr =
             findOrCreateByName(QStringLiteral("gr"), QStringLiteral("gruppe"), QStringLiteral("bez"), group,
                                {{QStringLiteral("typ"), Value(QStringLiteral("1"))}});
-        bogruki gk;
-        if (grunr <= 0 || !gk.new_(Value(kindnr)))
+        bool existed = false;
+        if (grunr <= 0)
             return fail(QStringLiteral("Gruppe '%1' kann nicht zugeordnet werden").arg(group));
-        gk.ds.set(QStringLiteral("kindnr"), Value(kindnr));
-        gk.ds.set(QStringLiteral("grunr"), Value(grunr));
-        gk.ds.set(QStringLiteral("gkvon"), Value(dstart));
-        gk.ds.set(QStringLiteral("typ"), Value(QStringLiteral("1")));
-        if (!gk.write())
-            return fail(QStringLiteral("Gruppenzuordnung kann nicht gespeichert werden: ") + gk.geterror());
+        if (!assignMainGroup(kindnr, grunr, dstart, QDate(), existed, why))
+            return fail(QStringLiteral("Gruppenzuordnung kann nicht gespeichert werden: ") + why);
     }
 
-    if (fad != m_prevFad) {
+    if (updated && fad != m_prevFad) {
+        m_prevFad = fad;
+        m_adrnr = known.adrnr;
+        m_relation = getCell(row, 8) == u"Frau" ? QStringLiteral("Mutter") : QStringLiteral("Vater");
+    } else if (fad != m_prevFad) {
         m_prevFad = fad;
         m_adrnr = 0;
         const bool mother = getCell(row, 8) == u"Frau";
@@ -156,7 +163,7 @@ bool diKORVAAdr::importRow(int row)
             return fail(QStringLiteral("Adresse kann nicht gespeichert werden: ") + a.geterror());
         m_adrnr = a.getkey().toInt();
     }
-    if (m_adrnr > 0) {
+    if (m_adrnr > 0 && !(updated && hasGuardianLink(kindnr, m_adrnr))) {
         boerzber e;
         if (!e.new_(Value(kindnr)))
             return fail(QStringLiteral("Bezugsperson kann nicht zugeordnet werden: ") + e.geterror());

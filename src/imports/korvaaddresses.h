@@ -29,7 +29,7 @@ public:
     void setSplittName(const QString &cName);
 
 private:
-    bool importRow(int row);
+    bool importRow(int row, bool &updated);
     QString m_prevFad;
     qint64 m_adrnr = 0;
     QString m_relation;

@@ -294,6 +294,12 @@ bool diNupian::importKindRow(int row, bool &created, bool &changed, QString &why
     qint64 kindnr = id > 0 ? keyOf(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
                                    QStringLiteral("k.kindnr"), QStringLiteral("k.kindid = ?"), {Value(id)})
                            : 0;
+    // A row without an id finds the child of an earlier run by its names and birth date.
+    const QDate born = getCellDate(row, 12);
+    if (id <= 0 && !C(4).trimmed().isEmpty() && born.isValid())
+        kindnr = keyOf(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                       QStringLiteral("trim(k.name) = ? AND trim(k.vorname) = ? AND k.gebdatum = ?"),
+                       {Value(C(4).trimmed()), Value(C(5).trimmed()), Value(born)});
     const QString town = C(52).trimmed();
     const qint64 gemnr = findOrCreateByName(
         QStringLiteral("ge"), QStringLiteral("gemeinde"), QStringLiteral("bez"), town,

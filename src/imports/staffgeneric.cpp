@@ -69,6 +69,7 @@ void diPersonalGeneric::importPersonal()
     const bool started = run.start();
     if (!started)
         protocol.lines << QStringLiteral("Zeile %1: %2").arg(ndatarow).arg(run.error());
+    const ImportProtocol::Mark before = protocol.mark();
     const int last = lastRow();
     QStringList times;
     for (const char *d : {"MO", "DI", "MI", "DO", "FR"})
@@ -100,7 +101,7 @@ void diPersonalGeneric::importPersonal()
         }
     }
     if (started && !run.commit())
-        protocol.lines << QStringLiteral("Die Daten konnten nicht gespeichert werden: %1").arg(run.error());
+        protocol.notCommitted(before, run.error());
 }
 
 bool diPersonalGeneric::importRow(QString &why)

@@ -160,7 +160,13 @@ bool diUserGeneric::addUser(xlogfile &log)
     qint64 rolenr = roles.getrolenrbyname(F("BENUTZERROLLE"));
     if (rolenr <= 0)
         rolenr = 100;
+    // An empty facility makes a user of all client groups; a name that is no client group
+    // is refused, never read as "all groups".
     const qint64 group = mangroupNrByName(F("EINRICHTUNG"));
+    if (group <= 0 && !F("EINRICHTUNG").isEmpty())
+        return refuse(QStringLiteral("Benutzer ") + login +
+                      QStringLiteral(" wurde nicht angelegt: die Einrichtung '") + F("EINRICHTUNG") +
+                      QStringLiteral("' ist keine bekannte Mandantengruppe"));
     const QString beyond = beyondOwnRights(rolenr, group);
     if (!beyond.isEmpty())
         return refuse(QStringLiteral("Benutzer ") + login + QStringLiteral(" wurde nicht angelegt: ") +

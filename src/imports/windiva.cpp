@@ -161,6 +161,7 @@ void diWinDiva::importKinder(const QString &facility)
     const bool started = run.start();
     if (!started)
         protocol.lines << QStringLiteral("Zeile %1: %2").arg(ndatarow).arg(run.error());
+    const ImportProtocol::Mark before = protocol.mark();
     const int last = lastRow();
     while (!getField(QStringLiteral("KIND_NAME")).isEmpty() && getEinrichtung(ceinrichtungmode) == facility) {
         ++protocol.read;
@@ -220,7 +221,7 @@ void diWinDiva::importKinder(const QString &facility)
         }
     }
     if (started && !run.commit())
-        protocol.lines << QStringLiteral("Die Daten konnten nicht gespeichert werden: %1").arg(run.error());
+        protocol.notCommitted(before, run.error());
 }
 
 bool diWinDiva::existingChild() const

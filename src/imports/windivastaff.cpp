@@ -62,6 +62,7 @@ int diWinDiva::importPersonalOfMandant(const QString &facility)
     setup.table = QStringLiteral("mitarb");
     BatchRun run(setup);
     const bool started = run.start();
+    const ImportProtocol::Mark before = protocol.mark();
     const int last = lastRow();
     while (!getField(QStringLiteral("PERSON_NAME1")).isEmpty() &&
            getEinrichtung(QStringLiteral("P")) == facility) {
@@ -88,7 +89,7 @@ int diWinDiva::importPersonalOfMandant(const QString &facility)
         }
     }
     if (started && !run.commit())
-        protocol.lines << QStringLiteral("Die Daten konnten nicht gespeichert werden: %1").arg(run.error());
+        protocol.notCommitted(before, run.error());
     return ndatarow;
 }
 

@@ -203,6 +203,7 @@ struct DateOption : OptionName
     S(sepamandatjekind, true) \
     S(sepamandatextern, false) \
     T(sepamandatautonumparam, "") \
+    N(abfragemaxzeilen, 10000) \
     KITA_PROGRAM_VALUES(A)
 
 #define KITA_PROGRAM_VALUES(A) \

@@ -11,6 +11,7 @@
 #include "util/messages.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,11 +112,77 @@ private:
     QString m_file;
 };
 
+// A configuration file of the system folder as text, in the program's own window: saved
+// through the crash-safe writer, with the word that a file read at start needs a restart.
+class sysfrmeditfile : public xform
+{
+public:
+    explicit sysfrmeditfile(const QString &file) : m_file(file)
+    {
+        presetDialog(*this, QStringLiteral("sysfrmeditfile"),
+                     QStringLiteral("Konfigurationsdatei bearbeiten"), Value(), true);
+        cmoduleid = QString::fromLatin1(kAdminToolsModule);
+        cmoduleperm = QString(QChar::fromLatin1(kAdminToolsRight));
+        lescapecloses = true;
+        setMinimumSize(640, 400);
+        auto *lay = new QVBoxLayout(this);
+        auto *name = new QLabel(QDir::toNativeSeparators(file), this);
+        name->setObjectName(QStringLiteral("lblDatei"));
+        lay->addWidget(name);
+        edtText = new QPlainTextEdit(this);
+        edtText->setObjectName(QStringLiteral("edtText"));
+        edtText->setPlainText(inieditor::fileText(file));
+        lay->addWidget(edtText, 1);
+        if (inieditor::readAtStart(file)) {
+            auto *hint = new QLabel(
+                QStringLiteral("Das Programm liest diese Datei beim Start: Änderungen werden erst nach einem "
+                               "Neustart wirksam."),
+                this);
+            hint->setObjectName(QStringLiteral("lblHinweis"));
+            hint->setWordWrap(true);
+            lay->addWidget(hint);
+        }
+        const QList<xbutton *> row =
+            addButtonRow(lay, this,
+                         {{QStringLiteral("cmdSpeichern"), QStringLiteral("Speichern")},
+                          {QStringLiteral("cmdSchliessen"), QStringLiteral("Schließen"), QChar(), true}});
+        connect(row[0], &QPushButton::clicked, this, [this] { save(); });
+        connect(row[1], &QPushButton::clicked, this, &xform::closeForm);
+    }
+
+    bool Init(bool skipAfterInit) override
+    {
+        if (!inAdminModeOrSay())
+            return false;
+        return xform::Init(skipAfterInit);
+    }
+
+private:
+    void save()
+    {
+        QString error;
+        if (!inieditor::saveFileText(m_file, edtText->toPlainText(), &error)) {
+            MsgErr(error);
+            return;
+        }
+        MsgInfo(inieditor::readAtStart(m_file)
+                    ? QStringLiteral(
+                          "Die Datei wurde gespeichert. Die Änderungen werden erst nach einem Neustart "
+                          "des Programms wirksam.")
+                    : QStringLiteral("Die Datei wurde gespeichert."));
+        closeForm();
+    }
+
+    QString m_file;
+    QPlainTextEdit *edtText;
+};
+
 } // namespace
 
 void registerIniEditorForms(FormFactory &factory)
 {
     registerForm<sysfrmeditprofile>(factory, QStringLiteral("sysfrmeditprofile"));
+    registerForm<sysfrmeditfile, QString>(factory, QStringLiteral("sysfrmeditfile"));
 }
 
 } // namespace kita

@@ -10,9 +10,12 @@
 #include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/options.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -51,13 +54,19 @@ public:
             addButtonRow(lay, this,
                          {{QStringLiteral("cmdAusfuehren"), QStringLiteral("Abfrage ausführen")},
                           {QStringLiteral("cmdExport"), QStringLiteral("Exportieren")},
+                          {QStringLiteral("cmdAbbrechen"), QStringLiteral("Abfrage abbrechen")},
                           {QStringLiteral("cmdSchliessen"), QStringLiteral("Schließen"), QChar(), true}});
+        cmdAusfuehren = row[0];
         cmdExport = row[1];
+        // Shown while a query runs: the query asks now and then whether to go on.
+        cmdAbbrechen = row[2];
+        cmdAbbrechen->setVisible(false);
+        connect(cmdAbbrechen, &QPushButton::clicked, this, [this] { m_stop = true; });
         cmdExport->setToolTip(QStringLiteral("Ergebnis nach Excel exportieren"));
         cmdExport->setVisible(false);
         connect(row[0], &QPushButton::clicked, this, [this] { ausfuehren(); });
         connect(cmdExport, &QPushButton::clicked, this, [this] { CursorToCalc(m_result); });
-        connect(row[2], &QPushButton::clicked, this, &xform::closeForm);
+        connect(row[3], &QPushButton::clicked, this, &xform::closeForm);
     }
 
     bool Init(bool skipAfterInit) override
@@ -83,7 +92,23 @@ private:
             return;
         }
         QueryResult r;
-        if (!m_query->run(sql, r)) {
+        // An endless query stops at the limit of rows (a setting) and can be stopped.
+        m_query->setRowLimit(int(opt::abfragemaxzeilen()));
+        m_stop = false;
+        m_query->setKeepGoing([this] {
+            QCoreApplication::processEvents();
+            return !m_stop;
+        });
+        cmdAbbrechen->setVisible(true);
+        cmdAusfuehren->setEnabled(false);
+        const bool ran = m_query->run(sql, r);
+        cmdAusfuehren->setEnabled(true);
+        cmdAbbrechen->setVisible(false);
+        if (!ran && m_query->cancelled()) {
+            lblStatus->setText(m_query->lastError());
+            return;
+        }
+        if (!ran) {
             MsgErr(m_query->refused() ? m_query->lastError()
                                       : QStringLiteral("ODBC-Fehler: ") + m_query->lastError());
             return;
@@ -91,7 +116,10 @@ private:
         if (r.isEmpty())
             return;
         m_result = r;
-        lblStatus->setText(QString::number(r.size()) + QStringLiteral(" Datensätze gefunden!"));
+        lblStatus->setText(m_query->truncated()
+                               ? QStringLiteral("Nur die ersten %1 Datensätze werden angezeigt!")
+                                     .arg(QLocale(QLocale::German).toString(r.size()))
+                               : QString::number(r.size()) + QStringLiteral(" Datensätze gefunden!"));
         grdErgebnis->clear();
         grdErgebnis->setColumnCount(int(r.columns.size()));
         grdErgebnis->setRowCount(r.size());
@@ -109,6 +137,9 @@ private:
     QTableWidget *grdErgebnis;
     QLabel *lblStatus;
     xbutton *cmdExport;
+    xbutton *cmdAbbrechen;
+    xbutton *cmdAusfuehren;
+    bool m_stop = false;
     std::unique_ptr<ReadOnlyQuery> m_query;
     QueryResult m_result;
 };

@@ -15,7 +15,9 @@ namespace {
 
 const QStringList kTables = {QStringLiteral("kind"),     QStringLiteral("adressen"), QStringLiteral("erzber"),
                              QStringLiteral("belegung"), QStringLiteral("gruki"),    QStringLiteral("gruppe"),
-                             QStringLiteral("gemeinde"), QStringLiteral("schule"),   QStringLiteral("kijas")};
+                             QStringLiteral("gemeinde"), QStringLiteral("schule"),   QStringLiteral("kijas"),
+                             QStringLiteral("mitarb"),   QStringLiteral("anstell"),  QStringLiteral("grultg"),
+                             QStringLiteral("termin")};
 
 class ClipboardOnServer : public BackendFixture
 {
@@ -111,6 +113,46 @@ TEST_P(ClipboardOnServer, ChildAndGroupGoToTheOtherClientOfTheServer)
     EXPECT_EQ(of(QStringLiteral("gruppe"), QStringLiteral("bez, typ"), 7),
               QStringList{QStringLiteral("Forscher|A")});
     EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+}
+
+TEST_P(ClipboardOnServer, TheSameChildPastedTwiceIsThereOnce)
+{
+    for (int run = 0; run < 2; ++run) {
+        ctx.setClient(QStringLiteral("K05"), 5);
+        exportxmlkinder(marked(kindnr));
+        ctx.setClient(QStringLiteral("K06"), 6);
+        const qint64 k = importXmlKinder(QStringLiteral("B"), QDate());
+        EXPECT_EQ(k > 0, run == 0) << run;
+    }
+    EXPECT_EQ(of(QStringLiteral("kind"), QStringLiteral("fname"), 6),
+              QStringList{QStringLiteral("Tom Weiss")});
+    EXPECT_EQ(of(QStringLiteral("erzber"), QStringLiteral("count(*)"), 6), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(of(QStringLiteral("belegung"), QStringLiteral("count(*)"), 6),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(prompter.messages().last(),
+              QStringLiteral("Bereits im Mandanten vorhanden und nicht noch einmal eingefügt:\nWeiss, Tom"));
+}
+
+TEST_P(ClipboardOnServer, TheSameStaffMemberPastedTwiceIsThereOnce)
+{
+    const qint64 adrnr = add("ad", {{"name", Value(QStringLiteral("Lang"))},
+                                    {"vorname", Value(QStringLiteral("Ida"))},
+                                    {"gebdatum", Value(QDate(1990, 2, 3))},
+                                    {"mitarb", Value(true)}});
+    ASSERT_TRUE(seedRows(QStringLiteral("mitarb"), QStringLiteral("adrnr, mabid, mnr"),
+                         {QStringLiteral("%1, 7, 5").arg(adrnr)}));
+    for (int run = 0; run < 2; ++run) {
+        ctx.setClient(QStringLiteral("K05"), 5);
+        exportxmlmitarb(marked(adrnr));
+        ctx.setClient(QStringLiteral("K06"), 6);
+        EXPECT_EQ(importXmlMitarb(QString(), QDate()) > 0, run == 0) << run;
+    }
+    EXPECT_EQ(of(QStringLiteral("adressen"), QStringLiteral("name, vorname"), 6),
+              QStringList{QStringLiteral("Lang|Ida")});
+    EXPECT_EQ(of(QStringLiteral("mitarb"), QStringLiteral("count(*)"), 6), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(prompter.messages().last(),
+              QStringLiteral("Bereits im Mandanten vorhanden und nicht noch einmal "
+                             "eingefügt:\nLang, Ida - geb. 03.02.1990"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, ClipboardOnServer, ::testing::Values(Backend::MariaDb), backendName);

@@ -250,6 +250,9 @@ TEST_F(ClipboardTest, ModeLettersDecideWhatTheChildKeeps)
         {"EF", QDate(), "-", false, "2023-09-01", "2023-01-10", false, 700123},
     };
     for (const Case &c : cases) {
+        // Each case into an empty target: a child already there is not pasted again.
+        for (const char *t : {"kind", "adressen", "erzber"})
+            exec(dst(), QStringLiteral("DELETE FROM main.") + QString::fromLatin1(t));
         toSource();
         exportxmlkinder(cursorOf({10}));
         cursor::drop(src(), QStringLiteral("curmarked"));
@@ -279,7 +282,32 @@ TEST_F(ClipboardTest, ModeLettersDecideWhatTheChildKeeps)
             c.extadrnr)
             << c.mode;
     }
-    EXPECT_EQ(count(dst(), QStringLiteral("kind")), 4);
+    EXPECT_EQ(count(dst(), QStringLiteral("kind")), 1);
+}
+
+TEST_F(ClipboardTest, ASecondPasteOfTheSameCopyMakesNoSecondChild)
+{
+    for (int run = 0; run < 2; ++run) {
+        toSource();
+        exportxmlkinder(cursorOf({10, 11}));
+        cursor::drop(src(), QStringLiteral("curmarked"));
+        toTarget();
+        EXPECT_EQ(importXmlKinder(QStringLiteral("BG"), QDate()), 0) << run;
+    }
+    EXPECT_EQ(count(dst(), QStringLiteral("kind")), 2);
+    EXPECT_EQ(count(dst(), QStringLiteral("adressen")), 2);
+    EXPECT_EQ(count(dst(), QStringLiteral("erzber")), 2);
+    EXPECT_EQ(count(dst(), QStringLiteral("belegung")), 3);
+    EXPECT_EQ(prompter.messages().last(),
+              QStringLiteral("Bereits im Mandanten vorhanden und nicht noch einmal eingefügt:\n"
+                             "Weiss, Tom - geb. 03.05.2021\nBerg, Lea"));
+    // A child of the same names born on another day is another child.
+    exec(dst(), QStringLiteral("UPDATE main.kind SET gebdatum = '2021-05-04' WHERE name = 'Weiss'"));
+    toSource();
+    exportxmlkinder(cursorOf({10}));
+    toTarget();
+    EXPECT_GT(importXmlKinder(QString(), QDate()), 0);
+    EXPECT_EQ(count(dst(), QStringLiteral("kind")), 3);
 }
 
 TEST_F(ClipboardTest, SeveralChildrenAreCountedAndNoneIsReturned)

@@ -157,6 +157,9 @@ TEST_F(ClipboardForms, ChildListCopiesAndThePasteDialogPastesWithItsOptions)
     action(QStringLiteral("Markierte Kinder in Ablage kopieren"), [this] {
         prompter.expectMessage(QStringLiteral("Die Daten von 1 Kindern wurden in die Ablage übernommen!"));
     });
+    // The child leaves the client, which so stands for one without it: a child that is there
+    // already is not pasted again.
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.kind WHERE kindnr = 1")));
 
     whenModal([this](QWidget *dlg) {
         EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Kinder aus Ablage einfügen"));
@@ -177,6 +180,10 @@ TEST_F(ClipboardForms, ChildListCopiesAndThePasteDialogPastesWithItsOptions)
         clickButton(dlg, QStringLiteral("cmdImport"));
     });
     action(QStringLiteral("Kind(er) aus Ablage einfügen"));
+    bool keyE = false;
+    for (const auto &p : prompter.prompts())
+        keyE = keyE || p.entries.contains(MenuEntry{QStringLiteral("Kind(er) aus Ablage &einfügen")});
+    EXPECT_TRUE(keyE) << "the paste's access key is e";
     // E and A: admitted at once with a new id, the note of the former admission.
     EXPECT_EQ(queryRows(db(), QStringLiteral(
                                   "SELECT status, kindid, aufndat, wlnotiz FROM main.kind WHERE kindnr > 1")),
@@ -192,6 +199,7 @@ TEST_F(ClipboardForms, ChildListCopiesAndThePasteDialogPastesWithItsOptions)
 TEST_F(ClipboardForms, PasteDialogUntickingMoreDataClearsTheActiveStock)
 {
     kind2xml(1);
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.kind WHERE kindnr = 1")));
     prompter.expectMessage(QStringLiteral("Es konnten keine Kinder aus der Ablage eingelesen werden!"));
     whenModal([](QWidget *dlg) {
         clickButton(dlg, QStringLiteral("chkMehrDaten"));
@@ -204,7 +212,7 @@ TEST_F(ClipboardForms, PasteDialogUntickingMoreDataClearsTheActiveStock)
         clickButton(dlg, QStringLiteral("cmdImport"));
     });
     EXPECT_EQ(formsRegistry().doform(QStringLiteral("frmImportKinder")).toInt(), 0);
-    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT COUNT(*) FROM main.kind")).toInt(), 1);
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT COUNT(*) FROM main.kind")).toInt(), 0);
 
     // Without a file the dialog does not open.
     prompter.expectMessage(QStringLiteral("Es befinden sich keine Kinderdaten in der Ablage!"));

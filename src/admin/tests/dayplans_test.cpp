@@ -44,7 +44,7 @@ TEST(DayPlansTest, PlansOfStaffAreDistinctAndSummedPerPerson)
         days << d.id + u'=' + QString::number(d.minutes);
     EXPECT_EQ(days, (QStringList{"800=480", "600=360", "1030=630", "959=599", "000=0"}));
     ASSERT_EQ(plans.weeks.size(), 2);
-    EXPECT_EQ(plans.weeks.at(0).key, QStringLiteral("800800800800600"));
+    EXPECT_EQ(plans.weeks.at(0).key, QStringLiteral("800|800|800|800|600"));
     EXPECT_EQ(plans.weeks.at(0).minutes, 2280);
 
     EXPECT_EQ(aidaDayPlanText(plans),
@@ -62,6 +62,19 @@ TEST(DayPlansTest, PlansOfStaffAreDistinctAndSummedPerPerson)
             "\"Freitag\",\"Samstag\",\"Sonntag\"\r\n"
             "\"1\",\"WP 3800 800 800 800 800 600\",\"800\",\"800\",\"800\",\"800\",\"600\",\"0\",\"0\"\r\n"
             "\"2\",\"WP 2029 1030 959 000 000 000\",\"1030\",\"959\",\"0\",\"0\",\"0\",\"0\",\"0\"\r\n"));
+}
+
+TEST(DayPlansTest, WeeksWhoseIdsRunTogetherAlikeAreTwoPlans)
+{
+    // 1231 144 525 031 022 and 123 114 452 503 1022: the same digits one after the other.
+    const AidaPlans plans = aidaPlansOf({
+        {1, week({"08:00|20:31", "08:00|09:44", "08:00|13:25", "08:00|08:31", "08:00|08:22"})},
+        {2, week({"08:00|09:23", "08:00|09:14", "08:00|12:52", "08:00|13:03", "08:00|18:22"})},
+    });
+    ASSERT_EQ(plans.weeks.size(), 2);
+    EXPECT_EQ(plans.weeks.at(0).days[0], QStringLiteral("1231"));
+    EXPECT_EQ(plans.weeks.at(1).days[4], QStringLiteral("1022"));
+    EXPECT_EQ(aidaWeekPlanText(plans).count("\r\n"), 3);
 }
 
 class DayPlanFilesTest : public ClientFixture

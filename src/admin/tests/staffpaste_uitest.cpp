@@ -76,6 +76,14 @@ protected:
         formsRegistry().doform(QStringLiteral("exportxmlmitarb"), {Value(QStringLiteral("C_MARKED"))});
         cursor::drop(db(), QStringLiteral("C_MARKED"));
     }
+    // The copied persons leave the client, so that it stands for a client that lacks them: a
+    // person who is there already is not pasted again.
+    void forget(const QString &ids)
+    {
+        for (const char *t : {"adressen", "mitarb"})
+            ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.") + QString::fromLatin1(t) +
+                                  QStringLiteral(" WHERE adrnr IN (") + ids + u')'));
+    }
     QString temp(const char *name) const
     {
         return dir.path() + QStringLiteral("/temp/") + QString::fromLatin1(name);
@@ -93,6 +101,7 @@ TEST_F(StaffPaste, CopiedStaffArePastedWithTheChosenOptionsFromTheCutOffDate)
     prompter.expectMessage(QStringLiteral("Die Daten von 1 Mitarbeitern wurden in die Ablage übernommen!"));
     copy(QStringLiteral("30, 999"));
     ASSERT_TRUE(QFile::exists(temp("dm.txt")));
+    forget(QStringLiteral("30"));
 
     whenModal([](QWidget *dlg) {
         EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Personal aus Ablage einfügen"));
@@ -128,6 +137,7 @@ TEST_F(StaffPaste, OptionLettersCancelAndEmptyClipboard)
 {
     prompter.expectMessage(QStringLiteral("Die Daten von 2 Mitarbeitern wurden in die Ablage übernommen!"));
     copy(QStringLiteral("30, 31"));
+    forget(QStringLiteral("30, 31"));
     // Cancelling keeps the file and returns 0.
     whenModal([](QWidget *dlg) {
         EXPECT_EQ(control<QLabel>(dlg, QStringLiteral("lblHeader"))->text(),
@@ -159,5 +169,23 @@ TEST_F(StaffPaste, OptionLettersCancelAndEmptyClipboard)
     prompter.expectMessage(
         QStringLiteral("Es konnten keine Mitarbeiterdaten aus der Ablage eingelesen werden!"));
     EXPECT_TRUE(formsRegistry().doform(QStringLiteral("frmImportPersonal")).isNull());
+}
+TEST_F(StaffPaste, APersonPastedOnceIsNotPastedAgain)
+{
+    prompter.expectMessage(QStringLiteral("Die Daten von 1 Mitarbeitern wurden in die Ablage übernommen!"));
+    copy(QStringLiteral("30"));
+    forget(QStringLiteral("30"));
+    whenModal([](QWidget *dlg) { clickButton(dlg, QStringLiteral("cmdImport")); });
+    const qint64 adrnr = formsRegistry().doform(QStringLiteral("frmImportPersonal")).toInt();
+    ASSERT_GT(adrnr, 31);
+    // The same person copied again (here: the pasted one) and pasted into the same client.
+    prompter.expectMessage(QStringLiteral("Die Daten von 1 Mitarbeitern wurden in die Ablage übernommen!"));
+    copy(QString::number(adrnr));
+    prompter.expectMessage(QStringLiteral("Bereits im Mandanten vorhanden und nicht noch einmal eingefügt:\n"
+                                          "Lang &amp; Kurz, Ida - geb. 03.02.1990"));
+    whenModal([](QWidget *dlg) { clickButton(dlg, QStringLiteral("cmdImport")); });
+    EXPECT_EQ(formsRegistry().doform(QStringLiteral("frmImportPersonal")).toInt(), 0);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM main.adressen WHERE vorname = 'Ida'"), QStringList{"1"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM main.mitarb"), QStringList{"1"});
 }
 } // namespace kita::test

@@ -2,6 +2,7 @@
 // chosen by name, the boxes filled, the buttons clicked; conditions and values go
 // through the condition compiler and bound values, the query runs read-only.
 
+#include "admin/forms/inieditorform.h"
 #include "admin/forms/querytool.h"
 #include "admin/forms/tabletoolforms.h"
 #include "support/clientfixture.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -34,6 +36,7 @@ protected:
     {
         registerTableToolForms(factory);
         registerQueryToolForms(factory);
+        registerIniEditorForms(factory);
     }
     void SetUp() override
     {
@@ -176,6 +179,56 @@ TEST_F(TableTools, QueryToolShowsRowsAndRefusesWrites)
     uiHooks().textBlockPicker = nullptr;
     EXPECT_EQ(asked, QStringList{QStringLiteral("SQLQUERY")});
     EXPECT_EQ(text->toPlainText(), QStringLiteral("update kind set name = 'x'"));
+}
+
+TEST_F(TableTools, QueryToolShowsTheFirstRowsOfAnEndlessQueryAndCanStopIt)
+{
+    ctx.setOption(QStringLiteral("abfragemaxzeilen"), Value(qint64(5)));
+    ASSERT_NE(open("sysfrmquery"), nullptr);
+    auto *text = ctl<QPlainTextEdit>("edtQuery");
+    text->setPlainText(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i FROM n"));
+    click("cmdAusfuehren");
+    EXPECT_EQ(ctl<QLabel>("lblStatus")->text(),
+              QStringLiteral("Nur die ersten 5 Datensätze werden angezeigt!"));
+    EXPECT_EQ(ctl<QTableWidget>("grdErgebnis")->rowCount(), 5);
+    // One that never returns a row: the user stops it.
+    text->setPlainText(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n"));
+    QTimer::singleShot(200, [this] {
+        EXPECT_TRUE(ctl<QPushButton>("cmdAbbrechen")->isVisibleTo(form));
+        click("cmdAbbrechen");
+    });
+    click("cmdAusfuehren");
+    EXPECT_EQ(ctl<QLabel>("lblStatus")->text(), QStringLiteral("Abfrage abgebrochen."));
+    EXPECT_FALSE(ctl<QPushButton>("cmdAbbrechen")->isVisibleTo(form));
+}
+
+TEST_F(TableTools, AConfigurationFileIsEditedInTheProgramsWindowWhichSaysARestartIsNeeded)
+{
+    const QString file = dir.path() + QStringLiteral("/diva.ini");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Allgemein]\r\nDefaultMandant=1\r\n");
+    }
+    delete window;
+    ManagedForm *m = factory.create(QStringLiteral("sysfrmeditfile"), {Value(file)});
+    ASSERT_NE(m, nullptr);
+    window = dynamic_cast<QWidget *>(m->object());
+    form = window->findChild<xform *>(QStringLiteral("sysfrmeditfile"));
+    ASSERT_NE(form, nullptr);
+    window->show();
+    auto *text = ctl<QPlainTextEdit>("edtText");
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("[Allgemein]\nDefaultMandant=1\n"));
+    EXPECT_TRUE(ctl<QLabel>("lblHinweis")->text().contains(QStringLiteral("Neustart")));
+    text->setPlainText(QStringLiteral("[Allgemein]\nDefaultMandant=2"));
+    prompter.expectMessage(
+        QStringLiteral("Die Änderungen werden erst nach einem Neustart des Programms wirksam."));
+    click("cmdSpeichern");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("[Allgemein]\r\nDefaultMandant=2"));
 }
 
 TEST_F(TableTools, ATableFileNamedAtThePromptOpensInTheEditingWindow)

@@ -104,7 +104,7 @@ struct BatchEntry
 
 const BatchEntry kEntries[] = {
     {0, Always, "Markierte Kinder in Ablage &kopieren", "exportxmlkinder", "", nullptr},
-    {0, Clipboard, "Kind(er) aus Abla&ge einfügen", "", "", paste},
+    {0, Clipboard, "Kind(er) aus Ablage &einfügen", "", "", paste},
     {1, Dorazede, "Markierte Kinder nach DORAZEDE übertragen", "", "", dorazede},
     {2, Always, "&Austrittsdatum für markierte Kinder festlegen", "frmaustrittkinder", "", nullptr},
     {3, Always, "Markierte Kinder einer Gruppe zuordnen", "frmbatchgruppenzuordnung", "", nullptr},

@@ -58,6 +58,30 @@ TEST_F(LocalReadOnlyQuery, ReadsTheClientAndTheSystemTables)
     EXPECT_EQ(r.rows.at(0).at(0).toString(), QStringLiteral("x"));
 }
 
+TEST_F(LocalReadOnlyQuery, AnEndlessQueryStopsAtTheRowLimitOrWhenCancelled)
+{
+    const QString endless =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i FROM n");
+    q.setRowLimit(10000);
+    QueryResult r;
+    ASSERT_TRUE(q.run(endless, r)) << q.lastError().toStdString();
+    EXPECT_EQ(r.size(), 10000);
+    EXPECT_TRUE(q.truncated());
+    ASSERT_TRUE(q.run(QStringLiteral("SELECT a FROM t"), r));
+    EXPECT_FALSE(q.truncated());
+    // Without a limit the user stops it.
+    q.setRowLimit(0);
+    int asked = 0;
+    q.setKeepGoing([&asked] { return ++asked < 50; });
+    EXPECT_FALSE(
+        q.run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT "
+                             "count(*) FROM n"),
+              r));
+    EXPECT_TRUE(q.cancelled());
+    EXPECT_EQ(q.lastError(), QStringLiteral("Abfrage abgebrochen."));
+    EXPECT_EQ(asked, 50);
+}
+
 TEST_F(LocalReadOnlyQuery, WritingStatementsAreRefusedAndChangeNothing)
 {
     const qint64 before = rows();
@@ -105,6 +129,20 @@ protected:
     OdbcConnection admin;
     ReadOnlyQuery q;
 };
+
+TEST_F(ServerReadOnlyQuery, AnEndlessQueryStopsAtTheRowLimit)
+{
+    q.setRowLimit(10000);
+    QueryResult r;
+    // The server ends a recursion at its own depth: a million rows from two of them.
+    ASSERT_TRUE(
+        q.run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                             "1000) SELECT x.i FROM n x, n y"),
+              r))
+        << q.lastError().toStdString();
+    EXPECT_EQ(r.size(), 10000);
+    EXPECT_TRUE(q.truncated());
+}
 
 TEST_F(ServerReadOnlyQuery, ReadsAndRefusesEveryWrite)
 {

@@ -79,7 +79,8 @@ TEST_F(ServerToolsTest, CopyRecreatesAndFillsEveryTableOfTheFile)
     for (int run = 0; run < 2; ++run) { // a second run replaces the first
         const ServerCopyResult res = qortomySQL(file, dev, dir.path());
         ASSERT_TRUE(res.connected);
-        EXPECT_EQ(res.created, (QStringList{"codes", "gebuehr"}));
+        EXPECT_EQ(res.created, (QStringList{"gebuehr"}));
+        EXPECT_EQ(res.incomplete, (QStringList{"codes: 2 von 3 Datensätzen"}));
         EXPECT_TRUE(res.refused.isEmpty());
         // The row whose key the server already holds is refused and shown; the rest go on.
         ASSERT_EQ(res.errors.size(), 1);
@@ -100,7 +101,7 @@ TEST_F(ServerToolsTest, CopyRecreatesAndFillsEveryTableOfTheFile)
     // One table only.
     ASSERT_TRUE(server.exec(QStringLiteral("DELETE FROM codes")));
     const ServerCopyResult one = oneqortomySQL(file, QStringLiteral("CODES"), dev, dir.path());
-    EXPECT_EQ(one.created, (QStringList{"codes"}));
+    EXPECT_EQ(one.incomplete, (QStringList{"codes: 2 von 3 Datensätzen"}));
     EXPECT_EQ(serverRows(QStringLiteral("SELECT count(*) FROM codes")), (QStringList{"2"}));
 }
 

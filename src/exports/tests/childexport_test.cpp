@@ -68,6 +68,27 @@ TEST_F(ChildExport, TheWorkbookHoldsTheSameRowsAsTheGoldenFile)
         << lines.value(1).toStdString();
 }
 
+TEST_F(ChildExport, EachClientOfTheBatchWritesOnlyItsOwnChildren)
+{
+    // One database for the three clients: each child belongs to one of them.
+    setBoMultipleDatabases(false);
+    for (const char *sql :
+         {"UPDATE main.kind SET mnr = 1 WHERE kindnr IN (1, 3, 4, 5)",
+          "UPDATE main.kind SET mnr = 2 WHERE kindnr = 2", "UPDATE main.adressen SET mnr = 1",
+          "UPDATE main.adressen SET mnr = 2 WHERE adrnr = 20", "UPDATE main.erzber SET mnr = 1",
+          "UPDATE main.erzber SET mnr = 2 WHERE kindnr = 2"})
+        ASSERT_TRUE(db().exec(QString::fromLatin1(sql))) << sql;
+    const bool ok = run(QStringLiteral("CSV"));
+    setBoMultipleDatabases(true);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(count, 2);
+    QStringList facilityAndChild;
+    for (const QString &line : QString::fromUtf8(read(file)).split(QStringLiteral("\r\n")).mid(1))
+        if (line.count(u';') > 5)
+            facilityAndChild << line.section(u';', 0, 0) + u'|' + line.section(u';', 4, 4);
+    EXPECT_EQ(facilityAndChild, (QStringList{QStringLiteral("Amsel|Bauer"), QStringLiteral("Biber|Öztürk")}));
+}
+
 TEST_F(ChildExport, ExternalIdsAreGivenOnceAndOnlyToWrittenChildren)
 {
     ASSERT_TRUE(run(QStringLiteral("CSV")));
@@ -102,6 +123,42 @@ TEST_F(ChildExport, RefusalsSayWhy)
     boKindExporter none;
     EXPECT_FALSE(none.exportkinder(QString()));
     EXPECT_TRUE(QDir(outDir()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(ChildExport, ControlCharactersAndFormulasAreKeptOutOfTheFilesForOutsideReaders)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.kind SET bemerkung = ? WHERE kindnr = 1"),
+                          {Value(QStringLiteral("Eins\x01zwei\tdrei\r\nvier"))}));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.kind SET wohnort = ?, bemerkung = ? WHERE kindnr = 2"),
+                          {Value(QStringLiteral("=cmd|' /C calc'!A0")), Value(QStringLiteral("@SUM(1+1)"))}));
+    ASSERT_TRUE(run(QStringLiteral("XML")));
+    const QByteArray xml = read(file);
+    EXPECT_FALSE(xml.contains('\x01'));
+    EXPECT_TRUE(xml.contains("<BEMERKUNG>Einszwei\tdrei\r\nvier</BEMERKUNG>")) << xml.toStdString();
+    // An XML reader opens the file.
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file});
+    ASSERT_TRUE(lint.waitForFinished(30000));
+    EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+
+    ASSERT_TRUE(run(QStringLiteral("CSV")));
+    const QByteArray csv = read(file);
+    EXPECT_FALSE(csv.contains('\x01'));
+    EXPECT_TRUE(csv.contains(";Passau;Maria Bauer;\"Einszwei\tdrei\r\nvier\"\r\n")) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(";'=cmd|' /C calc'!A0;Dr. Ayla Öztürk;'@SUM(1+1)\r\n")) << csv.toStdString();
+}
+
+TEST_F(ChildExport, AClientsNumberWithAPathStaysInTheExportFolder)
+{
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("UPDATE sys.sysman SET einrnummer = '../../../x', extmanid = '..\\..\\y'")));
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("UPDATE sys.auswert SET outfile = 'EINRNR_EXTMANID.CSV' WHERE id = 'CSV'")));
+    ASSERT_TRUE(run(QStringLiteral("CSV")));
+    EXPECT_EQ(QFileInfo(file).absolutePath(), QDir(outDir()).absolutePath());
+    EXPECT_EQ(QFileInfo(file).fileName(), QStringLiteral("x_y.CSV"));
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/../../x.CSV")));
 }
 
 TEST_F(ChildExport, TheFileGoesToItsDestinationWhenTheUserAgreesOrNobodyIsThereToAsk)

@@ -4,6 +4,7 @@
 
 #include "data/clientschema.h"
 #include "exports/childjson.h"
+#include "exports/hooks.h"
 #include "io/safefile.h"
 #include "server/backendfixture.h"
 #include "users/usertables.h"
@@ -13,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSet>
 
 namespace kita::test {
@@ -181,6 +183,14 @@ TEST_P(ChildJson, TheFiveFilesParseLinkAndMapTheirValues)
            {Value(3), Value(QStringLiteral("Amt für")), Value(QStringLiteral("Jugend")), Value(77),
             Value(QStringLiteral("Herr Ober")), Value(QStringLiteral("Amtsplatz 1"))});
 
+    QStringList converted;
+    const auto unhook = qScopeGuard([] { exportsHooks().languageIds = nullptr; });
+    exportsHooks().languageIds = [&converted](const QString &text) {
+        if (!text.isEmpty())
+            converted << text;
+        return text == u"Deutsch und Türkisch-TR" ? QStringList{QStringLiteral("de"), QStringLiteral("tr")}
+                                                  : QStringList();
+    };
     prompter.expectMessage(QStringLiteral("exportiert!"));
     boKindJSONExporter ex;
     ASSERT_TRUE(ex.export_()) << prompter.messages().join(u';').toStdString();
@@ -201,8 +211,11 @@ TEST_P(ChildJson, TheFiveFilesParseLinkAndMapTheirValues)
     EXPECT_EQ(anna.value(QStringLiteral("debitor")).toInt(), 501);
     EXPECT_EQ(anna.value(QStringLiteral("birthday")).toString(), QStringLiteral("2021-03-12"));
     EXPECT_EQ(anna.value(QStringLiteral("gender")).toString(), QStringLiteral("female"));
-    EXPECT_EQ(anna.value(QStringLiteral("language")).toString(), QStringLiteral("Deutsch"));
-    EXPECT_EQ(anna.value(QStringLiteral("language2")).toString(), QStringLiteral("Türkisch"));
+    // The languages as their ids, as the import converter of the program gives them.
+    EXPECT_TRUE(converted.contains(QStringLiteral("Deutsch und Türkisch-TR")))
+        << converted.join(u'|').toStdString();
+    EXPECT_EQ(anna.value(QStringLiteral("language")).toString(), QStringLiteral("de"));
+    EXPECT_EQ(anna.value(QStringLiteral("language2")).toString(), QStringLiteral("tr"));
     EXPECT_EQ(anna.value(QStringLiteral("memoAttributes")).toString(), QStringLiteral("Allergie, Brille"));
     EXPECT_TRUE(anna.value(QStringLiteral("disabled")).toBool());
     EXPECT_FALSE(anna.value(QStringLiteral("migrationBackground")).toBool());

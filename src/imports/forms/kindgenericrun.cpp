@@ -3,6 +3,7 @@
 #include "imports/forms/easykidrun.h"
 #include "imports/forms/importrun.h"
 #include "imports/kindgeneric.h"
+#include "imports/kindtemplate.h"
 #include "imports/staffgeneric.h"
 
 namespace kita {
@@ -39,6 +40,27 @@ bool importKinderDaten()
         return false;
     diKinderDaten imp;
     return runWithProgress(imp, file, QStringLiteral("Kinder aus Exceltabelle importieren"));
+}
+
+bool importGenVorlage()
+{
+    QString folder = appContext()
+                         .ini(IniScope::User)
+                         .get(QStringLiteral("Import"), QStringLiteral("GenImportPfad"))
+                         .trimmed();
+    if (folder.isEmpty())
+        folder = appContext().path(Folder::Tmp);
+    const QString file = prompter().saveFile(QDir(folder).filePath(QStringLiteral("Kinder-Vorlage.xlsx")),
+                                             {QStringLiteral("XLSX")}, QStringLiteral("Vorlage speichern"));
+    if (file.isEmpty())
+        return false;
+    QString error;
+    if (!writeKindGenericTemplate(file, &error))
+        return MsgErr(error);
+    MsgInfo(QStringLiteral("Die Vorlage mit den %1 Spalten des Kinderimports wurde gespeichert:\n")
+                .arg(kindGenericColumns().size()) +
+            QDir::toNativeSeparators(file));
+    return true;
 }
 
 bool importGenMab()

@@ -11,6 +11,9 @@ namespace kita {
 bool importGen(const QString &mode = QString(), const QString &merkmale = QString());
 // The minimal children's import (names, address, birth date by position) from any file.
 bool importKinderDaten();
+// A workbook with the columns the children's template import reads, saved where the user
+// chooses (the folder of the last import proposed); false when none was saved.
+bool importGenVorlage();
 // The staff's spreadsheet import, run the same way.
 bool importGenMab();
 

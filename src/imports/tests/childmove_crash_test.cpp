@@ -124,8 +124,40 @@ TEST_F(ChildMove, AChildThatCannotMoveStaysWhole)
     }
     EXPECT_EQ(one(kWhole), QStringLiteral("1111111111"));
     EXPECT_FALSE(isChildBilled(1));
+    // A voucher no billing run has taken is not billed; one with a position of a run is.
     ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO bbeleg (bgnr, kindnr, mnr) VALUES (1, 1, 1)")));
+    ASSERT_TRUE(db().exec(QStringLiteral(
+        "INSERT INTO bpos (bpnr, parentnr, abrlaufnr, mnr) VALUES (1, 1, 0, 1), (2, 1, 0, 1)")));
+    EXPECT_FALSE(isChildBilled(1));
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO bpos (bpnr, parentnr, abrlaufnr, mnr) VALUES (3, 1, 7, 1)")));
     EXPECT_TRUE(isChildBilled(1));
+}
+
+TEST_F(ChildMove, AnUnbilledVoucherItsPositionsAndThePayersMandateGoAlong)
+{
+    // Child 1: a voucher with two open positions; its payer (guardian 102) holds a mandate of
+    // its own (no child) and the child one of the child's.
+    for (const char *sql :
+         {"INSERT INTO bbeleg (bgnr, kindnr, bznr, mnr) VALUES (50, 1, 102, 1), (51, 2, 104, 1)",
+          "INSERT INTO bpos (bpnr, parentnr, abrlaufnr, mnr) VALUES (60, 50, 0, 1), (61, 50, 0, 1), (62, 51, "
+          "0, 1)",
+          "INSERT INTO smandat (smnr, mandnr, kindnr, adrnr, mnr) VALUES (70, 1, 0, 102, 1), (71, 2, 1, 102, "
+          "1), "
+          "(72, 3, 0, 104, 1)"})
+        ASSERT_TRUE(db().exec(QString::fromLatin1(sql))) << sql << " " << db().lastError().toStdString();
+    ASSERT_FALSE(isChildBilled(1));
+    QString why;
+    ASSERT_TRUE(moveChildToClient(1, 2, 0, &why)) << why.toStdString();
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT bgnr, mnr FROM bbeleg ORDER BY 1")),
+              (QStringList{"50|2", "51|1"}));
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT bpnr, mnr FROM bpos ORDER BY 1")),
+              (QStringList{"60|2", "61|2", "62|1"}));
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT smnr, adrnr, mnr FROM smandat ORDER BY 1")),
+              (QStringList{"70|102|2", "71|102|2", "72|104|1"}));
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT count(*) FROM adressen WHERE adrnr = 102")),
+              QStringList{"1"});
+    EXPECT_EQ(one(kWhole).left(2), QStringLiteral("21"));
 }
 
 class ChildMoveCrash : public ChildMove

@@ -42,6 +42,8 @@ protected:
                  "INSERT INTO erzber (idnr, kindnr, adrnr, mnr) VALUES (1, 1, 1, 1)",
                  "INSERT INTO adressen (adrnr, name, mnr) VALUES (1, 'Anger', 1)",
                  "INSERT INTO bbeleg (bgnr, kindnr, mnr) VALUES (1, 4, 1), (2, 5, 1)",
+                 // Child 4's voucher has been billed; child 5's waits for its first run.
+                 "INSERT INTO bpos (bpnr, parentnr, abrlaufnr, mnr) VALUES (1, 1, 7, 1), (2, 2, 0, 1)",
              })
             ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << " " << db().lastError().toStdString();
         registerChildMoveForm(factory);
@@ -115,13 +117,16 @@ TEST_F(ChildMoveForm, MovesToTheChosenClientOrAreaAndCountsWhatWasPassedOverOrRe
 
     // The area chosen in the client box: its parent client takes the children, in that area.
     box = open("4, 5");
-    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM bbeleg WHERE kindnr = 5")));
     choose(box, QStringLiteral("Krippe, Dachau"));
     prompter.expectMessage(
         QStringLiteral("Ein Kind wurde in den gewählten Mandanten übertragen!\nEin Kind konnte "
                        "nicht übertragen weerden!"));
     clickButton(window, QStringLiteral("cmdUebernehmen"));
     EXPECT_EQ(children().mid(3), (QStringList{"4|1|0", "5|2|3"}));
+    // The unbilled child took its voucher and position along; the billed one kept its own.
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT b.bgnr, b.mnr, p.mnr FROM bbeleg b JOIN bpos p ON "
+                                             "p.parentnr = b.bgnr ORDER BY 1")),
+              (QStringList{"1|1|1", "2|2|2"}));
 
     box = open("4");
     choose(box, QStringLiteral("Mond, Dachau"));

@@ -108,3 +108,20 @@ TEST_F(ClientGenericTest, RowsBecomeClientsWithAccountsAndTakenIdsAreRefused)
     EXPECT_FALSE(none.importFile(wrong));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM sys.sysman"), QStringList{"2"});
 }
+
+TEST_F(ClientGenericTest, ARowWithoutIdIsRefusedWithItsReasonOnEveryRun)
+{
+    const QString file = dir.path() + QStringLiteral("/OhneId.xlsx");
+    writeSheet(file, {{"EINRICHTUNG", "DIVA_ID", "DIVA_NAME1"},
+                      {"Kita Sonne", "", "Stadt"},
+                      {"Kita Mond", "MOND", "Verein"}});
+    for (int run = 0; run < 2; ++run) {
+        diMandantenGeneric imp;
+        ASSERT_TRUE(imp.importFile(file));
+        EXPECT_EQ(imp.protocol.created, run == 0 ? 1 : 0) << run;
+        EXPECT_TRUE(
+            imp.protocol.text().contains(QStringLiteral("Zeile 2 (Kita Sonne) abgewiesen: DIVA_ID ist leer")))
+            << imp.protocol.text().toStdString();
+    }
+    EXPECT_EQ(rows("SELECT trim(id) FROM sys.sysman"), QStringList{"MOND"});
+}

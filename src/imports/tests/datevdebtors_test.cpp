@@ -107,13 +107,18 @@ TEST_F(DatevDebtorsTest, DebtorsBecomeParentsWithOneMandateAndAgreementsNamingIt
               "1|1|L|100|3|2025-09-01\n1|1|L|100|3|2025-09-01\n1|1|L|100|3|2025-09-01\n"
               "2|0||200|3|2025-09-01\n3|0|L|300|3|2025-09-01");
 
-    // A second run creates the children again but finds the parents by their debtor numbers.
+    // A second run finds the parents by their debtor numbers and their children by name:
+    // it updates them and doubles nothing.
+    const std::string before =
+        rows(QStringLiteral("SELECT kindnr, vorname, gekinr FROM kind ORDER BY kindnr"));
     const diDatevDEB again = run();
-    EXPECT_EQ(again.protocol.created, 5);
+    EXPECT_EQ(again.protocol.created, 0);
+    EXPECT_EQ(again.protocol.updated, 5);
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM adressen")), "3");
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM smandat")), "1");
-    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM kind")), "10");
-    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM bbeleg WHERE btyp = 'V' AND bzsmnr = 0")), "7");
+    EXPECT_EQ(rows(QStringLiteral("SELECT kindnr, vorname, gekinr FROM kind ORDER BY kindnr")), before);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM erzber")), "5");
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM bbeleg WHERE btyp = 'V'")), "5");
 }
 
 TEST_F(DatevDebtorsTest, WithoutFeeTypeOrFileNothingIsImported)

@@ -237,6 +237,32 @@ TEST_P(DivaProMigration, TwoFacilitiesBecomeTwoClientsWithTheirPeopleAndPeriods)
     EXPECT_EQ(of("SELECT bez FROM {gruppe} WHERE mnr = ?", mond), QStringList{"Mäuse"});
 }
 
+TEST_P(DivaProMigration, AStaffMemberWhoseGroupLeadCannotBeWrittenIsTakenBackWhole)
+{
+    if (onServer())
+        ASSERT_TRUE(server().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON grultg FOR EACH ROW "
+                                                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'gesperrt'")))
+            << server().lastError().toStdString();
+    else
+        ASSERT_TRUE(db().exec(QStringLiteral("CREATE TRIGGER main.refuse BEFORE INSERT ON grultg BEGIN "
+                                             "SELECT RAISE(ABORT, 'gesperrt'); END")));
+    diDivaPro imp;
+    imp.source = &source;
+    imp.setMandant = [this](const QString &id) { return activate(id); };
+    ASSERT_TRUE(imp.import({QStringLiteral("11")}));
+    const qint64 sonne = mannr("11");
+    // Lang leads a group: her address, staff record and employment are not left half made.
+    EXPECT_EQ(of("SELECT COUNT(*) FROM {adressen} WHERE mnr = ? AND name = 'Lang'", sonne), QStringList{"0"});
+    EXPECT_EQ(of("SELECT COUNT(*) FROM {mitarb} WHERE mnr = ?", sonne), QStringList{"0"});
+    EXPECT_EQ(of("SELECT COUNT(*) FROM {anstell} WHERE mnr = ?", sonne), QStringList{"0"});
+    const QString shown = imp.protocol.text();
+    EXPECT_TRUE(
+        shown.contains(QStringLiteral("MitarbeiterIn Lang konnte nicht angelegt werden: Gruppenzuordnung")))
+        << shown.toStdString();
+    // The children of the facility come all the same.
+    EXPECT_EQ(of("SELECT COUNT(*) FROM {kind} WHERE mnr = ?", sonne), QStringList{"2"});
+}
+
 TEST_P(DivaProMigration, ACancelledRunStopsBetweenPersonsAndANoConnectionSaysSo)
 {
     diDivaPro imp;

@@ -1,6 +1,9 @@
 #include "imports/kindgeneric.h"
+#include "imports/kindtemplate.h"
 #include "imports/tests/childtemplate.h"
+#include "imports/tests/failcommit.h"
 #include "sepa/tests/support/sepafixture.h"
+#include "support/xlsxreader.h"
 
 using namespace kita;
 using namespace kita::test;
@@ -225,6 +228,128 @@ TEST_F(KindGenericTest, MinimalSheetByPositionFromRowThree)
               QStringLiteral("m|2021-02-01"));
     EXPECT_EQ(importSexByFirstName(QStringLiteral("Anna-Lena")), QStringLiteral("w"));
     EXPECT_EQ(importSexByFirstName(QStringLiteral("Xaver")), QString());
+}
+
+TEST_F(KindGenericTest, SecondRunsFindTheirChildrenAndASheetOfOtherColumnsSaysWhy)
+{
+    // The minimal list twice: the second run updates the seven children.
+    QList<QStringList> rows{{"Liste der Kinder"}, {"Nr", "Name", "Vorname"}};
+    for (int i = 0; i < 3; ++i)
+        rows << QStringList{QString::number(i),
+                            QStringLiteral("Kind%1").arg(i),
+                            "Lena",
+                            "",
+                            "",
+                            "",
+                            "01.0" + QString::number(i + 1) + ".2021"};
+    const QString list = dir.path() + QStringLiteral("/liste.xlsx");
+    writeSheet(list, rows);
+    for (int run = 0; run < 2; ++run) {
+        diKinderDaten imp;
+        ASSERT_TRUE(imp.importFile(list));
+        EXPECT_EQ(imp.protocol.created, run == 0 ? 3 : 0) << run;
+        EXPECT_EQ(imp.protocol.updated, run == 0 ? 0 : 3) << run;
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind")), 3);
+
+    // The template with the sheet's id of the child: a name corrected between the runs still
+    // finds the child.
+    const QString sheet = dir.path() + QStringLiteral("/ids.xlsx");
+    writeSheet(sheet,
+               {{"KIND_ID", "KIND_NAME", "KIND_VORNAME"}, {"41", "Mayr", "Ida"}, {"42", "Lenz", "Tom"}});
+    diKindGeneric first;
+    ASSERT_TRUE(first.importFile(sheet));
+    EXPECT_EQ(first.protocol.created, 2);
+    writeSheet(sheet,
+               {{"KIND_ID", "KIND_NAME", "KIND_VORNAME"}, {"41", "Maier", "Ida"}, {"42", "Lenz", "Tom"}});
+    diKindGeneric second;
+    ASSERT_TRUE(second.importFile(sheet));
+    EXPECT_EQ(second.protocol.created, 0);
+    EXPECT_EQ(second.protocol.updated, 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind WHERE kindid IN (41, 42)")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind WHERE kindid = 41 AND name = 'Maier'")), 1);
+
+    // Sheets of other columns are refused, saying what they lack.
+    const QString other = dir.path() + QStringLiteral("/andere.xlsx");
+    writeSheet(other, {{"Name", "Vorname", "Geburtsdatum"}, {"Ott", "Paul", "02.02.2022"}});
+    diKindGeneric wrong;
+    EXPECT_FALSE(wrong.importFile(other));
+    EXPECT_TRUE(wrong.protocol.text().contains(QStringLiteral("Es fehlt die Spalte KIND_NAME in Zeile 1.")))
+        << wrong.protocol.text().toStdString();
+    diKinderDaten wrongList;
+    ASSERT_TRUE(wrongList.importFile(other));
+    EXPECT_EQ(wrongList.protocol.read, 0);
+    EXPECT_TRUE(wrongList.protocol.text().contains(QStringLiteral("Die Liste enthält keine Kinder: erwartet "
+                                                                  "werden ab Zeile 3 Nachname (Spalte 2)")))
+        << wrongList.protocol.text().toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind")), 5);
+}
+
+TEST_F(KindGenericTest, StatusFromTheRowOrTheAdmissionAndSexFromTheFirstName)
+{
+    const QString file = dir.path() + QStringLiteral("/Status.xlsx");
+    writeSheet(file, {{"KIND_NAME", "KIND_VORNAME", "KIND_GESCHLECHT", "EINTRITT", "KIND_STATUS"},
+                      {"Ahn", "Lena", "", "01.09.2025", ""},
+                      {"Bohm", "Paul", "", "", ""},
+                      {"Cordes", "Lena", "m", "", "+"},
+                      {"Dietz", "Xaver", "", "01.09.2025", "-"},
+                      {"Ernst", "Ida", "", "", "X"}});
+    diKindGeneric imp;
+    imp.setMode(QStringLiteral("-"));
+    ASSERT_TRUE(imp.importFile(file));
+    EXPECT_EQ(imp.protocol.created, 4);
+    EXPECT_TRUE(imp.protocol.text().contains(QStringLiteral("KIND_STATUS 'X' ist kein Status")))
+        << imp.protocol.text().toStdString();
+    QStringList got;
+    for (const char *n : {"Ahn", "Bohm", "Cordes", "Dietz"})
+        got << db().selectValue(
+                       QStringLiteral("SELECT status || '|' || coalesce(geschlecht, '') FROM kind WHERE "
+                                      "name = ?"),
+                       {Value(QString::fromLatin1(n))})
+                   .toString();
+    EXPECT_EQ(got, (QStringList{"+|w", "-|m", "+|m", "-|"}));
+}
+
+TEST_F(KindGenericTest, TheTemplateNamesTheColumnsTheImportReads)
+{
+    const QString file = dir.path() + QStringLiteral("/Vorlage.xlsx");
+    QString error;
+    ASSERT_TRUE(writeKindGenericTemplate(file, &error)) << error.toStdString();
+    const QStringList head = readXlsxSheet(file, QStringLiteral("Tabelle1")).row(1).split(u'|');
+    EXPECT_EQ(head, kindGenericColumns());
+    for (const char *c :
+         {"EINRICHTUNG", "KIND_NAME", "KIND_GEBDATUM", "EB1_NAME", "EB2_ALLEINERZIEHEND", "BZ_IBAN",
+          "BZ_KONTOINHABER", "BETRVON_MO", "BETRBIS_FR", "MANDAT_REFERENZ", "ZUSATZBEITRAG"})
+        EXPECT_TRUE(head.contains(QString::fromLatin1(c))) << c;
+    EXPECT_EQ(QSet<QString>(head.begin(), head.end()).size(), head.size()) << "no column twice";
+    // The import takes the empty template: its columns are the import's.
+    diKindGeneric imp;
+    EXPECT_TRUE(imp.importFile(file)) << imp.protocol.text().toStdString();
+    EXPECT_EQ(imp.protocol.read, 0);
+}
+
+TEST_F(KindGenericTest, AFailedCommitImportsNothingAndSaysSo)
+{
+    failCommitAfterWriteTo(db(), QStringLiteral("kind"));
+    const QString file = dir.path() + QStringLiteral("/Kinder.xlsx");
+    writeChildTemplate(file, 4);
+    diKindGeneric imp;
+    ASSERT_TRUE(imp.importFile(file));
+    EXPECT_EQ(imp.protocol.created + imp.protocol.updated, 0);
+    EXPECT_EQ(imp.protocol.refused, 4);
+    EXPECT_TRUE(imp.protocol.text().startsWith(QStringLiteral("0 Kinder importiert")))
+        << imp.protocol.text().toStdString();
+    EXPECT_TRUE(imp.protocol.text().contains(QStringLiteral("Die Daten konnten nicht gespeichert werden: ")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind")), 0);
+
+    const QString list = dir.path() + QStringLiteral("/liste.xlsx");
+    writeSheet(list, {{"Liste"}, {""}, {"1", "Ott", "Paul", "Weg 1", "80331", "München", "02.02.2022"}});
+    diKinderDaten minimal;
+    ASSERT_TRUE(minimal.importFile(list));
+    EXPECT_TRUE(minimal.protocol.text().startsWith(QStringLiteral("0 Kinder importiert")))
+        << minimal.protocol.text().toStdString();
+    EXPECT_EQ(minimal.protocol.refused, 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind")), 0);
 }
 
 TEST(KindGenericRules, BookingCategory)

@@ -57,10 +57,16 @@ TEST_F(KorvaAddressTest, RunsOfOneNumberShareTheGuardian)
                             "g.grunr ORDER BY g.kindnr")),
         "1|Igel|2025-09-01|1\n2|Igel|2025-09-01|1\n4|Bären|2025-09-01|1");
 
-    // A second run takes everything over again.
-    run(file);
-    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM kind")), "8");
-    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM adressen")), "6");
+    // A second run finds each child under its guardian and updates it: nothing is doubled,
+    // also where two guardians carry one finance address number.
+    const diKORVAAdr again = run(file);
+    EXPECT_EQ(again.protocol.created, 0);
+    EXPECT_EQ(again.protocol.updated, 4);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM kind")), "4");
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM adressen")), "3");
+    EXPECT_EQ(rows(QStringLiteral("SELECT kindnr, adrnr, bezzukind FROM erzber ORDER BY kindnr")),
+              "1|1|Mutter\n2|1|Mutter\n3|2|Mutter\n4|3|Vater");
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM gruki")), "3");
 }
 
 } // namespace

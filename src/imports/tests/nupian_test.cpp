@@ -157,10 +157,9 @@ TEST_F(NupianTest, ChildrenGuardiansAndBookingsOncePerChildAndRowsRefusedByName)
                      "2024-09-01|2025-08-31|3|1|1|07:30|13:00#|#|#|#|"}));
     EXPECT_EQ(count(QStringLiteral("gruki")), 3);
 
-    // A second run creates nothing but the child without id again; a changed category
-    // changes the stored booking and names it.
+    // A second run creates nothing again, also not the child without id, which is found by
+    // its names and birth date; a changed category changes the stored booking and names it.
     auto again = data;
-    again.removeAt(3);
     again[0][83] = QStringLiteral("5");
     writeExport(kids, again);
     auto imp2 = run();

@@ -1,5 +1,6 @@
 #include "imports/staffgeneric.h"
 #include "imports/tests/childtemplate.h"
+#include "imports/tests/failcommit.h"
 #include "sepa/tests/support/sepafixture.h"
 
 using namespace kita;
@@ -84,3 +85,17 @@ TEST_F(StaffGenericTest, RowsBecomeStaffWithEmploymentsAndRefusalsNameTheRow)
 }
 
 } // namespace
+
+TEST_F(StaffGenericTest, AFailedCommitImportsNothingAndSaysSo)
+{
+    failCommitAfterWriteTo(db(), QStringLiteral("adressen"));
+    const QString file = dir.path() + QStringLiteral("/Personal.xlsx");
+    writeSheet(file, {{"FUNKTION", "NAME", "VORNAME"}, {"", "Berg", "Eva"}, {"", "Ost", "Jan"}});
+    diPersonalGeneric imp;
+    ASSERT_TRUE(imp.importFile(file));
+    EXPECT_TRUE(imp.protocol.text().startsWith(QStringLiteral("0 Personen importiert")))
+        << imp.protocol.text().toStdString();
+    EXPECT_EQ(imp.protocol.refused, 2);
+    EXPECT_TRUE(imp.protocol.text().contains(QStringLiteral("Die Daten konnten nicht gespeichert werden: ")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM adressen")), 0);
+}

@@ -103,8 +103,8 @@ TEST_F(UserGenericTest, UsersCreatedWithHashedPasswordsAndRefusalsBeyondOwnRight
           "Benutzer boss wurde nicht angelegt: die Rolle gibt im Bereich 'Benutzerverwaltung' mehr Rechte, "
           "als "
           "Sie selbst haben (Zeile 5)",
-          "Benutzer frei wurde nicht angelegt: ein Benutzer aller Mandantengruppen geht über die eigenen "
-          "Rechte hinaus (Zeile 6)",
+          "Benutzer frei wurde nicht angelegt: die Einrichtung 'Unbekannt' ist keine bekannte "
+          "Mandantengruppe (Zeile 6)",
           "<b>Es wurden 5 Benutzer eingelesen</b>", "davon wurden 1 Benutzer neu angelegt",
           "davon wurden 4 Benutzer ignoriert", "Informationen zum Datenimport der Benutzer vom "})
         EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line << "\n" << log.toStdString();
@@ -129,6 +129,21 @@ TEST_F(UserGenericTest, AGlobalImporterCreatesUsersOfAllGroupsAndAnEmptySheetSay
     EXPECT_EQ(rows("SELECT name, coalesce(fullname, ''), mangrpnr, rolenr, pwtochange, coalesce(pw, '') "
                    "FROM sys.sysuse WHERE name = 'tom'"),
               QStringList{"tom||0|100|1|"});
+
+    // A misspelt facility is no licence for all groups, also for a user of all groups: the
+    // row is refused and named.
+    const QString misspelt = dir.path() + QStringLiteral("/Vertippt.xlsx");
+    writeSheet(misspelt, {{"USERNAME", "EINRICHTUNG"}, {"udo", "Nrod"}, {"ute", "Nord"}});
+    diUserGeneric typo;
+    ASSERT_TRUE(typo.importFile(misspelt));
+    EXPECT_EQ(typo.nusernew, 1);
+    EXPECT_EQ(typo.nuserfailed, 1);
+    EXPECT_EQ(rows("SELECT name, mangrpnr FROM sys.sysuse WHERE name IN ('udo', 'ute')"),
+              QStringList{"ute|1"});
+    EXPECT_TRUE(
+        protocolOf(typo).contains(QStringLiteral("Benutzer udo wurde nicht angelegt: die Einrichtung 'Nrod' "
+                                                 "ist keine bekannte Mandantengruppe (Zeile 2)")))
+        << protocolOf(typo).toStdString();
 
     const QString empty = dir.path() + QStringLiteral("/Leer.xlsx");
     writeSheet(empty, {{"USERNAME", "NAME"}, {"", "Berg"}});

@@ -1,4 +1,5 @@
 #include "fees/bbeleg.h"
+#include "imports/tests/failcommit.h"
 #include "imports/tests/windivafixture.h"
 #include "imports/windiva.h"
 #include "sepa/tests/support/sepafixture.h"
@@ -253,6 +254,29 @@ TEST_F(WinDivaTest, StaffWithEmploymentAndLeadershipOfExistingGroups)
     EXPECT_EQ(rows(QStringLiteral("SELECT grunr, funktion, glvon FROM grultg")),
               QStringList{"7|Leitung|2020-09-01"});
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM gruppe")), QStringList{"1"}) << "no group is created";
+}
+
+TEST_F(WinDivaTest, AFailedCommitOfChildrenOrStaffImportsNothingAndSaysSo)
+{
+    failCommitAfterWriteTo(db(), QStringLiteral("adressen"));
+    const QString children = dir.path() + QStringLiteral("/Kinder WinDIVA.xlsx");
+    writeChildren(children, {maxHuber(0), lena(0)});
+    const diWinDiva kids = run(children);
+    EXPECT_TRUE(kids.protocol.text().startsWith(QStringLiteral("0 Kinder importiert")))
+        << kids.protocol.text().toStdString();
+    EXPECT_TRUE(
+        kids.protocol.text().contains(QStringLiteral("Die Daten konnten nicht gespeichert werden: ")));
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM kind")), QStringList{"0"});
+
+    const QString staff = dir.path() + QStringLiteral("/Personal.xlsx");
+    writeStaff(staff);
+    diWinDiva people;
+    people.setMandantWithName = [](const QString &) { return true; };
+    ASSERT_TRUE(people.importPersonalFile(staff)) << people.protocol.text().toStdString();
+    EXPECT_EQ(people.protocol.created, 0) << people.protocol.text().toStdString();
+    EXPECT_TRUE(
+        people.protocol.text().contains(QStringLiteral("Die Daten konnten nicht gespeichert werden: ")));
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM mitarb")), QStringList{"0"});
 }
 
 TEST_F(WinDivaTest, ClientsOfTheFacilitiesWithTheirBankAccount)

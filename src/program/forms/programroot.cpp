@@ -28,6 +28,7 @@
 #include "admin/forms/userlists.h"
 #include "admin/forms/vorgnrconfigform.h"
 #include "admin/fullchilddata.h"
+#include "admin/importconverter.h"
 #include "admin/inidiff.h"
 #include "admin/refchecks.h"
 #include "admin/repairscommands.h"
@@ -300,6 +301,10 @@ void ProgramRoot::install(xapplication &app)
             return importGen(args.value(0).toString().trimmed(), args.value(1).toString());
         },
         QStringLiteral("Kinder aus Exceltabelle importieren"));
+    // The template of that import with the columns it reads, for the user to fill.
+    commandRegistry().add(
+        QStringLiteral("importGenVorlage"), [](const QList<Value> &) { return importGenVorlage(); },
+        QStringLiteral("Vorlage für den Kinderimport speichern"));
     // A placement portal's XML file (demand registrations or placement offers).
     commandRegistry().add(
         QStringLiteral("importQARNPortal"), [](const QList<Value> &) { return importQARNPortal(); },
@@ -674,6 +679,9 @@ void ProgramRoot::install(xapplication &app)
     installExports();
     // The exporters upload their files through the portal connections' SFTP connector.
     exportsHooks().sendFile = sendExportFileBySftp;
+    exportsHooks().languageIds = [](const QString &languages) {
+        return xImportConverter().convertSprachenToIDs(languages, true).split(u',', Qt::SkipEmptyParts);
+    };
     installFees();
     // The payment paragraphs of fee notices print the client's contract-option texts.
     feesHooks().clientText = [](const QString &key) {

@@ -3,6 +3,7 @@
 // and the list of function kinds offers the clipboard.
 
 #include "data/session.h"
+#include "exports/hooks.h"
 #include "program/forms/programroot.h"
 #include "program/menu/commands.h"
 #include "program/menu/forms/mainmenu.h"
@@ -43,6 +44,10 @@ TEST(AdminTransfersInTheProgram, ThePromptRefillsThePoolAndTheListsOfferTheClipb
             EXPECT_TRUE(commandRegistry().contains(QString::fromLatin1(name))) << name;
         for (const char *name : {"exportXMLFunktionen", "importXmlFunktionen"})
             EXPECT_TRUE(formsRegistry().factory()->contains(QString::fromLatin1(name))) << name;
+        // The child data's JSON files name languages by the converter's ids.
+        ASSERT_TRUE(exportsHooks().languageIds);
+        EXPECT_EQ(exportsHooks().languageIds(QStringLiteral("Deutsch und Englisch")),
+                  (QStringList{QStringLiteral("de"), QStringLiteral("en")}));
 
         currentUser().ladminmode = true;
         QFile list(appContext().path(Folder::App) + QStringLiteral("FreieDebitorennummern.csv"));

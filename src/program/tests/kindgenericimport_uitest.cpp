@@ -33,6 +33,9 @@ TEST(ChildrenSpreadsheetImportInTheProgram, ImportBarCallImportsAndShowsTheProto
     prompter.allowMessages(true);
     prompter.expectOpenFile(file);
     prompter.expectProtocol(QStringLiteral("2 Kinder importiert"));
+    // The same sheet a second time updates the two children.
+    prompter.expectOpenFile(file);
+    prompter.expectProtocol(QStringLiteral("2 Kinder importiert"));
     // Then the staff's template through the prompt's call.
     const QString staff = dir.path() + QStringLiteral("/personal.xlsx");
     writeSheet(staff, {{"FUNKTION", "NAME", "VORNAME"}, {"Erzieherin", "weiss", "ida"}});
@@ -64,6 +67,14 @@ TEST(ChildrenSpreadsheetImportInTheProgram, ImportBarCallImportsAndShowsTheProto
                       .selectValue(QStringLiteral("SELECT COUNT(*) FROM main.adressen WHERE vorname = 'Eva'"))
                       .toInt(),
                   1);
+        EXPECT_TRUE(runImportCall(QStringLiteral("importGen()")));
+        EXPECT_TRUE(prompter.texts().join(u'\n').contains(QStringLiteral("Kinder aktualisiert: 2")))
+            << prompter.texts().join(u'\n').toStdString();
+        EXPECT_EQ(currentSession()
+                      ->connection()
+                      .selectValue(QStringLiteral("SELECT COUNT(*) FROM main.kind WHERE name = 'Huber'"))
+                      .toInt(),
+                  2);
         EXPECT_EQ(
             appContext().ini(IniScope::User).get(QStringLiteral("Import"), QStringLiteral("GenImportPfad")),
             QDir::toNativeSeparators(dir.path()) + QDir::separator());

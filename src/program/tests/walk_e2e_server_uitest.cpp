@@ -82,6 +82,7 @@ TEST(ProgramWalkOnServer, ANewUsersRoadWithTheDataOnTheServer)
     journey.secondStart();
     journey.administratorStart([](ScriptedPrompter &) { chooseTheRegion(); });
     journey.monthStart();
+    journey.moveStart();
     std::cout << journey.walker.trace.join(u'\n').toStdString() << std::endl;
     journey.walker.compare(QStringLiteral(KITA_TEST_DATA "/walk_notavailable_server.txt"));
     useFixtureOdbcIni();

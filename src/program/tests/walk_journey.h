@@ -9,6 +9,7 @@
 // scheme in the editor, the mandate run, a payment seen in the open items and the journal).
 
 #include "app/xapplication.h"
+#include "app/xprofile.h"
 #include "children/childbos.h"
 #include "children/forms/kindform.h"
 #include "data/catalogue.h"
@@ -41,6 +42,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -52,6 +54,7 @@
 #include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace kita::test::walk {
 
@@ -244,7 +247,133 @@ public:
         closeEverything();
     }
 
+    // Where all clients share one database: the month's child, whose voucher a billing run
+    // has taken, and a second child with an agreement no run has billed yet, both marked in
+    // the cross-client list and moved to a second client. The billed child stays; the other
+    // moves with its agreement.
+    void moveStart()
+    {
+        // The second client comes first: the menu offers the cross-client lists from the
+        // next start on.
+        login(QStringLiteral("anna"), kPassword);
+        qint64 client = 0;
+        start([this, &client] {
+            client = appContext().clientNumber();
+            moveData();
+        });
+        // The workstation opens its client as before, now that there are two.
+        xprofile ws;
+        ws.cinifilename = m_home + QStringLiteral("diva.ini");
+        ASSERT_TRUE(ws.set(QStringLiteral("Allgemein"), QStringLiteral("DefaultMandant"), Value(client)));
+        login(QStringLiteral("anna"), kPassword);
+        start([this] {
+            moveTheChildren();
+            closeEverything();
+        });
+    }
+
 private:
+    void moveData()
+    {
+        const Value mnr(appContext().clientNumber());
+        ASSERT_TRUE(put(QStringLiteral("UPDATE %bpos SET abrlaufnr = 9012 WHERE bpnr = 9011")));
+        ASSERT_TRUE(insert(QStringLiteral("kind"),
+                           {{QStringLiteral("kindnr"), Value(qint64(9020))},
+                            {QStringLiteral("kindid"), Value(qint64(9020))},
+                            {QStringLiteral("name"), Value(QStringLiteral("Sonnenschein"))},
+                            {QStringLiteral("vorname"), Value(QStringLiteral("Paul"))},
+                            {QStringLiteral("fname"), Value(QStringLiteral("Sonnenschein Paul"))},
+                            {QStringLiteral("status"), Value(QStringLiteral("+"))},
+                            {QStringLiteral("aktiv"), Value(true)},
+                            {QStringLiteral("mnr"), mnr},
+                            {QStringLiteral("mbnr"), mnr}}));
+        ASSERT_TRUE(
+            insert(QStringLiteral("bbeleg"), {{QStringLiteral("bgnr"), Value(qint64(9021))},
+                                              {QStringLiteral("btyp"), Value(QStringLiteral("V"))},
+                                              {QStringLiteral("kindnr"), Value(qint64(9020))},
+                                              {QStringLiteral("gueltigvon"), Value(QDate(2025, 9, 1))},
+                                              {QStringLiteral("mnr"), mnr}}));
+        ASSERT_TRUE(insert(QStringLiteral("bpos"), {{QStringLiteral("bpnr"), Value(qint64(9022))},
+                                                    {QStringLiteral("parentnr"), Value(qint64(9021))},
+                                                    {QStringLiteral("bartnr"), Value(qint64(9003))},
+                                                    {QStringLiteral("mnr"), mnr}}));
+        ASSERT_TRUE(insert(QStringLiteral("sysman"),
+                           {{QStringLiteral("mannr"), Value(qint64(9030))},
+                            {QStringLiteral("id"), Value(QStringLiteral("MOND"))},
+                            {QStringLiteral("name"), Value(QStringLiteral("Mond"))},
+                            {QStringLiteral("einrichtng"), Value(QStringLiteral("Kita Mond"))},
+                            {QStringLiteral("ort"), Value(QStringLiteral("Dachau"))}}));
+    }
+
+    void moveTheChildren()
+    {
+        // The cross-client list is modal: everything happens while it is up.
+        whenModalTitled(QStringLiteral("Kinder mandantenübergreifend suchen"), [this](QWidget *list) {
+            const qint64 mnr = appContext().clientNumber();
+            prompter.expectQuestion(QStringLiteral("Sie haben keine Auswahlkriterien angegeben!"), true);
+            clickButton(list, QStringLiteral("cmdSearch"));
+            auto *slm = list->findChild<xselectlistmodul *>();
+            ASSERT_NE(slm, nullptr);
+            EXPECT_EQ(slm->lstList->model()->rowCount(), 2);
+            slm->lstList->selectAll();
+            QApplication::processEvents();
+            // The actions' menu: its entry for the move, as the user picks it.
+            auto pick = std::make_shared<std::function<void(int)>>();
+            *pick = [pick](int tries) {
+                QTimer::singleShot(20, [pick, tries] {
+                    if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+                        for (QAction *a : menu->actions())
+                            if (plain(a->text()) ==
+                                QStringLiteral("Markierte Kinder auf Mandanten übertragen")) {
+                                a->trigger();
+                                menu->close();
+                                return;
+                            }
+                    if (tries > 0)
+                        (*pick)(tries - 1);
+                });
+            };
+            (*pick)(300);
+            whenModalTitled(QStringLiteral("Kinder auf Mandant übertragen"), [this](QWidget *form) {
+                auto *box = form->findChild<QComboBox *>(QStringLiteral("cboMandant"));
+                ASSERT_NE(box, nullptr);
+                const int i = box->findText(QStringLiteral("Mond, Dachau"));
+                ASSERT_GE(i, 0);
+                box->setCurrentIndex(i);
+                Q_EMIT box->activated(i);
+                prompter.expectMessage(
+                    QStringLiteral("Ein Kind wurde in den gewählten Mandanten übertragen!\nEin "
+                                   "Kind konnte nicht übertragen weerden!"));
+                clickButton(form, QStringLiteral("cmdUebernehmen"));
+            });
+            clickButton(list, QStringLiteral("cmdAktionen"));
+            QApplication::processEvents();
+            // Which moved: Paul with his agreement and its position; the billed child stayed.
+            const QStringList clients =
+                m_rows(QStringLiteral("SELECT kindnr, mnr FROM %kind WHERE kindnr IN (9020, ") +
+                       QString::number(m_kindnr) + QStringLiteral(") ORDER BY kindnr"));
+            QStringList said;
+            for (const QString &row : clients)
+                said << QStringLiteral("Kind %1 (%2) %3")
+                            .arg(row.section(u'|', 0, 0),
+                                 row.startsWith(QStringLiteral("9020|")) ? QStringLiteral("nicht abgerechnet")
+                                                                         : QStringLiteral("abgerechnet"),
+                                 row.section(u'|', 1) == QStringLiteral("9030")
+                                     ? QStringLiteral("übertragen")
+                                     : QStringLiteral("geblieben"));
+            walker.trace << QStringLiteral(
+                                "Liste dsfallekinder › Markierte Kinder auf Mandanten übertragen -> ") +
+                                said.join(QStringLiteral(", "));
+            EXPECT_EQ(clients, (QStringList{QStringLiteral("%1|%2").arg(m_kindnr).arg(mnr),
+                                            QStringLiteral("9020|9030")}));
+            EXPECT_EQ(m_rows(QStringLiteral("SELECT b.mnr, p.mnr FROM %bbeleg b JOIN %bpos p ON p.parentnr = "
+                                            "b.bgnr WHERE b.bgnr = 9021")),
+                      QStringList{QStringLiteral("9030|9030")});
+            list->close();
+        });
+        trigger(QStringLiteral("gesamt"), QStringLiteral("Alle Kinder"));
+    }
+
     // A statement on the table where it is kept ("%table" names it), with its values.
     static bool put(const QString &sql, const Params &params = {})
     {

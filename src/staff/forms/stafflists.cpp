@@ -231,7 +231,7 @@ private:
         const bool paste = QFile::exists(appContext().folder(u't') + QStringLiteral("dm.txt"));
         QList<MenuEntry> menu{MenuEntry{QStringLiteral("Markierte Mitarbeiter in Ablage &kopieren")}};
         if (paste)
-            menu << MenuEntry{QStringLiteral("Mitarbeiter aus Abla&ge einfügen")};
+            menu << MenuEntry{QStringLiteral("Mitarbeiter aus Ablage &einfügen")};
         menu << MenuEntry{QString(), true, true}
              << MenuEntry{QStringLiteral("Markierte Mitarbeiter einer Kategorie zuordnen")};
         const int chosen = prompter().chooseMenu(menu);

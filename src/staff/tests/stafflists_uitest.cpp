@@ -249,6 +249,9 @@ TEST_F(StaffLists, TheMarkedStaffGoIntoTheClipboardAndThePasteOpensThePerson)
     prompter.expectMenu(paste, paste);
     QTest::mouseClick(actions, Qt::LeftButton);
     EXPECT_EQ(opened.value(0).toInt(), 5);
+    // The paste's access key is "e".
+    EXPECT_TRUE(prompter.prompts().last().entries.contains(
+        MenuEntry{QStringLiteral("Mitarbeiter aus Ablage &einfügen")}));
     formsRegistry().setFactory(saved);
 }
 

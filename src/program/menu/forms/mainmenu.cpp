@@ -372,13 +372,24 @@ void registerMenuCommands(CommandRegistry &registry)
         return true;
     });
     registry.add(QStringLiteral("editDokumente"), [](const QList<Value> &args) {
-        // A document of the folder, opened with the program the desktop associates with it.
+        // A contract template opens with the program the desktop associates with it; the
+        // configuration files (ini, cfg and txt) are offered otherwise and edited in the
+        // program's own text window, which says when a change needs a restart.
         const QString folder = args.value(0).toString();
-        const QString kind = args.value(1).toString();
-        const QString file = prompter().openFile(folder, kind.isEmpty() ? QStringList() : QStringList{kind},
-                                                 QStringLiteral("Öffnen"));
-        if (file.isEmpty())
+        const bool rtf =
+            args.value(1).toString().trimmed().compare(QStringLiteral("RTF"), Qt::CaseInsensitive) == 0;
+        const QString file = prompter().openFile(
+            folder,
+            rtf ? QStringList{QStringLiteral("RTF")}
+                : QStringList{QStringLiteral("INI"), QStringLiteral("CFG"), QStringLiteral("TXT")},
+            QStringLiteral("Öffnen"));
+        if (file.isEmpty() || !QFileInfo(file).isFile())
             return false;
+        const QString suffix = QFileInfo(file).suffix().toLower();
+        if (suffix == u"ini" || suffix == u"cfg" || suffix == u"txt") {
+            formsRegistry().doform(QStringLiteral("sysfrmeditfile"), {Value(file)});
+            return true;
+        }
         return openFileWithItsProgram(file);
     });
 }

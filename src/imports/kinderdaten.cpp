@@ -1,0 +1,104 @@
+// The minimal children list by column position: surname, first name, street, postcode,
+// town and birth date from row 3 on.
+#include "children/childbos.h"
+#include "data/datareader.h"
+#include "imports/kindgeneric.h"
+#include "io/batchrun.h"
+
+namespace kita {
+
+bool diKinderDaten::importFile(const QString &file)
+{
+    protocol = ImportProtocol();
+    if (!openCalcDocument(file, 1)) {
+        protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());
+        return false;
+    }
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Kinder aus Exceltabelle importieren");
+    setup.table = QStringLiteral("kind");
+    BatchRun run(setup);
+    if (!run.start()) {
+        protocol.lines << run.error();
+        closeDocument();
+        return false;
+    }
+    const ImportProtocol::Mark before = protocol.mark();
+    const int last = lastRow();
+    for (int row = 3; !getCell(row, 2).isEmpty(); ++row) {
+        ++protocol.read;
+        QString why;
+        const QString born = getCell(row, 7);
+        const QDate geb = getCellDate(row, 7);
+        if (!born.isEmpty() && !geb.isValid())
+            why = QStringLiteral("Spalte 7 '%1' ist kein gültiges Datum").arg(born);
+        bool updated = false;
+        const bool done = why.isEmpty() && run.unit([&] {
+            // A second run over the list finds the children of the first by their names and
+            // birth date and updates them.
+            QString where = QStringLiteral("trim(k.name) = ? AND trim(k.vorname) = ?");
+            Params p{Value(getCell(row, 2).trimmed()), Value(getCell(row, 3).trimmed())};
+            if (geb.isValid()) {
+                where += QStringLiteral(" AND k.gebdatum = ?");
+                p << Value(geb);
+            } else {
+                where += QStringLiteral(" AND k.gebdatum IS NULL");
+            }
+            QueryResult found;
+            const qint64 existing =
+                readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                             where, p, QStringLiteral("k.kindnr"), found) &&
+                        !found.isEmpty()
+                    ? found.rows.at(0).at(0).toInt()
+                    : 0;
+            bokind kind;
+            if (existing > 0 ? !kind.read(Value(existing)) : !kind.new_())
+                return false;
+            updated = existing > 0;
+            const struct
+            {
+                const char *field;
+                int column;
+            } texts[] = {{"name", 2}, {"vorname", 3}, {"strasse", 4}, {"plz", 5}, {"wohnort", 6}};
+            for (const auto &t : texts)
+                if (!putImportText(kind, QString::fromLatin1(t.field), getCell(row, t.column),
+                                   QStringLiteral("Spalte %1").arg(t.column), why))
+                    return false;
+            kind.ds.set(QStringLiteral("gebdatum"), Value(geb));
+            kind.ds.set(QStringLiteral("geschlecht"), Value(importSexByFirstName(getCell(row, 3))));
+            kind.ds.set(QStringLiteral("gemnr"),
+                        Value(findOrCreateByName(QStringLiteral("ge"), QStringLiteral("gemeinde"),
+                                                 QStringLiteral("bez"), getCell(row, 6),
+                                                 {{QStringLiteral("name"), Value(getCell(row, 6))},
+                                                  {QStringLiteral("plz"), Value(getCell(row, 5))}})));
+            if (!kind.write()) {
+                why = kind.geterror();
+                return false;
+            }
+            return true;
+        });
+        if (done) {
+            ++(updated ? protocol.updated : protocol.created);
+        } else {
+            ++protocol.refused;
+            protocol.lines << QStringLiteral("Zeile %1 (%2, %3) abgewiesen: %4")
+                                  .arg(row)
+                                  .arg(getCell(row, 2), getCell(row, 3),
+                                       why.isEmpty() ? QStringLiteral("Datensatz nicht gespeichert") : why);
+        }
+        if (progress && !progress(row, last)) {
+            protocol.cancelled = true;
+            break;
+        }
+    }
+    if (protocol.read == 0)
+        protocol.lines << QStringLiteral(
+            "Die Liste enthält keine Kinder: erwartet werden ab Zeile 3 Nachname (Spalte 2), Vorname (3), "
+            "Straße (4), PLZ (5), Ort (6) und Geburtsdatum (7).");
+    if (!run.commit())
+        protocol.notCommitted(before, run.error());
+    closeDocument();
+    return true;
+}
+
+} // namespace kita

@@ -1,0 +1,200 @@
+// The children imports run twice over the same file on either store: the second run finds
+// the children, guardians and agreements of the first and doubles nothing.
+
+#include "data/bofactory.h"
+#include "data/clientschema.h"
+#include "imports/datevdebtors.h"
+#include "imports/kindgeneric.h"
+#include "imports/korvaaddresses.h"
+#include "imports/nupian.h"
+#include "imports/tests/childtemplate.h"
+#include "server/backendfixture.h"
+
+#include <QMap>
+
+namespace kita::test {
+namespace {
+
+const QStringList kTables = {
+    QStringLiteral("kind"),     QStringLiteral("adressen"), QStringLiteral("erzber"),
+    QStringLiteral("bbeleg"),   QStringLiteral("bpos"),     QStringLiteral("beitrart"),
+    QStringLiteral("beitrsma"), QStringLiteral("gemeinde"), QStringLiteral("smandat"),
+    QStringLiteral("gruki"),    QStringLiteral("gruppe"),   QStringLiteral("belegung"),
+    QStringLiteral("kindbetr"), QStringLiteral("bartbetr"), QStringLiteral("konfess"),
+    QStringLiteral("stangeh"),  QStringLiteral("merkmal"),  QStringLiteral("kijas")};
+
+class SecondRuns : public BackendFixture
+{
+protected:
+    QStringList serverTables() const override { return serviceTables() + kTables; }
+    void SetUp() override
+    {
+        ASSERT_TRUE(registerClientSchema());
+        BackendFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        if (!onServer()) {
+            for (const QString &t : kTables) {
+                if (Catalogue::instance().table(t) && !db().tableExists(t, QStringLiteral("main"))) {
+                    ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(t),
+                                                       QStringLiteral("main")));
+                }
+            }
+        }
+        prompter.allowMessages();
+        ctx.setFolder(u't', dir.path() + QStringLiteral("/temp/"));
+        QDir().mkpath(dir.path() + QStringLiteral("/temp"));
+    }
+    qint64 add(const char *dataId, std::initializer_list<std::pair<const char *, Value>> values)
+    {
+        std::unique_ptr<xbo> bo = BoFactory::catalogueBo(QString::fromLatin1(dataId));
+        bo->cautokeymode = QStringLiteral("Md");
+        EXPECT_TRUE(bo->new_()) << dataId;
+        for (const auto &[field, value] : values)
+            bo->ds.set(QString::fromLatin1(field), value);
+        EXPECT_TRUE(bo->write()) << dataId;
+        return bo->getkey().toInt();
+    }
+    QString count(const char *t)
+    {
+        return storedRows(QStringLiteral("SELECT COUNT(*) FROM ") + table(QString::fromLatin1(t))).value(0);
+    }
+};
+
+QStringList cellsAt(const QMap<int, QString> &cells, int width)
+{
+    QStringList row(width);
+    for (auto it = cells.begin(); it != cells.end(); ++it)
+        row[it.key() - 1] = it.value();
+    return row;
+}
+
+TEST_P(SecondRuns, DatevDebtorList)
+{
+    const qint64 bartnr = add("ba", {{"bez", Value(QStringLiteral("Grundbeitrag"))}});
+    QList<QStringList> rows = {{"DATEV"}, {"Mandant"}, {"Kopf"}};
+    for (const char *child : {"Lena", "Paul"})
+        rows << cellsAt({{1, "100"},
+                         {4, "Becker"},
+                         {5, "Anna"},
+                         {11, "Frau"},
+                         {19, "Regensburg"},
+                         {29, child},
+                         {45, "DE89370400440532013000"}},
+                        222);
+    rows << cellsAt({{1, "200"}, {4, "Acker"}, {5, "Bernd"}, {29, "Tom"}}, 222);
+    writeSheet(dir.path() + QStringLiteral("/Debitoren.xlsx"), rows);
+    for (int run = 0; run < 2; ++run) {
+        diDatevDEB imp;
+        imp.settings.folder = dir.path();
+        imp.settings.start = QDate(2025, 9, 1);
+        imp.settings.feeType = bartnr;
+        ASSERT_TRUE(imp.import()) << imp.protocol.text().toStdString();
+        EXPECT_EQ(imp.protocol.created, run == 0 ? 3 : 0) << imp.protocol.text().toStdString();
+        EXPECT_EQ(imp.protocol.updated, run == 0 ? 0 : 3) << imp.protocol.text().toStdString();
+    }
+    EXPECT_EQ(count("kind"), QStringLiteral("3"));
+    EXPECT_EQ(count("adressen"), QStringLiteral("2"));
+    EXPECT_EQ(count("erzber"), QStringLiteral("3"));
+    EXPECT_EQ(storedRows(QStringLiteral("SELECT COUNT(*) FROM ") + table(QStringLiteral("bbeleg")) +
+                         QStringLiteral(" WHERE btyp = 'V'"))
+                  .value(0),
+              QStringLiteral("3"));
+}
+
+TEST_P(SecondRuns, KorvaAddressExport)
+{
+    const QString file = dir.path() + QStringLiteral("/korva.xlsx");
+    writeSheet(file, {{"KORVA"},
+                      {"FAD"},
+                      {"100", "", "", "Igel", "Becker Lena", "Becker", "Anna", "Frau", "", "Weg", "1", "",
+                       "93047", "Regensburg", ""},
+                      {"100", "", "", "Igel", "Becker Paul", "Becker", "Anna", "Frau", "", "Weg", "1", "",
+                       "93047", "Regensburg", ""},
+                      {"200", "", "", "", "", "Beispiel", "Erika", "Frau", "", "Weg", "2", "", "93047",
+                       "Regensburg", ""}});
+    for (int run = 0; run < 2; ++run) {
+        diKORVAAdr imp;
+        imp.dstart = QDate(2025, 9, 1);
+        ASSERT_TRUE(imp.importFile(file)) << imp.protocol.text().toStdString();
+        EXPECT_EQ(imp.protocol.created, run == 0 ? 3 : 0) << imp.protocol.text().toStdString();
+        EXPECT_EQ(imp.protocol.updated, run == 0 ? 0 : 3) << imp.protocol.text().toStdString();
+    }
+    EXPECT_EQ(count("kind"), QStringLiteral("3"));
+    EXPECT_EQ(count("adressen"), QStringLiteral("2"));
+    EXPECT_EQ(count("erzber"), QStringLiteral("3"));
+    EXPECT_EQ(count("gruki"), QStringLiteral("2"));
+}
+
+TEST_P(SecondRuns, NupianChildrenWithoutId)
+{
+    QList<QStringList> rows{{QStringLiteral("Nupian")}, {QStringLiteral("Spalten")}};
+    for (const char *first : {"Lena", "Max"})
+        rows << cellsAt({{4, "Beispiel"},
+                         {5, first},
+                         {6, "Sonne"},
+                         {8, "01.09.2024"},
+                         {12, "03.04.2021"},
+                         {35, "Anna"},
+                         {36, "Beispiel"},
+                         {50, "Hauptstraße 5"},
+                         {51, "90402"},
+                         {52, "Nürnberg"}},
+                        100);
+    writeSheet(dir.path() + QStringLiteral("/Kinder.xlsx"), rows);
+    for (int run = 0; run < 2; ++run) {
+        diNupian imp;
+        imp.cpfad = dir.path();
+        imp.ckinderdatei = QStringLiteral("Kinder.xlsx");
+        imp.cpersonaldatei = QStringLiteral("Personal.xlsx");
+        imp.setMandantClient = [](const QString &name) { return name == u"Sonne"; };
+        EXPECT_TRUE(imp.import(dir.path() + QStringLiteral("/protokoll.htm")));
+        EXPECT_EQ(imp.kinder.created, run == 0 ? 2 : 0) << imp.kinder.text().toStdString();
+        EXPECT_EQ(imp.kinder.refused, 0) << imp.kinder.text().toStdString();
+    }
+    EXPECT_EQ(count("kind"), QStringLiteral("2"));
+    EXPECT_EQ(count("adressen"), QStringLiteral("1"));
+    EXPECT_EQ(count("erzber"), QStringLiteral("2"));
+}
+
+TEST_P(SecondRuns, GenericChildrenSheet)
+{
+    const QString file = dir.path() + QStringLiteral("/Kinder.xlsx");
+    writeSheet(file, {{"KIND_NAME", "KIND_VORNAME", "KIND_GEBDATUM", "EINTRITT", "EB1_NAME", "EB1_VORNAME"},
+                      {"Müller", "Jörg", "03.04.2021", "01.09.2025", "Müller", "Eva"},
+                      {"Öztürk", "Ayşe", "04.04.2021", "01.09.2025", "Öztürk", "Elif"},
+                      {"Berg", "Lea", "05.04.2021", "01.09.2025", "Berg", "Ida"},
+                      {"Berg", "Tom", "", "01.09.2025", "Berg", "Ida"},
+                      {"Schulz", "Max", "07.04.2021", "", "", ""}});
+    for (int run = 0; run < 2; ++run) {
+        diKindGeneric imp;
+        ASSERT_TRUE(imp.importFile(file)) << imp.protocol.text().toStdString();
+        EXPECT_EQ(imp.protocol.created, run == 0 ? 5 : 0) << imp.protocol.text().toStdString();
+        EXPECT_EQ(imp.protocol.updated, run == 0 ? 0 : 5) << imp.protocol.text().toStdString();
+    }
+    EXPECT_EQ(count("kind"), QStringLiteral("5"));
+    EXPECT_EQ(count("adressen"), QStringLiteral("3"));
+    EXPECT_EQ(count("erzber"), QStringLiteral("4"));
+}
+
+TEST_P(SecondRuns, MinimalChildrenList)
+{
+    const QString file = dir.path() + QStringLiteral("/liste.xlsx");
+    writeSheet(file, {{"Liste"},
+                      {""},
+                      {"1", "Ott", "Paul", "Weg 1", "80331", "München", "02.02.2022"},
+                      {"2", "Müller", "Jörg", "Weg 2", "80331", "München", "03.02.2022"}});
+    for (int run = 0; run < 2; ++run) {
+        diKinderDaten imp;
+        ASSERT_TRUE(imp.importFile(file)) << imp.protocol.text().toStdString();
+        EXPECT_EQ(imp.protocol.created, run == 0 ? 2 : 0) << imp.protocol.text().toStdString();
+        EXPECT_EQ(imp.protocol.updated, run == 0 ? 0 : 2) << imp.protocol.text().toStdString();
+    }
+    EXPECT_EQ(count("kind"), QStringLiteral("2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, SecondRuns, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         backendName);
+
+} // namespace
+} // namespace kita::test
