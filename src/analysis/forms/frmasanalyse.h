@@ -49,7 +49,7 @@ public:
     QFrame *cntKitajahrHinweis = nullptr;
     xbutton *cmdCancel = nullptr, *cmdEBErstattung = nullptr, *cmdBeitragsanalyse = nullptr;
     xbutton *cmdFehlzeiten = nullptr, *cmdBelegung = nullptr, *cmdBelegungMenu = nullptr,
-            *cmdExport = nullptr, *cmdPrint = nullptr;
+            *cmdExport = nullptr, *cmdPrint = nullptr, *cmdModell = nullptr;
     QMenu *mnuBelegung = nullptr;
     QCheckBox *chkBereich = nullptr;
 
@@ -69,6 +69,8 @@ public:
     void showmonatsanalyse(bool withmode);
     void showeingruppierung();
     void showbeitragsanalyse();
+    // Takes the analysis shown over into a new analysis model, when the user says so.
+    void createanalysemodell();
     void showergebnis();
     // One summary line; its row from 0.
     int addergebnisline(const QString &text, const QString &amount, const QString &style = QString());
