@@ -30,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -105,6 +106,10 @@ frmasanalyse::frmasanalyse(bool autostart) : m_autostart(autostart)
     sum->addWidget(lblTitleErgebnis);
     ctgErg = new xctgrid(QStringLiteral("ctgErg"), this);
     ctgErg->setFixedHeight(150);
+    // The summary's two columns (260 and 120 pixels, showergebnis) are read without
+    // scrolling: the legends and notes beside it give way instead.
+    ctgErg->setMinimumWidth(260 + 120 + 2 * ctgErg->ctGrid->frameWidth() +
+                            style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
     sum->addWidget(ctgErg);
     connect(ctgErg->ctGrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
         if (ctgErg->cell(i.row(), 0) == u"Elternbeitragserstattung (Corona)")
