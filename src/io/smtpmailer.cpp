@@ -2,6 +2,7 @@
 
 #include "app/xprofile.h"
 #include "data/hooks.h"
+#include "data/odbc.h"
 #include "data/session.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -214,20 +215,19 @@ QByteArray textCharset(const QByteArray &data)
     return decoder.hasError() ? QByteArray("windows-1252") : QByteArray("UTF-8");
 }
 
-// The first row of a system table of the current session.
+// The first row of a system table where the program keeps it: on the SQL server while
+// the program works on one (the clients and users are there), else in the session.
 QueryResult systemRow(const char *table, const char *key, const Value &value)
 {
     QueryResult r;
-    Session *s = currentSession();
-    if (!s || !s->isOpen())
+    const QString name = QString::fromLatin1(table);
+    Connection *c = tableConnection(name);
+    const QString ref = tableRef(name);
+    if (!c || ref.isEmpty() || !tablePresent(name))
         return r;
-    const QString sys = QString::fromLatin1(Session::kSystemSchema);
-    if (!s->connection().tableExists(QString::fromLatin1(table), sys))
-        return r;
-    s->connection().query(QStringLiteral("SELECT * FROM ") + sys + u'.' + QString::fromLatin1(table) +
-                              QStringLiteral(" WHERE ") + QString::fromLatin1(key) +
-                              QStringLiteral(" = ? LIMIT 1"),
-                          {value}, r);
+    c->query(QStringLiteral("SELECT * FROM ") + ref + QStringLiteral(" WHERE ") + QString::fromLatin1(key) +
+                 QStringLiteral(" = ?"),
+             {value}, r);
     return r;
 }
 
