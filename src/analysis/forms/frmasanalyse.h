@@ -46,6 +46,8 @@ public:
     xanalysejahrselector *selAJ = nullptr;
     xctgrid *ctgErg = nullptr;
     QLabel *lblASLegende = nullptr, *lblAS = nullptr, *lblSchliesstage = nullptr, *lblTitleErgebnis = nullptr;
+    // The months whose staffing key or quota cannot be computed, named in red.
+    QLabel *lblOhnePersonal = nullptr;
     QFrame *cntKitajahrHinweis = nullptr;
     xbutton *cmdCancel = nullptr, *cmdEBErstattung = nullptr, *cmdBeitragsanalyse = nullptr;
     xbutton *cmdFehlzeiten = nullptr, *cmdBelegung = nullptr, *cmdBelegungMenu = nullptr,

@@ -99,6 +99,8 @@ TEST_F(Overview, OpensOnTheCurrentCalendarYearWithTheYearsFundingClaim)
     }
     EXPECT_TRUE(f->lblSchliesstage->text().endsWith(QStringLiteral(" Betriebstage")))
         << f->lblSchliesstage->text().toStdString();
+    // Every month has staff and skilled hours: nothing to name.
+    EXPECT_FALSE(f->lblOhnePersonal->isVisibleTo(f));
 }
 
 TEST_F(Overview, ClosingDaysBeyondTheLimitWarnInRed)
@@ -176,6 +178,51 @@ TEST_F(Overview, TheShownYearBecomesANewAnalysisModel)
     QApplication::processEvents();
     EXPECT_EQ(title, QStringLiteral("Analyse bearbeiten (2025)"));
     EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+}
+
+// A month with children but no staff hours keeps staffing key 0 and one with staff but no
+// skilled hours quota 0, as the year's averages take them; each is marked in red with
+// its reason, and the summary names the months. Without the skilled staff of the fixture
+// (its qualifications A, E, S, H and P) every month of 2025 has supplementary hours only;
+// without any employment none has staff hours.
+TEST_F(Overview, MonthsWithoutStaffOrSkilledHoursSayWhyTheirFiguresAreZero)
+{
+    const QStringList months = {
+        QStringLiteral("Januar"),  QStringLiteral("Februar"),  QStringLiteral("März"),
+        QStringLiteral("April"),   QStringLiteral("Mai"),      QStringLiteral("Juni"),
+        QStringLiteral("Juli"),    QStringLiteral("August"),   QStringLiteral("September"),
+        QStringLiteral("Oktober"), QStringLiteral("November"), QStringLiteral("Dezember")};
+    struct Case
+    {
+        const char *remove;
+        int column;
+        QString hint, summary;
+    };
+    const Case cases[] = {
+        {"DELETE FROM main.anstell WHERE qualifik IN ('A', 'E', 'S', 'H', 'P')", 10,
+         QStringLiteral("Keine Fachkraftstunden"), QStringLiteral("Keine Fachkraftstunden: ")},
+        {"DELETE FROM main.anstell", 11,
+         QStringLiteral("Keine Personalstunden – Anstellungsschlüssel nicht berechenbar"),
+         QStringLiteral("Keine Personalstunden – Anstellungsschlüssel nicht berechenbar: ")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.remove);
+        ASSERT_TRUE(db().exec(QString::fromLatin1(c.remove))) << db().lastError().toStdString();
+        frmasanalyse *f = open();
+        ASSERT_NE(f, nullptr);
+        const xctgrid *g = f->smanalyse->ctgAbr;
+        for (int r = 0; r < 12; ++r) {
+            SCOPED_TRACE(r);
+            ASSERT_EQ(g->cell(r, 0), months.at(r));
+            EXPECT_EQ(g->model()->item(r, c.column)->toolTip(), c.hint);
+            EXPECT_EQ(g->model()->item(r, c.column)->data(AnalyseStyleRole).toString(),
+                      QStringLiteral("ROT"));
+        }
+        EXPECT_TRUE(f->lblOhnePersonal->isVisibleTo(f));
+        EXPECT_EQ(f->lblOhnePersonal->text(), c.summary + months.join(QStringLiteral(", ")));
+        registry.closeallforms();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(Overview, TheToggleShowsTheDidiYearWithItsNotice)
