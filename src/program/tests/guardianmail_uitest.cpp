@@ -1,7 +1,8 @@
 // The serial letter to the guardians by e-mail in the real program, in this process and
 // offscreen, as the facility's administrator starts it: the guardian list, its report
 // "Serienbrief an Adressen (E-Mail oder Druck)" with "Per E-Mail senden", and the local
-// TLS mail server, which receives one mail with the letter per marked guardian.
+// TLS mail server, which receives one mail with the letter per guardian found, or per
+// marked guardian with "Nur markierte Einträge drucken".
 
 #include "app/xprofile.h"
 #include "data/session.h"
@@ -42,7 +43,7 @@ QWidget *openForm(const QString &name)
     return nullptr;
 }
 
-TEST(GuardianMailInTheProgram, TheMarkedGuardiansGetTheSerialLetterByMail)
+TEST(GuardianMailInTheProgram, TwentyGuardiansGetTheSerialLetterByMailAndThenTheMarkedOnes)
 {
     ASSERT_GT(SmtpSink::port(), 0) << "the SMTP fixture is not running";
     QTemporaryDir dir;
@@ -56,9 +57,10 @@ TEST(GuardianMailInTheProgram, TheMarkedGuardiansGetTheSerialLetterByMail)
         ScopedAppContext scope(&ctx);
         SmtpSink::writeMailSettings(home + QStringLiteral("system/diva.ini"));
     }
-    const QStringList addresses = {SmtpSink::address(QStringLiteral("kranz")),
-                                   SmtpSink::address(QStringLiteral("oezdemir")),
-                                   SmtpSink::address(QStringLiteral("weiss"))};
+    // Twenty guardians of the facility, each with an address of this test.
+    QStringList addresses;
+    for (int i = 0; i < 20; ++i)
+        addresses << SmtpSink::address(QStringLiteral("eltern%1").arg(i + 1, 2, 10, QChar(u'0')));
     ScriptedPrompter prompter;
     prompter.allowMessages(true);
     bool reached = false;
@@ -69,18 +71,16 @@ TEST(GuardianMailInTheProgram, TheMarkedGuardiansGetTheSerialLetterByMail)
         Connection &c = currentSession()->connection();
         ASSERT_TRUE(
             c.exec(QStringLiteral("UPDATE sys.sysman SET email = 'kita@sonne.example' WHERE mannr = 1")));
-        const struct
-        {
-            int nr;
-            const char *vorname, *name;
-        } guardians[] = {{10, "Maria", "Kranz"}, {11, "Ayşe", "Özdemir"}, {12, "Jörg", "Weiß"}};
-        for (int i = 0; i < 3; ++i)
+        const char *names[][2] = {{"Kranz", "Maria"}, {"Özdemir", "Ayşe"}, {"Weiß", "Jörg"}};
+        for (int i = 0; i < 20; ++i)
             ASSERT_TRUE(
                 c.exec(QStringLiteral("INSERT INTO main.adressen (adrnr, anrede, name, vorname, strasse, "
                                       "plz, wohnort, email, erzber, mnr) VALUES (?, 'Familie', ?, ?, "
                                       "'Gartenweg 3', '86150', 'Augsburg', ?, 1, 1)"),
-                       {Value(guardians[i].nr), Value(QString::fromUtf8(guardians[i].name)),
-                        Value(QString::fromUtf8(guardians[i].vorname)), Value(addresses.at(i))}))
+                       {Value(qint64(10 + i)),
+                        Value(i < 3 ? QString::fromUtf8(names[i][0]) : QStringLiteral("Elter%1").arg(i + 1)),
+                        Value(i < 3 ? QString::fromUtf8(names[i][1]) : QStringLiteral("Eva")),
+                        Value(addresses.at(i))}))
                 << c.lastError().toStdString();
 
         formsRegistry().doform(QStringLiteral("dsfErzBer"));
@@ -90,7 +90,7 @@ TEST(GuardianMailInTheProgram, TheMarkedGuardiansGetTheSerialLetterByMail)
         typeInto(list, QStringLiteral("txtCaPlz"), QStringLiteral("86150"));
         clickButton(list, QStringLiteral("cmdSearch"));
         auto *slm = list->findChild<xselectlistmodul *>();
-        ASSERT_EQ(slm->lstList->model()->rowCount(), 3);
+        ASSERT_EQ(slm->lstList->model()->rowCount(), 20);
         // A statement the program would show for mending is recorded here instead.
         uiHooks().memoBoxEditor = [&shownSql](const QString &title, QString &text) {
             shownSql << title + QStringLiteral(": ") + text;
@@ -127,10 +127,10 @@ TEST(GuardianMailInTheProgram, TheMarkedGuardiansGetTheSerialLetterByMail)
             QApplication::processEvents();
             EXPECT_TRUE(dialog);
         };
-        // Every guardian found, then the two marked ones.
+        // Every guardian found, then all marked but the third (number 12).
         mailRun(false);
         slm->lstList->clearSelection();
-        for (int r = 0; r < 3; ++r) {
+        for (int r = 0; r < 20; ++r) {
             const QModelIndex at = slm->lstList->model()->index(r, 0);
             slm->lstList->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
             if (slm->currentKey().toInt() != 12)
@@ -138,7 +138,7 @@ TEST(GuardianMailInTheProgram, TheMarkedGuardiansGetTheSerialLetterByMail)
                                                                QItemSelectionModel::Rows);
         }
         QApplication::processEvents();
-        ASSERT_EQ(slm->markedKeys().size(), 2);
+        ASSERT_EQ(slm->markedKeys().size(), 19);
         mailRun(true);
         reached = true;
     });
@@ -151,8 +151,8 @@ TEST(GuardianMailInTheProgram, TheMarkedGuardiansGetTheSerialLetterByMail)
         EXPECT_FALSE(t.contains(QStringLiteral("Keine Datensätze ausgewählt"))) << t.toStdString();
     }
     EXPECT_TRUE(shownSql.isEmpty()) << shownSql.join(u'\n').toStdString();
-    // Two letters to the marked guardians, one to the one left unmarked.
-    for (int i = 0; i < 3; ++i) {
+    // Two letters to each marked guardian, one to the one left unmarked; each the PDF.
+    for (int i = 0; i < 20; ++i) {
         const QString &a = addresses.at(i);
         const int expected = i == 2 ? 1 : 2;
         const QList<ReceivedMail> got = receivedMails(a, expected);
