@@ -141,6 +141,10 @@ public:
     QString getasfarbe(int m, const QString &defaultStyle = QString()) const;
     QString getfkqfarbe(int m, const QString &defaultStyle = QString()) const;
     QString getfkabwfarbe(int m, const QString &defaultStyle = QString()) const;
+    // The day-by-day staff overview workbook of the loaded period, from the template
+    // "personaluebersicht" in the temporary folder, shown in the spreadsheet program;
+    // mode "BEZIRK" is the district-funding variant. False when it was not written.
+    bool fillpersonalcalc(const QString &abrmode, const QString &mode);
 
     // The factor 4.5 + x from an employer gross salary and back, current and older form.
     double getfaktor45(double arbeitgeberbrutto);

@@ -2,6 +2,7 @@
 
 #include "app/xprofile.h"
 #include "data/hooks.h"
+#include "data/odbc.h"
 #include "data/session.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QStringDecoder>
 #include <QTimeZone>
 #include <curl/curl.h>
 
@@ -39,23 +41,45 @@ bool isPlainAscii(const QString &s)
     return true;
 }
 
-// RFC 2047 encoded words of UTF-8, cut at character boundaries.
+// RFC 2047 encoded words of UTF-8. A word ends after a blank where one lies within its
+// length (the blank stays inside it, so the decoded text keeps it), and only a run without
+// blanks is cut, at character boundaries.
 QByteArray encodedWords(const QString &text)
 {
     if (isPlainAscii(text))
         return text.toLatin1();
+    constexpr qsizetype kMax = 45;
     QList<QByteArray> words;
     QByteArray chunk;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        QString ch = text.at(i);
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size())
-            ch += text.at(++i);
-        const QByteArray bytes = ch.toUtf8();
-        if (chunk.size() + bytes.size() > 45) {
+    qsizetype i = 0;
+    while (i < text.size()) {
+        // The next piece: the characters up to and with the next blank.
+        qsizetype end = i;
+        while (end < text.size() && text.at(end) != u' ')
+            ++end;
+        if (end < text.size())
+            ++end;
+        const QByteArray piece = text.mid(i, end - i).toUtf8();
+        if (!chunk.isEmpty() && chunk.size() + piece.size() > kMax) {
             words << chunk;
             chunk.clear();
         }
-        chunk += bytes;
+        if (piece.size() <= kMax) {
+            chunk += piece;
+        } else {
+            for (qsizetype k = i; k < end; ++k) {
+                QString ch = text.at(k);
+                if (text.at(k).isHighSurrogate() && k + 1 < end)
+                    ch += text.at(++k);
+                const QByteArray bytes = ch.toUtf8();
+                if (chunk.size() + bytes.size() > kMax) {
+                    words << chunk;
+                    chunk.clear();
+                }
+                chunk += bytes;
+            }
+        }
+        i = end;
     }
     if (!chunk.isEmpty())
         words << chunk;
@@ -120,27 +144,90 @@ QByteArray contentTypeOf(const QString &file)
     return "application/octet-stream";
 }
 
-QByteArray fileNameParams(const QString &name)
+bool plainParameter(const QString &name)
 {
-    if (isPlainAscii(name) && !name.contains(u'"') && !name.contains(u'\\'))
-        return "; filename=\"" + name.toLatin1() + '"';
-    return "; filename*=UTF-8''" + name.toUtf8().toPercentEncoding();
+    return isPlainAscii(name) && !name.contains(u'"') && !name.contains(u'\\');
 }
 
-// The first row of a system table of the current session.
+// The name as mail programs that read no encoded parameter show it: umlauts spelled out,
+// any other character outside printable ASCII, a quote or a backslash as "_".
+QByteArray asciiFallback(const QString &name)
+{
+    QString out;
+    for (QChar c : name) {
+        switch (c.unicode()) {
+        case 0xE4:
+            out += QStringLiteral("ae");
+            break;
+        case 0xF6:
+            out += QStringLiteral("oe");
+            break;
+        case 0xFC:
+            out += QStringLiteral("ue");
+            break;
+        case 0xC4:
+            out += QStringLiteral("Ae");
+            break;
+        case 0xD6:
+            out += QStringLiteral("Oe");
+            break;
+        case 0xDC:
+            out += QStringLiteral("Ue");
+            break;
+        case 0xDF:
+            out += QStringLiteral("ss");
+            break;
+        default:
+            out += (c.unicode() < 32 || c.unicode() > 126 || c == u'"' || c == u'\\') ? QChar(u'_') : c;
+        }
+    }
+    return out.toLatin1();
+}
+
+// The attachment's name in the Content-Type: quoted when plain, else as encoded words
+// (the form most mail programs read there).
+QByteArray nameParam(const QString &name)
+{
+    if (plainParameter(name))
+        return "; name=\"" + name.toLatin1() + '"';
+    QByteArray words = encodedWords(name);
+    words.replace("\r\n ", " ");
+    return "; name=\"" + words + '"';
+}
+
+// The Content-Disposition's file name: quoted when plain, else the exact name in RFC 2231
+// form followed by a plain fallback for readers that know no encoded parameter (readers
+// that take the first of two spellings then take the exact one).
+QByteArray fileNameParams(const QString &name)
+{
+    if (plainParameter(name))
+        return "; filename=\"" + name.toLatin1() + '"';
+    return "; filename*=UTF-8''" + name.toUtf8().toPercentEncoding() + "; filename=\"" + asciiFallback(name) +
+           '"';
+}
+
+// The charset of a text attachment: UTF-8 when its bytes are that, else the Windows
+// code page the older programs and spreadsheets write.
+QByteArray textCharset(const QByteArray &data)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString text = decoder(data);
+    return decoder.hasError() ? QByteArray("windows-1252") : QByteArray("UTF-8");
+}
+
+// The first row of a system table where the program keeps it: on the SQL server while
+// the program works on one (the clients and users are there), else in the session.
 QueryResult systemRow(const char *table, const char *key, const Value &value)
 {
     QueryResult r;
-    Session *s = currentSession();
-    if (!s || !s->isOpen())
+    const QString name = QString::fromLatin1(table);
+    Connection *c = tableConnection(name);
+    const QString ref = tableRef(name);
+    if (!c || ref.isEmpty() || !tablePresent(name))
         return r;
-    const QString sys = QString::fromLatin1(Session::kSystemSchema);
-    if (!s->connection().tableExists(QString::fromLatin1(table), sys))
-        return r;
-    s->connection().query(QStringLiteral("SELECT * FROM ") + sys + u'.' + QString::fromLatin1(table) +
-                              QStringLiteral(" WHERE ") + QString::fromLatin1(key) +
-                              QStringLiteral(" = ? LIMIT 1"),
-                          {value}, r);
+    c->query(QStringLiteral("SELECT * FROM ") + ref + QStringLiteral(" WHERE ") + QString::fromLatin1(key) +
+                 QStringLiteral(" = ?"),
+             {value}, r);
     return r;
 }
 
@@ -260,7 +347,10 @@ bool composeMail(const MailMessage &m, const QDateTime &date, QByteArray &out, Q
     out += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
     out += "--" + boundary + "\r\n" + textPart;
     out += "--" + boundary + "\r\n";
-    out += "Content-Type: " + contentTypeOf(name) + "\r\n";
+    const QByteArray type = contentTypeOf(name);
+    out += "Content-Type: " + type +
+           (type.startsWith("text/") ? "; charset=" + textCharset(attachment) : QByteArray()) +
+           nameParam(name) + "\r\n";
     out += "Content-Transfer-Encoding: base64\r\n";
     out += "Content-Disposition: attachment" + fileNameParams(name) + "\r\n\r\n";
     out += base64Lines(attachment);

@@ -28,7 +28,8 @@ QString schliesstageText(int n, int team, int allowed)
                (team > 1 ? QStringLiteral("e") : QString()) + QStringLiteral(" für Teamfortbildung");
     if (allowed >= 0 && n > allowed) {
         const int p = n - allowed;
-        out += u'\r' + QStringLiteral("Überschreitung um ") + QString::number(p) +
+        // A line of its own: labels and lists break at "\n" only.
+        out += u'\n' + QStringLiteral("Überschreitung um ") + QString::number(p) +
                QStringLiteral(" Schließtage. Förderkürzung in Höhe von ") + QString::number(p) +
                QStringLiteral("/220 der Jahresfördersumme droht.");
     }

@@ -464,6 +464,12 @@ bool xReportMailer::sendmail(const QString &cEmail, const QString &cName, const 
     m_curattachment = files.value(0);
     bool sent = false;
     if (lpreview) {
+        // The preview dialog stands alone; the status window comes back once it is confirmed.
+        const bool reopen = m_statusOpen;
+        if (m_statusOpen) {
+            prompter().statusClose();
+            m_statusOpen = false;
+        }
         const auto &preview = reportsHooks().mailPreview;
         int answer = preview ? preview(address, subject, text, files.join(u';')) : 1;
         // 2: the user sent the mail to the preview address and sees it again.
@@ -480,6 +486,11 @@ bool xReportMailer::sendmail(const QString &cEmail, const QString &cName, const 
         if (answer < 0) {
             lcancel = true;
             return false;
+        }
+        if (reopen) {
+            prompter().statusOpen(cplural + QStringLiteral(" ausgeben"),
+                                  QStringLiteral("Ausgabe wird fortgesetzt"));
+            m_statusOpen = true;
         }
     }
     if (!ltestohnemailversand && m_sender) {
@@ -502,6 +513,9 @@ bool xReportMailer::sendmail(const QString &cEmail, const QString &cName, const 
             const bool test = !ctestemail.isEmpty();
             const QString to = test ? ctestemail : address;
             const QString &attachment = m_curattachment;
+            if (m_statusOpen)
+                prompter().statusText(QStringLiteral("E-Mails werden versandt...\n\nE-Mail an: ") + cName +
+                                      QStringLiteral(" <") + to + u'>');
             if (m_sender->sendmail(to, QString(), subject, text, attachment)) {
                 sent = true;
                 // Mails to the test address are no mails to the recipient: a grey line,
@@ -539,7 +553,7 @@ bool xReportMailer::sendmail(const QString &cEmail, const QString &cName, const 
     }
     if (!lpreview && laddtoarchiv)
         addtoarchive();
-    if (m_statusOpen)
+    if (m_statusOpen && !sent)
         prompter().statusText(cName);
     return sent;
 }

@@ -9,7 +9,6 @@
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/grids.h"
 #include "ui/formsregistry.h"
-#include "ui/notavailable.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
 
@@ -150,9 +149,9 @@ frmfehlzeitenkalender::frmfehlzeitenkalender(boextabrechnungsdaten *oada, int ye
     cmdPrint = b[1];
     cmdClose = b[2];
     connect(cmdPersonal, &QPushButton::clicked, this, [this] {
-        // The day-by-day staff workbook of the settlement data is not part of this program yet.
         cmdPersonal->setEnabled(false);
-        showNotAvailable(QStringLiteral("fillpersonalcalc"));
+        if (smFehlzeiten->boada)
+            smFehlzeiten->boada->fillpersonalcalc(smFehlzeiten->cabrmode, cmode);
         cmdPersonal->setEnabled(true);
     });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { printplan(); });

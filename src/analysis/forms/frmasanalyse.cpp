@@ -30,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -105,11 +106,21 @@ frmasanalyse::frmasanalyse(bool autostart) : m_autostart(autostart)
     sum->addWidget(lblTitleErgebnis);
     ctgErg = new xctgrid(QStringLiteral("ctgErg"), this);
     ctgErg->setFixedHeight(150);
+    // The summary's two columns (260 and 120 pixels, showergebnis) are read without
+    // scrolling: the legends and notes beside it give way instead.
+    ctgErg->setMinimumWidth(260 + 120 + 2 * ctgErg->ctGrid->frameWidth() +
+                            style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
     sum->addWidget(ctgErg);
     connect(ctgErg->ctGrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
         if (ctgErg->cell(i.row(), 0) == u"Elternbeitragserstattung (Corona)")
             showebfoerderungcorona();
     });
+    lblOhnePersonal = new QLabel(this);
+    lblOhnePersonal->setObjectName(QStringLiteral("lblOhnePersonal"));
+    lblOhnePersonal->setWordWrap(true);
+    lblOhnePersonal->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0); font-weight: bold;"));
+    lblOhnePersonal->setVisible(false);
+    sum->addWidget(lblOhnePersonal);
     lblSchliesstage = new QLabel(this);
     lblSchliesstage->setObjectName(QStringLiteral("lblSchliesstage"));
     lblSchliesstage->setWordWrap(true);
@@ -240,6 +251,8 @@ void frmasanalyse::showanalyse(int year, bool refresh)
     lblTitleErgebnis->setVisible(summary);
     ctgErg->setVisible(summary);
     lblSchliesstage->setVisible(summary);
+    if (!summary)
+        lblOhnePersonal->setVisible(false);
     if (summary) {
         showergebnis();
         const QString text = schliesstagetext();
@@ -320,6 +333,15 @@ void frmasanalyse::showergebnis()
     if (opt::lqarn.value().toBool() && bund > Money())
         addergebnisline(QStringLiteral("optional Zuschuss Bundesmittel"), money(Value(bund)));
     fd.lincludeferien = true;
+    QStringList missing;
+    if (!smanalyse->amonateohnepersonal.isEmpty())
+        missing << QStringLiteral("Keine Personalstunden – Anstellungsschlüssel nicht berechenbar: ") +
+                       smanalyse->amonateohnepersonal.join(QStringLiteral(", "));
+    if (!smanalyse->amonateohnefachkraft.isEmpty())
+        missing << QStringLiteral("Keine Fachkraftstunden: ") +
+                       smanalyse->amonateohnefachkraft.join(QStringLiteral(", "));
+    lblOhnePersonal->setText(missing.join(u'\n'));
+    lblOhnePersonal->setVisible(!missing.isEmpty());
 }
 
 void frmasanalyse::togglefaktor45()

@@ -46,10 +46,12 @@ public:
     xanalysejahrselector *selAJ = nullptr;
     xctgrid *ctgErg = nullptr;
     QLabel *lblASLegende = nullptr, *lblAS = nullptr, *lblSchliesstage = nullptr, *lblTitleErgebnis = nullptr;
+    // The months whose staffing key or quota cannot be computed, named in red.
+    QLabel *lblOhnePersonal = nullptr;
     QFrame *cntKitajahrHinweis = nullptr;
     xbutton *cmdCancel = nullptr, *cmdEBErstattung = nullptr, *cmdBeitragsanalyse = nullptr;
     xbutton *cmdFehlzeiten = nullptr, *cmdBelegung = nullptr, *cmdBelegungMenu = nullptr,
-            *cmdExport = nullptr, *cmdPrint = nullptr;
+            *cmdExport = nullptr, *cmdPrint = nullptr, *cmdModell = nullptr;
     QMenu *mnuBelegung = nullptr;
     QCheckBox *chkBereich = nullptr;
 
@@ -69,6 +71,8 @@ public:
     void showmonatsanalyse(bool withmode);
     void showeingruppierung();
     void showbeitragsanalyse();
+    // Takes the analysis shown over into a new analysis model, when the user says so.
+    void createanalysemodell();
     void showergebnis();
     // One summary line; its row from 0.
     int addergebnisline(const QString &text, const QString &amount, const QString &style = QString());

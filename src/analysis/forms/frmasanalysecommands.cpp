@@ -1,5 +1,6 @@
 // The overview's command bar: the screens it opens on its own settlement data, its
 // print and its exports.
+#include "analysis/forms/analysemodell.h"
 #include "analysis/forms/belegungsanalyseform.h"
 #include "analysis/forms/fehlzeitenkalender.h"
 #include "analysis/forms/frmasanalyse.h"
@@ -15,6 +16,7 @@
 #include "ui/forms/infohead.h"
 #include "ui/formsregistry.h"
 #include "users/xuser.h"
+#include "util/messages.h"
 #include "util/options.h"
 
 #include <QBoxLayout>
@@ -59,6 +61,7 @@ void frmasanalyse::addcommands(QBoxLayout *row)
     cmdBelegungMenu = command(row, this, QStringLiteral("cmdBelegungMenu"), QString());
     cmdBelegungMenu->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     cmdBelegungMenu->setToolTip(QStringLiteral("Belegungsauswertung auswählen"));
+    cmdModell = command(row, this, QStringLiteral("cmdModell"), QStringLiteral("&Analysemodell erstellen"));
     cmdCancel = command(row, this, QStringLiteral("cmdCancel"), QStringLiteral("Schließen"));
     cmdCancel->setShortcut(QKeySequence(Qt::Key_Escape));
 
@@ -84,6 +87,7 @@ void frmasanalyse::addcommands(QBoxLayout *row)
     onrightclick(cmdExport, this, [this] { smanalyse->exporttojson(); });
     connect(cmdBelegung, &QPushButton::clicked, this, [this] { showbelegungsanalyse(); });
     onrightclick(cmdBelegung, this, [this] { showmonatsanalyse(false); });
+    connect(cmdModell, &QPushButton::clicked, this, [this] { createanalysemodell(); });
     connect(cmdBelegungMenu, &QPushButton::clicked, this, [this] {
         mnuBelegung->popup(cmdBelegungMenu->mapToGlobal(QPoint(0, cmdBelegungMenu->height())));
     });
@@ -173,6 +177,19 @@ void frmasanalyse::showbeitragsanalyse()
                            {Value(qint64(njahr)), Value(area > 0 ? area : qint64(ngrunr)),
                             Value(area > 0 ? QStringLiteral("B") : QStringLiteral("G")),
                             Value(smanalyse->cmode)});
+}
+
+void frmasanalyse::createanalysemodell()
+{
+    if (!MsgYesNo(QStringLiteral("Möchten Sie die angezeigte Analyse in ein Analysemodell übertragen?")))
+        return;
+    // A calendar year is modelled as the Didi year that ends in it.
+    const bool calendar = smanalyse->cmode == u"K";
+    ModellVorgabe v;
+    v.jahr = calendar ? njahr + 1 : njahr;
+    v.mode = calendar ? QStringLiteral("K") : QStringLiteral("B");
+    v.bereich = bereichsfilter();
+    formsRegistry().doform(QStringLiteral("demanalyse"), {Value(QStringLiteral("~NEW~")), Value(v.text())});
 }
 
 } // namespace kita

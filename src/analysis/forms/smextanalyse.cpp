@@ -145,6 +145,8 @@ void smextanalyse::showanalyse(int year, bool refresh)
         ctgAbr->addcolumn(QStringLiteral("Betriebstage"), w, QString(), QStringLiteral("R"));
     }
     ncolcount = ctgAbr->model()->columnCount() - 1;
+    amonateohnepersonal.clear();
+    amonateohnefachkraft.clear();
     for (int index : m_layout.indexes())
         addrow(index);
     bofd->lincludeferien = false;
@@ -207,6 +209,23 @@ void smextanalyse::addrow(int index)
         stylecell(row, 9, boada->getfkabwfarbe(index));
         stylecell(row, 10, boada->getfkqfarbe(index));
         stylecell(row, 11, boada->getasfarbe(index));
+        // The key and the quota stay 0 where their hours are missing (the year's averages
+        // take them so), but the month says why in red.
+        const bool children = dp.getkinder(index, QStringLiteral("N")).toDouble() > 0;
+        const double staff = dp.getpersonalstunden(index, QStringLiteral("N")).toDouble();
+        const double skilled = dp.getfachkraftstunden(index, QStringLiteral("N")).toDouble();
+        const auto mark = [&](int column, const QString &hint) {
+            stylecell(row, column, QStringLiteral("ROT"));
+            if (QStandardItem *it = ctgAbr->model()->item(row, column))
+                it->setToolTip(hint);
+        };
+        if (children && staff <= 0) {
+            mark(11, QStringLiteral("Keine Personalstunden – Anstellungsschlüssel nicht berechenbar"));
+            amonateohnepersonal << m_layout.rowlabel(index);
+        } else if (staff > 0 && skilled <= 0) {
+            mark(10, QStringLiteral("Keine Fachkraftstunden"));
+            amonateohnefachkraft << m_layout.rowlabel(index);
+        }
         return;
     }
     for (int col = 0; col <= ncolcount; ++col)

@@ -3,6 +3,7 @@
 #include "analysis/analysegrid.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 
@@ -55,6 +56,10 @@ public:
     // The short name of the client area the data is restricted to; empty for none.
     QString cbereich;
     int ncolcount = 0;
+    // The months of the standard view shown with children but without staff hours (their
+    // staffing key 0 cannot be computed), and with staff but without skilled hours
+    // (quota 0); each such month is marked in the grid.
+    QStringList amonateohnepersonal, amonateohnefachkraft;
 
     xctgrid *ctgAbr = nullptr;
     QFrame *cntMonStatus = nullptr;

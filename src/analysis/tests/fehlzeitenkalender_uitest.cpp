@@ -4,20 +4,28 @@
 #include "analysis/forms/fehlzeitendetails.h"
 #include "analysis/forms/fehlzeitengrid.h"
 #include "analysis/forms/fehlzeitenkalender.h"
+#include "data/catalogue.h"
+#include "data/session.h"
 #include "funding/abrechnungsdaten.h"
 #include "funding/anstellungsdaten.h"
 #include "funding/tests/fundingfixture.h"
+#include "io/listexport.h"
 #include "reports/auswert.h"
 #include "reports/display.h"
 #include "reports/hooks.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
+#include "support/xlsxreader.h"
 #include "ui/forms/analysejahrselector.h"
 #include "ui/forms/grids.h"
+#include "users/usertables.h"
 #include "users/xuser.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QProcess>
 #include <QRadioButton>
 #include <QStandardItemModel>
@@ -338,6 +346,132 @@ TEST_F(ShortfallCalendar, ThePrintedPlanHoldsTheMonthsTheDayTextsAndTheClosingDa
     for (const char *t : {"Fehlzeitenübersicht für Bezirksförderung mit Faktor 4,5+1", "September 2024",
                           "August 2025", "36 Schließtage, davon 6 Schließtage für Teamfortbildung"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
+}
+
+// "Personalübersicht ausgeben" over a facility small enough to work by hand: one child of
+// four booked 07:00-12:00 from 1 September 2024, a skilled staff member with 39 weekly
+// hours and a supplementary one with 20. The Didi year 2024/2025 (mode "B") fills a row
+// per day from row 5 (1 September 2024 to 31 August 2025, 365 rows) with the month's
+// booked hours 5, weighted 5, the minimum ratio 11, minimum staff hours 5 x 5 / 11,
+// minimum skilled hours 5 x 2.5 / 11, the day's staff hours 39 + 20 = 59, its ratio
+// 5 / (59 / 5) and the skilled hours 39; each member's hours in a column of its own.
+class StaffOverview : public ClientFixture
+{
+protected:
+    StaffOverview()
+        : ClientFixture(ClientSetup()
+                            .today(QDate(2025, 3, 20))
+                            .client(QStringLiteral("K01"), 1)
+                            .clientTables()
+                            .systemTables())
+    {
+    }
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        StaffSeed seed(sqliteWriter(db()));
+        seed.person(1, QStringLiteral("Amsel"));
+        seed.employ(1, StaffSeed::job(QDate(2020, 9, 1), QDate(), 39, "A"));
+        seed.person(2, QStringLiteral("Fink"));
+        seed.employ(2, StaffSeed::job(QDate(2022, 9, 1), QDate(), 20, "G"));
+        seed.write(QStringLiteral("kind"),
+                   {QStringLiteral("kindnr"), QStringLiteral("kindid"), QStringLiteral("name"),
+                    QStringLiteral("vorname"), QStringLiteral("fname"), QStringLiteral("gebdatum"),
+                    QStringLiteral("aufndat"), QStringLiteral("status")},
+                   {qint64(1), qint64(1), QStringLiteral("Kind01"), QStringLiteral("Kind"),
+                    QStringLiteral("KIND01"), QDate(2020, 3, 1), QDate(2024, 9, 1), QStringLiteral("+")});
+        seed.write(
+            QStringLiteral("belegung"),
+            {QStringLiteral("idnr"), QStringLiteral("kindnr"), QStringLiteral("art"),
+             QStringLiteral("belvon"), QStringLiteral("zeiten")},
+            {qint64(1), qint64(1), QStringLiteral("0"), QDate(2024, 9, 1), fundingWeek("07:00", "12:00")});
+        ASSERT_TRUE(seed.ok);
+        registerUserTables();
+        if (!db().tableExists(QStringLiteral("sysman"), QString::fromLatin1(Session::kSystemSchema))) {
+            ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QStringLiteral("sysman")),
+                                               QString::fromLatin1(Session::kSystemSchema)));
+        }
+        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO sys.sysman (mannr, id, name, name2, plz, ort, "
+                                             "einrnummer) VALUES (1, 'K01', 'Kita', 'Sonne', '86150', "
+                                             "'Augsburg', '4711')")));
+        ASSERT_TRUE(dir.isValid());
+        // No workbook of the installation's own: the one shipped with the program.
+        ctx.setPath(Folder::Sys, dir.path() + QStringLiteral("/system/"));
+        ctx.setPath(Folder::Tmp, dir.path() + QStringLiteral("/tmp/"));
+        ctx.setFolder(u't', dir.path() + QStringLiteral("/tmp/"));
+        ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/tmp")));
+        ctx.setOption(QStringLiteral("officecalcversion"), QStringLiteral("OOC"));
+        xoffice::setOpener([this](const QString &, const QString &file, const QString &) {
+            opened << file;
+            return true;
+        });
+        ada.lnostatus = true;
+    }
+    void TearDown() override { xoffice::setOpener({}); }
+
+    QTemporaryDir dir;
+    QStringList opened;
+    boextabrechnungsdaten ada;
+};
+
+TEST_F(StaffOverview, TheButtonWritesADayByDayWorkbookOfTheStaffHours)
+{
+    frmfehlzeitenkalender f(&ada, 2024, QStringLiteral("B"), QStringLiteral("STD"));
+    ASSERT_TRUE(f.Init());
+    f.show();
+    ASSERT_TRUE(f.cmdPersonal->isVisible());
+    EXPECT_EQ(f.cmdPersonal->text(), QStringLiteral("Personalübersicht ausgeben"));
+    QTest::mouseClick(f.cmdPersonal, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.cmdPersonal->isEnabled());
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join(u'\n').toStdString();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(QFileInfo(opened.first()).fileName().startsWith(QStringLiteral("personaluebersicht_")))
+        << opened.first().toStdString();
+    const XlsxSheet sheet = readXlsxSheet(opened.first(), QStringLiteral("Tabelle1"));
+    ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
+    EXPECT_EQ(sheet.cell(1, 3), QStringLiteral("Kita Sonne, 86150 Augsburg"));
+    EXPECT_EQ(sheet.cell(2, 6), QStringLiteral("4711"));
+    const auto serial = [](const QDate &d) { return QString::number(QDate(1899, 12, 30).daysTo(d)); };
+    EXPECT_EQ(sheet.cell(2, 10), serial(QDate(2025, 3, 20)));
+    EXPECT_EQ(sheet.cell(3, 3), QStringLiteral("Personalübersicht für das Kitajahr 2024/2025"));
+    EXPECT_EQ(sheet.cell(4, 14), QStringLiteral("Summe Fachkräfte"));
+    EXPECT_EQ(sheet.cell(4, 15), QStringLiteral("Summe Ergänzungskräfte"));
+    EXPECT_EQ(sheet.cell(4, 19), QStringLiteral("Fachkräfte"));
+    // The skilled member in column 20; one column left empty, then the supplementary ones.
+    EXPECT_EQ(sheet.cell(4, 20), QStringLiteral("Amsel, Eva"));
+    EXPECT_EQ(sheet.cell(4, 21), QString());
+    EXPECT_EQ(sheet.cell(4, 22), QStringLiteral("Ergänzungskräfte"));
+    EXPECT_EQ(sheet.cell(4, 23), QStringLiteral("Fink, Eva"));
+    const auto number = [&](int r, int c) { return QLocale::c().toDouble(sheet.cell(r, c)); };
+    // 1 September 2024, a Sunday; 2 September a Monday; 3 October a public holiday.
+    struct Day
+    {
+        int row;
+        QDate date;
+        const char *kind;
+    };
+    for (const Day &d : {Day{5, QDate(2024, 9, 1), "="}, Day{6, QDate(2024, 9, 2), "."},
+                         Day{37, QDate(2024, 10, 3), "*"}, Day{369, QDate(2025, 8, 31), "="}}) {
+        SCOPED_TRACE(d.row);
+        EXPECT_EQ(sheet.cell(d.row, 1), QString::fromLatin1(d.kind));
+        EXPECT_EQ(sheet.cell(d.row, 2), serial(d.date));
+        EXPECT_DOUBLE_EQ(number(d.row, 3), 5.0);
+        EXPECT_DOUBLE_EQ(number(d.row, 4), 5.0);
+        EXPECT_DOUBLE_EQ(number(d.row, 5), 11.0);
+        EXPECT_NEAR(number(d.row, 6), 25.0 / 11.0, 1e-9);
+        EXPECT_NEAR(number(d.row, 9), 12.5 / 11.0, 1e-9);
+        EXPECT_DOUBLE_EQ(number(d.row, 7), 59.0);
+        EXPECT_DOUBLE_EQ(number(d.row, 10), 39.0);
+        EXPECT_NEAR(number(d.row, 12), 25.0 / 59.0, 1e-9);
+        EXPECT_DOUBLE_EQ(number(d.row, 14), 39.0);
+        EXPECT_DOUBLE_EQ(number(d.row, 15), 20.0);
+        EXPECT_DOUBLE_EQ(number(d.row, 20), 39.0);
+        EXPECT_DOUBLE_EQ(number(d.row, 23), 20.0);
+        // Columns 8, 11 and 13 stay empty.
+        EXPECT_EQ(sheet.cell(d.row, 8) + sheet.cell(d.row, 11) + sheet.cell(d.row, 13), QString());
+    }
+    EXPECT_EQ(sheet.cell(370, 2), QString());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The staffing-key overview worked as a user does: opened by the toolbar's name, the
 // calendar year of today in the grid, the year's funding claim, the switch to the Didi
 // year, and the raised factor for integrative children.
+#include "analysis/forms/analysemodell.h"
 #include "analysis/forms/analysisinstall.h"
 #include "analysis/forms/frmasanalyse.h"
 #include "analysis/forms/smextanalyse.h"
@@ -8,9 +9,11 @@
 #include "funding/abrechnungsdaten.h"
 #include "funding/foerderdaten.h"
 #include "kitayear/belegungsdaten.h"
+#include "support/widgets.h"
 #include "ui/forms/analysejahrselector.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/grids.h"
+#include "ui/formsregistry.h"
 #include "users/xuser.h"
 #include "util/moneytext.h"
 
@@ -96,6 +99,8 @@ TEST_F(Overview, OpensOnTheCurrentCalendarYearWithTheYearsFundingClaim)
     }
     EXPECT_TRUE(f->lblSchliesstage->text().endsWith(QStringLiteral(" Betriebstage")))
         << f->lblSchliesstage->text().toStdString();
+    // Every month has staff and skilled hours: nothing to name.
+    EXPECT_FALSE(f->lblOhnePersonal->isVisibleTo(f));
 }
 
 TEST_F(Overview, ClosingDaysBeyondTheLimitWarnInRed)
@@ -132,12 +137,92 @@ TEST_F(Overview, ClosingDaysBeyondTheLimitWarnInRed)
     closed(++id, QDate(2025, 2, 10), QDate(2025, 2, 10), "Y");
     frmasanalyse *f = open();
     ASSERT_NE(f, nullptr);
-    EXPECT_TRUE(f->lblSchliesstage->text().contains(QStringLiteral(
-        "Überschreitung um 1 Schließtage. Förderkürzung in Höhe von 1/220 der Jahresfördersumme droht.")))
+    // The count and the warning each on a line of its own.
+    EXPECT_EQ(f->lblSchliesstage->text().split(u'\n'),
+              QStringList({QStringLiteral("36 Schließtage, davon 6 Schließtage für Teamfortbildung"),
+                           QStringLiteral("Überschreitung um 1 Schließtage. Förderkürzung in Höhe von 1/220 "
+                                          "der Jahresfördersumme droht.")}))
         << f->lblSchliesstage->text().toStdString();
+    EXPECT_GE(f->lblSchliesstage->sizeHint().height(), 2 * f->lblSchliesstage->fontMetrics().lineSpacing());
     EXPECT_FALSE(f->lblSchliesstage->text().contains(QStringLiteral("Betriebstage")));
     EXPECT_EQ(f->lblSchliesstage->palette().color(QPalette::Window), QColor(255, 0, 0));
     EXPECT_EQ(f->lblSchliesstage->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+}
+
+// "Analysemodell erstellen": after the question the model form opens on a new model of the
+// calendar year shown (the Didi year ending in it), in calendar-year mode; "Nein" opens none.
+TEST_F(Overview, TheShownYearBecomesANewAnalysisModel)
+{
+    // The overview opens the model form through the program's registry.
+    registerAnalysemodellForms(formFactory());
+    frmasanalyse *f = open();
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(f->cmdModell, nullptr);
+    EXPECT_TRUE(f->cmdModell->isVisibleTo(f));
+    EXPECT_EQ(f->cmdModell->text(), QStringLiteral("&Analysemodell erstellen"));
+    prompter.expectQuestion(
+        QStringLiteral("Möchten Sie die angezeigte Analyse in ein Analysemodell übertragen?"), false);
+    QTest::mouseClick(f->cmdModell, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(formsRegistry().getformnr(QStringLiteral("demanalyse")), 0);
+
+    QString title;
+    whenModal([&](QWidget *w) {
+        title = w->windowTitle();
+        prompter.expectChoice(QStringLiteral("Änderungen speichern"), QStringLiteral("N"));
+        clickButton(w, QStringLiteral("cmdCancel"));
+    });
+    prompter.expectQuestion(
+        QStringLiteral("Möchten Sie die angezeigte Analyse in ein Analysemodell übertragen?"), true);
+    QTest::mouseClick(f->cmdModell, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(title, QStringLiteral("Analyse bearbeiten (2025)"));
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+}
+
+// A month with children but no staff hours keeps staffing key 0 and one with staff but no
+// skilled hours quota 0, as the year's averages take them; each is marked in red with
+// its reason, and the summary names the months. Without the skilled staff of the fixture
+// (its qualifications A, E, S, H and P) every month of 2025 has supplementary hours only;
+// without any employment none has staff hours.
+TEST_F(Overview, MonthsWithoutStaffOrSkilledHoursSayWhyTheirFiguresAreZero)
+{
+    const QStringList months = {
+        QStringLiteral("Januar"),  QStringLiteral("Februar"),  QStringLiteral("März"),
+        QStringLiteral("April"),   QStringLiteral("Mai"),      QStringLiteral("Juni"),
+        QStringLiteral("Juli"),    QStringLiteral("August"),   QStringLiteral("September"),
+        QStringLiteral("Oktober"), QStringLiteral("November"), QStringLiteral("Dezember")};
+    struct Case
+    {
+        const char *remove;
+        int column;
+        QString hint, summary;
+    };
+    const Case cases[] = {
+        {"DELETE FROM main.anstell WHERE qualifik IN ('A', 'E', 'S', 'H', 'P')", 10,
+         QStringLiteral("Keine Fachkraftstunden"), QStringLiteral("Keine Fachkraftstunden: ")},
+        {"DELETE FROM main.anstell", 11,
+         QStringLiteral("Keine Personalstunden – Anstellungsschlüssel nicht berechenbar"),
+         QStringLiteral("Keine Personalstunden – Anstellungsschlüssel nicht berechenbar: ")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.remove);
+        ASSERT_TRUE(db().exec(QString::fromLatin1(c.remove))) << db().lastError().toStdString();
+        frmasanalyse *f = open();
+        ASSERT_NE(f, nullptr);
+        const xctgrid *g = f->smanalyse->ctgAbr;
+        for (int r = 0; r < 12; ++r) {
+            SCOPED_TRACE(r);
+            ASSERT_EQ(g->cell(r, 0), months.at(r));
+            EXPECT_EQ(g->model()->item(r, c.column)->toolTip(), c.hint);
+            EXPECT_EQ(g->model()->item(r, c.column)->data(AnalyseStyleRole).toString(),
+                      QStringLiteral("ROT"));
+        }
+        EXPECT_TRUE(f->lblOhnePersonal->isVisibleTo(f));
+        EXPECT_EQ(f->lblOhnePersonal->text(), c.summary + months.join(QStringLiteral(", ")));
+        registry.closeallforms();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(Overview, TheToggleShowsTheDidiYearWithItsNotice)

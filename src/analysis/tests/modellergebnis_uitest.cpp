@@ -307,8 +307,10 @@ TEST_F(ModelResults, OverviewAndFeeResultsEqualTheYearWorkedByHandAndFollowAnEdi
         EXPECT_EQ(fees.cell(12, 1), QStringLiteral("Elternbeiträge"));
 
         // LibreOffice opens the workbook; every sheet is converted, each to a file of its own.
+        // LibreOffice belongs to the machine the tests run on: without it the test fails.
         const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-        if (!soffice.isEmpty()) {
+        ASSERT_FALSE(soffice.isEmpty()) << "soffice (LibreOffice) is not installed";
+        {
             QProcess lo;
             lo.start(soffice,
                      {QStringLiteral("-env:UserInstallation=file://") + out.path() + QStringLiteral("/lo"),

@@ -1,3 +1,4 @@
+
 #include "correspondence/forms/taskforms.h"
 
 #include "correspondence/tasks.h"
@@ -5,6 +6,7 @@
 #include "data/bofactory.h"
 #include "data/odbc.h"
 #include "data/sysbo.h"
+#include "fees/forms/clientaccess.h"
 #include "ui/forms/emform.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/selectform.h"
@@ -13,7 +15,6 @@
 #include "ui/forms/selectorsupport.h"
 #include "ui/forms/stdtoolbar.h"
 #include "ui/formsregistry.h"
-#include "users/xmandant.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/options.h"
@@ -278,6 +279,18 @@ public:
         } else {
             cboReferenz->fillreferences(cRefId);
         }
+        // Over all clients the list holds the tasks of the clients the user may open only.
+        if (listId(cParams) == u"sysdsfalltasks")
+            sm.beforeselect = [this] {
+                QStringList marks;
+                Params p;
+                for (qint64 c : openableClients()) {
+                    marks << QStringLiteral("?");
+                    p << Value(c);
+                }
+                sm.SQL.addwherestr(QStringLiteral("a.mannr IN (") + marks.join(QStringLiteral(", ")) + u')',
+                                   p);
+            };
         slm->editor = [this](const QString &, const Value &key, bool isNew) { edit(key, isNew); };
         // The toolbar's list follows a deletion (this runs after the list's own delete).
         if (cmdDsDelete)
@@ -307,11 +320,9 @@ private:
                                QStringLiteral(" WHERE tasknr = ?"),
                            {Value(tasknr)}, Value(qint64(0)))
                 .toInt();
-        if (man > 0 && man != appContext().clientNumber()) {
-            xmandant *m = xmandant::current();
-            if (!m || !m->setactivemandant(man))
-                return;
-        }
+        // The task's client becomes the active one only when the user may open it.
+        if (man > 0 && man != appContext().clientNumber() && !activateOpenableClient(man, true))
+            return;
         if (!currentUser().allowed(QStringLiteral("xt"), QStringLiteral("v"))) {
             prompter().message(Prompter::Icon::Warning,
                                QStringLiteral("Sie haben keine Berechtigung für diese Funktion!"),

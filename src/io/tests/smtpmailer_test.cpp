@@ -100,6 +100,64 @@ TEST_F(SmtpMailerTest, AMailWithAttachmentReachesTheServerOverVerifiedTls)
     EXPECT_FALSE(text.contains(QByteArray("kita\0Geheim", 11).toBase64().left(8)));
 }
 
+// The headers as written: the attachment's name also as an encoded word in the
+// Content-Type and as a plain fallback beside the RFC 2231 form, a text attachment with its
+// charset, and the sender's name cut into encoded words after its blanks.
+TEST_F(SmtpMailerTest, AttachmentNamesAndTheSendersNameReadInEveryMailProgram)
+{
+    struct Case
+    {
+        const char *file;
+        QByteArray content, contentType, disposition;
+    };
+    const Case cases[] = {
+        {"Bescheinigung Müller.pdf", QByteArray("%PDF-1.4\n"),
+         "Content-Type: application/pdf; name=\"=?UTF-8?B?QmVzY2hlaW5pZ3VuZyBNw7xsbGVyLnBkZg==?=\"",
+         "Content-Disposition: attachment; filename*=UTF-8''Bescheinigung%20M%C3%BCller.pdf; "
+         "filename=\"Bescheinigung Mueller.pdf\""},
+        {"Liste.csv", QByteArray("Name;Ort\r\nM\xc3\xbcller;M\xc3\xbcnchen\r\n"),
+         "Content-Type: text/csv; charset=UTF-8; name=\"Liste.csv\"",
+         "Content-Disposition: attachment; filename=\"Liste.csv\""},
+        {"Notiz.txt", QByteArray("Gr\xfc\xdf Gott\r\n"),
+         "Content-Type: text/plain; charset=windows-1252; name=\"Notiz.txt\"",
+         "Content-Disposition: attachment; filename=\"Notiz.txt\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = dir.path() + u'/' + QString::fromUtf8(c.file);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.content);
+        f.close();
+        MailMessage m;
+        m.fromName = QStringLiteral("Städtischer Kindergarten Sonnenschein Großdorf am Inn");
+        m.fromAddress = QStringLiteral("kita@sonne.example");
+        m.to = {QStringLiteral("eltern@example.org")};
+        m.subject = QStringLiteral("Anhang");
+        m.text = QStringLiteral("Text");
+        m.attachment = path;
+        QByteArray out;
+        ASSERT_TRUE(composeMail(m, QDateTime(QDate(2026, 3, 2), QTime(9, 0)), out));
+        const QList<QByteArray> lines = out.split('\n');
+        auto line = [&lines](const QByteArray &start, const QByteArray &with) {
+            for (const QByteArray &l : lines)
+                if (l.startsWith(start) && l.contains(with))
+                    return l.trimmed();
+            return QByteArray();
+        };
+        EXPECT_EQ(line("Content-Type:", "name="), c.contentType);
+        EXPECT_EQ(line("Content-Disposition:", ""), c.disposition);
+        // "Städtischer " (13 bytes) and "Kindergarten " (13) and "Sonnenschein " (13) fill one
+        // word of at most 45 bytes; "Großdorf am Inn" starts the next one.
+        const qsizetype from = out.indexOf("From: ");
+        const QByteArray header = out.mid(from, out.indexOf("\r\nTo: ") - from);
+        EXPECT_EQ(header, "From: =?UTF-8?B?" +
+                              QByteArray("Städtischer Kindergarten Sonnenschein ").toBase64() +
+                              "?=\r\n =?UTF-8?B?" + QByteArray("Großdorf am Inn").toBase64() +
+                              "?= <kita@sonne.example>");
+    }
+}
+
 TEST_F(SmtpMailerTest, AnHtmlTextGoesAsHtml)
 {
     xemaileralt mailer;

@@ -293,7 +293,7 @@ TEST_F(Calendar, ClosingDayTexts)
               QStringLiteral("32 Schließtage, davon 3 Schließtage für Teamfortbildung"));
     mark(30, 8);
     EXPECT_EQ(kj.getschliesstageinfo(),
-              QStringLiteral("38 Schließtage, davon 8 Schließtage für Teamfortbildung\rÜberschreitung um 3 "
+              QStringLiteral("38 Schließtage, davon 8 Schließtage für Teamfortbildung\nÜberschreitung um 3 "
                              "Schließtage. Förderkürzung in Höhe von 3/220 der Jahresfördersumme droht."));
     EXPECT_EQ(kj.countschliesstage(u'§'), 8);
     EXPECT_EQ(kj.getschliesstageteamfortbildung(), 8);

@@ -429,6 +429,55 @@ TEST_F(ScreenFit, TheFeesTheAgreementAndTheStaffRecordFitTheAreaAndFillItMaximis
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
+// The staffing-key overview in the area of the laptop's screen: its summary shows the
+// year's amounts without a scroll bar, each line with its amount wholly in sight.
+TEST_F(ScreenFit, TheOverviewsSummaryIsReadWithoutScrolling)
+{
+    ProgramRoot root(true);
+    ScopedPrompter scoped(&prompter);
+    QStringList faults;
+    bool checked = false;
+    atTheMainWindow([&] {
+        formsRegistry().doform(QStringLiteral("frmAsAnalyse"));
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        QWidget *form = openForm(QStringLiteral("frmasanalyse"));
+        ASSERT_NE(form, nullptr);
+        auto *sub = qobject_cast<QMdiSubWindow *>(outerOf(form));
+        ASSERT_NE(sub, nullptr);
+        // As the user meets it: the window as it opens, and maximised in the area.
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1)
+                sub->showMaximized();
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+            QWidget *grid = form->findChild<QWidget *>(QStringLiteral("ctgErg"));
+            auto *table = grid ? grid->findChild<QTableView *>() : nullptr;
+            if (!table || table->model()->rowCount() == 0) {
+                faults << QStringLiteral("no summary");
+                continue;
+            }
+            checked = true;
+            if (table->horizontalScrollBar()->isVisible() || table->horizontalScrollBar()->maximum() > 0)
+                faults << QStringLiteral("pass %1: summary scrolls, %2 px for %3 + %4 px")
+                              .arg(pass)
+                              .arg(table->viewport()->width())
+                              .arg(table->columnWidth(0))
+                              .arg(table->columnWidth(1));
+            const QRect amount = table->visualRect(table->model()->index(0, 1));
+            if (!table->viewport()->rect().contains(amount))
+                faults << QStringLiteral("pass %1: amount column outside the summary").arg(pass);
+            if (const QString f = misplaced(form); !f.isEmpty())
+                faults << QStringLiteral("pass %1: ").arg(pass) + f;
+        }
+        renderPng(MainWindow::instance(), QStringLiteral("screenfit_frmasanalyse_1366x768"));
+        sub->showNormal();
+    });
+    EXPECT_EQ(root.run(home, QString(), QString()), 0);
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
 // A form taller than the area: its fields scroll, its command row stays in sight.
 class TallForm : public xform
 {

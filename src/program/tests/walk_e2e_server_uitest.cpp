@@ -4,10 +4,12 @@
 #include "app/xprofile.h"
 #include "data/odbcconnection.h"
 #include "server/mariadbenv.h"
+#include "support/smtpsink.h"
 #include "support/tempdir.h"
 #include "util/appcontext.h"
 #include "util/scramble.h"
 #include "walk_journey.h"
+#include "walk_mail.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,6 +84,8 @@ TEST(ProgramWalkOnServer, ANewUsersRoadWithTheDataOnTheServer)
     journey.secondStart();
     journey.administratorStart([](ScriptedPrompter &) { chooseTheRegion(); });
     journey.monthStart();
+    mailToTheFixture(home);
+    journey.letterStart(guardianAddresses(), pdfMails);
     journey.moveStart();
     std::cout << journey.walker.trace.join(u'\n').toStdString() << std::endl;
     journey.walker.compare(QStringLiteral(KITA_TEST_DATA "/walk_notavailable_server.txt"));

@@ -3,8 +3,11 @@
 // the program tried in turn, and the administrator's menu and prompt.
 
 #include "data/session.h"
+#include "support/smtpsink.h"
 #include "support/tempdir.h"
+#include "util/appcontext.h"
 #include "walk_journey.h"
+#include "walk_mail.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,6 +54,8 @@ TEST(ProgramWalk, ANewUsersRoadOnALocalInstallation)
     journey.secondStart();
     journey.administratorStart([](ScriptedPrompter &) { chooseTheRegion(); });
     journey.monthStart();
+    mailToTheFixture(home);
+    journey.letterStart(guardianAddresses(), pdfMails);
     std::cout << journey.walker.trace.join(u'\n').toStdString() << std::endl;
     journey.walker.compare(QStringLiteral(KITA_TEST_DATA "/walk_notavailable.txt"));
 }

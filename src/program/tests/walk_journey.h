@@ -18,6 +18,7 @@
 #include "data/session.h"
 #include "fees/forms/agreement.h"
 #include "fees/forms/payerbands.h"
+#include "io/listexport.h"
 #include "program/forms/programroot.h"
 #include "program/menu/forms/frmprompt.h"
 #include "program/menu/forms/mainmenu.h"
@@ -28,6 +29,7 @@
 #include "ui/forms/mainwindow.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/formsregistry.h"
+#include "ui/hooks.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/money.h"
@@ -35,10 +37,12 @@
 #include "walk_walker.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -272,6 +276,23 @@ public:
         });
     }
 
+    // The serial letter by e-mail as the user sends it: three guardians with addresses,
+    // found in the guardian list, get "Serienbrief an Adressen (E-Mail oder Druck)" with
+    // "Per E-Mail senden" through the local TLS mail server (its settings are the walk's),
+    // first all of them, then the two marked. No window shows a statement.
+    void letterStart(const QStringList &addresses,
+                     const std::function<QList<int>(const QString &address, int atLeast)> &received)
+    {
+        login(QStringLiteral("anna"), kPassword);
+        start([this, addresses, received] {
+            walker.catchDesktop(*goApp);
+            mailTheGuardians(addresses, received);
+            closeEverything();
+            modelAndStaffOverview();
+            closeEverything();
+        });
+    }
+
 private:
     void moveData()
     {
@@ -372,6 +393,131 @@ private:
             list->close();
         });
         trigger(QStringLiteral("gesamt"), QStringLiteral("Alle Kinder"));
+    }
+
+    // The staffing-key overview: "Analysemodell erstellen" opens the model form on a new
+    // model; its "Fehlzeiten" open the shortfall calendar, whose "Personalübersicht
+    // ausgeben" writes the staff workbook and hands it to the spreadsheet program.
+    void modelAndStaffOverview()
+    {
+        formsRegistry().doform(QStringLiteral("frmAsAnalyse"));
+        QApplication::processEvents();
+        QWidget *overview = openForm(QStringLiteral("frmasanalyse"));
+        ASSERT_NE(overview, nullptr);
+        // The model of the calendar year shown, today's.
+        bool model = false;
+        whenModalTitled(QStringLiteral("Analyse bearbeiten (%1)").arg(appContext().today().year()),
+                        [this, &model](QWidget *w) {
+                            model = true;
+                            prompter.expectChoice(QStringLiteral("Änderungen speichern"),
+                                                  QStringLiteral("N"));
+                            clickButton(w, QStringLiteral("cmdCancel"));
+                        });
+        // A new client's year has no child: the new model's data say so.
+        prompter
+            .expectQuestion(
+                QStringLiteral("Möchten Sie die angezeigte Analyse in ein Analysemodell übertragen?"), true)
+            .expectProtocol(QStringLiteral("Informationen zu den ermittelten Daten"))
+            .expectMessage(QStringLiteral("Es konnten keine Gemeinden ermittelt werden."));
+        clickButton(overview, QStringLiteral("cmdModell"));
+        EXPECT_TRUE(model);
+        // The shortfall calendar is a dialog of its own.
+        // The spreadsheet program is handed the workbook.
+        QStringList handed;
+        xoffice::setOpener([&handed](const QString &, const QString &file, const QString &) {
+            handed << file;
+            return true;
+        });
+        bool calendar = false;
+        whenModalTitled(QStringLiteral("Jahresübersicht - Fehlzeiten"), [&](QWidget *w) {
+            calendar = true;
+            clickButton(w, QStringLiteral("cmdPersonal"));
+            clickButton(w, QStringLiteral("cmdClose"));
+        });
+        clickButton(overview, QStringLiteral("cmdFehlzeiten"));
+        xoffice::setOpener({});
+        EXPECT_TRUE(calendar);
+        EXPECT_EQ(handed.filter(QStringLiteral("personaluebersicht_")).size(), 1)
+            << handed.join(u'\n').toStdString();
+    }
+
+    void mailTheGuardians(const QStringList &addresses,
+                          const std::function<QList<int>(const QString &address, int atLeast)> &received)
+    {
+        const Value mnr(appContext().clientNumber());
+        ASSERT_TRUE(
+            put(QStringLiteral("UPDATE %sysman SET email = 'kita@sonne.example' WHERE mannr = ?"), {mnr}));
+        const char *names[][2] = {{"Kranz", "Maria"}, {"Özdemir", "Ayşe"}, {"Weiß", "Jörg"}};
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(insert(QStringLiteral("adressen"),
+                               {{QStringLiteral("adrnr"), Value(qint64(9101 + i))},
+                                {QStringLiteral("anrede"), Value(QStringLiteral("Familie"))},
+                                {QStringLiteral("name"), Value(QString::fromUtf8(names[i][0]))},
+                                {QStringLiteral("vorname"), Value(QString::fromUtf8(names[i][1]))},
+                                {QStringLiteral("strasse"), Value(QStringLiteral("Gartenweg 3"))},
+                                {QStringLiteral("plz"), Value(QStringLiteral("86150"))},
+                                {QStringLiteral("wohnort"), Value(QStringLiteral("Augsburg"))},
+                                {QStringLiteral("email"), Value(addresses.at(i))},
+                                {QStringLiteral("erzber"), Value(true)},
+                                {QStringLiteral("mnr"), mnr}}));
+        QStringList shown;
+        const auto editor = uiHooks().memoBoxEditor;
+        uiHooks().memoBoxEditor = [&shown](const QString &title, QString &text) {
+            shown << title + QStringLiteral(": ") + text;
+            return false;
+        };
+        trigger(QStringLiteral("verwaltung"), QStringLiteral("Erziehungsberechtigte"));
+        QWidget *list = openForm(QStringLiteral("dsfErzBer"));
+        ASSERT_NE(list, nullptr);
+        typeInto(list, QStringLiteral("txtCaPlz"), QStringLiteral("86150"));
+        clickButton(list, QStringLiteral("cmdSearch"));
+        auto *slm = list->findChild<xselectlistmodul *>();
+        ASSERT_EQ(slm->lstList->model()->rowCount(), 3);
+        const auto mailRun = [&](bool markedOnly) {
+            bool printed = false;
+            whenModal([&](QWidget *select) {
+                auto *pages = control<QTabBar>(select, QStringLiteral("pgfPages"));
+                ASSERT_NE(pages, nullptr);
+                QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(1).center());
+                auto *reports = control<QListWidget>(select, QStringLiteral("lstBerichte"));
+                const QList<QListWidgetItem *> found =
+                    reports
+                        ? reports->findItems(QStringLiteral("Serienbrief an Adressen (E-Mail oder Druck)"),
+                                             Qt::MatchStartsWith)
+                        : QList<QListWidgetItem *>();
+                if (found.size() != 1) {
+                    ADD_FAILURE() << "no serial letter among the letters";
+                    return clickButton(select, QStringLiteral("cmdCancel"));
+                }
+                reports->setCurrentItem(found.first());
+                whenModalTitled(QStringLiteral("Drucken"), [&](QWidget *print) {
+                    control<QCheckBox>(print, QStringLiteral("chbSendPerMail"))->setChecked(true);
+                    control<QCheckBox>(print, QStringLiteral("chbMarkedOnly"))->setChecked(markedOnly);
+                    printed = true;
+                    clickButton(print, QStringLiteral("cmdPrint"));
+                });
+                clickButton(select, QStringLiteral("cmdPrint"));
+            });
+            prompter.expectProtocol(QStringLiteral("EMailVersand"));
+            clickButton(list, QStringLiteral("cmdDsPrint"));
+            QApplication::processEvents();
+            EXPECT_TRUE(printed);
+        };
+        mailRun(false);
+        for (int r = 0; r < 3; ++r) {
+            const QModelIndex at = slm->lstList->model()->index(r, 0);
+            slm->lstList->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+            if (slm->currentKey().toInt() != 9103)
+                slm->lstList->selectionModel()->select(at, QItemSelectionModel::Select |
+                                                               QItemSelectionModel::Rows);
+        }
+        mailRun(true);
+        uiHooks().memoBoxEditor = editor;
+        EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
+        // The two marked guardians got two letters, the third one; each a PDF.
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(received(addresses.at(i), i == 2 ? 1 : 2), QList<int>(i == 2 ? 1 : 2, 1))
+                << addresses.at(i).toStdString();
     }
 
     // A statement on the table where it is kept ("%table" names it), with its values.

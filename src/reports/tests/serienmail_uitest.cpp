@@ -170,6 +170,12 @@ TEST_F(SerienMailTest, OneMailPerAddressFromTheChosenTemplateAndOneJournalRowPer
     EXPECT_TRUE(log.contains(QStringLiteral("' fehlgeschlagen."))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Keine E-Mail-Adresse angegeben für"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("1 Adressen ohne E-Mail-Adresse")));
+    // The status window names each mail while it goes out.
+    const QStringList progress = prompter.statusTexts().filter(QStringLiteral("E-Mails werden versandt..."));
+    ASSERT_EQ(progress.size(), 2) << prompter.statusTexts().join(u'|').toStdString();
+    EXPECT_TRUE(progress.first().startsWith(QStringLiteral("E-Mails werden versandt...\n\nE-Mail an: ")));
+    EXPECT_TRUE(progress.first().endsWith(QStringLiteral(" <") + mueller + u'>'))
+        << progress.first().toStdString();
     // Nothing printed in a mail-only run.
     EXPECT_TRUE(printed.isEmpty());
 }
@@ -242,6 +248,9 @@ TEST_F(SerienMailTest, APreviewMailGoesToTheAddressTheUserGivesThenTheMailToItsR
     prompter.expectProtocol(QStringLiteral("EMailVersand"));
     DoReport(QStringLiteral("ad;;1400"));
     EXPECT_EQ(shown, 4);
+    // The status window gives way to the preview and returns once the mail is confirmed.
+    EXPECT_TRUE(prompter.statusTexts().contains(QStringLiteral("Ausgabe wird fortgesetzt")))
+        << prompter.statusTexts().join(u'|').toStdString();
     EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
     const QList<ReceivedMail> test = receivedMails(preview);
     ASSERT_EQ(test.size(), 1);

@@ -1,0 +1,171 @@
+// The serial letter to the guardians by e-mail in the real program, in this process and
+// offscreen, as the facility's administrator starts it: the guardian list, its report
+// "Serienbrief an Adressen (E-Mail oder Druck)" with "Per E-Mail senden", and the local
+// TLS mail server, which receives one mail with the letter per guardian found, or per
+// marked guardian with "Nur markierte Einträge drucken".
+
+#include "app/xprofile.h"
+#include "data/session.h"
+#include "program/forms/programroot.h"
+#include "support/atmainwindow.h"
+#include "support/loggedin.h"
+#include "support/smtpsink.h"
+#include "support/widgets.h"
+#include "ui/forms/selectlistmodul.h"
+#include "ui/formsregistry.h"
+#include "ui/hooks.h"
+#include "users/xuser.h"
+#include "util/appcontext.h"
+#include "util/scriptedprompter.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QTabBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace kita;
+using namespace kita::test;
+
+namespace {
+
+QWidget *openForm(const QString &name)
+{
+    for (ManagedForm *f : formsRegistry().openForms())
+        if (f->name().compare(name, Qt::CaseInsensitive) == 0)
+            if (auto *o = qobject_cast<QWidget *>(f->object()))
+                return o->objectName().compare(name, Qt::CaseInsensitive) == 0
+                           ? o
+                           : o->findChild<QWidget *>(name);
+    return nullptr;
+}
+
+TEST(GuardianMailInTheProgram, TwentyGuardiansGetTheSerialLetterByMailAndThenTheMarkedOnes)
+{
+    ASSERT_GT(SmtpSink::port(), 0) << "the SMTP fixture is not running";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString home = prepareLoggedInInstallation(dir.path() + QStringLiteral("/inst"));
+    ASSERT_FALSE(home.isEmpty());
+    {
+        // The password as the settings form stores it: encrypted under the installation's key.
+        SimpleContext ctx;
+        ctx.setOption(QStringLiteral("installationkeyfile"), home + QStringLiteral("installation.key"));
+        ScopedAppContext scope(&ctx);
+        SmtpSink::writeMailSettings(home + QStringLiteral("system/diva.ini"));
+    }
+    // Twenty guardians of the facility, each with an address of this test.
+    QStringList addresses;
+    for (int i = 0; i < 20; ++i)
+        addresses << SmtpSink::address(QStringLiteral("eltern%1").arg(i + 1, 2, 10, QChar(u'0')));
+    ScriptedPrompter prompter;
+    prompter.allowMessages(true);
+    bool reached = false;
+    QStringList shownSql;
+    ProgramRoot root(true);
+    ScopedPrompter scoped(&prompter);
+    atTheMainWindow([&] {
+        Connection &c = currentSession()->connection();
+        ASSERT_TRUE(
+            c.exec(QStringLiteral("UPDATE sys.sysman SET email = 'kita@sonne.example' WHERE mannr = 1")));
+        const char *names[][2] = {{"Kranz", "Maria"}, {"Özdemir", "Ayşe"}, {"Weiß", "Jörg"}};
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(
+                c.exec(QStringLiteral("INSERT INTO main.adressen (adrnr, anrede, name, vorname, strasse, "
+                                      "plz, wohnort, email, erzber, mnr) VALUES (?, 'Familie', ?, ?, "
+                                      "'Gartenweg 3', '86150', 'Augsburg', ?, 1, 1)"),
+                       {Value(qint64(10 + i)),
+                        Value(i < 3 ? QString::fromUtf8(names[i][0]) : QStringLiteral("Elter%1").arg(i + 1)),
+                        Value(i < 3 ? QString::fromUtf8(names[i][1]) : QStringLiteral("Eva")),
+                        Value(addresses.at(i))}))
+                << c.lastError().toStdString();
+
+        formsRegistry().doform(QStringLiteral("dsfErzBer"));
+        QApplication::processEvents();
+        QWidget *list = openForm(QStringLiteral("dsfErzBer"));
+        ASSERT_NE(list, nullptr);
+        typeInto(list, QStringLiteral("txtCaPlz"), QStringLiteral("86150"));
+        clickButton(list, QStringLiteral("cmdSearch"));
+        auto *slm = list->findChild<xselectlistmodul *>();
+        ASSERT_EQ(slm->lstList->model()->rowCount(), 20);
+        // A statement the program would show for mending is recorded here instead.
+        uiHooks().memoBoxEditor = [&shownSql](const QString &title, QString &text) {
+            shownSql << title + QStringLiteral(": ") + text;
+            return false;
+        };
+        // The list's report, the letters' page, the serial letter, "Per E-Mail senden".
+        const auto mailRun = [&](bool markedOnly) {
+            bool dialog = false;
+            whenModal([&](QWidget *select) {
+                auto *pages = control<QTabBar>(select, QStringLiteral("pgfPages"));
+                ASSERT_NE(pages, nullptr);
+                QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(1).center());
+                auto *reports = control<QListWidget>(select, QStringLiteral("lstBerichte"));
+                ASSERT_NE(reports, nullptr);
+                const QList<QListWidgetItem *> found = reports->findItems(
+                    QStringLiteral("Serienbrief an Adressen (E-Mail oder Druck)"), Qt::MatchStartsWith);
+                if (found.size() != 1) {
+                    ADD_FAILURE() << listTexts(reports).join(u'|').toStdString();
+                    return clickButton(select, QStringLiteral("cmdCancel"));
+                }
+                reports->setCurrentItem(found.first());
+                whenModalTitled(QStringLiteral("Drucken"), [&](QWidget *print) {
+                    auto *mail = control<QCheckBox>(print, QStringLiteral("chbSendPerMail"));
+                    ASSERT_NE(mail, nullptr);
+                    ASSERT_TRUE(mail->isVisibleTo(print));
+                    mail->setChecked(true);
+                    control<QCheckBox>(print, QStringLiteral("chbMarkedOnly"))->setChecked(markedOnly);
+                    dialog = true;
+                    clickButton(print, QStringLiteral("cmdPrint"));
+                });
+                clickButton(select, QStringLiteral("cmdPrint"));
+            });
+            clickButton(list, QStringLiteral("cmdDsPrint"));
+            QApplication::processEvents();
+            EXPECT_TRUE(dialog);
+        };
+        // Every guardian found, then all marked but the third (number 12).
+        mailRun(false);
+        slm->lstList->clearSelection();
+        for (int r = 0; r < 20; ++r) {
+            const QModelIndex at = slm->lstList->model()->index(r, 0);
+            slm->lstList->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+            if (slm->currentKey().toInt() != 12)
+                slm->lstList->selectionModel()->select(at, QItemSelectionModel::Select |
+                                                               QItemSelectionModel::Rows);
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(slm->markedKeys().size(), 19);
+        mailRun(true);
+        reached = true;
+    });
+    EXPECT_EQ(root.run(home, QString(), QString()), 0);
+    EXPECT_TRUE(reached);
+    // No window with a statement, no question to run one again, no "nothing selected".
+    for (const QString &t : prompter.texts()) {
+        EXPECT_FALSE(t.contains(QStringLiteral("SELECT"))) << t.toStdString();
+        EXPECT_FALSE(t.contains(QStringLiteral("SQL noch einmal"))) << t.toStdString();
+        EXPECT_FALSE(t.contains(QStringLiteral("Keine Datensätze ausgewählt"))) << t.toStdString();
+    }
+    EXPECT_TRUE(shownSql.isEmpty()) << shownSql.join(u'\n').toStdString();
+    // Two letters to each marked guardian, one to the one left unmarked; each the PDF.
+    for (int i = 0; i < 20; ++i) {
+        const QString &a = addresses.at(i);
+        const int expected = i == 2 ? 1 : 2;
+        const QList<ReceivedMail> got = receivedMails(a, expected);
+        ASSERT_EQ(got.size(), expected) << a.toStdString() << "\n"
+                                        << prompter.texts().join(u'\n').toStdString();
+        for (const ReceivedMail &m : got) {
+            EXPECT_EQ(m.subject, QStringLiteral("Informationen aus der Kindertagesstätte"));
+            ASSERT_EQ(m.attachments.size(), 1);
+            EXPECT_EQ(m.attachments.first().type, QStringLiteral("application/pdf"));
+            EXPECT_TRUE(m.attachments.first().data.startsWith("%PDF"));
+        }
+    }
+    currentUser() = xuser();
+}
+
+} // namespace
