@@ -1,7 +1,4 @@
-// One export is one unit: every number it draws (file, voucher and debtor numbers), the
-// debtor numbers and mandates it stores and the positions it marks are written in one
-// transaction, and its files are placed under their names only once that is committed.
-// A run that fails in any step leaves neither a number used nor a file behind.
+// One export is one unit, all of it or nothing: what that guarantees is in src/exports/README.md.
 
 #include "app/optiondefs.h"
 #include "data/odbc.h"

@@ -42,10 +42,7 @@ struct BatchRunSetup
     bool tell = false;
 };
 
-// The frame of a run that writes many records: the right, the question, the backup, the
-// locks, one transaction over all of it, the protocol with its coloured lines and the
-// change-log entry. A run that fails, or is dropped before commit(), leaves the data as
-// before; a process killed at any of its writes leaves all of it or nothing.
+// The frame of a run that writes many records; what it guarantees is in src/io/README.md.
 class BatchRun
 {
 public:
