@@ -4,9 +4,11 @@
 // files written in the code page through QFile, synced and renamed into place.
 #include "app/xprofile.h"
 #include "benchtimes.h"
+#include "capiread.h"
 #include "data/clientschema.h"
 #include "data/cursors.h"
 #include "data/session.h"
+#include "data/sqliteconnection.h"
 #include "data/systables.h"
 #include "exports/datevexport.h"
 #include "fees/calcbbelege.h"
@@ -152,10 +154,15 @@ void BM_DatevExport(benchmark::State &state)
 void BM_DirectWrite(benchmark::State &state)
 {
     Env &e = env();
+    sqlite3 *db = static_cast<SqliteConnection &>(e.session.connection()).handle();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        QueryResult rows;
-        cursor::read(e.session.connection(), QStringLiteral("curBAB"), rows);
+        // The fee cursor read through SQLite's C API on the run's own connection (the
+        // cursor is its TEMP table), every value of every row.
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT * FROM temp.curBAB ORDER BY rowid", -1, &st, nullptr);
+        if (bench::stepAll(st).rows == 0)
+            state.SkipWithError("no rows");
         for (const auto &[name, bytes] : e.files) {
             const QString target = QDir(e.raw()).filePath(name);
             QFile f(target + QStringLiteral(".tmp"));

@@ -241,7 +241,15 @@ void bobedatev::putline(xfileio &file, const QString &line)
         return c.unicode() < 0x80 || (c.unicode() >= 0xA0 && c.unicode() <= 0xFF);
     };
     if (m_refused.isEmpty() && std::all_of(line.cbegin(), line.cend(), latin1)) {
-        file.write(line);
+        // The Windows code page has them at their own places: their bytes are the line's
+        // Latin-1 bytes, written as they are.
+        if (!file.lutf8format && !file.ldosformat && !file.lbuffer && file.lwritetofile) {
+            QByteArray bytes = line.toLatin1();
+            bytes.append("\r\n", 2);
+            file.writebytes(bytes);
+        } else {
+            file.write(line);
+        }
         return;
     }
     QString refused;
