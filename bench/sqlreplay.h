@@ -53,8 +53,8 @@ public:
     bool empty() const { return m_execs.empty(); }
 
     // Sends every recorded statement again on db (the facility with the system database
-    // attached as "sys"), writes inside one transaction that is rolled back afterwards;
-    // the rows read, or -1 when a statement failed.
+    // attached as "sys"), writes inside one transaction that is committed; the rows read,
+    // or -1 when a statement failed (the transaction is then rolled back).
     long long run(sqlite3 *db) const
     {
         std::vector<sqlite3_stmt *> st(m_texts.size(), nullptr);
@@ -108,7 +108,7 @@ public:
             sqlite3_clear_bindings(s);
         }
         if (m_writes)
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
         for (sqlite3_stmt *s : st)
             sqlite3_finalize(s);
         return ok ? rows + (sum & 0) : -1;
