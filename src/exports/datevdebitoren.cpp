@@ -287,7 +287,7 @@ bool bobedatev::writedebitoren()
             f[136] = setfield(dbuchungsdatum.toString(QStringLiteral("MM-yyyy")), 10);
         f[219] = setfield(transformdebinfo(cnummerfremdsystemformat), 15);
         f[221] = setfield(t("bzmdref"), 35);
-        putline(*this, f.join(u';'));
+        putfields(*this, f);
         ++ndebitorencount;
         writemandat(v("bzsmnr").toInt(), effective, t("bziban"), t("bzbic"), t("bzbankn"));
     }
@@ -386,7 +386,7 @@ void bobedatev::writemandat(qint64 nsmnr, const QString &inhaber, const QString 
                         QString(),
                         QString(),
                         QString()};
-    putline(*oMandF, f.join(u';'));
+    putfields(*oMandF, f);
 }
 
 void bobedatev::closemandatefile()

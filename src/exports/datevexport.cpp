@@ -234,6 +234,40 @@ bool bobedatev::fail(const QString &message)
     return false;
 }
 
+void bobedatev::putfields(xfileio &file, const QStringList &fields)
+{
+    // A record of Latin-1 characters only, as most are, is joined straight into its bytes
+    // while its characters are checked; any other goes through putline.
+    if (m_refused.isEmpty() && !file.lutf8format && !file.ldosformat && !file.lbuffer && file.lwritetofile &&
+        !fields.isEmpty()) {
+        qsizetype size = fields.size() + 1; // the separators and CR LF
+        for (const QString &f : fields)
+            size += f.size();
+        QByteArray bytes(size, Qt::Uninitialized);
+        char *p = bytes.data();
+        bool latin1 = true;
+        for (qsizetype i = 0; i < fields.size() && latin1; ++i) {
+            if (i > 0)
+                *p++ = ';';
+            for (const QChar c : fields.at(i)) {
+                const char16_t u = c.unicode();
+                if (u >= 0x80 && (u < 0xA0 || u > 0xFF)) {
+                    latin1 = false;
+                    break;
+                }
+                *p++ = char(u);
+            }
+        }
+        if (latin1) {
+            *p++ = '\r';
+            *p++ = '\n';
+            file.writebytes(bytes);
+            return;
+        }
+    }
+    putline(file, fields.join(u';'));
+}
+
 void bobedatev::putline(xfileio &file, const QString &line)
 {
     // Most records hold only characters of Latin-1, which the code page has as they are.
@@ -556,12 +590,10 @@ void bobedatev::writebuchung(int row, Payer slot, bool lausgleich, qint64 fadnr,
     f[113] = cfestschreibekennzeichen;
     if (lsetleistungsdatum)
         f[114] = dbuchungsdatum.toString(QStringLiteral("ddMMyyyy"));
-    const QString line = f.join(u';');
-    if (lseperateexternbuchungen && isexternbuchung(lext, fadnr)) {
-        addexternbuchung(line);
-    } else {
-        putline(*this, line);
-    }
+    if (lseperateexternbuchungen && isexternbuchung(lext, fadnr))
+        addexternbuchung(f.join(u';'));
+    else
+        putfields(*this, f);
     ++nexportcount;
     ++nbuchungencount;
 }
