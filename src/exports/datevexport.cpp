@@ -605,8 +605,9 @@ QString bobedatev::transformbuinfo(const QString &pattern, qint64 fadnr, const Q
     if (pattern.isEmpty())
         return pattern;
     QString t = pattern;
+    // A text without any "[" left holds no placeholder.
     const auto rep = [&t](const char *key, const auto &value) {
-        if (t.contains(QLatin1String(key)))
+        if (t.contains(u'[') && t.contains(QLatin1String(key)))
             t.replace(QLatin1String(key), value());
     };
     const auto filled = [this](qint64 nr) {

@@ -390,8 +390,9 @@ QString bobeitragsexport::transformstandardbuinfo(const QString &pattern, qint64
                                                   const QString &kindname, const QString &betbez)
 {
     QString t = pattern;
+    // A text without any "[" left holds no placeholder: most patterns name one or two.
     const auto rep = [&t](const char *key, const auto &value) {
-        if (t.contains(QLatin1String(key)))
+        if (t.contains(u'[') && t.contains(QLatin1String(key)))
             t.replace(QLatin1String(key), value());
     };
     const QDate d = dbuchungsdatum;
