@@ -40,8 +40,8 @@ bool feecursorrows::open(const QString &cursorname)
         return false;
     // The rows the cursor has now: a statement that stops before them failed.
     m_expected = cursor::count(s->connection(), cursorname);
-    m_st = s->connection().prepare(
-        QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(cursor::qualified(cursorname)));
+    m_st = s->connection().prepare(QStringLiteral("SELECT * FROM ") + cursor::qualified(cursorname) +
+                                   QStringLiteral(" ORDER BY rowid"));
     if (m_expected < 0 || !m_st->isValid() || !m_st->exec()) {
         m_st.reset();
         return false;
