@@ -1,6 +1,8 @@
 // One evaluation across 20, 50 and 100 facilities on MariaDB ("PlaetzeEingruppierung":
 // twelve days of bookings per facility, 40 children each, written to a CSV file): the
-// active client switched to each facility in turn. The time per facility must stay flat.
+// active client switched to each facility in turn. The time per facility must stay flat,
+// and each size is measured against the same statements sent directly through MariaDB's
+// client library.
 #include "analysis/dioeauswert.h"
 #include "benchtimes.h"
 #include "data/boenv.h"
@@ -22,6 +24,8 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace kita {
 namespace {
@@ -144,6 +148,19 @@ bool fillServer(MYSQL *m)
 }
 #endif
 
+// The evaluation of group 1, 2 or 3 (20, 50 or 100 facilities); false when it did not
+// write every facility.
+bool evaluate(int n)
+{
+    bodioeauswert run;
+    run.causwerttype = QStringLiteral("PlaetzeEingruppierung");
+    run.ctablename = QStringLiteral("dplaetzeeingruppierung");
+    run.out.cexportformat = QStringLiteral("CSV");
+    run.dstichtag = QDate(2025, 3, 5);
+    run.nmgrnr = n == 20 ? 1 : n == 50 ? 2 : 3;
+    return run.doauswert() && run.nreported == n;
+}
+
 void BM_CentralEvaluation(benchmark::State &state)
 {
     const int n = int(state.range(0));
@@ -163,23 +180,91 @@ void BM_CentralEvaluation(benchmark::State &state)
         return;
     }
 #endif
-    bench::ServerMode server(e.ctx, maria->odbcConnectionString(kServerDb));
-    if (!server.ok()) {
-        state.SkipWithError("no ODBC connection to the server");
+    {
+        bench::ServerMode server(e.ctx, maria->odbcConnectionString(kServerDb));
+        if (!server.ok()) {
+            state.SkipWithError("no ODBC connection to the server");
+            return;
+        }
+        for (auto _ : state) {
+            const auto t0 = std::chrono::steady_clock::now();
+            if (!evaluate(n))
+                state.SkipWithError("the evaluation did not write every facility");
+            bench::record("eval" + std::to_string(n), bench::since(t0));
+        }
+    }
+#ifdef KITA_HAVE_MARIADB_CLIENT
+    // The same statements sent directly: what the evaluation sent to the server, read
+    // back from the server's general log, sent again through MariaDB's client library
+    // with every row and value read. The reads only: the evaluation writes its results
+    // into the local cursor and its file, and its own session statements (SET, SHOW,
+    // transactions) are no part of the work. The recording run lets the driver put the
+    // values into the statement texts (NO_SSPS), so that the log has them.
+    bench::ServerMode recording(e.ctx, maria->odbcConnectionString(kServerDb) + QStringLiteral(";NO_SSPS=1"));
+    MYSQL *ctl = recording.ok() ? maria->connect(kServerDb) : nullptr;
+    std::vector<std::string> sent;
+    if (ctl && mysql_query(ctl, "SET GLOBAL log_output = 'TABLE'") == 0 &&
+        mysql_query(ctl, "TRUNCATE TABLE mysql.general_log") == 0 &&
+        mysql_query(ctl, "SET GLOBAL general_log = 1") == 0) {
+        const bool ok = evaluate(n);
+        mysql_query(ctl, "SET GLOBAL general_log = 0");
+        const std::string own = std::to_string(mysql_thread_id(ctl));
+        const std::string q =
+            "SELECT argument FROM mysql.general_log WHERE command_type IN ('Query', 'Execute') "
+            "AND thread_id <> " +
+            own;
+        if (ok && mysql_query(ctl, q.c_str()) == 0)
+            if (MYSQL_RES *r = mysql_store_result(ctl)) {
+                while (MYSQL_ROW row = mysql_fetch_row(r)) {
+                    const unsigned long *len = mysql_fetch_lengths(r);
+                    std::string text(row[0] ? row[0] : "", row[0] ? len[0] : 0);
+                    size_t b = text.find_first_not_of(" \t\r\n(");
+                    const std::string head = b == std::string::npos ? std::string() : text.substr(b, 6);
+                    if (QByteArray::fromStdString(head).toUpper().startsWith("SELECT") ||
+                        QByteArray::fromStdString(head).toUpper().startsWith("WITH"))
+                        sent.push_back(std::move(text));
+                }
+                mysql_free_result(r);
+            }
+    }
+    if (ctl)
+        mysql_close(ctl);
+    if (sent.empty())
         return;
-    }
-    for (auto _ : state) {
-        bodioeauswert run;
-        run.causwerttype = QStringLiteral("PlaetzeEingruppierung");
-        run.ctablename = QStringLiteral("dplaetzeeingruppierung");
-        run.out.cexportformat = QStringLiteral("CSV");
-        run.dstichtag = QDate(2025, 3, 5);
-        run.nmgrnr = n == 20 ? 1 : n == 50 ? 2 : 3;
+    for (int i = 0; i < 3; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
-        if (!run.doauswert() || run.nreported != n)
-            state.SkipWithError("the evaluation did not write every facility");
-        bench::record("eval" + std::to_string(n), bench::since(t0));
+        MYSQL *direct = maria->connect(kServerDb);
+        long long rows = 0, sum = 0;
+        bool ok = direct != nullptr;
+        for (const std::string &text : sent) {
+            if (!ok || mysql_real_query(direct, text.data(), text.size()) != 0) {
+                if (ok)
+                    std::fprintf(stderr, "direct: %s: %s\n", text.c_str(), mysql_error(direct));
+                ok = false;
+                break;
+            }
+            if (MYSQL_RES *r = mysql_use_result(direct)) {
+                const unsigned n = mysql_num_fields(r);
+                while (MYSQL_ROW row = mysql_fetch_row(r)) {
+                    const unsigned long *len = mysql_fetch_lengths(r);
+                    for (unsigned c = 0; c < n; ++c)
+                        sum += long(len[c]) + (row[c] ? 1 : 0);
+                    ++rows;
+                }
+                mysql_free_result(r);
+            }
+        }
+        if (direct)
+            mysql_close(direct);
+        if (!ok) {
+            std::fprintf(stderr, "direct: a statement failed\n");
+            return;
+        }
+        bench::record("direct" + std::to_string(n), bench::since(t0));
+        state.counters["statements"] = double(sent.size());
+        state.counters["rows"] = double(rows + (sum & 0));
     }
+#endif
 }
 
 BENCHMARK(BM_CentralEvaluation)->Arg(20)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -207,6 +292,11 @@ int main(int argc, char **argv)
     std::printf("Central evaluation per facility: 20: %.1f ms, 50: %.1f ms, 100: %.1f ms (best of 3)\n",
                 a * 1000, b * 1000, c * 1000);
     std::printf("per-facility ratio 50 / 20: %.2f, 100 / 20: %.2f (aim <= 1.3: linear)\n", b / a, c / a);
+    for (const char *n : {"20", "50", "100"})
+        kita::bench::printRatio((std::string("evaluation over ") + n +
+                                 " clients / the same statements sent through the client library")
+                                    .c_str(),
+                                (std::string("eval") + n).c_str(), (std::string("direct") + n).c_str(), "3");
     kita::g_server.stop();
     return 0;
 }

@@ -1,14 +1,18 @@
 // The DATEV export of a month's fee run of 2,000 children (the fee tests' billing fixture,
 // determined once: its fee cursor with debtor numbers) against writing the same lines
-// directly: the fee cursor read and the bytes of the same booking, debtor and mandate
-// files written in the code page through QFile, synced and renamed into place.
+// directly: the fee cursor read through SQLite's C API and the bytes of the same booking,
+// debtor and mandate files written through QFile, synced and renamed into place; and the
+// cash file HKR of the same run against the same reading and its lines written.
 #include "app/xprofile.h"
 #include "benchtimes.h"
+#include "capiread.h"
 #include "data/clientschema.h"
 #include "data/cursors.h"
 #include "data/session.h"
+#include "data/sqliteconnection.h"
 #include "data/systables.h"
 #include "exports/datevexport.h"
+#include "exports/hkrexport.h"
 #include "fees/calcbbelege.h"
 #include "fees/tests/billingfixture.h"
 #include "util/appcontext.h"
@@ -53,7 +57,8 @@ struct Env
     ScriptedPrompter prompter;
     Session session;
     std::unique_ptr<bocalcbbelege> run;
-    std::vector<std::pair<QString, QByteArray>> files; // what the export wrote, by name
+    std::vector<std::pair<QString, QByteArray>> files;    // what the export wrote, by name
+    std::vector<std::pair<QString, QByteArray>> hkrfiles; // what the cash file export wrote
 
     QString sys() const { return dir.path() + QStringLiteral("/system"); }
     QString client() const { return dir.path() + QStringLiteral("/client"); }
@@ -120,14 +125,27 @@ Env &env()
     return e;
 }
 
+// What an export wrote into the out folder, by name; the folder emptied.
+std::vector<std::pair<QString, QByteArray>> takeFiles(const QString &folder)
+{
+    std::vector<std::pair<QString, QByteArray>> files;
+    for (const QString &f : QDir(folder).entryList(QDir::Files)) {
+        QFile in(QDir(folder).filePath(f));
+        in.open(QIODevice::ReadOnly);
+        files.emplace_back(f, in.readAll());
+        in.close();
+        QFile::remove(in.fileName());
+    }
+    return files;
+}
+
 void BM_DatevExport(benchmark::State &state)
 {
     Env &e = env();
     int bookings = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        for (const QString &f : QDir(e.out()).entryList(QDir::Files))
-            QFile::remove(QDir(e.out()).filePath(f));
+        takeFiles(e.out());
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         bobedatev x;
@@ -140,24 +158,59 @@ void BM_DatevExport(benchmark::State &state)
         bookings = x.nexportcount;
         record("export", since(t0));
     }
-    e.files.clear();
-    for (const QString &f : QDir(e.out()).entryList(QDir::Files)) {
-        QFile in(QDir(e.out()).filePath(f));
-        in.open(QIODevice::ReadOnly);
-        e.files.emplace_back(f, in.readAll());
-    }
+    e.files = takeFiles(e.out());
     state.counters["bookings"] = bookings;
 }
 
-void BM_DirectWrite(benchmark::State &state)
+// The cash file HKR of the same run: every payer with its account and object number.
+void BM_HkrExport(benchmark::State &state)
 {
     Env &e = env();
+    Connection &c = e.session.connection();
+    c.exec(QStringLiteral("UPDATE sys.sysman SET extmanpar = '11;22;33;' WHERE mannr = 1"));
+    for (const char *p : {"bz", "abz", "wbz"})
+        c.exec(QStringLiteral("UPDATE temp.curBAB SET %1objnr = 1 + %1nr % 9000 WHERE %1nr > 0")
+                   .arg(QLatin1String(p)));
+    int bookings = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        takeFiles(e.out());
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        bobehkr x;
+        x.Init();
+        x.ocalcbeitrag = e.run.get();
+        x.lexternpath = true;
+        x.cpathname = e.out();
+        if (!x.createexportfile())
+            state.SkipWithError("the export failed");
+        bookings = x.nexportcount;
+        record("hkr", since(t0));
+    }
+    e.hkrfiles = takeFiles(e.out());
+    state.counters["bookings"] = bookings;
+}
+
+// The fee cursor read through SQLite's C API on the run's own connection (the cursor is
+// its TEMP table), every value of every row, and the bytes of the same files written
+// line by line through QFile, synced and renamed into place.
+void directWrite(benchmark::State &state, const std::vector<std::pair<QString, QByteArray>> &files,
+                 const char *name)
+{
+    Env &e = env();
+    sqlite3 *db = static_cast<SqliteConnection &>(e.session.connection()).handle();
+    if (files.empty()) {
+        state.SkipWithError("nothing written to compare with");
+        return;
+    }
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        QueryResult rows;
-        cursor::read(e.session.connection(), QStringLiteral("curBAB"), rows);
-        for (const auto &[name, bytes] : e.files) {
-            const QString target = QDir(e.raw()).filePath(name);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT * FROM temp.curBAB ORDER BY rowid", -1, &st, nullptr);
+        if (bench::stepAll(st).rows == 0)
+            state.SkipWithError("no rows");
+        for (const auto &[file, bytes] : files) {
+            const QString target = QDir(e.raw()).filePath(file);
             QFile f(target + QStringLiteral(".tmp"));
             f.open(QIODevice::WriteOnly | QIODevice::Truncate);
             // Line by line, as a writer of records does.
@@ -170,12 +223,24 @@ void BM_DirectWrite(benchmark::State &state)
             QFile::remove(target);
             QFile::rename(target + QStringLiteral(".tmp"), target);
         }
-        record("direct", since(t0));
+        record(name, since(t0));
     }
+}
+
+void BM_DirectWrite(benchmark::State &state)
+{
+    directWrite(state, env().files, "direct");
+}
+
+void BM_HkrDirectWrite(benchmark::State &state)
+{
+    directWrite(state, env().hkrfiles, "hkrdirect");
 }
 
 BENCHMARK(BM_DatevExport)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DirectWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HkrExport)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HkrDirectWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 } // namespace kita
@@ -187,6 +252,10 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("DATEV export of a run of %d children\n", kita::kChildren);
-    kita::bench::printRatio("DATEV export / writing the same lines directly", "export", "direct", "3");
+    kita::bench::printRatio("DATEV export / the fee cursor read through the C API and the same lines written",
+                            "export", "direct", "3");
+    kita::bench::printRatio(
+        "cash file HKR / the fee cursor read through the C API and the same lines written", "hkr",
+        "hkrdirect", "3");
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "data/systables.h"
 #include "funding/kibigwebexport.h"
 #include "fundingfacility.h"
+#include "sqlreplay.h"
 #include "users/usertables.h"
 #include "util/appcontext.h"
 #include "util/money.h"
@@ -94,13 +95,16 @@ Env &env()
     return e;
 }
 
-// January to June 2025 determined and written; false when a child is missing.
-bool exportFacility(int n)
+// January to June 2025 determined and written; false when a child is missing. With a
+// replay, what the run reads is recorded and the file's path kept in written.
+bool exportFacility(int n, bench::SqlReplay *replay = nullptr, QString *written = nullptr)
 {
     Session s;
     if (!s.open(env().facility(n), env().system()))
         return false;
     s.makeCurrent();
+    if (replay && !replay->start(s.connection()))
+        return false;
     QDir(env().out(n)).removeRecursively();
     QDir().mkpath(env().out(n));
     boextkibigexport e;
@@ -109,6 +113,10 @@ bool exportFacility(int n)
     e.ckibiguserkey = QStringLiteral("0123456789abcdef0123456789ABCDEF");
     e.cexportpath = env().out(n);
     const bool ok = e.nkinder == n && e.writexmldata();
+    if (replay)
+        replay->stop();
+    if (written)
+        *written = env().out(n) + u'/' + e.cexportfile;
     s.close();
     return ok;
 }
@@ -130,7 +138,39 @@ void BM_KibigWebExport(benchmark::State &state)
     }
 }
 
+// The same work done directly: the statements the export sent, sent again through the
+// C API with every row and value read, and the same file written with QXmlStreamWriter.
+void BM_KibigWebBaseline(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    Env &e = env();
+    bench::SqlReplay replay;
+    bench::FileCopy copy;
+    QString written;
+    if (!exportFacility(n, &replay, &written) || replay.empty() || !copy.load(written)) {
+        state.SkipWithError("nothing recorded");
+        return;
+    }
+    const QString target = e.dir.path() + QStringLiteral("/copy%1.xml").arg(n);
+    long long rows = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        sqlite3 *db = bench::openFacility(e.facility(n), e.system());
+        rows = replay.run(db);
+        sqlite3_close(db);
+        bench::record("read" + std::to_string(n), bench::since(t0));
+        const auto t1 = std::chrono::steady_clock::now();
+        if (rows < 0 || !copy.write(target))
+            state.SkipWithError("baseline failed");
+        bench::record("write" + std::to_string(n), bench::since(t1));
+        bench::record("base" + std::to_string(n), bench::since(t0));
+    }
+    state.counters["statements"] = double(replay.statements());
+    state.counters["rows"] = double(rows);
+}
+
 BENCHMARK(BM_KibigWebExport)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_KibigWebBaseline)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 } // namespace kita
@@ -150,5 +190,12 @@ int main(int argc, char **argv)
     std::printf("KiBiG.web export of 300 children: %.1f ms, 2,000: %.1f ms (best of 5)\n", a * 1000,
                 b * 1000);
     std::printf("time per child 2,000 / 300 children: %.2f (aim <= 1.3: flat)\n", (b / 2000) / (a / 300));
+    kita::bench::printRatio("export of 300 children / its reads through the C API and the file written",
+                            "export300", "base300", "5");
+    kita::bench::printRatio("export of 2,000 children / its reads through the C API and the file written",
+                            "export2000", "base2000", "5");
+    for (const char *n : {"300", "2000"})
+        std::printf("baseline of %s children: reads %.1f ms, file written %.1f ms (best of 5)\n", n,
+                    m.at(std::string("read") + n) * 1000, m.at(std::string("write") + n) * 1000);
     return 0;
 }

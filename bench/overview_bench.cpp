@@ -9,12 +9,14 @@
 #include "funding/foerderdaten.h"
 #include "fundingfacility.h"
 #include "kitayear/belegungsdaten.h"
+#include "sqlreplay.h"
 #include "ui/forms/grids.h"
 
 #include <QApplication>
 #include <QStandardItemModel>
 #include <benchmark/benchmark.h>
 #include <map>
+#include <string>
 
 namespace kita {
 namespace {
@@ -25,13 +27,16 @@ bench::FacilityEnv &env()
     return e;
 }
 
-// The Didi year 2024/2025 in the overview's grid; false when no month was drawn.
-bool showYear(const QString &folder)
+// The Didi year 2024/2025 in the overview's grid; false when no month was drawn. With a
+// replay, what the overview reads is recorded.
+bool showYear(const QString &folder, bench::SqlReplay *replay = nullptr)
 {
     Session s;
     if (!s.open(folder, env().system()))
         return false;
     s.makeCurrent();
+    if (replay && !replay->start(s.connection()))
+        return false;
     bool ok = false;
     {
         smextanalyse grid;
@@ -41,6 +46,8 @@ bool showYear(const QString &folder)
         ok = grid.ctgAbr->model()->rowCount() >= 13 && grid.boada->bd->nkindercount > 0 &&
              !grid.bofd->getfoerdersumme(grid.bofd->nsumidx).toMoney().isZero();
     }
+    if (replay)
+        replay->stop();
     s.close();
     return ok;
 }
@@ -62,7 +69,33 @@ void BM_OverviewYear(benchmark::State &state)
     }
 }
 
+// The same reads done directly: the statements the overview sent, sent again through the
+// C API with every row and value read.
+void BM_OverviewBaseline(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    bench::FacilityEnv &e = env();
+    bench::SqlReplay replay;
+    if (!showYear(e.facility(n), &replay) || replay.empty()) {
+        state.SkipWithError("nothing recorded");
+        return;
+    }
+    long long rows = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        sqlite3 *db = bench::openFacility(e.facility(n), e.system());
+        rows = replay.run(db);
+        sqlite3_close(db);
+        if (rows < 0)
+            state.SkipWithError("baseline failed");
+        bench::record("base" + std::to_string(n), bench::since(t0));
+    }
+    state.counters["statements"] = double(replay.statements());
+    state.counters["rows"] = double(rows);
+}
+
 BENCHMARK(BM_OverviewYear)->Arg(150)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OverviewBaseline)->Arg(150)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 } // namespace kita
@@ -76,5 +109,9 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     kita::bench::printPerChild("overview of a Didi year", "year");
+    for (const char *n : {"150", "300", "600"})
+        kita::bench::printRatio(
+            (std::string("overview of ") + n + " children / its reads through the C API").c_str(),
+            (std::string("year") + n).c_str(), (std::string("base") + n).c_str(), "-");
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "data/session.h"
 #include "data/systables.h"
 #include "fundingfacility.h"
+#include "sqlreplay.h"
 #include "users/usertables.h"
 #include "util/appcontext.h"
 #include "util/money.h"
@@ -135,18 +136,25 @@ Env &env()
 }
 
 // The run on 1 March 2026 and the file; false when a child is missing or the run failed.
-bool statistics(int n)
+// With a replay, what the run reads is recorded and the file's path kept in written.
+bool statistics(int n, bench::SqlReplay *replay = nullptr, QString *written = nullptr)
 {
     Session s;
     if (!s.open(env().facility(n), env().system()))
         return false;
     s.makeCurrent();
+    if (replay && !replay->start(s.connection()))
+        return false;
     QDir().mkpath(env().out(n));
     bostatistikkiju st;
     st.dstichtag = QDate(2026, 3, 1);
     st.nschliesstage = 20;
     st.cexportpath = env().out(n);
     const bool ok = st.getstatistikdaten() && st.nkinderokcount == n && st.writestatfile();
+    if (replay)
+        replay->stop();
+    if (written)
+        *written = env().out(n) + u'/' + st.cexportfile;
     s.close();
     return ok;
 }
@@ -168,7 +176,36 @@ void BM_Statistik(benchmark::State &state)
     }
 }
 
+// The same work done directly: the statements the run sent, sent again through the
+// C API with every row and value read, and the same file written through QFile.
+void BM_StatistikBaseline(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    Env &e = env();
+    bench::SqlReplay replay;
+    bench::FileCopy copy;
+    QString written;
+    if (!statistics(n, &replay, &written) || replay.empty() || !copy.load(written)) {
+        state.SkipWithError("nothing recorded");
+        return;
+    }
+    const QString target = e.dir.path() + QStringLiteral("/copy%1.txt").arg(n);
+    long long rows = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        sqlite3 *db = bench::openFacility(e.facility(n), e.system());
+        rows = replay.run(db);
+        sqlite3_close(db);
+        if (rows < 0 || !copy.write(target))
+            state.SkipWithError("baseline failed");
+        bench::record("base" + std::to_string(n), bench::since(t0));
+    }
+    state.counters["statements"] = double(replay.statements());
+    state.counters["rows"] = double(rows);
+}
+
 BENCHMARK(BM_Statistik)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StatistikBaseline)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 } // namespace kita
@@ -187,5 +224,9 @@ int main(int argc, char **argv)
     const double a = m.at("stat300"), b = m.at("stat2000");
     std::printf("Statistics run of 300 children: %.1f ms, 2,000: %.1f ms (best of 5)\n", a * 1000, b * 1000);
     std::printf("time per child 2,000 / 300 children: %.2f (aim <= 1.3: flat)\n", (b / 2000) / (a / 300));
+    kita::bench::printRatio("statistics of 300 children / its reads through the C API and the file written",
+                            "stat300", "base300", "-");
+    kita::bench::printRatio("statistics of 2,000 children / its reads through the C API and the file written",
+                            "stat2000", "base2000", "-");
     return 0;
 }

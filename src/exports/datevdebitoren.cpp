@@ -196,18 +196,15 @@ bool bobedatev::writedebitoren()
     }
     if (lnewfile)
         writedebitorenhead();
-    QueryResult rows;
-    cursor::read(s->connection(), QStringLiteral("curDE"), rows);
+    // The debtors as their cursor steps.
+    feecursorrows rows;
+    rows.open(QStringLiteral("curDE"));
     QHash<QString, int> column;
-    for (int c = 0; c < rows.columns.size(); ++c)
-        column.insert(rows.columns.at(c).name.toLower(), c);
+    for (int c = 0; c < rows.names().size(); ++c)
+        column.insert(rows.names().at(c), c);
     const bool patterns = !ckundennummerformat.isEmpty() || !cnummerfremdsystemformat.isEmpty();
-    for (int i = 0; i < rows.size() && !m_failed; ++i) {
-        const QList<Value> &r = rows.rows.at(i);
-        const auto v = [&](const char *c) {
-            const int at = column.value(QString::fromLatin1(c), -1);
-            return at >= 0 ? r.at(at) : Value();
-        };
+    while (!m_failed && rows.next()) {
+        const auto v = [&](const char *c) { return rows.value(column.value(QString::fromLatin1(c), -1)); };
         const auto t = [&](const char *c) { return v(c).toString().trimmed(); };
         const qint64 fadnr = v("bzfadnr").toInt();
         if (!isdebitortoexport(fadnr, istrue(v("bzext"))))
@@ -216,7 +213,7 @@ bool bobedatev::writedebitoren()
         m_deb.clear();
         if (patterns)
             for (auto it = column.cbegin(); it != column.cend(); ++it)
-                m_deb.insert(it.key(), r.at(it.value()));
+                m_deb.insert(it.key(), rows.value(it.value()));
         const bool ls = t("bzzahlart").toUpper() == u"L";
         QString inhaber = t("bzkontoinh");
         const QString effective = inhaber.isEmpty() ? joined(t("bzvorname"), t("bznname")) : inhaber;
@@ -290,10 +287,13 @@ bool bobedatev::writedebitoren()
             f[136] = setfield(dbuchungsdatum.toString(QStringLiteral("MM-yyyy")), 10);
         f[219] = setfield(transformdebinfo(cnummerfremdsystemformat), 15);
         f[221] = setfield(t("bzmdref"), 35);
-        putline(*this, f.join(u';'));
+        putfields(*this, f);
         ++ndebitorencount;
         writemandat(v("bzsmnr").toInt(), effective, t("bziban"), t("bzbic"), t("bzbankn"));
     }
+    // A debtor file that stopped before the last debtor is not complete.
+    if (rows.failed())
+        m_failed = true;
     m_deb.clear();
     cursor::drop(s->connection(), QStringLiteral("curDE"));
     closemandatefile();
@@ -386,7 +386,7 @@ void bobedatev::writemandat(qint64 nsmnr, const QString &inhaber, const QString 
                         QString(),
                         QString(),
                         QString()};
-    putline(*oMandF, f.join(u';'));
+    putfields(*oMandF, f);
 }
 
 void bobedatev::closemandatefile()

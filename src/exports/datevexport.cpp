@@ -304,6 +304,40 @@ bool bobedatev::fail(const QString &message)
     return false;
 }
 
+void bobedatev::putfields(xfileio &file, const QStringList &fields)
+{
+    // A record of Latin-1 characters only, as most are, is joined straight into its bytes
+    // while its characters are checked; any other goes through putline.
+    if (m_refused.isEmpty() && !file.lutf8format && !file.ldosformat && !file.lbuffer && file.lwritetofile &&
+        !fields.isEmpty()) {
+        qsizetype size = fields.size() + 1; // the separators and CR LF
+        for (const QString &f : fields)
+            size += f.size();
+        QByteArray bytes(size, Qt::Uninitialized);
+        char *p = bytes.data();
+        bool latin1 = true;
+        for (qsizetype i = 0; i < fields.size() && latin1; ++i) {
+            if (i > 0)
+                *p++ = ';';
+            for (const QChar c : fields.at(i)) {
+                const char16_t u = c.unicode();
+                if (u >= 0x80 && (u < 0xA0 || u > 0xFF)) {
+                    latin1 = false;
+                    break;
+                }
+                *p++ = char(u);
+            }
+        }
+        if (latin1) {
+            *p++ = '\r';
+            *p++ = '\n';
+            file.writebytes(bytes);
+            return;
+        }
+    }
+    putline(file, fields.join(u';'));
+}
+
 void bobedatev::putline(xfileio &file, const QString &line)
 {
     // Most records hold only characters of Latin-1, which the code page has as they are.
@@ -311,7 +345,15 @@ void bobedatev::putline(xfileio &file, const QString &line)
         return c.unicode() < 0x80 || (c.unicode() >= 0xA0 && c.unicode() <= 0xFF);
     };
     if (m_refused.isEmpty() && std::all_of(line.cbegin(), line.cend(), latin1)) {
-        file.write(line);
+        // The Windows code page has them at their own places: their bytes are the line's
+        // Latin-1 bytes, written as they are.
+        if (!file.lutf8format && !file.ldosformat && !file.lbuffer && file.lwritetofile) {
+            QByteArray bytes = line.toLatin1();
+            bytes.append("\r\n", 2);
+            file.writebytes(bytes);
+        } else {
+            file.write(line);
+        }
         return;
     }
     QString refused;
@@ -618,12 +660,10 @@ void bobedatev::writebuchung(int row, Payer slot, bool lausgleich, qint64 fadnr,
     f[113] = cfestschreibekennzeichen;
     if (lsetleistungsdatum)
         f[114] = dbuchungsdatum.toString(QStringLiteral("ddMMyyyy"));
-    const QString line = f.join(u';');
-    if (lseperateexternbuchungen && isexternbuchung(lext, fadnr)) {
-        addexternbuchung(line);
-    } else {
-        putline(*this, line);
-    }
+    if (lseperateexternbuchungen && isexternbuchung(lext, fadnr))
+        addexternbuchung(f.join(u';'));
+    else
+        putfields(*this, f);
     ++nexportcount;
     ++nbuchungencount;
 }
@@ -635,8 +675,9 @@ QString bobedatev::transformbuinfo(const QString &pattern, qint64 fadnr, const Q
     if (pattern.isEmpty())
         return pattern;
     QString t = pattern;
+    // A text without any "[" left holds no placeholder.
     const auto rep = [&t](const char *key, const auto &value) {
-        if (t.contains(QLatin1String(key)))
+        if (t.contains(u'[') && t.contains(QLatin1String(key)))
             t.replace(QLatin1String(key), value());
     };
     const auto filled = [this](qint64 nr) {

@@ -116,6 +116,8 @@ private:
     // Writes a record in the code page: characters it lacks are transliterated; a letter
     // that has no such form refuses the record (the run fails, the message names it).
     void putline(xfileio &file, const QString &line);
+    // The fields joined by ";" as one line, as putline writes it.
+    void putfields(xfileio &file, const QStringList &fields);
     bool fail(const QString &message);
     qint64 belegnrofbooking() const;
     QString fieldof(const char *column) const;

@@ -8,6 +8,8 @@
 #include "util/messages.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 namespace kita {
 
@@ -96,25 +98,48 @@ bool bobehkr::writehead()
 
 bool bobehkr::writebuchungen()
 {
-    QueryResult rows;
-    if (!readcursorrows(rows))
+    // One pass over the cursor as it steps: each payer's bookings of the first fee set,
+    // then written payer after payer by account number.
+    feecursorrows rows;
+    if (!rows.open(cursorname()))
         return false;
-    const auto v = [&rows](int i, const QString &c) { return rows.value(i, c); };
-    for (const char *p : {"bz", "abz", "wbz"}) {
-        const QString pre = QString::fromLatin1(p);
-        QList<int> take;
-        for (int i = 0; i < rows.size(); ++i)
-            if (v(i, QStringLiteral("bsetnr")).toInt() == 1 && v(i, pre + QStringLiteral("nr")).toInt() > 0 &&
-                v(i, pre + QStringLiteral("fadnr")).toInt() > 0 &&
-                v(i, pre + QStringLiteral("objnr")).toInt() > 0)
-                take << i;
-        std::stable_sort(take.begin(), take.end(), [&](int a, int b) {
-            return v(a, pre + QStringLiteral("fadnr")).toInt() < v(b, pre + QStringLiteral("fadnr")).toInt();
-        });
-        for (int i : std::as_const(take))
-            writebuchung(v(i, pre + QStringLiteral("fadnr")).toInt(),
-                         v(i, pre + QStringLiteral("objnr")).toInt(),
-                         v(i, QStringLiteral("sum") + pre + QStringLiteral("betr")).toMoney());
+    struct Booking
+    {
+        qint64 fadnr, objnr;
+        Money betrag;
+    };
+    struct Columns
+    {
+        int nr, fadnr, objnr, betrag;
+        std::vector<Booking> take;
+    };
+    std::array<Columns, 3> payers;
+    const char *prefixes[] = {"bz", "abz", "wbz"};
+    for (size_t i = 0; i < payers.size(); ++i) {
+        const QString pre = QString::fromLatin1(prefixes[i]);
+        payers[i] = {rows.column(pre + QStringLiteral("nr")),
+                     rows.column(pre + QStringLiteral("fadnr")),
+                     rows.column(pre + QStringLiteral("objnr")),
+                     rows.column(QStringLiteral("sum") + pre + QStringLiteral("betr")),
+                     {}};
+    }
+    const int bsetnr = rows.column(QStringLiteral("bsetnr"));
+    while (rows.next()) {
+        if (rows.value(bsetnr).toInt() != 1)
+            continue;
+        for (Columns &p : payers) {
+            const qint64 fadnr = rows.value(p.fadnr).toInt(), objnr = rows.value(p.objnr).toInt();
+            if (rows.value(p.nr).toInt() > 0 && fadnr > 0 && objnr > 0)
+                p.take.push_back({fadnr, objnr, rows.value(p.betrag).toMoney()});
+        }
+    }
+    if (rows.failed())
+        return false;
+    for (Columns &p : payers) {
+        std::stable_sort(p.take.begin(), p.take.end(),
+                         [](const Booking &a, const Booking &b) { return a.fadnr < b.fadnr; });
+        for (const Booking &b : p.take)
+            writebuchung(b.fadnr, b.objnr, b.betrag);
     }
     return true;
 }

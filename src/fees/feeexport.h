@@ -25,6 +25,33 @@ class xcal;
 class xlogfile;
 class xregistry;
 
+// The run's cursor row by row as its statement steps (in the order of the rows that
+// readcursorrows gives), without a table of every row held first; a column is looked up
+// once by its name.
+class feecursorrows
+{
+public:
+    // False when there is no open session, no cursor of that name, or its query fails.
+    bool open(const QString &cursorname);
+    // The next row; false at the end or when reading stopped on an error (then failed()).
+    bool next();
+    // Reading ended before the cursor's last row.
+    bool failed() const { return m_failed; }
+    // The columns' names, lower case, in the cursor's order.
+    const QStringList &names() const { return m_names; }
+    // The place of a column (name in lower case); -1 when the cursor has none of that name.
+    int column(const QString &name) const { return m_index.value(name, -1); }
+    // The current row's value of a column; null for -1.
+    Value value(int column) const { return column < 0 ? Value() : m_st->value(column); }
+
+private:
+    std::unique_ptr<Statement> m_st;
+    QStringList m_names;
+    QHash<QString, int> m_index;
+    qint64 m_expected = 0, m_read = 0;
+    bool m_failed = false;
+};
+
 // The payers of a voucher. The values are the payers' amount columns in the exporter's amount
 // table (a payer's mark is the column after); exporter formats number the payers so.
 enum class Payer { Bz = 1, Ja = 3, Abz = 8, Wbz = 10 };

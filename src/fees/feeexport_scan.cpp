@@ -28,6 +28,46 @@ bool bobeitragsexport::readcursorrows(QueryResult &rows) const
            cursor::read(s->connection(), cursorname(), rows);
 }
 
+bool feecursorrows::open(const QString &cursorname)
+{
+    m_st.reset();
+    m_names.clear();
+    m_index.clear();
+    m_read = 0;
+    m_failed = false;
+    Session *s = currentSession();
+    if (!s || !s->isOpen() || !cursor::exists(s->connection(), cursorname))
+        return false;
+    // The rows the cursor has now: a statement that stops before them failed.
+    m_expected = cursor::count(s->connection(), cursorname);
+    m_st = s->connection().prepare(QStringLiteral("SELECT * FROM ") + cursor::qualified(cursorname) +
+                                   QStringLiteral(" ORDER BY rowid"));
+    if (m_expected < 0 || !m_st->isValid() || !m_st->exec()) {
+        m_st.reset();
+        return false;
+    }
+    for (int c = 0; c < m_st->columnCount(); ++c) {
+        const QString name = m_st->column(c).name.toLower();
+        m_names << name;
+        if (!m_index.contains(name))
+            m_index.insert(name, c); // the first of a repeated name, as a row is read by name
+    }
+    return true;
+}
+
+bool feecursorrows::next()
+{
+    if (!m_st)
+        return false;
+    if (m_st->next()) {
+        ++m_read;
+        return true;
+    }
+    m_failed = m_read < m_expected;
+    m_st.reset();
+    return false;
+}
+
 const Value &bobeitragsexport::cell(int row, int col) const
 {
     static const Value none;
@@ -276,16 +316,16 @@ bool bobeitragsexport::writebuchungen()
     lbelegnrfailed = false;
     if (lcreatebelegnr && !preparebelegnr())
         return false;
-    QueryResult rows;
-    if (!readcursorrows(rows))
+    // The rows as the cursor steps: a run of thousands of children never holds them all.
+    feecursorrows rows;
+    if (!rows.open(cursorname()))
         return false;
     Session *s = currentSession();
-    QStringList names;
-    for (int c = 0; c < rows.columns.size(); ++c)
-        names << rows.columns.at(c).name.toLower();
+    const QStringList &names = rows.names();
+    const int cbelegnr = rows.column(QStringLiteral("belegnr"));
     qint64 current = 0;
-    for (int i = 0; i < rows.size(); ++i) {
-        const qint64 belegnr = rows.value(i, QStringLiteral("belegnr")).toInt();
+    while (rows.next()) {
+        const qint64 belegnr = rows.value(cbelegnr).toInt();
         if (belegnr != current) {
             if (current > 0) {
                 finishbeleg();
@@ -301,22 +341,24 @@ bool bobeitragsexport::writebuchungen()
                                      {Value(nbelegnr), Value(belegnr)});
         }
         // The row replaces the one before; while it holds nothing else, in place.
-        const QList<Value> &row = rows.rows.at(i);
         if (odsbp.size() != names.size()) {
             odsbp.clear();
             odsbp.reserve(names.size());
         }
         for (int c = 0; c < names.size(); ++c)
-            odsbp[names.at(c)] = row.at(c);
+            odsbp[names.at(c)] = rows.value(c);
         if (odsbp.size() != names.size()) {
             odsbp.clear();
             for (int c = 0; c < names.size(); ++c)
-                odsbp.insert(names.at(c), row.at(c));
+                odsbp.insert(names.at(c), rows.value(c));
         }
         if (lcreatebelegnr && !lbelegnrfailed)
             odsbp.insert(QStringLiteral("extbelegnr"), Value(nbelegnr));
         addtobeleg();
     }
+    // A cursor that could not be read to its end is not a complete export.
+    if (rows.failed())
+        return false;
     if (current > 0) {
         finishbeleg();
         writebeleg();
@@ -348,8 +390,9 @@ QString bobeitragsexport::transformstandardbuinfo(const QString &pattern, qint64
                                                   const QString &kindname, const QString &betbez)
 {
     QString t = pattern;
+    // A text without any "[" left holds no placeholder: most patterns name one or two.
     const auto rep = [&t](const char *key, const auto &value) {
-        if (t.contains(QLatin1String(key)))
+        if (t.contains(u'[') && t.contains(QLatin1String(key)))
             t.replace(QLatin1String(key), value());
     };
     const QDate d = dbuchungsdatum;

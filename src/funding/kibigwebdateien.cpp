@@ -38,22 +38,27 @@ bool kibigwebdateien::initxmlfile(const QString &einrnummer, const QStringList &
         return false;
     }
     m_file = std::move(file);
+    m_out = std::make_unique<kibigxmlout>(m_file.get());
     m_facilities = facilities;
-    write(xml.head(ckibiguserkey));
+    xml.head(*m_out, ckibiguserkey);
     return true;
 }
 
 void kibigwebdateien::write(const QByteArray &bytes)
 {
-    if (m_file)
-        m_file->write(bytes);
+    if (!m_file)
+        return;
+    m_out->flush();
+    m_file->write(bytes);
 }
 
 bool kibigwebdateien::finalizexmlfile()
 {
     if (!m_file)
         return false;
-    write(xml.foot());
+    xml.foot(*m_out);
+    m_out->flush();
+    m_out.reset();
     // Never over a file that appeared meanwhile.
     const bool ok = m_file->commit(false);
     const QString path = m_file->fileName();
@@ -77,7 +82,8 @@ bool kibigwebdateien::writexmldata(const kibigeinrichtung &e)
     nexportfilecount = 0;
     if (!initxmlfile(e.einrnummer, {e.einrnummer}))
         return false;
-    write(xml.einrichtung(e));
+    // Written as determined, straight into the file.
+    xml.einrichtung(*m_out, e);
     return finalizexmlfile();
 }
 

@@ -50,6 +50,8 @@ public:
 private:
     // The file being written; its facilities name it in a failure.
     std::unique_ptr<SafeFile> m_file;
+    // The lines on their way into m_file.
+    std::unique_ptr<kibigxmlout> m_out;
     QStringList m_facilities;
     bool initxmlfile(const QString &einrnummer, const QStringList &facilities);
     void write(const QByteArray &bytes);

@@ -1,6 +1,6 @@
 #include "funding/kibigwebxml.h"
 
-#include "io/xmlfile.h"
+#include "io/safefile.h"
 #include "util/escape.h"
 
 #include <cmath>
@@ -11,46 +11,6 @@
 namespace kita {
 
 namespace {
-
-const QString kEol = QStringLiteral("\r\n");
-
-// A part of the file, written through the XML file writer into its buffer: a batch
-// run measures whole facility sections before it decides which file takes them.
-struct Part
-{
-    xfilexml x;
-    explicit Part(int depth)
-    {
-        x.lutf8format = true;
-        x.lumlautrefs = true;
-        x.luppertags = false;
-        x.lbuffer = true;
-        x.lwritetofile = false;
-        x.cbufferconn = kEol;
-        x.nnodedepth = depth;
-    }
-    QByteArray bytes() const
-    {
-        const QString &text = x.getbuffer();
-        return text.isEmpty() ? QByteArray() : (text + kEol).toUtf8();
-    }
-};
-
-// An element with a value; an empty value leaves the element out.
-void element(xfilexml &out, const QString &name, const QString &value)
-{
-    out.addelement(name, value.trimmed());
-}
-
-void nilelement(xfilexml &out, const QString &name)
-{
-    out.writeelement(name, QString(), true, QStringLiteral("xsi:nil=\"true\""));
-}
-
-QString mm(int m)
-{
-    return QStringLiteral("%1").arg(m, 2, 10, QChar(u'0'));
-}
 
 QString buchungszeit(int t)
 {
@@ -148,55 +108,292 @@ QString kibigwebxml::stunden(double hours)
     return s;
 }
 
+// --- the writer ---
+
+void kibigxmlout::line(QLatin1StringView text)
+{
+    m_buf.append(text.data(), text.size());
+    eol();
+}
+
+void kibigxmlout::name(QLatin1StringView n, int month)
+{
+    m_buf.append(n.data(), n.size());
+    if (month > 0) {
+        m_buf.append(char('0' + month / 10));
+        m_buf.append(char('0' + month % 10));
+    }
+}
+
+void kibigxmlout::begin(QLatin1StringView n)
+{
+    indent();
+    m_buf.append('<');
+    name(n, 0);
+    m_buf.append('>');
+    eol();
+    ++depth;
+}
+
+void kibigxmlout::begin(QLatin1StringView n, QLatin1StringView attribute, const QString &value)
+{
+    indent();
+    m_buf.append('<');
+    name(n, 0);
+    m_buf.append(' ');
+    name(attribute, 0);
+    m_buf.append("=\"", 2);
+    m_buf.append(value.toUtf8());
+    m_buf.append("\">", 2);
+    eol();
+    ++depth;
+}
+
+void kibigxmlout::end(QLatin1StringView n)
+{
+    depth = std::max(0, depth - 1);
+    indent();
+    m_buf.append("</", 2);
+    name(n, 0);
+    m_buf.append('>');
+    eol();
+}
+
+void kibigxmlout::element(QLatin1StringView n, const QString &value, int month)
+{
+    const qsizetype start = m_buf.size();
+    indent();
+    m_buf.append('<');
+    name(n, month);
+    m_buf.append('>');
+    if (!escaped(value)) {
+        m_buf.truncate(start);
+        return;
+    }
+    m_buf.append("</", 2);
+    name(n, month);
+    m_buf.append('>');
+    eol();
+}
+
+void kibigxmlout::plain(QLatin1StringView n, QLatin1StringView value, int month)
+{
+    indent();
+    m_buf.append('<');
+    name(n, month);
+    m_buf.append('>');
+    m_buf.append(value.data(), value.size());
+    m_buf.append("</", 2);
+    name(n, month);
+    m_buf.append('>');
+    eol();
+}
+
+void kibigxmlout::nil(QLatin1StringView n, int month)
+{
+    indent();
+    m_buf.append('<');
+    name(n, month);
+    m_buf.append(" xsi:nil=\"true\"></", 18);
+    name(n, month);
+    m_buf.append('>');
+    eol();
+}
+
+bool kibigxmlout::escaped(const QString &value)
+{
+    // Trimmed as the element's text (every kind of white space), then each character
+    // once: dropped, as an entity or reference, or in UTF-8.
+    const QStringView v = QStringView(value).trimmed();
+    const qsizetype start = m_buf.size();
+    const auto utf8 = [this](char32_t c) {
+        if (c < 0x80) {
+            m_buf.append(char(c));
+        } else if (c < 0x800) {
+            m_buf.append(char(0xC0 | (c >> 6)));
+            m_buf.append(char(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            m_buf.append(char(0xE0 | (c >> 12)));
+            m_buf.append(char(0x80 | ((c >> 6) & 0x3F)));
+            m_buf.append(char(0x80 | (c & 0x3F)));
+        } else {
+            m_buf.append(char(0xF0 | (c >> 18)));
+            m_buf.append(char(0x80 | ((c >> 12) & 0x3F)));
+            m_buf.append(char(0x80 | ((c >> 6) & 0x3F)));
+            m_buf.append(char(0x80 | (c & 0x3F)));
+        }
+    };
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        const QChar c = v.at(i);
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < v.size() && v.at(i + 1).isLowSurrogate()) {
+            utf8(QChar::surrogateToUcs4(c, v.at(i + 1)));
+            ++i;
+            continue;
+        }
+        switch (u) {
+        case u'&':
+            m_buf.append("&amp;", 5);
+            continue;
+        case u'"':
+            m_buf.append("&quot;", 6);
+            continue;
+        case u'\'':
+            m_buf.append("&apos;", 6);
+            continue;
+        case u'<':
+            m_buf.append("&lt;", 4);
+            continue;
+        case u'>':
+            m_buf.append("&gt;", 4);
+            continue;
+        case u'ä':
+            m_buf.append("&#228;", 6);
+            continue;
+        case u'Ä':
+            m_buf.append("&#196;", 6);
+            continue;
+        case u'ö':
+            m_buf.append("&#246;", 6);
+            continue;
+        case u'Ö':
+            m_buf.append("&#214;", 6);
+            continue;
+        case u'ü':
+            m_buf.append("&#252;", 6);
+            continue;
+        case u'Ü':
+            m_buf.append("&#220;", 6);
+            continue;
+        case u'ß':
+            m_buf.append("&#223;", 6);
+            continue;
+        case 0x0B:
+            m_buf.append('\n');
+            continue; // Word's line break within a paragraph
+        default:
+            break;
+        }
+        if ((u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || c.isSurrogate() || u == 0xFFFE ||
+            u == 0xFFFF)
+            continue;
+        utf8(u);
+    }
+    return m_buf.size() > start;
+}
+
+bool kibigxmlout::flush()
+{
+    if (!m_file)
+        return true;
+    const bool ok = m_buf.isEmpty() || m_file->write(m_buf);
+    m_buf.clear();
+    return ok;
+}
+
+// --- the parts ---
+
+namespace {
+
+QByteArray bytesOf(const std::function<void(kibigxmlout &)> &part)
+{
+    kibigxmlout out;
+    part(out);
+    return out.take();
+}
+
+} // namespace
+
 QByteArray kibigwebxml::head(const QString &userkey) const
 {
-    Part out(0);
-    out.x.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
-    out.x.beginnode(QStringLiteral("KiBiG_Monatsdaten"), QStringLiteral("xmlns:xsi"),
-                    QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"));
-    element(out.x, QStringLiteral("Userkey"), userkey);
-    element(out.x, QStringLiteral("KGJ"), QString::number(opt.jahr));
-    out.x.beginnode(QStringLiteral("Einrichtungen"));
-    return out.bytes();
+    return bytesOf([&](kibigxmlout &out) { head(out, userkey); });
 }
 
 QByteArray kibigwebxml::foot() const
 {
-    Part out(2);
-    out.x.endnode(QStringLiteral("Einrichtungen"));
-    out.x.endnode(QStringLiteral("KiBiG_Monatsdaten"));
-    return out.bytes();
+    return bytesOf([&](kibigxmlout &out) { foot(out); });
 }
 
 QByteArray kibigwebxml::einrichtunghead(const QString &einrnummer) const
 {
-    QString nr = einrnummer;
-    nr.remove(u' ');
-    Part out(2);
-    out.x.beginnode(QStringLiteral("Einrichtung"), QStringLiteral("AZ"), escape(nr));
-    return out.bytes();
+    return bytesOf([&](kibigxmlout &out) { einrichtunghead(out, einrnummer); });
 }
 
 QByteArray kibigwebxml::einrichtungfoot() const
 {
-    Part out(3);
-    out.x.endnode(QStringLiteral("Einrichtung"));
-    return out.bytes();
+    return bytesOf([&](kibigxmlout &out) { einrichtungfoot(out); });
 }
 
 QByteArray kibigwebxml::einrichtung(const kibigeinrichtung &e) const
 {
-    QByteArray out = einrichtunghead(e.einrnummer);
+    return bytesOf([&](kibigxmlout &out) { einrichtung(out, e); });
+}
+
+QByteArray kibigwebxml::personal(const kibigeinrichtung &e) const
+{
+    return bytesOf([&](kibigxmlout &out) { personal(out, e); });
+}
+
+QByteArray kibigwebxml::bonuspersonal(const kibigeinrichtung &e) const
+{
+    return bytesOf([&](kibigxmlout &out) { bonuspersonal(out, e); });
+}
+
+QByteArray kibigwebxml::kinder(const kibigeinrichtung &e) const
+{
+    return bytesOf([&](kibigxmlout &out) { kinder(out, e); });
+}
+
+QByteArray kibigwebxml::schliesszeiten(const std::vector<kibigschliesszeit> &list) const
+{
+    return bytesOf([&](kibigxmlout &out) { schliesszeiten(out, list); });
+}
+
+void kibigwebxml::head(kibigxmlout &out, const QString &userkey) const
+{
+    out.depth = 0;
+    out.line(QLatin1StringView("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    out.line(
+        QLatin1StringView("<KiBiG_Monatsdaten xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"));
+    out.depth = 1;
+    out.element(QLatin1StringView("Userkey"), userkey);
+    out.element(QLatin1StringView("KGJ"), QString::number(opt.jahr));
+    out.begin(QLatin1StringView("Einrichtungen"));
+}
+
+void kibigwebxml::foot(kibigxmlout &out) const
+{
+    out.depth = 2;
+    out.end(QLatin1StringView("Einrichtungen"));
+    out.end(QLatin1StringView("KiBiG_Monatsdaten"));
+}
+
+void kibigwebxml::einrichtunghead(kibigxmlout &out, const QString &einrnummer) const
+{
+    QString nr = einrnummer;
+    nr.remove(u' ');
+    out.depth = 2;
+    out.begin(QLatin1StringView("Einrichtung"), QLatin1StringView("AZ"), escape(nr).trimmed());
+}
+
+void kibigwebxml::einrichtungfoot(kibigxmlout &out) const
+{
+    out.depth = 3;
+    out.end(QLatin1StringView("Einrichtung"));
+}
+
+void kibigwebxml::einrichtung(kibigxmlout &out, const kibigeinrichtung &e) const
+{
+    einrichtunghead(out, e.einrnummer);
     if (!opt.nurkinder) {
-        out += personal(e);
+        personal(out, e);
         if (opt.jahr >= 2023)
-            out += bonuspersonal(e);
+            bonuspersonal(out, e);
     }
-    out += kinder(e);
+    kinder(out, e);
     if (opt.schliesszeiten)
-        out += schliesszeiten(e.schliesszeiten);
-    out += einrichtungfoot();
-    return out;
+        schliesszeiten(out, e.schliesszeiten);
+    einrichtungfoot(out);
 }
 
 QString kibigwebxml::getqualifikationsnr(const QString &letter, int month) const
@@ -257,24 +454,24 @@ QString kibigwebxml::persname(qint64 mabid, const QString &pid, const QString &a
     return s.isEmpty() ? reduced(anzeigename) : s;
 }
 
-void kibigwebxml::writexmlpershead(xfilexml &out, const QString &id, const QString &name) const
+void kibigwebxml::writexmlpershead(kibigxmlout &out, const QString &id, const QString &name) const
 {
-    element(out, QStringLiteral("FreieId"), id);
-    element(out, QStringLiteral("Freitext"),
-            opt.keinepersonalnamen ? QStringLiteral("MitarbeiterIn ") + id : name);
+    out.element(QLatin1StringView("FreieId"), id);
+    out.element(QLatin1StringView("Freitext"),
+                opt.keinepersonalnamen ? QStringLiteral("MitarbeiterIn ") + id : name);
 }
 
-void kibigwebxml::writexmlpersstd(xfilexml &out, int m, double hours, const QString &letter) const
+void kibigwebxml::writexmlpersstd(kibigxmlout &out, int m, double hours, QChar letter) const
 {
-    const QString q = getqualifikationsnr(letter, m);
+    const QString q = getqualifikationsnr(letter.isNull() ? QString() : QString(letter), m);
     const bool inperiod = m >= opt.begmon && m <= opt.endmon;
     if (!validhours(hours) || q == u"null" || !inperiod) {
-        element(out, QStringLiteral("Qualifikation") + mm(m), QStringLiteral("null"));
-        element(out, QStringLiteral("Wochenstunden") + mm(m), QStringLiteral("0"));
+        out.plain(QLatin1StringView("Qualifikation"), QLatin1StringView("null"), m);
+        out.plain(QLatin1StringView("Wochenstunden"), QLatin1StringView("0"), m);
         return;
     }
-    element(out, QStringLiteral("Qualifikation") + mm(m), q);
-    element(out, QStringLiteral("Wochenstunden") + mm(m), stunden(hours));
+    out.element(QLatin1StringView("Qualifikation"), q, m);
+    out.element(QLatin1StringView("Wochenstunden"), stunden(hours), m);
 }
 
 std::vector<kibigwebxml::Persline> kibigwebxml::getpmlines(const kibigperson &p) const
@@ -312,48 +509,42 @@ std::vector<kibigwebxml::Persline> kibigwebxml::getpmlines(const kibigperson &p)
     return lines;
 }
 
-QByteArray kibigwebxml::personal(const kibigeinrichtung &e) const
+void kibigwebxml::personal(kibigxmlout &out, const kibigeinrichtung &e) const
 {
-    Part part(3);
-    xfilexml &out = part.x;
+    out.depth = 3;
     for (const kibigperson &p : e.personal) {
         const QString id = persid(p.mabid, p.persid, p.name, p.vorname);
         const QString name = persname(p.mabid, p.persid, p.anzeigename, p.name, p.vorname);
         for (const Persline &l : getpmlines(p)) {
-            out.beginnode(QStringLiteral("MonatsdatenPersonal"));
+            out.begin(QLatin1StringView("MonatsdatenPersonal"));
             writexmlpershead(out, opt.addqualitopersid ? id + l.quali : id, name);
             for (int m = 1; m <= 12; ++m)
-                writexmlpersstd(out, m, l.std[size_t(m - 1)],
-                                l.letter[size_t(m - 1)].isNull() ? QString()
-                                                                 : QString(l.letter[size_t(m - 1)]));
-            out.endnode(QStringLiteral("MonatsdatenPersonal"));
+                writexmlpersstd(out, m, l.std[size_t(m - 1)], l.letter[size_t(m - 1)]);
+            out.end(QLatin1StringView("MonatsdatenPersonal"));
         }
     }
-    return part.bytes();
 }
 
-QByteArray kibigwebxml::bonuspersonal(const kibigeinrichtung &e) const
+void kibigwebxml::bonuspersonal(kibigxmlout &out, const kibigeinrichtung &e) const
 {
-    Part part(3);
-    xfilexml &out = part.x;
+    out.depth = 3;
     for (const kibigbonus &b : e.bonus) {
         if (b.jahr <= 0)
             continue;
         // A bonus employment of a specialist is written as class R.
         const QString klasse = b.klasse == u"F" ? QStringLiteral("R") : b.klasse;
         const QString id = persid(b.mabid, b.persid, b.name, b.vorname);
-        out.beginnode(QStringLiteral("MonatsdatenPersonal"));
+        out.begin(QLatin1StringView("MonatsdatenPersonal"));
         writexmlpershead(out, opt.addqualitopersid ? id + klasse : id,
                          persname(b.mabid, b.persid, b.anzeigename, b.name, b.vorname));
         for (int m = 1; m <= 12; ++m) {
             double h = b.std[size_t(m - 1)];
             if (klasse == u"J" && h > 0)
                 h = 5.0;
-            writexmlpersstd(out, m, h, klasse);
+            writexmlpersstd(out, m, h, klasse.isEmpty() ? QChar() : klasse.at(0));
         }
-        out.endnode(QStringLiteral("MonatsdatenPersonal"));
+        out.end(QLatin1StringView("MonatsdatenPersonal"));
     }
-    return part.bytes();
 }
 
 bool kibigwebxml::isbuchunginexportzeitraum(const kibigkindsatz &k) const
@@ -401,81 +592,82 @@ QString kibigwebxml::kindname(const kibigkindsatz &k) const
     return s.isEmpty() ? full : s;
 }
 
-QByteArray kibigwebxml::kinder(const kibigeinrichtung &e) const
+void kibigwebxml::kinder(kibigxmlout &out, const kibigeinrichtung &e) const
 {
-    Part part(3);
-    xfilexml &out = part.x;
+    out.depth = 3;
     const auto kommune = [&e](int g) { return e.gemkz ? e.gemkz(g) : QString(); };
+    const QLatin1StringView null("null"), zero("0"), one("1");
     for (const kibigkindsatz &k : e.kinder) {
         if (!isbuchunginexportzeitraum(k))
             continue;
-        out.beginnode(QStringLiteral("MonatsdatenKind"));
+        out.begin(QLatin1StringView("MonatsdatenKind"));
         const QString id = kindid(k);
-        element(out, QStringLiteral("FreieId"), id);
-        element(out, QStringLiteral("Bezeichnung"),
-                opt.keinekindnamen ? QStringLiteral("Kind ") + id : kindname(k));
-        element(out, QStringLiteral("Zuordnungsmerkmal"), QStringLiteral("B"));
+        out.element(QLatin1StringView("FreieId"), id);
+        out.element(QLatin1StringView("Bezeichnung"),
+                    opt.keinekindnamen ? QStringLiteral("Kind ") + id : kindname(k));
+        out.plain(QLatin1StringView("Zuordnungsmerkmal"), QLatin1StringView("B"));
         for (int m = 1; m <= 12; ++m) {
-            const QString w = k.gew.mid(2 * m - 2, 2);
-            const int t = k.zeit.mid(2 * m - 2, 2).toInt();
-            const int g = k.gem.mid(2 * m - 2, 2).toInt();
+            const QStringView w = QStringView(k.gew).mid(2 * m - 2, 2);
+            const int t = QStringView(k.zeit).mid(2 * m - 2, 2).toInt();
+            const int g = QStringView(k.gem).mid(2 * m - 2, 2).toInt();
             const QChar f = m - 1 < k.foerd.size() ? k.foerd.at(m - 1) : QChar(u' ');
             const QChar r = m - 1 < k.vorschule.size() ? k.vorschule.at(m - 1) : QChar(u'0');
-            QChar b = f == u'J' ? u'2' : f == u'N' ? u'1' : u'0';
-            if (w == u"--" || w.size() < 2 || t == 0 || (b == u'2' && g == 0) || m < opt.begmon ||
+            char b = f == u'J' ? '2' : f == u'N' ? '1' : '0';
+            if (w == u"--" || w.size() < 2 || t == 0 || (b == '2' && g == 0) || m < opt.begmon ||
                 m > opt.endmon)
-                b = u'0';
-            element(out, QStringLiteral("Belegung") + mm(m), QString(b));
-            if (b == u'0') {
-                element(out, QStringLiteral("Foerderstatus") + mm(m), QStringLiteral("null"));
-                element(out, QStringLiteral("Buchungszeit") + mm(m), QStringLiteral("null"));
-                nilelement(out, QStringLiteral("Foerderkommune") + mm(m));
-                element(out, QStringLiteral("Beitragsfreiheit") + mm(m), QStringLiteral("0"));
+                b = '0';
+            out.plain(QLatin1StringView("Belegung"), QLatin1StringView(&b, 1), m);
+            if (b == '0') {
+                out.plain(QLatin1StringView("Foerderstatus"), null, m);
+                out.plain(QLatin1StringView("Buchungszeit"), null, m);
+                out.nil(QLatin1StringView("Foerderkommune"), m);
+                out.plain(QLatin1StringView("Beitragsfreiheit"), zero, m);
             } else {
-                element(out, QStringLiteral("Foerderstatus") + mm(m), u'X' + w);
-                element(out, QStringLiteral("Buchungszeit") + mm(m), buchungszeit(t));
-                if (b == u'2')
-                    element(out, QStringLiteral("Foerderkommune") + mm(m), kommune(g));
+                out.element(QLatin1StringView("Foerderstatus"), u'X' + w.toString(), m);
+                out.element(QLatin1StringView("Buchungszeit"), buchungszeit(t), m);
+                if (b == '2')
+                    out.element(QLatin1StringView("Foerderkommune"), kommune(g), m);
                 else
-                    nilelement(out, QStringLiteral("Foerderkommune") + mm(m));
-                element(out, QStringLiteral("Beitragsfreiheit") + mm(m),
-                        r == u'1' ? QStringLiteral("1") : QStringLiteral("0"));
+                    out.nil(QLatin1StringView("Foerderkommune"), m);
+                out.plain(QLatin1StringView("Beitragsfreiheit"), r == u'1' ? one : zero, m);
             }
             const QString letter = ersatzletter(opt.jahr, m);
             if (!letter.isEmpty())
-                element(out, QStringLiteral("Beitragsersatz") + mm(m),
-                        b != u'0' && k.ebe2020.contains(letter) ? QStringLiteral("1") : QStringLiteral("0"));
+                out.plain(QLatin1StringView("Beitragsersatz"),
+                          b != '0' && k.ebe2020.contains(letter) ? one : zero, m);
         }
-        const auto slot = [&](const QString &label, int days, int pos) {
+        const auto slot = [&](QLatin1StringView tage, QLatin1StringView status, QLatin1StringView zeit,
+                              QLatin1StringView kommunetag, int days, int pos) {
             const int d = std::min(days, 75);
-            const QString w = k.gew.mid(pos - 1, 2);
-            const int t = k.zeit.mid(pos - 1, 2).toInt();
-            const int g = k.gem.mid(pos - 1, 2).toInt();
-            const QString n = label + QStringLiteral("buchung");
+            const QStringView w = QStringView(k.gew).mid(pos - 1, 2);
+            const int t = QStringView(k.zeit).mid(pos - 1, 2).toInt();
+            const int g = QStringView(k.gem).mid(pos - 1, 2).toInt();
             if (w.size() == 2 && w != u"--" && t > 0 && g > 0 && d > 0) {
-                element(out, n + QStringLiteral("Tage"), QString::number(d));
-                element(out, n + QStringLiteral("Foerderstatus"), u'X' + w);
-                element(out, n + QStringLiteral("Buchungszeit"), buchungszeit(t));
-                element(out, n + QStringLiteral("Foerderkommune"), kommune(g));
+                out.element(tage, QString::number(d));
+                out.element(status, u'X' + w.toString());
+                out.element(zeit, buchungszeit(t));
+                out.element(kommunetag, kommune(g));
             } else {
-                element(out, n + QStringLiteral("Tage"), QStringLiteral("0"));
-                element(out, n + QStringLiteral("Foerderstatus"), QStringLiteral("null"));
-                element(out, n + QStringLiteral("Buchungszeit"), QStringLiteral("null"));
-                nilelement(out, n + QStringLiteral("Foerderkommune"));
+                out.plain(tage, zero);
+                out.plain(status, null);
+                out.plain(zeit, null);
+                out.nil(kommunetag);
             }
         };
-        slot(QStringLiteral("Ferien"), k.ferientage, 25);
-        slot(QStringLiteral("Kurzzeit"), k.kurzztage, 27);
-        element(out, QStringLiteral("VorkursBesucht"), QString::number(std::clamp(k.vorkurs, 0, 3)));
-        out.endnode(QStringLiteral("MonatsdatenKind"));
+        slot(QLatin1StringView("FerienbuchungTage"), QLatin1StringView("FerienbuchungFoerderstatus"),
+             QLatin1StringView("FerienbuchungBuchungszeit"), QLatin1StringView("FerienbuchungFoerderkommune"),
+             k.ferientage, 25);
+        slot(QLatin1StringView("KurzzeitbuchungTage"), QLatin1StringView("KurzzeitbuchungFoerderstatus"),
+             QLatin1StringView("KurzzeitbuchungBuchungszeit"),
+             QLatin1StringView("KurzzeitbuchungFoerderkommune"), k.kurzztage, 27);
+        out.element(QLatin1StringView("VorkursBesucht"), QString::number(std::clamp(k.vorkurs, 0, 3)));
+        out.end(QLatin1StringView("MonatsdatenKind"));
     }
-    return part.bytes();
 }
 
-QByteArray kibigwebxml::schliesszeiten(const std::vector<kibigschliesszeit> &list) const
+void kibigwebxml::schliesszeiten(kibigxmlout &out, const std::vector<kibigschliesszeit> &list) const
 {
-    Part part(3);
-    xfilexml &out = part.x;
+    out.depth = 3;
     const QDate last(opt.jahr, 12, 31);
     QDate bound(opt.jahr, 1, 1);
     for (const kibigschliesszeit &z : list) {
@@ -487,15 +679,14 @@ QByteArray kibigwebxml::schliesszeiten(const std::vector<kibigschliesszeit> &lis
         bis = std::min(bis, last);
         if (bis < von)
             continue;
-        out.beginnode(QStringLiteral("SchliesszeitenEinrichtung"));
-        element(out, QStringLiteral("Von"), von.toString(QStringLiteral("yyyy-MM-dd")));
-        element(out, QStringLiteral("Bis"), bis.toString(QStringLiteral("yyyy-MM-dd")));
+        out.begin(QLatin1StringView("SchliesszeitenEinrichtung"));
+        out.element(QLatin1StringView("Von"), von.toString(QStringLiteral("yyyy-MM-dd")));
+        out.element(QLatin1StringView("Bis"), bis.toString(QStringLiteral("yyyy-MM-dd")));
         const QString bez = reduced(z.betreff);
-        element(out, QStringLiteral("Bezeichnung"), bez.isEmpty() ? QStringLiteral("Schliesszeit") : bez);
-        out.endnode(QStringLiteral("SchliesszeitenEinrichtung"));
+        out.element(QLatin1StringView("Bezeichnung"), bez.isEmpty() ? QStringLiteral("Schliesszeit") : bez);
+        out.end(QLatin1StringView("SchliesszeitenEinrichtung"));
         bound = bis.addDays(1);
     }
-    return part.bytes();
 }
 
 } // namespace kita
