@@ -35,7 +35,8 @@ struct KillCase
     std::vector<std::pair<const char *, const char *>> settings; // fee export section entries
     std::vector<std::pair<const char *, const char *>> options;  // program options switched on
     std::vector<std::pair<const char *, const char *>> client;   // client record columns
-    bool cash = false; // the cash systems know every payer by debtor and object number
+    bool cash = false;     // the cash systems know every payer by debtor and object number
+    bool accounts = false; // the fee types book on numbered accounts (DATEV refuses others)
 };
 
 inline const std::vector<KillCase> &killCases()
@@ -44,7 +45,9 @@ inline const std::vector<KillCase> &killCases()
         {"DATEV",
          {{"SeperateExternBuchungen", "1"}, {"ExportDateiMandate", "1"}, {"JABeitraegeAusgeben", "1"}},
          {},
-         {{"extmanpar", "4711;KST9;1001;1360/LS9;3;"}}},
+         {{"extmanpar", "4711;8300;1001;1360/LS9;3;"}},
+         false,
+         true},
         {"SAGE",
          {{"Sammelkonto", "1400"}, {"Kostentraeger", "KT1"}, {"ExtBZFadJeAdress", "1"}},
          {{"lsepazv", "1"}},
@@ -164,6 +167,12 @@ protected:
             setting(key, Value(QString::fromUtf8(value)));
         for (const auto &[column, value] : c.client)
             clientField(column, Value(QString::fromUtf8(value)));
+        if (c.accounts)
+            for (const auto &[nr, account] :
+                 {std::pair{BillingFixture::kBase, "8400"}, std::pair{BillingFixture::kMeals, "8410"},
+                  std::pair{BillingFixture::kOuting, "8420"}, std::pair{BillingFixture::kRefund, "8490"}})
+                update("beitrart", QStringLiteral("SET kostenst = ? WHERE bartnr = ?"),
+                       {Value(QString::fromLatin1(account)), Value(nr)});
         if (c.cash) {
             update("bbeleg", QStringLiteral("SET bzobjnr = kindnr"));
             update("bbeleg",

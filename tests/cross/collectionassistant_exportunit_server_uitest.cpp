@@ -244,7 +244,12 @@ TEST_P(AssistantExportUnit, AMonthWithNothingToBookIsBilledButWritesNoEmptyBatch
     setting("SeperateExternBuchungen", Value(QStringLiteral("1")));
     setting("ExportDateiMandate", Value(QStringLiteral("1")));
     setting("JABeitraegeAusgeben", Value(QStringLiteral("1")));
-    clientField("extmanpar", Value(QStringLiteral("4711;KST9;1001;1360/LS9;3;")));
+    clientField("extmanpar", Value(QStringLiteral("4711;8300;1001;1360/LS9;3;")));
+    for (const auto &[nr, account] :
+         {std::pair{BillingFixture::kBase, "8400"}, std::pair{BillingFixture::kMeals, "8410"},
+          std::pair{BillingFixture::kOuting, "8420"}, std::pair{BillingFixture::kRefund, "8490"}})
+        update("beitrart", QStringLiteral("SET kostenst = ? WHERE bartnr = ?"),
+               {Value(QString::fromLatin1(account)), Value(nr)});
     toExportPage("DATEV");
     if (HasFatalFailure())
         return;

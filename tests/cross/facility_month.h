@@ -453,7 +453,7 @@ public:
         text.waitForFinished(30000);
         const QString list = QString::fromUtf8(text.readAllStandardOutput()).simplified();
         for (const char *want : {"Liste der fälligen Beiträge", "Abrechnungstag: 15.10.2025",
-                                 "SONNENSCHEIN LEA", "Kranz Maria", "150,00 LS"})
+                                 "SONNENSCHEIN LEA", "Kranz Maria", "150,00 € LS"})
             EXPECT_TRUE(list.contains(QString::fromUtf8(want))) << want << "\n" << list.toStdString();
         const QStringList run = rows(QStringLiteral("SELECT gesbzbetr, anzahl FROM %blauf"));
         EXPECT_EQ(run, QStringList{QStringLiteral("150.0000|1")});

@@ -212,7 +212,11 @@ TEST_P(ImportedAgreements, TheExportToDatevBooksEveryAgreementAtItsAmountWithIts
 {
     ctx.setOption(QStringLiteral("beitragsexport"), true);
     ctx.setOption(QStringLiteral("beitragsverfahren"), QStringLiteral("DATEV"));
-    clientField("extmanpar", Value(QStringLiteral("4711;KST9;1001;1360/LS9;3;")));
+    // DATEV books on numbered accounts only: its import refuses any other.
+    for (const auto &[nr, account] : {std::pair{BillingFixture::kBase, "8400"}, std::pair{kParents, "8410"}})
+        update("beitrart", QStringLiteral("SET kostenst = ? WHERE bartnr = ?"),
+               {Value(QString::fromLatin1(account)), Value(nr)});
+    clientField("extmanpar", Value(QStringLiteral("4711;8300;1001;1360/LS9;3;")));
     determine();
     EXPECT_EQ(form->cboAbrArt->currentText(), QStringLiteral("Export in Finanzverfahren"));
     EXPECT_EQ(listed(), kDue);
