@@ -3,6 +3,7 @@
 
 #include "data/boenv.h"
 #include "support/clientfixture.h"
+#include "support/focusprompter.h"
 #include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/formsregistry.h"
@@ -83,4 +84,24 @@ TEST_F(LoginForm, AWrongPasswordIsClearedAndTheLastUserIsOfferedNextTime)
         clickButton(w, QStringLiteral("cmdCancel"));
     });
     EXPECT_EQ(offered, QStringLiteral("anna"));
+}
+
+// The message of a refused login takes the focus as a real box does; the dialog stays for
+// the next try instead of ending the program.
+TEST_F(LoginForm, AWrongPasswordWhoseMessageTakesTheFocusLeavesASecondTry)
+{
+    FocusTakingPrompter boxes;
+    boxes.allowMessages(true);
+    ScopedPrompter scoped(&boxes);
+    const qint64 nr = login([&](QWidget *w) {
+        typeInto(w, QStringLiteral("txtName"), QStringLiteral("anna"));
+        typeInto(w, QStringLiteral("txtPasswort"), QStringLiteral("Falsch#1"), After::Stay);
+        clickButton(w, QStringLiteral("cmdOK"));
+        QApplication::processEvents();
+        EXPECT_TRUE(w->isVisible());
+        typeInto(w, QStringLiteral("txtPasswort"), QStringLiteral("Anna!2026x"), After::Stay);
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    EXPECT_EQ(nr, 1);
+    EXPECT_EQ(boxes.messages(), QStringList{QStringLiteral("Ihre Benutzerangaben sind nicht korrekt!")});
 }
