@@ -252,7 +252,6 @@ public:
         typeInto(in(ass, "pgKind", "txtGebDatum"), QStringLiteral("12.03.2021"));
         pick(in(ass, "pgKind", "cboGeschlecht"), QStringLiteral("w"));
         pick(in(ass, "pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
-        pick(in(ass, "pgKind", "cboStatus"), QStringLiteral("+"));
         typeInto(in(ass, "pgKind", "txtAnmDat"), QStringLiteral("01.02.2025"));
         typeInto(in(ass, "pgKind", "txtAufnDat"), QStringLiteral("01.09.2025"));
         for (int i = 0; i < 3; ++i) // steps 1a to 1c
@@ -272,8 +271,9 @@ public:
         clickButton(ass, QStringLiteral("cmdFertig"));
         QApplication::processEvents();
         EXPECT_EQ(openForm(QStringLiteral("asskinderfassen")), nullptr);
-        ASSERT_EQ(rows(QStringLiteral("SELECT name, vorname, aufndat FROM %kind")),
-                  QStringList{"Sonnenschein|Lea|2025-09-01"});
+        // Admitted by her admission date: no status is picked by hand.
+        ASSERT_EQ(rows(QStringLiteral("SELECT name, vorname, aufndat, status FROM %kind")),
+                  QStringList{"Sonnenschein|Lea|2025-09-01|+"});
         kindnr = rows(QStringLiteral("SELECT kindnr FROM %kind")).value(0).toLongLong();
         mother = rows(QStringLiteral("SELECT adrnr FROM %erzber WHERE kindnr = %1").arg(kindnr))
                      .value(0)
