@@ -71,8 +71,8 @@ bool createBeitragsvorgaben()
     // The state's parents' fee subsidy (100 euros a month for an entitled child): with a
     // fee type of its kind the billing run checks that every entitled child gets it and
     // no other does; without one parents would be charged in full without a word.
-    const qint64 subsidy = addFeeType(QStringLiteral("Beitragszuschuss"), from, QStringLiteral("BZ"),
-                                      Money::fromCents(-10000));
+    const qint64 subsidy =
+        addFeeType(QStringLiteral("Beitragszuschuss"), from, QStringLiteral("BZ"), Money::fromCents(-10000));
     if (subsidy == 0)
         return false;
     xbo scheme;
