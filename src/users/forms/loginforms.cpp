@@ -253,7 +253,9 @@ public:
         b.add(textLabel(this, QStringLiteral("lblIntro"),
                         QStringLiteral("Sie haben folgende Benutzerdaten angegeben:")));
         b.field(QStringLiteral("Benutzername:"), textLabel(this, QStringLiteral("lblBenutzername"), name));
-        b.field(QStringLiteral("Passwort:"), textLabel(this, QStringLiteral("lblPasswortText"), password));
+        // The password is never shown in clear, not even to the one who typed it.
+        b.field(QStringLiteral("Passwort:"),
+                textLabel(this, QStringLiteral("lblPasswortText"), QString(password.size(), QChar(0x25CF))));
         b.add(textLabel(
             this, QStringLiteral("lblHinweis"),
             QStringLiteral("Bitte notieren Sie sich ggf. Ihre Zugangsdaten. In Zukunft können Sie das "
