@@ -160,6 +160,8 @@ void asskibigwebexport::buildgeneral(QWidget *w, QVBoxLayout *v)
                       QStringLiteral("Datenübertragung immer bis zum Ende des Kalenderjahres"), w);
     f->addRow(QString(), chkBisJahresende);
     txtUserKey = new xtextbox(QStringLiteral("txtUserKey"), w);
+    // The remembered key is replaced by typing, not added to.
+    txtUserKey->selectonentry();
     txtUserKey->maxLen(33);
     txtUserKey->setEchoMode(QLineEdit::Password);
     f->addRow(new QLabel(QStringLiteral("Importschlüssel für KiBiG.web"), w), txtUserKey);

@@ -144,6 +144,28 @@ TEST_F(KibigWebAssistant, TheExportIsWrittenIntoTheFolderTheUserTypes)
     EXPECT_FALSE(f->isVisible());
 }
 
+// The remembered key is selected when the box is entered, by click or by key: the key
+// typed replaces it instead of running past the box's length.
+TEST_F(KibigWebAssistant, TheRememberedKeyIsReplacedByTheKeyTyped)
+{
+    asskibigwebexport *f = open();
+    ASSERT_NE(f, nullptr);
+    const QString other = QString(kKibigKey).replace(0, 1, u'Z');
+    for (const bool byClick : {true, false}) {
+        f->txtUserKey->setValue(Value(kKibigKey));
+        f->chkBisJahresende->setFocus();
+        QApplication::processEvents();
+        if (byClick)
+            QTest::mouseClick(f->txtUserKey, Qt::LeftButton);
+        else
+            f->txtUserKey->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        typeKeys(f->txtUserKey, other);
+        EXPECT_EQ(f->txtUserKey->text(), other) << (byClick ? "click" : "focus");
+    }
+    EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
 TEST_F(KibigWebAssistant, AnIndividualPeriodRefusesAnEndBeforeTheBeginAndClosingAsks)
 {
     asskibigwebexport *f = open();

@@ -189,6 +189,7 @@ void xtextbox::focusOutEvent(QFocusEvent *e)
 
 void xtextbox::mousePressEvent(QMouseEvent *e)
 {
+    const bool entering = m_firstClick;
     const bool first = m_firstClick && text().isEmpty() && !hasSelectedText();
     m_firstClick = false;
     QLineEdit::mousePressEvent(e);
@@ -196,6 +197,8 @@ void xtextbox::mousePressEvent(QMouseEvent *e)
         setCursorPosition(0);
         if (m_selectOnEntry)
             selectAll();
+    } else if (entering && m_selectOnClick) {
+        selectAll();
     }
 }
 

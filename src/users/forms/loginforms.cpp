@@ -118,6 +118,8 @@ public:
         FormBuilder b(this);
         txtName = &b.text(QStringLiteral("txtName"), QStringLiteral("Name"), QString());
         txtName->maxLen(40);
+        // The offered name is replaced by typing, not added to.
+        txtName->selectonentry();
         txtPasswort = &b.field(QStringLiteral("Passwort"), passwordBox(QStringLiteral("txtPasswort"), 0));
         // Leaving the box for "OK" is the check that "OK" starts.
         txtPasswort->check([this](InputControl &) { return check(QApplication::focusWidget() == m_ok); });
