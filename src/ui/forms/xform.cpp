@@ -499,6 +499,16 @@ bool xform::validatePending()
     return !focused || !focused->validateenabled || focused->validate();
 }
 
+namespace {
+
+bool inPopup(QObject *watched)
+{
+    auto *w = qobject_cast<QWidget *>(watched);
+    return w && w->window() && w->window()->windowType() == Qt::Popup;
+}
+
+} // namespace
+
 bool xform::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
@@ -521,12 +531,18 @@ bool xform::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::KeyPress: {
+        // A key in an open list (a combo's popup) is the list's own: Escape closes the list,
+        // not the form.
+        if (inPopup(watched))
+            break;
         auto *k = static_cast<QKeyEvent *>(event);
         if (previewKey(k->key(), k->modifiers()))
             return true;
         break;
     }
     case QEvent::ShortcutOverride: {
+        if (inPopup(watched))
+            break;
         // Escape would otherwise reach a dialog's reject before the form sees it.
         auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() == Qt::Key_Escape) {
