@@ -412,14 +412,17 @@ public:
     // it into a pain file that validates and carries the run's sum.
     void collectMonth(const QString &folder)
     {
-        ASSERT_TRUE(insert(QStringLiteral("sysmba"),
-                           {{QStringLiteral("banknr"), Value(qint64(1))},
-                            {QStringLiteral("mannr"), Value(qint64(1))},
-                            {QStringLiteral("lfdnr"), Value(qint64(1))},
-                            {QStringLiteral("name"), Value(QStringLiteral("Commerzbank"))},
-                            {QStringLiteral("blz"), Value(QStringLiteral("37040044"))},
-                            {QStringLiteral("bic"), Value(QStringLiteral("COBADEFFXXX"))},
-                            {QStringLiteral("iban"), Value(QStringLiteral("DE89370400440532013000"))}}));
+        // The house bank in its form, its IBAN alone typed: bank, code and BIC come from it.
+        whenModal([](QWidget *d) {
+            typeInto(d, QStringLiteral("txtKonto"), QStringLiteral("Girokonto"));
+            typeInto(d, QStringLiteral("txtIBAN"), QStringLiteral("DE89 3704 0044 0532 0130 00"));
+            clickButton(d, QStringLiteral("cmdOK"));
+        });
+        formsRegistry().doform(QStringLiteral("sysdemHausbankExt"),
+                               {Value(QStringLiteral("~NEW~")), Value(qint64(1))});
+        ASSERT_EQ(
+            rows(QStringLiteral("SELECT banknr, mannr, trim(name), trim(bic), trim(iban) FROM %sysmba")),
+            QStringList{"1|1|Commerzbank|COBADEFFXXX|DE89370400440532013000"});
         QString result;
         // Page 3 prints the list of the due fees; its preview is caught and written to PDF.
         QList<ReportDocument> dueList;
