@@ -32,10 +32,15 @@ qint64 addFeeType(const QString &name, const QDate &from, const QString &kind = 
     if (!art.new_())
         return 0;
     art.ds.set(QStringLiteral("bez"), Value(name));
+    // A database of an older layout, still being upgraded, may lack the kind's columns.
+    const auto setIfThere = [&art](const QString &field, const Value &v) {
+        if (art.ds.has(field))
+            art.ds.set(field, v);
+    };
     if (!kind.isEmpty()) {
-        art.ds.set(QStringLiteral("barttyp"), Value(kind));
-        art.ds.set(QStringLiteral("text"), Value(name));
-        art.ds.set(QStringLiteral("bbereich"), Value(QStringLiteral("B")));
+        setIfThere(QStringLiteral("barttyp"), Value(kind));
+        setIfThere(QStringLiteral("text"), Value(name));
+        setIfThere(QStringLiteral("bbereich"), Value(QStringLiteral("B")));
     }
     if (!art.write())
         return 0;
