@@ -22,15 +22,26 @@ QDate didiYearStart(const QDate &today)
     return today >= sep ? sep : QDate(today.year() - 1, 9, 1);
 }
 
-// A fee type of the name with one rate row (all amounts 0) valid from the date;
-// its key, 0 when a save failed.
-qint64 addFeeType(const QString &name, const QDate &from)
+// A fee type of the name with one rate row valid from the date (its base amount as
+// given, the category amounts 0); its key, 0 when a save failed.
+qint64 addFeeType(const QString &name, const QDate &from, const QString &kind = QString(),
+                  const Money &base = Money())
 {
     xbo art;
     setUp(art, "beitrart", "bartnr", "ba");
     if (!art.new_())
         return 0;
     art.ds.set(QStringLiteral("bez"), Value(name));
+    // A database of an older layout, still being upgraded, may lack the kind's columns.
+    const auto setIfThere = [&art](const QString &field, const Value &v) {
+        if (art.ds.has(field))
+            art.ds.set(field, v);
+    };
+    if (!kind.isEmpty()) {
+        setIfThere(QStringLiteral("barttyp"), Value(kind));
+        setIfThere(QStringLiteral("text"), Value(name));
+        setIfThere(QStringLiteral("bbereich"), Value(QStringLiteral("B")));
+    }
     if (!art.write())
         return 0;
     const qint64 key = art.getkey().toInt();
@@ -40,6 +51,8 @@ qint64 addFeeType(const QString &name, const QDate &from)
         return 0;
     rate.ds.set(QStringLiteral("bartnr"), Value(key));
     rate.ds.set(QStringLiteral("gueltigvon"), Value(from));
+    if (!base.isZero())
+        rate.ds.set(QStringLiteral("betrag"), Value(base));
     return rate.write() ? key : 0;
 }
 
@@ -60,6 +73,13 @@ bool createBeitragsvorgaben()
     const qint64 basic = addFeeType(QStringLiteral("Grundbeitrag"), from);
     if (basic == 0)
         return false;
+    // The state's parents' fee subsidy (100 euros a month for an entitled child): with a
+    // fee type of its kind the billing run checks that every entitled child gets it and
+    // no other does; without one parents would be charged in full without a word.
+    const qint64 subsidy =
+        addFeeType(QStringLiteral("Beitragszuschuss"), from, QStringLiteral("BZ"), Money::fromCents(-10000));
+    if (subsidy == 0)
+        return false;
     xbo scheme;
     setUp(scheme, "beitrsma", "bsmanr", "bs");
     if (!scheme.new_())
@@ -69,6 +89,7 @@ bool createBeitragsvorgaben()
     scheme.ds.set(QStringLiteral("monate"), Value(QStringLiteral("Z")));
     scheme.ds.set(QStringLiteral("standard"), Value(true));
     scheme.ds.set(QStringLiteral("bartnr1"), Value(basic));
+    scheme.ds.set(QStringLiteral("bartnr2"), Value(subsidy));
     return scheme.write();
 }
 

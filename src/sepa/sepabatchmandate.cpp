@@ -88,14 +88,79 @@ QList<xsepabatchmandate::Row> xsepabatchmandate::readbzdaten(const QDate &dStich
     return out;
 }
 
+namespace {
+
+// At most a few names, then how many more.
+QString nameList(const QStringList &names)
+{
+    constexpr int kShown = 10;
+    QString out = names.mid(0, kShown).join(QStringLiteral(", "));
+    if (names.size() > kShown)
+        out += QStringLiteral(" und %1 weitere").arg(names.size() - kShown);
+    return out;
+}
+
+} // namespace
+
+QString xsepabatchmandate::leftoutreasons(const QDate &dStichtag, const QList<Row> &rows)
+{
+    QStringList notAdmitted;
+    if (Connection *c = detail::sepaConnection(QStringLiteral("bbeleg"))) {
+        const qint64 mnr = currentDataEnv().clientNumber;
+        QueryResult r;
+        const QString sql =
+            QStringLiteral("SELECT DISTINCT k.kindnr, k.name, k.vorname FROM ") +
+            tableRef(QStringLiteral("kind")) + QStringLiteral(" k JOIN ") +
+            tableRef(QStringLiteral("bbeleg")) +
+            QStringLiteral(" b ON b.kindnr = k.kindnr WHERE b.btyp = 'V' AND k.mnr = ? AND b.mnr = ? AND "
+                           "(b.gueltigbis IS NULL OR b.gueltigbis < ") +
+            detail::kFirstDate +
+            QStringLiteral(" OR b.gueltigbis >= ?) AND (k.status IS NULL OR k.status <> '+' OR "
+                           "k.aufndat IS NULL OR k.aufndat < ") +
+            detail::kFirstDate + QStringLiteral(") ORDER BY k.name, k.vorname, k.kindnr");
+        if (c->query(sql, {mnr, mnr, dStichtag}, r))
+            for (int i = 0; i < r.size(); ++i) {
+                const QString n = r.value(i, QStringLiteral("name")).toString().trimmed();
+                const QString v = r.value(i, QStringLiteral("vorname")).toString().trimmed();
+                notAdmitted << (v.isEmpty() ? n : n + QStringLiteral(", ") + v);
+            }
+    }
+    QStringList otherwise;
+    for (const Row &row : rows)
+        for (const Row::Role &role : row.roles)
+            if (role.adrnr > 0 && role.zahlart != u"L") {
+                const QString entry = (role.name.isEmpty() ? QStringLiteral("?") : role.name) +
+                                      QStringLiteral(" (Kind: ") + row.kindname + u')';
+                if (!otherwise.contains(entry))
+                    otherwise << entry;
+            }
+    QString out;
+    if (!notAdmitted.isEmpty())
+        out += QStringLiteral("\n\n") +
+               QStringLiteral("Kinder mit Beitragsvereinbarung, aber ohne den Status '+ aufgenommen' und ein "
+                              "Aufnahmedatum: ") +
+               nameList(notAdmitted);
+    if (!otherwise.isEmpty())
+        out +=
+            QStringLiteral("\n\n") +
+            QStringLiteral("Beitragszahler, deren Beitragsvereinbarung keine Zahlungsart Lastschrift hat: ") +
+            nameList(otherwise);
+    return out;
+}
+
 bool xsepabatchmandate::getbzcursor(const QDate &dStichtag, bool lMsg, bool lAll)
 {
     curBZ.clear();
     const QList<Row> rows = readbzdaten(dStichtag);
-    if (rows.isEmpty()) {
+    const bool anyDebit = std::any_of(rows.begin(), rows.end(), [](const Row &row) {
+        return std::any_of(std::begin(row.roles), std::end(row.roles),
+                           [](const Row::Role &role) { return role.adrnr > 0 && role.zahlart == u"L"; });
+    });
+    if (!anyDebit) {
         if (lMsg)
             MsgInfo(QStringLiteral("Es konnten keine Beitragszahler mit Zahlungsart Lastschrift zu dem "
-                                   "Stichtag ermittelt werden."));
+                                   "Stichtag ermittelt werden.") +
+                    leftoutreasons(dStichtag, rows));
         return false;
     }
     const QString types[] = {QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("W")};

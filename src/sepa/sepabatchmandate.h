@@ -45,6 +45,10 @@ public:
 private:
     struct Row;
     QList<Row> readbzdaten(const QDate &dStichtag);
+    // Why payers were left out at the date: the children with an agreement that are not
+    // admitted, and the payers of admitted children who pay otherwise than by direct
+    // debit; "" when there is nothing to name.
+    QString leftoutreasons(const QDate &dStichtag, const QList<Row> &rows);
 };
 
 } // namespace kita

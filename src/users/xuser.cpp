@@ -233,6 +233,9 @@ bool xuser::setuser(qint64 usernr)
             setBoUser(nusernr, cname, cdioezese.isEmpty() ? QChar() : cdioezese[0]);
             return true;
         }
+        // The installation's region, once its users have one, is not asked at every login.
+        if (cdioezese.isEmpty())
+            cdioezese = installationRegion();
         if (cdioezese.isEmpty())
             cdioezese = chooseRegion();
         if (cdioezese.isEmpty())

@@ -252,7 +252,6 @@ public:
         typeInto(in(ass, "pgKind", "txtGebDatum"), QStringLiteral("12.03.2021"));
         pick(in(ass, "pgKind", "cboGeschlecht"), QStringLiteral("w"));
         pick(in(ass, "pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
-        pick(in(ass, "pgKind", "cboStatus"), QStringLiteral("+"));
         typeInto(in(ass, "pgKind", "txtAnmDat"), QStringLiteral("01.02.2025"));
         typeInto(in(ass, "pgKind", "txtAufnDat"), QStringLiteral("01.09.2025"));
         for (int i = 0; i < 3; ++i) // steps 1a to 1c
@@ -272,8 +271,9 @@ public:
         clickButton(ass, QStringLiteral("cmdFertig"));
         QApplication::processEvents();
         EXPECT_EQ(openForm(QStringLiteral("asskinderfassen")), nullptr);
-        ASSERT_EQ(rows(QStringLiteral("SELECT name, vorname, aufndat FROM %kind")),
-                  QStringList{"Sonnenschein|Lea|2025-09-01"});
+        // Admitted by her admission date: no status is picked by hand.
+        ASSERT_EQ(rows(QStringLiteral("SELECT name, vorname, aufndat, status FROM %kind")),
+                  QStringList{"Sonnenschein|Lea|2025-09-01|+"});
         kindnr = rows(QStringLiteral("SELECT kindnr FROM %kind")).value(0).toLongLong();
         mother = rows(QStringLiteral("SELECT adrnr FROM %erzber WHERE kindnr = %1").arg(kindnr))
                      .value(0)
@@ -412,14 +412,17 @@ public:
     // it into a pain file that validates and carries the run's sum.
     void collectMonth(const QString &folder)
     {
-        ASSERT_TRUE(insert(QStringLiteral("sysmba"),
-                           {{QStringLiteral("banknr"), Value(qint64(1))},
-                            {QStringLiteral("mannr"), Value(qint64(1))},
-                            {QStringLiteral("lfdnr"), Value(qint64(1))},
-                            {QStringLiteral("name"), Value(QStringLiteral("Commerzbank"))},
-                            {QStringLiteral("blz"), Value(QStringLiteral("37040044"))},
-                            {QStringLiteral("bic"), Value(QStringLiteral("COBADEFFXXX"))},
-                            {QStringLiteral("iban"), Value(QStringLiteral("DE89370400440532013000"))}}));
+        // The house bank in its form, its IBAN alone typed: bank, code and BIC come from it.
+        whenModal([](QWidget *d) {
+            typeInto(d, QStringLiteral("txtKonto"), QStringLiteral("Girokonto"));
+            typeInto(d, QStringLiteral("txtIBAN"), QStringLiteral("DE89 3704 0044 0532 0130 00"));
+            clickButton(d, QStringLiteral("cmdOK"));
+        });
+        formsRegistry().doform(QStringLiteral("sysdemHausbankExt"),
+                               {Value(QStringLiteral("~NEW~")), Value(qint64(1))});
+        ASSERT_EQ(
+            rows(QStringLiteral("SELECT banknr, mannr, trim(name), trim(bic), trim(iban) FROM %sysmba")),
+            QStringList{"1|1|Commerzbank|COBADEFFXXX|DE89370400440532013000"});
         QString result;
         // Page 3 prints the list of the due fees; its preview is caught and written to PDF.
         QList<ReportDocument> dueList;

@@ -88,18 +88,39 @@ class sysdemHausbankExtForm : public xemform
 public:
     sysdemHausbankExtForm() : xemform(std::make_unique<bosysmba>())
     {
-        ccaption = QStringLiteral("Bankverbindung der Einrichtung");
+        ccaption = QStringLiteral("Bankverbindung");
         cname = QStringLiteral("sysdemHausbankExt");
         cmoduleid = QStringLiteral("ma");
         cmoduleperm = QStringLiteral("v");
         cmdNew->hide();
         FormBuilder b(emframe(), QStringLiteral("sysmba"));
         b.header(QStringLiteral("Bankverbindung"));
-        b.text(QStringLiteral("txtKonto"), QStringLiteral("Kontoname"), QStringLiteral("konto"));
+        b.text(QStringLiteral("txtKonto"), QStringLiteral("Kontobezeichnung"), QStringLiteral("konto"));
         auto *bank = &b.add(new xbanktextbox(QStringLiteral("cntBank"), emframe()));
         bank->setnamefield(QStringLiteral("name"));
         bank->showsepa();
         bank->showpick();
+        if (auto *l = bank->findChild<QLabel *>(QStringLiteral("lblBIC")))
+            l->setText(QStringLiteral("BIC (Swift-Code)"));
+        // The creditor account of every direct debit: without IBAN and BIC no payment file
+        // can be made from it.
+        for (xtextbox *t : {static_cast<xtextbox *>(bank->txtIBAN), bank->txtBIC}) {
+            t->must();
+            t->setbackcolor();
+        }
+        em()->sethook(xeditmodul::Hook::BeforeSaveDataset, [bank](xeditmodul &m) {
+            if (m.ds().value(QStringLiteral("iban")).toString().trimmed().isEmpty()) {
+                MsgInfo(QStringLiteral("Bitte geben Sie die IBAN an!"));
+                bank->txtIBAN->setFocus();
+                return false;
+            }
+            if (m.ds().value(QStringLiteral("bic")).toString().trimmed().isEmpty()) {
+                MsgInfo(QStringLiteral("Bitte geben Sie die BIC an!"));
+                bank->txtBIC->setFocus();
+                return false;
+            }
+            return true;
+        });
         b.text(QStringLiteral("txtKontoinh"), QStringLiteral("Kontoinhaber"), QStringLiteral("kontoinh"));
         b.text(QStringLiteral("txtSepaglid"), QStringLiteral("Gläubiger-ID dieses Kontos"),
                QStringLiteral("sepaglid"))

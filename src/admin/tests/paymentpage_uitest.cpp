@@ -268,7 +268,7 @@ TEST_F(PaymentPage, HouseBankIsAddedWithItsIbanFromBankCodeAndAccount)
     app.lblzktotest = true;
     open(Value(qint64(11)));
     whenModal([this](QWidget *d) {
-        EXPECT_EQ(d->windowTitle(), QStringLiteral("Bankverbindung der Einrichtung hinzufügen"));
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Bankverbindung hinzufügen"));
         typeInto(d, QStringLiteral("txtKonto"), QStringLiteral("Girokonto"));
         typeInto(d, QStringLiteral("txtBLZ"), QStringLiteral("37040044"));
         typeInto(d, QStringLiteral("txtKontoNr"), QStringLiteral("532013000"));
@@ -290,6 +290,65 @@ TEST_F(PaymentPage, HouseBankIsAddedWithItsIbanFromBankCodeAndAccount)
     EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Girokonto"));
     renderPng(window, QStringLiteral("demsysman_hausbanken"));
     save();
+}
+
+// The IBAN alone fills the house bank's bank code, account, bank name and BIC from the
+// bank directory; without the directory the bank code and account still come from it,
+// and an account without IBAN or BIC is never saved.
+TEST_F(PaymentPage, HouseBankTakesItsBankDataFromTheIbanAndNeedsIbanAndBic)
+{
+    registerSystemTables();
+    ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QStringLiteral("sysblz")),
+                                       QStringLiteral("sys")));
+    for (const bool directory : {true, false}) {
+        SCOPED_TRACE(directory ? "with the bank directory" : "without it");
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM sys.sysmba")));
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM sys.sysblz")));
+        if (directory) {
+            ASSERT_TRUE(
+                db().exec(QStringLiteral("INSERT INTO sys.sysblz (blz, name, bez, plz, ort, bic, pz) VALUES "
+                                         "('37040044', 'Commerzbank Köln', 'Commerzbank', '50447', 'Köln', "
+                                         "'COBADEFFXXX', '13')")));
+            ASSERT_TRUE(bindBankKit());
+        } else {
+            unbindBankKit();
+        }
+        app.lblzktotest = directory;
+        open(Value(qint64(11)));
+        QStringList shown;
+        whenModal([&](QWidget *d) {
+            typeInto(d, QStringLiteral("txtKonto"), QStringLiteral("Girokonto"));
+            // Saved without an IBAN: refused, the form stays.
+            prompter.expectMessage(QStringLiteral("Bitte geben Sie die IBAN an!"));
+            clickButton(d, QStringLiteral("cmdOK"));
+            settle();
+            EXPECT_TRUE(d->isVisible());
+            typeInto(d, QStringLiteral("txtIBAN"), QStringLiteral("DE89 3704 0044 0532 0130 00"));
+            for (const char *n : {"txtBLZ", "txtKontoNr", "txtName", "txtBIC"})
+                shown << control<QLineEdit>(d, QString::fromLatin1(n))->text();
+            if (!directory) {
+                prompter.expectMessage(QStringLiteral("Bitte geben Sie die BIC an!"));
+                clickButton(d, QStringLiteral("cmdOK"));
+                settle();
+                EXPECT_TRUE(d->isVisible());
+                typeInto(d, QStringLiteral("txtBIC"), QStringLiteral("COBADEFFXXX"));
+            }
+            clickButton(d, QStringLiteral("cmdOK"));
+        });
+        clickButton(ctl("lmHausbanken"), QStringLiteral("Hinzufügen"));
+        const QStringList filled =
+            directory ? QStringList{"370 400 44", "532 013 000", "Commerzbank Köln", "COBADEFFXXX"}
+                      : QStringList{"370 400 44", "532 013 000", "", ""};
+        EXPECT_EQ(shown, filled);
+        EXPECT_EQ(TestClient::queryRows(
+                      db(), QStringLiteral("SELECT trim(konto), trim(name), trim(blz), "
+                                           "trim(kontonr), trim(iban), trim(bic) FROM sys.sysmba")),
+                  QStringList{(directory ? QStringLiteral("Girokonto|Commerzbank Köln|")
+                                         : QStringLiteral("Girokonto||")) +
+                              QStringLiteral("370 400 44|532 013 000|DE89370400440532013000|COBADEFFXXX")});
+        save();
+        delete window.data();
+    }
 }
 
 } // namespace

@@ -95,6 +95,9 @@ void emerzber::build(xeditmodulframe *frame)
     chbBeitrzahler->setObjectName(QStringLiteral("chbBeitrzahler"));
     chbBeitrzahler->setAttribute(Qt::WA_TransparentForMouseEvents);
     chbBeitrzahler->setFocusPolicy(Qt::NoFocus);
+    // Shown as what it is: a mark to read, not a box to click.
+    chbBeitrzahler->setEnabled(false);
+    chbBeitrzahler->setToolTip(QStringLiteral("Beitragszahler laut Beitragsvereinbarung"));
     QObject::connect(&sorge, &QCheckBox::clicked, frame, [this] { togglesorgerecht(); });
     adrFrame = new xeditmodulframe(std::move(adr), frame);
     adrFrame->setObjectName(QStringLiteral("emAdr"));

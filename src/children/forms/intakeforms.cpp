@@ -131,6 +131,8 @@ public:
             if (nsubpage == 1 && isNew) {
                 nkindnr = nerzbernr = ngrukinr = nbuchungnr = nkindbetrnr = 0;
                 em_kind->beginnedit(Value(kNew));
+                m_statuspreset = em_kind->ds().value(QStringLiteral("status")).toString().trimmed().isEmpty();
+                presetstatus();
             }
             if (kindPages)
                 kindPages->setCurrentIndex(qMin(nsubpage, kindPages->count()) - 1);
@@ -211,6 +213,7 @@ public:
         if (!validatePending())
             return false;
         if (npage == 1) {
+            presetstatus();
             if (!em_kind->endedit(mode))
                 return false;
             if (em_kind->cendaction == u"S")
@@ -288,6 +291,25 @@ private:
         return w;
     }
 
+    // A child the intake saves always has a status: without one it would be neither
+    // current nor waiting, and no list, run or statistic would find it. Until the user
+    // picks one, the admission date decides: "+" with a date, "-" without; the status
+    // box shows it and the admission's required fields are marked.
+    void presetstatus()
+    {
+        if (!m_statuspreset || !em_kind)
+            return;
+        auto *date = kindFrame->findChild<xdatetextbox *>(QStringLiteral("txtAufnDat"));
+        const QDate d = date && date->readable() ? date->value().toDate()
+                                                 : em_kind->ds().value(QStringLiteral("aufndat")).toDate();
+        const QString status = d.isValid() ? QStringLiteral("+") : QStringLiteral("-");
+        if (em_kind->ds().value(QStringLiteral("status")).toString().trimmed() == status)
+            return;
+        em_kind->ds().set(QStringLiteral("status"), Value(status));
+        em_kind->cboStatus->pull();
+        em_kind->toggleaufnahmestatus(status);
+    }
+
     void buildkind(QWidget *page, QVBoxLayout *l)
     {
         kindFrame = frame<emkind>(page, l, QStringLiteral("pgKind"));
@@ -300,6 +322,11 @@ private:
         kindPages = kindFrame->findChild<QTabWidget *>();
         if (kindPages)
             kindPages->tabBar()->hide();
+        // A status the user picks is kept; until then the admission date sets it.
+        connect(em_kind->cboStatus, qOverload<int>(&QComboBox::activated), this,
+                [this] { m_statuspreset = false; });
+        if (auto *date = kindFrame->findChild<xdatetextbox *>(QStringLiteral("txtAufnDat")))
+            connect(date, &QLineEdit::textChanged, this, [this] { presetstatus(); });
     }
 
     void builderz(QWidget *page, QVBoxLayout *l)
@@ -574,6 +601,7 @@ private:
     int npage = 1;
     int nsubpage = 1;
     bool m_isnew = false;
+    bool m_statuspreset = false; // the status is the intake's preset, not the user's choice
     qint64 nkindnr = 0, nerzbernr = 0, ngrukinr = 0, nbuchungnr = 0, nkindbetrnr = 0;
     int apagecount[6] = {0, 3, 2, 1, 1, 1};
     qint64 apagekey[6][11] = {};

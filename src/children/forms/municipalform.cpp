@@ -28,6 +28,36 @@ qint64 gngemnr = 0;
 
 namespace {
 
+const QString kGemkzForm = QStringLiteral(
+    "Der Gemeindeschlüssel besteht nur aus Ziffern: mindestens 3, höchstens 7. Der amtliche 8-stellige "
+    "Schlüssel mit der Landesnummer 09 wird ohne die führende 0 genommen (z. B. 09162000 als 9162000).");
+
+// The municipality key as the state's files carry it: at most 7 digits. The official key of
+// a Bavarian municipality has 8, the first of them the 0 of the state code 09: typed so,
+// it is taken without that 0; any other longer key is refused with the form the box takes.
+class xgemkzbox : public xtextbox
+{
+public:
+    using xtextbox::xtextbox;
+
+protected:
+    // The column holds 7 characters; the box takes the 8 of an official key.
+    void fieldbound(const BoField &) override {}
+    Value parse(const QString &text, QString *error) const override
+    {
+        const QString t = text.trimmed();
+        if (t.size() == 8 && t.startsWith(u'0')) {
+            error->clear();
+            return Value(t.mid(1));
+        }
+        if (t.size() > 7) {
+            *error = kGemkzForm;
+            return Value();
+        }
+        return xtextbox::parse(text, error);
+    }
+};
+
 class demgemeinde : public xemform
 {
 public:
@@ -44,12 +74,16 @@ public:
         auto *keyRow = new QWidget(frame);
         auto *keyLay = new QHBoxLayout(keyRow);
         keyLay->setContentsMargins(0, 0, 0, 0);
-        txtGemkz = new xtextbox(QStringLiteral("txtGemkz"), keyRow);
+        txtGemkz = new xgemkzbox(QStringLiteral("txtGemkz"), keyRow);
         txtGemkz->controlsource = QStringLiteral("gemkz");
-        txtGemkz->setMaxLength(7);
+        txtGemkz->maxLen(8);
         txtGemkz->takes = [](QChar c) { return c >= u'0' && c <= u'9'; };
-        txtGemkz->takestext =
-            QStringLiteral("Der Gemeindeschlüssel besteht nur aus Ziffern: mindestens 3, höchstens 7.");
+        txtGemkz->takestext = kGemkzForm;
+        // The official key taken is shown as it is stored.
+        connect(txtGemkz, &QLineEdit::editingFinished, this, [this] {
+            if (txtGemkz->readable() && txtGemkz->value().toString() != txtGemkz->text().trimmed())
+                txtGemkz->setValue(txtGemkz->value());
+        });
         keyLay->addWidget(txtGemkz);
         auto *pick = new xbutton(QStringLiteral("cmdPickKomm"), QStringLiteral("..."), keyRow);
         pick->setToolTip(QStringLiteral("Gemeindeschlüssel aus Verzeichnis der Kommunen auswählen"));

@@ -324,21 +324,35 @@ TEST_F(AddressForms, AMunicipalityIsCheckedRenamedAndHandedBack)
     clickButton(window.data(), QStringLiteral("cmdPickKomm"));
     prompter.expectMessage(QStringLiteral("Bitte geben Sie den Gemeindeschlüssel an!"));
     clickButton(window.data(), QStringLiteral("cmdOK"));
-    // The key takes digits only, and no more than seven: what does not fit is refused
-    // with a word, never dropped silently.
-    const QString takes =
-        QStringLiteral("Der Gemeindeschlüssel besteht nur aus Ziffern: mindestens 3, höchstens 7.");
+    // The key takes digits only, and no more than seven, or the official eight with the
+    // leading 0 of the state code: what does not fit is refused with a word that names
+    // the form, never dropped silently.
+    const QString takes = QStringLiteral(
+        "Der Gemeindeschlüssel besteht nur aus Ziffern: mindestens 3, höchstens 7. Der amtliche 8-stellige "
+        "Schlüssel mit der Landesnummer 09 wird ohne die führende 0 genommen (z. B. 09162000 als 9162000).");
     prompter.expectMessage(takes);
     typeInto(window.data(), QStringLiteral("txtGemkz"), QStringLiteral("97a"));
     EXPECT_EQ(control<QLineEdit>(window.data(), QStringLiteral("txtGemkz"))->text(), QStringLiteral("97"));
     prompter.expectMessage(QStringLiteral("Ungültiger Gemeindeschlüssel angegeben!"));
     clickButton(window.data(), QStringLiteral("cmdOK"));
     control<QLineEdit>(window.data(), QStringLiteral("txtGemkz"))->clear();
-    prompter.expectMessage(takes);
-    typeInto(window.data(), QStringLiteral("txtGemkz"), QStringLiteral("97610001"));
-    EXPECT_EQ(control<QLineEdit>(window.data(), QStringLiteral("txtGemkz"))->text(),
-              QStringLiteral("9761000"));
-    EXPECT_TRUE(prompter.pending().isEmpty());
+    // Eight digits not led by the 0 of the state code: refused when the box is left, kept
+    // as typed; a ninth digit is refused as it is typed. The official key of Munich is
+    // taken without its leading 0.
+    const struct
+    {
+        const char *typed, *shown;
+    } keys[] = {{"97610001", "97610001"}, {"091620001", "9162000"}, {"09162000", "9162000"}};
+    for (const auto &k : keys) {
+        if (QLatin1String(k.typed) != QLatin1String("09162000"))
+            prompter.expectMessage(takes);
+        typeInto(window.data(), QStringLiteral("txtGemkz"), QString::fromLatin1(k.typed));
+        QApplication::processEvents();
+        EXPECT_EQ(control<QLineEdit>(window.data(), QStringLiteral("txtGemkz"))->text(),
+                  QString::fromLatin1(k.shown))
+            << k.typed;
+        EXPECT_TRUE(prompter.pending().isEmpty()) << k.typed;
+    }
     prompter.expectMessage(QStringLiteral("Bitte geben Sie die Bezeichnung der Kommune an!"));
     clickButton(window.data(), QStringLiteral("cmdOK"));
     typeInto(window.data(), QStringLiteral("txtBez"), QStringLiteral("Neustadt"));
@@ -347,7 +361,7 @@ TEST_F(AddressForms, AMunicipalityIsCheckedRenamedAndHandedBack)
     gngemnr = 0;
     clickButton(window.data(), QStringLiteral("cmdOK"));
     EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT gemkz, bez FROM main.gemeinde")),
-              QStringList{QStringLiteral("9761000|Neustadt")});
+              QStringList{QStringLiteral("9162000|Neustadt")});
     const qint64 nr = db().selectValue(QStringLiteral("SELECT gemnr FROM main.gemeinde")).toInt();
 
     // A name that sounds alike is taken without a question; another one is asked about.

@@ -399,6 +399,11 @@ TEST_F(Guardian, ThePayerMarkShowsWhetherThePersonPaysACurrentAgreement)
         }
         openGuardian();
         EXPECT_EQ(in<QCheckBox>("chbBeitrzahler")->isChecked(), c.payer);
+        // A mark to read: it looks as read-only as it is, and a click changes nothing.
+        auto *mark = in<QCheckBox>("chbBeitrzahler");
+        EXPECT_FALSE(mark->isEnabled());
+        QTest::mouseClick(mark, Qt::LeftButton);
+        EXPECT_EQ(mark->isChecked(), c.payer);
         delete window.data();
     }
 }

@@ -7,6 +7,7 @@
 #include "data/clientschema.h"
 #include "data/mandef.h"
 #include "support/clientfixture.h"
+#include "support/focusprompter.h"
 #include "support/widgets.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
@@ -208,6 +209,83 @@ TEST_F(Intake, CancellingAsksAndLeavesNoKeyOfAnUnsavedRecord)
     EXPECT_EQ(step(), QStringLiteral("Schritt 3"));
     EXPECT_NE(qobject_cast<QComboBox *>(in("pgGruki", "cboGruppe"))->currentText(), QStringLiteral("Bären"));
     uiHooks().rightsResolver = nullptr;
+}
+
+// A child taken in has a status: "+" once an admission date is typed, "-" without one,
+// shown on the first page; a status the user picks is kept.
+TEST_F(Intake, TheStatusFollowsTheAdmissionDateUntilTheUserPicksOne)
+{
+    const struct
+    {
+        const char *name, *aufnahme, *picked, *shownBefore, *shownAfter, *stored;
+    } cases[] = {
+        {"Berg", "01.09.2025", "", "- offen", "+ aufgenommen", "+"},
+        {"Adler", "", "", "- offen", "- offen", "-"},
+        {"Zeder", "01.09.2025", "1", "1", "1", "1"},
+    };
+    for (const auto &c : cases) {
+        open();
+        auto *status = qobject_cast<QComboBox *>(in("pgKind", "cboStatus"));
+        ASSERT_NE(status, nullptr);
+        EXPECT_TRUE(status->isVisible());
+        if (*c.picked)
+            pick(status, QString::fromLatin1(c.picked));
+        EXPECT_TRUE(status->currentText().startsWith(QString::fromLatin1(c.shownBefore))) << c.name;
+        typeInto(in("pgKind", "txtName"), QString::fromLatin1(c.name));
+        typeInto(in("pgKind", "txtVorname"), QStringLiteral("Ida"));
+        typeInto(in("pgKind", "txtGebDatum"), QStringLiteral("12.03.2021"));
+        pick(in("pgKind", "cboGeschlecht"), QStringLiteral("w"));
+        pick(in("pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
+        typeInto(in("pgKind", "txtAnmDat"), QStringLiteral("01.02.2025"));
+        typeInto(in("pgKind", "txtAufnDat"), QString::fromLatin1(c.aufnahme));
+        EXPECT_TRUE(status->currentText().startsWith(QString::fromLatin1(c.shownAfter)))
+            << c.name << ": " << status->currentText().toStdString();
+        click("cmdFertig");
+        EXPECT_EQ(step(), QStringLiteral("Schritt 7")) << c.name;
+        EXPECT_EQ(rows(QStringLiteral("SELECT status FROM main.kind WHERE name = '%1'").arg(c.name)),
+                  QStringList{QString::fromLatin1(c.stored)})
+            << c.name;
+        click("cmdFertig");
+        QApplication::processEvents();
+        delete window;
+    }
+    // The admitted one is a current child.
+    EXPECT_EQ(rows(QStringLiteral("SELECT name FROM main.kind WHERE status = '+'")), QStringList{"Berg"});
+}
+
+// The messages of the child's page take the focus as real boxes do: a missing name, then
+// an impossible admission date left with Tab keep the assistant open with what was typed.
+TEST_F(Intake, AMessageThatTakesTheFocusLeavesTheAssistantWithItsValues)
+{
+    FocusTakingPrompter boxes;
+    boxes.allowMessages(true);
+    ScopedPrompter scoped(&boxes);
+    open();
+    typeInto(in("pgKind", "txtName"), QString());
+    typeInto(in("pgKind", "txtVorname"), QStringLiteral("Ida"));
+    typeInto(in("pgKind", "txtName"), QStringLiteral("Berg"));
+    typeInto(in("pgKind", "txtAufnDat"), QStringLiteral("31022027"));
+    QApplication::processEvents();
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(qobject_cast<QLineEdit *>(in("pgKind", "txtName"))->text(), QStringLiteral("Berg"));
+    EXPECT_EQ(qobject_cast<QLineEdit *>(in("pgKind", "txtVorname"))->text(), QStringLiteral("Ida"));
+    EXPECT_EQ(qobject_cast<QLineEdit *>(in("pgKind", "txtAufnDat"))->text(), QStringLiteral("31022027"));
+    EXPECT_TRUE(boxes.messages().contains(QStringLiteral("Bitte geben Sie einen Namen an!")))
+        << boxes.messages().join(u'|').toStdString();
+    EXPECT_GE(boxes.messages().size(), 2) << boxes.messages().join(u'|').toStdString();
+    // The same date left for "Weiter" with the mouse: the step stays, with its values.
+    typeInto(in("pgKind", "txtAufnDat"), QStringLiteral("31022027"), After::Stay);
+    const qsizetype before = boxes.messages().size();
+    click("cmdWeiter");
+    QApplication::processEvents();
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(step(), QStringLiteral("Schritt 1a"));
+    EXPECT_GT(boxes.messages().size(), before);
+    EXPECT_EQ(qobject_cast<QLineEdit *>(in("pgKind", "txtName"))->text(), QStringLiteral("Berg"));
+    EXPECT_EQ(qobject_cast<QLineEdit *>(in("pgKind", "txtAufnDat"))->text(), QStringLiteral("31022027"));
+    prompter.allowMessages(true);
+    boxes.expectChoice(QStringLiteral("Möchten Sie die Änderungen speichern?"), QStringLiteral("N"));
 }
 
 TEST_F(Intake, WaitingListCriteriaAreKeptAsDigitsAndSetTheStatus)

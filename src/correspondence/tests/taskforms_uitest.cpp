@@ -169,6 +169,34 @@ TEST_F(TaskForms, ANewTaskKeepsItsReferencesAndTheDoneMark)
               QStringList{childInfo.section(u'|', 0, 0)});
 }
 
+// A stored task shows its people by name, an empty box where there is none, and the
+// moment it was made as the program shows dates.
+TEST_F(TaskForms, AStoredTaskShowsNamesAndDatesNotInternalValues)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO sys.sysuse (usernr, name, fullname, mangrpnr) VALUES "
+                                         "(7, 'anna', 'Anna Adler', 0), (1, 'mhuber', 'Max Huber', 0)")))
+        << db().lastError().toStdString();
+    addTask(5, "Elternabend", "ki0000000057", ctx.today());
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("UPDATE sys.tasks SET anluser = 1, erluser = 0, anldat = ? WHERE tasknr = 5"),
+        {Value(QDateTime(QDate(2026, 12, 29), QTime(10, 3, 6)))}));
+    formsRegistry().doform(QStringLiteral("sysdemTask"), {Value(qint64(5))});
+    QApplication::processEvents();
+    const struct
+    {
+        const char *box, *shown;
+    } boxes[] = {
+        {"cboVorluser", "Anna Adler"}, {"cboCcuser", ""}, {"cboErluser", ""}, {"cboAnluser", "Max Huber"}};
+    for (const auto &b : boxes) {
+        auto *c = find<QComboBox>(b.box);
+        ASSERT_TRUE(c) << b.box;
+        EXPECT_EQ(c->currentText(), QString::fromUtf8(b.shown)) << b.box;
+    }
+    auto *made = find<QLineEdit>("anldat");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->text(), QStringLiteral("29.12.2026 10:03:06"));
+}
+
 TEST_F(TaskForms, ATaskMadeOnAPlainFormStartsThatForm)
 {
     QStringList started;

@@ -560,18 +560,21 @@ TEST_F(DefaultDataTest, FeeDefaultsStartWithTheDidiYear)
         ctx.setToday(c.today);
         ASSERT_TRUE(createBeitragsvorgaben());
         const QueryResult types =
-            rows(QStringLiteral("SELECT bartnr, bez, mnr FROM main.beitrart ORDER BY bartnr"));
-        ASSERT_EQ(types.size(), 2);
+            rows(QStringLiteral("SELECT bartnr, bez, mnr, barttyp FROM main.beitrart ORDER BY bartnr"));
+        ASSERT_EQ(types.size(), 3);
         EXPECT_EQ(types.value(0, "bez").toString().trimmed(), QStringLiteral("Spielgeld"));
         EXPECT_EQ(types.value(1, "bez").toString().trimmed(), QStringLiteral("Grundbeitrag"));
+        // The parents' fee subsidy, of its kind, 100 euros off.
+        EXPECT_EQ(types.value(2, "bez").toString().trimmed(), QStringLiteral("Beitragszuschuss"));
+        EXPECT_EQ(types.value(2, "barttyp").toString().trimmed(), QStringLiteral("BZ"));
         EXPECT_EQ(types.value(0, "mnr").toInt(), 3);
         const QueryResult rates = rows(QStringLiteral(
             "SELECT bartnr, gueltigvon, betrag, betragz1, betragz13 FROM main.bartbetr ORDER BY bartnr"));
-        ASSERT_EQ(rates.size(), 2);
-        for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(rates.size(), 3);
+        for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(rates.value(i, "bartnr").toInt(), types.value(i, "bartnr").toInt());
             EXPECT_EQ(rates.value(i, "gueltigvon").toDate(), c.from);
-            EXPECT_TRUE(rates.value(i, "betrag").toMoney().isZero());
+            EXPECT_EQ(rates.value(i, "betrag").toMoney(), i == 2 ? Money::fromCents(-10000) : Money());
             EXPECT_TRUE(rates.value(i, "betragz13").toMoney().isZero());
         }
         const QueryResult scheme = rows(
@@ -582,7 +585,7 @@ TEST_F(DefaultDataTest, FeeDefaultsStartWithTheDidiYear)
         EXPECT_EQ(scheme.value(0, "monate").toString(), QStringLiteral("Z"));
         EXPECT_TRUE(scheme.value(0, "standard").toBool());
         EXPECT_EQ(scheme.value(0, "bartnr1").toInt(), types.value(1, "bartnr").toInt());
-        EXPECT_EQ(scheme.value(0, "bartnr2").toInt(), 0);
+        EXPECT_EQ(scheme.value(0, "bartnr2").toInt(), types.value(2, "bartnr").toInt());
         EXPECT_EQ(count(QStringLiteral("bvorlage")), 0);
     }
 }
@@ -607,8 +610,8 @@ TEST_F(DefaultDataTest, FeeDefaultsOnlyWithoutAStandardScheme)
               2);
     EXPECT_EQ(count(QStringLiteral("beitrsma")), 1);
     ASSERT_TRUE(createBeitragsvorgaben());
-    EXPECT_EQ(count(QStringLiteral("beitrart")), 3);
-    EXPECT_EQ(count(QStringLiteral("bartbetr")), 2);
+    EXPECT_EQ(count(QStringLiteral("beitrart")), 4);
+    EXPECT_EQ(count(QStringLiteral("bartbetr")), 3);
 }
 
 TEST_F(DefaultDataTest, FunctionCatalogueIsAddedOnce)

@@ -111,9 +111,11 @@ asskibigwebexport::asskibigwebexport()
                     {QStringLiteral("cmdWeiter"), QStringLiteral("&Weiter >")},
                     {QStringLiteral("cmdAbbrechen"), QStringLiteral("Abbrechen"), QChar(), true}});
     cmdDrucken = b[0];
+    // The assistant's window goes as a whole, its frame with it.
     connect(cmdAbbrechen, &QPushButton::clicked, this, [this] {
         m_closing = true;
-        close();
+        rememberperiod();
+        closeForm();
     });
     connect(cmdDrucken, &QPushButton::clicked, this, [this] { print(); });
     connect(cmdIndividuell, &QToolButton::clicked, this, [this] { setindividuell(true); });
@@ -160,6 +162,8 @@ void asskibigwebexport::buildgeneral(QWidget *w, QVBoxLayout *v)
                       QStringLiteral("Datenübertragung immer bis zum Ende des Kalenderjahres"), w);
     f->addRow(QString(), chkBisJahresende);
     txtUserKey = new xtextbox(QStringLiteral("txtUserKey"), w);
+    // The remembered key is replaced by typing, not added to.
+    txtUserKey->selectonentry();
     txtUserKey->maxLen(33);
     txtUserKey->setEchoMode(QLineEdit::Password);
     f->addRow(new QLabel(QStringLiteral("Importschlüssel für KiBiG.web"), w), txtUserKey);
@@ -402,7 +406,16 @@ void asskibigwebexport::back()
 void asskibigwebexport::finish()
 {
     m_closing = true;
-    close();
+    rememberperiod();
+    closeForm();
+}
+
+void asskibigwebexport::rememberperiod()
+{
+    appContext()
+        .ini(IniScope::Group)
+        .set(QStringLiteral("Daten"), QStringLiteral("KiBiGwebExportBisJahresende"),
+             Value(chkBisJahresende->isChecked() ? QStringLiteral("1") : QStringLiteral("0")));
 }
 
 bool asskibigwebexport::validateabrechnungsvorgaben()
@@ -540,10 +553,7 @@ void asskibigwebexport::closeEvent(QCloseEvent *e)
         e->ignore();
         return;
     }
-    appContext()
-        .ini(IniScope::Group)
-        .set(QStringLiteral("Daten"), QStringLiteral("KiBiGwebExportBisJahresende"),
-             Value(chkBisJahresende->isChecked() ? QStringLiteral("1") : QStringLiteral("0")));
+    rememberperiod();
     xform::closeEvent(e);
 }
 

@@ -36,6 +36,8 @@ public:
     // Back goes no further once the file is written.
     void back() override;
     void finish() override;
+    // Keeps whether the transfer runs to the end of the year, for the next export.
+    void rememberperiod();
 
     std::unique_ptr<boextkibigexport> boEndAbr;
     // The clients of the group that the run over all facilities visits.

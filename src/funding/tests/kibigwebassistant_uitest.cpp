@@ -144,6 +144,41 @@ TEST_F(KibigWebAssistant, TheExportIsWrittenIntoTheFolderTheUserTypes)
     EXPECT_FALSE(f->isVisible());
 }
 
+// "Abbrechen" closes the assistant's window, not only its content: no empty frame stays.
+TEST_F(KibigWebAssistant, CancellingClosesTheWholeWindow)
+{
+    asskibigwebexport *f = open();
+    ASSERT_NE(f, nullptr);
+    QPointer<QWidget> frame = f->window();
+    ASSERT_TRUE(frame->isVisible());
+    clickButton(f, QStringLiteral("cmdAbbrechen"));
+    QApplication::processEvents();
+    EXPECT_TRUE(frame.isNull() || !frame->isVisible());
+    EXPECT_EQ(registry.count(), 0);
+}
+
+// The remembered key is selected when the box is entered, by click or by key: the key
+// typed replaces it instead of running past the box's length.
+TEST_F(KibigWebAssistant, TheRememberedKeyIsReplacedByTheKeyTyped)
+{
+    asskibigwebexport *f = open();
+    ASSERT_NE(f, nullptr);
+    const QString other = QString(kKibigKey).replace(0, 1, u'Z');
+    for (const bool byClick : {true, false}) {
+        f->txtUserKey->setValue(Value(kKibigKey));
+        f->chkBisJahresende->setFocus();
+        QApplication::processEvents();
+        if (byClick)
+            QTest::mouseClick(f->txtUserKey, Qt::LeftButton);
+        else
+            f->txtUserKey->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        typeKeys(f->txtUserKey, other);
+        EXPECT_EQ(f->txtUserKey->text(), other) << (byClick ? "click" : "focus");
+    }
+    EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
 TEST_F(KibigWebAssistant, AnIndividualPeriodRefusesAnEndBeforeTheBeginAndClosingAsks)
 {
     asskibigwebexport *f = open();

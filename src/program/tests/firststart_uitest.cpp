@@ -96,7 +96,12 @@ TEST_F(FirstStart, AdministratorPasswordFirstUserThenTheLogin)
             typeInto(nu, QStringLiteral("txtConfirmPW"), kPassword);
             EXPECT_TRUE(renderPng(nu, QStringLiteral("sysfrmNewUser")));
             whenModal([](QWidget *confirm) {
-                EXPECT_EQ(control<QLabel>(confirm, QStringLiteral("lblPasswortText"))->text(), kPassword);
+                // The new password is masked, not shown in clear.
+                const QString shown = control<QLabel>(confirm, QStringLiteral("lblPasswortText"))->text();
+                EXPECT_FALSE(shown.contains(kPassword));
+                EXPECT_EQ(shown, QString(kPassword.size(), QChar(0x25CF)));
+                for (QLabel *l : confirm->findChildren<QLabel *>())
+                    EXPECT_FALSE(l->text().contains(kPassword)) << l->objectName().toStdString();
                 clickButton(confirm, QStringLiteral("Benutzerdaten übernehmen"));
             });
             clickButton(nu, QStringLiteral("cmdOK"));

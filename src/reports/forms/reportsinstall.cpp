@@ -29,9 +29,12 @@
 #include "ui/resultmodel.h"
 #include "util/globals.h"
 #include "util/messages.h"
+#include "util/platformdefaults.h"
+#include "util/prompter.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -82,18 +85,53 @@ QString setting(const QString &settings, const QString &key)
     return QString();
 }
 
+// A print that cannot reach a printer says why and offers the document as a PDF file in
+// a folder the user picks; false when nothing was printed or written.
+bool offerPdfInstead(const ReportDocument &doc, const QString &title, const QString &why)
+{
+    if (!MsgYesNo(why +
+                  QStringLiteral("\n\nSoll das Dokument stattdessen als PDF-Datei gespeichert werden?")))
+        return false;
+    const QString folder = prompter().chooseFolder(QStringLiteral("Ordner für die PDF-Datei auswählen"),
+                                                   defaultDocumentsFolder());
+    if (folder.trimmed().isEmpty())
+        return false;
+    QString name = title.trimmed();
+    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
+    if (name.isEmpty())
+        name = QStringLiteral("Dokument");
+    const QString file = QDir(folder).filePath(name + QStringLiteral(".pdf"));
+    if (!doc.writePdf(file, title)) {
+        MsgErr(QStringLiteral("Die Datei '") + QDir::toNativeSeparators(file) +
+               QStringLiteral("' kann nicht geschrieben werden."));
+        return false;
+    }
+    MsgInfo(QStringLiteral("Das Dokument wurde als PDF-Datei gespeichert:\n") +
+            QDir::toNativeSeparators(file));
+    return true;
+}
+
 bool printOnPrinter(const ReportDocument &doc, const QString &title, bool dialog)
 {
     QPrinter printer(QPrinter::HighResolution);
     applyPrinterSettings(printer, printerState());
     printer.setDocName(title);
+    // Without a printer the pages would go nowhere, without a word.
+    if (printer.outputFileName().isEmpty() && QPrinterInfo::availablePrinters().isEmpty())
+        return offerPdfInstead(doc, title, QStringLiteral("Es ist kein Drucker eingerichtet."));
     if (dialog) {
         QPointer<QPrintDialog> d = new QPrintDialog(&printer, activeParent());
         d->setMinMax(1, int(doc.pages.size()));
         if (!accepted(d))
             return false;
     }
-    return printDocument(doc, printer);
+    if (printDocument(doc, printer))
+        return true;
+    const QString name = printer.printerName().trimmed();
+    return offerPdfInstead(doc, title,
+                           name.isEmpty() ? QStringLiteral("Der Drucker kann nicht angesprochen werden.")
+                                          : QStringLiteral("Der Drucker '") + name +
+                                                QStringLiteral("' kann nicht angesprochen werden."));
 }
 
 // The wait window of the data selection: shows the text for a second and hands back

@@ -17,11 +17,15 @@
 #include "ui/forms/dliform.h"
 #include "ui/hooks.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
@@ -275,6 +279,37 @@ TEST_F(ReportFormsTest, PrintsOnAPdfPrinter)
     const QString text = poppler(QStringLiteral("pdftotext"), pdf);
     EXPECT_LT(text.indexOf(QStringLiteral("Seite 1 auf dem Drucker")),
               text.indexOf(QStringLiteral("Seite 2 auf dem Drucker")));
+}
+
+// Printing with no printer installed says so and offers the PDF file instead; declined,
+// nothing is written and the print counts as not done.
+TEST_F(ReportFormsTest, PrintingWithoutAPrinterSaysSoAndOffersThePdf)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    ReportDocument doc;
+    DisplayPage pg;
+    pg.size = QSizeF(mmToDots(210), mmToDots(297));
+    DisplayItem i;
+    i.rect = QRectF(mmToDots(20), mmToDots(20), mmToDots(150), mmToDots(10));
+    i.text = QStringLiteral("Gruppenliste ohne Drucker");
+    pg.items << i;
+    doc.pages << pg;
+    const QString folder = QFileInfo(out(QStringLiteral("x"))).absolutePath();
+    const QString pdf = QDir(folder).filePath(QStringLiteral("Gruppenliste.pdf"));
+    QFile::remove(pdf);
+    prompter.expectQuestion(QStringLiteral("Es ist kein Drucker eingerichtet."), false);
+    EXPECT_FALSE(reportsHooks().printer(doc, QStringLiteral("Gruppenliste"), false));
+    EXPECT_FALSE(QFile::exists(pdf));
+    prompter.expectQuestion(QStringLiteral("Es ist kein Drucker eingerichtet."), true);
+    prompter.expectFolder(QStringLiteral("PDF-Datei"), folder);
+    prompter.expectMessage(QStringLiteral("Das Dokument wurde als PDF-Datei gespeichert:"));
+    EXPECT_TRUE(reportsHooks().printer(doc, QStringLiteral("Gruppenliste"), true));
+    EXPECT_TRUE(prompter.satisfied())
+        << prompter.unexpected().join(u'\n').toStdString() << prompter.pending().join(u'\n').toStdString();
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(
+        poppler(QStringLiteral("pdftotext"), pdf).contains(QStringLiteral("Gruppenliste ohne Drucker")));
 }
 
 TEST_F(ReportFormsTest, PerReportPrinterSettingsAreAppliedAndRestored)

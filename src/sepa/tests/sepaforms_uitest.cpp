@@ -439,6 +439,37 @@ TEST_F(SepaForms, TheBatchMandateFormCreatesAndOpensTheList)
     delete list;
 }
 
+// When no payer is found the run says why: a child with an agreement but without the
+// admission status, and a payer who pays in cash.
+TEST_F(SepaForms, TheBatchMandateFormNamesThePayersItLeftOutAndWhy)
+{
+    const qint64 anna = payer(QStringLiteral("Anna Becker"), QStringLiteral("DE38120300000000001001"),
+                              QStringLiteral("BYLADEM1001"));
+    const qint64 otto = payer(QStringLiteral("Otto Bar"), QString(), QString());
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("INSERT INTO kind (kindnr, kindid, name, vorname, status, aufndat, mnr) "
+                       "VALUES (1, 57, 'Becker', 'Kim', '', ?, 1), (2, 58, 'Bar', 'Ida', '+', ?, 1)"),
+        {QDate(2024, 9, 1), QDate(2024, 9, 1)}));
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO bbeleg (bgnr, kindnr, btyp, gueltigvon, bznr, bzzahlart, mnr) "
+                                 "VALUES (1, 1, 'V', ?, ?, 'L', 1), (2, 2, 'V', ?, ?, 'B', 1)"),
+                  {QDate(2025, 9, 1), anna, QDate(2025, 9, 1), otto}));
+    ctx.setFolder(u't', dir.path());
+    open("frmbatchcreatesepamandate");
+    prompter.expectMessage(
+        QStringLiteral("Es konnten keine Beitragszahler mit Zahlungsart Lastschrift zu dem "
+                       "Stichtag ermittelt werden."));
+    clickButton(window.data(), QStringLiteral("cmdErzeugen"));
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    const QString text = prompter.texts().value(prompter.texts().size() - 1);
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("ohne den Status '+ aufgenommen' und ein Aufnahmedatum: Becker, Kim")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("keine Zahlungsart Lastschrift hat: Otto Bar (Kind: Bar, Ida)")))
+        << text.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM smandat")), "0");
+}
+
 // Without the bank directory no account can be checked: the run says so in a box that
 // names the way to the directory, and makes nothing.
 TEST_F(SepaForms, TheBatchMandateFormWithoutBankDirectorySaysSoAndNamesTheRemedy)

@@ -145,7 +145,8 @@ void frmanwesenheitsmonat::beginColumns(bool ferien, const QList<MonthAttendance
         days << c;
     }
     m_sumWidth = sumWidth;
-    attendance->begin(QStringLiteral("Kind"), days, sums, colours(QStringLiteral("plain")));
+    attendance->begin(m_staff ? QStringLiteral("Mitarbeiter") : QStringLiteral("Kind"), days, sums,
+                      colours(QStringLiteral("plain")));
 }
 
 int frmanwesenheitsmonat::addline(const QString &name, const QString &cells)
@@ -221,8 +222,9 @@ QString frmanwesenheitsmonat::exporttojson()
 {
     const MonthAttendanceModel *m = attendance;
     QStringList keys;
+    // The names' key stays "kind" for the file's readers, whatever the grid heads them.
     for (int c = 0; c < m->columnCount(); ++c)
-        keys << m->headerData(c, Qt::Horizontal).toString().toLower();
+        keys << (c == 0 ? QStringLiteral("kind") : m->headerData(c, Qt::Horizontal).toString().toLower());
     QList<QStringList> rows;
     for (int r = 0; r < m->rowCount(); ++r) {
         QStringList row;

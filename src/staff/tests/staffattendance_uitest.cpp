@@ -62,6 +62,9 @@ TEST_F(StaffAttendance, TheSheetFollowsTheEmploymentsAndCountsTheMarks)
         ASSERT_EQ(f->cboMonat->currentText(), QStringLiteral("September 2025"));
         ASSERT_EQ(f->ndatalines, 1); // Otto has left
         EXPECT_EQ(f->ctgAWH->cell(0, 0), QStringLiteral(" Berger Anna"));
+        // The names are headed as staff, not as children.
+        EXPECT_EQ(f->ctgAWH->ctGrid->model()->headerData(0, Qt::Horizontal).toString(),
+                  QStringLiteral("Mitarbeiter"));
         EXPECT_EQ(f->ctgAWH->cell(1, 9), QString());
         EXPECT_EQ(f->ctgAWH->cell(1, 10), QStringLiteral("+"));
         EXPECT_EQ(f->ctgAWH->cell(1, 22), QString());

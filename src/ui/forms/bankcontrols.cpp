@@ -500,11 +500,40 @@ void xbanktextbox::isibanchange()
     edited();
 }
 
+void xbanktextbox::fillfromiban()
+{
+    const QString iban = xIBANValidator::clearStr(txtIBAN->text());
+    if (!xIBANValidator::germanIBAN(iban) || iban.size() != 22 || !oIBAN->validIBANFormat(iban))
+        return;
+    // A German IBAN holds the bank code and the account: the boxes left empty take them,
+    // and the bank's name and BIC come from the bank directory where it knows the bank
+    // (the payment file needs the name).
+    const QString blz = iban.mid(4, 8);
+    QString kto = iban.mid(12, 10);
+    while (kto.size() > 1 && kto.startsWith(u'0'))
+        kto.remove(0, 1);
+    bool changed = false;
+    const auto fill = [this, &changed](xtextbox *box, const QString &text) {
+        if (text.isEmpty() || !box->gettext().isEmpty())
+            return;
+        put(box, text);
+        changed = true;
+    };
+    fill(txtBLZ, formatBLZ(blz));
+    fill(txtKontoNr, formatKontoNr(kto));
+    fill(txtName, bankNameOfBLZ(blz).left(27).trimmed());
+    fill(txtBIC, bankBicOfBLZ(blz).trimmed());
+    if (changed)
+        edited();
+}
+
 bool xbanktextbox::checkIBAN()
 {
     bool ok = true;
     if (!txtIBAN->gettext().isEmpty())
         ok = validateiban();
+    if (ok)
+        fillfromiban();
     txtIBAN->setValue(txtIBAN->value());
     txtIBAN->setmark(false);
     return ok;

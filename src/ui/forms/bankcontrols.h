@@ -90,6 +90,8 @@ public:
     bool validateiban();
     bool validatebic();
     void repairbic();
+    // Completes the empty bank code, account, bank name and BIC from a German IBAN.
+    void fillfromiban();
     void setdefaultiban();
     void isibanchange();
     void pickbank(const QString &cCaller);

@@ -147,6 +147,13 @@ public:
     QString takestext;
     // A country-code box (letters only); a postcode typed there is refused, not cut.
     void countrycode();
+    // A box with a remembered or offered text: entered by key or by click it selects its
+    // text, so that typing replaces it.
+    void selectonentry()
+    {
+        m_selectOnEntry = true;
+        m_selectOnClick = true;
+    }
     // Autotext: an abbreviation typed after "_" and ended by a blank expands into its
     // entry (uiHooks().autotext) while this is on; never in a masked or password box, nor
     // where the entry would not fit whole or holds a character the box does not take.
@@ -174,6 +181,7 @@ protected:
     virtual Value parse(const QString &text, QString *error) const;
     bool m_firstClick = false;
     bool m_selectOnEntry = false;
+    bool m_selectOnClick = false;
     void expandautotext();
 
 private:

@@ -13,7 +13,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace kita {
 
@@ -102,10 +104,40 @@ void MainWindow::showInLastState(bool maximizedByDefault)
         QByteArray::fromBase64(s.get(kStateSection, QStringLiteral("Geometrie")).trimmed().toLatin1());
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
-    if (maximized.isEmpty() ? maximizedByDefault : maximized == u"1")
+    if (maximized.isEmpty() ? maximizedByDefault : maximized == u"1") {
         showMaximized();
-    else
-        show();
+        return;
+    }
+    fitIntoScreen();
+    show();
+    // The window manager's frame is known once the window is shown.
+    QTimer::singleShot(0, this, [this] { fitIntoScreen(); });
+}
+
+void MainWindow::fitIntoScreen()
+{
+    // A window larger than the screen's free area, or partly off it (a smaller screen
+    // than last time, a panel), is fitted into it: no form may open cut off.
+    const QScreen *screen = this->screen();
+    if (!screen || isMaximized() || isFullScreen())
+        return;
+    const QRect free = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    const QSize extra = frame.size() - size();
+    const QSize fitted = size().boundedTo(free.size() - extra);
+    QRect target(frame.topLeft(), fitted + extra);
+    if (target.right() > free.right())
+        target.moveRight(free.right());
+    if (target.bottom() > free.bottom())
+        target.moveBottom(free.bottom());
+    if (target.left() < free.left())
+        target.moveLeft(free.left());
+    if (target.top() < free.top())
+        target.moveTop(free.top());
+    if (fitted != size())
+        resize(fitted);
+    if (target.topLeft() != frame.topLeft())
+        move(target.topLeft());
 }
 
 void MainWindow::saveLastState() const

@@ -35,6 +35,8 @@ public:
     // Shows the window as it was left the last time: maximised, or at its size and place;
     // maximised when nothing is stored (the first start) and maximizedByDefault.
     void showInLastState(bool maximizedByDefault = true);
+    // Fits a window that is not maximised into the screen's free area.
+    void fitIntoScreen();
     // Stores whether the window is maximised and its normal size and place.
     void saveLastState() const;
 

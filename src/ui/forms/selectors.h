@@ -288,6 +288,9 @@ public:
     void fill();
     void reset() { setCurrentIndex(-1); }
     xcriterion *criterion();
+    // A user number, stored as a number or as its padded text: 0 is no user (an empty
+    // box, unless "- Alle Benutzer -" is offered), a user not listed is shown by name.
+    void setValue(const Value &v) override;
 
 private:
     std::unique_ptr<xcriterion> m_criterion;

@@ -237,6 +237,27 @@ void xcbousers::fill()
     setCurrentIndex(-1);
 }
 
+void xcbousers::setValue(const Value &v)
+{
+    bool number = false;
+    const qint64 nr = v.toString().trimmed().toLongLong(&number);
+    if (!number || (nr == 0 && !laddalleuser)) {
+        xcombobox::setValue(number ? Value() : v);
+        return;
+    }
+    const QString key = pad(nr, 5);
+    if (findData(key) < 0) {
+        const QueryResult u = sysRows(QStringLiteral("SELECT fullname FROM ") + sysTable("sysuse") +
+                                          QStringLiteral(" WHERE usernr = ?"),
+                                      {Value(nr)}, {"sysuse"});
+        const QString name = nr == 99999    ? QStringLiteral("Systemadministrator")
+                             : u.size() > 0 ? text(u, 0, "fullname")
+                                            : QString();
+        addItem(name.isEmpty() ? QString::number(nr) : name, key);
+    }
+    xcombobox::setValue(Value(key));
+}
+
 xcriterion *xcbousers::criterion()
 {
     if (!m_criterion)

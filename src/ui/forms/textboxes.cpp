@@ -76,6 +76,13 @@ QString xtextbox::display(const Value &v) const
     case 'N':
         // The shortest text that reads back as the number ("4", "2,5"), not six decimals.
         return QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest).replace(u'.', u',');
+    case 'T': {
+        // A moment as the program shows dates, with its time.
+        QDateTime dt = v.toDateTime();
+        if (!dt.isValid())
+            dt = QDateTime::fromString(v.toString().trimmed().replace(u' ', u'T'), Qt::ISODate);
+        return dt.isValid() ? dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) : v.toString();
+    }
     default:
         return v.toString();
     }
@@ -85,6 +92,13 @@ Value xtextbox::parse(const QString &t, QString *error) const
 {
     error->clear();
     const QChar type = fieldType();
+    if (type == u'T') {
+        // Read back as it is shown; the box is read-only where a form shows a moment.
+        if (t.trimmed().isEmpty())
+            return Value(QDateTime());
+        const QDateTime dt = QDateTime::fromString(t.trimmed(), QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+        return dt.isValid() ? Value(dt) : Value(t);
+    }
     if (type != u'I' && type != u'N')
         return Value(t);
     const BoField *def = fielddef();
@@ -175,6 +189,7 @@ void xtextbox::focusOutEvent(QFocusEvent *e)
 
 void xtextbox::mousePressEvent(QMouseEvent *e)
 {
+    const bool entering = m_firstClick;
     const bool first = m_firstClick && text().isEmpty() && !hasSelectedText();
     m_firstClick = false;
     QLineEdit::mousePressEvent(e);
@@ -182,6 +197,8 @@ void xtextbox::mousePressEvent(QMouseEvent *e)
         setCursorPosition(0);
         if (m_selectOnEntry)
             selectAll();
+    } else if (entering && m_selectOnClick) {
+        selectAll();
     }
 }
 

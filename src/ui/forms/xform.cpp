@@ -332,7 +332,7 @@ bool xform::Init(bool skipAfterInit)
     if (m_window)
         restorewindowplace();
     nformmannr = appContext().clientNumber();
-    m_pending = nullptr;
+    setValidatecontrol(nullptr);
     if (!skipAfterInit)
         afterforminit();
     return true;
@@ -378,7 +378,7 @@ Value xform::openWindow(FormsRegistry *registry)
 
 void xform::closeForm()
 {
-    m_pending = nullptr;
+    setValidatecontrol(nullptr);
     if (isActiveForm())
         Deactivate();
     Q_EMIT closed();
@@ -420,13 +420,19 @@ bool xform::refreshactivecontrol()
 
 // ---------------------------------------------------------------- deferred validation
 
+void xform::setValidatecontrol(InputControl *c)
+{
+    m_pending = c && c->widget() ? c : nullptr;
+    m_pendingWidget = m_pending ? m_pending->widget() : nullptr;
+}
+
 bool xform::controlArrives(InputControl *c)
 {
-    if (c->validateenabled && m_pending && m_pending != c && m_pending->name() != c->name()) {
-        InputControl *pending = m_pending;
+    InputControl *pending = validatecontrol();
+    if (c->validateenabled && pending && pending != c && pending->name() != c->name()) {
+        QPointer<QWidget> back = pending->widget();
         if (!pending->validate()) {
             m_refusedArrival = c;
-            QPointer<QWidget> back = pending->widget();
             QTimer::singleShot(0, this, [back] {
                 if (back)
                     back->setFocus(Qt::OtherFocusReason);
@@ -446,19 +452,23 @@ void xform::controlLeaves(InputControl *c)
         return;
     }
     if (c->validateenabled)
-        m_pending = c;
+        setValidatecontrol(c);
 }
 
 void xform::buttonArrives(xbutton *b, bool byMouse)
 {
-    if (!b->validateenabled || !m_pending)
+    InputControl *pending = validatecontrol();
+    if (!b->validateenabled || !pending)
         return;
-    if (!m_pending->validate()) {
+    // The check's message takes the focus from the button, which lets the pending control
+    // go (and may end it): only what was taken before the check is used after it.
+    QPointer<QWidget> back = pending->widget();
+    QPointer<xbutton> button = b;
+    if (!pending->validate()) {
         // Only a click under way is kept from acting; a button reached by the keyboard
         // must answer the next click once the entry is corrected.
-        if (byMouse)
+        if (byMouse && button)
             m_swallowClick = b;
-        QPointer<QWidget> back = m_pending->widget();
         QTimer::singleShot(0, this, [back] {
             if (back)
                 back->setFocus(Qt::OtherFocusReason);
@@ -469,7 +479,7 @@ void xform::buttonArrives(xbutton *b, bool byMouse)
 void xform::buttonLeaves(xbutton *b)
 {
     if (b->validateenabled && m_swallowClick != b)
-        m_pending = nullptr;
+        setValidatecontrol(nullptr);
 }
 
 bool xform::validatePending()
@@ -477,13 +487,27 @@ bool xform::validatePending()
     InputControl *focused = inputControlOf(QApplication::focusWidget());
     if (focused && focused->form() != this)
         focused = nullptr;
-    if (m_pending && m_pending != focused && !m_pending->validate()) {
-        m_pending->widget()->setFocus(Qt::OtherFocusReason);
-        return false;
+    if (InputControl *pending = validatecontrol(); pending && pending != focused) {
+        QPointer<QWidget> back = pending->widget();
+        if (!pending->validate()) {
+            if (back)
+                back->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
     }
     // A key acts as if the focused control had been left: its entry is checked too.
     return !focused || !focused->validateenabled || focused->validate();
 }
+
+namespace {
+
+bool inPopup(QObject *watched)
+{
+    auto *w = qobject_cast<QWidget *>(watched);
+    return w && w->window() && w->window()->windowType() == Qt::Popup;
+}
+
+} // namespace
 
 bool xform::eventFilter(QObject *watched, QEvent *event)
 {
@@ -507,12 +531,18 @@ bool xform::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::KeyPress: {
+        // A key in an open list (a combo's popup) is the list's own: Escape closes the list,
+        // not the form.
+        if (inPopup(watched))
+            break;
         auto *k = static_cast<QKeyEvent *>(event);
         if (previewKey(k->key(), k->modifiers()))
             return true;
         break;
     }
     case QEvent::ShortcutOverride: {
+        if (inPopup(watched))
+            break;
         // Escape would otherwise reach a dialog's reject before the form sees it.
         auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() == Qt::Key_Escape) {

@@ -60,8 +60,9 @@ public:
     Value ureturnvalue;
 
     // The control waiting for its deferred validation (nullptr when none).
-    InputControl *validatecontrol() const { return m_pending; }
-    void setValidatecontrol(InputControl *c) { m_pending = c; }
+    // A control whose widget has gone is none.
+    InputControl *validatecontrol() const { return m_pendingWidget ? m_pending : nullptr; }
+    void setValidatecontrol(InputControl *c);
 
     // True unless module id and right letter are known and the user lacks the right; with
     // message the refusal says "Sie haben keine Berechtigung für diese Funktion!".
@@ -172,6 +173,7 @@ private:
     QWidget *topWindow() const;
 
     InputControl *m_pending = nullptr;
+    QPointer<QWidget> m_pendingWidget; // the pending control's widget, to see it go
     QPointer<QWidget> m_window;
     ManagedForm *m_managed = nullptr;
     QPointer<QWidget> m_swallowClick;

@@ -207,7 +207,9 @@ TEST_F(BankBoxTest, AnOldDirectoryTakesTheIbanOfABankItDoesNotKnow)
             EXPECT_TRUE(
                 statusBarText().contains(ctx.today().addYears(-2).toString(QStringLiteral("dd.MM.yyyy"))));
             save();
-            EXPECT_EQ(stored(), QStringList{QStringLiteral("|||DE65760260001234567890|NORSDE71XXX")});
+            // The bank code and account come from the IBAN; the directory knows no name.
+            EXPECT_EQ(stored(), QStringList{QStringLiteral(
+                                    "760 260 00||1 234 567 890|DE65760260001234567890|NORSDE71XXX")});
         } else {
             EXPECT_EQ(QApplication::focusWidget(), box->txtIBAN);
         }
@@ -332,12 +334,16 @@ TEST_F(BankBoxTest, IbanTypedWithBlanksIsStoredWithoutAndShownInFours)
     openOn(Value(QStringLiteral("~NEW~")));
     typeInto(form.data(), QStringLiteral("txtNachname"), QStringLiteral("Huber"));
     typeInto(box->txtIBAN, QStringLiteral("de89 3704 00440532 013000"));
-    // The next control's arrival runs the check: the BIC and the bank come from the IBAN.
+    // The next control's arrival runs the check: the BIC, the bank, its code and the
+    // account come from the IBAN.
     EXPECT_EQ(box->txtIBAN->text(), QStringLiteral("DE89 3704 0044 0532 0130 00"));
     EXPECT_EQ(box->txtBIC->text(), QStringLiteral("COBADEFFXXX"));
     EXPECT_EQ(box->txtName->text(), QStringLiteral("Commerzbank Köln"));
+    EXPECT_EQ(box->txtBLZ->text(), QStringLiteral("370 400 44"));
+    EXPECT_EQ(box->txtKontoNr->text(), QStringLiteral("532 013 000"));
     save();
-    EXPECT_EQ(stored(), QStringList{QStringLiteral("|Commerzbank Köln||DE89370400440532013000|COBADEFFXXX")});
+    EXPECT_EQ(stored(), QStringList{QStringLiteral(
+                            "370 400 44|Commerzbank Köln|532 013 000|DE89370400440532013000|COBADEFFXXX")});
     // Opened again, it is shown in groups of four.
     delete form;
     openOn(Value(qint64(1)));

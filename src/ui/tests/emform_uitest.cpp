@@ -206,6 +206,31 @@ TEST_F(EditFormTest, OpensOnTheSelectedKeyOfThree)
     EXPECT_FALSE(t.find);
 }
 
+// Escape in a combo's open list closes the list only; the form stays open with its record.
+TEST_F(EditFormTest, EscapeInAnOpenComboClosesOnlyItsList)
+{
+    openOn(1);
+    auto *combo = ctl<xcombobox>("cboTyp");
+    ASSERT_NE(combo, nullptr);
+    // A combo whose list exists when the form starts has the list watched by the form, as
+    // the client record's combos have.
+    combo->view();
+    form->afterforminit();
+    combo->setFocus();
+    QApplication::processEvents();
+    combo->showPopup();
+    QApplication::processEvents();
+    QWidget *list = combo->view();
+    ASSERT_TRUE(list->isVisible());
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : list;
+    QTest::keyClick(target, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(list->isVisible());
+    ASSERT_FALSE(form.isNull());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Kindergarten"));
+}
+
 TEST_F(EditFormTest, SteppingWithTheQuestionAsksAndFollowsTheAnswer)
 {
     openOn(0);

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -254,4 +255,33 @@ TEST_F(Main, HostShowsTheMainWindowAndAsksThroughTheQtPrompter)
         EXPECT_EQ(MainWindow::instance(), nullptr);
     }
     EXPECT_EQ(&prompter(), before);
+}
+
+// A main window that is not maximised opens inside the screen's free area, whatever size
+// and place it had: its default size on a small screen, a place stored off the screen.
+TEST_F(Main, TheMainWindowOpensInsideTheScreen)
+{
+    test::MemorySettings settings;
+    ScopedHooks hooks;
+    uiHooks().formSettings = &settings;
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "a place stored off the screen" : "the default size");
+        UiHost host(&registry);
+        MainWindow *main = host.ensureMainWindow();
+        const QRect free = main->screen()->availableGeometry();
+        if (stored) {
+            main->setGeometry(free.right() - 100, free.bottom() - 50, free.width() + 300,
+                              free.height() + 200);
+            settings.set(QStringLiteral("Hauptfenster"), QStringLiteral("Geometrie"),
+                         QString::fromLatin1(main->saveGeometry().toBase64()));
+            settings.set(QStringLiteral("Hauptfenster"), QStringLiteral("Maximiert"), QStringLiteral("0"));
+        }
+        host.showMainWindow(false);
+        QApplication::processEvents();
+        EXPECT_TRUE(free.contains(main->frameGeometry()))
+            << main->frameGeometry().x() << "," << main->frameGeometry().y() << " "
+            << main->frameGeometry().width() << "x" << main->frameGeometry().height() << " in "
+            << free.width() << "x" << free.height();
+        host.releaseMainWindow();
+    }
 }

@@ -118,6 +118,8 @@ public:
         FormBuilder b(this);
         txtName = &b.text(QStringLiteral("txtName"), QStringLiteral("Name"), QString());
         txtName->maxLen(40);
+        // The offered name is replaced by typing, not added to.
+        txtName->selectonentry();
         txtPasswort = &b.field(QStringLiteral("Passwort"), passwordBox(QStringLiteral("txtPasswort"), 0));
         // Leaving the box for "OK" is the check that "OK" starts.
         txtPasswort->check([this](InputControl &) { return check(QApplication::focusWidget() == m_ok); });
@@ -253,7 +255,9 @@ public:
         b.add(textLabel(this, QStringLiteral("lblIntro"),
                         QStringLiteral("Sie haben folgende Benutzerdaten angegeben:")));
         b.field(QStringLiteral("Benutzername:"), textLabel(this, QStringLiteral("lblBenutzername"), name));
-        b.field(QStringLiteral("Passwort:"), textLabel(this, QStringLiteral("lblPasswortText"), password));
+        // The password is never shown in clear, not even to the one who typed it.
+        b.field(QStringLiteral("Passwort:"),
+                textLabel(this, QStringLiteral("lblPasswortText"), QString(password.size(), QChar(0x25CF))));
         b.add(textLabel(
             this, QStringLiteral("lblHinweis"),
             QStringLiteral("Bitte notieren Sie sich ggf. Ihre Zugangsdaten. In Zukunft können Sie das "

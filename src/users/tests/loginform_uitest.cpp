@@ -3,6 +3,7 @@
 
 #include "data/boenv.h"
 #include "support/clientfixture.h"
+#include "support/focusprompter.h"
 #include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/formsregistry.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 using namespace kita;
@@ -83,4 +85,55 @@ TEST_F(LoginForm, AWrongPasswordIsClearedAndTheLastUserIsOfferedNextTime)
         clickButton(w, QStringLiteral("cmdCancel"));
     });
     EXPECT_EQ(offered, QStringLiteral("anna"));
+}
+
+// The message of a refused login takes the focus as a real box does; the dialog stays for
+// the next try instead of ending the program.
+TEST_F(LoginForm, AWrongPasswordWhoseMessageTakesTheFocusLeavesASecondTry)
+{
+    FocusTakingPrompter boxes;
+    boxes.allowMessages(true);
+    ScopedPrompter scoped(&boxes);
+    const qint64 nr = login([&](QWidget *w) {
+        typeInto(w, QStringLiteral("txtName"), QStringLiteral("anna"));
+        typeInto(w, QStringLiteral("txtPasswort"), QStringLiteral("Falsch#1"), After::Stay);
+        clickButton(w, QStringLiteral("cmdOK"));
+        QApplication::processEvents();
+        EXPECT_TRUE(w->isVisible());
+        typeInto(w, QStringLiteral("txtPasswort"), QStringLiteral("Anna!2026x"), After::Stay);
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    EXPECT_EQ(nr, 1);
+    EXPECT_EQ(boxes.messages(), QStringList{QStringLiteral("Ihre Benutzerangaben sind nicht korrekt!")});
+}
+
+// The name offered from the last login is replaced by the name typed, not added to.
+TEST_F(LoginForm, TheOfferedNameIsReplacedByTheNameTyped)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO sys.sysuse (usernr, name, pw, mangrpnr, dioezese) "
+                                         "VALUES (2, 'mhuber', ?, 1, 'A')"),
+                          {Value(currentUser().passwordform(QStringLiteral("Max!2026x"), 2))}));
+    prompter.allowMessages(true);
+    login([&](QWidget *w) {
+        typeInto(w, QStringLiteral("txtName"), QStringLiteral("mhuber"));
+        typeInto(w, QStringLiteral("txtPasswort"), QStringLiteral("Max!2026x"), After::Stay);
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    QString typed;
+    const qint64 nr = login([&](QWidget *w) {
+        auto *name = control<QLineEdit>(w, QStringLiteral("txtName"));
+        EXPECT_EQ(name->text(), QStringLiteral("mhuber"));
+        QTest::mouseClick(name, Qt::LeftButton);
+        typeKeys(name, QStringLiteral("mhuber"));
+        typed = name->text();
+        typeInto(w, QStringLiteral("txtPasswort"), QStringLiteral("Max!2026x"), After::Stay);
+        QPointer<QWidget> dialog = w;
+        clickButton(w, QStringLiteral("cmdOK"));
+        // A refused name leaves the dialog open: it is cancelled, not waited for.
+        QApplication::processEvents();
+        if (dialog && dialog->isVisible())
+            clickButton(dialog, QStringLiteral("cmdCancel"));
+    });
+    EXPECT_EQ(typed, QStringLiteral("mhuber"));
+    EXPECT_EQ(nr, 2);
 }

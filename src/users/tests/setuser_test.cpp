@@ -141,6 +141,24 @@ TEST_F(SetUserTest, SystemAdministrator)
     EXPECT_EQ(asked, 2);
 }
 
+// Once the installation's users have a region, the administrator's login takes it and
+// asks nothing.
+TEST_F(SetUserTest, SystemAdministratorTakesTheRegionOfTheInstallation)
+{
+    addUser(25, 2, "T", xuser::storedUserPerm(25, QStringLiteral("ki:l")));
+    int asked = 0;
+    dataHooks().dioezeseChooser = [&] {
+        ++asked;
+        return QStringLiteral("H");
+    };
+    for (int login = 1; login <= 2; ++login) {
+        xuser admin;
+        ASSERT_TRUE(admin.setuser(xuser::kSystemAdministrator));
+        EXPECT_EQ(admin.cdioezese, QStringLiteral("T")) << login;
+    }
+    EXPECT_EQ(asked, 0);
+}
+
 TEST_F(SetUserTest, SystemAdministratorOfAServerDatabaseWithoutGroupsWorksInTheBaseGroup)
 {
     user.cdefaultdioezese = QStringLiteral("A");
