@@ -40,7 +40,7 @@ const QSet<QString> kLater = {
     // on local tables (not filed yet).
     "data.localDateTest",
     // The parent-app controller: its child, guardian and group synchronisation, whose
-    // requests no specification gives (not filed yet).
+    // requests are not known yet (not filed yet).
     "children.dorazede",
     "children.dorazedeErzber",
     "children.syncgruppen",
