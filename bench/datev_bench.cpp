@@ -139,16 +139,18 @@ std::vector<std::pair<QString, QByteArray>> takeFiles(const QString &folder)
     return files;
 }
 
-void BM_DatevExport(benchmark::State &state)
+// One exporter over the run, timed as a whole, its files kept for the comparison.
+template <class Exporter>
+void timeExport(benchmark::State &state, Env &e, const char *label,
+                std::vector<std::pair<QString, QByteArray>> &files)
 {
-    Env &e = env();
     int bookings = 0;
     for (auto _ : state) {
         state.PauseTiming();
         takeFiles(e.out());
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
-        bobedatev x;
+        Exporter x;
         x.Init();
         x.ocalcbeitrag = e.run.get();
         x.lexternpath = true;
@@ -156,10 +158,16 @@ void BM_DatevExport(benchmark::State &state)
         if (!x.createexportfile())
             state.SkipWithError("the export failed");
         bookings = x.nexportcount;
-        record("export", since(t0));
+        record(label, since(t0));
     }
-    e.files = takeFiles(e.out());
+    files = takeFiles(e.out());
     state.counters["bookings"] = bookings;
+}
+
+void BM_DatevExport(benchmark::State &state)
+{
+    Env &e = env();
+    timeExport<bobedatev>(state, e, "export", e.files);
 }
 
 // The cash file HKR of the same run: every payer with its account and object number.
@@ -171,24 +179,7 @@ void BM_HkrExport(benchmark::State &state)
     for (const char *p : {"bz", "abz", "wbz"})
         c.exec(QStringLiteral("UPDATE temp.curBAB SET %1objnr = 1 + %1nr % 9000 WHERE %1nr > 0")
                    .arg(QLatin1String(p)));
-    int bookings = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        takeFiles(e.out());
-        state.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
-        bobehkr x;
-        x.Init();
-        x.ocalcbeitrag = e.run.get();
-        x.lexternpath = true;
-        x.cpathname = e.out();
-        if (!x.createexportfile())
-            state.SkipWithError("the export failed");
-        bookings = x.nexportcount;
-        record("hkr", since(t0));
-    }
-    e.hkrfiles = takeFiles(e.out());
-    state.counters["bookings"] = bookings;
+    timeExport<bobehkr>(state, e, "hkr", e.hkrfiles);
 }
 
 // The fee cursor read through SQLite's C API on the run's own connection (the cursor is

@@ -241,18 +241,21 @@ QString bobedatev::validateexportpar()
         out << QStringLiteral("Der Mandantenparameter 'DebitorenNr-Zusatz' '") + cdebitorennrpostfix +
                    QStringLiteral("' ist keine Zahl.");
     bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
-    QueryResult rows;
-    if (!ba || !readcursorrows(rows))
+    feecursorrows rows;
+    if (!ba || !rows.open(cursorname()))
         return out.join(u'\r');
-    // The fee types the run books, each once, and whether it books the youth office's sum.
+    // The fee types the run books, each once, and whether it books the youth office's sum:
+    // the cursor is stepped once, its columns looked up before the first row.
+    const int bz = rows.column(QStringLiteral("betragbz")), abz = rows.column(QStringLiteral("betragabz")),
+              wbz = rows.column(QStringLiteral("betragwbz")), ja = rows.column(QStringLiteral("betragja")),
+              nr = rows.column(QStringLiteral("bartnr"));
     QList<qint64> used;
     bool youthOfficeSum = false;
-    for (int i = 0; i < rows.size(); ++i) {
-        const auto money = [&](const char *c) { return rows.value(i, QString::fromLatin1(c)).toMoney(); };
-        const bool payers =
-            !money("betragbz").isZero() || !money("betragabz").isZero() || !money("betragwbz").isZero();
-        const bool youthOffice = !money("betragja").isZero() && ocalcbeitrag->ljaausgeben;
-        const qint64 bartnr = rows.value(i, QStringLiteral("bartnr")).toInt();
+    while (rows.next()) {
+        const auto money = [&rows](int c) { return rows.value(c).toMoney(); };
+        const bool payers = !money(bz).isZero() || !money(abz).isZero() || !money(wbz).isZero();
+        const bool youthOffice = !money(ja).isZero() && ocalcbeitrag->ljaausgeben;
+        const qint64 bartnr = rows.value(nr).toInt();
         if (bartnr > 0 && (payers || (youthOffice && ljaeinzelbuchungen)) && !used.contains(bartnr))
             used << bartnr;
         youthOfficeSum = youthOfficeSum || (youthOffice && !ljaeinzelbuchungen);
