@@ -1,7 +1,6 @@
 // The started program's main window: the menu built from its definition, the program
 // toolbar, skip conditions evaluated when a popup is shown; a screenshot of each pad.
 
-#include "data/forms/reorgform.h"
 #include "program/forms/programroot.h"
 #include "program/menu/commands.h"
 #include "program/menu/forms/apptoolbar.h"
@@ -12,6 +11,7 @@
 #include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/mainwindow.h"
+#include "ui/forms/reorgform.h"
 #include "ui/formsregistry.h"
 #include "users/xuser.h"
 #include "util/scriptedprompter.h"

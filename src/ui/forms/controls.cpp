@@ -9,7 +9,6 @@
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/pickdialogs.h"
-#include "ui/forms/xform.h"
 #include "ui/hooks.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
@@ -81,7 +80,7 @@ RecordAware::~RecordAware() = default;
 InputControl::InputControl(QWidget *self) : m_self(self) {}
 InputControl::~InputControl()
 {
-    if (xform *f = form(); f && f->validatecontrol() == this)
+    if (ControlForm *f = controlForm(); f && f->validatecontrol() == this)
         f->setValidatecontrol(nullptr);
 }
 
@@ -90,9 +89,17 @@ QString InputControl::name() const
     return m_self->objectName();
 }
 
-xform *InputControl::form() const
+ControlForm *controlFormOf(const QObject *o)
 {
-    return formOf(m_self);
+    for (QObject *p = o ? o->parent() : nullptr; p; p = p->parent())
+        if (auto *f = dynamic_cast<ControlForm *>(p))
+            return f;
+    return nullptr;
+}
+
+ControlForm *InputControl::controlForm() const
+{
+    return controlFormOf(m_self);
 }
 
 bool InputControl::validate()
@@ -224,7 +231,7 @@ void InputControl::userChanged()
     if (m_loading)
         return;
     push();
-    if (xform *f = form())
+    if (ControlForm *f = controlForm())
         f->editaction();
 }
 
@@ -301,7 +308,7 @@ void ignoreWheelUnlessFocused(QWidget *w)
 
 bool detail::arrive(InputControl *c)
 {
-    xform *f = c->form();
+    ControlForm *f = c->controlForm();
     if (!f) {
         c->arrived();
         return true;
@@ -311,7 +318,7 @@ bool detail::arrive(InputControl *c)
 void detail::leave(InputControl *c, Qt::FocusReason reason)
 {
     c->left();
-    xform *f = c->form();
+    ControlForm *f = c->controlForm();
     if (!f)
         return;
     f->controlLeaves(c);
@@ -324,11 +331,11 @@ void detail::leave(InputControl *c, Qt::FocusReason reason)
         reason != Qt::ShortcutFocusReason)
         return;
     QPointer<QWidget> self = c->widget();
-    QPointer<xform> form = f;
-    QTimer::singleShot(0, self, [self, form, c] {
+    QPointer<QWidget> form = f->formWidget();
+    QTimer::singleShot(0, self, [self, form, f, c] {
         QWidget *now = QApplication::focusWidget();
-        if (!self || !form || !now || now == self || !form->isAncestorOf(now) ||
-            form->validatecontrol() != c || inputControlOf(now) || qobject_cast<xbutton *>(now))
+        if (!self || !form || !now || now == self || !form->isAncestorOf(now) || f->validatecontrol() != c ||
+            inputControlOf(now) || qobject_cast<xbutton *>(now))
             return;
         if (const QString error = c->entryerror(); !error.isEmpty()) {
             MsgInfo(error);
@@ -338,7 +345,7 @@ void detail::leave(InputControl *c, Qt::FocusReason reason)
 }
 void detail::showPopup(InputControl *c)
 {
-    if (xform *f = c->form())
+    if (ControlForm *f = c->controlForm())
         f->popup(c);
 }
 
@@ -371,7 +378,7 @@ void xcheckbox::focusInEvent(QFocusEvent *e)
 
 void xcheckbox::focusOutEvent(QFocusEvent *e)
 {
-    if (xform *f = form())
+    if (ControlForm *f = controlForm())
         f->controlLeaves(this);
     QCheckBox::focusOutEvent(e);
 }

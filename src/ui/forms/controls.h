@@ -2,6 +2,7 @@
 
 #include "data/pdef.h"
 #include "data/record.h"
+#include "ui/forms/controlform.h"
 #include "util/value.h"
 
 #include <QCheckBox>
@@ -58,6 +59,7 @@ public:
     QWidget *widget() const { return m_self; }
     QString name() const override;
     xform *form() const;
+    ControlForm *controlForm() const;
 
     // The check of the value; shows its own message and returns false to refuse. The
     // base refuses an entry that entryerror() names, then runs the declared check.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/forms/controlform.h"
 #include "ui/formsregistry.h"
 #include "util/value.h"
 
@@ -34,7 +35,7 @@ FormSettings &formSettings();
 // right-click menu of input controls and the broadcasts. A form is this content
 // widget inside a window: an MDI window of the main window (modeless) or a dialog
 // (modal), made by open().
-class xform : public QWidget
+class xform : public QWidget, public ControlForm
 {
     Q_OBJECT
 
@@ -61,8 +62,9 @@ public:
 
     // The control waiting for its deferred validation (nullptr when none).
     // A control whose widget has gone is none.
-    InputControl *validatecontrol() const { return m_pendingWidget ? m_pending : nullptr; }
-    void setValidatecontrol(InputControl *c);
+    InputControl *validatecontrol() const override { return m_pendingWidget ? m_pending : nullptr; }
+    void setValidatecontrol(InputControl *c) override;
+    QWidget *formWidget() override { return this; }
 
     // True unless module id and right letter are known and the user lacks the right; with
     // message the refusal says "Sie haben keine Berechtigung für diese Funktion!".
@@ -92,13 +94,13 @@ public:
     void afterforminit(QWidget *container = nullptr);
 
     // The change flag: the first change calls aftereditaction().
-    virtual void editaction();
+    void editaction() override;
     virtual void aftereditaction() {}
     // The focused control writes its pending value into its field.
     bool refreshactivecontrol();
 
     // The right-click menu of an input control; key names its set of default values.
-    virtual void popup(InputControl *control);
+    void popup(InputControl *control) override;
     void controlpopup(InputControl *control, const QString &key);
     // Carries out a chosen menu action (SetDefault, GetDefault, Cut, Copy, Paste, ToEuro, ToDM).
     void carryoutaction(InputControl *control, const QString &key, const QString &action);
@@ -143,8 +145,8 @@ public:
 
     // The deferred validation, called by the controls' focus events.
     // Returns false when the pending control refused (the focus goes back to it).
-    bool controlArrives(InputControl *control);
-    void controlLeaves(InputControl *control);
+    bool controlArrives(InputControl *control) override;
+    void controlLeaves(InputControl *control) override;
     void buttonArrives(xbutton *button, bool byMouse = true);
     void buttonLeaves(xbutton *button);
     // Validates the pending control and the focused one before a key of the form acts

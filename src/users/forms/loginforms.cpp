@@ -1,11 +1,11 @@
 #include "users/forms/loginforms.h"
 
 #include "data/changelog.h"
-#include "data/forms/sqlparamsforms.h"
 #include "data/hooks.h"
 #include "data/session.h"
 #include "ui/controlslogic.h"
 #include "ui/forms/formbuilder.h"
+#include "ui/forms/sqlparamsforms.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 #include "users/forms/userformkit.h"

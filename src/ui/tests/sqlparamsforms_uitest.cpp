@@ -4,12 +4,12 @@
 
 #include "app/xprofile.h"
 #include "data/clientschema.h"
-#include "data/forms/sqlparamsforms.h"
 #include "data/hooks.h"
 #include "data/migration.h"
 #include "data/systables.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
+#include "ui/forms/sqlparamsforms.h"
 #include "ui/formsregistry.h"
 
 #include <QApplication>

@@ -1,12 +1,12 @@
 // The reorganisation form run as the user runs it: options, "Starten", the messages.
 
 #include "data/clienthold.h"
-#include "data/forms/reorgform.h"
 #include "data/reorg.h"
 #include "data/tables.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
+#include "ui/forms/reorgform.h"
 #include "ui/formsregistry.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "data/forms/reorgform.h"
+#include "ui/forms/reorgform.h"
 
 #include "data/boenv.h"
 #include "data/changelog.h"

@@ -1,4 +1,4 @@
-#include "data/forms/sqlparamsforms.h"
+#include "ui/forms/sqlparamsforms.h"
 
 #include "app/xprofile.h"
 #include "data/hooks.h"
