@@ -4,8 +4,6 @@
 #include "analysis/forms/foerdervarianten_p.h"
 #include "analysis/forms/smextanalyse.h"
 #include "funding/abrechnungsdaten.h"
-#include "io/calcdoc.h"
-#include "io/listexport.h"
 #include "kitayear/belegungsdaten.h"
 #include "kitayear/buchungsfaktoren.h"
 #include "kitayear/engineoptions.h"
@@ -16,7 +14,6 @@
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/grids.h"
 #include "ui/formsregistry.h"
-#include "ui/statuscontrol.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
@@ -87,43 +84,6 @@ void printvariante(const xctgrid &grid, const QString &heading, const QString &s
 {
     // The list layout shows one title line; the sub-heading goes with it.
     printgrid(grid, heading + QStringLiteral(" - ") + subheading, subheading);
-}
-
-QString exportvariante(xctgrid &grid, const QString &heading, const QString &subheading, int year,
-                       const QString &mode)
-{
-    const QString file = provideXLSFile(QStringLiteral("analyse"), appContext().path(Folder::Tmp),
-                                        QStringLiteral("analyse_MANIDNR_DATETIME"));
-    if (file.isEmpty()) {
-        MsgInfo(QStringLiteral("Tabelle konnte nicht angelegt werden."));
-        return QString();
-    }
-    StatusControl &status = statusControl();
-    status.openstatus(heading, QStringLiteral("Export wird vorbereitet..."));
-    if (!xoffice::opencalc()) {
-        status.closestatus();
-        return QString();
-    }
-    xcalcdocument doc;
-    bool ok = doc.opendocument(file, QStringLiteral("Analyse"));
-    if (ok) {
-        doc.setcell(1, 1, Value(QStringLiteral("Einrichtung: ") + facilityDisplayName()));
-        doc.setcell(1, 12, Value(getJahrTypLabel(mode) + QStringLiteral(": ") + yeartext(year, mode)));
-        doc.setcell(2, 12, Value(QStringLiteral("Erstellt: ") + DateToC(appContext().today())));
-        doc.setcell(3, 1, Value(heading));
-        doc.setcell(4, 1, Value(subheading));
-        CalcGridSheet sheet(doc);
-        grid.exporttocalc(sheet, 6);
-        ok = doc.savedocument();
-    }
-    status.closestatus();
-    if (!ok) {
-        MsgInfo(QStringLiteral("Die Übertragung der Daten wurde mit einem Fehler abgebrochen!\n") +
-                QStringLiteral("Die Tabelle wurde möglicherweise nicht vollständig gefüllt."));
-        return QString();
-    }
-    xoffice::showcalcdocument(file);
-    return file;
 }
 
 xbutton *addexportbutton(QBoxLayout *row, QWidget *parent)
@@ -234,11 +194,7 @@ frmasanalysebezirk::frmasanalysebezirk(boextabrechnungsdaten *oada, int year, co
     connect(cmdPrint, &QPushButton::clicked, this, [this] { reports(); });
     // A right click on "Drucken" exports as the spreadsheet button does.
     onRightClick(cmdPrint, [this](const QPoint &) { cmdExcel->click(); });
-    connect(cmdExcel, &QPushButton::clicked, this, [this] {
-        exportvariante(*smanalyse->ctgAbr,
-                       QStringLiteral("Analyse - Bezirksförderung mit Gewichtungsfaktor 4,5 + 1"),
-                       QStringLiteral("Bezirk: ") + bezirkname(engineopt::bezirk()), njahr, cmode);
-    });
+    connect(cmdExcel, &QPushButton::clicked, this, [this] { smanalyse->exporttocalc(); });
     connect(cmdFehlzeiten, &QPushButton::clicked, this, [this] {
         openlentform(*this, new frmfehlzeitenkalender(boada.get(), njahr, cmode, QStringLiteral("BEZIRK")));
     });
@@ -372,11 +328,7 @@ frmasanalyselandkita::frmasanalyselandkita(boextabrechnungsdaten *oada, int year
     connect(cmdPrint, &QPushButton::clicked, this, [this] { reports(); });
     // A right click on "Drucken" exports as the spreadsheet button does.
     onRightClick(cmdPrint, [this](const QPoint &) { cmdExcel->click(); });
-    connect(cmdExcel, &QPushButton::clicked, this, [this] {
-        exportvariante(*smanalyse->ctgAbr,
-                       QStringLiteral("Analyse - Alternative Förderung nach Art. 24 (BayKiBiG)"),
-                       lblBereich->text(), njahr, cabrmode);
-    });
+    connect(cmdExcel, &QPushButton::clicked, this, [this] { smanalyse->exporttocalc(); });
     connect(cmdClose, &QPushButton::clicked, this, &xform::closeForm);
     resize(1280, 700);
 }

@@ -28,10 +28,6 @@ std::unique_ptr<boextabrechnungsdaten> ownada(const QString &mode, const boextab
 bool showsAmounts();
 // Prints a variant's table under its heading and sub-heading.
 void printvariante(const xctgrid &grid, const QString &heading, const QString &subheading);
-// Writes a variant's table into a copy of the analysis workbook under its heading and
-// sub-heading and opens it; the file, or "" (with the message) when it failed.
-QString exportvariante(xctgrid &grid, const QString &heading, const QString &subheading, int year,
-                       const QString &mode);
 // The spreadsheet button of a variant's command row.
 xbutton *addexportbutton(QBoxLayout *row, QWidget *parent);
 // The name of a district code ("MF" Mittelfranken); the code itself when unknown.

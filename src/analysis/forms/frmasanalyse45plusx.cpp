@@ -95,12 +95,7 @@ frmasanalyse45plusx::frmasanalyse45plusx(boextabrechnungsdaten *oada, int year, 
 
     connect(cmdClose, &QPushButton::clicked, this, &xform::closeForm);
     connect(cmdPrint, &QPushButton::clicked, this, [this] { reports(); });
-    connect(cmdExcel, &QPushButton::clicked, this, [this] {
-        exportvariante(
-            *smanalyse->ctgAbr, QStringLiteral("Analyse - Förderung mit Gewichtungsfaktor 4,5 + X"),
-            QStringLiteral("Berechnung mit Faktor ") + QLocale(QLocale::German).toString(nfaktor45, 'f', 1),
-            njahr, cmode);
-    });
+    connect(cmdExcel, &QPushButton::clicked, this, [this] { smanalyse->exporttocalc(); });
     connect(cmdFaktorBerechnen, &QPushButton::clicked, this, [this] { faktorberechnen(false); });
     onRightClick(cmdFaktorBerechnen, [this](const QPoint &) { faktorberechnen(true); });
     connect(cmdAGBBerechnen, &QPushButton::clicked, this, [this] { agbberechnen(); });

@@ -206,7 +206,9 @@ void smextanalyse::addrow(int index)
         if (pct > 0 && !(pct > 50.0))
             stylecell(row, 3, QStringLiteral("ROT"));
         stylecell(row, 12, verdict.style);
-        stylecell(row, 9, boada->getfkabwfarbe(index));
+        // The skilled-staff difference turns red for a month struck for its skilled hours
+        // alone; a quota under the minimum in a month kept colours the quota cell only.
+        stylecell(row, 9, codes.contains(QStringLiteral("FQ")) ? QStringLiteral("ROT") : QString());
         stylecell(row, 10, boada->getfkqfarbe(index));
         stylecell(row, 11, boada->getasfarbe(index));
         // The key and the quota stay 0 where their hours are missing (the year's averages

@@ -9,7 +9,10 @@
 #include "io/calcdoc.h"
 #include "io/listexport.h"
 #include "kitayear/belegungsdaten.h"
+#include "kitayear/buchungsfaktoren.h"
+#include "kitayear/engineoptions.h"
 #include "occupancy/forms/gridprint.h"
+#include "reports/dataobjects.h"
 #include "reports/xreport.h"
 #include "ui/forms/grids.h"
 #include "ui/statuscontrol.h"
@@ -194,6 +197,10 @@ QString smextanalyse::exportheading() const
 {
     if (lshowfoerderung45x)
         return QStringLiteral("Analyse - Förderung mit Gewichtungsfaktor 4,5 + X");
+    if (lshowfoerderungbezirk)
+        return QStringLiteral("Analyse - Bezirksförderung mit Gewichtungsfaktor 4,5 + 1");
+    if (lshowlandkita)
+        return QStringLiteral("Analyse - Alternative Förderung nach Art. 24 (BayKiBiG)");
     return QStringLiteral("Analyse");
 }
 
@@ -203,6 +210,11 @@ QString smextanalyse::exportsubheading() const
         const double f = std::round(boada->bd->nfoerderfaktor45 * 10) / 10;
         return QStringLiteral("Berechnung mit Faktor ") + QString::number(f, 'g', 6).replace(u'.', u',');
     }
+    if (lshowfoerderungbezirk)
+        return QStringLiteral("Bezirk: ") + getBezirkName(engineopt::bezirk()).trimmed();
+    if (lshowlandkita && boada && boada->obf)
+        return QStringLiteral("Didi im ländlichen Raum (nur bei weniger als ") +
+               QString::number(boada->obf->getmaxlandkinder(njahr)) + QStringLiteral(" Kinder)");
     return QString();
 }
 
@@ -228,6 +240,10 @@ QString smextanalyse::exporttocalc()
                           getJahrCaption(njahr, cmode, Value(), true)));
         doc.setcell(3, 13, Value(cfilterbez));
         doc.setcell(4, 1, Value(exportsubheading()));
+        if (lshowlandkita) {
+            doc.setcell(5, 12, Value(QStringLiteral("Förderung nach Art 24")));
+            doc.setcell(5, 15, Value(QStringLiteral("Regelförderung")));
+        }
         const QTableView *view = ctgAbr->ctGrid;
         for (int c = 0; c < ctgAbr->model()->columnCount(); ++c) {
             const int width = view->isColumnHidden(c) ? 0 : view->columnWidth(c);
@@ -247,7 +263,8 @@ QString smextanalyse::exporttocalc()
             }
         }
         doc.setcell(rows + 9, 1, Value(QStringLiteral("Erstellt: ") + DateToC(appContext().today())));
-        if (!lshowfoerderung45x) {
+        // The funding summary belongs to the standard view alone.
+        if (!lshowfoerderung45x && !lshowfoerderungbezirk && !lshowlandkita) {
             int row = rows + 8;
             for (const SummaryLine &l : summarylines(true)) {
                 doc.setcell(row, 15, Value(l.text));

@@ -32,6 +32,7 @@
 #include <QProcess>
 #include <QStandardItemModel>
 #include <string_view>
+#include <vector>
 
 namespace kita::test {
 namespace {
@@ -392,15 +393,113 @@ TEST_F(Variants, EachVariantExportsItsTableToTheAnalysisWorkbook)
     });
     frmasanalyse *f = open();
     ASSERT_NE(f, nullptr);
+    // The sheet as the variant's layout gives it, worked out by hand for January 2025 of
+    // the fixture: 24 children counted (20 booked 5 hours a day, 4 booked 6), the first
+    // three integrative: 124 booking hours, weighted 124 + 3 x 5 x 3.5 = 176.5 with 4.5
+    // and 124 + 3 x 5 x 4.5 = 191.5 with 5.5. Twelve months and the averages row fill
+    // rows 7 to 19, so the creation line sits in row 13 + 9 = 22.
+    struct Cell
+    {
+        int row, col;
+        const char *text;
+    };
     struct Case
     {
-        const char *cmd, *heading, *subheading;
+        const char *cmd;
+        std::vector<Cell> head;  // every filled cell of rows 1 to 5
+        std::vector<Cell> table; // cells of rows 6 on
     };
     const Case cases[] = {
-        {"cmdFaktor45", "Analyse - Förderung mit Gewichtungsfaktor 4,5 + X", "Berechnung mit Faktor 4,5"},
-        {"cmdBezirk", "Analyse - Bezirksförderung mit Gewichtungsfaktor 4,5 + 1", "Bezirk: Schwaben"},
-        {"cmdLandkita", "Analyse - Alternative Förderung nach Art. 24 (BayKiBiG)",
-         "Didi im ländlichen Raum (nur bei weniger als 25 Kinder)"},
+        {"cmdFaktor45",
+         {{1, 1, "Einrichtung: Kita Sonne"},
+          {3, 1, "Analyse - Förderung mit Gewichtungsfaktor 4,5 + X für das Kalenderjahr 2025"},
+          {4, 1, "Berechnung mit Faktor 4,5"}},
+         {{6, 2, "Kinder"},
+          {6, 3, "integ."},
+          {6, 4, "%>3 Std"},
+          {6, 5, "BuStd"},
+          {6, 6, "BuStdGew"},
+          {6, 7, "ArbStd"},
+          {6, 8, "ArbStdFK"},
+          {6, 9, "MindStdFK"},
+          {6, 10, "FK +/-"},
+          {6, 11, "FKQ"},
+          {6, 12, "AS"},
+          {6, 13, "Förderung"},
+          {6, 14, "vorauss. Förd."},
+          {6, 15, "Plus X"},
+          {6, 16, "Förd. incl. X"},
+          {7, 1, "Januar"},
+          {7, 2, "24"},
+          {7, 3, "3"},
+          {7, 5, "124"},
+          {7, 6, "176.5"},
+          {7, 13, "JA"},
+          {19, 1, "Mittelwerte"},
+          {19, 13, "Summe:"},
+          {22, 1, "Erstellt: 20.03.2025"},
+          {21, 15, ""}}},
+        {"cmdBezirk",
+         {{1, 1, "Einrichtung: Kita Sonne"},
+          {3, 1, "Analyse - Bezirksförderung mit Gewichtungsfaktor 4,5 + 1 für das Kalenderjahr 2025"},
+          {4, 1, "Bezirk: Schwaben"}},
+         {{6, 2, "Kinder"},
+          {6, 3, "integ."},
+          {6, 4, "BuStd"},
+          {6, 5, "BuStdGew"},
+          {6, 6, "Bu.Gew (5,5)"},
+          {6, 7, "ArbStd"},
+          {6, 8, "ArbStdFK"},
+          {6, 9, "MindStdFK"},
+          {6, 10, "Mi.Std. (5,5)"},
+          {6, 11, "AS"},
+          {6, 12, "AS (5,5)"},
+          {6, 13, "FKQ"},
+          {6, 14, "FKQ (5,5)"},
+          {6, 15, "Förderung"},
+          {7, 1, "Januar"},
+          {7, 2, "24"},
+          {7, 3, "3"},
+          {7, 4, "124"},
+          {7, 5, "176.5"},
+          {7, 6, "191.5"},
+          {7, 15, "JA"},
+          {19, 1, "Mittelwerte"},
+          {19, 15, ""},
+          {22, 1, "Erstellt: 20.03.2025"},
+          {21, 15, ""}}},
+        {"cmdLandkita",
+         {{1, 1, "Einrichtung: Kita Sonne"},
+          {3, 1, "Analyse - Alternative Förderung nach Art. 24 (BayKiBiG) für das Kalenderjahr 2025"},
+          {4, 1, "Didi im ländlichen Raum (nur bei weniger als 25 Kinder)"},
+          {5, 12, "Förderung nach Art 24"},
+          {5, 15, "Regelförderung"}},
+         {{6, 2, "Kinder"},
+          {6, 3, "fikt. Ki."},
+          {6, 4, "Ds. BZ"},
+          {6, 5, "BuStdGew"},
+          {6, 6, "ArbStd"},
+          {6, 7, "ArbStdFK"},
+          {6, 8, "MindStdFK"},
+          {6, 9, "AS"},
+          {6, 10, "FKQ"},
+          {6, 11, "Förderung?"},
+          {6, 12, "Betrag"},
+          {6, 13, "Q-Bonus"},
+          {6, 14, "Förderung?"},
+          {6, 15, "Betrag"},
+          {6, 16, "Q-Bonus"},
+          {6, 17, "Opt. Förderung"},
+          {6, 18, "Opt. Q-Bonus"},
+          {7, 1, "Januar"},
+          {7, 2, "24"},
+          {7, 3, "25"},
+          {7, 5, "176.5"},
+          {7, 14, "JA"},
+          {19, 1, "Mittelwerte"},
+          {19, 11, "Summe:"},
+          {22, 1, "Erstellt: 20.03.2025"},
+          {21, 15, ""}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.cmd);
@@ -411,24 +510,26 @@ TEST_F(Variants, EachVariantExportsItsTableToTheAnalysisWorkbook)
                 screen = x;
         ASSERT_NE(screen, nullptr);
         const qsizetype before = opened.size();
+        prompter.expectMessage(QStringLiteral("Die Analysedaten wurden in die Datei"));
         // The district and Art. 24 screens also export on a right click of "Drucken".
         if (std::string_view(c.cmd) == "cmdFaktor45")
             clickButton(screen, QStringLiteral("cmdExcel"));
         else
             QTest::mouseClick(button(screen, QStringLiteral("cmdPrint")), Qt::RightButton);
         QApplication::processEvents();
+        EXPECT_TRUE(prompter.pending().isEmpty());
         ASSERT_EQ(opened.size(), before + 1);
         const XlsxSheet sheet = readXlsxSheet(opened.last(), QStringLiteral("Analyse"));
-        EXPECT_EQ(sheet.cell(1, 1), QStringLiteral("Einrichtung: Kita Sonne"));
-        EXPECT_EQ(sheet.cell(1, 12), QStringLiteral("Kalenderjahr: 2025"));
-        EXPECT_EQ(sheet.cell(3, 1), QString::fromUtf8(c.heading));
-        EXPECT_EQ(sheet.cell(4, 1), QString::fromUtf8(c.subheading));
-        // The table from row 6, its headers first, cell by cell as on the screen.
-        const xctgrid *g = screen->findChild<smextanalyse *>()->ctgAbr;
-        for (int col = 1; col < g->model()->columnCount(); ++col)
-            EXPECT_EQ(sheet.cell(6, col + 1), g->model()->headerData(col, Qt::Horizontal).toString()) << col;
-        EXPECT_EQ(sheet.cell(7, 1), g->cell(0, 0));
-        EXPECT_EQ(sheet.cell(7, 2), g->cell(0, 1));
+        QStringList head, expectedHead;
+        for (int r = 1; r <= 5; ++r)
+            for (int col = 1; col <= 30; ++col)
+                if (!sheet.cell(r, col).isEmpty())
+                    head << QStringLiteral("%1,%2 %3").arg(r).arg(col).arg(sheet.cell(r, col));
+        for (const Cell &e : c.head)
+            expectedHead << QStringLiteral("%1,%2 %3").arg(e.row).arg(e.col).arg(QString::fromUtf8(e.text));
+        EXPECT_EQ(head, expectedHead);
+        for (const Cell &e : c.table)
+            EXPECT_EQ(sheet.cell(e.row, e.col), QString::fromUtf8(e.text)) << e.row << "," << e.col;
         clickButton(screen, QStringLiteral("cmdClose"));
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();

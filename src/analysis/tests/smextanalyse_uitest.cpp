@@ -177,6 +177,86 @@ TEST_F(AnalysisGrid, VerdictsAndColoursEqualTheTableWorkedByHand)
     }
 }
 
+TEST_F(AnalysisGrid, StaffingVerdictsAndColoursEqualTheTableWorkedByHand)
+{
+    // The staff of the table: persons of 30 weekly hours, skilled ("A") or supplementary
+    // ("K"), each employed over whole months.
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.anstell")));
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.termin")));
+    StaffSeed staff(sqliteWriter(db()));
+    staff.lastAnstell = 100;
+    const QDate open;
+    const auto d = [](int y, int m, bool last = false) {
+        const QDate first(y, m, 1);
+        return last ? first.addMonths(1).addDays(-1) : first;
+    };
+    struct Spell
+    {
+        QDate von, bis;
+    };
+    struct Person
+    {
+        const char *qualifik;
+        std::vector<Spell> spells;
+    };
+    const Person persons[] = {
+        {"A", {{d(2024, 9), d(2025, 1, true)}, {d(2025, 3), open}}},
+        {"A", {{d(2024, 9), d(2025, 1, true)}, {d(2025, 3), open}}},
+        {"A", {{d(2024, 9), d(2024, 10, true)}, {d(2025, 1), d(2025, 1, true)}, {d(2025, 3), open}}},
+        {"K", {{d(2024, 9), d(2024, 12, true)}, {d(2025, 2), open}}},
+        {"K", {{d(2024, 9), d(2024, 9, true)}, {d(2024, 11), d(2024, 12, true)}, {d(2025, 2), open}}},
+        {"K", {{d(2024, 9), d(2024, 9, true)}, {d(2024, 11), d(2024, 11, true)}, {d(2025, 2), open}}},
+        {"K", {{d(2024, 11), d(2024, 11, true)}, {d(2025, 2), d(2025, 2, true)}}},
+        {"K", {{d(2025, 2), d(2025, 2, true)}}},
+        {"K", {{d(2025, 2), d(2025, 2, true)}}},
+    };
+    qint64 adrnr = 20;
+    for (const Person &p : persons) {
+        ++adrnr;
+        staff.person(adrnr, QStringLiteral("Person%1").arg(adrnr), QDate(2020, 1, 1));
+        for (const Spell &s : p.spells)
+            staff.employ(adrnr, StaffSeed::job(s.von, s.bis, 30, p.qualifik));
+    }
+    ASSERT_TRUE(staff.ok);
+
+    const ExpectedTable t = ExpectedTable::load(
+        QStringLiteral(KITA_SOURCE_DIR "/src/analysis/tests/data/staffing_verdicts_2024.txt"));
+    auto g = show(QStringLiteral("V"), 2024);
+    ASSERT_EQ(g->ctgAbr->model()->rowCount(), t.rows.size());
+    const auto style = [](const QString &s) { return s == u"-" ? QString() : s; };
+    const QString n = QStringLiteral("N");
+    const boabrechnungsdatenprovider &dp = *g->boada->DP;
+    for (int r = 0; r < int(t.rows.size()); ++r) {
+        SCOPED_TRACE(std::to_string(r) + " " + t.text(r, QStringLiteral("label")).toStdString());
+        EXPECT_EQ(g->ctgAbr->cell(r, 0), t.text(r, QStringLiteral("label")));
+        const int i = data(*g, r, 0, AnalyseIndexRole).toInt();
+        EXPECT_NEAR(dp.getfachkraftstunden(i, n).toDouble(), t.number(r, QStringLiteral("F")), 0.005);
+        if (!t.text(r, QStringLiteral("E")).isEmpty()) {
+            EXPECT_NEAR(dp.getpersonalstunden(i, n).toDouble() - dp.getfachkraftstunden(i, n).toDouble(),
+                        t.number(r, QStringLiteral("E")), 0.005);
+        }
+        EXPECT_NEAR(dp.getas(i, n).toDouble(), t.number(r, QStringLiteral("as")), 0.005);
+        EXPECT_NEAR(dp.getfkq(i, n).toDouble(), t.number(r, QStringLiteral("fkq")), 0.005);
+        EXPECT_EQ(data(*g, r, 12, AnalyseCodesRole).toString(), t.text(r, QStringLiteral("codes")));
+        // FK +/-, FKQ and AS as the rules colour them, then the verdict.
+        EXPECT_EQ(data(*g, r, 9, AnalyseStyleRole).toString(), style(t.text(r, QStringLiteral("fkpmstyle"))));
+        EXPECT_EQ(data(*g, r, 10, AnalyseStyleRole).toString(), style(t.text(r, QStringLiteral("fkqstyle"))));
+        EXPECT_EQ(data(*g, r, 11, AnalyseStyleRole).toString(), style(t.text(r, QStringLiteral("asstyle"))));
+        EXPECT_EQ(g->ctgAbr->cell(r, 12), t.text(r, QStringLiteral("verdict")));
+        EXPECT_EQ(data(*g, r, 12, AnalyseStyleRole).toString(),
+                  style(t.text(r, QStringLiteral("verdictstyle"))));
+        // The colours shown follow the styles: red and yellow as the user sees them.
+        for (const auto &[col, key] : {std::pair{10, "fkqstyle"}, std::pair{11, "asstyle"}}) {
+            const QString s = t.text(r, QString::fromLatin1(key));
+            if (s == u"ROT") {
+                EXPECT_EQ(g->ctgAbr->cellbackground(r, col), QColor(255, 0, 0)) << col;
+            } else if (s == u"GELB") {
+                EXPECT_EQ(g->ctgAbr->cellbackground(r, col), QColor(255, 255, 0)) << col;
+            }
+        }
+    }
+}
+
 TEST_F(AnalysisGrid, TheAveragesQuotaIsMeasuredAgainstTheMinimumOfTheFacilityKind)
 {
     // Fewer skilled staff: the year's average quota falls between 33 and 50.

@@ -83,7 +83,7 @@ private:
         std::unique_ptr<xbo> bo = BoFactory::catalogueBo(QStringLiteral("ad"));
         if (adrnr <= 0 || !bo || !bo->read(Value(adrnr)))
             return QString();
-        return formatName(bo->ds.value(QStringLiteral("adrtitel")), bo->ds.value(QStringLiteral("vorname")),
+        return formatName(bo->ds.value(QStringLiteral("titel")), bo->ds.value(QStringLiteral("vorname")),
                           bo->ds.value(QStringLiteral("name")));
     }
     QString stored() const { return em()->ds().value(QStringLiteral("datei")).toString().trimmed(); }

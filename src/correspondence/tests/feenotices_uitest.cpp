@@ -1,0 +1,251 @@
+// Fee notices as the user makes them: the fee-collection assistant determines March 2025's
+// fees of three children in print mode, the notice letter is chosen from its fee reports,
+// each payer with an e-mail address gets the notice as a PDF through the local SMTP server
+// and the notice is filed in the child's archive; the archived file, opened from the
+// child's archive entry, names the payer and the amount.
+
+#include "children/hooks.h"
+#include "correspondence/forms/archivepage.h"
+#include "correspondence/forms/mailarchiveinstall.h"
+#include "data/bankkit.h"
+#include "data/boenv.h"
+#include "data/catalogue.h"
+#include "data/clientschema.h"
+#include "data/systables.h"
+#include "exports/exportsinstall.h"
+#include "fees/feelistreport.h"
+#include "fees/feetemplates.h"
+#include "fees/forms/collectionassistant.h"
+#include "fees/tests/billingfixture.h"
+#include "reports/auswert.h"
+#include "reports/forms/reportselect.h"
+#include "reports/hooks.h"
+#include "reports/tests/support/reportfixture.h"
+#include "reports/xreport.h"
+#include "support/smtpsink.h"
+#include "support/testprogram.h"
+#include "support/widgets.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/detaillist.h"
+#include "ui/formsregistry.h"
+#include "users/usertables.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTest>
+#include <QUrl>
+
+namespace kita::test {
+namespace {
+
+// The program of the test: the file the user opens is kept, not handed to the desktop.
+class OpeningProgram : public TestProgram
+{
+public:
+    bool openUrl(const QString &url) override
+    {
+        openedUrls << url;
+        return true;
+    }
+    QStringList openedUrls;
+};
+
+class FeeNotices : public ReportFixture
+{
+protected:
+    FeeNotices()
+        : ReportFixture(ClientSetup()
+                            .today(QDate(2025, 3, 20))
+                            .client(QStringLiteral("K01"), 1)
+                            .clientTables()
+                            .systemTables())
+    {
+    }
+    void SetUp() override
+    {
+        ReportFixture::SetUp();
+        ASSERT_GT(SmtpSink::port(), 0) << "the SMTP fixture is not running";
+        ASSERT_TRUE(registerClientSchema());
+        registerSystemTables();
+        registerUserTables();
+        ASSERT_TRUE(createUserTables(db()));
+        for (const char *t : {"sysblz", "sysman"}) {
+            if (!db().tableExists(QString::fromLatin1(t), QStringLiteral("sys"))) {
+                ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QString::fromLatin1(t)),
+                                                   QStringLiteral("sys")))
+                    << t;
+            }
+        }
+        ASSERT_TRUE(db().exec(QStringLiteral(
+            "INSERT INTO sys.sysblz (blz, name, bez, plz, ort, bic, pz) VALUES ('12030000', 'DKB', 'DKB', "
+            "'10117', 'Berlin', 'BYLADEM1001', '09')")));
+        ASSERT_TRUE(bindBankKit());
+        ASSERT_TRUE(db().exec(QStringLiteral(
+            "INSERT INTO sys.sysman (mannr, id, name, einrichtng, einrnummer) VALUES (1, 'K01', "
+            "'Kita Sonnenschein', 'Kita Sonnenschein', '4711')")));
+        ASSERT_TRUE(fixture.seed(3)) << fixture.error.toStdString();
+        setBoUser(7);
+        // Two payers with an address for the notice by mail; the third has none.
+        first = SmtpSink::address(QStringLiteral("bescheid1"));
+        second = SmtpSink::address(QStringLiteral("bescheid2"));
+        ASSERT_TRUE(
+            db().exec(QStringLiteral("UPDATE main.adressen SET email = ? WHERE adrnr = 101"), {first}));
+        ASSERT_TRUE(db().exec(
+            QStringLiteral("UPDATE main.adressen SET email = ?, titel = 'Dr.' WHERE adrnr = 102"), {second}));
+
+        // The notice letter among the fee reports: the determined fees per voucher and payer,
+        // mailed and filed in the child's archive.
+        ASSERT_TRUE(installShippedDefinitions());
+        ASSERT_TRUE(installShippedLayouts());
+        AuswertUpdate(false);
+        installFeeListReports();
+        installExports();
+        installFeeTemplateFunctions();
+        ctx.setOption(QStringLiteral("rtfbriefformat"), QStringLiteral("Standard.lbl"));
+        const QString letter = QStringLiteral(
+            "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20 {\\b Beitragsbescheid}\\par "
+            "Beitragszahler: [name]\\par Kind: [kindname]\\par [getBeitragsTabelle(.T.)]\\par }");
+        ASSERT_TRUE(db().exec(
+            QStringLiteral(
+                "INSERT INTO sys.auswert (id, aswid, name, type, reportname, bereich, active, "
+                "formattext, sqlwhere, sqlinto, sqlaction, mailtext, mailtempl, archivtext, archivfile) "
+                "VALUES ('0936', 'BBESCHEID', 'Beitragsbescheide', 'Q', 'brt-ID0936', 'KB', 1, ?, 'bzord = "
+                "0', "
+                "'CURSOR curBAB', 'setBeitragsCursor(oReport)', 'Beitragsbescheid März 2025', "
+                "'Guten Tag,', 'Beitragsbescheid März 2025', "
+                "'[ma.einrnummer]\\K[ki.kindid]\\Bescheide\\Bescheid-[ki.kindid].pdf')"),
+            {letter}));
+
+        root = dir.path() + QStringLiteral("/archiv/");
+        QDir().mkpath(root);
+        app.cdocarchivepath = root;
+        ctx.setOption(QStringLiteral("archiv"), true);
+        QDir().mkpath(out(QStringLiteral("logs")));
+        ctx.setFolder(u'l', out(QStringLiteral("logs")));
+        const QString ini = out(QStringLiteral("sys.ini"));
+        SmtpSink::writeMailSettings(ini);
+        ini::writeValue(ini, QStringLiteral("EMail"), QStringLiteral("SenderEMail"),
+                        QStringLiteral("kita@sonne.example"));
+        ini::writeValue(ini, QStringLiteral("EMail"), QStringLiteral("SenderName"),
+                        QStringLiteral("Kita Sonnenschein"));
+        app.sysini.cinifilename = ini;
+        app.groupini.cinifilename = out(QStringLiteral("group.ini"));
+        app.userini.cinifilename = out(QStringLiteral("user.ini"));
+        installMailArchive(factory);
+        saved = formsRegistry().factory();
+        formsRegistry().setFactory(&factory);
+    }
+    void TearDown() override
+    {
+        delete entry.data();
+        delete page.data();
+        delete form;
+        reportsHooks().reportDialog = nullptr;
+        formsRegistry().setFactory(saved);
+        unbindBankKit();
+        ReportFixture::TearDown();
+    }
+
+    QString logText()
+    {
+        for (qsizetype i = prompter.prompts().size() - 1; i >= 0; --i)
+            if (prompter.prompts().at(i).text.contains(QStringLiteral("EMailVersand"))) {
+                QFile f(prompter.prompts().at(i).text);
+                if (f.open(QIODevice::ReadOnly))
+                    return QString::fromUtf8(f.readAll());
+            }
+        return QString();
+    }
+    BillingFixture fixture;
+    OpeningProgram app;
+    FormFactory factory;
+    FormFactory *saved = nullptr;
+    QString first, second, root;
+    assbeitragserhebung *form = nullptr;
+    QPointer<QWidget> page, entry;
+};
+
+TEST_F(FeeNotices, TheNoticesOfTheDeterminedFeesAreMailedFiledAndOpenFromTheArchive)
+{
+    // Print mode: determine the month's fees, then choose the notice from the fee reports.
+    form = new assbeitragserhebung;
+    ASSERT_TRUE(form->Init());
+    form->show();
+    QTest::mouseClick(form->optModus->findChildren<QRadioButton *>().value(1), Qt::LeftButton);
+    QTest::mouseClick(form->cmdWeiter, Qt::LeftButton);
+    ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
+    QTest::mouseClick(form->cmdWeiter, Qt::LeftButton);
+    ASSERT_EQ(form->page(), 6);
+    QListWidget *reports = form->lstAuswertung->lstBerichte;
+    QListWidgetItem *notice = nullptr;
+    for (int i = 0; i < reports->count(); ++i)
+        if (reports->item(i)->text().contains(QStringLiteral("Beitragsbescheide")))
+            notice = reports->item(i);
+    ASSERT_NE(notice, nullptr);
+    reports->setCurrentItem(notice);
+    reportsHooks().reportDialog = [](xreport &r, QChar form) {
+        EXPECT_EQ(form, u'Q');
+        r.lsendmails = true;
+        return true;
+    };
+    prompter.expectProtocol(QStringLiteral("EMailVersand"));
+    QTest::mouseClick(form->cmdWeiter, Qt::LeftButton);
+    EXPECT_EQ(form->page(), 7) << prompter.messages().join(u';').toStdString();
+
+    // Each payer with an address got its own notice; the third was printed.
+    const QList<ReceivedMail> got = receivedMails(second);
+    ASSERT_EQ(got.size(), 1) << prompter.texts().join(u'\n').toStdString() << logText().toStdString();
+    EXPECT_EQ(got.first().subject, QStringLiteral("Beitragsbescheid März 2025"));
+    ASSERT_EQ(got.first().attachments.size(), 1);
+    ASSERT_EQ(printed.size(), 1);
+    const QString paper =
+        printed.first().pages.isEmpty() ? QString() : printed.first().pages.first().texts().join(u' ');
+    EXPECT_TRUE(paper.contains(QStringLiteral("Kind03"))) << paper.toStdString();
+    EXPECT_FALSE(paper.contains(QStringLiteral("Kind02")));
+    // Filed with each child, the printed one too, under the fee notices' folder.
+    EXPECT_EQ(
+        queryRows(db(), QStringLiteral("SELECT kindnr, adrnr, medium, datei, email FROM archiv ORDER BY "
+                                       "kindnr")),
+        QStringList({QStringLiteral("1|101|M|4711\\K1001\\Bescheide\\Bescheid-1001.pdf|") + first,
+                     QStringLiteral("2|102|M|4711\\K1002\\Bescheide\\Bescheid-1002.pdf|") + second,
+                     QStringLiteral("3|103|P|4711\\K1003\\Bescheide\\Bescheid-1003.pdf|")}));
+
+    // The second child's archive lists its notice; its entry opens the archived file.
+    KindRecordPage p = childrenHooks().recordPages.value(QStringLiteral("lmArchiv"))();
+    page = p.widget;
+    ASSERT_TRUE(p.load);
+    p.load(2, QStringLiteral("R"), 0);
+    page->show();
+    auto *archive = qobject_cast<lmarchiv *>(page.data());
+    ASSERT_NE(archive, nullptr);
+    ASSERT_EQ(archive->list->getlistcount(), 1);
+    ManagedForm *made = factory.create(QStringLiteral("sysdemArchiv"), {archive->list->getlistkey()});
+    ASSERT_NE(made, nullptr);
+    entry = qobject_cast<QWidget *>(made->object());
+    entry->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(entry));
+    // The entry names its recipient with the title the address holds.
+    EXPECT_EQ(control<QLineEdit>(entry, QStringLiteral("txtAdresse"))->text(),
+              QStringLiteral("Dr. Eva Kind02"));
+    clickButton(entry, QStringLiteral("cmdShow"));
+    ASSERT_EQ(app.openedUrls.size(), 1);
+    const QString opened = QUrl(app.openedUrls.first()).toLocalFile();
+    const QString text = poppler(QStringLiteral("pdftotext"), opened);
+    // Kind02's payer Dr. Eva Kind02: the base fee 130,00 € and 20 meals at 3,50 €, 200,00 €.
+    EXPECT_TRUE(text.contains(QStringLiteral("Beitragszahler: Dr. Eva Kind02"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Kind: Kind02 Anna"))) << text.toStdString();
+    for (const char *amount : {"130,00 €", "70,00 €", "200,00 €"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(amount))) << amount << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("400,00 €"))) << "each position once";
+    EXPECT_FALSE(text.contains(QStringLiteral("Kind01")));
+    // The mailed attachment is the archived file.
+    QFile archived(opened);
+    ASSERT_TRUE(archived.open(QIODevice::ReadOnly));
+    EXPECT_EQ(got.first().attachments.first().data, archived.readAll());
+}
+
+} // namespace
+} // namespace kita::test
