@@ -35,18 +35,6 @@ struct ChildObjects
     std::unique_ptr<xbo> kj = clip::catalogueobject(QStringLiteral("kj"), QStringLiteral("KITAJAHR"));
 };
 
-QList<qint64> keys(const QString &dataId, const QString &from, const QString &key, const QString &where,
-                   const Params &params, const QString &order)
-{
-    QList<qint64> out;
-    QueryResult r;
-    if (!readDataRows(dataId, from, key, where, params, order, r))
-        return out;
-    for (const auto &row : r.rows)
-        out << row.at(0).toInt();
-    return out;
-}
-
 QString gemeindeelements(qint64 gemnr)
 {
     QString code;
@@ -59,8 +47,9 @@ QString gemeindeelements(qint64 gemnr)
 // Each guardian link of the child: the address, then the link.
 void writeguardians(clip::Writer &w, ChildObjects &o, qint64 kindnr)
 {
-    for (qint64 idnr : keys(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.idnr"),
-                            QStringLiteral("e.kindnr = ?"), {Value(kindnr)}, QStringLiteral("e.idnr"))) {
+    for (qint64 idnr :
+         clip::keys(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.idnr"),
+                    QStringLiteral("e.kindnr = ?"), {Value(kindnr)}, QStringLiteral("e.idnr"))) {
         if (!o.eb.read(Value(idnr)))
             continue;
         const qint64 adrnr = o.eb.ds.value(QStringLiteral("adrnr")).toInt();
@@ -76,8 +65,8 @@ void writechild(clip::Writer &w, ChildObjects &o, qint64 kindnr)
     w.record(o.ki.dstoxml(QString(), gemeindeelements(o.ki.ds.value(QStringLiteral("gemnr")).toInt())));
     writeguardians(w, o, kindnr);
     for (qint64 idnr :
-         keys(QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.idnr"),
-              QStringLiteral("b.kindnr = ?"), {Value(kindnr)}, QStringLiteral("b.belvon, b.idnr"))) {
+         clip::keys(QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.idnr"),
+                    QStringLiteral("b.kindnr = ?"), {Value(kindnr)}, QStringLiteral("b.belvon, b.idnr"))) {
         if (!o.be.read(Value(idnr)))
             continue;
         QString extra = gemeindeelements(o.be.ds.value(QStringLiteral("gemnr")).toInt());
@@ -89,8 +78,8 @@ void writechild(clip::Writer &w, ChildObjects &o, qint64 kindnr)
         w.record(o.be.dstoxml(QString(), extra));
     }
     for (qint64 gknr :
-         keys(QStringLiteral("gk"), QStringLiteral("%d\\gruki g"), QStringLiteral("g.gknr"),
-              QStringLiteral("g.kindnr = ?"), {Value(kindnr)}, QStringLiteral("g.gkvon, g.gknr"))) {
+         clip::keys(QStringLiteral("gk"), QStringLiteral("%d\\gruki g"), QStringLiteral("g.gknr"),
+                    QStringLiteral("g.kindnr = ?"), {Value(kindnr)}, QStringLiteral("g.gkvon, g.gknr"))) {
         if (!o.gk.read(Value(gknr)))
             continue;
         const QString group =
@@ -100,16 +89,12 @@ void writechild(clip::Writer &w, ChildObjects &o, qint64 kindnr)
     }
     if (!o.kj)
         return;
-    for (qint64 idnr : keys(QStringLiteral("kj"), QStringLiteral("%d\\kijas j"), QStringLiteral("j.idnr"),
-                            QStringLiteral("j.art = ? AND j.refnr = ?"),
-                            {Value(QStringLiteral("B")), Value(kindnr)}, QStringLiteral("j.jahr, j.idnr")))
+    for (qint64 idnr :
+         clip::keys(QStringLiteral("kj"), QStringLiteral("%d\\kijas j"), QStringLiteral("j.idnr"),
+                    QStringLiteral("j.art = ? AND j.refnr = ?"), {Value(QStringLiteral("B")), Value(kindnr)},
+                    QStringLiteral("j.jahr, j.idnr")))
         if (o.kj->read(Value(idnr)))
             w.record(o.kj->dstoxml());
-}
-
-bool has(const QString &mode, char letter)
-{
-    return mode.contains(QChar::fromLatin1(letter), Qt::CaseInsensitive);
 }
 
 // One child of the file with what follows it up to the next child.
@@ -139,7 +124,7 @@ qint64 pastechild(ChildObjects &o, const clip::RecordSet &set, const QString &mo
     const auto clear = [&k](const char *field, QChar type) {
         k.set(QString::fromLatin1(field), Value::emptyOf(type));
     };
-    if (has(mode, 'E')) {
+    if (clip::has(mode, 'E')) {
         const QDate admitted = k.value(QStringLiteral("aufndat")).toDate();
         if (ab.isValid() && ab != admitted) {
             const QString note = k.value(QStringLiteral("wlnotiz")).toString().trimmed();
@@ -158,7 +143,7 @@ qint64 pastechild(ChildObjects &o, const clip::RecordSet &set, const QString &mo
         clear("austrgrund", u'M');
         k.set(QStringLiteral("aufndat"), Value(ab));
     }
-    if (has(mode, 'A')) {
+    if (clip::has(mode, 'A')) {
         k.set(QStringLiteral("status"), Value(QStringLiteral("+")));
         k.set(QStringLiteral("kindid"), Value(ki.getkindid()));
     } else {
@@ -189,7 +174,7 @@ qint64 pastechild(ChildObjects &o, const clip::RecordSet &set, const QString &mo
             for (const char *f : {"arzt", "mitarb", "arbgeb"})
                 a.set(QString::fromLatin1(f), Value(false));
             a.set(QStringLiteral("arbeitgeb"), Value(qint64(0)));
-            if (!has(mode, 'F')) {
+            if (!clip::has(mode, 'F')) {
                 a.set(QStringLiteral("extadrnr"), Value::emptyOf(u'N'));
                 a.set(QStringLiteral("extadrid"), Value(QString()));
                 a.set(QStringLiteral("extadrpar"), Value(QString()));
@@ -206,7 +191,7 @@ qint64 pastechild(ChildObjects &o, const clip::RecordSet &set, const QString &mo
             o.eb.ds.set(QStringLiteral("kindnr"), Value(kindnr));
             ok = o.eb.insertds();
         } else if (name == u"BELEGUNGSBUCHUNG") {
-            if (!has(mode, 'B') || !clip::setXML2ds(text, o.be))
+            if (!clip::has(mode, 'B') || !clip::setXML2ds(text, o.be))
                 continue;
             Record &b = o.be.ds;
             b.set(QStringLiteral("kindnr"), Value(kindnr));
@@ -220,13 +205,13 @@ qint64 pastechild(ChildObjects &o, const clip::RecordSet &set, const QString &mo
             if (clip::withinperiod(b, QStringLiteral("belvon"), QStringLiteral("belbis"), ab))
                 ok = o.be.insertds();
         } else if (name == u"KITAJAHR") {
-            if (!has(mode, 'B') || !o.kj || !clip::setXML2ds(text, *o.kj))
+            if (!clip::has(mode, 'B') || !o.kj || !clip::setXML2ds(text, *o.kj))
                 continue;
             o.kj->ds.set(QStringLiteral("refnr"), Value(kindnr));
             if (!ab.isValid() || o.kj->ds.value(QStringLiteral("jahr")).toInt() >= ab.year() - 1)
                 ok = o.kj->insertds();
         } else if (name == u"GRUPPENZUORDNUNG") {
-            if (!has(mode, 'G') || !clip::setXML2ds(text, o.gk))
+            if (!clip::has(mode, 'G') || !clip::setXML2ds(text, o.gk))
                 continue;
             Record &g = o.gk.ds;
             const qint64 grunr = clip::getGruppe(clip::addedname(text, QStringLiteral("GRUPPE")),
@@ -248,23 +233,18 @@ qint64 pastechild(ChildObjects &o, const clip::RecordSet &set, const QString &mo
 
 void exportxmlkinder(const QString &cursorName)
 {
-    clip::Writer w;
-    if (!w.create(clipboardfile(kFile), kRoot))
-        return;
     ChildObjects o;
-    int n = 0;
-    for (qint64 kindnr : childkeysofcursor(cursorName)) {
-        if (!o.ki.read(Value(kindnr)))
-            continue;
-        ++n;
-        writechild(w, o, kindnr);
-    }
-    if (!w.finish(n))
-        return;
+    const int n = clip::writekeys(clipboardfile(kFile), kRoot, childkeysofcursor(cursorName),
+                                  [&o](clip::Writer &w, qint64 kindnr) {
+                                      if (!o.ki.read(Value(kindnr)))
+                                          return false;
+                                      writechild(w, o, kindnr);
+                                      return true;
+                                  });
     if (n > 0)
         MsgInfo(QStringLiteral("Die Daten von ") + QString::number(n) +
                 QStringLiteral(" Kindern wurden in die Ablage übernommen!"));
-    else
+    else if (n == 0)
         MsgInfo(QStringLiteral("Es konnten keine Kinder ermittelt werden!"));
 }
 
@@ -288,18 +268,11 @@ void kind2xml(qint64 kindnr)
 
 qint64 importXmlKinder(const QString &mode, const QDate &ab)
 {
-    const QList<clip::RecordSet> sets = clip::readsets(clipboardfile(kFile), kRoot, QStringLiteral("KIND"));
     ChildObjects o;
-    int n = 0;
-    qint64 last = 0;
-    QStringList present;
-    for (const clip::RecordSet &set : sets) {
-        if (const qint64 k = pastechild(o, set, mode, ab, present); k > 0) {
-            ++n;
-            last = k;
-        }
-    }
-    return clip::pasteresult(n, last, QStringLiteral("Kinder"), present);
+    return clip::pastesets(clip::readsets(clipboardfile(kFile), kRoot, QStringLiteral("KIND")),
+                           QStringLiteral("Kinder"), [&](const clip::RecordSet &set, QStringList &present) {
+                               return pastechild(o, set, mode, ab, present);
+                           });
 }
 
 ClipboardChildren clipboardchildren()

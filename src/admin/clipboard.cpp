@@ -126,6 +126,51 @@ qint64 pasteresult(int n, qint64 last, const QString &plural, const QStringList 
     return 0;
 }
 
+int writekeys(const QString &file, const QString &root, const QList<qint64> &keys,
+              const std::function<bool(Writer &, qint64)> &write)
+{
+    Writer w;
+    if (!w.create(file, root))
+        return -1;
+    int n = 0;
+    for (qint64 key : keys)
+        if (write(w, key))
+            ++n;
+    return w.finish(n) ? n : -1;
+}
+
+qint64 pastesets(const QList<RecordSet> &sets, const QString &plural,
+                 const std::function<qint64(const RecordSet &, QStringList &present)> &paste)
+{
+    int n = 0;
+    qint64 last = 0;
+    QStringList present;
+    for (const RecordSet &set : sets) {
+        if (const qint64 k = paste(set, present); k > 0) {
+            ++n;
+            last = k;
+        }
+    }
+    return pasteresult(n, last, plural, present);
+}
+
+bool has(const QString &mode, char letter)
+{
+    return mode.contains(QChar::fromLatin1(letter), Qt::CaseInsensitive);
+}
+
+QList<qint64> keys(const QString &dataId, const QString &from, const QString &key, const QString &where,
+                   const Params &params, const QString &order)
+{
+    QList<qint64> out;
+    QueryResult r;
+    if (!readDataRows(dataId, from, key, where, params, order, r))
+        return out;
+    for (const auto &row : r.rows)
+        out << row.at(0).toInt();
+    return out;
+}
+
 QList<qint64> samepersonkeys(const QString &dataId, const QString &from, const QString &key, const Record &ds)
 {
     QList<qint64> out;

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 // What the copies and pastes of the record clipboard share.
@@ -73,6 +74,24 @@ ClipboardLines recordlines(const QString &file, const QString &root, const QStri
 // ("Es wurden 3 Kinder aus der Ablage übernommen!") or that none could be read.
 // present names the records that were already in the target and not pasted again.
 qint64 pasteresult(int n, qint64 last, const QString &plural, const QStringList &present = {});
+
+// The copy of the records of a cursor's keys into a clipboard file: write puts one record
+// with what it takes along and says whether the key gave one. The number written, or -1 when
+// the file could not be written ("Ablagedatei kann nicht erzeugt werden!" was said).
+int writekeys(const QString &file, const QString &root, const QList<qint64> &keys,
+              const std::function<bool(Writer &, qint64)> &write);
+// The paste of every set of a clipboard file: paste gives the new key, 0 when the set was not
+// pasted, -1 when the client had it already (its line then in present). The end as
+// pasteresult gives it.
+qint64 pastesets(const QList<RecordSet> &sets, const QString &plural,
+                 const std::function<qint64(const RecordSet &, QStringList &present)> &paste);
+// Whether a paste mode ("GBJ", "AGT") takes along the records of this letter.
+bool has(const QString &mode, char letter);
+
+// The key column of the rows a data reader gives (data id, from with alias, key, where with
+// its parameters, order).
+QList<qint64> keys(const QString &dataId, const QString &from, const QString &key, const QString &where,
+                   const Params &params, const QString &order);
 
 // The rows of the open client (data id, from with alias, key field) with the record's name,
 // first name and birth date (none when the record has none), compared trimmed: how a paste

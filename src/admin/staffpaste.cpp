@@ -39,30 +39,19 @@ struct StaffObjects
     std::unique_ptr<xbo> te = clip::catalogueobject(QStringLiteral("te"), QStringLiteral("TERMIN"));
 };
 
-QList<qint64> keys(const QString &dataId, const QString &from, const QString &key, const QString &where,
-                   const Params &params, const QString &order)
-{
-    QList<qint64> out;
-    QueryResult r;
-    if (!readDataRows(dataId, from, key, where, params, order, r))
-        return out;
-    for (const auto &row : r.rows)
-        out << row.at(0).toInt();
-    return out;
-}
-
 void writeperson(clip::Writer &w, StaffObjects &o, qint64 adrnr)
 {
     w.record(o.ad.dstoxml());
     if (o.mi.read(Value(adrnr)))
         w.record(o.mi.dstoxml());
     for (qint64 nr :
-         keys(QStringLiteral("an"), QStringLiteral("%d\\anstell s"), QStringLiteral("s.idnr"),
-              QStringLiteral("s.adrnr = ?"), {Value(adrnr)}, QStringLiteral("s.beginndat, s.idnr")))
+         clip::keys(QStringLiteral("an"), QStringLiteral("%d\\anstell s"), QStringLiteral("s.idnr"),
+                    QStringLiteral("s.adrnr = ?"), {Value(adrnr)}, QStringLiteral("s.beginndat, s.idnr")))
         if (o.an.read(Value(nr)))
             w.record(o.an.dstoxml());
-    for (qint64 nr : keys(QStringLiteral("gl"), QStringLiteral("%d\\grultg g"), QStringLiteral("g.idnr"),
-                          QStringLiteral("g.adrnr = ?"), {Value(adrnr)}, QStringLiteral("g.glvon, g.idnr"))) {
+    for (qint64 nr :
+         clip::keys(QStringLiteral("gl"), QStringLiteral("%d\\grultg g"), QStringLiteral("g.idnr"),
+                    QStringLiteral("g.adrnr = ?"), {Value(adrnr)}, QStringLiteral("g.glvon, g.idnr"))) {
         if (!o.gl.read(Value(nr)))
             continue;
         const QString group =
@@ -74,16 +63,12 @@ void writeperson(clip::Writer &w, StaffObjects &o, qint64 adrnr)
         return;
     // Appointments from the current calendar year on.
     const QDate since(appContext().today().year(), 1, 1);
-    for (qint64 nr : keys(QStringLiteral("te"), QStringLiteral("%d\\termin t"), QStringLiteral("t.termid"),
-                          QStringLiteral("t.adrnr = ? AND t.beginndat >= ?"), {Value(adrnr), Value(since)},
-                          QStringLiteral("t.beginndat, t.termid")))
+    for (qint64 nr :
+         clip::keys(QStringLiteral("te"), QStringLiteral("%d\\termin t"), QStringLiteral("t.termid"),
+                    QStringLiteral("t.adrnr = ? AND t.beginndat >= ?"), {Value(adrnr), Value(since)},
+                    QStringLiteral("t.beginndat, t.termid")))
         if (o.te->read(Value(nr)))
             w.record(o.te->dstoxml());
-}
-
-bool has(const QString &mode, char letter)
-{
-    return mode.contains(QChar::fromLatin1(letter), Qt::CaseInsensitive);
 }
 
 // The appointments' cut-off rule: one without end date only when it starts on or after
@@ -143,7 +128,7 @@ qint64 pasteperson(StaffObjects &o, const clip::RecordSet &set, const QString &m
             o.mi.ds.set(QStringLiteral("mbnr"), Value(qint64(0)));
             ok = o.mi.insertds();
         } else if (name == u"ANSTELLUNG") {
-            if (!has(mode, 'A') || !clip::setXML2ds(text, o.an))
+            if (!clip::has(mode, 'A') || !clip::setXML2ds(text, o.an))
                 continue;
             for (const char *f : {"mbnr1", "mbnr2", "mbnr3"})
                 o.an.ds.set(QString::fromLatin1(f), Value(qint64(0)));
@@ -151,7 +136,7 @@ qint64 pasteperson(StaffObjects &o, const clip::RecordSet &set, const QString &m
             if (clip::withinperiod(o.an.ds, QStringLiteral("beginndat"), QStringLiteral("enddat"), ab))
                 ok = o.an.insertds();
         } else if (name == u"GRUPPENLEITUNG") {
-            if (!has(mode, 'G') || !clip::setXML2ds(text, o.gl))
+            if (!clip::has(mode, 'G') || !clip::setXML2ds(text, o.gl))
                 continue;
             const qint64 grunr = clip::getGruppe(clip::addedname(text, QStringLiteral("GRUPPE")), QString());
             if (grunr <= 0)
@@ -161,7 +146,7 @@ qint64 pasteperson(StaffObjects &o, const clip::RecordSet &set, const QString &m
             if (clip::withinperiod(o.gl.ds, QStringLiteral("glvon"), QStringLiteral("glbis"), ab))
                 ok = o.gl.insertds();
         } else if (name == u"TERMIN") {
-            if (!has(mode, 'T') || !o.te || !clip::setXML2ds(text, *o.te))
+            if (!clip::has(mode, 'T') || !o.te || !clip::setXML2ds(text, *o.te))
                 continue;
             o.te->ds.set(QStringLiteral("adrnr"), Value(adrnr));
             if (appointmentwithin(o.te->ds, ab))
@@ -177,41 +162,29 @@ qint64 pasteperson(StaffObjects &o, const clip::RecordSet &set, const QString &m
 
 void exportxmlmitarb(const QString &cursorName)
 {
-    clip::Writer w;
-    if (!w.create(clipboardfile(kFile), kRoot))
-        return;
     StaffObjects o;
-    int n = 0;
-    for (qint64 adrnr : childkeysofcursor(cursorName)) {
-        if (!o.ad.read(Value(adrnr)))
-            continue;
-        ++n;
-        writeperson(w, o, adrnr);
-    }
-    if (!w.finish(n))
-        return;
+    const int n = clip::writekeys(clipboardfile(kFile), kRoot, childkeysofcursor(cursorName),
+                                  [&o](clip::Writer &w, qint64 adrnr) {
+                                      if (!o.ad.read(Value(adrnr)))
+                                          return false;
+                                      writeperson(w, o, adrnr);
+                                      return true;
+                                  });
     if (n > 0)
         MsgInfo(QStringLiteral("Die Daten von ") + QString::number(n) +
                 QStringLiteral(" Mitarbeitern wurden in die Ablage übernommen!"));
-    else
+    else if (n == 0)
         MsgInfo(QStringLiteral("Es konnten keine MitarbeiterInnen ermittelt werden!"));
 }
 
 qint64 importXmlMitarb(const QString &mode, const QDate &ab)
 {
-    const QList<clip::RecordSet> sets =
-        clip::readsets(clipboardfile(kFile), kRoot, QStringLiteral("ADRESSE"));
     StaffObjects o;
-    int n = 0;
-    qint64 last = 0;
-    QStringList present;
-    for (const clip::RecordSet &set : sets) {
-        if (const qint64 a = pasteperson(o, set, mode, ab, present); a > 0) {
-            ++n;
-            last = a;
-        }
-    }
-    return clip::pasteresult(n, last, QStringLiteral("MitarbeiterInnen"), present);
+    return clip::pastesets(clip::readsets(clipboardfile(kFile), kRoot, QStringLiteral("ADRESSE")),
+                           QStringLiteral("MitarbeiterInnen"),
+                           [&](const clip::RecordSet &set, QStringList &present) {
+                               return pasteperson(o, set, mode, ab, present);
+                           });
 }
 
 ClipboardChildren clipboardstaff()

@@ -218,10 +218,8 @@ bool boportalimport::failset(const QString &what)
     return false;
 }
 
-bool boportalimport::addnewkind()
+void boportalimport::takeincomingfields()
 {
-    if (!oKind.new_())
-        return false;
     const BoTableDef *def = dskindext.tableDef();
     for (int i = 0; def && i < def->fieldCount(); ++i) {
         const QString f = def->field(i).name;
@@ -231,6 +229,35 @@ bool boportalimport::addnewkind()
         if (!isEmptyValue(v) && oKind.ds.has(f))
             oKind.ds.set(f, v);
     }
+}
+
+void boportalimport::startkindcompare(bool checkonly, bool noprotocol)
+{
+    lupdatedata = !checkonly;
+    llogchange = !noprotocol;
+    lchange = false;
+    diffrows.clear();
+}
+
+void boportalimport::comparekindfield(const QString &label, const char *field, const QString &kind)
+{
+    const QString f = QString::fromLatin1(field);
+    Record &k = oKind.ds;
+    k.set(f, testfieldchange(label, k.value(f), dskindext.value(f), kind, oKind.getfieldtype(f)));
+}
+
+void boportalimport::comparekindconfession()
+{
+    const QString konfess = dskindext.value(QStringLiteral("konfess")).toString().trimmed();
+    if (!konfess.isEmpty() && konfess != u"uk")
+        comparekindfield(QStringLiteral("Konfession"), "konfess");
+}
+
+bool boportalimport::addnewkind()
+{
+    if (!oKind.new_())
+        return false;
+    takeincomingfields();
     oKind.ds.set(QStringLiteral("status"),
                  Value(limportinbestand ? QStringLiteral("+") : QStringLiteral("-")));
     if (!oKind.write())
@@ -560,14 +587,9 @@ Value portalfieldcompare::testfieldchange(const QString &label, const Value &sto
 
 bool boportalimport::changedkinddaten(bool checkonly, bool noprotocol)
 {
-    lupdatedata = !checkonly;
-    llogchange = !noprotocol;
-    lchange = false;
-    diffrows.clear();
-    Record &k = oKind.ds;
-    auto cmp = [&](const QString &label, const char *field, const QString &kind = QString()) {
-        const QString f = QString::fromLatin1(field);
-        k.set(f, testfieldchange(label, k.value(f), dskindext.value(f), kind, oKind.getfieldtype(f)));
+    startkindcompare(checkonly, noprotocol);
+    const auto cmp = [this](const QString &label, const char *field, const QString &kind = QString()) {
+        comparekindfield(label, field, kind);
     };
     cmp(QStringLiteral("Name"), "name");
     cmp(QStringLiteral("Vorname"), "vorname");
@@ -581,9 +603,7 @@ bool boportalimport::changedkinddaten(bool checkonly, bool noprotocol)
     cmp(QStringLiteral("Telefon"), "telefon", QStringLiteral("TEL"));
     cmp(QStringLiteral("Geburtsort"), "gebort");
     cmp(QStringLiteral("Geschlecht"), "geschlecht");
-    const QString konfess = dskindext.value(QStringLiteral("konfess")).toString().trimmed();
-    if (!konfess.isEmpty() && konfess != u"uk")
-        cmp(QStringLiteral("Konfession"), "konfess");
+    comparekindconfession();
     cmp(QStringLiteral("Staatsangehörigkeit"), "staatsang");
     cmp(QStringLiteral("2. Staatsang."), "doppstaat");
     cmp(QStringLiteral("Sprache"), "sprache", QStringLiteral("SPRACHE"));

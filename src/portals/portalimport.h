@@ -107,6 +107,16 @@ protected:
     virtual void getkinddaten() {}
     virtual void getbezugspersonendaten() {}
     virtual bool addnewkind();
+    // The new child takes every filled field of the incoming set but its key.
+    void takeincomingfields();
+    // The start of a comparison of the child with the incoming set: whether it stores and
+    // logs what differs, with no change and no row yet.
+    void startkindcompare(bool checkonly, bool noprotocol);
+    // One field of the child against the incoming set (kind: the comparison's kind, "STR",
+    // "TEL" …); the child keeps the value to store.
+    void comparekindfield(const QString &label, const char *field, const QString &kind = QString());
+    // The confession, unless the set brings none or "uk" (unknown).
+    void comparekindconfession();
     virtual void readbezugspersonen();
     // Creates the guardian of one reference person of the set; false when it failed.
     virtual bool readbezugsperson(const Record &adr, int index);

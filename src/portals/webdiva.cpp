@@ -15,23 +15,6 @@ namespace {
 
 const QString kFormat = QStringLiteral("dd.MM.yyyy");
 
-bool isEmptyValue(const Value &v)
-{
-    if (v.isNull())
-        return true;
-    switch (v.type().unicode()) {
-    case 'D':
-        return !v.toDate().isValid();
-    case 'T':
-        return !v.toDateTime().isValid();
-    case 'C':
-    case 'M':
-        return v.toString().trimmed().isEmpty();
-    default:
-        return false;
-    }
-}
-
 // Appends a line to a child's note.
 void addnote(Record &k, const QString &line)
 {
@@ -260,12 +243,7 @@ bool boportalwebkitaimport::addnewkind()
 {
     if (!oKind.new_())
         return false;
-    const BoTableDef *def = dskindext.tableDef();
-    for (int i = 0; def && i < def->fieldCount(); ++i) {
-        const QString f = def->field(i).name;
-        if (f != oKind.ckeyfield && !isEmptyValue(dskindext.at(i)) && oKind.ds.has(f))
-            oKind.ds.set(f, dskindext.at(i));
-    }
+    takeincomingfields();
     // Always among the open children, whatever ImportInBestand says.
     oKind.ds.set(QStringLiteral("status"), Value(QStringLiteral("-")));
     oKind.ds.set(QStringLiteral("substatus"), Value(getsubstatus(cstatus)));
@@ -395,14 +373,9 @@ void boportalwebkitaimport::logdifferences(bool)
 
 bool boportalwebkitaimport::changedkinddaten(bool checkonly, bool noprotocol)
 {
-    lupdatedata = !checkonly;
-    llogchange = !noprotocol;
-    lchange = false;
-    diffrows.clear();
-    Record &k = oKind.ds;
-    auto cmp = [&](const QString &label, const char *field, const QString &kind = QString()) {
-        const QString f = QString::fromLatin1(field);
-        k.set(f, testfieldchange(label, k.value(f), dskindext.value(f), kind, oKind.getfieldtype(f)));
+    startkindcompare(checkonly, noprotocol);
+    const auto cmp = [this](const QString &label, const char *field, const QString &kind = QString()) {
+        comparekindfield(label, field, kind);
     };
     cmp(QStringLiteral("Name"), "name");
     cmp(QStringLiteral("Vorname"), "vorname");
@@ -412,9 +385,7 @@ bool boportalwebkitaimport::changedkinddaten(bool checkonly, bool noprotocol)
     cmp(QStringLiteral("Wohnort"), "wohnort");
     cmp(QStringLiteral("Telefon"), "telefon", QStringLiteral("TEL"));
     cmp(QStringLiteral("Geschlecht"), "geschlecht");
-    const QString konfess = dskindext.value(QStringLiteral("konfess")).toString().trimmed();
-    if (!konfess.isEmpty() && konfess != u"uk")
-        cmp(QStringLiteral("Konfession"), "konfess");
+    comparekindconfession();
     cmp(QStringLiteral("Staatsangehörigkeit"), "staatsang");
     cmp(QStringLiteral("Aufnahmedatum"), "aufndat");
     cmp(QStringLiteral("Austrittsdatum"), "austrdat");

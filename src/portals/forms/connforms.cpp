@@ -3,6 +3,7 @@
 #include "portals/connlist.h"
 #include "portals/connprofile.h"
 #include "portals/forms/certforms.h"
+#include "portals/forms/connboxes.h"
 #include "portals/portalsftp.h"
 #include "portals/webservice.h"
 #include "ui/forms/controls.h"
@@ -26,24 +27,10 @@ namespace kita {
 
 namespace {
 
-QLineEdit *box(QWidget *parent, const char *name, int maxLen, bool masked = false)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLen);
-    if (masked)
-        e->setEchoMode(QLineEdit::Password);
-    return e;
-}
-
-// A box of at most digits digits, nothing else.
-QLineEdit *digitsBox(QWidget *parent, const char *name, int digits)
-{
-    auto *e = box(parent, name, digits);
-    e->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(digits)), e));
-    return e;
-}
+using connform::box;
+using connform::check;
+using connform::digitsBox;
+using connform::flag;
 
 // The name the parameter forms edit when none is given: the active portal's profile.
 QString activeProfileName()
@@ -308,39 +295,18 @@ public:
                      QStringLiteral("Optionen zur Anbindung an einen Webservice"));
         lescapecloses = true;
         auto *lay = new QVBoxLayout(this);
-        auto *group = new QGroupBox(QStringLiteral("WebService-Parameter"), this);
-        lay->addWidget(group);
-        FormBuilder b(group);
-        txtServer = &b.field(QStringLiteral("Server"), box(this, "txtServer", 100));
-        txtPort = &b.field(QStringLiteral("Port"), digitsBox(this, "txtPort", 4));
-        txtToken = &b.field(QStringLiteral("Token"), box(this, "txtToken", 50, true));
-        txtPfad = &b.field(QStringLiteral("Pfad"), box(this, "txtPfad", 100));
-        txtCP = &b.field(QStringLiteral("CP-Transform"), digitsBox(this, "txtCP", 2));
-        txtVersion = &b.field(QStringLiteral("Version"), digitsBox(this, "txtVersion", 4));
-        OkCancelRow row;
-        row.cancel.caption = QStringLiteral("Abbruch");
-        const OkCancel oc = addOkCancel(lay, this, row);
-        connect(oc.ok, &QPushButton::clicked, this, [this] {
-            if (save())
-                closeForm();
-        });
-        connect(oc.cancel, &QPushButton::clicked, this, [this] { closeForm(); });
+        std::tie(txtServer, txtPort, txtToken, txtPfad, txtCP, txtVersion) =
+            connform::addWebServiceBoxes(this, lay);
+        connform::addSaveRow(*this, lay, [this] { return save(); });
         const ConnectionProfile p = ConnectionProfile::read(m_name);
-        txtServer->setText(p.secret(1));
-        txtPort->setText(QString::number(p.number(2)));
-        txtPfad->setText(p.field(3));
-        txtToken->setText(p.secret(4));
-        txtCP->setText(QString::number(p.number(5)));
-        txtVersion->setText(QString::number(p.number(6)));
+        connform::loadWebServiceBoxes({txtServer, txtPort, txtToken, txtPfad, txtCP, txtVersion}, p);
     }
 
 private:
     bool save()
     {
-        if (const QString refusal = plainHttpRefusal(txtServer->text()); !refusal.isEmpty()) {
-            MsgErr(refusal);
+        if (!connform::serverAllowed(txtServer->text()))
             return false;
-        }
         ConnectionProfile p(m_name);
         p.truncate(6);
         bool ok = p.setSecret(1, txtServer->text().trimmed());

@@ -1,6 +1,7 @@
 #include "portals/forms/divaplanerform.h"
 
 #include "portals/connprofile.h"
+#include "portals/forms/connboxes.h"
 #include "portals/portalbase.h"
 #include "portals/portalcert.h"
 #include "portals/webservice.h"
@@ -25,23 +26,10 @@ namespace kita {
 
 namespace {
 
-QLineEdit *box(QWidget *parent, const char *name, int maxLen, bool masked = false)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLen);
-    if (masked)
-        e->setEchoMode(QLineEdit::Password);
-    return e;
-}
-
-QLineEdit *digitsBox(QWidget *parent, const char *name, int digits)
-{
-    auto *e = box(parent, name, digits);
-    e->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(digits)), e));
-    return e;
-}
+using connform::box;
+using connform::check;
+using connform::digitsBox;
+using connform::flag;
 
 // The caption the builder put in front of a control.
 QLabel *captionOf(QWidget *container, QWidget *control)
@@ -50,13 +38,6 @@ QLabel *captionOf(QWidget *container, QWidget *control)
         if (l->buddy() == control)
             return l;
     return new QLabel(container);
-}
-
-QCheckBox *check(QWidget *parent, const char *name, const QString &text)
-{
-    auto *c = new QCheckBox(text, parent);
-    c->setObjectName(QString::fromLatin1(name));
-    return c;
 }
 
 QString flag(bool on)
@@ -146,14 +127,7 @@ public:
         b.field(QStringLiteral("Optionen"), opts);
         txtPaket = &b.field(QStringLiteral("Paketgröße (senden)"), digitsBox(this, "txtPaket", 4));
         lblKomponente = &b.label(QStringLiteral("lblKomponente"), QString());
-        OkCancelRow row;
-        row.cancel.caption = QStringLiteral("Abbruch");
-        const OkCancel oc = addOkCancel(lay, this, row);
-        connect(oc.ok, &QPushButton::clicked, this, [this] {
-            if (saveoptionen())
-                closeForm();
-        });
-        connect(oc.cancel, &QPushButton::clicked, this, [this] { closeForm(); });
+        connform::addSaveRow(*this, lay, [this] { return saveoptionen(); });
         connect(optSftp, &QRadioButton::toggled, this, [this](bool on) { toggleverfahren(on ? 1 : 2); });
         connect(txtCertPasswort, &QLineEdit::editingFinished, this, [this] { setcertinfo(); });
         if (!pickCert.isEmpty())
@@ -263,10 +237,8 @@ private:
 
     bool saveoptionen()
     {
-        if (const QString refusal = plainHttpRefusal(txtServer->text()); !refusal.isEmpty()) {
-            MsgErr(refusal);
+        if (!connform::serverAllowed(txtServer->text()))
             return false;
-        }
         const bool ws = optWs->isChecked();
         const QString server = normalisedServer(txtServer->text(), ws);
         const QDate bis = QDate::fromString(txtCertBis->text().trimmed(), QStringLiteral("dd.MM.yyyy"));

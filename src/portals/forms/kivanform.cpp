@@ -2,6 +2,7 @@
 
 #include "app/xprofile.h"
 #include "portals/connprofile.h"
+#include "portals/forms/connboxes.h"
 #include "portals/webservice.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
@@ -23,24 +24,12 @@ namespace kita {
 
 namespace {
 
+using connform::box;
+using connform::check;
+using connform::digitsBox;
+using connform::flag;
+
 const QString kIniSection = QStringLiteral("Portal");
-
-QLineEdit *box(QWidget *parent, const char *name, int maxLen, bool masked = false)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLen);
-    if (masked)
-        e->setEchoMode(QLineEdit::Password);
-    return e;
-}
-
-QCheckBox *check(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *c = new QCheckBox(caption, parent);
-    c->setObjectName(QString::fromLatin1(name));
-    return c;
-}
 
 class frmPortalKIVANParams : public xform
 {
@@ -94,14 +83,7 @@ public:
         lblKomponente->setText(v.isEmpty() ? QStringLiteral("nicht vorhanden!")
                                            : QStringLiteral("libcurl ") + v);
         lay->addWidget(lblKomponente);
-        OkCancelRow row;
-        row.cancel.caption = QStringLiteral("Abbruch");
-        const OkCancel oc = addOkCancel(lay, this, row);
-        connect(oc.ok, &QPushButton::clicked, this, [this] {
-            if (save())
-                closeForm();
-        });
-        connect(oc.cancel, &QPushButton::clicked, this, [this] { closeForm(); });
+        connform::addSaveRow(*this, lay, [this] { return save(); });
         if (auto *pick = findChild<xbutton *>(QStringLiteral("cmdZertifikat")))
             connect(pick, &QPushButton::clicked, this, [this] {
                 const QString f = prompter().openFile(QFileInfo(txtZertifikat->text()).absolutePath(),
@@ -159,17 +141,10 @@ private:
         chkKeinImport->setChecked(p.field(15) == u"1");
     }
 
-    static QString flag(const QCheckBox *c)
-    {
-        return c->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    }
-
     bool save()
     {
-        if (const QString refusal = plainHttpRefusal(txtServer->text()); !refusal.isEmpty()) {
-            MsgErr(refusal);
+        if (!connform::serverAllowed(txtServer->text()))
             return false;
-        }
         // The fields are joined by "|": a plain value holding one would shift the fields
         // behind it, so it is refused rather than stored cut or changed.
         if (!m_ini && (txtPfad->text().contains(u'|') || txtSSL->text().contains(u'|'))) {

@@ -1,6 +1,7 @@
 #include "portals/forms/littlebirdform.h"
 
 #include "portals/connprofile.h"
+#include "portals/forms/connboxes.h"
 #include "portals/webservice.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
@@ -19,30 +20,10 @@ namespace kita {
 
 namespace {
 
-QLineEdit *box(QWidget *parent, const char *name, int maxLen, bool masked = false)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLen);
-    if (masked)
-        e->setEchoMode(QLineEdit::Password);
-    return e;
-}
-
-QLineEdit *digits(QWidget *parent, const char *name, int n)
-{
-    auto *e = box(parent, name, n);
-    e->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(n)), e));
-    return e;
-}
-
-QCheckBox *check(QWidget *parent, const char *name, const char *caption)
-{
-    auto *c = new QCheckBox(QString::fromUtf8(caption), parent);
-    c->setObjectName(QString::fromLatin1(name));
-    return c;
-}
+using connform::box;
+using connform::check;
+using connform::digitsBox;
+using connform::flag;
 
 // The bare host name: lower case, without scheme and without any "/".
 QString hostOf(const QString &text)
@@ -68,15 +49,8 @@ public:
                      QStringLiteral("Optionen zur Anbindung an LittleBird"));
         lescapecloses = true;
         auto *lay = new QVBoxLayout(this);
-        auto *group = new QGroupBox(QStringLiteral("WebService-Parameter"), this);
-        lay->addWidget(group);
-        FormBuilder b(group);
-        txtServer = &b.field(QStringLiteral("Server"), box(this, "txtServer", 100));
-        txtPort = &b.field(QStringLiteral("Port"), digits(this, "txtPort", 4));
-        txtToken = &b.field(QStringLiteral("Token"), box(this, "txtToken", 50, true));
-        txtPfad = &b.field(QStringLiteral("Pfad"), box(this, "txtPfad", 100));
-        txtCP = &b.field(QStringLiteral("CP-Transform"), digits(this, "txtCP", 2));
-        txtVersion = &b.field(QStringLiteral("Version"), digits(this, "txtVersion", 4));
+        std::tie(txtServer, txtPort, txtToken, txtPfad, txtCP, txtVersion) =
+            connform::addWebServiceBoxes(this, lay);
         auto *options = new QGroupBox(QStringLiteral("Optionen"), this);
         lay->addWidget(options);
         auto *ol = new QVBoxLayout(options);
@@ -91,14 +65,7 @@ public:
         lblZertifikatinfo->setText(QStringLiteral("libcurl ") +
                                    (v.isEmpty() ? QStringLiteral("nicht vorhanden!") : v));
         lay->addWidget(lblZertifikatinfo);
-        OkCancelRow row;
-        row.cancel.caption = QStringLiteral("Abbruch");
-        const OkCancel oc = addOkCancel(lay, this, row);
-        connect(oc.ok, &QPushButton::clicked, this, [this] {
-            if (saveoptionen())
-                closeForm();
-        });
-        connect(oc.cancel, &QPushButton::clicked, this, [this] { closeForm(); });
+        connform::addSaveRow(*this, lay, [this] { return saveoptionen(); });
         initoptionen();
     }
 
@@ -106,12 +73,7 @@ private:
     void initoptionen()
     {
         const ConnectionProfile p = ConnectionProfile::read(cinisect);
-        txtServer->setText(p.secret(1));
-        txtPort->setText(QString::number(p.number(2)));
-        txtPfad->setText(p.field(3));
-        txtToken->setText(p.secret(4));
-        txtCP->setText(QString::number(p.number(5)));
-        txtVersion->setText(QString::number(p.number(6)));
+        connform::loadWebServiceBoxes({txtServer, txtPort, txtToken, txtPfad, txtCP, txtVersion}, p);
         chkNurBasis->setChecked(p.field(13) == u"1");
         chkKeinExport->setChecked(p.field(14) == u"1");
         chkKeinImport->setChecked(p.field(15) == u"1");
@@ -132,17 +94,10 @@ private:
         txtVersion->setText(QStringLiteral("2"));
     }
 
-    static QString flag(const QCheckBox *c)
-    {
-        return c->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    }
-
     bool saveoptionen()
     {
-        if (const QString refusal = plainHttpRefusal(txtServer->text()); !refusal.isEmpty()) {
-            MsgErr(refusal);
+        if (!connform::serverAllowed(txtServer->text()))
             return false;
-        }
         // The fields are joined by "|": a path holding one would shift the fields behind
         // it, so it is refused rather than stored changed.
         if (txtPfad->text().contains(u'|')) {

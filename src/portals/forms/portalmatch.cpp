@@ -34,11 +34,6 @@ namespace kita {
 
 namespace {
 
-QString trimmedText(const Record &r, const char *field)
-{
-    return r.value(QString::fromLatin1(field)).toString().trimmed();
-}
-
 // The town line: country code and "-" (not for "D" or none), postcode, town.
 QString townLine(const Record &r)
 {
@@ -97,39 +92,27 @@ public:
             ++col;
         }
         auto *data = new QGroupBox(QStringLiteral("Daten des zu importierenden Kindes"), head);
-        auto *dl = new QGridLayout(data);
         const QDate ref = globals().gdstichtag.isValid() ? globals().gdstichtag : appContext().today();
-        const QString values[11] = {trimmedText(k, "vorname"),
-                                    trimmedText(k, "name"),
-                                    fd4(k.value(QStringLiteral("gebdatum")).toDate()),
-                                    getAlterStr(k.value(QStringLiteral("gebdatum")).toDate(), ref, 2),
-                                    trimmedText(k, "strasse"),
-                                    trimmedText(k, "plz"),
-                                    trimmedText(k, "wohnort"),
-                                    fd4(k.value(QStringLiteral("anmdat")).toDate()),
-                                    fd4(k.value(QStringLiteral("aufndat")).toDate()),
-                                    fd4(k.value(QStringLiteral("austrdat")).toDate()),
-                                    trimmedText(k, "telefon")};
-        static const char *const captions[11] = {"Vorname",  "Name",     "Geb.Datum", "Alter",
-                                                 "Strasse",  "PLZ",      "Wohnort",   "Anmeldung",
-                                                 "Aufnahme", "Austritt", "Telefon"};
-        for (int i = 0; i < 11; ++i) {
-            auto *e = new QLineEdit(values[i], data);
-            e->setObjectName(QStringLiteral("txtExt") + QString::number(i + 1));
-            e->setReadOnly(true);
-            if (i == 3)
-                e->setAlignment(Qt::AlignRight);
-            dl->addWidget(new QLabel(QString::fromUtf8(captions[i]), data), (i / 4) * 2, i % 4);
-            dl->addWidget(e, (i / 4) * 2 + 1, i % 4);
-            m_ext[i] = e;
-        }
+        const QList<QLineEdit *> ext = addIncomingFields(
+            data,
+            {trimmedText(k, "vorname"), trimmedText(k, "name"),
+             fd4(k.value(QStringLiteral("gebdatum")).toDate()),
+             getAlterStr(k.value(QStringLiteral("gebdatum")).toDate(), ref, 2), trimmedText(k, "strasse"),
+             trimmedText(k, "plz"), trimmedText(k, "wohnort"),
+             fd4(k.value(QStringLiteral("anmdat")).toDate()),
+             fd4(k.value(QStringLiteral("aufndat")).toDate()),
+             fd4(k.value(QStringLiteral("austrdat")).toDate()), trimmedText(k, "telefon")},
+            {QStringLiteral("Vorname"), QStringLiteral("Name"), QStringLiteral("Geb.Datum"),
+             QStringLiteral("Alter"), QStringLiteral("Strasse"), QStringLiteral("PLZ"),
+             QStringLiteral("Wohnort"), QStringLiteral("Anmeldung"), QStringLiteral("Aufnahme"),
+             QStringLiteral("Austritt"), QStringLiteral("Telefon")},
+            4);
+        ext.at(3)->setAlignment(Qt::AlignRight);
+        for (int i = 0; i < 11; ++i)
+            m_ext[i] = ext.at(i);
         grid->addWidget(data, 1, 0, 1, 3);
         row({SelectCriterion(head)});
-        txtName = addText(QStringLiteral("txtCaName"), QStringLiteral("Name")).like().as<xtextbox>();
-        txtVorname = addText(QStringLiteral("txtCaVorname"), QStringLiteral("Vorname")).like().as<xtextbox>();
-        txtGebdatum = addText(QStringLiteral("txtCaGebdatum"), QStringLiteral("Geburtsdatum"))
-                          .field(QStringLiteral("a.gebdatum"), QStringLiteral("D"))
-                          .as<xtextbox>();
+        addPersonCriteria();
         const auto pulls = sm.beforesetwhere;
         sm.beforesetwhere = [pulls] {
             const QDate today = appContext().today();
@@ -139,59 +122,17 @@ public:
                 pulls();
         };
         slm->afteractiverowchanged = [this] { showdifferences(); };
-        cmdIdent = cmp->addbutton(QStringLiteral("cmdIdentisch"),
-                                  QStringLiteral("Kind ist identisch -  Daten abgleichen"));
-        cmdNeu = cmp->addbutton(QStringLiteral("cmdNeu"), QStringLiteral("Neues Kind anlegen"));
-        cmdNicht = cmp->addbutton(QStringLiteral("cmdNichtImportieren"),
-                                  QStringLiteral("Dieses Kind nicht importieren"));
-        connect(cmdIdent, &QPushButton::clicked, this, [this] { pick(); });
-        connect(cmdNeu, &QPushButton::clicked, this, [this] { answer(QStringLiteral("-1")); });
-        connect(cmdNicht, &QPushButton::clicked, this, [this] { answer(QStringLiteral("0")); });
-        connect(slm, &xselectlistmodul::rowSelected, this, [this] { pick(); });
+        addAnswerButtons(QStringLiteral("Kind ist identisch -  Daten abgleichen"),
+                         QStringLiteral("Neues Kind anlegen"),
+                         QStringLiteral("Dieses Kind nicht importieren"));
     }
 
     bool Init(bool skipAfterInit = false) override
     {
-        if (!xselectform::Init(skipAfterInit))
+        if (!initMatch(skipAfterInit, oimp->dskindext))
             return false;
-        if (cmdDsPick)
-            cmdDsPick->hide();
-        if (cmdClose) {
-            cmdClose->disconnect();
-            connect(cmdClose, &QPushButton::clicked, this, [this] { cancel(); });
-        }
-        sm.lmsgonnouserselection = false;
-        sm.SQL.lignorecase = true;
-        const Record &k = oimp->dskindext;
-        const QString name = trimmedText(k, "name");
-        const QString vorname = trimmedText(k, "vorname");
-        const QString geb = fd4(k.value(QStringLiteral("gebdatum")).toDate());
-        // The search widens step by step and stops at the first that finds a child.
-        const QStringList steps[4] = {{name, vorname, geb},
-                                      {name, QString(), geb},
-                                      {name, QString(), QString()},
-                                      {QString(), QString(), geb}};
-        for (const QStringList &s : steps) {
-            txtName->setText(s.at(0));
-            txtVorname->setText(s.at(1));
-            txtGebdatum->setText(s.at(2));
-            search();
-            if (rowCount() > 0)
-                break;
-        }
-        slm->lstList->setFocus();
-        if (rowCount() > 0)
-            slm->lstList->selectRow(0);
         showdifferences();
         return true;
-    }
-
-    void pick() override
-    {
-        const Value k = slm->currentKey();
-        if (k.isNull() || rowCount() == 0)
-            return;
-        answer(QString::number(k.toInt()));
     }
 
     // The difference of each field of the incoming child against the highlighted row.
@@ -212,9 +153,7 @@ public:
 
 private:
     boportalimport *oimp;
-    xtextbox *txtName = nullptr, *txtVorname = nullptr, *txtGebdatum = nullptr;
     QLineEdit *m_ext[11] = {};
-    QPushButton *cmdIdent = nullptr, *cmdNeu = nullptr, *cmdNicht = nullptr;
 };
 
 QString runKindAbgleich(boportalimport &imp)
