@@ -380,29 +380,39 @@ TEST_P(CentralEvaluations, EachCsvEvaluationEqualsItsGoldenFile)
 
 TEST_P(CentralEvaluations, EveryTypeWritesItsFileOverTheTwelveFacilities)
 {
-    for (const char *key : {"Stichtag",
-                            "Jahr",
-                            "PersJahr",
-                            "Gewichtung",
-                            "GewichtungKJ",
-                            "KiBiGGewichtung",
-                            "Einricht",
-                            "Analyse",
-                            "AnalyseKJ",
-                            "AnalyseBezirk",
-                            "BelegungOktDez",
-                            "PlaetzeEingruppierung",
-                            "PlaetzeEingruppierungA",
-                            "Konfess",
-                            "Beitrag",
-                            "KinderGewNachBereichen",
-                            "FoerdNachGemeinde",
-                            "KinderNachBereichen",
-                            "BeitragsAnalyse",
-                            "AnalyseEBE",
-                            "djkmauswert",
-                            "dfkauswert",
-                            "djauswert"}) {
+    // The lines of each file over the twelve facilities: one per facility; twelve months per
+    // facility for the funding analyses and the areas' children; five replacement months of
+    // 2021; Kita 7's three months October to December (the only booked slots); Kita 1's two
+    // client areas; no municipality registered anywhere.
+    const struct
+    {
+        const char *key;
+        int lines;
+    } cases[] = {{"Stichtag", 12},
+                 {"Jahr", 12},
+                 {"PersJahr", 12},
+                 {"Gewichtung", 12},
+                 {"GewichtungKJ", 12},
+                 {"KiBiGGewichtung", 12},
+                 {"Einricht", 12},
+                 {"Analyse", 144},
+                 {"AnalyseKJ", 144},
+                 {"AnalyseBezirk", 12},
+                 {"BelegungOktDez", 3},
+                 {"PlaetzeEingruppierung", 12},
+                 {"PlaetzeEingruppierungA", 12},
+                 {"Konfess", 12},
+                 {"Beitrag", 12},
+                 {"KinderGewNachBereichen", 13},
+                 {"FoerdNachGemeinde", 0},
+                 {"KinderNachBereichen", 144},
+                 {"BeitragsAnalyse", 12},
+                 {"AnalyseEBE", 60},
+                 {"djkmauswert", 12},
+                 {"dfkauswert", 12},
+                 {"djauswert", 12}};
+    for (const auto &c : cases) {
+        const char *key = c.key;
         bodioeauswert run;
         choose(run, key, key, "CSV");
         if (QLatin1String(key) == QLatin1String("AnalyseEBE"))
@@ -413,6 +423,7 @@ TEST_P(CentralEvaluations, EveryTypeWritesItsFileOverTheTwelveFacilities)
         prompter.expectMessage(QStringLiteral("12 Einrichtungen ausgewertet."));
         ASSERT_TRUE(run.doauswert()) << key;
         EXPECT_TRUE(QFileInfo::exists(run.out.cexportfile)) << key;
+        EXPECT_EQ(contents(run.out.cexportfile).count("\r\n"), c.lines) << key;
         EXPECT_EQ(appContext().clientNumber(), 1) << key;
     }
     EXPECT_EQ(outputFiles().size(), 23);
