@@ -327,18 +327,9 @@ bool xreport::runSelection(const QString &finalSql, const Params &params, const 
     if (!c)
         return false;
     creportalias = destination;
-    bool ok = cursor::create(*c, destination, finalSql, params);
-    if (!ok && isAdmin()) {
-        // Administrators may mend a failing statement and run it once more.
-        QString edited = finalSql;
-        if (uiHooks().memoBoxEditor)
-            uiHooks().memoBoxEditor(QStringLiteral("SQL-Ausdruck"), edited);
-        if (MsgYesNo(QStringLiteral("SQL noch einmal durchführen?"))) {
-            ok = cursor::create(*c, destination, edited, params);
-            if (!ok)
-                MsgErr(c->lastError());
-        }
-    }
+    // A refused statement ends as a selection without rows: no user, administrator mode or
+    // not, is shown the statement or asked to run an edited one.
+    const bool ok = cursor::create(*c, destination, finalSql, params);
     nselected = ok ? cursor::count(*c, destination) : 0;
     return ok && nselected > 0;
 }

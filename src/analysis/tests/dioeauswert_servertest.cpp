@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <stdexcept>
+#include <tuple>
 
 namespace kita::test {
 namespace {
@@ -379,29 +380,39 @@ TEST_P(CentralEvaluations, EachCsvEvaluationEqualsItsGoldenFile)
 
 TEST_P(CentralEvaluations, EveryTypeWritesItsFileOverTheTwelveFacilities)
 {
-    for (const char *key : {"Stichtag",
-                            "Jahr",
-                            "PersJahr",
-                            "Gewichtung",
-                            "GewichtungKJ",
-                            "KiBiGGewichtung",
-                            "Einricht",
-                            "Analyse",
-                            "AnalyseKJ",
-                            "AnalyseBezirk",
-                            "BelegungOktDez",
-                            "PlaetzeEingruppierung",
-                            "PlaetzeEingruppierungA",
-                            "Konfess",
-                            "Beitrag",
-                            "KinderGewNachBereichen",
-                            "FoerdNachGemeinde",
-                            "KinderNachBereichen",
-                            "BeitragsAnalyse",
-                            "AnalyseEBE",
-                            "djkmauswert",
-                            "dfkauswert",
-                            "djauswert"}) {
+    // The lines of each file over the twelve facilities: one per facility; twelve months per
+    // facility for the funding analyses and the areas' children; five replacement months of
+    // 2021; Kita 7's three months October to December (the only booked slots); Kita 1's two
+    // client areas; no municipality registered anywhere.
+    const struct
+    {
+        const char *key;
+        int lines;
+    } cases[] = {{"Stichtag", 12},
+                 {"Jahr", 12},
+                 {"PersJahr", 12},
+                 {"Gewichtung", 12},
+                 {"GewichtungKJ", 12},
+                 {"KiBiGGewichtung", 12},
+                 {"Einricht", 12},
+                 {"Analyse", 144},
+                 {"AnalyseKJ", 144},
+                 {"AnalyseBezirk", 12},
+                 {"BelegungOktDez", 3},
+                 {"PlaetzeEingruppierung", 12},
+                 {"PlaetzeEingruppierungA", 12},
+                 {"Konfess", 12},
+                 {"Beitrag", 12},
+                 {"KinderGewNachBereichen", 13},
+                 {"FoerdNachGemeinde", 0},
+                 {"KinderNachBereichen", 144},
+                 {"BeitragsAnalyse", 12},
+                 {"AnalyseEBE", 60},
+                 {"djkmauswert", 12},
+                 {"dfkauswert", 12},
+                 {"djauswert", 12}};
+    for (const auto &c : cases) {
+        const char *key = c.key;
         bodioeauswert run;
         choose(run, key, key, "CSV");
         if (QLatin1String(key) == QLatin1String("AnalyseEBE"))
@@ -412,6 +423,7 @@ TEST_P(CentralEvaluations, EveryTypeWritesItsFileOverTheTwelveFacilities)
         prompter.expectMessage(QStringLiteral("12 Einrichtungen ausgewertet."));
         ASSERT_TRUE(run.doauswert()) << key;
         EXPECT_TRUE(QFileInfo::exists(run.out.cexportfile)) << key;
+        EXPECT_EQ(contents(run.out.cexportfile).count("\r\n"), c.lines) << key;
         EXPECT_EQ(appContext().clientNumber(), 1) << key;
     }
     EXPECT_EQ(outputFiles().size(), 23);
@@ -540,6 +552,72 @@ TEST_P(CentralEvaluations, TheParentFeeReplacementByItsMonths)
             << c.year;
     }
     EXPECT_EQ(appContext().clientNumber(), 1);
+}
+
+// The booked facilities with funding: Kita 7's two children in two municipalities (the seat
+// municipality first), and in Kita 8 three children of 2019 to 2021 with parent-fee
+// replacement months: under three (no subsidy), from three with the subsidy, a school child.
+TEST_P(CentralEvaluations, TheFundingAndOlderAnnualEvaluationsOfTheBookedFacilitiesEqualTheirGoldenFiles)
+{
+    exec("UPDATE %1 SET einrnrkir = '07-300' WHERE mannr = 7", "sysman");
+    for (const auto &[gemnr, bez, gemkz, seat] :
+         {std::tuple{1, "Dachau", "9174115", false}, std::tuple{2, "Bergkirchen", "9174113", true}})
+        insert("gemeinde",
+               {QStringLiteral("gemnr"), QStringLiteral("bez"), QStringLiteral("gemkz"),
+                QStringLiteral("sitzgem"), QStringLiteral("mnr")},
+               {Value(qint64(gemnr)), Value(QString::fromUtf8(bez)), Value(QString::fromLatin1(gemkz)),
+                Value(seat), Value(qint64(7))});
+    exec("UPDATE %1 SET gemnr = 1 WHERE kindnr = 10", "belegung");
+    exec("UPDATE %1 SET gemnr = 2 WHERE kindnr = 11", "belegung");
+    const struct
+    {
+        qint64 kindnr;
+        QDate born;
+        const char *ebe;
+        bool school;
+    } replaced[] = {{30, QDate(2018, 1, 15), "AMJ12345", false},
+                    {31, QDate(2016, 5, 1), "AJ135", false},
+                    {32, QDate(2013, 5, 1), "M2", true}};
+    for (const auto &c : replaced) {
+        insert("kind",
+               {QStringLiteral("kindnr"), QStringLiteral("name"), QStringLiteral("gebdatum"),
+                QStringLiteral("mnr"), QStringLiteral("status"), QStringLiteral("aufndat"),
+                QStringLiteral("austrdat"), QStringLiteral("ebe2020")},
+               {Value(c.kindnr), Value(QStringLiteral("Kind")), Value(c.born), Value(qint64(8)),
+                Value(QStringLiteral("+")), Value(QDate(2019, 9, 1)), Value(QDate(2021, 8, 31)),
+                Value(QString::fromLatin1(c.ebe))});
+        insert(
+            "belegung",
+            {QStringLiteral("idnr"), QStringLiteral("kindnr"), QStringLiteral("belvon"),
+             QStringLiteral("belbis"), QStringLiteral("art"), QStringLiteral("zeiten"),
+             QStringLiteral("gewkat"), QStringLiteral("schulkind"), QStringLiteral("mnr")},
+            {Value(c.kindnr), Value(c.kindnr), Value(QDate(2019, 9, 1)), Value(QDate(2021, 8, 31)),
+             Value(QStringLiteral("0")),
+             Value(QStringLiteral("08:00|13:30||#08:00|13:30||#08:00|13:30||#08:00|13:30||#08:00|13:30||")),
+             Value(QStringLiteral("1")), Value(c.school), Value(qint64(8))});
+    }
+    const struct
+    {
+        const char *key, *stem, *golden;
+        QDate date;
+    } cases[] = {
+        {"FoerdNachGemeinde", "FoerderungNachGemeinden", "FoerderungNachGemeinden-belegt.csv",
+         QDate(2025, 3, 5)},
+        {"AnalyseEBE", "AnalyseEBE", "AnalyseEBE-2020-belegt.csv", QDate(2020, 3, 5)},
+        {"AnalyseEBE", "AnalyseEBE", "AnalyseEBE-2021-belegt.csv", QDate(2021, 3, 5)},
+        {"djkmauswert", "djkmauswert", "djkmauswert-belegt.csv", QDate(2025, 3, 5)},
+        {"djauswert", "djauswert", "djauswert-belegt.csv", QDate(2025, 3, 5)},
+    };
+    for (const auto &c : cases) {
+        bodioeauswert run;
+        choose(run, c.key, c.stem, "CSV", 5);
+        run.dstichtag = c.date;
+        prompter.expectMessage(QStringLiteral("2 Einrichtungen ausgewertet."));
+        ASSERT_TRUE(run.doauswert()) << c.golden;
+        EXPECT_EQ(QString::fromUtf8(contents(run.out.cexportfile)), QString::fromUtf8(golden(c.golden)))
+            << c.golden;
+        EXPECT_EQ(appContext().clientNumber(), 1);
+    }
 }
 
 TEST_P(CentralEvaluations, TheDeclinedFeeIncomeAnalysisWritesNothing)

@@ -43,7 +43,8 @@ public:
         setMinimumWidth(900);
         cmoduleid = QStringLiteral("ki");
         slm->cmoduleid = QStringLiteral("ki");
-        slm->creportopt = QStringLiteral("SEM");
+        // The mail list copies the addresses of the children's guardians.
+        slm->creportopt = QStringLiteral("SEM;;;0162");
         slm->lmultipleviews = true;
         slm->lvarlists = true;
         lrefreshonactive = true;

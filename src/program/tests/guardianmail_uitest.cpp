@@ -11,7 +11,9 @@
 #include "support/loggedin.h"
 #include "support/smtpsink.h"
 #include "support/widgets.h"
+#include "ui/forms/mainwindow.h"
 #include "ui/forms/selectlistmodul.h"
+#include "ui/forms/stdtoolbar.h"
 #include "ui/formsregistry.h"
 #include "ui/hooks.h"
 #include "users/xuser.h"
@@ -20,7 +22,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSet>
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -164,6 +171,131 @@ TEST(GuardianMailInTheProgram, TwentyGuardiansGetTheSerialLetterByMailAndThenThe
             EXPECT_EQ(m.attachments.first().type, QStringLiteral("application/pdf"));
             EXPECT_TRUE(m.attachments.first().data.startsWith("%PDF"));
         }
+    }
+    currentUser() = xuser();
+}
+
+// The child list's mail list, as a user starts it from "Drucken": the e-mail addresses of
+// the guardians of the children found, each once, into the clipboard; a guardian of a child
+// not found and a guardian without an address give none.
+TEST(GuardianMailInTheProgram, TheChildListCopiesTheAddressesOfItsChildrensGuardians)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString home = prepareLoggedInInstallation(dir.path() + QStringLiteral("/inst"));
+    ASSERT_FALSE(home.isEmpty());
+    ScriptedPrompter prompter;
+    prompter.allowMessages(true);
+    bool reached = false;
+    QStringList copied;
+    ProgramRoot root(true);
+    ScopedPrompter scoped(&prompter);
+    atTheMainWindow([&] {
+        Connection &c = currentSession()->connection();
+        const struct
+        {
+            qint64 kindnr;
+            const char *name, *vorname;
+        } children[] = {
+            {101, "Sonne", "Lea"}, {102, "Sonne", "Tim"}, {103, "Sonne", "Ida"}, {104, "Mond", "Max"}};
+        for (const auto &k : children)
+            ASSERT_TRUE(c.exec(
+                QStringLiteral("INSERT INTO main.kind (kindnr, name, vorname, status, aufndat, mnr) "
+                               "VALUES (?, ?, ?, '+', '2024-09-01', 1)"),
+                {Value(k.kindnr), Value(QString::fromLatin1(k.name)), Value(QString::fromLatin1(k.vorname))}))
+                << c.lastError().toStdString();
+        const struct
+        {
+            qint64 adrnr;
+            const char *name, *email;
+        } guardians[] = {{201, "Sonne", "eva.sonne@example.org"},
+                         {202, "Regen", "tom.regen@example.org"},
+                         {203, "Wolke", ""},
+                         {204, "Mond", "mia.mond@example.org"}};
+        for (const auto &g : guardians)
+            ASSERT_TRUE(c.exec(
+                QStringLiteral("INSERT INTO main.adressen (adrnr, name, vorname, email, erzber, mnr) "
+                               "VALUES (?, ?, 'Eva', ?, 1, 1)"),
+                {Value(g.adrnr), Value(QString::fromLatin1(g.name)), Value(QString::fromLatin1(g.email))}))
+                << c.lastError().toStdString();
+        // Lea and Tim share a guardian, Tim has a second one, Ida's has no address; Max is
+        // not found.
+        const qint64 relations[][2] = {{201, 101}, {201, 102}, {202, 102}, {203, 103}, {204, 104}};
+        qint64 idnr = 0;
+        for (const auto &r : relations)
+            ASSERT_TRUE(
+                c.exec(QStringLiteral("INSERT INTO main.erzber (idnr, lfdnr, adrnr, kindnr, erzber, mnr) "
+                                      "VALUES (?, 1, ?, ?, 1, 1)"),
+                       {Value(++idnr), Value(r[0]), Value(r[1])}))
+                << c.lastError().toStdString();
+
+        formsRegistry().doform(QStringLiteral("dsfKinder"));
+        QApplication::processEvents();
+        QWidget *list = openForm(QStringLiteral("dsfKinder"));
+        ASSERT_NE(list, nullptr);
+        typeInto(list, QStringLiteral("txtCaName"), QStringLiteral("Sonne"));
+        clickButton(list, QStringLiteral("cmdSearch"));
+        auto *slm = list->findChild<xselectlistmodul *>();
+        ASSERT_EQ(slm->lstList->model()->rowCount(), 3);
+        // The toolbar's e-mail button in front of the list, then "Drucken" and the list's
+        // mail report.
+        QGuiApplication::clipboard()->clear();
+        bool dialog = false;
+        xstdtoolbarbutton *mailButton = toolbars().oToolbar->button(QStringLiteral("cmdEmail"));
+        ASSERT_NE(mailButton, nullptr);
+        ASSERT_TRUE(toolbars().oToolbar->isButtonShown(QStringLiteral("cmdEmail")));
+        whenModalTitled(QStringLiteral("E-Mail-Adressen ausgeben"), [&](QWidget *mail) {
+            dialog = true;
+            clickButton(mail, QStringLiteral("cmdOK"));
+        });
+        QTest::mouseClick(mailButton, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(dialog);
+        copied << QGuiApplication::clipboard()->text();
+        QGuiApplication::clipboard()->clear();
+        dialog = false;
+        whenModal([&](QWidget *select) {
+            auto *pages = control<QTabBar>(select, QStringLiteral("pgfPages"));
+            ASSERT_NE(pages, nullptr);
+            int tab = -1;
+            for (int i = 0; i < pages->count(); ++i)
+                if (pages->tabText(i) == QStringLiteral("Vorlagen"))
+                    tab = i;
+            ASSERT_GE(tab, 0);
+            QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(tab).center());
+            auto *reports = control<QListWidget>(select, QStringLiteral("lstBerichte"));
+            ASSERT_NE(reports, nullptr);
+            const QList<QListWidgetItem *> found =
+                reports->findItems(QStringLiteral("E-Mail-Adressen der Bezugspersonen"), Qt::MatchStartsWith);
+            if (found.size() != 1) {
+                ADD_FAILURE() << listTexts(reports).join(u'|').toStdString();
+                return clickButton(select, QStringLiteral("cmdCancel"));
+            }
+            reports->setCurrentItem(found.first());
+            whenModalTitled(QStringLiteral("E-Mail-Adressen ausgeben"), [&](QWidget *mail) {
+                dialog = true;
+                clickButton(mail, QStringLiteral("cmdOK"));
+            });
+            clickButton(select, QStringLiteral("cmdPrint"));
+        });
+        clickButton(list, QStringLiteral("cmdDsPrint"));
+        QApplication::processEvents();
+        EXPECT_TRUE(dialog);
+        copied << QGuiApplication::clipboard()->text();
+        reached = true;
+    });
+    EXPECT_EQ(root.run(home, QString(), QString()), 0);
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(
+        prompter.texts().filter(QStringLiteral("2 E-Mail-Adressen in die Zwischenablage kopiert!")).size(), 2)
+        << prompter.texts().join(u'\n').toStdString();
+    ASSERT_EQ(copied.size(), 2);
+    for (const QString &text : copied) {
+        const QStringList each = text.split(QStringLiteral("; "));
+        EXPECT_EQ(
+            QSet<QString>(each.begin(), each.end()),
+            (QSet<QString>{QStringLiteral("eva.sonne@example.org"), QStringLiteral("tom.regen@example.org")}))
+            << text.toStdString();
     }
     currentUser() = xuser();
 }

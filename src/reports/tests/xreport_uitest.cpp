@@ -558,6 +558,33 @@ TEST_F(XReportTest, StatementsAndSqlOfDefinitionsNeedTheAdministrator)
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
+TEST_F(XReportTest, AFailingSelectionShowsNoStatementAndRunsNoEditedOne)
+{
+    // A sort by a column the definition does not select: the children are read, but the
+    // database refuses the final statement. In administrator mode the user is told that
+    // nothing was selected; no statement window, no question to run an edited statement,
+    // and nothing typed there runs.
+    uiHooks().adminRightResolver = [] { return true; };
+    QStringList windows;
+    uiHooks().memoBoxEditor = [&windows](const QString &title, QString &text) {
+        windows << title;
+        text = QStringLiteral("SELECT r.* FROM temp.curreport r");
+        return true;
+    };
+    reportsHooks().reportDialog = [](xreport &r, QChar) {
+        r.csort = QStringLiteral("ki.austrdat");
+        r.lpreview = true;
+        return true;
+    };
+    prompter.expectMessage(QStringLiteral("Keine Datensätze ausgewählt"));
+    DoReport(QStringLiteral("ki;;0100"));
+    EXPECT_TRUE(windows.isEmpty()) << windows.join(u'|').toStdString();
+    EXPECT_TRUE(previews.isEmpty());
+    for (const QString &t : prompter.texts())
+        EXPECT_FALSE(t.contains(QStringLiteral("SQL noch einmal"))) << t.toStdString();
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
 TEST_F(XReportTest, HtmlProtocolsPrintWithTheirHeadLine)
 {
     QString html = QStringLiteral("<html><body><h2>Beitragsabrechnung</h2>");
