@@ -178,24 +178,10 @@ void bobeascii::writebuchung(int nidx, Payer nbidx, const QString &cbutyp, qint6
 {
     if (amount(nidx, nbidx) <= Money())
         return;
-    bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
-    QString konto;
-    if (vbart == u"JA") {
-        konto = extmanparItem(2);
-        if (konto.isEmpty() && ba)
-            konto = ba->getbartkst(QStringLiteral("JA"));
-    } else if (!vbart.isEmpty() && ba) {
-        konto = ba->getbartkst(vbart.toLongLong());
-    }
-    konto = konto.trimmed();
-    QString erloes = konto, kst;
-    if (konto.contains(u'/')) {
-        erloes = GetParam(konto, 1, QStringLiteral("/")).trimmed();
-        kst = GetParam(konto, 2, QStringLiteral("/")).trimmed();
-        const QString extern3 = GetParam(konto, 3, QStringLiteral("/")).trimmed();
-        if (!extern3.isEmpty() && lext)
-            erloes = extern3;
-    }
+    const AccountText account = splitAccountText(
+        feeTypeAccountText(ocalcbeitrag ? ocalcbeitrag->obarten : nullptr, vbart, extmanparItem(2)), lext);
+    const QString &erloes = account.revenue;
+    QString kst = account.costCentre;
     if (kst.isEmpty())
         kst = cstandardkst;
     QString soll = QString::number(nfadnr), haben = erloes;
@@ -233,21 +219,12 @@ bool bobeascii::writedebitoren()
 {
     const bool mitmannr =
         feeSwitch(asciiSettingDefs().debitorenmitmannr, FeeSectionStores(*oini, cinisect), false);
-    if (!readdebitoren())
-        return true;
-    QueryResult rows;
-    Session *s = currentSession();
-    if (!s || !cursor::read(s->connection(), QStringLiteral("curDE"), rows))
-        return false;
+    const auto field = [this](const QString &v, int width) { return setfield(v, width); };
     xsepamandat mandat;
-    bool ok = true;
-    for (int i = 0; i < rows.size() && ok; ++i) {
-        QHash<QString, Value> r;
-        for (int c = 0; c < rows.columns.size(); ++c)
-            r.insert(rows.columns.at(c).name.toLower(), rows.rows.at(i).at(c));
+    return eachDebtor(*this, [&](const QHash<QString, Value> &r) {
         const qint64 fadnr = r.value(QStringLiteral("bzfadnr")).toInt();
         if (!isdebitortoexport(fadnr, istrue(r.value(QStringLiteral("bzext")))))
-            continue;
+            return true;
         const bool ls = rowText(r, "bzzahlart").toUpper() == u"L";
         QStringList f;
         if (mitmannr)
@@ -255,34 +232,21 @@ bool bobeascii::writedebitoren()
         const QString name = lkindnamealsdebitorbezeichnung
                                  ? rowText(r, "kindname")
                                  : cwk(rowText(r, "bznname"), rowText(r, "bzvorname"));
-        const QString lkz = rowText(r, "bzlkz");
-        f << QString::number(fadnr) << setfield(name, 40) << setfield(rowText(r, "bzanrede"), 30)
-          << setfield(rowText(r, "bztitel"), 30) << setfield(rowText(r, "bzvorname"), 30)
-          << setfield(rowText(r, "bznname"), 30) << setfield(rowText(r, "bzstrasse"), 40)
-          << setfield(lkz.toUpper() == u"D" ? QString() : lkz, 3) << setfield(rowText(r, "bzplz"), 10)
-          << setfield(rowText(r, "bzwohnort"), 30) << setfield(rowText(r, "bztelefon"), 25)
-          << (ls ? QStringLiteral("1") : QString())
+        f << debtorAddressFields(r, fadnr, name, field) << (ls ? QStringLiteral("1") : QString())
           << (ls ? (libanstattkontonr ? rowText(r, "bzbic") : digitsOf(rowText(r, "bzblz"))) : QString())
           << (ls ? (libanstattkontonr ? rowText(r, "bziban") : digitsOf(rowText(r, "bzkontonr"))) : QString())
           << (ls || lkontoinhaberimmerausgeben ? setfield(rowText(r, "bzkontoinh"), 30) : QString())
           << (ls ? QString() : QStringLiteral("9"));
         if (!libanstattkontonr)
             f << (ls ? rowText(r, "bziban") : QString()) << (ls ? rowText(r, "bzbic") : QString());
-        if (ldebitorenmitmandat) {
-            const qint64 smnr = r.value(QStringLiteral("bzsmnr")).toInt();
-            if (ls && smnr > 0 && mandat.getmandat(smnr))
-                f << setfield(mandat.creferenz, 35) << formatDate(mandat.danlage, cformatdate)
-                  << formatDate(mandat.dgueltigab, cformatdate)
-                  << (mandat.cart.trimmed() == u"1" ? QStringLiteral("1") : QStringLiteral("2"));
-            else
-                f << QString() << QString() << QString() << QString();
-        }
-        ok = writerecord(f);
-        if (ok)
-            ++ndebitorencount;
-    }
-    cursor::drop(s->connection(), QStringLiteral("curDE"));
-    return ok;
+        if (ldebitorenmitmandat)
+            f << debtorMandateFields(mandat, r.value(QStringLiteral("bzsmnr")).toInt(), ls, cformatdate,
+                                     field);
+        if (!writerecord(f))
+            return false;
+        ++ndebitorencount;
+        return true;
+    });
 }
 
 } // namespace kita

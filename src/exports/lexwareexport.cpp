@@ -215,20 +215,13 @@ bool bobelexware::createdebitorenfile()
 
 bool bobelexware::writedebitoren()
 {
-    if (!readdebitoren())
-        return true;
-    QueryResult rows;
-    Session *s = currentSession();
-    if (!s || !cursor::read(s->connection(), QStringLiteral("curDE"), rows))
-        return false;
-    bool ok = true;
-    if (lnewfile && !rows.isEmpty())
-        ok = writerecord(QStringLiteral("Kontonummer;Kontobezeichnung;Name;Vorname;Straße;Postleitzahl;Ort;"
-                                        "Telefon1;Telefon2;BIC;IBAN;Bankbezeichnung;Einzugsermächtigung"));
-    for (int i = 0; i < rows.size() && ok; ++i) {
-        QHash<QString, Value> r;
-        for (int c = 0; c < rows.columns.size(); ++c)
-            r.insert(rows.columns.at(c).name.toLower(), rows.rows.at(i).at(c));
+    bool first = true;
+    return eachDebtor(*this, [&](const QHash<QString, Value> &r) {
+        if (first && lnewfile &&
+            !writerecord(QStringLiteral("Kontonummer;Kontobezeichnung;Name;Vorname;Straße;Postleitzahl;Ort;"
+                                        "Telefon1;Telefon2;BIC;IBAN;Bankbezeichnung;Einzugsermächtigung")))
+            return false;
+        first = false;
         const bool ls = rowText(r, "bzzahlart").toUpper() == u"L";
         const QString name = lkindnamealsdebitorbezeichnung
                                  ? rowText(r, "kindname")
@@ -246,12 +239,11 @@ bool bobelexware::writedebitoren()
                             ls ? setfield(rowText(r, "bziban"), 34) : QString(),
                             ls ? setfield(rowText(r, "bzbankn"), 30) : QString(),
                             ls ? QStringLiteral("1") : QStringLiteral("0")};
-        ok = writerecord(f.join(cconn));
-        if (ok)
-            ++ndebitorencount;
-    }
-    cursor::drop(s->connection(), QStringLiteral("curDE"));
-    return ok;
+        if (!writerecord(f.join(cconn)))
+            return false;
+        ++ndebitorencount;
+        return true;
+    });
 }
 
 bool bobelexware::createbuchungenfile()
@@ -300,25 +292,11 @@ void bobelexware::writebuchung(int nidx, Payer nbidx, const QString &cbutyp, qin
     Q_UNUSED(cbzname);
     if (amount(nidx, nbidx) <= Money())
         return;
-    bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
-    QString konto;
-    if (vbart == u"JA") {
-        konto = extmanparItem(2);
-        if (konto.isEmpty() && ba)
-            konto = ba->getbartkst(QStringLiteral("JA"));
-    } else if (!vbart.isEmpty() && ba) {
-        konto = ba->getbartkst(vbart.toLongLong());
-    }
-    konto = konto.trimmed();
-    QString erloes = konto, kst, kostentraeger;
-    if (konto.contains(u'/')) {
-        erloes = GetParam(konto, 1, QStringLiteral("/")).trimmed();
-        kst = GetParam(konto, 2, QStringLiteral("/")).trimmed();
-        const QString extern3 = GetParam(konto, 3, QStringLiteral("/")).trimmed();
-        kostentraeger = GetParam(konto, 4, QStringLiteral("/")).trimmed();
-        if (!extern3.isEmpty() && lext)
-            erloes = extern3;
-    }
+    const AccountText account = splitAccountText(
+        feeTypeAccountText(ocalcbeitrag ? ocalcbeitrag->obarten : nullptr, vbart, extmanparItem(2)), lext);
+    const QString &erloes = account.revenue;
+    const QString &kostentraeger = account.costUnit;
+    QString kst = account.costCentre;
     if (kst.isEmpty())
         kst = cstandardkst;
     QString soll = QString::number(nfadnr), haben = erloes;

@@ -6,6 +6,7 @@
 #include "exports/cp1252text.h"
 #include "exports/exportlines.h"
 #include "exports/exporttext.h"
+#include "exports/voucherbookings.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "fees/fadnr.h"
@@ -289,14 +290,9 @@ void bobemicos::writebuchung(int nidx, Payer nbidx, qint64 nfadnr, qint64 bartnr
     nbartnr = bartnr;
     bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
     const QString kst = ba && bartnr > 0 ? ba->getbartkst(bartnr).trimmed() : QString();
-    QString konto = kst, costcentre;
-    if (kst.contains(u'/')) {
-        konto = GetParam(kst, 1, QStringLiteral("/")).trimmed();
-        costcentre = GetParam(kst, 2, QStringLiteral("/")).trimmed();
-        const QString external = GetParam(kst, 3, QStringLiteral("/")).trimmed();
-        if (lext && !external.isEmpty())
-            konto = external;
-    }
+    const AccountText account = splitAccountText(kst, lext);
+    const QString &konto = account.revenue;
+    QString costcentre = account.costCentre;
     if (costcentre.isEmpty())
         costcentre = cstandardkst;
     setprefix(nbidx, lext, QString());
@@ -353,54 +349,32 @@ bool bobemicos::writedebitoren()
     const bool mitmannr =
         feeSwitch(micosSettingDefs().debitorenmitmannr, FeeSectionStores(*oini, cinisect), false);
     const bool sepa = istrue(opt::lsepazv.value());
-    if (!readdebitoren())
-        return true;
-    QueryResult rows;
-    Session *s = currentSession();
-    if (!s || !cursor::read(s->connection(), QStringLiteral("curDE"), rows))
-        return false;
+    const auto field = [this](const QString &v, int width) { return setfield(v, width); };
     xsepamandat mandat;
-    bool ok = true;
-    for (int i = 0; i < rows.size() && ok; ++i) {
-        QHash<QString, Value> r;
-        for (int c = 0; c < rows.columns.size(); ++c)
-            r.insert(rows.columns.at(c).name.toLower(), rows.rows.at(i).at(c));
+    return eachDebtor(*this, [&](const QHash<QString, Value> &r) {
         const qint64 fadnr = r.value(QStringLiteral("bzfadnr")).toInt();
         if (!isdebitortoexport(fadnr, istrue(r.value(QStringLiteral("bzext")))))
-            continue;
+            return true;
         const bool ls = col(r, "bzzahlart").toUpper() == u"L";
         QStringList f;
         if (mitmannr)
             f << cbuchhaltungsmandant.trimmed();
         const QString name =
             lkindnamealsdebitorbezeichnung ? col(r, "kindname") : cwk(col(r, "bznname"), col(r, "bzvorname"));
-        const QString lkz = col(r, "bzlkz");
-        f << QString::number(fadnr) << setfield(name, 40) << setfield(col(r, "bzanrede"), 30)
-          << setfield(col(r, "bztitel"), 30) << setfield(col(r, "bzvorname"), 30)
-          << setfield(col(r, "bznname"), 30) << setfield(col(r, "bzstrasse"), 40)
-          << setfield(lkz.toUpper() == u"D" ? QString() : lkz, 3) << setfield(col(r, "bzplz"), 10)
-          << setfield(col(r, "bzwohnort"), 30) << setfield(col(r, "bztelefon"), 25)
-          << (ls ? QStringLiteral("1") : QString()) << (ls ? digitsOf(col(r, "bzblz")) : QString())
-          << (ls ? digitsOf(col(r, "bzkontonr")) : QString())
+        f << debtorAddressFields(r, fadnr, name, field) << (ls ? QStringLiteral("1") : QString())
+          << (ls ? digitsOf(col(r, "bzblz")) : QString()) << (ls ? digitsOf(col(r, "bzkontonr")) : QString())
           << (ls ? setfield(col(r, "bzkontoinh"), 30) : QString()) << (ls ? QString() : QStringLiteral("9"));
         if (sepa) {
             f << (ls ? col(r, "bziban") : QString()) << (ls ? col(r, "bzbic") : QString());
-            if (ldebitorenmitmandat) {
-                const qint64 smnr = r.value(QStringLiteral("bzsmnr")).toInt();
-                if (ls && smnr > 0 && mandat.getmandat(smnr))
-                    f << setfield(mandat.creferenz, 35) << formatDate(mandat.danlage, cformatdate)
-                      << formatDate(mandat.dgueltigab, cformatdate)
-                      << (mandat.cart.trimmed() == u"1" ? QStringLiteral("1") : QStringLiteral("2"));
-                else
-                    f << QString() << QString() << QString() << QString();
-            }
+            if (ldebitorenmitmandat)
+                f << debtorMandateFields(mandat, r.value(QStringLiteral("bzsmnr")).toInt(), ls, cformatdate,
+                                         field);
         }
-        ok = writerecord(f);
-        if (ok)
-            ++ndebitorencount;
-    }
-    cursor::drop(s->connection(), QStringLiteral("curDE"));
-    return ok;
+        if (!writerecord(f))
+            return false;
+        ++ndebitorencount;
+        return true;
+    });
 }
 
 } // namespace kita

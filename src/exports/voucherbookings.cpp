@@ -1,7 +1,13 @@
 #include "exports/voucherbookings.h"
 
+#include "data/cursors.h"
+#include "data/session.h"
+#include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "fees/jugendamtprovider.h"
+#include "sepa/smandat.h"
+#include "util/dates.h"
+#include "util/params.h"
 #include "util/strings.h"
 
 namespace kita {
@@ -123,6 +129,80 @@ QString bookingPlaceholders(const bobeitragsexport &e, QString t, qint64 fadnr, 
     rep("[JAP]", e.cprefix);
     t.replace(QStringLiteral("  "), QStringLiteral(" "));
     return t.trimmed();
+}
+
+AccountText splitAccountText(const QString &text, bool lext)
+{
+    AccountText a{text, QString(), QString()};
+    if (!text.contains(u'/'))
+        return a;
+    a.revenue = GetParam(text, 1, QStringLiteral("/")).trimmed();
+    a.costCentre = GetParam(text, 2, QStringLiteral("/")).trimmed();
+    const QString external = GetParam(text, 3, QStringLiteral("/")).trimmed();
+    a.costUnit = GetParam(text, 4, QStringLiteral("/")).trimmed();
+    if (lext && !external.isEmpty())
+        a.revenue = external;
+    return a;
+}
+
+QString feeTypeAccountText(bobarten *types, const QString &vbart, const QString &jaAccount)
+{
+    bobarten *ba = types;
+    QString konto;
+    if (vbart == u"JA") {
+        konto = jaAccount;
+        if (konto.isEmpty() && ba)
+            konto = ba->getbartkst(QStringLiteral("JA"));
+    } else if (!vbart.isEmpty() && ba) {
+        konto = ba->getbartkst(vbart.toLongLong());
+    }
+    return konto.trimmed();
+}
+
+bool eachDebtor(bobeitragsexport &e, const std::function<bool(const QHash<QString, Value> &)> &take)
+{
+    if (!e.readdebitoren())
+        return true;
+    QueryResult rows;
+    Session *s = currentSession();
+    if (!s || !cursor::read(s->connection(), QStringLiteral("curDE"), rows))
+        return false;
+    bool ok = true;
+    for (int i = 0; i < rows.size() && ok; ++i) {
+        QHash<QString, Value> r;
+        for (int c = 0; c < rows.columns.size(); ++c)
+            r.insert(rows.columns.at(c).name.toLower(), rows.rows.at(i).at(c));
+        ok = take(r);
+    }
+    cursor::drop(s->connection(), QStringLiteral("curDE"));
+    return ok;
+}
+
+QStringList debtorAddressFields(const QHash<QString, Value> &r, qint64 fadnr, const QString &name,
+                                const std::function<QString(const QString &, int)> &field)
+{
+    const QString lkz = rowText(r, "bzlkz");
+    return {QString::number(fadnr),
+            field(name, 40),
+            field(rowText(r, "bzanrede"), 30),
+            field(rowText(r, "bztitel"), 30),
+            field(rowText(r, "bzvorname"), 30),
+            field(rowText(r, "bznname"), 30),
+            field(rowText(r, "bzstrasse"), 40),
+            field(lkz.toUpper() == u"D" ? QString() : lkz, 3),
+            field(rowText(r, "bzplz"), 10),
+            field(rowText(r, "bzwohnort"), 30),
+            field(rowText(r, "bztelefon"), 25)};
+}
+
+QStringList debtorMandateFields(xsepamandat &mandat, qint64 smnr, bool directDebit, const QString &dateFormat,
+                                const std::function<QString(const QString &, int)> &field)
+{
+    if (!directDebit || smnr <= 0 || !mandat.getmandat(smnr))
+        return {QString(), QString(), QString(), QString()};
+    return {field(mandat.creferenz, 35), formatDate(mandat.danlage, dateFormat),
+            formatDate(mandat.dgueltigab, dateFormat),
+            mandat.cart.trimmed() == u"1" ? QStringLiteral("1") : QStringLiteral("2")};
 }
 
 } // namespace kita

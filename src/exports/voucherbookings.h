@@ -6,8 +6,13 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 namespace kita {
+
+class bobarten;
+class xsepamandat;
 
 // One booking that a voucher gives the delimited accounting formats: amount-table row and
 // payer slot, the debtor it is booked on, the fee type ("JA" for the youth office's sum,
@@ -58,5 +63,33 @@ QString rawSettingText(const SettingDef &d, const SettingStores &stores);
 // replaced; double blanks become single and the result is trimmed.
 QString bookingPlaceholders(const bobeitragsexport &e, QString pattern, qint64 fadnr, const QString &gt,
                             const QString &kn, qint64 belegnr, bool voucher);
+
+// A fee type's account text "revenue/cost centre/revenue of external payers/cost unit"
+// split: an external booking (lext) takes the external payers' revenue account where the
+// text gives one; a text without "/" is the revenue account alone.
+struct AccountText
+{
+    QString revenue, costCentre, costUnit;
+};
+AccountText splitAccountText(const QString &text, bool lext);
+// The account text of a booking's fee type, trimmed: for the youth office ("JA") the
+// client's account for it (jaAccount), else the youth office's fee type; for any other
+// the fee type's by its number.
+QString feeTypeAccountText(bobarten *types, const QString &vbart, const QString &jaAccount);
+
+// Each row of the run's debtor cursor (columns by their lower-case names) handed to take,
+// until take says false; the cursor is dropped afterwards. True when there are no debtors;
+// false when the cursor cannot be read or take said false.
+bool eachDebtor(bobeitragsexport &e, const std::function<bool(const QHash<QString, Value> &)> &take);
+// The address fields of a debtor record: number, name, salutation, title, first name,
+// surname, street, country (none for "D"), postcode, town and phone, each through field
+// (value, width).
+QStringList debtorAddressFields(const QHash<QString, Value> &row, qint64 fadnr, const QString &name,
+                                const std::function<QString(const QString &, int)> &field);
+// The mandate fields of a direct-debit debtor: reference, signing and valid-from date in
+// dateFormat and the kind ("1" one-off, else "2"); four empty fields when the payer pays
+// otherwise or has no mandate.
+QStringList debtorMandateFields(xsepamandat &mandat, qint64 smnr, bool directDebit, const QString &dateFormat,
+                                const std::function<QString(const QString &, int)> &field);
 
 } // namespace kita

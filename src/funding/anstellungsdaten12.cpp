@@ -627,13 +627,9 @@ bool boanstellungsdaten::getanstellungsdaten(const QDate &ref, qint64 grunr)
     QueryResult rows;
     cursor::read(s->connection(), cursorName, rows);
     cursor::drop(s->connection(), cursorName);
-    qint64 last = -1;
-    bool decided = false;
-    for (int r = 0; r < rows.size(); ++r) {
-        const qint64 adrnr = rows.value(r, QStringLiteral("adrnr")).toInt();
-        if (adrnr != last) {
-            last = adrnr;
-            decided = false;
+    detail::walkCurrentEmployments(
+        rows, ref,
+        [&](int r) {
             std::array<Value, 12> row;
             row[1] = rows.value(r, QStringLiteral("fname")).toString().trimmed();
             row[2] = QStringLiteral("0");
@@ -645,24 +641,17 @@ bool boanstellungsdaten::getanstellungsdaten(const QDate &ref, qint64 grunr)
             row[11] = rows.value(r, QStringLiteral("gebdatum")).toDate();
             amab.push_back(row);
             ++nmabcount;
-        }
-        const QDate beg = rows.value(r, QStringLiteral("beginndat")).toDate();
-        if (decided || !beg.isValid() || beg > ref)
-            continue;
-        decided = true;
-        const QDate end = rows.value(r, QStringLiteral("enddat")).toDate();
-        const qint64 idnr = rows.value(r, QStringLiteral("idnr")).toInt();
-        if ((end.isValid() && end < ref) || idnr <= 0)
-            continue;
-        auto &row = amab.back();
-        row[2] = QString::number(adrnr);
-        row[3] = rows.value(r, QStringLiteral("zeiten")).toString();
-        row[4] = getAnstellFEZ(rows.value(r, QStringLiteral("qualifik")).toString());
-        // The reader has put the creditable and area hours into arbzeit.
-        row[5] = YToC(Value(Money::fromDouble(rows.value(r, QStringLiteral("arbzeit")).toDouble())));
-        row[6] = QString::number(idnr);
-        row[7] = rows.value(r, QStringLiteral("ersatzkr")).toBool() ? QStringLiteral("E") : QString();
-    }
+        },
+        [&](int r) {
+            auto &row = amab.back();
+            row[2] = QString::number(rows.value(r, QStringLiteral("adrnr")).toInt());
+            row[3] = rows.value(r, QStringLiteral("zeiten")).toString();
+            row[4] = getAnstellFEZ(rows.value(r, QStringLiteral("qualifik")).toString());
+            // The reader has put the creditable and area hours into arbzeit.
+            row[5] = YToC(Value(Money::fromDouble(rows.value(r, QStringLiteral("arbzeit")).toDouble())));
+            row[6] = QString::number(rows.value(r, QStringLiteral("idnr")).toInt());
+            row[7] = rows.value(r, QStringLiteral("ersatzkr")).toBool() ? QStringLiteral("E") : QString();
+        });
     return nmabcount > 0;
 }
 
@@ -681,31 +670,13 @@ void boanstellungsdaten::getpersonalwochenstunden(const QDate &ref, qint64 grunr
     QueryResult rows;
     cursor::read(s->connection(), cursorName, rows);
     cursor::drop(s->connection(), cursorName);
-    qint64 last = -1;
-    bool decided = false;
-    for (int r = 0; r < rows.size(); ++r) {
-        const qint64 adrnr = rows.value(r, QStringLiteral("adrnr")).toInt();
-        if (adrnr != last) {
-            last = adrnr;
-            decided = false;
-        }
-        const QDate beg = rows.value(r, QStringLiteral("beginndat")).toDate();
-        if (decided || !beg.isValid() || beg > check)
-            continue;
-        decided = true;
-        const QDate end = rows.value(r, QStringLiteral("enddat")).toDate();
-        if ((end.isValid() && end < check) || rows.value(r, QStringLiteral("idnr")).toInt() <= 0)
-            continue;
-        const QString q = rows.value(r, QStringLiteral("qualifik")).toString().trimmed();
-        const double h = rows.value(r, QStringLiteral("arbzeit")).toDouble();
-        if (!q.isEmpty() && cfkids.contains(q)) {
-            nwochenstundensoll += h;
-            nfkwochenstundensoll += h;
-        } else if (!q.isEmpty() && cekids.contains(q)) {
-            nwochenstundensoll += h;
-            nekwochenstundensoll += h;
-        }
-    }
+    detail::walkCurrentEmployments(
+        rows, check, [](int) {},
+        [&](int r) {
+            detail::addQualifiedHours(rows.value(r, QStringLiteral("qualifik")).toString(),
+                                      rows.value(r, QStringLiteral("arbzeit")).toDouble(), cfkids, cekids,
+                                      nwochenstundensoll, nfkwochenstundensoll, nekwochenstundensoll);
+        });
 }
 
 void boanstellungsdaten::calcanstellungsdaten()
@@ -713,19 +684,9 @@ void boanstellungsdaten::calcanstellungsdaten()
     nwochenstundenist = nfkwochenstundenist = nekwochenstundenist = 0;
     for (int i = 1; i <= nmabcount && size_t(i) < amab.size(); ++i) {
         const auto &r = amab[size_t(i)];
-        if (r[7].toString() == u"E")
-            continue;
-        boWeekTimes wt;
-        wt.strtotimes(r[3].toString());
-        wt.summinutes();
-        const QString c = r[4].toString();
-        if (c == u"F") {
-            nwochenstundenist += wt.ngeshour;
-            nfkwochenstundenist += wt.ngeshour;
-        } else if (c == u"E") {
-            nwochenstundenist += wt.ngeshour;
-            nekwochenstundenist += wt.ngeshour;
-        }
+        if (r[7].toString() != u"E")
+            detail::addClassHours(r[3].toString(), r[4].toString(), nwochenstundenist, nfkwochenstundenist,
+                                  nekwochenstundenist);
     }
 }
 

@@ -122,13 +122,9 @@ bool boextanstellungsdaten::getanstellungsdaten(const QDate &ref, qint64 grunr)
         QStringLiteral("ad.fname, a.adrnr, a.beginndat desc"));
     if (!ok)
         return false;
-    qint64 last = -1;
-    bool decided = false;
-    for (int r = 0; r < rows.size(); ++r) {
-        const qint64 adrnr = rows.value(r, QStringLiteral("adrnr")).toInt();
-        if (adrnr != last) {
-            last = adrnr;
-            decided = false;
+    detail::walkCurrentEmployments(
+        rows, ref,
+        [&](int r) {
             std::array<Value, 9> row;
             row[1] = rows.value(r, QStringLiteral("fname")).toString().trimmed();
             row[2] = QStringLiteral("0");
@@ -138,25 +134,18 @@ bool boextanstellungsdaten::getanstellungsdaten(const QDate &ref, qint64 grunr)
             row[8] = rows.value(r, QStringLiteral("mbnr1")).toInt();
             amab.push_back(row);
             ++nmabcount;
-        }
-        const QDate beg = rows.value(r, QStringLiteral("beginndat")).toDate();
-        if (decided || !beg.isValid() || beg > ref)
-            continue;
-        decided = true;
-        const QDate end = rows.value(r, QStringLiteral("enddat")).toDate();
-        const qint64 idnr = rows.value(r, QStringLiteral("idnr")).toInt();
-        if ((end.isValid() && end < ref) || idnr <= 0)
-            continue;
-        const QString q = rows.value(r, QStringLiteral("qualifik")).toString().trimmed();
-        auto &row = amab.back();
-        row[2] = QString::number(adrnr);
-        row[3] = rows.value(r, QStringLiteral("zeiten")).toString();
-        row[4] = !q.isEmpty() && cfkids.contains(q)   ? QStringLiteral("F")
-                 : !q.isEmpty() && cekids.contains(q) ? QStringLiteral("E")
-                                                      : QString();
-        row[5] = YToC(Value(Money::fromDouble(creditableHours(rows, r))));
-        row[6] = QString::number(idnr);
-    }
+        },
+        [&](int r) {
+            const QString q = rows.value(r, QStringLiteral("qualifik")).toString().trimmed();
+            auto &row = amab.back();
+            row[2] = QString::number(rows.value(r, QStringLiteral("adrnr")).toInt());
+            row[3] = rows.value(r, QStringLiteral("zeiten")).toString();
+            row[4] = !q.isEmpty() && cfkids.contains(q)   ? QStringLiteral("F")
+                     : !q.isEmpty() && cekids.contains(q) ? QStringLiteral("E")
+                                                          : QString();
+            row[5] = YToC(Value(Money::fromDouble(creditableHours(rows, r))));
+            row[6] = QString::number(rows.value(r, QStringLiteral("idnr")).toInt());
+        });
     return nmabcount > 0;
 }
 
@@ -182,52 +171,53 @@ void boextanstellungsdaten::getpersonalwochenstunden(const QDate &ref, qint64 gr
         QStringLiteral("ad.fname, a.adrnr, a.beginndat desc"));
     if (!ok)
         return;
-    qint64 last = -1;
-    bool decided = false;
-    for (int r = 0; r < rows.size(); ++r) {
-        const qint64 adrnr = rows.value(r, QStringLiteral("adrnr")).toInt();
-        if (adrnr != last) {
-            last = adrnr;
-            decided = false;
-        }
-        const QDate beg = rows.value(r, QStringLiteral("beginndat")).toDate();
-        if (decided || !beg.isValid() || beg > check)
-            continue;
-        decided = true;
-        const QDate end = rows.value(r, QStringLiteral("enddat")).toDate();
-        if ((end.isValid() && end < check) || rows.value(r, QStringLiteral("idnr")).toInt() <= 0)
-            continue;
-        const QString q = rows.value(r, QStringLiteral("qualifik")).toString().trimmed();
-        const double h = creditableHours(rows, r);
-        if (!q.isEmpty() && cfkids.contains(q)) {
-            nwochenstundensoll += h;
-            nfkwochenstundensoll += h;
-        } else if (!q.isEmpty() && cekids.contains(q)) {
-            nwochenstundensoll += h;
-            nekwochenstundensoll += h;
-        }
-    }
+    detail::walkCurrentEmployments(
+        rows, check, [](int) {},
+        [&](int r) {
+            detail::addQualifiedHours(rows.value(r, QStringLiteral("qualifik")).toString(),
+                                      creditableHours(rows, r), cfkids, cekids, nwochenstundensoll,
+                                      nfkwochenstundensoll, nekwochenstundensoll);
+        });
 }
 
 void boextanstellungsdaten::calcanstellungsdaten()
 {
     nwochenstundenist = nfkwochenstundenist = nekwochenstundenist = 0;
-    for (int i = 1; i <= nmabcount && size_t(i) < amab.size(); ++i) {
-        boWeekTimes wt;
-        wt.strtotimes(amab[size_t(i)][3].toString());
-        wt.summinutes();
-        const QString c = amab[size_t(i)][4].toString();
-        if (c == u"F") {
-            nwochenstundenist += wt.ngeshour;
-            nfkwochenstundenist += wt.ngeshour;
-        } else if (c == u"E") {
-            nwochenstundenist += wt.ngeshour;
-            nekwochenstundenist += wt.ngeshour;
-        }
-    }
+    for (int i = 1; i <= nmabcount && size_t(i) < amab.size(); ++i)
+        detail::addClassHours(amab[size_t(i)][3].toString(), amab[size_t(i)][4].toString(), nwochenstundenist,
+                              nfkwochenstundenist, nekwochenstundenist);
 }
 
 namespace detail {
+
+void addQualifiedHours(const QString &qualifik, double hours, const QString &fkids, const QString &ekids,
+                       double &total, double &fk, double &ek)
+{
+    const QString q = qualifik.trimmed();
+    if (q.isEmpty())
+        return;
+    if (fkids.contains(q)) {
+        total += hours;
+        fk += hours;
+    } else if (ekids.contains(q)) {
+        total += hours;
+        ek += hours;
+    }
+}
+
+void addClassHours(const QString &times, const QString &cls, double &total, double &fk, double &ek)
+{
+    boWeekTimes wt;
+    wt.strtotimes(times);
+    wt.summinutes();
+    if (cls == u"F") {
+        total += wt.ngeshour;
+        fk += wt.ngeshour;
+    } else if (cls == u"E") {
+        total += wt.ngeshour;
+        ek += wt.ngeshour;
+    }
+}
 
 bool writeStaffPlan(const QString &file, const QList<QStringList> &rows, bool withErsatz)
 {

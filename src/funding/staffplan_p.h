@@ -90,6 +90,39 @@ template <class Year> QString bridgeShortfallGaps(const QString &days, const Yea
     return t;
 }
 
+// The employment rows of a snapshot, a person's rows together and the latest start first:
+// person(r) at each person's first row; current(r) at the row of the employment the person
+// began last by ref, when that one has a key and still runs on ref.
+template <class Person, class Current>
+void walkCurrentEmployments(const QueryResult &rows, const QDate &ref, Person person, Current current)
+{
+    qint64 last = -1;
+    bool decided = false;
+    for (int r = 0; r < rows.size(); ++r) {
+        const qint64 adrnr = rows.value(r, QStringLiteral("adrnr")).toInt();
+        if (adrnr != last) {
+            last = adrnr;
+            decided = false;
+            person(r);
+        }
+        const QDate beg = rows.value(r, QStringLiteral("beginndat")).toDate();
+        if (decided || !beg.isValid() || beg > ref)
+            continue;
+        decided = true;
+        const QDate end = rows.value(r, QStringLiteral("enddat")).toDate();
+        if ((end.isValid() && end < ref) || rows.value(r, QStringLiteral("idnr")).toInt() <= 0)
+            continue;
+        current(r);
+    }
+}
+
+// Weekly hours of a qualification added to the total and to the skilled staff's (fkids)
+// or the supplementary staff's (ekids); another qualification adds nothing.
+void addQualifiedHours(const QString &qualifik, double hours, const QString &fkids, const QString &ekids,
+                       double &total, double &fk, double &ek);
+// The hours of a week-times text added by its class: "F" skilled, "E" supplementary.
+void addClassHours(const QString &times, const QString &cls, double &total, double &fk, double &ek);
+
 // The staff-plan file of a snapshot: per row the name, address number, time pattern,
 // class, hours and employment key, with the substitute mark where asked. Writing shows
 // its messages and is false after a failure; reading gives the number of rows read,

@@ -25,15 +25,6 @@ QString joinedNonEmpty(const QStringList &parts, const QString &sep)
     return out.join(sep);
 }
 
-qint64 keyOf(const QString &id, const QString &from, const QString &key, const QString &where,
-             const Params &p)
-{
-    QueryResult r;
-    if (!readDataRows(id, from, key, where, p, key, r) || r.isEmpty())
-        return 0;
-    return r.rows.at(0).at(0).toInt();
-}
-
 QString decimal2(double v)
 {
     return QString::number(v, 'f', 2).replace(u'.', u',');
@@ -44,19 +35,11 @@ QString yesNo(bool b)
     return b ? QStringLiteral("Ja") : QStringLiteral("Nein");
 }
 
-QString dateText(const QDate &d)
-{
-    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
-}
-
 // Both names are in the account holder's text; an empty name is in no text.
 bool namesIn(const QString &text, const QString &name, const QString &vorname)
 {
     return !name.isEmpty() && !vorname.isEmpty() && text.contains(name) && text.contains(vorname);
 }
-
-// The children file's columns that must hold a date when they are filled.
-const int kKindDates[] = {8, 9, 10, 12, 28, 37, 78, 79};
 
 } // namespace
 
@@ -281,14 +264,46 @@ int diNupian::importBlock(int row, const Block &b)
     return row;
 }
 
+qint64 diNupian::keyOf(const QString &id, const QString &from, const QString &key, const QString &where,
+                       const Params &p)
+{
+    QueryResult r;
+    if (!readDataRows(id, from, key, where, p, key, r) || r.isEmpty())
+        return 0;
+    return r.rows.at(0).at(0).toInt();
+}
+
+QString diNupian::dateText(const QDate &d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+bool diNupian::datesValid(int row, std::initializer_list<int> columns, QString &why) const
+{
+    for (int c : columns)
+        if (!getCell(row, c).isEmpty() && !getCellDate(row, c).isValid()) {
+            why = QStringLiteral("Spalte %1 '%2' ist kein gültiges Datum").arg(c).arg(getCell(row, c));
+            return false;
+        }
+    return true;
+}
+
+qint64 diNupian::groupNamed(const QString &group, QString &why)
+{
+    const qint64 gr =
+        findOrCreateByName(QStringLiteral("gr"), QStringLiteral("gruppe"), QStringLiteral("bez"), group,
+                           {{QStringLiteral("typ"), Value(QStringLiteral("1"))}});
+    if (!gr)
+        why = QStringLiteral("Gruppe '%1' konnte nicht angelegt werden").arg(group);
+    return gr;
+}
+
 bool diNupian::importKindRow(int row, bool &created, bool &changed, QString &why)
 {
     const auto C = [&](int c) { return getCell(row, c); };
-    for (int c : kKindDates)
-        if (!C(c).isEmpty() && !getCellDate(row, c).isValid()) {
-            why = QStringLiteral("Spalte %1 '%2' ist kein gültiges Datum").arg(c).arg(C(c));
-            return false;
-        }
+    // The children file's columns that must hold a date when they are filled.
+    if (!datesValid(row, {8, 9, 10, 12, 28, 37, 78, 79}, why))
+        return false;
     const QString display = C(4) + QStringLiteral(", ") + C(5);
     const qint64 id = qint64(getCellNum(row, 2));
     qint64 kindnr = id > 0 ? keyOf(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
@@ -466,13 +481,9 @@ bool diNupian::importKindRow(int row, bool &created, bool &changed, QString &why
     const QString group = C(7).trimmed();
     if (group.isEmpty())
         return true;
-    const qint64 gr =
-        findOrCreateByName(QStringLiteral("gr"), QStringLiteral("gruppe"), QStringLiteral("bez"), group,
-                           {{QStringLiteral("typ"), Value(QStringLiteral("1"))}});
-    if (!gr) {
-        why = QStringLiteral("Gruppe '%1' konnte nicht angelegt werden").arg(group);
+    const qint64 gr = groupNamed(group, why);
+    if (!gr)
         return false;
-    }
     bool existed = false;
     if (!assignMainGroup(kindnr, gr, getCellDate(row, 78), QDate(), existed, why))
         return false;

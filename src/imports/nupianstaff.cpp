@@ -8,27 +8,6 @@
 
 namespace kita {
 
-namespace {
-
-qint64 staffKey(const QString &id, const QString &from, const QString &key, const QString &where,
-                const Params &p)
-{
-    QueryResult r;
-    if (!readDataRows(id, from, key, where, p, key, r) || r.isEmpty())
-        return 0;
-    return r.rows.at(0).at(0).toInt();
-}
-
-QString dateText(const QDate &d)
-{
-    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
-}
-
-// The staff file's columns that must hold a date when they are filled.
-const int kStaffDates[] = {5, 19, 28, 29};
-
-} // namespace
-
 QString nupianStellung(const QString &text)
 {
     for (const auto &[start, code] :
@@ -71,18 +50,16 @@ int diNupian::importPersonalOfMandant(int row)
 bool diNupian::importPersonRow(int row, bool &created, bool &changed, QString &why)
 {
     const auto C = [&](int c) { return getCell(row, c); };
-    for (int c : kStaffDates)
-        if (!C(c).isEmpty() && !getCellDate(row, c).isValid()) {
-            why = QStringLiteral("Spalte %1 '%2' ist kein gültiges Datum").arg(c).arg(C(c));
-            return false;
-        }
+    // The staff file's columns that must hold a date when they are filled.
+    if (!datesValid(row, {5, 19, 28, 29}, why))
+        return false;
     const QString display = C(10) + QStringLiteral(", ") + C(9);
     const QString persid = C(1).trimmed();
     const QString training = C(2).left(2);
     qint64 adrnr = persid.isEmpty() ? 0
-                                    : staffKey(QStringLiteral("mi"), QStringLiteral("%d\\mitarb m"),
-                                               QStringLiteral("m.adrnr"),
-                                               QStringLiteral("trim(m.persid) = ?"), {Value(persid)});
+                                    : keyOf(QStringLiteral("mi"), QStringLiteral("%d\\mitarb m"),
+                                            QStringLiteral("m.adrnr"), QStringLiteral("trim(m.persid) = ?"),
+                                            {Value(persid)});
     if (!adrnr) {
         boadresse a;
         a.cadrtype = QStringLiteral("M");
@@ -144,13 +121,9 @@ bool diNupian::importPersonRow(int row, bool &created, bool &changed, QString &w
     const QString group = C(34).trimmed();
     if (group.isEmpty())
         return true;
-    const qint64 gr =
-        findOrCreateByName(QStringLiteral("gr"), QStringLiteral("gruppe"), QStringLiteral("bez"), group,
-                           {{QStringLiteral("typ"), Value(QStringLiteral("1"))}});
-    if (!gr) {
-        why = QStringLiteral("Gruppe '%1' konnte nicht angelegt werden").arg(group);
+    const qint64 gr = groupNamed(group, why);
+    if (!gr)
         return false;
-    }
     const QString funktion =
         C(33) == u"Gruppenleitung" ? QStringLiteral("Leitung") : QStringLiteral("Betreuung");
     QueryResult held;
