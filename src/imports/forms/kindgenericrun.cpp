@@ -1,6 +1,5 @@
 #include "imports/forms/kindgenericrun.h"
 
-#include "imports/forms/easykidrun.h"
 #include "imports/forms/importrun.h"
 #include "imports/kindgeneric.h"
 #include "imports/kindtemplate.h"
@@ -21,9 +20,6 @@ template <class Import> bool runWithProgress(Import &imp, const QString &file, c
 
 bool importGen(const QString &mode, const QString &merkmale)
 {
-    // EasyKid's export has column names and a fee catalogue of its own.
-    if (mode.trimmed().compare(QStringLiteral("EASYKID"), Qt::CaseInsensitive) == 0)
-        return importEK();
     const QString file = chooseImportFile();
     if (file.isEmpty())
         return false;
