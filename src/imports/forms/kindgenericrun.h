@@ -15,6 +15,8 @@ bool importKinderDaten();
 // A workbook with the columns the children's template import reads, saved where the user
 // chooses (the folder of the last import proposed); false when none was saved.
 bool importGenVorlage();
+// A workbook laid out as the minimal children's import reads it, saved the same way.
+bool importKinderDatenVorlage();
 // The staff's spreadsheet import, run the same way.
 bool importGenMab();
 
