@@ -87,7 +87,10 @@ bool diKindGeneric::saveBeitragsart(const QString &oldName, const QString &name,
     }
     ba.ds.set(QStringLiteral("bez"), Value(name));
     ba.ds.set(QStringLiteral("text"), Value(name));
-    ba.ds.set(QStringLiteral("kostenst"), Value(cost1 + facilityNr + u'/' + cost2 + facilityNr));
+    // A facility number too long for the cost centre is refused, not cut.
+    if (!putImportText(ba, QStringLiteral("kostenst"), cost1 + facilityNr + u'/' + cost2 + facilityNr,
+                       QStringLiteral("Die Kostenstelle der Beitragsart '%1'").arg(name), why))
+        return false;
     ba.lnobeforesavedataset = true;
     if (!ba.write()) {
         why = ba.geterror();

@@ -457,6 +457,24 @@ TEST_F(KindGenericTest, EasyKidModeReadsTheExportAndRenamesTheFeeTypes)
     EXPECT_EQ(feeTypes(), first);
 }
 
+// The cost centres carry the facility number twice: one too long for them is refused with
+// the client's rows, never cut.
+TEST_F(KindGenericTest, EasyKidModeRefusesAFacilityNumberTooLongForTheCostCentre)
+{
+    ASSERT_TRUE(exec("UPDATE sys.sysman SET einrnrkir = '123456789012' WHERE mannr = 1"));
+    const QString file = dir.path() + QStringLiteral("/easykid.xlsx");
+    writeSheet(file, {{"KIND_NAME", "KIND_VORNAME"}, {"Klein", "Lena"}});
+    diKindGeneric imp;
+    imp.setMode(QStringLiteral("EASYKID"));
+    ASSERT_TRUE(imp.importFile(file));
+    EXPECT_EQ(imp.protocol.created, 0);
+    EXPECT_TRUE(imp.protocol.text().contains(
+        QStringLiteral("Zeile 2: Die Kostenstelle der Beitragsart 'Beitrag' ist länger als 25 Zeichen")))
+        << imp.protocol.text().toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM beitrart WHERE coalesce(kostenst, '') = ''")), 3);
+}
+
 TEST(KindGenericRules, BookingCategory)
 {
     const struct
