@@ -17,7 +17,6 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <memory>
-#include <typeinfo>
 
 namespace kita {
 
@@ -27,9 +26,8 @@ const char *const kDays[] = {"MO", "DI", "MI", "DO", "FR"};
 
 // The template's columns that must hold a date, a time or a number when they are filled:
 // a value that cannot be read so is refused, never stored as empty.
-const char *const kDateColumns[] = {"EINTRITT",      "AUSTRITT",      "KIND_GEBDATUM",    "ANMELDUNG",
-                                    "BETREUUNG_VON", "BETREUUNG_BIS", "MANDAT_GUELTIGAB", "EB1_GEBDATUM",
-                                    "EB2_GEBDATUM",  "BZ_GEBDATUM"};
+const char *const kDateColumns[] = {"EINTRITT",      "AUSTRITT",      "KIND_GEBDATUM",   "ANMELDUNG",
+                                    "BETREUUNG_VON", "BETREUUNG_BIS", "MANDAT_GUELTIGAB"};
 const char *const kNumberColumns[] = {"GESCHWISTER",
                                       "KIND_ID",
                                       "BZ_DEBITORENNUMMER",
@@ -333,12 +331,6 @@ QString importSexByFirstName(const QString &firstName)
 bool diKindGeneric::importFile(const QString &file)
 {
     protocol = ImportProtocol();
-    // The other program's column names are read by its own import, not by this one.
-    if (cmode == u"EASYKID" && typeid(*this) == typeid(diKindGeneric)) {
-        protocol.lines << QStringLiteral(
-            "Der Import im Modus EASYKID ist in dieser Version nicht verfügbar.");
-        return false;
-    }
     cimpfile = file;
     if (!openCalcDocument(file, 1)) {
         protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());
@@ -377,16 +369,59 @@ bool diKindGeneric::importFile(const QString &file)
     return true;
 }
 
+void diKindGeneric::afterHeader()
+{
+    if (!easyKid())
+        return;
+    // The template's column and the export's column it reads in this mode; an empty one
+    // the export does not have, so that column stays unread.
+    const struct
+    {
+        const char *generic, *easyKid;
+    } aliases[] = {{"EINTRITT", "EINRICHTUNG_VON"},
+                   {"AUSTRITT", "EINRICHTUNG_BIS"},
+                   {"KIND_GEBDATUM", "KIND_GEBOREN"},
+                   {"KIND_KONFESSION", "KIND_RELIGION"},
+                   {"KIND_STAATSANG", "KIND_STAAT"},
+                   {"KIND_STAATSANG2", ""},
+                   {"KIND_ID", "ID"},
+                   {"KIND_KIBIGWEB_ID", "KIND_PKNR1"},
+                   {"KIND_NR", ""},
+                   {"ZAHL_IBAN", "IBAN_IBAN"},
+                   {"ZAHL_BIC", "IBAN_BIC"},
+                   {"ZAHL_BANKNAME", ""},
+                   {"BETREUUNG_BEZEICHNUNG", "BETREUUNG"},
+                   {"MANDAT_REFERENZ", "IBAN_MANDATSREFERENZ"},
+                   {"MANDAT_GUELTIGAB", "IBAN_VON"}};
+    for (const auto &a : aliases)
+        aliasField(QString::fromLatin1(a.generic), QString::fromLatin1(a.easyKid));
+}
+
+bool diKindGeneric::beginClient(QString &why)
+{
+    return !easyKid() || addBeitragsArten(why);
+}
+
 QString diKindGeneric::checkRow() const
 {
     QStringList bad;
-    for (const char *c : kDateColumns) {
-        const QString col = QString::fromLatin1(c);
+    QStringList dates;
+    for (const char *c : kDateColumns)
+        dates << QString::fromLatin1(c);
+    // The persons' birth dates under the mode's prefixes.
+    for (const QString &p : {cpfeb1, cpfeb2, cpfbz})
+        dates << p + QStringLiteral("_GEBDATUM");
+    QStringList numbers;
+    for (const char *c : kNumberColumns)
+        numbers << QString::fromLatin1(c);
+    if (easyKid()) {
+        dates << QStringLiteral("STUFE_VON") << QStringLiteral("STUFE_BIS");
+        numbers << QStringLiteral("GESCHWISTER_RANGFOLGE");
+    }
+    for (const QString &col : dates)
         if (!getField(col).isEmpty() && !getDateField(col).isValid())
             bad << QStringLiteral("%1 '%2' ist kein gültiges Datum").arg(col, getField(col));
-    }
-    for (const char *c : kNumberColumns) {
-        const QString col = QString::fromLatin1(c);
+    for (const QString &col : numbers) {
         const QString t = getField(col);
         if (!t.isEmpty() && !isNumberText(t))
             bad << QStringLiteral("%1 '%2' ist keine Zahl").arg(col, t);
@@ -836,8 +871,21 @@ bool diKindGeneric::addBuchung(QString &why)
     bobelegung be;
     if (!be.new_(Value(nkindnr)))
         return false;
-    const auto [von, bis] = bookingPeriod();
-    const QString area = F(QStringLiteral("BEREICH"));
+    // EasyKid's export books from its level's dates and names the area by the booking
+    // text's beginning.
+    auto [von, bis] = bookingPeriod();
+    QString area = F(QStringLiteral("BEREICH"));
+    if (easyKid()) {
+        von = getDateField(QStringLiteral("STUFE_VON"));
+        bis = getDateField(QStringLiteral("STUFE_BIS"));
+        if (!von.isValid()) {
+            von = dab;
+            bis = dbis;
+        }
+        area = F(QStringLiteral("BETREUUNG_BEZEICHNUNG")).left(4);
+        if (area == u"KiKr")
+            area = QStringLiteral("Krippe");
+    }
     be.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
     be.ds.set(QStringLiteral("art"), Value(QStringLiteral("0"))); // a regular booking
     be.ds.set(QStringLiteral("belvon"), Value(von));

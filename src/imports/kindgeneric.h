@@ -121,14 +121,12 @@ public:
     bool importFile(const QString &file);
 
 protected:
-    // After the header is read: other names of the columns.
-    virtual void afterHeader() {}
-    // Before the rows of a client, in its run; false (why says so) skips its rows.
-    virtual bool beginClient(QString &why)
-    {
-        (void)why;
-        return true;
-    }
+    // After the header is read: other names of the columns. In mode EASYKID the template's
+    // columns read those of EasyKid's export, and the ones it has none for stay unread.
+    virtual void afterHeader();
+    // Before the rows of a client, in its run; false (why says so) skips its rows. In mode
+    // EASYKID the client's fee types get the export's names and cost centres.
+    virtual bool beginClient(QString &why);
     // The booking of the current child (nkindnr) from the row.
     virtual bool addBuchung(QString &why);
     // The fee agreement of the current child paid by payerNr with the mandate nsmnr.
@@ -137,6 +135,14 @@ protected:
     QPair<QDate, QDate> bookingPeriod() const;
 
 private:
+    bool easyKid() const { return cmode == u"EASYKID"; }
+    // The fee types of mode EASYKID, renamed from the client's or created.
+    bool addBeitragsArten(QString &why);
+    // The fee type of that name, else the one of the old name (when given), else a new one
+    // with an empty amount set: its name, text and cost centre cost1 + facility number +
+    // "/" + cost2 + facility number. A second run finds the fee types the first named.
+    bool saveBeitragsart(const QString &oldName, const QString &name, const QString &cost1,
+                         const QString &cost2, const QString &facilityNr, QString &why);
     void importKinder();
     // Refusal text of the row's values that cannot be taken as typed; "" when all can.
     QString checkRow() const;

@@ -352,6 +352,129 @@ TEST_F(KindGenericTest, AFailedCommitImportsNothingAndSaysSo)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind")), 0);
 }
 
+// EasyKid's export under its own column names: two siblings paid by their mother, the
+// elder with a mandate in the crèche, the younger in after-school care without one.
+TEST_F(KindGenericTest, EasyKidModeReadsTheExportAndRenamesTheFeeTypes)
+{
+    ASSERT_TRUE(exec("UPDATE sys.sysman SET einrnrkir = ' 0815 ' WHERE mannr = 1"));
+    const QString file = dir.path() + QStringLiteral("/easykid.xlsx");
+    writeSheet(file,
+               {{"KIND_NAME",
+                 "KIND_VORNAME",
+                 "KIND_GEBOREN",
+                 "EINRICHTUNG_VON",
+                 "ID",
+                 "KIND_PKNR1",
+                 "KIND_NR",
+                 "ERZ1_ANREDE",
+                 "ERZ1_NAME",
+                 "ERZ1_VORNAME",
+                 "ERZ1_VERWANDSCHAFTSGRAD",
+                 "ERZ1_LAND",
+                 "ZAHL_VERWANDSCHAFTSGRAD",
+                 "IBAN_IBAN",
+                 "ZAHL_BANKNAME",
+                 "IBAN_MANDATSREFERENZ",
+                 "IBAN_VON",
+                 "BETREUUNG",
+                 "STUFE_VON",
+                 "GESCHWISTER_RANGFOLGE",
+                 "ELTERNBEITRAG"},
+                {"Klein",      "Lena",
+                 "03.04.2022", "01.09.2024",
+                 "501",        "P1001",
+                 "X9",         "Frau",
+                 "Klein",      "Anna",
+                 "Mutter",     "D",
+                 "mutter",     "DE89370400440532013000",
+                 "Meine Bank", "EK-1",
+                 "01.09.2024", "KiKr Vormittag",
+                 "01.10.2024", "1",
+                 "120"},
+                {"Klein", "Max",   "05.06.2019", "01.09.2024",      "502", "P1002",  "",
+                 "Frau",  "Klein", "Anna",       "Mutter",          "D",   "mutter", "DE89370400440532013000",
+                 "",      "",      "",           "Hort Nachmittag", "",    "2",      "80"}});
+    diKindGeneric imp;
+    imp.setMode(QStringLiteral("EASYKID"));
+    ASSERT_TRUE(imp.importFile(file)) << imp.protocol.text().toStdString();
+    EXPECT_EQ(imp.protocol.created, 2) << imp.protocol.text().toStdString();
+    EXPECT_EQ(db().selectValue(QStringLiteral(
+                                   "SELECT group_concat(kindid || '|' || altid || '|' || coalesce(extkindid, "
+                                   "'') || '|' || gebdatum || '|' || aufndat, ',') FROM (SELECT * FROM "
+                                   "kind ORDER BY kindid)"))
+                  .toString(),
+              QStringLiteral("501|P1001||2022-04-03|2024-09-01,502|P1002||2019-06-05|2024-09-01"));
+    // The mother pays: her one address has the export's account, not its bank name.
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT group_concat(lkz || '|' || iban || '|' || (bankname = "
+                                              "'Meine Bank'), ',') FROM adressen"))
+                  .toString(),
+              QStringLiteral("D|DE89370400440532013000|0"));
+    EXPECT_EQ(
+        db().selectValue(
+                QStringLiteral("SELECT group_concat(b.belvon || '|' || b.bez || '|' || b.krippenk || '|' || "
+                               "b.schulkind, ',') FROM (SELECT b.* FROM belegung b JOIN kind k ON k.kindnr = "
+                               "b.kindnr ORDER BY k.kindid) b"))
+            .toString(),
+        QStringLiteral("2024-10-01|KiKr Vormittag|1|0,2024-09-01|Hort Nachmittag|0|1"));
+    // Debited where a mandate was made; the debtor is the person account's number; the
+    // parents' fee the younger sibling's reduced one.
+    EXPECT_EQ(db()
+                  .selectValue(QStringLiteral(
+                      "SELECT group_concat(v.bzzahlart || '|' || (v.bzsmnr > 0) || '|' || "
+                      "v.bzfadnr || '|' || v.bzobjnr || '|' || a.bez || '|' || (p.ebetrag / 10000), ',') "
+                      "FROM (SELECT b.* FROM bbeleg b JOIN kind k ON k.kindnr = b.kindnr "
+                      "ORDER BY k.kindid) v JOIN bpos p ON p.parentnr = v.bgnr JOIN beitrart a ON "
+                      "a.bartnr = p.bartnr"))
+                  .toString(),
+              QStringLiteral("L|1|1001|0|Beitrag|120,B|0|1002|0|Beitrag ermäßigt|80"));
+    // The client's fee types under the export's names and cost centres: Grundbeitrag and
+    // Spielgeld renamed, the others new with an empty amount set; no name twice.
+    const auto feeTypes = [this] {
+        return db()
+            .selectValue(QStringLiteral(
+                "SELECT group_concat(t, ',') FROM (SELECT a.bartnr || '|' || a.bez || '|' || "
+                "coalesce(a.text, '') || '|' || coalesce(a.kostenst, '') || '|' || coalesce((SELECT "
+                "group_concat(coalesce(s.gueltigvon, '') || '/' || coalesce(s.betrag, ''), ';') FROM "
+                "bartbetr "
+                "s WHERE s.bartnr = a.bartnr), '') AS t FROM beitrart a ORDER BY a.bartnr)"))
+            .toString()
+            .split(u',');
+    };
+    const QStringList first = feeTypes();
+    EXPECT_EQ(first, (QStringList{"1|Spielgeld|Spielgeld|420815/440815|2020-09-01/0",
+                                  "2|Essen|Essen|460815/450815|2020-09-01/0",
+                                  "3|Verpflegung|Verpflegung|470815/480815|2020-09-01/0",
+                                  "11|Beitrag|Beitrag|410815/430815|", "12|Essensbeitrag|||",
+                                  "13|Beitrag ermäßigt|Beitrag ermäßigt|410815/430815|"}));
+
+    // A second run finds the children and the fee types the first one named.
+    diKindGeneric again;
+    again.setMode(QStringLiteral("EASYKID"));
+    ASSERT_TRUE(again.importFile(file));
+    EXPECT_EQ(again.protocol.created, 0) << again.protocol.text().toStdString();
+    EXPECT_EQ(again.protocol.updated, 2) << again.protocol.text().toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind")), 2);
+    EXPECT_EQ(feeTypes(), first);
+}
+
+// The cost centres carry the facility number twice: one too long for them is refused with
+// the client's rows, never cut.
+TEST_F(KindGenericTest, EasyKidModeRefusesAFacilityNumberTooLongForTheCostCentre)
+{
+    ASSERT_TRUE(exec("UPDATE sys.sysman SET einrnrkir = '123456789012' WHERE mannr = 1"));
+    const QString file = dir.path() + QStringLiteral("/easykid.xlsx");
+    writeSheet(file, {{"KIND_NAME", "KIND_VORNAME"}, {"Klein", "Lena"}});
+    diKindGeneric imp;
+    imp.setMode(QStringLiteral("EASYKID"));
+    ASSERT_TRUE(imp.importFile(file));
+    EXPECT_EQ(imp.protocol.created, 0);
+    EXPECT_TRUE(imp.protocol.text().contains(
+        QStringLiteral("Zeile 2: Die Kostenstelle der Beitragsart 'Beitrag' ist länger als 25 Zeichen")))
+        << imp.protocol.text().toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM beitrart WHERE coalesce(kostenst, '') = ''")), 3);
+}
+
 TEST(KindGenericRules, BookingCategory)
 {
     const struct
