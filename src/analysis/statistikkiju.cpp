@@ -354,9 +354,13 @@ QString codeText(const QString &type, const QString &code)
     if (c.isEmpty() || !sys || !sys->tableExists(QStringLiteral("statkiju"), systemSchema()))
         return c;
     QueryResult r;
+    // The lists hold numeric codes with two digits; a code stored as "2" is "02".
+    bool numeric = false;
+    const int n = c.toInt(&numeric);
+    const QString id = numeric && n > 0 && n < 100 ? QString::number(n).rightJustified(2, u'0') : c;
     if (!sys->query(QStringLiteral("SELECT bez FROM ") + systemTable(QStringLiteral("statkiju")) +
-                        QStringLiteral(" WHERE typ = ? AND code = ?"),
-                    {type, c}, r) ||
+                        QStringLiteral(" WHERE typ = ? AND id = ?"),
+                    {type, id}, r) ||
         r.isEmpty())
         return c;
     const QString text = r.value(0, QStringLiteral("bez")).toString().trimmed();
