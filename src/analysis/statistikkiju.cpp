@@ -190,7 +190,8 @@ bool bostatistikkiju::readkinderdaten(StatProtocol &log)
 
 void bostatistikkiju::getpersonaldaten(StatProtocol &log)
 {
-    nmabcount = npvpersonal = nhtpersonal = npaedpersonal = ngruppenleitungen = nfoerderpersonal = 0;
+    nmabcount = npvpersonal = nhtpersonal = npaedpersonal = npaedgespeichert = ngruppenleitungen =
+        nfoerderpersonal = 0;
     curPPS.clear();
     QList<StatPerson> curPS;
     for (const bool pedagogical : {true, false}) {
@@ -265,6 +266,12 @@ void bostatistikkiju::getpersonaldaten(StatProtocol &log)
         const auto groups = [&](const StatPerson &p) {
             return statGroupsOfStaff(leitungen.value(p.mabnr), oGN, p.arbbereich, p.arbbereic2);
         };
+        // Whether the facility has qualified staff is a question of the stored qualifications:
+        // a qualified person left out for another fault (no group yet) is named with that fault.
+        npaedgespeichert = 0;
+        for (const StatPerson &p : curPS)
+            if (p.persart == u"1" && statPaedAusbildung(p.ausbildung))
+                ++npaedgespeichert;
         for (StatPerson &p : curPS) {
             const StatPersonCheck c = validateStatPerson(p, dstichtag, lohnegruppen, groups);
             log.person(p.name, c.errors, c.warnings);
@@ -284,7 +291,7 @@ void bostatistikkiju::validategesamtdaten()
 {
     StatTotals t;
     t.foerderkinder = nfoerderkinder;
-    t.paedpersonal = npaedpersonal;
+    t.paedpersonal = qMax(npaedpersonal, npaedgespeichert);
     t.gruppenleitungen = ngruppenleitungen;
     t.foerderpersonal = nfoerderpersonal;
     t.gruppen = ngruppen;

@@ -1,5 +1,6 @@
 #include "analysis/forms/assstatistikla.h"
 
+#include "analysis/stateinrichtung.h"
 #include "analysis/statistikkiju.h"
 #include "data/datareader.h"
 #include "io/logfile.h"
@@ -529,8 +530,25 @@ bool assstatistikla::leaveangaben()
         MsgInfo(QStringLiteral("Die Angaben zur Öffnungs- und Schließzeit sind unvollständig"));
         return false;
     }
-    if (hhmm(von) > hhmm(bis)) {
+    // A facility that closes when it opens has no opening hours to report.
+    if (hhmm(von) >= hhmm(bis)) {
         MsgInfo(QStringLiteral("Die Schließzeit kann nicht vor der Öffnungszeit sein!"));
+        return false;
+    }
+    // The run refuses a missing or inconsistent kind of operator and legal form; here the
+    // user can still choose them.
+    const QString trart = cboTrArt->value().toString().trimmed(),
+                  rechtsf = cboRechtsf->value().toString().trimmed();
+    QString traeger;
+    if (trart.isEmpty())
+        traeger += QStringLiteral("Die Art des Trägers der Einrichtung fehlt!<br>");
+    if (rechtsf.isEmpty())
+        traeger += QStringLiteral("Die Rechtsform des Trägers der Einrichtung fehlt!<br>");
+    if (traeger.isEmpty())
+        traeger = statTraegerFehler(trart, rechtsf, chkEltIni->isChecked());
+    if (!traeger.isEmpty()) {
+        MsgInfo(traeger.left(traeger.size() - 4).replace(QStringLiteral("<br>"), QStringLiteral("\r")));
+        (trart.isEmpty() || !rechtsf.isEmpty() ? static_cast<QWidget *>(cboTrArt) : cboRechtsf)->setFocus();
         return false;
     }
     const int tage = txtSchliesstage->gettext().toInt();

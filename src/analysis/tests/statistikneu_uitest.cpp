@@ -183,5 +183,70 @@ TEST_F(NewFacilityStatistics, TheCodeListsAreAddedOnceAndKeepATextTheUserChanged
     EXPECT_EQ(count("1 = 1"), 79);
 }
 
+// Step 2 refuses what the run would refuse later, while the user can still choose.
+TEST_F(NewFacilityStatistics, StepTwoRefusesTimesAndOperatorDataTheFileCannotReport)
+{
+    assstatistikla *f = open();
+    ASSERT_NE(f, nullptr);
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    ASSERT_EQ(f->page(), 7);
+    const struct
+    {
+        const char *von, *bis, *trart, *rechtsf;
+        const char *message; // "" passes
+    } cases[] = {
+        {"07:00", "07:00", "02", "01", "Die Schließzeit kann nicht vor der Öffnungszeit sein!"},
+        {"07:00", "16:30", "", "01", "Die Art des Trägers der Einrichtung fehlt!"},
+        {"07:00", "16:30", "02", "", "Die Rechtsform des Trägers der Einrichtung fehlt!"},
+        {"07:00", "16:30", "", "",
+         "Die Art des Trägers der Einrichtung fehlt!\rDie Rechtsform des Trägers der "
+         "Einrichtung fehlt!"},
+        {"07:00", "16:30", "02", "06",
+         "Träger der öffentlichen Jugendhilfe (1.1 - 1.4) können keine 'Natürliche Person' sein!\rDie "
+         "Rechtsform 'Natürliche Person' kann nur ein privat-nichtgemeinnütziger Freier Träger haben!"},
+        {"07:00", "07:30", "02", "01", ""},
+    };
+    for (const auto &c : cases) {
+        f->cboZeitVon->setValue(Value(QString::fromLatin1(c.von)));
+        f->cboZeitBis->setValue(Value(QString::fromLatin1(c.bis)));
+        f->cboTrArt->setValue(Value(QString::fromLatin1(c.trart)));
+        f->cboRechtsf->setValue(Value(QString::fromLatin1(c.rechtsf)));
+        const QString message = QString::fromUtf8(c.message);
+        if (!message.isEmpty())
+            prompter.expectMessage(message);
+        clickButton(f, QStringLiteral("cmdWeiter"));
+        EXPECT_TRUE(prompter.pending().isEmpty()) << c.message;
+        EXPECT_EQ(f->page(), message.isEmpty() ? 2 : 7) << c.message;
+    }
+}
+
+// A qualified person without a group is named with that fault, not as a facility without
+// qualified staff.
+TEST_F(NewFacilityStatistics, AQualifiedPersonWithoutAGroupIsNamedWithTheMissingGroup)
+{
+    seed.sql("UPDATE sys.sysman SET sttrart = '02', strechtsf = '01'");
+    seed.sql("DELETE FROM main.grultg WHERE adrnr = 1");
+    seed.sql("UPDATE main.mitarb SET ausbildung = '06' WHERE adrnr = 2");
+    assstatistikla *f = open();
+    ASSERT_NE(f, nullptr);
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    ASSERT_EQ(f->page(), 2);
+    const QString protocol = f->htmProtokoll->toPlainText();
+    EXPECT_TRUE(protocol.contains(QStringLiteral("MitarbeiterIn ist keiner Gruppe zugeordnet")))
+        << protocol.toStdString();
+    EXPECT_FALSE(protocol.contains(QStringLiteral("keine Person mit einem pädagogischen Bildungsabschluss")))
+        << protocol.toStdString();
+    EXPECT_FALSE(button(f, QStringLiteral("cmdWeiter"))->isEnabled());
+
+    // Without any qualified person stored the check still speaks.
+    seed.sql("UPDATE main.mitarb SET ausbildung = '06'");
+    clickButton(f, QStringLiteral("cmdZurueck"));
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    ASSERT_EQ(f->page(), 2);
+    EXPECT_TRUE(f->htmProtokoll->toPlainText().contains(
+        QStringLiteral("keine Person mit einem pädagogischen Bildungsabschluss")));
+}
+
 } // namespace
 } // namespace kita::test
