@@ -1,10 +1,12 @@
 #include "analysis/forms/assstatistikla.h"
 
+#include "analysis/stateinrichtung.h"
 #include "analysis/statistikkiju.h"
 #include "data/datareader.h"
 #include "io/logfile.h"
 #include "kitayear/weektimes.h"
 #include "reports/xreport.h"
+#include "ui/combodef.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/fileboxes.h"
 #include "ui/forms/formbuilder.h"
@@ -73,15 +75,13 @@ QList<QPair<Value, QString>> timeRows(const QString &stored)
     return rows;
 }
 
-// A list of the program's combo-box definitions ("text,code,text,code...").
-QList<QPair<Value, QString>> codeRows(const QString &comboId)
+// A stored statistics code as the code lists hold it: a number with two digits ("2" is "02").
+QString twoDigitCode(const QString &stored)
 {
-    QList<QPair<Value, QString>> rows{{Value(QString()), QString()}};
-    const QStringList items =
-        GetParam(programDefinition(comboId, QStringLiteral("cbo")), 1, QStringLiteral("#")).split(u',');
-    for (int i = 0; i + 1 < items.size(); i += 2)
-        rows.append({Value(items.at(i + 1).trimmed()), items.at(i).trimmed()});
-    return rows;
+    const QString c = stored.trimmed();
+    bool numeric = false;
+    const int n = c.toInt(&numeric);
+    return numeric && n > 0 && n < 100 ? QString::number(n).rightJustified(2, u'0') : c;
 }
 
 int hhmm(const QString &time)
@@ -295,10 +295,10 @@ void assstatistikla::buildangaben(QWidget *w, QVBoxLayout *v)
     auto *t = new QFormLayout;
     v->addLayout(t);
     cboTrArt = new xcombobox(QStringLiteral("cboTrArt"), w);
-    cboTrArt->setRows(codeRows(QStringLiteral("ta")));
+    cboTrArt->setRows(comboCodeRows(QStringLiteral("ta")));
     t->addRow(new QLabel(QStringLiteral("Art des Trägers"), w), cboTrArt);
     cboRechtsf = new xcombobox(QStringLiteral("cboRechtsf"), w);
-    cboRechtsf->setRows(codeRows(QStringLiteral("tr")));
+    cboRechtsf->setRows(comboCodeRows(QStringLiteral("tr")));
     t->addRow(new QLabel(QStringLiteral("Rechtsform"), w), cboRechtsf);
     QLabel *hint =
         linkLabel(w, QStringLiteral("lblRechtsform"), QStringLiteral("Hinweise zur Rechtsform anzeigen"));
@@ -467,8 +467,8 @@ bool assstatistikla::Init(bool skipAfterInit)
     cboZeitVon->setValue(Value(von));
     cboZeitBis->setValue(Value(bis));
     chkMiGeschl->setChecked(m_man.value(QStringLiteral("stmigeschl")).toBool());
-    cboTrArt->setValue(Value(m_man.value(QStringLiteral("sttrart")).toString().trimmed()));
-    cboRechtsf->setValue(Value(m_man.value(QStringLiteral("strechtsf")).toString().trimmed()));
+    cboTrArt->setValue(Value(twoDigitCode(m_man.value(QStringLiteral("sttrart")).toString())));
+    cboRechtsf->setValue(Value(twoDigitCode(m_man.value(QStringLiteral("strechtsf")).toString())));
     chkBetrAng->setChecked(m_man.value(QStringLiteral("stbetrang")).toBool());
     chkEltIni->setChecked(m_man.value(QStringLiteral("steltini")).toBool());
     chkOGruStr->setChecked(m_man.value(QStringLiteral("stogrustr")).toBool());
@@ -530,8 +530,25 @@ bool assstatistikla::leaveangaben()
         MsgInfo(QStringLiteral("Die Angaben zur Öffnungs- und Schließzeit sind unvollständig"));
         return false;
     }
-    if (hhmm(von) > hhmm(bis)) {
+    // A facility that closes when it opens has no opening hours to report.
+    if (hhmm(von) >= hhmm(bis)) {
         MsgInfo(QStringLiteral("Die Schließzeit kann nicht vor der Öffnungszeit sein!"));
+        return false;
+    }
+    // The run refuses a missing or inconsistent kind of operator and legal form; here the
+    // user can still choose them.
+    const QString trart = cboTrArt->value().toString().trimmed(),
+                  rechtsf = cboRechtsf->value().toString().trimmed();
+    QString traeger;
+    if (trart.isEmpty())
+        traeger += QStringLiteral("Die Art des Trägers der Einrichtung fehlt!<br>");
+    if (rechtsf.isEmpty())
+        traeger += QStringLiteral("Die Rechtsform des Trägers der Einrichtung fehlt!<br>");
+    if (traeger.isEmpty())
+        traeger = statTraegerFehler(trart, rechtsf, chkEltIni->isChecked());
+    if (!traeger.isEmpty()) {
+        MsgInfo(traeger.left(traeger.size() - 4).replace(QStringLiteral("<br>"), QStringLiteral("\r")));
+        (trart.isEmpty() || !rechtsf.isEmpty() ? static_cast<QWidget *>(cboTrArt) : cboRechtsf)->setFocus();
         return false;
     }
     const int tage = txtSchliesstage->gettext().toInt();

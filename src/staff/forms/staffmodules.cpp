@@ -575,20 +575,24 @@ void emanstellung::build(xeditmodulframe *frame)
         "Für Personen in Leitungsfunktionen ist nur dann Schlüsselnummer 4 anzugeben, wenn sie für diese "
         "Leitungsfunktionen von anderen Tätigkeiten freigestellt sind, andernfalls ist der entsprechende "
         "Arbeitsbereich anzugeben");
-    r.combo(QStringLiteral("cboArbbereich"), QStringLiteral("Arbeitsbereich 1"), QStringLiteral("arbbereich"),
-            rowsOf(arbeitsbereiche()))
-        .setToolTip(tip);
+    cboArbbereich = &r.combo(QStringLiteral("cboArbbereich"), QStringLiteral("Arbeitsbereich 1"),
+                             QStringLiteral("arbbereich"), rowsOf(arbeitsbereiche()));
+    cboArbbereich->setToolTip(tip);
     txtBereich1 = new xtextbox(QStringLiteral("txtBereich1"), right);
     txtBereich1->setReadOnly(true);
     r.field(QStringLiteral("Wochenstunden"), txtBereich1);
-    r.combo(QStringLiteral("cboArbbereic2"), QStringLiteral("Arbeitsbereich 2"), QStringLiteral("arbbereic2"),
-            rowsOf(arbeitsbereiche()))
-        .setToolTip(tip);
+    cboArbbereic2 = &r.combo(QStringLiteral("cboArbbereic2"), QStringLiteral("Arbeitsbereich 2"),
+                             QStringLiteral("arbbereic2"), rowsOf(arbeitsbereiche()));
+    cboArbbereic2->setToolTip(tip);
     r.label(QStringLiteral("lblSofern"), QStringLiteral("(sofern vorhanden)"));
     txtArbzeitab2 = &r.money(QStringLiteral("txtArbzeitab2"), QStringLiteral("Wochenstunden "),
                              QStringLiteral("arbzeitab2"));
     chkStatHide = &r.check(QStringLiteral("chkStatHide"), QStringLiteral("Nicht in Statistik"),
                            QStringLiteral("stathide"));
+    lblGruppenhinweis = &r.label(QStringLiteral("lblGruppenhinweis"));
+    lblGruppenhinweis->setWordWrap(true);
+    lblGruppenhinweis->setStyleSheet(QStringLiteral("color: #b00000;"));
+    lblGruppenhinweis->hide();
     cntBereiche = new QWidget(right);
     cntBereiche->setObjectName(QStringLiteral("cntBereiche"));
     {
@@ -645,6 +649,11 @@ void emanstellung::build(xeditmodulframe *frame)
         cboQualifik->push();
         refreshinfo();
     });
+    for (xcombobox *area : {cboArbbereich, cboArbbereic2})
+        QObject::connect(area, qOverload<int>(&QComboBox::activated), frame, [this, area] {
+            area->push();
+            showgruppenhinweis();
+        });
     QObject::connect(cboBeginnmode, qOverload<int>(&QComboBox::activated), frame, [this] {
         cboBeginnmode->push();
         refreshinfo();
@@ -680,6 +689,40 @@ QString emanstellung::getmabinfo() const
     return parts.join(QStringLiteral(", "));
 }
 
+// The statistics report a person of a group-bound working area only with a group; the
+// assignment is made on the staff member's group page, which the hint names.
+void emanstellung::showgruppenhinweis()
+{
+    const Record &r = ds();
+    QString area;
+    for (const char *field : {"arbbereich", "arbbereic2"}) {
+        const QString code = r.value(QString::fromLatin1(field)).toString().trimmed();
+        if (area.isEmpty() && (code == u"01" || code == u"02"))
+            for (const auto &[k, text] : arbeitsbereiche())
+                if (k == code)
+                    area = text;
+    }
+    bool assigned = false;
+    const qint64 adrnr = r.value(QStringLiteral("adrnr")).toInt();
+    if (!area.isEmpty() && adrnr > 0) {
+        QueryResult g;
+        assigned = readDataRows(QStringLiteral("gl"),
+                                QStringLiteral("%d\\grultg l join %d\\gruppe g on g.grunr = l.grunr"),
+                                QStringLiteral("l.idnr"),
+                                QStringLiteral("l.adrnr = ? and g.typ = '1' and (l.glbis is null or "
+                                               "l.glbis = ? or l.glbis >= ?)"),
+                                {Value(adrnr), Value(QDate()), Value(appContext().today())}, QString(), g) &&
+                   g.size() > 0;
+    }
+    lblGruppenhinweis->setVisible(!area.isEmpty() && !assigned);
+    if (!area.isEmpty() && !assigned)
+        lblGruppenhinweis->setText(
+            QStringLiteral("Hinweis: Im Arbeitsbereich '") + area +
+            QStringLiteral("' wird die Person in der Statistik der Kinder- und Jugendhilfe nur mit einer "
+                           "Gruppe gemeldet. Sie ist keiner Gruppe zugeordnet: Legen Sie unter "
+                           "'Gruppe(n)' eine neue Gruppenzuordnung an."));
+}
+
 void emanstellung::showcredit(bool on)
 {
     txtArbzeitb->setVisible(on);
@@ -712,6 +755,7 @@ void emanstellung::refreshinfo()
             w->setVisible(i.endmode);
     if (i.creditable)
         showcredit(true);
+    showgruppenhinweis();
 }
 
 bool emanstellung::validateanstellzeitraum(const QDate &dbeginn, const QDate &dend, bool lmsg)

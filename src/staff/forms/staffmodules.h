@@ -93,7 +93,8 @@ public:
     xtextbox *txtBereich1 = nullptr, *txtMbstd1 = nullptr;
     xcheckbox *chkErsatz = nullptr, *chkBonus = nullptr, *chkStatHide = nullptr, *chkGeschuetzt = nullptr;
     QLabel *lblNote = nullptr, *lblArbzeitb = nullptr, *lblGesamt = nullptr, *lblBeginnmode = nullptr,
-           *lblEndmode = nullptr, *lblKonflikt = nullptr;
+           *lblEndmode = nullptr, *lblKonflikt = nullptr, *lblGruppenhinweis = nullptr;
+    xcombobox *cboArbbereich = nullptr, *cboArbbereic2 = nullptr;
     QWidget *cntKonflikt = nullptr, *cntBereiche = nullptr;
     cboselectmanbereich *cboMb[3] = {};
     emweektimes *emWT = nullptr;
@@ -102,6 +103,7 @@ public:
     bool calcarbeitszeit(bool lmsg);
     bool calcbereichsstunden(bool lmsg);
     void refreshinfo();
+    void showgruppenhinweis();
     QString getmabinfo() const;
 
 protected:

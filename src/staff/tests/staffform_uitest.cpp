@@ -545,6 +545,55 @@ namespace {
 
 // The group page of the staff record: an assignment opened from its node and changed, a new
 // one from "Neue Gruppenzuordnung", refused without a group, saved for the person.
+// A group-bound working area without a group would keep the person out of the yearly
+// statistics: the employment names the missing assignment and where it is made.
+TEST_F(StaffRecord, AGroupBoundWorkingAreaWithoutAGroupNamesTheMissingAssignment)
+{
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO main.gruppe (grunr, bez, typ) VALUES (1, 'Igel', '1')")));
+    const struct
+    {
+        const char *area;
+        bool grouped, hint;
+    } cases[] = {{"01", false, true}, {"02", false, true}, {"06", false, false}, {"01", true, false}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.grultg")));
+        ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.anstell SET arbbereich = ? WHERE idnr = 31"),
+                              {QString::fromLatin1(c.area)}));
+        if (c.grouped) {
+            ASSERT_TRUE(
+                db().exec(QStringLiteral("INSERT INTO main.grultg (idnr, adrnr, grunr, funktion, glvon) "
+                                         "VALUES (1, 6, 1, 'Leitung', '2024-01-01')")));
+        }
+        openRecord(Value(qint64(6)));
+        clickNode(QStringLiteral("a31"));
+        auto *hint = qobject_cast<QLabel *>(in("emAnstellung", "lblGruppenhinweis"));
+        ASSERT_NE(hint, nullptr);
+        EXPECT_EQ(hint->isVisible(), c.hint) << c.area << " " << c.grouped;
+        if (c.hint) {
+            EXPECT_TRUE(hint->text().contains(QStringLiteral("keiner Gruppe zugeordnet: Legen Sie unter "
+                                                             "'Gruppe(n)' eine neue Gruppenzuordnung an.")))
+                << hint->text().toStdString();
+        }
+        form->window()->close();
+    }
+    // Choosing the area in the form shows the hint at once.
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.grultg")));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.anstell SET arbbereich = '' WHERE idnr = 31")));
+    openRecord(Value(qint64(6)));
+    clickNode(QStringLiteral("a31"));
+    auto *hint = qobject_cast<QLabel *>(in("emAnstellung", "lblGruppenhinweis"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(hint->isVisible());
+    auto *area = qobject_cast<QComboBox *>(in("emAnstellung", "cboArbbereich"));
+    ASSERT_NE(area, nullptr);
+    area->setFocus();
+    for (int i = 0; i < 5 && !area->currentText().startsWith(QStringLiteral("Gruppenleitung")); ++i)
+        press(area, Qt::Key_Down);
+    EXPECT_TRUE(hint->isVisible()) << area->currentText().toStdString();
+    EXPECT_TRUE(hint->text().contains(QStringLiteral("'Gruppenleitung'"))) << hint->text().toStdString();
+}
+
 TEST_F(StaffRecord, GroupAssignmentsAreEditedAndCreatedOnTheGroupPage)
 {
     for (const char *sql : {
