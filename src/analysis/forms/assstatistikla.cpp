@@ -116,7 +116,9 @@ QLabel *linkLabel(QWidget *parent, const QString &name, const QString &text)
 } // namespace
 
 assstatistikla::assstatistikla()
-    : xassistant(QStringLiteral("assStatistikLA"), QStringLiteral("Statistik der Kinder- und Jugendhilfe"))
+    : xexportassistant(QStringLiteral("assStatistikLA"),
+                       QStringLiteral("Statistik der Kinder- und Jugendhilfe"),
+                       QStringLiteral("Wollen Sie den Statistik-Assistenten wirklich verlassen?"))
 {
     cmoduleid = QStringLiteral("extras");
     const auto build = [this](void (assstatistikla::*make)(QWidget *, QVBoxLayout *)) {
@@ -171,18 +173,7 @@ assstatistikla::assstatistikla()
     setsequences({{QString(), {1, 7, 2, 3, 4, 5, 6}}});
     choosemode(QString());
 
-    const QList<xbutton *> b = addbuttons(
-        {{QStringLiteral("cmdPrintList"), QStringLiteral("Fehlerprotokoll drucken"), QChar(), false, true},
-         {QStringLiteral("cmdZurueck"), QStringLiteral("< Zurück")},
-         {QStringLiteral("cmdWeiter"), QStringLiteral("&Weiter >")},
-         {QStringLiteral("cmdAbbrechen"), QStringLiteral("Abbrechen"), QChar(), true}});
-    cmdPrintList = b[0];
-    cmdPrintList->hide();
-    connect(cmdAbbrechen, &QPushButton::clicked, this, [this] {
-        m_closing = true;
-        close();
-    });
-    connect(cmdPrintList, &QPushButton::clicked, this, [this] { printlist(); });
+    addexportbuttons();
     resize(680, 520);
 }
 
@@ -333,31 +324,12 @@ void assstatistikla::buildangaben(QWidget *w, QVBoxLayout *v)
     v->addStretch(1);
 }
 
-// Step 3: the protocol of the run.
-void assstatistikla::buildprotokoll(QWidget *w, QVBoxLayout *v)
-{
-    htmProtokoll = new QTextBrowser(w);
-    htmProtokoll->setObjectName(QStringLiteral("htmProtokoll"));
-    v->addWidget(htmProtokoll, 1);
-}
-
 // Step 4: the output folder.
 void assstatistikla::buildverzeichnis(QWidget *w, QVBoxLayout *v)
 {
-    addheading(v, w, QStringLiteral("Ausgabeverzeichnis bestimmen"), 2);
-    v->addWidget(new QLabel(QStringLiteral("Geben Sie das Verzeichnis an, in dem die Statistikdatei abgelegt "
-                                           "werden soll."),
-                            w));
-    txtExportPfad = new xselectpathtextbox(QStringLiteral("txtExportPfad"), w);
-    txtExportPfad->cinifile = QStringLiteral("USERINI");
-    txtExportPfad->cinisection = QStringLiteral("Allgemein");
-    txtExportPfad->cinikey = QStringLiteral("Statistikverzeichnis");
-    txtExportPfad->cgetdircaption = QStringLiteral("Statistikverzeichnis auswählen");
-    txtExportPfad->cdefaultpathname =
-        appContext().serverMode() ? defaultServerDocumentsFolder(true) : defaultDocumentsFolder();
-    txtExportPfad->Command1->setText(QStringLiteral("Durchsuchen"));
-    v->addWidget(txtExportPfad);
-    v->addStretch(1);
+    buildfolder(
+        w, v, QStringLiteral("Geben Sie das Verzeichnis an, in dem die Statistikdatei abgelegt werden soll."),
+        QStringLiteral("Statistikverzeichnis"), QStringLiteral("Statistikverzeichnis auswählen"));
 }
 
 // Step 5: writing the file.
@@ -385,15 +357,7 @@ void assstatistikla::builddrucken(QWidget *w, QVBoxLayout *v)
         l->setWordWrap(true);
         v->addWidget(l);
     }
-    optDrucker = new QRadioButton(QStringLiteral("Protokoll auf dem Standarddrucker ausgeben"), w);
-    optDrucker->setObjectName(QStringLiteral("optDrucker"));
-    optVorschau = new QRadioButton(QStringLiteral("Protokoll in der Seitenvorschau anzeigen"), w);
-    optVorschau->setObjectName(QStringLiteral("optVorschau"));
-    v->addWidget(optDrucker);
-    v->addWidget(optVorschau);
-    v->addWidget(
-        new QLabel(QStringLiteral("Klicken Sie auf 'Weiter' um das Statistikprotokoll zu erstellen."), w));
-    v->addStretch(1);
+    addprintchoice(w, v, QStringLiteral("Klicken Sie auf 'Weiter' um das Statistikprotokoll zu erstellen."));
 }
 
 // Step 6: where the file lies.
@@ -619,35 +583,9 @@ void assstatistikla::enterende()
 
 void assstatistikla::pageshown(int id)
 {
-    cmdZurueck->setEnabled(id != 1);
-    if (id != 2)
-        cmdPrintList->hide();
-    switch (id) {
-    case 5:
-        cmdZurueck->setEnabled(false);
-        cmdAbbrechen->setEnabled(false);
-        cmdWeiter->setText(QStringLiteral("&Weiter >"));
-        cmdWeiter->setEnabled(true);
-        break;
-    case 6:
-        cmdPrintList->setText(QStringLiteral("Statistikprotokoll &drucken"));
-        cmdPrintList->show();
-        cmdWeiter->setText(QStringLiteral("&Beenden"));
-        cmdWeiter->setEnabled(true);
-        cmdZurueck->setEnabled(true);
-        cmdAbbrechen->setEnabled(false);
-        break;
-    case 7:
+    showpagebuttons(id, 5, 6, QStringLiteral("Statistikprotokoll &drucken"));
+    if (id == 7)
         cmdWeiter->setText(QStringLiteral("&Weiter"));
-        cmdWeiter->setEnabled(true);
-        cmdAbbrechen->setEnabled(true);
-        break;
-    default:
-        cmdWeiter->setText(QStringLiteral("&Weiter >"));
-        cmdWeiter->setEnabled(true);
-        cmdAbbrechen->setEnabled(true);
-        break;
-    }
 }
 
 void assstatistikla::printlist()
@@ -656,21 +594,6 @@ void assstatistikla::printlist()
         boStat->printprotokoll(QStringLiteral("PREVIEW"));
     else
         printHTMLReport(boStat->clogfile, true, QStringLiteral("Informationen zu den statistischen Daten"));
-}
-
-void assstatistikla::finish()
-{
-    m_closing = true;
-    close();
-}
-
-void assstatistikla::closeEvent(QCloseEvent *e)
-{
-    if (!m_closing && !MsgYesNo(QStringLiteral("Wollen Sie den Statistik-Assistenten wirklich verlassen?"))) {
-        e->ignore();
-        return;
-    }
-    xform::closeEvent(e);
 }
 
 void registerStatistikForm(FormFactory &factory)
