@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace kita {
 
@@ -545,6 +546,7 @@ void emanstellung::build(xeditmodulframe *frame)
     b.header(QStringLiteral("Arbeitszeiten"));
     txtArbzeit = b.control<xmoneytextbox>(QStringLiteral("txtArbzeit"), QStringLiteral("arbzeit"));
     txtArbzeit->must();
+    QObject::connect(txtArbzeit, &QLineEdit::textEdited, txtArbzeit, [this] { m_hoursfromtimes = false; });
     // The arrow beside the hours opens the creditable hours.
     auto *arrow = b.newLabel(QStringLiteral("lblArrow"), QStringLiteral("▸"));
     arrow->setToolTip(
@@ -624,11 +626,23 @@ void emanstellung::build(xeditmodulframe *frame)
             w->hide();
     lblGesamt = &r.label(QStringLiteral("lblGesamt"));
     emWT->aftercalc = [this](int minutes) {
+        m_wtminutes = minutes;
         lblGesamt->setText(QStringLiteral("Gesamtstunden: ") +
                            YToC(Value(Money::fromUnits(qint64(minutes) * Money::kScale / 60)), true));
     };
     emWT->onchanged = [this] {
         ds().set(QStringLiteral("zeiten"), Value(emWT->gettimes()));
+        // Working times entered without weekly hours give the hours, to the cent; hours
+        // the user typed stay as typed.
+        if (m_wtminutes > 0 &&
+            (m_hoursfromtimes || ds().value(QStringLiteral("arbzeit")).toMoney().isZero())) {
+            const Value hours(Money::fromCents(qint64(std::llround(m_wtminutes * 100.0 / 60.0))));
+            ds().set(QStringLiteral("arbzeit"), hours);
+            txtArbzeit->setValue(hours);
+            m_hoursfromtimes = true;
+            calcarbeitszeit(false);
+            calcbereichsstunden(false);
+        }
         if (host())
             if (auto *c = inputControlOf(txtArbzeit))
                 c->userChanged();
@@ -825,6 +839,7 @@ bool emanstellung::afternewdataset()
 
 bool emanstellung::afterinitdataset()
 {
+    m_hoursfromtimes = false;
     Record &r = ds();
     boMAA.getanstelldaten(r.value(QStringLiteral("adrnr")).toInt());
     validateanstellzeitraum(r.value(QStringLiteral("beginndat")).toDate(),

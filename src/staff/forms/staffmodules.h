@@ -117,6 +117,10 @@ private:
     void showcredit(bool on);
     bool m_hasareas = false;
     Record m_deleted;
+    // The weekly total of the working times, and whether the weekly hours were taken from
+    // it rather than typed (then they follow the times).
+    int m_wtminutes = 0;
+    bool m_hoursfromtimes = false;
 };
 
 // One interruption of employment (ANSTELL with a reason digit).

@@ -436,6 +436,51 @@ TEST_F(StaffRecord, AnAddressTakenForANewStaffMember)
 namespace kita::test {
 namespace {
 
+// The working times of a new employment give its weekly hours while none were typed, and
+// follow the times as they change; hours typed or taken from the employment before stay.
+TEST_F(StaffRecord, TheWeeklyHoursFollowTheWorkingTimesUntilTheUserTypesThem)
+{
+    openRecord(Value(qint64(5)));
+    clickNode(QStringLiteral("A"));
+    const auto hours = [this] { return qobject_cast<QLineEdit *>(in("emAnstellung", "txtArbzeit"))->text(); };
+    const auto total = [this] { return qobject_cast<QLabel *>(in("emAnstellung", "lblGesamt"))->text(); };
+    const auto time = [this](const char *box, const char *text) {
+        typeInto(in("emAnstellung", box), QString::fromLatin1(text));
+        QApplication::processEvents();
+    };
+
+    clickButton(form, QStringLiteral("cmdNew"));
+    typeInto(in("emAnstellung", "txtBeginn"), QStringLiteral("01.01.2030"));
+    typeInto(in("emAnstellung", "txtEnde"), QStringLiteral("31.12.2030"));
+    choose("emAnstellung", "cboQualifik", 1);
+    EXPECT_EQ(hours(), QStringLiteral("0,00"));
+    time("cboMo1von", "08:00");
+    time("cboMo1bis", "16:00");
+    EXPECT_EQ(hours(), QStringLiteral("8,00"));
+    clickButton(in("emAnstellung", "emWT"), QStringLiteral("cmdFillTimes"));
+    EXPECT_EQ(hours(), QStringLiteral("40,00"));
+    time("cboFr1bis", "13:20");
+    EXPECT_EQ(hours(), QStringLiteral("37,33"));
+    EXPECT_EQ(total(), QStringLiteral("Gesamtstunden: 37,33"));
+    clickButton(form, QStringLiteral("cmdSave"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT arbzeit FROM main.anstell WHERE adrnr = 5")),
+              QStringList{"37.3300"});
+
+    // The follow-up takes the hours of the one before, the user types others: the times
+    // change the total only.
+    clickButton(form, QStringLiteral("cmdNew"));
+    EXPECT_EQ(hours(), QStringLiteral("37,33"));
+    time("cboMo1bis", "12:00");
+    EXPECT_EQ(hours(), QStringLiteral("37,33"));
+    typeInto(in("emAnstellung", "txtArbzeit"), QStringLiteral("30,00"));
+    time("cboDi1bis", "12:00");
+    EXPECT_EQ(hours(), QStringLiteral("30,00"));
+    EXPECT_EQ(total(), QStringLiteral("Gesamtstunden: 29,33"));
+    clickButton(form, QStringLiteral("cmdSave"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT arbzeit FROM main.anstell WHERE adrnr = 5 ORDER BY beginndat")),
+              (QStringList{"37.3300", "30.0000"}));
+}
+
 TEST_F(StaffRecord, AChangeOfARunningEmploymentWarnsAndADeleteIsLogged)
 {
     setBoChangeLogOn(true);
