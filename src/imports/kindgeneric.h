@@ -7,8 +7,11 @@
 #include <QStringList>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
 namespace kita {
+
+class ImportChildNames;
 
 // What an import run did: rows read, children created and updated, rows refused with
 // the row and the reason, and further notes naming a row.
@@ -151,6 +154,9 @@ private:
         QString ident[3];
         qint64 adrnr[3] = {0, 0, 0};
     } m_prev;
+    // The client's children by name and birth date, for finding a row's child already
+    // there; none where the server compares them itself.
+    std::shared_ptr<ImportChildNames> m_children;
 };
 
 // The minimal children's import: from row 3 of the first sheet, while column 2 holds a
