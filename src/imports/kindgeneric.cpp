@@ -523,6 +523,7 @@ void diKindGeneric::importKinder()
     const QString facility = getField(QStringLiteral("EINRICHTUNG"));
     const ImportProtocol::Mark before = protocol.mark();
     m_children.reset();
+    m_banks.clear();
     if (Connection *c = tableConnection(QStringLiteral("kind")); c && c->dialect() == u"sqlite") {
         auto names = std::make_shared<ImportChildNames>();
         if (names->load())
@@ -847,12 +848,16 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
             QString bic = F(b + QStringLiteral("BIC")).trimmed();
             QString bank = F(b + QStringLiteral("BANKNAME"));
             if (!iban.isEmpty()) {
-                xIBANValidator v;
-                const QString found = v.getBICOfIBAN(iban);
+                auto known = m_banks.constFind(iban);
+                if (known == m_banks.constEnd()) {
+                    xIBANValidator v;
+                    const QString found = v.getBICOfIBAN(iban);
+                    known = m_banks.insert(iban, {found, v.cbankname});
+                }
                 if (bic.isEmpty())
-                    bic = found;
+                    bic = known->first;
                 if (bank.isEmpty())
-                    bank = v.cbankname;
+                    bank = known->second;
             }
             for (const auto &[f, val] :
                  {std::pair{"iban", iban}, std::pair{"bic", bic}, std::pair{"bankname", bank},

@@ -3,6 +3,7 @@
 #include "io/importxls.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -157,6 +158,8 @@ private:
     // The client's children by name and birth date, for finding a row's child already
     // there; none where the server compares them itself.
     std::shared_ptr<ImportChildNames> m_children;
+    // The BIC and bank name of each IBAN the client's rows gave, from the bank directory.
+    QHash<QString, std::pair<QString, QString>> m_banks;
 };
 
 // The minimal children's import: from row 3 of the first sheet, while column 2 holds a
