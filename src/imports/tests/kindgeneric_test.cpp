@@ -338,6 +338,39 @@ TEST_F(KindGenericTest, ARunFindsTheChildrenOfItsOwnEarlierRowsAsTheyStand)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind WHERE name = 'Alt'")), 1);
 }
 
+TEST_F(KindGenericTest, EachPayerGetsTheBankOfItsOwnIban)
+{
+    const struct
+    {
+        const char *payer, *iban, *bic, *bank;
+    } rows[] = {
+        {"Erst", "DE89370400440532013000", "COBADEFFXXX", "Commerzbank Köln"},
+        {"Zweit", "DE45120300001234567890", "BYLADEM1001", "DKB"},
+        {"Dritt", "DE89370400440532013000", "COBADEFFXXX", "Commerzbank Köln"},
+    };
+    QList<QStringList> sheet{
+        {"KIND_NAME", "KIND_VORNAME", "BZ_NAME", "BZ_VORNAME", "BZ_IBAN", "BZ_ZAHLUNGSART"}};
+    for (const auto &r : rows)
+        sheet << QStringList{QString::fromUtf8(r.payer), QStringLiteral("Kind"),
+                             QString::fromUtf8(r.payer), QStringLiteral("Zahler"),
+                             QString::fromUtf8(r.iban),  QStringLiteral("Bar")};
+    const QString file = dir.path() + QStringLiteral("/banken.xlsx");
+    writeSheet(file, sheet);
+    diKindGeneric imp;
+    ASSERT_TRUE(imp.importFile(file));
+    ASSERT_EQ(imp.protocol.created, 3) << imp.protocol.text().toStdString();
+    for (const auto &r : rows) {
+        QueryResult a;
+        ASSERT_TRUE(db().query(QStringLiteral("SELECT iban, bic, bankname FROM adressen WHERE name = ?"),
+                               {Value(QString::fromUtf8(r.payer))}, a));
+        ASSERT_EQ(a.size(), 1) << r.payer;
+        EXPECT_EQ(a.value(0, QStringLiteral("iban")).toString(), QString::fromUtf8(r.iban)) << r.payer;
+        EXPECT_EQ(a.value(0, QStringLiteral("bic")).toString(), QString::fromUtf8(r.bic)) << r.payer;
+        EXPECT_EQ(a.value(0, QStringLiteral("bankname")).toString().trimmed(), QString::fromUtf8(r.bank))
+            << r.payer;
+    }
+}
+
 TEST_F(KindGenericTest, StatusFromTheRowOrTheAdmissionAndSexFromTheFirstName)
 {
     const QString file = dir.path() + QStringLiteral("/Status.xlsx");
