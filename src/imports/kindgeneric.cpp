@@ -8,6 +8,7 @@
 #include "data/odbc.h"
 #include "data/xibanvalidator.h"
 #include "fees/feelookups.h"
+#include "imports/importchildnames.h"
 #include "io/batchrun.h"
 #include "sepa/smandat.h"
 #include "util/appcontext.h"
@@ -457,6 +458,13 @@ void diKindGeneric::importKinder()
     }
     const QString facility = getField(QStringLiteral("EINRICHTUNG"));
     const ImportProtocol::Mark before = protocol.mark();
+    m_children.reset();
+    m_banks.clear();
+    if (Connection *c = tableConnection(QStringLiteral("kind")); c && c->dialect() == u"sqlite") {
+        auto names = std::make_shared<ImportChildNames>();
+        if (names->load())
+            m_children = names;
+    }
     const int last = lastRow();
     while (!getField(QStringLiteral("KIND_NAME")).isEmpty() &&
            getField(QStringLiteral("EINRICHTUNG")) == facility) {
@@ -469,8 +477,12 @@ void diKindGeneric::importKinder()
                             getField(QStringLiteral("KIND_VORNAME"));
         if (done) {
             ++(updated ? protocol.updated : protocol.created);
+            if (m_children)
+                m_children->keep();
         } else {
             m_prev = before; // addresses of a refused row were undone
+            if (m_children)
+                m_children->undo();
             ++protocol.refused;
             protocol.lines << QStringLiteral("Zeile %1 (%2) abgewiesen: %3")
                                   .arg(ndatarow)
@@ -483,6 +495,7 @@ void diKindGeneric::importKinder()
             break;
         }
     }
+    m_children.reset();
     if (!run.commit())
         protocol.notCommitted(before, run.error());
 }
@@ -586,7 +599,9 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     else if (!extid.isEmpty())
         existing = firstKey(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
                             QStringLiteral("trim(k.extkindid) = ?"), {Value(extid)});
-    if (existing == 0) {
+    if (existing == 0 && m_children) {
+        existing = m_children->find(name.toUpper(), vorname.toUpper(), geb);
+    } else if (existing == 0) {
         QString where = QStringLiteral("upper(trim(k.name)) = ? AND upper(trim(k.vorname)) = ?");
         Params p{Value(name.toUpper()), Value(vorname.toUpper())};
         if (geb.isValid()) {
@@ -677,6 +692,10 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         return false;
     }
     nkindnr = kind.getkey().toInt();
+    if (m_children && !m_children->note(nkindnr)) {
+        why = QStringLiteral("Kind %1 nicht lesbar").arg(nkindnr);
+        return false;
+    }
     if (updated)
         return true; // guardians, booking and agreement came with the first import
 
@@ -765,12 +784,16 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
             QString bic = F(b + QStringLiteral("BIC")).trimmed();
             QString bank = F(b + QStringLiteral("BANKNAME"));
             if (!iban.isEmpty()) {
-                xIBANValidator v;
-                const QString found = v.getBICOfIBAN(iban);
+                auto known = m_banks.constFind(iban);
+                if (known == m_banks.constEnd()) {
+                    xIBANValidator v;
+                    const QString found = v.getBICOfIBAN(iban);
+                    known = m_banks.insert(iban, {found, v.cbankname});
+                }
                 if (bic.isEmpty())
-                    bic = found;
+                    bic = known->first;
                 if (bank.isEmpty())
-                    bank = v.cbankname;
+                    bank = known->second;
             }
             for (const auto &[f, val] :
                  {std::pair{"iban", iban}, std::pair{"bic", bic}, std::pair{"bankname", bank},

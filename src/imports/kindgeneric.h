@@ -3,12 +3,16 @@
 #include "io/importxls.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
 namespace kita {
+
+class ImportChildNames;
 
 // What an import run did: rows read, children created and updated, rows refused with
 // the row and the reason, and further notes naming a row.
@@ -157,6 +161,11 @@ private:
         QString ident[3];
         qint64 adrnr[3] = {0, 0, 0};
     } m_prev;
+    // The client's children by name and birth date, for finding a row's child already
+    // there; none where the server compares them itself.
+    std::shared_ptr<ImportChildNames> m_children;
+    // The BIC and bank name of each IBAN the client's rows gave, from the bank directory.
+    QHash<QString, std::pair<QString, QString>> m_banks;
 };
 
 // The minimal children's import: from row 3 of the first sheet, while column 2 holds a

@@ -134,6 +134,9 @@ bool diKindGeneric::addBeitrag(qint64 payerNr, QString &why)
         return false;
     }
     bokindbetr bb;
+    // The agreement has just read the client's fee types: the check of fixed amounts below
+    // takes them as read, not reading them again.
+    bobarten types = bb.oba;
     bb.cbtyp = QStringLiteral("V");
     if (!bb.new_(Value(nkindnr)))
         return false;
@@ -168,7 +171,6 @@ bool diKindGeneric::addBeitrag(qint64 payerNr, QString &why)
                 {"ESSENSBEITRAG_BEZEICHNUNG", "ESSENSBEITRAG", "Essensbeitrag", false},
                 {"ZUSATZBEITRAG_BEZEICHNUNG", "ZUSATZBEITRAG", "Zusatzbeitrag", false}};
     bb.nposcount = 0;
-    bobarten types;
     types.setbezugsdatum(von);
     for (const auto &f : fees) {
         const double amount = getNumField(QString::fromLatin1(f.amount));

@@ -285,6 +285,92 @@ TEST_F(KindGenericTest, SecondRunsFindTheirChildrenAndASheetOfOtherColumnsSaysWh
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind")), 5);
 }
 
+TEST_F(KindGenericTest, ARunFindsTheChildrenOfItsOwnEarlierRowsAsTheyStand)
+{
+    // A child of an earlier run, then one sheet: a refused row's child is gone for the
+    // rows after it, a child made or renamed by a row is found as it now stands.
+    const QString first = dir.path() + QStringLiteral("/vorher.xlsx");
+    writeSheet(first, {{"KIND_ID", "KIND_NAME", "KIND_VORNAME", "KIND_GEBDATUM"},
+                       {"77", "Alt", "Otto", "01.02.2021"}});
+    diKindGeneric before;
+    ASSERT_TRUE(before.importFile(first));
+    ASSERT_EQ(before.protocol.created, 1);
+
+    const struct
+    {
+        const char *id, *name, *vorname, *born, *payment, *outcome;
+    } rows[] = {
+        {"", "Müller", "Anna", "03.03.2021", "Lastschrift", "abgewiesen"}, // after the child was written
+        {"", "Müller", "Anna", "03.03.2021", "", "angelegt"},
+        {"", "MÜLLER", "anna", "03.03.2021", "", "aktualisiert"},
+        {"", "Müller", "Anna", "04.04.2021", "", "angelegt"},
+        {"77", "Neu", "Otto", "01.02.2021", "", "aktualisiert"},
+        {"", "Alt", "Otto", "01.02.2021", "", "angelegt"},
+        {"", "Neu", "Otto", "01.02.2021", "", "aktualisiert"},
+    };
+    QList<QStringList> sheet{
+        {"KIND_ID", "KIND_NAME", "KIND_VORNAME", "KIND_GEBDATUM", "BZ_ZAHLUNGSART", "EB1_NAME"}};
+    int created = 0, updated = 0, refused = 0;
+    for (const auto &r : rows) {
+        sheet << QStringList{QString::fromUtf8(r.id),      QString::fromUtf8(r.name),
+                             QString::fromUtf8(r.vorname), QString::fromUtf8(r.born),
+                             QString::fromUtf8(r.payment), QStringLiteral("Mama")};
+        const QByteArray o(r.outcome);
+        ++(o == "angelegt" ? created : o == "aktualisiert" ? updated : refused);
+    }
+    const QString file = dir.path() + QStringLiteral("/zeilen.xlsx");
+    writeSheet(file, sheet);
+    diKindGeneric imp;
+    ASSERT_TRUE(imp.importFile(file));
+    const std::string text = imp.protocol.text().toStdString();
+    EXPECT_EQ(imp.protocol.created, created) << text;
+    EXPECT_EQ(imp.protocol.updated, updated) << text;
+    EXPECT_EQ(imp.protocol.refused, refused) << text;
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind")), 1 + created);
+    // The third row's update took its spelling.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind WHERE name = 'MÜLLER' AND vorname = 'anna' AND "
+                                   "gebdatum = '2021-03-03'")),
+              1);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM kind WHERE name = 'Müller' AND gebdatum = '2021-04-04'")),
+        1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind WHERE name = 'Neu' AND kindid = 77")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind WHERE name = 'Alt'")), 1);
+}
+
+TEST_F(KindGenericTest, EachPayerGetsTheBankOfItsOwnIban)
+{
+    const struct
+    {
+        const char *payer, *iban, *bic, *bank;
+    } rows[] = {
+        {"Erst", "DE89370400440532013000", "COBADEFFXXX", "Commerzbank Köln"},
+        {"Zweit", "DE45120300001234567890", "BYLADEM1001", "DKB"},
+        {"Dritt", "DE89370400440532013000", "COBADEFFXXX", "Commerzbank Köln"},
+    };
+    QList<QStringList> sheet{
+        {"KIND_NAME", "KIND_VORNAME", "BZ_NAME", "BZ_VORNAME", "BZ_IBAN", "BZ_ZAHLUNGSART"}};
+    for (const auto &r : rows)
+        sheet << QStringList{QString::fromUtf8(r.payer), QStringLiteral("Kind"),
+                             QString::fromUtf8(r.payer), QStringLiteral("Zahler"),
+                             QString::fromUtf8(r.iban),  QStringLiteral("Bar")};
+    const QString file = dir.path() + QStringLiteral("/banken.xlsx");
+    writeSheet(file, sheet);
+    diKindGeneric imp;
+    ASSERT_TRUE(imp.importFile(file));
+    ASSERT_EQ(imp.protocol.created, 3) << imp.protocol.text().toStdString();
+    for (const auto &r : rows) {
+        QueryResult a;
+        ASSERT_TRUE(db().query(QStringLiteral("SELECT iban, bic, bankname FROM adressen WHERE name = ?"),
+                               {Value(QString::fromUtf8(r.payer))}, a));
+        ASSERT_EQ(a.size(), 1) << r.payer;
+        EXPECT_EQ(a.value(0, QStringLiteral("iban")).toString(), QString::fromUtf8(r.iban)) << r.payer;
+        EXPECT_EQ(a.value(0, QStringLiteral("bic")).toString(), QString::fromUtf8(r.bic)) << r.payer;
+        EXPECT_EQ(a.value(0, QStringLiteral("bankname")).toString().trimmed(), QString::fromUtf8(r.bank))
+            << r.payer;
+    }
+}
+
 TEST_F(KindGenericTest, StatusFromTheRowOrTheAdmissionAndSexFromTheFirstName)
 {
     const QString file = dir.path() + QStringLiteral("/Status.xlsx");
