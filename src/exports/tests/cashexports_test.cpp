@@ -16,7 +16,7 @@
 #include "exports/vlkommexport.h"
 #include "fees/calcbbelege.h"
 #include "fees/jugendamtprovider.h"
-#include "fees/tests/exportfixture.h"
+#include "fees/tests/literalrunfixture.h"
 #include "util/scriptedprompter.h"
 
 #include <QDir>
@@ -59,15 +59,14 @@ UNION ALL SELECT 3, 1, 103, 93, 2026, 3, 3, 'Öztürk, Ömer', '2022-01-02',
   0, 0, 0, 3, 'Erstattung', 1.0, -20.0, -20.0, 0.0, 0.0, 0.0, -20.0, 0.0, 0.0, 0.0
 )";
 
-class CashExports : public ExportFixture
+class CashExports : public LiteralRunFixture
 {
 protected:
     void SetUp() override
     {
-        ExportFixture::SetUp();
+        LiteralRunFixture::SetUp();
         installExports();
         exec("ALTER TABLE sys.sysman ADD COLUMN sepaglid TEXT");
-        exec("ALTER TABLE sys.sysman ADD COLUMN smandfrmt TEXT");
         exec("UPDATE sys.sysman SET sepaglid = 'DE98ZZZ09999999999' WHERE mannr = 5");
         exec("INSERT INTO main.beitrart (bartnr, bez, kostenst, status, mnr) VALUES (1, 'Grundbeitrag', "
              "'110/190', 'A', 5), (3, 'Erstattung', '', 'A', 5)");

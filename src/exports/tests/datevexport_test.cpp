@@ -8,7 +8,7 @@
 #include "exports/datevexport.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
-#include "fees/tests/exportfixture.h"
+#include "fees/tests/literalrunfixture.h"
 #include "support/tempdir.h"
 
 #include <QDir>
@@ -19,21 +19,15 @@
 namespace kita::test {
 namespace {
 
-Money eur(const char *text)
-{
-    return *Money::parse(QString::fromLatin1(text));
-}
-
-class DatevExport : public ExportFixture
+class DatevExport : public LiteralRunFixture
 {
 protected:
     void SetUp() override
     {
-        ExportFixture::SetUp();
+        LiteralRunFixture::SetUp();
         ASSERT_TRUE(out.isValid());
         db().exec(QStringLiteral("ALTER TABLE sys.sysman ADD COLUMN trname TEXT"));
         db().exec(QStringLiteral("ALTER TABLE sys.sysman ADD COLUMN trname2 TEXT"));
-        db().exec(QStringLiteral("ALTER TABLE sys.sysman ADD COLUMN smandfrmt TEXT"));
         exec("UPDATE sys.sysman SET extmanpar = 'KST1; JA01 ;1001;1360/LS9;3;', kname = 'Sonnenschein', "
              "trname = 'Kita-Verein', trname2 = 'Sonnenschein e.V.' WHERE mannr = 5");
         for (const char *sql :

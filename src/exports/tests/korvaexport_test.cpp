@@ -6,7 +6,7 @@
 #include "exports/korvaexport.h"
 #include "fees/calcbbelege.h"
 #include "fees/jugendamtprovider.h"
-#include "fees/tests/exportfixture.h"
+#include "fees/tests/literalrunfixture.h"
 #include "util/options.h"
 
 #include <QDir>
@@ -43,15 +43,13 @@ UNION ALL SELECT 3, 103, 93, 0, 'Stern, Łucja', '2026-03-02', 2026, 3, 13, 'Ute
   0, '', 0, 0, '', '', '', 0, 0, '', 1, 0, 0, 3, 'Erstattung', 1.0, 0.0, -50.0, 0.0, 0.0, 0.0
 )";
 
-class KorvaExport : public ExportFixture
+class KorvaExport : public LiteralRunFixture
 {
 protected:
     void SetUp() override
     {
-        ExportFixture::SetUp();
+        LiteralRunFixture::SetUp();
         installExports();
-        // The SEPA mandates read the client's reference pattern.
-        exec("ALTER TABLE sys.sysman ADD COLUMN smandfrmt TEXT");
         exec("UPDATE sys.sysman SET extmanpar = '4711;5' WHERE mannr = 5");
         exec("INSERT INTO main.beitrart (bartnr, bez, refbartnr, kostenst, variabel, mnr) VALUES "
              "(1, 'Grundbeitrag', 0, '$$1', 0, 5), (2, 'Essen', 0, 'E0123', 0, 5), (3, 'Erstattung', 0, "
@@ -76,7 +74,7 @@ protected:
     {
         exporter.reset();
         run.reset();
-        ExportFixture::TearDown();
+        LiteralRunFixture::TearDown();
     }
     bool exportRun()
     {

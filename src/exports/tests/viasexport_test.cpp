@@ -4,7 +4,7 @@
 
 #include "exports/viasexport.h"
 #include "fees/calcbbelege.h"
-#include "fees/tests/exportfixture.h"
+#include "fees/tests/literalrunfixture.h"
 #include "support/tempdir.h"
 
 #include <QDir>
@@ -14,14 +14,13 @@
 namespace kita::test {
 namespace {
 
-class ViasExport : public ExportFixture
+class ViasExport : public LiteralRunFixture
 {
 protected:
     void SetUp() override
     {
-        ExportFixture::SetUp();
+        LiteralRunFixture::SetUp();
         ASSERT_TRUE(out.isValid());
-        db().exec(QStringLiteral("ALTER TABLE sys.sysman ADD COLUMN smandfrmt TEXT"));
         exec("UPDATE sys.sysman SET extmanpar = '4711;001;0815;20;' WHERE mannr = 5");
         setting("DebitorNummernVergeben", Value(QStringLiteral("0")));
         run = std::make_unique<bocalcbbelege>();

@@ -5,7 +5,7 @@
 
 #include "data/mandef.h"
 #include "fees/feeexport.h"
-#include "fees/tests/exportfixture.h"
+#include "fees/tests/literalrunfixture.h"
 #include "support/tempdir.h"
 
 #include <QFile>
@@ -13,11 +13,6 @@
 
 namespace kita::test {
 namespace {
-
-Money eur(const char *text)
-{
-    return *Money::parse(QString::fromLatin1(text));
-}
 
 // Records what the scan hands over per voucher: the first payer's net with its mark, its
 // gross sum and the counts of debit and credit entries.
@@ -52,7 +47,7 @@ protected:
     }
 };
 
-class ExportFrame : public ExportFixture
+class ExportFrame : public LiteralRunFixture
 {
 protected:
     // One voucher per number, the first payer's amounts; kind GB unless given.

@@ -4,19 +4,19 @@
 
 #include "data/mandef.h"
 #include "fees/invoices.h"
-#include "fees/tests/exportfixture.h"
+#include "fees/tests/literalrunfixture.h"
 
 #include <gtest/gtest.h>
 
 namespace kita::test {
 namespace {
 
-class Invoices : public ExportFixture
+class Invoices : public LiteralRunFixture
 {
 protected:
     void SetUp() override
     {
-        ExportFixture::SetUp();
+        LiteralRunFixture::SetUp();
         exec("INSERT INTO main.adressen (adrnr, name, sammelrec, mnr) VALUES (10, 'Sonne', 0, 5), (11, "
              "'Werk', 1, 5), "
              "(12, 'Berg', 0, 5)");

@@ -1,0 +1,244 @@
+#pragma once
+
+// The small literal run of the fee exporters' tests: client 5 "T1" with its interface
+// parameters (external id " 12", parameters "4711; KST9 ;X"), the system and group ini of the
+// export settings as files of their own, a billing run whose fee cursor is filled row by row
+// from the columns a row names (every other column its type's empty value, as the run writes
+// them), and the helpers that read what an exporter wrote. Today is 20.03.2026, 14:05:09.
+//
+// The named month sets below each fill the cursor with the vouchers their golden files were
+// written from; the tests that need other rows add their own over startRun().
+
+#include "app/xprofile.h"
+#include "data/clientschema.h"
+#include "data/cursors.h"
+#include "data/mandef.h"
+#include "fees/bobarten.h"
+#include "fees/calcbbelege.h"
+#include "fees/feeexport.h"
+#include "fees/jugendamtprovider.h"
+#include "support/clientfixture.h"
+#include "users/usertables.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace kita::test {
+
+// The test client's context with ini stores that are real files.
+class IniContext : public SimpleContext
+{
+public:
+    explicit IniContext(const QString &folder)
+    {
+        m_group.cinifilename = folder + QStringLiteral("/group.ini");
+        m_system.cinifilename = folder + QStringLiteral("/system.ini");
+    }
+    const IniProfile &ini(IniScope which) const override
+    {
+        return which == IniScope::System ? static_cast<const IniProfile &>(m_system) : m_group;
+    }
+    xprofile m_group{QStringLiteral("groupini")};
+    xprofile m_system{QStringLiteral("sysini")};
+};
+
+class LiteralRunFixture : public ClientFixture
+{
+protected:
+    // A row of the fee cursor: column -> value. A money column may be given as euro text, a
+    // date column as 'yyyy-MM-dd'.
+    using Row = QHash<QString, Value>;
+
+    LiteralRunFixture()
+        : ClientFixture(ClientSetup()
+                            .client(QStringLiteral("T1"), 5)
+                            .clientTables()
+                            .systemTables()
+                            .today(QDate(2026, 3, 20)))
+    {
+        ictx.setToday(QDate(2026, 3, 20));
+        ictx.setNow(QDateTime(QDate(2026, 3, 20), QTime(14, 5, 9)));
+        ictx.setClient(QStringLiteral("T1"), 5);
+        ictx.setPath(Folder::User, dir.path());
+        ictx.setFolder(u't', dir.path());
+    }
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ASSERT_TRUE(registerClientSchema());
+        exec("CREATE TABLE IF NOT EXISTS sys.sysman (mannr INTEGER PRIMARY KEY, id TEXT, extmanid TEXT, "
+             "extmanpar TEXT, parentnr INTEGER, einrichtng TEXT, kname TEXT)");
+        exec("INSERT INTO sys.sysman (mannr, id, extmanid, extmanpar, parentnr, einrichtng) VALUES (5, 'T1 "
+             "', ' 12', "
+             "'4711; KST9 ;X', 0, 'Kita Sonnenschein')");
+        // The billing run reads the client's mandate reference pattern.
+        exec("ALTER TABLE sys.sysman ADD COLUMN smandfrmt TEXT");
+    }
+    void TearDown() override
+    {
+        exporter.reset();
+        run.reset();
+        ClientFixture::TearDown();
+    }
+
+    void exec(const char *sql)
+    {
+        ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << " " << db().lastError().toStdString();
+    }
+    // An entry of the fee section of the export settings.
+    void setting(const char *key, const Value &v)
+    {
+        ictx.m_group.set(QStringLiteral("Beitrag"), QString::fromLatin1(key), v);
+    }
+    // The next voucher number the client's range gives.
+    void nextVoucher(qint64 n)
+    {
+        setManDef(QStringLiteral("FIBU-BELNR-LFD"), QStringLiteral("DEF"), QString::number(n), true);
+    }
+    static Money eur(const char *text) { return *Money::parse(QString::fromLatin1(text)); }
+
+    // The billing run and its empty fee cursor, once the fee types are in place (the run
+    // reads them once).
+    void startRun(const QDate &billingDay, const QDate &due)
+    {
+        run = std::make_unique<bocalcbbelege>();
+        run->parameters.daktivdate = billingDay;
+        run->parameters.dfaelligdate = due;
+        ASSERT_TRUE(run->createbeitragscursor());
+    }
+    // Appends a row of the fee cursor: the columns named, every other its type's empty value.
+    void row(const Row &values)
+    {
+        Row r;
+        QHash<QString, QChar> types;
+        for (const FieldDef &f : bocalcbbelege::beitragscursorfields()) {
+            const QChar type = f.type.toUpper();
+            types.insert(f.name.toLower(), type);
+            r.insert(f.name.toLower(), type == u'C' || type == u'M'   ? Value(QString())
+                                       : type == u'Y'                 ? Value(Money())
+                                       : type == u'L'                 ? Value(false)
+                                       : type == u'D' || type == u'T' ? Value()
+                                                                      : Value(qint64(0)));
+        }
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            const QChar type = types.value(it.key());
+            ASSERT_FALSE(type.isNull()) << "no column " << it.key().toStdString();
+            if (type == u'Y' && it.value().isString())
+                r.insert(it.key(), Value(eur(it.value().toString().toLatin1().constData())));
+            else if (type == u'D' && it.value().isString())
+                r.insert(it.key(), Value(QDate::fromString(it.value().toString(), Qt::ISODate)));
+            else
+                r.insert(it.key(), it.value());
+        }
+        ASSERT_TRUE(cursor::append(db(), QStringLiteral("curBAB"), r)) << db().lastError().toStdString();
+    }
+    // A fee cursor from a SELECT of literal rows; amounts in euros.
+    void feeCursor(const QString &select)
+    {
+        ASSERT_TRUE(cursor::create(db(), QStringLiteral("curBAB"), select, {},
+                                   {{QStringLiteral("menge"), u'Y'},
+                                    {QStringLiteral("ebetrag"), u'Y'},
+                                    {QStringLiteral("betragbz"), u'Y'},
+                                    {QStringLiteral("betragabz"), u'Y'},
+                                    {QStringLiteral("betragwbz"), u'Y'},
+                                    {QStringLiteral("betragja"), u'Y'},
+                                    {QStringLiteral("gebdatum"), u'D'}}))
+            << db().lastError().toStdString();
+        // The literal amounts are euros; the cursor keeps money in 1/10000.
+        ASSERT_TRUE(
+            db().exec(QStringLiteral("UPDATE temp.curbab SET menge = CAST(round(menge * 10000) AS INTEGER), "
+                                     "ebetrag = CAST(round(ebetrag * 10000) AS INTEGER), betragbz = "
+                                     "CAST(round(betragbz * 10000) AS INTEGER), betragabz = "
+                                     "CAST(round(betragabz * 10000) AS INTEGER), betragwbz = "
+                                     "CAST(round(betragwbz * 10000) AS INTEGER), betragja = "
+                                     "CAST(round(betragja * 10000) AS INTEGER)")))
+            << db().lastError().toStdString();
+    }
+    // The row with the columns of more added or replaced.
+    static Row with(Row r, const Row &more)
+    {
+        for (auto it = more.cbegin(); it != more.cend(); ++it)
+            r.insert(it.key(), it.value());
+        return r;
+    }
+    // The youth offices read, with the run's summed shares.
+    void youthOffices(const QList<std::pair<qint64, const char *>> &shares)
+    {
+        run->oJA->setdaten();
+        for (const auto &[janr, amount] : shares)
+            run->oJA->addbetrag(eur(amount), janr);
+    }
+    // The exporter of the procedure on the run as run 17, its run done; tells the result.
+    bool exportRun(const QString &key)
+    {
+        exporter = createBeitragsExport(beitragsExportClass(key));
+        EXPECT_TRUE(exporter) << key.toStdString();
+        if (!exporter)
+            return false;
+        exporter->ocalcbeitrag = run.get();
+        exporter->nblaufnr = 17;
+        return exporter->createexportfile();
+    }
+    // An exporter of class T on the run.
+    template <class T> std::unique_ptr<T> exporterOf()
+    {
+        auto e = std::make_unique<T>();
+        EXPECT_TRUE(e->Init());
+        e->ocalcbeitrag = run.get();
+        return e;
+    }
+
+    // The folder the exporters write to, a file there (or at an absolute path) and its files.
+    QString out() const { return m_out.isEmpty() ? dir.path() : m_out; }
+    QString tmp() const { return dir.path() + QStringLiteral("/tmp"); }
+    QByteArray file(const QString &name) const
+    {
+        QFile f(QDir(out()).filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QStringList files() const { return QDir(out()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
+    static QByteArray golden(const QString &name)
+    {
+        QFile f(QStringLiteral(KITA_TEST_DATA "/golden/") + name);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        return f.readAll();
+    }
+    // Byte for byte, naming the first line that differs.
+    static void expectSame(const QByteArray &written, const QByteArray &expected)
+    {
+        const QList<QByteArray> a = written.split('\n'), b = expected.split('\n');
+        for (int i = 0; i < std::max(a.size(), b.size()); ++i) {
+            const QByteArray x = i < a.size() ? a.at(i) : QByteArray(),
+                             y = i < b.size() ? b.at(i) : QByteArray();
+            if (x != y) {
+                ADD_FAILURE() << "line " << i + 1 << "\n written: " << x.toStdString()
+                              << "\n expected: " << y.toStdString();
+                return;
+            }
+        }
+    }
+    // The lines of a file without their CR LF; a line that does not end so fails.
+    static QStringList lines(const QByteArray &bytes)
+    {
+        QStringList out;
+        const QList<QByteArray> parts = bytes.split('\n');
+        for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+            EXPECT_TRUE(parts.at(i).endsWith('\r')) << "line " << i + 1;
+            out << QString::fromLatin1(parts.at(i).chopped(parts.at(i).endsWith('\r') ? 1 : 0));
+        }
+        EXPECT_TRUE(parts.last().isEmpty()) << "no line end at the end of the file";
+        return out;
+    }
+
+    IniContext ictx{dir.path()};
+    ScopedAppContext scopedIni{&ictx};
+    std::unique_ptr<bocalcbbelege> run;
+    std::unique_ptr<bobeitragsexport> exporter;
+    QString m_out;
+};
+
+} // namespace kita::test
