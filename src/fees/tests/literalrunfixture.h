@@ -192,6 +192,104 @@ protected:
         return e;
     }
 
+    // The cash month, March 2026 (billing day 01.03.2026, voucher date 02.03.2026, due
+    // 10.03.2026), for the cash and accounting exporters; the client's id is "T1":
+    //   voucher | child (id)        | payer, pays by                  | positions
+    //   1       | Sonne, Lea (4711) | Eva Sonne, Frau, PK 5001,       | Grundbeitrag (type 1, cost
+    //           |                   |   direct debit, mandate 7       |   centre "4100/77") 100.00,
+    //           |                   |   ("M-7", one-off, valid from   |   youth office 50.00
+    //           |                   |   01.02.2024); second payer     | Mittagessen (type 2, "4200")
+    //           |                   |   "Jugendwerk | Ost" (external, |   40.00, second payer 30.00
+    //           |                   |   PK 6001, object 123, transfer)|
+    //   2       | Berg, Max (4712)  | Dr. Tom Berg, Herrn, district   | Grundbeitrag 120.00
+    //           |                   |   West, no PK number, transfer  | Erstattung (type 3,
+    //           |                   |                                 |   "4100/77") -150.00: a credit
+    //           |                   |                                 |   of 30.00
+    // The youth office 1 "Amt für Jugend" (PK 8001, object 12, Amtsplatz 1, 93047 Regensburg)
+    // takes the run's share of 50.00.
+    void cashMonth()
+    {
+        ASSERT_TRUE(createUserTables(db()));
+        exec("UPDATE sys.sysman SET id = 'T1' WHERE mannr = 5");
+        exec("INSERT INTO main.beitrart (bartnr, bez, kostenst, status, mnr) VALUES (1, 'Grundbeitrag', "
+             "'4100/77', 'A', 5), (2, 'Mittagessen', '4200', 'A', 5), (3, 'Erstattung', '4100/77', 'A', 5)");
+        exec("INSERT INTO main.jugamt (janr, bez, strasse, plz, wohnort, fadnr, objnr, mnr) VALUES (1, 'Amt "
+             "für Jugend', 'Amtsplatz 1', '93047', 'Regensburg', 8001, 12, 5)");
+        exec("INSERT INTO main.smandat (smnr, referenz, art, gueltigab, mnr) VALUES (7, 'M-7', '1', "
+             "'2024-02-01', 5)");
+        startRun(QDate(2026, 3, 1), QDate(2026, 3, 10));
+        run->parameters.dbelegdate = QDate(2026, 3, 2);
+        run->njahr = 2026;
+        run->nmonat = 3;
+        ASSERT_TRUE(run->obarten->setbartarray());
+        run->oJA->ljaausgeben = true;
+        youthOffices({{1, "50.00"}});
+        const Row eva{{"belegnr", 1},
+                      {"kindnr", 1},
+                      {"kindid", 4711},
+                      {"kindname", "Sonne, Lea"},
+                      {"bjahr", 2026},
+                      {"bmonat", 3},
+                      {"janr", 1},
+                      {"menge", "1"},
+                      {"bznr", 10},
+                      {"bzname", "Eva Sonne"},
+                      {"bzanrede", "Frau"},
+                      {"bznname", "Sonne"},
+                      {"bzvorname", "Eva"},
+                      {"bzstrasse", "Hauptstr. 1"},
+                      {"bzplz", "93047"},
+                      {"bzwohnort", "Regensburg"},
+                      {"bztelefon", "0941 1"},
+                      {"bzemail", "eva@example.org"},
+                      {"bziban", "DE02750500000000000001"},
+                      {"bzbic", "BYLADEM1RBG"},
+                      {"bzsmnr", 7},
+                      {"bzzahlart", "L"},
+                      {"bzfadnr", 5001},
+                      {"abznr", 11},
+                      {"abzname", "Jugendwerk | Ost"},
+                      {"abzstrasse", "Ring 2"},
+                      {"abzplz", "93053"},
+                      {"abzwohnort", "Regensburg"},
+                      {"abzext", true},
+                      {"abzzahlart", "U"},
+                      {"abzfadnr", 6001},
+                      {"abzobjnr", 123}};
+        row(with(eva, {{"bsetnr", 1},
+                       {"bartnr", 1},
+                       {"text", "Grundbeitrag"},
+                       {"betragbz", "100.00"},
+                       {"betragabz", "0"},
+                       {"betragja", "50.00"}}));
+        row(with(eva, {{"bsetnr", 2},
+                       {"bartnr", 2},
+                       {"text", "Mittagessen"},
+                       {"betragbz", "40.00"},
+                       {"betragabz", "30.00"},
+                       {"betragja", "0"}}));
+        const Row tom{{"belegnr", 2},
+                      {"kindnr", 2},
+                      {"kindid", 4712},
+                      {"kindname", "Berg, Max"},
+                      {"bjahr", 2026},
+                      {"bmonat", 3},
+                      {"menge", "1"},
+                      {"bznr", 20},
+                      {"bzname", "Tom Berg"},
+                      {"bzanrede", "Herrn"},
+                      {"bztitel", "Dr."},
+                      {"bznname", "Berg"},
+                      {"bzvorname", "Tom"},
+                      {"bzortteil", "West"},
+                      {"bzstrasse", "Weg 3"},
+                      {"bzplz", "93049"},
+                      {"bzwohnort", "Regensburg"},
+                      {"bzzahlart", "U"}};
+        row(with(tom, {{"bsetnr", 1}, {"bartnr", 1}, {"text", "Grundbeitrag"}, {"betragbz", "120.00"}}));
+        row(with(tom, {{"bsetnr", 2}, {"bartnr", 3}, {"text", "Erstattung"}, {"betragbz", "-150.00"}}));
+    }
+
     // The folder the exporters write to, a file there (or at an absolute path) and its files.
     QString out() const { return m_out.isEmpty() ? dir.path() : m_out; }
     QString tmp() const { return dir.path() + QStringLiteral("/tmp"); }
