@@ -290,6 +290,96 @@ protected:
         row(with(tom, {{"bsetnr", 2}, {"bartnr", 3}, {"text", "Erstattung"}, {"betragbz", "-150.00"}}));
     }
 
+    // The small month, March 2025 (billing day 01.03.2025, due 15.03.2025), for the exporters
+    // that write debtors and bookings; they write to the folder "export", their log to "tmp",
+    // with the file number 7 and the debtor numbers as the payers have them. Names and texts
+    // carry "&", umlauts and characters outside Latin-1:
+    //   voucher | child (id)     | payer, pays by                      | positions (bpnr)
+    //   1       | Sonne, Lea (7) | "Eva & Jörg Sonne", Familie, PK     | 1 Grundbeitrag (type 1, cost
+    //           |                |   5001, direct debit (mandate "M-3" |   centre "4100/200/4110")
+    //           |                |   since 01.01.2024, Sparkasse);     |   100.00, second payer 40.00
+    //           |                |   second payer "Jugendwerk Ost"     | 2 Erstattung „Bio“ € (type 2,
+    //           |                |   (external, PK 6001, transfer Ü)   |   "4200") -30.00
+    //   2       | Berg, Max (8)  | Thomas Bergmann-Rosenthal, Herr,    | 3 Grundbeitrag 50.00
+    //           |                |   PK 5002, transfer Ü               | 4 Erstattung -50.00: nets 0
+    void smallMonth()
+    {
+        exec("INSERT INTO beitrart (bartnr, bez, kostenst) VALUES (1, 'Grundbeitrag', '4100/200/4110'), "
+             "(2, 'Erstattung', '4200')");
+        ictx.setOption(QStringLiteral("lsepazv"), true);
+        m_out = dir.path() + QStringLiteral("/export");
+        ictx.setPath(Folder::Tmp, tmp());
+        QDir().mkpath(out());
+        QDir().mkpath(tmp());
+        setting("DebitorNummernVergeben", Value(false));
+        setting("Dateinummer", Value(qint64(7)));
+        startRun(QDate(2025, 3, 1), QDate(2025, 3, 15));
+        const Row eva{{"belegnr", 1},
+                      {"kindnr", 1},
+                      {"kindid", 7},
+                      {"kindname", "Sonne, Lea"},
+                      {"kiname", "Sonne"},
+                      {"kivorname", "Lea"},
+                      {"bjahr", 2025},
+                      {"bmonat", 3},
+                      {"menge", "1.00"},
+                      {"bznr", 10},
+                      {"bzname", "Eva & Jörg Sonne"},
+                      {"bzanrede", "Familie"},
+                      {"bznname", "Sonne"},
+                      {"bzvorname", "Eva"},
+                      {"bzstrasse", "Hauptstraße 12a"},
+                      {"bzplz", "93047"},
+                      {"bzwohnort", "Regensburg"},
+                      {"bztelefon", "0941 1"},
+                      {"bzbankname", "Sparkasse"},
+                      {"bziban", "DE02750500000000000001"},
+                      {"bzbic", "BYLADEM1RBG"},
+                      {"bzzahlart", "L"},
+                      {"bzfadnr", 5001},
+                      {"bzafadnr", 5001},
+                      {"bzmdref", "M-3"},
+                      {"bzmdseit", "2024-01-01"},
+                      {"bzkontoinh", "Eva Sonne"},
+                      {"bzemail", "eva@example.org"},
+                      {"abznr", 11},
+                      {"abzname", "Jugendwerk Ost"},
+                      {"abzext", true},
+                      {"abzfadnr", 6001},
+                      {"abzzahlart", "Ü"},
+                      {"abzstrasse", "Ring 2"},
+                      {"abzplz", "93053"},
+                      {"abzwohnort", "Regensburg"}};
+        const Row thomas{{"belegnr", 2},
+                         {"kindnr", 2},
+                         {"kindid", 8},
+                         {"kindname", "Berg, Max"},
+                         {"kiname", "Berg"},
+                         {"kivorname", "Max"},
+                         {"bjahr", 2025},
+                         {"bmonat", 3},
+                         {"menge", "1.00"},
+                         {"bznr", 20},
+                         {"bzname", "Thomas Bergmann-Rosenthal"},
+                         {"bzanrede", "Herr"},
+                         {"bznname", "Bergmann-Rosenthal"},
+                         {"bzvorname", "Thomas"},
+                         {"bzstrasse", "Weg 3"},
+                         {"bzplz", "93049"},
+                         {"bzwohnort", "Regensburg"},
+                         {"bzzahlart", "Ü"},
+                         {"bzfadnr", 5002},
+                         {"bzafadnr", 5002}};
+        const auto position = [](int bpnr, int bartnr, const char *text, const char *bz, const char *abz) {
+            return Row{{"bpnr", bpnr},  {"bsetnr", bpnr}, {"bartnr", bartnr}, {"text", text},
+                       {"ebetrag", bz}, {"betragbz", bz}, {"betragabz", abz}};
+        };
+        row(with(eva, position(1, 1, "Grundbeitrag", "100.00", "40.00")));
+        row(with(eva, position(2, 2, "Erstattung „Bio“ €", "-30.00", "0")));
+        row(with(thomas, position(3, 1, "Grundbeitrag", "50.00", "0")));
+        row(with(thomas, position(4, 2, "Erstattung", "-50.00", "0")));
+    }
+
     // The folder the exporters write to, a file there (or at an absolute path) and its files.
     QString out() const { return m_out.isEmpty() ? dir.path() : m_out; }
     QString tmp() const { return dir.path() + QStringLiteral("/tmp"); }
