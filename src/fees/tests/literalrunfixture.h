@@ -380,6 +380,95 @@ protected:
         row(with(thomas, position(4, 2, "Erstattung", "-50.00", "0")));
     }
 
+    // The ledger run of July 2024 (billing day 01.07.2024, due 15.07.2024) for the exporters
+    // to accounting systems: the accounting client number 12 and the parameters 4711 (cost
+    // centre), KST9 (youth-office account), 1360 (direct-debit clearing account) and 77 (cost
+    // unit), the fee types 301 Betreuung "4000/10", 302 Essen "4100" and 303 Ausflug
+    // "4000/10/4900", the youth office 1 with debtor number 20000 and the mandate 201
+    // "M-2024-1" (recurring, valid from 15.01.2024); its cursor is empty until ledgerMonth()
+    // or a test fills it. The export path is the test folder.
+    void ledgerRun()
+    {
+        exec("UPDATE sys.sysman SET extmanpar = '4711;KST9;1360;77' WHERE mannr = 5");
+        exec("INSERT INTO beitrart (bartnr, bez, kostenst) VALUES (301, 'Betreuung', '4000/10'), "
+             "(302, 'Essen', '4100'), (303, 'Ausflug', '4000/10/4900')");
+        exec("INSERT INTO jugamt (janr, bez, fadnr) VALUES (1, 'Jugendamt Musterstadt', 20000)");
+        ASSERT_TRUE(db().exec(
+            QStringLiteral(
+                "INSERT INTO smandat (smnr, adrnr, kindnr, referenz, gueltigab, gueltig, art, iban, bic, "
+                "anldat) VALUES (201, 11, 1, 'M-2024-1', ?, 1, 'W', 'DE02120300000000202051', "
+                "'BYLADEM1001', ?)"),
+            {Value(QDate(2024, 1, 15)), Value(QDateTime(QDate(2024, 1, 10), QTime(9, 0)))}))
+            << db().lastError().toStdString();
+        setting("DebitorNummernVergeben", Value(QStringLiteral("0")));
+        setting("BVExportPfad", Value(dir.path()));
+        startRun(QDate(2024, 7, 1), QDate(2024, 7, 15));
+        run->obarten->setbartarray();
+        run->oJA->ljaausgeben = true;
+    }
+    // A position of the first payer on voucher belegnr of the ledger run.
+    static Row pos(qint64 belegnr, qint64 bartnr, const char *text, const char *amount)
+    {
+        return {{"belegnr", belegnr}, {"bartnr", bartnr}, {"text", text}, {"menge", "1"},
+                {"betragbz", amount}, {"bjahr", 2024},    {"bmonat", 7}};
+    }
+    // A first payer of the ledger run, with its child.
+    static Row payer(qint64 fadnr, const char *nname, const char *vorname, const char *zahlart, qint64 kindnr,
+                     const char *kindname)
+    {
+        return {{"bznr", 10 + kindnr},
+                {"bzfadnr", fadnr},
+                {"bznname", nname},
+                {"bzvorname", vorname},
+                {"bzname", QString::fromUtf8(vorname) + u' ' + QString::fromUtf8(nname)},
+                {"bzzahlart", zahlart},
+                {"bzanrede", "Frau"},
+                {"bzstrasse", "Hauptstr. 1"},
+                {"bzlkz", "D"},
+                {"bzplz", "80331"},
+                {"bzwohnort", "München"},
+                {"kindnr", kindnr},
+                {"kindname", kindname}};
+    }
+    // The ledger month, the vouchers of the ledger run (payer fadnr in brackets):
+    //   voucher | child     | payer, pays by                        | positions (type)
+    //   1       | Lea Sonne | Eva Sonne (10001), direct debit,      | Betreuung (301) 100.00
+    //           |           |   mandate 201, account holder Eva     | Essen (302) 12.50
+    //   2       | Max Meier | Paul Meier; "Pit" (10002), transfer Ü;| Betreuung (301) 100.00, youth
+    //           |           |   second payer Oma Meier (10003,      |   office 1 50.00
+    //           |           |   external, B, country A)             | Ausflug (303) -30.00, second
+    //           |           |                                       |   payer 40.00
+    //   3       | Tom Zürn  | Ute Zürn (10004), direct debit        | Betreuung (301) 50.00
+    //           |           |                                       | Rückzahlung (303) -50.00
+    // The first a direct-debit payer with a mandate and two positions; the second a transfer
+    // payer with a separator and quotes in the name, a credit, an external second payer and
+    // the youth office's share; the third a payer whose positions cancel out.
+    void ledgerMonth()
+    {
+        const Row lea =
+            with(payer(10001, "Sonne", "Eva", "L", 1, "Lea Sonne"), {{"bzsmnr", 201},
+                                                                     {"bziban", "DE02120300000000202051"},
+                                                                     {"bzbic", "BYLADEM1001"},
+                                                                     {"bzkontoinh", "Eva Sonne"}});
+        row(with(pos(1, 301, "Betreuung", "100.00"), lea));
+        row(with(pos(1, 302, "Essen", "12.50"), lea));
+        const Row max =
+            with(payer(10002, "Meier; \"Pit\"", "Paul", "Ü", 2, "Max Meier"), {{"abznr", 99},
+                                                                               {"abzfadnr", 10003},
+                                                                               {"abzname", "Oma Meier"},
+                                                                               {"abznname", "Meier"},
+                                                                               {"abzvorname", "Oma"},
+                                                                               {"abzext", true},
+                                                                               {"abzzahlart", "B"},
+                                                                               {"abzlkz", "A"},
+                                                                               {"janr", 1}});
+        row(with(pos(2, 301, "Betreuung", "100.00"), with(max, {{"betragja", "50.00"}})));
+        row(with(pos(2, 303, "Ausflug", "-30.00"), with(max, {{"betragabz", "40.00"}})));
+        const Row tom = payer(10004, "Zürn", "Ute", "L", 3, "Tom Zürn");
+        row(with(pos(3, 301, "Betreuung", "50.00"), tom));
+        row(with(pos(3, 303, "Rückzahlung", "-50.00"), tom));
+    }
+
     // The folder the exporters write to, a file there (or at an absolute path) and its files.
     QString out() const { return m_out.isEmpty() ? dir.path() : m_out; }
     QString tmp() const { return dir.path() + QStringLiteral("/tmp"); }
