@@ -469,6 +469,111 @@ protected:
         row(with(pos(3, 303, "Rückzahlung", "-50.00"), tom));
     }
 
+    // The client of the three vouchers: the fee types 1 Grundbeitrag (GB, account text
+    // "44/200/P1") and 2 Essensgeld (ES, "081"), the youth office 1 "Amt für Jugend" (debtor
+    // number 9001, address 300) and the addresses 10 Sonne (external number 1001), 20 Berg
+    // (1002) and 11 "Jugendwerk Ost" ("Jugendwerk Ost e.V.", 2001).
+    void threeVoucherClient()
+    {
+        exec("INSERT INTO main.beitrart (bartnr, bez, kurzbez, id, kostenst, text, status, barttyp, mnr) "
+             "VALUES (1, 'Grundbeitrag', 'GB', 'G1', '44/200/P1', '', '', 'GB', 5), "
+             "(2, 'Essensgeld', 'ES', 'E1', '081', '', '', 'ES', 5)");
+        exec("INSERT INTO main.jugamt (janr, name, bez, adrnr, fadnr, mnr) VALUES (1, 'Amt für Jugend', "
+             "'Amt für Jugend', 300, 9001, 5)");
+        exec("INSERT INTO main.adressen (adrnr, name, einrichtng, extadrnr, mnr) VALUES (10, 'Sonne', '', "
+             "1001, 5), (20, 'Berg', '', 1002, 5), (11, 'Jugendwerk Ost', 'Jugendwerk Ost e.V.', 2001, 5)");
+    }
+    // The three vouchers, a run of March 2026 (billing day 01.03.2026, due 15.03.2026) that
+    // gives the youth offices' shares, filled anew on each call:
+    //   voucher | group | child      | payer (debtor number), pays by      | positions (type)
+    //   1       | 101   | Sonne, Lea | Eva Sonne (1001), Frau, direct      | Grundbeitrag (1) 100.00,
+    //           |       |            |   debit, mandate "M-1" since        |   youth office 1 50.00
+    //           |       |            |   01.01.2024, Sparkasse             | Essen (2) 40.00
+    //   2       | 102   | Berg, Max  | Tom Berg (1002), Herrn, first name  | Grundbeitrag (1) 120.00
+    //           |       |            |   "Tom;", transfer; second payer    | Erstattung (2) -150.00
+    //           |       |            |   "Jugendwerk Ost" (2001, external, | Essen (2), second payer
+    //           |       |            |   transfer)                         |   25.00
+    //   3       | 103   | Sonne, Tim | Eva Sonne as on voucher 1           | Grundbeitrag (1) 20.00
+    //           |       |            |                                     | Erstattung (2) -20.00
+    // Max's voucher is a credit; Tim's positions cancel out; Lea and Tim have the same first
+    // payer and debtor number.
+    void threeVouchers()
+    {
+        startRun(QDate(2026, 3, 1), QDate(2026, 3, 15));
+        run->oJA->ljaausgeben = true;
+        const Row eva{{"bznr", 10},
+                      {"bzfadnr", 1001},
+                      {"bzafadnr", 1001},
+                      {"bzanrede", "Frau"},
+                      {"bznname", "Sonne"},
+                      {"bzvorname", "Eva"},
+                      {"bzname", "Eva Sonne"},
+                      {"bzbankname", "Sparkasse"},
+                      {"bzkontoinh", "Eva Sonne"},
+                      {"bziban", "DE02750500000000000001"},
+                      {"bzbic", "BYLADEM1RBG"},
+                      {"bzsmnr", 0},
+                      {"bzmdref", "M-1"},
+                      {"bzmdseit", "2024-01-01"},
+                      {"bzstrasse", "Hauptstr. 1"},
+                      {"bzplz", "93047"},
+                      {"bzwohnort", "Regensburg"},
+                      {"bztelefon", "0941 1"},
+                      {"bzzahlart", "L"},
+                      {"bjahr", 2026},
+                      {"bmonat", 3}};
+        const Row lea = with(eva, {{"belegnr", 1},
+                                   {"bgnr", 101},
+                                   {"kindnr", 1},
+                                   {"kindname", "Sonne, Lea"},
+                                   {"kiname", "Sonne"},
+                                   {"kivorname", "Lea"},
+                                   {"janr", 1}});
+        const Row tim = with(eva, {{"belegnr", 3},
+                                   {"bgnr", 103},
+                                   {"kindnr", 3},
+                                   {"kindname", "Sonne, Tim"},
+                                   {"kiname", "Sonne"},
+                                   {"kivorname", "Tim"}});
+        const Row max{{"belegnr", 2},
+                      {"bgnr", 102},
+                      {"kindnr", 2},
+                      {"kindname", "Berg, Max"},
+                      {"kiname", "Berg"},
+                      {"kivorname", "Max"},
+                      {"bjahr", 2026},
+                      {"bmonat", 3},
+                      {"bznr", 20},
+                      {"bzfadnr", 1002},
+                      {"bzafadnr", 1002},
+                      {"bzanrede", "Herrn"},
+                      {"bznname", "Berg"},
+                      {"bzvorname", "Tom;"},
+                      {"bzname", "Tom Berg"},
+                      {"bzstrasse", "Weg 3"},
+                      {"bzplz", "93049"},
+                      {"bzwohnort", "Regensburg"},
+                      {"bzzahlart", "U"},
+                      {"abznr", 11},
+                      {"abzfadnr", 2001},
+                      {"abzafadnr", 2001},
+                      {"abznname", "Jugendwerk Ost"},
+                      {"abzname", "Jugendwerk Ost"},
+                      {"abzstrasse", "Ring 2"},
+                      {"abzplz", "93053"},
+                      {"abzwohnort", "Regensburg"},
+                      {"abzzahlart", "U"},
+                      {"abzext", true}};
+        row(with(lea,
+                 {{"bartnr", 1}, {"text", "Grundbeitrag"}, {"betragbz", "100.0"}, {"betragja", "50.0"}}));
+        row(with(lea, {{"bartnr", 2}, {"text", "Essen"}, {"betragbz", "40.0"}}));
+        row(with(max, {{"bartnr", 1}, {"text", "Grundbeitrag"}, {"betragbz", "120.0"}}));
+        row(with(max, {{"bartnr", 2}, {"text", "Erstattung"}, {"betragbz", "-150.0"}}));
+        row(with(max, {{"bartnr", 2}, {"text", "Essen"}, {"betragabz", "25.0"}}));
+        row(with(tim, {{"bartnr", 1}, {"text", "Grundbeitrag"}, {"betragbz", "20.0"}}));
+        row(with(tim, {{"bartnr", 2}, {"text", "Erstattung"}, {"betragbz", "-20.0"}}));
+    }
+
     // The folder the exporters write to, a file there (or at an absolute path) and its files.
     QString out() const { return m_out.isEmpty() ? dir.path() : m_out; }
     QString tmp() const { return dir.path() + QStringLiteral("/tmp"); }
