@@ -136,28 +136,6 @@ protected:
         }
         ASSERT_TRUE(cursor::append(db(), QStringLiteral("curBAB"), r)) << db().lastError().toStdString();
     }
-    // A fee cursor from a SELECT of literal rows; amounts in euros.
-    void feeCursor(const QString &select)
-    {
-        ASSERT_TRUE(cursor::create(db(), QStringLiteral("curBAB"), select, {},
-                                   {{QStringLiteral("menge"), u'Y'},
-                                    {QStringLiteral("ebetrag"), u'Y'},
-                                    {QStringLiteral("betragbz"), u'Y'},
-                                    {QStringLiteral("betragabz"), u'Y'},
-                                    {QStringLiteral("betragwbz"), u'Y'},
-                                    {QStringLiteral("betragja"), u'Y'},
-                                    {QStringLiteral("gebdatum"), u'D'}}))
-            << db().lastError().toStdString();
-        // The literal amounts are euros; the cursor keeps money in 1/10000.
-        ASSERT_TRUE(
-            db().exec(QStringLiteral("UPDATE temp.curbab SET menge = CAST(round(menge * 10000) AS INTEGER), "
-                                     "ebetrag = CAST(round(ebetrag * 10000) AS INTEGER), betragbz = "
-                                     "CAST(round(betragbz * 10000) AS INTEGER), betragabz = "
-                                     "CAST(round(betragabz * 10000) AS INTEGER), betragwbz = "
-                                     "CAST(round(betragwbz * 10000) AS INTEGER), betragja = "
-                                     "CAST(round(betragja * 10000) AS INTEGER)")))
-            << db().lastError().toStdString();
-    }
     // The row with the columns of more added or replaced.
     static Row with(Row r, const Row &more)
     {
