@@ -26,6 +26,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace kita::test {
 
@@ -127,9 +128,11 @@ protected:
         for (auto it = values.cbegin(); it != values.cend(); ++it) {
             const QChar type = types.value(it.key());
             ASSERT_FALSE(type.isNull()) << "no column " << it.key().toStdString();
-            if (type == u'Y' && it.value().isString())
-                r.insert(it.key(), Value(eur(it.value().toString().toLatin1().constData())));
-            else if (type == u'D' && it.value().isString())
+            if (type == u'Y' && it.value().isString()) {
+                const std::optional<Money> euros = Money::parse(it.value().toString());
+                ASSERT_TRUE(euros) << it.key().toStdString() << " " << it.value().toString().toStdString();
+                r.insert(it.key(), Value(*euros));
+            } else if (type == u'D' && it.value().isString())
                 r.insert(it.key(), Value(QDate::fromString(it.value().toString(), Qt::ISODate)));
             else
                 r.insert(it.key(), it.value());
