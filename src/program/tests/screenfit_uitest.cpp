@@ -332,6 +332,52 @@ QWidget *openForm(const QString &name)
     return nullptr;
 }
 
+// Where the window system leaves the main window at its normal size (a display without a
+// window manager), it still takes the screen's free area, at the first start and the next:
+// the child search opens whole, neither scrolled nor cut.
+TEST_F(ScreenFit, TheChildSearchOpensWholeWhereTheMainWindowIsNotMaximised)
+{
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        ProgramRoot root(true);
+        ScopedPrompter scoped(&prompter);
+        QString fault = QStringLiteral("the main window never showed");
+        atTheMainWindow([&] {
+            MainWindow *m = MainWindow::instance();
+            m->showNormal();
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+            const QRect free = m->screen()->availableGeometry();
+            fault = free.contains(m->frameGeometry()) && m->frameGeometry().size() == free.size()
+                        ? QString()
+                        : QStringLiteral("main window %1,%2 %3x%4")
+                              .arg(m->frameGeometry().x())
+                              .arg(m->frameGeometry().y())
+                              .arg(m->frameGeometry().width())
+                              .arg(m->frameGeometry().height());
+            formsRegistry().doform(QStringLiteral("dsfKinder"));
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+            QWidget *search = openForm(QStringLiteral("dsfKinder"));
+            if (!search) {
+                fault += QStringLiteral("; no child search");
+                return;
+            }
+            renderPng(m, QStringLiteral("screenfit_dsfkinder_normal_1366x768_%1").arg(run));
+            if (auto *scroll = search->findChild<QScrollArea *>(QStringLiteral("formScroll"));
+                scroll &&
+                (scroll->horizontalScrollBar()->maximum() > 0 || scroll->verticalScrollBar()->maximum() > 0))
+                fault += QStringLiteral("; child search scrolled");
+            if (const QString f = misplaced(search); !f.isEmpty())
+                fault += QStringLiteral("; ") + f;
+            // The next start finds the window maximised, as the user left it.
+            m->showMaximized();
+        });
+        EXPECT_EQ(root.run(home, QString(), QString()), 0);
+        EXPECT_EQ(fault.toStdString(), "");
+    }
+}
+
 // A record form opened on a child's fees, on its fee agreement and on a staff member
 // with an employment: inside the area with its heading and buttons in sight; maximised, its
 // window and the form inside fill the area.
