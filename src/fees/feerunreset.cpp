@@ -178,14 +178,16 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
     Transaction t(*c, Connection::TransactionMode::Immediate);
     bool ok = t.isActive();
     // The run's invoices give their numbers back; from an older run that would hand out
-    // again the numbers that later invoices carry. The counter is written first, in this
-    // transaction, so that no other workstation draws a number between the check and
-    // the undo.
-    if (ok && tablePresent(QStringLiteral("rechnung")) && getMaxBelegNrOfBeitragslauf(run) > 0) {
+    // again the numbers that later invoices carry. The counter is read as stored now and
+    // held in this transaction, so that no other workstation draws a number between the
+    // check and the undo.
+    const qint64 last = ok && tablePresent(QStringLiteral("rechnung")) ? getMaxBelegNrOfBeitragslauf(run) : 0;
+    if (last > 0) {
         const QDate done = getAusfuehrungsDatumOfBeitragslauf(run);
-        const int year = done.isValid() ? done.year() : 0;
-        storeNextBelegNr(getNextBelegNr(year), year);
-        if (!isLastBeitragslauf(run))
+        const qint64 next = lockNextBelegNr(done.isValid() ? done.year() : 0);
+        if (next < 0)
+            return QStringLiteral("Der Abrechnungslauf konnte nicht gelöscht werden: ") + c->lastError();
+        if (last != next - 1)
             return QStringLiteral("Der Abrechnungslauf ist nicht der zuletzt ausgeführte Abrechnungslauf "
                                   "seiner Belegnummern und kann nicht zurückgesetzt werden!");
     }

@@ -1,5 +1,8 @@
 // Undoing a run of invoices on either store: a run whose voucher numbers are not the last
-// drawn stays, whoever asks for the undo, and the last one gives its numbers back.
+// drawn stays, whoever asks for the undo, and the last one gives its numbers back. With a
+// second workstation drawing a number at the same time, no number is drawn twice and none
+// is left out: the undo either sees the other number and refuses, or the other draw waits
+// for the undo and takes the number it gave back.
 
 #include "data/clientschema.h"
 #include "data/odbc.h"
@@ -7,6 +10,13 @@
 #include "fees/calcbbelege.h"
 #include "fees/feerunreset.h"
 #include "feestorefixture.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
 
 namespace kita::test {
 namespace {
@@ -89,8 +99,174 @@ TEST_P(FeeRunResetNumbers, ARunNotLastOfItsNumbersStaysAndTheLastGivesItsNumbers
     EXPECT_EQ(getNextBelegNr(2025), 10);
 }
 
+// The other workstation: a child process on the same files or server that does one step
+// and writes its outcome to a file.
+class OtherWorkstation
+{
+public:
+    OtherWorkstation(const QString &root, const QString &database, const char *step) : m_root(root)
+    {
+        QFile::remove(begun());
+        QFile::remove(outcome());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KITA_CHILD_ROOT"), root);
+        env.insert(QStringLiteral("KITA_CHILD_DB"), database);
+        env.insert(QStringLiteral("KITA_CHILD_STEP"), QString::fromLatin1(step));
+        m_p.setProcessEnvironment(env);
+        m_p.setProcessChannelMode(QProcess::MergedChannels);
+        m_p.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_also_run_disabled_tests"),
+                   QStringLiteral("--gtest_filter=FeeRunResetNumbersChild.DISABLED_Step")});
+        m_p.waitForStarted();
+    }
+    ~OtherWorkstation()
+    {
+        if (m_p.state() != QProcess::NotRunning) {
+            m_p.kill();
+            m_p.waitForFinished();
+        }
+    }
+    // Waits until the child has come to its step (and, on the server, waits there for a
+    // lock this process holds); false when it ended or did not come within half a minute.
+    bool reachesStep(Connection *server)
+    {
+        const QDeadlineTimer deadline(30000);
+        while (!deadline.hasExpired() && m_p.state() == QProcess::Running) {
+            if (QFile::exists(begun()) && (!server || waitsForLock(*server)))
+                return true;
+            // The server renews its list of transactions only when it was not read for a
+            // tenth of a second.
+            QThread::msleep(server ? 150 : 10);
+        }
+        // What the server's connections were doing, for the failure's message.
+        if (server)
+            m_seen = ClientFixture::queryRows(
+                         *server, QStringLiteral("SELECT state, info FROM information_schema.processlist"))
+                         .join(u'\n')
+                         .toStdString();
+        return false;
+    }
+    // What the child wrote, once it has ended.
+    std::string log()
+    {
+        m_p.waitForFinished(120000);
+        return m_seen + '\n' + m_p.readAll().toStdString();
+    }
+    // The outcome of the step once the child has ended.
+    QString outcome(std::string *log)
+    {
+        const bool ended = m_p.waitForFinished(120000);
+        *log = m_p.readAll().toStdString();
+        QFile f(outcome());
+        if (!ended || m_p.exitStatus() != QProcess::NormalExit || m_p.exitCode() != 0 ||
+            !f.open(QIODevice::ReadOnly))
+            return QStringLiteral("child failed");
+        return QString::fromUtf8(f.readAll());
+    }
+
+private:
+    // Whether a transaction on the server waits for a row lock.
+    static bool waitsForLock(Connection &server)
+    {
+        QueryResult r;
+        EXPECT_TRUE(server.query(QStringLiteral("SELECT count(*) FROM information_schema.innodb_trx WHERE "
+                                                "trx_state = 'LOCK WAIT'"),
+                                 {}, r))
+            << server.lastError().toStdString();
+        return !r.isEmpty() && r.rows[0][0].toInt() > 0;
+    }
+    QString begun() const { return m_root + QStringLiteral("/begun"); }
+    QString outcome() const { return m_root + QStringLiteral("/outcome"); }
+    QString m_root;
+    QProcess m_p;
+    std::string m_seen;
+};
+
+TEST_P(FeeRunResetNumbers, AnUndoWaitingForAnotherWorkstationsDrawSeesItsNumberAndRefuses)
+{
+    storeNextBelegNr(11, 2025);
+    // The other workstation draws number 11 and holds its transaction open while this
+    // one, having found its run the last, undoes it.
+    Connection &mine = store();
+    Transaction held(mine, Connection::TransactionMode::Immediate);
+    ASSERT_TRUE(held.isActive());
+    ASSERT_EQ(setNextBelegNr(2025), 11);
+    OtherWorkstation undo(dir.path(), onServer() ? kita::testing::sharedScratch().name() : QString(), "undo");
+    ASSERT_TRUE(undo.reachesStep(onServer() ? &mine : nullptr)) << undo.log();
+    ASSERT_TRUE(held.commit());
+    std::string log;
+    const QString refused = undo.outcome(&log);
+    EXPECT_TRUE(refused.contains(QStringLiteral("nicht der zuletzt ausgeführte Abrechnungslauf")))
+        << refused.toStdString() << "\n"
+        << log;
+    EXPECT_EQ(state(), QStringLiteral("1|1|A"));
+    EXPECT_EQ(getNextBelegNr(2025), 12);
+}
+
+TEST_P(FeeRunResetNumbers, AnotherWorkstationsDrawWaitingForTheUndoTakesTheNumberItGaveBack)
+{
+    storeNextBelegNr(11, 2025);
+    // The undo runs in a transaction held open until the other workstation waits to draw.
+    Connection &mine = store();
+    Transaction held(mine, Connection::TransactionMode::Immediate);
+    ASSERT_TRUE(held.isActive());
+    ASSERT_EQ(undobeitragslauf(12, 1, QDate(2025, 3, 20), QStringLiteral("Kindergarten")), QString());
+    OtherWorkstation draw(dir.path(), onServer() ? kita::testing::sharedScratch().name() : QString(), "draw");
+    ASSERT_TRUE(draw.reachesStep(onServer() ? &mine : nullptr)) << draw.log();
+    ASSERT_TRUE(held.commit());
+    std::string log;
+    EXPECT_EQ(draw.outcome(&log), QStringLiteral("10")) << log;
+    EXPECT_EQ(state(), QStringLiteral("0|0|"));
+    EXPECT_EQ(getNextBelegNr(2025), 11);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, FeeRunResetNumbers, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
                          backendName);
+
+// The child: the other workstation on the parent's files or server. "undo" undoes run 12
+// as the billing forms do, after their own check that it is the last of its numbers;
+// "draw" draws a voucher number.
+TEST(FeeRunResetNumbersChild, DISABLED_Step)
+{
+    const QString root = qEnvironmentVariable("KITA_CHILD_ROOT");
+    ASSERT_FALSE(root.isEmpty());
+    const QString database = qEnvironmentVariable("KITA_CHILD_DB");
+    SimpleContext ctx;
+    ScopedAppContext scopedCtx(&ctx);
+    ctx.setToday(QDate(2025, 3, 20));
+    ctx.setClient(QStringLiteral("K05"), 5);
+    ctx.setFolder(u'd', root + QStringLiteral("/client"));
+    ScriptedPrompter prompter;
+    prompter.allowMessages();
+    ScopedPrompter scopedPrompter(&prompter);
+    registerClientSchema();
+    registerSystemTables();
+    Session session;
+    ASSERT_TRUE(session.open(root + QStringLiteral("/client"), root + QStringLiteral("/system")))
+        << session.lastError().toStdString();
+    ScopedSession scoped(&session);
+    xodbc odbc;
+    if (!database.isEmpty()) {
+        odbc.cconnstring = kita::testing::mariadbConnectionString(database);
+        ASSERT_TRUE(odbc.connect()) << odbc.connection().lastError().toStdString();
+        dataHooks().serverOdbc = &odbc;
+        ctx.setServerMode(true);
+    }
+    const bool undo = qEnvironmentVariable("KITA_CHILD_STEP") == u"undo";
+    QString outcome = QStringLiteral("the form refused");
+    if (!undo || isLastBeitragslauf(12)) {
+        QFile begun(root + QStringLiteral("/begun"));
+        ASSERT_TRUE(begun.open(QIODevice::WriteOnly));
+        begun.close();
+        outcome = undo ? undobeitragslauf(12, 1, QDate(2025, 3, 20), QStringLiteral("Kindergarten"))
+                       : QString::number(setNextBelegNr(2025));
+    }
+    QFile f(root + QStringLiteral("/outcome"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(outcome.toUtf8());
+    dataHooks().serverOdbc = nullptr;
+    ctx.setServerMode(false);
+}
 
 } // namespace
 } // namespace kita::test
