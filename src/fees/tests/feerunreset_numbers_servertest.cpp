@@ -26,8 +26,8 @@ class FeeRunResetNumbers : public FeeStoreFixture
 protected:
     FeeRunResetNumbers()
         : FeeStoreFixture({QStringLiteral("blauf"), QStringLiteral("bpos"), QStringLiteral("bbeleg"),
-                           QStringLiteral("rechnung"), QStringLiteral("rechnblk"),
-                           QStringLiteral("rechnpos")})
+                           QStringLiteral("rechnung"), QStringLiteral("rechnblk"), QStringLiteral("rechnpos"),
+                           QStringLiteral("szahlung"), QStringLiteral("adressen")})
     {
     }
     // The voucher counters are the client's definitions, on the server where it keeps them.
@@ -49,6 +49,11 @@ protected:
             ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QStringLiteral("sysmpr")),
                                                session.schemaOf(QStringLiteral("sysmpr"))));
         }
+        seed();
+    }
+    // Run 12 of 20 March with its billed voucher and its invoice, number 10.
+    void seed()
+    {
         const struct
         {
             const char *table, *columns, *row;
@@ -104,7 +109,10 @@ TEST_P(FeeRunResetNumbers, ARunNotLastOfItsNumbersStaysAndTheLastGivesItsNumbers
 class OtherWorkstation
 {
 public:
-    OtherWorkstation(const QString &root, const QString &database, const char *step) : m_root(root)
+    // killAt: the crash point where the child ends as at a power cut.
+    OtherWorkstation(const QString &root, const QString &database, const char *step,
+                     const char *killAt = nullptr)
+        : m_root(root)
     {
         QFile::remove(begun());
         QFile::remove(outcome());
@@ -112,6 +120,11 @@ public:
         env.insert(QStringLiteral("KITA_CHILD_ROOT"), root);
         env.insert(QStringLiteral("KITA_CHILD_DB"), database);
         env.insert(QStringLiteral("KITA_CHILD_STEP"), QString::fromLatin1(step));
+        env.remove(QStringLiteral("KITA_CRASH_WRITE"));
+        if (killAt)
+            env.insert(QStringLiteral("KITA_CRASH_AT"), QString::fromLatin1(killAt));
+        else
+            env.remove(QStringLiteral("KITA_CRASH_AT"));
         m_p.setProcessEnvironment(env);
         m_p.setProcessChannelMode(QProcess::MergedChannels);
         m_p.start(QCoreApplication::applicationFilePath(),
@@ -158,6 +171,8 @@ public:
         const bool ended = m_p.waitForFinished(120000);
         *log = m_p.readAll().toStdString();
         QFile f(outcome());
+        if (ended && m_p.exitStatus() == QProcess::NormalExit && m_p.exitCode() == 86)
+            return QStringLiteral("killed");
         if (!ended || m_p.exitStatus() != QProcess::NormalExit || m_p.exitCode() != 0 ||
             !f.open(QIODevice::ReadOnly))
             return QStringLiteral("child failed");
@@ -218,6 +233,39 @@ TEST_P(FeeRunResetNumbers, AnotherWorkstationsDrawWaitingForTheUndoTakesTheNumbe
     EXPECT_EQ(draw.outcome(&log), QStringLiteral("10")) << log;
     EXPECT_EQ(state(), QStringLiteral("0|0|"));
     EXPECT_EQ(getNextBelegNr(2025), 11);
+}
+
+TEST_P(FeeRunResetNumbers, AKillAtEachWriteOrInTheCommitUndoesTheRunWholeOrNotAndTheNextStartUndoesIt)
+{
+    if (!onServer()) {
+        GTEST_SKIP() << "the local database's kills are those of each page write of the undo";
+    }
+    const struct
+    {
+        const char *at;
+        bool committed;
+    } kills[] = {{"feerunreset-write-1", false}, {"feerunreset-write-2", false},
+                 {"feerunreset-write-3", false}, {"feerunreset-write-4", false},
+                 {"feerunreset-write-5", false}, {"feerunreset-write-6", false},
+                 {"feerunreset-commit", false},  {"feerunreset-committed", true}};
+    for (const auto &kill : kills) {
+        SCOPED_TRACE(kill.at);
+        for (const QString &t : serverTables())
+            ASSERT_TRUE(recreate(t)) << t.toStdString();
+        seed();
+        storeNextBelegNr(11, 2025);
+        OtherWorkstation undo(dir.path(), kita::testing::sharedScratch().name(), "undo", kill.at);
+        std::string log;
+        EXPECT_EQ(undo.outcome(&log), QStringLiteral("killed")) << log;
+        EXPECT_EQ(state(), kill.committed ? QStringLiteral("0|0|") : QStringLiteral("1|1|A"));
+        EXPECT_EQ(getNextBelegNr(2025), kill.committed ? 10 : 11);
+        // The next start undoes what is left.
+        if (!kill.committed) {
+            EXPECT_EQ(undobeitragslauf(12, 1, QDate(2025, 3, 20), QStringLiteral("Kindergarten")), QString());
+        }
+        EXPECT_EQ(state(), QStringLiteral("0|0|"));
+        EXPECT_EQ(getNextBelegNr(2025), 10);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, FeeRunResetNumbers, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
