@@ -508,6 +508,20 @@ TEST_F(CollectionAssistant, ThePrintModesCheckNamesEntitledChildrenBilledWithout
         << protocol.toStdString();
 }
 
+TEST_F(CollectionAssistant, AChildWhoseMonthWasBilledBeforeIsNamedWithThatReason)
+{
+    // Child 11's March voucher was billed by the run of 5 March.
+    open();
+    kind("D");
+    next();
+    ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
+    QFile f(form->clogfile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << form->clogfile.toStdString();
+    const QString protocol = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(protocol.contains(QStringLiteral("<br>Kind11 Anna: der Monat ist bereits abgerechnet")))
+        << protocol.toStdString();
+}
+
 TEST_F(CollectionAssistant, VariableFeesEnteredOnTheProtocolPageGoIntoTheVouchersAndAreDeterminedAgain)
 {
     open();
