@@ -407,7 +407,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("%d business-object writes\n", kita::kWrites);
-    kita::printRatio("write ratio business object / SQLite C API on a plain table", "bo", "raw", "2.5");
+    kita::printRatio("write ratio business object / SQLite C API on a plain table", "bo", "raw", "1.3");
     if (!kita::g_server.started())
         std::printf("MariaDB not run\n");
     else if (!kita::g_maria->ok())

@@ -32,6 +32,17 @@ public:
     // are left out: a direct implementation needs none of them.
     explicit SqlReplay(bool writes = false) : m_writes(writes) {}
 
+    // Only the writes, each kept with the unit (the run's own savepoint inside its
+    // transaction) it was made in; a write undone by a rollback is dropped with it. The
+    // replay makes every unit a savepoint of its own inside one transaction, as the run did.
+    static SqlReplay unitWrites()
+    {
+        SqlReplay r(true);
+        r.m_reads = false;
+        r.m_units = true;
+        return r;
+    }
+
     // Records what the connection sends until stop.
     bool start(Connection &c)
     {
@@ -49,6 +60,7 @@ public:
         m_db = nullptr;
     }
     size_t statements() const { return m_execs.size(); }
+    int units() const { return m_unitCount; }
     size_t texts() const { return m_texts.size(); }
     bool empty() const { return m_execs.empty(); }
 
@@ -69,7 +81,18 @@ public:
             sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         long long rows = 0, sum = 0;
         bool ok = true;
+        int unit = -1;
+        const auto endUnit = [&] {
+            if (unit >= 0)
+                ok &= sqlite3_exec(db, "RELEASE unit", nullptr, nullptr, nullptr) == SQLITE_OK;
+            unit = -1;
+        };
         for (const Exec &e : m_execs) {
+            if (m_units && e.unit != unit) {
+                endUnit();
+                if (e.unit >= 0 && sqlite3_exec(db, "SAVEPOINT unit", nullptr, nullptr, nullptr) == SQLITE_OK)
+                    unit = e.unit;
+            }
             sqlite3_stmt *s = st[size_t(e.text)];
             for (size_t a = 0; a < e.args.size(); ++a) {
                 const Arg &v = e.args[a];
@@ -103,10 +126,13 @@ public:
                 }
                 ++rows;
             }
+            if (rc != SQLITE_DONE && ok)
+                std::fprintf(stderr, "replay: %s: %s\n", m_texts[size_t(e.text)].c_str(), sqlite3_errmsg(db));
             ok &= rc == SQLITE_DONE;
             sqlite3_reset(s);
             sqlite3_clear_bindings(s);
         }
+        endUnit();
         if (m_writes)
             sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
         for (sqlite3_stmt *s : st)
@@ -125,6 +151,7 @@ private:
     struct Exec
     {
         int text = 0;
+        int unit = -1;
         std::vector<Arg> args;
     };
 
@@ -156,8 +183,12 @@ private:
         const char *sql = sqlite3_sql(st);
         const std::string w = firstWord(sql);
         const std::string text(sql);
+        if (m_units && transaction(w, text))
+            return;
         size_t from = 0;
         if (w == "INSERT" && text.find("INSERT INTO temp.") == 0) {
+            if (!m_reads)
+                return;
             // A cursor filled from a query: its query is a read of the stored data, the
             // cursor itself the program's own.
             from = text.find(" SELECT ");
@@ -168,7 +199,7 @@ private:
             ++from;
         } else if (w == "SELECT" || w == "WITH") {
             // Reading its own cursors back is the program's own work too.
-            if (text.find("temp.") != std::string::npos)
+            if (!m_reads || text.find("temp.") != std::string::npos)
                 return;
         } else if (!(m_writes && (w == "INSERT" || w == "UPDATE" || w == "DELETE" || w == "REPLACE")) ||
                    text.find("temp.") != std::string::npos) {
@@ -179,6 +210,7 @@ private:
             return;
         const std::string body = text.substr(from);
         Exec e;
+        e.unit = m_marks.size() >= 2 ? m_unitCount - 1 : -1;
         const auto it = m_index.find(body);
         if (it != m_index.end()) {
             e.text = it->second;
@@ -192,6 +224,34 @@ private:
         else
             std::fprintf(stderr, "replay: values not read: %s\n", expanded);
         sqlite3_free(expanded);
+    }
+
+    // Follows the transaction's depth: the number of writes kept when each level began,
+    // so that a rollback to it drops what came after. A level under the outermost is a unit.
+    bool transaction(const std::string &w, const std::string &text)
+    {
+        if (w == "BEGIN" || w == "SAVEPOINT") {
+            if (m_marks.size() == 1)
+                ++m_unitCount;
+            m_marks.push_back(m_execs.size());
+        } else if (w == "RELEASE" || w == "COMMIT" || w == "END") {
+            if (w == "RELEASE" && m_marks.size() > 1)
+                m_marks.pop_back();
+            else
+                m_marks.clear();
+        } else if (w == "ROLLBACK") {
+            if (m_marks.empty())
+                return true;
+            if (text.find(" TO ") != std::string::npos) {
+                m_execs.resize(m_marks.back()); // RELEASE follows
+            } else {
+                m_execs.resize(m_marks.front());
+                m_marks.clear();
+            }
+        } else {
+            return false;
+        }
+        return true;
     }
 
     // The bound values: where the text has a "?" outside a literal, the expanded text
@@ -276,6 +336,10 @@ private:
     }
 
     bool m_writes;
+    bool m_reads = true;
+    bool m_units = false;
+    int m_unitCount = 0;
+    std::vector<size_t> m_marks;
     sqlite3 *m_db = nullptr;
     std::vector<std::string> m_texts;
     std::map<std::string, int> m_index;

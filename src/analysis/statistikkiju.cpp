@@ -190,7 +190,8 @@ bool bostatistikkiju::readkinderdaten(StatProtocol &log)
 
 void bostatistikkiju::getpersonaldaten(StatProtocol &log)
 {
-    nmabcount = npvpersonal = nhtpersonal = npaedpersonal = ngruppenleitungen = nfoerderpersonal = 0;
+    nmabcount = npvpersonal = nhtpersonal = npaedpersonal = npaedgespeichert = ngruppenleitungen =
+        nfoerderpersonal = 0;
     curPPS.clear();
     QList<StatPerson> curPS;
     for (const bool pedagogical : {true, false}) {
@@ -265,6 +266,12 @@ void bostatistikkiju::getpersonaldaten(StatProtocol &log)
         const auto groups = [&](const StatPerson &p) {
             return statGroupsOfStaff(leitungen.value(p.mabnr), oGN, p.arbbereich, p.arbbereic2);
         };
+        // Whether the facility has qualified staff is a question of the stored qualifications:
+        // a qualified person left out for another fault (no group yet) is named with that fault.
+        npaedgespeichert = 0;
+        for (const StatPerson &p : curPS)
+            if (p.persart == u"1" && statPaedAusbildung(p.ausbildung))
+                ++npaedgespeichert;
         for (StatPerson &p : curPS) {
             const StatPersonCheck c = validateStatPerson(p, dstichtag, lohnegruppen, groups);
             log.person(p.name, c.errors, c.warnings);
@@ -284,7 +291,7 @@ void bostatistikkiju::validategesamtdaten()
 {
     StatTotals t;
     t.foerderkinder = nfoerderkinder;
-    t.paedpersonal = npaedpersonal;
+    t.paedpersonal = qMax(npaedpersonal, npaedgespeichert);
     t.gruppenleitungen = ngruppenleitungen;
     t.foerderpersonal = nfoerderpersonal;
     t.gruppen = ngruppen;
@@ -354,9 +361,13 @@ QString codeText(const QString &type, const QString &code)
     if (c.isEmpty() || !sys || !sys->tableExists(QStringLiteral("statkiju"), systemSchema()))
         return c;
     QueryResult r;
+    // The lists hold numeric codes with two digits; a code stored as "2" is "02".
+    bool numeric = false;
+    const int n = c.toInt(&numeric);
+    const QString id = numeric && n > 0 && n < 100 ? QString::number(n).rightJustified(2, u'0') : c;
     if (!sys->query(QStringLiteral("SELECT bez FROM ") + systemTable(QStringLiteral("statkiju")) +
-                        QStringLiteral(" WHERE typ = ? AND code = ?"),
-                    {type, c}, r) ||
+                        QStringLiteral(" WHERE typ = ? AND id = ?"),
+                    {type, id}, r) ||
         r.isEmpty())
         return c;
     const QString text = r.value(0, QStringLiteral("bez")).toString().trimmed();

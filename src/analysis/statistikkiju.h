@@ -32,8 +32,8 @@ public:
     int ngruppen = 0;
     QList<int> agrukinder;
     int nkindercount = 0, nkinderokcount = 0, nkierror = 0, nkinderzurueckgestellt = 0, nfoerderkinder = 0;
-    int nmabcount = 0, npvpersonal = 0, nhtpersonal = 0, npaedpersonal = 0, ngruppenleitungen = 0,
-        nfoerderpersonal = 0;
+    int nmabcount = 0, npvpersonal = 0, nhtpersonal = 0, npaedpersonal = 0, npaedgespeichert = 0,
+        ngruppenleitungen = 0, nfoerderpersonal = 0;
     int nschliesstage = 0;
     QString cexportpath, cexportfile, clogfile;
 

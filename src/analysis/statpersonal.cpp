@@ -199,6 +199,11 @@ StatPersonCheck validateStatPerson(StatPerson &p, const QDate &stichtag, bool lo
     return c;
 }
 
+bool statPaedAusbildung(const QString &ausbildung)
+{
+    return inList(ausbildung.trimmed().toInt(), {{1, 5}, {7, 7}, {9, 15}, {19, 22}, {36, 37}});
+}
+
 QList<StatPerson> reportedStaff(const QList<StatPerson> &checked, StatStaffCounts *counts)
 {
     StatStaffCounts n;
@@ -214,12 +219,11 @@ QList<StatPerson> reportedStaff(const QList<StatPerson> &checked, StatStaffCount
     for (StatPerson &p : out) {
         if (p.persart == u"1") {
             p.lfdnr = ++n.npvpersonal;
-            const int qual = p.ausbildung.trimmed().toInt();
             if (p.arbbereich == u"01" || p.arbbereic2 == u"01")
                 ++n.ngruppenleitungen;
             if (p.arbbereich == u"03" || p.arbbereic2 == u"03")
                 ++n.nfoerderpersonal;
-            if (inList(qual, {{1, 5}, {7, 7}, {9, 15}, {19, 22}, {36, 37}}))
+            if (statPaedAusbildung(p.ausbildung))
                 ++n.npaedpersonal;
         } else {
             p.lfdnr = ++n.nhtpersonal;

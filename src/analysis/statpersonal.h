@@ -56,6 +56,9 @@ struct StatPersonCheck
 StatPersonCheck validateStatPerson(StatPerson &p, const QDate &stichtag, bool lohnegruppen,
                                    const std::function<std::pair<int, int>(const StatPerson &)> &groups);
 
+// Whether a qualification code (AUSBILDUNG of the staff member) is a pedagogical one.
+bool statPaedAusbildung(const QString &ausbildung);
+
 struct StatStaffCounts
 {
     int npvpersonal = 0;

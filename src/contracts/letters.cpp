@@ -124,15 +124,19 @@ void bovertragsdruck::printvorabankuendigung()
     closeprintjob(true);
 }
 
-void bovertragsdruck::printbrief(const QString &cBodyKey, const QString &cFile, const QString &cBodyBand)
+void bovertragsdruck::printbrief(const QString &cBodyKey, const QString &cFile, const QString &cBodyBand,
+                                 const std::function<bool()> &ready)
 {
     if (cprintmode == u"DOC") {
         printwordform(*this);
         return;
     }
-    if (!prepare())
+    if (!prepare() || (ready && !ready()))
         return;
     xllreport &e = ll();
+    // The letter goes to the payer, as the notices do, whatever the letter format.
+    if (!isstandardbriefformat())
+        boVD->definereportvarsadress(e);
     openprintjob(true);
     for (int copy = 1; copy <= qMax(1, nexemplare); ++copy)
         if (lisbeitrag && lisbuchung)
@@ -156,7 +160,22 @@ void bovertragsdruck::printkuendigung(qint64 nKindNr)
     // A termination without a text of its own prints the shipped termination, never the
     // cover letter.
     printbrief(QStringLiteral("VKUENDIGUNG"), QStringLiteral("%v\\vkuendigung.rtf"),
-               QStringLiteral("brt-BV-S-KUEND"));
+               QStringLiteral("brt-BV-S-KUEND"), [this] {
+                   DataObject *ki = globals().object(QStringLiteral("ki"));
+                   const QDate end = dkuendigungzum.isValid()
+                                         ? dkuendigungzum
+                                         : (ki ? ki->value(QStringLiteral("austrdat")).toDate() : QDate());
+                   if (!end.isValid()) {
+                       message(QStringLiteral("Für ") + objectText("ki", "kindname") +
+                               QStringLiteral(" ist kein Vertragsende angegeben: es wird keine Kündigung "
+                                              "gedruckt."));
+                       return false;
+                   }
+                   if (ki)
+                       ki->setProperty(QStringLiteral("austrdat"), Value(end));
+                   ll().definevar(QStringLiteral("ki.austrdat"), end.toString(QStringLiteral("dd.MM.yyyy")));
+                   return true;
+               });
 }
 
 void bovertragsdruck::printmasernimpfinfo(const QString &cMode, qint64 nRefId)

@@ -750,6 +750,7 @@ ContractPrintResult runContractPrint(bovertragsdruck &run, const ContractPrintJo
                 run.printanschreiben(run.nkindnr);
                 break;
             case ContractPrintJob::Kind::Termination:
+                run.dkuendigungzum = job.vertragsende.value(c.kindnr);
                 run.printkuendigung(run.nkindnr);
                 break;
             }

@@ -3,6 +3,7 @@
 #include "contracts/vertragsdruck.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,8 @@ struct ContractPrintJob
     bool setvertragsdatum = true;
     QDate unterzdatum;   // signature date of the annexes, date of the fee notice
     QDate bescheiddatum; // date of the fee notice
+    // The end of contract a termination names, by child; none: the child's leaving date.
+    QHash<qint64, QDate> vertragsende;
 
     // The contract's own pages.
     bool printvertrag = true;

@@ -4,6 +4,8 @@
 #include "util/options.h"
 #include "util/strings.h"
 
+#include <QDir>
+
 namespace kita {
 
 namespace {
@@ -73,7 +75,13 @@ const PrintSettingDefs &printSettingDefs()
         setting("txtMitteilungBetreuungsgeld", St::Group, "Drucken", "MitteilungBetreuungsgeld", "Mitteilung Betreuungsgeld", Ty::Text, ""),
         setting("txtPDFExportPfad", St::System, "Drucken", "PDFExportPfad", "Ordner der PDF-Dateien", Ty::Folder, ""),
         setting("txtPDFExportPfadUser", St::User, "Drucken", "PDFExportPfad", "Ordner der PDF-Dateien", Ty::Folder)
-            .defaultFrom([] { return Value(appContext().folder(u't')); }),
+            // The user's documents, where the closing message names the files; the
+            // temporary folder only when there is no document folder.
+            .defaultFrom([] {
+                const QString docs = opt::worddocpath().trimmed();
+                return Value(docs.isEmpty() ? appContext().folder(u't')
+                                            : QDir(docs).filePath(QStringLiteral("PDF")));
+            }),
         setting("txtArchiv", St::Group, "Drucken", "Archiv", "Archivparameter des Dokuments", Ty::Text, ""),
         setting("txtPosition", St::Group, "Drucken", "Position", "Position auf der Seite", Ty::Text, ""),
         setting("chbVertragMailArchivOptionen", St::System, "Drucken", "VertragMailArchivOptionen", "Versand und Archiv anbieten"),

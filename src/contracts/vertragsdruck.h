@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace kita {
@@ -55,6 +56,7 @@ public:
     bool lvertragbereitsgedruckt = false;
     QDate dgebdatum;
     QDate dbescheiddatum;
+    QDate dkuendigungzum; // the end of contract a termination names, empty: the leaving date
     int nmandatsstatus = 0;
     // What to print.
     bool lprintvertrag = false;
@@ -130,6 +132,8 @@ public:
     void printvorabankuendigungen();
     void printvorabankuendigung();
     void printanschreiben(qint64 nKindNr);
+    // The termination names the end of the contract: dkuendigungzum when set, else the
+    // child's leaving date; without either nothing is printed.
     void printkuendigung(qint64 nKindNr);
     // The measles information of a child ("K") or a staff member (any other mode), in a
     // run of its own, shown in the preview.
@@ -201,7 +205,9 @@ private:
     void printvertragdioezesen();
     // A cover letter or termination: its body key and template file.
     // A letter of the child: the client's text of the body key, else the body band.
-    void printbrief(const QString &cBodyKey, const QString &cFile, const QString &cBodyBand);
+    // ready, when given, is asked after the child's data are read and may refuse the letter.
+    void printbrief(const QString &cBodyKey, const QString &cFile, const QString &cBodyBand,
+                    const std::function<bool()> &ready = {});
     // The protocol's line on an annex the child's data cannot fill.
     void missingline(const QString &what, const QString &document);
     // A free file name: the name itself, else with "_2", "_3" … before the extension.

@@ -1,6 +1,7 @@
 #include "data/bo.h"
 #include "data/clientschema.h"
 #include "data/datareader.h"
+#include "data/odbc.h"
 #include "util/appcontext.h"
 
 namespace kita {
@@ -90,7 +91,22 @@ bool createBeitragsvorgaben()
     scheme.ds.set(QStringLiteral("standard"), Value(true));
     scheme.ds.set(QStringLiteral("bartnr1"), Value(basic));
     scheme.ds.set(QStringLiteral("bartnr2"), Value(subsidy));
-    return scheme.write();
+    if (!scheme.write())
+        return false;
+    // Its standard template, on which a new agreement starts: the basic fee and, for an
+    // entitled child, the subsidy taken off it.
+    if (!tablePresent(QStringLiteral("bvorlage")))
+        return true;
+    xbo vorlage;
+    setUp(vorlage, "bvorlage", "idnr", "bv");
+    if (!vorlage.new_())
+        return false;
+    vorlage.ds.set(QStringLiteral("bsmanr"), scheme.getkey());
+    vorlage.ds.set(QStringLiteral("bez"), Value(QStringLiteral("Elternbeitrag - monatlich")));
+    vorlage.ds.set(QStringLiteral("standard"), Value(true));
+    vorlage.ds.set(QStringLiteral("bartnr1"), Value(basic));
+    vorlage.ds.set(QStringLiteral("bartnr2"), Value(subsidy));
+    return vorlage.write();
 }
 
 void addBasisFunktion(xbo &oFu, const QString &cBez, const QString &cTyp)

@@ -2,6 +2,7 @@
 
 #include "data/catalogue.h"
 #include "data/session.h"
+#include "data/statcodes.h"
 #include "data/systabledefs_p.h"
 
 #include <mutex>
@@ -19,7 +20,7 @@ QStringList ourTables()
             QStringLiteral("sysusr"),  QStringLiteral("systerm"), QStringLiteral("sysuse"),
             QStringLiteral("tasks"),   QStringLiteral("bands"),   QStringLiteral("pbands"),
             QStringLiteral("formate"), QStringLiteral("bergruk"), QStringLiteral("ubgrund"),
-            QStringLiteral("sysatt")};
+            QStringLiteral("sysatt"),  QStringLiteral("statkiju")};
 }
 
 void doRegister()
@@ -90,6 +91,10 @@ void doRegister()
     cat.addTable(
         sys("sysatt", "idnr", {f("idnr", 'I', 4), f("id", 'C', 20), f("text", 'M')}, {tag("id", "id")}));
 
+    // The code lists of the official child and youth welfare statistics.
+    cat.addTable(sys("statkiju", "", {f("typ", 'C', 2), f("id", 'C', 2), f("bez", 'C', 120)},
+                     {tag("typid", "typ+id")}));
+
     // The payroll's professional groups (with the staff class letter of each) and interruption
     // reasons.
     cat.addTable(
@@ -110,6 +115,7 @@ void doRegister()
     id("xu", "sysuse", true);
     id("xk", "bergruk", true);
     id("xz", "ubgrund", true);
+    id("xj", "statkiju", true);
 }
 
 } // namespace
@@ -123,7 +129,8 @@ void registerSystemTables()
 bool createSystemTables(Connection &c)
 {
     registerSystemTables();
-    return createSystemSchemaTables(c, ourTables());
+    return createSystemSchemaTables(c, ourTables()) &&
+           fillStatCodes(c, QString::fromLatin1(Session::kSystemSchema));
 }
 
 } // namespace kita

@@ -9,6 +9,7 @@
 #include "data/hooks.h"
 #include "data/pdc.h"
 #include "data/session.h"
+#include "data/statcodes.h"
 #include "data/tables.h"
 #include "data/update.h"
 #include "util/appcontext.h"
@@ -441,6 +442,13 @@ UpgradeResult upgradeSystemDatabase(const UpgradeOptions &options)
     if (r.ok && !refreshProjectDirectory(currentSession()->connection())) {
         r.ok = false;
         r.protocol += QStringLiteral("Fehler: Der Datenkatalog konnte nicht aktualisiert werden!\n");
+    }
+    // The statistics office's code lists ship with the program too: codes it lacks are added,
+    // whatever other table could not be updated.
+    if (currentSession()->connection().tableExists(QStringLiteral("statkiju"), schemaName(true)) &&
+        !fillStatCodes(currentSession()->connection(), schemaName(true))) {
+        r.ok = false;
+        r.protocol += QStringLiteral("Fehler: Die Schlüssel der Statistik konnten nicht ergänzt werden!\n");
     }
     return r;
 }

@@ -218,6 +218,7 @@ add mailtmpl tmpltype C 1
 add tasks mgnr I
 hook removeObsoleteTemplateTables
 create sysblz
+create statkiju
 )";
 
 bool isTypeToken(const QString &t)

@@ -207,13 +207,13 @@ bool boKindJSONExporter::export_(const Value &)
     all = writefirmen() && all;
     const bool sponsors = writeextbz();
     all = sponsors && all;
-    const int lastCount = nexportcount;
     if (!scope.place()) {
         MsgErr(QStringLiteral("Die Exportdateien konnten nicht abgelegt werden.\n") + scope.failure());
         cwrittenfiles.clear();
         return false;
     }
-    if (all && lastCount > 0)
+    // Every file written is announced, whether or not the last one holds records.
+    if (all && !cwrittenfiles.isEmpty())
         MsgInfo(QStringLiteral("Daten wurden in das Verzeichnis\n\n") +
                 QDir::toNativeSeparators(cexportpath) + QStringLiteral("\n\nexportiert!"));
     return all;

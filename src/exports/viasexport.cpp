@@ -7,6 +7,7 @@
 #include "fees/calcbbelege.h"
 #include "fees/feesettings.h"
 #include "fees/jugendamtprovider.h"
+#include "util/escape.h"
 #include "util/messages.h"
 #include "util/params.h"
 #include "util/strings.h"
@@ -39,15 +40,6 @@ const ViasSettingDefs &viasSettingDefs()
     };
     // clang-format on
     return d;
-}
-
-QString digitsOf(const QString &t)
-{
-    QString out;
-    for (const QChar c : t)
-        if (c.isDigit())
-            out += c;
-    return out;
 }
 
 QString zeros(int width)

@@ -269,7 +269,7 @@ void boBBeleg::setbeitragszahler()
             }
 }
 
-bool boBBeleg::setbeitragsschema(qint64 templateKey)
+bool boBBeleg::setbeitragsschema(qint64 templateKey, bool subsidy)
 {
     QueryResult r;
     if (!readDataRows(QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v"), QStringLiteral("v.*"),
@@ -281,7 +281,7 @@ bool boBBeleg::setbeitragsschema(qint64 templateKey)
     nposcount = 0;
     for (int k = 1; k <= 8; ++k) {
         const qint64 bartnr = r.value(0, QStringLiteral("bartnr%1").arg(k)).toInt();
-        if (bartnr <= 0)
+        if (bartnr <= 0 || (!subsidy && oba.getbarttyp(bartnr) == u"BZ"))
             continue;
         BelegPosition &p = m_pos.opos(++nposcount);
         p.bartnr = bartnr;

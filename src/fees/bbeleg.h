@@ -56,8 +56,9 @@ public:
     bool setnewbeleg(const QString &type, qint64 agreement, const QString &jahrmonat);
     // The child's guardian marked as fee payer becomes the main payer.
     void setbeitragszahler();
-    // The fee scheme and the fee types of the template (BVORLAGE idnr).
-    bool setbeitragsschema(qint64 templateKey);
+    // The fee scheme and the fee types of the template (BVORLAGE idnr); without subsidy,
+    // no position of the parents' fee subsidy (fee type of kind "BZ").
+    bool setbeitragsschema(qint64 templateKey, bool subsidy = true);
     void setbezugsdatum(const QDate &date) { dbezugsdatum = date; }
     QDate getbezugsdatum() const;
     // Fee months per year of the record's fee scheme; without a scheme 12.

@@ -183,7 +183,9 @@ void bocalcbbelege::preparebeitragsdatenlauf(const QDate &date)
     oJA->setdaten();
     resetbeitragssummen();
     obarten->resetbartsummen();
-    lvalidatezuschussmonat = cbeitragsschemabereich == u"B" && obarten->existbarttyp(QStringLiteral("BZ"));
+    // Also without a fee type of the subsidy's kind: an entitled child would then be billed
+    // in full without a word, so the check names it.
+    lvalidatezuschussmonat = cbeitragsschemabereich == u"B";
 }
 
 void bocalcbbelege::setbelegnroffset()

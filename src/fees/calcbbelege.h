@@ -337,6 +337,9 @@ qint64 getNextBelegNr(int year);
 // Draws a number: the counter's value, which goes up by one in the same step.
 qint64 setNextBelegNr(int year);
 void storeNextBelegNr(qint64 belegnr, int year);
+// Inside a transaction: the counter as stored now, held for the transaction so that no
+// other workstation draws a number until it ends; -1 when it cannot be read.
+qint64 lockNextBelegNr(int year);
 bool isLastBeitragslauf(qint64 blaufnr);
 QString getNextRechnungsNr(const QString &sectId);
 void deleteRechnungen(qint64 renr, qint64 blaufnr);

@@ -2,6 +2,7 @@
 // the lookups of a run's date, its highest invoice number, an invoice's child and period.
 // They read and write the active client's tables and show nothing.
 
+#include "data/dataenv.h"
 #include "data/datareader.h"
 #include "data/mandef.h"
 #include "data/odbc.h"
@@ -42,6 +43,33 @@ qint64 readCounter(const QString &name)
         return GetManDef(name, QStringLiteral("DEF"), true).trimmed().toLongLong();
     xregistry reg;
     return reg.getsysdef(QStringLiteral("BEITRAG"), QStringLiteral("BELEGNR"), name).trimmed().toLongLong();
+}
+
+// The counter as stored now, for a step that reads and writes it in one transaction. On
+// the server a transaction's reads see the rows as they were at its first read, so a
+// number another workstation drew or gave back since would be missed; the counter's row
+// is read as it is and locked until the commit instead. Locally the write lock that the
+// transaction took at its start keeps the counter. -1 when it cannot be read.
+qint64 readCounterLocked(const QString &name)
+{
+    const QString table = QStringLiteral("sysmpr");
+    Connection *c = perClient() && isServerTable(table) ? counterConnection() : nullptr;
+    if (!c || c->transactionDepth() == 0)
+        return readCounter(name);
+    const qint64 client = currentDataEnv().clientNumber;
+    const Value row = c->selectValue(QStringLiteral("SELECT idnr FROM sysmpr WHERE trim(defkey) = ? AND "
+                                                    "trim(defgroup) = 'DEF' AND mnr = ? ORDER BY idnr"),
+                                     {Value(name), Value(client)}, Value(qint64(0)));
+    if (row.toInt() <= 0)
+        return readCounter(name);
+    const bool mssql = c->dialect() == u"mssql";
+    QueryResult r;
+    if (!c->query(QStringLiteral("SELECT deftext FROM sysmpr") +
+                      (mssql ? QStringLiteral(" WITH (UPDLOCK, ROWLOCK)") : QString()) +
+                      QStringLiteral(" WHERE idnr = ?") + (mssql ? QString() : QStringLiteral(" FOR UPDATE")),
+                  {row}, r))
+        return -1;
+    return r.isEmpty() ? 0 : r.rows[0][0].toString().trimmed().toLongLong();
 }
 
 bool writeCounter(const QString &name, qint64 value)
@@ -96,8 +124,8 @@ qint64 setNextBelegNr(int year)
     if (!t.isActive())
         return 0;
     const QString name = counterName(year);
-    const qint64 n = readCounter(name);
-    if (!writeCounter(name, n + 1) || !t.commit())
+    const qint64 n = readCounterLocked(name);
+    if (n < 0 || !writeCounter(name, n + 1) || !t.commit())
         return 0;
     return n;
 }
@@ -105,6 +133,15 @@ qint64 setNextBelegNr(int year)
 void storeNextBelegNr(qint64 belegnr, int year)
 {
     writeCounter(counterName(year), belegnr);
+}
+
+qint64 lockNextBelegNr(int year)
+{
+    const QString name = counterName(year);
+    const qint64 n = readCounterLocked(name);
+    // Written back as it is: locally that takes the counter's write lock where the
+    // transaction has not yet taken it.
+    return n < 0 || !writeCounter(name, n) ? -1 : n;
 }
 
 bool isLastBeitragslauf(qint64 blaufnr)

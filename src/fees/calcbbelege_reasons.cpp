@@ -70,6 +70,19 @@ QStringList bocalcbbelege::getgruendeohnebeitrag()
                            "b.gueltigbis >= ?)"),
             {Value(kindnr), none, Value(d), none, Value(d)}, QStringLiteral("b.gueltigvon DESC, b.bgnr"),
             agreements);
+        // The month's voucher of the scheme was billed by an earlier run.
+        const auto billedMonth = [&](qint64 child, qint64 scheme) {
+            QueryResult v;
+            QString where = QStringLiteral(
+                "b.kindnr = ? AND b.btyp = 'B' AND b.bjahr = ? AND b.bmonat = ? AND b.bstatus IN ('A', 'T')");
+            Params p{Value(child), Value(qint64(d.year())), Value(qint64(d.month()))};
+            if (!withoutScheme) {
+                where += QStringLiteral(" AND b.bsmanr = ?");
+                p << Value(scheme);
+            }
+            return readRows("bbeleg", "b", QStringLiteral("b.bgnr"), where, p, QStringLiteral("b.bgnr"), v) &&
+                   !v.isEmpty();
+        };
         QString reason;
         if (agreements.isEmpty()) {
             reason = QStringLiteral("keine Beitragsvereinbarung im Abrechnungsmonat");
@@ -85,6 +98,8 @@ QStringList bocalcbbelege::getgruendeohnebeitrag()
                 reason = QStringLiteral("die Beitragsvereinbarung hat kein Beitragsschema");
             else if (agreements.value(row, QStringLiteral("bznr")).toInt() <= 0)
                 reason = QStringLiteral("die Beitragsvereinbarung hat keinen Beitragszahler");
+            else if (billedMonth(kindnr, agreements.value(row, QStringLiteral("bsmanr")).toInt()))
+                reason = QStringLiteral("der Monat ist bereits abgerechnet");
             else
                 reason = QStringLiteral("die Beitragsvereinbarung ergibt keinen Beitragsbetrag");
         }

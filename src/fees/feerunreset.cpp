@@ -8,6 +8,7 @@
 #include "data/odbc.h"
 #include "fees/calcbbelege.h"
 #include "util/appcontext.h"
+#include "util/crashpoint.h"
 #include "util/dates.h"
 #include "util/options.h"
 #include "util/strings.h"
@@ -178,18 +179,21 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
     Transaction t(*c, Connection::TransactionMode::Immediate);
     bool ok = t.isActive();
     // The run's invoices give their numbers back; from an older run that would hand out
-    // again the numbers that later invoices carry. The counter is written first, in this
-    // transaction, so that no other workstation draws a number between the check and
-    // the undo.
-    if (ok && tablePresent(QStringLiteral("rechnung")) && getMaxBelegNrOfBeitragslauf(run) > 0) {
+    // again the numbers that later invoices carry. The counter is read as stored now and
+    // held in this transaction, so that no other workstation draws a number between the
+    // check and the undo.
+    const qint64 last = ok && tablePresent(QStringLiteral("rechnung")) ? getMaxBelegNrOfBeitragslauf(run) : 0;
+    if (last > 0) {
         const QDate done = getAusfuehrungsDatumOfBeitragslauf(run);
-        const int year = done.isValid() ? done.year() : 0;
-        storeNextBelegNr(getNextBelegNr(year), year);
-        if (!isLastBeitragslauf(run))
+        const qint64 next = lockNextBelegNr(done.isValid() ? done.year() : 0);
+        if (next < 0)
+            return QStringLiteral("Der Abrechnungslauf konnte nicht gelöscht werden: ") + c->lastError();
+        if (last != next - 1)
             return QStringLiteral("Der Abrechnungslauf ist nicht der zuletzt ausgeführte Abrechnungslauf "
                                   "seiner Belegnummern und kann nicht zurückgesetzt werden!");
     }
     if (ok) {
+        crashpointcounted("feerunreset-write");
         Params p{Value(run)};
         const QString inner = serverClientFilter(QStringLiteral("bpos"), p);
         const QString outer = serverClientFilter(QStringLiteral("bbeleg"), p);
@@ -199,6 +203,7 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
                      p);
     }
     if (ok) {
+        crashpointcounted("feerunreset-write");
         Params p{Value(run)};
         ok = c->exec(QStringLiteral("UPDATE ") + pos +
                          QStringLiteral(" SET pstatus = '', abrlaufnr = 0 WHERE abrlaufnr = ?") +
@@ -206,6 +211,7 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
                      p);
     }
     if (ok && payments) {
+        crashpointcounted("feerunreset-write");
         Params p;
         const QString rows = runRows(p);
         ok = c->exec(QStringLiteral("DELETE FROM ") + sz + QStringLiteral(" WHERE status = 0 AND ") + rows +
@@ -214,9 +220,12 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
     }
     // The run's invoices give their voucher numbers back with it; the year of the numbers
     // is that of the run, read while the run is still there.
-    if (ok && tablePresent(QStringLiteral("rechnung")))
+    if (ok && tablePresent(QStringLiteral("rechnung"))) {
+        crashpointcounted("feerunreset-write");
         deleteRechnungen(0, run);
+    }
     if (ok) {
+        crashpointcounted("feerunreset-write");
         Params p{Value(run)};
         ok = c->exec(QStringLiteral("DELETE FROM ") + tableRef(QStringLiteral("blauf")) +
                          QStringLiteral(" WHERE blnr = ?") + serverClientFilter(QStringLiteral("blauf"), p),
@@ -224,14 +233,18 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
              c->changes() == 1;
     }
     if (ok && tablePresent(QStringLiteral("adressen"))) {
+        crashpointcounted("feerunreset-write");
         Params p{Value(run)};
         ok = c->exec(QStringLiteral("UPDATE ") + tableRef(QStringLiteral("adressen")) +
                          QStringLiteral(" SET bexpnr = 0 WHERE bexpnr >= ?") +
                          serverClientFilter(QStringLiteral("adressen"), p),
                      p);
     }
+    if (ok)
+        crashpoint("feerunreset-commit");
     if (!ok || !t.commit())
         return QStringLiteral("Der Abrechnungslauf konnte nicht gelöscht werden: ") + c->lastError();
+    crashpoint("feerunreset-committed");
     logreset(QStringLiteral("Beitragsabrechnung '") + schemaname + QStringLiteral("' für ") +
              monthText(month.year(), month.month()) + QStringLiteral(" zurückgesetzt"));
     return QString();

@@ -2,6 +2,7 @@
 
 #include "data/xibanvalidator.h"
 #include "users/sysbos.h"
+#include "util/escape.h"
 
 namespace kita {
 
@@ -16,11 +17,6 @@ const QStringList &timeColumns()
         return c;
     }();
     return cols;
-}
-
-QString noBlanks(QString s)
-{
-    return s.remove(u' ');
 }
 
 } // namespace

@@ -137,24 +137,16 @@ diKindEasyKid::diKindEasyKid()
 
 void diKindEasyKid::afterHeader()
 {
-    // EasyKid's names of the columns the generic rows read.
+    // The generic import's names of EasyKid's columns, and where the district's export
+    // differs: the telephones and the mandate's date.
+    diKindGeneric::afterHeader();
     const struct
     {
         const char *generic, *easyKid;
-    } aliases[] = {{"KIND_GEBDATUM", "KIND_GEBOREN"},
-                   {"EINTRITT", "EINRICHTUNG_VON"},
-                   {"AUSTRITT", "EINRICHTUNG_BIS"},
-                   {"KIND_KONFESSION", "KIND_RELIGION"},
-                   {"KIND_STAATSANG", "KIND_STAAT"},
-                   {"KIND_TELEFON", "ERZ1_TEL1"},
-                   {"KIND_ID", "ID"},
-                   {"KIND_KIBIGWEB_ID", "KIND_PKNR1"},
+    } aliases[] = {{"KIND_TELEFON", "ERZ1_TEL1"},
                    {"ERZ1_TELEFON", "ERZ1_TEL1"},
                    {"ERZ2_TELEFON", "ERZ2_TEL1"},
                    {"ZAHL_TELEFON", "ZAHL_TEL1"},
-                   {"ZAHL_IBAN", "IBAN_IBAN"},
-                   {"ZAHL_BIC", "IBAN_BIC"},
-                   {"MANDAT_REFERENZ", "IBAN_MANDATSREFERENZ"},
                    {"MANDAT_GUELTIGAB", "IBAN_MANDAT_VON"}};
     for (const auto &a : aliases)
         aliasField(QString::fromLatin1(a.generic), QString::fromLatin1(a.easyKid));

@@ -8,6 +8,7 @@
 #include "data/odbc.h"
 #include "data/xibanvalidator.h"
 #include "fees/feelookups.h"
+#include "imports/importchildnames.h"
 #include "io/batchrun.h"
 #include "sepa/smandat.h"
 #include "util/appcontext.h"
@@ -17,7 +18,6 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <memory>
-#include <typeinfo>
 
 namespace kita {
 
@@ -27,9 +27,8 @@ const char *const kDays[] = {"MO", "DI", "MI", "DO", "FR"};
 
 // The template's columns that must hold a date, a time or a number when they are filled:
 // a value that cannot be read so is refused, never stored as empty.
-const char *const kDateColumns[] = {"EINTRITT",      "AUSTRITT",      "KIND_GEBDATUM",    "ANMELDUNG",
-                                    "BETREUUNG_VON", "BETREUUNG_BIS", "MANDAT_GUELTIGAB", "EB1_GEBDATUM",
-                                    "EB2_GEBDATUM",  "BZ_GEBDATUM"};
+const char *const kDateColumns[] = {"EINTRITT",      "AUSTRITT",      "KIND_GEBDATUM",   "ANMELDUNG",
+                                    "BETREUUNG_VON", "BETREUUNG_BIS", "MANDAT_GUELTIGAB"};
 const char *const kNumberColumns[] = {"GESCHWISTER",
                                       "KIND_ID",
                                       "BZ_DEBITORENNUMMER",
@@ -333,12 +332,6 @@ QString importSexByFirstName(const QString &firstName)
 bool diKindGeneric::importFile(const QString &file)
 {
     protocol = ImportProtocol();
-    // The other program's column names are read by its own import, not by this one.
-    if (cmode == u"EASYKID" && typeid(*this) == typeid(diKindGeneric)) {
-        protocol.lines << QStringLiteral(
-            "Der Import im Modus EASYKID ist in dieser Version nicht verfügbar.");
-        return false;
-    }
     cimpfile = file;
     if (!openCalcDocument(file, 1)) {
         protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());
@@ -377,16 +370,59 @@ bool diKindGeneric::importFile(const QString &file)
     return true;
 }
 
+void diKindGeneric::afterHeader()
+{
+    if (!easyKid())
+        return;
+    // The template's column and the export's column it reads in this mode; an empty one
+    // the export does not have, so that column stays unread.
+    const struct
+    {
+        const char *generic, *easyKid;
+    } aliases[] = {{"EINTRITT", "EINRICHTUNG_VON"},
+                   {"AUSTRITT", "EINRICHTUNG_BIS"},
+                   {"KIND_GEBDATUM", "KIND_GEBOREN"},
+                   {"KIND_KONFESSION", "KIND_RELIGION"},
+                   {"KIND_STAATSANG", "KIND_STAAT"},
+                   {"KIND_STAATSANG2", ""},
+                   {"KIND_ID", "ID"},
+                   {"KIND_KIBIGWEB_ID", "KIND_PKNR1"},
+                   {"KIND_NR", ""},
+                   {"ZAHL_IBAN", "IBAN_IBAN"},
+                   {"ZAHL_BIC", "IBAN_BIC"},
+                   {"ZAHL_BANKNAME", ""},
+                   {"BETREUUNG_BEZEICHNUNG", "BETREUUNG"},
+                   {"MANDAT_REFERENZ", "IBAN_MANDATSREFERENZ"},
+                   {"MANDAT_GUELTIGAB", "IBAN_VON"}};
+    for (const auto &a : aliases)
+        aliasField(QString::fromLatin1(a.generic), QString::fromLatin1(a.easyKid));
+}
+
+bool diKindGeneric::beginClient(QString &why)
+{
+    return !easyKid() || addBeitragsArten(why);
+}
+
 QString diKindGeneric::checkRow() const
 {
     QStringList bad;
-    for (const char *c : kDateColumns) {
-        const QString col = QString::fromLatin1(c);
+    QStringList dates;
+    for (const char *c : kDateColumns)
+        dates << QString::fromLatin1(c);
+    // The persons' birth dates under the mode's prefixes.
+    for (const QString &p : {cpfeb1, cpfeb2, cpfbz})
+        dates << p + QStringLiteral("_GEBDATUM");
+    QStringList numbers;
+    for (const char *c : kNumberColumns)
+        numbers << QString::fromLatin1(c);
+    if (easyKid()) {
+        dates << QStringLiteral("STUFE_VON") << QStringLiteral("STUFE_BIS");
+        numbers << QStringLiteral("GESCHWISTER_RANGFOLGE");
+    }
+    for (const QString &col : dates)
         if (!getField(col).isEmpty() && !getDateField(col).isValid())
             bad << QStringLiteral("%1 '%2' ist kein gültiges Datum").arg(col, getField(col));
-    }
-    for (const char *c : kNumberColumns) {
-        const QString col = QString::fromLatin1(c);
+    for (const QString &col : numbers) {
         const QString t = getField(col);
         if (!t.isEmpty() && !isNumberText(t))
             bad << QStringLiteral("%1 '%2' ist keine Zahl").arg(col, t);
@@ -422,6 +458,13 @@ void diKindGeneric::importKinder()
     }
     const QString facility = getField(QStringLiteral("EINRICHTUNG"));
     const ImportProtocol::Mark before = protocol.mark();
+    m_children.reset();
+    m_banks.clear();
+    if (Connection *c = tableConnection(QStringLiteral("kind")); c && c->dialect() == u"sqlite") {
+        auto names = std::make_shared<ImportChildNames>();
+        if (names->load())
+            m_children = names;
+    }
     const int last = lastRow();
     while (!getField(QStringLiteral("KIND_NAME")).isEmpty() &&
            getField(QStringLiteral("EINRICHTUNG")) == facility) {
@@ -434,8 +477,12 @@ void diKindGeneric::importKinder()
                             getField(QStringLiteral("KIND_VORNAME"));
         if (done) {
             ++(updated ? protocol.updated : protocol.created);
+            if (m_children)
+                m_children->keep();
         } else {
             m_prev = before; // addresses of a refused row were undone
+            if (m_children)
+                m_children->undo();
             ++protocol.refused;
             protocol.lines << QStringLiteral("Zeile %1 (%2) abgewiesen: %3")
                                   .arg(ndatarow)
@@ -448,6 +495,7 @@ void diKindGeneric::importKinder()
             break;
         }
     }
+    m_children.reset();
     if (!run.commit())
         protocol.notCommitted(before, run.error());
 }
@@ -551,7 +599,9 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     else if (!extid.isEmpty())
         existing = firstKey(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
                             QStringLiteral("trim(k.extkindid) = ?"), {Value(extid)});
-    if (existing == 0) {
+    if (existing == 0 && m_children) {
+        existing = m_children->find(name.toUpper(), vorname.toUpper(), geb);
+    } else if (existing == 0) {
         QString where = QStringLiteral("upper(trim(k.name)) = ? AND upper(trim(k.vorname)) = ?");
         Params p{Value(name.toUpper()), Value(vorname.toUpper())};
         if (geb.isValid()) {
@@ -642,6 +692,10 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         return false;
     }
     nkindnr = kind.getkey().toInt();
+    if (m_children && !m_children->note(nkindnr)) {
+        why = QStringLiteral("Kind %1 nicht lesbar").arg(nkindnr);
+        return false;
+    }
     if (updated)
         return true; // guardians, booking and agreement came with the first import
 
@@ -730,12 +784,16 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
             QString bic = F(b + QStringLiteral("BIC")).trimmed();
             QString bank = F(b + QStringLiteral("BANKNAME"));
             if (!iban.isEmpty()) {
-                xIBANValidator v;
-                const QString found = v.getBICOfIBAN(iban);
+                auto known = m_banks.constFind(iban);
+                if (known == m_banks.constEnd()) {
+                    xIBANValidator v;
+                    const QString found = v.getBICOfIBAN(iban);
+                    known = m_banks.insert(iban, {found, v.cbankname});
+                }
                 if (bic.isEmpty())
-                    bic = found;
+                    bic = known->first;
                 if (bank.isEmpty())
-                    bank = v.cbankname;
+                    bank = known->second;
             }
             for (const auto &[f, val] :
                  {std::pair{"iban", iban}, std::pair{"bic", bic}, std::pair{"bankname", bank},
@@ -836,8 +894,21 @@ bool diKindGeneric::addBuchung(QString &why)
     bobelegung be;
     if (!be.new_(Value(nkindnr)))
         return false;
-    const auto [von, bis] = bookingPeriod();
-    const QString area = F(QStringLiteral("BEREICH"));
+    // EasyKid's export books from its level's dates and names the area by the booking
+    // text's beginning.
+    auto [von, bis] = bookingPeriod();
+    QString area = F(QStringLiteral("BEREICH"));
+    if (easyKid()) {
+        von = getDateField(QStringLiteral("STUFE_VON"));
+        bis = getDateField(QStringLiteral("STUFE_BIS"));
+        if (!von.isValid()) {
+            von = dab;
+            bis = dbis;
+        }
+        area = F(QStringLiteral("BETREUUNG_BEZEICHNUNG")).left(4);
+        if (area == u"KiKr")
+            area = QStringLiteral("Krippe");
+    }
     be.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
     be.ds.set(QStringLiteral("art"), Value(QStringLiteral("0"))); // a regular booking
     be.ds.set(QStringLiteral("belvon"), Value(von));

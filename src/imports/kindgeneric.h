@@ -3,12 +3,16 @@
 #include "io/importxls.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
 namespace kita {
+
+class ImportChildNames;
 
 // What an import run did: rows read, children created and updated, rows refused with
 // the row and the reason, and further notes naming a row.
@@ -121,14 +125,12 @@ public:
     bool importFile(const QString &file);
 
 protected:
-    // After the header is read: other names of the columns.
-    virtual void afterHeader() {}
-    // Before the rows of a client, in its run; false (why says so) skips its rows.
-    virtual bool beginClient(QString &why)
-    {
-        (void)why;
-        return true;
-    }
+    // After the header is read: other names of the columns. In mode EASYKID the template's
+    // columns read those of EasyKid's export, and the ones it has none for stay unread.
+    virtual void afterHeader();
+    // Before the rows of a client, in its run; false (why says so) skips its rows. In mode
+    // EASYKID the client's fee types get the export's names and cost centres.
+    virtual bool beginClient(QString &why);
     // The booking of the current child (nkindnr) from the row.
     virtual bool addBuchung(QString &why);
     // The fee agreement of the current child paid by payerNr with the mandate nsmnr.
@@ -137,6 +139,14 @@ protected:
     QPair<QDate, QDate> bookingPeriod() const;
 
 private:
+    bool easyKid() const { return cmode == u"EASYKID"; }
+    // The fee types of mode EASYKID, renamed from the client's or created.
+    bool addBeitragsArten(QString &why);
+    // The fee type of that name, else the one of the old name (when given), else a new one
+    // with an empty amount set: its name, text and cost centre cost1 + facility number +
+    // "/" + cost2 + facility number. A second run finds the fee types the first named.
+    bool saveBeitragsart(const QString &oldName, const QString &name, const QString &cost1,
+                         const QString &cost2, const QString &facilityNr, QString &why);
     void importKinder();
     // Refusal text of the row's values that cannot be taken as typed; "" when all can.
     QString checkRow() const;
@@ -151,6 +161,11 @@ private:
         QString ident[3];
         qint64 adrnr[3] = {0, 0, 0};
     } m_prev;
+    // The client's children by name and birth date, for finding a row's child already
+    // there; none where the server compares them itself.
+    std::shared_ptr<ImportChildNames> m_children;
+    // The BIC and bank name of each IBAN the client's rows gave, from the bank directory.
+    QHash<QString, std::pair<QString, QString>> m_banks;
 };
 
 // The minimal children's import: from row 3 of the first sheet, while column 2 holds a

@@ -1,11 +1,17 @@
 // The fee agreement a row of the generic children import makes: its payer, mandate and
 // kind of payment, and up to three positions at the row's amounts.
 
+#include "data/connection.h"
 #include "data/datareader.h"
+#include "data/odbc.h"
 #include "fees/bobarten.h"
 #include "fees/bokindbetr.h"
+#include "fees/feetypeimport.h"
 #include "imports/kindgeneric.h"
+#include "util/appcontext.h"
 #include "util/moneytext.h"
+
+#include <QRegularExpression>
 
 namespace kita {
 
@@ -23,7 +29,89 @@ qint64 feeTypeNamed(const QString &name)
     return r.rows.at(0).at(0).toInt();
 }
 
+// The active client's internal facility number, trimmed.
+QString facilityNumber()
+{
+    Connection *c = tableConnection(QStringLiteral("sysman"));
+    if (!c)
+        return QString();
+    return c
+        ->selectValue(QStringLiteral("SELECT einrnrkir FROM ") + tableRef(QStringLiteral("sysman")) +
+                          QStringLiteral(" WHERE mannr = ?"),
+                      {Value(appContext().clientNumber())}, Value(QString()))
+        .toString()
+        .trimmed();
+}
+
+// The number the text begins with after its first character (EasyKid's person account
+// "P1234" is the debtor 1234); 0 when none.
+qint64 numberAfterFirst(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\s*(\\d+)"));
+    const QRegularExpressionMatch m = digits.match(text.mid(1));
+    return m.hasMatch() ? m.captured(1).toLongLong() : 0;
+}
+
 } // namespace
+
+bool diKindGeneric::addBeitragsArten(QString &why)
+{
+    const struct
+    {
+        const char *oldName, *name, *cost1, *cost2;
+    } types[] = {{"Grundbeitrag", "Beitrag", "41", "43"}, {"Spielgeld", "Beitrag ermäßigt", "41", "43"},
+                 {"", "Spielgeld", "42", "44"},           {"", "Essen", "46", "45"},
+                 {"", "Verpflegung", "47", "48"},         {"", "Beitrag ermäßigt", "41", "43"}};
+    const QString facility = facilityNumber();
+    for (const auto &t : types)
+        if (!saveBeitragsart(QString::fromUtf8(t.oldName), QString::fromUtf8(t.name),
+                             QString::fromLatin1(t.cost1), QString::fromLatin1(t.cost2), facility, why))
+            return false;
+    return true;
+}
+
+bool diKindGeneric::saveBeitragsart(const QString &oldName, const QString &name, const QString &cost1,
+                                    const QString &cost2, const QString &facilityNr, QString &why)
+{
+    // The new name first: a fee type renamed or made by an earlier run (or an earlier row
+    // of this table) is taken again, so that no run and no client gets a name twice.
+    qint64 nr = feeTypeNamed(name);
+    if (!nr && !oldName.isEmpty())
+        nr = feeTypeNamed(oldName);
+    const bool created = nr == 0;
+    xBeitragsArtenImportService svc;
+    boBeitrart &ba = svc.oBA;
+    if (created ? !ba.new_() : !ba.read(Value(nr))) {
+        why = ba.geterror();
+        return false;
+    }
+    ba.ds.set(QStringLiteral("bez"), Value(name));
+    ba.ds.set(QStringLiteral("text"), Value(name));
+    // A facility number too long for the cost centre is refused, not cut.
+    if (!putImportText(ba, QStringLiteral("kostenst"), cost1 + facilityNr + u'/' + cost2 + facilityNr,
+                       QStringLiteral("Die Kostenstelle der Beitragsart '%1'").arg(name), why))
+        return false;
+    ba.lnobeforesavedataset = true;
+    if (!ba.write()) {
+        why = ba.geterror();
+        return false;
+    }
+    if (!created)
+        return true;
+    // A new fee type's amounts are entered later; its set starts the day the export's
+    // catalogue does.
+    const qint64 bartnr = ba.getkey().toInt();
+    if (!svc.getBArtBetragSatz(true, bartnr)) {
+        why = svc.oBAB.geterror();
+        return false;
+    }
+    svc.oBAB.ds.set(QStringLiteral("gueltigvon"), Value(QDate(2020, 9, 1)));
+    if (!svc.oBAB.write()) {
+        why = svc.oBAB.geterror();
+        return false;
+    }
+    return true;
+}
 
 bool diKindGeneric::addBeitrag(qint64 payerNr, QString &why)
 {
@@ -36,6 +124,9 @@ bool diKindGeneric::addBeitrag(qint64 payerNr, QString &why)
     kindOfPay = kindOfPay.left(1).toUpper();
     if (kindOfPay != u"L" && kindOfPay != u"B" && kindOfPay != u"U")
         kindOfPay = F(QStringLiteral("BZ_IBAN")).isEmpty() ? QStringLiteral("B") : QStringLiteral("L");
+    // EasyKid's export debits where a mandate was made, else the parents pay in cash.
+    if (easyKid())
+        kindOfPay = nsmnr > 0 ? QStringLiteral("L") : QStringLiteral("B");
     if (kindOfPay == u"L" && nsmnr == 0) {
         why =
             QStringLiteral("Zahlungsart Lastschrift ohne gültiges SEPA-Mandat (Mandatsreferenz und IBAN des "
@@ -43,6 +134,9 @@ bool diKindGeneric::addBeitrag(qint64 payerNr, QString &why)
         return false;
     }
     bokindbetr bb;
+    // The agreement has just read the client's fee types: the check of fixed amounts below
+    // takes them as read, not reading them again.
+    bobarten types = bb.oba;
     bb.cbtyp = QStringLiteral("V");
     if (!bb.new_(Value(nkindnr)))
         return false;
@@ -56,18 +150,27 @@ bool diKindGeneric::addBeitrag(qint64 payerNr, QString &why)
     qint64 deb = qint64(getNumField(QStringLiteral("BZ_DEBITORENNUMMER")));
     if (deb == 0)
         deb = qint64(getNumField(QStringLiteral("BZ_FADNR")));
+    qint64 obj = qint64(getNumField(QStringLiteral("BZ_OBJNR")));
+    if (easyKid()) {
+        deb = numberAfterFirst(F(QStringLiteral("KIND_PKNR1")));
+        obj = 0;
+    }
     bb.ds.set(QStringLiteral("bzfadnr"), Value(deb));
-    bb.ds.set(QStringLiteral("bzobjnr"), Value(qint64(getNumField(QStringLiteral("BZ_OBJNR")))));
+    bb.ds.set(QStringLiteral("bzobjnr"), Value(obj));
     bb.ds.set(QStringLiteral("bsmanr"), Value(nbeitragsschemanr));
+    // EasyKid's parents' fee is the one its fee types were renamed to, reduced for a
+    // younger sibling.
+    const char *parentsFee = !easyKid()                                                 ? "Grundbeitrag"
+                             : getNumField(QStringLiteral("GESCHWISTER_RANGFOLGE")) > 1 ? "Beitrag ermäßigt"
+                                                                                        : "Beitrag";
     const struct
     {
         const char *name, *amount, *fallback;
         bool always;
-    } fees[] = {{"ELTERNBEITRAG_BEZEICHNUNG", "ELTERNBEITRAG", "Grundbeitrag", true},
+    } fees[] = {{"ELTERNBEITRAG_BEZEICHNUNG", "ELTERNBEITRAG", parentsFee, true},
                 {"ESSENSBEITRAG_BEZEICHNUNG", "ESSENSBEITRAG", "Essensbeitrag", false},
                 {"ZUSATZBEITRAG_BEZEICHNUNG", "ZUSATZBEITRAG", "Zusatzbeitrag", false}};
     bb.nposcount = 0;
-    bobarten types;
     types.setbezugsdatum(von);
     for (const auto &f : fees) {
         const double amount = getNumField(QString::fromLatin1(f.amount));
@@ -77,12 +180,12 @@ bool diKindGeneric::addBeitrag(qint64 payerNr, QString &why)
         const QString given = F(QString::fromLatin1(f.name));
         qint64 nr = given.isEmpty() ? 0 : bart(given);
         if (!nr)
-            nr = bart(QString::fromLatin1(f.fallback));
+            nr = bart(QString::fromUtf8(f.fallback));
         if (!nr) {
             protocol.lines << QStringLiteral(
                                   "Zeile %1: Beitragsart '%2' nicht gefunden, Position nicht angelegt")
                                   .arg(ndatarow)
-                                  .arg(given.isEmpty() ? QString::fromLatin1(f.fallback) : given);
+                                  .arg(given.isEmpty() ? QString::fromUtf8(f.fallback) : given);
             continue;
         }
         // A fee type of fixed amounts is billed at its own amount for the booking's

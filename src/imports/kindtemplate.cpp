@@ -56,8 +56,9 @@ QStringList kindGenericColumns()
                           "BETREUUNG_WOCHENSTUNDEN_BEREICH",
                           "BETREUUNG_WOCHENTAGE"})
         c << QString::fromLatin1(f);
-    for (const char *d : {"MO", "DI", "MI", "DO", "FR"})
-        c << QStringLiteral("BETRVON_") + QLatin1String(d) << QStringLiteral("BETRBIS_") + QLatin1String(d);
+    for (const char *edge : {"BETRVON_", "BETRBIS_"})
+        for (const char *d : {"MO", "DI", "MI", "DO", "FR"})
+            c << QLatin1String(edge) + QLatin1String(d);
     for (const char *f :
          {"BETREUUNG_ZEITVON", "BETREUUNG_ZEITBIS", "BETREUUNG_TAGESSTUNDEN", "STUFE", "BETREUUNG_BEMERKUNG",
           "MANDAT_REFERENZ", "MANDAT_GUELTIGAB", "ELTERNBEITRAG_BEZEICHNUNG", "ELTERNBEITRAG",
@@ -66,21 +67,47 @@ QStringList kindGenericColumns()
     return c;
 }
 
-bool writeKindGenericTemplate(const QString &file, QString *error)
+namespace {
+
+// A workbook whose rows hold the texts given, from row 1.
+bool writeRows(const QString &file, const QList<QStringList> &rows, QString *error)
 {
     xcalcdocument doc;
     if (!doc.newdocument()) {
         *error = QStringLiteral("Die Vorlage kann nicht angelegt werden.");
         return false;
     }
-    const QStringList columns = kindGenericColumns();
-    for (int i = 0; i < columns.size(); ++i)
-        doc.setcell(1, i + 1, Value(columns.at(i)));
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows.at(r).size(); ++c)
+            doc.setcell(r + 1, c + 1, Value(rows.at(r).at(c)));
     if (!doc.savedocument(file)) {
         *error = QStringLiteral("Die Datei '%1' kann nicht geschrieben werden.").arg(file);
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool writeKindGenericTemplate(const QString &file, QString *error)
+{
+    return writeRows(file, {kindGenericColumns()}, error);
+}
+
+QStringList kinderDatenColumns()
+{
+    return {QStringLiteral("Nr"),          QStringLiteral("Nachname"), QStringLiteral("Vorname"),
+            QStringLiteral("Straße"),      QStringLiteral("PLZ"),      QStringLiteral("Ort"),
+            QStringLiteral("Geburtsdatum")};
+}
+
+bool writeKinderDatenTemplate(const QString &file, QString *error)
+{
+    // The import reads neither of the first two rows nor the first column.
+    return writeRows(
+        file,
+        {{QStringLiteral("Kinder ab Zeile 3, die erste Spalte wird nicht gelesen")}, kinderDatenColumns()},
+        error);
 }
 
 } // namespace kita

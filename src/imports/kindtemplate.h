@@ -13,4 +13,12 @@ QStringList kindGenericColumns();
 // *error when it cannot be written.
 bool writeKindGenericTemplate(const QString &file, QString *error);
 
+// The columns of the minimal children list, 1 to 7: a column the import does not read,
+// surname, first name, street, postcode, town and birth date.
+QStringList kinderDatenColumns();
+
+// A workbook for the minimal list: a line saying where the children begin, the columns'
+// names in row 2 and the children from row 3; false with *error when it cannot be written.
+bool writeKinderDatenTemplate(const QString &file, QString *error);
+
 } // namespace kita

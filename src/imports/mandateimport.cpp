@@ -9,6 +9,7 @@
 #include "sepa/sepabatchmandate.h"
 #include "sepa/smandat.h"
 #include "util/appcontext.h"
+#include "util/escape.h"
 #include "util/messages.h"
 #include "util/options.h"
 #include "util/prompter.h"
@@ -21,21 +22,6 @@ namespace kita {
 namespace {
 
 const QDate kEarliestSignature(2000, 1, 1);
-
-QString digitsOf(const QString &text)
-{
-    QString d;
-    for (const QChar c : text)
-        if (c.isDigit())
-            d += c;
-    return d;
-}
-
-QString withoutBlanks(QString text)
-{
-    text.remove(u' ');
-    return text;
-}
 
 // The first day of the current Didi year (1 September).
 QDate yearStart()
@@ -191,7 +177,7 @@ bool importSepaMandat::importCipKomFadUndMandate()
         return false;
     oFADNR->lautofadnr = true;
     for (nrow = 2; !getCell(nrow, 2).isEmpty(); ++nrow) {
-        const QString iban = withoutBlanks(getCell(nrow, 3));
+        const QString iban = noBlanks(getCell(nrow, 3));
         if (iban.isEmpty())
             continue;
         ++ndone;
@@ -229,7 +215,7 @@ bool importSepaMandat::importGenericMandate()
     oFADNR->lautofadnr = true;
     lupdatemandat = false;
     for (nrow = 3; !getCell(nrow, 1).isEmpty(); ++nrow) {
-        const QString iban = withoutBlanks(getCell(nrow, 4));
+        const QString iban = noBlanks(getCell(nrow, 4));
         if (iban.isEmpty())
             continue;
         const QDate signed_ = getCellDate(nrow, 7);

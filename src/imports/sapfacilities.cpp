@@ -5,6 +5,7 @@
 #include "users/sysbos.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
+#include "util/escape.h"
 #include "util/messages.h"
 #include "util/prompter.h"
 
@@ -17,11 +18,6 @@ namespace {
 
 const QString kSettings = QStringLiteral("ImportJvl_MAN");
 const QString kName = QStringLiteral("EINNAME");
-
-QString noBlanks(QString s)
-{
-    return s.remove(u' ');
-}
 
 // The first day of the month of "mm/yyyy"; the empty date without a slash. ok is false
 // for a text with a slash that names no month.

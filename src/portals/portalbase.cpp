@@ -8,6 +8,7 @@
 #include "ui/hooks.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
+#include "util/escape.h"
 #include "util/messages.h"
 #include "util/options.h"
 #include "util/prompter.h"
@@ -33,15 +34,6 @@ QString randomDigits(int count)
 {
     const QString n = QString::number(QRandomGenerator::global()->bounded(10000));
     return n.rightJustified(count, u'0').left(count);
-}
-
-QString digitsOf(const QString &text)
-{
-    QString out;
-    for (QChar c : text)
-        if (c.isDigit())
-            out += c;
-    return out;
 }
 
 // An ini switch of the system ini that the group's ini may overrule.

@@ -250,6 +250,19 @@ bool comboReaderRows(const ComboReaderSource &src, ComboRows *rows, QString *err
     return true;
 }
 
+QList<QPair<Value, QString>> comboCodeRows(const QString &comboId)
+{
+    QList<QPair<Value, QString>> out{{Value(QString()), QString()}};
+    const ComboDefinition def = parseComboDefinition(comboDefinitionText(comboId));
+    ComboRows rows;
+    QString error;
+    if (!comboRows(def, 0, &rows, &error, true))
+        return out;
+    for (const QStringList &row : rows)
+        out.append({Value(row.value(def.storedColumn - 1).trimmed()), row.value(0).trimmed()});
+    return out;
+}
+
 bool comboRows(const ComboDefinition &def, int columnCount, ComboRows *rows, QString *error, bool charFields)
 {
     rows->clear();

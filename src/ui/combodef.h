@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/value.h"
+
 #include <QDate>
 #include <QList>
 #include <QPair>
@@ -53,6 +55,10 @@ struct ComboNameBinding
     QString comboId;
 };
 ComboNameBinding comboNameBinding(const QString &name);
+
+// The rows of a code list for a value combo: an empty row, then per row of the definition
+// its stored column as the value and its first column as the text.
+QList<QPair<Value, QString>> comboCodeRows(const QString &comboId);
 
 // Fill routines a definition may name ("_name"): the program's own code, registered by
 // the modules that own the data. Unknown names fill nothing.

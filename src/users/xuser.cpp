@@ -154,18 +154,54 @@ bool writeRegValue(qint64 key, const QString &perms)
                    {Value(xuser::storedRolePerm(key, perms)), Value(key)});
 }
 
-// The region of the installation: the first one a user carries.
+// The tables that carry the installation's region: its users, then its client groups.
+struct RegionTable
+{
+    const char *name;
+    const char *order;
+};
+constexpr RegionTable kRegionTables[] = {{"sysuse", "usernr"}, {"sysmgr", "mangrpnr"}};
+
+bool regionTableThere(Connection &c, const char *name)
+{
+    return c.tableExists(QString::fromLatin1(name), usersdb::sysSchema());
+}
+
+// The region of the installation: the first one a user carries, else the first one a
+// client group carries (an installation whose users were all removed keeps its region).
 QString installationRegion()
 {
     Connection *c = db();
     if (!c)
         return QString();
-    return c
-        ->selectValue(QStringLiteral("SELECT upper(trim(dioezese)) FROM ") + table("sysuse") +
-                          QStringLiteral(" WHERE trim(coalesce(dioezese, '')) <> '' ORDER BY usernr"),
-                      {}, Value(QString()))
-        .toString()
-        .left(1);
+    for (const RegionTable &t : kRegionTables) {
+        if (!regionTableThere(*c, t.name))
+            continue;
+        const QString region =
+            c->selectValue(QStringLiteral("SELECT upper(trim(dioezese)) FROM ") + table(t.name) +
+                               QStringLiteral(" WHERE trim(coalesce(dioezese, '')) <> '' ORDER BY ") +
+                               QString::fromLatin1(t.order),
+                           {}, Value(QString()))
+                .toString()
+                .left(1);
+        if (!region.isEmpty())
+            return region;
+    }
+    return QString();
+}
+
+// The region chosen for an installation that has none becomes the one of every user and
+// client group without one, so that it is not asked again at the next login.
+void storeInstallationRegion(const QString &region)
+{
+    Connection *c = db();
+    if (!c || region.isEmpty())
+        return;
+    for (const RegionTable &t : kRegionTables)
+        if (regionTableThere(*c, t.name))
+            c->exec(QStringLiteral("UPDATE ") + table(t.name) +
+                        QStringLiteral(" SET dioezese = ? WHERE trim(coalesce(dioezese, '')) = ''"),
+                    {Value(region)});
 }
 
 // A region version not chosen: the user works as "Sonstige" in this run and is asked
@@ -233,11 +269,14 @@ bool xuser::setuser(qint64 usernr)
             setBoUser(nusernr, cname, cdioezese.isEmpty() ? QChar() : cdioezese[0]);
             return true;
         }
-        // The installation's region, once its users have one, is not asked at every login.
+        // The installation's region, once its users or groups have one, is not asked at every
+        // login; one chosen here becomes the installation's.
         if (cdioezese.isEmpty())
             cdioezese = installationRegion();
-        if (cdioezese.isEmpty())
+        if (cdioezese.isEmpty()) {
             cdioezese = chooseRegion();
+            storeInstallationRegion(cdioezese);
+        }
         if (cdioezese.isEmpty())
             cdioezese = kNoRegion;
         if (cdatabasemode == u"f")

@@ -16,7 +16,7 @@
 #include "fees/forms/collectionassistant.h"
 #include "fees/forms/invoicejournal.h"
 #include "fees/tests/billingfixture.h"
-#include "fees/tests/exportfixture.h"
+#include "fees/tests/literalrunfixture.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"

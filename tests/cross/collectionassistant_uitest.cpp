@@ -488,6 +488,40 @@ TEST_F(CollectionAssistant, PrintModeListsTheFeeReportsAndStaysWithoutAChoice)
     EXPECT_TRUE(prompter.pending().isEmpty());
 }
 
+TEST_F(CollectionAssistant, ThePrintModesCheckNamesEntitledChildrenBilledWithoutTheSubsidy)
+{
+    // The client has no fee type of the subsidy's kind; the children born in 2020 are
+    // entitled since September 2023.
+    ASSERT_EQ(stored("SELECT count(*) FROM beitrart WHERE barttyp = 'BZ'"), QStringList{"0"});
+    open();
+    form->optModus->setValue(Value(qint64(2)));
+    QTest::mouseClick(form->optModus->findChildren<QRadioButton *>().value(1), Qt::LeftButton);
+    next();
+    ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
+    QFile f(form->clogfile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << form->clogfile.toStdString();
+    const QString protocol = QString::fromUtf8(f.readAll());
+    EXPECT_EQ(protocol.count(QStringLiteral("Hinweise zum Beitragszuschuss")), 1) << protocol.toStdString();
+    EXPECT_TRUE(protocol.contains(QStringLiteral(
+        " ist seit 01.09.2023 berechtigt für den Elternbeitragszuschuss, in der Abrechnung ist aber keine "
+        "Zuschussposition enthalten!")))
+        << protocol.toStdString();
+}
+
+TEST_F(CollectionAssistant, AChildWhoseMonthWasBilledBeforeIsNamedWithThatReason)
+{
+    // Child 11's March voucher was billed by the run of 5 March.
+    open();
+    kind("D");
+    next();
+    ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
+    QFile f(form->clogfile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << form->clogfile.toStdString();
+    const QString protocol = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(protocol.contains(QStringLiteral("<br>Kind11 Anna: der Monat ist bereits abgerechnet")))
+        << protocol.toStdString();
+}
+
 TEST_F(CollectionAssistant, VariableFeesEnteredOnTheProtocolPageGoIntoTheVouchersAndAreDeterminedAgain)
 {
     open();

@@ -328,7 +328,7 @@ public:
         QApplication::processEvents();
         const QStringList t = rows(QStringLiteral(
             "SELECT v.idnr, s.bez, v.bez, b.bez FROM %bvorlage v JOIN %beitrsma s ON s.bsmanr = "
-            "v.bsmanr JOIN %beitrart b ON b.bartnr = v.bartnr1"));
+            "v.bsmanr JOIN %beitrart b ON b.bartnr = v.bartnr1 WHERE s.bez = 'Kindergarten'"));
         ASSERT_EQ(t.size(), 1);
         EXPECT_TRUE(t.first().endsWith(QStringLiteral("|Kindergarten|Standard|Betreuungsbeitrag")))
             << t.first().toStdString();

@@ -17,6 +17,7 @@
 #include "data/session.h"
 #include "data/sysbo.h"
 #include "kitayear/weektimes.h"
+#include "ui/combodef.h"
 #include "ui/criteria.h"
 #include "ui/displaytext.h"
 #include "ui/forms/areacombo.h"
@@ -90,12 +91,7 @@ QString chooseDioezese()
 
 QList<QPair<Value, QString>> statisticsCodeRows(const QString &comboId)
 {
-    QList<QPair<Value, QString>> rows{{Value(QString()), QString()}};
-    const QStringList items =
-        GetParam(programDefinition(comboId, QStringLiteral("cbo")), 1, QStringLiteral("#")).split(u',');
-    for (int i = 0; i + 1 < items.size(); i += 2)
-        rows.append({Value(items.at(i + 1).trimmed()), items.at(i).trimmed()});
-    return rows;
+    return comboCodeRows(QString(comboId).remove(QRegularExpression(QStringLiteral("^cbo_"))));
 }
 
 } // namespace kita

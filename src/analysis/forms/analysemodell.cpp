@@ -13,6 +13,7 @@
 #include "data/datareader.h"
 #include "funding/abrechnungsdaten.h"
 #include "kitayear/buchungsfaktoren.h"
+#include "ui/forms/clickfilter.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/emform.h"
@@ -47,23 +48,6 @@ const QString kNoRight = QStringLiteral("Sie haben keine Berechtigung für diese
 
 // The line of the engine a grid row shows.
 constexpr int kLineRole = Qt::UserRole + 60;
-
-// Calls back when the watched widget is clicked.
-class ClickFilter : public QObject
-{
-public:
-    ClickFilter(QObject *parent, std::function<void()> fn) : QObject(parent), m_fn(std::move(fn)) {}
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() != QEvent::MouseButtonRelease)
-            return false;
-        m_fn();
-        return true;
-    }
-
-private:
-    std::function<void()> m_fn;
-};
 
 } // namespace
 
@@ -249,10 +233,10 @@ void emanalyse::buildheader(QWidget *frame, QVBoxLayout *outer)
     auto *lblDatum = new QLabel(QStringLiteral("Datum"), fields);
     lblDatum->setObjectName(QStringLiteral("lblDatum"));
     // A click on the label hands the occupancy sums to the clipboard.
-    lblDatum->installEventFilter(new ClickFilter(lblDatum, [this] {
+    onClick(lblDatum, [this] {
         QApplication::clipboard()->setText(boANA->bd->getarraytext());
         MsgInfo(QStringLiteral("Tabelle wurde in Zwischenablage ausgegeben!"));
-    }));
+    });
     txtDatum = new xdatetextbox(QStringLiteral("txtDatum"), fields);
     txtDatum->controlsource = QStringLiteral("datum");
     txtName = new xtextbox(QStringLiteral("txtName"), fields);

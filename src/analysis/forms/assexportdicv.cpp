@@ -46,7 +46,9 @@ QLabel *wrapped(QWidget *w, QVBoxLayout *v, const QString &text)
 } // namespace
 
 assexportdicvfennbrueck::assexportdicvfennbrueck()
-    : xassistant(QStringLiteral("assexportdicvfennbrueck"), QStringLiteral("Datenexport für DiCV-Fennbrück"))
+    : xexportassistant(QStringLiteral("assexportdicvfennbrueck"),
+                       QStringLiteral("Datenexport für DiCV-Fennbrück"),
+                       QStringLiteral("Wollen Sie den Exportassistenten wirklich verlassen?"))
 {
     cmoduleid = QStringLiteral("extras");
     const auto build = [this](void (assexportdicvfennbrueck::*make)(QWidget *, QVBoxLayout *)) {
@@ -95,18 +97,7 @@ assexportdicvfennbrueck::assexportdicvfennbrueck()
                {}}});
     setsequences({{QString(), {1, 2, 3, 4, 5, 6}}});
     choosemode(QString());
-    const QList<xbutton *> b = addbuttons(
-        {{QStringLiteral("cmdPrintList"), QStringLiteral("Fehlerprotokoll drucken"), QChar(), false, true},
-         {QStringLiteral("cmdZurueck"), QStringLiteral("< Zurück")},
-         {QStringLiteral("cmdWeiter"), QStringLiteral("&Weiter >")},
-         {QStringLiteral("cmdAbbrechen"), QStringLiteral("Abbrechen"), QChar(), true}});
-    cmdPrintList = b[0];
-    cmdPrintList->hide();
-    connect(cmdAbbrechen, &QPushButton::clicked, this, [this] {
-        m_closing = true;
-        close();
-    });
-    connect(cmdPrintList, &QPushButton::clicked, this, [this] { printlist(); });
+    addexportbuttons();
     resize(680, 520);
 }
 
@@ -145,28 +136,12 @@ void assexportdicvfennbrueck::getbasiswerte(int year)
     txtFolgeBasiswert->setValue(Value(boExpFB->nfolgebasiswert));
 }
 
-void assexportdicvfennbrueck::buildprotokoll(QWidget *w, QVBoxLayout *v)
-{
-    htmProtokoll = new QTextBrowser(w);
-    htmProtokoll->setObjectName(QStringLiteral("htmProtokoll"));
-    v->addWidget(htmProtokoll, 1);
-}
-
 void assexportdicvfennbrueck::buildverzeichnis(QWidget *w, QVBoxLayout *v)
 {
-    addheading(v, w, QStringLiteral("Ausgabeverzeichnis bestimmen"), 2);
-    wrapped(w, v,
-            QStringLiteral("Geben Sie das Verzeichnis an, in dem die Exportdateien abgelegt werden sollen."));
-    txtExportPfad = new xselectpathtextbox(QStringLiteral("txtExportPfad"), w);
-    txtExportPfad->cinifile = QStringLiteral("USERINI");
-    txtExportPfad->cinisection = QStringLiteral("Allgemein");
-    txtExportPfad->cinikey = QStringLiteral("Exportverzeichnis");
-    txtExportPfad->cgetdircaption = QStringLiteral("Exportverzeichnis auswählen");
-    txtExportPfad->cdefaultpathname =
-        appContext().serverMode() ? defaultServerDocumentsFolder(true) : defaultDocumentsFolder();
-    txtExportPfad->Command1->setText(QStringLiteral("Durchsuchen"));
-    v->addWidget(txtExportPfad);
-    v->addStretch(1);
+    buildfolder(
+        w, v,
+        QStringLiteral("Geben Sie das Verzeichnis an, in dem die Exportdateien abgelegt werden sollen."),
+        QStringLiteral("Exportverzeichnis"), QStringLiteral("Exportverzeichnis auswählen"));
 }
 
 void assexportdicvfennbrueck::buildexport(QWidget *w, QVBoxLayout *v)
@@ -194,14 +169,7 @@ void assexportdicvfennbrueck::builddrucken(QWidget *w, QVBoxLayout *v)
                 "als pdf-Datei ausgegeben und muss zusammen mit der Exportdatei an den DiCV "
                 "weitergeleitet werden."));
     wrapped(w, v, QStringLiteral("Für Ihre eigenen Unterlagen drucken Sie das Protokoll bitte aus."));
-    optDrucker = new QRadioButton(QStringLiteral("Protokoll auf dem Standarddrucker ausgeben"), w);
-    optDrucker->setObjectName(QStringLiteral("optDrucker"));
-    optVorschau = new QRadioButton(QStringLiteral("Protokoll in der Seitenvorschau anzeigen"), w);
-    optVorschau->setObjectName(QStringLiteral("optVorschau"));
-    v->addWidget(optDrucker);
-    v->addWidget(optVorschau);
-    wrapped(w, v, QStringLiteral("Klicken Sie auf 'Weiter' um das Exportprotokoll zu erstellen."));
-    v->addStretch(1);
+    addprintchoice(w, v, QStringLiteral("Klicken Sie auf 'Weiter' um das Exportprotokoll zu erstellen."));
 }
 
 void assexportdicvfennbrueck::buildende(QWidget *w, QVBoxLayout *v)
@@ -323,30 +291,7 @@ void assexportdicvfennbrueck::finishexport()
 
 void assexportdicvfennbrueck::pageshown(int id)
 {
-    cmdZurueck->setEnabled(id != 1);
-    if (id != 2 && id != 6)
-        cmdPrintList->hide();
-    switch (id) {
-    case 5:
-        cmdZurueck->setEnabled(false);
-        cmdAbbrechen->setEnabled(false);
-        cmdWeiter->setText(QStringLiteral("&Weiter >"));
-        cmdWeiter->setEnabled(true);
-        break;
-    case 6:
-        cmdPrintList->setText(QStringLiteral("Exportprotokoll &drucken"));
-        cmdPrintList->show();
-        cmdWeiter->setText(QStringLiteral("&Beenden"));
-        cmdWeiter->setEnabled(true);
-        cmdZurueck->setEnabled(true);
-        cmdAbbrechen->setEnabled(false);
-        break;
-    default:
-        cmdWeiter->setText(QStringLiteral("&Weiter >"));
-        cmdWeiter->setEnabled(true);
-        cmdAbbrechen->setEnabled(true);
-        break;
-    }
+    showpagebuttons(id, 5, 6, QStringLiteral("Exportprotokoll &drucken"));
 }
 
 void assexportdicvfennbrueck::printlist()
@@ -355,21 +300,6 @@ void assexportdicvfennbrueck::printlist()
         boExpFB->printllprotokoll(QString());
     else
         printHTMLReport(boExpFB->clogfile, true, QStringLiteral("Informationen zu den ermittelten Daten"));
-}
-
-void assexportdicvfennbrueck::finish()
-{
-    m_closing = true;
-    close();
-}
-
-void assexportdicvfennbrueck::closeEvent(QCloseEvent *e)
-{
-    if (!m_closing && !MsgYesNo(QStringLiteral("Wollen Sie den Exportassistenten wirklich verlassen?"))) {
-        e->ignore();
-        return;
-    }
-    xform::closeEvent(e);
 }
 
 void registerVerbandExportForms(FormFactory &factory)

@@ -1,10 +1,12 @@
 #include "analysis/forms/assstatistikla.h"
 
+#include "analysis/stateinrichtung.h"
 #include "analysis/statistikkiju.h"
 #include "data/datareader.h"
 #include "io/logfile.h"
 #include "kitayear/weektimes.h"
 #include "reports/xreport.h"
+#include "ui/combodef.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/fileboxes.h"
 #include "ui/forms/formbuilder.h"
@@ -73,15 +75,13 @@ QList<QPair<Value, QString>> timeRows(const QString &stored)
     return rows;
 }
 
-// A list of the program's combo-box definitions ("text,code,text,code...").
-QList<QPair<Value, QString>> codeRows(const QString &comboId)
+// A stored statistics code as the code lists hold it: a number with two digits ("2" is "02").
+QString twoDigitCode(const QString &stored)
 {
-    QList<QPair<Value, QString>> rows{{Value(QString()), QString()}};
-    const QStringList items =
-        GetParam(programDefinition(comboId, QStringLiteral("cbo")), 1, QStringLiteral("#")).split(u',');
-    for (int i = 0; i + 1 < items.size(); i += 2)
-        rows.append({Value(items.at(i + 1).trimmed()), items.at(i).trimmed()});
-    return rows;
+    const QString c = stored.trimmed();
+    bool numeric = false;
+    const int n = c.toInt(&numeric);
+    return numeric && n > 0 && n < 100 ? QString::number(n).rightJustified(2, u'0') : c;
 }
 
 int hhmm(const QString &time)
@@ -116,7 +116,9 @@ QLabel *linkLabel(QWidget *parent, const QString &name, const QString &text)
 } // namespace
 
 assstatistikla::assstatistikla()
-    : xassistant(QStringLiteral("assStatistikLA"), QStringLiteral("Statistik der Kinder- und Jugendhilfe"))
+    : xexportassistant(QStringLiteral("assStatistikLA"),
+                       QStringLiteral("Statistik der Kinder- und Jugendhilfe"),
+                       QStringLiteral("Wollen Sie den Statistik-Assistenten wirklich verlassen?"))
 {
     cmoduleid = QStringLiteral("extras");
     const auto build = [this](void (assstatistikla::*make)(QWidget *, QVBoxLayout *)) {
@@ -171,18 +173,7 @@ assstatistikla::assstatistikla()
     setsequences({{QString(), {1, 7, 2, 3, 4, 5, 6}}});
     choosemode(QString());
 
-    const QList<xbutton *> b = addbuttons(
-        {{QStringLiteral("cmdPrintList"), QStringLiteral("Fehlerprotokoll drucken"), QChar(), false, true},
-         {QStringLiteral("cmdZurueck"), QStringLiteral("< Zurück")},
-         {QStringLiteral("cmdWeiter"), QStringLiteral("&Weiter >")},
-         {QStringLiteral("cmdAbbrechen"), QStringLiteral("Abbrechen"), QChar(), true}});
-    cmdPrintList = b[0];
-    cmdPrintList->hide();
-    connect(cmdAbbrechen, &QPushButton::clicked, this, [this] {
-        m_closing = true;
-        close();
-    });
-    connect(cmdPrintList, &QPushButton::clicked, this, [this] { printlist(); });
+    addexportbuttons();
     resize(680, 520);
 }
 
@@ -295,10 +286,10 @@ void assstatistikla::buildangaben(QWidget *w, QVBoxLayout *v)
     auto *t = new QFormLayout;
     v->addLayout(t);
     cboTrArt = new xcombobox(QStringLiteral("cboTrArt"), w);
-    cboTrArt->setRows(codeRows(QStringLiteral("ta")));
+    cboTrArt->setRows(comboCodeRows(QStringLiteral("ta")));
     t->addRow(new QLabel(QStringLiteral("Art des Trägers"), w), cboTrArt);
     cboRechtsf = new xcombobox(QStringLiteral("cboRechtsf"), w);
-    cboRechtsf->setRows(codeRows(QStringLiteral("tr")));
+    cboRechtsf->setRows(comboCodeRows(QStringLiteral("tr")));
     t->addRow(new QLabel(QStringLiteral("Rechtsform"), w), cboRechtsf);
     QLabel *hint =
         linkLabel(w, QStringLiteral("lblRechtsform"), QStringLiteral("Hinweise zur Rechtsform anzeigen"));
@@ -333,31 +324,12 @@ void assstatistikla::buildangaben(QWidget *w, QVBoxLayout *v)
     v->addStretch(1);
 }
 
-// Step 3: the protocol of the run.
-void assstatistikla::buildprotokoll(QWidget *w, QVBoxLayout *v)
-{
-    htmProtokoll = new QTextBrowser(w);
-    htmProtokoll->setObjectName(QStringLiteral("htmProtokoll"));
-    v->addWidget(htmProtokoll, 1);
-}
-
 // Step 4: the output folder.
 void assstatistikla::buildverzeichnis(QWidget *w, QVBoxLayout *v)
 {
-    addheading(v, w, QStringLiteral("Ausgabeverzeichnis bestimmen"), 2);
-    v->addWidget(new QLabel(QStringLiteral("Geben Sie das Verzeichnis an, in dem die Statistikdatei abgelegt "
-                                           "werden soll."),
-                            w));
-    txtExportPfad = new xselectpathtextbox(QStringLiteral("txtExportPfad"), w);
-    txtExportPfad->cinifile = QStringLiteral("USERINI");
-    txtExportPfad->cinisection = QStringLiteral("Allgemein");
-    txtExportPfad->cinikey = QStringLiteral("Statistikverzeichnis");
-    txtExportPfad->cgetdircaption = QStringLiteral("Statistikverzeichnis auswählen");
-    txtExportPfad->cdefaultpathname =
-        appContext().serverMode() ? defaultServerDocumentsFolder(true) : defaultDocumentsFolder();
-    txtExportPfad->Command1->setText(QStringLiteral("Durchsuchen"));
-    v->addWidget(txtExportPfad);
-    v->addStretch(1);
+    buildfolder(
+        w, v, QStringLiteral("Geben Sie das Verzeichnis an, in dem die Statistikdatei abgelegt werden soll."),
+        QStringLiteral("Statistikverzeichnis"), QStringLiteral("Statistikverzeichnis auswählen"));
 }
 
 // Step 5: writing the file.
@@ -385,15 +357,7 @@ void assstatistikla::builddrucken(QWidget *w, QVBoxLayout *v)
         l->setWordWrap(true);
         v->addWidget(l);
     }
-    optDrucker = new QRadioButton(QStringLiteral("Protokoll auf dem Standarddrucker ausgeben"), w);
-    optDrucker->setObjectName(QStringLiteral("optDrucker"));
-    optVorschau = new QRadioButton(QStringLiteral("Protokoll in der Seitenvorschau anzeigen"), w);
-    optVorschau->setObjectName(QStringLiteral("optVorschau"));
-    v->addWidget(optDrucker);
-    v->addWidget(optVorschau);
-    v->addWidget(
-        new QLabel(QStringLiteral("Klicken Sie auf 'Weiter' um das Statistikprotokoll zu erstellen."), w));
-    v->addStretch(1);
+    addprintchoice(w, v, QStringLiteral("Klicken Sie auf 'Weiter' um das Statistikprotokoll zu erstellen."));
 }
 
 // Step 6: where the file lies.
@@ -467,8 +431,8 @@ bool assstatistikla::Init(bool skipAfterInit)
     cboZeitVon->setValue(Value(von));
     cboZeitBis->setValue(Value(bis));
     chkMiGeschl->setChecked(m_man.value(QStringLiteral("stmigeschl")).toBool());
-    cboTrArt->setValue(Value(m_man.value(QStringLiteral("sttrart")).toString().trimmed()));
-    cboRechtsf->setValue(Value(m_man.value(QStringLiteral("strechtsf")).toString().trimmed()));
+    cboTrArt->setValue(Value(twoDigitCode(m_man.value(QStringLiteral("sttrart")).toString())));
+    cboRechtsf->setValue(Value(twoDigitCode(m_man.value(QStringLiteral("strechtsf")).toString())));
     chkBetrAng->setChecked(m_man.value(QStringLiteral("stbetrang")).toBool());
     chkEltIni->setChecked(m_man.value(QStringLiteral("steltini")).toBool());
     chkOGruStr->setChecked(m_man.value(QStringLiteral("stogrustr")).toBool());
@@ -530,8 +494,25 @@ bool assstatistikla::leaveangaben()
         MsgInfo(QStringLiteral("Die Angaben zur Öffnungs- und Schließzeit sind unvollständig"));
         return false;
     }
-    if (hhmm(von) > hhmm(bis)) {
+    // A facility that closes when it opens has no opening hours to report.
+    if (hhmm(von) >= hhmm(bis)) {
         MsgInfo(QStringLiteral("Die Schließzeit kann nicht vor der Öffnungszeit sein!"));
+        return false;
+    }
+    // The run refuses a missing or inconsistent kind of operator and legal form; here the
+    // user can still choose them.
+    const QString trart = cboTrArt->value().toString().trimmed(),
+                  rechtsf = cboRechtsf->value().toString().trimmed();
+    QString traeger;
+    if (trart.isEmpty())
+        traeger += QStringLiteral("Die Art des Trägers der Einrichtung fehlt!<br>");
+    if (rechtsf.isEmpty())
+        traeger += QStringLiteral("Die Rechtsform des Trägers der Einrichtung fehlt!<br>");
+    if (traeger.isEmpty())
+        traeger = statTraegerFehler(trart, rechtsf, chkEltIni->isChecked());
+    if (!traeger.isEmpty()) {
+        MsgInfo(traeger.left(traeger.size() - 4).replace(QStringLiteral("<br>"), QStringLiteral("\r")));
+        (trart.isEmpty() || !rechtsf.isEmpty() ? static_cast<QWidget *>(cboTrArt) : cboRechtsf)->setFocus();
         return false;
     }
     const int tage = txtSchliesstage->gettext().toInt();
@@ -602,35 +583,9 @@ void assstatistikla::enterende()
 
 void assstatistikla::pageshown(int id)
 {
-    cmdZurueck->setEnabled(id != 1);
-    if (id != 2)
-        cmdPrintList->hide();
-    switch (id) {
-    case 5:
-        cmdZurueck->setEnabled(false);
-        cmdAbbrechen->setEnabled(false);
-        cmdWeiter->setText(QStringLiteral("&Weiter >"));
-        cmdWeiter->setEnabled(true);
-        break;
-    case 6:
-        cmdPrintList->setText(QStringLiteral("Statistikprotokoll &drucken"));
-        cmdPrintList->show();
-        cmdWeiter->setText(QStringLiteral("&Beenden"));
-        cmdWeiter->setEnabled(true);
-        cmdZurueck->setEnabled(true);
-        cmdAbbrechen->setEnabled(false);
-        break;
-    case 7:
+    showpagebuttons(id, 5, 6, QStringLiteral("Statistikprotokoll &drucken"));
+    if (id == 7)
         cmdWeiter->setText(QStringLiteral("&Weiter"));
-        cmdWeiter->setEnabled(true);
-        cmdAbbrechen->setEnabled(true);
-        break;
-    default:
-        cmdWeiter->setText(QStringLiteral("&Weiter >"));
-        cmdWeiter->setEnabled(true);
-        cmdAbbrechen->setEnabled(true);
-        break;
-    }
 }
 
 void assstatistikla::printlist()
@@ -639,21 +594,6 @@ void assstatistikla::printlist()
         boStat->printprotokoll(QStringLiteral("PREVIEW"));
     else
         printHTMLReport(boStat->clogfile, true, QStringLiteral("Informationen zu den statistischen Daten"));
-}
-
-void assstatistikla::finish()
-{
-    m_closing = true;
-    close();
-}
-
-void assstatistikla::closeEvent(QCloseEvent *e)
-{
-    if (!m_closing && !MsgYesNo(QStringLiteral("Wollen Sie den Statistik-Assistenten wirklich verlassen?"))) {
-        e->ignore();
-        return;
-    }
-    xform::closeEvent(e);
 }
 
 void registerStatistikForm(FormFactory &factory)

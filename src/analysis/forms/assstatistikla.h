@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/forms/assistant.h"
+#include "analysis/forms/exportassistant.h"
 #include "util/value.h"
 
 #include <QHash>
@@ -29,14 +29,13 @@ class xtextbox;
 // collection with its protocol, the output folder, the statistics file, the printed
 // control protocol, and where the file lies. The details are stored in the client record
 // as the user confirms them.
-class assstatistikla : public xassistant
+class assstatistikla : public xexportassistant
 {
 public:
     assstatistikla();
     ~assstatistikla() override;
 
     bool Init(bool skipAfterInit = false) override;
-    void finish() override;
 
     // The year whose statistics this release of the program produces.
     static constexpr int kStatJahr = 2026;
@@ -51,27 +50,21 @@ public:
     xcombobox *cboZeitVon = nullptr, *cboZeitBis = nullptr, *cboTrArt = nullptr, *cboRechtsf = nullptr;
     xtextbox *txtSchliesstage = nullptr;
     xcheckbox *chkMiGeschl = nullptr, *chkBetrAng = nullptr, *chkEltIni = nullptr, *chkOGruStr = nullptr;
-    QTextBrowser *htmProtokoll = nullptr;
-    xselectpathtextbox *txtExportPfad = nullptr;
     QLabel *lblAusgabe = nullptr, *lblDatei = nullptr, *lblOrdner = nullptr, *lblDateiname = nullptr,
            *lblLink = nullptr;
-    QRadioButton *optDrucker = nullptr, *optVorschau = nullptr;
-    xbutton *cmdPrintList = nullptr;
 
     // The facility data of the directory for the number box, as page 1 shows them.
     void showeinrinfo(const QString &data);
 
 protected:
-    void closeEvent(QCloseEvent *e) override;
     void pageshown(int id) override;
+    void printlist() override;
 
 private:
-    bool m_closing = false;
     QHash<QString, Value> m_man; // the client record in memory
     QString m_einrdata;          // the directory's data of the facility number
     void buildstichtag(QWidget *w, QVBoxLayout *v);
     void buildangaben(QWidget *w, QVBoxLayout *v);
-    void buildprotokoll(QWidget *w, QVBoxLayout *v);
     void buildverzeichnis(QWidget *w, QVBoxLayout *v);
     void buildausgabe(QWidget *w, QVBoxLayout *v);
     void builddrucken(QWidget *w, QVBoxLayout *v);
@@ -82,7 +75,6 @@ private:
     void enterprotokoll();
     void enterausgabe();
     void enterende();
-    void printlist();
     bool writeclient(const QList<QPair<QString, Value>> &values);
     void openhelp(const QString &file);
 };

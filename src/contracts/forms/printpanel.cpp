@@ -7,6 +7,7 @@
 #include "contracts/forms/textdialogs.h"
 #include "contracts/printsettings.h"
 #include "contracts/vertragsdruck.h"
+#include "data/datareader.h"
 #include "ui/formsregistry.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
@@ -17,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -623,7 +625,53 @@ void emvertragsdruck::printkuendigung()
 {
     if (!listchildren(QStringLiteral("Keine Kinder für den Druck ausgewählt!")))
         return;
-    runjob(job(), ContractPrintJob::Kind::Termination, QString());
+    ContractPrintJob j = job();
+    // A termination is never sent to a whole search result: only to the children marked.
+    if (lbatchprint && omarked) {
+        QList<ContractPrintJob::Child> chosen;
+        for (const ContractPrintJob::Child &c : std::as_const(j.children))
+            if (omarked->contains(c.kindnr))
+                chosen << c;
+        if (chosen.isEmpty()) {
+            MsgInfo(QStringLiteral("Bitte markieren Sie in der Liste die Kinder, für die eine Kündigung "
+                                   "gedruckt werden soll!"));
+            return;
+        }
+        j.children = chosen;
+    }
+    // The end of the contract: the child's leaving date, else the date the user gives.
+    QList<ContractPrintJob::Child> dated;
+    for (const ContractPrintJob::Child &c : std::as_const(j.children)) {
+        QueryResult r;
+        readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind ki"),
+                     QStringLiteral("ki.fname, ki.austrdat"), QStringLiteral("ki.kindnr = ?"),
+                     {Value(c.kindnr)}, QString(), r);
+        const QString name =
+            r.size() > 0 ? r.value(0, QStringLiteral("fname")).toString().trimmed() : c.fname;
+        QDate end = r.size() > 0 ? r.value(0, QStringLiteral("austrdat")).toDate() : QDate();
+        if (!end.isValid()) {
+            const QString typed =
+                inputbox(QStringLiteral("Zu welchem Datum endet der Betreuungsvertrag für ") + name +
+                             QStringLiteral("? (TT.MM.JJJJ)"),
+                         QStringLiteral("Kündigung"), QString(), 10)
+                    .trimmed();
+            end = QDate::fromString(typed, QStringLiteral("dd.MM.yyyy"));
+            if (!end.isValid()) {
+                MsgInfo(QStringLiteral("Ohne ein gültiges Vertragsende wird für ") + name +
+                        QStringLiteral(" keine Kündigung gedruckt."));
+                continue;
+            }
+        }
+        j.vertragsende.insert(c.kindnr, end);
+        dated << c;
+    }
+    if (dated.isEmpty())
+        return;
+    j.children = dated;
+    runjob(j, ContractPrintJob::Kind::Termination, QString());
+    // PDF files are looked for where the closing message says: that folder is opened.
+    if (m_last.pdfs > 0 && !m_last.files.isEmpty())
+        appContext().openUrl(QUrl::fromLocalFile(QFileInfo(m_last.files.first()).absolutePath()).toString());
 }
 
 void emvertragsdruck::exportbausteine()

@@ -118,6 +118,9 @@ public:
     int nextbis = bovertragsbausteine::nextbis;
     // The list's children (the cursor of the list dialog), in the list's order.
     QList<ContractPrintJob::Child> curkinr;
+    // The children the user marked in the list, when the list tells: a termination goes
+    // only to them.
+    std::optional<QList<qint64>> omarked;
 
     // Controls.
     QLabel *Xinputheader3 = nullptr;

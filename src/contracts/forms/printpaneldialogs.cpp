@@ -100,7 +100,8 @@ public:
     frrprintvertrag() : PrintDialog(QStringLiteral("frrprintvertrag")) {}
 
     // The parameter is the name of the cursor with the list's children (kindnr, fname and
-    // bgnr or idnr).
+    // bgnr or idnr); a second one, when the list tells, "M:" and the keys of the children
+    // marked in it, comma-separated.
     bool openWith(const QList<Value> &params) override
     {
         const QList<ContractPrintJob::Child> children = listChildren(params.value(0).toString());
@@ -116,6 +117,13 @@ public:
             return false;
         em->Init(true);
         em->nkindercount = int(children.size());
+        const QString marked = params.value(1).toString();
+        if (marked.startsWith(QStringLiteral("M:"))) {
+            QList<qint64> keys;
+            for (const QString &k : marked.mid(2).split(u',', Qt::SkipEmptyParts))
+                keys << k.trimmed().toLongLong();
+            em->omarked = keys;
+        }
         if (children.size() > 1) {
             em->batchedit(children);
         } else {
@@ -171,7 +179,14 @@ void registerPrintPanelForms(FormFactory &factory)
     registerForm<frrprintvertrag>(factory, QStringLiteral("frrprintvertrag"));
     // A report definition whose format names the list dialog hands it its children.
     registerReportForm(QStringLiteral("frrprintvertrag"), [](xreport &report) {
-        formsRegistry().doform(QStringLiteral("frrprintvertrag"), {Value(report.creportalias)});
+        QList<Value> params{Value(report.creportalias)};
+        if (report.omarkedlist) {
+            QStringList keys;
+            for (const Value &k : *report.omarkedlist)
+                keys << QString::number(k.toInt());
+            params << Value(QStringLiteral("M:") + keys.join(u','));
+        }
+        formsRegistry().doform(QStringLiteral("frrprintvertrag"), params);
     });
     // The intake assistant's contract step hosts the panel itself: no close button, not
     // expanded.

@@ -482,7 +482,10 @@ TEST_F(PrintPanelChild, TheTerminationIsOfferedAndPrinted)
     tick(p->chbKuendigung);
     EXPECT_EQ(p->cmdPrint->text(), QStringLiteral("Kündigung drucken"));
     EXPECT_FALSE(p->chbVertragDrucken->isEnabled());
-    // Ben has no fee yet: the termination run says so and prints nothing.
+    // Ben has no leaving date: the end of contract is asked. He has no fee yet: the
+    // termination run says so and prints nothing.
+    prompter.expectInput(QStringLiteral("Zu welchem Datum endet der Betreuungsvertrag für Ben Huber?"),
+                         QStringLiteral("31.07.2026"));
     prompter.expectMessage(QStringLiteral("Keinen gültigen Beitragssatz gefunden!"));
     prompter.expectMessage(QStringLiteral("Es wurden keine Kündigungen ausgegeben."));
     clickButton(p.get(), QStringLiteral("cmdPreview"));

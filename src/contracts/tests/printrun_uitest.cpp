@@ -302,14 +302,24 @@ TEST_F(PrintRun, TheShippedPreNotificationGreetsItsPayerAndTheTerminationIsOne)
     EXPECT_TRUE(toKarl.contains(QStringLiteral("Sehr geehrter Herr Huber,"))) << toKarl.toStdString();
     EXPECT_FALSE(toKarl.contains(QStringLiteral("Frau Huber"))) << toKarl.toStdString();
 
+    // Without an end of contract the termination is refused; with one it names it, goes to
+    // the payer's address and ends with the facility's footer.
     job.kind = ContractPrintJob::Kind::Termination;
+    prompter.expectMessage(QStringLiteral("Für Lena Huber ist kein Vertragsende angegeben"));
+    prompter.expectMessage(QStringLiteral("Es wurden keine Kündigungen ausgegeben."));
+    EXPECT_TRUE(runContractPrint(run, job).files.isEmpty());
+    job.vertragsende.insert(kind, QDate(2026, 7, 31));
     prompter.expectProtocol(QStringLiteral("Vertragsdruck"));
     const ContractPrintResult end = runContractPrint(run, job);
     ASSERT_EQ(end.files.size(), 1);
     const QString termination = popplerText(end.files.first()).simplified();
     EXPECT_TRUE(termination.contains(QStringLiteral("Kündigung des Betreuungsvertrags")))
         << termination.toStdString();
-    EXPECT_TRUE(termination.contains(QStringLiteral("für das Kind Lena Huber"))) << termination.toStdString();
+    EXPECT_TRUE(termination.contains(QStringLiteral("für das Kind Lena Huber zum 31.07.2026.")))
+        << termination.toStdString();
+    EXPECT_TRUE(termination.contains(QStringLiteral("Maria Huber Hauptstr. 1 94032 Passau")))
+        << termination.toStdString();
+    EXPECT_FALSE(termination.contains(QStringLiteral(" AS "))) << termination.toStdString();
     EXPECT_FALSE(termination.contains(QStringLiteral("in der Anlage erhalten Sie die Unterlagen")))
         << termination.toStdString();
 }
@@ -428,6 +438,7 @@ TEST_F(PrintRun, NamesAndEmptyJobsOfLettersAndTerminations)
     job.stichtag = QDate(2025, 10, 1);
     job.pdffiles = true;
     job.kind = ContractPrintJob::Kind::Termination;
+    job.vertragsende.insert(kind, QDate(2026, 7, 31));
     prompter.expectProtocol(QStringLiteral("Vertragsdruck"));
     const ContractPrintResult k = runContractPrint(run, job);
     ASSERT_EQ(k.files.size(), 1);
@@ -458,6 +469,7 @@ TEST_F(PrintRun, APathCharacterOfTheFacilityNumberNamesNoFolderOfThePdfFile)
     job.stichtag = QDate(2025, 10, 1);
     job.pdffiles = true;
     job.kind = ContractPrintJob::Kind::Termination;
+    job.vertragsende.insert(kind, QDate(2026, 7, 31));
     prompter.expectProtocol(QStringLiteral("Vertragsdruck"));
     const ContractPrintResult k = runContractPrint(run, job);
     ASSERT_EQ(k.files.size(), 1) << k.summary.toStdString();

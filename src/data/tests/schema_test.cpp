@@ -557,6 +557,7 @@ TEST_F(DefaultDataTest, FeeDefaultsStartWithTheDidiYear)
         ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.beitrart")));
         ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.bartbetr")));
         ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.beitrsma")));
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.bvorlage")));
         ctx.setToday(c.today);
         ASSERT_TRUE(createBeitragsvorgaben());
         const QueryResult types =
@@ -586,7 +587,17 @@ TEST_F(DefaultDataTest, FeeDefaultsStartWithTheDidiYear)
         EXPECT_TRUE(scheme.value(0, "standard").toBool());
         EXPECT_EQ(scheme.value(0, "bartnr1").toInt(), types.value(1, "bartnr").toInt());
         EXPECT_EQ(scheme.value(0, "bartnr2").toInt(), types.value(2, "bartnr").toInt());
-        EXPECT_EQ(count(QStringLiteral("bvorlage")), 0);
+        // Its standard template carries the basic fee and the subsidy.
+        const QueryResult vorlage = rows(
+            QStringLiteral("SELECT bsmanr, bez, standard, bartnr1, bartnr2, bartnr3 FROM main.bvorlage"));
+        ASSERT_EQ(vorlage.size(), 1);
+        EXPECT_EQ(vorlage.value(0, "bsmanr").toInt(),
+                  rows(QStringLiteral("SELECT bsmanr FROM main.beitrsma")).value(0, "bsmanr").toInt());
+        EXPECT_EQ(vorlage.value(0, "bez").toString().trimmed(), QStringLiteral("Elternbeitrag - monatlich"));
+        EXPECT_TRUE(vorlage.value(0, "standard").toBool());
+        EXPECT_EQ(vorlage.value(0, "bartnr1").toInt(), types.value(1, "bartnr").toInt());
+        EXPECT_EQ(vorlage.value(0, "bartnr2").toInt(), types.value(2, "bartnr").toInt());
+        EXPECT_EQ(vorlage.value(0, "bartnr3").toInt(), 0);
     }
 }
 

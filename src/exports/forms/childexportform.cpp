@@ -10,12 +10,14 @@
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 #include "util/appcontext.h"
+#include "util/messages.h"
 #include "util/platformdefaults.h"
 
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace kita {
@@ -133,8 +135,12 @@ private:
         if (!txtPath->getpathname().isEmpty())
             txtPath->savepathname();
         QListWidgetItem *item = lstExportFormat->currentItem();
-        if (!item)
+        if (!item) {
+            // Without a definition nothing can be written; the administrator makes one in the
+            // report definitions with the kind "Datenexport".
+            MsgInfo(QStringLiteral("Der Export ist nicht definiert!"));
             return false;
+        }
         const QString id = item->data(Qt::UserRole).toString();
         appContext().ini(IniScope::User).set(kExport, QStringLiteral("LastFormat"), Value(id));
         return runexport(id);
@@ -154,7 +160,9 @@ public:
             {{QStringLiteral("cmdJSON"), QStringLiteral("Kinderdaten als JSON-Dateien exportieren")}});
         connect(row[0], &QPushButton::clicked, this, [] {
             boKindJSONExporter ex;
-            ex.export_();
+            // The exporter names the folder; it is opened, as the temp folder is hidden.
+            if (ex.export_() && !ex.cwrittenfiles.isEmpty())
+                appContext().openUrl(QUrl::fromLocalFile(ex.cexportpath).toString());
         });
     }
 

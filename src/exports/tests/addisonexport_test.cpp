@@ -2,19 +2,21 @@
 // golden file, the single bookings of "QLTZ" with their voucher numbers and mandate records,
 // the balancing-only mode, and the refusal of missing client values.
 
-#include "exports/tests/runrowsfixture.h"
+#include "exports/exportsinstall.h"
+#include "fees/tests/literalrunfixture.h"
 
 namespace kita::test {
 namespace {
 
 using Row = QHash<QString, Value>;
 
-class AddisonExport : public RunRowsFixture
+class AddisonExport : public LiteralRunFixture
 {
 protected:
     void SetUp() override
     {
-        RunRowsFixture::SetUp();
+        LiteralRunFixture::SetUp();
+        installExports();
         exec("UPDATE sys.sysman SET extmanpar = '4711;1800' WHERE mannr = 5");
         exec("INSERT INTO main.beitrart (bartnr, bez, refbartnr, kostenst, variabel, mnr) VALUES "
              "(1, 'Grundbeitrag', 0, '4000/10', 0, 5), (2, 'Essen', 0, '4010', 0, 5), "
@@ -22,7 +24,7 @@ protected:
         exec("INSERT INTO main.smandat (smnr, adrnr, referenz, iban, art, gueltigab, gueltig, anldat, mnr) "
              "VALUES "
              "(3, 10, 'M-3', 'DE02750500000000000001', 'W', '2024-01-15', 1, '2024-01-10 09:00:00', 5)");
-        startRun();
+        startRun(QDate(2026, 3, 1), QDate(2026, 3, 5));
         const Row eva{{QStringLiteral("belegnr"), qint64(1)},
                       {QStringLiteral("kindnr"), qint64(1)},
                       {QStringLiteral("kindid"), qint64(41)},

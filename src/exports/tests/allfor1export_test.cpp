@@ -5,9 +5,9 @@
 
 #include "data/cursors.h"
 #include "exports/allfor1export.h"
-#include "exports/tests/smallrunfixture.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
+#include "fees/tests/literalrunfixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,12 +17,13 @@
 namespace kita::test {
 namespace {
 
-class Allfor1Export : public SmallRunFixture
+class Allfor1Export : public LiteralRunFixture
 {
 protected:
     void SetUp() override
     {
-        SmallRunFixture::SetUp();
+        LiteralRunFixture::SetUp();
+        smallMonth();
         setting("LSAusgleichsKonto", Value(qint64(1360)));
         setting("BuchungstextFormat", Value(QStringLiteral("Elternbeitrag [BP]|[KN]|[GT]|[KN] [BZF]")));
     }
@@ -31,7 +32,7 @@ protected:
     {
         auto e = std::make_unique<bobeallfor1>();
         EXPECT_TRUE(e->Init());
-        e->ocalcbeitrag = calc.get();
+        e->ocalcbeitrag = run.get();
         e->lexternpath = true;
         e->cpathname = out();
         return e;
@@ -70,7 +71,7 @@ TEST_F(Allfor1Export, ARunWritesTheDebtorAndBookingFilesOfTheGoldenFiles)
     ASSERT_TRUE(e->createexportfile()) << prompter.messages().join(u';').toStdString();
     EXPECT_EQ(e->nexportcount, 5);
     EXPECT_EQ(e->ndebitorencount, 3);
-    EXPECT_EQ(written(),
+    EXPECT_EQ(files(),
               (QStringList{QStringLiteral("buchungen-kita-7.xml"), QStringLiteral("debitoren-7.xml")}));
     EXPECT_EQ(e->cdebfilename, out() + QStringLiteral("/debitoren-7.xml"));
     EXPECT_EQ(file(QStringLiteral("debitoren-7.xml")), golden("allfor1_debitoren.xml"));
@@ -142,7 +143,7 @@ TEST_F(Allfor1Export, APayerWithAShortDebtorNumberStopsTheExportBeforeAnyFile)
     exec("UPDATE temp.curbab SET bzfadnr = 123, bzafadnr = 123 WHERE belegnr = 2");
     auto e = exporter();
     EXPECT_FALSE(e->createexportfile());
-    EXPECT_TRUE(written().isEmpty()) << written().join(u' ').toStdString();
+    EXPECT_TRUE(files().isEmpty()) << files().join(u' ').toStdString();
     QFile log(tmp() + QStringLiteral("/validfad.htm"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(log.readAll());
@@ -161,7 +162,7 @@ TEST_F(Allfor1Export, APayerWithAShortDebtorNumberStopsTheExportBeforeAnyFile)
     exec("UPDATE temp.curbab SET abzfadnr = 998 WHERE belegnr = 1");
     auto again = exporter();
     EXPECT_FALSE(again->createexportfile());
-    EXPECT_TRUE(written().isEmpty()) << written().join(u' ').toStdString();
+    EXPECT_TRUE(files().isEmpty()) << files().join(u' ').toStdString();
     EXPECT_EQ(ictx.m_group.get(QStringLiteral("Beitrag"), QStringLiteral("Dateinummer")).toInt(), 7);
     const QStringList refused =
         prompter.messages().filter(QStringLiteral("Keine gültige Debitorennummer vorhanden"));
@@ -228,10 +229,10 @@ TEST_F(Allfor1Export, YouthOfficeBookingsAtTheEndReferToTheirOwnVoucher)
     exec("INSERT INTO jugamt (janr, adrnr, bez, fadnr) VALUES (3, 30, 'Jugendamt Stadt', 7001)");
     exec("UPDATE temp.curbab SET janr = 3, sumjabetr = 900000 WHERE belegnr = 1");
     exec("UPDATE temp.curbab SET betragja = 900000 WHERE bpnr = 1");
-    calc->ljaausgeben = true;
-    calc->oJA->ljaausgeben = true;
-    calc->oJA->setdaten();
-    calc->obarten->cjakst = QStringLiteral("4400");
+    run->ljaausgeben = true;
+    run->oJA->ljaausgeben = true;
+    run->oJA->setdaten();
+    run->obarten->cjakst = QStringLiteral("4400");
     // The second text reads the voucher record: Lea's child id 7, not that of Max, whose
     // voucher was read last.
     setting("BuchungstextFormat", Value(QStringLiteral("Elternbeitrag [BP]|[KID]|[GT]|[KN] [BZF]")));

@@ -5,7 +5,7 @@
 #include "data/mandef.h"
 #include "exports/asciiexport.h"
 #include "exports/exportsinstall.h"
-#include "exports/tests/ledgerfixture.h"
+#include "fees/tests/literalrunfixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,24 +14,30 @@
 namespace kita::test {
 namespace {
 
-class AsciiExport : public LedgerExportFixture
+class AsciiExport : public LiteralRunFixture
 {
 protected:
-    std::unique_ptr<bobeascii> exporter() { return LedgerExportFixture::exporter<bobeascii>(); }
+    void SetUp() override
+    {
+        LiteralRunFixture::SetUp();
+        if (!HasFatalFailure())
+            ledgerRun();
+    }
+    std::unique_ptr<bobeascii> exporter() { return exporterOf<bobeascii>(); }
 };
 
 TEST_F(AsciiExport, TheRunWritesTheBookingAndDebtorFilesOfTheGoldenFiles)
 {
-    golden();
+    ledgerMonth();
     auto e = exporter();
     ASSERT_TRUE(e->createexportfile());
     EXPECT_EQ(QFileInfo(e->cfilename).fileName(), QStringLiteral("DIDI-BUC-12-1.txt"));
     EXPECT_EQ(QFileInfo(e->cdebfilename).fileName(), QStringLiteral("DIDI-DEB-12-1.txt"));
     EXPECT_EQ(e->nexportcount, 9);
     EXPECT_EQ(e->ndebitorencount, 4);
-    const QByteArray buc = ledgerFile(e->cfilename), deb = ledgerFile(e->cdebfilename);
-    EXPECT_EQ(buc, ledgerFile(QStringLiteral(KITA_TEST_DATA "/golden/ascii_buchungen.txt")));
-    EXPECT_EQ(deb, ledgerFile(QStringLiteral(KITA_TEST_DATA "/golden/ascii_debitoren.txt")));
+    const QByteArray buc = file(e->cfilename), deb = file(e->cdebfilename);
+    EXPECT_EQ(buc, file(QStringLiteral(KITA_TEST_DATA "/golden/ascii_buchungen.txt")));
+    EXPECT_EQ(deb, file(QStringLiteral(KITA_TEST_DATA "/golden/ascii_debitoren.txt")));
     // Every booking has its twelve fields, every debtor record its twenty with the defaults.
     for (const QByteArray &line : buc.split('\n')) {
         if (!line.isEmpty()) {
@@ -49,7 +55,7 @@ TEST_F(AsciiExport, TheRunWritesTheBookingAndDebtorFilesOfTheGoldenFiles)
 
 TEST_F(AsciiExport, TheAccountNumberVariantAndTheClientNumberShiftTheDebtorColumns)
 {
-    golden();
+    ledgerMonth();
     exec("UPDATE temp.curBAB SET bzblz = '120 300 00', bzkontonr = '20 20 51' WHERE belegnr = 1");
     exec("UPDATE temp.curBAB SET bzkontoinh = 'Paul Meier' WHERE belegnr = 2");
     setting("IBANStattKontoNr", Value(QStringLiteral("0")));
@@ -58,7 +64,7 @@ TEST_F(AsciiExport, TheAccountNumberVariantAndTheClientNumberShiftTheDebtorColum
     setting("KontoinhaberImmerAusgeben", Value(QStringLiteral("1")));
     auto e = exporter();
     ASSERT_TRUE(e->createexportfile());
-    const QList<QByteArray> lines = ledgerFile(e->cdebfilename).split('\n');
+    const QList<QByteArray> lines = file(e->cdebfilename).split('\n');
     ASSERT_GE(lines.size(), 2);
     // Client number, the 16 columns with bank code and account number, then IBAN and BIC.
     const QStringList lea = QString::fromLatin1(lines[0].trimmed()).split(u';');
@@ -113,13 +119,13 @@ TEST_F(AsciiExport, VoucherNumbersFollowTheirPatternAndTheOwnCounterAdvancesOver
     row(with(pos(7, 301, "Betreuung", "100.00"), payer(10001, "Sonne", "Eva", "B", 1, "Lea Sonne")));
     row(with(pos(8, 301, "Betreuung", "80.00"), payer(10002, "Meier", "Paul", "B", 2, "Max Meier")));
     exec("INSERT INTO beitrsma (bsmanr, bez, id) VALUES (1, 'Kindergarten', 'BKG')");
-    calc->parameters.nbeitragsschema = 1;
+    run->parameters.nbeitragsschema = 1;
     setManDef(QStringLiteral("FIBU-BELNR-VONBIS"), QStringLiteral("DEF"), QStringLiteral("100;199"), true);
     setManDef(QStringLiteral("FIBU-BELNR-LFD"), QStringLiteral("DEF"), QStringLiteral("120"), true);
     setting("BelegNrStellen", Value(qint64(5)));
-    const auto column = [](const QString &file, int field) {
+    const auto column = [this](const QString &path, int field) {
         QStringList out;
-        for (const QByteArray &line : ledgerFile(file).split('\n'))
+        for (const QByteArray &line : file(path).split('\n'))
             if (!line.trimmed().isEmpty())
                 out << QString::fromLatin1(line).split(u';').value(field - 1);
         return out;
@@ -176,8 +182,8 @@ TEST_F(AsciiExport, ATextTheCodePageCannotHoldIsTransliteratedOrRefused)
     row(with(pos(1, 301, "Betreuung", "100.00"), payer(10001, "Łukasiewicz", "Ștefan", "B", 1, "Ana")));
     auto e = exporter();
     ASSERT_TRUE(e->createexportfile());
-    EXPECT_TRUE(ledgerFile(e->cdebfilename).startsWith("10001;Lukasiewicz, Stefan;"));
-    EXPECT_FALSE(ledgerFile(e->cfilename).contains('?'));
+    EXPECT_TRUE(file(e->cdebfilename).startsWith("10001;Lukasiewicz, Stefan;"));
+    EXPECT_FALSE(file(e->cfilename).contains('?'));
 
     exec("DELETE FROM temp.curBAB");
     row(with(pos(1, 301, "Betreuung", "100.00"), payer(10001, "李", "Eva", "B", 1, "Ana")));

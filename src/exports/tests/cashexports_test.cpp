@@ -16,7 +16,7 @@
 #include "exports/vlkommexport.h"
 #include "fees/calcbbelege.h"
 #include "fees/jugendamtprovider.h"
-#include "fees/tests/exportfixture.h"
+#include "fees/tests/literalrunfixture.h"
 #include "util/scriptedprompter.h"
 
 #include <QDir>
@@ -26,48 +26,14 @@
 namespace kita::test {
 namespace {
 
-// Three vouchers: Lea's mother pays by direct debit on a mandate, +50.00 and -50.00, the
-// youth office takes 30.00 of the fee; Max's father pays 120.00 by transfer, an external
-// second payer 40.00; Ömer's father has a refund of 20.00. Names carry umlauts, ";", "|"
-// and a quote.
-const char *const kRun = R"(
-SELECT 1 AS belegnr, 1 AS bsetnr, 101 AS bgnr, 91 AS bvnr, 2026 AS bjahr, 3 AS bmonat, 1 AS kindnr,
-  'Müller, Lea' AS kindname, '2021-04-05' AS gebdatum,
-  10 AS bznr, 'Eva Müller' AS bzname, 4711 AS bzfadnr, 3 AS bzobjnr, 4711 AS bzafadnr, 'L' AS bzzahlart,
-  '370 400 44' AS bzblz, '532013000' AS bzkontonr, 'DE89370400440532013000' AS bziban, 'COBADEFFXXX' AS bzbic,
-  201 AS bzsmnr, 0 AS bzext, 'Hauptstr. 1' AS bzstrasse, 'D' AS bzlkz, '93047' AS bzplz,
-  'Regensburg' AS bzwohnort,
-  0 AS abznr, '' AS abzname, 0 AS abzfadnr, 0 AS abzobjnr, 0 AS abzafadnr, '' AS abzzahlart, 0 AS abzext,
-  0 AS abzsmnr, 0 AS wbznr, 0 AS wbzfadnr, 0 AS wbzobjnr, 0 AS wbzafadnr,
-  1 AS janr, 0 AS jafadnr, 0 AS jaobjnr, 1 AS bartnr, 'Grundbeitrag' AS text, 1.0 AS menge, 80.0 AS ebetrag,
-  50.0 AS betragbz, 0.0 AS betragabz, 0.0 AS betragwbz, 30.0 AS betragja,
-  0.0 AS sumbzbetr, 0.0 AS sumabzbetr, 0.0 AS sumwbzbetr, 30.0 AS sumjabetr
-UNION ALL SELECT 1, 2, 101, 91, 2026, 3, 1, 'Müller, Lea', '2021-04-05',
-  10, 'Eva Müller', 4711, 3, 4711, 'L', '370 400 44', '532013000', 'DE89370400440532013000', 'COBADEFFXXX',
-  201, 0, 'Hauptstr. 1', 'D', '93047', 'Regensburg',
-  0, '', 0, 0, 0, '', 0, 0, 0, 0, 0, 0,
-  1, 0, 0, 3, 'Erstattung', 1.0, -50.0, -50.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 30.0
-UNION ALL SELECT 2, 1, 102, 92, 2026, 3, 2, 'Berg; Max|"', NULL,
-  20, 'Tom Berg', 4712, 0, 4712, 'U', '', '', 'DE02120300000000202051', 'BYLADEM1001',
-  0, 0, 'Weg 3', 'AT', '5020', 'Salzburg',
-  11, 'Jugendwerk Ost', 6001, 2, 6001, 'U', 1, 0, 0, 0, 0, 0,
-  0, 0, 0, 1, 'Grundbeitrag', 1.0, 160.0, 120.0, 40.0, 0.0, 0.0, 120.0, 40.0, 0.0, 0.0
-UNION ALL SELECT 3, 1, 103, 93, 2026, 3, 3, 'Öztürk, Ömer', '2022-01-02',
-  30, 'Ali Öztürk', 4713, 1, 4713, 'U', '', '', '', '',
-  0, 0, 'Platz 4', 'DE', '93055', 'Regensburg',
-  0, '', 0, 0, 0, '', 0, 0, 0, 0, 0, 0,
-  0, 0, 0, 3, 'Erstattung', 1.0, -20.0, -20.0, 0.0, 0.0, 0.0, -20.0, 0.0, 0.0, 0.0
-)";
-
-class CashExports : public ExportFixture
+class CashExports : public LiteralRunFixture
 {
 protected:
     void SetUp() override
     {
-        ExportFixture::SetUp();
+        LiteralRunFixture::SetUp();
         installExports();
         exec("ALTER TABLE sys.sysman ADD COLUMN sepaglid TEXT");
-        exec("ALTER TABLE sys.sysman ADD COLUMN smandfrmt TEXT");
         exec("UPDATE sys.sysman SET sepaglid = 'DE98ZZZ09999999999' WHERE mannr = 5");
         exec("INSERT INTO main.beitrart (bartnr, bez, kostenst, status, mnr) VALUES (1, 'Grundbeitrag', "
              "'110/190', 'A', 5), (3, 'Erstattung', '', 'A', 5)");
@@ -79,24 +45,109 @@ protected:
         setting("JAKostenstelle", Value(QStringLiteral("300")));
         setting("JABeitraegeAusgeben", Value(true));
         setting("BVExportPfad", Value(outDir()));
+        m_out = outDir();
         QDir().mkpath(outDir());
-        feeCursor(QString::fromUtf8(kRun));
-        // The run's cursor has all its columns, as a billing run makes it.
-        exec("ALTER TABLE temp.curbab RENAME TO curlit");
-        QueryResult info;
-        ASSERT_TRUE(db().query(QStringLiteral("PRAGMA temp.table_info(curlit)"), {}, info));
-        QStringList cols;
-        for (int i = 0; i < info.size(); ++i)
-            cols << info.value(i, QStringLiteral("name")).toString();
-        ASSERT_TRUE(
-            cursor::createEmpty(db(), QStringLiteral("curBAB"), bocalcbbelege::beitragscursorfields()));
-        ASSERT_TRUE(db().exec(
-            QStringLiteral("INSERT INTO temp.curbab (%1) SELECT %1 FROM temp.curlit").arg(cols.join(u','))));
-        exec("DROP TABLE temp.curlit");
-        for (const char *c : {"sumbzbetr", "sumabzbetr", "sumwbzbetr", "sumjabetr"})
-            ASSERT_TRUE(
-                db().exec(QStringLiteral("UPDATE temp.curbab SET %1 = CAST(round(%1 * 10000) AS INTEGER)")
-                              .arg(QString::fromLatin1(c))));
+        // Three vouchers: Lea's mother pays by direct debit on a mandate, +50.00 and -50.00,
+        // the youth office takes 30.00 of the fee; Max's father pays 120.00 by transfer, an
+        // external second payer 40.00; Ömer's father has a refund of 20.00. Names carry
+        // umlauts, ";", "|" and a quote.
+        startRun(QDate(2026, 3, 1), QDate(2026, 4, 1));
+        const Row lea{{"belegnr", 1},
+                      {"bgnr", 101},
+                      {"bvnr", 91},
+                      {"bjahr", 2026},
+                      {"bmonat", 3},
+                      {"kindnr", 1},
+                      {"kindname", "Müller, Lea"},
+                      {"gebdatum", "2021-04-05"},
+                      {"bznr", 10},
+                      {"bzname", "Eva Müller"},
+                      {"bzfadnr", 4711},
+                      {"bzobjnr", 3},
+                      {"bzafadnr", 4711},
+                      {"bzzahlart", "L"},
+                      {"bzblz", "370 400 44"},
+                      {"bzkontonr", "532013000"},
+                      {"bziban", "DE89370400440532013000"},
+                      {"bzbic", "COBADEFFXXX"},
+                      {"bzsmnr", 201},
+                      {"bzstrasse", "Hauptstr. 1"},
+                      {"bzlkz", "D"},
+                      {"bzplz", "93047"},
+                      {"bzwohnort", "Regensburg"},
+                      {"janr", 1},
+                      {"menge", "1.0"},
+                      {"sumjabetr", "30.0"}};
+        row(with(lea, {{"bsetnr", 1},
+                       {"bartnr", 1},
+                       {"text", "Grundbeitrag"},
+                       {"ebetrag", "80.0"},
+                       {"betragbz", "50.0"},
+                       {"betragja", "30.0"}}));
+        row(with(lea, {{"bsetnr", 2},
+                       {"bartnr", 3},
+                       {"text", "Erstattung"},
+                       {"ebetrag", "-50.0"},
+                       {"betragbz", "-50.0"}}));
+        row({{"belegnr", 2},
+             {"bsetnr", 1},
+             {"bgnr", 102},
+             {"bvnr", 92},
+             {"bjahr", 2026},
+             {"bmonat", 3},
+             {"kindnr", 2},
+             {"kindname", "Berg; Max|\""},
+             {"bznr", 20},
+             {"bzname", "Tom Berg"},
+             {"bzfadnr", 4712},
+             {"bzafadnr", 4712},
+             {"bzzahlart", "U"},
+             {"bziban", "DE02120300000000202051"},
+             {"bzbic", "BYLADEM1001"},
+             {"bzstrasse", "Weg 3"},
+             {"bzlkz", "AT"},
+             {"bzplz", "5020"},
+             {"bzwohnort", "Salzburg"},
+             {"abznr", 11},
+             {"abzname", "Jugendwerk Ost"},
+             {"abzfadnr", 6001},
+             {"abzobjnr", 2},
+             {"abzafadnr", 6001},
+             {"abzzahlart", "U"},
+             {"abzext", 1},
+             {"bartnr", 1},
+             {"text", "Grundbeitrag"},
+             {"menge", "1.0"},
+             {"ebetrag", "160.0"},
+             {"betragbz", "120.0"},
+             {"betragabz", "40.0"},
+             {"sumbzbetr", "120.0"},
+             {"sumabzbetr", "40.0"}});
+        row({{"belegnr", 3},
+             {"bsetnr", 1},
+             {"bgnr", 103},
+             {"bvnr", 93},
+             {"bjahr", 2026},
+             {"bmonat", 3},
+             {"kindnr", 3},
+             {"kindname", "Öztürk, Ömer"},
+             {"gebdatum", "2022-01-02"},
+             {"bznr", 30},
+             {"bzname", "Ali Öztürk"},
+             {"bzfadnr", 4713},
+             {"bzobjnr", 1},
+             {"bzafadnr", 4713},
+             {"bzzahlart", "U"},
+             {"bzstrasse", "Platz 4"},
+             {"bzlkz", "DE"},
+             {"bzplz", "93055"},
+             {"bzwohnort", "Regensburg"},
+             {"bartnr", 3},
+             {"text", "Erstattung"},
+             {"menge", "1.0"},
+             {"ebetrag", "-20.0"},
+             {"betragbz", "-20.0"},
+             {"sumbzbetr", "-20.0"}});
     }
     // The run object as the collection assistant hands it over: March, due on 1 April, the
     // youth office's share summed.
@@ -123,17 +174,6 @@ protected:
         result = e->createexportfile();
         e->ocalcbeitrag = nullptr;
         return e;
-    }
-    QByteArray file(const QString &name) const
-    {
-        QFile f(outDir() + u'/' + name);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static QByteArray golden(const char *name)
-    {
-        QFile f(QStringLiteral(KITA_TEST_DATA "/golden/") + QLatin1String(name));
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-        return f.readAll();
     }
     // Byte for byte; on a difference the first differing line of both.
     static void expectGolden(const QByteArray &written, const char *name)
@@ -164,7 +204,6 @@ protected:
     }
     static QByteArray field(const QByteArray &record, int pos, int len) { return record.mid(pos - 1, len); }
 
-    std::unique_ptr<bocalcbbelege> run;
     bool result = false;
 };
 

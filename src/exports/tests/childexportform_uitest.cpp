@@ -4,6 +4,7 @@
 
 #include "childexportfixture.h"
 #include "exports/forms/childexportform.h"
+#include "reports/auswert.h"
 #include "support/widgets.h"
 #include "ui/formsregistry.h"
 #include "util/platformdefaults.h"
@@ -11,6 +12,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QUrl>
 
 namespace kita::test {
 namespace {
@@ -97,6 +99,94 @@ TEST_F(ChildExportForm, TheJsonButtonWritesTheLinkedFilesOfTheActiveClientIntoTh
         EXPECT_TRUE(kids.contains("\"externalId\":\"" + QByteArray(id) + "\"")) << id;
     EXPECT_TRUE(read(tmp + QStringLiteral("subsidySponsor.json")).contains("\"09185678-JA3\""));
     EXPECT_EQ(QDir(tmp).entryList(QDir::Files | QDir::Hidden).size(), 5);
+}
+
+// The definition shipped with the program, as a fresh installation has it: chosen by
+// default, its file read back, and a second export that finds the same children again.
+TEST_F(ChildExportForm, TheShippedDefinitionExportsTheChildrenAndASecondExportFindsTheSame)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM sys.auswert")));
+    ASSERT_TRUE(validateReportDefinitions());
+    registerDataExportForms(formFactory());
+    const auto exportOnce = [&](QString *selected) {
+        whenModalTitled(kCaption, [&](QWidget *d) {
+            QListWidgetItem *item = control<QListWidget>(d, QStringLiteral("lstExportFormat"))->currentItem();
+            *selected = item ? item->text() : QString();
+            if (!item) {
+                prompter.expectMessage(QStringLiteral("Der Export ist nicht definiert!"));
+                clickButton(d, QStringLiteral("Schließen"));
+                return;
+            }
+            typeInto(d, QStringLiteral("txtPathName"), outDir());
+            typeInto(d, QStringLiteral("txtVon"), QStringLiteral("01.09.2024"));
+            typeInto(d, QStringLiteral("txtBis"), QStringLiteral("31.08.2025"));
+            typeInto(d, QStringLiteral("txtStichtag"), QStringLiteral("01.03.2025"));
+            clickButton(d, QStringLiteral("Daten exportieren"));
+        });
+        EXPECT_TRUE(formsRegistry().doform(QStringLiteral("frmExportKinder")).toBool());
+        const QStringList files = QDir(outDir()).entryList({QStringLiteral("ESIS_*.csv")}, QDir::Files);
+        EXPECT_EQ(files.size(), 1) << files.join(u' ').toStdString();
+        return files.isEmpty() ? QList<QByteArray>() : read(outDir() + u'/' + files.first()).split('\n');
+    };
+    QString selected;
+    const QList<QByteArray> first = exportOnce(&selected);
+    EXPECT_EQ(selected, QStringLiteral("ESIS Kinderdaten"));
+    ASSERT_EQ(first.size(), 4); // the head, two children, the end of the last line
+    EXPECT_TRUE(first.at(0).startsWith("Einrichtungsnummer;Einrichtung;KindId;ExterneId;Name;Vorname;"))
+        << first.at(0).toStdString();
+    EXPECT_TRUE(first.at(1).contains(";Bauer;Anna;05.03.2019;")) << first.at(1).toStdString();
+    EXPECT_TRUE(first.at(2).contains(";ALT-0002;"));
+    EXPECT_TRUE(first.at(2).contains(QStringLiteral(";Öztürk;Can;").toUtf8()));
+    const QList<QByteArray> second = exportOnce(&selected);
+    EXPECT_EQ(second, first) << "the same children with the external ids given the first time";
+}
+
+TEST_F(ChildExportForm, WithoutAnyDefinitionTheExportSaysSo)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM sys.auswert")));
+    registerDataExportForms(formFactory());
+    bool stayed = false;
+    whenModalTitled(kCaption, [&](QWidget *d) {
+        EXPECT_EQ(control<QListWidget>(d, QStringLiteral("lstExportFormat"))->count(), 0);
+        prompter.expectMessage(QStringLiteral("Der Export ist nicht definiert!"));
+        clickButton(d, QStringLiteral("Daten exportieren"));
+        stayed = d->isVisible();
+        clickButton(d, QStringLiteral("Schließen"));
+    });
+    formsRegistry().doform(QStringLiteral("frmExportKinder"));
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u';').toStdString();
+}
+
+// Without outside payers the last of the files is empty; the folder is named and opened all
+// the same.
+TEST_F(ChildExportForm, TheJsonFilesAreAnnouncedWithTheirFolderWhichIsOpened)
+{
+    struct Opening : SimpleContext
+    {
+        explicit Opening(const SimpleContext &c) : SimpleContext(c) {}
+        bool openUrl(const QString &url) override
+        {
+            opened << url;
+            return true;
+        }
+        QStringList opened;
+    };
+    const QString tmp = dir.path() + QStringLiteral("/tmp/");
+    ctx.setPath(Folder::Tmp, tmp);
+    Opening opening(ctx);
+    ScopedAppContext scoped(&opening);
+    registerDataExportForms(formFactory());
+    whenModalTitled(kCaption, [&](QWidget *d) {
+        prompter.expectMessage(QStringLiteral("Daten wurden in das Verzeichnis\n\n") +
+                               QDir::toNativeSeparators(tmp) + QStringLiteral("\n\nexportiert!"));
+        clickButton(d, QStringLiteral("Kinderdaten als JSON-Dateien exportieren"));
+        clickButton(d, QStringLiteral("Schließen"));
+    });
+    formsRegistry().doform(QStringLiteral("frmExportKinder"));
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u';').toStdString();
+    EXPECT_EQ(read(tmp + QStringLiteral("subsidySponsor.json")), "{ \"subsidySponsors\" : [\r\n]}\r\n");
+    EXPECT_EQ(opening.opened, QStringList{QUrl::fromLocalFile(tmp).toString()});
 }
 
 } // namespace

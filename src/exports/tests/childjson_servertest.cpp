@@ -304,12 +304,14 @@ TEST_P(ChildJson, TheFiveFilesParseLinkAndMapTheirValues)
     EXPECT_EQ(amt.value(QStringLiteral("streetNumber")).toString(), QStringLiteral("1"));
 }
 
-TEST_P(ChildJson, EmptyTablesGiveHeadAndFootAndNoClosingMessage)
+TEST_P(ChildJson, EmptyTablesGiveHeadAndFootAndTheClosingMessageAllTheSame)
 {
     child(1, QStringLiteral("+"), QStringLiteral("Lea"), QStringLiteral("Sonne"));
     boKindJSONExporter ex;
     EXPECT_TRUE(ex.export_());
-    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join(u';').toStdString();
+    // The folder is named though the last file holds no record.
+    EXPECT_EQ(prompter.messages().filter(QStringLiteral("exportiert!")).size(), 1)
+        << prompter.messages().join(u';').toStdString();
     EXPECT_EQ(parsed(QStringLiteral("child")).size(), 1);
     for (const char *s : {"contact", "childResponsibility", "companycontact", "subsidySponsor"}) {
         QFile f(dir.path() + QStringLiteral("/tmp/") + QLatin1String(s) + QStringLiteral(".json"));

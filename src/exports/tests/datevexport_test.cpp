@@ -8,7 +8,7 @@
 #include "exports/datevexport.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
-#include "fees/tests/exportfixture.h"
+#include "fees/tests/literalrunfixture.h"
 #include "support/tempdir.h"
 
 #include <QDir>
@@ -19,21 +19,15 @@
 namespace kita::test {
 namespace {
 
-Money eur(const char *text)
-{
-    return *Money::parse(QString::fromLatin1(text));
-}
-
-class DatevExport : public ExportFixture
+class DatevExport : public LiteralRunFixture
 {
 protected:
     void SetUp() override
     {
-        ExportFixture::SetUp();
+        LiteralRunFixture::SetUp();
         ASSERT_TRUE(out.isValid());
         db().exec(QStringLiteral("ALTER TABLE sys.sysman ADD COLUMN trname TEXT"));
         db().exec(QStringLiteral("ALTER TABLE sys.sysman ADD COLUMN trname2 TEXT"));
-        db().exec(QStringLiteral("ALTER TABLE sys.sysman ADD COLUMN smandfrmt TEXT"));
         exec("UPDATE sys.sysman SET extmanpar = 'KST1; JA01 ;1001;1360/LS9;3;', kname = 'Sonnenschein', "
              "trname = 'Kita-Verein', trname2 = 'Sonnenschein e.V.' WHERE mannr = 5");
         for (const char *sql :
@@ -50,11 +44,9 @@ protected:
         setting("DebitorNummernVergeben", Value(QStringLiteral("0")));
         setting("SeperateExternBuchungen", Value(QStringLiteral("1")));
         setting("ExportDateiMandate", Value(QStringLiteral("1")));
-        run = std::make_unique<bocalcbbelege>();
-        run->parameters.daktivdate = QDate(2026, 3, 1);
+        startRun(QDate(2026, 3, 1), QDate());
         run->parameters.dbelegdate = QDate(2026, 3, 5);
         run->csepaglid = QStringLiteral("DE98ZZZ09999999999");
-        ASSERT_TRUE(run->createbeitragscursor());
         // Lea: her mother pays by direct debit with a mandate, an external second payer
         // with a quote and a semicolon in its name shares the meals.
         const QHash<QString, Value> lea{{"belegnr", Value(qint64(1))},
@@ -116,26 +108,14 @@ protected:
         row(max, 1, "Grundbeitrag", "120.00", "0");
         row(max, 3, "Erstattung", "-150.00", "0");
     }
-    void row(QHash<QString, Value> values, qint64 bartnr, const char *text, const char *bz, const char *abz)
+    void row(Row values, qint64 bartnr, const char *text, const char *bz, const char *abz)
     {
         values.insert(QStringLiteral("bartnr"), Value(bartnr));
         values.insert(QStringLiteral("text"), Value(QString::fromUtf8(text)));
         values.insert(QStringLiteral("menge"), Value(eur("1")));
         values.insert(QStringLiteral("betragbz"), Value(eur(bz)));
         values.insert(QStringLiteral("betragabz"), Value(eur(abz)));
-        values.insert(QStringLiteral("betragwbz"), Value(Money()));
-        values.insert(QStringLiteral("betragja"), Value(Money()));
-        QStringList cols, marks;
-        Params p;
-        for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            cols << it.key();
-            marks << QStringLiteral("?");
-            p << it.value();
-        }
-        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO temp.curBAB (") + cols.join(u',') +
-                                  QStringLiteral(") VALUES (") + marks.join(u',') + u')',
-                              p))
-            << db().lastError().toStdString();
+        LiteralRunFixture::row(values);
     }
     std::unique_ptr<bobedatev> exporter()
     {
@@ -173,12 +153,6 @@ protected:
         }
         return out;
     }
-    static QByteArray golden(const char *name)
-    {
-        QFile f(QStringLiteral(KITA_TEST_DATA "/golden/") + QString::fromLatin1(name));
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-        return f.readAll();
-    }
     static void expectSame(const QByteArray &written, const QByteArray &expected, const char *what)
     {
         const QList<QByteArray> w = written.split('\n'), g = expected.split('\n');
@@ -186,7 +160,6 @@ protected:
             ASSERT_EQ(w.value(i).toStdString(), g.value(i).toStdString()) << what << " line " << i + 1;
     }
 
-    std::unique_ptr<bocalcbbelege> run;
     TempDir out;
 };
 

@@ -5,7 +5,7 @@
 // the user keeps it.
 
 #include "exports/diamantexport.h"
-#include "exports/tests/ledgerfixture.h"
+#include "fees/tests/literalrunfixture.h"
 #include "util/options.h"
 
 #include <QDir>
@@ -15,10 +15,16 @@
 namespace kita::test {
 namespace {
 
-class DiamantExport : public LedgerExportFixture
+class DiamantExport : public LiteralRunFixture
 {
 protected:
-    std::unique_ptr<bobediamant> exporter() { return LedgerExportFixture::exporter<bobediamant>(); }
+    void SetUp() override
+    {
+        LiteralRunFixture::SetUp();
+        if (!HasFatalFailure())
+            ledgerRun();
+    }
+    std::unique_ptr<bobediamant> exporter() { return exporterOf<bobediamant>(); }
     static QStringList records(const QByteArray &file, const char *kind)
     {
         QStringList out;
@@ -31,7 +37,7 @@ protected:
 
 TEST_F(DiamantExport, TheRunWritesTheDebtorAndBookingFilesOfTheGoldenFiles)
 {
-    golden();
+    ledgerMonth();
     exec("UPDATE temp.curBAB SET bziban = 'AT611904300234573201', bzbic = 'BKAUATWW', bzbankname = 'Bank "
          "Austria' "
          "WHERE belegnr = 2");
@@ -41,9 +47,9 @@ TEST_F(DiamantExport, TheRunWritesTheDebtorAndBookingFilesOfTheGoldenFiles)
     EXPECT_EQ(QFileInfo(e->cfilename).fileName(), QStringLiteral("00012CMB1.er2"));
     EXPECT_EQ(e->nexportcount, 14);
     EXPECT_EQ(e->ndebitorencount, 4);
-    const QByteArray deb = ledgerFile(e->cdebfilename), buc = ledgerFile(e->cfilename);
-    EXPECT_EQ(deb, ledgerFile(QStringLiteral(KITA_TEST_DATA "/golden/diamant_debitoren.er2")));
-    EXPECT_EQ(buc, ledgerFile(QStringLiteral(KITA_TEST_DATA "/golden/diamant_buchungen.er2")));
+    const QByteArray deb = file(e->cdebfilename), buc = file(e->cfilename);
+    EXPECT_EQ(deb, file(QStringLiteral(KITA_TEST_DATA "/golden/diamant_debitoren.er2")));
+    EXPECT_EQ(buc, file(QStringLiteral(KITA_TEST_DATA "/golden/diamant_buchungen.er2")));
     // The records' field counts, quoted names aside.
     const struct
     {
@@ -61,15 +67,15 @@ TEST_F(DiamantExport, TheRunWritesTheDebtorAndBookingFilesOfTheGoldenFiles)
 
 TEST_F(DiamantExport, AYouthOfficeShareWhoseDebitsAndCreditsCancelIsBookedAsDebitAndCredit)
 {
-    const auto payer = with(LedgerExportFixture::payer(10001, "Sonne", "Eva", "B", 1, "Lea Sonne"),
+    const auto payer = with(LiteralRunFixture::payer(10001, "Sonne", "Eva", "B", 1, "Lea Sonne"),
                             {{QStringLiteral("janr"), Value(qint64(1))}});
     row(with(pos(1, 301, "Betreuung", "100.00"),
-             with(payer, {{QStringLiteral("betragja"), Value(ledgerEur("30.00"))}})));
+             with(payer, {{QStringLiteral("betragja"), Value(eur("30.00"))}})));
     row(with(pos(1, 303, "Ausflug", "0.00"),
-             with(payer, {{QStringLiteral("betragja"), Value(ledgerEur("-30.00"))}})));
+             with(payer, {{QStringLiteral("betragja"), Value(eur("-30.00"))}})));
     auto e = exporter();
     ASSERT_TRUE(e->createexportfile());
-    const QByteArray buc = ledgerFile(e->cfilename);
+    const QByteArray buc = file(e->cfilename);
     const QStringList f = records(buc, "F,0,12,,,"), g = records(buc, "G,");
     ASSERT_EQ(f.size(), 3);
     EXPECT_TRUE(f[1].contains(QStringLiteral(",ARAD,")) && f[1].contains(QStringLiteral(",20000,,,,30.00,")))
@@ -86,7 +92,7 @@ TEST_F(DiamantExport, AChangedAccountGivesAFollowUpMandateAndItsPredecessorOnlyF
     ictx.setPath(Folder::Tmp, dir.path() + QStringLiteral("/tmp"));
     ictx.setPath(Folder::Group, dir.path() + QStringLiteral("/group"));
     ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/group")));
-    golden();
+    ledgerMonth();
     exec("UPDATE temp.curBAB SET bziban = 'DE89370400440532013000', bzbic = 'COBADEFFXXX' WHERE belegnr = 1");
     opt::sepamandatfolgenummerlg.set(Value(qint64(2)));
     const QString copy = dir.path() + QStringLiteral("/tmp/curBAB-bobediamant.txt");
@@ -102,13 +108,13 @@ TEST_F(DiamantExport, AChangedAccountGivesAFollowUpMandateAndItsPredecessorOnlyF
         prompter.expectQuestion(QStringLiteral("Testkopie"), keep);
         auto e = exporter();
         ASSERT_TRUE(e->createexportfile());
-        EXPECT_EQ(records(ledgerFile(e->cfilename), "PM,").size(), 1);
+        EXPECT_EQ(records(file(e->cfilename), "PM,").size(), 1);
         EXPECT_EQ(QFileInfo::exists(copy), keep);
         EXPECT_TRUE(
             QDir(dir.path() + QStringLiteral("/group")).entryList({QStringLiteral("curBAB*")}).isEmpty());
     }
     EXPECT_TRUE(prompter.satisfied());
-    EXPECT_TRUE(ledgerFile(copy).contains("DE89370400440532013000"));
+    EXPECT_TRUE(file(copy).contains("DE89370400440532013000"));
     opt::testmode.set(Value(false));
     EXPECT_EQ(mandates(), before);
 
@@ -125,7 +131,7 @@ TEST_F(DiamantExport, AChangedAccountGivesAFollowUpMandateAndItsPredecessorOnlyF
     auto e = exporter();
     ASSERT_TRUE(e->createexportfile());
     EXPECT_EQ(mandates(), before + 1);
-    const QStringList pm = records(ledgerFile(e->cfilename), "PM,");
+    const QStringList pm = records(file(e->cfilename), "PM,");
     ASSERT_EQ(pm.size(), 2);
     EXPECT_TRUE(pm[0].contains(QStringLiteral(",DE02120300000000202051,15012024,B,"))) << pm[0].toStdString();
     EXPECT_TRUE(pm[1].contains(QStringLiteral(",DE89370400440532013000,15012024,A,"))) << pm[1].toStdString();
@@ -139,13 +145,13 @@ TEST_F(DiamantExport, WithAllOnTheFirstPayerAnExternalSecondPayerKeepsItsOwnNumb
         const char *externe;
         const char *fad;
     } cases[] = {{"", "10002"}, {"10003", "10003"}, {"4711;10003", "10003"}, {"1;3", "10002"}};
-    golden();
+    ledgerMonth();
     for (const Case &c : cases) {
         setting("ExterneDebitoren", Value(QString::fromLatin1(c.externe)));
         auto e = exporter();
         ASSERT_TRUE(e->createexportfile()) << c.externe;
         // The second payer's booking of voucher 2 (40.00) with its mark "K" in field 32.
-        const QStringList f = records(ledgerFile(e->cfilename), "F,");
+        const QStringList f = records(file(e->cfilename), "F,");
         QStringList second;
         for (const QString &r : f)
             if (r.split(u',').value(14) == u"40.00")
@@ -159,7 +165,7 @@ TEST_F(DiamantExport, WithAllOnTheFirstPayerAnExternalSecondPayerKeepsItsOwnNumb
 
 TEST_F(DiamantExport, AForeignAccountOfACountryOutsideTheListGetsNoBankDataRecord)
 {
-    golden();
+    ledgerMonth();
     exec("UPDATE temp.curBAB SET bziban = 'SE4550000000058398257466' WHERE belegnr = 3");
     prompter.allowMessages(false);
     prompter.expectMessage(QStringLiteral("Die Bankverbindung mit der IBAN SE4550000000058398257466 kann "
@@ -167,7 +173,7 @@ TEST_F(DiamantExport, AForeignAccountOfACountryOutsideTheListGetsNoBankDataRecor
     auto e = exporter();
     ASSERT_TRUE(e->createexportfile());
     EXPECT_TRUE(prompter.satisfied());
-    const QByteArray deb = ledgerFile(e->cdebfilename);
+    const QByteArray deb = file(e->cdebfilename);
     EXPECT_TRUE(records(deb, "PB,").isEmpty());
     EXPECT_EQ(records(deb, "S,").size(), 4);
 }

@@ -6,7 +6,7 @@
 #include "data/mandef.h"
 #include "exports/entireexport.h"
 #include "exports/exportsinstall.h"
-#include "exports/tests/payercursor.h"
+#include "fees/tests/literalrunfixture.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -14,12 +14,13 @@
 namespace kita::test {
 namespace {
 
-class EntireExport : public PayerCursorFixture
+class EntireExport : public LiteralRunFixture
 {
 protected:
     void SetUp() override
     {
-        PayerCursorFixture::SetUp();
+        LiteralRunFixture::SetUp();
+        threeVoucherClient();
         installExports();
         exec("UPDATE sys.sysman SET extmanid = 'M01', extmanpar = 'KST1;Z30;M1;' WHERE mannr = 5");
         threeVouchers();
@@ -27,7 +28,7 @@ protected:
 
     std::unique_ptr<bobeitragsexport> exporter(const char *key)
     {
-        makeRun();
+        youthOffices({});
         std::unique_ptr<bobeitragsexport> e =
             createBeitragsExport(beitragsExportClass(QString::fromLatin1(key)));
         EXPECT_TRUE(e);

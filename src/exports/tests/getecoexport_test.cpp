@@ -4,20 +4,23 @@
 // well-formed Latin-1 document, the sub-accounts left out, and the refusal of a voucher
 // number the accounting system could only take cut.
 
+#include "exports/exportsinstall.h"
 #include "exports/getecoexport.h"
-#include "exports/tests/cashrunfixture.h"
+#include "fees/tests/literalrunfixture.h"
 
 #include <QXmlStreamReader>
 
 namespace kita::test {
 namespace {
 
-class GetecoExport : public CashRunFixture
+class GetecoExport : public LiteralRunFixture
 {
 protected:
     void SetUp() override
     {
-        CashRunFixture::SetUp();
+        LiteralRunFixture::SetUp();
+        installExports();
+        cashMonth();
         // A Lastschriftkonto in the third parameter; Max's payer has his PK number, the
         // external payer a name to escape.
         exec("UPDATE sys.sysman SET extmanpar = '4711;;1200' WHERE mannr = 5");
@@ -34,7 +37,8 @@ TEST_F(GetecoExport, TheMonthGivesTheGoldenFileAsAWellFormedLatin1Document)
 {
     nextVoucher(41);
     bool ok = false;
-    auto e = exportRun(QStringLiteral("GETECO"), ok);
+    ok = exportRun(QStringLiteral("GETECO"));
+    auto &e = exporter;
     ASSERT_TRUE(ok) << prompter.messages().join(u'\n').toStdString();
     EXPECT_EQ(e->nexportcount, 7);
     EXPECT_EQ(e->ndebitorencount, 3);
@@ -56,7 +60,7 @@ TEST_F(GetecoExport, WithoutSubAccountsNoEntryNamesThem)
 {
     setting("Unterkonto", Value(QStringLiteral("_")));
     bool ok = false;
-    exportRun(QStringLiteral("GETECO"), ok);
+    ok = exportRun(QStringLiteral("GETECO"));
     ASSERT_TRUE(ok);
     const QByteArray written = file(path(1));
     EXPECT_FALSE(written.contains("UKONTONR"));
@@ -71,7 +75,7 @@ TEST_F(GetecoExport, TheYouthOfficesVoucherNumberKeepsToEightCharacters)
     // Seven-digit voucher numbers: the youth office's booking carries "J" and the number.
     nextVoucher(1234567);
     bool ok = false;
-    exportRun(QStringLiteral("GETECO"), ok);
+    ok = exportRun(QStringLiteral("GETECO"));
     ASSERT_TRUE(ok) << prompter.messages().join(u'\n').toStdString();
     const QByteArray written = file(path(1));
     EXPECT_TRUE(written.contains("<DataValue>J1234567</DataValue>")) << written.constData();
@@ -85,7 +89,7 @@ TEST_F(GetecoExport, AVoucherNumberLongerThanTheSystemTakesStopsTheExport)
     nextVoucher(12345678);
     prompter.expectMessage(QStringLiteral("Die Belegnummer JA12345678 ist länger als 8 Zeichen."));
     bool ok = true;
-    exportRun(QStringLiteral("GETECO"), ok);
+    ok = exportRun(QStringLiteral("GETECO"));
     EXPECT_FALSE(ok);
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }

@@ -2,18 +2,20 @@
 // golden file and by field position, the credit file of its own, the youth-office sums, and
 // the record lengths of the object-number settings.
 
-#include "exports/tests/runrowsfixture.h"
+#include "exports/exportsinstall.h"
+#include "fees/tests/literalrunfixture.h"
 #include "util/options.h"
 
 namespace kita::test {
 namespace {
 
-class HhHkrExport : public RunRowsFixture
+class HhHkrExport : public LiteralRunFixture
 {
 protected:
     void SetUp() override
     {
-        RunRowsFixture::SetUp();
+        LiteralRunFixture::SetUp();
+        installExports();
         exec("UPDATE sys.sysman SET extmanpar = '47;KST9' WHERE mannr = 5");
         exec("INSERT INTO main.beitrart (bartnr, bez, refbartnr, kostenst, variabel, mnr) VALUES "
              "(1, 'Grundbeitrag', 0, '110/120', 0, 5), (2, 'Essen', 0, '130', 0, 5)");
@@ -22,7 +24,7 @@ protected:
         exec("INSERT INTO main.smandat (smnr, adrnr, referenz, art, gueltigab, gueltig, mnr) VALUES "
              "(3, 10, 'M-3', 'W', '2024-01-15', 1, 5)");
         opt::lsepazv.set(Value(true), ictx);
-        startRun();
+        startRun(QDate(2026, 3, 1), QDate(2026, 3, 5));
         const QHash<QString, Value> eva{{QStringLiteral("belegnr"), qint64(1)},
                                         {QStringLiteral("kindname"), QStringLiteral("Sonne, Lea")},
                                         {QStringLiteral("bznr"), qint64(10)},

@@ -3,19 +3,21 @@
 // share on the first payer, and the refusal of missing client values.
 
 #include "data/mandef.h"
-#include "exports/tests/runrowsfixture.h"
+#include "exports/exportsinstall.h"
+#include "fees/tests/literalrunfixture.h"
 
 namespace kita::test {
 namespace {
 
 using Row = QHash<QString, Value>;
 
-class HmdExport : public RunRowsFixture
+class HmdExport : public LiteralRunFixture
 {
 protected:
     void SetUp() override
     {
-        RunRowsFixture::SetUp();
+        LiteralRunFixture::SetUp();
+        installExports();
         exec("UPDATE sys.sysman SET extmanid = '0815', extmanpar = '4711;;1200' WHERE mannr = 5");
         exec("INSERT INTO main.beitrart (bartnr, bez, refbartnr, kostenst, variabel, mnr) VALUES "
              "(1, 'Grundbeitrag', 0, '4000/10', 0, 5), (2, 'Essen', 0, '4010', 0, 5)");
@@ -25,7 +27,7 @@ protected:
              "(3, 10, 'M-3', 'W', '2024-01-15', 1, 5)");
         setManDef(QStringLiteral("FIBU-BELNR-LFD2026"), QStringLiteral("DEF"), QStringLiteral("43"), true);
         setting("JAPrefix", Value(QStringLiteral("JA:")));
-        startRun();
+        startRun(QDate(2026, 3, 1), QDate(2026, 3, 5));
         const Row eva{{QStringLiteral("belegnr"), qint64(1)},
                       {QStringLiteral("kindnr"), qint64(1)},
                       {QStringLiteral("kindid"), qint64(41)},

@@ -3,15 +3,22 @@
 // youth office addressed to them, a refund marked as a credit, the numeric settings, and
 // the file numbers of consecutive exports.
 
+#include "exports/exportsinstall.h"
 #include "exports/ihvexport.h"
-#include "exports/tests/cashrunfixture.h"
+#include "fees/tests/literalrunfixture.h"
 
 namespace kita::test {
 namespace {
 
-class IhvExport : public CashRunFixture
+class IhvExport : public LiteralRunFixture
 {
 protected:
+    void SetUp() override
+    {
+        LiteralRunFixture::SetUp();
+        installExports();
+        cashMonth();
+    }
     QString path(int n) const { return QDir(dir.path()).filePath(QStringLiteral("IHV-kita-%1.txt").arg(n)); }
     // The records of a written file without their line ends.
     QList<QByteArray> records(int n)
@@ -35,7 +42,8 @@ TEST_F(IhvExport, TheMonthGivesTheGoldenFileWithEveryRecordAddressedToItsPayer)
     setting("BelegNrStellen", Value(qint64(6)));
     nextVoucher(41);
     bool ok = false;
-    auto e = exportRun(QStringLiteral("IHV"), ok);
+    ok = exportRun(QStringLiteral("IHV"));
+    auto &e = exporter;
     ASSERT_TRUE(ok) << prompter.messages().join(u'\n').toStdString();
     EXPECT_EQ(e->nexportcount, 6);
     expectSame(file(path(1)), golden(QStringLiteral("ihv_small.txt")));
@@ -78,7 +86,7 @@ TEST_F(IhvExport, NumericSettingsAreZeroFilledAndOneThatIsNoNumberStopsTheExport
     setting("Kapitel", Value(QStringLiteral("101")));
     setting("Ebene1", Value(QStringLiteral("50")));
     bool ok = false;
-    exportRun(QStringLiteral("IHV"), ok);
+    ok = exportRun(QStringLiteral("IHV"));
     ASSERT_TRUE(ok);
     const QByteArray rec = records(1).at(1);
     EXPECT_EQ(at(rec, 104, 4), "0101");
@@ -89,7 +97,7 @@ TEST_F(IhvExport, NumericSettingsAreZeroFilledAndOneThatIsNoNumberStopsTheExport
 
     setting("Kapitel", Value(QStringLiteral("1O1")));
     prompter.expectMessage(QStringLiteral("Kapitel (1O1) ist keine Zahl"));
-    auto e = exportRun(QStringLiteral("IHV"), ok);
+    ok = exportRun(QStringLiteral("IHV"));
     EXPECT_FALSE(ok);
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
     EXPECT_FALSE(QFile::exists(path(2)));
@@ -98,7 +106,7 @@ TEST_F(IhvExport, NumericSettingsAreZeroFilledAndOneThatIsNoNumberStopsTheExport
     setting("Kapitel", Value(QStringLiteral("0101")));
     setting("Titel", Value(QStringLiteral("1234567")));
     prompter.expectMessage(QStringLiteral("hat nicht die Länge 915"));
-    exportRun(QStringLiteral("IHV"), ok);
+    ok = exportRun(QStringLiteral("IHV"));
     EXPECT_FALSE(ok);
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
@@ -107,9 +115,9 @@ TEST_F(IhvExport, ConsecutiveExportsTakeConsecutiveFileNumbersAndWrapAfter999)
 {
     setting("Dateinummer", Value(qint64(999)));
     bool ok = false;
-    exportRun(QStringLiteral("IHV"), ok);
+    ok = exportRun(QStringLiteral("IHV"));
     EXPECT_TRUE(ok);
-    exportRun(QStringLiteral("IHV"), ok);
+    ok = exportRun(QStringLiteral("IHV"));
     EXPECT_TRUE(ok);
     EXPECT_TRUE(QFile::exists(path(999)));
     EXPECT_TRUE(QFile::exists(path(1)));

@@ -6,7 +6,7 @@
 #include "exports/korvaexport.h"
 #include "fees/calcbbelege.h"
 #include "fees/jugendamtprovider.h"
-#include "fees/tests/exportfixture.h"
+#include "fees/tests/literalrunfixture.h"
 #include "util/options.h"
 
 #include <QDir>
@@ -16,42 +16,13 @@
 namespace kita::test {
 namespace {
 
-// Lea's voucher: her mother pays by direct debit, an external second payer with a "|" in its
-// name shares the base fee, the agreement has a notice. Max's voucher: a meal fee, a debit
-// payer without BIC. Łucja's voucher: a net credit with a notice and a youth-office share.
-const char *const kRows = R"(
-SELECT 1 AS belegnr, 101 AS bgnr, 91 AS bvnr, 0 AS mbnr, 'Sonne, Lea' AS kindname, '2026-03-02' AS bescheidam,
-  2026 AS bjahr, 3 AS bmonat, 10 AS bznr, 'Eva Sonne' AS bzname, 5001 AS bzfadnr, 77 AS bzobjnr, 'L' AS bzzahlart,
-  'DE02750500000000000001' AS bziban, 'BYLADEM1RBG' AS bzbic, 3 AS bzsmnr, 0 AS bzext, '' AS bzpraefix,
-  11 AS abznr, 'Jugendwerk Ost | e.V.' AS abzname, 6001 AS abzfadnr, 0 AS abzobjnr, 'U' AS abzzahlart,
-  '' AS abziban, '' AS abzbic, 0 AS abzsmnr, 1 AS abzext, '' AS abzpraefix,
-  0 AS wbznr, '' AS wbzname, 0 AS wbzfadnr, 0 AS wbzobjnr, '' AS wbzzahlart, '' AS wbziban, '' AS wbzbic,
-  0 AS wbzsmnr, 0 AS wbzext, '' AS wbzpraefix, 0 AS janr, 0 AS jafadnr, 0 AS jaobjnr,
-  1 AS bartnr, 'Grundbeitrag' AS text, 1.0 AS menge, 0.0 AS ebetrag, 30.0 AS betragbz, 20.0 AS betragabz,
-  0.0 AS betragwbz, 0.0 AS betragja
-UNION ALL SELECT 1, 101, 91, 0, 'Sonne, Lea', '2026-03-02', 2026, 3, 10, 'Eva Sonne', 5001, 77, 'L',
-  'DE02750500000000000001', 'BYLADEM1RBG', 3, 0, '', 11, 'Jugendwerk Ost | e.V.', 6001, 0, 'U', '', '', 0, 1, '',
-  0, '', 0, 0, '', '', '', 0, 0, '', 0, 0, 0, 3, 'Erstattung', 1.0, 0.0, -10.0, 0.0, 0.0, 0.0
-UNION ALL SELECT 2, 102, 92, 0, 'Müller, Max', NULL, 2026, 3, 12, 'Tom Müller', 5002, 0, 'L',
-  'DE12500105170648489890', '', 4, 0, '', 0, '', 0, 0, '', '', '', 0, 0, '',
-  0, '', 0, 0, '', '', '', 0, 0, '', 0, 0, 0, 2, 'Mittagessen', 1.0, 0.0, 45.5, 0.0, 0.0, 0.0
-UNION ALL SELECT 3, 103, 93, 0, 'Stern, Łucja', '2026-03-02', 2026, 3, 13, 'Ute Stern', 5003, 0, 'U',
-  '', '', 0, 0, '', 0, '', 0, 0, '', '', '', 0, 0, '',
-  0, '', 0, 0, '', '', '', 0, 0, '', 1, 0, 0, 1, 'Grundbeitrag', 1.0, 0.0, 30.0, 0.0, 0.0, 40.0
-UNION ALL SELECT 3, 103, 93, 0, 'Stern, Łucja', '2026-03-02', 2026, 3, 13, 'Ute Stern', 5003, 0, 'U',
-  '', '', 0, 0, '', 0, '', 0, 0, '', '', '', 0, 0, '',
-  0, '', 0, 0, '', '', '', 0, 0, '', 1, 0, 0, 3, 'Erstattung', 1.0, 0.0, -50.0, 0.0, 0.0, 0.0
-)";
-
-class KorvaExport : public ExportFixture
+class KorvaExport : public LiteralRunFixture
 {
 protected:
     void SetUp() override
     {
-        ExportFixture::SetUp();
+        LiteralRunFixture::SetUp();
         installExports();
-        // The SEPA mandates read the client's reference pattern.
-        exec("ALTER TABLE sys.sysman ADD COLUMN smandfrmt TEXT");
         exec("UPDATE sys.sysman SET extmanpar = '4711;5' WHERE mannr = 5");
         exec("INSERT INTO main.beitrart (bartnr, bez, refbartnr, kostenst, variabel, mnr) VALUES "
              "(1, 'Grundbeitrag', 0, '$$1', 0, 5), (2, 'Essen', 0, 'E0123', 0, 5), (3, 'Erstattung', 0, "
@@ -59,46 +30,76 @@ protected:
              "5)");
         exec("INSERT INTO main.jugamt (janr, bez, fadnr, objnr, praefix, mnr) VALUES "
              "(1, 'Jugendamt Stadt', 9001, 0, 'JA', 5)");
-        feeCursor(QString::fromUtf8(kRows));
         setting("Dateinummer", Value(qint64(7)));
         setting("ExportBankverbindung", Value(QStringLiteral("1")));
         setting("BuchungstextformatEssen", Value(QStringLiteral("Essen [KN] [BP]")));
         setting("Kassenzeichen", Value(QStringLiteral("K[FAD][JMM]")));
         opt::erweiterterbeitragsbescheid.set(Value(true), ictx);
-        run = std::make_unique<bocalcbbelege>();
-        run->parameters.daktivdate = QDate(2026, 3, 1);
-        run->parameters.dfaelligdate = QDate(2026, 3, 5);
+        startRun(QDate(2026, 3, 1), QDate(2026, 3, 5));
         run->ljaausgeben = true;
-        run->oJA->setdaten();
-        run->oJA->addbetrag(Money::fromWhole(40), 1);
+        youthOffices({{1, "40"}});
+        // Lea's voucher: her mother pays by direct debit, an external second payer with a "|"
+        // in its name shares the base fee, the agreement has a notice. Max's voucher: a meal
+        // fee, a debit payer without BIC. Łucja's voucher: a net credit with a notice and a
+        // youth-office share.
+        const Row lea{{"belegnr", 1},
+                      {"bgnr", 101},
+                      {"bvnr", 91},
+                      {"kindname", "Sonne, Lea"},
+                      {"bescheidam", "2026-03-02"},
+                      {"bjahr", 2026},
+                      {"bmonat", 3},
+                      {"bznr", 10},
+                      {"bzname", "Eva Sonne"},
+                      {"bzfadnr", 5001},
+                      {"bzobjnr", 77},
+                      {"bzzahlart", "L"},
+                      {"bziban", "DE02750500000000000001"},
+                      {"bzbic", "BYLADEM1RBG"},
+                      {"bzsmnr", 3},
+                      {"abznr", 11},
+                      {"abzname", "Jugendwerk Ost | e.V."},
+                      {"abzfadnr", 6001},
+                      {"abzzahlart", "U"},
+                      {"abzext", 1},
+                      {"menge", "1.0"}};
+        row(with(lea,
+                 {{"bartnr", 1}, {"text", "Grundbeitrag"}, {"betragbz", "30.0"}, {"betragabz", "20.0"}}));
+        row(with(lea, {{"bartnr", 3}, {"text", "Erstattung"}, {"betragbz", "-10.0"}}));
+        row({{"belegnr", 2},
+             {"bgnr", 102},
+             {"bvnr", 92},
+             {"kindname", "Müller, Max"},
+             {"bjahr", 2026},
+             {"bmonat", 3},
+             {"bznr", 12},
+             {"bzname", "Tom Müller"},
+             {"bzfadnr", 5002},
+             {"bzzahlart", "L"},
+             {"bziban", "DE12500105170648489890"},
+             {"bzsmnr", 4},
+             {"bartnr", 2},
+             {"text", "Mittagessen"},
+             {"menge", "1.0"},
+             {"betragbz", "45.5"}});
+        const Row lucja{{"belegnr", 3},
+                        {"bgnr", 103},
+                        {"bvnr", 93},
+                        {"kindname", "Stern, Łucja"},
+                        {"bescheidam", "2026-03-02"},
+                        {"bjahr", 2026},
+                        {"bmonat", 3},
+                        {"bznr", 13},
+                        {"bzname", "Ute Stern"},
+                        {"bzfadnr", 5003},
+                        {"bzzahlart", "U"},
+                        {"janr", 1},
+                        {"menge", "1.0"}};
+        row(with(lucja,
+                 {{"bartnr", 1}, {"text", "Grundbeitrag"}, {"betragbz", "30.0"}, {"betragja", "40.0"}}));
+        row(with(lucja, {{"bartnr", 3}, {"text", "Erstattung"}, {"betragbz", "-50.0"}}));
     }
-    void TearDown() override
-    {
-        exporter.reset();
-        run.reset();
-        ExportFixture::TearDown();
-    }
-    bool exportRun()
-    {
-        exporter = createBeitragsExport(QStringLiteral("boBEKORVA"));
-        if (!exporter)
-            return false;
-        exporter->ocalcbeitrag = run.get();
-        exporter->lexternpath = true;
-        exporter->cpathname = dir.path();
-        return exporter->createexportfile();
-    }
-    QByteArray file(const QString &name) const
-    {
-        QFile f(dir.path() + u'/' + name);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static QByteArray golden(const char *name)
-    {
-        QFile f(QStringLiteral(KITA_TEST_DATA "/golden/") + QString::fromLatin1(name));
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-        return f.readAll();
-    }
+    bool exportRun() { return LiteralRunFixture::exportRun(QStringLiteral("KORVA")); }
     qint64 storedFileNumber() const
     {
         return ictx.m_group.get(QStringLiteral("Beitrag"), QStringLiteral("Dateinummer")).toLongLong();
@@ -107,9 +108,6 @@ protected:
     {
         return QDir(dir.path()).entryList({QStringLiteral("DIDI*")}, QDir::Files);
     }
-
-    std::unique_ptr<bocalcbbelege> run;
-    std::unique_ptr<bobeitragsexport> exporter;
 };
 
 TEST_F(KorvaExport, TheRunIsWrittenAsTheGoldenFileShows)

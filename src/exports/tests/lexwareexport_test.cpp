@@ -4,7 +4,7 @@
 
 #include "data/mandef.h"
 #include "exports/lexwareexport.h"
-#include "exports/tests/ledgerfixture.h"
+#include "fees/tests/literalrunfixture.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -12,38 +12,42 @@
 namespace kita::test {
 namespace {
 
-class LexwareExport : public LedgerExportFixture
+class LexwareExport : public LiteralRunFixture
 {
 protected:
-    std::unique_ptr<bobelexware> exporter() { return LedgerExportFixture::exporter<bobelexware>(); }
+    void SetUp() override
+    {
+        LiteralRunFixture::SetUp();
+        if (!HasFatalFailure())
+            ledgerRun();
+    }
+    std::unique_ptr<bobelexware> exporter() { return exporterOf<bobelexware>(); }
     QString path(const char *name) const { return dir.path() + u'/' + QString::fromLatin1(name); }
     static int lines(const QByteArray &file) { return int(file.count('\n')); }
 };
 
 TEST_F(LexwareExport, TheRunWritesTheBookingAndDebtorFilesOfTheGoldenFiles)
 {
-    golden();
+    ledgerMonth();
     auto e = exporter();
     ASSERT_TRUE(e->createexportfile());
     EXPECT_EQ(e->cfilename, path("DIDI-BUC-12.txt"));
     EXPECT_EQ(e->cdebfilename, path("DIDI-DEB-12.txt"));
     EXPECT_EQ(e->nexportcount, 9);
     EXPECT_EQ(e->ndebitorencount, 4);
-    EXPECT_EQ(ledgerFile(e->cfilename),
-              ledgerFile(QStringLiteral(KITA_TEST_DATA "/golden/lexware_buchungen.txt")));
-    EXPECT_EQ(ledgerFile(e->cdebfilename),
-              ledgerFile(QStringLiteral(KITA_TEST_DATA "/golden/lexware_debitoren.txt")));
+    EXPECT_EQ(file(e->cfilename), file(QStringLiteral(KITA_TEST_DATA "/golden/lexware_buchungen.txt")));
+    EXPECT_EQ(file(e->cdebfilename), file(QStringLiteral(KITA_TEST_DATA "/golden/lexware_debitoren.txt")));
 }
 
 TEST_F(LexwareExport, DirectDebitBookingsGoToTheirOwnFileAndEachPassTakesItsVoucherNumbers)
 {
-    golden();
+    ledgerMonth();
     setting("LastschriftbuchungenSeparat", Value(QStringLiteral("1")));
     setting("BelegNrFormat", Value(QStringLiteral("[BN]")));
     auto e = exporter();
     ASSERT_TRUE(e->createexportfile());
     EXPECT_EQ(e->nexportcount, 9);
-    const QByteArray ls = ledgerFile(path("DIDI-BUC-12-LS.txt")), other = ledgerFile(path("DIDI-BUC-12.txt"));
+    const QByteArray ls = file(path("DIDI-BUC-12-LS.txt")), other = file(path("DIDI-BUC-12.txt"));
     // The direct-debit payers 10001 and 10004 with the balancing booking; the others and the
     // youth office in the normal file. The direct-debit pass numbers the vouchers 0 to 2,
     // the normal pass 3 to 5.
@@ -58,30 +62,30 @@ TEST_F(LexwareExport, DirectDebitBookingsGoToTheirOwnFileAndEachPassTakesItsVouc
 
 TEST_F(LexwareExport, FilesAlreadyThereAreAppendedToOrOverwrittenAsTheUserChooses)
 {
-    golden();
+    ledgerMonth();
     ASSERT_TRUE(exporter()->createexportfile());
-    const QByteArray buc = ledgerFile(path("DIDI-BUC-12.txt")), deb = ledgerFile(path("DIDI-DEB-12.txt"));
+    const QByteArray buc = file(path("DIDI-BUC-12.txt")), deb = file(path("DIDI-DEB-12.txt"));
 
     prompter.expectChoice(QStringLiteral("Es sind bereits Exportdateien"), QStringLiteral("AN"));
     ASSERT_TRUE(exporter()->createexportfile());
     // Appended without a second header.
-    EXPECT_EQ(ledgerFile(path("DIDI-BUC-12.txt")), buc + buc.mid(buc.indexOf('\n') + 1));
-    EXPECT_EQ(ledgerFile(path("DIDI-DEB-12.txt")), deb + deb.mid(deb.indexOf('\n') + 1));
+    EXPECT_EQ(file(path("DIDI-BUC-12.txt")), buc + buc.mid(buc.indexOf('\n') + 1));
+    EXPECT_EQ(file(path("DIDI-DEB-12.txt")), deb + deb.mid(deb.indexOf('\n') + 1));
 
     prompter.expectChoice(QStringLiteral("Es sind bereits Exportdateien"), QStringLiteral("UEB"));
     ASSERT_TRUE(exporter()->createexportfile());
-    EXPECT_EQ(ledgerFile(path("DIDI-BUC-12.txt")), buc);
+    EXPECT_EQ(file(path("DIDI-BUC-12.txt")), buc);
 
     prompter.expectChoice(QStringLiteral("Es sind bereits Exportdateien"), QString());
     EXPECT_FALSE(exporter()->createexportfile());
-    EXPECT_EQ(ledgerFile(path("DIDI-BUC-12.txt")), buc);
+    EXPECT_EQ(file(path("DIDI-BUC-12.txt")), buc);
     EXPECT_TRUE(prompter.satisfied());
 
     // Only the booking file there: both are written anew without a question.
     ASSERT_TRUE(QFile::remove(path("DIDI-DEB-12.txt")));
     ASSERT_TRUE(exporter()->createexportfile());
-    EXPECT_EQ(ledgerFile(path("DIDI-BUC-12.txt")), buc);
-    EXPECT_EQ(ledgerFile(path("DIDI-DEB-12.txt")), deb);
+    EXPECT_EQ(file(path("DIDI-BUC-12.txt")), buc);
+    EXPECT_EQ(file(path("DIDI-DEB-12.txt")), deb);
     EXPECT_TRUE(prompter.satisfied());
 }
 
@@ -89,15 +93,15 @@ TEST_F(LexwareExport, TheVoucherNumberOfTheYouthOfficeInTheTbroPattern)
 {
     exec("UPDATE sys.sysman SET extmanpar = '100;KST9;1360' WHERE mannr = 5");
     exec("INSERT INTO beitrsma (bsmanr, bez, id) VALUES (1, 'Krippe', 'K1')");
-    calc->parameters.nbeitragsschema = 1;
+    run->parameters.nbeitragsschema = 1;
     setting("BelegNrFormat", Value(QStringLiteral("[TBRO]")));
     row(with(pos(7, 301, "Betreuung", "100.00"),
-             with(LedgerExportFixture::payer(10001, "Sonne", "Eva", "B", 1, "Lea Sonne"),
+             with(LiteralRunFixture::payer(10001, "Sonne", "Eva", "B", 1, "Lea Sonne"),
                   {{QStringLiteral("janr"), Value(qint64(1))},
-                   {QStringLiteral("betragja"), Value(ledgerEur("30.00"))}})));
+                   {QStringLiteral("betragja"), Value(eur("30.00"))}})));
     auto e = exporter();
     ASSERT_TRUE(e->createexportfile());
-    const QList<QByteArray> lines = ledgerFile(e->cfilename).split('\n');
+    const QList<QByteArray> lines = file(e->cfilename).split('\n');
     ASSERT_GE(lines.size(), 3);
     EXPECT_TRUE(lines[1].endsWith(";2407100K0071\r")) << lines[1].toStdString();
     EXPECT_TRUE(lines[2].endsWith(";2407100K0074\r")) << lines[2].toStdString();
@@ -105,7 +109,7 @@ TEST_F(LexwareExport, TheVoucherNumberOfTheYouthOfficeInTheTbroPattern)
 
 TEST_F(LexwareExport, ABookingFileThatCannotBeWrittenFailsTheRun)
 {
-    golden();
+    ledgerMonth();
     setting("LastschriftbuchungenSeparat", Value(QStringLiteral("1")));
     ASSERT_TRUE(QDir().mkpath(path("DIDI-BUC-12-LS.txt")));
     prompter.allowMessages(false);

@@ -3,15 +3,22 @@
 // the split of a payer whose voucher nets to zero, a "|" in a name not shifting the
 // fields, and the refusal of a client without municipality number or cost centre.
 
+#include "exports/exportsinstall.h"
 #include "exports/newsystembsexport.h"
-#include "exports/tests/cashrunfixture.h"
+#include "fees/tests/literalrunfixture.h"
 
 namespace kita::test {
 namespace {
 
-class NewsystemBsExport : public CashRunFixture
+class NewsystemBsExport : public LiteralRunFixture
 {
 protected:
+    void SetUp() override
+    {
+        LiteralRunFixture::SetUp();
+        installExports();
+        cashMonth();
+    }
     // The records of the run's file, split into fields; every record checked for its
     // kind's number of fields.
     QList<QStringList> records(bool creditor = false)
@@ -51,7 +58,8 @@ TEST_F(NewsystemBsExport, TheDebtorRunGivesTheGoldenFile)
     setting("BelegNrFormat", Value(QStringLiteral("[BN]")));
     nextVoucher(41);
     bool ok = false;
-    auto e = exportRun(QStringLiteral("NEWSYSTEMBS"), ok);
+    ok = exportRun(QStringLiteral("NEWSYSTEMBS"));
+    auto &e = exporter;
     ASSERT_TRUE(ok) << prompter.messages().join(u'\n').toStdString();
     EXPECT_EQ(e->nexportcount, 10);
     expectSame(file(QDir(dir.path()).filePath(QStringLiteral("vk-4711-20260320-1.txt"))),
@@ -66,7 +74,7 @@ TEST_F(NewsystemBsExport, ACreditorRunSwapsKindsAndSignsAndCarriesTheFirstPayers
     run->parameters.nbeitragsschema = 3;
     setting("KreditorExternID", Value(QStringLiteral("VELNARKRED")));
     bool ok = false;
-    exportRun(QStringLiteral("NEWSYSTEMBS"), ok);
+    ok = exportRun(QStringLiteral("NEWSYSTEMBS"));
     ASSERT_TRUE(ok) << prompter.messages().join(u'\n').toStdString();
     const QList<QStringList> r = records(true);
     ASSERT_EQ(r.size(), 11);
@@ -91,7 +99,7 @@ TEST_F(NewsystemBsExport, AVoucherNettingToZeroIsSplitOnlyWhenAskedAndAPipeShift
             QFile::remove(QDir(dir.path()).filePath(f));
         setting("SplittNullBuchungen", Value(split));
         bool ok = false;
-        exportRun(QStringLiteral("NEWSYSTEMBS"), ok);
+        ok = exportRun(QStringLiteral("NEWSYSTEMBS"));
         ASSERT_TRUE(ok);
         const QStringList s = summary(records()).mid(7);
         EXPECT_EQ(s, split ? QStringList({"1 1 120,00", "2 1 -120,00", "1 2 -120,00", "2 2 120,00"})
@@ -108,7 +116,7 @@ TEST_F(NewsystemBsExport, AClientWithoutMunicipalityNumberOrCostCentreIsRefused)
     prompter.expectMessage(
         QStringLiteral("Es ist keine Gemeindenummer eingetragen.\rEs ist keine Kostenstelle eingetragen."));
     bool ok = true;
-    exportRun(QStringLiteral("NEWSYSTEMBS"), ok);
+    ok = exportRun(QStringLiteral("NEWSYSTEMBS"));
     EXPECT_FALSE(ok);
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("vk-*")}, QDir::Files).isEmpty());

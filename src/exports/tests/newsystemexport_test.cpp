@@ -3,15 +3,22 @@
 // payer and of the youth office's total), the effect and salutation keys, the youth
 // office's shares per position, and the sub-accounts of the client's areas.
 
+#include "exports/exportsinstall.h"
 #include "exports/newsystemexport.h"
-#include "exports/tests/cashrunfixture.h"
+#include "fees/tests/literalrunfixture.h"
 
 namespace kita::test {
 namespace {
 
-class NewsystemExport : public CashRunFixture
+class NewsystemExport : public LiteralRunFixture
 {
 protected:
+    void SetUp() override
+    {
+        LiteralRunFixture::SetUp();
+        installExports();
+        cashMonth();
+    }
     QList<QStringList> lines(const QString &name)
     {
         QList<QStringList> out;
@@ -26,7 +33,8 @@ TEST_F(NewsystemExport, TheMonthGivesTheGoldenFile)
 {
     setting("Dateinummer", Value(qint64(7)));
     bool ok = false;
-    auto e = exportRun(QStringLiteral("NEWSYSTEM"), ok);
+    ok = exportRun(QStringLiteral("NEWSYSTEM"));
+    auto &e = exporter;
     ASSERT_TRUE(ok) << prompter.messages().join(u'\n').toStdString();
     EXPECT_EQ(e->nexportcount, 8);
     expectSame(file(QDir(dir.path()).filePath(QStringLiteral("KSvelnarIMP7.txt"))),
@@ -78,7 +86,7 @@ TEST_F(NewsystemExport, YouthOfficeSharesPerPositionFollowTheirVoucherAndAreasGi
          "(7, 'T1-C', ';;', 5)");
     exec("UPDATE temp.curbab SET mbnr = 6 WHERE belegnr = 1");
     bool ok = false;
-    exportRun(QStringLiteral("NEWSYSTEM"), ok);
+    ok = exportRun(QStringLiteral("NEWSYSTEM"));
     ASSERT_TRUE(ok) << prompter.messages().join(u'\n').toStdString();
     const QList<QStringList> l = lines(QStringLiteral("KSvelnarIMP1.txt"));
     ASSERT_EQ(l.size(), 8);
@@ -106,13 +114,13 @@ TEST_F(NewsystemExport, ALetterTheCodePageLacksIsTransliteratedOrTheExportRefuse
 {
     exec("UPDATE temp.curbab SET bzvorname = 'Łukasz' WHERE belegnr = 2");
     bool ok = false;
-    exportRun(QStringLiteral("NEWSYSTEM"), ok);
+    ok = exportRun(QStringLiteral("NEWSYSTEM"));
     ASSERT_TRUE(ok) << prompter.messages().join(u'\n').toStdString();
     EXPECT_EQ(lines(QStringLiteral("KSvelnarIMP1.txt")).at(4).at(15), QStringLiteral("Lukasz Berg"));
 
     exec("UPDATE temp.curbab SET bzvorname = '王' WHERE belegnr = 2");
     prompter.expectMessage(QStringLiteral("Die Zeichen \"王\" können in der Datei nicht dargestellt werden"));
-    exportRun(QStringLiteral("NEWSYSTEM"), ok);
+    ok = exportRun(QStringLiteral("NEWSYSTEM"));
     EXPECT_FALSE(ok);
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }

@@ -4,19 +4,20 @@
 
 #include "data/mandef.h"
 #include "exports/sageexport.h"
-#include "exports/tests/smallrunfixture.h"
+#include "fees/tests/literalrunfixture.h"
 
 #include <gtest/gtest.h>
 
 namespace kita::test {
 namespace {
 
-class SageExport : public SmallRunFixture
+class SageExport : public LiteralRunFixture
 {
 protected:
     void SetUp() override
     {
-        SmallRunFixture::SetUp();
+        LiteralRunFixture::SetUp();
+        smallMonth();
         setting("Sammelkonto", Value(QStringLiteral("1400")));
         setting("Kostentraeger", Value(QStringLiteral("KT1")));
     }
@@ -32,7 +33,7 @@ protected:
     {
         auto e = std::make_unique<bobesage>();
         EXPECT_TRUE(e->Init());
-        e->ocalcbeitrag = calc.get();
+        e->ocalcbeitrag = run.get();
         e->lexternpath = true;
         e->cpathname = out();
         return e;
@@ -52,8 +53,8 @@ TEST_F(SageExport, ARunWritesTheDebtorAndBookingFilesOfTheGoldenFiles)
 {
     auto e = exporter();
     ASSERT_TRUE(e->createexportfile()) << prompter.messages().join(u';').toStdString();
-    EXPECT_EQ(written(), (QStringList{QStringLiteral("DIDI-BUCHUNGEN-12-7.txt"),
-                                      QStringLiteral("DIDI-DEBITOREN-12-7.txt")}));
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("DIDI-BUCHUNGEN-12-7.txt"),
+                                    QStringLiteral("DIDI-DEBITOREN-12-7.txt")}));
     EXPECT_EQ(e->nexportcount, 5);
     EXPECT_EQ(e->ndebitorencount, 3);
     EXPECT_EQ(file(QStringLiteral("DIDI-DEBITOREN-12-7.txt")), golden("sage_debitoren.txt"));
@@ -87,7 +88,7 @@ TEST_F(SageExport, TheVkhSubVersionWritesShortNamesAndOneRecordPerDebtor)
     auto e = exporter();
     ASSERT_TRUE(e->createexportfile()) << prompter.messages().join(u';').toStdString();
     // Booked in March 2025, exported in 2026: the year letter "j".
-    EXPECT_EQ(written(), (QStringList{QStringLiteral("B250307j.012"), QStringLiteral("D250307j.012")}));
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("B250307j.012"), QStringLiteral("D250307j.012")}));
     const QList<QByteArray> debtors = lines(file(QStringLiteral("D250307j.012")));
     ASSERT_EQ(debtors.size(), 2);
     for (const QByteArray &d : debtors)
@@ -107,7 +108,7 @@ TEST_F(SageExport, ACounterPastItsRangeStopsTheRunBeforeAnyFile)
     counter("40;44", "45");
     auto e = exporter();
     EXPECT_FALSE(e->createexportfile());
-    EXPECT_TRUE(written().isEmpty()) << written().join(u' ').toStdString();
+    EXPECT_TRUE(files().isEmpty()) << files().join(u' ').toStdString();
     EXPECT_EQ(next(), QStringLiteral("45"));
     EXPECT_TRUE(prompter.messages().join(u';').contains(QStringLiteral("keine weitere Belegnummer")));
 }

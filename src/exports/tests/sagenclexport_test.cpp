@@ -6,7 +6,7 @@
 #include "data/mandef.h"
 #include "exports/exportsinstall.h"
 #include "exports/sagenclexport.h"
-#include "exports/tests/payercursor.h"
+#include "fees/tests/literalrunfixture.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -14,12 +14,13 @@
 namespace kita::test {
 namespace {
 
-class SageNclExport : public PayerCursorFixture
+class SageNclExport : public LiteralRunFixture
 {
 protected:
     void SetUp() override
     {
-        PayerCursorFixture::SetUp();
+        LiteralRunFixture::SetUp();
+        threeVoucherClient();
         installExports();
         ictx.setOption(QStringLiteral("lsepazv"), Value(true));
         exec("UPDATE sys.sysman SET extmanid = '12', extmanpar = 'KST1;KIT' WHERE mannr = 5");
@@ -28,7 +29,7 @@ protected:
 
     std::unique_ptr<bobeitragsexport> exporter()
     {
-        makeRun();
+        youthOffices({});
         setManDef(QStringLiteral("FIBU-BELNR-LFD"), QStringLiteral("DEF"), QStringLiteral("1"), true);
         std::unique_ptr<bobeitragsexport> e = createBeitragsExport(QStringLiteral("boBESAGENCL"));
         EXPECT_TRUE(e);

@@ -3,7 +3,7 @@
 // which only a successful export that is no test export stores.
 
 #include "exports/simbaexport.h"
-#include "exports/tests/ledgerfixture.h"
+#include "fees/tests/literalrunfixture.h"
 #include "util/options.h"
 
 #include <QDir>
@@ -12,10 +12,16 @@
 namespace kita::test {
 namespace {
 
-class SimbaExport : public LedgerExportFixture
+class SimbaExport : public LiteralRunFixture
 {
 protected:
-    std::unique_ptr<bobesimba> exporter() { return LedgerExportFixture::exporter<bobesimba>(); }
+    void SetUp() override
+    {
+        LiteralRunFixture::SetUp();
+        if (!HasFatalFailure())
+            ledgerRun();
+    }
+    std::unique_ptr<bobesimba> exporter() { return exporterOf<bobesimba>(); }
     qint64 mandates() { return db().selectValue(QStringLiteral("SELECT count(*) FROM smandat")).toInt(); }
     QString mandateIban()
     {
@@ -41,16 +47,16 @@ protected:
 
 TEST_F(SimbaExport, TheRunWritesTheFileOfTheGoldenFile)
 {
-    golden();
+    ledgerMonth();
     auto e = exporter();
     ASSERT_TRUE(e->createexportfile());
     EXPECT_EQ(QFileInfo(e->cfilename).fileName(), QStringLiteral("DIVA_SIMBA_12_4711_1.SCS"));
     EXPECT_TRUE(e->cdebfilename.isEmpty());
     EXPECT_EQ(e->nexportcount, 8);
     EXPECT_EQ(e->ndebitorencount, 4);
-    const QByteArray file = ledgerFile(e->cfilename);
-    EXPECT_EQ(file, ledgerFile(QStringLiteral(KITA_TEST_DATA "/golden/simba.scs")));
-    for (const QByteArray &line : file.split('\n')) {
+    const QByteArray written = file(e->cfilename);
+    EXPECT_EQ(written, file(QStringLiteral(KITA_TEST_DATA "/golden/simba.scs")));
+    for (const QByteArray &line : written.split('\n')) {
         const QString l = QString::fromLatin1(line).remove(QStringLiteral("; 'Pit'"));
         if (line.startsWith("\"KKS\"")) {
             EXPECT_EQ(l.count(u';'), 38) << line.toStdString();
@@ -63,19 +69,19 @@ TEST_F(SimbaExport, TheRunWritesTheFileOfTheGoldenFile)
 TEST_F(SimbaExport, AccountTextsGiveTheYouthOfficeAccountTheFeeTypeIdAndTheAreaCostCentre)
 {
     exec("UPDATE beitrart SET kostenst = '4000//4100/KG' WHERE bartnr = 301");
-    calc->obarten->setbartarray();
+    run->obarten->setbartarray();
     setting("BelegNrFormat", Value(QStringLiteral("[BAID]-[GK]-[JJJJ-MM]-[BN]")));
     setting("LSAusgleich", Value(QStringLiteral("1")));
     setting("JAEinzelbuchungen", Value(QStringLiteral("1")));
-    const auto payer = with(LedgerExportFixture::payer(10001, "Sonne", "Eva", "L", 1, "Lea Sonne"),
+    const auto payer = with(LiteralRunFixture::payer(10001, "Sonne", "Eva", "L", 1, "Lea Sonne"),
                             {{QStringLiteral("janr"), Value(qint64(1))}});
     row(with(pos(1, 301, "Betreuung", "100.00"),
-             with(payer, {{QStringLiteral("betragja"), Value(ledgerEur("30.00"))}})));
+             with(payer, {{QStringLiteral("betragja"), Value(eur("30.00"))}})));
     auto e = exporter();
     ASSERT_TRUE(e->createexportfile());
-    const QByteArray file = ledgerFile(e->cfilename);
+    const QByteArray written = file(e->cfilename);
     QList<QStringList> bookings;
-    for (const QByteArray &line : file.split('\n'))
+    for (const QByteArray &line : written.split('\n'))
         if (line.startsWith("\"BCH\""))
             bookings << QString::fromLatin1(line.trimmed()).split(u';');
     ASSERT_EQ(bookings.size(), 3);
@@ -98,7 +104,7 @@ TEST_F(SimbaExport, AccountTextsGiveTheYouthOfficeAccountTheFeeTypeIdAndTheAreaC
 
 TEST_F(SimbaExport, AChangedAccountGetsAFollowUpMandateOnlyFromASuccessfulRealExport)
 {
-    golden();
+    ledgerMonth();
     newAccount();
     const qint64 before = mandates();
 
@@ -108,7 +114,7 @@ TEST_F(SimbaExport, AChangedAccountGetsAFollowUpMandateOnlyFromASuccessfulRealEx
     {
         auto e = exporter();
         ASSERT_TRUE(e->createexportfile());
-        EXPECT_EQ(fields(ledgerFile(e->cfilename), "\"KKS\";10001").value(37),
+        EXPECT_EQ(fields(file(e->cfilename), "\"KKS\";10001").value(37),
                   QStringLiteral("\"DE02120300000000202051\""));
     }
     opt::testmode.set(Value(false));
@@ -130,7 +136,7 @@ TEST_F(SimbaExport, AChangedAccountGetsAFollowUpMandateOnlyFromASuccessfulRealEx
     ASSERT_TRUE(e->createexportfile());
     EXPECT_EQ(mandates(), before + 1);
     EXPECT_EQ(mandateIban(), QStringLiteral("DE89370400440532013000"));
-    const QStringList kks = fields(ledgerFile(e->cfilename), "\"KKS\";10001");
+    const QStringList kks = fields(file(e->cfilename), "\"KKS\";10001");
     EXPECT_EQ(kks.value(37), QStringLiteral("\"DE89370400440532013000\""));
     EXPECT_EQ(kks.value(38),
               u'"' +
@@ -145,9 +151,9 @@ TEST_F(SimbaExport, AChangedAccountGetsAFollowUpMandateOnlyFromASuccessfulRealEx
 TEST_F(SimbaExport, ARunWhosePositionsTheFeeTypeFilterLeavesOutStillSucceedsWithoutAFile)
 {
     exec("UPDATE beitrart SET steuerrel = 1");
-    calc->obarten->setbartarray();
+    run->obarten->setbartarray();
     opt::exportbartfilter.set(Value(true));
-    golden();
+    ledgerMonth();
     auto e = exporter();
     EXPECT_TRUE(e->createexportfile());
     EXPECT_EQ(e->nexportcount, 0);

@@ -3,8 +3,8 @@
 // question, and the texts the code page cannot hold.
 
 #include "data/mandef.h"
-#include "exports/tests/smallrunfixture.h"
 #include "exports/tl1export.h"
+#include "fees/tests/literalrunfixture.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -15,12 +15,13 @@ namespace {
 const char *const kDebitoren = "TLKIMPP-4711-260320-1405-7.txt";
 const char *const kBuchungen = "TLKIMPB-4711-260320-1405-7.txt";
 
-class Tl1Export : public SmallRunFixture
+class Tl1Export : public LiteralRunFixture
 {
 protected:
     void SetUp() override
     {
-        SmallRunFixture::SetUp();
+        LiteralRunFixture::SetUp();
+        smallMonth();
         setting("FadNrMinLen", Value(qint64(4)));
         setting("FadNrMaxLen", Value(qint64(4)));
         setting("BelegNrFormat", Value(QStringLiteral("[BN]")));
@@ -38,7 +39,7 @@ protected:
     {
         auto e = std::make_unique<bobetl1>();
         EXPECT_TRUE(e->Init());
-        e->ocalcbeitrag = calc.get();
+        e->ocalcbeitrag = run.get();
         e->lexternpath = true;
         e->cpathname = out();
         return e;
@@ -49,7 +50,7 @@ TEST_F(Tl1Export, ARunWritesTheDebtorAndBookingFilesOfTheGoldenFiles)
 {
     auto e = exporter();
     ASSERT_TRUE(e->createexportfile()) << prompter.messages().join(u';').toStdString();
-    EXPECT_EQ(written(), (QStringList{QString::fromLatin1(kBuchungen), QString::fromLatin1(kDebitoren)}));
+    EXPECT_EQ(files(), (QStringList{QString::fromLatin1(kBuchungen), QString::fromLatin1(kDebitoren)}));
     EXPECT_EQ(e->nexportcount, 5);
     EXPECT_EQ(e->ndebitorencount, 3);
     EXPECT_EQ(file(QString::fromLatin1(kDebitoren)), golden("tl1_debitoren.txt"));
@@ -94,7 +95,7 @@ TEST_F(Tl1Export, VoucherNumbersBeyondTheRangeStopTheRunBeforeAnyFile)
         counter(c.range, c.next);
         auto e = exporter();
         EXPECT_FALSE(e->createexportfile());
-        EXPECT_TRUE(written().isEmpty()) << written().join(u' ').toStdString();
+        EXPECT_TRUE(files().isEmpty()) << files().join(u' ').toStdString();
         EXPECT_EQ(next(), QString::fromLatin1(c.next));
         EXPECT_TRUE(prompter.messages().join(u';').contains(QStringLiteral("keine weitere Belegnummer")));
     }
@@ -108,7 +109,7 @@ TEST_F(Tl1Export, FailedDebtorNumbersAskWhetherToStop)
     prompter.expectQuestion(QStringLiteral("Soll der Beitragsexport abgebrochen werden?"), true);
     auto stop = exporter();
     EXPECT_FALSE(stop->createexportfile());
-    EXPECT_TRUE(written().isEmpty()) << written().join(u' ').toStdString();
+    EXPECT_TRUE(files().isEmpty()) << files().join(u' ').toStdString();
     EXPECT_EQ(next(), QStringLiteral("41"));
     QFile log(tmp() + QStringLiteral("/validfad.htm"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -136,7 +137,7 @@ TEST_F(Tl1Export, TextsTheCodePageLacksAreTransliteratedOrRefused)
     exec("UPDATE temp.curbab SET kindname = 'Wang 王, Lea' WHERE belegnr = 1");
     auto refused = exporter();
     EXPECT_FALSE(refused->createexportfile());
-    EXPECT_TRUE(written().isEmpty()) << written().join(u' ').toStdString();
+    EXPECT_TRUE(files().isEmpty()) << files().join(u' ').toStdString();
     EXPECT_TRUE(
         prompter.messages().join(u';').contains(QStringLiteral("\"王\" können in den Exportdateien nicht")));
 }

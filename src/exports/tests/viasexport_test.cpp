@@ -4,7 +4,7 @@
 
 #include "exports/viasexport.h"
 #include "fees/calcbbelege.h"
-#include "fees/tests/exportfixture.h"
+#include "fees/tests/literalrunfixture.h"
 #include "support/tempdir.h"
 
 #include <QDir>
@@ -14,35 +14,29 @@
 namespace kita::test {
 namespace {
 
-class ViasExport : public ExportFixture
+class ViasExport : public LiteralRunFixture
 {
 protected:
     void SetUp() override
     {
-        ExportFixture::SetUp();
+        LiteralRunFixture::SetUp();
         ASSERT_TRUE(out.isValid());
-        db().exec(QStringLiteral("ALTER TABLE sys.sysman ADD COLUMN smandfrmt TEXT"));
         exec("UPDATE sys.sysman SET extmanpar = '4711;001;0815;20;' WHERE mannr = 5");
         setting("DebitorNummernVergeben", Value(QStringLiteral("0")));
-        run = std::make_unique<bocalcbbelege>();
-        run->parameters.daktivdate = QDate(2024, 9, 1);
-        run->parameters.dfaelligdate = QDate(2024, 9, 5);
-        ASSERT_TRUE(run->createbeitragscursor());
+        startRun(QDate(2024, 9, 1), QDate(2024, 9, 5));
     }
     // A position of a voucher: the first and the second payer's amounts in euros.
     void row(qint64 belegnr, const char *kind, qint64 bzfadnr, const char *bz, qint64 abzfadnr,
              const char *abz)
     {
-        ASSERT_TRUE(db().exec(
-            QStringLiteral(
-                "INSERT INTO temp.curBAB (belegnr, bgnr, kindnr, kindname, bjahr, bmonat, bznr, bzfadnr, "
-                "bznname, bzvorname, bzzahlart, abznr, abzfadnr, abznname, abzzahlart, bartnr, text, "
-                "menge, betragbz, betragabz, betragwbz, betragja) VALUES (?, ?, ?, ?, 2024, 9, 10, ?, "
-                "'Sonne', 'Eva', 'U', ?, ?, 'Wald', 'U', 1, 'Grundbeitrag', 10000, ?, ?, 0, 0)"),
-            {Value(belegnr), Value(belegnr + 100), Value(belegnr), Value(QString::fromLatin1(kind)),
-             Value(bzfadnr), Value(qint64(abzfadnr > 0 ? 11 : 0)), Value(abzfadnr),
-             Value(*Money::parse(QString::fromLatin1(bz))), Value(*Money::parse(QString::fromLatin1(abz)))}))
-            << db().lastError().toStdString();
+        LiteralRunFixture::row(
+            {{"belegnr", belegnr},   {"bgnr", belegnr + 100},  {"kindnr", belegnr},
+             {"kindname", kind},     {"bjahr", 2024},          {"bmonat", 9},
+             {"bznr", 10},           {"bzfadnr", bzfadnr},     {"bznname", "Sonne"},
+             {"bzvorname", "Eva"},   {"bzzahlart", "U"},       {"abznr", abzfadnr > 0 ? 11 : 0},
+             {"abzfadnr", abzfadnr}, {"abznname", "Wald"},     {"abzzahlart", "U"},
+             {"bartnr", 1},          {"text", "Grundbeitrag"}, {"menge", "1"},
+             {"betragbz", bz},       {"betragabz", abz}});
     }
     QStringList exportRecords()
     {
@@ -67,7 +61,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<bocalcbbelege> run;
     TempDir out;
 };
 

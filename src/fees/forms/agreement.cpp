@@ -503,11 +503,21 @@ void emkindbetr::setbeitragssatz(qint64 idnr)
 bool emkindbetr::afternewdataset()
 {
     Record &r = ds();
-    // A new agreement of its own starts on the standard template: its scheme and fee types.
+    // A new agreement of its own starts on the standard template: its scheme and fee types,
+    // the parents' fee subsidy only for a child entitled to it on the agreement's day.
     if (r.value(QStringLiteral("btyp")).toString().trimmed() == u"V" && beleg().nbvnr <= 0 &&
         r.value(QStringLiteral("bsmanr")).toInt() <= 0) {
-        if (const qint64 vorlage = boBVorlage::getstandardvorlage(); vorlage > 0)
-            beleg().setbeitragsschema(vorlage);
+        if (const qint64 vorlage = boBVorlage::getstandardvorlage(); vorlage > 0) {
+            QueryResult child;
+            const QDate born =
+                readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.gebdatum"),
+                             QStringLiteral("k.kindnr = ?"), {Value(nkindnr)}, QString(), child) &&
+                        !child.isEmpty()
+                    ? child.value(0, QStringLiteral("gebdatum")).toDate()
+                    : QDate();
+            const QDate from = bobuchungsfaktoren().getzuschussberechtigtab(born);
+            beleg().setbeitragsschema(vorlage, from.isValid() && from <= beleg().getbezugsdatum());
+        }
     }
     if (r.value(QStringLiteral("btyp")).toString().trimmed() == u"V" && beleg().nbvnr > 0) {
         // A further agreement starts the day after the one shown and keeps the youth

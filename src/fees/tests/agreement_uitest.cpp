@@ -353,6 +353,53 @@ TEST_F(Agreement, ANewAgreementStartsOnTheStandardTemplatesScheme)
     EXPECT_EQ(rows("SELECT bsmanr FROM main.bbeleg WHERE btyp = 'V'"), QStringList{"1"});
 }
 
+// The standard template carries the parents' fee subsidy: a new agreement takes it for a
+// child entitled on the agreement's day, and its payer is charged the fee less 100 euros;
+// a child entitled only later starts without it.
+TEST_F(Agreement, ANewAgreementTakesTheTemplatesSubsidyOnlyForAnEntitledChild)
+{
+    exec("INSERT INTO main.beitrart (bartnr, bez, text, barttyp, bbereich, abrart, mnr) VALUES "
+         "(3, 'Beitragszuschuss', 'Beitragszuschuss', 'BZ', 'B', 'D', 5)");
+    exec("INSERT INTO main.bartbetr (idnr, bartnr, gueltigvon, betrag, mnr) VALUES "
+         "(33, 3, '2025-09-01', -1000000, 5)");
+    exec("UPDATE main.bvorlage SET bartnr3 = 3 WHERE idnr = 40");
+    const struct
+    {
+        const char *born;
+        QStringList types, stored;
+    } cases[] = {
+        // Entitled since 1 September 2025.
+        {"2022-06-01",
+         {"Grundbeitrag", "Essensgeld", "Beitragszuschuss"},
+         {"1|150.0000", "2|3.5000", "3|-100.0000", "50.0000"}},
+        // Entitled from 1 September 2026 only.
+        {"2023-06-01", {"Grundbeitrag", "Essensgeld"}, {"1|150.0000", "2|3.5000", "150.0000"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.born);
+        ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.kind SET gebdatum = ? WHERE kindnr = 1"),
+                              {Value(QDate::fromString(QString::fromLatin1(c.born), Qt::ISODate))}));
+        open(QStringLiteral("G"));
+        clickButton(window, QStringLiteral("cmdNew"));
+        ASSERT_TRUE(em->lnew);
+        QStringList shown;
+        for (int row = 0; row < grid()->rowCount(); ++row)
+            if (grid()->item(row, 0) && !grid()->item(row, 0)->text().isEmpty())
+                shown << grid()->item(row, 0)->text();
+        EXPECT_EQ(shown, c.types);
+        typeInto(page, QStringLiteral("txtGueltigVon"), QStringLiteral("01.09.2025"));
+        clickButton(window, QStringLiteral("cmdSave"));
+        EXPECT_EQ(rows("SELECT p.bartnr, p.ebetrag FROM main.bpos p JOIN main.bbeleg b ON b.bgnr = "
+                       "p.parentnr WHERE b.btyp = 'V' ORDER BY p.lfdnr") +
+                      rows("SELECT bzbetrag FROM main.bbeleg WHERE btyp = 'V'"),
+                  c.stored);
+        delete window.data();
+        formsRegistry().closeallforms();
+        exec("DELETE FROM main.bpos");
+        exec("DELETE FROM main.bbeleg");
+    }
+}
+
 // Without any template the pick says so and where templates are made, and an agreement
 // without a scheme is not saved.
 TEST_F(Agreement, WithoutTemplatesThePickSaysWhereToMakeOneAndNoAgreementSavesWithoutScheme)

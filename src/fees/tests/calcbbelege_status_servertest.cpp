@@ -80,8 +80,12 @@ TEST_P(BillingStatusOnEitherStore, TheDirectDebitReportNamesTheSameFindings)
                                      "Zeitraum für Jugendamtsbeitrag unvollständig (Kind: Kind06 Anna)<br>"
                                      "Kein SEPA-Mandat vorhanden (Kind: Kind17 Anna  BZ: Kind17 Eva)</p>")))
         << html.toStdString();
+    // Among the hints the entitled children, billed without a subsidy position.
     EXPECT_TRUE(html.contains(QStringLiteral(
-        "<p><b>Hinweis</b><br>Beitragsabrechnung nach dem Austritt des Kindes (Kind: Kind07 Anna)</p>")));
+        "<p><b>Hinweis</b><br>Das Kind Kind01 Anna ist seit 01.09.2023 berechtigt für den "
+        "Elternbeitragszuschuss, in der Abrechnung ist aber keine Zuschussposition enthalten!<br>")));
+    EXPECT_TRUE(html.contains(
+        QStringLiteral("<br>Beitragsabrechnung nach dem Austritt des Kindes (Kind: Kind07 Anna)<br>")));
     EXPECT_EQ(run.nerrorcount, 1);
 }
 

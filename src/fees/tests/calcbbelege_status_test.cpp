@@ -93,8 +93,15 @@ TEST_F(BillingStatus, TheDirectDebitReportOfTheMonthNamesEachFinding)
         "BIC fehlt (Kind: Kind13 Anna  BZ: Kind13 Eva)<br>IBAN fehlt (Kind: Kind13 Anna  BZ: Kind13 Eva)<br>"
         "Kein SEPA-Mandat vorhanden (Kind: Kind17 Anna  BZ: Kind17 Eva)</p>")))
         << html.toStdString();
+    // The client has no fee type of the subsidy's kind: the entitled children are named
+    // among the hints.
     EXPECT_TRUE(html.contains(QStringLiteral(
-        "<p><b>Hinweis</b><br>Beitragsabrechnung nach dem Austritt des Kindes (Kind: Kind07 Anna)</p>")))
+        "<p><b>Hinweis</b><br>Das Kind Kind01 Anna ist seit 01.09.2023 berechtigt für den "
+        "Elternbeitragszuschuss, in der Abrechnung ist aber keine Zuschussposition enthalten!<br>")))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral(
+        "<br>Beitragsabrechnung nach dem Austritt des Kindes (Kind: Kind07 Anna)<br>Das Kind Kind08 Anna ist "
+        "seit 01.09.2023 berechtigt")))
         << html.toStdString();
     EXPECT_EQ(run.nerrorcount, 3);
     EXPECT_TRUE(run.cbickorrekturen.isEmpty());

@@ -5,7 +5,7 @@
 
 #include "data/mandef.h"
 #include "data/systables.h"
-#include "fees/tests/exportfixture.h"
+#include "fees/tests/literalrunfixture.h"
 #include "fees/tests/probeexport.h"
 #include "support/pagewrites.h"
 
@@ -20,12 +20,12 @@
 namespace kita::test {
 namespace {
 
-class ExportAcrossProcesses : public ExportFixture
+class ExportAcrossProcesses : public LiteralRunFixture
 {
 protected:
     void SetUp() override
     {
-        ExportFixture::SetUp();
+        LiteralRunFixture::SetUp();
         QDir().mkpath(out());
         setting("BVExportPfad", Value(out()));
         setting("Dateinummer", Value(qint64(7)));

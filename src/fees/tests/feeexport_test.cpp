@@ -5,7 +5,7 @@
 
 #include "data/mandef.h"
 #include "fees/feeexport.h"
-#include "fees/tests/exportfixture.h"
+#include "fees/tests/literalrunfixture.h"
 #include "support/tempdir.h"
 
 #include <QFile>
@@ -13,11 +13,6 @@
 
 namespace kita::test {
 namespace {
-
-Money eur(const char *text)
-{
-    return *Money::parse(QString::fromLatin1(text));
-}
 
 // Records what the scan hands over per voucher: the first payer's net with its mark, its
 // gross sum and the counts of debit and credit entries.
@@ -52,24 +47,27 @@ protected:
     }
 };
 
-class ExportFrame : public ExportFixture
+class ExportFrame : public LiteralRunFixture
 {
 protected:
     // One voucher per number, the first payer's amounts; kind GB unless given.
     void rows(const QList<std::tuple<int, const char *, const char *>> &positions)
     {
-        QStringList parts;
+        startRun(QDate(2026, 3, 1), QDate(2026, 3, 15));
         for (const auto &[belegnr, amount, text] : positions)
-            parts << QStringLiteral(
-                         "SELECT %1 AS belegnr, 0 AS extbelegnr, 1 AS bartnr, '%2' AS text, 1.0 AS menge, "
-                         "0.0 AS ebetrag, %3 AS betragbz, 0.0 AS betragabz, 0.0 AS betragwbz, 0.0 AS "
-                         "betragja, 2026 AS bjahr, 3 AS bmonat, 10 AS bznr, 0 AS bzfadnr, 4711 AS kindid, "
-                         "'Lea' AS kivorname, 'Sonne' AS kiname, '2021-04-05' AS gebdatum, 'Eva Sonne' "
-                         "AS bzname")
-                         .arg(belegnr)
-                         .arg(QString::fromUtf8(text))
-                         .arg(QString::fromLatin1(amount));
-        feeCursor(parts.join(QStringLiteral(" UNION ALL ")));
+            row({{"belegnr", belegnr},
+                 {"bartnr", 1},
+                 {"text", text},
+                 {"menge", "1.0"},
+                 {"betragbz", amount},
+                 {"bjahr", 2026},
+                 {"bmonat", 3},
+                 {"bznr", 10},
+                 {"kindid", 4711},
+                 {"kivorname", "Lea"},
+                 {"kiname", "Sonne"},
+                 {"gebdatum", "2021-04-05"},
+                 {"bzname", "Eva Sonne"}});
     }
     QStringList scan(Recorder &r)
     {
@@ -352,19 +350,35 @@ TEST_F(ExportFrame, PayersWithoutDebtorNumbersGetThemOnAddressVoucherAgreementAn
          "0, 11, 0, 5), (101, 'B', 1, 10, 0, 11, 0, 5), (102, 'B', 2, 10, 0, 0, 0, 5), (103, 'B', 3, 12, 0, "
          "0, 0, 5)");
     setManDef(QStringLiteral("FIBU-DEBNR-VONBIS"), QStringLiteral("DEF"), QStringLiteral("100;0"), true);
-    const QString cols =
-        QStringLiteral("0 AS bzafadnr, 0 AS bzobjnr, 0.0 AS betragja, 0.0 AS betragwbz, 0 AS wbznr, 0 "
-                       "AS wbzfadnr, 0 AS abzext, 1 AS bartnr, 'x' AS text, 1.0 AS menge, 0.0 AS "
-                       "ebetrag");
-    feeCursor(
-        QStringLiteral("SELECT 1 AS belegnr, 101 AS bgnr, 91 AS bvnr, 'Sonne' AS bzname, 10 AS bznr, 0 AS "
-                       "bzfadnr, 10.0 AS betragbz, 11 AS abznr, 'Werk' AS abzname, 0 AS abzfadnr, 5.0 AS "
-                       "betragabz, ") +
-        cols +
-        QStringLiteral(
-            " UNION ALL SELECT 2, 102, 0, 'Sonne', 10, 0, 20.0, 0, '', 0, 0.0, 0, 0, 0.0, 0.0, 0, 0, "
-            "0, 1, 'x', 1.0, 0.0 UNION ALL SELECT 3, 103, 0, 'Berg', 12, 0, 30.0, 0, '', 0, 0.0, 0, 0, "
-            "0.0, 0.0, 0, 0, 0, 1, 'x', 1.0, 0.0"));
+    startRun(QDate(2026, 3, 1), QDate(2026, 3, 15));
+    row({{"belegnr", 1},
+         {"bgnr", 101},
+         {"bvnr", 91},
+         {"bzname", "Sonne"},
+         {"bznr", 10},
+         {"betragbz", "10.0"},
+         {"abznr", 11},
+         {"abzname", "Werk"},
+         {"betragabz", "5.0"},
+         {"bartnr", 1},
+         {"text", "x"},
+         {"menge", "1.0"}});
+    row({{"belegnr", 2},
+         {"bgnr", 102},
+         {"bzname", "Sonne"},
+         {"bznr", 10},
+         {"betragbz", "20.0"},
+         {"bartnr", 1},
+         {"text", "x"},
+         {"menge", "1.0"}});
+    row({{"belegnr", 3},
+         {"bgnr", 103},
+         {"bzname", "Berg"},
+         {"bznr", 12},
+         {"betragbz", "30.0"},
+         {"bartnr", 1},
+         {"text", "x"},
+         {"menge", "1.0"}});
     Recorder r;
     ASSERT_TRUE(r.Init());
     ASSERT_TRUE(r.validatedebitoren());

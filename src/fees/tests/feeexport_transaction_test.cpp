@@ -6,7 +6,7 @@
 // time never draw a number twice.
 
 #include "data/mandef.h"
-#include "fees/tests/exportfixture.h"
+#include "fees/tests/literalrunfixture.h"
 #include "fees/tests/probeexport.h"
 
 #include <QCoreApplication>
@@ -18,12 +18,12 @@
 namespace kita::test {
 namespace {
 
-class TransactionalExport : public ExportFixture
+class TransactionalExport : public LiteralRunFixture
 {
 protected:
     void SetUp() override
     {
-        ExportFixture::SetUp();
+        LiteralRunFixture::SetUp();
         QDir().mkpath(out());
         setting("BVExportPfad", Value(out()));
         setting("Dateinummer", Value(qint64(7)));

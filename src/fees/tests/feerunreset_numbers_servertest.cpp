@@ -1,5 +1,8 @@
 // Undoing a run of invoices on either store: a run whose voucher numbers are not the last
-// drawn stays, whoever asks for the undo, and the last one gives its numbers back.
+// drawn stays, whoever asks for the undo, and the last one gives its numbers back. With a
+// second workstation drawing a number at the same time, no number is drawn twice and none
+// is left out: the undo either sees the other number and refuses, or the other draw waits
+// for the undo and takes the number it gave back.
 
 #include "data/clientschema.h"
 #include "data/odbc.h"
@@ -7,6 +10,13 @@
 #include "fees/calcbbelege.h"
 #include "fees/feerunreset.h"
 #include "feestorefixture.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
 
 namespace kita::test {
 namespace {
@@ -16,8 +26,8 @@ class FeeRunResetNumbers : public FeeStoreFixture
 protected:
     FeeRunResetNumbers()
         : FeeStoreFixture({QStringLiteral("blauf"), QStringLiteral("bpos"), QStringLiteral("bbeleg"),
-                           QStringLiteral("rechnung"), QStringLiteral("rechnblk"),
-                           QStringLiteral("rechnpos")})
+                           QStringLiteral("rechnung"), QStringLiteral("rechnblk"), QStringLiteral("rechnpos"),
+                           QStringLiteral("szahlung"), QStringLiteral("adressen")})
     {
     }
     // The voucher counters are the client's definitions, on the server where it keeps them.
@@ -39,6 +49,11 @@ protected:
             ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QStringLiteral("sysmpr")),
                                                session.schemaOf(QStringLiteral("sysmpr"))));
         }
+        seed();
+    }
+    // Run 12 of 20 March with its billed voucher and its invoice, number 10.
+    void seed()
+    {
         const struct
         {
             const char *table, *columns, *row;
@@ -89,8 +104,217 @@ TEST_P(FeeRunResetNumbers, ARunNotLastOfItsNumbersStaysAndTheLastGivesItsNumbers
     EXPECT_EQ(getNextBelegNr(2025), 10);
 }
 
+// The other workstation: a child process on the same files or server that does one step
+// and writes its outcome to a file.
+class OtherWorkstation
+{
+public:
+    // killAt: the crash point where the child ends as at a power cut.
+    OtherWorkstation(const QString &root, const QString &database, const char *step,
+                     const char *killAt = nullptr)
+        : m_root(root)
+    {
+        QFile::remove(begun());
+        QFile::remove(outcome());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KITA_CHILD_ROOT"), root);
+        env.insert(QStringLiteral("KITA_CHILD_DB"), database);
+        env.insert(QStringLiteral("KITA_CHILD_STEP"), QString::fromLatin1(step));
+        env.remove(QStringLiteral("KITA_CRASH_WRITE"));
+        if (killAt)
+            env.insert(QStringLiteral("KITA_CRASH_AT"), QString::fromLatin1(killAt));
+        else
+            env.remove(QStringLiteral("KITA_CRASH_AT"));
+        m_p.setProcessEnvironment(env);
+        m_p.setProcessChannelMode(QProcess::MergedChannels);
+        m_p.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_also_run_disabled_tests"),
+                   QStringLiteral("--gtest_filter=FeeRunResetNumbersChild.DISABLED_Step")});
+        m_p.waitForStarted();
+    }
+    ~OtherWorkstation()
+    {
+        if (m_p.state() != QProcess::NotRunning) {
+            m_p.kill();
+            m_p.waitForFinished();
+        }
+    }
+    // Waits until the child has come to its step (and, on the server, waits there for a
+    // lock this process holds); false when it ended or did not come within half a minute.
+    bool reachesStep(Connection *server)
+    {
+        const QDeadlineTimer deadline(30000);
+        while (!deadline.hasExpired() && m_p.state() == QProcess::Running) {
+            if (QFile::exists(begun()) && (!server || waitsForLock(*server)))
+                return true;
+            // The server renews its list of transactions only when it was not read for a
+            // tenth of a second.
+            QThread::msleep(server ? 150 : 10);
+        }
+        // What the server's connections were doing, for the failure's message.
+        if (server)
+            m_seen = ClientFixture::queryRows(
+                         *server, QStringLiteral("SELECT state, info FROM information_schema.processlist"))
+                         .join(u'\n')
+                         .toStdString();
+        return false;
+    }
+    // What the child wrote, once it has ended.
+    std::string log()
+    {
+        m_p.waitForFinished(120000);
+        return m_seen + '\n' + m_p.readAll().toStdString();
+    }
+    // The outcome of the step once the child has ended.
+    QString outcome(std::string *log)
+    {
+        const bool ended = m_p.waitForFinished(120000);
+        *log = m_p.readAll().toStdString();
+        QFile f(outcome());
+        if (ended && m_p.exitStatus() == QProcess::NormalExit && m_p.exitCode() == 86)
+            return QStringLiteral("killed");
+        if (!ended || m_p.exitStatus() != QProcess::NormalExit || m_p.exitCode() != 0 ||
+            !f.open(QIODevice::ReadOnly))
+            return QStringLiteral("child failed");
+        return QString::fromUtf8(f.readAll());
+    }
+
+private:
+    // Whether a transaction on the server waits for a row lock.
+    static bool waitsForLock(Connection &server)
+    {
+        QueryResult r;
+        EXPECT_TRUE(server.query(QStringLiteral("SELECT count(*) FROM information_schema.innodb_trx WHERE "
+                                                "trx_state = 'LOCK WAIT'"),
+                                 {}, r))
+            << server.lastError().toStdString();
+        return !r.isEmpty() && r.rows[0][0].toInt() > 0;
+    }
+    QString begun() const { return m_root + QStringLiteral("/begun"); }
+    QString outcome() const { return m_root + QStringLiteral("/outcome"); }
+    QString m_root;
+    QProcess m_p;
+    std::string m_seen;
+};
+
+TEST_P(FeeRunResetNumbers, AnUndoWaitingForAnotherWorkstationsDrawSeesItsNumberAndRefuses)
+{
+    storeNextBelegNr(11, 2025);
+    // The other workstation draws number 11 and holds its transaction open while this
+    // one, having found its run the last, undoes it.
+    Connection &mine = store();
+    Transaction held(mine, Connection::TransactionMode::Immediate);
+    ASSERT_TRUE(held.isActive());
+    ASSERT_EQ(setNextBelegNr(2025), 11);
+    OtherWorkstation undo(dir.path(), onServer() ? kita::testing::sharedScratch().name() : QString(), "undo");
+    ASSERT_TRUE(undo.reachesStep(onServer() ? &mine : nullptr)) << undo.log();
+    ASSERT_TRUE(held.commit());
+    std::string log;
+    const QString refused = undo.outcome(&log);
+    EXPECT_TRUE(refused.contains(QStringLiteral("nicht der zuletzt ausgeführte Abrechnungslauf")))
+        << refused.toStdString() << "\n"
+        << log;
+    EXPECT_EQ(state(), QStringLiteral("1|1|A"));
+    EXPECT_EQ(getNextBelegNr(2025), 12);
+}
+
+TEST_P(FeeRunResetNumbers, AnotherWorkstationsDrawWaitingForTheUndoTakesTheNumberItGaveBack)
+{
+    storeNextBelegNr(11, 2025);
+    // The undo runs in a transaction held open until the other workstation waits to draw.
+    Connection &mine = store();
+    Transaction held(mine, Connection::TransactionMode::Immediate);
+    ASSERT_TRUE(held.isActive());
+    ASSERT_EQ(undobeitragslauf(12, 1, QDate(2025, 3, 20), QStringLiteral("Kindergarten")), QString());
+    OtherWorkstation draw(dir.path(), onServer() ? kita::testing::sharedScratch().name() : QString(), "draw");
+    ASSERT_TRUE(draw.reachesStep(onServer() ? &mine : nullptr)) << draw.log();
+    ASSERT_TRUE(held.commit());
+    std::string log;
+    EXPECT_EQ(draw.outcome(&log), QStringLiteral("10")) << log;
+    EXPECT_EQ(state(), QStringLiteral("0|0|"));
+    EXPECT_EQ(getNextBelegNr(2025), 11);
+}
+
+TEST_P(FeeRunResetNumbers, AKillAtEachWriteOrInTheCommitUndoesTheRunWholeOrNotAndTheNextStartUndoesIt)
+{
+    if (!onServer()) {
+        GTEST_SKIP() << "the local database's kills are those of each page write of the undo";
+    }
+    const struct
+    {
+        const char *at;
+        bool committed;
+    } kills[] = {{"feerunreset-write-1", false}, {"feerunreset-write-2", false},
+                 {"feerunreset-write-3", false}, {"feerunreset-write-4", false},
+                 {"feerunreset-write-5", false}, {"feerunreset-write-6", false},
+                 {"feerunreset-commit", false},  {"feerunreset-committed", true}};
+    for (const auto &kill : kills) {
+        SCOPED_TRACE(kill.at);
+        for (const QString &t : serverTables())
+            ASSERT_TRUE(recreate(t)) << t.toStdString();
+        seed();
+        storeNextBelegNr(11, 2025);
+        OtherWorkstation undo(dir.path(), kita::testing::sharedScratch().name(), "undo", kill.at);
+        std::string log;
+        EXPECT_EQ(undo.outcome(&log), QStringLiteral("killed")) << log;
+        EXPECT_EQ(state(), kill.committed ? QStringLiteral("0|0|") : QStringLiteral("1|1|A"));
+        EXPECT_EQ(getNextBelegNr(2025), kill.committed ? 10 : 11);
+        // The next start undoes what is left.
+        if (!kill.committed) {
+            EXPECT_EQ(undobeitragslauf(12, 1, QDate(2025, 3, 20), QStringLiteral("Kindergarten")), QString());
+        }
+        EXPECT_EQ(state(), QStringLiteral("0|0|"));
+        EXPECT_EQ(getNextBelegNr(2025), 10);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, FeeRunResetNumbers, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
                          backendName);
+
+// The child: the other workstation on the parent's files or server. "undo" undoes run 12
+// as the billing forms do, after their own check that it is the last of its numbers;
+// "draw" draws a voucher number.
+TEST(FeeRunResetNumbersChild, DISABLED_Step)
+{
+    const QString root = qEnvironmentVariable("KITA_CHILD_ROOT");
+    ASSERT_FALSE(root.isEmpty());
+    const QString database = qEnvironmentVariable("KITA_CHILD_DB");
+    SimpleContext ctx;
+    ScopedAppContext scopedCtx(&ctx);
+    ctx.setToday(QDate(2025, 3, 20));
+    ctx.setClient(QStringLiteral("K05"), 5);
+    ctx.setFolder(u'd', root + QStringLiteral("/client"));
+    ScriptedPrompter prompter;
+    prompter.allowMessages();
+    ScopedPrompter scopedPrompter(&prompter);
+    registerClientSchema();
+    registerSystemTables();
+    Session session;
+    ASSERT_TRUE(session.open(root + QStringLiteral("/client"), root + QStringLiteral("/system")))
+        << session.lastError().toStdString();
+    ScopedSession scoped(&session);
+    xodbc odbc;
+    if (!database.isEmpty()) {
+        odbc.cconnstring = kita::testing::mariadbConnectionString(database);
+        ASSERT_TRUE(odbc.connect()) << odbc.connection().lastError().toStdString();
+        dataHooks().serverOdbc = &odbc;
+        ctx.setServerMode(true);
+    }
+    const bool undo = qEnvironmentVariable("KITA_CHILD_STEP") == u"undo";
+    QString outcome = QStringLiteral("the form refused");
+    if (!undo || isLastBeitragslauf(12)) {
+        QFile begun(root + QStringLiteral("/begun"));
+        ASSERT_TRUE(begun.open(QIODevice::WriteOnly));
+        begun.close();
+        outcome = undo ? undobeitragslauf(12, 1, QDate(2025, 3, 20), QStringLiteral("Kindergarten"))
+                       : QString::number(setNextBelegNr(2025));
+    }
+    QFile f(root + QStringLiteral("/outcome"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(outcome.toUtf8());
+    dataHooks().serverOdbc = nullptr;
+    ctx.setServerMode(false);
+}
 
 } // namespace
 } // namespace kita::test

@@ -4,44 +4,41 @@
 
 #include "data/mandef.h"
 #include "fees/invoices.h"
-#include "fees/tests/exportfixture.h"
+#include "fees/tests/literalrunfixture.h"
 
 #include <gtest/gtest.h>
 
 namespace kita::test {
 namespace {
 
-class Invoices : public ExportFixture
+class Invoices : public LiteralRunFixture
 {
 protected:
     void SetUp() override
     {
-        ExportFixture::SetUp();
+        LiteralRunFixture::SetUp();
         exec("INSERT INTO main.adressen (adrnr, name, sammelrec, mnr) VALUES (10, 'Sonne', 0, 5), (11, "
              "'Werk', 1, 5), "
              "(12, 'Berg', 0, 5)");
     }
     // A position of a voucher: first payer 10 with its amount, second payer (external
     // when abzext) with its amount.
-    static QString row(int belegnr, qint64 bgnr, qint64 kindnr, const char *bz, qint64 abznr, int abzext,
-                       const char *abz, int bpnr, const char *text)
+    static Row position(int belegnr, qint64 bgnr, qint64 kindnr, const char *bz, qint64 abznr, int abzext,
+                        const char *abz, int bpnr, const char *text)
     {
-        return QStringLiteral(
-                   "SELECT %1 AS belegnr, %2 AS bgnr, %3 AS kindnr, 3 AS bmonat, 2026 AS bjahr, 6 AS "
-                   "buzeitkat, 1 AS bartnr, '%9' AS text, 1.0 AS menge, 0.0 AS ebetrag, %4 AS betragbz, %6 "
-                   "AS betragabz, 0.0 AS betragwbz, 0.0 AS betragja, 10 AS bznr, 0 AS bzext, 5001 AS "
-                   "bzfadnr, 'D1' AS bzfadid, 0 AS bzobjnr, 'L' AS bzzahlart, ' AZ1 ' AS bzaz, 3 AS bzsmnr, "
-                   "%5 AS abznr, %7 AS abzext, 6001 AS abzfadnr, '' AS abzfadid, 0 AS abzobjnr, 'U' AS "
-                   "abzzahlart, '' AS abzaz, 0 AS abzsmnr, 0 AS wbznr, 0 AS janr, %8 AS bpnr")
-            .arg(belegnr)
-            .arg(bgnr)
-            .arg(kindnr)
-            .arg(QString::fromLatin1(bz))
-            .arg(abznr)
-            .arg(QString::fromLatin1(abz))
-            .arg(abzext)
-            .arg(bpnr)
-            .arg(QString::fromUtf8(text));
+        return {{"belegnr", belegnr}, {"bgnr", bgnr},     {"kindnr", kindnr},  {"bmonat", 3},
+                {"bjahr", 2026},      {"buzeitkat", 6},   {"bartnr", 1},       {"text", text},
+                {"menge", "1.0"},     {"betragbz", bz},   {"betragabz", abz},  {"bznr", 10},
+                {"bzext", 0},         {"bzfadnr", 5001},  {"bzfadid", "D1"},   {"bzobjnr", 0},
+                {"bzzahlart", "L"},   {"bzaz", " AZ1 "},  {"bzsmnr", 3},       {"abznr", abznr},
+                {"abzext", abzext},   {"abzfadnr", 6001}, {"abzzahlart", "U"}, {"bpnr", bpnr}};
+    }
+    // The run's cursor of these positions.
+    void positions(const QList<Row> &rows)
+    {
+        startRun(QDate(2026, 3, 1), QDate(2026, 3, 15));
+        for (const Row &r : rows)
+            row(r);
     }
     int write(int stellen = 0)
     {
@@ -56,12 +53,11 @@ protected:
 
 TEST_F(Invoices, EachPayerOfAVoucherGetsAnInvoiceWithItsDebitsAndCredits)
 {
-    feeCursor(QStringList{row(1, 101, 1, "100.0", 0, 0, "0.0", 1, "Grundbeitrag"),
-                          row(1, 101, 1, "-20.0", 0, 0, "0.0", 2, "Erstattung"),
-                          row(2, 102, 2, "50.0", 12, 0, "0.0", 3, "Essen"),
-                          row(2, 102, 2, "-50.0", 12, 0, "0.0", 4, "Essen zurück"),
-                          row(3, 103, 3, "-30.0", 0, 0, "0.0", 5, "Gutschrift")}
-                  .join(QStringLiteral(" UNION ALL ")));
+    positions({position(1, 101, 1, "100.0", 0, 0, "0.0", 1, "Grundbeitrag"),
+               position(1, 101, 1, "-20.0", 0, 0, "0.0", 2, "Erstattung"),
+               position(2, 102, 2, "50.0", 12, 0, "0.0", 3, "Essen"),
+               position(2, 102, 2, "-50.0", 12, 0, "0.0", 4, "Essen zurück"),
+               position(3, 103, 3, "-30.0", 0, 0, "0.0", 5, "Gutschrift")});
     setManDef(QStringLiteral("FIBU-BELNR-LFD"), QStringLiteral("DEF"), QStringLiteral("40"), true);
     EXPECT_EQ(write(6), 3);
     EXPECT_EQ(
@@ -94,11 +90,10 @@ TEST_F(Invoices, ACollectiveExternalPayerGetsOneInvoiceForTheWholeRun)
 {
     // Address 11 is flagged for collective invoices and is the external second payer of
     // two children; address 12 is not flagged and gets one invoice per voucher.
-    feeCursor(QStringList{row(1, 101, 1, "10.0", 11, 1, "30.0", 1, "Grundbeitrag"),
-                          row(2, 102, 2, "10.0", 11, 1, "25.0", 2, "Grundbeitrag"),
-                          row(3, 103, 3, "10.0", 12, 1, "5.0", 3, "Grundbeitrag"),
-                          row(4, 104, 4, "10.0", 12, 1, "6.0", 4, "Grundbeitrag")}
-                  .join(QStringLiteral(" UNION ALL ")));
+    positions({position(1, 101, 1, "10.0", 11, 1, "30.0", 1, "Grundbeitrag"),
+               position(2, 102, 2, "10.0", 11, 1, "25.0", 2, "Grundbeitrag"),
+               position(3, 103, 3, "10.0", 12, 1, "5.0", 3, "Grundbeitrag"),
+               position(4, 104, 4, "10.0", 12, 1, "6.0", 4, "Grundbeitrag")});
     EXPECT_EQ(write(), 7);
     EXPECT_EQ(queryRows(db(), QStringLiteral(
                                   "SELECT r.adrnr, count(DISTINCT r.renr), count(b.rbnr), sum(b.blkbetrag) "
@@ -129,16 +124,15 @@ TEST_F(Invoices, ACollectiveExternalPayerGetsOneInvoiceForTheWholeRun)
 
 TEST_F(Invoices, ARunWithoutAmountsWritesNoInvoice)
 {
-    feeCursor(row(1, 101, 1, "0.0", 0, 0, "0.0", 1, "nichts"));
+    positions({position(1, 101, 1, "0.0", 0, 0, "0.0", 1, "nichts")});
     EXPECT_EQ(write(), 0);
     EXPECT_TRUE(queryRows(db(), QStringLiteral("SELECT renr FROM main.rechnung")).isEmpty());
 }
 
 TEST_F(Invoices, AnExhaustedVoucherRangeWritesNoInvoiceUnderNumberZero)
 {
-    feeCursor(
-        QStringList{row(1, 101, 1, "10.0", 0, 0, "0.0", 1, "a"), row(2, 102, 2, "10.0", 0, 0, "0.0", 2, "b")}
-            .join(QStringLiteral(" UNION ALL ")));
+    positions(
+        {position(1, 101, 1, "10.0", 0, 0, "0.0", 1, "a"), position(2, 102, 2, "10.0", 0, 0, "0.0", 2, "b")});
     setManDef(QStringLiteral("FIBU-BELNR-VONBIS"), QStringLiteral("DEF"), QStringLiteral("1;1"), true);
     write();
     // The run fails as a whole: the invoice that got its number is not kept either, and

@@ -1,6 +1,7 @@
 // The portal export assistant worked as a user does: opened by its name as the extras
 // menu opens it, the year and key of step 1 checked, the log of step 2, the folder the
 // user types in step 3, and the file in that folder on step 5.
+#include "children/forms/addressforms.h"
 #include "data/boenv.h"
 #include "data/catalogue.h"
 #include "funding/forms/kibigwebassistant.h"
@@ -16,6 +17,7 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QTest>
 #include <QTextBrowser>
@@ -142,6 +144,47 @@ TEST_F(KibigWebAssistant, TheExportIsWrittenIntoTheFolderTheUserTypes)
         queryRows(db(), QStringLiteral("SELECT kibigwkey FROM sys.sysuse")).value(0).contains(kKibigKey));
     clickButton(f, QStringLiteral("cmdWeiter"));
     EXPECT_FALSE(f->isVisible());
+}
+
+// The official key of a municipality typed with its 8 digits (Munich, 09162000) is stored
+// as its 7 digits, and the file names the funding municipality by that stored key.
+TEST_F(KibigWebAssistant, TheFundingMunicipalityIsTheKeyAsTypedAndStored)
+{
+    FormFactory forms;
+    registerAddressForms(forms);
+    ManagedForm *m = forms.create(QStringLiteral("demgemeinde"), {Value(qint64(1))});
+    ASSERT_NE(m, nullptr);
+    QPointer<QWidget> gemeinde = dynamic_cast<QWidget *>(m->object());
+    ASSERT_NE(gemeinde, nullptr);
+    gemeinde->show();
+    QApplication::setActiveWindow(gemeinde);
+    auto *key = control<QLineEdit>(gemeinde.data(), QStringLiteral("txtGemkz"));
+    ASSERT_NE(key, nullptr);
+    key->clear();
+    typeInto(gemeinde.data(), QStringLiteral("txtGemkz"), QStringLiteral("09162000"));
+    clickButton(gemeinde.data(), QStringLiteral("cmdOK"));
+    QApplication::processEvents();
+    delete gemeinde.data();
+    ASSERT_EQ(queryRows(db(), QStringLiteral("SELECT gemkz FROM main.gemeinde WHERE gemnr = 1")),
+              QStringList{QStringLiteral("9162000")});
+
+    asskibigwebexport *f = open();
+    ASSERT_NE(f, nullptr);
+    typeInto(f->txtUserKey, kKibigKey);
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    ASSERT_EQ(f->step(), 2);
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    ASSERT_EQ(f->step(), 3);
+    typeInto(f->txtExportPfad->txtPathName, outDir());
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    ASSERT_EQ(f->step(), 5);
+    QFile file(outDir() + u'/' + f->lblDateien->text());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    const QByteArray x = file.readAll();
+    // The first twenty children are funded by that municipality from January.
+    EXPECT_EQ(x.count("<Foerderkommune01>9162000</Foerderkommune01>"), 20);
+    EXPECT_FALSE(x.contains("09162000"));
+    clickButton(f, QStringLiteral("cmdWeiter"));
 }
 
 // "Abbrechen" closes the assistant's window, not only its content: no empty frame stays.

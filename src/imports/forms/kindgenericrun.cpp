@@ -1,10 +1,11 @@
 #include "imports/forms/kindgenericrun.h"
 
-#include "imports/forms/easykidrun.h"
 #include "imports/forms/importrun.h"
 #include "imports/kindgeneric.h"
 #include "imports/kindtemplate.h"
 #include "imports/staffgeneric.h"
+
+#include <functional>
 
 namespace kita {
 
@@ -21,9 +22,6 @@ template <class Import> bool runWithProgress(Import &imp, const QString &file, c
 
 bool importGen(const QString &mode, const QString &merkmale)
 {
-    // EasyKid's export has column names and a fee catalogue of its own.
-    if (mode.trimmed().compare(QStringLiteral("EASYKID"), Qt::CaseInsensitive) == 0)
-        return importEK();
     const QString file = chooseImportFile();
     if (file.isEmpty())
         return false;
@@ -42,7 +40,11 @@ bool importKinderDaten()
     return runWithProgress(imp, file, QStringLiteral("Kinder aus Exceltabelle importieren"));
 }
 
-bool importGenVorlage()
+namespace {
+
+// Saves a template where the user chooses, the folder of the last import proposed.
+bool saveTemplate(const QString &name, const std::function<bool(const QString &, QString *)> &write,
+                  const QString &done)
 {
     QString folder = appContext()
                          .ini(IniScope::User)
@@ -50,17 +52,31 @@ bool importGenVorlage()
                          .trimmed();
     if (folder.isEmpty())
         folder = appContext().path(Folder::Tmp);
-    const QString file = prompter().saveFile(QDir(folder).filePath(QStringLiteral("Kinder-Vorlage.xlsx")),
-                                             {QStringLiteral("XLSX")}, QStringLiteral("Vorlage speichern"));
+    const QString file = prompter().saveFile(QDir(folder).filePath(name), {QStringLiteral("XLSX")},
+                                             QStringLiteral("Vorlage speichern"));
     if (file.isEmpty())
         return false;
     QString error;
-    if (!writeKindGenericTemplate(file, &error))
+    if (!write(file, &error))
         return MsgErr(error);
-    MsgInfo(QStringLiteral("Die Vorlage mit den %1 Spalten des Kinderimports wurde gespeichert:\n")
-                .arg(kindGenericColumns().size()) +
-            QDir::toNativeSeparators(file));
+    MsgInfo(done + QDir::toNativeSeparators(file));
     return true;
+}
+
+} // namespace
+
+bool importGenVorlage()
+{
+    return saveTemplate(
+        QStringLiteral("Kinder-Vorlage.xlsx"), writeKindGenericTemplate,
+        QStringLiteral("Die Vorlage mit den %1 Spalten des Kinderimports wurde gespeichert:\n")
+            .arg(kindGenericColumns().size()));
+}
+
+bool importKinderDatenVorlage()
+{
+    return saveTemplate(QStringLiteral("Kinderliste-Vorlage.xlsx"), writeKinderDatenTemplate,
+                        QStringLiteral("Die Vorlage der Kinderliste wurde gespeichert:\n"));
 }
 
 bool importGenMab()

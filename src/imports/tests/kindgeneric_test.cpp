@@ -285,6 +285,92 @@ TEST_F(KindGenericTest, SecondRunsFindTheirChildrenAndASheetOfOtherColumnsSaysWh
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind")), 5);
 }
 
+TEST_F(KindGenericTest, ARunFindsTheChildrenOfItsOwnEarlierRowsAsTheyStand)
+{
+    // A child of an earlier run, then one sheet: a refused row's child is gone for the
+    // rows after it, a child made or renamed by a row is found as it now stands.
+    const QString first = dir.path() + QStringLiteral("/vorher.xlsx");
+    writeSheet(first, {{"KIND_ID", "KIND_NAME", "KIND_VORNAME", "KIND_GEBDATUM"},
+                       {"77", "Alt", "Otto", "01.02.2021"}});
+    diKindGeneric before;
+    ASSERT_TRUE(before.importFile(first));
+    ASSERT_EQ(before.protocol.created, 1);
+
+    const struct
+    {
+        const char *id, *name, *vorname, *born, *payment, *outcome;
+    } rows[] = {
+        {"", "Müller", "Anna", "03.03.2021", "Lastschrift", "abgewiesen"}, // after the child was written
+        {"", "Müller", "Anna", "03.03.2021", "", "angelegt"},
+        {"", "MÜLLER", "anna", "03.03.2021", "", "aktualisiert"},
+        {"", "Müller", "Anna", "04.04.2021", "", "angelegt"},
+        {"77", "Neu", "Otto", "01.02.2021", "", "aktualisiert"},
+        {"", "Alt", "Otto", "01.02.2021", "", "angelegt"},
+        {"", "Neu", "Otto", "01.02.2021", "", "aktualisiert"},
+    };
+    QList<QStringList> sheet{
+        {"KIND_ID", "KIND_NAME", "KIND_VORNAME", "KIND_GEBDATUM", "BZ_ZAHLUNGSART", "EB1_NAME"}};
+    int created = 0, updated = 0, refused = 0;
+    for (const auto &r : rows) {
+        sheet << QStringList{QString::fromUtf8(r.id),      QString::fromUtf8(r.name),
+                             QString::fromUtf8(r.vorname), QString::fromUtf8(r.born),
+                             QString::fromUtf8(r.payment), QStringLiteral("Mama")};
+        const QByteArray o(r.outcome);
+        ++(o == "angelegt" ? created : o == "aktualisiert" ? updated : refused);
+    }
+    const QString file = dir.path() + QStringLiteral("/zeilen.xlsx");
+    writeSheet(file, sheet);
+    diKindGeneric imp;
+    ASSERT_TRUE(imp.importFile(file));
+    const std::string text = imp.protocol.text().toStdString();
+    EXPECT_EQ(imp.protocol.created, created) << text;
+    EXPECT_EQ(imp.protocol.updated, updated) << text;
+    EXPECT_EQ(imp.protocol.refused, refused) << text;
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind")), 1 + created);
+    // The third row's update took its spelling.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind WHERE name = 'MÜLLER' AND vorname = 'anna' AND "
+                                   "gebdatum = '2021-03-03'")),
+              1);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM kind WHERE name = 'Müller' AND gebdatum = '2021-04-04'")),
+        1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind WHERE name = 'Neu' AND kindid = 77")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind WHERE name = 'Alt'")), 1);
+}
+
+TEST_F(KindGenericTest, EachPayerGetsTheBankOfItsOwnIban)
+{
+    const struct
+    {
+        const char *payer, *iban, *bic, *bank;
+    } rows[] = {
+        {"Erst", "DE89370400440532013000", "COBADEFFXXX", "Commerzbank Köln"},
+        {"Zweit", "DE45120300001234567890", "BYLADEM1001", "DKB"},
+        {"Dritt", "DE89370400440532013000", "COBADEFFXXX", "Commerzbank Köln"},
+    };
+    QList<QStringList> sheet{
+        {"KIND_NAME", "KIND_VORNAME", "BZ_NAME", "BZ_VORNAME", "BZ_IBAN", "BZ_ZAHLUNGSART"}};
+    for (const auto &r : rows)
+        sheet << QStringList{QString::fromUtf8(r.payer), QStringLiteral("Kind"),
+                             QString::fromUtf8(r.payer), QStringLiteral("Zahler"),
+                             QString::fromUtf8(r.iban),  QStringLiteral("Bar")};
+    const QString file = dir.path() + QStringLiteral("/banken.xlsx");
+    writeSheet(file, sheet);
+    diKindGeneric imp;
+    ASSERT_TRUE(imp.importFile(file));
+    ASSERT_EQ(imp.protocol.created, 3) << imp.protocol.text().toStdString();
+    for (const auto &r : rows) {
+        QueryResult a;
+        ASSERT_TRUE(db().query(QStringLiteral("SELECT iban, bic, bankname FROM adressen WHERE name = ?"),
+                               {Value(QString::fromUtf8(r.payer))}, a));
+        ASSERT_EQ(a.size(), 1) << r.payer;
+        EXPECT_EQ(a.value(0, QStringLiteral("iban")).toString(), QString::fromUtf8(r.iban)) << r.payer;
+        EXPECT_EQ(a.value(0, QStringLiteral("bic")).toString(), QString::fromUtf8(r.bic)) << r.payer;
+        EXPECT_EQ(a.value(0, QStringLiteral("bankname")).toString().trimmed(), QString::fromUtf8(r.bank))
+            << r.payer;
+    }
+}
+
 TEST_F(KindGenericTest, StatusFromTheRowOrTheAdmissionAndSexFromTheFirstName)
 {
     const QString file = dir.path() + QStringLiteral("/Status.xlsx");
@@ -350,6 +436,129 @@ TEST_F(KindGenericTest, AFailedCommitImportsNothingAndSaysSo)
         << minimal.protocol.text().toStdString();
     EXPECT_EQ(minimal.protocol.refused, 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind")), 0);
+}
+
+// EasyKid's export under its own column names: two siblings paid by their mother, the
+// elder with a mandate in the crèche, the younger in after-school care without one.
+TEST_F(KindGenericTest, EasyKidModeReadsTheExportAndRenamesTheFeeTypes)
+{
+    ASSERT_TRUE(exec("UPDATE sys.sysman SET einrnrkir = ' 0815 ' WHERE mannr = 1"));
+    const QString file = dir.path() + QStringLiteral("/easykid.xlsx");
+    writeSheet(file,
+               {{"KIND_NAME",
+                 "KIND_VORNAME",
+                 "KIND_GEBOREN",
+                 "EINRICHTUNG_VON",
+                 "ID",
+                 "KIND_PKNR1",
+                 "KIND_NR",
+                 "ERZ1_ANREDE",
+                 "ERZ1_NAME",
+                 "ERZ1_VORNAME",
+                 "ERZ1_VERWANDSCHAFTSGRAD",
+                 "ERZ1_LAND",
+                 "ZAHL_VERWANDSCHAFTSGRAD",
+                 "IBAN_IBAN",
+                 "ZAHL_BANKNAME",
+                 "IBAN_MANDATSREFERENZ",
+                 "IBAN_VON",
+                 "BETREUUNG",
+                 "STUFE_VON",
+                 "GESCHWISTER_RANGFOLGE",
+                 "ELTERNBEITRAG"},
+                {"Klein",      "Lena",
+                 "03.04.2022", "01.09.2024",
+                 "501",        "P1001",
+                 "X9",         "Frau",
+                 "Klein",      "Anna",
+                 "Mutter",     "D",
+                 "mutter",     "DE89370400440532013000",
+                 "Meine Bank", "EK-1",
+                 "01.09.2024", "KiKr Vormittag",
+                 "01.10.2024", "1",
+                 "120"},
+                {"Klein", "Max",   "05.06.2019", "01.09.2024",      "502", "P1002",  "",
+                 "Frau",  "Klein", "Anna",       "Mutter",          "D",   "mutter", "DE89370400440532013000",
+                 "",      "",      "",           "Hort Nachmittag", "",    "2",      "80"}});
+    diKindGeneric imp;
+    imp.setMode(QStringLiteral("EASYKID"));
+    ASSERT_TRUE(imp.importFile(file)) << imp.protocol.text().toStdString();
+    EXPECT_EQ(imp.protocol.created, 2) << imp.protocol.text().toStdString();
+    EXPECT_EQ(db().selectValue(QStringLiteral(
+                                   "SELECT group_concat(kindid || '|' || altid || '|' || coalesce(extkindid, "
+                                   "'') || '|' || gebdatum || '|' || aufndat, ',') FROM (SELECT * FROM "
+                                   "kind ORDER BY kindid)"))
+                  .toString(),
+              QStringLiteral("501|P1001||2022-04-03|2024-09-01,502|P1002||2019-06-05|2024-09-01"));
+    // The mother pays: her one address has the export's account, not its bank name.
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT group_concat(lkz || '|' || iban || '|' || (bankname = "
+                                              "'Meine Bank'), ',') FROM adressen"))
+                  .toString(),
+              QStringLiteral("D|DE89370400440532013000|0"));
+    EXPECT_EQ(
+        db().selectValue(
+                QStringLiteral("SELECT group_concat(b.belvon || '|' || b.bez || '|' || b.krippenk || '|' || "
+                               "b.schulkind, ',') FROM (SELECT b.* FROM belegung b JOIN kind k ON k.kindnr = "
+                               "b.kindnr ORDER BY k.kindid) b"))
+            .toString(),
+        QStringLiteral("2024-10-01|KiKr Vormittag|1|0,2024-09-01|Hort Nachmittag|0|1"));
+    // Debited where a mandate was made; the debtor is the person account's number; the
+    // parents' fee the younger sibling's reduced one.
+    EXPECT_EQ(db()
+                  .selectValue(QStringLiteral(
+                      "SELECT group_concat(v.bzzahlart || '|' || (v.bzsmnr > 0) || '|' || "
+                      "v.bzfadnr || '|' || v.bzobjnr || '|' || a.bez || '|' || (p.ebetrag / 10000), ',') "
+                      "FROM (SELECT b.* FROM bbeleg b JOIN kind k ON k.kindnr = b.kindnr "
+                      "ORDER BY k.kindid) v JOIN bpos p ON p.parentnr = v.bgnr JOIN beitrart a ON "
+                      "a.bartnr = p.bartnr"))
+                  .toString(),
+              QStringLiteral("L|1|1001|0|Beitrag|120,B|0|1002|0|Beitrag ermäßigt|80"));
+    // The client's fee types under the export's names and cost centres: Grundbeitrag and
+    // Spielgeld renamed, the others new with an empty amount set; no name twice.
+    const auto feeTypes = [this] {
+        return db()
+            .selectValue(QStringLiteral(
+                "SELECT group_concat(t, ',') FROM (SELECT a.bartnr || '|' || a.bez || '|' || "
+                "coalesce(a.text, '') || '|' || coalesce(a.kostenst, '') || '|' || coalesce((SELECT "
+                "group_concat(coalesce(s.gueltigvon, '') || '/' || coalesce(s.betrag, ''), ';') FROM "
+                "bartbetr "
+                "s WHERE s.bartnr = a.bartnr), '') AS t FROM beitrart a ORDER BY a.bartnr)"))
+            .toString()
+            .split(u',');
+    };
+    const QStringList first = feeTypes();
+    EXPECT_EQ(first, (QStringList{"1|Spielgeld|Spielgeld|420815/440815|2020-09-01/0",
+                                  "2|Essen|Essen|460815/450815|2020-09-01/0",
+                                  "3|Verpflegung|Verpflegung|470815/480815|2020-09-01/0",
+                                  "11|Beitrag|Beitrag|410815/430815|", "12|Essensbeitrag|||",
+                                  "13|Beitrag ermäßigt|Beitrag ermäßigt|410815/430815|"}));
+
+    // A second run finds the children and the fee types the first one named.
+    diKindGeneric again;
+    again.setMode(QStringLiteral("EASYKID"));
+    ASSERT_TRUE(again.importFile(file));
+    EXPECT_EQ(again.protocol.created, 0) << again.protocol.text().toStdString();
+    EXPECT_EQ(again.protocol.updated, 2) << again.protocol.text().toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind")), 2);
+    EXPECT_EQ(feeTypes(), first);
+}
+
+// The cost centres carry the facility number twice: one too long for them is refused with
+// the client's rows, never cut.
+TEST_F(KindGenericTest, EasyKidModeRefusesAFacilityNumberTooLongForTheCostCentre)
+{
+    ASSERT_TRUE(exec("UPDATE sys.sysman SET einrnrkir = '123456789012' WHERE mannr = 1"));
+    const QString file = dir.path() + QStringLiteral("/easykid.xlsx");
+    writeSheet(file, {{"KIND_NAME", "KIND_VORNAME"}, {"Klein", "Lena"}});
+    diKindGeneric imp;
+    imp.setMode(QStringLiteral("EASYKID"));
+    ASSERT_TRUE(imp.importFile(file));
+    EXPECT_EQ(imp.protocol.created, 0);
+    EXPECT_TRUE(imp.protocol.text().contains(
+        QStringLiteral("Zeile 2: Die Kostenstelle der Beitragsart 'Beitrag' ist länger als 25 Zeichen")))
+        << imp.protocol.text().toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM beitrart WHERE coalesce(kostenst, '') = ''")), 3);
 }
 
 TEST(KindGenericRules, BookingCategory)

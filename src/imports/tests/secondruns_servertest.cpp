@@ -3,12 +3,14 @@
 
 #include "data/bofactory.h"
 #include "data/clientschema.h"
+#include "data/session.h"
 #include "imports/datevdebtors.h"
 #include "imports/kindgeneric.h"
 #include "imports/korvaaddresses.h"
 #include "imports/nupian.h"
 #include "imports/tests/childtemplate.h"
 #include "server/backendfixture.h"
+#include "users/usertables.h"
 
 #include <QMap>
 
@@ -175,6 +177,54 @@ TEST_P(SecondRuns, GenericChildrenSheet)
     EXPECT_EQ(count("kind"), QStringLiteral("5"));
     EXPECT_EQ(count("adressen"), QStringLiteral("3"));
     EXPECT_EQ(count("erzber"), QStringLiteral("4"));
+}
+
+// EasyKid's export through the generic import: the second run finds the children and the
+// fee types the first one renamed and made.
+TEST_P(SecondRuns, GenericChildrenSheetInEasyKidMode)
+{
+    registerUserTables();
+    const TableDef *clients = Catalogue::instance().table(QStringLiteral("sysman"));
+    ASSERT_TRUE(clients);
+    if (onServer()) {
+        ASSERT_TRUE(recreate(QStringLiteral("sysman")));
+        ASSERT_TRUE(seedRows(QStringLiteral("sysman"), QStringLiteral("mannr, einrnrkir"), {"5, '77'"}));
+    } else {
+        const QString sys = QString::fromLatin1(Session::kSystemSchema);
+        if (!db().tableExists(QStringLiteral("sysman"), sys)) {
+            ASSERT_TRUE(Catalogue::createTable(db(), *clients, sys));
+        }
+        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO ") + table(QStringLiteral("sysman")) +
+                              QStringLiteral(" (mannr, einrnrkir) VALUES (5, '77')")));
+    }
+    for (const char *fee : {"Grundbeitrag", "Spielgeld"})
+        add("ba", {{"bez", Value(QString::fromLatin1(fee))}, {"variabel", Value(true)}});
+    const QString file = dir.path() + QStringLiteral("/EasyKid.xlsx");
+    writeSheet(
+        file,
+        {{"KIND_NAME", "KIND_VORNAME", "KIND_GEBOREN", "EINRICHTUNG_VON", "ID", "KIND_PKNR1", "ERZ1_NAME",
+          "ERZ1_VORNAME", "BETREUUNG", "GESCHWISTER_RANGFOLGE"},
+         {"Müller", "Jörg", "03.04.2021", "01.09.2025", "701", "P701", "Müller", "Eva", "KiKr Früh", "1"},
+         {"Müller", "Ida", "04.05.2022", "01.09.2025", "702", "P702", "Müller", "Eva", "KiKr Früh", "2"},
+         {"Berg", "Lea", "05.04.2021", "01.09.2025", "703", "P703", "Berg", "Ida", "Hort", "1"}});
+    for (int run = 0; run < 2; ++run) {
+        diKindGeneric imp;
+        imp.setMode(QStringLiteral("EASYKID"));
+        ASSERT_TRUE(imp.importFile(file)) << imp.protocol.text().toStdString();
+        EXPECT_EQ(imp.protocol.created, run == 0 ? 3 : 0) << imp.protocol.text().toStdString();
+        EXPECT_EQ(imp.protocol.updated, run == 0 ? 0 : 3) << imp.protocol.text().toStdString();
+    }
+    EXPECT_EQ(count("kind"), QStringLiteral("3"));
+    EXPECT_EQ(count("adressen"), QStringLiteral("2"));
+    EXPECT_EQ(count("erzber"), QStringLiteral("3"));
+    EXPECT_EQ(count("bbeleg"), QStringLiteral("3"));
+    // Beitrag and Beitrag ermäßigt renamed, Spielgeld, Essen and Verpflegung made once,
+    // each new one with its amount set.
+    EXPECT_EQ(storedRows(QStringLiteral("SELECT bez, kostenst FROM ") + table(QStringLiteral("beitrart")) +
+                         QStringLiteral(" ORDER BY bez")),
+              (QStringList{"Beitrag|4177/4377", "Beitrag ermäßigt|4177/4377", "Essen|4677/4577",
+                           "Spielgeld|4277/4477", "Verpflegung|4777/4877"}));
+    EXPECT_EQ(count("bartbetr"), QStringLiteral("3"));
 }
 
 TEST_P(SecondRuns, MinimalChildrenList)

@@ -4,6 +4,7 @@
 #include "portals/dorazede.h"
 #include "portals/portalcert.h"
 #include "portals/webservice.h"
+#include "ui/forms/clickfilter.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/xform.h"
@@ -39,36 +40,6 @@ QString withSeparator(const QString &folder)
         return folder;
     return folder + u'/';
 }
-
-// Shows a double-clicked password box in clear.
-class RevealOnDoubleClick : public QObject
-{
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::MouseButtonDblClick)
-            if (auto *edit = qobject_cast<QLineEdit *>(o))
-                edit->setEchoMode(QLineEdit::Normal);
-        return false;
-    }
-};
-
-// Runs fn on a double click of the watched widget.
-class OnDoubleClick : public QObject
-{
-public:
-    OnDoubleClick(QObject *parent, std::function<void()> fn) : QObject(parent), m_fn(std::move(fn)) {}
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::MouseButtonDblClick)
-            m_fn();
-        return false;
-    }
-
-private:
-    std::function<void()> m_fn;
-};
 
 void colour(QLabel *l, const QString &text)
 {
@@ -111,7 +82,7 @@ public:
         txtPasswort = &b.field(QStringLiteral("Zertifikat-Passwort"), new QLineEdit(this));
         txtPasswort->setObjectName(QStringLiteral("txtPasswort"));
         txtPasswort->setEchoMode(QLineEdit::Password);
-        txtPasswort->installEventFilter(new RevealOnDoubleClick(txtPasswort));
+        onDoubleClick(txtPasswort, [e = txtPasswort] { e->setEchoMode(QLineEdit::Normal); });
         lblNeuStatus = &b.label(QStringLiteral("lblNeuStatus"));
         lblNeuStatus->hide();
         txtBis = new QLineEdit(this);
@@ -341,7 +312,7 @@ public:
         lblOrgId->setObjectName(QStringLiteral("lblOrgId"));
         b.field(QString(), lblOrgId);
         b.field(QString(), txtOrgId);
-        lblOrgId->installEventFilter(new OnDoubleClick(lblOrgId, [this] { txtOrgId->setEnabled(true); }));
+        onDoubleClick(lblOrgId, [this] { txtOrgId->setEnabled(true); });
         txtVersion = &b.field(QStringLiteral("Version"), box("txtVersion", 4));
         txtVersion->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), txtVersion));

@@ -355,6 +355,10 @@ void ProgramRoot::install(xapplication &app)
     commandRegistry().add(
         QStringLiteral("importKinderDaten"), [](const QList<Value> &) { return importKinderDaten(); },
         QStringLiteral("Kinder mit Namen, Anschrift und Geburtsdatum aus Exceltabelle importieren"));
+    commandRegistry().add(
+        QStringLiteral("importKinderDatenVorlage"),
+        [](const QList<Value> &) { return importKinderDatenVorlage(); },
+        QStringLiteral("Vorlage für die Kinderliste speichern"));
     // The children of a DATEV debtor list, from the folder and file of the system ini's
     // [ImportDATEV] section, as a configurable import entry calls it.
     commandRegistry().add(

@@ -380,6 +380,24 @@ MenuPopup exportPopup()
         {.caption = "Anmeldeseite MORVEK aufrufen",
          .exists = qarn,
          .action = MenuAction::command("openQARNmrvk")},
+        // The children's spreadsheet imports, each beside the template of the columns it reads.
+        separator(),
+        {.caption = "Kinder aus Exceltabelle importieren",
+         .right = "ki n",
+         .skip = [] { return lacks("ki", "n") || reader(); },
+         .action = MenuAction::command("importGen")},
+        {.caption = "Vorlage für den Kinderimport speichern",
+         .right = "ki n",
+         .skip = [] { return lacks("ki", "n") || reader(); },
+         .action = MenuAction::command("importGenVorlage")},
+        {.caption = "Kinderliste (Name, Anschrift, Geburtsdatum) importieren",
+         .right = "ki n",
+         .skip = [] { return lacks("ki", "n") || reader(); },
+         .action = MenuAction::command("importKinderDaten")},
+        {.caption = "Vorlage für die Kinderliste speichern",
+         .right = "ki n",
+         .skip = [] { return lacks("ki", "n") || reader(); },
+         .action = MenuAction::command("importKinderDatenVorlage")},
     };
     const QStringList mandateProcedures = {"KORVA", "CIPKOM", "NEWSYSTEM", "NEWSYSTEMBS"};
     auto mandates = [mandateProcedures] { return qarnFeeProcedure(mandateProcedures); };

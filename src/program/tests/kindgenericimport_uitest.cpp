@@ -100,3 +100,65 @@ TEST(ChildrenSpreadsheetImportInTheProgram, ImportBarCallImportsAndShowsTheProto
     EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
     currentUser() = xuser();
 }
+
+// EasyKid's export through the import bar's call in its mode, twice: the second run finds
+// the children of the first and names no fee type twice.
+TEST(ChildrenSpreadsheetImportInTheProgram, EasyKidModeTwiceDoublesNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString home = prepareLoggedInInstallation(dir.path() + QStringLiteral("/inst"));
+    ASSERT_FALSE(home.isEmpty());
+    const QString file = dir.path() + QStringLiteral("/EasyKid Export.xlsx");
+    writeSheet(file,
+               {{"KIND_NAME", "KIND_VORNAME", "KIND_GEBOREN", "EINRICHTUNG_VON", "ID", "KIND_PKNR1",
+                 "ERZ1_NAME", "ERZ1_VORNAME", "BETREUUNG", "GESCHWISTER_RANGFOLGE"},
+                {"Huber", "Lea", "03.04.2021", "01.09.2025", "11", "P11", "Huber", "Eva", "KiKr Früh", "1"},
+                {"Huber", "Tom", "05.06.2022", "01.09.2025", "12", "P12", "Huber", "Eva", "KiKr Früh", "2"}});
+    ScriptedPrompter prompter;
+    prompter.allowMessages(true);
+    for (int run = 0; run < 2; ++run) {
+        prompter.expectOpenFile(file);
+        prompter.expectProtocol(QStringLiteral("2 Kinder importiert"));
+    }
+    bool reached = false;
+    ProgramRoot root(true);
+    ScopedPrompter scoped(&prompter);
+    atTheMainWindow([&] {
+        Connection &c = currentSession()->connection();
+        const auto feeTypes = [&c] {
+            return c
+                .selectValue(
+                    QStringLiteral("SELECT group_concat(bez, ',') FROM (SELECT bez FROM main.beitrart "
+                                   "ORDER BY bez)"))
+                .toString();
+        };
+        const QString before = feeTypes();
+        EXPECT_TRUE(runImportCall(QStringLiteral("importGen(\"EASYKID\")")));
+        const QString first = feeTypes();
+        for (const char *name : {"Beitrag", "Beitrag ermäßigt", "Spielgeld", "Essen", "Verpflegung"})
+            EXPECT_EQ(c.selectValue(QStringLiteral("SELECT COUNT(*) FROM main.beitrart WHERE bez = ?"),
+                                    {Value(QString::fromUtf8(name))})
+                          .toInt(),
+                      1)
+                << name << " before: " << before.toStdString() << " after: " << first.toStdString();
+        EXPECT_EQ(c.selectValue(QStringLiteral("SELECT COUNT(*) FROM main.kind WHERE name = 'Huber' AND "
+                                               "altid IN ('P11', 'P12')"))
+                      .toInt(),
+                  2);
+        EXPECT_TRUE(runImportCall(QStringLiteral("importGen(\"EASYKID\")")));
+        EXPECT_TRUE(prompter.texts().join(u'\n').contains(QStringLiteral("Kinder aktualisiert: 2")))
+            << prompter.texts().join(u'\n').toStdString();
+        EXPECT_EQ(
+            c.selectValue(QStringLiteral("SELECT COUNT(*) FROM main.kind WHERE name = 'Huber'")).toInt(), 2);
+        EXPECT_EQ(c.selectValue(QStringLiteral("SELECT COUNT(*) FROM main.bbeleg WHERE btyp = 'V'")).toInt(),
+                  2);
+        EXPECT_EQ(feeTypes(), first);
+        reached = true;
+    });
+    EXPECT_EQ(root.run(home, QString(), QString()), 0);
+    EXPECT_TRUE(reached);
+    EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    currentUser() = xuser();
+}

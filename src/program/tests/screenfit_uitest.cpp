@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegion>
 #include <QScreen>
@@ -33,6 +34,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -330,6 +332,225 @@ QWidget *openForm(const QString &name)
                         return c;
             }
     return nullptr;
+}
+
+// Where the window system leaves the main window at its normal size (a display without a
+// window manager), it still takes the screen's free area, at the first start and the next:
+// the child search opens whole, neither scrolled nor cut.
+TEST_F(ScreenFit, TheChildSearchOpensWholeWhereTheMainWindowIsNotMaximised)
+{
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        ProgramRoot root(true);
+        ScopedPrompter scoped(&prompter);
+        QString fault = QStringLiteral("the main window never showed");
+        atTheMainWindow([&] {
+            MainWindow *m = MainWindow::instance();
+            m->showNormal();
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+            const QRect free = m->screen()->availableGeometry();
+            fault = free.contains(m->frameGeometry()) && m->frameGeometry().size() == free.size()
+                        ? QString()
+                        : QStringLiteral("main window %1,%2 %3x%4")
+                              .arg(m->frameGeometry().x())
+                              .arg(m->frameGeometry().y())
+                              .arg(m->frameGeometry().width())
+                              .arg(m->frameGeometry().height());
+            formsRegistry().doform(QStringLiteral("dsfKinder"));
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+            QWidget *search = openForm(QStringLiteral("dsfKinder"));
+            if (!search) {
+                fault += QStringLiteral("; no child search");
+                return;
+            }
+            renderPng(m, QStringLiteral("screenfit_dsfkinder_normal_1366x768_%1").arg(run));
+            if (auto *scroll = search->findChild<QScrollArea *>(QStringLiteral("formScroll"));
+                scroll &&
+                (scroll->horizontalScrollBar()->maximum() > 0 || scroll->verticalScrollBar()->maximum() > 0))
+                fault += QStringLiteral("; child search scrolled");
+            if (const QString f = misplaced(search); !f.isEmpty())
+                fault += QStringLiteral("; ") + f;
+            // The next start finds the window maximised, as the user left it.
+            m->showMaximized();
+        });
+        EXPECT_EQ(root.run(home, QString(), QString()), 0);
+        EXPECT_EQ(fault.toStdString(), "");
+    }
+}
+
+// The MDI window a form of that name shows in.
+QMdiSubWindow *windowOf(const QString &name)
+{
+    QWidget *form = openForm(name);
+    return form ? qobject_cast<QMdiSubWindow *>(outerOf(form)) : nullptr;
+}
+
+// What is wrong with the window on top of the area: not the active one or not last in the
+// stacking order, maximised but not filling the area, another window's pixels showing through
+// it, or a click at one of its points landing in another window. "" when all is well.
+QString notOnTop(MainWindow *m, QMdiSubWindow *top, bool maximised)
+{
+    QStringList faults;
+    QMdiArea *area = m->mdiArea();
+    const QList<QMdiSubWindow *> stack = area->subWindowList(QMdiArea::StackingOrder);
+    if (stack.isEmpty() || stack.last() != top)
+        faults << QStringLiteral("not last in the stacking order");
+    if (area->activeSubWindow() != top)
+        faults << QStringLiteral("not the active window");
+    if (maximised != top->isMaximized())
+        faults << (maximised ? QStringLiteral("not maximised") : QStringLiteral("still maximised"));
+    if (maximised && top->geometry() != area->viewport()->rect())
+        faults << QStringLiteral("maximised at %1,%2 %3x%4")
+                      .arg(top->x())
+                      .arg(top->y())
+                      .arg(top->width())
+                      .arg(top->height());
+    // The window draws all of itself: the area shows what the window alone shows (inside its
+    // frame, whose rounded corners are the style's).
+    const QRect inside = top->contentsRect();
+    const QImage alone = top->grab().toImage();
+    const QImage shown = area->viewport()->grab(top->geometry()).toImage();
+    int differing = 0;
+    for (int y = 0; y < alone.height() && y < shown.height(); y += 4)
+        for (int x = 0; x < alone.width() && x < shown.width(); x += 4)
+            differing += inside.contains(x, y) && alone.pixel(x, y) != shown.pixel(x, y);
+    if (differing > 0)
+        faults << QStringLiteral("%1 points show another window").arg(differing);
+    // A click lands on the window on top wherever it is pressed.
+    QWidget *received = nullptr;
+    for (const QPointF at : {QPointF(0.1, 0.1), QPointF(0.5, 0.5), QPointF(0.9, 0.9), QPointF(0.9, 0.1)}) {
+        const QRect r = top->geometry().intersected(area->viewport()->rect());
+        const QPoint local(r.x() + int(r.width() * at.x()), r.y() + int(r.height() * at.y()));
+        const QPoint global = area->viewport()->mapToGlobal(local);
+        QWidget *hit = QApplication::widgetAt(global);
+        if (!hit || (hit != top && !top->isAncestorOf(hit)))
+            faults << QStringLiteral("the point %1,%2 is %3")
+                          .arg(local.x())
+                          .arg(local.y())
+                          .arg(hit ? QString::fromLatin1(hit->metaObject()->className()) + u' ' +
+                                         hit->objectName()
+                                   : QStringLiteral("nothing"));
+        else
+            received = hit;
+    }
+    if (received) {
+        // A real click: the press reaches the widget under the point, inside the top window.
+        QWidget *pressed = nullptr;
+        struct Catch : QObject
+        {
+            QWidget **into;
+            explicit Catch(QWidget **w) : into(w) {}
+            bool eventFilter(QObject *o, QEvent *e) override
+            {
+                if (e->type() == QEvent::MouseButtonPress && !*into)
+                    *into = qobject_cast<QWidget *>(o);
+                return false;
+            }
+        } catcher(&pressed);
+        qApp->installEventFilter(&catcher);
+        QTest::mouseClick(received, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+        qApp->removeEventFilter(&catcher);
+        if (!pressed || (pressed != top && !top->isAncestorOf(pressed)))
+            faults << QStringLiteral("a click went to another window");
+    }
+    return faults.join(QStringLiteral("; "));
+}
+
+// Three windows in the area as the user works with them: one maximised through its title
+// bar's button, another brought up through the window menu, the one on top closed through
+// its close button. At each step the window the user chose is on top, drawn whole, and takes
+// the clicks; the journal's buttons all lie inside the screen.
+TEST_F(ScreenFit, MaximisedSwitchedAndClosedWindowsStayOnTopWholeAndTakeTheClicks)
+{
+    ProgramRoot root(true);
+    ScopedPrompter scoped(&prompter);
+    QStringList faults;
+    bool walked = false;
+    atTheMainWindow([&] {
+        MainWindow *m = MainWindow::instance();
+        const QStringList names{QStringLiteral("dsfKinder"), QStringLiteral("dsfBeitragsjournal"),
+                                QStringLiteral("frmAsAnalyse")};
+        for (const QString &name : names) {
+            formsRegistry().doform(name);
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+        }
+        QMdiSubWindow *search = windowOf(names[0]);
+        QMdiSubWindow *journal = windowOf(names[1]);
+        QMdiSubWindow *analysis = windowOf(names[2]);
+        ASSERT_TRUE(search && journal && analysis);
+        const QRect screen = m->screen()->geometry();
+        const auto journalButtons = [&](const QString &when) {
+            for (QPushButton *b : journal->findChildren<QPushButton *>())
+                if (b->isVisible() && !screen.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())))
+                    faults << when + QStringLiteral(": journal button ") + b->objectName() +
+                                  QStringLiteral(" outside the screen");
+        };
+        const auto settle = [] {
+            for (int i = 0; i < 5; ++i)
+                QApplication::processEvents();
+        };
+        const auto check = [&](const QString &when, QMdiSubWindow *top, bool maximised, const QString &png) {
+            settle();
+            if (const QString f = notOnTop(m, top, maximised); !f.isEmpty())
+                faults << when + QStringLiteral(": ") + f;
+            renderPng(m, png);
+        };
+        journalButtons(QStringLiteral("opened"));
+        const QRect chosen = journal->geometry();
+        // The journal maximised as its title bar's button does it.
+        journal->setFocus();
+        formsRegistry().doform(names[1]);
+        settle();
+        journal->showMaximized();
+        check(QStringLiteral("journal maximised"), journal, true, QStringLiteral("screenfit_mdi_maximised"));
+        journalButtons(QStringLiteral("maximised"));
+        // The child search through the window menu: it takes the maximised place.
+        Q_EMIT m->windowMenu()->aboutToShow();
+        QAction *entry = nullptr;
+        for (QAction *a : m->windowMenu()->actions())
+            if (a->text() == search->windowTitle())
+                entry = a;
+        ASSERT_NE(entry, nullptr);
+        entry->trigger();
+        check(QStringLiteral("search from the menu"), search, true, QStringLiteral("screenfit_mdi_switched"));
+        // Closed through its close button: the window that was in front before comes back.
+        search->close();
+        settle();
+        QMdiSubWindow *next = m->mdiArea()->activeSubWindow();
+        if (next != journal)
+            faults << QStringLiteral("after the close the journal is not in front");
+        else
+            check(QStringLiteral("after the close"), journal, journal->isMaximized(),
+                  QStringLiteral("screenfit_mdi_closed"));
+        // Opened again while the journal is maximised (its size and place stored as it
+        // closed), the search comes up in the maximised place, whole.
+        formsRegistry().doform(names[0]);
+        settle();
+        search = windowOf(names[0]);
+        ASSERT_NE(search, nullptr);
+        check(QStringLiteral("search opened again"), search, true, QStringLiteral("screenfit_mdi_reopened"));
+        search->close();
+        settle();
+        // Back to its own size, the journal lies inside the area with its buttons in sight.
+        journal->showNormal();
+        check(QStringLiteral("journal restored"), journal, false, QStringLiteral("screenfit_mdi_restored"));
+        if (journal->geometry() != chosen)
+            faults << QStringLiteral("journal restored at %1,%2 %3x%4, not where it was")
+                          .arg(journal->x())
+                          .arg(journal->y())
+                          .arg(journal->width())
+                          .arg(journal->height());
+        journalButtons(QStringLiteral("restored"));
+        if (const QString f = misplaced(openForm(names[1])); !f.isEmpty())
+            faults << QStringLiteral("journal restored: ") + f;
+        walked = true;
+    });
+    EXPECT_EQ(root.run(home, QString(), QString()), 0);
+    EXPECT_TRUE(walked);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
 // A record form opened on a child's fees, on its fee agreement and on a staff member

@@ -41,6 +41,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -739,6 +740,22 @@ private:
         };
         out.insert(QStringLiteral("Menü Datei › Export/Import › Bedarfsanmeldungen importieren (XML-Format)"),
                    placement);
+        // The children's spreadsheet imports open the file dialog (cancelled, they end
+        // silently); their templates are saved where the dialog says.
+        Step childImport;
+        childImport.script = [](ScriptedPrompter &sp) { sp.expectOpenFile(QString()); };
+        for (const char *entry : {"Kinder aus Exceltabelle importieren",
+                                  "Kinderliste (Name, Anschrift, Geburtsdatum) importieren"})
+            out.insert(QStringLiteral("Menü Datei › Export/Import › ") + QString::fromUtf8(entry),
+                       childImport);
+        for (const char *entry :
+             {"Vorlage für den Kinderimport speichern", "Vorlage für die Kinderliste speichern"}) {
+            Step saved;
+            saved.saveAs = m_home + QStringLiteral("/") + QString::fromUtf8(entry) + QStringLiteral(".xlsx");
+            saved.script = [](ScriptedPrompter &sp) { sp.expectMessage(QStringLiteral("Die Vorlage")); };
+            saved.ran = [file = saved.saveAs] { return QFileInfo::exists(file); };
+            out.insert(QStringLiteral("Menü Datei › Export/Import › ") + QString::fromUtf8(entry), saved);
+        }
         // The bank-data check of a new client tests no account and shows its protocol.
         Step bankCheck;
         bankCheck.script = [](ScriptedPrompter &sp) { sp.expectProtocol(QStringLiteral("bankdaten")); };

@@ -59,6 +59,16 @@ struct Step
     // It starts a new record: closing it untouched asks whether to save, and "Nein" is
     // the answer that cancels it.
     bool creates = false;
+    // The file a save dialog of the step is answered with; "" cancels it.
+    QString saveAs;
+};
+
+// The step's scripted answers, and its save dialog answered with its file.
+class WalkPrompter : public ScriptedPrompter
+{
+public:
+    QString saveAs;
+    QString saveFile(const QString &, const QStringList &, const QString &) override { return saveAs; }
 };
 
 // The window of a form the registry holds.
@@ -111,7 +121,8 @@ public:
         if (m_done.contains(s.path))
             return;
         m_done.insert(s.path);
-        ScriptedPrompter sp;
+        WalkPrompter sp;
+        sp.saveAs = s.saveAs;
         if (s.script)
             s.script(sp);
         QStringList dialogs;

@@ -76,7 +76,9 @@ const QList<QPair<Value, QString>> &typeRows()
         {Value(QStringLiteral("Q")), QStringLiteral("RTF-Serienbrief")},
         {Value(QStringLiteral("M")), QStringLiteral("E-Mail")},
         {Value(QStringLiteral("T")), QStringLiteral("Serien-E-Mail")},
-        {Value(QStringLiteral("S")), QStringLiteral("Serienbrief mit Mail-Versand")}};
+        {Value(QStringLiteral("S")), QStringLiteral("Serienbrief mit Mail-Versand")},
+        // A file for an outside system (the child and staff exports), no printed form.
+        {Value(QStringLiteral("D")), QStringLiteral("Datenexport")}};
     return rows;
 }
 
@@ -113,6 +115,7 @@ public:
     xmemotextbox *edtFormattext = nullptr;
     xmemotextbox *edtFormatopt = nullptr;
     xcombobox *cboType = nullptr;
+    xtextbox *txtAswid = nullptr;
 
     void restoreStandard()
     {
@@ -162,6 +165,7 @@ protected:
                     if (row.first.toString() == letter) {
                         cboType->setValue(row.first);
                         cboType->userChanged();
+                        typeChosen();
                         return true;
                     }
         }
@@ -169,6 +173,15 @@ protected:
     }
 
 private:
+    // A data export is offered to the exports by its evaluation id "EXPORT".
+    void typeChosen()
+    {
+        if (cboType->value().toString().trimmed() != u"D" || !txtAswid->text().trimmed().isEmpty())
+            return;
+        txtAswid->setValue(Value(QStringLiteral("EXPORT")));
+        txtAswid->userChanged();
+    }
+
     // The RTF letter format built from the letter texts into the empty Formattext box.
     void buildLetterFormat()
     {
@@ -214,10 +227,11 @@ private:
         cboType = &b.combo(QStringLiteral("cboType"), QStringLiteral("Berichtstyp"), QStringLiteral("type"),
                            typeRows());
         cboType->installEventFilter(this);
+        connect(cboType, qOverload<int>(&QComboBox::activated), this, [this] { typeChosen(); });
         b.check(QStringLiteral("chkActive"), QStringLiteral("Bericht aktiviert"), QStringLiteral("active"));
         b.text(QStringLiteral("txtSource"), QStringLiteral("DataID"), QStringLiteral("source"));
-        b.text(QStringLiteral("txtAswid"), QStringLiteral("Ausw.-ID"), QStringLiteral("aswid"))
-            .setMaxLength(8);
+        txtAswid = &b.text(QStringLiteral("txtAswid"), QStringLiteral("Ausw.-ID"), QStringLiteral("aswid"));
+        txtAswid->setMaxLength(8);
         fileBox(b);
         memo(b, QStringLiteral("edtAction"), QStringLiteral("Berichtsaktion"), QStringLiteral("action"));
         b.text(QStringLiteral("txtStatus"), QStringLiteral("Status"), QStringLiteral("status"))

@@ -159,6 +159,24 @@ TEST_F(AuswertFormsTest, NewDefinitionsProposeTheIdAfterTheLastStoredSystemRow)
     }
 }
 
+// An administrator makes a data export: its kind gives it the evaluation id under which the
+// child and staff exports offer it.
+TEST_F(AuswertFormsTest, ADataExportIsMadeWithItsKindAndOfferedToTheExports)
+{
+    auto *f = open<xemform>(QStringLiteral("sysdemAuswert"), {Value(QStringLiteral("~NEW~"))});
+    ASSERT_NE(f, nullptr);
+    typeInto(f, QStringLiteral("txtId"), QStringLiteral("EXP1"));
+    typeInto(f, QStringLiteral("txtName"), QStringLiteral("Kinder für das Amt"));
+    auto *type = control<QComboBox>(f, QStringLiteral("cboType"));
+    type->setFocus();
+    QTest::keyClick(type, Qt::Key_D);
+    EXPECT_EQ(type->currentText(), QStringLiteral("Datenexport"));
+    EXPECT_EQ(control<xtextbox>(f, QStringLiteral("txtAswid"))->text(), QStringLiteral("EXPORT"));
+    clickButton(f, QStringLiteral("cmdOK"));
+    EXPECT_EQ(stored("auswert", QStringLiteral("EXP1"), "type"), QStringLiteral("D"));
+    EXPECT_EQ(stored("auswert", QStringLiteral("EXP1"), "aswid"), QStringLiteral("EXPORT"));
+}
+
 TEST_F(AuswertFormsTest, TheStandardIsShownAndDiscardingItKeepsTheStoredDefinition)
 {
     row("auswert", QStringLiteral("0100"), QStringLiteral("Meine Kinderliste"), QStringLiteral("eigene"));

@@ -72,7 +72,7 @@ bool RosterWeek::changedsincestored() const
 {
     for (const bodienstmab::Mab &m : oDM->amab)
         for (const bodienstmab::Day &day : m.days)
-            if (dienstHash(day.dz) != day.hash)
+            if (oDM->ischanged(day))
                 return true;
     return false;
 }

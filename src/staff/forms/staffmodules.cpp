@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace kita {
 
@@ -545,6 +546,7 @@ void emanstellung::build(xeditmodulframe *frame)
     b.header(QStringLiteral("Arbeitszeiten"));
     txtArbzeit = b.control<xmoneytextbox>(QStringLiteral("txtArbzeit"), QStringLiteral("arbzeit"));
     txtArbzeit->must();
+    QObject::connect(txtArbzeit, &QLineEdit::textEdited, txtArbzeit, [this] { m_hoursfromtimes = false; });
     // The arrow beside the hours opens the creditable hours.
     auto *arrow = b.newLabel(QStringLiteral("lblArrow"), QStringLiteral("▸"));
     arrow->setToolTip(
@@ -575,20 +577,24 @@ void emanstellung::build(xeditmodulframe *frame)
         "Für Personen in Leitungsfunktionen ist nur dann Schlüsselnummer 4 anzugeben, wenn sie für diese "
         "Leitungsfunktionen von anderen Tätigkeiten freigestellt sind, andernfalls ist der entsprechende "
         "Arbeitsbereich anzugeben");
-    r.combo(QStringLiteral("cboArbbereich"), QStringLiteral("Arbeitsbereich 1"), QStringLiteral("arbbereich"),
-            rowsOf(arbeitsbereiche()))
-        .setToolTip(tip);
+    cboArbbereich = &r.combo(QStringLiteral("cboArbbereich"), QStringLiteral("Arbeitsbereich 1"),
+                             QStringLiteral("arbbereich"), rowsOf(arbeitsbereiche()));
+    cboArbbereich->setToolTip(tip);
     txtBereich1 = new xtextbox(QStringLiteral("txtBereich1"), right);
     txtBereich1->setReadOnly(true);
     r.field(QStringLiteral("Wochenstunden"), txtBereich1);
-    r.combo(QStringLiteral("cboArbbereic2"), QStringLiteral("Arbeitsbereich 2"), QStringLiteral("arbbereic2"),
-            rowsOf(arbeitsbereiche()))
-        .setToolTip(tip);
+    cboArbbereic2 = &r.combo(QStringLiteral("cboArbbereic2"), QStringLiteral("Arbeitsbereich 2"),
+                             QStringLiteral("arbbereic2"), rowsOf(arbeitsbereiche()));
+    cboArbbereic2->setToolTip(tip);
     r.label(QStringLiteral("lblSofern"), QStringLiteral("(sofern vorhanden)"));
     txtArbzeitab2 = &r.money(QStringLiteral("txtArbzeitab2"), QStringLiteral("Wochenstunden "),
                              QStringLiteral("arbzeitab2"));
     chkStatHide = &r.check(QStringLiteral("chkStatHide"), QStringLiteral("Nicht in Statistik"),
                            QStringLiteral("stathide"));
+    lblGruppenhinweis = &r.label(QStringLiteral("lblGruppenhinweis"));
+    lblGruppenhinweis->setWordWrap(true);
+    lblGruppenhinweis->setStyleSheet(QStringLiteral("color: #b00000;"));
+    lblGruppenhinweis->hide();
     cntBereiche = new QWidget(right);
     cntBereiche->setObjectName(QStringLiteral("cntBereiche"));
     {
@@ -620,11 +626,23 @@ void emanstellung::build(xeditmodulframe *frame)
             w->hide();
     lblGesamt = &r.label(QStringLiteral("lblGesamt"));
     emWT->aftercalc = [this](int minutes) {
+        m_wtminutes = minutes;
         lblGesamt->setText(QStringLiteral("Gesamtstunden: ") +
                            YToC(Value(Money::fromUnits(qint64(minutes) * Money::kScale / 60)), true));
     };
     emWT->onchanged = [this] {
         ds().set(QStringLiteral("zeiten"), Value(emWT->gettimes()));
+        // Working times entered without weekly hours give the hours, to the cent; hours
+        // the user typed stay as typed.
+        if (m_wtminutes > 0 &&
+            (m_hoursfromtimes || ds().value(QStringLiteral("arbzeit")).toMoney().isZero())) {
+            const Value hours(Money::fromCents(qint64(std::llround(m_wtminutes * 100.0 / 60.0))));
+            ds().set(QStringLiteral("arbzeit"), hours);
+            txtArbzeit->setValue(hours);
+            m_hoursfromtimes = true;
+            calcarbeitszeit(false);
+            calcbereichsstunden(false);
+        }
         if (host())
             if (auto *c = inputControlOf(txtArbzeit))
                 c->userChanged();
@@ -645,6 +663,11 @@ void emanstellung::build(xeditmodulframe *frame)
         cboQualifik->push();
         refreshinfo();
     });
+    for (xcombobox *area : {cboArbbereich, cboArbbereic2})
+        QObject::connect(area, qOverload<int>(&QComboBox::activated), frame, [this, area] {
+            area->push();
+            showgruppenhinweis();
+        });
     QObject::connect(cboBeginnmode, qOverload<int>(&QComboBox::activated), frame, [this] {
         cboBeginnmode->push();
         refreshinfo();
@@ -680,6 +703,40 @@ QString emanstellung::getmabinfo() const
     return parts.join(QStringLiteral(", "));
 }
 
+// The statistics report a person of a group-bound working area only with a group; the
+// assignment is made on the staff member's group page, which the hint names.
+void emanstellung::showgruppenhinweis()
+{
+    const Record &r = ds();
+    QString area;
+    for (const char *field : {"arbbereich", "arbbereic2"}) {
+        const QString code = r.value(QString::fromLatin1(field)).toString().trimmed();
+        if (area.isEmpty() && (code == u"01" || code == u"02"))
+            for (const auto &[k, text] : arbeitsbereiche())
+                if (k == code)
+                    area = text;
+    }
+    bool assigned = false;
+    const qint64 adrnr = r.value(QStringLiteral("adrnr")).toInt();
+    if (!area.isEmpty() && adrnr > 0) {
+        QueryResult g;
+        assigned = readDataRows(QStringLiteral("gl"),
+                                QStringLiteral("%d\\grultg l join %d\\gruppe g on g.grunr = l.grunr"),
+                                QStringLiteral("l.idnr"),
+                                QStringLiteral("l.adrnr = ? and g.typ = '1' and (l.glbis is null or "
+                                               "l.glbis = ? or l.glbis >= ?)"),
+                                {Value(adrnr), Value(QDate()), Value(appContext().today())}, QString(), g) &&
+                   g.size() > 0;
+    }
+    lblGruppenhinweis->setVisible(!area.isEmpty() && !assigned);
+    if (!area.isEmpty() && !assigned)
+        lblGruppenhinweis->setText(
+            QStringLiteral("Hinweis: Im Arbeitsbereich '") + area +
+            QStringLiteral("' wird die Person in der Statistik der Kinder- und Jugendhilfe nur mit einer "
+                           "Gruppe gemeldet. Sie ist keiner Gruppe zugeordnet: Legen Sie unter "
+                           "'Gruppe(n)' eine neue Gruppenzuordnung an."));
+}
+
 void emanstellung::showcredit(bool on)
 {
     txtArbzeitb->setVisible(on);
@@ -712,6 +769,7 @@ void emanstellung::refreshinfo()
             w->setVisible(i.endmode);
     if (i.creditable)
         showcredit(true);
+    showgruppenhinweis();
 }
 
 bool emanstellung::validateanstellzeitraum(const QDate &dbeginn, const QDate &dend, bool lmsg)
@@ -781,6 +839,7 @@ bool emanstellung::afternewdataset()
 
 bool emanstellung::afterinitdataset()
 {
+    m_hoursfromtimes = false;
     Record &r = ds();
     boMAA.getanstelldaten(r.value(QStringLiteral("adrnr")).toInt());
     validateanstellzeitraum(r.value(QStringLiteral("beginndat")).toDate(),

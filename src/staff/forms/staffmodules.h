@@ -93,7 +93,8 @@ public:
     xtextbox *txtBereich1 = nullptr, *txtMbstd1 = nullptr;
     xcheckbox *chkErsatz = nullptr, *chkBonus = nullptr, *chkStatHide = nullptr, *chkGeschuetzt = nullptr;
     QLabel *lblNote = nullptr, *lblArbzeitb = nullptr, *lblGesamt = nullptr, *lblBeginnmode = nullptr,
-           *lblEndmode = nullptr, *lblKonflikt = nullptr;
+           *lblEndmode = nullptr, *lblKonflikt = nullptr, *lblGruppenhinweis = nullptr;
+    xcombobox *cboArbbereich = nullptr, *cboArbbereic2 = nullptr;
     QWidget *cntKonflikt = nullptr, *cntBereiche = nullptr;
     cboselectmanbereich *cboMb[3] = {};
     emweektimes *emWT = nullptr;
@@ -102,6 +103,7 @@ public:
     bool calcarbeitszeit(bool lmsg);
     bool calcbereichsstunden(bool lmsg);
     void refreshinfo();
+    void showgruppenhinweis();
     QString getmabinfo() const;
 
 protected:
@@ -115,6 +117,10 @@ private:
     void showcredit(bool on);
     bool m_hasareas = false;
     Record m_deleted;
+    // The weekly total of the working times, and whether the weekly hours were taken from
+    // it rather than typed (then they follow the times).
+    int m_wtminutes = 0;
+    bool m_hoursfromtimes = false;
 };
 
 // One interruption of employment (ANSTELL with a reason digit).

@@ -177,6 +177,7 @@ bool bodienstmab::loaddienstplan(const QDate &date, bool keep)
         setday(amab.last(), row);
     }
     setemployments(refdate);
+    withholdfreedays();
     calcdienstplan();
     return true;
 }
@@ -221,9 +222,6 @@ bool bodienstmab::filldpausanstellungen(const QDate &date)
             m.grunr = groups.value(adrnr, 0);
             const QString group = m.grunr ? QString::number(m.grunr) : QString();
             for (int wot = 1; wot <= 5; ++wot) {
-                // No duty on a closing day or a holiday unless the user adds one.
-                if (isdienstfrei(ddpvon.addDays(wot - 1)))
-                    continue;
                 QStringList spans;
                 for (int span = 0; span < 2; ++span) {
                     const int from = timetomin(Value(qint64(wt.celltime(wot, 1 + 2 * span))));
@@ -237,6 +235,7 @@ bool bodienstmab::filldpausanstellungen(const QDate &date)
             }
             amab << m;
         }
+        withholdfreedays();
     }
     calcdienstplan();
     return true;
@@ -279,6 +278,7 @@ bool bodienstmab::loadcompletedienstplan(const QDate &date)
             }
             setday(m, row);
         }
+        withholdfreedays();
     }
     calcdienstplan();
     return true;
@@ -298,15 +298,33 @@ void bodienstmab::calcdienstplan()
     }
 }
 
-bool bodienstmab::newentry(qint64 adrnr, int weekday, qint64 dznr, qint64 *key)
+void bodienstmab::withholdfreedays()
+{
+    for (int wot = 1; wot <= nweekdays; ++wot) {
+        const QDate date = ddpvon.addDays(wot - 1);
+        if (!isdienstfrei(date))
+            continue;
+        for (Mab &m : amab) {
+            Day &day = m.days[wot - 1];
+            // An entry begun in this week was planned for it: the user put the duty there.
+            if (day.dz.isEmpty() || (day.dwtnr != 0 && day.ab.isValid() && day.ab >= ddpvon))
+                continue;
+            day.pattern = day.dz;
+            day.dz.clear();
+        }
+    }
+}
+
+bool bodienstmab::newentry(qint64 adrnr, int weekday, qint64 dznr, qint64 *key, const QDate &from,
+                           const QDate &to)
 {
     if (!oDWT.new_())
         return false;
     oDWT.ds.set(QStringLiteral("adrnr"), Value(adrnr));
     oDWT.ds.set(QStringLiteral("wot"), Value(qint64(weekday)));
     oDWT.ds.set(QStringLiteral("dznr"), Value(dznr));
-    oDWT.ds.set(QStringLiteral("von"), Value(ddpvon));
-    oDWT.ds.set(QStringLiteral("bis"), Value());
+    oDWT.ds.set(QStringLiteral("von"), Value(from));
+    oDWT.ds.set(QStringLiteral("bis"), dateValue(to));
     oDWT.ds.set(QStringLiteral("info"), Value(QString()));
     oDWT.ds.set(QStringLiteral("typ"), Value(QString()));
     oDWT.ds.set(QStringLiteral("dpnr"), Value(qint64(0)));
@@ -316,12 +334,71 @@ bool bodienstmab::newentry(qint64 adrnr, int weekday, qint64 dznr, qint64 *key)
     return true;
 }
 
+bool bodienstmab::savedienstfrei(Mab &m, int weekday)
+{
+    Day &day = m.days[weekday - 1];
+    const QDate sunday = ddpvon.addDays(6);
+    // An entry of this week is a duty the user placed on the free day.
+    const bool thisweek = day.dwtnr != 0 && day.ab.isValid() && day.ab >= ddpvon;
+    auto carryon = [&] {
+        // The pattern runs on from the next Monday unless its own entry still runs.
+        if (day.patternnr != 0 || (day.dwtnr != 0 && day.ab.isValid() && day.ab < ddpvon))
+            return true;
+        const qint64 z = oDZ.getorsetdznr(day.pattern);
+        return z > 0 && newentry(m.adrnr, weekday, z, &day.patternnr, sunday.addDays(1));
+    };
+    if (day.dz.isEmpty()) {
+        if (thisweek) {
+            if (!oDWT.delete_(Value(day.dwtnr)))
+                return false;
+            oDZ.deleteifnoreference(day.dznr);
+            day.dwtnr = day.dznr = 0;
+            day.hash.clear();
+        }
+        return carryon();
+    }
+    const QString hash = oDZ.gethash(day.dz);
+    if (hash == day.hash && thisweek)
+        return true;
+    const qint64 dznr = oDZ.getorsetdznr(day.dz, hash);
+    if (dznr <= 0)
+        return false;
+    if (thisweek) {
+        if (!oDWT.read(Value(day.dwtnr)))
+            return false;
+        oDWT.ds.set(QStringLiteral("dznr"), Value(dznr));
+        if (!oDWT.write())
+            return false;
+        if (day.dznr != dznr)
+            oDZ.deleteifnoreference(day.dznr);
+    } else {
+        // The duty holds for this week only; the running entry ends before it and the
+        // pattern goes on after it.
+        if (day.dwtnr != 0 &&
+            !(oDWT.read(Value(day.dwtnr)) &&
+              (oDWT.ds.set(QStringLiteral("bis"), Value(ddpvon.addDays(-1))), oDWT.write())))
+            return false;
+        qint64 key = 0;
+        if (!newentry(m.adrnr, weekday, dznr, &key, ddpvon, sunday))
+            return false;
+        day.dwtnr = key;
+        day.ab = ddpvon;
+        if (!carryon())
+            return false;
+    }
+    day.dznr = dznr;
+    day.hash = hash;
+    return true;
+}
+
 bool bodienstmab::savedienstwochentag(int row, int weekday)
 {
     if (row < 1 || row > amab.size() || weekday < 1 || weekday > 7)
         return false;
     Mab &m = amab[row - 1];
     Day &day = m.days[weekday - 1];
+    if (!day.pattern.isEmpty())
+        return savedienstfrei(m, weekday);
     const QString hash = oDZ.gethash(day.dz);
     if (hash == day.hash)
         return true;
@@ -347,10 +424,10 @@ bool bodienstmab::savedienstwochentag(int row, int weekday)
         if (dznr <= 0)
             return false;
         if (key == 0) {
-            if (!newentry(m.adrnr, weekday, dznr, &key))
+            if (!newentry(m.adrnr, weekday, dznr, &key, ddpvon))
                 return false;
         } else if (day.ab.isValid() && day.ab < ddpvon) {
-            if (!endEntry(key) || !newentry(m.adrnr, weekday, dznr, &key))
+            if (!endEntry(key) || !newentry(m.adrnr, weekday, dznr, &key, ddpvon))
                 return false;
         } else {
             if (!oDWT.read(Value(key)))
@@ -370,6 +447,16 @@ bool bodienstmab::savedienstwochentag(int row, int weekday)
     return true;
 }
 
+bool bodienstmab::ischanged(const Day &day) const
+{
+    if (day.pattern.isEmpty())
+        return oDZ.gethash(day.dz) != day.hash;
+    const bool thisweek = day.dwtnr != 0 && day.ab.isValid() && day.ab >= ddpvon;
+    if (day.dz.isEmpty())
+        return thisweek || (day.dwtnr == 0 && day.patternnr == 0);
+    return !thisweek || oDZ.gethash(day.dz) != day.hash;
+}
+
 bool bodienstmab::savedienstplan()
 {
     bool ok = true;
@@ -383,7 +470,8 @@ bool bodienstmab::savedienstplanvorlage(qint64 dpnr)
 {
     for (const Mab &m : std::as_const(amab)) {
         for (int wot = 1; wot <= 7; ++wot) {
-            const qint64 z = oDZ.getorsetdznr(m.days[wot - 1].dz);
+            const Day &day = m.days[wot - 1];
+            const qint64 z = oDZ.getorsetdznr(day.dz.isEmpty() ? day.pattern : day.dz);
             if (z <= 0)
                 continue;
             if (!oDWT.new_())

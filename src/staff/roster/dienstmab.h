@@ -32,6 +32,10 @@ public:
         QString readfrom;
         QStringList readtexts;
         QList<bodienst> readduties;
+        // On a holiday or closing day: the weekday's duties of the running pattern, not
+        // planned there but saved on while the day stays empty, so that later weeks keep them.
+        QString pattern;
+        qint64 patternnr = 0; // the entry that carries the pattern on from the next Monday
     };
     struct Mab
     {
@@ -54,6 +58,8 @@ public:
     void calcdienstplan();
 
     bool savedienstplan();
+    // Whether saving would write the day: its duties differ from what is stored for it.
+    bool ischanged(const Day &day) const;
     bool savedienstwochentag(int row, int weekday);
     bool savedienstplanvorlage(qint64 dpnr);
     bool deletedienstplanvorlage(qint64 dpnr);
@@ -117,7 +123,15 @@ private:
     QHash<qint64, qint64> readgroups(const QDate &date) const;
     void setemployments(const QDate &date);
     bool isingroup(qint64 adrnr, qint64 grunr, const QDate &from, const QDate &to) const;
-    bool newentry(qint64 adrnr, int weekday, qint64 dznr, qint64 *key);
+    bool newentry(qint64 adrnr, int weekday, qint64 dznr, qint64 *key, const QDate &from,
+                  const QDate &to = QDate());
+    // Saves a holiday or closing day whose pattern was withheld: left empty it stays
+    // unplanned and the pattern runs on; a duty placed there holds for this week only.
+    bool savedienstfrei(Mab &m, int weekday);
+    // Empties the holidays and closing days of the week that the running pattern (an
+    // employment's times or an entry begun in an earlier week) would plan, keeping the
+    // pattern's duties aside.
+    void withholdfreedays();
 
     // The absences of the week from m_fehltagewoche by address number, the latest begun first.
     QHash<qint64, QList<Absence>> m_fehltage;

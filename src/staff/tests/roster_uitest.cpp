@@ -461,5 +461,79 @@ TEST_F(RosterAtNewYear, ANewWeekPlansNoDutyOnAHolidayOrAClosingDay)
     EXPECT_TRUE(bars(f, 1).startsWith(QStringLiteral("08:00|12:00|BZ|"))) << bars(f, 1).toStdString();
 }
 
+// Four weeks from New Year 2027 planned from one employment (07:00 to 15:00 every day):
+// New Year's Day (Friday 1 January), Epiphany (Wednesday 6 January) and a closing day
+// (Monday 11 January) get no duty, and every other day keeps its weekday's duty, whether
+// the week is made from the employment or runs on from the weeks saved before it. A duty
+// the user draws on Epiphany holds for that day only.
+class RosterInJanuary : public Roster
+{
+protected:
+    RosterInJanuary() : Roster(d(28, 12, 2026)) {}
+};
+
+TEST_F(RosterInJanuary, HolidaysStayUnplannedAndEveryWeekdayRunsOn)
+{
+    QStringList days;
+    for (int i = 0; i < 5; ++i)
+        days << QStringLiteral("07:00|15:00||");
+    days << QStringLiteral("|||") << QStringLiteral("|||");
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("UPDATE main.anstell SET zeiten = ? WHERE adrnr = 1"), {days.join(u'#')}));
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.termin (termid, typ, beginndat, enddat) VALUES "
+                                         "(1, 'Z', '2027-01-11', '2027-01-11')")));
+    bodienstarten standard;
+    frmdienstplan *f = openRoster();
+    ASSERT_NE(f, nullptr);
+    const struct
+    {
+        const char *title;
+        int freeday; // the weekday without duty, 0 for none
+        bool draw;   // a duty drawn on it
+    } weeks[] = {{"28.12.2026 bis 01.01.2027", 5, false},
+                 {"04.01.2027 bis 08.01.2027", 3, true},
+                 {"11.01.2027 bis 15.01.2027", 1, false},
+                 {"18.01.2027 bis 22.01.2027", 0, false}};
+    for (const auto &w : weeks) {
+        SCOPED_TRACE(w.title);
+        EXPECT_EQ(f->lblTitel->text(),
+                  QStringLiteral("Dienstplan für die Woche vom ") + QString::fromLatin1(w.title));
+        ASSERT_EQ(f->week.oDM->getmabadrnr(1), 1);
+        for (int wot = 1; wot <= 5; ++wot) {
+            SCOPED_TRACE(wot);
+            clickHeader(f, wot);
+            ASSERT_EQ(f->ndow, wot);
+            if (wot == w.freeday)
+                EXPECT_EQ(bars(f, 1), QString());
+            else
+                EXPECT_TRUE(bars(f, 1).startsWith(QStringLiteral("07:00|15:00|BZ|")))
+                    << bars(f, 1).toStdString();
+        }
+        // Stored by the clicks: closing asks nothing, an unplanned holiday is no change.
+        EXPECT_TRUE(f->queryUnload());
+        if (w.draw) {
+            clickHeader(f, w.freeday);
+            draw(f, 1, 8 * 60, 12 * 60);
+            EXPECT_TRUE(bars(f, 1).startsWith(QStringLiteral("08:00|12:00|BZ|"))) << bars(f, 1).toStdString();
+        }
+        clickButton(f, QStringLiteral("cmdNaechsteWoche"));
+    }
+    // The New Year week's days run on from it, its Friday from the week after; nothing was
+    // stored for the holidays themselves, and the drawn duty ends with its week.
+    const QStringList all = stored();
+    QStringList arnold;
+    for (const QString &row : all)
+        if (row.startsWith(QStringLiteral("1 ")))
+            arnold << row.section(u' ', 0, 3) + u' ' + row.section(u' ', 5, 5).section(u'|', 0, 1);
+    EXPECT_EQ(arnold, (QStringList{QStringLiteral("1 1 2026-12-28  07:00|15:00"),
+                                   QStringLiteral("1 2 2026-12-28  07:00|15:00"),
+                                   QStringLiteral("1 3 2026-12-28 2027-01-03 07:00|15:00"),
+                                   QStringLiteral("1 3 2027-01-04 2027-01-10 08:00|12:00"),
+                                   QStringLiteral("1 3 2027-01-11  07:00|15:00"),
+                                   QStringLiteral("1 4 2026-12-28  07:00|15:00"),
+                                   QStringLiteral("1 5 2027-01-04  07:00|15:00")}))
+        << all.join(u'\n').toStdString();
+}
+
 } // namespace
 } // namespace kita::test

@@ -620,9 +620,13 @@ TEST_F(Roster, AnotherWeekIsMadeFromTheEmploymentsOnlyWhenAsked)
     EXPECT_EQ(f->txtStichtag->value().toDate(), d(15, 5, 2024));
     // Leaving the week stored it.
     EXPECT_EQ(stored(), QStringList{QStringLiteral("1 1 2024-05-13   08:00|12:00|BZ|0|0")});
-    // The next week: the stored Monday runs on, so it is there without a question.
+    // The next weeks: the stored Monday runs on, so they are there without a question;
+    // Whit Monday is a holiday and gets no duty, the Monday after has it again.
     clickButton(f, QStringLiteral("cmdNaechsteWoche"));
     EXPECT_EQ(f->lblTitel->text(), QStringLiteral("Dienstplan für die Woche vom 20.05.2024 bis 24.05.2024"));
+    EXPECT_EQ(bars(f, 1), QString());
+    clickButton(f, QStringLiteral("cmdNaechsteWoche"));
+    EXPECT_EQ(f->lblTitel->text(), QStringLiteral("Dienstplan für die Woche vom 27.05.2024 bis 31.05.2024"));
     EXPECT_EQ(bars(f, 1), QStringLiteral("08:00|12:00|BZ|0|0"));
     EXPECT_EQ(f->ndow, 1);
 }

@@ -436,6 +436,51 @@ TEST_F(StaffRecord, AnAddressTakenForANewStaffMember)
 namespace kita::test {
 namespace {
 
+// The working times of a new employment give its weekly hours while none were typed, and
+// follow the times as they change; hours typed or taken from the employment before stay.
+TEST_F(StaffRecord, TheWeeklyHoursFollowTheWorkingTimesUntilTheUserTypesThem)
+{
+    openRecord(Value(qint64(5)));
+    clickNode(QStringLiteral("A"));
+    const auto hours = [this] { return qobject_cast<QLineEdit *>(in("emAnstellung", "txtArbzeit"))->text(); };
+    const auto total = [this] { return qobject_cast<QLabel *>(in("emAnstellung", "lblGesamt"))->text(); };
+    const auto time = [this](const char *box, const char *text) {
+        typeInto(in("emAnstellung", box), QString::fromLatin1(text));
+        QApplication::processEvents();
+    };
+
+    clickButton(form, QStringLiteral("cmdNew"));
+    typeInto(in("emAnstellung", "txtBeginn"), QStringLiteral("01.01.2030"));
+    typeInto(in("emAnstellung", "txtEnde"), QStringLiteral("31.12.2030"));
+    choose("emAnstellung", "cboQualifik", 1);
+    EXPECT_EQ(hours(), QStringLiteral("0,00"));
+    time("cboMo1von", "08:00");
+    time("cboMo1bis", "16:00");
+    EXPECT_EQ(hours(), QStringLiteral("8,00"));
+    clickButton(in("emAnstellung", "emWT"), QStringLiteral("cmdFillTimes"));
+    EXPECT_EQ(hours(), QStringLiteral("40,00"));
+    time("cboFr1bis", "13:20");
+    EXPECT_EQ(hours(), QStringLiteral("37,33"));
+    EXPECT_EQ(total(), QStringLiteral("Gesamtstunden: 37,33"));
+    clickButton(form, QStringLiteral("cmdSave"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT arbzeit FROM main.anstell WHERE adrnr = 5")),
+              QStringList{"37.3300"});
+
+    // The follow-up takes the hours of the one before, the user types others: the times
+    // change the total only.
+    clickButton(form, QStringLiteral("cmdNew"));
+    EXPECT_EQ(hours(), QStringLiteral("37,33"));
+    time("cboMo1bis", "12:00");
+    EXPECT_EQ(hours(), QStringLiteral("37,33"));
+    typeInto(in("emAnstellung", "txtArbzeit"), QStringLiteral("30,00"));
+    time("cboDi1bis", "12:00");
+    EXPECT_EQ(hours(), QStringLiteral("30,00"));
+    EXPECT_EQ(total(), QStringLiteral("Gesamtstunden: 29,33"));
+    clickButton(form, QStringLiteral("cmdSave"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT arbzeit FROM main.anstell WHERE adrnr = 5 ORDER BY beginndat")),
+              (QStringList{"37.3300", "30.0000"}));
+}
+
 TEST_F(StaffRecord, AChangeOfARunningEmploymentWarnsAndADeleteIsLogged)
 {
     setBoChangeLogOn(true);
@@ -545,6 +590,55 @@ namespace {
 
 // The group page of the staff record: an assignment opened from its node and changed, a new
 // one from "Neue Gruppenzuordnung", refused without a group, saved for the person.
+// A group-bound working area without a group would keep the person out of the yearly
+// statistics: the employment names the missing assignment and where it is made.
+TEST_F(StaffRecord, AGroupBoundWorkingAreaWithoutAGroupNamesTheMissingAssignment)
+{
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO main.gruppe (grunr, bez, typ) VALUES (1, 'Igel', '1')")));
+    const struct
+    {
+        const char *area;
+        bool grouped, hint;
+    } cases[] = {{"01", false, true}, {"02", false, true}, {"06", false, false}, {"01", true, false}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.grultg")));
+        ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.anstell SET arbbereich = ? WHERE idnr = 31"),
+                              {QString::fromLatin1(c.area)}));
+        if (c.grouped) {
+            ASSERT_TRUE(
+                db().exec(QStringLiteral("INSERT INTO main.grultg (idnr, adrnr, grunr, funktion, glvon) "
+                                         "VALUES (1, 6, 1, 'Leitung', '2024-01-01')")));
+        }
+        openRecord(Value(qint64(6)));
+        clickNode(QStringLiteral("a31"));
+        auto *hint = qobject_cast<QLabel *>(in("emAnstellung", "lblGruppenhinweis"));
+        ASSERT_NE(hint, nullptr);
+        EXPECT_EQ(hint->isVisible(), c.hint) << c.area << " " << c.grouped;
+        if (c.hint) {
+            EXPECT_TRUE(hint->text().contains(QStringLiteral("keiner Gruppe zugeordnet: Legen Sie unter "
+                                                             "'Gruppe(n)' eine neue Gruppenzuordnung an.")))
+                << hint->text().toStdString();
+        }
+        form->window()->close();
+    }
+    // Choosing the area in the form shows the hint at once.
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.grultg")));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.anstell SET arbbereich = '' WHERE idnr = 31")));
+    openRecord(Value(qint64(6)));
+    clickNode(QStringLiteral("a31"));
+    auto *hint = qobject_cast<QLabel *>(in("emAnstellung", "lblGruppenhinweis"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(hint->isVisible());
+    auto *area = qobject_cast<QComboBox *>(in("emAnstellung", "cboArbbereich"));
+    ASSERT_NE(area, nullptr);
+    area->setFocus();
+    for (int i = 0; i < 5 && !area->currentText().startsWith(QStringLiteral("Gruppenleitung")); ++i)
+        press(area, Qt::Key_Down);
+    EXPECT_TRUE(hint->isVisible()) << area->currentText().toStdString();
+    EXPECT_TRUE(hint->text().contains(QStringLiteral("'Gruppenleitung'"))) << hint->text().toStdString();
+}
+
 TEST_F(StaffRecord, GroupAssignmentsAreEditedAndCreatedOnTheGroupPage)
 {
     for (const char *sql : {

@@ -69,7 +69,8 @@ Value ModelessForm::run()
         // The frame closes the form first (which asks QueryUnload), then itself.
         m_sub->setAttribute(Qt::WA_DeleteOnClose);
         m_sub->show();
-        if (sized)
+        // A window the area shows maximised (another one was) keeps the area's size.
+        if (sized && !m_sub->isMaximized())
             m_sub->resize(m_sub->size() - size() + wanted);
         placewindow();
         fitwindow();

@@ -1,5 +1,6 @@
 #include "ui/forms/mainwindow.h"
 
+#include "ui/forms/formwidgets.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 #include "ui/hooks.h"
@@ -40,6 +41,7 @@ MainWindow::MainWindow(FormsRegistry *registry, QWidget *parent)
     uiHooks().statusBarSink = [this](const QString &text) { statusBar()->showMessage(text); };
     // A form comes to the front when its MDI window becomes the active one; the one
     // before leaves it.
+    m_area->viewport()->installEventFilter(this);
     connect(m_area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
         xform *front = sub ? (qobject_cast<xform *>(sub->widget()) ? qobject_cast<xform *>(sub->widget())
                                                                    : sub->widget()->findChild<xform *>())
@@ -104,7 +106,15 @@ void MainWindow::showInLastState(bool maximizedByDefault)
         QByteArray::fromBase64(s.get(kStateSection, QStringLiteral("Geometrie")).trimmed().toLatin1());
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
-    if (maximized.isEmpty() ? maximizedByDefault : maximized == u"1") {
+    const bool toMaximize = maximized.isEmpty() ? maximizedByDefault : maximized == u"1";
+    if (geometry.isEmpty() && toMaximize)
+        if (const QScreen *screen = this->screen()) {
+            // Where nothing maximises the window (a display without a window manager, one
+            // that ignores the request) it still takes the screen's free area, not a default
+            // size that leaves the forms cut.
+            setGeometry(screen->availableGeometry());
+        }
+    if (toMaximize) {
         showMaximized();
         return;
     }
@@ -138,6 +148,29 @@ void MainWindow::fitIntoScreen()
         resize(fitted);
     if (target.topLeft() != frame.topLeft())
         move(target.topLeft());
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // An area that became smaller (the window maximised by the window system after it
+    // showed, or made smaller by the user) keeps the windows in it inside, as far as their
+    // smallest size allows.
+    if (watched == m_area->viewport() && event->type() == QEvent::Resize)
+        for (QMdiSubWindow *sub : m_area->subWindowList())
+            if (!sub->isMaximized() && !sub->isMinimized() &&
+                !m_area->viewport()->rect().contains(sub->geometry()))
+                fitFormWindow(sub, sub->size());
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // Back from maximised, the window is given the size it had before, which may have been
+    // the whole screen's: its frame is fitted in once it is known.
+    if (event->type() == QEvent::WindowStateChange &&
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        QTimer::singleShot(0, this, [this] { fitIntoScreen(); });
 }
 
 void MainWindow::saveLastState() const

@@ -43,6 +43,8 @@ public:
 protected:
     // Quitting closes every form first; a form that refuses keeps the program open.
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     FormsRegistry *m_registry;

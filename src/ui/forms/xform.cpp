@@ -738,6 +738,13 @@ void xform::savewindowplace()
 }
 
 namespace {
+// A maximised window keeps the place it fills: its own size and place are neither given
+// to it (which would leave the area behind it in sight and under the mouse) nor stored
+// from it (the next opening would take the area's size for the form's).
+bool maximisedWindow(const QWidget *w)
+{
+    return w->isMaximized() || w->isFullScreen();
+}
 QSize areaFor(QWidget *w, bool *topLevel)
 {
     if (MainWindow *m = MainWindow::instance(); m && w->parentWidget()) {
@@ -765,6 +772,8 @@ void xform::restorewindowsize(const QString &entry)
     if (!p.usable())
         return;
     QWidget *w = topWindow();
+    if (maximisedWindow(w))
+        return;
     bool top = true;
     const QSize area = areaFor(w, &top);
     w->resize(clampFormSize(QSize(p.a, p.b), area, top, frameMetrics(w)));
@@ -777,6 +786,8 @@ void xform::restorewindowpos(const QString &entry)
     if (!p.usable())
         return;
     QWidget *w = topWindow();
+    if (maximisedWindow(w))
+        return;
     bool top = true;
     const QSize area = areaFor(w, &top);
     w->move(clampFormPos(QPoint(p.b, p.a), w->size(), area, top, frameMetrics(w)));
@@ -785,6 +796,8 @@ void xform::restorewindowpos(const QString &entry)
 void xform::savewindowsize(const QString &entry)
 {
     QWidget *w = topWindow();
+    if (maximisedWindow(w))
+        return;
     formSettings().set(QStringLiteral("WindowSize"), entry.isEmpty() ? cname : entry,
                        storedPairText(w->width(), w->height()));
 }
@@ -792,6 +805,8 @@ void xform::savewindowsize(const QString &entry)
 void xform::savewindowpos(const QString &entry)
 {
     QWidget *w = topWindow();
+    if (maximisedWindow(w))
+        return;
     formSettings().set(QStringLiteral("WindowPositions"), entry.isEmpty() ? cname : entry,
                        storedPairText(w->y(), w->x()));
 }

@@ -159,6 +159,58 @@ TEST_F(SetUserTest, SystemAdministratorTakesTheRegionOfTheInstallation)
     EXPECT_EQ(asked, 0);
 }
 
+// An installation whose users carry no region yet (a fresh one whose choice was cancelled):
+// the administrator is asked once, and the region chosen is the installation's from then on,
+// its users' and its groups'. One whose users were all removed keeps its groups' region.
+TEST_F(SetUserTest, SystemAdministratorIsAskedForTheRegionOnceOnly)
+{
+    const struct
+    {
+        const char *user;  // the region of the one user, nullptr for no user
+        const char *group; // the region of the one client group, nullptr for no group
+        int asked;
+        const char *region;
+    } cases[] = {
+        {"", nullptr, 1, "H"},
+        {"", "", 1, "H"},
+        {nullptr, "K", 0, "K"},
+        {"", "K", 0, "K"},
+    };
+    ASSERT_TRUE(createUserTables(db()));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string("user ") + (c.user ? c.user : "none") + ", group " +
+                     (c.group ? c.group : "none"));
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM sys.sysuse")));
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM sys.sysmgr")));
+        if (c.user)
+            addUser(25, 1, c.user, xuser::storedUserPerm(25, QStringLiteral("ki:l")));
+        if (c.group) {
+            ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO sys.sysmgr (mangrpnr, name, dioezese) VALUES "
+                                                 "(1, 'Standardgruppe', ?)"),
+                                  {Value(QString::fromLatin1(c.group))}));
+        }
+        int asked = 0;
+        dataHooks().dioezeseChooser = [&] {
+            ++asked;
+            return QStringLiteral("h");
+        };
+        for (int login = 1; login <= 2; ++login) {
+            xuser admin;
+            ASSERT_TRUE(admin.setuser(xuser::kSystemAdministrator));
+            EXPECT_EQ(admin.cdioezese, QString::fromLatin1(c.region)) << login;
+        }
+        EXPECT_EQ(asked, c.asked);
+        // The region chosen is written where the installation had none.
+        const QString region = QString::fromLatin1(c.region);
+        if (c.asked && c.user) {
+            EXPECT_EQ(db().selectValue(QStringLiteral("SELECT dioezese FROM sys.sysuse")).toString(), region);
+        }
+        if (c.asked && c.group) {
+            EXPECT_EQ(db().selectValue(QStringLiteral("SELECT dioezese FROM sys.sysmgr")).toString(), region);
+        }
+    }
+}
+
 TEST_F(SetUserTest, SystemAdministratorOfAServerDatabaseWithoutGroupsWorksInTheBaseGroup)
 {
     user.cdefaultdioezese = QStringLiteral("A");

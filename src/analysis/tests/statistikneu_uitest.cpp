@@ -1,0 +1,252 @@
+// The yearly statistics of a facility as a new user meets it: a fresh system folder, a
+// client record without the kind of operator and legal form, three children and two staff.
+// The user picks both codes from the lists of step 2 and the assistant writes its file.
+#include "analysis/forms/assstatistikla.h"
+#include "analysis/statistikkiju.h"
+#include "data/connection.h"
+#include "data/statcodes.h"
+#include "data/systables.h"
+#include "data/upgrade.h"
+#include "statfixture.h"
+#include "support/widgets.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/fileboxes.h"
+#include "ui/formsregistry.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QTextBrowser>
+
+namespace kita::test {
+namespace {
+
+class NewFacilityStatistics : public ClientFixture
+{
+protected:
+    NewFacilityStatistics()
+        : ClientFixture(ClientSetup()
+                            .today(QDate(2026, 3, 20))
+                            .client(QStringLiteral("K01"), 1)
+                            .clientTables()
+                            .systemTables())
+    {
+    }
+
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        registerUserTables();
+        for (const char *t : {"sysman", "sysuse"})
+            if (!db().tableExists(QLatin1String(t), QString::fromLatin1(Session::kSystemSchema))) {
+                ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QLatin1String(t)),
+                                                   QString::fromLatin1(Session::kSystemSchema)));
+            }
+        seed.sql("INSERT INTO sys.sysman (mannr, id) VALUES (1, 'K01')");
+        seed.sql("INSERT INTO sys.sysuse (usernr, name) VALUES (0, 'Test')");
+        seed.clientRecord(QStringLiteral("sys.sysman"));
+        seed.sql("UPDATE sys.sysman SET sttrart = '', strechtsf = ''");
+        seed.groups();
+        seed.child({1});
+        seed.child({2, "m"});
+        seed.child({3});
+        seed.person(1, "Amsel", "w", QDate(1980, 4, 5), QDate(2015, 1, 1), "01", "05",
+                    {{QDate(2022, 9, 1), 39}});
+        seed.leads(1, 10, "Leitung");
+        seed.person(2, "Buche", "w", QDate(1985, 6, 15), QDate(2018, 9, 1), "01", "02",
+                    {{QDate(2018, 9, 1), 20, 0, "02", "", "K"}});
+        seed.leads(2, 10, "Ergänzungskraft");
+        seed.closingDays();
+        ASSERT_TRUE(QDir().mkpath(outDir()));
+        registerStatistikForm(factory);
+    }
+    void TearDown() override
+    {
+        for (int i = registry.count(); i >= 1; --i)
+            if (auto *w = qobject_cast<QWidget *>(registry.getformreference(i)->object()))
+                delete w;
+        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+    }
+    assstatistikla *open()
+    {
+        registry.doform(QStringLiteral("assStatistikLA"));
+        if (registry.count() == 0)
+            return nullptr;
+        QObject *o = registry.getformreference(registry.count())->object();
+        auto *f = dynamic_cast<assstatistikla *>(o);
+        if (!f && o)
+            f = dynamic_cast<assstatistikla *>(o->findChild<QWidget *>(QStringLiteral("assStatistikLA")));
+        if (f) {
+            f->show();
+            QApplication::setActiveWindow(f);
+        }
+        return f;
+    }
+    QString outDir() const { return dir.path() + QStringLiteral("/export"); }
+    static QStringList items(QComboBox *c)
+    {
+        QStringList out;
+        for (int i = 0; c && i < c->count(); ++i)
+            out << c->itemText(i);
+        return out;
+    }
+
+    StatSeed seed{db()};
+    FormFactory factory;
+    FormsRegistry registry{&factory};
+};
+
+TEST_F(NewFacilityStatistics, TheUserPicksOperatorAndLegalFormAndTheFileIsWritten)
+{
+    assstatistikla *f = open();
+    ASSERT_NE(f, nullptr);
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    ASSERT_EQ(f->page(), 7);
+
+    // Every kind of operator and legal form is offered; a code without a known text by its number.
+    auto *kind = control<QComboBox>(f, QStringLiteral("cboTrArt"));
+    auto *form = control<QComboBox>(f, QStringLiteral("cboRechtsf"));
+    ASSERT_NE(kind, nullptr);
+    ASSERT_NE(form, nullptr);
+    const QStringList kinds = items(kind), forms = items(form);
+    ASSERT_EQ(kinds.size(), 17) << kinds.join(u'|').toStdString();
+    ASSERT_EQ(forms.size(), 14) << forms.join(u'|').toStdString();
+    EXPECT_EQ(kinds.at(7), QStringLiteral("Code 7"));
+    EXPECT_EQ(forms.at(1),
+              QStringLiteral("Gebietskörperschaft (einschl. Land, Bund, Zusammenschlüsse) oder Behörde"));
+    EXPECT_EQ(forms.at(6), QStringLiteral("Natürliche Person"));
+    EXPECT_EQ(forms.at(7), QStringLiteral("Code 7"));
+    EXPECT_EQ(forms.at(13), QStringLiteral("ausländische Rechtsform"));
+
+    // A municipality (kind 2) in the legal form of a public body (1), chosen by keyboard.
+    kind->setFocus();
+    press(kind, Qt::Key_Down);
+    press(kind, Qt::Key_Down);
+    form->setFocus();
+    press(form, Qt::Key_Down);
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    ASSERT_EQ(f->page(), 2);
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT sttrart || '|' || strechtsf FROM sys.sysman")),
+              QStringList{QStringLiteral("02|01")});
+    ASSERT_TRUE(button(f, QStringLiteral("cmdWeiter"))->isEnabled())
+        << f->htmProtokoll->toPlainText().toStdString();
+
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    ASSERT_EQ(f->page(), 3);
+    typeInto(f->txtExportPfad->txtPathName, outDir());
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    ASSERT_EQ(f->page(), 5);
+    QFile out(outDir() + QStringLiteral("/DIDI.004711.2026.csv"));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = out.readAll().split('\n');
+    ASSERT_GE(lines.size(), 6);
+    // Operator, legal form, times, midday, closing days, company, parents, places, groups,
+    // no fixed groups, children.
+    EXPECT_EQ(lines.at(0), QByteArray("02;01;07:00;16:30;2;13;2;2;75;1;;3\r"));
+    int children = 0, staff = 0;
+    for (const QByteArray &l : lines) {
+        children += l.startsWith("Kind;1;") ? 1 : 0;
+        staff += l.startsWith("Personal;1;") ? 1 : 0;
+    }
+    EXPECT_EQ(children, 3);
+    EXPECT_EQ(staff, 2);
+}
+
+// The code lists come with the system folder and with its update, once.
+TEST_F(NewFacilityStatistics, TheCodeListsAreAddedOnceAndKeepATextTheUserChanged)
+{
+    const auto count = [&](const char *where) {
+        return queryRows(db(), QStringLiteral("SELECT COUNT(*) FROM sys.statkiju WHERE ") +
+                                   QString::fromUtf8(where))
+            .value(0)
+            .toInt();
+    };
+    const struct
+    {
+        const char *typ;
+        int codes;
+    } lists[] = {{"TA", 16}, {"RF", 13}, {"SB", 4}, {"AB", 9}, {"AA", 37}};
+    for (const auto &l : lists)
+        EXPECT_EQ(count(QStringLiteral("typ = '%1'").arg(QLatin1String(l.typ)).toUtf8().constData()), l.codes)
+            << l.typ;
+    seed.sql("UPDATE sys.statkiju SET bez = 'Eigene Angabe' WHERE typ = 'TA' AND id = '07'");
+    seed.sql("DELETE FROM sys.statkiju WHERE typ = 'RF' AND id = '13'");
+    ASSERT_TRUE(createSystemTables(db()));
+    ASSERT_TRUE(fillStatCodes(db(), QString::fromLatin1(Session::kSystemSchema)));
+    EXPECT_EQ(count("1 = 1"), 79);
+    EXPECT_EQ(count("typ = 'TA' AND id = '07' AND bez = 'Eigene Angabe'"), 1);
+    EXPECT_EQ(count("typ = 'RF' AND id = '13' AND bez = 'ausländische Rechtsform'"), 1);
+    // A system folder of an older version gets the table and its codes at its update.
+    seed.sql("DROP TABLE sys.statkiju");
+    const UpgradeResult r = upgradeSystemDatabase(UpgradeOptions());
+    EXPECT_TRUE(r.protocol.contains(QStringLiteral("statkiju"))) << r.protocol.toStdString();
+    EXPECT_EQ(count("1 = 1"), 79);
+}
+
+// Step 2 refuses what the run would refuse later, while the user can still choose.
+TEST_F(NewFacilityStatistics, StepTwoRefusesTimesAndOperatorDataTheFileCannotReport)
+{
+    assstatistikla *f = open();
+    ASSERT_NE(f, nullptr);
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    ASSERT_EQ(f->page(), 7);
+    const struct
+    {
+        const char *von, *bis, *trart, *rechtsf;
+        const char *message; // "" passes
+    } cases[] = {
+        {"07:00", "07:00", "02", "01", "Die Schließzeit kann nicht vor der Öffnungszeit sein!"},
+        {"07:00", "16:30", "", "01", "Die Art des Trägers der Einrichtung fehlt!"},
+        {"07:00", "16:30", "02", "", "Die Rechtsform des Trägers der Einrichtung fehlt!"},
+        {"07:00", "16:30", "", "",
+         "Die Art des Trägers der Einrichtung fehlt!\rDie Rechtsform des Trägers der "
+         "Einrichtung fehlt!"},
+        {"07:00", "16:30", "02", "06",
+         "Träger der öffentlichen Jugendhilfe (1.1 - 1.4) können keine 'Natürliche Person' sein!\rDie "
+         "Rechtsform 'Natürliche Person' kann nur ein privat-nichtgemeinnütziger Freier Träger haben!"},
+        {"07:00", "07:30", "02", "01", ""},
+    };
+    for (const auto &c : cases) {
+        f->cboZeitVon->setValue(Value(QString::fromLatin1(c.von)));
+        f->cboZeitBis->setValue(Value(QString::fromLatin1(c.bis)));
+        f->cboTrArt->setValue(Value(QString::fromLatin1(c.trart)));
+        f->cboRechtsf->setValue(Value(QString::fromLatin1(c.rechtsf)));
+        const QString message = QString::fromUtf8(c.message);
+        if (!message.isEmpty())
+            prompter.expectMessage(message);
+        clickButton(f, QStringLiteral("cmdWeiter"));
+        EXPECT_TRUE(prompter.pending().isEmpty()) << c.message;
+        EXPECT_EQ(f->page(), message.isEmpty() ? 2 : 7) << c.message;
+    }
+}
+
+// A qualified person without a group is named with that fault, not as a facility without
+// qualified staff.
+TEST_F(NewFacilityStatistics, AQualifiedPersonWithoutAGroupIsNamedWithTheMissingGroup)
+{
+    seed.sql("UPDATE sys.sysman SET sttrart = '02', strechtsf = '01'");
+    seed.sql("DELETE FROM main.grultg WHERE adrnr = 1");
+    seed.sql("UPDATE main.mitarb SET ausbildung = '06' WHERE adrnr = 2");
+    assstatistikla *f = open();
+    ASSERT_NE(f, nullptr);
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    ASSERT_EQ(f->page(), 2);
+    const QString protocol = f->htmProtokoll->toPlainText();
+    EXPECT_TRUE(protocol.contains(QStringLiteral("MitarbeiterIn ist keiner Gruppe zugeordnet")))
+        << protocol.toStdString();
+    EXPECT_FALSE(protocol.contains(QStringLiteral("keine Person mit einem pädagogischen Bildungsabschluss")))
+        << protocol.toStdString();
+    EXPECT_FALSE(button(f, QStringLiteral("cmdWeiter"))->isEnabled());
+
+    // Without any qualified person stored the check still speaks.
+    seed.sql("UPDATE main.mitarb SET ausbildung = '06'");
+    clickButton(f, QStringLiteral("cmdZurueck"));
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    ASSERT_EQ(f->page(), 2);
+    EXPECT_TRUE(f->htmProtokoll->toPlainText().contains(
+        QStringLiteral("keine Person mit einem pädagogischen Bildungsabschluss")));
+}
+
+} // namespace
+} // namespace kita::test

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace kita {
+
+class Connection;
+
+// A code of the statistics office's code lists (table STATKIJU of the system folder).
+struct StatCode
+{
+    QString typ; // code type: TA, RF, SB, AB, AA
+    QString id;  // the code, two digits
+    QString bez; // its text; empty where the program knows none
+};
+
+// The code lists shipped with the program.
+QList<StatCode> shippedStatCodes();
+
+// Adds the shipped codes that the table in the schema lacks (making the table when it is
+// missing); a code already there keeps its text, so a second run adds nothing.
+bool fillStatCodes(Connection &c, const QString &schema);
+
+// The text under which a code is offered: its text, or "Code" and its number.
+QString statCodeCaption(const QString &id, const QString &bez);
+
+} // namespace kita

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "data/datareader.h"
+
+#include <QDate>
+#include <QString>
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace kita {
+
+// The children of the client as the search for a row's child compares them: surname and
+// first name upper-cased and trimmed, the birth date as stored; read once at the start of
+// a client's rows instead of every row reading all children again. The rows' own writes
+// are noted, and a refused row's taken back with it. Only for a local database, which
+// compares these texts byte for byte as the map does; a server compares by its collation.
+class ImportChildNames
+{
+public:
+    bool load()
+    {
+        // The reader gives no rows as it gives a failure: the count tells them apart.
+        QueryResult n, r;
+        if (!readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("count(*) AS n"),
+                          QString(), {}, QString(), n))
+            return false;
+        if (n.rows.at(0).at(0).toInt() == 0)
+            return true;
+        if (!readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), kFields, QString(), {},
+                          QStringLiteral("k.kindnr"), r))
+            return false;
+        for (int i = 0; i < r.size(); ++i)
+            put(r.value(i, QStringLiteral("kindnr")).toInt(), entry(r, i));
+        return true;
+    }
+    // The first child by key with these names (upper-cased) and, when valid, that birth date.
+    qint64 find(const QString &name, const QString &vorname, const QDate &geb) const
+    {
+        const auto it = m_byName.find({name, vorname});
+        if (it == m_byName.end())
+            return 0;
+        const QString g = geb.isValid() ? geb.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+        for (const qint64 k : it->second)
+            if (!geb.isValid() || m_byKey.at(k).geb == g)
+                return k;
+        return 0;
+    }
+    // The child's row as it now stands; false when it cannot be read.
+    bool note(qint64 kindnr)
+    {
+        QueryResult r;
+        if (!readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), kFields,
+                          QStringLiteral("k.kindnr = ?"), {Value(kindnr)}, QStringLiteral("k.kindnr"), r))
+            return false;
+        const auto old = m_byKey.find(kindnr);
+        m_journal.emplace_back(kindnr, old == m_byKey.end() ? std::nullopt : std::optional(old->second));
+        drop(kindnr);
+        put(kindnr, entry(r, 0));
+        return true;
+    }
+    void keep() { m_journal.clear(); }
+    void undo()
+    {
+        for (auto it = m_journal.rbegin(); it != m_journal.rend(); ++it) {
+            drop(it->first);
+            if (it->second)
+                put(it->first, *it->second);
+        }
+        m_journal.clear();
+    }
+
+private:
+    struct Entry
+    {
+        QString name, vorname, geb;
+    };
+    static inline const QString kFields =
+        QStringLiteral("k.kindnr, upper(trim(k.name)) AS uname, upper(trim(k.vorname)) AS uvorname, "
+                       "substr(k.gebdatum, 1) AS gebtext");
+    static Entry entry(const QueryResult &r, int i)
+    {
+        return {r.value(i, QStringLiteral("uname")).toString(),
+                r.value(i, QStringLiteral("uvorname")).toString(),
+                r.value(i, QStringLiteral("gebtext")).toString()};
+    }
+    void put(qint64 k, const Entry &e)
+    {
+        m_byKey[k] = e;
+        m_byName[{e.name, e.vorname}].insert(k);
+    }
+    void drop(qint64 k)
+    {
+        const auto it = m_byKey.find(k);
+        if (it == m_byKey.end())
+            return;
+        const auto n = m_byName.find({it->second.name, it->second.vorname});
+        n->second.erase(k);
+        if (n->second.empty())
+            m_byName.erase(n);
+        m_byKey.erase(it);
+    }
+
+    std::map<qint64, Entry> m_byKey;
+    std::map<std::pair<QString, QString>, std::set<qint64>> m_byName;
+    std::vector<std::pair<qint64, std::optional<Entry>>> m_journal; // the current row's notes
+};
+
+} // namespace kita
