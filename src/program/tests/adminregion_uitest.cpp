@@ -4,6 +4,7 @@
 #include "app/xapplication.h"
 #include "data/session.h"
 #include "program/forms/programroot.h"
+#include "program/tests/firststartdialogs.h"
 #include "support/atmainwindow.h"
 #include "support/widgets.h"
 #include "users/xuser.h"
@@ -73,13 +74,7 @@ protected:
         return root.run(home, QString(), QString());
     }
 
-    QString systemValue(const QString &sql)
-    {
-        Session s;
-        if (!s.openSystem(home + QStringLiteral("system")))
-            return QStringLiteral("no system database");
-        return s.connection().selectValue(sql, {}, Value(QString())).toString().trimmed();
-    }
+    QString systemValue(const QString &sql) { return systemValueAt(home, sql); }
 
     QTemporaryDir dir;
     QString home;
@@ -93,20 +88,7 @@ protected:
 // that the next start as the administrator asks nothing.
 TEST_F(AdministratorRegion, TheAdministratorChoosesTheRegionOfAFreshInstallationOnce)
 {
-    whenModal([](QWidget *w) {
-        typeInto(w, QStringLiteral("txtPasswort"), kAdminPassword);
-        typeInto(w, QStringLiteral("txtBestaetigung"), kAdminPassword);
-        whenModal([](QWidget *nu) {
-            typeInto(nu, QStringLiteral("txtUserName"), QStringLiteral("anna"));
-            typeInto(nu, QStringLiteral("txtName"), QStringLiteral("Anna Beispiel"));
-            typeInto(nu, QStringLiteral("txtNewPW"), kPassword);
-            typeInto(nu, QStringLiteral("txtConfirmPW"), kPassword);
-            whenModal(
-                [](QWidget *confirm) { clickButton(confirm, QStringLiteral("Benutzerdaten übernehmen")); });
-            clickButton(nu, QStringLiteral("cmdOK"));
-        });
-        clickButton(w, QStringLiteral("cmdOK"));
-    });
+    answerFirstStartDialogs(kAdminPassword, kPassword);
     whenModalTitled(
         QStringLiteral("Mandant hinzufügen"),
         [](QWidget *w) {

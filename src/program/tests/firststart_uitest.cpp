@@ -6,6 +6,7 @@
 #include "app/xprofile.h"
 #include "data/session.h"
 #include "program/forms/programroot.h"
+#include "program/tests/firststartdialogs.h"
 #include "support/atmainwindow.h"
 #include "support/widgets.h"
 #include "ui/statuscontrol.h"
@@ -59,13 +60,7 @@ protected:
         ASSERT_TRUE(ini.set(section, key, Value(value)));
     }
 
-    QString systemValue(const QString &sql)
-    {
-        Session s;
-        if (!s.openSystem(home + QStringLiteral("system")))
-            return QStringLiteral("no system database");
-        return s.connection().selectValue(sql, {}, Value(QString())).toString().trimmed();
-    }
+    QString systemValue(const QString &sql) { return systemValueAt(home, sql); }
 
     QTemporaryDir dir;
     QString home;

@@ -8,6 +8,7 @@
 #include "program/forms/programroot.h"
 #include "program/menu/forms/mainmenu.h"
 #include "program/menu/forms/menuinstall.h"
+#include "program/tests/firststartdialogs.h"
 #include "support/atmainwindow.h"
 #include "support/widgets.h"
 #include "ui/statuscontrol.h"
@@ -99,13 +100,7 @@ protected:
         });
     }
 
-    QString systemValue(const QString &sql)
-    {
-        Session s;
-        if (!s.openSystem(home + QStringLiteral("system")))
-            return QStringLiteral("no system database");
-        return s.connection().selectValue(sql, {}, Value(QString())).toString().trimmed();
-    }
+    QString systemValue(const QString &sql) { return systemValueAt(home, sql); }
 
     QTemporaryDir dir;
     QString home;

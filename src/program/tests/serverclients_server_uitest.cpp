@@ -11,6 +11,7 @@
 #include "data/session.h"
 #include "program/forms/programroot.h"
 #include "program/menu/commands.h"
+#include "program/tests/firststartdialogs.h"
 #include "server/mariadbenv.h"
 #include "support/atmainwindow.h"
 #include "support/widgets.h"
@@ -157,22 +158,7 @@ protected:
 
 TEST_F(ServerClients, FirstLoginFirstClientAndItsRecordsLandOnTheServerKeptApartFromTheSecond)
 {
-    whenModal([](QWidget *w) {
-        EXPECT_EQ(w->windowTitle(), QStringLiteral("Administratorpasswort festlegen"));
-        typeInto(w, QStringLiteral("txtPasswort"), kAdminPassword);
-        typeInto(w, QStringLiteral("txtBestaetigung"), kAdminPassword);
-        whenModal([](QWidget *nu) {
-            EXPECT_EQ(nu->windowTitle(), QStringLiteral("Programmbenutzer registrieren"));
-            typeInto(nu, QStringLiteral("txtUserName"), QStringLiteral("anna"));
-            typeInto(nu, QStringLiteral("txtName"), QStringLiteral("Anna Beispiel"));
-            typeInto(nu, QStringLiteral("txtNewPW"), kPassword);
-            typeInto(nu, QStringLiteral("txtConfirmPW"), kPassword);
-            whenModal(
-                [](QWidget *confirm) { clickButton(confirm, QStringLiteral("Benutzerdaten übernehmen")); });
-            clickButton(nu, QStringLiteral("cmdOK"));
-        });
-        clickButton(w, QStringLiteral("cmdOK"));
-    });
+    answerFirstStartDialogs(kAdminPassword, kPassword);
     whenModalTitled(
         QStringLiteral("Mandant hinzufügen"),
         [](QWidget *w) {
