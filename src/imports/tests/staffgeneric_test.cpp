@@ -1,19 +1,19 @@
 #include "imports/staffgeneric.h"
 #include "imports/tests/childtemplate.h"
 #include "imports/tests/failcommit.h"
-#include "sepa/tests/support/sepafixture.h"
+#include "imports/tests/importfixture.h"
 
 using namespace kita;
 using namespace kita::test;
 
 namespace {
 
-class StaffGenericTest : public SepaFixture
+class StaffGenericTest : public ImportFixture
 {
 protected:
     void SetUp() override
     {
-        SepaFixture::SetUp();
+        ImportFixture::SetUp();
         prompter.allowMessages();
     }
     QString text(const QString &sql) { return db().selectValue(sql).toString(); }

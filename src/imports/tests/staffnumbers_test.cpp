@@ -5,8 +5,8 @@
 #include "data/boenv.h"
 #include "imports/hooks.h"
 #include "imports/staffnumbers.h"
+#include "imports/tests/importfixture.h"
 #include "imports/tests/sheetbook.h"
-#include "sepa/tests/support/sepafixture.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -14,7 +14,7 @@
 namespace kita::test {
 namespace {
 
-class StaffNumbersTest : public SepaFixture
+class StaffNumbersTest : public ImportFixture
 {
 protected:
     void person(int adrnr, int mnr, const char *name, const char *vorname, const QDate &born, bool active,
