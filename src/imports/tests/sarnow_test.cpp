@@ -5,6 +5,7 @@
 #include "imports/sarnow.h"
 #include "imports/sarnowold.h"
 #include "imports/tests/childtemplate.h"
+#include "imports/tests/importfixture.h"
 #include "sepa/tests/support/sepafixture.h"
 #include "util/escape.h"
 
@@ -85,13 +86,33 @@ QStringList regRow(const QMap<QString, QString> &cells)
     return row;
 }
 
-class SarnowTest : public SepaFixture
+// The registration file and the look at the tables, over the client Base sets up.
+template <class Base> class SarnowRun : public Base
 {
 protected:
     void SetUp() override
     {
-        SepaFixture::SetUp();
-        prompter.allowMessages();
+        Base::SetUp();
+        this->prompter.allowMessages();
+        file = this->dir.path() + QStringLiteral("/Anmeldungen.xlsx");
+    }
+    bool exec(const char *sql, const Params &p = {}) { return this->db().exec(QString::fromUtf8(sql), p); }
+    qint64 count(const char *sql, const Params &p = {})
+    {
+        return this->db().selectValue(QString::fromUtf8(sql), p, Value(qint64(0))).toInt();
+    }
+    QStringList rows(const char *sql) { return this->queryRows(this->db(), QString::fromUtf8(sql)); }
+    QString file;
+};
+
+// The registrations make payers with mandates: the client has SEPA set up, with the
+// fee schemes, fee types, sub-client and school the rows name.
+class SarnowTest : public SarnowRun<SepaFixture>
+{
+protected:
+    void SetUp() override
+    {
+        SarnowRun::SetUp();
         ASSERT_TRUE(
             exec("INSERT INTO beitrsma (bsmanr, bez, id, standard) VALUES (3, 'Mittagsbetreuung', 'MB', 1), "
                  "(4, 'Ferienbetreuung', 'FB', 0)"));
@@ -106,21 +127,18 @@ protected:
                          "(2, 'K1-N', 'Mittagsbetreuung Nord', 'Grundschule Nord', 1)"));
         ASSERT_TRUE(
             exec("INSERT INTO schule (sunr, bez, name, mnr) VALUES (5, 'Grundschule Nord', 'GS Nord', 1)"));
-        file = dir.path() + QStringLiteral("/Anmeldungen.xlsx");
     }
-    bool exec(const char *sql, const Params &p = {}) { return db().exec(QString::fromUtf8(sql), p); }
-    qint64 count(const char *sql, const Params &p = {})
-    {
-        return db().selectValue(QString::fromUtf8(sql), p, Value(qint64(0))).toInt();
-    }
-    QStringList rows(const char *sql) { return queryRows(db(), QString::fromUtf8(sql)); }
     QString protocolText(const diMBSarnow &imp)
     {
         QFile f(imp.clogfile);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << imp.clogfile.toStdString();
         return QString::fromUtf8(f.readAll());
     }
-    QString file;
+};
+
+// The staff functions read no accounts: the client's tables and record are enough.
+class SarnowStaffTest : public SarnowRun<ImportFixture>
+{
 };
 
 TEST(SarnowRules, BookingTextsDaysCategoriesAndMatchingKeys)
@@ -468,7 +486,7 @@ TEST_F(SarnowTest, HolidayDaysAreBookedAndChargedAndACancelledDialogImportsNothi
     EXPECT_TRUE(prompter.pending().isEmpty());
 }
 
-TEST_F(SarnowTest, StaffFunctionsAreAddedByStaffIdAndDesignation)
+TEST_F(SarnowStaffTest, StaffFunctionsAreAddedByStaffIdAndDesignation)
 {
     ASSERT_TRUE(exec("INSERT INTO funktion (funr, bez) VALUES (1, 'Ersthelfer'), (2, 'Brandschutz'), "
                      "(3, 'Ersthelfer')"));
