@@ -4,6 +4,7 @@
 #include "data/datareader.h"
 #include "data/xibanvalidator.h"
 #include "fees/hooks.h"
+#include "imports/baseimportconverter.h"
 #include "io/batchrun.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -357,7 +358,7 @@ qint64 diXLSBrechtal::addKind(bokind &kind, QString &why)
     ngemnr =
         findOrCreateByName(QStringLiteral("ge"), QStringLiteral("gemeinde"), QStringLiteral("bez"), cwohnort,
                            {{QStringLiteral("name"), Value(cwohnort)}, {QStringLiteral("plz"), Value(cplz)}});
-    const QString sex = importSexCode(F("KIND_GESCHLECHT"));
+    const QString sex = xBaseImportConverter::getGeschlecht(F("KIND_GESCHLECHT"));
     kind.ds.set(QStringLiteral("geschlecht"), Value(sex));
     addNoteIfDifferent(sex, QStringLiteral("KIND_GESCHLECHT"), QStringLiteral("Geschlecht"));
     kind.ds.set(QStringLiteral("anmdat"), Value(getDateField(QStringLiteral("ANMELDUNG"))));

@@ -78,8 +78,6 @@ bool putImportCode(class xbo &bo, const QString &field, const QString &dataId, c
 // The confession and both nationalities from the columns prefix + KONFESSION, STAATSANG
 // and STAATSANG2.
 bool putImportCodes(class xbo &bo, const xImportXLS &sheet, const QString &prefix, QString &why);
-// The sex code of a word or letter ("w", "m", "d"); "" when none fits.
-QString importSexCode(const QString &text);
 
 // The children of a spreadsheet template: one row is a child with address, up to two
 // guardians, a payer, booking, group, SEPA mandate and fee agreement. A facility column
@@ -162,9 +160,6 @@ public:
     ImportProtocol protocol;
     bool importFile(const QString &file);
 };
-
-// The sex code "m" or "w" a first name suggests; "" for a name outside the list.
-QString importSexByFirstName(const QString &firstName);
 
 // The booking-time category of the template's values (hours per day, the band "a-b",
 // weekly hours): -1 when they give none.

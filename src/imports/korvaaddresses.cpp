@@ -1,6 +1,7 @@
 #include "imports/korvaaddresses.h"
 
 #include "children/childbos.h"
+#include "imports/baseimportconverter.h"
 #include "imports/importmatch.h"
 #include "imports/kindgeneric.h"
 #include "util/appcontext.h"
@@ -103,7 +104,7 @@ bool diKORVAAdr::importRow(int row, bool &updated)
     for (const auto &t : texts)
         if (!putImportText(kind, QString::fromLatin1(t.field), t.value, QString::fromLatin1(t.field), why))
             return fail(why);
-    kind.ds.set(QStringLiteral("geschlecht"), Value(importSexByFirstName(first)));
+    kind.ds.set(QStringLiteral("geschlecht"), Value(xBaseImportConverter::getGeschlechtByName(first)));
     kind.ds.set(QStringLiteral("status"), Value(QStringLiteral("+")));
     kind.ds.set(QStringLiteral("anmdat"), Value(dstart));
     kind.ds.set(QStringLiteral("aufndat"), Value(dstart));

@@ -7,6 +7,7 @@
 #include "data/odbc.h"
 #include "data/xibanvalidator.h"
 #include "fees/feelookups.h"
+#include "imports/baseimportconverter.h"
 #include "io/batchrun.h"
 #include "io/logfile.h"
 #include "util/appcontext.h"
@@ -447,7 +448,8 @@ bool diMBSarnow::addKind(QString &why)
     for (const auto &t : texts)
         if (!putImportText(kind, QString::fromLatin1(t.field), getField(t.column), t.column, why))
             return false;
-    kind.ds.set(QStringLiteral("geschlecht"), Value(importSexByFirstName(getField(cfkindvorname))));
+    kind.ds.set(QStringLiteral("geschlecht"),
+                Value(xBaseImportConverter::getGeschlechtByName(getField(cfkindvorname))));
     kind.ds.set(QStringLiteral("status"), Value(QStringLiteral("+")));
     kind.ds.set(QStringLiteral("anmdat"), Value(dab));
     kind.ds.set(QStringLiteral("aufndat"), Value(dab));

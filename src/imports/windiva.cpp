@@ -4,6 +4,7 @@
 #include "data/datareader.h"
 #include "data/xibanvalidator.h"
 #include "fees/feelookups.h"
+#include "imports/baseimportconverter.h"
 #include "io/batchrun.h"
 #include "sepa/smandat.h"
 #include "util/options.h"
@@ -346,11 +347,11 @@ bool diWinDiva::addKind(QString &why)
             return false;
     kind.ds.set(QStringLiteral("gebdatum"), Value(m_cur.gebdatum));
     const QString sex = cell(163);
-    if (!sex.isEmpty() && importSexCode(sex).isEmpty()) {
+    if (!sex.isEmpty() && xBaseImportConverter::getGeschlecht(sex).isEmpty()) {
         why = QStringLiteral("Spalte 163 '%1' ist kein bekanntes Geschlecht").arg(sex);
         return false;
     }
-    kind.ds.set(QStringLiteral("geschlecht"), Value(importSexCode(sex)));
+    kind.ds.set(QStringLiteral("geschlecht"), Value(xBaseImportConverter::getGeschlecht(sex)));
     const struct
     {
         const char *field, *dataId, *table;

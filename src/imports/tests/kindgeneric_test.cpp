@@ -1,3 +1,4 @@
+#include "imports/baseimportconverter.h"
 #include "imports/kindgeneric.h"
 #include "imports/kindtemplate.h"
 #include "imports/tests/childtemplate.h"
@@ -226,8 +227,8 @@ TEST_F(KindGenericTest, MinimalSheetByPositionFromRowThree)
                       QStringLiteral("SELECT geschlecht || '|' || gebdatum FROM kind WHERE name = 'Kind1'"))
                   .toString(),
               QStringLiteral("m|2021-02-01"));
-    EXPECT_EQ(importSexByFirstName(QStringLiteral("Anna-Lena")), QStringLiteral("w"));
-    EXPECT_EQ(importSexByFirstName(QStringLiteral("Xaver")), QString());
+    EXPECT_EQ(xBaseImportConverter::getGeschlechtByName(QStringLiteral("Anna-Lena")), QStringLiteral("w"));
+    EXPECT_EQ(xBaseImportConverter::getGeschlechtByName(QStringLiteral("Xaver")), QString());
 }
 
 TEST_F(KindGenericTest, SecondRunsFindTheirChildrenAndASheetOfOtherColumnsSaysWhy)
