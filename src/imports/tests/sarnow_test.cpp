@@ -2,6 +2,7 @@
 // name, postcode and street key, the bookings and agreements of the day columns, the
 // holiday days, the staff functions and the older workbook of one sheet per school.
 
+#include "imports/baseimportconverter.h"
 #include "imports/sarnow.h"
 #include "imports/sarnowold.h"
 #include "imports/tests/childtemplate.h"
@@ -167,9 +168,12 @@ TEST(SarnowRules, BookingTextsDaysCategoriesAndMatchingKeys)
     EXPECT_TRUE(sameSurname(QStringLiteral("O´Neil "), QStringLiteral("O'Neil")));
     EXPECT_FALSE(sameSurname(QStringLiteral("ONeil"), QStringLiteral("O'Neil")));
     EXPECT_FALSE(sameSurname(QStringLiteral("o´neil"), QStringLiteral("O'Neil")));
-    EXPECT_TRUE(isSameVorname(QStringLiteral("Anna-Lena"), QStringLiteral("anna lena")));
-    EXPECT_TRUE(isSameVorname(QStringLiteral("Anna"), QStringLiteral("Anna Maria")));
-    EXPECT_FALSE(isSameVorname(QStringLiteral("Anna"), QStringLiteral("Annabell")));
+    // First names compare by the import converter's rule: a left-out second given name is
+    // another person.
+    EXPECT_TRUE(
+        xBaseImportConverter::isSameVorname(QStringLiteral("Anna-Lena"), QStringLiteral("anna lena")));
+    EXPECT_FALSE(xBaseImportConverter::isSameVorname(QStringLiteral("Anna"), QStringLiteral("Anna Maria")));
+    EXPECT_FALSE(xBaseImportConverter::isSameVorname(QStringLiteral("Anna"), QStringLiteral("Annabell")));
 
     const SarnowHolidayDays d = SarnowHolidayDays::parse(
         QStringLiteral(" 2025-08-04_kurz,2025-08-05_Kurz,ohne Unterstrich,2025-08-06_lang "));
