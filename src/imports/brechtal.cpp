@@ -355,9 +355,7 @@ qint64 diXLSBrechtal::addKind(bokind &kind, QString &why)
                         why))
         return 0;
     kind.ds.set(QStringLiteral("gebdatum"), Value(getDateField(QStringLiteral("KIND_GEBDATUM"))));
-    ngemnr =
-        findOrCreateByName(QStringLiteral("ge"), QStringLiteral("gemeinde"), QStringLiteral("bez"), cwohnort,
-                           {{QStringLiteral("name"), Value(cwohnort)}, {QStringLiteral("plz"), Value(cplz)}});
+    ngemnr = xBaseImportConverter::getGemeinde(cwohnort, cplz);
     const QString sex = xBaseImportConverter::getGeschlecht(F("KIND_GESCHLECHT"));
     kind.ds.set(QStringLiteral("geschlecht"), Value(sex));
     addNoteIfDifferent(sex, QStringLiteral("KIND_GESCHLECHT"), QStringLiteral("Geschlecht"));

@@ -171,10 +171,7 @@ bool diDatevDEB::importRow(int row)
     kind.ds.set(QStringLiteral("aufndat"), Value(settings.start));
     const QString town = getCell(row, Town);
     kind.ds.set(QStringLiteral("gemnr"),
-                Value(findOrCreateByName(QStringLiteral("ge"), QStringLiteral("gemeinde"),
-                                         QStringLiteral("bez"), town,
-                                         {{QStringLiteral("name"), Value(town)},
-                                          {QStringLiteral("plz"), Value(getCell(row, Postcode))}})));
+                Value(xBaseImportConverter::getGemeinde(town, getCell(row, Postcode))));
     if (getCell(row, SiblingMark) == u"Geschwisterkind") {
         const qint64 own = kind.ds.value(QStringLiteral("gekinr")).toInt();
         if (debnr != m_prevDebnr)

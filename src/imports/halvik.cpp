@@ -408,9 +408,7 @@ bool diMBHalvik::addKind(QString &why)
     kind.ds.set(QStringLiteral("anmdat"), Value(dab));
     kind.ds.set(QStringLiteral("aufndat"), Value(dab));
     kind.ds.set(QStringLiteral("austrdat"), Value(dbis));
-    ngemnr =
-        findOrCreateByName(QStringLiteral("ge"), QStringLiteral("gemeinde"), QStringLiteral("bez"), ort(),
-                           {{QStringLiteral("name"), Value(ort())}, {QStringLiteral("plz"), Value(plz())}});
+    ngemnr = xBaseImportConverter::getGemeinde(ort(), plz());
     kind.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
     if (!kind.write()) {
         why = kind.geterror();

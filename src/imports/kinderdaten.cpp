@@ -69,10 +69,7 @@ bool diKinderDaten::importFile(const QString &file)
             kind.ds.set(QStringLiteral("geschlecht"),
                         Value(xBaseImportConverter::getGeschlechtByName(getCell(row, 3))));
             kind.ds.set(QStringLiteral("gemnr"),
-                        Value(findOrCreateByName(QStringLiteral("ge"), QStringLiteral("gemeinde"),
-                                                 QStringLiteral("bez"), getCell(row, 6),
-                                                 {{QStringLiteral("name"), Value(getCell(row, 6))},
-                                                  {QStringLiteral("plz"), Value(getCell(row, 5))}})));
+                        Value(xBaseImportConverter::getGemeinde(getCell(row, 6), getCell(row, 5))));
             if (!kind.write()) {
                 why = kind.geterror();
                 return false;

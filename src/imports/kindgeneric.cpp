@@ -582,10 +582,7 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     kind.ds.set(QStringLiteral("status"), Value(!status.isEmpty()                ? status
                                                 : dab.isValid() || cmode != u"-" ? QStringLiteral("+")
                                                                                  : QStringLiteral("-")));
-    ngemnr = findOrCreateByName(QStringLiteral("ge"), QStringLiteral("gemeinde"), QStringLiteral("bez"),
-                                F(QStringLiteral("KIND_ORT")),
-                                {{QStringLiteral("name"), Value(F(QStringLiteral("KIND_ORT")))},
-                                 {QStringLiteral("plz"), Value(F(QStringLiteral("KIND_PLZ")))}});
+    ngemnr = xBaseImportConverter::getGemeinde(F(QStringLiteral("KIND_ORT")), F(QStringLiteral("KIND_PLZ")));
     kind.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
     if (nmerkmale > 0) {
         QString list;

@@ -108,10 +108,7 @@ bool diKORVAAdr::importRow(int row, bool &updated)
     kind.ds.set(QStringLiteral("status"), Value(QStringLiteral("+")));
     kind.ds.set(QStringLiteral("anmdat"), Value(dstart));
     kind.ds.set(QStringLiteral("aufndat"), Value(dstart));
-    kind.ds.set(QStringLiteral("gemnr"),
-                Value(findOrCreateByName(
-                    QStringLiteral("ge"), QStringLiteral("gemeinde"), QStringLiteral("bez"), town,
-                    {{QStringLiteral("name"), Value(town)}, {QStringLiteral("plz"), Value(plz)}})));
+    kind.ds.set(QStringLiteral("gemnr"), Value(xBaseImportConverter::getGemeinde(town, plz)));
     if (!kind.write())
         return fail(QStringLiteral("Kind %1, %2 kann nicht gespeichert werden: %3")
                         .arg(cfamname, cvorname, kind.geterror()));

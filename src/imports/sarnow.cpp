@@ -435,9 +435,7 @@ bool diMBSarnow::addKind(QString &why)
     kind.ds.set(QStringLiteral("aufndat"), Value(dab));
     kind.ds.set(QStringLiteral("austrdat"), Value(dbis));
     const QString town = getField(cfort).trimmed();
-    ngemnr = findOrCreateByName(
-        QStringLiteral("ge"), QStringLiteral("gemeinde"), QStringLiteral("bez"), town,
-        {{QStringLiteral("name"), Value(town)}, {QStringLiteral("plz"), Value(getField(cfplz).trimmed())}});
+    ngemnr = xBaseImportConverter::getGemeinde(town, getField(cfplz).trimmed());
     kind.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
     if (!kind.write()) {
         why = kind.geterror();

@@ -229,9 +229,7 @@ bool diMBSarnowAlt::importRow(int row, const QString &school, QString &why)
     kind.ds.set(QStringLiteral("bemerkung"),
                 Value(cell(Booking) + QStringLiteral(": ") + cell(Remark) + u'\r' + second));
     const QString town = cell(Town).trimmed();
-    const qint64 gemnr = findOrCreateByName(
-        QStringLiteral("ge"), QStringLiteral("gemeinde"), QStringLiteral("bez"), town,
-        {{QStringLiteral("name"), Value(town)}, {QStringLiteral("plz"), Value(cell(Postcode).trimmed())}});
+    const qint64 gemnr = xBaseImportConverter::getGemeinde(town, cell(Postcode).trimmed());
     kind.ds.set(QStringLiteral("gemnr"), Value(gemnr));
     if (!kind.write())
         return failed(kind);

@@ -369,9 +369,7 @@ bool diWinDiva::addKind(QString &why)
         }
         kind.ds.set(QString::fromLatin1(c.field), Value(code));
     }
-    ngemnr = findOrCreateByName(
-        QStringLiteral("ge"), QStringLiteral("gemeinde"), QStringLiteral("bez"), cell(128),
-        {{QStringLiteral("name"), Value(cell(128).trimmed())}, {QStringLiteral("plz"), Value(cell(126))}});
+    ngemnr = xBaseImportConverter::getGemeinde(cell(128), cell(126));
     kind.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
     kind.ds.set(QStringLiteral("anmdat"), Value(m_cur.aufndat));
     kind.ds.set(QStringLiteral("aufndat"), Value(m_cur.aufndat));

@@ -168,6 +168,10 @@ TEST_F(NupianTest, ChildrenGuardiansAndBookingsOncePerChildAndRowsRefusedByName)
         (QStringList{"2024-09-01|2025-08-31|3|1|1|07:30|13:00#|#|#|#|",
                      "2024-09-01|2025-08-31|3|1|1|07:30|13:00#|#|#|#|"}));
     EXPECT_EQ(count(QStringLiteral("gruki")), 3);
+    // The children's town is one municipality, made as the import converter makes one.
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT g.bez, g.name, g.wohnort, g.plz FROM kind k "
+                                  "JOIN gemeinde g ON g.gemnr = k.gemnr")),
+              QStringList{"Nürnberg|Nürnberg|Nürnberg|90402"});
 
     // A second run creates nothing again, also not the child without id, which is found by
     // its names and birth date; a changed category changes the stored booking and names it.
@@ -182,6 +186,7 @@ TEST_F(NupianTest, ChildrenGuardiansAndBookingsOncePerChildAndRowsRefusedByName)
     EXPECT_EQ(count(QStringLiteral("adressen")), 2);
     EXPECT_EQ(count(QStringLiteral("belegung")), 2);
     EXPECT_EQ(count(QStringLiteral("gruki")), 3);
+    EXPECT_EQ(count(QStringLiteral("gemeinde")), 1);
     const QString html = imp2->protocolHtml();
     EXPECT_TRUE(
         html.contains(QStringLiteral("<b>Beispiel, Lena</b> Differenzen in der Buchung von 01.09.2024 bis "
