@@ -362,8 +362,7 @@ qint64 diXLSBrechtal::addKind(bokind &kind, QString &why)
     kind.ds.set(QStringLiteral("anmdat"), Value(getDateField(QStringLiteral("ANMELDUNG"))));
     dab = getDateField(QStringLiteral("EINTRITT"));
     kind.ds.set(QStringLiteral("aufndat"), Value(dab));
-    const QString confession =
-        importCodeOf(QStringLiteral("ko"), QStringLiteral("konfess"), F("KIND_KONFESSION"));
+    const QString confession = xBaseImportConverter::getKonfessionID(F("KIND_KONFESSION"));
     kind.ds.set(QStringLiteral("konfess"), Value(confession));
     addNoteIfDifferent(confession, QStringLiteral("KIND_KONFESSION"), QStringLiteral("Konfession"));
     putNationality(kind, QStringLiteral("KIND"), QStringLiteral("Staatsangehörigkeit"));
@@ -434,7 +433,7 @@ qint64 diXLSBrechtal::addAdress(const QString &prefix, const QString &relation, 
     if (ctelefon.isEmpty())
         ctelefon = g("TELEFON");
     a.ds.set(QStringLiteral("gebdatum"), Value(getDateField(p + QStringLiteral("GEBDATUM"))));
-    const QString confession = importCodeOf(QStringLiteral("ko"), QStringLiteral("konfess"), g("KONFESSION"));
+    const QString confession = xBaseImportConverter::getKonfessionID(g("KONFESSION"));
     a.ds.set(QStringLiteral("konfess"), Value(confession));
     addNoteIfDifferent(confession, p + QStringLiteral("KONFESSION"),
                        QStringLiteral("Konfession ") + relation);

@@ -479,8 +479,7 @@ bool diDivaPro::importKind(const Row &r, QString &why)
         Value(importCodeOf(QStringLiteral("st"), QStringLiteral("stangeh"),
                            getNationalitaet(number(r, "nationalitaetnr_2")))));
     put(k, "konfess",
-        Value(importCodeOf(QStringLiteral("ko"), QStringLiteral("konfess"),
-                           getKonfession(number(r, "konfession_id")))));
+        Value(xBaseImportConverter::getKonfessionID(getKonfession(number(r, "konfession_id")))));
     QStringList languages;
     for (const char *c : {"sprache_id", "sprache_id_2", "sprache_id_3"})
         if (const QString l = getSprache(number(r, c)); !l.isEmpty())

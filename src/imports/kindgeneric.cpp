@@ -192,6 +192,13 @@ QString importCodeOf(const QString &dataId, const QString &table, const QString 
         *found = t.isEmpty();
     if (t.isEmpty())
         return QString();
+    // A confession is read as the import converter reads it, abbreviations included.
+    if (table == u"konfess") {
+        const QString code = xBaseImportConverter::getKonfessionID(t);
+        if (found)
+            *found = !code.isEmpty();
+        return code;
+    }
     QueryResult r;
     if (!readDataRows(dataId, QStringLiteral("%d\\") + table + QStringLiteral(" t"),
                       QStringLiteral("t.id, t.bez"), QString(), {}, QStringLiteral("t.id"), r))

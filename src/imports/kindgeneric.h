@@ -69,7 +69,8 @@ bool assignMainGroup(qint64 kindnr, qint64 grunr, const QDate &von, const QDate 
                      QString &why);
 // The key of a row of a code table (id and designation bez, such as the confessions
 // "konfess" and nationalities "stangeh") that the text names by its key or designation,
-// case ignored; "" when none. An empty text gives "" with found true.
+// case ignored; "" when none. An empty text gives "" with found true. A confession is the
+// import converter's (getKonfessionID).
 QString importCodeOf(const QString &dataId, const QString &table, const QString &text, bool *found = nullptr);
 // Sets field to the code of the column's text (importCodeOf); false with why naming the
 // column when the text names none.

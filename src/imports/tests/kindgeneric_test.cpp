@@ -176,10 +176,12 @@ TEST_F(KindGenericTest, CodesByKeyOrNameAndUnknownOnesRefused)
                       {"Eins", "Evangelisch", "000", "Mama", "Türkisch"},
                       {"Zwei", "RK", "", "", ""},
                       {"Drei", "Pastafari", "", "", ""},
-                      {"Vier", "", "", "Papa", "marsianisch"}});
+                      {"Vier", "", "", "Papa", "marsianisch"},
+                      // An abbreviation is the confession whose name it begins.
+                      {"Fünf", "röm.-kath.", "", "", ""}});
     diKindGeneric imp;
     ASSERT_TRUE(imp.importFile(file));
-    EXPECT_EQ(imp.protocol.created, 2);
+    EXPECT_EQ(imp.protocol.created, 3);
     const QString text = imp.protocol.text();
     EXPECT_TRUE(
         text.contains(QStringLiteral("Zeile 4 (Drei, ) abgewiesen: KIND_KONFESSION 'Pastafari' ist nicht "
@@ -194,7 +196,7 @@ TEST_F(KindGenericTest, CodesByKeyOrNameAndUnknownOnesRefused)
                                         "(SELECT konfess, coalesce(staatsang, '') AS staatsang FROM kind "
                                         "ORDER BY name)"))
             .toString(),
-        QStringLiteral("ev/000,rk/"));
+        QStringLiteral("ev/000,rk/,rk/"));
     EXPECT_EQ(
         db().selectValue(QStringLiteral("SELECT staatsang FROM adressen WHERE name = 'Mama'")).toString(),
         QStringLiteral("163"));
