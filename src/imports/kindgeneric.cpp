@@ -8,7 +8,6 @@
 #include "data/odbc.h"
 #include "data/xibanvalidator.h"
 #include "fees/feelookups.h"
-#include "imports/baseimportconverter.h"
 #include "io/batchrun.h"
 #include "sepa/smandat.h"
 #include "util/appcontext.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imports/baseimportconverter.h"
 #include "io/importxls.h"
 
 #include <QDate>
