@@ -4,7 +4,6 @@
 #include "data/bo.h"
 #include "data/odbc.h"
 #include "data/tables.h"
-#include "imports/kindgeneric.h"
 #include "util/appcontext.h"
 #include "util/escape.h"
 
@@ -38,20 +37,6 @@ QString codeOf(const QString &field, const QString &table, const QString &where,
     Params params{Value(value)};
     const QString filter = serverClientFilter(table, params);
     return tselectValue(field, table, where + filter, Value(QString()), params).toString().trimmed();
-}
-
-// A new record of the data id through the table's object; its key, 0 when not saved.
-qint64 createRecord(const QString &dataId, const QList<QPair<QString, Value>> &fields)
-{
-    std::unique_ptr<xbo> bo = clip::catalogueobject(dataId, dataId);
-    if (!bo || !bo->new_())
-        return 0;
-    for (const auto &[field, value] : fields)
-        if (bo->ds.has(field))
-            bo->ds.set(field, value);
-    if (!bo->write())
-        return 0;
-    return bo->getkey().toInt();
 }
 
 } // namespace
@@ -231,28 +216,6 @@ QString xImportConverter::getQualifikationID(const QString &text)
     return QString();
 }
 
-qint64 xImportConverter::keyOf(const QString &table, const QString &key, const QString &where,
-                               const QString &value) const
-{
-    const QString v = value.trimmed();
-    if (v.isEmpty() || !tablePresent(table))
-        return 0;
-    Params params;
-    for (int i = where.count(u'?'); i > 0; --i)
-        params << Value(v);
-    const QString filter = serverClientFilter(table, params);
-    return tselectValue(key, table, where + filter, Value(qint64(0)), params).toInt();
-}
-
-qint64 xImportConverter::getGemeindeNr(const QString &name, const QString &plz) const
-{
-    const qint64 nr =
-        keyOf(QStringLiteral("gemeinde"), QStringLiteral("gemnr"), QStringLiteral("TRIM(bez) = ?"), name);
-    if (nr != 0 || name.trimmed().isEmpty() || plz.trimmed().isEmpty())
-        return nr;
-    return keyOf(QStringLiteral("gemeinde"), QStringLiteral("gemnr"), QStringLiteral("TRIM(plz) = ?"), plz);
-}
-
 qint64 xImportConverter::getJugendamtNr(const QString &name) const
 {
     return keyOf(QStringLiteral("jugamt"), QStringLiteral("janr"), QStringLiteral("TRIM(bez) = ?"), name);
@@ -277,19 +240,6 @@ qint64 xImportConverter::getBeitragNr(const QString &name) const
 qint64 xImportConverter::getBeitragNrByID(const QString &id) const
 {
     return keyOf(QStringLiteral("beitrart"), QStringLiteral("bartnr"), QStringLiteral("TRIM(id) = ?"), id);
-}
-
-qint64 xImportConverter::getGemeinde(const QString &name, const QString &plz) const
-{
-    const QString n = name.trimmed();
-    if (n.isEmpty())
-        return 0;
-    if (const qint64 k = getGemeindeNr(n))
-        return k;
-    return createRecord(QStringLiteral("ge"), {{QStringLiteral("bez"), Value(n)},
-                                               {QStringLiteral("name"), Value(n)},
-                                               {QStringLiteral("wohnort"), Value(n)},
-                                               {QStringLiteral("plz"), Value(plz)}});
 }
 
 qint64 xImportConverter::getGemeindeWithKennzeichen(const QString &name, const QString &code) const
@@ -377,74 +327,6 @@ qint64 xImportConverter::getGemeindeExt(const QString &name, const QString &plz)
                << qMakePair(QStringLiteral("plz"), Value(plz));
     }
     return createRecord(QStringLiteral("ge"), fields);
-}
-
-QString xImportConverter::getKonfessionID(const QString &text) const
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty() || !tablePresent(QStringLiteral("konfess")))
-        return QString();
-    QueryResult r;
-    Params params;
-    const QString filter = serverClientFilter(QStringLiteral("konfess"), params);
-    Connection *c = tableConnection(QStringLiteral("konfess"));
-    if (!c || !c->query(QStringLiteral("SELECT id, bez FROM ") + tableRef(QStringLiteral("konfess")) +
-                            QStringLiteral(" WHERE 1 = 1") + filter,
-                        params, r))
-        return QString();
-    const auto cell = [&r](int i, const char *c) {
-        return r.value(i, QString::fromLatin1(c)).toString().trimmed();
-    };
-    for (int i = 0; i < r.size(); ++i)
-        if (cell(i, "id").compare(t, Qt::CaseInsensitive) == 0)
-            return cell(i, "id");
-    for (int i = 0; i < r.size(); ++i)
-        if (cell(i, "bez").compare(t, Qt::CaseInsensitive) == 0)
-            return cell(i, "id");
-    // "röm.-kath." for "römisch-katholisch": a written-out name that begins with the
-    // text's letters up to its first dot.
-    const QString stem = t.section(u'.', 0, 0);
-    if (stem.size() >= 3)
-        for (int i = 0; i < r.size(); ++i)
-            if (cell(i, "bez").startsWith(stem, Qt::CaseInsensitive))
-                return cell(i, "id");
-    return QString();
-}
-
-// The imports' own rules, so that every import reads a sex the same way.
-QString xImportConverter::getGeschlecht(const QString &text)
-{
-    return importSexCode(text);
-}
-
-QString xImportConverter::getGeschlechtByName(const QString &vorname)
-{
-    return importSexByFirstName(vorname);
-}
-
-QString xImportConverter::getAnredeByName(const QString &vorname)
-{
-    const QString g = getGeschlechtByName(vorname);
-    if (g == u"w")
-        return QStringLiteral("Frau");
-    if (g == u"m")
-        return QStringLiteral("Herrn");
-    return QString();
-}
-
-bool xImportConverter::isSameVorname(const QString &a, const QString &b)
-{
-    const auto norm = [](const QString &s) {
-        QString t = s.trimmed().toLower();
-        t.replace(u'ä', QStringLiteral("ae"))
-            .replace(u'ö', QStringLiteral("oe"))
-            .replace(u'ü', QStringLiteral("ue"));
-        t.replace(u'ß', QStringLiteral("ss"));
-        t.remove(u'-').remove(u' ').remove(u'.');
-        return t;
-    };
-    const QString x = norm(a), y = norm(b);
-    return !x.isEmpty() && x == y;
 }
 
 void xImportConverter::setSplittPLZOrt(const QString &text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imports/baseimportconverter.h"
+
 #include <QString>
 
 namespace kita {
@@ -7,8 +9,9 @@ namespace kita {
 // Turns the free texts of import files and spreadsheets (family status, languages,
 // nationality and country, staff qualification, master-data names, child features) into
 // the program's codes and record keys of the active client. A code not found is the
-// empty text, a key not found is 0; no message is shown, the caller decides.
-class xImportConverter
+// empty text, a key not found is 0; no message is shown, the caller decides. The sex,
+// first-name, confession and municipality rules are the imports' own, from the base.
+class xImportConverter : public xBaseImportConverter
 {
 public:
     // Family status code of FAMSTAND ("VH", "GS", ...).
@@ -25,7 +28,6 @@ public:
     static QString getQualifikationID(const QString &text);
 
     // Keys of the master records named exactly (blanks trimmed); 0 when none.
-    qint64 getGemeindeNr(const QString &name, const QString &plz = QString()) const;
     qint64 getJugendamtNr(const QString &name) const;
     qint64 getSchuleNr(const QString &name) const;
     qint64 getGruppenNr(const QString &name) const;
@@ -34,7 +36,7 @@ public:
 
     // Find or create: the key of the record of that name, a new record made through the
     // table's object when there is none; 0 for an empty name or a record not saved.
-    qint64 getGemeinde(const QString &name, const QString &plz) const;
+    // (getGemeinde is the base's.)
     qint64 getGemeindeWithKennzeichen(const QString &name, const QString &code) const;
     qint64 getJugendamt(const QString &name, const QString &strasse, const QString &plz, const QString &ort,
                         const QString &fadnr) const;
@@ -52,19 +54,6 @@ public:
     // that name and postcode (without one: name and town the name, the postcode as given).
     qint64 getGemeindeExt(const QString &name, const QString &plz) const;
 
-    // The code of KONFESS for a religion text (its code, its name, or the first name it
-    // begins); "" when none.
-    QString getKonfessionID(const QString &text) const;
-    // "m", "w" or "d" for a sex text ("männlich", "W", "Mädchen", ...); "" when unknown.
-    static QString getGeschlecht(const QString &text);
-    // The sex of a first name, from the first of its given names and the imports' list of
-    // names; "" when it cannot be told.
-    static QString getGeschlechtByName(const QString &vorname);
-    // "Frau" or "Herrn" for a first name; "" when its sex cannot be told.
-    static QString getAnredeByName(const QString &vorname);
-    // Whether two written forms of a first name name the same person: equal once case,
-    // umlauts, "ß", hyphens and blanks are set aside.
-    static bool isSameVorname(const QString &a, const QString &b);
     // Splits "94032 Passau" (also "D-94032 Passau") into cPLZ and cOrt; a text without a
     // postcode is the town.
     void setSplittPLZOrt(const QString &text);
@@ -72,9 +61,6 @@ public:
     void setSplittVorname(const QString &fullName);
 
     QString cPLZ, cOrt, cFamName, cVorname;
-
-private:
-    qint64 keyOf(const QString &table, const QString &key, const QString &where, const QString &value) const;
 };
 
 } // namespace kita

@@ -4,6 +4,7 @@
 #include "data/datareader.h"
 #include "data/xibanvalidator.h"
 #include "fees/hooks.h"
+#include "imports/baseimportconverter.h"
 #include "io/batchrun.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -354,17 +355,14 @@ qint64 diXLSBrechtal::addKind(bokind &kind, QString &why)
                         why))
         return 0;
     kind.ds.set(QStringLiteral("gebdatum"), Value(getDateField(QStringLiteral("KIND_GEBDATUM"))));
-    ngemnr =
-        findOrCreateByName(QStringLiteral("ge"), QStringLiteral("gemeinde"), QStringLiteral("bez"), cwohnort,
-                           {{QStringLiteral("name"), Value(cwohnort)}, {QStringLiteral("plz"), Value(cplz)}});
-    const QString sex = importSexCode(F("KIND_GESCHLECHT"));
+    ngemnr = xBaseImportConverter::getGemeinde(cwohnort, cplz);
+    const QString sex = xBaseImportConverter::getGeschlecht(F("KIND_GESCHLECHT"));
     kind.ds.set(QStringLiteral("geschlecht"), Value(sex));
     addNoteIfDifferent(sex, QStringLiteral("KIND_GESCHLECHT"), QStringLiteral("Geschlecht"));
     kind.ds.set(QStringLiteral("anmdat"), Value(getDateField(QStringLiteral("ANMELDUNG"))));
     dab = getDateField(QStringLiteral("EINTRITT"));
     kind.ds.set(QStringLiteral("aufndat"), Value(dab));
-    const QString confession =
-        importCodeOf(QStringLiteral("ko"), QStringLiteral("konfess"), F("KIND_KONFESSION"));
+    const QString confession = xBaseImportConverter::getKonfessionID(F("KIND_KONFESSION"));
     kind.ds.set(QStringLiteral("konfess"), Value(confession));
     addNoteIfDifferent(confession, QStringLiteral("KIND_KONFESSION"), QStringLiteral("Konfession"));
     putNationality(kind, QStringLiteral("KIND"), QStringLiteral("Staatsangehörigkeit"));
@@ -435,7 +433,7 @@ qint64 diXLSBrechtal::addAdress(const QString &prefix, const QString &relation, 
     if (ctelefon.isEmpty())
         ctelefon = g("TELEFON");
     a.ds.set(QStringLiteral("gebdatum"), Value(getDateField(p + QStringLiteral("GEBDATUM"))));
-    const QString confession = importCodeOf(QStringLiteral("ko"), QStringLiteral("konfess"), g("KONFESSION"));
+    const QString confession = xBaseImportConverter::getKonfessionID(g("KONFESSION"));
     a.ds.set(QStringLiteral("konfess"), Value(confession));
     addNoteIfDifferent(confession, p + QStringLiteral("KONFESSION"),
                        QStringLiteral("Konfession ") + relation);

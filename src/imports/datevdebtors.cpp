@@ -5,6 +5,7 @@
 #include "data/datareader.h"
 #include "data/odbc.h"
 #include "fees/bokindbetr.h"
+#include "imports/baseimportconverter.h"
 #include "imports/importmatch.h"
 #include "sepa/smandat.h"
 #include "util/appcontext.h"
@@ -164,16 +165,13 @@ bool diDatevDEB::importRow(int row)
         if (!putImportText(kind, QString::fromLatin1(t.field), getCell(row, t.col),
                            QStringLiteral("Spalte %1").arg(t.col), why))
             return fail(why);
-    kind.ds.set(QStringLiteral("geschlecht"), Value(importSexByFirstName(firstName)));
+    kind.ds.set(QStringLiteral("geschlecht"), Value(xBaseImportConverter::getGeschlechtByName(firstName)));
     kind.ds.set(QStringLiteral("status"), Value(QStringLiteral("+")));
     kind.ds.set(QStringLiteral("anmdat"), Value(settings.start));
     kind.ds.set(QStringLiteral("aufndat"), Value(settings.start));
     const QString town = getCell(row, Town);
     kind.ds.set(QStringLiteral("gemnr"),
-                Value(findOrCreateByName(QStringLiteral("ge"), QStringLiteral("gemeinde"),
-                                         QStringLiteral("bez"), town,
-                                         {{QStringLiteral("name"), Value(town)},
-                                          {QStringLiteral("plz"), Value(getCell(row, Postcode))}})));
+                Value(xBaseImportConverter::getGemeinde(town, getCell(row, Postcode))));
     if (getCell(row, SiblingMark) == u"Geschwisterkind") {
         const qint64 own = kind.ds.value(QStringLiteral("gekinr")).toInt();
         if (debnr != m_prevDebnr)

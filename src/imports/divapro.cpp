@@ -6,6 +6,7 @@
 #include "data/connection.h"
 #include "data/odbc.h"
 #include "fees/bokindbetr.h"
+#include "imports/baseimportconverter.h"
 #include "staff/employment.h"
 #include "users/sysbos.h"
 #include "util/money.h"
@@ -478,8 +479,7 @@ bool diDivaPro::importKind(const Row &r, QString &why)
         Value(importCodeOf(QStringLiteral("st"), QStringLiteral("stangeh"),
                            getNationalitaet(number(r, "nationalitaetnr_2")))));
     put(k, "konfess",
-        Value(importCodeOf(QStringLiteral("ko"), QStringLiteral("konfess"),
-                           getKonfession(number(r, "konfession_id")))));
+        Value(xBaseImportConverter::getKonfessionID(getKonfession(number(r, "konfession_id")))));
     QStringList languages;
     for (const char *c : {"sprache_id", "sprache_id_2", "sprache_id_3"})
         if (const QString l = getSprache(number(r, c)); !l.isEmpty())
@@ -511,9 +511,7 @@ bool diDivaPro::importKind(const Row &r, QString &why)
     const qint64 account = number(d, "personenkto");
     const bool migration = divavalue::boolean(field(d, "migrationshintergrund"));
     const bool single = divavalue::boolean(field(d, "alleinerziehend"));
-    const qint64 gemnr = findOrCreateByName(
-        QStringLiteral("ge"), QStringLiteral("gemeinde"), QStringLiteral("bez"), text(r, "ort"),
-        {{QStringLiteral("name"), Value(text(r, "ort"))}, {QStringLiteral("plz"), Value(text(r, "plz"))}});
+    const qint64 gemnr = xBaseImportConverter::getGemeinde(text(r, "ort"), text(r, "plz"));
     put(k, "gemnr", Value(gemnr));
     if (!k.write()) {
         why = k.geterror();

@@ -7,6 +7,7 @@
 #include "data/sysids.h"
 #include "fees/bokindbetr.h"
 #include "fees/feetypeimport.h"
+#include "imports/baseimportconverter.h"
 #include "io/batchrun.h"
 #include "io/safefile.h"
 #include "users/sysbos.h"
@@ -402,14 +403,12 @@ bool diMBHalvik::addKind(QString &why)
                         why))
         return false;
     kind.ds.set(QStringLiteral("geschlecht"),
-                Value(importSexByFirstName(getField(QStringLiteral("KIND_VORNAME")))));
+                Value(xBaseImportConverter::getGeschlechtByName(getField(QStringLiteral("KIND_VORNAME")))));
     kind.ds.set(QStringLiteral("status"), Value(QStringLiteral("+")));
     kind.ds.set(QStringLiteral("anmdat"), Value(dab));
     kind.ds.set(QStringLiteral("aufndat"), Value(dab));
     kind.ds.set(QStringLiteral("austrdat"), Value(dbis));
-    ngemnr =
-        findOrCreateByName(QStringLiteral("ge"), QStringLiteral("gemeinde"), QStringLiteral("bez"), ort(),
-                           {{QStringLiteral("name"), Value(ort())}, {QStringLiteral("plz"), Value(plz())}});
+    ngemnr = xBaseImportConverter::getGemeinde(ort(), plz());
     kind.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
     if (!kind.write()) {
         why = kind.geterror();

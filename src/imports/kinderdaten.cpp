@@ -2,6 +2,7 @@
 // town and birth date from row 3 on.
 #include "children/childbos.h"
 #include "data/datareader.h"
+#include "imports/baseimportconverter.h"
 #include "imports/kindgeneric.h"
 #include "io/batchrun.h"
 
@@ -65,12 +66,10 @@ bool diKinderDaten::importFile(const QString &file)
                                    QStringLiteral("Spalte %1").arg(t.column), why))
                     return false;
             kind.ds.set(QStringLiteral("gebdatum"), Value(geb));
-            kind.ds.set(QStringLiteral("geschlecht"), Value(importSexByFirstName(getCell(row, 3))));
+            kind.ds.set(QStringLiteral("geschlecht"),
+                        Value(xBaseImportConverter::getGeschlechtByName(getCell(row, 3))));
             kind.ds.set(QStringLiteral("gemnr"),
-                        Value(findOrCreateByName(QStringLiteral("ge"), QStringLiteral("gemeinde"),
-                                                 QStringLiteral("bez"), getCell(row, 6),
-                                                 {{QStringLiteral("name"), Value(getCell(row, 6))},
-                                                  {QStringLiteral("plz"), Value(getCell(row, 5))}})));
+                        Value(xBaseImportConverter::getGemeinde(getCell(row, 6), getCell(row, 5))));
             if (!kind.write()) {
                 why = kind.geterror();
                 return false;

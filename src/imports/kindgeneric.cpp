@@ -136,20 +136,6 @@ qint64 findOrCreateImpl(const QString &id, const QString &table, const QString &
     return bo->write() ? bo->getkey().toInt() : 0;
 }
 
-QString sexCodeImpl(const QString &text)
-{
-    const QString t = text.trimmed().toLower();
-    if (t.isEmpty())
-        return QString();
-    if (t == u"w" || t.startsWith(u"weibl") || t == u"f" || t.startsWith(u"mädchen") || t == u"female")
-        return QStringLiteral("w");
-    if (t == u"m" || t.startsWith(u"männl") || t.startsWith(u"junge") || t == u"male")
-        return QStringLiteral("m");
-    if (t == u"d" || t.startsWith(u"divers"))
-        return QStringLiteral("d");
-    return QString();
-}
-
 } // namespace
 
 bool putImportTexts(xbo &bo, std::initializer_list<ImportText> texts, QString &why)
@@ -204,6 +190,13 @@ QString importCodeOf(const QString &dataId, const QString &table, const QString 
         *found = t.isEmpty();
     if (t.isEmpty())
         return QString();
+    // A confession is read as the import converter reads it, abbreviations included.
+    if (table == u"konfess") {
+        const QString code = xBaseImportConverter::getKonfessionID(t);
+        if (found)
+            *found = !code.isEmpty();
+        return code;
+    }
     QueryResult r;
     if (!readDataRows(dataId, QStringLiteral("%d\\") + table + QStringLiteral(" t"),
                       QStringLiteral("t.id, t.bez"), QString(), {}, QStringLiteral("t.id"), r))
@@ -218,11 +211,6 @@ QString importCodeOf(const QString &dataId, const QString &table, const QString 
         }
     }
     return QString();
-}
-
-QString importSexCode(const QString &text)
-{
-    return sexCodeImpl(text);
 }
 
 QString weekTimes(const xImportXLS &sheet, const QString &prefixFrom, const QString &prefixTo)
@@ -305,28 +293,6 @@ void diKindGeneric::setMerkmale(const QString &list)
 {
     cmerkmale = list.trimmed();
     nmerkmale = cmerkmale.isEmpty() ? 0 : int(cmerkmale.count(u';')) + 1;
-}
-
-QString importSexByFirstName(const QString &firstName)
-{
-    // The first word decides; a short list of frequent names, the rest stays open.
-    static const QStringList female = {
-        "anna",  "emma",   "mia",     "hannah",    "hanna", "sophia", "sofia",     "emilia",  "lina",
-        "marie", "lena",   "mila",    "clara",     "klara", "ella",   "leonie",    "lea",     "amelie",
-        "luisa", "louisa", "johanna", "laura",     "nele",  "ida",    "frieda",    "greta",   "maria",
-        "sarah", "julia",  "lisa",    "katharina", "eva",   "paula",  "charlotte", "mathilda"};
-    static const QStringList male = {
-        "noah",   "leon",   "paul",   "ben",     "finn",      "elias",  "felix",  "jonas", "luis",
-        "louis",  "lukas",  "lucas",  "max",     "emil",      "henry",  "theo",   "anton", "jakob",
-        "jacob",  "moritz", "david",  "tim",     "tom",       "jan",    "leo",    "karl",  "michael",
-        "thomas", "peter",  "stefan", "stephan", "alexander", "daniel", "matteo", "oskar", "oscar"};
-    const QString first =
-        firstName.trimmed().section(QRegularExpression(QStringLiteral("[\\s-]")), 0, 0).toLower();
-    if (female.contains(first))
-        return QStringLiteral("w");
-    if (male.contains(first))
-        return QStringLiteral("m");
-    return QString();
 }
 
 bool diKindGeneric::importFile(const QString &file)
@@ -644,13 +610,14 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     // the child's form makes it.
     kind.ds.set(QStringLiteral("fname"), Value(cwc(name, vorname).toUpper().left(50)));
     const QString sexText = F(QStringLiteral("KIND_GESCHLECHT"));
-    if (!sexText.isEmpty() && importSexCode(sexText).isEmpty()) {
+    if (!sexText.isEmpty() && xBaseImportConverter::getGeschlecht(sexText).isEmpty()) {
         why = QStringLiteral("KIND_GESCHLECHT '%1' ist kein bekanntes Geschlecht").arg(sexText);
         return false;
     }
     // A sheet without the sex takes it from the first name by the imports' rules.
     kind.ds.set(QStringLiteral("geschlecht"),
-                Value(sexText.isEmpty() ? importSexByFirstName(vorname) : importSexCode(sexText)));
+                Value(sexText.isEmpty() ? xBaseImportConverter::getGeschlechtByName(vorname)
+                                        : xBaseImportConverter::getGeschlecht(sexText)));
     if (!putImportCodes(kind, *this, QStringLiteral("KIND_"), why))
         return false;
     kind.ds.set(QStringLiteral("gebdatum"), Value(geb));
@@ -671,10 +638,7 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     kind.ds.set(QStringLiteral("status"), Value(!status.isEmpty()                ? status
                                                 : dab.isValid() || cmode != u"-" ? QStringLiteral("+")
                                                                                  : QStringLiteral("-")));
-    ngemnr = findOrCreateByName(QStringLiteral("ge"), QStringLiteral("gemeinde"), QStringLiteral("bez"),
-                                F(QStringLiteral("KIND_ORT")),
-                                {{QStringLiteral("name"), Value(F(QStringLiteral("KIND_ORT")))},
-                                 {QStringLiteral("plz"), Value(F(QStringLiteral("KIND_PLZ")))}});
+    ngemnr = xBaseImportConverter::getGemeinde(F(QStringLiteral("KIND_ORT")), F(QStringLiteral("KIND_PLZ")));
     kind.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
     if (nmerkmale > 0) {
         QString list;

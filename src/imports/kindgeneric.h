@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imports/baseimportconverter.h"
 #include "io/importxls.h"
 
 #include <QDate>
@@ -73,7 +74,8 @@ bool assignMainGroup(qint64 kindnr, qint64 grunr, const QDate &von, const QDate 
                      QString &why);
 // The key of a row of a code table (id and designation bez, such as the confessions
 // "konfess" and nationalities "stangeh") that the text names by its key or designation,
-// case ignored; "" when none. An empty text gives "" with found true.
+// case ignored; "" when none. An empty text gives "" with found true. A confession is the
+// import converter's (getKonfessionID).
 QString importCodeOf(const QString &dataId, const QString &table, const QString &text, bool *found = nullptr);
 // Sets field to the code of the column's text (importCodeOf); false with why naming the
 // column when the text names none.
@@ -82,8 +84,6 @@ bool putImportCode(class xbo &bo, const QString &field, const QString &dataId, c
 // The confession and both nationalities from the columns prefix + KONFESSION, STAATSANG
 // and STAATSANG2.
 bool putImportCodes(class xbo &bo, const xImportXLS &sheet, const QString &prefix, QString &why);
-// The sex code of a word or letter ("w", "m", "d"); "" when none fits.
-QString importSexCode(const QString &text);
 
 // The children of a spreadsheet template: one row is a child with address, up to two
 // guardians, a payer, booking, group, SEPA mandate and fee agreement. A facility column
@@ -177,9 +177,6 @@ public:
     ImportProtocol protocol;
     bool importFile(const QString &file);
 };
-
-// The sex code "m" or "w" a first name suggests; "" for a name outside the list.
-QString importSexByFirstName(const QString &firstName);
 
 // The booking-time category of the template's values (hours per day, the band "a-b",
 // weekly hours): -1 when they give none.

@@ -1,6 +1,7 @@
 #include "imports/korvaaddresses.h"
 
 #include "children/childbos.h"
+#include "imports/baseimportconverter.h"
 #include "imports/importmatch.h"
 #include "imports/kindgeneric.h"
 #include "util/appcontext.h"
@@ -103,14 +104,11 @@ bool diKORVAAdr::importRow(int row, bool &updated)
     for (const auto &t : texts)
         if (!putImportText(kind, QString::fromLatin1(t.field), t.value, QString::fromLatin1(t.field), why))
             return fail(why);
-    kind.ds.set(QStringLiteral("geschlecht"), Value(importSexByFirstName(first)));
+    kind.ds.set(QStringLiteral("geschlecht"), Value(xBaseImportConverter::getGeschlechtByName(first)));
     kind.ds.set(QStringLiteral("status"), Value(QStringLiteral("+")));
     kind.ds.set(QStringLiteral("anmdat"), Value(dstart));
     kind.ds.set(QStringLiteral("aufndat"), Value(dstart));
-    kind.ds.set(QStringLiteral("gemnr"),
-                Value(findOrCreateByName(
-                    QStringLiteral("ge"), QStringLiteral("gemeinde"), QStringLiteral("bez"), town,
-                    {{QStringLiteral("name"), Value(town)}, {QStringLiteral("plz"), Value(plz)}})));
+    kind.ds.set(QStringLiteral("gemnr"), Value(xBaseImportConverter::getGemeinde(town, plz)));
     if (!kind.write())
         return fail(QStringLiteral("Kind %1, %2 kann nicht gespeichert werden: %3")
                         .arg(cfamname, cvorname, kind.geterror()));

@@ -3,6 +3,7 @@
 #include "children/childbos.h"
 #include "data/datareader.h"
 #include "data/xibanvalidator.h"
+#include "imports/baseimportconverter.h"
 #include "io/batchrun.h"
 #include "io/safefile.h"
 #include "util/money.h"
@@ -316,9 +317,7 @@ bool diNupian::importKindRow(int row, bool &created, bool &changed, QString &why
                        QStringLiteral("trim(k.name) = ? AND trim(k.vorname) = ? AND k.gebdatum = ?"),
                        {Value(C(4).trimmed()), Value(C(5).trimmed()), Value(born)});
     const QString town = C(52).trimmed();
-    const qint64 gemnr = findOrCreateByName(
-        QStringLiteral("ge"), QStringLiteral("gemeinde"), QStringLiteral("bez"), town,
-        {{QStringLiteral("name"), Value(town)}, {QStringLiteral("plz"), Value(C(51).trimmed())}});
+    const qint64 gemnr = xBaseImportConverter::getGemeinde(town, C(51).trimmed());
     if (!kindnr) {
         bokind kind;
         if (!kind.new_()) {

@@ -7,6 +7,7 @@
 #include "fees/bbeleg.h"
 #include "fees/bokindbetr.h"
 #include "fees/feelookups.h"
+#include "imports/baseimportconverter.h"
 #include "io/logfile.h"
 #include "portals/portalimport.h"
 #include "util/appcontext.h"
@@ -482,10 +483,7 @@ bool diJvlSAP::addKind(const Row &r, qint64 &kindnr, QString &why)
     k.ds.set(QStringLiteral("aufndat"), Value(r.begin));
     k.ds.set(QStringLiteral("austrdat"), Value(r.end));
     k.ds.set(QStringLiteral("gebdatum"), Value(r.gebdatum));
-    k.ds.set(QStringLiteral("gemnr"),
-             Value(findOrCreateByName(
-                 QStringLiteral("ge"), QStringLiteral("gemeinde"), QStringLiteral("bez"), r.ort,
-                 {{QStringLiteral("name"), Value(r.ort)}, {QStringLiteral("plz"), Value(r.plz)}})));
+    k.ds.set(QStringLiteral("gemnr"), Value(xBaseImportConverter::getGemeinde(r.ort, r.plz)));
     if (!k.write()) {
         why = k.geterror();
         return false;

@@ -7,6 +7,7 @@
 #include "data/odbc.h"
 #include "data/xibanvalidator.h"
 #include "fees/feelookups.h"
+#include "imports/baseimportconverter.h"
 #include "io/batchrun.h"
 #include "io/logfile.h"
 #include "util/appcontext.h"
@@ -28,27 +29,7 @@ const QString kFormat = QStringLiteral("Die Ausgewählte Tabelle entspricht nich
 
 enum Colour { Green = 1, Gray = 2, Red = 3, Orange = 4 };
 
-QString normalisedFirstName(const QString &name)
-{
-    QString n = name.toLower();
-    n.replace(u'-', u' ');
-    return n.simplified();
-}
-
 } // namespace
-
-bool isSameVorname(const QString &name1, const QString &name2)
-{
-    const QString a = normalisedFirstName(name1), b = normalisedFirstName(name2);
-    if (a.isEmpty() || b.isEmpty())
-        return a == b;
-    if (a == b)
-        return true;
-    // One name the leading given names of the other: a second name is often left out.
-    const QString &shorter = a.size() < b.size() ? a : b;
-    const QString &longer = a.size() < b.size() ? b : a;
-    return longer.startsWith(shorter + u' ');
-}
 
 bool sameSurname(const QString &stored, const QString &given)
 {
@@ -384,7 +365,7 @@ qint64 firstMatch(const QueryResult &r, const QString &name, const QString &vorn
     const QString street = getStreetStd(strasse);
     for (int i = 0; i < r.size(); ++i)
         if (sameSurname(r.value(i, QStringLiteral("name")).toString(), name) &&
-            isSameVorname(r.value(i, QStringLiteral("vorname")).toString(), vorname) &&
+            xBaseImportConverter::isSameVorname(r.value(i, QStringLiteral("vorname")).toString(), vorname) &&
             r.value(i, QStringLiteral("plz")).toString().trimmed() == plz &&
             getStreetStd(r.value(i, QStringLiteral("strasse")).toString()) == street)
             return r.value(i, QStringLiteral("nr")).toInt();
@@ -447,15 +428,14 @@ bool diMBSarnow::addKind(QString &why)
     for (const auto &t : texts)
         if (!putImportText(kind, QString::fromLatin1(t.field), getField(t.column), t.column, why))
             return false;
-    kind.ds.set(QStringLiteral("geschlecht"), Value(importSexByFirstName(getField(cfkindvorname))));
+    kind.ds.set(QStringLiteral("geschlecht"),
+                Value(xBaseImportConverter::getGeschlechtByName(getField(cfkindvorname))));
     kind.ds.set(QStringLiteral("status"), Value(QStringLiteral("+")));
     kind.ds.set(QStringLiteral("anmdat"), Value(dab));
     kind.ds.set(QStringLiteral("aufndat"), Value(dab));
     kind.ds.set(QStringLiteral("austrdat"), Value(dbis));
     const QString town = getField(cfort).trimmed();
-    ngemnr = findOrCreateByName(
-        QStringLiteral("ge"), QStringLiteral("gemeinde"), QStringLiteral("bez"), town,
-        {{QStringLiteral("name"), Value(town)}, {QStringLiteral("plz"), Value(getField(cfplz).trimmed())}});
+    ngemnr = xBaseImportConverter::getGemeinde(town, getField(cfplz).trimmed());
     kind.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
     if (!kind.write()) {
         why = kind.geterror();

@@ -14,10 +14,6 @@ class BatchRun;
 class xlogfile;
 class xIBANValidator;
 
-// Whether two first-name texts name the same person: equal when case, hyphens and
-// repeated blanks are ignored, or one of them is the other's first given names
-// ("Anna" and "Anna Maria").
-bool isSameVorname(const QString &name1, const QString &name2);
 // Whether a stored surname is the given one: trimmed and equal, where an apostrophe in
 // the given surname stands for any one character.
 bool sameSurname(const QString &stored, const QString &given);

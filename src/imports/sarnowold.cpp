@@ -2,6 +2,7 @@
 
 #include "children/childbos.h"
 #include "fees/bokindbetr.h"
+#include "imports/baseimportconverter.h"
 #include "imports/sarnow.h"
 #include "io/batchrun.h"
 #include "util/appcontext.h"
@@ -50,12 +51,6 @@ QString joinFilled(const QString &a, const QString &b, const QString &sep)
 }
 
 } // namespace
-
-QString importSalutationByFirstName(const QString &firstName)
-{
-    const QString sex = importSexByFirstName(firstName);
-    return sex == u"w" ? QStringLiteral("Frau") : sex == u"m" ? QStringLiteral("Herrn") : QString();
-}
 
 diMBSarnowAlt::Settings diMBSarnowAlt::storedSettings()
 {
@@ -224,7 +219,8 @@ bool diMBSarnowAlt::importRow(int row, const QString &school, QString &why)
         if (!putImportText(kind, QString::fromLatin1(t.field), cell(t.col),
                            QStringLiteral("Spalte %1").arg(t.col), why))
             return false;
-    kind.ds.set(QStringLiteral("geschlecht"), Value(importSexByFirstName(cell(ChildFirst))));
+    kind.ds.set(QStringLiteral("geschlecht"),
+                Value(xBaseImportConverter::getGeschlechtByName(cell(ChildFirst))));
     kind.ds.set(QStringLiteral("status"), Value(QStringLiteral("+")));
     kind.ds.set(QStringLiteral("anmdat"), Value(settings.start));
     kind.ds.set(QStringLiteral("aufndat"), Value(settings.start));
@@ -233,9 +229,7 @@ bool diMBSarnowAlt::importRow(int row, const QString &school, QString &why)
     kind.ds.set(QStringLiteral("bemerkung"),
                 Value(cell(Booking) + QStringLiteral(": ") + cell(Remark) + u'\r' + second));
     const QString town = cell(Town).trimmed();
-    const qint64 gemnr = findOrCreateByName(
-        QStringLiteral("ge"), QStringLiteral("gemeinde"), QStringLiteral("bez"), town,
-        {{QStringLiteral("name"), Value(town)}, {QStringLiteral("plz"), Value(cell(Postcode).trimmed())}});
+    const qint64 gemnr = xBaseImportConverter::getGemeinde(town, cell(Postcode).trimmed());
     kind.ds.set(QStringLiteral("gemnr"), Value(gemnr));
     if (!kind.write())
         return failed(kind);
@@ -253,7 +247,7 @@ bool diMBSarnowAlt::importRow(int row, const QString &school, QString &why)
             a.cadrtype = QStringLiteral("E");
             if (!a.new_())
                 return failed(a);
-            m_prevAnrede = importSalutationByFirstName(cell(GuardFirst));
+            m_prevAnrede = xBaseImportConverter::getAnredeByName(cell(GuardFirst));
             const struct
             {
                 const char *field;

@@ -52,7 +52,4 @@ private:
     QString m_prevAnrede;
 };
 
-// "Frau" or "Herrn" as a first name suggests; "" for a first name outside the list.
-QString importSalutationByFirstName(const QString &firstName);
-
 } // namespace kita

@@ -2,6 +2,7 @@
 
 #include "children/childbos.h"
 #include "children/stafffunctions.h"
+#include "imports/baseimportconverter.h"
 #include "io/batchrun.h"
 #include "staff/employment.h"
 #include "util/money.h"
@@ -113,7 +114,7 @@ bool diPersonalGeneric::importRow(QString &why)
     const QString vorname = capitalisedWords(F("VORNAME"));
 
     const QString sexText = F("GESCHLECHT");
-    if (!sexText.isEmpty() && importSexCode(sexText).isEmpty()) {
+    if (!sexText.isEmpty() && xBaseImportConverter::getGeschlecht(sexText).isEmpty()) {
         why = QStringLiteral("GESCHLECHT '%1' ist kein bekanntes Geschlecht").arg(sexText);
         return false;
     }
@@ -141,7 +142,7 @@ bool diPersonalGeneric::importRow(QString &why)
                         why))
         return false;
     a.ds.set(QStringLiteral("gebdatum"), Value(getDateField(QStringLiteral("GEBURTSDATUM"))));
-    a.ds.set(QStringLiteral("geschlecht"), Value(importSexCode(sexText)));
+    a.ds.set(QStringLiteral("geschlecht"), Value(xBaseImportConverter::getGeschlecht(sexText)));
     if (!putImportCodes(a, *this, QString(), why))
         return false;
     // The program keeps no table of family states to take the column's text by.

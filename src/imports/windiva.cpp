@@ -4,6 +4,7 @@
 #include "data/datareader.h"
 #include "data/xibanvalidator.h"
 #include "fees/feelookups.h"
+#include "imports/baseimportconverter.h"
 #include "io/batchrun.h"
 #include "sepa/smandat.h"
 #include "util/options.h"
@@ -346,11 +347,11 @@ bool diWinDiva::addKind(QString &why)
             return false;
     kind.ds.set(QStringLiteral("gebdatum"), Value(m_cur.gebdatum));
     const QString sex = cell(163);
-    if (!sex.isEmpty() && importSexCode(sex).isEmpty()) {
+    if (!sex.isEmpty() && xBaseImportConverter::getGeschlecht(sex).isEmpty()) {
         why = QStringLiteral("Spalte 163 '%1' ist kein bekanntes Geschlecht").arg(sex);
         return false;
     }
-    kind.ds.set(QStringLiteral("geschlecht"), Value(importSexCode(sex)));
+    kind.ds.set(QStringLiteral("geschlecht"), Value(xBaseImportConverter::getGeschlecht(sex)));
     const struct
     {
         const char *field, *dataId, *table;
@@ -368,9 +369,7 @@ bool diWinDiva::addKind(QString &why)
         }
         kind.ds.set(QString::fromLatin1(c.field), Value(code));
     }
-    ngemnr = findOrCreateByName(
-        QStringLiteral("ge"), QStringLiteral("gemeinde"), QStringLiteral("bez"), cell(128),
-        {{QStringLiteral("name"), Value(cell(128).trimmed())}, {QStringLiteral("plz"), Value(cell(126))}});
+    ngemnr = xBaseImportConverter::getGemeinde(cell(128), cell(126));
     kind.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
     kind.ds.set(QStringLiteral("anmdat"), Value(m_cur.aufndat));
     kind.ds.set(QStringLiteral("aufndat"), Value(m_cur.aufndat));

@@ -3,6 +3,7 @@
 #include "data/connection.h"
 #include "data/odbc.h"
 #include "data/xibanvalidator.h"
+#include "imports/baseimportconverter.h"
 #include "imports/windiva.h"
 #include "io/batchrun.h"
 #include "staff/employment.h"
@@ -124,7 +125,7 @@ bool diWinDiva::importPersonRow(QString &why)
     setKontaktFelder(QStringLiteral("PERSON"));
     const QString name = getField(QStringLiteral("PERSON_NAME1"));
     const QString vorname = getField(QStringLiteral("PERSON_NAME2"));
-    const QString sex = importSexCode(cell(41));
+    const QString sex = xBaseImportConverter::getGeschlecht(cell(41));
     if (!cell(41).isEmpty() && sex.isEmpty()) {
         why = QStringLiteral("Spalte 41 '%1' ist kein bekanntes Geschlecht").arg(cell(41));
         return false;

@@ -1,3 +1,4 @@
+#include "imports/baseimportconverter.h"
 #include "imports/kindgeneric.h"
 #include "imports/kindtemplate.h"
 #include "imports/tests/childtemplate.h"
@@ -175,10 +176,12 @@ TEST_F(KindGenericTest, CodesByKeyOrNameAndUnknownOnesRefused)
                       {"Eins", "Evangelisch", "000", "Mama", "Türkisch"},
                       {"Zwei", "RK", "", "", ""},
                       {"Drei", "Pastafari", "", "", ""},
-                      {"Vier", "", "", "Papa", "marsianisch"}});
+                      {"Vier", "", "", "Papa", "marsianisch"},
+                      // An abbreviation is the confession whose name it begins.
+                      {"Fünf", "röm.-kath.", "", "", ""}});
     diKindGeneric imp;
     ASSERT_TRUE(imp.importFile(file));
-    EXPECT_EQ(imp.protocol.created, 2);
+    EXPECT_EQ(imp.protocol.created, 3);
     const QString text = imp.protocol.text();
     EXPECT_TRUE(
         text.contains(QStringLiteral("Zeile 4 (Drei, ) abgewiesen: KIND_KONFESSION 'Pastafari' ist nicht "
@@ -193,7 +196,7 @@ TEST_F(KindGenericTest, CodesByKeyOrNameAndUnknownOnesRefused)
                                         "(SELECT konfess, coalesce(staatsang, '') AS staatsang FROM kind "
                                         "ORDER BY name)"))
             .toString(),
-        QStringLiteral("ev/000,rk/"));
+        QStringLiteral("ev/000,rk/,rk/"));
     EXPECT_EQ(
         db().selectValue(QStringLiteral("SELECT staatsang FROM adressen WHERE name = 'Mama'")).toString(),
         QStringLiteral("163"));
@@ -226,8 +229,8 @@ TEST_F(KindGenericTest, MinimalSheetByPositionFromRowThree)
                       QStringLiteral("SELECT geschlecht || '|' || gebdatum FROM kind WHERE name = 'Kind1'"))
                   .toString(),
               QStringLiteral("m|2021-02-01"));
-    EXPECT_EQ(importSexByFirstName(QStringLiteral("Anna-Lena")), QStringLiteral("w"));
-    EXPECT_EQ(importSexByFirstName(QStringLiteral("Xaver")), QString());
+    EXPECT_EQ(xBaseImportConverter::getGeschlechtByName(QStringLiteral("Anna-Lena")), QStringLiteral("w"));
+    EXPECT_EQ(xBaseImportConverter::getGeschlechtByName(QStringLiteral("Xaver")), QString());
 }
 
 TEST_F(KindGenericTest, SecondRunsFindTheirChildrenAndASheetOfOtherColumnsSaysWhy)

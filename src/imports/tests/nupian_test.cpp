@@ -1,5 +1,6 @@
 #include "imports/nupian.h"
 #include "imports/tests/childtemplate.h"
+#include "imports/tests/importfixture.h"
 #include "sepa/tests/support/sepafixture.h"
 
 using namespace kita;
@@ -20,18 +21,19 @@ void writeExport(const QString &file, const QList<QMap<int, QString>> &data)
     writeSheet(file, rows);
 }
 
-class NupianTest : public SepaFixture
+// The runs of the import and the look at their rows, over the client Base sets up.
+template <class Base> class NupianRun : public Base
 {
 protected:
     void SetUp() override
     {
-        SepaFixture::SetUp();
-        prompter.allowMessages();
+        Base::SetUp();
+        this->prompter.allowMessages();
     }
     QStringList rows(const QString &sql)
     {
         QueryResult r;
-        EXPECT_TRUE(db().query(sql, {}, r)) << sql.toStdString();
+        EXPECT_TRUE(this->db().query(sql, {}, r)) << sql.toStdString();
         QStringList out;
         for (const auto &row : r.rows) {
             QStringList cells;
@@ -44,7 +46,7 @@ protected:
     }
     qint64 count(const QString &table)
     {
-        return db()
+        return this->db()
             .selectValue(QStringLiteral("SELECT COUNT(*) FROM ") + table, {}, Value(qint64(0)))
             .toInt();
     }
@@ -52,7 +54,7 @@ protected:
     std::unique_ptr<diNupian> run()
     {
         auto imp = std::make_unique<diNupian>();
-        imp->cpfad = dir.path();
+        imp->cpfad = this->dir.path();
         imp->ckinderdatei = QStringLiteral("Kinder.xlsx");
         imp->cpersonaldatei = QStringLiteral("Personal.xlsx");
         imp->ctraeger = QStringLiteral("Träger Nord");
@@ -60,11 +62,16 @@ protected:
             selected << name;
             return name == u"Sonne" || name == u"Stern";
         };
-        EXPECT_TRUE(imp->import(dir.path() + QStringLiteral("/protokoll.htm")));
+        EXPECT_TRUE(imp->import(this->dir.path() + QStringLiteral("/protokoll.htm")));
         return imp;
     }
     QStringList selected;
+};
 
+// The children's rows make mandates: the client has SEPA set up.
+class NupianTest : public NupianRun<SepaFixture>
+{
+protected:
     static QMap<int, QString> child(const QString &facility, const QString &id, const QString &first,
                                     const QString &holder)
     {
@@ -98,6 +105,11 @@ protected:
                 {91, holder},
                 {92, QStringLiteral("DE89 3704 0044 0532 0130 00")}};
     }
+};
+
+// The staff rows read no accounts: the client's tables and record are enough.
+class NupianStaffTest : public NupianRun<ImportFixture>
+{
 };
 
 TEST_F(NupianTest, ChildrenGuardiansAndBookingsOncePerChildAndRowsRefusedByName)
@@ -156,6 +168,10 @@ TEST_F(NupianTest, ChildrenGuardiansAndBookingsOncePerChildAndRowsRefusedByName)
         (QStringList{"2024-09-01|2025-08-31|3|1|1|07:30|13:00#|#|#|#|",
                      "2024-09-01|2025-08-31|3|1|1|07:30|13:00#|#|#|#|"}));
     EXPECT_EQ(count(QStringLiteral("gruki")), 3);
+    // The children's town is one municipality, made as the import converter makes one.
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT g.bez, g.name, g.wohnort, g.plz FROM kind k "
+                                  "JOIN gemeinde g ON g.gemnr = k.gemnr")),
+              QStringList{"Nürnberg|Nürnberg|Nürnberg|90402"});
 
     // A second run creates nothing again, also not the child without id, which is found by
     // its names and birth date; a changed category changes the stored booking and names it.
@@ -170,6 +186,7 @@ TEST_F(NupianTest, ChildrenGuardiansAndBookingsOncePerChildAndRowsRefusedByName)
     EXPECT_EQ(count(QStringLiteral("adressen")), 2);
     EXPECT_EQ(count(QStringLiteral("belegung")), 2);
     EXPECT_EQ(count(QStringLiteral("gruki")), 3);
+    EXPECT_EQ(count(QStringLiteral("gemeinde")), 1);
     const QString html = imp2->protocolHtml();
     EXPECT_TRUE(
         html.contains(QStringLiteral("<b>Beispiel, Lena</b> Differenzen in der Buchung von 01.09.2024 bis "
@@ -179,7 +196,7 @@ TEST_F(NupianTest, ChildrenGuardiansAndBookingsOncePerChildAndRowsRefusedByName)
     EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/protokoll.htm")));
 }
 
-TEST_F(NupianTest, StaffEmploymentsCodesAndGroupAssignments)
+TEST_F(NupianStaffTest, StaffEmploymentsCodesAndGroupAssignments)
 {
     const auto person = [](const QString &id, const QString &first, const QString &training,
                            const QString &from, const QString &to, const QString &hours, const QString &area,

@@ -2,9 +2,11 @@
 // name, postcode and street key, the bookings and agreements of the day columns, the
 // holiday days, the staff functions and the older workbook of one sheet per school.
 
+#include "imports/baseimportconverter.h"
 #include "imports/sarnow.h"
 #include "imports/sarnowold.h"
 #include "imports/tests/childtemplate.h"
+#include "imports/tests/importfixture.h"
 #include "sepa/tests/support/sepafixture.h"
 #include "util/escape.h"
 
@@ -85,13 +87,33 @@ QStringList regRow(const QMap<QString, QString> &cells)
     return row;
 }
 
-class SarnowTest : public SepaFixture
+// The registration file and the look at the tables, over the client Base sets up.
+template <class Base> class SarnowRun : public Base
 {
 protected:
     void SetUp() override
     {
-        SepaFixture::SetUp();
-        prompter.allowMessages();
+        Base::SetUp();
+        this->prompter.allowMessages();
+        file = this->dir.path() + QStringLiteral("/Anmeldungen.xlsx");
+    }
+    bool exec(const char *sql, const Params &p = {}) { return this->db().exec(QString::fromUtf8(sql), p); }
+    qint64 count(const char *sql, const Params &p = {})
+    {
+        return this->db().selectValue(QString::fromUtf8(sql), p, Value(qint64(0))).toInt();
+    }
+    QStringList rows(const char *sql) { return this->queryRows(this->db(), QString::fromUtf8(sql)); }
+    QString file;
+};
+
+// The registrations make payers with mandates: the client has SEPA set up, with the
+// fee schemes, fee types, sub-client and school the rows name.
+class SarnowTest : public SarnowRun<SepaFixture>
+{
+protected:
+    void SetUp() override
+    {
+        SarnowRun::SetUp();
         ASSERT_TRUE(
             exec("INSERT INTO beitrsma (bsmanr, bez, id, standard) VALUES (3, 'Mittagsbetreuung', 'MB', 1), "
                  "(4, 'Ferienbetreuung', 'FB', 0)"));
@@ -106,21 +128,18 @@ protected:
                          "(2, 'K1-N', 'Mittagsbetreuung Nord', 'Grundschule Nord', 1)"));
         ASSERT_TRUE(
             exec("INSERT INTO schule (sunr, bez, name, mnr) VALUES (5, 'Grundschule Nord', 'GS Nord', 1)"));
-        file = dir.path() + QStringLiteral("/Anmeldungen.xlsx");
     }
-    bool exec(const char *sql, const Params &p = {}) { return db().exec(QString::fromUtf8(sql), p); }
-    qint64 count(const char *sql, const Params &p = {})
-    {
-        return db().selectValue(QString::fromUtf8(sql), p, Value(qint64(0))).toInt();
-    }
-    QStringList rows(const char *sql) { return queryRows(db(), QString::fromUtf8(sql)); }
     QString protocolText(const diMBSarnow &imp)
     {
         QFile f(imp.clogfile);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << imp.clogfile.toStdString();
         return QString::fromUtf8(f.readAll());
     }
-    QString file;
+};
+
+// The staff functions read no accounts: the client's tables and record are enough.
+class SarnowStaffTest : public SarnowRun<ImportFixture>
+{
 };
 
 TEST(SarnowRules, BookingTextsDaysCategoriesAndMatchingKeys)
@@ -149,9 +168,12 @@ TEST(SarnowRules, BookingTextsDaysCategoriesAndMatchingKeys)
     EXPECT_TRUE(sameSurname(QStringLiteral("O´Neil "), QStringLiteral("O'Neil")));
     EXPECT_FALSE(sameSurname(QStringLiteral("ONeil"), QStringLiteral("O'Neil")));
     EXPECT_FALSE(sameSurname(QStringLiteral("o´neil"), QStringLiteral("O'Neil")));
-    EXPECT_TRUE(isSameVorname(QStringLiteral("Anna-Lena"), QStringLiteral("anna lena")));
-    EXPECT_TRUE(isSameVorname(QStringLiteral("Anna"), QStringLiteral("Anna Maria")));
-    EXPECT_FALSE(isSameVorname(QStringLiteral("Anna"), QStringLiteral("Annabell")));
+    // First names compare by the import converter's rule: a left-out second given name is
+    // another person.
+    EXPECT_TRUE(
+        xBaseImportConverter::isSameVorname(QStringLiteral("Anna-Lena"), QStringLiteral("anna lena")));
+    EXPECT_FALSE(xBaseImportConverter::isSameVorname(QStringLiteral("Anna"), QStringLiteral("Anna Maria")));
+    EXPECT_FALSE(xBaseImportConverter::isSameVorname(QStringLiteral("Anna"), QStringLiteral("Annabell")));
 
     const SarnowHolidayDays d = SarnowHolidayDays::parse(
         QStringLiteral(" 2025-08-04_kurz,2025-08-05_Kurz,ohne Unterstrich,2025-08-06_lang "));
@@ -468,7 +490,7 @@ TEST_F(SarnowTest, HolidayDaysAreBookedAndChargedAndACancelledDialogImportsNothi
     EXPECT_TRUE(prompter.pending().isEmpty());
 }
 
-TEST_F(SarnowTest, StaffFunctionsAreAddedByStaffIdAndDesignation)
+TEST_F(SarnowStaffTest, StaffFunctionsAreAddedByStaffIdAndDesignation)
 {
     ASSERT_TRUE(exec("INSERT INTO funktion (funr, bez) VALUES (1, 'Ersthelfer'), (2, 'Brandschutz'), "
                      "(3, 'Ersthelfer')"));

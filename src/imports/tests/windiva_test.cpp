@@ -1,5 +1,6 @@
 #include "fees/bbeleg.h"
 #include "imports/tests/failcommit.h"
+#include "imports/tests/importfixture.h"
 #include "imports/tests/windivafixture.h"
 #include "imports/windiva.h"
 #include "sepa/tests/support/sepafixture.h"
@@ -13,23 +14,19 @@ using namespace kita::test::windiva;
 
 namespace {
 
-// The client of "Kita Sonnenschein" with SEPA set up and a standard fee scheme.
-class WinDivaTest : public SepaFixture
+// The look at the tables, over the client of "Kita Sonnenschein" Base sets up.
+template <class Base> class WinDivaRows : public Base
 {
 protected:
     void SetUp() override
     {
-        SepaFixture::SetUp();
-        prompter.allowMessages();
-        ASSERT_TRUE(db().exec(QStringLiteral(
-            "INSERT INTO beitrsma (bsmanr, bez, id, standard) VALUES (3, 'Kindergarten', 'KG', 1)")));
-        fees = dir.path() + QStringLiteral("/beitragsarten.csv");
-        writeFeeTypes(fees);
+        Base::SetUp();
+        this->prompter.allowMessages();
     }
     QStringList rows(const QString &sql, const Params &p = {})
     {
         QueryResult r;
-        EXPECT_TRUE(db().query(sql, p, r)) << sql.toStdString();
+        EXPECT_TRUE(this->db().query(sql, p, r)) << sql.toStdString();
         QStringList out;
         for (const auto &row : r.rows) {
             QStringList cells;
@@ -39,6 +36,25 @@ protected:
             out << cells.join(u'|');
         }
         return out;
+    }
+};
+
+// The staff rows read no accounts: the client's tables and record are enough.
+class WinDivaStaffTest : public WinDivaRows<ImportFixture>
+{
+};
+
+// The children's payers get mandates: the client has SEPA set up and a standard fee scheme.
+class WinDivaTest : public WinDivaRows<SepaFixture>
+{
+protected:
+    void SetUp() override
+    {
+        WinDivaRows::SetUp();
+        ASSERT_TRUE(db().exec(QStringLiteral(
+            "INSERT INTO beitrsma (bsmanr, bez, id, standard) VALUES (3, 'Kindergarten', 'KG', 1)")));
+        fees = dir.path() + QStringLiteral("/beitragsarten.csv");
+        writeFeeTypes(fees);
     }
     diWinDiva run(const QString &file)
     {
@@ -224,7 +240,7 @@ TEST_F(WinDivaTest, CancelStopsBetweenRowsAndAMissingColumnRefusesTheFile)
     EXPECT_TRUE(none.protocol.text().contains(QStringLiteral("enthält keine Spalte EINRICHTUNG_NUMMER")));
 }
 
-TEST_F(WinDivaTest, StaffWithEmploymentAndLeadershipOfExistingGroups)
+TEST_F(WinDivaStaffTest, StaffWithEmploymentAndLeadershipOfExistingGroups)
 {
     ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO gruppe (grunr, bez, typ) VALUES (7, 'Bären', '1')")));
     const QString file = dir.path() + QStringLiteral("/Personal.xlsx");
@@ -256,7 +272,7 @@ TEST_F(WinDivaTest, StaffWithEmploymentAndLeadershipOfExistingGroups)
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM gruppe")), QStringList{"1"}) << "no group is created";
 }
 
-TEST_F(WinDivaTest, AFailedCommitOfChildrenOrStaffImportsNothingAndSaysSo)
+TEST_F(WinDivaTest, AFailedCommitOfChildrenImportsNothingAndSaysSo)
 {
     failCommitAfterWriteTo(db(), QStringLiteral("adressen"));
     const QString children = dir.path() + QStringLiteral("/Kinder WinDIVA.xlsx");
@@ -267,7 +283,11 @@ TEST_F(WinDivaTest, AFailedCommitOfChildrenOrStaffImportsNothingAndSaysSo)
     EXPECT_TRUE(
         kids.protocol.text().contains(QStringLiteral("Die Daten konnten nicht gespeichert werden: ")));
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM kind")), QStringList{"0"});
+}
 
+TEST_F(WinDivaStaffTest, AFailedCommitOfStaffImportsNothingAndSaysSo)
+{
+    failCommitAfterWriteTo(db(), QStringLiteral("adressen"));
     const QString staff = dir.path() + QStringLiteral("/Personal.xlsx");
     writeStaff(staff);
     diWinDiva people;
