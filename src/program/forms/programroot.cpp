@@ -56,8 +56,8 @@
 #include "exports/forms/bookingtimesform.h"
 #include "exports/forms/childexportform.h"
 #include "exports/hooks.h"
+#include "fees/feescommands.h"
 #include "fees/feesinstall.h"
-#include "fees/feetypeimport.h"
 #include "fees/forms/exportforms.h"
 #include "fees/forms/feeforms.h"
 #include "fees/hooks.h"
@@ -285,14 +285,12 @@ void ProgramRoot::install(xapplication &app)
     installSqlTransferCommands();
     installUpdateCommands(kita);
     installImportEntries();
-    // Changed bank accounts come in a workbook a bank hands over; the prompt opens its import.
-    commandRegistry().add(
-        QStringLiteral("importChangedBV"),
-        [](const QList<Value> &) {
-            formsRegistry().doform(QStringLiteral("frmxlsimportchangedbv"));
-            return true;
-        },
-        QStringLiteral("Geänderte Bankverbindungen importieren"));
+    // Each module registers its own commands and batch jobs with the program's registries.
+    const auto addCommand = [](const QString &name, CommandRegistry::Operation run,
+                               const QString &description) {
+        commandRegistry().add(name, std::move(run), description);
+    };
+    installFeeCommands(addCommand);
     // The children of a spreadsheet template, as the import bars and the prompt call it:
     // importGen(["-" for open registrations][, "attribute;columns"]).
     commandRegistry().add(
@@ -472,21 +470,6 @@ void ProgramRoot::install(xapplication &app)
     commandRegistry().add(
         QStringLiteral("importDivaPro"), [](const QList<Value> &) { return importDivaPro(); },
         QStringLiteral("Einrichtungen aus einer DivaPro-Datenbank übernehmen"));
-    // The fee types of a facility from the configuration file of another program:
-    // importBeitragsArten("datei.csv", "Einrichtung"[, "01.09.2025"]).
-    commandRegistry().add(
-        QStringLiteral("importBeitragsArten"),
-        [](const QList<Value> &args) {
-            const auto text = [&args](int i) {
-                return i < args.size() ? typetostr(args.at(i)).trimmed() : QString();
-            };
-            if (text(0).isEmpty() || text(1).isEmpty())
-                return MsgInfo(
-                    QStringLiteral("Bitte geben Sie die Konfigurationsdatei und die Einrichtung an!"));
-            return importBeitragsArten(text(0), text(1),
-                                       QDate::fromString(text(2), QStringLiteral("dd.MM.yyyy")));
-        },
-        QStringLiteral("Beitragsarten einer Einrichtung aus einer Konfigurationsdatei einlesen"));
     // The maintainers rebuild the statistics office's directory of facilities from its workbook.
     commandRegistry().add(
         QStringLiteral("importStatAdressenXLS"), [](const QList<Value> &) { return importStatAdressenXLS(); },
