@@ -49,8 +49,7 @@
 #include "correspondence/forms/tasksinstall.h"
 #include "data/dataservices.h"
 #include "data/hooks.h"
-#include "exports/absenceimportrun.h"
-#include "exports/childexport.h"
+#include "exports/exportscommands.h"
 #include "exports/exportsinstall.h"
 #include "exports/forms/absenceexportform.h"
 #include "exports/forms/bookingtimesform.h"
@@ -290,7 +289,15 @@ void ProgramRoot::install(xapplication &app)
                                const QString &description) {
         commandRegistry().add(name, std::move(run), description);
     };
+    const auto addBatchJob = [](const QString &kind, const QString &area, const QString &id,
+                                BatchJobs::Job job) {
+        if (id.isEmpty())
+            batchJobs().add(kind, area, std::move(job));
+        else
+            batchJobs().add(kind, area, id, std::move(job));
+    };
     installFeeCommands(addCommand);
+    installExportCommands({addCommand, addBatchJob});
     // The children of a spreadsheet template, as the import bars and the prompt call it:
     // importGen(["-" for open registrations][, "attribute;columns"]).
     commandRegistry().add(
@@ -307,24 +314,6 @@ void ProgramRoot::install(xapplication &app)
     commandRegistry().add(
         QStringLiteral("importQARNPortal"), [](const QList<Value> &) { return importQARNPortal(); },
         QStringLiteral("Bedarfsanmeldungen importieren (XML-Format)"));
-    // The absences of a time-recording system, as the import bars call it:
-    // importfehlzeiten("AIDA"|"PuS"|"ASES"|"ATOSS"[, ""|"G"|"M"]); the batch job
-    // "import:fehlzeiten:<procedure>[-M]:<group>:<batch id>" runs it silently.
-    commandRegistry().add(
-        QStringLiteral("importfehlzeiten"),
-        [](const QList<Value> &args) {
-            return importFehlzeiten(args.value(0).toString().trimmed(), args.value(1).toString().trimmed());
-        },
-        QStringLiteral("Fehlzeiten aus der Zeiterfassung importieren"));
-    // "export:kinder:<export id>:<client group>:<batch id>": the child export of a batch run.
-    batchJobs().add(QStringLiteral("export"), QStringLiteral("kinder"),
-                    [](const QString &id, int group, const QString &batchid) {
-                        return exportBatchKinder(id, group, batchid);
-                    });
-    batchJobs().add(QStringLiteral("import"), QStringLiteral("fehlzeiten"),
-                    [](const QString &id, int group, const QString &batchid) {
-                        return importbatchfehlzeiten(id, group, batchid);
-                    });
     // The city's SAP staff files: importJvl_SAP_PERSONAL(lBatch, lSilent, group) from a chosen
     // file, importJvl_SAP_PERSONALDIR(lSilent, group) from the import folder, and the batch
     // job "import:sap:PERSONAL:<group>:<batch id>" silently over the group's clients.
