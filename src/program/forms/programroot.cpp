@@ -89,8 +89,8 @@
 #include "portals/exportsftp.h"
 #include "portals/forms/portalsinstall.h"
 #include "portals/portalbase.h"
+#include "portals/portalscommands.h"
 #include "portals/portalsftp.h"
-#include "portals/xmlentry.h"
 #include "program/bankinstall.h"
 #include "program/batchjobs.h"
 #include "program/forms/importentries.h"
@@ -298,6 +298,7 @@ void ProgramRoot::install(xapplication &app)
     };
     installFeeCommands(addCommand);
     installExportCommands({addCommand, addBatchJob});
+    installPortalCommands(addCommand, m_windowed);
     // The children of a spreadsheet template, as the import bars and the prompt call it:
     // importGen(["-" for open registrations][, "attribute;columns"]).
     commandRegistry().add(
@@ -310,10 +311,6 @@ void ProgramRoot::install(xapplication &app)
     commandRegistry().add(
         QStringLiteral("importGenVorlage"), [](const QList<Value> &) { return importGenVorlage(); },
         QStringLiteral("Vorlage für den Kinderimport speichern"));
-    // A placement portal's XML file (demand registrations or placement offers).
-    commandRegistry().add(
-        QStringLiteral("importQARNPortal"), [](const QList<Value> &) { return importQARNPortal(); },
-        QStringLiteral("Bedarfsanmeldungen importieren (XML-Format)"));
     // The city's SAP staff files: importJvl_SAP_PERSONAL(lBatch, lSilent, group) from a chosen
     // file, importJvl_SAP_PERSONALDIR(lSilent, group) from the import folder, and the batch
     // job "import:sap:PERSONAL:<group>:<batch id>" silently over the group's clients.
@@ -730,11 +727,6 @@ void ProgramRoot::install(xapplication &app)
             if (xapptoolbar *toolbar = programToolbar())
                 toolbar->setportal();
         };
-        commandRegistry().add(QStringLiteral("portalsync"), [](const QList<Value> &args) {
-            activePortal().sync(args.isEmpty() ? std::nullopt
-                                               : std::optional<QString>(args.at(0).toString()));
-            return true;
-        });
         menuServices().findEnabled = [] {
             const xstdtoolbar *t = toolbars().oToolbar;
             return t && t->button(QStringLiteral("cmdFind"))->isEnabled();
