@@ -1,39 +1,26 @@
 #include "program/forms/programroot.h"
 
-#include "admin/allclients.h"
-#include "admin/anonymise.h"
 #include "admin/backup.h"
-#include "admin/bankdatacheck.h"
-#include "admin/conversioncommands.h"
-#include "admin/cutperiods.h"
-#include "admin/dateshift.h"
-#include "admin/dayplans.h"
-#include "admin/debtorpool.h"
 #include "admin/feechangefinder.h"
+#include "admin/forms/admincommands.h"
 #include "admin/forms/backupforms.h"
 #include "admin/forms/bankdirectoryforms.h"
 #include "admin/forms/cleanupassistant.h"
 #include "admin/forms/clientforms.h"
 #include "admin/forms/clipboardforms.h"
-#include "admin/forms/debtorpoolimport.h"
 #include "admin/forms/facilityimportform.h"
 #include "admin/forms/inieditorform.h"
 #include "admin/forms/kindmemodiffform.h"
 #include "admin/forms/logfilelist.h"
 #include "admin/forms/mailtemplateform.h"
 #include "admin/forms/querytool.h"
-#include "admin/forms/statdirectoryimport.h"
 #include "admin/forms/sysdefforms.h"
 #include "admin/forms/tabletoolforms.h"
 #include "admin/forms/userlists.h"
 #include "admin/forms/vorgnrconfigform.h"
-#include "admin/fullchilddata.h"
 #include "admin/importconverter.h"
-#include "admin/inidiff.h"
 #include "admin/refchecks.h"
-#include "admin/repairscommands.h"
 #include "admin/repairsfees.h"
-#include "admin/resets.h"
 #include "analysis/forms/analysisinstall.h"
 #include "app/xapplication.h"
 #include "children/childbos.h"
@@ -49,40 +36,24 @@
 #include "correspondence/forms/tasksinstall.h"
 #include "data/dataservices.h"
 #include "data/hooks.h"
-#include "exports/absenceimportrun.h"
-#include "exports/childexport.h"
+#include "exports/exportscommands.h"
 #include "exports/exportsinstall.h"
 #include "exports/forms/absenceexportform.h"
 #include "exports/forms/bookingtimesform.h"
 #include "exports/forms/childexportform.h"
 #include "exports/hooks.h"
+#include "fees/feescommands.h"
 #include "fees/feesinstall.h"
-#include "fees/feetypeimport.h"
 #include "fees/forms/exportforms.h"
 #include "fees/forms/feeforms.h"
 #include "fees/hooks.h"
 #include "funding/forms/kibigwebassistant.h"
 #include "funding/fundinginstall.h"
-#include "imports/brechtal.h"
-#include "imports/datevdebtors.h"
-#include "imports/forms/divaprorun.h"
-#include "imports/forms/easykidrun.h"
-#include "imports/forms/kindgenericrun.h"
+#include "imports/forms/importscommands.h"
 #include "imports/forms/mandateimportform.h"
-#include "imports/forms/nupianrun.h"
 #include "imports/forms/pkfadform.h"
-#include "imports/forms/sapimportsrun.h"
 #include "imports/forms/sarnowrun.h"
-#include "imports/forms/setuprun.h"
-#include "imports/forms/windivarun.h"
-#include "imports/halvik.h"
 #include "imports/hooks.h"
-#include "imports/korvaaddresses.h"
-#include "imports/pkfad.h"
-#include "imports/sapgpexport.h"
-#include "imports/sapgpimport.h"
-#include "imports/sapstaff.h"
-#include "imports/staffnumbers.h"
 #include "io/ioinstall.h"
 #include "kitayear/kitayearinstall.h"
 #include "occupancy/forms/frmbetreuungsplan.h"
@@ -90,8 +61,8 @@
 #include "portals/exportsftp.h"
 #include "portals/forms/portalsinstall.h"
 #include "portals/portalbase.h"
+#include "portals/portalscommands.h"
 #include "portals/portalsftp.h"
-#include "portals/xmlentry.h"
 #include "program/bankinstall.h"
 #include "program/batchjobs.h"
 #include "program/forms/importentries.h"
@@ -110,7 +81,6 @@
 #include "program/xapplkita.h"
 #include "reports/forms/letterforms.h"
 #include "reports/forms/reportsinstall.h"
-#include "reports/templatefunctions.h"
 #include "reports/xreport.h"
 #include "sepa/forms/sepaforms.h"
 #include "sepa/sepainstall.h"
@@ -130,11 +100,7 @@
 #include "users/forms/manselectforms.h"
 #include "users/forms/userforms.h"
 #include "users/usersinstall.h"
-#include "util/appcontext.h"
-#include "util/globals.h"
 #include "util/identity.h"
-#include "util/messages.h"
-#include "util/strings.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -144,7 +110,6 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QUrl>
-#include <tuple>
 
 namespace kita {
 
@@ -285,391 +250,25 @@ void ProgramRoot::install(xapplication &app)
     installSqlTransferCommands();
     installUpdateCommands(kita);
     installImportEntries();
-    // Changed bank accounts come in a workbook a bank hands over; the prompt opens its import.
-    commandRegistry().add(
-        QStringLiteral("importChangedBV"),
-        [](const QList<Value> &) {
-            formsRegistry().doform(QStringLiteral("frmxlsimportchangedbv"));
-            return true;
-        },
-        QStringLiteral("Geänderte Bankverbindungen importieren"));
-    // The children of a spreadsheet template, as the import bars and the prompt call it:
-    // importGen(["-" for open registrations][, "attribute;columns"]).
-    commandRegistry().add(
-        QStringLiteral("importGen"),
-        [](const QList<Value> &args) {
-            return importGen(args.value(0).toString().trimmed(), args.value(1).toString());
-        },
-        QStringLiteral("Kinder aus Exceltabelle importieren"));
-    // The template of that import with the columns it reads, for the user to fill.
-    commandRegistry().add(
-        QStringLiteral("importGenVorlage"), [](const QList<Value> &) { return importGenVorlage(); },
-        QStringLiteral("Vorlage für den Kinderimport speichern"));
-    // A placement portal's XML file (demand registrations or placement offers).
-    commandRegistry().add(
-        QStringLiteral("importQARNPortal"), [](const QList<Value> &) { return importQARNPortal(); },
-        QStringLiteral("Bedarfsanmeldungen importieren (XML-Format)"));
-    // The absences of a time-recording system, as the import bars call it:
-    // importfehlzeiten("AIDA"|"PuS"|"ASES"|"ATOSS"[, ""|"G"|"M"]); the batch job
-    // "import:fehlzeiten:<procedure>[-M]:<group>:<batch id>" runs it silently.
-    commandRegistry().add(
-        QStringLiteral("importfehlzeiten"),
-        [](const QList<Value> &args) {
-            return importFehlzeiten(args.value(0).toString().trimmed(), args.value(1).toString().trimmed());
-        },
-        QStringLiteral("Fehlzeiten aus der Zeiterfassung importieren"));
-    // "export:kinder:<export id>:<client group>:<batch id>": the child export of a batch run.
-    batchJobs().add(QStringLiteral("export"), QStringLiteral("kinder"),
-                    [](const QString &id, int group, const QString &batchid) {
-                        return exportBatchKinder(id, group, batchid);
-                    });
-    batchJobs().add(QStringLiteral("import"), QStringLiteral("fehlzeiten"),
-                    [](const QString &id, int group, const QString &batchid) {
-                        return importbatchfehlzeiten(id, group, batchid);
-                    });
-    // The city's SAP staff files: importJvl_SAP_PERSONAL(lBatch, lSilent, group) from a chosen
-    // file, importJvl_SAP_PERSONALDIR(lSilent, group) from the import folder, and the batch
-    // job "import:sap:PERSONAL:<group>:<batch id>" silently over the group's clients.
-    commandRegistry().add(
-        QStringLiteral("importJvl_SAP_PERSONAL"),
-        [](const QList<Value> &a) {
-            return importJvl_SAP_PERSONAL(istrue(a.value(0)), istrue(a.value(1)), a.value(2).toInt());
-        },
-        QStringLiteral("Personaldaten aus SAP importieren"));
-    commandRegistry().add(
-        QStringLiteral("importJvl_SAP_PERSONALDIR"),
-        [](const QList<Value> &a) {
-            return importJvl_SAP_PERSONALDIR(istrue(a.value(0)), a.value(1).toInt());
-        },
-        QStringLiteral("Personaldaten aus dem SAP-Importordner importieren"));
-    commandRegistry().add(
-        QStringLiteral("importBatchSAP"),
-        [](const QList<Value> &a) {
-            return importBatchSAP(a.value(0).toString(), a.value(1).toInt(), a.value(2).toString());
-        },
-        QStringLiteral("Import aus SAP als Batch-Auftrag"));
-    batchJobs().add(QStringLiteral("import"), QStringLiteral("sap"),
-                    [](const QString &id, int group, const QString &batchid) {
-                        return importBatchSAP(id, group, batchid);
-                    });
-    commandRegistry().add(
-        QStringLiteral("importKinderDaten"), [](const QList<Value> &) { return importKinderDaten(); },
-        QStringLiteral("Kinder mit Namen, Anschrift und Geburtsdatum aus Exceltabelle importieren"));
-    commandRegistry().add(
-        QStringLiteral("importKinderDatenVorlage"),
-        [](const QList<Value> &) { return importKinderDatenVorlage(); },
-        QStringLiteral("Vorlage für die Kinderliste speichern"));
-    // The children of a DATEV debtor list, from the folder and file of the system ini's
-    // [ImportDATEV] section, as a configurable import entry calls it.
-    commandRegistry().add(
-        QStringLiteral("importdatevdeb"), [](const QList<Value> &) { return importdatevdeb(); },
-        QStringLiteral("Kinder aus DATEV-Debitorenliste importieren"));
-    // The midday-care registrations of a town's primary schools: the school year, the
-    // holiday days of a period chosen in a dialog (importFBSarnow(["SF"])), the staff
-    // functions, and the older workbook of one sheet per school.
-    commandRegistry().add(
-        QStringLiteral("importMBSarnow"), [](const QList<Value> &) { return importMBSarnow(); },
-        QStringLiteral("Mittagsbetreuung aus Exceltabelle importieren"));
-    commandRegistry().add(
-        QStringLiteral("importFBSarnow"),
-        [](const QList<Value> &args) { return importFBSarnow(args.value(0).toString().trimmed()); },
-        QStringLiteral("Ferienbetreuung aus Exceltabelle importieren"));
-    commandRegistry().add(
-        QStringLiteral("importSarnowMabFun"), [](const QList<Value> &) { return importSarnowMabFun(); },
-        QStringLiteral("Funktionen der Mitarbeiter aus Exceltabelle importieren"));
-    commandRegistry().add(
-        QStringLiteral("importMBSarnowAlt"), [](const QList<Value> &) { return importMBSarnowAlt(); },
-        QStringLiteral("Mittagsbetreuung aus der Arbeitsmappe MBSarnow.xlsx importieren"));
-    // The city's SAP fee contracts (children, payers, fee agreements) into the active client,
-    // under both names the import entries know it by, and the city's facilities as clients.
-    for (const char *name : {"importJvlSAP", "importJvl_SAP_GPINITIAL"})
-        commandRegistry().add(
-            QString::fromLatin1(name), [](const QList<Value> &) { return importJvlSAP(); },
-            QStringLiteral("Kinder und Beitragsvereinbarungen aus SAP importieren"));
-    commandRegistry().add(
-        QStringLiteral("importJvl_MAN"), [](const QList<Value> &) { return importJvl_MAN(); },
-        QStringLiteral("Mandanten aus der Einrichtungstabelle der Stadt anlegen"));
-    // A municipality's online registrations from the import folder "Brechtal".
-    commandRegistry().add(
-        QStringLiteral("importBrechtal"), [](const QList<Value> &) { return importBrechtal(); },
-        QStringLiteral("Anmeldungen aus dem Importordner Brechtal importieren"));
-    // Another operator's midday-care children from a spreadsheet the user chooses.
-    commandRegistry().add(
-        QStringLiteral("importMBHalvik"), [](const QList<Value> &) { return importMBHalvik(); },
-        QStringLiteral("Mittagsbetreuung aus Halvik-Tabelle importieren"));
-    // The children of the finance system KORVA's address export, chosen by the user.
-    commandRegistry().add(
-        QStringLiteral("importKORVAAdr"), [](const QList<Value> &) { return importKORVAAdr(); },
-        QStringLiteral("Kinder aus KORVA-Adressexport importieren"));
-    // The PK and object numbers kept in the children's waiting-list notes into their vouchers.
-    commandRegistry().add(
-        QStringLiteral("convertInfoToPKObj"), [](const QList<Value> &) { return convertInfoToPKObj(); },
-        QStringLiteral("PK- und Objektnummern aus dem Info-Feld in die Beitragsbelege übernehmen"));
-    // The staff numbers of payroll and personnel systems, as configured import entries call them.
-    commandRegistry().add(
-        QStringLiteral("importqtspers"), [](const QList<Value> &) { return importqtspers(); },
-        QStringLiteral("Personal-IDs aus Exceltabelle importieren"));
-    commandRegistry().add(
-        QStringLiteral("importVKHPNr"), [](const QList<Value> &) { return importVKHPNr(); },
-        QStringLiteral("Personalnummern je Einrichtung aus Exceltabelle importieren"));
-    commandRegistry().add(
-        QStringLiteral("importGenMab"), [](const QList<Value> &) { return importGenMab(); },
-        QStringLiteral("Personal aus Exceltabelle importieren"));
-    // The other programs' exports a facility comes with: WinDIVA's children (in one of its
-    // import modes, importWK(["SN"|"MVTF"|"WKTraeger"|"TBQ"|"Batch"])), staff and clients,
-    // and EasyKid's children with the district's fee catalogue.
-    commandRegistry().add(
-        QStringLiteral("importWK"),
-        [](const QList<Value> &args) { return importWK(args.value(0).toString().trimmed()); },
-        QStringLiteral("Kinder aus WinDIVA-Tabelle importieren"));
-    commandRegistry().add(
-        QStringLiteral("importWKPers"), [](const QList<Value> &) { return importWKPers(); },
-        QStringLiteral("Personal aus WinDIVA-Exceltabelle importieren"));
-    commandRegistry().add(
-        QStringLiteral("importWKMandanten"), [](const QList<Value> &) { return importWKMandanten(); },
-        QStringLiteral("Mandanten aus WinDIVA-Tabelle anlegen"));
-    // The change-over of an operator's facilities from Nupian's children and staff files.
-    commandRegistry().add(
-        QStringLiteral("importNupian"), [](const QList<Value> &) { return importNupian(); },
-        QStringLiteral("Kinder und Personal aus Nupian-Tabellen importieren"));
-    commandRegistry().add(
-        QStringLiteral("importEK"), [](const QList<Value> &) { return importEK(); },
-        QStringLiteral("Kinder aus EasyKid-Tabelle importieren"));
-    // EasyKid's maintenance run from the administrator's prompt.
-    commandRegistry().add(
-        QStringLiteral("updateimportEK"), [](const QList<Value> &) { return updateImportEK(); },
-        QStringLiteral("Geschwisterordnung und Mandatsdaten aus EasyKid-Tabelle setzen"));
-    // The setting up of an operator's clients and users from their templates.
-    commandRegistry().add(
-        QStringLiteral("importGenMan"), [](const QList<Value> &) { return importGenMan(); },
-        QStringLiteral("Mandanten aus Exceltabelle importieren"));
-    commandRegistry().add(
-        QStringLiteral("importGenUser"), [](const QList<Value> &) { return importGenUser(); },
-        QStringLiteral("Programmbenutzer aus Exceltabelle importieren"));
-    // The city's SAP link for the fee payers: the payers without business partner out to
-    // SAP, as a configured entry calls it (exportJvl_SAP_GP(.F., .F., 0) for the active
-    // client, (.T., .F., <group>) for a client group), and SAP's answer back, one file or
-    // the import folder; the batch jobs "export:sap:GP:<group>:<id>" and
-    // "import:sap:GP:<group>:<id>" (through importBatchSAP) run them silently.
-    commandRegistry().add(
-        QStringLiteral("exportJvl_SAP_GP"),
-        [](const QList<Value> &args) {
-            return exportJvl_SAP_GP(args.value(0).toBool(), args.value(1).toBool(), args.value(2).toInt());
-        },
-        QStringLiteral("Beitragszahler ohne Geschäftspartnernummer an SAP exportieren"));
-    commandRegistry().add(
-        QStringLiteral("importJvl_SAP_GP"),
-        [](const QList<Value> &args) { return importJvl_SAP_GP(args.value(0).toBool()); },
-        QStringLiteral("Geschäftspartnerdaten aus SAP importieren"));
-    commandRegistry().add(
-        QStringLiteral("importJvl_SAP_GPDIR"),
-        [](const QList<Value> &args) { return importJvl_SAP_GPDIR(args.value(0).toBool()); },
-        QStringLiteral("Geschäftspartnerdaten aus dem SAP-Importordner importieren"));
-    batchJobs().add(QStringLiteral("export"), QStringLiteral("sap"), QStringLiteral("GP"),
-                    [](const QString &id, int group, const QString &batchid) {
-                        return exportBatchSAP(id, group, batchid);
-                    });
-    // The one-time migration of facilities from a DivaPro database, run by the administrator.
-    commandRegistry().add(
-        QStringLiteral("divaProEinrichten"), [](const QList<Value> &) { return divaProEinrichten(); },
-        QStringLiteral("Verbindung und Mandanten der DivaPro-Übernahme einrichten"));
-    commandRegistry().add(
-        QStringLiteral("importDivaPro"), [](const QList<Value> &) { return importDivaPro(); },
-        QStringLiteral("Einrichtungen aus einer DivaPro-Datenbank übernehmen"));
-    // The fee types of a facility from the configuration file of another program:
-    // importBeitragsArten("datei.csv", "Einrichtung"[, "01.09.2025"]).
-    commandRegistry().add(
-        QStringLiteral("importBeitragsArten"),
-        [](const QList<Value> &args) {
-            const auto text = [&args](int i) {
-                return i < args.size() ? typetostr(args.at(i)).trimmed() : QString();
-            };
-            if (text(0).isEmpty() || text(1).isEmpty())
-                return MsgInfo(
-                    QStringLiteral("Bitte geben Sie die Konfigurationsdatei und die Einrichtung an!"));
-            return importBeitragsArten(text(0), text(1),
-                                       QDate::fromString(text(2), QStringLiteral("dd.MM.yyyy")));
-        },
-        QStringLiteral("Beitragsarten einer Einrichtung aus einer Konfigurationsdatei einlesen"));
-    // The maintainers rebuild the statistics office's directory of facilities from its workbook.
-    commandRegistry().add(
-        QStringLiteral("importStatAdressenXLS"), [](const QList<Value> &) { return importStatAdressenXLS(); },
-        QStringLiteral("Statistikverzeichnis der Einrichtungen aus Exceltabelle importieren"));
-    // The administrator refills the pool of free debtor numbers from the per-client list
-    // of the program folder, or adds the numbers a workbook marks free.
-    commandRegistry().add(
-        QStringLiteral("ImportVKHMDebNr"), [](const QList<Value> &) { return ImportVKHMDebNr(); },
-        QStringLiteral("Freie Debitorennummern aus FreieDebitorennummern.csv übernehmen"));
-    commandRegistry().add(
-        QStringLiteral("importFenwyrDebNr"), [](const QList<Value> &) { return importFenwyrDebNr(); },
-        QStringLiteral("Freie Debitorennummern aus Exceltabelle importieren"));
-    // The administrator keeps the bank directory in its list.
-    commandRegistry().add(
-        QStringLiteral("sysdliblz"),
-        [](const QList<Value> &) {
-            formsRegistry().doform(QStringLiteral("sysdliblz"));
-            return true;
-        },
-        QStringLiteral("Liste der Banken"));
-    // The maintainers rebuild the directory of postcodes and towns from its workbook.
-    commandRegistry().add(
-        QStringLiteral("importPLZOrt"), [](const QList<Value> &) { return importPLZOrt(); },
-        QStringLiteral("Postleitzahlen und Orte aus Exceltabelle importieren"));
-    // Fee amounts of a backup set appended to the open client, for a client set up anew.
-    commandRegistry().add(
-        QStringLiteral("importbartbetrxml"), [](const QList<Value> &) { return importbartbetrxml(); },
-        QStringLiteral("Beitragssätze aus einer Datensicherung übernehmen"));
-    // An evaluation over employments hands its rows to the day and week plans of the
-    // time recording; the action closes the cursor, so the evaluation prints nothing.
-    reportActions().add(QStringLiteral("setTagesWochenPlanAusAnstellung"),
-                        [](xreport &r, const QList<Value> &) {
-                            return setTagesWochenPlanAusAnstellung(r.creportalias, appContext().now());
-                        });
-    // Data sheets and letters that print facility, child, guardians, payer, booking and
-    // fee agreement together take one flat row per child from the contract data.
-    reportActions().add(QStringLiteral("createFullKindDatenCursor"), [](xreport &r, const QList<Value> &) {
-        return createFullKindDatenCursor(r.creportalias, globals().gdstichtag);
-    });
-    // Support compares the children's long texts with those of an older copy of the data.
-    commandRegistry().add(
-        QStringLiteral("compareKindMemos"),
-        [](const QList<Value> &) {
-            compareKindMemos();
-            return true;
-        },
-        QStringLiteral("Langtexte der Kinder mit einer Kopie vergleichen"));
-    // The payments menu checks the addresses' bank data; the prompt fills missing bank
-    // names and compares the system configuration with an older copy.
-    commandRegistry().add(
-        QStringLiteral("validateBankverbindungen"),
-        [](const QList<Value> &) {
-            validateBankverbindungen();
-            return true;
-        },
-        QStringLiteral("Bankverbindungsdaten überprüfen und korrigieren"));
-    commandRegistry().add(
-        QStringLiteral("setAllBankNamen"),
-        [](const QList<Value> &) {
-            setAllBankNamen();
-            return true;
-        },
-        QStringLiteral("Fehlende Banknamen aus dem Bankleitzahlenverzeichnis setzen"));
-    commandRegistry().add(
-        QStringLiteral("diffSysIni"), [](const QList<Value> &) { return diffSysIni(); },
-        QStringLiteral("Konfigurationsdatei mit einer älteren vergleichen"));
-    // The upkeep repairs: each lists what it would change and asks before it changes it.
-    for (const RepairCommand &c : repairCommands(*kita.man))
-        commandRegistry().add(c.name, c.run, c.description);
-    // The resets empty parts of the active client's data so that they can be entered again.
-    for (const RepairCommand &c : resetCommands())
-        commandRegistry().add(c.name, c.run, c.description);
+    // Each module registers its own commands and batch jobs with the program's registries.
+    const auto addCommand = [](const QString &name, CommandRegistry::Operation run,
+                               const QString &description) {
+        commandRegistry().add(name, std::move(run), description);
+    };
+    const auto addBatchJob = [](const QString &kind, const QString &area, const QString &id,
+                                BatchJobs::Job job) {
+        if (id.isEmpty())
+            batchJobs().add(kind, area, std::move(job));
+        else
+            batchJobs().add(kind, area, id, std::move(job));
+    };
+    installFeeCommands(addCommand);
+    installExportCommands({addCommand, addBatchJob});
+    installPortalCommands(addCommand, m_windowed);
+    installImportCommands({addCommand, addBatchJob});
+    installAdminCommands(addCommand, *kita.man);
     // The right click on "Datentest" of the SQL settings.
     dataHooks().badReferenceRepair = [] { deleteBadReferences(); };
-    // The administrator cuts a client's periods at a date and moves a test client's dates
-    // by a year; each run asks, backs the client up and lists what it did.
-    const auto dateArg = [](const QList<Value> &args, const QString &command) -> QDate {
-        const Value v = args.value(0);
-        QDate d = v.isDate() ? v.toDate() : QDate();
-        for (const QString &format : {QStringLiteral("dd.MM.yyyy"), QStringLiteral("yyyy-MM-dd")})
-            if (!d.isValid())
-                d = QDate::fromString(v.toString().trimmed(), format);
-        if (!d.isValid())
-            MsgErr(QStringLiteral("Bitte geben Sie ein gültiges Datum an, z. B. %1(\"01.09.2025\").")
-                       .arg(command));
-        return d;
-    };
-    commandRegistry().add(
-        QStringLiteral("clearBuchungen"),
-        [dateArg](const QList<Value> &args) {
-            const QDate d = dateArg(args, QStringLiteral("clearBuchungen"));
-            return d.isValid() && clearBuchungen(d);
-        },
-        QStringLiteral("Zeiträume der Kinder und Beitragsvereinbarungen ab einem Datum kürzen"));
-    commandRegistry().add(
-        QStringLiteral("clearAnstellungen"),
-        [dateArg](const QList<Value> &args) {
-            const QDate d = dateArg(args, QStringLiteral("clearAnstellungen"));
-            return d.isValid() && clearAnstellungen(d);
-        },
-        QStringLiteral("Zeiträume des Personals und Termine ab einem Datum kürzen"));
-    for (const auto &[name, run, text] :
-         {std::tuple{"datumpluseinJahr", &datumpluseinJahr, "Alle Datumswerte um ein Jahr erhöhen"},
-          std::tuple{"datumkindpluseinJahr", &datumkindpluseinJahr,
-                     "Alle Datumswerte der Kinder um ein Jahr erhöhen"},
-          std::tuple{"datumminuseinJahr", &datumminuseinJahr, "Alle Datumswerte um ein Jahr verringern"},
-          std::tuple{"datummabminuseinJahr", &datummabminuseinJahr,
-                     "Alle Datumswerte des Personals um ein Jahr verringern"}})
-        commandRegistry().add(
-            QString::fromLatin1(name), [run](const QList<Value> &) { return run(); },
-            QString::fromUtf8(text));
-    // Older data of many clients at once, each client asked for, backed up and listed.
-    for (const auto &[name, run, text] :
-         {std::tuple{"convertAllToVersion5", &convertAllToVersion5,
-                     "Beitragsdaten aller Mandanten in die Version 5 konvertieren"},
-          std::tuple{"convertToVersion501", &convertToVersion501,
-                     "Beitragsdaten der Mandanten der Gruppe in die Version 4.5 konvertieren"},
-          std::tuple{"convertDunvelToVersion5", &convertDunvelToVersion5,
-                     "Beitragsvereinbarungen der Mandanten ab Nummer 2 in die Version 5 konvertieren"},
-          std::tuple{"convertAllToVersion6", &convertAllToVersion6,
-                     "Gruppenzuordnungen aller Mandanten in die Version 6 konvertieren"},
-          std::tuple{"updatebelegungen", &updatebelegungen,
-                     "Zeitklassen der Belegungen aller Mandanten neu berechnen"},
-          std::tuple{"updateVersion4", &updateVersion4Clients,
-                     "Belegungen und Beitragssätze aller Mandanten auf dem SQL-Server auf die Version 4 "
-                     "aktualisieren"},
-          std::tuple{"updateDataToVersion721", &createVertragsEbene,
-                     "Verträge der Kinder ohne Vertrag aus den Aufnahmedaten anlegen"}})
-        commandRegistry().add(
-            QString::fromLatin1(name), [run](const QList<Value> &) { return run(); },
-            QString::fromUtf8(text));
-    // A demonstration copy of a client: invented persons, towns and area codes.
-    commandRegistry().add(
-        QStringLiteral("fakeDaten"), [](const QList<Value> &) { return fakeDaten(); },
-        QStringLiteral("Kinder und Adressen des Mandanten durch erfundene Daten ersetzen"));
-    const auto textArg = [](const QList<Value> &args, int i) {
-        return i < args.size() ? typetostr(args.at(i)).trimmed() : QString();
-    };
-    commandRegistry().add(
-        QStringLiteral("setMADOrt"),
-        [textArg](const QList<Value> &args) {
-            return setMADOrt(textArg(args, 0), textArg(args, 1), textArg(args, 2));
-        },
-        QStringLiteral(
-            "Einen Ort in den Daten des Mandanten ersetzen: setMADOrt(\"Alt\", \"PLZ\", \"Neu\")"));
-    commandRegistry().add(
-        QStringLiteral("setMADTel"),
-        [textArg](const QList<Value> &args) { return setMADTel(textArg(args, 0), textArg(args, 1)); },
-        QStringLiteral(
-            "Eine Vorwahl in den Telefonnummern des Mandanten ersetzen: setMADTel(\"Alt\", \"Neu\")"));
-    // Upkeep over the clients of the group.
-    commandRegistry().add(
-        QStringLiteral("cleanAllData"), [](const QList<Value> &) { return cleanAllData(); },
-        QStringLiteral("Datenbereinigung aller Mandanten der Gruppe"));
-    commandRegistry().add(
-        QStringLiteral("repairFerienbuchungen2025"),
-        [](const QList<Value> &args) {
-            return repairFerienbuchungen2025(!args.isEmpty() && args.at(0).toBool());
-        },
-        QStringLiteral("Falsch gesetzte Herbstferien 2025 in den Buchungen aller Mandanten korrigieren"));
-    // createNewBartBetrSets("31.03.2020", "01.07.2020", "*ESSEN*")
-    commandRegistry().add(
-        QStringLiteral("createNewBartBetrSets"),
-        [](const QList<Value> &args) {
-            const auto date = [&args](int i) {
-                const Value v = args.value(i);
-                return v.isDate() ? v.toDate()
-                                  : QDate::fromString(typetostr(v).trimmed(), QStringLiteral("dd.MM.yyyy"));
-            };
-            return createNewBartBetrSets(date(0), date(1),
-                                         args.size() > 2 ? typetostr(args.at(2)) : QString());
-        },
-        QStringLiteral("Beitragssätze aller Mandanten ab einem neuen Datum fortführen"));
-    commandRegistry().add(
-        QStringLiteral("updateSelvaroM"), [](const QList<Value> &) { return updateSelvaroM(); },
-        QStringLiteral("Buchungszeitkategorien und Aufnahmedaten des Mandanten aktualisieren"));
-    commandRegistry().add(
-        QStringLiteral("updateAllSelvaroM"), [](const QList<Value> &) { return updateAllSelvaroM(); },
-        QStringLiteral("Buchungszeitkategorien und Aufnahmedaten aller Mandanten der Gruppe aktualisieren"));
     // Its steps follow the client login the steps above may plug in.
     installData(app);
     installIo();
@@ -762,11 +361,6 @@ void ProgramRoot::install(xapplication &app)
             if (xapptoolbar *toolbar = programToolbar())
                 toolbar->setportal();
         };
-        commandRegistry().add(QStringLiteral("portalsync"), [](const QList<Value> &args) {
-            activePortal().sync(args.isEmpty() ? std::nullopt
-                                               : std::optional<QString>(args.at(0).toString()));
-            return true;
-        });
         menuServices().findEnabled = [] {
             const xstdtoolbar *t = toolbars().oToolbar;
             return t && t->button(QStringLiteral("cmdFind"))->isEnabled();
