@@ -14,8 +14,9 @@ struct ExportSettingDefs
 {
     // The billing run.
     SettingDef testdebitorennrinreferenz, setexternpositionasbezahlt, belegnroffset, beitragsemailfeld;
-    // The collection assistant.
-    SettingDef exportvorsepa, hidefaellig, setbezahltbeils;
+    // The collection assistant and the SEPA exporter: the purpose a run proposes (a stored one
+    // is fixed, the assistant's field then locked) and the end-to-end id of a debit.
+    SettingDef exportvorsepa, hidefaellig, setbezahltbeils, fixverwendungszweck, endtoendidformat;
     // The fee types' fixed booking months.
     SettingDef fixbuchungsmonate, fixferienbuchungsmonate;
     // The exporter base.

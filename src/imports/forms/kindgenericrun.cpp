@@ -2,6 +2,7 @@
 
 #include "imports/forms/easykidrun.h"
 #include "imports/forms/importrun.h"
+#include "imports/importsettings.h"
 #include "imports/kindgeneric.h"
 #include "imports/kindtemplate.h"
 #include "imports/staffgeneric.h"
@@ -44,12 +45,7 @@ bool importKinderDaten()
 
 bool importGenVorlage()
 {
-    QString folder = appContext()
-                         .ini(IniScope::User)
-                         .get(QStringLiteral("Import"), QStringLiteral("GenImportPfad"))
-                         .trimmed();
-    if (folder.isEmpty())
-        folder = appContext().path(Folder::Tmp);
+    const QString folder = importText(importSettingDefs().genimportpfad);
     const QString file = prompter().saveFile(QDir(folder).filePath(QStringLiteral("Kinder-Vorlage.xlsx")),
                                              {QStringLiteral("XLSX")}, QStringLiteral("Vorlage speichern"));
     if (file.isEmpty())
