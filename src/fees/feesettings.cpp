@@ -96,6 +96,9 @@ const ExportSettingDefs &exportSettingDefs()
         // The SAP-PSCD export.
         .sappscdhauptvorgangsprefix = setting("txtHauptvorgangsPrefix", St::Fee, "Beitrag", "HauptvorgangsPrefix", "Präfix des Hauptvorgangs",
                 Ty::Text, "T5"),
+        // The invoice and the standard differences export.
+        .belegnrmuster = text("BelegNrMuster", "Muster der Belegnummer"),
+        .differenzkonten = text("Differenzkonten", "Differenzkonten"),
         // The City export's customer-account numbers.
         .pknrfirst = setting("txtE4", St::Group, "Beitrag", "PKNrFirst", "PK-Nummer - Von", Ty::Number, 0),
         .pknrlast = setting("txtE5", St::Group, "Beitrag", "PKNrLast", "PK-Nummer - Bis", Ty::Number, 0),
@@ -178,7 +181,9 @@ constexpr SettingDef ExportSettingDefs::*kRows[] = {&ExportSettingDefs::testdebi
                                                     &ExportSettingDefs::lsbuchungmitdebitor,
                                                     &ExportSettingDefs::lsbuchungbeginntmitdebitornr,
                                                     &ExportSettingDefs::debitorensachkonten,
-                                                    &ExportSettingDefs::sappscdhauptvorgangsprefix};
+                                                    &ExportSettingDefs::sappscdhauptvorgangsprefix,
+                                                    &ExportSettingDefs::belegnrmuster,
+                                                    &ExportSettingDefs::differenzkonten};
 constexpr SettingDef ExportSettingDefs::*kClientRows[] = {
     &ExportSettingDefs::pknrfirst, &ExportSettingDefs::pknrlast, &ExportSettingDefs::pknrnext};
 

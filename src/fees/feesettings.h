@@ -42,6 +42,9 @@ struct ExportSettingDefs
     SettingDef belegnrformat, lsbuchungmitdebitor, lsbuchungbeginntmitdebitornr, debitorensachkonten;
     // The SAP-PSCD export (its booking text is the row "Buchungstextformat" above).
     SettingDef sappscdhauptvorgangsprefix;
+    // The invoice export's pattern of document numbers, the standard export's accounts of
+    // differences (separated by commas or semicolons).
+    SettingDef belegnrmuster, differenzkonten;
     // The customer-account numbers of the city's accounting: the range agreed with the town's
     // cash office, kept in the client group's ini and edited in the client settings (their
     // rows there are these).
