@@ -7,6 +7,7 @@
 #include "children/childsearch.h"
 #include "data/datareader.h"
 #include "data/mailtmpl.h"
+#include "imports/importsettings.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/prompter.h"
@@ -79,12 +80,7 @@ NamedMaster mailtemplates()
                   {},
                   {}};
     m.source = [] {
-        QString folder = appContext()
-                             .ini(IniScope::User)
-                             .get(QStringLiteral("Import"), QStringLiteral("GenImportPfad"))
-                             .trimmed();
-        if (folder.isEmpty())
-            folder = appContext().path(Folder::Tmp);
+        const QString folder = importText(importSettingDefs().genimportpfad);
         const QString file = prompter().openFile(folder, {QStringLiteral("TXT"), QStringLiteral("XML")},
                                                  QStringLiteral("Öffnen"));
         return !file.isEmpty() && QFileInfo(file).isFile() ? file : QString();

@@ -4,7 +4,9 @@
 
 #include <QList>
 #include <QString>
+#include <cstddef>
 #include <functional>
+#include <iterator>
 
 namespace kita {
 
@@ -154,6 +156,29 @@ inline SettingDef setting(const QString &name, SettingStore store, const QString
                           const Value &def = Value())
 {
     return {name, store, section, key, caption, type, def};
+}
+
+// A table of settings is a struct of SettingDef members, filled by name (designated
+// initializers, so that a row cannot land on its neighbour's member), with the list of its
+// members: settingRows() gives the rows from it, distinctMembers() lets the table check that
+// the list names no member twice (with sizeof, that none is left out).
+template <class Table, std::size_t N> constexpr bool distinctMembers(SettingDef Table::*const (&members)[N])
+{
+    for (std::size_t i = 0; i < N; ++i)
+        for (std::size_t j = i + 1; j < N; ++j)
+            if (members[i] == members[j])
+                return false;
+    return true;
+}
+
+template <class Table, std::size_t N>
+QList<const SettingDef *> settingRows(const Table &table, SettingDef Table::*const (&members)[N])
+{
+    QList<const SettingDef *> rows;
+    rows.reserve(qsizetype(N));
+    for (SettingDef Table::*m : members)
+        rows.append(&(table.*m));
+    return rows;
 }
 
 // Reads and writes settings in the stores of the running program (or of the given

@@ -76,12 +76,16 @@ void xoptions::read()
     wordversion = a.userini.get(allg, QStringLiteral("WinWordVersion"));
     inserttextbsatprompt = a.userini.getbool(allg, QStringLiteral("InsertTextBSAtPrompt"), false);
     adrleerzort = a.userini.getbool(QStringLiteral("Adressen"), QStringLiteral("AdrLeerzOrt"), false);
-    officewordversion = a.userini.get(allg, QStringLiteral("OfficeWordVersion"), defaultWordVersion());
-    officecalcversion = a.userini.get(allg, QStringLiteral("OfficeCalcVersion"), defaultCalcVersion());
+    const OptionDefs &rows = optionDefs();
+    officewordversion = a.userini.get(rows.officeword.section, rows.officeword.key,
+                                      rows.officeword.defaultValue().toString());
+    officecalcversion = a.userini.get(rows.officecalc.section, rows.officecalc.key,
+                                      rows.officecalc.defaultValue().toString());
     showtaskonstart = a.userini.getbool(daten, QStringLiteral("ShowTaskOnStart"), true);
     showtaskonmanchange = a.userini.getbool(daten, QStringLiteral("ShowTaskOnManChange"), false);
-    toolbuttoncaptions = a.userini.getbool(allg, QStringLiteral("ShowToolbarCaption"), false);
-    const SettingDef &dialog = optionDefs().druckerdialog;
+    toolbuttoncaptions = a.userini.getbool(rows.toolbarcaption.section, rows.toolbarcaption.key,
+                                           rows.toolbarcaption.defaultValue().toBool());
+    const SettingDef &dialog = rows.druckerdialog;
     reportpromptprinter = a.userini.getbool(dialog.section, dialog.key, dialog.defaultValue().toBool());
     usedateshortcuts = a.userini.getbool(allg, QStringLiteral("DateShortcuts"), true);
     // A fixed documents folder of the user, else of the workstation, serves every
@@ -93,7 +97,7 @@ void xoptions::read()
     if (fixdocpath) {
         worddocpath = normalizeFolder(a.expandpathvariables(fixed), a.capppath);
     } else {
-        const QString own = a.userini.get(allg, QStringLiteral("WordDokumente"));
+        const QString own = a.userini.get(rows.dokumente.section, rows.dokumente.key);
         worddocpath = own.isEmpty() ? a.cuserpath + QStringLiteral("docs") + QDir::separator()
                                     : normalizeFolder(a.expandpathvariables(own), a.capppath);
     }

@@ -64,9 +64,10 @@ bool bobesepa::openexport()
     m_laufid = laufid;
     if (!laufid.isEmpty() && !oLS->resetlslauf(laufid, [this](qint64 blnr) { return isbilledrun(blnr); }))
         return false;
-    const QString e2e =
-        oini ? oini->get(QStringLiteral("Beitrag"), QStringLiteral("EndToEndIDFormat")).trimmed() : QString();
-    oLS->cendtoendid = e2e.isEmpty() ? cendtoendidformat : e2e;
+    const ExportSettingDefs &rows = exportSettingDefs();
+    oLS->cendtoendid =
+        oini ? feeText(rows.endtoendidformat, FeeSectionStores(*oini, cinisect), cendtoendidformat)
+             : cendtoendidformat;
     oLS->claufid = laufid;
     oLS->nblaufnr = nblaufnr;
     oLS->nbanknr = nbanknr;
@@ -75,9 +76,10 @@ bool bobesepa::openexport()
     // proposes.
     QString purpose = cverwzw1;
     if (lrepeatmode && purpose.trimmed().isEmpty()) {
-        purpose = oini ? oini->get(cinisect, QStringLiteral("FixVerwendungsZweck")).trimmed() : QString();
+        purpose = oini ? feeText(rows.fixverwendungszweck, FeeSectionStores(*oini, cinisect), QString())
+                       : QString();
         if (purpose.isEmpty())
-            purpose = QStringLiteral("Kindergartenbeitrag [MMJJ] fuer [KIND]");
+            purpose = rows.fixverwendungszweck.def.toString();
     }
     oLS->cverwzw1 = purpose;
     oLS->cverwzw2 = cverwzw2;

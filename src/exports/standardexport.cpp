@@ -6,6 +6,7 @@
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "fees/feelookups.h"
+#include "fees/feesettings.h"
 #include "sepa/smandat.h"
 #include "util/appcontext.h"
 #include "util/options.h"
@@ -372,7 +373,9 @@ void bobestandard::closevormonatsdaten()
 bool bobestandarddiff::Init()
 {
     bobestandard::Init();
-    QString konten = oini ? oini->get(cinisect, QStringLiteral("Differenzkonten")).trimmed() : QString();
+    QString konten =
+        oini ? feeText(exportSettingDefs().differenzkonten, FeeSectionStores(*oini, cinisect), QString())
+             : QString();
     if (!konten.isEmpty())
         cdifferenzkonten = u';' + konten.replace(u',', u';').remove(u' ') + u';';
     return true;

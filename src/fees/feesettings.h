@@ -14,8 +14,9 @@ struct ExportSettingDefs
 {
     // The billing run.
     SettingDef testdebitorennrinreferenz, setexternpositionasbezahlt, belegnroffset, beitragsemailfeld;
-    // The collection assistant.
-    SettingDef exportvorsepa, hidefaellig, setbezahltbeils;
+    // The collection assistant and the SEPA exporter: the purpose a run proposes (a stored one
+    // is fixed, the assistant's field then locked) and the end-to-end id of a debit.
+    SettingDef exportvorsepa, hidefaellig, setbezahltbeils, fixverwendungszweck, endtoendidformat;
     // The fee types' fixed booking months.
     SettingDef fixbuchungsmonate, fixferienbuchungsmonate;
     // The exporter base.
@@ -41,6 +42,9 @@ struct ExportSettingDefs
     SettingDef belegnrformat, lsbuchungmitdebitor, lsbuchungbeginntmitdebitornr, debitorensachkonten;
     // The SAP-PSCD export (its booking text is the row "Buchungstextformat" above).
     SettingDef sappscdhauptvorgangsprefix;
+    // The invoice export's pattern of document numbers, the standard export's accounts of
+    // differences (separated by commas or semicolons).
+    SettingDef belegnrmuster, differenzkonten;
     // The customer-account numbers of the city's accounting: the range agreed with the town's
     // cash office, kept in the client group's ini and edited in the client settings (their
     // rows there are these).

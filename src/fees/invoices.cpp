@@ -3,6 +3,7 @@
 #include "data/odbc.h"
 #include "fees/calcbbelege.h"
 #include "fees/feebo_p.h"
+#include "fees/feesettings.h"
 #include "fees/jugendamtprovider.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -45,11 +46,9 @@ Money signedOf(Money amount, const QString &mark)
 bool boberechnung::Init()
 {
     bobeitragsexport::Init();
-    if (oini) {
-        const QString pattern = oini->get(cinisect, QStringLiteral("BelegNrMuster")).trimmed();
-        if (!pattern.isEmpty())
-            cbelegnrmuster = pattern;
-    }
+    if (oini)
+        cbelegnrmuster =
+            feeText(exportSettingDefs().belegnrmuster, FeeSectionStores(*oini, cinisect), cbelegnrmuster);
     afterinit();
     return true;
 }

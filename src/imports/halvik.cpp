@@ -8,6 +8,7 @@
 #include "fees/bokindbetr.h"
 #include "fees/feetypeimport.h"
 #include "imports/baseimportconverter.h"
+#include "imports/importsettings.h"
 #include "io/batchrun.h"
 #include "io/safefile.h"
 #include "users/sysbos.h"
@@ -633,10 +634,7 @@ bool diMBHalvik::addBeitragsvereinbarung(QString &why)
 
 bool importMBHalvik()
 {
-    const IniProfile &user = appContext().ini(IniScope::User);
-    QString folder = user.get(QStringLiteral("Import"), QStringLiteral("GenImportPfad")).trimmed();
-    if (folder.isEmpty())
-        folder = appContext().path(Folder::Tmp);
+    const QString folder = importText(importSettingDefs().genimportpfad);
     const QString file =
         getFileExt(folder, QStringLiteral("XLS,XLSX"), QStringLiteral("Importdatei auswählen"));
     diMBHalvik imp;

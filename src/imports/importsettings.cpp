@@ -17,16 +17,36 @@ const ImportSettingDefs &importSettingDefs()
         // Where older installations read the staff set from the root of drive C.
         setting("txtMABPfad", St::System, imp, "MABPfad", "Ordner des Personaldatensatzes", Ty::Folder)
             .defaultFrom([] { return Value(defaultDocumentsFolder()); }),
+        setting("txtGenImportPfad", St::User, imp, "GenImportPfad", "Ordner der letzten Importdatei", Ty::Folder)
+            .defaultFrom([] { return Value(appContext().path(Folder::Tmp)); }),
     };
     // clang-format on
     return defs;
 }
 
+namespace {
+
+const IniProfile &importIni(const SettingDef &d)
+{
+    return appContext().ini(d.store == SettingStore::User ? IniScope::User : IniScope::System);
+}
+
+} // namespace
+
 QString importText(const SettingDef &d)
 {
-    const IniScope scope = d.store == SettingStore::User ? IniScope::User : IniScope::System;
-    const QString stored = appContext().ini(scope).get(d.section, d.key).trimmed();
-    return stored.isEmpty() ? d.defaultValue().toString().trimmed() : stored;
+    return importText(d, d.defaultValue().toString().trimmed());
+}
+
+QString importText(const SettingDef &d, const QString &ownDefault)
+{
+    const QString stored = importIni(d).get(d.section, d.key).trimmed();
+    return stored.isEmpty() ? ownDefault : stored;
+}
+
+bool storeImportText(const SettingDef &d, const QString &value)
+{
+    return importIni(d).set(d.section, d.key, Value(value));
 }
 
 } // namespace kita

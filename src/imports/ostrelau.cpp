@@ -7,6 +7,7 @@
 #include "data/datareader.h"
 #include "data/odbc.h"
 #include "imports/hooks.h"
+#include "imports/importsettings.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/prompter.h"
@@ -30,10 +31,7 @@ QString childText(const QString &name, const QString &vorname, const QDate &geb)
 // The workbook of an import, chosen in the folder of the last one; "" when none was chosen.
 QString chooseFile()
 {
-    QString folder =
-        appContext().ini(IniScope::User).get(QStringLiteral("Import"), QStringLiteral("GenImportPfad"));
-    if (folder.trimmed().isEmpty())
-        folder = appContext().path(Folder::User);
+    const QString folder = importText(importSettingDefs().genimportpfad, appContext().path(Folder::User));
     const QString file =
         getFileExt(folder.trimmed(), QStringLiteral("XLSX,XLS,CSV"), QStringLiteral("Importdatei auswählen"));
     return QFileInfo(file).isFile() ? file : QString();

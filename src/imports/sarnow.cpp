@@ -8,6 +8,7 @@
 #include "data/xibanvalidator.h"
 #include "fees/feelookups.h"
 #include "imports/baseimportconverter.h"
+#include "imports/importsettings.h"
 #include "io/batchrun.h"
 #include "io/logfile.h"
 #include "util/appcontext.h"
@@ -103,12 +104,7 @@ QString diMBSarnow::chooseFile() const
 {
     QString folder = cimppath;
     if (folder.isEmpty())
-        folder = appContext()
-                     .ini(IniScope::User)
-                     .get(QStringLiteral("Import"), QStringLiteral("GenImportPfad"))
-                     .trimmed();
-    if (folder.isEmpty())
-        folder = appContext().path(Folder::Tmp);
+        folder = importText(importSettingDefs().genimportpfad);
     return getFileExt(folder, QStringLiteral("XLS,XLSX"), QStringLiteral("Importdatei auswählen"));
 }
 

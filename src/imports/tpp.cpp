@@ -1,6 +1,7 @@
 #include "imports/tpp.h"
 
 #include "children/childbos.h"
+#include "imports/importsettings.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/prompter.h"
@@ -53,12 +54,7 @@ bool diTPP::import()
 {
     QString file = cfile;
     if (file.isEmpty()) {
-        QString folder = appContext()
-                             .ini(IniScope::User)
-                             .get(QStringLiteral("Import"), QStringLiteral("GenImportPfad"))
-                             .trimmed();
-        if (folder.isEmpty())
-            folder = appContext().path(Folder::User);
+        const QString folder = importText(importSettingDefs().genimportpfad, appContext().path(Folder::User));
         file = getFileExt(folder, QStringLiteral("XLSX,XLS,CSV"), QStringLiteral("Importdatei auswählen"));
     }
     if (file.isEmpty() || !QFileInfo(file).isFile())

@@ -255,9 +255,9 @@ void assbeitragserhebung::fillhausbanken()
     }
     cboHausbank->setRows(rows);
     cboHausbank->setCurrentIndex(rows.size() == 1 ? 0 : -1);
-    const QString fix = feeIni().get(feeSection(), QStringLiteral("FixVerwendungsZweck")).trimmed();
-    txtVerwZW->setValue(
-        Value(fix.isEmpty() ? QStringLiteral("Kindergartenbeitrag [MMJJ] fuer [KIND]") : fix));
+    const SettingDef &fixed = exportSettingDefs().fixverwendungszweck;
+    const QString fix = feeText(fixed, feeStores(), QString());
+    txtVerwZW->setValue(Value(fix.isEmpty() ? fixed.def.toString() : fix));
     txtVerwZW->setEnabled(fix.isEmpty());
 }
 

@@ -2,6 +2,7 @@
 
 #include "imports/easykid.h"
 #include "imports/forms/importrun.h"
+#include "imports/importsettings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,9 +17,7 @@ bool importEK()
     const QString section = QStringLiteral("Import");
     QString folder = ini.get(section, QStringLiteral("EasyKidPfad")).trimmed();
     if (folder.isEmpty())
-        folder = ini.get(section, QStringLiteral("GenImportPfad")).trimmed();
-    if (folder.isEmpty())
-        folder = appContext().path(Folder::Tmp);
+        folder = importText(importSettingDefs().genimportpfad);
     const QString file =
         getFileExt(folder, QStringLiteral("XLS,XLSX"), QStringLiteral("Importdatei auswählen"));
     if (!QFileInfo(file).isFile())

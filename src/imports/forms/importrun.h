@@ -3,6 +3,7 @@
 #include "data/connection.h"
 #include "data/odbc.h"
 #include "imports/hooks.h"
+#include "imports/importsettings.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/prompter.h"
@@ -17,10 +18,7 @@ namespace kita {
 // The file of an import, chosen in the folder of the last one; "" when none was chosen.
 inline QString chooseImportFile(const QString &extensions = QStringLiteral("XLS,XLSX"))
 {
-    const IniProfile &ini = appContext().ini(IniScope::User);
-    QString folder = ini.get(QStringLiteral("Import"), QStringLiteral("GenImportPfad")).trimmed();
-    if (folder.isEmpty())
-        folder = appContext().path(Folder::Tmp);
+    const QString folder = importText(importSettingDefs().genimportpfad);
     const QString file = getFileExt(folder, extensions, QStringLiteral("Importdatei auswählen"));
     return QFileInfo(file).isFile() ? file : QString();
 }
@@ -68,10 +66,8 @@ bool runImportWithProgress(Import &imp, const QString &caption, const auto &run,
     if (show)
         prompter().showProtocolText(caption, imp.protocol.text());
     if (remember)
-        appContext()
-            .ini(IniScope::User)
-            .set(QStringLiteral("Import"), QStringLiteral("GenImportPfad"),
-                 Value(QDir::toNativeSeparators(QFileInfo(file).absolutePath()) + QDir::separator()));
+        storeImportText(importSettingDefs().genimportpfad,
+                        QDir::toNativeSeparators(QFileInfo(file).absolutePath()) + QDir::separator());
     return ok;
 }
 

@@ -1,6 +1,7 @@
 #include "imports/forms/kindgenericrun.h"
 
 #include "imports/forms/importrun.h"
+#include "imports/importsettings.h"
 #include "imports/kindgeneric.h"
 #include "imports/kindtemplate.h"
 #include "imports/staffgeneric.h"
@@ -46,12 +47,7 @@ namespace {
 bool saveTemplate(const QString &name, const std::function<bool(const QString &, QString *)> &write,
                   const QString &done)
 {
-    QString folder = appContext()
-                         .ini(IniScope::User)
-                         .get(QStringLiteral("Import"), QStringLiteral("GenImportPfad"))
-                         .trimmed();
-    if (folder.isEmpty())
-        folder = appContext().path(Folder::Tmp);
+    const QString folder = importText(importSettingDefs().genimportpfad);
     const QString file = prompter().saveFile(QDir(folder).filePath(name), {QStringLiteral("XLSX")},
                                              QStringLiteral("Vorlage speichern"));
     if (file.isEmpty())

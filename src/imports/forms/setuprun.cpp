@@ -1,6 +1,7 @@
 #include "imports/forms/setuprun.h"
 
 #include "imports/clientgeneric.h"
+#include "imports/importsettings.h"
 #include "imports/usergeneric.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
@@ -18,10 +19,7 @@ namespace {
 
 QString chooseFile()
 {
-    const IniProfile &ini = appContext().ini(IniScope::User);
-    QString folder = ini.get(QStringLiteral("Import"), QStringLiteral("GenImportPfad")).trimmed();
-    if (folder.isEmpty())
-        folder = appContext().path(Folder::Tmp);
+    const QString folder = importText(importSettingDefs().genimportpfad);
     const QString file =
         getFileExt(folder, QStringLiteral("XLS,XLSX"), QStringLiteral("Importdatei auswählen"));
     return QFileInfo(file).isFile() ? file : QString();
@@ -29,10 +27,8 @@ QString chooseFile()
 
 void rememberFolder(const QString &file)
 {
-    appContext()
-        .ini(IniScope::User)
-        .set(QStringLiteral("Import"), QStringLiteral("GenImportPfad"),
-             Value(QDir::toNativeSeparators(QFileInfo(file).absolutePath()) + QDir::separator()));
+    storeImportText(importSettingDefs().genimportpfad,
+                    QDir::toNativeSeparators(QFileInfo(file).absolutePath()) + QDir::separator());
 }
 
 // Runs the import under a progress window that can cancel between rows.

@@ -5,6 +5,7 @@
 #include "contracts/printsettings.h"
 #include "data/mandef.h"
 #include "fees/feesettings.h"
+#include "imports/importsettings.h"
 #include "program/options/optkita.h"
 #include "reports/reportsettings.h"
 #include "sepa/sepasettings.h"
@@ -116,7 +117,8 @@ TEST_F(SettingDefs, EveryDefinitionReadsBackWhatItsControlStored)
     for (const SettingDef *d : optionDefs().all() + clientSettingDefs().all() + exportSettingDefs().all() +
                                    sepaSettingDefs().all() + printSettingDefs().all() +
                                    staffSettingDefs().all() + viewSettingDefs().all() +
-                                   reportSettingDefs().all() + analysisSettingDefs().all()) {
+                                   reportSettingDefs().all() + analysisSettingDefs().all() +
+                                   importSettingDefs().all()) {
         defs << *d;
         if (!d->unless.isEmpty())
             defs << d->otherwise();
