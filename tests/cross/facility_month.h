@@ -3,9 +3,10 @@
 // A facility's month through the composed program, in this process and offscreen, as a
 // user works it, whatever store holds the data: a child taken in through the intake
 // assistant with a 35-hour booking, a fee type priced by category and a fee schema with
-// its template set up through their forms, the child's fee agreement and the monthly
-// voucher of October priced for the child's booking, the SEPA mandate of the payer
-// entered in the payer's bank form, and October collected as SEPA direct debits through
+// its template set up through their forms, the child's fee agreement made in the child
+// record's fee page with the parents' fee subsidy she is entitled to, and the monthly
+// voucher of October priced for the child's booking, less the subsidy, the SEPA mandate
+// of the payer entered in the payer's bank form, and October collected as SEPA direct debits through
 // the fee-collection assistant opened from its menu entry, into a pain file that
 // validates and carries the run's count and sum; then the year's monthly data for the
 // state portal through the KiBiG.web assistant, whose file, cut short once by a full
@@ -21,6 +22,9 @@
 #include "data/odbc.h"
 #include "data/session.h"
 #include "fees/bbeleg.h"
+#include "fees/forms/agreement.h"
+#include "fees/forms/childfeegrid.h"
+#include "fees/forms/payerbands.h"
 #include "io/safefile.h"
 #include "kitayear/kindbelegung.h"
 #include "program/menu/forms/mainmenu.h"
@@ -30,6 +34,7 @@
 #include "sepa/xsepa.h"
 #include "support/painschema.h"
 #include "support/widgets.h"
+#include "ui/forms/editmodulframe.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 #include "util/scriptedprompter.h"
@@ -40,6 +45,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -353,24 +359,75 @@ public:
         vorlage = t.first().section(u'|', 0, 0).toLongLong();
     }
 
-    // The child's fee agreement from September with the schema's template, paid by the
-    // mother.
+    // The child record's fee page, "Neu": the agreement starts on the client's standard
+    // template with its subsidy, for Lea is entitled; the user picks the schema's template
+    // "Standard" instead, from September, paid by the mother by direct debit.
     void agreeFees()
     {
-        boBBeleg bv;
-        bv.cbtyp = QStringLiteral("V");
-        ASSERT_TRUE(bv.new_(Value(kindnr)));
-        bv.ds.set(QStringLiteral("gueltigvon"), Value(QDate(2025, 9, 1)));
-        bv.ds.set(QStringLiteral("bznr"), Value(mother));
-        bv.ds.set(QStringLiteral("bzzahlart"), Value(QStringLiteral("L")));
-        ASSERT_TRUE(bv.setbeitragsschema(vorlage));
-        ASSERT_TRUE(bv.write());
-        agreement = bv.vkey.toInt();
-        EXPECT_EQ(
-            rows(QStringLiteral("SELECT b.btyp, b.bznr, a.bez FROM %bbeleg b JOIN %bpos p ON p.parentnr = "
-                                "b.bgnr JOIN %beitrart a ON a.bartnr = p.bartnr ORDER BY p.lfdnr")),
-            (QStringList{QStringLiteral("V|%1|Betreuungsbeitrag").arg(mother),
-                         QStringLiteral("V|%1|Beitragszuschuss").arg(mother)}));
+        formsRegistry().doform(QStringLiteral("frmkind"), {Value(kindnr), Value(QStringLiteral("G"))});
+        QApplication::processEvents();
+        QWidget *form = openForm(QStringLiteral("frmkind"));
+        ASSERT_NE(form, nullptr);
+        auto *page = qobject_cast<xeditmodulframe *>(control<QWidget>(form, QStringLiteral("emKindBetr")));
+        ASSERT_NE(page, nullptr);
+        clickButton(form, QStringLiteral("cmdNew"));
+        auto *em = static_cast<emkindbetr *>(page->em());
+        ASSERT_TRUE(em->lnew);
+        const auto shown = [em] {
+            QStringList types;
+            for (int row = 0; row < em->ctgBP->rowCount(); ++row)
+                if (em->ctgBP->item(row, 0) && !em->ctgBP->item(row, 0)->text().isEmpty())
+                    types << em->ctgBP->item(row, 0)->text();
+            return types;
+        };
+        EXPECT_EQ(em->cboBeitrsma_bs->currentText(), QStringLiteral("Elternbeitrag - monatlich"));
+        EXPECT_EQ(shown(), (QStringList{"Grundbeitrag", "Beitragszuschuss"}));
+        whenModal([](QWidget *w) {
+            EXPECT_EQ(w->windowTitle(), QStringLiteral("Beitragsvorlage auswählen"));
+            auto *list = control<QListWidget>(w, QStringLiteral("lstVorlagen"));
+            ASSERT_NE(list, nullptr);
+            const QList<QListWidgetItem *> found =
+                list->findItems(QStringLiteral("Kindergarten - Standard"), Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            list->setCurrentItem(found.first());
+            clickButton(w, QStringLiteral("cmdUebernehmen"));
+        });
+        clickButton(page, QStringLiteral("cmdPickSchema"));
+        EXPECT_EQ(em->cboBeitrsma_bs->currentText(), QStringLiteral("Kindergarten"));
+        EXPECT_EQ(shown(), (QStringList{"Betreuungsbeitrag", "Beitragszuschuss"}));
+        typeInto(page, QStringLiteral("txtGueltigVon"), QStringLiteral("01.09.2025"));
+        // The mother, chosen from the child's guardians as the payer.
+        QComboBox *payer = em->emBZahler->embz->txtBZ;
+        QStringList offered;
+        for (int i = 0; i < payer->count(); ++i)
+            offered << payer->itemText(i);
+        const int her = payer->findText(QStringLiteral("Kranz, Maria"), Qt::MatchStartsWith);
+        ASSERT_GE(her, 0) << offered.join(u',').toStdString();
+        payer->setFocus();
+        payer->showPopup();
+        QApplication::processEvents();
+        payer->view()->setCurrentIndex(payer->view()->model()->index(her, payer->modelColumn()));
+        QTest::keyClick(payer->view(), Qt::Key_Return);
+        QApplication::processEvents();
+        QComboBox *kind = em->emBZahler->embz->cboZahlart;
+        kind->setFocus();
+        kind->setCurrentIndex(kind->findText(QStringLiteral("LS")));
+        Q_EMIT kind->activated(kind->currentIndex());
+        clickButton(form, QStringLiteral("cmdSave"));
+        const QStringList made = rows(QStringLiteral("SELECT b.bgnr, b.gueltigvon, b.bznr, b.bzzahlart FROM "
+                                                     "%bbeleg b JOIN %bvorlage v ON v.bsmanr = "
+                                                     "b.bsmanr WHERE b.btyp = 'V' AND v.idnr = %1")
+                                          .arg(vorlage));
+        ASSERT_EQ(made.size(), 1) << prompter.messages().join(u'\n').toStdString();
+        EXPECT_EQ(made.first().section(u'|', 1), QStringLiteral("2025-09-01|%1|L").arg(mother));
+        agreement = made.first().section(u'|', 0, 0).toLongLong();
+        EXPECT_EQ(rows(QStringLiteral(
+                      "SELECT b.btyp, b.bznr, a.bez, p.ebetrag FROM %bbeleg b JOIN %bpos p ON "
+                      "p.parentnr = b.bgnr JOIN %beitrart a ON a.bartnr = p.bartnr ORDER BY p.lfdnr")),
+                  (QStringList{QStringLiteral("V|%1|Betreuungsbeitrag|150.0000").arg(mother),
+                               QStringLiteral("V|%1|Beitragszuschuss|-100.0000").arg(mother)}));
+        formsRegistry().closeallforms();
+        QApplication::processEvents();
     }
 
     // October's voucher, priced for the month's booking: 100.00 + 50.00 at category 6, less
