@@ -238,7 +238,8 @@ public:
                                                 {QStringLiteral("name"), Value(QStringLiteral("Augsburg"))},
                                                 {QStringLiteral("mnr"), Value(qint64(1))}}));
         // The parents' fee subsidy the client ships, 100.00 off the fee, as it stood in the
-        // school year billed here (the client's own rate starts with the year it was made in).
+        // school year billed here: the shipped rate starts with the school year the client
+        // was made in, and before it the subsidy's position would be priced 0.00.
         const QStringList subsidy = rows(
             QStringLiteral("SELECT bartnr, barttyp, bbereich FROM %beitrart WHERE bez = 'Beitragszuschuss'"));
         ASSERT_EQ(subsidy.size(), 1);
