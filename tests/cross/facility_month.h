@@ -3,9 +3,10 @@
 // A facility's month through the composed program, in this process and offscreen, as a
 // user works it, whatever store holds the data: a child taken in through the intake
 // assistant with a 35-hour booking, a fee type priced by category and a fee schema with
-// its template set up through their forms, the child's fee agreement and the monthly
-// voucher of October priced for the child's booking, the SEPA mandate of the payer
-// entered in the payer's bank form, and October collected as SEPA direct debits through
+// its template set up through their forms, the child's fee agreement made in the child
+// record's fee page with the parents' fee subsidy she is entitled to, and the monthly
+// voucher of October priced for the child's booking, less the subsidy, the SEPA mandate
+// of the payer entered in the payer's bank form, and October collected as SEPA direct debits through
 // the fee-collection assistant opened from its menu entry, into a pain file that
 // validates and carries the run's count and sum; then the year's monthly data for the
 // state portal through the KiBiG.web assistant, whose file, cut short once by a full
@@ -21,6 +22,9 @@
 #include "data/odbc.h"
 #include "data/session.h"
 #include "fees/bbeleg.h"
+#include "fees/forms/agreement.h"
+#include "fees/forms/childfeegrid.h"
+#include "fees/forms/payerbands.h"
 #include "io/safefile.h"
 #include "kitayear/kindbelegung.h"
 #include "program/menu/forms/mainmenu.h"
@@ -30,6 +34,7 @@
 #include "sepa/xsepa.h"
 #include "support/painschema.h"
 #include "support/widgets.h"
+#include "ui/forms/editmodulframe.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 #include "util/scriptedprompter.h"
@@ -40,6 +45,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -231,10 +237,25 @@ public:
                                                 {QStringLiteral("bez"), Value(QStringLiteral("Augsburg"))},
                                                 {QStringLiteral("name"), Value(QStringLiteral("Augsburg"))},
                                                 {QStringLiteral("mnr"), Value(qint64(1))}}));
+        // The parents' fee subsidy the client ships, 100.00 off the fee, as it stood in the
+        // school year billed here: the shipped rate starts with the school year the client
+        // was made in, and before it the subsidy's position would be priced 0.00.
+        const QStringList subsidy = rows(
+            QStringLiteral("SELECT bartnr, barttyp, bbereich FROM %beitrart WHERE bez = 'Beitragszuschuss'"));
+        ASSERT_EQ(subsidy.size(), 1);
+        ASSERT_EQ(subsidy.first().section(u'|', 1), QStringLiteral("BZ|B"));
+        ASSERT_TRUE(
+            insert(QStringLiteral("bartbetr"),
+                   {{QStringLiteral("idnr"), Value(qint64(9100))},
+                    {QStringLiteral("bartnr"), Value(subsidy.first().section(u'|', 0, 0).toLongLong())},
+                    {QStringLiteral("gueltigvon"), Value(QDate(2025, 9, 1))},
+                    {QStringLiteral("betrag"), Value(eur("-100.00"))},
+                    {QStringLiteral("mnr"), Value(qint64(1))}}));
     }
 
     // Verwaltung › Kinder, "Neu": Lea with her mother, her group and a booking from 07:00
-    // to 14:00 on five days, 35 hours a week.
+    // to 14:00 on five days, 35 hours a week. Born in March 2021, she is entitled to the
+    // parents' fee subsidy from September 2024, the school year after her third birthday.
     void takeInChild()
     {
         chooseMenu(QStringLiteral("verwaltung"), QStringLiteral("Kinder"));
@@ -310,7 +331,7 @@ public:
     }
 
     // Verwaltung › Stammdaten › Beitragsschemen, "Neu": the schema "Kindergarten" with its
-    // template "Standard" of the care fee.
+    // template "Standard" of the care fee and the parents' fee subsidy taken off it.
     void setUpFeeSchema()
     {
         chooseMenu(QStringLiteral("stammdaten"), QStringLiteral("Beitragsschemen"));
@@ -322,39 +343,96 @@ public:
             typeInto(v, QStringLiteral("txtBez"), QStringLiteral("Standard"));
             chooseText(control<QComboBox>(v, QStringLiteral("cboBeitrart1_bi")),
                        QStringLiteral("Betreuungsbeitrag"));
+            chooseText(control<QComboBox>(v, QStringLiteral("cboBeitrart2_bi")),
+                       QStringLiteral("Beitragszuschuss"));
             clickButton(w, QStringLiteral("cmdOK"));
         });
         clickButton(list, QStringLiteral("cmdNew"));
         QApplication::processEvents();
         const QStringList t = rows(QStringLiteral(
-            "SELECT v.idnr, s.bez, v.bez, b.bez FROM %bvorlage v JOIN %beitrsma s ON s.bsmanr = "
-            "v.bsmanr JOIN %beitrart b ON b.bartnr = v.bartnr1 WHERE s.bez = 'Kindergarten'"));
+            "SELECT v.idnr, s.bez, v.bez, b.bez, z.bez FROM %bvorlage v JOIN %beitrsma s ON s.bsmanr = "
+            "v.bsmanr JOIN %beitrart b ON b.bartnr = v.bartnr1 JOIN %beitrart z ON z.bartnr = v.bartnr2 "
+            "WHERE s.bez = 'Kindergarten'"));
         ASSERT_EQ(t.size(), 1);
-        EXPECT_TRUE(t.first().endsWith(QStringLiteral("|Kindergarten|Standard|Betreuungsbeitrag")))
+        EXPECT_TRUE(
+            t.first().endsWith(QStringLiteral("|Kindergarten|Standard|Betreuungsbeitrag|Beitragszuschuss")))
             << t.first().toStdString();
         vorlage = t.first().section(u'|', 0, 0).toLongLong();
     }
 
-    // The child's fee agreement from September with the schema's template, paid by the
-    // mother.
+    // The child record's fee page, "Neu": the agreement starts on the client's standard
+    // template with its subsidy, for Lea is entitled; the user picks the schema's template
+    // "Standard" instead, from September, paid by the mother by direct debit.
     void agreeFees()
     {
-        boBBeleg bv;
-        bv.cbtyp = QStringLiteral("V");
-        ASSERT_TRUE(bv.new_(Value(kindnr)));
-        bv.ds.set(QStringLiteral("gueltigvon"), Value(QDate(2025, 9, 1)));
-        bv.ds.set(QStringLiteral("bznr"), Value(mother));
-        bv.ds.set(QStringLiteral("bzzahlart"), Value(QStringLiteral("L")));
-        ASSERT_TRUE(bv.setbeitragsschema(vorlage));
-        ASSERT_TRUE(bv.write());
-        agreement = bv.vkey.toInt();
-        EXPECT_EQ(
-            rows(QStringLiteral("SELECT b.btyp, b.bznr, a.bez FROM %bbeleg b JOIN %bpos p ON p.parentnr = "
-                                "b.bgnr JOIN %beitrart a ON a.bartnr = p.bartnr")),
-            QStringList{QStringLiteral("V|%1|Betreuungsbeitrag").arg(mother)});
+        formsRegistry().doform(QStringLiteral("frmkind"), {Value(kindnr), Value(QStringLiteral("G"))});
+        QApplication::processEvents();
+        QWidget *form = openForm(QStringLiteral("frmkind"));
+        ASSERT_NE(form, nullptr);
+        auto *page = qobject_cast<xeditmodulframe *>(control<QWidget>(form, QStringLiteral("emKindBetr")));
+        ASSERT_NE(page, nullptr);
+        clickButton(form, QStringLiteral("cmdNew"));
+        auto *em = static_cast<emkindbetr *>(page->em());
+        ASSERT_TRUE(em->lnew);
+        const auto shown = [em] {
+            QStringList types;
+            for (int row = 0; row < em->ctgBP->rowCount(); ++row)
+                if (em->ctgBP->item(row, 0) && !em->ctgBP->item(row, 0)->text().isEmpty())
+                    types << em->ctgBP->item(row, 0)->text();
+            return types;
+        };
+        EXPECT_EQ(em->cboBeitrsma_bs->currentText(), QStringLiteral("Elternbeitrag - monatlich"));
+        EXPECT_EQ(shown(), (QStringList{"Grundbeitrag", "Beitragszuschuss"}));
+        whenModal([](QWidget *w) {
+            EXPECT_EQ(w->windowTitle(), QStringLiteral("Beitragsvorlage auswählen"));
+            auto *list = control<QListWidget>(w, QStringLiteral("lstVorlagen"));
+            ASSERT_NE(list, nullptr);
+            const QList<QListWidgetItem *> found =
+                list->findItems(QStringLiteral("Kindergarten - Standard"), Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            list->setCurrentItem(found.first());
+            clickButton(w, QStringLiteral("cmdUebernehmen"));
+        });
+        clickButton(page, QStringLiteral("cmdPickSchema"));
+        EXPECT_EQ(em->cboBeitrsma_bs->currentText(), QStringLiteral("Kindergarten"));
+        EXPECT_EQ(shown(), (QStringList{"Betreuungsbeitrag", "Beitragszuschuss"}));
+        typeInto(page, QStringLiteral("txtGueltigVon"), QStringLiteral("01.09.2025"));
+        // The mother, chosen from the child's guardians as the payer.
+        QComboBox *payer = em->emBZahler->embz->txtBZ;
+        QStringList offered;
+        for (int i = 0; i < payer->count(); ++i)
+            offered << payer->itemText(i);
+        const int her = payer->findText(QStringLiteral("Kranz, Maria"), Qt::MatchStartsWith);
+        ASSERT_GE(her, 0) << offered.join(u',').toStdString();
+        payer->setFocus();
+        payer->showPopup();
+        QApplication::processEvents();
+        payer->view()->setCurrentIndex(payer->view()->model()->index(her, payer->modelColumn()));
+        QTest::keyClick(payer->view(), Qt::Key_Return);
+        QApplication::processEvents();
+        QComboBox *kind = em->emBZahler->embz->cboZahlart;
+        kind->setFocus();
+        kind->setCurrentIndex(kind->findText(QStringLiteral("LS")));
+        Q_EMIT kind->activated(kind->currentIndex());
+        clickButton(form, QStringLiteral("cmdSave"));
+        const QStringList made = rows(QStringLiteral("SELECT b.bgnr, b.gueltigvon, b.bznr, b.bzzahlart FROM "
+                                                     "%bbeleg b JOIN %bvorlage v ON v.bsmanr = "
+                                                     "b.bsmanr WHERE b.btyp = 'V' AND v.idnr = %1")
+                                          .arg(vorlage));
+        ASSERT_EQ(made.size(), 1) << prompter.messages().join(u'\n').toStdString();
+        EXPECT_EQ(made.first().section(u'|', 1), QStringLiteral("2025-09-01|%1|L").arg(mother));
+        agreement = made.first().section(u'|', 0, 0).toLongLong();
+        EXPECT_EQ(rows(QStringLiteral(
+                      "SELECT b.btyp, b.bznr, a.bez, p.ebetrag FROM %bbeleg b JOIN %bpos p ON "
+                      "p.parentnr = b.bgnr JOIN %beitrart a ON a.bartnr = p.bartnr ORDER BY p.lfdnr")),
+                  (QStringList{QStringLiteral("V|%1|Betreuungsbeitrag|150.0000").arg(mother),
+                               QStringLiteral("V|%1|Beitragszuschuss|-100.0000").arg(mother)}));
+        formsRegistry().closeallforms();
+        QApplication::processEvents();
     }
 
-    // October's voucher, priced for the month's booking: 100.00 + 50.00 at category 6.
+    // October's voucher, priced for the month's booking: 100.00 + 50.00 at category 6, less
+    // the subsidy of 100.00.
     void priceMonth()
     {
         const QDate first(2025, 10, 1);
@@ -370,11 +448,12 @@ public:
                              okb.cferienabrmode);
         v.setbelegpositionen();
         EXPECT_EQ(v.opos(1).ebetrag, eur("150.00"));
-        EXPECT_EQ(v.nsumbz, eur("150.00"));
+        EXPECT_EQ(v.opos(2).ebetrag, eur("-100.00"));
+        EXPECT_EQ(v.nsumbz, eur("50.00"));
         ASSERT_TRUE(v.write());
         EXPECT_EQ(rows(QStringLiteral("SELECT btyp, bjahr, bmonat, bzbetrag FROM %bbeleg WHERE bvnr = %1")
                            .arg(agreement)),
-                  QStringList{"B|2025|10|150.0000"});
+                  QStringList{"B|2025|10|50.0000"});
     }
 
     // The mother's account typed into the payer's bank form and a new mandate made from
@@ -456,16 +535,17 @@ public:
         text.waitForFinished(30000);
         const QString list = QString::fromUtf8(text.readAllStandardOutput()).simplified();
         for (const char *want : {"Liste der fälligen Beiträge", "Abrechnungstag: 15.10.2025",
-                                 "SONNENSCHEIN LEA", "Kranz Maria", "150,00 € LS"})
+                                 "SONNENSCHEIN LEA", "Kranz Maria", " 50,00 € LS"})
             EXPECT_TRUE(list.contains(QString::fromUtf8(want))) << want << "\n" << list.toStdString();
         const QStringList run = rows(QStringLiteral("SELECT gesbzbetr, anzahl FROM %blauf"));
-        EXPECT_EQ(run, QStringList{QStringLiteral("150.0000|1")});
+        // 150.00 - 100.00 in its two positions: the subsidy is taken off the fee.
+        EXPECT_EQ(run, QStringList{QStringLiteral("50.0000|2")});
         EXPECT_EQ(rows(QStringLiteral("SELECT zahlart, betrag, smnr, faellig FROM %szahlung")),
-                  QStringList{QStringLiteral("L|150.0000|") + QString::number(mandate) + QStringLiteral("|") +
+                  QStringList{QStringLiteral("L|50.0000|") + QString::number(mandate) + QStringLiteral("|") +
                               announced.toString(Qt::ISODate)});
         EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM %bpos WHERE abrlaufnr = (SELECT blnr FROM "
                                       "%blauf) AND pstatus = 'A'")),
-                  QStringList{QStringLiteral("1")});
+                  QStringList{QStringLiteral("2")});
 
         // The SEPA file is made five days before the due date: the bank collects on it.
         auto *app = dynamic_cast<xapplication *>(&appContext());
@@ -486,7 +566,7 @@ public:
         s.dosepa();
         app->clock = clock;
         EXPECT_EQ(s.nsepaanzahl, 1);
-        EXPECT_EQ(s.nsepabetrag, eur("150.00"));
+        EXPECT_EQ(s.nsepabetrag, eur("50.00"));
         ASSERT_FALSE(s.csepadateien.isEmpty());
         const QStringList files = s.csepadateien.split(QStringLiteral(", "));
         ASSERT_EQ(files.size(), 1) << s.csepadateien.toStdString();
@@ -495,8 +575,11 @@ public:
         const QString message = d.ns.section(u':', -1);
         EXPECT_TRUE(message.startsWith(QStringLiteral("pain.008.001."))) << d.ns.toStdString();
         EXPECT_EQ(validatePain(file, message).toStdString(), "");
-        EXPECT_EQ(d.nbOfTxs.toStdString(), run.value(0).section(u'|', 1, 1).toStdString());
+        // One debit for the mother, of the run's sum.
+        EXPECT_EQ(d.nbOfTxs.toStdString(),
+                  rows(QStringLiteral("SELECT count(*) FROM %szahlung")).value(0).toStdString());
         EXPECT_EQ(*Money::parse(d.ctrlSum), *Money::parse(run.value(0).section(u'|', 0, 0)));
+        EXPECT_EQ(*Money::parse(d.ctrlSum), eur("50.00"));
         ASSERT_EQ(d.batches.size(), 1);
         EXPECT_EQ(d.batches.first().date, announced.toString(Qt::ISODate)) << "collected on the due date";
     }
@@ -543,11 +626,15 @@ public:
             << protocol.toStdString();
         EXPECT_FALSE(protocol.contains(QStringLiteral("Sonnenschein Lea:")))
             << "the billed child is not named";
+        // The entitled child is billed with her subsidy: nothing to point out about it.
+        EXPECT_FALSE(protocol.contains(QStringLiteral("Hinweise zum Beitragszuschuss")))
+            << protocol.toStdString();
     }
 
     // The September fee notices of the month's children through the contract print run,
     // as PDF files into a folder of the test: the mother, paying by direct debit, gets her
-    // pre-notification naming the child, her amount and her account masked.
+    // pre-notification naming the child, her amount after the subsidy and her account
+    // masked.
     void printFeeNotices(const QString &folder)
     {
         // Each file is also handed to the printer; here that is only noted.
@@ -579,8 +666,11 @@ public:
                    {QStringLiteral("-layout"), r.files.first(), QStringLiteral("-")});
         text.waitForFinished(30000);
         const QString notice = QString::fromUtf8(text.readAllStandardOutput()).simplified();
-        for (const char *want : {"Vorabankündigung von Elternbeiträgen", "Maria Kranz", "Lea Sonnenschein",
-                                 "150,00 €", "IBAN: DE89"})
+        // Her amount is the fee less the subsidy, each named: 150,00 - 100,00.
+        for (const char *want :
+             {"Vorabankündigung von Elternbeiträgen", "Maria Kranz", "Lea Sonnenschein",
+              "Elternbeitrag von 50,00 € monatlich", "Betreuungsbeitrag 150,00 €",
+              "Beitragszuschuss -100,00 €", "Summe monatlicher Elternbeitrag 50,00 €", "IBAN: DE89"})
             EXPECT_TRUE(notice.contains(QString::fromUtf8(want))) << want << "\n" << notice.toStdString();
         EXPECT_FALSE(notice.contains(QStringLiteral("3704"))) << "the account is masked";
     }
@@ -664,9 +754,9 @@ public:
         clickButton(ass, QStringLiteral("cmdWeiter")); // "Beenden"
     }
 
-    // November: the grandmother takes 40.00 of the fee by direct debit on a mandate of her
-    // own. The month's run writes a debit for each payer of the child, and the two carry
-    // end-to-end ids of their own, so that a return names the payer it is from.
+    // November: the grandmother takes 40.00 of the fee (50.00 after the subsidy) by direct debit on a mandate
+    // of her own. The month's run writes a debit for each payer of the child, and the two carry end-to-end
+    // ids of their own, so that a return names the payer it is from.
     void collectTwoPayers(const QString &folder)
     {
         const qint64 grandmother = 9001, herMandate = 9002;
@@ -714,8 +804,7 @@ public:
             rows(QStringLiteral("SELECT smnr, betrag, e2eid FROM %szahlung WHERE laufid "
                                 "LIKE '%2511' ORDER BY smnr"));
         ASSERT_EQ(debits.size(), 2) << debits.join(u'\n').toStdString();
-        EXPECT_EQ(debits.value(0).section(u'|', 0, 1),
-                  QString::number(mandate) + QStringLiteral("|110.0000"));
+        EXPECT_EQ(debits.value(0).section(u'|', 0, 1), QString::number(mandate) + QStringLiteral("|10.0000"));
         EXPECT_EQ(debits.value(1).section(u'|', 0, 1),
                   QString::number(herMandate) + QStringLiteral("|40.0000"));
         const QString kindid =
@@ -823,8 +912,10 @@ public:
                 // The amount in cents, 13 places from the 67th.
                 booked += Money::fromCents(QString::fromLatin1(r.mid(66, 13)).toLongLong());
             }
-        // The cash system books what the month's run billed, no more and no less.
+        // The cash system books what the month's run billed, no more and no less:
+        // 150.00 - 100.00.
         EXPECT_EQ(booked, runTotal()) << bookings.toStdString();
+        EXPECT_EQ(booked, eur("50.00")) << bookings.toStdString();
         const QStringList debits = rows(
             QStringLiteral("SELECT smnr, betrag FROM %szahlung WHERE laufid LIKE '%2512' ORDER BY smnr"));
         EXPECT_EQ(debits.size(), 2) << debits.join(u'\n').toStdString();
@@ -914,10 +1005,12 @@ public:
         }
         EXPECT_GE(bookings, 2);
         EXPECT_EQ(revenue, runTotal());
+        EXPECT_EQ(revenue, eur("50.00")) << "150.00 less the subsidy of 100.00";
     }
 
     // Extras › Beitragsjournal after the billed month: "Abgerechnete Positionen" lists the
-    // month's billed position, and the window with its buttons lies inside the main window.
+    // month's billed positions, the fee and the subsidy, and the window with its buttons lies inside the main
+    // window.
     void reviewJournal()
     {
         // On a screen of 1366 x 768.
@@ -941,7 +1034,7 @@ public:
         QApplication::processEvents();
         auto *list = f->findChild<QTableView *>();
         ASSERT_NE(list, nullptr);
-        EXPECT_EQ(list->model()->rowCount(), 1) << prompter.messages().join(u'\n').toStdString();
+        EXPECT_EQ(list->model()->rowCount(), 2) << prompter.messages().join(u'\n').toStdString();
         QWidget *sub = f;
         while (sub->parentWidget() && !qobject_cast<QMdiSubWindow *>(sub))
             sub = sub->parentWidget();
