@@ -6,6 +6,7 @@
 #include "data/odbc.h"
 #include "fees/calcbbelege.h"
 #include "util/appcontext.h"
+#include "util/dates.h"
 #include "util/options.h"
 #include "util/strings.h"
 
@@ -48,12 +49,15 @@ QStringList bocalcbbelege::getgruendeohnebeitrag()
             for (const QList<Value> &row : std::as_const(r.rows))
                 billed.insert(row.value(0).toInt());
     }
+    // The children in care in the month: also those taken in after the billing day, whom
+    // the run leaves out for that.
     QueryResult children;
     if (!readRows(
-            "kind", "k", QStringLiteral("k.kindnr, k.name, k.vorname"),
+            "kind", "k", QStringLiteral("k.kindnr, k.name, k.vorname, k.aufndat"),
             QStringLiteral("k.status = '+' AND k.aufndat IS NOT NULL AND k.aufndat <> ? AND k.aufndat <= ? "
                            "AND (k.austrdat IS NULL OR k.austrdat = ? OR k.austrdat >= ?)"),
-            {none, Value(d), none, Value(first)}, QStringLiteral("k.name, k.vorname, k.kindnr"), children))
+            {none, Value(first.addMonths(1).addDays(-1)), none, Value(first)},
+            QStringLiteral("k.name, k.vorname, k.kindnr"), children))
         return out;
     const bool withoutScheme = opt::beitragsabrechnungohneschema();
     for (int i = 0; i < children.size(); ++i) {
@@ -62,13 +66,19 @@ QStringList bocalcbbelege::getgruendeohnebeitrag()
             continue;
         const QString name = children.value(i, QStringLiteral("name")).toString().trimmed() + u' ' +
                              children.value(i, QStringLiteral("vorname")).toString().trimmed();
+        // A child taken in after the billing day is left out of the run whatever its
+        // agreement; its agreements are those from the admission on.
+        const QDate admitted = children.value(i, QStringLiteral("aufndat")).toDate();
+        const bool later = admitted > d;
+        const QDate from = later ? admitted : d;
+        const QDate to = later ? first.addMonths(1).addDays(-1) : d;
         QueryResult agreements;
         readRows(
             "bbeleg", "b", QStringLiteral("b.bgnr, b.bsmanr, b.bznr"),
             QStringLiteral("b.kindnr = ? AND b.btyp = 'V' AND (b.gueltigvon IS NULL OR b.gueltigvon = ? OR "
                            "b.gueltigvon <= ?) AND (b.gueltigbis IS NULL OR b.gueltigbis = ? OR "
                            "b.gueltigbis >= ?)"),
-            {Value(kindnr), none, Value(d), none, Value(d)}, QStringLiteral("b.gueltigvon DESC, b.bgnr"),
+            {Value(kindnr), none, Value(to), none, Value(from)}, QStringLiteral("b.gueltigvon DESC, b.bgnr"),
             agreements);
         // The month's voucher of the scheme was billed by an earlier run.
         const auto billedMonth = [&](qint64 child, qint64 scheme) {
@@ -84,7 +94,15 @@ QStringList bocalcbbelege::getgruendeohnebeitrag()
                    !v.isEmpty();
         };
         QString reason;
-        if (agreements.isEmpty()) {
+        if (later) {
+            bool ours = agreements.isEmpty();
+            for (int j = 0; j < agreements.size() && !ours; ++j)
+                ours = withoutScheme || agreements.value(j, QStringLiteral("bsmanr")).toInt() <= 0 ||
+                       agreements.value(j, QStringLiteral("bsmanr")).toInt() == parameters.nbeitragsschema;
+            if (!ours)
+                continue; // billed under another scheme
+            reason = QStringLiteral("das Kind ist erst ab ") + fd4(admitted) + QStringLiteral(" aufgenommen");
+        } else if (agreements.isEmpty()) {
             reason = QStringLiteral("keine Beitragsvereinbarung im Abrechnungsmonat");
         } else {
             int row = -1;

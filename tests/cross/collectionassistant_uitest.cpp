@@ -522,6 +522,46 @@ TEST_F(CollectionAssistant, AChildWhoseMonthWasBilledBeforeIsNamedWithThatReason
         << protocol.toStdString();
 }
 
+TEST_F(CollectionAssistant, AChildTakenInAfterTheBillingDayIsNamedWithItsAdmission)
+{
+    // Billing day 20 March.
+    const struct
+    {
+        int child;
+        const char *admitted, *agreedFrom;
+        const char *line; // in the protocol's list of children without fees, or none
+    } cases[] = {
+        {20, "2025-03-25", "2025-03-25", "Kind20 Anna: das Kind ist erst ab 25.03.2025 aufgenommen"},
+        // The agreement was kept from an earlier admission date.
+        {21, "2025-03-25", "2024-09-01", "Kind21 Anna: das Kind ist erst ab 25.03.2025 aufgenommen"},
+        {22, "2025-04-01", "2025-04-01", nullptr}, // not in care in March
+        {23, "2025-03-15", "2025-03-15", nullptr}, // billed
+    };
+    for (const auto &c : cases) {
+        const Params p{Value(QString::fromLatin1(c.admitted)), Value(qint64(c.child))};
+        ASSERT_TRUE(db().exec(QStringLiteral("UPDATE kind SET aufndat = ? WHERE kindnr = ?"), p));
+        ASSERT_TRUE(db().exec(QStringLiteral("UPDATE belegung SET belvon = ? WHERE kindnr = ?"), p));
+        ASSERT_TRUE(
+            db().exec(QStringLiteral("UPDATE bbeleg SET gueltigvon = ? WHERE kindnr = ? AND btyp = 'V'"),
+                      {Value(QString::fromLatin1(c.agreedFrom)), Value(qint64(c.child))}));
+    }
+    open();
+    kind("D");
+    next();
+    ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
+    QFile f(form->clogfile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << form->clogfile.toStdString();
+    const QString protocol = QString::fromUtf8(f.readAll());
+    for (const auto &c : cases) {
+        const QString name = QStringLiteral("<br>Kind%1 Anna:").arg(c.child);
+        if (c.line)
+            EXPECT_TRUE(protocol.contains(QStringLiteral("<br>") + QString::fromUtf8(c.line)))
+                << c.child << protocol.toStdString();
+        else
+            EXPECT_FALSE(protocol.contains(name)) << c.child;
+    }
+}
+
 TEST_F(CollectionAssistant, VariableFeesEnteredOnTheProtocolPageGoIntoTheVouchersAndAreDeterminedAgain)
 {
     open();

@@ -8,6 +8,7 @@
 #include "io/listexport.h"
 #include "kitayear/belegungsdaten.h"
 #include "kitayear/kindbelegung.h"
+#include "kitayear/kitajahr.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/grids.h"
@@ -130,10 +131,29 @@ void frmShowFoerderungCorona::getbeitragsdaten(qint64 nGemeindeNr)
     // The number is the program's own, from the municipality table.
     boADA->bd->cbuchungsfilter =
         nGemeindeNr > 0 ? QStringLiteral("b.gemnr=") + QString::number(nGemeindeNr) : QString();
-    // Without any booking there are no municipalities to list, and nothing to tell.
-    QueryResult any;
-    boADA->lsetabrgemeinden = readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"),
-                                           QStringLiteral("b.idnr"), QString(), {}, QString(), any);
+    // The municipalities come from the bookings of the refund's period, those of children
+    // in care then; bookings of other years name none and give no figures.
+    if (nGemeindeNr <= 0) {
+        boextkitajahr kj;
+        kj.initkitajahr(njahr, QStringLiteral("V"));
+        const Value none = Value(QDate());
+        QueryResult inPeriod;
+        boADA->lsetabrgemeinden = readDataRows(
+            QStringLiteral("be"), QStringLiteral("%d\\belegung b join %d\\kind k on k.kindnr = b.kindnr"),
+            QStringLiteral("b.idnr"),
+            QStringLiteral("k.status = '+' and k.aufndat is not null and k.aufndat != ? and k.aufndat <= ? "
+                           "and (k.austrdat is null or k.austrdat = ? or k.austrdat >= ?) and b.belvon is "
+                           "not null and b.belvon != ? and b.belvon <= ? and (b.belbis is null or b.belbis "
+                           "= ? or b.belbis >= ?)"),
+            {none, Value(kj.dkitajahrend), none, Value(kj.dkitajahrbeg), none, Value(kj.dkitajahrend), none,
+             Value(kj.dkitajahrbeg)},
+            QString(), inPeriod);
+        if (!boADA->lsetabrgemeinden) {
+            boADA->ngemcount = 0;
+            MsgInfo(
+                QStringLiteral("Keine Buchungsdaten zur Ermittlung der Gemeinden der Abrechnung vorhanden!"));
+        }
+    }
     boADA->getkitajahrabrechnungsdaten(njahr, false, false, QStringLiteral("K"));
     boFD->aebebetrag = {};
     boFD->calculatefoerderung(QStringLiteral("K"));

@@ -136,20 +136,28 @@ TEST_F(CoronaFoerderung, WithoutBookingsOnlyTheSumIsListed)
 {
     struct Case
     {
-        const char *statement; // what the facility lacks
+        const char *statement; // what the facility has, cumulative
         int year;
         int entries;
+        bool message; // no bookings in the refund's period: said so
     };
-    // Bookings of later years still name their municipalities.
-    const Case cases[] = {{"UPDATE main.belegung SET belvon = '2024-09-01'", 2020, 4},
-                          {"DELETE FROM main.belegung", 2020, 1},
-                          {"DELETE FROM main.kind", 2019, 1}};
+    // Bookings of other years name no municipality of the refund's period.
+    const Case cases[] = {{"UPDATE main.belegung SET belvon = '2021-01-01'", 2020, 4, false},
+                          {"UPDATE main.belegung SET belvon = '2024-09-01'", 2020, 1, true},
+                          {"UPDATE main.kind SET aufndat = '2024-09-01'", 2020, 1, true},
+                          {"DELETE FROM main.belegung", 2020, 1, true},
+                          {"DELETE FROM main.kind", 2019, 1, true}};
     for (const Case &c : cases) {
         sql(c.statement);
+        if (c.message)
+            prompter.expectMessage(
+                QStringLiteral("Keine Buchungsdaten zur Ermittlung der Gemeinden der Abrechnung vorhanden!"));
         open(c.year, [&](frmShowFoerderungCorona *f) {
             EXPECT_EQ(f->cboGemeinden->count(), c.entries) << c.statement;
-            EXPECT_EQ(f->ctgAbr->cell(3, 1), QStringLiteral("0")) << c.statement;
+            EXPECT_EQ(f->ctgAbr->cell(3, 1), c.message ? QStringLiteral("0") : QStringLiteral("8"))
+                << c.statement;
         });
+        EXPECT_TRUE(prompter.pending().isEmpty()) << c.statement;
     }
 }
 
