@@ -16,6 +16,7 @@
 namespace kita {
 
 class boextabrechnungsdaten;
+class xdatareader;
 
 // One evaluation type of the list: its display text, template and file stem, key.
 struct DioeAuswertArt
@@ -111,8 +112,9 @@ private:
     void writegroup(const std::vector<std::vector<double>> &a, int column);
     // Every typed key without a writer of its own, "djkmauswert" and "dfkauswert".
     void writeauswert();
-    // The children of the active facility with a regular booking on the day.
-    QList<DioeSlotKind> readslotkinder(const QDate &day) const;
+    // The children of the active facility with a regular booking on the day, read by a
+    // copy of the facility's booking reader.
+    QList<DioeSlotKind> readslotkinder(const xdatareader &leser, const QDate &day) const;
     void progress(int n);
 
     boManProvider m_mp;

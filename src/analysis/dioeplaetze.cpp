@@ -9,6 +9,7 @@
 #include "util/dates.h"
 #include "util/options.h"
 
+#include <QHash>
 #include <cmath>
 #include <vector>
 
@@ -47,22 +48,36 @@ bool dioeslotbelegt(const DioeSlotKind &kind, int slot)
 int dioebusiestslot(const QList<DioeSlotKind> &kinder, DioeSlotZaehler &counters)
 {
     std::vector<DioeSlotZaehler> slots(size_t(kDioeSlots) + 1, DioeSlotZaehler{});
-    for (const DioeSlotKind &k : kinder)
-        for (int s = 1; s <= kDioeSlots; ++s) {
-            if (!dioeslotbelegt(k, s))
+    constexpr int perDay = kDioeSlots / 5;
+    for (const DioeSlotKind &k : kinder) {
+        const int weight = k.integrativ ? 3 : k.unter3 ? 2 : 1;
+        for (int day = 0; day < 5; ++day) {
+            // The day's ranges in minutes, taken once for all its half hours (as
+            // dioeslotbelegt reads them).
+            const auto &t = k.zeiten[size_t(day)];
+            const int from1 = minutes(t[0]), to1 = minutes(t[1]), from2 = minutes(t[2]), to2 = minutes(t[3]);
+            const bool range1 = to1 > from1, range2 = to2 > from2;
+            if (!range1 && !range2)
                 continue;
-            DioeSlotZaehler &c = slots[size_t(s)];
-            c[0] += k.integrativ ? 3 : k.unter3 ? 2 : 1;
-            if (k.unter3) {
-                ++c[3];
-                if (k.integrativ)
-                    ++c[4];
-            } else {
-                ++c[1];
-                if (k.integrativ)
-                    ++c[2];
+            for (int j = 0; j < perDay; ++j) {
+                const int begin = 6 * 60 + j * 30;
+                const int end = begin + 30;
+                if (!(range1 && from1 < end && to1 > begin) && !(range2 && from2 < end && to2 > begin))
+                    continue;
+                DioeSlotZaehler &c = slots[size_t(day * perDay + j + 1)];
+                c[0] += weight;
+                if (k.unter3) {
+                    ++c[3];
+                    if (k.integrativ)
+                        ++c[4];
+                } else {
+                    ++c[1];
+                    if (k.integrativ)
+                        ++c[2];
+                }
             }
         }
+    }
     int best = 0;
     for (int s = 1; s <= kDioeSlots; ++s)
         if (slots[size_t(s)][0] > (best ? slots[size_t(best)][0] : 0))
@@ -71,37 +86,71 @@ int dioebusiestslot(const QList<DioeSlotKind> &kinder, DioeSlotZaehler &counters
     return best;
 }
 
-// The children of the active facility with a regular booking on the day: its times, the
-// integrative children by the booking's weighting as the occupancy engine reads it (the
-// mark of a disabled child), under three by the age on the day.
-QList<DioeSlotKind> bodioeauswert::readslotkinder(const QDate &day) const
+namespace {
+
+// The reader of the active facility's regular bookings with their children, its texts
+// prepared once for the facility: each day looked at takes a copy and adds its date.
+xdatareader dioeslotleser()
 {
-    QList<DioeSlotKind> out;
     xdatareader dr;
     dr.setfromfields(
         QStringLiteral("be"),
         QStringLiteral("%d\\belegung b JOIN %d\\kind k ON k.kindnr = b.kindnr AND k.mnr = b.mnr"),
         QStringLiteral("b.kindnr, b.zeiten, b.behindert, k.gebdatum, b.belvon"));
     dr.addwherestr(QStringLiteral("b.art = ?"), {Value(QStringLiteral("0"))});
-    dr.addwherevalidondate(QStringLiteral("b.belvon"), QStringLiteral("b.belbis"), day);
     dr.setorder(QStringLiteral("b.kindnr, b.belvon DESC"));
+    return dr;
+}
+
+using SlotZeiten = std::array<std::array<int, 4>, 5>;
+
+// The weekday times of a booking's text. The same few texts come back for every month
+// and facility, so each is taken apart once: the times depend on nothing but the text.
+const SlotZeiten &slotzeiten(const QString &text)
+{
+    thread_local QHash<QString, SlotZeiten> known;
+    if (auto it = known.constFind(text); it != known.constEnd())
+        return *it;
+    if (known.size() >= 4096)
+        known.clear();
+    boWeekTimes wt;
+    wt.strtotimes(text);
+    SlotZeiten z{};
+    for (int d = 0; d < 5; ++d)
+        for (int c = 0; c < 4; ++c)
+            z[size_t(d)][size_t(c)] = wt.celltime(d + 1, c + 1);
+    return *known.insert(text, z);
+}
+
+} // namespace
+
+// The children of the active facility with a regular booking on the day: its times, the
+// integrative children by the booking's weighting as the occupancy engine reads it (the
+// mark of a disabled child), under three by the age on the day.
+QList<DioeSlotKind> bodioeauswert::readslotkinder(const xdatareader &leser, const QDate &day) const
+{
+    QList<DioeSlotKind> out;
+    xdatareader dr = leser;
+    dr.addwherevalidondate(QStringLiteral("b.belvon"), QStringLiteral("b.belbis"), day);
     QueryResult r;
     if (!dr.readrows(r))
         return out;
+    const int cKindnr = r.requireColumn(QStringLiteral("kindnr"));
+    const int cZeiten = r.requireColumn(QStringLiteral("zeiten"));
+    const int cBehindert = r.requireColumn(QStringLiteral("behindert"));
+    const int cGebdatum = r.requireColumn(QStringLiteral("gebdatum"));
+    auto at = [&r](int row, int column) { return column < 0 ? Value() : r.rows.at(row).value(column); };
+    out.reserve(r.size());
     qint64 last = -1;
     for (int i = 0; i < r.size(); ++i) {
-        const qint64 kindnr = r.value(i, QStringLiteral("kindnr")).toInt();
+        const qint64 kindnr = at(i, cKindnr).toInt();
         if (kindnr == last)
             continue; // the latest booking of the child counts
         last = kindnr;
-        boWeekTimes wt;
-        wt.strtotimes(r.value(i, QStringLiteral("zeiten")).toString());
         DioeSlotKind k;
-        for (int d = 0; d < 5; ++d)
-            for (int c = 0; c < 4; ++c)
-                k.zeiten[size_t(d)][size_t(c)] = wt.celltime(d + 1, c + 1);
-        k.integrativ = r.value(i, QStringLiteral("behindert")).toBool();
-        k.unter3 = getAlter(r.value(i, QStringLiteral("gebdatum")).toDate(), day) < 3;
+        k.zeiten = slotzeiten(at(i, cZeiten).toString());
+        k.integrativ = at(i, cBehindert).toBool();
+        k.unter3 = getAlter(at(i, cGebdatum).toDate(), day) < 3;
         out << k;
     }
     return out;
@@ -114,6 +163,7 @@ void bodioeauswert::writebelegungoktdez()
     out.nrow = 4;
     out.nstartcol = 1;
     runfacilities([&](int) {
+        const xdatareader leser = dioeslotleser();
         const double places = curDM.value(QStringLiteral("plallg")).toDouble() +
                               curDM.value(QStringLiteral("pludrei")).toDouble() +
                               curDM.value(QStringLiteral("plinteg")).toDouble() +
@@ -121,7 +171,7 @@ void bodioeauswert::writebelegungoktdez()
                               curDM.value(QStringLiteral("plschueler")).toDouble();
         for (int month = 10; month <= 12; ++month) {
             DioeSlotZaehler c;
-            if (!dioebusiestslot(readslotkinder(DateLastDayOfMonth(QDate(year, month, 1))), c))
+            if (!dioebusiestslot(readslotkinder(leser, DateLastDayOfMonth(QDate(year, month, 1))), c))
                 continue; // a month without any booked child gives no row
             out.startline();
             out.writefield(Value(qint64(year)));
@@ -151,10 +201,11 @@ void bodioeauswert::writeplaetzeeingruppierung()
         out.writefield(Value(curDM.value(QStringLiteral("ansprechp")).toString().trimmed()));
         out.writefield(curDM.value(QStringLiteral("mannr")));
         out.writefield(Value(curDM.value(QStringLiteral("einrnummer")).toString().trimmed()));
+        const xdatareader leser = dioeslotleser();
         int sum = 0;
         for (int month = 1; month <= 12; ++month) {
             DioeSlotZaehler c;
-            dioebusiestslot(readslotkinder(DateLastDayOfMonth(QDate(year, month, 1))), c);
+            dioebusiestslot(readslotkinder(leser, DateLastDayOfMonth(QDate(year, month, 1))), c);
             out.writefield(Value(qint64(c[1] - c[2])), false, true);
             out.writefield(Value(qint64(c[3] - c[4])), false, true);
             out.writefield(Value(qint64(c[2] + c[4])), false, true);

@@ -72,5 +72,63 @@ TEST(BusiestSlot, TheFirstSlotWithTheHighestWeightedCountGivesTheCounters)
     EXPECT_EQ(c, (DioeSlotZaehler{3, 1, 1, 0, 0}));
 }
 
+// The busiest slot taken slot by slot from the single-slot rule.
+int busiestBySlot(const QList<DioeSlotKind> &kinder, DioeSlotZaehler &counters)
+{
+    int best = 0;
+    counters = {};
+    for (int s = 1; s <= kDioeSlots; ++s) {
+        DioeSlotZaehler n{};
+        for (const DioeSlotKind &k : kinder)
+            if (dioeslotbelegt(k, s)) {
+                n[0] += k.integrativ ? 3 : k.unter3 ? 2 : 1;
+                ++n[k.unter3 ? 3 : 1];
+                n[k.unter3 ? 4 : 2] += k.integrativ;
+            }
+        if (n[0] > counters[0]) {
+            best = s;
+            counters = n;
+        }
+    }
+    return best;
+}
+
+// The busiest slot counts every child in exactly the slots its day occupies, whichever
+// of its two ranges (or both) covers a half hour and on whichever weekday.
+TEST(BusiestSlot, CountsEachChildInTheSlotsItsDayOccupies)
+{
+    const struct
+    {
+        int day;
+        std::array<int, 4> zeiten;
+        bool integrativ, unter3;
+    } cases[] = {
+        {0, {700, 900, 1400, 1600}, false, false},  // two ranges on Monday
+        {0, {0, 0, 1430, 1530}, true, false},       // only a second range
+        {0, {1500, 1700, 0, 0}, false, true},       // overlaps the second range above
+        {4, {1830, 2000, 0, 0}, true, true},        // Friday, beyond 19:00
+        {4, {1845, 1900, 500, 630}, false, true},   // Friday, before 06:00 as second range
+        {2, {1000, 900, 1100, 1101}, false, false}, // a range that ends before it begins
+    };
+    QList<DioeSlotKind> kinder;
+    for (const auto &c : cases) {
+        DioeSlotKind k;
+        k.zeiten[size_t(c.day)] = c.zeiten;
+        k.integrativ = c.integrativ;
+        k.unter3 = c.unter3;
+        kinder << k;
+    }
+    DioeSlotZaehler want, got;
+    ASSERT_EQ(busiestBySlot(kinder, want), 19) << "Monday 15:00, three children";
+    // All children, and each left out in turn, so that every one decides once.
+    for (int drop = -1; drop < int(kinder.size()); ++drop) {
+        QList<DioeSlotKind> some = kinder;
+        if (drop >= 0)
+            some.removeAt(drop);
+        EXPECT_EQ(dioebusiestslot(some, got), busiestBySlot(some, want)) << "without child " << drop;
+        EXPECT_EQ(got, want) << "without child " << drop;
+    }
+}
+
 } // namespace
 } // namespace kita::test
