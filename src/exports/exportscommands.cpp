@@ -5,7 +5,7 @@
 
 namespace kita {
 
-void installExportCommands(const ExportCommandSinks &to)
+void installExportCommands(const CommandSinks &to)
 {
     // The absences of a time-recording system, as the import bars call it:
     // importfehlzeiten("AIDA"|"PuS"|"ASES"|"ATOSS"[, ""|"G"|"M"]); the batch job

@@ -9,7 +9,7 @@
 
 namespace kita {
 
-void installFeeCommands(const FeeCommandSink &add)
+void installFeeCommands(const CommandSink &add)
 {
     // Changed bank accounts come in a workbook a bank hands over; the prompt opens its import.
     add(

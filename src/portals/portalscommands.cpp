@@ -7,7 +7,7 @@
 
 namespace kita {
 
-void installPortalCommands(const PortalCommandSink &add, bool windowed)
+void installPortalCommands(const CommandSink &add, bool windowed)
 {
     // A placement portal's XML file (demand registrations or placement offers).
     add(

@@ -27,7 +27,7 @@
 
 namespace kita {
 
-void installAdminCommands(const AdminCommandSink &add, xmandant &man)
+void installAdminCommands(const CommandSink &add, xmandant &man)
 {
     // The maintainers rebuild the statistics office's directory of facilities from its workbook.
     add(

@@ -21,7 +21,7 @@
 
 namespace kita {
 
-void installImportCommands(const ImportCommandSinks &to)
+void installImportCommands(const CommandSinks &to)
 {
     // The children of a spreadsheet template, as the import bars and the prompt call it:
     // importGen(["-" for open registrations][, "attribute;columns"]).
