@@ -44,11 +44,16 @@ class WatchedIni : public xprofile
 {
 public:
     std::function<bool()> lockHeld;
-    mutable QStringList writes; // "<number>:<held>"
+    mutable QStringList writes;    // "<number>:<held>"
+    mutable QStringList keyWrites; // "<key>:<held>", every key
     bool set(const QString &section, const QString &key, const Value &value) const override
     {
-        if (key.compare(QStringLiteral("Dateinummer"), Qt::CaseInsensitive) == 0 && lockHeld)
-            writes << value.toString() + (lockHeld() ? QStringLiteral(":gesperrt") : QStringLiteral(":frei"));
+        if (lockHeld) {
+            const QString held = lockHeld() ? QStringLiteral(":gesperrt") : QStringLiteral(":frei");
+            if (key.compare(QStringLiteral("Dateinummer"), Qt::CaseInsensitive) == 0)
+                writes << value.toString() + held;
+            keyWrites << key + held;
+        }
         return xprofile::set(section, key, value);
     }
 };
@@ -170,6 +175,28 @@ TEST_P(AssistantExportUnit, Page8LeavesTheFileNumberAnotherWorkstationDrewMeanwh
     EXPECT_EQ(writtenFiles(), (QStringList{QStringLiteral("DIDI-BUCHUNGEN-12-5.txt"),
                                            QStringLiteral("DIDI-DEBITOREN-12-5.txt")}));
     EXPECT_EQ(fileNumber(), QStringLiteral("6"));
+}
+
+// Each write rewrites the whole ini file: one made outside the lock while the other
+// workstation draws its file number from that file would put the old number back.
+TEST_P(AssistantExportUnit, Page8KeepsTheTypedExportPathOnlyInsideTheLock)
+{
+    setting("Sammelkonto", Value(QStringLiteral("1400")));
+    setting("Kostentraeger", Value(QStringLiteral("KT1")));
+    setting("ExtBZFadJeAdress", Value(QStringLiteral("1")));
+    ctx.setOption(QStringLiteral("lsepazv"), Value(QStringLiteral("1")));
+    toExportPage("SAGE");
+    if (HasFatalFailure())
+        return;
+    watched.lockHeld = [this] { return lockHeld(); };
+    next();
+    watched.lockHeld = nullptr;
+    ASSERT_EQ(form->page(), 9) << prompter.messages().join(u';').toStdString();
+    EXPECT_TRUE(watched.keyWrites.contains(QStringLiteral("BVExportPfad:gesperrt")))
+        << watched.keyWrites.join(u' ').toStdString();
+    EXPECT_EQ(watched.keyWrites.filter(QStringLiteral(":frei")), QStringList());
+    EXPECT_EQ(writtenFiles(), (QStringList{QStringLiteral("DIDI-BUCHUNGEN-12-1.txt"),
+                                           QStringLiteral("DIDI-DEBITOREN-12-1.txt")}));
 }
 
 TEST_P(AssistantExportUnit, Page8RefusesAFileNumberBelowTheStoredOneAndTakesAHigherOneInsideTheLock)

@@ -153,6 +153,8 @@ private:
     bool getfaelligebeitraege();
     void filllist();
     bool validatezvparams();
+    // The export path and the debit choice typed on the page, kept in the export settings.
+    void keepchoices(bool exportpath, bool debits);
     // The payment rows of the run (its number goes into each row).
     bool createlastschriften(qint64 run);
     bool bill(bool paid, qint64 run = 0);

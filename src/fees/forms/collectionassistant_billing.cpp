@@ -176,8 +176,9 @@ bool assbeitragserhebung::intern()
 
 bool assbeitragserhebung::validatezvparams()
 {
+    // Kept in the export settings once the run's unit holds the export lock (see
+    // keepchoices).
     lsetbezahltbeils = chkBezahlt->value().toBool();
-    feeStores().write(exportSettingDefs().setbezahltbeils, Value(lsetbezahltbeils ? 1 : 0));
     if (cboHausbank->currentIndex() < 0) {
         MsgInfo(QStringLiteral("Bitte wählen Sie eine Bankverbindung aus!"));
         cboHausbank->setFocus();
@@ -247,6 +248,7 @@ bool assbeitragserhebung::lastschriften()
             MsgErr(QStringLiteral("Der Beitragsexport kann nicht beginnen:") + u'\r' + error);
             return false;
         }
+        keepchoices(false, true);
         Connection *c = tableConnection(QStringLiteral("bbeleg"));
         const bool together = c && c == tableConnection(QStringLiteral("szahlung"));
         std::unique_ptr<Transaction> t;
@@ -357,6 +359,18 @@ bool assbeitragserhebung::takefilenumber()
     return true;
 }
 
+void assbeitragserhebung::keepchoices(bool exportpath, bool debits)
+{
+    // Only inside the export lock: a write rewrites the whole ini file, and made while
+    // another workstation's export draws its file number from that file, it would put the
+    // old number back, so that the next export draws it again and its files replace the
+    // other run's.
+    if (exportpath)
+        feeStores().write(optionDefs().exportpfad, Value(txtExportPfad->value().toString().trimmed()));
+    if (debits)
+        feeStores().write(exportSettingDefs().setbezahltbeils, Value(lsetbezahltbeils ? 1 : 0));
+}
+
 bool assbeitragserhebung::singleexport()
 {
     if (!right(u'2')) {
@@ -373,7 +387,6 @@ bool assbeitragserhebung::singleexport()
     xlogfile log;
     log.openlog(QStringLiteral("Beitragsexport"), true,
                 QStringLiteral("Beitragsexport: ") + run.parameters.cbeitragsschemaname);
-    feeStores().write(optionDefs().exportpfad, Value(txtExportPfad->value().toString().trimmed()));
     // The run, its export and its debits are one unit: the export lock is held from here,
     // and the files are placed only once the billed run is committed.
     ExportUnit unit;
@@ -383,6 +396,7 @@ bool assbeitragserhebung::singleexport()
         log.closelog();
         return false;
     }
+    keepchoices(true, withdebits);
     if (!takefilenumber()) {
         log.closelog();
         return false;
