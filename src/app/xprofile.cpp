@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -132,9 +133,21 @@ QString readValue(const QString &file, const QString &section, const QString &ke
     return QString();
 }
 
+ChangeLock::ChangeLock(const QString &file)
+    : m_lock(std::make_unique<QLockFile>(file + QStringLiteral(".lock")))
+{
+    m_lock->setStaleLockTime(30000);
+    m_held = m_lock->tryLock(10000);
+}
+
+ChangeLock::~ChangeLock() = default;
+
 bool writeValue(const QString &file, const QString &section, const QString &key, const QString &value)
 {
     if (file.isEmpty() || section.trimmed().isEmpty() || key.trimmed().isEmpty())
+        return false;
+    const ChangeLock lock(file);
+    if (!lock.held())
         return false;
     QStringList lines;
     if (!readLines(file, lines) && QFileInfo::exists(file))
@@ -402,6 +415,11 @@ QString xprofile::readsection(const QString &name) const
 bool xprofile::writesection(const QString &name, const QString &text) const
 {
     const QString file = getinifilename();
+    if (file.isEmpty())
+        return false;
+    const ini::ChangeLock lock(file);
+    if (!lock.held())
+        return false;
     QStringList lines;
     if (!ini::readLines(file, lines) && QFileInfo::exists(file))
         return false;

@@ -7,6 +7,9 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+class QLockFile;
 
 namespace kita {
 
@@ -47,8 +50,27 @@ bool readLines(const QString &file, QStringList &lines);
 bool writeText(const QString &file, const QString &text);
 // The trimmed value of section/key (enclosing quotes removed), "" when missing.
 QString readValue(const QString &file, const QString &section, const QString &key);
-// Writes section/key, creating the section or the file when missing.
+// Writes section/key, creating the section or the file when missing. The file is read and
+// written under its change lock; false when the lock is not given within 10 seconds.
 bool writeValue(const QString &file, const QString &section, const QString &key, const QString &value);
+// The lock of one change of an ini (the lock file "<file>.lock" beside it). A change reads
+// the whole file and writes it back: two programs changing one ini at the same moment would
+// each write back what they read before the other's change — a file number another
+// workstation drew in the same file would be put back. A change holds this lock from its
+// read to its write; a lock left by a program that ended is taken over after 30 seconds.
+class ChangeLock
+{
+public:
+    explicit ChangeLock(const QString &file);
+    ~ChangeLock();
+    ChangeLock(const ChangeLock &) = delete;
+    ChangeLock &operator=(const ChangeLock &) = delete;
+    bool held() const { return m_held; }
+
+private:
+    std::unique_ptr<QLockFile> m_lock;
+    bool m_held = false;
+};
 } // namespace ini
 
 // One ini object. Its member name decides its store (see store()): "Ini" the

@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QLockFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace kita;
@@ -282,4 +284,31 @@ TEST_F(ProfileTest, ItemBufferAnswersReadsWhileOn)
     EXPECT_EQ(p.nitemcount, 0);
     EXPECT_EQ(p.nmaxitems, 100);
     EXPECT_EQ(p.getpriv(file("b.ini"), "sec", "NAME"), "Wert"); // from the file again
+}
+
+// Another workstation draws a file number into the same ini while this one stores a path:
+// the path's change waits for the other's change lock and reads the file after it, so the
+// number drawn is not put back.
+TEST_F(ProfileTest, AChangeWaitsForAnotherProgramsChangeOfTheSameFile)
+{
+    const QString ini = file("group.ini");
+    writeAll(ini, "[Beitrag]\r\nDateinummer=3\r\n");
+    QLockFile other(ini + QStringLiteral(".lock"));
+    ASSERT_TRUE(other.tryLock(0));
+    bool written = false;
+    QThread *change = QThread::create([&] {
+        written = ini::writeValue(ini, QStringLiteral("Beitrag"), QStringLiteral("BVExportPfad"), "/x");
+    });
+    change->start();
+    // While the other program holds its lock the change does not write (it would write back
+    // the number it read).
+    EXPECT_FALSE(change->wait(300));
+    writeAll(ini, "[Beitrag]\r\nDateinummer=4\r\n");
+    other.unlock();
+    ASSERT_TRUE(change->wait(15000));
+    delete change;
+    EXPECT_TRUE(written);
+    EXPECT_EQ(ini::readValue(ini, QStringLiteral("Beitrag"), QStringLiteral("Dateinummer")), "4");
+    EXPECT_EQ(ini::readValue(ini, QStringLiteral("Beitrag"), QStringLiteral("BVExportPfad")), "/x");
+    EXPECT_FALSE(QFile::exists(ini + QStringLiteral(".lock")));
 }
