@@ -197,6 +197,8 @@ public:
     void addbeleg(BeitragsSatz &record);
     void resetbeitragssummen();
     void calcbeitragspositionen(const BeitragsSatz &record);
+    // Whether a subsidy position of the loaded voucher has an amount in the month.
+    bool subsidypriced() const;
     void writebeitragspositionen(const BeitragsSatz &record);
     void writebeitragsposition(const BeitragsSatz &record, int slot, int bsetnr);
     bool writechangedpositions();

@@ -602,15 +602,31 @@ void bocalcbbelege::addbeleg(BeitragsSatz &record)
         cfbabrechnungsmode, record.money(QStringLiteral("buzeitstd")).toDouble());
     if (status != u"A" && option(opt::externbzdebitor))
         setexternbzdebitornr(record);
-    if (lvalidatezuschussmonat && b.ispositionwithbarttyp(QStringLiteral("BZ")))
+    const bool subsidy = lvalidatezuschussmonat && b.ispositionwithbarttyp(QStringLiteral("BZ"));
+    if (subsidy)
         record.set(QStringLiteral("buoptionen"), Value(record.text(QStringLiteral("buoptionen")) + u'Z'));
     // The open positions are priced for the child's booking of the month at the billing
     // day; billed and paid ones keep their amounts.
     b.setbelegpositionen();
+    // A subsidy position without an amount in the month (its fee type has no rate valid
+    // then) takes nothing off the fee: "0" lets the checks name it.
+    if (subsidy && !subsidypriced())
+        record.set(QStringLiteral("buoptionen"), Value(record.text(QStringLiteral("buoptionen")) + u'0'));
     calcbeitragspositionen(record);
     writebeitragspositionen(record);
     if (lshowstatus)
         prompter().statusText(QStringLiteral("Belege ermittelt"));
+}
+
+bool bocalcbbelege::subsidypriced() const
+{
+    for (int row = 1; row <= boBBeleg::nposmax; ++row) {
+        const BelegPosition &p = oBBeleg->opos(row);
+        if (p.bartnr > 0 && p.pstatus != u"S" && !p.ebetrag.isZero() &&
+            obarten->getbarttyp(p.bartnr) == u"BZ")
+            return true;
+    }
+    return false;
 }
 
 void bocalcbbelege::calcbeitragspositionen(const BeitragsSatz &record)

@@ -216,6 +216,12 @@ QString bocalcbbelege::validatezuschuss(const QString &kindname, const QDate &ge
         return QStringLiteral("Das Kind ") + child + QStringLiteral(" ist seit ") + fd4(from) +
                QStringLiteral(" berechtigt für den Elternbeitragszuschuss, in der Abrechnung ist aber keine "
                               "Zuschussposition enthalten!");
+    // "0": the subsidy position has no amount in the month, so the fee is billed in full.
+    if (entitled && subsidy && optionen.contains(u'0'))
+        return QStringLiteral("Das Kind ") + child + QStringLiteral(" ist seit ") + fd4(from) +
+               QStringLiteral(" berechtigt für den Elternbeitragszuschuss, für den Abrechnungsmonat ") +
+               QStringLiteral("%1/%2").arg(nmonat, 2, 10, QLatin1Char('0')).arg(njahr) +
+               QStringLiteral(" ist für die Zuschussposition aber kein gültiger Betrag hinterlegt!");
     if (!entitled && subsidy)
         return QStringLiteral("Für das Kind ") + child +
                QStringLiteral(

@@ -307,6 +307,12 @@ TEST_F(RunReports, TheSubsidyHintComparesTheEntitlementWithTheBillingMonth)
          "Für das Kind Anna ist in der Abrechnung eine Zuschussposition angegeben, obwohl "
          "das Kind erst ab 01.09.2022 zuschussberechtigt ist!"},
         {2022, 9, born, "02", "Z", ""},
+        {2022, 10, born, "02", "VZ0",
+         "Das Kind Anna ist seit 01.09.2022 berechtigt für den Elternbeitragszuschuss, für den "
+         "Abrechnungsmonat 10/2022 ist für die Zuschussposition aber kein gültiger Betrag hinterlegt!"},
+        {2022, 8, born, "02", "VZ0",
+         "Für das Kind Anna ist in der Abrechnung eine Zuschussposition angegeben, obwohl "
+         "das Kind erst ab 01.09.2022 zuschussberechtigt ist!"},
         {2022, 8, born, "02", "", ""},
         {2021, 12, born, "04", "Z",
          "Für das Kind Anna ist in der Abrechnung eine Zuschussposition angegeben, obwohl "

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace kita::test {
 namespace {
@@ -144,6 +145,42 @@ TEST_F(BillingStatus, EveryCheckLineNamesTheChildAlsoWithoutItsStoredFullName)
         << html.toStdString();
     EXPECT_FALSE(html.contains(QStringLiteral("(Kind:  "))) << html.toStdString();
     EXPECT_FALSE(html.contains(QStringLiteral("(Kind: )"))) << html.toStdString();
+}
+
+// The subsidy's fee type has a rate only from September 2025: in March its position takes
+// nothing off, and the check says so for the child, naming the month; the child whose
+// subsidy has a rate in March is not named.
+TEST_F(BillingStatus, AnEntitledChildWhoseSubsidyHasNoRateInTheMonthIsNamed)
+{
+    const qint64 later = 305, valid = 306;
+    for (const auto &[nr, bez, from] : {std::tuple{later, "Beitragszuschuss", QDate(2025, 9, 1)},
+                                        std::tuple{valid, "Zuschuss alt", QDate(2024, 9, 1)}})
+        ASSERT_TRUE(
+            fixture.insert("beitrart", {{QStringLiteral("bartnr"), Value(nr)},
+                                        {QStringLiteral("bez"), Value(QString::fromLatin1(bez))},
+                                        {QStringLiteral("barttyp"), Value(QStringLiteral("BZ"))},
+                                        {QStringLiteral("abrart"), Value(QStringLiteral("D"))}}) &&
+            fixture.insert("bartbetr", {{QStringLiteral("idnr"), Value(nr)},
+                                        {QStringLiteral("bartnr"), Value(nr)},
+                                        {QStringLiteral("gueltigvon"), Value(from)},
+                                        {QStringLiteral("betrag"), Value(BillingFixture::eur("-100.00"))}}) &&
+            fixture.position(nr * 100, 1000 + nr - 304, 0, "V", 3, nr, Money::fromWhole(1),
+                             BillingFixture::eur("-100.00")))
+            << fixture.error.toStdString();
+    bocalcbbelege run;
+    run.parameters.labrechnungsmodus = true;
+    run.parameters.cabrartfilter = QStringLiteral("D");
+    ASSERT_TRUE(run.getbeitragsdaten(1, BillingFixture::billingDay()));
+    const QString html = report(run, QStringLiteral("A"));
+    EXPECT_TRUE(html.contains(QStringLiteral(
+        "Das Kind Kind01 Anna ist seit 01.09.2023 berechtigt für den Elternbeitragszuschuss, für den "
+        "Abrechnungsmonat 03/2025 ist für die Zuschussposition aber kein gültiger Betrag hinterlegt!")))
+        << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("Kind Kind02 Anna ist seit"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("Das Kind Kind03 Anna ist seit 01.09.2023 berechtigt für den "
+                                             "Elternbeitragszuschuss, in der Abrechnung ist aber keine "
+                                             "Zuschussposition enthalten!")))
+        << html.toStdString();
 }
 
 TEST_F(BillingStatus, InOrderTheBillingIsCorrectAndNothingBlocks)
