@@ -16,195 +16,27 @@
 // further step is a member and one line there. The SQL of the checks names its tables
 // as "%table", which becomes the table's name in the store that holds it.
 
-#include "app/xapplication.h"
 #include "contracts/printrun.h"
-#include "data/catalogue.h"
-#include "data/odbc.h"
-#include "data/session.h"
-#include "fees/bbeleg.h"
-#include "fees/forms/agreement.h"
-#include "fees/forms/childfeegrid.h"
-#include "fees/forms/payerbands.h"
 #include "io/safefile.h"
-#include "kitayear/kindbelegung.h"
-#include "program/menu/forms/mainmenu.h"
-#include "program/menu/forms/menuinstall.h"
-#include "reports/display.h"
-#include "reports/hooks.h"
-#include "sepa/xsepa.h"
-#include "support/painschema.h"
-#include "support/widgets.h"
-#include "ui/forms/editmodulframe.h"
-#include "ui/forms/xform.h"
-#include "ui/formsregistry.h"
-#include "util/scriptedprompter.h"
+#include "support/feemonth.h"
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDir>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMainWindow>
 #include <QMdiSubWindow>
-#include <QMenu>
-#include <QProcess>
-#include <QPushButton>
-#include <QRegularExpression>
-#include <QTableView>
-#include <QTest>
-#include <QTextBrowser>
-#include <gtest/gtest.h>
 
 namespace kita::test::month {
 
-// The statement with each "%table" replaced by the table's name where it is kept, and
-// the connection of the first table named.
-inline std::pair<Connection *, QString> resolve(const QString &sql)
+// The prompter the steps report to, made before the steps that hold it.
+struct MonthPrompter
 {
-    static const QRegularExpression name(QStringLiteral("%([a-z][a-z_0-9]*)"));
-    QString out = sql;
-    Connection *c = nullptr;
-    QRegularExpressionMatch m;
-    while ((m = name.match(out)).hasMatch()) {
-        const QString table = m.captured(1);
-        if (!c)
-            c = tableConnection(table);
-        out.replace(m.capturedStart(), m.capturedLength(), tableRef(table));
-    }
-    return {c ? c : &currentSession()->connection(), out};
-}
+    ScriptedPrompter prompter;
+};
 
-inline bool exec(const QString &sql)
-{
-    const auto [c, text] = resolve(sql);
-    const bool ok = c->exec(text);
-    EXPECT_TRUE(ok) << text.toStdString() << ": " << c->lastError().toStdString();
-    return ok;
-}
-
-// A row of the table where it is kept, the columns not given with their empty values
-// (a server table takes no row without them).
-inline bool insert(const QString &table, const QHash<QString, Value> &values)
-{
-    const TableDef *def = Catalogue::instance().table(table);
-    Connection *c = tableConnection(table);
-    EXPECT_TRUE(def && c) << table.toStdString();
-    if (!def || !c)
-        return false;
-    QStringList cols, places;
-    Params params;
-    for (const FieldDef &f : def->fields) {
-        cols << f.name;
-        places << QStringLiteral("?");
-        if (values.contains(f.name.toLower()))
-            params << values.value(f.name.toLower());
-        else
-            switch (f.type.unicode()) {
-            case 'C':
-            case 'M':
-            case 'X':
-                params << Value(QString());
-                break;
-            case 'D':
-                params << Value(QDate());
-                break;
-            case 'T':
-                params << Value(QDateTime());
-                break;
-            case 'L':
-                params << Value(false);
-                break;
-            case 'Y':
-                params << Value(Money());
-                break;
-            default:
-                params << Value(qint64(0));
-            }
-    }
-    const bool ok = c->exec(QStringLiteral("INSERT INTO ") + tableRef(table) + QStringLiteral(" (") +
-                                cols.join(u',') + QStringLiteral(") VALUES (") + places.join(u',') + u')',
-                            params);
-    EXPECT_TRUE(ok) << table.toStdString() << ": " << c->lastError().toStdString();
-    return ok;
-}
-
-inline QStringList rows(const QString &sql)
-{
-    QStringList out;
-    QueryResult r;
-    const auto [c, text] = resolve(sql);
-    EXPECT_TRUE(c->query(text, {}, r)) << text.toStdString() << ": " << c->lastError().toStdString();
-    for (const auto &row : r.rows) {
-        QStringList cells;
-        // Amounts as four-decimal numbers, whether the store hands them back as money or
-        // as a plain number.
-        for (const Value &v : row)
-            cells << (v.isMoney() || v.isDouble() ? v.toMoney().toPlainString(4) : v.toString().trimmed());
-        out << cells.join(u'|');
-    }
-    return out;
-}
-
-inline Money eur(const char *text)
-{
-    return *Money::parse(QString::fromLatin1(text));
-}
-
-// The visible form of that name.
-inline QWidget *openForm(const QString &name)
-{
-    for (QWidget *w : QApplication::allWidgets())
-        if (auto *f = qobject_cast<xform *>(w);
-            f && f->cname.compare(name, Qt::CaseInsensitive) == 0 && f->isVisible())
-            return f;
-    return nullptr;
-}
-
-inline QWidget *in(QWidget *form, const char *page, const char *name)
-{
-    return control<QWidget>(control<QWidget>(form, QString::fromLatin1(page)), QString::fromLatin1(name));
-}
-
-inline void pick(QWidget *combo, const QString &keys)
-{
-    ASSERT_NE(combo, nullptr);
-    combo->setFocus();
-    QTest::keyClicks(combo, keys);
-    press(combo, Qt::Key_Tab);
-}
-
-inline void chooseText(QComboBox *box, const QString &text)
-{
-    ASSERT_NE(box, nullptr);
-    box->setFocus();
-    press(box, Qt::Key_Home);
-    for (int i = 0; i < box->count() && box->currentText() != text; ++i)
-        press(box, Qt::Key_Down);
-    EXPECT_EQ(box->currentText(), text);
-}
-
-// The entry of a main-menu popup by its caption (without its access key).
-inline void chooseMenu(const QString &popup, const QString &caption)
-{
-    QMenu *menu = programMainMenu()->popup(popup);
-    ASSERT_NE(menu, nullptr) << popup.toStdString();
-    for (QAction *a : menu->actions())
-        if (a->text().remove(u'&') == caption) {
-            ASSERT_TRUE(a->isEnabled()) << caption.toStdString();
-            a->trigger();
-            QApplication::processEvents();
-            return;
-        }
-    FAIL() << "no entry " << caption.toStdString() << " in " << popup.toStdString();
-}
-
-class FacilityMonth
+class FacilityMonth : private MonthPrompter, public MonthSteps
 {
 public:
-    ScriptedPrompter prompter;
-    qint64 kindnr = 0, mother = 0, vorlage = 0, agreement = 0, mandate = 0, unschemed = 0;
+    FacilityMonth() : MonthSteps(MonthPrompter::prompter) {}
+    using MonthPrompter::prompter;
+    qint64 unschemed = 0;
     // What the steps expect to be told; any other message is a fault of the month.
     QStringList expectedMessages;
 
@@ -217,10 +49,6 @@ public:
                 r << m;
         return r;
     }
-    // The protocol of the determination, as page 2 of the collection assistant shows it.
-    QString protocol;
-    // The due date the collection assistant announces on its page 1.
-    const QDate announced = QDate(2025, 10, 20);
 
     // The client's group and municipality, which the intake offers, and its creditor id
     // and pattern of mandate references for the direct debits.
@@ -237,20 +65,7 @@ public:
                                                 {QStringLiteral("bez"), Value(QStringLiteral("Augsburg"))},
                                                 {QStringLiteral("name"), Value(QStringLiteral("Augsburg"))},
                                                 {QStringLiteral("mnr"), Value(qint64(1))}}));
-        // The parents' fee subsidy the client ships, 100.00 off the fee, as it stood in the
-        // school year billed here: the shipped rate starts with the school year the client
-        // was made in, and before it the subsidy's position would be priced 0.00.
-        const QStringList subsidy = rows(
-            QStringLiteral("SELECT bartnr, barttyp, bbereich FROM %beitrart WHERE bez = 'Beitragszuschuss'"));
-        ASSERT_EQ(subsidy.size(), 1);
-        ASSERT_EQ(subsidy.first().section(u'|', 1), QStringLiteral("BZ|B"));
-        ASSERT_TRUE(
-            insert(QStringLiteral("bartbetr"),
-                   {{QStringLiteral("idnr"), Value(qint64(9100))},
-                    {QStringLiteral("bartnr"), Value(subsidy.first().section(u'|', 0, 0).toLongLong())},
-                    {QStringLiteral("gueltigvon"), Value(QDate(2025, 9, 1))},
-                    {QStringLiteral("betrag"), Value(eur("-100.00"))},
-                    {QStringLiteral("mnr"), Value(qint64(1))}}));
+        rateTheSubsidy();
     }
 
     // Verwaltung › Kinder, "Neu": Lea with her mother, her group and a booking from 07:00
@@ -264,21 +79,7 @@ public:
         clickButton(list, QStringLiteral("cmdNew"));
         QWidget *ass = openForm(QStringLiteral("asskinderfassen"));
         ASSERT_NE(ass, nullptr);
-        typeInto(in(ass, "pgKind", "txtName"), QStringLiteral("Sonnenschein"));
-        typeInto(in(ass, "pgKind", "txtVorname"), QStringLiteral("Lea"));
-        typeInto(in(ass, "pgKind", "txtStrasse"), QStringLiteral("Gartenweg 3"));
-        typeInto(in(ass, "pgKind", "txtPLZ"), QStringLiteral("86150"));
-        typeInto(control<QWidget>(in(ass, "pgKind", "txtOrt"), QStringLiteral("txtOrt")),
-                 QStringLiteral("Augsburg"));
-        typeInto(in(ass, "pgKind", "txtGebDatum"), QStringLiteral("12.03.2021"));
-        pick(in(ass, "pgKind", "cboGeschlecht"), QStringLiteral("w"));
-        pick(in(ass, "pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
-        typeInto(in(ass, "pgKind", "txtAnmDat"), QStringLiteral("01.02.2025"));
-        typeInto(in(ass, "pgKind", "txtAufnDat"), QStringLiteral("01.09.2025"));
-        for (int i = 0; i < 3; ++i) // steps 1a to 1c
-            clickButton(ass, QStringLiteral("cmdWeiter"));
-        typeInto(in(ass, "pgErzBer", "txtName"), QStringLiteral("Kranz"));
-        typeInto(in(ass, "pgErzBer", "txtVorname"), QStringLiteral("Maria"));
+        typeLeaAndHerMother(ass, true);
         clickButton(ass, QStringLiteral("cmdWeiter"));
         clickButton(ass, QStringLiteral("cmdWeiter")); // no father
         pick(in(ass, "pgGruki", "cboGruppe"), QStringLiteral("B"));
@@ -304,131 +105,6 @@ public:
         boextkindbelegung okb;
         ASSERT_TRUE(okb.getbuchungsdatenfuerbeitrag(kindnr, QDate(2025, 10, 1), false, 12));
         EXPECT_EQ(okb.nbuzeitkat, 6) << "07:00 to 14:00 is over 6 up to 7 hours a day";
-    }
-
-    // Verwaltung › Stammdaten › Beitragsarten, "Neu": the care fee, 100.00 and 50.00 more
-    // at category 6, from September.
-    void setUpFeeType()
-    {
-        chooseMenu(QStringLiteral("stammdaten"), QStringLiteral("Beitragsarten"));
-        QWidget *list = openForm(QStringLiteral("dsfBeitrArten"));
-        ASSERT_NE(list, nullptr);
-        clickButton(list, QStringLiteral("cmdNew"));
-        QApplication::processEvents();
-        QWidget *w = openForm(QStringLiteral("dembeitrart"));
-        ASSERT_NE(w, nullptr);
-        typeInto(w, QStringLiteral("txtBez"), QStringLiteral("Betreuungsbeitrag"));
-        typeInto(w, QStringLiteral("txtVon"), QStringLiteral("01.09.2025"));
-        typeInto(w, QStringLiteral("txtBetrag"), QStringLiteral("100,00"));
-        typeInto(w, QStringLiteral("txtB6"), QStringLiteral("50,00"));
-        clickButton(w, QStringLiteral("cmdOK"));
-        QApplication::processEvents();
-        // Category 6 is betragz7.
-        EXPECT_EQ(rows(QStringLiteral("SELECT b.bez, a.gueltigvon, a.betrag, a.betragz7 FROM %bartbetr a "
-                                      "JOIN %beitrart b ON b.bartnr = a.bartnr WHERE b.bez = "
-                                      "'Betreuungsbeitrag'")),
-                  QStringList{"Betreuungsbeitrag|2025-09-01|100.0000|50.0000"});
-    }
-
-    // Verwaltung › Stammdaten › Beitragsschemen, "Neu": the schema "Kindergarten" with its
-    // template "Standard" of the care fee and the parents' fee subsidy taken off it.
-    void setUpFeeSchema()
-    {
-        chooseMenu(QStringLiteral("stammdaten"), QStringLiteral("Beitragsschemen"));
-        QWidget *list = openForm(QStringLiteral("dlfBeitrsma"));
-        ASSERT_NE(list, nullptr);
-        whenModal([](QWidget *w) {
-            typeInto(w, QStringLiteral("txtBez"), QStringLiteral("Kindergarten"));
-            QWidget *v = control(w, QStringLiteral("emVorlage"));
-            typeInto(v, QStringLiteral("txtBez"), QStringLiteral("Standard"));
-            chooseText(control<QComboBox>(v, QStringLiteral("cboBeitrart1_bi")),
-                       QStringLiteral("Betreuungsbeitrag"));
-            chooseText(control<QComboBox>(v, QStringLiteral("cboBeitrart2_bi")),
-                       QStringLiteral("Beitragszuschuss"));
-            clickButton(w, QStringLiteral("cmdOK"));
-        });
-        clickButton(list, QStringLiteral("cmdNew"));
-        QApplication::processEvents();
-        const QStringList t = rows(QStringLiteral(
-            "SELECT v.idnr, s.bez, v.bez, b.bez, z.bez FROM %bvorlage v JOIN %beitrsma s ON s.bsmanr = "
-            "v.bsmanr JOIN %beitrart b ON b.bartnr = v.bartnr1 JOIN %beitrart z ON z.bartnr = v.bartnr2 "
-            "WHERE s.bez = 'Kindergarten'"));
-        ASSERT_EQ(t.size(), 1);
-        EXPECT_TRUE(
-            t.first().endsWith(QStringLiteral("|Kindergarten|Standard|Betreuungsbeitrag|Beitragszuschuss")))
-            << t.first().toStdString();
-        vorlage = t.first().section(u'|', 0, 0).toLongLong();
-    }
-
-    // The child record's fee page, "Neu": the agreement starts on the client's standard
-    // template with its subsidy, for Lea is entitled; the user picks the schema's template
-    // "Standard" instead, from September, paid by the mother by direct debit.
-    void agreeFees()
-    {
-        formsRegistry().doform(QStringLiteral("frmkind"), {Value(kindnr), Value(QStringLiteral("G"))});
-        QApplication::processEvents();
-        QWidget *form = openForm(QStringLiteral("frmkind"));
-        ASSERT_NE(form, nullptr);
-        auto *page = qobject_cast<xeditmodulframe *>(control<QWidget>(form, QStringLiteral("emKindBetr")));
-        ASSERT_NE(page, nullptr);
-        clickButton(form, QStringLiteral("cmdNew"));
-        auto *em = static_cast<emkindbetr *>(page->em());
-        ASSERT_TRUE(em->lnew);
-        const auto shown = [em] {
-            QStringList types;
-            for (int row = 0; row < em->ctgBP->rowCount(); ++row)
-                if (em->ctgBP->item(row, 0) && !em->ctgBP->item(row, 0)->text().isEmpty())
-                    types << em->ctgBP->item(row, 0)->text();
-            return types;
-        };
-        EXPECT_EQ(em->cboBeitrsma_bs->currentText(), QStringLiteral("Elternbeitrag - monatlich"));
-        EXPECT_EQ(shown(), (QStringList{"Grundbeitrag", "Beitragszuschuss"}));
-        whenModal([](QWidget *w) {
-            EXPECT_EQ(w->windowTitle(), QStringLiteral("Beitragsvorlage auswählen"));
-            auto *list = control<QListWidget>(w, QStringLiteral("lstVorlagen"));
-            ASSERT_NE(list, nullptr);
-            const QList<QListWidgetItem *> found =
-                list->findItems(QStringLiteral("Kindergarten - Standard"), Qt::MatchExactly);
-            ASSERT_EQ(found.size(), 1);
-            list->setCurrentItem(found.first());
-            clickButton(w, QStringLiteral("cmdUebernehmen"));
-        });
-        clickButton(page, QStringLiteral("cmdPickSchema"));
-        EXPECT_EQ(em->cboBeitrsma_bs->currentText(), QStringLiteral("Kindergarten"));
-        EXPECT_EQ(shown(), (QStringList{"Betreuungsbeitrag", "Beitragszuschuss"}));
-        typeInto(page, QStringLiteral("txtGueltigVon"), QStringLiteral("01.09.2025"));
-        // The mother, chosen from the child's guardians as the payer.
-        QComboBox *payer = em->emBZahler->embz->txtBZ;
-        QStringList offered;
-        for (int i = 0; i < payer->count(); ++i)
-            offered << payer->itemText(i);
-        const int her = payer->findText(QStringLiteral("Kranz, Maria"), Qt::MatchStartsWith);
-        ASSERT_GE(her, 0) << offered.join(u',').toStdString();
-        payer->setFocus();
-        payer->showPopup();
-        QApplication::processEvents();
-        payer->view()->setCurrentIndex(payer->view()->model()->index(her, payer->modelColumn()));
-        QTest::keyClick(payer->view(), Qt::Key_Return);
-        QApplication::processEvents();
-        QComboBox *kind = em->emBZahler->embz->cboZahlart;
-        kind->setFocus();
-        kind->setCurrentIndex(kind->findText(QStringLiteral("LS")));
-        Q_EMIT kind->activated(kind->currentIndex());
-        clickButton(form, QStringLiteral("cmdSave"));
-        const QStringList made = rows(QStringLiteral("SELECT b.bgnr, b.gueltigvon, b.bznr, b.bzzahlart FROM "
-                                                     "%bbeleg b JOIN %bvorlage v ON v.bsmanr = "
-                                                     "b.bsmanr WHERE b.btyp = 'V' AND v.idnr = %1")
-                                          .arg(vorlage));
-        ASSERT_EQ(made.size(), 1) << prompter.messages().join(u'\n').toStdString();
-        EXPECT_EQ(made.first().section(u'|', 1), QStringLiteral("2025-09-01|%1|L").arg(mother));
-        agreement = made.first().section(u'|', 0, 0).toLongLong();
-        EXPECT_EQ(rows(QStringLiteral(
-                      "SELECT b.btyp, b.bznr, a.bez, p.ebetrag FROM %bbeleg b JOIN %bpos p ON "
-                      "p.parentnr = b.bgnr JOIN %beitrart a ON a.bartnr = p.bartnr ORDER BY p.lfdnr")),
-                  (QStringList{QStringLiteral("V|%1|Betreuungsbeitrag|150.0000").arg(mother),
-                               QStringLiteral("V|%1|Beitragszuschuss|-100.0000").arg(mother)}));
-        formsRegistry().closeallforms();
-        QApplication::processEvents();
     }
 
     // October's voucher, priced for the month's booking: 100.00 + 50.00 at category 6, less
@@ -484,104 +160,6 @@ public:
         ASSERT_TRUE(bv.write());
         EXPECT_EQ(rows(QStringLiteral("SELECT bzsmnr FROM %bbeleg WHERE bgnr = %1").arg(agreement)),
                   QStringList{QString::number(mandate)});
-    }
-
-    // Extras › Beitragserhebung for October, billed as SEPA direct debits from the client's
-    // house bank: one run, one payment row on the mother's mandate; the SEPA file run puts
-    // it into a pain file that validates and carries the run's sum.
-    void collectMonth(const QString &folder)
-    {
-        // The house bank in its form, its IBAN alone typed: bank, code and BIC come from it.
-        whenModal([](QWidget *d) {
-            typeInto(d, QStringLiteral("txtKonto"), QStringLiteral("Girokonto"));
-            typeInto(d, QStringLiteral("txtIBAN"), QStringLiteral("DE89 3704 0044 0532 0130 00"));
-            clickButton(d, QStringLiteral("cmdOK"));
-        });
-        formsRegistry().doform(QStringLiteral("sysdemHausbankExt"),
-                               {Value(QStringLiteral("~NEW~")), Value(qint64(1))});
-        ASSERT_EQ(
-            rows(QStringLiteral("SELECT banknr, mannr, trim(name), trim(bic), trim(iban) FROM %sysmba")),
-            QStringList{"1|1|Commerzbank|COBADEFFXXX|DE89370400440532013000"});
-        QString result;
-        // Page 3 prints the list of the due fees; its preview is caught and written to PDF.
-        QList<ReportDocument> dueList;
-        const auto preview = reportsHooks().preview;
-        reportsHooks().preview = [&dueList](const ReportDocument &doc, const QString &, const QString &) {
-            dueList << doc;
-        };
-        whenModal([this, &result](QWidget *w) {
-            chooseText(control<QComboBox>(w, QStringLiteral("cboSchema")), QStringLiteral("Kindergarten"));
-            typeInto(w, QStringLiteral("txtAbrechnungstag"), QStringLiteral("15.10.2025"));
-            typeInto(w, QStringLiteral("txtFaellig"), announced.toString(QStringLiteral("dd.MM.yyyy")));
-            for (int page = 1; page < 5; ++page) {
-                if (page == 2)
-                    protocol = control<QTextBrowser>(w, QStringLiteral("htmProtokoll"))->toPlainText();
-                if (page == 3)
-                    clickButton(w, QStringLiteral("cmdDrucken"));
-                clickButton(w, QStringLiteral("cmdWeiter"));
-            }
-            result = control<QLabel>(w, QStringLiteral("lblErgebnis"))->text();
-            // Ends the assistant whatever page it stopped on.
-            clickButton(w, QStringLiteral("cmdAbbrechen"));
-        });
-        chooseMenu(QStringLiteral("extras"), QStringLiteral("Beitragserhebung"));
-        reportsHooks().preview = preview;
-        EXPECT_EQ(result, QStringLiteral("Eine Lastschrift wurde angelegt!"));
-        ASSERT_EQ(dueList.size(), 1);
-        const QString pdf = QDir(folder).filePath(QStringLiteral("faellige-beitraege.pdf"));
-        ASSERT_TRUE(dueList.first().writePdf(pdf));
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        text.waitForFinished(30000);
-        const QString list = QString::fromUtf8(text.readAllStandardOutput()).simplified();
-        for (const char *want : {"Liste der fälligen Beiträge", "Abrechnungstag: 15.10.2025",
-                                 "SONNENSCHEIN LEA", "Kranz Maria", " 50,00 € LS"})
-            EXPECT_TRUE(list.contains(QString::fromUtf8(want))) << want << "\n" << list.toStdString();
-        const QStringList run = rows(QStringLiteral("SELECT gesbzbetr, anzahl FROM %blauf"));
-        // 150.00 - 100.00 in its two positions: the subsidy is taken off the fee.
-        EXPECT_EQ(run, QStringList{QStringLiteral("50.0000|2")});
-        EXPECT_EQ(rows(QStringLiteral("SELECT zahlart, betrag, smnr, faellig FROM %szahlung")),
-                  QStringList{QStringLiteral("L|50.0000|") + QString::number(mandate) + QStringLiteral("|") +
-                              announced.toString(Qt::ISODate)});
-        EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM %bpos WHERE abrlaufnr = (SELECT blnr FROM "
-                                      "%blauf) AND pstatus = 'A'")),
-                  QStringList{QStringLiteral("2")});
-
-        // The SEPA file is made five days before the due date: the bank collects on it.
-        auto *app = dynamic_cast<xapplication *>(&appContext());
-        ASSERT_NE(app, nullptr);
-        const auto clock = app->clock;
-        app->clock = [this] { return QDateTime(announced.addDays(-5), QTime(9, 0)); };
-        xsepa s;
-        s.nbanknr = 1;
-        s.cbankname = QStringLiteral("COMMERZBANK");
-        s.cbankiban = QStringLiteral("DE89 3704 0044 0532 0130 00");
-        s.cbankbic = QStringLiteral("COBADEFFXXX");
-        s.cauftraggeber = QStringLiteral("KITA");
-        s.czahlart = QStringLiteral("L");
-        s.dfaellig = announced;
-        s.csepapath = folder;
-        ASSERT_TRUE(s.getfaelligezahlungen());
-        EXPECT_EQ(s.dausfuehrung, announced);
-        s.dosepa();
-        app->clock = clock;
-        EXPECT_EQ(s.nsepaanzahl, 1);
-        EXPECT_EQ(s.nsepabetrag, eur("50.00"));
-        ASSERT_FALSE(s.csepadateien.isEmpty());
-        const QStringList files = s.csepadateien.split(QStringLiteral(", "));
-        ASSERT_EQ(files.size(), 1) << s.csepadateien.toStdString();
-        const QString file = QDir(folder).filePath(files.first());
-        const PainDoc d = readPain(file);
-        const QString message = d.ns.section(u':', -1);
-        EXPECT_TRUE(message.startsWith(QStringLiteral("pain.008.001."))) << d.ns.toStdString();
-        EXPECT_EQ(validatePain(file, message).toStdString(), "");
-        // One debit for the mother, of the run's sum.
-        EXPECT_EQ(d.nbOfTxs.toStdString(),
-                  rows(QStringLiteral("SELECT count(*) FROM %szahlung")).value(0).toStdString());
-        EXPECT_EQ(*Money::parse(d.ctrlSum), *Money::parse(run.value(0).section(u'|', 0, 0)));
-        EXPECT_EQ(*Money::parse(d.ctrlSum), eur("50.00"));
-        ASSERT_EQ(d.batches.size(), 1);
-        EXPECT_EQ(d.batches.first().date, announced.toString(Qt::ISODate)) << "collected on the due date";
     }
 
     // A second child in care whose agreement has no fee schema (made before agreements

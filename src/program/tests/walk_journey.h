@@ -5,8 +5,11 @@
 // group and a child), then the second start as the user comes back the next day (login,
 // the child and the group opened, changed and saved, every entry of the program walked),
 // then a start as the system administrator (the administration menu and the prompt, the
-// bank directory read as the start offers it), and the user's month (the agreement given its
-// scheme in the editor, the mandate run, a payment seen in the open items and the journal).
+// bank directory read as the start offers it), and the user's month (the mother's account on
+// her page, a fee type and a schema through their forms, the agreement in the child's fee
+// page, the mandate run, the month collected as SEPA direct debits through the
+// fee-collection assistant, less the subsidy, and a payment seen in the open items and the
+// journal).
 
 #include "app/xapplication.h"
 #include "app/xprofile.h"
@@ -23,7 +26,9 @@
 #include "program/menu/forms/frmprompt.h"
 #include "program/menu/forms/mainmenu.h"
 #include "support/atmainwindow.h"
+#include "support/feemonth.h"
 #include "support/widgets.h"
+#include "ui/forms/bankcontrols.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/mainwindow.h"
@@ -103,7 +108,8 @@ public:
     Walker walker;
 
     // The first start: administrator password, first user, first client; at the main
-    // window a group through its record form and a child through its business object.
+    // window a group through its record form and a child with her mother through the
+    // intake assistant.
     void firstStart()
     {
         whenModal([](QWidget *w) {
@@ -144,19 +150,7 @@ public:
             clickButton(group, QStringLiteral("cmdOK"));
             QApplication::processEvents();
 
-            bokind child;
-            child.cautokeymode = QStringLiteral("Md");
-            ASSERT_TRUE(child.new_());
-            child.ds.set(QStringLiteral("name"), Value(QStringLiteral("Sonnenschein")));
-            child.ds.set(QStringLiteral("vorname"), Value(QStringLiteral("Lea")));
-            // The full name the record's tree heading and the lists show.
-            child.ds.set(QStringLiteral("fname"), Value(QStringLiteral("SONNENSCHEIN LEA")));
-            child.ds.set(QStringLiteral("gebdatum"), Value(QDate(2021, 3, 12)));
-            child.ds.set(QStringLiteral("aufndat"), Value(QDate(2025, 9, 1)));
-            child.ds.set(QStringLiteral("status"), Value(QStringLiteral("+")));
-            child.ds.set(QStringLiteral("geschlecht"), Value(QStringLiteral("w")));
-            child.ds.set(QStringLiteral("anmdat"), Value(QDate(2025, 2, 1)));
-            ASSERT_TRUE(child.write());
+            takeInTheChild();
             EXPECT_EQ(m_rows(QStringLiteral("SELECT bez FROM %gruppe")),
                       QStringList{QStringLiteral("Bären")});
             EXPECT_EQ(m_rows(QStringLiteral("SELECT name, vorname FROM %kind")),
@@ -207,19 +201,28 @@ public:
         });
     }
 
-    // The user's month once the administrator has read the bank directory: the child's
-    // agreement made in its editor on the standard template, the payer's mandate made by
-    // the mandate run, and the billed month's position paid in the open items, seen there
-    // when searched again and in the fee journal.
+    // The user's month once the administrator has read the bank directory: the mother's
+    // account typed on her page, the care fee and a schema with the subsidy set up in
+    // their forms, the child's agreement made in her fee page on that schema's template,
+    // the payer's mandate made by the mandate run, October collected through the
+    // fee-collection assistant into a SEPA file of the fee less the subsidy, and the
+    // billed month paid in part in the open items, seen there when searched again and in
+    // the fee journal.
     void monthStart()
     {
         login(QStringLiteral("anna"), kPassword);
         start([this] {
             monthData();
             ASSERT_FALSE(::testing::Test::HasFatalFailure());
-            agreeInTheEditor();
-            ASSERT_FALSE(::testing::Test::HasFatalFailure());
+            m_month.agreeFees();
+            ASSERT_GT(m_month.agreement, 0);
             makeTheMandate();
+            ASSERT_FALSE(::testing::Test::HasFatalFailure());
+            const QString folder = m_home + QStringLiteral("lastschriften");
+            ASSERT_TRUE(QDir().mkpath(folder));
+            m_month.collectMonth(folder);
+            closeEverything();
+            ASSERT_FALSE(::testing::Test::HasFatalFailure());
             payInTheOpenItems();
             closeEverything();
             divaPlanerClient();
@@ -314,86 +317,86 @@ private:
         FAIL() << "no entry " << caption.toStdString();
     }
 
-    // What the month needs beyond the walk: the client's creditor id, the mother paying
-    // from her account, and a fee type in a template of the standard schema.
+    // Verwaltung › Kinder, "Neu": Lea and her mother through the intake assistant; the
+    // child is admitted by her admission date, no status is picked.
+    void takeInTheChild()
+    {
+        trigger(QStringLiteral("verwaltung"), QStringLiteral("Kinder"));
+        QWidget *list = openForm(QStringLiteral("dsfKinder"));
+        ASSERT_NE(list, nullptr);
+        clickButton(list, QStringLiteral("cmdNew"));
+        QWidget *ass = openForm(QStringLiteral("asskinderfassen"));
+        ASSERT_NE(ass, nullptr);
+        month::typeLeaAndHerMother(ass, false);
+        clickButton(ass, QStringLiteral("cmdFertig")); // the mother saved, the last step
+        clickButton(ass, QStringLiteral("cmdFertig")); // "Beenden"
+        QApplication::processEvents();
+        EXPECT_EQ(openForm(QStringLiteral("asskinderfassen")), nullptr);
+        EXPECT_EQ(m_rows(QStringLiteral("SELECT fname, gebdatum, aufndat, status FROM %kind")),
+                  QStringList{QStringLiteral("SONNENSCHEIN LEA|2021-03-12|2025-09-01|+")});
+        EXPECT_EQ(m_rows(QStringLiteral("SELECT a.name, a.vorname FROM %erzber e JOIN %adressen a ON "
+                                        "a.adrnr = e.adrnr")),
+                  QStringList{QStringLiteral("Kranz|Maria")});
+        closeEverything();
+    }
+
+    // What the month needs beyond the walk: the client's creditor id, the mother's
+    // account, the subsidy's rate of the school year billed, and the care fee in a schema
+    // whose template takes the subsidy off it.
     void monthData()
     {
         m_kindnr = m_rows(QStringLiteral("SELECT kindnr FROM %kind")).value(0).toLongLong();
         ASSERT_GT(m_kindnr, 0);
+        m_month.kindnr = m_kindnr;
         const Value mnr(appContext().clientNumber());
         ASSERT_TRUE(put(QStringLiteral("UPDATE %sysman SET sepaglid = 'DE98ZZZ09999999999', smandfrmt = "
                                        "'DIDI-[KINDID5]-[MANDATNR]' WHERE mannr = ?"),
                         {mnr}));
-        ASSERT_TRUE(insert(QStringLiteral("adressen"),
-                           {{QStringLiteral("adrnr"), Value(qint64(9001))},
-                            {QStringLiteral("name"), Value(QStringLiteral("Sonnenschein"))},
-                            {QStringLiteral("vorname"), Value(QStringLiteral("Maria"))},
-                            {QStringLiteral("fname"), Value(QStringLiteral("Sonnenschein Maria"))},
-                            {QStringLiteral("iban"), Value(QStringLiteral("DE89370400440532013000"))},
-                            {QStringLiteral("bic"), Value(QStringLiteral("COBADEFFXXX"))},
-                            {QStringLiteral("erzber"), Value(true)},
-                            {QStringLiteral("mnr"), mnr}}));
-        ASSERT_TRUE(
-            insert(QStringLiteral("erzber"), {{QStringLiteral("idnr"), Value(qint64(9002))},
-                                              {QStringLiteral("lfdnr"), Value(qint64(1))},
-                                              {QStringLiteral("adrnr"), Value(qint64(9001))},
-                                              {QStringLiteral("kindnr"), Value(m_kindnr)},
-                                              {QStringLiteral("bezzukind"), Value(QStringLiteral("Mutter"))},
-                                              {QStringLiteral("erzber"), Value(true)},
-                                              {QStringLiteral("beitrzahl"), Value(true)},
-                                              {QStringLiteral("mnr"), mnr}}));
-        ASSERT_TRUE(insert(QStringLiteral("beitrart"),
-                           {{QStringLiteral("bartnr"), Value(qint64(9003))},
-                            {QStringLiteral("bez"), Value(QStringLiteral("Betreuungsbeitrag"))},
-                            {QStringLiteral("abrart"), Value(QStringLiteral("D"))},
-                            {QStringLiteral("mnr"), mnr}}));
-        ASSERT_TRUE(
-            insert(QStringLiteral("bartbetr"), {{QStringLiteral("idnr"), Value(qint64(9004))},
-                                                {QStringLiteral("bartnr"), Value(qint64(9003))},
-                                                {QStringLiteral("gueltigvon"), Value(QDate(2025, 9, 1))},
-                                                {QStringLiteral("betrag"), Value(Money::fromWhole(150))},
-                                                {QStringLiteral("mnr"), mnr}}));
-        // The client's schema, which a new client has, gets its standard template.
-        const QStringList schemas =
-            m_rows(QStringLiteral("SELECT bsmanr, bez FROM %beitrsma ORDER BY standard DESC, bsmanr"));
-        ASSERT_FALSE(schemas.isEmpty()) << "a new client has a fee schema";
-        m_schema = schemas.first().section(u'|', 1);
-        ASSERT_TRUE(
-            insert(QStringLiteral("bvorlage"),
-                   {{QStringLiteral("idnr"), Value(qint64(9005))},
-                    {QStringLiteral("bsmanr"), Value(schemas.first().section(u'|', 0, 0).toLongLong())},
-                    {QStringLiteral("bez"), Value(QStringLiteral("Standard"))},
-                    {QStringLiteral("standard"), Value(true)},
-                    {QStringLiteral("bartnr1"), Value(qint64(9003))},
-                    {QStringLiteral("mnr"), mnr}}));
+        giveTheMotherHerAccount();
+        ASSERT_GT(m_month.mother, 0);
+        m_month.rateTheSubsidy();
+        // The child has no booking: the fee is the same in every category.
+        m_month.setUpFeeType(QStringLiteral("150,00"), QString());
+        m_month.setUpFeeSchema();
+        ASSERT_GT(m_month.vorlage, 0);
+        closeEverything();
     }
 
-    // The child record's fee page, "Neu": the agreement starts on the standard template;
-    // the mother pays by direct debit.
-    void agreeInTheEditor()
+    // The child record on her mother's page: the IBAN typed, the bank and its BIC come
+    // from the bank directory the administrator read.
+    void giveTheMotherHerAccount()
     {
-        formsRegistry().doform(QStringLiteral("frmkind"), {Value(m_kindnr), Value(QStringLiteral("G"))});
+        const QStringList link = m_rows(QStringLiteral("SELECT idnr, adrnr FROM %erzber WHERE kindnr = ") +
+                                        QString::number(m_kindnr));
+        ASSERT_EQ(link.size(), 1);
+        m_month.mother = link.first().section(u'|', 1).toLongLong();
+        formsRegistry().doform(QStringLiteral("frmkind"), {Value(m_kindnr)});
         QApplication::processEvents();
-        QWidget *form = openForm(QStringLiteral("frmkind"));
+        auto *form = qobject_cast<frmkind *>(openForm(QStringLiteral("frmkind")));
         ASSERT_NE(form, nullptr);
-        auto *page = qobject_cast<xeditmodulframe *>(control<QWidget>(form, QStringLiteral("emKindBetr")));
-        ASSERT_NE(page, nullptr);
-        clickButton(form, QStringLiteral("cmdNew"));
-        auto *em = static_cast<emkindbetr *>(page->em());
-        ASSERT_TRUE(em->lnew);
-        EXPECT_EQ(em->cboBeitrsma_bs->currentText(), m_schema);
-        typeInto(page, QStringLiteral("txtGueltigVon"), QStringLiteral("01.09.2025"));
-        QComboBox *kind = em->emBZahler->embz->cboZahlart;
-        kind->setFocus();
-        kind->setCurrentIndex(kind->findText(QStringLiteral("LS")));
-        Q_EMIT kind->activated(kind->currentIndex());
+        const QString node = QStringLiteral("e") + link.first().section(u'|', 0, 0);
+        bool found = false;
+        for (QTreeWidgetItemIterator it(form->oleTreeKind); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toString() == node) {
+                found = true;
+                form->oleTreeKind->scrollToItem(*it);
+                QTest::mouseClick(form->oleTreeKind->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  form->oleTreeKind->visualItemRect(*it).center());
+            }
+        ASSERT_TRUE(found) << node.toStdString();
+        QApplication::processEvents();
+        auto *bank = control<xbanktextbox>(control<QWidget>(form, QStringLiteral("emerzber")),
+                                           QStringLiteral("cntBank"));
+        ASSERT_NE(bank, nullptr);
+        typeInto(bank->txtIBAN, QStringLiteral("DE89 3704 0044 0532 0130 00"));
         clickButton(form, QStringLiteral("cmdSave"));
-        const QStringList agreement = m_rows(
-            QStringLiteral("SELECT b.bgnr, s.bez, b.bznr, b.bzzahlart FROM %bbeleg b JOIN %beitrsma s ON "
-                           "s.bsmanr = b.bsmanr WHERE b.btyp = 'V'"));
-        ASSERT_EQ(agreement.size(), 1) << prompter.messages().join(u'\n').toStdString();
-        EXPECT_EQ(agreement.first().section(u'|', 1), m_schema + QStringLiteral("|9001|L"));
-        m_agreement = agreement.first().section(u'|', 0, 0).toLongLong();
+        const QStringList account =
+            m_rows(QStringLiteral("SELECT iban, bic, bankname FROM %adressen WHERE adrnr = ") +
+                   QString::number(m_month.mother));
+        ASSERT_EQ(account.size(), 1);
+        EXPECT_TRUE(account.first().startsWith(QStringLiteral("DE89370400440532013000|COBADEFFXXX|")))
+            << account.first().toStdString();
+        EXPECT_FALSE(account.first().section(u'|', 2).isEmpty()) << "the bank's name comes from its code";
         closeEverything();
     }
 
@@ -407,65 +410,54 @@ private:
         });
         prompter.expectProtocol(QStringLiteral("creamand"));
         trigger(QStringLiteral("zahlverk"), QStringLiteral("SEPA Mandate automatisch generieren"));
-        EXPECT_EQ(m_rows(QStringLiteral("SELECT adrnr, iban, gueltig FROM %smandat")),
-                  QStringList{QStringLiteral("9001|DE89370400440532013000|1")})
-            << prompter.messages().join(u'\n').toStdString();
-        EXPECT_EQ(m_rows(QStringLiteral("SELECT count(*) FROM %bbeleg WHERE bzsmnr > 0")),
-                  QStringList{QStringLiteral("1")});
+        const QStringList made = m_rows(QStringLiteral("SELECT smnr, adrnr, iban, gueltig FROM %smandat"));
+        ASSERT_EQ(made.size(), 1) << prompter.messages().join(u'\n').toStdString();
+        EXPECT_EQ(made.first().section(u'|', 1),
+                  QString::number(m_month.mother) + QStringLiteral("|DE89370400440532013000|1"));
+        m_month.mandate = made.first().section(u'|', 0, 0).toLongLong();
+        EXPECT_EQ(m_rows(QStringLiteral("SELECT bzsmnr FROM %bbeleg WHERE bzsmnr > 0")),
+                  QStringList{QString::number(m_month.mandate)});
         closeEverything();
     }
 
-    // October billed (as the run leaves it), 100.00 of its 150.00 paid in the open items:
-    // searched again they show it, and the journal lists the billed position.
+    // October as the run billed it, the fee and the subsidy, 30.00 of the 50.00 due paid
+    // in the open items: searched again they show it, and the journal lists the billed
+    // positions, the fee and the subsidy.
     void payInTheOpenItems()
     {
-        const Value mnr(appContext().clientNumber());
-        ASSERT_TRUE(
-            insert(QStringLiteral("bbeleg"), {{QStringLiteral("bgnr"), Value(qint64(9010))},
-                                              {QStringLiteral("btyp"), Value(QStringLiteral("B"))},
-                                              {QStringLiteral("kindnr"), Value(m_kindnr)},
-                                              {QStringLiteral("bvnr"), Value(m_agreement)},
-                                              {QStringLiteral("bjahr"), Value(qint64(2025))},
-                                              {QStringLiteral("bmonat"), Value(qint64(10))},
-                                              {QStringLiteral("bznr"), Value(qint64(9001))},
-                                              {QStringLiteral("bzzahlart"), Value(QStringLiteral("L"))},
-                                              {QStringLiteral("bstatus"), Value(QStringLiteral("A"))},
-                                              {QStringLiteral("bzbetrag"), Value(Money::fromWhole(150))},
-                                              {QStringLiteral("mnr"), mnr}}));
-        ASSERT_TRUE(
-            insert(QStringLiteral("bpos"), {{QStringLiteral("bpnr"), Value(qint64(9011))},
-                                            {QStringLiteral("parentnr"), Value(qint64(9010))},
-                                            {QStringLiteral("ptyp"), Value(QStringLiteral("B"))},
-                                            {QStringLiteral("pstatus"), Value(QStringLiteral("A"))},
-                                            {QStringLiteral("lfdnr"), Value(qint64(1))},
-                                            {QStringLiteral("bartnr"), Value(qint64(9003))},
-                                            {QStringLiteral("text"), Value(QStringLiteral("Beitrag"))},
-                                            {QStringLiteral("menge"), Value(Money::fromWhole(1))},
-                                            {QStringLiteral("ebetrag"), Value(Money::fromWhole(150))},
-                                            {QStringLiteral("betragbz"), Value(Money::fromWhole(150))},
-                                            {QStringLiteral("mnr"), mnr}}));
         trigger(QStringLiteral("extras"), QStringLiteral("Offene Posten"));
         QWidget *op = openForm(QStringLiteral("dsfOffenePosten"));
         ASSERT_NE(op, nullptr);
         auto *list = control<QTableWidget>(op, QStringLiteral("lstOP"));
         const auto cells = [list] {
             QStringList out;
-            for (int c = 6; c < 9 && list->rowCount() > 0; ++c)
-                out << (list->item(0, c) ? list->item(0, c)->text() : QString());
-            return out.join(u'|');
+            for (int r = 0; r < list->rowCount(); ++r) {
+                QStringList row;
+                for (int c = 0; c < list->columnCount(); ++c)
+                    row << (list->item(r, c) ? list->item(r, c)->text() : QString());
+                out << row.join(u'|');
+            }
+            return out;
         };
-        ASSERT_EQ(list->rowCount(), 1);
-        EXPECT_EQ(cells(), QStringLiteral("150,00|0,00|150,00"));
+        // The month, the child, the fee type, the payer, then amount, paid and open.
+        EXPECT_EQ(cells(), (QStringList{QStringLiteral("2025|10|SONNENSCHEIN LEA|Betreuungsbeitrag|"
+                                                       "Betreuungsbeitrag|Kranz Maria|150,00|0,00|150,00"),
+                                        QStringLiteral("2025|10|SONNENSCHEIN LEA|Beitragszuschuss|"
+                                                       "Beitragszuschuss|Kranz Maria|-100,00|0,00|-100,00")}))
+            << cells().join(u'\n').toStdString();
         whenModalTitled(QStringLiteral("Zahlungseingang bearbeiten"), [this](QWidget *dialog) {
-            prompter.expectQuestion(QStringLiteral("100,00 EUR"), true);
-            typeInto(dialog, QStringLiteral("txtBetrag"), QStringLiteral("100"));
+            prompter.expectQuestion(QStringLiteral("30,00 EUR"), true);
+            typeInto(dialog, QStringLiteral("txtBetrag"), QStringLiteral("30"));
             clickButton(dialog, QStringLiteral("Zahlungseingang setzen"));
             clickButton(dialog, QStringLiteral("Speichern"));
         });
         list->selectRow(0);
         clickButton(op, QStringLiteral("Zahl. Eingang"));
         clickButton(op, QStringLiteral("Suchen"));
-        EXPECT_EQ(cells(), QStringLiteral("150,00|100,00|50,00"));
+        // The subsidy settles 100.00 of the fee, the payment 30.00 more: 20.00 stay open.
+        EXPECT_EQ(cells(), QStringList{QStringLiteral("2025|10|SONNENSCHEIN LEA|Betreuungsbeitrag|"
+                                                      "Betreuungsbeitrag|Kranz Maria|150,00|130,00|20,00")})
+            << cells().join(u'\n').toStdString();
         closeEverything();
 
         trigger(QStringLiteral("extras"), QStringLiteral("Beitragsjournal"));
@@ -478,7 +470,7 @@ private:
         clickButton(journal, QStringLiteral("cmdSearch"));
         auto *rows = journal->findChild<QTableView *>();
         ASSERT_NE(rows, nullptr);
-        EXPECT_EQ(rows->model()->rowCount(), 1) << prompter.messages().join(u'\n').toStdString();
+        EXPECT_EQ(rows->model()->rowCount(), 2) << prompter.messages().join(u'\n').toStdString();
         closeEverything();
     }
 
@@ -971,8 +963,9 @@ private:
 
     QString m_home;
     RowReader m_rows;
-    qint64 m_kindnr = 0, m_agreement = 0;
-    QString m_schema;
+    qint64 m_kindnr = 0;
+    // The month's steps the walk shares with the facility's month.
+    month::MonthSteps m_month{prompter};
     // Owned by the main window of the start that made them.
     QPointer<QLineEdit> m_probe;
     QPointer<QMdiSubWindow> m_probeWindow;

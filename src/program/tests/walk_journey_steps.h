@@ -79,7 +79,11 @@ Journey::letterStart(const QStringList &addresses,
 inline void Journey::moveData()
 {
     const Value mnr(appContext().clientNumber());
-    ASSERT_TRUE(put(QStringLiteral("UPDATE %bpos SET abrlaufnr = 9012 WHERE bpnr = 9011")));
+    // The month's run billed Lea's voucher; Paul's agreement takes the same care fee.
+    const qint64 fee = m_rows(QStringLiteral("SELECT bartnr FROM %beitrart WHERE bez = 'Betreuungsbeitrag'"))
+                           .value(0)
+                           .toLongLong();
+    ASSERT_GT(fee, 0);
     ASSERT_TRUE(
         insert(QStringLiteral("kind"), {{QStringLiteral("kindnr"), Value(qint64(9020))},
                                         {QStringLiteral("kindid"), Value(qint64(9020))},
@@ -97,7 +101,7 @@ inline void Journey::moveData()
                                                   {QStringLiteral("mnr"), mnr}}));
     ASSERT_TRUE(insert(QStringLiteral("bpos"), {{QStringLiteral("bpnr"), Value(qint64(9022))},
                                                 {QStringLiteral("parentnr"), Value(qint64(9021))},
-                                                {QStringLiteral("bartnr"), Value(qint64(9003))},
+                                                {QStringLiteral("bartnr"), Value(fee)},
                                                 {QStringLiteral("mnr"), mnr}}));
     ASSERT_TRUE(
         insert(QStringLiteral("sysman"), {{QStringLiteral("mannr"), Value(qint64(9030))},
