@@ -4,11 +4,12 @@
 // user works it, whatever store holds the data: a child taken in through the intake
 // assistant with a 35-hour booking, a fee type priced by category and a fee schema with
 // its template set up through their forms, the child's fee agreement made in the child
-// record's fee page with the parents' fee subsidy she is entitled to, and the monthly
-// voucher of October priced for the child's booking, less the subsidy, the SEPA mandate
-// of the payer entered in the payer's bank form, and October collected as SEPA direct debits through
-// the fee-collection assistant opened from its menu entry, into a pain file that
-// validates and carries the run's count and sum; then the year's monthly data for the
+// record's fee page with the parents' fee subsidy she is entitled to, October priced for
+// the child's booking, less the subsidy, the SEPA mandate of the payer entered in the
+// payer's bank form, and October billed and collected as SEPA direct debits through the
+// fee-collection assistant opened from its menu entry, into a pain file that validates
+// and carries the run's count and sum (the steps shared with the program's walk are in
+// support/feemonth.h); then the year's monthly data for the
 // state portal through the KiBiG.web assistant, whose file, cut short once by a full
 // disk, is reported and left out, and written whole when the user exports again.
 //
@@ -107,8 +108,8 @@ public:
         EXPECT_EQ(okb.nbuzeitkat, 6) << "07:00 to 14:00 is over 6 up to 7 hours a day";
     }
 
-    // October's voucher, priced for the month's booking: 100.00 + 50.00 at category 6, less
-    // the subsidy of 100.00.
+    // October's voucher as the agreement prices it for the month's booking: 100.00 + 50.00
+    // at category 6, less the subsidy of 100.00. Only looked at: the month's run makes it.
     void priceMonth()
     {
         const QDate first(2025, 10, 1);
@@ -126,10 +127,6 @@ public:
         EXPECT_EQ(v.opos(1).ebetrag, eur("150.00"));
         EXPECT_EQ(v.opos(2).ebetrag, eur("-100.00"));
         EXPECT_EQ(v.nsumbz, eur("50.00"));
-        ASSERT_TRUE(v.write());
-        EXPECT_EQ(rows(QStringLiteral("SELECT btyp, bjahr, bmonat, bzbetrag FROM %bbeleg WHERE bvnr = %1")
-                           .arg(agreement)),
-                  QStringList{"B|2025|10|50.0000"});
     }
 
     // The mother's account typed into the payer's bank form and a new mandate made from

@@ -441,6 +441,10 @@ public:
         for (const char *want : {"Liste der fälligen Beiträge", "Abrechnungstag: 15.10.2025",
                                  "SONNENSCHEIN LEA", "Kranz Maria", " 50,00 € LS"})
             EXPECT_TRUE(list.contains(QString::fromUtf8(want))) << want << "\n" << list.toStdString();
+        // The run made October's voucher from the agreement.
+        EXPECT_EQ(rows(QStringLiteral("SELECT btyp, bjahr, bmonat, bzbetrag FROM %bbeleg WHERE bvnr = %1")
+                           .arg(agreement)),
+                  QStringList{"B|2025|10|50.0000"});
         const QStringList run = rows(QStringLiteral("SELECT gesbzbetr, anzahl FROM %blauf"));
         // 150.00 - 100.00 in its two positions: the subsidy is taken off the fee.
         EXPECT_EQ(run, QStringList{QStringLiteral("50.0000|2")});
