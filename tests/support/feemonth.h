@@ -240,21 +240,40 @@ public:
     const QDate announced = QDate(2025, 10, 20);
 
     // The parents' fee subsidy the client ships, 100.00 off the fee, as it stood in the
-    // school year billed here: the shipped rate starts with the school year the client was
-    // made in, and before it the subsidy's position would be priced 0.00.
+    // school year billed here, typed as a further set in the fee type's form: the shipped
+    // set starts with the school year the client was made in, and before it the subsidy's
+    // position would be priced 0.00.
     void rateTheSubsidy()
     {
         const QStringList subsidy = rows(
             QStringLiteral("SELECT bartnr, barttyp, bbereich FROM %beitrart WHERE bez = 'Beitragszuschuss'"));
         ASSERT_EQ(subsidy.size(), 1);
         ASSERT_EQ(subsidy.first().section(u'|', 1), QStringLiteral("BZ|B"));
-        ASSERT_TRUE(
-            insert(QStringLiteral("bartbetr"),
-                   {{QStringLiteral("idnr"), Value(qint64(9100))},
-                    {QStringLiteral("bartnr"), Value(subsidy.first().section(u'|', 0, 0).toLongLong())},
-                    {QStringLiteral("gueltigvon"), Value(QDate(2025, 9, 1))},
-                    {QStringLiteral("betrag"), Value(eur("-100.00"))},
-                    {QStringLiteral("mnr"), Value(appContext().clientNumber())}}));
+        const qint64 bartnr = subsidy.first().section(u'|', 0, 0).toLongLong();
+        const QStringList shipped =
+            rows(QStringLiteral("SELECT gueltigvon, betrag FROM %bartbetr WHERE bartnr = %1").arg(bartnr));
+        ASSERT_EQ(shipped.size(), 1);
+        ASSERT_GT(shipped.first().section(u'|', 0, 0), QStringLiteral("2026-08-31")) << "a later school year";
+        formsRegistry().doform(QStringLiteral("dembeitrart"), {Value(bartnr)});
+        QApplication::processEvents();
+        QWidget *w = openForm(QStringLiteral("dembeitrart"));
+        ASSERT_NE(w, nullptr);
+        m_prompter.expectQuestion(QStringLiteral("Wollen Sie einen neuen Betragssatz"), true);
+        clickButton(w, QStringLiteral("cmdNewSet"));
+        typeInto(w, QStringLiteral("txtVon"), QStringLiteral("01.09.2025"));
+        typeInto(w, QStringLiteral("txtBis"), QStringLiteral("31.08.2026"));
+        typeInto(w, QStringLiteral("txtBetrag"), QStringLiteral("-100,00"));
+        clickButton(w, QStringLiteral("cmdOK"));
+        QApplication::processEvents();
+        EXPECT_EQ(
+            rows(QStringLiteral("SELECT gueltigvon, gueltigbis, betrag FROM %bartbetr WHERE bartnr = %1 "
+                                "ORDER BY gueltigvon")
+                     .arg(bartnr)),
+            (QStringList{QStringLiteral("2025-09-01|2026-08-31|-100.0000"),
+                         QStringLiteral("%1||%2").arg(shipped.first().section(u'|', 0, 0),
+                                                      shipped.first().section(u'|', 1))}));
+        formsRegistry().closeallforms();
+        QApplication::processEvents();
     }
 
     // Verwaltung › Stammdaten › Beitragsarten, "Neu": the care fee from September, its
