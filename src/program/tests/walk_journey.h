@@ -258,51 +258,16 @@ private:
     // A statement on the table where it is kept ("%table" names it), with its values.
     static bool put(const QString &sql, const Params &params = {})
     {
-        static const QRegularExpression name(QStringLiteral("%([a-z][a-z_0-9]*)"));
-        QString text = sql;
-        Connection *c = nullptr;
-        QRegularExpressionMatch m;
-        while ((m = name.match(text)).hasMatch()) {
-            if (!c)
-                c = tableConnection(m.captured(1));
-            text.replace(m.capturedStart(), m.capturedLength(), tableRef(m.captured(1)));
-        }
-        const bool ok = c && c->exec(text, params);
-        EXPECT_TRUE(ok) << text.toStdString() << ": " << (c ? c->lastError().toStdString() : "no table");
+        const auto [c, text] = month::resolve(sql);
+        const bool ok = c->exec(text, params);
+        EXPECT_TRUE(ok) << text.toStdString() << ": " << c->lastError().toStdString();
         return ok;
     }
     // A row with the columns not given at their empty values (a server table takes no row
     // without them).
     static bool insert(const QString &table, const QHash<QString, Value> &values)
     {
-        const TableDef *def = Catalogue::instance().table(table);
-        EXPECT_NE(def, nullptr) << table.toStdString();
-        if (!def)
-            return false;
-        QStringList cols, places;
-        Params params;
-        for (const FieldDef &f : def->fields) {
-            cols << f.name;
-            places << QStringLiteral("?");
-            const QString key = f.name.toLower();
-            if (values.contains(key))
-                params << values.value(key);
-            else if (f.type == u'C' || f.type == u'M' || f.type == u'X')
-                params << Value(QString());
-            else if (f.type == u'D')
-                params << Value(QDate());
-            else if (f.type == u'T')
-                params << Value(QDateTime());
-            else if (f.type == u'L')
-                params << Value(false);
-            else if (f.type == u'Y')
-                params << Value(Money());
-            else
-                params << Value(qint64(0));
-        }
-        return put(QStringLiteral("INSERT INTO %") + table + QStringLiteral(" (") + cols.join(u',') +
-                       QStringLiteral(") VALUES (") + places.join(u',') + u')',
-                   params);
+        return month::insert(table, values);
     }
     static void trigger(const QString &popup, const QString &caption)
     {
