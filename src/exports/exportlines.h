@@ -13,7 +13,8 @@ namespace kita {
 
 class xfileio;
 
-// Lines of the record files the cash and booking exporters write.
+// The exporters' kit: Windows-1252 text and lines, booking patterns, and the delimited and
+// fixed-width records of the cash and booking files.
 
 // A booking pattern with its placeholders ("[KN]", "[BZFAD]") replaced in one pass by the
 // values the function gives (a placeholder it does not know stays as written), so that a

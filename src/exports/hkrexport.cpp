@@ -107,8 +107,12 @@ bool bobehkr::runexport(const QString &cmode)
         return false;
     // The head carries the file number, drawn when the file is opened; the records are
     // made first, so that a run without them leaves no file and uses no number.
-    if (!openexport() || !writehead())
+    if (!openexport())
         return false;
+    if (!writehead()) {
+        closeexport(); // the unfinished file goes with the failed run
+        return false;
+    }
     for (const QString &line : std::as_const(m_lines))
         write(line);
     if (!closeexport())

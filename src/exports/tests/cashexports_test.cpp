@@ -517,6 +517,8 @@ TEST_F(CashExports, AnAmountOrNumberTooLongForItsFieldStopsTheExportRatherThanLo
         // has ten.
         {"HKR", "UPDATE temp.curbab SET sumbzbetr = -1234567890000 WHERE belegnr = 3",
          "UPDATE temp.curbab SET sumbzbetr = -200000 WHERE belegnr = 3", "Betrag"},
+        {"HKR", "UPDATE sys.sysman SET extmanpar = '1234567;07;07' WHERE mannr = 5",
+         "UPDATE sys.sysman SET extmanpar = '07;07;07' WHERE mannr = 5", "Datenverwaltungs-OE"},
         {"CITYNT", "UPDATE temp.curbab SET betragbz = 1234567890000 WHERE belegnr = 2",
          "UPDATE temp.curbab SET betragbz = 1200000 WHERE belegnr = 2", "Betrag"},
         {"VLKOMM", "UPDATE temp.curbab SET betragbz = 1234567890120000 WHERE belegnr = 2",
