@@ -73,7 +73,7 @@ bool bobeabdata::runexport(const QString &cmode)
 {
     Q_UNUSED(cmode);
     m_lines.clear();
-    m_text = cashfile::Text1252();
+    m_text = Text1252();
     nexportcount = 0;
     prepareexport();
     if (!writebuchungen())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exports/cashfile.h"
+#include "exports/exportlines.h"
 #include "fees/feeexport.h"
 
 #include <QDate>
@@ -37,7 +38,7 @@ private:
                       const QDate &gebdatum, bool lext);
 
     QStringList m_lines;
-    cashfile::Text1252 m_text;
+    Text1252 m_text;
 };
 
 } // namespace kita

@@ -3,7 +3,7 @@
 #include "app/optiondefs.h"
 #include "data/cursors.h"
 #include "data/session.h"
-#include "exports/ansitext.h"
+#include "exports/exportlines.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "fees/feesettings.h"

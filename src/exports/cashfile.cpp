@@ -4,34 +4,8 @@
 #include "data/cursors.h"
 #include "data/odbc.h"
 #include "data/session.h"
-#include "exports/ansitext.h"
 
 namespace kita::cashfile {
-
-QString Text1252::operator()(const QString &text)
-{
-    // A line break or tab inside a field would split or shift the cash system's record.
-    QString plain = text;
-    for (QChar &c : plain)
-        if (c.unicode() < 0x20)
-            c = u' ';
-    QString lost;
-    const QString out = ansiText(plain, &lost);
-    for (const char32_t c : lost.toUcs4()) {
-        const QString one = QString::fromUcs4(&c, 1);
-        if (!m_refused.contains(one))
-            m_refused << one;
-    }
-    return out;
-}
-
-QString Text1252::message() const
-{
-    if (m_refused.isEmpty())
-        return QString();
-    return QStringLiteral("Die Exportdatei kann folgende Zeichen nicht enthalten: ") + m_refused.join(u' ') +
-           u'\r' + QStringLiteral("Bitte korrigieren Sie die Namen und Texte der Beitragszahler.");
-}
 
 bool setVoucherPayerNumbers(const QString &cursorName, const QString &prefix, qint64 fadnr, qint64 objnr,
                             qint64 bgnr, qint64 bvnr, qint64 belegnr)

@@ -7,24 +7,6 @@
 
 namespace kita::cashfile {
 
-// Texts for the single-byte (Windows-1252) files of the cash and accounting systems.
-// A character the code page lacks is never written as "?": it is transliterated the
-// way the banks' SEPA texts are (Ł L, ş s, typographic dashes -), and a letter that has
-// no Latin form is dropped and noted in *refused, so that the run can refuse a file that
-// would name a payer wrongly. Control characters (line breaks, tabs) become blanks.
-class Text1252
-{
-public:
-    QString operator()(const QString &text);
-    // The characters that could not be written, distinct, in order of appearance.
-    const QStringList &refused() const { return m_refused; }
-    // The message for the refused characters ("" when there are none).
-    QString message() const;
-
-private:
-    QStringList m_refused;
-};
-
 // Writes a payer's number and object number (slot prefix "bz", "abz" or "wbz") into the
 // month voucher and the agreement voucher and into every row of the voucher in the run's
 // cursor; false when a store refused the change.

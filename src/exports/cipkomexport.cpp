@@ -84,7 +84,7 @@ bool bobecipkom::runexport(const QString &cmode)
 {
     Q_UNUSED(cmode);
     m_lines.clear();
-    m_text = cashfile::Text1252();
+    m_text = Text1252();
     nexportcount = 0;
     prepareexport();
     m_kunde = wholeNumber(clientField(QStringLiteral("extmanid")));

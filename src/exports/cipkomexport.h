@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exports/cashfile.h"
+#include "exports/exportlines.h"
 #include "fees/feeexport.h"
 
 #include <QStringList>
@@ -50,7 +51,7 @@ private:
     bool m_jafadjekind = false, m_jaobjjekind = false;
     QString m_kunde, m_einrichtung, m_glaeubigerid, m_jakst;
     QStringList m_lines;
-    cashfile::Text1252 m_text;
+    Text1252 m_text;
 };
 
 } // namespace kita

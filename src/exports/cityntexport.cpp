@@ -17,10 +17,10 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <cstdlib>
 
 namespace kita {
 
-using cashfile::fixLeft;
 using cashfile::zeros;
 
 namespace {
@@ -54,6 +54,67 @@ QString bankname(const QString &blz)
 }
 
 } // namespace
+
+// The number fields of the cash system keep their low digits when a value is longer; the
+// amount alone must fit, a cut amount would be booked as another one.
+const FixedLayout &bobecitynt::pandasLayout()
+{
+    // clang-format off
+    static const FixedLayout l(224, {
+        FixedField::number(u"Gemeindenummer", 1, 2).cutting(),
+        FixedField::number(u"PK-Nummer", 3, 10).cutting(),
+        FixedField::number(u"Bankleitzahl", 15, 8).cutting(),
+        FixedField::text(u"PLZ", 47, 5),
+        FixedField::text(u"Name", 52, 27),
+        FixedField::number(u"Kontonummer", 124, 10).cutting(),
+        FixedField::constant(u"Nullen", 134, u"0000"),
+        FixedField::text(u"Bank", 138, 30),
+        FixedField::text(u"Straße", 168, 25),
+        FixedField::text(u"Land", 193, 2),
+        FixedField::text(u"Ort", 195, 25),
+    });
+    // clang-format on
+    return l;
+}
+
+const FixedLayout &bobecitynt::headLayout(bool mps)
+{
+    const auto fields = [] {
+        return QList<FixedField>{FixedField::constant(u"Kennung", 1, u"00"), FixedField::exact(u"Jahr", 3, 2),
+                                 FixedField::constant(u"Null", 5, u"0")};
+    };
+    static const FixedLayout nt(350, fields()), withtext(404, fields());
+    return mps ? withtext : nt;
+}
+
+const FixedLayout &bobecitynt::bookingLayout(bool mps)
+{
+    const auto fields = [](bool text) {
+        // clang-format off
+        QList<FixedField> f{
+            FixedField::number(u"Gemeindenummer", 1, 2).cutting(),
+            FixedField::number(u"PK-Nummer", 3, 10).cutting(),
+            FixedField::number(u"Satzartnummer", 13, 2).cutting(),
+            FixedField::number(u"Objektnummer", 15, 3).cutting(),
+            FixedField::number(u"Gemeindenummer des Kontos", 18, 2).cutting(),
+            FixedField::number(u"PK-Nummer des Kontos", 20, 10).cutting(),
+            FixedField::text(u"Kindname", 54, 27),
+            FixedField::exact(u"Lastschrift", 84, 1),
+            FixedField::number(u"Kostenstelle", 85, 3).cutting(),
+            FixedField::exact(u"Jahr", 88, 2),
+            FixedField::exact(u"Fälligkeit", 93, 6),
+            FixedField::number(u"Betrag", 99, 10),
+            FixedField::exact(u"Vorzeichen", 109, 1),
+            FixedField::constant(u"Nullen", 330, u"0000"),
+        };
+        // clang-format on
+        if (text)
+            f << FixedField::text(u"Buchungstext", 351, 54);
+        return f;
+    };
+    static const FixedLayout nt(350, fields(false)), withtext(404, fields(true));
+    return mps ? withtext : nt;
+}
 
 bobecitynt::bobecitynt()
 {
@@ -97,12 +158,11 @@ QString bobecitynt::pandasfilename()
     return getexportpath() + QStringLiteral("PANDAS");
 }
 
-void bobecitynt::add(QStringList &lines, const QString &record, int length)
+void bobecitynt::add(QStringList &lines, const FixedRecord &record)
 {
-    // A record of another length would shift every field after it in the cash system.
-    if (record.size() != length)
-        m_lengthfailed = true;
-    lines << record;
+    if (!record.ok() && m_failure.isEmpty())
+        m_failure = record.error();
+    lines << record.line();
 }
 
 bool bobecitynt::runexport(const QString &cmode)
@@ -110,13 +170,13 @@ bool bobecitynt::runexport(const QString &cmode)
     Q_UNUSED(cmode);
     m_pandas.clear();
     m_lines.clear();
-    m_text = cashfile::Text1252();
-    m_lengthfailed = false;
+    m_text = Text1252();
+    m_failure.clear();
     nexportcount = ndebitorencount = 0;
     cdebfilename.clear();
     prepareexport();
-    m_gemeinde = zeros(digitsValue(clientField(QStringLiteral("extmanid"))), 2);
-    m_satzart = zeros(extmanparItem(1).toLongLong(), 2);
+    m_gemeinde = QString::number(digitsValue(clientField(QStringLiteral("extmanid"))));
+    m_satzart = QString::number(std::abs(extmanparItem(1).toLongLong()));
     // Bookings for persons the cash system does not know would be refused there or booked
     // to nobody: without the person file no numbers are given and no booking file is
     // written.
@@ -137,8 +197,8 @@ bool bobecitynt::runexport(const QString &cmode)
     writebuchungen();
     if (!m_text.refused().isEmpty())
         return MsgErr(m_text.message());
-    if (m_lengthfailed)
-        return MsgErr(QStringLiteral("Ein Datensatz der Exportdateien hat nicht die vorgeschriebene Länge."));
+    if (!m_failure.isEmpty())
+        return MsgErr(m_failure);
     if (m_lines.size() <= 1)
         return false;
     for (const QString &line : std::as_const(m_pandas))
@@ -236,14 +296,18 @@ bool bobecitynt::writedebitoren()
         QString lkz = t("bzlkz").toUpper();
         if (lkz.startsWith(u'D'))
             lkz.clear();
-        const QString rec = m_gemeinde + zeros(de.value(i, QStringLiteral("bzfadnr")).toInt(), 10) +
-                            QString(2, u' ') + zeros(blz.toLongLong(), 8) + QString(24, u' ') +
-                            fixLeft(t("bzplz"), 5) + fixLeft(t("bzname"), 27) + QString(45, u' ') +
-                            zeros(digitsValue(de.value(i, QStringLiteral("bzkontonr")).toString()), 10) +
-                            QStringLiteral("0000") + fixLeft(m_text(bankname(blz)), 30) +
-                            fixLeft(t("bzstrasse"), 25) + fixLeft(lkz, 2) + fixLeft(t("bzwohnort"), 25) +
-                            QString(5, u' ');
-        add(m_pandas, rec, kPandasLength);
+        FixedRecord rec(pandasLayout());
+        rec.set(u"Gemeindenummer", m_gemeinde)
+            .set(u"PK-Nummer", std::abs(qint64(de.value(i, QStringLiteral("bzfadnr")).toInt())))
+            .set(u"Bankleitzahl", blz.toLongLong())
+            .set(u"PLZ", t("bzplz"))
+            .set(u"Name", t("bzname"))
+            .set(u"Kontonummer", digitsValue(de.value(i, QStringLiteral("bzkontonr")).toString()))
+            .set(u"Bank", m_text(bankname(blz)))
+            .set(u"Straße", t("bzstrasse"))
+            .set(u"Land", lkz)
+            .set(u"Ort", t("bzwohnort"));
+        add(m_pandas, rec);
         ++ndebitorencount;
     }
     return true;
@@ -252,10 +316,9 @@ bool bobecitynt::writedebitoren()
 bool bobecitynt::writehead()
 {
     const QDate ref = ocalcbeitrag ? ocalcbeitrag->parameters.daktivdate : QDate();
-    add(m_lines,
-        QStringLiteral("00") + (ref.isValid() ? ref.toString(QStringLiteral("yy")) : QStringLiteral("  ")) +
-            u'0' + QString(recordlength() - 5, u' '),
-        recordlength());
+    FixedRecord head(headLayout(ismps()));
+    head.set(u"Jahr", ref.isValid() ? ref.toString(QStringLiteral("yy")) : QString());
+    add(m_lines, head);
     return true;
 }
 
@@ -283,17 +346,22 @@ void bobecitynt::writebuchung(int pos, Payer slot, qint64 fadnr, qint64 objnr, c
     const QDate ref = ocalcbeitrag ? ocalcbeitrag->parameters.daktivdate : QDate();
     const QDate faellig = ocalcbeitrag ? ocalcbeitrag->parameters.dfaelligdate : QDate();
     const QString kindname = odsbp.value(QStringLiteral("kindname")).toString().trimmed();
-    // The cost centre's digits; a longer one keeps its first three, as the other number
-    // fields of the cash system do.
-    const QString kst = zeros(digitsOf(getposkst(pos)).left(3).toLongLong(), 3);
-    const QString pk = zeros(fadnr, 10);
-    QString rec =
-        m_gemeinde + pk + m_satzart + zeros(objnr > 0 ? objnr : 1, 3) + m_gemeinde + pk + QString(24, u' ') +
-        fixLeft(m_text(kindname), 27) + QString(3, u' ') + (zahlart == u"L" ? u'1' : u'0') + kst +
-        (ref.isValid() ? ref.toString(QStringLiteral("yy")) : QStringLiteral("  ")) + QString(3, u' ') +
-        fixLeft(faellig.isValid() ? faellig.toString(QStringLiteral("yyMMdd")) : QString(), 6) +
-        zeros(cashfile::cents(amount(pos, slot)), 10) + (mark(pos, slot) == u"H" ? u'-' : u'+') +
-        QString(220, u' ') + QStringLiteral("0000") + QString(17, u' ');
+    const QString pk = QString::number(std::abs(fadnr));
+    FixedRecord rec(bookingLayout(ismps()));
+    rec.set(u"Gemeindenummer", m_gemeinde)
+        .set(u"PK-Nummer", pk)
+        .set(u"Satzartnummer", m_satzart)
+        .set(u"Objektnummer", objnr > 0 ? objnr : 1)
+        .set(u"Gemeindenummer des Kontos", m_gemeinde)
+        .set(u"PK-Nummer des Kontos", pk)
+        .set(u"Kindname", m_text(kindname))
+        .set(u"Lastschrift", zahlart == u"L" ? QStringLiteral("1") : QStringLiteral("0"))
+        // The cost centre's digits; a longer one keeps its first three.
+        .set(u"Kostenstelle", digitsOf(getposkst(pos)).left(3).toLongLong())
+        .set(u"Jahr", ref.isValid() ? ref.toString(QStringLiteral("yy")) : QString())
+        .set(u"Fälligkeit", faellig.isValid() ? faellig.toString(QStringLiteral("yyMMdd")) : QString())
+        .set(u"Betrag", cashfile::cents(amount(pos, slot)))
+        .set(u"Vorzeichen", mark(pos, slot) == u"H" ? QStringLiteral("-") : QStringLiteral("+"));
     if (ismps()) {
         QString text = cbutextformat;
         text.replace(QStringLiteral("[FAD]"), QString::number(fadnr));
@@ -301,9 +369,9 @@ void bobecitynt::writebuchung(int pos, Payer slot, qint64 fadnr, qint64 objnr, c
         text.replace(QStringLiteral("[KN]"), kindname);
         text.replace(QStringLiteral("[BP]"), cabrperiode);
         text.replace(QStringLiteral("[SBT]"), cstandardbuchungstext.trimmed());
-        rec += fixLeft(m_text(text), 54);
+        rec.set(u"Buchungstext", m_text(text));
     }
-    add(m_lines, rec, recordlength());
+    add(m_lines, rec);
     ++nbuchungencount;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exports/cashfile.h"
+#include "exports/exportlines.h"
 #include "fees/feeexport.h"
 
 #include <QStringList>
@@ -29,8 +30,11 @@ public:
     bool writebeleg() override;
 
     bool ismps() const { return csubversion == u"MPS"; }
-    int recordlength() const { return ismps() ? 404 : 350; }
-    static constexpr int kPandasLength = 224;
+    // The person record of "PANDAS" (224 characters) and the header and booking records of
+    // "UEBSOL" (350, or 404 with the booking text of the sub-version MPS).
+    static const FixedLayout &pandasLayout();
+    static const FixedLayout &headLayout(bool mps);
+    static const FixedLayout &bookingLayout(bool mps);
     QString pandasfilename();
 
 protected:
@@ -38,13 +42,13 @@ protected:
 
 private:
     void writebuchung(int pos, Payer slot, qint64 fadnr, qint64 objnr, const QString &zahlart);
-    void add(QStringList &lines, const QString &record, int length);
+    void add(QStringList &lines, const FixedRecord &record);
     bool assignslot(const char *prefix);
 
     QString m_gemeinde, m_satzart;
     QStringList m_pandas, m_lines;
-    cashfile::Text1252 m_text;
-    bool m_lengthfailed = false;
+    Text1252 m_text;
+    QString m_failure; // the first record that could not be made, for the message
 };
 
 } // namespace kita

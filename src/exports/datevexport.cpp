@@ -1,7 +1,7 @@
 #include "exports/datevexport.h"
 
 #include "data/odbc.h"
-#include "exports/ansitext.h"
+#include "exports/exportlines.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "fees/feesettings.h"

@@ -1,7 +1,7 @@
 #include "exports/exportdefinition.h"
 
 #include "data/boenv.h"
-#include "exports/ansitext.h"
+#include "exports/exportlines.h"
 #include "io/calcdoc.h"
 #include "io/safefile.h"
 #include "reports/auswert.h"

@@ -1,13 +1,120 @@
 #include "exports/exportlines.h"
 
-#include "exports/ansitext.h"
-#include "exports/cp1252text.h"
 #include "io/fileio.h"
 #include "util/messages.h"
+#include "util/sepatext.h"
 
 #include <QRegularExpression>
+#include <QSet>
+#include <QStringDecoder>
 
 namespace kita {
+
+namespace {
+
+bool inCodePage(char16_t c)
+{
+    static const QSet<char16_t> chars = [] {
+        QByteArray all(256, '\0');
+        for (int i = 0; i < 256; ++i)
+            all[i] = char(i);
+        QStringDecoder dec("windows-1252");
+        const QString decoded = dec.decode(all);
+        QSet<char16_t> set;
+        for (const QChar ch : decoded)
+            set.insert(ch.unicode());
+        return set;
+    }();
+    return c < 0x80 || chars.contains(c);
+}
+
+} // namespace
+
+QString ansiText(const QString &text, QString *refused)
+{
+    QString out;
+    out.reserve(text.size());
+    // A run of foreign characters goes through the transliteration as a whole: Greek letters
+    // take their Latin form from their neighbours.
+    QString foreign;
+    const auto flush = [&] {
+        if (!foreign.isEmpty())
+            out += sepaCharsetText(foreign, SepaCharset::Text, refused);
+        foreign.clear();
+    };
+    for (const QChar ch : text) {
+        if (!ch.isSurrogate() && inCodePage(ch.unicode())) {
+            flush();
+            out += ch;
+        } else {
+            foreign += ch;
+        }
+    }
+    flush();
+    return out;
+}
+
+QString ansiField(const QString &text, QChar separator, QString *refused)
+{
+    QString t = ansiText(text, refused);
+    for (QChar &ch : t) {
+        if (ch == u'\r' || ch == u'\n' || ch == u'\t')
+            ch = u' ';
+        else if (ch == separator)
+            ch = u'/';
+    }
+    return t;
+}
+
+QString Text1252::operator()(const QString &text)
+{
+    QString plain = text;
+    for (QChar &c : plain)
+        if (c.unicode() < 0x20)
+            c = u' ';
+    QString lost;
+    const QString out = ansiText(plain, &lost);
+    for (const char32_t c : lost.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        if (!m_refused.contains(one))
+            m_refused << one;
+    }
+    return out;
+}
+
+QString Text1252::message() const
+{
+    if (m_refused.isEmpty())
+        return QString();
+    return QStringLiteral("Die Exportdatei kann folgende Zeichen nicht enthalten: ") + m_refused.join(u' ') +
+           u'\r' + QStringLiteral("Bitte korrigieren Sie die Namen und Texte der Beitragszahler.");
+}
+
+bool writeExportLine(xfileio &file, const QString &line, bool &failed)
+{
+    QString refused;
+    const QString t = ansiText(line, &refused);
+    if (!refused.isEmpty()) {
+        // A "?" in place of a letter would reach the accounting system as the name.
+        if (!failed)
+            MsgErr(QStringLiteral("Die Exportdatei ") + file.cfilename +
+                   QStringLiteral(" kann nicht erzeugt werden!\rDie Zeichen \"") + refused +
+                   QStringLiteral("\" können in der Datei nicht dargestellt werden:\r") + line.left(200));
+        failed = true;
+        return false;
+    }
+    if (file.write(t) <= 0) {
+        failed = true;
+        return false;
+    }
+    return true;
+}
+
+bool writeExportLine(xfileio &file, const QString &line)
+{
+    bool failed = false;
+    return writeExportLine(file, line, failed);
+}
 
 QString expandPattern(const QString &pattern, const std::function<bool(const QString &, QString &)> &value)
 {
@@ -27,12 +134,6 @@ QString expandPattern(const QString &pattern, const std::function<bool(const QSt
         t = t.trimmed();
     }
     return t;
-}
-
-bool writeAnsiLine(xfileio &file, const QString &line)
-{
-    bool failed = false;
-    return writeExportLine(file, line, failed);
 }
 
 void PipeRecord::set(int field, const QString &value)
@@ -57,6 +158,139 @@ QString delimitedField(const QString &value, int maxlen, const QString &separato
             t.replace(separator, QStringLiteral(" "));
     }
     return t;
+}
+
+} // namespace kita
+
+namespace kita {
+
+FixedField FixedField::text(QStringView name, int pos, int len)
+{
+    return {name.toString(), pos, len, false, u' ', true, QString()};
+}
+
+FixedField FixedField::exact(QStringView name, int pos, int len, QChar fill)
+{
+    return {name.toString(), pos, len, false, fill, false, QString()};
+}
+
+FixedField FixedField::number(QStringView name, int pos, int len, QChar fill)
+{
+    return {name.toString(), pos, len, true, fill, false, QString()};
+}
+
+FixedField FixedField::constant(QStringView name, int pos, QStringView value)
+{
+    return {name.toString(), pos, int(value.size()), false, u' ', false, value.toString()};
+}
+
+FixedField FixedField::cutting() const
+{
+    FixedField f = *this;
+    f.cut = true;
+    return f;
+}
+
+FixedLayout::FixedLayout(int length, std::initializer_list<FixedField> fields)
+    : m_length(length), m_fields(fields)
+{
+}
+
+FixedLayout::FixedLayout(int length, QList<FixedField> fields) : m_length(length), m_fields(std::move(fields))
+{
+}
+
+int FixedLayout::indexOf(QStringView name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields.at(i).name == name)
+            return i;
+    return -1;
+}
+
+QString FixedLayout::read(const QString &record, QStringView name) const
+{
+    const int i = indexOf(name);
+    return i < 0 ? QString() : record.mid(m_fields.at(i).pos - 1, m_fields.at(i).len);
+}
+
+QByteArray FixedLayout::read(const QByteArray &record, QStringView name) const
+{
+    const int i = indexOf(name);
+    return i < 0 ? QByteArray() : record.mid(m_fields.at(i).pos - 1, m_fields.at(i).len);
+}
+
+QString FixedLayout::check() const
+{
+    int end = 0; // the last position taken so far
+    QSet<QString> names;
+    for (const FixedField &f : m_fields) {
+        if (f.name.isEmpty() || names.contains(f.name))
+            return QStringLiteral("Feldname \"%1\" fehlt oder ist doppelt").arg(f.name);
+        names.insert(f.name);
+        if (f.len <= 0 || f.pos <= end || f.pos + f.len - 1 > m_length)
+            return QStringLiteral(
+                       "Feld \"%1\" (%2, %3) liegt nicht hinter dem vorigen im Satz von %4 Zeichen")
+                .arg(f.name)
+                .arg(f.pos)
+                .arg(f.len)
+                .arg(m_length);
+        if (f.value.size() > f.len)
+            return QStringLiteral("Feld \"%1\" ist für seinen Wert zu kurz").arg(f.name);
+        end = f.pos + f.len - 1;
+    }
+    return QString();
+}
+
+FixedRecord::FixedRecord(const FixedLayout &layout) : m_layout(layout)
+{
+    for (const FixedField &f : layout.fields()) {
+        m_values << f.value;
+        m_set << !f.value.isEmpty();
+    }
+}
+
+FixedRecord &FixedRecord::set(QStringView name, const QString &value)
+{
+    const int i = m_layout.indexOf(name);
+    if (i < 0) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("Der Datensatz hat kein Feld \"%1\".").arg(name);
+        return *this;
+    }
+    const FixedField &f = m_layout.fields().at(i);
+    if (value.size() > f.len && !f.cut) {
+        // Cut, the value would name another payer or amount; longer, it would shift every
+        // field behind it.
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("Der Wert \"%1\" passt nicht in das Feld \"%2\" (%3 Stellen) des "
+                                     "Datensatzes; die Exportdatei wird nicht erzeugt.")
+                          .arg(value, f.name)
+                          .arg(f.len);
+        return *this;
+    }
+    m_values[i] = value;
+    m_set[i] = true;
+    return *this;
+}
+
+QString FixedRecord::line() const
+{
+    QString rec(m_layout.length(), u' ');
+    const QList<FixedField> &fields = m_layout.fields();
+    for (int i = 0; i < fields.size(); ++i) {
+        const FixedField &f = fields.at(i);
+        const QString &v = m_values.at(i);
+        if (!m_set.at(i))
+            continue;
+        QString placed;
+        if (v.size() >= f.len)
+            placed = f.right ? v.right(f.len) : v.left(f.len);
+        else
+            placed = f.right ? v.rightJustified(f.len, f.fill) : v.leftJustified(f.len, f.fill);
+        rec.replace(f.pos - 1, f.len, placed);
+    }
+    return rec;
 }
 
 } // namespace kita

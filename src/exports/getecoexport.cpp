@@ -116,7 +116,7 @@ QString bobegeteco::setfield(const QString &field, int maxlen)
 
 bool bobegeteco::writeline(const QString &text, int indent)
 {
-    if (!writeAnsiLine(*this, QString(indent, u' ') + text)) {
+    if (!writeExportLine(*this, QString(indent, u' ') + text)) {
         m_failed = true;
         return false;
     }

@@ -1,7 +1,7 @@
 #include "exports/hhhkrexport.h"
 
 #include "app/optiondefs.h"
-#include "exports/ansitext.h"
+#include "exports/exportlines.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "fees/feesettings.h"

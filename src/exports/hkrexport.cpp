@@ -9,11 +9,52 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <vector>
 
 namespace kita {
 
 using cashfile::zeros;
+
+const FixedLayout &bobehkr::headLayout()
+{
+    // clang-format off
+    static const FixedLayout l(100, {
+        FixedField::constant(u"Kennung", 1, u"E00"),
+        FixedField::number(u"Datenverwaltungs-OE", 4, 6),
+        FixedField::number(u"DFÜ-Kosten-OE", 10, 6),
+        // Filled with zeros on the right: 4711 is 4711000000.
+        FixedField::exact(u"Kundennummer", 16, 10, u'0'),
+        FixedField::constant(u"Null", 26, u"0"),
+        FixedField::number(u"Anwahl-Terminal-Nr", 27, 6),
+        FixedField::constant(u"Verfahren", 33, u"HKN600  ZKIA"),
+        FixedField::number(u"Dateinummer", 45, 3),
+        FixedField::constant(u"Version", 48, u"I09"),
+        FixedField::exact(u"Erstellt", 51, 6),
+        FixedField::constant(u"Nullen", 63, u"0000"),
+        FixedField::number(u"Jahr", 67, 2),
+        FixedField::constant(u"Ende", 100, u"*"),
+    });
+    // clang-format on
+    return l;
+}
+
+const FixedLayout &bobehkr::dataLayout()
+{
+    // clang-format off
+    static const FixedLayout l(76, {
+        FixedField::constant(u"Satzart", 1, u"D"),
+        FixedField::number(u"PK-Nummer", 2, 7),
+        FixedField::number(u"Objektnummer", 9, 4),
+        FixedField::constant(u"Kennzahl", 13, u"88220"),
+        FixedField::number(u"Betrag", 18, 10),
+        FixedField::exact(u"Vorzeichen", 28, 1),
+        FixedField::exact(u"Fälligkeit", 40, 8, u'0'),
+        FixedField::number(u"Jahr", 52, 4),
+    });
+    // clang-format on
+    return l;
+}
 
 bobehkr::bobehkr()
 {
@@ -54,22 +95,24 @@ bool bobehkr::runexport(const QString &cmode)
 {
     Q_UNUSED(cmode);
     m_lines.clear();
-    m_lengthfailed = false;
+    m_failure.clear();
     nexportcount = 0;
     prepareexport();
     if (!writebuchungen())
         return false;
     writejabuchungen();
+    if (!m_failure.isEmpty())
+        return MsgErr(m_failure);
     if (m_lines.isEmpty())
         return false;
-    if (m_lengthfailed)
-        return MsgErr(QStringLiteral("Ein Datensatz der Exportdatei hat nicht die Länge von %1 Zeichen.")
-                          .arg(kRecordLength));
     // The head carries the file number, drawn when the file is opened; the records are
     // made first, so that a run without them leaves no file and uses no number.
     if (!openexport())
         return false;
-    writehead();
+    if (!writehead()) {
+        closeexport(); // the unfinished file goes with the failed run
+        return false;
+    }
     for (const QString &line : std::as_const(m_lines))
         write(line);
     if (!closeexport())
@@ -83,16 +126,17 @@ bool bobehkr::writehead()
     const QString kunde =
         QString::number(digitsOf(clientField(QStringLiteral("extmanid"))).left(18).toLongLong());
     const QDate ref = ocalcbeitrag ? ocalcbeitrag->parameters.daktivdate : QDate();
-    const QString head =
-        QStringLiteral("E00") + zeros(extmanparItem(1).toLongLong(), 6) +
-        zeros(extmanparItem(2).toLongLong(), 6) + kunde.left(10).leftJustified(10, u'0') + u'0' +
-        zeros(extmanparItem(3).toLongLong(), 6) + QStringLiteral("HKN600  ZKIA") + zeros(nfilenr, 3) +
-        QStringLiteral("I09") + appContext().today().toString(QStringLiteral("ddMMyy")) + QString(6, u' ') +
-        QStringLiteral("0000") + (ref.isValid() ? ref.toString(QStringLiteral("yy")) : QStringLiteral("00")) +
-        QString(31, u' ') + u'*';
-    if (head.size() != kHeadLength)
-        return MsgErr(QStringLiteral("Der Kopfsatz der Exportdatei hat nicht die Länge von 100 Zeichen."));
-    write(head);
+    FixedRecord head(headLayout());
+    head.set(u"Datenverwaltungs-OE", std::abs(extmanparItem(1).toLongLong()))
+        .set(u"DFÜ-Kosten-OE", std::abs(extmanparItem(2).toLongLong()))
+        .set(u"Kundennummer", kunde)
+        .set(u"Anwahl-Terminal-Nr", std::abs(extmanparItem(3).toLongLong()))
+        .set(u"Dateinummer", qint64(nfilenr))
+        .set(u"Erstellt", appContext().today().toString(QStringLiteral("ddMMyy")));
+    head.set(u"Jahr", ref.isValid() ? ref.toString(QStringLiteral("yy")) : QString());
+    if (!head.ok())
+        return MsgErr(head.error());
+    write(head.line());
     return true;
 }
 
@@ -161,17 +205,16 @@ void bobehkr::writebuchung(qint64 npknr, qint64 nobjektnr, Money nbetrag)
         return;
     const QDate ref = ocalcbeitrag ? ocalcbeitrag->parameters.daktivdate : QDate();
     const QDate faellig = ocalcbeitrag ? ocalcbeitrag->parameters.dfaelligdate : QDate();
-    const QString rec =
-        u'D' + zeros(npknr, 7) + zeros(nobjektnr, 4) + QStringLiteral("88220") +
-        zeros(cashfile::cents(nbetrag), 10) + (nbetrag.isNegative() ? u'-' : u' ') + QString(11, u' ') +
-        (faellig.isValid() ? faellig.toString(QStringLiteral("ddMMyyyy")) : QString(8, u'0')) +
-        QString(4, u' ') + (ref.isValid() ? QString::number(ref.year()) : QStringLiteral("0000")) +
-        QString(21, u' ');
-    // A number too long for its field would shift every field after it.
-    if (rec.size() != kRecordLength || QString::number(npknr).size() > 7 ||
-        QString::number(nobjektnr).size() > 4)
-        m_lengthfailed = true;
-    m_lines << rec;
+    FixedRecord rec(dataLayout());
+    rec.set(u"PK-Nummer", npknr)
+        .set(u"Objektnummer", nobjektnr)
+        .set(u"Betrag", cashfile::cents(nbetrag))
+        .set(u"Vorzeichen", nbetrag.isNegative() ? QStringLiteral("-") : QString())
+        .set(u"Fälligkeit", faellig.isValid() ? faellig.toString(QStringLiteral("ddMMyyyy")) : QString())
+        .set(u"Jahr", ref.isValid() ? QString::number(ref.year()) : QString());
+    if (!rec.ok() && m_failure.isEmpty())
+        m_failure = rec.error();
+    m_lines << rec.line();
     ++nbuchungencount;
 }
 

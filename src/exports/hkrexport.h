@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exports/exportlines.h"
 #include "fees/feeexport.h"
 
 #include <QStringList>
@@ -14,8 +15,9 @@ class bobehkr : public bobeitragsexport
 public:
     bobehkr();
 
-    static constexpr int kHeadLength = 100;
-    static constexpr int kRecordLength = 76;
+    // The head record (100 characters) and the data record (76).
+    static const FixedLayout &headLayout();
+    static const FixedLayout &dataLayout();
 
     bool Init() override;
     QString validateexportpar() override;
@@ -30,7 +32,7 @@ protected:
 
 private:
     QStringList m_lines;
-    bool m_lengthfailed = false;
+    QString m_failure; // the first record that could not be made, for the message
 };
 
 } // namespace kita

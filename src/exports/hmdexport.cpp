@@ -1,6 +1,6 @@
 #include "exports/hmdexport.h"
 
-#include "exports/ansitext.h"
+#include "exports/exportlines.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "fees/feesettings.h"

@@ -3,7 +3,6 @@
 #include "app/settings.h"
 #include "data/cursors.h"
 #include "data/session.h"
-#include "exports/cp1252text.h"
 #include "exports/exportlines.h"
 #include "exports/exporttext.h"
 #include "exports/voucherbookings.h"

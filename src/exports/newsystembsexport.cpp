@@ -133,7 +133,7 @@ QString bobenewsystembs::formatamount(Money amount, bool negative) const
 
 bool bobenewsystembs::writerecord(const PipeRecord &r)
 {
-    if (!writeAnsiLine(*this, r.line())) {
+    if (!writeExportLine(*this, r.line())) {
         m_failed = true;
         return false;
     }

@@ -482,7 +482,7 @@ bool bobenewsystem::writebuchung(const QString &bzmode, qint64 fadnr, qint64 obj
             r.set(154, mandat.cart.trimmed() == u"1" ? QStringLiteral("0") : QStringLiteral("1"));
         }
     }
-    if (!writeAnsiLine(*this, r.line())) {
+    if (!writeExportLine(*this, r.line())) {
         m_failed = true;
         return false;
     }

@@ -3,7 +3,7 @@
 #include "app/settings.h"
 #include "data/cursors.h"
 #include "data/session.h"
-#include "exports/cp1252text.h"
+#include "exports/exportlines.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "fees/feesettings.h"

@@ -5,7 +5,7 @@
 #include "data/cursors.h"
 #include "data/odbc.h"
 #include "data/session.h"
-#include "exports/cp1252text.h"
+#include "exports/exportlines.h"
 #include "exports/exporttext.h"
 #include "exports/voucherbookings.h"
 #include "fees/bobarten.h"

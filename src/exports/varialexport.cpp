@@ -18,7 +18,6 @@
 namespace kita {
 
 using cashfile::fixLeft;
-using cashfile::fixRight;
 using cashfile::zeros;
 
 namespace {
@@ -70,7 +69,155 @@ QString col(const QString &prefix, const char *rest)
     return prefix != u"bz" && name.size() > 10 ? name.left(10) : name;
 }
 
+// A number's digits filled with zeros on the left to width; a longer number stays longer, so
+// that the field it goes into refuses it.
+QString padded(qint64 n, int width)
+{
+    return QString::number(n < 0 ? -n : n).rightJustified(width, u'0');
+}
+
+// The head of the master records: "XX", the accounting client, "1" and the debtor number.
+QList<FixedField> masterHead()
+{
+    return {FixedField::constant(u"Kennung", 1, u"XX"), FixedField::number(u"Mandant", 3, 3),
+            FixedField::constant(u"Kontoart", 6, u"1"), FixedField::exact(u"Debitorennummer", 7, 8)};
+}
+
+QList<FixedField> bookingFields(bool eight)
+{
+    const int shift = eight ? 3 : 0;
+    // clang-format off
+    return {
+        FixedField::constant(u"Kennung", 1, u"XX"),
+        FixedField::number(u"Mandant", 3, 3),
+        FixedField::exact(u"Monat", 6, 6, u'0'),
+        FixedField::text(u"Datum", 12, 6),
+        FixedField::number(u"Dateinummer", 18, 6),
+        FixedField::number(u"Satznummer", 24, 5),
+        FixedField::exact(u"Buchungsart", 34, 3),
+        FixedField::exact(u"Soll", 40, 9),
+        FixedField::exact(u"Haben", 49, 9),
+        FixedField::text(u"Belegnummer", 69, 11),
+        FixedField::text(u"Belegdatum", 83, 6),
+        FixedField::exact(u"Art", 95, 3),
+        FixedField::constant(u"Nullen", 104, u"0000000000"),
+        FixedField::exact(u"Betragsart", 114, 2),
+        FixedField::number(u"Betrag", 116, 14),
+        FixedField::exact(u"Vorzeichen", 130, 1),
+        FixedField::constant(u"Nullen 2", 131, u"000000000000000000000000000000"),
+        FixedField::text(u"Steuerschlüssel", 161, 3),
+        FixedField::text(u"Fremdbelegnummer", 293, 25),
+        FixedField::text(u"Zuordnung", 318, 20),
+        FixedField::text(u"Buchungstext", 338, 50),
+        FixedField::constant(u"Null", 388, u"0"),
+        FixedField::constant(u"Eins", 407, u"1"),
+        FixedField::number(u"Kostenstelle", 408, 5),
+        FixedField::text(u"Verrechnungsbelegnummer", 550 + shift, 11),
+        FixedField::constant(u"Ende", 629 + shift, u"J"),
+    };
+    // clang-format on
+}
+
+QList<FixedField> personFields(bool qvm)
+{
+    // clang-format off
+    QList<FixedField> f = masterHead();
+    f << FixedField::text(u"Kindname", 15, 15)
+      << FixedField::constant(u"Kennzahl", 107, u"110020")
+      << FixedField::text(u"Abstimmkonto", 113, 8)
+      << FixedField::text(u"Steuerschlüssel", 121, 3)
+      << FixedField::text(u"Zahlungskondition", 124, 3);
+    if (!qvm)
+        f << FixedField::constant(u"Nullen 1", 127, QString(18, u'0'))
+          << FixedField::constant(u"Nullen 2", 160, QString(27, u'0'))
+          << FixedField::constant(u"Nullen 3", 202, QString(25, u'0'))
+          << FixedField::constant(u"Nullen 4", 232, QString(5, u'0'))
+          << FixedField::constant(u"Nullen 5", 267, QString(19, u'0'));
+    // clang-format on
+    return f;
+}
+
+QList<FixedField> kommFields(bool qvm)
+{
+    // clang-format off
+    QList<FixedField> f = masterHead();
+    f << FixedField::constant(u"Nullen 1", 15, QString(11, u'0'))
+      << FixedField::text(u"Kindname", 26, 15)
+      << FixedField::constant(u"Nullen 2", 41, u"000")
+      << FixedField::constant(u"Nullen 3", 50, u"0000")
+      << FixedField::text(u"Name", 54, 40)
+      << FixedField::text(u"Kind", 94, 40)
+      << FixedField::text(u"Straße", 194, 40)
+      << FixedField::text(u"PLZ", 234, 10)
+      << FixedField::text(u"Ort", 244, 40)
+      << FixedField::constant(u"Nullen 4", 372, u"000")
+      << FixedField::text(u"Kurzname", 375, 20)
+      << FixedField::text(u"Telefon", 445, 20);
+    if (qvm)
+        f << FixedField::text(u"Mahngruppe", 704, 2)
+          << FixedField::exact(u"Zahlweg", 729, 2)
+          << FixedField::constant(u"Kennzahl 1", 778, u"000  00")
+          << FixedField::constant(u"Kennzahl 2", 878, u"004")
+          << FixedField::constant(u"Kennzahl 4", 961, u"000")
+          << FixedField::text(u"BIC", 976, 11)
+          << FixedField::text(u"IBAN", 1195, 35)
+          << FixedField::constant(u"Nullen 7", 1230, QString(6, u'0'))
+          << FixedField::text(u"E-Mail", 1236, 40)
+          << FixedField::constant(u"Eins", 1276, u"1")
+          << FixedField::constant(u"Null", 1329, u"0");
+    else
+        f << FixedField::constant(u"Nullen 5", 602, QString(57, u'0'))
+          << FixedField::text(u"Mahngruppe", 704, 2)
+          << FixedField::exact(u"Zahlweg", 729, 2)
+          << FixedField::constant(u"Kennzahl 1", 780, u"000  00")
+          << FixedField::constant(u"Kennzahl 2", 797, u"004")
+          << FixedField::number(u"Bankleitzahl", 800, 8)
+          << FixedField::text(u"Kontonummer", 815, 25)
+          << FixedField::text(u"Bank", 840, 40)
+          << FixedField::constant(u"Kennzahl 3", 880, u"004")
+          << FixedField::constant(u"Kennzahl 4", 963, u"000")
+          << FixedField::text(u"BIC", 976, 11)
+          << FixedField::constant(u"Nullen 6", 1183, QString(10, u'0'))
+          << FixedField::text(u"IBAN", 1193, 35)
+          << FixedField::constant(u"Nullen 7", 1228, QString(8, u'0'))
+          << FixedField::constant(u"Eins", 1276, u"1")
+          << FixedField::constant(u"Null", 1327, u"0");
+    // clang-format on
+    return f;
+}
+
 } // namespace
+
+const FixedLayout &bobevarial::bookingLayout(bool eight)
+{
+    static const FixedLayout seven(629, bookingFields(false)), wide(632, bookingFields(true));
+    return eight ? wide : seven;
+}
+
+const FixedLayout &bobevarial::personLayout(bool qvm)
+{
+    static const FixedLayout standard(331, personFields(false)), customer(331, personFields(true));
+    return qvm ? customer : standard;
+}
+
+const FixedLayout &bobevarial::kommLayout(bool qvm)
+{
+    static const FixedLayout standard(1327, kommFields(false)), customer(1329, kommFields(true));
+    return qvm ? customer : standard;
+}
+
+const FixedLayout &bobevarial::mandateLayout()
+{
+    static const FixedLayout l(183, masterHead() + QList<FixedField>{
+                                                       FixedField::constant(u"Nullen", 15, QString(14, u'0')),
+                                                       FixedField::text(u"Mandatsreferenz", 135, 35),
+                                                       FixedField::exact(u"Gültig ab", 170, 6),
+                                                       FixedField::exact(u"Kennzeichen", 176, 6),
+                                                       FixedField::constant(u"Eins", 182, u"1"),
+                                                       FixedField::constant(u"Null", 183, u"0"),
+                                                   });
+    return l;
+}
 
 bobevarial::bobevarial()
 {
@@ -87,7 +234,8 @@ bool bobevarial::Init()
     const VarialSettings &s = varialSettings();
     const auto text = [&fee](const SettingDef &d) { return settingValue(d, fee).toString(); };
     const auto flag = [&fee](const SettingDef &d) { return settingValue(d, fee).toBool(); };
-    cbuchhaltungsmandant = zeros(digitsOf(cbuchhaltungsmandant).left(18).toLongLong(), 3);
+    // Its digits, at least three: a longer number is refused by the records rather than cut.
+    cbuchhaltungsmandant = padded(digitsOf(cbuchhaltungsmandant).left(18).toLongLong(), 3);
     csubversion = feeText(exportSettingDefs().subversion, fee, QStringLiteral("STD"));
     ndebitorennrstellen = ndebitorennrstellen == 8 ? 8 : 7;
     lsplittbuchungen = flag(s.splittbuchungen);
@@ -162,14 +310,11 @@ QString bobevarial::date(const QDate &d) const
     return d.isValid() ? d.toString(f) : QString();
 }
 
-void bobevarial::add(QStringList &lines, const QString &record, int length)
+void bobevarial::add(QStringList &lines, const FixedRecord &record)
 {
-    // A record of another length would shift every field after it in the accounting system.
-    if (record.size() != length && m_lengthfailed.isEmpty())
-        m_lengthfailed = QStringLiteral("Ein Datensatz der Exportdateien hat nicht die Länge von %1 Zeichen; "
-                                        "der Export wird abgebrochen.")
-                             .arg(length);
-    lines << record;
+    if (!record.ok() && m_lengthfailed.isEmpty())
+        m_lengthfailed = record.error();
+    lines << record.line();
 }
 
 bool bobevarial::testforexistingfiles()
@@ -199,7 +344,7 @@ bool bobevarial::runexport(const QString &cmode)
     m_komm.clear();
     m_mandates.clear();
     m_temps.clear();
-    m_text = cashfile::Text1252();
+    m_text = Text1252();
     m_lengthfailed.clear();
     m_numberfailed = false;
     m_lastbuart = QStringLiteral("AR ");
@@ -329,58 +474,53 @@ bool bobevarial::makedebitoren()
             m_lengthfailed = QStringLiteral("Die Debitorennummer %1 hat mehr als %2 Stellen.")
                                  .arg(fadnr)
                                  .arg(is8() ? 8 : 7);
-        const QString head = QStringLiteral("XX") + cbuchhaltungsmandant + u'1' + formatdebitorennr(fadnr);
+        const QString debtor = formatdebitorennr(fadnr);
         const QString kind = t("kindname");
-        QString tail;
-        if (isqvm())
-            tail = QString(205, u' ');
-        else
-            tail = QString(18, u'0') + QString(15, u' ') + QString(27, u'0') + QString(15, u' ') +
-                   QString(25, u'0') + QString(5, u' ') + QString(5, u'0') + QString(30, u' ') +
-                   QString(19, u'0') + QString(46, u' ');
-        add(m_persons,
-            head + setfield(kind, 15) + QString(77, u' ') + QStringLiteral("110020") +
-                setfield(cabstimmkonto, 8) + setfield(csteuerschluessel, 3) +
-                setfield(czahlungskondition, 3) + tail,
-            kPersonLength);
+        FixedRecord person(personLayout(isqvm()));
+        person.set(u"Mandant", cbuchhaltungsmandant)
+            .set(u"Debitorennummer", debtor)
+            .set(u"Kindname", setfield(kind, 15))
+            .set(u"Abstimmkonto", setfield(cabstimmkonto, 8))
+            .set(u"Steuerschlüssel", setfield(csteuerschluessel, 3))
+            .set(u"Zahlungskondition", setfield(czahlungskondition, 3));
+        add(m_persons, person);
 
         const bool ls = t("bzzahlart").toUpper() == u"L";
-        QString k = head + QString(11, u'0') + setfield(kind, 15) + QString(3, u'0') + QString(6, u' ') +
-                    QString(4, u'0') + setfield(t("bznname") + u' ' + t("bzvorname"), 40) +
-                    setfield(kind, 40) + QString(60, u' ') + setfield(t("bzstrasse"), 40) +
-                    setfield(t("bzplz"), 10) + setfield(t("bzwohnort"), 40) + QString(40, u' ') +
-                    QString(48, u' ') + QString(3, u'0') +
-                    setfield(t("bznname") + QStringLiteral(", ") + t("bzwohnort"), 20) + QString(50, u' ') +
-                    setfield(t("bztelefon"), 20);
-        const QString lsmark = ls ? QStringLiteral("02") : QStringLiteral("00");
-        const QString bic = ls ? setfield(t("bzbic"), 11) : QString(11, u' ');
-        const QString iban = ls ? setfield(noBlanks(t("bziban")), 35) : QString(35, u' ');
+        FixedRecord k(kommLayout(isqvm()));
+        k.set(u"Mandant", cbuchhaltungsmandant)
+            .set(u"Debitorennummer", debtor)
+            .set(u"Kindname", setfield(kind, 15))
+            .set(u"Name", setfield(t("bznname") + u' ' + t("bzvorname"), 40))
+            .set(u"Kind", setfield(kind, 40))
+            .set(u"Straße", setfield(t("bzstrasse"), 40))
+            .set(u"PLZ", setfield(t("bzplz"), 10))
+            .set(u"Ort", setfield(t("bzwohnort"), 40))
+            .set(u"Kurzname", setfield(t("bznname") + QStringLiteral(", ") + t("bzwohnort"), 20))
+            .set(u"Telefon", setfield(t("bztelefon"), 20))
+            .set(u"Mahngruppe", setfield(mahngruppe, 2))
+            .set(u"Zahlweg", ls ? QStringLiteral("02") : QStringLiteral("00"));
+        if (ls) {
+            k.set(u"BIC", setfield(t("bzbic"), 11)).set(u"IBAN", setfield(noBlanks(t("bziban")), 35));
+            if (!isqvm())
+                k.set(u"Bankleitzahl", digitsOf(t("bzblz")).left(18).toLongLong())
+                    .set(u"Kontonummer", setfield(digitsOf(t("bzkontonr")), 25))
+                    .set(u"Bank", setfield(t("bzbankn"), 40));
+        }
         if (isqvm())
-            k += QString(239, u' ') + setfield(mahngruppe, 2) + QString(23, u' ') + lsmark +
-                 QString(47, u' ') + QStringLiteral("000  00") + QString(93, u' ') + QStringLiteral("004") +
-                 QString(80, u' ') + QStringLiteral("000") + QString(12, u' ') + bic + QString(208, u' ') +
-                 iban + QString(6, u'0') + setfield(t("bzemail"), 40) + u'1' + QString(52, u' ') + u'0';
-        else
-            k += QString(137, u' ') + QString(57, u'0') + QString(45, u' ') + setfield(mahngruppe, 2) +
-                 QString(23, u' ') + lsmark + QString(49, u' ') + QStringLiteral("000  00") +
-                 QString(10, u' ') + QStringLiteral("004") +
-                 (ls ? setfield(zeros(digitsOf(t("bzblz")).toLongLong(), 8), 15) : QString(15, u' ')) +
-                 (ls ? setfield(digitsOf(t("bzkontonr")), 25) : QString(25, u' ')) +
-                 (ls ? setfield(t("bzbankn"), 40) : QString(40, u' ')) + QStringLiteral("004") +
-                 QString(80, u' ') + QStringLiteral("000") + QString(10, u' ') + bic + QString(196, u' ') +
-                 QString(10, u'0') + iban + QString(8, u'0') + QString(40, u' ') + u'1' + QString(50, u' ') +
-                 u'0';
-        add(m_komm, k, kommlength());
+            k.set(u"E-Mail", setfield(t("bzemail"), 40));
+        add(m_komm, k);
 
         const qint64 smnr = v("bzsmnr").toInt();
         if (lexportfilemandate && smnr > 0 && sm.getmandat(smnr)) {
             // A mandate without its date keeps the record's length with blanks.
-            const QString from =
-                sm.dgueltigab.isValid() ? sm.dgueltigab.toString(QStringLiteral("yyMMdd")) : QString(6, u' ');
-            add(m_mandates,
-                head + QString(14, u'0') + QString(106, u' ') + setfield(sm.creferenz, 35) + from +
-                    (isqvm() ? QString(6, u' ') : QString(6, u'*')) + u'1' + u'0',
-                kMandateLength);
+            FixedRecord m(mandateLayout());
+            m.set(u"Mandant", cbuchhaltungsmandant)
+                .set(u"Debitorennummer", debtor)
+                .set(u"Mandatsreferenz", setfield(sm.creferenz, 35))
+                .set(u"Gültig ab",
+                     sm.dgueltigab.isValid() ? sm.dgueltigab.toString(QStringLiteral("yyMMdd")) : QString())
+                .set(u"Kennzeichen", isqvm() ? QString() : QString(6, u'*'));
+            add(m_mandates, m);
         }
     }
     return true;
@@ -509,37 +649,48 @@ void bobevarial::writebuchung(const Booking &b)
         sign = sign == u'+' ? u'-' : u'+';
         buart = m_lastbuart;
     }
-    QString accounts;
-    if (kind == u"BUC")
-        accounts = (is8() ? QStringLiteral("1") + zeros(digitsOf(debit).toLongLong(), 8)
-                          : QStringLiteral("1 ") + zeros(digitsOf(debit).toLongLong(), 7)) +
-                   u'0' + zeros(digitsOf(credit).toLongLong(), 8);
-    else if (kind == u"DIV")
-        accounts =
-            u'1' + (is8() ? zeros(b.fadnr, 8) : fixRight(QString::number(b.fadnr), 8)) + QString(9, u' ');
-    else
-        accounts = u'0' + fixRight(konto, 8) + QString(9, u' ');
+    // The account fields: "1" and the debit side, "0" and the credit side; their numbers
+    // filled without cutting, so that a longer one fails the record.
+    QString soll, haben;
+    if (kind == u"BUC") {
+        soll = is8() ? u'1' + padded(digitsOf(debit).left(18).toLongLong(), 8)
+                     : QStringLiteral("1 ") + padded(digitsOf(debit).left(18).toLongLong(), 7);
+        haben = u'0' + padded(digitsOf(credit).left(18).toLongLong(), 8);
+    } else if (kind == u"DIV") {
+        soll = u'1' + (is8() ? padded(b.fadnr, 8) : QString::number(b.fadnr).rightJustified(8, u' '));
+    } else {
+        soll = u'0' + konto.rightJustified(8, u' ');
+    }
     setprefix(b.slot, b.lext, QString());
     const QDate ref = ocalcbeitrag ? ocalcbeitrag->parameters.daktivdate : QDate();
-    const QString month = fixLeft(date(ref), 6);
+    const QString month = date(ref);
     const QString decimal =
         cashfile::decimal(value, cdezimaltrennzeichen.isEmpty() ? u',' : cdezimaltrennzeichen.at(0));
     const auto texts = [&](const QString &pattern, int w) {
         return setfield(transformbuinfo(pattern, b.fadnr, b.bzname, b.kindname, b.betbez), w);
     };
-    QString rec = QStringLiteral("XX") + cbuchhaltungsmandant +
-                  (ref.isValid() ? ref.toString(QStringLiteral("yyyyMM")) : QString(6, u'0')) + month +
-                  zeros(nfilenr, 6) + zeros(m_bookings.size() + 1, 5) + QString(5, u' ') + kind +
-                  QString(3, u' ') + accounts + QString(11, u' ') + texts(cbelegnrformat, 11) +
-                  QString(3, u' ') + month + QString(6, u' ') + buart + QString(6, u' ') + QString(10, u'0') +
-                  (kind == u"SAB" ? QStringLiteral("20") : QStringLiteral("10")) +
-                  fixRight(decimal, 14, u'0') + sign + QString(30, u'0') + setfield(csteuerschluessel, 3) +
-                  QString(129, u' ') + texts(cfremdbelegnrformat, 25) + texts(czuordnungformat, 20) +
-                  texts(cbutextformat, 50) + u'0' + QString(18, u' ') + u'1' +
-                  zeros(digitsOf(kostenstelle).toLongLong(), 5) + QString(137, u' ') +
-                  (is8() ? QString(3, u' ') : QString()) + texts(cverrechnungsbelegnrformat, 11) +
-                  QString(68, u' ') + u'J';
-    add(m_bookings, rec, bookinglength());
+    FixedRecord rec(bookingLayout(is8()));
+    rec.set(u"Mandant", cbuchhaltungsmandant)
+        .set(u"Monat", ref.isValid() ? ref.toString(QStringLiteral("yyyyMM")) : QString())
+        .set(u"Datum", month)
+        .set(u"Dateinummer", qint64(nfilenr))
+        .set(u"Satznummer", qint64(m_bookings.size() + 1))
+        .set(u"Buchungsart", kind)
+        .set(u"Soll", soll)
+        .set(u"Haben", haben)
+        .set(u"Belegnummer", texts(cbelegnrformat, 11))
+        .set(u"Belegdatum", month)
+        .set(u"Art", buart)
+        .set(u"Betragsart", kind == u"SAB" ? QStringLiteral("20") : QStringLiteral("10"))
+        .set(u"Betrag", decimal)
+        .set(u"Vorzeichen", QString(sign))
+        .set(u"Steuerschlüssel", setfield(csteuerschluessel, 3))
+        .set(u"Fremdbelegnummer", texts(cfremdbelegnrformat, 25))
+        .set(u"Zuordnung", texts(czuordnungformat, 20))
+        .set(u"Buchungstext", texts(cbutextformat, 50))
+        .set(u"Kostenstelle", digitsOf(kostenstelle).left(18).toLongLong())
+        .set(u"Verrechnungsbelegnummer", texts(cverrechnungsbelegnrformat, 11));
+    add(m_bookings, rec);
     m_lastbuart = buart;
     ++nbuchungencount;
 }

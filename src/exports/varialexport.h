@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exports/cashfile.h"
+#include "exports/exportlines.h"
 #include "fees/feeexport.h"
 
 #include <QStringList>
@@ -36,9 +37,13 @@ public:
 
     bool isqvm() const { return csubversion.compare(u"QVM", Qt::CaseInsensitive) == 0; }
     bool is8() const { return ndebitorennrstellen == 8; }
-    int bookinglength() const { return is8() ? 632 : 629; }
-    int kommlength() const { return isqvm() ? 1329 : 1327; }
-    static constexpr int kPersonLength = 331, kMandateLength = 183;
+    // The records: bookings (629 characters, 632 with 8-digit debtor numbers), person
+    // accounts (331) and communication records (1327, 1329 in "QVM") with their standard or
+    // customer tails, mandates (183).
+    static const FixedLayout &bookingLayout(bool eight);
+    static const FixedLayout &personLayout(bool qvm);
+    static const FixedLayout &kommLayout(bool qvm);
+    static const FixedLayout &mandateLayout();
 
     // The text field: trimmed, "_" as a blank, cut and filled to the width.
     QString setfield(const QString &text, int width);
@@ -63,14 +68,14 @@ private:
     void writeslot(Payer slot, qint64 fadnr, const QString &bzname, bool lext, const QString &zahlart);
     bool makedebitoren();
     QString date(const QDate &d) const;
-    void add(QStringList &lines, const QString &record, int length);
+    void add(QStringList &lines, const FixedRecord &record);
     bool testforexistingfiles();
     bool writefile(const QString &path, const QStringList &lines, const QString &what);
 
     QString m_lastbuart = QStringLiteral("AR ");
     QStringList m_bookings, m_persons, m_komm, m_mandates;
     QStringList m_temps; // finished files waiting to be placed, as "temporary|final"
-    cashfile::Text1252 m_text;
+    Text1252 m_text;
     QString m_lengthfailed;
     bool m_numberfailed = false;
 };

@@ -2,7 +2,7 @@
 
 #include "data/cursors.h"
 #include "data/session.h"
-#include "exports/ansitext.h"
+#include "exports/exportlines.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "fees/feesettings.h"

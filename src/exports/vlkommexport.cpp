@@ -11,8 +11,55 @@
 
 namespace kita {
 
-using cashfile::fixLeft;
-using cashfile::fixRight;
+namespace {
+
+QList<FixedField> recordFields(bool v110)
+{
+    // Layout 1.10 takes a character off the municipality code and a blank before the due
+    // date; both put the SEPA block behind the payer number, 1.10 with the due month.
+    const int at = v110 ? 1 : 0;
+    const int sepa = v110 ? 189 : 381;
+    // clang-format off
+    QList<FixedField> f{
+        FixedField::text(u"Gemeindekennzeichen", 1, v110 ? 8 : 9),
+        FixedField::exact(u"Jahr", 10 + at, 4),
+        FixedField::text(u"Gliederung", 14 + at, 4),
+        FixedField::text(u"Vorhaben", 18 + at, 3),
+        FixedField::text(u"Haushaltsstelle", 21 + at, 4),
+        FixedField::text(u"Kostenstelle", 28 + at, 3),
+        FixedField::exact(u"Fälligkeit", 35, 8),
+        FixedField::exact(u"Lastschrift", 43, 2),
+        FixedField::number(u"Bankleitzahl", 45, 8),
+        FixedField::exact(u"Kontonummer", 53, 10),
+        FixedField::exact(u"Kitajahr", 63, 4),
+        FixedField::number(u"Betrag", 67, 13),
+        FixedField::text(u"Kindname", 80, 30),
+        FixedField::text(u"Text", 110, 30),
+        FixedField::text(u"Name", 140, 40),
+        FixedField::number(u"ZAD-Nummer", 180, 7, u' '),
+    };
+    if (v110)
+        f << FixedField::exact(u"Fälligkeitsmonat", 187, 2);
+    f << FixedField::text(u"IBAN", sepa, 34)
+      << FixedField::text(u"BIC", sepa + 34, 11)
+      << FixedField::text(u"Mandatsreferenz", sepa + 45, 35)
+      << FixedField::exact(u"Sequenz", sepa + 80, 1)
+      << FixedField::exact(u"Mandatsart", sepa + 81, 1)
+      << FixedField::exact(u"Gültig ab", sepa + 82, 8);
+    if (v110)
+        f << FixedField::exact(u"Exportdatum", 287, 8);
+    // clang-format on
+    return f;
+}
+
+} // namespace
+
+const FixedLayout &bobevlkomm::recordLayout(bool v110)
+{
+    static const FixedLayout v100layout(470, recordFields(false));
+    static const FixedLayout v110layout(349, recordFields(true));
+    return v110 ? v110layout : v100layout;
+}
 
 bobevlkomm::bobevlkomm()
 {
@@ -52,17 +99,16 @@ bool bobevlkomm::runexport(const QString &cmode)
 {
     Q_UNUSED(cmode);
     m_lines.clear();
-    m_text = cashfile::Text1252();
-    m_lengthfailed = false;
+    m_text = Text1252();
+    m_failure.clear();
     nexportcount = 0;
     prepareexport();
     writebuchungen();
     writejabuchungen();
     if (!m_text.refused().isEmpty())
         return MsgErr(m_text.message());
-    if (m_lengthfailed)
-        return MsgErr(QStringLiteral("Ein Datensatz der Exportdatei hat nicht die Länge von %1 Zeichen.")
-                          .arg(recordlength()));
+    if (!m_failure.isEmpty())
+        return MsgErr(m_failure);
     // The records are made first: a run that cannot be written whole leaves no file and
     // draws no file number.
     if (m_lines.isEmpty() || !openexport())
@@ -141,12 +187,11 @@ void bobevlkomm::writebuchung(const Record &r)
     const QString haushalt = parts.value(0).trimmed();
     const QString kst =
         parts.size() > 1 && !parts.at(1).trimmed().isEmpty() ? parts.at(1).trimmed() : cstandardkst;
-    const qint64 cents = cashfile::cents(r.amount);
-    const QString betrag = v110 ? cashfile::decimal(r.amount, u',') : QString::number(cents);
-    const QString amount =
-        r.amount.isNegative() ? u'-' + fixRight(betrag, 12, u'0') : fixRight(betrag, 13, u'0');
-    QString dd = QString(20, u' ');
-    QString sepa = QString(90, u' ');
+    FixedRecord rec(recordLayout(v110));
+    // A credit is "-" and the amount zero-filled to twelve.
+    const QString betrag =
+        v110 ? cashfile::decimal(r.amount, u',') : QString::number(cashfile::cents(r.amount));
+    rec.set(u"Betrag", r.amount.isNegative() ? u'-' + betrag.rightJustified(12, u'0') : betrag);
     if (r.zahlart == u"L") {
         QString blz = digitsOf(r.blz), konto = digitsOf(r.konto);
         const QString iban = noBlanks(r.iban);
@@ -154,47 +199,45 @@ void bobevlkomm::writebuchung(const Record &r)
             blz = iban.mid(4, 8);
             konto = QString::number(iban.mid(12, 10).toLongLong());
         }
-        dd = QStringLiteral("J ") + fixRight(blz, 8, u'0') + fixLeft(konto, 10);
+        rec.set(u"Lastschrift", QStringLiteral("J ")).set(u"Bankleitzahl", blz).set(u"Kontonummer", konto);
         xsepamandat sm;
         if (r.smnr > 0 && sm.getmandat(r.smnr)) {
             const QString art = sm.cart.trimmed().toUpper();
             const QString code = art == u"1" || art == u"E" ? QStringLiteral("1")
                                  : art == u"L"              ? QStringLiteral("2")
-                                                            : QStringLiteral(" ");
-            sepa = fixLeft(iban, 34) + fixLeft(r.bic, 11) + fixLeft(m_text(sm.creferenz.trimmed()), 35) +
-                   (art == u"1" ? u'E' : u'W') + code +
-                   (sm.dgueltigab.isValid() ? sm.dgueltigab.toString(QStringLiteral("ddMMyyyy"))
-                                            : QString(8, u' '));
+                                                            : QString();
+            rec.set(u"IBAN", iban)
+                .set(u"BIC", r.bic)
+                .set(u"Mandatsreferenz", m_text(sm.creferenz.trimmed()))
+                .set(u"Sequenz", art == u"1" ? QStringLiteral("E") : QStringLiteral("W"))
+                .set(u"Mandatsart", code)
+                .set(u"Gültig ab", sm.dgueltigab.isValid()
+                                       ? sm.dgueltigab.toString(QStringLiteral("ddMMyyyy"))
+                                       : QString());
         }
     }
     const QDate ref = ocalcbeitrag ? ocalcbeitrag->parameters.daktivdate : QDate();
     const QDate faellig = ocalcbeitrag ? ocalcbeitrag->parameters.dfaelligdate : QDate();
-    const QString year = ref.isValid() ? QString::number(ref.year()) : QString();
-    const QString kitajahr =
-        ref.isValid() ? QString::number(ref.month() >= 9 ? ref.year() : ref.year() - 1) : QString();
     const QString text = r.postext.isEmpty() ? cabrperiode : r.postext + u' ' + cabrperiode;
-    const QString gemeinde = clientField(QStringLiteral("extmanid"));
-    QString rec;
+    rec.set(u"Gemeindekennzeichen", clientField(QStringLiteral("extmanid")))
+        .set(u"Jahr", ref.isValid() ? QString::number(ref.year()) : QString())
+        .set(u"Gliederung", m_text(extmanparItem(1)))
+        .set(u"Vorhaben", m_text(extmanparItem(2)))
+        .set(u"Haushaltsstelle", m_text(haushalt))
+        .set(u"Kostenstelle", m_text(kst))
+        .set(u"Fälligkeit", faellig.isValid() ? faellig.toString(QStringLiteral("ddMMyyyy")) : QString())
+        .set(u"Kitajahr",
+             ref.isValid() ? QString::number(ref.month() >= 9 ? ref.year() : ref.year() - 1) : QString())
+        .set(u"Kindname", m_text(r.kindname))
+        .set(u"Text", m_text(text))
+        .set(u"Name", m_text(r.name))
+        .set(u"ZAD-Nummer", r.fadnr);
     if (v110)
-        rec = fixLeft(gemeinde, 8) + QString(2, u' ') + fixLeft(year, 4);
-    else
-        rec = fixLeft(gemeinde, 9) + fixLeft(year, 4);
-    rec += fixLeft(m_text(extmanparItem(1)), 4) + fixLeft(m_text(extmanparItem(2)), 3) +
-           fixLeft(m_text(haushalt), 4) + QString(3, u' ') + fixLeft(m_text(kst), 3) +
-           QString(v110 ? 3 : 4, u' ') +
-           fixLeft(faellig.isValid() ? faellig.toString(QStringLiteral("ddMMyyyy")) : QString(), 8) + dd +
-           fixLeft(kitajahr, 4) + amount + fixLeft(m_text(r.kindname), 30) + fixLeft(m_text(text), 30) +
-           fixLeft(m_text(r.name), 40) + fixRight(QString::number(r.fadnr), 7);
-    if (v110)
-        rec += fixLeft(faellig.isValid() ? faellig.toString(QStringLiteral("MM")) : QString(), 2) + sepa +
-               QString(8, u' ') + appContext().today().toString(QStringLiteral("ddMMyyyy")) +
-               QString(55, u' ');
-    else
-        rec += QString(194, u' ') + sepa;
-    // A record of another length would shift every field after it in the finance product.
-    if (rec.size() != recordlength())
-        m_lengthfailed = true;
-    m_lines << rec;
+        rec.set(u"Fälligkeitsmonat", faellig.isValid() ? faellig.toString(QStringLiteral("MM")) : QString())
+            .set(u"Exportdatum", appContext().today().toString(QStringLiteral("ddMMyyyy")));
+    if (!rec.ok() && m_failure.isEmpty())
+        m_failure = rec.error();
+    m_lines << rec.line();
     ++nbuchungencount;
 }
 

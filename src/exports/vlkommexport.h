@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exports/cashfile.h"
+#include "exports/exportlines.h"
 #include "fees/feeexport.h"
 
 #include <QStringList>
@@ -25,7 +26,8 @@ public:
     bool writejabuchungen() override;
 
     bool isv110() const { return csubversion == u"1.10"; }
-    int recordlength() const { return isv110() ? 349 : 470; }
+    // The record of layout 1.00 (470 characters) or 1.10 (349).
+    static const FixedLayout &recordLayout(bool v110);
 
 protected:
     bool runexport(const QString &cmode) override;
@@ -43,8 +45,8 @@ private:
     void writeslot(Payer slot, const char *prefix);
 
     QStringList m_lines;
-    cashfile::Text1252 m_text;
-    bool m_lengthfailed = false;
+    Text1252 m_text;
+    QString m_failure; // the first record that could not be made, for the message
 };
 
 } // namespace kita

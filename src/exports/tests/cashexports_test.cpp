@@ -202,7 +202,6 @@ protected:
             EXPECT_EQ(lines.at(i).size() - 1, lengths.value(i, lengths.last())) << what << " line " << i + 1;
         }
     }
-    static QByteArray field(const QByteArray &record, int pos, int len) { return record.mid(pos - 1, len); }
 
     bool result = false;
 };
@@ -359,10 +358,13 @@ TEST_F(CashExports, VlkommWritesFixedRecordsOfItsSubVersion)
     expectLengths(v100, {470}, "1.00");
     expectGolden(v100, "vlkomm100.txt");
     const QByteArray first = v100.left(470);
-    EXPECT_EQ(field(first, 43, 20), QByteArray("J 37040044532013000 "));
-    EXPECT_EQ(field(first, 67, 13), QByteArray("0000000005000"));
-    EXPECT_EQ(field(first, 180, 7), QByteArray("   4711"));
-    EXPECT_EQ(field(first, 381, 34).trimmed(), QByteArray("DE89370400440532013000"));
+    const FixedLayout &l100 = bobevlkomm::recordLayout(false);
+    EXPECT_EQ(l100.read(first, u"Lastschrift"), QByteArray("J "));
+    EXPECT_EQ(l100.read(first, u"Bankleitzahl"), QByteArray("37040044"));
+    EXPECT_EQ(l100.read(first, u"Kontonummer"), QByteArray("532013000 "));
+    EXPECT_EQ(l100.read(first, u"Betrag"), QByteArray("0000000005000"));
+    EXPECT_EQ(l100.read(first, u"ZAD-Nummer"), QByteArray("   4711"));
+    EXPECT_EQ(l100.read(first, u"IBAN").trimmed(), QByteArray("DE89370400440532013000"));
 
     // 1.10: the date in the name, amounts with a decimal comma, the due month and today.
     setting("SubVersion", Value(QStringLiteral("1.10")));
@@ -372,12 +374,14 @@ TEST_F(CashExports, VlkommWritesFixedRecordsOfItsSubVersion)
     expectLengths(v110, {349}, "1.10");
     const QList<QByteArray> records = v110.split('\n');
     ASSERT_EQ(records.size(), 7);
-    EXPECT_EQ(field(records.at(0), 1, 10), QByteArray("12        "));
-    EXPECT_EQ(field(records.at(0), 67, 13), QByteArray("0000000050,00"));
-    EXPECT_EQ(field(records.at(1), 67, 13), QByteArray("-000000050,00"));
-    EXPECT_EQ(field(records.at(0), 187, 2), QByteArray("04"));
-    EXPECT_EQ(field(records.at(0), 189, 34).trimmed(), QByteArray("DE89370400440532013000"));
-    EXPECT_EQ(field(records.at(0), 287, 8), QByteArray("20032026"));
+    const FixedLayout &l110 = bobevlkomm::recordLayout(true);
+    EXPECT_EQ(l110.read(records.at(0), u"Gemeindekennzeichen"), QByteArray("12      "));
+    EXPECT_EQ(records.at(0).mid(8, 2), QByteArray("  "));
+    EXPECT_EQ(l110.read(records.at(0), u"Betrag"), QByteArray("0000000050,00"));
+    EXPECT_EQ(l110.read(records.at(1), u"Betrag"), QByteArray("-000000050,00"));
+    EXPECT_EQ(l110.read(records.at(0), u"Fälligkeitsmonat"), QByteArray("04"));
+    EXPECT_EQ(l110.read(records.at(0), u"IBAN").trimmed(), QByteArray("DE89370400440532013000"));
+    EXPECT_EQ(l110.read(records.at(0), u"Exportdatum"), QByteArray("20032026"));
 }
 
 TEST_F(CashExports, VlkommTakesBankCodeAndAccountFromTheIbanWhenTheAccountIsMissing)
@@ -386,9 +390,14 @@ TEST_F(CashExports, VlkommTakesBankCodeAndAccountFromTheIbanWhenTheAccountIsMiss
     exportRun("VLKOMM");
     ASSERT_TRUE(result);
     const QByteArray first = file(QStringLiteral("DIDI001.TXT")).left(470);
-    EXPECT_EQ(field(first, 43, 20), QByteArray("J 37040044532013000 "));
+    const FixedLayout &l = bobevlkomm::recordLayout(false);
+    EXPECT_EQ(l.read(first, u"Lastschrift"), QByteArray("J "));
+    EXPECT_EQ(l.read(first, u"Bankleitzahl"), QByteArray("37040044"));
+    EXPECT_EQ(l.read(first, u"Kontonummer"), QByteArray("532013000 "));
     // No mandate on the voucher: the direct-debit block stays, the SEPA block is blank.
-    EXPECT_EQ(field(first, 381, 90), QByteArray(90, ' '));
+    for (const char16_t *f : {u"IBAN", u"BIC", u"Mandatsreferenz", u"Sequenz", u"Mandatsart", u"Gültig ab"})
+        EXPECT_EQ(l.read(first, f).trimmed(), QByteArray()) << QString::fromUtf16(f).toStdString();
+    EXPECT_EQ(first.mid(380, 90), QByteArray(90, ' '));
 }
 
 TEST_F(CashExports, CityWritesThePersonFileAndTheBookingFile)
@@ -411,10 +420,13 @@ TEST_F(CashExports, CityWritesThePersonFileAndTheBookingFile)
     expectGolden(pandas, "pandas.txt");
     expectGolden(uebsol, "uebsol.txt");
     const QList<QByteArray> b = uebsol.split('\n');
-    EXPECT_EQ(field(b.at(1), 99, 11), QByteArray("0000005000+"));
-    EXPECT_EQ(field(b.at(2), 99, 11), QByteArray("0000005000-"));
+    const FixedLayout &l = bobecitynt::bookingLayout(false);
+    EXPECT_EQ(l.read(b.at(1), u"Betrag") + l.read(b.at(1), u"Vorzeichen"), QByteArray("0000005000+"));
+    EXPECT_EQ(l.read(b.at(2), u"Betrag") + l.read(b.at(2), u"Vorzeichen"), QByteArray("0000005000-"));
     // Max's father has no object number: 001.
-    EXPECT_EQ(field(b.at(3), 15, 3), QByteArray("001"));
+    EXPECT_EQ(l.read(b.at(3), u"Objektnummer"), QByteArray("001"));
+    EXPECT_EQ(bobecitynt::pandasLayout().read(pandas.left(224), u"Bank").trimmed(),
+              QByteArray("Commerzbank K\xf6ln"));
 }
 
 TEST_F(CashExports, CityGivesANewPayerAPkNumberWithItsCheckDigit)
@@ -443,8 +455,10 @@ TEST_F(CashExports, CityGivesANewPayerAPkNumberWithItsCheckDigit)
               QStringLiteral("8100"));
     const QList<QByteArray> b = file(QStringLiteral("UEBSOL07")).split('\n');
     ASSERT_GE(b.size(), 6);
-    EXPECT_EQ(field(b.at(5), 3, 10), QByteArray("0000047118"));
-    EXPECT_EQ(field(b.at(5), 15, 3), QByteArray("001"));
+    const FixedLayout &l = bobecitynt::bookingLayout(false);
+    EXPECT_EQ(l.read(b.at(5), u"PK-Nummer"), QByteArray("0000047118"));
+    EXPECT_EQ(l.read(b.at(5), u"PK-Nummer des Kontos"), QByteArray("0000047118"));
+    EXPECT_EQ(l.read(b.at(5), u"Objektnummer"), QByteArray("001"));
 }
 
 TEST_F(CashExports, CityWritesNoBookingsWhenThePersonFileCannotBeCreated)
@@ -473,10 +487,14 @@ TEST_F(CashExports, HkrWritesAHeadAndOneRecordPerVoucherAndPayer)
     expectLengths(bytes, {100, 76}, "HKR");
     expectGolden(bytes, "hkr.txt");
     const QList<QByteArray> r = bytes.split('\n');
-    EXPECT_EQ(field(r.at(0), 16, 10), QByteArray("4711000000"));
-    EXPECT_EQ(field(r.at(0), 45, 3), QByteArray("001"));
-    EXPECT_EQ(field(r.at(1), 18, 11), QByteArray("0000002000-"));
-    EXPECT_EQ(field(r.at(2), 2, 11), QByteArray("00060010002"));
+    const FixedLayout &head = bobehkr::headLayout(), &data = bobehkr::dataLayout();
+    EXPECT_EQ(head.read(r.at(0), u"Kundennummer"), QByteArray("4711000000"));
+    EXPECT_EQ(head.read(r.at(0), u"Datenverwaltungs-OE"), QByteArray("000012"));
+    EXPECT_EQ(head.read(r.at(0), u"Dateinummer"), QByteArray("001"));
+    EXPECT_EQ(data.read(r.at(1), u"Betrag"), QByteArray("0000002000"));
+    EXPECT_EQ(data.read(r.at(1), u"Vorzeichen"), QByteArray("-"));
+    EXPECT_EQ(data.read(r.at(2), u"PK-Nummer"), QByteArray("0006001"));
+    EXPECT_EQ(data.read(r.at(2), u"Objektnummer"), QByteArray("0002"));
 }
 
 TEST_F(CashExports, HkrRefusesANumberTooLongForItsField)
@@ -486,6 +504,78 @@ TEST_F(CashExports, HkrRefusesANumberTooLongForItsField)
     exportRun("HKR");
     EXPECT_FALSE(result);
     EXPECT_TRUE(files().isEmpty());
+}
+
+TEST_F(CashExports, AnAmountOrNumberTooLongForItsFieldStopsTheExportRatherThanLoseDigits)
+{
+    exec("UPDATE sys.sysman SET extmanpar = '07;07;07' WHERE mannr = 5");
+    const struct
+    {
+        const char *key, *change, *undo, *field;
+    } cases[] = {
+        // Amounts in ten-thousandths of a euro: 123,456,789.00 is eleven digits in cents, the file
+        // has ten.
+        {"HKR", "UPDATE temp.curbab SET sumbzbetr = -1234567890000 WHERE belegnr = 3",
+         "UPDATE temp.curbab SET sumbzbetr = -200000 WHERE belegnr = 3", "Betrag"},
+        {"HKR", "UPDATE sys.sysman SET extmanpar = '1234567;07;07' WHERE mannr = 5",
+         "UPDATE sys.sysman SET extmanpar = '07;07;07' WHERE mannr = 5", "Datenverwaltungs-OE"},
+        {"CITYNT", "UPDATE temp.curbab SET betragbz = 1234567890000 WHERE belegnr = 2",
+         "UPDATE temp.curbab SET betragbz = 1200000 WHERE belegnr = 2", "Betrag"},
+        {"VLKOMM", "UPDATE temp.curbab SET betragbz = 1234567890120000 WHERE belegnr = 2",
+         "UPDATE temp.curbab SET betragbz = 1200000 WHERE belegnr = 2", "Betrag"},
+        {"VLKOMM", "UPDATE temp.curbab SET bzfadnr = 12345678 WHERE belegnr = 3",
+         "UPDATE temp.curbab SET bzfadnr = 4713 WHERE belegnr = 3", "ZAD-Nummer"},
+        {"VARIAL", "UPDATE temp.curbab SET betragbz = 12345678901230000 WHERE belegnr = 2",
+         "UPDATE temp.curbab SET betragbz = 1200000 WHERE belegnr = 2", "Betrag"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.field);
+        exec(c.change);
+        const qsizetype before = prompter.messages().size();
+        exportRun(c.key);
+        exec(c.undo);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(files(), QStringList());
+        const QString shown = prompter.messages().mid(before).join(u'\n');
+        EXPECT_TRUE(shown.contains(QStringLiteral("in das Feld \"%1\"").arg(QLatin1String(c.field))))
+            << shown.toStdString();
+    }
+    // Undone, the same runs write their files.
+    for (const char *key : {"HKR", "VLKOMM"}) {
+        exportRun(key);
+        EXPECT_TRUE(result) << key;
+    }
+}
+
+TEST_F(CashExports, EveryFixedRecordLayoutHasItsFieldsInOrderInsideItsLength)
+{
+    const struct
+    {
+        const char *name;
+        const FixedLayout &layout;
+        int length;
+    } layouts[] = {
+        {"HKR head", bobehkr::headLayout(), 100},
+        {"HKR data", bobehkr::dataLayout(), 76},
+        {"vlKOMM 1.00", bobevlkomm::recordLayout(false), 470},
+        {"vlKOMM 1.10", bobevlkomm::recordLayout(true), 349},
+        {"PANDAS", bobecitynt::pandasLayout(), 224},
+        {"UEBSOL head", bobecitynt::headLayout(false), 350},
+        {"UEBSOL head MPS", bobecitynt::headLayout(true), 404},
+        {"UEBSOL", bobecitynt::bookingLayout(false), 350},
+        {"UEBSOL MPS", bobecitynt::bookingLayout(true), 404},
+        {"Varial bookings", bobevarial::bookingLayout(false), 629},
+        {"Varial bookings 8", bobevarial::bookingLayout(true), 632},
+        {"Varial persons", bobevarial::personLayout(false), 331},
+        {"Varial persons QVM", bobevarial::personLayout(true), 331},
+        {"Varial communication", bobevarial::kommLayout(false), 1327},
+        {"Varial communication QVM", bobevarial::kommLayout(true), 1329},
+        {"Varial mandates", bobevarial::mandateLayout(), 183},
+    };
+    for (const auto &l : layouts) {
+        EXPECT_EQ(l.layout.check(), QString()) << l.name;
+        EXPECT_EQ(l.layout.length(), l.length) << l.name;
+    }
 }
 
 TEST_F(CashExports, CharactersTheCodePageLacksAreTransliteratedOrRefused)
@@ -545,12 +635,19 @@ TEST_F(VarialExport, WritesBookingsPersonAccountsCommunicationAndMandates)
         expectGolden(bytes, f.golden);
     }
     const QList<QByteArray> b = records("XXSEQINP.TXT");
-    EXPECT_EQ(field(b.at(0), 34, 3), QByteArray("BUC"));
-    EXPECT_EQ(field(b.at(0), 40, 18), QByteArray("1 0004711000000110"));
-    EXPECT_EQ(field(b.at(0), 69, 11), QByteArray("0004711 03-"));
-    EXPECT_EQ(field(b.at(1), 95, 3), QByteArray("AG "));
-    EXPECT_EQ(field(b.at(1), 116, 15), QByteArray("00000000050,00-"));
-    EXPECT_EQ(field(b.at(0), 629, 1), QByteArray("J"));
+    const FixedLayout &l = bobevarial::bookingLayout(false);
+    EXPECT_EQ(l.read(b.at(0), u"Buchungsart"), QByteArray("BUC"));
+    EXPECT_EQ(l.read(b.at(0), u"Soll"), QByteArray("1 0004711"));
+    EXPECT_EQ(l.read(b.at(0), u"Haben"), QByteArray("000000110"));
+    EXPECT_EQ(l.read(b.at(0), u"Belegnummer"), QByteArray("0004711 03-"));
+    EXPECT_EQ(l.read(b.at(1), u"Art"), QByteArray("AG "));
+    EXPECT_EQ(l.read(b.at(1), u"Betrag"), QByteArray("00000000050,00"));
+    EXPECT_EQ(l.read(b.at(1), u"Vorzeichen"), QByteArray("-"));
+    EXPECT_EQ(l.read(b.at(0), u"Ende"), QByteArray("J"));
+    const QByteArray komm = records("XXSEQIKO.TXT").at(0);
+    EXPECT_EQ(bobevarial::kommLayout(false).read(komm, u"Bankleitzahl"), QByteArray("37040044"));
+    EXPECT_EQ(bobevarial::kommLayout(false).read(komm, u"IBAN").trimmed(),
+              QByteArray("DE89370400440532013000"));
 }
 
 TEST_F(VarialExport, SplitBookingsAndDirectDebitBalancingUseTheClearingAccount)
@@ -571,21 +668,26 @@ TEST_F(VarialExport, SplitBookingsAndDirectDebitBalancingUseTheClearingAccount)
     // Lea's mother: the positions cancel out, a "DIV" line of 0,00, the two "SAB" lines with
     // the inverted sign and the letters of the "DIV" line; a net 0,00 needs no balancing.
     ASSERT_GE(b.size(), 8);
-    EXPECT_EQ(field(b.at(0), 34, 3), QByteArray("DIV"));
-    EXPECT_EQ(field(b.at(0), 40, 18), QByteArray("1    4711         "));
-    EXPECT_EQ(field(b.at(0), 116, 15), QByteArray("00000000000,00+"));
-    EXPECT_EQ(field(b.at(1), 34, 3), QByteArray("SAB"));
-    EXPECT_EQ(field(b.at(1), 40, 9), QByteArray("0     110"));
-    EXPECT_EQ(field(b.at(1), 114, 17), QByteArray("2000000000050,00-"));
-    EXPECT_EQ(field(b.at(2), 95, 3), QByteArray("AR "));
-    EXPECT_EQ(field(b.at(2), 116, 15), QByteArray("00000000050,00+"));
+    const FixedLayout &l = bobevarial::bookingLayout(false);
+    const auto read = [&](int line, const char16_t *name) { return l.read(b.at(line), name); };
+    const auto amount = [&](int line) { return read(line, u"Betrag") + read(line, u"Vorzeichen"); };
+    EXPECT_EQ(read(0, u"Buchungsart"), QByteArray("DIV"));
+    EXPECT_EQ(read(0, u"Soll"), QByteArray("1    4711"));
+    EXPECT_EQ(read(0, u"Haben"), QByteArray(9, ' '));
+    EXPECT_EQ(amount(0), QByteArray("00000000000,00+"));
+    EXPECT_EQ(read(1, u"Buchungsart"), QByteArray("SAB"));
+    EXPECT_EQ(read(1, u"Soll"), QByteArray("0     110"));
+    EXPECT_EQ(read(1, u"Betragsart"), QByteArray("20"));
+    EXPECT_EQ(amount(1), QByteArray("00000000050,00-"));
+    EXPECT_EQ(read(2, u"Art"), QByteArray("AR "));
+    EXPECT_EQ(amount(2), QByteArray("00000000050,00+"));
     // The youth office's sum, then Max's father: "DIV", "SAB" and the balancing booking of his
     // direct debit from the clearing account, without a cost centre.
-    EXPECT_EQ(field(b.at(3), 40, 18), QByteArray("1 0008001000000300"));
-    EXPECT_EQ(field(b.at(6), 34, 3), QByteArray("BUC"));
-    EXPECT_EQ(field(b.at(6), 40, 18), QByteArray("1 0001360000004712"));
-    EXPECT_EQ(field(b.at(6), 116, 15), QByteArray("00000000120,00+"));
-    EXPECT_EQ(field(b.at(6), 408, 5), QByteArray("00000"));
+    EXPECT_EQ(read(3, u"Soll") + read(3, u"Haben"), QByteArray("1 0008001000000300"));
+    EXPECT_EQ(read(6, u"Buchungsart"), QByteArray("BUC"));
+    EXPECT_EQ(read(6, u"Soll") + read(6, u"Haben"), QByteArray("1 0001360000004712"));
+    EXPECT_EQ(amount(6), QByteArray("00000000120,00+"));
+    EXPECT_EQ(read(6, u"Kostenstelle"), QByteArray("00000"));
     expectLengths(file(QStringLiteral("XXSEQINP.TXT")), {629}, "split");
 }
 
@@ -617,7 +719,7 @@ TEST_F(VarialExport, ExistingFilesAreAppendedToOrLeftAloneOnRequest)
     const QByteArray bookings = file(QStringLiteral("XXSEQINP.TXT"));
     EXPECT_TRUE(bookings.startsWith("ALT\r\nXX012"));
     // The appended bookings count from 00001 again.
-    EXPECT_EQ(field(bookings.mid(5), 24, 5), QByteArray("00001"));
+    EXPECT_EQ(bobevarial::bookingLayout(false).read(bookings.mid(5), u"Satznummer"), QByteArray("00001"));
     EXPECT_TRUE(file(QStringLiteral("XXSEQIKO.TXT")).startsWith("ALT\r\nXX012"));
     EXPECT_TRUE(prompter.unexpected().isEmpty());
 }
@@ -629,11 +731,13 @@ TEST_F(VarialExport, EightDigitDebtorNumbersWidenTheBookings)
     ASSERT_TRUE(result) << prompter.messages().join(u'\n').toStdString();
     const QByteArray mandates = file(QStringLiteral("XXSEQIPZ.TXT"));
     expectLengths(mandates, {183}, "mandates");
-    EXPECT_EQ(field(mandates, 7, 8), QByteArray("00004711"));
+    EXPECT_EQ(bobevarial::mandateLayout().read(mandates, u"Debitorennummer"), QByteArray("00004711"));
     // 8-digit debtor numbers: three characters more before the clearing voucher number.
     const QByteArray bookings = file(QStringLiteral("XXSEQINP.TXT"));
     expectLengths(bookings, {632}, "bookings");
-    EXPECT_EQ(field(bookings, 40, 18), QByteArray("100004711000000110"));
+    const FixedLayout &l = bobevarial::bookingLayout(true);
+    EXPECT_EQ(l.read(bookings, u"Soll") + l.read(bookings, u"Haben"), QByteArray("100004711000000110"));
+    EXPECT_EQ(l.read(bookings, u"Ende"), QByteArray("J"));
 }
 
 } // namespace
