@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/feeprocedures.h"
 #include "util/value.h"
 
 #include <QDate>
@@ -14,43 +15,18 @@ namespace kita {
 
 // ---------------------------------------------------------------- accounting interfaces
 
-// One box of the fee-export page: where its value lives (0: extmanid, n: position n of
-// extmanpar), the box it fills (1 to 12; 0 the debtor-number suffix box), its caption,
-// what may be typed (d digits, c any characters, f free text; len 0: up to the field),
-// how the value is shown and stored (t text, n number, p number padded to len digits,
-// 3 the digits padded to three) and its status-bar hint (or label tooltip).
-struct ExportBox
-{
-    int target = 0;
-    int box = 1;
-    QString caption;
-    QChar rule = u'c';
-    int len = 0;
-    QChar kind = u't';
-    QString hint = QString();
-    bool labelTip = false;
-};
-
-// An export procedure: its key, its name in the heading, the boxes, whether it leaves
-// extmanid or extmanpar as stored, and the digits of its debtor and document number
-// boxes (0: not shown; -1 for the debtor digits: the PK numbers of CITYNT).
-struct ExportProcedure
+// An export procedure: its key and its export page.
+struct ExportProcedure : ExportPage
 {
     QString key;
-    QString name;
-    QList<ExportBox> boxes;
-    bool keepId = false;
-    bool keepPar = false;
-    int debtorDigits = 0;
-    int documentDigits = 0;
 };
 
-// The procedure of a key as the page shows it under the sub-version (VKHOBB with SAGE,
-// the debtor digits of VARIAL) and with the DATEV suffix switch; nullopt for a key
-// that exports nothing (SEPA and the others).
+// The procedure of a key as the page shows it under the sub-version, the debtor-number
+// suffix switch and the debtor digits; nullopt for a key whose row has no export page
+// (SEPA, and every key without a registered row).
 std::optional<ExportProcedure> exportProcedure(const QString &key, const QString &subversion = QString(),
                                                bool debitorSuffix = false, int varialDebtorDigits = 7);
-// The keys of all export procedures.
+// The keys of all registered procedures with an export page.
 QStringList exportProcedureKeys();
 
 // The boxes' texts as the page shows them, read from the two fields (box number to

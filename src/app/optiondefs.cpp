@@ -1,5 +1,6 @@
 #include "app/optiondefs.h"
 
+#include "app/feeprocedures.h"
 #include "app/xapplication.h"
 #include "util/options.h"
 #include "util/platformdefaults.h"
@@ -11,20 +12,12 @@ namespace kita {
 using St = SettingStore;
 using Ty = SettingType;
 
-const QList<SettingChoice> &feeProcedures()
+QList<SettingChoice> feeProcedures()
 {
-    // clang-format off
-    static const QList<SettingChoice> list = {
-        {"SEPA-Zahlungsverkehr", "SEPA"}, {"Standard-ASCII", "ASCII"}, {"DATEV-Format für pro-Anwendungen", "DATEV"},
-        {"KORVA (Qarn)", "KORVA"}, {"Cipkom (Komuna)", "CIPKOM"}, {"City (mps)", "CITYNT"},
-        {"addison Finanzbuchhaltung", "ADDISON"}, {"vlKOMM", "VLKOMM"}, {"mpsFS Finanzbuchhaltung (All for One)", "ALLFOR1"},
-        {"Diamant", "DIAMANT"}, {"Entire", "ENTIRE"}, {"GETECO contura", "GETECO"},
-        {"INFOMA newsystem (Kassenschnittstelle)", "NEWSYSTEM"}, {"INFOMA newsystem (Buchungsschnittstelle)", "NEWSYSTEMBS"},
-        {"Lexware", "LEXWARE"}, {"Sage New Classic", "SAGENCL"}, {"sage Office Line", "SAGE"}, {"SAP-PSCD", "SAPPSCD"},
-        {"Simba-ASCII", "SIMBA"}, {"LOGA Lohnabrechnung", "LOGA"}, {"hmd-FBASC", "HMD"}, {"H&H HKR", "HHHKR"},
-        {"tl1 - KRediT", "TL1"}, {"ab-data", "ABDATA"}, {"MERVO (Qarn)", "HKR"}, {"Varial (ASCII)", "VARIAL"},
-        {"VIA-S Finanzbuchhaltung", "VIAS"}, {"WILKEN P/5", "WILKENP5"}, {"MICOSkonzept", "MICOS"}, {"IHV", "IHV"}};
-    // clang-format on
+    QList<SettingChoice> list;
+    for (const FeeProcedureTraits &t : procedureTraitsList())
+        if (!t.caption.isEmpty())
+            list.append({t.caption, t.key});
     return list;
 }
 
@@ -98,7 +91,7 @@ const OptionDefs &optionDefs()
             .elseIn(St::Group, drk, "FBBelegBetreuungsjahr", ferien),
         .ferienzeitkat = setting("chbFerienZeitKat", St::Client, ini, "Beitrag.FerienZeitKat", zeitkat).elseIn(St::Fee, "", "FerienZeitKat", ferien),
         .ferienzk = setting("chbFerienZKBisJuli", St::Client, ini, "Beitrag.FerienZKBisJuli", zkjuli).elseIn(St::Fee, "", "FerienZKBisJuli", ferien),
-        .verfahren = setting("cboVerfahren", St::Fee, "", "Verfahren", "Schnittstelle", Ty::Choice, opt::beitragsverfahren.defaultValue()).rows(feeProcedures())
+        .verfahren = setting("cboVerfahren", St::Fee, "", "Verfahren", "Schnittstelle", Ty::Choice, opt::beitragsverfahren.defaultValue()).rowsFrom(feeProcedures)
             .log("Beitragsverfahren").at("Beitragsabrechnung", "Verfahren"),
         .exportpfad = setting("txtExportPfad", St::Fee, "", "BVExportPfad", "Exportdateien ablegen in Ordner", Ty::Folder)
             .defaultFrom(userFolder(QString())).dialog("Exportdateien ablegen in..."),

@@ -26,8 +26,8 @@ struct OptionDefs
 
 const OptionDefs &optionDefs();
 
-// The fee procedures by key, in the order the options dialog lists them, with their
-// names; every key but "SEPA" is an export procedure.
-const QList<SettingChoice> &feeProcedures();
+// The offered fee procedures, caption and key, in the order their rows were registered
+// (app/feeprocedures.h).
+QList<SettingChoice> feeProcedures();
 
 } // namespace kita

@@ -90,7 +90,7 @@ Value settingFromText(const SettingDef &d, const QString &stored)
     }
     case SettingType::Choice: {
         const QString v = stored.trimmed();
-        for (const SettingChoice &c : d.choices)
+        for (const SettingChoice &c : d.choiceList())
             if (c.value == v)
                 return Value(v);
         return Value(def.toString());
@@ -125,7 +125,7 @@ QString settingLogText(const SettingDef &d, const Value &v)
     if (d.type == SettingType::Switch)
         return v.toBool() ? QStringLiteral("ja") : QStringLiteral("nein");
     if (d.type == SettingType::Choice && d.logCaptions)
-        for (const SettingChoice &c : d.choices)
+        for (const SettingChoice &c : d.choiceList())
             if (c.value == v.toString())
                 return c.caption;
     return v.isNull() ? QString() : v.toString();

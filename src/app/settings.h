@@ -47,6 +47,8 @@ struct SettingDef
     qint64 min = 0, max = 0;
     int len = 0;
     QList<SettingChoice> choices = {};
+    // When set, the choices are asked for whenever they are listed (rows registered later).
+    std::function<QList<SettingChoice>()> choicesFrom = {};
     // The caption in the change log ("" the caption, "-" not logged); choices are
     // logged by their value unless logCaptions.
     QString logCaption = QString();
@@ -79,12 +81,18 @@ struct SettingDef
     }
 
     Value defaultValue() const { return from ? from() : def; }
+    QList<SettingChoice> choiceList() const { return choicesFrom ? choicesFrom() : choices; }
     QString logName() const { return logCaption.isEmpty() ? caption : logCaption; }
 
     // The details of a declaration, chained: setting(...).rows(...).atClose().
     SettingDef &&rows(QList<SettingChoice> r) &&
     {
         choices = std::move(r);
+        return std::move(*this);
+    }
+    SettingDef &&rowsFrom(std::function<QList<SettingChoice>()> r) &&
+    {
+        choicesFrom = std::move(r);
         return std::move(*this);
     }
     SettingDef &&range(qint64 lo, qint64 hi, int length) &&

@@ -20,6 +20,7 @@
 #include "exports/micosexport.h"
 #include "exports/newsystembsexport.h"
 #include "exports/newsystemexport.h"
+#include "exports/proceduretraits.h"
 #include "exports/sageexport.h"
 #include "exports/sagenclexport.h"
 #include "exports/sappscdexport.h"
@@ -35,50 +36,59 @@
 
 namespace kita {
 
+namespace {
+
+// A fee procedure: its exporter under "boBE" + its key and the row of its facts, in the order
+// the options offer them.
+void procedure(const char *key, BeitragsExportFactory factory)
+{
+    const QString k = QString::fromLatin1(key);
+    registerBeitragsExport(beitragsExportClass(k), std::move(factory));
+    registerProcedureTraits(procedureRow(k));
+}
+
+} // namespace
+
 void installExports()
 {
+    procedure("SEPA", [] { return std::make_unique<bobesepa>(); });
+    procedure("ASCII", [] { return std::make_unique<bobeascii>(); });
+    procedure("DATEV", [] { return std::make_unique<bobedatev>(); });
+    procedure("KORVA", [] { return std::make_unique<bobekorva>(); });
+    procedure("CIPKOM", [] { return std::make_unique<bobecipkom>(); });
+    procedure("CITYNT", [] { return std::make_unique<bobecitynt>(); });
+    procedure("ADDISON", [] { return std::make_unique<bobeaddison>(); });
+    procedure("VLKOMM", [] { return std::make_unique<bobevlkomm>(); });
+    procedure("ALLFOR1", [] { return std::make_unique<bobeallfor1>(); });
+    procedure("DIAMANT", [] { return std::make_unique<bobediamant>(); });
+    procedure("ENTIRE", [] { return std::make_unique<bobeentire>(); });
+    procedure("GETECO", [] { return std::make_unique<bobegeteco>(); });
+    procedure("NEWSYSTEM", [] { return std::make_unique<bobenewsystem>(); });
+    procedure("NEWSYSTEMBS", [] { return std::make_unique<bobenewsystembs>(); });
+    procedure("LEXWARE", [] { return std::make_unique<bobelexware>(); });
+    procedure("SAGENCL", [] { return std::make_unique<bobesagencl>(); });
+    procedure("SAGE", [] { return std::make_unique<bobesage>(); });
+    procedure("SAPPSCD", [] { return std::make_unique<bobesappscd>(); });
+    procedure("SIMBA", [] { return std::make_unique<bobesimba>(); });
+    procedure("LOGA", [] { return std::make_unique<bobeloga>(); });
+    procedure("HMD", [] { return std::make_unique<bobehmd>(); });
+    procedure("HHHKR", [] { return std::make_unique<bobehhhkr>(); });
+    procedure("TL1", [] { return std::make_unique<bobetl1>(); });
+    procedure("ABDATA", [] { return std::make_unique<bobeabdata>(); });
+    procedure("HKR", [] { return std::make_unique<bobehkr>(); });
+    procedure("VARIAL", [] { return std::make_unique<bobevarial>(); });
+    procedure("VIAS", [] { return std::make_unique<bobevias>(); });
+    procedure("WILKENP5", [] { return std::make_unique<bobewilkenp5>(); });
+    procedure("MICOS", [] { return std::make_unique<bobemicos>(); });
+    procedure("IHV", [] { return std::make_unique<bobeihv>(); });
+    // Debtor numbers of a key without an exporter.
+    registerProcedureTraits(procedureRow(QStringLiteral("TDS")));
+    // The print lists' standard exporters.
     registerBeitragsExport(QStringLiteral("boBEStandard"), [] { return std::make_unique<bobestandard>(); });
     registerBeitragsExport(QStringLiteral("boBEStandardDIFF"),
                            [] { return std::make_unique<bobestandarddiff>(); });
     registerBeitragsExport(QStringLiteral("boBEStandardJUL"),
                            [] { return std::make_unique<bobestandardjul>(); });
-    registerBeitragsExport(QStringLiteral("boBESEPA"), [] { return std::make_unique<bobesepa>(); });
-    registerBeitragsExport(QStringLiteral("boBEIHV"), [] { return std::make_unique<bobeihv>(); });
-    registerBeitragsExport(QStringLiteral("boBEGETECO"), [] { return std::make_unique<bobegeteco>(); });
-    registerBeitragsExport(QStringLiteral("boBENEWSYSTEM"), [] { return std::make_unique<bobenewsystem>(); });
-    registerBeitragsExport(QStringLiteral("boBENEWSYSTEMBS"),
-                           [] { return std::make_unique<bobenewsystembs>(); });
-    registerBeitragsExport(QStringLiteral("boBEASCII"), [] { return std::make_unique<bobeascii>(); });
-    registerBeitragsExport(QStringLiteral("boBESIMBA"), [] { return std::make_unique<bobesimba>(); });
-    registerBeitragsExport(QStringLiteral("boBEDIAMANT"), [] { return std::make_unique<bobediamant>(); });
-    registerBeitragsExport(QStringLiteral("boBELEXWARE"), [] { return std::make_unique<bobelexware>(); });
-    registerBeitragsExport(QStringLiteral("boBEKORVA"), [] { return std::make_unique<bobekorva>(); });
-    registerBeitragsExport(QStringLiteral("boBEADDISON"), [] { return std::make_unique<bobeaddison>(); });
-    registerBeitragsExport(QStringLiteral("boBEHHHKR"), [] { return std::make_unique<bobehhhkr>(); });
-    registerBeitragsExport(QStringLiteral("boBEHMD"), [] { return std::make_unique<bobehmd>(); });
-    registerBeitragsExport(QStringLiteral("boBEALLFOR1"), [] { return std::make_unique<bobeallfor1>(); });
-    registerBeitragsExport(QStringLiteral("boBETL1"), [] { return std::make_unique<bobetl1>(); });
-    registerBeitragsExport(QStringLiteral("boBESAGE"), [] { return std::make_unique<bobesage>(); });
-    // Entire, WILKEN P/5 and Sage New Classic.
-    registerBeitragsExport(QStringLiteral("boBEENTIRE"), [] { return std::make_unique<bobeentire>(); });
-    registerBeitragsExport(QStringLiteral("boBEWILKENP5"), [] { return std::make_unique<bobewilkenp5>(); });
-    registerBeitragsExport(QStringLiteral("boBESAGENCL"), [] { return std::make_unique<bobesagencl>(); });
-    registerBeitragsExport(QStringLiteral("boBECIPKOM"), [] { return std::make_unique<bobecipkom>(); });
-    registerBeitragsExport(QStringLiteral("boBEABDATA"), [] { return std::make_unique<bobeabdata>(); });
-    registerBeitragsExport(QStringLiteral("boBEVLKOMM"), [] { return std::make_unique<bobevlkomm>(); });
-    registerBeitragsExport(QStringLiteral("boBECITYNT"), [] { return std::make_unique<bobecitynt>(); });
-    registerBeitragsExport(QStringLiteral("boBEHKR"), [] { return std::make_unique<bobehkr>(); });
-    registerBeitragsExport(QStringLiteral("boBEVARIAL"), [] { return std::make_unique<bobevarial>(); });
-    // DATEV
-    registerBeitragsExport(QStringLiteral("boBEDATEV"), [] { return std::make_unique<bobedatev>(); });
-    // VIA-S
-    registerBeitragsExport(QStringLiteral("boBEVIAS"), [] { return std::make_unique<bobevias>(); });
-    // LOGA (pay deductions).
-    registerBeitragsExport(QStringLiteral("boBELOGA"), [] { return std::make_unique<bobeloga>(); });
-    // SAP-PSCD.
-    registerBeitragsExport(QStringLiteral("boBESAPPSCD"), [] { return std::make_unique<bobesappscd>(); });
-    // MICOSkonzept.
-    registerBeitragsExport(QStringLiteral("boBEMICOS"), [] { return std::make_unique<bobemicos>(); });
     // The invoice writer lives with the fee framework and is created by name like the exporters.
     registerBeitragsExport(QStringLiteral("boberechnung"), [] { return std::make_unique<boberechnung>(); });
 }

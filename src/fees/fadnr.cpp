@@ -1,5 +1,6 @@
 #include "fees/fadnr.h"
 
+#include "app/feeprocedures.h"
 #include "data/catalogue.h"
 #include "data/connection.h"
 #include "data/dataenv.h"
@@ -160,10 +161,7 @@ bofadnr::bofadnr()
     const ExportSettingDefs &x = exportSettingDefs();
     const QString proc = procedureKey();
     lfadnrjekind = feeSwitch(x.debitornrjekind, fee, proc == u"HMD" || proc == u"SAGE");
-    static const QStringList manual{
-        QStringLiteral("KORVA"),  QStringLiteral("CIPKOM"), QStringLiteral("HKR"), QStringLiteral("ABDATA"),
-        QStringLiteral("VLKOMM"), QStringLiteral("HHHKR"),  QStringLiteral("LOGA")};
-    lautofadnr = feeSwitch(x.debitornummernvergeben, fee, !manual.contains(proc));
+    lautofadnr = feeSwitch(x.debitornummernvergeben, fee, !procedureTraits(proc).manualDebtorNumbers);
     lfadnrpool = settingValue(x.debitornummernpool, fee).toBool();
     lfadnrpooljemandant = settingValue(x.debitornummernpooljemandant, fee).toBool();
     if (lfadnrpooljemandant)

@@ -1,5 +1,6 @@
 #include "fees/feelookups.h"
 
+#include "app/feeprocedures.h"
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/record.h"
@@ -237,17 +238,7 @@ QString formatFADNr(qint64 nFadNr, const QString &cFadID, qint64 nObjNr, int nLe
 
 QString getFADBez()
 {
-    const QString proc = feeProcedure();
-    for (const char *p : {"HKR", "CITYNT", "TDS", "ABDATA", "CIPKOM"})
-        if (proc == QLatin1String(p))
-            return QStringLiteral("PK-Nummer");
-    if (proc == u"VLKOMM")
-        return QStringLiteral("ZAD-Nummer");
-    if (proc == u"KORVA")
-        return QStringLiteral("FAD-Nummer");
-    if (proc == u"LOGA")
-        return QStringLiteral("Pers-Nr/AK");
-    return QStringLiteral("Debitoren-Nummer");
+    return procedureTraits(feeProcedure()).debtorName;
 }
 
 QString getFADShortBez(const Value &lObjNr)

@@ -1,5 +1,6 @@
 #include "ui/extctrllogic.h"
 
+#include "app/feeprocedures.h"
 #include "util/dates.h"
 
 namespace kita {
@@ -79,14 +80,7 @@ QString itemsStored(const QString &shown)
 
 int kstLength(const QString &beitragsverfahren)
 {
-    const QString v = beitragsverfahren.trimmed().toUpper();
-    if (!v.isEmpty() && QStringLiteral("HHHKR").contains(v))
-        return 3;
-    if (v == u"KORVA")
-        return 5;
-    if (v == u"CIPKOM")
-        return 7;
-    return 25;
+    return procedureTraits(beitragsverfahren).costCentreLength;
 }
 
 KeyRows yearMonthRows(int fromYear, int fromMonth, int toYear, int toMonth)

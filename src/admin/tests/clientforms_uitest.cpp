@@ -9,7 +9,9 @@
 #include "data/registry.h"
 #include "data/services_tables.h"
 #include "data/upgrade.h"
+#include "exports/exportsinstall.h"
 #include "support/clientfixture.h"
+#include "support/scopedprocedure.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/emform.h"
@@ -51,6 +53,7 @@ protected:
     {
         ClientFixture::SetUp();
         ASSERT_TRUE(createUserTables(db()));
+        installExports();
         static bool registered = false;
         if (!registered) {
             registerClientForms(formFactory());
@@ -582,6 +585,28 @@ TEST_F(ClientSettingsForm, ExportPageStoresInterfaceFieldsAndNumberRanges)
     const QStringList log =
         queryRows(db(), QStringLiteral("SELECT trim(refkey), trim(ref2key), trim(type) FROM sys.chlog"));
     EXPECT_EQ(log.filter(QStringLiteral("mo11|xm11|FCH")).size(), 1) << log.join(u'\n').toStdString();
+}
+
+TEST_F(ClientSettingsForm, ARegisteredProcedureBringsItsExportPage)
+{
+    FeeProcedureTraits t;
+    t.key = QStringLiteral("ZZNEU");
+    ExportBox id{0, 1, QStringLiteral("Zett-Mandant"), u'c', 4},
+        kst{1, 2, QStringLiteral("Zett-Stelle"), u'd', 3};
+    t.page = ExportPage{QStringLiteral("Zett"), {id, kst}};
+    const ScopedProcedure row(t);
+    ctx.setOption(QStringLiteral("beitragsverfahren"), Value(QStringLiteral("ZZNEU")));
+    settings(11, [](QWidget *d) {
+        auto *pages = control<QTabWidget>(d, QStringLiteral("pgfSettings"));
+        ASSERT_EQ(pages->count(), 3);
+        pages->setCurrentIndex(2);
+        EXPECT_EQ(control<QLabel>(d, QStringLiteral("lblE2"))->text(), QStringLiteral("Zett-Stelle"));
+        typeInto(d, QStringLiteral("txtE1"), QStringLiteral("AB"));
+        typeInto(d, QStringLiteral("txtE2"), QStringLiteral("1234"));
+        clickButton(d, QStringLiteral("cmdOK"));
+    });
+    clickButton(window.data(), QStringLiteral("cmdOK"));
+    EXPECT_EQ(clients("trim(extmanid), trim(extmanpar)"), QStringList({"AB|123", "|"}));
 }
 
 TEST_F(ClientSettingsForm, PortalCredentialsAreStoredEncryptedAndShownMasked)

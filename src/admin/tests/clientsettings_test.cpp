@@ -4,6 +4,7 @@
 #include "admin/clientsettings.h"
 #include "data/mandef.h"
 #include "data/registry.h"
+#include "exports/exportsinstall.h"
 #include "support/clientfixture.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ struct StoreCase
 
 TEST(ExportParameters, StoredByTheProceduresPositionsAndKinds)
 {
+    installExports();
     const StoreCase cases[] = {
         // Empty numbers: plain 0, padded zeros by the box's digits.
         {"SAGE", "", {}, "", "", "0", ";;"},
@@ -60,6 +62,7 @@ TEST(ExportParameters, StoredByTheProceduresPositionsAndKinds)
 
 TEST(ExportParameters, ShownAsTheProcedureReadsThem)
 {
+    installExports();
     const auto addison = exportProcedure(QStringLiteral("ADDISON"));
     ASSERT_TRUE(addison);
     EXPECT_EQ(readExportBoxes(*addison, QStringLiteral("07"), QStringLiteral("K;B")).value(1),
@@ -75,6 +78,7 @@ TEST(ExportParameters, ShownAsTheProcedureReadsThem)
 
 TEST(ExportParameters, SubVersionsAndSwitchesChangeThePage)
 {
+    installExports();
     const auto sage = exportProcedure(QStringLiteral("SAGE"), QStringLiteral("VKHOBB"));
     EXPECT_EQ(sage->name, QStringLiteral("SAGE-VKH"));
     EXPECT_EQ(sage->boxes.at(0).len, 3);

@@ -1,5 +1,6 @@
 #include "fees/forms/debtorbox.h"
 
+#include "app/feeprocedures.h"
 #include "data/datareader.h"
 #include "fees/fadnr.h"
 #include "fees/feelookups.h"
@@ -139,78 +140,35 @@ void txtfadobjnr::setup()
         return;
     }
     show();
-    const QString p = procedure();
-    const bool mitObjekt = option(opt::exportmitobjekt);
-    QString mask = QStringLiteral("999999999"), label = QStringLiteral("Debitor-Nr."), objmask;
-    bool objShown = false;
-    QString objLabel = cobjlabel;
-    if (p == u"SAGE") {
-        mask =
-            optionText(opt::bvsubversion) == u"VKHOBB" ? QStringLiteral("99999999") : QStringLiteral("99999");
-    } else if (p == u"VARIAL") {
-        mask = opt::debitorennrstellen() == 8 ? QStringLiteral("99999999") : QStringLiteral("9999999");
-    } else if (p == u"GETECO") {
-        mask = QStringLiteral("999999");
-    } else if (QStringList{"ADDISON", "ASCII", "SIMBA", "SAGENCL", "HMD", "DATEV", "LEXWARE"}.contains(p)) {
-        mask = QStringLiteral("999999999");
-    } else if (p == u"VLKOMM") {
-        mask = QStringLiteral("9999999");
-        label = QStringLiteral("ZAD-Nr.");
-    } else if (p == u"ALLFOR1") {
-        mask = QStringLiteral("9999999999");
-    } else if (QStringList{"DIAMANT", "VIAS", "MICOS", "TL1", "TDS"}.contains(p)) {
-        mask = QStringLiteral("9999999");
-    } else if (p == u"ENTIRE" || p == u"WILKENP5") {
-        mask = QStringLiteral("99999999");
-    } else if (p == u"IHV") {
-        mask = QStringLiteral("999999999999");
-        label = QStringLiteral("Personenkonto");
-    } else if (p == u"KORVA" || p == u"ABDATA") {
-        mask = p == u"KORVA" ? QStringLiteral("9999999") : QStringLiteral("99999999");
-        label = p == u"KORVA" ? QStringLiteral("FAD-Nr.") : QStringLiteral("PK-Nr.");
-        objmask = QStringLiteral("9999");
-        objShown = mitObjekt;
-    } else if (p == u"HKR" || p == u"HHHKR") {
-        mask = p == u"HKR" ? QStringLiteral("9999999") : QStringLiteral("99999999");
-        label = QStringLiteral("PK-Nr.");
-        objmask = p == u"HKR" ? QStringLiteral("9999") : QStringLiteral("999");
-        objShown = true;
-    } else if (p == u"CIPKOM" || p == u"CITYNT") {
-        mask = p == u"CIPKOM" ? QStringLiteral("###############") : QStringLiteral("9999999999");
-        label = QStringLiteral("PK-Nr.");
-        objmask = QStringLiteral("999");
-        objShown = true;
-    } else if (p == u"NEWSYSTEM" || p == u"NEWSYSTEMBS") {
-        mask = QStringLiteral("999999999");
-        label = QStringLiteral("FAD-Nr.");
-        objmask = QStringLiteral("99999");
-        objShown = !lja;
-        if (p == u"NEWSYSTEM" && objShown)
-            objLabel = (isexternbz ? isexternbz() : lexternbz) ? QStringLiteral("Abg.-Art")
-                                                               : QStringLiteral("Obj.-Nr.");
-    } else if (p == u"LOGA") {
-        mask = QStringLiteral("XXXXXXXXXXXXXXX");
-        label = QStringLiteral("Pers-Nr/AK");
-    } else if (p == u"SAPPSCD") {
-        if (m_dsid == u"ad") {
-            mask = QStringLiteral("9999999999");
-            label = QStringLiteral("Geschäftsp.-Nr");
-            objmask = QStringLiteral("9999999999");
-            objLabel = QStringLiteral("Vertrags-Nr.");
-            objShown = true;
-        } else {
-            mask = QStringLiteral("99999999999999");
-            label = QStringLiteral("VG-Nr");
-        }
-    } else if (!option(opt::adressfadnr) && !p.isEmpty()) {
-        m_hidden = true;
-        hide();
-        return;
-    } else if (!option(opt::adressfadnr)) {
+    const FeeProcedureTraits t =
+        procedureTraits(procedure(), {optionText(opt::bvsubversion), false, int(opt::debitorennrstellen())});
+    const std::optional<DebtorMask> &own = m_dsid == u"ad" && t.addressDebtor ? t.addressDebtor : t.debtor;
+    if (!own && !option(opt::adressfadnr)) {
         m_hidden = true;
         hide();
         return;
     }
+    const DebtorMask m = own.value_or(DebtorMask{});
+    QString mask = m.mask, label = m.label, objmask = m.objectMask;
+    bool objShown = false;
+    switch (m.object) {
+    case DebtorMask::Object::Hidden:
+        break;
+    case DebtorMask::Object::WithObjects:
+        objShown = option(opt::exportmitobjekt);
+        break;
+    case DebtorMask::Object::Shown:
+        objShown = true;
+        break;
+    case DebtorMask::Object::OutsideYouthOffice:
+        objShown = !lja;
+        break;
+    }
+    QString objLabel = cobjlabel;
+    if (objShown && !m.objectLabel.isEmpty())
+        objLabel = m.objectLabel;
+    if (objShown && !m.externalObjectLabel.isEmpty() && (isexternbz ? isexternbz() : lexternbz))
+        objLabel = m.externalObjectLabel;
     if (!objShown && option(opt::bzpraefix) && m_dsid == u"ad") {
         objShown = true;
         objmask = QStringLiteral("XXXX");
@@ -250,8 +208,10 @@ void txtfadobjnr::setvalues(qint64 number, const QString &id, const Value &obj, 
                                           : obj.toString().trimmed();
         txtObjNr->setValue(Value(o));
     }
-    if (procedure() == u"NEWSYSTEM" && !lja)
-        lblObjNr->setText((isexternbz ? isexternbz() : lexternbz) ? QStringLiteral("Abg.-Art")
+    // A payer's object may be named after the kind of an external payer's levy.
+    const std::optional<DebtorMask> &m = procedureTraits(procedure()).debtor;
+    if (m && !m->externalObjectLabel.isEmpty() && !lja)
+        lblObjNr->setText((isexternbz ? isexternbz() : lexternbz) ? m->externalObjectLabel
                                                                   : QStringLiteral("Obj.-Nr"));
 }
 

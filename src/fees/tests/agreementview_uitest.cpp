@@ -4,6 +4,7 @@
 // screenshots of a full voucher.
 
 #include "fees/tests/agreementfixture.h"
+#include "support/scopedprocedure.h"
 
 namespace kita::test {
 namespace {
@@ -256,22 +257,40 @@ TEST_F(Agreement, TheDebtorNumberBoxFollowsTheProcedureProposesTheNextNumberAndN
 {
     struct Mask
     {
-        const char *procedure, *mask, *label, *objmask;
+        const char *procedure, *dsid, *mask, *label, *objmask;
+        bool shown;
     };
+    // A procedure's row gives the masks, its own ones at addresses where it has them; one
+    // without a mask shows only the numbers held at addresses.
+    FeeProcedureTraits z;
+    z.key = QStringLiteral("ZZMASK");
+    z.debtor = DebtorMask{QStringLiteral("9999"), QStringLiteral("Z-Nr."), QStringLiteral("99"),
+                          DebtorMask::Object::Shown};
+    z.addressDebtor = DebtorMask{QStringLiteral("XXXXXX"), QStringLiteral("Z-Adr.")};
+    const ScopedProcedure row(z);
     const Mask masks[] = {
-        {"DATEV", "999999999", "Debitor-Nr.", ""},      {"VLKOMM", "9999999", "ZAD-Nr.", ""},
-        {"IHV", "999999999999", "Personenkonto", ""},   {"HKR", "9999999", "PK-Nr.", "9999"},
-        {"CIPKOM", "###############", "PK-Nr.", "999"}, {"LOGA", "XXXXXXXXXXXXXXX", "Pers-Nr/AK", ""},
-        {"SAPPSCD", "99999999999999", "VG-Nr", ""},
+        {"ZZMASK", "bg", "9999", "Z-Nr.", "99", true},
+        {"ZZMASK", "ad", "XXXXXX", "Z-Adr.", "", false},
+        {"ZZNONE", "bg", "999999999", "Debitor-Nr.", "", false},
     };
     ctx.setOption(QStringLiteral("beitragsexport"), Value(true));
+    ctx.setOption(QStringLiteral("adressfadnr"), Value(true));
     for (const Mask &m : masks) {
         ctx.setOption(QStringLiteral("beitragsverfahren"), Value(QString::fromLatin1(m.procedure)));
-        txtfadobjnr box(QStringLiteral("txtFONr"), QStringLiteral("bg"));
-        SCOPED_TRACE(m.procedure);
+        txtfadobjnr box(QStringLiteral("txtFONr"), QString::fromLatin1(m.dsid));
+        SCOPED_TRACE(std::string(m.procedure) + " " + m.dsid);
         EXPECT_EQ(box.cfadmask, QString::fromLatin1(m.mask));
         EXPECT_EQ(box.lblFADNr->text(), QString::fromUtf8(m.label));
         EXPECT_EQ(box.cobjmask, QString::fromLatin1(m.objmask));
+        EXPECT_EQ(box.txtFADNr->maxLength(), int(qstrlen(m.mask)));
+        EXPECT_EQ(!box.txtObjNr->isHidden(), m.shown);
+    }
+    ctx.setOption(QStringLiteral("adressfadnr"), Value(false));
+    {
+        // Without numbers at addresses a procedure without a mask has no box.
+        ctx.setOption(QStringLiteral("beitragsverfahren"), Value(QStringLiteral("ZZNONE")));
+        txtfadobjnr box(QStringLiteral("txtFONr"), QStringLiteral("bg"));
+        EXPECT_TRUE(box.isHidden());
     }
     // LOGA keeps letters as text, the number field the value of its digits.
     ctx.setOption(QStringLiteral("beitragsverfahren"), Value(QStringLiteral("LOGA")));

@@ -6,6 +6,7 @@
 #include "data/clientschema.h"
 #include "fees/feelookups.h"
 #include "support/clientfixture.h"
+#include "support/scopedprocedure.h"
 #include "users/usertables.h"
 
 #include <gtest/gtest.h>
@@ -110,13 +111,16 @@ TEST_F(FeeLookups, DebtorNumbersAreLabelledAndWrittenAfterTheFeeProcedure)
         const char *procedure;
         const char *label, *shortLabel;
     } labels[] = {
-        {"", "Debitoren-Nummer", "Debit.-Nr."},      {"SEPA", "Debitoren-Nummer", "Debit.-Nr."},
-        {"HKR", "PK-Nummer", "PK-Nummer"},           {"CITYNT", "PK-Nummer", "PK-Nummer"},
-        {"TDS", "PK-Nummer", "PK-Nummer"},           {"ABDATA", "PK-Nummer", "PK-Nummer"},
-        {"CIPKOM", "PK-Nummer", "PK-Nummer"},        {"VLKOMM", "ZAD-Nummer", "ZAD-Nummer"},
-        {"KORVA", "FAD-Nummer", "FAD-Nummer"},       {"LOGA", "Pers-Nr/AK", "Pers-Nr/AK"},
-        {"SIMBA", "Debitoren-Nummer", "Debit.-Nr."},
+        {"", "Debitoren-Nummer", "Debit.-Nr."},
+        {"SEPA", "Debitoren-Nummer", "Debit.-Nr."},
+        {"ZZNUM", "Z-Nummer", "Z-Nummer"},
+        {" zznum", "Z-Nummer", "Z-Nummer"},
     };
+    // A procedure names its numbers in its row; one without a row reads the default.
+    FeeProcedureTraits z;
+    z.key = QStringLiteral("ZZNUM");
+    z.debtorName = QStringLiteral("Z-Nummer");
+    const ScopedProcedure row(z);
     for (const auto &c : labels) {
         SCOPED_TRACE(c.procedure);
         ctx.setOption(QStringLiteral("beitragsverfahren"), Value(QString::fromLatin1(c.procedure)));

@@ -1,5 +1,6 @@
 #include "program/forms/optionsforms.h"
 
+#include "app/feeprocedures.h"
 #include "app/optiondefs.h"
 #include "app/xapplication.h"
 #include "data/boenv.h"
@@ -179,27 +180,21 @@ private:
     void visibility()
     {
         show("chbFerienZKBisJuli", checked("chbFerienZeitKat"));
-        const QString v = value("cboVerfahren");
-        auto in = [&v](const char *codes) { return QString::fromLatin1(codes).split(u' ').contains(v); };
-        const bool on = v != u"SEPA", ja = checked("chbJABeitraegeAusgeben"), korva = v == u"KORVA";
-        const bool pool = in("CIPKOM ABDATA NEWSYSTEM NEWSYSTEMBS"),
-                   wide = in("ASCII DATEV LEXWARE SIMBA TL1 VARIAL VIAS");
-        const bool bank = (pool && v != u"ABDATA") || korva,
-                   number = on && (!pool || checked("chbFortlaufendeDateinummer"));
+        const FeeProcedureTraits &t = procedureTraits(value("cboVerfahren"));
+        const bool on = t.exports, ja = checked("chbJABeitraegeAusgeben");
+        auto has = [&t](const char *name) { return t.switches.contains(QLatin1String(name)); };
+        // The youth office's shares are switched by "chbJABeitraegeAusgeben".
+        auto shares = [&](const char *name) { show(name, ja && has(name)); };
+        const bool pool = has("chbFortlaufendeDateinummer");
         show("txtExportPfadBox", on && !option(opt::bvexportpfadjemandant));
-        show("txtDateinummer", number, !pool);
-        show("chbFortlaufendeDateinummer", pool);
-        show("chbExportBankverbindung", bank);
-        show("txtIntegrationsart", korva);
-        show("chbExportMitObjekt", korva || v == u"CIPKOM" || v == u"ABDATA");
-        show("chbPruefePandaNr", v == u"CITYNT");
-        show("chbJABeitraegeAusgeben", on && v != u"LOGA");
-        show("txtKostenstelle", on && v != u"LOGA" && !in("DIAMANT ENTIRE WILKENP5 ABDATA"));
-        show("chbJAEinzelbuchungen", ja && (bank || wide || v == u"HHHKR"));
-        show("chbJAAufBZ", ja && (v == u"CIPKOM" || korva || wide));
-        show("chbAllAufBZ", ja && (v == u"CIPKOM" || korva || wide));
-        show("chbExportUndDTA",
-             on && in("ADDISON ASCII DATEV ENTIRE WILKENP5 LEXWARE SIMBA SAGE LOGA TL1 HMD VARIAL VIAS"));
+        show("txtDateinummer", on && (!pool || checked("chbFortlaufendeDateinummer")), !pool);
+        for (const char *name : {"chbFortlaufendeDateinummer", "chbExportBankverbindung",
+                                 "txtIntegrationsart", "chbExportMitObjekt", "chbPruefePandaNr"})
+            show(name, has(name));
+        for (const char *name : {"chbJABeitraegeAusgeben", "txtKostenstelle", "chbExportUndDTA"})
+            show(name, on && has(name));
+        for (const char *name : {"chbJAEinzelbuchungen", "chbJAAufBZ", "chbAllAufBZ"})
+            shares(name);
         show("chbBeitragsBelegFaelligkeiten", m_qarn && checked("chbBeitragsBelegFaelligkeiten"));
         show("hdrWeitereEinstellungenderSchnittstelle", on);
         show("scrWeitereEinstellungen", on, false);

@@ -1,6 +1,6 @@
 #include "program/options/optkita.h"
 
-#include "app/optiondefs.h"
+#include "app/feeprocedures.h"
 #include "app/xapplication.h"
 #include "data/connection.h"
 #include "data/odbc.h"
@@ -74,12 +74,9 @@ optkita::optkita(xapplication *app) : xoptions(app)
 
 bool optkita::isexportverfahren(const QString &key)
 {
-    if (key == u"SEPA")
-        return false;
-    for (const SettingChoice &v : feeProcedures())
-        if (key == v.value)
-            return true;
-    return false;
+    // A key without a row has no caption.
+    const FeeProcedureTraits &t = procedureTraits(key);
+    return t.exports && !t.caption.isEmpty();
 }
 
 const xprofile &optkita::beitragini() const
@@ -342,9 +339,8 @@ void optkita::readbeitragsopt()
     // Debtor numbers and exports.
     const QString v = beitragsverfahren;
     fadnrlaenge = fn(P, "DebitorennummerStellen", 0);
-    importfadnr = fb(P, "ImportFADNr",
-                     !oneOf(v, {"ADDISON", "ALLFOR1", "TDS", "ENTIRE", "WILKENP5", "ASCII", "DATEV",
-                                "LEXWARE", "SIMBA", "VARIAL", "VIAS", "MICOS"}));
+    const FeeProcedureTraits &traits = procedureTraits(v);
+    importfadnr = fb(P, "ImportFADNr", traits.importDebtorNumbers);
     if (isexportverfahren(v)) {
         bzpraefix = fb(P, "BZPraefixIndividuell", false);
         japraefix = !F.get(P, QStringLiteral("JAPrefix")).isEmpty();
@@ -361,14 +357,19 @@ void optkita::readbeitragsopt()
         exportbzplusja = fb(P, "ExportBZPlusJA", false);
         exportbzplusall = fb(P, "ExportBZPlusAll", false);
         beitragsexport = true;
-        if (v == u"KORVA") {
-            exportmitobjekt = fb(P, "ExportMitObjekt", false);
-        } else if (oneOf(v, {"CIPKOM", "ABDATA", "NEWSYSTEM", "NEWSYSTEMBS"})) {
-            exportmitobjekt = fb(P, "ExportMitObjekt", true);
-        } else if (oneOf(v, {"HKR", "CITYNT"})) {
+        switch (traits.objects) {
+        case WithObjects::Never:
+            break;
+        case WithObjects::SwitchOff:
+        case WithObjects::SwitchOn:
+            exportmitobjekt = fb(P, "ExportMitObjekt", traits.objects == WithObjects::SwitchOn);
+            break;
+        case WithObjects::Always:
             exportmitobjekt = true;
-            validatepandanr = fb(P, "PruefePandaNr", true);
+            break;
         }
+        if (traits.checksPandaNumbers)
+            validatepandanr = fb(P, "PruefePandaNr", true);
         jafadnrjekind = fb(P, "JAFadNrJeKind", false);
         if (exportmitobjekt)
             jaobjnrjekind = fb(P, "JAObjNrJeKind", false);

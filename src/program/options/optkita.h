@@ -30,7 +30,7 @@ public:
     // The fee store: the system ini when beitragsysini is on, else the group ini.
     const xprofile &beitragini() const;
 
-    // Every fee procedure of feeProcedures() but "SEPA" is an export procedure.
+    // Whether the key is an offered procedure that writes an export of its own (not SEPA).
     static bool isexportverfahren(const QString &key);
 
     // Class defaults that differ from the base.

@@ -1,8 +1,10 @@
 #include "data/boenv.h"
 #include "data/mandef.h"
+#include "exports/exportsinstall.h"
 #include "program/forms/optionsforms.h"
 #include "program/options/optkita.h"
 #include "support/clientfixture.h"
+#include "support/scopedprocedure.h"
 #include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/toolbars.h"
@@ -51,6 +53,7 @@ protected:
         region = currentUser().cdioezese;
         currentUser().cdioezese = QStringLiteral("L");
         setBoChangeLogOn(true);
+        installExports();
         registerOptionsForms(factory);
     }
     void TearDown() override
@@ -365,6 +368,32 @@ TEST_F(OptionsForm, ExportOptionsPerProcedure)
     for (const char *name : {"chbJAEinzelbuchungen", "chbJAAufBZ", "chbAllAufBZ"})
         EXPECT_FALSE(ctl<QWidget>(name)->isHidden()) << name;
     renderPng(window, QStringLiteral("frmOptionen_beitrag_cipkom"));
+}
+
+// A procedure that registers its row is offered at the end of the list and shows the export
+// options its row names.
+TEST_F(OptionsForm, ARegisteredProcedureIsOfferedWithItsOptions)
+{
+    FeeProcedureTraits t;
+    t.key = QStringLiteral("ZZNEU");
+    t.caption = QStringLiteral("Zett-Neu (Test)");
+    t.switches = {QStringLiteral("chbExportMitObjekt"), QStringLiteral("chbJABeitraegeAusgeben")};
+    const ScopedProcedure row(t);
+    EXPECT_TRUE(optkita::isexportverfahren(QStringLiteral("ZZNEU")));
+    app.groupini.set(QStringLiteral("Beitrag"), QStringLiteral("Verfahren"), Value("DATEV"));
+    open();
+    page(3);
+    auto *list = ctl<QComboBox>("cboVerfahren");
+    ASSERT_EQ(list->count(), 31);
+    EXPECT_EQ(list->itemText(30), QStringLiteral("Zett-Neu (Test)"));
+    pick("cboVerfahren", QStringLiteral("Zett"));
+    ASSERT_EQ(list->currentData().toString(), QStringLiteral("ZZNEU"));
+    for (const char *name :
+         {"txtExportPfadBox", "txtDateinummer", "chbExportMitObjekt", "chbJABeitraegeAusgeben"})
+        EXPECT_FALSE(ctl<QWidget>(name)->isHidden()) << name;
+    for (const char *name : {"chbFortlaufendeDateinummer", "chbExportBankverbindung", "txtIntegrationsart",
+                             "chbPruefePandaNr", "txtKostenstelle", "chbExportUndDTA"})
+        EXPECT_TRUE(ctl<QWidget>(name)->isHidden()) << name;
 }
 
 TEST_F(OptionsForm, ChangedProcedureIsStoredInTheFeeStore)

@@ -1,5 +1,6 @@
 #include "app/xapplication.h"
 #include "app/xprofile.h"
+#include "exports/exportsinstall.h"
 #include "program/options/optkita.h"
 #include "support/clientfixture.h"
 #include "support/tempdir.h"
@@ -49,6 +50,7 @@ public:
         app.opt = &opt;
         opt.manrecord = [this](const QString &field) { return record.value(field); };
         region = currentUser().cdioezese;
+        installExports();
     }
     ~Options() { currentUser().cdioezese = region; }
 

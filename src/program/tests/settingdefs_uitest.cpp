@@ -4,6 +4,7 @@
 #include "app/viewsettings.h"
 #include "contracts/printsettings.h"
 #include "data/mandef.h"
+#include "exports/exportsinstall.h"
 #include "fees/feesettings.h"
 #include "imports/importsettings.h"
 #include "program/options/optkita.h"
@@ -42,6 +43,8 @@ protected:
     void SetUp() override
     {
         ClientFixture::SetUp();
+        // The procedures the fee options list.
+        installExports();
         xprofile *files[] = {&app.Ini, &app.sysini, &app.groupini, &app.userini};
         const char *names[] = {"w.ini", "s.ini", "g.ini", "u.ini"};
         for (int i = 0; i < 4; ++i)

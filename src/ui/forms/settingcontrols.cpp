@@ -261,7 +261,7 @@ SettingControl &FormBuilder::setting(const SettingDef &def)
     case SettingType::Choice: {
         auto *c = new QComboBox(m_container);
         c->setObjectName(def.name);
-        for (const SettingChoice &r : def.choices)
+        for (const SettingChoice &r : def.choiceList())
             c->addItem(r.caption, r.value);
         w = &field(def.caption, c);
         break;

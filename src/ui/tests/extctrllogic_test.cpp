@@ -1,6 +1,7 @@
 // The rules of the extended controls: the e-mail plausibility test, the stored and
 // shown forms of item lists, phone labels, cost-centre lengths and the month lists.
 
+#include "support/scopedprocedure.h"
 #include "ui/extctrllogic.h"
 
 #include <gtest/gtest.h>
@@ -81,13 +82,17 @@ TEST(ItemLists, StoredWithSeparatorsAtBothEndsAndShownJoined)
 
 TEST(CostCentre, LengthFollowsTheFeeProcedure)
 {
-    const struct
+    FeeProcedureTraits t;
+    t.key = QStringLiteral("ZZKST");
+    t.costCentreLength = 9;
     {
-        const char *procedure;
-        int length;
-    } cases[] = {{"HHHKR", 3}, {"HKR", 3}, {"hkr", 3}, {"KORVA", 5}, {"CIPKOM", 7}, {"", 25}, {"DATEV", 25}};
-    for (const auto &c : cases)
-        EXPECT_EQ(kstLength(QString::fromLatin1(c.procedure)), c.length) << c.procedure;
+        const test::ScopedProcedure row(t);
+        EXPECT_EQ(kstLength(QStringLiteral("ZZKST")), 9);
+        EXPECT_EQ(kstLength(QStringLiteral(" zzkst ")), 9);
+    }
+    // Without a row of its own the box takes what the field holds.
+    EXPECT_EQ(kstLength(QStringLiteral("ZZKST")), 25);
+    EXPECT_EQ(kstLength(QString()), 25);
 }
 
 TEST(MonthLists, YearMonthsRunFromTheFirstToTheLastCutAtTenYears)

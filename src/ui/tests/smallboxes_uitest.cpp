@@ -6,6 +6,7 @@
 #include "data/clientschema.h"
 #include "data/services_tables.h"
 #include "support/clientfixture.h"
+#include "support/scopedprocedure.h"
 #include "support/widgets.h"
 #include "ui/forms/emform.h"
 #include "ui/forms/formbuilder.h"
@@ -300,11 +301,15 @@ TEST_F(OtherBoxes, DocumentNumberIsProposedWithoutBeingTaken)
 
 TEST_F(OtherBoxes, CostCentreLengthFollowsTheFeeProcedure)
 {
+    FeeProcedureTraits t;
+    t.key = QStringLiteral("ZZKST");
+    t.costCentreLength = 4;
+    const ScopedProcedure row(t);
     const struct
     {
         const char *procedure;
         int length;
-    } cases[] = {{"HKR", 3}, {"CIPKOM", 7}};
+    } cases[] = {{"ZZKST", 4}, {"", 10}};
     for (const auto &c : cases) {
         ctx.setOption(QStringLiteral("beitragsverfahren"), Value(QString::fromLatin1(c.procedure)));
         txtkst box;

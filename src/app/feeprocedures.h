@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QChar>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace kita {
+
+// One box of the client's fee-export page: where its value lives (0: extmanid, n: position n
+// of extmanpar), the box it fills (1 to 12; 0 the debtor-number suffix box), its caption,
+// what may be typed (d digits, c any characters, f free text; len 0: up to the field),
+// how the value is shown and stored (t text, n number, p number padded to len digits,
+// 3 the digits padded to three) and its status-bar hint (or label tooltip).
+struct ExportBox
+{
+    int target = 0;
+    int box = 1;
+    QString caption;
+    QChar rule = u'c';
+    int len = 0;
+    QChar kind = u't';
+    QString hint = QString();
+    bool labelTip = false;
+};
+
+// The client's fee-export page of a procedure: its name in the heading, the boxes, whether it
+// leaves extmanid or extmanpar as stored, and the digits of its debtor and document number
+// boxes (0: not shown; -1 for the debtor digits: PK numbers).
+struct ExportPage
+{
+    QString name;
+    QList<ExportBox> boxes;
+    bool keepId = false;
+    bool keepPar = false;
+    int debtorDigits = 0;
+    int documentDigits = 0;
+};
+
+// How a payer's debtor box takes the procedure's numbers: the mask of the number ("9" a
+// digit, "#" a digit, blank or sign, "X" any), its label, the mask of the object number and
+// when that one is shown, and the object label (empty: the box's own); an external payer's
+// object is named externalObjectLabel where one is given.
+struct DebtorMask
+{
+    enum class Object { Hidden, WithObjects, Shown, OutsideYouthOffice };
+    QString mask = QStringLiteral("999999999");
+    QString label = QStringLiteral("Debitor-Nr.");
+    QString objectMask = QString();
+    Object object = Object::Hidden;
+    QString objectLabel = QString();
+    QString externalObjectLabel = QString();
+};
+
+// Whether the export lines carry object numbers: never, after the switch "ExportMitObjekt"
+// (off or on when not stored), or always.
+enum class WithObjects { Never, SwitchOff, SwitchOn, Always };
+
+// What a sub-version or an option changes in a procedure's facts.
+struct ProcedureVariant
+{
+    QString subversion;
+    bool debitorSuffix = false;
+    int debtorDigits = 7;
+};
+
+// The facts of one fee procedure that the options, the client page, the debtor numbers and
+// the boxes ask for. The exporters register one row per procedure beside their factory; a key
+// no row has reads the defaults.
+struct FeeProcedureTraits
+{
+    QString key;
+    // Its entry in the options' "Schnittstelle" box; empty: a key that stores may still hold
+    // but that is not offered.
+    QString caption = QString();
+    // False for the SEPA direct debits, which write no export of their own.
+    bool exports = true;
+    // The name of its debtor numbers in texts and columns.
+    QString debtorName = QStringLiteral("Debitoren-Nummer");
+    // The debtor box of agreements (none: only numbers held at addresses are shown) and of
+    // addresses where it differs.
+    std::optional<DebtorMask> debtor = std::nullopt;
+    std::optional<DebtorMask> addressDebtor = std::nullopt;
+    // The numbers come from the finance system: the program draws none of its own.
+    bool manualDebtorNumbers = false;
+    WithObjects objects = WithObjects::Never;
+    // The switch "PruefePandaNr" applies (on when not stored).
+    bool checksPandaNumbers = false;
+    // The preset of taking over debtor numbers when records are imported.
+    bool importDebtorNumbers = true;
+    // The length of a fee type's cost centre.
+    int costCentreLength = 25;
+    // The client's export page (none: the procedure has no interface parameters).
+    std::optional<ExportPage> page = std::nullopt;
+    // The controls of the options' export settings it shows, by name.
+    QStringList switches = {};
+    // Changes of the facts under a sub-version or option.
+    std::function<void(FeeProcedureTraits &, const ProcedureVariant &)> variant = {};
+};
+
+// Adds a procedure's row, or replaces the row of its key where it stood.
+void registerProcedureTraits(FeeProcedureTraits traits);
+// Takes a key's row out again.
+void unregisterProcedureTraits(const QString &key);
+// Every row in the order of registration.
+const QList<FeeProcedureTraits> &procedureTraitsList();
+// The row of a key (any case, blanks around it ignored); a key without one reads the defaults.
+const FeeProcedureTraits &procedureTraits(const QString &key);
+// The same under a variant.
+FeeProcedureTraits procedureTraits(const QString &key, const ProcedureVariant &variant);
+
+} // namespace kita
