@@ -206,32 +206,39 @@ bool xImportOstrelau::fillSiblingFields(bokind &kind, QString &why)
 bool xImportOstrelau::setgeschwisterkinder()
 {
     protocol = ImportProtocol();
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Geschwisterkinder setzen");
+    setup.table = QStringLiteral("kind");
+    BatchRun run(setup);
+    if (!run.start())
+        return MsgErr(run.error().isEmpty() ? QStringLiteral("Die Datenbank ist nicht geöffnet.")
+                                            : run.error());
     QueryResult r;
-    Connection *c = tableConnection(QStringLiteral("kind"));
-    if (!c)
-        return MsgErr(QStringLiteral("Die Datenbank ist nicht geöffnet."));
     readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
                  QStringLiteral("k.gekinr > 0 AND k.aktiv = ?"), {Value(true)}, QStringLiteral("k.kindnr"),
                  r);
     Prompter &p = prompter();
-    p.statusOpen(QStringLiteral("Geschwisterkinder setzen"), QString());
+    p.statusOpen(setup.title, QString());
+    const ImportProtocol::Mark before = protocol.mark();
     for (int i = 0; i < r.size(); ++i) {
         ++protocol.read;
         const qint64 kindnr = r.rows.at(i).at(0).toInt();
         QString why;
-        Transaction tx(*c, Connection::TransactionMode::Immediate);
         bokind k;
         bool changed = false;
-        bool ok = tx.isActive() && k.read(Value(kindnr));
-        if (ok) {
-            const Record before = k.ds;
-            ok = fillSiblingFields(k, why);
+        // Each child's fields stand or fall on their own.
+        const bool ok = run.unit([&] {
+            if (!k.read(Value(kindnr)))
+                return false;
+            const Record was = k.ds;
+            if (!fillSiblingFields(k, why))
+                return false;
             for (const char *f :
                  {"anzgeschw", "geschw1vn", "geschw1gd", "geschw2vn", "geschw2gd", "geschw3vn", "geschw3gd"})
-                changed = changed || typetostr(before.value(QString::fromLatin1(f))) !=
+                changed = changed || typetostr(was.value(QString::fromLatin1(f))) !=
                                          typetostr(k.ds.value(QString::fromLatin1(f)));
-            ok = ok && (!changed || (k.write() && tx.commit()));
-        }
+            return !changed || k.write();
+        });
         if (!ok) {
             ++protocol.refused;
             protocol.lines << QStringLiteral("Kind %1 nicht geändert: %2")
@@ -247,6 +254,8 @@ bool xImportOstrelau::setgeschwisterkinder()
         if ((i + 1) % 10 == 0)
             p.statusText(QStringLiteral("%1 Kinder verarbeitet").arg(i + 1));
     }
+    if (!run.commit())
+        protocol.notCommitted(before, run.error());
     p.statusClose();
     QStringList text = protocol.lines;
     text.prepend(QStringLiteral("Nicht geändert (Fehler): %1").arg(protocol.refused));
