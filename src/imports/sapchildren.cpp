@@ -8,7 +8,6 @@
 #include "fees/bokindbetr.h"
 #include "fees/feelookups.h"
 #include "imports/baseimportconverter.h"
-#include "io/batchrun.h"
 #include "io/logfile.h"
 #include "portals/portalimport.h"
 #include "util/appcontext.h"
@@ -278,14 +277,6 @@ void diJvlSAP::importKinderOfMandant()
         }
     Prompter &p = prompter();
     const int last = lastRow();
-    // The contracts are the units of one run: a refused one undoes only itself, a commit
-    // that fails keeps none of them.
-    BatchRunSetup setup;
-    setup.title = QStringLiteral("Datenabgleich der Kinder- und Beitragsdaten aus SAP");
-    setup.table = QStringLiteral("kind");
-    BatchRun run(setup);
-    const bool started = run.start();
-    const Counts atStart = counts();
     QString previous;
     for (ndatarow = 2; !getField(cName).isEmpty() && !getField(cKind).isEmpty(); ++ndatarow) {
         const Row r = getBaseDaten();
@@ -313,15 +304,20 @@ void diJvlSAP::importKinderOfMandant()
                     ++(manual ? nkindfoundmanuell : nkindfound);
                 QString why;
                 qint64 kindnr = found;
-                if (!started)
-                    why = run.error().isEmpty() ? QStringLiteral("Die Datenbank ist nicht bereit")
-                                                : run.error();
-                else if (run.unit([&] { return writeContract(r, kindnr, found > 0, why); }))
+                Connection *c = tableConnection(QStringLiteral("kind"));
+                std::unique_ptr<Transaction> t;
+                if (c)
+                    t = std::make_unique<Transaction>(*c, Connection::TransactionMode::Immediate);
+                if (!t || !t->isActive())
+                    why = QStringLiteral("Die Datenbank ist nicht bereit");
+                else if (writeContract(r, kindnr, found > 0, why) && t->commit())
                     why.clear();
                 else if (why.isEmpty())
                     why = QStringLiteral("Die Änderungen konnten nicht gespeichert werden");
                 ndatarow = first;
                 if (!why.isEmpty()) {
+                    if (t)
+                        t->rollback();
                     restore(before);
                     m_pending.clear();
                     ++nkindrefused;
@@ -342,15 +338,6 @@ void diJvlSAP::importKinderOfMandant()
         p.statusText(QString::number(ndatarow) + QStringLiteral(" Zeilen verarbeitet"));
         if (stop)
             break;
-    }
-    if (started && !run.commit()) {
-        // Nothing of the run was kept: the children it counted as taken over were refused.
-        const Counts kept = counts();
-        nkindrefused += kept.new_ - atStart.new_ + kept.found - atStart.found + kept.manual - atStart.manual;
-        restore(atStart);
-        m_log->addline(
-            QStringLiteral("Die Daten konnten nicht gespeichert werden: %1").arg(run.error()).toHtmlEscaped(),
-            Value(qint64(3)));
     }
 }
 
