@@ -173,24 +173,32 @@ void diNupian::filePass(bool children)
     const int facilityCol = children ? 6 : 38;
     const int nameCol = children ? 4 : 10;
     int row = 3;
-    while (!m_cancelled && !getCell(row, facilityCol).isEmpty()) {
-        const QString facility = getCell(row, facilityCol);
-        if (getCell(row, nameCol).isEmpty()) {
+    FacilityBlocks blocks;
+    blocks.more = [&] {
+        // A row without a name is passed over, whatever its facility.
+        for (; !m_cancelled && !getCell(row, facilityCol).isEmpty() && getCell(row, nameCol).isEmpty();
+             step(row++)) {
             ++p.read;
             ++p.refused;
             p.lines << QStringLiteral("Zeile %1 übersprungen: kein Name").arg(row);
-            step(row++);
-        } else if (setMandantWithName(facility)) {
-            row = children ? importKinderOfMandant(row) : importPersonalOfMandant(row);
-        } else {
-            ++p.read;
-            ++p.refused;
-            p.lines << refusedRowLine(
-                row, getCell(row, nameCol),
-                QStringLiteral("Die Einrichtung '%1' ist keinem Mandanten zugeordnet").arg(facility));
-            step(row++);
         }
-    }
+        return !m_cancelled && !getCell(row, facilityCol).isEmpty();
+    };
+    blocks.facility = [&] { return getCell(row, facilityCol); };
+    blocks.activate = [this](const QString &name) { return setMandantWithName(name); };
+    blocks.block = [&](const QString &) {
+        row = children ? importKinderOfMandant(row) : importPersonalOfMandant(row);
+    };
+    // A facility without a client refuses its row, and the next row follows.
+    blocks.unknown = [&](const QString &facility) {
+        ++p.read;
+        ++p.refused;
+        p.lines << refusedRowLine(
+            row, getCell(row, nameCol),
+            QStringLiteral("Die Einrichtung '%1' ist keinem Mandanten zugeordnet").arg(facility));
+        step(row++);
+    };
+    runFacilityBlocks(*this, p, blocks);
     closeDocument();
     if (children)
         log << QStringLiteral("  %1 Kinder importiert, %2 Buchungen neu angelegt, %3 geändert")
