@@ -156,8 +156,9 @@ void diXLSBrechtal::importDateien()
                                     facility.toHtmlEscaped()));
                 }
             };
-            ImportProtocol blocked;
-            runFacilityBlocks(*this, blocked, blocks);
+            // A facility without a client passes its rows over, so no line ends the run here.
+            ImportProtocol unused;
+            runFacilityBlocks(*this, unused, blocks);
         } else {
             addLog(QStringLiteral("Die Spalte '") + kKeyHeader.toHtmlEscaped() +
                    QStringLiteral("' fehlt in der Datei."));
