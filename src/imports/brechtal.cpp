@@ -5,7 +5,6 @@
 #include "data/xibanvalidator.h"
 #include "fees/hooks.h"
 #include "imports/baseimportconverter.h"
-#include "io/batchrun.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/paths.h"
@@ -141,23 +140,25 @@ void diXLSBrechtal::importDateien()
         ndone = 0;
         if (defineFields(1, kKeyHeader)) {
             ndatarow = 2;
-            while (!getField(QStringLiteral("EINRICHTUNG")).isEmpty()) {
-                const QString facility = getField(QStringLiteral("EINRICHTUNG"));
-                if (facility != ckita)
-                    setDIVA(facility);
-                if (nmannr > 0) {
-                    importKind();
-                    continue;
+            FacilityBlocks blocks;
+            blocks.more = [this] { return !getField(QStringLiteral("EINRICHTUNG")).isEmpty(); };
+            blocks.facility = [this] { return getField(QStringLiteral("EINRICHTUNG")); };
+            blocks.activate = [this](const QString &facility) { return setDIVA(facility); };
+            blocks.block = [this](const QString &) { importKind(); };
+            blocks.unknown = [this](const QString &facility) {
+                for (; getField(QStringLiteral("EINRICHTUNG")) == facility; ++ndatarow) {
+                    ++nread;
+                    ++nrefused;
+                    addLog(QStringLiteral("Zeile %1 (%2 %3) übersprungen: kein Mandant für '%4'.")
+                               .arg(ndatarow)
+                               .arg(getField(QStringLiteral("KIND_VORNAME")).toHtmlEscaped(),
+                                    getField(QStringLiteral("KIND_NAME")).toHtmlEscaped(),
+                                    facility.toHtmlEscaped()));
                 }
-                ++nread;
-                ++nrefused;
-                addLog(QStringLiteral("Zeile %1 (%2 %3) übersprungen: kein Mandant für '%4'.")
-                           .arg(ndatarow)
-                           .arg(getField(QStringLiteral("KIND_VORNAME")).toHtmlEscaped(),
-                                getField(QStringLiteral("KIND_NAME")).toHtmlEscaped(),
-                                facility.toHtmlEscaped()));
-                ++ndatarow;
-            }
+            };
+            // A facility without a client passes its rows over, so no line ends the run here.
+            ImportProtocol unused;
+            runFacilityBlocks(*this, unused, blocks);
         } else {
             addLog(QStringLiteral("Die Spalte '") + kKeyHeader.toHtmlEscaped() +
                    QStringLiteral("' fehlt in der Datei."));
@@ -196,12 +197,14 @@ void diXLSBrechtal::importKind()
     BatchRunSetup setup;
     setup.title = QStringLiteral("Kinder aus XML-Datei importieren");
     setup.table = QStringLiteral("kind");
-    BatchRun run(setup);
-    const bool started = run.start();
+    // The rows' counts of this facility; the protocol is the run's HTML log.
+    ImportProtocol counted;
+    ImportRows rows(counted, setup);
+    rows.tell = [this](const QString &line) { addLog(line.toHtmlEscaped()); };
+    rows.start();
     int created = 0;
     while (!getField(QStringLiteral("EINRICHTUNG")).isEmpty() &&
            getField(QStringLiteral("EINRICHTUNG")) == ckita) {
-        ++nread;
         const QString who =
             joinedParts({getField(QStringLiteral("KIND_VORNAME")), getField(QStringLiteral("KIND_NAME"))},
                         QStringLiteral(" "));
@@ -209,25 +212,23 @@ void diXLSBrechtal::importKind()
                           QStringLiteral("EINTRITT")};
         for (const auto &g : kGuardians)
             dates << QLatin1String(g.prefix) + QStringLiteral("_GEBDATUM");
-        QString why = started ? unreadableColumns(*this, dates, {}, {}) : run.error();
         Outcome outcome = Outcome::Created;
         const Previous before = m_prev;
-        const bool ok = why.isEmpty() && run.unit([&] { return importRow(outcome, why); });
+        const bool ok = rows.row(
+            ndatarow, who, unreadableColumns(*this, dates, {}, {}),
+            [&](QString &why, RowResult &result) {
+                const bool done = importRow(outcome, why);
+                result = outcome == Outcome::Present ? RowResult::Unchanged : RowResult::Created;
+                return done;
+            },
+            [&] { m_prev = before; }); // the addresses of a refused row were undone with it
         const QString facility = ckita.toHtmlEscaped();
-        if (!ok) {
-            m_prev = before; // the addresses of a refused row were undone with it
-            ++nrefused;
-            addLog(QStringLiteral("Zeile %1 (%2) abgewiesen: %3")
-                       .arg(ndatarow)
-                       .arg(who.toHtmlEscaped(),
-                            (why.isEmpty() ? QStringLiteral("Datensatz nicht gespeichert") : why)
-                                .toHtmlEscaped()));
-        } else if (outcome == Outcome::Present) {
+        if (ok && outcome == Outcome::Present) {
             ++npresent;
             ++ndone;
             addLog(facility + QStringLiteral(": Kind ") + who.toHtmlEscaped() +
                    QStringLiteral(" ist bereits vorhanden!"));
-        } else {
+        } else if (ok) {
             ++created;
             ++ndone;
             progressLog(facility + QStringLiteral(": Kind ") + who.toHtmlEscaped() +
@@ -235,14 +236,15 @@ void diXLSBrechtal::importKind()
         }
         ++ndatarow;
     }
-    if (started && !run.commit()) {
+    if (rows.started() && !rows.finish()) {
         // Nothing of this block was kept: its children count as refused, not imported.
         addLog(QStringLiteral("Die Kinder von '%1' konnten nicht gespeichert werden: %2")
-                   .arg(ckita.toHtmlEscaped(), run.error().toHtmlEscaped()));
+                   .arg(ckita.toHtmlEscaped(), rows.error().toHtmlEscaped()));
         nkindercount -= created;
-        nrefused += created;
         ndone -= created;
     }
+    nread += counted.read;
+    nrefused += counted.refused;
 }
 
 bool diXLSBrechtal::importRow(Outcome &outcome, QString &why)

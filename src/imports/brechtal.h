@@ -11,36 +11,6 @@
 
 namespace kita {
 
-// A spreadsheet import whose field names come from a field table: a file that names, per
-// field, the heading of its column (the long questions of a web form), and whose files
-// come from the source folder of an import procedure and go into its dated destination.
-class xImportExtXLS : public xImportXLS
-{
-public:
-    QString cimpverfahren;
-    QString cimpdestpath;
-    int ndone = 0;
-    QString clogfile;
-
-    void initFieldArray(int nMax) { m_max = nMax; }
-    // Reads the field table: one "FIELD=Heading" a line; blank lines and lines beginning
-    // with "#" are passed over. Only names and texts are read, nothing in it is run. False
-    // when the file cannot be read, a line is not of that form, a field is named twice or
-    // there are more fields than initFieldArray allows.
-    bool defineFieldsTable(const QString &file);
-    // Reads the header row; every field of the table whose heading is there reads that
-    // column. True when the heading keyHeader is there.
-    bool defineFields(int row, const QString &keyHeader);
-    // Source and destination of the system ini section "Import" + cimpverfahren; the
-    // destination gets today's subfolder. Shows the message itself when a folder is wrong.
-    bool initImportVerzeichnisse();
-    const QList<QPair<QString, QString>> &fieldTable() const { return m_table; }
-
-private:
-    int m_max = 200;
-    QList<QPair<QString, QString>> m_table;
-};
-
 // What the registration imports share: the client and client area of a facility name, the
 // identity and address texts of a person's columns, the notes of the row that end up in
 // the child's remark, and the HTML protocol of the run.

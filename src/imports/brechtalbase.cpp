@@ -25,56 +25,6 @@ QString joinedParts(const QStringList &parts, const QString &sep)
 
 } // namespace
 
-bool xImportExtXLS::defineFieldsTable(const QString &file)
-{
-    m_table.clear();
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QString text = decodeCsv(f.readAll(), false);
-    QList<QPair<QString, QString>> table;
-    QSet<QString> names;
-    for (QString line : text.split(u'\n')) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(u'#'))
-            continue;
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq <= 0)
-            return false;
-        const QString name = line.left(eq).trimmed();
-        const QString heading = line.mid(eq + 1).trimmed();
-        if (name.isEmpty() || heading.isEmpty() || names.contains(importcell::key(name)))
-            return false;
-        names.insert(importcell::key(name));
-        table.append({name, heading});
-    }
-    if (table.isEmpty() || table.size() > m_max)
-        return false;
-    m_table = table;
-    return true;
-}
-
-bool xImportExtXLS::defineFields(int row, const QString &keyHeader)
-{
-    if (!xImportXLS::defineFields(row, keyHeader))
-        return false;
-    for (const auto &[name, heading] : m_table)
-        aliasField(name, heading);
-    return true;
-}
-
-bool xImportExtXLS::initImportVerzeichnisse()
-{
-    // The folder rules are the CSV base's: one place says what a procedure's folders are.
-    xImportCSV folders;
-    folders.cimpverfahren = cimpverfahren;
-    if (!folders.initImportVerzeichnisse())
-        return false;
-    cimpsourcepath = folders.cimpsourcepath;
-    cimpdestpath = folders.cimpdestpath;
-    return true;
-}
-
 bool xBaseXLSImportExt::setMandantWithName(const QString &name)
 {
     nmannr = nmanbernr = 0;

@@ -5,6 +5,7 @@
 #include "data/connection.h"
 #include "data/odbc.h"
 #include "data/sysids.h"
+#include "io/batchrun.h"
 
 #include <QHash>
 #include <QSet>
@@ -291,10 +292,15 @@ bool moveChildToClient(qint64 kindnr, qint64 mannr, qint64 area, QString *why)
         return fail(QStringLiteral("Das Kind gehört bereits zu diesem Mandanten."));
     if (!makePlan(*c, plan, reason) || !keysFree(*c, plan, reason))
         return fail(reason);
-    Transaction tx(*c, Connection::TransactionMode::Immediate);
-    if (!tx.isActive() || !run(*c, plan) || !tx.commit())
-        return fail(c->lastError().isEmpty() ? QStringLiteral("Das Kind wurde nicht gespeichert.")
-                                             : c->lastError());
+    // The child with all its rows is one unit of the batch-run frame: it moves whole or stays.
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Kind in anderen Mandanten übertragen");
+    setup.table = kKind;
+    BatchRun frame(setup);
+    if (!frame.start() || !frame.unit([&] { return run(*c, plan); }) || !frame.commit()) {
+        const QString error = frame.error().isEmpty() ? c->lastError() : frame.error();
+        return fail(error.isEmpty() ? QStringLiteral("Das Kind wurde nicht gespeichert.") : error);
+    }
     return true;
 }
 

@@ -59,10 +59,7 @@ bool diMandantenGeneric::importFile(const QString &file)
             }
         } else {
             ++protocol.refused;
-            protocol.lines << QStringLiteral("Zeile %1 (%2) abgewiesen: %3")
-                                  .arg(ndatarow)
-                                  .arg(getField(QStringLiteral("EINRICHTUNG")),
-                                       why.isEmpty() ? QStringLiteral("Datensatz nicht gespeichert") : why);
+            protocol.lines << refusedRowLine(ndatarow, getField(QStringLiteral("EINRICHTUNG")), why);
         }
         if (progress && !progress(ndatarow, last)) {
             protocol.cancelled = true;

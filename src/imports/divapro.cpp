@@ -339,18 +339,18 @@ void diDivaPro::importAerzte(const QString &id)
 
 void diDivaPro::importMitarbeiter(const QString &id)
 {
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Mitarbeiter aus DIVA-Pro importieren");
+    setup.table = QStringLiteral("adressen");
+    BatchRun run(setup);
+    const bool started = run.start();
     for (const Row &r :
          rows(QStringLiteral("SELECT * FROM adressen WHERE adressartnr = ? AND mandantennr = ? "
                              "ORDER BY adressennr"),
               {Value(kStaff), Value(id)})) {
-        // Each person is one transaction: a write that fails takes the whole person back.
-        QString why;
-        Connection *c = tableConnection(QStringLiteral("adressen"));
-        bool ok = false;
-        if (c) {
-            Transaction tx(*c, Connection::TransactionMode::Immediate);
-            ok = tx.isActive() && importPerson(r, why) && tx.commit();
-        }
+        // Each person is one unit: a write that fails takes the whole person back.
+        QString why = started ? QString() : run.error();
+        const bool ok = started && run.unit([&] { return importPerson(r, why); });
         if (!ok) {
             m_ocoad.remove(text(r, "adressennr"));
             protocol.lines << QStringLiteral("MitarbeiterIn %1 konnte nicht angelegt werden%2")
@@ -358,8 +358,11 @@ void diDivaPro::importMitarbeiter(const QString &id)
                                        why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why);
         }
         if (!step(QStringLiteral("MAB eingelesen")))
-            return;
+            break;
     }
+    if (started && !run.commit())
+        protocol.lines
+            << QStringLiteral("Die Mitarbeiter konnten nicht gespeichert werden: %1").arg(run.error());
 }
 
 bool diDivaPro::importPerson(const Row &r, QString &why)
@@ -430,16 +433,18 @@ bool diDivaPro::importPerson(const Row &r, QString &why)
 
 void diDivaPro::importKinder(const QString &id)
 {
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Kinder aus DIVA-Pro importieren");
+    setup.table = QStringLiteral("kind");
+    BatchRun run(setup);
+    const bool started = run.start();
+    const ImportProtocol::Mark before = protocol.mark();
     for (const Row &child :
          rows(QStringLiteral("SELECT * FROM Kinder WHERE uid = ? ORDER BY adressennr"), {Value(id)})) {
         ++protocol.read;
-        QString why;
-        Connection *c = tableConnection(QStringLiteral("kind"));
-        bool ok = false;
-        if (c) {
-            Transaction tx(*c, Connection::TransactionMode::Immediate);
-            ok = tx.isActive() && importKind(child, why) && tx.commit();
-        }
+        // Each child is one unit: a write that fails takes the whole child back.
+        QString why = started ? QString() : run.error();
+        const bool ok = started && run.unit([&] { return importKind(child, why); });
         if (ok) {
             ++protocol.created;
         } else {
@@ -450,8 +455,10 @@ void diDivaPro::importKinder(const QString &id)
                                        why.isEmpty() ? QStringLiteral("Datensatz nicht gespeichert") : why);
         }
         if (!step(QStringLiteral("Kinder eingelesen")))
-            return;
+            break;
     }
+    if (started && !run.commit())
+        protocol.notCommitted(before, run.error());
 }
 
 bool diDivaPro::importKind(const Row &r, QString &why)

@@ -302,12 +302,12 @@ void diMBHalvik::importKinderOfMandant(BatchRun &run)
             ncreated = created;
             ncontinued = continued;
             ++nrefused;
-            m_log << QStringLiteral("Zeile %1 (%2 %3) abgewiesen: %4<br>")
-                         .arg(ndatarow)
-                         .arg(getField(QStringLiteral("KIND_NAME")).toHtmlEscaped(),
-                              getField(QStringLiteral("KIND_VORNAME")).toHtmlEscaped(),
-                              (why.isEmpty() ? QStringLiteral("Datensatz nicht gespeichert") : why)
-                                  .toHtmlEscaped());
+            m_log << refusedRowLine(ndatarow,
+                                    getField(QStringLiteral("KIND_NAME")) + u' ' +
+                                        getField(QStringLiteral("KIND_VORNAME")),
+                                    why)
+                             .toHtmlEscaped() +
+                         QStringLiteral("<br>");
         }
         prompter().statusText(QString::number(ndatarow) + QStringLiteral(" Zeilen verarbeitet"));
     }

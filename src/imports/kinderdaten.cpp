@@ -4,7 +4,6 @@
 #include "data/datareader.h"
 #include "imports/baseimportconverter.h"
 #include "imports/kindgeneric.h"
-#include "io/batchrun.h"
 
 namespace kita {
 
@@ -18,23 +17,22 @@ bool diKinderDaten::importFile(const QString &file)
     BatchRunSetup setup;
     setup.title = QStringLiteral("Kinder aus Exceltabelle importieren");
     setup.table = QStringLiteral("kind");
-    BatchRun run(setup);
-    if (!run.start()) {
-        protocol.lines << run.error();
+    ImportRows rows(protocol, setup);
+    rows.progress = progress;
+    if (!rows.start()) {
+        protocol.lines << rows.error();
         closeDocument();
         return false;
     }
-    const ImportProtocol::Mark before = protocol.mark();
     const int last = lastRow();
     for (int row = 3; !getCell(row, 2).isEmpty(); ++row) {
-        ++protocol.read;
-        QString why;
+        QString check;
         const QString born = getCell(row, 7);
         const QDate geb = getCellDate(row, 7);
         if (!born.isEmpty() && !geb.isValid())
-            why = QStringLiteral("Spalte 7 '%1' ist kein gültiges Datum").arg(born);
-        bool updated = false;
-        const bool done = why.isEmpty() && run.unit([&] {
+            check = QStringLiteral("Spalte 7 '%1' ist kein gültiges Datum").arg(born);
+        const QString who = getCell(row, 2) + QStringLiteral(", ") + getCell(row, 3);
+        rows.row(row, who, check, [&](QString &why, RowResult &result) {
             // A second run over the list finds the children of the first by their names and
             // birth date and updates them.
             QString where = QStringLiteral("trim(k.name) = ? AND trim(k.vorname) = ?");
@@ -55,7 +53,7 @@ bool diKinderDaten::importFile(const QString &file)
             bokind kind;
             if (existing > 0 ? !kind.read(Value(existing)) : !kind.new_())
                 return false;
-            updated = existing > 0;
+            result = existing > 0 ? RowResult::Updated : RowResult::Created;
             const struct
             {
                 const char *field;
@@ -76,26 +74,14 @@ bool diKinderDaten::importFile(const QString &file)
             }
             return true;
         });
-        if (done) {
-            ++(updated ? protocol.updated : protocol.created);
-        } else {
-            ++protocol.refused;
-            protocol.lines << QStringLiteral("Zeile %1 (%2, %3) abgewiesen: %4")
-                                  .arg(row)
-                                  .arg(getCell(row, 2), getCell(row, 3),
-                                       why.isEmpty() ? QStringLiteral("Datensatz nicht gespeichert") : why);
-        }
-        if (progress && !progress(row, last)) {
-            protocol.cancelled = true;
+        if (!rows.next(row, last))
             break;
-        }
     }
     if (protocol.read == 0)
         protocol.lines << QStringLiteral(
             "Die Liste enthält keine Kinder: erwartet werden ab Zeile 3 Nachname (Spalte 2), Vorname (3), "
             "Straße (4), PLZ (5), Ort (6) und Geburtsdatum (7).");
-    if (!run.commit())
-        protocol.notCommitted(before, run.error());
+    rows.finish();
     closeDocument();
     return true;
 }

@@ -9,7 +9,6 @@
 #include "data/xibanvalidator.h"
 #include "fees/feelookups.h"
 #include "imports/importchildnames.h"
-#include "io/batchrun.h"
 #include "sepa/smandat.h"
 #include "util/appcontext.h"
 #include "util/money.h"
@@ -256,28 +255,6 @@ int bookingCategoryOf(double hoursPerDay, const QString &band, double weeklyHour
     return n > 0 ? n - 1 : -1;
 }
 
-QString ImportProtocol::text() const
-{
-    QStringList out;
-    out << QStringLiteral("%1 %2 importiert").arg(created + updated).arg(what);
-    out << QStringLiteral("Zeilen gelesen: %1").arg(read)
-        << QStringLiteral("%1 angelegt: %2").arg(what).arg(created)
-        << QStringLiteral("%1 aktualisiert: %2").arg(what).arg(updated)
-        << QStringLiteral("Zeilen abgewiesen: %1").arg(refused);
-    if (cancelled)
-        out << QStringLiteral("Der Import wurde abgebrochen.");
-    out << lines;
-    return out.join(u'\n');
-}
-
-void ImportProtocol::notCommitted(const Mark &from, const QString &error)
-{
-    refused += created - from.created + updated - from.updated;
-    created = from.created;
-    updated = from.updated;
-    lines << QStringLiteral("Die Daten konnten nicht gespeichert werden: %1").arg(error);
-}
-
 void diKindGeneric::setMode(const QString &mode)
 {
     cmode = mode.trimmed().toUpper();
@@ -315,20 +292,15 @@ bool diKindGeneric::importFile(const QString &file)
     afterHeader();
     ndatarow = 2;
     if (facilities) {
-        while (!protocol.cancelled && !getField(QStringLiteral("EINRICHTUNG")).isEmpty() &&
-               !getField(QStringLiteral("KIND_NAME")).isEmpty()) {
-            const QString name = getField(QStringLiteral("EINRICHTUNG"));
-            if (!setMandantWithName(name)) {
-                // The rows from here on are not imported; the protocol says where and why.
-                protocol.lines << QStringLiteral(
-                                      "Zeile %1: Einrichtung '%2' ist keinem Mandanten zugeordnet, "
-                                      "der Import endet hier.")
-                                      .arg(ndatarow)
-                                      .arg(name);
-                break;
-            }
-            importKinder();
-        }
+        FacilityBlocks blocks;
+        blocks.more = [this] {
+            return !getField(QStringLiteral("EINRICHTUNG")).isEmpty() &&
+                   !getField(QStringLiteral("KIND_NAME")).isEmpty();
+        };
+        blocks.facility = [this] { return getField(QStringLiteral("EINRICHTUNG")); };
+        blocks.activate = setMandantWithName;
+        blocks.block = [this](const QString &) { importKinder(); };
+        runFacilityBlocks(*this, protocol, blocks);
     } else {
         importKinder();
     }
@@ -410,11 +382,12 @@ void diKindGeneric::importKinder()
     BatchRunSetup setup;
     setup.title = QStringLiteral("Kinder aus Exceltabelle importieren");
     setup.table = QStringLiteral("kind");
-    BatchRun run(setup);
+    ImportRows rows(protocol, setup);
+    rows.progress = progress;
     QString setUp;
-    if (!run.start() || !beginClient(setUp)) {
+    if (!rows.start() || !beginClient(setUp)) {
         protocol.lines
-            << QStringLiteral("Zeile %1: %2").arg(ndatarow).arg(setUp.isEmpty() ? run.error() : setUp);
+            << QStringLiteral("Zeile %1: %2").arg(ndatarow).arg(setUp.isEmpty() ? rows.error() : setUp);
         // The rows of this client are passed over, so that the next client's rows follow.
         const QString facility = getField(QStringLiteral("EINRICHTUNG"));
         while (!getField(QStringLiteral("KIND_NAME")).isEmpty() &&
@@ -423,7 +396,6 @@ void diKindGeneric::importKinder()
         return;
     }
     const QString facility = getField(QStringLiteral("EINRICHTUNG"));
-    const ImportProtocol::Mark before = protocol.mark();
     m_children.reset();
     m_banks.clear();
     if (Connection *c = tableConnection(QStringLiteral("kind")); c && c->dialect() == u"sqlite") {
@@ -434,36 +406,29 @@ void diKindGeneric::importKinder()
     const int last = lastRow();
     while (!getField(QStringLiteral("KIND_NAME")).isEmpty() &&
            getField(QStringLiteral("EINRICHTUNG")) == facility) {
-        ++protocol.read;
-        QString why = checkRow();
-        bool updated = false;
         const Previous before = m_prev;
-        const bool done = why.isEmpty() && run.unit([&] { return importRow(why, updated); });
         const QString who = getField(QStringLiteral("KIND_NAME")) + QStringLiteral(", ") +
                             getField(QStringLiteral("KIND_VORNAME"));
-        if (done) {
-            ++(updated ? protocol.updated : protocol.created);
-            if (m_children)
-                m_children->keep();
-        } else {
-            m_prev = before; // addresses of a refused row were undone
-            if (m_children)
-                m_children->undo();
-            ++protocol.refused;
-            protocol.lines << QStringLiteral("Zeile %1 (%2) abgewiesen: %3")
-                                  .arg(ndatarow)
-                                  .arg(who,
-                                       why.isEmpty() ? QStringLiteral("Datensatz nicht gespeichert") : why);
-        }
-        const int row = ndatarow++;
-        if (progress && !progress(row, last)) {
-            protocol.cancelled = true;
+        const bool done = rows.row(
+            ndatarow, who, checkRow(),
+            [&](QString &why, RowResult &result) {
+                bool updated = false;
+                const bool ok = importRow(why, updated);
+                result = updated ? RowResult::Updated : RowResult::Created;
+                return ok;
+            },
+            [&] {
+                m_prev = before; // addresses of a refused row were undone
+                if (m_children)
+                    m_children->undo();
+            });
+        if (done && m_children)
+            m_children->keep();
+        if (!rows.next(ndatarow++, last))
             break;
-        }
     }
     m_children.reset();
-    if (!run.commit())
-        protocol.notCommitted(before, run.error());
+    rows.finish();
 }
 
 bool putImportCode(xbo &bo, const QString &field, const QString &dataId, const QString &table,

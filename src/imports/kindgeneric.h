@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imports/baseimportconverter.h"
+#include "imports/importbase.h"
 #include "io/importxls.h"
 
 #include <QDate>
@@ -14,33 +15,6 @@
 namespace kita {
 
 class ImportChildNames;
-
-// What an import run did: rows read, children created and updated, rows refused with
-// the row and the reason, and further notes naming a row.
-struct ImportProtocol
-{
-    int read = 0;
-    int created = 0;
-    int updated = 0;
-    int refused = 0;
-    bool cancelled = false;
-    QStringList lines;
-    QString what = QStringLiteral("Kinder"); // who is counted
-    // "12 Kinder importiert" and the counts, one line each, then the lines.
-    QString text() const;
-
-    // The counts before a run's rows, so that a commit that fails can take back what they
-    // counted: only what was committed counts as imported.
-    struct Mark
-    {
-        int created = 0;
-        int updated = 0;
-    };
-    Mark mark() const { return {created, updated}; }
-    // The run's commit failed: what it counted since the mark was not imported and counts as
-    // refused; the protocol says why.
-    void notCommitted(const Mark &from, const QString &error);
-};
 
 // The row's week times "hh:mm|hh:mm" Monday to Friday joined by "#" from the start and
 // end columns prefixFrom + day and prefixTo + day (day MO ... FR); a day without both

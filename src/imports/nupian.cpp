@@ -4,7 +4,6 @@
 #include "data/datareader.h"
 #include "data/xibanvalidator.h"
 #include "imports/baseimportconverter.h"
-#include "io/batchrun.h"
 #include "io/safefile.h"
 #include "util/money.h"
 
@@ -174,25 +173,32 @@ void diNupian::filePass(bool children)
     const int facilityCol = children ? 6 : 38;
     const int nameCol = children ? 4 : 10;
     int row = 3;
-    while (!m_cancelled && !getCell(row, facilityCol).isEmpty()) {
-        const QString facility = getCell(row, facilityCol);
-        if (getCell(row, nameCol).isEmpty()) {
+    FacilityBlocks blocks;
+    blocks.more = [&] {
+        // A row without a name is passed over, whatever its facility.
+        for (; !m_cancelled && !getCell(row, facilityCol).isEmpty() && getCell(row, nameCol).isEmpty();
+             step(row++)) {
             ++p.read;
             ++p.refused;
             p.lines << QStringLiteral("Zeile %1 übersprungen: kein Name").arg(row);
-            step(row++);
-        } else if (setMandantWithName(facility)) {
-            row = children ? importKinderOfMandant(row) : importPersonalOfMandant(row);
-        } else {
-            ++p.read;
-            ++p.refused;
-            p.lines << QStringLiteral("Zeile %1 (%2) abgewiesen: Die Einrichtung '%3' ist keinem Mandanten "
-                                      "zugeordnet")
-                           .arg(row)
-                           .arg(getCell(row, nameCol), facility);
-            step(row++);
         }
-    }
+        return !m_cancelled && !getCell(row, facilityCol).isEmpty();
+    };
+    blocks.facility = [&] { return getCell(row, facilityCol); };
+    blocks.activate = [this](const QString &name) { return setMandantWithName(name); };
+    blocks.block = [&](const QString &) {
+        row = children ? importKinderOfMandant(row) : importPersonalOfMandant(row);
+    };
+    // A facility without a client refuses its row, and the next row follows.
+    blocks.unknown = [&](const QString &facility) {
+        ++p.read;
+        ++p.refused;
+        p.lines << refusedRowLine(
+            row, getCell(row, nameCol),
+            QStringLiteral("Die Einrichtung '%1' ist keinem Mandanten zugeordnet").arg(facility));
+        step(row++);
+    };
+    runFacilityBlocks(*this, p, blocks);
     closeDocument();
     if (children)
         log << QStringLiteral("  %1 Kinder importiert, %2 Buchungen neu angelegt, %3 geändert")
@@ -220,47 +226,40 @@ int diNupian::importBlock(int row, const Block &b)
     BatchRunSetup setup;
     setup.title = b.title;
     setup.table = b.table;
-    BatchRun run(setup);
-    const bool started = run.start();
     ImportProtocol &p = *b.protocol;
-    const int createdBefore = p.created, updatedBefore = p.updated;
+    ImportRows rows(p, setup);
+    rows.notSaved = [&](const QString &error) { return b.lost.arg(cakteinrichtung, error); };
+    rows.start();
     const int counters[3] = {*b.created, *b.sub, *b.subChanged};
     while (!m_cancelled && !getCell(row, b.nameColumn).isEmpty() &&
            getCell(row, b.facilityColumn) == cakteinrichtung) {
-        ++p.read;
-        QString why = started ? QString() : run.error();
-        bool created = false, changed = false;
         const int before[2] = {*b.sub, *b.subChanged};
-        const bool ok = started && run.unit([&] {
+        const auto undo = [&] {
             *b.sub = before[0];
             *b.subChanged = before[1];
-            return (this->*b.importRow)(row, created, changed, why);
-        });
-        if (!ok) {
-            *b.sub = before[0];
-            *b.subChanged = before[1];
-            ++p.refused;
-            p.lines << QStringLiteral("Zeile %1 (%2, %3) abgewiesen: %4")
-                           .arg(row)
-                           .arg(getCell(row, b.nameColumn), getCell(row, b.firstNameColumn),
-                                why.isEmpty() ? QStringLiteral("Datensatz nicht gespeichert") : why);
-        } else if (created) {
+        };
+        bool created = false;
+        if (rows.row(
+                row, getCell(row, b.nameColumn) + QStringLiteral(", ") + getCell(row, b.firstNameColumn),
+                QString(),
+                [&](QString &why, RowResult &result) {
+                    undo();
+                    bool changed = false;
+                    const bool ok = (this->*b.importRow)(row, created, changed, why);
+                    result = created   ? RowResult::Created
+                             : changed ? RowResult::Updated
+                                       : RowResult::Unchanged;
+                    return ok;
+                },
+                undo) &&
+            created)
             ++*b.created;
-            ++p.created;
-        } else if (changed) {
-            ++p.updated;
-        }
         step(row++);
     }
-    if (started && !run.commit()) {
-        const int lost = p.created - createdBefore + p.updated - updatedBefore;
-        p.created = createdBefore;
-        p.updated = updatedBefore;
-        p.refused += lost;
+    if (rows.started() && !rows.finish()) {
         *b.created = counters[0];
         *b.sub = counters[1];
         *b.subChanged = counters[2];
-        p.lines << b.lost.arg(cakteinrichtung, run.error());
     }
     return row;
 }

@@ -19,15 +19,6 @@ namespace kita {
 
 namespace {
 
-QString childText(const QString &name, const QString &vorname, const QDate &geb)
-{
-    QString t = vorname.trimmed().isEmpty() ? name.trimmed()
-                                            : name.trimmed() + QStringLiteral(", ") + vorname.trimmed();
-    if (geb.isValid())
-        t += QStringLiteral(" (geb. ") + geb.toString(QStringLiteral("dd.MM.yyyy")) + u')';
-    return t;
-}
-
 // The workbook of an import, chosen in the folder of the last one; "" when none was chosen.
 QString chooseFile()
 {
@@ -38,113 +29,6 @@ QString chooseFile()
 }
 
 } // namespace
-
-qint64 xChildSheetImport::findChild(const QString &name, const QString &vorname, const QDate &gebdatum)
-{
-    QueryResult r;
-    if (name.trimmed().isEmpty() || !gebdatum.isValid() ||
-        !readDataRows(
-            QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
-            QStringLiteral("k.aktiv = ? AND trim(k.name) = ? AND trim(k.vorname) = ? AND k.gebdatum = ?"),
-            {Value(true), Value(name.trimmed()), Value(vorname.trimmed()), Value(gebdatum)},
-            QStringLiteral("k.kindnr"), r) ||
-        r.isEmpty())
-        return 0;
-    return r.size() > 1 ? -1 : r.rows.at(0).at(0).toInt();
-}
-
-qint64 xChildSheetImport::childOfRow(const QString &prefix, QString &why) const
-{
-    const QString name = getField(prefix + QStringLiteral("NAME"));
-    const QString vorname = getField(prefix + QStringLiteral("VORNAME"));
-    const QString born = getField(prefix + QStringLiteral("GEBDATUM"));
-    const QDate geb = getDateField(prefix + QStringLiteral("GEBDATUM"));
-    if (!born.isEmpty() && !geb.isValid()) {
-        why = QStringLiteral("%1GEBDATUM '%2' ist kein gültiges Datum").arg(prefix, born);
-        return 0;
-    }
-    const qint64 k = findChild(name, vorname, geb);
-    if (k == 0)
-        why = QStringLiteral("Kind %1 wurde nicht gefunden").arg(childText(name, vorname, geb));
-    else if (k < 0)
-        why = QStringLiteral("Kind %1 ist mehrfach vorhanden").arg(childText(name, vorname, geb));
-    return k > 0 ? k : 0;
-}
-
-bool xChildSheetImport::importFile(const QString &file)
-{
-    protocol = ImportProtocol();
-    if (!openCalcDocument(file, 1)) {
-        protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());
-        return false;
-    }
-    defineFields(1, arequired.value(0));
-    QStringList missing;
-    for (const QString &c : std::as_const(arequired))
-        if (!getFieldIdx(c))
-            missing << c;
-    if (!missing.isEmpty()) {
-        protocol.lines << QStringLiteral("Die ausgewählte Tabelle entspricht nicht dem erwarteten Format! Es "
-                                         "fehlen die Spalten: ") +
-                              missing.join(QStringLiteral(", "));
-        closeDocument();
-        return false;
-    }
-    const bool byFacility = setMandantWithName && getFieldIdx(QStringLiteral("EINRICHTUNG"));
-    const int last = lastRow();
-    Prompter &p = prompter();
-    p.statusOpen(ccaption, QString());
-    for (ndatarow = 2; ndatarow <= last; ++ndatarow) {
-        bool empty = true;
-        for (const QString &c : std::as_const(arequired))
-            empty = empty && getField(c).isEmpty();
-        if (empty)
-            continue;
-        ++protocol.read;
-        QString why;
-        Outcome outcome = Outcome::Refused;
-        const QString facility = byFacility ? getField(QStringLiteral("EINRICHTUNG")) : QString();
-        if (byFacility && !setMandantWithName(facility)) {
-            why = QStringLiteral("Einrichtung '%1' wurde nicht gefunden").arg(facility);
-        } else if (Connection *c = tableConnection(QStringLiteral("kind"))) {
-            // A row's writes stand or fall together.
-            Transaction tx(*c, Connection::TransactionMode::Immediate);
-            outcome = tx.isActive() ? importRow(why) : Outcome::Refused;
-            if (outcome == Outcome::Changed && !tx.commit()) {
-                outcome = Outcome::Refused;
-                why = c->lastError();
-            }
-            if (outcome == Outcome::Refused && why.isEmpty())
-                why = c->lastError();
-        }
-        switch (outcome) {
-        case Outcome::Changed:
-            ++protocol.updated;
-            break;
-        case Outcome::Unchanged:
-            ++protocol.created; // counted apart: already as the row says
-            break;
-        case Outcome::Refused:
-            ++protocol.refused;
-            protocol.lines << QStringLiteral("Zeile %1 abgewiesen: %2").arg(ndatarow).arg(why);
-            break;
-        }
-        p.statusText(QStringLiteral("%1 Zeilen verarbeitet").arg(protocol.read));
-    }
-    p.statusClose();
-    closeDocument();
-    return true;
-}
-
-QString xChildSheetImport::protocolText() const
-{
-    // The shared protocol's "created" counts the rows that were already as they say.
-    QStringList text{QStringLiteral("Zeilen gelesen: %1").arg(protocol.read),
-                     QStringLiteral("Kinder geändert: %1").arg(protocol.updated),
-                     QStringLiteral("Bereits vorhanden: %1").arg(protocol.created),
-                     QStringLiteral("Zeilen abgewiesen: %1").arg(protocol.refused)};
-    return (text + protocol.lines).join(u'\n');
-}
 
 diOstrelauGeschwister::diOstrelauGeschwister()
 {
@@ -322,38 +206,45 @@ bool xImportOstrelau::fillSiblingFields(bokind &kind, QString &why)
 bool xImportOstrelau::setgeschwisterkinder()
 {
     protocol = ImportProtocol();
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Geschwisterkinder setzen");
+    setup.table = QStringLiteral("kind");
+    BatchRun run(setup);
+    if (!run.start())
+        return MsgErr(run.error().isEmpty() ? QStringLiteral("Die Datenbank ist nicht geöffnet.")
+                                            : run.error());
     QueryResult r;
-    Connection *c = tableConnection(QStringLiteral("kind"));
-    if (!c)
-        return MsgErr(QStringLiteral("Die Datenbank ist nicht geöffnet."));
     readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
                  QStringLiteral("k.gekinr > 0 AND k.aktiv = ?"), {Value(true)}, QStringLiteral("k.kindnr"),
                  r);
     Prompter &p = prompter();
-    p.statusOpen(QStringLiteral("Geschwisterkinder setzen"), QString());
+    p.statusOpen(setup.title, QString());
+    const ImportProtocol::Mark before = protocol.mark();
     for (int i = 0; i < r.size(); ++i) {
         ++protocol.read;
         const qint64 kindnr = r.rows.at(i).at(0).toInt();
         QString why;
-        Transaction tx(*c, Connection::TransactionMode::Immediate);
         bokind k;
         bool changed = false;
-        bool ok = tx.isActive() && k.read(Value(kindnr));
-        if (ok) {
-            const Record before = k.ds;
-            ok = fillSiblingFields(k, why);
+        // Each child's fields stand or fall on their own.
+        const bool ok = run.unit([&] {
+            if (!k.read(Value(kindnr)))
+                return false;
+            const Record was = k.ds;
+            if (!fillSiblingFields(k, why))
+                return false;
             for (const char *f :
                  {"anzgeschw", "geschw1vn", "geschw1gd", "geschw2vn", "geschw2gd", "geschw3vn", "geschw3gd"})
-                changed = changed || typetostr(before.value(QString::fromLatin1(f))) !=
+                changed = changed || typetostr(was.value(QString::fromLatin1(f))) !=
                                          typetostr(k.ds.value(QString::fromLatin1(f)));
-            ok = ok && (!changed || (k.write() && tx.commit()));
-        }
+            return !changed || k.write();
+        });
         if (!ok) {
             ++protocol.refused;
             protocol.lines << QStringLiteral("Kind %1 nicht geändert: %2")
-                                  .arg(childText(k.ds.value(QStringLiteral("name")).toString(),
-                                                 k.ds.value(QStringLiteral("vorname")).toString(),
-                                                 k.ds.value(QStringLiteral("gebdatum")).toDate()),
+                                  .arg(importChildText(k.ds.value(QStringLiteral("name")).toString(),
+                                                       k.ds.value(QStringLiteral("vorname")).toString(),
+                                                       k.ds.value(QStringLiteral("gebdatum")).toDate()),
                                        why.isEmpty() ? k.geterror() : why);
         } else if (changed) {
             ++protocol.updated;
@@ -363,6 +254,8 @@ bool xImportOstrelau::setgeschwisterkinder()
         if ((i + 1) % 10 == 0)
             p.statusText(QStringLiteral("%1 Kinder verarbeitet").arg(i + 1));
     }
+    if (!run.commit())
+        protocol.notCommitted(before, run.error());
     p.statusClose();
     QStringList text = protocol.lines;
     text.prepend(QStringLiteral("Nicht geändert (Fehler): %1").arg(protocol.refused));

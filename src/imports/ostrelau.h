@@ -8,40 +8,6 @@
 
 namespace kita {
 
-// A workbook of rows that each name children already in the program by surname, first
-// name and birth date: the header row (row 1) must hold the columns of the import, each
-// row is written in a transaction of its own, and the protocol counts what was read,
-// changed, already so and refused (with the row and the reason).
-class xChildSheetImport : public xImportXLS
-{
-public:
-    ImportProtocol protocol;
-    QString ccaption;
-    // The columns the header row must hold.
-    QStringList arequired;
-    // Makes the client of that facility name the active one; the rows of a workbook with
-    // the column EINRICHTUNG go to the client their facility names (nullptr: every row
-    // into the active client, the column not read).
-    std::function<bool(const QString &name)> setMandantWithName;
-
-    // Reads the file; false, with the reason in the protocol, when it cannot be read or
-    // lacks a column.
-    bool importFile(const QString &file);
-    // The counts (rows read, children changed, already so, rows refused) and the lines.
-    QString protocolText() const;
-
-    // The active child of the active client with that surname, first name and birth date
-    // (compared trimmed); 0 when none, -1 when several.
-    static qint64 findChild(const QString &name, const QString &vorname, const QDate &gebdatum);
-
-protected:
-    // One row; Changed, Unchanged or Refused (why says why).
-    enum class Outcome { Changed, Unchanged, Refused };
-    virtual Outcome importRow(QString &why) = 0;
-    // The child of the row's columns prefix + NAME, VORNAME, GEBDATUM; 0 with why.
-    qint64 childOfRow(const QString &prefix, QString &why) const;
-};
-
 // The customer imports of a town's facilities: the measles-protection proofs of the
 // children and their sibling links, and the sibling fields of the child records.
 class xImportOstrelau

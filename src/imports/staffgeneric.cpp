@@ -3,7 +3,6 @@
 #include "children/childbos.h"
 #include "children/stafffunctions.h"
 #include "imports/baseimportconverter.h"
-#include "io/batchrun.h"
 #include "staff/employment.h"
 #include "util/money.h"
 
@@ -40,19 +39,15 @@ bool diPersonalGeneric::importFile(const QString &file)
     }
     ndatarow = 2;
     if (facilities) {
-        while (!protocol.cancelled && !getField(QStringLiteral("EINRICHTUNG")).isEmpty() &&
-               !getField(QStringLiteral("NAME")).isEmpty()) {
-            const QString name = getField(QStringLiteral("EINRICHTUNG"));
-            if (!setMandantWithName(name)) {
-                protocol.lines << QStringLiteral(
-                                      "Zeile %1: Einrichtung '%2' ist keinem Mandanten zugeordnet, "
-                                      "der Import endet hier.")
-                                      .arg(ndatarow)
-                                      .arg(name);
-                break;
-            }
-            importPersonal();
-        }
+        FacilityBlocks blocks;
+        blocks.more = [this] {
+            return !getField(QStringLiteral("EINRICHTUNG")).isEmpty() &&
+                   !getField(QStringLiteral("NAME")).isEmpty();
+        };
+        blocks.facility = [this] { return getField(QStringLiteral("EINRICHTUNG")); };
+        blocks.activate = setMandantWithName;
+        blocks.block = [this](const QString &) { importPersonal(); };
+        runFacilityBlocks(*this, protocol, blocks);
     } else {
         importPersonal();
     }
@@ -65,44 +60,30 @@ void diPersonalGeneric::importPersonal()
     BatchRunSetup setup;
     setup.title = QStringLiteral("Personal aus Exceltabelle importieren");
     setup.table = QStringLiteral("mitarb");
-    BatchRun run(setup);
+    ImportRows rows(protocol, setup);
+    rows.progress = progress;
     const QString facility = getField(QStringLiteral("EINRICHTUNG"));
-    const bool started = run.start();
-    if (!started)
-        protocol.lines << QStringLiteral("Zeile %1: %2").arg(ndatarow).arg(run.error());
-    const ImportProtocol::Mark before = protocol.mark();
+    if (!rows.start())
+        protocol.lines << QStringLiteral("Zeile %1: %2").arg(ndatarow).arg(rows.error());
     const int last = lastRow();
     QStringList times;
     for (const char *d : {"MO", "DI", "MI", "DO", "FR"})
         times << QStringLiteral("VON_") + QLatin1String(d) << QStringLiteral("BIS_") + QLatin1String(d);
     while (!getField(QStringLiteral("NAME")).isEmpty() &&
            getField(QStringLiteral("EINRICHTUNG")) == facility) {
-        ++protocol.read;
-        QString why =
-            started
-                ? unreadableColumns(
-                      *this,
-                      {QStringLiteral("GEBURTSDATUM"), QStringLiteral("EINTRITT"), QStringLiteral("AUSTRITT"),
-                       QStringLiteral("ANSTELLUNG_VON"), QStringLiteral("ANSTELLUNG_BIS")},
-                      {QStringLiteral("PERSON_KIBIGWEB_ID"), QStringLiteral("ARBEITSZEIT")}, times)
-                : run.error();
-        if (started && why.isEmpty() && run.unit([&] { return importRow(why); })) {
-            ++protocol.created;
-        } else {
-            ++protocol.refused;
-            protocol.lines << QStringLiteral("Zeile %1 (%2, %3) abgewiesen: %4")
-                                  .arg(ndatarow)
-                                  .arg(getField(QStringLiteral("NAME")), getField(QStringLiteral("VORNAME")),
-                                       why.isEmpty() ? QStringLiteral("Datensatz nicht gespeichert") : why);
-        }
-        const int row = ndatarow++;
-        if (progress && !progress(row, last)) {
-            protocol.cancelled = true;
+        const QString why = unreadableColumns(
+            *this,
+            {QStringLiteral("GEBURTSDATUM"), QStringLiteral("EINTRITT"), QStringLiteral("AUSTRITT"),
+             QStringLiteral("ANSTELLUNG_VON"), QStringLiteral("ANSTELLUNG_BIS")},
+            {QStringLiteral("PERSON_KIBIGWEB_ID"), QStringLiteral("ARBEITSZEIT")}, times);
+        rows.row(ndatarow,
+                 getField(QStringLiteral("NAME")) + QStringLiteral(", ") +
+                     getField(QStringLiteral("VORNAME")),
+                 why, [this](QString &reason, RowResult &) { return importRow(reason); });
+        if (!rows.next(ndatarow++, last))
             break;
-        }
     }
-    if (started && !run.commit())
-        protocol.notCommitted(before, run.error());
+    rows.finish();
 }
 
 bool diPersonalGeneric::importRow(QString &why)

@@ -5,7 +5,6 @@
 #include "data/xibanvalidator.h"
 #include "fees/feelookups.h"
 #include "imports/baseimportconverter.h"
-#include "io/batchrun.h"
 #include "sepa/smandat.h"
 #include "util/options.h"
 #include "util/strings.h"
@@ -97,23 +96,27 @@ bool diWinDiva::importFile(const QString &file)
     protocol = ImportProtocol();
     if (!openImport(file, 450, QStringLiteral("EINRICHTUNG_NUMMER")))
         return false;
-    while (!protocol.cancelled && !getField(QStringLiteral("KIND_NAME")).isEmpty()) {
-        const QString facility = getEinrichtung(ceinrichtungmode);
-        if (facility.isEmpty())
-            break;
-        if (setMandantWithName && !setMandantWithName(facility)) {
-            // What was written stays; the rest of the file is not read.
-            protocol.lines
-                << QStringLiteral("Zeile %1: Einrichtung '%2' nicht gefunden!").arg(ndatarow).arg(facility);
-            break;
-        }
+    importBlocks(QStringLiteral("KIND_NAME"), ceinrichtungmode, [this](const QString &facility) {
         m_facility = facility;
         if (!addBeitragsArtenOfMandant(facility))
             protocol.lines << QStringLiteral("Keine Beitragsdaten für %1 definiert!").arg(facility);
         importKinder(facility);
-    }
+    });
     closeDocument();
     return true;
+}
+
+void diWinDiva::importBlocks(const QString &nameField, const QString &mode,
+                             const std::function<void(const QString &facility)> &block)
+{
+    FacilityBlocks blocks;
+    blocks.more = [&] { return !getField(nameField).isEmpty() && !getEinrichtung(mode).isEmpty(); };
+    blocks.facility = [&] { return getEinrichtung(mode); };
+    // What was written stays; the rest of the file is not read.
+    blocks.activate = setMandantWithName;
+    blocks.notFound = QStringLiteral("Zeile %1: Einrichtung '%2' nicht gefunden!");
+    blocks.block = block;
+    runFacilityBlocks(*this, protocol, blocks);
 }
 
 void diWinDiva::getBaseKindDaten()
@@ -158,71 +161,62 @@ void diWinDiva::importKinder(const QString &facility)
     BatchRunSetup setup;
     setup.title = QStringLiteral("Kinder der Einrichtung '%1' importieren").arg(facility);
     setup.table = QStringLiteral("kind");
-    BatchRun run(setup);
-    const bool started = run.start();
-    if (!started)
-        protocol.lines << QStringLiteral("Zeile %1: %2").arg(ndatarow).arg(run.error());
-    const ImportProtocol::Mark before = protocol.mark();
+    ImportRows rows(protocol, setup);
+    rows.progress = progress;
+    if (!rows.start())
+        protocol.lines << QStringLiteral("Zeile %1: %2").arg(ndatarow).arg(rows.error());
     const int last = lastRow();
     while (!getField(QStringLiteral("KIND_NAME")).isEmpty() && getEinrichtung(ceinrichtungmode) == facility) {
-        ++protocol.read;
         getBaseKindDaten();
-        QString why;
+        QString check;
         for (const int c : kDateCells)
             if (!getCell(ndatarow, c).isEmpty() && !getCellDate(ndatarow, c).isValid())
-                why =
+                check =
                     QStringLiteral("Spalte %1 '%2' ist kein gültiges Datum").arg(c).arg(getCell(ndatarow, c));
         if (!m_cur.changed.isValid())
-            why = QStringLiteral("Monat '%1' und Jahr '%2' der Spalten 1 und 2 ergeben kein Datum")
-                      .arg(getCell(ndatarow, 1), getCell(ndatarow, 2));
-        if (!started)
-            why = run.error();
+            check = QStringLiteral("Monat '%1' und Jahr '%2' der Spalten 1 und 2 ergeben kein Datum")
+                        .arg(getCell(ndatarow, 1), getCell(ndatarow, 2));
+        if (!rows.started())
+            check = rows.error();
         const bool newChild = isNewKind();
         // What a refused row had set up is undone with it.
         const QString identBefore[2] = {m_prevIdent[0], m_prevIdent[1]};
         const qint64 adrBefore[2] = {m_prevAdr[0], m_prevAdr[1]};
         const qint64 gkBefore = ngknr, beBefore = nbenr;
-        bool created = false, changed = false;
         // A child the client has already (a second run over the file, or the child's rows
         // in a second block) is not created again: its rows are passed over.
         if (newChild)
-            m_existingChild = why.isEmpty() && existingChild();
+            m_existingChild = check.isEmpty() && existingChild();
         if (newChild && m_existingChild)
             protocol.lines << QStringLiteral(
                                   "Zeile %1 (%2, %3): das Kind ist schon im Mandanten, seine Zeilen "
                                   "werden nicht noch einmal übernommen.")
                                   .arg(ndatarow)
                                   .arg(m_cur.name, m_cur.vorname);
-        const bool done =
-            m_existingChild || (why.isEmpty() && run.unit([&] { return importRow(why, created, changed); }));
-        if (done) {
-            protocol.created += created ? 1 : 0;
-            protocol.updated += changed ? 1 : 0;
-        } else {
-            if (newChild)
-                m_skipChild = true;
-            m_prevIdent[0] = identBefore[0];
-            m_prevIdent[1] = identBefore[1];
-            m_prevAdr[0] = adrBefore[0];
-            m_prevAdr[1] = adrBefore[1];
-            ngknr = gkBefore;
-            nbenr = beBefore;
-            ++protocol.refused;
-            protocol.lines << QStringLiteral("Zeile %1 (%2, %3) abgewiesen: %4")
-                                  .arg(ndatarow)
-                                  .arg(m_cur.name, m_cur.vorname,
-                                       why.isEmpty() ? QStringLiteral("Datensatz nicht gespeichert") : why);
-        }
+        rows.row(
+            ndatarow, m_cur.name + QStringLiteral(", ") + m_cur.vorname, check,
+            [&](QString &why, RowResult &result) {
+                bool created = false, changed = false;
+                const bool ok = m_existingChild || importRow(why, created, changed);
+                result = created ? RowResult::Created : changed ? RowResult::Updated : RowResult::Unchanged;
+                return ok;
+            },
+            [&] {
+                if (newChild)
+                    m_skipChild = true;
+                m_prevIdent[0] = identBefore[0];
+                m_prevIdent[1] = identBefore[1];
+                m_prevAdr[0] = adrBefore[0];
+                m_prevAdr[1] = adrBefore[1];
+                ngknr = gkBefore;
+                nbenr = beBefore;
+            });
         m_prev = m_cur;
         m_havePrev = true;
-        const int row = ndatarow++;
-        if (progress && !progress(row, last)) {
-            protocol.cancelled = true;
+        if (!rows.next(ndatarow++, last))
             break;
-        }
     }
-    if (started && !run.commit())
-        protocol.notCommitted(before, run.error());
+    rows.finish();
 }
 
 bool diWinDiva::existingChild() const

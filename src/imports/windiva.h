@@ -58,6 +58,10 @@ public:
 
 private:
     bool openImport(const QString &file, int columns, const QString &keyField);
+    // The sheet's blocks of one facility (getEinrichtung(mode)) from the current row on,
+    // while nameField is filled, each in its client; a facility without one ends the run.
+    void importBlocks(const QString &nameField, const QString &mode,
+                      const std::function<void(const QString &facility)> &block);
     void importKinder(const QString &facility);
     bool importRow(QString &why, bool &created, bool &changed);
     void getBaseKindDaten();

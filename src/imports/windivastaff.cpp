@@ -5,7 +5,6 @@
 #include "data/xibanvalidator.h"
 #include "imports/baseimportconverter.h"
 #include "imports/windiva.h"
-#include "io/batchrun.h"
 #include "staff/employment.h"
 #include "users/sysbos.h"
 #include "util/money.h"
@@ -41,17 +40,8 @@ bool diWinDiva::importPersonalFile(const QString &file)
     protocol.what = QStringLiteral("Mitarbeiter");
     if (!openImport(file, 100, QStringLiteral("ARBEITSVERTRAG_EINRICHTUNG")))
         return false;
-    while (!protocol.cancelled && !getField(QStringLiteral("PERSON_NAME1")).isEmpty()) {
-        const QString facility = getEinrichtung(QStringLiteral("P"));
-        if (facility.isEmpty())
-            break;
-        if (setMandantWithName && !setMandantWithName(facility)) {
-            protocol.lines
-                << QStringLiteral("Zeile %1: Einrichtung '%2' nicht gefunden!").arg(ndatarow).arg(facility);
-            break;
-        }
-        importPersonalOfMandant(facility);
-    }
+    importBlocks(QStringLiteral("PERSON_NAME1"), QStringLiteral("P"),
+                 [this](const QString &facility) { importPersonalOfMandant(facility); });
     closeDocument();
     return true;
 }
@@ -61,36 +51,25 @@ int diWinDiva::importPersonalOfMandant(const QString &facility)
     BatchRunSetup setup;
     setup.title = QStringLiteral("Personal aus WinDIVA-Exceltabelle importieren");
     setup.table = QStringLiteral("mitarb");
-    BatchRun run(setup);
-    const bool started = run.start();
-    const ImportProtocol::Mark before = protocol.mark();
+    ImportRows rows(protocol, setup);
+    rows.progress = progress;
+    rows.start();
     const int last = lastRow();
     while (!getField(QStringLiteral("PERSON_NAME1")).isEmpty() &&
            getEinrichtung(QStringLiteral("P")) == facility) {
-        ++protocol.read;
-        QString why = started ? QString() : run.error();
+        QString check;
         for (const int c : {26, 33, 58, 59})
             if (!getCell(ndatarow, c).isEmpty() && !getCellDate(ndatarow, c).isValid())
-                why =
+                check =
                     QStringLiteral("Spalte %1 '%2' ist kein gültiges Datum").arg(c).arg(getCell(ndatarow, c));
-        if (why.isEmpty() && run.unit([&] { return importPersonRow(why); })) {
-            ++protocol.created;
-        } else {
-            ++protocol.refused;
-            protocol.lines << QStringLiteral("Zeile %1 (%2, %3) abgewiesen: %4")
-                                  .arg(ndatarow)
-                                  .arg(getField(QStringLiteral("PERSON_NAME1")),
-                                       getField(QStringLiteral("PERSON_NAME2")),
-                                       why.isEmpty() ? QStringLiteral("Datensatz nicht gespeichert") : why);
-        }
-        const int row = ndatarow++;
-        if (progress && !progress(row, last)) {
-            protocol.cancelled = true;
+        rows.row(ndatarow,
+                 getField(QStringLiteral("PERSON_NAME1")) + QStringLiteral(", ") +
+                     getField(QStringLiteral("PERSON_NAME2")),
+                 check, [this](QString &why, RowResult &) { return importPersonRow(why); });
+        if (!rows.next(ndatarow++, last))
             break;
-        }
     }
-    if (started && !run.commit())
-        protocol.notCommitted(before, run.error());
+    rows.finish();
     return ndatarow;
 }
 
@@ -301,10 +280,8 @@ bool diWinDiva::importMandantenFile(const QString &file)
                     protocol.lines << QStringLiteral("Zeile %1 (%2): %3").arg(ndatarow).arg(id, why);
             } else {
                 ++protocol.refused;
-                protocol.lines << QStringLiteral("Zeile %1 (%2) abgewiesen: %3")
-                                      .arg(ndatarow)
-                                      .arg(id,
-                                           why.isEmpty() ? QStringLiteral("Mandant nicht gespeichert") : why);
+                protocol.lines << refusedRowLine(
+                    ndatarow, id, why.isEmpty() ? QStringLiteral("Mandant nicht gespeichert") : why);
             }
         }
         const int row = ndatarow++;

@@ -7,6 +7,7 @@
 #include "fees/hooks.h"
 #include "imports/importsettings.h"
 #include "imports/kindgeneric.h"
+#include "io/batchrun.h"
 #include "io/xmlfile.h"
 #include "util/appcontext.h"
 #include "util/escape.h"
@@ -336,15 +337,15 @@ void diXMLKobrel::importKind()
         return;
     }
     QString why;
-    Connection *c = tableConnection(QStringLiteral("kind"));
-    bool done = false;
-    if (c) {
-        // The child with its guardians, booking and group stands or falls as a whole.
-        Transaction tx(*c, Connection::TransactionMode::Immediate);
-        done = tx.isActive() && writeKind(kind, why) && tx.commit();
-        if (!done && why.isEmpty())
-            why = c->lastError();
-    }
+    // The child with its guardians, booking and group stands or falls as a whole; each
+    // record may go to another client, so each is a run of its own.
+    BatchRunSetup setup;
+    setup.title = cstatuscaption;
+    setup.table = QStringLiteral("kind");
+    BatchRun run(setup);
+    const bool done = run.start() && run.unit([&] { return writeKind(kind, why); }) && run.commit();
+    if (!done && why.isEmpty())
+        why = run.error();
     if (!done) {
         addLog(who + QStringLiteral(" wurde nicht importiert: ") +
                html(why.isEmpty() ? QStringLiteral("Datensatz nicht gespeichert") : why));

@@ -6,8 +6,8 @@
 #include "util/prompter.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QProgressDialog>
-#include <memory>
 
 namespace kita {
 
@@ -19,12 +19,17 @@ class RowProgress
 {
 public:
     explicit RowProgress(const QString &caption) : m_caption(caption) {}
+    ~RowProgress() { close(); }
+    RowProgress(const RowProgress &) = delete;
+    RowProgress &operator=(const RowProgress &) = delete;
 
     bool step(int row, int last)
     {
+        // The window that was active may be a dialog of the import (the choice of a child)
+        // that is gone by now and took its children with it: the window is then made anew.
         if (!m_window) {
-            m_window = std::make_unique<QProgressDialog>(m_caption, QStringLiteral("Abbrechen"), 0, 0,
-                                                         QApplication::activeWindow());
+            m_window = new QProgressDialog(m_caption, QStringLiteral("Abbrechen"), 0, 0,
+                                           QApplication::activeWindow());
             m_window->setWindowTitle(m_caption);
             m_window->setWindowModality(Qt::ApplicationModal);
             m_window->setMinimumDuration(0);
@@ -33,13 +38,17 @@ public:
         m_window->setValue(row);
         m_window->setLabelText(QStringLiteral("%1 Zeilen verarbeitet").arg(row));
         QCoreApplication::processEvents();
-        return !m_window->wasCanceled();
+        return !m_window || !m_window->wasCanceled();
     }
-    void close() { m_window.reset(); }
+    void close()
+    {
+        delete m_window.data();
+        m_window.clear();
+    }
 
 private:
     QString m_caption;
-    std::unique_ptr<QProgressDialog> m_window;
+    QPointer<QProgressDialog> m_window;
 };
 
 } // namespace

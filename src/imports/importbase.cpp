@@ -1,0 +1,294 @@
+#include "imports/importbase.h"
+
+#include "data/datareader.h"
+#include "io/importcsv.h"
+#include "util/prompter.h"
+
+#include <QFile>
+#include <QSet>
+
+namespace kita {
+
+QString ImportProtocol::text() const
+{
+    QStringList out;
+    out << QStringLiteral("%1 %2 importiert").arg(created + updated).arg(what);
+    out << QStringLiteral("Zeilen gelesen: %1").arg(read)
+        << QStringLiteral("%1 angelegt: %2").arg(what).arg(created)
+        << QStringLiteral("%1 aktualisiert: %2").arg(what).arg(updated)
+        << QStringLiteral("Zeilen abgewiesen: %1").arg(refused);
+    if (cancelled)
+        out << QStringLiteral("Der Import wurde abgebrochen.");
+    out << lines;
+    return out.join(u'\n');
+}
+
+void ImportProtocol::notCommitted(const Mark &from, const QString &error, const QString &line)
+{
+    refused += created - from.created + updated - from.updated;
+    created = from.created;
+    updated = from.updated;
+    lines << (line.isEmpty() ? QStringLiteral("Die Daten konnten nicht gespeichert werden: %1").arg(error)
+                             : line);
+}
+
+QString refusedRowLine(int row, const QString &who, const QString &why)
+{
+    const QString reason = why.isEmpty() ? QStringLiteral("Datensatz nicht gespeichert") : why;
+    return who.isEmpty() ? QStringLiteral("Zeile %1 abgewiesen: %2").arg(row).arg(reason)
+                         : QStringLiteral("Zeile %1 (%2) abgewiesen: %3").arg(row).arg(who, reason);
+}
+
+ImportRows::ImportRows(ImportProtocol &protocol, BatchRunSetup setup)
+    : m_protocol(protocol), m_run(std::move(setup))
+{
+}
+
+bool ImportRows::start()
+{
+    m_started = m_run.start();
+    m_mark = m_protocol.mark();
+    return m_started;
+}
+
+bool ImportRows::row(int nr, const QString &who, QString why, const Body &body,
+                     const std::function<void()> &undo)
+{
+    ++m_protocol.read;
+    // A run that could not start refuses every row with its reason.
+    if (!m_started && !m_run.error().isEmpty())
+        why = m_run.error();
+    RowResult result = RowResult::Created;
+    if (why.isEmpty() && m_run.unit([&] { return body(why, result); })) {
+        if (result == RowResult::Created)
+            ++m_protocol.created;
+        else if (result == RowResult::Updated)
+            ++m_protocol.updated;
+        return true;
+    }
+    if (undo)
+        undo();
+    refuse(nr, who, why);
+    return false;
+}
+
+void ImportRows::refuse(int nr, const QString &who, const QString &why)
+{
+    ++m_protocol.refused;
+    const QString line = refusedRowLine(nr, who, why);
+    if (tell)
+        tell(line);
+    else
+        m_protocol.lines << line;
+}
+
+bool ImportRows::next(int nr, int lastRow)
+{
+    if (progress && !progress(nr, lastRow)) {
+        m_protocol.cancelled = true;
+        return false;
+    }
+    return true;
+}
+
+bool ImportRows::finish(const QString &summary)
+{
+    if (!m_started)
+        return false;
+    if (m_run.commit(summary))
+        return true;
+    m_protocol.notCommitted(m_mark, m_run.error(), notSaved ? notSaved(m_run.error()) : QString());
+    return false;
+}
+
+bool runFacilityBlocks(xImportXLS &sheet, ImportProtocol &protocol, const FacilityBlocks &blocks)
+{
+    while (!protocol.cancelled && blocks.more()) {
+        const QString name = blocks.facility();
+        if (blocks.activate && !blocks.activate(name)) {
+            if (blocks.unknown) {
+                blocks.unknown(name);
+                continue;
+            }
+            // The rows from here on are not imported; the protocol says where and why.
+            protocol.lines << blocks.notFound.arg(sheet.ndatarow).arg(name);
+            return false;
+        }
+        blocks.block(name);
+    }
+    return true;
+}
+
+QString importChildText(const QString &name, const QString &vorname, const QDate &geb)
+{
+    QString t = vorname.trimmed().isEmpty() ? name.trimmed()
+                                            : name.trimmed() + QStringLiteral(", ") + vorname.trimmed();
+    if (geb.isValid())
+        t += QStringLiteral(" (geb. ") + geb.toString(QStringLiteral("dd.MM.yyyy")) + u')';
+    return t;
+}
+
+bool xImportExtXLS::defineFieldsTable(const QString &file)
+{
+    m_table.clear();
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QString text = decodeCsv(f.readAll(), false);
+    QList<QPair<QString, QString>> table;
+    QSet<QString> names;
+    for (QString line : text.split(u'\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0)
+            return false;
+        const QString name = line.left(eq).trimmed();
+        const QString heading = line.mid(eq + 1).trimmed();
+        if (name.isEmpty() || heading.isEmpty() || names.contains(importcell::key(name)))
+            return false;
+        names.insert(importcell::key(name));
+        table.append({name, heading});
+    }
+    if (table.isEmpty() || table.size() > m_max)
+        return false;
+    m_table = table;
+    return true;
+}
+
+bool xImportExtXLS::defineFields(int row, const QString &keyHeader)
+{
+    if (!xImportXLS::defineFields(row, keyHeader))
+        return false;
+    for (const auto &[name, heading] : m_table)
+        aliasField(name, heading);
+    return true;
+}
+
+bool xImportExtXLS::initImportVerzeichnisse()
+{
+    // The folder rules are the CSV base's: one place says what a procedure's folders are.
+    xImportCSV folders;
+    folders.cimpverfahren = cimpverfahren;
+    if (!folders.initImportVerzeichnisse())
+        return false;
+    cimpsourcepath = folders.cimpsourcepath;
+    cimpdestpath = folders.cimpdestpath;
+    return true;
+}
+
+qint64 xChildSheetImport::findChild(const QString &name, const QString &vorname, const QDate &gebdatum)
+{
+    QueryResult r;
+    if (name.trimmed().isEmpty() || !gebdatum.isValid() ||
+        !readDataRows(
+            QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+            QStringLiteral("k.aktiv = ? AND trim(k.name) = ? AND trim(k.vorname) = ? AND k.gebdatum = ?"),
+            {Value(true), Value(name.trimmed()), Value(vorname.trimmed()), Value(gebdatum)},
+            QStringLiteral("k.kindnr"), r) ||
+        r.isEmpty())
+        return 0;
+    return r.size() > 1 ? -1 : r.rows.at(0).at(0).toInt();
+}
+
+qint64 xChildSheetImport::childOfRow(const QString &prefix, QString &why) const
+{
+    const QString name = getField(prefix + QStringLiteral("NAME"));
+    const QString vorname = getField(prefix + QStringLiteral("VORNAME"));
+    const QString born = getField(prefix + QStringLiteral("GEBDATUM"));
+    const QDate geb = getDateField(prefix + QStringLiteral("GEBDATUM"));
+    if (!born.isEmpty() && !geb.isValid()) {
+        why = QStringLiteral("%1GEBDATUM '%2' ist kein gültiges Datum").arg(prefix, born);
+        return 0;
+    }
+    const qint64 k = findChild(name, vorname, geb);
+    if (k == 0)
+        why = QStringLiteral("Kind %1 wurde nicht gefunden").arg(importChildText(name, vorname, geb));
+    else if (k < 0)
+        why = QStringLiteral("Kind %1 ist mehrfach vorhanden").arg(importChildText(name, vorname, geb));
+    return k > 0 ? k : 0;
+}
+
+bool xChildSheetImport::importFile(const QString &file)
+{
+    protocol = ImportProtocol();
+    if (!openCalcDocument(file, 1)) {
+        protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());
+        return false;
+    }
+    defineFields(1, arequired.value(0));
+    QStringList missing;
+    for (const QString &c : std::as_const(arequired))
+        if (!getFieldIdx(c))
+            missing << c;
+    if (!missing.isEmpty()) {
+        protocol.lines << QStringLiteral("Die ausgewählte Tabelle entspricht nicht dem erwarteten Format! Es "
+                                         "fehlen die Spalten: ") +
+                              missing.join(QStringLiteral(", "));
+        closeDocument();
+        return false;
+    }
+    const bool byFacility = setMandantWithName && getFieldIdx(QStringLiteral("EINRICHTUNG"));
+    const int last = lastRow();
+    const auto emptyRow = [&] {
+        for (const QString &c : std::as_const(arequired))
+            if (!getField(c).isEmpty())
+                return false;
+        return true;
+    };
+    const auto facilityOf = [&] { return byFacility ? getField(QStringLiteral("EINRICHTUNG")) : QString(); };
+    Prompter &p = prompter();
+    p.statusOpen(ccaption, QString());
+    ndatarow = 2;
+    FacilityBlocks blocks;
+    // Rows without any of the columns are passed over.
+    blocks.more = [&] {
+        while (ndatarow <= last && emptyRow())
+            ++ndatarow;
+        return ndatarow <= last;
+    };
+    blocks.facility = facilityOf;
+    blocks.block = [&](const QString &facility) {
+        // A facility without a client refuses its rows, and the next facility's follow.
+        const bool known = !byFacility || setMandantWithName(facility);
+        BatchRunSetup setup;
+        setup.title = ccaption;
+        setup.table = QStringLiteral("kind");
+        ImportRows rows(protocol, setup);
+        rows.progress = [&](int, int) {
+            p.statusText(QStringLiteral("%1 Zeilen verarbeitet").arg(protocol.read));
+            return true;
+        };
+        if (known)
+            rows.start();
+        for (; blocks.more() && facilityOf() == facility; ++ndatarow) {
+            const QString why =
+                known ? QString() : QStringLiteral("Einrichtung '%1' wurde nicht gefunden").arg(facility);
+            rows.row(ndatarow, QString(), why, [&](QString &reason, RowResult &result) {
+                const Outcome outcome = importRow(reason);
+                // The shared protocol's "created" counts the rows that were already as they say.
+                result = outcome == Outcome::Changed ? RowResult::Updated : RowResult::Created;
+                return outcome != Outcome::Refused;
+            });
+            rows.next(ndatarow, last);
+        }
+        rows.finish();
+    };
+    runFacilityBlocks(*this, protocol, blocks);
+    p.statusClose();
+    closeDocument();
+    return true;
+}
+
+QString xChildSheetImport::protocolText() const
+{
+    // The shared protocol's "created" counts the rows that were already as they say.
+    QStringList text{QStringLiteral("Zeilen gelesen: %1").arg(protocol.read),
+                     QStringLiteral("Kinder geändert: %1").arg(protocol.updated),
+                     QStringLiteral("Bereits vorhanden: %1").arg(protocol.created),
+                     QStringLiteral("Zeilen abgewiesen: %1").arg(protocol.refused)};
+    return (text + protocol.lines).join(u'\n');
+}
+
+} // namespace kita

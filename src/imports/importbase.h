@@ -1,0 +1,181 @@
+#pragma once
+
+#include "io/batchrun.h"
+#include "io/importxls.h"
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace kita {
+
+// What an import run did: rows read, records created and updated, rows refused with
+// the row and the reason, and further notes naming a row.
+struct ImportProtocol
+{
+    int read = 0;
+    int created = 0;
+    int updated = 0;
+    int refused = 0;
+    bool cancelled = false;
+    QStringList lines;
+    QString what = QStringLiteral("Kinder"); // who is counted
+    // "12 Kinder importiert" and the counts, one line each, then the lines.
+    QString text() const;
+
+    // The counts before a run's rows, so that a commit that fails can take back what they
+    // counted: only what was committed counts as imported.
+    struct Mark
+    {
+        int created = 0;
+        int updated = 0;
+    };
+    Mark mark() const { return {created, updated}; }
+    // The run's commit failed: what it counted since the mark was not imported and counts as
+    // refused; the protocol says why (line, else "Die Daten konnten nicht gespeichert werden"
+    // and the error).
+    void notCommitted(const Mark &from, const QString &error, const QString &line = QString());
+};
+
+// "Zeile 12 (Muster, Max) abgewiesen: why"; without who "Zeile 12 abgewiesen: why". An empty
+// reason says that the record was not saved.
+QString refusedRowLine(int row, const QString &who, const QString &why);
+
+// What a row's writes did.
+enum class RowResult { Created, Updated, Unchanged };
+
+// The rows of one run of an import in the batch-run frame: each row is read, checked and
+// written in a unit of its own, so that a refused row undoes only itself; every row is
+// counted once in the protocol (created, updated or refused with its line), the progress is
+// asked between rows, and the commit at the end takes back the counts of what it could not
+// keep.
+class ImportRows
+{
+public:
+    ImportRows(ImportProtocol &protocol, BatchRunSetup setup);
+
+    // Called after each row with the row and the last row; false cancels the run before
+    // the next row.
+    std::function<bool(int row, int lastRow)> progress;
+    // Where the refusal lines go; without it into the protocol's lines.
+    std::function<void(const QString &line)> tell;
+    // The protocol's line when the commit fails; without it the protocol's own.
+    std::function<QString(const QString &error)> notSaved;
+
+    // Starts the run; when it cannot, every row is refused with the reason (error()).
+    bool start();
+    bool started() const { return m_started; }
+    const QString &error() const { return m_run.error(); }
+    BatchRun &run() { return m_run; }
+
+    // One row read: when the row's check left why empty, body writes the row in a unit of
+    // its own (it may set why and returns false to refuse); the row is counted by what
+    // body returned. A refused row is counted with its line naming who; undo, when given,
+    // takes back what the row had remembered for the rows after it. False when refused.
+    using Body = std::function<bool(QString &why, RowResult &result)>;
+    bool row(int nr, const QString &who, QString why, const Body &body,
+             const std::function<void()> &undo = nullptr);
+    // A row that is refused without being written.
+    void refuse(int nr, const QString &who, const QString &why);
+    // After the row nr: false when the progress cancels (the protocol says so).
+    bool next(int nr, int lastRow);
+    // Commits what the rows wrote; false, with the rows' counts taken back and the reason in
+    // the protocol, when that fails. A run that did not start has nothing to commit.
+    bool finish(const QString &summary = QString());
+
+private:
+    ImportProtocol &m_protocol;
+    BatchRun m_run;
+    ImportProtocol::Mark m_mark;
+    bool m_started = false;
+};
+
+// The blocks of a sheet whose facility column spreads the rows over the clients: from the
+// current row on, while more() and the row names a facility, the facility's client is made
+// active and block() reads that facility's rows (leaving ndatarow on the next block's
+// first row). A facility without a client ends the import with the line notFound (%1 the
+// row, %2 the facility), unless unknown passes over its rows (at least the current one).
+// False when the run ended there.
+struct FacilityBlocks
+{
+    std::function<bool()> more;
+    std::function<QString()> facility;
+    std::function<bool(const QString &name)> activate;
+    std::function<void(const QString &facility)> block;
+    std::function<void(const QString &facility)> unknown;
+    QString notFound = QStringLiteral("Zeile %1: Einrichtung '%2' ist keinem Mandanten zugeordnet, "
+                                      "der Import endet hier.");
+};
+bool runFacilityBlocks(xImportXLS &sheet, ImportProtocol &protocol, const FacilityBlocks &blocks);
+
+// A spreadsheet import whose field names come from a field table: a file that names, per
+// field, the heading of its column (the long questions of a web form), and whose files
+// come from the source folder of an import procedure and go into its dated destination.
+class xImportExtXLS : public xImportXLS
+{
+public:
+    QString cimpverfahren;
+    QString cimpdestpath;
+    int ndone = 0;
+    QString clogfile;
+
+    void initFieldArray(int nMax) { m_max = nMax; }
+    // Reads the field table: one "FIELD=Heading" a line; blank lines and lines beginning
+    // with "#" are passed over. Only names and texts are read, nothing in it is run. False
+    // when the file cannot be read, a line is not of that form, a field is named twice or
+    // there are more fields than initFieldArray allows.
+    bool defineFieldsTable(const QString &file);
+    // Reads the header row; every field of the table whose heading is there reads that
+    // column. True when the heading keyHeader is there.
+    bool defineFields(int row, const QString &keyHeader);
+    // Source and destination of the system ini section "Import" + cimpverfahren; the
+    // destination gets today's subfolder. Shows the message itself when a folder is wrong.
+    bool initImportVerzeichnisse();
+    const QList<QPair<QString, QString>> &fieldTable() const { return m_table; }
+
+private:
+    int m_max = 200;
+    QList<QPair<QString, QString>> m_table;
+};
+
+// A workbook of rows that each name children already in the program by surname, first
+// name and birth date: the header row (row 1) must hold the columns of the import, each
+// row is written in a transaction of its own, and the protocol counts what was read,
+// changed, already so and refused (with the row and the reason).
+class xChildSheetImport : public xImportXLS
+{
+public:
+    ImportProtocol protocol;
+    QString ccaption;
+    // The columns the header row must hold.
+    QStringList arequired;
+    // Makes the client of that facility name the active one; the rows of a workbook with
+    // the column EINRICHTUNG go to the client their facility names (nullptr: every row
+    // into the active client, the column not read).
+    std::function<bool(const QString &name)> setMandantWithName;
+
+    // Reads the file; false, with the reason in the protocol, when it cannot be read or
+    // lacks a column.
+    bool importFile(const QString &file);
+    // The counts (rows read, children changed, already so, rows refused) and the lines.
+    QString protocolText() const;
+
+    // The active child of the active client with that surname, first name and birth date
+    // (compared trimmed); 0 when none, -1 when several.
+    static qint64 findChild(const QString &name, const QString &vorname, const QDate &gebdatum);
+
+protected:
+    // One row; Changed, Unchanged or Refused (why says why).
+    enum class Outcome { Changed, Unchanged, Refused };
+    virtual Outcome importRow(QString &why) = 0;
+    // The child of the row's columns prefix + NAME, VORNAME, GEBDATUM; 0 with why.
+    qint64 childOfRow(const QString &prefix, QString &why) const;
+};
+
+// "Muster, Max (geb. 01.02.2020)": a child as the protocols name it.
+QString importChildText(const QString &name, const QString &vorname, const QDate &geb);
+
+} // namespace kita

@@ -1,0 +1,117 @@
+#include "imports/tests/childtemplate.h"
+#include "imports/tests/failcommit.h"
+#include "imports/tests/importfixture.h"
+#include "imports/tests/listimport.h"
+
+using namespace kita;
+using namespace kita::test;
+
+namespace {
+
+class ImportRowsTest : public ImportFixture
+{
+protected:
+    void SetUp() override
+    {
+        ImportFixture::SetUp();
+        prompter.allowMessages();
+    }
+    qint64 children()
+    {
+        return db().selectValue(QStringLiteral("SELECT COUNT(*) FROM kind"), {}, Value(qint64(0))).toInt();
+    }
+    QString list(const QList<QStringList> &rows)
+    {
+        const QString file = dir.path() + QStringLiteral("/liste.xlsx");
+        QList<QStringList> sheet{{"EINRICHTUNG", "NACHNAME", "VORNAME", "GEBURTSTAG", "BEMERKUNG"}};
+        writeSheet(file, sheet + rows);
+        return file;
+    }
+};
+
+TEST_F(ImportRowsTest, RowsAreCountedAndRefusedWithTheirLineAndASecondRunFindsThem)
+{
+    const QString file = list({{"", "Muster", "Max", "01.02.2021", ""},
+                               {"", "Falsch", "Datum", "31.02.2021", ""},
+                               {"", QString(200, u'x'), "Lang", "01.03.2021", ""},
+                               {"", "Weg", "Wieder", "01.04.2021", "ZURUECK"},
+                               {"", "Muster", "Moritz", "02.02.2021", ""}});
+    for (int run = 0; run < 2; ++run) {
+        ListImport imp;
+        ASSERT_TRUE(imp.importFile(file));
+        const ImportProtocol &p = imp.protocol;
+        EXPECT_EQ(p.read, 5) << run;
+        EXPECT_EQ(p.created, run == 0 ? 2 : 0) << run;
+        EXPECT_EQ(p.updated, run == 0 ? 0 : 2) << run;
+        EXPECT_EQ(p.refused, 3) << run;
+        EXPECT_EQ(
+            p.lines,
+            QStringList({QStringLiteral("Zeile 3 (Falsch, Datum) abgewiesen: GEBURTSTAG '31.02.2021' "
+                                        "ist kein gültiges Datum"),
+                         QStringLiteral("Zeile 4 (%1, Lang) abgewiesen: NACHNAME ist länger als 35 "
+                                        "Zeichen")
+                             .arg(QString(200, u'x')),
+                         QStringLiteral("Zeile 5 (Weg, Wieder) abgewiesen: die Zeile nimmt sich zurück")}))
+            << p.text().toStdString();
+        // Only the two children stand: the refused row that had written its child left nothing.
+        EXPECT_EQ(children(), 2) << run;
+    }
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT COUNT(*) FROM kind WHERE name = 'Weg'")).toInt(), 0);
+}
+
+TEST_F(ImportRowsTest, ACancelKeepsTheRowsBeforeAndACommitThatFailsCountsThemRefused)
+{
+    const QString file = list({{"", "Eins", "A", "01.02.2021", ""},
+                               {"", "Zwei", "B", "01.02.2021", ""},
+                               {"", "Drei", "C", "01.02.2021", ""}});
+    ListImport cancelled;
+    cancelled.progress = [](int row, int) { return row < 3; };
+    ASSERT_TRUE(cancelled.importFile(file));
+    EXPECT_TRUE(cancelled.protocol.cancelled);
+    EXPECT_EQ(cancelled.protocol.read, 2);
+    EXPECT_EQ(cancelled.protocol.created, 2);
+    EXPECT_TRUE(cancelled.protocol.text().contains(QStringLiteral("Der Import wurde abgebrochen.")));
+    EXPECT_EQ(children(), 2);
+
+    // The third row alone is new; its commit fails, so it is not imported.
+    failCommitAfterWriteTo(db(), QStringLiteral("kind"));
+    ListImport failing;
+    ASSERT_TRUE(failing.importFile(file));
+    EXPECT_EQ(failing.protocol.read, 3);
+    EXPECT_EQ(failing.protocol.created + failing.protocol.updated, 0)
+        << failing.protocol.text().toStdString();
+    EXPECT_EQ(failing.protocol.refused, 3);
+    EXPECT_TRUE(failing.protocol.lines.last().startsWith(
+        QStringLiteral("Die Daten konnten nicht gespeichert werden: ")))
+        << failing.protocol.text().toStdString();
+    EXPECT_EQ(children(), 2);
+}
+
+TEST_F(ImportRowsTest, FacilityBlocksGoToTheirClientsAndAFacilityWithoutOneEndsTheRun)
+{
+    const QString file = list({{"Kita Sonnenschein", "Eins", "A", "01.02.2021", ""},
+                               {"Kita Sonnenschein", "Zwei", "B", "01.02.2021", ""},
+                               {"Kita Regenbogen", "Drei", "C", "01.02.2021", ""},
+                               {"Kita Sonnenschein", "Vier", "D", "01.02.2021", ""}});
+    QStringList activated;
+    for (int run = 0; run < 2; ++run) {
+        ListImport imp;
+        imp.setMandantWithName = [&](const QString &name) {
+            activated << name;
+            return name == u"Kita Sonnenschein";
+        };
+        ASSERT_TRUE(imp.importFile(file));
+        EXPECT_EQ(imp.protocol.read, 2) << run;
+        EXPECT_EQ(imp.protocol.created, run == 0 ? 2 : 0) << run;
+        EXPECT_EQ(imp.protocol.updated, run == 0 ? 0 : 2) << run;
+        EXPECT_EQ(imp.protocol.lines,
+                  QStringList(QStringLiteral("Zeile 4: Einrichtung 'Kita Regenbogen' ist keinem Mandanten "
+                                             "zugeordnet, der Import endet hier.")))
+            << run;
+        EXPECT_EQ(children(), 2) << run;
+    }
+    EXPECT_EQ(activated,
+              QStringList({"Kita Sonnenschein", "Kita Regenbogen", "Kita Sonnenschein", "Kita Regenbogen"}));
+}
+
+} // namespace
