@@ -80,11 +80,19 @@ qint64 pasteresult(int n, qint64 last, const QString &plural, const QStringList 
 // the file could not be written ("Ablagedatei kann nicht erzeugt werden!" was said).
 int writekeys(const QString &file, const QString &root, const QList<qint64> &keys,
               const std::function<bool(Writer &, qint64)> &write);
-// The paste of every set of a clipboard file: paste gives the new key, 0 when the set was not
-// pasted, -1 when the client had it already (its line then in present). The end as
-// pasteresult gives it.
-qint64 pastesets(const QList<RecordSet> &sets, const QString &plural,
+// A paste of count units (sets or records of a clipboard file) as one run of the batch frame
+// on the connection of table: paste stores unit i and gives its new key, 0 when it was not
+// pasted (its writes are then undone), -1 when the client had it already (its line then in
+// present). The end as pasteresult gives it; 0 after a message when the run could not begin
+// or its records could not be stored (then none of them is).
+qint64 pasteinrun(int count, const QString &plural, const QString &table,
+                  const std::function<qint64(int, QStringList &present)> &paste);
+// The paste of every set of a clipboard file, as pasteinrun.
+qint64 pastesets(const QList<RecordSet> &sets, const QString &plural, const QString &table,
                  const std::function<qint64(const RecordSet &, QStringList &present)> &paste);
+// The texts of the records of that name in a clipboard file, in file order; none when it
+// cannot be opened or has no such root.
+QStringList recordtexts(const QString &file, const QString &root, const QString &record);
 // Whether a paste mode ("GBJ", "AGT") takes along the records of this letter.
 bool has(const QString &mode, char letter);
 
