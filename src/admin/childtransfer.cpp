@@ -262,9 +262,8 @@ void kind2xml(qint64 kindnr)
 qint64 importXmlKinder(const QString &mode, const QDate &ab)
 {
     ChildObjects o;
-    return clip::pastesets(clip::readsets(clipboardfile(kFile), kRoot, QStringLiteral("KIND")),
-                           QStringLiteral("Kinder"), QStringLiteral("kind"),
-                           [&](const clip::RecordSet &set, QStringList &present) {
+    return clip::pastesets(clipboardfile(kFile), kRoot, QStringLiteral("KIND"), QStringLiteral("Kinder"),
+                           QStringLiteral("kind"), [&](const clip::RecordSet &set, QStringList &present) {
                                return pastechild(o, set, mode, ab, present);
                            });
 }

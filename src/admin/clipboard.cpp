@@ -78,7 +78,6 @@ QList<RecordSet> readsets(const QString &file, const QString &root, const QStrin
             sets.last().records.append({name, text});
     }
     r.close();
-    QFile::remove(file);
     return sets;
 }
 
@@ -141,7 +140,7 @@ int writekeys(const QString &file, const QString &root, const QList<qint64> &key
 }
 
 qint64 pasteinrun(int count, const QString &plural, const QString &table,
-                  const std::function<qint64(int, QStringList &present)> &paste)
+                  const std::function<qint64(int, QStringList &present)> &paste, const QString &consumed)
 {
     // The whole paste stands or falls together: a paste cut off leaves none of its records,
     // so that pasting the same copy again makes none of them twice.
@@ -168,14 +167,20 @@ qint64 pasteinrun(int count, const QString &plural, const QString &table,
                QStringLiteral("\nEs wurde nichts eingefügt."));
         return 0;
     }
+    // Only a paste that was stored uses its file up: one that was not can be repeated.
+    if (!consumed.isEmpty())
+        QFile::remove(consumed);
     return pasteresult(n, last, plural, present);
 }
 
-qint64 pastesets(const QList<RecordSet> &sets, const QString &plural, const QString &table,
+qint64 pastesets(const QString &file, const QString &root, const QString &head, const QString &plural,
+                 const QString &table,
                  const std::function<qint64(const RecordSet &, QStringList &present)> &paste)
 {
-    return pasteinrun(int(sets.size()), plural, table,
-                      [&](int i, QStringList &present) { return paste(sets.at(i), present); });
+    const QList<RecordSet> sets = readsets(file, root, head);
+    return pasteinrun(
+        int(sets.size()), plural, table,
+        [&](int i, QStringList &present) { return paste(sets.at(i), present); }, file);
 }
 
 QStringList recordtexts(const QString &file, const QString &root, const QString &record)

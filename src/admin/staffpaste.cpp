@@ -174,7 +174,7 @@ void exportxmlmitarb(const QString &cursorName)
 qint64 importXmlMitarb(const QString &mode, const QDate &ab)
 {
     StaffObjects o;
-    return clip::pastesets(clip::readsets(clipboardfile(kFile), kRoot, QStringLiteral("ADRESSE")),
+    return clip::pastesets(clipboardfile(kFile), kRoot, QStringLiteral("ADRESSE"),
                            QStringLiteral("MitarbeiterInnen"), QStringLiteral("adressen"),
                            [&](const clip::RecordSet &set, QStringList &present) {
                                return pasteperson(o, set, mode, ab, present);
