@@ -198,8 +198,8 @@ bool boportalimport::readimportset(const QString &raw)
     getbezugspersonendaten();
     if (skipimportset())
         return false;
-    // The search with its dialog runs before the set's writes begin, so that no write
-    // lock is held while the user decides.
+    // The search with its dialog runs before the set's unit begins: a set the user leaves
+    // or cancels at writes nothing.
     const bool found = searchkind();
     if (!found && nkindnr == -1 && refusenewkind()) {
         ++nskippedcount;
