@@ -157,6 +157,9 @@ bool boportalimport::readinframe()
                                why.toHtmlEscaped() +
                                QStringLiteral(". Von diesem Import wurde nichts gespeichert."),
                            Value(3));
+        // Nothing of the source is stored: it counts as unread and stays where it is.
+        nimportcount = nnewcount = nconnectedcount = nupdcount = ndiffcount = nidentcount = nunchangedcount =
+            nskippedcount = 0;
         ok = false;
     } else {
         portal->releaselog(true);

@@ -77,25 +77,17 @@ protected:
 TEST_F(ClipboardPasteCrash, AKillAtAStepOfThePasteStoresAllOrNoneAndKeepsTheCopyUntilItIsStored)
 {
     const QString none = QStringLiteral("0/0/0"), all = QStringLiteral("3/3/3");
-    const struct
-    {
-        const char *step;
-        QString stored;
-    } cases[] = {{"batchrun-begun", none},
-                 {"batchrun-unit", none},
-                 {"batchrun-written", none},
-                 {"batchrun-committed", all}};
-    for (const auto &c : cases) {
+    for (const char *step : kBatchRunSteps) {
         restoreKeptDatabase(dir.path() + QStringLiteral("/kept.db"), database());
         putCopy();
-        EXPECT_EQ(paste(c.step), 86) << c.step;
-        EXPECT_EQ(state(), c.stored) << c.step;
+        EXPECT_EQ(paste(step), 86) << step;
+        EXPECT_EQ(state(), storedAfterKillAt(step) ? all : none) << step;
         // The copy stays until the paste is stored (a kill just after that leaves it too); pasted
         // again, it completes the paste and makes no child twice.
-        EXPECT_TRUE(QFile::exists(copy())) << c.step;
-        EXPECT_EQ(paste(), 0) << c.step;
-        EXPECT_EQ(state(), all) << c.step;
-        EXPECT_FALSE(QFile::exists(copy())) << c.step;
+        EXPECT_TRUE(QFile::exists(copy())) << step;
+        EXPECT_EQ(paste(), 0) << step;
+        EXPECT_EQ(state(), all) << step;
+        EXPECT_FALSE(QFile::exists(copy())) << step;
     }
 }
 

@@ -86,25 +86,17 @@ TEST_F(PortalImportCrash, AKillLeavesNoHalfMadeChildAndTheNextImportCompletes)
 // completes it.
 TEST_F(PortalImportCrash, AKillAtAStepOfTheRunStoresAllOrNoneAndTheNextImportCompletes)
 {
-    const QString none = QStringLiteral("0/0/0/0");
-    const struct
-    {
-        const char *step;
-        QString stored;
-    } cases[] = {{"batchrun-begun", none},
-                 {"batchrun-unit", none},
-                 {"batchrun-written", none},
-                 {"batchrun-committed", QStringLiteral("6/6/12/6")}};
-    for (const auto &c : cases) {
+    const QString none = QStringLiteral("0/0/0/0"), all = QStringLiteral("6/6/12/6");
+    for (const char *step : kBatchRunSteps) {
         session.close();
         restoreKeptDatabase(dir.path() + QStringLiteral("/kept.db"), database());
-        EXPECT_EQ(import(-1, QString::fromLatin1(c.step)), 86) << c.step;
+        EXPECT_EQ(import(-1, QString::fromLatin1(step)), 86) << step;
         reopen();
-        EXPECT_EQ(state(), c.stored) << c.step;
+        EXPECT_EQ(state(), storedAfterKillAt(step) ? all : none) << step;
         session.close();
-        EXPECT_EQ(import(-1), 0) << c.step;
+        EXPECT_EQ(import(-1), 0) << step;
         reopen();
-        EXPECT_EQ(state(), QStringLiteral("6/6/12/6")) << c.step;
+        EXPECT_EQ(state(), all) << step;
     }
 }
 
