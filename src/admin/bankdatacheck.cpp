@@ -4,9 +4,11 @@
 #include "data/odbc.h"
 #include "data/session.h"
 #include "data/xibanvalidator.h"
+#include "io/batchrun.h"
 #include "io/logfile.h"
 #include "util/appcontext.h"
 #include "util/escape.h"
+#include "util/messages.h"
 #include "util/prompter.h"
 
 #include <QDir>
@@ -52,25 +54,49 @@ QString bankNameOf(const QString &blz)
 
 } // namespace
 
+namespace {
+
+// The corrections of a run stand together: a run cut off leaves the addresses as they were.
+BatchRunSetup bankrun(const QString &title, bool protocol)
+{
+    BatchRunSetup setup;
+    setup.title = title;
+    setup.table = QStringLiteral("adressen");
+    setup.tell = true;
+    if (protocol) {
+        setup.logType = QStringLiteral("bankdaten");
+        setup.protocol = true;
+    }
+    return setup;
+}
+
+void tellNotSaved(const QString &why)
+{
+    MsgErr(QStringLiteral("Die Änderungen konnten nicht gespeichert werden:\n") + why);
+}
+
+} // namespace
+
 BankCheckResult validateBankverbindungen()
 {
     BankCheckResult result;
     Prompter &p = prompter();
     p.statusOpen(kTitle, QStringLiteral("Bankdaten werden automatisch aktualisiert..."));
-    xlogfile log;
-    log.openlog(QStringLiteral("bankdaten"), true,
-                QStringLiteral("Protokoll zur Validierung der Bankverbindungen:"));
-    const QString table = QStringLiteral("adressen");
-    Connection *c = tableConnection(table);
-    QueryResult rows;
-    if (c) {
-        Params params;
-        const QString filter = serverClientFilter(table, params);
-        c->query(QStringLiteral("SELECT adrnr, fname, iban, bic, bankname FROM ") + tableRef(table) +
-                     QStringLiteral(" WHERE iban IS NOT NULL AND TRIM(iban) <> ''") + filter +
-                     QStringLiteral(" ORDER BY adrnr"),
-                 params, rows);
+    BatchRun run(bankrun(QStringLiteral("Protokoll zur Validierung der Bankverbindungen:"), true));
+    if (!run.start()) {
+        p.statusClose();
+        return result;
     }
+    xlogfile &log = run.log();
+    const QString table = QStringLiteral("adressen");
+    Connection &c = run.connection();
+    QueryResult rows;
+    Params params;
+    const QString filter = serverClientFilter(table, params);
+    c.query(QStringLiteral("SELECT adrnr, fname, iban, bic, bankname FROM ") + tableRef(table) +
+                QStringLiteral(" WHERE iban IS NOT NULL AND TRIM(iban) <> ''") + filter +
+                QStringLiteral(" ORDER BY adrnr"),
+            params, rows);
     xIBANValidator v;
     for (const QList<Value> &row : std::as_const(rows.rows)) {
         const qint64 adrnr = row.value(0).toInt();
@@ -108,14 +134,16 @@ BankCheckResult validateBankverbindungen()
         }
         if (!changed)
             continue;
-        Params params{Value(bic), Value(bank), Value(adrnr)};
-        const QString filter = serverClientFilter(table, params);
-        if (c->exec(QStringLiteral("UPDATE ") + tableRef(table) +
-                        QStringLiteral(" SET bic = ?, bankname = ? WHERE adrnr = ?") + filter,
-                    params))
+        Params update{Value(bic), Value(bank), Value(adrnr)};
+        const QString where = serverClientFilter(table, update);
+        if (run.unit([&] {
+                return c.exec(QStringLiteral("UPDATE ") + tableRef(table) +
+                                  QStringLiteral(" SET bic = ?, bankname = ? WHERE adrnr = ?") + where,
+                              update);
+            }))
             ++result.updated;
         else
-            log.add(name + QStringLiteral(": ") + red(c->lastError().toHtmlEscaped()) +
+            log.add(name + QStringLiteral(": ") + red(c.lastError().toHtmlEscaped()) +
                     QStringLiteral("<br />"));
     }
     p.statusClose();
@@ -127,8 +155,20 @@ BankCheckResult validateBankverbindungen()
     if (result.invalid > 0)
         log.add(QStringLiteral("<b>- ") + QString::number(result.invalid) +
                 QStringLiteral(" Bankverbindungen ungültig</b><br />"));
-    result.protocol = log.getlogfilename();
-    log.closelogandview(appContext().silent());
+    // The corrections go without a change-log entry.
+    if (!run.commit()) {
+        const QString why = run.error();
+        result.updated = 0;
+        log.add(
+            red((QStringLiteral("Die Änderungen konnten nicht gespeichert werden: ") + why).toHtmlEscaped()) +
+            QStringLiteral("<br />"));
+        result.protocol = run.protocolFile();
+        run.closeProtocol(true);
+        tellNotSaved(why);
+        return result;
+    }
+    result.protocol = run.protocolFile();
+    run.closeProtocol(true);
     return result;
 }
 
@@ -136,14 +176,18 @@ int setAllBankNamen()
 {
     Prompter &p = prompter();
     p.statusOpen(kTitle, QStringLiteral("Banknamen werden automatisch gesetzt..."));
+    BatchRun run(bankrun(QStringLiteral("Banknamen gesetzt"), false));
+    if (!run.start()) {
+        p.statusClose();
+        return 0;
+    }
     const QString table = QStringLiteral("adressen");
-    Connection *c = tableConnection(table);
     QueryResult rows;
-    if (c)
-        c->query(QStringLiteral("SELECT adrnr, mnr, blz FROM ") + tableRef(table) +
-                     QStringLiteral(" WHERE blz IS NOT NULL AND TRIM(blz) <> '' AND (bankname IS NULL OR "
-                                    "TRIM(bankname) = '') ORDER BY mnr, adrnr"),
-                 {}, rows);
+    run.connection().query(
+        QStringLiteral("SELECT adrnr, mnr, blz FROM ") + tableRef(table) +
+            QStringLiteral(" WHERE blz IS NOT NULL AND TRIM(blz) <> '' AND (bankname IS NULL "
+                           "OR TRIM(bankname) = '') ORDER BY mnr, adrnr"),
+        {}, rows);
     int count = 0;
     const DataEnv home = currentDataEnv();
     for (const QList<Value> &row : std::as_const(rows.rows)) {
@@ -158,9 +202,14 @@ int setAllBankNamen()
         if (!adresse->read(row.value(0)))
             continue;
         adresse->ds.set(QStringLiteral("bankname"), Value(bankNameOf(row.value(2).toString())));
-        if (adresse->write())
+        if (run.unit([&] { return adresse->write(); }))
             ++count;
         p.statusText(QString::number(count) + QStringLiteral(" Banknamen gesetzt"));
+    }
+    if (!run.commit()) {
+        p.statusClose();
+        tellNotSaved(run.error());
+        return 0;
     }
     p.statusText(QString::number(count) + QStringLiteral(" Banknamen gesetzt"));
     p.statusClose();

@@ -97,8 +97,7 @@ void writechild(clip::Writer &w, ChildObjects &o, qint64 kindnr)
             w.record(o.kj->dstoxml());
 }
 
-// One child of the file with what follows it up to the next child.
-// The child of the set with everything the mode takes along, in one transaction;
+// The child of the set with everything the mode takes along, as one unit of the paste;
 // its new number, 0 when it was not pasted (then nothing of it stays).
 // A child the client has already (same names and birth date, from an earlier paste of the
 // same copy) is not pasted again: -1, its line in present.
@@ -114,12 +113,6 @@ qint64 pastechild(ChildObjects &o, const clip::RecordSet &set, const QString &mo
         present << clip::personline(ki.ds);
         return -1;
     }
-    Connection *c = tableConnection(QStringLiteral("kind"));
-    if (!c)
-        return 0;
-    Transaction tx(*c, Connection::TransactionMode::Immediate);
-    if (!tx.isActive())
-        return 0;
     Record &k = ki.ds;
     const auto clear = [&k](const char *field, QChar type) {
         k.set(QString::fromLatin1(field), Value::emptyOf(type));
@@ -226,7 +219,7 @@ qint64 pastechild(ChildObjects &o, const clip::RecordSet &set, const QString &mo
         if (!ok)
             return 0;
     }
-    return tx.commit() ? kindnr : 0;
+    return kindnr;
 }
 
 } // namespace
@@ -269,8 +262,8 @@ void kind2xml(qint64 kindnr)
 qint64 importXmlKinder(const QString &mode, const QDate &ab)
 {
     ChildObjects o;
-    return clip::pastesets(clip::readsets(clipboardfile(kFile), kRoot, QStringLiteral("KIND")),
-                           QStringLiteral("Kinder"), [&](const clip::RecordSet &set, QStringList &present) {
+    return clip::pastesets(clipboardfile(kFile), kRoot, QStringLiteral("KIND"), QStringLiteral("Kinder"),
+                           QStringLiteral("kind"), [&](const clip::RecordSet &set, QStringList &present) {
                                return pastechild(o, set, mode, ab, present);
                            });
 }

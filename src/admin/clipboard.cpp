@@ -6,6 +6,7 @@
 #include "data/datareader.h"
 #include "data/odbc.h"
 #include "data/session.h"
+#include "io/batchrun.h"
 #include "util/appcontext.h"
 #include "util/escape.h"
 #include "util/messages.h"
@@ -77,7 +78,6 @@ QList<RecordSet> readsets(const QString &file, const QString &root, const QStrin
             sets.last().records.append({name, text});
     }
     r.close();
-    QFile::remove(file);
     return sets;
 }
 
@@ -139,19 +139,62 @@ int writekeys(const QString &file, const QString &root, const QList<qint64> &key
     return w.finish(n) ? n : -1;
 }
 
-qint64 pastesets(const QList<RecordSet> &sets, const QString &plural,
-                 const std::function<qint64(const RecordSet &, QStringList &present)> &paste)
+qint64 pasteinrun(int count, const QString &plural, const QString &table,
+                  const std::function<qint64(int, QStringList &present)> &paste, const QString &consumed)
 {
+    // The whole paste stands or falls together: a paste cut off leaves none of its records,
+    // so that pasting the same copy again makes none of them twice.
+    BatchRunSetup setup;
+    setup.title = plural + QStringLiteral(" aus der Ablage einfügen");
+    setup.table = table;
+    setup.tell = true;
+    BatchRun run(std::move(setup));
+    if (!run.start())
+        return 0;
     int n = 0;
     qint64 last = 0;
     QStringList present;
-    for (const RecordSet &set : sets) {
-        if (const qint64 k = paste(set, present); k > 0) {
+    for (int i = 0; i < count; ++i) {
+        qint64 key = 0;
+        // A unit that fails takes back only its own record with what it took along.
+        if (run.unit([&] { return (key = paste(i, present)) != 0; }) && key > 0) {
             ++n;
-            last = k;
+            last = key;
         }
     }
+    if (!run.commit()) {
+        MsgErr(QStringLiteral("Die Änderungen konnten nicht gespeichert werden:\n") + run.error() +
+               QStringLiteral("\nEs wurde nichts eingefügt."));
+        return 0;
+    }
+    // Only a paste that was stored uses its file up: one that was not can be repeated.
+    if (!consumed.isEmpty())
+        QFile::remove(consumed);
     return pasteresult(n, last, plural, present);
+}
+
+qint64 pastesets(const QString &file, const QString &root, const QString &head, const QString &plural,
+                 const QString &table,
+                 const std::function<qint64(const RecordSet &, QStringList &present)> &paste)
+{
+    const QList<RecordSet> sets = readsets(file, root, head);
+    return pasteinrun(
+        int(sets.size()), plural, table,
+        [&](int i, QStringList &present) { return paste(sets.at(i), present); }, file);
+}
+
+QStringList recordtexts(const QString &file, const QString &root, const QString &record)
+{
+    QStringList texts;
+    Reader r;
+    if (!r.open(file, root))
+        return texts;
+    QString name, text;
+    while (r.next(name, text))
+        if (name == record)
+            texts << text;
+    r.close();
+    return texts;
 }
 
 bool has(const QString &mode, char letter)

@@ -59,8 +59,8 @@ struct RecordSet
     QString head;
     QList<QPair<QString, QString>> records; // name, text
 };
-// The sets of a clipboard file, each beginning with a record of the head's name; the file
-// is removed once it was read. Empty when it cannot be opened.
+// The sets of a clipboard file, each beginning with a record of the head's name. Empty when
+// it cannot be opened.
 QList<RecordSet> readsets(const QString &file, const QString &root, const QString &head);
 // The lines the paste dialogs list for the records of a file ("Name, Vorname - geb.
 // dd.mm.yyyy"); opened false when the file cannot be opened.
@@ -80,11 +80,22 @@ qint64 pasteresult(int n, qint64 last, const QString &plural, const QStringList 
 // the file could not be written ("Ablagedatei kann nicht erzeugt werden!" was said).
 int writekeys(const QString &file, const QString &root, const QList<qint64> &keys,
               const std::function<bool(Writer &, qint64)> &write);
-// The paste of every set of a clipboard file: paste gives the new key, 0 when the set was not
-// pasted, -1 when the client had it already (its line then in present). The end as
-// pasteresult gives it.
-qint64 pastesets(const QList<RecordSet> &sets, const QString &plural,
+// A paste of count units (sets or records of a clipboard file) as one run of the batch frame
+// on the connection of table: paste stores unit i and gives its new key, 0 when it was not
+// pasted (its writes are then undone), -1 when the client had it already (its line then in
+// present). The end as pasteresult gives it; 0 after a message when the run could not begin
+// or its records could not be stored (then none of them is). A file named consumed is removed
+// once the paste was stored, and only then.
+qint64 pasteinrun(int count, const QString &plural, const QString &table,
+                  const std::function<qint64(int, QStringList &present)> &paste,
+                  const QString &consumed = QString());
+// The paste of every set of a clipboard file (readsets), as pasteinrun; the file is used up.
+qint64 pastesets(const QString &file, const QString &root, const QString &head, const QString &plural,
+                 const QString &table,
                  const std::function<qint64(const RecordSet &, QStringList &present)> &paste);
+// The texts of the records of that name in a clipboard file, in file order; none when it
+// cannot be opened or has no such root.
+QStringList recordtexts(const QString &file, const QString &root, const QString &record);
 // Whether a paste mode ("GBJ", "AGT") takes along the records of this letter.
 bool has(const QString &mode, char letter);
 

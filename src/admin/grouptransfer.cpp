@@ -82,29 +82,11 @@ qint64 importXmlGruppen()
                   names.join(u'\n')))
         return 0;
     std::unique_ptr<xbo> bo = clip::catalogueobject(QStringLiteral("gr"), kRecord);
-    clip::Reader r;
-    int n = 0;
-    qint64 last = 0;
-    if (bo && r.open(clipboardfile(kFile), kRoot)) {
-        QString name, text;
-        while (r.next(name, text)) {
-            if (name != kRecord)
-                continue;
-            if (const qint64 k = pastegroup(*bo, text)) {
-                ++n;
-                last = k;
-            }
-        }
-        r.close();
-    }
-    if (n == 1)
-        return last;
-    if (n == 0)
-        MsgInfo(QStringLiteral("Es konnten keine Gruppen aus der Ablage eingelesen werden!"));
-    else
-        MsgInfo(QStringLiteral("Es wurden ") + QString::number(n) +
-                QStringLiteral(" Gruppen aus der Ablage übernommen!"));
-    return 0;
+    if (!bo)
+        return clip::pasteresult(0, 0, QStringLiteral("Gruppen"));
+    const QStringList texts = clip::recordtexts(clipboardfile(kFile), kRoot, kRecord);
+    return clip::pasteinrun(int(texts.size()), QStringLiteral("Gruppen"), QStringLiteral("gruppe"),
+                            [&](int i, QStringList &) { return pastegroup(*bo, texts.at(i)); });
 }
 
 } // namespace kita

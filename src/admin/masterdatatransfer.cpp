@@ -156,21 +156,15 @@ qint64 importnamed(const NamedMaster &m)
                   QStringLiteral(" aus der Ablage einfügen?\n") + names.join(u'\n')))
         return 0;
     std::unique_ptr<xbo> bo = objectof(m);
-    clip::Reader r;
-    int n = 0;
-    qint64 last = 0;
-    if (bo && r.open(file, m.root)) {
-        QString name, text;
-        while (r.next(name, text)) {
-            if (name != m.record || !clip::setXML2ds(text, *bo) ||
-                nameexists(m, bo->ds.value(m.nameColumn).toString()) || !bo->insertds())
-                continue;
-            ++n;
-            last = bo->getkey().toInt();
-        }
-        r.close();
-    }
-    return clip::pasteresult(n, last, m.plural);
+    if (!bo || !bo->init())
+        return clip::pasteresult(0, 0, m.plural);
+    const QStringList texts = clip::recordtexts(file, m.root, m.record);
+    return clip::pasteinrun(int(texts.size()), m.plural, bo->cprimarytable, [&](int i, QStringList &) {
+        if (!clip::setXML2ds(texts.at(i), *bo) || nameexists(m, bo->ds.value(m.nameColumn).toString()) ||
+            !bo->insertds())
+            return qint64(0);
+        return bo->getkey().toInt();
+    });
 }
 
 } // namespace

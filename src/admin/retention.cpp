@@ -7,6 +7,7 @@
 #include "data/changelog.h"
 #include "data/clientschema.h"
 #include "data/odbc.h"
+#include "io/batchrun.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/paths.h"
@@ -352,29 +353,31 @@ bool bodatadeleter::delete_(int nRule)
                                    : nausgeschiedenekindercount + nabgesagtekindercount;
     if (n > 0 && !writebackup())
         return false;
-    Connection *c = tableConnection(QStringLiteral("kind"));
-    if (!c) {
-        MsgErr(QStringLiteral("Keine Verbindung zur Datenquelle"));
+    // The right and the backup are the engine's own (above); the frame holds the deletions
+    // of the rule together, so that a run cut off deletes nothing.
+    BatchRunSetup setup;
+    setup.title = kTitle;
+    setup.table = QStringLiteral("kind");
+    BatchRun run(std::move(setup));
+    if (!run.start()) {
+        MsgErr(run.error());
         return false;
     }
     QStringList lines, files;
     bool ok = true;
-    {
-        Transaction tx(*c, Connection::TransactionMode::Immediate);
-        ok = tx.isActive();
-        if (ok && n > 0) {
-            if (nRule == 4)
-                ok = deletepersonal(lines, files);
-            else if (nRule == 3)
-                ok = archivatekinder(start + 1, start + n, lines);
-            else
-                ok = deletekinder(start + 1, start + n, lines, files);
-        }
-        ok = ok && tx.commit();
+    if (n > 0) {
+        if (nRule == 4)
+            ok = deletepersonal(lines, files);
+        else if (nRule == 3)
+            ok = archivatekinder(start + 1, start + n, lines);
+        else
+            ok = deletekinder(start + 1, start + n, lines, files);
     }
-    if (!ok) {
+    const QString why = ok ? QString() : run.connection().lastError();
+    if (!ok || !run.commit()) {
         MsgErr(QStringLiteral("Die Datenbereinigung ist fehlgeschlagen, es wurde nichts gelöscht.\n") +
-               c->lastError());
+               (ok ? run.error() : why));
+        run.rollback();
         stamp();
         return false;
     }

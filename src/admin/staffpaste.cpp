@@ -87,7 +87,7 @@ bool appointmentwithin(Record &ds, const QDate &ab)
 }
 
 // One person of the file with what follows the address up to the next one.
-// The person of the set with everything the mode takes along, in one transaction; the
+// The person of the set with everything the mode takes along, as one unit of the paste; the
 // new address number, 0 when it was not pasted (then nothing of it stays).
 // A staff member the client has already (an address of the same names and birth date with
 // a staff record, from an earlier paste of the same copy) is not pasted again: -1, the
@@ -105,12 +105,6 @@ qint64 pasteperson(StaffObjects &o, const clip::RecordSet &set, const QString &m
             return -1;
         }
     }
-    Connection *c = tableConnection(QStringLiteral("adressen"));
-    if (!c)
-        return 0;
-    Transaction tx(*c, Connection::TransactionMode::Immediate);
-    if (!tx.isActive())
-        return 0;
     o.ad.ds.set(QStringLiteral("kategorien"), Value(QString()));
     o.ad.ds.set(QStringLiteral("arbeitgeb"), Value(qint64(0)));
     if (!o.ad.insertds())
@@ -155,7 +149,7 @@ qint64 pasteperson(StaffObjects &o, const clip::RecordSet &set, const QString &m
         if (!ok)
             return 0;
     }
-    return tx.commit() ? adrnr : 0;
+    return adrnr;
 }
 
 } // namespace
@@ -180,8 +174,8 @@ void exportxmlmitarb(const QString &cursorName)
 qint64 importXmlMitarb(const QString &mode, const QDate &ab)
 {
     StaffObjects o;
-    return clip::pastesets(clip::readsets(clipboardfile(kFile), kRoot, QStringLiteral("ADRESSE")),
-                           QStringLiteral("MitarbeiterInnen"),
+    return clip::pastesets(clipboardfile(kFile), kRoot, QStringLiteral("ADRESSE"),
+                           QStringLiteral("MitarbeiterInnen"), QStringLiteral("adressen"),
                            [&](const clip::RecordSet &set, QStringList &present) {
                                return pasteperson(o, set, mode, ab, present);
                            });

@@ -287,7 +287,7 @@ bool boportalkitaplanerimport::readtext(const QString &text)
         addlog(QStringLiteral("<p>Vom DivaPlaner wurden keine Kinderdaten zum Import geliefert!</p>"));
         return true;
     }
-    readimportdata();
+    readinframe();
     return true;
 }
 

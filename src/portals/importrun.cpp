@@ -70,7 +70,7 @@ bool boportalfileimport::import()
         cimportfilename = file;
         if (!openimportfile())
             continue;
-        readimportdata();
+        readinframe();
         closeimportfile();
         if (fileprocessed()) {
             any = true;

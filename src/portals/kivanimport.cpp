@@ -164,7 +164,7 @@ bool boportalkivanimport::runlist(const QString &listmode, const QString &nodata
     bool opened = false, ok = false;
     if (openimportfile()) {
         opened = true;
-        ok = readimportdata();
+        ok = readinframe();
         closeimportfile();
     }
     if (ok)
@@ -180,7 +180,7 @@ bool boportalkivanimport::importfile(const QString &file, bool bedarfsmeldungen)
     cimportfilename = file;
     if (!openimportfile())
         return false;
-    const bool ok = readimportdata();
+    const bool ok = readinframe();
     closeimportfile();
     return ok;
 }

@@ -102,7 +102,7 @@ bool boportalplacementimport::import(const QString &file)
 {
     if (!initimportverzeichnisse() || !prepareimpfile(file) || !openimportfile())
         return false;
-    const bool ok = readimportdata();
+    const bool ok = readinframe();
     if (!ok)
         addlog(QStringLiteral("<p>Aus der Datei konnten keine Informationen eingelesen werden!</p>"));
     closeimportfile();

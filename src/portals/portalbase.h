@@ -71,7 +71,8 @@ public:
     QString cportalpath, clogpath, clogfile;
     std::unique_ptr<xlogfile> oLog;
     // The held protocol lines: text, and the line's class for addlogline (null for addlog).
-    std::optional<QList<std::pair<QString, std::optional<Value>>>> m_heldlog;
+    // The held lines, innermost hold last.
+    QList<QList<std::pair<QString, std::optional<Value>>>> m_heldlog;
 
     // Link writing.
     qint64 setportalsatz(const PortalSatz &s);
@@ -128,7 +129,8 @@ public:
     void addlogline(const QString &cstr, const Value &vclass = Value());
     void debuglog(const QString &cstr);
     // While held, protocol lines wait: an import set that is rolled back drops the lines
-    // that told of its writes (releaselog(false)), one that is committed shows them.
+    // that told of its writes (releaselog(false)), one that is committed shows them. Holds
+    // nest: the lines an inner hold keeps wait for the outer one.
     void holdlog();
     void releaselog(bool keep);
     // The installed web-service component: the program's own transport library.

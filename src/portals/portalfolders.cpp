@@ -117,32 +117,30 @@ void boportalbase::endlog()
 
 void boportalbase::addlog(const QString &cstr)
 {
-    if (m_heldlog)
-        m_heldlog->append({cstr, std::nullopt});
+    if (!m_heldlog.isEmpty())
+        m_heldlog.last().append({cstr, std::nullopt});
     else if (oLog)
         oLog->add(cstr);
 }
 
 void boportalbase::addlogline(const QString &cstr, const Value &vclass)
 {
-    if (m_heldlog)
-        m_heldlog->append({cstr, vclass});
+    if (!m_heldlog.isEmpty())
+        m_heldlog.last().append({cstr, vclass});
     else if (oLog)
         oLog->addline(cstr, vclass);
 }
 
 void boportalbase::holdlog()
 {
-    if (!m_heldlog)
-        m_heldlog.emplace();
+    m_heldlog.emplaceBack();
 }
 
 void boportalbase::releaselog(bool keep)
 {
-    if (!m_heldlog)
+    if (m_heldlog.isEmpty())
         return;
-    const auto held = std::move(*m_heldlog);
-    m_heldlog.reset();
+    const auto held = m_heldlog.takeLast();
     if (!keep)
         return;
     for (const auto &[text, cls] : held)

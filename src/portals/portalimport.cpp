@@ -3,6 +3,7 @@
 #include "data/connection.h"
 #include "data/datareader.h"
 #include "data/odbc.h"
+#include "io/batchrun.h"
 #include "io/logfile.h"
 #include "portals/portalbase.h"
 #include "portals/portalcodes.h"
@@ -118,8 +119,52 @@ bool boportalimport::import()
         return false;
     if (!openimportfile())
         return false;
-    const bool ok = readimportdata();
+    const bool ok = readinframe();
     closeimportfile();
+    return ok;
+}
+
+std::unique_ptr<BatchRun> boportalimport::startrun(QString &why) const
+{
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Import aus ") + portalName();
+    setup.table = QStringLiteral("kind");
+    auto run = std::make_unique<BatchRun>(std::move(setup));
+    if (!run->start()) {
+        why = run->error();
+        run.reset();
+    }
+    return run;
+}
+
+bool boportalimport::readinframe()
+{
+    QString why;
+    m_run = startrun(why);
+    if (!m_run) {
+        portal->addlogline(QStringLiteral("Der Import konnte nicht beginnen: ") + why.toHtmlEscaped(),
+                           Value(3));
+        return false;
+    }
+    // The lines of the run wait for its end: a run that is not stored must not read as
+    // imported.
+    portal->holdlog();
+    bool ok = readimportdata();
+    if (!m_run->commit()) {
+        why = m_run->error();
+        portal->releaselog(false);
+        portal->addlogline(QStringLiteral("Die Änderungen konnten nicht gespeichert werden: ") +
+                               why.toHtmlEscaped() +
+                               QStringLiteral(". Von diesem Import wurde nichts gespeichert."),
+                           Value(3));
+        // Nothing of the source is stored: it counts as unread and stays where it is.
+        nimportcount = nnewcount = nconnectedcount = nupdcount = ndiffcount = nidentcount = nunchangedcount =
+            nskippedcount = 0;
+        ok = false;
+    } else {
+        portal->releaselog(true);
+    }
+    m_run.reset();
     return ok;
 }
 
@@ -156,8 +201,8 @@ bool boportalimport::readimportset(const QString &raw)
     getbezugspersonendaten();
     if (skipimportset())
         return false;
-    // The search with its dialog runs before the set's writes begin, so that no write
-    // lock is held while the user decides.
+    // The search with its dialog runs before the set's unit begins: a set the user leaves
+    // or cancels at writes nothing.
     const bool found = searchkind();
     if (!found && nkindnr == -1 && refusenewkind()) {
         ++nskippedcount;
@@ -176,14 +221,15 @@ bool boportalimport::readimportset(const QString &raw)
 
 bool boportalimport::writeimportset(const std::function<bool()> &write, const QList<int *> &morecounters)
 {
-    // Every write of one set is one transaction: a set that fails or is cut off leaves
-    // no half-made child behind, and its counts are taken back with it.
-    Connection *c = tableConnection(QStringLiteral("kind"));
-    if (!c)
-        return false;
-    Transaction t(*c, Connection::TransactionMode::Immediate);
-    if (!t.isActive())
-        return false;
+    // A set read outside a run of the source (a single set) is a run of its own.
+    std::unique_ptr<BatchRun> own;
+    BatchRun *run = m_run && m_run->isOpen() ? m_run.get() : nullptr;
+    if (!run) {
+        QString why;
+        if (!(own = startrun(why)))
+            return false;
+        run = own.get();
+    }
     m_failed = false;
     m_failure.clear();
     QList<int *> counters{&nnewcount, &nconnectedcount, &nupdcount, &ndiffcount, &nidentcount};
@@ -191,11 +237,15 @@ bool boportalimport::writeimportset(const std::function<bool()> &write, const QL
     QList<int> before;
     for (const int *n : std::as_const(counters))
         before << *n;
-    // The set's protocol lines wait for its commit: a rolled-back set must not read as
+    // The set's protocol lines wait for its unit: a rolled-back set must not read as
     // imported.
     portal->holdlog();
-    if (!write() || m_failed || !t.commit()) {
-        t.rollback();
+    bool ok = run->unit([&] { return write() && !m_failed; });
+    if (ok && own && !own->commit()) {
+        m_failure = own->error().toHtmlEscaped();
+        ok = false;
+    }
+    if (!ok) {
         portal->releaselog(false);
         for (qsizetype i = 0; i < counters.size(); ++i)
             *counters.at(i) = before.at(i);

@@ -9,9 +9,12 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace kita {
+
+class BatchRun;
 
 // The field comparison of an import: each field compared gives the value to store and,
 // when it differs, a row for the protocol. Shared by the imports of children and staff.
@@ -171,14 +174,20 @@ protected:
     QString m_failure;
     // Marks the set as failed with what could not be written ("die Buchung ab ..."); false.
     bool failset(const QString &what);
-    // Runs the writes of one import set in one transaction; on failure everything is
-    // rolled back, the counters (the base's and the given ones) return to their values
-    // and the protocol names the child.
+    // Runs the writes of one import set as one unit of the run; on failure the set's
+    // writes are rolled back, the counters (the base's and the given ones) return to their
+    // values and the protocol names the child.
     bool writeimportset(const std::function<bool()> &write, const QList<int *> &morecounters = {});
+    // Reads the open source (readimportdata) in one run that stores all of its sets or,
+    // when it is cut off or its end cannot be stored, none; false when nothing was read or
+    // the run could not be stored.
+    bool readinframe();
 
 private:
     void readoptions();
     bool processfound();
+    std::unique_ptr<BatchRun> startrun(QString &why) const;
+    std::unique_ptr<BatchRun> m_run;
 };
 
 // Installs the matching dialog of imports that set none of their own.

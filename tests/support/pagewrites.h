@@ -250,6 +250,15 @@ inline void restoreKeptDatabase(const QString &kept, const QString &database)
     ASSERT_TRUE(QFile::copy(kept, database));
 }
 
+// The steps of the batch-run frame (KITA_CRASH_AT) in the order a run passes them: a kill at
+// any but the last leaves nothing of the run stored, a kill at the last all of it.
+inline const char *const kBatchRunSteps[] = {"batchrun-begun", "batchrun-unit", "batchrun-written",
+                                             "batchrun-committed"};
+inline bool storedAfterKillAt(const char *step)
+{
+    return QByteArray(step) == "batchrun-committed";
+}
+
 // The page writes a counting child (write 0) saw; it leaves their number in the file
 // "schreibzugriffe" of the installation's folder. -1 when it left none.
 inline int countedPageWrites(const QString &folder)

@@ -31,10 +31,11 @@ protected:
         ASSERT_TRUE(QFile::copy(database(), dir.path() + QStringLiteral("/kept.db")));
     }
     QString database() const { return clientDir() + QStringLiteral("/DIDI.db"); }
-    int import(int write)
+    int import(int write, const QString &crashAt = QString())
     {
-        return runPageWriteChild(QStringLiteral("PortalImportChild.DISABLED_Run"),
-                                 {{QStringLiteral("KITA_CHILD_ROOT"), dir.path()}}, write, database());
+        QList<std::pair<QString, QString>> values{{QStringLiteral("KITA_CHILD_ROOT"), dir.path()},
+                                                  {QStringLiteral("KITA_CRASH_AT"), crashAt}};
+        return runPageWriteChild(QStringLiteral("PortalImportChild.DISABLED_Run"), values, write, database());
     }
     void reopen()
     {
@@ -78,6 +79,24 @@ TEST_F(PortalImportCrash, AKillLeavesNoHalfMadeChildAndTheNextImportCompletes)
         EXPECT_EQ(import(-1), 0) << write;
         reopen();
         EXPECT_EQ(state(), after) << write;
+    }
+}
+
+// Killed at a step of the run, the import has stored every child or none; the next import
+// completes it.
+TEST_F(PortalImportCrash, AKillAtAStepOfTheRunStoresAllOrNoneAndTheNextImportCompletes)
+{
+    const QString none = QStringLiteral("0/0/0/0"), all = QStringLiteral("6/6/12/6");
+    for (const char *step : kBatchRunSteps) {
+        session.close();
+        restoreKeptDatabase(dir.path() + QStringLiteral("/kept.db"), database());
+        EXPECT_EQ(import(-1, QString::fromLatin1(step)), 86) << step;
+        reopen();
+        EXPECT_EQ(state(), storedAfterKillAt(step) ? all : none) << step;
+        session.close();
+        EXPECT_EQ(import(-1), 0) << step;
+        reopen();
+        EXPECT_EQ(state(), all) << step;
     }
 }
 

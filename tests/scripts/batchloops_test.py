@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""Checks that scripts/check-batchloops lists a loop writing records outside the batch-run
+frame, and only such a loop."""
+import os
+import subprocess
+import sys
+import tempfile
+
+root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+CHECK = os.path.join(root, "scripts", "check-batchloops")
+
+# (name, source, listed): whether the check lists a loop of the source.
+CASES = [
+    ("a record loop", """
+void pasteall0(const QList<qint64> &keys)
+{
+    for (qint64 k : keys) {
+        bokind kind;
+        if (kind.read(Value(k)))
+            kind.write();
+    }
+}
+""", True),
+    ("new records in a while loop", """
+bool fill(xImportXLS &sheet)
+{
+    bogruppe g;
+    while (sheet.next())
+        if (!g.new_() || !g.insertds())
+            return false;
+    return true;
+}
+""", True),
+    ("a loop through a writing function of the file", """
+static bool store2(qint64 k)
+{
+    bokind kind;
+    return kind.read(Value(k)) && kind.write();
+}
+void storeall2(const QList<qint64> &keys)
+{
+    for (qint64 k : keys)
+        store2(k);
+}
+""", True),
+    ("a loop on the frame", """
+bool pasteall3(const QList<qint64> &keys)
+{
+    BatchRun run(BatchRunSetup{});
+    if (!run.start())
+        return false;
+    for (qint64 k : keys)
+        run.unit([&] {
+            bokind kind;
+            return kind.read(Value(k)) && kind.write();
+        });
+    return run.commit();
+}
+""", False),
+    ("a loop of a function only the frame calls", """
+static void storeall4(const QList<qint64> &keys)
+{
+    for (qint64 k : keys) {
+        bokind kind;
+        kind.read(Value(k));
+        kind.write();
+    }
+}
+bool runall4(const QList<qint64> &keys)
+{
+    GuardedRun run(QString(), QString(), QStringLiteral("kind"));
+    if (!run.start(QString()))
+        return false;
+    storeall4(keys);
+    return run.finish(QString());
+}
+""", False),
+    ("a loop writing a file", """
+void lines(const QStringList &rows)
+{
+    xfilecsv csv;
+    for (const QString &r : rows) {
+        csv.addfield(Value(r));
+        csv.write();
+    }
+}
+""", False),
+    ("the store's own hook", """
+bool bokind::aftersavedataset()
+{
+    for (qint64 k : m_links) {
+        boerzber e;
+        e.read(Value(k));
+        e.write();
+    }
+    return true;
+}
+""", False),
+    ("a write in a comment or text", """
+void note(const QList<qint64> &keys)
+{
+    for (qint64 k : keys)
+        log(QStringLiteral("kind.write()"));  // kind.write();
+}
+""", False),
+]
+
+
+def main():
+    failed = 0
+    with tempfile.TemporaryDirectory() as tmp:
+        paths = []
+        for i, (name, source, listed) in enumerate(CASES):
+            paths.append(os.path.join(tmp, f"case{i}.cpp"))
+            with open(paths[-1], "w", encoding="utf-8") as f:
+                f.write(source)
+        # The names of the cases are their own, so that one run checks them all.
+        r = subprocess.run([sys.executable, CHECK] + paths, capture_output=True, text=True)
+        if r.returncode not in (0, 1):
+            failed += 1
+            print(f"FAIL the check ended with {r.returncode}:\n{r.stdout}{r.stderr}")
+        for i, (name, source, listed) in enumerate(CASES):
+            got = f"case{i}.cpp:" in r.stdout
+            if got != listed:
+                failed += 1
+                print(f"FAIL {name}: expected {'listed' if listed else 'passed'}\n{r.stdout}{r.stderr}")
+    # The program's own sources pass, with the allowed loops.
+    r = subprocess.run([sys.executable, CHECK], capture_output=True, text=True)
+    if r.returncode != 0:
+        failed += 1
+        print("FAIL the program's sources:\n" + r.stdout + r.stderr)
+    print(f"{len(CASES) + 1 - failed} of {len(CASES) + 1} passed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
