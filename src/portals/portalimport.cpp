@@ -139,33 +139,11 @@ std::unique_ptr<BatchRun> boportalimport::startrun(QString &why) const
 
 bool boportalimport::readinframe()
 {
-    QString why;
-    m_run = startrun(why);
-    if (!m_run) {
-        portal->addlogline(QStringLiteral("Der Import konnte nicht beginnen: ") + why.toHtmlEscaped(),
-                           Value(3));
-        return false;
-    }
-    // The lines of the run wait for its end: a run that is not stored must not read as
-    // imported.
-    portal->holdlog();
-    bool ok = readimportdata();
-    if (!m_run->commit()) {
-        why = m_run->error();
-        portal->releaselog(false);
-        portal->addlogline(QStringLiteral("Die Änderungen konnten nicht gespeichert werden: ") +
-                               why.toHtmlEscaped() +
-                               QStringLiteral(". Von diesem Import wurde nichts gespeichert."),
-                           Value(3));
-        // Nothing of the source is stored: it counts as unread and stays where it is.
-        nimportcount = nnewcount = nconnectedcount = nupdcount = ndiffcount = nidentcount = nunchangedcount =
-            nskippedcount = 0;
-        ok = false;
-    } else {
-        portal->releaselog(true);
-    }
-    m_run.reset();
-    return ok;
+    // Every set is a run of the frame of its own (see writeimportset), not the whole
+    // reading: the matching dialog waits for the user between the sets, and an open run
+    // would keep the key counters and the new rows locked for every other workstation
+    // meanwhile. A reading cut off leaves whole sets, which the next reading finds.
+    return readimportdata();
 }
 
 bool boportalimport::readimportdata()
@@ -221,14 +199,14 @@ bool boportalimport::readimportset(const QString &raw)
 
 bool boportalimport::writeimportset(const std::function<bool()> &write, const QList<int *> &morecounters)
 {
-    // A set read outside a run of the source (a single set) is a run of its own.
-    std::unique_ptr<BatchRun> own;
-    BatchRun *run = m_run && m_run->isOpen() ? m_run.get() : nullptr;
+    QString why;
+    const std::unique_ptr<BatchRun> run = startrun(why);
     if (!run) {
-        QString why;
-        if (!(own = startrun(why)))
-            return false;
-        run = own.get();
+        portal->addlogline(QStringLiteral("Kind ") + kindText(dskindext) +
+                               QStringLiteral(" konnte nicht gespeichert werden: ") + why.toHtmlEscaped() +
+                               QStringLiteral(". Von diesem Kind wurde nichts gespeichert."),
+                           Value(3));
+        return false;
     }
     m_failed = false;
     m_failure.clear();
@@ -241,8 +219,8 @@ bool boportalimport::writeimportset(const std::function<bool()> &write, const QL
     // imported.
     portal->holdlog();
     bool ok = run->unit([&] { return write() && !m_failed; });
-    if (ok && own && !own->commit()) {
-        m_failure = own->error().toHtmlEscaped();
+    if (ok && !run->commit()) {
+        m_failure = run->error().toHtmlEscaped();
         ok = false;
     }
     if (!ok) {

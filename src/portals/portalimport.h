@@ -178,16 +178,14 @@ protected:
     // writes are rolled back, the counters (the base's and the given ones) return to their
     // values and the protocol names the child.
     bool writeimportset(const std::function<bool()> &write, const QList<int *> &morecounters = {});
-    // Reads the open source (readimportdata) in one run that stores all of its sets or,
-    // when it is cut off or its end cannot be stored, none; false when nothing was read or
-    // the run could not be stored.
+    // Reads the open source (readimportdata), each set stored by a run of the batch frame
+    // of its own: a reading cut off leaves whole sets, and the next reading finds them.
     bool readinframe();
 
 private:
     void readoptions();
     bool processfound();
     std::unique_ptr<BatchRun> startrun(QString &why) const;
-    std::unique_ptr<BatchRun> m_run;
 };
 
 // Installs the matching dialog of imports that set none of their own.

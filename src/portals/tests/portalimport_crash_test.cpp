@@ -82,17 +82,18 @@ TEST_F(PortalImportCrash, AKillLeavesNoHalfMadeChildAndTheNextImportCompletes)
     }
 }
 
-// Killed at a step of the run, the import has stored every child or none; the next import
-// completes it.
-TEST_F(PortalImportCrash, AKillAtAStepOfTheRunStoresAllOrNoneAndTheNextImportCompletes)
+// Killed at a step of the first child's run, the import has stored that child whole or
+// not at all; the next import completes it.
+TEST_F(PortalImportCrash, AKillAtAStepOfAChildsRunStoresItWholeOrNotAndTheNextImportCompletes)
 {
-    const QString none = QStringLiteral("0/0/0/0"), all = QStringLiteral("6/6/12/6");
+    const QString none = QStringLiteral("0/0/0/0"), first = QStringLiteral("1/1/2/1"),
+                  all = QStringLiteral("6/6/12/6");
     for (const char *step : kBatchRunSteps) {
         session.close();
         restoreKeptDatabase(dir.path() + QStringLiteral("/kept.db"), database());
         EXPECT_EQ(import(-1, QString::fromLatin1(step)), 86) << step;
         reopen();
-        EXPECT_EQ(state(), storedAfterKillAt(step) ? all : none) << step;
+        EXPECT_EQ(state(), storedAfterKillAt(step) ? first : none) << step;
         session.close();
         EXPECT_EQ(import(-1), 0) << step;
         reopen();
