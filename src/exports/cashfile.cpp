@@ -33,10 +33,16 @@ QString Text1252::message() const
            u'\r' + QStringLiteral("Bitte korrigieren Sie die Namen und Texte der Beitragszahler.");
 }
 
-bool setVoucherPayerNumbers(const QString &cursorName, const QString &prefix, qint64 fadnr, qint64 objnr,
-                            qint64 bgnr, qint64 bvnr, qint64 belegnr)
+bool setVoucherPayerNumbers(const QString &cursorName, Payer payer, qint64 fadnr, qint64 objnr, qint64 bgnr,
+                            qint64 bvnr, qint64 belegnr)
 {
-    const QString sets = prefix + QStringLiteral("fadnr = ?, ") + prefix + QStringLiteral("objnr = ?");
+    const std::optional<BabCol> fadcol = payerColumn(payer, PayerCol::FadNr),
+                                objcol = payerColumn(payer, PayerCol::ObjNr);
+    if (!fadcol || !objcol)
+        return false;
+    // The voucher tables name these columns as the cursor does.
+    const QString sets =
+        babColumnName(*fadcol) + QStringLiteral(" = ?, ") + babColumnName(*objcol) + QStringLiteral(" = ?");
     Connection *c = tableConnection(QStringLiteral("bbeleg"));
     if (!c)
         return false;

@@ -40,7 +40,7 @@ private:
         qint64 smnr = 0;
     };
     void writebuchung(const Record &r);
-    void writeslot(Payer slot, const char *prefix);
+    void writeslot(Payer slot);
 
     QStringList m_lines;
     cashfile::Text1252 m_text;

@@ -1,5 +1,6 @@
 #include "data/cursors.h"
 #include "data/odbc.h"
+#include "data/record.h"
 #include "data/session.h"
 #include "fees/bbeleg.h"
 #include "fees/bobarten.h"
@@ -21,11 +22,15 @@ QString bobeitragsexport::cursorname() const
     return ocalcbeitrag ? ocalcbeitrag->ccursorname : QStringLiteral("curBAB");
 }
 
-bool bobeitragsexport::readcursorrows(QueryResult &rows) const
+bool bobeitragsexport::readcursorrows(std::vector<BabRow> &rows) const
 {
-    Session *s = currentSession();
-    return s && s->isOpen() && cursor::exists(s->connection(), cursorname()) &&
-           cursor::read(s->connection(), cursorname(), rows);
+    rows.clear();
+    babcursorrows cursor;
+    if (!cursor.open(cursorname()))
+        return false;
+    while (cursor.next())
+        cursor.read(rows.emplace_back());
+    return !cursor.failed();
 }
 
 bool feecursorrows::open(const QString &cursorname)
@@ -66,6 +71,41 @@ bool feecursorrows::next()
     m_failed = m_read < m_expected;
     m_st.reset();
     return false;
+}
+
+bool babcursorrows::open(const QString &cursorname)
+{
+    m_col.fill(-1);
+    if (!m_rows.open(cursorname))
+        return false;
+    const QStringList &names = m_rows.names();
+    for (const QString &name : names)
+        if (babColumnIndex(name) < 0)
+            qCCritical(lcData, "Spalte \"%s\" des Cursors %s ist keine Spalte des Beitragscursors",
+                       qUtf8Printable(name), qUtf8Printable(cursorname));
+    bool complete = true;
+    for (int i = 0; i < kBabColumnCount; ++i) {
+        m_col[size_t(i)] = m_rows.column(babColumnName(BabCol(i)));
+        if (m_col[size_t(i)] < 0) {
+            qCCritical(lcData, "Spalte \"%s\" fehlt im Cursor %s", qUtf8Printable(babColumnName(BabCol(i))),
+                       qUtf8Printable(cursorname));
+            complete = false;
+        }
+    }
+    return complete;
+}
+
+Value babcursorrows::value(Payer p, PayerCol f) const
+{
+    if (const std::optional<BabCol> c = payerColumn(p, f))
+        return value(*c);
+    return BabRow()(p, f);
+}
+
+void babcursorrows::read(BabRow &row) const
+{
+    for (int i = 0; i < kBabColumnCount; ++i)
+        row.at(i) = m_rows.value(m_col[size_t(i)]);
 }
 
 const Value &bobeitragsexport::cell(int row, int col) const
@@ -136,10 +176,11 @@ void bobeitragsexport::setposition(int pos, qint64 bartnr, const QString &text, 
 
 void bobeitragsexport::addtobeleg()
 {
-    const auto m = [this](const char *c) { return odsbp.value(QString::fromLatin1(c)).toMoney(); };
-    Money bz = m("betragbz"), ja = m("betragja"), abz = m("betragabz"), wbz = m("betragwbz");
+    const auto m = [this](BabCol c) { return odsbp[c].toMoney(); };
+    Money bz = m(BabCol::betragbz), ja = m(BabCol::betragja), abz = m(BabCol::betragabz),
+          wbz = m(BabCol::betragwbz);
     const Money total = bz + ja + abz + wbz;
-    const qint64 bartnr = odsbp.value(QStringLiteral("bartnr")).toInt();
+    const qint64 bartnr = odsbp[BabCol::bartnr].toInt();
     bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
     const QString kind = ba ? ba->getbarttyp(bartnr) : QString();
     if (!lzvexport) {
@@ -160,14 +201,14 @@ void bobeitragsexport::addtobeleg()
             ja = Money();
         }
     }
-    const QString text = odsbp.value(QStringLiteral("text")).toString();
+    const QString text = odsbp[BabCol::text].toString();
     const bool any = bz != Money() || ja != Money() || abz != Money() || wbz != Money();
     if (nposcount >= nposmax) {
         // A voucher has no more position rows: say so instead of leaving the fee out silently.
         if (any) {
             ++ndroppedpositions;
-            addlog(QStringLiteral("Position ohne Platz im Beleg ") +
-                   odsbp.value(QStringLiteral("belegnr")).toString() + QStringLiteral(": ") + text);
+            addlog(QStringLiteral("Position ohne Platz im Beleg ") + odsbp[BabCol::belegnr].toString() +
+                   QStringLiteral(": ") + text);
         }
         return;
     }
@@ -179,11 +220,11 @@ void bobeitragsexport::addtobeleg()
         nposidx = ++nposcount;
         setposition(nposidx, bartnr,
                     lrepeatmode ? text
-                                : formatBPosText(text, m("menge"), m("ebetrag"),
-                                                 int(odsbp.value(QStringLiteral("bjahr")).toInt()),
-                                                 int(odsbp.value(QStringLiteral("bmonat")).toInt()))
+                                : formatBPosText(text, m(BabCol::menge), m(BabCol::ebetrag),
+                                                 int(odsbp[BabCol::bjahr].toInt()),
+                                                 int(odsbp[BabCol::bmonat].toInt()))
                                       .left(40),
-                    m("menge"), kst, kind);
+                    m(BabCol::menge), kst, kind);
     }
     if (ja != Money()) {
         ++njapos;
@@ -256,11 +297,11 @@ void bobeitragsexport::finishbeleg()
     const Money bz = getbeitragszahlersumme(Payer::Bz), ja = getbeitragszahlersumme(Payer::Ja),
                 abz = getbeitragszahlersumme(Payer::Abz), wbz = getbeitragszahlersumme(Payer::Wbz);
     if (lrepeatmode) {
-        odsbp.insert(QStringLiteral("sumbzbetr"), Value(bz));
-        odsbp.insert(QStringLiteral("sumjabetr"), Value(ja));
-        odsbp.insert(QStringLiteral("sumabzbetr"), Value(abz));
-        odsbp.insert(QStringLiteral("sumwbzbetr"), Value(wbz));
-        odsbp.insert(QStringLiteral("sumgesbetr"), Value(bz + ja + abz + wbz));
+        odsbp[BabCol::sumbzbetr] = Value(bz);
+        odsbp[BabCol::sumjabetr] = Value(ja);
+        odsbp[BabCol::sumabzbetr] = Value(abz);
+        odsbp[BabCol::sumwbzbetr] = Value(wbz);
+        odsbp[BabCol::sumgesbetr] = Value(bz + ja + abz + wbz);
     }
     ++nlfdbelegnr;
 }
@@ -317,15 +358,13 @@ bool bobeitragsexport::writebuchungen()
     if (lcreatebelegnr && !preparebelegnr())
         return false;
     // The rows as the cursor steps: a run of thousands of children never holds them all.
-    feecursorrows rows;
+    babcursorrows rows;
     if (!rows.open(cursorname()))
         return false;
     Session *s = currentSession();
-    const QStringList &names = rows.names();
-    const int cbelegnr = rows.column(QStringLiteral("belegnr"));
     qint64 current = 0;
     while (rows.next()) {
-        const qint64 belegnr = rows.value(cbelegnr).toInt();
+        const qint64 belegnr = rows.value(BabCol::belegnr).toInt();
         if (belegnr != current) {
             if (current > 0) {
                 finishbeleg();
@@ -340,20 +379,9 @@ bool bobeitragsexport::writebuchungen()
                                          QStringLiteral(" SET extbelegnr = ? WHERE belegnr = ?"),
                                      {Value(nbelegnr), Value(belegnr)});
         }
-        // The row replaces the one before; while it holds nothing else, in place.
-        if (odsbp.size() != names.size()) {
-            odsbp.clear();
-            odsbp.reserve(names.size());
-        }
-        for (int c = 0; c < names.size(); ++c)
-            odsbp[names.at(c)] = rows.value(c);
-        if (odsbp.size() != names.size()) {
-            odsbp.clear();
-            for (int c = 0; c < names.size(); ++c)
-                odsbp.insert(names.at(c), rows.value(c));
-        }
+        rows.read(odsbp);
         if (lcreatebelegnr && !lbelegnrfailed)
-            odsbp.insert(QStringLiteral("extbelegnr"), Value(nbelegnr));
+            odsbp[BabCol::extbelegnr] = Value(nbelegnr);
         addtobeleg();
     }
     // A cursor that could not be read to its end is not a complete export.
@@ -437,20 +465,21 @@ QString bobeitragsexport::transformstandardbuinfo(const QString &pattern, qint64
     rep("[JJ-MM]", [&] { return date("yy-MM"); });
     rep("[JJ]", [&] { return date("yy"); });
     if (!odsbp.isEmpty()) {
-        const auto f = [this](const char *c) { return odsbp.value(QString::fromLatin1(c)); };
-        rep("[KID]", [&] { return QString::number(f("kindid").toInt()); });
+        const auto f = [this](BabCol c) { return odsbp[c]; };
+        rep("[KID]", [&] { return QString::number(f(BabCol::kindid).toInt()); });
         rep("[KVN]", [&] {
-            return (f("kivorname").toString().trimmed() + u' ' + f("kiname").toString().trimmed()).trimmed();
+            return (f(BabCol::kivorname).toString().trimmed() + u' ' + f(BabCol::kiname).toString().trimmed())
+                .trimmed();
         });
-        rep("[KIVORNAME]", [&] { return f("kivorname").toString().trimmed(); });
-        rep("[KIFAMNAME]", [&] { return f("kiname").toString().trimmed(); });
+        rep("[KIVORNAME]", [&] { return f(BabCol::kivorname).toString().trimmed(); });
+        rep("[KIFAMNAME]", [&] { return f(BabCol::kiname).toString().trimmed(); });
         rep("[KIGEBDATUM]", [&] {
-            const QDate b = f("gebdatum").toDate();
+            const QDate b = f(BabCol::gebdatum).toDate();
             return b.isValid() ? b.toString(QStringLiteral("dd.MM.yyyy")) : QString();
         });
-        rep("[IBN]", [&] { return num(f("belegnr").toInt(), nbelegnrstellen); });
-        rep("[BZNAME]", [&] { return f("bzname").toString().trimmed(); });
-        rep("[BZFAD]", [&] { return QString::number(f("bzfadnr").toInt()); });
+        rep("[IBN]", [&] { return num(f(BabCol::belegnr).toInt(), nbelegnrstellen); });
+        rep("[BZNAME]", [&] { return f(BabCol::bzname).toString().trimmed(); });
+        rep("[BZFAD]", [&] { return QString::number(f(BabCol::bzfadnr).toInt()); });
     }
     for (int i = 0; i < 2; ++i) {
         t.replace(QStringLiteral("  "), QStringLiteral(" "));
