@@ -1,5 +1,4 @@
 #include "data/record.h"
-#include "fees/calcbbelege.h"
 #include "fees/calcbbelege_columns.h"
 
 #include <algorithm>
