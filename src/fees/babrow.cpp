@@ -1,8 +1,6 @@
 #include "data/record.h"
 #include "fees/calcbbelege_columns.h"
 
-#include <algorithm>
-
 namespace kita {
 
 std::optional<BabCol> payerColumn(Payer p, PayerCol f)
@@ -124,12 +122,34 @@ const Value &BabRow::operator()(Payer p, PayerCol f) const
         qCCritical(lcData, "Der Zahler %d hat keine Spalte %d im Beitragscursor", int(p), int(f));
         return none;
     }
-    return m_v[size_t(*c)];
+    return cell(size_t(*c));
+}
+
+BabRow &BabRow::operator=(const BabRow &o)
+{
+    if (this != &o) {
+        for (size_t i = 0; i < m_v.size(); ++i)
+            m_v[i] = o.cell(i);
+        m_source = nullptr;
+    }
+    return *this;
 }
 
 bool BabRow::isEmpty() const
 {
-    return std::all_of(m_v.cbegin(), m_v.cend(), [](const Value &v) { return v.isNull(); });
+    // A row on the cursor's current row is a row read, whatever its columns hold.
+    if (m_source)
+        return false;
+    for (size_t i = 0; i < m_v.size(); ++i)
+        if (!cell(i).isNull())
+            return false;
+    return true;
+}
+
+void BabRow::clear()
+{
+    m_v.fill(Value());
+    m_source = nullptr;
 }
 
 } // namespace kita

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <array>
+#include <bitset>
 #include <optional>
 
 // The fee cursor curBAB's columns in their order: name, type letter and width (0: the
@@ -131,21 +132,36 @@ enum class PayerCol {
 // The cursor's column of a payer's column; none where the payer has no such column.
 std::optional<BabCol> payerColumn(Payer p, PayerCol f);
 
+// Where a row read as the cursor steps takes a column's value the first time it is asked for.
+class BabRowSource
+{
+public:
+    virtual Value babvalue(int column) const = 0;
+
+protected:
+    ~BabRowSource() = default;
+};
+
 // One row of the fee cursor by column: appended by the run, read by the exporters. A
-// column left null is written as its type's empty value.
+// column left null is written as its type's empty value. A row may take its values from
+// the cursor's current row as they are asked for (see babcursorrows::attach); a copy of it
+// holds every value.
 class BabRow
 {
 public:
-    Value &operator[](BabCol c) { return m_v[size_t(c)]; }
-    const Value &operator[](BabCol c) const { return m_v[size_t(c)]; }
+    BabRow() = default;
+    BabRow(const BabRow &o) { *this = o; }
+    BabRow &operator=(const BabRow &o);
+    Value &operator[](BabCol c) { return cell(size_t(c)); }
+    const Value &operator[](BabCol c) const { return cell(size_t(c)); }
     // A payer's column; a column the payer does not have is logged under "kita.data" and
     // reads as null.
     const Value &operator()(Payer p, PayerCol f) const;
-    const Value &at(int i) const { return m_v[size_t(i)]; }
-    Value &at(int i) { return m_v[size_t(i)]; }
+    const Value &at(int i) const { return cell(size_t(i)); }
+    Value &at(int i) { return cell(size_t(i)); }
     // No column holds a value (a row not read yet, or cleared).
     bool isEmpty() const;
-    void clear() { m_v.fill(Value()); }
+    void clear();
     // By name: a name that is no column of the cursor is logged under "kita.data" (a
     // misspelt name) and changes nothing.
     bool set(const QString &name, const Value &v);
@@ -154,7 +170,19 @@ public:
     void take(const QHash<QString, Value> &values);
 
 private:
-    std::array<Value, kBabColumnCount> m_v;
+    friend class babcursorrows;
+    Value &cell(size_t i) const
+    {
+        if (m_source && !m_loaded.test(i)) {
+            m_v[i] = m_source->babvalue(int(i));
+            m_loaded.set(i);
+        }
+        return m_v[i];
+    }
+
+    mutable std::array<Value, kBabColumnCount> m_v;
+    mutable std::bitset<kBabColumnCount> m_loaded;
+    const BabRowSource *m_source = nullptr;
 };
 
 } // namespace kita

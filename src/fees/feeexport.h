@@ -43,7 +43,7 @@ public:
     // The place of a column (name in lower case); -1 when the cursor has none of that name.
     int column(const QString &name) const { return m_index.value(name, -1); }
     // The current row's value of a column; null for -1.
-    Value value(int column) const { return column < 0 ? Value() : m_st->value(column); }
+    Value value(int column) const { return column < 0 || !m_st ? Value() : m_st->value(column); }
 
 private:
     std::unique_ptr<Statement> m_st;
@@ -57,20 +57,30 @@ private:
 // matched to the row's when it is opened: a column of the row that the cursor lacks, or one
 // of the cursor that the row does not know, is logged under "kita.data", and a lacking one
 // makes open fail.
-class babcursorrows
+class babcursorrows : public BabRowSource
 {
 public:
+    babcursorrows() = default;
+    babcursorrows(const babcursorrows &) = delete;
+    babcursorrows &operator=(const babcursorrows &) = delete;
+    ~babcursorrows();
     bool open(const QString &cursorname);
-    bool next() { return m_rows.next(); }
+    bool next();
     bool failed() const { return m_rows.failed(); }
     Value value(BabCol c) const { return m_rows.value(m_col[size_t(c)]); }
     Value value(Payer p, PayerCol f) const;
     // The current row, every column.
     void read(BabRow &row) const;
+    // The row takes the current row's columns as they are asked for, until the cursor steps
+    // on; detach() keeps the current row's values in it for good.
+    void attach(BabRow &row);
+    void detach();
+    Value babvalue(int column) const override { return m_rows.value(m_col[size_t(column)]); }
 
 private:
     feecursorrows m_rows;
     std::array<int, kBabColumnCount> m_col{};
+    BabRow *m_attached = nullptr;
 };
 
 // The payer of an exporter's payer letter: "A" the second, "W" the third, any other the first.

@@ -108,6 +108,47 @@ void babcursorrows::read(BabRow &row) const
         row.at(i) = m_rows.value(m_col[size_t(i)]);
 }
 
+babcursorrows::~babcursorrows()
+{
+    // The statement goes: a row still taking from it keeps what it has.
+    if (m_attached && m_attached->m_source == this)
+        m_attached->m_source = nullptr;
+}
+
+bool babcursorrows::next()
+{
+    const bool attached = m_attached && m_attached->m_source == this;
+    if (attached)
+        m_attached->m_loaded.reset();
+    if (m_rows.next())
+        return true;
+    // Past the end there is no row to take from.
+    if (attached)
+        m_attached->m_source = nullptr;
+    m_attached = nullptr;
+    return false;
+}
+
+void babcursorrows::attach(BabRow &row)
+{
+    detach();
+    m_attached = &row;
+    row.m_source = this;
+    row.m_loaded.reset();
+}
+
+void babcursorrows::detach()
+{
+    if (!m_attached)
+        return;
+    if (m_attached->m_source == this) {
+        for (size_t i = 0; i < size_t(kBabColumnCount); ++i)
+            m_attached->cell(i);
+        m_attached->m_source = nullptr;
+    }
+    m_attached = nullptr;
+}
+
 const Value &bobeitragsexport::cell(int row, int col) const
 {
     static const Value none;
@@ -357,19 +398,30 @@ bool bobeitragsexport::writebuchungen()
     lbelegnrfailed = false;
     if (lcreatebelegnr && !preparebelegnr())
         return false;
-    // The rows as the cursor steps: a run of thousands of children never holds them all.
+    // The rows as the cursor steps: a run of thousands of children never holds them all. The
+    // voucher row takes the columns the exporter asks for from the current row; a voucher is
+    // written while its last row is current, known from the vouchers' order read first.
+    Session *s = currentSession();
+    if (!s || !s->isOpen() || !cursor::exists(s->connection(), cursorname()))
+        return false;
+    std::vector<qint64> order;
+    {
+        auto st =
+            s->connection().prepare(QStringLiteral("SELECT belegnr FROM ") + cursor::qualified(cursorname()) +
+                                    QStringLiteral(" ORDER BY rowid"));
+        if (!st->isValid() || !st->exec())
+            return false;
+        while (st->next())
+            order.push_back(st->value(0).toInt());
+    }
     babcursorrows rows;
     if (!rows.open(cursorname()))
         return false;
-    Session *s = currentSession();
+    rows.attach(odsbp);
     qint64 current = 0;
-    while (rows.next()) {
+    for (size_t i = 0; rows.next(); ++i) {
         const qint64 belegnr = rows.value(BabCol::belegnr).toInt();
         if (belegnr != current) {
-            if (current > 0) {
-                finishbeleg();
-                writebeleg();
-            }
             current = belegnr;
             initbeleg();
             if (lcreatebelegnr && !setnextbelegnr())
@@ -379,18 +431,23 @@ bool bobeitragsexport::writebuchungen()
                                          QStringLiteral(" SET extbelegnr = ? WHERE belegnr = ?"),
                                      {Value(nbelegnr), Value(belegnr)});
         }
-        rows.read(odsbp);
         if (lcreatebelegnr && !lbelegnrfailed)
             odsbp[BabCol::extbelegnr] = Value(nbelegnr);
         addtobeleg();
+        const bool lastrow = i + 1 >= order.size();
+        if (lastrow)
+            rows.detach(); // the run's last row stays the voucher row after the scan
+        if (lastrow || order[i + 1] != belegnr) {
+            if (current > 0) {
+                finishbeleg();
+                writebeleg();
+            }
+        }
     }
+    rows.detach();
     // A cursor that could not be read to its end is not a complete export.
     if (rows.failed())
         return false;
-    if (current > 0) {
-        finishbeleg();
-        writebeleg();
-    }
     if (lcreatebelegnr) {
         storenextbelegnr();
         if (lbelegnrfailed) {

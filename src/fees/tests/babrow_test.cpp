@@ -104,5 +104,35 @@ TEST_F(FeeCursorByColumn, ACursorColumnTheRowDoesNotKnowIsNamedToTheTest)
         << failures.first().toStdString();
 }
 
+TEST_F(FeeCursorByColumn, ARowTakingFromTheCursorShowsItsCurrentRowAndACopyKeepsItsOwn)
+{
+    startRun(QDate(2026, 3, 1), QDate(2026, 3, 15));
+    row({{QStringLiteral("belegnr"), Value(qint64(1))},
+         {QStringLiteral("text"), Value(QStringLiteral("A"))}});
+    row({{QStringLiteral("belegnr"), Value(qint64(2))},
+         {QStringLiteral("text"), Value(QStringLiteral("B"))}});
+    BabRow live, first;
+    {
+        babcursorrows cursor;
+        ASSERT_TRUE(cursor.open(QStringLiteral("curBAB")));
+        cursor.attach(live);
+        ASSERT_TRUE(cursor.next());
+        EXPECT_EQ(live[BabCol::text].toString(), QStringLiteral("A"));
+        first = live;
+        live[BabCol::extbelegnr] = Value(qint64(500)); // the row's own value, not the cursor's
+        EXPECT_EQ(live[BabCol::extbelegnr].toInt(), 500);
+        ASSERT_TRUE(cursor.next());
+        EXPECT_EQ(live[BabCol::belegnr].toInt(), 2);
+        EXPECT_EQ(live[BabCol::extbelegnr].toInt(), 0) << "the second row's own";
+        cursor.detach();
+        EXPECT_FALSE(cursor.next());
+    }
+    EXPECT_EQ(first[BabCol::belegnr].toInt(), 1);
+    EXPECT_EQ(first[BabCol::text].toString(), QStringLiteral("A"));
+    // Kept when the cursor is gone.
+    EXPECT_EQ(live[BabCol::text].toString(), QStringLiteral("B"));
+    EXPECT_FALSE(live.isEmpty());
+}
+
 } // namespace
 } // namespace kita::test
