@@ -132,67 +132,70 @@ boanalysemodelldatenprovider::boanalysemodelldatenprovider()
 
 boanalysemodelldatenprovider::~boanalysemodelldatenprovider() = default;
 
-double boanalysemodelldatenprovider::kinder(int nmon, int column) const
+double boanalysemodelldatenprovider::kinder(int nmon, KiCol column) const
 {
     const boanalysebelegungsdaten *bd = boANA->bd.get();
-    if (!bd || column < 1 || column > int(KiCol::Vorschulkind))
+    if (!bd)
         return 0;
     const int row = nmon == 13 ? bd->nsumidx : nmon;
-    return row >= 0 && size_t(row) < bd->akinder.size() ? bd->akinder[size_t(row)][KiCol(column)] : 0.0;
+    return row >= 0 && size_t(row) < bd->akinder.size() ? bd->akinder[size_t(row)][column] : 0.0;
 }
 
-double boanalysemodelldatenprovider::stunden(int nmon, int column) const
+double boanalysemodelldatenprovider::stunden(int nmon, StdCol column) const
 {
     const boanalysebelegungsdaten *bd = boANA->bd.get();
-    if (!bd || column < 1 || column > int(StdCol::FoerderIntegration))
+    if (!bd)
         return 0;
     const int row = nmon == 13 ? bd->nsumidx : nmon;
-    return row >= 0 && size_t(row) < bd->astunden.size() ? bd->astunden[size_t(row)][StdCol(column)] : 0.0;
+    return row >= 0 && size_t(row) < bd->astunden.size() ? bd->astunden[size_t(row)][column] : 0.0;
 }
 
 Value boanalysemodelldatenprovider::getsummekinder(int nmon) const
 {
-    return getvalue(kinder(nmon, 1), false);
+    return getvalue(kinder(nmon, KiCol::Kinder), false);
 }
 Value boanalysemodelldatenprovider::getregelkinder(int nmon) const
 {
-    return getvalue(kinder(nmon, 2), false);
+    return getvalue(kinder(nmon, KiCol::Regelkind), false);
 }
 Value boanalysemodelldatenprovider::getschulkinder(int nmon) const
 {
-    return getvalue(kinder(nmon, 3), false);
+    return getvalue(kinder(nmon, KiCol::Schulkind), false);
 }
 Value boanalysemodelldatenprovider::getmigrationskinder(int nmon) const
 {
-    return getvalue(kinder(nmon, 4), false);
+    return getvalue(kinder(nmon, KiCol::Migration), false);
 }
 Value boanalysemodelldatenprovider::getkinderunter3(int nmon) const
 {
-    return getvalue(kinder(nmon, 5), false);
+    return getvalue(kinder(nmon, KiCol::Unter3), false);
 }
 Value boanalysemodelldatenprovider::getkinderbehindert(int nmon) const
 {
-    return getvalue(kinder(nmon, 6), false);
+    return getvalue(kinder(nmon, KiCol::Integrativ), false);
 }
 Value boanalysemodelldatenprovider::getkinder(int nmon, int nidx) const
 {
-    return getvalue(kinder(nmon, nidx), false);
+    // The column a report names by its number; none past the last.
+    if (nidx < 1 || nidx > int(KiCol::Vorschulkind))
+        return getvalue(0.0, false);
+    return getvalue(kinder(nmon, KiCol(nidx)), false);
 }
 Value boanalysemodelldatenprovider::getdurchschnittkinder() const
 {
-    return getvalue(kinder(13, 1), false);
+    return getvalue(kinder(13, KiCol::Kinder), false);
 }
 Value boanalysemodelldatenprovider::getbuchungsstunden(int nmon) const
 {
-    return getvalue(stunden(nmon, 1), false);
+    return getvalue(stunden(nmon, StdCol::Stunden), false);
 }
 Value boanalysemodelldatenprovider::getbuchungsstundengewichtet(int nmon) const
 {
-    return getvalue(stunden(nmon, 2), false);
+    return getvalue(stunden(nmon, StdCol::Gewichtet), false);
 }
 Value boanalysemodelldatenprovider::getbuchungsstundenfkq(int nmon) const
 {
-    return getvalue(stunden(nmon, 3), false);
+    return getvalue(stunden(nmon, StdCol::GewichtetFk), false);
 }
 
 Value boanalysemodelldatenprovider::getpersonalstunden(int nmon) const
@@ -210,13 +213,14 @@ Value boanalysemodelldatenprovider::getfachkraftstunden(int nmon) const
 Value boanalysemodelldatenprovider::getmindestpersonalstunden(int nmon) const
 {
     const double key = boANA->obf ? boANA->obf->getminas(boANA->nabrjahr, nmon) : 0.0;
-    return getvalue(key > 0 ? stunden(nmon, 2) * 5.0 / key : 0.0, true);
+    return getvalue(key > 0 ? stunden(nmon, StdCol::Gewichtet) * 5.0 / key : 0.0, true);
 }
 
 Value boanalysemodelldatenprovider::getmindestfachkraftstunden(int nmon) const
 {
-    return getvalue(boANA->obf ? boANA->obf->getminfkstd(stunden(nmon, 3), boANA->nabrjahr, nmon) : 0.0,
-                    true);
+    return getvalue(
+        boANA->obf ? boANA->obf->getminfkstd(stunden(nmon, StdCol::GewichtetFk), boANA->nabrjahr, nmon) : 0.0,
+        true);
 }
 
 Value boanalysemodelldatenprovider::getdurchschnittas() const
@@ -330,7 +334,7 @@ double boanalysemodelldatenprovider::getanteilpersonalkostenanfoerderung() const
 
 double boanalysemodelldatenprovider::getsachkostenprokind() const
 {
-    const double children = kinder(13, 1);
+    const double children = kinder(13, KiCol::Kinder);
     return children > 0 ? round2(boHHA->nsachkosten.toDouble() / children) : 0.0;
 }
 
@@ -412,7 +416,7 @@ void boanalysemodelldatenprovider::resetanalyse()
 void boanalysemodelldatenprovider::sethhanalyse(int nyear)
 {
     boHHA->gethhbetraege(nyear);
-    boHHA->setruecklagenpauschale(int(std::lround(kinder(4, 1))));
+    boHHA->setruecklagenpauschale(int(std::lround(kinder(4, KiCol::Kinder))));
     boHHA->nelternbeitraege = boANA->aebhoch[13][1];
     boHHA->nfoerderung = boANA->afbetrag[13][1].rounded(2);
     boHHA->npersonalkosten = Money::fromDouble(personalkosten(QString()));

@@ -8,6 +8,9 @@
 
 namespace kita {
 
+enum class KiCol;
+enum class StdCol;
+
 class boanalyseabrechnung;
 
 // The figures of an analysis one by one, by name and month (1 to 12 the analysis months,
@@ -112,8 +115,8 @@ public:
     void sethhanalyse(int nyear);
 
 private:
-    double kinder(int nmon, int column) const;
-    double stunden(int nmon, int column) const;
+    double kinder(int nmon, KiCol column) const;
+    double stunden(int nmon, StdCol column) const;
     double personalkosten(const QString &cmode) const;
     int koepfe(const QString &cmode) const;
 };

@@ -95,33 +95,34 @@ bool bobeabdata::runexport(const QString &cmode)
 
 bool bobeabdata::writebuchungen()
 {
-    QueryResult rows;
+    std::vector<BabRow> rows;
     if (!readcursorrows(rows))
         return false;
     struct Group
     {
-        const char *nr, *fadnr, *objnr, *sum, *ext; // ext null: always external
+        BabCol nr, fadnr, objnr, sum;
+        std::optional<BabCol> ext; // none: always external
     };
-    QList<Group> groups{{"bznr", "bzfadnr", "bzobjnr", "sumbzbetr", "bzext"}};
+    QList<Group> groups{{BabCol::bznr, BabCol::bzfadnr, BabCol::bzobjnr, BabCol::sumbzbetr, BabCol::bzext}};
     if (ljaaufbz || lallaufbz)
-        groups << Group{"janr", "bzfadnr", "bzobjnr", "sumjabetr", nullptr};
-    groups << Group{"abznr", "abzfadnr", "abzobjnr", "sumabzbetr", "abzext"}
-           << Group{"wbznr", "wbzfadnr", "wbzobjnr", "sumwbzbetr", "wbzext"};
-    const auto v = [&rows](int i, const char *c) { return rows.value(i, QString::fromLatin1(c)); };
+        groups << Group{BabCol::janr, BabCol::bzfadnr, BabCol::bzobjnr, BabCol::sumjabetr, std::nullopt};
+    groups << Group{BabCol::abznr, BabCol::abzfadnr, BabCol::abzobjnr, BabCol::sumabzbetr, BabCol::abzext}
+           << Group{BabCol::wbznr, BabCol::wbzfadnr, BabCol::wbzobjnr, BabCol::sumwbzbetr, BabCol::wbzext};
     odsbp.clear(); // the booking text knows no voucher row
     for (const Group &g : std::as_const(groups)) {
-        QList<int> take;
-        for (int i = 0; i < rows.size(); ++i)
-            if (v(i, "bsetnr").toInt() == 1 && v(i, g.nr).toInt() > 0 && v(i, g.fadnr).toInt() > 0 &&
-                v(i, g.objnr).toInt() > 0)
-                take << i;
-        std::stable_sort(take.begin(), take.end(),
-                         [&](int a, int b) { return v(a, g.fadnr).toInt() < v(b, g.fadnr).toInt(); });
-        for (int i : std::as_const(take))
-            writebuchung(v(i, g.fadnr).toInt(), v(i, g.objnr).toInt(),
-                         QString::number(v(i, "bartnr").toInt()), v(i, g.sum).toMoney(),
-                         v(i, "kindname").toString(), v(i, "gebdatum").toDate(),
-                         g.ext ? istrue(v(i, g.ext)) : true);
+        std::vector<const BabRow *> take;
+        for (const BabRow &r : rows)
+            if (r[BabCol::bsetnr].toInt() == 1 && r[g.nr].toInt() > 0 && r[g.fadnr].toInt() > 0 &&
+                r[g.objnr].toInt() > 0)
+                take.push_back(&r);
+        std::stable_sort(take.begin(), take.end(), [&](const BabRow *a, const BabRow *b) {
+            return (*a)[g.fadnr].toInt() < (*b)[g.fadnr].toInt();
+        });
+        for (const BabRow *r : take)
+            writebuchung((*r)[g.fadnr].toInt(), (*r)[g.objnr].toInt(),
+                         QString::number((*r)[BabCol::bartnr].toInt()), (*r)[g.sum].toMoney(),
+                         (*r)[BabCol::kindname].toString(), (*r)[BabCol::gebdatum].toDate(),
+                         g.ext ? istrue((*r)[*g.ext]) : true);
     }
     return true;
 }

@@ -266,7 +266,7 @@ void bobeaddison::writebuchung(int nidx, Payer nbidx, const QString &cbutyp, qin
     const qint64 konto = val(GetParam(kst, 1, QStringLiteral("/")));
     QString kost = kst.contains(u'/') ? GetParam(kst, 2, QStringLiteral("/")).trimmed() : QString();
     if (kost.isEmpty())
-        kost = getmanberparam(odsbp.value(QStringLiteral("mbnr")).toInt(), QStringLiteral("KST"));
+        kost = getmanberparam(odsbp[BabCol::mbnr].toInt(), QStringLiteral("KST"));
     if (kost.isEmpty())
         kost = cstandardkst;
     const bool credit = mark(nidx, nbidx) == u"H";
@@ -328,43 +328,33 @@ void bobeaddison::writeausgleichsbuchung(int nidx, Payer nbidx, qint64 nfadnr, c
 
 bool bobeaddison::writebeleg()
 {
-    const auto text = [this](const QString &c) { return odsbp.value(c).toString().trimmed(); };
-    const auto num = [this](const QString &c) { return odsbp.value(c).toInt(); };
-    const QString kindname = text(QStringLiteral("kindname"));
-    const qint64 belegnr = num(QStringLiteral("belegnr"));
-    const qint64 first = num(QStringLiteral("bzfadnr"));
-    struct Slot
-    {
-        Payer payer;
-        const char *pre;
+    const auto text = [](const Value &v) { return v.toString().trimmed(); };
+    const QString kindname = text(odsbp[BabCol::kindname]);
+    const qint64 belegnr = odsbp[BabCol::belegnr].toInt();
+    const qint64 first = odsbp[BabCol::bzfadnr].toInt();
+    static const Payer slots[] = {Payer::Bz, Payer::Abz, Payer::Wbz};
+    const auto col = [this](const Payer s, PayerCol c) { return odsbp(s, c); };
+    const auto fadnr = [&](const Payer s) {
+        return s != Payer::Bz && lallaufbz ? first : col(s, PayerCol::FadNr).toInt();
     };
-    static const Slot slots[] = {{Payer::Bz, "bz"}, {Payer::Abz, "abz"}, {Payer::Wbz, "wbz"}};
-    const auto col = [](const Slot &s, const char *c) {
-        return QString::fromLatin1(s.pre) + QString::fromLatin1(c);
-    };
-    const auto fadnr = [&](const Slot &s) {
-        return s.payer != Payer::Bz && lallaufbz ? first : num(col(s, "fadnr"));
-    };
-    const auto storedsum = [&](const Slot &s) {
-        return odsbp.value(QStringLiteral("sum") + QString::fromLatin1(s.pre) + QStringLiteral("betr"))
-            .toMoney();
-    };
+    const auto storedsum = [&](const Payer s) { return col(s, PayerCol::Summe).toMoney(); };
     bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
-    const bool jaout = ja && ocalcbeitrag->ljaausgeben && ja->setjugendamt(num(QStringLiteral("janr")));
+    const bool jaout = ja && ocalcbeitrag->ljaausgeben && ja->setjugendamt(odsbp[BabCol::janr].toInt());
 
     if (lexportonlygutschriftausgleich) {
-        for (const Slot &s : slots)
-            if (sum(s.payer) > Money() && storedsum(s) < Money() && text(col(s, "zahlart")).toUpper() == u"L")
-                writeausgleichsbuchung(nsumidx, s.payer, fadnr(s), kindname);
+        for (const Payer s : slots)
+            if (sum(s) > Money() && storedsum(s) < Money() &&
+                text(col(s, PayerCol::ZahlArt)).toUpper() == u"L")
+                writeausgleichsbuchung(nsumidx, s, fadnr(s), kindname);
         return true;
     }
     if (leinzelbuchungen) {
-        for (const Slot &s : slots)
+        for (const Payer s : slots)
             for (int pos = 1; pos <= nposcount; ++pos)
-                writebuchung(pos, s.payer, QStringLiteral("E"), fadnr(s), getposbartnr(pos), getpostext(pos),
-                             kindname, text(col(s, "name")), istrue(odsbp.value(col(s, "ext"))), belegnr,
-                             text(col(s, "praefix")),
-                             s.payer == Payer::Bz ? text(col(s, "zahlart")) : QString());
+                writebuchung(pos, s, QStringLiteral("E"), fadnr(s), getposbartnr(pos), getpostext(pos),
+                             kindname, text(col(s, PayerCol::Name)), istrue(col(s, PayerCol::Ext)), belegnr,
+                             text(col(s, PayerCol::Praefix)),
+                             s == Payer::Bz ? text(col(s, PayerCol::ZahlArt)) : QString());
         if (jaout) {
             const qint64 n = csubversion == u"FS" ? ja->getfadnr() : first;
             if (n > 0)
@@ -374,20 +364,20 @@ bool bobeaddison::writebeleg()
         }
         return true;
     }
-    for (const Slot &s : slots) {
-        if (sum(s.payer) <= Money())
+    for (const Payer s : slots) {
+        if (sum(s) <= Money())
             continue;
         const qint64 n = fadnr(s);
-        const QString name = text(col(s, "name")), prefix = text(col(s, "praefix"));
-        const bool ext = istrue(odsbp.value(col(s, "ext")));
-        const QString zahlart = s.payer == Payer::Bz ? text(col(s, "zahlart")) : QString();
-        writebuchung(nsumidx, s.payer, QStringLiteral("B"), n, 0, QString(), kindname, name, ext, belegnr,
-                     prefix, zahlart);
+        const QString name = text(col(s, PayerCol::Name)), prefix = text(col(s, PayerCol::Praefix));
+        const bool ext = istrue(col(s, PayerCol::Ext));
+        const QString zahlart = s == Payer::Bz ? text(col(s, PayerCol::ZahlArt)) : QString();
+        writebuchung(nsumidx, s, QStringLiteral("B"), n, 0, QString(), kindname, name, ext, belegnr, prefix,
+                     zahlart);
         for (int pos = 1; pos <= nposcount; ++pos)
-            writebuchung(pos, s.payer, QStringLiteral("G"), n, getposbartnr(pos), getpostext(pos), kindname,
-                         name, ext, belegnr, prefix, zahlart);
-        if (ldta && storedsum(s) != Money() && text(col(s, "zahlart")).toUpper() == u"L")
-            writeausgleichsbuchung(nsumidx, s.payer, n, kindname);
+            writebuchung(pos, s, QStringLiteral("G"), n, getposbartnr(pos), getpostext(pos), kindname, name,
+                         ext, belegnr, prefix, zahlart);
+        if (ldta && storedsum(s) != Money() && text(col(s, PayerCol::ZahlArt)).toUpper() == u"L")
+            writeausgleichsbuchung(nsumidx, s, n, kindname);
     }
     if (sum(Payer::Ja) > Money() && jaout) {
         writebuchung(nsumidx, Payer::Ja, QStringLiteral("B"), first, 0, QString(), kindname, ja->getname(),

@@ -71,9 +71,14 @@ const Allfor1Settings &allfor1Settings()
     return d;
 }
 
+QString field(const Value &v)
+{
+    return v.toString().trimmed();
+}
+
 QString field(const QHash<QString, Value> &row, const QString &name)
 {
-    return row.value(name).toString().trimmed();
+    return field(row.value(name));
 }
 
 QString ymd(const QDate &d)
@@ -257,7 +262,7 @@ QString bobeallfor1::transformbuinfo(const QString &cmuster, qint64 nfadnr, qint
     if (t.contains(QStringLiteral("[VKN]"))) {
         const QString k = ckindname.left(4).trimmed().toUpper().leftJustified(4, u'_');
         t.replace(QStringLiteral("[VKN]"),
-                  k + strnull(odsbp.value(QStringLiteral("kindid")), 3) + strnull(Value(nnextbelegnr), 4));
+                  k + strnull(odsbp[BabCol::kindid], 3) + strnull(Value(nnextbelegnr), 4));
     }
     if (t.contains(QStringLiteral("[STD]")))
         t.replace(QStringLiteral("[STD]"), cstandardkst.right(3) + u'/' + QString::number(nfadnr) + u'/' +
@@ -525,25 +530,22 @@ bool bobeallfor1::writefoot()
 
 bool bobeallfor1::writebeleg()
 {
-    const QHash<QString, Value> &r = odsbp;
+    const BabRow &r = odsbp;
     if (lexportnurlsausgleich || lexportnurgsrepair || lexportnurjabuchungen || lrepeatmode)
-        nnextbelegnr = r.value(QStringLiteral("extbelegnr")).toInt();
-    const qint64 kindnr = r.value(QStringLiteral("kindnr")).toInt();
-    const qint64 belegnr = r.value(QStringLiteral("extbelegnr")).toInt();
-    const QString kindname = field(r, QStringLiteral("kindname"));
-    const qint64 bzfadnr = r.value(QStringLiteral("bzfadnr")).toInt();
+        nnextbelegnr = r[BabCol::extbelegnr].toInt();
+    const qint64 kindnr = r[BabCol::kindnr].toInt();
+    const qint64 belegnr = r[BabCol::extbelegnr].toInt();
+    const QString kindname = field(r[BabCol::kindname]);
+    const qint64 bzfadnr = r[BabCol::bzfadnr].toInt();
     if (!lexportnurjabuchungen) {
         for (Payer p : {Payer::Bz, Payer::Abz, Payer::Wbz}) {
             if (amount(nsumabsidx, p) == Money())
                 continue;
-            const QString pre = p == Payer::Bz    ? QStringLiteral("bz")
-                                : p == Payer::Abz ? QStringLiteral("abz")
-                                                  : QStringLiteral("wbz");
-            setrechnungsbelegnr(r.value(pre + QStringLiteral("nr")).toInt(), kindnr);
-            const qint64 fadnr = r.value(pre + QStringLiteral("fadnr")).toInt();
-            const QString name = field(r, pre + QStringLiteral("name"));
-            const bool ext = istrue(r.value(pre + QStringLiteral("ext")));
-            const QString zahlart = field(r, pre + QStringLiteral("zahlart"));
+            setrechnungsbelegnr(r(p, PayerCol::Nr).toInt(), kindnr);
+            const qint64 fadnr = r(p, PayerCol::FadNr).toInt();
+            const QString name = field(r(p, PayerCol::Name));
+            const bool ext = istrue(r(p, PayerCol::Ext));
+            const QString zahlart = field(r(p, PayerCol::ZahlArt));
             const qint64 bzf = p != Payer::Bz && ext ? bzfadnr : fadnr;
             const QString digit = QString::number(payerdigit(p));
             const Money net = sum(p);
@@ -582,7 +584,7 @@ bool bobeallfor1::writebeleg()
     }
     bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
     if (ljaeinzelbuchungen && amount(nsumabsidx, Payer::Ja) > Money() && ja &&
-        ja->setjugendamt(r.value(QStringLiteral("janr")).toInt())) {
+        ja->setjugendamt(r[BabCol::janr].toInt())) {
         setrechnungsbelegnr(ja->getjaadrnr(), kindnr);
         if (ja->getfadnr() > 0 && writebuchunghead(QStringLiteral("4"), QStringLiteral("D"), sum(Payer::Ja),
                                                    mark(nsumidx, Payer::Ja), ja->getfadnr(), bzfadnr,
@@ -723,7 +725,7 @@ bool bobeallfor1::writejabuchungen()
     Session *s = currentSession();
     if (!ja || !s)
         return true;
-    QueryResult rows;
+    std::vector<BabRow> rows;
     if (!readcursorrows(rows))
         return true;
     bobarten *ba = ocalcbeitrag->obarten;
@@ -732,26 +734,22 @@ bool bobeallfor1::writejabuchungen()
     for (const bojugendamtprovider::Office &office : ja->rows()) {
         if (office.janr == 0)
             continue;
-        QList<int> picked;
-        for (int i = 0; i < rows.size(); ++i)
-            if (rows.value(i, QStringLiteral("janr")).toInt() == office.janr &&
-                rows.value(i, QStringLiteral("bsetnr")).toInt() == 1)
-                picked << i;
-        std::stable_sort(picked.begin(), picked.end(), [&rows](int a, int b) {
-            return rows.value(a, QStringLiteral("kindname")).toString() <
-                   rows.value(b, QStringLiteral("kindname")).toString();
+        QList<const BabRow *> picked;
+        for (const BabRow &r : rows)
+            if (r[BabCol::janr].toInt() == office.janr && r[BabCol::bsetnr].toInt() == 1)
+                picked << &r;
+        std::stable_sort(picked.begin(), picked.end(), [](const BabRow *a, const BabRow *b) {
+            return (*a)[BabCol::kindname].toString() < (*b)[BabCol::kindname].toString();
         });
-        for (int i : picked) {
-            const Money total = rows.value(i, QStringLiteral("sumjabetr")).toMoney();
+        for (const BabRow *r : picked) {
+            const Money total = (*r)[BabCol::sumjabetr].toMoney();
             if (total == Money())
                 continue;
             // The placeholders read the voucher record: it is this row's voucher, not the run's
             // last one.
-            odsbp.clear();
-            for (int c = 0; c < rows.columns.size(); ++c)
-                odsbp.insert(rows.columns.at(c).name.toLower(), rows.rows.at(i).at(c));
-            const qint64 bzfadnr = odsbp.value(QStringLiteral("bzfadnr")).toInt();
-            const QString kindname = field(odsbp, QStringLiteral("kindname"));
+            odsbp = *r;
+            const qint64 bzfadnr = odsbp[BabCol::bzfadnr].toInt();
+            const QString kindname = field(odsbp[BabCol::kindname]);
             if (!writebuchunghead(QStringLiteral("4"), QStringLiteral("D"), total,
                                   total > Money() ? QStringLiteral("S") : QStringLiteral("H"), office.fadnr,
                                   bzfadnr, kindname, 0, office.name))

@@ -152,8 +152,8 @@ bool bobeascii::runexport(const QString &cmode)
 
 bool bobeascii::writebeleg()
 {
-    const qint64 belegnr = odsbp.value(QStringLiteral("belegnr")).toInt();
-    const qint64 numbered = lcreatebelegnr ? odsbp.value(QStringLiteral("extbelegnr")).toInt() : 0;
+    const qint64 belegnr = odsbp[BabCol::belegnr].toInt();
+    const qint64 numbered = lcreatebelegnr ? odsbp[BabCol::extbelegnr].toInt() : 0;
     VoucherBookingRule rule;
     rule.llsausgleich = llsausgleich;
     for (const VoucherBooking &b : voucherbookings(*this, rule))
@@ -193,11 +193,10 @@ void bobeascii::writebuchung(int nidx, Payer nbidx, const QString &cbutyp, qint6
     QString belegnummer;
     if (cbelegnrformat == u"[TBRO]") {
         const QDate d = dbuchungsdatum;
-        belegnummer =
-            (d.isValid() ? d.toString(QStringLiteral("yyMM")) : QString()) + cstandardkst +
-            cbeitragsschemaid.trimmed().left(1) +
-            QString::number(odsbp.value(QStringLiteral("belegnr")).toInt()).rightJustified(3, u'0') +
-            QString::number(payerindex);
+        belegnummer = (d.isValid() ? d.toString(QStringLiteral("yyMM")) : QString()) + cstandardkst +
+                      cbeitragsschemaid.trimmed().left(1) +
+                      QString::number(odsbp[BabCol::belegnr].toInt()).rightJustified(3, u'0') +
+                      QString::number(payerindex);
     } else {
         belegnummer =
             bookingPlaceholders(*this, cbelegnrformat, nfadnr, QString(), QString(), nbelegnr, true);

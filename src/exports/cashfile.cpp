@@ -7,10 +7,16 @@
 
 namespace kita::cashfile {
 
-bool setVoucherPayerNumbers(const QString &cursorName, const QString &prefix, qint64 fadnr, qint64 objnr,
-                            qint64 bgnr, qint64 bvnr, qint64 belegnr)
+bool setVoucherPayerNumbers(const QString &cursorName, Payer payer, qint64 fadnr, qint64 objnr, qint64 bgnr,
+                            qint64 bvnr, qint64 belegnr)
 {
-    const QString sets = prefix + QStringLiteral("fadnr = ?, ") + prefix + QStringLiteral("objnr = ?");
+    const std::optional<BabCol> fadcol = payerColumn(payer, PayerCol::FadNr),
+                                objcol = payerColumn(payer, PayerCol::ObjNr);
+    if (!fadcol || !objcol)
+        return false;
+    // The voucher tables name these columns as the cursor does.
+    const QString sets =
+        babColumnName(*fadcol) + QStringLiteral(" = ?, ") + babColumnName(*objcol) + QStringLiteral(" = ?");
     Connection *c = tableConnection(QStringLiteral("bbeleg"));
     if (!c)
         return false;

@@ -31,14 +31,9 @@ const SettingDef &setfadofbz()
     return d;
 }
 
-QString text(const QHash<QString, Value> &row, const QString &field)
+QString text(const Value &v)
 {
-    return row.value(field).toString().trimmed();
-}
-
-qint64 number(const QHash<QString, Value> &row, const QString &field)
-{
-    return row.value(field).toInt();
+    return v.toString().trimmed();
 }
 
 // The whole number of a text's digits ("05" gives "5").
@@ -116,27 +111,23 @@ bool bobecipkom::runexport(const QString &cmode)
     return true;
 }
 
-void bobecipkom::writeslot(Payer slot, const char *prefix)
+void bobecipkom::writeslot(Payer slot)
 {
     if (amount(nsumabsidx, slot) <= Money())
         return;
-    const QString p = QString::fromLatin1(prefix);
-    const auto col = [&p](const char *first) {
-        QString name = p + QString::fromLatin1(first);
-        return p != u"bz" && name.size() > 10 ? name.left(10) : name;
-    };
-    const bool onmain = slot != Payer::Bz && lallaufbz;
+    const auto col = [&](PayerCol f) { return odsbp(slot, f); };
+    const Payer numbers = slot != Payer::Bz && lallaufbz ? Payer::Bz : slot;
     Line l;
-    l.fadnr = number(odsbp, onmain ? QStringLiteral("bzfadnr") : col("fadnr"));
-    l.objnr = number(odsbp, onmain ? QStringLiteral("bzobjnr") : col("objnr"));
-    l.kindname = text(odsbp, QStringLiteral("kindname"));
-    l.zahlart = text(odsbp, col("zahlart")).toUpper();
-    l.blz = text(odsbp, col("blz"));
-    l.konto = text(odsbp, col("kontonr"));
-    l.iban = text(odsbp, col("iban"));
-    l.bic = text(odsbp, col("bic"));
-    l.smnr = number(odsbp, col("smnr"));
-    l.lext = istrue(odsbp.value(col("ext")));
+    l.fadnr = odsbp(numbers, PayerCol::FadNr).toInt();
+    l.objnr = odsbp(numbers, PayerCol::ObjNr).toInt();
+    l.kindname = text(odsbp[BabCol::kindname]);
+    l.zahlart = text(col(PayerCol::ZahlArt)).toUpper();
+    l.blz = text(col(PayerCol::Blz));
+    l.konto = text(col(PayerCol::KontoNr));
+    l.iban = text(col(PayerCol::Iban));
+    l.bic = text(col(PayerCol::Bic));
+    l.smnr = col(PayerCol::SmNr).toInt();
+    l.lext = istrue(col(PayerCol::Ext));
     for (int pos = 1; pos <= nposmax; ++pos) {
         if (amount(pos, slot).isZero())
             continue;
@@ -149,26 +140,26 @@ void bobecipkom::writeslot(Payer slot, const char *prefix)
 
 bool bobecipkom::writebeleg()
 {
-    writeslot(Payer::Bz, "bz");
-    writeslot(Payer::Abz, "abz");
-    writeslot(Payer::Wbz, "wbz");
+    writeslot(Payer::Bz);
+    writeslot(Payer::Abz);
+    writeslot(Payer::Wbz);
     bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
     if (!ja || !ocalcbeitrag->ljaausgeben || !ljaeinzelbuchungen ||
-        amount(nsumabsidx, Payer::Ja) <= Money() || !ja->setjugendamt(number(odsbp, QStringLiteral("janr"))))
+        amount(nsumabsidx, Payer::Ja) <= Money() || !ja->setjugendamt(odsbp[BabCol::janr].toInt()))
         return true;
     Line l;
     l.ja = false;
     if (ljaaufbz || ljafadaufbzfad)
-        l.fadnr = number(odsbp, QStringLiteral("bzfadnr"));
+        l.fadnr = odsbp[BabCol::bzfadnr].toInt();
     else
-        l.fadnr = m_jafadjekind ? number(odsbp, QStringLiteral("jafadnr")) : ja->getfadnr();
+        l.fadnr = m_jafadjekind ? odsbp[BabCol::jafadnr].toInt() : ja->getfadnr();
     if (ljaaufbz && !ljafadaufbzfad)
-        l.objnr = number(odsbp, QStringLiteral("bzobjnr"));
+        l.objnr = odsbp[BabCol::bzobjnr].toInt();
     else
-        l.objnr = m_jaobjjekind ? number(odsbp, QStringLiteral("jaobjnr")) : ja->getobjnr();
+        l.objnr = m_jaobjjekind ? odsbp[BabCol::jaobjnr].toInt() : ja->getobjnr();
     if (l.fadnr <= 0)
         return true;
-    l.kindname = text(odsbp, QStringLiteral("kindname"));
+    l.kindname = text(odsbp[BabCol::kindname]);
     l.lext = true;
     for (int pos = 1; pos <= nposmax; ++pos) {
         if (amount(pos, Payer::Ja).isZero())
@@ -249,24 +240,16 @@ void bobecipkom::writebuchung(const Line &l)
 
 bool bobecipkom::setadressnummern()
 {
-    QueryResult rows;
+    std::vector<BabRow> rows;
     if (!readcursorrows(rows))
         return false;
-    struct Slot
-    {
-        const char *prefix, *nr, *amount;
-    };
-    static const Slot slots[] = {
-        {"bz", "bznr", "betragbz"}, {"abz", "abznr", "betragabz"}, {"wbz", "wbznr", "betragwbz"}};
-    for (const Slot &s : slots) {
-        const QString p = QString::fromLatin1(s.prefix);
+    for (const Payer p : {Payer::Bz, Payer::Abz, Payer::Wbz}) {
         QSet<qint64> done;
-        for (int i = 0; i < rows.size(); ++i) {
-            const auto v = [&](const QString &c) { return rows.value(i, c); };
-            const qint64 belegnr = v(QStringLiteral("belegnr")).toInt();
-            const qint64 adrnr = v(QString::fromLatin1(s.nr)).toInt();
-            if (done.contains(belegnr) || adrnr <= 0 || v(p + QStringLiteral("fadnr")).toInt() > 0 ||
-                v(QString::fromLatin1(s.amount)).toMoney().isZero())
+        for (const BabRow &r : rows) {
+            const qint64 belegnr = r[BabCol::belegnr].toInt();
+            const qint64 adrnr = r(p, PayerCol::Nr).toInt();
+            if (done.contains(belegnr) || adrnr <= 0 || r(p, PayerCol::FadNr).toInt() > 0 ||
+                r(p, PayerCol::PosBetrag).toMoney().isZero())
                 continue;
             done.insert(belegnr);
             qint64 fadnr = 0, objnr = 0;
@@ -274,9 +257,8 @@ bool bobecipkom::setadressnummern()
             // Without a number of the address the slot stays as it is; the others still get theirs.
             if (fadnr <= 0)
                 break;
-            if (!cashfile::setVoucherPayerNumbers(cursorname(), p, fadnr, objnr,
-                                                  v(QStringLiteral("bgnr")).toInt(),
-                                                  v(QStringLiteral("bvnr")).toInt(), belegnr))
+            if (!cashfile::setVoucherPayerNumbers(cursorname(), p, fadnr, objnr, r[BabCol::bgnr].toInt(),
+                                                  r[BabCol::bvnr].toInt(), belegnr))
                 return false;
         }
     }

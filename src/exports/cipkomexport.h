@@ -45,7 +45,7 @@ private:
         bool lext = false;
     };
     void writebuchung(const Line &l);
-    void writeslot(Payer slot, const char *prefix);
+    void writeslot(Payer slot);
 
     bool m_mitobjekt = true;
     bool m_jafadjekind = false, m_jaobjjekind = false;

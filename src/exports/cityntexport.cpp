@@ -231,31 +231,29 @@ bool bobecitynt::setdebitorennr()
 {
     if (!oFadNr->preparefadnr())
         return false;
-    bool ok = assignslot("bz") && assignslot("abz") && assignslot("wbz");
+    bool ok = assignslot(Payer::Bz) && assignslot(Payer::Abz) && assignslot(Payer::Wbz);
     oFadNr->storenextfadnr();
     return ok;
 }
 
-bool bobecitynt::assignslot(const char *prefix)
+bool bobecitynt::assignslot(Payer p)
 {
-    const QString p = QString::fromLatin1(prefix);
-    QueryResult rows;
+    std::vector<BabRow> rows;
     if (!readcursorrows(rows))
         return false;
     QSet<qint64> done;
-    for (int i = 0; i < rows.size(); ++i) {
-        const auto v = [&](const QString &c) { return rows.value(i, c); };
-        const qint64 belegnr = v(QStringLiteral("belegnr")).toInt();
-        const qint64 adrnr = v(p + QStringLiteral("nr")).toInt();
-        const qint64 fadnr = v(p + QStringLiteral("fadnr")).toInt();
-        if (done.contains(belegnr) || adrnr <= 0 || v(QStringLiteral("betrag") + p).toMoney().isZero() ||
-            (fadnr > 0 && v(p + QStringLiteral("afadnr")).toInt() > 0))
+    for (const BabRow &r : rows) {
+        const qint64 belegnr = r[BabCol::belegnr].toInt();
+        const qint64 adrnr = r(p, PayerCol::Nr).toInt();
+        const qint64 fadnr = r(p, PayerCol::FadNr).toInt();
+        if (done.contains(belegnr) || adrnr <= 0 || r(p, PayerCol::PosBetrag).toMoney().isZero() ||
+            (fadnr > 0 && r(p, PayerCol::AFadNr).toInt() > 0))
             continue;
         done.insert(belegnr);
         qint64 own = 0, ownobj = 0;
         if (!cashfile::readAddressNumbers(adrnr, own, ownobj))
             continue; // the voucher stays as it is
-        const qint64 voucherobj = v(p + QStringLiteral("objnr")).toInt();
+        const qint64 voucherobj = r(p, PayerCol::ObjNr).toInt();
         if (fadnr > 0) {
             if (own <= 0 && !cashfile::writeAddressNumbers(adrnr, fadnr, voucherobj))
                 return false;
@@ -273,8 +271,8 @@ bool bobecitynt::assignslot(const char *prefix)
         obj = std::max<qint64>(obj, 1);
         if (voucherobj > 0)
             obj = voucherobj;
-        if (!cashfile::setVoucherPayerNumbers(cursorname(), p, nr, obj, v(QStringLiteral("bgnr")).toInt(),
-                                              v(QStringLiteral("bvnr")).toInt(), belegnr))
+        if (!cashfile::setVoucherPayerNumbers(cursorname(), p, nr, obj, r[BabCol::bgnr].toInt(),
+                                              r[BabCol::bvnr].toInt(), belegnr))
             return false;
     }
     return true;
@@ -324,19 +322,13 @@ bool bobecitynt::writehead()
 
 bool bobecitynt::writebeleg()
 {
-    static const struct
-    {
-        Payer slot;
-        const char *prefix;
-    } slots[] = {{Payer::Bz, "bz"}, {Payer::Abz, "abz"}, {Payer::Wbz, "wbz"}};
-    for (const auto &s : slots) {
-        const QString p = QString::fromLatin1(s.prefix);
-        const qint64 fadnr = odsbp.value(p + QStringLiteral("fadnr")).toInt();
-        const qint64 objnr = odsbp.value(p + QStringLiteral("objnr")).toInt();
-        const QString zahlart = odsbp.value(p + QStringLiteral("zahlart")).toString().trimmed().toUpper();
+    for (const Payer slot : {Payer::Bz, Payer::Abz, Payer::Wbz}) {
+        const qint64 fadnr = odsbp(slot, PayerCol::FadNr).toInt();
+        const qint64 objnr = odsbp(slot, PayerCol::ObjNr).toInt();
+        const QString zahlart = odsbp(slot, PayerCol::ZahlArt).toString().trimmed().toUpper();
         for (int pos = 1; pos <= nposmax; ++pos)
-            if (amount(pos, s.slot) > Money())
-                writebuchung(pos, s.slot, fadnr, objnr, zahlart);
+            if (amount(pos, slot) > Money())
+                writebuchung(pos, slot, fadnr, objnr, zahlart);
     }
     return true;
 }
@@ -345,7 +337,7 @@ void bobecitynt::writebuchung(int pos, Payer slot, qint64 fadnr, qint64 objnr, c
 {
     const QDate ref = ocalcbeitrag ? ocalcbeitrag->parameters.daktivdate : QDate();
     const QDate faellig = ocalcbeitrag ? ocalcbeitrag->parameters.dfaelligdate : QDate();
-    const QString kindname = odsbp.value(QStringLiteral("kindname")).toString().trimmed();
+    const QString kindname = odsbp[BabCol::kindname].toString().trimmed();
     const QString pk = QString::number(std::abs(fadnr));
     FixedRecord rec(bookingLayout(ismps()));
     rec.set(u"Gemeindenummer", m_gemeinde)

@@ -43,7 +43,7 @@ protected:
 private:
     void writebuchung(int pos, Payer slot, qint64 fadnr, qint64 objnr, const QString &zahlart);
     void add(QStringList &lines, const FixedRecord &record);
-    bool assignslot(const char *prefix);
+    bool assignslot(Payer p);
 
     QString m_gemeinde, m_satzart;
     QStringList m_pandas, m_lines;

@@ -241,21 +241,19 @@ QString bobedatev::validateexportpar()
         out << QStringLiteral("Der Mandantenparameter 'DebitorenNr-Zusatz' '") + cdebitorennrpostfix +
                    QStringLiteral("' ist keine Zahl.");
     bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
-    feecursorrows rows;
+    babcursorrows rows;
     if (!ba || !rows.open(cursorname()))
         return out.join(u'\r');
     // The fee types the run books, each once, and whether it books the youth office's sum:
-    // the cursor is stepped once, its columns looked up before the first row.
-    const int bz = rows.column(QStringLiteral("betragbz")), abz = rows.column(QStringLiteral("betragabz")),
-              wbz = rows.column(QStringLiteral("betragwbz")), ja = rows.column(QStringLiteral("betragja")),
-              nr = rows.column(QStringLiteral("bartnr"));
+    // the cursor is stepped once.
     QList<qint64> used;
     bool youthOfficeSum = false;
     while (rows.next()) {
-        const auto money = [&rows](int c) { return rows.value(c).toMoney(); };
-        const bool payers = !money(bz).isZero() || !money(abz).isZero() || !money(wbz).isZero();
-        const bool youthOffice = !money(ja).isZero() && ocalcbeitrag->ljaausgeben;
-        const qint64 bartnr = rows.value(nr).toInt();
+        const auto money = [&rows](BabCol c) { return rows.value(c).toMoney(); };
+        const bool payers = !money(BabCol::betragbz).isZero() || !money(BabCol::betragabz).isZero() ||
+                            !money(BabCol::betragwbz).isZero();
+        const bool youthOffice = !money(BabCol::betragja).isZero() && ocalcbeitrag->ljaausgeben;
+        const qint64 bartnr = rows.value(BabCol::bartnr).toInt();
         if (bartnr > 0 && (payers || (youthOffice && ljaeinzelbuchungen)) && !used.contains(bartnr))
             used << bartnr;
         youthOfficeSum = youthOfficeSum || (youthOffice && !ljaeinzelbuchungen);
@@ -372,9 +370,9 @@ void bobedatev::putline(xfileio &file, const QString &line)
     file.write(out);
 }
 
-QString bobedatev::fieldof(const char *column) const
+QString bobedatev::fieldof(const Value &v)
 {
-    return odsbp.value(QString::fromLatin1(column)).toString().trimmed();
+    return v.toString().trimmed();
 }
 
 // ---- the run
@@ -446,53 +444,43 @@ bool bobedatev::writebeleg()
         return fail(
             QStringLiteral("Es kann keine weitere Belegnummer erzeugt werden!") + u'\r' +
             QStringLiteral("Die nächste fortlaufende Nummer ist nicht mehr im festgelegten Nummernbereich."));
-    const auto n = [this](const char *c) { return odsbp.value(QString::fromLatin1(c)).toInt(); };
-    const auto b = [this](const char *c) { return istrue(odsbp.value(QString::fromLatin1(c))); };
-    const QString kindname = fieldof("kindname");
-    const qint64 kindnr = n("kindnr");
-    const qint64 bzfadnr = n("bzfadnr");
+    const auto n = [this](BabCol c) { return odsbp[c].toInt(); };
+    const QString kindname = fieldof(odsbp[BabCol::kindname]);
+    const qint64 kindnr = n(BabCol::kindnr);
+    const qint64 bzfadnr = n(BabCol::bzfadnr);
 
-    struct Slot
-    {
-        Payer payer;
-        const char *nr, *fadnr, *name, *ext, *mdref, *praefix, *zahlart, *az;
-    };
-    static const Slot slots[] = {
-        {Payer::Bz, "bznr", "bzfadnr", "bzname", "bzext", "bzmdref", "bzpraefix", "bzzahlart", "bzaz"},
-        {Payer::Abz, "abznr", "abzfadnr", "abzname", "abzext", "abzmdref", "abzpraefix", "abzzahlart",
-         "abzaz"},
-        {Payer::Wbz, "wbznr", "wbzfadnr", "wbzname", "wbzext", "wbzmdref", "wbzpraefix", "wbzzahlart",
-         "wbzaz"},
-    };
-    for (const Slot &s : slots) {
-        setrechnungsbelegnr(n(s.nr), kindnr);
-        const qint64 fadnr = s.payer == Payer::Bz || lallaufbz ? bzfadnr : n(s.fadnr);
-        const QString name = fieldof(s.name), mdref = fieldof(s.mdref), prefix = fieldof(s.praefix),
-                      zahlart = fieldof(s.zahlart).toUpper(), az = fieldof(s.az);
-        const bool lext = b(s.ext);
+    static const Payer slots[] = {Payer::Bz, Payer::Abz, Payer::Wbz};
+    for (const Payer s : slots) {
+        const auto c = [&](PayerCol f) { return odsbp(s, f); };
+        setrechnungsbelegnr(c(PayerCol::Nr).toInt(), kindnr);
+        const qint64 fadnr = s == Payer::Bz || lallaufbz ? bzfadnr : c(PayerCol::FadNr).toInt();
+        const QString name = fieldof(c(PayerCol::Name)), mdref = fieldof(c(PayerCol::MdRef)),
+                      prefix = fieldof(c(PayerCol::Praefix)),
+                      zahlart = fieldof(c(PayerCol::ZahlArt)).toUpper(), az = fieldof(c(PayerCol::Az));
+        const bool lext = istrue(c(PayerCol::Ext));
         if (lnursummejebz) {
-            writebuchung(nsumidx, s.payer, false, fadnr, QString::number(getposbartnr(1)), getpostext(1),
-                         kindname, name, lext, mdref, prefix, zahlart, az);
+            writebuchung(nsumidx, s, false, fadnr, QString::number(getposbartnr(1)), getpostext(1), kindname,
+                         name, lext, mdref, prefix, zahlart, az);
             continue;
         }
         for (int pos = 1; pos <= nposmax; ++pos)
-            if (amount(pos, s.payer) != Money())
-                writebuchung(pos, s.payer, false, fadnr, QString::number(getposbartnr(pos)), getpostext(pos),
+            if (amount(pos, s) != Money())
+                writebuchung(pos, s, false, fadnr, QString::number(getposbartnr(pos)), getpostext(pos),
                              kindname, name, lext, mdref, prefix, zahlart, az);
-        if (amount(nsumabsidx, s.payer) > Money() && llsausgleich && zahlart == u"L")
-            writebuchung(nsumidx, s.payer, true, fadnr, QString(), QStringLiteral("LS"), kindname, name, lext,
+        if (amount(nsumabsidx, s) > Money() && llsausgleich && zahlart == u"L")
+            writebuchung(nsumidx, s, true, fadnr, QString(), QStringLiteral("LS"), kindname, name, lext,
                          mdref, prefix, zahlart, az);
     }
 
     // The youth office.
     bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
-    if (ocalcbeitrag && ocalcbeitrag->ljaausgeben && ja && ja->setjugendamt(n("janr"))) {
+    if (ocalcbeitrag && ocalcbeitrag->ljaausgeben && ja && ja->setjugendamt(n(BabCol::janr))) {
         setrechnungsbelegnr(ja->getjaadrnr(), kindnr);
         const qint64 jafadnr = ja->getfadnr();
         if (jafadnr != 0 || ljaaufbz) {
             const qint64 fadnr = ljaaufbz ? bzfadnr : jafadnr;
-            const QString name = ljaaufbz ? fieldof("bzname") : ja->getname().trimmed();
-            const QString prefix = ja->getprefix(), az = fieldof("jaaz");
+            const QString name = ljaaufbz ? fieldof(odsbp[BabCol::bzname]) : ja->getname().trimmed();
+            const QString prefix = ja->getprefix(), az = fieldof(odsbp[BabCol::jaaz]);
             if (ljaeinzelbuchungen) {
                 for (int pos = 1; pos <= nposmax; ++pos)
                     if (amount(pos, Payer::Ja) != Money())
@@ -513,13 +501,13 @@ bool bobedatev::writebeleg()
         const QString dfprefix = GetParam(cdfparams, 3, QStringLiteral(";")).trimmed();
         cgegenkonto = GetParam(cdfparams, 4, QStringLiteral(";")).trimmed();
         bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
-        const QDate first(int(n("bjahr")), int(n("bmonat")), 1);
+        const QDate first(int(n(BabCol::bjahr)), int(n(BabCol::bmonat)), 1);
         for (int pos = 1; ba && pos <= nposmax; ++pos) {
             const qint64 bart = getposbartnr(pos);
             const qint64 ref = bart > 0 ? ba->getrefbart(bart) : 0;
             if (ref <= 0)
                 continue;
-            const int cat = int(n("buzeitkat"));
+            const int cat = int(n(BabCol::buzeitkat));
             const Money diff = ba->getbartbetrag(ref, cat, first, Money(), false) -
                                ba->getbartbetrag(bart, cat, first, Money(), false);
             if (diff <= Money())
@@ -533,7 +521,7 @@ bool bobedatev::writebeleg()
     }
 
     if (lwritezuschussforderungangemeinde)
-        writezuschussforderungangemeinde(n("gemnr"));
+        writezuschussforderungangemeinde(n(BabCol::gemnr));
     if (!lcreatebelegnr)
         ++nnextbelegnr;
     return !m_failed;
@@ -572,8 +560,8 @@ void bobedatev::writezuschussforderungangemeinde(qint64 gemnr)
     nposidx = pos;
     addtobelegbeitragszahler(target - signedamount(pos, Payer::Bz), Payer::Bz);
     writebuchung(pos, Payer::Bz, false, fadnr, QString::number(getposbartnr(pos)), getpostext(pos),
-                 fieldof("kindname"), fieldof("bzname"), true, QString(), QString(), QStringLiteral("Ü"),
-                 QString());
+                 fieldof(odsbp[BabCol::kindname]), fieldof(odsbp[BabCol::bzname]), true, QString(), QString(),
+                 QStringLiteral("Ü"), QString());
 }
 
 void bobedatev::writebuchung(int row, Payer slot, bool lausgleich, qint64 fadnr, const QString &bart,
@@ -688,13 +676,13 @@ QString bobedatev::transformbuinfo(const QString &pattern, qint64 fadnr, const Q
                                    : QString::number(nr);
     };
     rep("[TBRO]", [&] {
-        const QString internal = QString::number(odsbp.value(QStringLiteral("belegnr")).toInt());
+        const QString internal = QString::number(odsbp[BabCol::belegnr].toInt());
         return dbuchungsdatum.toString(QStringLiteral("yyMM")) + cstandardkst +
                cbeitragsschemaid.trimmed().left(1) + internal.rightJustified(3, u'0').left(3) +
                QString::number(bzi);
     });
     rep("[BN]", [&] { return filled(belegnr); });
-    rep("[EBN]", [&] { return filled(odsbp.value(QStringLiteral("extbelegnr")).toInt()); });
+    rep("[EBN]", [&] { return filled(odsbp[BabCol::extbelegnr].toInt()); });
     rep("[JAP]", [&] { return cprefix; });
     rep("[BZI]", [&] { return QString::number(bzi); });
     rep("[BKST]", [&] { return kst; });

@@ -120,7 +120,7 @@ private:
     void putfields(xfileio &file, const QStringList &fields);
     bool fail(const QString &message);
     qint64 belegnrofbooking() const;
-    QString fieldof(const char *column) const;
+    static QString fieldof(const Value &v);
 
     QString m_userName;
     QString m_kname, m_trname;

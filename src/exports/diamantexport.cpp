@@ -218,20 +218,20 @@ bool bobediamant::writebuchungen()
     if (opt::testmode()) {
         // The copy holds every payer's bank data: it goes to the user's own temporary
         // folder, never to the shared group folder, and lives only as long as the run.
-        QueryResult rows;
+        std::vector<BabRow> rows;
         const QString folder = appContext().path(Folder::Tmp);
         if (!folder.isEmpty() && readcursorrows(rows)) {
             ctestcopy = QDir(folder).filePath(QStringLiteral("curBAB-bobediamant.txt"));
             QFile f(ctestcopy);
             if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
                 QStringList names;
-                for (const auto &c : rows.columns)
-                    names << c.name;
+                for (int c = 0; c < kBabColumnCount; ++c)
+                    names << babColumnName(BabCol(c));
                 QByteArray out = names.join(u';').toUtf8() + "\r\n";
-                for (int i = 0; i < rows.size(); ++i) {
+                for (const BabRow &r : rows) {
                     QStringList cells;
-                    for (const Value &v : rows.rows.at(i))
-                        cells << fsCSV(v);
+                    for (int c = 0; c < kBabColumnCount; ++c)
+                        cells << fsCSV(r.at(c));
                     out += cells.join(u';').toUtf8() + "\r\n";
                 }
                 if (f.write(out) == out.size()) {
@@ -342,41 +342,41 @@ void bobediamant::writebankdaten(qint64 fadnr, const QString &iban, const QStrin
 
 bool bobediamant::writebeleg()
 {
-    const auto v = [this](const char *c) { return odsbp.value(QString::fromLatin1(c)); };
-    const qint64 kindnr = v("kindnr").toInt();
-    const qint64 bzfadnr = v("bzfadnr").toInt();
+    const auto v = [this](BabCol c) { return odsbp[c]; };
+    const qint64 kindnr = v(BabCol::kindnr).toInt();
+    const qint64 bzfadnr = v(BabCol::bzfadnr).toInt();
     const Money zero;
     if (amount(nsumabsidx, Payer::Bz) > zero) {
-        setrechnungsbelegnr(v("bznr").toInt(), kindnr);
+        setrechnungsbelegnr(v(BabCol::bznr).toInt(), kindnr);
         m_payerindex = 1;
         m_markk = false;
-        writeslot(Payer::Bz, bzfadnr, v("bzname").toString(), istrue(v("bzext")), v("bzpraefix").toString(),
-                  true, v("bzsmnr").toInt(), v("bzzahlart").toString());
+        writeslot(Payer::Bz, bzfadnr, v(BabCol::bzname).toString(), istrue(v(BabCol::bzext)),
+                  v(BabCol::bzpraefix).toString(), true, v(BabCol::bzsmnr).toInt(),
+                  v(BabCol::bzzahlart).toString());
     }
     struct Other
     {
         Payer payer;
-        const char *prefix;
         int index;
     };
-    for (const Other &o : {Other{Payer::Abz, "abz", 2}, Other{Payer::Wbz, "wbz", 3}}) {
+    for (const Other &o : {Other{Payer::Abz, 2}, Other{Payer::Wbz, 3}}) {
         if (amount(nsumabsidx, o.payer) <= zero)
             continue;
-        const QString p = QString::fromLatin1(o.prefix);
-        const auto c = [&](const char *name) { return odsbp.value(p + QString::fromLatin1(name)); };
-        const qint64 own = c("fadnr").toInt();
+        const auto c = [&](PayerCol f) { return odsbp(o.payer, f); };
+        const qint64 own = c(PayerCol::FadNr).toInt();
         const bool onfirst = lallaufbz && !isexternfad(own);
-        setrechnungsbelegnr(c("nr").toInt(), kindnr);
+        setrechnungsbelegnr(c(PayerCol::Nr).toInt(), kindnr);
         m_payerindex = o.index;
         m_markk = lallaufbz;
-        writeslot(o.payer, onfirst ? bzfadnr : own, c("name").toString(), istrue(c("ext")),
-                  c("praefix").toString(), !onfirst, c("smnr").toInt(), c("zahlart").toString());
+        writeslot(o.payer, onfirst ? bzfadnr : own, c(PayerCol::Name).toString(), istrue(c(PayerCol::Ext)),
+                  c(PayerCol::Praefix).toString(), !onfirst, c(PayerCol::SmNr).toInt(),
+                  c(PayerCol::ZahlArt).toString());
     }
     bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
     if (amount(nsumabsidx, Payer::Ja) > zero && ja && ja->ljaausgeben) {
         if (ja->njacount() == 0)
             ja->setdaten();
-        if (ja->setjugendamt(v("janr").toInt())) {
+        if (ja->setjugendamt(v(BabCol::janr).toInt())) {
             setrechnungsbelegnr(ja->getjaadrnr(), kindnr);
             const qint64 fadnr = ljaaufbz ? bzfadnr : ja->getfadnr();
             if (fadnr > 0) {
@@ -395,8 +395,8 @@ bool bobediamant::writebeleg()
 void bobediamant::writeslot(Payer slot, qint64 fadnr, const QString &name, bool ext, const QString &prefix,
                             bool mandates, qint64 smnr, const QString &zahlart)
 {
-    const QString kindname = odsbp.value(QStringLiteral("kindname")).toString();
-    const qint64 belegnr = odsbp.value(QStringLiteral("extbelegnr")).toInt();
+    const QString kindname = odsbp[BabCol::kindname].toString();
+    const qint64 belegnr = odsbp[BabCol::extbelegnr].toInt();
     if (mandates)
         writemandat(fadnr, smnr, zahlart);
     const auto gegen = [&] {

@@ -395,17 +395,19 @@ bool bobeentire::writedebitor(const QHash<QString, Value> &row, const QString &m
 
 bool bobeentire::writebeleg()
 {
-    const auto flag = [this](const char *c) { return istrue(odsbp.value(QString::fromLatin1(c))); };
-    const auto number = [this](const char *c) { return odsbp.value(QString::fromLatin1(c)).toInt(); };
-    const qint64 bzfadnr = number("bzfadnr");
-    writebelegslot(Payer::Bz, bzfadnr, number("bznr"), flag("bzext"));
-    writebelegslot(Payer::Abz, lallaufbz ? bzfadnr : number("abzfadnr"), number("abznr"), flag("abzext"));
-    writebelegslot(Payer::Wbz, lallaufbz ? bzfadnr : number("wbzfadnr"), number("wbznr"), flag("wbzext"));
+    const auto flag = [this](BabCol c) { return istrue(odsbp[c]); };
+    const auto number = [this](BabCol c) { return odsbp[c].toInt(); };
+    const qint64 bzfadnr = number(BabCol::bzfadnr);
+    writebelegslot(Payer::Bz, bzfadnr, number(BabCol::bznr), flag(BabCol::bzext));
+    writebelegslot(Payer::Abz, lallaufbz ? bzfadnr : number(BabCol::abzfadnr), number(BabCol::abznr),
+                   flag(BabCol::abzext));
+    writebelegslot(Payer::Wbz, lallaufbz ? bzfadnr : number(BabCol::wbzfadnr), number(BabCol::wbznr),
+                   flag(BabCol::wbzext));
     if (amount(nsumabsidx, Payer::Ja) > Money() && ocalcbeitrag && ocalcbeitrag->oJA) {
         bojugendamtprovider &ja = *ocalcbeitrag->oJA;
         if (ja.njacount() <= 1)
             ja.setdaten();
-        const qint64 janr = number("janr");
+        const qint64 janr = number(BabCol::janr);
         if (ja.ljaausgeben && janr > 0 && ja.setjugendamt(janr)) {
             const qint64 fadnr = ljaaufbz ? bzfadnr : ja.getfadnr();
             if (fadnr > 0)
@@ -419,9 +421,9 @@ void bobeentire::writebelegslot(Payer slot, qint64 fadnr, qint64 adrnr, bool lex
 {
     if (slot != Payer::Ja && amount(nsumabsidx, slot) <= Money())
         return;
-    setrechnungsbelegnr(adrnr, odsbp.value(QStringLiteral("kindnr")).toInt());
-    const QString kind = odsbp.value(QStringLiteral("kindname")).toString();
-    const qint64 belegnr = odsbp.value(QStringLiteral("extbelegnr")).toInt();
+    setrechnungsbelegnr(adrnr, odsbp[BabCol::kindnr].toInt());
+    const QString kind = odsbp[BabCol::kindname].toString();
+    const qint64 belegnr = odsbp[BabCol::extbelegnr].toInt();
     if (lhauptundgegenbuchungjeposition) {
         for (int pos = 1; pos <= nposmax; ++pos) {
             const qint64 bartnr = getposbartnr(pos);

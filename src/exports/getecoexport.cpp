@@ -38,9 +38,9 @@ const GetecoSettingDefs &getecoSettingDefs()
     return d;
 }
 
-QString field(const QHash<QString, Value> &row, const QString &name)
+QString field(const Value &v)
 {
-    return row.value(name).toString().trimmed();
+    return v.toString().trimmed();
 }
 
 QString longDate(const QDate &d)
@@ -256,45 +256,41 @@ bool bobegeteco::runexport(const QString &cmode)
     return ok && closed && !m_failed && nexportcount > 0;
 }
 
-bool bobegeteco::writepayer(Payer slot, const char *prefix, qint64 fadnr)
+bool bobegeteco::writepayer(Payer slot, qint64 fadnr)
 {
     if (amount(nsumabsidx, slot) <= Money())
         return true;
-    const QString p = QString::fromLatin1(prefix);
-    const auto f = [&](const char *c) { return field(odsbp, p + QLatin1String(c)); };
-    const QString kindname = field(odsbp, QStringLiteral("kindname"));
-    const QString belegnr = QString::number(odsbp.value(QStringLiteral("extbelegnr")).toInt());
-    const bool lext = odsbp.value(p + QStringLiteral("ext")).toBool();
+    const auto f = [&](PayerCol c) { return field(odsbp(slot, c)); };
+    const QString kindname = field(odsbp[BabCol::kindname]);
+    const QString belegnr = QString::number(odsbp[BabCol::extbelegnr].toInt());
+    const bool lext = odsbp(slot, PayerCol::Ext).toBool();
     for (int pos = 1; pos <= nposcount; ++pos)
-        if (!writebuchung(pos, slot, QStringLiteral("G"), fadnr, kindname, f("name"), belegnr, lext,
-                          f("praefix")))
+        if (!writebuchung(pos, slot, QStringLiteral("G"), fadnr, kindname, f(PayerCol::Name), belegnr, lext,
+                          f(PayerCol::Praefix)))
             return false;
-    if (!clskonto.isEmpty() && f("zahlart").toUpper() == u"L" && mark(nsumidx, slot) == u"S")
-        return writebuchung(nsumidx, slot, QStringLiteral("A"), fadnr, kindname, f("name"), belegnr, lext,
-                            f("praefix"));
+    if (!clskonto.isEmpty() && f(PayerCol::ZahlArt).toUpper() == u"L" && mark(nsumidx, slot) == u"S")
+        return writebuchung(nsumidx, slot, QStringLiteral("A"), fadnr, kindname, f(PayerCol::Name), belegnr,
+                            lext, f(PayerCol::Praefix));
     return true;
 }
 
 bool bobegeteco::writebeleg()
 {
-    const qint64 bzfadnr = odsbp.value(QStringLiteral("bzfadnr")).toInt();
-    const auto own = [&](const char *c) {
-        return lallaufbz ? bzfadnr : odsbp.value(QString::fromLatin1(c)).toInt();
-    };
-    if (!writepayer(Payer::Bz, "bz", bzfadnr) || !writepayer(Payer::Abz, "abz", own("abzfadnr")) ||
-        !writepayer(Payer::Wbz, "wbz", own("wbzfadnr")))
+    const qint64 bzfadnr = odsbp[BabCol::bzfadnr].toInt();
+    const auto own = [&](Payer p) { return lallaufbz ? bzfadnr : odsbp(p, PayerCol::FadNr).toInt(); };
+    if (!writepayer(Payer::Bz, bzfadnr) || !writepayer(Payer::Abz, own(Payer::Abz)) ||
+        !writepayer(Payer::Wbz, own(Payer::Wbz)))
         return false;
     bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
-    if (!ja || !ja->ljaausgeben || !ja->setjugendamt(odsbp.value(QStringLiteral("janr")).toInt()))
+    if (!ja || !ja->ljaausgeben || !ja->setjugendamt(odsbp[BabCol::janr].toInt()))
         return true;
     const qint64 fadnr = ljaaufbz ? bzfadnr : ja->getfadnr();
     if (fadnr <= 0)
         return true;
-    const QString belegnr = youthofficebelegnr(odsbp.value(QStringLiteral("extbelegnr")).toInt());
+    const QString belegnr = youthofficebelegnr(odsbp[BabCol::extbelegnr].toInt());
     for (int pos = 1; pos <= nposcount; ++pos)
-        if (!writebuchung(pos, Payer::Ja, QStringLiteral("G"), fadnr,
-                          field(odsbp, QStringLiteral("kindname")), ja->getname().trimmed(), belegnr, true,
-                          ja->getprefix()))
+        if (!writebuchung(pos, Payer::Ja, QStringLiteral("G"), fadnr, field(odsbp[BabCol::kindname]),
+                          ja->getname().trimmed(), belegnr, true, ja->getprefix()))
             return false;
     return true;
 }

@@ -45,7 +45,7 @@ private:
     bool writebuchungenfoot();
     bool writebuchung(int row, Payer slot, const QString &butyp, qint64 fadnr, const QString &kindname,
                       const QString &bzname, const QString &belegnr, bool lext, const QString &bzprefix);
-    bool writepayer(Payer slot, const char *prefix, qint64 fadnr);
+    bool writepayer(Payer slot, qint64 fadnr);
     QString transformbuinfo(const QString &pattern, qint64 fadnr, const QString &bzname,
                             const QString &kindname, const QString &betbez, const QString &belegnr,
                             Payer slot, int pos, const QString &kst);

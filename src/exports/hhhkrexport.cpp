@@ -108,22 +108,19 @@ QString bobehhhkr::zeros(const QString &value, int width) const
 
 QString bobehhhkr::getbzset(const QString &cBzMode, const QString &cAA)
 {
-    const QString p = cBzMode == u"A"   ? QStringLiteral("abz")
-                      : cBzMode == u"W" ? QStringLiteral("wbz")
-                                        : QStringLiteral("bz");
-    const auto v = [&](const char *c) {
-        return odsbp.value(p + QString::fromLatin1(c)).toString().trimmed();
-    };
-    cbic = v("bic");
-    ciban = v("iban");
-    nsmnr = odsbp.value(p + QStringLiteral("smnr")).toInt();
-    const QString street = v("strasse");
-    return zeros(QString::number(odsbp.value(p + QStringLiteral("fadnr")).toInt()), 8) + QString(2, u' ') +
-           text(v("nname"), 30) + QString(30, u' ') + text(v("vorname"), 30) + text(v("titel"), 30) +
-           QString(7, u' ') + text(getStreetPart(street, 1), 30) + text(getStreetPart(street, 4), 7) +
-           text(v("plz").left(5), 5) + text(v("wohnort"), 30) + zeros(v("blz"), 8) + zeros(v("kontonr"), 10) +
-           text(p == u"bz" ? v("kontoinh") : v("kontoin"), 27) + QStringLiteral("1OS") + zeros(cAA, 3) +
-           zeros(QString::number(odsbp.value(p + QStringLiteral("objnr")).toInt()), nobjektstellen);
+    const Payer p = payerOfLetter(cBzMode);
+    const auto v = [&](PayerCol c) { return odsbp(p, c).toString().trimmed(); };
+    cbic = v(PayerCol::Bic);
+    ciban = v(PayerCol::Iban);
+    nsmnr = odsbp(p, PayerCol::SmNr).toInt();
+    const QString street = v(PayerCol::Strasse);
+    return zeros(QString::number(odsbp(p, PayerCol::FadNr).toInt()), 8) + QString(2, u' ') +
+           text(v(PayerCol::NName), 30) + QString(30, u' ') + text(v(PayerCol::Vorname), 30) +
+           text(v(PayerCol::Titel), 30) + QString(7, u' ') + text(getStreetPart(street, 1), 30) +
+           text(getStreetPart(street, 4), 7) + text(v(PayerCol::Plz).left(5), 5) +
+           text(v(PayerCol::Wohnort), 30) + zeros(v(PayerCol::Blz), 8) + zeros(v(PayerCol::KontoNr), 10) +
+           text(v(PayerCol::KontoInh), 27) + QStringLiteral("1OS") + zeros(cAA, 3) +
+           zeros(QString::number(odsbp(p, PayerCol::ObjNr).toInt()), nobjektstellen);
 }
 
 QString bobehhhkr::getjaset(const QString &cAA)
@@ -208,28 +205,26 @@ void bobehhhkr::writebuchung(const QString &cBzType, qint64 nFadNr, qint64 nObjN
 
 bool bobehhhkr::writebeleg()
 {
-    const QString kindname = odsbp.value(QStringLiteral("kindname")).toString().trimmed();
+    const QString kindname = odsbp[BabCol::kindname].toString().trimmed();
     struct Slot
     {
         const char *type;
         Payer payer;
-        const char *pre;
     };
-    static const Slot slots[] = {{"B", Payer::Bz, "bz"}, {"A", Payer::Abz, "abz"}, {"W", Payer::Wbz, "wbz"}};
+    static const Slot slots[] = {{"B", Payer::Bz}, {"A", Payer::Abz}, {"W", Payer::Wbz}};
     for (const Slot &s : slots) {
         if (amount(nsumabsidx, s.payer) <= Money())
             continue;
-        const QString p = QString::fromLatin1(s.pre);
+        const auto c = [&](PayerCol f) { return odsbp(s.payer, f); };
         for (int pos = 1; pos <= nposcount; ++pos)
-            writebuchung(QString::fromLatin1(s.type), odsbp.value(p + QStringLiteral("fadnr")).toInt(),
-                         odsbp.value(p + QStringLiteral("objnr")).toInt(), kindname,
-                         QString::number(getposbartnr(pos)), amount(pos, s.payer), mark(pos, s.payer),
-                         getpostext(pos), odsbp.value(p + QStringLiteral("zahlart")).toString(),
-                         istrue(odsbp.value(p + QStringLiteral("ext"))));
+            writebuchung(QString::fromLatin1(s.type), c(PayerCol::FadNr).toInt(), c(PayerCol::ObjNr).toInt(),
+                         kindname, QString::number(getposbartnr(pos)), amount(pos, s.payer),
+                         mark(pos, s.payer), getpostext(pos), c(PayerCol::ZahlArt).toString(),
+                         istrue(c(PayerCol::Ext)));
     }
     bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
     if (ja && ocalcbeitrag->ljaausgeben && ljaeinzelbuchungen && amount(nsumabsidx, Payer::Ja) > Money() &&
-        ja->setjugendamt(odsbp.value(QStringLiteral("janr")).toInt()) && ja->getfadnr() > 0)
+        ja->setjugendamt(odsbp[BabCol::janr].toInt()) && ja->getfadnr() > 0)
         for (int pos = 1; pos <= nposcount; ++pos)
             writebuchung(QStringLiteral("JA"), ja->getfadnr(), ja->getobjnr(), kindname,
                          QString::number(getposbartnr(pos)), amount(pos, Payer::Ja), mark(pos, Payer::Ja),

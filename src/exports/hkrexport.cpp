@@ -144,7 +144,7 @@ bool bobehkr::writebuchungen()
 {
     // One pass over the cursor as it steps: each payer's bookings of the first fee set,
     // then written payer after payer by account number.
-    feecursorrows rows;
+    babcursorrows rows;
     if (!rows.open(cursorname()))
         return false;
     struct Booking
@@ -154,27 +154,18 @@ bool bobehkr::writebuchungen()
     };
     struct Columns
     {
-        int nr, fadnr, objnr, betrag;
+        Payer payer;
         std::vector<Booking> take;
     };
-    std::array<Columns, 3> payers;
-    const char *prefixes[] = {"bz", "abz", "wbz"};
-    for (size_t i = 0; i < payers.size(); ++i) {
-        const QString pre = QString::fromLatin1(prefixes[i]);
-        payers[i] = {rows.column(pre + QStringLiteral("nr")),
-                     rows.column(pre + QStringLiteral("fadnr")),
-                     rows.column(pre + QStringLiteral("objnr")),
-                     rows.column(QStringLiteral("sum") + pre + QStringLiteral("betr")),
-                     {}};
-    }
-    const int bsetnr = rows.column(QStringLiteral("bsetnr"));
+    std::array<Columns, 3> payers{{{Payer::Bz, {}}, {Payer::Abz, {}}, {Payer::Wbz, {}}}};
     while (rows.next()) {
-        if (rows.value(bsetnr).toInt() != 1)
+        if (rows.value(BabCol::bsetnr).toInt() != 1)
             continue;
         for (Columns &p : payers) {
-            const qint64 fadnr = rows.value(p.fadnr).toInt(), objnr = rows.value(p.objnr).toInt();
-            if (rows.value(p.nr).toInt() > 0 && fadnr > 0 && objnr > 0)
-                p.take.push_back({fadnr, objnr, rows.value(p.betrag).toMoney()});
+            const qint64 fadnr = rows.value(p.payer, PayerCol::FadNr).toInt(),
+                         objnr = rows.value(p.payer, PayerCol::ObjNr).toInt();
+            if (rows.value(p.payer, PayerCol::Nr).toInt() > 0 && fadnr > 0 && objnr > 0)
+                p.take.push_back({fadnr, objnr, rows.value(p.payer, PayerCol::Summe).toMoney()});
         }
     }
     if (rows.failed())

@@ -102,30 +102,26 @@ bool bobehmd::isdebitorsachkonto(qint64 nfadnr) const
 
 QStringList bobehmd::getbzset(const QString &cbzmode)
 {
-    const QString p = cbzmode == u"A"   ? QStringLiteral("abz")
-                      : cbzmode == u"W" ? QStringLiteral("wbz")
-                                        : QStringLiteral("bz");
-    const auto v = [&](const char *c) {
-        return odsbp.value(p + QString::fromLatin1(c)).toString().trimmed();
-    };
-    const QString kindname = odsbp.value(QStringLiteral("kindname")).toString().trimmed();
+    const Payer p = payerOfLetter(cbzmode);
+    const auto v = [&](PayerCol c) { return odsbp(p, c).toString().trimmed(); };
+    const QString kindname = odsbp[BabCol::kindname].toString().trimmed();
     QStringList f{setfield(QString(kindname).remove(u' '), 15),
-                  setfield(v("anrede")),
-                  setfield(joined(v("nname"), v("vorname"), QStringLiteral(", ")), 50),
+                  setfield(v(PayerCol::Anrede)),
+                  setfield(joined(v(PayerCol::NName), v(PayerCol::Vorname), QStringLiteral(", ")), 50),
                   setfield(kindname),
-                  setfield(v("strasse")),
-                  setfield(v("plz")),
-                  setfield(v("wohnort")),
+                  setfield(v(PayerCol::Strasse)),
+                  setfield(v(PayerCol::Plz)),
+                  setfield(v(PayerCol::Wohnort)),
                   QString(),
-                  digits(v("kontonr")),
-                  digits(v("blz"))};
+                  digits(v(PayerCol::KontoNr)),
+                  digits(v(PayerCol::Blz))};
     for (int i = 0; i < 6; ++i)
         f << QString();
-    f << (v("zahlart").toUpper() == u"L" ? QStringLiteral("1") : QStringLiteral("0"));
-    f << QString() << QString() << QString() << v("iban") << v("bic");
+    f << (v(PayerCol::ZahlArt).toUpper() == u"L" ? QStringLiteral("1") : QStringLiteral("0"));
+    f << QString() << QString() << QString() << v(PayerCol::Iban) << v(PayerCol::Bic);
     for (int i = 0; i < 5; ++i)
         f << QString();
-    const qint64 smnr = odsbp.value(p + QStringLiteral("smnr")).toInt();
+    const qint64 smnr = odsbp(p, PayerCol::SmNr).toInt();
     if (!oSEPAM)
         oSEPAM = std::make_unique<xsepamandat>();
     if (smnr > 0 && oSEPAM->getmandat(smnr))
@@ -164,7 +160,7 @@ QString bobehmd::belegnummer(qint64 nfadnr, const QString &ckindname) const
     }
     if (cbelegnrformat == u"[VKN]")
         return ckindname.left(4).toUpper().trimmed().leftJustified(4, u'_') +
-               QString::number(odsbp.value(QStringLiteral("kindid")).toInt()).rightJustified(3, u'0') + four;
+               QString::number(odsbp[BabCol::kindid].toInt()).rightJustified(3, u'0') + four;
     QString t = cbelegnrformat;
     t.replace(QStringLiteral("[FAD]"), QString::number(nfadnr));
     t.replace(QStringLiteral("[BN]"), QString::number(counter));
@@ -245,32 +241,31 @@ void bobehmd::writebuchung(int nidx, Payer nbidx, const QString &cbztype, const 
 
 bool bobehmd::writebeleg()
 {
-    const auto text = [this](const QString &c) { return odsbp.value(c).toString().trimmed(); };
-    const auto num = [this](const QString &c) { return odsbp.value(c).toInt(); };
-    const QString kindname = text(QStringLiteral("kindname"));
-    const qint64 first = num(QStringLiteral("bzfadnr"));
+    const auto text = [this](const Value &v) { return v.toString().trimmed(); };
+    const QString kindname = text(odsbp[BabCol::kindname]);
+    const qint64 first = odsbp[BabCol::bzfadnr].toInt();
     struct Slot
     {
         const char *type;
         Payer payer;
-        const char *pre;
     };
-    static const Slot slots[] = {{"B", Payer::Bz, "bz"}, {"A", Payer::Abz, "abz"}, {"W", Payer::Wbz, "wbz"}};
+    static const Slot slots[] = {{"B", Payer::Bz}, {"A", Payer::Abz}, {"W", Payer::Wbz}};
     for (const Slot &s : slots) {
-        const QString p = QString::fromLatin1(s.pre), type = QString::fromLatin1(s.type);
+        const QString type = QString::fromLatin1(s.type);
         // With every share on the first payer the others have no debtor numbers of their own.
-        const qint64 fadnr = s.payer != Payer::Bz && lallaufbz ? first : num(p + QStringLiteral("fadnr"));
-        const QString name = text(p + QStringLiteral("name"));
+        const qint64 fadnr =
+            s.payer != Payer::Bz && lallaufbz ? first : odsbp(s.payer, PayerCol::FadNr).toInt();
+        const QString name = text(odsbp(s.payer, PayerCol::Name));
         for (int pos = 1; pos <= nposcount; ++pos)
             writebuchung(pos, s.payer, type, name, fadnr, fadnr, getposbartnr(pos), getpostext(pos),
                          kindname);
-        if (sum(s.payer) > Money() && text(p + QStringLiteral("zahlart")).toUpper() == u"L")
+        if (sum(s.payer) > Money() && text(odsbp(s.payer, PayerCol::ZahlArt)).toUpper() == u"L")
             writebuchung(nsumidx, s.payer, type, name, fadnr, fadnr, 0, QString(), kindname);
     }
     bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
     if (sum(Payer::Ja) > Money() && ja && ocalcbeitrag->ljaausgeben &&
-        ja->setjugendamt(num(QStringLiteral("janr"))) && ja->getfadnr() > 0) {
-        const QString bzname = text(QStringLiteral("bzname"));
+        ja->setjugendamt(odsbp[BabCol::janr].toInt()) && ja->getfadnr() > 0) {
+        const QString bzname = text(odsbp[BabCol::bzname]);
         for (int pos = 1; pos <= nposcount; ++pos)
             writebuchung(pos, Payer::Ja, ljaaufbz ? QStringLiteral("B") : QStringLiteral("JA"), bzname, first,
                          ljaaufbz ? first : ja->getfadnr(), getposbartnr(pos), getpostext(pos), kindname);

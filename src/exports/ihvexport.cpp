@@ -55,9 +55,9 @@ const IhvSettingDefs &ihvSettingDefs()
 
 const QString kLastschrift = QStringLiteral("L");
 
-QString field(const QHash<QString, Value> &row, const QString &name)
+QString field(const Value &v)
 {
-    return row.value(name).toString().trimmed();
+    return v.toString().trimmed();
 }
 
 // A setting that the record writes as a number: its digits, or "" when it holds others.
@@ -201,22 +201,20 @@ bool bobeihv::runexport(const QString &cmode)
 
 bobeihv::Empfaenger bobeihv::payer(Payer slot) const
 {
-    const QString p = slot == Payer::Abz   ? QStringLiteral("abz")
-                      : slot == Payer::Wbz ? QStringLiteral("wbz")
-                                           : QStringLiteral("bz");
-    const auto f = [&](const char *name) { return field(odsbp, p + QLatin1String(name)); };
+    const Payer p = slot == Payer::Abz || slot == Payer::Wbz ? slot : Payer::Bz;
+    const auto f = [&](PayerCol c) { return field(odsbp(p, c)); };
     Empfaenger e;
-    e.fadnr = odsbp.value(p + QStringLiteral("fadnr")).toInt();
-    e.name = f("name");
-    e.anrede = f("anrede");
-    e.titel = f("titel");
-    e.nname = f("nname");
-    e.vorname = f("vorname");
-    e.ortteil = f("ortteil");
-    e.strasse = f("strasse");
-    e.plz = f("plz");
-    e.wohnort = f("wohnort");
-    e.zahlart = f("zahlart").toUpper();
+    e.fadnr = odsbp(p, PayerCol::FadNr).toInt();
+    e.name = f(PayerCol::Name);
+    e.anrede = f(PayerCol::Anrede);
+    e.titel = f(PayerCol::Titel);
+    e.nname = f(PayerCol::NName);
+    e.vorname = f(PayerCol::Vorname);
+    e.ortteil = f(PayerCol::Ortteil);
+    e.strasse = f(PayerCol::Strasse);
+    e.plz = f(PayerCol::Plz);
+    e.wohnort = f(PayerCol::Wohnort);
+    e.zahlart = f(PayerCol::ZahlArt).toUpper();
     // A payer known by one name only (an office, a firm) is addressed under that name.
     if (e.nname.isEmpty() && e.vorname.isEmpty())
         e.nname = e.name;
@@ -237,7 +235,7 @@ bobeihv::Empfaenger bobeihv::youthoffice() const
 
 bool bobeihv::writebeleg()
 {
-    const qint64 belegnr = lcreatebelegnr ? odsbp.value(QStringLiteral("extbelegnr")).toInt() : 0;
+    const qint64 belegnr = lcreatebelegnr ? odsbp[BabCol::extbelegnr].toInt() : 0;
     for (Payer slot : {Payer::Bz, Payer::Abz, Payer::Wbz}) {
         if (amount(nsumabsidx, slot) <= Money())
             continue;
@@ -247,8 +245,7 @@ bool bobeihv::writebeleg()
                 return false;
     }
     bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
-    if (ja && ja->ljaausgeben && ja->setjugendamt(odsbp.value(QStringLiteral("janr")).toInt()) &&
-        ja->getfadnr() > 0) {
+    if (ja && ja->ljaausgeben && ja->setjugendamt(odsbp[BabCol::janr].toInt()) && ja->getfadnr() > 0) {
         const Empfaenger to = youthoffice();
         for (int pos = 1; pos <= nposcount; ++pos)
             if (!writebuchung(pos, Payer::Ja, to, belegnr))
@@ -278,11 +275,10 @@ QString bobeihv::transformbuinfo(const QString &pattern, const Empfaenger &to, i
              return g.trimmed();
          }},
         {QStringLiteral("[BZ]"), [&] { return to.name; }},
-        {QStringLiteral("[KN]"), [&] { return field(odsbp, QStringLiteral("kindname")); }},
+        {QStringLiteral("[KN]"), [&] { return field(odsbp[BabCol::kindname]); }},
         {QStringLiteral("[BSID]"), [&] { return cbeitragsschemaid.trimmed(); }},
         {QStringLiteral("[BSBEZ]"), [&] { return cbeitragsschema; }},
-        {QStringLiteral("[IBN]"),
-         [&] { return feeexportnum(odsbp.value(QStringLiteral("belegnr")).toInt()); }},
+        {QStringLiteral("[IBN]"), [&] { return feeexportnum(odsbp[BabCol::belegnr].toInt()); }},
         {QStringLiteral("[EXTMANID]"), [&] { return clientField(QStringLiteral("extmanid")); }},
         {QStringLiteral("[JJMM]"),
          [&] { return ref.isValid() ? ref.toString(QStringLiteral("yyMM")) : QString(); }},
@@ -298,11 +294,9 @@ QString bobeihv::transformbuinfo(const QString &pattern, const Empfaenger &to, i
         {QStringLiteral("[KST]"), [&] { return cstandardkst; }},
         {QStringLiteral("[BKST]"), [&] { return kstpart2; }},
         {QStringLiteral("[MANEINRNR]"), [&] { return clientField(QStringLiteral("einrnummer")); }},
-        {QStringLiteral("[BZNAME]"), [&] { return field(odsbp, QStringLiteral("bzname")); }},
-        {QStringLiteral("[BZFAD]"),
-         [&] { return QString::number(odsbp.value(QStringLiteral("bzfadnr")).toInt()); }},
-        {QStringLiteral("[KID]"),
-         [&] { return QString::number(odsbp.value(QStringLiteral("kindid")).toInt()); }},
+        {QStringLiteral("[BZNAME]"), [&] { return field(odsbp[BabCol::bzname]); }},
+        {QStringLiteral("[BZFAD]"), [&] { return QString::number(odsbp[BabCol::bzfadnr].toInt()); }},
+        {QStringLiteral("[KID]"), [&] { return QString::number(odsbp[BabCol::kindid].toInt()); }},
     };
     return expandPattern(pattern, [&values](const QString &key, QString &out) {
         const auto it = values.constFind(key);

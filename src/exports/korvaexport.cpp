@@ -118,8 +118,7 @@ QString bobekorva::geteinrichtungsnummer() const
 {
     QString nr;
     if (lmanberparams && !odsbp.isEmpty())
-        nr = GetParam(getmanberentry(odsbp.value(QStringLiteral("mbnr")).toInt()), 2, QStringLiteral(";"))
-                 .trimmed();
+        nr = GetParam(getmanberentry(odsbp[BabCol::mbnr].toInt()), 2, QStringLiteral(";")).trimmed();
     if (nr.isEmpty())
         nr = cstandardkst;
     QString digits;
@@ -210,15 +209,15 @@ void bobekorva::writebuchung(Payer nbidx, qint64 nfadnr, qint64 nobjektnr, const
 
 bool bobekorva::writebeleg()
 {
-    const auto text = [this](const QString &c) { return odsbp.value(c).toString().trimmed(); };
-    const auto num = [this](const QString &c) { return odsbp.value(c).toInt(); };
+    const auto text = [](const Value &v) { return v.toString().trimmed(); };
+    const auto num = [this](BabCol c) { return odsbp[c].toInt(); };
     const QDate due = ocalcbeitrag ? ocalcbeitrag->parameters.dfaelligdate : QDate();
-    const QString kindname = text(QStringLiteral("kindname"));
+    const QString kindname = text(odsbp[BabCol::kindname]);
 
     // The first payer's due date may follow the notice of the agreement; a credit is due
     // with the run.
     dbelegfaellig = due;
-    const QDate notice = odsbp.value(QStringLiteral("bescheidam")).toDate();
+    const QDate notice = odsbp[BabCol::bescheidam].toDate();
     if (notice.isValid() && flag(opt::erweiterterbeitragsbescheid) && !flag(opt::beitragfaelligtagfix) &&
         oCal) {
         const QDate d = oCal->getnexttargettag(addMonths(notice, 1).addDays(4), 0);
@@ -227,38 +226,31 @@ bool bobekorva::writebeleg()
     if (amount(nsumminusidx, Payer::Bz) > amount(nsumplusidx, Payer::Bz))
         dbelegfaellig = due;
 
-    struct Slot
-    {
-        Payer payer;
-        const char *pre;
-    };
-    static const Slot slots[] = {{Payer::Bz, "bz"}, {Payer::Abz, "abz"}, {Payer::Wbz, "wbz"}};
-    for (const Slot &s : slots) {
-        const QString p = QString::fromLatin1(s.pre);
-        const bool onfirst = lallaufbz && s.payer != Payer::Bz;
-        const qint64 fadnr = num(onfirst ? QStringLiteral("bzfadnr") : p + QStringLiteral("fadnr"));
-        const qint64 objnr = num(onfirst ? QStringLiteral("bzobjnr") : p + QStringLiteral("objnr"));
+    for (const Payer p : {Payer::Bz, Payer::Abz, Payer::Wbz}) {
+        const auto col = [&](PayerCol c) { return odsbp(p, c); };
+        const Payer numbers = lallaufbz && p != Payer::Bz ? Payer::Bz : p;
+        const qint64 fadnr = odsbp(numbers, PayerCol::FadNr).toInt();
+        const qint64 objnr = odsbp(numbers, PayerCol::ObjNr).toInt();
         for (int pos = 1; pos <= nposcount; ++pos)
-            if (amount(pos, s.payer) != Money())
-                writebuchung(s.payer, fadnr, objnr, QString::number(getposbartnr(pos)), amount(pos, s.payer),
-                             mark(pos, s.payer), getpostext(pos), kindname,
-                             text(p + QStringLiteral("zahlart")), text(p + QStringLiteral("name")),
-                             text(p + QStringLiteral("iban")), text(p + QStringLiteral("bic")),
-                             num(p + QStringLiteral("smnr")), istrue(odsbp.value(p + QStringLiteral("ext"))),
-                             text(p + QStringLiteral("praefix")));
+            if (amount(pos, p) != Money())
+                writebuchung(p, fadnr, objnr, QString::number(getposbartnr(pos)), amount(pos, p),
+                             mark(pos, p), getpostext(pos), kindname, text(col(PayerCol::ZahlArt)),
+                             text(col(PayerCol::Name)), text(col(PayerCol::Iban)), text(col(PayerCol::Bic)),
+                             col(PayerCol::SmNr).toInt(), istrue(col(PayerCol::Ext)),
+                             text(col(PayerCol::Praefix)));
         dbelegfaellig = due;
     }
 
     bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
-    const qint64 janr = num(QStringLiteral("janr"));
+    const qint64 janr = num(BabCol::janr);
     if (ja && ocalcbeitrag->ljaausgeben && ljaeinzelbuchungen && janr > 0 && ja->setjugendamt(janr)) {
         qint64 fadnr = 0, objnr = 0;
         if (lallaufbz || ljaaufbz || ljafadaufbzfad) {
-            fadnr = num(QStringLiteral("bzfadnr"));
-            objnr = ljafadaufbzfad ? ja->getobjnr() : num(QStringLiteral("bzobjnr"));
+            fadnr = num(BabCol::bzfadnr);
+            objnr = ljafadaufbzfad ? ja->getobjnr() : num(BabCol::bzobjnr);
         } else {
-            fadnr = flag(opt::jafadnrjekind) ? num(QStringLiteral("jafadnr")) : ja->getfadnr();
-            objnr = flag(opt::jaobjnrjekind) ? num(QStringLiteral("jaobjnr")) : ja->getobjnr();
+            fadnr = flag(opt::jafadnrjekind) ? num(BabCol::jafadnr) : ja->getfadnr();
+            objnr = flag(opt::jaobjnrjekind) ? num(BabCol::jaobjnr) : ja->getobjnr();
         }
         if (fadnr > 0)
             for (int pos = 1; pos <= nposcount; ++pos)
@@ -291,7 +283,7 @@ bool bobekorva::writejabuchungen()
 
 void bobekorva::setfadofbz()
 {
-    QueryResult rows;
+    std::vector<BabRow> rows;
     if (!readcursorrows(rows))
         return;
     Connection *c = tableConnection(QStringLiteral("bbeleg"));
@@ -299,17 +291,14 @@ void bobekorva::setfadofbz()
     Session *s = currentSession();
     if (!c || !ac || !s)
         return;
-    for (const char *p : {"bz", "abz", "wbz"}) {
-        const QString pre = QString::fromLatin1(p);
-        const QString amountcol = pre == u"bz" ? QStringLiteral("betragbz") : QStringLiteral("betrag") + pre;
+    for (const Payer payer : {Payer::Bz, Payer::Abz, Payer::Wbz}) {
         QSet<QString> done;
-        for (int i = 0; i < rows.size(); ++i) {
-            const auto v = [&](const QString &col) { return rows.value(i, col); };
-            const qint64 adrnr = v(pre + QStringLiteral("nr")).toInt();
-            if (adrnr <= 0 || v(pre + QStringLiteral("fadnr")).toInt() != 0 ||
-                v(amountcol).toMoney() == Money())
+        for (const BabRow &r : rows) {
+            const qint64 adrnr = r(payer, PayerCol::Nr).toInt();
+            if (adrnr <= 0 || r(payer, PayerCol::FadNr).toInt() != 0 ||
+                r(payer, PayerCol::PosBetrag).toMoney() == Money())
                 continue;
-            const qint64 belegnr = v(QStringLiteral("belegnr")).toInt();
+            const qint64 belegnr = r[BabCol::belegnr].toInt();
             const QString key = QString::number(belegnr) + u'/' + QString::number(adrnr);
             if (done.contains(key))
                 continue;
@@ -328,10 +317,13 @@ void bobekorva::setfadofbz()
             if (fadnr <= 0)
                 break;
             const qint64 objnr = a.value(0, QStringLiteral("extadrpar")).toString().trimmed().toLongLong();
-            const QString set = QStringLiteral(" SET ") + pre + QStringLiteral("fadnr = ?, ") + pre +
-                                QStringLiteral("objnr = ?");
-            for (const char *keycol : {"bgnr", "bvnr"}) {
-                const qint64 k = v(QString::fromLatin1(keycol)).toInt();
+            // The voucher tables name these columns as the cursor does.
+            const QString set = QStringLiteral(" SET ") +
+                                babColumnName(*payerColumn(payer, PayerCol::FadNr)) +
+                                QStringLiteral(" = ?, ") +
+                                babColumnName(*payerColumn(payer, PayerCol::ObjNr)) + QStringLiteral(" = ?");
+            for (const BabCol keycol : {BabCol::bgnr, BabCol::bvnr}) {
+                const qint64 k = r[keycol].toInt();
                 if (k <= 0)
                     continue;
                 Params p{Value(fadnr), Value(objnr), Value(k)};

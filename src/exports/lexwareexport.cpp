@@ -266,8 +266,8 @@ bool bobelexware::writebuchungenhead()
 
 bool bobelexware::writebeleg()
 {
-    const qint64 belegnr = odsbp.value(QStringLiteral("belegnr")).toInt();
-    const qint64 numbered = odsbp.value(QStringLiteral("extbelegnr")).toInt();
+    const qint64 belegnr = odsbp[BabCol::belegnr].toInt();
+    const qint64 numbered = odsbp[BabCol::extbelegnr].toInt();
     VoucherBookingRule rule;
     rule.llsausgleich = llsausgleich;
     rule.jarequiresfadnr = true;
@@ -312,11 +312,10 @@ void bobelexware::writebuchung(int nidx, Payer nbidx, const QString &cbutyp, qin
     setprefix(nbidx, lext, QString());
     QString belegnummer;
     if (cbelegnrformat == u"[TBRO]") {
-        belegnummer =
-            cabrperiodesmall.right(2) + cabrperiodesmall.left(2) + cstandardkst +
-            cbeitragsschemaid.trimmed().left(1) +
-            QString::number(odsbp.value(QStringLiteral("belegnr")).toInt()).rightJustified(3, u'0') +
-            QString::number(payerindex);
+        belegnummer = cabrperiodesmall.right(2) + cabrperiodesmall.left(2) + cstandardkst +
+                      cbeitragsschemaid.trimmed().left(1) +
+                      QString::number(odsbp[BabCol::belegnr].toInt()).rightJustified(3, u'0') +
+                      QString::number(payerindex);
     } else {
         belegnummer =
             bookingPlaceholders(*this, cbelegnrformat, nfadnr, QString(), QString(), nbelegnr, true);

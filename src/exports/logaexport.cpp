@@ -74,8 +74,8 @@ bool bobeloga::writehead()
 
 bool bobeloga::writebuchungen()
 {
-    QueryResult rows;
-    if (!readcursorrows(rows))
+    babcursorrows rows;
+    if (!rows.open(cursorname()))
         return false;
     struct Row
     {
@@ -84,13 +84,16 @@ bool bobeloga::writebuchungen()
         Money total;
     };
     QList<Row> take;
-    for (int i = 0; i < rows.size(); ++i) {
-        const auto v = [&](const char *c) { return rows.value(i, QString::fromLatin1(c)); };
-        if (v("bsetnr").toInt() != 1 || v("bznr").toInt() <= 0 || v("bzfadnr").toInt() <= 0 ||
-            v("bzzahlart").toString().trimmed() != u"E")
+    while (rows.next()) {
+        const auto v = [&](BabCol c) { return rows.value(c); };
+        if (v(BabCol::bsetnr).toInt() != 1 || v(BabCol::bznr).toInt() <= 0 ||
+            v(BabCol::bzfadnr).toInt() <= 0 || v(BabCol::bzzahlart).toString().trimmed() != u"E")
             continue;
-        take.append({v("bzfadnr").toInt(), v("bzfadid").toString(), v("sumbzbetr").toMoney()});
+        take.append(
+            {v(BabCol::bzfadnr).toInt(), v(BabCol::bzfadid).toString(), v(BabCol::sumbzbetr).toMoney()});
     }
+    if (rows.failed())
+        return false;
     std::stable_sort(take.begin(), take.end(), [](const Row &a, const Row &b) { return a.fadnr < b.fadnr; });
     for (const Row &r : std::as_const(take))
         writebuchung(r.key, r.total);

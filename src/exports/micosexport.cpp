@@ -241,25 +241,23 @@ QDate bobemicos::getbelegdatum(bool lext) const
 
 bool bobemicos::writebeleg()
 {
-    const auto v = [this](const char *c) { return odsbp.value(QString::fromLatin1(c)); };
-    const QString kindname = v("kindname").toString().trimmed();
-    const qint64 firstfad = v("bzfadnr").toInt();
-    const QString firstname = v("bzname").toString().trimmed();
+    const auto v = [this](BabCol c) { return odsbp[c]; };
+    const QString kindname = v(BabCol::kindname).toString().trimmed();
+    const qint64 firstfad = v(BabCol::bzfadnr).toInt();
+    const QString firstname = v(BabCol::bzname).toString().trimmed();
     struct Slot
     {
         Payer payer;
-        const char *prefix;
         int index;
     };
-    static const Slot slots[] = {{Payer::Bz, "bz", 1}, {Payer::Abz, "abz", 2}, {Payer::Wbz, "wbz", 3}};
+    static const Slot slots[] = {{Payer::Bz, 1}, {Payer::Abz, 2}, {Payer::Wbz, 3}};
     for (const Slot &s : slots) {
         if (amount(nsumabsidx, s.payer) <= Money())
             continue;
-        const QString pre = QString::fromLatin1(s.prefix);
         const qint64 fadnr =
-            s.payer != Payer::Bz && lallaufbz ? firstfad : odsbp.value(pre + QStringLiteral("fadnr")).toInt();
-        const QString name = odsbp.value(pre + QStringLiteral("name")).toString().trimmed();
-        const bool ext = istrue(odsbp.value(pre + QStringLiteral("ext")));
+            s.payer != Payer::Bz && lallaufbz ? firstfad : odsbp(s.payer, PayerCol::FadNr).toInt();
+        const QString name = odsbp(s.payer, PayerCol::Name).toString().trimmed();
+        const bool ext = istrue(odsbp(s.payer, PayerCol::Ext));
         for (int pos = 1; pos <= nposmax; ++pos)
             writebuchung(pos, s.payer, fadnr, getposbartnr(pos), getpostext(pos), kindname, name, ext,
                          s.index);
@@ -268,7 +266,7 @@ bool bobemicos::writebeleg()
     if (ja && ja->ljaausgeben) {
         if (ja->njacount() == 0)
             ja->setdaten();
-        if (ja->setjugendamt(v("janr").toInt()) && (ja->getfadnr() > 0 || ljaaufbz)) {
+        if (ja->setjugendamt(v(BabCol::janr).toInt()) && (ja->getfadnr() > 0 || ljaaufbz)) {
             const qint64 fadnr = ljaaufbz ? firstfad : ja->getfadnr();
             const QString name = ljaaufbz ? firstname : ja->getname().trimmed();
             for (int pos = 1; pos <= nposmax; ++pos)
@@ -295,7 +293,7 @@ void bobemicos::writebuchung(int nidx, Payer nbidx, qint64 nfadnr, qint64 bartnr
     if (costcentre.isEmpty())
         costcentre = cstandardkst;
     setprefix(nbidx, lext, QString());
-    const qint64 belegnr = lcreatebelegnr ? odsbp.value(QStringLiteral("extbelegnr")).toInt() : nnextbelegnr;
+    const qint64 belegnr = lcreatebelegnr ? odsbp[BabCol::extbelegnr].toInt() : nnextbelegnr;
     QString betrag = amount(nidx, nbidx).toPlainString(2);
     betrag.replace(u'.', cdezimaltrennzeichen);
     if (mark(nidx, nbidx) == u"H")

@@ -182,10 +182,10 @@ QString bobenewsystembs::transformbuinfo(const QString &pattern, qint64 fadnr, c
         return nbelegnrstellen > 0 ? QString::number(v).rightJustified(nbelegnrstellen, u'0')
                                    : QString::number(v);
     };
-    const auto v = [this](const char *c) { return odsbp.value(QString::fromLatin1(c)); };
+    const auto v = [this](BabCol c) { return odsbp[c]; };
     const QHash<QString, std::function<QString()>> values{
         {QStringLiteral("[FAD]"), [&] { return formatdebitorennr(fadnr); }},
-        {QStringLiteral("[BN]"), [&] { return bn(lcreatebelegnr ? v("extbelegnr").toInt() : 0); }},
+        {QStringLiteral("[BN]"), [&] { return bn(lcreatebelegnr ? v(BabCol::extbelegnr).toInt() : 0); }},
         {QStringLiteral("[BPS]"), [&] { return cabrperiodesmall; }},
         {QStringLiteral("[BP]"), [&] { return cabrperiode; }},
         {QStringLiteral("[GT]"),
@@ -196,19 +196,19 @@ QString bobenewsystembs::transformbuinfo(const QString &pattern, qint64 fadnr, c
              return g;
          }},
         {QStringLiteral("[BZ]"), [] { return QString(); }},
-        {QStringLiteral("[KN]"), [&] { return v("kindname").toString().trimmed(); }},
+        {QStringLiteral("[KN]"), [&] { return v(BabCol::kindname).toString().trimmed(); }},
         {QStringLiteral("[BSID]"), [&] { return cbeitragsschemaid.trimmed(); }},
         {QStringLiteral("[BSBEZ]"), [&] { return cbeitragsschema; }},
-        {QStringLiteral("[IBN]"), [&] { return bn(v("belegnr").toInt()); }},
+        {QStringLiteral("[IBN]"), [&] { return bn(v(BabCol::belegnr).toInt()); }},
         {QStringLiteral("[EXTMANID]"), [&] { return clientField(QStringLiteral("extmanid")); }},
         {QStringLiteral("[MANID]"), [&] { return clientField(QStringLiteral("id")); }},
         {QStringLiteral("[JJJJMM]"), [&] { return date("yyyyMM"); }},
         {QStringLiteral("[JJMM]"), [&] { return date("yyMM"); }},
         {QStringLiteral("[JAP]"), [] { return QString(); }},
         {QStringLiteral("[AA]"), [&] { return cabgabenart; }},
-        {QStringLiteral("[KID]"), [&] { return QString::number(v("kindid").toInt()); }},
+        {QStringLiteral("[KID]"), [&] { return QString::number(v(BabCol::kindid).toInt()); }},
         {QStringLiteral("[KID3]"),
-         [&] { return QString::number(v("kindid").toInt()).rightJustified(3, u'0'); }},
+         [&] { return QString::number(v(BabCol::kindid).toInt()).rightJustified(3, u'0'); }},
     };
     return expandPattern(pattern, [&values](const QString &key, QString &out) {
         const auto it = values.constFind(key);
@@ -224,17 +224,14 @@ bool bobenewsystembs::writebeleg()
     struct Slot
     {
         Payer payer;
-        const char *fadnr, *ext;
     };
-    static const Slot slots[] = {{Payer::Bz, "bzfadnr", nullptr},
-                                 {Payer::Abz, "abzfadnr", "abzext"},
-                                 {Payer::Wbz, "wbzfadnr", "wbzext"}};
+    static const Slot slots[] = {{Payer::Bz}, {Payer::Abz}, {Payer::Wbz}};
     for (const Slot &s : slots) {
         if (amount(nsumabsidx, s.payer) <= Money())
             continue;
-        const qint64 fadnr = odsbp.value(QString::fromLatin1(lallaufbz ? "bzfadnr" : s.fadnr)).toInt();
+        const qint64 fadnr = odsbp(lallaufbz ? Payer::Bz : s.payer, PayerCol::FadNr).toInt();
         // Only the further payers book as external ones.
-        const bool lext = s.ext && odsbp.value(QString::fromLatin1(s.ext)).toBool();
+        const bool lext = s.payer != Payer::Bz && odsbp(s.payer, PayerCol::Ext).toBool();
         const Money net = amount(nsumidx, s.payer);
         bool ok = true;
         if (lsplittnullbuchungen && net == Money()) {
@@ -248,8 +245,8 @@ bool bobenewsystembs::writebeleg()
     }
     bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
     const Money net = amount(nsumidx, Payer::Ja);
-    if (net <= Money() || !ja || !ja->ljaausgeben ||
-        !ja->setjugendamt(odsbp.value(QStringLiteral("janr")).toInt()) || ja->getfadnr() <= 0)
+    if (net <= Money() || !ja || !ja->ljaausgeben || !ja->setjugendamt(odsbp[BabCol::janr].toInt()) ||
+        ja->getfadnr() <= 0)
         return true;
     return writebookings(Payer::Ja, ja->getfadnr(), true, net, mark(nsumidx, Payer::Ja), QString());
 }
@@ -312,8 +309,8 @@ bool bobenewsystembs::writebuchung(qint64 fadnr, Money amount, const QString &sh
     r.set(43, QStringLiteral("0"));
     r.set(61, lkreditorenbuchung ? QString() : cmahnmethodencode);
     if (lkreditorenbuchung) {
-        r.set(65, QString(odsbp.value(QStringLiteral("bzbic")).toString()).remove(u' '));
-        r.set(66, QString(odsbp.value(QStringLiteral("bziban")).toString()).remove(u' '));
+        r.set(65, QString(odsbp[BabCol::bzbic].toString()).remove(u' '));
+        r.set(66, QString(odsbp[BabCol::bziban].toString()).remove(u' '));
     }
     if (!writerecord(r))
         return false;

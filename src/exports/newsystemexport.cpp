@@ -64,21 +64,14 @@ const NewsystemSettingDefs &newsystemSettingDefs()
     return d;
 }
 
-QString field(const QHash<QString, Value> &row, const QString &name)
+QString field(const Value &v)
 {
-    return row.value(name).toString().trimmed();
+    return v.toString().trimmed();
 }
 
 QString shortDate(const QDate &d)
 {
     return d.isValid() ? d.toString(QStringLiteral("dd.MM.yy")) : QString();
-}
-
-QString slotPrefix(const QString &bzmode)
-{
-    return bzmode == u"A"   ? QStringLiteral("abz")
-           : bzmode == u"W" ? QStringLiteral("wbz")
-                            : QStringLiteral("bz");
 }
 
 } // namespace
@@ -209,18 +202,18 @@ void bobenewsystem::getbzdaten(const QString &bzmode, PipeRecord &r) const
         plz = ja.getplz();
         ort = ja.getort();
     } else {
-        const QString p = slotPrefix(bzmode);
-        const auto f = [&](const char *c) { return field(odsbp, p + QLatin1String(c)); };
-        anrede = f("anrede");
-        name = (f("vorname") + u' ' + f("nname")).trimmed();
+        const Payer p = payerOfLetter(bzmode);
+        const auto f = [&](PayerCol c) { return field(odsbp(p, c)); };
+        anrede = f(PayerCol::Anrede);
+        name = (f(PayerCol::Vorname) + u' ' + f(PayerCol::NName)).trimmed();
         // A payer known by one name only (an office, a firm) is written under that name.
         if (name.isEmpty())
-            name = f("name");
-        strasse = f("strasse");
-        plz = f("plz");
-        ort = f("wohnort");
-        telefon = f("telefon");
-        email = f("email");
+            name = f(PayerCol::Name);
+        strasse = f(PayerCol::Strasse);
+        plz = f(PayerCol::Plz);
+        ort = f(PayerCol::Wohnort);
+        telefon = f(PayerCol::Telefon);
+        email = f(PayerCol::Email);
     }
     r.set(15, getanredeschluessel(anrede));
     r.set(16, setfield(name, 30));
@@ -246,7 +239,7 @@ QString bobenewsystem::transformbuinfo(const QString &pattern, qint64 fadnr, con
     const auto pad = [this](qint64 v) { return QString::number(v).rightJustified(nfadnrstellen, u'0'); };
     // The total lines of the youth offices belong to no voucher: what names a voucher stays empty.
     const bool voucher = !odsbp.isEmpty();
-    const auto v = [&](const char *c) { return voucher ? odsbp.value(QString::fromLatin1(c)) : Value(); };
+    const auto v = [&](BabCol c) { return voucher ? odsbp[c] : Value(); };
     const QHash<QString, std::function<QString()>> values{
         {QStringLiteral("[FAD]"), [&] { return pad(fadnr); }},
         {QStringLiteral("[BN]"), [&] { return bn(0); }},
@@ -263,7 +256,7 @@ QString bobenewsystem::transformbuinfo(const QString &pattern, qint64 fadnr, con
         {QStringLiteral("[KN]"), [&] { return kindname.trimmed(); }},
         {QStringLiteral("[BSID]"), [&] { return cbeitragsschemaid.trimmed(); }},
         {QStringLiteral("[BSBEZ]"), [&] { return cbeitragsschema; }},
-        {QStringLiteral("[IBN]"), [&] { return voucher ? bn(v("belegnr").toInt()) : QString(); }},
+        {QStringLiteral("[IBN]"), [&] { return voucher ? bn(v(BabCol::belegnr).toInt()) : QString(); }},
         {QStringLiteral("[EXTMANID]"), [&] { return clientField(QStringLiteral("extmanid")); }},
         {QStringLiteral("[BD]"), [&] { return date("dd.MM.yyyy"); }},
         {QStringLiteral("[JJMM]"), [&] { return date("yyMM"); }},
@@ -272,12 +265,13 @@ QString bobenewsystem::transformbuinfo(const QString &pattern, qint64 fadnr, con
         {QStringLiteral("[KST]"), [&] { return cstandardkst; }},
         {QStringLiteral("[KAZ]"), [&] { return ckassenzeichen; }},
         {QStringLiteral("[BKST]"), [&] { return bkst; }},
-        {QStringLiteral("[BZNAME]"), [&] { return v("bzname").toString().trimmed(); }},
-        {QStringLiteral("[BZFAD]"), [&] { return voucher ? pad(v("bzfadnr").toInt()) : QString(); }},
+        {QStringLiteral("[BZNAME]"), [&] { return v(BabCol::bzname).toString().trimmed(); }},
+        {QStringLiteral("[BZFAD]"), [&] { return voucher ? pad(v(BabCol::bzfadnr).toInt()) : QString(); }},
         {QStringLiteral("[BZOBJ]"),
-         [&] { return voucher ? QString::number(v("bzobjnr").toInt()) : QString(); }},
+         [&] { return voucher ? QString::number(v(BabCol::bzobjnr).toInt()) : QString(); }},
         {QStringLiteral("[LBN]"), [&] { return voucher ? QString::number(nlfdbelegnr) : QString(); }},
-        {QStringLiteral("[KID]"), [&] { return voucher ? QString::number(v("kindid").toInt()) : QString(); }},
+        {QStringLiteral("[KID]"),
+         [&] { return voucher ? QString::number(v(BabCol::kindid).toInt()) : QString(); }},
     };
     return expandPattern(pattern, [&values](const QString &key, QString &out) {
         const auto it = values.constFind(key);
@@ -319,34 +313,33 @@ bool bobenewsystem::writebeleg()
         if (amount(nsumabsidx, s.payer) <= Money())
             continue;
         const QString mode = QString::fromLatin1(s.mode);
-        const QString p = slotPrefix(mode);
-        const auto f = [&](const char *c) { return odsbp.value(p + QLatin1String(c)); };
-        const qint64 fadnr = f("fadnr").toInt(), objnr = f("objnr").toInt();
-        const bool counter = f("ext").toBool() && objnr > 0 && lexternmitgegenbuchung;
+        const auto f = [&](PayerCol c) { return odsbp(s.payer, c); };
+        const qint64 fadnr = f(PayerCol::FadNr).toInt(), objnr = f(PayerCol::ObjNr).toInt();
+        const bool counter = f(PayerCol::Ext).toBool() && objnr > 0 && lexternmitgegenbuchung;
         for (int pos = 1; pos <= nposcount; ++pos) {
             for (bool lext : {false, true}) {
                 if (lext && !counter)
                     continue;
-                if (!writebuchung(mode, fadnr, objnr, field(odsbp, QStringLiteral("kindname")),
-                                  f("name").toString().trimmed(), pos, amount(pos, s.payer),
-                                  mark(pos, s.payer), getpostext(pos),
-                                  f("zahlart").toString().trimmed().toUpper(), f("iban").toString().trimmed(),
-                                  f("bic").toString().trimmed(), f("smnr").toInt(), lext))
+                if (!writebuchung(mode, fadnr, objnr, field(odsbp[BabCol::kindname]),
+                                  field(f(PayerCol::Name)), pos, amount(pos, s.payer), mark(pos, s.payer),
+                                  getpostext(pos), field(f(PayerCol::ZahlArt)).toUpper(),
+                                  field(f(PayerCol::Iban)), field(f(PayerCol::Bic)),
+                                  f(PayerCol::SmNr).toInt(), lext))
                     return false;
             }
         }
     }
     bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
     if (!ja || !ja->ljaausgeben || !ljaeinzelbuchungen || amount(nsumabsidx, Payer::Ja) <= Money() ||
-        !ja->setjugendamt(odsbp.value(QStringLiteral("janr")).toInt()))
+        !ja->setjugendamt(odsbp[BabCol::janr].toInt()))
         return true;
     qint64 fadnr = ja->getfadnr(), objnr = ja->getobjnr();
     if (ljafadaufbzfad) {
-        fadnr = odsbp.value(QStringLiteral("bzfadnr")).toInt();
+        fadnr = odsbp[BabCol::bzfadnr].toInt();
         objnr = 0;
     } else if (ljaaufbz) {
-        fadnr = odsbp.value(QStringLiteral("bzfadnr")).toInt();
-        objnr = odsbp.value(QStringLiteral("bzobjnr")).toInt();
+        fadnr = odsbp[BabCol::bzfadnr].toInt();
+        objnr = odsbp[BabCol::bzobjnr].toInt();
     }
     if (fadnr <= 0)
         return true;
@@ -354,7 +347,7 @@ bool bobenewsystem::writebeleg()
         for (bool lext : {false, true}) {
             if (lext && !lexternmitgegenbuchung)
                 continue;
-            if (!writebuchung(QStringLiteral("J"), fadnr, objnr, field(odsbp, QStringLiteral("kindname")),
+            if (!writebuchung(QStringLiteral("J"), fadnr, objnr, field(odsbp[BabCol::kindname]),
                               ja->getname().trimmed(), pos, amount(pos, Payer::Ja), mark(pos, Payer::Ja),
                               getpostext(pos), QString(), QString(), QString(), 0, lext))
                 return false;
@@ -467,7 +460,7 @@ bool bobenewsystem::writebuchung(const QString &bzmode, qint64 fadnr, qint64 obj
     }
     r.set(96, year);
     if (lunterkonten)
-        r.set(103, getmanberparam(odsbp.value(QStringLiteral("mbnr")).toInt(), QStringLiteral("UK")));
+        r.set(103, getmanberparam(odsbp[BabCol::mbnr].toInt(), QStringLiteral("UK")));
     if (lexportbankdaten) {
         r.set(149, bic);
         r.set(150, iban);

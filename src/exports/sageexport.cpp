@@ -51,9 +51,14 @@ const SageSettings &sageSettings()
 
 const QString kZpm = QStringLiteral("[ZPM]");
 
+QString field(const Value &v)
+{
+    return v.toString().trimmed();
+}
+
 QString field(const QHash<QString, Value> &row, const char *name)
 {
-    return row.value(QString::fromLatin1(name)).toString().trimmed();
+    return field(row.value(QString::fromLatin1(name)));
 }
 
 QString safeName(QString n)
@@ -192,14 +197,15 @@ QString bobesage::transformbuinfo(const QString &cmuster, qint64 nfadnr, const Q
             t.replace(QLatin1String(key), value());
     };
     rep("[BN]", [&] { return strnull(Value(nnextbelegnr), nbelegnrstellen); });
-    rep("[KVN]", [&] { return (field(odsbp, "kivorname") + u' ' + field(odsbp, "kiname")).trimmed(); });
+    rep("[KVN]",
+        [&] { return (field(odsbp[BabCol::kivorname]) + u' ' + field(odsbp[BabCol::kiname])).trimmed(); });
     rep("[FILENR]", [&] { return QString::number(nfilenr).rightJustified(3, u'0'); });
     rep("[JJ-MM]", [&] {
         return dbuchungsdatum.isValid() ? dbuchungsdatum.toString(QStringLiteral("MM-yy")) : QString();
     });
     rep("[JAP]", [&] { return cprefix; });
     rep("[OPK]", [&] { return copkennzeichen; });
-    return transformstandardbuinfo(t, nfadnr, QString(), field(odsbp, "kindname"), cbetbez);
+    return transformstandardbuinfo(t, nfadnr, QString(), field(odsbp[BabCol::kindname]), cbetbez);
 }
 
 bool bobesage::runexport(const QString &cmode)
@@ -345,29 +351,21 @@ bool bobesage::writehead()
 
 bool bobesage::writebeleg()
 {
-    const QHash<QString, Value> &r = odsbp;
-    if (!passesfilter(field(r, "bzzahlart")))
+    const BabRow &r = odsbp;
+    if (!passesfilter(field(r[BabCol::bzzahlart])))
         return true;
     if (nmaxbelegnr > 0 && nnextbelegnr > nmaxbelegnr)
         m_overflow = true;
-    const struct
-    {
-        Payer p;
-        const char *pre;
-    } payers[] = {{Payer::Bz, "bz"}, {Payer::Abz, "abz"}, {Payer::Wbz, "wbz"}};
-    for (const auto &payer : payers) {
-        const QString pre = QString::fromLatin1(payer.pre);
+    for (const Payer p : {Payer::Bz, Payer::Abz, Payer::Wbz}) {
         for (int i = 1; i <= nposmax; ++i)
-            writebuchung(i, payer.p, r.value(pre + QStringLiteral("fadnr")).toInt(),
-                         r.value(pre + QStringLiteral("zahlart")).toString().trimmed(),
-                         r.value(pre + QStringLiteral("name")).toString().trimmed(),
-                         istrue(r.value(pre + QStringLiteral("ext"))),
-                         r.value(pre + QStringLiteral("praefix")).toString().trimmed());
+            writebuchung(i, p, r(p, PayerCol::FadNr).toInt(), field(r(p, PayerCol::ZahlArt)),
+                         field(r(p, PayerCol::Name)), istrue(r(p, PayerCol::Ext)),
+                         field(r(p, PayerCol::Praefix)));
     }
     bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
-    if (ja && ja->ljaausgeben && sum(Payer::Ja) != Money() &&
-        ja->setjugendamt(r.value(QStringLiteral("janr")).toInt()) && (ja->getfadnr() > 0 || ljaaufbz)) {
-        const qint64 fadnr = ljaaufbz ? r.value(QStringLiteral("bzfadnr")).toInt() : ja->getfadnr();
+    if (ja && ja->ljaausgeben && sum(Payer::Ja) != Money() && ja->setjugendamt(r[BabCol::janr].toInt()) &&
+        (ja->getfadnr() > 0 || ljaaufbz)) {
+        const qint64 fadnr = ljaaufbz ? r[BabCol::bzfadnr].toInt() : ja->getfadnr();
         for (int i = 1; i <= nposmax; ++i)
             writebuchung(i, Payer::Ja, fadnr, QString(), ja->getname(), true, QString());
     }
@@ -394,7 +392,7 @@ void bobesage::writebuchung(int nidx, Payer nbidx, qint64 nfadnr, const QString 
     const QString amounttext =
         (mark(nidx, nbidx) == u"H" ? QStringLiteral("-") : QString()) + astry(Value(betrag));
     setprefix(nbidx, lext, cbzprefix);
-    const qint64 mbnr = odsbp.value(QStringLiteral("mbnr")).toInt();
+    const qint64 mbnr = odsbp[BabCol::mbnr].toInt();
     const QString betbez = getpostext(nidx);
     const QDate d = dbuchungsdatum;
     QString belegnr;
@@ -422,7 +420,7 @@ void bobesage::writebuchung(int nidx, Payer nbidx, qint64 nfadnr, const QString 
     } else {
         kondition = zahlungskondition(czahlart);
     }
-    const QString child = (field(odsbp, "kivorname") + u' ' + field(odsbp, "kiname")).trimmed();
+    const QString child = (field(odsbp[BabCol::kivorname]) + u' ' + field(odsbp[BabCol::kiname])).trimmed();
     QStringList f;
     if (!isvkh()) {
         f << formatdebitorennr(nfadnr) << u'S' + account << dmy(d) << setfield(belegnr, 20)
@@ -430,11 +428,11 @@ void bobesage::writebuchung(int nidx, Payer nbidx, qint64 nfadnr, const QString 
           << setfield(child, 27) << u'T' + costcentre << ckostentraeger;
     } else {
         f << QStringLiteral("0") << formatdebitorennr(nfadnr) << setfield(u'S' + account)
-          << setfield(QString::number(odsbp.value(QStringLiteral("bzfadnr")).toInt())) << setfield(dmy(d))
+          << setfield(QString::number(odsbp[BabCol::bzfadnr].toInt())) << setfield(dmy(d))
           << setfield(belegnr, 20) << setfield(text, 50) << amounttext << QString() << QString()
           << QStringLiteral("\"0\"") << QStringLiteral("0,00") << QStringLiteral("0,00") << u'T' + costcentre
           << QString() << QStringLiteral("0") << setfield(opnr, 20)
-          << setfield(cwk(Value(field(odsbp, "kiname")), Value(field(odsbp, "kivorname"))), 27);
+          << setfield(cwk(Value(field(odsbp[BabCol::kiname])), Value(field(odsbp[BabCol::kivorname]))), 27);
     }
     m_buch << f.join(u';');
     ++nexportcount;

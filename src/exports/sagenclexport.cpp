@@ -152,19 +152,19 @@ bool bobesagencl::writebeleg()
         m_failed = true;
         return false;
     }
-    const auto flag = [this](const char *c) { return istrue(odsbp.value(QString::fromLatin1(c))); };
-    const auto number = [this](const char *c) { return odsbp.value(QString::fromLatin1(c)).toInt(); };
-    const QString kind = odsbp.value(QStringLiteral("kindname")).toString();
-    const qint64 bzfadnr = number("bzfadnr");
+    const auto flag = [this](BabCol c) { return istrue(odsbp[c]); };
+    const auto number = [this](BabCol c) { return odsbp[c].toInt(); };
+    const QString kind = odsbp[BabCol::kindname].toString();
+    const qint64 bzfadnr = number(BabCol::bzfadnr);
     struct Slot
     {
         Payer payer;
         qint64 fadnr;
         bool ext;
     };
-    const Slot slots[] = {{Payer::Bz, bzfadnr, flag("bzext")},
-                          {Payer::Abz, lallaufbz ? bzfadnr : number("abzfadnr"), flag("abzext")},
-                          {Payer::Wbz, lallaufbz ? bzfadnr : number("wbzfadnr"), flag("wbzext")}};
+    const Slot slots[] = {{Payer::Bz, bzfadnr, flag(BabCol::bzext)},
+                          {Payer::Abz, lallaufbz ? bzfadnr : number(BabCol::abzfadnr), flag(BabCol::abzext)},
+                          {Payer::Wbz, lallaufbz ? bzfadnr : number(BabCol::wbzfadnr), flag(BabCol::wbzext)}};
     for (const Slot &s : slots)
         for (int pos = 1; pos <= nposmax; ++pos)
             writebuchung(pos, s.payer, s.fadnr, getposbartnr(pos), getpostext(pos), kind, s.ext);
@@ -172,7 +172,7 @@ bool bobesagencl::writebeleg()
         bojugendamtprovider &ja = *ocalcbeitrag->oJA;
         if (ja.njacount() <= 1)
             ja.setdaten();
-        const qint64 janr = number("janr");
+        const qint64 janr = number(BabCol::janr);
         if (ja.ljaausgeben && janr > 0 && ja.setjugendamt(janr) && ja.getfadnr() > 0)
             for (int pos = 1; pos <= nposmax; ++pos)
                 writebuchung(pos, Payer::Ja, ljaaufbz ? bzfadnr : ja.getfadnr(), getposbartnr(pos),
@@ -223,7 +223,7 @@ bool bobesagencl::writebuchung(int nidx, Payer nbidx, qint64 nfadnr, qint64 nbar
     const QString yymm = d.isValid() ? d.toString(QStringLiteral("yy.MM")) : QString();
     const QString kreis = setfield(cbuchhaltungsmandant);
     const QString q = setfield(betrag);
-    const bool lastschrift = odsbp.value(QStringLiteral("bzzahlart")).toString().trimmed() == u"L";
+    const bool lastschrift = odsbp[BabCol::bzzahlart].toString().trimmed() == u"L";
 
     QStringList rad{quoted("RAD40"),
                     setfield(buchungstext, 20),

@@ -61,8 +61,8 @@ bool bobesappscd::runexport(const QString &)
 
 bool bobesappscd::writebeleg()
 {
-    const auto number = [this](const char *c) { return odsbp.value(QString::fromLatin1(c)).toInt(); };
-    const qint64 bzfadnr = number("bzfadnr");
+    const auto number = [this](BabCol c) { return odsbp[c].toInt(); };
+    const qint64 bzfadnr = number(BabCol::bzfadnr);
     const auto payer = [&](Payer p, qint64 fadnr) {
         if (amount(nsumabsidx, p) <= Money())
             return;
@@ -70,10 +70,10 @@ bool bobesappscd::writebeleg()
             writebuchung(pos, p, fadnr);
     };
     payer(Payer::Bz, bzfadnr);
-    payer(Payer::Abz, lallaufbz ? bzfadnr : number("abzfadnr"));
-    payer(Payer::Wbz, lallaufbz ? bzfadnr : number("wbzfadnr"));
+    payer(Payer::Abz, lallaufbz ? bzfadnr : number(BabCol::abzfadnr));
+    payer(Payer::Wbz, lallaufbz ? bzfadnr : number(BabCol::wbzfadnr));
     bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
-    if (ocalcbeitrag && ocalcbeitrag->ljaausgeben && ja && ja->setjugendamt(number("janr"))) {
+    if (ocalcbeitrag && ocalcbeitrag->ljaausgeben && ja && ja->setjugendamt(number(BabCol::janr))) {
         const qint64 fadnr = lallaufbz || ljaaufbz ? bzfadnr : ja->getfadnr();
         if (fadnr > 0)
             for (int pos = 1; pos <= nposmax; ++pos)
@@ -100,7 +100,7 @@ void bobesappscd::writebuchung(int pos, Payer payer, qint64 fadnr)
     QString text = cbutextformat;
     text.replace(QStringLiteral("[FAD]"), QString::number(fadnr));
     text.replace(QStringLiteral("[GT]"), getpostext(pos).trimmed());
-    text.replace(QStringLiteral("[KN]"), odsbp.value(QStringLiteral("kindname")).toString().trimmed());
+    text.replace(QStringLiteral("[KN]"), odsbp[BabCol::kindname].toString().trimmed());
     text.replace(QStringLiteral("[BP]"), cabrperiode);
     if (ref.isValid()) {
         const QDate first(ref.year(), ref.month(), 1);
@@ -108,8 +108,8 @@ void bobesappscd::writebuchung(int pos, Payer payer, qint64 fadnr)
                      first.toString(QStringLiteral("dd.MM.yy")) + u'-' +
                          first.addMonths(1).addDays(-1).toString(QStringLiteral("dd.MM.yy")));
     }
-    const auto field = [this](const char *c) { return odsbp.value(QString::fromLatin1(c)); };
-    const qint64 partner = field("bzafadnr").toInt();
+    const auto field = [this](BabCol c) { return odsbp[c]; };
+    const qint64 partner = field(BabCol::bzafadnr).toInt();
     writeentry(Value(QStringLiteral("P")), 1);
     writeentry(Value(credit ? QStringLiteral("S2") : QStringLiteral("S1")), 2);
     writeentry(Value(ymd(ref)), 8);
@@ -118,8 +118,8 @@ void bobesappscd::writebuchung(int pos, Payer payer, qint64 fadnr)
     writeentry(Value(QStringLiteral("1000")), 4);
     writeentry(Value(QString::number(fadnr)), 20);
     writeentry(Value(chauptvorgangsprefix + konto), 4);
-    writeentry(Value(getmanberparam(field("mbnr").toInt(), QStringLiteral("GA"))), 4);
-    writeentry(Value(field("bzpraefix").toString().trimmed()), 12);
+    writeentry(Value(getmanberparam(field(BabCol::mbnr).toInt(), QStringLiteral("GA"))), 4);
+    writeentry(Value(field(BabCol::bzpraefix).toString().trimmed()), 12);
     writeentry(Value(QString()), 2);
     writeentry(Value(u'*' + text), 50);
     writeentry(Value(ymd(due)), 8);
@@ -131,8 +131,8 @@ void bobesappscd::writebuchung(int pos, Payer payer, qint64 fadnr)
     writeentry(Value(QString()), 24);
     writeentry(Value(QStringLiteral("EUR")), 3);
     writeentry(Value(partner > 0 ? QString::number(partner) : QString()), 10);
-    writeentry(Value(field("bznname").toString().trimmed()), 30);
-    writeentry(Value(field("bzvorname").toString().trimmed()), 30);
+    writeentry(Value(field(BabCol::bznname).toString().trimmed()), 30);
+    writeentry(Value(field(BabCol::bzvorname).toString().trimmed()), 30);
     if (writedataset())
         ++nexportcount;
 }

@@ -16,14 +16,9 @@ namespace kita {
 
 namespace {
 
-QString text(const QHash<QString, Value> &row, const char *field)
+QString text(const Value &v)
 {
-    return row.value(QString::fromLatin1(field)).toString().trimmed();
-}
-
-qint64 num(const QHash<QString, Value> &row, const char *field)
-{
-    return row.value(QString::fromLatin1(field)).toInt();
+    return v.toString().trimmed();
 }
 
 } // namespace
@@ -132,12 +127,12 @@ bool bobesepa::runexport(const QString &cmode)
 
 bool bobesepa::writebeleg()
 {
-    const QHash<QString, Value> &r = odsbp;
-    m_kindname = text(r, "kindname");
+    const BabRow &r = odsbp;
+    m_kindname = text(r[BabCol::kindname]);
     oLS->addvwzpar(QStringLiteral("[KIND]"), m_kindname);
-    oLS->addvwzpar(QStringLiteral("[KINDID]"), QString::number(num(r, "kindid")));
+    oLS->addvwzpar(QStringLiteral("[KINDID]"), QString::number(r[BabCol::kindid].toInt()));
     QString gruppe;
-    if (const qint64 grunr = num(r, "grunr"); grunr > 0) {
+    if (const qint64 grunr = r[BabCol::grunr].toInt(); grunr > 0) {
         QueryResult g;
         if (readDataRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.bez"),
                          QStringLiteral("g.grunr = ?"), {Value(grunr)}, QString(), g) &&
@@ -145,43 +140,33 @@ bool bobesepa::writebeleg()
             gruppe = g.value(0, QStringLiteral("bez")).toString().trimmed();
     }
     oLS->addvwzpar(QStringLiteral("[GRUPPE]"), gruppe);
-    const qint64 belegnr = num(r, "belegnr");
-    oLS->addvwzpar(QStringLiteral("[BN]"), formatbelegnr(num(r, "extbelegnr")));
+    const qint64 belegnr = r[BabCol::belegnr].toInt();
+    oLS->addvwzpar(QStringLiteral("[BN]"), formatbelegnr(r[BabCol::extbelegnr].toInt()));
     oLS->addvwzpar(QStringLiteral("[INTBN]"), formatbelegnr(belegnr));
     const QString kst = extmanparItem(1);
-    const QString year = QStringLiteral("%1").arg(num(r, "bjahr"), 4, 10, QLatin1Char('0'));
-    const QString month = QStringLiteral("%1").arg(num(r, "bmonat"), 2, 10, QLatin1Char('0'));
+    const QString year = QStringLiteral("%1").arg(r[BabCol::bjahr].toInt(), 4, 10, QLatin1Char('0'));
+    const QString month = QStringLiteral("%1").arg(r[BabCol::bmonat].toInt(), 2, 10, QLatin1Char('0'));
     oLS->addvwzpar(QStringLiteral("[BNDM]"),
                    year + month + u'-' + kst.right(3) + QStringLiteral("-INV") + formatbelegnr(belegnr));
 
-    struct Slot
-    {
-        Payer payer;
-        const char *nr, *zahlart, *fadnr, *bic, *iban, *bank, *inhaber, *name, *smnr;
-    };
-    static const Slot slots[] = {
-        {Payer::Bz, "bznr", "bzzahlart", "bzfadnr", "bzbic", "bziban", "bzbankname", "bzkontoinh", "bzname",
-         "bzsmnr"},
-        {Payer::Abz, "abznr", "abzzahlart", "abzfadnr", "abzbic", "abziban", "abzbanknam", "abzkontoin",
-         "abzname", "abzsmnr"},
-        {Payer::Wbz, "wbznr", "wbzzahlart", "wbzfadnr", "wbzbic", "wbziban", "wbzbanknam", "wbzkontoin",
-         "wbzname", "wbzsmnr"},
-    };
+    const Payer slots[] = {Payer::Bz, Payer::Abz, Payer::Wbz};
     for (int i = 0; i < 3; ++i) {
-        const Slot &s = slots[i];
-        if (num(r, s.nr) == 0 || text(r, s.zahlart).toUpper() != u"L")
+        const Payer p = slots[i];
+        const auto c = [&](PayerCol f) { return r(p, f); };
+        if (c(PayerCol::Nr).toInt() == 0 || text(c(PayerCol::ZahlArt)).toUpper() != u"L")
             continue;
-        const qint64 fadnr = num(r, s.fadnr);
+        const qint64 fadnr = c(PayerCol::FadNr).toInt();
         oLS->addvwzpar(QStringLiteral("[FADNR]"), fadnr ? QString::number(fadnr) : QString());
         oLS->addvwzpar(QStringLiteral("[KGGI]"),
                        year.right(2) + month + kst + cbeitragsschemaid.trimmed().left(1) +
                            QStringLiteral("%1").arg(belegnr, 3, 10, QLatin1Char('0')) +
                            QString::number(i + 1));
         oLS->addvwzpar(QStringLiteral("[BZI]"), QString::number(i + 1));
-        QString inhaber = text(r, s.inhaber);
+        QString inhaber = text(c(PayerCol::KontoInh));
         if (inhaber.isEmpty())
-            inhaber = text(r, s.name);
-        writebuchung(s.payer, text(r, s.bic), text(r, s.iban), text(r, s.bank), inhaber, num(r, s.smnr));
+            inhaber = text(c(PayerCol::Name));
+        writebuchung(p, text(c(PayerCol::Bic)), text(c(PayerCol::Iban)), text(c(PayerCol::BankName)), inhaber,
+                     c(PayerCol::SmNr).toInt());
     }
     return true;
 }

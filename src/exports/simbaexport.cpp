@@ -280,7 +280,7 @@ void bobesimba::writebuchung(int nidx, Payer nbidx, const QString &cbutyp, qint6
         kst.clear();
     }
     if (kst.isEmpty())
-        kst = getmanberparam(odsbp.value(QStringLiteral("mbnr")).toInt(), QStringLiteral("KST"));
+        kst = getmanberparam(odsbp[BabCol::mbnr].toInt(), QStringLiteral("KST"));
     const QString amounttext =
         (mark(nidx, nbidx) == u"H" ? QStringLiteral("-") : QString()) + plainamount(amount(nidx, nbidx));
     const QDate d = dbuchungsdatum;
@@ -290,8 +290,7 @@ void bobesimba::writebuchung(int nidx, Payer nbidx, const QString &cbutyp, qint6
         };
         rep("[FAD]", QString::number(nfadnr));
         if (voucher) {
-            rep("[BN]",
-                QString::number(lcreatebelegnr ? odsbp.value(QStringLiteral("extbelegnr")).toInt() : 0));
+            rep("[BN]", QString::number(lcreatebelegnr ? odsbp[BabCol::extbelegnr].toInt() : 0));
             rep("[BP]", cabrperiode);
             rep("[JAP]", cprefix);
             rep("[BAID]", baid);

@@ -29,16 +29,6 @@ Connection *local()
     return s && s->isOpen() ? &s->connection() : nullptr;
 }
 
-// A payer column of the cursor for slot prefix "bz", "abz" or "wbz"; three columns of the
-// second and third payer are shortened to ten characters.
-QString payerColumn(const QString &prefix, const QString &first)
-{
-    QString name = prefix + first.mid(2);
-    if (prefix != u"bz" && name.size() > 10)
-        name = name.left(10);
-    return name;
-}
-
 } // namespace
 
 bobestandard::bobestandard()
@@ -105,11 +95,13 @@ bool bobestandard::runexport(const QString &cmode)
         if (!date.isEmpty())
             drechnungsdatum = QDate::fromString(date, QStringLiteral("dd.MM.yyyy"));
     }
-    QueryResult rows;
-    if (readcursorrows(rows) && !rows.isEmpty())
-        readvormonatsdaten(rows.value(0, QStringLiteral("bsmanr")).toInt(),
-                           int(rows.value(0, QStringLiteral("bjahr")).toInt()),
-                           int(rows.value(0, QStringLiteral("bmonat")).toInt()));
+    {
+        // The first row only; its statement ends with the block, before the run writes.
+        babcursorrows rows;
+        if (rows.open(cursorname()) && rows.next())
+            readvormonatsdaten(rows.value(BabCol::bsmanr).toInt(), int(rows.value(BabCol::bjahr).toInt()),
+                               int(rows.value(BabCol::bmonat).toInt()));
+    }
     if (!openexport())
         return false;
     writebuchungen();
@@ -121,12 +113,12 @@ bool bobestandard::runexport(const QString &cmode)
 bool bobestandard::writebeleg()
 {
     const auto total = [this](Payer slot) { return amount(nsumabsidx, slot); };
-    const auto ext = [this](const char *c) { return istrue(odsbp.value(QString::fromLatin1(c))); };
+    const auto ext = [this](Payer p) { return istrue(odsbp(p, PayerCol::Ext)); };
     const Money zero;
     if (lexternebz) {
-        if (total(Payer::Abz) > zero && ext("abzext"))
+        if (total(Payer::Abz) > zero && ext(Payer::Abz))
             writebuchung(2, Payer::Abz);
-        if (total(Payer::Wbz) > zero && ext("wbzext"))
+        if (total(Payer::Wbz) > zero && ext(Payer::Wbz))
             writebuchung(3, Payer::Wbz);
         if (total(Payer::Ja) > zero)
             writebuchung(4, Payer::Ja);
@@ -143,9 +135,9 @@ bool bobestandard::writebeleg()
     }
     if (total(Payer::Bz) > zero)
         writebuchung(1, Payer::Bz);
-    if (total(Payer::Abz) > zero && !ext("abzext"))
+    if (total(Payer::Abz) > zero && !ext(Payer::Abz))
         writebuchung(2, Payer::Abz);
-    if (total(Payer::Wbz) > zero && !ext("wbzext"))
+    if (total(Payer::Wbz) > zero && !ext(Payer::Wbz))
         writebuchung(3, Payer::Wbz);
     return true;
 }
@@ -155,14 +147,13 @@ bool bobestandard::writebuchung(int kind, Payer slot)
     Connection *c = local();
     if (!c)
         return false;
-    const auto v = [this](const QString &col) { return odsbp.value(col); };
-    const auto t = [&v](const QString &col) { return v(col).toString().trimmed(); };
+    const auto t = [](const Value &v) { return v.toString().trimmed(); };
     QHash<QString, Value> row;
     const auto put = [&row](const char *col, const Value &value) {
         row.insert(QString::fromLatin1(col), value);
     };
     if (kind == 4) {
-        const qint64 janr = v(QStringLiteral("janr")).toInt();
+        const qint64 janr = odsbp[BabCol::janr].toInt();
         if (janr > 0) {
             put("janr", Value(janr));
             Connection *jc = tableConnection(QStringLiteral("jugamt"));
@@ -192,37 +183,35 @@ bool bobestandard::writebuchung(int kind, Payer slot)
         put("bzext", Value(true));
         put("bznr", Value(qint64(0)));
         put("adrnr", Value(qint64(0)));
-        put("bzaz", Value(t(QStringLiteral("jaaz"))));
+        put("bzaz", Value(t(odsbp[BabCol::jaaz])));
         put("geaendert", Value(true));
     } else {
-        const QString pre = slot == Payer::Abz   ? QStringLiteral("abz")
-                            : slot == Payer::Wbz ? QStringLiteral("wbz")
-                                                 : QStringLiteral("bz");
-        const auto pc = [&pre](const char *first) { return payerColumn(pre, QString::fromLatin1(first)); };
-        put("bzname", Value(t(pc("bzname"))));
-        put("einrichtng", Value(t(pc("bzeinr"))));
-        put("anrede", Value(t(pc("bzanrede"))));
-        put("adrtitel", Value(t(pc("bztitel"))));
-        put("name", Value(t(pc("bznname"))));
-        put("vorname", Value(t(pc("bzvorname"))));
-        put("telefon", Value(t(pc("bztelefon"))));
-        put("email", Value(t(pc("bzemail"))));
-        put("strasse", Value(t(pc("bzstrasse"))));
-        put("lkz", Value(t(pc("bzlkz"))));
-        put("plz", Value(t(pc("bzplz"))));
-        put("wohnort", Value(t(pc("bzwohnort"))));
-        put("ortsteil", Value(t(pc("bzortteil"))));
-        put("bankname", Value(t(pc("bzbankname"))));
-        put("kontonr", Value(t(pc("bzkontonr"))));
-        put("blz", Value(t(pc("bzblz"))));
-        put("kontoinh", Value(t(pc("bzkontoinh"))));
-        put("iban", Value(t(pc("bziban"))));
-        put("bic", Value(t(pc("bzbic"))));
-        const qint64 adrnr = v(pc("bznr")).toInt();
+        const Payer payer = slot == Payer::Abz || slot == Payer::Wbz ? slot : Payer::Bz;
+        const auto pc = [&](PayerCol f) { return odsbp(payer, f); };
+        put("bzname", Value(t(pc(PayerCol::Name))));
+        put("einrichtng", Value(t(pc(PayerCol::EinR))));
+        put("anrede", Value(t(pc(PayerCol::Anrede))));
+        put("adrtitel", Value(t(pc(PayerCol::Titel))));
+        put("name", Value(t(pc(PayerCol::NName))));
+        put("vorname", Value(t(pc(PayerCol::Vorname))));
+        put("telefon", Value(t(pc(PayerCol::Telefon))));
+        put("email", Value(t(pc(PayerCol::Email))));
+        put("strasse", Value(t(pc(PayerCol::Strasse))));
+        put("lkz", Value(t(pc(PayerCol::Lkz))));
+        put("plz", Value(t(pc(PayerCol::Plz))));
+        put("wohnort", Value(t(pc(PayerCol::Wohnort))));
+        put("ortsteil", Value(t(pc(PayerCol::Ortteil))));
+        put("bankname", Value(t(pc(PayerCol::BankName))));
+        put("kontonr", Value(t(pc(PayerCol::KontoNr))));
+        put("blz", Value(t(pc(PayerCol::Blz))));
+        put("kontoinh", Value(t(pc(PayerCol::KontoInh))));
+        put("iban", Value(t(pc(PayerCol::Iban))));
+        put("bic", Value(t(pc(PayerCol::Bic))));
+        const qint64 adrnr = pc(PayerCol::Nr).toInt();
         // A direct debit without the mandate on the voucher takes the payer's current one.
-        if (t(pc("bzzahlart")) == u"L" && v(pc("bzsmnr")).toInt() == 0 && adrnr > 0) {
+        if (t(pc(PayerCol::ZahlArt)) == u"L" && pc(PayerCol::SmNr).toInt() == 0 && adrnr > 0) {
             xsepamandat sm;
-            if (sm.getmandatofadress(adrnr, v(QStringLiteral("kindnr")).toInt()) > 0) {
+            if (sm.getmandatofadress(adrnr, odsbp[BabCol::kindnr].toInt()) > 0) {
                 put("smnr", Value(sm.nsmnr));
                 put("mandref", Value(sm.creferenz));
                 put("mandseit", Value(sm.dgueltigab));
@@ -230,25 +219,25 @@ bool bobestandard::writebuchung(int kind, Payer slot)
                 put("manddart", Value(sm.cart));
             }
         } else {
-            put("smnr", v(pc("bzsmnr")));
-            put("mandref", Value(t(pc("bzmdref"))));
-            put("mandseit", v(pc("bzmdseit")));
-            put("mandls", v(pc("bzmdls")));
-            put("manddart", Value(t(pc("bzmdart"))));
+            put("smnr", pc(PayerCol::SmNr));
+            put("mandref", Value(t(pc(PayerCol::MdRef))));
+            put("mandseit", pc(PayerCol::MdSeit));
+            put("mandls", pc(PayerCol::MdLs));
+            put("manddart", Value(t(pc(PayerCol::MdArt))));
         }
-        put("fadnr", v(pc("bzafadnr")));
+        put("fadnr", pc(PayerCol::AFadNr));
         put("adrnr", Value(adrnr));
-        put("bzext", Value(istrue(v(pc("bzext")))));
+        put("bzext", Value(istrue(pc(PayerCol::Ext))));
         put("bznr", Value(adrnr));
         put("bzordnr", Value(qint64(kind)));
         put("janr", Value(qint64(0)));
-        put("zahlart", Value(t(pc("bzzahlart"))));
-        put("bzfadnr", v(pc("bzfadnr")));
-        put("bzfadid", Value(t(pc("bzfadid"))));
-        put("bzobjnr", v(pc("bzobjnr")));
-        put("bzaz", Value(t(pc("bzaz"))));
+        put("zahlart", Value(t(pc(PayerCol::ZahlArt))));
+        put("bzfadnr", pc(PayerCol::FadNr));
+        put("bzfadid", Value(t(pc(PayerCol::FadId))));
+        put("bzobjnr", pc(PayerCol::ObjNr));
+        put("bzaz", Value(t(pc(PayerCol::Az))));
     }
-    const qint64 kindnr = v(QStringLiteral("kindnr")).toInt();
+    const qint64 kindnr = odsbp[BabCol::kindnr].toInt();
     if (ladressofkind && kindnr > 0) {
         Connection *kc = tableConnection(QStringLiteral("kind"));
         Params p{Value(kindnr)};
@@ -287,28 +276,31 @@ bool bobestandard::writebuchung(int kind, Payer slot)
     put("sumgesbetr", Value(ja + net));
     put("sumessen", Value(essen));
     // Voucher and child.
-    put("belegnr", v(QStringLiteral("belegnr")));
-    put("extbelegnr", v(QStringLiteral("extbelegnr")));
-    const QDate done = v(QStringLiteral("pausfdat")).toDate();
+    put("belegnr", odsbp[BabCol::belegnr]);
+    put("extbelegnr", odsbp[BabCol::extbelegnr]);
+    const QDate done = odsbp[BabCol::pausfdat].toDate();
     put("belegdat", Value(done.isValid() ? done : appContext().today()));
-    put("bsmanr", v(QStringLiteral("bsmanr")));
-    put("bsmaid", Value(t(QStringLiteral("bsmaid"))));
-    for (const char *col : {"kindname", "kiname", "kivorname", "symbol", "geschlecht"})
-        put(col, Value(t(QString::fromLatin1(col))));
-    put("gebdatum", v(QStringLiteral("gebdatum")));
+    put("bsmanr", odsbp[BabCol::bsmanr]);
+    put("bsmaid", Value(t(odsbp[BabCol::bsmaid])));
+    put("kindname", Value(t(odsbp[BabCol::kindname])));
+    put("kiname", Value(t(odsbp[BabCol::kiname])));
+    put("kivorname", Value(t(odsbp[BabCol::kivorname])));
+    put("symbol", Value(t(odsbp[BabCol::symbol])));
+    put("geschlecht", Value(t(odsbp[BabCol::geschlecht])));
+    put("gebdatum", odsbp[BabCol::gebdatum]);
     put("grunr", Value(qint64(0)));
-    put("buzeitkat", v(QStringLiteral("buzeitkat")));
-    put("buzeitstd", v(QStringLiteral("buzeitstd")));
+    put("buzeitkat", odsbp[BabCol::buzeitkat]);
+    put("buzeitstd", odsbp[BabCol::buzeitstd]);
     put("bgnr", Value(qint64(0)));
     put("kindnr", Value(kindnr));
-    put("kindid", v(QStringLiteral("kindid")));
-    put("bjahr", v(QStringLiteral("bjahr")));
-    put("bmonat", v(QStringLiteral("bmonat")));
-    put("faellig", Value(dfaellig.isValid() ? dfaellig : v(QStringLiteral("faellig")).toDate()));
+    put("kindid", odsbp[BabCol::kindid]);
+    put("bjahr", odsbp[BabCol::bjahr]);
+    put("bmonat", odsbp[BabCol::bmonat]);
+    put("faellig", Value(dfaellig.isValid() ? dfaellig : odsbp[BabCol::faellig].toDate()));
     if (kind != 4)
         put("geaendert",
             Value(isaenderungzuvormonat(kindnr, row.value(QStringLiteral("bznr")).toInt(), net)));
-    put("mainfadnr", v(QStringLiteral("bzfadnr")));
+    put("mainfadnr", odsbp[BabCol::bzfadnr]);
     // Texts go in cut to their columns.
     for (const FieldDef &f : curbedfields())
         if (f.type == u'C' && row.contains(f.name))
@@ -386,11 +378,10 @@ void bobestandarddiff::addtobeleg()
     bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
     if (!ba)
         return;
-    const auto m = [this](const char *c) { return odsbp.value(QString::fromLatin1(c)).toMoney(); };
-    const qint64 bartnr = odsbp.value(QStringLiteral("bartnr")).toInt();
-    const int category = int(odsbp.value(QStringLiteral("buzeitkat")).toInt());
-    const QDate first(int(odsbp.value(QStringLiteral("bjahr")).toInt()),
-                      int(odsbp.value(QStringLiteral("bmonat")).toInt()), 1);
+    const auto m = [this](BabCol c) { return odsbp[c].toMoney(); };
+    const qint64 bartnr = odsbp[BabCol::bartnr].toInt();
+    const int category = int(odsbp[BabCol::buzeitkat].toInt());
+    const QDate first(int(odsbp[BabCol::bjahr].toInt()), int(odsbp[BabCol::bmonat].toInt()), 1);
     Money diff;
     const qint64 ref = ba->getrefbart(bartnr);
     if (ref > 0) {
@@ -404,16 +395,15 @@ void bobestandarddiff::addtobeleg()
         const QStringList parts = ba->getbartkst(bartnr).split(u'/');
         const QString konto = parts.value(0).trimmed() + parts.value(3).trimmed();
         if (!konto.isEmpty() && cdifferenzkonten.contains(u';' + konto + u';'))
-            diff = m("betragbz") + m("betragabz") + m("betragwbz") + m("betragja");
+            diff = m(BabCol::betragbz) + m(BabCol::betragabz) + m(BabCol::betragwbz) + m(BabCol::betragja);
     }
     if (nposcount >= nposmax || diff == Money())
         return;
     nposidx = ++nposcount;
     setposition(nposidx, bartnr,
-                formatBPosText(odsbp.value(QStringLiteral("text")).toString(), m("menge"), m("ebetrag"),
-                               int(odsbp.value(QStringLiteral("bjahr")).toInt()),
-                               int(odsbp.value(QStringLiteral("bmonat")).toInt())),
-                m("menge"));
+                formatBPosText(odsbp[BabCol::text].toString(), m(BabCol::menge), m(BabCol::ebetrag),
+                               int(odsbp[BabCol::bjahr].toInt()), int(odsbp[BabCol::bmonat].toInt())),
+                m(BabCol::menge));
     addtobelegbeitragszahler(diff, Payer::Bz);
 }
 
@@ -422,19 +412,18 @@ void bobestandardjul::addbetragszeile(const QString &text, Money amount)
     if (nposcount >= nposmax)
         return;
     nposidx = ++nposcount;
-    setposition(nposidx, odsbp.value(QStringLiteral("bartnr")).toInt(), text,
-                odsbp.value(QStringLiteral("menge")).toMoney());
+    setposition(nposidx, odsbp[BabCol::bartnr].toInt(), text, odsbp[BabCol::menge].toMoney());
     addtobelegbeitragszahler(amount, Payer::Bz);
 }
 
 void bobestandardjul::addtobeleg()
 {
-    const auto m = [this](const char *c) { return odsbp.value(QString::fromLatin1(c)).toMoney(); };
-    Money bz = m("betragbz");
-    Money ja = m("betragja");
-    const Money abz = m("betragabz"), wbz = m("betragwbz");
+    const auto m = [this](BabCol c) { return odsbp[c].toMoney(); };
+    Money bz = m(BabCol::betragbz);
+    Money ja = m(BabCol::betragja);
+    const Money abz = m(BabCol::betragabz), wbz = m(BabCol::betragwbz);
     const Money total = bz + ja + abz + wbz;
-    const qint64 bartnr = odsbp.value(QStringLiteral("bartnr")).toInt();
+    const qint64 bartnr = odsbp[BabCol::bartnr].toInt();
     bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
     if (opt::exportbartfilter() && ba && !ba->isexport(bartnr)) {
         if (bz != Money() || ja != Money() || abz != Money() || wbz != Money())
@@ -445,22 +434,19 @@ void bobestandardjul::addtobeleg()
         bz += ja;
         ja = Money();
     }
-    const QString text = odsbp.value(QStringLiteral("text")).toString().trimmed();
+    const QString text = odsbp[BabCol::text].toString().trimmed();
     const bool any = bz != Money() || ja != Money() || abz != Money() || wbz != Money();
     if (nposcount >= nposmax || text.startsWith(u'_') || !(any || (lprintallpostexte && !text.isEmpty())))
         return;
-    addbetragszeile(formatBPosText(text, m("menge"), m("ebetrag"),
-                                   int(odsbp.value(QStringLiteral("bjahr")).toInt()),
-                                   int(odsbp.value(QStringLiteral("bmonat")).toInt())),
+    addbetragszeile(formatBPosText(text, m(BabCol::menge), m(BabCol::ebetrag),
+                                   int(odsbp[BabCol::bjahr].toInt()), int(odsbp[BabCol::bmonat].toInt())),
                     total);
     if (ja != Money())
         addbetragszeile(QStringLiteral("- Kostenübernahme durch Jugendamt"), -ja);
     if (abz != Money())
-        addbetragszeile(QStringLiteral("- ") + odsbp.value(QStringLiteral("abzname")).toString().trimmed(),
-                        -abz);
+        addbetragszeile(QStringLiteral("- ") + odsbp[BabCol::abzname].toString().trimmed(), -abz);
     if (wbz != Money())
-        addbetragszeile(QStringLiteral("- ") + odsbp.value(QStringLiteral("wbzname")).toString().trimmed(),
-                        -wbz);
+        addbetragszeile(QStringLiteral("- ") + odsbp[BabCol::wbzname].toString().trimmed(), -wbz);
 }
 
 } // namespace kita

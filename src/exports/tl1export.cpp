@@ -277,8 +277,8 @@ bool bobetl1::writebeleg()
 {
     if (nmaxbelegnr > 0 && nnextbelegnr > nmaxbelegnr)
         m_overflow = true;
-    const QHash<QString, Value> &r = odsbp;
-    const QString kindname = field(r, "kindname");
+    const BabRow &r = odsbp;
+    const QString kindname = r[BabCol::kindname].toString().trimmed();
     bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
     for (Payer p : {Payer::Bz, Payer::Abz, Payer::Wbz, Payer::Ja}) {
         if (sum(p) <= Money())
@@ -286,14 +286,11 @@ bool bobetl1::writebeleg()
         qint64 fadnr = 0;
         if (p == Payer::Ja) {
             if (!ocalcbeitrag || !ocalcbeitrag->ljaausgeben || !ja ||
-                !ja->setjugendamt(r.value(QStringLiteral("janr")).toInt()) || ja->getfadnr() <= 0)
+                !ja->setjugendamt(r[BabCol::janr].toInt()) || ja->getfadnr() <= 0)
                 continue;
-            fadnr = ljaaufbz ? r.value(QStringLiteral("bzfadnr")).toInt() : ja->getfadnr();
+            fadnr = ljaaufbz ? r[BabCol::bzfadnr].toInt() : ja->getfadnr();
         } else {
-            fadnr = r.value(p == Payer::Bz    ? QStringLiteral("bzfadnr")
-                            : p == Payer::Abz ? QStringLiteral("abzfadnr")
-                                              : QStringLiteral("wbzfadnr"))
-                        .toInt();
+            fadnr = r(p, PayerCol::FadNr).toInt();
         }
         writebuchung(nsumidx, p, QStringLiteral("B"), fadnr, QString(), kindname, 0);
         const int split = nexportcount;

@@ -63,12 +63,6 @@ const VarialSettings &varialSettings()
     return d;
 }
 
-QString col(const QString &prefix, const char *rest)
-{
-    QString name = prefix + QString::fromLatin1(rest);
-    return prefix != u"bz" && name.size() > 10 ? name.left(10) : name;
-}
-
 // A number's digits filled with zeros on the left to width; a longer number stays longer, so
 // that the field it goes into refuses it.
 QString padded(qint64 n, int width)
@@ -531,36 +525,29 @@ bool bobevarial::writebeleg()
     // The voucher's number, drawn from the frame's counter unless the scan drew it.
     if (!lcreatebelegnr && !setnextbelegnr())
         m_numberfailed = true;
-    const auto t = [this](const QString &c) { return odsbp.value(c).toString().trimmed(); };
-    const qint64 bzfadnr = odsbp.value(QStringLiteral("bzfadnr")).toInt();
-    static const struct
-    {
-        Payer slot;
-        const char *prefix;
-    } slots[] = {{Payer::Bz, "bz"}, {Payer::Abz, "abz"}, {Payer::Wbz, "wbz"}};
-    for (const auto &s : slots) {
-        if (amount(nsumabsidx, s.slot) <= Money())
+    const auto t = [](const Value &v) { return v.toString().trimmed(); };
+    const qint64 bzfadnr = odsbp[BabCol::bzfadnr].toInt();
+    for (const Payer slot : {Payer::Bz, Payer::Abz, Payer::Wbz}) {
+        if (amount(nsumabsidx, slot) <= Money())
             continue;
-        const QString p = QString::fromLatin1(s.prefix);
-        const qint64 fadnr =
-            s.slot != Payer::Bz && lallaufbz ? bzfadnr : odsbp.value(col(p, "fadnr")).toInt();
-        writeslot(s.slot, fadnr, t(col(p, "name")), istrue(odsbp.value(col(p, "ext"))),
-                  t(col(p, "zahlart")).toUpper());
+        const qint64 fadnr = slot != Payer::Bz && lallaufbz ? bzfadnr : odsbp(slot, PayerCol::FadNr).toInt();
+        writeslot(slot, fadnr, t(odsbp(slot, PayerCol::Name)), istrue(odsbp(slot, PayerCol::Ext)),
+                  t(odsbp(slot, PayerCol::ZahlArt)).toUpper());
     }
     bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
     if (!ja || !ocalcbeitrag->ljaausgeben || amount(nsumabsidx, Payer::Ja) <= Money() ||
-        !ja->setjugendamt(odsbp.value(QStringLiteral("janr")).toInt()))
+        !ja->setjugendamt(odsbp[BabCol::janr].toInt()))
         return true;
     if (ja->getfadnr() <= 0 && !ljaaufbz)
         return true;
     const qint64 fadnr = ljaaufbz ? bzfadnr : ja->getfadnr();
-    const QString name = ljaaufbz ? t(QStringLiteral("bzname")) : ja->getname();
+    const QString name = ljaaufbz ? t(odsbp[BabCol::bzname]) : ja->getname();
     const QString kind = lsplittbuchungen ? QStringLiteral("SAB") : QStringLiteral("BUC");
     Booking b;
     b.slot = Payer::Ja;
     b.fadnr = fadnr;
     b.bzname = name;
-    b.kindname = t(QStringLiteral("kindname"));
+    b.kindname = t(odsbp[BabCol::kindname]);
     b.lext = true;
     if (ljaeinzelbuchungen) {
         if (lsplittbuchungen) {
@@ -593,7 +580,7 @@ void bobevarial::writeslot(Payer slot, qint64 fadnr, const QString &bzname, bool
     b.slot = slot;
     b.fadnr = fadnr;
     b.bzname = bzname;
-    b.kindname = odsbp.value(QStringLiteral("kindname")).toString().trimmed();
+    b.kindname = odsbp[BabCol::kindname].toString().trimmed();
     b.lext = lext;
     if (lsplittbuchungen) {
         b.kind = QStringLiteral("DIV");

@@ -260,10 +260,10 @@ bool bobevias::writebeleg()
 {
     if (m_failed)
         return false;
-    const auto n = [this](const char *c) { return odsbp.value(QString::fromLatin1(c)).toInt(); };
-    const auto t = [this](const char *c) { return odsbp.value(QString::fromLatin1(c)).toString().trimmed(); };
-    const QString kindname = t("kindname");
-    const qint64 belegnr = n("extbelegnr");
+    const auto n = [this](BabCol c) { return odsbp[c].toInt(); };
+    const auto t = [this](BabCol c) { return odsbp[c].toString().trimmed(); };
+    const QString kindname = t(BabCol::kindname);
+    const qint64 belegnr = n(BabCol::extbelegnr);
     const auto payer = [&](Payer p, qint64 fadnr, bool settle) {
         if (amount(nsumabsidx, p) <= Money())
             return;
@@ -279,13 +279,13 @@ bool bobevias::writebeleg()
             writegegenbuchung(nsumidx, p, QStringLiteral("ZA"), fadnr, 0, QString(), kindname);
         }
     };
-    const qint64 bzfadnr = n("bzfadnr");
-    payer(Payer::Bz, bzfadnr, t("bzzahlart").toUpper() == u"L");
-    payer(Payer::Abz, lallaufbz ? bzfadnr : n("abzfadnr"), t("abzzahlart").toUpper() == u"L");
-    payer(Payer::Wbz, lallaufbz ? bzfadnr : n("wbzfadnr"), t("wbzzahlart").toUpper() == u"L");
+    const qint64 bzfadnr = n(BabCol::bzfadnr);
+    payer(Payer::Bz, bzfadnr, t(BabCol::bzzahlart).toUpper() == u"L");
+    payer(Payer::Abz, lallaufbz ? bzfadnr : n(BabCol::abzfadnr), t(BabCol::abzzahlart).toUpper() == u"L");
+    payer(Payer::Wbz, lallaufbz ? bzfadnr : n(BabCol::wbzfadnr), t(BabCol::wbzzahlart).toUpper() == u"L");
     bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
     if (amount(nsumabsidx, Payer::Ja) > Money() && ocalcbeitrag && ocalcbeitrag->ljaausgeben && ja &&
-        ja->setjugendamt(n("janr"))) {
+        ja->setjugendamt(n(BabCol::janr))) {
         const qint64 fadnr = lallaufbz || ljaaufbz ? bzfadnr : ja->getfadnr();
         if (fadnr > 0)
             payer(Payer::Ja, fadnr, false);
@@ -341,7 +341,7 @@ void bobevias::writegegenbuchung(int row, Payer slot, const QString &kind, qint6
     }
     const QString text =
         transformbuinfo(cbutext2format, fadnr, QString(), kindname, kind == u"ZA" ? QString() : postext,
-                        odsbp.value(QStringLiteral("extbelegnr")).toInt());
+                        odsbp[BabCol::extbelegnr].toInt());
     const Value zero(qint64(0));
     const QString nr = setnumfield(Value(qint64(nbuchungencount)), 8);
     const QString acc = setnumfield(Value(konto), 7);

@@ -121,24 +121,19 @@ bool bobevlkomm::runexport(const QString &cmode)
     return true;
 }
 
-void bobevlkomm::writeslot(Payer slot, const char *prefix)
+void bobevlkomm::writeslot(Payer slot)
 {
-    const QString p = QString::fromLatin1(prefix);
-    const auto col = [&p](const char *rest) {
-        QString name = p + QString::fromLatin1(rest);
-        return p != u"bz" && name.size() > 10 ? name.left(10) : name;
-    };
-    const auto t = [this](const QString &c) { return odsbp.value(c).toString().trimmed(); };
+    const auto t = [&](PayerCol f) { return odsbp(slot, f).toString().trimmed(); };
     Record r;
-    r.fadnr = odsbp.value(col("fadnr")).toInt();
-    r.kindname = t(QStringLiteral("kindname"));
-    r.zahlart = t(col("zahlart")).toUpper();
-    r.blz = t(col("blz"));
-    r.konto = t(col("kontonr"));
-    r.name = t(col("name"));
-    r.iban = t(col("iban"));
-    r.bic = t(col("bic"));
-    r.smnr = odsbp.value(col("smnr")).toInt();
+    r.fadnr = odsbp(slot, PayerCol::FadNr).toInt();
+    r.kindname = odsbp[BabCol::kindname].toString().trimmed();
+    r.zahlart = t(PayerCol::ZahlArt).toUpper();
+    r.blz = t(PayerCol::Blz);
+    r.konto = t(PayerCol::KontoNr);
+    r.name = t(PayerCol::Name);
+    r.iban = t(PayerCol::Iban);
+    r.bic = t(PayerCol::Bic);
+    r.smnr = odsbp(slot, PayerCol::SmNr).toInt();
     for (int pos = 1; pos <= nposmax; ++pos) {
         if (amount(pos, slot).isZero())
             continue;
@@ -151,9 +146,9 @@ void bobevlkomm::writeslot(Payer slot, const char *prefix)
 
 bool bobevlkomm::writebeleg()
 {
-    writeslot(Payer::Bz, "bz");
-    writeslot(Payer::Abz, "abz");
-    writeslot(Payer::Wbz, "wbz");
+    writeslot(Payer::Bz);
+    writeslot(Payer::Abz);
+    writeslot(Payer::Wbz);
     return true;
 }
 

@@ -42,7 +42,7 @@ private:
         qint64 smnr = 0;
     };
     void writebuchung(const Record &r);
-    void writeslot(Payer slot, const char *prefix);
+    void writeslot(Payer slot);
 
     QStringList m_lines;
     Text1252 m_text;

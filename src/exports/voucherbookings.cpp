@@ -15,28 +15,26 @@ namespace kita {
 QList<VoucherBooking> voucherbookings(bobeitragsexport &e, const VoucherBookingRule &rule)
 {
     QList<VoucherBooking> out;
-    const auto v = [&e](const QString &col) { return e.odsbp.value(col); };
-    const QString kindname = v(QStringLiteral("kindname")).toString().trimmed();
-    const qint64 firstfad = v(QStringLiteral("bzfadnr")).toInt();
-    const QString firstname = v(QStringLiteral("bzname")).toString().trimmed();
+    const BabRow &v = e.odsbp;
+    const QString kindname = v[BabCol::kindname].toString().trimmed();
+    const qint64 firstfad = v[BabCol::bzfadnr].toInt();
+    const QString firstname = v[BabCol::bzname].toString().trimmed();
     const Money zero;
 
     struct Slot
     {
         Payer payer;
-        const char *prefix;
         int index;
     };
-    static const Slot slots[] = {{Payer::Bz, "bz", 1}, {Payer::Abz, "abz", 2}, {Payer::Wbz, "wbz", 3}};
+    static const Slot slots[] = {{Payer::Bz, 1}, {Payer::Abz, 2}, {Payer::Wbz, 3}};
     for (const Slot &s : slots) {
         if (e.amount(e.nsumabsidx, s.payer) <= zero)
             continue;
-        const QString pre = QString::fromLatin1(s.prefix);
         const qint64 fadnr =
-            s.payer != Payer::Bz && e.lallaufbz ? firstfad : v(pre + QStringLiteral("fadnr")).toInt();
-        const QString name = v(pre + QStringLiteral("name")).toString().trimmed();
-        const bool ext = istrue(v(pre + QStringLiteral("ext")));
-        const QString zahlart = v(pre + QStringLiteral("zahlart")).toString().trimmed().toUpper();
+            s.payer != Payer::Bz && e.lallaufbz ? firstfad : v(s.payer, PayerCol::FadNr).toInt();
+        const QString name = v(s.payer, PayerCol::Name).toString().trimmed();
+        const bool ext = istrue(v(s.payer, PayerCol::Ext));
+        const QString zahlart = v(s.payer, PayerCol::ZahlArt).toString().trimmed().toUpper();
         for (int pos = 1; pos <= e.nposmax; ++pos)
             out << VoucherBooking{pos,
                                   s.payer,
@@ -59,7 +57,7 @@ QList<VoucherBooking> voucherbookings(bobeitragsexport &e, const VoucherBookingR
         return out;
     if (ja->njacount() == 0)
         ja->setdaten();
-    if (!ja->setjugendamt(v(QStringLiteral("janr")).toInt()))
+    if (!ja->setjugendamt(v[BabCol::janr].toInt()))
         return out;
     if (ja->getfadnr() <= 0 && (!e.ljaaufbz || rule.jarequiresfadnr))
         return out;
@@ -125,7 +123,7 @@ QString bookingPlaceholders(const bobeitragsexport &e, QString t, qint64 fadnr, 
     rep("[BSID]", e.cbeitragsschemaid.trimmed());
     rep("[BSBEZ]", e.cbeitragsschema);
     if (voucher)
-        rep("[IBN]", padded(e.odsbp.value(QStringLiteral("belegnr")).toInt()));
+        rep("[IBN]", padded(e.odsbp[BabCol::belegnr].toInt()));
     rep("[JAP]", e.cprefix);
     t.replace(QStringLiteral("  "), QStringLiteral(" "));
     return t.trimmed();

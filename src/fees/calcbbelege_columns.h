@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QString>
 #include <array>
+#include <bitset>
+#include <optional>
 
 // The fee cursor curBAB's columns in their order: name, type letter and width (0: the
 // type's own). The cursor's table, its column enum and its row are made from this list.
@@ -72,14 +74,94 @@ const QString &babColumnName(BabCol c);
 // The column of a name (lower case), -1 when the cursor has none of that name.
 int babColumnIndex(const QString &name);
 
-// One row of the fee cursor to append, by column. A column left null is written as its
-// type's empty value.
+// The payers of a voucher. The values are the payers' amount columns in the exporter's amount
+// table (a payer's mark is the column after); exporter formats number the payers so.
+enum class Payer { Bz = 1, Ja = 3, Abz = 8, Wbz = 10 };
+inline constexpr Payer kPayers[] = {Payer::Bz, Payer::Ja, Payer::Abz, Payer::Wbz};
+
+// A column that the cursor keeps per payer, each payer's under its own prefix; the youth
+// office has only some of them.
+enum class PayerCol {
+    Nr,
+    Ext,
+    ExpNr,
+    EinR,
+    Name,
+    Anrede,
+    Titel,
+    NName,
+    Vorname,
+    Telefon,
+    Email,
+    Strasse,
+    Lkz,
+    Plz,
+    Wohnort,
+    Ortteil,
+    BankName,
+    KontoNr,
+    Blz,
+    Iban,
+    Bic,
+    SmNr,
+    MdRef,
+    MdAktiv,
+    MdSeit,
+    MdLs,
+    MdArt,
+    KontoInh,
+    ZahlArt,
+    FadNr,
+    FadId,
+    AFadNr,
+    Praefix,
+    ObjNr,
+    Az,
+    Betrag,    // the payer's amount of the agreement
+    Anteil,    // its share in per cent
+    InBp,      // paid within the billing period
+    Von,       // paid from
+    Bis,       // paid up to
+    ZrAus,     // the period left out
+    Bm,        // the mark of the payer's booking
+    Summe,     // the payer's sum of the voucher
+    PosBetrag, // the payer's amount of the position
+    PosEBetrag,
+};
+
+// The cursor's column of a payer's column; none where the payer has no such column.
+std::optional<BabCol> payerColumn(Payer p, PayerCol f);
+
+// Where a row read as the cursor steps takes a column's value the first time it is asked for.
+class BabRowSource
+{
+public:
+    virtual Value babvalue(int column) const = 0;
+
+protected:
+    ~BabRowSource() = default;
+};
+
+// One row of the fee cursor by column: appended by the run, read by the exporters. A
+// column left null is written as its type's empty value. A row may take its values from
+// the cursor's current row as they are asked for (see babcursorrows::attach); a copy of it
+// holds every value.
 class BabRow
 {
 public:
-    Value &operator[](BabCol c) { return m_v[size_t(c)]; }
-    const Value &operator[](BabCol c) const { return m_v[size_t(c)]; }
-    const Value &at(int i) const { return m_v[size_t(i)]; }
+    BabRow() = default;
+    BabRow(const BabRow &o) { *this = o; }
+    BabRow &operator=(const BabRow &o);
+    Value &operator[](BabCol c) { return cell(size_t(c)); }
+    const Value &operator[](BabCol c) const { return cell(size_t(c)); }
+    // A payer's column; a column the payer does not have is logged under "kita.data" and
+    // reads as null.
+    const Value &operator()(Payer p, PayerCol f) const;
+    const Value &at(int i) const { return cell(size_t(i)); }
+    Value &at(int i) { return cell(size_t(i)); }
+    // No column holds a value (a row not read yet, or cleared).
+    bool isEmpty() const;
+    void clear();
     // By name: a name that is no column of the cursor is logged under "kita.data" (a
     // misspelt name) and changes nothing.
     bool set(const QString &name, const Value &v);
@@ -88,7 +170,19 @@ public:
     void take(const QHash<QString, Value> &values);
 
 private:
-    std::array<Value, kBabColumnCount> m_v;
+    friend class babcursorrows;
+    Value &cell(size_t i) const
+    {
+        if (m_source && !m_loaded.test(i)) {
+            m_v[i] = m_source->babvalue(int(i));
+            m_loaded.set(i);
+        }
+        return m_v[i];
+    }
+
+    mutable std::array<Value, kBabColumnCount> m_v;
+    mutable std::bitset<kBabColumnCount> m_loaded;
+    const BabRowSource *m_source = nullptr;
 };
 
 } // namespace kita

@@ -170,7 +170,7 @@ bool BabRow::set(const QString &name, const Value &v)
         qCCritical(lcData, "Spalte \"%s\" fehlt im Beitragscursor", qUtf8Printable(name));
         return false;
     }
-    m_v[size_t(i)] = v;
+    at(i) = v;
     return true;
 }
 
@@ -178,7 +178,7 @@ void BabRow::take(const QHash<QString, Value> &values)
 {
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         if (const int i = babColumnIndex(it.key()); i >= 0)
-            m_v[size_t(i)] = it.value();
+            at(i) = it.value();
 }
 
 bool bocalcbbelege::createbeitragscursor(const QString &name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/connection.h"
+#include "fees/calcbbelege_columns.h"
 #include "io/fileio.h"
 #include "util/money.h"
 #include "util/value.h"
@@ -25,9 +26,9 @@ class xcal;
 class xlogfile;
 class xregistry;
 
-// The run's cursor row by row as its statement steps (in the order of the rows that
-// readcursorrows gives), without a table of every row held first; a column is looked up
-// once by its name.
+// A cursor row by row as its statement steps (in the order its rows were appended), without
+// a table of every row held first; a column is looked up once by its name. The fee cursor
+// itself is read by column through babcursorrows.
 class feecursorrows
 {
 public:
@@ -42,7 +43,7 @@ public:
     // The place of a column (name in lower case); -1 when the cursor has none of that name.
     int column(const QString &name) const { return m_index.value(name, -1); }
     // The current row's value of a column; null for -1.
-    Value value(int column) const { return column < 0 ? Value() : m_st->value(column); }
+    Value value(int column) const { return column < 0 || !m_st ? Value() : m_st->value(column); }
 
 private:
     std::unique_ptr<Statement> m_st;
@@ -52,10 +53,41 @@ private:
     bool m_failed = false;
 };
 
-// The payers of a voucher. The values are the payers' amount columns in the exporter's amount
-// table (a payer's mark is the column after); exporter formats number the payers so.
-enum class Payer { Bz = 1, Ja = 3, Abz = 8, Wbz = 10 };
-inline constexpr Payer kPayers[] = {Payer::Bz, Payer::Ja, Payer::Abz, Payer::Wbz};
+// The fee cursor's rows as its statement steps, read by column. The cursor's columns are
+// matched to the row's when it is opened: a column of the row that the cursor lacks, or one
+// of the cursor that the row does not know, is logged under "kita.data", and a lacking one
+// makes open fail.
+class babcursorrows : public BabRowSource
+{
+public:
+    babcursorrows() = default;
+    babcursorrows(const babcursorrows &) = delete;
+    babcursorrows &operator=(const babcursorrows &) = delete;
+    ~babcursorrows();
+    bool open(const QString &cursorname);
+    bool next();
+    bool failed() const { return m_rows.failed(); }
+    Value value(BabCol c) const { return m_rows.value(m_col[size_t(c)]); }
+    Value value(Payer p, PayerCol f) const;
+    // The current row, every column.
+    void read(BabRow &row) const;
+    // The row takes the current row's columns as they are asked for, until the cursor steps
+    // on; detach() keeps the current row's values in it for good.
+    void attach(BabRow &row);
+    void detach();
+    Value babvalue(int column) const override { return m_rows.value(m_col[size_t(column)]); }
+
+private:
+    feecursorrows m_rows;
+    std::array<int, kBabColumnCount> m_col{};
+    BabRow *m_attached = nullptr;
+};
+
+// The payer of an exporter's payer letter: "A" the second, "W" the third, any other the first.
+inline Payer payerOfLetter(const QString &letter)
+{
+    return letter == u"A" ? Payer::Abz : letter == u"W" ? Payer::Wbz : Payer::Bz;
+}
 
 // Base of every fee exporter: takes the fee data of one billing run (the run object's
 // curBAB, one row per position, the rows of one voucher sharing belegnr) and hands it to
@@ -144,8 +176,8 @@ public:
     int nposcount = 0;
     int nposidx = 1;
     int nspos = 0, nhpos = 0, njapos = 0;
-    // The current row of curBAB by column name; while a voucher is written, its last row.
-    QHash<QString, Value> odsbp;
+    // The current row of curBAB; while a voucher is written, its last row.
+    BabRow odsbp;
 
     // Parents'-fee subsidy netting.
     bool lelternbeitragszuschussverrechnen = false;
@@ -336,7 +368,8 @@ public:
 
     // The name of the run's cursor and its rows in their order.
     QString cursorname() const;
-    bool readcursorrows(QueryResult &rows) const;
+    // False also when the cursor lacks a column of the row.
+    bool readcursorrows(std::vector<BabRow> &rows) const;
 
 protected:
     // The exporter's own run (the common run of the frame with its hooks).

@@ -163,12 +163,12 @@ void bobeitragsexport::storenextbelegnr()
 
 int bobeitragsexport::voucherscount() const
 {
-    QueryResult rows;
-    if (!readcursorrows(rows))
+    babcursorrows rows;
+    if (!rows.open(cursorname()))
         return 0;
     QSet<qint64> seen;
-    for (int i = 0; i < rows.size(); ++i)
-        seen.insert(rows.value(i, QStringLiteral("belegnr")).toInt());
+    while (rows.next())
+        seen.insert(rows.value(BabCol::belegnr).toInt());
     return int(seen.size());
 }
 
@@ -224,96 +224,92 @@ bool bobeitragsexport::setdebitorennr()
 
 namespace {
 
-// The distinct voucher/payer combinations of the run's rows that match, by belegnr.
-QList<QHash<QString, Value>> distinctRows(const QueryResult &rows, const QStringList &key,
-                                          const std::function<bool(int)> &take)
+// The run's rows that match, one for each distinct combination of the key's columns, by belegnr.
+std::vector<const BabRow *> distinctRows(const std::vector<BabRow> &rows, std::initializer_list<BabCol> key,
+                                         const std::function<bool(const BabRow &)> &take)
 {
-    QList<QHash<QString, Value>> out;
     QSet<QString> seen;
-    QMap<qint64, QList<QHash<QString, Value>>> byBeleg;
-    for (int i = 0; i < rows.size(); ++i) {
-        if (!take(i))
+    QMap<qint64, std::vector<const BabRow *>> byBeleg;
+    for (const BabRow &r : rows) {
+        if (!take(r))
             continue;
         QStringList k;
-        QHash<QString, Value> h;
-        for (const QString &c : key) {
-            const Value v = rows.value(i, c);
-            k << v.toString();
-            h.insert(c, v);
-        }
+        for (const BabCol c : key)
+            k << r[c].toString();
         const QString id = k.join(u'|');
         if (seen.contains(id))
             continue;
         seen.insert(id);
-        byBeleg[h.value(QStringLiteral("belegnr")).toInt()] << h;
+        byBeleg[r[BabCol::belegnr].toInt()].push_back(&r);
     }
+    std::vector<const BabRow *> out;
     for (const auto &list : std::as_const(byBeleg))
-        out << list;
+        out.insert(out.end(), list.cbegin(), list.cend());
     return out;
+}
+
+// The letter a further payer's debtor number is marked with on its voucher.
+QString payerLetter(Payer p)
+{
+    return p == Payer::Abz ? QStringLiteral("A") : QStringLiteral("W");
 }
 
 } // namespace
 
 bool bobeitragsexport::setadressdebitorennr()
 {
-    QueryResult rows;
+    std::vector<BabRow> rows;
     if (!readcursorrows(rows))
         return false;
-    const auto m = [&rows](int i, const char *c) { return rows.value(i, QString::fromLatin1(c)).toMoney(); };
     bool ok = true;
-    const auto firstAmount = [&](int i) {
+    const auto firstAmount = [&](const BabRow &r) {
+        const auto any = [&r](std::initializer_list<BabCol> cols) {
+            return std::any_of(cols.begin(), cols.end(),
+                               [&r](BabCol c) { return r[c].toMoney() != Money(); });
+        };
         if (lallaufbz || lexportallbasisbz)
-            return m(i, "betragbz") != Money() || m(i, "betragja") != Money() ||
-                   m(i, "betragabz") != Money() || m(i, "betragwbz") != Money();
+            return any({BabCol::betragbz, BabCol::betragja, BabCol::betragabz, BabCol::betragwbz});
         if (ljaaufbz)
-            return m(i, "betragbz") != Money() || m(i, "betragja") != Money();
-        return m(i, "betragbz") != Money();
+            return any({BabCol::betragbz, BabCol::betragja});
+        return any({BabCol::betragbz});
     };
-    for (const auto &r :
+    for (const BabRow *r :
          distinctRows(rows,
-                      {QStringLiteral("belegnr"), QStringLiteral("bgnr"), QStringLiteral("bvnr"),
-                       QStringLiteral("bzname"), QStringLiteral("bznr"), QStringLiteral("bzfadnr"),
-                       QStringLiteral("bzafadnr"), QStringLiteral("bzobjnr")},
-                      [&](int i) {
-                          return rows.value(i, QStringLiteral("bznr")).toInt() > 0 &&
-                                 (rows.value(i, QStringLiteral("bzfadnr")).toInt() == 0 ||
-                                  rows.value(i, QStringLiteral("bzafadnr")).toInt() == 0) &&
-                                 firstAmount(i);
+                      {BabCol::belegnr, BabCol::bgnr, BabCol::bvnr, BabCol::bzname, BabCol::bznr,
+                       BabCol::bzfadnr, BabCol::bzafadnr, BabCol::bzobjnr},
+                      [&](const BabRow &row) {
+                          return row[BabCol::bznr].toInt() > 0 &&
+                                 (row[BabCol::bzfadnr].toInt() == 0 || row[BabCol::bzafadnr].toInt() == 0) &&
+                                 firstAmount(row);
                       })) {
-        const qint64 adrnr = r.value(QStringLiteral("bznr")).toInt();
-        if (r.value(QStringLiteral("bzfadnr")).toInt() == 0) {
-            const qint64 n = setdebitornrofadress(adrnr, r.value(QStringLiteral("bzname")).toString());
-            if (!setbelegdebitor(QStringLiteral("B"), n, r.value(QStringLiteral("bgnr")).toInt(),
-                                 r.value(QStringLiteral("bvnr")).toInt(),
-                                 r.value(QStringLiteral("belegnr")).toInt())) {
+        const qint64 adrnr = (*r)[BabCol::bznr].toInt();
+        if ((*r)[BabCol::bzfadnr].toInt() == 0) {
+            const qint64 n = setdebitornrofadress(adrnr, (*r)[BabCol::bzname].toString());
+            if (!setbelegdebitor(QStringLiteral("B"), n, (*r)[BabCol::bgnr].toInt(),
+                                 (*r)[BabCol::bvnr].toInt(), (*r)[BabCol::belegnr].toInt())) {
                 ok = false;
                 break;
             }
         } else {
-            oFadNr->setfadnrofadress(adrnr, r.value(QStringLiteral("bzfadnr")).toInt());
+            oFadNr->setfadnrofadress(adrnr, (*r)[BabCol::bzfadnr].toInt());
         }
     }
     if (!lallaufbz) {
-        for (const char *p : {"abz", "wbz"}) {
-            const QString pre = QString::fromLatin1(p);
+        for (const Payer p : {Payer::Abz, Payer::Wbz}) {
             if (!readcursorrows(rows))
                 break;
-            for (const auto &r :
-                 distinctRows(rows,
-                              {QStringLiteral("belegnr"), QStringLiteral("bgnr"), QStringLiteral("bvnr"),
-                               pre + QStringLiteral("name"), pre + QStringLiteral("nr"),
-                               pre + QStringLiteral("fadnr")},
-                              [&](int i) {
-                                  return rows.value(i, pre + QStringLiteral("nr")).toInt() > 0 &&
-                                         rows.value(i, QStringLiteral("betrag") + pre).toMoney() != Money() &&
-                                         rows.value(i, pre + QStringLiteral("fadnr")).toInt() == 0;
+            const BabCol nr = *payerColumn(p, PayerCol::Nr), name = *payerColumn(p, PayerCol::Name),
+                         fadnr = *payerColumn(p, PayerCol::FadNr);
+            for (const BabRow *r :
+                 distinctRows(rows, {BabCol::belegnr, BabCol::bgnr, BabCol::bvnr, name, nr, fadnr},
+                              [&](const BabRow &row) {
+                                  return row[nr].toInt() > 0 &&
+                                         row(p, PayerCol::PosBetrag).toMoney() != Money() &&
+                                         row[fadnr].toInt() == 0;
                               })) {
-                const qint64 n = setdebitornrofadress(r.value(pre + QStringLiteral("nr")).toInt(),
-                                                      r.value(pre + QStringLiteral("name")).toString());
-                if (!setbelegdebitor(pre == u"abz" ? QStringLiteral("A") : QStringLiteral("W"), n,
-                                     r.value(QStringLiteral("bgnr")).toInt(),
-                                     r.value(QStringLiteral("bvnr")).toInt(),
-                                     r.value(QStringLiteral("belegnr")).toInt())) {
+                const qint64 n = setdebitornrofadress((*r)[nr].toInt(), (*r)[name].toString());
+                if (!setbelegdebitor(payerLetter(p), n, (*r)[BabCol::bgnr].toInt(),
+                                     (*r)[BabCol::bvnr].toInt(), (*r)[BabCol::belegnr].toInt())) {
                     ok = false;
                     break;
                 }
@@ -328,56 +324,48 @@ bool bobeitragsexport::setadressdebitorennr()
 
 bool bobeitragsexport::setkinddebitorennr()
 {
-    QueryResult rows;
+    std::vector<BabRow> rows;
     if (!readcursorrows(rows))
         return false;
     bool ok = true;
-    for (const auto &r :
-         distinctRows(rows,
-                      {QStringLiteral("belegnr"), QStringLiteral("bgnr"), QStringLiteral("bvnr"),
-                       QStringLiteral("bznr"), QStringLiteral("bzfadnr"), QStringLiteral("kindnr"),
-                       QStringLiteral("kindname")},
-                      [&](int i) {
-                          return rows.value(i, QStringLiteral("bznr")).toInt() > 0 &&
-                                 rows.value(i, QStringLiteral("bzfadnr")).toInt() == 0;
-                      })) {
-        const qint64 adrnr = r.value(QStringLiteral("bznr")).toInt(),
-                     kindnr = r.value(QStringLiteral("kindnr")).toInt();
+    for (const BabRow *r : distinctRows(rows,
+                                        {BabCol::belegnr, BabCol::bgnr, BabCol::bvnr, BabCol::bznr,
+                                         BabCol::bzfadnr, BabCol::kindnr, BabCol::kindname},
+                                        [&](const BabRow &row) {
+                                            return row[BabCol::bznr].toInt() > 0 &&
+                                                   row[BabCol::bzfadnr].toInt() == 0;
+                                        })) {
+        const qint64 adrnr = (*r)[BabCol::bznr].toInt(), kindnr = (*r)[BabCol::kindnr].toInt();
         qint64 n = oFadNr->getfadnrofbz(adrnr, kindnr);
-        if (n == 0 && oFadNr->setnextfadnr(kindnr, r.value(QStringLiteral("kindname")).toString()))
+        if (n == 0 && oFadNr->setnextfadnr(kindnr, (*r)[BabCol::kindname].toString()))
             n = oFadNr->nfadnr;
-        if (!setbelegdebitor(QStringLiteral("B"), n, r.value(QStringLiteral("bgnr")).toInt(),
-                             r.value(QStringLiteral("bvnr")).toInt(),
-                             r.value(QStringLiteral("belegnr")).toInt())) {
+        if (!setbelegdebitor(QStringLiteral("B"), n, (*r)[BabCol::bgnr].toInt(), (*r)[BabCol::bvnr].toInt(),
+                             (*r)[BabCol::belegnr].toInt())) {
             ok = false;
             break;
         }
     }
     if (!lallaufbz) {
-        for (const char *p : {"abz", "wbz"}) {
-            const QString pre = QString::fromLatin1(p);
+        for (const Payer p : {Payer::Abz, Payer::Wbz}) {
             if (!readcursorrows(rows))
                 break;
-            for (const auto &r : distinctRows(
-                     rows,
-                     {QStringLiteral("belegnr"), QStringLiteral("bgnr"), QStringLiteral("bvnr"),
-                      pre + QStringLiteral("nr"), pre + QStringLiteral("name"), pre + QStringLiteral("ext"),
-                      QStringLiteral("kindnr"), QStringLiteral("kindname")},
-                     [&](int i) {
-                         return rows.value(i, pre + QStringLiteral("nr")).toInt() > 0 &&
-                                rows.value(i, QStringLiteral("betrag") + pre).toMoney() != Money() &&
-                                rows.value(i, pre + QStringLiteral("fadnr")).toInt() == 0;
-                     })) {
-                const qint64 adrnr = r.value(pre + QStringLiteral("nr")).toInt();
-                const qint64 n =
-                    lextbzfadjeadress && istrue(r.value(pre + QStringLiteral("ext")))
-                        ? setdebitornrofadress(adrnr, r.value(pre + QStringLiteral("name")).toString())
-                        : setdebitornrofkind(adrnr, r.value(QStringLiteral("kindnr")).toInt(),
-                                             r.value(QStringLiteral("kindname")).toString());
-                if (!setbelegdebitor(pre == u"abz" ? QStringLiteral("A") : QStringLiteral("W"), n,
-                                     r.value(QStringLiteral("bgnr")).toInt(),
-                                     r.value(QStringLiteral("bvnr")).toInt(),
-                                     r.value(QStringLiteral("belegnr")).toInt())) {
+            const BabCol nr = *payerColumn(p, PayerCol::Nr), name = *payerColumn(p, PayerCol::Name),
+                         ext = *payerColumn(p, PayerCol::Ext);
+            for (const BabRow *r : distinctRows(rows,
+                                                {BabCol::belegnr, BabCol::bgnr, BabCol::bvnr, nr, name, ext,
+                                                 BabCol::kindnr, BabCol::kindname},
+                                                [&](const BabRow &row) {
+                                                    return row[nr].toInt() > 0 &&
+                                                           row(p, PayerCol::PosBetrag).toMoney() != Money() &&
+                                                           row(p, PayerCol::FadNr).toInt() == 0;
+                                                })) {
+                const qint64 adrnr = (*r)[nr].toInt();
+                const qint64 n = lextbzfadjeadress && istrue((*r)[ext])
+                                     ? setdebitornrofadress(adrnr, (*r)[name].toString())
+                                     : setdebitornrofkind(adrnr, (*r)[BabCol::kindnr].toInt(),
+                                                          (*r)[BabCol::kindname].toString());
+                if (!setbelegdebitor(payerLetter(p), n, (*r)[BabCol::bgnr].toInt(),
+                                     (*r)[BabCol::bvnr].toInt(), (*r)[BabCol::belegnr].toInt())) {
                     ok = false;
                     break;
                 }

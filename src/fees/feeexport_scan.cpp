@@ -1,5 +1,6 @@
 #include "data/cursors.h"
 #include "data/odbc.h"
+#include "data/record.h"
 #include "data/session.h"
 #include "fees/bbeleg.h"
 #include "fees/bobarten.h"
@@ -21,11 +22,15 @@ QString bobeitragsexport::cursorname() const
     return ocalcbeitrag ? ocalcbeitrag->ccursorname : QStringLiteral("curBAB");
 }
 
-bool bobeitragsexport::readcursorrows(QueryResult &rows) const
+bool bobeitragsexport::readcursorrows(std::vector<BabRow> &rows) const
 {
-    Session *s = currentSession();
-    return s && s->isOpen() && cursor::exists(s->connection(), cursorname()) &&
-           cursor::read(s->connection(), cursorname(), rows);
+    rows.clear();
+    babcursorrows cursor;
+    if (!cursor.open(cursorname()))
+        return false;
+    while (cursor.next())
+        cursor.read(rows.emplace_back());
+    return !cursor.failed();
 }
 
 bool feecursorrows::open(const QString &cursorname)
@@ -66,6 +71,82 @@ bool feecursorrows::next()
     m_failed = m_read < m_expected;
     m_st.reset();
     return false;
+}
+
+bool babcursorrows::open(const QString &cursorname)
+{
+    m_col.fill(-1);
+    if (!m_rows.open(cursorname))
+        return false;
+    const QStringList &names = m_rows.names();
+    for (const QString &name : names)
+        if (babColumnIndex(name) < 0)
+            qCCritical(lcData, "Spalte \"%s\" des Cursors %s ist keine Spalte des Beitragscursors",
+                       qUtf8Printable(name), qUtf8Printable(cursorname));
+    bool complete = true;
+    for (int i = 0; i < kBabColumnCount; ++i) {
+        m_col[size_t(i)] = m_rows.column(babColumnName(BabCol(i)));
+        if (m_col[size_t(i)] < 0) {
+            qCCritical(lcData, "Spalte \"%s\" fehlt im Cursor %s", qUtf8Printable(babColumnName(BabCol(i))),
+                       qUtf8Printable(cursorname));
+            complete = false;
+        }
+    }
+    return complete;
+}
+
+Value babcursorrows::value(Payer p, PayerCol f) const
+{
+    if (const std::optional<BabCol> c = payerColumn(p, f))
+        return value(*c);
+    return BabRow()(p, f);
+}
+
+void babcursorrows::read(BabRow &row) const
+{
+    for (int i = 0; i < kBabColumnCount; ++i)
+        row.at(i) = m_rows.value(m_col[size_t(i)]);
+}
+
+babcursorrows::~babcursorrows()
+{
+    // The statement goes: a row still taking from it keeps what it has.
+    if (m_attached && m_attached->m_source == this)
+        m_attached->m_source = nullptr;
+}
+
+bool babcursorrows::next()
+{
+    const bool attached = m_attached && m_attached->m_source == this;
+    if (attached)
+        m_attached->m_loaded.reset();
+    if (m_rows.next())
+        return true;
+    // Past the end there is no row to take from.
+    if (attached)
+        m_attached->m_source = nullptr;
+    m_attached = nullptr;
+    return false;
+}
+
+void babcursorrows::attach(BabRow &row)
+{
+    detach();
+    m_attached = &row;
+    row.m_source = this;
+    row.m_loaded.reset();
+}
+
+void babcursorrows::detach()
+{
+    if (!m_attached)
+        return;
+    if (m_attached->m_source == this) {
+        for (size_t i = 0; i < size_t(kBabColumnCount); ++i)
+            m_attached->cell(i);
+        m_attached->m_source = nullptr;
+    }
+    m_attached = nullptr;
 }
 
 const Value &bobeitragsexport::cell(int row, int col) const
@@ -136,10 +217,11 @@ void bobeitragsexport::setposition(int pos, qint64 bartnr, const QString &text, 
 
 void bobeitragsexport::addtobeleg()
 {
-    const auto m = [this](const char *c) { return odsbp.value(QString::fromLatin1(c)).toMoney(); };
-    Money bz = m("betragbz"), ja = m("betragja"), abz = m("betragabz"), wbz = m("betragwbz");
+    const auto m = [this](BabCol c) { return odsbp[c].toMoney(); };
+    Money bz = m(BabCol::betragbz), ja = m(BabCol::betragja), abz = m(BabCol::betragabz),
+          wbz = m(BabCol::betragwbz);
     const Money total = bz + ja + abz + wbz;
-    const qint64 bartnr = odsbp.value(QStringLiteral("bartnr")).toInt();
+    const qint64 bartnr = odsbp[BabCol::bartnr].toInt();
     bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
     const QString kind = ba ? ba->getbarttyp(bartnr) : QString();
     if (!lzvexport) {
@@ -160,14 +242,14 @@ void bobeitragsexport::addtobeleg()
             ja = Money();
         }
     }
-    const QString text = odsbp.value(QStringLiteral("text")).toString();
+    const QString text = odsbp[BabCol::text].toString();
     const bool any = bz != Money() || ja != Money() || abz != Money() || wbz != Money();
     if (nposcount >= nposmax) {
         // A voucher has no more position rows: say so instead of leaving the fee out silently.
         if (any) {
             ++ndroppedpositions;
-            addlog(QStringLiteral("Position ohne Platz im Beleg ") +
-                   odsbp.value(QStringLiteral("belegnr")).toString() + QStringLiteral(": ") + text);
+            addlog(QStringLiteral("Position ohne Platz im Beleg ") + odsbp[BabCol::belegnr].toString() +
+                   QStringLiteral(": ") + text);
         }
         return;
     }
@@ -179,11 +261,11 @@ void bobeitragsexport::addtobeleg()
         nposidx = ++nposcount;
         setposition(nposidx, bartnr,
                     lrepeatmode ? text
-                                : formatBPosText(text, m("menge"), m("ebetrag"),
-                                                 int(odsbp.value(QStringLiteral("bjahr")).toInt()),
-                                                 int(odsbp.value(QStringLiteral("bmonat")).toInt()))
+                                : formatBPosText(text, m(BabCol::menge), m(BabCol::ebetrag),
+                                                 int(odsbp[BabCol::bjahr].toInt()),
+                                                 int(odsbp[BabCol::bmonat].toInt()))
                                       .left(40),
-                    m("menge"), kst, kind);
+                    m(BabCol::menge), kst, kind);
     }
     if (ja != Money()) {
         ++njapos;
@@ -256,11 +338,11 @@ void bobeitragsexport::finishbeleg()
     const Money bz = getbeitragszahlersumme(Payer::Bz), ja = getbeitragszahlersumme(Payer::Ja),
                 abz = getbeitragszahlersumme(Payer::Abz), wbz = getbeitragszahlersumme(Payer::Wbz);
     if (lrepeatmode) {
-        odsbp.insert(QStringLiteral("sumbzbetr"), Value(bz));
-        odsbp.insert(QStringLiteral("sumjabetr"), Value(ja));
-        odsbp.insert(QStringLiteral("sumabzbetr"), Value(abz));
-        odsbp.insert(QStringLiteral("sumwbzbetr"), Value(wbz));
-        odsbp.insert(QStringLiteral("sumgesbetr"), Value(bz + ja + abz + wbz));
+        odsbp[BabCol::sumbzbetr] = Value(bz);
+        odsbp[BabCol::sumjabetr] = Value(ja);
+        odsbp[BabCol::sumabzbetr] = Value(abz);
+        odsbp[BabCol::sumwbzbetr] = Value(wbz);
+        odsbp[BabCol::sumgesbetr] = Value(bz + ja + abz + wbz);
     }
     ++nlfdbelegnr;
 }
@@ -316,21 +398,30 @@ bool bobeitragsexport::writebuchungen()
     lbelegnrfailed = false;
     if (lcreatebelegnr && !preparebelegnr())
         return false;
-    // The rows as the cursor steps: a run of thousands of children never holds them all.
-    feecursorrows rows;
+    // The rows as the cursor steps: a run of thousands of children never holds them all. The
+    // voucher row takes the columns the exporter asks for from the current row; a voucher is
+    // written while its last row is current, known from the vouchers' order read first.
+    Session *s = currentSession();
+    if (!s || !s->isOpen() || !cursor::exists(s->connection(), cursorname()))
+        return false;
+    std::vector<qint64> order;
+    {
+        auto st =
+            s->connection().prepare(QStringLiteral("SELECT belegnr FROM ") + cursor::qualified(cursorname()) +
+                                    QStringLiteral(" ORDER BY rowid"));
+        if (!st->isValid() || !st->exec())
+            return false;
+        while (st->next())
+            order.push_back(st->value(0).toInt());
+    }
+    babcursorrows rows;
     if (!rows.open(cursorname()))
         return false;
-    Session *s = currentSession();
-    const QStringList &names = rows.names();
-    const int cbelegnr = rows.column(QStringLiteral("belegnr"));
+    rows.attach(odsbp);
     qint64 current = 0;
-    while (rows.next()) {
-        const qint64 belegnr = rows.value(cbelegnr).toInt();
+    for (size_t i = 0; rows.next(); ++i) {
+        const qint64 belegnr = rows.value(BabCol::belegnr).toInt();
         if (belegnr != current) {
-            if (current > 0) {
-                finishbeleg();
-                writebeleg();
-            }
             current = belegnr;
             initbeleg();
             if (lcreatebelegnr && !setnextbelegnr())
@@ -340,29 +431,23 @@ bool bobeitragsexport::writebuchungen()
                                          QStringLiteral(" SET extbelegnr = ? WHERE belegnr = ?"),
                                      {Value(nbelegnr), Value(belegnr)});
         }
-        // The row replaces the one before; while it holds nothing else, in place.
-        if (odsbp.size() != names.size()) {
-            odsbp.clear();
-            odsbp.reserve(names.size());
-        }
-        for (int c = 0; c < names.size(); ++c)
-            odsbp[names.at(c)] = rows.value(c);
-        if (odsbp.size() != names.size()) {
-            odsbp.clear();
-            for (int c = 0; c < names.size(); ++c)
-                odsbp.insert(names.at(c), rows.value(c));
-        }
         if (lcreatebelegnr && !lbelegnrfailed)
-            odsbp.insert(QStringLiteral("extbelegnr"), Value(nbelegnr));
+            odsbp[BabCol::extbelegnr] = Value(nbelegnr);
         addtobeleg();
+        const bool lastrow = i + 1 >= order.size();
+        if (lastrow)
+            rows.detach(); // the run's last row stays the voucher row after the scan
+        if (lastrow || order[i + 1] != belegnr) {
+            if (current > 0) {
+                finishbeleg();
+                writebeleg();
+            }
+        }
     }
+    rows.detach();
     // A cursor that could not be read to its end is not a complete export.
     if (rows.failed())
         return false;
-    if (current > 0) {
-        finishbeleg();
-        writebeleg();
-    }
     if (lcreatebelegnr) {
         storenextbelegnr();
         if (lbelegnrfailed) {
@@ -437,20 +522,21 @@ QString bobeitragsexport::transformstandardbuinfo(const QString &pattern, qint64
     rep("[JJ-MM]", [&] { return date("yy-MM"); });
     rep("[JJ]", [&] { return date("yy"); });
     if (!odsbp.isEmpty()) {
-        const auto f = [this](const char *c) { return odsbp.value(QString::fromLatin1(c)); };
-        rep("[KID]", [&] { return QString::number(f("kindid").toInt()); });
+        const auto f = [this](BabCol c) { return odsbp[c]; };
+        rep("[KID]", [&] { return QString::number(f(BabCol::kindid).toInt()); });
         rep("[KVN]", [&] {
-            return (f("kivorname").toString().trimmed() + u' ' + f("kiname").toString().trimmed()).trimmed();
+            return (f(BabCol::kivorname).toString().trimmed() + u' ' + f(BabCol::kiname).toString().trimmed())
+                .trimmed();
         });
-        rep("[KIVORNAME]", [&] { return f("kivorname").toString().trimmed(); });
-        rep("[KIFAMNAME]", [&] { return f("kiname").toString().trimmed(); });
+        rep("[KIVORNAME]", [&] { return f(BabCol::kivorname).toString().trimmed(); });
+        rep("[KIFAMNAME]", [&] { return f(BabCol::kiname).toString().trimmed(); });
         rep("[KIGEBDATUM]", [&] {
-            const QDate b = f("gebdatum").toDate();
+            const QDate b = f(BabCol::gebdatum).toDate();
             return b.isValid() ? b.toString(QStringLiteral("dd.MM.yyyy")) : QString();
         });
-        rep("[IBN]", [&] { return num(f("belegnr").toInt(), nbelegnrstellen); });
-        rep("[BZNAME]", [&] { return f("bzname").toString().trimmed(); });
-        rep("[BZFAD]", [&] { return QString::number(f("bzfadnr").toInt()); });
+        rep("[IBN]", [&] { return num(f(BabCol::belegnr).toInt(), nbelegnrstellen); });
+        rep("[BZNAME]", [&] { return f(BabCol::bzname).toString().trimmed(); });
+        rep("[BZFAD]", [&] { return QString::number(f(BabCol::bzfadnr).toInt()); });
     }
     for (int i = 0; i < 2; ++i) {
         t.replace(QStringLiteral("  "), QStringLiteral(" "));

@@ -98,23 +98,16 @@ void boberechnung::addtobeleg()
     const int before = nposcount;
     bobeitragsexport::addtobeleg();
     if (nposcount > before)
-        m_posbpnr << odsbp.value(QStringLiteral("bpnr")).toInt();
+        m_posbpnr << odsbp[BabCol::bpnr].toInt();
 }
 
 bool boberechnung::writebeleg()
 {
-    const auto v = [this](const char *c) { return odsbp.value(QString::fromLatin1(c)); };
-    const auto t = [&v](const char *c) { return v(c).toString().trimmed(); };
-    struct Role
-    {
-        Payer payer;
-        const char *pre;
-    };
-    const Role roles[] = {{Payer::Bz, "bz"}, {Payer::Abz, "abz"}, {Payer::Wbz, "wbz"}};
-    const qint64 kindnr = v("kindnr").toInt();
-    const int monat = int(v("bmonat").toInt()), jahr = int(v("bjahr").toInt());
-    const int buzeitkat = int(v("buzeitkat").toInt());
-    const qint64 bgnr = v("bgnr").toInt();
+    const BabRow &v = odsbp;
+    const qint64 kindnr = v[BabCol::kindnr].toInt();
+    const int monat = int(v[BabCol::bmonat].toInt()), jahr = int(v[BabCol::bjahr].toInt());
+    const int buzeitkat = int(v[BabCol::buzeitkat].toInt());
+    const qint64 bgnr = v[BabCol::bgnr].toInt();
     const auto handle = [&](Payer slot, qint64 adrnr, bool ext, qint64 fadnr, const QString &fadid,
                             qint64 objnr, const QString &zahlart, const QString &az, qint64 smnr) {
         if (amount(nsumabsidx, slot) <= Money())
@@ -133,21 +126,21 @@ bool boberechnung::writebeleg()
                                    getposbartnr(pos), Money(), getposmenge(pos), amount(pos, slot),
                                    mark(pos, slot), getpostext(pos));
     };
-    for (const Role &r : roles) {
-        const QString p = QString::fromLatin1(r.pre);
-        const auto pv = [&](const char *suffix) { return odsbp.value(p + QString::fromLatin1(suffix)); };
-        handle(r.payer, pv("nr").toInt(), istrue(pv("ext")), pv("fadnr").toInt(),
-               pv("fadid").toString().trimmed(), pv("objnr").toInt(), pv("zahlart").toString().trimmed(),
-               pv("az").toString().trimmed(), pv("smnr").toInt());
+    for (const Payer p : {Payer::Bz, Payer::Abz, Payer::Wbz}) {
+        const auto pv = [&](PayerCol f) { return v(p, f); };
+        handle(p, pv(PayerCol::Nr).toInt(), istrue(pv(PayerCol::Ext)), pv(PayerCol::FadNr).toInt(),
+               pv(PayerCol::FadId).toString().trimmed(), pv(PayerCol::ObjNr).toInt(),
+               pv(PayerCol::ZahlArt).toString().trimmed(), pv(PayerCol::Az).toString().trimmed(),
+               pv(PayerCol::SmNr).toInt());
     }
     // The youth office's share, when the office has an address and a debtor number.
-    const qint64 janr = v("janr").toInt();
+    const qint64 janr = v[BabCol::janr].toInt();
     if (janr > 0 && ocalcbeitrag && ocalcbeitrag->oJA && ocalcbeitrag->oJA->setjugendamt(janr)) {
         bojugendamtprovider &ja = *ocalcbeitrag->oJA;
         if (ja.getjaadrnr() > 0 && ja.getfadnr() > 0)
             // A youth office pays by transfer; the one-letter kind of a transfer marks it.
             handle(Payer::Ja, ja.getjaadrnr(), true, ja.getfadnr(), ja.getfadid(), ja.getobjnr(),
-                   QStringLiteral("U"), t("jaaz"), 0);
+                   QStringLiteral("U"), v[BabCol::jaaz].toString().trimmed(), 0);
     }
     return true;
 }
@@ -216,10 +209,10 @@ bool boberechnung::createrechnung(qint64 adrnr, qint64 fadnr, const QString &fad
     nrechnungsbelegnr = nbelegnr;
     oRE->ds.set(QStringLiteral("belegnr"), Value(nbelegnr));
     // The pattern's "[IBN]" reads the voucher number of the current row.
-    const Value runbelegnr = odsbp.value(QStringLiteral("belegnr"));
-    odsbp.insert(QStringLiteral("belegnr"), Value(nbelegnr));
+    const Value runbelegnr = odsbp[BabCol::belegnr];
+    odsbp[BabCol::belegnr] = Value(nbelegnr);
     const QString number = transformstandardbuinfo(cbelegnrmuster, fadnr, QString(), QString(), QString());
-    odsbp.insert(QStringLiteral("belegnr"), runbelegnr);
+    odsbp[BabCol::belegnr] = runbelegnr;
     oRE->ds.set(QStringLiteral("renummer"), Value(number.left(20)));
     oRE->ds.set(QStringLiteral("redatum"), Value(drechnungsdatum));
     oRE->ds.set(QStringLiteral("zahlbarbis"), Value(dzahlbarbis));

@@ -9,6 +9,7 @@
 #include "exports/standardexport.h"
 #include "fees/calcbbelege.h"
 #include "fees/feelistreport.h"
+#include "fees/tests/feecursor.h"
 #include "support/clientfixture.h"
 
 #include <QFile>
@@ -93,20 +94,7 @@ protected:
                  "(51, 'B', 2, 2026, 2, 7, 20, 1200000, 0, 0, 0, 0, 5)",
              })
             ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << " " << db().lastError().toStdString();
-        ASSERT_TRUE(cursor::create(db(), QStringLiteral("curBAB"), QString::fromUtf8(kCurBab), {},
-                                   {{QStringLiteral("menge"), u'Y'},
-                                    {QStringLiteral("buzeitstd"), u'Y'},
-                                    {QStringLiteral("ebetrag"), u'Y'},
-                                    {QStringLiteral("betragbz"), u'Y'},
-                                    {QStringLiteral("betragabz"), u'Y'},
-                                    {QStringLiteral("betragwbz"), u'Y'},
-                                    {QStringLiteral("betragja"), u'Y'},
-                                    {QStringLiteral("faellig"), u'D'},
-                                    {QStringLiteral("pausfdat"), u'D'},
-                                    {QStringLiteral("gebdatum"), u'D'},
-                                    {QStringLiteral("bzmdseit"), u'D'},
-                                    {QStringLiteral("bzmdls"), u'D'}}))
-            << db().lastError().toStdString();
+        makeFeeCursor(db(), QString::fromUtf8(kCurBab));
         // The literal amounts are euros; the cursor keeps money in 1/10000.
         QStringList sets;
         for (const char *c :
@@ -267,20 +255,14 @@ TEST_F(StandardExport, TheDifferenceVariantListsWhatTheReferenceFeeTypeCostsMore
              "5), (2, 2, '2025-09-01', 1300000, 5)",
          })
         ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << " " << db().lastError().toStdString();
-    ASSERT_TRUE(cursor::create(
-        db(), QStringLiteral("curBAB"),
+    makeFeeCursor(
+        db(),
         QStringLiteral(
             "SELECT 1 AS belegnr, 1 AS kindnr, 10 AS bznr, 'Eva Sonne' AS bzname, 2026 AS bjahr, 3 AS "
             "bmonat, 6 AS buzeitkat, 7 AS bsmanr, 1 AS bartnr, 'Ermäßigt' AS text, 10000 AS menge, "
             "1000000 AS betragbz, 0 AS betragabz, 0 AS betragwbz, 0 AS betragja "
             "UNION ALL SELECT 1, 1, 10, 'Eva Sonne', 2026, 3, 6, 7, 3, 'Essen', 10000, 150000, 0, 0, 50000 "
-            "UNION ALL SELECT 1, 1, 10, 'Eva Sonne', 2026, 3, 6, 7, 4, 'Spiel', 10000, 50000, 0, 0, 0"),
-        {},
-        {{QStringLiteral("menge"), u'Y'},
-         {QStringLiteral("betragbz"), u'Y'},
-         {QStringLiteral("betragabz"), u'Y'},
-         {QStringLiteral("betragwbz"), u'Y'},
-         {QStringLiteral("betragja"), u'Y'}}));
+            "UNION ALL SELECT 1, 1, 10, 'Eva Sonne', 2026, 3, 6, 7, 4, 'Spiel', 10000, 50000, 0, 0, 0"));
     bocalcbbelege run;
     run.parameters.nbeitragsschema = 7;
     std::unique_ptr<bobeitragsexport> e = createBeitragsExport(QStringLiteral("boBEStandardDIFF"));

@@ -25,7 +25,7 @@ public:
     bool writebeleg() override
     {
         vouchers << QStringLiteral("%1 %2%3 abs %4 S%5 H%6 pos %7")
-                        .arg(odsbp.value(QStringLiteral("belegnr")).toInt())
+                        .arg(odsbp[BabCol::belegnr].toInt())
                         .arg(getsumbzbetrag().toPlainString(2))
                         .arg(mark(nsumidx, Payer::Bz))
                         .arg(amount(nsumabsidx, Payer::Bz).toPlainString(2))
@@ -176,7 +176,8 @@ TEST_F(ExportFrame, APositionMergedIntoItsCostCentreRowIsNettedThere)
     ASSERT_TRUE(r.Init());
     r.lsetkostenstelle = false;
     r.initbeleg();
-    r.odsbp = {{QStringLiteral("betragbz"), Value(eur("120.00"))}, {QStringLiteral("text"), Value("A")}};
+    r.odsbp[BabCol::betragbz] = Value(eur("120.00"));
+    r.odsbp[BabCol::text] = Value("A");
     r.addtobeleg();
     r.setposition(1, 0, QStringLiteral("A"), Money(), QStringLiteral("4711"));
     // A second position of cost centre 4711 lands in row 1: +120.00 and -150.00 leave one
@@ -197,12 +198,12 @@ TEST_F(ExportFrame, EachPayerKeepsItsAmountMarkAndNetSum)
     Recorder r;
     ASSERT_TRUE(r.Init());
     r.initbeleg();
-    r.odsbp = {{QStringLiteral("betragbz"), Value(eur("10.00"))},
-               {QStringLiteral("betragja"), Value(eur("20.00"))},
-               {QStringLiteral("betragabz"), Value(eur("30.00"))},
-               {QStringLiteral("betragwbz"), Value(eur("-40.00"))},
-               {QStringLiteral("menge"), Value(eur("2.00"))},
-               {QStringLiteral("text"), Value("A")}};
+    r.odsbp[BabCol::betragbz] = Value(eur("10.00"));
+    r.odsbp[BabCol::betragja] = Value(eur("20.00"));
+    r.odsbp[BabCol::betragabz] = Value(eur("30.00"));
+    r.odsbp[BabCol::betragwbz] = Value(eur("-40.00"));
+    r.odsbp[BabCol::menge] = Value(eur("2.00"));
+    r.odsbp[BabCol::text] = Value("A");
     r.addtobeleg();
     r.finishbeleg();
     struct Case

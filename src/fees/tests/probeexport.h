@@ -7,6 +7,7 @@
 #include "data/odbc.h"
 #include "data/session.h"
 #include "fees/feeexport.h"
+#include "fees/tests/feecursor.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,11 @@ public:
     }
     bool writebeleg() override
     {
-        const qint64 bgnr = odsbp.value(QStringLiteral("bgnr")).toInt();
+        const qint64 bgnr = odsbp[BabCol::bgnr].toInt();
         write(QStringLiteral("%1;%2;%3;%4")
-                  .arg(odsbp.value(QStringLiteral("extbelegnr")).toInt())
-                  .arg(odsbp.value(QStringLiteral("bzfadnr")).toInt())
-                  .arg(getsumbzbetrag().toPlainString(2), odsbp.value(QStringLiteral("bzname")).toString()));
+                  .arg(odsbp[BabCol::extbelegnr].toInt())
+                  .arg(odsbp[BabCol::bzfadnr].toInt())
+                  .arg(getsumbzbetrag().toPlainString(2), odsbp[BabCol::bzname].toString()));
         Params p{Value(bgnr)};
         const QString filter = serverClientFilter(QStringLiteral("bpos"), p);
         tableConnection(QStringLiteral("bpos"))
@@ -59,9 +60,9 @@ protected:
 // The run's cursor over two vouchers from first on, one payer each; amounts in 1/10000.
 inline void makeCursor(Connection &db, qint64 first)
 {
-    cursor::drop(db, QStringLiteral("curBAB"));
-    ASSERT_TRUE(cursor::create(
-        db, QStringLiteral("curBAB"),
+    // The money columns hold ten-thousandths of a euro.
+    makeFeeCursor(
+        db,
         QStringLiteral(
             "SELECT b.bgnr AS belegnr, 0 AS extbelegnr, b.bgnr, 0 AS bvnr, 1 AS bartnr, 'Beitrag' AS text, "
             "10000 AS menge, 0 AS ebetrag, 1205000 AS betragbz, 0 AS betragabz, 0 AS betragwbz, 0 AS "
@@ -69,14 +70,7 @@ inline void makeCursor(Connection &db, qint64 first)
             "bzobjnr, a.name AS bzname, 0 AS abznr, 0 AS abzfadnr, '' AS abzname, 0 AS wbznr, 0 AS "
             "wbzfadnr, '' AS wbzname, 0 AS abzext, 0 AS wbzext FROM main.bbeleg b JOIN main.adressen a ON "
             "a.adrnr = b.bznr WHERE b.bgnr IN (?, ?)"),
-        {Value(first), Value(first + 1)},
-        {{QStringLiteral("menge"), u'Y'},
-         {QStringLiteral("ebetrag"), u'Y'},
-         {QStringLiteral("betragbz"), u'Y'},
-         {QStringLiteral("betragabz"), u'Y'},
-         {QStringLiteral("betragwbz"), u'Y'},
-         {QStringLiteral("betragja"), u'Y'}}))
-        << db.lastError().toStdString();
+        {Value(first), Value(first + 1)});
 }
 
 // Two payers without debtor numbers, one voucher each with its position, and the cursor.

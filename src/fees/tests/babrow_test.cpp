@@ -1,0 +1,138 @@
+// The fee cursor read by column: the cursor's columns matched to the row's, a payer's columns
+// under the names the cursor gives them (three of the second and third payer cut to ten
+// letters), and a column the cursor or the payer lacks reported to the test that reads it.
+
+#include "fees/feeexport.h"
+#include "fees/tests/feecursor.h"
+#include "fees/tests/literalrunfixture.h"
+#include "support/failondatafault.h"
+
+#include <gtest/gtest.h>
+
+namespace kita::test {
+namespace {
+
+class FeeCursorByColumn : public LiteralRunFixture
+{
+};
+
+TEST_F(FeeCursorByColumn, APayersColumnIsReadUnderTheNameTheCursorGivesIt)
+{
+    struct Case
+    {
+        Payer payer;
+        PayerCol col;
+        const char *column;
+        Value value;
+    };
+    const Case cases[] = {
+        {Payer::Bz, PayerCol::BankName, "bzbankname", Value(QStringLiteral("Sparkasse"))},
+        {Payer::Abz, PayerCol::BankName, "abzbanknam", Value(QStringLiteral("VR Bank"))},
+        {Payer::Wbz, PayerCol::BankName, "wbzbanknam", Value(QStringLiteral("Postbank"))},
+        {Payer::Bz, PayerCol::KontoInh, "bzkontoinh", Value(QStringLiteral("Eva Sonne"))},
+        {Payer::Abz, PayerCol::KontoInh, "abzkontoin", Value(QStringLiteral("Jugendwerk Ost"))},
+        {Payer::Wbz, PayerCol::KontoInh, "wbzkontoin", Value(QStringLiteral("Oma Sonne"))},
+        {Payer::Wbz, PayerCol::Iban, "wbziban", Value(QStringLiteral("DE02750500000000000001"))},
+        {Payer::Ja, PayerCol::FadNr, "jafadnr", Value(qint64(8001))},
+        {Payer::Ja, PayerCol::Az, "jaaz", Value(QStringLiteral("JA-77"))},
+        {Payer::Abz, PayerCol::Summe, "sumabzbetr", Value(eur("7.50"))},
+        {Payer::Wbz, PayerCol::PosBetrag, "betragwbz", Value(eur("2.25"))},
+        {Payer::Ja, PayerCol::Bm, "bmja", Value(QStringLiteral("S"))},
+        {Payer::Bz, PayerCol::Nr, "bznr", Value(qint64(10))},
+        {Payer::Abz, PayerCol::ZahlArt, "abzzahlart", Value(QStringLiteral("U"))},
+    };
+    startRun(QDate(2026, 3, 1), QDate(2026, 3, 15));
+    Row values{{QStringLiteral("belegnr"), Value(qint64(1))}};
+    for (const Case &c : cases)
+        values.insert(QString::fromLatin1(c.column), c.value);
+    row(values);
+    babcursorrows cursor;
+    ASSERT_TRUE(cursor.open(QStringLiteral("curBAB")));
+    ASSERT_TRUE(cursor.next());
+    BabRow r;
+    cursor.read(r);
+    for (const Case &c : cases) {
+        EXPECT_EQ(r(c.payer, c.col), c.value) << c.column;
+        EXPECT_EQ(cursor.value(c.payer, c.col), c.value) << c.column;
+    }
+}
+
+TEST_F(FeeCursorByColumn, AColumnAPayerDoesNotHaveFailsTheTestThatReadsItAndReadsEmpty)
+{
+    struct Case
+    {
+        Payer payer;
+        PayerCol col;
+    };
+    const Case cases[] = {{Payer::Ja, PayerCol::Iban},
+                          {Payer::Ja, PayerCol::Name},
+                          {Payer::Bz, PayerCol::Anteil},
+                          {Payer::Bz, PayerCol::Bm}};
+    BabRow r;
+    r[BabCol::bziban] = Value(QStringLiteral("DE02750500000000000001"));
+    for (const Case &c : cases) {
+        EXPECT_FALSE(payerColumn(c.payer, c.col));
+        Value v(QStringLiteral("set"));
+        const QStringList failures = failuresOf([&] { v = r(c.payer, c.col); });
+        ASSERT_EQ(failures.size(), 1) << int(c.payer) << " " << int(c.col);
+        EXPECT_TRUE(failures.first().contains(QStringLiteral("kita.data")));
+        EXPECT_TRUE(v.isNull());
+    }
+}
+
+TEST_F(FeeCursorByColumn, ACursorWithoutAColumnOfTheRowIsNotReadAndNamesIt)
+{
+    makeFeeCursor(db(), QStringLiteral("SELECT 1 AS belegnr"));
+    ASSERT_TRUE(db().exec(QStringLiteral("ALTER TABLE temp.curbab DROP COLUMN abzbanknam")));
+    babcursorrows cursor;
+    bool opened = true;
+    const QStringList failures = failuresOf([&] { opened = cursor.open(QStringLiteral("curBAB")); });
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.first().contains(QStringLiteral("\"abzbanknam\"")))
+        << failures.first().toStdString();
+}
+
+TEST_F(FeeCursorByColumn, ACursorColumnTheRowDoesNotKnowIsNamedToTheTest)
+{
+    makeFeeCursor(db(), QStringLiteral("SELECT 1 AS belegnr"));
+    ASSERT_TRUE(db().exec(QStringLiteral("ALTER TABLE temp.curbab ADD COLUMN abzbankname TEXT")));
+    babcursorrows cursor;
+    const QStringList failures = failuresOf([&] { cursor.open(QStringLiteral("curBAB")); });
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.first().contains(QStringLiteral("\"abzbankname\"")))
+        << failures.first().toStdString();
+}
+
+TEST_F(FeeCursorByColumn, ARowTakingFromTheCursorShowsItsCurrentRowAndACopyKeepsItsOwn)
+{
+    startRun(QDate(2026, 3, 1), QDate(2026, 3, 15));
+    row({{QStringLiteral("belegnr"), Value(qint64(1))},
+         {QStringLiteral("text"), Value(QStringLiteral("A"))}});
+    row({{QStringLiteral("belegnr"), Value(qint64(2))},
+         {QStringLiteral("text"), Value(QStringLiteral("B"))}});
+    BabRow live, first;
+    {
+        babcursorrows cursor;
+        ASSERT_TRUE(cursor.open(QStringLiteral("curBAB")));
+        cursor.attach(live);
+        ASSERT_TRUE(cursor.next());
+        EXPECT_EQ(live[BabCol::text].toString(), QStringLiteral("A"));
+        first = live;
+        live[BabCol::extbelegnr] = Value(qint64(500)); // the row's own value, not the cursor's
+        EXPECT_EQ(live[BabCol::extbelegnr].toInt(), 500);
+        ASSERT_TRUE(cursor.next());
+        EXPECT_EQ(live[BabCol::belegnr].toInt(), 2);
+        EXPECT_EQ(live[BabCol::extbelegnr].toInt(), 0) << "the second row's own";
+        cursor.detach();
+        EXPECT_FALSE(cursor.next());
+    }
+    EXPECT_EQ(first[BabCol::belegnr].toInt(), 1);
+    EXPECT_EQ(first[BabCol::text].toString(), QStringLiteral("A"));
+    // Kept when the cursor is gone.
+    EXPECT_EQ(live[BabCol::text].toString(), QStringLiteral("B"));
+    EXPECT_FALSE(live.isEmpty());
+}
+
+} // namespace
+} // namespace kita::test

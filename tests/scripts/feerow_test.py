@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Checks that scripts/check-feerow refuses an exporter's read of the fee cursor by name and
+lets the reads by column pass.
+
+Each case is a small exporter source written to a temporary file and checked on its own:
+the check must fail for a read by name and pass for the typed reads.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+check = os.path.join(root, "scripts", "check-feerow")
+
+# (what, source, refused)
+CASES = [
+    ("the voucher row by a literal name",
+     'void f() { const qint64 n = odsbp.value(QStringLiteral("bzfadnr")).toInt(); }', True),
+    ("the voucher row by a made-up payer name",
+     'void f(const QString &p) { const Value v = odsbp.value(p + QStringLiteral("iban")); }', True),
+    ("the voucher row indexed by a text",
+     'void f() { odsbp[QStringLiteral("belegnr")] = Value(1); }', True),
+    ("a column looked up by its name",
+     'void f() { const int i = babColumnIndex(QStringLiteral("bzname")); }', True),
+    ("the run's rows read into an untyped result",
+     'bool f() { QueryResult rows;\n if (!readcursorrows(rows)) return false;\n'
+     ' return rows.value(0, QStringLiteral("kindname")).isNull(); }', True),
+    ("the cursor stepped by names",
+     'void f() { feecursorrows rows;\n rows.open(cursorname());\n'
+     ' const int c = rows.column(QStringLiteral("bartnr")); }', True),
+    ("the cursor copied into an untyped result",
+     'void f(Connection &c) { QueryResult r;\n cursor::read(c, cursorname(), r); }', True),
+    ("the voucher row by column and payer",
+     'void f() { const qint64 n = odsbp[BabCol::bzfadnr].toInt();\n'
+     ' const Value v = odsbp(Payer::Abz, PayerCol::Iban); }', False),
+    ("the run's rows by column",
+     'bool f() { std::vector<BabRow> rows;\n return readcursorrows(rows) && !rows.empty(); }', False),
+    ("the cursor stepped by column",
+     'void f() { babcursorrows rows;\n rows.open(cursorname());\n'
+     ' while (rows.next()) rows.value(BabCol::belegnr); }', False),
+    ("the debtor cursor, which is not the fee cursor",
+     'void f(Connection &c) { QueryResult r;\n cursor::read(c, QStringLiteral("curDE"), r); }', False),
+    ("a name in a comment only",
+     '// odsbp.value(QStringLiteral("bzname")) was the old way\nvoid f() {}', False),
+]
+
+
+def main():
+    failures = []
+    with tempfile.TemporaryDirectory() as tmp:
+        for what, source, refused in CASES:
+            path = os.path.join(tmp, "caseexport.cpp")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write("namespace kita {\n" + source + "\n} // namespace kita\n")
+            r = subprocess.run([sys.executable, check, path], capture_output=True, text=True)
+            if (r.returncode != 0) != refused:
+                failures.append(f"{what}: exit {r.returncode}, expected "
+                                f"{'a refusal' if refused else 'a pass'}\n{r.stdout}")
+    for f in failures:
+        print(f)
+    # The exporters as they are pass.
+    r = subprocess.run([sys.executable, check], capture_output=True, text=True)
+    if r.returncode != 0:
+        failures.append("the exporters:\n" + r.stdout)
+        print(failures[-1])
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
