@@ -1,5 +1,6 @@
 #include "app/xapplication.h"
 
+#include "app/appsettings.h"
 #include "app/guardedapplication.h"
 #include "app/optiondefs.h"
 #include "util/options.h"
@@ -259,16 +260,14 @@ void xapplication::setoptions()
     // The feature flags decide which optional tables a backup set holds: invoices are
     // on unless switched off, meals only when switched on; duty roster and tasks stay off
     // until their modules set them.
-    const QString daten = QStringLiteral("Daten");
-    optvalues.insert(opt::lrechnungen.key(),
-                     Value(sysini.get(daten, QStringLiteral("Rechnungen")).trimmed().toUpper() != u"OFF"));
-    optvalues.insert(opt::lessen.key(),
-                     Value(sysini.get(daten, QStringLiteral("Essen")).trimmed().toUpper() == u"ON"));
+    const AppSettingDefs &a = appSettingDefs();
+    const IniStores sys(sysini);
+    optvalues.insert(opt::lrechnungen.key(), Value(!settingOff(a.rechnungen, sys)));
+    optvalues.insert(opt::lessen.key(), Value(settingOn(a.essen, sys)));
     // With one database for all clients, SingleSD shares their base data of fees,
     // municipalities, youth offices, languages and schools.
     optvalues.insert(opt::lsinglebasedata.key(),
-                     Value(sysini.get(kAllgemein, QStringLiteral("SingleDB")).trimmed().toUpper() == u"ON" &&
-                           sysini.get(kAllgemein, QStringLiteral("SingleSD")).trimmed().toUpper() == u"ON"));
+                     Value(settingOn(a.singledb, sys) && settingOn(a.singlesd, sys)));
     if (!optvalues.contains(opt::ldienstplan.key()))
         optvalues.insert(opt::ldienstplan.key(), Value(false));
     if (!optvalues.contains(opt::ltasks.key()))
