@@ -20,6 +20,22 @@ struct AppSettingDefs
     // The system's library of electronic invoices (none: the platform's), and the help projects
     // of the framework and of the program (none: the shipped ones).
     SettingDef xrechnungbibliothek, dokuframework, dokuprogramm;
+    // The workstation's folders of the installation (none: the program's own), its key file and its
+    // fixed documents folder (the user's stands in where it names none).
+    SettingDef netzwerkpfad, systeminipfad, gruppenpfad, benutzerpfad, benutzertemppfad, altreportpfad,
+        schluesseldatei, festerdokumentenpfad;
+    // The system's: the clients' definitions kept with the program (off: in the system folder), the
+    // folder of the standard document templates, the update server, the update check at start and
+    // the installed version; the user's version ("NEUINSTALLATION" on a new installation).
+    SettingDef clientsysdef, standarddokumentvorlagenpfad, updateserver, webupdate, versionsnr,
+        benutzerversionsnr;
+    // The group's update check: the day of the last one, and without asking.
+    SettingDef letzterupdatecheck, updatecheckauto;
+    // The program options kept in the group's ini (the currency symbol, the time separator) and in
+    // the user's (the word processor's version, text blocks at the prompt, a blank before the town
+    // of an address, the due tasks at start and at a change of client, the date shortcuts).
+    SettingDef waehrungszeichen, zeittrennzeichen, winwordversion, inserttextbsatprompt, adrleerzort,
+        showtaskonstart, showtaskonmanchange, dateshortcuts;
 
     QList<const SettingDef *> all() const;
 };

@@ -14,6 +14,9 @@ struct DataSettingDefs
     SettingDef driver;
     // The login of read-only queries (the password encrypted), and the string of the ODBC reader.
     SettingDef queryuid, querypwd, readerconnectionstring;
+    // The developer's own MySQL connection ([DevSQL-Connection] of the workstation): driver, server,
+    // local socket, login (the password encrypted), database and the driver's option.
+    SettingDef devdriver, devserver, devsocket, devuid, devpwd, devdatabase, devoption;
 
     QList<const SettingDef *> all() const;
 };

@@ -111,8 +111,7 @@ void xapplkita::beforestart()
     Tables.lsinglebasedata = lsinglebasedata;
     Tables.cdatabasemode = cdatabasemode;
     // Without an update server there is nothing to look for.
-    lwebupdate = !lserverdb && !lqarn && sysini.getbool(kAllgemein, QStringLiteral("WebUpdate"), true) &&
-                 !cwebupdateurl.isEmpty();
+    lwebupdate = !lserverdb && !lqarn && settingValue(a.webupdate, sys).toBool() && !cwebupdateurl.isEmpty();
     // The schema update of this start already asks which modules are on.
     setmoduleswitches();
 }
