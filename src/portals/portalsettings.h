@@ -14,6 +14,9 @@ struct PortalSettingDefs
     SettingDef fehleranzeigen, sendenbestaetigen, debuglog, cafile, dorazedeport, ieproxy;
     // [Portal] of the system: the first day of the Kivan contracts (yyyy-mm-dd).
     SettingDef kivanvertraegeab;
+    // [Portal]: the DivaPlaner's packet size (the group's, else the system's) and the system's
+    // Little Bird domain.
+    SettingDef maxexportcount, littlebirddomain;
     // [DORAZEDE] of the group: errors shown, sending confirmed; [Allgemein] of the group: the
     // Dorazede test mode and debug log.
     SettingDef dorazedefehleranzeigen, dorazedesendenbestaetigen, dorazedetestmode, dorazededebug;
