@@ -1,8 +1,10 @@
 #include "admin/backup.h"
 
+#include "admin/adminsettings.h"
 #include "admin/backupfolders_p.h"
 #include "admin/guardedrun.h"
 #include "admin/retention.h"
+#include "app/appsettings.h"
 #include "app/xapplication.h"
 #include "correspondence/hooks.h"
 #include "data/boenv.h"
@@ -24,8 +26,6 @@
 namespace kita {
 
 namespace {
-
-const QString kAllgemein = QStringLiteral("Allgemein");
 
 using backupfolders::userFolder;
 using backupfolders::withSlash;
@@ -338,7 +338,8 @@ QString autobackupfolder(xapplication &app)
 {
     QString folder = withSlash(app.cgrouppath) + QStringLiteral("backup/");
     for (const xprofile *ini : {&app.sysini, &app.groupini, &app.userini}) {
-        const QString p = ini->get(kAllgemein, QStringLiteral("AutoBackupPfad")).trimmed();
+        const QString p =
+            settingValue(adminSettingDefs().autobackuppfad, IniStores(*ini)).toString().trimmed();
         if (!p.isEmpty())
             folder = withSlash(app.expandpathvariables(p));
     }
@@ -347,24 +348,23 @@ QString autobackupfolder(xapplication &app)
 
 bool autobackupon(xapplication &app)
 {
+    const AdminSettingDefs &a = adminSettingDefs();
     for (const xprofile *ini : {&app.Ini, &app.groupini, &app.userini})
-        if (ini->get(kAllgemein, QStringLiteral("AutoBackup"))
-                .trimmed()
-                .compare(QStringLiteral("OFF"), Qt::CaseInsensitive) == 0)
+        if (settingOff(a.autobackup, IniStores(*ini)))
             return false;
     if (app.ladminmode)
-        return app.sysini.get(kAllgemein, QStringLiteral("AdminAutoBackup"))
-                   .trimmed()
-                   .compare(QStringLiteral("ON"), Qt::CaseInsensitive) == 0;
+        return settingOn(a.adminautobackup, IniStores(app.sysini));
     return true;
 }
 
 bool isfirststart(xapplication &app)
 {
     const QString today = app.today().toString(QStringLiteral("dd.MM.yyyy"));
-    if (app.groupini.get(kAllgemein, QStringLiteral("LetzterAufruf")).trimmed() == today)
+    const IniStores group(app.groupini);
+    const SettingDef &last = adminSettingDefs().letzteraufruf;
+    if (settingValue(last, group).toString().trimmed() == today)
         return false;
-    app.groupini.set(kAllgemein, QStringLiteral("LetzterAufruf"), Value(today));
+    group.write(last, Value(today));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "admin/restore.h"
 
+#include "admin/adminsettings.h"
 #include "admin/backupfolders_p.h"
 #include "data/boenv.h"
 #include "data/changelog.h"
@@ -241,10 +242,7 @@ QString xrestore::restorepassword()
     // always had, so that older encrypted sets still open.
     QString v = opt::restorepassword.value().toString().trimmed();
     if (v.isEmpty())
-        v = appContext()
-                .ini(IniScope::System)
-                .get(QStringLiteral("Allgemein"), QStringLiteral("RestorePasswort"))
-                .trimmed();
+        v = contextText(adminSettingDefs().restorepasswort).trimmed();
     return v.isEmpty() ? QStringLiteral("tz4ql9wmo3") : v;
 }
 

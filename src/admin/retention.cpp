@@ -1,5 +1,6 @@
 #include "admin/retention.h"
 
+#include "admin/adminsettings.h"
 #include "admin/backup.h"
 #include "admin/repairs.h"
 #include "admin/retention_p.h"
@@ -49,9 +50,7 @@ QString abgesagteText(bool warteliste)
 bodatadeleter::bodatadeleter()
 {
     registerClientSchema();
-    ldeletewarteliste = appContext()
-                            .ini(IniScope::System)
-                            .getbool(QStringLiteral("Daten"), QStringLiteral("BereinigeWarteliste"), false);
+    ldeletewarteliste = contextFlag(adminSettingDefs().bereinigewarteliste);
 }
 
 bodatadeleter::~bodatadeleter()

@@ -5,6 +5,7 @@
 #include "data/clientschema.h"
 #include "data/cursors.h"
 #include "data/datareader.h"
+#include "data/datasettings.h"
 #include "data/odbcdialect.h"
 #include "data/registry.h"
 #include "data/session.h"
@@ -209,8 +210,7 @@ bool dutyRosterOn()
 
 SqlScriptForm connectionScriptForm()
 {
-    const QString dbms =
-        appContext().ini(IniScope::System).get(QStringLiteral("ODBC-Connection"), QStringLiteral("SQLDBMS"));
+    const QString dbms = contextText(dataSettingDefs().sqldbms);
     return dbms.trimmed().compare(QStringLiteral("MSSQL"), Qt::CaseInsensitive) == 0 ? SqlScriptForm::MsSql
                                                                                      : SqlScriptForm::MySql;
 }

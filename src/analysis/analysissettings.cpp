@@ -8,11 +8,40 @@ const AnalysisSettingDefs &analysisSettingDefs()
     using Ty = SettingType;
     // clang-format off
     static const AnalysisSettingDefs defs{
-        setting("txtAnalyseExportPfad", St::User, "ANALYSE", "AnalyseExportPfad", "Ablageordner der Analysemodelle", Ty::Folder, QString())
+        .analyseexportpfad = setting("txtAnalyseExportPfad", St::User, "ANALYSE", "AnalyseExportPfad", "Ablageordner der Analysemodelle", Ty::Folder, QString())
             .dialog("Bitte geben Sie das Verzeichnis an, in dem die Tabelle mit dem Analysemodell abgelegt werden soll."),
+        .erweitertestichtagsauswertung = setting("chbErweiterteStichtagsauswertung", St::System, "Export", "ErweiterteStichtagsauswertung",
+                "Erweiterte Stichtagsauswertung"),
+        .dicvfennbrueckemail = setting("txtDiCVFennbrueckEmail", St::System, "Export", "DiCVFennbrueckEmail", "Empfängeradresse des Verbands",
+                Ty::Text, ""),
+        .statistikidevurl = setting("txtStatistikIDEVURL", St::Workstation, "Allgemein", "StatistikIDEVURL", "Adresse der Statistikmeldung",
+                Ty::Text, ""),
+        .includevarstatusplaetze = setting("chbIncludeVarStatusPlaetze", St::System, "Daten", "IncludeVarStatusPlaetze",
+                "Plätze mit variablem Status einbeziehen"),
+        .emailaktiv = setting("chbEMailAktiv", St::Group, "EMail", "Aktiv", "E-Mail-Versand eingerichtet"),
     };
     // clang-format on
     return defs;
+}
+
+namespace {
+
+// Every row, in the order of the table; the check below fails to compile when one is left out or
+// named twice.
+constexpr SettingDef AnalysisSettingDefs::*kRows[] = {
+    &AnalysisSettingDefs::analyseexportpfad,       &AnalysisSettingDefs::erweitertestichtagsauswertung,
+    &AnalysisSettingDefs::dicvfennbrueckemail,     &AnalysisSettingDefs::statistikidevurl,
+    &AnalysisSettingDefs::includevarstatusplaetze, &AnalysisSettingDefs::emailaktiv};
+static_assert(everyMemberOnce(kRows), "kRows does not name every member of AnalysisSettingDefs once");
+
+[[maybe_unused]] const bool kJoined =
+    joinSettingTables(QStringLiteral("AnalysisSettingDefs"), [] { return analysisSettingDefs().all(); });
+
+} // namespace
+
+QList<const SettingDef *> AnalysisSettingDefs::all() const
+{
+    return settingRows(*this, kRows);
 }
 
 } // namespace kita

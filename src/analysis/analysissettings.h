@@ -9,8 +9,18 @@ struct AnalysisSettingDefs
 {
     // The folder the last model workbook was exported to, offered for the next one.
     SettingDef analyseexportpfad;
+    // [Export] of the system: the extended evaluation of the key date, and the diocesan
+    // association's receiving address.
+    SettingDef erweitertestichtagsauswertung, dicvfennbrueckemail;
+    // The workstation's address of the statistics office's upload (none: the office's own).
+    SettingDef statistikidevurl;
+    // [Daten]: places of a variable status count in the occupancy analysis (the system's, or the
+    // group's).
+    SettingDef includevarstatusplaetze;
+    // [EMail]: mail is set up (the group's, or the system's).
+    SettingDef emailaktiv;
 
-    QList<const SettingDef *> all() const { return {&analyseexportpfad}; }
+    QList<const SettingDef *> all() const;
 };
 
 const AnalysisSettingDefs &analysisSettingDefs();

@@ -1,5 +1,6 @@
 #include "analysis/dioeauswert.h"
 
+#include "analysis/analysissettings.h"
 #include "data/boenv.h"
 #include "data/changelog.h"
 #include "data/datareader.h"
@@ -60,10 +61,7 @@ bool isdioeschluessel(const QString &key)
 QList<DioeAuswertArt> dioeauswertarten()
 {
     const bool qarn = opt::lqarn.value().toBool();
-    const bool erweitert =
-        appContext()
-            .ini(IniScope::System)
-            .getbool(QStringLiteral("Export"), QStringLiteral("ErweiterteStichtagsauswertung"), false);
+    const bool erweitert = contextFlag(analysisSettingDefs().erweitertestichtagsauswertung);
     QList<DioeAuswertArt> l;
     auto add = [&l](const char *title, const char *stem, const char *key) {
         l << DioeAuswertArt{QString::fromUtf8(title), QString::fromUtf8(stem), QString::fromUtf8(key)};

@@ -162,6 +162,9 @@ static_assert(std::size(kRows) * sizeof(SettingDef) == sizeof(OptionDefs),
               "a member of OptionDefs is not in kRows");
 static_assert(distinctMembers(kRows), "a member of OptionDefs is in kRows twice");
 
+[[maybe_unused]] const bool kJoined =
+    joinSettingTables(QStringLiteral("OptionDefs"), [] { return optionDefs().all(); });
+
 } // namespace
 
 QList<const SettingDef *> OptionDefs::all() const

@@ -1,12 +1,34 @@
 #include "app/settings.h"
 
 #include "app/xapplication.h"
+#include "util/appcontext.h"
 #include "util/options.h"
 
 #include <QDir>
 #include <QRegularExpression>
 
 namespace kita {
+
+namespace {
+
+QList<SettingTable> &registry()
+{
+    static QList<SettingTable> tables;
+    return tables;
+}
+
+} // namespace
+
+bool joinSettingTables(const QString &name, QList<const SettingDef *> (*rows)())
+{
+    registry().append({name, rows});
+    return true;
+}
+
+const QList<SettingTable> &settingTables()
+{
+    return registry();
+}
 
 SettingStores::SettingStores(xapplication *app) : m_app(app) {}
 
@@ -145,6 +167,62 @@ qint64 settingNumber(const SettingDef &d)
 QString settingText(const SettingDef &d)
 {
     return settingValue(d).toString();
+}
+
+namespace {
+
+// The context's ini of a store kept in one; none for a client's definitions and the fee store.
+const IniProfile *contextIni(SettingStore s)
+{
+    switch (s) {
+    case SettingStore::User:
+        return &appContext().ini(IniScope::User);
+    case SettingStore::Group:
+        return &appContext().ini(IniScope::Group);
+    case SettingStore::System:
+        return &appContext().ini(IniScope::System);
+    case SettingStore::Workstation:
+        return &appContext().ini(IniScope::Workstation);
+    case SettingStore::Client:
+    case SettingStore::Fee:
+        break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QString ContextStores::text(const SettingDef &d) const
+{
+    const IniProfile *ini = contextIni(d.store);
+    return ini ? ini->get(d.section, d.key) : SettingStores::text(d);
+}
+
+bool ContextStores::write(const SettingDef &d, const Value &v) const
+{
+    const IniProfile *ini = contextIni(d.store);
+    return ini ? ini->set(d.section, d.key, v) : SettingStores::write(d, v);
+}
+
+bool contextFlag(const SettingDef &d)
+{
+    return settingValue(d, ContextStores()).toBool();
+}
+
+qint64 contextNumber(const SettingDef &d)
+{
+    const Value v = settingValue(d, ContextStores());
+    return v.isString() ? v.toString().toLongLong() : v.toInt();
+}
+
+QString contextText(const SettingDef &d)
+{
+    return settingValue(d, ContextStores()).toString();
+}
+
+bool storeContext(const SettingDef &d, const Value &v)
+{
+    return storeSetting(d, v, ContextStores());
 }
 
 } // namespace kita

@@ -179,6 +179,13 @@ template <class Table, std::size_t N> constexpr bool distinctMembers(SettingDef 
     return true;
 }
 
+// The list names every member of the table once: none twice, and (the table holding settings only)
+// as many as it has.
+template <class Table, std::size_t N> constexpr bool everyMemberOnce(SettingDef Table::*const (&members)[N])
+{
+    return N * sizeof(SettingDef) == sizeof(Table) && distinctMembers(members);
+}
+
 template <class Table, std::size_t N>
 QList<const SettingDef *> settingRows(const Table &table, SettingDef Table::*const (&members)[N])
 {
@@ -188,6 +195,17 @@ QList<const SettingDef *> settingRows(const Table &table, SettingDef Table::*con
         rows.append(&(table.*m));
     return rows;
 }
+
+// Every table of settings joins this registry where it is defined, with a name for the messages
+// and the function that gives its rows; the checks over all settings (every control's round
+// trip) walk it, so that a new table is among them without being named there.
+struct SettingTable
+{
+    QString name;
+    QList<const SettingDef *> (*rows)();
+};
+bool joinSettingTables(const QString &name, QList<const SettingDef *> (*rows)());
+const QList<SettingTable> &settingTables();
 
 // Reads and writes settings in the stores of the running program (or of the given
 // application object). A form that edits another client's definitions passes a store
@@ -211,6 +229,15 @@ private:
     xapplication *m_app;
 };
 
+// The stores as the running context keeps them: the ini files of appContext(), which a test may
+// give without a program; a client's definitions and the fee store as SettingStores has them.
+class ContextStores : public SettingStores
+{
+public:
+    QString text(const SettingDef &d) const override;
+    bool write(const SettingDef &d, const Value &v) const override;
+};
+
 // The setting's value as its type has it (bool, qint64 or text), with the default
 // where none is stored or the stored one is out of range.
 Value settingValue(const SettingDef &d, const SettingStores &stores = SettingStores());
@@ -223,5 +250,11 @@ QString settingLogText(const SettingDef &d, const Value &v);
 bool settingFlag(const SettingDef &d);
 qint64 settingNumber(const SettingDef &d);
 QString settingText(const SettingDef &d);
+
+// The same through the context's stores: for logic that reads its ini files from appContext().
+bool contextFlag(const SettingDef &d);
+qint64 contextNumber(const SettingDef &d);
+QString contextText(const SettingDef &d);
+bool storeContext(const SettingDef &d, const Value &v);
 
 } // namespace kita

@@ -35,34 +35,47 @@ const ViewSettingDefs &viewSettingDefs()
     // clang-format off
     const QString view = "Ansicht";
     static const ViewSettingDefs defs{
-        setting("chbBemerkungAnzeigenSystem", St::System, view, "BemerkungAnzeigen", "Bemerkung anzeigen (Vorgabe)"),
-        setting("chbBemerkungAnzeigen", St::User, view, "BemerkungAnzeigen", "Bemerkung anzeigen")
+        .bemerkungSystem = setting("chbBemerkungAnzeigenSystem", St::System, view, "BemerkungAnzeigen", "Bemerkung anzeigen (Vorgabe)"),
+        .bemerkung = setting("chbBemerkungAnzeigen", St::User, view, "BemerkungAnzeigen", "Bemerkung anzeigen")
             .defaultFrom([] { return Value(viewFlag(viewSettingDefs().bemerkungSystem)); }),
-        setting("chbKinderOhneFilter", St::Group, view, "KinderOhneFilter", "Kinder ohne Filter anzeigen")
+        .kinderOhneFilter = setting("chbKinderOhneFilter", St::Group, view, "KinderOhneFilter", "Kinder ohne Filter anzeigen")
             .defaultFrom(qarnDefault),
-        setting("chbKinderOhneFilterQarn", St::User, view, "KinderOhneFilter", "Kinder ohne Filter anzeigen")
+        .kinderOhneFilterQarn = setting("chbKinderOhneFilterQarn", St::User, view, "KinderOhneFilter", "Kinder ohne Filter anzeigen")
             .defaultFrom(qarnDefault),
-        setting("chbBeitragspositionenAuf", St::User, view, "BeitragspositionenAuf", "Beitragspositionen aufgeklappt"),
-        setting("chbMitarbeiterBemerkungAnzeigenSystem", St::System, view, "MitarbeiterBemerkungAnzeigen",
+        .beitragspositionen = setting("chbBeitragspositionenAuf", St::User, view, "BeitragspositionenAuf", "Beitragspositionen aufgeklappt"),
+        .mitarbeiterBemerkungSystem = setting("chbMitarbeiterBemerkungAnzeigenSystem", St::System, view, "MitarbeiterBemerkungAnzeigen",
                 "Bemerkung zum Mitarbeiter anzeigen (Vorgabe)"),
-        setting("chbMitarbeiterBemerkungAnzeigen", St::User, view, "MitarbeiterBemerkungAnzeigen",
+        .mitarbeiterBemerkung = setting("chbMitarbeiterBemerkungAnzeigen", St::User, view, "MitarbeiterBemerkungAnzeigen",
                 "Bemerkung zum Mitarbeiter anzeigen")
             .defaultFrom([] { return Value(viewFlag(viewSettingDefs().mitarbeiterBemerkungSystem)); }),
-        setting("chbMitarbeiterOhneFilter", St::User, view, "MitarbeiterOhneFilter", "Mitarbeiter ohne Filter anzeigen")
+        .mitarbeiterOhneFilter = setting("chbMitarbeiterOhneFilter", St::User, view, "MitarbeiterOhneFilter", "Mitarbeiter ohne Filter anzeigen")
             .defaultFrom(qarnDefault),
-        setting("chbMitarbeiterUebersicht", St::User, view, "MitarbeiterUebersicht", "Mitarbeiterübersicht geöffnet"),
+        .mitarbeiterUebersicht = setting("chbMitarbeiterUebersicht", St::User, view, "MitarbeiterUebersicht", "Mitarbeiterübersicht geöffnet"),
     };
     // clang-format on
     return defs;
 }
 
+namespace {
+
+// Every row, in the order of the table; the check below fails to compile when one is left out or
+// named twice.
+constexpr SettingDef ViewSettingDefs::*kRows[] = {
+    &ViewSettingDefs::bemerkungSystem,      &ViewSettingDefs::bemerkung,
+    &ViewSettingDefs::kinderOhneFilter,     &ViewSettingDefs::kinderOhneFilterQarn,
+    &ViewSettingDefs::beitragspositionen,   &ViewSettingDefs::mitarbeiterBemerkungSystem,
+    &ViewSettingDefs::mitarbeiterBemerkung, &ViewSettingDefs::mitarbeiterOhneFilter,
+    &ViewSettingDefs::mitarbeiterUebersicht};
+static_assert(everyMemberOnce(kRows), "kRows does not name every member of ViewSettingDefs once");
+
+[[maybe_unused]] const bool kJoined =
+    joinSettingTables(QStringLiteral("ViewSettingDefs"), [] { return viewSettingDefs().all(); });
+
+} // namespace
+
 QList<const SettingDef *> ViewSettingDefs::all() const
 {
-    return {&bemerkungSystem,      &bemerkung,
-            &kinderOhneFilter,     &kinderOhneFilterQarn,
-            &beitragspositionen,   &mitarbeiterBemerkungSystem,
-            &mitarbeiterBemerkung, &mitarbeiterOhneFilter,
-            &mitarbeiterUebersicht};
+    return settingRows(*this, kRows);
 }
 
 bool viewFlag(const SettingDef &d)

@@ -1,5 +1,6 @@
 #include "app/xapplication.h"
 
+#include "app/appsettings.h"
 #include "app/guardedapplication.h"
 #include "app/optiondefs.h"
 #include "util/options.h"
@@ -138,7 +139,8 @@ QString xapplication::expandpathvariables(const QString &path) const
 
 bool xapplication::prepair()
 {
-    const QString net = Ini.get(kAllgemein, QStringLiteral("NetzwerkPfad"));
+    const SettingDef &netrow = appSettingDefs().netzwerkpfad;
+    const QString net = Ini.get(netrow.section, netrow.key);
     cnetpath = net.isEmpty() ? capppath : normalizeFolder(expandpathvariables(net), capppath);
     const QFileInfo fi(cnetpath);
     if (!fi.isDir() || !fi.isReadable()) {
@@ -161,25 +163,28 @@ void xapplication::setfolders()
         return value.isEmpty() ? fallback : normalizeFolder(expandpathvariables(value), capppath);
     };
     auto sub = [](const QString &folder, const QString &name) { return folder + name + sep(); };
+    const AppSettingDefs &a = appSettingDefs();
+    auto ws = [this](const SettingDef &d) { return Ini.get(d.section, d.key); };
 
     csyspath = sub(cnetpath, QStringLiteral("system"));
-    csysinipath = setting(Ini.get(kAllgemein, QStringLiteral("SystemIniPfad")), csyspath);
+    csysinipath = setting(ws(a.systeminipfad), csyspath);
     cdatapath = cnetpath;
-    cgrouppath = setting(Ini.get(kAllgemein, QStringLiteral("GruppenPfad")), csyspath);
-    cuserpath = setting(Ini.get(kAllgemein, QStringLiteral("BenutzerPfad")), capppath);
-    ctmppath = setting(Ini.get(kAllgemein, QStringLiteral("BenutzerTempPfad")), sub(capppath, "temp"));
+    cgrouppath = setting(ws(a.gruppenpfad), csyspath);
+    cuserpath = setting(ws(a.benutzerpfad), capppath);
+    ctmppath = setting(ws(a.benutzertemppfad), sub(capppath, "temp"));
     cnettmppath = sub(cnetpath, QStringLiteral("temp"));
     creppath = sub(capppath, QStringLiteral("reports"));
     cincludepath = sub(capppath, QStringLiteral("include"));
-    caltreppath = setting(Ini.get(kAllgemein, QStringLiteral("AltReportPfad")), QString());
-    cdefpath = sysini.getbool(QStringLiteral("Daten"), QStringLiteral("ClientSysdef"), true)
+    caltreppath = setting(ws(a.altreportpfad), QString());
+    cdefpath = sysini.getbool(a.clientsysdef.section, a.clientsysdef.key, a.clientsysdef.def.toBool())
                    ? sub(capppath, QStringLiteral("system"))
                    : csyspath;
     const QString key = QStringLiteral("LogPfad");
     clogpath = setting(groupini.get(kAllgemein, key, sysini.get(kAllgemein, key)), sub(ctmppath, "logs"));
 
-    QString doc = Ini.get(kAllgemein, QStringLiteral("FesterDokumentenPfad"),
-                          userini.get(kAllgemein, QStringLiteral("FesterDokumentenPfad")));
+    // The workstation's fixed folder before the user's.
+    const SettingDef &fixed = a.festerdokumentenpfad;
+    QString doc = Ini.get(fixed.section, fixed.key, userini.get(fixed.section, fixed.key));
     if (doc.isEmpty()) {
         // The workstation's before the user's.
         const SettingDef &d = optionDefs().dokumente;
@@ -194,9 +199,9 @@ void xapplication::setfolders()
                               sub(csyspath, QStringLiteral("archiv")));
     cbackuppath = sub(cgrouppath, QStringLiteral("backup"));
     cstandarddoctemplatepath =
-        setting(sysini.get(kAllgemein, QStringLiteral("StandardDokumentvorlagenPfad")),
+        setting(sysini.get(a.standarddokumentvorlagenpfad.section, a.standarddokumentvorlagenpfad.key),
                 csyspath + QStringLiteral("base") + sep() + QStringLiteral("docs") + sep());
-    cwebupdateurl = sysini.get(kAllgemein, QStringLiteral("UpdateServer"));
+    cwebupdateurl = sysini.get(a.updateserver.section, a.updateserver.key);
     if (!cwebupdateurl.isEmpty()) {
         while (cwebupdateurl.endsWith(u'/'))
             cwebupdateurl.chop(1);
@@ -211,7 +216,8 @@ int xapplication::versionnumber() const
 
 bool xapplication::checkversion()
 {
-    const QString v = userini.get(kAllgemein, QStringLiteral("VersionsNr"));
+    const SettingDef &version = appSettingDefs().benutzerversionsnr;
+    const QString v = userini.get(version.section, version.key);
     if (v.compare(QStringLiteral("NEUINSTALLATION"), Qt::CaseInsensitive) == 0)
         return step(steps.newinstallation);
     return true;
@@ -221,15 +227,15 @@ bool xapplication::updatelocaldatabase()
 {
     if (lserverdb)
         return step(steps.updateserverdatabase);
-    const bool outdated =
-        versionDigits(sysini.get(kAllgemein, QStringLiteral("VersionsNr"))) != versionnumber();
+    const SettingDef &version = appSettingDefs().versionsnr;
+    const bool outdated = versionDigits(sysini.get(version.section, version.key)) != versionnumber();
     if (!(outdated || ljustupdate) || !steps.updatelocaldatabase)
         return true;
     if (!steps.updatelocaldatabase())
         return false;
     // Recorded only after a real update, so that a build without schema upkeep never
     // marks an installation as current.
-    sysini.set(kAllgemein, QStringLiteral("VersionsNr"), cversionsnr);
+    sysini.set(version.section, version.key, cversionsnr);
     lupdateran = true;
     return true;
 }
@@ -259,16 +265,14 @@ void xapplication::setoptions()
     // The feature flags decide which optional tables a backup set holds: invoices are
     // on unless switched off, meals only when switched on; duty roster and tasks stay off
     // until their modules set them.
-    const QString daten = QStringLiteral("Daten");
-    optvalues.insert(opt::lrechnungen.key(),
-                     Value(sysini.get(daten, QStringLiteral("Rechnungen")).trimmed().toUpper() != u"OFF"));
-    optvalues.insert(opt::lessen.key(),
-                     Value(sysini.get(daten, QStringLiteral("Essen")).trimmed().toUpper() == u"ON"));
+    const AppSettingDefs &a = appSettingDefs();
+    const IniStores sys(sysini);
+    optvalues.insert(opt::lrechnungen.key(), Value(!settingOff(a.rechnungen, sys)));
+    optvalues.insert(opt::lessen.key(), Value(settingOn(a.essen, sys)));
     // With one database for all clients, SingleSD shares their base data of fees,
     // municipalities, youth offices, languages and schools.
     optvalues.insert(opt::lsinglebasedata.key(),
-                     Value(sysini.get(kAllgemein, QStringLiteral("SingleDB")).trimmed().toUpper() == u"ON" &&
-                           sysini.get(kAllgemein, QStringLiteral("SingleSD")).trimmed().toUpper() == u"ON"));
+                     Value(settingOn(a.singledb, sys) && settingOn(a.singlesd, sys)));
     if (!optvalues.contains(opt::ldienstplan.key()))
         optvalues.insert(opt::ldienstplan.key(), Value(false));
     if (!optvalues.contains(opt::ltasks.key()))
@@ -389,7 +393,8 @@ void xapplication::release()
 void xapplication::checkfornewupdate(bool lalwaysask)
 {
     const QDate today_ = today();
-    QDate last = QDate::fromString(groupini.get(kAllgemein, QStringLiteral("LetzterUpdateCheck")),
+    const AppSettingDefs &a = appSettingDefs();
+    QDate last = QDate::fromString(groupini.get(a.letzterupdatecheck.section, a.letzterupdatecheck.key),
                                    QStringLiteral("dd.MM.yyyy"));
     if (!last.isValid())
         last = today_.addDays(-10);
@@ -397,16 +402,16 @@ void xapplication::checkfornewupdate(bool lalwaysask)
         return;
     bool asked = false;
     bool yes = true;
-    bool autoCheck = groupini.getbool(kAllgemein, QStringLiteral("UpdateCheckAuto"), false);
+    bool autoCheck = groupini.getbool(a.updatecheckauto.section, a.updatecheckauto.key, false);
     if (lalwaysask || !autoCheck) {
         asked = true;
         yes = prompter().confirmUpdateCheck(cappname, &autoCheck);
         // The box "Update-Suche in Zukunft ohne Nachfrage" is kept on OK and on cancel.
-        groupini.set(kAllgemein, QStringLiteral("UpdateCheckAuto"), autoCheck);
+        groupini.set(a.updatecheckauto.section, a.updatecheckauto.key, autoCheck);
     }
     if (!yes)
         return;
-    groupini.set(kAllgemein, QStringLiteral("LetzterUpdateCheck"),
+    groupini.set(a.letzterupdatecheck.section, a.letzterupdatecheck.key,
                  today_.toString(QStringLiteral("dd.MM.yyyy")));
     webupdate(asked);
 }
@@ -585,7 +590,8 @@ Value xapplication::option(const QString &name) const
     // The installation's key file is named by the workstation, relative to the
     // program folder: the same key on every workstation of the installation.
     if (key == u"installationkeyfile" && !optvalues.contains(key)) {
-        const QString file = Ini.get(kAllgemein, QStringLiteral("Schluesseldatei")).trimmed();
+        const SettingDef &keyfile = appSettingDefs().schluesseldatei;
+        const QString file = Ini.get(keyfile.section, keyfile.key).trimmed();
         if (!file.isEmpty())
             return Value(QDir::cleanPath(QDir(capppath).absoluteFilePath(QDir::fromNativeSeparators(file))));
     }
@@ -781,9 +787,11 @@ QString prepareInstallation(const QString &folder)
     ws.cinifilename = wsIni;
     // The key lies beside the workstation ini, outside the system and client folders;
     // the first start creates it, further workstations get a copy.
-    if (!ws.set(kAllgemein, QStringLiteral("NetzwerkPfad"), dir) ||
-        !ws.set(kAllgemein, QStringLiteral("Schluesseldatei"), QStringLiteral("installation.key")) ||
-        !ws.set(kAllgemein, QStringLiteral("VersionsNr"), QStringLiteral("NEUINSTALLATION")))
+    // The new installation's marker, read as the user's version until the first start has run.
+    const AppSettingDefs &a = appSettingDefs();
+    if (!ws.set(a.netzwerkpfad.section, a.netzwerkpfad.key, dir) ||
+        !ws.set(a.schluesseldatei.section, a.schluesseldatei.key, QStringLiteral("installation.key")) ||
+        !ws.set(a.benutzerversionsnr.section, a.benutzerversionsnr.key, QStringLiteral("NEUINSTALLATION")))
         return QString();
     return dir;
 }

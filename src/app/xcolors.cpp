@@ -1,5 +1,6 @@
 #include "app/xcolors.h"
 
+#include "app/appsettings.h"
 #include "app/optiondefs.h"
 #include "app/xprofile.h"
 
@@ -74,7 +75,7 @@ void xcolors::setcolors(const xprofile &userini)
     int schema = int(userini.getnum(kAllgemein, key, fallback));
     if (schema < 1 || schema > 10)
         schema = fallback;
-    lshowborder = userini.getbool(kAllgemein, QStringLiteral("RahmenAnzeigen"), true);
+    lshowborder = settingValue(appSettingDefs().rahmenanzeigen, IniStores(userini)).toBool();
     applyschema(schema);
     const SettingDef &cursor = optionDefs().cursorfarbe;
     activeeditcontrol =

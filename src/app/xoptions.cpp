@@ -1,5 +1,6 @@
 #include "app/xoptions.h"
 
+#include "app/appsettings.h"
 #include "app/optiondefs.h"
 #include "app/xapplication.h"
 
@@ -62,37 +63,44 @@ void xoptions::read()
     if (!m_app)
         return;
     const xapplication &a = *m_app;
-    const QString allg = QStringLiteral("Allgemein");
     const QString kal = QStringLiteral("Kalender");
-    const QString daten = QStringLiteral("Daten");
     dmeuro = QStringLiteral("Euro");
-    currencysymbol = a.groupini.get(allg, QStringLiteral("WaehrungsZeichen"), QStringLiteral("EUR"));
-    timeseperator = a.groupini.get(allg, QStringLiteral("ZeitTrennzeichen"), QStringLiteral("D"));
+    const AppSettingDefs &app = appSettingDefs();
+    // A text of the row as the ini keeps it, the row's default where none is stored; a switch alike.
+    auto text = [](const xprofile &ini, const SettingDef &d) {
+        return ini.get(d.section, d.key, d.def.toString());
+    };
+    auto flag = [](const xprofile &ini, const SettingDef &d) {
+        return ini.getbool(d.section, d.key, d.def.toBool());
+    };
+    currencysymbol = text(a.groupini, app.waehrungszeichen);
+    timeseperator = text(a.groupini, app.zeittrennzeichen);
     // Holidays held per client are read with the client (readman of the program).
     if (!feiertagejemandant) {
         mariaehimmelfahrtisfeiertag = a.groupini.getbool(kal, QStringLiteral("MariaeHimmelfahrt"), false);
         tornhalerfriedensfestisfeiertag = a.groupini.getbool(kal, QStringLiteral("Friedensfest"), false);
     }
-    wordversion = a.userini.get(allg, QStringLiteral("WinWordVersion"));
-    inserttextbsatprompt = a.userini.getbool(allg, QStringLiteral("InsertTextBSAtPrompt"), false);
-    adrleerzort = a.userini.getbool(QStringLiteral("Adressen"), QStringLiteral("AdrLeerzOrt"), false);
+    wordversion = text(a.userini, app.winwordversion);
+    inserttextbsatprompt = flag(a.userini, app.inserttextbsatprompt);
+    adrleerzort = flag(a.userini, app.adrleerzort);
     const OptionDefs &rows = optionDefs();
     officewordversion = a.userini.get(rows.officeword.section, rows.officeword.key,
                                       rows.officeword.defaultValue().toString());
     officecalcversion = a.userini.get(rows.officecalc.section, rows.officecalc.key,
                                       rows.officecalc.defaultValue().toString());
-    showtaskonstart = a.userini.getbool(daten, QStringLiteral("ShowTaskOnStart"), true);
-    showtaskonmanchange = a.userini.getbool(daten, QStringLiteral("ShowTaskOnManChange"), false);
+    showtaskonstart = flag(a.userini, app.showtaskonstart);
+    showtaskonmanchange = flag(a.userini, app.showtaskonmanchange);
     toolbuttoncaptions = a.userini.getbool(rows.toolbarcaption.section, rows.toolbarcaption.key,
                                            rows.toolbarcaption.defaultValue().toBool());
     const SettingDef &dialog = rows.druckerdialog;
     reportpromptprinter = a.userini.getbool(dialog.section, dialog.key, dialog.defaultValue().toBool());
-    usedateshortcuts = a.userini.getbool(allg, QStringLiteral("DateShortcuts"), true);
+    usedateshortcuts = flag(a.userini, app.dateshortcuts);
     // A fixed documents folder of the user, else of the workstation, serves every
     // document; else the user's own folder for letters.
-    QString fixed = a.userini.get(allg, QStringLiteral("FesterDokumentenPfad"));
+    const SettingDef &fixedrow = appSettingDefs().festerdokumentenpfad;
+    QString fixed = a.userini.get(fixedrow.section, fixedrow.key);
     if (fixed.isEmpty())
-        fixed = a.Ini.get(allg, QStringLiteral("FesterDokumentenPfad"));
+        fixed = a.Ini.get(fixedrow.section, fixedrow.key);
     fixdocpath = !fixed.isEmpty();
     if (fixdocpath) {
         worddocpath = normalizeFolder(a.expandpathvariables(fixed), a.capppath);

@@ -1,7 +1,9 @@
 #include "data/mssql.h"
 
+#include "app/appsettings.h"
 #include "app/xprofile.h"
 #include "data/cursors.h"
+#include "data/datasettings.h"
 #include "data/odbcdialect.h"
 #include "data/session.h"
 #include "util/appcontext.h"
@@ -66,7 +68,7 @@ QString xodbcmssql::getconnectionstring()
     if (codbcdriver.isEmpty())
         codbcdriver = QStringLiteral("SQL Server Native Client 10.0");
     if (ini) {
-        const QString own = ini->get(QStringLiteral("ODBC-Connection"), QStringLiteral("Driver")).trimmed();
+        const QString own = settingValue(dataSettingDefs().driver, IniStores(*ini)).toString().trimmed();
         if (!own.isEmpty())
             codbcdriver = own;
     }

@@ -1,9 +1,11 @@
 #include "data/odbc.h"
 
+#include "app/appsettings.h"
 #include "app/xprofile.h"
 #include "data/boenv.h"
 #include "data/catalogue.h"
 #include "data/cursors.h"
+#include "data/datasettings.h"
 #include "data/hooks.h"
 #include "data/odbcdialect.h"
 #include "data/session.h"
@@ -255,7 +257,7 @@ QString xodbc::getconnectionstring()
     if (driver.isEmpty())
         driver = QStringLiteral("MySQL ODBC 3.51 Driver");
     if (ini) {
-        const QString own = ini->get(QStringLiteral("ODBC-Connection"), QStringLiteral("Driver")).trimmed();
+        const QString own = settingValue(dataSettingDefs().driver, IniStores(*ini)).toString().trimmed();
         if (!own.isEmpty())
             driver = own;
     }
@@ -575,7 +577,7 @@ bool xodbcreader::connect()
 {
     QString s = cconnstring;
     if (s.isEmpty() && sysini)
-        s = sysini->get(QStringLiteral("ODBC-Reader"), QStringLiteral("ConnectionString"));
+        s = settingValue(dataSettingDefs().readerconnectionstring, IniStores(*sysini)).toString();
     if (!s.isEmpty() && m_conn->open(s)) {
         nhandle = m_conn->generation();
         return true;

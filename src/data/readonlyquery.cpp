@@ -1,6 +1,8 @@
 #include "data/readonlyquery.h"
 
+#include "app/appsettings.h"
 #include "app/xprofile.h"
+#include "data/datasettings.h"
 #include "data/odbc.h"
 #include "data/odbcconnection.h"
 #include "data/session.h"
@@ -44,8 +46,8 @@ QString readOnlyConnectionString(xodbc &odbc)
 {
     if (!odbc.sysini)
         return QString();
-    const QString section = QStringLiteral("ODBC-Connection");
-    const QString user = odbc.sysini->get(section, QStringLiteral("QueryUID")).trimmed();
+    const IniStores sys(*odbc.sysini);
+    const QString user = settingValue(dataSettingDefs().queryuid, sys).toString().trimmed();
     if (user.isEmpty())
         return QString();
     const QString base = odbc.getconnectionstring();
@@ -60,7 +62,7 @@ QString readOnlyConnectionString(xodbc &odbc)
     if (s.startsWith(u';'))
         s.remove(0, 1);
     return s + QStringLiteral(";UID=") + item(user) + QStringLiteral(";PWD=") +
-           item(decryptord(odbc.sysini->get(section, QStringLiteral("QueryPWD"))));
+           item(decryptord(settingValue(dataSettingDefs().querypwd, sys).toString()));
 }
 
 ReadOnlyQuery::ReadOnlyQuery() = default;

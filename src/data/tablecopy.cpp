@@ -25,8 +25,6 @@ namespace kita {
 
 namespace {
 
-const QString kDevSection = QStringLiteral("DevSQL-Connection");
-
 // A connection-string value that cannot add items of its own: braced (with "}"
 // doubled) when it holds a separator, a brace or surrounding blanks.
 QString odbcValue(const QString &v)
@@ -103,31 +101,34 @@ QStringList localTables(Connection &c)
 
 DevSqlConnection DevSqlConnection::fromProfile(const xprofile &ini)
 {
+    const DataSettingDefs &rows = dataSettingDefs();
+    auto text = [&ini](const SettingDef &r) { return ini.get(r.section, r.key, r.def.toString()).trimmed(); };
     DevSqlConnection d;
-    d.driver = ini.get(kDevSection, QStringLiteral("Driver"), d.driver).trimmed();
-    d.server = ini.get(kDevSection, QStringLiteral("Server"), d.server).trimmed();
-    d.socket = ini.get(kDevSection, QStringLiteral("Socket")).trimmed();
-    d.uid = ini.get(kDevSection, QStringLiteral("UID"), d.uid).trimmed();
-    d.pwd = decryptord(ini.get(kDevSection, QStringLiteral("PWD")));
-    d.database = ini.get(kDevSection, QStringLiteral("Database"), d.database).trimmed();
-    d.option = ini.get(kDevSection, QStringLiteral("Option"), d.option).trimmed();
+    d.driver = text(rows.devdriver);
+    d.server = text(rows.devserver);
+    d.socket = text(rows.devsocket);
+    d.uid = text(rows.devuid);
+    d.pwd = decryptord(ini.get(rows.devpwd.section, rows.devpwd.key));
+    d.database = text(rows.devdatabase);
+    d.option = text(rows.devoption);
     return d;
 }
 
 bool DevSqlConnection::saveToProfile(const xprofile &ini) const
 {
-    bool ok = ini.set(kDevSection, QStringLiteral("Driver"), Value(driver));
-    ok = ini.set(kDevSection, QStringLiteral("Server"), Value(server)) && ok;
-    ok = ini.set(kDevSection, QStringLiteral("Socket"), Value(socket)) && ok;
-    ok = ini.set(kDevSection, QStringLiteral("UID"), Value(uid)) && ok;
+    const DataSettingDefs &rows = dataSettingDefs();
+    auto put = [&ini](const SettingDef &r, const QString &v) { return ini.set(r.section, r.key, Value(v)); };
+    bool ok = put(rows.devdriver, driver);
+    ok = put(rows.devserver, server) && ok;
+    ok = put(rows.devsocket, socket) && ok;
+    ok = put(rows.devuid, uid) && ok;
     // A password this workstation cannot read stays as stored unless a new one was
     // entered; without a key nothing is stored in place of it.
     const QString storedPwd = cryptord(pwd, 24);
-    if (!(pwd.isEmpty() && isUndecryptable(ini.get(kDevSection, QStringLiteral("PWD")))))
-        ok = (pwd.isEmpty() || !storedPwd.isEmpty()) &&
-             ini.set(kDevSection, QStringLiteral("PWD"), Value(storedPwd)) && ok;
-    ok = ini.set(kDevSection, QStringLiteral("Database"), Value(database)) && ok;
-    return ini.set(kDevSection, QStringLiteral("Option"), Value(option)) && ok;
+    if (!(pwd.isEmpty() && isUndecryptable(ini.get(rows.devpwd.section, rows.devpwd.key))))
+        ok = (pwd.isEmpty() || !storedPwd.isEmpty()) && put(rows.devpwd, storedPwd) && ok;
+    ok = put(rows.devdatabase, database) && ok;
+    return put(rows.devoption, option) && ok;
 }
 
 QString DevSqlConnection::connectionString(bool withPassword) const

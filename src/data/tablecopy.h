@@ -2,6 +2,7 @@
 
 #include "data/catalogue.h"
 #include "data/connection.h"
+#include "data/datasettings.h"
 #include "data/pdc.h"
 
 #include <QDate>
@@ -27,13 +28,14 @@ class xprofile;
 // the defaults of the harmless items.
 struct DevSqlConnection
 {
-    QString driver = QStringLiteral("{MySQL ODBC 3.51 Driver}");
-    QString server = QStringLiteral("localhost");
+    // The defaults are those of the rows.
+    QString driver = dataSettingDefs().devdriver.def.toString();
+    QString server = dataSettingDefs().devserver.def.toString();
     QString socket; // a local socket instead of the server's port
-    QString uid = QStringLiteral("diva");
+    QString uid = dataSettingDefs().devuid.def.toString();
     QString pwd;
-    QString database = QStringLiteral("dgwtshsold");
-    QString option = QStringLiteral("16387");
+    QString database = dataSettingDefs().devdatabase.def.toString();
+    QString option = dataSettingDefs().devoption.def.toString();
 
     static DevSqlConnection fromProfile(const xprofile &ini);
     bool saveToProfile(const xprofile &ini) const;

@@ -4,6 +4,7 @@
 #include "data/datareader.h"
 #include "data/odbc.h"
 #include "data/session.h"
+#include "exports/exchangesettings.h"
 #include "exports/exportfiles.h"
 #include "io/fileplacement.h"
 #include "io/logfile.h"
@@ -152,7 +153,7 @@ xBaseCSVFZExportP::~xBaseCSVFZExportP() = default;
 
 bool xBaseCSVFZExportP::initExportVerzeichnis()
 {
-    const QString path = appContext().ini(IniScope::System).get(kSection, QStringLiteral("Pfad")).trimmed();
+    const QString path = contextText(exchangeSettingDefs().fehlzeitenpfad).trimmed();
     if (path.isEmpty() || !QFileInfo(path).isDir()) {
         MsgErr(QStringLiteral("Der Zielpfad für den Datenexport ist nicht angegeben!"));
         return false;

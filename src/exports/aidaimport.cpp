@@ -1,5 +1,6 @@
 #include "exports/aidaimport.h"
 
+#include "exports/exchangesettings.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 
@@ -66,8 +67,7 @@ void diCSVFehlzeiten::prepareImport()
     for (const char *name :
          {"PersonID", "FZArt", "DatumVon", "DatumBis", "UhrzeitVon", "UhrzeitBis", "AnteilUrlaub", "Kennz"})
         setFieldName(QString::fromLatin1(name));
-    lExternArtAsBetreff =
-        oIni->getbool(QStringLiteral("ImportFehlzeiten"), QStringLiteral("ExternArtAsBetreff"), false);
+    lExternArtAsBetreff = contextFlag(exchangeSettingDefs().externartasbetreff);
 }
 
 void diCSVFehlzeiten::resetImportVars()

@@ -47,25 +47,25 @@ const Allfor1Settings &allfor1Settings()
     auto number = [](const char *key, const QString &caption, const char *section = "") {
         return setting(QStringLiteral("txt") + QLatin1String(key), St::Fee, QString::fromLatin1(section), QString::fromLatin1(key), caption, Ty::Number, 0); };
     static const Allfor1Settings d{
-        text("BelegNrFormat", "Format der Belegnummer"),
-        text("Zahlungskondition", "Zahlungskondition"),
-        on("BelegnummernSetzen", "Belegnummern setzen"),
-        text("KontoKorrent", "Kontokorrent"),
-        text("KontoKorrentExtern", "Kontokorrent externer Debitoren"),
-        text("UStEigenschaft", "USt-Eigenschaft"),
-        text("BuchungsDateiName", "Name der Buchungsdatei"),
-        text("DebitorenDateiName", "Name der Debitorendatei"),
-        number("LSAusgleichsKonto", "Bank-LS-Verrechnungskonto"),
-        on("SplittNullBuchungen", "Nullbuchungen aufteilen"),
-        on("KindAlsName3", "Kind als Name 3"),
-        on("ExportNurLSAusgleich", "Nur Lastschriftausgleich exportieren"),
-        on("ExportNurGSRepair", "Nur Gutschriftkorrektur exportieren"),
-        on("ExportNurJABuchungen", "Nur Jugendamtsbuchungen exportieren"),
-        number("GSRepairFaktor", "Faktor der Gutschriftkorrektur"),
-        on("JAExportAtEnd", "Jugendamtsbuchungen am Ende"),
-        text("BuchungstextFormat", "Format der Buchungstexte"),
-        number("FadNrMinLen", "Mindestlänge der Debitorennummer", "Beitrag"),
-        number("FadNrMaxLen", "Höchstlänge der Debitorennummer", "Beitrag"),
+        .belegnrformat = text("BelegNrFormat", "Format der Belegnummer"),
+        .zahlungskondition = text("Zahlungskondition", "Zahlungskondition"),
+        .belegnummernsetzen = on("BelegnummernSetzen", "Belegnummern setzen"),
+        .kontokorrent = text("KontoKorrent", "Kontokorrent"),
+        .kontokorrentextern = text("KontoKorrentExtern", "Kontokorrent externer Debitoren"),
+        .usteigenschaft = text("UStEigenschaft", "USt-Eigenschaft"),
+        .buchungsdateiname = text("BuchungsDateiName", "Name der Buchungsdatei"),
+        .debitorendateiname = text("DebitorenDateiName", "Name der Debitorendatei"),
+        .lsausgleichskonto = number("LSAusgleichsKonto", "Bank-LS-Verrechnungskonto"),
+        .splittnullbuchungen = on("SplittNullBuchungen", "Nullbuchungen aufteilen"),
+        .kindalsname3 = on("KindAlsName3", "Kind als Name 3"),
+        .exportnurlsausgleich = on("ExportNurLSAusgleich", "Nur Lastschriftausgleich exportieren"),
+        .exportnurgsrepair = on("ExportNurGSRepair", "Nur Gutschriftkorrektur exportieren"),
+        .exportnurjabuchungen = on("ExportNurJABuchungen", "Nur Jugendamtsbuchungen exportieren"),
+        .gsrepairfaktor = number("GSRepairFaktor", "Faktor der Gutschriftkorrektur"),
+        .jaexportatend = on("JAExportAtEnd", "Jugendamtsbuchungen am Ende"),
+        .buchungstextformat = text("BuchungstextFormat", "Format der Buchungstexte"),
+        .fadnrminlen = number("FadNrMinLen", "Mindestlänge der Debitorennummer", "Beitrag"),
+        .fadnrmaxlen = number("FadNrMaxLen", "Höchstlänge der Debitorennummer", "Beitrag"),
     };
     // clang-format on
     return d;
@@ -75,6 +75,22 @@ QString field(const Value &v)
 {
     return v.toString().trimmed();
 }
+// Every row, in the order of the table; the check below fails to compile when one is left out or named twice.
+constexpr SettingDef Allfor1Settings::*kRows[] = {
+    &Allfor1Settings::belegnrformat,      &Allfor1Settings::zahlungskondition,
+    &Allfor1Settings::belegnummernsetzen, &Allfor1Settings::kontokorrent,
+    &Allfor1Settings::kontokorrentextern, &Allfor1Settings::usteigenschaft,
+    &Allfor1Settings::buchungsdateiname,  &Allfor1Settings::debitorendateiname,
+    &Allfor1Settings::lsausgleichskonto,  &Allfor1Settings::splittnullbuchungen,
+    &Allfor1Settings::kindalsname3,       &Allfor1Settings::exportnurlsausgleich,
+    &Allfor1Settings::exportnurgsrepair,  &Allfor1Settings::exportnurjabuchungen,
+    &Allfor1Settings::gsrepairfaktor,     &Allfor1Settings::jaexportatend,
+    &Allfor1Settings::buchungstextformat, &Allfor1Settings::fadnrminlen,
+    &Allfor1Settings::fadnrmaxlen};
+static_assert(everyMemberOnce(kRows), "kRows does not name every member of Allfor1Settings once");
+
+[[maybe_unused]] const bool kJoined = joinSettingTables(QStringLiteral("Allfor1Settings"),
+                                                        [] { return settingRows(allfor1Settings(), kRows); });
 
 QString field(const QHash<QString, Value> &row, const QString &name)
 {

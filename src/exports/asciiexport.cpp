@@ -42,24 +42,44 @@ const AsciiSettingDefs &asciiSettingDefs()
     auto text = [](const char *key, const QString &caption, const char *def) {
         return setting(QStringLiteral("txt") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Text, QString::fromUtf8(def)); };
     static const AsciiSettingDefs d{
-        text("BuchungstextFormat", "Format des Buchungstexts", "[FAD] [GT] [KN] [BP]"),
-        text("BelegNrFormat", "Format der Belegnummer", "[FAD] [BP]"),
-        on("BelegnummernSetzen", "Belegnummern setzen", false),
-        text("Datumsformat", "Datumsformat", "ttmmjjjj"),
-        on("AnfuehrungszeichenMaskieren", "Texte mit Sonderzeichen in Anführungszeichen", true),
-        text("Dezimaltrennzeichen", "Dezimaltrennzeichen", ""),
-        text("Trennzeichen", "Trennzeichen", ";"),
-        on("VeranlagungKitajahr", "Veranlagungsjahr ist das Kitajahr", true),
-        on("KontoinhaberImmerAusgeben", "Kontoinhaber immer ausgeben", false),
-        text("BuchungsDateiName", "Name der Buchungsdatei", "DIDI-BUC-EXTMANID-LFDNR.txt"),
-        text("DebitorenDateiName", "Name der Debitorendatei", "DIDI-DEB-EXTMANID-LFDNR.txt"),
-        on("IBANStattKontoNr", "IBAN statt Kontonummer", true),
-        on("DebitorenMitMandat", "Debitoren mit Mandat", true),
-        on("DebitorenMitManNr", "Debitoren mit Mandantennummer", false),
+        .buchungstextformat = text("BuchungstextFormat", "Format des Buchungstexts", "[FAD] [GT] [KN] [BP]"),
+        .belegnrformat = text("BelegNrFormat", "Format der Belegnummer", "[FAD] [BP]"),
+        .belegnummernsetzen = on("BelegnummernSetzen", "Belegnummern setzen", false),
+        .datumsformat = text("Datumsformat", "Datumsformat", "ttmmjjjj"),
+        .anfuehrungszeichenmaskieren = on("AnfuehrungszeichenMaskieren", "Texte mit Sonderzeichen in Anführungszeichen", true),
+        .dezimaltrennzeichen = text("Dezimaltrennzeichen", "Dezimaltrennzeichen", ""),
+        .trennzeichen = text("Trennzeichen", "Trennzeichen", ";"),
+        .veranlagungkitajahr = on("VeranlagungKitajahr", "Veranlagungsjahr ist das Kitajahr", true),
+        .kontoinhaberimmerausgeben = on("KontoinhaberImmerAusgeben", "Kontoinhaber immer ausgeben", false),
+        .buchungsdateiname = text("BuchungsDateiName", "Name der Buchungsdatei", "DIDI-BUC-EXTMANID-LFDNR.txt"),
+        .debitorendateiname = text("DebitorenDateiName", "Name der Debitorendatei", "DIDI-DEB-EXTMANID-LFDNR.txt"),
+        .ibanstattkontonr = on("IBANStattKontoNr", "IBAN statt Kontonummer", true),
+        .debitorenmitmandat = on("DebitorenMitMandat", "Debitoren mit Mandat", true),
+        .debitorenmitmannr = on("DebitorenMitManNr", "Debitoren mit Mandantennummer", false),
     };
     // clang-format on
     return d;
 }
+
+// Every row, in the order of the table; the check below fails to compile when one is left out or named twice.
+constexpr SettingDef AsciiSettingDefs::*kRows[] = {&AsciiSettingDefs::buchungstextformat,
+                                                   &AsciiSettingDefs::belegnrformat,
+                                                   &AsciiSettingDefs::belegnummernsetzen,
+                                                   &AsciiSettingDefs::datumsformat,
+                                                   &AsciiSettingDefs::anfuehrungszeichenmaskieren,
+                                                   &AsciiSettingDefs::dezimaltrennzeichen,
+                                                   &AsciiSettingDefs::trennzeichen,
+                                                   &AsciiSettingDefs::veranlagungkitajahr,
+                                                   &AsciiSettingDefs::kontoinhaberimmerausgeben,
+                                                   &AsciiSettingDefs::buchungsdateiname,
+                                                   &AsciiSettingDefs::debitorendateiname,
+                                                   &AsciiSettingDefs::ibanstattkontonr,
+                                                   &AsciiSettingDefs::debitorenmitmandat,
+                                                   &AsciiSettingDefs::debitorenmitmannr};
+static_assert(everyMemberOnce(kRows), "kRows does not name every member of AsciiSettingDefs once");
+
+[[maybe_unused]] const bool kJoined = joinSettingTables(
+    QStringLiteral("AsciiSettingDefs"), [] { return settingRows(asciiSettingDefs(), kRows); });
 
 } // namespace
 
@@ -77,20 +97,12 @@ bool bobeascii::Init()
     bobeitragsexport::Init();
     const FeeSectionStores fee(*oini, cinisect);
     const AsciiSettingDefs &s = asciiSettingDefs();
-    const auto text = [&](const SettingDef &d) { return feeText(d, fee, d.def.toString()); };
     const auto flag = [&](const SettingDef &d) { return feeSwitch(d, fee, d.def.toBool()); };
-    lautofadnr = feeSwitch(exportSettingDefs().debitornummernvergeben, fee, true);
-    cbutextformat = text(s.buchungstextformat);
-    cbelegnrformat = text(s.belegnrformat);
-    lcreatebelegnr = flag(s.belegnummernsetzen);
-    cformatdate = text(s.datumsformat);
+    readDelimitedEntries(*this, fee, s,
+                         {cconn, cdezimaltrennzeichen, cformatdate, cbutextformat, cbelegnrformat});
     lmasksinglequote = flag(s.anfuehrungszeichenmaskieren);
-    cdezimaltrennzeichen = rawSettingText(s.dezimaltrennzeichen, fee);
-    cconn = rawSettingText(s.trennzeichen, fee);
     lveranlagungkitajahr = flag(s.veranlagungkitajahr);
     lkontoinhaberimmerausgeben = flag(s.kontoinhaberimmerausgeben);
-    cbuchungsfilename = getfilenamepattern(text(s.buchungsdateiname));
-    cdebitorenfilename = getfilenamepattern(text(s.debitorendateiname));
     libanstattkontonr = flag(s.ibanstattkontonr);
     ldebitorenmitmandat = flag(s.debitorenmitmandat);
     if (ldebitorenmitmandat)

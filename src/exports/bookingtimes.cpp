@@ -1,5 +1,6 @@
 #include "exports/bookingtimes.h"
 
+#include "exports/exchangesettings.h"
 #include "io/calcdoc.h"
 #include "io/listexport.h"
 #include "io/safefile.h"
@@ -151,8 +152,8 @@ bool boBookingTimesTransfer::transferdata()
     const IniProfile &ini = appContext().ini(IniScope::User);
     ini.set(QStringLiteral("Allgemein"), QStringLiteral("XLSAusgabeVerzeichnis"),
             Value(QDir::toNativeSeparators(folder)));
-    ini.set(QStringLiteral("Allgemein"), QStringLiteral("ExportDateiVerzeichnis"),
-            Value(QDir::toNativeSeparators(QFileInfo(cimpfile).absolutePath())));
+    storeContext(exchangeSettingDefs().exportdateiverzeichnis,
+                 Value(QDir::toNativeSeparators(QFileInfo(cimpfile).absolutePath())));
     const QString appl = xoffice::calcName();
     prompter().statusOpen(QStringLiteral("Auswertung via ") + appl,
                           appl + QStringLiteral(" wird im Hintergrund gestartet..."));

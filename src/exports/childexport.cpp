@@ -6,6 +6,7 @@
 #include "data/boenv.h"
 #include "data/datareader.h"
 #include "data/odbc.h"
+#include "exports/exchangesettings.h"
 #include "exports/exportupload.h"
 #include "reports/dataobjects.h"
 #include "util/appcontext.h"
@@ -27,11 +28,7 @@ const QStringList &childExportObjects()
     return objects;
 }
 
-boKindExporter::boKindExporter()
-    : cexportdest(appContext()
-                      .ini(IniScope::System)
-                      .get(QStringLiteral("Export"), QStringLiteral("Destination"))
-                      .trimmed())
+boKindExporter::boKindExporter() : cexportdest(contextText(exchangeSettingDefs().kinddestination).trimmed())
 {
 }
 

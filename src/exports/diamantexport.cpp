@@ -50,28 +50,52 @@ const DiamantSettingDefs &diamantSettingDefs()
     auto text = [](const char *key, const QString &caption, const char *def) {
         return setting(QStringLiteral("txt") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Text, QString::fromLatin1(def)); };
     static const DiamantSettingDefs d{
-        general("Mahnart", "Mahnart", Ty::Text, QStringLiteral("Velnar")),
-        general("Zahlungskondition", "Zahlungskondition", Ty::Text, QStringLiteral("Zk001")),
-        general("Belegart", "Belegart (Soll;Haben)", Ty::Text, QStringLiteral("ARAD;AGAD")),
-        general("Steuerschluessel", "Steuerschlüssel", Ty::Text, QStringLiteral("30")),
-        general("BelegDatumDate", "Belegdatum ist das Tagesdatum", Ty::Switch, true),
-        general("InterneBelegNummerAusgeben", "Interne Belegnummer ausgeben", Ty::Switch, false),
-        general("KindAlsKontoBezeichnung2", "Kind als zweite Kontobezeichnung", Ty::Switch, false),
-        general("DebitorenNrErweiterung", "Erweiterung der Debitorennummer", Ty::Text, QString()),
-        general("SachkontenNrErweiterung", "Erweiterung der Sachkontennummer", Ty::Text, QString()),
-        general("ExterneDebitoren", "Externe Debitoren", Ty::Text, QString()),
-        text("BuchungstextFormat", "Format des Buchungstexts", "[KIND] [BP]"),
-        text("GegenbuchungstextFormat", "Format des Gegenbuchungstexts", "[GT] [BP]"),
-        text("BelegNr2Format", "Format der zweiten Belegnummer", ""),
-        text("OPTextFormat", "Format des OP-Texts", ""),
-        text("OPText1Format", "Format des OP-Texts 1", ""),
-        text("OPText2Format", "Format des OP-Texts 2", ""),
-        text("OPText3Format", "Format des OP-Texts 3", ""),
-        text("OPText4Format", "Format des OP-Texts 4", ""),
+        .mahnart = general("Mahnart", "Mahnart", Ty::Text, QStringLiteral("Velnar")),
+        .zahlungskondition = general("Zahlungskondition", "Zahlungskondition", Ty::Text, QStringLiteral("Zk001")),
+        .belegart = general("Belegart", "Belegart (Soll;Haben)", Ty::Text, QStringLiteral("ARAD;AGAD")),
+        .steuerschluessel = general("Steuerschluessel", "Steuerschlüssel", Ty::Text, QStringLiteral("30")),
+        .belegdatumdate = general("BelegDatumDate", "Belegdatum ist das Tagesdatum", Ty::Switch, true),
+        .internebelegnummerausgeben = general("InterneBelegNummerAusgeben", "Interne Belegnummer ausgeben", Ty::Switch, false),
+        .kindalskontobezeichnung2 = general("KindAlsKontoBezeichnung2", "Kind als zweite Kontobezeichnung", Ty::Switch, false),
+        .debitorennrerweiterung = general("DebitorenNrErweiterung", "Erweiterung der Debitorennummer", Ty::Text, QString()),
+        .sachkontennrerweiterung = general("SachkontenNrErweiterung", "Erweiterung der Sachkontennummer", Ty::Text, QString()),
+        .externedebitoren = general("ExterneDebitoren", "Externe Debitoren", Ty::Text, QString()),
+        .buchungstextformat = text("BuchungstextFormat", "Format des Buchungstexts", "[KIND] [BP]"),
+        .gegenbuchungstextformat = text("GegenbuchungstextFormat", "Format des Gegenbuchungstexts", "[GT] [BP]"),
+        .belegnr2format = text("BelegNr2Format", "Format der zweiten Belegnummer", ""),
+        .optextformat = text("OPTextFormat", "Format des OP-Texts", ""),
+        .optext1format = text("OPText1Format", "Format des OP-Texts 1", ""),
+        .optext2format = text("OPText2Format", "Format des OP-Texts 2", ""),
+        .optext3format = text("OPText3Format", "Format des OP-Texts 3", ""),
+        .optext4format = text("OPText4Format", "Format des OP-Texts 4", ""),
     };
     // clang-format on
     return d;
 }
+
+// Every row, in the order of the table; the check below fails to compile when one is left out or named twice.
+constexpr SettingDef DiamantSettingDefs::*kRows[] = {&DiamantSettingDefs::mahnart,
+                                                     &DiamantSettingDefs::zahlungskondition,
+                                                     &DiamantSettingDefs::belegart,
+                                                     &DiamantSettingDefs::steuerschluessel,
+                                                     &DiamantSettingDefs::belegdatumdate,
+                                                     &DiamantSettingDefs::internebelegnummerausgeben,
+                                                     &DiamantSettingDefs::kindalskontobezeichnung2,
+                                                     &DiamantSettingDefs::debitorennrerweiterung,
+                                                     &DiamantSettingDefs::sachkontennrerweiterung,
+                                                     &DiamantSettingDefs::externedebitoren,
+                                                     &DiamantSettingDefs::buchungstextformat,
+                                                     &DiamantSettingDefs::gegenbuchungstextformat,
+                                                     &DiamantSettingDefs::belegnr2format,
+                                                     &DiamantSettingDefs::optextformat,
+                                                     &DiamantSettingDefs::optext1format,
+                                                     &DiamantSettingDefs::optext2format,
+                                                     &DiamantSettingDefs::optext3format,
+                                                     &DiamantSettingDefs::optext4format};
+static_assert(everyMemberOnce(kRows), "kRows does not name every member of DiamantSettingDefs once");
+
+[[maybe_unused]] const bool kJoined = joinSettingTables(
+    QStringLiteral("DiamantSettingDefs"), [] { return settingRows(diamantSettingDefs(), kRows); });
 
 QString amounttext(Money m, bool negative)
 {

@@ -29,14 +29,22 @@ const GetecoSettingDefs &getecoSettingDefs()
 {
     // clang-format off
     static const GetecoSettingDefs d{
-        setting(QStringLiteral("txtGETECOBuchungstextformat"), SettingStore::Fee, QStringLiteral("Beitrag"),
+        .buchungstextformat = setting(QStringLiteral("txtGETECOBuchungstextformat"), SettingStore::Fee, QStringLiteral("Beitrag"),
                 QStringLiteral("Buchungstextformat"), QStringLiteral("Buchungstext"), SettingType::Text, QStringLiteral("[KN] [BZR]")),
-        setting(QStringLiteral("txtGETECOUnterkonto"), SettingStore::Fee, QStringLiteral("Beitrag"),
+        .unterkonto = setting(QStringLiteral("txtGETECOUnterkonto"), SettingStore::Fee, QStringLiteral("Beitrag"),
                 QStringLiteral("Unterkonto"), QStringLiteral("Unterkonten Soll;Haben"), SettingType::Text, QStringLiteral("0;0")),
     };
     // clang-format on
     return d;
 }
+
+// Every row, in the order of the table; the check below fails to compile when one is left out or named twice.
+constexpr SettingDef GetecoSettingDefs::*kRows[] = {&GetecoSettingDefs::buchungstextformat,
+                                                    &GetecoSettingDefs::unterkonto};
+static_assert(everyMemberOnce(kRows), "kRows does not name every member of GetecoSettingDefs once");
+
+[[maybe_unused]] const bool kJoined = joinSettingTables(
+    QStringLiteral("GetecoSettingDefs"), [] { return settingRows(getecoSettingDefs(), kRows); });
 
 QString field(const Value &v)
 {

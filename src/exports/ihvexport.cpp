@@ -30,28 +30,52 @@ const IhvSettingDefs &ihvSettingDefs()
         return setting(QStringLiteral("txtIHV") + QLatin1String(key), SettingStore::Fee, QStringLiteral("Beitrag"),
                        QString::fromLatin1(key), QString::fromUtf8(caption), SettingType::Text, QString::fromUtf8(def)); };
     static const IhvSettingDefs d{
-        text("Buchungstextformat", "Buchungstext", "[GT] [BP] [KN]"),
-        text("BelegNrFormat", "Belegnummer", ""),
-        text("ContainerNr", "Containernummer", "251"),
-        text("Haushaltskennzeichen", "Haushaltskennzeichen", "001"),
-        text("Kapitel", "Kapitel", "0101"),
-        text("Titel", "Titel", "11151"),
-        text("Titelzusatz", "Titelzusatz", "000000"),
-        text("PKArt", "Personenkontoart", "0"),
-        text("Ebene1", "Ebene 1", "50"),
-        text("Ebene2", "Ebene 2", "5005"),
-        text("MahnSchluessel", "Mahnschlüssel", "21"),
-        text("SchluesselKleinbetrag", "Schlüssel Kleinbetrag", "01"),
-        text("Schluesselverzugszins", "Schlüssel Verzugszins", "0"),
-        text("Feststeller", "Feststeller", ""),
-        text("ImmobilienNummer", "Immobiliennummer", ""),
-        text("LEVKey", "Lastschriftschlüssel", "03"),
-        text("KontrolleErforderlich", "Kontrolle erforderlich", "N"),
-        text("Verfahrenskennzeichen", "Verfahrenskennzeichen", "B"),
+        .buchungstextformat = text("Buchungstextformat", "Buchungstext", "[GT] [BP] [KN]"),
+        .belegnrformat = text("BelegNrFormat", "Belegnummer", ""),
+        .containernr = text("ContainerNr", "Containernummer", "251"),
+        .haushaltskennzeichen = text("Haushaltskennzeichen", "Haushaltskennzeichen", "001"),
+        .kapitel = text("Kapitel", "Kapitel", "0101"),
+        .titel = text("Titel", "Titel", "11151"),
+        .titelzusatz = text("Titelzusatz", "Titelzusatz", "000000"),
+        .pkart = text("PKArt", "Personenkontoart", "0"),
+        .ebene1 = text("Ebene1", "Ebene 1", "50"),
+        .ebene2 = text("Ebene2", "Ebene 2", "5005"),
+        .mahnschluessel = text("MahnSchluessel", "Mahnschlüssel", "21"),
+        .schluesselkleinbetrag = text("SchluesselKleinbetrag", "Schlüssel Kleinbetrag", "01"),
+        .schluesselverzugszins = text("Schluesselverzugszins", "Schlüssel Verzugszins", "0"),
+        .feststeller = text("Feststeller", "Feststeller", ""),
+        .immobiliennummer = text("ImmobilienNummer", "Immobiliennummer", ""),
+        .levkey = text("LEVKey", "Lastschriftschlüssel", "03"),
+        .kontrolleerforderlich = text("KontrolleErforderlich", "Kontrolle erforderlich", "N"),
+        .verfahrenskennzeichen = text("Verfahrenskennzeichen", "Verfahrenskennzeichen", "B"),
     };
     // clang-format on
     return d;
 }
+
+// Every row, in the order of the table; the check below fails to compile when one is left out or named twice.
+constexpr SettingDef IhvSettingDefs::*kRows[] = {&IhvSettingDefs::buchungstextformat,
+                                                 &IhvSettingDefs::belegnrformat,
+                                                 &IhvSettingDefs::containernr,
+                                                 &IhvSettingDefs::haushaltskennzeichen,
+                                                 &IhvSettingDefs::kapitel,
+                                                 &IhvSettingDefs::titel,
+                                                 &IhvSettingDefs::titelzusatz,
+                                                 &IhvSettingDefs::pkart,
+                                                 &IhvSettingDefs::ebene1,
+                                                 &IhvSettingDefs::ebene2,
+                                                 &IhvSettingDefs::mahnschluessel,
+                                                 &IhvSettingDefs::schluesselkleinbetrag,
+                                                 &IhvSettingDefs::schluesselverzugszins,
+                                                 &IhvSettingDefs::feststeller,
+                                                 &IhvSettingDefs::immobiliennummer,
+                                                 &IhvSettingDefs::levkey,
+                                                 &IhvSettingDefs::kontrolleerforderlich,
+                                                 &IhvSettingDefs::verfahrenskennzeichen};
+static_assert(everyMemberOnce(kRows), "kRows does not name every member of IhvSettingDefs once");
+
+[[maybe_unused]] const bool kJoined =
+    joinSettingTables(QStringLiteral("IhvSettingDefs"), [] { return settingRows(ihvSettingDefs(), kRows); });
 
 const QString kLastschrift = QStringLiteral("L");
 

@@ -40,21 +40,34 @@ const LexwareSettingDefs &lexwareSettingDefs()
     auto text = [](const char *key, const QString &caption, const char *def) {
         return setting(QStringLiteral("txt") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Text, QString::fromUtf8(def)); };
     static const LexwareSettingDefs d{
-        text("Trennzeichen", "Trennzeichen", ";"),
-        text("Dezimaltrennzeichen", "Dezimaltrennzeichen", ""),
-        text("Datumsformat", "Datumsformat", "tt.mm.jjjj"),
-        text("BuchungstextFormat", "Format des Buchungstexts", "[FAD] [GT] [KN] [BP]"),
-        text("BelegNrFormat", "Format der Belegnummer", "[FAD] [BP]"),
-        on("BelegnummernSetzen", "Belegnummern setzen"),
-        on("Kostentraeger", "Kostenträger ausgeben"),
-        text("BuchungsDateiName", "Name der Buchungsdatei", "DIDI-BUC-EXTMANID.txt"),
-        text("DebitorenDateiName", "Name der Debitorendatei", "DIDI-DEB-EXTMANID.txt"),
-        on("LastschriftbuchungenSeparat", "Lastschriftbuchungen in eigener Datei"),
-        text("DateienVerketten", "Dateien verketten", "ON"),
+        .trennzeichen = text("Trennzeichen", "Trennzeichen", ";"),
+        .dezimaltrennzeichen = text("Dezimaltrennzeichen", "Dezimaltrennzeichen", ""),
+        .datumsformat = text("Datumsformat", "Datumsformat", "tt.mm.jjjj"),
+        .buchungstextformat = text("BuchungstextFormat", "Format des Buchungstexts", "[FAD] [GT] [KN] [BP]"),
+        .belegnrformat = text("BelegNrFormat", "Format der Belegnummer", "[FAD] [BP]"),
+        .belegnummernsetzen = on("BelegnummernSetzen", "Belegnummern setzen"),
+        .kostentraeger = on("Kostentraeger", "Kostenträger ausgeben"),
+        .buchungsdateiname = text("BuchungsDateiName", "Name der Buchungsdatei", "DIDI-BUC-EXTMANID.txt"),
+        .debitorendateiname = text("DebitorenDateiName", "Name der Debitorendatei", "DIDI-DEB-EXTMANID.txt"),
+        .lastschriftbuchungenseparat = on("LastschriftbuchungenSeparat", "Lastschriftbuchungen in eigener Datei"),
+        .dateienverketten = text("DateienVerketten", "Dateien verketten", "ON"),
     };
     // clang-format on
     return d;
 }
+
+// Every row, in the order of the table; the check below fails to compile when one is left out or named twice.
+constexpr SettingDef LexwareSettingDefs::*kRows[] = {
+    &LexwareSettingDefs::trennzeichen,       &LexwareSettingDefs::dezimaltrennzeichen,
+    &LexwareSettingDefs::datumsformat,       &LexwareSettingDefs::buchungstextformat,
+    &LexwareSettingDefs::belegnrformat,      &LexwareSettingDefs::belegnummernsetzen,
+    &LexwareSettingDefs::kostentraeger,      &LexwareSettingDefs::buchungsdateiname,
+    &LexwareSettingDefs::debitorendateiname, &LexwareSettingDefs::lastschriftbuchungenseparat,
+    &LexwareSettingDefs::dateienverketten};
+static_assert(everyMemberOnce(kRows), "kRows does not name every member of LexwareSettingDefs once");
+
+[[maybe_unused]] const bool kJoined = joinSettingTables(
+    QStringLiteral("LexwareSettingDefs"), [] { return settingRows(lexwareSettingDefs(), kRows); });
 
 } // namespace
 
@@ -71,20 +84,12 @@ bool bobelexware::Init()
     bobeitragsexport::Init();
     const FeeSectionStores fee(*oini, cinisect);
     const LexwareSettingDefs &s = lexwareSettingDefs();
-    const auto text = [&](const SettingDef &d) { return feeText(d, fee, d.def.toString()); };
     const auto flag = [&](const SettingDef &d) { return feeSwitch(d, fee, d.def.toBool()); };
-    cconn = rawSettingText(s.trennzeichen, fee);
-    cdezimaltrennzeichen = rawSettingText(s.dezimaltrennzeichen, fee);
-    cformatdate = text(s.datumsformat);
-    cbutextformat = text(s.buchungstextformat);
-    cbelegnrformat = text(s.belegnrformat);
-    lcreatebelegnr = flag(s.belegnummernsetzen);
+    readDelimitedEntries(*this, fee, s,
+                         {cconn, cdezimaltrennzeichen, cformatdate, cbutextformat, cbelegnrformat});
     lkostentraeger = flag(s.kostentraeger);
-    lautofadnr = feeSwitch(exportSettingDefs().debitornummernvergeben, fee, true);
-    cbuchungsfilename = getfilenamepattern(text(s.buchungsdateiname));
-    cdebitorenfilename = getfilenamepattern(text(s.debitorendateiname));
     llsbuchungenseparat = flag(s.lastschriftbuchungenseparat);
-    if (text(s.dateienverketten) == u"ON") {
+    if (feeText(s.dateienverketten, fee, s.dateienverketten.def.toString()) == u"ON") {
         lappend = true;
         lnobatchmode = false;
     }

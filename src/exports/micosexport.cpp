@@ -51,32 +51,40 @@ const MicosSettingDefs &micosSettingDefs()
     auto number = [](const char *key, const QString &caption, const char *section, qint64 def) {
         return setting(QStringLiteral("txtMICOS") + QLatin1String(key), St::Fee, section, QString::fromLatin1(key), caption, Ty::Number, def); };
     static const MicosSettingDefs d{
-        text("Trennzeichen", "Trennzeichen", ";"),
-        text("Dezimaltrennzeichen", "Dezimaltrennzeichen", ","),
-        text("Datumsformat", "Datumsformat", "tt.mm.jjjj"),
-        on("AnfuehrungszeichenMaskieren", "Texte mit Sonderzeichen in Anführungszeichen", true),
-        text("BuchungstextFormat", "Format des Buchungstexts", "[KN] [BP]"),
-        text("BelegNrFormat", "Format der Belegnummer", "[FAD] [BP]"),
-        on("BelegnummernSetzen", "Belegnummern setzen", false),
-        number("BelegDatumOffsetExterneBZ", "Tage Versatz des Belegdatums externer Beitragszahler", "", 0),
-        number("KindNameStellen", "Stellen des Kindnamens", "", 0),
-        text("BuchungsDateiName", "Name der Buchungsdatei", "BSBEZ-Fibu-EXTMANPAR1-JJJJMM.csv"),
-        text("DebitorenDateiName", "Name der Debitorendatei", "BSBEZ-Deb-EXTMANPAR1-JJJJMM.csv"),
-        on("DebitorenMitMandat", "Debitoren mit Mandat", true),
-        on("DebitorenMitManNr", "Debitoren mit Firmen-Nr.", false),
-        number("FadNrMinLen", "Mindestlänge der Debitorennummer", "Beitrag", 7),
-        number("FadNrMaxLen", "Höchstlänge der Debitorennummer", "Beitrag", 7),
+        .trennzeichen = text("Trennzeichen", "Trennzeichen", ";"),
+        .dezimaltrennzeichen = text("Dezimaltrennzeichen", "Dezimaltrennzeichen", ","),
+        .datumsformat = text("Datumsformat", "Datumsformat", "tt.mm.jjjj"),
+        .anfuehrungszeichenmaskieren = on("AnfuehrungszeichenMaskieren", "Texte mit Sonderzeichen in Anführungszeichen", true),
+        .buchungstextformat = text("BuchungstextFormat", "Format des Buchungstexts", "[KN] [BP]"),
+        .belegnrformat = text("BelegNrFormat", "Format der Belegnummer", "[FAD] [BP]"),
+        .belegnummernsetzen = on("BelegnummernSetzen", "Belegnummern setzen", false),
+        .belegdatumoffsetexternebz = number("BelegDatumOffsetExterneBZ", "Tage Versatz des Belegdatums externer Beitragszahler", "", 0),
+        .kindnamestellen = number("KindNameStellen", "Stellen des Kindnamens", "", 0),
+        .buchungsdateiname = text("BuchungsDateiName", "Name der Buchungsdatei", "BSBEZ-Fibu-EXTMANPAR1-JJJJMM.csv"),
+        .debitorendateiname = text("DebitorenDateiName", "Name der Debitorendatei", "BSBEZ-Deb-EXTMANPAR1-JJJJMM.csv"),
+        .debitorenmitmandat = on("DebitorenMitMandat", "Debitoren mit Mandat", true),
+        .debitorenmitmannr = on("DebitorenMitManNr", "Debitoren mit Firmen-Nr.", false),
+        .fadnrminlen = number("FadNrMinLen", "Mindestlänge der Debitorennummer", "Beitrag", 7),
+        .fadnrmaxlen = number("FadNrMaxLen", "Höchstlänge der Debitorennummer", "Beitrag", 7),
     };
     // clang-format on
     return d;
 }
 
-// A text entry as stored: a separator may be a blank or a tab, so it is not trimmed away.
-QString rawText(const SettingDef &d, const SettingStores &stores)
-{
-    const QString v = stores.text(d);
-    return v.isEmpty() ? d.def.toString() : v;
-}
+// Every row, in the order of the table; the check below fails to compile when one is left out or named twice.
+constexpr SettingDef MicosSettingDefs::*kRows[] = {
+    &MicosSettingDefs::trennzeichen,       &MicosSettingDefs::dezimaltrennzeichen,
+    &MicosSettingDefs::datumsformat,       &MicosSettingDefs::anfuehrungszeichenmaskieren,
+    &MicosSettingDefs::buchungstextformat, &MicosSettingDefs::belegnrformat,
+    &MicosSettingDefs::belegnummernsetzen, &MicosSettingDefs::belegdatumoffsetexternebz,
+    &MicosSettingDefs::kindnamestellen,    &MicosSettingDefs::buchungsdateiname,
+    &MicosSettingDefs::debitorendateiname, &MicosSettingDefs::debitorenmitmandat,
+    &MicosSettingDefs::debitorenmitmannr,  &MicosSettingDefs::fadnrminlen,
+    &MicosSettingDefs::fadnrmaxlen};
+static_assert(everyMemberOnce(kRows), "kRows does not name every member of MicosSettingDefs once");
+
+[[maybe_unused]] const bool kJoined = joinSettingTables(
+    QStringLiteral("MicosSettingDefs"), [] { return settingRows(micosSettingDefs(), kRows); });
 
 // A number entry; 0 counts as missing and gives the default.
 qint64 numberOrDefault(const SettingDef &d, const SettingStores &stores)
@@ -107,20 +115,12 @@ bool bobemicos::Init()
     bobeitragsexport::Init();
     const FeeSectionStores fee(*oini, cinisect);
     const MicosSettingDefs &s = micosSettingDefs();
-    const auto text = [&](const SettingDef &d) { return feeText(d, fee, d.def.toString()); };
     const auto flag = [&](const SettingDef &d) { return feeSwitch(d, fee, d.def.toBool()); };
-    lautofadnr = feeSwitch(exportSettingDefs().debitornummernvergeben, fee, true);
-    cconn = rawText(s.trennzeichen, fee);
-    cdezimaltrennzeichen = rawText(s.dezimaltrennzeichen, fee);
-    cformatdate = text(s.datumsformat);
+    readDelimitedEntries(*this, fee, s,
+                         {cconn, cdezimaltrennzeichen, cformatdate, cbutextformat, cbelegnrformat});
     lmasksinglequote = flag(s.anfuehrungszeichenmaskieren);
-    cbutextformat = text(s.buchungstextformat);
-    cbelegnrformat = text(s.belegnrformat);
-    lcreatebelegnr = flag(s.belegnummernsetzen);
     nbelegdatumoffsetexternebz = feeNumber(s.belegdatumoffsetexternebz, fee, 0);
     nkindnamestellen = feeNumber(s.kindnamestellen, fee, 0);
-    cbuchungsfilename = getfilenamepattern(text(s.buchungsdateiname));
-    cdebitorenfilename = getfilenamepattern(text(s.debitorendateiname));
     ldebitorenmitmandat = flag(s.debitorenmitmandat);
     if (ldebitorenmitmandat)
         lexportmandat = true;

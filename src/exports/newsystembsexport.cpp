@@ -30,27 +30,49 @@ const NewsystemBsSettingDefs &newsystemBsSettingDefs()
         return setting(QStringLiteral("txtNSBS") + QLatin1String(key), SettingStore::Fee, QString(), QString::fromLatin1(key),
                        QString::fromUtf8(caption), SettingType::Text, QString::fromUtf8(def)); };
     static const NewsystemBsSettingDefs d{
-        text("ExternID", "Extern-ID", "VELNAR"),
-        setting(QStringLiteral("chbNSBSSplittNullBuchungen"), SettingStore::Fee, QString(), QStringLiteral("SplittNullBuchungen"),
+        .externid = text("ExternID", "Extern-ID", "VELNAR"),
+        .splittnullbuchungen = setting(QStringLiteral("chbNSBSSplittNullBuchungen"), SettingStore::Fee, QString(), QStringLiteral("SplittNullBuchungen"),
                 QStringLiteral("Nullbuchungen aufteilen"), SettingType::Switch, false),
-        text("BuchungsDateiName", "Dateiname", "vk-EXTMANPAR1-JJJJMMTT-LFDNR.txt"),
-        text("BuchungstextFormat", "Buchungstext", "[KN] [BP]"),
-        text("Buchungstext2Format", "Buchungstext der Gegenbuchung", ""),
-        text("BelegNrFormat", "Belegnummer", ""),
-        text("BelegNrFormatExtern", "Belegnummer externer Beitragszahler", ""),
-        text("Mahnmethodencode", "Mahnmethodencode", "ÖFFENTLICH"),
-        text("ZahlungsformCode", "Zahlungsformcode", ""),
-        text("ZahlungsformCodeExtern", "Zahlungsformcode externer Beitragszahler", ""),
-        text("Abgabenart", "Abgabenart", ""),
-        text("KreditorExternID", "Extern-ID der Kreditorenbuchungen", "VELNAR"),
-        text("KreditorBuchungstextFormat", "Buchungstext der Kreditorenbuchungen", "[KN] [BP]"),
-        text("KreditorBuchungstext2Format", "Buchungstext der Kreditoren-Gegenbuchung", ""),
-        text("KreditorBelegNrFormat", "Belegnummer der Kreditorenbuchungen", ""),
-        text("KreditorZahlungsformCode", "Zahlungsformcode der Kreditorenbuchungen", ""),
+        .buchungsdateiname = text("BuchungsDateiName", "Dateiname", "vk-EXTMANPAR1-JJJJMMTT-LFDNR.txt"),
+        .buchungstextformat = text("BuchungstextFormat", "Buchungstext", "[KN] [BP]"),
+        .buchungstext2format = text("Buchungstext2Format", "Buchungstext der Gegenbuchung", ""),
+        .belegnrformat = text("BelegNrFormat", "Belegnummer", ""),
+        .belegnrformatextern = text("BelegNrFormatExtern", "Belegnummer externer Beitragszahler", ""),
+        .mahnmethodencode = text("Mahnmethodencode", "Mahnmethodencode", "ÖFFENTLICH"),
+        .zahlungsformcode = text("ZahlungsformCode", "Zahlungsformcode", ""),
+        .zahlungsformcodeextern = text("ZahlungsformCodeExtern", "Zahlungsformcode externer Beitragszahler", ""),
+        .abgabenart = text("Abgabenart", "Abgabenart", ""),
+        .kreditorexternid = text("KreditorExternID", "Extern-ID der Kreditorenbuchungen", "VELNAR"),
+        .kreditorbuchungstextformat = text("KreditorBuchungstextFormat", "Buchungstext der Kreditorenbuchungen", "[KN] [BP]"),
+        .kreditorbuchungstext2format = text("KreditorBuchungstext2Format", "Buchungstext der Kreditoren-Gegenbuchung", ""),
+        .kreditorbelegnrformat = text("KreditorBelegNrFormat", "Belegnummer der Kreditorenbuchungen", ""),
+        .kreditorzahlungsformcode = text("KreditorZahlungsformCode", "Zahlungsformcode der Kreditorenbuchungen", ""),
     };
     // clang-format on
     return d;
 }
+
+// Every row, in the order of the table; the check below fails to compile when one is left out or named twice.
+constexpr SettingDef NewsystemBsSettingDefs::*kRows[] = {&NewsystemBsSettingDefs::externid,
+                                                         &NewsystemBsSettingDefs::splittnullbuchungen,
+                                                         &NewsystemBsSettingDefs::buchungsdateiname,
+                                                         &NewsystemBsSettingDefs::buchungstextformat,
+                                                         &NewsystemBsSettingDefs::buchungstext2format,
+                                                         &NewsystemBsSettingDefs::belegnrformat,
+                                                         &NewsystemBsSettingDefs::belegnrformatextern,
+                                                         &NewsystemBsSettingDefs::mahnmethodencode,
+                                                         &NewsystemBsSettingDefs::zahlungsformcode,
+                                                         &NewsystemBsSettingDefs::zahlungsformcodeextern,
+                                                         &NewsystemBsSettingDefs::abgabenart,
+                                                         &NewsystemBsSettingDefs::kreditorexternid,
+                                                         &NewsystemBsSettingDefs::kreditorbuchungstextformat,
+                                                         &NewsystemBsSettingDefs::kreditorbuchungstext2format,
+                                                         &NewsystemBsSettingDefs::kreditorbelegnrformat,
+                                                         &NewsystemBsSettingDefs::kreditorzahlungsformcode};
+static_assert(everyMemberOnce(kRows), "kRows does not name every member of NewsystemBsSettingDefs once");
+
+[[maybe_unused]] const bool kJoined = joinSettingTables(
+    QStringLiteral("NewsystemBsSettingDefs"), [] { return settingRows(newsystemBsSettingDefs(), kRows); });
 
 const QString kS = QStringLiteral("S"), kH = QStringLiteral("H");
 

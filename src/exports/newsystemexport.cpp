@@ -41,28 +41,52 @@ const NewsystemSettingDefs &newsystemSettingDefs()
         return setting(QStringLiteral("chbNS") + QLatin1String(key), SettingStore::Fee, QString(), QString::fromLatin1(key),
                        QString::fromUtf8(caption), SettingType::Switch, def); };
     static const NewsystemSettingDefs d{
-        text("BuchungsDateiName", "Dateiname", "KSvelnarIMPLFDNR.txt"),
-        number("LfdNrIncrement", "Schrittweite der laufenden Nummer", 1),
-        text("FADPrefix", "Präfix der PK-Nummer", "K"),
-        number("FADNrStellen", "Stellen der PK-Nummer", 5),
-        text("ExternID", "Extern-ID", "VELNARIMP1"),
-        text("Buchungstextformat", "Buchungstexte", "[GT]|[KAZ]|[GT]|für [KN]|zum [BD]"),
-        text("BelegNrformat", "Kassenzeichen", "K[FAD]-K[BZFAD]-[BKST]-[MMJJ]-[KID]"),
-        text("AnredeSchluessel", "Anredeschlüssel", "01|02|16|03|08"),
-        on("SetExterneAdressNummer", "PK-Nummer als externe Adressnummer", true),
-        on("JAFADAufBZ", "Jugendamtsanteile auf PK-Nummer des Beitragszahlers ohne Objekt", false),
-        text("ArtAdressfortschreibung", "Art der Adressfortschreibung", "0"),
-        text("Auswirkungen", "Auswirkungen", "0;1;2;3"),
-        text("AusgabeAbgabearten", "Abgabearten mit externen Auswirkungen", ""),
-        text("Gewerbesteuer", "Gewerbesteuer", "Nein"),
-        on("ExternMitGegenbuchung", "Externe mit Gegenbuchung", true),
-        on("ExportBankdaten", "Bankdaten übergeben", true),
-        on("ExportMandatInfo", "Mandatsdaten übergeben", true),
-        on("Unterkonten", "Unterkonten der Bereiche", false),
+        .buchungsdateiname = text("BuchungsDateiName", "Dateiname", "KSvelnarIMPLFDNR.txt"),
+        .lfdnrincrement = number("LfdNrIncrement", "Schrittweite der laufenden Nummer", 1),
+        .fadprefix = text("FADPrefix", "Präfix der PK-Nummer", "K"),
+        .fadnrstellen = number("FADNrStellen", "Stellen der PK-Nummer", 5),
+        .externid = text("ExternID", "Extern-ID", "VELNARIMP1"),
+        .buchungstextformat = text("Buchungstextformat", "Buchungstexte", "[GT]|[KAZ]|[GT]|für [KN]|zum [BD]"),
+        .belegnrformat = text("BelegNrformat", "Kassenzeichen", "K[FAD]-K[BZFAD]-[BKST]-[MMJJ]-[KID]"),
+        .anredeschluessel = text("AnredeSchluessel", "Anredeschlüssel", "01|02|16|03|08"),
+        .setexterneadressnummer = on("SetExterneAdressNummer", "PK-Nummer als externe Adressnummer", true),
+        .jafadaufbz = on("JAFADAufBZ", "Jugendamtsanteile auf PK-Nummer des Beitragszahlers ohne Objekt", false),
+        .artadressfortschreibung = text("ArtAdressfortschreibung", "Art der Adressfortschreibung", "0"),
+        .auswirkungen = text("Auswirkungen", "Auswirkungen", "0;1;2;3"),
+        .ausgabeabgabearten = text("AusgabeAbgabearten", "Abgabearten mit externen Auswirkungen", ""),
+        .gewerbesteuer = text("Gewerbesteuer", "Gewerbesteuer", "Nein"),
+        .externmitgegenbuchung = on("ExternMitGegenbuchung", "Externe mit Gegenbuchung", true),
+        .exportbankdaten = on("ExportBankdaten", "Bankdaten übergeben", true),
+        .exportmandatinfo = on("ExportMandatInfo", "Mandatsdaten übergeben", true),
+        .unterkonten = on("Unterkonten", "Unterkonten der Bereiche", false),
     };
     // clang-format on
     return d;
 }
+
+// Every row, in the order of the table; the check below fails to compile when one is left out or named twice.
+constexpr SettingDef NewsystemSettingDefs::*kRows[] = {&NewsystemSettingDefs::buchungsdateiname,
+                                                       &NewsystemSettingDefs::lfdnrincrement,
+                                                       &NewsystemSettingDefs::fadprefix,
+                                                       &NewsystemSettingDefs::fadnrstellen,
+                                                       &NewsystemSettingDefs::externid,
+                                                       &NewsystemSettingDefs::buchungstextformat,
+                                                       &NewsystemSettingDefs::belegnrformat,
+                                                       &NewsystemSettingDefs::anredeschluessel,
+                                                       &NewsystemSettingDefs::setexterneadressnummer,
+                                                       &NewsystemSettingDefs::jafadaufbz,
+                                                       &NewsystemSettingDefs::artadressfortschreibung,
+                                                       &NewsystemSettingDefs::auswirkungen,
+                                                       &NewsystemSettingDefs::ausgabeabgabearten,
+                                                       &NewsystemSettingDefs::gewerbesteuer,
+                                                       &NewsystemSettingDefs::externmitgegenbuchung,
+                                                       &NewsystemSettingDefs::exportbankdaten,
+                                                       &NewsystemSettingDefs::exportmandatinfo,
+                                                       &NewsystemSettingDefs::unterkonten};
+static_assert(everyMemberOnce(kRows), "kRows does not name every member of NewsystemSettingDefs once");
+
+[[maybe_unused]] const bool kJoined = joinSettingTables(
+    QStringLiteral("NewsystemSettingDefs"), [] { return settingRows(newsystemSettingDefs(), kRows); });
 
 QString field(const Value &v)
 {

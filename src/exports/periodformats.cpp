@@ -1,5 +1,6 @@
 // The time-recording systems whose files are the complete absences of a period: their
 // layouts, the ways they give the period, and their code tables.
+#include "exports/exchangesettings.h"
 #include "exports/periodimport.h"
 #include "util/appcontext.h"
 
@@ -53,11 +54,11 @@ diCSVFehlzeitenPuS::diCSVFehlzeitenPuS()
 void diCSVFehlzeitenPuS::initImportVars()
 {
     diCSVFehlzeitenP::initImportVars();
-    const QString section = QStringLiteral("ImportFehlzeiten");
-    nMinusTage = int(oIni->getnum(section, QStringLiteral("MinusTage"), 0));
-    nPlusTage = int(oIni->getnum(section, QStringLiteral("PlusTage"), 0));
-    nMinusMonate = int(oIni->getnum(section, QStringLiteral("MinusMonate"), 0));
-    nPlusMonate = int(oIni->getnum(section, QStringLiteral("PlusMonate"), 0));
+    const ExchangeSettingDefs &x = exchangeSettingDefs();
+    nMinusTage = int(contextNumber(x.minustage));
+    nPlusTage = int(contextNumber(x.plustage));
+    nMinusMonate = int(contextNumber(x.minusmonate));
+    nPlusMonate = int(contextNumber(x.plusmonate));
 }
 
 void diCSVFehlzeitenPuS::prepareImport()

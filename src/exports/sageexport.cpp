@@ -37,17 +37,27 @@ const SageSettings &sageSettings()
     auto text = [](const char *key, const QString &caption) {
         return setting(QStringLiteral("txt") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Text, ""); };
     static const SageSettings d{
-        text("BuchungstextFormat", "Format der Buchungstexte"),
-        text("BelegNrFormat", "Format der Belegnummer"),
-        text("OPNrFormat", "Format der OP-Nummer"),
-        text("Sammelkonto", "Sammelkonto"),
-        text("Kostentraeger", "Kostenträger"),
-        text("Zahlungskonditionen", "Zahlungskonditionen"),
-        text("Zahlungsfilter", "Zahlungsfilter"),
+        .buchungstextformat = text("BuchungstextFormat", "Format der Buchungstexte"),
+        .belegnrformat = text("BelegNrFormat", "Format der Belegnummer"),
+        .opnrformat = text("OPNrFormat", "Format der OP-Nummer"),
+        .sammelkonto = text("Sammelkonto", "Sammelkonto"),
+        .kostentraeger = text("Kostentraeger", "Kostenträger"),
+        .zahlungskonditionen = text("Zahlungskonditionen", "Zahlungskonditionen"),
+        .zahlungsfilter = text("Zahlungsfilter", "Zahlungsfilter"),
     };
     // clang-format on
     return d;
 }
+
+// Every row, in the order of the table; the check below fails to compile when one is left out or named twice.
+constexpr SettingDef SageSettings::*kRows[] = {
+    &SageSettings::buchungstextformat, &SageSettings::belegnrformat, &SageSettings::opnrformat,
+    &SageSettings::sammelkonto,        &SageSettings::kostentraeger, &SageSettings::zahlungskonditionen,
+    &SageSettings::zahlungsfilter};
+static_assert(everyMemberOnce(kRows), "kRows does not name every member of SageSettings once");
+
+[[maybe_unused]] const bool kJoined =
+    joinSettingTables(QStringLiteral("SageSettings"), [] { return settingRows(sageSettings(), kRows); });
 
 const QString kZpm = QStringLiteral("[ZPM]");
 

@@ -34,13 +34,22 @@ const SageNclSettingDefs &sageNclSettingDefs()
 {
     // clang-format off
     static const SageNclSettingDefs d{
-        setting("txtBuchungstextFormat", St::Fee, "Beitrag", "BuchungstextFormat", "Format des Buchungstexts", Ty::Text, ""),
-        setting("txtBelegNrFormat", St::Fee, "Beitrag", "BelegNrFormat", "Format der Belegnummer", Ty::Text, ""),
-        setting("chbKindAlsDebitor", St::Fee, "Beitrag", "KindAlsDebitor", "Kindname als Debitorbezeichnung", Ty::Switch, false),
+        .buchungstextformat = setting("txtBuchungstextFormat", St::Fee, "Beitrag", "BuchungstextFormat", "Format des Buchungstexts", Ty::Text, ""),
+        .belegnrformat = setting("txtBelegNrFormat", St::Fee, "Beitrag", "BelegNrFormat", "Format der Belegnummer", Ty::Text, ""),
+        .kindalsdebitor = setting("chbKindAlsDebitor", St::Fee, "Beitrag", "KindAlsDebitor", "Kindname als Debitorbezeichnung", Ty::Switch, false),
     };
     // clang-format on
     return d;
 }
+
+// Every row, in the order of the table; the check below fails to compile when one is left out or named twice.
+constexpr SettingDef SageNclSettingDefs::*kRows[] = {&SageNclSettingDefs::buchungstextformat,
+                                                     &SageNclSettingDefs::belegnrformat,
+                                                     &SageNclSettingDefs::kindalsdebitor};
+static_assert(everyMemberOnce(kRows), "kRows does not name every member of SageNclSettingDefs once");
+
+[[maybe_unused]] const bool kJoined = joinSettingTables(
+    QStringLiteral("SageNclSettingDefs"), [] { return settingRows(sageNclSettingDefs(), kRows); });
 
 QString text(const QHash<QString, Value> &row, const char *field)
 {

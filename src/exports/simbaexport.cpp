@@ -39,14 +39,23 @@ const SimbaSettingDefs &simbaSettingDefs()
 {
     // clang-format off
     static const SimbaSettingDefs d{
-        setting("txtBuchungstextFormat", St::Fee, "", "BuchungstextFormat", "Format des Buchungstexts", Ty::Text, "[GT] [KN] [BP]"),
-        setting("txtBelegNrFormat", St::Fee, "", "BelegNrFormat", "Format der Belegnummer", Ty::Text, "[FAD]-[BP]"),
-        setting("chbLSAusgleich", St::Fee, "", "LSAusgleich", "Ausgleichsbuchung bei Lastschrift", Ty::Switch, false),
-        setting("chbDebitorenMitMandat", St::Fee, "", "DebitorenMitMandat", "Debitoren mit Mandat", Ty::Switch, true),
+        .buchungstextformat = setting("txtBuchungstextFormat", St::Fee, "", "BuchungstextFormat", "Format des Buchungstexts", Ty::Text, "[GT] [KN] [BP]"),
+        .belegnrformat = setting("txtBelegNrFormat", St::Fee, "", "BelegNrFormat", "Format der Belegnummer", Ty::Text, "[FAD]-[BP]"),
+        .lsausgleich = setting("chbLSAusgleich", St::Fee, "", "LSAusgleich", "Ausgleichsbuchung bei Lastschrift", Ty::Switch, false),
+        .debitorenmitmandat = setting("chbDebitorenMitMandat", St::Fee, "", "DebitorenMitMandat", "Debitoren mit Mandat", Ty::Switch, true),
     };
     // clang-format on
     return d;
 }
+
+// Every row, in the order of the table; the check below fails to compile when one is left out or named twice.
+constexpr SettingDef SimbaSettingDefs::*kRows[] = {
+    &SimbaSettingDefs::buchungstextformat, &SimbaSettingDefs::belegnrformat, &SimbaSettingDefs::lsausgleich,
+    &SimbaSettingDefs::debitorenmitmandat};
+static_assert(everyMemberOnce(kRows), "kRows does not name every member of SimbaSettingDefs once");
+
+[[maybe_unused]] const bool kJoined = joinSettingTables(
+    QStringLiteral("SimbaSettingDefs"), [] { return settingRows(simbaSettingDefs(), kRows); });
 
 QString plainamount(Money m)
 {

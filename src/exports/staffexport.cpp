@@ -2,6 +2,7 @@
 
 #include "data/boenv.h"
 #include "data/datareader.h"
+#include "exports/exchangesettings.h"
 #include "exports/exportupload.h"
 #include "reports/dataobjects.h"
 #include "reports/systemrows.h"
@@ -141,10 +142,7 @@ const QStringList &staffExportObjects()
 }
 
 boPersonalExporter::boPersonalExporter()
-    : cexportdest(appContext()
-                      .ini(IniScope::System)
-                      .get(QStringLiteral("ExportPersonal"), QStringLiteral("Destination"))
-                      .trimmed())
+    : cexportdest(contextText(exchangeSettingDefs().personaldestination).trimmed())
 {
 }
 boPersonalExporter::~boPersonalExporter() = default;

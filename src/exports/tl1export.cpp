@@ -42,19 +42,29 @@ const Tl1Settings &tl1Settings()
     auto number = [](const char *key, const QString &caption) {
         return setting(QStringLiteral("txt") + QLatin1String(key), St::Fee, "Beitrag", QString::fromLatin1(key), caption, Ty::Number, 0); };
     static const Tl1Settings d{
-        text("BuchungstextFormat", "Format der Buchungstexte"),
-        text("BelegNrFormat", "Format der Belegnummer"),
-        text("Datumsformat", "Datumsformat"),
-        text("VFVerrechnung", "VF-Verrechnung"),
-        number("Zahlungskondition", "Zahlungskondition"),
-        number("PersonenKontenArt", "Personenkontenart"),
-        number("PersonenKontenGruppe", "Personenkontengruppe"),
-        number("FadNrMinLen", "Mindestlänge der Debitorennummer"),
-        number("FadNrMaxLen", "Höchstlänge der Debitorennummer"),
+        .buchungstextformat = text("BuchungstextFormat", "Format der Buchungstexte"),
+        .belegnrformat = text("BelegNrFormat", "Format der Belegnummer"),
+        .datumsformat = text("Datumsformat", "Datumsformat"),
+        .vfverrechnung = text("VFVerrechnung", "VF-Verrechnung"),
+        .zahlungskondition = number("Zahlungskondition", "Zahlungskondition"),
+        .personenkontenart = number("PersonenKontenArt", "Personenkontenart"),
+        .personenkontengruppe = number("PersonenKontenGruppe", "Personenkontengruppe"),
+        .fadnrminlen = number("FadNrMinLen", "Mindestlänge der Debitorennummer"),
+        .fadnrmaxlen = number("FadNrMaxLen", "Höchstlänge der Debitorennummer"),
     };
     // clang-format on
     return d;
 }
+
+// Every row, in the order of the table; the check below fails to compile when one is left out or named twice.
+constexpr SettingDef Tl1Settings::*kRows[] = {
+    &Tl1Settings::buchungstextformat,   &Tl1Settings::belegnrformat,     &Tl1Settings::datumsformat,
+    &Tl1Settings::vfverrechnung,        &Tl1Settings::zahlungskondition, &Tl1Settings::personenkontenart,
+    &Tl1Settings::personenkontengruppe, &Tl1Settings::fadnrminlen,       &Tl1Settings::fadnrmaxlen};
+static_assert(everyMemberOnce(kRows), "kRows does not name every member of Tl1Settings once");
+
+[[maybe_unused]] const bool kJoined =
+    joinSettingTables(QStringLiteral("Tl1Settings"), [] { return settingRows(tl1Settings(), kRows); });
 
 QString field(const QHash<QString, Value> &row, const char *name)
 {

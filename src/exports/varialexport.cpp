@@ -39,29 +39,46 @@ const VarialSettings &varialSettings()
     auto text = [](const char *key, const QString &caption, const char *def) {
         return setting(QStringLiteral("txt") + QLatin1String(key), SettingStore::Fee, QString(), QString::fromLatin1(key), caption, SettingType::Text, QString::fromUtf8(def)); };
     static const VarialSettings d{
-        on("SplittBuchungen", "Splittbuchungen", false),
-        text("BuchungstextFormat", "Buchungstext", "[FAD] [GT] [KN] [BP]"),
-        text("Fremdbelegnummer", "Fremdbelegnummer", ""),
-        text("Zuordnung", "Zuordnung", ""),
-        text("BelegNrFormat", "Belegnummer", "[FAD] [BP]"),
-        text("Verrechnungsbelegnummer", "Verrechnungsbelegnummer", ""),
-        on("BelegnummernSetzen", "Belegnummern setzen", false),
-        text("Datumsformat", "Datumsformat", "jjmmtt"),
-        text("Dezimaltrennzeichen", "Dezimaltrennzeichen", ","),
-        text("BuchungsDateiName", "Buchungsdatei", "XXSEQINP.TXT"),
-        text("DebitorenDateiName", "Personenkontendatei", "XXSEQIPK.TXT"),
-        text("DebitorenKommDateiName", "Kommunikationsdatei", "XXSEQIKO.TXT"),
-        text("MandateDateiName", "Mandatedatei", "XXSEQIPZ.TXT"),
-        on("ExportDateiMandate", "Mandatedatei ausgeben", true),
-        on("LSAusgleichsBuchungen", "Ausgleichsbuchungen für Lastschriften", false),
-        text("LSAusgleichsKonto", "Verrechnungskonto der Lastschrift-Ausgleichsbuchungen", ""),
-        text("Zahlungskondition", "Zahlungskondition", "020"),
-        text("Steuerschluessel", "Steuerschlüssel", "097"),
-        text("Abstimmkonto", "Abstimmkonto", "14029"),
+        .splittbuchungen = on("SplittBuchungen", "Splittbuchungen", false),
+        .buchungstextformat = text("BuchungstextFormat", "Buchungstext", "[FAD] [GT] [KN] [BP]"),
+        .fremdbelegnummer = text("Fremdbelegnummer", "Fremdbelegnummer", ""),
+        .zuordnung = text("Zuordnung", "Zuordnung", ""),
+        .belegnrformat = text("BelegNrFormat", "Belegnummer", "[FAD] [BP]"),
+        .verrechnungsbelegnummer = text("Verrechnungsbelegnummer", "Verrechnungsbelegnummer", ""),
+        .belegnummernsetzen = on("BelegnummernSetzen", "Belegnummern setzen", false),
+        .datumsformat = text("Datumsformat", "Datumsformat", "jjmmtt"),
+        .dezimaltrennzeichen = text("Dezimaltrennzeichen", "Dezimaltrennzeichen", ","),
+        .buchungsdateiname = text("BuchungsDateiName", "Buchungsdatei", "XXSEQINP.TXT"),
+        .debitorendateiname = text("DebitorenDateiName", "Personenkontendatei", "XXSEQIPK.TXT"),
+        .debitorenkommdateiname = text("DebitorenKommDateiName", "Kommunikationsdatei", "XXSEQIKO.TXT"),
+        .mandatedateiname = text("MandateDateiName", "Mandatedatei", "XXSEQIPZ.TXT"),
+        .exportdateimandate = on("ExportDateiMandate", "Mandatedatei ausgeben", true),
+        .lsausgleichsbuchungen = on("LSAusgleichsBuchungen", "Ausgleichsbuchungen für Lastschriften", false),
+        .lsausgleichskonto = text("LSAusgleichsKonto", "Verrechnungskonto der Lastschrift-Ausgleichsbuchungen", ""),
+        .zahlungskondition = text("Zahlungskondition", "Zahlungskondition", "020"),
+        .steuerschluessel = text("Steuerschluessel", "Steuerschlüssel", "097"),
+        .abstimmkonto = text("Abstimmkonto", "Abstimmkonto", "14029"),
     };
     // clang-format on
     return d;
 }
+
+// Every row, in the order of the table; the check below fails to compile when one is left out or named twice.
+constexpr SettingDef VarialSettings::*kRows[] = {
+    &VarialSettings::splittbuchungen,       &VarialSettings::buchungstextformat,
+    &VarialSettings::fremdbelegnummer,      &VarialSettings::zuordnung,
+    &VarialSettings::belegnrformat,         &VarialSettings::verrechnungsbelegnummer,
+    &VarialSettings::belegnummernsetzen,    &VarialSettings::datumsformat,
+    &VarialSettings::dezimaltrennzeichen,   &VarialSettings::buchungsdateiname,
+    &VarialSettings::debitorendateiname,    &VarialSettings::debitorenkommdateiname,
+    &VarialSettings::mandatedateiname,      &VarialSettings::exportdateimandate,
+    &VarialSettings::lsausgleichsbuchungen, &VarialSettings::lsausgleichskonto,
+    &VarialSettings::zahlungskondition,     &VarialSettings::steuerschluessel,
+    &VarialSettings::abstimmkonto};
+static_assert(everyMemberOnce(kRows), "kRows does not name every member of VarialSettings once");
+
+[[maybe_unused]] const bool kJoined =
+    joinSettingTables(QStringLiteral("VarialSettings"), [] { return settingRows(varialSettings(), kRows); });
 
 // A number's digits filled with zeros on the left to width; a longer number stays longer, so
 // that the field it goes into refuses it.

@@ -31,16 +31,26 @@ const ViasSettingDefs &viasSettingDefs()
 {
     // clang-format off
     static const ViasSettingDefs d{
-        setting("chbVIASNumFelderLeer", St::Fee, "Beitrag", "NumFelderLeer", "Leere Zahlenfelder ohne Nullen", Ty::Switch, false),
-        setting("txtVIASBuchungstextformat", St::Fee, "Beitrag", "Buchungstextformat", "Format des Buchungstextes", Ty::Text, "[KN] [BP]"),
-        setting("txtVIASBuchungstext2format", St::Fee, "Beitrag", "Buchungstext2format", "Format des Zeilentextes", Ty::Text, ""),
-        setting("txtVIASBelegNrFormat", St::Fee, "", "BelegNrFormat", "Format der Belegnummer", Ty::Text, "[BP]-[FAD]"),
-        setting("txtVIASOPNrFormat", St::Fee, "", "OPNrFormat", "Format der OP-Nummer", Ty::Text, "[BP]"),
-        setting("txtVIASUSTSchluessel", St::Fee, "", "USTSchluessel", "Umsatzsteuerschlüssel", Ty::Text, "00"),
+        .numfelderleer = setting("chbVIASNumFelderLeer", St::Fee, "Beitrag", "NumFelderLeer", "Leere Zahlenfelder ohne Nullen", Ty::Switch, false),
+        .buchungstextformat = setting("txtVIASBuchungstextformat", St::Fee, "Beitrag", "Buchungstextformat", "Format des Buchungstextes", Ty::Text, "[KN] [BP]"),
+        .buchungstext2format = setting("txtVIASBuchungstext2format", St::Fee, "Beitrag", "Buchungstext2format", "Format des Zeilentextes", Ty::Text, ""),
+        .belegnrformat = setting("txtVIASBelegNrFormat", St::Fee, "", "BelegNrFormat", "Format der Belegnummer", Ty::Text, "[BP]-[FAD]"),
+        .opnrformat = setting("txtVIASOPNrFormat", St::Fee, "", "OPNrFormat", "Format der OP-Nummer", Ty::Text, "[BP]"),
+        .ustschluessel = setting("txtVIASUSTSchluessel", St::Fee, "", "USTSchluessel", "Umsatzsteuerschlüssel", Ty::Text, "00"),
     };
     // clang-format on
     return d;
 }
+
+// Every row, in the order of the table; the check below fails to compile when one is left out or named twice.
+constexpr SettingDef ViasSettingDefs::*kRows[] = {
+    &ViasSettingDefs::numfelderleer,       &ViasSettingDefs::buchungstextformat,
+    &ViasSettingDefs::buchungstext2format, &ViasSettingDefs::belegnrformat,
+    &ViasSettingDefs::opnrformat,          &ViasSettingDefs::ustschluessel};
+static_assert(everyMemberOnce(kRows), "kRows does not name every member of ViasSettingDefs once");
+
+[[maybe_unused]] const bool kJoined = joinSettingTables(QStringLiteral("ViasSettingDefs"),
+                                                        [] { return settingRows(viasSettingDefs(), kRows); });
 
 QString zeros(int width)
 {

@@ -4,6 +4,7 @@
 #include "data/session.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
+#include "fees/feesettings.h"
 #include "fees/jugendamtprovider.h"
 #include "sepa/smandat.h"
 #include "util/dates.h"
@@ -101,6 +102,21 @@ QString rawSettingText(const SettingDef &d, const SettingStores &stores)
 {
     const QString v = stores.text(d);
     return v.isEmpty() ? d.def.toString() : v;
+}
+
+void readDelimitedEntries(bobeitragsexport &e, const SettingStores &fee, const DelimitedEntries &rows,
+                          const DelimitedFields &into)
+{
+    const auto text = [&](const SettingDef &d) { return feeText(d, fee, d.def.toString()); };
+    e.lautofadnr = feeSwitch(exportSettingDefs().debitornummernvergeben, fee, true);
+    into.conn = rawSettingText(rows.trennzeichen, fee);
+    into.dezimaltrennzeichen = rawSettingText(rows.dezimaltrennzeichen, fee);
+    into.formatdate = text(rows.datumsformat);
+    into.butextformat = text(rows.buchungstextformat);
+    into.belegnrformat = text(rows.belegnrformat);
+    e.lcreatebelegnr = feeSwitch(rows.belegnummernsetzen, fee, rows.belegnummernsetzen.def.toBool());
+    e.cbuchungsfilename = e.getfilenamepattern(text(rows.buchungsdateiname));
+    e.cdebitorenfilename = e.getfilenamepattern(text(rows.debitorendateiname));
 }
 
 QString bookingPlaceholders(const bobeitragsexport &e, QString t, qint64 fadnr, const QString &gt,

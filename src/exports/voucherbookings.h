@@ -58,6 +58,34 @@ QString rowText(const QHash<QString, Value> &row, const char *name);
 // the entry's default while nothing is stored.
 QString rawSettingText(const SettingDef &d, const SettingStores &stores);
 
+// The entries that the delimited cash formats (Standard-ASCII, Lexware, MICOSkonzept) read alike,
+// each from rows of its own table (its control names and defaults), and the members of its own
+// that they fill.
+struct DelimitedEntries
+{
+    const SettingDef &trennzeichen, &dezimaltrennzeichen, &datumsformat, &buchungstextformat, &belegnrformat,
+        &belegnummernsetzen, &buchungsdateiname, &debitorendateiname;
+};
+struct DelimitedFields
+{
+    QString &conn, &dezimaltrennzeichen, &formatdate, &butextformat, &belegnrformat;
+};
+// Reads them for a run: the separators as stored (a blank or a tab is one), the patterns with
+// their row's default, the own voucher numbers and the file name patterns into the frame, and the
+// debtor numbers assigned unless that is switched off.
+void readDelimitedEntries(bobeitragsexport &e, const SettingStores &fee, const DelimitedEntries &rows,
+                          const DelimitedFields &into);
+// The same from an exporter's table, whose rows of these entries carry their names.
+template <class Table>
+void readDelimitedEntries(bobeitragsexport &e, const SettingStores &fee, const Table &s,
+                          const DelimitedFields &into)
+{
+    readDelimitedEntries(e, fee,
+                         {s.trennzeichen, s.dezimaltrennzeichen, s.datumsformat, s.buchungstextformat,
+                          s.belegnrformat, s.belegnummernsetzen, s.buchungsdateiname, s.debitorendateiname},
+                         into);
+}
+
 // A voucher number pattern (voucher set) or a booking text pattern with the run's placeholders
 // "[FAD]", "[BN]", "[GT]", "[KN]", "[BP]", "[BPS]", "[BSID]", "[BSBEZ]", "[IBN]", "[JAP]"
 // replaced; double blanks become single and the result is trimmed.

@@ -1,5 +1,6 @@
 #include "fees/feeexport.h"
 
+#include "app/appsettings.h"
 #include "app/optiondefs.h"
 #include "data/cursors.h"
 #include "data/mandef.h"
@@ -78,7 +79,7 @@ bool bobeitragsexport::Init()
     cinisect = optText(opt::beitragsinisect).trimmed();
     if (cinisect.isEmpty())
         cinisect = QStringLiteral("Beitrag");
-    lsysini = ctx.ini(IniScope::System).getbool(QStringLiteral("Beitrag"), QStringLiteral("SysINI"), false);
+    lsysini = istrue(opt::beitragsysini.value(ctx));
     oini = &ctx.ini(lsysini ? IniScope::System : IniScope::Group);
     oFadNr = createFadNr();
     oCal = std::make_unique<xcal>();
@@ -317,11 +318,7 @@ void bobeitragsexport::prepareexport()
     nsumabsidx = nposmax + 4;
     nexternbuchungencount = nexternbuchungendim = 0;
     aexternbuchungen.clear();
-    const bool invoices = appContext()
-                              .ini(IniScope::System)
-                              .get(QStringLiteral("Daten"), QStringLiteral("Rechnungen"))
-                              .trimmed()
-                              .toUpper() != u"OFF";
+    const bool invoices = !settingOff(appSettingDefs().rechnungen, ContextStores());
     if (invoices && optFlag(opt::exportrechnungen))
         readrechnungsbelegnummern(nblaufnr);
 }

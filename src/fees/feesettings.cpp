@@ -103,6 +103,10 @@ const ExportSettingDefs &exportSettingDefs()
         .pknrfirst = setting("txtE4", St::Group, "Beitrag", "PKNrFirst", "PK-Nummer - Von", Ty::Number, 0),
         .pknrlast = setting("txtE5", St::Group, "Beitrag", "PKNrLast", "PK-Nummer - Bis", Ty::Number, 0),
         .pknrnext = setting("txtE6", St::Group, "Beitrag", "PKNrNext", "Nächste PK-Nr.", Ty::Number, 0),
+        // The fee export dialog.
+        .allemandanten = setting("chkAlleMandanten", St::User, "Beitragsexport", "AlleMandanten", "Alle Mandanten"),
+        .dateienzusammenfassen = setting("chkZusammenfassen", St::User, "Beitragsexport", "DateienZusammenfassen",
+                "Dateien zusammenfassen"),
     };
     // clang-format on
     return d;
@@ -183,7 +187,9 @@ constexpr SettingDef ExportSettingDefs::*kRows[] = {&ExportSettingDefs::testdebi
                                                     &ExportSettingDefs::debitorensachkonten,
                                                     &ExportSettingDefs::sappscdhauptvorgangsprefix,
                                                     &ExportSettingDefs::belegnrmuster,
-                                                    &ExportSettingDefs::differenzkonten};
+                                                    &ExportSettingDefs::differenzkonten,
+                                                    &ExportSettingDefs::allemandanten,
+                                                    &ExportSettingDefs::dateienzusammenfassen};
 constexpr SettingDef ExportSettingDefs::*kClientRows[] = {
     &ExportSettingDefs::pknrfirst, &ExportSettingDefs::pknrlast, &ExportSettingDefs::pknrnext};
 
@@ -200,6 +206,9 @@ static_assert((std::size(kRows) + std::size(kClientRows)) * sizeof(SettingDef) =
 static_assert(distinctMembers(kRows) && distinctMembers(kClientRows) && notInRows(kClientRows[0]) &&
                   notInRows(kClientRows[1]) && notInRows(kClientRows[2]),
               "a member of ExportSettingDefs is listed twice");
+
+[[maybe_unused]] const bool kJoined =
+    joinSettingTables(QStringLiteral("ExportSettingDefs"), [] { return exportSettingDefs().all(); });
 
 } // namespace
 

@@ -49,6 +49,8 @@ struct ExportSettingDefs
     // cash office, kept in the client group's ini and edited in the client settings (their
     // rows there are these).
     SettingDef pknrfirst, pknrlast, pknrnext;
+    // The fee export dialog's choices, the user's: every client, and their files joined.
+    SettingDef allemandanten, dateienzusammenfassen;
 
     QList<const SettingDef *> all() const;
 };

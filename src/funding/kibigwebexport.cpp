@@ -5,6 +5,7 @@
 #include "data/odbc.h"
 #include "funding/abrechnungsdaten.h"
 #include "funding/anstellungsdaten.h"
+#include "funding/fundingsettings.h"
 #include "io/logfile.h"
 #include "kitayear/belegungsdaten.h"
 #include "kitayear/kindbelegung.h"
@@ -66,10 +67,7 @@ boextkibigexport::boextkibigexport()
     boAbrD->ngemmax = nmaxgemeinden;
     boAbrD->lnostatus = true;
     ckibiguserkey = getkibiguserkey();
-    lexportnurkinder =
-        appContext()
-            .ini(IniScope::System)
-            .getbool(QStringLiteral("Daten"), QStringLiteral("KiBiGwebExportNurKinder"), false);
+    lexportnurkinder = contextFlag(fundingSettingDefs().kibigwebexportnurkinder);
 }
 
 boextkibigexport::~boextkibigexport() = default;

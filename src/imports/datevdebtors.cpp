@@ -7,6 +7,7 @@
 #include "fees/bokindbetr.h"
 #include "imports/baseimportconverter.h"
 #include "imports/importmatch.h"
+#include "imports/importsettings.h"
 #include "sepa/smandat.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -18,8 +19,6 @@
 namespace kita {
 
 namespace {
-
-const QString kSection = QStringLiteral("ImportDATEV");
 
 // Column numbers of the debtor list (from 1).
 enum Col {
@@ -51,20 +50,17 @@ QDate yearStart(const QDate &today)
 
 diDatevDEB::Settings diDatevDEB::storedSettings()
 {
-    const IniProfile &ini = appContext().ini(IniScope::System);
+    const ImportSettingDefs &d = importSettingDefs();
     Settings s;
-    s.folder = ini.get(kSection, QStringLiteral("Pfad")).trimmed();
-    if (s.folder.isEmpty())
-        s.folder = appContext().path(Folder::Data);
-    const QString file = ini.get(kSection, QStringLiteral("Datei")).trimmed();
+    s.folder = importText(d.datevpfad);
+    const QString file = importText(d.datevdatei);
     if (!file.isEmpty())
         s.file = file;
-    s.start = QDate::fromString(ini.get(kSection, QStringLiteral("Startdatum")).trimmed(),
-                                QStringLiteral("dd.MM.yyyy"));
+    s.start = QDate::fromString(importText(d.datevstartdatum), QStringLiteral("dd.MM.yyyy"));
     if (!s.start.isValid())
         s.start = yearStart(appContext().today());
-    s.feeType = ini.get(kSection, QStringLiteral("Beitragsart")).trimmed().toInt();
-    s.feeSchema = ini.get(kSection, QStringLiteral("Beitragsschema")).trimmed().toInt();
+    s.feeType = importText(d.datevbeitragsart).toInt();
+    s.feeSchema = importText(d.datevbeitragsschema).toInt();
     return s;
 }
 

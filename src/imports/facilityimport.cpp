@@ -4,6 +4,7 @@
 #include "data/session.h"
 #include "data/sysids.h"
 #include "imports/hooks.h"
+#include "imports/importsettings.h"
 #include "io/backupxml.h"
 #include "io/ximport.h"
 #include "util/appcontext.h"
@@ -66,10 +67,7 @@ public:
     FacilityImporter(Connection &c, qint64 mannr, const QString &path, const QDate &start)
         : m_c(c), m_mannr(mannr), m_path(path), m_start(start.isValid() ? start : QDate(1900, 1, 1))
     {
-        m_keepDebtors = appContext()
-                            .ini(IniScope::System)
-                            .getbool(QStringLiteral("Import"), QStringLiteral("DebitorenNummern"),
-                                     opt::debitorennummern.value().toBool());
+        m_keepDebtors = contextFlag(importSettingDefs().debitorennummern);
         m_multiple = boMultipleDatabases();
     }
 

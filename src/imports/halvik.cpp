@@ -97,8 +97,8 @@ diMBHalvik::Settings diMBHalvik::storedSettings()
         s.complete = s.complete && m.has_value();
         s.amounts[i] = m.value_or(Money());
     }
-    const QDate start = QDate::fromString(ini.get(kSection, QStringLiteral("Beginn")).trimmed(),
-                                          QStringLiteral("dd.MM.yyyy"));
+    const QDate start =
+        QDate::fromString(importText(importSettingDefs().halvikbeginn), QStringLiteral("dd.MM.yyyy"));
     if (start.isValid())
         s.start = start;
     return s;

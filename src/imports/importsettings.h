@@ -17,8 +17,22 @@ struct ImportSettingDefs
     SettingDef mabpfad;
     // The user's folder of the last import file, where the next import's file dialog opens.
     SettingDef genimportpfad;
+    // The user's folder of the last SAP file (facilities, business partners, staff).
+    SettingDef sapimportpfad;
+    // The EasyKid conversion: its folder, the district's fee table, the district office's postcode,
+    // the word of a facility with kindergarten and after-school care, the month of administration.
+    SettingDef easykidpfad, easykidgebuehren, easykidplz, easykidkigahort, easykidverwaltungsmonat;
+    // The facilities' import keeps the debtor numbers it reads.
+    SettingDef debitorennummern;
+    // The DATEV debtors' import: folder, file, first day, fee type and fee schema.
+    SettingDef datevpfad, datevdatei, datevstartdatum, datevbeitragsart, datevbeitragsschema;
+    // The first day of the Halvik and of the KORVA addresses' import (dd.mm.yyyy).
+    SettingDef halvikbeginn, korvastartdatum;
+    // The SAP business partners' export (its folder) and the files of the SAP business partners
+    // and staff, written and read in UTF-8.
+    SettingDef sapgpzielpfad, sapgputf8export, sapgputf8import, sappersonalutf8;
 
-    QList<const SettingDef *> all() const { return {&quellpfad, &zielpfad, &mabpfad, &genimportpfad}; }
+    QList<const SettingDef *> all() const;
 };
 
 const ImportSettingDefs &importSettingDefs();

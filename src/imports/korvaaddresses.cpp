@@ -3,6 +3,7 @@
 #include "children/childbos.h"
 #include "imports/baseimportconverter.h"
 #include "imports/importmatch.h"
+#include "imports/importsettings.h"
 #include "imports/kindgeneric.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -14,11 +15,8 @@ namespace kita {
 
 QDate diKORVAAdr::storedStart()
 {
-    const QDate d = QDate::fromString(appContext()
-                                          .ini(IniScope::System)
-                                          .get(QStringLiteral("ImportKORVA"), QStringLiteral("Startdatum"))
-                                          .trimmed(),
-                                      QStringLiteral("dd.MM.yyyy"));
+    const QDate d =
+        QDate::fromString(importText(importSettingDefs().korvastartdatum), QStringLiteral("dd.MM.yyyy"));
     if (d.isValid())
         return d;
     const QDate today = appContext().today();

@@ -8,6 +8,7 @@
 #include "fees/bokindbetr.h"
 #include "fees/feelookups.h"
 #include "imports/baseimportconverter.h"
+#include "imports/importsettings.h"
 #include "io/logfile.h"
 #include "portals/portalimport.h"
 #include "util/appcontext.h"
@@ -24,9 +25,6 @@
 namespace kita {
 
 namespace {
-
-const QString kSection = QStringLiteral("Import");
-const QString kFolderKey = QStringLiteral("SAPImportPfad");
 
 #define COL(name, text) const QString name = QStringLiteral(text)
 COL(cContract, "VERTRAGSGEGENSTAND");
@@ -119,17 +117,14 @@ void diJvlSAP::splitObjektAdresse(const QString &text, QString &street, QString 
 
 void diJvlSAP::import()
 {
-    const IniProfile &ini = appContext().ini(IniScope::User);
-    QString folder = ini.get(kSection, kFolderKey).trimmed();
-    if (folder.isEmpty())
-        folder = appContext().path(Folder::Tmp);
+    const SettingDef &folderRow = importSettingDefs().sapimportpfad;
+    const QString folder = importText(folderRow);
     const QString file =
         getFileExt(folder, QStringLiteral("XLS,XLSX"), QStringLiteral("Importdatei auswählen"));
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return;
     importFile(file);
-    ini.set(kSection, kFolderKey,
-            Value(QDir::toNativeSeparators(QFileInfo(file).absolutePath()) + QDir::separator()));
+    storeImportText(folderRow, QDir::toNativeSeparators(QFileInfo(file).absolutePath()) + QDir::separator());
 }
 
 bool diJvlSAP::importFile(const QString &file)

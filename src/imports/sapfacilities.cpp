@@ -2,6 +2,7 @@
 
 #include "data/sysbo.h"
 #include "data/xibanvalidator.h"
+#include "imports/importsettings.h"
 #include "users/sysbos.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
@@ -75,10 +76,8 @@ QString diMandantenJorvel::getEinrichtungsart(const QString &text)
 
 void diMandantenJorvel::import()
 {
-    const IniProfile &ini = appContext().ini(IniScope::User);
-    QString folder = ini.get(QStringLiteral("Import"), QStringLiteral("SAPImportPfad")).trimmed();
-    if (folder.isEmpty())
-        folder = appContext().path(Folder::Tmp);
+    const SettingDef &folderRow = importSettingDefs().sapimportpfad;
+    const QString folder = importText(folderRow);
     const QString file =
         getFileExt(folder, QStringLiteral("XLS,XLSX"), QStringLiteral("Importdatei auswählen"));
     if (file.isEmpty() || !QFileInfo(file).isFile())
@@ -91,8 +90,7 @@ void diMandantenJorvel::import()
     p.statusClose();
     if (lshowprotocol)
         p.showProtocolText(QStringLiteral("Mandanten aus Exceltabelle importieren"), protocol.text());
-    ini.set(QStringLiteral("Import"), QStringLiteral("SAPImportPfad"),
-            Value(QDir::toNativeSeparators(QFileInfo(file).absolutePath()) + QDir::separator()));
+    storeImportText(folderRow, QDir::toNativeSeparators(QFileInfo(file).absolutePath()) + QDir::separator());
 }
 
 bool diMandantenJorvel::importFile(const QString &file)

@@ -3,6 +3,7 @@
 #include "data/boenv.h"
 #include "data/odbc.h"
 #include "fees/feelookups.h"
+#include "imports/importsettings.h"
 #include "reports/systemrows.h"
 #include "users/manprovider.h"
 #include "util/appcontext.h"
@@ -19,7 +20,6 @@ namespace kita {
 
 namespace {
 
-const QString kSection = QStringLiteral("ExportSAPGP");
 const QString kHeader =
     QStringLiteral("ANREDE;NACHNAME;VORNAME;STRASSE;HAUSNUMMER;ORT;POSTLEITZAHL;VELNARKITAID;"
                    "GESCHAEFTSPARTNER;VERTRAGSNUMMER;GEGENSTANDSART;ABGABEART;KINDNAME;"
@@ -47,16 +47,14 @@ QString wholeNumber(const Value &v)
 
 xBaseCSVGPExportP::xBaseCSVGPExportP()
 {
-    oFile.lutf8format =
-        appContext().ini(IniScope::System).getbool(kSection, QStringLiteral("UTF8Format"), true);
+    oFile.lutf8format = contextFlag(importSettingDefs().sapgputf8export);
 }
 
 xBaseCSVGPExportP::~xBaseCSVGPExportP() = default;
 
 bool xBaseCSVGPExportP::initExportVerzeichnis()
 {
-    const QString path =
-        transformPath(appContext().ini(IniScope::System).get(kSection, QStringLiteral("ZielPfad")).trimmed());
+    const QString path = transformPath(importText(importSettingDefs().sapgpzielpfad));
     if (path.isEmpty() || !QFileInfo(path).isDir()) {
         MsgErr(QStringLiteral("Der Zielpfad für den Datenexport ist nicht angegeben!"));
         return false;

@@ -2,6 +2,7 @@
 
 #include "children/childbos.h"
 #include "data/odbc.h"
+#include "imports/importsettings.h"
 #include "imports/kindgeneric.h"
 #include "io/importxls.h"
 #include "reports/systemrows.h"
@@ -19,8 +20,6 @@
 namespace kita {
 
 namespace {
-
-const QString kSection = QStringLiteral("ImportSAPGP");
 
 qint64 numberOf(const QString &text)
 {
@@ -65,17 +64,14 @@ bool diJvlSAPGP::import_(bool lSilent)
 {
     lsilent = lSilent;
     nmannr = appContext().clientNumber();
-    const IniProfile &ini = appContext().ini(IniScope::User);
-    cimppath = ini.get(QStringLiteral("Import"), QStringLiteral("SAPImportPfad")).trimmed();
-    if (cimppath.isEmpty())
-        cimppath = appContext().path(Folder::Tmp);
+    const SettingDef &folder = importSettingDefs().sapimportpfad;
+    cimppath = importText(folder);
     const QString file = getFileExt(cimppath, QStringLiteral("TXT,CSV"),
                                     QStringLiteral("Geschäftspartnerdatei aus SAP auswählen"));
     if (file.isEmpty())
         return false;
     const bool ok = importGeschaeftspartnerFile(file);
-    ini.set(QStringLiteral("Import"), QStringLiteral("SAPImportPfad"),
-            Value(validatePath(QDir::toNativeSeparators(QFileInfo(file).absolutePath()))));
+    storeImportText(folder, validatePath(QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
     restoreClient();
     return ok;
 }
@@ -112,8 +108,7 @@ bool diJvlSAPGP::importGeschaeftspartnerFile(const QString &cFile)
         return false;
     cimpfile = cFile;
     csep.clear();
-    ofile.lutf8format =
-        appContext().ini(IniScope::System).getbool(kSection, QStringLiteral("UTF8Format"), true);
+    ofile.lutf8format = contextFlag(importSettingDefs().sapgputf8import);
     if (!openDocument(cFile)) {
         MsgErr(QStringLiteral("Die Datei '") + cFile + QStringLiteral("' konnte nicht gelesen werden: ") +
                error());

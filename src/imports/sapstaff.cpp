@@ -4,6 +4,7 @@
 #include "children/stafffunctions.h"
 #include "data/boenv.h"
 #include "data/datareader.h"
+#include "imports/importsettings.h"
 #include "imports/kindgeneric.h"
 #include "imports/sapgpimport.h"
 #include "io/batchrun.h"
@@ -215,12 +216,7 @@ void diJvlSAPPersonal::importDir(bool lSilent, qint64 nMangroupnr)
 
 bool diJvlSAPPersonal::prepareImport()
 {
-    QString folder = appContext()
-                         .ini(IniScope::User)
-                         .get(QStringLiteral("Import"), QStringLiteral("SAPImportPfad"))
-                         .trimmed();
-    if (folder.isEmpty())
-        folder = appContext().path(Folder::Tmp);
+    const QString folder = importText(importSettingDefs().sapimportpfad);
     const QString file =
         getFileExt(folder, QStringLiteral("TXT,CSV"), QStringLiteral("Importdatei auswählen"));
     if (file.isEmpty() || !QFileInfo(file).isFile())
@@ -233,10 +229,7 @@ bool diJvlSAPPersonal::prepareImport()
 bool diJvlSAPPersonal::openImport(const QString &file)
 {
     csep.clear();
-    ofile.lutf8format =
-        appContext()
-            .ini(IniScope::System)
-            .getbool(QStringLiteral("ImportSAPPERSONAL"), QStringLiteral("UTF8Format"), false);
+    ofile.lutf8format = contextFlag(importSettingDefs().sappersonalutf8);
     if (!openDocument(file))
         return false;
     m_opened = true;
@@ -257,10 +250,8 @@ bool diJvlSAPPersonal::openImport(const QString &file)
 void diJvlSAPPersonal::tidyImport()
 {
     if (m_opened && !cimpfile.isEmpty())
-        appContext()
-            .ini(IniScope::User)
-            .set(QStringLiteral("Import"), QStringLiteral("SAPImportPfad"),
-                 Value(QDir::toNativeSeparators(QFileInfo(cimpfile).absolutePath()) + QDir::separator()));
+        storeImportText(importSettingDefs().sapimportpfad,
+                        QDir::toNativeSeparators(QFileInfo(cimpfile).absolutePath()) + QDir::separator());
     closeDocument();
 }
 

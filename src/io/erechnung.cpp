@@ -1,5 +1,6 @@
 #include "io/erechnung.h"
 
+#include "app/appsettings.h"
 #include "app/xprofile.h"
 #include "io/fileio.h"
 #include "util/appcontext.h"
@@ -119,10 +120,7 @@ QString xerechnung::defaultLibrary()
 
 QString xerechnung::configuredLibrary()
 {
-    const QString name = appContext()
-                             .ini(IniScope::System)
-                             .get(QStringLiteral("XRechnung"), QStringLiteral("Bibliothek"))
-                             .trimmed();
+    const QString name = contextText(appSettingDefs().xrechnungbibliothek).trimmed();
     return name.isEmpty() ? defaultLibrary() : name;
 }
 

@@ -1,5 +1,6 @@
 #include "io/smtpmailer.h"
 
+#include "app/appsettings.h"
 #include "app/xprofile.h"
 #include "data/hooks.h"
 #include "data/odbc.h"
@@ -432,7 +433,9 @@ bool sendSmtp(const SmtpServer &server, const QString &from, const QStringList &
 MailSettings MailSettings::read(const IniProfile &sysini, const IniProfile &groupini)
 {
     const QString section = QStringLiteral("EMail");
-    const bool group = !groupini.get(section, QStringLiteral("MailServer")).trimmed().isEmpty();
+    // The group's mail server, where it names one, stands in for the system's.
+    const bool group =
+        !settingValue(appSettingDefs().mailserver, IniStores(groupini)).toString().trimmed().isEmpty();
     const IniProfile &p = group ? groupini : sysini;
     auto get = [&](const char *key) { return p.get(section, QString::fromLatin1(key)).trimmed(); };
     MailSettings s;

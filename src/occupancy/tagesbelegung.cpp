@@ -4,6 +4,7 @@
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/session.h"
+#include "funding/fundingsettings.h"
 #include "funding/zuschussabrechnung.h"
 #include "kitayear/engineoptions.h"
 #include "kitayear/foerderwerte.h"
@@ -230,10 +231,7 @@ bool printbuchungsstatistik(const QDate &stichtag)
     a.dstichtag = stichtag;
     a.nabryear = boextkitajahr().getbeginnjahrimkitajahr(stichtag);
     a.nbasiswert = getBasisWert(a.nabryear);
-    const QString factor =
-        appContext()
-            .ini(IniScope::Group)
-            .get(QStringLiteral("Basisfaktoren"), QStringLiteral("behindert"), QStringLiteral("4,50"));
+    const QString factor = contextText(fundingSettingDefs().behindert);
     const std::optional<Money> m = Money::parse(factor.trimmed());
     a.nbehindertfaktor = m ? m->toDouble() : 4.5;
     // The settlement tells its own problems in its protocol; the statistics print regardless.

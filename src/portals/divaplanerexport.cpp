@@ -6,6 +6,7 @@
 #include "portals/divaplaner.h"
 #include "portals/divaplanerws.h"
 #include "portals/portallink.h"
+#include "portals/portalsettings.h"
 #include "portals/portalsftp.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -120,11 +121,11 @@ boPortalDivaPlanerExport::boPortalDivaPlanerExport(boPortalDivaPlaner &portal) :
 {
     this->portal = &portal;
     const AppContext &c = appContext();
-    const QString sys =
-        c.ini(IniScope::System).get(QStringLiteral("Portal"), QStringLiteral("MaxExportCount"));
-    const QString grp =
-        c.ini(IniScope::Group).get(QStringLiteral("Portal"), QStringLiteral("MaxExportCount"));
-    const int n = (grp.trimmed().isEmpty() ? sys : grp).trimmed().toInt();
+    // The group's packet size, else the system's.
+    const SettingDef &max = portalSettingDefs().maxexportcount;
+    const QString sys = portalText(max, c.ini(IniScope::System));
+    const QString grp = portalText(max, c.ini(IniScope::Group));
+    const int n = (grp.isEmpty() ? sys : grp).toInt();
     // A packet size below one (the form stores what is typed) means no limit of its own.
     nmaxexportcount = n >= 1 ? n : 9999;
 }

@@ -2,6 +2,7 @@
 
 #include "app/xprofile.h"
 #include "portals/connprofile.h"
+#include "portals/portalsettings.h"
 #include "util/appcontext.h"
 #include "util/escape.h"
 #include "util/messages.h"
@@ -84,12 +85,12 @@ void xwsconnectordorazede::Init()
             nversion = 2;
     }
     clogpath = appContext().path(Folder::Tmp);
-    ltestmode =
-        groupIni().get(QStringLiteral("Allgemein"), QStringLiteral("DorazedeTestmode")).trimmed() == u"1";
-    const QString port = systemIni().get(QStringLiteral("Portal"), QStringLiteral("DorazedePort")).trimmed();
+    const PortalSettingDefs &d = portalSettingDefs();
+    ltestmode = portalOn(d.dorazedetestmode, groupIni());
+    const QString port = portalText(d.dorazedeport, systemIni());
     nport = port.isEmpty() ? 443 : port.toInt();
     csslprotokoll = QStringLiteral("TLS 1.2");
-    ccafile = systemIni().get(QStringLiteral("Portal"), QStringLiteral("CAFile")).trimmed();
+    ccafile = portalText(d.cafile, systemIni());
     setdorazedeparams();
     setproxyparams();
 }
@@ -127,8 +128,7 @@ void xwsconnectordorazede::setdorazedeparams()
 void xwsconnectordorazede::initlogparams()
 {
     ceinrid = clientRecordField(QStringLiteral("einrnummer"));
-    ldebug = layered(groupIni().get(QStringLiteral("Allgemein"), QStringLiteral("DorazedeDebug")).trimmed() ==
-                         u"1",
+    ldebug = layered(portalOn(portalSettingDefs().dorazededebug, groupIni()),
                      {{&systemIni(), {kSection, QStringLiteral("Debug")}},
                       {&groupIni(), {kSection, QStringLiteral("Debug")}}});
     const QString time = appContext().now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -150,8 +150,8 @@ void xwsconnectordorazede::initlogparams()
     }
     llog = layered(false, {{&systemIni(), {kSection, QStringLiteral("HTTPLog")}},
                            {&groupIni(), {kSection, QStringLiteral("HTTPLog")}}});
-    ldisperror = groupIni().get(kSection, QStringLiteral("FehlerAnzeigen")).trimmed() == u"1";
-    lconfirmsend = groupIni().get(kSection, QStringLiteral("SendenBestaetigen")).trimmed() == u"1";
+    ldisperror = portalOn(portalSettingDefs().dorazedefehleranzeigen, groupIni());
+    lconfirmsend = portalOn(portalSettingDefs().dorazedesendenbestaetigen, groupIni());
 }
 
 bool xwsconnectordorazede::validatewsparams(bool lnomsg)

@@ -2,6 +2,7 @@
 
 #include "io/safefile.h"
 #include "portals/connprofile.h"
+#include "portals/portalsettings.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/prompter.h"
@@ -50,10 +51,7 @@ xwsconnectorkivan::xwsconnectorkivan()
     capikey = cpassword;
     // The day the list of new contracts starts from: an installation setting; a value that
     // is no date keeps the service's first day.
-    const QString from = appContext()
-                             .ini(IniScope::System)
-                             .get(QStringLiteral("Portal"), QStringLiteral("KivanVertraegeAb"))
-                             .trimmed();
+    const QString from = portalText(portalSettingDefs().kivanvertraegeab, appContext().ini(IniScope::System));
     cvertraegeab =
         QDate::fromString(from, QStringLiteral("yyyy-MM-dd")).isValid() ? from : kDefaultContractsFrom;
     if (llog) {

@@ -5,6 +5,7 @@
 #include "data/tables.h"
 #include "io/logfile.h"
 #include "portals/portallink.h"
+#include "portals/portalsettings.h"
 #include "ui/hooks.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
@@ -80,7 +81,7 @@ void boportalbase::readswitches()
 {
     const AppContext &c = appContext();
     csubversion = opt::portalsubversion(c);
-    ldebug = c.ini(IniScope::Group).getbool(QStringLiteral("Portal"), QStringLiteral("DebugLog"), false);
+    ldebug = portalOn(portalSettingDefs().debuglog, c.ini(IniScope::Group));
     lexport = systemThenGroup(QStringLiteral("Export"), true);
     limport = systemThenGroup(QStringLiteral("Import"), true);
     lexportonlybasedata = systemThenGroup(QStringLiteral("ExportOnlyBaseData"), false);

@@ -3,6 +3,7 @@
 #include "io/safefile.h"
 #include "io/upload.h"
 #include "portals/connprofile.h"
+#include "portals/portalsettings.h"
 #include "portals/webservice.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -216,14 +217,14 @@ bool xSFTPConnector::initparams(const QString &cIniSect, bool lReg)
     cprivatekeyfile = p.keyFile;
     cprivatekeypassword = p.keyPassword;
     const IniProfile &sys = appContext().ini(IniScope::System);
-    if (sys.get(QStringLiteral("PortalProxy"), QStringLiteral("Proxy")).trimmed() == u"1") {
-        const QString s = QStringLiteral("PortalProxy");
-        nproxyport = sys.get(s, QStringLiteral("Port")).trimmed().toInt();
-        cproxyhostname = sys.get(s, QStringLiteral("PAR-HN")).trimmed();
-        cproxyusername = sys.get(s, QStringLiteral("PAR-UN")).trimmed();
+    const PortalSettingDefs &d = portalSettingDefs();
+    if (portalOn(d.proxy, sys)) {
+        nproxyport = portalText(d.proxyport, sys).toInt();
+        cproxyhostname = portalText(d.proxyhost, sys);
+        cproxyusername = portalText(d.proxyuser, sys);
         cproxypassword = proxyPasswordOf(sys);
-        cproxyauthmethod = sys.get(s, QStringLiteral("PAR-AM")).trimmed();
-        cproxydomain = sys.get(s, QStringLiteral("PAR-D")).trimmed();
+        cproxyauthmethod = portalText(d.proxyauth, sys);
+        cproxydomain = portalText(d.proxydomainsftp, sys);
     }
     QString logFlag = appContext().ini(IniScope::Group).get(name, QStringLiteral("Log")).trimmed();
     if (logFlag.isEmpty())

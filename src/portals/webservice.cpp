@@ -5,6 +5,7 @@
 #include "io/xml.h"
 #include "portals/connprofile.h"
 #include "portals/portalcert.h"
+#include "portals/portalsettings.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/prompter.h"
@@ -72,6 +73,15 @@ bool groupThenSystem(const QString &section, const QString &key, bool def)
         return g == u"1";
     const QString s = systemIni().get(section, key).trimmed();
     return s.isEmpty() ? def : s == u"1";
+}
+
+// Errors shown and sending confirmed (the group's), the CA file (the system's).
+void readPortalSwitches(xWSConnector &w)
+{
+    const PortalSettingDefs &d = portalSettingDefs();
+    w.ldisperror = portalOn(d.fehleranzeigen, groupIni());
+    w.lconfirmsend = portalOn(d.sendenbestaetigen, groupIni());
+    w.ccafile = portalText(d.cafile, systemIni());
 }
 
 long sslVersionOf(const QString &name)
@@ -519,10 +529,7 @@ void xWSConnector::Init()
     nameerrorfile();
     if (ldebug)
         startErrorFile(QStringLiteral("Fehlerprotokoll"));
-    ldisperror = groupIni().get(QStringLiteral("Portal"), QStringLiteral("FehlerAnzeigen")).trimmed() == u"1";
-    lconfirmsend =
-        groupIni().get(QStringLiteral("Portal"), QStringLiteral("SendenBestaetigen")).trimmed() == u"1";
-    ccafile = systemIni().get(QStringLiteral("Portal"), QStringLiteral("CAFile")).trimmed();
+    readPortalSwitches(*this);
     setproxyparams();
     llog = false;
 }
@@ -542,10 +549,7 @@ void xWSConnector::initstandardparams(const QString &cPar)
     if (ldebug)
         startErrorFile(QStringLiteral("Fehlerprotokoll"));
     llog = m_portal.ldatalog || groupThenSystem(QStringLiteral("Portal"), QStringLiteral("HTTPLog"), false);
-    ldisperror = groupIni().get(QStringLiteral("Portal"), QStringLiteral("FehlerAnzeigen")).trimmed() == u"1";
-    lconfirmsend =
-        groupIni().get(QStringLiteral("Portal"), QStringLiteral("SendenBestaetigen")).trimmed() == u"1";
-    ccafile = systemIni().get(QStringLiteral("Portal"), QStringLiteral("CAFile")).trimmed();
+    readPortalSwitches(*this);
 }
 
 void xWSConnector::initcertificate(const QString &cPar)
@@ -570,13 +574,23 @@ namespace {
 
 void readProxySection(xWSConnector &w, const IniProfile &ini)
 {
-    const QString s = QStringLiteral("PortalProxy");
-    w.nproxyport = ini.get(s, QStringLiteral("Port")).trimmed().toInt();
-    w.cproxyhostname = ini.get(s, QStringLiteral("PAR-HN")).trimmed();
-    w.cproxyusername = ini.get(s, QStringLiteral("PAR-UN")).trimmed();
+    const PortalSettingDefs &d = portalSettingDefs();
+    w.nproxyport = portalText(d.proxyport, ini).toInt();
+    w.cproxyhostname = portalText(d.proxyhost, ini);
+    w.cproxyusername = portalText(d.proxyuser, ini);
     w.cproxypassword = proxyPasswordOf(ini);
-    w.cproxyauthmethod = ini.get(s, QStringLiteral("PAR-AM")).trimmed();
-    w.cproxydomain = ini.get(s, QStringLiteral("PAR-AD")).trimmed();
+    w.cproxyauthmethod = portalText(d.proxyauth, ini);
+    w.cproxydomain = portalText(d.proxydomain, ini);
+}
+
+// The proxy of the group's ini where it switches one on, else the system's.
+void readProxy(xWSConnector &w, const IniProfile &group, const IniProfile &sys)
+{
+    const SettingDef &on = portalSettingDefs().proxy;
+    if (portalOn(on, group))
+        readProxySection(w, group);
+    else if (portalOn(on, sys))
+        readProxySection(w, sys);
 }
 
 } // namespace
@@ -584,19 +598,13 @@ void readProxySection(xWSConnector &w, const IniProfile &ini)
 void xWSConnector::initproxy()
 {
     luseieproxy = groupThenSystem(QStringLiteral("Portal"), QStringLiteral("IEProxy"), false);
-    if (groupIni().get(QStringLiteral("PortalProxy"), QStringLiteral("Proxy")).trimmed() == u"1")
-        readProxySection(*this, groupIni());
-    else if (systemIni().get(QStringLiteral("PortalProxy"), QStringLiteral("Proxy")).trimmed() == u"1")
-        readProxySection(*this, systemIni());
+    readProxy(*this, groupIni(), systemIni());
 }
 
 void xWSConnector::setproxyparams()
 {
-    luseieproxy = groupIni().get(QStringLiteral("Portal"), QStringLiteral("IEProxy")).trimmed() == u"1";
-    if (groupIni().get(QStringLiteral("PortalProxy"), QStringLiteral("Proxy")).trimmed() == u"1")
-        readProxySection(*this, groupIni());
-    else if (systemIni().get(QStringLiteral("PortalProxy"), QStringLiteral("Proxy")).trimmed() == u"1")
-        readProxySection(*this, systemIni());
+    luseieproxy = portalOn(portalSettingDefs().ieproxy, groupIni());
+    readProxy(*this, groupIni(), systemIni());
 }
 
 bool xWSConnector::validatewsparams(bool)

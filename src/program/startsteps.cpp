@@ -2,12 +2,14 @@
 
 #include "admin/backup.h"
 #include "admin/hooks.h"
+#include "app/appsettings.h"
 #include "data/boenv.h"
 #include "data/bofactory.h"
 #include "data/changelog.h"
 #include "data/clientschema.h"
 #include "data/conversion.h"
 #include "data/dataservices.h"
+#include "data/datasettings.h"
 #include "data/hooks.h"
 #include "data/mssql.h"
 #include "data/odbc.h"
@@ -38,13 +40,14 @@ namespace {
 
 const QString kAllgemein = QStringLiteral("Allgemein");
 const QString kVersionsNr = QStringLiteral("VersionsNr");
-const QString kOdbcSection = QStringLiteral("ODBC-Connection");
 
 // The SQL server is configured when the settings name a server.
 bool serverConfigured(const xprofile &sysini)
 {
-    return !sysini.get(kOdbcSection, QStringLiteral("Server")).trimmed().isEmpty() ||
-           !decryptord(sysini.get(kOdbcSection, QStringLiteral("Par1"))).isEmpty();
+    const DataSettingDefs &d = dataSettingDefs();
+    const IniStores sys(sysini);
+    return !settingValue(d.server, sys).toString().trimmed().isEmpty() ||
+           !decryptord(settingValue(d.par1, sys).toString()).isEmpty();
 }
 
 // The installation key comes before anything reads a stored secret (the server's
@@ -83,7 +86,8 @@ bool setdatabasemode(xapplkita &app)
 {
     if (!serverConfigured(app.sysini))
         return true;
-    const bool mssql = app.sysini.get(kOdbcSection, QStringLiteral("SQLDBMS"))
+    const bool mssql = settingValue(dataSettingDefs().sqldbms, IniStores(app.sysini))
+                           .toString()
                            .trimmed()
                            .compare(QStringLiteral("MSSQL"), Qt::CaseInsensitive) == 0;
     if (mssql)

@@ -1,7 +1,9 @@
 #include "program/xapplkita.h"
 
+#include "admin/adminsettings.h"
 #include "admin/backup.h"
 #include "admin/hooks.h"
+#include "app/appsettings.h"
 #include "correspondence/tasks.h"
 #include "data/boenv.h"
 #include "data/changelog.h"
@@ -27,11 +29,6 @@ namespace kita {
 namespace {
 
 const QString kAllgemein = QStringLiteral("Allgemein");
-
-bool isOn(const QString &value)
-{
-    return value.trimmed().compare(QStringLiteral("ON"), Qt::CaseInsensitive) == 0;
-}
 
 bool isOff(const QString &value)
 {
@@ -93,26 +90,28 @@ void xapplkita::setmoduleswitches()
     lchangelog = true;
     ldienstplan = !iniOff(kAllgemein, QStringLiteral("DienstPlan"));
     ltasks = !iniOff(kAllgemein, QStringLiteral("Aufgaben"));
-    const QString daten = QStringLiteral("Daten");
-    lessen = isOn(sysini.get(daten, QStringLiteral("Essen")));
-    lrechnungen = !isOff(sysini.get(daten, QStringLiteral("Rechnungen")));
-    lmaileractive = !sysini.get(QStringLiteral("EMail"), QStringLiteral("MailServer")).trimmed().isEmpty();
+    const AppSettingDefs &a = appSettingDefs();
+    const IniStores sys(sysini);
+    lessen = settingOn(a.essen, sys);
+    lrechnungen = !settingOff(a.rechnungen, sys);
+    lmaileractive = !settingValue(a.mailserver, sys).toString().trimmed().isEmpty();
 }
 
 void xapplkita::beforestart()
 {
-    if (isOn(sysini.get(kAllgemein, QStringLiteral("SingleDB")))) {
+    const AppSettingDefs &a = appSettingDefs();
+    const IniStores sys(sysini);
+    if (settingOn(a.singledb, sys)) {
         if (!lserverdb)
             lmultipledatabases = false;
         lverbundversion = true;
-        lsinglebasedata = isOn(sysini.get(kAllgemein, QStringLiteral("SingleSD")));
+        lsinglebasedata = settingOn(a.singlesd, sys);
     }
     setBoMultipleDatabases(lmultipledatabases);
     Tables.lsinglebasedata = lsinglebasedata;
     Tables.cdatabasemode = cdatabasemode;
     // Without an update server there is nothing to look for.
-    lwebupdate = !lserverdb && !lqarn && sysini.getbool(kAllgemein, QStringLiteral("WebUpdate"), true) &&
-                 !cwebupdateurl.isEmpty();
+    lwebupdate = !lserverdb && !lqarn && settingValue(a.webupdate, sys).toBool() && !cwebupdateurl.isEmpty();
     // The schema update of this start already asks which modules are on.
     setmoduleswitches();
 }
@@ -148,7 +147,8 @@ void xapplkita::afterstart()
     // The day's upkeep falls to the first user who may write: a read-only user
     // leaves the day open, so that the next start does it.
     const QString today_ = today().toString(QStringLiteral("dd.MM.yyyy"));
-    lfirststart = groupini.get(kAllgemein, QStringLiteral("LetzterAufruf")).trimmed() != today_;
+    lfirststart =
+        settingValue(adminSettingDefs().letzteraufruf, IniStores(groupini)).toString().trimmed() != today_;
     if (lfirststart && !currentUser().isreader() && isfirststart(*this))
         aktualisieremandanten();
 }

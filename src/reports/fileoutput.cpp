@@ -7,6 +7,7 @@
 #include "io/listexport.h"
 #include "io/safefile.h"
 #include "io/xmlfile.h"
+#include "reports/reportsettings.h"
 #include "reports/rowscope.h"
 #include "reports/rowtags.h"
 #include "reports/xreport.h"
@@ -387,9 +388,9 @@ void SerienEMail(const QString &cursor)
 {
     const Value connectchar = opt::emailconnectchar.value();
     const QString connector = connectchar.isNull() ? QStringLiteral(";_") : connectchar.toString();
-    const IniProfile &user = appContext().ini(IniScope::User);
-    const QString folder = user.get(QStringLiteral("Allgemein"), QStringLiteral("EMailExportPfad"));
-    const int size = user.get(QStringLiteral("Allgemein"), QStringLiteral("EMailExportAnzahl")).toInt();
+    const ReportSettingDefs &r = reportSettingDefs();
+    const QString folder = contextText(r.emailexportpfad);
+    const int size = int(contextNumber(r.emailexportanzahl));
     doSerienEMail(cursor, true, true, connector, folder, size);
 }
 

@@ -8,6 +8,7 @@
 #include "reports/hooks.h"
 #include "reports/letterformat.h"
 #include "reports/mailtemplate.h"
+#include "reports/reportsettings.h"
 #include "reports/systemrows.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
@@ -163,10 +164,7 @@ xReportMailer::xReportMailer()
     };
     ctestemail = setting("TestEMailAdresse");
     cpreviewemail = setting("VorschauEMailAdresse");
-    ltestohnemailversand =
-        appContext()
-            .ini(IniScope::System)
-            .getbool(QStringLiteral("Daten"), QStringLiteral("TestOhneMailVersand"), false);
+    ltestohnemailversand = contextFlag(reportSettingDefs().testohnemailversand);
 }
 
 xReportMailer::~xReportMailer() = default;

@@ -11,16 +11,44 @@ const ReportSettingDefs &reportSettingDefs()
     // clang-format off
     const QString drk = "Drucken";
     static const ReportSettingDefs defs{
-        setting("chbLLCloseJob", St::System, drk, "LLCloseJob", "Druckauftrag nach jedem Druck schließen",
+        .llclosejob = setting("chbLLCloseJob", St::System, drk, "LLCloseJob", "Druckauftrag nach jedem Druck schließen",
                 SettingType::Switch, true),
+        .lldebug = setting("txtLLDebug", St::System, "Allgemein", "LLDebug", "Protokollstufe des Druckmoduls", SettingType::Number, 0),
+        .benutzerdruckerpfad = setting("txtBenutzerDruckerPfad", St::Workstation, "Allgemein", "BenutzerDruckerPfad",
+                "Ordner der Druckereinstellungen", SettingType::Text, ""),
+        .emailexportpfad = setting("txtEMailExportPfad", St::User, "Allgemein", "EMailExportPfad", "Ordner des E-Mail-Exports",
+                SettingType::Text, ""),
+        .emailexportanzahl = setting("txtEMailExportAnzahl", St::User, "Allgemein", "EMailExportAnzahl", "E-Mails je Datei",
+                SettingType::Number, 0),
+        .testohnemailversand = setting("chbTestOhneMailVersand", St::System, "Daten", "TestOhneMailVersand", "Test ohne Mailversand"),
     };
     // clang-format on
     return defs;
 }
 
+namespace {
+
+// Every row, in the order of the table; the check below fails to compile when one is left out or
+// named twice.
+constexpr SettingDef ReportSettingDefs::*kRows[] = {
+    &ReportSettingDefs::llclosejob,          &ReportSettingDefs::lldebug,
+    &ReportSettingDefs::benutzerdruckerpfad, &ReportSettingDefs::emailexportpfad,
+    &ReportSettingDefs::emailexportanzahl,   &ReportSettingDefs::testohnemailversand};
+static_assert(everyMemberOnce(kRows), "kRows does not name every member of ReportSettingDefs once");
+
+[[maybe_unused]] const bool kJoined =
+    joinSettingTables(QStringLiteral("ReportSettingDefs"), [] { return reportSettingDefs().all(); });
+
+} // namespace
+
+QList<const SettingDef *> ReportSettingDefs::all() const
+{
+    return settingRows(*this, kRows);
+}
+
 bool reportFlag(const SettingDef &d)
 {
-    // The rows of this table are all the system's.
+    // The switches read here are the system's; the other rows are read with contextFlag() and the like.
     return appContext().ini(IniScope::System).getbool(d.section, d.key, d.defaultValue().toBool());
 }
 

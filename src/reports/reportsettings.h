@@ -10,8 +10,15 @@ struct ReportSettingDefs
     // [Drucken] of the system: the report job is closed after each print (else kept open
     // and only its text generator closed).
     SettingDef llclosejob;
+    // [Allgemein] of the system: the print engine's debug level (above 0 it logs); of the
+    // workstation: the folder of the user's printer settings.
+    SettingDef lldebug, benutzerdruckerpfad;
+    // The serial mail's export: the user's folder and the number of mails a file takes.
+    SettingDef emailexportpfad, emailexportanzahl;
+    // [Daten] of the system: mails are made but not sent (a test installation).
+    SettingDef testohnemailversand;
 
-    QList<const SettingDef *> all() const { return {&llclosejob}; }
+    QList<const SettingDef *> all() const;
 };
 
 const ReportSettingDefs &reportSettingDefs();

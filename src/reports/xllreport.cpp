@@ -75,14 +75,12 @@ xllreport::xllreport(std::unique_ptr<ReportEngine> engine)
         MsgErr(QStringLiteral("Fehler bei der Initialisierung des Druckmoduls\rFehler Nr.: ") +
                QString::number(lljob));
     const AppContext &ctx = appContext();
-    const int debug =
-        int(ctx.ini(IniScope::System).getnum(QStringLiteral("Allgemein"), QStringLiteral("LLDebug"), -1));
+    const int debug = int(contextNumber(reportSettingDefs().lldebug));
     if (debug > 0)
         m_engine->setDebug(lljob, debug, QDir(ctx.folder(u't')).filePath(QStringLiteral("ll.log")));
     cpreviewpath = ctx.folder(u't');
     m_engine->previewSetTempPath(lljob, cpreviewpath);
-    QString printers = ctx.ini(IniScope::Workstation)
-                           .get(QStringLiteral("Allgemein"), QStringLiteral("BenutzerDruckerPfad"));
+    QString printers = contextText(reportSettingDefs().benutzerdruckerpfad);
     if (printers.trimmed().isEmpty())
         printers = withSlash(ctx.folder(u'u')) + QStringLiteral("repll/");
     cprinterpath = withSlash(printers.trimmed());

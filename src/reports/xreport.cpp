@@ -1,5 +1,6 @@
 #include "reports/xreport.h"
 
+#include "app/appsettings.h"
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/odbc.h"
@@ -102,11 +103,7 @@ namespace {
 // E-mail sending is set up: the system ini names a mail server.
 bool mailerActive()
 {
-    return !appContext()
-                .ini(IniScope::System)
-                .get(QStringLiteral("EMail"), QStringLiteral("MailServer"))
-                .trimmed()
-                .isEmpty();
+    return !settingValue(appSettingDefs().mailserver, ContextStores()).toString().trimmed().isEmpty();
 }
 
 } // namespace

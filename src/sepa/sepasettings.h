@@ -17,6 +17,10 @@ struct SepaSettingDefs
     SettingDef adressenvz, autonumparam;
     // The sender ids of the central collection by the bank code's group.
     SettingDef srzsenderid2, srzsenderid48, srzsenderid5, srzsenderid69, srzsenderid7;
+    // The folder of the payment files (the user's), the folder the central collection hands its
+    // files to (the workstation's) and the name of a DTA file (the workstation's, else the
+    // system's).
+    SettingDef dtapfad, dtapfadzentral, dtadateiname;
 
     QList<const SettingDef *> all() const;
 };

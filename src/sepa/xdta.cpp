@@ -6,6 +6,7 @@
 #include "data/cursors.h"
 #include "reports/xsreport.h"
 #include "sepa/sepadb_p.h"
+#include "sepa/sepasettings.h"
 #include "sepa/smandat.h"
 #include "util/appcontext.h"
 #include "util/escape.h"
@@ -144,7 +145,8 @@ QString xdta::getdtapath()
     if (lzentral)
         return ctx.path(Folder::Tmp).isEmpty() ? QDir::tempPath() : ctx.path(Folder::Tmp);
     const QString def = ctx.serverMode() ? ctx.path(Folder::Group) : defaultDiskFolder();
-    return ctx.ini(IniScope::User).get(QStringLiteral("Allgemein"), QStringLiteral("DTAPfad"), def).trimmed();
+    const QString stored = sepaText(sepaSettingDefs().dtapfad);
+    return stored.isEmpty() ? def.trimmed() : stored;
 }
 
 QString xdta::getdtafilename()
@@ -160,13 +162,11 @@ QString xdta::getdtafilename()
                QStringLiteral("%1").arg(currentDataEnv().clientNumber, 4, 10, QLatin1Char('0')) + u'-' +
                cbankblz + u'-' + QString::number(ndtanr) + QStringLiteral(".TXT");
     }
-    QString name = QStringLiteral("DTAUS0.TXT");
-    for (const IniProfile *ini :
-         {&appContext().ini(IniScope::System), &appContext().ini(IniScope::Workstation)}) {
-        const QString v = ini->get(QStringLiteral("DTA"), QStringLiteral("Dateiname")).trimmed();
-        if (!v.isEmpty())
-            name = v;
-    }
+    // The workstation's name before the system's.
+    const SettingDef &file = sepaSettingDefs().dtadateiname;
+    QString name = sepaText(file, {SettingStore::System});
+    if (name.isEmpty())
+        name = file.def.toString();
     const QDateTime now = appContext().now();
     const QStringList par = sepaclientfield(QStringLiteral("extmanpar")).toString().split(u';');
     name.replace(QStringLiteral("DTANR"), QString::number(ndtanr));
@@ -294,9 +294,7 @@ bool xdta::createdtadisk()
         return false;
     }
     if (!lzentral)
-        appContext()
-            .ini(IniScope::User)
-            .set(QStringLiteral("Allgemein"), QStringLiteral("DTAPfad"), cdtapath);
+        storeSepa(sepaSettingDefs().dtapfad, Value(cdtapath));
     Connection *c = detail::sepaConnection(QStringLiteral("dta"));
     auto run = bo("dt");
     auto row = bo("za");
@@ -517,11 +515,10 @@ bool xdta::printprotokoll()
 
 bool xdta::senddtafile()
 {
-    QString dest = appContext()
-                       .ini(IniScope::Workstation)
-                       .get(QStringLiteral("Allgemein"), QStringLiteral("DTAPfadZentral"),
-                            appContext().path(Folder::Group));
-    dest = dest.trimmed();
+    const SettingDef &central = sepaSettingDefs().dtapfadzentral;
+    QString dest = sepaText(central);
+    if (dest.isEmpty())
+        dest = central.defaultValue().toString().trimmed();
     if (dest.isEmpty() || !QFileInfo(dest).isDir()) {
         MsgErr(QStringLiteral("Ungültige Pfadangabe zur Übertragung der DTA-Datei!"));
         return false;

@@ -179,9 +179,9 @@ QString xsepa::getsepapath()
         const AppContext &ctx = appContext();
         // Files for the bank go to the user's documents, not into the installation.
         const QString def = ctx.serverMode() ? ctx.path(Folder::Group) : defaultDocumentsFolder();
-        p = ctx.ini(IniScope::User)
-                .get(QStringLiteral("Allgemein"), QStringLiteral("DTAPfad"), def)
-                .trimmed();
+        p = sepaText(sepaSettingDefs().dtapfad);
+        if (p.isEmpty())
+            p = def.trimmed();
     }
     return p;
 }
@@ -194,9 +194,7 @@ void xsepa::setsepapath()
         !GetManDef(QStringLiteral("SEPA-PFAD"), QStringLiteral("DEF")).trimmed().isEmpty())
         setManDef(QStringLiteral("SEPA-PFAD"), QStringLiteral("DEF"), csepapath);
     else
-        appContext()
-            .ini(IniScope::User)
-            .set(QStringLiteral("Allgemein"), QStringLiteral("DTAPfad"), csepapath);
+        storeSepa(sepaSettingDefs().dtapfad, Value(csepapath));
 }
 
 QString xsepa::getsepafilename(const QString &t)

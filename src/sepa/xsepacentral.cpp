@@ -271,10 +271,10 @@ bool xsepa::sendpersftp()
 
 bool xsepa::sendsepafile()
 {
-    QString target = appContext()
-                         .ini(IniScope::Workstation)
-                         .get(QStringLiteral("Allgemein"), QStringLiteral("DTAPfadZentral"),
-                              appContext().path(Folder::Group));
+    const SettingDef &central = sepaSettingDefs().dtapfadzentral;
+    QString target = sepaText(central);
+    if (target.isEmpty())
+        target = central.defaultValue().toString();
     bool ok;
     if (target.trimmed().compare(u"SFTP", Qt::CaseInsensitive) == 0) {
         ok = sendpersftp();

@@ -28,10 +28,27 @@ const StaffSettingDefs &staffSettingDefs()
 {
     // clang-format off
     static const StaffSettingDefs defs{
-        setting("chbDienstplanMitZeitraum", St::Group, "Drucken", "DienstplanMitZeitraum", "Dienstplan mit Zeitraum drucken"),
+        .dienstplanmitzeitraum = setting("chbDienstplanMitZeitraum", St::Group, "Drucken", "DienstplanMitZeitraum", "Dienstplan mit Zeitraum drucken"),
     };
     // clang-format on
     return defs;
+}
+
+namespace {
+
+// Every row, in the order of the table; the check below fails to compile when one is left out or
+// named twice.
+constexpr SettingDef StaffSettingDefs::*kRows[] = {&StaffSettingDefs::dienstplanmitzeitraum};
+static_assert(everyMemberOnce(kRows), "kRows does not name every member of StaffSettingDefs once");
+
+[[maybe_unused]] const bool kJoined =
+    joinSettingTables(QStringLiteral("StaffSettingDefs"), [] { return staffSettingDefs().all(); });
+
+} // namespace
+
+QList<const SettingDef *> StaffSettingDefs::all() const
+{
+    return settingRows(*this, kRows);
 }
 
 bool staffFlag(const SettingDef &d)

@@ -10,7 +10,7 @@ struct StaffSettingDefs
     // The roster's print: the bars carry their times.
     SettingDef dienstplanmitzeitraum;
 
-    QList<const SettingDef *> all() const { return {&dienstplanmitzeitraum}; }
+    QList<const SettingDef *> all() const;
 };
 
 const StaffSettingDefs &staffSettingDefs();

@@ -9,6 +9,7 @@
 #include "data/session.h"
 #include "data/sqliteconnection.h"
 #include "ui/formsregistry.h"
+#include "users/usersettings.h"
 #include "util/escape.h"
 #include "util/messages.h"
 
@@ -329,7 +330,7 @@ bool xmandant::login()
             if (count == 0)
                 return false;
         }
-        n = m_app.Ini.get(kAllgemein, QStringLiteral("DefaultMandant")).trimmed().toLongLong();
+        n = settingValue(userSettingDefs().defaultmandant, SettingStores(&m_app)).toInt();
         // A default outside the active group is not opened: the group decides what the
         // user may see. One that names no client at all fails below.
         if (n > 0 && !sysmanrow(n).isEmpty() && !ismannr(n))

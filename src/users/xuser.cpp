@@ -7,6 +7,7 @@
 #include "ui/formsregistry.h"
 #include "users/sysbos.h"
 #include "users/systemdb.h"
+#include "users/usersettings.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/scramble.h"
@@ -337,10 +338,7 @@ bool xuser::setuser(qint64 usernr)
         return false;
     if (nmangroupnr <= 0) {
         // A global user works in the workstation's group, else chooses one.
-        qint64 group = appContext()
-                           .ini(IniScope::Workstation)
-                           .get(QStringLiteral("Allgemein"), QStringLiteral("DefaultGroup"))
-                           .toLongLong();
+        qint64 group = contextNumber(userSettingDefs().defaultgroup);
         if (group > 0 && clientGroupName(group).isEmpty())
             group = 0;
         if (group <= 0)

@@ -6,6 +6,7 @@
 #include "data/session.h"
 #include "ui/formsregistry.h"
 #include "users/systemdb.h"
+#include "users/usersettings.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -141,8 +142,7 @@ bool xuser::login()
     } else {
         // Without a password only when the installation switched the login off, and then
         // only as the configured user with that user's rights, written to the change log.
-        const qint64 defaultUser = numberOf(
-            appContext().ini(IniScope::Workstation).get(kAllgemein, QStringLiteral("DefaultUser")), 0);
+        const qint64 defaultUser = contextNumber(userSettingDefs().defaultuser);
         const bool loginOff =
             sysSetting(QStringLiteral("Login"), QStringLiteral("UserLogin")).toUpper() == u"OFF";
         if (loginOff && defaultUser > 0 && defaultUser != kSystemAdministrator &&

@@ -1,3 +1,4 @@
+#include "admin/adminsettings.h"
 #include "admin/clientsettings.h"
 #include "admin/forms/clientformkit.h"
 #include "admin/forms/clientforms.h"
@@ -130,16 +131,9 @@ public:
                 fill();
             }
         });
-        connect(this, &xform::closed, this, [this] {
-            appContext()
-                .ini(IniScope::User)
-                .set(QStringLiteral("Daten"), QStringLiteral("ManSort"), Value(m_sort));
-        });
-        m_sort = appContext()
-                     .ini(IniScope::User)
-                     .get(QStringLiteral("Daten"), QStringLiteral("ManSort"), QStringLiteral("NAME"))
-                     .trimmed()
-                     .toUpper();
+        connect(this, &xform::closed, this,
+                [this] { storeContext(adminSettingDefs().mansort, Value(m_sort)); });
+        m_sort = contextText(adminSettingDefs().mansort).trimmed().toUpper();
         if (m_sort != u"ORT" && m_sort != u"ID")
             m_sort = QStringLiteral("NAME");
         const QDate today = appContext().today();

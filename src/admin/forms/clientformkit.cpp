@@ -1,10 +1,12 @@
 #include "admin/forms/clientformkit.h"
 
+#include "admin/adminsettings.h"
 #include "admin/clientsettings.h"
 #include "admin/forms/clientforms.h"
 #include "admin/forms/paymentpage.h"
 #include "admin/forms/traegerforms.h"
 #include "admin/hooks.h"
+#include "app/appsettings.h"
 #include "children/forms/placescounter.h"
 #include "data/boenv.h"
 #include "data/changelog.h"
@@ -104,11 +106,7 @@ QString optionText(const OptionName &name)
 }
 bool singleDb()
 {
-    return appContext()
-               .ini(IniScope::System)
-               .get(QStringLiteral("Allgemein"), QStringLiteral("SingleDB"))
-               .trimmed()
-               .toUpper() == u"ON";
+    return settingOn(appSettingDefs().singledb, ContextStores());
 }
 
 // The distinct non-empty values of a SYSMAN column, sorted.
@@ -209,9 +207,7 @@ void editActiveClientOnRightClick(QPushButton *edit)
 // groups on, or in the Qarn edition on local tables inside the base group.
 void groupsButton(xform &list, xcommandpanelbase &panel)
 {
-    const bool groups = appContext()
-                            .ini(IniScope::System)
-                            .getbool(QStringLiteral("Daten"), QStringLiteral("Mandantengruppen"), false);
+    const bool groups = contextFlag(adminSettingDefs().mandantengruppen);
     const bool shown = groups || (optionOn(opt::lqarn) && localTables() && boClientGroupNumber() <= 1);
     if (!shown)
         return;

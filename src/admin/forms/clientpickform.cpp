@@ -1,3 +1,4 @@
+#include "admin/adminsettings.h"
 #include "admin/clientsettings.h"
 #include "admin/forms/clientformkit.h"
 #include "admin/forms/clientforms.h"
@@ -101,14 +102,9 @@ public:
         lay->addWidget(lstMandanten, 1);
         addOkCancel(lay, *this, [this] { ok(); });
         connect(lstMandanten, &QTreeWidget::itemDoubleClicked, this, [this] { ok(); });
-        m_sort = appContext()
-                     .ini(IniScope::User)
-                     .get(QStringLiteral("Daten"), QStringLiteral("ManSort"), QStringLiteral("NAME"));
-        connect(this, &xform::closed, this, [this] {
-            appContext()
-                .ini(IniScope::User)
-                .set(QStringLiteral("Daten"), QStringLiteral("ManSort"), Value(m_sort));
-        });
+        m_sort = contextText(adminSettingDefs().mansort);
+        connect(this, &xform::closed, this,
+                [this] { storeContext(adminSettingDefs().mansort, Value(m_sort)); });
         fill(listAll);
     }
 

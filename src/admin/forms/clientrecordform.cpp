@@ -4,6 +4,7 @@
 #include "admin/forms/paymentpage.h"
 #include "admin/forms/traegerforms.h"
 #include "admin/hooks.h"
+#include "analysis/analysissettings.h"
 #include "children/forms/placescounter.h"
 #include "data/boenv.h"
 #include "data/changelog.h"
@@ -714,10 +715,7 @@ private:
         txtSchlietage->widget()->setVisible(currentUser().cdioezese.trimmed().toUpper() == u"F");
         if (QLabel *l = findChild<QLabel *>(QStringLiteral("lblSchlietage")))
             l->setVisible(txtSchlietage->widget()->isVisibleTo(l->parentWidget()));
-        const bool zielas =
-            appContext()
-                .ini(IniScope::System)
-                .getbool(QStringLiteral("Export"), QStringLiteral("ErweiterteStichtagsauswertung"), false);
+        const bool zielas = contextFlag(analysisSettingDefs().erweitertestichtagsauswertung);
         txtZielas->widget()->setVisible(zielas);
         if (QLabel *l = findChild<QLabel *>(QStringLiteral("lblZielas")))
             l->setVisible(zielas);

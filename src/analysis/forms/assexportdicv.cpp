@@ -1,5 +1,6 @@
 #include "analysis/forms/assexportdicv.h"
 
+#include "analysis/analysissettings.h"
 #include "analysis/verbandexport.h"
 #include "io/fileformats.h"
 #include "kitayear/foerderwerte.h"
@@ -29,10 +30,7 @@ namespace {
 // The association's receiving address, as the installation names it.
 QString receiverAddress()
 {
-    return appContext()
-        .ini(IniScope::System)
-        .get(QStringLiteral("Export"), QStringLiteral("DiCVFennbrueckEmail"))
-        .trimmed();
+    return contextText(analysisSettingDefs().dicvfennbrueckemail).trimmed();
 }
 
 QLabel *wrapped(QWidget *w, QVBoxLayout *v, const QString &text)

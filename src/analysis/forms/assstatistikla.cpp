@@ -1,5 +1,6 @@
 #include "analysis/forms/assstatistikla.h"
 
+#include "analysis/analysissettings.h"
 #include "analysis/stateinrichtung.h"
 #include "analysis/statistikkiju.h"
 #include "data/datareader.h"
@@ -44,10 +45,7 @@ const QString kIdevUrl = QStringLiteral("https://www.statistik.bayern.de/idev/")
 
 QString idevUrl()
 {
-    const QString u = appContext()
-                          .ini(IniScope::Workstation)
-                          .get(QStringLiteral("Allgemein"), QStringLiteral("StatistikIDEVURL"))
-                          .trimmed();
+    const QString u = contextText(analysisSettingDefs().statistikidevurl).trimmed();
     return u.isEmpty() ? kIdevUrl : u;
 }
 

@@ -1,5 +1,7 @@
 #include "analysis/forms/belegungsanalyseform.h"
 
+#include "analysis/analysissettings.h"
+#include "app/appsettings.h"
 #include "funding/abrechnungsdaten.h"
 #include "funding/foerderdaten.h"
 #include "io/calcdoc.h"
@@ -72,12 +74,10 @@ bool frmasextanalyse::Init(bool skipAfterInit)
     if (!xform::Init(skipAfterInit))
         return false;
     bofd = std::make_unique<bofoerderdaten>();
-    const IniProfile &sys = appContext().ini(IniScope::System);
-    lincludevarstatusplaetze =
-        sys.getbool(QStringLiteral("Daten"), QStringLiteral("IncludeVarStatusPlaetze")) ||
-        appContext()
-            .ini(IniScope::Group)
-            .getbool(QStringLiteral("Daten"), QStringLiteral("IncludeVarStatusPlaetze"));
+    // The group's entry stands in where the system's is off.
+    const SettingDef &varstatus = analysisSettingDefs().includevarstatusplaetze;
+    lincludevarstatusplaetze = contextFlag(varstatus) ||
+                               settingValue(varstatus, IniStores(appContext().ini(IniScope::Group))).toBool();
     if (lincludevarstatusplaetze) {
         oBD = std::make_unique<boextbelegungsdaten>();
         oBD->oKB->caktivstatus = QStringLiteral("V");

@@ -5,6 +5,7 @@
 #include "analysis/forms/analysemodell.h"
 #include "analysis/forms/modellergebnis.h"
 #include "analysis/forms/modellpersonal.h"
+#include "app/appsettings.h"
 #include "data/datareader.h"
 #include "io/calcdoc.h"
 #include "occupancy/forms/gridprint.h"
@@ -124,10 +125,10 @@ QString emanalyse::exporttocalc(const QString &folderIn)
 
 bool emanalyse::mailactive()
 {
-    for (IniScope scope : {IniScope::Group, IniScope::System})
-        if (appContext().ini(scope).get(QStringLiteral("EMail"), QStringLiteral("Aktiv")).trimmed() == u"1")
-            return true;
-    return false;
+    // The system's entry stands in where the group's is off.
+    const SettingDef &active = analysisSettingDefs().emailaktiv;
+    return contextFlag(active) ||
+           settingValue(active, IniStores(appContext().ini(IniScope::System))).toBool();
 }
 
 void emanalyse::send()

@@ -1,6 +1,7 @@
 #include "exports/forms/absenceexportform.h"
 
 #include "exports/absenceexport.h"
+#include "exports/exchangesettings.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/fileboxes.h"
 #include "ui/forms/formbuilder.h"
@@ -14,10 +15,6 @@
 
 namespace kita {
 
-namespace {
-const QString kSection = QStringLiteral("ExportFehlzeiten");
-}
-
 frmexportfehlzeiten::frmexportfehlzeiten(const QString &verfahren) : cverfahren(verfahren)
 {
     presetDialog(*this, QStringLiteral("frmexportfehlzeiten"),
@@ -28,8 +25,7 @@ frmexportfehlzeiten::frmexportfehlzeiten(const QString &verfahren) : cverfahren(
         this));
     txtPfad = new xselectpathtextbox(QStringLiteral("txtPfad"), this);
     txtPfad->cgetdircaption = QStringLiteral("Exportverzeichnis auswählen");
-    txtPfad->txtPathName->setValue(
-        Value(appContext().ini(IniScope::System).get(kSection, QStringLiteral("Pfad"))));
+    txtPfad->txtPathName->setValue(Value(contextText(exchangeSettingDefs().fehlzeitenpfad)));
     lay->addWidget(txtPfad);
     lay->addWidget(new QLabel(QStringLiteral("Zeitraum"), this));
     auto *period = new QHBoxLayout;
@@ -66,7 +62,7 @@ bool frmexportfehlzeiten::validatepath()
         return false;
     }
     // The exporter takes its folder from the installation's settings, shared by all users.
-    appContext().ini(IniScope::System).set(kSection, QStringLiteral("Pfad"), Value(path));
+    storeContext(exchangeSettingDefs().fehlzeitenpfad, Value(path));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "exports/forms/bookingtimesform.h"
 
 #include "exports/bookingtimes.h"
+#include "exports/exchangesettings.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/fileboxes.h"
 #include "ui/forms/formbuilder.h"
@@ -39,8 +40,7 @@ public:
         txtImpFile->cfilepatterns = QStringLiteral("Textdateien (*.txt)");
         const QString docs =
             appContext().serverMode() ? defaultServerDocumentsFolder(true) : defaultDocumentsFolder();
-        QString start =
-            appContext().ini(IniScope::User).get(kAllgemein, QStringLiteral("ExportDateiVerzeichnis"));
+        QString start = contextText(exchangeSettingDefs().exportdateiverzeichnis);
         if (start.trimmed().isEmpty() || !QDir(start).exists())
             start = docs;
         if (!start.endsWith(u'/') && !start.endsWith(u'\\'))

@@ -2,6 +2,7 @@
 
 #include "exports/childexport.h"
 #include "exports/childjson.h"
+#include "exports/exchangesettings.h"
 #include "exports/exportdefinition.h"
 #include "exports/staffexport.h"
 #include "ui/forms/controls.h"
@@ -25,7 +26,6 @@ namespace kita {
 namespace {
 
 const QString kAllgemein = QStringLiteral("Allgemein");
-const QString kExport = QStringLiteral("Export");
 
 // The Didi year that holds the day: 1 September to 31 August.
 QDate yearStart(const QDate &d)
@@ -117,9 +117,7 @@ protected:
 private:
     void filllistexportformat()
     {
-        const QString last = appContext()
-                                 .ini(IniScope::User)
-                                 .get(kExport, QStringLiteral("LastFormat"), QStringLiteral("ESIS"));
+        const QString last = contextText(exchangeSettingDefs().lastformat);
         for (const auto &[id, name] : exportDefinitions()) {
             auto *item = new QListWidgetItem(name, lstExportFormat);
             item->setData(Qt::UserRole, id);
@@ -142,7 +140,7 @@ private:
             return false;
         }
         const QString id = item->data(Qt::UserRole).toString();
-        appContext().ini(IniScope::User).set(kExport, QStringLiteral("LastFormat"), Value(id));
+        storeContext(exchangeSettingDefs().lastformat, Value(id));
         return runexport(id);
     }
 };

@@ -7,6 +7,7 @@
 #include "fees/calcbbelege.h"
 #include "fees/feerunexport.h"
 #include "fees/feerunreset.h"
+#include "fees/feesettings.h"
 #include "fees/forms/collectionassistant.h"
 #include "fees/forms/feeforms.h"
 #include "ui/criteria.h"
@@ -264,11 +265,10 @@ public:
         cboEndMonat->setmonth(preset.month());
         connect(cboMonat, &QComboBox::currentIndexChanged, this,
                 [this] { cboEndMonat->setmonth(cboMonat->getmonth()); });
-        const IniProfile &ini = appContext().ini(IniScope::User);
+        const ExportSettingDefs &x = exportSettingDefs();
         if (m_runs.isEmpty()) {
-            chkAlleMandanten->setChecked(ini.getbool(kIniSection, QStringLiteral("AlleMandanten"), false));
-            chkZusammenfassen->setChecked(
-                ini.getbool(kIniSection, QStringLiteral("DateienZusammenfassen"), false));
+            chkAlleMandanten->setChecked(contextFlag(x.allemandanten));
+            chkZusammenfassen->setChecked(contextFlag(x.dateienzusammenfassen));
         } else {
             chkAlleMandanten->setChecked(false);
             chkAlleMandanten->hide();
@@ -298,10 +298,9 @@ private:
         oPfad->write(path);
         const bool single = chkZusammenfassen->isChecked();
         if (period) {
-            const IniProfile &ini = appContext().ini(IniScope::User);
             const bool all = chkAlleMandanten->isChecked();
-            ini.set(kIniSection, QStringLiteral("AlleMandanten"), Value(qint64(all ? 1 : 0)));
-            ini.set(kIniSection, QStringLiteral("DateienZusammenfassen"), Value(qint64(single ? 1 : 0)));
+            storeContext(exportSettingDefs().allemandanten, Value(qint64(all ? 1 : 0)));
+            storeContext(exportSettingDefs().dateienzusammenfassen, Value(qint64(single ? 1 : 0)));
             batchLaufAbrechnung(int(spnJahr->value().toInt()), cboMonat->getmonth(), cboEndMonat->getmonth(),
                                 single, all, path);
         } else {

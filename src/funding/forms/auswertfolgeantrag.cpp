@@ -1,5 +1,6 @@
 #include "funding/forms/auswertfolgeantrag.h"
 
+#include "funding/fundingsettings.h"
 #include "funding/zuschussabrechnung.h"
 #include "kitayear/foerderwerte.h"
 #include "ui/forms/controls.h"
@@ -93,11 +94,7 @@ void frmauswertfolgeantrag::setfoerderjahr(int year)
 {
     boZSAbr->nabryear = year;
     boZSAbr->nbasiswert = getBasisWert(year);
-    const QString factor =
-        appContext()
-            .ini(IniScope::Group)
-            .get(QStringLiteral("Basisfaktoren"), QStringLiteral("behindert"), QStringLiteral("4,50"))
-            .trimmed();
+    const QString factor = contextText(fundingSettingDefs().behindert).trimmed();
     const std::optional<Money> m = Money::parse(factor);
     boZSAbr->nbehindertfaktor = m ? m->toDouble() : 4.5;
 }

@@ -9,6 +9,7 @@
 #include "funding/forms/coronafoerderung.h"
 #include "funding/forms/ebeauswertungform.h"
 #include "funding/forms/mffforms.h"
+#include "funding/fundingsettings.h"
 #include "funding/kibigwebexport.h"
 #include "io/logfile.h"
 #include "reports/xreport.h"
@@ -39,7 +40,6 @@ namespace kita {
 
 namespace {
 
-const QString kSection = QStringLiteral("KIBIGWEB");
 // The upload page of the portal; a workstation may name another one.
 const QString kPortalUrl = QStringLiteral("https://www.kibig-web.bayern.de");
 
@@ -54,17 +54,9 @@ QString monthname(int m)
     return QString::fromUtf8(names[m - 1]);
 }
 
-const IniProfile &userIni()
-{
-    return appContext().ini(IniScope::User);
-}
-
 QString portalUrl()
 {
-    const QString u = appContext()
-                          .ini(IniScope::Workstation)
-                          .get(QStringLiteral("Allgemein"), QStringLiteral("KiBiGWebUploadURL"))
-                          .trimmed();
+    const QString u = contextText(fundingSettingDefs().kibigwebuploadurl).trimmed();
     return u.isEmpty() ? kPortalUrl : u;
 }
 
@@ -274,10 +266,8 @@ bool asskibigwebexport::Init(bool skipAfterInit)
     if (!xform::Init(skipAfterInit))
         return false;
     boEndAbr = std::make_unique<boextkibigexport>();
-    chkBisJahresende->setChecked(
-        appContext()
-            .ini(IniScope::Group)
-            .getbool(QStringLiteral("Daten"), QStringLiteral("KiBiGwebExportBisJahresende"), true));
+    const FundingSettingDefs &f = fundingSettingDefs();
+    chkBisJahresende->setChecked(contextFlag(f.kibigwebexportbisjahresende));
     fillkitajahre();
     cboDivaJahr->setValue(Value(QString::number(appContext().today().year())));
     fillendmonate();
@@ -285,12 +275,9 @@ bool asskibigwebexport::Init(bool skipAfterInit)
     boEndAbr->readeinrichtung();
     txtEinrNummer->setValue(Value(boEndAbr->er.einrnummer));
     txtUserKey->setValue(Value(boEndAbr->ckibiguserkey));
-    chkKeineKindNamen->setChecked(
-        userIni().get(kSection, QStringLiteral("KinderNamenAusgeben"), QStringLiteral("0")) == u"1");
-    chkKeinePersonalNamen->setChecked(
-        userIni().get(kSection, QStringLiteral("PersonalNamenAusgeben"), QStringLiteral("0")) == u"1");
-    chkSchliesszeiten->setChecked(
-        userIni().get(kSection, QStringLiteral("SchliesszeitenAusgeben"), QStringLiteral("1")) == u"1");
+    chkKeineKindNamen->setChecked(contextFlag(f.kindernamenausgeben));
+    chkKeinePersonalNamen->setChecked(contextFlag(f.personalnamenausgeben));
+    chkSchliesszeiten->setChecked(contextFlag(f.schliesszeitenausgeben));
     chkKeinePersonalNamen->setVisible(!boEndAbr->lexportnurkinder);
     txtExportInfo->setPlainText(showlastexportinfo());
     txtExportPfad->afterforminit();
@@ -412,10 +399,8 @@ void asskibigwebexport::finish()
 
 void asskibigwebexport::rememberperiod()
 {
-    appContext()
-        .ini(IniScope::Group)
-        .set(QStringLiteral("Daten"), QStringLiteral("KiBiGwebExportBisJahresende"),
-             Value(chkBisJahresende->isChecked() ? QStringLiteral("1") : QStringLiteral("0")));
+    storeContext(fundingSettingDefs().kibigwebexportbisjahresende,
+                 Value(chkBisJahresende->isChecked() ? QStringLiteral("1") : QStringLiteral("0")));
 }
 
 bool asskibigwebexport::validateabrechnungsvorgaben()
@@ -491,10 +476,10 @@ bool asskibigwebexport::validateausgabeoptionen()
 void asskibigwebexport::export_()
 {
     const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
-    userIni().set(kSection, QStringLiteral("KinderNamenAusgeben"), flag(chkKeineKindNamen->isChecked()));
-    userIni().set(kSection, QStringLiteral("PersonalNamenAusgeben"),
-                  flag(chkKeinePersonalNamen->isChecked()));
-    userIni().set(kSection, QStringLiteral("SchliesszeitenAusgeben"), flag(chkSchliesszeiten->isChecked()));
+    const FundingSettingDefs &f = fundingSettingDefs();
+    storeContext(f.kindernamenausgeben, Value(flag(chkKeineKindNamen->isChecked())));
+    storeContext(f.personalnamenausgeben, Value(flag(chkKeinePersonalNamen->isChecked())));
+    storeContext(f.schliesszeitenausgeben, Value(flag(chkSchliesszeiten->isChecked())));
     lblAusgabe->setText(QStringLiteral("- Daten werden in XML-Datei ausgegeben."));
     if (!chkMandantengruppe->isHidden() && chkMandantengruppe->isChecked() && oMP) {
         const int before = int(boEndAbr->cexportfile.split(u'\r', Qt::SkipEmptyParts).size());

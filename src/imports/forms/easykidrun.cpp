@@ -13,11 +13,8 @@ bool importEK()
 {
     // The conversion's settings: its folder, the district office's postcode and the word
     // of the facility with kindergarten and after-school care.
-    const IniProfile &ini = appContext().ini(IniScope::User);
-    const QString section = QStringLiteral("Import");
-    QString folder = ini.get(section, QStringLiteral("EasyKidPfad")).trimmed();
-    if (folder.isEmpty())
-        folder = importText(importSettingDefs().genimportpfad);
+    const ImportSettingDefs &d = importSettingDefs();
+    const QString folder = importText(d.easykidpfad, importText(d.genimportpfad));
     const QString file =
         getFileExt(folder, QStringLiteral("XLS,XLSX"), QStringLiteral("Importdatei auswählen"));
     if (!QFileInfo(file).isFile())
@@ -25,7 +22,7 @@ bool importEK()
     diKindEasyKid imp;
     // The district's fee schedule: its table named in the settings, else the file
     // "Gebuehrentabelle.csv" beside the export.
-    QString schedule = ini.get(section, QStringLiteral("EasyKidGebuehren")).trimmed();
+    QString schedule = importText(d.easykidgebuehren);
     if (schedule.isEmpty())
         schedule = QFileInfo(file).dir().filePath(QStringLiteral("Gebuehrentabelle.csv"));
     if (QFileInfo(schedule).isFile()) {
@@ -33,9 +30,9 @@ bool importEK()
         if (!diKindEasyKid::readFeeSchedule(schedule, imp.feeSchedule, why))
             return MsgErr(why);
     }
-    imp.cplz = ini.get(section, QStringLiteral("EasyKidPLZ")).trimmed();
-    imp.ckigahortwort = ini.get(section, QStringLiteral("EasyKidKigaHort")).trimmed();
-    const QString month = ini.get(section, QStringLiteral("EasyKidVerwaltungsmonat")).trimmed();
+    imp.cplz = importText(d.easykidplz);
+    imp.ckigahortwort = importText(d.easykidkigahort);
+    const QString month = importText(d.easykidverwaltungsmonat);
     if (!month.isEmpty())
         imp.cverwaltungsmonat = month;
     imp.getManBereichNr = clientAreaByName;

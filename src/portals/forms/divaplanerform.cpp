@@ -1,9 +1,11 @@
 #include "portals/forms/divaplanerform.h"
 
+#include "app/appsettings.h"
 #include "portals/connprofile.h"
 #include "portals/forms/connboxes.h"
 #include "portals/portalbase.h"
 #include "portals/portalcert.h"
+#include "portals/portalsettings.h"
 #include "portals/webservice.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
@@ -46,7 +48,6 @@ QString flag(bool on)
 }
 
 const QString kPortal = QStringLiteral("Portal");
-const QString kMaxExport = QStringLiteral("MaxExportCount");
 
 // The form keeps the server as DivaPlaner's service expects it: lower case, never plain
 // "http://", and for the web service always "https://".
@@ -188,9 +189,11 @@ private:
         (kind == 2 ? optWs : optSftp)->setChecked(true);
         toggleverfahren(kind);
         setcertinfo();
-        const QString sysMax =
-            appContext().ini(IniScope::System).get(kPortal, kMaxExport, QStringLiteral("9999"));
-        const QString grpMax = appContext().ini(IniScope::Group).get(kPortal, kMaxExport).trimmed();
+        const SettingDef &max = portalSettingDefs().maxexportcount;
+        QString sysMax = portalText(max, appContext().ini(IniScope::System));
+        if (sysMax.isEmpty())
+            sysMax = max.def.toString();
+        const QString grpMax = portalText(max, appContext().ini(IniScope::Group));
         txtPaket->setText(QString::number((grpMax.isEmpty() ? sysMax : grpMax).trimmed().toInt()));
         activePortal().getchilkatversion();
         const QString version = HttpSession::version();
@@ -289,8 +292,9 @@ private:
                  ok;
         }
         const QString paket = QString::number(txtPaket->text().toLongLong());
-        ok = appContext().ini(IniScope::System).set(kPortal, kMaxExport, Value(paket)) && ok;
-        ok = appContext().ini(IniScope::Group).set(kPortal, kMaxExport, Value(paket)) && ok;
+        const SettingDef &max = portalSettingDefs().maxexportcount;
+        ok = IniStores(appContext().ini(IniScope::System)).write(max, Value(paket)) && ok;
+        ok = IniStores(appContext().ini(IniScope::Group)).write(max, Value(paket)) && ok;
         if (!ok)
             MsgErr(QStringLiteral("Die Einstellungen konnten nicht vollständig gespeichert werden!"));
         return ok;

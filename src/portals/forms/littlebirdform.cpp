@@ -2,6 +2,7 @@
 
 #include "portals/connprofile.h"
 #include "portals/forms/connboxes.h"
+#include "portals/portalsettings.h"
 #include "portals/webservice.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
@@ -81,11 +82,8 @@ private:
             return;
         // A new profile: the service's defaults; the server is the profile's own name
         // under the installation's Little Bird domain, when one is set.
-        const QString domain = appContext()
-                                   .ini(IniScope::System)
-                                   .get(QStringLiteral("Portal"), QStringLiteral("LittleBirdDomain"))
-                                   .trimmed()
-                                   .toLower();
+        const QString domain =
+            portalText(portalSettingDefs().littlebirddomain, appContext().ini(IniScope::System)).toLower();
         if (!domain.isEmpty())
             txtServer->setText(cinisect.section(u'-', 1, 1).toLower() + u'.' + domain);
         txtPort->setText(QStringLiteral("443"));

@@ -1,5 +1,6 @@
 #include "program/menu/helpdoc.h"
 
+#include "app/appsettings.h"
 #include "app/xapplication.h"
 
 #include <QDir>
@@ -421,7 +422,7 @@ int documentClasses(const QStringList &lines, const QString &under, HelpProject 
 QString frameworkHelpProject()
 {
     const QString set =
-        goApp ? goApp->sysini.get(QStringLiteral("Dokumentation"), QStringLiteral("Framework")).trimmed()
+        goApp ? settingValue(appSettingDefs().dokuframework, IniStores(goApp->sysini)).toString().trimmed()
               : QString();
     if (!set.isEmpty())
         return set;
@@ -432,7 +433,7 @@ QString frameworkHelpProject()
 QString programHelpProject()
 {
     const QString set =
-        goApp ? goApp->sysini.get(QStringLiteral("Dokumentation"), QStringLiteral("Programm")).trimmed()
+        goApp ? settingValue(appSettingDefs().dokuprogramm, IniStores(goApp->sysini)).toString().trimmed()
               : QString();
     if (!set.isEmpty())
         return set;

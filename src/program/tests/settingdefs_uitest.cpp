@@ -22,7 +22,10 @@
 #include <QColor>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -86,11 +89,18 @@ protected:
             break;
         }
         case SettingType::Text:
-        case SettingType::Number:
-            static_cast<QLineEdit *>(w)->selectAll();
-            QTest::keyClicks(w,
-                             d.type == SettingType::Number ? QStringLiteral("42") : QStringLiteral("AB12"));
+        case SettingType::Number: {
+            // Another value than the one shown, also where a row of another table stored the same
+            // key just before.
+            auto *edit = static_cast<QLineEdit *>(w);
+            const bool number = d.type == SettingType::Number;
+            const QString one = number ? QStringLiteral("42") : QStringLiteral("AB12");
+            const QString other = number ? QStringLiteral("24") : QStringLiteral("CD34");
+            const QString typed = edit->text().trimmed() == one ? other : one;
+            edit->selectAll();
+            QTest::keyClicks(w, typed);
             break;
+        }
         case SettingType::Folder: {
             const QString folder = dir.path() + QStringLiteral("/") + d.key;
             QDir().mkpath(folder);
@@ -115,16 +125,14 @@ protected:
 
 TEST_F(SettingDefs, EveryDefinitionReadsBackWhatItsControlStored)
 {
-    // Each setting in its place, and where a switch sends it elsewhere, there too.
+    // Each setting of every table in its place, and where a switch sends it elsewhere, there too.
     QList<SettingDef> defs;
-    for (const SettingDef *d : optionDefs().all() + clientSettingDefs().all() + exportSettingDefs().all() +
-                                   sepaSettingDefs().all() + printSettingDefs().all() +
-                                   staffSettingDefs().all() + viewSettingDefs().all() +
-                                   reportSettingDefs().all() + analysisSettingDefs().all() +
-                                   importSettingDefs().all()) {
-        defs << *d;
-        if (!d->unless.isEmpty())
-            defs << d->otherwise();
+    for (const SettingTable &table : settingTables()) {
+        for (const SettingDef *d : table.rows()) {
+            defs << *d;
+            if (!d->unless.isEmpty())
+                defs << d->otherwise();
+        }
     }
     std::set<int> stores;
     for (const SettingDef &def : defs) {
@@ -146,13 +154,40 @@ TEST_F(SettingDefs, EveryDefinitionReadsBackWhatItsControlStored)
         stores.insert(int(d->store));
     }
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
-    EXPECT_EQ(stores.size(), 5);
+    EXPECT_EQ(stores.size(), 6);
     // The forms read the remembered views and the report switch through the program's
     // context: they see what the controls stored.
     for (const SettingDef *d : viewSettingDefs().all())
         EXPECT_EQ(viewFlag(*d), settingValue(*d).toBool()) << d->key.toStdString();
     EXPECT_EQ(reportFlag(reportSettingDefs().llclosejob),
               settingValue(reportSettingDefs().llclosejob).toBool());
+}
+
+// The round trip walks every table that the source joins to the registry: a table whose file the
+// program does not link, or that joins twice, would escape it or be taken for another.
+TEST_F(SettingDefs, TheRegistryHoldsEveryTableOfTheSourceOnce)
+{
+    static const QRegularExpression joined(
+        QStringLiteral(R"re(joinSettingTables\(\s*QStringLiteral\("(\w+)"\))re"));
+    QStringList inSource;
+    QDirIterator it(QStringLiteral(KITA_SOURCE_DIR "/src"), {QStringLiteral("*.cpp")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.contains(QStringLiteral("/tests/")))
+            continue;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        for (const QRegularExpressionMatch &m : joined.globalMatch(QString::fromUtf8(f.readAll())))
+            inSource << m.captured(1);
+    }
+    QStringList registered;
+    for (const SettingTable &table : settingTables())
+        registered << table.name;
+    inSource.sort();
+    registered.sort();
+    EXPECT_GE(inSource.size(), 20);
+    EXPECT_EQ(registered.join(u' ').toStdString(), inSource.join(u' ').toStdString());
 }
 
 // A remembered view reads its default where nothing is stored: the user's note pane the

@@ -2,6 +2,7 @@
 
 #include "data/pdef.h"
 #include "reports/forms/printdialog.h"
+#include "reports/reportsettings.h"
 #include "reports/xreport.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
@@ -22,11 +23,6 @@ namespace kita {
 namespace {
 
 const QString kSection = QStringLiteral("Allgemein");
-
-QString userSetting(const QString &key, const QString &def = QString())
-{
-    return appContext().ini(IniScope::User).get(kSection, key, def);
-}
 
 } // namespace
 
@@ -118,11 +114,11 @@ bool sysfrmserienemail::Init(bool skipAfterInit)
     chkExport->setChecked(false);
     chkMarked->setChecked(m_report.lmarked);
     chkMarked->setVisible(m_report.nmarkedkey <= 0);
-    const QString folder = userSetting(QStringLiteral("EMailExportPfad")).trimmed();
+    const QString folder = contextText(reportSettingDefs().emailexportpfad).trimmed();
     txtPfad->setText(!folder.isEmpty() && QFileInfo(transformPath(folder)).isDir() ? folder : QString());
     txtPfad->setEnabled(false);
     cmdPfad->setEnabled(false);
-    const int size = userSetting(QStringLiteral("EMailExportAnzahl")).trimmed().toInt();
+    const int size = int(contextNumber(reportSettingDefs().emailexportanzahl));
     txtAnzahl->setText(size > 0 ? QString::number(size) : QString());
     const Value connectchar = opt::emailconnectchar.value();
     txtTrennzeichen->setText(connectchar.isNull() ? QStringLiteral(";_") : connectchar.toString());
@@ -183,9 +179,9 @@ void sysfrmserienemail::save()
     opt::emailconnectchar.set(Value(separator));
     const IniProfile &user = appContext().ini(IniScope::User);
     user.set(kSection, QStringLiteral("EMailTrennzeichen"), separator);
-    user.set(kSection, QStringLiteral("EMailExportAnzahl"), txtAnzahl->text().trimmed());
+    storeContext(reportSettingDefs().emailexportanzahl, Value(txtAnzahl->text().trimmed()));
     if (!txtPfad->text().trimmed().isEmpty())
-        user.set(kSection, QStringLiteral("EMailExportPfad"), txtPfad->text().trimmed());
+        storeContext(reportSettingDefs().emailexportpfad, Value(txtPfad->text().trimmed()));
     accept();
     m_report.savereportpar(false);
 }

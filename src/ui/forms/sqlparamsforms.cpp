@@ -1,5 +1,6 @@
 #include "ui/forms/sqlparamsforms.h"
 
+#include "app/appsettings.h"
 #include "app/xprofile.h"
 #include "data/hooks.h"
 #include "data/migration.h"
@@ -410,10 +411,8 @@ frmmssqlparams::frmmssqlparams(const QString &iniSection, QWidget *parent)
         if (lblDBPath)
             lblDBPath->hide();
     }
-    const IniProfile &ini = sysini();
-    lsinglebasedata =
-        ini.get(QStringLiteral("Allgemein"), QStringLiteral("SingleDB")).trimmed().toUpper() == u"ON" &&
-        ini.get(QStringLiteral("Allgemein"), QStringLiteral("SingleSD")).trimmed().toUpper() == u"ON";
+    const IniStores sys(sysini());
+    lsinglebasedata = settingOn(appSettingDefs().singledb, sys) && settingOn(appSettingDefs().singlesd, sys);
 }
 
 void frmmssqlparams::initoptionen()

@@ -10,6 +10,7 @@
 #include "ui/formsregistry.h"
 #include "users/forms/userformkit.h"
 #include "users/systemdb.h"
+#include "users/usersettings.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -143,7 +144,7 @@ public:
         } else {
             // The workstation's default user is only offered; the password is asked all the same.
             const IniProfile &ws = appContext().ini(IniScope::Workstation);
-            const qint64 preset = ws.get(kAllgemein, QStringLiteral("DefaultUser")).toLongLong();
+            const qint64 preset = contextNumber(userSettingDefs().defaultuser);
             if (preset > 0 && preset != xuser::kSystemAdministrator)
                 txtName->settext(currentUser().getusername(preset, true));
             // Else the name of the last user who logged in here.

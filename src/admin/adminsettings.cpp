@@ -1,0 +1,47 @@
+#include "admin/adminsettings.h"
+
+namespace kita {
+
+const AdminSettingDefs &adminSettingDefs()
+{
+    using St = SettingStore;
+    using Ty = SettingType;
+    // clang-format off
+    const QString all = "Allgemein", dat = "Daten";
+    static const AdminSettingDefs d{
+        .autobackuppfad = setting("txtAutoBackupPfad", St::User, all, "AutoBackupPfad", "Ordner der automatischen Sicherung", Ty::Text, ""),
+        .autobackup = setting("txtAutoBackup", St::User, all, "AutoBackup", "Automatische Sicherung (OFF: aus)", Ty::Text, ""),
+        .adminautobackup = setting("txtAdminAutoBackup", St::System, all, "AdminAutoBackup", "Automatische Sicherung des Administrators (ON: an)",
+                Ty::Text, ""),
+        .letzteraufruf = setting("txtLetzterAufruf", St::Group, all, "LetzterAufruf", "Letzter Programmstart", Ty::Text, ""),
+        .restorepasswort = setting("txtRestorePasswort", St::System, all, "RestorePasswort", "Kennwort der Sicherungen", Ty::Text, ""),
+        .bereinigewarteliste = setting("chbBereinigeWarteliste", St::System, dat, "BereinigeWarteliste", "Warteliste bereinigen"),
+        .mandantengruppen = setting("chbMandantengruppen", St::System, dat, "Mandantengruppen", "Mandantengruppen"),
+        .mansort = setting("txtManSort", St::User, dat, "ManSort", "Sortierung der Mandanten", Ty::Text, "NAME"),
+    };
+    // clang-format on
+    return d;
+}
+
+namespace {
+
+// Every row, in the order of the table; the check below fails to compile when one is left out or
+// named twice.
+constexpr SettingDef AdminSettingDefs::*kRows[] = {
+    &AdminSettingDefs::autobackuppfad,   &AdminSettingDefs::autobackup,
+    &AdminSettingDefs::adminautobackup,  &AdminSettingDefs::letzteraufruf,
+    &AdminSettingDefs::restorepasswort,  &AdminSettingDefs::bereinigewarteliste,
+    &AdminSettingDefs::mandantengruppen, &AdminSettingDefs::mansort};
+static_assert(everyMemberOnce(kRows), "kRows does not name every member of AdminSettingDefs once");
+
+[[maybe_unused]] const bool kJoined =
+    joinSettingTables(QStringLiteral("AdminSettingDefs"), [] { return adminSettingDefs().all(); });
+
+} // namespace
+
+QList<const SettingDef *> AdminSettingDefs::all() const
+{
+    return settingRows(*this, kRows);
+}
+
+} // namespace kita

@@ -1,0 +1,85 @@
+#include "portals/portalsettings.h"
+
+#include "app/appsettings.h"
+
+namespace kita {
+
+const PortalSettingDefs &portalSettingDefs()
+{
+    using St = SettingStore;
+    using Ty = SettingType;
+    // clang-format off
+    const QString portal = "Portal", proxy = "PortalProxy", dora = "DORAZEDE", all = "Allgemein";
+    static const PortalSettingDefs d{
+        .fehleranzeigen = setting("chbFehlerAnzeigen", St::Group, portal, "FehlerAnzeigen", "Fehler anzeigen"),
+        .sendenbestaetigen = setting("chbSendenBestaetigen", St::Group, portal, "SendenBestaetigen", "Senden bestätigen"),
+        .debuglog = setting("chbDebugLog", St::Group, portal, "DebugLog", "Protokoll der Übertragung"),
+        .cafile = setting("txtCAFile", St::System, portal, "CAFile", "Zertifikate der Zertifizierungsstellen", Ty::Text, ""),
+        .dorazedeport = setting("txtDorazedePort", St::System, portal, "DorazedePort", "Port des Dorazede-Portals", Ty::Text, ""),
+        .ieproxy = setting("chbIEProxy", St::Group, portal, "IEProxy", "Proxy des Systems verwenden"),
+        .kivanvertraegeab = setting("txtKivanVertraegeAb", St::System, portal, "KivanVertraegeAb", "Verträge ab (JJJJ-MM-TT)", Ty::Text, ""),
+        .maxexportcount = setting("txtPaket", St::Group, portal, "MaxExportCount", "Datensätze je Paket", Ty::Text, "9999"),
+        .littlebirddomain = setting("txtLittleBirdDomain", St::System, portal, "LittleBirdDomain", "Domäne von Little Bird", Ty::Text, ""),
+        .dorazedefehleranzeigen = setting("chbDorazedeFehlerAnzeigen", St::Group, dora, "FehlerAnzeigen", "Fehler anzeigen"),
+        .dorazedesendenbestaetigen = setting("chbDorazedeSendenBestaetigen", St::Group, dora, "SendenBestaetigen", "Senden bestätigen"),
+        .dorazedetestmode = setting("chbDorazedeTestmode", St::Group, all, "DorazedeTestmode", "Testbetrieb des Dorazede-Portals"),
+        .dorazededebug = setting("chbDorazedeDebug", St::Group, all, "DorazedeDebug", "Protokoll des Dorazede-Portals"),
+        .proxy = setting("chbProxy", St::Group, proxy, "Proxy", "Proxy verwenden"),
+        .proxyport = setting("txtProxyPort", St::Group, proxy, "Port", "Port des Proxys", Ty::Number, 0),
+        .proxyhost = setting("txtProxyHost", St::Group, proxy, "PAR-HN", "Proxy", Ty::Text, ""),
+        .proxyuser = setting("txtProxyUser", St::Group, proxy, "PAR-UN", "Benutzer des Proxys", Ty::Text, ""),
+        .proxyauth = setting("txtProxyAuth", St::Group, proxy, "PAR-AM", "Anmeldeverfahren des Proxys", Ty::Text, ""),
+        .proxydomain = setting("txtProxyDomain", St::Group, proxy, "PAR-AD", "Domäne des Proxys", Ty::Text, ""),
+        .proxydomainsftp = setting("txtProxyDomainSFTP", St::Group, proxy, "PAR-D", "Domäne des Proxys (SFTP)", Ty::Text, ""),
+    };
+    // clang-format on
+    return d;
+}
+
+namespace {
+
+// Every row, in the order of the table; the check below fails to compile when one is left out or
+// named twice.
+constexpr SettingDef PortalSettingDefs::*kRows[] = {&PortalSettingDefs::fehleranzeigen,
+                                                    &PortalSettingDefs::sendenbestaetigen,
+                                                    &PortalSettingDefs::debuglog,
+                                                    &PortalSettingDefs::cafile,
+                                                    &PortalSettingDefs::dorazedeport,
+                                                    &PortalSettingDefs::ieproxy,
+                                                    &PortalSettingDefs::kivanvertraegeab,
+                                                    &PortalSettingDefs::maxexportcount,
+                                                    &PortalSettingDefs::littlebirddomain,
+                                                    &PortalSettingDefs::dorazedefehleranzeigen,
+                                                    &PortalSettingDefs::dorazedesendenbestaetigen,
+                                                    &PortalSettingDefs::dorazedetestmode,
+                                                    &PortalSettingDefs::dorazededebug,
+                                                    &PortalSettingDefs::proxy,
+                                                    &PortalSettingDefs::proxyport,
+                                                    &PortalSettingDefs::proxyhost,
+                                                    &PortalSettingDefs::proxyuser,
+                                                    &PortalSettingDefs::proxyauth,
+                                                    &PortalSettingDefs::proxydomain,
+                                                    &PortalSettingDefs::proxydomainsftp};
+static_assert(everyMemberOnce(kRows), "kRows does not name every member of PortalSettingDefs once");
+
+[[maybe_unused]] const bool kJoined =
+    joinSettingTables(QStringLiteral("PortalSettingDefs"), [] { return portalSettingDefs().all(); });
+
+} // namespace
+
+QList<const SettingDef *> PortalSettingDefs::all() const
+{
+    return settingRows(*this, kRows);
+}
+
+bool portalOn(const SettingDef &d, const IniProfile &ini)
+{
+    return portalText(d, ini) == u"1";
+}
+
+QString portalText(const SettingDef &d, const IniProfile &ini)
+{
+    return IniStores(ini).text(d).trimmed();
+}
+
+} // namespace kita

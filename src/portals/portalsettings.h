@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/settings.h"
+#include "util/appcontext.h"
+
+namespace kita {
+
+// The entries of the ini files that the portal connections read, one row each; a connection reads
+// the proxy's rows from the ini that switches its proxy on.
+struct PortalSettingDefs
+{
+    // [Portal]: errors shown, sending confirmed, the log of the run (the group's); the CA file
+    // and the Dorazede port (the system's); the system's proxy of the desktop.
+    SettingDef fehleranzeigen, sendenbestaetigen, debuglog, cafile, dorazedeport, ieproxy;
+    // [Portal] of the system: the first day of the Kivan contracts (yyyy-mm-dd).
+    SettingDef kivanvertraegeab;
+    // [Portal]: the DivaPlaner's packet size (the group's, else the system's) and the system's
+    // Little Bird domain.
+    SettingDef maxexportcount, littlebirddomain;
+    // [DORAZEDE] of the group: errors shown, sending confirmed; [Allgemein] of the group: the
+    // Dorazede test mode and debug log.
+    SettingDef dorazedefehleranzeigen, dorazedesendenbestaetigen, dorazedetestmode, dorazededebug;
+    // [PortalProxy]: the proxy on, its port, host, user, authentication and domain (the web
+    // services name it PAR-AD, the SFTP connections PAR-D).
+    SettingDef proxy, proxyport, proxyhost, proxyuser, proxyauth, proxydomain, proxydomainsftp;
+
+    QList<const SettingDef *> all() const;
+};
+
+const PortalSettingDefs &portalSettingDefs();
+
+// A switch of the portal settings as the given ini keeps it: on only with "1".
+bool portalOn(const SettingDef &d, const IniProfile &ini);
+// A text of the portal settings as the given ini keeps it, trimmed.
+QString portalText(const SettingDef &d, const IniProfile &ini);
+
+} // namespace kita

@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""Checks that scripts/check-settings refuses what it is there to refuse.
+
+Each case is a small C++ file planted in a temporary folder and checked on its own: a setting
+read by a literal section and key, a table of settings filled by position or not joined to the
+registry of tables, and, as the one that must pass, a table bound by name and joined, read
+through its row.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+check = os.path.join(root, "scripts", "check-settings")
+
+STRUCT = """struct DemoSettingDefs
+{
+    SettingDef pfad, aktiv;
+};
+"""
+NAMED = """const DemoSettingDefs &demoSettingDefs()
+{
+    static const DemoSettingDefs d{
+        .pfad = setting("txtPfad", St::System, "Demo", "Pfad", "Pfad", Ty::Text, ""),
+        .aktiv = setting("chbAktiv", St::System, "Demo", "Aktiv", "Aktiv"),
+    };
+    return d;
+}
+"""
+JOINED = """[[maybe_unused]] const bool kJoined =
+    joinSettingTables(QStringLiteral("DemoSettingDefs"), [] { return demoSettingDefs().all(); });
+"""
+READ = """QString demoPath()
+{
+    return settingText(demoSettingDefs().pfad);
+}
+"""
+
+CASES = [
+    # (name, file text, expected exit code, a text the report must hold)
+    ("bound by name, joined, read through its row", STRUCT + NAMED + JOINED + READ, 0, ""),
+    ("a literal read", STRUCT + NAMED + JOINED
+     + 'QString p() { return appContext().ini(IniScope::System).get("Demo", QStringLiteral("Neu")); }\n',
+     1, "[Demo] Neu read by a literal key"),
+    ("a literal read through a section constant", STRUCT + NAMED + JOINED
+     + 'const QString kSection = QStringLiteral("Demo");\n'
+       'bool a(const IniProfile &ini) { return ini.getbool(kSection, QStringLiteral("Neu"), false); }\n',
+     1, "[Demo] Neu read by a literal key"),
+    ("rows by position", STRUCT + NAMED.replace(".pfad = ", "").replace(".aktiv = ", "") + JOINED, 1,
+     "bound by position"),
+    ("not joined", STRUCT + NAMED, 1, "does not join the registry"),
+]
+
+
+def main():
+    failed = 0
+    with tempfile.TemporaryDirectory() as tmp:
+        for n, (name, text, want, report) in enumerate(CASES):
+            path = os.path.join(tmp, f"case{n}.cpp")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+            run = subprocess.run([sys.executable, check, path], capture_output=True, text=True)
+            if run.returncode != want or report not in run.stdout:
+                failed += 1
+                print(f"FAIL {name}: exit {run.returncode}, wanted {want}\n{run.stdout}{run.stderr}")
+    print(f"{len(CASES) - failed} of {len(CASES)} cases as expected")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
