@@ -14,6 +14,7 @@
 namespace kita {
 
 class ImportChildNames;
+class MandateRunState;
 
 // What an import run did: rows read, children created and updated, rows refused with
 // the row and the reason, and further notes naming a row.
@@ -164,6 +165,9 @@ private:
     // The client's children by name and birth date, for finding a row's child already
     // there; none where the server compares them itself.
     std::shared_ptr<ImportChildNames> m_children;
+    // The client's mandate numbers and references while the run holds the database's
+    // write lock; none on a server, where other workstations write meanwhile.
+    std::shared_ptr<MandateRunState> m_mandates;
     // The BIC and bank name of each IBAN the client's rows gave, from the bank directory.
     QHash<QString, std::pair<QString, QString>> m_banks;
 };
