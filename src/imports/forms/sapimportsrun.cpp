@@ -23,8 +23,10 @@ public:
     bool step(int row, int last)
     {
         if (!m_window) {
-            m_window = std::make_unique<QProgressDialog>(m_caption, QStringLiteral("Abbrechen"), 0, 0,
-                                                         QApplication::activeWindow());
+            // Application-modal without a parent: the window active at the first row (the
+            // form that started the run) may close and be deleted while the rows go on, and
+            // would take the progress window with it.
+            m_window = std::make_unique<QProgressDialog>(m_caption, QStringLiteral("Abbrechen"), 0, 0);
             m_window->setWindowTitle(m_caption);
             m_window->setWindowModality(Qt::ApplicationModal);
             m_window->setMinimumDuration(0);
