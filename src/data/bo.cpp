@@ -51,6 +51,16 @@ Value storageValue(const BoField &f, const Value &v)
     return v;
 }
 
+bool storedAsIs(const BoField &f, const Value &v)
+{
+    if (f.type != u'C')
+        return !v.isNull();
+    if (!v.isString())
+        return false;
+    const QString &s = std::get<QString>(v.storage());
+    return (f.width <= 0 || s.size() <= f.width) && (s.isEmpty() || s.back() != u' ');
+}
+
 bool isNumericType(QChar t)
 {
     return t == u'N' || t == u'I' || t == u'Y';
@@ -98,10 +108,19 @@ Connection *xbo::connection() const
     // A class in server mode stores through the application's SQL connection.
     if (cmode == u"o")
         return serverConnection();
-    Session *s = dataEnv().session;
+    // Asked at every statement: only the session, not the whole environment.
+    Session *s = m_env ? m_env->session : currentSession();
     if (!s || !s->isOpen())
         return nullptr;
     return &s->connection();
+}
+
+void xbo::detachDef()
+{
+    if (!m_defShared)
+        return;
+    m_def.reset(new BoTableDef(*m_def));
+    m_defShared = false;
 }
 
 // The statement texts depend on the table and its fields only; they are built
@@ -300,6 +319,20 @@ bool xbo::init()
     m_store = shape->fields;
     m_shape = shape;
     m_def.reset(new BoTableDef);
+    m_defShared = false;
+    // The stamped fields are looked up once, not at every record stored.
+    const auto stampAt = [this](const char *name, bool number) {
+        const int i = m_store->indexOf(QString::fromLatin1(name));
+        if (i < 0)
+            return -1;
+        const QChar t = m_store->field(i).type;
+        return (number ? isNumericType(t) : (t == u'T' || t == u'D')) ? i : -1;
+    };
+    m_stampAt[0] = stampAt("anldat", false);
+    m_stampAt[1] = stampAt("anluser", true);
+    m_stampAt[2] = stampAt("aendat", false);
+    m_stampAt[3] = stampAt("aenuser", true);
+    m_stampAt[4] = stampAt("mnr", true);
     if (!createtabledef() || m_def->fieldCount() == 0 || m_store->fieldCount() == 0)
         return alert(QStringLiteral("Tabellenstruktur der Tabelle ") + cprimarytable +
                      QStringLiteral(" ist nicht definiert!"));
@@ -319,6 +352,7 @@ bool xbo::init()
 bool xbo::createtabledef()
 {
     m_def.reset(new BoTableDef(*m_store));
+    m_defShared = false;
     m_def->setColumns(3);
     return true;
 }
@@ -364,7 +398,12 @@ bool xbo::new_(const Value &arg)
         dso = createdsobject();
         m_hasDso = true;
     }
-    ds = createdsobject();
+    // A record for every new one: the last one's room is taken again when nobody else
+    // holds it.
+    if (ds.tableDef() == (m_store->fieldCount() > 0 ? m_store.data() : m_def.data()))
+        ds.clear();
+    else
+        ds = createdsobject();
     if (isforeignkey())
         ds.set(cforeignkeyfield, vforeignkey);
     if (lappendonsave) {

@@ -17,6 +17,7 @@ struct TableShape;
 class Session;
 class Statement;
 class xxml;
+struct TableDefRow;
 
 // What a business object is, declared by its constructor in one place: its table,
 // key, data id and name, where the table lives and how records are keyed and stored.
@@ -219,7 +220,11 @@ protected:
     virtual bool createtabledef();
 
     // Declared tables of three columns (name, type, width) only.
-    void settabledefcolumns(int columns) { m_def->setColumns(columns); }
+    void settabledefcolumns(int columns)
+    {
+        detachDef();
+        m_def->setColumns(columns);
+    }
     // Draws the key of a new record (modes with I); false when no key could be had.
     bool setautokey();
     // Sets the audit fields: 'N' at new, 'U' at each store.
@@ -230,6 +235,7 @@ protected:
     void reportError(const QString &operation, int line);
 
 private:
+    friend void settabledefrows(xbo &bo, const TableDefRow *rows, int count);
     struct Statements;
     bool ensure();
     bool checkObject();
@@ -256,6 +262,7 @@ private:
     QString xmlElement(const Record &rec, const QString &extra, bool utf8);
 
     QSharedPointer<BoTableDef> m_def;   // field table (declared or taken)
+    bool m_defShared = false;           // m_def is shared with other objects: copied before a change
     QSharedPointer<BoTableDef> m_store; // the stored table's fields
     QString m_table;                    // schema-qualified table
     int m_keyIndex = -1;                // key position in m_store
@@ -266,6 +273,11 @@ private:
     std::optional<DataEnv> m_env;
     std::unique_ptr<Statements> m_stmts;
     std::shared_ptr<TableShape> m_shape; // the table as this object opened it
+    // Positions in m_store of the fields stamped at each store (anldat, anluser, aendat,
+    // aenuser, mnr), -1 where the table lacks one or its type takes no stamp.
+    int m_stampAt[5] = {-1, -1, -1, -1, -1};
+    // Gives the object a field table of its own before it is changed.
+    void detachDef();
 };
 
 // One row of a business object's field table: name, kind, width, status, caption.

@@ -1,5 +1,10 @@
 #include "data/bo.h"
+#include "data/connection.h"
 #include "util/strings.h"
+
+#include <QHash>
+#include <QWeakPointer>
+#include <cstring>
 
 // The field table of a business object and what it tells about fields and keys.
 
@@ -7,8 +12,10 @@ namespace kita {
 
 void xbo::settabledefdimension(int count)
 {
-    if (count > 0)
+    if (count > 0) {
+        detachDef();
         m_def->resize(count);
+    }
 }
 
 void xbo::settabledef(int row, const QString &name, QChar type, int width, const QString &status,
@@ -16,6 +23,7 @@ void xbo::settabledef(int row, const QString &name, QChar type, int width, const
 {
     if (row < 1 || row > m_def->fieldCount())
         return;
+    detachDef();
     BoField f = m_def->field(row - 1);
     f.name = name.trimmed().toLower();
     f.type = type.toUpper();
@@ -34,6 +42,7 @@ void xbo::finalizetabledef()
 {
     if (m_def->columns() != 5)
         return;
+    detachDef();
     static const QStringList audit = {QStringLiteral("aendat"), QStringLiteral("aenuser"),
                                       QStringLiteral("anldat"), QStringLiteral("anluser"),
                                       QStringLiteral("mnr")};
@@ -164,13 +173,69 @@ bool xbo::isKeyEmpty(const Value &key) const
     return key.isNull() || (key.isString() && key.toString().trimmed().isEmpty());
 }
 
+namespace {
+
+// A declared field table depends on its rows and the stored table only: every object of
+// a class that opens the table declares the same one. It is built once per stored table
+// and shared; an object that changes its table afterwards copies it first.
+struct DeclaredDef
+{
+    QList<TableDefRow> rows;
+    QWeakPointer<BoTableDef> store;
+    QSharedPointer<BoTableDef> def;
+};
+
+bool sameText(const char *a, const char *b)
+{
+    return a == b || (a && b && std::strcmp(a, b) == 0);
+}
+
+bool sameRows(const QList<TableDefRow> &kept, const TableDefRow *rows, int count)
+{
+    if (kept.size() != count)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        const TableDefRow &a = kept.at(i), &b = rows[i];
+        if (a.type != b.type || a.width != b.width || !sameText(a.name, b.name) ||
+            !sameText(a.status, b.status) || !sameText(a.label, b.label))
+            return false;
+    }
+    return true;
+}
+
+// By the stored table's field table; the rows' texts are the classes' own constants.
+QHash<const BoTableDef *, QList<DeclaredDef>> &declaredDefs()
+{
+    static QHash<const BoTableDef *, QList<DeclaredDef>> defs;
+    return defs;
+}
+
+} // namespace
+
 void settabledefrows(xbo &bo, const TableDefRow *rows, int count)
 {
+    // Only a table opened through its kept shape is shared: its fields stay as they are.
+    const bool shared = count > 0 && bo.m_shape && bo.m_store == bo.m_shape->fields;
+    QList<DeclaredDef> *kept = shared ? &declaredDefs()[bo.m_store.data()] : nullptr;
+    if (kept) {
+        for (const DeclaredDef &d : std::as_const(*kept))
+            if (d.store.toStrongRef() == bo.m_store && sameRows(d.rows, rows, count)) {
+                bo.m_def = d.def;
+                bo.m_defShared = true;
+                return;
+            }
+    }
     bo.settabledefdimension(count);
     for (int i = 0; i < count; ++i)
         bo.settabledef(i + 1, QString::fromLatin1(rows[i].name), QChar(rows[i].type), rows[i].width,
                        QString::fromUtf8(rows[i].status), QString::fromUtf8(rows[i].label));
     bo.finalizetabledef();
+    if (!kept)
+        return;
+    // Entries of a stored table that has gone (a new shape at the same address) go too.
+    kept->removeIf([](const DeclaredDef &d) { return d.store.isNull(); });
+    kept->append({QList<TableDefRow>(rows, rows + count), bo.m_store.toWeakRef(), bo.m_def});
+    bo.m_defShared = true;
 }
 
 } // namespace kita

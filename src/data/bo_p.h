@@ -19,6 +19,9 @@ QString quoteName(const QString &name);
 // Texts of fixed width are stored without trailing blanks and cut to their width,
 // as the table engine keeps them; memos travel unchanged.
 Value storageValue(const BoField &f, const Value &v);
+// Whether storageValue(f, v) binds as v itself: a record's values mostly are stored as they
+// are, and a copy of each for every row written is not made then.
+bool storedAsIs(const BoField &f, const Value &v);
 bool isNumericType(QChar t);
 
 } // namespace bodetail

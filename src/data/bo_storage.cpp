@@ -76,9 +76,16 @@ bool xbo::insertRow(const Record &rec, bool reuseZero)
     if (!st)
         return false;
     int place = 0;
-    for (int i = 0; i < m_store->fieldCount(); ++i)
-        if (!(serverKey && i == m_keyIndex))
-            st->bind(++place, storageValue(m_store->field(i), rec.at(i)));
+    for (int i = 0; i < m_store->fieldCount(); ++i) {
+        if (serverKey && i == m_keyIndex)
+            continue;
+        const BoField &f = m_store->field(i);
+        const Value &v = rec.at(i);
+        if (storedAsIs(f, v))
+            st->bind(++place, v);
+        else
+            st->bind(++place, storageValue(f, v));
+    }
     const bool ok = st->exec();
     st->reset(false);
     if (ok && serverKey) {
@@ -103,9 +110,16 @@ bool xbo::updateRow(const Value &key, const Record &rec, bool *missing)
     if (!st)
         return false;
     int place = 0;
-    for (int i = 0; i < m_store->fieldCount(); ++i)
-        if (!keepsKey || i != m_keyIndex)
-            st->bind(++place, storageValue(m_store->field(i), rec.at(i)));
+    for (int i = 0; i < m_store->fieldCount(); ++i) {
+        if (keepsKey && i == m_keyIndex)
+            continue;
+        const BoField &f = m_store->field(i);
+        const Value &v = rec.at(i);
+        if (storedAsIs(f, v))
+            st->bind(++place, v);
+        else
+            st->bind(++place, storageValue(f, v));
+    }
     st->bind(++place, rowKey);
     const bool ran = st->exec();
     // Every engine counts the rows the key found, changed or not (the server connection
@@ -153,13 +167,14 @@ bool xbo::setautokey()
         return true;
     const bool sys = cautokeymode.contains(u's');
     const BoField &kf = m_store->field(m_keyIndex);
-    const DataEnv env = dataEnv();
+    // Without an environment of its own the counters take the current one.
+    const DataEnv *env = m_env ? &*m_env : nullptr;
     const int width = kf.width > 0 ? kf.width : 6;
     Value key;
     if (kf.type == u'C' || kf.type == u'M')
-        key = sys ? NewSysID(cautokeyname, width, &env) : NewID(cautokeyname, width, &env);
+        key = sys ? NewSysID(cautokeyname, width, env) : NewID(cautokeyname, width, env);
     else
-        key = sys ? NewIntSysID(cautokeyname, &env) : NewIntID(cautokeyname, &env);
+        key = sys ? NewIntSysID(cautokeyname, env) : NewIntID(cautokeyname, env);
     // A counter that could not be had gives no key: a record must not be stored under 0.
     if (isEmptyFieldValue(key))
         return alert(QStringLiteral("Es konnte kein neuer Schlüssel vergeben werden!"));
@@ -170,44 +185,41 @@ bool xbo::setautokey()
 
 void xbo::setautofields(QChar mode)
 {
-    // The environment and the clock are asked once for all the fields stamped.
-    std::optional<DataEnv> env;
-    const auto environment = [&]() -> const DataEnv & {
-        if (!env)
-            env = dataEnv();
-        return *env;
-    };
-    std::optional<QDateTime> now;
-    std::optional<QDate> today;
-    const auto stamp = [&](const QString &name, bool user) {
-        const int i = m_store->indexOf(name);
+    // The positions were resolved when the table was opened; the clock and the user are
+    // asked once for all the fields stamped.
+    const auto stampTime = [this](int i, std::optional<QDateTime> &now, std::optional<QDate> &today) {
         if (i < 0)
             return;
-        const QChar t = m_store->field(i).type;
-        if (user) {
-            if (isNumericType(t))
-                ds.setAt(i, Value(environment().userNumber));
-        } else if (t == u'T') {
+        if (m_store->field(i).type == u'T') {
             if (!now)
                 now = appContext().now();
             ds.setAt(i, Value(*now));
-        } else if (t == u'D') {
+        } else {
             if (!today)
                 today = appContext().today();
             ds.setAt(i, Value(*today));
         }
     };
+    std::optional<qint64> user;
+    const auto stampUser = [&](int i) {
+        if (i < 0)
+            return;
+        if (!user)
+            user = m_env ? m_env->userNumber : boUserNumber();
+        ds.setAt(i, Value(*user));
+    };
     if (!lnotimestamp) {
+        std::optional<QDateTime> now;
+        std::optional<QDate> today;
         if (mode == u'N') {
-            stamp(QStringLiteral("anldat"), false);
-            stamp(QStringLiteral("anluser"), true);
+            stampTime(m_stampAt[0], now, today);
+            stampUser(m_stampAt[1]);
         }
-        stamp(QStringLiteral("aendat"), false);
-        stamp(QStringLiteral("aenuser"), true);
+        stampTime(m_stampAt[2], now, today);
+        stampUser(m_stampAt[3]);
     }
-    const int m = m_store->indexOf(QStringLiteral("mnr"));
-    if (m >= 0 && isNumericType(m_store->field(m).type))
-        ds.setAt(m, Value(environment().clientNumber));
+    if (m_stampAt[4] >= 0)
+        ds.setAt(m_stampAt[4], Value(m_env ? m_env->clientNumber : appContext().clientNumber()));
 }
 
 bool xbo::logEntry(const QString &kind, const QString &value)

@@ -319,10 +319,27 @@ ColumnInfo columnInfo(sqlite3_stmt *st, int col)
     return ci;
 }
 
+// False only for a text that the connection's shape check would pass over anyway: one
+// statement beginning with a letter other than those of ALTER, ATTACH, CREATE, DROP,
+// DETACH and RENAME.
+bool mayChangeShape(const QString &sql)
+{
+    if (sql.contains(u';'))
+        return true;
+    for (const QChar ch : sql) {
+        if (ch.isSpace())
+            continue;
+        const char16_t c = ch.toLower().unicode();
+        return !ch.isLetter() || c == u'a' || c == u'c' || c == u'd' || c == u'r';
+    }
+    return false;
+}
+
 class SqliteStatement : public Statement
 {
 public:
-    SqliteStatement(SqliteConnection &c, sqlite3_stmt *st, const QString &sql) : m_c(c), m_st(st), m_sql(sql)
+    SqliteStatement(SqliteConnection &c, sqlite3_stmt *st, const QString &sql)
+        : m_c(c), m_st(st), m_sql(sql), m_mayChangeShape(mayChangeShape(sql))
     {
         if (m_st) {
             readColumns();
@@ -377,7 +394,8 @@ public:
         m_atRow = false;
         m_pending = false;
         const int rc = sqlite3_step(m_st);
-        m_c.noteStatementText(m_sql);
+        if (m_mayChangeShape)
+            m_c.noteStatementText(m_sql);
         // A statement kept between uses is prepared again by the engine when the schema
         // changed; a "*" may then stand for other columns.
         if (sqlite3_column_count(m_st) != m_cols.size())
@@ -463,6 +481,9 @@ private:
     // The bytes of the texts bound, by place, where the engine reads them: made once
     // with the statement, so that each stays where it is until its place is bound anew.
     std::vector<std::string> m_texts;
+    // Whether the text may create, alter or drop a table (told to the connection at
+    // each run); a statement run for row after row is a query or a write.
+    bool m_mayChangeShape;
     bool m_ran = false;
     bool m_atRow = false;
     bool m_pending = false;

@@ -397,11 +397,17 @@ void diKindGeneric::importKinder()
     }
     const QString facility = getField(QStringLiteral("EINRICHTUNG"));
     m_children.reset();
+    m_mandates.reset();
     m_banks.clear();
     if (Connection *c = tableConnection(QStringLiteral("kind")); c && c->dialect() == u"sqlite") {
         auto names = std::make_shared<ImportChildNames>();
         if (names->load())
             m_children = names;
+        // The run began its transaction on this database: no other connection writes the
+        // mandates until it ends, and within it only this import's own rows add to them.
+        auto mandates = std::make_shared<MandateRunState>();
+        if (mandates->load(currentDataEnv()))
+            m_mandates = mandates;
     }
     const int last = lastRow();
     while (!getField(QStringLiteral("KIND_NAME")).isEmpty() &&
@@ -421,13 +427,18 @@ void diKindGeneric::importKinder()
                 m_prev = before; // addresses of a refused row were undone
                 if (m_children)
                     m_children->undo();
+                if (m_mandates)
+                    m_mandates->undo();
             });
         if (done && m_children)
             m_children->keep();
+        if (done && m_mandates)
+            m_mandates->keep();
         if (!rows.next(ndatarow++, last))
             break;
     }
     m_children.reset();
+    m_mandates.reset();
     rows.finish();
 }
 
@@ -802,6 +813,7 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     const QString ref = F(QStringLiteral("MANDAT_REFERENZ"));
     if (!ref.isEmpty() && payerNr > 0) {
         xsepamandat m;
+        m.boSMandat.runstate = m_mandates.get();
         m.cextmandatsreferenz = ref;
         m.dmandategueltigab = getDateField(QStringLiteral("MANDAT_GUELTIGAB"));
         nsmnr = m.createmandat(payerNr, nkindnr, false, true);

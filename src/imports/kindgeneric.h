@@ -15,6 +15,7 @@
 namespace kita {
 
 class ImportChildNames;
+class MandateRunState;
 
 // The row's week times "hh:mm|hh:mm" Monday to Friday joined by "#" from the start and
 // end columns prefixFrom + day and prefixTo + day (day MO ... FR); a day without both
@@ -138,6 +139,9 @@ private:
     // The client's children by name and birth date, for finding a row's child already
     // there; none where the server compares them itself.
     std::shared_ptr<ImportChildNames> m_children;
+    // The client's mandate numbers and references while the run holds the database's
+    // write lock; none on a server, where other workstations write meanwhile.
+    std::shared_ptr<MandateRunState> m_mandates;
     // The BIC and bank name of each IBAN the client's rows gave, from the bank directory.
     QHash<QString, std::pair<QString, QString>> m_banks;
 };

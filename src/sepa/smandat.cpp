@@ -195,8 +195,68 @@ bool bosmandat::beforedeletedataset()
     return true;
 }
 
+bool MandateRunState::load(const DataEnv &env)
+{
+    // The same reader as the single questions below, so that the same rows count.
+    QueryResult r;
+    m_loaded = false;
+    m_maxMandnr = 0;
+    m_byReferenz.clear();
+    m_unit.clear();
+    if (!detail::sepaRows(QStringLiteral("sm"), QStringLiteral("smnr, mandnr, referenz"), QString(), {},
+                          QString(), r, &env))
+        return false;
+    const int smnr = r.requireColumn(QStringLiteral("smnr"));
+    const int mandnr = r.requireColumn(QStringLiteral("mandnr"));
+    const int referenz = r.requireColumn(QStringLiteral("referenz"));
+    if (smnr < 0 || mandnr < 0 || referenz < 0)
+        return false;
+    for (const QList<Value> &row : std::as_const(r.rows)) {
+        m_maxMandnr = qMax(m_maxMandnr, row.at(mandnr).toInt());
+        m_byReferenz[row.at(referenz).toString()].append(row.at(smnr).toInt());
+    }
+    m_loaded = true;
+    return true;
+}
+
+bool MandateRunState::isTaken(const QString &cReferenz, qint64 nSmNr) const
+{
+    const auto it = m_byReferenz.constFind(cReferenz.trimmed());
+    if (it == m_byReferenz.constEnd())
+        return false;
+    return std::any_of(it->cbegin(), it->cend(), [nSmNr](qint64 k) { return k != nSmNr; });
+}
+
+void MandateRunState::add(qint64 smnr, qint64 mandnr, const QString &referenz)
+{
+    m_unit.append({smnr, referenz, m_maxMandnr});
+    m_maxMandnr = qMax(m_maxMandnr, mandnr);
+    m_byReferenz[referenz].append(smnr);
+}
+
+void MandateRunState::keep()
+{
+    m_unit.clear();
+}
+
+void MandateRunState::undo()
+{
+    for (auto a = m_unit.crbegin(); a != m_unit.crend(); ++a) {
+        m_maxMandnr = a->maxBefore;
+        auto it = m_byReferenz.find(a->referenz);
+        if (it == m_byReferenz.end())
+            continue;
+        it->removeOne(a->smnr);
+        if (it->isEmpty())
+            m_byReferenz.erase(it);
+    }
+    m_unit.clear();
+}
+
 qint64 bosmandat::getnextmandatsnummer()
 {
+    if (runstate && runstate->isLoaded())
+        return runstate->maxMandnr() + 1;
     QueryResult r;
     const DataEnv env = dataEnv();
     detail::sepaRows(QStringLiteral("sm"), QStringLiteral("max(mandnr) AS n"), QString(), {}, QString(), r,
@@ -206,6 +266,8 @@ qint64 bosmandat::getnextmandatsnummer()
 
 bool bosmandat::isuniquereferenz(const QString &cReferenz, qint64 nSmNr)
 {
+    if (runstate && runstate->isLoaded())
+        return !runstate->isTaken(cReferenz, nSmNr);
     QueryResult r;
     const DataEnv env = dataEnv();
     if (!detail::sepaRows(QStringLiteral("sm"), QStringLiteral("count(*) AS n"),
@@ -604,6 +666,8 @@ qint64 xsepamandat::createmandat(qint64 nAdrNr, qint64 nKindNr, bool lMsg, bool 
         return 0;
     }
     setmandatsdaten();
+    if (boSMandat.runstate && boSMandat.runstate->isLoaded())
+        boSMandat.runstate->add(nsmnr, d.value(QStringLiteral("mandnr")).toInt(), creferenz);
     danlage = appContext().today();
     return nsmnr;
 }

@@ -4,11 +4,48 @@
 #include "data/xibanvalidator.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
 
 namespace kita {
+
+// What a run creating many mandates knows of the client's mandates: the highest mandate
+// number and the references taken, so that neither is read from the whole table again
+// for every mandate. It may stand in for the table only while nobody else can write it:
+// within one run that holds the write lock of the client's own database from its start
+// to its commit (a BatchRun on SQLite) and creates the run's mandates through
+// xsepamandat::createmandat with it. Filled from the table at its first use; each
+// mandate stored is added, and those of a unit that was undone are taken back.
+class MandateRunState
+{
+public:
+    // The client's mandates as they stand; false when they cannot be read (the state then
+    // stays unused and the table is asked).
+    bool load(const DataEnv &env);
+    bool isLoaded() const { return m_loaded; }
+    qint64 maxMandnr() const { return m_maxMandnr; }
+    // True when a mandate other than smnr has the reference.
+    bool isTaken(const QString &referenz, qint64 smnr) const;
+    // A mandate stored in the current unit.
+    void add(qint64 smnr, qint64 mandnr, const QString &referenz);
+    // The unit's mandates stand (its writes were committed) or are gone (undone).
+    void keep();
+    void undo();
+
+private:
+    struct Added
+    {
+        qint64 smnr;
+        QString referenz;
+        qint64 maxBefore;
+    };
+    bool m_loaded = false;
+    qint64 m_maxMandnr = 0;
+    QHash<QString, QList<qint64>> m_byReferenz;
+    QList<Added> m_unit;
+};
 
 // The business object of the SEPA mandates (SMANDAT): numbering, validity, unique
 // references, archived copies, follow-up references after an account change, undoing
@@ -19,6 +56,8 @@ public:
     bosmandat();
 
     bool lfolgemandatcreated = false;
+    // With a run's state, the next number and the references come from it (not owned).
+    MandateRunState *runstate = nullptr;
 
     qint64 getnextmandatsnummer();
     // True when no mandate of the client other than nSmNr has the reference.

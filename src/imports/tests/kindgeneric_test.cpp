@@ -1,3 +1,5 @@
+#include "data/session.h"
+#include "data/sqliteconnection.h"
 #include "imports/baseimportconverter.h"
 #include "imports/kindgeneric.h"
 #include "imports/kindtemplate.h"
@@ -111,6 +113,55 @@ TEST_F(KindGenericTest, TemplateOfFiftyRowsImportsOnceAndNamesTheBadRow)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM bbeleg WHERE btyp = 'V'")), 49);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM adressen WHERE vorname IN ('Anna', 'Bernd')")),
               2 * families);
+}
+
+TEST_F(KindGenericTest, TheRunsMandatesGoOnFromTheTableAndNoOtherWorkstationAddsOneMeanwhile)
+{
+    // A mandate stored before the run, of number 7 and one of the sheet's references.
+    const qint64 old = 500;
+    ASSERT_TRUE(exec("INSERT INTO smandat (smnr, mandnr, referenz) VALUES (500, 7, 'KITA-3')"));
+    const QString file = dir.path() + QStringLiteral("/kinder.xlsx");
+    writeChildTemplate(file, 6);
+    Session other;
+    ASSERT_TRUE(other.open(clientDir(), systemDir()));
+    other.sqlite().setBusyTimeout(50);
+    const auto otherAdds = [&other](const char *ref, int mandnr, int smnr) {
+        return other.connection().exec(
+            QStringLiteral("INSERT INTO smandat (smnr, mandnr, referenz) VALUES (?, ?, ?)"),
+            {Value(qint64(smnr)), Value(qint64(mandnr)), Value(QString::fromLatin1(ref))});
+    };
+    diKindGeneric imp;
+    int rowsDone = 0;
+    bool otherWrote = false;
+    imp.progress = [&](int, int) {
+        ++rowsDone;
+        // Whoever would write waits for the run's lock first: the other workstation gets none.
+        if (other.connection().begin(Connection::TransactionMode::Immediate)) {
+            otherWrote = true;
+            other.connection().rollback();
+        }
+        return true;
+    };
+    ASSERT_TRUE(imp.importFile(file));
+    EXPECT_EQ(rowsDone, 6);
+    EXPECT_FALSE(otherWrote) << "the run holds the client's database until it ends";
+    // Row 3's reference is the earlier mandate's: it gets none, and a debit without one is
+    // refused.
+    EXPECT_EQ(imp.protocol.created, 5) << imp.protocol.text().toStdString();
+    EXPECT_EQ(imp.protocol.refused, 1);
+    // KITA-3 stays the earlier mandate's; the run's own take the numbers after it.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM smandat WHERE referenz = 'KITA-3'")), 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT mandnr, referenz FROM smandat WHERE smnr <> ? ORDER BY mandnr"),
+                   {Value(old)}),
+              "8|KITA-2\n9|KITA-4\n10|KITA-5");
+
+    // Between the runs another workstation stores a mandate: the next run counts it.
+    ASSERT_TRUE(otherAdds("KITA-9", 20, 901));
+    writeChildTemplate(file, 8);
+    diKindGeneric next;
+    ASSERT_TRUE(next.importFile(file));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM smandat WHERE referenz = 'KITA-9'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT mandnr FROM smandat WHERE referenz = 'KITA-8'")), 21);
 }
 
 TEST_F(KindGenericTest, RefusalsFacilitiesAndCancel)

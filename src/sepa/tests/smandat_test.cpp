@@ -196,6 +196,57 @@ TEST_F(MandateTest, AMandateWithPaymentsStays)
               "0|" + std::to_string(used) + "|0");
 }
 
+TEST_F(MandateTest, ARunsStateGivesTheNumbersAndRefusalsTheTableGives)
+{
+    const QString iban = QStringLiteral("DE38120300000000001001");
+    const QString bic = QStringLiteral("BYLADEM1001");
+    const qint64 first = mandate(payer(QStringLiteral("Alt"), iban, bic), QStringLiteral("REF-A"),
+                                 QStringLiteral("E"), iban, bic);
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE smandat SET mandnr = 7 WHERE smnr = ?"), {first}));
+    MandateRunState state;
+    ASSERT_TRUE(state.load(currentDataEnv()));
+    EXPECT_EQ(state.maxMandnr(), 7);
+    EXPECT_TRUE(state.isTaken(QStringLiteral(" REF-A "), first + 1));
+    EXPECT_FALSE(state.isTaken(QStringLiteral("REF-A"), first)) << "its own reference";
+
+    // A taken reference is refused as the table refuses it; a new one gets the next number.
+    const auto create = [&](const QString &ref) {
+        xsepamandat m;
+        m.boSMandat.runstate = &state;
+        m.cextmandatsreferenz = ref;
+        return m.createmandat(payer(ref, iban, bic), 0, false, true);
+    };
+    EXPECT_EQ(create(QStringLiteral("REF-A")), 0);
+    const qint64 b = create(QStringLiteral("REF-B"));
+    ASSERT_GT(b, 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT mandnr FROM smandat WHERE smnr = ?"), {b}), "8");
+    EXPECT_EQ(state.maxMandnr(), 8);
+    EXPECT_TRUE(state.isTaken(QStringLiteral("REF-B"), 0));
+    state.keep();
+
+    // A unit undone takes its mandates back: number and reference are free again.
+    ASSERT_TRUE(db().begin(Connection::TransactionMode::Immediate));
+    const qint64 c = create(QStringLiteral("REF-C"));
+    ASSERT_GT(c, 0);
+    EXPECT_EQ(state.maxMandnr(), 9);
+    db().rollback();
+    state.undo();
+    EXPECT_EQ(state.maxMandnr(), 8);
+    EXPECT_FALSE(state.isTaken(QStringLiteral("REF-C"), 0));
+    const qint64 again = create(QStringLiteral("REF-C"));
+    ASSERT_GT(again, 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT mandnr, referenz FROM smandat WHERE smnr = ?"), {again}),
+              "9|REF-C");
+
+    // What the state says is what the table says.
+    MandateRunState fresh;
+    ASSERT_TRUE(fresh.load(currentDataEnv()));
+    EXPECT_EQ(fresh.maxMandnr(), state.maxMandnr());
+    for (const char *ref : {"REF-A", "REF-B", "REF-C", "REF-D"})
+        EXPECT_EQ(fresh.isTaken(QString::fromLatin1(ref), 0), state.isTaken(QString::fromLatin1(ref), 0))
+            << ref;
+}
+
 TEST(MandateKinds, SequenceCodesAndTexts)
 {
     const char *const cases[][3] = {{"E", "FRST", "erstmalig"},  {"W", "RCUR", "wiederkehrend"},
