@@ -85,26 +85,20 @@ static_assert(everyMemberOnce(kRows), "kRows does not name every member of Ascii
 
 bobeascii::bobeascii()
 {
-    cabrperiodeconnchar = QStringLiteral("-");
-    lvalidatebankverbindung = true;
-    lvalidatebzanschrift = true;
-    lvalidatefadnrbereich = true;
-    lvalidatejakst = false;
+    setDelimitedChecks(*this, true);
 }
 
 bool bobeascii::Init()
 {
     bobeitragsexport::Init();
-    const FeeSectionStores fee(*oini, cinisect);
-    const AsciiSettingDefs &s = asciiSettingDefs();
-    const auto flag = [&](const SettingDef &d) { return feeSwitch(d, fee, d.def.toBool()); };
-    readDelimitedEntries(*this, fee, s,
-                         {cconn, cdezimaltrennzeichen, cformatdate, cbutextformat, cbelegnrformat});
-    lmasksinglequote = flag(s.anfuehrungszeichenmaskieren);
-    lveranlagungkitajahr = flag(s.veranlagungkitajahr);
-    lkontoinhaberimmerausgeben = flag(s.kontoinhaberimmerausgeben);
-    libanstattkontonr = flag(s.ibanstattkontonr);
-    ldebitorenmitmandat = flag(s.debitorenmitmandat);
+    const DelimitedStart start(*this, asciiSettingDefs(),
+                               {cconn, cdezimaltrennzeichen, cformatdate, cbutextformat, cbelegnrformat});
+    const AsciiSettingDefs &s = start.s;
+    lmasksinglequote = start.flag(s.anfuehrungszeichenmaskieren);
+    lveranlagungkitajahr = start.flag(s.veranlagungkitajahr);
+    lkontoinhaberimmerausgeben = start.flag(s.kontoinhaberimmerausgeben);
+    libanstattkontonr = start.flag(s.ibanstattkontonr);
+    ldebitorenmitmandat = start.flag(s.debitorenmitmandat);
     if (ldebitorenmitmandat)
         lexportmandat = true;
     clskonto = extmanparItem(3);

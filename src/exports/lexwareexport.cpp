@@ -73,23 +73,18 @@ static_assert(everyMemberOnce(kRows), "kRows does not name every member of Lexwa
 
 bobelexware::bobelexware()
 {
-    cabrperiodeconnchar = QStringLiteral("-");
-    lvalidatebzanschrift = true;
-    lvalidatefadnrbereich = true;
-    lvalidatejakst = false;
+    setDelimitedChecks(*this, true);
 }
 
 bool bobelexware::Init()
 {
     bobeitragsexport::Init();
-    const FeeSectionStores fee(*oini, cinisect);
-    const LexwareSettingDefs &s = lexwareSettingDefs();
-    const auto flag = [&](const SettingDef &d) { return feeSwitch(d, fee, d.def.toBool()); };
-    readDelimitedEntries(*this, fee, s,
-                         {cconn, cdezimaltrennzeichen, cformatdate, cbutextformat, cbelegnrformat});
-    lkostentraeger = flag(s.kostentraeger);
-    llsbuchungenseparat = flag(s.lastschriftbuchungenseparat);
-    if (feeText(s.dateienverketten, fee, s.dateienverketten.def.toString()) == u"ON") {
+    const DelimitedStart start(*this, lexwareSettingDefs(),
+                               {cconn, cdezimaltrennzeichen, cformatdate, cbutextformat, cbelegnrformat});
+    const LexwareSettingDefs &s = start.s;
+    lkostentraeger = start.flag(s.kostentraeger);
+    llsbuchungenseparat = start.flag(s.lastschriftbuchungenseparat);
+    if (feeText(s.dateienverketten, start.fee, s.dateienverketten.def.toString()) == u"ON") {
         lappend = true;
         lnobatchmode = false;
     }

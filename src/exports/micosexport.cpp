@@ -102,26 +102,20 @@ QString col(const QHash<QString, Value> &row, const char *name)
 
 bobemicos::bobemicos()
 {
-    cabrperiodeconnchar = QStringLiteral("-");
+    setDelimitedChecks(*this, false);
     lexportdebitoren = false;
-    lvalidatebankverbindung = false;
-    lvalidatebzanschrift = false;
-    lvalidatefadnrbereich = true;
-    lvalidatejakst = false;
 }
 
 bool bobemicos::Init()
 {
     bobeitragsexport::Init();
-    const FeeSectionStores fee(*oini, cinisect);
-    const MicosSettingDefs &s = micosSettingDefs();
-    const auto flag = [&](const SettingDef &d) { return feeSwitch(d, fee, d.def.toBool()); };
-    readDelimitedEntries(*this, fee, s,
-                         {cconn, cdezimaltrennzeichen, cformatdate, cbutextformat, cbelegnrformat});
-    lmasksinglequote = flag(s.anfuehrungszeichenmaskieren);
-    nbelegdatumoffsetexternebz = feeNumber(s.belegdatumoffsetexternebz, fee, 0);
-    nkindnamestellen = feeNumber(s.kindnamestellen, fee, 0);
-    ldebitorenmitmandat = flag(s.debitorenmitmandat);
+    const DelimitedStart start(*this, micosSettingDefs(),
+                               {cconn, cdezimaltrennzeichen, cformatdate, cbutextformat, cbelegnrformat});
+    const MicosSettingDefs &s = start.s;
+    lmasksinglequote = start.flag(s.anfuehrungszeichenmaskieren);
+    nbelegdatumoffsetexternebz = feeNumber(s.belegdatumoffsetexternebz, start.fee, 0);
+    nkindnamestellen = feeNumber(s.kindnamestellen, start.fee, 0);
+    ldebitorenmitmandat = start.flag(s.debitorenmitmandat);
     if (ldebitorenmitmandat)
         lexportmandat = true;
     cabstimmkreis = extmanparItem(2);

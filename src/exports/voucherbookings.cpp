@@ -119,6 +119,15 @@ void readDelimitedEntries(bobeitragsexport &e, const SettingStores &fee, const D
     e.cdebitorenfilename = e.getfilenamepattern(text(rows.debitorendateiname));
 }
 
+void setDelimitedChecks(bobeitragsexport &e, bool withPayerData)
+{
+    e.cabrperiodeconnchar = QStringLiteral("-");
+    e.lvalidatebankverbindung = withPayerData;
+    e.lvalidatebzanschrift = withPayerData;
+    e.lvalidatefadnrbereich = true;
+    e.lvalidatejakst = false;
+}
+
 QString bookingPlaceholders(const bobeitragsexport &e, QString t, qint64 fadnr, const QString &gt,
                             const QString &kn, qint64 belegnr, bool voucher)
 {

@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "fees/feeexport.h"
+#include "fees/feesettings.h"
 
 #include <QHash>
 #include <QList>
@@ -85,6 +86,27 @@ void readDelimitedEntries(bobeitragsexport &e, const SettingStores &fee, const T
                           s.belegnrformat, s.belegnummernsetzen, s.buchungsdateiname, s.debitorendateiname},
                          into);
 }
+
+// The start of a delimited cash exporter's Init, after the frame's own: the fee section's
+// stores, the entries every such exporter reads (into its fields), and a switch of its table.
+template <class Table> class DelimitedStart
+{
+public:
+    DelimitedStart(bobeitragsexport &e, const Table &table, const DelimitedFields &into)
+        : fee(*e.oini, e.cinisect), s(table)
+    {
+        readDelimitedEntries(e, fee, s, into);
+    }
+    bool flag(const SettingDef &d) const { return feeSwitch(d, fee, d.def.toBool()); }
+
+    const FeeSectionStores fee;
+    const Table &s;
+};
+
+// The frame's switches the delimited cash exporters share: the period reads "from-to", the
+// debtor numbers are checked against their range and the youth office's cost centre is not
+// asked for; withPayerData adds the checks of the payers' bank data and addresses.
+void setDelimitedChecks(bobeitragsexport &e, bool withPayerData);
 
 // A voucher number pattern (voucher set) or a booking text pattern with the run's placeholders
 // "[FAD]", "[BN]", "[GT]", "[KN]", "[BP]", "[BPS]", "[BSID]", "[BSBEZ]", "[IBN]", "[JAP]"
