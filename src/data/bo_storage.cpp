@@ -16,6 +16,28 @@ namespace kita {
 
 using namespace bodetail;
 
+namespace {
+
+// Binds the record's values as they are stored, field by field from place 1, leaving out the
+// field at skip (-1: none); the last place bound.
+int bindFields(Statement &st, const BoTableDef &store, const Record &rec, int skip)
+{
+    int place = 0;
+    for (int i = 0; i < store.fieldCount(); ++i) {
+        if (i == skip)
+            continue;
+        const BoField &f = store.field(i);
+        const Value &v = rec.at(i);
+        if (storedAsIs(f, v))
+            st.bind(++place, v);
+        else
+            st.bind(++place, storageValue(f, v));
+    }
+    return place;
+}
+
+} // namespace
+
 bool xbo::loadRow(const Value &key, Record &rec, bool *found)
 {
     *found = false;
@@ -75,17 +97,7 @@ bool xbo::insertRow(const Record &rec, bool reuseZero)
     Statement *st = stmt(kInsert);
     if (!st)
         return false;
-    int place = 0;
-    for (int i = 0; i < m_store->fieldCount(); ++i) {
-        if (serverKey && i == m_keyIndex)
-            continue;
-        const BoField &f = m_store->field(i);
-        const Value &v = rec.at(i);
-        if (storedAsIs(f, v))
-            st->bind(++place, v);
-        else
-            st->bind(++place, storageValue(f, v));
-    }
+    bindFields(*st, *m_store, rec, serverKey ? m_keyIndex : -1);
     const bool ok = st->exec();
     st->reset(false);
     if (ok && serverKey) {
@@ -109,17 +121,7 @@ bool xbo::updateRow(const Value &key, const Record &rec, bool *missing)
     Statement *st = stmt(keepsKey ? kUpdate : kUpdateKey);
     if (!st)
         return false;
-    int place = 0;
-    for (int i = 0; i < m_store->fieldCount(); ++i) {
-        if (keepsKey && i == m_keyIndex)
-            continue;
-        const BoField &f = m_store->field(i);
-        const Value &v = rec.at(i);
-        if (storedAsIs(f, v))
-            st->bind(++place, v);
-        else
-            st->bind(++place, storageValue(f, v));
-    }
+    int place = bindFields(*st, *m_store, rec, keepsKey ? m_keyIndex : -1);
     st->bind(++place, rowKey);
     const bool ran = st->exec();
     // Every engine counts the rows the key found, changed or not (the server connection
