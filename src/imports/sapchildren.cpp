@@ -9,6 +9,7 @@
 #include "fees/feelookups.h"
 #include "imports/baseimportconverter.h"
 #include "imports/importsettings.h"
+#include "io/batchrun.h"
 #include "io/logfile.h"
 #include "portals/portalimport.h"
 #include "util/appcontext.h"
@@ -299,20 +300,9 @@ void diJvlSAP::importKinderOfMandant()
                     ++(manual ? nkindfoundmanuell : nkindfound);
                 QString why;
                 qint64 kindnr = found;
-                Connection *c = tableConnection(QStringLiteral("kind"));
-                std::unique_ptr<Transaction> t;
-                if (c)
-                    t = std::make_unique<Transaction>(*c, Connection::TransactionMode::Immediate);
-                if (!t || !t->isActive())
-                    why = QStringLiteral("Die Datenbank ist nicht bereit");
-                else if (writeContract(r, kindnr, found > 0, why) && t->commit())
-                    why.clear();
-                else if (why.isEmpty())
-                    why = QStringLiteral("Die Änderungen konnten nicht gespeichert werden");
+                storeContract(r, kindnr, found > 0, why);
                 ndatarow = first;
                 if (!why.isEmpty()) {
-                    if (t)
-                        t->rollback();
                     restore(before);
                     m_pending.clear();
                     ++nkindrefused;
@@ -409,6 +399,33 @@ qint64 diJvlSAP::selectKind(const Row &r)
     m.dsadr1ext.set(QStringLiteral("wohnort"), Value(r.gpOrt));
     const qint64 answer = m.selectkind();
     return answer > 0 || answer == -1 || answer == -2 ? answer : 0;
+}
+
+bool diJvlSAP::storeContract(const Row &r, qint64 &kindnr, bool matched, QString &why)
+{
+    // Each contract is a run of the frame of its own, not the whole list: the matching
+    // dialog waits for the user between the contracts, and an open run would hold the key
+    // counters and the new rows locked for every other workstation meanwhile. A list cut
+    // off leaves whole contracts, which the next run of the list finds.
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Datenabgleich der Kinder- und Beitragsdaten aus SAP");
+    setup.table = QStringLiteral("kind");
+    BatchRun run(setup);
+    if (!run.start()) {
+        why = run.error().isEmpty() ? QStringLiteral("Die Datenbank ist nicht bereit") : run.error();
+        return false;
+    }
+    if (!run.unit([&] { return writeContract(r, kindnr, matched, why); })) {
+        if (why.isEmpty())
+            why = QStringLiteral("Die Änderungen konnten nicht gespeichert werden");
+        return false;
+    }
+    if (!run.commit()) {
+        why = QStringLiteral("Die Änderungen konnten nicht gespeichert werden: ") + run.error();
+        return false;
+    }
+    why.clear();
+    return true;
 }
 
 bool diJvlSAP::writeContract(const Row &r, qint64 &kindnr, bool matched, QString &why)

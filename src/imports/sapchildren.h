@@ -82,6 +82,9 @@ private:
     qint64 isKindInBestand(const Row &r, bool &manual);
     qint64 findKindInCursor(const Row &r, const QueryResult &candidates) const;
     qint64 selectKind(const Row &r);
+    // The contract stored in a run of the batch frame of its own; false with why when it
+    // was not (then nothing of it is stored).
+    bool storeContract(const Row &r, qint64 &kindnr, bool matched, QString &why);
     // The writes of one contract; false with why when one failed.
     bool writeContract(const Row &r, qint64 &kindnr, bool matched, QString &why);
     bool abgleichKinderDaten(const Row &r, qint64 kindnr, QString &why);
