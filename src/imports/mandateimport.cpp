@@ -5,6 +5,7 @@
 #include "data/odbc.h"
 #include "data/xibanvalidator.h"
 #include "fees/fadnr.h"
+#include "io/batchrun.h"
 #include "io/logfile.h"
 #include "sepa/sepabatchmandate.h"
 #include "sepa/smandat.h"
@@ -96,6 +97,13 @@ bool importSepaMandat::import()
     if (!oSBM->getbzcursor(yearStart(), false, true)) {
         addLog(QStringLiteral("Es konnten keine Beitragszahler ermittelt werden!"));
     } else {
+        // The rows are one run of the batch frame, which starts at the first row (after the
+        // layout was checked): a run cut off stores none of them.
+        BatchRunSetup setup;
+        setup.title = QStringLiteral("Import der SEPA-Mandate");
+        setup.table = QStringLiteral("smandat");
+        m_run = std::make_unique<BatchRun>(std::move(setup));
+        m_runRefused = false;
         const QString procedure = opt::beitragsverfahren.value().toString().trimmed().toUpper();
         bool read = false;
         if (procedure == u"KORVA")
@@ -106,6 +114,13 @@ bool importSepaMandat::import()
             read = importNewSystemMandate();
         else
             read = importGenericMandate();
+        if (m_run->isOpen() && !m_run->commit()) {
+            // Nothing of the rows is stored: what they counted as made or changed was not.
+            nfailed += ndonenew + ndoneupd;
+            ndonenew = ndoneupd = 0;
+            addLog(QStringLiteral("Die Änderungen konnten nicht gespeichert werden: ") + m_run->error());
+        }
+        m_run.reset();
         if (read) {
             p.statusClose();
             MsgInfo(QString::number(ndone) + QStringLiteral(" Mandate eingelesen"));
@@ -149,7 +164,7 @@ bool importSepaMandat::importKORVAMandate()
             continue;
         dgueltigab = signed_;
         ++ndone;
-        importMandatOfIBAN(ref, iban, qint64(getCellNum(nrow, 4)));
+        inUnit([&] { importMandatOfIBAN(ref, iban, qint64(getCellNum(nrow, 4))); });
         step();
     }
     return true;
@@ -165,7 +180,7 @@ bool importSepaMandat::importCIPKOMMandate()
         if (fad <= 0 || ref.isEmpty())
             continue;
         ++ndone;
-        importMandat(fad, ref);
+        inUnit([&] { importMandat(fad, ref); });
         step(false);
     }
     return true;
@@ -181,7 +196,7 @@ bool importSepaMandat::importCipKomFadUndMandate()
         if (iban.isEmpty())
             continue;
         ++ndone;
-        importMandatOfIBAN(getCell(nrow, 2), iban, digitsOf(getCell(nrow, 1)).toLongLong());
+        inUnit([&] { importMandatOfIBAN(getCell(nrow, 2), iban, digitsOf(getCell(nrow, 1)).toLongLong()); });
         step();
     }
     return true;
@@ -202,7 +217,7 @@ bool importSepaMandat::importNewSystemMandate()
             continue;
         dgueltigab = signed_;
         ++ndone;
-        importMandatAndBvOfFAD(getCell(nrow, 3), iban, qint64(getCellNum(nrow, 2)));
+        inUnit([&] { importMandatAndBvOfFAD(getCell(nrow, 3), iban, qint64(getCellNum(nrow, 2))); });
         step();
     }
     return true;
@@ -223,13 +238,35 @@ bool importSepaMandat::importGenericMandate()
             dgueltigab = signed_;
         ++ndone;
         const qint64 fad = qint64(getCellNum(nrow, 1));
-        if (limportwithiban)
-            importMandatOfIBAN(getCell(nrow, 6), iban, fad);
-        else
-            importMandatAndBvOfFAD(getCell(nrow, 6), iban, fad);
+        inUnit([&] {
+            if (limportwithiban)
+                importMandatOfIBAN(getCell(nrow, 6), iban, fad);
+            else
+                importMandatAndBvOfFAD(getCell(nrow, 6), iban, fad);
+        });
         step();
     }
     return true;
+}
+
+void importSepaMandat::inUnit(const std::function<void()> &write)
+{
+    // The rows are written only in the run of import().
+    if (!m_run)
+        return;
+    BatchRun &run = *m_run;
+    if (!run.isOpen() && !m_runRefused && !run.start()) {
+        m_runRefused = true;
+        addLog(QStringLiteral("Die Mandate können nicht gespeichert werden: ") + run.error());
+    }
+    if (!run.isOpen())
+        return;
+    // A write of the row that fails is named and changes nothing; what the row wrote
+    // besides stands, as it would without the others.
+    run.unit([&] {
+        write();
+        return true;
+    });
 }
 
 template <class F> void importSepaMandat::forEachPayer(F &&f)

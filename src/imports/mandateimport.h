@@ -5,11 +5,13 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace kita {
 
 class bofadnr;
+class BatchRun;
 class xsepamandat;
 class xsepabatchmandate;
 class xlogfile;
@@ -73,6 +75,9 @@ private:
     void step(bool counts = true);
     bool headerFailed();
     QString payerName(qint64 adrnr) const;
+    // One row's writes, as a unit of the run that import() holds (started at the first
+    // row); the row is passed over when the run cannot start.
+    void inUnit(const std::function<void()> &write);
     // The payer rows of curBVA taken once per payer (and child with mandates per child).
     template <class F> void forEachPayer(F &&f);
 
@@ -81,6 +86,8 @@ private:
     std::unique_ptr<xsepabatchmandate> oSBM;
     std::unique_ptr<bofadnr> oFADNR;
     bool m_perChild = false;
+    std::unique_ptr<BatchRun> m_run;
+    bool m_runRefused = false;
 };
 
 } // namespace kita

@@ -1,9 +1,11 @@
 // The finance system's mandate lists as they arrive: each layout's rows are matched to the
 // payers of the client, the protocol counts what was created, updated, present and left
-// over, and a second run over the same list changes nothing.
+// over, and a second run over the same list changes nothing; a run that cannot be stored
+// leaves everything as it was.
 
 #include "imports/mandateimport.h"
 #include "imports/tests/childtemplate.h"
+#include "imports/tests/failcommit.h"
 #include "sepa/tests/support/sepafixture.h"
 
 #include <QFile>
@@ -171,6 +173,50 @@ TEST_F(MandateImportTest, GenericListMatchesAsTheUserChoseAndPerChildWhenSet)
     // Bernd's account came from the list, his existing IBAN is not touched by the IBAN run.
     EXPECT_EQ(rows(QStringLiteral("SELECT iban FROM adressen WHERE adrnr = ?"), {bernd}),
               "DE11120300000000001002");
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+TEST_F(MandateImportTest, ARunThatCannotBeStoredLeavesEveryRowAsItWasAndTheNextMakesEachMandateOnce)
+{
+    // Dora pays for no child yet: the list brings her account and her mandate by her FAD
+    // number; Bernd's number finds his agreement.
+    const qint64 dora = payer(QStringLiteral("Dora Dorn"), QString(), QString());
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE adressen SET extadrnr = 700 WHERE adrnr = ?"), {dora}));
+    const QString file = dir.file(QStringLiteral("generic.xlsx"));
+    writeSheet(file, {{"Mandatsliste"},
+                      {"Konto", "", "Bank", "IBAN", "Inhaber", "Referenz", "Datum"},
+                      {"700", "", "DKB", "DE54 1203 0000 0000 0010 04", "Dora Dorn", "G-DORA", "15.10.2025"},
+                      {"600", "", "DKB", "DE11120300000000001002", "Bernd Acker", "G-BERND", "16.10.2025"}});
+    const std::string before = mandates();
+    const auto account = [&] {
+        return rows(QStringLiteral("SELECT coalesce(iban, '') || '|' || coalesce(kontoinh, '') FROM adressen "
+                                   "WHERE adrnr = ?"),
+                    {dora});
+    };
+    const std::string noAccount = account();
+
+    // The run's commit fails: neither Dora's account nor a mandate of the rows is kept.
+    failCommitAfterWriteTo(db(), QStringLiteral("smandat"));
+    const Result failed = run(file);
+    EXPECT_EQ(failed.ndone, 2);
+    EXPECT_EQ(failed.ndonenew, 0) << log(failed);
+    EXPECT_NE(log(failed).find("Die Änderungen konnten nicht gespeichert werden"), std::string::npos)
+        << log(failed);
+    EXPECT_EQ(mandates(), before);
+    EXPECT_EQ(account(), noAccount);
+
+    // Stored, the rows make one mandate each; the same list again makes none.
+    letCommitsSucceed(db());
+    const std::string made = "1|0|OLD-A|2025-09-01\n2|3|G-BERND|2025-10-16\n3|0|K-CARL|2025-09-01\n" +
+                             QString::number(dora).toStdString() + "|0|G-DORA|2025-10-15";
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const Result r = run(file);
+        EXPECT_EQ(r.ndonenew, pass == 0 ? 2 : 0) << log(r);
+        EXPECT_EQ(r.ndoneexst, pass == 0 ? 0 : 2) << log(r);
+        EXPECT_EQ(mandates(), made);
+        EXPECT_EQ(account(), "DE54120300000000001004|Dora Dorn");
+    }
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
