@@ -3,6 +3,7 @@
 #include "data/connection.h"
 #include "data/odbc.h"
 #include "fees/bbeleg.h"
+#include "io/batchrun.h"
 #include "io/logfile.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -309,7 +310,9 @@ bool importPKFadNr::translateVoucher(const Voucher &v)
     boBBeleg bb;
     bb.lpositionen = false;
     if (!bb.read(Value(v.bgnr))) {
-        MsgErr(QStringLiteral("Fehler beim Lesen der Belegnummer ") + QString::number(v.bgnr) +
+        // Named in the protocol rather than in a message: the run holds its transaction open.
+        ++nsavefail;
+        addLog(QStringLiteral("Fehler beim Lesen der Belegnummer ") + QString::number(v.bgnr) +
                QStringLiteral(" Kind ") + v.kind);
         return false;
     }
@@ -358,18 +361,39 @@ bool importPKFadNr::abgleichPKFad(const QString &cPKFile, const QString &cObjFil
     startLog();
     for (const QString &note : std::as_const(m_notes))
         addLog(note);
+    // The vouchers and the addresses they free are one run of the batch frame: a run cut
+    // off leaves every voucher and address as it was, and the next run does it all.
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("PK-Nummern durch Finanzadressen ersetzen");
+    setup.table = QStringLiteral("bbeleg");
+    BatchRun run(setup);
+    if (!run.start()) {
+        addLog(QStringLiteral("Die Belege können nicht geändert werden: ") + run.error());
+        endLog();
+        curPKs.clear();
+        curObj.clear();
+        curBFAD.clear();
+        return false;
+    }
     Prompter &p = prompter();
-    p.statusOpen(QStringLiteral("PK-Nummern durch Finanzadressen ersetzen"), QString());
+    p.statusOpen(setup.title, QString());
     const QString label =
         QStringLiteral("Belege von ") + QString::number(curBFAD.size()) + QStringLiteral(" verarbeitet");
     for (const Voucher &v : std::as_const(curBFAD)) {
-        translateVoucher(v);
+        run.unit([&] { return translateVoucher(v); });
         p.statusText(QString::number(nread) + u' ' + label);
     }
     p.statusClose();
     // Only the addresses whose every payer slot took a FAD number give up their old
     // external numbers: a payer still billed under a PK number keeps it.
     resetAdressFadNummern();
+    const bool stored = run.commit();
+    if (!stored) {
+        // Nothing of it was kept: no voucher counts as changed.
+        nsavefail += ndoneupd;
+        ndoneupd = nupd = 0;
+        addLog(QStringLiteral("Die Änderungen konnten nicht gespeichert werden: ") + run.error());
+    }
     addHtml(QStringLiteral("<br /><b>Zusammenfassung:</b>"));
     addLog(QString::number(ndone) + QStringLiteral(" PKs gefunden"));
     addLog(QString::number(nupd) + QStringLiteral(" PKs ersetzt"));
@@ -382,7 +406,7 @@ bool importPKFadNr::abgleichPKFad(const QString &cPKFile, const QString &cObjFil
     curPKs.clear();
     curObj.clear();
     curBFAD.clear();
-    return true;
+    return stored;
 }
 
 bool importPKFadNr::resetAdressFadNummern()
@@ -463,8 +487,18 @@ int importPKFadNr::importPKausInfo()
 {
     nsavefail = 0;
     lines.clear();
+    // The children's vouchers are one run of the batch frame: a run cut off changes none.
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("PK und Objektnummer aus Info-Feld einlesen");
+    setup.table = QStringLiteral("bbeleg");
+    BatchRun run(setup);
+    if (!run.start()) {
+        ++nsavefail;
+        MsgErr(QStringLiteral("Die Belege können nicht geändert werden: ") + run.error());
+        return 0;
+    }
     Prompter &p = prompter();
-    p.statusOpen(QStringLiteral("PK und Objektnummer aus Info-Feld einlesen"), QString());
+    p.statusOpen(setup.title, QString());
     Connection *c = tableConnection(QStringLiteral("kind"));
     Params params{Value(QString())};
     const QString filter = serverClientFilter(QStringLiteral("kind"), params);
@@ -476,11 +510,19 @@ int importPKFadNr::importPKausInfo()
                       params, r))
         for (int i = 0; i < r.size(); ++i) {
             const QString note = r.value(i, QStringLiteral("wlnotiz")).toString().trimmed();
-            if (note.size() != 9 || !importPKOBJNummern(r.value(i, QStringLiteral("kindnr")).toInt(), note))
+            const qint64 kindnr = r.value(i, QStringLiteral("kindnr")).toInt();
+            // Each child's vouchers are a unit of the run.
+            if (note.size() != 9 || !run.unit([&] { return importPKOBJNummern(kindnr, note); }))
                 continue;
             p.statusText(QString::number(++handled) + QStringLiteral(" Einträge aktualisiert"));
         }
     p.statusClose();
+    if (!run.commit()) {
+        // Nothing of it was kept.
+        handled = 0;
+        ++nsavefail;
+        lines.prepend(QStringLiteral("Die Änderungen konnten nicht gespeichert werden: ") + run.error());
+    }
     QString text = QString::number(handled) + QStringLiteral(" PKs und Objekts gesetzt");
     if (nsavefail > 0)
         text += QStringLiteral("\n\n") + QString::number(nsavefail) +

@@ -1,8 +1,10 @@
 // The change of a client's vouchers from PK to FAD numbers, on a client of seven vouchers:
 // translated slots, remembered results and failures, children who left, the two-file form's
-// ambiguities, refused files, the addresses cleared and the waiting-list note conversion.
+// ambiguities, refused files, the addresses cleared and the waiting-list note conversion;
+// a run that cannot be stored leaves every voucher and address as it was.
 
 #include "imports/pkfad.h"
+#include "imports/tests/failcommit.h"
 #include "imports/tests/sheetbook.h"
 #include "sepa/tests/support/sepafixture.h"
 
@@ -179,6 +181,62 @@ TEST_F(PKFadTest, TheTwoFileFormRefusesAmbiguousAndMissingNumbers)
     // Address 1 still pays under its PK number in one slot and keeps it; address 2 is cleared.
     EXPECT_EQ(addresses(), "1|901|P|ID\n2|0||\n3|903|P|ID\n4|904|P|ID\n5|905|P|ID\n6|906|P|ID\n7|907|P|ID");
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+TEST_F(PKFadTest, AReconciliationThatCannotBeStoredChangesNoVoucherAndTheNextDoesItOnce)
+{
+    const QString file = dir.file(QStringLiteral("pkfad.xlsx"));
+    writeBook(file,
+              {{QStringLiteral("FAD"),
+                {kSingleHeader, singleRow("5000", "11", "100", "1"), singleRow("7000", "21", "200", "")}}});
+    voucher(1, 1, "V", {{1, 100, 1}});
+    voucher(2, 2, "V", {{2, 200, 0}});
+    const std::string before = vouchers() + addresses();
+    // The addresses are cleared last, after both vouchers were written: that commit fails.
+    failCommitAfter(db(), QStringLiteral("UPDATE"), QStringLiteral("adressen"));
+    prompter.expectProtocol(QStringLiteral("impfad.htm"));
+    importPKFadNr failed;
+    EXPECT_FALSE(failed.abgleichPKFad(file, QString()));
+    EXPECT_EQ(vouchers() + addresses(), before);
+    EXPECT_EQ(failed.ndoneupd, 0);
+    EXPECT_TRUE(
+        failed.lines.join(u'\n').contains(QStringLiteral("Die Änderungen konnten nicht gespeichert werden")))
+        << failed.lines.join(u'\n').toStdString();
+
+    letCommitsSucceed(db());
+    const std::string translated = "1|5000|11|0|0|0|0\n2|7000|21|0|0|0|0";
+    const std::string cleared = "1|0||\n2|0||\n3|903|P|ID\n4|904|P|ID\n5|905|P|ID\n6|906|P|ID\n7|907|P|ID";
+    for (int pass = 0; pass < 2; ++pass) {
+        prompter.expectProtocol(QStringLiteral("impfad.htm"));
+        importPKFadNr imp;
+        EXPECT_TRUE(imp.abgleichPKFad(file, QString())) << pass;
+        EXPECT_EQ(imp.ndoneupd, pass == 0 ? 2 : 0) << pass;
+        EXPECT_EQ(vouchers(), translated) << pass;
+        EXPECT_EQ(addresses(), cleared) << pass;
+    }
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+TEST_F(PKFadTest, ANoteConversionThatCannotBeStoredChangesNoVoucher)
+{
+    for (const auto &[kind, note] : {std::pair{1, "123456789"}, std::pair{2, "654321001"}})
+        ASSERT_TRUE(db().exec(QStringLiteral("UPDATE kind SET wlnotiz = ? WHERE kindnr = ?"),
+                              {QString::fromLatin1(note), kind}));
+    voucher(1, 1, "V", {{1, 0, 0}});
+    voucher(2, 2, "V", {{2, 0, 0}});
+    const std::string before = vouchers();
+    // The second child's voucher makes the commit fail.
+    failCommitAfter(db(), QStringLiteral("UPDATE"), QStringLiteral("bbeleg"),
+                    QStringLiteral("NEW.kindnr = 2"));
+    EXPECT_FALSE(convertInfoToPKObj());
+    EXPECT_EQ(vouchers(), before);
+    EXPECT_TRUE(prompter.messages().last().startsWith(QStringLiteral("0 PKs und Objekts gesetzt")))
+        << prompter.messages().last().toStdString();
+
+    letCommitsSucceed(db());
+    EXPECT_TRUE(convertInfoToPKObj());
+    EXPECT_EQ(prompter.messages().last(), QStringLiteral("2 PKs und Objekts gesetzt"));
+    EXPECT_EQ(vouchers(), "1|123456|789|0|0|0|0\n2|654321|1|0|0|0|0");
 }
 
 TEST_F(PKFadTest, ARefusedFileChangesNothing)
