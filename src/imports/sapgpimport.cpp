@@ -4,6 +4,7 @@
 #include "data/odbc.h"
 #include "imports/importsettings.h"
 #include "imports/kindgeneric.h"
+#include "io/batchrun.h"
 #include "io/importxls.h"
 #include "reports/systemrows.h"
 #include "users/manprovider.h"
@@ -123,6 +124,7 @@ bool diJvlSAPGP::importGeschaeftspartnerFile(const QString &cFile)
                               "GESCHAEFTSPARTNER oder VELNARKITAID. Sie wurde nicht eingelesen."));
         return false;
     }
+    m_notStored = false;
     if (getNextDataSet()) {
         startLog();
         m_log->addline(QStringLiteral("Datei: ") + esc(QFileInfo(cFile).fileName()));
@@ -146,7 +148,8 @@ bool diJvlSAPGP::importGeschaeftspartnerFile(const QString &cFile)
         endLog();
     }
     closeDocument();
-    return true;
+    // A file whose rows of a client were not stored is read again next time.
+    return !m_notStored;
 }
 
 bool diJvlSAPGP::setMandantWithEinrNummer(const QString &cEinrNummer)
@@ -204,11 +207,43 @@ void diJvlSAPGP::importGeschaeftspartnerOfMandant()
 {
     const QString facility = ceinrnr;
     beginnManLog();
+    // The client's rows are one run of the batch frame, each row a unit of it: a run cut
+    // off leaves the client as it was, and the file, not archived, is read again.
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Import der Geschäftspartnerdaten aus SAP");
+    setup.table = QStringLiteral("adressen");
+    BatchRun run(setup);
+    const bool open = run.start();
+    if (!open) {
+        m_notStored = true;
+        m_log->addline(QStringLiteral("Die Zeilen dieser Einrichtung können nicht abgeglichen werden: ") +
+                           esc(run.error()),
+                       Value(3));
+    }
     do {
-        importRow();
+        if (open) {
+            // A write of the row that fails is named and changes nothing; the rest of the
+            // row stands.
+            run.unit([this] {
+                importRow();
+                return true;
+            });
+        } else {
+            ++nrefused;
+        }
         ++ngpcount;
         prompter().statusText(QStringLiteral("Geschäftspartner abgeglichen"));
     } while (getNextDataSet() && ceinrnr == facility);
+    if (open && !run.commit()) {
+        // Nothing of the client's rows was kept.
+        m_notStored = true;
+        ngpchanged = nvgchanged = 0;
+        nrefused = ngpcount;
+        m_log->addline(
+            QStringLiteral("Die Änderungen dieser Einrichtung konnten nicht gespeichert werden: ") +
+                esc(run.error()),
+            Value(3));
+    }
     endManLog();
 }
 

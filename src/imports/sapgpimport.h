@@ -46,8 +46,9 @@ public:
     // missing or a file was refused or could not be moved.
     bool importDir(bool lSilent);
     // False when the name is empty, the file is missing or cannot be read, or its header
-    // lacks GESCHAEFTSPARTNER or VELNARKITAID (then refused with a message); true when
-    // it was read, also when it held no usable rows.
+    // lacks GESCHAEFTSPARTNER or VELNARKITAID (then refused with a message), and when the
+    // rows of a client could not be stored (the protocol says so); true when it was read,
+    // also when it held no usable rows.
     bool importGeschaeftspartnerFile(const QString &cFile);
     // Activates the client whose facility number is that one; false when it is empty, no
     // client has it or it cannot be activated.
@@ -80,6 +81,7 @@ private:
 
     std::unique_ptr<xlogfile> m_log; // of the file being read
     QString m_updateError;
+    bool m_notStored = false; // rows of a client of the file were not stored
 };
 
 // The entry procedures of the import menu and the batch job "import:sap:GP:...", which

@@ -1,9 +1,11 @@
 // SAP's answer to the business-partner file: rows find their client by the facility
 // number of the key, set number, contract account and contract objects once, bring name and
 // address in line with SAP (an empty value of SAP clears nothing), name every row that
-// changes nothing; the folder run archives what it read and leaves a foreign file in place.
+// changes nothing; the folder run archives what it read and leaves a foreign file in place,
+// and a file whose rows of a client could not be stored, which changed nothing of that client.
 
 #include "imports/sapgpimport.h"
+#include "imports/tests/failcommit.h"
 #include "imports/tests/sapgpfixture.h"
 
 namespace kita::test {
@@ -161,6 +163,41 @@ TEST_F(SapGpImport, TheFolderRunArchivesWhatItReadAndLeavesAForeignFileInPlace)
     diJvlSAPGP none;
     EXPECT_FALSE(none.importDir(true));
     EXPECT_TRUE(prompter.pending().isEmpty());
+}
+
+TEST_F(SapGpImport, AClientWhoseRowsCannotBeStoredKeepsItsDataAndTheFileIsReadAgain)
+{
+    sysini.set(QStringLiteral("ImportSAPGP"), QStringLiteral("QuellPfad"), Value(path("in")));
+    sysini.set(QStringLiteral("ImportSAPGP"), QStringLiteral("ZielPfad"), Value(path("done")));
+    // Client 1's changes cannot be committed; the other clients' can.
+    failCommitAfter(db(), QStringLiteral("UPDATE"), QStringLiteral("adressen"),
+                    QStringLiteral("NEW.mnr = 1"));
+    diJvlSAPGP failed;
+    EXPECT_FALSE(failed.importDir(true)) << "the batch job says that not all was stored";
+    const QStringList now = state().split(u'\n');
+    // Client 1: address 10 and its agreements 1 and 2 as they were; clients 2 and 3 changed.
+    for (const char *row : {"10|Frau|Bauer|Maria|Hauptstraße 5|94032|Passau|0|", "1|0", "2|0",
+                            "20|Frau|huber|Hanna|Ring 2|94033|Passau|2000000002|", "6|66001"})
+        EXPECT_TRUE(now.contains(QString::fromUtf8(row))) << row << "\n" << state().toStdString();
+    EXPECT_EQ(files("in"), QStringList{QStringLiteral("antwort.csv")}) << "not archived";
+    const QString log = QString::fromUtf8(read(failed.protocolFile()));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("Die Änderungen dieser Einrichtung konnten nicht gespeichert werden")))
+        << log.toStdString();
+
+    // Stored, the file changes each row once and is archived; read once more, it changes nothing.
+    letCommitsSucceed(db());
+    EXPECT_TRUE(importJvl_SAP_GPDIR(true));
+    const QString stored = state();
+    EXPECT_EQ(stored, "10|Frau|Bauer|Maria|Hauptstraße 5|94032|Passau|1000000001|123\n"
+                      "20|Frau|huber|Hanna|Ring 2|94033|Passau|2000000002|\n"
+                      "30|Herr|Dachs|Dieter|Neue Straße 12|94034|Passau|3000000003|77\n"
+                      "99|Herr|Fremd|Fritz||||0|\n"
+                      "1|88001\n2|88001\n3|555\n4|0\n5|0\n6|66001");
+    EXPECT_TRUE(files("in").isEmpty());
+    write(path("in") + QStringLiteral("/antwort.csv"), QByteArray(kAnswer));
+    EXPECT_TRUE(importJvl_SAP_GPDIR(true));
+    EXPECT_EQ(state(), stored);
 }
 
 TEST_F(SapGpImport, TheUserPicksTheFileInTheStoredFolder)
