@@ -242,6 +242,12 @@ TEST_F(HandedConnection, UnitsAndCommitWorkOnItAndItStaysOpenAndUsable)
     EXPECT_EQ(otherChildren(), QStringLiteral("1,3,4"));
     EXPECT_TRUE(other.isOpen());
     EXPECT_EQ(other.connection().transactionDepth(), 0);
+
+    // A connection its owner has closed is refused as one that is not there.
+    other.close();
+    BatchRun closed(handed());
+    EXPECT_FALSE(closed.start());
+    EXPECT_EQ(closed.error(), QStringLiteral("Keine Verbindung zur Datenquelle"));
 }
 
 TEST_F(HandedConnection, InsideTheCallersTransactionItStandsAndFallsWithIt)
