@@ -3,6 +3,7 @@
 #include "data/session.h"
 #include "data/sysids.h"
 #include "io/backupxml.h"
+#include "io/batchrun.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/options.h"
@@ -245,10 +246,12 @@ class Importer
 public:
     // shared: the data ids of base data that all clients share; their files are not
     // read and references to them keep their keys.
-    Importer(Connection &c, qint64 mannr, const QString &path, ClientImportKeys keys,
+    // The records are written in run, a file a unit.
+    Importer(BatchRun &run, qint64 mannr, const QString &path, ClientImportKeys keys,
              std::span<const Rule> rules = kRules, const DataEnv *env = nullptr,
              const QStringList &shared = {})
-        : m_c(c), m_mannr(mannr), m_path(path), m_keys(keys), m_rules(rules), m_env(env), m_shared(shared)
+        : m_run(run), m_c(run.connection()), m_mannr(mannr), m_path(path), m_keys(keys), m_rules(rules),
+          m_env(env), m_shared(shared)
     {
     }
 
@@ -264,8 +267,12 @@ public:
                 cond = BackupCond::NotLumo;
             if (!sw.holds(cond))
                 continue;
-            if (!file(r, *t))
+            // A file that fails stops the run: what was read of the set is not the client.
+            if (!m_run.unit([&] { return file(r, *t); })) {
+                if (m_result.ok)
+                    fail(t->file);
                 return m_result;
+            }
         }
         return m_result;
     }
@@ -548,6 +555,7 @@ private:
         return true;
     }
 
+    BatchRun &m_run;
     Connection &m_c;
     qint64 m_mannr;
     QString m_path;
@@ -619,9 +627,19 @@ ClientImportResult runClientImport(qint64 nMannr, const QString &cPath, const QS
     path = QDir::fromNativeSeparators(path.trimmed());
     if (!path.endsWith(u'/'))
         path += u'/';
+    // The whole set is one run on the session's connection; a caller that holds a
+    // transaction there (a restore that emptied the client first) has the run inside it.
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Daten importieren");
+    setup.connection = &s->connection();
+    BatchRun run(setup);
+    if (!run.start()) {
+        res.ok = false;
+        res.error = run.error();
+        return res;
+    }
     prompter().statusOpen(QStringLiteral("Daten importieren"), QStringLiteral("XML-Format"));
-    Importer imp(s->connection(), nMannr, path, keys, kRules, env,
-                 singleBaseData ? sharedbasedataids() : QStringList());
+    Importer imp(run, nMannr, path, keys, kRules, env, singleBaseData ? sharedbasedataids() : QStringList());
     res = imp.run();
     if (res.ok) {
         const ClientImportConversions &conv = clientImportConversions();
@@ -634,7 +652,12 @@ ClientImportResult runClientImport(qint64 nMannr, const QString &cPath, const QS
             if (fn)
                 fn(env);
         }
+        if (!run.commit()) {
+            res.ok = false;
+            res.error = run.error();
+        }
     }
+    run.rollback();
     prompter().statusText(QStringLiteral("Import beendet"));
     prompter().statusClose();
     return res;
@@ -676,21 +699,22 @@ void importMABxml(qint64 nMannr, const QString &cPath)
     path = QDir::fromNativeSeparators(path.trimmed());
     if (!path.endsWith(u'/'))
         path += u'/';
-    // One transaction: a set that cannot be read whole leaves the client as it was.
-    Connection &c = s->connection();
-    Transaction t(c, Connection::TransactionMode::Immediate);
-    if (!t.isActive()) {
-        MsgErr(c.lastError());
+    // One run: a set that cannot be read whole leaves the client as it was.
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Mitarbeiter importieren");
+    setup.connection = &s->connection();
+    setup.tell = true;
+    BatchRun run(setup);
+    if (!run.start())
         return;
-    }
     prompter().statusOpen(QStringLiteral("Mitarbeiter importieren"), QStringLiteral("XML-Format"));
-    Importer imp(c, nMannr, path, ClientImportKeys::New, kStaffRules);
+    Importer imp(run, nMannr, path, ClientImportKeys::New, kStaffRules);
     const ClientImportResult res = imp.run();
     prompter().statusClose();
-    if (res.ok && t.commit())
+    if (res.ok && run.commit())
         return;
-    const QString why = res.ok ? c.lastError() : res.error.section(QStringLiteral(" ["), 0, 0).trimmed();
-    t.rollback(); // before the message: it must not wait with the lock held
+    const QString why = res.ok ? run.error() : res.error.section(QStringLiteral(" ["), 0, 0).trimmed();
+    run.rollback(); // before the message: it must not wait with the lock held
     MsgErr(res.ok ? why
                   : QStringLiteral("Die Tabelle %1 (Datei '%2') konnte nicht eingelesen werden: %3")
                         .arg(res.failedtable, res.failedfile, why));

@@ -47,9 +47,9 @@ enum class ClientImportKeys { New, Own };
 // Fills the client of env (without one, the active client of the current session)
 // with the XML backup set in cPath:
 // parents before children, every record under a new key (see keys), every known
-// reference rewritten through the key maps. The caller holds the transaction: a failed
-// write stops the run at once and names the file, so that the caller can roll
-// everything back.
+// reference rewritten through the key maps. The set is one run on the session's
+// connection: a failed write stops it at once, names the file and leaves the client as it
+// was. Inside a transaction the caller holds there, the run stands or falls with it.
 // An empty cPath asks for the folder; cancelled, nothing is read.
 ClientImportResult importxml(qint64 nMannr, const QString &cPath, const QString &cVersion,
                              ClientImportKeys keys = ClientImportKeys::New, const DataEnv *env = nullptr);

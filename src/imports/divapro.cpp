@@ -326,15 +326,25 @@ qint64 diDivaPro::writeAddress(const Row &r, const char *flag, bool nationalitie
 
 void diDivaPro::importAerzte(const QString &id)
 {
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Ärzte aus DIVA-Pro importieren");
+    setup.table = QStringLiteral("adressen");
+    BatchRun run(setup);
+    const bool started = run.start();
     for (const Row &r :
          rows(QStringLiteral("SELECT * FROM adressen WHERE adressartnr = ? AND mandantennr = ? "
                              "ORDER BY adressennr"),
               {Value(kDoctor), Value(id)})) {
-        if (!writeAddress(r, "arzt", false))
+        // Each doctor is one unit: one that cannot be written is named and left out.
+        if (!started || !run.unit([&] { return writeAddress(r, "arzt", false) > 0; })) {
+            m_ocoad.remove(text(r, "adressennr"));
             protocol.lines << QStringLiteral("Arzt %1 konnte nicht angelegt werden.").arg(text(r, "name1"));
+        }
         if (!step(QStringLiteral("Ärzte eingelesen")))
-            return;
+            break;
     }
+    if (started && !run.commit())
+        protocol.lines << QStringLiteral("Die Ärzte konnten nicht gespeichert werden: %1").arg(run.error());
 }
 
 void diDivaPro::importMitarbeiter(const QString &id)

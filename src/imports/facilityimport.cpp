@@ -6,6 +6,7 @@
 #include "imports/hooks.h"
 #include "imports/importsettings.h"
 #include "io/backupxml.h"
+#include "io/batchrun.h"
 #include "io/ximport.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -71,9 +72,9 @@ public:
         m_multiple = boMultipleDatabases();
     }
 
-    // The facility area from the set's client record, after the user agreed; false
-    // when nothing is to be imported.
-    bool area()
+    // The set's client record, after the user agreed to take it as a facility area;
+    // false when nothing is to be imported.
+    bool agreed()
     {
         ximport imp;
         const BackupTable *t = backupTableOfBo(QStringLiteral("boSysman"));
@@ -81,18 +82,58 @@ public:
             MsgInfo(QStringLiteral("Die Sicherung enthält keine Daten einer Einrichtung!"));
             return false;
         }
-        const ximportbo src = imp.bo;
+        m_source = imp.bo;
         imp.close();
-        const QString name = src.value(QStringLiteral("einrichtng")).toString().trimmed();
-        if (!MsgYesNo(
-                QStringLiteral("Möchten Sie die Daten der Einrichtung '") + name +
-                QStringLiteral("' jetzt\rals Einrichtungsbereich in den aktiven Mandanten übernehmen?")))
-            return false;
+        const QString name = m_source.value(QStringLiteral("einrichtng")).toString().trimmed();
+        return MsgYesNo(
+            QStringLiteral("Möchten Sie die Daten der Einrichtung '") + name +
+            QStringLiteral("' jetzt\rals Einrichtungsbereich in den aktiven Mandanten übernehmen?"));
+    }
+
+    // The area and every table of the set in one run: a run that fails, or a process that
+    // ends half way, leaves the client as it was.
+    void import()
+    {
+        BatchRunSetup setup;
+        setup.title = QStringLiteral("Einrichtung importieren");
+        setup.connection = &m_c;
+        setup.tell = true;
+        BatchRun run(setup);
+        if (!run.start())
+            return;
+        m_run = &run;
+        QString why;
+        if (!run.unit([&] { return area(why); })) {
+            // Told once nothing is held any more.
+            run.rollback();
+            MsgErr(why);
+            return;
+        }
+        tables();
+        m_run = nullptr;
+        if (!run.commit()) {
+            MsgErr(QStringLiteral("Die Daten der Einrichtung konnten nicht gespeichert werden.\r") +
+                   run.error());
+            return;
+        }
+        if (m_failed > 0)
+            MsgErr(QStringLiteral("%1 Datensätze konnten nicht übernommen werden.\r%2")
+                       .arg(m_failed)
+                       .arg(m_firstError));
+    }
+
+private:
+    // The facility area from the set's client record.
+    bool area(QString &why)
+    {
+        const ximportbo &src = m_source;
         const QString table = src.cschema + QStringLiteral(".sysman");
         const qint64 key =
             NewIntSysIDBlock(QStringLiteral("SYSMAN"), 1, QStringLiteral("sysman"), QStringLiteral("mannr"));
-        if (key <= 0)
-            return MsgErr(m_c.lastError());
+        if (key <= 0) {
+            why = m_c.lastError();
+            return false;
+        }
         QString cols = QStringLiteral("mannr, parentnr"), places = QStringLiteral("?, ?");
         Params p{Value(key), Value(m_mannr)};
         for (const char *f : {"einrichtng", "einrart", "name", "name2", "ansprechp"}) {
@@ -105,14 +146,15 @@ public:
         }
         if (!m_c.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + cols +
                           QStringLiteral(") VALUES (") + places + u')',
-                      p))
-            return MsgErr(QStringLiteral("Der Einrichtungsbereich kann nicht angelegt werden.\r") +
-                          m_c.lastError());
+                      p)) {
+            why = QStringLiteral("Der Einrichtungsbereich kann nicht angelegt werden.\r") + m_c.lastError();
+            return false;
+        }
         m_area = key;
         return true;
     }
 
-    void run()
+    void tables()
     {
         const bool invoices = BackupSwitches::current().lrechnungen;
         // 1 addresses: doctors through the dialog.
@@ -361,13 +403,8 @@ public:
         for (const char *bo : {"boAktgru", "boKategori", "boMerkmal", "boSprache"})
             table(bo, "", nullptr,
                   [this](ximportbo &b) { return nameIsNew(b) ? Outcome() : Outcome::drop(); });
-        if (m_failed > 0)
-            MsgErr(QStringLiteral("%1 Datensätze konnten nicht übernommen werden.\r%2")
-                       .arg(m_failed)
-                       .arg(m_firstError));
     }
 
-private:
     using Prepare = std::function<Outcome(ximportbo &)>;
 
     // Reads one file of the set: each record the selection keeps goes in under a new
@@ -397,8 +434,6 @@ private:
         KeyMap *own = *mapId ? &m_maps[QString::fromLatin1(mapId)] : nullptr;
         const QString counter = bo.ctable.toUpper().left(8);
         const QString nounText = QString::fromUtf8(noun);
-        // One transaction per file: its records commit together, and fast.
-        Transaction tr(m_c, Connection::TransactionMode::Immediate);
         while (imp.read()) {
             const qint64 oldKey = keyIndex < 0 ? 0 : bo.ds.at(keyIndex).toInt();
             const QString old = keyIndex < 0 ? QString() : QString::number(oldKey);
@@ -413,22 +448,30 @@ private:
                     own->insert(oldKey, o.key);
                 continue;
             }
+            // Each record is a unit with its key: a record that cannot be written counts
+            // as not imported, takes back its key, and nothing maps to it.
             qint64 nk = 0;
-            if (newKey) {
-                nk = NewIntIDBlock(counter, 1, bo.ctable, key);
-                if (nk <= 0) {
-                    failed(m_c.lastError());
-                    continue;
+            QString why;
+            const bool written = m_run->unit([&] {
+                if (newKey) {
+                    nk = NewIntIDBlock(counter, 1, bo.ctable, key);
+                    if (nk <= 0) {
+                        why = m_c.lastError();
+                        return false;
+                    }
+                    bo.setAt(keyIndex, Value(nk));
                 }
-                bo.setAt(keyIndex, Value(nk));
-            }
-            ins->reset(true);
-            bool bound = true;
-            for (int i = 0; i < bo.ds.size() && bound; ++i)
-                bound = ins->bind(i + 1, bo.ds.at(i));
-            // A record that cannot be written counts as not imported: nothing maps to it.
-            if (!bound || !ins->exec()) {
-                failed(m_c.lastError());
+                ins->reset(true);
+                bool bound = true;
+                for (int i = 0; i < bo.ds.size() && bound; ++i)
+                    bound = ins->bind(i + 1, bo.ds.at(i));
+                if (bound && ins->exec())
+                    return true;
+                why = m_c.lastError();
+                return false;
+            });
+            if (!written) {
+                failed(why.isEmpty() ? m_c.lastError() : why);
                 continue;
             }
             if (own && newKey && keyIndex >= 0 && !own->contains(oldKey))
@@ -438,8 +481,6 @@ private:
         }
         if (!imp.cerror.isEmpty())
             failed(imp.cerror);
-        if (tr.isActive() && !tr.commit())
-            failed(m_c.lastError());
     }
 
     // References inside the records this run added, resolved once their file is in.
@@ -459,7 +500,7 @@ private:
         if (!has(field) || !has(key))
             return;
         const KeyMap m = m_maps.value(map);
-        Transaction tr(m_c, Connection::TransactionMode::Immediate);
+        // In the run's transaction: a reference that cannot be changed stays as it was.
         for (qint64 k : added) {
             const Value was =
                 m_c.selectValue(QStringLiteral("SELECT \"") + field + QStringLiteral("\" FROM ") + t +
@@ -473,8 +514,6 @@ private:
                           {Value(ximport::transformintkey(was.toInt(), m)), Value(k)}))
                 failed(m_c.lastError());
         }
-        if (tr.isActive())
-            tr.commit();
     }
 
     // The dialog over the client's entries of the kind; without one, a new entry.
@@ -571,6 +610,8 @@ private:
     }
 
     Connection &m_c;
+    BatchRun *m_run = nullptr;
+    ximportbo m_source;
     qint64 m_mannr;
     QString m_path;
     QDate m_start;
@@ -617,8 +658,8 @@ void importxmleinrichtung(qint64 nMannr, const QString &cPath, const QString &cV
     }
     prompter().statusOpen(QStringLiteral("Daten importieren"), QStringLiteral("XML-Format"));
     FacilityImporter imp(s->connection(), nMannr, path, dStartDate);
-    if (imp.area())
-        imp.run();
+    if (imp.agreed())
+        imp.import();
     prompter().statusClose();
 }
 

@@ -5,6 +5,7 @@
 #include "data/sysids.h"
 #include "imports/hooks.h"
 #include "io/backupxml.h"
+#include "io/batchrun.h"
 #include "io/ximport.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -119,8 +120,9 @@ Answer parseAnswer(const QString &text, const QString &own)
 class MasterDataImporter
 {
 public:
-    MasterDataImporter(Connection &c, qint64 mannr, const QString &folder)
-        : m_c(c), m_mannr(mannr), m_folder(folder)
+    // The entries are written in run, each a unit.
+    MasterDataImporter(BatchRun &run, qint64 mannr, const QString &folder)
+        : m_run(run), m_c(run.connection()), m_mannr(mannr), m_folder(folder)
     {
     }
 
@@ -235,12 +237,18 @@ private:
         if (set.isEmpty())
             return;
         p << Value(m_mannr);
-        if (m_c.exec(QStringLiteral("UPDATE ") + imp.bo.cschema + QStringLiteral(".sysman SET ") + set +
-                         QStringLiteral(" WHERE mannr = ?"),
-                     p))
+        QString why;
+        if (m_run.unit([&] {
+                if (m_c.exec(QStringLiteral("UPDATE ") + imp.bo.cschema + QStringLiteral(".sysman SET ") +
+                                 set + QStringLiteral(" WHERE mannr = ?"),
+                             p))
+                    return true;
+                why = m_c.lastError();
+                return false;
+            }))
             ++result.added;
         else
-            failed(m_c.lastError());
+            failed(why);
     }
 
     // The dialog over the client's entries of the kind; matched or skipped entries map
@@ -326,7 +334,6 @@ private:
         const QString mapName = QString::fromLatin1(mapId);
         KeyMap *own = mapName.isEmpty() ? nullptr : &m_maps[mapName];
         const QString counter = bo.ctable.toUpper().left(8);
-        Transaction tr(m_c, Connection::TransactionMode::Immediate);
         while (imp.read()) {
             const qint64 oldKey = keyIndex < 0 ? 0 : bo.ds.at(keyIndex).toInt();
             m_pending = 0;
@@ -341,21 +348,30 @@ private:
                 }
                 continue;
             }
+            // Each entry is a unit with its key: one that cannot be written takes its key
+            // back, and nothing maps to it.
             qint64 nk = 0;
-            if (keyIndex >= 0) {
-                nk = NewIntIDBlock(counter, 1, bo.ctable, key);
-                if (nk <= 0) {
-                    failed(m_c.lastError());
-                    continue;
+            QString why;
+            const bool written = m_run.unit([&] {
+                if (keyIndex >= 0) {
+                    nk = NewIntIDBlock(counter, 1, bo.ctable, key);
+                    if (nk <= 0) {
+                        why = m_c.lastError();
+                        return false;
+                    }
+                    bo.setAt(keyIndex, Value(nk));
                 }
-                bo.setAt(keyIndex, Value(nk));
-            }
-            ins->reset(true);
-            bool bound = true;
-            for (int i = 0; i < bo.ds.size() && bound; ++i)
-                bound = ins->bind(i + 1, bo.ds.at(i));
-            if (!bound || !ins->exec()) {
-                failed(m_c.lastError());
+                ins->reset(true);
+                bool bound = true;
+                for (int i = 0; i < bo.ds.size() && bound; ++i)
+                    bound = ins->bind(i + 1, bo.ds.at(i));
+                if (bound && ins->exec())
+                    return true;
+                why = m_c.lastError();
+                return false;
+            });
+            if (!written) {
+                failed(why.isEmpty() ? m_c.lastError() : why);
                 continue;
             }
             ++result.added;
@@ -364,10 +380,9 @@ private:
         }
         if (!imp.cerror.isEmpty())
             failed(imp.cerror);
-        if (tr.isActive() && !tr.commit())
-            failed(m_c.lastError());
     }
 
+    BatchRun &m_run;
     Connection &m_c;
     qint64 m_mannr;
     QString m_folder;
@@ -422,9 +437,27 @@ MasterDataResult importMasterData(const QString &folder, const QStringList &code
         r.firstError = QStringLiteral("Keine Datenbank geöffnet!");
         return r;
     }
-    MasterDataImporter imp(s->connection(), appContext().clientNumber(), withSlash(folder));
+    // One run: a process that ends half way leaves the client as it was.
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Stammdaten importieren");
+    setup.connection = &s->connection();
+    BatchRun run(setup);
+    MasterDataResult r;
+    if (!run.start()) {
+        r.failed = 1;
+        r.firstError = run.error();
+        return r;
+    }
+    MasterDataImporter imp(run, appContext().clientNumber(), withSlash(folder));
     imp.run(codes);
-    return imp.result;
+    r = imp.result;
+    if (!run.commit()) {
+        // Nothing of it stays: what it had added is not imported.
+        r.failed += r.added;
+        r.added = 0;
+        r.firstError = run.error();
+    }
+    return r;
 }
 
 } // namespace kita

@@ -39,7 +39,8 @@ struct MasterDataResult
 // municipalities, schools and youth offices go through the reconciliation dialog, so
 // that an entry the client has is used instead of a second copy; the other kinds are
 // added unless the client has an entry of that name. Fee types and schemes are linked
-// through key maps. One transaction per file.
+// through key maps. One run: a process that ends half way leaves the client as it was;
+// an entry that cannot be written is counted in failed and passed over.
 MasterDataResult importMasterData(const QString &folder, const QStringList &codes);
 
 } // namespace kita

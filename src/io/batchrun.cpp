@@ -42,8 +42,8 @@ bool BatchRun::start()
         if (!allowed || !allowed(m_setup.right))
             return refuse(QStringLiteral("Diese Funktion steht nur dem Administrator zur Verfügung!"));
     }
-    m_c = tableConnection(m_setup.table);
-    if (!m_c)
+    m_c = m_setup.connection ? m_setup.connection : tableConnection(m_setup.table);
+    if (!m_c || !m_c->isOpen())
         return refuse(QStringLiteral("Keine Verbindung zur Datenquelle"));
     if (!m_setup.question.isEmpty() && !MsgNoYes(m_setup.question))
         return false;

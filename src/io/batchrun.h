@@ -26,6 +26,15 @@ struct BatchRunSetup
     QString logType;
     // A client table whose connection takes the changes (the server's in server mode).
     QString table;
+    // The connection that takes the changes instead, handed by a caller that has it open
+    // (a client's copy being filled, the session of a client that is not the active one):
+    // table is then not read, and the frame neither opens nor closes it. A transaction
+    // the caller holds on it stays the caller's: the run's transaction stands inside it as
+    // a savepoint, so that what the run commits is stored only with the caller's commit,
+    // and the run's rollback undoes the run's writes alone. The change-log entry of
+    // logType goes to the change log's own connection, so a run on a handed connection
+    // gives a type only when that is the change log's.
+    Connection *connection = nullptr;
     BatchRight right = BatchRight::None;
     // Asked with "Nein" as the default before anything is done; empty: none.
     QString question;

@@ -5,6 +5,7 @@
 #include "admin/forms/facilityimportform.h"
 #include "data/boenv.h"
 #include "imports/hooks.h"
+#include "imports/tests/failcommit.h"
 #include "support/backupfixture.h"
 #include "support/formsettings.h"
 #include "support/widgets.h"
@@ -141,6 +142,45 @@ TEST_F(FacilityImportForm, EscapeClosesTheFormWithoutImporting)
     EXPECT_FALSE(form && form->ureturnvalue.toBool());
     EXPECT_EQ(count("SELECT count(*) FROM kind"), 0);
     delete window.data();
+}
+
+TEST_F(FacilityImportForm, AnImportThatCannotBeSavedLeavesNothingAndASecondOneFindsWhatTheFirstMade)
+{
+    const auto import = [&](const QString &message) {
+        open();
+        ASSERT_NE(window, nullptr);
+        typeInto(window, QStringLiteral("txtDatei"), QDir::toNativeSeparators(set));
+        prompter.expectQuestion(QStringLiteral("Einrichtung 'Kita Quelle' jetzt"), true);
+        if (!message.isEmpty())
+            prompter.expectMessage(message);
+        clickButton(window, QStringLiteral("cmdEinlesen"));
+        EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_TRUE(closed);
+        delete window.data();
+    };
+    prompter.allowMessages(false);
+    // The save fails at its end, after the children were written: the area and the groups
+    // before them go too.
+    failCommitAfterWriteTo(session.connection(), QStringLiteral("kind"));
+    const auto before = snapshotOf(session.connection());
+    import(QStringLiteral("Die Daten der Einrichtung konnten nicht gespeichert werden."));
+    EXPECT_TRUE(before == snapshotOf(session.connection()));
+    EXPECT_EQ(count("SELECT count(*) FROM sys.sysman WHERE parentnr = 7"), 0);
+
+    ASSERT_TRUE(session.connection().exec(QStringLiteral("DROP TRIGGER main.commitfails")));
+    import(QString());
+    const qint64 children = count("SELECT count(*) FROM kind"), groups = count("SELECT count(*) FROM gruppe"),
+                 features = count("SELECT count(*) FROM merkmal");
+    EXPECT_GT(children, 0);
+    EXPECT_GT(groups, 0);
+    EXPECT_GT(features, 0);
+    // The second run adds a second area with its children and groups; the features the
+    // first run made are the client's now and are not added again.
+    import(QString());
+    EXPECT_EQ(count("SELECT count(*) FROM sys.sysman WHERE parentnr = 7"), 2);
+    EXPECT_EQ(count("SELECT count(*) FROM kind"), 2 * children);
+    EXPECT_EQ(count("SELECT count(*) FROM gruppe"), 2 * groups);
+    EXPECT_EQ(count("SELECT count(*) FROM merkmal"), features);
 }
 
 } // namespace

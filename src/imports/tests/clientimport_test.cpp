@@ -1,4 +1,5 @@
 #include "imports/clientimport.h"
+#include "imports/tests/failcommit.h"
 #include "io/ximport.h"
 #include "support/backupfixture.h"
 
@@ -179,6 +180,65 @@ void writeSharedBaseSet(const QString &s)
     writeSetFile(s, "beitrart.xml", "BEITRAGSARTEN", "BEITRART", {{{"BARTNR", "3"}, {"BEZ", "Satz"}}});
     writeSetFile(s, "beitrsma.xml", "BEITRAGSSCHEMEN", "BEITRSMA", {{{"BSMANR", "12"}, {"BANKNR", "4"}}});
     writeSetFile(s, "sprache.xml", "SPRACHEN", "SPRACHE", {{{"BEZ", "Satz"}}});
+}
+
+TEST_F(ImportTest, ASetThatCannotBeSavedLeavesTheClientAsItWasAndASecondSetComesInBeside)
+{
+    const QString s = set();
+    writeSetFile(s, "sysman.xml", "MANDANTEN", "MANDANT", {{{"MANNR", "3"}, {"EINRICHTNG", "Neu"}}});
+    writeSetFile(s, "adressen.xml", "ADRESSEN", "ADRESSE", {{{"ADRNR", "15"}, {"NAME", "Müller"}}});
+    writeSetFile(s, "gruppe.xml", "GRUPPEN", "GRUPPE", {{{"GRUNR", "2"}, {"BEZ", "Bären"}}});
+    writeSetFile(s, "kind.xml", "KINDER", "KIND", {{{"KINDNR", "57"}, {"NAME", "Anna"}, {"GRUNR", "2"}}});
+    writeSetFile(s, "erzber.xml", "ERZIEHUNGSBERECHTIGTE", "ERZBER",
+                 {{{"IDNR", "1"}, {"ADRNR", "15"}, {"KINDNR", "57"}}});
+    // The save fails at its end, after the children were written: the client record, the
+    // addresses and the groups before them stay as they were too.
+    failCommitAfterWriteTo(session.connection(), QStringLiteral("kind"));
+    const auto before = snapshotOf(session.connection());
+    const ClientImportResult failed = importxmlbackup(7, s, QStringLiteral("7.5 - 5"));
+    EXPECT_FALSE(failed.ok);
+    EXPECT_FALSE(failed.error.isEmpty());
+    EXPECT_TRUE(before == snapshotOf(session.connection()));
+    EXPECT_EQ(session.connection().transactionDepth(), 0);
+
+    ASSERT_TRUE(session.connection().exec(QStringLiteral("DROP TRIGGER main.commitfails")));
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(importxmlbackup(7, s, QStringLiteral("7.5 - 5")).ok);
+        // Each run adds its records under new keys beside those of the run before.
+        EXPECT_EQ(one("SELECT count(*) FROM kind").toInt(), run);
+        EXPECT_EQ(one("SELECT count(*) FROM adressen").toInt(), run);
+        EXPECT_EQ(one("SELECT count(*) FROM erzber e JOIN kind k ON k.kindnr = e.kindnr JOIN adressen a ON "
+                      "a.adrnr = e.adrnr JOIN gruppe g ON g.grunr = k.grunr")
+                      .toInt(),
+                  run);
+    }
+    EXPECT_EQ(one("SELECT einrichtng FROM sys.sysman WHERE mannr = 7").toString(), QStringLiteral("Neu"));
+}
+
+TEST_F(ImportTest, AStaffSetThatCannotBeSavedLeavesTheStaffOfTheRunBefore)
+{
+    const QString s = set();
+    writeSetFile(s, "adressen.xml", "ADRESSEN", "ADRESSE",
+                 {{{"ADRNR", "15"}, {"NAME", "Müller"}, {"MITARB", ".T."}},
+                  {{"ADRNR", "17"}, {"NAME", "Weber"}, {"MITARB", ".T."}}});
+    writeSetFile(s, "mitarb.xml", "MITARBEITER", "MITARB", {{{"ADRNR", "15"}}, {{"ADRNR", "17"}}});
+    writeSetFile(s, "anstell.xml", "ANSTELLUNGEN", "ANSTELL", {{{"IDNR", "1"}, {"ADRNR", "15"}}});
+    const auto counts = [&] {
+        return one("SELECT (SELECT count(*) FROM adressen) || '/' || (SELECT count(*) FROM mitarb) || '/' || "
+                   "(SELECT count(*) FROM anstell)")
+            .toString();
+    };
+    importMABxml(7, s);
+    EXPECT_EQ(counts(), QStringLiteral("2/2/1"));
+    // The second run fails at its save, after its employments: the first run's staff stay alone.
+    failCommitAfterWriteTo(session.connection(), QStringLiteral("anstell"));
+    importMABxml(7, s);
+    EXPECT_EQ(counts(), QStringLiteral("2/2/1"));
+    ASSERT_TRUE(session.connection().exec(QStringLiteral("DROP TRIGGER main.commitfails")));
+    importMABxml(7, s);
+    EXPECT_EQ(counts(), QStringLiteral("4/4/2"));
+    EXPECT_EQ(one("SELECT count(DISTINCT adrnr) FROM mitarb").toInt(), 4);
 }
 
 TEST_F(ImportTest, SharedBaseDataStaysAndTheClientsReferencesToItKeepTheirKeys)

@@ -3,6 +3,7 @@
 
 #include "imports/forms/masterdataforms.h"
 #include "imports/hooks.h"
+#include "imports/tests/failcommit.h"
 #include "support/backupfixture.h"
 #include "support/formsettings.h"
 #include "support/widgets.h"
@@ -156,6 +157,50 @@ TEST_F(MasterDataForms, ImportOffersTheKindsWhoseFilesAreThereAndImportsTheTicke
     EXPECT_EQ(count("SELECT count(*) FROM gemeinde WHERE bez = 'Hutthurm' AND mnr = 1"), 1);
     importsHooks().masterDataReconciler = nullptr;
     delete window.data();
+}
+
+TEST_F(MasterDataForms, AnImportThatCannotBeSavedLeavesNothingAndASecondOneFindsWhatTheFirstMade)
+{
+    writeSetFile(folder(), "gemeinde.xml", "GEMEINDEN", "GEMEINDE",
+                 {{{"GEMNR", "5"}, {"BEZ", "Hutthurm"}}, {{"GEMNR", "6"}, {"BEZ", "Tittling"}}});
+    writeSetFile(folder(), "merkmal.xml", "MERKMALE", "MERKMAL", {{{"BEZ", "Ruhig"}}});
+    // The user matches a municipality with the client's entry of that name, else makes it.
+    importsHooks().masterDataReconciler = [this](const ReconcileRequest &r) {
+        const Value key = session.connection().selectValue(
+            QStringLiteral("SELECT gemnr FROM gemeinde WHERE bez = ?"), {Value(r.columns.value(1).value)});
+        return key.isNull() ? QStringLiteral("1;") : QStringLiteral("0;") + key.toString();
+    };
+    const auto import = [&](const QString &message) {
+        QWidget *w = open(QStringLiteral("frmImportStammdaten"));
+        ASSERT_NE(w, nullptr);
+        typeInto(w, QStringLiteral("txtVerzeichnis"), folder());
+        clickButton(w, QStringLiteral("cmdWeiter"));
+        tick(QStringLiteral("Gemeinden"));
+        tick(QStringLiteral("Merkmale"));
+        prompter.expectQuestion(QStringLiteral("Möchten Sie die Daten jetzt importieren?"), true);
+        prompter.expectMessage(message);
+        clickButton(w, QStringLiteral("cmdWeiter"));
+        EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_TRUE(closed);
+        delete window.data();
+    };
+    // The save fails at its end, after the features (the last file) were written.
+    failCommitAfterWriteTo(session.connection(), QStringLiteral("merkmal"));
+    const auto before = snapshotOf(session.connection());
+    import(QStringLiteral("3 Einträge konnten nicht importiert werden."));
+    EXPECT_TRUE(before == snapshotOf(session.connection()));
+    EXPECT_EQ(count("SELECT count(*) FROM gemeinde"), 1);
+
+    ASSERT_TRUE(session.connection().exec(QStringLiteral("DROP TRIGGER main.commitfails")));
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        import(QStringLiteral("Die gewählten Stammdaten wurden importiert!"));
+        // The second run finds the municipalities and the feature the first one made.
+        EXPECT_EQ(count("SELECT count(*) FROM gemeinde"), 3);
+        EXPECT_EQ(count("SELECT count(*) FROM gemeinde WHERE bez IN ('Hutthurm', 'Tittling')"), 2);
+        EXPECT_EQ(count("SELECT count(*) FROM merkmal WHERE bez = 'Ruhig'"), 1);
+    }
+    importsHooks().masterDataReconciler = nullptr;
 }
 
 } // namespace

@@ -183,5 +183,104 @@ TEST_F(BatchRunTest, ARunDroppedOrRolledBackLeavesNothingAndFreesItsLocks)
     }
 }
 
+// A run on a connection it is handed: another client's session, not the one the table
+// leads to. Its units and its commit work there, and the connection stays open for its owner.
+class HandedConnection : public BatchRunTest
+{
+protected:
+    void SetUp() override
+    {
+        BatchRunTest::SetUp();
+        const QString folder = dir.path() + QStringLiteral("/other");
+        ASSERT_TRUE(QDir().mkpath(folder) && data_create_db(folder));
+        ASSERT_TRUE(other.open(folder, systemDir())) << other.lastError().toStdString();
+    }
+    void TearDown() override
+    {
+        other.close();
+        BatchRunTest::TearDown();
+    }
+    BatchRunSetup handed()
+    {
+        BatchRunSetup s;
+        s.title = QStringLiteral("Kinder übernommen");
+        s.connection = &other.connection();
+        return s;
+    }
+    QString otherChildren()
+    {
+        return queryRows(other.connection(), QStringLiteral("SELECT kindnr FROM main.kind ORDER BY kindnr"))
+            .join(u',');
+    }
+    Session other;
+};
+
+TEST_F(HandedConnection, UnitsAndCommitWorkOnItAndItStaysOpenAndUsable)
+{
+    {
+        BatchRun run(handed());
+        ASSERT_TRUE(run.start()) << run.error().toStdString();
+        EXPECT_EQ(&run.connection(), &other.connection());
+        EXPECT_TRUE(run.unit([&] { return insert(run, 1); }));
+        EXPECT_FALSE(run.unit([&] { return insert(run, 2) && false; }));
+        EXPECT_TRUE(run.unit([&] { return insert(run, 3); }));
+        ASSERT_TRUE(run.commit()) << run.error().toStdString();
+    }
+    EXPECT_EQ(otherChildren(), QStringLiteral("1,3"));
+    EXPECT_EQ(children(), QString());
+    ASSERT_TRUE(other.isOpen());
+    EXPECT_EQ(other.connection().transactionDepth(), 0);
+    ASSERT_TRUE(other.connection().exec(QStringLiteral("INSERT INTO kind (kindnr, mnr) VALUES (4, 1)")));
+    EXPECT_EQ(otherChildren(), QStringLiteral("1,3,4"));
+
+    // Dropped without its commit: nothing of it stays, and the connection is still open.
+    {
+        BatchRun run(handed());
+        ASSERT_TRUE(run.start());
+        EXPECT_TRUE(run.unit([&] { return insert(run, 5); }));
+    }
+    EXPECT_EQ(otherChildren(), QStringLiteral("1,3,4"));
+    EXPECT_TRUE(other.isOpen());
+    EXPECT_EQ(other.connection().transactionDepth(), 0);
+
+    // A connection its owner has closed is refused as one that is not there.
+    other.close();
+    BatchRun closed(handed());
+    EXPECT_FALSE(closed.start());
+    EXPECT_EQ(closed.error(), QStringLiteral("Keine Verbindung zur Datenquelle"));
+}
+
+TEST_F(HandedConnection, InsideTheCallersTransactionItStandsAndFallsWithIt)
+{
+    Connection &c = other.connection();
+    for (const bool callerCommits : {false, true}) {
+        SCOPED_TRACE(callerCommits);
+        ASSERT_TRUE(c.begin(Connection::TransactionMode::Immediate));
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO kind (kindnr, mnr) VALUES (10, 1)")));
+        // A run that is undone leaves the caller's own write and its transaction running.
+        {
+            BatchRun run(handed());
+            ASSERT_TRUE(run.start());
+            EXPECT_TRUE(run.unit([&] { return insert(run, 11); }));
+            run.rollback();
+        }
+        EXPECT_EQ(c.transactionDepth(), 1);
+        EXPECT_EQ(otherChildren(), QStringLiteral("10"));
+        {
+            BatchRun run(handed());
+            ASSERT_TRUE(run.start());
+            EXPECT_TRUE(run.unit([&] { return insert(run, 12); }));
+            ASSERT_TRUE(run.commit()) << run.error().toStdString();
+        }
+        EXPECT_EQ(c.transactionDepth(), 1);
+        if (callerCommits)
+            ASSERT_TRUE(c.commit());
+        else
+            ASSERT_TRUE(c.rollback());
+        EXPECT_EQ(c.transactionDepth(), 0);
+        EXPECT_EQ(otherChildren(), callerCommits ? QStringLiteral("10,12") : QString());
+    }
+}
+
 } // namespace
 } // namespace kita::test
