@@ -70,7 +70,7 @@ private:
     void writearchive(const QList<Line> &lines);
     QList<Row> bookingsof(qint64 nkindnr);
     QList<Row> guardiansof(qint64 nkindnr);
-    void markexported(qint64 nkindnr, const Row &kind, const QString &number, const QString &code);
+    bool markexported(qint64 nkindnr, const Row &kind, const QString &number, const QString &code);
     void logline(const QString &text);
     SafeFile *m_file = nullptr;
     QString m_einrid;
