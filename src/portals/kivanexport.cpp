@@ -318,10 +318,16 @@ bool boportalkivanexport::markexported(qint64 nkindnr, const Row &k, const QStri
     return portal->setportalsatz(s) > 0;
 }
 
+std::unique_ptr<xwsconnectorkivan> boportalkivanexport::connector() const
+{
+    return std::make_unique<xwsconnectorkivan>();
+}
+
 void boportalkivanexport::sendrecords(const QList<Row> &rows)
 {
     const QString runcode = cmode;
-    xwsconnectorkivan c;
+    const std::unique_ptr<xwsconnectorkivan> connection = connector();
+    xwsconnectorkivan &c = *connection;
     c.cdestpath = cexportpath;
     if (!c.openconnection()) {
         logline(QStringLiteral("Verbindung zum KIVAN-Server konnte nicht aufgebaut werden!"));

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace kita {
 
@@ -60,6 +61,10 @@ public:
                             const QList<Row> &guardians) const;
     // The request body: declaration, record with namespaces, CR between lines.
     static QString requestbody(const QList<Line> &lines);
+
+protected:
+    // The connector of a run to the KIVAN service.
+    virtual std::unique_ptr<xwsconnectorkivan> connector() const;
 
 private:
     bool run(qint64 nkindnr, const QString &startcode);
