@@ -408,11 +408,8 @@ void boPortalDivaPlanerExport::closeexportfile()
         return;
     m_opened = false;
     SafeFile out(cexportfile);
-    if (!out.open() || !out.write(m_text) || !out.commit()) {
-        m_writeFailed = true;
-        MsgErr(QStringLiteral("Die Ausgabedatei ") + cexportfile +
-               QStringLiteral(" konnte nicht geöffnet werden!"));
-    }
+    // Told by the run once the packet's marks are undone: no message waits with them open.
+    m_writeFailed = !out.open() || !out.write(m_text) || !out.commit();
 }
 
 bool boPortalDivaPlanerExport::sendexportfile()
@@ -526,6 +523,8 @@ bool boPortalDivaPlanerExport::exportrun(qint64 nkindnr)
             // Nothing was sent: the marks go with the run.
             mark.rollback();
             m_packet.clear();
+            MsgErr(QStringLiteral("Die Ausgabedatei ") + cexportfile +
+                   QStringLiteral(" konnte nicht geöffnet werden!"));
             break;
         }
         if (!mark.commit()) {
