@@ -11,6 +11,8 @@
 #include "util/messages.h"
 #include "util/strings.h"
 
+#include <functional>
+
 namespace kita {
 
 namespace {
@@ -86,37 +88,64 @@ QString nextClassText(const QString &text)
     return QString::number(number + 1) + t.mid(n);
 }
 
-int setBookingArea(const QList<Value> &keys, qint64 area)
+namespace {
+
+// The marked bookings changed in one run: change sets what a booking is to take and says
+// whether it needed it. A booking that cannot be written is passed over, the others stand
+// together. The number of bookings changed.
+int changeBookings(const QList<Value> &keys, const QString &title,
+                   const std::function<bool(bobelegung &)> &change)
 {
+    BatchRunSetup setup;
+    setup.title = title;
+    setup.table = QStringLiteral("belegung");
+    setup.tell = true;
+    BatchRun run(std::move(setup));
+    if (!run.start())
+        return 0;
     bobelegung bo;
     buffered(bo);
     int count = 0;
     for (const Value &key : keys) {
-        if (!bo.read(key) || bo.ds.value(QStringLiteral("mbnr")).toInt() == area)
-            continue;
-        bo.ds.set(QStringLiteral("mbnr"), Value(area));
-        if (bo.write())
+        bool changed = false;
+        const bool ok = run.unit([&] {
+            changed = bo.read(key) && change(bo);
+            return !changed || bo.write();
+        });
+        if (ok && changed)
             ++count;
     }
+    if (!run.commit()) {
+        MsgErr(QStringLiteral("Die Änderungen konnten nicht gespeichert werden:\n") + run.error());
+        return 0;
+    }
     return count;
+}
+
+} // namespace
+
+int setBookingArea(const QList<Value> &keys, qint64 area)
+{
+    return changeBookings(keys, QStringLiteral("Einrichtungsbereich der Buchungen setzen"),
+                          [area](bobelegung &bo) {
+                              if (bo.ds.value(QStringLiteral("mbnr")).toInt() == area)
+                                  return false;
+                              bo.ds.set(QStringLiteral("mbnr"), Value(area));
+                              return true;
+                          });
 }
 
 int setBookingClass(const QList<Value> &keys, const QString &klasse)
 {
     const QString text = klasse.trimmed();
-    bobelegung bo;
-    buffered(bo);
-    int count = 0;
-    for (const Value &key : keys) {
-        if (!bo.read(key) || !bo.ds.value(QStringLiteral("schulkind")).toBool() ||
+    return changeBookings(keys, QStringLiteral("Klasse der Buchungen setzen"), [&text](bobelegung &bo) {
+        if (!bo.ds.value(QStringLiteral("schulkind")).toBool() ||
             bo.ds.value(QStringLiteral("klassebez")).toString().trimmed() == text)
-            continue;
+            return false;
         bo.ds.set(QStringLiteral("klassebez"), Value(text));
         bo.ds.set(QStringLiteral("klasse"), Value(qint64(classNumber(text))));
-        if (bo.write())
-            ++count;
-    }
-    return count;
+        return true;
+    });
 }
 
 QString FollowUpBookingRun::checkdates() const

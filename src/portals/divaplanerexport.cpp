@@ -1,5 +1,6 @@
 #include "portals/divaplanerexport.h"
 
+#include "io/batchrun.h"
 #include "io/safefile.h"
 #include "kitayear/weektimes.h"
 #include "portals/connprofile.h"
@@ -362,6 +363,8 @@ void boPortalDivaPlanerExport::writeexportdata()
                    QStringLiteral("</b> konnte nicht exportiert werden.<br />"));
             continue;
         }
+        // The child's rows, one per booking, start here.
+        const qsizetype rowsBefore = m_text.size();
         m_row = QStringList(m_names.size(), QString());
         writekind(r, text, anonym);
         writebezugspersonen(kindnr, anonym);
@@ -376,8 +379,19 @@ void boPortalDivaPlanerExport::writeexportdata()
             writebuchungen(text);
         copyrow();
         const QString oldTyp = v("typ").toString().trimmed();
-        const qint64 ponr =
-            m_portal.setportalsatz({.ctyp = QStringLiteral("P"), .cvorg = status, .nkindnr = kindnr});
+        qint64 ponr = 0;
+        const auto mark = [&] {
+            ponr = m_portal.setportalsatz({.ctyp = QStringLiteral("P"), .cvorg = status, .nkindnr = kindnr});
+            return ponr > 0;
+        };
+        // A child whose link cannot be marked is not sent: its confirmation could not be
+        // kept, and the next run would send it again.
+        if (!(m_mark ? m_mark->unit(mark) : mark())) {
+            m_text.truncate(rowsBefore);
+            addlog(QStringLiteral("Kind <b>") + name.toHtmlEscaped() +
+                   QStringLiteral("</b> konnte nicht exportiert werden.<br />"));
+            continue;
+        }
         const QString anon = anonym ? QStringLiteral(" anonym") : QString();
         m_packet.append({ponr, kindnr, oldTyp, v("buids").toString().trimmed(), status,
                          QStringLiteral("Kind mit Status ") + text + anon + QStringLiteral(" exportiert.")});
@@ -394,11 +408,8 @@ void boPortalDivaPlanerExport::closeexportfile()
         return;
     m_opened = false;
     SafeFile out(cexportfile);
-    if (!out.open() || !out.write(m_text) || !out.commit()) {
-        m_writeFailed = true;
-        MsgErr(QStringLiteral("Die Ausgabedatei ") + cexportfile +
-               QStringLiteral(" konnte nicht geöffnet werden!"));
-    }
+    // Told by the run once the packet's marks are undone: no message waits with them open.
+    m_writeFailed = !out.open() || !out.write(m_text) || !out.commit();
 }
 
 bool boPortalDivaPlanerExport::sendexportfile()
@@ -435,23 +446,48 @@ bool boPortalDivaPlanerExport::sendexportfile()
     return ok;
 }
 
+BatchRunSetup boPortalDivaPlanerExport::runsetup(const QString &title)
+{
+    BatchRunSetup setup;
+    setup.title = title;
+    setup.table = QStringLiteral("portal");
+    return setup;
+}
+
 void boPortalDivaPlanerExport::settle(bool sent)
 {
-    for (const Pending &p : m_packet) {
+    if (m_packet.isEmpty())
+        return;
+    // After the peer's answer, in a run of its own: each link with its message is a unit.
+    BatchRun run(runsetup(QStringLiteral("Übertragung zum DivaPlaner")));
+    if (!run.start()) {
+        addlog(QStringLiteral("<p><b>Der Stand der übertragenen Kinder konnte nicht gespeichert werden: ") +
+               run.error().toHtmlEscaped() + QStringLiteral("</b></p>"));
+        m_packet.clear();
+        return;
+    }
+    for (const Pending &p : std::as_const(m_packet)) {
         if (p.ponr <= 0)
             continue;
-        boPortal po;
-        if (sent) {
-            po.sqlupdate(QStringLiteral("typ = 'E'"), QStringLiteral("ponr = ? AND typ = 'P'"),
-                         {Value(p.ponr)});
-            m_portal.setportalmessage(p.ponr, QStringLiteral("E"), p.status, p.kindnr, p.subject);
-        } else {
+        const bool ok = run.unit([&] {
+            boPortal po;
+            if (sent)
+                return po.sqlupdate(QStringLiteral("typ = 'E'"), QStringLiteral("ponr = ? AND typ = 'P'"),
+                                    {Value(p.ponr)}) &&
+                       m_portal.setportalmessage(p.ponr, QStringLiteral("E"), p.status, p.kindnr, p.subject);
             // Offered again by the next run, with the booking ids it was marked with.
             const QString typ = linitialexport ? QStringLiteral("N") : QStringLiteral("X");
-            po.sqlupdate(QStringLiteral("typ = ?, buids = ?"), QStringLiteral("ponr = ? AND typ = 'P'"),
-                         {Value(typ), Value(p.buids), Value(p.ponr)});
-        }
+            return po.sqlupdate(QStringLiteral("typ = ?, buids = ?"),
+                                QStringLiteral("ponr = ? AND typ = 'P'"),
+                                {Value(typ), Value(p.buids), Value(p.ponr)});
+        });
+        if (!ok)
+            addlog(QStringLiteral("<p>Der Stand des Kindes ") + QString::number(p.kindnr) +
+                   QStringLiteral(" konnte nicht gespeichert werden.</p>"));
     }
+    if (!run.commit())
+        addlog(QStringLiteral("<p><b>Der Stand der übertragenen Kinder konnte nicht gespeichert werden: ") +
+               run.error().toHtmlEscaped() + QStringLiteral("</b></p>"));
     m_packet.clear();
 }
 
@@ -468,13 +504,35 @@ bool boPortalDivaPlanerExport::exportrun(qint64 nkindnr)
     bool exported = false;
     while (nexportsetdone < nexportsetcount && !lerror) {
         const int before = nexportsetdone;
+        // The packet's links are marked in a run that is committed before the transfer: no
+        // transaction stays open while the peer is awaited.
+        BatchRun mark(runsetup(QStringLiteral("Export zum DivaPlaner")));
+        if (!mark.start()) {
+            addlog(QStringLiteral("<p><b>Der Export kann nicht beginnen: ") + mark.error().toHtmlEscaped() +
+                   QStringLiteral("</b></p>"));
+            break;
+        }
         if (!openexportfile())
             break;
+        m_mark = &mark;
         writeexportdata();
+        m_mark = nullptr;
         setstatusexported();
         closeexportfile();
         if (m_writeFailed) {
-            settle(false);
+            // Nothing was sent: the marks go with the run.
+            mark.rollback();
+            m_packet.clear();
+            MsgErr(QStringLiteral("Die Ausgabedatei ") + cexportfile +
+                   QStringLiteral(" konnte nicht geöffnet werden!"));
+            break;
+        }
+        if (!mark.commit()) {
+            addlog(QStringLiteral("<p><b>Die exportierten Kinder konnten nicht vermerkt werden: ") +
+                   mark.error().toHtmlEscaped() + QStringLiteral("</b></p>"));
+            if (nexportcount > 0)
+                QFile::remove(cexportfile);
+            m_packet.clear();
             break;
         }
         if (nexportcount > 0) {

@@ -7,6 +7,8 @@
 
 namespace kita {
 
+class BatchRun;
+struct BatchRunSetup;
 class boPortalDivaPlaner;
 
 // The DivaPlaner export file: the due children as a ";"-separated CSV file, one row per
@@ -61,6 +63,7 @@ private:
     void writebuchungen(const QString &statusText);
     bool initexportverzeichnisse();
     void settle(bool sent);
+    static BatchRunSetup runsetup(const QString &title);
 
     boPortalDivaPlaner &m_portal;
     QStringList m_names;
@@ -68,6 +71,8 @@ private:
     QByteArray m_text;
     bool m_opened = false;
     bool m_writeFailed = false;
+    // The run that marks the current packet's links, while writeexportdata runs in it.
+    BatchRun *m_mark = nullptr;
     struct Pending
     {
         qint64 ponr, kindnr;

@@ -25,7 +25,7 @@ public:
     // The day from which the list of contracts is asked for (yyyy-mm-dd).
     QString cvertraegeab;
 
-    bool openconnection();
+    virtual bool openconnection();
     bool validatewsparams(bool lNoMsg = false) override;
     // "Betreuungsvertrag" or "Bedarfsmeldung": fetches the list into crequestfilename.
     bool getfile(const QString &cMode = QString()) override;
@@ -33,11 +33,11 @@ public:
     // The list text with every record tag on a line of its own.
     static QString reline(const QString &text, const QString &cMode);
     bool storetofile(const QString &cText, const QString &cFileName, const QString &cMode);
-    bool sendstr(const QString &cXML, const QString &cVorgNr, const QString &cRoute);
+    virtual bool sendstr(const QString &cXML, const QString &cVorgNr, const QString &cRoute);
     bool sendstatus(const QString &cRoute, const QString &cPortalId);
     bool sendstatusstr(const QString &cRoute, const QString &cVorgNr);
     bool sendconfirm(const QString &cPortalId);
-    bool confirm(const QString &cVorgNr);
+    virtual bool confirm(const QString &cVorgNr);
     bool getstatus(const QString &cRoute, const QString &cPortalId = QString());
     bool getstatusstr(const QString &cRoute, const QString &cPortalId = QString());
     bool getvertragsdaten(const QString &cVertragId);

@@ -2,6 +2,7 @@
 
 #include "data/connection.h"
 #include "data/datareader.h"
+#include "io/batchrun.h"
 #include "io/safefile.h"
 #include "portals/connprofile.h"
 #include "portals/kivanconnector.h"
@@ -15,6 +16,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <functional>
 
 namespace kita {
 
@@ -304,7 +306,7 @@ bool boportalkivanexport::run(qint64 nkindnr, const QString &startcode)
     return nexportcount > 0;
 }
 
-void boportalkivanexport::markexported(qint64 nkindnr, const Row &k, const QString &number,
+bool boportalkivanexport::markexported(qint64 nkindnr, const Row &k, const QString &number,
                                        const QString &code)
 {
     PortalSatz s{.ctyp = QStringLiteral("E"),
@@ -313,18 +315,33 @@ void boportalkivanexport::markexported(qint64 nkindnr, const Row &k, const QStri
                  .cextid = number,
                  .dgebdatum = date(k, "gebdatum"),
                  .nkindid = k.value(QStringLiteral("kindid")).toInt()};
-    portal->setportalsatz(s);
+    return portal->setportalsatz(s) > 0;
+}
+
+std::unique_ptr<xwsconnectorkivan> boportalkivanexport::connector() const
+{
+    return std::make_unique<xwsconnectorkivan>();
 }
 
 void boportalkivanexport::sendrecords(const QList<Row> &rows)
 {
     const QString runcode = cmode;
-    xwsconnectorkivan c;
+    const std::unique_ptr<xwsconnectorkivan> connection = connector();
+    xwsconnectorkivan &c = *connection;
     c.cdestpath = cexportpath;
     if (!c.openconnection()) {
         logline(QStringLiteral("Verbindung zum KIVAN-Server konnte nicht aufgebaut werden!"));
         return;
     }
+    // What KIVAN's answers for a child leave is written after them, in a run of its own: no
+    // transaction stays open while the server is awaited.
+    const auto keep = [](const std::function<bool()> &write) {
+        BatchRunSetup setup;
+        setup.title = QStringLiteral("Export nach KIVAN");
+        setup.table = QStringLiteral("portal");
+        BatchRun run(std::move(setup));
+        return run.start() && run.unit(write) && run.commit();
+    };
     bool stop = false;
     for (const Row &k : rows) {
         if (stop || c.breakonerror())
@@ -360,6 +377,8 @@ void boportalkivanexport::sendrecords(const QList<Row> &rows)
         bool complete = true, taken = false;
         // The child's link takes the code of its first record (a new contract, a commitment).
         const QString markcode = code;
+        // The message of the child's first record taken, written with the child's link.
+        std::function<bool()> message;
         for (const Row &b : bookings) {
             setroute(code);
             const QList<Line> lines = buildrecord(k, number, b, guardians);
@@ -387,22 +406,28 @@ void boportalkivanexport::sendrecords(const QList<Row> &rows)
                 taken = true;
                 if (first) {
                     ++nexportcount;
-                    boPortal link;
-                    const qint64 ponr = link.getportalsatzofkind(kindnr)
-                                            ? link.ds.value(QStringLiteral("ponr")).toInt()
-                                            : qint64(0);
                     const QString msg = QStringLiteral("Vertrag mit ID ") + number +
                                         QStringLiteral(" wurde in KIVAN angelegt") + confirmtext;
+                    const auto messageof = [this, kindnr, msg](const QString &vorgang,
+                                                               const QString &subject) {
+                        return [this, kindnr, msg, vorgang, subject] {
+                            boPortal link;
+                            const qint64 ponr = link.getportalsatzofkind(kindnr)
+                                                    ? link.ds.value(QStringLiteral("ponr")).toInt()
+                                                    : qint64(0);
+                            return portal->setportalmessage(ponr, QStringLiteral("E"), vorgang, kindnr,
+                                                            subject, msg);
+                        };
+                    };
                     if (cmode == u"NEW") {
-                        portal->setportalmessage(ponr, QStringLiteral("E"), QStringLiteral("NEU"), kindnr,
-                                                 QStringLiteral("Kind aus VelnarDIVA in KIVAN neu angelegt"),
-                                                 msg);
+                        message = messageof(QStringLiteral("NEU"),
+                                            QStringLiteral("Kind aus VelnarDIVA in KIVAN neu angelegt"));
                         logline(QStringLiteral("Kind ") + nameOf(k) +
                                 QStringLiteral(" wurde in KIVAN als neuer Vetrag angelegt") +
                                 confirmtext.toHtmlEscaped());
                     } else if (cmode == u"ZUS") {
-                        portal->setportalmessage(ponr, QStringLiteral("E"), QStringLiteral("ZUS"), kindnr,
-                                                 QStringLiteral("Zusage zur Bedarfsmeldung übertragen"), msg);
+                        message = messageof(QStringLiteral("ZUS"),
+                                            QStringLiteral("Zusage zur Bedarfsmeldung übertragen"));
                         logline(QStringLiteral("Zusage für Kind ") + nameOf(k) +
                                 QStringLiteral(" wurde nach KIVAN übertragen") + confirmtext.toHtmlEscaped());
                     } else {
@@ -433,20 +458,29 @@ void boportalkivanexport::sendrecords(const QList<Row> &rows)
             if (stop || !complete)
                 break;
         }
-        if (complete && taken) {
-            markexported(kindnr, k, number, markcode);
-        } else if (taken && !number.isEmpty()) {
-            // Part of the child reached KIVAN under this contract: it stays marked, and the
-            // next run sends its records as changes of that contract, never as a new one.
+        if (!taken)
+            continue;
+        // Part of the child reached KIVAN under this contract: it stays marked, and the next
+        // run sends its records as changes of that contract, never as a new one.
+        const bool partly = !complete && !number.isEmpty();
+        const bool kept = keep([&] {
+            if (message && !message())
+                return false;
+            if (complete)
+                return markexported(kindnr, k, number, markcode);
             boPortal link;
-            if (link.getportalsatzofkind(kindnr))
-                link.sqlupdate(QStringLiteral("typ = 'X', vorgang = 'AEN', extid = ?"),
-                               QStringLiteral("ponr = ?"),
-                               {Value(number), link.ds.value(QStringLiteral("ponr"))});
+            return !partly || !link.getportalsatzofkind(kindnr) ||
+                   link.sqlupdate(QStringLiteral("typ = 'X', vorgang = 'AEN', extid = ?"),
+                                  QStringLiteral("ponr = ?"),
+                                  {Value(number), link.ds.value(QStringLiteral("ponr"))});
+        });
+        if (!kept)
+            logline(QStringLiteral("Der Stand des Kindes ") + nameOf(k) +
+                    QStringLiteral(" nach der Übertragung an KIVAN konnte nicht gespeichert werden."));
+        else if (partly)
             logline(QStringLiteral("Kind ") + nameOf(k) +
                     QStringLiteral(" bleibt zur Übertragung an KIVAN markiert, weil nicht alle Buchungen "
                                    "übertragen wurden."));
-        }
     }
     c.closeconnection();
 }

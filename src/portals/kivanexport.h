@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace kita {
 
@@ -61,6 +62,10 @@ public:
     // The request body: declaration, record with namespaces, CR between lines.
     static QString requestbody(const QList<Line> &lines);
 
+protected:
+    // The connector of a run to the KIVAN service.
+    virtual std::unique_ptr<xwsconnectorkivan> connector() const;
+
 private:
     bool run(qint64 nkindnr, const QString &startcode);
     bool initexportverzeichnisse();
@@ -70,7 +75,7 @@ private:
     void writearchive(const QList<Line> &lines);
     QList<Row> bookingsof(qint64 nkindnr);
     QList<Row> guardiansof(qint64 nkindnr);
-    void markexported(qint64 nkindnr, const Row &kind, const QString &number, const QString &code);
+    bool markexported(qint64 nkindnr, const Row &kind, const QString &number, const QString &code);
     void logline(const QString &text);
     SafeFile *m_file = nullptr;
     QString m_einrid;

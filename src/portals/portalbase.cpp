@@ -201,14 +201,14 @@ QString boportalbase::addbuchungsnummer(qint64 nbunr, const QString &cbuids)
     return list;
 }
 
-void boportalbase::setportalmessage(qint64 ponr, const QString &ctyp, const QString &cvorg, qint64 nkindnr,
+bool boportalbase::setportalmessage(qint64 ponr, const QString &ctyp, const QString &cvorg, qint64 nkindnr,
                                     const QString &cbetreff, const QString &ctext)
 {
     if (!((ponr > 0 && nkindnr > 0) || ctyp == u"L"))
-        return;
+        return true;
     boPortalM m;
     if (!m.new_())
-        return;
+        return false;
     m.ds.set(QStringLiteral("ponr"), Value(ponr));
     m.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
     m.ds.set(QStringLiteral("typ"), Value(ctyp));
@@ -216,7 +216,7 @@ void boportalbase::setportalmessage(qint64 ponr, const QString &ctyp, const QStr
     m.ds.set(QStringLiteral("betreff"), Value(cbetreff));
     m.ds.set(QStringLiteral("text"), Value(ctext));
     m.ds.set(QStringLiteral("anldat"), Value(appContext().now()));
-    m.write();
+    return m.write();
 }
 
 // ---------------------------------------------------------------- lookups

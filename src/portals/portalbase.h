@@ -79,7 +79,8 @@ public:
     QString createportalid(qint64 nkindnr);
     QString createportalid(qint64 nkindnr, const QDate &gebdatum, qint64 kindid);
     static QString addbuchungsnummer(qint64 nbunr, const QString &cbuids);
-    void setportalmessage(qint64 ponr, const QString &ctyp, const QString &cvorg, qint64 nkindnr,
+    // False when the message could not be written (true when there is none to write).
+    bool setportalmessage(qint64 ponr, const QString &ctyp, const QString &cvorg, qint64 nkindnr,
                           const QString &cbetreff = QString(), const QString &ctext = QString());
 
     // Lookups.

@@ -1,6 +1,7 @@
 #include "staff/appointments.h"
 
 #include "data/datareader.h"
+#include "io/batchrun.h"
 #include "ui/hooks.h"
 
 namespace kita {
@@ -228,18 +229,29 @@ int copyterminto(qint64 termid, const QList<qint64> &adrnrs)
     int n = 0;
     static const char *const fields[] = {"beginndat", "enddat",  "beginnzeit", "endzeit", "ganztag", "typ",
                                          "kategorie", "betreff", "text",       "status",  "fehlzeit"};
+    // The copies stand together: a copy that cannot be written is passed over.
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Termin übertragen");
+    setup.table = QStringLiteral("termin");
+    setup.tell = true;
+    BatchRun run(std::move(setup));
+    if (!run.start())
+        return 0;
     for (const qint64 adrnr : adrnrs) {
         if (adrnr <= 0 || adrnr == own)
             continue;
-        if (!bo.new_())
-            continue;
-        bo.ds.set(QStringLiteral("adrnr"), Value(adrnr));
-        for (const char *f : fields)
-            bo.ds.set(QString::fromLatin1(f), src.ds.value(QString::fromLatin1(f)));
-        if (bo.write())
+        const bool copied = run.unit([&] {
+            if (!bo.new_())
+                return false;
+            bo.ds.set(QStringLiteral("adrnr"), Value(adrnr));
+            for (const char *f : fields)
+                bo.ds.set(QString::fromLatin1(f), src.ds.value(QString::fromLatin1(f)));
+            return bo.write();
+        });
+        if (copied)
             ++n;
     }
-    return n;
+    return run.commit() ? n : 0;
 }
 
 } // namespace kita

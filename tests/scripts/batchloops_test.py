@@ -2,6 +2,7 @@
 """Checks that scripts/check-batchloops lists a loop writing records outside the batch-run
 frame, and only such a loop."""
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -106,8 +107,48 @@ void note(const QList<qint64> &keys)
 ]
 
 
-def main():
+# A loop planted in every folder of a program: the check's own run (without files) lists it
+# wherever it stands in the program's sources, and never in their tests.
+PLANTED = """
+void markall(const QList<qint64> &keys)
+{
+    for (qint64 k : keys) {
+        boanstell bo;
+        if (bo.read(Value(k)))
+            bo.delete_();
+    }
+}
+"""
+PLANTED_IN = [("src/staff/forms/planted.cpp", True), ("src/fees/planted.cpp", True),
+              ("src/ui/planted.cpp", True), ("src/portals/planted.cpp", True),
+              ("src/staff/tests/planted_test.cpp", False)]
+
+
+def planted_run():
+    """The check's default run over a program of the planted loops; the number of failures."""
     failed = 0
+    with tempfile.TemporaryDirectory() as tmp:
+        os.makedirs(os.path.join(tmp, "scripts"))
+        shutil.copy(CHECK, os.path.join(tmp, "scripts", "check-batchloops"))
+        open(os.path.join(tmp, "scripts", "check-batchloops.allowed"), "w").close()
+        for rel, _ in PLANTED_IN:
+            os.makedirs(os.path.dirname(os.path.join(tmp, rel)), exist_ok=True)
+            with open(os.path.join(tmp, rel), "w", encoding="utf-8") as f:
+                f.write(PLANTED)
+        r = subprocess.run([sys.executable, os.path.join(tmp, "scripts", "check-batchloops")],
+                           capture_output=True, text=True)
+        if r.returncode != 1:
+            failed += 1
+            print(f"FAIL the planted program: the check ended with {r.returncode}:\n{r.stdout}{r.stderr}")
+        for rel, listed in PLANTED_IN:
+            if (rel + ":" in r.stdout) != listed:
+                failed += 1
+                print(f"FAIL planted in {rel}: expected {'listed' if listed else 'passed'}\n{r.stdout}")
+    return failed
+
+
+def main():
+    failed = planted_run()
     with tempfile.TemporaryDirectory() as tmp:
         paths = []
         for i, (name, source, listed) in enumerate(CASES):
@@ -129,7 +170,8 @@ def main():
     if r.returncode != 0:
         failed += 1
         print("FAIL the program's sources:\n" + r.stdout + r.stderr)
-    print(f"{len(CASES) + 1 - failed} of {len(CASES) + 1} passed")
+    total = len(CASES) + len(PLANTED_IN) + 1
+    print(f"{total - failed} of {total} passed")
     return 1 if failed else 0
 
 

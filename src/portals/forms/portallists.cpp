@@ -6,6 +6,7 @@
 #include "data/bofactory.h"
 #include "data/datareader.h"
 #include "data/odbc.h"
+#include "io/batchrun.h"
 #include "portals/littlebirdportal.h"
 #include "portals/portalbase.h"
 #include "portals/portallink.h"
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <functional>
 #include <optional>
 
 namespace kita {
@@ -198,6 +200,33 @@ private:
         return true;
     }
 
+    // The change of every selected message in one run: a message that cannot be changed
+    // undoes the others, so that the action can be repeated on the same selection.
+    static bool inrun(const QString &title, const QList<Value> &keys,
+                      const std::function<bool(const Value &)> &change)
+    {
+        BatchRunSetup setup;
+        setup.title = title;
+        setup.table = QStringLiteral("portalm");
+        setup.tell = true;
+        BatchRun run(std::move(setup));
+        if (!run.start())
+            return false;
+        for (const Value &k : keys)
+            if (!run.unit([&] { return change(k); })) {
+                run.rollback();
+                MsgErr(QStringLiteral("Die Änderungen konnten nicht gespeichert werden. Es wurde nichts "
+                                      "geändert."));
+                return false;
+            }
+        if (!run.commit()) {
+            MsgErr(QStringLiteral("Die Änderungen konnten nicht gespeichert werden:\n") + run.error() +
+                   QStringLiteral("\nEs wurde nichts geändert."));
+            return false;
+        }
+        return true;
+    }
+
     void dissolve()
     {
         QList<Value> keys;
@@ -206,15 +235,15 @@ private:
                        "Portalzuordnungen zu den betreffenden Kindern auflösen?"),
                    true, keys))
             return;
-        for (const Value &k : keys) {
+        // A message gone with the link of one marked before it needs nothing more.
+        inrun(QStringLiteral("Portalzuordnungen auflösen"), keys, [](const Value &k) {
             boPortalM m;
             if (!m.read(k))
-                continue;
+                return true;
             const qint64 ponr = m.ds.value(QStringLiteral("ponr")).toInt();
             boPortal po;
-            if (ponr > 0 && po.read(Value(ponr)))
-                po.delete_();
-        }
+            return ponr <= 0 || !po.read(Value(ponr)) || po.delete_();
+        });
         refreshonactive();
     }
 
@@ -240,13 +269,13 @@ private:
         QList<Value> keys;
         if (!frame(QStringLiteral("Wollen Sie die markierten Nachrichten auf erledigt setzen?"), false, keys))
             return;
-        for (const Value &k : keys) {
+        inrun(QStringLiteral("Portalnachrichten erledigt setzen"), keys, [](const Value &k) {
             boPortalM m;
             if (!m.read(k))
-                continue;
+                return true;
             m.ds.set(QStringLiteral("erledigt"), Value(true));
-            m.write();
-        }
+            return m.write();
+        });
         refreshonactive();
     }
 
@@ -257,19 +286,24 @@ private:
                        (mode == u"SET" ? QStringLiteral("festlegen?") : QStringLiteral("zurücksetzen?")),
                    false, keys))
             return;
-        for (const Value &k : keys) {
+        // The message's subject and its child's link change together.
+        inrun(QStringLiteral("Anonymisierte Übertragung festlegen"), keys, [&mode](const Value &k) {
             boPortalM m;
             if (!m.read(k))
-                continue;
+                return true;
             m.ds.set(QStringLiteral("betreff"),
                      Value(QStringLiteral("Initialexport") +
                            (mode == u"SET" ? QStringLiteral(" anonymisiert") : QString())));
             if (!m.write())
-                continue;
+                return false;
+            const qint64 ponr = m.ds.value(QStringLiteral("ponr")).toInt();
+            const qint64 kindnr = m.ds.value(QStringLiteral("kindnr")).toInt();
+            // A message without a link of its child has only its subject to change.
             boPortal po;
-            po.setanonym(m.ds.value(QStringLiteral("ponr")).toInt(),
-                         m.ds.value(QStringLiteral("kindnr")).toInt(), mode);
-        }
+            if (ponr <= 0 || !po.read(Value(ponr)) || po.ds.value(QStringLiteral("kindnr")).toInt() != kindnr)
+                return true;
+            return po.setanonym(ponr, kindnr, mode);
+        });
         refreshonactive();
     }
 

@@ -2,6 +2,8 @@
 // which code, the code a child is sent with, and the CSV file of an export run (golden,
 // written by hand from the column list), its packets and the states its transfer leaves.
 
+#include "data/connection.h"
+#include "data/odbc.h"
 #include "divaplanerfixture.h"
 #include "portals/divaplanerexport.h"
 #include "ui/hooks.h"
@@ -18,10 +20,14 @@ public:
     using boPortalDivaPlanerExport::boPortalDivaPlanerExport;
     bool answer = true;
     QList<QByteArray> sent;
+    // The transaction depth of the links' connection while each packet was on its way.
+    QList<int> depths;
 
 protected:
     bool sendexportfile() override
     {
+        const Connection *c = tableConnection(QStringLiteral("portal"));
+        depths << (c ? c->transactionDepth() : -1);
         QFile f(cexportfile);
         sent << (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
         return answer;
@@ -439,6 +445,54 @@ TEST_F(DivaPlanerFile, AFailedTransferLeavesTheChildrenMarkedAndOthersUntouched)
     EXPECT_TRUE(initial.sent.first().contains("\"Kind- und Elterndaten anonym erfasst\";\"j\"\r\n"));
     EXPECT_EQ(typOf(anna), QStringLiteral("N"));
     EXPECT_EQ(typOf(ben), QStringLiteral("N"));
+}
+
+// The links of a packet are marked before the transfer, each child for itself, and no
+// transaction waits for the peer: a child whose link cannot be marked is left out of the
+// file and goes with the next run, and a child already sent is not sent again.
+TEST_F(DivaPlanerFile, AChildWhoseLinkCannotBeMarkedIsLeftForTheNextRun)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("CREATE TRIGGER main.nomark BEFORE UPDATE OF typ ON main.portal "
+                                         "WHEN NEW.typ = 'P' AND NEW.kindnr = %1 "
+                                         "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                              .arg(ben)));
+    SendingExport e(portal);
+    ASSERT_TRUE(e.exportrun());
+    ASSERT_EQ(e.sent.size(), 1);
+    EXPECT_EQ(e.depths, QList<int>{0});
+    EXPECT_EQ(e.sent.first().count("\r\n"), 3); // header, Anna twice
+    EXPECT_FALSE(e.sent.first().contains("12345_42"));
+    EXPECT_EQ(linkOf(anna), QStringLiteral("E/VER"));
+    EXPECT_EQ(typOf(ben), QStringLiteral("X"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT kindnr FROM portalm WHERE typ = 'E'")),
+              QStringList{QString::number(anna)});
+
+    ASSERT_TRUE(db().exec(QStringLiteral("DROP TRIGGER main.nomark")));
+    SendingExport again(portal);
+    ASSERT_TRUE(again.exportrun());
+    ASSERT_EQ(again.sent.size(), 1);
+    EXPECT_EQ(again.sent.first().count("\r\n"), 2); // header, Ben
+    EXPECT_TRUE(again.sent.first().contains("12345_42"));
+    EXPECT_FALSE(again.sent.first().contains("KP-1"));
+    EXPECT_EQ(linkOf(ben), QStringLiteral("E/WAL"));
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM portalm WHERE typ = 'E'")), QStringLiteral("2"));
+}
+
+// After the peer's answer each link is settled with its message as one: a link that cannot
+// become "E" gets no message saying it was exported, the others are settled.
+TEST_F(DivaPlanerFile, ALinkThatCannotBeSettledGetsNoExportMessage)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("CREATE TRIGGER main.nosettle BEFORE UPDATE OF typ ON main.portal "
+                                         "WHEN NEW.typ = 'E' AND NEW.kindnr = %1 "
+                                         "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                              .arg(ben)));
+    SendingExport e(portal);
+    ASSERT_TRUE(e.exportrun());
+    EXPECT_EQ(e.depths, QList<int>{0});
+    EXPECT_EQ(typOf(anna), QStringLiteral("E"));
+    EXPECT_EQ(typOf(ben), QStringLiteral("P"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT kindnr FROM portalm WHERE typ = 'E'")),
+              QStringList{QString::number(anna)});
 }
 
 TEST_F(DivaPlanerFile, PacketsHoldAtMostThePacketSize)

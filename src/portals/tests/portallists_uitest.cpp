@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -182,6 +183,84 @@ TEST_F(PortalLists, AMessageWhoseMessagesCannotMoveLeavesItsLinkWhereItWas)
     EXPECT_EQ(rows(QStringLiteral("SELECT ponr FROM portal WHERE kindnr = ?"), {Value(twin)}), QStringList());
     EXPECT_EQ(window->window()->windowTitle(),
               QStringLiteral("Portalnachricht für Ida Amsel, geb. 04.02.2021"));
+}
+
+// Each action on the marked messages is one run: a message that cannot be changed in the
+// middle undoes the others, the user is told, and the same action on the same selection
+// afterwards does it whole.
+struct MarkedAction
+{
+    const char *refuse, *button, *question;
+    bool confirm;
+    const char *state, *before, *after;
+};
+
+const MarkedAction kActions[] = {
+    {"BEFORE UPDATE OF erledigt ON main.portalm WHEN NEW.betreff = 'B neu'", "cmdDsErledigt",
+     "auf erledigt setzen?", false,
+     "SELECT group_concat(betreff || ':' || CASE WHEN erledigt THEN 'j' ELSE 'n' END, ' ') FROM "
+     "(SELECT * FROM portalm ORDER BY betreff)",
+     "A export:n A neu:n B neu:n", "A export:n A neu:j B neu:j"},
+    {"BEFORE DELETE ON main.portal WHEN OLD.kindnr = %2", "cmdDsAufloesen",
+     "Portalzuordnungen zu den betreffenden Kindern auflösen?", true,
+     "SELECT (SELECT count(*) FROM portal) || '/' || (SELECT count(*) FROM portalm)", "2/3", "0/0"},
+    {"BEFORE UPDATE OF anonym ON main.portal WHEN OLD.kindnr = %2", "cmdDsAnonym",
+     "die anonymisierte Übertragung festlegen?", false,
+     "SELECT group_concat(p.kindnr || ':' || CASE WHEN p.anonym THEN 'j' ELSE 'n' END || ':' || m.betreff, "
+     "' ') FROM (SELECT * FROM portal ORDER BY kindnr) p JOIN portalm m ON m.ponr = p.ponr AND m.typ = 'I'",
+     "%1:n:A neu %2:n:B neu", "%1:j:Initialexport anonymisiert %2:j:Initialexport anonymisiert"},
+};
+
+class PortalListActions : public PortalLists
+{
+protected:
+    void standsOrFallsWhole(const MarkedAction &c)
+    {
+        const auto numbered = [this](const char *text) {
+            return QString::fromUtf8(text)
+                .replace(QStringLiteral("%1"), QString::number(amsel))
+                .replace(QStringLiteral("%2"), QString::number(brandl));
+        };
+        ASSERT_TRUE(db().exec(QStringLiteral("CREATE TRIGGER main.refuse ") + numbered(c.refuse) +
+                              QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'refused'); END")))
+            << db().lastError().toStdString();
+        open(QStringLiteral("dsfPortalm"), {Value(QStringLiteral("FAELLIG"))});
+        ASSERT_EQ(subjects(), QStringList({"A neu", "B neu"}));
+        auto *button = window->findChild<QPushButton *>(QString::fromLatin1(c.button));
+        ASSERT_NE(button, nullptr);
+        const auto act = [&](bool refused) {
+            list()->selectAll();
+            QApplication::processEvents();
+            if (c.confirm)
+                prompter.expectConfirm(QString::fromUtf8(c.question), true);
+            else
+                prompter.expectQuestion(QString::fromUtf8(c.question), true);
+            if (refused)
+                prompter.expectMessage(QStringLiteral("Es wurde nichts geändert."));
+            button->click();
+            QApplication::processEvents();
+        };
+        act(true);
+        EXPECT_EQ(one(QString::fromUtf8(c.state)), numbered(c.before));
+        ASSERT_TRUE(db().exec(QStringLiteral("DROP TRIGGER main.refuse")));
+        act(false);
+        EXPECT_EQ(one(QString::fromUtf8(c.state)), numbered(c.after));
+    }
+};
+
+TEST_F(PortalListActions, SettingMessagesDoneStandsOrFallsWhole)
+{
+    standsOrFallsWhole(kActions[0]);
+}
+
+TEST_F(PortalListActions, DissolvingLinksStandsOrFallsWhole)
+{
+    standsOrFallsWhole(kActions[1]);
+}
+
+TEST_F(PortalListActions, AnonymisingStandsOrFallsWhole)
+{
+    standsOrFallsWhole(kActions[2]);
 }
 
 } // namespace
