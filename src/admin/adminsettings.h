@@ -15,6 +15,9 @@ struct AdminSettingDefs
     SettingDef restorepasswort;
     // The clean-up of the waiting list, the client groups' button, the user's order of clients.
     SettingDef bereinigewarteliste, mandantengruppen, mansort;
+    // The user's last places of the backup dialogs: the folder backed up to, the backup file
+    // proposed for a restore, the folders the last restore and the last facility import were taken from.
+    SettingDef sicherungsverzeichnis, restoreverzeichnis, restorepfad, importpfad;
 
     QList<const SettingDef *> all() const;
 };

@@ -19,6 +19,8 @@ const AnalysisSettingDefs &analysisSettingDefs()
         .includevarstatusplaetze = setting("chbIncludeVarStatusPlaetze", St::System, "Daten", "IncludeVarStatusPlaetze",
                 "Plätze mit variablem Status einbeziehen"),
         .emailaktiv = setting("chbEMailAktiv", St::Group, "EMail", "Aktiv", "E-Mail-Versand eingerichtet"),
+        .prefmode = setting("cboPrefMode", St::User, "ANALYSE", "PrefMode", "Vorgeschlagenes Jahr des Analysemodells", Ty::Choice, "K")
+            .rows({{"Betreuungsjahr", "B"}, {"Kalenderjahr", "K"}}),
     };
     // clang-format on
     return defs;
@@ -28,10 +30,13 @@ namespace {
 
 // Every row, in the order of the table; the check below fails to compile when one is left out or
 // named twice.
-constexpr SettingDef AnalysisSettingDefs::*kRows[] = {
-    &AnalysisSettingDefs::analyseexportpfad,       &AnalysisSettingDefs::erweitertestichtagsauswertung,
-    &AnalysisSettingDefs::dicvfennbrueckemail,     &AnalysisSettingDefs::statistikidevurl,
-    &AnalysisSettingDefs::includevarstatusplaetze, &AnalysisSettingDefs::emailaktiv};
+constexpr SettingDef AnalysisSettingDefs::*kRows[] = {&AnalysisSettingDefs::analyseexportpfad,
+                                                      &AnalysisSettingDefs::erweitertestichtagsauswertung,
+                                                      &AnalysisSettingDefs::dicvfennbrueckemail,
+                                                      &AnalysisSettingDefs::statistikidevurl,
+                                                      &AnalysisSettingDefs::includevarstatusplaetze,
+                                                      &AnalysisSettingDefs::emailaktiv,
+                                                      &AnalysisSettingDefs::prefmode};
 static_assert(everyMemberOnce(kRows), "kRows does not name every member of AnalysisSettingDefs once");
 
 [[maybe_unused]] const bool kJoined =

@@ -19,6 +19,8 @@ struct AnalysisSettingDefs
     SettingDef includevarstatusplaetze;
     // [EMail]: mail is set up (the group's, or the system's).
     SettingDef emailaktiv;
+    // The year mode the model dialog proposes: the one last looked at in the analysis (the user's).
+    SettingDef prefmode;
 
     QList<const SettingDef *> all() const;
 };

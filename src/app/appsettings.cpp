@@ -7,7 +7,7 @@ const AppSettingDefs &appSettingDefs()
     using St = SettingStore;
     using Ty = SettingType;
     // clang-format off
-    const QString dat = "Daten", all = "Allgemein";
+    const QString dat = "Daten", all = "Allgemein", cal = "Kalender";
     static const AppSettingDefs d{
         .rechnungen = setting("txtRechnungen", St::System, dat, "Rechnungen", "Rechnungen (OFF: ausgeschaltet)", Ty::Text, ""),
         .essen = setting("txtEssen", St::System, dat, "Essen", "Essen (ON: eingeschaltet)", Ty::Text, ""),
@@ -45,6 +45,12 @@ const AppSettingDefs &appSettingDefs()
         .showtaskonstart = setting("chbShowTaskOnStart", St::User, dat, "ShowTaskOnStart", "Fällige Aufgaben beim Start", Ty::Switch, true),
         .showtaskonmanchange = setting("chbShowTaskOnManChange", St::User, dat, "ShowTaskOnManChange", "Fällige Aufgaben beim Mandantenwechsel"),
         .dateshortcuts = setting("chbDateShortcuts", St::User, all, "DateShortcuts", "Kürzel bei Datumseingaben", Ty::Switch, true),
+        .officeauswahl = setting("chbOfficeAuswahl", St::Workstation, all, "OfficeAuswahl", "Office-Programme am Arbeitsplatz wählen"),
+        .mariaehimmelfahrt = setting("chbMariaeHimmelfahrtSystem", St::System, cal, "MariaeHimmelfahrt", "Mariä Himmelfahrt (15. August)",
+                Ty::Switch, true),
+        .friedensfest = setting("chbFriedensfestSystem", St::System, cal, "Friedensfest", "Friedensfest (8. August)"),
+        .mariaehimmelfahrtgruppe = setting("chbMariaeHimmelfahrtGruppe", St::Group, cal, "MariaeHimmelfahrt", "Mariä Himmelfahrt (15. August)"),
+        .friedensfestgruppe = setting("chbFriedensfestGruppe", St::Group, cal, "Friedensfest", "Friedensfest (8. August)"),
     };
     // clang-format on
     return d;
@@ -86,7 +92,12 @@ constexpr SettingDef AppSettingDefs::*kRows[] = {&AppSettingDefs::rechnungen,
                                                  &AppSettingDefs::adrleerzort,
                                                  &AppSettingDefs::showtaskonstart,
                                                  &AppSettingDefs::showtaskonmanchange,
-                                                 &AppSettingDefs::dateshortcuts};
+                                                 &AppSettingDefs::dateshortcuts,
+                                                 &AppSettingDefs::officeauswahl,
+                                                 &AppSettingDefs::mariaehimmelfahrt,
+                                                 &AppSettingDefs::friedensfest,
+                                                 &AppSettingDefs::mariaehimmelfahrtgruppe,
+                                                 &AppSettingDefs::friedensfestgruppe};
 static_assert(everyMemberOnce(kRows), "kRows does not name every member of AppSettingDefs once");
 
 [[maybe_unused]] const bool kJoined =

@@ -36,6 +36,12 @@ struct AppSettingDefs
     // of an address, the due tasks at start and at a change of client, the date shortcuts).
     SettingDef waehrungszeichen, zeittrennzeichen, winwordversion, inserttextbsatprompt, adrleerzort,
         showtaskonstart, showtaskonmanchange, dateshortcuts;
+    // The workstation lets its user choose the office programs where a server would give OpenOffice.
+    SettingDef officeauswahl;
+    // [Kalender] of the system: 15 August and the peace festival of 8 August are holidays, while the
+    // holidays are not the client's (the options dialog keeps them there); an installation may still
+    // hold them in the group's ini, where they were once read.
+    SettingDef mariaehimmelfahrt, friedensfest, mariaehimmelfahrtgruppe, friedensfestgruppe;
 
     QList<const SettingDef *> all() const;
 };

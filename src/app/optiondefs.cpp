@@ -1,5 +1,6 @@
 #include "app/optiondefs.h"
 
+#include "app/appsettings.h"
 #include "app/feeprocedures.h"
 #include "app/xapplication.h"
 #include "util/options.h"
@@ -39,6 +40,8 @@ const OptionDefs &optionDefs()
     auto onFor = [option](const QString &procs) {
         return [=] { return Value(procs.split(u' ').contains(option(opt::beitragsverfahren)().toString())); }; };
     auto userFolder = [](const QString &sub) { return [sub] { return Value(goApp ? goApp->cuserpath + sub : QString()); }; };
+    // While the holidays are not the client's, they are the system's (the program's rows of them).
+    const SettingDef &sysFriedensfest = appSettingDefs().friedensfest, &sysMariae = appSettingDefs().mariaehimmelfahrt;
     // An export option of the fee store, named after its key.
     auto fee = [](const char *name, const QString &caption, bool def = false) {
         return setting(name, St::Fee, "", QString::fromLatin1(name + 3), caption, Ty::Switch, def).atClose(); };
@@ -63,9 +66,10 @@ const OptionDefs &optionDefs()
         .feiertagejemandant = setting(holidays, St::Client, ini, "Kalender.FeiertageJeMandant", perClient)
             .log(perClient + " (Feiertage)").at("Kalender / Aufgaben", "Regionale Feiertage"),
         .friedensfest = setting("chbFriedensfest", St::Client, ini, "Kalender.Friedensfest", "Friedensfest (8. August)")
-            .defaultFrom(option(opt::tornhalerfriedensfestisfeiertag)).elseIn(St::System, cal, "Friedensfest", holidays),
+            .defaultFrom(option(opt::tornhalerfriedensfestisfeiertag))
+            .elseIn(sysFriedensfest.store, sysFriedensfest.section, sysFriedensfest.key, holidays),
         .mariae = setting("chbMariaeHimmelfahrt", St::Client, ini, "Kalender.MariaeHimmelfahrt", "Mariä Himmelfahrt (15. August)")
-            .defaultFrom(option(opt::mariaehimmelfahrtisfeiertag)).elseIn(St::System, cal, "MariaeHimmelfahrt", holidays),
+            .defaultFrom(option(opt::mariaehimmelfahrtisfeiertag)).elseIn(sysMariae.store, sysMariae.section, sysMariae.key, holidays),
         .wochenende = setting("chbKalender_Wochenende", St::Group, cal, "Wochenende", "Woche mit Wochenende anzeigen", Ty::Switch, true)
             .atClose().unlogged().under("Darstellung"),
         .erststart = setting("cboErsterStart", St::User, dat, "BeiErstemStartAnzeigen", "Beim ersten Programmstart anzeigen", Ty::Choice, "I")

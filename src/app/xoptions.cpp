@@ -58,12 +58,25 @@ QStringList xoptions::names() const
     return out;
 }
 
+void xoptions::readsystemholidays(bool withGroup)
+{
+    const SettingStores stores(m_app);
+    // The system's switch where it holds one, else the group's where that does, else the
+    // system's default.
+    auto holiday = [&stores, withGroup](const SettingDef &system, const SettingDef &group) {
+        const bool older = withGroup && stores.text(system).isEmpty() && !stores.text(group).isEmpty();
+        return settingValue(older ? group : system, stores).toBool();
+    };
+    const AppSettingDefs &d = appSettingDefs();
+    mariaehimmelfahrtisfeiertag = holiday(d.mariaehimmelfahrt, d.mariaehimmelfahrtgruppe);
+    tornhalerfriedensfestisfeiertag = holiday(d.friedensfest, d.friedensfestgruppe);
+}
+
 void xoptions::read()
 {
     if (!m_app)
         return;
     const xapplication &a = *m_app;
-    const QString kal = QStringLiteral("Kalender");
     dmeuro = QStringLiteral("Euro");
     const AppSettingDefs &app = appSettingDefs();
     // A text of the row as the ini keeps it, the row's default where none is stored; a switch alike.
@@ -76,10 +89,8 @@ void xoptions::read()
     currencysymbol = text(a.groupini, app.waehrungszeichen);
     timeseperator = text(a.groupini, app.zeittrennzeichen);
     // Holidays held per client are read with the client (readman of the program).
-    if (!feiertagejemandant) {
-        mariaehimmelfahrtisfeiertag = a.groupini.getbool(kal, QStringLiteral("MariaeHimmelfahrt"), false);
-        tornhalerfriedensfestisfeiertag = a.groupini.getbool(kal, QStringLiteral("Friedensfest"), false);
-    }
+    if (!feiertagejemandant)
+        readsystemholidays(true);
     wordversion = text(a.userini, app.winwordversion);
     inserttextbsatprompt = flag(a.userini, app.inserttextbsatprompt);
     adrleerzort = flag(a.userini, app.adrleerzort);

@@ -88,6 +88,13 @@ public:
     bool setvalue(const QString &name, const Value &v);
     QStringList names() const;
 
+protected:
+    // The holidays as the system's ini keeps them, where the options dialog writes them while they
+    // are not the client's; with withGroup, an installation that holds one only in the group's ini,
+    // where the central holidays were once read, keeps it.
+    void readsystemholidays(bool withGroup);
+
+public:
     // Options of the base.
     Text dmeuro{this, opt::dmeuro};
     Text currencysymbol{this, opt::currencysymbol};

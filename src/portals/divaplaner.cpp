@@ -6,6 +6,7 @@
 #include "portals/divaplanerexport.h"
 #include "portals/divaplanerimport.h"
 #include "portals/divaplanerws.h"
+#include "portals/portalsettings.h"
 #include "portals/portalsftp.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
@@ -61,12 +62,10 @@ void boPortalDivaPlaner::initportal()
         limport = p.field(15) != u"1";
     } else {
         const IniProfile &sys = appContext().ini(IniScope::System);
-        lincludehort = sys.getbool(QStringLiteral("Portal"), QStringLiteral("Hort"), false);
-        cconnector = sys.get(QStringLiteral("Portal"), QStringLiteral("PAR7")).trimmed() == u"2"
-                         ? QStringLiteral("WS")
-                         : QStringLiteral("SFTP");
-        lwochenstunden = csubversion == u"VESK" ||
-                         sys.get(QStringLiteral("Portal"), QStringLiteral("PAR10")).trimmed() == u"1";
+        const PortalSettingDefs &d = portalSettingDefs();
+        lincludehort = portalOn(d.hort, sys);
+        cconnector = portalText(d.schnittstelle, sys) == u"2" ? QStringLiteral("WS") : QStringLiteral("SFTP");
+        lwochenstunden = csubversion == u"VESK" || portalOn(d.wochenstunden, sys);
     }
     lexportonlyportalkinder = true;
 }

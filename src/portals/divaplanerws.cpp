@@ -3,10 +3,10 @@
 #include "io/safefile.h"
 #include "io/xml.h"
 #include "portals/connprofile.h"
+#include "portals/portalsettings.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/prompter.h"
-#include "util/scramble.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,15 +64,6 @@ QList<xwsconnectorkitaplaner::RecordError> recordErrorsOf(const QString &body)
     return out;
 }
 
-QString iniSecret(const QString &key)
-{
-    const QString raw = appContext().ini(IniScope::System).get(QStringLiteral("Portal"), key).trimmed();
-    if (raw.isEmpty())
-        return QString();
-    const QString plain = decryptord(raw);
-    return plain.isEmpty() ? raw : plain;
-}
-
 } // namespace
 
 QString xwsconnectorkitaplaner::profileName(const QString &instanz)
@@ -112,14 +103,12 @@ QString xwsconnectorkitaplaner::getconnectionparams()
     p.setField(3, s.folder);
     p.setSecret(4, s.user);
     p.setSecret(5, s.password);
-    p.setField(
-        7,
-        appContext().ini(IniScope::System).get(QStringLiteral("Portal"), QStringLiteral("PAR7")).trimmed());
-    p.setSecret(8, iniSecret(QStringLiteral("PAR8")));
-    p.setSecret(9, iniSecret(QStringLiteral("PAR9")));
-    p.setField(
-        11,
-        appContext().ini(IniScope::System).get(QStringLiteral("Portal"), QStringLiteral("PAR11")).trimmed());
+    const IniProfile &sys = appContext().ini(IniScope::System);
+    const PortalSettingDefs &d = portalSettingDefs();
+    p.setField(7, portalText(d.schnittstelle, sys));
+    p.setSecret(8, portalSecret(d.zertifikat, sys));
+    p.setSecret(9, portalSecret(d.zertifikatpasswort, sys));
+    p.setField(11, portalText(d.sslprotokoll, sys));
     return p.value();
 }
 

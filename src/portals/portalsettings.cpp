@@ -1,6 +1,7 @@
 #include "portals/portalsettings.h"
 
 #include "app/appsettings.h"
+#include "util/scramble.h"
 
 namespace kita {
 
@@ -20,6 +21,13 @@ const PortalSettingDefs &portalSettingDefs()
         .kivanvertraegeab = setting("txtKivanVertraegeAb", St::System, portal, "KivanVertraegeAb", "Verträge ab (JJJJ-MM-TT)", Ty::Text, ""),
         .maxexportcount = setting("txtPaket", St::Group, portal, "MaxExportCount", "Datensätze je Paket", Ty::Text, "9999"),
         .littlebirddomain = setting("txtLittleBirdDomain", St::System, portal, "LittleBirdDomain", "Domäne von Little Bird", Ty::Text, ""),
+        .hort = setting("chbHort", St::System, portal, "Hort", "Hortkinder einbeziehen"),
+        .schnittstelle = setting("txtSchnittstelle", St::System, portal, "PAR7", "Art der Übertragung (2: Webservice)", Ty::Text, ""),
+        .zertifikat = setting("txtZertifikat", St::System, portal, "PAR8", "Zertifikatsdatei", Ty::Text, ""),
+        .zertifikatpasswort = setting("txtZertifikatPasswort", St::System, portal, "PAR9", "Passwort des Zertifikats", Ty::Text, ""),
+        .wochenstunden = setting("chbWochenstunden", St::System, portal, "PAR10", "Wochenstunden übertragen"),
+        .sslprotokoll = setting("txtSslProtokoll", St::System, portal, "PAR11", "SSL-Protokoll", Ty::Text, ""),
+        .zertifikatbis = setting("txtZertifikatBis", St::System, portal, "PAR12", "Zertifikat gültig bis", Ty::Text, ""),
         .dorazedefehleranzeigen = setting("chbDorazedeFehlerAnzeigen", St::Group, dora, "FehlerAnzeigen", "Fehler anzeigen"),
         .dorazedesendenbestaetigen = setting("chbDorazedeSendenBestaetigen", St::Group, dora, "SendenBestaetigen", "Senden bestätigen"),
         .dorazedetestmode = setting("chbDorazedeTestmode", St::Group, all, "DorazedeTestmode", "Testbetrieb des Dorazede-Portals"),
@@ -49,6 +57,13 @@ constexpr SettingDef PortalSettingDefs::*kRows[] = {&PortalSettingDefs::fehleran
                                                     &PortalSettingDefs::kivanvertraegeab,
                                                     &PortalSettingDefs::maxexportcount,
                                                     &PortalSettingDefs::littlebirddomain,
+                                                    &PortalSettingDefs::hort,
+                                                    &PortalSettingDefs::schnittstelle,
+                                                    &PortalSettingDefs::zertifikat,
+                                                    &PortalSettingDefs::zertifikatpasswort,
+                                                    &PortalSettingDefs::wochenstunden,
+                                                    &PortalSettingDefs::sslprotokoll,
+                                                    &PortalSettingDefs::zertifikatbis,
                                                     &PortalSettingDefs::dorazedefehleranzeigen,
                                                     &PortalSettingDefs::dorazedesendenbestaetigen,
                                                     &PortalSettingDefs::dorazedetestmode,
@@ -80,6 +95,15 @@ bool portalOn(const SettingDef &d, const IniProfile &ini)
 QString portalText(const SettingDef &d, const IniProfile &ini)
 {
     return IniStores(ini).text(d).trimmed();
+}
+
+QString portalSecret(const SettingDef &d, const IniProfile &ini)
+{
+    const QString raw = portalText(d, ini);
+    if (raw.isEmpty())
+        return QString();
+    const QString plain = decryptord(raw);
+    return plain.isEmpty() ? raw : plain;
 }
 
 } // namespace kita

@@ -17,6 +17,12 @@ struct PortalSettingDefs
     // [Portal]: the DivaPlaner's packet size (the group's, else the system's) and the system's
     // Little Bird domain.
     SettingDef maxexportcount, littlebirddomain;
+    // [Portal] of the system: the DivaPlaner's older settings of a portal without profile: the
+    // after-school children too, the interface ("2" the web service, else SFTP), the certificate
+    // file and its password (scrambled), the weekly hours, the TLS protocol, the certificate valid
+    // until (dd.mm.yyyy).
+    SettingDef hort, schnittstelle, zertifikat, zertifikatpasswort, wochenstunden, sslprotokoll,
+        zertifikatbis;
     // [DORAZEDE] of the group: errors shown, sending confirmed; [Allgemein] of the group: the
     // Dorazede test mode and debug log.
     SettingDef dorazedefehleranzeigen, dorazedesendenbestaetigen, dorazedetestmode, dorazededebug;
@@ -33,5 +39,8 @@ const PortalSettingDefs &portalSettingDefs();
 bool portalOn(const SettingDef &d, const IniProfile &ini);
 // A text of the portal settings as the given ini keeps it, trimmed.
 QString portalText(const SettingDef &d, const IniProfile &ini);
+// A scrambled text of the portal settings as the given ini keeps it, unscrambled (as it stands
+// where it does not unscramble).
+QString portalSecret(const SettingDef &d, const IniProfile &ini);
 
 } // namespace kita

@@ -1,5 +1,6 @@
 #include "admin/forms/backupforms.h"
 
+#include "admin/adminsettings.h"
 #include "admin/hooks.h"
 #include "admin/restore.h"
 #include "io/zip.h"
@@ -34,8 +35,6 @@
 namespace kita {
 
 namespace {
-
-const QString kSection = QStringLiteral("Allgemein");
 
 // The folder proposed when none is stored: the installation's backup folder.
 QString noFolder()
@@ -84,8 +83,7 @@ public:
         });
         folder =
             &b.add(new xbrowsebox(QStringLiteral("txtVerzeichnis"), QStringLiteral("cmdVerzeichnis"), this));
-        const QString stored =
-            formSettings().get(kSection, QStringLiteral("Sicherungsverzeichnis")).trimmed();
+        const QString stored = formSetting(adminSettingDefs().sicherungsverzeichnis).toString().trimmed();
         folder->txt->setText(!stored.isEmpty() && QDir(stored).exists() ? stored : noFolder());
         chkAktiv = &b.add(new QCheckBox(QStringLiteral("Nur den aktiven Mandanten sichern"), this));
         chkAktiv->setObjectName(QStringLiteral("chkAktiv"));
@@ -123,7 +121,7 @@ protected:
             folder->txt->setFocus();
             return;
         }
-        formSettings().set(kSection, QStringLiteral("Sicherungsverzeichnis"), target);
+        storeFormSetting(adminSettingDefs().sicherungsverzeichnis, target);
         xbackup b;
         b.cbackupmode = cbackupmode;
         b.clients = m_clients;
@@ -316,7 +314,7 @@ public:
             this));
         b.add(textLabel(QStringLiteral("lblDatei"), QStringLiteral("Name der Sicherungsdatei"), this));
         file = &b.add(new xbrowsebox(QStringLiteral("txtDatei"), QStringLiteral("cmdDatei"), this));
-        file->txt->setText(formSettings().get(kSection, QStringLiteral("Restoreverzeichnis")));
+        file->txt->setText(formSetting(adminSettingDefs().restoreverzeichnis).toString());
         const QList<xbutton *> row =
             addButtonRow(lay, this,
                          {{QStringLiteral("cmdEinlesen"), QStringLiteral("&Einlesen")},
@@ -329,7 +327,7 @@ public:
 private:
     void choosefile()
     {
-        QString start = formSettings().get(kSection, QStringLiteral("Restorepfad")).trimmed();
+        QString start = formSetting(adminSettingDefs().restorepfad).toString().trimmed();
         if (start.isEmpty())
             start = appContext().folder(u'u');
         const QString chosen = prompter().openFile(start, {QStringLiteral("zip")}, QString());
@@ -346,8 +344,7 @@ private:
         const QFileInfo fi(QDir::fromNativeSeparators(name));
         if (!fi.isFile())
             return MsgInfo(QStringLiteral("Die angegebene Sicherungsdatei ist nicht vorhanden!"));
-        formSettings().set(kSection, QStringLiteral("Restorepfad"),
-                           QDir::toNativeSeparators(fi.absolutePath() + u'/'));
+        storeFormSetting(adminSettingDefs().restorepfad, QDir::toNativeSeparators(fi.absolutePath() + u'/'));
         xrestore r;
         r.clients = m_clients;
         ClientDirectory *clients = m_clients;

@@ -1,5 +1,6 @@
 #include "admin/forms/facilityimportform.h"
 
+#include "admin/adminsettings.h"
 #include "admin/restore.h"
 #include "imports/forms/bulkclientsform.h"
 #include "imports/forms/childmoveform.h"
@@ -24,8 +25,6 @@
 namespace kita {
 
 namespace {
-
-const QString kSection = QStringLiteral("Allgemein");
 
 QLabel *textLabel(const QString &name, const QString &text, QWidget *parent)
 {
@@ -55,7 +54,7 @@ public:
         auto *file = &b.add(new xbrowsebox(QStringLiteral("txtDatei"), QStringLiteral("cmdDatei"), this));
         txtDatei = file->txt;
         xbutton *cmdDatei = file->cmd;
-        txtDatei->setText(formSettings().get(kSection, QStringLiteral("Restoreverzeichnis")));
+        txtDatei->setText(formSetting(adminSettingDefs().restoreverzeichnis).toString());
         txtDatum = new xdatetextbox(QStringLiteral("txtDatum"), this);
         b.field(QStringLiteral("Ab wann sollen Buchungen Anstellungen und Termine übernommen werden?"),
                 txtDatum);
@@ -71,7 +70,7 @@ public:
 private:
     void choosefile()
     {
-        QString start = formSettings().get(kSection, QStringLiteral("Importpfad")).trimmed();
+        QString start = formSetting(adminSettingDefs().importpfad).toString().trimmed();
         if (start.isEmpty())
             start = appContext().folder(u'u');
         // The file type of the sets: "komprimierte Sicherungsdateien" (*.zip).
@@ -90,8 +89,7 @@ private:
         const QFileInfo fi(QDir::fromNativeSeparators(name));
         if (!fi.isFile())
             return MsgInfo(QStringLiteral("Die angegebene Importdatei ist nicht vorhanden!"));
-        formSettings().set(kSection, QStringLiteral("Importpfad"),
-                           QDir::toNativeSeparators(fi.absolutePath() + u'/'));
+        storeFormSetting(adminSettingDefs().importpfad, QDir::toNativeSeparators(fi.absolutePath() + u'/'));
         xrestore r;
         if (!r.import(fi.absoluteFilePath(), txtDatum->value().toDate()))
             return false;

@@ -2,6 +2,7 @@
 // the model editor.
 #include "analysis/forms/analysenliste.h"
 
+#include "analysis/analysissettings.h"
 #include "analysis/forms/analysemodell.h"
 #include "ui/forms/analysejahrselector.h"
 #include "ui/forms/controls.h"
@@ -40,8 +41,7 @@ frmcreateanalysemodell::frmcreateanalysemodell()
     selAJ = new xanalysejahrselector(false, this);
     selAJ->setObjectName(QStringLiteral("selAnalyseJahr"));
     l->addWidget(selAJ);
-    const QString pref = formSettings().get(QStringLiteral("ANALYSE"), QStringLiteral("PrefMode")).trimmed();
-    selAJ->set(appContext().today().year() - 1, pref == u"B" ? QStringLiteral("B") : QStringLiteral("K"));
+    selAJ->set(appContext().today().year() - 1, formSetting(analysisSettingDefs().prefmode).toString());
     selAJ->onyearormodechange = [this](int year, const QString &mode) {
         if (mode == u"V")
             selAJ->set(year, QStringLiteral("B"));

@@ -1,5 +1,6 @@
 #include "analysis/forms/frmasanalyse.h"
 
+#include "analysis/analysissettings.h"
 #include "analysis/forms/frmasanalyse_filter.h"
 #include "analysis/forms/smextanalyse.h"
 #include "data/datareader.h"
@@ -194,7 +195,7 @@ frmasanalyse::~frmasanalyse()
             delete screen.data();
         }
     // The model dialog proposes the year mode last looked at.
-    formSettings().set(QStringLiteral("ANALYSE"), QStringLiteral("PrefMode"), smanalyse->cmode);
+    storeFormSetting(analysisSettingDefs().prefmode, smanalyse->cmode);
     smanalyse->boada = nullptr;
     smanalyse->bofd->boada = nullptr;
 }

@@ -1,5 +1,6 @@
 #include "analysis/forms/frmsetanalysefilter.h"
 
+#include "children/childsettings.h"
 #include "data/likepattern.h"
 #include "data/odbc.h"
 #include "kitayear/buchungsfaktoren.h"
@@ -18,9 +19,6 @@
 namespace kita {
 
 namespace {
-
-const QString kIni = QStringLiteral("ListViews");
-const QString kSuchfeldKey = QStringLiteral("SuchfeldKiBu");
 
 // The booking fields the search text is looked for in: field and label.
 const QList<QPair<QString, QString>> kSuchfelder = {
@@ -65,15 +63,15 @@ frmsetanalysefilter::frmsetanalysefilter(Foerderkennzahlen &kennzahlen, AnalyseF
     for (const auto &[field, label] : kSuchfelder)
         rows.append({Value(field), label});
     cboSuchfeld->setRows(rows);
-    const QString stored = formSettings().get(kIni, kSuchfeldKey);
+    const QString stored = formSetting(childSettingDefs().suchfeldkibu).toString();
     int at = 0;
     for (int i = 0; i < kSuchfelder.size(); ++i)
-        if (kSuchfelder.at(i).first == (stored.isEmpty() ? QStringLiteral("bemerk") : stored))
+        if (kSuchfelder.at(i).first == stored)
             at = i;
     cboSuchfeld->setCurrentIndex(at);
     connect(cboSuchfeld, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0 && i < kSuchfelder.size())
-            formSettings().set(kIni, kSuchfeldKey, kSuchfelder.at(i).first);
+            storeFormSetting(childSettingDefs().suchfeldkibu, kSuchfelder.at(i).first);
     });
     txtSuche = new xtextbox(QStringLiteral("txtSuche"), filter);
     txtSuche->setStatusTip(QStringLiteral("Suche nach Ausdruck im Anmerkungsfeld zur Buchung"));

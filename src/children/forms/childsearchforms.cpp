@@ -4,6 +4,7 @@
 #include "children/forms/childsearchforms.h"
 
 #include "children/childsearch.h"
+#include "children/childsettings.h"
 #include "children/forms/childbatchmenu.h"
 #include "data/boenv.h"
 #include "ui/displaytext.h"
@@ -136,13 +137,9 @@ private:
         auto *which = new xcombobox(QStringLiteral("cboSuchfeldKiBu"), this);
         which->setRows({{Value(QStringLiteral("bemerk")), QStringLiteral("Buchungsanmerk.")},
                         {Value(QStringLiteral("bez")), QStringLiteral("Zeitbeschreibung")}});
-        const QString stored =
-            formSettings().get(QStringLiteral("ListViews"), QStringLiteral("SuchfeldKiBu"));
-        which->setValue(Value(stored.trimmed() == u"bez" ? QStringLiteral("bez") : QStringLiteral("bemerk")));
-        connect(which, qOverload<int>(&QComboBox::activated), this, [which] {
-            formSettings().set(QStringLiteral("ListViews"), QStringLiteral("SuchfeldKiBu"),
-                               which->value().toString());
-        });
+        which->setValue(formSetting(childSettingDefs().suchfeldkibu));
+        connect(which, qOverload<int>(&QComboBox::activated), this,
+                [which] { storeFormSetting(childSettingDefs().suchfeldkibu, which->value().toString()); });
         auto *butext = new xtextbox(QStringLiteral("txtBuchungstext"), this);
         butext->setStatusTip(QStringLiteral("Suche nach Ausdruck im Anmerkungsfeld zur Buchung"));
         row({which,

@@ -170,18 +170,19 @@ private:
         } else {
             const SftpParams s = readSftpParams(kPortal, false);
             const IniProfile &sys = appContext().ini(IniScope::System);
+            const PortalSettingDefs &d = portalSettingDefs();
             txtServer->setText(s.host);
             txtPort->setText(QString::number(s.port));
             txtPfad->setText(s.folder);
             txtUser->setText(s.user);
             txtPasswort->setText(s.password);
-            chkHort->setChecked(sys.getbool(kPortal, QStringLiteral("Hort"), false));
-            kind = sys.get(kPortal, QStringLiteral("PAR7")).trimmed() == u"2" ? 2 : 1;
-            txtCert->setText(iniSecret(QStringLiteral("PAR8")));
-            txtCertPasswort->setText(iniSecret(QStringLiteral("PAR9")));
-            chkWochenstunden->setChecked(sys.getbool(kPortal, QStringLiteral("PAR10"), false));
-            txtSsl->setText(sys.get(kPortal, QStringLiteral("PAR11")).trimmed());
-            txtCertBis->setText(sys.get(kPortal, QStringLiteral("PAR12")).trimmed());
+            chkHort->setChecked(portalOn(d.hort, sys));
+            kind = portalText(d.schnittstelle, sys) == u"2" ? 2 : 1;
+            txtCert->setText(portalSecret(d.zertifikat, sys));
+            txtCertPasswort->setText(portalSecret(d.zertifikatpasswort, sys));
+            chkWochenstunden->setChecked(portalOn(d.wochenstunden, sys));
+            txtSsl->setText(portalText(d.sslprotokoll, sys));
+            txtCertBis->setText(portalText(d.zertifikatbis, sys));
             chkBasis->hide();
             chkKeinExport->hide();
             chkKeinImport->hide();
@@ -199,15 +200,6 @@ private:
         const QString version = HttpSession::version();
         lblKomponente->setText(QStringLiteral("libcurl ") +
                                (version.isEmpty() ? QStringLiteral("nicht vorhanden!") : version));
-    }
-
-    static QString iniSecret(const QString &key)
-    {
-        const QString raw = appContext().ini(IniScope::System).get(kPortal, key).trimmed();
-        if (raw.isEmpty())
-            return QString();
-        const QString plain = decryptord(raw);
-        return plain.isEmpty() ? raw : plain;
     }
 
     void toggleverfahren(int kind)
@@ -273,22 +265,20 @@ private:
             s.user = txtUser->text().trimmed();
             s.password = txtPasswort->text();
             ok = storeSftpParams(kPortal, false, s);
-            const IniProfile &sys = appContext().ini(IniScope::System);
-            auto secret = [&](const char *key, const QString &v) {
+            const IniStores sys(appContext().ini(IniScope::System));
+            const PortalSettingDefs &d = portalSettingDefs();
+            auto secret = [&](const SettingDef &row, const QString &v) {
                 const QString stored = v.isEmpty() ? QString() : cryptord(v);
-                return sys.set(kPortal, QString::fromLatin1(key),
-                               Value(stored.isNull() ? QString() : stored));
+                return sys.write(row, Value(stored.isNull() ? QString() : stored));
             };
-            ok = sys.set(kPortal, QStringLiteral("Hort"), Value(flag(chkHort->isChecked()))) && ok;
-            ok = sys.set(kPortal, QStringLiteral("PAR7"),
-                         Value(ws ? QStringLiteral("2") : QStringLiteral("1"))) &&
-                 ok;
-            ok = secret("PAR8", txtCert->text().trimmed()) && ok;
-            ok = secret("PAR9", txtCertPasswort->text()) && ok;
-            ok = sys.set(kPortal, QStringLiteral("PAR10"), Value(flag(chkWochenstunden->isChecked()))) && ok;
-            ok = sys.set(kPortal, QStringLiteral("PAR11"), Value(txtSsl->text().trimmed())) && ok;
-            ok = sys.set(kPortal, QStringLiteral("PAR12"),
-                         Value(bis.isValid() ? bis.toString(QStringLiteral("dd.MM.yyyy")) : QString())) &&
+            ok = sys.write(d.hort, Value(flag(chkHort->isChecked()))) && ok;
+            ok = sys.write(d.schnittstelle, Value(ws ? QStringLiteral("2") : QStringLiteral("1"))) && ok;
+            ok = secret(d.zertifikat, txtCert->text().trimmed()) && ok;
+            ok = secret(d.zertifikatpasswort, txtCertPasswort->text()) && ok;
+            ok = sys.write(d.wochenstunden, Value(flag(chkWochenstunden->isChecked()))) && ok;
+            ok = sys.write(d.sslprotokoll, Value(txtSsl->text().trimmed())) && ok;
+            ok = sys.write(d.zertifikatbis,
+                           Value(bis.isValid() ? bis.toString(QStringLiteral("dd.MM.yyyy")) : QString())) &&
                  ok;
         }
         const QString paket = QString::number(txtPaket->text().toLongLong());

@@ -1,5 +1,6 @@
 #include "program/forms/optionsforms.h"
 
+#include "app/appsettings.h"
 #include "app/feeprocedures.h"
 #include "app/optiondefs.h"
 #include "app/xapplication.h"
@@ -144,8 +145,8 @@ private:
             return;
         panel().load();
         // On a server the office programs are OpenOffice unless the workstation chooses.
-        if (!goApp->Ini.getbool(QStringLiteral("Allgemein"), QStringLiteral("OfficeAuswahl"), false) &&
-            goApp->lserverdb && m_region != u"T" && m_region != u"S" && !m_qarn)
+        if (!settingFlag(appSettingDefs().officeauswahl) && goApp->lserverdb && m_region != u"T" &&
+            m_region != u"S" && !m_qarn)
             for (const auto &[name, office] :
                  {std::pair{"cboTextverarbeitung", "OOW2"}, std::pair{"cboTabellenkalkulation", "OOC2"}}) {
                 panel().control(name)->setValue(Value(office));

@@ -261,9 +261,10 @@ void optkita::readman()
     const QString code = verf.isString() ? verf.toString().trimmed().toUpper() : QString();
     beitragsinisect = code.isEmpty() ? kBeitrag : kBeitrag + code;
 
-    mariaehimmelfahrtisfeiertag = S.getbool(kKalender, QStringLiteral("MariaeHimmelfahrt"), true);
-    tornhalerfriedensfestisfeiertag = S.getbool(kKalender, QStringLiteral("Friedensfest"), false);
-    if (!qarn() || M.getbool(kKalender, QStringLiteral("FeiertageJeMandant"), false)) {
+    // The system's holidays, the default of the client's where the holidays are the client's.
+    const bool perClient = !qarn() || M.getbool(kKalender, QStringLiteral("FeiertageJeMandant"), false);
+    readsystemholidays(!perClient);
+    if (perClient) {
         feiertagejemandant = true;
         mariaehimmelfahrtisfeiertag =
             M.getbool(kKalender, QStringLiteral("MariaeHimmelfahrt"), mariaehimmelfahrtisfeiertag);

@@ -1,6 +1,7 @@
 #include "data/boenv.h"
 #include "data/mandef.h"
 #include "exports/exportsinstall.h"
+#include "io/cal.h"
 #include "program/forms/optionsforms.h"
 #include "program/options/optkita.h"
 #include "support/clientfixture.h"
@@ -241,6 +242,34 @@ TEST_F(OptionsForm, HolidaysAreHeldPerClientOutsideTheQarnEdition)
     ASSERT_EQ(chlog().size(), 1);
     EXPECT_TRUE(chlog().first().contains(
         QStringLiteral("<fn>Friedensfest (8. August)</fn><ov>nein</ov><nv>ja</nv>")));
+}
+
+// In the Qarn edition with the holidays not held per client, the dialog keeps them in the system's
+// ini; at the next start (the options read, the client opened, the options read again) the
+// year calendar has them as the user set them.
+TEST_F(OptionsForm, CentralHolidaysSetInTheDialogHoldAtTheNextStart)
+{
+    app.optvalues.insert(opt::lqarn.key(), Value(true));
+    open();
+    page(1);
+    auto *perClient = ctl<QCheckBox>("chbFeiertageJeMandant");
+    ASSERT_TRUE(perClient->isEnabled());
+    ASSERT_FALSE(perClient->isChecked());
+    ASSERT_FALSE(ctl<QCheckBox>("chbFriedensfest")->isChecked());
+    ASSERT_TRUE(ctl<QCheckBox>("chbMariaeHimmelfahrt")->isChecked());
+    // The peace festival switched on, 15 August left on as shown.
+    click("chbFriedensfest");
+    click("cmdOK");
+    EXPECT_EQ(app.sysini.get(QStringLiteral("Kalender"), QStringLiteral("Friedensfest")),
+              QStringLiteral("1"));
+    opt.read();
+    opt.readman();
+    opt.read();
+    // 15 August is a holiday in Bavaria where the switch says so.
+    app.optvalues.insert(opt::bundesland.key(), Value(QStringLiteral("BY")));
+    xcal cal;
+    EXPECT_EQ(cal.getfeiertag(QDate(2025, 8, 8)), QStringLiteral("Friedensfest"));
+    EXPECT_EQ(cal.getfeiertag(QDate(2025, 8, 15)), QStringLiteral("Mariä Himmelfahrt"));
 }
 
 TEST_F(OptionsForm, HolidayBookingsGoToTheClientOrTheFeeStore)

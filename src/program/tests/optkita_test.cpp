@@ -446,8 +446,46 @@ TEST(Optkita, QarnEditionKeepsHolidaysCentralUnlessTheClientHoldsThem)
         o.readAll();
         o.opt.read();
         EXPECT_EQ(o.opt.feiertagejemandant(), perClient);
-        // Central holidays: the last read takes them from the group ini.
+        // Central holidays: the system's ini holds none, so the group's counts.
         EXPECT_EQ(o.opt.mariaehimmelfahrtisfeiertag(), !perClient);
+    }
+}
+
+// The central holidays of the Qarn edition are the system's, where the options dialog keeps them,
+// after every read of the start (the options, the client, the options again); a switch only the
+// group's ini holds, where an older installation kept it, still counts.
+TEST(Optkita, QarnCentralHolidaysAreTheSystemsBeforeTheGroups)
+{
+    struct Case
+    {
+        std::vector<const char *> stores;
+        bool mariae, friedensfest;
+    } cases[] = {
+        {{}, true, false},
+        {{"S [Kalender] MariaeHimmelfahrt=0", "S [Kalender] Friedensfest=1",
+          "G [Kalender] MariaeHimmelfahrt=1", "G [Kalender] Friedensfest=0"},
+         false,
+         true},
+        {{"G [Kalender] MariaeHimmelfahrt=0", "G [Kalender] Friedensfest=1"}, false, true},
+        {{"S [Kalender] Friedensfest=0", "G [Kalender] Friedensfest=1"}, true, false},
+    };
+    for (const Case &c : cases) {
+        Options o;
+        o.app.optvalues.insert(QStringLiteral("lqarn"), Value(true));
+        QStringList written;
+        for (const char *line : c.stores) {
+            o.put(QString::fromUtf8(line));
+            written << QString::fromUtf8(line);
+        }
+        o.opt.read();
+        EXPECT_EQ(o.opt.mariaehimmelfahrtisfeiertag(), c.mariae) << written.join(u", ").toStdString();
+        o.opt.readman();
+        EXPECT_EQ(o.opt.mariaehimmelfahrtisfeiertag(), c.mariae) << written.join(u", ").toStdString();
+        o.opt.read();
+        EXPECT_FALSE(o.opt.feiertagejemandant());
+        EXPECT_EQ(o.opt.mariaehimmelfahrtisfeiertag(), c.mariae) << written.join(u", ").toStdString();
+        EXPECT_EQ(o.opt.tornhalerfriedensfestisfeiertag(), c.friedensfest)
+            << written.join(u", ").toStdString();
     }
 }
 

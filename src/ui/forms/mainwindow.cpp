@@ -1,6 +1,7 @@
 #include "ui/forms/mainwindow.h"
 
 #include "ui/forms/formwidgets.h"
+#include "ui/forms/windowsettings.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 #include "ui/hooks.h"
@@ -94,16 +95,13 @@ void MainWindow::refreshWindowMenu()
     }
 }
 
-namespace {
-const QString kStateSection = QStringLiteral("Hauptfenster");
-}
-
 void MainWindow::showInLastState(bool maximizedByDefault)
 {
-    FormSettings &s = formSettings();
-    const QString maximized = s.get(kStateSection, QStringLiteral("Maximiert")).trimmed();
+    const WindowSettingDefs &rows = windowSettingDefs();
+    // Nothing stored: as the program starts the window.
+    const QString maximized = FormSettingStores().text(rows.maximiert).trimmed();
     const QByteArray geometry =
-        QByteArray::fromBase64(s.get(kStateSection, QStringLiteral("Geometrie")).trimmed().toLatin1());
+        QByteArray::fromBase64(formSetting(rows.geometrie).toString().trimmed().toLatin1());
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
     const bool toMaximize = maximized.isEmpty() ? maximizedByDefault : maximized == u"1";
@@ -177,10 +175,9 @@ void MainWindow::saveLastState() const
 {
     if (!isVisible())
         return;
-    FormSettings &s = formSettings();
-    s.set(kStateSection, QStringLiteral("Maximiert"),
-          isMaximized() ? QStringLiteral("1") : QStringLiteral("0"));
-    s.set(kStateSection, QStringLiteral("Geometrie"), QString::fromLatin1(saveGeometry().toBase64()));
+    const WindowSettingDefs &rows = windowSettingDefs();
+    storeFormSetting(rows.maximiert, isMaximized() ? QStringLiteral("1") : QStringLiteral("0"));
+    storeFormSetting(rows.geometrie, QString::fromLatin1(saveGeometry().toBase64()));
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -44,6 +44,29 @@ void FormSettings::set(const QString &section, const QString &key, const QString
         goApp->userini.set(section, key, Value(value));
 }
 
+QString FormSettingStores::text(const SettingDef &d) const
+{
+    return d.store == SettingStore::User ? formSettings().get(d.section, d.key) : SettingStores::text(d);
+}
+
+bool FormSettingStores::write(const SettingDef &d, const Value &v) const
+{
+    if (d.store != SettingStore::User)
+        return SettingStores::write(d, v);
+    formSettings().set(d.section, d.key, xprofile::setvalue(v));
+    return true;
+}
+
+Value formSetting(const SettingDef &d)
+{
+    return settingValue(d, FormSettingStores());
+}
+
+void storeFormSetting(const SettingDef &d, const QString &v)
+{
+    FormSettingStores().write(d, Value(v));
+}
+
 namespace {
 
 // The scrolled part of a form: never smaller than the form asked for, and growing with

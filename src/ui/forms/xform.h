@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/settings.h"
 #include "ui/forms/controlform.h"
 #include "ui/formsregistry.h"
 #include "util/value.h"
@@ -29,6 +30,17 @@ public:
 };
 // uiHooks().formSettings when installed, else the user's ini file.
 FormSettings &formSettings();
+// The rows of the user's ini where the forms keep them (formSettings()); the rows of the other
+// stores where the running program keeps them.
+class FormSettingStores : public SettingStores
+{
+public:
+    QString text(const SettingDef &d) const override;
+    bool write(const SettingDef &d, const Value &v) const override;
+};
+// A row of the forms' settings: its value by its type and default, and the text stored as it is.
+Value formSetting(const SettingDef &d);
+void storeFormSetting(const SettingDef &d, const QString &v);
 
 // The base of every form: rights when it opens, remembered size and place, the change
 // flag, the deferred validation of the control left last, the key preview, the
