@@ -225,27 +225,27 @@ bool bobeascii::writedebitoren()
         feeSwitch(asciiSettingDefs().debitorenmitmannr, FeeSectionStores(*oini, cinisect), false);
     const auto field = [this](const QString &v, int width) { return setfield(v, width); };
     xsepamandat mandat;
-    return eachDebtor(*this, [&](const QHash<QString, Value> &r) {
-        const qint64 fadnr = r.value(QStringLiteral("bzfadnr")).toInt();
-        if (!isdebitortoexport(fadnr, istrue(r.value(QStringLiteral("bzext")))))
+    return eachDebtor(*this, [&](const DebRow &r) {
+        const qint64 fadnr = r[DebCol::bzfadnr].toInt();
+        if (!isdebitortoexport(fadnr, istrue(r[DebCol::bzext])))
             return true;
-        const bool ls = rowText(r, "bzzahlart").toUpper() == u"L";
+        const bool ls = r.text(DebCol::bzzahlart).toUpper() == u"L";
         QStringList f;
         if (mitmannr)
             f << cbuchhaltungsmandant;
         const QString name = lkindnamealsdebitorbezeichnung
-                                 ? rowText(r, "kindname")
-                                 : cwk(rowText(r, "bznname"), rowText(r, "bzvorname"));
+                                 ? r.text(DebCol::kindname)
+                                 : cwk(r.text(DebCol::bznname), r.text(DebCol::bzvorname));
         f << debtorAddressFields(r, fadnr, name, field) << (ls ? QStringLiteral("1") : QString())
-          << (ls ? (libanstattkontonr ? rowText(r, "bzbic") : digitsOf(rowText(r, "bzblz"))) : QString())
-          << (ls ? (libanstattkontonr ? rowText(r, "bziban") : digitsOf(rowText(r, "bzkontonr"))) : QString())
-          << (ls || lkontoinhaberimmerausgeben ? setfield(rowText(r, "bzkontoinh"), 30) : QString())
+          << (ls ? (libanstattkontonr ? r.text(DebCol::bzbic) : digitsOf(r.text(DebCol::bzblz))) : QString())
+          << (ls ? (libanstattkontonr ? r.text(DebCol::bziban) : digitsOf(r.text(DebCol::bzkontonr)))
+                 : QString())
+          << (ls || lkontoinhaberimmerausgeben ? setfield(r.text(DebCol::bzkontoinh), 30) : QString())
           << (ls ? QString() : QStringLiteral("9"));
         if (!libanstattkontonr)
-            f << (ls ? rowText(r, "bziban") : QString()) << (ls ? rowText(r, "bzbic") : QString());
+            f << (ls ? r.text(DebCol::bziban) : QString()) << (ls ? r.text(DebCol::bzbic) : QString());
         if (ldebitorenmitmandat)
-            f << debtorMandateFields(mandat, r.value(QStringLiteral("bzsmnr")).toInt(), ls, cformatdate,
-                                     field);
+            f << debtorMandateFields(mandat, r[DebCol::bzsmnr].toInt(), ls, cformatdate, field);
         if (!writerecord(f))
             return false;
         ++ndebitorencount;

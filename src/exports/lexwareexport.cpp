@@ -216,28 +216,28 @@ bool bobelexware::createdebitorenfile()
 bool bobelexware::writedebitoren()
 {
     bool first = true;
-    return eachDebtor(*this, [&](const QHash<QString, Value> &r) {
+    return eachDebtor(*this, [&](const DebRow &r) {
         if (first && lnewfile &&
             !writerecord(QStringLiteral("Kontonummer;Kontobezeichnung;Name;Vorname;Straße;Postleitzahl;Ort;"
                                         "Telefon1;Telefon2;BIC;IBAN;Bankbezeichnung;Einzugsermächtigung")))
             return false;
         first = false;
-        const bool ls = rowText(r, "bzzahlart").toUpper() == u"L";
+        const bool ls = r.text(DebCol::bzzahlart).toUpper() == u"L";
         const QString name = lkindnamealsdebitorbezeichnung
-                                 ? rowText(r, "kindname")
-                                 : cwk(rowText(r, "bznname"), rowText(r, "bzvorname"));
-        const QStringList f{QString::number(r.value(QStringLiteral("bzfadnr")).toInt()),
+                                 ? r.text(DebCol::kindname)
+                                 : cwk(r.text(DebCol::bznname), r.text(DebCol::bzvorname));
+        const QStringList f{QString::number(r[DebCol::bzfadnr].toInt()),
                             setfield(name, 40),
-                            setfield(rowText(r, "bznname"), 30),
-                            setfield(rowText(r, "bzvorname"), 30),
-                            setfield(rowText(r, "bzstrasse"), 40),
-                            setfield(rowText(r, "bzplz"), 10),
-                            setfield(rowText(r, "bzwohnort"), 30),
-                            setfield(rowText(r, "bztelefon"), 25),
+                            setfield(r.text(DebCol::bznname), 30),
+                            setfield(r.text(DebCol::bzvorname), 30),
+                            setfield(r.text(DebCol::bzstrasse), 40),
+                            setfield(r.text(DebCol::bzplz), 10),
+                            setfield(r.text(DebCol::bzwohnort), 30),
+                            setfield(r.text(DebCol::bztelefon), 25),
                             QString(),
-                            ls ? setfield(rowText(r, "bzbic"), 12) : QString(),
-                            ls ? setfield(rowText(r, "bziban"), 34) : QString(),
-                            ls ? setfield(rowText(r, "bzbankn"), 30) : QString(),
+                            ls ? setfield(r.text(DebCol::bzbic), 12) : QString(),
+                            ls ? setfield(r.text(DebCol::bziban), 34) : QString(),
+                            ls ? setfield(r.text(DebCol::bzbankn), 30) : QString(),
                             ls ? QStringLiteral("1") : QStringLiteral("0")};
         if (!writerecord(f.join(cconn)))
             return false;

@@ -93,11 +93,6 @@ qint64 numberOrDefault(const SettingDef &d, const SettingStores &stores)
     return v == 0 ? d.def.toInt() : v;
 }
 
-QString col(const QHash<QString, Value> &row, const char *name)
-{
-    return row.value(QString::fromLatin1(name)).toString().trimmed();
-}
-
 } // namespace
 
 bobemicos::bobemicos()
@@ -151,10 +146,10 @@ bool bobemicos::validatedebitorennr()
     const qint64 minlen = numberOrDefault(micosSettingDefs().fadnrminlen, fee);
     const qint64 maxlen = numberOrDefault(micosSettingDefs().fadnrmaxlen, fee);
     Session *s = currentSession();
-    QueryResult rows;
+    std::vector<DebRow> rows;
     if (!s || !readdebitoren())
         return true;
-    cursor::read(s->connection(), QStringLiteral("curDE"), rows);
+    readdebitorrows(rows);
     cursor::drop(s->connection(), QStringLiteral("curDE"));
     xlogfile log;
     log.cmode = QStringLiteral("HTM");
@@ -162,29 +157,28 @@ bool bobemicos::validatedebitorennr()
     log.starthtml(file, QStringLiteral("Fehler bei der Überprüfung der Debitorennummern:"));
     const bool kindid = oFadNr && oFadNr->lfadnristkindid;
     const bool muster = oFadNr && !oFadNr->cfadnrmuster.trimmed().isEmpty();
-    for (int i = 0; i < rows.size(); ++i) {
-        const qint64 fadnr = rows.value(i, QStringLiteral("bzfadnr")).toInt();
-        const qint64 childid = rows.value(i, QStringLiteral("kindid")).toInt();
+    for (const DebRow &r : rows) {
+        const qint64 fadnr = r[DebCol::bzfadnr].toInt();
+        const qint64 childid = r[DebCol::kindid].toInt();
         const QString number = QString::number(fadnr);
         const qint64 digits = number.size();
         QString error;
         if ((minlen > 0 && digits < minlen) || (maxlen > 0 && digits > maxlen))
             error = QStringLiteral("Keine gültige Debitorennummer angegeben! (") + number + u')';
         if (kindid) {
-            if (!istrue(rows.value(i, QStringLiteral("bzext"))) && fadnr != childid)
+            if (!istrue(r[DebCol::bzext]) && fadnr != childid)
                 error = QStringLiteral("Debitorennummer '") + number +
                         QStringLiteral("' entspricht nicht der Kind-ID '") + QString::number(childid) +
                         QStringLiteral("'!");
-        } else if (muster && oFadNr->getfadnrbymuster(rows.value(i, QStringLiteral("kindnr")).toInt(),
-                                                      childid) != fadnr) {
+        } else if (muster && oFadNr->getfadnrbymuster(r[DebCol::kindnr].toInt(), childid) != fadnr) {
             error =
                 QStringLiteral("Debitorennummer entspricht nicht dem vorgegebenen Muster! (") + number + u')';
         }
         if (!error.isEmpty())
             log.add(error + QStringLiteral("<br />[Kind: ") +
-                    rows.value(i, QStringLiteral("kindname")).toString().trimmed().toHtmlEscaped() +
+                    r[DebCol::kindname].toString().trimmed().toHtmlEscaped() +
                     QStringLiteral(", Beitragszahler: <b>") +
-                    rows.value(i, QStringLiteral("bzname")).toString().trimmed().toHtmlEscaped() +
+                    r[DebCol::bzname].toString().trimmed().toHtmlEscaped() +
                     QStringLiteral("</b>]<br /><br />"));
     }
     log.end();
@@ -342,24 +336,26 @@ bool bobemicos::writedebitoren()
     const bool sepa = istrue(opt::lsepazv.value());
     const auto field = [this](const QString &v, int width) { return setfield(v, width); };
     xsepamandat mandat;
-    return eachDebtor(*this, [&](const QHash<QString, Value> &r) {
-        const qint64 fadnr = r.value(QStringLiteral("bzfadnr")).toInt();
-        if (!isdebitortoexport(fadnr, istrue(r.value(QStringLiteral("bzext")))))
+    return eachDebtor(*this, [&](const DebRow &r) {
+        const qint64 fadnr = r[DebCol::bzfadnr].toInt();
+        if (!isdebitortoexport(fadnr, istrue(r[DebCol::bzext])))
             return true;
-        const bool ls = col(r, "bzzahlart").toUpper() == u"L";
+        const bool ls = r.text(DebCol::bzzahlart).toUpper() == u"L";
         QStringList f;
         if (mitmannr)
             f << cbuchhaltungsmandant.trimmed();
-        const QString name =
-            lkindnamealsdebitorbezeichnung ? col(r, "kindname") : cwk(col(r, "bznname"), col(r, "bzvorname"));
+        const QString name = lkindnamealsdebitorbezeichnung
+                                 ? r.text(DebCol::kindname)
+                                 : cwk(r.text(DebCol::bznname), r.text(DebCol::bzvorname));
         f << debtorAddressFields(r, fadnr, name, field) << (ls ? QStringLiteral("1") : QString())
-          << (ls ? digitsOf(col(r, "bzblz")) : QString()) << (ls ? digitsOf(col(r, "bzkontonr")) : QString())
-          << (ls ? setfield(col(r, "bzkontoinh"), 30) : QString()) << (ls ? QString() : QStringLiteral("9"));
+          << (ls ? digitsOf(r.text(DebCol::bzblz)) : QString())
+          << (ls ? digitsOf(r.text(DebCol::bzkontonr)) : QString())
+          << (ls ? setfield(r.text(DebCol::bzkontoinh), 30) : QString())
+          << (ls ? QString() : QStringLiteral("9"));
         if (sepa) {
-            f << (ls ? col(r, "bziban") : QString()) << (ls ? col(r, "bzbic") : QString());
+            f << (ls ? r.text(DebCol::bziban) : QString()) << (ls ? r.text(DebCol::bzbic) : QString());
             if (ldebitorenmitmandat)
-                f << debtorMandateFields(mandat, r.value(QStringLiteral("bzsmnr")).toInt(), ls, cformatdate,
-                                         field);
+                f << debtorMandateFields(mandat, r[DebCol::bzsmnr].toInt(), ls, cformatdate, field);
         }
         if (!writerecord(f))
             return false;
