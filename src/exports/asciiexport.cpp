@@ -1,6 +1,5 @@
 #include "exports/asciiexport.h"
 
-#include "app/settings.h"
 #include "data/cursors.h"
 #include "data/session.h"
 #include "exports/exportlines.h"
@@ -22,9 +21,6 @@ namespace kita {
 
 namespace {
 
-using St = SettingStore;
-using Ty = SettingType;
-
 // Standard-ASCII: the exporter's own entries of the fee section.
 struct AsciiSettingDefs
 {
@@ -37,10 +33,8 @@ struct AsciiSettingDefs
 const AsciiSettingDefs &asciiSettingDefs()
 {
     // clang-format off
-    auto on = [](const char *key, const QString &caption, bool def) {
-        return setting(QStringLiteral("chb") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Switch, def); };
-    auto text = [](const char *key, const QString &caption, const char *def) {
-        return setting(QStringLiteral("txt") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Text, QString::fromUtf8(def)); };
+    auto on = [](const char *key, const QString &caption, bool def) { return delimitedSwitch("chb", key, caption, def); };
+    auto text = [](const char *key, const QString &caption, const char *def) { return delimitedText("txt", key, caption, def); };
     static const AsciiSettingDefs d{
         .buchungstextformat = text("BuchungstextFormat", "Format des Buchungstexts", "[FAD] [GT] [KN] [BP]"),
         .belegnrformat = text("BelegNrFormat", "Format der Belegnummer", "[FAD] [BP]"),
@@ -76,23 +70,20 @@ constexpr SettingDef AsciiSettingDefs::*kRows[] = {&AsciiSettingDefs::buchungste
                                                    &AsciiSettingDefs::ibanstattkontonr,
                                                    &AsciiSettingDefs::debitorenmitmandat,
                                                    &AsciiSettingDefs::debitorenmitmannr};
-static_assert(everyMemberOnce(kRows), "kRows does not name every member of AsciiSettingDefs once");
-
-[[maybe_unused]] const bool kJoined = joinSettingTables(
-    QStringLiteral("AsciiSettingDefs"), [] { return settingRows(asciiSettingDefs(), kRows); });
+[[maybe_unused]] const bool kJoined =
+    joinSettingTables(QStringLiteral("AsciiSettingDefs"), &tableRows<&asciiSettingDefs, kRows>);
 
 } // namespace
 
 bobeascii::bobeascii()
+    : bodelimitedexport({"Es ist keine Buchhaltungs-Mandantennummer eingetragen.", true, "", "ttmmjjjj",
+                         "[FAD] [GT] [KN] [BP]"})
 {
-    setDelimitedChecks(*this, true);
 }
 
-bool bobeascii::Init()
+void bobeascii::readentries()
 {
-    bobeitragsexport::Init();
-    const DelimitedStart start(*this, asciiSettingDefs(),
-                               {cconn, cdezimaltrennzeichen, cformatdate, cbutextformat, cbelegnrformat});
+    const auto start = startentries(asciiSettingDefs());
     const AsciiSettingDefs &s = start.s;
     lmasksinglequote = start.flag(s.anfuehrungszeichenmaskieren);
     lveranlagungkitajahr = start.flag(s.veranlagungkitajahr);
@@ -103,31 +94,6 @@ bool bobeascii::Init()
         lexportmandat = true;
     clskonto = extmanparItem(3);
     llsausgleich = !clskonto.isEmpty();
-    afterinit();
-    return true;
-}
-
-QString bobeascii::validateexportpar()
-{
-    if (leadingWhole(cbuchhaltungsmandant) <= 0)
-        return QStringLiteral("Es ist keine Buchhaltungs-Mandantennummer eingetragen.");
-    return QString();
-}
-
-QString bobeascii::setfield(const QString &cfield, int nmaxlen) const
-{
-    return delimitedField(cfield, nmaxlen, cconn, lmasksinglequote);
-}
-
-bool bobeascii::writerecord(const QStringList &fields)
-{
-    const QString line = fields.join(cconn);
-    return writeExportLine(*this, line, m_refused);
-}
-
-bool bobeascii::preparebelegnummer()
-{
-    return reserveownbelegnummern(voucherscount());
 }
 
 bool bobeascii::runexport(const QString &cmode)
@@ -221,36 +187,15 @@ void bobeascii::writebuchung(int nidx, Payer nbidx, const QString &cbutyp, qint6
 
 bool bobeascii::writedebitoren()
 {
-    const bool mitmannr =
+    DebtorLayout layout;
+    layout.withClient =
         feeSwitch(asciiSettingDefs().debitorenmitmannr, FeeSectionStores(*oini, cinisect), false);
-    const auto field = [this](const QString &v, int width) { return setfield(v, width); };
-    xsepamandat mandat;
-    return eachDebtor(*this, [&](const DebRow &r) {
-        const qint64 fadnr = r[DebCol::bzfadnr].toInt();
-        if (!isdebitortoexport(fadnr, istrue(r[DebCol::bzext])))
-            return true;
-        const bool ls = r.text(DebCol::bzzahlart).toUpper() == u"L";
-        QStringList f;
-        if (mitmannr)
-            f << cbuchhaltungsmandant;
-        const QString name = lkindnamealsdebitorbezeichnung
-                                 ? r.text(DebCol::kindname)
-                                 : cwk(r.text(DebCol::bznname), r.text(DebCol::bzvorname));
-        f << debtorAddressFields(r, fadnr, name, field) << (ls ? QStringLiteral("1") : QString())
-          << (ls ? (libanstattkontonr ? r.text(DebCol::bzbic) : digitsOf(r.text(DebCol::bzblz))) : QString())
-          << (ls ? (libanstattkontonr ? r.text(DebCol::bziban) : digitsOf(r.text(DebCol::bzkontonr)))
-                 : QString())
-          << (ls || lkontoinhaberimmerausgeben ? setfield(r.text(DebCol::bzkontoinh), 30) : QString())
-          << (ls ? QString() : QStringLiteral("9"));
-        if (!libanstattkontonr)
-            f << (ls ? r.text(DebCol::bziban) : QString()) << (ls ? r.text(DebCol::bzbic) : QString());
-        if (ldebitorenmitmandat)
-            f << debtorMandateFields(mandat, r[DebCol::bzsmnr].toInt(), ls, cformatdate, field);
-        if (!writerecord(f))
-            return false;
-        ++ndebitorencount;
-        return true;
-    });
+    layout.client = cbuchhaltungsmandant;
+    layout.ibanForAccount = libanstattkontonr;
+    layout.holderAlways = lkontoinhaberimmerausgeben;
+    layout.bankTail = !libanstattkontonr;
+    layout.mandate = ldebitorenmitmandat;
+    return writedebtorrecords(layout);
 }
 
 } // namespace kita

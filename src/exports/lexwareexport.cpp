@@ -1,6 +1,5 @@
 #include "exports/lexwareexport.h"
 
-#include "app/settings.h"
 #include "data/cursors.h"
 #include "data/session.h"
 #include "exports/exportlines.h"
@@ -21,9 +20,6 @@ namespace kita {
 
 namespace {
 
-using St = SettingStore;
-using Ty = SettingType;
-
 // Lexware: the exporter's own entries of the fee section.
 struct LexwareSettingDefs
 {
@@ -35,10 +31,8 @@ struct LexwareSettingDefs
 const LexwareSettingDefs &lexwareSettingDefs()
 {
     // clang-format off
-    auto on = [](const char *key, const QString &caption) {
-        return setting(QStringLiteral("chb") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Switch, false); };
-    auto text = [](const char *key, const QString &caption, const char *def) {
-        return setting(QStringLiteral("txt") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Text, QString::fromUtf8(def)); };
+    auto on = [](const char *key, const QString &caption) { return delimitedSwitch("chb", key, caption, false); };
+    auto text = [](const char *key, const QString &caption, const char *def) { return delimitedText("txt", key, caption, def); };
     static const LexwareSettingDefs d{
         .trennzeichen = text("Trennzeichen", "Trennzeichen", ";"),
         .dezimaltrennzeichen = text("Dezimaltrennzeichen", "Dezimaltrennzeichen", ""),
@@ -64,23 +58,20 @@ constexpr SettingDef LexwareSettingDefs::*kRows[] = {
     &LexwareSettingDefs::kostentraeger,      &LexwareSettingDefs::buchungsdateiname,
     &LexwareSettingDefs::debitorendateiname, &LexwareSettingDefs::lastschriftbuchungenseparat,
     &LexwareSettingDefs::dateienverketten};
-static_assert(everyMemberOnce(kRows), "kRows does not name every member of LexwareSettingDefs once");
-
-[[maybe_unused]] const bool kJoined = joinSettingTables(
-    QStringLiteral("LexwareSettingDefs"), [] { return settingRows(lexwareSettingDefs(), kRows); });
+[[maybe_unused]] const bool kJoined =
+    joinSettingTables(QStringLiteral("LexwareSettingDefs"), &tableRows<&lexwareSettingDefs, kRows>);
 
 } // namespace
 
 bobelexware::bobelexware()
+    : bodelimitedexport({"Es ist keine Buchhaltungs-Mandantennummer eingetragen.", true, "", "tt.mm.jjjj",
+                         "[FAD] [GT] [KN] [BP]"})
 {
-    setDelimitedChecks(*this, true);
 }
 
-bool bobelexware::Init()
+void bobelexware::readentries()
 {
-    bobeitragsexport::Init();
-    const DelimitedStart start(*this, lexwareSettingDefs(),
-                               {cconn, cdezimaltrennzeichen, cformatdate, cbutextformat, cbelegnrformat});
+    const auto start = startentries(lexwareSettingDefs());
     const LexwareSettingDefs &s = start.s;
     lkostentraeger = start.flag(s.kostentraeger);
     llsbuchungenseparat = start.flag(s.lastschriftbuchungenseparat);
@@ -90,15 +81,6 @@ bool bobelexware::Init()
     }
     clskonto = extmanparItem(3);
     llsausgleich = !clskonto.isEmpty();
-    afterinit();
-    return true;
-}
-
-QString bobelexware::validateexportpar()
-{
-    return leadingWhole(cbuchhaltungsmandant) > 0
-               ? QString()
-               : QStringLiteral("Es ist keine Buchhaltungs-Mandantennummer eingetragen.");
 }
 
 QString bobelexware::getfilename()
@@ -119,11 +101,6 @@ QString bobelexware::setfield(const QString &cfield, int nmaxlen) const
             t.remove(cconn);
     }
     return t.left(nmaxlen).trimmed();
-}
-
-bool bobelexware::writerecord(const QString &line)
-{
-    return writeExportLine(*this, line, m_refused);
 }
 
 bool bobelexware::testforexistingfiles()

@@ -1,6 +1,5 @@
 #include "exports/micosexport.h"
 
-#include "app/settings.h"
 #include "data/cursors.h"
 #include "data/session.h"
 #include "exports/exportlines.h"
@@ -28,9 +27,6 @@ namespace kita {
 
 namespace {
 
-using St = SettingStore;
-using Ty = SettingType;
-
 // ---- the MICOSkonzept exporter's own entries: the export settings, and the debtor-number
 // bounds of the general fee section
 struct MicosSettingDefs
@@ -44,12 +40,9 @@ struct MicosSettingDefs
 const MicosSettingDefs &micosSettingDefs()
 {
     // clang-format off
-    auto on = [](const char *key, const QString &caption, bool def) {
-        return setting(QStringLiteral("chbMICOS") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Switch, def); };
-    auto text = [](const char *key, const QString &caption, const char *def) {
-        return setting(QStringLiteral("txtMICOS") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Text, QString::fromUtf8(def)); };
-    auto number = [](const char *key, const QString &caption, const char *section, qint64 def) {
-        return setting(QStringLiteral("txtMICOS") + QLatin1String(key), St::Fee, section, QString::fromLatin1(key), caption, Ty::Number, def); };
+    auto on = [](const char *key, const QString &caption, bool def) { return delimitedSwitch("chbMICOS", key, caption, def); };
+    auto text = [](const char *key, const QString &caption, const char *def) { return delimitedText("txtMICOS", key, caption, def); };
+    auto number = [](const char *key, const QString &caption, const char *section, qint64 def) { return delimitedNumber("txtMICOS", key, caption, section, def); };
     static const MicosSettingDefs d{
         .trennzeichen = text("Trennzeichen", "Trennzeichen", ";"),
         .dezimaltrennzeichen = text("Dezimaltrennzeichen", "Dezimaltrennzeichen", ","),
@@ -81,10 +74,8 @@ constexpr SettingDef MicosSettingDefs::*kRows[] = {
     &MicosSettingDefs::debitorendateiname, &MicosSettingDefs::debitorenmitmandat,
     &MicosSettingDefs::debitorenmitmannr,  &MicosSettingDefs::fadnrminlen,
     &MicosSettingDefs::fadnrmaxlen};
-static_assert(everyMemberOnce(kRows), "kRows does not name every member of MicosSettingDefs once");
-
-[[maybe_unused]] const bool kJoined = joinSettingTables(
-    QStringLiteral("MicosSettingDefs"), [] { return settingRows(micosSettingDefs(), kRows); });
+[[maybe_unused]] const bool kJoined =
+    joinSettingTables(QStringLiteral("MicosSettingDefs"), &tableRows<&micosSettingDefs, kRows>);
 
 // A number entry; 0 counts as missing and gives the default.
 qint64 numberOrDefault(const SettingDef &d, const SettingStores &stores)
@@ -96,16 +87,14 @@ qint64 numberOrDefault(const SettingDef &d, const SettingStores &stores)
 } // namespace
 
 bobemicos::bobemicos()
+    : bodelimitedexport({"Es ist keine Firmen-Nr. eingetragen.", false, ",", "tt.mm.jjjj", "[KN] [BP]"})
 {
-    setDelimitedChecks(*this, false);
     lexportdebitoren = false;
 }
 
-bool bobemicos::Init()
+void bobemicos::readentries()
 {
-    bobeitragsexport::Init();
-    const DelimitedStart start(*this, micosSettingDefs(),
-                               {cconn, cdezimaltrennzeichen, cformatdate, cbutextformat, cbelegnrformat});
+    const auto start = startentries(micosSettingDefs());
     const MicosSettingDefs &s = start.s;
     lmasksinglequote = start.flag(s.anfuehrungszeichenmaskieren);
     nbelegdatumoffsetexternebz = feeNumber(s.belegdatumoffsetexternebz, start.fee, 0);
@@ -114,30 +103,6 @@ bool bobemicos::Init()
     if (ldebitorenmitmandat)
         lexportmandat = true;
     cabstimmkreis = extmanparItem(2);
-    afterinit();
-    return true;
-}
-
-QString bobemicos::validateexportpar()
-{
-    if (leadingWhole(cbuchhaltungsmandant) <= 0)
-        return QStringLiteral("Es ist keine Firmen-Nr. eingetragen.");
-    return QString();
-}
-
-QString bobemicos::setfield(const QString &value, int nmaxlen) const
-{
-    return delimitedField(value, nmaxlen, cconn, lmasksinglequote);
-}
-
-bool bobemicos::writerecord(const QStringList &fields)
-{
-    return writeExportLine(*this, fields.join(cconn), m_refused);
-}
-
-bool bobemicos::preparebelegnummer()
-{
-    return reserveownbelegnummern(voucherscount());
 }
 
 bool bobemicos::validatedebitorennr()
@@ -331,37 +296,14 @@ QString bobemicos::transformbuinfo(const QString &pattern, qint64 nfadnr, const 
 
 bool bobemicos::writedebitoren()
 {
-    const bool mitmannr =
-        feeSwitch(micosSettingDefs().debitorenmitmannr, FeeSectionStores(*oini, cinisect), false);
     const bool sepa = istrue(opt::lsepazv.value());
-    const auto field = [this](const QString &v, int width) { return setfield(v, width); };
-    xsepamandat mandat;
-    return eachDebtor(*this, [&](const DebRow &r) {
-        const qint64 fadnr = r[DebCol::bzfadnr].toInt();
-        if (!isdebitortoexport(fadnr, istrue(r[DebCol::bzext])))
-            return true;
-        const bool ls = r.text(DebCol::bzzahlart).toUpper() == u"L";
-        QStringList f;
-        if (mitmannr)
-            f << cbuchhaltungsmandant.trimmed();
-        const QString name = lkindnamealsdebitorbezeichnung
-                                 ? r.text(DebCol::kindname)
-                                 : cwk(r.text(DebCol::bznname), r.text(DebCol::bzvorname));
-        f << debtorAddressFields(r, fadnr, name, field) << (ls ? QStringLiteral("1") : QString())
-          << (ls ? digitsOf(r.text(DebCol::bzblz)) : QString())
-          << (ls ? digitsOf(r.text(DebCol::bzkontonr)) : QString())
-          << (ls ? setfield(r.text(DebCol::bzkontoinh), 30) : QString())
-          << (ls ? QString() : QStringLiteral("9"));
-        if (sepa) {
-            f << (ls ? r.text(DebCol::bziban) : QString()) << (ls ? r.text(DebCol::bzbic) : QString());
-            if (ldebitorenmitmandat)
-                f << debtorMandateFields(mandat, r[DebCol::bzsmnr].toInt(), ls, cformatdate, field);
-        }
-        if (!writerecord(f))
-            return false;
-        ++ndebitorencount;
-        return true;
-    });
+    DebtorLayout layout;
+    layout.withClient =
+        feeSwitch(micosSettingDefs().debitorenmitmannr, FeeSectionStores(*oini, cinisect), false);
+    layout.client = cbuchhaltungsmandant.trimmed();
+    layout.bankTail = sepa;
+    layout.mandate = sepa && ldebitorenmitmandat;
+    return writedebtorrecords(layout);
 }
 
 } // namespace kita
