@@ -45,9 +45,15 @@ public:
     int column(const QString &name) const { return m_index.value(name, -1); }
     // The current row's value of a column; null for -1.
     Value value(int column) const { return column < 0 || !m_st ? Value() : m_st->value(column); }
+    // The places of a typed row's count columns, named by name, into col: a column of the
+    // cursor that the row does not know, or one of the row that the cursor lacks, is logged
+    // under "kita.data" (kind names the row's cursor); false when one is lacking.
+    bool matchcolumns(int *col, int count, const std::function<const QString &(int)> &name,
+                      const char *kind) const;
 
 private:
     std::unique_ptr<Statement> m_st;
+    QString m_cursorname;
     QStringList m_names;
     QHash<QString, int> m_index;
     qint64 m_expected = 0, m_read = 0;

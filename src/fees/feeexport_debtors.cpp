@@ -54,24 +54,11 @@ QString debtorSelect(Payer payer, const QString &from, const QString &where)
 
 bool debtorrows::open()
 {
-    const QString cursorname = QStringLiteral("curDE");
     m_col.fill(-1);
-    if (!m_rows.open(cursorname))
-        return false;
-    for (const QString &name : m_rows.names())
-        if (!debColumnNames().contains(name))
-            qCCritical(lcData, "Spalte \"%s\" des Cursors %s ist keine Spalte des Debitorencursors",
-                       qUtf8Printable(name), qUtf8Printable(cursorname));
-    bool complete = true;
-    for (int i = 0; i < kDebColumnCount; ++i) {
-        m_col[size_t(i)] = m_rows.column(debColumnName(DebCol(i)));
-        if (m_col[size_t(i)] < 0) {
-            qCCritical(lcData, "Spalte \"%s\" fehlt im Cursor %s", qUtf8Printable(debColumnName(DebCol(i))),
-                       qUtf8Printable(cursorname));
-            complete = false;
-        }
-    }
-    return complete;
+    return m_rows.open(QStringLiteral("curDE")) &&
+           m_rows.matchcolumns(
+               m_col.data(), kDebColumnCount,
+               [](int i) -> const QString & { return debColumnName(DebCol(i)); }, "Debitorencursors");
 }
 
 bool debtorrows::next()

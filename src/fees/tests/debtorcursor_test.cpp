@@ -34,6 +34,14 @@ protected:
         ASSERT_TRUE(registerClientSchema());
         ASSERT_TRUE(fixture.seed(15)) << fixture.error.toStdString();
     }
+    // The run of the fixture's billing day determined, and the frame on it.
+    void determine(bocalcbbelege &run, Frame &f)
+    {
+        run.parameters.labrechnungsmodus = true;
+        ASSERT_TRUE(run.getbeitragsdaten(1, BillingFixture::billingDay()));
+        ASSERT_TRUE(f.Init());
+        f.ocalcbeitrag = &run;
+    }
     QStringList debtors()
     {
         return queryRows(
@@ -76,15 +84,12 @@ TEST_F(DebtorCursor, EachPayerWithANumberAndAnAmountIsOneRowPerChild)
 TEST_F(DebtorCursor, ASecondPayersRowIsReadByColumnUnderTheFirstPayersNames)
 {
     bocalcbbelege run;
-    run.parameters.labrechnungsmodus = true;
-    ASSERT_TRUE(run.getbeitragsdaten(1, BillingFixture::billingDay()));
+    Frame f;
+    ASSERT_NO_FATAL_FAILURE(determine(run, f));
     // The second payer's columns whose names the fee cursor cuts to ten letters.
     ASSERT_TRUE(db().exec(QStringLiteral(
         "UPDATE temp.curbab SET abzfadnr = 7012, abzkontoin = 'Jugendwerk Ost', "
         "abzbanknam = 'Eine Bank mit einem Namen von mehr als 27 Zeichen', abzmdart = 'E' WHERE abznr > 0")));
-    Frame f;
-    ASSERT_TRUE(f.Init());
-    f.ocalcbeitrag = &run;
     ASSERT_TRUE(f.readdebitoren());
     std::vector<DebRow> rows;
     ASSERT_TRUE(f.readdebitorrows(rows));
@@ -101,11 +106,8 @@ TEST_F(DebtorCursor, ASecondPayersRowIsReadByColumnUnderTheFirstPayersNames)
 TEST_F(DebtorCursor, ADebtorCursorWithoutAColumnOfTheRowIsNotReadAndNamesIt)
 {
     bocalcbbelege run;
-    run.parameters.labrechnungsmodus = true;
-    ASSERT_TRUE(run.getbeitragsdaten(1, BillingFixture::billingDay()));
     Frame f;
-    ASSERT_TRUE(f.Init());
-    f.ocalcbeitrag = &run;
+    ASSERT_NO_FATAL_FAILURE(determine(run, f));
     ASSERT_TRUE(f.readdebitoren());
     ASSERT_TRUE(db().exec(QStringLiteral("ALTER TABLE temp.curde DROP COLUMN bzmdls")));
     std::vector<DebRow> rows;
