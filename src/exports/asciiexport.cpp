@@ -136,31 +136,13 @@ bool bobeascii::writebeleg()
     return true;
 }
 
-QString bobeascii::amounttext(int row, Payer slot) const
-{
-    QString a = amount(row, slot).toPlainString(2);
-    a.replace(u'.', cdezimaltrennzeichen);
-    return (mark(row, slot) == u"H" ? QStringLiteral("-") : QString()) + a;
-}
-
 void bobeascii::writebuchung(int nidx, Payer nbidx, const QString &cbutyp, qint64 nfadnr,
                              const QString &vbart, const QString &cbetbez, const QString &ckindname,
                              const QString &cbzname, bool lext, qint64 nbelegnr, int payerindex)
 {
     if (amount(nidx, nbidx) <= Money())
         return;
-    const AccountText account = splitAccountText(
-        feeTypeAccountText(ocalcbeitrag ? ocalcbeitrag->obarten : nullptr, vbart, extmanparItem(2)), lext);
-    const QString &erloes = account.revenue;
-    QString kst = account.costCentre;
-    if (kst.isEmpty())
-        kst = cstandardkst;
-    QString soll = QString::number(nfadnr), haben = erloes;
-    if (cbutyp == u"A") {
-        soll = clskonto;
-        haben = QString::number(nfadnr);
-        kst.clear();
-    }
+    const LedgerAccounts a = ledgeraccounts(cbutyp, nfadnr, vbart, lext, clskonto);
     setprefix(nbidx, lext, QString());
     QString belegnummer;
     if (cbelegnrformat == u"[TBRO]") {
@@ -178,7 +160,7 @@ void bobeascii::writebuchung(int nidx, Payer nbidx, const QString &cbutyp, qint6
     const QDate run = dbuchungsdatum;
     const int year = lveranlagungkitajahr ? boextkitajahr().getbeginnjahrimkitajahr(run) : run.year();
     const QDate due = ocalcbeitrag ? ocalcbeitrag->parameters.dfaelligdate : QDate();
-    if (writerecord({cbuchhaltungsmandant, soll, haben, kst, formatDate(run, cformatdate),
+    if (writerecord({cbuchhaltungsmandant, a.soll, a.haben, a.kst, formatDate(run, cformatdate),
                      setfield(belegnummer, 20), amounttext(nidx, nbidx), setfield(buchungstext, 40),
                      QString::number(year), formatDate(due, cformatdate), QStringLiteral("EUR"),
                      setfield(cbzname, 40)}))

@@ -33,9 +33,6 @@ public:
 protected:
     void readentries() override;
     bool runexport(const QString &cmode) override;
-
-private:
-    QString amounttext(int row, Payer slot) const;
 };
 
 } // namespace kita

@@ -2,6 +2,7 @@
 
 #include "exports/exportlines.h"
 #include "exports/exporttext.h"
+#include "fees/calcbbelege.h"
 #include "sepa/smandat.h"
 #include "util/escape.h"
 #include "util/strings.h"
@@ -58,6 +59,30 @@ QString bodelimitedexport::setfield(const QString &cfield, int nmaxlen) const
 bool bodelimitedexport::preparebelegnummer()
 {
     return reserveownbelegnummern(voucherscount());
+}
+
+QString bodelimitedexport::amounttext(int row, Payer slot) const
+{
+    QString a = amount(row, slot).toPlainString(2);
+    a.replace(u'.', cdezimaltrennzeichen);
+    return (mark(row, slot) == u"H" ? QStringLiteral("-") : QString()) + a;
+}
+
+bodelimitedexport::LedgerAccounts bodelimitedexport::ledgeraccounts(const QString &cbutyp, qint64 nfadnr,
+                                                                    const QString &vbart, bool lext,
+                                                                    const QString &clearing) const
+{
+    const AccountText account = splitAccountText(
+        feeTypeAccountText(ocalcbeitrag ? ocalcbeitrag->obarten : nullptr, vbart, extmanparItem(2)), lext);
+    LedgerAccounts a{QString::number(nfadnr), account.revenue, account.costCentre, account.costUnit};
+    if (a.kst.isEmpty())
+        a.kst = cstandardkst;
+    if (cbutyp == u"A") {
+        a.soll = clearing;
+        a.haben = QString::number(nfadnr);
+        a.kst.clear();
+    }
+    return a;
 }
 
 bool bodelimitedexport::writedebtorrecords(const DebtorLayout &layout)

@@ -269,23 +269,7 @@ void bobelexware::writebuchung(int nidx, Payer nbidx, const QString &cbutyp, qin
     Q_UNUSED(cbzname);
     if (amount(nidx, nbidx) <= Money())
         return;
-    const AccountText account = splitAccountText(
-        feeTypeAccountText(ocalcbeitrag ? ocalcbeitrag->obarten : nullptr, vbart, extmanparItem(2)), lext);
-    const QString &erloes = account.revenue;
-    const QString &kostentraeger = account.costUnit;
-    QString kst = account.costCentre;
-    if (kst.isEmpty())
-        kst = cstandardkst;
-    QString soll = QString::number(nfadnr), haben = erloes;
-    if (cbutyp == u"A") {
-        soll = clskonto;
-        haben = QString::number(nfadnr);
-        kst.clear();
-    }
-    QString betrag = amount(nidx, nbidx).toPlainString(2);
-    betrag.replace(u'.', cdezimaltrennzeichen);
-    if (mark(nidx, nbidx) == u"H")
-        betrag.prepend(u'-');
+    const LedgerAccounts a = ledgeraccounts(cbutyp, nfadnr, vbart, lext, clskonto);
     setprefix(nbidx, lext, QString());
     QString belegnummer;
     if (cbelegnrformat == u"[TBRO]") {
@@ -300,13 +284,13 @@ void bobelexware::writebuchung(int nidx, Payer nbidx, const QString &cbutyp, qin
     QStringList f{
         formatDate(dbuchungsdatum, cformatdate),
         setfield(bookingPlaceholders(*this, cbutextformat, nfadnr, cbetbez, ckindname, nbelegnr, false), 80),
-        betrag,
-        soll,
-        haben,
-        kst,
+        amounttext(nidx, nbidx),
+        a.soll,
+        a.haben,
+        a.kst,
         setfield(belegnummer, 20)};
     if (lkostentraeger)
-        f << kostentraeger;
+        f << a.costUnit;
     if (writerecord(f.join(cconn)))
         ++nexportcount;
 }

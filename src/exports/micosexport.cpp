@@ -247,17 +247,13 @@ void bobemicos::writebuchung(int nidx, Payer nbidx, qint64 nfadnr, qint64 bartnr
         costcentre = cstandardkst;
     setprefix(nbidx, lext, QString());
     const qint64 belegnr = lcreatebelegnr ? odsbp[BabCol::extbelegnr].toInt() : nnextbelegnr;
-    QString betrag = amount(nidx, nbidx).toPlainString(2);
-    betrag.replace(u'.', cdezimaltrennzeichen);
-    if (mark(nidx, nbidx) == u"H")
-        betrag.prepend(u'-');
     const QString text =
         transformbuinfo(cbutextformat, nfadnr, cbzname, ckindname, cpostext, belegnr, payerindex, costcentre);
     const QString beleg = transformbuinfo(cbelegnrformat, nfadnr, cbzname, ckindname, cpostext, belegnr,
                                           payerindex, costcentre);
     if (writerecord({cbuchhaltungsmandant.trimmed(), formatDate(getbelegdatum(lext), cformatdate),
-                     QString::number(nfadnr), konto, setfield(text, 40), betrag, QStringLiteral("S"),
-                     setfield(beleg, 20), costcentre, cabstimmkreis}))
+                     QString::number(nfadnr), konto, setfield(text, 40), amounttext(nidx, nbidx),
+                     QStringLiteral("S"), setfield(beleg, 20), costcentre, cabstimmkreis}))
         ++nexportcount;
 }
 
