@@ -124,46 +124,37 @@ bool bobeascii::runexport(const QString &cmode)
 
 bool bobeascii::writebeleg()
 {
-    const qint64 belegnr = odsbp[BabCol::belegnr].toInt();
-    const qint64 numbered = lcreatebelegnr ? odsbp[BabCol::extbelegnr].toInt() : 0;
     VoucherBookingRule rule;
     rule.llsausgleich = llsausgleich;
-    for (const VoucherBooking &b : voucherbookings(*this, rule))
-        writebuchung(b.row, b.slot, b.balancing ? QStringLiteral("A") : QStringLiteral("G"), b.fadnr, b.bart,
-                     b.text, b.kindname, b.name, b.ext, lcreatebelegnr ? numbered : belegnr, b.payerindex);
-    if (!lcreatebelegnr)
-        ++nnextbelegnr;
-    return true;
+    return writevoucherbookings(rule);
 }
 
-void bobeascii::writebuchung(int nidx, Payer nbidx, const QString &cbutyp, qint64 nfadnr,
-                             const QString &vbart, const QString &cbetbez, const QString &ckindname,
-                             const QString &cbzname, bool lext, qint64 nbelegnr, int payerindex)
+void bobeascii::writeledgerbooking(const VoucherBooking &b, qint64 nbelegnr)
 {
-    if (amount(nidx, nbidx) <= Money())
+    if (amount(b.row, b.slot) <= Money())
         return;
-    const LedgerAccounts a = ledgeraccounts(cbutyp, nfadnr, vbart, lext, clskonto);
-    setprefix(nbidx, lext, QString());
+    const LedgerAccounts a = ledgeraccounts(b, clskonto);
+    setprefix(b.slot, b.ext, QString());
     QString belegnummer;
     if (cbelegnrformat == u"[TBRO]") {
         const QDate d = dbuchungsdatum;
         belegnummer = (d.isValid() ? d.toString(QStringLiteral("yyMM")) : QString()) + cstandardkst +
                       cbeitragsschemaid.trimmed().left(1) +
                       QString::number(odsbp[BabCol::belegnr].toInt()).rightJustified(3, u'0') +
-                      QString::number(payerindex);
+                      QString::number(b.payerindex);
     } else {
         belegnummer =
-            bookingPlaceholders(*this, cbelegnrformat, nfadnr, QString(), QString(), nbelegnr, true);
+            bookingPlaceholders(*this, cbelegnrformat, b.fadnr, QString(), QString(), nbelegnr, true);
     }
     const QString buchungstext =
-        bookingPlaceholders(*this, cbutextformat, nfadnr, cbetbez, ckindname, nbelegnr, false);
+        bookingPlaceholders(*this, cbutextformat, b.fadnr, b.text, b.kindname, nbelegnr, false);
     const QDate run = dbuchungsdatum;
     const int year = lveranlagungkitajahr ? boextkitajahr().getbeginnjahrimkitajahr(run) : run.year();
     const QDate due = ocalcbeitrag ? ocalcbeitrag->parameters.dfaelligdate : QDate();
     if (writerecord({cbuchhaltungsmandant, a.soll, a.haben, a.kst, formatDate(run, cformatdate),
-                     setfield(belegnummer, 20), amounttext(nidx, nbidx), setfield(buchungstext, 40),
+                     setfield(belegnummer, 20), amounttext(b.row, b.slot), setfield(buchungstext, 40),
                      QString::number(year), formatDate(due, cformatdate), QStringLiteral("EUR"),
-                     setfield(cbzname, 40)}))
+                     setfield(b.name, 40)}))
         ++nexportcount;
 }
 

@@ -26,9 +26,7 @@ public:
 
     bool writedebitoren() override;
     bool writebeleg() override;
-    void writebuchung(int nidx, Payer nbidx, const QString &cbutyp, qint64 nfadnr, const QString &vbart,
-                      const QString &cbetbez, const QString &ckindname, const QString &cbzname, bool lext,
-                      qint64 nbelegnr, int payerindex);
+    void writeledgerbooking(const VoucherBooking &b, qint64 nbelegnr) override;
 
 protected:
     void readentries() override;

@@ -68,21 +68,35 @@ QString bodelimitedexport::amounttext(int row, Payer slot) const
     return (mark(row, slot) == u"H" ? QStringLiteral("-") : QString()) + a;
 }
 
-bodelimitedexport::LedgerAccounts bodelimitedexport::ledgeraccounts(const QString &cbutyp, qint64 nfadnr,
-                                                                    const QString &vbart, bool lext,
+bodelimitedexport::LedgerAccounts bodelimitedexport::ledgeraccounts(const VoucherBooking &b,
                                                                     const QString &clearing) const
 {
     const AccountText account = splitAccountText(
-        feeTypeAccountText(ocalcbeitrag ? ocalcbeitrag->obarten : nullptr, vbart, extmanparItem(2)), lext);
-    LedgerAccounts a{QString::number(nfadnr), account.revenue, account.costCentre, account.costUnit};
+        feeTypeAccountText(ocalcbeitrag ? ocalcbeitrag->obarten : nullptr, b.bart, extmanparItem(2)), b.ext);
+    LedgerAccounts a{QString::number(b.fadnr), account.revenue, account.costCentre, account.costUnit};
     if (a.kst.isEmpty())
         a.kst = cstandardkst;
-    if (cbutyp == u"A") {
+    if (b.balancing) {
         a.soll = clearing;
-        a.haben = QString::number(nfadnr);
+        a.haben = QString::number(b.fadnr);
         a.kst.clear();
     }
     return a;
+}
+
+void bodelimitedexport::writeledgerbooking(const VoucherBooking &, qint64) {}
+
+bool bodelimitedexport::writevoucherbookings(const VoucherBookingRule &rule,
+                                             const std::function<bool(const VoucherBooking &)> &take)
+{
+    const qint64 belegnr =
+        lcreatebelegnr ? odsbp[BabCol::extbelegnr].toInt() : odsbp[BabCol::belegnr].toInt();
+    for (const VoucherBooking &b : voucherbookings(*this, rule))
+        if (!take || take(b))
+            writeledgerbooking(b, belegnr);
+    if (!lcreatebelegnr)
+        ++nnextbelegnr;
+    return true;
 }
 
 bool bodelimitedexport::writedebtorrecords(const DebtorLayout &layout)

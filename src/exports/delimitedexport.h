@@ -73,16 +73,23 @@ protected:
     // A payer's amount in a row of the amount table as the ledger files write it: two places
     // after the entries' decimal separator, "-" before a credit.
     QString amounttext(int row, Payer slot) const;
-    // The accounts of a booking of a fee type (vbart): the payer's debtor number in debit, the
+    // The accounts of a booking of a fee type: the payer's debtor number in debit, the
     // fee type's revenue account in credit with its cost centre (the standard one where it
-    // names none) and cost unit; a balancing booking ("A") debits the clearing account and
+    // names none) and cost unit; a balancing booking debits the clearing account and
     // credits the debtor number, without a cost centre.
     struct LedgerAccounts
     {
         QString soll, haben, kst, costUnit;
     };
-    LedgerAccounts ledgeraccounts(const QString &cbutyp, qint64 nfadnr, const QString &vbart, bool lext,
-                                  const QString &clearing) const;
+    LedgerAccounts ledgeraccounts(const VoucherBooking &b, const QString &clearing) const;
+    // One booking of the voucher's list written to the ledger file under the voucher's number;
+    // the base writes none.
+    virtual void writeledgerbooking(const VoucherBooking &b, qint64 nbelegnr);
+    // The voucher's bookings by rule that take accepts (every one without take), each through
+    // writeledgerbooking under the voucher's number: the frame's where it numbers the vouchers,
+    // else the run's own, which steps on after the voucher.
+    bool writevoucherbookings(const VoucherBookingRule &rule,
+                              const std::function<bool(const VoucherBooking &)> &take = {});
     // The debtor file's records as Standard-ASCII and MICOSkonzept write them: the client's
     // number with withClient, the address fields, the direct-debit mark, bank code and
     // account (BIC and IBAN with ibanForAccount), the account holder (for a direct debit, or

@@ -243,48 +243,36 @@ bool bobelexware::writebuchungenhead()
 
 bool bobelexware::writebeleg()
 {
-    const qint64 belegnr = odsbp[BabCol::belegnr].toInt();
-    const qint64 numbered = odsbp[BabCol::extbelegnr].toInt();
     VoucherBookingRule rule;
     rule.llsausgleich = llsausgleich;
     rule.jarequiresfadnr = true;
-    for (const VoucherBooking &b : voucherbookings(*this, rule)) {
-        const bool take = b.slot == Payer::Ja
-                              ? czafilter != u"L"
-                              : czafilter.isEmpty() || (czafilter == u"L") == (b.zahlart == u"L");
-        if (take)
-            writebuchung(b.row, b.slot, b.balancing ? QStringLiteral("A") : QStringLiteral("G"), b.fadnr,
-                         b.bart, b.text, b.kindname, b.name, b.ext, lcreatebelegnr ? numbered : belegnr,
-                         b.payerindex);
-    }
-    if (!lcreatebelegnr)
-        ++nnextbelegnr;
-    return true;
+    // The booking file being written takes the direct-debit payers' bookings or the others'.
+    return writevoucherbookings(rule, [this](const VoucherBooking &b) {
+        return b.slot == Payer::Ja ? czafilter != u"L"
+                                   : czafilter.isEmpty() || (czafilter == u"L") == (b.zahlart == u"L");
+    });
 }
 
-void bobelexware::writebuchung(int nidx, Payer nbidx, const QString &cbutyp, qint64 nfadnr,
-                               const QString &vbart, const QString &cbetbez, const QString &ckindname,
-                               const QString &cbzname, bool lext, qint64 nbelegnr, int payerindex)
+void bobelexware::writeledgerbooking(const VoucherBooking &b, qint64 nbelegnr)
 {
-    Q_UNUSED(cbzname);
-    if (amount(nidx, nbidx) <= Money())
+    if (amount(b.row, b.slot) <= Money())
         return;
-    const LedgerAccounts a = ledgeraccounts(cbutyp, nfadnr, vbart, lext, clskonto);
-    setprefix(nbidx, lext, QString());
+    const LedgerAccounts a = ledgeraccounts(b, clskonto);
+    setprefix(b.slot, b.ext, QString());
     QString belegnummer;
     if (cbelegnrformat == u"[TBRO]") {
         belegnummer = cabrperiodesmall.right(2) + cabrperiodesmall.left(2) + cstandardkst +
                       cbeitragsschemaid.trimmed().left(1) +
                       QString::number(odsbp[BabCol::belegnr].toInt()).rightJustified(3, u'0') +
-                      QString::number(payerindex);
+                      QString::number(b.payerindex);
     } else {
         belegnummer =
-            bookingPlaceholders(*this, cbelegnrformat, nfadnr, QString(), QString(), nbelegnr, true);
+            bookingPlaceholders(*this, cbelegnrformat, b.fadnr, QString(), QString(), nbelegnr, true);
     }
     QStringList f{
         formatDate(dbuchungsdatum, cformatdate),
-        setfield(bookingPlaceholders(*this, cbutextformat, nfadnr, cbetbez, ckindname, nbelegnr, false), 80),
-        amounttext(nidx, nbidx),
+        setfield(bookingPlaceholders(*this, cbutextformat, b.fadnr, b.text, b.kindname, nbelegnr, false), 80),
+        amounttext(b.row, b.slot),
         a.soll,
         a.haben,
         a.kst,

@@ -32,9 +32,7 @@ public:
     // With the direct debits booked apart every voucher takes two numbers.
     bool preparebelegnummer() override;
     bool writebeleg() override;
-    void writebuchung(int nidx, Payer nbidx, const QString &cbutyp, qint64 nfadnr, const QString &vbart,
-                      const QString &cbetbez, const QString &ckindname, const QString &cbzname, bool lext,
-                      qint64 nbelegnr, int payerindex);
+    void writeledgerbooking(const VoucherBooking &b, qint64 nbelegnr) override;
     // A text field: trimmed; where it holds the separator or a quote, those characters are
     // removed; cut to nmaxlen and trimmed again.
     QString setfield(const QString &cfield, int nmaxlen) const override;
