@@ -176,38 +176,38 @@ bool bobeaddison::writedebitoren()
     if (!readdebitoren())
         return true;
     Session *s = currentSession();
-    QueryResult rows;
-    if (!s || !cursor::read(s->connection(), QStringLiteral("curDE"), rows))
+    std::vector<DebRow> rows;
+    if (!s || !readdebitorrows(rows))
         return true;
     const QString mandant = setfield(clientField(QStringLiteral("extmanid")));
-    for (int i = 0; i < rows.size(); ++i) {
-        const auto t = [&](const char *c) {
-            return rows.value(i, QString::fromLatin1(c)).toString().trimmed();
-        };
-        const qint64 fadnr = rows.value(i, QStringLiteral("bzfadnr")).toInt();
-        if (!isdebitortoexport(fadnr, istrue(rows.value(i, QStringLiteral("bzext")))))
+    for (const DebRow &r : rows) {
+        const qint64 fadnr = r[DebCol::bzfadnr].toInt();
+        if (!isdebitortoexport(fadnr, istrue(r[DebCol::bzext])))
             continue;
         const QString kurz =
-            setfield(fs() ? t("kindname") : joined(t("bzname"), t("bzvorname"), QStringLiteral(", ")));
+            setfield(fs() ? r.text(DebCol::kindname)
+                          : joined(r.text(DebCol::bzname), r.text(DebCol::bzvorname), QStringLiteral(", ")));
         QStringList f{QStringLiteral("K"),
                       mandant,
                       QString::number(fadnr),
                       kurz,
                       kurz,
-                      setfield(t("bzanrede")),
-                      setfield(fs() ? t("bznname") : t("bzname"))};
+                      setfield(r.text(DebCol::bzanrede)),
+                      setfield(fs() ? r.text(DebCol::bznname) : r.text(DebCol::bzname))};
         if (fs())
-            f << setfield(t("bzvorname"));
-        f << setfield(t("bzstrasse")) << setfield(t("bzlkz")) << setfield(t("bzplz"))
-          << setfield(t("bzwohnort")) << setfield(t("bztelefon"))
-          << (t("bzzahlart").toUpper() == u"L" ? QStringLiteral("E") : QStringLiteral("N"))
-          << digits(t("bzblz")) << digits(t("bzkontonr")) << t("bzbankn") << t("bziban") << t("bzbic");
+            f << setfield(r.text(DebCol::bzvorname));
+        f << setfield(r.text(DebCol::bzstrasse)) << setfield(r.text(DebCol::bzlkz))
+          << setfield(r.text(DebCol::bzplz)) << setfield(r.text(DebCol::bzwohnort))
+          << setfield(r.text(DebCol::bztelefon))
+          << (r.text(DebCol::bzzahlart).toUpper() == u"L" ? QStringLiteral("E") : QStringLiteral("N"))
+          << digits(r.text(DebCol::bzblz)) << digits(r.text(DebCol::bzkontonr)) << r.text(DebCol::bzbankn)
+          << r.text(DebCol::bziban) << r.text(DebCol::bzbic);
         if (qltz())
-            f << setfield(t("kindname"));
+            f << setfield(r.text(DebCol::kindname));
         add(f);
         ++ndebitorencount;
-        const qint64 smnr = rows.value(i, QStringLiteral("bzsmnr")).toInt();
-        if (lexportmandat && t("bzzahlart").toUpper() == u"L" && smnr > 0)
+        const qint64 smnr = r[DebCol::bzsmnr].toInt();
+        if (lexportmandat && r.text(DebCol::bzzahlart).toUpper() == u"L" && smnr > 0)
             writemandat(fadnr, smnr);
     }
     cursor::drop(s->connection(), QStringLiteral("curDE"));

@@ -92,11 +92,6 @@ static_assert(everyMemberOnce(kRows), "kRows does not name every member of Allfo
 [[maybe_unused]] const bool kJoined = joinSettingTables(QStringLiteral("Allfor1Settings"),
                                                         [] { return settingRows(allfor1Settings(), kRows); });
 
-QString field(const QHash<QString, Value> &row, const QString &name)
-{
-    return field(row.value(name));
-}
-
 QString ymd(const QDate &d)
 {
     return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString();
@@ -415,22 +410,21 @@ bool bobeallfor1::createdebitorenfile()
 bool bobeallfor1::validatedebitorennummern()
 {
     Session *s = currentSession();
-    QueryResult rows;
-    if (!s || !cursor::read(s->connection(), QStringLiteral("curDE"), rows))
+    std::vector<DebRow> rows;
+    if (!s || !readdebitorrows(rows))
         return true;
     xlogfile log;
     log.cmode = QStringLiteral("HTM");
     const QString file = QDir(appContext().path(Folder::Tmp)).filePath(QStringLiteral("validfad.htm"));
     log.starthtml(file, QStringLiteral("Fehler bei der Überprüfung der Debitorennummern:"));
-    for (int i = 0; i < rows.size(); ++i) {
-        const int digits = int(QString::number(rows.value(i, QStringLiteral("bzfadnr")).toInt()).size());
+    for (const DebRow &r : rows) {
+        const int digits = int(QString::number(r[DebCol::bzfadnr].toInt()).size());
         if ((nfadnrminlen > 0 && digits < nfadnrminlen) || (nfadnrmaxlen > 0 && digits > nfadnrmaxlen))
             log.add(QStringLiteral("Keine gültige Debitorennummer angegeben! (") +
-                    QString::number(rows.value(i, QStringLiteral("bzfadnr")).toInt()) +
-                    QStringLiteral(")<br />[Kind: ") +
-                    rows.value(i, QStringLiteral("kindname")).toString().trimmed().toHtmlEscaped() +
+                    QString::number(r[DebCol::bzfadnr].toInt()) + QStringLiteral(")<br />[Kind: ") +
+                    r[DebCol::kindname].toString().trimmed().toHtmlEscaped() +
                     QStringLiteral(", Beitragszahler: <b>") +
-                    rows.value(i, QStringLiteral("bzname")).toString().trimmed().toHtmlEscaped() +
+                    r[DebCol::bzname].toString().trimmed().toHtmlEscaped() +
                     QStringLiteral("</b>]<br /><br />"));
     }
     log.end();
@@ -444,9 +438,9 @@ bool bobeallfor1::validatedebitorennummern()
 bool bobeallfor1::writedebitoren()
 {
     Session *s = currentSession();
-    QueryResult rows;
-    if (!s || !cursor::exists(s->connection(), QStringLiteral("curDE")) ||
-        !cursor::read(s->connection(), QStringLiteral("curDE"), rows) || rows.isEmpty())
+    std::vector<DebRow> rows;
+    if (!s || !cursor::exists(s->connection(), QStringLiteral("curDE")) || !readdebitorrows(rows) ||
+        rows.empty())
         return true;
     const bool sepa = istrue(opt::lsepazv.value());
     xfilexml &x = m_deb;
@@ -454,16 +448,13 @@ bool bobeallfor1::writedebitoren()
     x.write(QStringLiteral("<ALLFORONE_INTERFACE>"));
     x.write(QStringLiteral("<DEBTORS>"));
     x.nnodedepth = 1;
-    for (int i = 0; i < rows.size(); ++i) {
-        QHash<QString, Value> r;
-        for (int c = 0; c < rows.columns.size(); ++c)
-            r.insert(rows.columns.at(c).name.toLower(), rows.rows.at(i).at(c));
-        const qint64 fadnr = r.value(QStringLiteral("bzfadnr")).toInt();
-        const bool ext = istrue(r.value(QStringLiteral("bzext")));
+    for (const DebRow &r : rows) {
+        const qint64 fadnr = r[DebCol::bzfadnr].toInt();
+        const bool ext = istrue(r[DebCol::bzext]);
         if (!isdebitortoexport(fadnr, ext))
             continue;
-        const QString name = field(r, QStringLiteral("bzname"));
-        const bool ls = field(r, QStringLiteral("bzzahlart")) == u"L";
+        const QString name = r.text(DebCol::bzname);
+        const bool ls = r.text(DebCol::bzzahlart) == u"L";
         const auto el = [&x](const char *tag, const QString &text) {
             x.writeelement(QString::fromLatin1(tag), text, true);
         };
@@ -477,28 +468,27 @@ bool bobeallfor1::writedebitoren()
         el("DIVERSE", QStringLiteral("0"));
         el("DIVERSADDRESS", QStringLiteral("0"));
         el("SHORTDESC", setfield(name, 30));
-        el("SALUTATIONDESC", setfield(field(r, QStringLiteral("bzanrede")), 20));
-        el("NAME1", setfield(field(r, QStringLiteral("bznname"))));
-        el("NAME2", setfield(field(r, QStringLiteral("bzvorname"))));
+        el("SALUTATIONDESC", setfield(r.text(DebCol::bzanrede), 20));
+        el("NAME1", setfield(r.text(DebCol::bznname)));
+        el("NAME2", setfield(r.text(DebCol::bzvorname)));
         if (lkindalsname3)
-            el("NAME3", ext ? QString()
-                            : setfield(field(r, QStringLiteral("kiname")) + QStringLiteral(", ") +
-                                           field(r, QStringLiteral("kivorname")),
-                                       40));
-        const QString street = field(r, QStringLiteral("bzstrasse"));
+            el("NAME3",
+               ext ? QString()
+                   : setfield(r.text(DebCol::kiname) + QStringLiteral(", ") + r.text(DebCol::kivorname), 40));
+        const QString street = r.text(DebCol::bzstrasse);
         el("STREET", setfield(getStreetPart(street, 1)));
         el("STREETNO", setfield(getStreetPart(street, 4)));
-        const QString lkz = field(r, QStringLiteral("bzlkz"));
+        const QString lkz = r.text(DebCol::bzlkz);
         el("COUNTRY", setfield(lkz.isEmpty() ? QStringLiteral("D") : lkz));
-        el("POSTCODE", setfield(field(r, QStringLiteral("bzplz"))));
-        el("CITY", setfield(field(r, QStringLiteral("bzwohnort"))));
-        el("TELNUMBER", setfield(field(r, QStringLiteral("bztelefon"))));
+        el("POSTCODE", setfield(r.text(DebCol::bzplz)));
+        el("CITY", setfield(r.text(DebCol::bzwohnort)));
+        el("TELNUMBER", setfield(r.text(DebCol::bztelefon)));
         el("BANKKEY", QString());
-        el("BANKDESCRIPTION", setfield(field(r, QStringLiteral("bzbankn")), 27));
+        el("BANKDESCRIPTION", setfield(r.text(DebCol::bzbankn), 27));
         el("BANKACCOUNTID", QString());
         if (sepa) {
-            el("BICCODE", setfield(field(r, QStringLiteral("bzbic"))));
-            el("IBAN", setfield(field(r, QStringLiteral("bziban"))));
+            el("BICCODE", setfield(r.text(DebCol::bzbic)));
+            el("IBAN", setfield(r.text(DebCol::bziban)));
         }
         if (!custeigenschaft.isEmpty())
             el("TAXDESCID", setfield(custeigenschaft));
@@ -507,8 +497,8 @@ bool bobeallfor1::writedebitoren()
         el("BANKDRAWIN", ls ? QStringLiteral("1") : QStringLiteral("0"));
         if (sepa && ls) {
             el("SEPAB2B", QStringLiteral("0"));
-            el("SEPADATEOFSIGN", ymd(r.value(QStringLiteral("bzmdseit")).toDate()));
-            el("SEPAMANDATEID", setfield(field(r, QStringLiteral("bzmdref"))));
+            el("SEPADATEOFSIGN", ymd(r[DebCol::bzmdseit].toDate()));
+            el("SEPAMANDATEID", setfield(r.text(DebCol::bzmdref)));
         }
         if (sepa)
             el("SEPABANKDRAWIN", ls ? QStringLiteral("1") : QStringLiteral("0"));

@@ -1,6 +1,5 @@
 #include "exports/asciiexport.h"
 
-#include "app/settings.h"
 #include "data/cursors.h"
 #include "data/session.h"
 #include "exports/exportlines.h"
@@ -22,9 +21,6 @@ namespace kita {
 
 namespace {
 
-using St = SettingStore;
-using Ty = SettingType;
-
 // Standard-ASCII: the exporter's own entries of the fee section.
 struct AsciiSettingDefs
 {
@@ -37,10 +33,8 @@ struct AsciiSettingDefs
 const AsciiSettingDefs &asciiSettingDefs()
 {
     // clang-format off
-    auto on = [](const char *key, const QString &caption, bool def) {
-        return setting(QStringLiteral("chb") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Switch, def); };
-    auto text = [](const char *key, const QString &caption, const char *def) {
-        return setting(QStringLiteral("txt") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Text, QString::fromUtf8(def)); };
+    auto on = [](const char *key, const QString &caption, bool def) { return delimitedSwitch("chb", key, caption, def); };
+    auto text = [](const char *key, const QString &caption, const char *def) { return delimitedText("txt", key, caption, def); };
     static const AsciiSettingDefs d{
         .buchungstextformat = text("BuchungstextFormat", "Format des Buchungstexts", "[FAD] [GT] [KN] [BP]"),
         .belegnrformat = text("BelegNrFormat", "Format der Belegnummer", "[FAD] [BP]"),
@@ -76,23 +70,20 @@ constexpr SettingDef AsciiSettingDefs::*kRows[] = {&AsciiSettingDefs::buchungste
                                                    &AsciiSettingDefs::ibanstattkontonr,
                                                    &AsciiSettingDefs::debitorenmitmandat,
                                                    &AsciiSettingDefs::debitorenmitmannr};
-static_assert(everyMemberOnce(kRows), "kRows does not name every member of AsciiSettingDefs once");
-
-[[maybe_unused]] const bool kJoined = joinSettingTables(
-    QStringLiteral("AsciiSettingDefs"), [] { return settingRows(asciiSettingDefs(), kRows); });
+[[maybe_unused]] const bool kJoined =
+    joinSettingTables(QStringLiteral("AsciiSettingDefs"), &tableRows<&asciiSettingDefs, kRows>);
 
 } // namespace
 
 bobeascii::bobeascii()
+    : bodelimitedexport({"Es ist keine Buchhaltungs-Mandantennummer eingetragen.", true, "", "ttmmjjjj",
+                         "[FAD] [GT] [KN] [BP]"})
 {
-    setDelimitedChecks(*this, true);
 }
 
-bool bobeascii::Init()
+void bobeascii::readentries()
 {
-    bobeitragsexport::Init();
-    const DelimitedStart start(*this, asciiSettingDefs(),
-                               {cconn, cdezimaltrennzeichen, cformatdate, cbutextformat, cbelegnrformat});
+    const auto start = startentries(asciiSettingDefs());
     const AsciiSettingDefs &s = start.s;
     lmasksinglequote = start.flag(s.anfuehrungszeichenmaskieren);
     lveranlagungkitajahr = start.flag(s.veranlagungkitajahr);
@@ -103,31 +94,6 @@ bool bobeascii::Init()
         lexportmandat = true;
     clskonto = extmanparItem(3);
     llsausgleich = !clskonto.isEmpty();
-    afterinit();
-    return true;
-}
-
-QString bobeascii::validateexportpar()
-{
-    if (leadingWhole(cbuchhaltungsmandant) <= 0)
-        return QStringLiteral("Es ist keine Buchhaltungs-Mandantennummer eingetragen.");
-    return QString();
-}
-
-QString bobeascii::setfield(const QString &cfield, int nmaxlen) const
-{
-    return delimitedField(cfield, nmaxlen, cconn, lmasksinglequote);
-}
-
-bool bobeascii::writerecord(const QStringList &fields)
-{
-    const QString line = fields.join(cconn);
-    return writeExportLine(*this, line, m_refused);
-}
-
-bool bobeascii::preparebelegnummer()
-{
-    return reserveownbelegnummern(voucherscount());
 }
 
 bool bobeascii::runexport(const QString &cmode)
@@ -158,99 +124,51 @@ bool bobeascii::runexport(const QString &cmode)
 
 bool bobeascii::writebeleg()
 {
-    const qint64 belegnr = odsbp[BabCol::belegnr].toInt();
-    const qint64 numbered = lcreatebelegnr ? odsbp[BabCol::extbelegnr].toInt() : 0;
     VoucherBookingRule rule;
     rule.llsausgleich = llsausgleich;
-    for (const VoucherBooking &b : voucherbookings(*this, rule))
-        writebuchung(b.row, b.slot, b.balancing ? QStringLiteral("A") : QStringLiteral("G"), b.fadnr, b.bart,
-                     b.text, b.kindname, b.name, b.ext, lcreatebelegnr ? numbered : belegnr, b.payerindex);
-    if (!lcreatebelegnr)
-        ++nnextbelegnr;
-    return true;
+    return writevoucherbookings(rule);
 }
 
-QString bobeascii::amounttext(int row, Payer slot) const
+void bobeascii::writeledgerbooking(const VoucherBooking &b, qint64 nbelegnr)
 {
-    QString a = amount(row, slot).toPlainString(2);
-    a.replace(u'.', cdezimaltrennzeichen);
-    return (mark(row, slot) == u"H" ? QStringLiteral("-") : QString()) + a;
-}
-
-void bobeascii::writebuchung(int nidx, Payer nbidx, const QString &cbutyp, qint64 nfadnr,
-                             const QString &vbart, const QString &cbetbez, const QString &ckindname,
-                             const QString &cbzname, bool lext, qint64 nbelegnr, int payerindex)
-{
-    if (amount(nidx, nbidx) <= Money())
+    if (amount(b.row, b.slot) <= Money())
         return;
-    const AccountText account = splitAccountText(
-        feeTypeAccountText(ocalcbeitrag ? ocalcbeitrag->obarten : nullptr, vbart, extmanparItem(2)), lext);
-    const QString &erloes = account.revenue;
-    QString kst = account.costCentre;
-    if (kst.isEmpty())
-        kst = cstandardkst;
-    QString soll = QString::number(nfadnr), haben = erloes;
-    if (cbutyp == u"A") {
-        soll = clskonto;
-        haben = QString::number(nfadnr);
-        kst.clear();
-    }
-    setprefix(nbidx, lext, QString());
+    const LedgerAccounts a = ledgeraccounts(b, clskonto);
+    setprefix(b.slot, b.ext, QString());
     QString belegnummer;
     if (cbelegnrformat == u"[TBRO]") {
         const QDate d = dbuchungsdatum;
         belegnummer = (d.isValid() ? d.toString(QStringLiteral("yyMM")) : QString()) + cstandardkst +
                       cbeitragsschemaid.trimmed().left(1) +
                       QString::number(odsbp[BabCol::belegnr].toInt()).rightJustified(3, u'0') +
-                      QString::number(payerindex);
+                      QString::number(b.payerindex);
     } else {
         belegnummer =
-            bookingPlaceholders(*this, cbelegnrformat, nfadnr, QString(), QString(), nbelegnr, true);
+            bookingPlaceholders(*this, cbelegnrformat, b.fadnr, QString(), QString(), nbelegnr, true);
     }
     const QString buchungstext =
-        bookingPlaceholders(*this, cbutextformat, nfadnr, cbetbez, ckindname, nbelegnr, false);
+        bookingPlaceholders(*this, cbutextformat, b.fadnr, b.text, b.kindname, nbelegnr, false);
     const QDate run = dbuchungsdatum;
     const int year = lveranlagungkitajahr ? boextkitajahr().getbeginnjahrimkitajahr(run) : run.year();
     const QDate due = ocalcbeitrag ? ocalcbeitrag->parameters.dfaelligdate : QDate();
-    if (writerecord({cbuchhaltungsmandant, soll, haben, kst, formatDate(run, cformatdate),
-                     setfield(belegnummer, 20), amounttext(nidx, nbidx), setfield(buchungstext, 40),
+    if (writerecord({cbuchhaltungsmandant, a.soll, a.haben, a.kst, formatDate(run, cformatdate),
+                     setfield(belegnummer, 20), amounttext(b.row, b.slot), setfield(buchungstext, 40),
                      QString::number(year), formatDate(due, cformatdate), QStringLiteral("EUR"),
-                     setfield(cbzname, 40)}))
+                     setfield(b.name, 40)}))
         ++nexportcount;
 }
 
 bool bobeascii::writedebitoren()
 {
-    const bool mitmannr =
+    DebtorLayout layout;
+    layout.withClient =
         feeSwitch(asciiSettingDefs().debitorenmitmannr, FeeSectionStores(*oini, cinisect), false);
-    const auto field = [this](const QString &v, int width) { return setfield(v, width); };
-    xsepamandat mandat;
-    return eachDebtor(*this, [&](const QHash<QString, Value> &r) {
-        const qint64 fadnr = r.value(QStringLiteral("bzfadnr")).toInt();
-        if (!isdebitortoexport(fadnr, istrue(r.value(QStringLiteral("bzext")))))
-            return true;
-        const bool ls = rowText(r, "bzzahlart").toUpper() == u"L";
-        QStringList f;
-        if (mitmannr)
-            f << cbuchhaltungsmandant;
-        const QString name = lkindnamealsdebitorbezeichnung
-                                 ? rowText(r, "kindname")
-                                 : cwk(rowText(r, "bznname"), rowText(r, "bzvorname"));
-        f << debtorAddressFields(r, fadnr, name, field) << (ls ? QStringLiteral("1") : QString())
-          << (ls ? (libanstattkontonr ? rowText(r, "bzbic") : digitsOf(rowText(r, "bzblz"))) : QString())
-          << (ls ? (libanstattkontonr ? rowText(r, "bziban") : digitsOf(rowText(r, "bzkontonr"))) : QString())
-          << (ls || lkontoinhaberimmerausgeben ? setfield(rowText(r, "bzkontoinh"), 30) : QString())
-          << (ls ? QString() : QStringLiteral("9"));
-        if (!libanstattkontonr)
-            f << (ls ? rowText(r, "bziban") : QString()) << (ls ? rowText(r, "bzbic") : QString());
-        if (ldebitorenmitmandat)
-            f << debtorMandateFields(mandat, r.value(QStringLiteral("bzsmnr")).toInt(), ls, cformatdate,
-                                     field);
-        if (!writerecord(f))
-            return false;
-        ++ndebitorencount;
-        return true;
-    });
+    layout.client = cbuchhaltungsmandant;
+    layout.ibanForAccount = libanstattkontonr;
+    layout.holderAlways = lkontoinhaberimmerausgeben;
+    layout.bankTail = !libanstattkontonr;
+    layout.mandate = ldebitorenmitmandat;
+    return writedebtorrecords(layout);
 }
 
 } // namespace kita

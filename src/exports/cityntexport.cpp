@@ -283,28 +283,25 @@ bool bobecitynt::writedebitoren()
     if (!readdebitoren())
         return true;
     Session *s = currentSession();
-    QueryResult de;
-    if (!s || !cursor::read(s->connection(), QStringLiteral("curDE"), de))
+    std::vector<DebRow> de;
+    if (!s || !readdebitorrows(de))
         return false;
-    for (int i = 0; i < de.size(); ++i) {
-        const auto t = [&](const char *c) {
-            return m_text(de.value(i, QString::fromLatin1(c)).toString().trimmed());
-        };
-        const QString blz = digitsOf(de.value(i, QStringLiteral("bzblz")).toString());
-        QString lkz = t("bzlkz").toUpper();
+    for (const DebRow &r : de) {
+        const QString blz = digitsOf(r[DebCol::bzblz].toString());
+        QString lkz = m_text(r.text(DebCol::bzlkz)).toUpper();
         if (lkz.startsWith(u'D'))
             lkz.clear();
         FixedRecord rec(pandasLayout());
         rec.set(u"Gemeindenummer", m_gemeinde)
-            .set(u"PK-Nummer", std::abs(qint64(de.value(i, QStringLiteral("bzfadnr")).toInt())))
+            .set(u"PK-Nummer", std::abs(qint64(r[DebCol::bzfadnr].toInt())))
             .set(u"Bankleitzahl", blz.toLongLong())
-            .set(u"PLZ", t("bzplz"))
-            .set(u"Name", t("bzname"))
-            .set(u"Kontonummer", digitsValue(de.value(i, QStringLiteral("bzkontonr")).toString()))
+            .set(u"PLZ", m_text(r.text(DebCol::bzplz)))
+            .set(u"Name", m_text(r.text(DebCol::bzname)))
+            .set(u"Kontonummer", digitsValue(r[DebCol::bzkontonr].toString()))
             .set(u"Bank", m_text(bankname(blz)))
-            .set(u"Straße", t("bzstrasse"))
+            .set(u"Straße", m_text(r.text(DebCol::bzstrasse)))
             .set(u"Land", lkz)
-            .set(u"Ort", t("bzwohnort"));
+            .set(u"Ort", m_text(r.text(DebCol::bzwohnort)));
         add(m_pandas, rec);
         ++ndebitorencount;
     }

@@ -197,26 +197,18 @@ bool bobedatev::writedebitoren()
     if (lnewfile)
         writedebitorenhead();
     // The debtors as their cursor steps.
-    feecursorrows rows;
-    rows.open(QStringLiteral("curDE"));
-    QHash<QString, int> column;
-    for (int c = 0; c < rows.names().size(); ++c)
-        column.insert(rows.names().at(c), c);
-    const bool patterns = !ckundennummerformat.isEmpty() || !cnummerfremdsystemformat.isEmpty();
+    debtorrows rows;
+    if (!rows.open())
+        m_failed = true;
     while (!m_failed && rows.next()) {
-        const auto v = [&](const char *c) { return rows.value(column.value(QString::fromLatin1(c), -1)); };
-        const auto t = [&](const char *c) { return v(c).toString().trimmed(); };
-        const qint64 fadnr = v("bzfadnr").toInt();
-        if (!isdebitortoexport(fadnr, istrue(v("bzext"))))
+        const DebRow &r = rows.row();
+        const qint64 fadnr = r.num(DebCol::bzfadnr);
+        if (!isdebitortoexport(fadnr, istrue(r[DebCol::bzext])))
             continue;
-        // The row by column name, for the debtor patterns.
-        m_deb.clear();
-        if (patterns)
-            for (auto it = column.cbegin(); it != column.cend(); ++it)
-                m_deb.insert(it.key(), rows.value(it.value()));
-        const bool ls = t("bzzahlart").toUpper() == u"L";
-        QString inhaber = t("bzkontoinh");
-        const QString effective = inhaber.isEmpty() ? joined(t("bzvorname"), t("bznname")) : inhaber;
+        const bool ls = r.text(DebCol::bzzahlart).toUpper() == u"L";
+        QString inhaber = r.text(DebCol::bzkontoinh);
+        const QString effective =
+            inhaber.isEmpty() ? joined(r.text(DebCol::bzvorname), r.text(DebCol::bznname)) : inhaber;
 
         QStringList f(243);
         for (int n = 1; n <= 243; ++n)
@@ -238,63 +230,68 @@ bool bobedatev::writedebitoren()
         f[0] = formatdebitorennr(fadnr);
         f[25] = QStringLiteral("1");
         if (lbzalsunternehmensgegenstand)
-            f[2] = setfield(joined(t("bzvorname"), t("bznname")), 50);
+            f[2] = setfield(joined(r.text(DebCol::bzvorname), r.text(DebCol::bznname)), 50);
         if (kind) {
-            f[3] = setfield(vkhro ? joined(t("kiname"), t("kivorname")) : t("kiname"), 30);
-            f[4] = setfield(vkhro ? m_kname : t("kivorname"), 30);
-            f[7] = setfield(t("kindname"), 15);
+            f[3] = setfield(vkhro ? joined(r.text(DebCol::kiname), r.text(DebCol::kivorname))
+                                  : r.text(DebCol::kiname),
+                            30);
+            f[4] = setfield(vkhro ? m_kname : r.text(DebCol::kivorname), 30);
+            f[7] = setfield(r.text(DebCol::kindname), 15);
         } else {
-            f[3] = setfield(t("bznname"), 30);
-            f[4] = setfield(t("bzvorname"), 30);
-            f[7] = setfield(t("bznname"), 15);
-            f[10] = setfield(t("bzanrede"), 30);
-            f[11] = setfield(t("bztitel"), 25);
+            f[3] = setfield(r.text(DebCol::bznname), 30);
+            f[4] = setfield(r.text(DebCol::bzvorname), 30);
+            f[7] = setfield(r.text(DebCol::bznname), 15);
+            f[10] = setfield(r.text(DebCol::bzanrede), 30);
+            f[11] = setfield(r.text(DebCol::bztitel), 25);
         }
         f[6] = QStringLiteral("\"1\"");
         f[14] = QStringLiteral("\"STR\"");
-        f[15] = setfield(t("bzstrasse"), 40);
-        f[17] = setfield(t("bzplz"), 10);
-        f[18] = setfield(t("bzwohnort"), 30);
+        f[15] = setfield(r.text(DebCol::bzstrasse), 40);
+        f[17] = setfield(r.text(DebCol::bzplz), 10);
+        f[18] = setfield(r.text(DebCol::bzwohnort), 30);
         f[19] = QStringLiteral("\"DE\"");
         if (lbzalsabweichendezustellbezeichnung) {
-            f[22] = setfield(t("bzanrede"), 30);
-            f[23] = setfield(formatName(Value(t("bztitel")), Value(t("bzvorname")), Value(t("bznname"))), 50);
+            f[22] = setfield(r.text(DebCol::bzanrede), 30);
+            f[23] = setfield(formatName(Value(r.text(DebCol::bztitel)), Value(r.text(DebCol::bzvorname)),
+                                        Value(r.text(DebCol::bznname))),
+                             50);
         }
-        f[28] = setfield(t("bztelefon"), 25);
-        f[32] = setfield(t("bzemail"), 60);
+        f[28] = setfield(r.text(DebCol::bztelefon), 25);
+        f[32] = setfield(r.text(DebCol::bzemail), 60);
         if (ls) {
-            f[40] = setfield(digits(t("bzblz")), 8);
-            f[41] = setfield(t("bzbankn"), 30);
-            f[42] = setfield(digits(t("bzkontonr")), 10);
-            f[43] = setfield(t("bziban").left(2), 2);
-            f[44] = setfield(t("bziban"), 34);
+            f[40] = setfield(digits(r.text(DebCol::bzblz)), 8);
+            f[41] = setfield(r.text(DebCol::bzbankn), 30);
+            f[42] = setfield(digits(r.text(DebCol::bzkontonr)), 10);
+            f[43] = setfield(r.text(DebCol::bziban).left(2), 2);
+            f[44] = setfield(r.text(DebCol::bziban), 34);
             f[45] = QStringLiteral("\"1\"");
-            f[46] = setfield(t("bzbic"), 11);
+            f[46] = setfield(r.text(DebCol::bzbic), 11);
             f[47] = setfield(lbzalsabweichenderkontoinhaber ? effective : inhaber, 30);
             f[48] = QStringLiteral("\"1\"");
         }
         if (lbriefanrede)
-            f[96] = setfield(FormatBriefAnrede(Value(t("bzanrede")), Value(t("bztitel")), Value(t("bznname")),
-                                               Value(t("bzvorname"))) +
-                                 cbriefanredezusatz,
-                             100);
-        f[98] = setfield(transformdebinfo(ckundennummerformat), 15);
+            f[96] =
+                setfield(FormatBriefAnrede(Value(r.text(DebCol::bzanrede)), Value(r.text(DebCol::bztitel)),
+                                           Value(r.text(DebCol::bznname)), Value(r.text(DebCol::bzvorname))) +
+                             cbriefanredezusatz,
+                         100);
+        f[98] = setfield(transformdebinfo(ckundennummerformat, r), 15);
         f[120] = cmahnungskennzeichen;
         f[132] = ls ? u'"' + cabbucherkennzeichen + u'"' : QStringLiteral("\"9\"");
         if (nmandantenbank != 0)
             f[134] = QString::number(nmandantenbank);
         if (vkhro)
             f[136] = setfield(dbuchungsdatum.toString(QStringLiteral("MM-yyyy")), 10);
-        f[219] = setfield(transformdebinfo(cnummerfremdsystemformat), 15);
-        f[221] = setfield(t("bzmdref"), 35);
+        f[219] = setfield(transformdebinfo(cnummerfremdsystemformat, r), 15);
+        f[221] = setfield(r.text(DebCol::bzmdref), 35);
         putfields(*this, f);
         ++ndebitorencount;
-        writemandat(v("bzsmnr").toInt(), effective, t("bziban"), t("bzbic"), t("bzbankn"));
+        writemandat(r[DebCol::bzsmnr].toInt(), effective, r.text(DebCol::bziban), r.text(DebCol::bzbic),
+                    r.text(DebCol::bzbankn));
     }
     // A debtor file that stopped before the last debtor is not complete.
     if (rows.failed())
         m_failed = true;
-    m_deb.clear();
     cursor::drop(s->connection(), QStringLiteral("curDE"));
     closemandatefile();
     return !m_failed;
@@ -306,27 +303,26 @@ void bobedatev::writedebitorenhead()
     putline(*this, debitorheadings().join(u';'));
 }
 
-QString bobedatev::transformdebinfo(const QString &pattern) const
+QString bobedatev::transformdebinfo(const QString &pattern, const DebRow &row) const
 {
     if (pattern.isEmpty())
         return pattern;
     QString t = pattern;
-    const auto v = [this](const char *c) { return m_deb.value(QString::fromLatin1(c)).toString().trimmed(); };
     const auto rep = [&t](const char *key, const auto &value) {
         if (t.contains(QLatin1String(key)))
             t.replace(QLatin1String(key), value());
     };
-    rep("[FAD]", [&] { return formatdebitorennr(m_deb.value(QStringLiteral("bzfadnr")).toInt()); });
-    rep("[KN]", [&] { return v("kiname") + u' ' + v("kivorname"); });
-    rep("[KVN]", [&] { return v("kivorname") + u' ' + v("kiname"); });
-    rep("[KIVORNAME]", [&] { return v("kivorname"); });
-    rep("[KIFAMNAME]", [&] { return v("kiname"); });
-    rep("[KID]", [&] { return QString::number(m_deb.value(QStringLiteral("kindid")).toInt()); });
+    rep("[FAD]", [&] { return formatdebitorennr(row[DebCol::bzfadnr].toInt()); });
+    rep("[KN]", [&] { return row.text(DebCol::kiname) + u' ' + row.text(DebCol::kivorname); });
+    rep("[KVN]", [&] { return row.text(DebCol::kivorname) + u' ' + row.text(DebCol::kiname); });
+    rep("[KIVORNAME]", [&] { return row.text(DebCol::kivorname); });
+    rep("[KIFAMNAME]", [&] { return row.text(DebCol::kiname); });
+    rep("[KID]", [&] { return QString::number(row[DebCol::kindid].toInt()); });
     rep("[MANID]", [&] { return clientField(QStringLiteral("id")); });
     rep("[MANKURZNAME]", [&] { return m_kname; });
     rep("[EXTMANID]", [&] { return cbuchhaltungsmandant.trimmed(); });
     rep("[KST]", [&] { return cstandardkst; });
-    rep("[BZNAME]", [&] { return v("bzvorname") + u' ' + v("bznname"); });
+    rep("[BZNAME]", [&] { return row.text(DebCol::bzvorname) + u' ' + row.text(DebCol::bznname); });
     for (int i = 0; i < 2; ++i)
         t.replace(QStringLiteral("  "), QStringLiteral(" "));
     return t.trimmed();

@@ -95,7 +95,7 @@ public:
     bool createdebitorenfile() override;
     bool writedebitoren() override;
     void writedebitorenhead();
-    QString transformdebinfo(const QString &pattern) const;
+    QString transformdebinfo(const QString &pattern, const DebRow &row) const;
     bool createmandatefile();
     void writemandatehead();
     void writemandat(qint64 nsmnr, const QString &inhaber, const QString &iban, const QString &bic,
@@ -130,7 +130,6 @@ private:
     bool m_numbers = false; // the DATEV running number is read, raised and stored
     bool m_invoices = false;
     QStringList m_refused;
-    QHash<QString, Value> m_deb; // the debtor row being written
 };
 
 } // namespace kita

@@ -296,51 +296,49 @@ bool bobediamant::writedebitoren()
 {
     if (!readdebitoren())
         return true;
-    QueryResult rows;
+    std::vector<DebRow> rows;
     Session *s = currentSession();
-    if (!s || !cursor::read(s->connection(), QStringLiteral("curDE"), rows))
+    if (!s || !readdebitorrows(rows))
         return false;
     const bool test = opt::testmode();
     bool ok = true;
-    for (int i = 0; i < rows.size() && ok; ++i) {
-        QHash<QString, Value> r;
-        for (int c = 0; c < rows.columns.size(); ++c)
-            r.insert(rows.columns.at(c).name.toLower(), rows.rows.at(i).at(c));
-        const qint64 fadnr = r.value(QStringLiteral("bzfadnr")).toInt();
-        const bool ls = rowText(r, "bzzahlart").toUpper() == u"L";
-        const QString lkz = rowText(r, "bzlkz");
+    for (size_t i = 0; i < rows.size() && ok; ++i) {
+        const DebRow &r = rows[i];
+        const qint64 fadnr = r[DebCol::bzfadnr].toInt();
+        const bool ls = r.text(DebCol::bzzahlart).toUpper() == u"L";
+        const QString lkz = r.text(DebCol::bzlkz);
         QStringList f{QStringLiteral("S"),
                       QStringLiteral("0"),
                       QStringLiteral("D"),
                       fad(fadnr),
                       QString(),
-                      setfield(cwk(rowText(r, "bznname"), rowText(r, "bzvorname")), 35),
+                      setfield(cwk(r.text(DebCol::bznname), r.text(DebCol::bzvorname)), 35),
                       lkindalskontobezeichnung2
-                          ? setfield(cwk(rowText(r, "kiname"), rowText(r, "kivorname")), 35)
+                          ? setfield(cwk(r.text(DebCol::kiname), r.text(DebCol::kivorname)), 35)
                           : QString()};
-        f << blanks(3) << digitsOf(rowText(r, "bzblz")) << digitsOf(rowText(r, "bzkontonr")) << QString()
+        f << blanks(3) << digitsOf(r.text(DebCol::bzblz)) << digitsOf(r.text(DebCol::bzkontonr)) << QString()
           << cmahnart << QString() << czahlungskondition
           << (ls ? QStringLiteral("E") : QStringLiteral("\" \"")) << blanks(8)
-          << setfield(rowText(r, "bzvorname"), 20) << setfield(rowText(r, "bznname"), 40) << blanks(2)
-          << setfield(rowText(r, "bzstrasse"), 40) << setfield(rowText(r, "bzplz"), 20)
-          << setfield(rowText(r, "bzwohnort"), 40) << blanks(3) << setfield(rowText(r, "bztelefon"), 25)
-          << blanks(3) << setfield(rowText(r, "bzanrede"), 10) << setfield(rowText(r, "bztitel"), 15)
+          << setfield(r.text(DebCol::bzvorname), 20) << setfield(r.text(DebCol::bznname), 40) << blanks(2)
+          << setfield(r.text(DebCol::bzstrasse), 40) << setfield(r.text(DebCol::bzplz), 20)
+          << setfield(r.text(DebCol::bzwohnort), 40) << blanks(3) << setfield(r.text(DebCol::bztelefon), 25)
+          << blanks(3) << setfield(r.text(DebCol::bzanrede), 10) << setfield(r.text(DebCol::bztitel), 15)
           << blanks(9) << setfield(lkz.toUpper() == u"D" ? QString() : lkz, 3) << blanks(3)
-          << setfield(rowText(r, "bzkontoinh"), 30) << blanks(15) << setfield(rowText(r, "bzbic"), 11)
-          << setfield(rowText(r, "bziban"), 34);
+          << setfield(r.text(DebCol::bzkontoinh), 30) << blanks(15) << setfield(r.text(DebCol::bzbic), 11)
+          << setfield(r.text(DebCol::bziban), 34);
         ok = writerecord(f);
         if (!ok)
             break;
         ++ndebitorencount;
-        const QString iban = rowText(r, "bziban");
+        const QString iban = r.text(DebCol::bziban);
         if (!iban.isEmpty() && !iban.toUpper().startsWith(u"DE"))
-            writebankdaten(fadnr, iban, rowText(r, "bzbic"), r.value(QStringLiteral("bzbankn")).toString(),
-                           r.value(QStringLiteral("bzkontoinh")).toString());
-        const qint64 smnr = r.value(QStringLiteral("bzsmnr")).toInt();
+            writebankdaten(fadnr, iban, r.text(DebCol::bzbic), r[DebCol::bzbankn].toString(),
+                           r[DebCol::bzkontoinh].toString());
+        const qint64 smnr = r[DebCol::bzsmnr].toInt();
         // A test export leaves the mandates as they are.
         if (smnr > 0 && !test) {
             bosmandat bo;
-            bo.createfolgemandat(smnr, iban, rowText(r, "bzbic"));
+            bo.createfolgemandat(smnr, iban, r.text(DebCol::bzbic));
         }
     }
     cursor::drop(s->connection(), QStringLiteral("curDE"));

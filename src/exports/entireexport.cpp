@@ -63,11 +63,6 @@ const EntireSettingDefs &entireSettingDefs(bool fixedSection)
     return fixedSection ? fixed : own;
 }
 
-QString text(const QHash<QString, Value> &row, const char *field)
-{
-    return row.value(QString::fromLatin1(field)).toString().trimmed();
-}
-
 QString nosemicolon(const QString &t)
 {
     return QString(t).remove(u';').trimmed();
@@ -301,12 +296,12 @@ bool bobeentire::writehead()
     return writeline(line);
 }
 
-bobeentire::DebitorName bobeentire::debitorname(const QHash<QString, Value> &row) const
+bobeentire::DebitorName bobeentire::debitorname(const DebRow &row) const
 {
     DebitorName n;
-    if (leinrichtungalsdebitornameextbz && istrue(row.value(QStringLiteral("bzext")))) {
+    if (leinrichtungalsdebitornameextbz && istrue(row[DebCol::bzext])) {
         Connection *c = tableConnection(QStringLiteral("adressen"));
-        Params p{row.value(QStringLiteral("bznr"))};
+        Params p{row[DebCol::bznr]};
         const QString f = serverClientFilter(QStringLiteral("adressen"), p);
         if (c)
             n.name = c->selectValue(QStringLiteral("SELECT einrichtng FROM ") +
@@ -318,21 +313,21 @@ bobeentire::DebitorName bobeentire::debitorname(const QHash<QString, Value> &row
         n.einrichtung = !n.name.isEmpty();
     }
     if (!n.einrichtung) {
-        n.name = text(row, "bznname");
-        n.vorname = text(row, "bzvorname");
+        n.name = row.text(DebCol::bznname);
+        n.vorname = row.text(DebCol::bzvorname);
     }
     return n;
 }
 
-QString bobeentire::mandatreferenz(const QHash<QString, Value> &row)
+QString bobeentire::mandatreferenz(const DebRow &row)
 {
-    const qint64 smnr = row.value(QStringLiteral("bzsmnr")).toInt();
+    const qint64 smnr = row[DebCol::bzsmnr].toInt();
     if (smnr > 0) {
         bosmandat m;
-        if (m.createfolgemandat(smnr, text(row, "bziban"), text(row, "bzbic")))
+        if (m.createfolgemandat(smnr, row.text(DebCol::bziban), row.text(DebCol::bzbic)))
             return m.ds.value(QStringLiteral("referenz")).toString().trimmed();
     }
-    return text(row, "bzmdref");
+    return row.text(DebCol::bzmdref);
 }
 
 bool bobeentire::writedebitoren()
@@ -340,15 +335,12 @@ bool bobeentire::writedebitoren()
     if (!readdebitoren())
         return true;
     Session *s = currentSession();
-    QueryResult rows;
-    if (!s || !cursor::read(s->connection(), QStringLiteral("curDE"), rows))
+    std::vector<DebRow> rows;
+    if (!s || !readdebitorrows(rows))
         return true;
     qint64 last = -1;
-    for (int i = 0; i < rows.size(); ++i) {
-        QHash<QString, Value> row;
-        for (int c = 0; c < rows.columns.size(); ++c)
-            row.insert(rows.columns.at(c).name.toLower(), rows.rows.at(i).at(c));
-        const qint64 fadnr = row.value(QStringLiteral("bzfadnr")).toInt();
+    for (const DebRow &row : rows) {
+        const qint64 fadnr = row[DebCol::bzfadnr].toInt();
         if (fadnr == last)
             continue;
         last = fadnr;
@@ -359,37 +351,37 @@ bool bobeentire::writedebitoren()
     return true;
 }
 
-bool bobeentire::writedebitor(const QHash<QString, Value> &row, const QString &mandatref)
+bool bobeentire::writedebitor(const DebRow &row, const QString &mandatref)
 {
     const DebitorName n = debitorname(row);
     const QString name = n.einrichtung ? n.name : cwk(n.name, n.vorname);
-    const bool lastschrift = text(row, "bzzahlart") == u"L";
+    const bool lastschrift = row.text(DebCol::bzzahlart) == u"L";
     Record r = newrecord(QStringLiteral("D"));
     const auto put = [&r](int n, const QString &v) { r.insert(charcol(n), v); };
-    put(2, fadnr8(row.value(QStringLiteral("bzfadnr")).toInt()));
+    put(2, fadnr8(row[DebCol::bzfadnr].toInt()));
     put(3, setfield(name, 40));
-    if (lkindalsdebitorname2 && !istrue(row.value(QStringLiteral("bzext")))) {
-        const QString kind = cwk(text(row, "kiname"), text(row, "kivorname"));
+    if (lkindalsdebitorname2 && !istrue(row[DebCol::bzext])) {
+        const QString kind = cwk(row.text(DebCol::kiname), row.text(DebCol::kivorname));
         put(4, setfield(ckindnameprefix.isEmpty() ? kind : ckindnameprefix + u' ' + kind, 40));
     }
-    put(6, nosemicolon(text(row, "bzstrasse")));
-    put(9, nosemicolon(text(row, "bzplz")));
-    put(10, nosemicolon(text(row, "bzwohnort")));
+    put(6, nosemicolon(row.text(DebCol::bzstrasse)));
+    put(9, nosemicolon(row.text(DebCol::bzplz)));
+    put(10, nosemicolon(row.text(DebCol::bzwohnort)));
     put(13, QString(name).remove(u',').remove(u' ').remove(u';').left(10).toUpper());
-    put(14, nosemicolon(text(row, "bztelefon")));
+    put(14, nosemicolon(row.text(DebCol::bztelefon)));
     put(17, czahlungsbedingung);
     put(18, ckontengruppe);
     put(19, cmahnstrategie);
     put(21, lastschrift ? QStringLiteral("1") : QString());
     put(23, lastschrift ? QString() : QStringLiteral("1"));
-    put(26, digitsOf(text(row, "bzblz")));
-    put(27, digitsOf(text(row, "bzkontonr")));
-    put(28, text(row, "bzbankn"));
-    put(35, nosemicolon(text(row, "bzkontoinh")));
-    put(37, nosemicolon(text(row, "bziban")));
-    put(38, nosemicolon(text(row, "bzbic")));
+    put(26, digitsOf(row.text(DebCol::bzblz)));
+    put(27, digitsOf(row.text(DebCol::bzkontonr)));
+    put(28, row.text(DebCol::bzbankn));
+    put(35, nosemicolon(row.text(DebCol::bzkontoinh)));
+    put(37, nosemicolon(row.text(DebCol::bziban)));
+    put(38, nosemicolon(row.text(DebCol::bzbic)));
     put(43, nosemicolon(mandatref));
-    put(45, datum(row.value(QStringLiteral("bzmdseit")).toDate()));
+    put(45, datum(row[DebCol::bzmdseit].toDate()));
     return writeline(join(entirecolumns(), r));
 }
 
@@ -639,39 +631,39 @@ bobeentire::Record bobewilkenp5::newrecord(const QString &csettype)
     return r;
 }
 
-bool bobewilkenp5::writedebitor(const QHash<QString, Value> &row, const QString &mandatref)
+bool bobewilkenp5::writedebitor(const DebRow &row, const QString &mandatref)
 {
     const DebitorName n = debitorname(row);
     const QString name = setfield(n.name, 40), vorname = setfield(n.vorname, 40);
-    const QString anrede = n.einrichtung ? QStringLiteral("Firma") : text(row, "bzanrede");
-    const bool lastschrift = text(row, "bzzahlart") == u"L";
+    const QString anrede = n.einrichtung ? QStringLiteral("Firma") : row.text(DebCol::bzanrede);
+    const bool lastschrift = row.text(DebCol::bzzahlart) == u"L";
     Record r = newrecord(QStringLiteral("D"));
     const auto put = [&r](int k, const QString &v) { r.insert(charcol(k), v); };
-    put(2, fadnr8(row.value(QStringLiteral("bzfadnr")).toInt()));
+    put(2, fadnr8(row[DebCol::bzfadnr].toInt()));
     put(3, name);
     put(4, vorname);
-    put(6, nosemicolon(text(row, "bzstrasse")));
-    put(9, nosemicolon(text(row, "bzplz")));
-    put(10, nosemicolon(text(row, "bzwohnort")));
+    put(6, nosemicolon(row.text(DebCol::bzstrasse)));
+    put(9, nosemicolon(row.text(DebCol::bzplz)));
+    put(10, nosemicolon(row.text(DebCol::bzwohnort)));
     put(11, QStringLiteral("DE"));
     put(12, getanredeschluessel(anrede));
-    put(14, nosemicolon(text(row, "bztelefon")));
+    put(14, nosemicolon(row.text(DebCol::bztelefon)));
     put(17, czahlungsbedingung);
     put(18, ckontengruppe);
     put(19, cmahnstrategie);
     put(21, lastschrift ? QStringLiteral("B") : QString());
     put(23, lastschrift ? QString() : QStringLiteral("X"));
-    put(26, digitsOf(text(row, "bzblz")));
-    put(27, digitsOf(text(row, "bzkontonr")));
-    put(28, text(row, "bzbankn"));
-    QString inhaber = nosemicolon(text(row, "bzkontoinh"));
-    if (inhaber.isEmpty() && !text(row, "bziban").isEmpty())
+    put(26, digitsOf(row.text(DebCol::bzblz)));
+    put(27, digitsOf(row.text(DebCol::bzkontonr)));
+    put(28, row.text(DebCol::bzbankn));
+    QString inhaber = nosemicolon(row.text(DebCol::bzkontoinh));
+    if (inhaber.isEmpty() && !row.text(DebCol::bziban).isEmpty())
         inhaber = setfield((vorname + u' ' + name).trimmed(), 40);
     put(35, inhaber);
-    put(37, nosemicolon(text(row, "bziban")));
-    put(38, nosemicolon(text(row, "bzbic")));
+    put(37, nosemicolon(row.text(DebCol::bziban)));
+    put(38, nosemicolon(row.text(DebCol::bzbic)));
     put(43, nosemicolon(mandatref));
-    put(49, datum(row.value(QStringLiteral("bzmdseit")).toDate()));
+    put(49, datum(row[DebCol::bzmdseit].toDate()));
     put(53, QStringLiteral("CORE"));
     return writeline(join(wilkendebitorcolumns(), r));
 }

@@ -78,7 +78,7 @@ protected:
     void takestamp();
     // A new record of the given kind with its set key and end stamp filled in.
     virtual Record newrecord(const QString &csettype);
-    virtual bool writedebitor(const QHash<QString, Value> &row, const QString &mandatref);
+    virtual bool writedebitor(const DebRow &row, const QString &mandatref);
     virtual bool writebuchungrecord(const Buchung &b);
 
     // The payer's name for a debtor record: the institution name of an external payer's
@@ -88,10 +88,10 @@ protected:
         QString name, vorname;
         bool einrichtung = false;
     };
-    DebitorName debitorname(const QHash<QString, Value> &row) const;
+    DebitorName debitorname(const DebRow &row) const;
     // The reference of a follow-up mandate made now because the payer's account changed,
     // else the row's mandate reference.
-    QString mandatreferenz(const QHash<QString, Value> &row);
+    QString mandatreferenz(const DebRow &row);
     // The debtor number as the records write it: eight digits with leading zeros.
     static QString fadnr8(qint64 fadnr);
     // The text of a date as the records write it ("" for none).
@@ -128,7 +128,7 @@ protected:
 
     bool runexport(const QString &cmode) override;
     Record newrecord(const QString &csettype) override;
-    bool writedebitor(const QHash<QString, Value> &row, const QString &mandatref) override;
+    bool writedebitor(const DebRow &row, const QString &mandatref) override;
     bool writebuchungrecord(const Buchung &b) override;
 };
 

@@ -183,25 +183,26 @@ bool bobegeteco::writedebitoren()
     if (!readdebitoren())
         return true;
     Session *s = currentSession();
-    QueryResult rows;
-    const bool read = s && cursor::read(s->connection(), QStringLiteral("curDE"), rows);
+    std::vector<DebRow> rows;
+    const bool read = s && readdebitorrows(rows);
     if (s)
         cursor::drop(s->connection(), QStringLiteral("curDE"));
-    if (!read || rows.isEmpty())
+    if (!read || rows.empty())
         return true;
     const QDate d = dbuchungsdatum;
     const QString from = d.isValid() ? longDate(QDate(d.year(), d.month(), 1)) : QString();
     const QString uk2 = cukonto.isEmpty() ? QString() : GetParam(cukonto, 2, QStringLiteral(";"));
     if (!opendatanode(QStringLiteral("Konten")))
         return false;
-    for (int i = 0; i < rows.size(); ++i) {
-        const auto v = [&](const char *c) { return rows.value(i, QString::fromLatin1(c)); };
-        const qint64 fadnr = v("bzfadnr").toInt();
-        const bool ext = v("bzext").toBool();
+    for (const DebRow &r : rows) {
+        const qint64 fadnr = r[DebCol::bzfadnr].toInt();
+        const bool ext = r[DebCol::bzext].toBool();
         if (!isdebitortoexport(fadnr, ext))
             continue;
         const QString name =
-            (ext || !lkindnamealsdebitorbezeichnung ? v("bzname") : v("kindname")).toString().trimmed();
+            (ext || !lkindnamealsdebitorbezeichnung ? r[DebCol::bzname] : r[DebCol::kindname])
+                .toString()
+                .trimmed();
         const bool ok = opendatanode(QStringLiteral("FIKtoStamm"), QStringLiteral("1185")) &&
                         writeentry(QStringLiteral("TEILNNR"), cbuchhaltungsmandant, 6) &&
                         writeentry(QStringLiteral("BUCHHNR"), cbuchhaltungsstamm) &&
@@ -215,9 +216,9 @@ bool bobegeteco::writedebitoren()
                         writeentry(QStringLiteral("DEBZAHLKENNZ"), QStringLiteral("9"), 0, true) &&
                         closedatanode() && opendatanode(QStringLiteral("STAdressen"), QStringLiteral("21")) &&
                         writeentry(QStringLiteral("NAME1"), name, 40) &&
-                        writeentry(QStringLiteral("PLZ"), v("bzplz").toString(), 10) &&
-                        writeentry(QStringLiteral("ORT"), v("bzwohnort").toString(), 40) &&
-                        writeentry(QStringLiteral("STRASSE"), v("bzstrasse").toString(), 40) &&
+                        writeentry(QStringLiteral("PLZ"), r[DebCol::bzplz].toString(), 10) &&
+                        writeentry(QStringLiteral("ORT"), r[DebCol::bzwohnort].toString(), 40) &&
+                        writeentry(QStringLiteral("STRASSE"), r[DebCol::bzstrasse].toString(), 40) &&
                         closedatanode() && closedatanode();
         if (!ok)
             return false;

@@ -1,6 +1,5 @@
 #include "exports/lexwareexport.h"
 
-#include "app/settings.h"
 #include "data/cursors.h"
 #include "data/session.h"
 #include "exports/exportlines.h"
@@ -21,9 +20,6 @@ namespace kita {
 
 namespace {
 
-using St = SettingStore;
-using Ty = SettingType;
-
 // Lexware: the exporter's own entries of the fee section.
 struct LexwareSettingDefs
 {
@@ -35,10 +31,8 @@ struct LexwareSettingDefs
 const LexwareSettingDefs &lexwareSettingDefs()
 {
     // clang-format off
-    auto on = [](const char *key, const QString &caption) {
-        return setting(QStringLiteral("chb") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Switch, false); };
-    auto text = [](const char *key, const QString &caption, const char *def) {
-        return setting(QStringLiteral("txt") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Text, QString::fromUtf8(def)); };
+    auto on = [](const char *key, const QString &caption) { return delimitedSwitch("chb", key, caption, false); };
+    auto text = [](const char *key, const QString &caption, const char *def) { return delimitedText("txt", key, caption, def); };
     static const LexwareSettingDefs d{
         .trennzeichen = text("Trennzeichen", "Trennzeichen", ";"),
         .dezimaltrennzeichen = text("Dezimaltrennzeichen", "Dezimaltrennzeichen", ""),
@@ -64,23 +58,20 @@ constexpr SettingDef LexwareSettingDefs::*kRows[] = {
     &LexwareSettingDefs::kostentraeger,      &LexwareSettingDefs::buchungsdateiname,
     &LexwareSettingDefs::debitorendateiname, &LexwareSettingDefs::lastschriftbuchungenseparat,
     &LexwareSettingDefs::dateienverketten};
-static_assert(everyMemberOnce(kRows), "kRows does not name every member of LexwareSettingDefs once");
-
-[[maybe_unused]] const bool kJoined = joinSettingTables(
-    QStringLiteral("LexwareSettingDefs"), [] { return settingRows(lexwareSettingDefs(), kRows); });
+[[maybe_unused]] const bool kJoined =
+    joinSettingTables(QStringLiteral("LexwareSettingDefs"), &tableRows<&lexwareSettingDefs, kRows>);
 
 } // namespace
 
 bobelexware::bobelexware()
+    : bodelimitedexport({"Es ist keine Buchhaltungs-Mandantennummer eingetragen.", true, "", "tt.mm.jjjj",
+                         "[FAD] [GT] [KN] [BP]"})
 {
-    setDelimitedChecks(*this, true);
 }
 
-bool bobelexware::Init()
+void bobelexware::readentries()
 {
-    bobeitragsexport::Init();
-    const DelimitedStart start(*this, lexwareSettingDefs(),
-                               {cconn, cdezimaltrennzeichen, cformatdate, cbutextformat, cbelegnrformat});
+    const auto start = startentries(lexwareSettingDefs());
     const LexwareSettingDefs &s = start.s;
     lkostentraeger = start.flag(s.kostentraeger);
     llsbuchungenseparat = start.flag(s.lastschriftbuchungenseparat);
@@ -90,15 +81,6 @@ bool bobelexware::Init()
     }
     clskonto = extmanparItem(3);
     llsausgleich = !clskonto.isEmpty();
-    afterinit();
-    return true;
-}
-
-QString bobelexware::validateexportpar()
-{
-    return leadingWhole(cbuchhaltungsmandant) > 0
-               ? QString()
-               : QStringLiteral("Es ist keine Buchhaltungs-Mandantennummer eingetragen.");
 }
 
 QString bobelexware::getfilename()
@@ -119,11 +101,6 @@ QString bobelexware::setfield(const QString &cfield, int nmaxlen) const
             t.remove(cconn);
     }
     return t.left(nmaxlen).trimmed();
-}
-
-bool bobelexware::writerecord(const QString &line)
-{
-    return writeExportLine(*this, line, m_refused);
 }
 
 bool bobelexware::testforexistingfiles()
@@ -216,28 +193,28 @@ bool bobelexware::createdebitorenfile()
 bool bobelexware::writedebitoren()
 {
     bool first = true;
-    return eachDebtor(*this, [&](const QHash<QString, Value> &r) {
+    return eachDebtor(*this, [&](const DebRow &r) {
         if (first && lnewfile &&
             !writerecord(QStringLiteral("Kontonummer;Kontobezeichnung;Name;Vorname;Straße;Postleitzahl;Ort;"
                                         "Telefon1;Telefon2;BIC;IBAN;Bankbezeichnung;Einzugsermächtigung")))
             return false;
         first = false;
-        const bool ls = rowText(r, "bzzahlart").toUpper() == u"L";
+        const bool ls = r.text(DebCol::bzzahlart).toUpper() == u"L";
         const QString name = lkindnamealsdebitorbezeichnung
-                                 ? rowText(r, "kindname")
-                                 : cwk(rowText(r, "bznname"), rowText(r, "bzvorname"));
-        const QStringList f{QString::number(r.value(QStringLiteral("bzfadnr")).toInt()),
+                                 ? r.text(DebCol::kindname)
+                                 : cwk(r.text(DebCol::bznname), r.text(DebCol::bzvorname));
+        const QStringList f{QString::number(r[DebCol::bzfadnr].toInt()),
                             setfield(name, 40),
-                            setfield(rowText(r, "bznname"), 30),
-                            setfield(rowText(r, "bzvorname"), 30),
-                            setfield(rowText(r, "bzstrasse"), 40),
-                            setfield(rowText(r, "bzplz"), 10),
-                            setfield(rowText(r, "bzwohnort"), 30),
-                            setfield(rowText(r, "bztelefon"), 25),
+                            setfield(r.text(DebCol::bznname), 30),
+                            setfield(r.text(DebCol::bzvorname), 30),
+                            setfield(r.text(DebCol::bzstrasse), 40),
+                            setfield(r.text(DebCol::bzplz), 10),
+                            setfield(r.text(DebCol::bzwohnort), 30),
+                            setfield(r.text(DebCol::bztelefon), 25),
                             QString(),
-                            ls ? setfield(rowText(r, "bzbic"), 12) : QString(),
-                            ls ? setfield(rowText(r, "bziban"), 34) : QString(),
-                            ls ? setfield(rowText(r, "bzbankn"), 30) : QString(),
+                            ls ? setfield(r.text(DebCol::bzbic), 12) : QString(),
+                            ls ? setfield(r.text(DebCol::bziban), 34) : QString(),
+                            ls ? setfield(r.text(DebCol::bzbankn), 30) : QString(),
                             ls ? QStringLiteral("1") : QStringLiteral("0")};
         if (!writerecord(f.join(cconn)))
             return false;
@@ -266,70 +243,42 @@ bool bobelexware::writebuchungenhead()
 
 bool bobelexware::writebeleg()
 {
-    const qint64 belegnr = odsbp[BabCol::belegnr].toInt();
-    const qint64 numbered = odsbp[BabCol::extbelegnr].toInt();
     VoucherBookingRule rule;
     rule.llsausgleich = llsausgleich;
     rule.jarequiresfadnr = true;
-    for (const VoucherBooking &b : voucherbookings(*this, rule)) {
-        const bool take = b.slot == Payer::Ja
-                              ? czafilter != u"L"
-                              : czafilter.isEmpty() || (czafilter == u"L") == (b.zahlart == u"L");
-        if (take)
-            writebuchung(b.row, b.slot, b.balancing ? QStringLiteral("A") : QStringLiteral("G"), b.fadnr,
-                         b.bart, b.text, b.kindname, b.name, b.ext, lcreatebelegnr ? numbered : belegnr,
-                         b.payerindex);
-    }
-    if (!lcreatebelegnr)
-        ++nnextbelegnr;
-    return true;
+    // The booking file being written takes the direct-debit payers' bookings or the others'.
+    return writevoucherbookings(rule, [this](const VoucherBooking &b) {
+        return b.slot == Payer::Ja ? czafilter != u"L"
+                                   : czafilter.isEmpty() || (czafilter == u"L") == (b.zahlart == u"L");
+    });
 }
 
-void bobelexware::writebuchung(int nidx, Payer nbidx, const QString &cbutyp, qint64 nfadnr,
-                               const QString &vbart, const QString &cbetbez, const QString &ckindname,
-                               const QString &cbzname, bool lext, qint64 nbelegnr, int payerindex)
+void bobelexware::writeledgerbooking(const VoucherBooking &b, qint64 nbelegnr)
 {
-    Q_UNUSED(cbzname);
-    if (amount(nidx, nbidx) <= Money())
+    if (amount(b.row, b.slot) <= Money())
         return;
-    const AccountText account = splitAccountText(
-        feeTypeAccountText(ocalcbeitrag ? ocalcbeitrag->obarten : nullptr, vbart, extmanparItem(2)), lext);
-    const QString &erloes = account.revenue;
-    const QString &kostentraeger = account.costUnit;
-    QString kst = account.costCentre;
-    if (kst.isEmpty())
-        kst = cstandardkst;
-    QString soll = QString::number(nfadnr), haben = erloes;
-    if (cbutyp == u"A") {
-        soll = clskonto;
-        haben = QString::number(nfadnr);
-        kst.clear();
-    }
-    QString betrag = amount(nidx, nbidx).toPlainString(2);
-    betrag.replace(u'.', cdezimaltrennzeichen);
-    if (mark(nidx, nbidx) == u"H")
-        betrag.prepend(u'-');
-    setprefix(nbidx, lext, QString());
+    const LedgerAccounts a = ledgeraccounts(b, clskonto);
+    setprefix(b.slot, b.ext, QString());
     QString belegnummer;
     if (cbelegnrformat == u"[TBRO]") {
         belegnummer = cabrperiodesmall.right(2) + cabrperiodesmall.left(2) + cstandardkst +
                       cbeitragsschemaid.trimmed().left(1) +
                       QString::number(odsbp[BabCol::belegnr].toInt()).rightJustified(3, u'0') +
-                      QString::number(payerindex);
+                      QString::number(b.payerindex);
     } else {
         belegnummer =
-            bookingPlaceholders(*this, cbelegnrformat, nfadnr, QString(), QString(), nbelegnr, true);
+            bookingPlaceholders(*this, cbelegnrformat, b.fadnr, QString(), QString(), nbelegnr, true);
     }
     QStringList f{
         formatDate(dbuchungsdatum, cformatdate),
-        setfield(bookingPlaceholders(*this, cbutextformat, nfadnr, cbetbez, ckindname, nbelegnr, false), 80),
-        betrag,
-        soll,
-        haben,
-        kst,
+        setfield(bookingPlaceholders(*this, cbutextformat, b.fadnr, b.text, b.kindname, nbelegnr, false), 80),
+        amounttext(b.row, b.slot),
+        a.soll,
+        a.haben,
+        a.kst,
         setfield(belegnummer, 20)};
     if (lkostentraeger)
-        f << kostentraeger;
+        f << a.costUnit;
     if (writerecord(f.join(cconn)))
         ++nexportcount;
 }

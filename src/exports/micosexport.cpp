@@ -1,6 +1,5 @@
 #include "exports/micosexport.h"
 
-#include "app/settings.h"
 #include "data/cursors.h"
 #include "data/session.h"
 #include "exports/exportlines.h"
@@ -28,9 +27,6 @@ namespace kita {
 
 namespace {
 
-using St = SettingStore;
-using Ty = SettingType;
-
 // ---- the MICOSkonzept exporter's own entries: the export settings, and the debtor-number
 // bounds of the general fee section
 struct MicosSettingDefs
@@ -44,12 +40,9 @@ struct MicosSettingDefs
 const MicosSettingDefs &micosSettingDefs()
 {
     // clang-format off
-    auto on = [](const char *key, const QString &caption, bool def) {
-        return setting(QStringLiteral("chbMICOS") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Switch, def); };
-    auto text = [](const char *key, const QString &caption, const char *def) {
-        return setting(QStringLiteral("txtMICOS") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Text, QString::fromUtf8(def)); };
-    auto number = [](const char *key, const QString &caption, const char *section, qint64 def) {
-        return setting(QStringLiteral("txtMICOS") + QLatin1String(key), St::Fee, section, QString::fromLatin1(key), caption, Ty::Number, def); };
+    auto on = [](const char *key, const QString &caption, bool def) { return delimitedSwitch("chbMICOS", key, caption, def); };
+    auto text = [](const char *key, const QString &caption, const char *def) { return delimitedText("txtMICOS", key, caption, def); };
+    auto number = [](const char *key, const QString &caption, const char *section, qint64 def) { return delimitedNumber("txtMICOS", key, caption, section, def); };
     static const MicosSettingDefs d{
         .trennzeichen = text("Trennzeichen", "Trennzeichen", ";"),
         .dezimaltrennzeichen = text("Dezimaltrennzeichen", "Dezimaltrennzeichen", ","),
@@ -81,10 +74,8 @@ constexpr SettingDef MicosSettingDefs::*kRows[] = {
     &MicosSettingDefs::debitorendateiname, &MicosSettingDefs::debitorenmitmandat,
     &MicosSettingDefs::debitorenmitmannr,  &MicosSettingDefs::fadnrminlen,
     &MicosSettingDefs::fadnrmaxlen};
-static_assert(everyMemberOnce(kRows), "kRows does not name every member of MicosSettingDefs once");
-
-[[maybe_unused]] const bool kJoined = joinSettingTables(
-    QStringLiteral("MicosSettingDefs"), [] { return settingRows(micosSettingDefs(), kRows); });
+[[maybe_unused]] const bool kJoined =
+    joinSettingTables(QStringLiteral("MicosSettingDefs"), &tableRows<&micosSettingDefs, kRows>);
 
 // A number entry; 0 counts as missing and gives the default.
 qint64 numberOrDefault(const SettingDef &d, const SettingStores &stores)
@@ -93,24 +84,17 @@ qint64 numberOrDefault(const SettingDef &d, const SettingStores &stores)
     return v == 0 ? d.def.toInt() : v;
 }
 
-QString col(const QHash<QString, Value> &row, const char *name)
-{
-    return row.value(QString::fromLatin1(name)).toString().trimmed();
-}
-
 } // namespace
 
 bobemicos::bobemicos()
+    : bodelimitedexport({"Es ist keine Firmen-Nr. eingetragen.", false, ",", "tt.mm.jjjj", "[KN] [BP]"})
 {
-    setDelimitedChecks(*this, false);
     lexportdebitoren = false;
 }
 
-bool bobemicos::Init()
+void bobemicos::readentries()
 {
-    bobeitragsexport::Init();
-    const DelimitedStart start(*this, micosSettingDefs(),
-                               {cconn, cdezimaltrennzeichen, cformatdate, cbutextformat, cbelegnrformat});
+    const auto start = startentries(micosSettingDefs());
     const MicosSettingDefs &s = start.s;
     lmasksinglequote = start.flag(s.anfuehrungszeichenmaskieren);
     nbelegdatumoffsetexternebz = feeNumber(s.belegdatumoffsetexternebz, start.fee, 0);
@@ -119,30 +103,6 @@ bool bobemicos::Init()
     if (ldebitorenmitmandat)
         lexportmandat = true;
     cabstimmkreis = extmanparItem(2);
-    afterinit();
-    return true;
-}
-
-QString bobemicos::validateexportpar()
-{
-    if (leadingWhole(cbuchhaltungsmandant) <= 0)
-        return QStringLiteral("Es ist keine Firmen-Nr. eingetragen.");
-    return QString();
-}
-
-QString bobemicos::setfield(const QString &value, int nmaxlen) const
-{
-    return delimitedField(value, nmaxlen, cconn, lmasksinglequote);
-}
-
-bool bobemicos::writerecord(const QStringList &fields)
-{
-    return writeExportLine(*this, fields.join(cconn), m_refused);
-}
-
-bool bobemicos::preparebelegnummer()
-{
-    return reserveownbelegnummern(voucherscount());
 }
 
 bool bobemicos::validatedebitorennr()
@@ -151,10 +111,10 @@ bool bobemicos::validatedebitorennr()
     const qint64 minlen = numberOrDefault(micosSettingDefs().fadnrminlen, fee);
     const qint64 maxlen = numberOrDefault(micosSettingDefs().fadnrmaxlen, fee);
     Session *s = currentSession();
-    QueryResult rows;
+    std::vector<DebRow> rows;
     if (!s || !readdebitoren())
         return true;
-    cursor::read(s->connection(), QStringLiteral("curDE"), rows);
+    readdebitorrows(rows);
     cursor::drop(s->connection(), QStringLiteral("curDE"));
     xlogfile log;
     log.cmode = QStringLiteral("HTM");
@@ -162,29 +122,28 @@ bool bobemicos::validatedebitorennr()
     log.starthtml(file, QStringLiteral("Fehler bei der Überprüfung der Debitorennummern:"));
     const bool kindid = oFadNr && oFadNr->lfadnristkindid;
     const bool muster = oFadNr && !oFadNr->cfadnrmuster.trimmed().isEmpty();
-    for (int i = 0; i < rows.size(); ++i) {
-        const qint64 fadnr = rows.value(i, QStringLiteral("bzfadnr")).toInt();
-        const qint64 childid = rows.value(i, QStringLiteral("kindid")).toInt();
+    for (const DebRow &r : rows) {
+        const qint64 fadnr = r[DebCol::bzfadnr].toInt();
+        const qint64 childid = r[DebCol::kindid].toInt();
         const QString number = QString::number(fadnr);
         const qint64 digits = number.size();
         QString error;
         if ((minlen > 0 && digits < minlen) || (maxlen > 0 && digits > maxlen))
             error = QStringLiteral("Keine gültige Debitorennummer angegeben! (") + number + u')';
         if (kindid) {
-            if (!istrue(rows.value(i, QStringLiteral("bzext"))) && fadnr != childid)
+            if (!istrue(r[DebCol::bzext]) && fadnr != childid)
                 error = QStringLiteral("Debitorennummer '") + number +
                         QStringLiteral("' entspricht nicht der Kind-ID '") + QString::number(childid) +
                         QStringLiteral("'!");
-        } else if (muster && oFadNr->getfadnrbymuster(rows.value(i, QStringLiteral("kindnr")).toInt(),
-                                                      childid) != fadnr) {
+        } else if (muster && oFadNr->getfadnrbymuster(r[DebCol::kindnr].toInt(), childid) != fadnr) {
             error =
                 QStringLiteral("Debitorennummer entspricht nicht dem vorgegebenen Muster! (") + number + u')';
         }
         if (!error.isEmpty())
             log.add(error + QStringLiteral("<br />[Kind: ") +
-                    rows.value(i, QStringLiteral("kindname")).toString().trimmed().toHtmlEscaped() +
+                    r[DebCol::kindname].toString().trimmed().toHtmlEscaped() +
                     QStringLiteral(", Beitragszahler: <b>") +
-                    rows.value(i, QStringLiteral("bzname")).toString().trimmed().toHtmlEscaped() +
+                    r[DebCol::bzname].toString().trimmed().toHtmlEscaped() +
                     QStringLiteral("</b>]<br /><br />"));
     }
     log.end();
@@ -288,17 +247,13 @@ void bobemicos::writebuchung(int nidx, Payer nbidx, qint64 nfadnr, qint64 bartnr
         costcentre = cstandardkst;
     setprefix(nbidx, lext, QString());
     const qint64 belegnr = lcreatebelegnr ? odsbp[BabCol::extbelegnr].toInt() : nnextbelegnr;
-    QString betrag = amount(nidx, nbidx).toPlainString(2);
-    betrag.replace(u'.', cdezimaltrennzeichen);
-    if (mark(nidx, nbidx) == u"H")
-        betrag.prepend(u'-');
     const QString text =
         transformbuinfo(cbutextformat, nfadnr, cbzname, ckindname, cpostext, belegnr, payerindex, costcentre);
     const QString beleg = transformbuinfo(cbelegnrformat, nfadnr, cbzname, ckindname, cpostext, belegnr,
                                           payerindex, costcentre);
     if (writerecord({cbuchhaltungsmandant.trimmed(), formatDate(getbelegdatum(lext), cformatdate),
-                     QString::number(nfadnr), konto, setfield(text, 40), betrag, QStringLiteral("S"),
-                     setfield(beleg, 20), costcentre, cabstimmkreis}))
+                     QString::number(nfadnr), konto, setfield(text, 40), amounttext(nidx, nbidx),
+                     QStringLiteral("S"), setfield(beleg, 20), costcentre, cabstimmkreis}))
         ++nexportcount;
 }
 
@@ -337,35 +292,14 @@ QString bobemicos::transformbuinfo(const QString &pattern, qint64 nfadnr, const 
 
 bool bobemicos::writedebitoren()
 {
-    const bool mitmannr =
-        feeSwitch(micosSettingDefs().debitorenmitmannr, FeeSectionStores(*oini, cinisect), false);
     const bool sepa = istrue(opt::lsepazv.value());
-    const auto field = [this](const QString &v, int width) { return setfield(v, width); };
-    xsepamandat mandat;
-    return eachDebtor(*this, [&](const QHash<QString, Value> &r) {
-        const qint64 fadnr = r.value(QStringLiteral("bzfadnr")).toInt();
-        if (!isdebitortoexport(fadnr, istrue(r.value(QStringLiteral("bzext")))))
-            return true;
-        const bool ls = col(r, "bzzahlart").toUpper() == u"L";
-        QStringList f;
-        if (mitmannr)
-            f << cbuchhaltungsmandant.trimmed();
-        const QString name =
-            lkindnamealsdebitorbezeichnung ? col(r, "kindname") : cwk(col(r, "bznname"), col(r, "bzvorname"));
-        f << debtorAddressFields(r, fadnr, name, field) << (ls ? QStringLiteral("1") : QString())
-          << (ls ? digitsOf(col(r, "bzblz")) : QString()) << (ls ? digitsOf(col(r, "bzkontonr")) : QString())
-          << (ls ? setfield(col(r, "bzkontoinh"), 30) : QString()) << (ls ? QString() : QStringLiteral("9"));
-        if (sepa) {
-            f << (ls ? col(r, "bziban") : QString()) << (ls ? col(r, "bzbic") : QString());
-            if (ldebitorenmitmandat)
-                f << debtorMandateFields(mandat, r.value(QStringLiteral("bzsmnr")).toInt(), ls, cformatdate,
-                                         field);
-        }
-        if (!writerecord(f))
-            return false;
-        ++ndebitorencount;
-        return true;
-    });
+    DebtorLayout layout;
+    layout.withClient =
+        feeSwitch(micosSettingDefs().debitorenmitmannr, FeeSectionStores(*oini, cinisect), false);
+    layout.client = cbuchhaltungsmandant.trimmed();
+    layout.bankTail = sepa;
+    layout.mandate = sepa && ldebitorenmitmandat;
+    return writedebtorrecords(layout);
 }
 
 } // namespace kita

@@ -66,11 +66,6 @@ QString field(const Value &v)
     return v.toString().trimmed();
 }
 
-QString field(const QHash<QString, Value> &row, const char *name)
-{
-    return field(row.value(QString::fromLatin1(name)));
-}
-
 QString safeName(QString n)
 {
     static const QString bad = QStringLiteral("\\/:*?\"<>|");
@@ -85,14 +80,6 @@ QString safeName(QString n)
 QString dmy(const QDate &d)
 {
     return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
-}
-
-QHash<QString, Value> rowOf(const QueryResult &rows, int i)
-{
-    QHash<QString, Value> r;
-    for (int c = 0; c < rows.columns.size(); ++c)
-        r.insert(rows.columns.at(c).name.toLower(), rows.rows.at(i).at(c));
-    return r;
 }
 
 } // namespace
@@ -259,36 +246,35 @@ bool bobesage::createdebitorenfile()
 bool bobesage::writedebitoren()
 {
     Session *s = currentSession();
-    QueryResult rows;
-    if (!s || !readdebitoren() || !cursor::read(s->connection(), QStringLiteral("curDE"), rows))
+    std::vector<DebRow> rows;
+    if (!s || !readdebitoren() || !readdebitorrows(rows))
         return true;
     const bool sepa = istrue(opt::lsepazv.value());
-    for (int i = 0; i < rows.size(); ++i) {
-        const QHash<QString, Value> r = rowOf(rows, i);
-        const QString zahlart = field(r, "bzzahlart");
+    for (const DebRow &r : rows) {
+        const QString zahlart = r.text(DebCol::bzzahlart);
         if (!passesfilter(zahlart))
             continue;
         const bool ls = zahlart == u"L";
-        const QString payer = cwk(Value(field(r, "bznname")), Value(field(r, "bzvorname")));
-        const QString kiname = field(r, "kiname"), nname = field(r, "bznname");
-        QString child = (field(r, "kivorname") + u' ' + kiname).trimmed();
+        const QString payer = cwk(Value(r.text(DebCol::bznname)), Value(r.text(DebCol::bzvorname)));
+        const QString kiname = r.text(DebCol::kiname), nname = r.text(DebCol::bznname);
+        QString child = (r.text(DebCol::kivorname) + u' ' + kiname).trimmed();
         if (!nname.isEmpty() && nname != kiname)
             child += QStringLiteral(", ") + nname;
-        const QString holder = field(r, "bzkontoinh");
+        const QString holder = r.text(DebCol::bzkontoinh);
         QStringList f;
-        f << formatdebitorennr(r.value(QStringLiteral("bzfadnr")).toInt())
-          << setfield(lkindalsdebitor ? field(r, "kindname") : payer, 40) << setfield(csammelkonto, 10)
-          << setfield(field(r, "bzplz"), 10) << setfield(field(r, "bzwohnort"), 30)
-          << setfield(field(r, "bzstrasse"), 40) << setfield(field(r, "bztelefon"), 25)
-          << (ls ? setfield(field(r, "bzbankn"), 40) : QString())
-          << (ls ? setfield(digitsOf(field(r, "bzblz")), 8) : QString())
-          << (ls ? setfield(digitsOf(field(r, "bzkontonr")), 10) : QString())
-          << setfield(getmanberparam(r.value(QStringLiteral("mbnr")).toInt(), QStringLiteral("KG")), 20)
-          << setfield(holder.isEmpty() ? field(r, "bzname") : holder, 40) << setfield(child, 60);
+        f << formatdebitorennr(r[DebCol::bzfadnr].toInt())
+          << setfield(lkindalsdebitor ? r.text(DebCol::kindname) : payer, 40) << setfield(csammelkonto, 10)
+          << setfield(r.text(DebCol::bzplz), 10) << setfield(r.text(DebCol::bzwohnort), 30)
+          << setfield(r.text(DebCol::bzstrasse), 40) << setfield(r.text(DebCol::bztelefon), 25)
+          << (ls ? setfield(r.text(DebCol::bzbankn), 40) : QString())
+          << (ls ? setfield(digitsOf(r.text(DebCol::bzblz)), 8) : QString())
+          << (ls ? setfield(digitsOf(r.text(DebCol::bzkontonr)), 10) : QString())
+          << setfield(getmanberparam(r[DebCol::mbnr].toInt(), QStringLiteral("KG")), 20)
+          << setfield(holder.isEmpty() ? r.text(DebCol::bzname) : holder, 40) << setfield(child, 60);
         if (sepa)
-            f << setfield(field(r, "bziban"), 34) << setfield(field(r, "bzbic"), 11)
-              << setfield(field(r, "bzmdref"), 35) << dmy(r.value(QStringLiteral("bzmdseit")).toDate())
-              << (field(r, "bzmdart") == u"1" ? QStringLiteral("1") : QStringLiteral("2"))
+            f << setfield(r.text(DebCol::bziban), 34) << setfield(r.text(DebCol::bzbic), 11)
+              << setfield(r.text(DebCol::bzmdref), 35) << dmy(r[DebCol::bzmdseit].toDate())
+              << (r.text(DebCol::bzmdart) == u"1" ? QStringLiteral("1") : QStringLiteral("2"))
               << QStringLiteral("0") << QString() << QString() << QString();
         m_deb << f.join(u';');
         ++ndebitorencount;
@@ -300,48 +286,47 @@ bool bobesage::writedebitoren()
 bool bobesage::writevkhdebitoren()
 {
     Session *s = currentSession();
-    QueryResult rows;
-    if (!s || !readdebitoren() || !cursor::read(s->connection(), QStringLiteral("curDE"), rows))
+    std::vector<DebRow> rows;
+    if (!s || !readdebitoren() || !readdebitorrows(rows))
         return true;
     QSet<qint64> seen;
-    for (int i = 0; i < rows.size(); ++i) {
-        const QHash<QString, Value> r = rowOf(rows, i);
-        const qint64 fadnr = r.value(QStringLiteral("bzfadnr")).toInt();
+    for (const DebRow &r : rows) {
+        const qint64 fadnr = r[DebCol::bzfadnr].toInt();
         if (seen.contains(fadnr))
             continue;
         seen.insert(fadnr);
-        const QString zahlart = field(r, "bzzahlart");
+        const QString zahlart = r.text(DebCol::bzzahlart);
         const bool ls = zahlart == u"L";
-        const QString payer = cwk(Value(field(r, "bznname")), Value(field(r, "bzvorname")));
-        const QString name = setfield(
-            istrue(r.value(QStringLiteral("bzext"))) || !lkindalsdebitor ? payer : field(r, "kindname"), 50);
-        const QString holder = field(r, "bzkontoinh");
+        const QString payer = cwk(Value(r.text(DebCol::bznname)), Value(r.text(DebCol::bzvorname)));
+        const QString name =
+            setfield(istrue(r[DebCol::bzext]) || !lkindalsdebitor ? payer : r.text(DebCol::kindname), 50);
+        const QString holder = r.text(DebCol::bzkontoinh);
         QStringList f(47);
         const auto put = [&f](int n, const QString &v) { f[n - 1] = v; };
         put(1, formatdebitorennr(fadnr));
         put(2, name);
-        put(3, setfield(field(r, "bzanrede"), 20));
+        put(3, setfield(r.text(DebCol::bzanrede), 20));
         put(4, name);
-        put(7, setfield(field(r, "bzstrasse"), 40));
+        put(7, setfield(r.text(DebCol::bzstrasse), 40));
         put(8, QStringLiteral("\"DE\""));
-        put(9, setfield(field(r, "bzplz"), 10));
-        put(10, setfield(field(r, "bzwohnort"), 30));
-        put(17, setfield(field(r, "bztelefon"), 20));
+        put(9, setfield(r.text(DebCol::bzplz), 10));
+        put(10, setfield(r.text(DebCol::bzwohnort), 30));
+        put(17, setfield(r.text(DebCol::bztelefon), 20));
         put(22, digitsOf(csammelkonto));
         put(23, QStringLiteral("0"));
         put(24, setfield(zahlungskondition(zahlart)));
         put(26, QStringLiteral("2"));
-        put(37, setfield(holder.isEmpty() ? field(r, "bzname") : holder, 40));
+        put(37, setfield(holder.isEmpty() ? r.text(DebCol::bzname) : holder, 40));
         if (ls) {
-            put(28, setfield(digitsOf(field(r, "bzkontonr")), 10));
-            put(29, setfield(digitsOf(field(r, "bzblz")), 8));
-            put(30, setfield(field(r, "bzbankn"), 40));
+            put(28, setfield(digitsOf(r.text(DebCol::bzkontonr)), 10));
+            put(29, setfield(digitsOf(r.text(DebCol::bzblz)), 8));
+            put(30, setfield(r.text(DebCol::bzbankn), 40));
             put(31, QStringLiteral("\"05\""));
-            put(40, setfield(field(r, "bzbic"), 11));
-            put(41, setfield(field(r, "bziban"), 34));
-            put(44, setfield(field(r, "bzmdref"), 35));
+            put(40, setfield(r.text(DebCol::bzbic), 11));
+            put(41, setfield(r.text(DebCol::bziban), 34));
+            put(44, setfield(r.text(DebCol::bzmdref), 35));
             put(45, QStringLiteral("\"CORE\""));
-            put(46, setfield(dmy(r.value(QStringLiteral("bzmdseit")).toDate())));
+            put(46, setfield(dmy(r[DebCol::bzmdseit].toDate())));
             put(47, QStringLiteral("\"1\""));
         }
         m_deb << f.join(u';');

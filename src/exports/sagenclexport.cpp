@@ -51,11 +51,6 @@ static_assert(everyMemberOnce(kRows), "kRows does not name every member of SageN
 [[maybe_unused]] const bool kJoined = joinSettingTables(
     QStringLiteral("SageNclSettingDefs"), [] { return settingRows(sageNclSettingDefs(), kRows); });
 
-QString text(const QHash<QString, Value> &row, const char *field)
-{
-    return row.value(QString::fromLatin1(field)).toString().trimmed();
-}
-
 QStringList repeat(const QString &v, int n)
 {
     QStringList l;
@@ -309,36 +304,35 @@ bool bobesagencl::writedebitoren()
     if (!readdebitoren())
         return true;
     Session *s = currentSession();
-    QueryResult rows;
-    if (!s || !cursor::read(s->connection(), QStringLiteral("curDE"), rows))
+    std::vector<DebRow> rows;
+    if (!s || !readdebitorrows(rows))
         return true;
-    for (int i = 0; i < rows.size(); ++i) {
-        QHash<QString, Value> row;
-        for (int c = 0; c < rows.columns.size(); ++c)
-            row.insert(rows.columns.at(c).name.toLower(), rows.rows.at(i).at(c));
-        const QString fad = QString::number(row.value(QStringLiteral("bzfadnr")).toInt());
-        const QString name =
-            kindalsdebitor ? text(row, "kindname") : cwk(text(row, "bznname"), text(row, "bzvorname"));
+    for (const DebRow &row : rows) {
+        const QString fad = QString::number(row[DebCol::bzfadnr].toInt());
+        const QString name = kindalsdebitor ? row.text(DebCol::kindname)
+                                            : cwk(row.text(DebCol::bznname), row.text(DebCol::bzvorname));
         QStringList v{quoted("V40"),
                       setfield(fad),
                       setfield(name, 50),
                       kEmpty,
-                      setfield(text(row, "bzstrasse")),
+                      setfield(row.text(DebCol::bzstrasse)),
                       kEmpty,
-                      setfield(text(row, "bzwohnort"), 40),
-                      setfield(text(row, "bztelefon"), 25)};
+                      setfield(row.text(DebCol::bzwohnort), 40),
+                      setfield(row.text(DebCol::bztelefon), 25)};
         v << repeat(kEmpty, 4) << quoted("999") << quoted("99") << repeat(kEmpty, 2) << quoted("EUR")
           << kEmpty << setfield(fad) << quoted("1") << repeat(kEmpty, 2) << setfield(name, 28) << quoted("0")
           << repeat(kEmpty, 2) << quoted("0") << repeat(kEmpty, 4) << quoted("0") << repeat(kEmpty, 2)
           << setfield(fad) << repeat(kEmpty, 2) << quoted("3") << repeat(kEmpty, 2) << repeat(quoted("0"), 2)
           << repeat(kEmpty, 3) << quoted("1");
         if (sepa)
-            v << setfield(text(row, "bziban"), 34) << setfield(text(row, "bzbic"), 11);
+            v << setfield(row.text(DebCol::bziban), 34) << setfield(row.text(DebCol::bzbic), 11);
         else
-            v << setfield(digitsOf(text(row, "bzblz")), 8) << setfield(digitsOf(text(row, "bzkontonr")), 10);
-        v << setfield(text(row, "bzbankn"), 40) << repeat(kEmpty, 3) << setfield(text(row, "bzplz"), 5)
-          << repeat(kEmpty, 7) << quoted("0") << (text(row, "bzzahlart") == u"L" ? quoted("2") : kEmpty)
-          << quoted("1") << quoted("999") << repeat(kEmpty, 9) << quoted("N");
+            v << setfield(digitsOf(row.text(DebCol::bzblz)), 8)
+              << setfield(digitsOf(row.text(DebCol::bzkontonr)), 10);
+        v << setfield(row.text(DebCol::bzbankn), 40) << repeat(kEmpty, 3)
+          << setfield(row.text(DebCol::bzplz), 5) << repeat(kEmpty, 7) << quoted("0")
+          << (row.text(DebCol::bzzahlart) == u"L" ? quoted("2") : kEmpty) << quoted("1") << quoted("999")
+          << repeat(kEmpty, 9) << quoted("N");
         if (!writerecord(v))
             return false;
         ++ndebitorencount;

@@ -170,51 +170,49 @@ bool bobesimba::writedebitoren()
 {
     if (!readdebitoren())
         return true;
-    QueryResult rows;
+    std::vector<DebRow> rows;
     Session *s = currentSession();
-    if (!s || !cursor::read(s->connection(), QStringLiteral("curDE"), rows))
+    if (!s || !readdebitorrows(rows))
         return false;
     const bool test = opt::testmode();
     xsepamandat mandat;
     bool ok = true;
-    for (int i = 0; i < rows.size() && ok; ++i) {
-        QHash<QString, Value> r;
-        for (int c = 0; c < rows.columns.size(); ++c)
-            r.insert(rows.columns.at(c).name.toLower(), rows.rows.at(i).at(c));
-        const bool ls = rowText(r, "bzzahlart").toUpper() == u"L";
-        const bool ext = istrue(r.value(QStringLiteral("bzext")));
+    for (size_t i = 0; i < rows.size() && ok; ++i) {
+        const DebRow &r = rows[i];
+        const bool ls = r.text(DebCol::bzzahlart).toUpper() == u"L";
+        const bool ext = istrue(r[DebCol::bzext]);
         const QString name = lkindnamealsdebitorbezeichnung && !ext
-                                 ? rowText(r, "kindname")
-                                 : cwk(rowText(r, "bznname"), rowText(r, "bzvorname"));
+                                 ? r.text(DebCol::kindname)
+                                 : cwk(r.text(DebCol::bznname), r.text(DebCol::bzvorname));
         const QString anschrift =
-            cwc(cwc(rowText(r, "bztitel"), rowText(r, "bzvorname")), rowText(r, "bznname")).trimmed();
+            cwc(cwc(r.text(DebCol::bztitel), r.text(DebCol::bzvorname)), r.text(DebCol::bznname)).trimmed();
         QStringList f{QStringLiteral("\"KKS\""),
-                      QString::number(r.value(QStringLiteral("bzfadnr")).toInt()),
+                      QString::number(r[DebCol::bzfadnr].toInt()),
                       QString(),
                       setfield(name, 30),
                       QString(),
                       QString(),
-                      setfield(rowText(r, "bzanrede"), 10),
+                      setfield(r.text(DebCol::bzanrede), 10),
                       setfield(anschrift, 36),
                       QString(),
-                      setfield(rowText(r, "bzstrasse"), 36),
-                      setfield(rowText(r, "bzlkz"), 3),
-                      setfield(rowText(r, "bzplz"), 10),
-                      setfield(rowText(r, "bzwohnort"), 30),
-                      setfield(rowText(r, "bziban"), 34)};
+                      setfield(r.text(DebCol::bzstrasse), 36),
+                      setfield(r.text(DebCol::bzlkz), 3),
+                      setfield(r.text(DebCol::bzplz), 10),
+                      setfield(r.text(DebCol::bzwohnort), 30),
+                      setfield(r.text(DebCol::bziban), 34)};
         for (int k = 15; k <= 20; ++k)
             f << QString();
-        f << setfield(rowText(r, "bztelefon"), 15) << QString();
-        f << (ls ? digitsOf(rowText(r, "bzblz")) : QString())
-          << (ls ? setfield(digitsOf(rowText(r, "bzkontonr")), 28) : QString())
-          << (ls ? setfield(rowText(r, "bzkontoinh"), 30) : QString())
+        f << setfield(r.text(DebCol::bztelefon), 15) << QString();
+        f << (ls ? digitsOf(r.text(DebCol::bzblz)) : QString())
+          << (ls ? setfield(digitsOf(r.text(DebCol::bzkontonr)), 28) : QString())
+          << (ls ? setfield(r.text(DebCol::bzkontoinh), 30) : QString())
           << (ls ? QStringLiteral("1") : QStringLiteral("0"));
         for (int k = 27; k <= 36; ++k)
             f << QString();
-        const qint64 smnr = r.value(QStringLiteral("bzsmnr")).toInt();
+        const qint64 smnr = r[DebCol::bzsmnr].toInt();
         bool filled = false;
         if (ldebitorenmitmandat && ls && smnr > 0 && mandat.getmandat(smnr)) {
-            const QString iban = rowText(r, "bziban"), bic = rowText(r, "bzbic");
+            const QString iban = r.text(DebCol::bziban), bic = r.text(DebCol::bzbic);
             const bool changed = mandat.ciban.trimmed() != iban || mandat.cbic.trimmed() != bic;
             if (changed && test) {
                 // A test export shows the data as they are and changes no mandate.

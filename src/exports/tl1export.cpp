@@ -66,11 +66,6 @@ static_assert(everyMemberOnce(kRows), "kRows does not name every member of Tl1Se
 [[maybe_unused]] const bool kJoined =
     joinSettingTables(QStringLiteral("Tl1Settings"), [] { return settingRows(tl1Settings(), kRows); });
 
-QString field(const QHash<QString, Value> &row, const char *name)
-{
-    return row.value(QString::fromLatin1(name)).toString().trimmed();
-}
-
 QString safeName(QString n)
 {
     static const QString bad = QStringLiteral("\\/:*?\"<>|");
@@ -198,30 +193,29 @@ bool bobetl1::createdebitorenfile()
 bool bobetl1::validatedebitorennummern()
 {
     Session *s = currentSession();
-    QueryResult rows;
-    if (!s || !cursor::read(s->connection(), QStringLiteral("curDE"), rows))
+    std::vector<DebRow> rows;
+    if (!s || !readdebitorrows(rows))
         return true;
     xlogfile log;
     log.cmode = QStringLiteral("HTM");
     const QString file = QDir(appContext().path(Folder::Tmp)).filePath(QStringLiteral("validfad.htm"));
     log.starthtml(file, QStringLiteral("Fehler bei der Überprüfung der Debitorennummern:"));
     const bool muster = oFadNr && !oFadNr->cfadnrmuster.trimmed().isEmpty();
-    for (int i = 0; i < rows.size(); ++i) {
-        const qint64 fadnr = rows.value(i, QStringLiteral("bzfadnr")).toInt();
+    for (const DebRow &r : rows) {
+        const qint64 fadnr = r[DebCol::bzfadnr].toInt();
         const int digits = int(QString::number(fadnr).size());
         QString error;
         if (fadnr == 0)
             error = QStringLiteral("Keine Debitorennummer angegeben!");
         else if ((nfadnrminlen > 0 && digits < nfadnrminlen) || (nfadnrmaxlen > 0 && digits > nfadnrmaxlen))
             error = QStringLiteral("Keine gültige Debitorennummer angegeben!");
-        if (muster && oFadNr->getfadnrbymuster(rows.value(i, QStringLiteral("kindnr")).toInt(),
-                                               rows.value(i, QStringLiteral("kindid")).toInt()) != fadnr)
+        if (muster && oFadNr->getfadnrbymuster(r[DebCol::kindnr].toInt(), r[DebCol::kindid].toInt()) != fadnr)
             error = QStringLiteral("Debitorennummer entspricht nicht dem vorgegebenen Muster!");
         if (!error.isEmpty())
             log.add(error + QStringLiteral(" (") + QString::number(fadnr) + QStringLiteral(")<br />[Kind: ") +
-                    rows.value(i, QStringLiteral("kindname")).toString().trimmed().toHtmlEscaped() +
+                    r[DebCol::kindname].toString().trimmed().toHtmlEscaped() +
                     QStringLiteral(", Beitragszahler: <b>") +
-                    rows.value(i, QStringLiteral("bzname")).toString().trimmed().toHtmlEscaped() +
+                    r[DebCol::bzname].toString().trimmed().toHtmlEscaped() +
                     QStringLiteral("</b>]<br /><br />"));
     }
     log.end();
@@ -242,40 +236,36 @@ bool bobetl1::writedebitoren()
         cursor::drop(s->connection(), QStringLiteral("curDE"));
         return false;
     }
-    QueryResult rows;
-    cursor::read(s->connection(), QStringLiteral("curDE"), rows);
+    std::vector<DebRow> rows;
+    readdebitorrows(rows);
     const QString stichtag =
         formatDate(ocalcbeitrag ? ocalcbeitrag->parameters.daktivdate : QDate(), cformatdate);
-    for (int i = 0; i < rows.size(); ++i) {
-        QHash<QString, Value> r;
-        for (int c = 0; c < rows.columns.size(); ++c)
-            r.insert(rows.columns.at(c).name.toLower(), rows.rows.at(i).at(c));
-        const QString zahlart = field(r, "bzzahlart");
-        const QString kind = field(r, "kindname");
-        const QString payer = cwk(Value(field(r, "bznname")), Value(field(r, "bzvorname")));
+    for (const DebRow &r : rows) {
+        const QString zahlart = r.text(DebCol::bzzahlart);
+        const QString kind = r.text(DebCol::kindname);
+        const QString payer = cwk(Value(r.text(DebCol::bznname)), Value(r.text(DebCol::bzvorname)));
         const QString name5 = lkindnamealsdebitorbezeichnung ? kind : payer;
         const QString name11 = lkindnamealsdebitorbezeichnung ? payer : kind;
         QStringList f;
-        f << QString::number(r.value(QStringLiteral("bzfadnr")).toInt())
-          << QString::number(npersonenkontenart) << QString::number(npersonenkontengruppe)
-          << QStringLiteral("1") << setfield(name5, 50) << setfield(field(r, "bzstrasse"), 30)
-          << setfield(field(r, "bzplz"), 7) << setfield(field(r, "bzwohnort"), 30)
-          << setfield(cvfverrechnung, 1) << QString() << setfield(name11, 50) << QString()
-          << setfield(
-                 FormatBriefAnrede(r.value(QStringLiteral("bzanrede")), r.value(QStringLiteral("bztitel")),
-                                   r.value(QStringLiteral("bznname")), r.value(QStringLiteral("bzvorname"))),
-                 40)
+        f << QString::number(r[DebCol::bzfadnr].toInt()) << QString::number(npersonenkontenart)
+          << QString::number(npersonenkontengruppe) << QStringLiteral("1") << setfield(name5, 50)
+          << setfield(r.text(DebCol::bzstrasse), 30) << setfield(r.text(DebCol::bzplz), 7)
+          << setfield(r.text(DebCol::bzwohnort), 30) << setfield(cvfverrechnung, 1) << QString()
+          << setfield(name11, 50) << QString()
+          << setfield(FormatBriefAnrede(r[DebCol::bzanrede], r[DebCol::bztitel], r[DebCol::bznname],
+                                        r[DebCol::bzvorname]),
+                      40)
           << setfield(QStringLiteral("B"), 1) << setfield(stichtag, 10)
           << (zahlart == u"L"                      ? QStringLiteral("8")
               : zahlart == u"Ü" || zahlart == u"U" ? QStringLiteral("2")
                                                    : QStringLiteral("3"))
           << (nzahlungskondition == 0 ? QString() : QString::number(nzahlungskondition)) << QString()
-          << setfield(field(r, "bzbankn"), 27) << QString() << setfield(field(r, "bzkontoinh"), 27)
+          << setfield(r.text(DebCol::bzbankn), 27) << QString() << setfield(r.text(DebCol::bzkontoinh), 27)
           << (zahlart == u"L" ? QStringLiteral("2") : QStringLiteral("3"));
         for (int k = 23; k <= 31; ++k)
             f << QString();
-        f << setfield(field(r, "bziban"), 34) << setfield(field(r, "bzbic"), 11) << QString() << QString()
-          << setfield(field(r, "bzemail"), 75);
+        f << setfield(r.text(DebCol::bziban), 34) << setfield(r.text(DebCol::bzbic), 11) << QString()
+          << QString() << setfield(r.text(DebCol::bzemail), 75);
         m_deb << f.join(u',');
         ++ndebitorencount;
     }

@@ -472,21 +472,19 @@ bool bobevarial::makedebitoren()
     if (!readdebitoren())
         return true;
     Session *s = currentSession();
-    QueryResult de;
-    if (!s || !cursor::read(s->connection(), QStringLiteral("curDE"), de))
+    std::vector<DebRow> de;
+    if (!s || !readdebitorrows(de))
         return false;
     xsepamandat sm;
     const QString mahngruppe = digitsOf(extmanparItem(2));
-    for (int i = 0; i < de.size(); ++i) {
-        const auto v = [&](const char *c) { return de.value(i, QString::fromLatin1(c)); };
-        const auto t = [&](const char *c) { return v(c).toString().trimmed(); };
-        const qint64 fadnr = v("bzfadnr").toInt();
+    for (const DebRow &r : de) {
+        const qint64 fadnr = r[DebCol::bzfadnr].toInt();
         if (QString::number(fadnr).size() > (is8() ? 8 : 7) && m_lengthfailed.isEmpty())
             m_lengthfailed = QStringLiteral("Die Debitorennummer %1 hat mehr als %2 Stellen.")
                                  .arg(fadnr)
                                  .arg(is8() ? 8 : 7);
         const QString debtor = formatdebitorennr(fadnr);
-        const QString kind = t("kindname");
+        const QString kind = r.text(DebCol::kindname);
         FixedRecord person(personLayout(isqvm()));
         person.set(u"Mandant", cbuchhaltungsmandant)
             .set(u"Debitorennummer", debtor)
@@ -496,32 +494,34 @@ bool bobevarial::makedebitoren()
             .set(u"Zahlungskondition", setfield(czahlungskondition, 3));
         add(m_persons, person);
 
-        const bool ls = t("bzzahlart").toUpper() == u"L";
+        const bool ls = r.text(DebCol::bzzahlart).toUpper() == u"L";
         FixedRecord k(kommLayout(isqvm()));
         k.set(u"Mandant", cbuchhaltungsmandant)
             .set(u"Debitorennummer", debtor)
             .set(u"Kindname", setfield(kind, 15))
-            .set(u"Name", setfield(t("bznname") + u' ' + t("bzvorname"), 40))
+            .set(u"Name", setfield(r.text(DebCol::bznname) + u' ' + r.text(DebCol::bzvorname), 40))
             .set(u"Kind", setfield(kind, 40))
-            .set(u"Straße", setfield(t("bzstrasse"), 40))
-            .set(u"PLZ", setfield(t("bzplz"), 10))
-            .set(u"Ort", setfield(t("bzwohnort"), 40))
-            .set(u"Kurzname", setfield(t("bznname") + QStringLiteral(", ") + t("bzwohnort"), 20))
-            .set(u"Telefon", setfield(t("bztelefon"), 20))
+            .set(u"Straße", setfield(r.text(DebCol::bzstrasse), 40))
+            .set(u"PLZ", setfield(r.text(DebCol::bzplz), 10))
+            .set(u"Ort", setfield(r.text(DebCol::bzwohnort), 40))
+            .set(u"Kurzname",
+                 setfield(r.text(DebCol::bznname) + QStringLiteral(", ") + r.text(DebCol::bzwohnort), 20))
+            .set(u"Telefon", setfield(r.text(DebCol::bztelefon), 20))
             .set(u"Mahngruppe", setfield(mahngruppe, 2))
             .set(u"Zahlweg", ls ? QStringLiteral("02") : QStringLiteral("00"));
         if (ls) {
-            k.set(u"BIC", setfield(t("bzbic"), 11)).set(u"IBAN", setfield(noBlanks(t("bziban")), 35));
+            k.set(u"BIC", setfield(r.text(DebCol::bzbic), 11))
+                .set(u"IBAN", setfield(noBlanks(r.text(DebCol::bziban)), 35));
             if (!isqvm())
-                k.set(u"Bankleitzahl", digitsOf(t("bzblz")).left(18).toLongLong())
-                    .set(u"Kontonummer", setfield(digitsOf(t("bzkontonr")), 25))
-                    .set(u"Bank", setfield(t("bzbankn"), 40));
+                k.set(u"Bankleitzahl", digitsOf(r.text(DebCol::bzblz)).left(18).toLongLong())
+                    .set(u"Kontonummer", setfield(digitsOf(r.text(DebCol::bzkontonr)), 25))
+                    .set(u"Bank", setfield(r.text(DebCol::bzbankn), 40));
         }
         if (isqvm())
-            k.set(u"E-Mail", setfield(t("bzemail"), 40));
+            k.set(u"E-Mail", setfield(r.text(DebCol::bzemail), 40));
         add(m_komm, k);
 
-        const qint64 smnr = v("bzsmnr").toInt();
+        const qint64 smnr = r[DebCol::bzsmnr].toInt();
         if (lexportfilemandate && smnr > 0 && sm.getmandat(smnr)) {
             // A mandate without its date keeps the record's length with blanks.
             FixedRecord m(mandateLayout());

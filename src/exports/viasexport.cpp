@@ -220,14 +220,12 @@ bool bobevias::writedebitoren()
     Session *s = currentSession();
     if (!s || !readdebitoren())
         return true;
-    QueryResult rows;
-    cursor::read(s->connection(), QStringLiteral("curDE"), rows);
+    std::vector<DebRow> rows;
+    readdebitorrows(rows);
     qint64 last = -1;
-    for (int i = 0; i < rows.size() && !m_failed; ++i) {
-        QHash<QString, Value> row;
-        for (int c = 0; c < rows.columns.size(); ++c)
-            row.insert(rows.columns.at(c).name.toLower(), rows.rows.at(i).at(c));
-        const qint64 fadnr = row.value(QStringLiteral("bzfadnr")).toInt();
+    for (size_t i = 0; i < rows.size() && !m_failed; ++i) {
+        const DebRow &row = rows[i];
+        const qint64 fadnr = row[DebCol::bzfadnr].toInt();
         // A payer with several children is one debtor.
         if (fadnr == last)
             continue;
@@ -240,21 +238,21 @@ bool bobevias::writedebitoren()
     return !m_failed;
 }
 
-void bobevias::writedebitor(const QHash<QString, Value> &row, const QString &subkind)
+void bobevias::writedebitor(const DebRow &row, const QString &subkind)
 {
-    const auto t = [&](const char *c) { return row.value(QString::fromLatin1(c)).toString().trimmed(); };
-    const QString surname = t("bznname"), first = t("bzvorname");
+    const QString surname = row.text(DebCol::bznname), first = row.text(DebCol::bzvorname);
     const QString name =
         surname.isEmpty() || first.isEmpty() ? surname + first : surname + QStringLiteral(", ") + first;
-    const QDate seit = row.value(QStringLiteral("bzmdseit")).toDate();
-    QString r =
-        QStringLiteral("50") + subkind +
-        QString::number(row.value(QStringLiteral("bzfadnr")).toInt()).rightJustified(7, u'0').left(7) +
-        digitsOf(ckontengruppe).rightJustified(2, u'0').left(2) + setfield(name, 30) + QString(60, u' ') +
-        setfield(t("bzstrasse"), 30) + setfield((t("bzplz") + u' ' + t("bzwohnort")).trimmed(), 30) +
-        QString(3, u' ') + setfield(name, 10) + QString(20, u' ') + zeros(18) + QString(60, u' ') +
-        (t("bzzahlart").toUpper() == u"L" ? u'3' : u'0') + zeros(18) + setfield(t("bziban"), 34) +
-        setfield(t("bzbic"), 11) + setfield(t("bzmdref"), 35);
+    const QDate seit = row[DebCol::bzmdseit].toDate();
+    QString r = QStringLiteral("50") + subkind +
+                QString::number(row[DebCol::bzfadnr].toInt()).rightJustified(7, u'0').left(7) +
+                digitsOf(ckontengruppe).rightJustified(2, u'0').left(2) + setfield(name, 30) +
+                QString(60, u' ') + setfield(row.text(DebCol::bzstrasse), 30) +
+                setfield((row.text(DebCol::bzplz) + u' ' + row.text(DebCol::bzwohnort)).trimmed(), 30) +
+                QString(3, u' ') + setfield(name, 10) + QString(20, u' ') + zeros(18) + QString(60, u' ') +
+                (row.text(DebCol::bzzahlart).toUpper() == u"L" ? u'3' : u'0') + zeros(18) +
+                setfield(row.text(DebCol::bziban), 34) + setfield(row.text(DebCol::bzbic), 11) +
+                setfield(row.text(DebCol::bzmdref), 35);
     if (seit.isValid())
         r += seit.toString(QStringLiteral("yyyyMMdd"));
     putrecord(r, seit.isValid() ? 380 : 372);

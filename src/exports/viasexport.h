@@ -36,7 +36,7 @@ public:
     QString getfilename() override;
     bool writehead() override;
     bool writedebitoren() override;
-    void writedebitor(const QHash<QString, Value> &row, const QString &subkind);
+    void writedebitor(const DebRow &row, const QString &subkind);
     bool writefoot() override;
     bool writebeleg() override;
     void writebuchung(int row, Payer slot, const QString &kind, qint64 fadnr, const QString &kindname,

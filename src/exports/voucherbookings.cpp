@@ -93,11 +93,6 @@ QList<VoucherBooking> voucherbookings(bobeitragsexport &e, const VoucherBookingR
     return out;
 }
 
-QString rowText(const QHash<QString, Value> &row, const char *name)
-{
-    return row.value(QString::fromLatin1(name)).toString().trimmed();
-}
-
 QString rawSettingText(const SettingDef &d, const SettingStores &stores)
 {
     const QString v = stores.text(d);
@@ -182,40 +177,31 @@ QString feeTypeAccountText(bobarten *types, const QString &vbart, const QString 
     return konto.trimmed();
 }
 
-bool eachDebtor(bobeitragsexport &e, const std::function<bool(const QHash<QString, Value> &)> &take)
+bool eachDebtor(bobeitragsexport &e, const std::function<bool(const DebRow &)> &take)
 {
     if (!e.readdebitoren())
         return true;
-    QueryResult rows;
-    Session *s = currentSession();
-    if (!s || !cursor::read(s->connection(), QStringLiteral("curDE"), rows))
-        return false;
-    bool ok = true;
-    for (int i = 0; i < rows.size() && ok; ++i) {
-        QHash<QString, Value> r;
-        for (int c = 0; c < rows.columns.size(); ++c)
-            r.insert(rows.columns.at(c).name.toLower(), rows.rows.at(i).at(c));
-        ok = take(r);
-    }
-    cursor::drop(s->connection(), QStringLiteral("curDE"));
+    debtorrows rows;
+    bool ok = rows.open();
+    while (ok && rows.next())
+        ok = take(rows.row());
+    ok = ok && !rows.failed();
+    if (Session *s = currentSession())
+        cursor::drop(s->connection(), QStringLiteral("curDE"));
     return ok;
 }
 
-QStringList debtorAddressFields(const QHash<QString, Value> &r, qint64 fadnr, const QString &name,
+QStringList debtorAddressFields(const DebRow &r, qint64 fadnr, const QString &name,
                                 const std::function<QString(const QString &, int)> &field)
 {
-    const QString lkz = rowText(r, "bzlkz");
-    return {QString::number(fadnr),
-            field(name, 40),
-            field(rowText(r, "bzanrede"), 30),
-            field(rowText(r, "bztitel"), 30),
-            field(rowText(r, "bzvorname"), 30),
-            field(rowText(r, "bznname"), 30),
-            field(rowText(r, "bzstrasse"), 40),
-            field(lkz.toUpper() == u"D" ? QString() : lkz, 3),
-            field(rowText(r, "bzplz"), 10),
-            field(rowText(r, "bzwohnort"), 30),
-            field(rowText(r, "bztelefon"), 25)};
+    using D = DebCol;
+    const QString lkz = r.text(D::bzlkz);
+    return {QString::number(fadnr),          field(name, 40),
+            field(r.text(D::bzanrede), 30),  field(r.text(D::bztitel), 30),
+            field(r.text(D::bzvorname), 30), field(r.text(D::bznname), 30),
+            field(r.text(D::bzstrasse), 40), field(lkz.toUpper() == u"D" ? QString() : lkz, 3),
+            field(r.text(D::bzplz), 10),     field(r.text(D::bzwohnort), 30),
+            field(r.text(D::bztelefon), 25)};
 }
 
 QStringList debtorMandateFields(xsepamandat &mandat, qint64 smnr, bool directDebit, const QString &dateFormat,

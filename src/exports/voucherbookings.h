@@ -52,9 +52,6 @@ struct VoucherBookingRule
 // amount is 0 are in the list too; the writer skips them.
 QList<VoucherBooking> voucherbookings(bobeitragsexport &e, const VoucherBookingRule &rule);
 
-// A column of a cursor row as trimmed text.
-QString rowText(const QHash<QString, Value> &row, const char *name);
-
 // A text entry as stored: a separator may be a blank or a tab, so it is not trimmed away;
 // the entry's default while nothing is stored.
 QString rawSettingText(const SettingDef &d, const SettingStores &stores);
@@ -127,14 +124,14 @@ AccountText splitAccountText(const QString &text, bool lext);
 // the fee type's by its number.
 QString feeTypeAccountText(bobarten *types, const QString &vbart, const QString &jaAccount);
 
-// Each row of the run's debtor cursor (columns by their lower-case names) handed to take,
-// until take says false; the cursor is dropped afterwards. True when there are no debtors;
-// false when the cursor cannot be read or take said false.
-bool eachDebtor(bobeitragsexport &e, const std::function<bool(const QHash<QString, Value> &)> &take);
+// Each row of the run's debtor cursor handed to take, until take says false; the cursor is
+// dropped afterwards. True when there are no debtors; false when the cursor cannot be read
+// or take said false.
+bool eachDebtor(bobeitragsexport &e, const std::function<bool(const DebRow &)> &take);
 // The address fields of a debtor record: number, name, salutation, title, first name,
 // surname, street, country (none for "D"), postcode, town and phone, each through field
 // (value, width).
-QStringList debtorAddressFields(const QHash<QString, Value> &row, qint64 fadnr, const QString &name,
+QStringList debtorAddressFields(const DebRow &row, qint64 fadnr, const QString &name,
                                 const std::function<QString(const QString &, int)> &field);
 // The mandate fields of a direct-debit debtor: reference, signing and valid-from date in
 // dateFormat and the kind ("1" one-off, else "2"); four empty fields when the payer pays

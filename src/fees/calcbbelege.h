@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <memory>
 
@@ -306,6 +307,10 @@ private:
     void mainpayercolumns(BabRow &row, const BeitragsSatz &record) const;
     bool readpositionen();
     BeitragsSatz recordofrow(const QueryResult &rows, int row) const;
+    // The fields a reading record holds that are no columns of the fee cursor: the main
+    // payer's address under the address table's names, the voucher table's own columns and
+    // the voucher's and position's values under "b__" and "p__".
+    const QSet<QString> &recordownfields() const;
     bool loadbeleg(const BeitragsSatz &record);
 
     struct DueRow
@@ -326,6 +331,7 @@ private:
     std::unique_ptr<Statement> m_insert; // the prepared append to the fee cursor
     QString m_insertcursor;
     bool m_analyse = false;
+    mutable QSet<QString> m_recordownfields;
 };
 
 // ---- run, voucher and invoice numbers: one transaction of the active client's session each

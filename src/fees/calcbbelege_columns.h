@@ -3,6 +3,7 @@
 #include "util/value.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <bitset>
@@ -165,9 +166,10 @@ public:
     // By name: a name that is no column of the cursor is logged under "kita.data" (a
     // misspelt name) and changes nothing.
     bool set(const QString &name, const Value &v);
-    // The values of a reading record under the cursor's column names; its other fields are
-    // not the cursor's and stay out.
-    void take(const QHash<QString, Value> &values);
+    // The values of a reading record under the cursor's column names. A field named in own is
+    // the record's and stays out; any other name that is no column is logged under
+    // "kita.data" (a misspelt name) and stays out as well.
+    void take(const QHash<QString, Value> &values, const QSet<QString> &own);
 
 private:
     friend class babcursorrows;

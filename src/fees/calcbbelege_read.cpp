@@ -51,6 +51,18 @@ QString tref(const char *table)
     return tableRef(QString::fromLatin1(table));
 }
 
+// The main payer's address fields that the reading record holds under the address table's
+// own names.
+constexpr const char *kMainPayerAddress[] = {"anrede",  "titel", "vorname", "telefon",  "strasse",
+                                             "lkz",     "plz",   "wohnort", "ortsteil", "bankname",
+                                             "kontonr", "blz",   "iban",    "bic",      "kontoinh"};
+
+// The position's columns of a run's reading, held in the record under "p__".
+constexpr const char *kRunPosition[] = {
+    "bpnr",      "parentnr", "vpnr",     "ptyp",      "pstatus",   "lfdnr",    "bartnr",     "text",
+    "menge",     "ebetrag",  "betragbz", "betragabz", "betragwbz", "betragja", "ebetragabz", "ebetragwbz",
+    "ebetragja", "faellig",  "ausfdat",  "abrlaufnr", "belegnr",   "bmabz",    "bmwbz",      "bmja"};
+
 // The address and mandate columns of a payer slot as the reading record holds them: the
 // main payer's under the address table's names (as in the agreement editor), the others'
 // under their cursor names.
@@ -63,8 +75,7 @@ QString payerColumns(const QString &slot, const QString &a, const QString &m, co
     QStringList c;
     if (main) {
         c << col(QStringLiteral("adrnr"), QStringLiteral("adrnr"));
-        for (const char *f : {"anrede", "titel", "vorname", "telefon", "strasse", "lkz", "plz", "wohnort",
-                              "ortsteil", "bankname", "kontonr", "blz", "iban", "bic", "kontoinh"})
+        for (const char *f : kMainPayerAddress)
             c << col(QString::fromLatin1(f), QString::fromLatin1(f));
         c << col(email, QStringLiteral("email")) << col(QStringLiteral("fname"), QStringLiteral("bzname"))
           << col(QStringLiteral("name"), QStringLiteral("bznname"))
@@ -174,11 +185,15 @@ bool BabRow::set(const QString &name, const Value &v)
     return true;
 }
 
-void BabRow::take(const QHash<QString, Value> &values)
+void BabRow::take(const QHash<QString, Value> &values, const QSet<QString> &own)
 {
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
         if (const int i = babColumnIndex(it.key()); i >= 0)
             at(i) = it.value();
+        else if (!own.contains(it.key()))
+            qCCritical(lcData, "Feld \"%s\" des Lesesatzes fehlt im Beitragscursor",
+                       qUtf8Printable(it.key()));
+    }
 }
 
 bool bocalcbbelege::createbeitragscursor(const QString &name)
@@ -352,10 +367,7 @@ bool bocalcbbelege::readrun(qint64 blaufnr, QueryResult &out)
     for (const QString &f : oBBeleg->ds.tableDef()->names())
         if (f != u"kindnr" && f != u"mnr")
             cols << QStringLiteral("b.") + f + QStringLiteral(" AS ") + f;
-    for (const char *f : {"bpnr",      "parentnr",  "vpnr",       "ptyp",       "pstatus",   "lfdnr",
-                          "bartnr",    "text",      "menge",      "ebetrag",    "betragbz",  "betragabz",
-                          "betragwbz", "betragja",  "ebetragabz", "ebetragwbz", "ebetragja", "faellig",
-                          "ausfdat",   "abrlaufnr", "belegnr",    "bmabz",      "bmwbz",     "bmja"})
+    for (const char *f : kRunPosition)
         cols << QStringLiteral("p.") + QString::fromLatin1(f) + QStringLiteral(" AS p__") +
                     QString::fromLatin1(f);
     CalcSql s;
@@ -376,6 +388,23 @@ bool bocalcbbelege::readrun(qint64 blaufnr, QueryResult &out)
         return false;
     }
     return true;
+}
+
+const QSet<QString> &bocalcbbelege::recordownfields() const
+{
+    // Made once the voucher's table is known, with the first record read.
+    if (m_recordownfields.isEmpty() && oBBeleg && oBBeleg->ds.tableDef()) {
+        QSet<QString> &f = m_recordownfields;
+        for (const char *a : kMainPayerAddress)
+            f.insert(QString::fromLatin1(a));
+        for (const char *a : {"adrnr", "email", "afadnr", "aobjnr"})
+            f.insert(QString::fromLatin1(a));
+        for (const char *p : kRunPosition)
+            f.insert(QStringLiteral("p__") + QString::fromLatin1(p));
+        for (const QString &name : oBBeleg->ds.tableDef()->names())
+            f << name << QStringLiteral("b__") + name;
+    }
+    return m_recordownfields;
 }
 
 bool bocalcbbelege::readbelege()
@@ -703,7 +732,7 @@ void bocalcbbelege::writebeitragsposition(const BeitragsSatz &record, int slot, 
     const BelegPosition &p = b.opos(slot);
     ++totals.nbeitragssaetze;
     BabRow row;
-    row.take(record.values());
+    row.take(record.values(), recordownfields());
     auto ds = [&b](C c) { return b.ds.value(babColumnName(c)); };
     row[C::setnr] = Value(qint64(totals.nbeitragssaetze));
     row[C::bsetnr] = Value(qint64(bsetnr));

@@ -582,7 +582,7 @@ void bocalcbbelege::writebeitragslaufposition(BeitragsSatz &record)
     using C = BabCol;
     ++totals.nbeitragssaetze;
     BabRow row;
-    row.take(record.values());
+    row.take(record.values(), recordownfields());
     auto rec = [&record](const char *f) { return record.value(QString::fromLatin1(f)); };
     mainpayercolumns(row, record);
     // The payer named on the stored voucher, whether or not its address is still there.

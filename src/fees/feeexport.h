@@ -2,6 +2,7 @@
 
 #include "data/connection.h"
 #include "fees/calcbbelege_columns.h"
+#include "fees/feeexport_debtors.h"
 #include "io/fileio.h"
 #include "util/money.h"
 #include "util/value.h"
@@ -44,9 +45,15 @@ public:
     int column(const QString &name) const { return m_index.value(name, -1); }
     // The current row's value of a column; null for -1.
     Value value(int column) const { return column < 0 || !m_st ? Value() : m_st->value(column); }
+    // The places of a typed row's count columns, named by name, into col: a column of the
+    // cursor that the row does not know, or one of the row that the cursor lacks, is logged
+    // under "kita.data" (kind names the row's cursor); false when one is lacking.
+    bool matchcolumns(int *col, int count, const std::function<const QString &(int)> &name,
+                      const char *kind) const;
 
 private:
     std::unique_ptr<Statement> m_st;
+    QString m_cursorname;
     QStringList m_names;
     QHash<QString, int> m_index;
     qint64 m_expected = 0, m_read = 0;
@@ -81,6 +88,28 @@ private:
     feecursorrows m_rows;
     std::array<int, kBabColumnCount> m_col{};
     BabRow *m_attached = nullptr;
+};
+
+// The debtor cursor's rows as its statement steps, read by column. The cursor's columns are
+// matched to the row's when it is opened: a column of the row that the cursor lacks, or one
+// of the cursor that the row does not know, is logged under "kita.data", and a lacking one
+// makes open fail.
+class debtorrows
+{
+public:
+    // False when there is no open session, no debtor cursor, its query fails or it lacks a
+    // column of the row.
+    bool open();
+    // The next row into row(); false at the end or when reading stopped on an error.
+    bool next();
+    // Reading ended before the cursor's last row.
+    bool failed() const { return m_rows.failed(); }
+    const DebRow &row() const { return m_row; }
+
+private:
+    feecursorrows m_rows;
+    std::array<int, kDebColumnCount> m_col{};
+    DebRow m_row;
 };
 
 // The payer of an exporter's payer letter: "A" the second, "W" the third, any other the first.
@@ -362,6 +391,9 @@ public:
     bool setbelegdebitor(const QString &debtype, qint64 fadnr, qint64 bgnr, qint64 bvnr, qint64 belegnr);
     // The debtor cursor curDE: one row per payer and child with an amount, by debtor number.
     bool readdebitoren();
+    // Every row of the debtor cursor in its order; false when there is none to read or it
+    // lacks a column of the row.
+    bool readdebitorrows(std::vector<DebRow> &rows) const;
     bool isdebitortoexport(qint64 fadnr, bool lbzext) const;
     virtual QString formatdebitorennr(qint64 fadnr) const;
     virtual bool createdebitorenfile();

@@ -442,32 +442,7 @@ bool bobeitragsexport::readdebitoren()
     Connection &c = s->connection();
     cursor::drop(c, QStringLiteral("curDE"));
     const QString from = cursor::qualified(cursorname());
-    // The columns of one payer role under the first payer's names; three names of the
-    // second and third payer are shortened to ten characters.
-    const auto select = [&from](const QString &p, const QString &where) {
-        const auto col = [&p](const char *first) {
-            QString name = p + QString::fromLatin1(first).mid(2);
-            if (p != u"bz" && name.size() > 10)
-                name = name.left(10);
-            return name + QStringLiteral(" AS ") + QString::fromLatin1(first);
-        };
-        QStringList cols{p + QStringLiteral("nr AS bznr"), col("bzfadnr"),
-                         QStringLiteral("kindnr"),         QStringLiteral("kindid"),
-                         QStringLiteral("kindname"),       QStringLiteral("kiname"),
-                         QStringLiteral("kivorname"),      QStringLiteral("mbnr")};
-        for (const char *c : {"bzanrede", "bztitel", "bznname", "bzvorname", "bzname", "bzkontonr", "bzblz"})
-            cols << col(c);
-        QString bank = p + QStringLiteral("bankname");
-        if (p != u"bz")
-            bank = bank.left(10);
-        cols << QStringLiteral("substr(") + bank + QStringLiteral(", 1, 27) AS bzbankn");
-        for (const char *c : {"bzkontoinh", "bzbic", "bziban", "bzsmnr", "bzmdref", "bzmdseit", "bzmdls",
-                              "bzmdart", "bzstrasse", "bzlkz", "bzplz", "bzwohnort", "bztelefon", "bzemail",
-                              "bzzahlart", "bzext", "bzexpnr"})
-            cols << col(c);
-        return QStringLiteral("SELECT DISTINCT ") + cols.join(QStringLiteral(", ")) +
-               QStringLiteral(" FROM ") + from + QStringLiteral(" WHERE ") + where;
-    };
+    const auto select = [&from](Payer p, const QString &where) { return debtorSelect(p, from, where); };
     const QString any =
         QStringLiteral("(betragbz <> 0 OR betragja <> 0 OR betragabz <> 0 OR betragwbz <> 0)");
     QString first;
@@ -477,16 +452,16 @@ bool bobeitragsexport::readdebitoren()
         first = QStringLiteral("(betragbz <> 0 OR betragja <> 0)");
     else
         first = QStringLiteral("betragbz <> 0");
-    const QString firstSelect = select(QStringLiteral("bz"), QStringLiteral("bzfadnr > 0 AND ") + first);
+    const QString firstSelect = select(Payer::Bz, QStringLiteral("bzfadnr > 0 AND ") + first);
     if (c.selectValue(QStringLiteral("SELECT count(*) FROM (") + firstSelect + u')', {}, Value(qint64(0)))
             .toInt() == 0)
         return false;
     QString sql = firstSelect;
     if (!lallaufbz)
         sql += QStringLiteral(" UNION ") +
-               select(QStringLiteral("abz"), QStringLiteral("abzfadnr > 0 AND betragabz <> 0")) +
+               select(Payer::Abz, QStringLiteral("abzfadnr > 0 AND betragabz <> 0")) +
                QStringLiteral(" UNION ") +
-               select(QStringLiteral("wbz"), QStringLiteral("wbzfadnr > 0 AND betragwbz <> 0"));
+               select(Payer::Wbz, QStringLiteral("wbzfadnr > 0 AND betragwbz <> 0"));
     sql += QStringLiteral(" ORDER BY 2");
     return cursor::create(c, QStringLiteral("curDE"), sql) && cursor::count(c, QStringLiteral("curDE")) > 0;
 }

@@ -11,6 +11,8 @@
 #include "util/messages.h"
 #include "util/options.h"
 
+#include <QSet>
+
 namespace kita {
 
 using namespace feeexportdetail;
@@ -36,6 +38,7 @@ bool bobeitragsexport::readcursorrows(std::vector<BabRow> &rows) const
 bool feecursorrows::open(const QString &cursorname)
 {
     m_st.reset();
+    m_cursorname = cursorname;
     m_names.clear();
     m_index.clear();
     m_read = 0;
@@ -73,26 +76,35 @@ bool feecursorrows::next()
     return false;
 }
 
-bool babcursorrows::open(const QString &cursorname)
+bool feecursorrows::matchcolumns(int *col, int count, const std::function<const QString &(int)> &name,
+                                 const char *kind) const
 {
-    m_col.fill(-1);
-    if (!m_rows.open(cursorname))
-        return false;
-    const QStringList &names = m_rows.names();
-    for (const QString &name : names)
-        if (babColumnIndex(name) < 0)
-            qCCritical(lcData, "Spalte \"%s\" des Cursors %s ist keine Spalte des Beitragscursors",
-                       qUtf8Printable(name), qUtf8Printable(cursorname));
+    QSet<QString> known;
+    for (int i = 0; i < count; ++i)
+        known.insert(name(i));
+    for (const QString &n : m_names)
+        if (!known.contains(n))
+            qCCritical(lcData, "Spalte \"%s\" des Cursors %s ist keine Spalte des %s", qUtf8Printable(n),
+                       qUtf8Printable(m_cursorname), kind);
     bool complete = true;
-    for (int i = 0; i < kBabColumnCount; ++i) {
-        m_col[size_t(i)] = m_rows.column(babColumnName(BabCol(i)));
-        if (m_col[size_t(i)] < 0) {
-            qCCritical(lcData, "Spalte \"%s\" fehlt im Cursor %s", qUtf8Printable(babColumnName(BabCol(i))),
-                       qUtf8Printable(cursorname));
+    for (int i = 0; i < count; ++i) {
+        col[i] = column(name(i));
+        if (col[i] < 0) {
+            qCCritical(lcData, "Spalte \"%s\" fehlt im Cursor %s", qUtf8Printable(name(i)),
+                       qUtf8Printable(m_cursorname));
             complete = false;
         }
     }
     return complete;
+}
+
+bool babcursorrows::open(const QString &cursorname)
+{
+    m_col.fill(-1);
+    return m_rows.open(cursorname) &&
+           m_rows.matchcolumns(
+               m_col.data(), kBabColumnCount,
+               [](int i) -> const QString & { return babColumnName(BabCol(i)); }, "Beitragscursors");
 }
 
 Value babcursorrows::value(Payer p, PayerCol f) const

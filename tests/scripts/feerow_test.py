@@ -39,8 +39,21 @@ CASES = [
     ("the cursor stepped by column",
      'void f() { babcursorrows rows;\n rows.open(cursorname());\n'
      ' while (rows.next()) rows.value(BabCol::belegnr); }', False),
-    ("the debtor cursor, which is not the fee cursor",
-     'void f(Connection &c) { QueryResult r;\n cursor::read(c, QStringLiteral("curDE"), r); }', False),
+    ("the debtor cursor copied into an untyped result",
+     'void f(Connection &c) { QueryResult r;\n cursor::read(c, QStringLiteral("curDE"), r);\n'
+     ' const qint64 n = r.value(0, QStringLiteral("bzfadnr")).toInt(); }', True),
+    ("the debtor cursor stepped by names",
+     'void f() { feecursorrows rows;\n rows.open(QStringLiteral("curDE"));\n'
+     ' const int c = rows.column(QStringLiteral("bziban")); }', True),
+    ("the debtor rows read into an untyped result",
+     'bool f() { QueryResult rows;\n return readdebitorrows(rows); }', True),
+    ("the debtor cursor by column",
+     'void f() { debtorrows rows;\n if (rows.open())\n'
+     '  while (rows.next()) rows.row().text(DebCol::bziban); }', False),
+    ("the debtor rows by column",
+     'bool f() { std::vector<DebRow> rows;\n return readdebitorrows(rows) && !rows.empty(); }', False),
+    ("another cursor into an untyped result",
+     'void f(Connection &c) { QueryResult r;\n cursor::read(c, QStringLiteral("curKST"), r); }', False),
     ("a name in a comment only",
      '// odsbp.value(QStringLiteral("bzname")) was the old way\nvoid f() {}', False),
 ]

@@ -134,5 +134,38 @@ TEST_F(FeeCursorByColumn, ARowTakingFromTheCursorShowsItsCurrentRowAndACopyKeeps
     EXPECT_FALSE(live.isEmpty());
 }
 
+TEST_F(FeeCursorByColumn, AReadingRecordsFieldThatIsNeitherAColumnNorTheRecordsOwnFailsTheTest)
+{
+    struct Case
+    {
+        const char *field;
+        bool fault;
+    };
+    const Case cases[] = {
+        {"kivorname", false},    // a column of the cursor
+        {"b__bzzahlart", false}, // the record's own
+        {"kivornme", true},      // a misspelt column
+        {"bzbankname_", true},
+    };
+    const QSet<QString> own{QStringLiteral("b__bzzahlart")};
+    for (const Case &c : cases) {
+        BabRow r;
+        const QString name = QString::fromLatin1(c.field);
+        const QStringList failures = failuresOf([&] {
+            r.take({{name, Value(QStringLiteral("Lena"))}}, own);
+        });
+        ASSERT_EQ(failures.size(), c.fault ? 1 : 0) << c.field;
+        if (c.fault) {
+            EXPECT_TRUE(failures.first().contains(u'"' + name + u'"')) << failures.first().toStdString();
+        }
+    }
+    BabRow r;
+    r.take({{QStringLiteral("kivorname"), Value(QStringLiteral("Lena"))},
+            {QStringLiteral("b__bzzahlart"), Value(QStringLiteral("L"))}},
+           own);
+    EXPECT_EQ(r[BabCol::kivorname].toString(), QStringLiteral("Lena"));
+    EXPECT_TRUE(r[BabCol::bzzahlart].isNull());
+}
+
 } // namespace
 } // namespace kita::test

@@ -7,6 +7,7 @@
 #include "fees/calcbbelege.h"
 #include "fees/feeexport.h"
 #include "support/clientfixture.h"
+#include "support/failondatafault.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,14 @@ protected:
         ClientFixture::SetUp();
         ASSERT_TRUE(registerClientSchema());
         ASSERT_TRUE(fixture.seed(15)) << fixture.error.toStdString();
+    }
+    // The run of the fixture's billing day determined, and the frame on it.
+    void determine(bocalcbbelege &run, Frame &f)
+    {
+        run.parameters.labrechnungsmodus = true;
+        ASSERT_TRUE(run.getbeitragsdaten(1, BillingFixture::billingDay()));
+        ASSERT_TRUE(f.Init());
+        f.ocalcbeitrag = &run;
     }
     QStringList debtors()
     {
@@ -69,6 +78,44 @@ TEST_F(DebtorCursor, EachPayerWithANumberAndAnAmountIsOneRowPerChild)
     // Without a first payer that qualifies there is no cursor at all.
     ASSERT_TRUE(db().exec(QStringLiteral("UPDATE temp.curbab SET bzfadnr = 0")));
     EXPECT_FALSE(f.readdebitoren());
+    f.ocalcbeitrag = nullptr;
+}
+
+TEST_F(DebtorCursor, ASecondPayersRowIsReadByColumnUnderTheFirstPayersNames)
+{
+    bocalcbbelege run;
+    Frame f;
+    ASSERT_NO_FATAL_FAILURE(determine(run, f));
+    // The second payer's columns whose names the fee cursor cuts to ten letters.
+    ASSERT_TRUE(db().exec(QStringLiteral(
+        "UPDATE temp.curbab SET abzfadnr = 7012, abzkontoin = 'Jugendwerk Ost', "
+        "abzbanknam = 'Eine Bank mit einem Namen von mehr als 27 Zeichen', abzmdart = 'E' WHERE abznr > 0")));
+    ASSERT_TRUE(f.readdebitoren());
+    std::vector<DebRow> rows;
+    ASSERT_TRUE(f.readdebitorrows(rows));
+    ASSERT_EQ(rows.size(), 13u);
+    const DebRow &second = rows.back();
+    EXPECT_EQ(second.num(DebCol::bzfadnr), 7012);
+    EXPECT_EQ(second.text(DebCol::bzkontoinh), QStringLiteral("Jugendwerk Ost"));
+    EXPECT_EQ(second.text(DebCol::bzbankn), QStringLiteral("Eine Bank mit einem Namen v"));
+    EXPECT_EQ(second.text(DebCol::bzmdart), QStringLiteral("E"));
+    EXPECT_FALSE(second.text(DebCol::kindname).isEmpty());
+    f.ocalcbeitrag = nullptr;
+}
+
+TEST_F(DebtorCursor, ADebtorCursorWithoutAColumnOfTheRowIsNotReadAndNamesIt)
+{
+    bocalcbbelege run;
+    Frame f;
+    ASSERT_NO_FATAL_FAILURE(determine(run, f));
+    ASSERT_TRUE(f.readdebitoren());
+    ASSERT_TRUE(db().exec(QStringLiteral("ALTER TABLE temp.curde DROP COLUMN bzmdls")));
+    std::vector<DebRow> rows;
+    bool read = true;
+    const QStringList failures = failuresOf([&] { read = f.readdebitorrows(rows); });
+    EXPECT_FALSE(read);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.first().contains(QStringLiteral("\"bzmdls\""))) << failures.first().toStdString();
     f.ocalcbeitrag = nullptr;
 }
 
