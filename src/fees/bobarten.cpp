@@ -2,6 +2,7 @@
 
 #include "app/optiondefs.h"
 #include "data/datareader.h"
+#include "data/session.h"
 #include "fees/feesettings.h"
 #include "util/appcontext.h"
 #include "util/moneytext.h"
@@ -14,6 +15,8 @@ namespace kita {
 namespace {
 
 const QString kOhne = QStringLiteral("ohne");
+
+FeeTypesOfRun *g_feeTypesOfRun = nullptr;
 
 bool covers(const bobarten::AmountSet &s, const QDate &d)
 {
@@ -37,8 +40,32 @@ QString bobarten::amountColumn(int category)
 
 bobarten::bobarten()
 {
+    if (const bobarten *run = FeeTypesOfRun::current()) {
+        *this = *run;
+        return;
+    }
     setbartarray();
     readSettings();
+}
+
+FeeTypesOfRun::FeeTypesOfRun()
+    : m_session(currentSession()), m_client(appContext().clientNumber()), m_previous(g_feeTypesOfRun)
+{
+    g_feeTypesOfRun = this;
+}
+
+FeeTypesOfRun::~FeeTypesOfRun()
+{
+    g_feeTypesOfRun = m_previous;
+}
+
+const bobarten *FeeTypesOfRun::current()
+{
+    const FeeTypesOfRun *run = g_feeTypesOfRun;
+    return run && run->m_session && run->m_session == currentSession() &&
+                   run->m_client == appContext().clientNumber()
+               ? &run->m_read
+               : nullptr;
 }
 
 void bobarten::readSettings()

@@ -9,6 +9,7 @@
 
 namespace kita {
 
+class Session;
 class Value;
 
 // The fee types of the active client (BEITRART) with all their amount sets (BARTBETR),
@@ -126,6 +127,30 @@ private:
 
     QList<FeeType> m_types;
     QList<AmountSet> m_sets;
+};
+
+// The fee types of a run that makes many fee objects, read once: while one stands, every
+// bobarten made for the client of the session it was made in is a copy of what it read
+// instead of reading again. A run may keep them only while no fee type or setting of its
+// client changes: one that holds the write lock of the client's own database from its start
+// to its commit and whose own writes change none. Made on the stack around the run's rows.
+class FeeTypesOfRun
+{
+public:
+    FeeTypesOfRun();
+    ~FeeTypesOfRun();
+    FeeTypesOfRun(const FeeTypesOfRun &) = delete;
+    FeeTypesOfRun &operator=(const FeeTypesOfRun &) = delete;
+
+private:
+    friend class bobarten;
+    // The run's fee types when they are those of the active client; nullptr else.
+    static const bobarten *current();
+
+    bobarten m_read;
+    const Session *m_session;
+    qint64 m_client;
+    FeeTypesOfRun *m_previous;
 };
 
 } // namespace kita

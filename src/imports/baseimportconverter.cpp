@@ -4,13 +4,93 @@
 #include "data/bofactory.h"
 #include "data/connection.h"
 #include "data/odbc.h"
+#include "data/session.h"
 #include "data/tables.h"
+#include "util/appcontext.h"
 
 #include <QRegularExpression>
 #include <QStringList>
 #include <memory>
 
 namespace kita {
+
+namespace {
+
+ImportRunLookups *g_runLookups = nullptr;
+
+// The text a lookup is kept under: its parts apart by a character no name holds.
+QString lookupText(std::initializer_list<QString> parts)
+{
+    QString t;
+    for (const QString &p : parts)
+        t += p + QChar(0x1f);
+    return t;
+}
+
+} // namespace
+
+ImportRunLookups::ImportRunLookups()
+    : m_session(currentSession()), m_client(appContext().clientNumber()), m_previous(g_runLookups)
+{
+    g_runLookups = this;
+}
+
+ImportRunLookups::~ImportRunLookups()
+{
+    g_runLookups = m_previous;
+}
+
+ImportRunLookups *ImportRunLookups::current()
+{
+    return g_runLookups && g_runLookups->serves() ? g_runLookups : nullptr;
+}
+
+bool ImportRunLookups::serves() const
+{
+    return m_session && m_session == currentSession() && m_client == appContext().clientNumber();
+}
+
+void ImportRunLookups::undo()
+{
+    m_keys.clear();
+    m_rows.clear();
+}
+
+bool ImportRunLookups::tablePresent(const QString &table)
+{
+    const QString name = table.trimmed().toLower();
+    auto it = m_present.constFind(name);
+    if (it == m_present.constEnd())
+        it = m_present.insert(name, kita::tablePresent(name));
+    return *it;
+}
+
+std::optional<qint64> ImportRunLookups::key(const QString &lookup) const
+{
+    const auto it = m_keys.constFind(lookup);
+    return it == m_keys.constEnd() ? std::nullopt : std::optional<qint64>(*it);
+}
+
+void ImportRunLookups::keepKey(const QString &lookup, qint64 key)
+{
+    m_keys.insert(lookup, key);
+}
+
+void ImportRunLookups::recordMade()
+{
+    m_keys.clear();
+}
+
+const QueryResult *ImportRunLookups::rows(const QString &lookup) const
+{
+    const auto it = m_rows.constFind(lookup);
+    return it == m_rows.constEnd() ? nullptr : &*it;
+}
+
+void ImportRunLookups::keepRows(const QString &lookup, const QueryResult &rows)
+{
+    m_rows.insert(lookup, rows);
+}
 
 QString xBaseImportConverter::getGeschlecht(const QString &text)
 {
@@ -76,16 +156,26 @@ bool xBaseImportConverter::isSameVorname(const QString &a, const QString &b)
 QString xBaseImportConverter::getKonfessionID(const QString &text)
 {
     const QString t = text.trimmed();
-    if (t.isEmpty() || !tablePresent(QStringLiteral("konfess")))
+    ImportRunLookups *run = ImportRunLookups::current();
+    const QString table = QStringLiteral("konfess");
+    if (t.isEmpty() || !(run ? run->tablePresent(table) : tablePresent(table)))
         return QString();
-    QueryResult r;
-    Params params;
-    const QString filter = serverClientFilter(QStringLiteral("konfess"), params);
-    Connection *c = tableConnection(QStringLiteral("konfess"));
-    if (!c || !c->query(QStringLiteral("SELECT id, bez FROM ") + tableRef(QStringLiteral("konfess")) +
-                            QStringLiteral(" WHERE 1 = 1") + filter,
-                        params, r))
-        return QString();
+    const QString lookup = lookupText({table});
+    QueryResult read;
+    const QueryResult *kept = run ? run->rows(lookup) : nullptr;
+    if (!kept) {
+        Params params;
+        const QString filter = serverClientFilter(table, params);
+        Connection *c = tableConnection(table);
+        if (!c || !c->query(QStringLiteral("SELECT id, bez FROM ") + tableRef(table) +
+                                QStringLiteral(" WHERE 1 = 1") + filter,
+                            params, read))
+            return QString();
+        if (run)
+            run->keepRows(lookup, read);
+        kept = &read;
+    }
+    const QueryResult &r = *kept;
     const auto cell = [&r](int i, const char *c) {
         return r.value(i, QString::fromLatin1(c)).toString().trimmed();
     };
@@ -109,13 +199,26 @@ qint64 xBaseImportConverter::keyOf(const QString &table, const QString &key, con
                                    const QString &value)
 {
     const QString v = value.trimmed();
-    if (v.isEmpty() || !tablePresent(table))
+    if (v.isEmpty())
         return 0;
+    ImportRunLookups *run = ImportRunLookups::current();
+    if (!run && !tablePresent(table))
+        return 0;
+    const QString lookup = run ? lookupText({table, key, where, v}) : QString();
+    if (run) {
+        if (!run->tablePresent(table))
+            return 0;
+        if (const std::optional<qint64> kept = run->key(lookup))
+            return *kept;
+    }
     Params params;
     for (int i = where.count(u'?'); i > 0; --i)
         params << Value(v);
     const QString filter = serverClientFilter(table, params);
-    return tselectValue(key, table, where + filter, Value(qint64(0)), params).toInt();
+    const qint64 found = tselectValue(key, table, where + filter, Value(qint64(0)), params).toInt();
+    if (run)
+        run->keepKey(lookup, found);
+    return found;
 }
 
 qint64 xBaseImportConverter::createRecord(const QString &dataId, const QList<QPair<QString, Value>> &fields)
@@ -132,6 +235,8 @@ qint64 xBaseImportConverter::createRecord(const QString &dataId, const QList<QPa
             bo->ds.set(field, value);
     if (!bo->write())
         return 0;
+    if (ImportRunLookups *run = ImportRunLookups::current())
+        run->recordMade();
     return bo->getkey().toInt();
 }
 

@@ -1,12 +1,61 @@
 #pragma once
 
+#include "data/connection.h"
 #include "util/value.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <optional>
 
 namespace kita {
+
+class Session;
+
+// The lookups an import run repeats for every row, kept while the run lasts: which tables
+// are there, the keys the converter finds by a value (a municipality by its name), the rows
+// of the code tables it compares texts with (the confessions) and the records found or made
+// by name. A run may keep them only while nobody else writes those tables: one that holds
+// the write lock of the client's own database from its start to its commit. A record the
+// run makes through the converter or findOrCreateByName is found by its next rows; after a
+// unit was undone all but the tables' presence is read again, for what the unit made is
+// gone. Made on the stack around one client's rows; it serves only while that client of
+// that session is the active one.
+class ImportRunLookups
+{
+public:
+    ImportRunLookups();
+    ~ImportRunLookups();
+    ImportRunLookups(const ImportRunLookups &) = delete;
+    ImportRunLookups &operator=(const ImportRunLookups &) = delete;
+
+    // The lookups of the run of the active client; nullptr outside one.
+    static ImportRunLookups *current();
+    // A unit of the run was undone.
+    void undo();
+
+    // Whether the table is there (tablePresent), asked once.
+    bool tablePresent(const QString &table);
+    // The key kept under the text of its lookup; none when it is not kept.
+    std::optional<qint64> key(const QString &lookup) const;
+    void keepKey(const QString &lookup, qint64 key);
+    // The run made a record: the keys kept, misses among them, are read again.
+    void recordMade();
+    // The rows kept under the text of their lookup; nullptr when they are not kept.
+    const QueryResult *rows(const QString &lookup) const;
+    void keepRows(const QString &lookup, const QueryResult &rows);
+
+private:
+    bool serves() const;
+
+    Session *m_session = nullptr;
+    qint64 m_client = 0;
+    ImportRunLookups *m_previous = nullptr;
+    QHash<QString, bool> m_present;
+    QHash<QString, qint64> m_keys;
+    QHash<QString, QueryResult> m_rows;
+};
 
 // The reading of the texts every import meets the same way: a sex, the sex and salutation a
 // first name suggests, whether two first names are the same person's, a confession, and the

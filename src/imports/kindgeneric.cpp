@@ -7,6 +7,7 @@
 #include "data/datareader.h"
 #include "data/odbc.h"
 #include "data/xibanvalidator.h"
+#include "fees/bobarten.h"
 #include "fees/feelookups.h"
 #include "imports/importchildnames.h"
 #include "sepa/smandat.h"
@@ -17,6 +18,7 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace kita {
 
@@ -73,6 +75,21 @@ qint64 findOrCreateImpl(const QString &id, const QString &table, const QString &
     const QString n = name.trimmed();
     if (n.isEmpty())
         return 0;
+    // A run finds a name once; what it made is the answer for its next rows.
+    ImportRunLookups *run = ImportRunLookups::current();
+    const QString lookup =
+        run ? QStringLiteral("named\x1f%1\x1f%2\x1f%3\x1f%4").arg(id, table, field, n) : QString();
+    if (run)
+        if (const std::optional<qint64> kept = run->key(lookup))
+            return *kept;
+    const auto keep = [run, &lookup](qint64 key, bool made) {
+        if (run && key) {
+            if (made)
+                run->recordMade();
+            run->keepKey(lookup, key);
+        }
+        return key;
+    };
     std::unique_ptr<xbo> bo = BoFactory::catalogueBo(id, false);
     if (!bo)
         return 0;
@@ -92,7 +109,7 @@ qint64 findOrCreateImpl(const QString &id, const QString &table, const QString &
                                QStringLiteral(" WHERE trim(") + field + QStringLiteral(") = ?") + own,
                            p, Value(qint64(0)))
                 .toInt() > 0)
-            return 1;
+            return keep(1, false);
         QStringList cols, places;
         Params values;
         for (const FieldDef &f : def->fields) {
@@ -116,23 +133,24 @@ qint64 findOrCreateImpl(const QString &id, const QString &table, const QString &
             else
                 values << Value(qint64(0));
         }
-        return c->exec(QStringLiteral("INSERT INTO ") + tableRef(table) + QStringLiteral(" (") +
-                           cols.join(u',') + QStringLiteral(") VALUES (") + places.join(u',') + u')',
-                       values)
-                   ? 1
-                   : 0;
+        return keep(c->exec(QStringLiteral("INSERT INTO ") + tableRef(table) + QStringLiteral(" (") +
+                                cols.join(u',') + QStringLiteral(") VALUES (") + places.join(u',') + u')',
+                            values)
+                        ? 1
+                        : 0,
+                    true);
     }
     if (const qint64 k =
             firstKey(id, QStringLiteral("%d\\") + table + QStringLiteral(" t"), QStringLiteral("t.") + key,
                      QStringLiteral("trim(t.") + field + QStringLiteral(") = ?"), {Value(n)}))
-        return k;
+        return keep(k, false);
     if (!bo->new_())
         return 0;
     bo->ds.set(field, Value(n));
     for (const auto &[f, v] : more)
         if (bo->ds.has(f))
             bo->ds.set(f, v);
-    return bo->write() ? bo->getkey().toInt() : 0;
+    return bo->write() ? keep(bo->getkey().toInt(), true) : 0;
 }
 
 } // namespace
@@ -196,10 +214,20 @@ QString importCodeOf(const QString &dataId, const QString &table, const QString 
             *found = !code.isEmpty();
         return code;
     }
-    QueryResult r;
-    if (!readDataRows(dataId, QStringLiteral("%d\\") + table + QStringLiteral(" t"),
-                      QStringLiteral("t.id, t.bez"), QString(), {}, QStringLiteral("t.id"), r))
-        return QString();
+    // A run reads a code table once: its rows add none.
+    ImportRunLookups *run = ImportRunLookups::current();
+    const QString lookup = run ? QStringLiteral("codes\x1f%1\x1f%2").arg(dataId, table) : QString();
+    QueryResult read;
+    const QueryResult *kept = run ? run->rows(lookup) : nullptr;
+    if (!kept) {
+        if (!readDataRows(dataId, QStringLiteral("%d\\") + table + QStringLiteral(" t"),
+                          QStringLiteral("t.id, t.bez"), QString(), {}, QStringLiteral("t.id"), read))
+            return QString();
+        if (run)
+            run->keepRows(lookup, read);
+        kept = &read;
+    }
+    const QueryResult &r = *kept;
     for (int i = 0; i < r.size(); ++i) {
         const QString id = r.value(i, QStringLiteral("id")).toString().trimmed();
         if (id.compare(t, Qt::CaseInsensitive) == 0 ||
@@ -341,37 +369,39 @@ bool diKindGeneric::beginClient(QString &why)
     return !easyKid() || addBeitragsArten(why);
 }
 
+diKindGeneric::RowChecks diKindGeneric::rowChecks() const
+{
+    RowChecks c;
+    for (const char *col : kDateColumns)
+        c.dates << QString::fromLatin1(col);
+    // The persons' birth dates under the mode's prefixes.
+    for (const QString &p : {cpfeb1, cpfeb2, cpfbz})
+        c.dates << p + QStringLiteral("_GEBDATUM");
+    for (const char *col : kNumberColumns)
+        c.numbers << QString::fromLatin1(col);
+    if (easyKid()) {
+        c.dates << QStringLiteral("STUFE_VON") << QStringLiteral("STUFE_BIS");
+        c.numbers << QStringLiteral("GESCHWISTER_RANGFOLGE");
+    }
+    c.times << QStringLiteral("BETREUUNG_ZEITVON") << QStringLiteral("BETREUUNG_ZEITBIS");
+    for (const char *d : kDays)
+        c.times << QStringLiteral("BETRVON_") + QLatin1String(d)
+                << QStringLiteral("BETRBIS_") + QLatin1String(d);
+    return c;
+}
+
 QString diKindGeneric::checkRow() const
 {
     QStringList bad;
-    QStringList dates;
-    for (const char *c : kDateColumns)
-        dates << QString::fromLatin1(c);
-    // The persons' birth dates under the mode's prefixes.
-    for (const QString &p : {cpfeb1, cpfeb2, cpfbz})
-        dates << p + QStringLiteral("_GEBDATUM");
-    QStringList numbers;
-    for (const char *c : kNumberColumns)
-        numbers << QString::fromLatin1(c);
-    if (easyKid()) {
-        dates << QStringLiteral("STUFE_VON") << QStringLiteral("STUFE_BIS");
-        numbers << QStringLiteral("GESCHWISTER_RANGFOLGE");
-    }
-    for (const QString &col : dates)
-        if (!getField(col).isEmpty() && !getDateField(col).isValid())
-            bad << QStringLiteral("%1 '%2' ist kein gültiges Datum").arg(col, getField(col));
-    for (const QString &col : numbers) {
-        const QString t = getField(col);
-        if (!t.isEmpty() && !isNumberText(t))
+    for (const QString &col : m_checks.dates)
+        if (const QString t = getField(col); !t.isEmpty() && !getDateField(col).isValid())
+            bad << QStringLiteral("%1 '%2' ist kein gültiges Datum").arg(col, t);
+    for (const QString &col : m_checks.numbers)
+        if (const QString t = getField(col); !t.isEmpty() && !isNumberText(t))
             bad << QStringLiteral("%1 '%2' ist keine Zahl").arg(col, t);
-    }
-    QStringList times{QStringLiteral("BETREUUNG_ZEITVON"), QStringLiteral("BETREUUNG_ZEITBIS")};
-    for (const char *d : kDays)
-        times << QStringLiteral("BETRVON_") + QLatin1String(d)
-              << QStringLiteral("BETRBIS_") + QLatin1String(d);
-    for (const QString &col : times)
-        if (!getField(col).isEmpty() && getTimeField(col).isEmpty())
-            bad << QStringLiteral("%1 '%2' ist keine gültige Uhrzeit").arg(col, getField(col));
+    for (const QString &col : m_checks.times)
+        if (const QString t = getField(col); !t.isEmpty() && getTimeField(col).isEmpty())
+            bad << QStringLiteral("%1 '%2' ist keine gültige Uhrzeit").arg(col, t);
     return bad.join(QStringLiteral("; "));
 }
 
@@ -379,6 +409,7 @@ void diKindGeneric::importKinder()
 {
     nbeitragsschemanr = getNrOfStandardBeitragsSchema();
     m_prev = Previous();
+    m_checks = rowChecks();
     BatchRunSetup setup;
     setup.title = QStringLiteral("Kinder aus Exceltabelle importieren");
     setup.table = QStringLiteral("kind");
@@ -399,6 +430,8 @@ void diKindGeneric::importKinder()
     m_children.reset();
     m_mandates.reset();
     m_banks.clear();
+    std::optional<ImportRunLookups> lookups;
+    std::optional<FeeTypesOfRun> feeTypes;
     if (Connection *c = tableConnection(QStringLiteral("kind")); c && c->dialect() == u"sqlite") {
         auto names = std::make_shared<ImportChildNames>();
         if (names->load())
@@ -408,6 +441,10 @@ void diKindGeneric::importKinder()
         auto mandates = std::make_shared<MandateRunState>();
         if (mandates->load(currentDataEnv()))
             m_mandates = mandates;
+        // For the same reason the lookups every row repeats are kept for the run; its rows
+        // change no fee type (the client's were set up just before).
+        lookups.emplace();
+        feeTypes.emplace();
     }
     const int last = lastRow();
     while (!getField(QStringLiteral("KIND_NAME")).isEmpty() &&
@@ -429,6 +466,8 @@ void diKindGeneric::importKinder()
                     m_children->undo();
                 if (m_mandates)
                     m_mandates->undo();
+                if (lookups)
+                    lookups->undo();
             });
         if (done && m_children)
             m_children->keep();

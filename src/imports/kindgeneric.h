@@ -123,6 +123,12 @@ private:
     bool saveBeitragsart(const QString &oldName, const QString &name, const QString &cost1,
                          const QString &cost2, const QString &facilityNr, QString &why);
     void importKinder();
+    // The columns whose filled values must be dates, numbers or times, in the run's mode.
+    struct RowChecks
+    {
+        QStringList dates, numbers, times;
+    };
+    RowChecks rowChecks() const;
     // Refusal text of the row's values that cannot be taken as typed; "" when all can.
     QString checkRow() const;
     bool importRow(QString &why, bool &updated);
@@ -131,6 +137,7 @@ private:
     QString getBuchungsZeit(const QString &day) const;
     int bookingCategory(double weeklyHours) const;
 
+    RowChecks m_checks;
     struct Previous
     {
         QString ident[3];

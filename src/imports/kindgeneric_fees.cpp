@@ -17,16 +17,23 @@ namespace kita {
 
 namespace {
 
-// The fee type of that designation, 0 when there is none.
+// The fee type of that designation, 0 when there is none. A run asks for each name once.
 qint64 feeTypeNamed(const QString &name)
 {
+    ImportRunLookups *run = ImportRunLookups::current();
+    const QString lookup = run ? QStringLiteral("feetype\x1f") + name.trimmed() : QString();
+    if (run)
+        if (const std::optional<qint64> kept = run->key(lookup))
+            return *kept;
     QueryResult r;
     if (!readDataRows(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"), QStringLiteral("b.bartnr"),
                       QStringLiteral("trim(b.bez) = ?"), {Value(name.trimmed())}, QStringLiteral("b.bartnr"),
-                      r) ||
-        r.isEmpty())
+                      r))
         return 0;
-    return r.rows.at(0).at(0).toInt();
+    const qint64 nr = r.isEmpty() ? 0 : r.rows.at(0).at(0).toInt();
+    if (run)
+        run->keepKey(lookup, nr);
+    return nr;
 }
 
 // The active client's internal facility number, trimmed.
@@ -96,6 +103,8 @@ bool diKindGeneric::saveBeitragsart(const QString &oldName, const QString &name,
         why = ba.geterror();
         return false;
     }
+    if (ImportRunLookups *run = ImportRunLookups::current())
+        run->recordMade();
     if (!created)
         return true;
     // A new fee type's amounts are entered later; its set starts the day the export's

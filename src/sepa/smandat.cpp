@@ -4,6 +4,7 @@
 #include "data/connection.h"
 #include "data/odbc.h"
 #include "data/session.h"
+#include "data/sqliteconnection.h"
 #include "reports/systemrows.h"
 #include "sepa/sepadb_p.h"
 #include "sepa/sepasettings.h"
@@ -83,9 +84,13 @@ Value sepaclientfield(const QString &field, const DataEnv &env)
         });
     if (!known)
         return Value();
-    c->query(QStringLiteral("SELECT ") + name + QStringLiteral(" FROM ") +
-                 (onServer ? table : sys + u'.' + table) + QStringLiteral(" WHERE mannr = ?"),
-             {env.clientNumber}, r);
+    const QString sql = QStringLiteral("SELECT ") + name + QStringLiteral(" FROM ") +
+                        (onServer ? table : sys + u'.' + table) + QStringLiteral(" WHERE mannr = ?");
+    // A local statement is kept prepared: a run making many mandates asks it for each.
+    if (auto *local = dynamic_cast<SqliteConnection *>(c))
+        local->queryCached(sql, {env.clientNumber}, r);
+    else
+        c->query(sql, {env.clientNumber}, r);
     return r.value(0, name);
 }
 

@@ -392,6 +392,42 @@ TEST_F(KindGenericTest, ARunFindsTheChildrenOfItsOwnEarlierRowsAsTheyStand)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind WHERE name = 'Alt'")), 1);
 }
 
+TEST_F(KindGenericTest, ARunFindsTheTownsAndGroupsItsRowsMadeAndMakesThatOfARefusedRowAgain)
+{
+    // Two rows of a town not there yet; then a row of a new group that is refused after the
+    // group was made (a direct debit without a mandate), and a row that names it too.
+    const QString file = dir.path() + QStringLiteral("/orte.xlsx");
+    writeSheet(file,
+               {{"KIND_NAME", "KIND_VORNAME", "KIND_ORT", "KIND_PLZ", "GRUPPE", "BZ_ZAHLUNGSART", "EB1_NAME"},
+                {"Eins", "Kind", "Neustadt", "12345", "", "Bar", "Mama"},
+                {"Zwei", "Kind", "Neustadt", "12345", "", "Bar", "Mama"},
+                {"Drei", "Kind", "Neustadt", "12345", "Füchse", "Lastschrift", "Papa"},
+                {"Vier", "Kind", "Neustadt", "12345", "Füchse", "Bar", "Papa"}});
+    const auto check = [this](const char *when) {
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM gemeinde WHERE bez = 'Neustadt'")), 1) << when;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM gruppe WHERE bez = 'Füchse'")), 1) << when;
+        // Every child is of a town that is there, the last one in the group that is there.
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind k JOIN gemeinde g ON g.gemnr = k.gemnr")),
+                  3)
+            << when;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind k JOIN gruki x ON x.kindnr = k.kindnr JOIN "
+                                       "gruppe r ON r.grunr = x.grunr WHERE k.name = 'Vier'")),
+                  1)
+            << when;
+    };
+    diKindGeneric imp;
+    ASSERT_TRUE(imp.importFile(file));
+    EXPECT_EQ(imp.protocol.created, 3) << imp.protocol.text().toStdString();
+    EXPECT_EQ(imp.protocol.refused, 1) << imp.protocol.text().toStdString();
+    check("first run");
+
+    // A second run finds what the first made.
+    diKindGeneric again;
+    ASSERT_TRUE(again.importFile(file));
+    EXPECT_EQ(again.protocol.updated, 3) << again.protocol.text().toStdString();
+    check("second run");
+}
+
 TEST_F(KindGenericTest, EachPayerGetsTheBankOfItsOwnIban)
 {
     const struct
