@@ -5,6 +5,7 @@
 #include "data/sysids.h"
 #include "imports/hooks.h"
 #include "imports/importsettings.h"
+#include "imports/recordunit.h"
 #include "io/backupxml.h"
 #include "io/batchrun.h"
 #include "io/ximport.h"
@@ -452,24 +453,8 @@ private:
             // as not imported, takes back its key, and nothing maps to it.
             qint64 nk = 0;
             QString why;
-            const bool written = m_run->unit([&] {
-                if (newKey) {
-                    nk = NewIntIDBlock(counter, 1, bo.ctable, key);
-                    if (nk <= 0) {
-                        why = m_c.lastError();
-                        return false;
-                    }
-                    bo.setAt(keyIndex, Value(nk));
-                }
-                ins->reset(true);
-                bool bound = true;
-                for (int i = 0; i < bo.ds.size() && bound; ++i)
-                    bound = ins->bind(i + 1, bo.ds.at(i));
-                if (bound && ins->exec())
-                    return true;
-                why = m_c.lastError();
-                return false;
-            });
+            const bool written =
+                insertAsUnit(*m_run, m_c, *ins, bo, newKey ? keyIndex : -1, counter, key, nk, why);
             if (!written) {
                 failed(why.isEmpty() ? m_c.lastError() : why);
                 continue;
