@@ -10,8 +10,8 @@
 #include "util/messages.h"
 
 #include <QSet>
+#include <algorithm>
 #include <limits>
-#include <sqlite3.h>
 
 namespace kita {
 
@@ -44,15 +44,32 @@ private:
     bool m_was;
 };
 
-// A key is drawn for every new record: the schema SQLite already holds answers
-// without a statement. Only a miss is checked against the file, which another
-// workstation may have changed since it was read.
-bool keyTableExists(SqliteConnection &c, const char *schema, const char *name)
+// A key is drawn for every new record: a key table found once is taken as found
+// while the connection's tables stay as they were (it drops what it knew of them at
+// every change of a table it makes, and at another opening). A key table another
+// workstation dropped meanwhile fails the draw's statement, which gives no key as a
+// missing table does; a missing one is looked for again at every call.
+struct FoundKeyTable
 {
-    if (c.handle() && sqlite3_table_column_metadata(c.handle(), schema, name, nullptr, nullptr, nullptr,
-                                                    nullptr, nullptr, nullptr) == SQLITE_OK)
+    const Connection *c = nullptr;
+    quint64 generation = 0;
+};
+
+bool keyTableExists(SqliteConnection &c, bool system)
+{
+    thread_local FoundKeyTable found[2];
+    FoundKeyTable &f = found[system ? 1 : 0];
+    if (f.c == &c && f.generation == c.shapeGeneration())
         return true;
-    return c.tableExists(QString::fromLatin1(name), QString::fromLatin1(schema));
+    static const QString names[2] = {QStringLiteral("ids"), QStringLiteral("sysids")};
+    static const QString schemas[2] = {QStringLiteral("main"), QString::fromLatin1(Session::kSystemSchema)};
+    const std::shared_ptr<TableShape> shape = c.tableShape(names[system ? 1 : 0], schemas[system ? 1 : 0]);
+    if (!shape->exists)
+        return false;
+    // Only a shape the connection keeps is dropped at a change.
+    if (!shape->columns.isEmpty())
+        f = {&c, c.shapeGeneration()};
+    return true;
 }
 
 KeyTable keyTable(bool system, Session *s = currentSession())
@@ -61,7 +78,7 @@ KeyTable keyTable(bool system, Session *s = currentSession())
     if (!s || !s->isOpen())
         return k;
     QuietLocks quiet(s->sqlite());
-    if (!keyTableExists(s->sqlite(), system ? Session::kSystemSchema : "main", system ? "sysids" : "ids"))
+    if (!keyTableExists(s->sqlite(), system))
         return k;
     static const QString local = QStringLiteral("main.ids");
     static const QString sys = QString::fromLatin1(Session::kSystemSchema) + QStringLiteral(".sysids");
@@ -82,7 +99,11 @@ qint64 clientOf(const DataEnv *env)
 
 QString counterName(const QString &name)
 {
-    return name.trimmed().toUpper();
+    // Objects pass their counter's name in its stored form already, with every key drawn.
+    const bool stored = std::all_of(name.cbegin(), name.cend(), [](QChar ch) {
+        return ch.unicode() > u' ' && ch.unicode() < 0x7f && !(ch >= u'a' && ch <= u'z');
+    });
+    return stored ? name : name.trimmed().toUpper();
 }
 
 // Takes the write lock of the key table before the row is read, so that the
@@ -108,14 +129,14 @@ constexpr qint64 kNoPlainDraw = std::numeric_limits<qint64>::min();
 
 qint64 drawNextKey(KeyTable &k, const QString &name)
 {
-    static const QString readLocal =
-        QStringLiteral("SELECT nextid FROM main.ids WHERE tablename = ? AND returnids = ''");
-    static const QString readSystem =
-        QStringLiteral("SELECT nextid FROM sys.sysids WHERE tablename = ? AND returnids = ''");
-    static const QString moveLocal = QStringLiteral(
-        "UPDATE main.ids SET nextid = ?2 + 1 WHERE tablename = ?1 AND nextid = ?2 AND returnids = ''");
-    static const QString moveSystem = QStringLiteral(
-        "UPDATE sys.sysids SET nextid = ?2 + 1 WHERE tablename = ?1 AND nextid = ?2 AND returnids = ''");
+    static const KeptSql readLocal(
+        QStringLiteral("SELECT nextid FROM main.ids WHERE tablename = ? AND returnids = ''"));
+    static const KeptSql readSystem(
+        QStringLiteral("SELECT nextid FROM sys.sysids WHERE tablename = ? AND returnids = ''"));
+    static const KeptSql moveLocal(QStringLiteral(
+        "UPDATE main.ids SET nextid = ?2 + 1 WHERE tablename = ?1 AND nextid = ?2 AND returnids = ''"));
+    static const KeptSql moveSystem(QStringLiteral(
+        "UPDATE sys.sysids SET nextid = ?2 + 1 WHERE tablename = ?1 AND nextid = ?2 AND returnids = ''"));
     const bool system = !k.table.startsWith(u'm');
     qint64 key = 0;
     {
