@@ -47,13 +47,26 @@ void putDigits(char *out, int v, int n)
 }
 
 // "yyyy-mm-dd" into out (10 characters); false for a year outside 1..9999, which
-// QDate::toString writes in its own way.
+// QDate::toString writes in its own way. The day is reckoned from its Julian day
+// number in the Gregorian calendar QDate keeps (QDate::getDate takes longer than the
+// rest of the bind).
 bool putDate(char *out, const QDate &d)
 {
-    int y = 0, m = 0, day = 0;
-    d.getDate(&y, &m, &day);
-    if (y < 1 || y > 9999)
+    constexpr qint64 kFirst = 1721426; // 0001-01-01
+    constexpr qint64 kLast = 5373484;  // 9999-12-31
+    const qint64 jd = d.toJulianDay();
+    if (jd < kFirst || jd > kLast)
         return false;
+    // Days from 0000-03-01: a year of the count runs from March, its leap day last.
+    const int z = int(jd - kFirst + 306);
+    const int era = z / 146097;
+    const int doe = z - era * 146097;
+    const int yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int mp = (5 * doy + 2) / 153;
+    const int day = doy - (153 * mp + 2) / 5 + 1;
+    const int m = mp < 10 ? mp + 3 : mp - 9;
+    const int y = yoe + era * 400 + (m <= 2 ? 1 : 0);
     putDigits(out, y, 4);
     out[4] = '-';
     putDigits(out + 5, m, 2);
@@ -62,48 +75,96 @@ bool putDate(char *out, const QDate &d)
     return true;
 }
 
+// The bytes of the text bound at one place of a statement, kept where the engine reads
+// them, and for a date or a time which one they are: the same one bound again (the
+// stamps of every row of a run) is bound from them without being written anew.
+struct BoundText
+{
+    std::string bytes;
+    char kind = 0; // 'D' or 'T' for the text of a date or time, 0 for any other
+    qint64 day = 0;
+    int msecs = 0;
+};
+
 // Binds the bytes of a text: copied by the engine, or, with a buffer kept by the
 // statement for the place, copied into that buffer (which keeps its room from row
 // to row) and bound from there.
-int bindBytes(sqlite3_stmt *st, int place, const char *p, int n, std::string *kept)
+int bindBytes(sqlite3_stmt *st, int place, const char *p, int n, BoundText *kept)
 {
     if (!kept)
         return sqlite3_bind_text(st, place, p, n, SQLITE_TRANSIENT);
-    kept->assign(p, size_t(n));
-    return sqlite3_bind_text(st, place, kept->data(), n, SQLITE_STATIC);
+    kept->bytes.assign(p, size_t(n));
+    kept->kind = 0;
+    return sqlite3_bind_text(st, place, kept->bytes.data(), n, SQLITE_STATIC);
 }
 
-int bindDate(sqlite3_stmt *st, int place, const QDate &d, std::string *kept)
+bool keeps(const BoundText *kept, char kind, qint64 day, int msecs)
+{
+    return kept && kept->kind == kind && kept->day == day && kept->msecs == msecs;
+}
+
+int bindKept(sqlite3_stmt *st, int place, const BoundText &kept)
+{
+    return sqlite3_bind_text(st, place, kept.bytes.data(), int(kept.bytes.size()), SQLITE_STATIC);
+}
+
+void markKept(BoundText *kept, char kind, qint64 day, int msecs)
+{
+    if (!kept)
+        return;
+    kept->kind = kind;
+    kept->day = day;
+    kept->msecs = msecs;
+}
+
+int bindDate(sqlite3_stmt *st, int place, const QDate &d, BoundText *kept)
 {
     if (!d.isValid())
         return sqlite3_bind_text(st, place, "", 0, SQLITE_STATIC);
+    const qint64 day = d.toJulianDay();
+    if (keeps(kept, 'D', day, 0))
+        return bindKept(st, place, *kept);
     char buf[10];
-    if (putDate(buf, d))
-        return bindBytes(st, place, buf, 10, kept);
-    const QByteArray b = d.toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
-    return bindBytes(st, place, b.constData(), int(b.size()), kept);
+    int rc = SQLITE_OK;
+    if (putDate(buf, d)) {
+        rc = bindBytes(st, place, buf, 10, kept);
+    } else {
+        const QByteArray b = d.toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+        rc = bindBytes(st, place, b.constData(), int(b.size()), kept);
+    }
+    markKept(kept, 'D', day, 0);
+    return rc;
 }
 
-int bindDateTime(sqlite3_stmt *st, int place, const QDateTime &dt, std::string *kept)
+int bindDateTime(sqlite3_stmt *st, int place, const QDateTime &dt, BoundText *kept)
 {
     if (!dt.isValid())
         return sqlite3_bind_text(st, place, "", 0, SQLITE_STATIC);
-    char buf[19];
+    const QDate d = dt.date();
     const QTime t = dt.time();
-    if (putDate(buf, dt.date())) {
+    const qint64 day = d.toJulianDay();
+    const int msecs = t.msecsSinceStartOfDay();
+    if (keeps(kept, 'T', day, msecs))
+        return bindKept(st, place, *kept);
+    char buf[19];
+    int rc = SQLITE_OK;
+    if (putDate(buf, d)) {
         buf[10] = ' ';
         putDigits(buf + 11, t.hour(), 2);
         buf[13] = ':';
         putDigits(buf + 14, t.minute(), 2);
         buf[16] = ':';
         putDigits(buf + 17, t.second(), 2);
-        return bindBytes(st, place, buf, 19, kept);
+        rc = bindBytes(st, place, buf, 19, kept);
+    } else {
+        const QByteArray b = dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+        rc = bindBytes(st, place, b.constData(), int(b.size()), kept);
     }
-    const QByteArray b = dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-    return bindBytes(st, place, b.constData(), int(b.size()), kept);
+    markKept(kept, 'T', day, msecs);
+    return rc;
 }
 
-int bindValue(sqlite3_stmt *st, int place, const Value &v, std::string *kept = nullptr)
+int bindValue(sqlite3_stmt *st, int place, const Value &v, BoundText *kept = nullptr)
 {
     const auto &s = v.storage();
     auto bindText = [&](const QString &t) {
@@ -365,11 +426,15 @@ public:
         if (m_ran)
             reset(false);
         // A statement run for row after row binds its texts from buffers of its own.
-        std::string *kept =
+        BoundText *kept =
             place >= 1 && size_t(place) <= m_texts.size() ? &m_texts[size_t(place) - 1] : nullptr;
         const int rc = bindValue(m_st, place, v, kept);
-        m_c.noteResult(rc, m_sql);
-        return rc == SQLITE_OK;
+        if (rc != SQLITE_OK) {
+            m_c.noteResult(rc, m_sql);
+            return false;
+        }
+        m_c.clearError();
+        return true;
     }
 
     bool bind(const QString &name, const Value &v) override
@@ -463,7 +528,9 @@ public:
     {
         if (!m_st)
             return;
-        sqlite3_reset(m_st);
+        // A statement that has not run since it was reset (or made) is reset already.
+        if (m_ran)
+            sqlite3_reset(m_st);
         if (clearBindings)
             sqlite3_clear_bindings(m_st);
         m_ran = false;
@@ -480,7 +547,7 @@ private:
     QList<ColumnInfo> m_cols;
     // The bytes of the texts bound, by place, where the engine reads them: made once
     // with the statement, so that each stays where it is until its place is bound anew.
-    std::vector<std::string> m_texts;
+    std::vector<BoundText> m_texts;
     // Whether the text may create, alter or drop a table (told to the connection at
     // each run); a statement run for row after row is a query or a write.
     bool m_mayChangeShape;
@@ -645,12 +712,6 @@ void SqliteConnection::clearExecCache()
     for (sqlite3_stmt *st : std::as_const(m_execCache))
         sqlite3_finalize(st);
     m_execCache.clear();
-}
-
-void SqliteConnection::clearError()
-{
-    m_error.clear();
-    m_errorKind = ErrorKind::None;
 }
 
 void SqliteConnection::noteResult(int rc, const QString &sql)
