@@ -127,17 +127,49 @@ bool lockCounter(KeyTable &k, const Transaction &t, const QString &name)
 // when a statement failed.
 constexpr qint64 kNoPlainDraw = std::numeric_limits<qint64>::min();
 
+// Moves the counter on from key where it still holds key and no returned key: key,
+// kNoPlainDraw where it does not, 0 when the statement failed.
+qint64 moveCounter(KeyTable &k, bool system, const QString &name, qint64 key)
+{
+    static const KeptSql moveLocal(QStringLiteral(
+        "UPDATE main.ids SET nextid = ?2 + 1 WHERE tablename = ?1 AND nextid = ?2 AND returnids = ''"));
+    static const KeptSql moveSystem(QStringLiteral(
+        "UPDATE sys.sysids SET nextid = ?2 + 1 WHERE tablename = ?1 AND nextid = ?2 AND returnids = ''"));
+    CachedStatement move = k.c->cached(system ? moveSystem : moveLocal);
+    if (!move.isValid() || !move->bind(1, name) || !move->bind(2, key) || !move->exec())
+        return 0;
+    return move->changes() == 1 ? key : kNoPlainDraw;
+}
+
+// Where the last plain draw of a scope on a connection left its counter. The next
+// draw of that counter tries the key by the move alone: the move checks it against
+// the row as the read would, so a counter moved meanwhile (by another workstation, a
+// returned key, a rollback or a set counter) only sends the draw on to the read.
+struct LastDraw
+{
+    const SqliteConnection *c = nullptr;
+    QString name;
+    qint64 next = 0;
+};
+
 qint64 drawNextKey(KeyTable &k, const QString &name)
 {
     static const KeptSql readLocal(
         QStringLiteral("SELECT nextid FROM main.ids WHERE tablename = ? AND returnids = ''"));
     static const KeptSql readSystem(
         QStringLiteral("SELECT nextid FROM sys.sysids WHERE tablename = ? AND returnids = ''"));
-    static const KeptSql moveLocal(QStringLiteral(
-        "UPDATE main.ids SET nextid = ?2 + 1 WHERE tablename = ?1 AND nextid = ?2 AND returnids = ''"));
-    static const KeptSql moveSystem(QStringLiteral(
-        "UPDATE sys.sysids SET nextid = ?2 + 1 WHERE tablename = ?1 AND nextid = ?2 AND returnids = ''"));
     const bool system = !k.table.startsWith(u'm');
+    thread_local LastDraw lastDraw[2];
+    LastDraw &last = lastDraw[system ? 1 : 0];
+    if (last.c == k.c && last.next > 0 && last.name == name) {
+        const qint64 key = moveCounter(k, system, name, last.next);
+        if (key == 0)
+            return 0;
+        if (key != kNoPlainDraw) {
+            last.next = key + 1;
+            return key;
+        }
+    }
     qint64 key = 0;
     {
         CachedStatement read = k.c->cached(system ? readSystem : readLocal);
@@ -147,10 +179,10 @@ qint64 drawNextKey(KeyTable &k, const QString &name)
             return kNoPlainDraw;
         key = read->value(0).toInt();
     }
-    CachedStatement move = k.c->cached(system ? moveSystem : moveLocal);
-    if (!move.isValid() || !move->bind(1, name) || !move->bind(2, key) || !move->exec())
-        return 0;
-    return move->changes() == 1 ? key : kNoPlainDraw;
+    const qint64 moved = moveCounter(k, system, name, key);
+    if (moved != 0 && moved != kNoPlainDraw)
+        last = {k.c, name, key + 1};
+    return moved;
 }
 
 struct Row
