@@ -73,7 +73,7 @@ using namespace bodetail;
 struct xbo::Statements
 {
     Connection *conn = nullptr;
-    void *handle = nullptr;
+    quint64 generation = 0; // the connection's shape generation when they were lent
     // Lent by the connection: the next object of the table finds them prepared.
     CachedStatement s[kStmtCount];
 };
@@ -176,17 +176,20 @@ QString xbo::statementSql(int which) const
 
 Statement *xbo::stmt(int which)
 {
-    Connection *c = connection();
+    return stmt(which, connection());
+}
+
+Statement *xbo::stmt(int which, Connection *c)
+{
     if (!c)
         return nullptr;
-    void *handle = nullptr;
-    if (auto *sq = dynamic_cast<SqliteConnection *>(c))
-        handle = sq->handle();
-    if (m_stmts->conn != c || m_stmts->handle != handle) {
+    // Statements of another connection, of an earlier opening or of tables changed since
+    // are taken anew (from the connection's kept ones where it still has them).
+    if (m_stmts->conn != c || m_stmts->generation != c->shapeGeneration()) {
         for (auto &p : m_stmts->s)
             p.reset();
         m_stmts->conn = c;
-        m_stmts->handle = handle;
+        m_stmts->generation = c->shapeGeneration();
     }
     auto &p = m_stmts->s[which];
     // Every use binds each of its places again: the values bound last stay, so that
@@ -498,7 +501,6 @@ bool xbo::write(const Value &key)
     if (!c)
         return alert(QStringLiteral("Tabelle für dieses Objekt ist nicht geöffnet!"));
     const Value oldKey = vkey;
-    const Record before = ds;
     const bool logOn = boChangeLogOn() && llogdatachange;
     // The store and its change-log entries commit together or not at all. A new
     // record that is one INSERT and nothing else is atomic by itself: inside a
@@ -506,6 +508,28 @@ bool xbo::write(const Value &key)
     // savepoint of its own.
     const bool oneStatement = lnew && lappendonsave && !logOn && !cautokeymode.startsWith(u'U') &&
                               !cautokeymode.startsWith(u'E') && c->transactionDepth() > 0;
+    // A store that fails puts the record back as it was. Before its INSERT the one
+    // statement changes the fields stamped at each store only: these alone are kept then,
+    // not a copy of the whole record that the first stamp would have to part from.
+    std::optional<Record> before;
+    Value stampedBefore[3];
+    if (oneStatement) {
+        for (int j = 0; j < 3; ++j)
+            if (m_stampAt[j + 2] >= 0)
+                stampedBefore[j] = ds.at(m_stampAt[j + 2]);
+    } else {
+        before = ds;
+    }
+    const auto restore = [&]() {
+        vkey = oldKey;
+        if (before) {
+            ds = *before;
+            return;
+        }
+        for (int j = 0; j < 3; ++j)
+            if (m_stampAt[j + 2] >= 0)
+                ds.setAt(m_stampAt[j + 2], stampedBefore[j]);
+    };
     std::optional<Transaction> t;
     if (!oneStatement) {
         t.emplace(*c, Connection::TransactionMode::Immediate);
@@ -521,8 +545,7 @@ bool xbo::write(const Value &key)
             reportError(QStringLiteral("write"), __LINE__);
         if (t)
             t->rollback();
-        vkey = oldKey;
-        ds = before;
+        restore();
         if (!sqlError)
             alert(message, QStringLiteral("Ungültige Eingabe"));
         return false;
@@ -567,8 +590,7 @@ bool xbo::write(const Value &key)
         // leaves nothing behind.
         const auto vanished = [&]() {
             t->rollback();
-            vkey = oldKey;
-            ds = before;
+            restore();
             return false;
         };
         // The stored row is read only for the values it keeps (the typed key, the
@@ -604,8 +626,7 @@ bool xbo::write(const Value &key)
     }
     if (t && !t->commit()) {
         reportError(QStringLiteral("write"), __LINE__);
-        vkey = oldKey;
-        ds = before;
+        restore();
         return false;
     }
     // The record is stored; a step after it that fails (and has undone what it could)

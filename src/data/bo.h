@@ -252,6 +252,7 @@ private:
     Value storedValue(const Value &key, const QString &field, bool *found);
     qint64 sequenceFor(const Value &parent);
     Statement *stmt(int which); // prepared once per connection, reset for each use
+    Statement *stmt(int which, Connection *c);
     QString statementSql(int which) const;
     // The server read takes the select list of creadfields instead of every column.
     bool ownReadFields() const

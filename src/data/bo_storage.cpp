@@ -94,7 +94,7 @@ bool xbo::insertRow(const Record &rec, bool reuseZero)
     }
     // The statement leaves out the key column the server assigns itself (mode E).
     const bool serverKey = serverAssignsKey();
-    Statement *st = stmt(kInsert);
+    Statement *st = stmt(kInsert, c);
     if (!st)
         return false;
     bindFields(*st, *m_store, rec, serverKey ? m_keyIndex : -1);

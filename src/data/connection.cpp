@@ -5,6 +5,8 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <atomic>
+#include <vector>
 
 namespace kita {
 
@@ -117,6 +119,8 @@ struct CachedStatement::Pool
     // holding every statement it ever ran.
     static constexpr qsizetype kMax = 64;
     QHash<QString, std::shared_ptr<Entry>> entries;
+    // By the number of a KeptSql: as many as the program has texts made once.
+    std::vector<std::shared_ptr<Entry>> numbered;
     quint64 clock = 0;
 
     // Room for one more: the statement lent longest ago goes (texts run once at the
@@ -170,7 +174,36 @@ void CachedStatement::giveBack()
     m_pool.reset();
 }
 
+namespace {
+
+// Generations are counted for the whole process: a connection made where an earlier
+// one was never repeats one of that connection's numbers.
+quint64 nextShapeGeneration()
+{
+    static std::atomic<quint64> counter{0};
+    return ++counter;
+}
+
+std::atomic<int> g_keptSqlCount{0};
+
+} // namespace
+
+KeptSql::KeptSql(QString sql) : m_text(std::move(sql)), m_number(g_keptSqlCount++) {}
+
+Connection::Connection() : m_shapeGeneration(nextShapeGeneration()) {}
+
 Connection::~Connection() = default;
+
+void Connection::shapesChanged()
+{
+    m_shapeGeneration = nextShapeGeneration();
+}
+
+void Connection::forgetTableShapes()
+{
+    m_shapes.clear();
+    shapesChanged();
+}
 
 namespace {
 
@@ -314,9 +347,10 @@ void Connection::noteStatementText(const QString &sql)
         QString table;
         switch (shapeChangeOf(semi < 0 ? rest : rest.left(semi), &table)) {
         case ShapeChange::All:
-            m_shapes.clear();
+            forgetTableShapes();
             return;
         case ShapeChange::Table:
+            shapesChanged();
             for (auto it = m_shapes.begin(); it != m_shapes.end();) {
                 const qsizetype sep = it.key().indexOf(QChar(0x1f));
                 if (QStringView(it.key()).mid(sep + 1) == table)
@@ -338,17 +372,42 @@ CachedStatement Connection::cached(const QString &sql)
 {
     if (!m_pool)
         m_pool = std::make_shared<CachedStatement::Pool>();
+    auto &entries = m_pool->entries;
+    auto it = entries.find(sql);
+    if (it != entries.end())
+        return lend(&*it, sql);
+    std::shared_ptr<CachedStatement::Entry> made;
+    CachedStatement c = lend(&made, sql);
+    if (made && m_pool->makeRoom())
+        entries.insert(sql, made);
+    return c;
+}
+
+CachedStatement Connection::cached(const KeptSql &sql)
+{
+    if (!m_pool)
+        m_pool = std::make_shared<CachedStatement::Pool>();
+    auto &numbered = m_pool->numbered;
+    const size_t n = size_t(sql.number());
+    if (numbered.size() <= n)
+        numbered.resize(n + 1);
+    return lend(&numbered[n], sql.text());
+}
+
+// Lends the statement kept in *kept when nobody holds it; otherwise prepares one, kept
+// there when the place was empty and the text compiles.
+CachedStatement Connection::lend(std::shared_ptr<CachedStatement::Entry> *kept, const QString &sql)
+{
     CachedStatement c;
     c.m_pool = m_pool;
-    auto &entries = m_pool->entries;
-    if (auto it = entries.constFind(sql); it != entries.constEnd() && !(*it)->lent) {
-        c.m_entry = *it;
+    if (*kept && !(*kept)->lent) {
+        c.m_entry = *kept;
     } else {
         c.m_entry = std::make_shared<CachedStatement::Entry>();
         c.m_entry->st = prepare(sql);
-        if (it != entries.constEnd() || !c.m_entry->st->isValid() || !m_pool->makeRoom())
+        if (*kept || !c.m_entry->st->isValid())
             return c; // beside a lent one, or not kept
-        entries.insert(sql, c.m_entry);
+        *kept = c.m_entry;
     }
     c.m_entry->lent = true;
     c.m_entry->used = ++m_pool->clock;

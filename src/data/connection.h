@@ -99,6 +99,21 @@ public:
 
 class Connection;
 
+// A statement text that is a constant of the program (a key draw's read), numbered when
+// it is made: a connection finds the statement it keeps for it by the number, without
+// hashing the text at each use. Only for texts made once (static objects).
+class KeptSql
+{
+public:
+    explicit KeptSql(QString sql);
+    const QString &text() const { return m_text; }
+    int number() const { return m_number; }
+
+private:
+    QString m_text;
+    int m_number;
+};
+
 // A prepared statement lent by its connection's cache (Connection::cached); it goes
 // back to the cache, reset and unbound, when the lease ends. Leases that outlive
 // the connection or its opening simply finalize their statement.
@@ -137,6 +152,7 @@ public:
     enum class TransactionMode { Deferred, Immediate, Exclusive };
     enum class ErrorKind { None, Busy, Constraint, Other };
 
+    Connection();
     virtual ~Connection();
 
     // "sqlite", later "mysql" and "mssql".
@@ -164,6 +180,8 @@ public:
     // same statement while none of its users holds it, else one of its own. An
     // invalid one as prepare() gives it.
     CachedStatement cached(const QString &sql);
+    // The same for a text numbered once (KeptSql): found by its number, not its text.
+    CachedStatement cached(const KeptSql &sql);
 
     // Transactions nest: the outermost begin starts a transaction in the given mode,
     // inner ones set savepoints. commit/rollback end the innermost level; rolling
@@ -198,7 +216,11 @@ public:
     std::shared_ptr<TableShape> tableShape(const QString &table, const QString &schema = QString());
     // Forgets every kept shape: for a change of the schema made past the connection's
     // statements, and when the connection opens another database.
-    void forgetTableShapes() { m_shapes.clear(); }
+    void forgetTableShapes();
+    // Changes whenever kept shapes are dropped (by the statements and calls above, or
+    // another opening) and is never the same for two connections: what a caller learnt
+    // from a shape the connection keeps holds as long as the shape while the number stays.
+    quint64 shapeGeneration() const { return m_shapeGeneration; }
     // Internal: called by the connections and their statements with every statement text
     // they run, so that a change of a table's shape is noticed.
     void noteStatementText(const QString &sql);
@@ -208,8 +230,12 @@ protected:
     void clearStatementCache();
 
 private:
+    CachedStatement lend(std::shared_ptr<CachedStatement::Entry> *kept, const QString &sql);
+    void shapesChanged();
+
     std::shared_ptr<CachedStatement::Pool> m_pool;
     QHash<QString, std::shared_ptr<TableShape>> m_shapes; // by "schema\x1ftable", lower case
+    quint64 m_shapeGeneration;
 };
 
 // Rolls back unless committed: for early returns inside a transaction.

@@ -114,41 +114,67 @@ bool Record::set(const QString &name, const Value &v)
         logMissingField(m_def.data(), name);
         return false;
     }
-    m_values[i] = coerce(m_def->field(i), v);
+    put(i, v);
     return true;
 }
 
 void Record::setAt(int i, const Value &v)
 {
     if (i >= 0 && i < m_values.size())
+        put(i, v);
+}
+
+void Record::put(int i, const Value &v)
+{
+    // A value of the field's kind is taken as it is (coerce gives it back unchanged),
+    // without a converted copy: every field of every row written is set so.
+    const QChar type = m_def->field(i).type;
+    const QChar have = v.type();
+    if (have == type || (type == u'N' && have == u'I'))
+        m_values[i] = v;
+    else
         m_values[i] = coerce(m_def->field(i), v);
 }
 
+namespace {
+
+// The common types directly: a record is made for every row written.
+Value emptyValue(QChar type)
+{
+    switch (type.unicode()) {
+    case 'C':
+        return Value(QString());
+    case 'I':
+        return Value(qint64(0));
+    case 'Y':
+        return Value(Money());
+    case 'D':
+        return Value(QDate());
+    default:
+        return Value::emptyOf(type);
+    }
+}
+
+} // namespace
+
 void Record::clear()
 {
-    m_values.clear();
-    if (!m_def)
+    if (!m_def) {
+        m_values.clear();
         return;
-    m_values.reserve(m_def->fieldCount());
-    // The common types directly: a record is made for every row written.
-    for (const BoField &f : m_def->fields()) {
-        switch (f.type.unicode()) {
-        case 'C':
-            m_values.append(Value(QString()));
-            break;
-        case 'I':
-            m_values.append(Value(qint64(0)));
-            break;
-        case 'Y':
-            m_values.append(Value(Money()));
-            break;
-        case 'D':
-            m_values.append(Value(QDate()));
-            break;
-        default:
-            m_values.append(Value::emptyOf(f.type));
-        }
     }
+    const QList<BoField> &fields = m_def->fields();
+    // A record of its own is emptied where it is, for every new row of a run.
+    if (m_values.size() == fields.size() && m_values.isDetached()) {
+        Value *v = m_values.data();
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            v[i] = emptyValue(fields.at(i).type);
+        return;
+    }
+    m_values.clear();
+    m_values.reserve(fields.size());
+    for (const BoField &f : fields)
+        m_values.append(emptyValue(f.type));
 }
 
 Value Record::coerce(const BoField &f, const Value &v)

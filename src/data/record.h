@@ -87,6 +87,8 @@ public:
     static Value coerce(const BoField &f, const Value &v);
 
 private:
+    void put(int i, const Value &v);
+
     QSharedPointer<const BoTableDef> m_def;
     QList<Value> m_values;
 };

@@ -1,5 +1,6 @@
 #include "data/sqliteconnection.h"
 
+#include "data/sqlitebind_p.h"
 #include "data/translator.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -37,124 +38,6 @@ void keepLocalTimeZone()
 }
 
 namespace {
-
-// Writes n digits of v into out; a date is bound for every record written, and
-// QDate::toString costs more than the statement's step.
-void putDigits(char *out, int v, int n)
-{
-    for (int i = n - 1; i >= 0; --i, v /= 10)
-        out[i] = char('0' + v % 10);
-}
-
-// "yyyy-mm-dd" into out (10 characters); false for a year outside 1..9999, which
-// QDate::toString writes in its own way.
-bool putDate(char *out, const QDate &d)
-{
-    int y = 0, m = 0, day = 0;
-    d.getDate(&y, &m, &day);
-    if (y < 1 || y > 9999)
-        return false;
-    putDigits(out, y, 4);
-    out[4] = '-';
-    putDigits(out + 5, m, 2);
-    out[7] = '-';
-    putDigits(out + 8, day, 2);
-    return true;
-}
-
-// Binds the bytes of a text: copied by the engine, or, with a buffer kept by the
-// statement for the place, copied into that buffer (which keeps its room from row
-// to row) and bound from there.
-int bindBytes(sqlite3_stmt *st, int place, const char *p, int n, std::string *kept)
-{
-    if (!kept)
-        return sqlite3_bind_text(st, place, p, n, SQLITE_TRANSIENT);
-    kept->assign(p, size_t(n));
-    return sqlite3_bind_text(st, place, kept->data(), n, SQLITE_STATIC);
-}
-
-int bindDate(sqlite3_stmt *st, int place, const QDate &d, std::string *kept)
-{
-    if (!d.isValid())
-        return sqlite3_bind_text(st, place, "", 0, SQLITE_STATIC);
-    char buf[10];
-    if (putDate(buf, d))
-        return bindBytes(st, place, buf, 10, kept);
-    const QByteArray b = d.toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
-    return bindBytes(st, place, b.constData(), int(b.size()), kept);
-}
-
-int bindDateTime(sqlite3_stmt *st, int place, const QDateTime &dt, std::string *kept)
-{
-    if (!dt.isValid())
-        return sqlite3_bind_text(st, place, "", 0, SQLITE_STATIC);
-    char buf[19];
-    const QTime t = dt.time();
-    if (putDate(buf, dt.date())) {
-        buf[10] = ' ';
-        putDigits(buf + 11, t.hour(), 2);
-        buf[13] = ':';
-        putDigits(buf + 14, t.minute(), 2);
-        buf[16] = ':';
-        putDigits(buf + 17, t.second(), 2);
-        return bindBytes(st, place, buf, 19, kept);
-    }
-    const QByteArray b = dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-    return bindBytes(st, place, b.constData(), int(b.size()), kept);
-}
-
-int bindValue(sqlite3_stmt *st, int place, const Value &v, std::string *kept = nullptr)
-{
-    const auto &s = v.storage();
-    auto bindText = [&](const QString &t) {
-        // A short text without surrogates is written as UTF-8 on the stack: the engine
-        // copies it anyway, and most texts bound are short.
-        constexpr qsizetype kShort = 128;
-        if (t.size() <= kShort) {
-            char buf[3 * kShort];
-            int n = 0;
-            bool plain = true;
-            for (const QChar ch : t) {
-                const char16_t u = ch.unicode();
-                if (u < 0x80) {
-                    buf[n++] = char(u);
-                } else if (u < 0x800) {
-                    buf[n++] = char(0xC0 | (u >> 6));
-                    buf[n++] = char(0x80 | (u & 0x3F));
-                } else if (ch.isSurrogate()) {
-                    plain = false;
-                    break;
-                } else {
-                    buf[n++] = char(0xE0 | (u >> 12));
-                    buf[n++] = char(0x80 | ((u >> 6) & 0x3F));
-                    buf[n++] = char(0x80 | (u & 0x3F));
-                }
-            }
-            if (plain)
-                return bindBytes(st, place, buf, n, kept);
-        }
-        const QByteArray b = t.toUtf8();
-        return bindBytes(st, place, b.constData(), int(b.size()), kept);
-    };
-    switch (s.index()) {
-    case 0:
-        return sqlite3_bind_null(st, place);
-    case 1:
-        return sqlite3_bind_int(st, place, std::get<bool>(s) ? 1 : 0);
-    case 2:
-        return sqlite3_bind_int64(st, place, std::get<qint64>(s));
-    case 3:
-        return sqlite3_bind_double(st, place, std::get<double>(s));
-    case 4:
-        return sqlite3_bind_int64(st, place, std::get<Money>(s).units());
-    case 5:
-        return bindDate(st, place, std::get<QDate>(s), kept);
-    case 6:
-        return bindDateTime(st, place, std::get<QDateTime>(s), kept);
-    default:
-        return bindText(std::get<QString>(s));
-    }
-}
 
 QString columnText(sqlite3_stmt *st, int col)
 {
@@ -365,11 +248,15 @@ public:
         if (m_ran)
             reset(false);
         // A statement run for row after row binds its texts from buffers of its own.
-        std::string *kept =
+        BoundText *kept =
             place >= 1 && size_t(place) <= m_texts.size() ? &m_texts[size_t(place) - 1] : nullptr;
         const int rc = bindValue(m_st, place, v, kept);
-        m_c.noteResult(rc, m_sql);
-        return rc == SQLITE_OK;
+        if (rc != SQLITE_OK) {
+            m_c.noteResult(rc, m_sql);
+            return false;
+        }
+        m_c.clearError();
+        return true;
     }
 
     bool bind(const QString &name, const Value &v) override
@@ -463,7 +350,9 @@ public:
     {
         if (!m_st)
             return;
-        sqlite3_reset(m_st);
+        // A statement that has not run since it was reset (or made) is reset already.
+        if (m_ran)
+            sqlite3_reset(m_st);
         if (clearBindings)
             sqlite3_clear_bindings(m_st);
         m_ran = false;
@@ -480,7 +369,7 @@ private:
     QList<ColumnInfo> m_cols;
     // The bytes of the texts bound, by place, where the engine reads them: made once
     // with the statement, so that each stays where it is until its place is bound anew.
-    std::vector<std::string> m_texts;
+    std::vector<BoundText> m_texts;
     // Whether the text may create, alter or drop a table (told to the connection at
     // each run); a statement run for row after row is a query or a write.
     bool m_mayChangeShape;
@@ -645,12 +534,6 @@ void SqliteConnection::clearExecCache()
     for (sqlite3_stmt *st : std::as_const(m_execCache))
         sqlite3_finalize(st);
     m_execCache.clear();
-}
-
-void SqliteConnection::clearError()
-{
-    m_error.clear();
-    m_errorKind = ErrorKind::None;
 }
 
 void SqliteConnection::noteResult(int rc, const QString &sql)

@@ -76,7 +76,12 @@ public:
     // Internal: records the outcome of an SQLite call (used by statements).
     void noteResult(int rc, const QString &sql);
     void noteChanges(qint64 n) { m_changes = n; }
-    void clearError();
+    // Inline: every value bound and every step that succeeds clears the error.
+    void clearError()
+    {
+        m_error.clear();
+        m_errorKind = ErrorKind::None;
+    }
 
 private:
     sqlite3 *m_db = nullptr;

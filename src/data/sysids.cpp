@@ -10,8 +10,8 @@
 #include "util/messages.h"
 
 #include <QSet>
+#include <algorithm>
 #include <limits>
-#include <sqlite3.h>
 
 namespace kita {
 
@@ -44,15 +44,32 @@ private:
     bool m_was;
 };
 
-// A key is drawn for every new record: the schema SQLite already holds answers
-// without a statement. Only a miss is checked against the file, which another
-// workstation may have changed since it was read.
-bool keyTableExists(SqliteConnection &c, const char *schema, const char *name)
+// A key is drawn for every new record: a key table found once is taken as found
+// while the connection's tables stay as they were (it drops what it knew of them at
+// every change of a table it makes, and at another opening). A key table another
+// workstation dropped meanwhile fails the draw's statement, which gives no key as a
+// missing table does; a missing one is looked for again at every call.
+struct FoundKeyTable
 {
-    if (c.handle() && sqlite3_table_column_metadata(c.handle(), schema, name, nullptr, nullptr, nullptr,
-                                                    nullptr, nullptr, nullptr) == SQLITE_OK)
+    const Connection *c = nullptr;
+    quint64 generation = 0;
+};
+
+bool keyTableExists(SqliteConnection &c, bool system)
+{
+    thread_local FoundKeyTable found[2];
+    FoundKeyTable &f = found[system ? 1 : 0];
+    if (f.c == &c && f.generation == c.shapeGeneration())
         return true;
-    return c.tableExists(QString::fromLatin1(name), QString::fromLatin1(schema));
+    static const QString names[2] = {QStringLiteral("ids"), QStringLiteral("sysids")};
+    static const QString schemas[2] = {QStringLiteral("main"), QString::fromLatin1(Session::kSystemSchema)};
+    const std::shared_ptr<TableShape> shape = c.tableShape(names[system ? 1 : 0], schemas[system ? 1 : 0]);
+    if (!shape->exists)
+        return false;
+    // Only a shape the connection keeps is dropped at a change.
+    if (!shape->columns.isEmpty())
+        f = {&c, c.shapeGeneration()};
+    return true;
 }
 
 KeyTable keyTable(bool system, Session *s = currentSession())
@@ -61,7 +78,7 @@ KeyTable keyTable(bool system, Session *s = currentSession())
     if (!s || !s->isOpen())
         return k;
     QuietLocks quiet(s->sqlite());
-    if (!keyTableExists(s->sqlite(), system ? Session::kSystemSchema : "main", system ? "sysids" : "ids"))
+    if (!keyTableExists(s->sqlite(), system))
         return k;
     static const QString local = QStringLiteral("main.ids");
     static const QString sys = QString::fromLatin1(Session::kSystemSchema) + QStringLiteral(".sysids");
@@ -82,7 +99,11 @@ qint64 clientOf(const DataEnv *env)
 
 QString counterName(const QString &name)
 {
-    return name.trimmed().toUpper();
+    // Objects pass their counter's name in its stored form already, with every key drawn.
+    const bool stored = std::all_of(name.cbegin(), name.cend(), [](QChar ch) {
+        return ch.unicode() > u' ' && ch.unicode() < 0x7f && !(ch >= u'a' && ch <= u'z');
+    });
+    return stored ? name : name.trimmed().toUpper();
 }
 
 // Takes the write lock of the key table before the row is read, so that the
@@ -106,17 +127,49 @@ bool lockCounter(KeyTable &k, const Transaction &t, const QString &name)
 // when a statement failed.
 constexpr qint64 kNoPlainDraw = std::numeric_limits<qint64>::min();
 
+// Moves the counter on from key where it still holds key and no returned key: key,
+// kNoPlainDraw where it does not, 0 when the statement failed.
+qint64 moveCounter(KeyTable &k, bool system, const QString &name, qint64 key)
+{
+    static const KeptSql moveLocal(QStringLiteral(
+        "UPDATE main.ids SET nextid = ?2 + 1 WHERE tablename = ?1 AND nextid = ?2 AND returnids = ''"));
+    static const KeptSql moveSystem(QStringLiteral(
+        "UPDATE sys.sysids SET nextid = ?2 + 1 WHERE tablename = ?1 AND nextid = ?2 AND returnids = ''"));
+    CachedStatement move = k.c->cached(system ? moveSystem : moveLocal);
+    if (!move.isValid() || !move->bind(1, name) || !move->bind(2, key) || !move->exec())
+        return 0;
+    return move->changes() == 1 ? key : kNoPlainDraw;
+}
+
+// Where the last plain draw of a scope on a connection left its counter. The next
+// draw of that counter tries the key by the move alone: the move checks it against
+// the row as the read would, so a counter moved meanwhile (by another workstation, a
+// returned key, a rollback or a set counter) only sends the draw on to the read.
+struct LastDraw
+{
+    const SqliteConnection *c = nullptr;
+    QString name;
+    qint64 next = 0;
+};
+
 qint64 drawNextKey(KeyTable &k, const QString &name)
 {
-    static const QString readLocal =
-        QStringLiteral("SELECT nextid FROM main.ids WHERE tablename = ? AND returnids = ''");
-    static const QString readSystem =
-        QStringLiteral("SELECT nextid FROM sys.sysids WHERE tablename = ? AND returnids = ''");
-    static const QString moveLocal = QStringLiteral(
-        "UPDATE main.ids SET nextid = ?2 + 1 WHERE tablename = ?1 AND nextid = ?2 AND returnids = ''");
-    static const QString moveSystem = QStringLiteral(
-        "UPDATE sys.sysids SET nextid = ?2 + 1 WHERE tablename = ?1 AND nextid = ?2 AND returnids = ''");
+    static const KeptSql readLocal(
+        QStringLiteral("SELECT nextid FROM main.ids WHERE tablename = ? AND returnids = ''"));
+    static const KeptSql readSystem(
+        QStringLiteral("SELECT nextid FROM sys.sysids WHERE tablename = ? AND returnids = ''"));
     const bool system = !k.table.startsWith(u'm');
+    thread_local LastDraw lastDraw[2];
+    LastDraw &last = lastDraw[system ? 1 : 0];
+    if (last.c == k.c && last.next > 0 && last.name == name) {
+        const qint64 key = moveCounter(k, system, name, last.next);
+        if (key == 0)
+            return 0;
+        if (key != kNoPlainDraw) {
+            last.next = key + 1;
+            return key;
+        }
+    }
     qint64 key = 0;
     {
         CachedStatement read = k.c->cached(system ? readSystem : readLocal);
@@ -126,10 +179,10 @@ qint64 drawNextKey(KeyTable &k, const QString &name)
             return kNoPlainDraw;
         key = read->value(0).toInt();
     }
-    CachedStatement move = k.c->cached(system ? moveSystem : moveLocal);
-    if (!move.isValid() || !move->bind(1, name) || !move->bind(2, key) || !move->exec())
-        return 0;
-    return move->changes() == 1 ? key : kNoPlainDraw;
+    const qint64 moved = moveCounter(k, system, name, key);
+    if (moved != 0 && moved != kNoPlainDraw)
+        last = {k.c, name, key + 1};
+    return moved;
 }
 
 struct Row

@@ -161,6 +161,46 @@ TEST_F(BoTest, AStoreOfARowThatHasGoneFailsAndLeavesNothing)
     }
 }
 
+// A new record whose INSERT fails is put back as it was before the store: its key, its
+// values and the fields the store stamps, whether stored on its own or as the one
+// statement it is inside a caller's transaction.
+TEST_F(BoTest, AFailedInsertPutsTheRecordBackAsItWas)
+{
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("CREATE TRIGGER main.noinsert BEFORE INSERT ON bokind WHEN NEW.name = 'FAIL' "
+                       "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    for (const bool inCallersTransaction : {false, true}) {
+        SCOPED_TRACE(inCallersTransaction ? "inside a caller's transaction" : "on its own");
+        ctx.setNow(QDateTime(QDate(2025, 12, 24), QTime(10, 30, 0)));
+        setBoUser(7, QStringLiteral("anna"), u'T');
+        bokindtest bo;
+        bo.llogdatachange = false;
+        ASSERT_TRUE(bo.new_());
+        bo.ds.set(QStringLiteral("name"), QStringLiteral("FAIL"));
+        bo.ds.set(QStringLiteral("geburt"), QDate(2020, 3, 1));
+        const Record before = bo.ds;
+        const Value key = bo.getkey();
+        ctx.setNow(QDateTime(QDate(2025, 12, 27), QTime(8, 0, 0)));
+        setBoUser(9, QStringLiteral("bert"));
+        if (inCallersTransaction) {
+            ASSERT_TRUE(db().begin());
+        }
+        EXPECT_FALSE(bo.write());
+        if (inCallersTransaction) {
+            ASSERT_TRUE(db().rollback());
+        }
+        EXPECT_EQ(bo.getkey(), key);
+        EXPECT_TRUE(bo.lnew);
+        ASSERT_EQ(bo.ds.count(), before.count());
+        for (int i = 0; i < before.count(); ++i)
+            EXPECT_EQ(bo.ds.at(i), before.at(i)) << qPrintable(bo.ds.tableDef()->field(i).name);
+        EXPECT_EQ(bo.ds.value(QStringLiteral("aendat")).toDateTime(),
+                  QDateTime(QDate(2025, 12, 24), QTime(10, 30, 0)));
+        EXPECT_EQ(bo.ds.value(QStringLiteral("aenuser")).toInt(), 7);
+        EXPECT_EQ(count(QStringLiteral("main.bokind")), 0);
+    }
+}
+
 TEST_F(BoTest, TypedKeyIsCheckedAtTheFirstStore)
 {
     bobanktest bank;

@@ -165,6 +165,29 @@ TEST_F(KeyAllocTest, AllocationJoinsTheCallersTransaction)
     EXPECT_EQ(NewIntID(QStringLiteral("KIND")), 1);
 }
 
+// A counter changed between two draws of it gives the key it then holds: moved on by
+// another workstation, set back or forward there, or holding a returned key.
+TEST_F(KeyAllocTest, ACounterChangedBetweenTwoDrawsGivesTheKeyItHolds)
+{
+    SqliteConnection other;
+    ASSERT_TRUE(other.open(clientDir() + QStringLiteral("/DIDI.db")));
+    const struct
+    {
+        const char *change; // run by the other workstation after the draw of 1
+        qint64 next;
+    } cases[] = {{"UPDATE ids SET nextid = nextid + 1 WHERE tablename = 'KIND'", 3},
+                 {"UPDATE ids SET nextid = 1 WHERE tablename = 'KIND'", 1},
+                 {"UPDATE ids SET nextid = 40 WHERE tablename = 'KIND'", 40},
+                 {"UPDATE ids SET returnids = '7;' WHERE tablename = 'KIND'", 7}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        SetID(QStringLiteral("KIND"), 1);
+        ASSERT_EQ(NewIntID(QStringLiteral("KIND")), 1);
+        ASSERT_TRUE(other.exec(QString::fromLatin1(c.change)));
+        EXPECT_EQ(NewIntID(QStringLiteral("KIND")), c.next);
+    }
+}
+
 TEST_F(KeyAllocTest, LockedKeyTableGivesNoKeyAndNoMessage)
 {
     SetID(QStringLiteral("KIND"), 10);

@@ -110,6 +110,12 @@ TEST(StoredDates, WrittenDatesAndTimesKeepTheirLayout)
         {QDate(1, 1, 1), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59))},
         {QDate(44, 3, 15), QDateTime(QDate(44, 3, 15), QTime(0, 0))},
         {QDate(-44, 3, 15), QDateTime(QDate(12345, 1, 2), QTime(1, 2, 3))},
+        {QDate(2000, 2, 29), QDateTime(QDate(2000, 3, 1), QTime(0, 0, 1))},
+        {QDate(1900, 2, 28), QDateTime(QDate(1900, 3, 1), QTime(12, 0))},
+        {QDate(2100, 3, 1), QDateTime(QDate(2024, 2, 29), QTime(23, 0))},
+        {QDate(1600, 12, 31), QDateTime(QDate(1601, 1, 1), QTime(6, 7, 8))},
+        {QDate(1, 12, 31), QDateTime(QDate(9999, 1, 1), QTime(0, 0))},
+        {QDate(0, 1, 1), QDateTime(QDate(10000, 1, 1), QTime(0, 0))},
         {QDate(), QDateTime()}};
     for (int i = 0; i < values.size(); ++i)
         ASSERT_TRUE(

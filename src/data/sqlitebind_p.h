@@ -1,0 +1,29 @@
+#pragma once
+
+// How the local connection binds values to its statements; nothing outside
+// data/sqlite*.cpp includes this.
+
+#include "util/value.h"
+
+#include <string>
+
+struct sqlite3_stmt;
+
+namespace kita {
+
+// The bytes of the text bound at one place of a statement, kept where the engine reads
+// them, and for a date or a time which one they are: the same one bound again (the
+// stamps of every row of a run) is bound from them without being written anew.
+struct BoundText
+{
+    std::string bytes;
+    char kind = 0; // 'D' or 'T' for the text of a date or time, 0 for any other
+    qint64 day = 0;
+    int msecs = 0;
+};
+
+// Binds a value as the connection stores it (see SqliteConnection); a text, date or
+// time from kept when given, else copied by the engine. The engine's result code.
+int bindValue(sqlite3_stmt *st, int place, const Value &v, BoundText *kept = nullptr);
+
+} // namespace kita
