@@ -98,7 +98,7 @@ bool dueRows(const QString &dataId, const QString &fields, const QString &kindEx
     return true;
 }
 
-bool confirmRunRepeat(const QString &dataId, const QString &runId, const std::function<void()> &deleteOpen)
+bool confirmRunRepeat(const QString &dataId, const QString &runId, const std::function<bool()> &deleteOpen)
 {
     const QString nl = QStringLiteral("\r");
     const auto count = [&](int status) {
@@ -113,7 +113,11 @@ bool confirmRunRepeat(const QString &dataId, const QString &runId, const std::fu
                      nl +
                      QStringLiteral(
                          "Sollen die offenen Lastschriften vor diesem Beitragslauf gelöscht werden?"))) {
-            deleteOpen();
+            if (!deleteOpen()) {
+                MsgErr(QStringLiteral("Die offenen Lastschriften konnten nicht gelöscht werden.") + nl +
+                       QStringLiteral("Der Beitragslauf wird abgebrochen."));
+                return false;
+            }
         } else if (!MsgYesNo(QStringLiteral("Möchten Sie die Abrechnung fortsetzen?"))) {
             return false;
         }

@@ -48,8 +48,10 @@ QString sepaClientFilter(const QString &table, Params &params, const QString &al
 inline const QString kFirstDate = QStringLiteral("'1000-01-01'");
 // Asks before a payment run is made again for a run id that already has payments in
 // the table of dataId: open ones may be deleted (deleteOpen) or kept, processed ones
-// only warned about. False when the user stops.
-bool confirmRunRepeat(const QString &dataId, const QString &runId, const std::function<void()> &deleteOpen);
+// only warned about. False when the user stops, or when the open ones could not be
+// deleted (deleteOpen returns false; it deletes all of them or none): the run must not
+// add its debits beside them.
+bool confirmRunRepeat(const QString &dataId, const QString &runId, const std::function<bool()> &deleteOpen);
 // The client's number in four digits, as the files of the central mode name it.
 inline QString clientnr4(qint64 client)
 {

@@ -265,7 +265,16 @@ bool xsepalastschrift::resetlslauf(const QString &cLaufId, const std::function<b
             if (!kept.value(run, false))
                 gone << open.value(i, QStringLiteral("sznr")).toInt();
         }
+        if (gone.isEmpty())
+            return true;
         boszahlung z;
+        Connection *c = detail::sepaConnection(z.cprimarytable);
+        if (!c)
+            return false;
+        // The blocks go together: a failed one leaves every open row in place.
+        Transaction tr(*c);
+        if (!tr.isActive())
+            return false;
         constexpr qsizetype kBlock = 500;
         for (qsizetype from = 0; from < gone.size(); from += kBlock) {
             Params p;
@@ -274,9 +283,11 @@ bool xsepalastschrift::resetlslauf(const QString &cLaufId, const std::function<b
                 p << gone.at(i);
                 marks << QStringLiteral("?");
             }
-            z.sqldelete(QStringLiteral("status = 0 AND sznr IN (") + marks.join(QStringLiteral(", ")) + u')',
-                        p);
+            if (!z.sqldelete(
+                    QStringLiteral("status = 0 AND sznr IN (") + marks.join(QStringLiteral(", ")) + u')', p))
+                return false;
         }
+        return tr.commit();
     });
 }
 

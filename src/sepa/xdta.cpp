@@ -122,11 +122,12 @@ bool xlastschrift::addlastschrift(const QString &cBLZ, const QString &cKontoNr, 
 bool xlastschrift::resetlslauf(const QString &cLaufId)
 {
     return detail::confirmRunRepeat(QStringLiteral("za"), cLaufId, [&] {
-        if (auto z = bo("za")) {
-            Params p{cLaufId};
-            const QString own = detail::sepaClientFilter(z->cprimarytable, p);
-            z->sqldelete(QStringLiteral("laufid = ? AND status = 0") + own, p);
-        }
+        auto z = bo("za");
+        if (!z)
+            return false;
+        Params p{cLaufId};
+        const QString own = detail::sepaClientFilter(z->cprimarytable, p);
+        return z->sqldelete(QStringLiteral("laufid = ? AND status = 0") + own, p);
     });
 }
 

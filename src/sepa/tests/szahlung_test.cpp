@@ -1,5 +1,6 @@
 #include "data/boenv.h"
 #include "sepa/szahlung.h"
+#include "sepa/xdta.h"
 #include "support/sepafixture.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,58 @@ TEST_F(PaymentRowTest, TheGuardOfARepeatedFeeRun)
     EXPECT_FALSE(ls.resetlslauf(QStringLiteral("L1")));
     EXPECT_EQ(rows(QStringLiteral("SELECT name FROM szahlung")), "B");
     EXPECT_TRUE(ls.resetlslauf(QStringLiteral("L2")));
+}
+
+// A deletion the database refuses (here a trigger; at a site another workstation's
+// lock) stops the run: its new debits would stand beside the open ones, and each payer
+// would be debited twice. No open row is deleted in part.
+TEST_F(PaymentRowTest, OpenRowsThatCannotBeDeletedStopTheRunAndAllStay)
+{
+    struct Case
+    {
+        const char *table;
+        int rows;
+        const char *trigger;
+    };
+    const Case cases[] = {
+        {"szahlung", 2,
+         "CREATE TRIGGER nodel BEFORE DELETE ON szahlung BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"},
+        // The rows are deleted in blocks of 500 and only the last row refuses: the
+        // first block's deletion must be taken back.
+        {"szahlung", 501,
+         "CREATE TRIGGER nodel BEFORE DELETE ON szahlung WHEN old.name = 'Z' BEGIN "
+         "SELECT RAISE(ABORT, 'gesperrt'); END"},
+        {"zahlung", 2,
+         "CREATE TRIGGER nodel BEFORE DELETE ON zahlung BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"},
+    };
+    for (const Case &c : cases) {
+        const QString table = QString::fromLatin1(c.table);
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM ") + table));
+        xsepalastschrift ls;
+        ls.nbanknr = 1;
+        ls.claufid = QStringLiteral("L1");
+        for (int i = 1; i <= c.rows; ++i) {
+            const QString name = i == c.rows ? QStringLiteral("Z") : QStringLiteral("R%1").arg(i);
+            if (table == u"szahlung")
+                ASSERT_TRUE(ls.addlastschrift(kBic, kIban, QString(), name, Money::fromWhole(1),
+                                              QStringLiteral("x"), 1));
+            else
+                ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO zahlung (zahlnr, name, laufid, status) "
+                                                     "VALUES (?, ?, 'L1', 0)"),
+                                      {i, name}));
+        }
+        ASSERT_TRUE(db().exec(QString::fromLatin1(c.trigger)));
+        prompter.expectQuestion(QStringLiteral("Sollen die offenen Lastschriften"), true)
+            .expectMessage(QStringLiteral("Die offenen Lastschriften konnten nicht gelöscht werden."));
+        const bool goesOn = table == u"szahlung" ? xsepalastschrift().resetlslauf(QStringLiteral("L1"))
+                                                 : xlastschrift().resetlslauf(QStringLiteral("L1"));
+        EXPECT_FALSE(goesOn) << c.trigger;
+        EXPECT_TRUE(prompter.pending().isEmpty()) << c.trigger;
+        EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" WHERE status = 0")),
+                  std::to_string(c.rows))
+            << c.trigger;
+        ASSERT_TRUE(db().exec(QStringLiteral("DROP TRIGGER nodel")));
+    }
 }
 
 // "Ja" to deleting the month's open rows keeps the rows of runs that stay billed, and in
