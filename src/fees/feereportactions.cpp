@@ -5,6 +5,7 @@
 #include "data/odbc.h"
 #include "data/session.h"
 #include "fees/bobarten.h"
+#include "io/batchrun.h"
 #include "io/logfile.h"
 #include "reports/templatefunctions.h"
 #include "reports/xreport.h"
@@ -226,6 +227,15 @@ bool createAdressSEPAMandate(const QString &cursor, const AdressMandatPar &par)
     creator.cmandatart = par.art;
     creator.dmandategueltigab = par.gueltigab;
     creator.creferenzmuster = par.muster;
+    // A mandate and its address's link to it go together, and the run stores all or
+    // nothing: a run cut off leaves no mandate unlinked, which the next run would make again.
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Mandatserstellung");
+    setup.table = QStringLiteral("adressen");
+    setup.tell = true;
+    BatchRun run(std::move(setup));
+    if (!run.start())
+        return false;
     xlogfile log;
     log.start(tempFile(QStringLiteral("adrmandate.txt")), QStringLiteral("Protokoll zur Mandatserstellung"));
     int found = 0, had = 0, made = 0;
@@ -237,17 +247,24 @@ bool createAdressSEPAMandate(const QString &cursor, const AdressMandatPar &par)
         }
         const qint64 adrnr = rows.value(i, QStringLiteral("adrnr")).toInt();
         creator.cerr.clear();
-        const qint64 smnr = creator.createmandat(adrnr, 0);
-        if (smnr <= 0) {
-            log.add(creator.geterror());
-            continue;
-        }
-        boadresse adr;
-        if (adr.read(Value(adrnr))) {
+        const bool linked = run.unit([&] {
+            const qint64 smnr = creator.createmandat(adrnr, 0);
+            if (smnr <= 0) {
+                log.add(creator.geterror());
+                return false;
+            }
+            boadresse adr;
+            if (!adr.read(Value(adrnr)))
+                return false;
             adr.ds.set(QStringLiteral("smnr"), Value(smnr));
-            if (adr.write())
-                ++made;
-        }
+            return adr.write();
+        });
+        if (linked)
+            ++made;
+    }
+    if (!run.commit()) {
+        log.add(QStringLiteral("Die Mandate konnten nicht gespeichert werden: ") + run.error());
+        made = 0;
     }
     log.end();
     QStringList box{QString::number(found) + subject +

@@ -146,6 +146,44 @@ TEST_F(FeeReportActions, MandatesAreMadeForAddressesWithoutOneAndCounted)
     EXPECT_FALSE(protocol("adrmandate.txt").trimmed().isEmpty());
 }
 
+// An address whose link to its new mandate cannot be stored keeps no mandate: the next
+// run, started from the same list, makes it one, and no address ever has two.
+TEST_F(FeeReportActions, AMandateWhoseAddressCannotBeLinkedIsNotKeptAndTheNextRunMakesItOnce)
+{
+    const qint64 a = payer(QStringLiteral("Anna Becker"), QStringLiteral("DE38120300000000001001"),
+                           QStringLiteral("BYLADEM1001"));
+    const qint64 b = payer(QStringLiteral("Bernd Acker"), QStringLiteral("DE11120300000000001002"),
+                           QStringLiteral("BYLADEM1001"));
+    addresses({{a, 0}, {b, 0}});
+    ASSERT_TRUE(db().exec(QStringLiteral("CREATE TRIGGER nolink BEFORE UPDATE OF smnr ON adressen WHEN "
+                                         "old.adrnr = %1 BEGIN SELECT RAISE(ABORT, 'gesperrt'); END")
+                              .arg(b)));
+    AdressMandatPar par;
+    ASSERT_TRUE(AdressMandatPar::parse(QStringLiteral("E#15.12.2025#AD-[MANDATNR]"), par));
+    // The address's write tells its own failure.
+    prompter.expectMessage(QStringLiteral("gesperrt"));
+    prompter.expectMessage(QStringLiteral("2 Adressen mit gültiger Bankverbindung gefunden\r1 Mandate neu "
+                                          "angelegt\rFür 1 Adressen konnte kein Mandat angelegt werden."));
+    EXPECT_TRUE(createAdressSEPAMandate(QStringLiteral("trcursor"), par));
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT adrnr FROM smandat ORDER BY adrnr")), std::to_string(a));
+
+    ASSERT_TRUE(db().exec(QStringLiteral("DROP TRIGGER nolink")));
+    // The list opened again shows the addresses as they are stored now.
+    addresses(
+        {{a, db().selectValue(QStringLiteral("SELECT smnr FROM adressen WHERE adrnr = ?"), {a}).toInt()},
+         {b, db().selectValue(QStringLiteral("SELECT smnr FROM adressen WHERE adrnr = ?"), {b}).toInt()}});
+    prompter.expectMessage(QStringLiteral("2 Adressen mit gültiger Bankverbindung gefunden\r1 Adressen mit "
+                                          "vorhandenem Mandat\r1 Mandate neu angelegt"));
+    EXPECT_TRUE(createAdressSEPAMandate(QStringLiteral("trcursor"), par));
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT m.adrnr, count(*) FROM smandat m JOIN adressen a ON a.smnr = m.smnr "
+                            "GROUP BY m.adrnr ORDER BY m.adrnr")),
+        QStringLiteral("%1|1\n%2|1").arg(a).arg(b).toStdString());
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM smandat")), "2");
+}
+
 TEST_F(FeeReportActions, ADebitNeedsAValidMandateNotUsedUpAndAnAmount)
 {
     const qint64 a = payer(QStringLiteral("Anna Becker"), QStringLiteral("DE38120300000000001001"),
