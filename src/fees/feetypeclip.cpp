@@ -6,6 +6,7 @@
 #include "data/session.h"
 #include "fees/feeclipfile.h"
 #include "fees/feetypebos.h"
+#include "io/batchrun.h"
 #include "io/xmlfile.h"
 #include "util/appcontext.h"
 #include "util/escape.h"
@@ -97,31 +98,63 @@ qint64 importXmlBeitragsarten(const QString &fileName, bool silent)
         !MsgYesNo(QStringLiteral("Möchten Sie die folgenden Beitragsarten aus der Ablage einfügen?\n") +
                   names.join(u'\n')))
         return 0;
+    // A fee type goes with its amount sets: one that cannot be stored whole is left out,
+    // and a paste cut off leaves none of the types, since a type pasted without its sets
+    // would be passed over as the client's own by the next paste.
+    struct Pasted
+    {
+        QString type;
+        QStringList sets;
+    };
+    QList<Pasted> types;
+    for (const auto &r : records) {
+        if (r.first == kType)
+            types.append({r.second, {}});
+        else if (r.first == kSet && !types.isEmpty())
+            types.last().sets.append(r.second);
+        else if (r.first != kSet)
+            break;
+    }
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Beitragsarten aus der Ablage einfügen");
+    setup.table = QStringLiteral("beitrart");
+    setup.tell = true;
+    BatchRun run(std::move(setup));
+    if (!run.start())
+        return 0;
     boBeitrart type;
     boBartbetr set;
     asClipboardSet(set);
     int n = 0;
-    qint64 last = 0, current = 0; // the fee type the sets that follow belong to; 0 none
-    for (const auto &r : records) {
-        if (r.first == kType) {
-            current = 0;
-            if (!detail::fillfromfeeclipboard(type, r.second))
-                continue;
+    qint64 last = 0;
+    for (const Pasted &p : std::as_const(types)) {
+        qint64 key = 0;
+        const bool stored = run.unit([&] {
+            if (!detail::fillfromfeeclipboard(type, p.type))
+                return false;
             const QString bez = type.ds.value(QStringLiteral("bez")).toString().trimmed();
             // A fee type of that name is the client's own: it and its sets are passed over.
             if (bez.isEmpty() || boBeitrart().existsbartbez(bez, 0) || !type.insertds())
-                continue;
-            current = type.getkey().toInt();
-            last = current;
-            ++n;
-        } else if (r.first == kSet) {
-            if (current <= 0 || !detail::fillfromfeeclipboard(set, r.second))
-                continue;
-            set.ds.set(QStringLiteral("bartnr"), Value(current));
-            set.insertds();
-        } else {
-            break;
-        }
+                return false;
+            key = type.getkey().toInt();
+            for (const QString &element : p.sets) {
+                // A set the file does not hold readably is not part of the type.
+                if (!detail::fillfromfeeclipboard(set, element))
+                    continue;
+                set.ds.set(QStringLiteral("bartnr"), Value(key));
+                if (!set.insertds())
+                    return false;
+            }
+            return true;
+        });
+        if (!stored)
+            continue;
+        last = key;
+        ++n;
+    }
+    if (!run.commit()) {
+        MsgErr(QStringLiteral("Die Beitragsarten konnten nicht gespeichert werden.\r") + run.error());
+        return 0;
     }
     if (silent)
         return 0;

@@ -427,6 +427,58 @@ TEST_F(FeeTypeBatch, MarkedFeeTypesAreCopiedToTheClipboardAndPastedWithTheirAmou
     formsRegistry().setFactory(saved);
 }
 
+// A pasted fee type whose amount set cannot be stored is left out whole, so the paste
+// repeated afterwards brings it with its set instead of passing it over as the client's own.
+TEST_F(FeeTypeBatch, AFeeTypeWhoseSetCannotBePastedIsLeftOutAndTheNextPasteBringsItWhole)
+{
+    QTemporaryDir temp;
+    ctx.setFolder(u't', temp.path() + u'/');
+    cursor::drop(db(), QStringLiteral("C_BEITRARTEN"));
+    QWidget *w = open(QStringLiteral("dsfBeitrArten"), {});
+    ASSERT_NE(w, nullptr);
+    auto *form = w->findChild<xselectform *>();
+    form = form ? form : qobject_cast<xselectform *>(w);
+    ASSERT_NE(form, nullptr);
+    QTableView *list = form->slm->lstList;
+    prompter.expectQuestion(QStringLiteral("Sie haben keine Auswahlkriterien angegeben!"), true);
+    clickButton(w, QStringLiteral("cmdSearch"));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    prompter
+        .expectMenu(QStringLiteral("Ablage"), QStringLiteral("Markierte Beitragsart(en) in Ablage kopieren"))
+        .expectMessage(QStringLiteral("Die Daten von 2 Beitragsarten wurden in die Ablage übernommen!"));
+    clickButton(w, QStringLiteral("cmdAktionen"));
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.bartbetr")));
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.beitrart")));
+    ASSERT_TRUE(db().exec(QStringLiteral(
+        "CREATE TRIGGER main.noset BEFORE INSERT ON bartbetr WHEN new.bartnr IN (SELECT bartnr FROM "
+        "beitrart WHERE bez = 'Spielgeld') BEGIN SELECT RAISE(ABORT, 'gesperrt'); END")));
+    FormFactory *saved = formsRegistry().factory();
+    formsRegistry().setFactory(&factory);
+    const auto paste = [&] {
+        prompter.expectMenu(QStringLiteral("Ablage"), QStringLiteral("Beitragsart(en) aus Ablage einfügen"))
+            .expectQuestion(
+                QStringLiteral("Möchten Sie die folgenden Beitragsarten aus der Ablage einfügen?"), true);
+    };
+    paste();
+    prompter.expectMessage(QStringLiteral("gesperrt"));
+    clickButton(w, QStringLiteral("cmdAktionen"));
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    EXPECT_EQ(rows("SELECT t.bez, count(b.idnr) FROM main.beitrart t LEFT JOIN main.bartbetr b ON b.bartnr = "
+                   "t.bartnr GROUP BY t.bez ORDER BY t.bez"),
+              QStringList{"Grundbeitrag|1"});
+
+    ASSERT_TRUE(db().exec(QStringLiteral("DROP TRIGGER main.noset")));
+    paste();
+    clickButton(w, QStringLiteral("cmdAktionen"));
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    EXPECT_EQ(rows("SELECT t.bez, count(b.idnr) FROM main.beitrart t LEFT JOIN main.bartbetr b ON b.bartnr = "
+                   "t.bartnr GROUP BY t.bez ORDER BY t.bez"),
+              (QStringList{"Grundbeitrag|1", "Spielgeld|1"}));
+    formsRegistry().closeallforms();
+    formsRegistry().setFactory(saved);
+}
+
 TEST_F(FeeTypeForms, TheQuantityDialogClosedWithoutAChoiceMarksTheFormChanged)
 {
     ASSERT_TRUE(db().exec(
