@@ -288,7 +288,8 @@ QString bobedatev::validateexportpar()
                    QStringLiteral("' ist keine Zahl.");
     bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
     babcursorrows rows;
-    if (!ba || !rows.open(cursorname()))
+    if (!ba || !rows.open(cursorname(), {BabCol::betragbz, BabCol::betragabz, BabCol::betragwbz,
+                                         BabCol::betragja, BabCol::bartnr}))
         return out.join(u'\r');
     // The fee types the run books, each once, and whether it books the youth office's sum:
     // the cursor is stepped once.
