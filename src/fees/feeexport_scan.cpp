@@ -517,9 +517,13 @@ QString bobeitragsexport::transformstandardbuinfo(const QString &pattern, qint64
 {
     QString t = pattern;
     // A text without any "[" left holds no placeholder: most patterns name one or two.
-    const auto rep = [&t](const char *key, const auto &value) {
-        if (t.contains(u'[') && t.contains(QLatin1String(key)))
+    // Whether any "[" is left is known again only after a replacement.
+    bool open = t.contains(u'[');
+    const auto rep = [&t, &open](const char *key, const auto &value) {
+        if (open && t.contains(QLatin1String(key))) {
             t.replace(QLatin1String(key), value());
+            open = t.contains(u'[');
+        }
     };
     const QDate d = dbuchungsdatum;
     const auto date = [&d](const char *f) {
