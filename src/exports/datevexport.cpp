@@ -143,9 +143,16 @@ static_assert(everyMemberOnce(kRows), "kRows does not name every member of Datev
 
 const QString kQQ = QStringLiteral("\"\"");
 
-QString quoted(const QString &t)
+// Built in one piece: the files hold a quoted field for most of their columns.
+QString quoted(QStringView t)
 {
-    return u'"' + t + u'"';
+    QString q(t.size() + 2, Qt::Uninitialized);
+    QChar *p = q.data();
+    *p++ = u'"';
+    for (const QChar c : t)
+        *p++ = c;
+    *p = u'"';
+    return q;
 }
 
 // DATEV's accounts are numbers: digits only.
@@ -288,7 +295,8 @@ QString bobedatev::validateexportpar()
                    QStringLiteral("' ist keine Zahl.");
     bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
     babcursorrows rows;
-    if (!ba || !rows.open(cursorname()))
+    if (!ba || !rows.open(cursorname(), {BabCol::betragbz, BabCol::betragabz, BabCol::betragwbz,
+                                         BabCol::betragja, BabCol::bartnr}))
         return out.join(u'\r');
     // The fee types the run books, each once, and whether it books the youth office's sum:
     // the cursor is stepped once.
@@ -338,9 +346,10 @@ QString bobedatev::setfield(const QString &text, int n)
 {
     if (n <= 0)
         return kQQ;
-    QString t = text.trimmed().left(n).trimmed();
-    t.replace(u'"', u'\'');
-    return quoted(t);
+    QString q = quoted(QStringView(text).trimmed().left(n).trimmed());
+    // A quote inside the text would end the field early: it is written as "'".
+    std::replace(q.begin() + 1, q.end() - 1, QChar(u'"'), QChar(u'\''));
+    return q;
 }
 
 bool bobedatev::fail(const QString &message)
@@ -713,9 +722,13 @@ QString bobedatev::transformbuinfo(const QString &pattern, qint64 fadnr, const Q
         return pattern;
     QString t = pattern;
     // A text without any "[" left holds no placeholder.
-    const auto rep = [&t](const char *key, const auto &value) {
-        if (t.contains(u'[') && t.contains(QLatin1String(key)))
+    // Whether any "[" is left is known again only after a replacement.
+    bool open = t.contains(u'[');
+    const auto rep = [&t, &open](const char *key, const auto &value) {
+        if (open && t.contains(QLatin1String(key))) {
             t.replace(QLatin1String(key), value());
+            open = t.contains(u'[');
+        }
     };
     const auto filled = [this](qint64 nr) {
         return nbelegnrstellen > 0 ? QString::number(nr).rightJustified(nbelegnrstellen, u'0')

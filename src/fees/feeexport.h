@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,8 +34,10 @@ class xregistry;
 class feecursorrows
 {
 public:
-    // False when there is no open session, no cursor of that name, or its query fails.
-    bool open(const QString &cursorname);
+    // False when there is no open session, no cursor of that name, or its query fails. With
+    // stepped given (names in lower case) the statement takes only those columns of each row;
+    // every other column of the cursor is still known by name, at kNotStepped, and reads null.
+    bool open(const QString &cursorname, const QStringList &stepped = {});
     // The next row; false at the end or when reading stopped on an error (then failed()).
     bool next();
     // Reading ended before the cursor's last row.
@@ -43,7 +46,9 @@ public:
     const QStringList &names() const { return m_names; }
     // The place of a column (name in lower case); -1 when the cursor has none of that name.
     int column(const QString &name) const { return m_index.value(name, -1); }
-    // The current row's value of a column; null for -1.
+    // The place of a column the cursor has but the statement does not take.
+    static constexpr int kNotStepped = -2;
+    // The current row's value of a column; null for a place below 0.
     Value value(int column) const { return column < 0 || !m_st ? Value() : m_st->value(column); }
     // The places of a typed row's count columns, named by name, into col: a column of the
     // cursor that the row does not know, or one of the row that the cursor lacks, is logged
@@ -71,10 +76,13 @@ public:
     babcursorrows(const babcursorrows &) = delete;
     babcursorrows &operator=(const babcursorrows &) = delete;
     ~babcursorrows();
-    bool open(const QString &cursorname);
+    // With stepped given, the cursor is matched as a whole all the same, but its statement
+    // takes only those columns: a pass that reads a few columns of every row does not take
+    // every value of it. Reading any other column then fails the test that does and reads null.
+    bool open(const QString &cursorname, std::initializer_list<BabCol> stepped = {});
     bool next();
     bool failed() const { return m_rows.failed(); }
-    Value value(BabCol c) const { return m_rows.value(m_col[size_t(c)]); }
+    Value value(BabCol c) const { return babvalue(int(c)); }
     Value value(Payer p, PayerCol f) const;
     // The current row, every column.
     void read(BabRow &row) const;
@@ -82,9 +90,16 @@ public:
     // on; detach() keeps the current row's values in it for good.
     void attach(BabRow &row);
     void detach();
-    Value babvalue(int column) const override { return m_rows.value(m_col[size_t(column)]); }
+    Value babvalue(int column) const override
+    {
+        const int at = m_col[size_t(column)];
+        if (at == feecursorrows::kNotStepped)
+            notstepped(column);
+        return m_rows.value(at);
+    }
 
 private:
+    void notstepped(int column) const;
     feecursorrows m_rows;
     std::array<int, kBabColumnCount> m_col{};
     BabRow *m_attached = nullptr;

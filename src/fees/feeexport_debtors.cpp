@@ -32,7 +32,7 @@ const QString &debColumnName(DebCol c)
     return debColumnNames().at(int(c));
 }
 
-QString debtorSelect(Payer payer, const QString &from, const QString &where)
+QString debtorSelect(Payer payer, const QString &from, const QString &where, bool distinct)
 {
     QStringList cols;
     const auto add = [&](DebCol c, const QString &source) {
@@ -48,8 +48,9 @@ QString debtorSelect(Payer payer, const QString &from, const QString &where)
     KITA_CURDE_COLUMNS(KITA_CURDE_PAYER, KITA_CURDE_CHILD)
 #undef KITA_CURDE_PAYER
 #undef KITA_CURDE_CHILD
-    return QStringLiteral("SELECT DISTINCT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-           from + QStringLiteral(" WHERE ") + where;
+    return (distinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ")) +
+           cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + from + QStringLiteral(" WHERE ") +
+           where;
 }
 
 bool debtorrows::open()

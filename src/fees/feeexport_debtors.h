@@ -39,8 +39,9 @@ inline constexpr int kDebColumnCount = 0
 const QString &debColumnName(DebCol c);
 
 // The debtor cursor's query of one payer (its columns under the first payer's names) over
-// the fee cursor from, for the rows that satisfy where.
-QString debtorSelect(Payer payer, const QString &from, const QString &where);
+// the fee cursor from, for the rows that satisfy where; each row once when distinct (a part
+// of a UNION is left without, as the UNION keeps each row once already).
+QString debtorSelect(Payer payer, const QString &from, const QString &where, bool distinct = true);
 
 // One row of the debtor cursor by column: one payer of one child.
 class DebRow

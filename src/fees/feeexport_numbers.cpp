@@ -442,7 +442,6 @@ bool bobeitragsexport::readdebitoren()
     Connection &c = s->connection();
     cursor::drop(c, QStringLiteral("curDE"));
     const QString from = cursor::qualified(cursorname());
-    const auto select = [&from](Payer p, const QString &where) { return debtorSelect(p, from, where); };
     const QString any =
         QStringLiteral("(betragbz <> 0 OR betragja <> 0 OR betragabz <> 0 OR betragwbz <> 0)");
     QString first;
@@ -452,18 +451,29 @@ bool bobeitragsexport::readdebitoren()
         first = QStringLiteral("(betragbz <> 0 OR betragja <> 0)");
     else
         first = QStringLiteral("betragbz <> 0");
-    const QString firstSelect = select(Payer::Bz, QStringLiteral("bzfadnr > 0 AND ") + first);
-    if (c.selectValue(QStringLiteral("SELECT count(*) FROM (") + firstSelect + u')', {}, Value(qint64(0)))
+    first = QStringLiteral("bzfadnr > 0 AND ") + first;
+    // Without a first payer to list there is no debtor cursor; whether there is one needs
+    // no more than the first row that qualifies.
+    if (c.selectValue(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + from + QStringLiteral(" WHERE ") +
+                          first + u')',
+                      {}, Value(qint64(0)))
             .toInt() == 0)
         return false;
-    QString sql = firstSelect;
-    if (!lallaufbz)
-        sql += QStringLiteral(" UNION ") +
-               select(Payer::Abz, QStringLiteral("abzfadnr > 0 AND betragabz <> 0")) +
-               QStringLiteral(" UNION ") +
-               select(Payer::Wbz, QStringLiteral("wbzfadnr > 0 AND betragwbz <> 0"));
+    QString sql;
+    if (lallaufbz) {
+        sql = debtorSelect(Payer::Bz, from, first);
+    } else {
+        sql = debtorSelect(Payer::Bz, from, first, false) + QStringLiteral(" UNION ") +
+              debtorSelect(Payer::Abz, from, QStringLiteral("abzfadnr > 0 AND betragabz <> 0"), false) +
+              QStringLiteral(" UNION ") +
+              debtorSelect(Payer::Wbz, from, QStringLiteral("wbzfadnr > 0 AND betragwbz <> 0"), false);
+    }
     sql += QStringLiteral(" ORDER BY 2");
-    return cursor::create(c, QStringLiteral("curDE"), sql) && cursor::count(c, QStringLiteral("curDE")) > 0;
+    // The bank's name is cut by an expression, which has no declared type: it is text, so
+    // the query is not run for a first row only to learn that.
+    return cursor::create(c, QStringLiteral("curDE"), sql, {},
+                          {{debColumnName(DebCol::bzbankn), QChar(u'X')}}) &&
+           cursor::count(c, QStringLiteral("curDE")) > 0;
 }
 
 bool bobeitragsexport::isdebitortoexport(qint64 fadnr, bool lbzext) const

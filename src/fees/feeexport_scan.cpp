@@ -35,7 +35,7 @@ bool bobeitragsexport::readcursorrows(std::vector<BabRow> &rows) const
     return !cursor.failed();
 }
 
-bool feecursorrows::open(const QString &cursorname)
+bool feecursorrows::open(const QString &cursorname, const QStringList &stepped)
 {
     m_st.reset();
     m_cursorname = cursorname;
@@ -48,17 +48,37 @@ bool feecursorrows::open(const QString &cursorname)
         return false;
     // The rows the cursor has now: a statement that stops before them failed.
     m_expected = cursor::count(s->connection(), cursorname);
-    m_st = s->connection().prepare(QStringLiteral("SELECT * FROM ") + cursor::qualified(cursorname) +
-                                   QStringLiteral(" ORDER BY rowid"));
-    if (m_expected < 0 || !m_st->isValid() || !m_st->exec()) {
+    const QString from =
+        QStringLiteral(" FROM ") + cursor::qualified(cursorname) + QStringLiteral(" ORDER BY rowid");
+    m_st = s->connection().prepare(QStringLiteral("SELECT *") + from);
+    if (m_expected < 0 || !m_st->isValid()) {
         m_st.reset();
         return false;
     }
     for (int c = 0; c < m_st->columnCount(); ++c) {
         const QString name = m_st->column(c).name.toLower();
         m_names << name;
+        // The first of a repeated name, as a row is read by name.
         if (!m_index.contains(name))
-            m_index.insert(name, c); // the first of a repeated name, as a row is read by name
+            m_index.insert(name, stepped.isEmpty() ? c : kNotStepped);
+    }
+    if (!stepped.isEmpty()) {
+        // The columns asked for that the cursor has, in their order; one it lacks stays
+        // unknown for the caller's match to name.
+        QStringList taken;
+        for (const QString &name : stepped) {
+            const auto at = m_index.find(name);
+            if (at == m_index.end() || *at != kNotStepped)
+                continue;
+            *at = int(taken.size());
+            taken << u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+        }
+        m_st = s->connection().prepare(QStringLiteral("SELECT ") +
+                                       (taken.isEmpty() ? QStringLiteral("rowid") : taken.join(u',')) + from);
+    }
+    if (!m_st->isValid() || !m_st->exec()) {
+        m_st.reset();
+        return false;
     }
     return true;
 }
@@ -89,7 +109,7 @@ bool feecursorrows::matchcolumns(int *col, int count, const std::function<const 
     bool complete = true;
     for (int i = 0; i < count; ++i) {
         col[i] = column(name(i));
-        if (col[i] < 0) {
+        if (col[i] == -1) {
             qCCritical(lcData, "Spalte \"%s\" fehlt im Cursor %s", qUtf8Printable(name(i)),
                        qUtf8Printable(m_cursorname));
             complete = false;
@@ -98,13 +118,22 @@ bool feecursorrows::matchcolumns(int *col, int count, const std::function<const 
     return complete;
 }
 
-bool babcursorrows::open(const QString &cursorname)
+bool babcursorrows::open(const QString &cursorname, std::initializer_list<BabCol> stepped)
 {
     m_col.fill(-1);
-    return m_rows.open(cursorname) &&
+    QStringList names;
+    for (const BabCol c : stepped)
+        names << babColumnName(c);
+    return m_rows.open(cursorname, names) &&
            m_rows.matchcolumns(
                m_col.data(), kBabColumnCount,
                [](int i) -> const QString & { return babColumnName(BabCol(i)); }, "Beitragscursors");
+}
+
+void babcursorrows::notstepped(int column) const
+{
+    qCCritical(lcData, "Spalte \"%s\" des Beitragscursors wird gelesen, ohne dass sie geöffnet wurde",
+               qUtf8Printable(babColumnName(BabCol(column))));
 }
 
 Value babcursorrows::value(Payer p, PayerCol f) const
@@ -488,9 +517,13 @@ QString bobeitragsexport::transformstandardbuinfo(const QString &pattern, qint64
 {
     QString t = pattern;
     // A text without any "[" left holds no placeholder: most patterns name one or two.
-    const auto rep = [&t](const char *key, const auto &value) {
-        if (t.contains(u'[') && t.contains(QLatin1String(key)))
+    // Whether any "[" is left is known again only after a replacement.
+    bool open = t.contains(u'[');
+    const auto rep = [&t, &open](const char *key, const auto &value) {
+        if (open && t.contains(QLatin1String(key))) {
             t.replace(QLatin1String(key), value());
+            open = t.contains(u'[');
+        }
     };
     const QDate d = dbuchungsdatum;
     const auto date = [&d](const char *f) {

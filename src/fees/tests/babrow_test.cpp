@@ -104,6 +104,46 @@ TEST_F(FeeCursorByColumn, ACursorColumnTheRowDoesNotKnowIsNamedToTheTest)
         << failures.first().toStdString();
 }
 
+TEST_F(FeeCursorByColumn, ACursorOpenedForSomeColumnsReadsThemAndAnyOtherFailsTheTestAndReadsEmpty)
+{
+    makeFeeCursor(db(), QStringLiteral("SELECT 7 AS belegnr, 12 AS bartnr, 'Lena' AS kivorname UNION ALL "
+                                       "SELECT 8, 13, 'Tom' ORDER BY 1"));
+    babcursorrows cursor;
+    ASSERT_TRUE(cursor.open(QStringLiteral("curBAB"), {BabCol::bartnr, BabCol::belegnr}));
+    QList<qint64> read;
+    while (cursor.next())
+        read << cursor.value(BabCol::belegnr).toInt() << cursor.value(BabCol::bartnr).toInt();
+    EXPECT_FALSE(cursor.failed());
+    EXPECT_EQ(read, (QList<qint64>{7, 12, 8, 13}));
+    ASSERT_TRUE(cursor.open(QStringLiteral("curBAB"), {BabCol::belegnr}));
+    ASSERT_TRUE(cursor.next());
+    Value v(QStringLiteral("set"));
+    const QStringList failures = failuresOf([&] { v = cursor.value(BabCol::kivorname); });
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.first().contains(QStringLiteral("\"kivorname\""))) << failures.first().toStdString();
+    EXPECT_TRUE(v.isNull());
+}
+
+TEST_F(FeeCursorByColumn, ACursorOpenedForSomeColumnsIsStillMatchedAsAWhole)
+{
+    // A column the cursor lacks fails the open and is named, whether it is one of those
+    // asked for or not.
+    for (const char *lacking : {"bartnr", "abzbanknam"}) {
+        makeFeeCursor(db(), QStringLiteral("SELECT 1 AS belegnr"));
+        ASSERT_TRUE(
+            db().exec(QStringLiteral("ALTER TABLE temp.curbab DROP COLUMN ") + QLatin1String(lacking)));
+        babcursorrows cursor;
+        bool opened = true;
+        const QStringList failures = failuresOf([&] {
+            opened = cursor.open(QStringLiteral("curBAB"), {BabCol::belegnr, BabCol::bartnr});
+        });
+        EXPECT_FALSE(opened) << lacking;
+        ASSERT_EQ(failures.size(), 1) << lacking;
+        EXPECT_TRUE(failures.first().contains(u'"' + QLatin1String(lacking) + u'"'))
+            << failures.first().toStdString();
+    }
+}
+
 TEST_F(FeeCursorByColumn, ARowTakingFromTheCursorShowsItsCurrentRowAndACopyKeepsItsOwn)
 {
     startRun(QDate(2026, 3, 1), QDate(2026, 3, 15));
