@@ -32,6 +32,12 @@ bool isDeleteText(const Value &v)
     return v.toString().trimmed() == kDelete;
 }
 
+// A line a model keeps as its difference to the analysis: changed, added or removed.
+template <class Line> bool isModelDiff(const Line &l)
+{
+    return l.status == u"A" || l.status == u"N" || l.status == u"D";
+}
+
 // Rows of one analysis in stored order.
 bool rowsOf(const QString &table, qint64 annr, const QString &extra, Params params, QueryResult &r,
             QString &error)
@@ -142,6 +148,16 @@ bool AnalysisStore::deleteRows(const QString &table, const QString &condition, P
     return false;
 }
 
+bool AnalysisStore::replaceRows(const QString &table, const QString &condition, const Params &params,
+                                const std::function<bool()> &write)
+{
+    Connection *c = tableConnection(table);
+    if (!c)
+        return deleteRows(table, condition, params);
+    Transaction t(*c, Connection::TransactionMode::Immediate);
+    return deleteRows(table, condition, params) && write() && t.commit();
+}
+
 bool AnalysisStore::insertChild(qint64 annr, const AnalysisChildLine &l, bool deleted)
 {
     const QString name = l.name.trimmed();
@@ -190,16 +206,12 @@ bool AnalysisStore::insertChild(qint64 annr, const AnalysisChildLine &l, bool de
 
 bool AnalysisStore::saveChildLines(qint64 annr, const QList<AnalysisChildLine> &lines)
 {
-    Connection *c = tableConnection(QStringLiteral("anki"));
-    if (!c)
-        return deleteRows(QStringLiteral("anki"), QStringLiteral("annr = ?"), {Value(annr)});
-    Transaction t(*c, Connection::TransactionMode::Immediate);
-    if (!deleteRows(QStringLiteral("anki"), QStringLiteral("annr = ?"), {Value(annr)}))
-        return false;
-    for (const AnalysisChildLine &l : lines)
-        if (!insertChild(annr, l, false))
-            return false;
-    return t.commit();
+    return replaceRows(QStringLiteral("anki"), QStringLiteral("annr = ?"), {Value(annr)}, [&] {
+        for (const AnalysisChildLine &l : lines)
+            if (!insertChild(annr, l, false))
+                return false;
+        return true;
+    });
 }
 
 bool AnalysisStore::readChildLines(qint64 annr, QList<AnalysisChildLine> &lines)
@@ -215,19 +227,12 @@ bool AnalysisStore::readChildLines(qint64 annr, QList<AnalysisChildLine> &lines)
 
 bool AnalysisStore::saveModelChildLines(qint64 annr, const QList<AnalysisChildLine> &lines)
 {
-    Connection *c = tableConnection(QStringLiteral("anki"));
-    if (!c)
-        return deleteRows(QStringLiteral("anki"), QStringLiteral("annr = ?"), {Value(annr)});
-    Transaction t(*c, Connection::TransactionMode::Immediate);
-    if (!deleteRows(QStringLiteral("anki"), QStringLiteral("annr = ?"), {Value(annr)}))
-        return false;
-    for (const AnalysisChildLine &l : lines) {
-        if (l.status != u"A" && l.status != u"N" && l.status != u"D")
-            continue;
-        if (!insertChild(annr, l, l.status == u"D"))
-            return false;
-    }
-    return t.commit();
+    return replaceRows(QStringLiteral("anki"), QStringLiteral("annr = ?"), {Value(annr)}, [&] {
+        for (const AnalysisChildLine &l : lines)
+            if (isModelDiff(l) && !insertChild(annr, l, l.status == u"D"))
+                return false;
+        return true;
+    });
 }
 
 bool AnalysisStore::replayModelChildLines(qint64 annr, QList<AnalysisChildLine> &lines)
@@ -302,13 +307,7 @@ bool AnalysisStore::insertStaff(qint64 annr, const AnalysisStaffLine &l, bool de
 
 bool AnalysisStore::saveStaffLines(qint64 annr, QList<AnalysisStaffLine> &lines, bool payroll)
 {
-    Connection *c = tableConnection(QStringLiteral("anpe"));
-    if (!c)
-        return deleteRows(QStringLiteral("anpe"), QStringLiteral("annr = ?"), {Value(annr)});
-    {
-        Transaction t(*c, Connection::TransactionMode::Immediate);
-        if (!deleteRows(QStringLiteral("anpe"), QStringLiteral("annr = ?"), {Value(annr)}))
-            return false;
+    const bool saved = replaceRows(QStringLiteral("anpe"), QStringLiteral("annr = ?"), {Value(annr)}, [&] {
         for (const AnalysisStaffLine &l : std::as_const(lines)) {
             if (payroll) {
                 if (!insertStaff(annr, l, false, true))
@@ -330,10 +329,9 @@ bool AnalysisStore::saveStaffLines(qint64 annr, QList<AnalysisStaffLine> &lines,
             if (!kindRow(1, l.hours, QChar()) || !kindRow(3, l.zkHours, u'Z') || !kindRow(4, l.skHours, u'S'))
                 return false;
         }
-        if (!t.commit())
-            return false;
-    }
-    return readStaffLines(annr, lines);
+        return true;
+    });
+    return saved && readStaffLines(annr, lines);
 }
 
 bool AnalysisStore::readStaffLines(qint64 annr, QList<AnalysisStaffLine> &lines)
@@ -349,19 +347,12 @@ bool AnalysisStore::readStaffLines(qint64 annr, QList<AnalysisStaffLine> &lines)
 
 bool AnalysisStore::saveModelStaffLines(qint64 annr, const QList<AnalysisStaffLine> &lines, bool payroll)
 {
-    Connection *c = tableConnection(QStringLiteral("anpe"));
-    if (!c)
-        return deleteRows(QStringLiteral("anpe"), QStringLiteral("annr = ?"), {Value(annr)});
-    Transaction t(*c, Connection::TransactionMode::Immediate);
-    if (!deleteRows(QStringLiteral("anpe"), QStringLiteral("annr = ?"), {Value(annr)}))
-        return false;
-    for (const AnalysisStaffLine &l : lines) {
-        if (l.status != u"A" && l.status != u"N" && l.status != u"D")
-            continue;
-        if (!insertStaff(annr, l, l.status == u"D", payroll))
-            return false;
-    }
-    return t.commit();
+    return replaceRows(QStringLiteral("anpe"), QStringLiteral("annr = ?"), {Value(annr)}, [&] {
+        for (const AnalysisStaffLine &l : lines)
+            if (isModelDiff(l) && !insertStaff(annr, l, l.status == u"D", payroll))
+                return false;
+        return true;
+    });
 }
 
 bool AnalysisStore::replayModelStaffLines(qint64 annr, QList<AnalysisStaffLine> &lines)
@@ -408,31 +399,26 @@ bool AnalysisStore::deleteYearValues(qint64 annr, const QString &typ)
 
 bool AnalysisStore::writeYearValues(qint64 annr, const QString &typ, const MonthValues &values)
 {
-    Connection *c = tableConnection(QStringLiteral("anjy"));
     if (!fits(QStringLiteral("Der Typ"), typ, 2))
         return false;
-    if (!c)
-        return deleteRows(QStringLiteral("anjy"), QStringLiteral("annr = ? AND typ = ?"),
-                          {Value(annr), Value(typ)});
-    Transaction t(*c, Connection::TransactionMode::Immediate);
-    if (!deleteRows(QStringLiteral("anjy"), QStringLiteral("annr = ? AND typ = ?"),
-                    {Value(annr), Value(typ)}))
-        return false;
-    std::unique_ptr<xbo> bo = tableBo("ny");
-    if (!bo || !bo->new_()) {
-        cerror = QStringLiteral("Eine Zeile der Jahreswerte konnte nicht angelegt werden.");
-        return false;
-    }
-    bo->ds.set(QStringLiteral("annr"), Value(annr));
-    bo->ds.set(QStringLiteral("typ"), Value(typ));
-    for (int m = 0; m < kAnalysisMonths; ++m)
-        bo->ds.set(QStringLiteral("y%1").arg(m + 1), Value(Money::fromDouble(values[m])));
-    if (!bo->write()) {
-        cerror = QStringLiteral("Die Jahreswerte %1 konnten nicht gespeichert werden. %2")
-                     .arg(typ, bo->geterror());
-        return false;
-    }
-    return t.commit();
+    return replaceRows(
+        QStringLiteral("anjy"), QStringLiteral("annr = ? AND typ = ?"), {Value(annr), Value(typ)}, [&] {
+            std::unique_ptr<xbo> bo = tableBo("ny");
+            if (!bo || !bo->new_()) {
+                cerror = QStringLiteral("Eine Zeile der Jahreswerte konnte nicht angelegt werden.");
+                return false;
+            }
+            bo->ds.set(QStringLiteral("annr"), Value(annr));
+            bo->ds.set(QStringLiteral("typ"), Value(typ));
+            for (int m = 0; m < kAnalysisMonths; ++m)
+                bo->ds.set(QStringLiteral("y%1").arg(m + 1), Value(Money::fromDouble(values[m])));
+            if (!bo->write()) {
+                cerror = QStringLiteral("Die Jahreswerte %1 konnten nicht gespeichert werden. %2")
+                             .arg(typ, bo->geterror());
+                return false;
+            }
+            return true;
+        });
 }
 
 bool AnalysisStore::removeAnalysis(qint64 annr)

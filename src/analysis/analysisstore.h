@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 
 namespace kita {
 
@@ -50,6 +51,10 @@ public:
 
 private:
     bool deleteRows(const QString &table, const QString &condition, Params params);
+    // The rows of the table under the condition replaced in one transaction: removed, then
+    // written by write; false (the reason in cerror) when a step fails.
+    bool replaceRows(const QString &table, const QString &condition, const Params &params,
+                     const std::function<bool()> &write);
     bool insertChild(qint64 annr, const AnalysisChildLine &l, bool deleted);
     bool insertStaff(qint64 annr, const AnalysisStaffLine &l, bool deleted, bool payroll);
     bool fits(const QString &what, const QString &text, int width);

@@ -500,6 +500,47 @@ QList<ColumnInfo> localColumns(const QString &table)
     return s->connection().tableColumns(table.trimmed().toLower(), QStringLiteral("main"));
 }
 
+// The column types of one form of a MySQL table definition, by field type; %1 is the width,
+// %2 the places after the point.
+struct ColumnTypes
+{
+    const char *c, *i, *m, *n, *d, *t, *l, *y;
+};
+
+constexpr ColumnTypes kPlainTypes{"CHAR(%1)  NOT NULL DEFAULT ''", "INTEGER NOT NULL DEFAULT 0",
+                                  "TEXT NOT NULL DEFAULT ''",      "NUMERIC(%1,%2) NOT NULL DEFAULT 0",
+                                  "DATE NOT NULL DEFAULT ''",      "DATETIME NOT NULL DEFAULT ''",
+                                  "BIT NOT NULL DEFAULT 0",        "DECIMAL(12,4) DEFAULT 0"};
+constexpr ColumnTypes kNiceTypes{"CHAR(%1) NOT NULL DEFAULT ''",       "INTEGER NOT NULL DEFAULT 0",
+                                 "TEXT NOT NULL DEFAULT ''",           "NUMERIC(%1,%2) NOT NULL DEFAULT 0",
+                                 "DATE NOT NULL DEFAULT '0000-00-00'", "DATETIME NOT NULL DEFAULT ''",
+                                 "TINYINT(1) NOT NULL DEFAULT 0",      "DECIMAL(12,4) DEFAULT '0.0000'"};
+
+// The column's type in that form; "" for general fields and unknown kinds, which are left out.
+QString columnType(const ColumnInfo &c, const ColumnTypes &types)
+{
+    switch (c.type.toUpper().unicode()) {
+    case 'C':
+        return QString::fromLatin1(types.c).arg(c.width);
+    case 'I':
+        return QString::fromLatin1(types.i);
+    case 'M':
+        return QString::fromLatin1(types.m);
+    case 'N':
+        return QString::fromLatin1(types.n).arg(c.width).arg(c.decimals);
+    case 'D':
+        return QString::fromLatin1(types.d);
+    case 'T':
+        return QString::fromLatin1(types.t);
+    case 'L':
+        return QString::fromLatin1(types.l);
+    case 'Y':
+        return QString::fromLatin1(types.y);
+    default:
+        return QString();
+    }
+}
+
 } // namespace
 
 QString buildCreateTableStatement(const QString &table, const QString &)
@@ -508,36 +549,12 @@ QString buildCreateTableStatement(const QString &table, const QString &)
     QString out = QStringLiteral("CREATE TABLE ") + table.trimmed().toUpper() + QStringLiteral(" ( ");
     for (int i = 0; i < cols.size(); ++i) {
         const ColumnInfo &c = cols.at(i);
-        QString type;
-        switch (c.type.toUpper().unicode()) {
-        case 'C':
-            type = QStringLiteral("CHAR(%1)  NOT NULL DEFAULT ''").arg(c.width);
-            break;
-        case 'I':
-            type = i == 0 ? QStringLiteral("INTEGER NOT NULL AUTO_INCREMENT")
-                          : QStringLiteral("INTEGER NOT NULL DEFAULT 0");
-            break;
-        case 'M':
-            type = QStringLiteral("TEXT NOT NULL DEFAULT ''");
-            break;
-        case 'N':
-            type = QStringLiteral("NUMERIC(%1,%2) NOT NULL DEFAULT 0").arg(c.width).arg(c.decimals);
-            break;
-        case 'D':
-            type = QStringLiteral("DATE NOT NULL DEFAULT ''");
-            break;
-        case 'T':
-            type = QStringLiteral("DATETIME NOT NULL DEFAULT ''");
-            break;
-        case 'L':
-            type = QStringLiteral("BIT NOT NULL DEFAULT 0");
-            break;
-        case 'Y':
-            type = QStringLiteral("DECIMAL(12,4) DEFAULT 0");
-            break;
-        default:
-            continue; // general fields and unknown kinds
-        }
+        QString type = columnType(c, kPlainTypes);
+        if (type.isEmpty())
+            continue;
+        // The key, the first column, counts itself.
+        if (i == 0 && c.type.toUpper() == u'I')
+            type = QStringLiteral("INTEGER NOT NULL AUTO_INCREMENT");
         out += c.name.toUpper() + u' ' + type + QStringLiteral(", ");
     }
     out +=
@@ -552,36 +569,9 @@ QString niceCreate(const QString &table, const QList<ColumnInfo> &cols)
 {
     QStringList lines;
     for (const ColumnInfo &c : cols) {
-        QString type;
-        switch (c.type.toUpper().unicode()) {
-        case 'C':
-            type = QStringLiteral("CHAR(%1) NOT NULL DEFAULT ''").arg(c.width);
-            break;
-        case 'I':
-            type = QStringLiteral("INTEGER NOT NULL DEFAULT 0");
-            break;
-        case 'M':
-            type = QStringLiteral("TEXT NOT NULL DEFAULT ''");
-            break;
-        case 'N':
-            type = QStringLiteral("NUMERIC(%1,%2) NOT NULL DEFAULT 0").arg(c.width).arg(c.decimals);
-            break;
-        case 'D':
-            type = QStringLiteral("DATE NOT NULL DEFAULT '0000-00-00'");
-            break;
-        case 'T':
-            type = QStringLiteral("DATETIME NOT NULL DEFAULT ''");
-            break;
-        case 'L':
-            type = QStringLiteral("TINYINT(1) NOT NULL DEFAULT 0");
-            break;
-        case 'Y':
-            type = QStringLiteral("DECIMAL(12,4) DEFAULT '0.0000'");
-            break;
-        default:
-            continue;
-        }
-        lines << QStringLiteral("  ") + c.name.toUpper() + u' ' + type;
+        const QString type = columnType(c, kNiceTypes);
+        if (!type.isEmpty())
+            lines << QStringLiteral("  ") + c.name.toUpper() + u' ' + type;
     }
     return QStringLiteral("CREATE TABLE ") + table.trimmed().toUpper() + QStringLiteral(" (\r") +
            lines.join(QStringLiteral(",\r")) + QStringLiteral(",\r  PRIMARY KEY (IDNR),\r  KEY MNR (MNR)\r") +

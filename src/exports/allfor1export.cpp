@@ -5,6 +5,7 @@
 #include "data/cursors.h"
 #include "data/session.h"
 #include "exports/exportfiles.h"
+#include "exports/feesettingrows.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "fees/feesettings.h"
@@ -37,35 +38,28 @@ struct Allfor1Settings
 
 const Allfor1Settings &allfor1Settings()
 {
-    using St = SettingStore;
-    using Ty = SettingType;
     // clang-format off
-    auto on = [](const char *key, const QString &caption) {
-        return setting(QStringLiteral("chb") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Switch, false); };
-    auto text = [](const char *key, const QString &caption) {
-        return setting(QStringLiteral("txt") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Text, ""); };
-    auto number = [](const char *key, const QString &caption, const char *section = "") {
-        return setting(QStringLiteral("txt") + QLatin1String(key), St::Fee, QString::fromLatin1(section), QString::fromLatin1(key), caption, Ty::Number, 0); };
+    constexpr FeeSettingRows r("chb", "txt");
     static const Allfor1Settings d{
-        .belegnrformat = text("BelegNrFormat", "Format der Belegnummer"),
-        .zahlungskondition = text("Zahlungskondition", "Zahlungskondition"),
-        .belegnummernsetzen = on("BelegnummernSetzen", "Belegnummern setzen"),
-        .kontokorrent = text("KontoKorrent", "Kontokorrent"),
-        .kontokorrentextern = text("KontoKorrentExtern", "Kontokorrent externer Debitoren"),
-        .usteigenschaft = text("UStEigenschaft", "USt-Eigenschaft"),
-        .buchungsdateiname = text("BuchungsDateiName", "Name der Buchungsdatei"),
-        .debitorendateiname = text("DebitorenDateiName", "Name der Debitorendatei"),
-        .lsausgleichskonto = number("LSAusgleichsKonto", "Bank-LS-Verrechnungskonto"),
-        .splittnullbuchungen = on("SplittNullBuchungen", "Nullbuchungen aufteilen"),
-        .kindalsname3 = on("KindAlsName3", "Kind als Name 3"),
-        .exportnurlsausgleich = on("ExportNurLSAusgleich", "Nur Lastschriftausgleich exportieren"),
-        .exportnurgsrepair = on("ExportNurGSRepair", "Nur Gutschriftkorrektur exportieren"),
-        .exportnurjabuchungen = on("ExportNurJABuchungen", "Nur Jugendamtsbuchungen exportieren"),
-        .gsrepairfaktor = number("GSRepairFaktor", "Faktor der Gutschriftkorrektur"),
-        .jaexportatend = on("JAExportAtEnd", "Jugendamtsbuchungen am Ende"),
-        .buchungstextformat = text("BuchungstextFormat", "Format der Buchungstexte"),
-        .fadnrminlen = number("FadNrMinLen", "Mindestlänge der Debitorennummer", "Beitrag"),
-        .fadnrmaxlen = number("FadNrMaxLen", "Höchstlänge der Debitorennummer", "Beitrag"),
+        .belegnrformat = r.text("BelegNrFormat", "Format der Belegnummer"),
+        .zahlungskondition = r.text("Zahlungskondition", "Zahlungskondition"),
+        .belegnummernsetzen = r.on("BelegnummernSetzen", "Belegnummern setzen"),
+        .kontokorrent = r.text("KontoKorrent", "Kontokorrent"),
+        .kontokorrentextern = r.text("KontoKorrentExtern", "Kontokorrent externer Debitoren"),
+        .usteigenschaft = r.text("UStEigenschaft", "USt-Eigenschaft"),
+        .buchungsdateiname = r.text("BuchungsDateiName", "Name der Buchungsdatei"),
+        .debitorendateiname = r.text("DebitorenDateiName", "Name der Debitorendatei"),
+        .lsausgleichskonto = r.number("LSAusgleichsKonto", "Bank-LS-Verrechnungskonto"),
+        .splittnullbuchungen = r.on("SplittNullBuchungen", "Nullbuchungen aufteilen"),
+        .kindalsname3 = r.on("KindAlsName3", "Kind als Name 3"),
+        .exportnurlsausgleich = r.on("ExportNurLSAusgleich", "Nur Lastschriftausgleich exportieren"),
+        .exportnurgsrepair = r.on("ExportNurGSRepair", "Nur Gutschriftkorrektur exportieren"),
+        .exportnurjabuchungen = r.on("ExportNurJABuchungen", "Nur Jugendamtsbuchungen exportieren"),
+        .gsrepairfaktor = r.number("GSRepairFaktor", "Faktor der Gutschriftkorrektur"),
+        .jaexportatend = r.on("JAExportAtEnd", "Jugendamtsbuchungen am Ende"),
+        .buchungstextformat = r.text("BuchungstextFormat", "Format der Buchungstexte"),
+        .fadnrminlen = r.in("Beitrag").number("FadNrMinLen", "Mindestlänge der Debitorennummer"),
+        .fadnrmaxlen = r.in("Beitrag").number("FadNrMaxLen", "Höchstlänge der Debitorennummer"),
     };
     // clang-format on
     return d;

@@ -4,6 +4,7 @@
 #include "data/session.h"
 #include "exports/exportlines.h"
 #include "exports/exporttext.h"
+#include "exports/feesettingrows.h"
 #include "exports/voucherbookings.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
@@ -33,23 +34,22 @@ struct AsciiSettingDefs
 const AsciiSettingDefs &asciiSettingDefs()
 {
     // clang-format off
-    auto on = [](const char *key, const QString &caption, bool def) { return delimitedSwitch("chb", key, caption, def); };
-    auto text = [](const char *key, const QString &caption, const char *def) { return delimitedText("txt", key, caption, def); };
+    constexpr FeeSettingRows r("chb", "txt");
     static const AsciiSettingDefs d{
-        .buchungstextformat = text("BuchungstextFormat", "Format des Buchungstexts", "[FAD] [GT] [KN] [BP]"),
-        .belegnrformat = text("BelegNrFormat", "Format der Belegnummer", "[FAD] [BP]"),
-        .belegnummernsetzen = on("BelegnummernSetzen", "Belegnummern setzen", false),
-        .datumsformat = text("Datumsformat", "Datumsformat", "ttmmjjjj"),
-        .anfuehrungszeichenmaskieren = on("AnfuehrungszeichenMaskieren", "Texte mit Sonderzeichen in Anführungszeichen", true),
-        .dezimaltrennzeichen = text("Dezimaltrennzeichen", "Dezimaltrennzeichen", ""),
-        .trennzeichen = text("Trennzeichen", "Trennzeichen", ";"),
-        .veranlagungkitajahr = on("VeranlagungKitajahr", "Veranlagungsjahr ist das Kitajahr", true),
-        .kontoinhaberimmerausgeben = on("KontoinhaberImmerAusgeben", "Kontoinhaber immer ausgeben", false),
-        .buchungsdateiname = text("BuchungsDateiName", "Name der Buchungsdatei", "DIDI-BUC-EXTMANID-LFDNR.txt"),
-        .debitorendateiname = text("DebitorenDateiName", "Name der Debitorendatei", "DIDI-DEB-EXTMANID-LFDNR.txt"),
-        .ibanstattkontonr = on("IBANStattKontoNr", "IBAN statt Kontonummer", true),
-        .debitorenmitmandat = on("DebitorenMitMandat", "Debitoren mit Mandat", true),
-        .debitorenmitmannr = on("DebitorenMitManNr", "Debitoren mit Mandantennummer", false),
+        .buchungstextformat = r.text("BuchungstextFormat", "Format des Buchungstexts", "[FAD] [GT] [KN] [BP]"),
+        .belegnrformat = r.text("BelegNrFormat", "Format der Belegnummer", "[FAD] [BP]"),
+        .belegnummernsetzen = r.on("BelegnummernSetzen", "Belegnummern setzen", false),
+        .datumsformat = r.text("Datumsformat", "Datumsformat", "ttmmjjjj"),
+        .anfuehrungszeichenmaskieren = r.on("AnfuehrungszeichenMaskieren", "Texte mit Sonderzeichen in Anführungszeichen", true),
+        .dezimaltrennzeichen = r.text("Dezimaltrennzeichen", "Dezimaltrennzeichen", ""),
+        .trennzeichen = r.text("Trennzeichen", "Trennzeichen", ";"),
+        .veranlagungkitajahr = r.on("VeranlagungKitajahr", "Veranlagungsjahr ist das Kitajahr", true),
+        .kontoinhaberimmerausgeben = r.on("KontoinhaberImmerAusgeben", "Kontoinhaber immer ausgeben", false),
+        .buchungsdateiname = r.text("BuchungsDateiName", "Name der Buchungsdatei", "DIDI-BUC-EXTMANID-LFDNR.txt"),
+        .debitorendateiname = r.text("DebitorenDateiName", "Name der Debitorendatei", "DIDI-DEB-EXTMANID-LFDNR.txt"),
+        .ibanstattkontonr = r.on("IBANStattKontoNr", "IBAN statt Kontonummer", true),
+        .debitorenmitmandat = r.on("DebitorenMitMandat", "Debitoren mit Mandat", true),
+        .debitorenmitmannr = r.on("DebitorenMitManNr", "Debitoren mit Mandantennummer", false),
     };
     // clang-format on
     return d;

@@ -2,6 +2,7 @@
 
 #include "data/odbc.h"
 #include "exports/exportlines.h"
+#include "exports/feesettingrows.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "fees/feesettings.h"
@@ -18,9 +19,6 @@
 namespace kita {
 
 namespace {
-
-using St = SettingStore;
-using Ty = SettingType;
 
 // ---- the DATEV exporter's own entries of the fee section
 struct DatevSettingDefs
@@ -40,56 +38,48 @@ struct DatevSettingDefs
 const DatevSettingDefs &datevSettingDefs()
 {
     // clang-format off
-    auto on = [](const char *key, const QString &caption) {
-        return setting(QStringLiteral("chbDATEV") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Switch, false); };
-    auto text = [](const char *key, const QString &caption, const char *def = "") {
-        return setting(QStringLiteral("txtDATEV") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Text,
-                       QString::fromUtf8(def)); };
-    auto number = [](const char *key, const QString &caption, qint64 def) {
-        return setting(QStringLiteral("txtDATEV") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Number, def); };
-    auto amount = [](const char *key, const QString &caption) {
-        return setting(QStringLiteral("txtDATEV") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Text, "0"); };
+    constexpr FeeSettingRows r("chbDATEV", "txtDATEV");
     static const DatevSettingDefs d{
-        .setleistungsdatum = on("SetLeistungsdatum", "Belegdatum aus dem Belegdatum, Leistungsdatum aus dem Abrechnungsmonat"),
-        .setkostenstelle2 = on("SetKostenstelle2", "Kostenstelle in KOST2"),
-        .fixkostenstelle = text("FixKostenstelle", "Feste Kostenstelle"),
-        .belegnummernsetzen = on("BelegnummernSetzen", "Belegnummern je Beleg vergeben"),
-        .erweitertebelegnummer = on("ErweiterteBelegnummer", "Erweiterte Belegnummer (36 Stellen)"),
-        .beginnmonatwirtschaftsjahr = number("BeginnMonatWirtschaftsjahr", "Beginnmonat des Wirtschaftsjahres", 1),
-        .buchungstextformat = text("BuchungstextFormat", "Format des Buchungstextes", "[FAD] [GT] [KN] [BP]"),
-        .buchungstextstellen = number("BuchungstextStellen", "Stellen des Buchungstextes", 60),
-        .belegnrformat = text("BelegNrFormat", "Format von Belegfeld 1", "[BPS][FAD]"),
-        .belegnr2format = text("BelegNr2Format", "Format von Belegfeld 2"),
-        .buchungsschluessel = text("BuchungsSchluessel", "BU-Schlüssel"),
-        .externbelegkennzeichen = text("ExternBelegKennzeichen", "Kennzeichen externer Belege"),
-        .sachkontenlaenge = number("SachkontenLaenge", "Sachkontenlänge", 8),
-        .summejebz = on("SummeJeBZ", "Eine Summenbuchung je Beitragszahler"),
-        .buchungsdateiname = text("BuchungsDateiName", "Buchungsdatei", "EXTF_Buchungen_JJJJMMTTHHMMSS.csv"),
-        .externbuchungsdateiname = text("ExternBuchungsDateiName", "Buchungsdatei externer Buchungen", "EXTF_Buchungen_Ext_JJJJMMTTHHMMSS.csv"),
-        .debitorendateiname = text("DebitorenDateiName", "Debitorendatei", "EXTF_Debitoren_JJJJMMTTHHMMSS.csv"),
-        .mandatedateiname = text("MandateDateiName", "Mandatedatei", "EXTF_Mandate_JJJJMMTTHHMMSS.csv"),
-        .exportdateimandate = on("ExportDateiMandate", "Mandatedatei schreiben"),
-        .fixmandatsart = text("FixMandatsArt", "Feste Ausführungsvariante der Mandate"),
-        .bzalsunternehmensgegenstand = on("BZAlsUnternehmensgegenstand", "Beitragszahler als Unternehmensgegenstand"),
-        .bzalsabweichendezustellbezeichnung = on("BZAlsAbweichendeZustellbezeichnung", "Beitragszahler als abweichende Zustellbezeichnung"),
-        .bzalsabweichenderkontoinhaber = on("BZAlsAbweichenderKontoinhaber", "Beitragszahler als abweichender Kontoinhaber"),
-        .kundennummerformat = text("KundenNummerFormat", "Format der Kundennummer"),
-        .nummerfremdsystemformat = text("NummerFremdsystemFormat", "Format der Nummer im Fremdsystem"),
-        .abbucherkennzeichen = text("AbbucherKennzeichen", "Kennzeichen Lastschrift", "7"),
-        .mahnungskennzeichen = text("MahnungsKennzeichen", "Kennzeichen Mahnung", "7"),
-        .exportbriefanrede = on("ExportBriefanrede", "Briefanrede exportieren"),
-        .briefanredezusatz = text("BriefanredeZusatz", "Zusatz nach der Briefanrede", ","),
-        .differenzfoerderungsparameter = text("DifferenzfoerderungsParameter", "Parameter der Differenzförderung"),
-        .festschreibekennzeichen = text("Festschreibekennzeichen", "Festschreibekennzeichen", "0"),
-        .geschaeftspartnerbank = text("Geschaeftspartnerbank", "Geschäftspartnerbank"),
-        .zusatzinfoart1 = text("ZusatzInfoArt1", "Art der Zusatzinformation 1"),
-        .zusatzinfo1 = text("ZusatzInfo1", "Zusatzinformation 1"),
-        .zusatzinfoart2 = text("ZusatzInfoArt2", "Art der Zusatzinformation 2"),
-        .zusatzinfo2 = text("ZusatzInfo2", "Zusatzinformation 2"),
-        .zahlungsangabeninbuchung = on("ZahlungsangabenInBuchung", "Zahlweise und Mandatsreferenz in jeder Buchung"),
-        .zahlweisen = text("Zahlweisen", "Zahlweisen (Lastschrift, Überweisung, Bar)", "122"),
-        .zuschussforderungangemeinde = on("ZuschussforderungAnGemeinde", "Zuschussforderung an die Gemeinde"),
-        .zuschussbetragangemeinde = amount("ZuschussbetragAnGemeinde", "Fester Betrag der Zuschussforderung"),
+        .setleistungsdatum = r.on("SetLeistungsdatum", "Belegdatum aus dem Belegdatum, Leistungsdatum aus dem Abrechnungsmonat"),
+        .setkostenstelle2 = r.on("SetKostenstelle2", "Kostenstelle in KOST2"),
+        .fixkostenstelle = r.text("FixKostenstelle", "Feste Kostenstelle"),
+        .belegnummernsetzen = r.on("BelegnummernSetzen", "Belegnummern je Beleg vergeben"),
+        .erweitertebelegnummer = r.on("ErweiterteBelegnummer", "Erweiterte Belegnummer (36 Stellen)"),
+        .beginnmonatwirtschaftsjahr = r.number("BeginnMonatWirtschaftsjahr", "Beginnmonat des Wirtschaftsjahres", 1),
+        .buchungstextformat = r.text("BuchungstextFormat", "Format des Buchungstextes", "[FAD] [GT] [KN] [BP]"),
+        .buchungstextstellen = r.number("BuchungstextStellen", "Stellen des Buchungstextes", 60),
+        .belegnrformat = r.text("BelegNrFormat", "Format von Belegfeld 1", "[BPS][FAD]"),
+        .belegnr2format = r.text("BelegNr2Format", "Format von Belegfeld 2"),
+        .buchungsschluessel = r.text("BuchungsSchluessel", "BU-Schlüssel"),
+        .externbelegkennzeichen = r.text("ExternBelegKennzeichen", "Kennzeichen externer Belege"),
+        .sachkontenlaenge = r.number("SachkontenLaenge", "Sachkontenlänge", 8),
+        .summejebz = r.on("SummeJeBZ", "Eine Summenbuchung je Beitragszahler"),
+        .buchungsdateiname = r.text("BuchungsDateiName", "Buchungsdatei", "EXTF_Buchungen_JJJJMMTTHHMMSS.csv"),
+        .externbuchungsdateiname = r.text("ExternBuchungsDateiName", "Buchungsdatei externer Buchungen", "EXTF_Buchungen_Ext_JJJJMMTTHHMMSS.csv"),
+        .debitorendateiname = r.text("DebitorenDateiName", "Debitorendatei", "EXTF_Debitoren_JJJJMMTTHHMMSS.csv"),
+        .mandatedateiname = r.text("MandateDateiName", "Mandatedatei", "EXTF_Mandate_JJJJMMTTHHMMSS.csv"),
+        .exportdateimandate = r.on("ExportDateiMandate", "Mandatedatei schreiben"),
+        .fixmandatsart = r.text("FixMandatsArt", "Feste Ausführungsvariante der Mandate"),
+        .bzalsunternehmensgegenstand = r.on("BZAlsUnternehmensgegenstand", "Beitragszahler als Unternehmensgegenstand"),
+        .bzalsabweichendezustellbezeichnung = r.on("BZAlsAbweichendeZustellbezeichnung", "Beitragszahler als abweichende Zustellbezeichnung"),
+        .bzalsabweichenderkontoinhaber = r.on("BZAlsAbweichenderKontoinhaber", "Beitragszahler als abweichender Kontoinhaber"),
+        .kundennummerformat = r.text("KundenNummerFormat", "Format der Kundennummer"),
+        .nummerfremdsystemformat = r.text("NummerFremdsystemFormat", "Format der Nummer im Fremdsystem"),
+        .abbucherkennzeichen = r.text("AbbucherKennzeichen", "Kennzeichen Lastschrift", "7"),
+        .mahnungskennzeichen = r.text("MahnungsKennzeichen", "Kennzeichen Mahnung", "7"),
+        .exportbriefanrede = r.on("ExportBriefanrede", "Briefanrede exportieren"),
+        .briefanredezusatz = r.text("BriefanredeZusatz", "Zusatz nach der Briefanrede", ","),
+        .differenzfoerderungsparameter = r.text("DifferenzfoerderungsParameter", "Parameter der Differenzförderung"),
+        .festschreibekennzeichen = r.text("Festschreibekennzeichen", "Festschreibekennzeichen", "0"),
+        .geschaeftspartnerbank = r.text("Geschaeftspartnerbank", "Geschäftspartnerbank"),
+        .zusatzinfoart1 = r.text("ZusatzInfoArt1", "Art der Zusatzinformation 1"),
+        .zusatzinfo1 = r.text("ZusatzInfo1", "Zusatzinformation 1"),
+        .zusatzinfoart2 = r.text("ZusatzInfoArt2", "Art der Zusatzinformation 2"),
+        .zusatzinfo2 = r.text("ZusatzInfo2", "Zusatzinformation 2"),
+        .zahlungsangabeninbuchung = r.on("ZahlungsangabenInBuchung", "Zahlweise und Mandatsreferenz in jeder Buchung"),
+        .zahlweisen = r.text("Zahlweisen", "Zahlweisen (Lastschrift, Überweisung, Bar)", "122"),
+        .zuschussforderungangemeinde = r.on("ZuschussforderungAnGemeinde", "Zuschussforderung an die Gemeinde"),
+        .zuschussbetragangemeinde = r.text("ZuschussbetragAnGemeinde", "Fester Betrag der Zuschussforderung", "0"),
     };
     // clang-format on
     return d;

@@ -9,25 +9,6 @@
 
 namespace kita {
 
-SettingDef delimitedSwitch(const char *prefix, const char *key, const QString &caption, bool def)
-{
-    return setting(QString::fromLatin1(prefix) + QLatin1String(key), SettingStore::Fee, QString(),
-                   QString::fromLatin1(key), caption, SettingType::Switch, def);
-}
-
-SettingDef delimitedText(const char *prefix, const char *key, const QString &caption, const char *def)
-{
-    return setting(QString::fromLatin1(prefix) + QLatin1String(key), SettingStore::Fee, QString(),
-                   QString::fromLatin1(key), caption, SettingType::Text, QString::fromUtf8(def));
-}
-
-SettingDef delimitedNumber(const char *prefix, const char *key, const QString &caption, const char *section,
-                           qint64 def)
-{
-    return setting(QString::fromLatin1(prefix) + QLatin1String(key), SettingStore::Fee,
-                   QString::fromLatin1(section), QString::fromLatin1(key), caption, SettingType::Number, def);
-}
-
 bodelimitedexport::bodelimitedexport(const Traits &traits)
     : cdezimaltrennzeichen(QString::fromLatin1(traits.dezimal)),
       cformatdate(QString::fromLatin1(traits.formatdate)),

@@ -17,13 +17,6 @@ template <auto Defs, const auto &Rows> QList<const SettingDef *> tableRows()
     return settingRows(Defs(), Rows);
 }
 
-// An entry of a delimited exporter's table in the fee section, its control named by prefix
-// and key.
-SettingDef delimitedSwitch(const char *prefix, const char *key, const QString &caption, bool def);
-SettingDef delimitedText(const char *prefix, const char *key, const QString &caption, const char *def);
-SettingDef delimitedNumber(const char *prefix, const char *key, const QString &caption, const char *section,
-                           qint64 def);
-
 // Base of the delimited cash exporters (Standard-ASCII, Lexware, MICOSkonzept): the entries
 // they read alike, the check of the accounting client's number, the fields and records of
 // their files and the reservation of the run's own voucher numbers. An exporter gives what

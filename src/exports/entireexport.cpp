@@ -6,6 +6,7 @@
 #include "data/odbc.h"
 #include "data/session.h"
 #include "exports/exportlines.h"
+#include "exports/feesettingrows.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "fees/feesettings.h"
@@ -22,9 +23,6 @@ namespace kita {
 
 namespace {
 
-using St = SettingStore;
-using Ty = SettingType;
-
 // Entire and WILKEN P/5: the exporters' own keys. Entire keeps them in the fixed section
 // "Beitrag" (only the voucher-number pattern in the export section); WILKEN in the export
 // section.
@@ -39,22 +37,18 @@ const EntireSettingDefs &entireSettingDefs(bool fixedSection)
 {
     // clang-format off
     const auto make = [](const char *section) {
-        const QString s = QString::fromLatin1(section);
-        auto on = [&s](const char *key, const QString &caption) {
-            return setting(QStringLiteral("chb") + QLatin1String(key), St::Fee, s, QString::fromLatin1(key), caption, Ty::Switch, false); };
-        auto text = [](const QString &sec, const char *key, const QString &caption) {
-            return setting(QStringLiteral("txt") + QLatin1String(key), St::Fee, sec, QString::fromLatin1(key), caption, Ty::Text, ""); };
+        const FeeSettingRows r("chb", "txt", section);
         return EntireSettingDefs{
-            on("HauptUndGegenbuchungJePosition", "Haupt- und Gegenbuchung je Position"),
-            on("ExportDebitorenBuchungenBetragNull", "Debitorenbuchungen mit Betrag 0 exportieren"),
-            on("ErweiterterBuchungstext", "Erweiterter Buchungstext"),
-            on("EinrichtungAlsDebitorNameExtBZ", "Einrichtung als Debitorname externer Beitragszahler"),
-            on("KindAlsDebitorName2", "Kind als zweiter Debitorname"),
-            text(s, "KindNamePrefix", "Präfix des Kindnamens"),
-            text(s, "Buchungstextformat", "Format des Buchungstexts"),
-            text(s, "Referenzformat", "Format der Referenz"),
-            text(s, "SteuerSchluessel", "Steuerschlüssel"),
-            text(QString(), "BelegNrFormat", "Format der Belegnummer"),
+            r.on("HauptUndGegenbuchungJePosition", "Haupt- und Gegenbuchung je Position"),
+            r.on("ExportDebitorenBuchungenBetragNull", "Debitorenbuchungen mit Betrag 0 exportieren"),
+            r.on("ErweiterterBuchungstext", "Erweiterter Buchungstext"),
+            r.on("EinrichtungAlsDebitorNameExtBZ", "Einrichtung als Debitorname externer Beitragszahler"),
+            r.on("KindAlsDebitorName2", "Kind als zweiter Debitorname"),
+            r.text("KindNamePrefix", "Präfix des Kindnamens"),
+            r.text("Buchungstextformat", "Format des Buchungstexts"),
+            r.text("Referenzformat", "Format der Referenz"),
+            r.text("SteuerSchluessel", "Steuerschlüssel"),
+            r.in("").text("BelegNrFormat", "Format der Belegnummer"),
         };
     };
     // clang-format on

@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "exports/exportlines.h"
+#include "exports/feesettingrows.h"
 #include "fees/calcbbelege.h"
 #include "fees/feesettings.h"
 #include "fees/jugendamtprovider.h"
@@ -26,28 +27,26 @@ struct IhvSettingDefs
 const IhvSettingDefs &ihvSettingDefs()
 {
     // clang-format off
-    auto text = [](const char *key, const char *caption, const char *def) {
-        return setting(QStringLiteral("txtIHV") + QLatin1String(key), SettingStore::Fee, QStringLiteral("Beitrag"),
-                       QString::fromLatin1(key), QString::fromUtf8(caption), SettingType::Text, QString::fromUtf8(def)); };
+    constexpr FeeSettingRows r("chbIHV", "txtIHV", "Beitrag");
     static const IhvSettingDefs d{
-        .buchungstextformat = text("Buchungstextformat", "Buchungstext", "[GT] [BP] [KN]"),
-        .belegnrformat = text("BelegNrFormat", "Belegnummer", ""),
-        .containernr = text("ContainerNr", "Containernummer", "251"),
-        .haushaltskennzeichen = text("Haushaltskennzeichen", "Haushaltskennzeichen", "001"),
-        .kapitel = text("Kapitel", "Kapitel", "0101"),
-        .titel = text("Titel", "Titel", "11151"),
-        .titelzusatz = text("Titelzusatz", "Titelzusatz", "000000"),
-        .pkart = text("PKArt", "Personenkontoart", "0"),
-        .ebene1 = text("Ebene1", "Ebene 1", "50"),
-        .ebene2 = text("Ebene2", "Ebene 2", "5005"),
-        .mahnschluessel = text("MahnSchluessel", "Mahnschlüssel", "21"),
-        .schluesselkleinbetrag = text("SchluesselKleinbetrag", "Schlüssel Kleinbetrag", "01"),
-        .schluesselverzugszins = text("Schluesselverzugszins", "Schlüssel Verzugszins", "0"),
-        .feststeller = text("Feststeller", "Feststeller", ""),
-        .immobiliennummer = text("ImmobilienNummer", "Immobiliennummer", ""),
-        .levkey = text("LEVKey", "Lastschriftschlüssel", "03"),
-        .kontrolleerforderlich = text("KontrolleErforderlich", "Kontrolle erforderlich", "N"),
-        .verfahrenskennzeichen = text("Verfahrenskennzeichen", "Verfahrenskennzeichen", "B"),
+        .buchungstextformat = r.text("Buchungstextformat", "Buchungstext", "[GT] [BP] [KN]"),
+        .belegnrformat = r.text("BelegNrFormat", "Belegnummer", ""),
+        .containernr = r.text("ContainerNr", "Containernummer", "251"),
+        .haushaltskennzeichen = r.text("Haushaltskennzeichen", "Haushaltskennzeichen", "001"),
+        .kapitel = r.text("Kapitel", "Kapitel", "0101"),
+        .titel = r.text("Titel", "Titel", "11151"),
+        .titelzusatz = r.text("Titelzusatz", "Titelzusatz", "000000"),
+        .pkart = r.text("PKArt", "Personenkontoart", "0"),
+        .ebene1 = r.text("Ebene1", "Ebene 1", "50"),
+        .ebene2 = r.text("Ebene2", "Ebene 2", "5005"),
+        .mahnschluessel = r.text("MahnSchluessel", "Mahnschlüssel", "21"),
+        .schluesselkleinbetrag = r.text("SchluesselKleinbetrag", "Schlüssel Kleinbetrag", "01"),
+        .schluesselverzugszins = r.text("Schluesselverzugszins", "Schlüssel Verzugszins", "0"),
+        .feststeller = r.text("Feststeller", "Feststeller", ""),
+        .immobiliennummer = r.text("ImmobilienNummer", "Immobiliennummer", ""),
+        .levkey = r.text("LEVKey", "Lastschriftschlüssel", "03"),
+        .kontrolleerforderlich = r.text("KontrolleErforderlich", "Kontrolle erforderlich", "N"),
+        .verfahrenskennzeichen = r.text("Verfahrenskennzeichen", "Verfahrenskennzeichen", "B"),
     };
     // clang-format on
     return d;

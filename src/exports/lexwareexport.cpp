@@ -4,6 +4,7 @@
 #include "data/session.h"
 #include "exports/exportlines.h"
 #include "exports/exporttext.h"
+#include "exports/feesettingrows.h"
 #include "exports/voucherbookings.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
@@ -31,20 +32,19 @@ struct LexwareSettingDefs
 const LexwareSettingDefs &lexwareSettingDefs()
 {
     // clang-format off
-    auto on = [](const char *key, const QString &caption) { return delimitedSwitch("chb", key, caption, false); };
-    auto text = [](const char *key, const QString &caption, const char *def) { return delimitedText("txt", key, caption, def); };
+    constexpr FeeSettingRows r("chb", "txt");
     static const LexwareSettingDefs d{
-        .trennzeichen = text("Trennzeichen", "Trennzeichen", ";"),
-        .dezimaltrennzeichen = text("Dezimaltrennzeichen", "Dezimaltrennzeichen", ""),
-        .datumsformat = text("Datumsformat", "Datumsformat", "tt.mm.jjjj"),
-        .buchungstextformat = text("BuchungstextFormat", "Format des Buchungstexts", "[FAD] [GT] [KN] [BP]"),
-        .belegnrformat = text("BelegNrFormat", "Format der Belegnummer", "[FAD] [BP]"),
-        .belegnummernsetzen = on("BelegnummernSetzen", "Belegnummern setzen"),
-        .kostentraeger = on("Kostentraeger", "Kostenträger ausgeben"),
-        .buchungsdateiname = text("BuchungsDateiName", "Name der Buchungsdatei", "DIDI-BUC-EXTMANID.txt"),
-        .debitorendateiname = text("DebitorenDateiName", "Name der Debitorendatei", "DIDI-DEB-EXTMANID.txt"),
-        .lastschriftbuchungenseparat = on("LastschriftbuchungenSeparat", "Lastschriftbuchungen in eigener Datei"),
-        .dateienverketten = text("DateienVerketten", "Dateien verketten", "ON"),
+        .trennzeichen = r.text("Trennzeichen", "Trennzeichen", ";"),
+        .dezimaltrennzeichen = r.text("Dezimaltrennzeichen", "Dezimaltrennzeichen", ""),
+        .datumsformat = r.text("Datumsformat", "Datumsformat", "tt.mm.jjjj"),
+        .buchungstextformat = r.text("BuchungstextFormat", "Format des Buchungstexts", "[FAD] [GT] [KN] [BP]"),
+        .belegnrformat = r.text("BelegNrFormat", "Format der Belegnummer", "[FAD] [BP]"),
+        .belegnummernsetzen = r.on("BelegnummernSetzen", "Belegnummern setzen"),
+        .kostentraeger = r.on("Kostentraeger", "Kostenträger ausgeben"),
+        .buchungsdateiname = r.text("BuchungsDateiName", "Name der Buchungsdatei", "DIDI-BUC-EXTMANID.txt"),
+        .debitorendateiname = r.text("DebitorenDateiName", "Name der Debitorendatei", "DIDI-DEB-EXTMANID.txt"),
+        .lastschriftbuchungenseparat = r.on("LastschriftbuchungenSeparat", "Lastschriftbuchungen in eigener Datei"),
+        .dateienverketten = r.text("DateienVerketten", "Dateien verketten", "ON"),
     };
     // clang-format on
     return d;

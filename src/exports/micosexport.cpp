@@ -4,6 +4,7 @@
 #include "data/session.h"
 #include "exports/exportlines.h"
 #include "exports/exporttext.h"
+#include "exports/feesettingrows.h"
 #include "exports/voucherbookings.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
@@ -40,25 +41,23 @@ struct MicosSettingDefs
 const MicosSettingDefs &micosSettingDefs()
 {
     // clang-format off
-    auto on = [](const char *key, const QString &caption, bool def) { return delimitedSwitch("chbMICOS", key, caption, def); };
-    auto text = [](const char *key, const QString &caption, const char *def) { return delimitedText("txtMICOS", key, caption, def); };
-    auto number = [](const char *key, const QString &caption, const char *section, qint64 def) { return delimitedNumber("txtMICOS", key, caption, section, def); };
+    constexpr FeeSettingRows r("chbMICOS", "txtMICOS");
     static const MicosSettingDefs d{
-        .trennzeichen = text("Trennzeichen", "Trennzeichen", ";"),
-        .dezimaltrennzeichen = text("Dezimaltrennzeichen", "Dezimaltrennzeichen", ","),
-        .datumsformat = text("Datumsformat", "Datumsformat", "tt.mm.jjjj"),
-        .anfuehrungszeichenmaskieren = on("AnfuehrungszeichenMaskieren", "Texte mit Sonderzeichen in Anführungszeichen", true),
-        .buchungstextformat = text("BuchungstextFormat", "Format des Buchungstexts", "[KN] [BP]"),
-        .belegnrformat = text("BelegNrFormat", "Format der Belegnummer", "[FAD] [BP]"),
-        .belegnummernsetzen = on("BelegnummernSetzen", "Belegnummern setzen", false),
-        .belegdatumoffsetexternebz = number("BelegDatumOffsetExterneBZ", "Tage Versatz des Belegdatums externer Beitragszahler", "", 0),
-        .kindnamestellen = number("KindNameStellen", "Stellen des Kindnamens", "", 0),
-        .buchungsdateiname = text("BuchungsDateiName", "Name der Buchungsdatei", "BSBEZ-Fibu-EXTMANPAR1-JJJJMM.csv"),
-        .debitorendateiname = text("DebitorenDateiName", "Name der Debitorendatei", "BSBEZ-Deb-EXTMANPAR1-JJJJMM.csv"),
-        .debitorenmitmandat = on("DebitorenMitMandat", "Debitoren mit Mandat", true),
-        .debitorenmitmannr = on("DebitorenMitManNr", "Debitoren mit Firmen-Nr.", false),
-        .fadnrminlen = number("FadNrMinLen", "Mindestlänge der Debitorennummer", "Beitrag", 7),
-        .fadnrmaxlen = number("FadNrMaxLen", "Höchstlänge der Debitorennummer", "Beitrag", 7),
+        .trennzeichen = r.text("Trennzeichen", "Trennzeichen", ";"),
+        .dezimaltrennzeichen = r.text("Dezimaltrennzeichen", "Dezimaltrennzeichen", ","),
+        .datumsformat = r.text("Datumsformat", "Datumsformat", "tt.mm.jjjj"),
+        .anfuehrungszeichenmaskieren = r.on("AnfuehrungszeichenMaskieren", "Texte mit Sonderzeichen in Anführungszeichen", true),
+        .buchungstextformat = r.text("BuchungstextFormat", "Format des Buchungstexts", "[KN] [BP]"),
+        .belegnrformat = r.text("BelegNrFormat", "Format der Belegnummer", "[FAD] [BP]"),
+        .belegnummernsetzen = r.on("BelegnummernSetzen", "Belegnummern setzen", false),
+        .belegdatumoffsetexternebz = r.number("BelegDatumOffsetExterneBZ", "Tage Versatz des Belegdatums externer Beitragszahler", 0),
+        .kindnamestellen = r.number("KindNameStellen", "Stellen des Kindnamens", 0),
+        .buchungsdateiname = r.text("BuchungsDateiName", "Name der Buchungsdatei", "BSBEZ-Fibu-EXTMANPAR1-JJJJMM.csv"),
+        .debitorendateiname = r.text("DebitorenDateiName", "Name der Debitorendatei", "BSBEZ-Deb-EXTMANPAR1-JJJJMM.csv"),
+        .debitorenmitmandat = r.on("DebitorenMitMandat", "Debitoren mit Mandat", true),
+        .debitorenmitmannr = r.on("DebitorenMitManNr", "Debitoren mit Firmen-Nr.", false),
+        .fadnrminlen = r.in("Beitrag").number("FadNrMinLen", "Mindestlänge der Debitorennummer", 7),
+        .fadnrmaxlen = r.in("Beitrag").number("FadNrMaxLen", "Höchstlänge der Debitorennummer", 7),
     };
     // clang-format on
     return d;

@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "exports/exportlines.h"
+#include "exports/feesettingrows.h"
 #include "fees/calcbbelege.h"
 #include "fees/feesettings.h"
 #include "fees/jugendamtprovider.h"
@@ -26,27 +27,24 @@ struct NewsystemBsSettingDefs
 const NewsystemBsSettingDefs &newsystemBsSettingDefs()
 {
     // clang-format off
-    auto text = [](const char *key, const char *caption, const char *def) {
-        return setting(QStringLiteral("txtNSBS") + QLatin1String(key), SettingStore::Fee, QString(), QString::fromLatin1(key),
-                       QString::fromUtf8(caption), SettingType::Text, QString::fromUtf8(def)); };
+    constexpr FeeSettingRows r("chbNSBS", "txtNSBS");
     static const NewsystemBsSettingDefs d{
-        .externid = text("ExternID", "Extern-ID", "VELNAR"),
-        .splittnullbuchungen = setting(QStringLiteral("chbNSBSSplittNullBuchungen"), SettingStore::Fee, QString(), QStringLiteral("SplittNullBuchungen"),
-                QStringLiteral("Nullbuchungen aufteilen"), SettingType::Switch, false),
-        .buchungsdateiname = text("BuchungsDateiName", "Dateiname", "vk-EXTMANPAR1-JJJJMMTT-LFDNR.txt"),
-        .buchungstextformat = text("BuchungstextFormat", "Buchungstext", "[KN] [BP]"),
-        .buchungstext2format = text("Buchungstext2Format", "Buchungstext der Gegenbuchung", ""),
-        .belegnrformat = text("BelegNrFormat", "Belegnummer", ""),
-        .belegnrformatextern = text("BelegNrFormatExtern", "Belegnummer externer Beitragszahler", ""),
-        .mahnmethodencode = text("Mahnmethodencode", "Mahnmethodencode", "ÖFFENTLICH"),
-        .zahlungsformcode = text("ZahlungsformCode", "Zahlungsformcode", ""),
-        .zahlungsformcodeextern = text("ZahlungsformCodeExtern", "Zahlungsformcode externer Beitragszahler", ""),
-        .abgabenart = text("Abgabenart", "Abgabenart", ""),
-        .kreditorexternid = text("KreditorExternID", "Extern-ID der Kreditorenbuchungen", "VELNAR"),
-        .kreditorbuchungstextformat = text("KreditorBuchungstextFormat", "Buchungstext der Kreditorenbuchungen", "[KN] [BP]"),
-        .kreditorbuchungstext2format = text("KreditorBuchungstext2Format", "Buchungstext der Kreditoren-Gegenbuchung", ""),
-        .kreditorbelegnrformat = text("KreditorBelegNrFormat", "Belegnummer der Kreditorenbuchungen", ""),
-        .kreditorzahlungsformcode = text("KreditorZahlungsformCode", "Zahlungsformcode der Kreditorenbuchungen", ""),
+        .externid = r.text("ExternID", "Extern-ID", "VELNAR"),
+        .splittnullbuchungen = r.on("SplittNullBuchungen", "Nullbuchungen aufteilen"),
+        .buchungsdateiname = r.text("BuchungsDateiName", "Dateiname", "vk-EXTMANPAR1-JJJJMMTT-LFDNR.txt"),
+        .buchungstextformat = r.text("BuchungstextFormat", "Buchungstext", "[KN] [BP]"),
+        .buchungstext2format = r.text("Buchungstext2Format", "Buchungstext der Gegenbuchung", ""),
+        .belegnrformat = r.text("BelegNrFormat", "Belegnummer", ""),
+        .belegnrformatextern = r.text("BelegNrFormatExtern", "Belegnummer externer Beitragszahler", ""),
+        .mahnmethodencode = r.text("Mahnmethodencode", "Mahnmethodencode", "ÖFFENTLICH"),
+        .zahlungsformcode = r.text("ZahlungsformCode", "Zahlungsformcode", ""),
+        .zahlungsformcodeextern = r.text("ZahlungsformCodeExtern", "Zahlungsformcode externer Beitragszahler", ""),
+        .abgabenart = r.text("Abgabenart", "Abgabenart", ""),
+        .kreditorexternid = r.text("KreditorExternID", "Extern-ID der Kreditorenbuchungen", "VELNAR"),
+        .kreditorbuchungstextformat = r.text("KreditorBuchungstextFormat", "Buchungstext der Kreditorenbuchungen", "[KN] [BP]"),
+        .kreditorbuchungstext2format = r.text("KreditorBuchungstext2Format", "Buchungstext der Kreditoren-Gegenbuchung", ""),
+        .kreditorbelegnrformat = r.text("KreditorBelegNrFormat", "Belegnummer der Kreditorenbuchungen", ""),
+        .kreditorzahlungsformcode = r.text("KreditorZahlungsformCode", "Zahlungsformcode der Kreditorenbuchungen", ""),
     };
     // clang-format on
     return d;

@@ -4,6 +4,7 @@
 #include "data/connection.h"
 #include "data/odbc.h"
 #include "exports/exportlines.h"
+#include "exports/feesettingrows.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "fees/feesettings.h"
@@ -31,34 +32,26 @@ struct NewsystemSettingDefs
 const NewsystemSettingDefs &newsystemSettingDefs()
 {
     // clang-format off
-    auto text = [](const char *key, const char *caption, const char *def) {
-        return setting(QStringLiteral("txtNS") + QLatin1String(key), SettingStore::Fee, QString(), QString::fromLatin1(key),
-                       QString::fromUtf8(caption), SettingType::Text, QString::fromUtf8(def)); };
-    auto number = [](const char *key, const char *caption, qint64 def) {
-        return setting(QStringLiteral("txtNS") + QLatin1String(key), SettingStore::Fee, QString(), QString::fromLatin1(key),
-                       QString::fromUtf8(caption), SettingType::Number, def); };
-    auto on = [](const char *key, const char *caption, bool def) {
-        return setting(QStringLiteral("chbNS") + QLatin1String(key), SettingStore::Fee, QString(), QString::fromLatin1(key),
-                       QString::fromUtf8(caption), SettingType::Switch, def); };
+    constexpr FeeSettingRows r("chbNS", "txtNS");
     static const NewsystemSettingDefs d{
-        .buchungsdateiname = text("BuchungsDateiName", "Dateiname", "KSvelnarIMPLFDNR.txt"),
-        .lfdnrincrement = number("LfdNrIncrement", "Schrittweite der laufenden Nummer", 1),
-        .fadprefix = text("FADPrefix", "Präfix der PK-Nummer", "K"),
-        .fadnrstellen = number("FADNrStellen", "Stellen der PK-Nummer", 5),
-        .externid = text("ExternID", "Extern-ID", "VELNARIMP1"),
-        .buchungstextformat = text("Buchungstextformat", "Buchungstexte", "[GT]|[KAZ]|[GT]|für [KN]|zum [BD]"),
-        .belegnrformat = text("BelegNrformat", "Kassenzeichen", "K[FAD]-K[BZFAD]-[BKST]-[MMJJ]-[KID]"),
-        .anredeschluessel = text("AnredeSchluessel", "Anredeschlüssel", "01|02|16|03|08"),
-        .setexterneadressnummer = on("SetExterneAdressNummer", "PK-Nummer als externe Adressnummer", true),
-        .jafadaufbz = on("JAFADAufBZ", "Jugendamtsanteile auf PK-Nummer des Beitragszahlers ohne Objekt", false),
-        .artadressfortschreibung = text("ArtAdressfortschreibung", "Art der Adressfortschreibung", "0"),
-        .auswirkungen = text("Auswirkungen", "Auswirkungen", "0;1;2;3"),
-        .ausgabeabgabearten = text("AusgabeAbgabearten", "Abgabearten mit externen Auswirkungen", ""),
-        .gewerbesteuer = text("Gewerbesteuer", "Gewerbesteuer", "Nein"),
-        .externmitgegenbuchung = on("ExternMitGegenbuchung", "Externe mit Gegenbuchung", true),
-        .exportbankdaten = on("ExportBankdaten", "Bankdaten übergeben", true),
-        .exportmandatinfo = on("ExportMandatInfo", "Mandatsdaten übergeben", true),
-        .unterkonten = on("Unterkonten", "Unterkonten der Bereiche", false),
+        .buchungsdateiname = r.text("BuchungsDateiName", "Dateiname", "KSvelnarIMPLFDNR.txt"),
+        .lfdnrincrement = r.number("LfdNrIncrement", "Schrittweite der laufenden Nummer", 1),
+        .fadprefix = r.text("FADPrefix", "Präfix der PK-Nummer", "K"),
+        .fadnrstellen = r.number("FADNrStellen", "Stellen der PK-Nummer", 5),
+        .externid = r.text("ExternID", "Extern-ID", "VELNARIMP1"),
+        .buchungstextformat = r.text("Buchungstextformat", "Buchungstexte", "[GT]|[KAZ]|[GT]|für [KN]|zum [BD]"),
+        .belegnrformat = r.text("BelegNrformat", "Kassenzeichen", "K[FAD]-K[BZFAD]-[BKST]-[MMJJ]-[KID]"),
+        .anredeschluessel = r.text("AnredeSchluessel", "Anredeschlüssel", "01|02|16|03|08"),
+        .setexterneadressnummer = r.on("SetExterneAdressNummer", "PK-Nummer als externe Adressnummer", true),
+        .jafadaufbz = r.on("JAFADAufBZ", "Jugendamtsanteile auf PK-Nummer des Beitragszahlers ohne Objekt", false),
+        .artadressfortschreibung = r.text("ArtAdressfortschreibung", "Art der Adressfortschreibung", "0"),
+        .auswirkungen = r.text("Auswirkungen", "Auswirkungen", "0;1;2;3"),
+        .ausgabeabgabearten = r.text("AusgabeAbgabearten", "Abgabearten mit externen Auswirkungen", ""),
+        .gewerbesteuer = r.text("Gewerbesteuer", "Gewerbesteuer", "Nein"),
+        .externmitgegenbuchung = r.on("ExternMitGegenbuchung", "Externe mit Gegenbuchung", true),
+        .exportbankdaten = r.on("ExportBankdaten", "Bankdaten übergeben", true),
+        .exportmandatinfo = r.on("ExportMandatInfo", "Mandatsdaten übergeben", true),
+        .unterkonten = r.on("Unterkonten", "Unterkonten der Bereiche", false),
     };
     // clang-format on
     return d;

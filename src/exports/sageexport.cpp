@@ -4,6 +4,7 @@
 #include "data/cursors.h"
 #include "data/session.h"
 #include "exports/exportfiles.h"
+#include "exports/feesettingrows.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "fees/feesettings.h"
@@ -31,19 +32,16 @@ struct SageSettings
 
 const SageSettings &sageSettings()
 {
-    using St = SettingStore;
-    using Ty = SettingType;
     // clang-format off
-    auto text = [](const char *key, const QString &caption) {
-        return setting(QStringLiteral("txt") + QLatin1String(key), St::Fee, "", QString::fromLatin1(key), caption, Ty::Text, ""); };
+    constexpr FeeSettingRows r("chb", "txt");
     static const SageSettings d{
-        .buchungstextformat = text("BuchungstextFormat", "Format der Buchungstexte"),
-        .belegnrformat = text("BelegNrFormat", "Format der Belegnummer"),
-        .opnrformat = text("OPNrFormat", "Format der OP-Nummer"),
-        .sammelkonto = text("Sammelkonto", "Sammelkonto"),
-        .kostentraeger = text("Kostentraeger", "Kostenträger"),
-        .zahlungskonditionen = text("Zahlungskonditionen", "Zahlungskonditionen"),
-        .zahlungsfilter = text("Zahlungsfilter", "Zahlungsfilter"),
+        .buchungstextformat = r.text("BuchungstextFormat", "Format der Buchungstexte"),
+        .belegnrformat = r.text("BelegNrFormat", "Format der Belegnummer"),
+        .opnrformat = r.text("OPNrFormat", "Format der OP-Nummer"),
+        .sammelkonto = r.text("Sammelkonto", "Sammelkonto"),
+        .kostentraeger = r.text("Kostentraeger", "Kostenträger"),
+        .zahlungskonditionen = r.text("Zahlungskonditionen", "Zahlungskonditionen"),
+        .zahlungsfilter = r.text("Zahlungsfilter", "Zahlungsfilter"),
     };
     // clang-format on
     return d;

@@ -4,6 +4,7 @@
 #include "data/cursors.h"
 #include "data/session.h"
 #include "exports/exportfiles.h"
+#include "exports/feesettingrows.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "fees/fadnr.h"
@@ -34,23 +35,18 @@ struct Tl1Settings
 
 const Tl1Settings &tl1Settings()
 {
-    using St = SettingStore;
-    using Ty = SettingType;
     // clang-format off
-    auto text = [](const char *key, const QString &caption) {
-        return setting(QStringLiteral("txt") + QLatin1String(key), St::Fee, "Beitrag", QString::fromLatin1(key), caption, Ty::Text, ""); };
-    auto number = [](const char *key, const QString &caption) {
-        return setting(QStringLiteral("txt") + QLatin1String(key), St::Fee, "Beitrag", QString::fromLatin1(key), caption, Ty::Number, 0); };
+    constexpr FeeSettingRows r("chb", "txt", "Beitrag");
     static const Tl1Settings d{
-        .buchungstextformat = text("BuchungstextFormat", "Format der Buchungstexte"),
-        .belegnrformat = text("BelegNrFormat", "Format der Belegnummer"),
-        .datumsformat = text("Datumsformat", "Datumsformat"),
-        .vfverrechnung = text("VFVerrechnung", "VF-Verrechnung"),
-        .zahlungskondition = number("Zahlungskondition", "Zahlungskondition"),
-        .personenkontenart = number("PersonenKontenArt", "Personenkontenart"),
-        .personenkontengruppe = number("PersonenKontenGruppe", "Personenkontengruppe"),
-        .fadnrminlen = number("FadNrMinLen", "Mindestlänge der Debitorennummer"),
-        .fadnrmaxlen = number("FadNrMaxLen", "Höchstlänge der Debitorennummer"),
+        .buchungstextformat = r.text("BuchungstextFormat", "Format der Buchungstexte"),
+        .belegnrformat = r.text("BelegNrFormat", "Format der Belegnummer"),
+        .datumsformat = r.text("Datumsformat", "Datumsformat"),
+        .vfverrechnung = r.text("VFVerrechnung", "VF-Verrechnung"),
+        .zahlungskondition = r.number("Zahlungskondition", "Zahlungskondition"),
+        .personenkontenart = r.number("PersonenKontenArt", "Personenkontenart"),
+        .personenkontengruppe = r.number("PersonenKontenGruppe", "Personenkontengruppe"),
+        .fadnrminlen = r.number("FadNrMinLen", "Mindestlänge der Debitorennummer"),
+        .fadnrmaxlen = r.number("FadNrMaxLen", "Höchstlänge der Debitorennummer"),
     };
     // clang-format on
     return d;

@@ -2,6 +2,7 @@
 
 #include "data/cursors.h"
 #include "data/session.h"
+#include "exports/feesettingrows.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "fees/feesettings.h"
@@ -34,30 +35,27 @@ struct VarialSettings
 const VarialSettings &varialSettings()
 {
     // clang-format off
-    auto on = [](const char *key, const QString &caption, bool def) {
-        return setting(QStringLiteral("chb") + QLatin1String(key), SettingStore::Fee, QString(), QString::fromLatin1(key), caption, SettingType::Switch, def); };
-    auto text = [](const char *key, const QString &caption, const char *def) {
-        return setting(QStringLiteral("txt") + QLatin1String(key), SettingStore::Fee, QString(), QString::fromLatin1(key), caption, SettingType::Text, QString::fromUtf8(def)); };
+    constexpr FeeSettingRows r("chb", "txt");
     static const VarialSettings d{
-        .splittbuchungen = on("SplittBuchungen", "Splittbuchungen", false),
-        .buchungstextformat = text("BuchungstextFormat", "Buchungstext", "[FAD] [GT] [KN] [BP]"),
-        .fremdbelegnummer = text("Fremdbelegnummer", "Fremdbelegnummer", ""),
-        .zuordnung = text("Zuordnung", "Zuordnung", ""),
-        .belegnrformat = text("BelegNrFormat", "Belegnummer", "[FAD] [BP]"),
-        .verrechnungsbelegnummer = text("Verrechnungsbelegnummer", "Verrechnungsbelegnummer", ""),
-        .belegnummernsetzen = on("BelegnummernSetzen", "Belegnummern setzen", false),
-        .datumsformat = text("Datumsformat", "Datumsformat", "jjmmtt"),
-        .dezimaltrennzeichen = text("Dezimaltrennzeichen", "Dezimaltrennzeichen", ","),
-        .buchungsdateiname = text("BuchungsDateiName", "Buchungsdatei", "XXSEQINP.TXT"),
-        .debitorendateiname = text("DebitorenDateiName", "Personenkontendatei", "XXSEQIPK.TXT"),
-        .debitorenkommdateiname = text("DebitorenKommDateiName", "Kommunikationsdatei", "XXSEQIKO.TXT"),
-        .mandatedateiname = text("MandateDateiName", "Mandatedatei", "XXSEQIPZ.TXT"),
-        .exportdateimandate = on("ExportDateiMandate", "Mandatedatei ausgeben", true),
-        .lsausgleichsbuchungen = on("LSAusgleichsBuchungen", "Ausgleichsbuchungen für Lastschriften", false),
-        .lsausgleichskonto = text("LSAusgleichsKonto", "Verrechnungskonto der Lastschrift-Ausgleichsbuchungen", ""),
-        .zahlungskondition = text("Zahlungskondition", "Zahlungskondition", "020"),
-        .steuerschluessel = text("Steuerschluessel", "Steuerschlüssel", "097"),
-        .abstimmkonto = text("Abstimmkonto", "Abstimmkonto", "14029"),
+        .splittbuchungen = r.on("SplittBuchungen", "Splittbuchungen", false),
+        .buchungstextformat = r.text("BuchungstextFormat", "Buchungstext", "[FAD] [GT] [KN] [BP]"),
+        .fremdbelegnummer = r.text("Fremdbelegnummer", "Fremdbelegnummer", ""),
+        .zuordnung = r.text("Zuordnung", "Zuordnung", ""),
+        .belegnrformat = r.text("BelegNrFormat", "Belegnummer", "[FAD] [BP]"),
+        .verrechnungsbelegnummer = r.text("Verrechnungsbelegnummer", "Verrechnungsbelegnummer", ""),
+        .belegnummernsetzen = r.on("BelegnummernSetzen", "Belegnummern setzen", false),
+        .datumsformat = r.text("Datumsformat", "Datumsformat", "jjmmtt"),
+        .dezimaltrennzeichen = r.text("Dezimaltrennzeichen", "Dezimaltrennzeichen", ","),
+        .buchungsdateiname = r.text("BuchungsDateiName", "Buchungsdatei", "XXSEQINP.TXT"),
+        .debitorendateiname = r.text("DebitorenDateiName", "Personenkontendatei", "XXSEQIPK.TXT"),
+        .debitorenkommdateiname = r.text("DebitorenKommDateiName", "Kommunikationsdatei", "XXSEQIKO.TXT"),
+        .mandatedateiname = r.text("MandateDateiName", "Mandatedatei", "XXSEQIPZ.TXT"),
+        .exportdateimandate = r.on("ExportDateiMandate", "Mandatedatei ausgeben", true),
+        .lsausgleichsbuchungen = r.on("LSAusgleichsBuchungen", "Ausgleichsbuchungen für Lastschriften", false),
+        .lsausgleichskonto = r.text("LSAusgleichsKonto", "Verrechnungskonto der Lastschrift-Ausgleichsbuchungen", ""),
+        .zahlungskondition = r.text("Zahlungskondition", "Zahlungskondition", "020"),
+        .steuerschluessel = r.text("Steuerschluessel", "Steuerschlüssel", "097"),
+        .abstimmkonto = r.text("Abstimmkonto", "Abstimmkonto", "14029"),
     };
     // clang-format on
     return d;

@@ -202,10 +202,15 @@ bobarten::FeeType *bobarten::active(qint64 bartnr)
     return setactivebeitragsart(bartnr) ? &m_types[nbartidx] : nullptr;
 }
 
-QString bobarten::getbartbez(qint64 bartnr)
+template <class T> T bobarten::field(qint64 bartnr, T FeeType::*member)
 {
     const FeeType *f = active(bartnr);
-    return f ? f->bez : QString();
+    return f ? f->*member : T();
+}
+
+QString bobarten::getbartbez(qint64 bartnr)
+{
+    return field(bartnr, &FeeType::bez);
 }
 
 QString bobarten::getbarttext(qint64 bartnr)
@@ -216,8 +221,7 @@ QString bobarten::getbarttext(qint64 bartnr)
 
 QString bobarten::getbartkst(qint64 bartnr)
 {
-    const FeeType *f = active(bartnr);
-    return f ? f->kostenst : QString();
+    return field(bartnr, &FeeType::kostenst);
 }
 
 QString bobarten::getbartkst(const QString &which) const
@@ -227,14 +231,12 @@ QString bobarten::getbartkst(const QString &which) const
 
 QString bobarten::getabrart(qint64 bartnr)
 {
-    const FeeType *f = active(bartnr);
-    return f ? f->abrart : QString();
+    return field(bartnr, &FeeType::abrart);
 }
 
 QString bobarten::getmultimode(qint64 bartnr)
 {
-    const FeeType *f = active(bartnr);
-    return f ? f->multimode : QString();
+    return field(bartnr, &FeeType::multimode);
 }
 
 int bobarten::getbartfaelligtag(qint64 bartnr)
@@ -245,56 +247,47 @@ int bobarten::getbartfaelligtag(qint64 bartnr)
 
 qint64 bobarten::getrefbart(qint64 bartnr)
 {
-    const FeeType *f = active(bartnr);
-    return f ? f->refbartnr : 0;
+    return field(bartnr, &FeeType::refbartnr);
 }
 
 QString bobarten::getbartbereich(qint64 bartnr)
 {
-    const FeeType *f = active(bartnr);
-    return f ? f->bbereich : QString();
+    return field(bartnr, &FeeType::bbereich);
 }
 
 QString bobarten::getbartkurzbez(qint64 bartnr)
 {
-    const FeeType *f = active(bartnr);
-    return f ? f->kurzbez : QString();
+    return field(bartnr, &FeeType::kurzbez);
 }
 
 QString bobarten::getbartid(qint64 bartnr)
 {
-    const FeeType *f = active(bartnr);
-    return f ? f->id : QString();
+    return field(bartnr, &FeeType::id);
 }
 
 QString bobarten::getbarttyp(qint64 bartnr)
 {
-    const FeeType *f = active(bartnr);
-    return f ? f->barttyp : QString();
+    return field(bartnr, &FeeType::barttyp);
 }
 
 QString bobarten::getbartbedingung(qint64 bartnr)
 {
-    const FeeType *f = active(bartnr);
-    return f ? f->bedingung : QString();
+    return field(bartnr, &FeeType::bedingung);
 }
 
 QString bobarten::getbartberechnungsformel(qint64 bartnr)
 {
-    const FeeType *f = active(bartnr);
-    return f ? f->berformel : QString();
+    return field(bartnr, &FeeType::berformel);
 }
 
 bool bobarten::ismultiple(qint64 bartnr)
 {
-    const FeeType *f = active(bartnr);
-    return f && f->multiple;
+    return field(bartnr, &FeeType::multiple);
 }
 
 bool bobarten::isvariabel(qint64 bartnr)
 {
-    const FeeType *f = active(bartnr);
-    return f && f->variabel;
+    return field(bartnr, &FeeType::variabel);
 }
 
 bool bobarten::ishidden(qint64 bartnr)

@@ -121,6 +121,8 @@ public:
 
 private:
     FeeType *active(qint64 bartnr);
+    // A field of the fee type made active, its empty value when there is none.
+    template <class T> T field(qint64 bartnr, T FeeType::*member);
     void applyDate(const QDate &date);
     void computeValidSets();
     void readSettings();

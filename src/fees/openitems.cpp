@@ -52,6 +52,16 @@ bool keyLess(const QStringList &a, const QStringList &b)
     return false;
 }
 
+// The condition of monthRange with its values bound in params.
+QString monthCondition(const QDate &from, const QDate &to, Params &params)
+{
+    QList<qint64> months;
+    const QString range = booffeneposten::monthRange(from, to, months);
+    for (qint64 v : months)
+        params << Value(v);
+    return range;
+}
+
 } // namespace
 
 QString booffeneposten::monthRange(const QDate &from, const QDate &to, QList<qint64> &values)
@@ -81,11 +91,8 @@ bool booffeneposten::getoffeneposten(const QDate &from, const QDate &to)
     drefdatebis = to;
     noffeneposten = 0;
     m_op.clear();
-    QList<qint64> months;
-    const QString range = monthRange(drefdate, to, months);
     Params params;
-    for (qint64 v : months)
-        params << Value(v);
+    const QString range = monthCondition(drefdate, to, params);
     QueryResult r;
     readDataRows(
         QStringLiteral("bp"),
@@ -166,11 +173,8 @@ bool booffeneposten::getueberzahlungen(const QDate &from, const QDate &to)
     drefdatebis = to;
     nueberzahlungen = 0;
     m_ue.clear();
-    QList<qint64> months;
-    const QString range = monthRange(drefdate, to, months);
     Params params;
-    for (qint64 v : months)
-        params << Value(v);
+    const QString range = monthCondition(drefdate, to, params);
     QueryResult r;
     readDataRows(
         QStringLiteral("bg"),

@@ -29,6 +29,21 @@ constexpr GewComb kComb[] = {{u"A", u"R", u"00", 1}, {u"B", u"S", u"01", 2},  {u
                              {u"G", u"B", u"06", 5}, {u"H", u"BS", u"07", 5}, {u"I", u"BU", u"08", 5},
                              {u"J", u"BM", u"09", 5}};
 
+// The combination whose column (id, str or code) reads as the text; null when none does.
+const GewComb *combBy(const char16_t *GewComb::*column, const QString &text)
+{
+    for (const auto &c : kComb)
+        if (text == QStringView(c.*column))
+            return &c;
+    return nullptr;
+}
+
+// A column of that combination, "" when there is none.
+QString combText(const GewComb *c, const char16_t *GewComb::*column)
+{
+    return c ? QString::fromUtf16(c->*column) : QString();
+}
+
 double round2(double v)
 {
     return std::round(v * 100.0) / 100.0;
@@ -176,42 +191,28 @@ double bobuchungsfaktoren::getfkgewfaktor(const QString &code) const
 
 QString bobuchungsfaktoren::gewstr2gewid(const QString &s) const
 {
-    for (const auto &c : kComb)
-        if (s == QStringView(c.str))
-            return QString::fromUtf16(c.id);
-    return QString();
+    return combText(combBy(&GewComb::str, s), &GewComb::id);
 }
 
 QString bobuchungsfaktoren::gewid2gewstr(const QString &id) const
 {
-    for (const auto &c : kComb)
-        if (id == QStringView(c.id))
-            return QString::fromUtf16(c.str);
-    return QString();
+    return combText(combBy(&GewComb::id, id), &GewComb::str);
 }
 
 int bobuchungsfaktoren::gewid2gew(const QString &id) const
 {
-    for (const auto &c : kComb)
-        if (id == QStringView(c.id))
-            return c.gew;
-    return 0;
+    const GewComb *c = combBy(&GewComb::id, id);
+    return c ? c->gew : 0;
 }
 
 QString bobuchungsfaktoren::gewid2kibiggew(const QString &id) const
 {
-    for (const auto &c : kComb)
-        if (id == QStringView(c.id))
-            return QString::fromUtf16(c.code);
-    return QString();
+    return combText(combBy(&GewComb::id, id), &GewComb::code);
 }
 
 QString bobuchungsfaktoren::kibiggew2gewid(const QString &code) const
 {
-    for (const auto &c : kComb)
-        if (code == QStringView(c.code))
-            return QString::fromUtf16(c.id);
-    return QString();
+    return combText(combBy(&GewComb::code, code), &GewComb::id);
 }
 
 QString bobuchungsfaktoren::getkibiggewichtung(int gew) const

@@ -173,44 +173,21 @@ void frmasextanalyse::fillanalysegrid()
 
 QString frmasextanalyse::exporttocalc()
 {
-    const QString file = provideXLSFile(QStringLiteral("analyse"), appContext().path(Folder::Tmp),
-                                        QStringLiteral("belegungsanalyse_MANIDNR_DATETIME"));
-    if (file.isEmpty()) {
-        MsgInfo(QStringLiteral("Tabelle konnte nicht angelegt werden."));
-        return QString();
-    }
-    StatusControl &status = statusControl();
-    status.openstatus(QStringLiteral("Belegungsanalyse"), QStringLiteral("Export wird vorbereitet..."));
-    xcalcdocument doc;
-    if (!xoffice::opencalc()) {
-        status.closestatus();
-        return QString();
-    }
-    status.showstatus(QStringLiteral("Analysemodell wird exportiert..."));
-    bool ok = doc.opendocument(file, QStringLiteral("Analyse"));
-    if (ok) {
-        doc.setcell(1, 1, Value(QStringLiteral("Einrichtung: ") + facilityDisplayName()));
-        doc.setcell(1, 12,
-                    Value(getJahrTypLabel(m_mode) + QStringLiteral(": ") +
-                          getJahrCaption(njahr, m_mode, Value(QString()), true)));
-        doc.setcell(2, 12, Value(QStringLiteral("Erstellt: ") + DateToC(appContext().today())));
-        doc.setcell(3, 1, Value(QStringLiteral("Belegungsanalyse")));
-        doc.setcell(4, 1, Value(QString()));
-        doc.setcell(5, 1, Value(QString()));
-        CalcGridSheet sheet(doc);
-        ctgANA->exporttocalc(sheet, 6);
-        ok = doc.savedocument();
-    }
-    status.closestatus();
-    if (!ok) {
-        MsgInfo(QStringLiteral("Die Übertragung der Daten wurde mit einem Fehler abgebrochen!\n") +
-                QStringLiteral("Die Tabelle wurde möglicherweise nicht vollständig gefüllt."));
-        return QString();
-    }
-    xoffice::showcalcdocument(file);
-    MsgInfo(QStringLiteral("Die Belegungsdaten wurden in die Datei\n") + file +
-            QStringLiteral("\nausgegeben."));
-    return file;
+    return exportoccupancysheet(
+        QStringLiteral("belegungsanalyse_MANIDNR_DATETIME"),
+        QStringLiteral("Analysemodell wird exportiert..."),
+        QStringLiteral("Die Belegungsdaten wurden in die Datei\n"), [&](xcalcdocument &doc) {
+            doc.setcell(1, 1, Value(QStringLiteral("Einrichtung: ") + facilityDisplayName()));
+            doc.setcell(1, 12,
+                        Value(getJahrTypLabel(m_mode) + QStringLiteral(": ") +
+                              getJahrCaption(njahr, m_mode, Value(QString()), true)));
+            doc.setcell(2, 12, Value(QStringLiteral("Erstellt: ") + DateToC(appContext().today())));
+            doc.setcell(3, 1, Value(QStringLiteral("Belegungsanalyse")));
+            doc.setcell(4, 1, Value(QString()));
+            doc.setcell(5, 1, Value(QString()));
+            CalcGridSheet sheet(doc);
+            ctgANA->exporttocalc(sheet, 6);
+        });
 }
 
 bool frmasextanalyse::exporttojson()

@@ -93,6 +93,28 @@ xbutton *addexportbutton(QBoxLayout *row, QWidget *parent)
                           QStringLiteral("Analysetabelle nach Excel exportieren")}})[0];
 }
 
+VariantTop varianttop(xform &form, const QString &name, const QString &title, const QString &text,
+                      const QList<ButtonDef> &buttons)
+{
+    form.cname = name;
+    form.setObjectName(form.cname);
+    form.cmoduleid = QStringLiteral("analyse");
+    form.setWindowTitle(title);
+    form.lescapecloses = true;
+    auto *lay = new QVBoxLayout(&form);
+    auto *top = new QHBoxLayout;
+    lay->addLayout(top);
+    top->addWidget(heading(text, &form));
+    QLabel *year = yearlabel(&form);
+    top->addWidget(year);
+    top->addStretch(1);
+    const QList<xbutton *> b = addButtonRow(
+        top, &form,
+        buttons + QList<ButtonDef>{{QStringLiteral("cmdPrint"), QStringLiteral("&Drucken")},
+                                   {QStringLiteral("cmdClose"), QStringLiteral("Schließen"), QChar(), true}});
+    return {lay, year, b, addexportbutton(top, &form)};
+}
+
 QString bezirkname(const QString &code)
 {
     static const QList<QPair<QString, QString>> names = {
@@ -135,27 +157,15 @@ frmasanalysebezirk::frmasanalysebezirk(boextabrechnungsdaten *oada, int year, co
     : njahr(year > 0 ? year : appContext().today().year() - 1),
       cmode(mode.isEmpty() ? QStringLiteral("B") : mode), bostdada(oada)
 {
-    cname = QStringLiteral("frmasanalysebezirk");
-    setObjectName(cname);
-    cmoduleid = QStringLiteral("analyse");
-    setWindowTitle(QStringLiteral("Analyse "));
-    lescapecloses = true;
-    auto *lay = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
-    lay->addLayout(top);
-    top->addWidget(heading(QStringLiteral("Bezirksförderung mit Gewichtungsfaktor 4,5 + 1"), this));
-    lblJahr = yearlabel(this);
-    top->addWidget(lblJahr);
-    top->addStretch(1);
-    const QList<xbutton *> b =
-        addButtonRow(top, this,
-                     {{QStringLiteral("cmdFehlzeiten"), QStringLiteral("&Fehlzeiten")},
-                      {QStringLiteral("cmdPrint"), QStringLiteral("&Drucken")},
-                      {QStringLiteral("cmdClose"), QStringLiteral("Schließen"), QChar(), true}});
-    cmdFehlzeiten = b[0];
-    cmdPrint = b[1];
-    cmdClose = b[2];
-    cmdExcel = addexportbutton(top, this);
+    const VariantTop v = varianttop(*this, QStringLiteral("frmasanalysebezirk"), QStringLiteral("Analyse "),
+                                    QStringLiteral("Bezirksförderung mit Gewichtungsfaktor 4,5 + 1"),
+                                    {{QStringLiteral("cmdFehlzeiten"), QStringLiteral("&Fehlzeiten")}});
+    QVBoxLayout *lay = v.lay;
+    lblJahr = v.year;
+    cmdFehlzeiten = v.buttons[0];
+    cmdPrint = v.buttons[1];
+    cmdClose = v.buttons[2];
+    cmdExcel = v.excel;
     lay->addWidget(
         new QLabel(QStringLiteral("Werte berechnet mit Faktor 5,5 bei integrativen Kindern"), this));
     smanalyse = new smextanalyse(this, true);
@@ -253,25 +263,14 @@ frmasanalyselandkita::frmasanalyselandkita(boextabrechnungsdaten *oada, int year
     : njahr(year > 0 ? year : appContext().today().year() - 1),
       cabrmode(mode.isEmpty() ? QStringLiteral("B") : mode), boada(oada)
 {
-    cname = QStringLiteral("frmasanalyselandkita");
-    setObjectName(cname);
-    cmoduleid = QStringLiteral("analyse");
-    setWindowTitle(QStringLiteral("Analyse - Landkita"));
-    lescapecloses = true;
-    auto *lay = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
-    lay->addLayout(top);
-    top->addWidget(heading(QStringLiteral("Alternative Förderung nach Art. 24 (BayKiBiG)"), this));
-    lblJahr = yearlabel(this);
-    top->addWidget(lblJahr);
-    top->addStretch(1);
-    const QList<xbutton *> lb0 =
-        addButtonRow(top, this,
-                     {{QStringLiteral("cmdPrint"), QStringLiteral("&Drucken")},
-                      {QStringLiteral("cmdClose"), QStringLiteral("Schließen"), QChar(), true}});
-    cmdPrint = lb0[0];
-    cmdClose = lb0[1];
-    cmdExcel = addexportbutton(top, this);
+    const VariantTop v =
+        varianttop(*this, QStringLiteral("frmasanalyselandkita"), QStringLiteral("Analyse - Landkita"),
+                   QStringLiteral("Alternative Förderung nach Art. 24 (BayKiBiG)"));
+    QVBoxLayout *lay = v.lay;
+    lblJahr = v.year;
+    cmdPrint = v.buttons[0];
+    cmdClose = v.buttons[1];
+    cmdExcel = v.excel;
     lblBereich = new QLabel(this);
     lblBereich->setObjectName(QStringLiteral("lblBereich"));
     auto *groups = new QHBoxLayout;

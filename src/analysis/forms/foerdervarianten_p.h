@@ -1,12 +1,16 @@
 #pragma once
 
 // What the funding-variant screens share.
+#include "ui/forms/formbuilder.h"
+
+#include <QList>
 #include <QString>
 #include <memory>
 
 class QBoxLayout;
 class QGridLayout;
 class QLabel;
+class QVBoxLayout;
 class QWidget;
 
 namespace kita {
@@ -14,6 +18,7 @@ namespace kita {
 class boextabrechnungsdaten;
 class xctgrid;
 class xbutton;
+class xform;
 
 namespace variante {
 
@@ -30,6 +35,18 @@ bool showsAmounts();
 void printvariante(const xctgrid &grid, const QString &heading, const QString &subheading);
 // The spreadsheet button of a variant's command row.
 xbutton *addexportbutton(QBoxLayout *row, QWidget *parent);
+// The frame of a variant's window: the form named, titled and closed by Escape, and its top
+// row with the heading, the year label, the buttons given, "Drucken" and "Schließen" (in
+// that order in buttons) and the spreadsheet button; lay is the form's layout.
+struct VariantTop
+{
+    QVBoxLayout *lay;
+    QLabel *year;
+    QList<xbutton *> buttons;
+    xbutton *excel;
+};
+VariantTop varianttop(xform &form, const QString &name, const QString &title, const QString &text,
+                      const QList<ButtonDef> &buttons = {});
 // The name of a district code ("MF" Mittelfranken); the code itself when unknown.
 QString bezirkname(const QString &code);
 

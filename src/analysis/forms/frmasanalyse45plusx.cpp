@@ -36,25 +36,13 @@ frmasanalyse45plusx::frmasanalyse45plusx(boextabrechnungsdaten *oada, int year, 
     : njahr(year > 0 ? year : appContext().today().year() - 1),
       cmode(mode.isEmpty() ? QStringLiteral("B") : mode), m_caller(oada)
 {
-    cname = QStringLiteral("frmasanalyse45plusx");
-    setObjectName(cname);
-    cmoduleid = QStringLiteral("analyse");
-    setWindowTitle(QStringLiteral("Analyse "));
-    lescapecloses = true;
-    auto *lay = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
-    lay->addLayout(top);
-    top->addWidget(heading(QStringLiteral("Förderung mit Gewichtungsfaktor 4,5 + X"), this));
-    lblJahr = yearlabel(this);
-    top->addWidget(lblJahr);
-    top->addStretch(1);
-    const QList<xbutton *> b =
-        addButtonRow(top, this,
-                     {{QStringLiteral("cmdPrint"), QStringLiteral("&Drucken")},
-                      {QStringLiteral("cmdClose"), QStringLiteral("Schließen"), QChar(), true}});
-    cmdPrint = b[0];
-    cmdClose = b[1];
-    cmdExcel = addexportbutton(top, this);
+    const VariantTop v = varianttop(*this, QStringLiteral("frmasanalyse45plusx"), QStringLiteral("Analyse "),
+                                    QStringLiteral("Förderung mit Gewichtungsfaktor 4,5 + X"));
+    QVBoxLayout *lay = v.lay;
+    lblJahr = v.year;
+    cmdPrint = v.buttons[0];
+    cmdClose = v.buttons[1];
+    cmdExcel = v.excel;
 
     auto *entry = new QGridLayout;
     lay->addLayout(entry);

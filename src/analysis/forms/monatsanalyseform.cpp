@@ -135,56 +135,32 @@ void frmasmonanalyse::fillanalysegrid()
 
 QString frmasmonanalyse::exporttocalc()
 {
-    const QString file = provideXLSFile(QStringLiteral("analyse"), appContext().path(Folder::Tmp),
-                                        QStringLiteral("monatsanalyse_MANIDNR_DATETIME"));
-    if (file.isEmpty()) {
-        MsgInfo(QStringLiteral("Tabelle konnte nicht angelegt werden."));
-        return QString();
-    }
-    StatusControl &status = statusControl();
-    status.openstatus(QStringLiteral("Belegungsanalyse"), QStringLiteral("Export wird vorbereitet..."));
-    xcalcdocument doc;
-    if (!xoffice::opencalc()) {
-        status.closestatus();
-        return QString();
-    }
-    status.showstatus(QStringLiteral("Monatsanalyse wird exportiert..."));
-    bool ok = doc.opendocument(file, QStringLiteral("Analyse"));
-    if (ok) {
-        doc.setcell(1, 1, Value(QStringLiteral("Einrichtung: ") + facilityDisplayName()));
-        doc.setcell(1, 7,
-                    Value(QStringLiteral("Didi-Jahr: ") + QString::number(njahr) + u'/' +
-                          QString::number(njahr + 1)));
-        doc.setcell(2, 7, Value(QStringLiteral("Erstellt: ") + DateToC(appContext().today())));
-        doc.setcell(3, 1, Value(QStringLiteral("Monatsanalyse")));
-        for (int c = 1; c <= 15; ++c) {
-            doc.setcell(6, c, Value(QString()));
-            doc.setcellbackcolor(6, c, 0xFFFFFF);
-        }
-        CalcGridSheet sheet(doc);
-        int row = 6;
-        for (int n = 1; n <= 12; ++n) {
-            pfr->setCurrentIndex(n - 1);
-            fillanalysegrid();
-            const int calendar = n <= 4 ? n + 8 : n - 4;
-            doc.setcell(row, 1,
-                        Value(QStringLiteral("Buchungsübersicht ") + cnmonat(calendar) + u' ' +
-                              QString::number(n <= 4 ? njahr : njahr + 1)));
-            ctgANA->exporttocalc(sheet, row + 1);
-            row += 13 + 4;
-        }
-        ok = doc.savedocument();
-    }
-    status.closestatus();
-    if (!ok) {
-        MsgInfo(QStringLiteral("Die Übertragung der Daten wurde mit einem Fehler abgebrochen!\n") +
-                QStringLiteral("Die Tabelle wurde möglicherweise nicht vollständig gefüllt."));
-        return QString();
-    }
-    xoffice::showcalcdocument(file);
-    MsgInfo(QStringLiteral("Die Monatsanalyse wurde in die Datei\n") + file +
-            QStringLiteral("\nausgegeben."));
-    return file;
+    return exportoccupancysheet(
+        QStringLiteral("monatsanalyse_MANIDNR_DATETIME"), QStringLiteral("Monatsanalyse wird exportiert..."),
+        QStringLiteral("Die Monatsanalyse wurde in die Datei\n"), [&](xcalcdocument &doc) {
+            doc.setcell(1, 1, Value(QStringLiteral("Einrichtung: ") + facilityDisplayName()));
+            doc.setcell(1, 7,
+                        Value(QStringLiteral("Didi-Jahr: ") + QString::number(njahr) + u'/' +
+                              QString::number(njahr + 1)));
+            doc.setcell(2, 7, Value(QStringLiteral("Erstellt: ") + DateToC(appContext().today())));
+            doc.setcell(3, 1, Value(QStringLiteral("Monatsanalyse")));
+            for (int c = 1; c <= 15; ++c) {
+                doc.setcell(6, c, Value(QString()));
+                doc.setcellbackcolor(6, c, 0xFFFFFF);
+            }
+            CalcGridSheet sheet(doc);
+            int row = 6;
+            for (int n = 1; n <= 12; ++n) {
+                pfr->setCurrentIndex(n - 1);
+                fillanalysegrid();
+                const int calendar = n <= 4 ? n + 8 : n - 4;
+                doc.setcell(row, 1,
+                            Value(QStringLiteral("Buchungsübersicht ") + cnmonat(calendar) + u' ' +
+                                  QString::number(n <= 4 ? njahr : njahr + 1)));
+                ctgANA->exporttocalc(sheet, row + 1);
+                row += 13 + 4;
+            }
+        });
 }
 
 void registerMonatsanalyseForm(FormFactory &factory)

@@ -4,12 +4,14 @@
 #include "fees/hooks.h"
 #include "ui/forms/listremoval.h"
 #include "ui/forms/selectform.h"
+#include "ui/forms/selectlistmodul.h"
 #include "ui/forms/selectors.h"
 #include "ui/xformlogic.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/options.h"
 
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -52,6 +54,22 @@ void restrictToOpenableClients(xselectform &f, const QString &alias)
         f.sm.SQL.addwherestr(alias + QStringLiteral(".mnr IN (") + marks.join(QStringLiteral(", ")) + u')',
                              p);
     };
+}
+
+int AllClientsList::clientColumn() const
+{
+    const QAbstractItemModel *m = slm->lstList->model();
+    for (int c = 0; m && c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal).toString().trimmed() == u"Einr.")
+            return c;
+    return -1;
+}
+
+qint64 AllClientsList::rowClient() const
+{
+    const QAbstractItemModel *m = slm->lstList->model();
+    const int row = slm->lstList->currentIndex().row(), col = clientColumn();
+    return m && row >= 0 && col >= 0 ? m->index(row, col).data().toString().trimmed().toLongLong() : 0;
 }
 
 bool AllClientsList::Init(bool skipAfterInit)

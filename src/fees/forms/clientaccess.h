@@ -31,6 +31,11 @@ protected:
     bool lownremoval = true;
     virtual void removemarked() {}
 
+    // The list's column headed "Einr.", the row's client; -1 when it has none.
+    int clientColumn() const;
+    // The client of the current row; 0 when there is none.
+    qint64 rowClient() const;
+
     bool Init(bool skipAfterInit = false) override;
     void Activate() override;
 

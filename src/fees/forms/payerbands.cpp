@@ -93,6 +93,49 @@ template <class Band> void periodclicks(Band *band, QLabel *caption)
     });
 }
 
+// A band shown in its height (0 hidden, 2 with its second line) and enabled as its mode
+// allows.
+template <class Band> void showBandIn(Band &band, int height, bool readonly)
+{
+    band.nbandheight = height;
+    band.lreadonly = readonly;
+    band.setVisible(height > 0);
+    band.line2->setVisible(height == 2);
+    band.setenabled(!band.lbelegmode);
+}
+
+// A band's period switched off or on; the set then takes its payers and amounts anew.
+template <class Band> void togglePeriod(Band &band, embzbands &set)
+{
+    band.lzeitraumaus = !band.lzeitraumaus;
+    band.setzeitraumcolor();
+    set.getbzdaten();
+    set.refreshbeitraege();
+    if (set.changed)
+        set.changed();
+}
+
+// The dates of a band's period: blue and bold while the period is off, else black where
+// they can be edited, and grey or (on a voucher, outside the billing month) red where not.
+void colourPeriod(xdatetextbox *from, xdatetextbox *to, bool off, bool belegmode, const embzbands &set)
+{
+    if (off) {
+        colourDate(from, QColor(0, 117, 234), true);
+        colourDate(to, QColor(0, 117, 234), true);
+        return;
+    }
+    const QDate first = set.nbjahr > 0 ? QDate(set.nbjahr, qMax(1, set.nbmonat), 1) : QDate();
+    const QDate von = from->value().toDate(), bis = to->value().toDate();
+    const auto colour = [&](xdatetextbox *b, bool outside) {
+        if (b->isEnabled())
+            colourDate(b, QColor(0, 0, 0), false);
+        else
+            colourDate(b, belegmode && outside ? QColor(192, 0, 0) : QColor(128, 128, 128), false);
+    };
+    colour(from, first.isValid() && von.isValid() && von > first.addMonths(1).addDays(-1));
+    colour(to, first.isValid() && bis.isValid() && bis < first);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- payer band
@@ -378,11 +421,7 @@ QString embzband::getbzname(bool shortName) const
 
 void embzband::showband(int height, bool readonly)
 {
-    nbandheight = height;
-    lreadonly = readonly;
-    setVisible(height > 0);
-    line2->setVisible(height == 2);
-    setenabled(!lbelegmode);
+    showBandIn(*this, height, readonly);
 }
 
 void embzband::setenabled(bool on)
@@ -407,33 +446,14 @@ void embzband::setenabled(bool on)
 
 void embzband::togglezeitraum()
 {
-    lzeitraumaus = !lzeitraumaus;
-    setzeitraumcolor();
-    m_set->getbzdaten();
-    m_set->refreshbeitraege();
-    if (m_set->changed)
-        m_set->changed();
+    togglePeriod(*this, *m_set);
 }
 
 void embzband::setzeitraumcolor()
 {
     if (nbandid == 1)
         return;
-    if (lzeitraumaus) {
-        colourDate(txtJAVon, QColor(0, 117, 234), true);
-        colourDate(txtJABis, QColor(0, 117, 234), true);
-        return;
-    }
-    const QDate first = m_set->nbjahr > 0 ? QDate(m_set->nbjahr, qMax(1, m_set->nbmonat), 1) : QDate();
-    const QDate von = txtJAVon->value().toDate(), bis = txtJABis->value().toDate();
-    const auto colour = [&](xdatetextbox *b, bool outside) {
-        if (b->isEnabled())
-            colourDate(b, QColor(0, 0, 0), false);
-        else
-            colourDate(b, lbelegmode && outside ? QColor(192, 0, 0) : QColor(128, 128, 128), false);
-    };
-    colour(txtJAVon, first.isValid() && von.isValid() && von > first.addMonths(1).addDays(-1));
-    colour(txtJABis, first.isValid() && bis.isValid() && bis < first);
+    colourPeriod(txtJAVon, txtJABis, lzeitraumaus, lbelegmode, *m_set);
 }
 
 // ---------------------------------------------------------------- youth-office band
@@ -595,11 +615,7 @@ QString embzjaband::getbzname() const
 
 void embzjaband::showband(int height, bool readonly)
 {
-    nbandheight = height;
-    lreadonly = readonly;
-    setVisible(height > 0);
-    line2->setVisible(height == 2);
-    setenabled(!lbelegmode);
+    showBandIn(*this, height, readonly);
 }
 
 void embzjaband::setenabled(bool on)
@@ -629,31 +645,12 @@ void embzjaband::setenabled(bool on)
 
 void embzjaband::togglezeitraum()
 {
-    lzeitraumaus = !lzeitraumaus;
-    setzeitraumcolor();
-    m_set->getbzdaten();
-    m_set->refreshbeitraege();
-    if (m_set->changed)
-        m_set->changed();
+    togglePeriod(*this, *m_set);
 }
 
 void embzjaband::setzeitraumcolor()
 {
-    if (lzeitraumaus) {
-        colourDate(txtJAVon, QColor(0, 117, 234), true);
-        colourDate(txtJABis, QColor(0, 117, 234), true);
-        return;
-    }
-    const QDate first = m_set->nbjahr > 0 ? QDate(m_set->nbjahr, qMax(1, m_set->nbmonat), 1) : QDate();
-    const QDate von = txtJAVon->value().toDate(), bis = txtJABis->value().toDate();
-    const auto colour = [&](xdatetextbox *b, bool outside) {
-        if (b->isEnabled())
-            colourDate(b, QColor(0, 0, 0), false);
-        else
-            colourDate(b, lbelegmode && outside ? QColor(192, 0, 0) : QColor(128, 128, 128), false);
-    };
-    colour(txtJAVon, first.isValid() && von.isValid() && von > first.addMonths(1).addDays(-1));
-    colour(txtJABis, first.isValid() && bis.isValid() && bis < first);
+    colourPeriod(txtJAVon, txtJABis, lzeitraumaus, lbelegmode, *m_set);
 }
 
 // ---------------------------------------------------------------- the set

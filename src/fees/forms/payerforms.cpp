@@ -47,22 +47,6 @@ public:
     }
 
 private:
-    int clientColumn() const
-    {
-        const QAbstractItemModel *m = slm->lstList->model();
-        for (int c = 0; m && c < m->columnCount(); ++c)
-            if (m->headerData(c, Qt::Horizontal).toString().trimmed() == u"Einr.")
-                return c;
-        return -1;
-    }
-
-    qint64 rowClient() const
-    {
-        const QAbstractItemModel *m = slm->lstList->model();
-        const int row = slm->lstList->currentIndex().row(), col = clientColumn();
-        return m && row >= 0 && col >= 0 ? m->index(row, col).data().toString().trimmed().toLongLong() : 0;
-    }
-
     void removemarked() override
     {
         if (!userAllowed(QStringLiteral("ad"), u'd')) {

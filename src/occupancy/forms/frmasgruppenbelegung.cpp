@@ -155,42 +155,18 @@ void frmAsGruppenbelegung::fillanalysegrid()
 
 QString frmAsGruppenbelegung::exporttocalc()
 {
-    const QString file = provideXLSFile(QStringLiteral("analyse"), appContext().path(Folder::Tmp),
-                                        QStringLiteral("belegungsanalyse_MANIDNR_DATETIME"));
-    if (file.isEmpty()) {
-        MsgInfo(QStringLiteral("Tabelle konnte nicht angelegt werden."));
-        return QString();
-    }
-    StatusControl &status = statusControl();
-    status.openstatus(QStringLiteral("Belegungsanalyse"), QStringLiteral("Export wird vorbereitet..."));
-    if (!xoffice::opencalc()) {
-        status.closestatus();
-        return QString();
-    }
-    status.showstatus(QStringLiteral("Belegung wird exportiert..."));
-    xcalcdocument doc;
-    bool ok = doc.opendocument(file, QStringLiteral("Analyse"));
-    if (ok) {
-        doc.setcell(1, 1, Value(QStringLiteral("Einrichtung: ") + facilityDisplayName()));
-        doc.setcell(1, 12,
-                    Value(getJahrTypLabel(cabrmode) + QStringLiteral(": ") +
-                          getJahrCaption(njahr, cabrmode, Value(QString()), true)));
-        doc.setcell(2, 12, Value(QStringLiteral("Erstellt: ") + DateToC(appContext().today())));
-        doc.setcell(3, 1, Value(QStringLiteral("Belegung")));
-        CalcGridSheet sheet(doc);
-        ctgANA->exporttocalc(sheet, 6);
-        ok = doc.savedocument();
-    }
-    status.closestatus();
-    if (!ok) {
-        MsgInfo(QStringLiteral("Die Übertragung der Daten wurde mit einem Fehler abgebrochen!\n") +
-                QStringLiteral("Die Tabelle wurde möglicherweise nicht vollständig gefüllt."));
-        return QString();
-    }
-    xoffice::showcalcdocument(file);
-    MsgInfo(QStringLiteral("Die Belegungsdaten wurden in die Datei\n") + file +
-            QStringLiteral("\nausgegeben."));
-    return file;
+    return exportoccupancysheet(
+        QStringLiteral("belegungsanalyse_MANIDNR_DATETIME"), QStringLiteral("Belegung wird exportiert..."),
+        QStringLiteral("Die Belegungsdaten wurden in die Datei\n"), [&](xcalcdocument &doc) {
+            doc.setcell(1, 1, Value(QStringLiteral("Einrichtung: ") + facilityDisplayName()));
+            doc.setcell(1, 12,
+                        Value(getJahrTypLabel(cabrmode) + QStringLiteral(": ") +
+                              getJahrCaption(njahr, cabrmode, Value(QString()), true)));
+            doc.setcell(2, 12, Value(QStringLiteral("Erstellt: ") + DateToC(appContext().today())));
+            doc.setcell(3, 1, Value(QStringLiteral("Belegung")));
+            CalcGridSheet sheet(doc);
+            ctgANA->exporttocalc(sheet, 6);
+        });
 }
 
 void registerGruppenbelegungForm(FormFactory &factory)

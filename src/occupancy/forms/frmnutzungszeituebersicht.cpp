@@ -103,39 +103,16 @@ void frmNutzungszeituebersicht::print()
 
 QString frmNutzungszeituebersicht::exporttocalc()
 {
-    const QString file = provideXLSFile(QStringLiteral("analyse"), appContext().path(Folder::Tmp),
-                                        QStringLiteral("nutzungszeituebersicht_MANIDNR_DATETIME"));
-    if (file.isEmpty()) {
-        MsgInfo(QStringLiteral("Tabelle konnte nicht angelegt werden."));
-        return QString();
-    }
-    StatusControl &status = statusControl();
-    status.openstatus(QStringLiteral("Belegungsanalyse"), QStringLiteral("Export wird vorbereitet..."));
-    xcalcdocument doc;
-    if (!xoffice::opencalc()) {
-        status.closestatus();
-        return QString();
-    }
-    status.showstatus(QStringLiteral("Daten werden xportiert..."));
-    bool ok = doc.opendocument(file, QStringLiteral("Analyse"));
-    if (ok) {
-        doc.setcell(1, 1, Value(QStringLiteral("Einrichtung: ") + facilityDisplayName()));
-        doc.setcell(2, 12, Value(QStringLiteral("Erstellt: ") + DateToC(appContext().today())));
-        doc.setcell(3, 1, Value(QStringLiteral("Nutzungszeitübersicht")));
-        CalcGridSheet sheet(doc);
-        ctgAbr->exporttocalc(sheet, 6);
-        ok = doc.savedocument();
-    }
-    status.closestatus();
-    if (!ok) {
-        MsgInfo(QStringLiteral("Die Übertragung der Daten wurde mit einem Fehler abgebrochen!\n") +
-                QStringLiteral("Die Tabelle wurde möglicherweise nicht vollständig gefüllt."));
-        return QString();
-    }
-    xoffice::showcalcdocument(file);
-    MsgInfo(QStringLiteral("Die Nutzungszeitübersicht wurde in die Datei\n") + file +
-            QStringLiteral("\nausgegeben."));
-    return file;
+    return exportoccupancysheet(
+        QStringLiteral("nutzungszeituebersicht_MANIDNR_DATETIME"),
+        QStringLiteral("Daten werden xportiert..."),
+        QStringLiteral("Die Nutzungszeitübersicht wurde in die Datei\n"), [&](xcalcdocument &doc) {
+            doc.setcell(1, 1, Value(QStringLiteral("Einrichtung: ") + facilityDisplayName()));
+            doc.setcell(2, 12, Value(QStringLiteral("Erstellt: ") + DateToC(appContext().today())));
+            doc.setcell(3, 1, Value(QStringLiteral("Nutzungszeitübersicht")));
+            CalcGridSheet sheet(doc);
+            ctgAbr->exporttocalc(sheet, 6);
+        });
 }
 
 void shownutzungszeiten(const bobetreuungsplan &plan)

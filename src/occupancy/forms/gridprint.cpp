@@ -2,10 +2,14 @@
 
 #include "data/datareader.h"
 #include "io/calcdoc.h"
+#include "io/listexport.h"
 #include "reports/reportpar.h"
 #include "reports/xllreport.h"
 #include "ui/forms/grids.h"
+#include "ui/statuscontrol.h"
 #include "util/appcontext.h"
+#include "util/messages.h"
+#include "util/paths.h"
 
 #include <QAbstractItemModel>
 
@@ -86,6 +90,38 @@ QString facilityDisplayName()
     return (man.value(0, QStringLiteral("name")).toString().trimmed() + u' ' +
             man.value(0, QStringLiteral("name2")).toString().trimmed())
         .trimmed();
+}
+
+QString exportoccupancysheet(const QString &pattern, const QString &progress, const QString &done,
+                             const std::function<void(xcalcdocument &)> &fill)
+{
+    const QString file = provideXLSFile(QStringLiteral("analyse"), appContext().path(Folder::Tmp), pattern);
+    if (file.isEmpty()) {
+        MsgInfo(QStringLiteral("Tabelle konnte nicht angelegt werden."));
+        return QString();
+    }
+    StatusControl &status = statusControl();
+    status.openstatus(QStringLiteral("Belegungsanalyse"), QStringLiteral("Export wird vorbereitet..."));
+    xcalcdocument doc;
+    if (!xoffice::opencalc()) {
+        status.closestatus();
+        return QString();
+    }
+    status.showstatus(progress);
+    bool ok = doc.opendocument(file, QStringLiteral("Analyse"));
+    if (ok) {
+        fill(doc);
+        ok = doc.savedocument();
+    }
+    status.closestatus();
+    if (!ok) {
+        MsgInfo(QStringLiteral("Die Übertragung der Daten wurde mit einem Fehler abgebrochen!\n") +
+                QStringLiteral("Die Tabelle wurde möglicherweise nicht vollständig gefüllt."));
+        return QString();
+    }
+    xoffice::showcalcdocument(file);
+    MsgInfo(done + file + QStringLiteral("\nausgegeben."));
+    return file;
 }
 
 } // namespace kita

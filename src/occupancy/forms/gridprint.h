@@ -3,6 +3,7 @@
 #include "ui/forms/grids.h"
 
 #include <QString>
+#include <functional>
 
 namespace kita {
 
@@ -32,5 +33,12 @@ private:
 
 // The active client's facility name with its second line, for export headings.
 QString facilityDisplayName();
+
+// The frame of the occupancy analyses' spreadsheet export: a sheet named by pattern in the
+// temporary folder, opened under the status "Belegungsanalyse" with progress as its step,
+// filled by fill and saved; then shown, with done (the text before the file's name) as the
+// message. The file, "" when it was not written (after the message).
+QString exportoccupancysheet(const QString &pattern, const QString &progress, const QString &done,
+                             const std::function<void(xcalcdocument &)> &fill);
 
 } // namespace kita

@@ -202,19 +202,6 @@ public:
             formsRegistry().doform(QStringLiteral("demMabFun"), {Value(qint64(key.toInt()))});
         };
     }
-
-private:
-    qint64 rowClient() const
-    {
-        const QAbstractItemModel *m = slm->lstList->model();
-        const int row = slm->lstList->currentIndex().row();
-        if (!m || row < 0)
-            return 0;
-        for (int c = 0; c < m->columnCount(); ++c)
-            if (m->headerData(c, Qt::Horizontal).toString().trimmed() == u"Einr.")
-                return m->index(row, c).data().toString().trimmed().toLongLong();
-        return 0;
-    }
 };
 
 // The distinct regions of the clients, or the clients of one region.

@@ -385,10 +385,7 @@ private:
             MsgInfo(dataIdMessage(QStringLiteral("mi"), QStringLiteral("_ad_noentryselected")));
             return;
         }
-        int clientCol = -1;
-        for (int c = 0; c < m->columnCount(); ++c)
-            if (m->headerData(c, Qt::Horizontal).toString().trimmed() == u"Einr.")
-                clientCol = c;
+        const int clientCol = clientColumn();
         for (int r = 0; r < m->rowCount(); ++r) {
             const Value key = Value::fromVariant(m->index(r, 0).data(Qt::UserRole));
             if (!keys.contains(key) || clientCol < 0 ||
@@ -535,10 +532,7 @@ private:
         if (!MsgNoYes(keys.size() == 1 ? QStringLiteral("Wollen Sie den gewählten Eintrag entfernen?")
                                        : QStringLiteral("Wollen Sie alle markierten Einträge entfernen?")))
             return;
-        int clientCol = -1;
-        for (int c = 0; c < m->columnCount(); ++c)
-            if (m->headerData(c, Qt::Horizontal).toString().trimmed() == u"Einr.")
-                clientCol = c;
+        const int clientCol = clientColumn();
         // The rows of the marked keys in list order, each with its client.
         const QList<Value> all = [&] {
             QList<Value> out;
