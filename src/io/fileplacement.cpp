@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <mutex>
 
 namespace kita {
 
@@ -16,6 +17,14 @@ FilePlacementScope *&innermost()
 {
     static FilePlacementScope *scope = nullptr;
     return scope;
+}
+
+// The temporaries of the whole process: writers on other threads (the backup's
+// readers) note theirs while the main thread notes and looks up its own.
+std::mutex &temporariesMutex()
+{
+    static std::mutex m;
+    return m;
 }
 
 QSet<QString> &temporaries()
@@ -76,12 +85,16 @@ QStringList FilePlacementScope::pending() const
 
 void FilePlacementScope::noteTemporary(const QString &temp)
 {
-    temporaries().insert(QDir::cleanPath(temp));
+    const QString path = QDir::cleanPath(temp);
+    std::lock_guard<std::mutex> lock(temporariesMutex());
+    temporaries().insert(path);
 }
 
 void FilePlacementScope::noteTemporaryGone(const QString &temp)
 {
-    temporaries().remove(QDir::cleanPath(temp));
+    const QString path = QDir::cleanPath(temp);
+    std::lock_guard<std::mutex> lock(temporariesMutex());
+    temporaries().remove(path);
 }
 
 void FilePlacementScope::removeStrayTemporaries(const QString &folder)
@@ -99,8 +112,12 @@ void FilePlacementScope::removeStrayTemporaries(const QString &folder)
 
 bool FilePlacementScope::isPending(const QString &temp)
 {
-    if (temporaries().contains(QDir::cleanPath(temp)))
-        return true;
+    {
+        const QString path = QDir::cleanPath(temp);
+        std::lock_guard<std::mutex> lock(temporariesMutex());
+        if (temporaries().contains(path))
+            return true;
+    }
     for (const FilePlacementScope *s = innermost(); s; s = s->m_outer)
         for (const Entry &e : s->m_entries)
             if (QDir::cleanPath(e.temp) == QDir::cleanPath(temp))

@@ -46,7 +46,8 @@ public:
     // this process does not need: what a run killed before it placed its files left.
     // The caller holds what keeps other runs writing there out meanwhile.
     static void removeStrayTemporaries(const QString &folder);
-    // The crash-safe writers note the temporaries they make and when they are gone.
+    // The crash-safe writers note the temporaries they make and when they are gone (on
+    // any thread: the registry is the process's, not a scope's).
     static void noteTemporary(const QString &temp);
     static void noteTemporaryGone(const QString &temp);
 

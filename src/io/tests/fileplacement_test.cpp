@@ -1,7 +1,8 @@
 // Files of a run that waits for its commit: whatever xfileio or SafeFile completes inside
 // the scope appears under its name only when the scope places it, and not at all when
 // the scope ends without that; a failed write inside the scope is noted; an appended
-// file stays as it was until then.
+// file stays as it was until then; writers on several threads at once keep the
+// temporaries they still need known.
 
 #include "io/fileio.h"
 #include "io/fileplacement.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 using namespace kita;
 
@@ -128,6 +131,34 @@ TEST_F(FilePlacement, AnAppendedFileGetsItsNewLinesOnlyWhenPlaced)
     }
     EXPECT_EQ(slurp(dir.file("buc.txt")), QByteArray("erste\r\nzweite\r\n"));
     EXPECT_EQ(entries(), QStringList{QStringLiteral("buc.txt")});
+}
+
+TEST_F(FilePlacement, WritersOnSeveralThreadsAtOnceKeepTheirTemporariesKnown)
+{
+    // As the backup's readers do: each thread makes and removes temporaries of its own
+    // files, outside of every scope, at the same time as the others.
+    constexpr int kThreads = 4;
+    constexpr int kFiles = 4000;
+    auto temp = [this](int t, int i) { return dir.path() + QStringLiteral("/t%1-%2.xml.~a").arg(t).arg(i); };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&temp, t] {
+            for (int i = 0; i < kFiles; ++i) {
+                FilePlacementScope::noteTemporary(temp(t, i));
+                if (i % 2 == 0)
+                    FilePlacementScope::noteTemporaryGone(temp(t, i));
+            }
+        });
+    for (std::thread &th : threads)
+        th.join();
+    int wrong = 0;
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kFiles; ++i)
+            wrong += FilePlacementScope::isPending(temp(t, i)) != (i % 2 == 1);
+    EXPECT_EQ(wrong, 0);
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 1; i < kFiles; i += 2)
+            FilePlacementScope::noteTemporaryGone(temp(t, i));
 }
 
 } // namespace
