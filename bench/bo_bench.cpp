@@ -1,8 +1,9 @@
 // Business-object writes against the physical limit: the same rows and key draws
 // in one transaction, written through the SQLite C API into tables of the shape the
-// program makes, in a database file of their own opened with SQLite's defaults (and,
-// for comparison, into plain tables whose key is the row id); on MariaDB, the same
-// through MariaDB's client library on plain tables of a database of their own.
+// program makes, in a database file of their own opened as the program opens its
+// files (and, for comparison, into plain tables whose key is the row id, in a file
+// opened with SQLite's defaults); on MariaDB, the same through MariaDB's client
+// library on plain tables of a database of their own.
 #include "benchtimes.h"
 #include "data/bo.h"
 #include "data/boenv.h"
@@ -66,7 +67,8 @@ struct Env
     QTemporaryDir dir;
     SimpleContext ctx;
     Session session;
-    sqlite3 *raw = nullptr; // the baseline's own file, SQLite's defaults
+    sqlite3 *raw = nullptr;    // the row-id baseline's own file, SQLite's defaults
+    sqlite3 *shaped = nullptr; // the other baseline's own file, opened as the program opens its files
 
     Env()
     {
@@ -92,8 +94,12 @@ struct Env
                      nullptr, nullptr, nullptr);
         // The tables as the program makes them: the key a column of its own with a
         // unique index (not the row id), every column NOT NULL with a default, and the
-        // key table's index on the counter's name.
-        sqlite3_exec(raw,
+        // key table's index on the counter's name. Opened without the engine's locks
+        // for use from several threads, as the program opens its files: their taking
+        // at every call is work the program does not do.
+        sqlite3_open_v2((dir.path() + QStringLiteral("/shaped.db")).toUtf8().constData(), &shaped,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_exec(shaped,
                      "CREATE TABLE shapedkind (\"kindnr\" INT PRIMARY KEY NOT NULL DEFAULT 0, \"name\" "
                      "CHAR(30) NOT NULL DEFAULT '', \"vorname\" CHAR(30) NOT NULL DEFAULT '', \"betrag\" "
                      "CURRENCY NOT NULL DEFAULT 0, \"geburt\" DATE NOT NULL DEFAULT '', \"aktiv\" LOGICAL "
@@ -107,6 +113,7 @@ struct Env
     }
     ~Env()
     {
+        sqlite3_close(shaped);
         sqlite3_close(raw);
         session.close();
         setAppContext(nullptr);
@@ -116,9 +123,8 @@ struct Env
     {
         db().exec(QStringLiteral("DELETE FROM main.benchkind"));
         db().exec(QStringLiteral("DELETE FROM main.ids"));
-        sqlite3_exec(raw,
-                     "DELETE FROM rawkind; DELETE FROM rawids; DELETE FROM shapedkind; DELETE FROM shapedids",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(raw, "DELETE FROM rawkind; DELETE FROM rawids", nullptr, nullptr, nullptr);
+        sqlite3_exec(shaped, "DELETE FROM shapedkind; DELETE FROM shapedids", nullptr, nullptr, nullptr);
     }
 };
 
@@ -259,7 +265,7 @@ void BM_SqliteCApiWrites(benchmark::State &state)
 void BM_SqliteCApiShapedWrites(benchmark::State &state)
 {
     Env &e = env();
-    sqlite3 *db = e.raw;
+    sqlite3 *db = e.shaped;
     for (auto _ : state) {
         state.PauseTiming();
         e.clear();
