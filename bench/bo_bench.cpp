@@ -1,7 +1,9 @@
 // Business-object writes against the physical limit: the same rows and key draws
-// in one transaction, written through the SQLite C API on plain tables of a database
-// file of their own opened with SQLite's defaults; on MariaDB, the same through
-// MariaDB's client library on plain tables of a database of their own.
+// in one transaction, written through the SQLite C API into tables of the shape the
+// program makes, in a database file of their own opened as the program opens its
+// files (and, for comparison, into plain tables whose key is the row id, in a file
+// opened with SQLite's defaults); on MariaDB, the same through MariaDB's client
+// library on plain tables of a database of their own.
 #include "benchtimes.h"
 #include "data/bo.h"
 #include "data/boenv.h"
@@ -65,7 +67,8 @@ struct Env
     QTemporaryDir dir;
     SimpleContext ctx;
     Session session;
-    sqlite3 *raw = nullptr; // the baseline's own file, SQLite's defaults
+    sqlite3 *raw = nullptr;    // the row-id baseline's own file, SQLite's defaults
+    sqlite3 *shaped = nullptr; // the other baseline's own file, opened as the program opens its files
 
     Env()
     {
@@ -89,9 +92,28 @@ struct Env
                      "aenuser INTEGER, mnr INTEGER);"
                      "CREATE TABLE rawids (tablename TEXT PRIMARY KEY, nextid INTEGER, returnids TEXT);",
                      nullptr, nullptr, nullptr);
+        // The tables as the program makes them: the key a column of its own with a
+        // unique index (not the row id), every column NOT NULL with a default, and the
+        // key table's index on the counter's name. Opened without the engine's locks
+        // for use from several threads, as the program opens its files: their taking
+        // at every call is work the program does not do.
+        sqlite3_open_v2((dir.path() + QStringLiteral("/shaped.db")).toUtf8().constData(), &shaped,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_exec(shaped,
+                     "CREATE TABLE shapedkind (\"kindnr\" INT PRIMARY KEY NOT NULL DEFAULT 0, \"name\" "
+                     "CHAR(30) NOT NULL DEFAULT '', \"vorname\" CHAR(30) NOT NULL DEFAULT '', \"betrag\" "
+                     "CURRENCY NOT NULL DEFAULT 0, \"geburt\" DATE NOT NULL DEFAULT '', \"aktiv\" LOGICAL "
+                     "NOT NULL DEFAULT 0, \"anldat\" DATETIME NOT NULL DEFAULT '', \"anluser\" INTEGER NOT "
+                     "NULL DEFAULT 0, \"aendat\" DATETIME NOT NULL DEFAULT '', \"aenuser\" INTEGER NOT NULL "
+                     "DEFAULT 0, \"mnr\" INTEGER NOT NULL DEFAULT 0);"
+                     "CREATE TABLE shapedids (\"tablename\" CHAR(10) PRIMARY KEY NOT NULL DEFAULT '', "
+                     "\"nextid\" INTEGER NOT NULL DEFAULT 0, \"returnids\" CHAR(254) NOT NULL DEFAULT '');"
+                     "CREATE INDEX shapedids_tablename ON shapedids (\"tablename\" COLLATE BINARY);",
+                     nullptr, nullptr, nullptr);
     }
     ~Env()
     {
+        sqlite3_close(shaped);
         sqlite3_close(raw);
         session.close();
         setAppContext(nullptr);
@@ -102,6 +124,7 @@ struct Env
         db().exec(QStringLiteral("DELETE FROM main.benchkind"));
         db().exec(QStringLiteral("DELETE FROM main.ids"));
         sqlite3_exec(raw, "DELETE FROM rawkind; DELETE FROM rawids", nullptr, nullptr, nullptr);
+        sqlite3_exec(shaped, "DELETE FROM shapedkind; DELETE FROM shapedids", nullptr, nullptr, nullptr);
     }
 };
 
@@ -166,6 +189,28 @@ void civilDate(long days, char (&out)[48])
 constexpr long kBaseDay = 18262; // 2020-01-01
 constexpr const char *kNow = "2025-12-24 10:00:00";
 
+// Row i of the run with its key, by the prepared INSERT of a baseline.
+bool insertRow(sqlite3_stmt *ins, sqlite3_int64 key, int i)
+{
+    char vorname[32], geburt[48];
+    std::snprintf(vorname, sizeof vorname, "Kind %d", i);
+    civilDate(kBaseDay + i % 1000, geburt);
+    sqlite3_bind_int64(ins, 1, key);
+    sqlite3_bind_text(ins, 2, "M\xc3\xbcller", -1, SQLITE_STATIC);
+    sqlite3_bind_text(ins, 3, vorname, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(ins, 4, 1234500);
+    sqlite3_bind_text(ins, 5, geburt, 10, SQLITE_TRANSIENT);
+    sqlite3_bind_int(ins, 6, 1);
+    sqlite3_bind_text(ins, 7, kNow, -1, SQLITE_STATIC);
+    sqlite3_bind_int64(ins, 8, 0);
+    sqlite3_bind_text(ins, 9, kNow, -1, SQLITE_STATIC);
+    sqlite3_bind_int64(ins, 10, 0);
+    sqlite3_bind_int64(ins, 11, 1);
+    const bool ok = sqlite3_step(ins) == SQLITE_DONE;
+    sqlite3_reset(ins);
+    return ok;
+}
+
 // The same rows and key draws through the SQLite C API alone, on plain tables of
 // a file of their own: one prepared INSERT and one prepared key draw, one transaction.
 void BM_SqliteCApiWrites(benchmark::State &state)
@@ -191,7 +236,6 @@ void BM_SqliteCApiWrites(benchmark::State &state)
         sqlite3_prepare_v2(db, "SELECT nextid FROM rawids WHERE tablename = ?", -1, &read, nullptr);
         sqlite3_prepare_v2(db, "UPDATE rawids SET nextid = ?2 + 1 WHERE tablename = ?1 AND nextid = ?2", -1,
                            &move, nullptr);
-        char vorname[32], geburt[48];
         for (int i = 0; i < kWrites; ++i) {
             sqlite3_bind_text(read, 1, "RAWKIND", -1, SQLITE_STATIC);
             sqlite3_step(read);
@@ -202,28 +246,72 @@ void BM_SqliteCApiWrites(benchmark::State &state)
             if (sqlite3_step(move) != SQLITE_DONE || sqlite3_changes(db) != 1)
                 state.SkipWithError("key draw failed");
             sqlite3_reset(move);
-            std::snprintf(vorname, sizeof vorname, "Kind %d", i);
-            civilDate(kBaseDay + i % 1000, geburt);
-            sqlite3_bind_int64(ins, 1, key);
-            sqlite3_bind_text(ins, 2, "M\xc3\xbcller", -1, SQLITE_STATIC);
-            sqlite3_bind_text(ins, 3, vorname, -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int64(ins, 4, 1234500);
-            sqlite3_bind_text(ins, 5, geburt, 10, SQLITE_TRANSIENT);
-            sqlite3_bind_int(ins, 6, 1);
-            sqlite3_bind_text(ins, 7, kNow, -1, SQLITE_STATIC);
-            sqlite3_bind_int64(ins, 8, 0);
-            sqlite3_bind_text(ins, 9, kNow, -1, SQLITE_STATIC);
-            sqlite3_bind_int64(ins, 10, 0);
-            sqlite3_bind_int64(ins, 11, 1);
-            if (sqlite3_step(ins) != SQLITE_DONE)
+            if (!insertRow(ins, key, i))
                 state.SkipWithError("insert failed");
-            sqlite3_reset(ins);
         }
         sqlite3_finalize(ins);
         sqlite3_finalize(read);
         sqlite3_finalize(move);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         record("raw", since(t0));
+    }
+}
+
+// The same rows and key draws through the C API on tables of the program's shape:
+// the key's unique index is kept up with every row, as it is for the program. The
+// key is drawn as the program draws it: the counter moved on where it still holds
+// the key the last draw left it at (and no returned key waits), one statement per
+// row; the read only where that fails, as for the first key.
+void BM_SqliteCApiShapedWrites(benchmark::State &state)
+{
+    Env &e = env();
+    sqlite3 *db = e.shaped;
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.clear();
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "INSERT INTO shapedids (tablename, nextid, returnids) VALUES ('SHAPEDKIND', 1, '')",
+                     nullptr, nullptr, nullptr);
+        sqlite3_stmt *ins = nullptr, *read = nullptr, *move = nullptr;
+        sqlite3_prepare_v2(
+            db,
+            "INSERT INTO shapedkind (kindnr, name, vorname, betrag, geburt, aktiv, anldat, anluser, "
+            "aendat, aenuser, mnr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            -1, &ins, nullptr);
+        sqlite3_prepare_v2(db, "SELECT nextid FROM shapedids WHERE tablename = ? AND returnids = ''", -1,
+                           &read, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            "UPDATE shapedids SET nextid = ?2 + 1 WHERE tablename = ?1 AND nextid = ?2 AND returnids = ''",
+            -1, &move, nullptr);
+        auto tryKey = [&](sqlite3_int64 key) {
+            sqlite3_bind_text(move, 1, "SHAPEDKIND", -1, SQLITE_STATIC);
+            sqlite3_bind_int64(move, 2, key);
+            const bool moved = sqlite3_step(move) == SQLITE_DONE && sqlite3_changes(db) == 1;
+            sqlite3_reset(move);
+            return moved;
+        };
+        sqlite3_int64 next = 0;
+        for (int i = 0; i < kWrites; ++i) {
+            sqlite3_int64 key = next;
+            if (key == 0 || !tryKey(key)) {
+                sqlite3_bind_text(read, 1, "SHAPEDKIND", -1, SQLITE_STATIC);
+                key = sqlite3_step(read) == SQLITE_ROW ? sqlite3_column_int64(read, 0) : 0;
+                sqlite3_reset(read);
+                if (key == 0 || !tryKey(key))
+                    state.SkipWithError("key draw failed");
+            }
+            next = key + 1;
+            if (!insertRow(ins, key, i))
+                state.SkipWithError("insert failed");
+        }
+        sqlite3_finalize(ins);
+        sqlite3_finalize(read);
+        sqlite3_finalize(move);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        record("shaped", since(t0));
     }
 }
 
@@ -384,6 +472,7 @@ void BM_MariaDbCApiWrites(benchmark::State &state)
 }
 
 BENCHMARK(BM_BusinessObjectWrites)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SqliteCApiShapedWrites)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SqliteCApiWrites)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MariaDbBusinessObjectWrites)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MariaDbCApiWrites)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -407,7 +496,12 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("%d business-object writes\n", kita::kWrites);
-    kita::printRatio("write ratio business object / SQLite C API on a plain table", "bo", "raw", "1.3");
+    kita::printRatio("write ratio business object / SQLite C API on a table of the program's shape", "bo",
+                     "shaped", "1.3");
+    if (const auto &m = kita::g_seconds; m.count("bo") && m.count("raw") && m.at("raw") > 0)
+        std::printf("for comparison, business object / the C API on a row-id table, key read and moved: %.2f "
+                    "(%.1f ms / %.1f ms, best of 5)\n",
+                    m.at("bo") / m.at("raw"), m.at("bo") * 1000, m.at("raw") * 1000);
     if (!kita::g_server.started())
         std::printf("MariaDB not run\n");
     else if (!kita::g_maria->ok())

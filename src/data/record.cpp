@@ -3,6 +3,7 @@
 #include "util/strings.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kita {
 
@@ -21,18 +22,82 @@ void logMissingField(const BoTableDef *def, const QString &name)
 
 } // namespace
 
+namespace {
+
+// The length and the characters at either end: field names that share these are few
+// (each costs one more slot looked at), and the whole name is compared anyway.
+size_t nameHash(QStringView name)
+{
+    const qsizetype n = name.size();
+    quint64 h = quint64(n);
+    if (n > 0) {
+        const quint64 head = name[0].unicode() | quint64(name[n > 1 ? 1 : 0].unicode()) << 16;
+        const quint64 tail = name[n - 1].unicode() | quint64(name[n > 1 ? n - 2 : 0].unicode()) << 16;
+        h ^= head << 8 ^ tail << 32;
+    }
+    // Spread over the low bits the slot is taken from.
+    return size_t((h * 0x9E3779B97F4A7C15ULL) >> 32);
+}
+
+} // namespace
+
+int BoTableDef::find(QStringView name) const
+{
+    if (m_slots.empty())
+        return -1;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = nameHash(name) & mask;; i = (i + 1) & mask) {
+        const int at = m_slots[i];
+        if (at < 0)
+            return -1;
+        const QString &n = m_fields.at(at).name;
+        if (n.size() == name.size() &&
+            std::memcmp(n.constData(), name.data(), size_t(name.size()) * sizeof(QChar)) == 0)
+            return at;
+    }
+}
+
+void BoTableDef::place(int i)
+{
+    const QString &name = m_fields.at(i).name;
+    if (size_t(m_placed + 1) * 2 > m_slots.size()) {
+        // Grown to hold twice the fields again; the fields placed so far in their order.
+        size_t n = 8;
+        while (n < size_t(m_fields.size()) * 2)
+            n *= 2;
+        std::vector<int> old(n, -1);
+        old.swap(m_slots);
+        m_placed = 0;
+        for (const int at : old)
+            if (at >= 0 && at != i)
+                place(at);
+    }
+    const size_t mask = m_slots.size() - 1;
+    for (size_t k = nameHash(name) & mask;; k = (k + 1) & mask) {
+        int &at = m_slots[k];
+        if (at < 0) {
+            at = i;
+            ++m_placed;
+            return;
+        }
+        if (m_fields.at(at).name == name) {
+            at = i;
+            return;
+        }
+    }
+}
+
 int BoTableDef::indexOf(const QString &name) const
 {
-    auto it = m_index.constFind(name);
-    if (it != m_index.constEnd())
-        return *it;
+    const int at = find(name);
+    if (at >= 0)
+        return at;
     // A name already in the stored form is missing: asked for fields a table may lack
     // (stamps, client number) with every record written, it is not copied to look again.
     if (std::none_of(name.cbegin(), name.cend(),
                      [](QChar c) { return c.isSpace() || c.isSurrogate() || c.toLower() != c; }))
         return -1;
-    it = m_index.constFind(name.trimmed().toLower());
-    return it == m_index.constEnd() ? -1 : *it;
+    return find(name.trimmed().toLower());
 }
 
 QStringList BoTableDef::names() const
@@ -47,7 +112,8 @@ QStringList BoTableDef::names() const
 void BoTableDef::clear()
 {
     m_fields.clear();
-    m_index.clear();
+    m_slots.clear();
+    m_placed = 0;
     m_columns = 3;
 }
 
@@ -56,8 +122,8 @@ void BoTableDef::append(const BoField &f)
     BoField g = f;
     g.name = g.name.trimmed().toLower();
     g.type = g.type.toUpper();
-    m_index.insert(g.name, int(m_fields.size()));
     m_fields.append(g);
+    place(int(m_fields.size()) - 1);
 }
 
 void BoTableDef::resize(int n)
@@ -80,10 +146,11 @@ void BoTableDef::set(int row, const BoField &f)
 
 void BoTableDef::reindex()
 {
-    m_index.clear();
+    m_slots.clear();
+    m_placed = 0;
     for (int i = 0; i < m_fields.size(); ++i)
-        if (!m_fields.at(i).name.isEmpty() && !m_index.contains(m_fields.at(i).name))
-            m_index.insert(m_fields.at(i).name, i);
+        if (!m_fields.at(i).name.isEmpty() && find(m_fields.at(i).name) < 0)
+            place(i);
 }
 
 Record::Record(QSharedPointer<const BoTableDef> def) : m_def(std::move(def))

@@ -8,6 +8,7 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace kita {
 
@@ -50,8 +51,16 @@ public:
 
 private:
     void reindex();
+    // The position of a field by its stored name; -1 when none has it.
+    int find(QStringView name) const;
+    // Makes name at position i found (over an earlier field of the name).
+    void place(int i);
     QList<BoField> m_fields;
-    QHash<QString, int> m_index;
+    // Open addressing by the name: each slot a field's position or -1, a power of two
+    // of slots at least twice the fields (a name is looked up for nearly every value
+    // set or read, and a hash table of Qt's costs several times this).
+    std::vector<int> m_slots;
+    int m_placed = 0;
     int m_columns = 3;
 };
 

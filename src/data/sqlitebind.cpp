@@ -47,23 +47,51 @@ bool putDate(char *out, const QDate &d)
 // Binds the bytes of a text: copied by the engine, or, with a buffer kept by the
 // statement for the place, copied into that buffer (which keeps its room from row
 // to row) and bound from there.
+int bindKept(sqlite3_stmt *st, int place, BoundText &kept)
+{
+    if (kept.holds == 't')
+        return SQLITE_OK;
+    const int rc = sqlite3_bind_text(st, place, kept.bytes.data(), int(kept.bytes.size()), SQLITE_STATIC);
+    kept.holds = rc == SQLITE_OK ? 't' : 0;
+    return rc;
+}
+
 int bindBytes(sqlite3_stmt *st, int place, const char *p, int n, BoundText *kept)
 {
     if (!kept)
         return sqlite3_bind_text(st, place, p, n, SQLITE_TRANSIENT);
-    kept->bytes.assign(p, size_t(n));
-    kept->kind = 0;
-    return sqlite3_bind_text(st, place, kept->bytes.data(), n, SQLITE_STATIC);
+    // The same bytes stay where they are (and still are the text of the date or time
+    // they were).
+    if (kept->bytes.size() != size_t(n) || kept->bytes.compare(0, size_t(n), p, size_t(n)) != 0) {
+        kept->bytes.assign(p, size_t(n));
+        kept->kind = 0;
+        kept->holds = 0;
+    }
+    return bindKept(st, place, *kept);
+}
+
+int bindNumber(sqlite3_stmt *st, int place, qint64 n, BoundText *kept)
+{
+    if (!kept)
+        return sqlite3_bind_int64(st, place, n);
+    if (kept->holds == 'i' && kept->number == n)
+        return SQLITE_OK;
+    const int rc = sqlite3_bind_int64(st, place, n);
+    kept->holds = rc == SQLITE_OK ? 'i' : 0;
+    kept->number = n;
+    return rc;
+}
+
+// Any other value bound at the place.
+void forget(BoundText *kept)
+{
+    if (kept)
+        kept->holds = 0;
 }
 
 bool keeps(const BoundText *kept, char kind, qint64 day, int msecs)
 {
     return kept && kept->kind == kind && kept->day == day && kept->msecs == msecs;
-}
-
-int bindKept(sqlite3_stmt *st, int place, const BoundText &kept)
-{
-    return sqlite3_bind_text(st, place, kept.bytes.data(), int(kept.bytes.size()), SQLITE_STATIC);
 }
 
 void markKept(BoundText *kept, char kind, qint64 day, int msecs)
@@ -77,8 +105,10 @@ void markKept(BoundText *kept, char kind, qint64 day, int msecs)
 
 int bindDate(sqlite3_stmt *st, int place, const QDate &d, BoundText *kept)
 {
-    if (!d.isValid())
+    if (!d.isValid()) {
+        forget(kept);
         return sqlite3_bind_text(st, place, "", 0, SQLITE_STATIC);
+    }
     const qint64 day = d.toJulianDay();
     if (keeps(kept, 'D', day, 0))
         return bindKept(st, place, *kept);
@@ -96,8 +126,10 @@ int bindDate(sqlite3_stmt *st, int place, const QDate &d, BoundText *kept)
 
 int bindDateTime(sqlite3_stmt *st, int place, const QDateTime &dt, BoundText *kept)
 {
-    if (!dt.isValid())
+    if (!dt.isValid()) {
+        forget(kept);
         return sqlite3_bind_text(st, place, "", 0, SQLITE_STATIC);
+    }
     const QDate d = dt.date();
     const QTime t = dt.time();
     const qint64 day = d.toJulianDay();
@@ -159,15 +191,17 @@ int bindValue(sqlite3_stmt *st, int place, const Value &v, BoundText *kept)
     };
     switch (s.index()) {
     case 0:
+        forget(kept);
         return sqlite3_bind_null(st, place);
     case 1:
-        return sqlite3_bind_int(st, place, std::get<bool>(s) ? 1 : 0);
+        return bindNumber(st, place, std::get<bool>(s) ? 1 : 0, kept);
     case 2:
-        return sqlite3_bind_int64(st, place, std::get<qint64>(s));
+        return bindNumber(st, place, std::get<qint64>(s), kept);
     case 3:
+        forget(kept);
         return sqlite3_bind_double(st, place, std::get<double>(s));
     case 4:
-        return sqlite3_bind_int64(st, place, std::get<Money>(s).units());
+        return bindNumber(st, place, std::get<Money>(s).units(), kept);
     case 5:
         return bindDate(st, place, std::get<QDate>(s), kept);
     case 6:

@@ -13,13 +13,20 @@ namespace kita {
 
 // The bytes of the text bound at one place of a statement, kept where the engine reads
 // them, and for a date or a time which one they are: the same one bound again (the
-// stamps of every row of a run) is bound from them without being written anew.
+// stamps of every row of a run) is bound from them without being written anew. What the
+// place holds is noted as well: the engine keeps a place's value from run to run, and
+// the same text or whole number bound again (the counter's name, a row's constant
+// fields) is left as it is.
 struct BoundText
 {
     std::string bytes;
     char kind = 0; // 'D' or 'T' for the text of a date or time, 0 for any other
     qint64 day = 0;
     int msecs = 0;
+    // 't': the place holds the bytes above; 'i': the whole number below; 0: not known
+    // (another value, none yet, or bindings cleared).
+    char holds = 0;
+    qint64 number = 0;
 };
 
 // Binds a value as the connection stores it (see SqliteConnection); a text, date or

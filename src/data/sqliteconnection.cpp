@@ -353,8 +353,11 @@ public:
         // A statement that has not run since it was reset (or made) is reset already.
         if (m_ran)
             sqlite3_reset(m_st);
-        if (clearBindings)
+        if (clearBindings) {
             sqlite3_clear_bindings(m_st);
+            for (BoundText &t : m_texts)
+                t.holds = 0;
+        }
         m_ran = false;
         m_atRow = false;
         m_pending = false;

@@ -100,5 +100,42 @@ TEST(Record, AFieldIsFoundByItsNameInAnyCaseAndAMissingOneInNone)
         EXPECT_EQ(def->indexOf(QString::fromUtf8(c.name)), c.index) << c.name;
 }
 
+// Every field of a wide table is found at its position, also among names that share
+// their length and ends; of two fields of one name, one appended later is found, while a
+// table sized and filled row by row finds the first.
+TEST(Record, EveryFieldOfAWideTableIsFoundAtItsPosition)
+{
+    auto appended = QSharedPointer<BoTableDef>::create();
+    BoTableDef filled;
+    QStringList names;
+    for (int i = 0; i < 300; ++i)
+        names << (i % 2 ? QStringLiteral("ab%1cd").arg(i) : QStringLiteral("f%1").arg(i));
+    filled.resize(int(names.size()) + 1);
+    for (int i = 0; i < names.size(); ++i) {
+        BoField f;
+        f.name = names[i];
+        appended->append(f);
+        filled.set(i, f);
+    }
+    BoField again;
+    again.name = QStringLiteral("AB1CD");
+    appended->append(again);
+    filled.set(int(names.size()), again);
+    for (int i = 0; i < names.size(); ++i) {
+        const int want = names[i] == u"ab1cd" ? int(names.size()) : i;
+        EXPECT_EQ(appended->indexOf(names[i]), want) << qPrintable(names[i]);
+        EXPECT_EQ(appended->indexOf(names[i].toUpper()), want) << qPrintable(names[i]);
+        EXPECT_EQ(filled.indexOf(names[i]), i) << qPrintable(names[i]);
+    }
+    for (const char *missing : {"ab0cd", "ab2cd", "abcd", "f1", "f300", "ab301cd", "a", ""})
+        EXPECT_EQ(appended->indexOf(QString::fromLatin1(missing)), -1) << missing;
+    appended->clear();
+    EXPECT_EQ(appended->indexOf(QStringLiteral("f0")), -1);
+    BoField one;
+    one.name = QStringLiteral("f0");
+    appended->append(one);
+    EXPECT_EQ(appended->indexOf(QStringLiteral("f0")), 0);
+}
+
 } // namespace
 } // namespace kita::test

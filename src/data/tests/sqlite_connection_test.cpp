@@ -379,6 +379,59 @@ TEST_F(ConnectionTest, AStatementRunRowAfterRowStoresEachRowsValues)
     }
 }
 
+// A place bound again holds the value bound last, whatever was bound there in between:
+// a text or a number bound again as it was, after a null, another kind of value, an
+// empty date or cleared bindings.
+TEST_F(ConnectionTest, APlaceBoundAgainHoldsTheValueBoundLast)
+{
+    const QDate day(2025, 12, 24);
+    const QDateTime stamp(day, QTime(10, 0));
+    const struct
+    {
+        Value value;
+        bool clearFirst; // the bindings cleared before this bind
+        const char *holds;
+    } binds[] = {
+        {Value(QStringLiteral("Kind")), false, "'Kind'"},
+        {Value(QStringLiteral("Kind")), false, "'Kind'"},
+        {Value(), false, "NULL"},
+        {Value(QStringLiteral("Kind")), false, "'Kind'"},
+        {Value(QStringLiteral("Kind")), true, "'Kind'"},
+        {Value(7), false, "7"},
+        {Value(7), false, "7"},
+        {Value(7.5), false, "7.5"},
+        {Value(7), false, "7"},
+        {Value(), false, "NULL"},
+        {Value(7), false, "7"},
+        {Value(7), true, "7"},
+        {Value(QStringLiteral("7")), false, "'7'"},
+        {Value(7), false, "7"},
+        {Value(true), false, "1"},
+        {Value(Money::fromUnits(1)), false, "1"},
+        {Value(day), false, "'2025-12-24'"},
+        {Value(QDate()), false, "''"},
+        {Value(day), false, "'2025-12-24'"},
+        {Value(QStringLiteral("2025-12-24")), false, "'2025-12-24'"},
+        {Value(day), true, "'2025-12-24'"},
+        {Value(stamp), false, "'2025-12-24 10:00:00'"},
+        {Value(QDateTime()), false, "''"},
+        {Value(stamp), false, "'2025-12-24 10:00:00'"},
+        {Value(stamp), true, "'2025-12-24 10:00:00'"},
+    };
+    auto st = db().prepare(QStringLiteral("SELECT quote(?)"));
+    ASSERT_TRUE(st->isValid());
+    int i = 0;
+    for (const auto &b : binds) {
+        if (b.clearFirst)
+            st->reset(true);
+        ASSERT_TRUE(st->bind(1, b.value)) << i;
+        ASSERT_TRUE(st->exec()) << db().lastError().toStdString();
+        ASSERT_TRUE(st->next()) << i;
+        EXPECT_EQ(st->value(0).toString(), QString::fromLatin1(b.holds)) << i;
+        ++i;
+    }
+}
+
 TEST_F(ConnectionTest, AColumnNameTheResultLacksFailsTheTestThatReadsIt)
 {
     ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.alltypes (nr, name) VALUES (1, 'Anna')")))
