@@ -253,6 +253,31 @@ protected:
         ASSERT_TRUE(cursor::create(db(), QStringLiteral("C_BEITRARTEN"),
                                    QStringLiteral("SELECT 101 AS n_id UNION ALL SELECT 102")));
     }
+    // Opens the list of fee types, marks both and copies them to the clipboard in temp
+    // through the list's menu.
+    void copyBothToTheClipboard(QTemporaryDir &temp, QWidget *&w, QTableView *&list)
+    {
+        ctx.setFolder(u't', temp.path() + u'/');
+        cursor::drop(db(), QStringLiteral("C_BEITRARTEN")); // the list makes its own of the marks
+        w = open(QStringLiteral("dsfBeitrArten"), {});
+        ASSERT_NE(w, nullptr);
+        auto *form = w->findChild<xselectform *>();
+        form = form ? form : qobject_cast<xselectform *>(w);
+        ASSERT_NE(form, nullptr);
+        list = form->slm->lstList;
+        prompter.expectQuestion(QStringLiteral("Sie haben keine Auswahlkriterien angegeben!"), true);
+        clickButton(w, QStringLiteral("cmdSearch"));
+        ASSERT_EQ(list->model()->rowCount(), 2);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+        prompter
+            .expectMenu(QStringLiteral("Ablage"),
+                        QStringLiteral("Markierte Beitragsart(en) in Ablage kopieren"))
+            .expectMessage(QStringLiteral("Die Daten von 2 Beitragsarten wurden in die Ablage übernommen!"));
+        clickButton(w, QStringLiteral("cmdAktionen"));
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.messages().join(u'\n').toStdString();
+        ASSERT_TRUE(QFile::exists(temp.filePath(QStringLiteral("ba.txt"))));
+    }
 };
 
 TEST_F(FeeTypeBatch, NewSetsFromJanuaryRaisedByThreePercentEndThePreviousOnes)
@@ -368,25 +393,9 @@ TEST_F(FeeTypeBatch, AnAreaForTheMarkedFeeTypesCountsOnlyThoseItChanged)
 TEST_F(FeeTypeBatch, MarkedFeeTypesAreCopiedToTheClipboardAndPastedWithTheirAmountSets)
 {
     QTemporaryDir temp;
-    ctx.setFolder(u't', temp.path() + u'/');
-    cursor::drop(db(), QStringLiteral("C_BEITRARTEN")); // the list makes its own of the marks
-    QWidget *w = open(QStringLiteral("dsfBeitrArten"), {});
-    ASSERT_NE(w, nullptr);
-    auto *form = w->findChild<xselectform *>();
-    form = form ? form : qobject_cast<xselectform *>(w);
-    ASSERT_NE(form, nullptr);
-    QTableView *list = form->slm->lstList;
-    prompter.expectQuestion(QStringLiteral("Sie haben keine Auswahlkriterien angegeben!"), true);
-    clickButton(w, QStringLiteral("cmdSearch"));
-    ASSERT_EQ(list->model()->rowCount(), 2);
-    list->setFocus();
-    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
-    prompter
-        .expectMenu(QStringLiteral("Ablage"), QStringLiteral("Markierte Beitragsart(en) in Ablage kopieren"))
-        .expectMessage(QStringLiteral("Die Daten von 2 Beitragsarten wurden in die Ablage übernommen!"));
-    clickButton(w, QStringLiteral("cmdAktionen"));
-    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.messages().join(u'\n').toStdString();
-    ASSERT_TRUE(QFile::exists(temp.filePath(QStringLiteral("ba.txt"))));
+    QWidget *w = nullptr;
+    QTableView *list = nullptr;
+    ASSERT_NO_FATAL_FAILURE(copyBothToTheClipboard(temp, w, list));
 
     // Another client has neither of them.
     ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.bartbetr")));
@@ -432,22 +441,9 @@ TEST_F(FeeTypeBatch, MarkedFeeTypesAreCopiedToTheClipboardAndPastedWithTheirAmou
 TEST_F(FeeTypeBatch, AFeeTypeWhoseSetCannotBePastedIsLeftOutAndTheNextPasteBringsItWhole)
 {
     QTemporaryDir temp;
-    ctx.setFolder(u't', temp.path() + u'/');
-    cursor::drop(db(), QStringLiteral("C_BEITRARTEN"));
-    QWidget *w = open(QStringLiteral("dsfBeitrArten"), {});
-    ASSERT_NE(w, nullptr);
-    auto *form = w->findChild<xselectform *>();
-    form = form ? form : qobject_cast<xselectform *>(w);
-    ASSERT_NE(form, nullptr);
-    QTableView *list = form->slm->lstList;
-    prompter.expectQuestion(QStringLiteral("Sie haben keine Auswahlkriterien angegeben!"), true);
-    clickButton(w, QStringLiteral("cmdSearch"));
-    list->setFocus();
-    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
-    prompter
-        .expectMenu(QStringLiteral("Ablage"), QStringLiteral("Markierte Beitragsart(en) in Ablage kopieren"))
-        .expectMessage(QStringLiteral("Die Daten von 2 Beitragsarten wurden in die Ablage übernommen!"));
-    clickButton(w, QStringLiteral("cmdAktionen"));
+    QWidget *w = nullptr;
+    QTableView *list = nullptr;
+    ASSERT_NO_FATAL_FAILURE(copyBothToTheClipboard(temp, w, list));
     ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.bartbetr")));
     ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.beitrart")));
     ASSERT_TRUE(db().exec(QStringLiteral(
