@@ -106,7 +106,7 @@ void xbo::define(const BoDef &def)
 Connection *xbo::connection() const
 {
     // A class in server mode stores through the application's SQL connection.
-    if (cmode == u"o")
+    if (onServer(cmode))
         return serverConnection();
     // Asked at every statement: only the session, not the whole environment.
     Session *s = m_env ? m_env->session : currentSession();
@@ -428,7 +428,7 @@ bool xbo::new_(const Value &arg)
             ds.set(csequencefield, Value(sequenceFor(vforeignkey)));
         if (!setautokey())
             return false;
-        if (cautokeymode.startsWith(u'E') && !serverAssignsKey()) {
+        if (modeStarts(cautokeymode, u'E') && !serverAssignsKey()) {
             const Value next = c->selectValue(QStringLiteral("SELECT coalesce(max(") + quoteName(ckeyfield) +
                                               QStringLiteral("), 0) + 1 FROM ") + m_table);
             ds.setAt(m_keyIndex, next);
@@ -441,7 +441,7 @@ bool xbo::new_(const Value &arg)
     }
     lactive = true;
     lnew = true;
-    if (cautokeymode.startsWith(u'E') || cautokeymode.contains(u'I') || !lappendonsave)
+    if (modeStarts(cautokeymode, u'E') || modeHas(cautokeymode, u'I') || !lappendonsave)
         vkey = ds.at(m_keyIndex);
     else
         vkey = getkeytype() == u'C' ? Value(QStringLiteral("~NEW~")) : Value(qint64(0));
@@ -506,8 +506,8 @@ bool xbo::write(const Value &key)
     // record that is one INSERT and nothing else is atomic by itself: inside a
     // caller's transaction (a run or an import writing thousands) it takes no
     // savepoint of its own.
-    const bool oneStatement = lnew && lappendonsave && !logOn && !cautokeymode.startsWith(u'U') &&
-                              !cautokeymode.startsWith(u'E') && c->transactionDepth() > 0;
+    const bool oneStatement = lnew && lappendonsave && !logOn && !modeStarts(cautokeymode, u'U') &&
+                              !modeStarts(cautokeymode, u'E') && c->transactionDepth() > 0;
     // A store that fails puts the record back as it was. Before its INSERT the one
     // statement changes the fields stamped at each store only: these alone are kept then,
     // not a copy of the whole record that the first stamp would have to part from.
@@ -554,7 +554,7 @@ bool xbo::write(const Value &key)
         logEntry(QStringLiteral("FCH"), difftoxml());
     setautofields(u'U');
     if (lnew && lappendonsave) {
-        if (cautokeymode.startsWith(u'U')) {
+        if (modeStarts(cautokeymode, u'U')) {
             const Value k = ds.at(m_keyIndex);
             if (isKeyEmpty(k) || (k.isNumeric() && k.toDouble() == 0 && getkeytype() != u'C'))
                 return fail(cmsgmissingkey);
@@ -566,7 +566,7 @@ bool xbo::write(const Value &key)
             if (!insertRow(ds, false))
                 return fail(QString());
         } else {
-            if (cautokeymode.startsWith(u'E') && !serverAssignsKey()) {
+            if (modeStarts(cautokeymode, u'E') && !serverAssignsKey()) {
                 const Value next =
                     c->selectValue(QStringLiteral("SELECT coalesce(max(") + quoteName(ckeyfield) +
                                    QStringLiteral("), 0) + 1 FROM ") + m_table);
@@ -596,7 +596,7 @@ bool xbo::write(const Value &key)
         // The stored row is read only for the values it keeps (the typed key, the
         // running number); otherwise the update itself tells whether the row is there.
         const bool keepsStored =
-            cautokeymode.startsWith(u'U') || (!csequencefield.isEmpty() && ds.has(csequencefield));
+            modeStarts(cautokeymode, u'U') || (!csequencefield.isEmpty() && ds.has(csequencefield));
         if (keepsStored) {
             Record stored;
             bool found = false;
@@ -604,7 +604,7 @@ bool xbo::write(const Value &key)
                 return fail(QString());
             if (!found)
                 return vanished();
-            if (cautokeymode.startsWith(u'U'))
+            if (modeStarts(cautokeymode, u'U'))
                 ds.setAt(m_keyIndex, stored.at(m_keyIndex));
             else
                 ds.set(csequencefield, stored.value(csequencefield));

@@ -1,4 +1,5 @@
 #include "data/bo.h"
+#include "data/bo_p.h"
 #include "data/connection.h"
 #include "util/strings.h"
 
@@ -165,7 +166,7 @@ bool xbo::isactiverecord(const Value &key) const
 
 bool xbo::serverAssignsKey() const
 {
-    return cmode == u"o" && cautokeymode.startsWith(u'E');
+    return bodetail::onServer(cmode) && bodetail::modeStarts(cautokeymode, u'E');
 }
 
 bool xbo::isKeyEmpty(const Value &key) const

@@ -23,6 +23,24 @@ Value storageValue(const BoField &f, const Value &v);
 // are, and a copy of each for every row written is not made then.
 bool storedAsIs(const BoField &f, const Value &v);
 bool isNumericType(QChar t);
+// Whether the key mode holds a letter, or begins with it: the mode is a few letters,
+// looked at several times for every record written.
+inline bool modeHas(const QString &mode, char16_t letter)
+{
+    for (const QChar c : mode)
+        if (c.unicode() == letter)
+            return true;
+    return false;
+}
+// Whether the object's mode is the server's ("o"): asked at every statement.
+inline bool onServer(const QString &cmode)
+{
+    return cmode.size() == 1 && cmode.front() == u'o';
+}
+inline bool modeStarts(const QString &mode, char16_t letter)
+{
+    return !mode.isEmpty() && mode.front().unicode() == letter;
+}
 
 } // namespace bodetail
 

@@ -165,9 +165,9 @@ qint64 xbo::getsequencenumber()
 
 bool xbo::setautokey()
 {
-    if (!cautokeymode.contains(u'I') || cautokeymode.contains(u'x'))
+    if (!modeHas(cautokeymode, u'I') || modeHas(cautokeymode, u'x'))
         return true;
-    const bool sys = cautokeymode.contains(u's');
+    const bool sys = modeHas(cautokeymode, u's');
     const BoField &kf = m_store->field(m_keyIndex);
     // Without an environment of its own the counters take the current one.
     const DataEnv *env = m_env ? &*m_env : nullptr;
@@ -188,36 +188,34 @@ bool xbo::setautokey()
 void xbo::setautofields(QChar mode)
 {
     // The positions were resolved when the table was opened; the clock and the user are
-    // asked once for all the fields stamped.
-    const auto stampTime = [this](int i, std::optional<QDateTime> &now, std::optional<QDate> &today) {
+    // asked once for all the fields stamped, and each stamp's value is made once.
+    std::optional<Value> now, today, user;
+    const auto stampTime = [&](int i) {
         if (i < 0)
             return;
         if (m_store->field(i).type == u'T') {
             if (!now)
-                now = appContext().now();
-            ds.setAt(i, Value(*now));
+                now.emplace(appContext().now());
+            ds.setAt(i, *now);
         } else {
             if (!today)
-                today = appContext().today();
-            ds.setAt(i, Value(*today));
+                today.emplace(appContext().today());
+            ds.setAt(i, *today);
         }
     };
-    std::optional<qint64> user;
     const auto stampUser = [&](int i) {
         if (i < 0)
             return;
         if (!user)
-            user = m_env ? m_env->userNumber : boUserNumber();
-        ds.setAt(i, Value(*user));
+            user.emplace(m_env ? m_env->userNumber : boUserNumber());
+        ds.setAt(i, *user);
     };
     if (!lnotimestamp) {
-        std::optional<QDateTime> now;
-        std::optional<QDate> today;
         if (mode == u'N') {
-            stampTime(m_stampAt[0], now, today);
+            stampTime(m_stampAt[0]);
             stampUser(m_stampAt[1]);
         }
-        stampTime(m_stampAt[2], now, today);
+        stampTime(m_stampAt[2]);
         stampUser(m_stampAt[3]);
     }
     if (m_stampAt[4] >= 0)

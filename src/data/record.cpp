@@ -205,7 +205,8 @@ void Record::put(int i, const Value &v)
 
 namespace {
 
-// The common types directly: a record is made for every row written.
+// The types a field table holds (in upper case) directly: a record is emptied for every
+// row written.
 Value emptyValue(QChar type)
 {
     switch (type.unicode()) {
@@ -217,6 +218,12 @@ Value emptyValue(QChar type)
         return Value(Money());
     case 'D':
         return Value(QDate());
+    case 'T':
+        return Value(QDateTime());
+    case 'L':
+        return Value(false);
+    case 'N':
+        return Value(0.0);
     default:
         return Value::emptyOf(type);
     }
