@@ -82,7 +82,9 @@ TEST(ProgramWalkOnServer, ANewUsersRoadWithTheDataOnTheServer)
     journey.firstStart();
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     journey.secondStart();
-    journey.administratorStart([](ScriptedPrompter &) { chooseTheRegion(); });
+    // The first start gave the installation its region: the administrator's start does not
+    // ask for it, and an answer left waiting would take the walk's own region choice.
+    journey.administratorStart([](ScriptedPrompter &) {});
     journey.monthStart();
     mailToTheFixture(home);
     journey.letterStart(guardianAddresses(), pdfMails);
