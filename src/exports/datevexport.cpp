@@ -710,16 +710,8 @@ QString bobedatev::transformbuinfo(const QString &pattern, qint64 fadnr, const Q
 {
     if (pattern.isEmpty())
         return pattern;
-    QString t = pattern;
-    // A text without any "[" left holds no placeholder.
-    // Whether any "[" is left is known again only after a replacement.
-    bool open = t.contains(u'[');
-    const auto rep = [&t, &open](const char *key, const auto &value) {
-        if (open && t.contains(QLatin1String(key))) {
-            t.replace(QLatin1String(key), value());
-            open = t.contains(u'[');
-        }
-    };
+    placeholderfill fill(pattern);
+    const auto rep = [&fill](const char *key, const auto &value) { fill.rep(key, value); };
     const auto filled = [this](qint64 nr) {
         return nbelegnrstellen > 0 ? QString::number(nr).rightJustified(nbelegnrstellen, u'0')
                                    : QString::number(nr);
@@ -738,7 +730,7 @@ QString bobedatev::transformbuinfo(const QString &pattern, qint64 fadnr, const Q
     rep("[BZAZ]", [&] { return az.trimmed(); });
     rep("[EBK]", [&] { return lext ? cexternbelegkennzeichen.trimmed() : QString(); });
     rep("[ZABK]", [&] { return zahlart != u"L" ? cexternbelegkennzeichen.trimmed() : QString(); });
-    return transformstandardbuinfo(t, fadnr, bzname, kindname, postext);
+    return transformstandardbuinfo(fill.text(), fadnr, bzname, kindname, postext);
 }
 
 QString bobedatev::getzahlweise(const QString &zahlart) const

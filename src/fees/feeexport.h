@@ -28,6 +28,28 @@ class xcal;
 class xlogfile;
 class xregistry;
 
+// A booking text's pattern with its placeholders filled one by one: a value is made only
+// where its placeholder stands, and a text without any "[" left holds none (most patterns
+// name one or two).
+class placeholderfill
+{
+public:
+    explicit placeholderfill(QString pattern) : m_t(std::move(pattern)), m_open(m_t.contains(u'[')) {}
+    template <typename F> void rep(const char *key, const F &value)
+    {
+        if (m_open && m_t.contains(QLatin1String(key))) {
+            m_t.replace(QLatin1String(key), value());
+            // Whether any "[" is left is known again only after a replacement.
+            m_open = m_t.contains(u'[');
+        }
+    }
+    QString &text() { return m_t; }
+
+private:
+    QString m_t;
+    bool m_open;
+};
+
 // A cursor row by row as its statement steps (in the order its rows were appended), without
 // a table of every row held first; a column is looked up once by its name. The fee cursor
 // itself is read by column through babcursorrows.

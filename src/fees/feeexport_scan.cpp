@@ -515,16 +515,8 @@ QString bobeitragsexport::getprefix(Payer payer, bool lext, const QString &bzpre
 QString bobeitragsexport::transformstandardbuinfo(const QString &pattern, qint64 fadnr, const QString &bzname,
                                                   const QString &kindname, const QString &betbez)
 {
-    QString t = pattern;
-    // A text without any "[" left holds no placeholder: most patterns name one or two.
-    // Whether any "[" is left is known again only after a replacement.
-    bool open = t.contains(u'[');
-    const auto rep = [&t, &open](const char *key, const auto &value) {
-        if (open && t.contains(QLatin1String(key))) {
-            t.replace(QLatin1String(key), value());
-            open = t.contains(u'[');
-        }
-    };
+    placeholderfill fill(pattern);
+    const auto rep = [&fill](const char *key, const auto &value) { fill.rep(key, value); };
     const QDate d = dbuchungsdatum;
     const auto date = [&d](const char *f) {
         return d.isValid() ? d.toString(QString::fromLatin1(f)) : QString();
@@ -583,6 +575,7 @@ QString bobeitragsexport::transformstandardbuinfo(const QString &pattern, qint64
         rep("[BZNAME]", [&] { return f(BabCol::bzname).toString().trimmed(); });
         rep("[BZFAD]", [&] { return QString::number(f(BabCol::bzfadnr).toInt()); });
     }
+    QString &t = fill.text();
     for (int i = 0; i < 2; ++i) {
         t.replace(QStringLiteral("  "), QStringLiteral(" "));
         t = t.trimmed();
