@@ -364,6 +364,52 @@ TEST_F(CollectionAssistant, AMonthBilledAgainUndoesTheEarlierRunAndBillsTheSameS
     EXPECT_EQ(stored(runSql), run);
 }
 
+// Open debits of the month's run id that no billed run holds are deleted before the run
+// when the user says so. A deletion the database refuses (another workstation's lock; a
+// trigger here) stops the run with its message: no run, no new debit, the month's lock
+// free, and the open one still there. The assistant started again, once it can be deleted,
+// bills the month in full.
+TEST_F(CollectionAssistant, OpenDebitsThatCannotBeDeletedStopTheRunUntilTheNextTry)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO szahlung (sznr, laufid, blnr, status, betrag, zahlart, "
+                                         "banknr) VALUES (900, ?, 999, 0, 10000, 'L', 1)"),
+                          {Value(beitragslaufid(1, QDate(2025, 3, 20)))}));
+    ASSERT_TRUE(db().exec(QStringLiteral("CREATE TRIGGER nodel BEFORE DELETE ON szahlung BEGIN "
+                                         "SELECT RAISE(ABORT, 'gesperrt'); END")));
+    const QString question =
+        QStringLiteral("Sollen die offenen Lastschriften vor diesem Beitragslauf gelöscht");
+    const auto toPageFour = [this] {
+        open();
+        kind("D");
+        for (int page = 1; page < 4; ++page)
+            next();
+    };
+    toPageFour();
+    ASSERT_EQ(form->page(), 4) << prompter.messages().join(u';').toStdString();
+    prompter.expectQuestion(question, true)
+        .expectMessage(QStringLiteral("Die offenen Lastschriften konnten nicht gelöscht werden."));
+    next();
+    EXPECT_TRUE(prompter.pending().isEmpty());
+    EXPECT_EQ(form->lblErgebnis->text(), QStringLiteral("Es konnten keine Lastschriften angelegt werden!"));
+    EXPECT_TRUE(locks().isEmpty());
+    EXPECT_EQ(stored("SELECT count(*) FROM blauf WHERE blnr > 1"), QStringList{"0"});
+    EXPECT_EQ(stored("SELECT count(*) FROM bpos WHERE abrlaufnr > 1"), QStringList{"0"});
+    EXPECT_EQ(stored("SELECT sznr, blnr FROM szahlung"), QStringList{"900|999"});
+
+    ASSERT_TRUE(db().exec(QStringLiteral("DROP TRIGGER nodel")));
+    delete form;
+    form = nullptr;
+    toPageFour();
+    ASSERT_EQ(form->page(), 4) << prompter.messages().join(u';').toStdString();
+    prompter.expectQuestion(question, true);
+    next();
+    ASSERT_EQ(form->page(), 5) << prompter.messages().join(u';').toStdString();
+    EXPECT_TRUE(prompter.pending().isEmpty());
+    EXPECT_EQ(stored("SELECT count(*) FROM blauf WHERE blnr > 1"), QStringList{"1"});
+    EXPECT_EQ(stored("SELECT zahlart, count(*), sum(betrag) FROM szahlung GROUP BY zahlart ORDER BY 1"),
+              (QStringList{QStringLiteral("L|9|17325000"), QStringLiteral("U|1|500000")}));
+}
+
 // A month billed twice: a second run for a child who came late, answering "Ja" to deleting
 // the open debits before it. Those belong to the first run, which stays billed, and are
 // kept; undoing the second run takes only its own debit, and the SEPA run collects the
