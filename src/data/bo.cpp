@@ -51,16 +51,6 @@ Value storageValue(const BoField &f, const Value &v)
     return v;
 }
 
-bool storedAsIs(const BoField &f, const Value &v)
-{
-    if (f.type != u'C')
-        return !v.isNull();
-    if (!v.isString())
-        return false;
-    const QString &s = std::get<QString>(v.storage());
-    return (f.width <= 0 || s.size() <= f.width) && (s.isEmpty() || s.back() != u' ');
-}
-
 bool isNumericType(QChar t)
 {
     return t == u'N' || t == u'I' || t == u'Y';

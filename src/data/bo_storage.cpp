@@ -19,20 +19,34 @@ using namespace bodetail;
 namespace {
 
 // Binds the record's values as they are stored, field by field from place 1, leaving out the
-// field at skip (-1: none); the last place bound.
+// field at skip (-1: none); the last place bound. The values stored as they are go to the
+// statement in runs straight from the record.
 int bindFields(Statement &st, const BoTableDef &store, const Record &rec, int skip)
 {
     int place = 0;
-    for (int i = 0; i < store.fieldCount(); ++i) {
-        if (i == skip)
+    const int n = store.fieldCount();
+    const Value *values = n > 0 ? &rec.at(0) : nullptr;
+    int run = 0; // the first field of the run not bound yet
+    const auto flush = [&](int end) {
+        if (end > run) {
+            st.bindPlaces(place + 1, values + run, end - run);
+            place += end - run;
+        }
+    };
+    for (int i = 0; i < n; ++i) {
+        if (i == skip) {
+            flush(i);
+            run = i + 1;
             continue;
+        }
         const BoField &f = store.field(i);
-        const Value &v = rec.at(i);
-        if (storedAsIs(f, v))
-            st.bind(++place, v);
-        else
-            st.bind(++place, storageValue(f, v));
+        if (storedAsIs(f, values[i]))
+            continue;
+        flush(i);
+        st.bind(++place, storageValue(f, values[i]));
+        run = i + 1;
     }
+    flush(n);
     return place;
 }
 

@@ -79,6 +79,14 @@ bool Statement::bindAll(const Params &params)
     return true;
 }
 
+bool Statement::bindPlaces(int first, const Value *values, int n)
+{
+    bool ok = true;
+    for (int i = 0; i < n; ++i)
+        ok = bind(first + i, values[i]) && ok;
+    return ok;
+}
+
 Value Statement::value(const QString &name) const
 {
     for (int i = 0; i < columnCount(); ++i)

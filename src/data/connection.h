@@ -75,6 +75,10 @@ public:
     virtual bool bind(const QString &name, const Value &v) = 0;
     // Binds the values to the places 1..n.
     bool bindAll(const Params &params);
+    // Binds n values lying one after another to the places first, first + 1, ...: a
+    // record's fields, bound for every row written, in one call. False when a value
+    // could not be bound (every other one is bound still).
+    virtual bool bindPlaces(int first, const Value *values, int n);
     // Runs the statement. A query is then placed before its first row (call next()).
     // False on an error (the connection's lastError tells it).
     virtual bool exec() = 0;

@@ -185,22 +185,9 @@ bool Record::set(const QString &name, const Value &v)
     return true;
 }
 
-void Record::setAt(int i, const Value &v)
+void Record::putCoerced(int i, const BoField &f, const Value &v)
 {
-    if (i >= 0 && i < m_values.size())
-        put(i, v);
-}
-
-void Record::put(int i, const Value &v)
-{
-    // A value of the field's kind is taken as it is (coerce gives it back unchanged),
-    // without a converted copy: every field of every row written is set so.
-    const QChar type = m_def->field(i).type;
-    const QChar have = v.type();
-    if (have == type || (type == u'N' && have == u'I'))
-        m_values[i] = v;
-    else
-        m_values[i] = coerce(m_def->field(i), v);
+    m_values[i] = coerce(f, v);
 }
 
 namespace {
@@ -241,8 +228,15 @@ void Record::clear()
     // A record of its own is emptied where it is, for every new row of a run.
     if (m_values.size() == fields.size() && m_values.isDetached()) {
         Value *v = m_values.data();
-        for (qsizetype i = 0; i < fields.size(); ++i)
-            v[i] = emptyValue(fields.at(i).type);
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            const QChar type = fields.at(i).type;
+            // A value of the field's kind is emptied where it is (a number field's whole
+            // number becomes the empty decimal, as a new record holds it).
+            if (holdsKindOf(type, v[i]) && (type != u'N' || v[i].isDouble()))
+                v[i].clearInKind();
+            else
+                v[i] = emptyValue(type);
+        }
         return;
     }
     m_values.clear();

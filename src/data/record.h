@@ -87,7 +87,11 @@ public:
     // Converts the value to the field's kind; false (and a critical log) when the record
     // lacks the field.
     bool set(const QString &name, const Value &v);
-    void setAt(int i, const Value &v);
+    void setAt(int i, const Value &v)
+    {
+        if (i >= 0 && i < m_values.size())
+            put(i, v);
+    }
 
     // Every field to its type's empty value.
     void clear();
@@ -95,8 +99,36 @@ public:
     // Converts a value to the kind a field of this type holds.
     static Value coerce(const BoField &f, const Value &v);
 
+    // Whether a value already is of the kind a field of the type holds (coerce would give
+    // it back unchanged): asked for every field of every row written.
+    static bool holdsKindOf(QChar type, const Value &v)
+    {
+        // The kind (the value's alternative) each field type holds, by its letter; -1 for
+        // the letters of no stored type.
+        static constexpr signed char kKind[26] = {
+            -1, -1, 7, 5, -1, -1, -1, -1, 2, -1, -1, 1, 7, //  A B C D E F G H I J K L M
+            3,  -1, -1, -1, -1, -1, 6, -1, -1, -1, -1, 4, -1}; // N O P Q R S T U V W X Y Z
+        const unsigned letter = unsigned(type.unicode()) - u'A';
+        const int want = letter < 26 ? kKind[letter] : -1;
+        if (want < 0)
+            return v.type() == type;
+        const int have = int(v.storage().index());
+        if (have == want)
+            return want != 7 || v.isMemo() == (type == u'M');
+        return type == u'N' && v.isInt(); // a number field keeps a whole number whole
+    }
+
 private:
-    void put(int i, const Value &v);
+    void put(int i, const Value &v)
+    {
+        // A value of the field's kind is taken as it is, without a converted copy.
+        const BoField &f = m_def->field(i);
+        if (holdsKindOf(f.type, v))
+            m_values.data()[i] = v;
+        else
+            putCoerced(i, f, v);
+    }
+    void putCoerced(int i, const BoField &f, const Value &v);
 
     QSharedPointer<const BoTableDef> m_def;
     QList<Value> m_values;

@@ -66,6 +66,7 @@ int bindBytes(sqlite3_stmt *st, int place, const char *p, int n, BoundText *kept
         kept->bytes.assign(p, size_t(n));
         kept->kind = 0;
         kept->holds = 0;
+        kept->source = QString();
     }
     return bindKept(st, place, *kept);
 }
@@ -159,7 +160,7 @@ int bindDateTime(sqlite3_stmt *st, int place, const QDateTime &dt, BoundText *ke
 int bindValue(sqlite3_stmt *st, int place, const Value &v, BoundText *kept)
 {
     const auto &s = v.storage();
-    auto bindText = [&](const QString &t) {
+    auto bindTextBytes = [&](const QString &t) {
         // A short text without surrogates is written as UTF-8 on the stack: the engine
         // copies it anyway, and most texts bound are short.
         constexpr qsizetype kShort = 128;
@@ -188,6 +189,15 @@ int bindValue(sqlite3_stmt *st, int place, const Value &v, BoundText *kept)
         }
         const QByteArray b = t.toUtf8();
         return bindBytes(st, place, b.constData(), int(b.size()), kept);
+    };
+    auto bindText = [&](const QString &t) {
+        if (kept && !kept->source.isNull() && kept->source.constData() == t.constData() &&
+            kept->source.size() == t.size())
+            return bindKept(st, place, *kept);
+        const int rc = bindTextBytes(t);
+        if (kept && rc == SQLITE_OK)
+            kept->source = t;
+        return rc;
     };
     switch (s.index()) {
     case 0:

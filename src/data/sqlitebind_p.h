@@ -5,6 +5,7 @@
 
 #include "util/value.h"
 
+#include <QString>
 #include <string>
 
 struct sqlite3_stmt;
@@ -27,6 +28,11 @@ struct BoundText
     // (another value, none yet, or bindings cleared).
     char holds = 0;
     qint64 number = 0;
+    // The text the bytes were written from, kept shared: the same text bound again (a
+    // constant of the caller, the counter's name) is not written anew. Its characters
+    // cannot change while it is kept here: a text shared is copied before it is changed
+    // (and the program makes no text over characters it does not own).
+    QString source;
 };
 
 // Binds a value as the connection stores it (see SqliteConnection); a text, date or

@@ -241,22 +241,29 @@ public:
 
     bool isValid() const override { return m_st != nullptr; }
 
-    bool bind(int place, const Value &v) override
+    bool bind(int place, const Value &v) override { return bindPlaces(place, &v, 1); }
+
+    bool bindPlaces(int first, const Value *values, int n) override
     {
         if (!m_st)
             return false;
         if (m_ran)
             reset(false);
-        // A statement run for row after row binds its texts from buffers of its own.
-        BoundText *kept =
-            place >= 1 && size_t(place) <= m_texts.size() ? &m_texts[size_t(place) - 1] : nullptr;
-        const int rc = bindValue(m_st, place, v, kept);
-        if (rc != SQLITE_OK) {
-            m_c.noteResult(rc, m_sql);
-            return false;
+        bool ok = true;
+        for (int i = 0; i < n; ++i) {
+            const int place = first + i;
+            // A statement run for row after row binds its texts from buffers of its own.
+            BoundText *kept =
+                place >= 1 && size_t(place) <= m_texts.size() ? &m_texts[size_t(place) - 1] : nullptr;
+            const int rc = bindValue(m_st, place, values[i], kept);
+            if (rc != SQLITE_OK) {
+                m_c.noteResult(rc, m_sql);
+                ok = false;
+            }
         }
-        m_c.clearError();
-        return true;
+        if (ok)
+            m_c.clearError();
+        return ok;
     }
 
     bool bind(const QString &name, const Value &v) override

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <type_traits>
+#include <utility>
 #include <variant>
 
 namespace kita {
@@ -19,6 +21,28 @@ public:
     using Storage = std::variant<std::monostate, bool, qint64, double, Money, QDate, QDateTime, QString>;
 
     Value() = default;
+    Value(const Value &) = default;
+    Value(Value &&) noexcept = default;
+    // A value of the kind already held is assigned in place, without the variant's
+    // general visit: every field of every record set, emptied and bound comes here.
+    Value &operator=(const Value &o)
+    {
+        if (m_v.index() == o.m_v.index())
+            assignSame(o.m_v);
+        else
+            m_v = o.m_v;
+        m_memo = o.m_memo;
+        return *this;
+    }
+    Value &operator=(Value &&o) noexcept
+    {
+        if (m_v.index() == o.m_v.index())
+            assignSame(std::move(o.m_v));
+        else
+            m_v = std::move(o.m_v);
+        m_memo = o.m_memo;
+        return *this;
+    }
     Value(bool b) : m_v(b) {}
     Value(int n) : m_v(qint64(n)) {}
     Value(long n) : m_v(qint64(n)) {}
@@ -45,6 +69,38 @@ public:
     // The empty value of a field type: "" for C/M, 0 for N/I, 0,00 for Y, empty date,
     // false; null for unknown letters.
     static Value emptyOf(QChar type);
+
+    // Empties the value where it is, in the kind it holds: a text to "", a number to 0,
+    // a date or time to the empty one, a logical to false (a record is emptied so for
+    // every new row).
+    void clearInKind()
+    {
+        switch (m_v.index()) {
+        case 1:
+            *std::get_if<1>(&m_v) = false;
+            break;
+        case 2:
+            *std::get_if<2>(&m_v) = 0;
+            break;
+        case 3:
+            *std::get_if<3>(&m_v) = 0.0;
+            break;
+        case 4:
+            *std::get_if<4>(&m_v) = Money();
+            break;
+        case 5:
+            *std::get_if<5>(&m_v) = QDate();
+            break;
+        case 6:
+            *std::get_if<6>(&m_v) = QDateTime();
+            break;
+        case 7:
+            std::get_if<7>(&m_v)->clear();
+            break;
+        default:
+            break;
+        }
+    }
 
     bool isNull() const { return std::holds_alternative<std::monostate>(m_v); }
     bool isBool() const { return std::holds_alternative<bool>(m_v); }
@@ -81,6 +137,42 @@ public:
     static Value fromVariant(const QVariant &v);
 
 private:
+    template <std::size_t I, typename S> void take(S &&o)
+    {
+        if constexpr (std::is_lvalue_reference_v<S>)
+            *std::get_if<I>(&m_v) = *std::get_if<I>(&o);
+        else
+            *std::get_if<I>(&m_v) = std::move(*std::get_if<I>(&o));
+    }
+    template <typename S> void assignSame(S &&o)
+    {
+        switch (m_v.index()) {
+        case 1:
+            take<1>(std::forward<S>(o));
+            break;
+        case 2:
+            take<2>(std::forward<S>(o));
+            break;
+        case 3:
+            take<3>(std::forward<S>(o));
+            break;
+        case 4:
+            take<4>(std::forward<S>(o));
+            break;
+        case 5:
+            take<5>(std::forward<S>(o));
+            break;
+        case 6:
+            take<6>(std::forward<S>(o));
+            break;
+        case 7:
+            take<7>(std::forward<S>(o));
+            break;
+        default: // nothing held
+            break;
+        }
+    }
+
     Storage m_v;
     bool m_memo = false;
 };

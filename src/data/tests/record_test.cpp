@@ -137,5 +137,37 @@ TEST(Record, EveryFieldOfAWideTableIsFoundAtItsPosition)
     EXPECT_EQ(appended->indexOf(QStringLiteral("f0")), 0);
 }
 
+// A record emptied for its next row holds every field's empty value, whatever kind the
+// row before left there (a number field a whole number), and a copy taken before keeps
+// the row as it was.
+TEST(Record, AnEmptiedRecordHoldsEveryFieldsEmptyValueAndACopyKeepsTheRow)
+{
+    auto def = QSharedPointer<BoTableDef>::create();
+    const QString types = QStringLiteral("CMNNIYDTL");
+    for (int i = 0; i < types.size(); ++i) {
+        BoField f;
+        f.name = QStringLiteral("f%1").arg(i);
+        f.type = types[i];
+        def->append(f);
+    }
+    const QDateTime stamp(QDate(2025, 12, 24), QTime(10, 0));
+    const Value row[] = {Value("Anna"),       Value::memo("Notiz"), Value(2.5),
+                         Value(3),            Value(4),             Value(Money::fromCents(5)),
+                         Value(QDate(2025, 1, 1)), Value(stamp),    Value(true)};
+    Record rec(def);
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < types.size(); ++i)
+            rec.setAt(i, row[i]);
+        EXPECT_EQ(rec.at(3).type(), u'I'); // a whole number stays whole in a number field
+        const Record before = rec;
+        rec.clear();
+        for (int i = 0; i < types.size(); ++i) {
+            EXPECT_EQ(rec.at(i), Value::emptyOf(types[i])) << i;
+            EXPECT_EQ(rec.at(i).type(), types[i]) << i;
+            EXPECT_EQ(before.at(i), Record::coerce(def->field(i), row[i])) << i;
+        }
+    }
+}
+
 } // namespace
 } // namespace kita::test

@@ -430,6 +430,14 @@ TEST_F(ConnectionTest, APlaceBoundAgainHoldsTheValueBoundLast)
         EXPECT_EQ(st->value(0).toString(), QString::fromLatin1(b.holds)) << i;
         ++i;
     }
+    // Texts made one after another, each gone after its bind (where the next may take
+    // its room), are each bound as they read.
+    for (int n = 1; n <= 20; ++n) {
+        const QString text = QString::number(n * 7).repeated(3);
+        ASSERT_TRUE(st->bind(1, Value(QString(text))));
+        ASSERT_TRUE(st->exec() && st->next());
+        EXPECT_EQ(st->value(0).toString(), u'\'' + text + u'\'') << n;
+    }
 }
 
 TEST_F(ConnectionTest, AColumnNameTheResultLacksFailsTheTestThatReadsIt)

@@ -72,3 +72,31 @@ TEST(Value, TypesAndEmptyValues)
     EXPECT_EQ(Value("2025-03-05").toDate(), QDate(2025, 3, 5));
     EXPECT_EQ(Value("05.03.2025").toDate(), QDate(2025, 3, 5));
 }
+
+// A value assigned (copied or moved) over another takes the other's kind and content,
+// whether the two held the same kind or not, a memo's mark with it.
+TEST(Value, AnAssignedValueTakesTheKindAndContentOfTheOther)
+{
+    const QDateTime stamp(QDate(2025, 12, 24), QTime(10, 0));
+    const Value values[] = {Value(),     Value(true),        Value(false), Value(7),
+                            Value(0),    Value(7.5),         Value(Money::fromCents(5)),
+                            Value(QDate(2025, 1, 1)),        Value(QDate()), Value(stamp),
+                            Value(QDateTime()), Value("Anna"), Value("Bert"), Value::memo("Anna")};
+    for (const Value &from : values) {
+        for (const Value &to : values) {
+            Value copied = to;
+            copied = from;
+            EXPECT_EQ(copied, from);
+            EXPECT_EQ(copied.type(), from.type());
+            Value moved = to;
+            Value source = from;
+            moved = std::move(source);
+            EXPECT_EQ(moved, from);
+            EXPECT_EQ(moved.type(), from.type());
+        }
+    }
+    Value self("Anna");
+    const Value &same = self;
+    self = same;
+    EXPECT_EQ(self.toString(), u"Anna");
+}
