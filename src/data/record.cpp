@@ -3,6 +3,7 @@
 #include "util/strings.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace kita {
@@ -87,11 +88,56 @@ void BoTableDef::place(int i)
     }
 }
 
+namespace {
+
+// Where a field name written in the program's text was found last, by the table's number
+// and where the name's characters lie: such a name (a literal) never changes, and a
+// business object's fields are set and read by literal names, each for every row. (The
+// program makes no text over characters it does not own, which would look the same.)
+struct LiteralPlace
+{
+    quint64 table = 0; // 0: the slot is free
+    const QChar *chars = nullptr;
+    qsizetype size = 0;
+    int at = -1;
+};
+thread_local LiteralPlace t_literals[64];
+
+std::atomic<quint64> g_tableNumbers{0};
+
+LiteralPlace &literalSlot(quint64 table, const QChar *chars)
+{
+    const quint64 h = (quint64(quintptr(chars)) >> 1 ^ table * 0x9E3779B97F4A7C15ULL) * 0xFF51AFD7ED558CCDULL;
+    return t_literals[(h >> 58) & 63];
+}
+
+} // namespace
+
+void BoTableDef::renumber()
+{
+    m_number = g_tableNumbers.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 int BoTableDef::indexOf(const QString &name) const
 {
-    const int at = find(name);
-    if (at >= 0)
-        return at;
+    // A literal's characters are not the text's own (it holds no data block); such a
+    // name found before is taken from where it was found.
+    const bool literal = !name.data_ptr().isMutable() && !name.isEmpty();
+    if (literal) {
+        const LiteralPlace &p = literalSlot(m_number, name.constData());
+        if (p.table == m_number && p.chars == name.constData() && p.size == name.size())
+            return p.at;
+    }
+    int at = find(name);
+    if (at < 0)
+        at = findUnstored(name);
+    if (literal)
+        literalSlot(m_number, name.constData()) = {m_number, name.constData(), name.size(), at};
+    return at;
+}
+
+int BoTableDef::findUnstored(const QString &name) const
+{
     // A name already in the stored form is missing: asked for fields a table may lack
     // (stamps, client number) with every record written, it is not copied to look again.
     if (std::none_of(name.cbegin(), name.cend(),
@@ -111,6 +157,7 @@ QStringList BoTableDef::names() const
 
 void BoTableDef::clear()
 {
+    renumber();
     m_fields.clear();
     m_slots.clear();
     m_placed = 0;
@@ -119,6 +166,7 @@ void BoTableDef::clear()
 
 void BoTableDef::append(const BoField &f)
 {
+    renumber();
     BoField g = f;
     g.name = g.name.trimmed().toLower();
     g.type = g.type.toUpper();
@@ -128,6 +176,7 @@ void BoTableDef::append(const BoField &f)
 
 void BoTableDef::resize(int n)
 {
+    renumber();
     m_fields = QList<BoField>(qMax(0, n));
     m_columns = 5;
     reindex();
@@ -135,6 +184,7 @@ void BoTableDef::resize(int n)
 
 void BoTableDef::set(int row, const BoField &f)
 {
+    renumber();
     if (row < 0 || row >= m_fields.size())
         return;
     BoField g = f;

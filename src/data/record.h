@@ -32,6 +32,11 @@ struct BoField
 class BoTableDef
 {
 public:
+    BoTableDef() { renumber(); }
+    // A copy holds the same fields under the same number (a table moved from would keep
+    // its number without its fields, so it is copied instead).
+    BoTableDef(const BoTableDef &) = default;
+    BoTableDef &operator=(const BoTableDef &) = default;
     int fieldCount() const { return int(m_fields.size()); }
     int columns() const { return m_columns; }
     void setColumns(int c) { m_columns = c; }
@@ -51,8 +56,14 @@ public:
 
 private:
     void reindex();
+    // Renews the table's number: a field name in the program's text is found once per
+    // table and thread by where its characters lie, and a table changed is another one.
+    void renumber();
+    quint64 m_number = 0;
     // The position of a field by its stored name; -1 when none has it.
     int find(QStringView name) const;
+    // The position of a field by a name not in the stored form; -1 when none has it.
+    int findUnstored(const QString &name) const;
     // Makes name at position i found (over an earlier field of the name).
     void place(int i);
     QList<BoField> m_fields;

@@ -97,13 +97,28 @@ qint64 clientOf(const DataEnv *env)
     return env ? env->clientNumber : appContext().clientNumber();
 }
 
+// Whether two texts are one: the same characters where they lie (a name passed on
+// with every key drawn), or equal.
+bool sameText(const QString &a, const QString &b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
 QString counterName(const QString &name)
 {
-    // Objects pass their counter's name in its stored form already, with every key drawn.
+    // Objects pass their counter's name in its stored form already, with every key drawn,
+    // and the same name again and again: the one seen last is known by its characters,
+    // which cannot change while it is kept here (a text shared is copied before it is
+    // changed).
+    thread_local QString lastIn, lastOut;
+    if (!lastIn.isNull() && lastIn.constData() == name.constData() && lastIn.size() == name.size())
+        return lastOut;
     const bool stored = std::all_of(name.cbegin(), name.cend(), [](QChar ch) {
         return ch.unicode() > u' ' && ch.unicode() < 0x7f && !(ch >= u'a' && ch <= u'z');
     });
-    return stored ? name : name.trimmed().toUpper();
+    lastIn = name;
+    lastOut = stored ? name : name.trimmed().toUpper();
+    return lastOut;
 }
 
 // Takes the write lock of the key table before the row is read, so that the
@@ -161,7 +176,7 @@ qint64 drawNextKey(KeyTable &k, const QString &name)
     const bool system = !k.table.startsWith(u'm');
     thread_local LastDraw lastDraw[2];
     LastDraw &last = lastDraw[system ? 1 : 0];
-    if (last.c == k.c && last.next > 0 && last.name == name) {
+    if (last.c == k.c && last.next > 0 && sameText(last.name, name)) {
         const qint64 key = moveCounter(k, system, name, last.next);
         if (key == 0)
             return 0;

@@ -21,16 +21,17 @@ public:
     using Storage = std::variant<std::monostate, bool, qint64, double, Money, QDate, QDateTime, QString>;
 
     Value() = default;
-    Value(const Value &) = default;
-    Value(Value &&) noexcept = default;
-    // A value of the kind already held is assigned in place, without the variant's
-    // general visit: every field of every record set, emptied and bound comes here.
+    // Values are copied, moved and assigned by the kind they hold, without the variant's
+    // general visit: every field of every record set, emptied and bound comes here. A
+    // value of the kind already held is assigned in place.
+    Value(const Value &o) : m_memo(o.m_memo) { makeFrom(o.m_v); }
+    Value(Value &&o) noexcept : m_memo(o.m_memo) { makeFrom(std::move(o.m_v)); }
     Value &operator=(const Value &o)
     {
         if (m_v.index() == o.m_v.index())
             assignSame(o.m_v);
         else
-            m_v = o.m_v;
+            makeFrom(o.m_v);
         m_memo = o.m_memo;
         return *this;
     }
@@ -39,7 +40,7 @@ public:
         if (m_v.index() == o.m_v.index())
             assignSame(std::move(o.m_v));
         else
-            m_v = std::move(o.m_v);
+            makeFrom(std::move(o.m_v));
         m_memo = o.m_memo;
         return *this;
     }
@@ -143,6 +144,46 @@ private:
             *std::get_if<I>(&m_v) = *std::get_if<I>(&o);
         else
             *std::get_if<I>(&m_v) = std::move(*std::get_if<I>(&o));
+    }
+    template <std::size_t I, typename S> void make(S &&o)
+    {
+        if constexpr (std::is_lvalue_reference_v<S>)
+            m_v.template emplace<I>(*std::get_if<I>(&o));
+        else
+            m_v.template emplace<I>(std::move(*std::get_if<I>(&o)));
+    }
+    // Takes o's kind and content (o is another value's storage, never this one's).
+    template <typename S> void makeFrom(S &&o)
+    {
+        switch (o.index()) {
+        case 0:
+            m_v.template emplace<0>();
+            break;
+        case 1:
+            make<1>(std::forward<S>(o));
+            break;
+        case 2:
+            make<2>(std::forward<S>(o));
+            break;
+        case 3:
+            make<3>(std::forward<S>(o));
+            break;
+        case 4:
+            make<4>(std::forward<S>(o));
+            break;
+        case 5:
+            make<5>(std::forward<S>(o));
+            break;
+        case 6:
+            make<6>(std::forward<S>(o));
+            break;
+        case 7:
+            make<7>(std::forward<S>(o));
+            break;
+        default: // a variant left without a value
+            m_v = std::forward<S>(o);
+            break;
+        }
     }
     template <typename S> void assignSame(S &&o)
     {

@@ -1,6 +1,7 @@
 #include "data/record.h"
 
 #include <cstring>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace kita::test {
@@ -135,6 +136,40 @@ TEST(Record, EveryFieldOfAWideTableIsFoundAtItsPosition)
     one.name = QStringLiteral("f0");
     appended->append(one);
     EXPECT_EQ(appended->indexOf(QStringLiteral("f0")), 0);
+}
+
+// A field found by a name written as a literal is found anew in a table changed since,
+// and in a table made where a freed one was, with its fields in another order.
+TEST(Record, ALiteralNameIsFoundAnewInATableChangedOrMadeAgain)
+{
+    const auto field = [](const char *name) {
+        BoField f;
+        f.name = QString::fromLatin1(name);
+        return f;
+    };
+    for (int round = 0; round < 4; ++round) {
+        auto def = std::make_unique<BoTableDef>();
+        def->append(field(round % 2 ? "vorname" : "name"));
+        def->append(field(round % 2 ? "name" : "vorname"));
+        EXPECT_EQ(def->indexOf(QStringLiteral("name")), round % 2) << round;
+        EXPECT_EQ(def->indexOf(QStringLiteral("name")), round % 2) << round;
+    }
+    BoTableDef t;
+    t.append(field("name"));
+    t.append(field("vorname"));
+    EXPECT_EQ(t.indexOf(QStringLiteral("vorname")), 1);
+    const BoTableDef copy = t;
+    t.set(0, field("geburt"));
+    EXPECT_EQ(t.indexOf(QStringLiteral("name")), -1);
+    EXPECT_EQ(t.indexOf(QStringLiteral("geburt")), 0);
+    t.clear();
+    EXPECT_EQ(t.indexOf(QStringLiteral("vorname")), -1);
+    t.append(field("vorname"));
+    EXPECT_EQ(t.indexOf(QStringLiteral("vorname")), 0);
+    t.resize(1);
+    EXPECT_EQ(t.indexOf(QStringLiteral("vorname")), -1);
+    EXPECT_EQ(copy.indexOf(QStringLiteral("vorname")), 1);
+    EXPECT_EQ(copy.indexOf(QStringLiteral("name")), 0);
 }
 
 // A record emptied for its next row holds every field's empty value, whatever kind the
