@@ -7,12 +7,16 @@ namespace kita {
 
 namespace {
 
-// Writes n digits of v into out; a date is bound for every record written, and
-// QDate::toString costs more than the statement's step.
-void putDigits(char *out, int v, int n)
+// Writes the two digits of v (0..99) into out, a pair at a time: a date is bound for
+// every record written, and QDate::toString costs more than the statement's step.
+void putTwoDigits(char *out, int v)
 {
-    for (int i = n - 1; i >= 0; --i, v /= 10)
-        out[i] = char('0' + v % 10);
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324"
+                                     "25262728293031323334353637383940414243444546474849"
+                                     "50515253545556575859606162636465666768697071727374"
+                                     "75767778798081828384858687888990919293949596979899";
+    out[0] = kPairs[2 * v];
+    out[1] = kPairs[2 * v + 1];
 }
 
 // "yyyy-mm-dd" into out (10 characters); false for a year outside 1..9999, which
@@ -36,11 +40,12 @@ bool putDate(char *out, const QDate &d)
     const int day = doy - (153 * mp + 2) / 5 + 1;
     const int m = mp < 10 ? mp + 3 : mp - 9;
     const int y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-    putDigits(out, y, 4);
+    putTwoDigits(out, y / 100);
+    putTwoDigits(out + 2, y % 100);
     out[4] = '-';
-    putDigits(out + 5, m, 2);
+    putTwoDigits(out + 5, m);
     out[7] = '-';
-    putDigits(out + 8, day, 2);
+    putTwoDigits(out + 8, day);
     return true;
 }
 
@@ -141,11 +146,11 @@ int bindDateTime(sqlite3_stmt *st, int place, const QDateTime &dt, BoundText *ke
     int rc = SQLITE_OK;
     if (putDate(buf, d)) {
         buf[10] = ' ';
-        putDigits(buf + 11, t.hour(), 2);
+        putTwoDigits(buf + 11, t.hour());
         buf[13] = ':';
-        putDigits(buf + 14, t.minute(), 2);
+        putTwoDigits(buf + 14, t.minute());
         buf[16] = ':';
-        putDigits(buf + 17, t.second(), 2);
+        putTwoDigits(buf + 17, t.second());
         rc = bindBytes(st, place, buf, 19, kept);
     } else {
         const QByteArray b = dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();

@@ -151,9 +151,10 @@ qint64 moveCounter(KeyTable &k, bool system, const QString &name, qint64 key)
     static const KeptSql moveSystem(QStringLiteral(
         "UPDATE sys.sysids SET nextid = ?2 + 1 WHERE tablename = ?1 AND nextid = ?2 AND returnids = ''"));
     CachedStatement move = k.c->cached(system ? moveSystem : moveLocal);
-    if (!move.isValid() || !move->bind(1, name) || !move->bind(2, key) || !move->exec())
+    Statement *st = move.get();
+    if (!st || !st->isValid() || !st->bind(1, name) || !st->bind(2, key) || !st->exec())
         return 0;
-    return move->changes() == 1 ? key : kNoPlainDraw;
+    return st->changes() == 1 ? key : kNoPlainDraw;
 }
 
 // Where the last plain draw of a scope on a connection left its counter. The next
