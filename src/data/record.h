@@ -117,8 +117,8 @@ public:
         // The kind (the value's alternative) each field type holds, by its letter; -1 for
         // the letters of no stored type.
         static constexpr signed char kKind[26] = {
-            -1, -1, 7, 5, -1, -1, -1, -1, 2, -1, -1, 1, 7, //  A B C D E F G H I J K L M
-            3,  -1, -1, -1, -1, -1, 6, -1, -1, -1, -1, 4, -1}; // N O P Q R S T U V W X Y Z
+            -1, -1, 7,  5,  -1, -1, -1, -1, 2,  -1, -1, 1, 7,   //  A B C D E F G H I J K L M
+            3,  -1, -1, -1, -1, -1, 6,  -1, -1, -1, -1, 4, -1}; // N O P Q R S T U V W X Y Z
         const unsigned letter = unsigned(type.unicode()) - u'A';
         const int want = letter < 26 ? kKind[letter] : -1;
         if (want < 0)

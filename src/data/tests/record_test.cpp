@@ -1,8 +1,8 @@
 #include "data/record.h"
 
 #include <cstring>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace kita::test {
 namespace {
@@ -186,9 +186,15 @@ TEST(Record, AnEmptiedRecordHoldsEveryFieldsEmptyValueAndACopyKeepsTheRow)
         def->append(f);
     }
     const QDateTime stamp(QDate(2025, 12, 24), QTime(10, 0));
-    const Value row[] = {Value("Anna"),       Value::memo("Notiz"), Value(2.5),
-                         Value(3),            Value(4),             Value(Money::fromCents(5)),
-                         Value(QDate(2025, 1, 1)), Value(stamp),    Value(true)};
+    const Value row[] = {Value("Anna"),
+                         Value::memo("Notiz"),
+                         Value(2.5),
+                         Value(3),
+                         Value(4),
+                         Value(Money::fromCents(5)),
+                         Value(QDate(2025, 1, 1)),
+                         Value(stamp),
+                         Value(true)};
     Record rec(def);
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < types.size(); ++i)

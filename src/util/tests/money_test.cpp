@@ -78,10 +78,20 @@ TEST(Value, TypesAndEmptyValues)
 TEST(Value, AnAssignedValueTakesTheKindAndContentOfTheOther)
 {
     const QDateTime stamp(QDate(2025, 12, 24), QTime(10, 0));
-    const Value values[] = {Value(),     Value(true),        Value(false), Value(7),
-                            Value(0),    Value(7.5),         Value(Money::fromCents(5)),
-                            Value(QDate(2025, 1, 1)),        Value(QDate()), Value(stamp),
-                            Value(QDateTime()), Value("Anna"), Value("Bert"), Value::memo("Anna")};
+    const Value values[] = {Value(),
+                            Value(true),
+                            Value(false),
+                            Value(7),
+                            Value(0),
+                            Value(7.5),
+                            Value(Money::fromCents(5)),
+                            Value(QDate(2025, 1, 1)),
+                            Value(QDate()),
+                            Value(stamp),
+                            Value(QDateTime()),
+                            Value("Anna"),
+                            Value("Bert"),
+                            Value::memo("Anna")};
     for (const Value &from : values) {
         for (const Value &to : values) {
             Value copied = to;
