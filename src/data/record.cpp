@@ -240,34 +240,6 @@ void Record::putCoerced(int i, const BoField &f, const Value &v)
     m_values[i] = coerce(f, v);
 }
 
-namespace {
-
-// The types a field table holds (in upper case) directly: a record is emptied for every
-// row written.
-Value emptyValue(QChar type)
-{
-    switch (type.unicode()) {
-    case 'C':
-        return Value(QString());
-    case 'I':
-        return Value(qint64(0));
-    case 'Y':
-        return Value(Money());
-    case 'D':
-        return Value(QDate());
-    case 'T':
-        return Value(QDateTime());
-    case 'L':
-        return Value(false);
-    case 'N':
-        return Value(0.0);
-    default:
-        return Value::emptyOf(type);
-    }
-}
-
-} // namespace
-
 void Record::clear()
 {
     if (!m_def) {
@@ -285,14 +257,14 @@ void Record::clear()
             if (holdsKindOf(type, v[i]) && (type != u'N' || v[i].isDouble()))
                 v[i].clearInKind();
             else
-                v[i] = emptyValue(type);
+                v[i] = Value::emptyOf(type);
         }
         return;
     }
     m_values.clear();
     m_values.reserve(fields.size());
     for (const BoField &f : fields)
-        m_values.append(emptyValue(f.type));
+        m_values.append(Value::emptyOf(f.type));
 }
 
 Value Record::coerce(const BoField &f, const Value &v)

@@ -6,7 +6,10 @@ namespace kita {
 
 Value Value::emptyOf(QChar type)
 {
-    switch (type.toUpper().unicode()) {
+    // Asked for every field of every record made: a letter of plain ASCII is put in upper
+    // case here, only another through the Unicode tables.
+    const char16_t c = type.unicode();
+    switch (c < 0x80 ? (c >= u'a' && c <= u'z' ? char16_t(c - 32) : c) : type.toUpper().unicode()) {
     case 'C':
         return Value(QString());
     case 'M':

@@ -24,23 +24,23 @@ public:
     // Values are copied, moved and assigned by the kind they hold, without the variant's
     // general visit: every field of every record set, emptied and bound comes here. A
     // value of the kind already held is assigned in place.
-    Value(const Value &o) : m_memo(o.m_memo) { makeFrom(o.m_v); }
-    Value(Value &&o) noexcept : m_memo(o.m_memo) { makeFrom(std::move(o.m_v)); }
+    Value(const Value &o) : m_memo(o.m_memo) { takeFrom<false>(o.m_v); }
+    Value(Value &&o) noexcept : m_memo(o.m_memo) { takeFrom<false>(std::move(o.m_v)); }
     Value &operator=(const Value &o)
     {
         if (m_v.index() == o.m_v.index())
-            assignSame(o.m_v);
+            takeFrom<true>(o.m_v);
         else
-            makeFrom(o.m_v);
+            takeFrom<false>(o.m_v);
         m_memo = o.m_memo;
         return *this;
     }
     Value &operator=(Value &&o) noexcept
     {
         if (m_v.index() == o.m_v.index())
-            assignSame(std::move(o.m_v));
+            takeFrom<true>(std::move(o.m_v));
         else
-            makeFrom(std::move(o.m_v));
+            takeFrom<false>(std::move(o.m_v));
         m_memo = o.m_memo;
         return *this;
     }
@@ -138,78 +138,56 @@ public:
     static Value fromVariant(const QVariant &v);
 
 private:
-    template <std::size_t I, typename S> void take(S &&o)
+    // Takes the content of o's alternative I: assigned in place where this value holds the
+    // same kind (inPlace), else made anew.
+    template <std::size_t I, bool InPlace, typename S> void put(S &&o)
     {
-        if constexpr (std::is_lvalue_reference_v<S>)
-            *std::get_if<I>(&m_v) = *std::get_if<I>(&o);
-        else
-            *std::get_if<I>(&m_v) = std::move(*std::get_if<I>(&o));
+        auto *from = std::get_if<I>(&o);
+        if constexpr (InPlace) {
+            if constexpr (std::is_lvalue_reference_v<S>)
+                *std::get_if<I>(&m_v) = *from;
+            else
+                *std::get_if<I>(&m_v) = std::move(*from);
+        } else {
+            if constexpr (std::is_lvalue_reference_v<S>)
+                m_v.template emplace<I>(*from);
+            else
+                m_v.template emplace<I>(std::move(*from));
+        }
     }
-    template <std::size_t I, typename S> void make(S &&o)
-    {
-        if constexpr (std::is_lvalue_reference_v<S>)
-            m_v.template emplace<I>(*std::get_if<I>(&o));
-        else
-            m_v.template emplace<I>(std::move(*std::get_if<I>(&o)));
-    }
-    // Takes o's kind and content (o is another value's storage, never this one's).
-    template <typename S> void makeFrom(S &&o)
+    // Takes o's kind and content (o is another value's storage; with inPlace, of the kind
+    // this one holds).
+    template <bool InPlace, typename S> void takeFrom(S &&o)
     {
         switch (o.index()) {
         case 0:
-            m_v.template emplace<0>();
+            if constexpr (!InPlace)
+                m_v.template emplace<0>();
             break;
         case 1:
-            make<1>(std::forward<S>(o));
+            put<1, InPlace>(std::forward<S>(o));
             break;
         case 2:
-            make<2>(std::forward<S>(o));
+            put<2, InPlace>(std::forward<S>(o));
             break;
         case 3:
-            make<3>(std::forward<S>(o));
+            put<3, InPlace>(std::forward<S>(o));
             break;
         case 4:
-            make<4>(std::forward<S>(o));
+            put<4, InPlace>(std::forward<S>(o));
             break;
         case 5:
-            make<5>(std::forward<S>(o));
+            put<5, InPlace>(std::forward<S>(o));
             break;
         case 6:
-            make<6>(std::forward<S>(o));
+            put<6, InPlace>(std::forward<S>(o));
             break;
         case 7:
-            make<7>(std::forward<S>(o));
+            put<7, InPlace>(std::forward<S>(o));
             break;
         default: // a variant left without a value
-            m_v = std::forward<S>(o);
-            break;
-        }
-    }
-    template <typename S> void assignSame(S &&o)
-    {
-        switch (m_v.index()) {
-        case 1:
-            take<1>(std::forward<S>(o));
-            break;
-        case 2:
-            take<2>(std::forward<S>(o));
-            break;
-        case 3:
-            take<3>(std::forward<S>(o));
-            break;
-        case 4:
-            take<4>(std::forward<S>(o));
-            break;
-        case 5:
-            take<5>(std::forward<S>(o));
-            break;
-        case 6:
-            take<6>(std::forward<S>(o));
-            break;
-        case 7:
-            take<7>(std::forward<S>(o));
-            break;
-        default: // nothing held
+            if constexpr (!InPlace)
+                m_v = std::forward<S>(o);
             break;
         }
     }
