@@ -144,32 +144,27 @@ std::map<std::string, std::string> g_skipped;
 void fillRow(benchbo &bo, int i)
 {
     bo.ds.set(QStringLiteral("name"), QStringLiteral("Müller"));
-    bo.ds.set(QStringLiteral("vorname"), QStringLiteral("Kind %1").arg(i));
+    bo.ds.set(QStringLiteral("vorname"), QStringLiteral("Kind ") + QString::number(i));
     bo.ds.set(QStringLiteral("betrag"), Money::fromCents(12345));
     bo.ds.set(QStringLiteral("geburt"), QDate(2020, 1, 1).addDays(i % 1000));
     bo.ds.set(QStringLiteral("aktiv"), true);
 }
 
-// All rows in one outer transaction, as an import or a run writes them.
-void BM_BusinessObjectWrites(benchmark::State &state)
+// All rows in one outer transaction, as an import or a run writes them; its seconds.
+// Each side is a function of its own, never inlined: a profiler counts one side by its name.
+[[gnu::noinline]] double writeThroughBusinessObjects(Env &e, benchmark::State &state)
 {
-    Env &e = env();
-    for (auto _ : state) {
-        state.PauseTiming();
-        e.clear();
-        state.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
-        e.db().begin(Connection::TransactionMode::Immediate);
-        benchbo bo;
-        for (int i = 0; i < kWrites; ++i) {
-            bo.new_();
-            fillRow(bo, i);
-            if (!bo.write())
-                state.SkipWithError("write failed");
-        }
-        e.db().commit();
-        record("bo", since(t0));
+    const auto t0 = std::chrono::steady_clock::now();
+    e.db().begin(Connection::TransactionMode::Immediate);
+    benchbo bo;
+    for (int i = 0; i < kWrites; ++i) {
+        bo.new_();
+        fillRow(bo, i);
+        if (!bo.write())
+            state.SkipWithError("write failed");
     }
+    e.db().commit();
+    return since(t0);
 }
 
 // "yyyy-mm-dd" of a day counted from 1970-01-01, as a C program would write it.
@@ -213,48 +208,41 @@ bool insertRow(sqlite3_stmt *ins, sqlite3_int64 key, int i)
 
 // The same rows and key draws through the SQLite C API alone, on plain tables of
 // a file of their own: one prepared INSERT and one prepared key draw, one transaction.
-void BM_SqliteCApiWrites(benchmark::State &state)
+[[gnu::noinline]] double writeThroughCApi(Env &e, benchmark::State &state)
 {
-    Env &e = env();
     sqlite3 *db = e.raw;
-    for (auto _ : state) {
-        state.PauseTiming();
-        e.clear();
-        state.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "INSERT INTO rawids (tablename, nextid, returnids) VALUES ('RAWKIND', 1, '')",
-                     nullptr, nullptr, nullptr);
-        sqlite3_stmt *ins = nullptr, *read = nullptr, *move = nullptr;
-        sqlite3_prepare_v2(
-            db,
-            "INSERT INTO rawkind (kindnr, name, vorname, betrag, geburt, aktiv, anldat, anluser, "
-            "aendat, aenuser, mnr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            -1, &ins, nullptr);
-        // The key read and the counter moved on where it still holds it: the fastest
-        // draw SQLite offers (an UPDATE ... RETURNING takes longer).
-        sqlite3_prepare_v2(db, "SELECT nextid FROM rawids WHERE tablename = ?", -1, &read, nullptr);
-        sqlite3_prepare_v2(db, "UPDATE rawids SET nextid = ?2 + 1 WHERE tablename = ?1 AND nextid = ?2", -1,
-                           &move, nullptr);
-        for (int i = 0; i < kWrites; ++i) {
-            sqlite3_bind_text(read, 1, "RAWKIND", -1, SQLITE_STATIC);
-            sqlite3_step(read);
-            const sqlite3_int64 key = sqlite3_column_int64(read, 0);
-            sqlite3_reset(read);
-            sqlite3_bind_text(move, 1, "RAWKIND", -1, SQLITE_STATIC);
-            sqlite3_bind_int64(move, 2, key);
-            if (sqlite3_step(move) != SQLITE_DONE || sqlite3_changes(db) != 1)
-                state.SkipWithError("key draw failed");
-            sqlite3_reset(move);
-            if (!insertRow(ins, key, i))
-                state.SkipWithError("insert failed");
-        }
-        sqlite3_finalize(ins);
-        sqlite3_finalize(read);
-        sqlite3_finalize(move);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        record("raw", since(t0));
+    const auto t0 = std::chrono::steady_clock::now();
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "INSERT INTO rawids (tablename, nextid, returnids) VALUES ('RAWKIND', 1, '')", nullptr,
+                 nullptr, nullptr);
+    sqlite3_stmt *ins = nullptr, *read = nullptr, *move = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO rawkind (kindnr, name, vorname, betrag, geburt, aktiv, anldat, anluser, "
+                       "aendat, aenuser, mnr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                       -1, &ins, nullptr);
+    // The key read and the counter moved on where it still holds it: the fastest
+    // draw SQLite offers (an UPDATE ... RETURNING takes longer).
+    sqlite3_prepare_v2(db, "SELECT nextid FROM rawids WHERE tablename = ?", -1, &read, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE rawids SET nextid = ?2 + 1 WHERE tablename = ?1 AND nextid = ?2", -1,
+                       &move, nullptr);
+    for (int i = 0; i < kWrites; ++i) {
+        sqlite3_bind_text(read, 1, "RAWKIND", -1, SQLITE_STATIC);
+        sqlite3_step(read);
+        const sqlite3_int64 key = sqlite3_column_int64(read, 0);
+        sqlite3_reset(read);
+        sqlite3_bind_text(move, 1, "RAWKIND", -1, SQLITE_STATIC);
+        sqlite3_bind_int64(move, 2, key);
+        if (sqlite3_step(move) != SQLITE_DONE || sqlite3_changes(db) != 1)
+            state.SkipWithError("key draw failed");
+        sqlite3_reset(move);
+        if (!insertRow(ins, key, i))
+            state.SkipWithError("insert failed");
     }
+    sqlite3_finalize(ins);
+    sqlite3_finalize(read);
+    sqlite3_finalize(move);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return since(t0);
 }
 
 // The same rows and key draws through the C API on tables of the program's shape:
@@ -262,56 +250,65 @@ void BM_SqliteCApiWrites(benchmark::State &state)
 // key is drawn as the program draws it: the counter moved on where it still holds
 // the key the last draw left it at (and no returned key waits), one statement per
 // row; the read only where that fails, as for the first key.
-void BM_SqliteCApiShapedWrites(benchmark::State &state)
+[[gnu::noinline]] double writeThroughCApiShaped(Env &e, benchmark::State &state)
+{
+    sqlite3 *db = e.shaped;
+    const auto t0 = std::chrono::steady_clock::now();
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "INSERT INTO shapedids (tablename, nextid, returnids) VALUES ('SHAPEDKIND', 1, '')",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt *ins = nullptr, *read = nullptr, *move = nullptr;
+    sqlite3_prepare_v2(
+        db,
+        "INSERT INTO shapedkind (kindnr, name, vorname, betrag, geburt, aktiv, anldat, anluser, "
+        "aendat, aenuser, mnr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        -1, &ins, nullptr);
+    sqlite3_prepare_v2(db, "SELECT nextid FROM shapedids WHERE tablename = ? AND returnids = ''", -1, &read,
+                       nullptr);
+    sqlite3_prepare_v2(
+        db, "UPDATE shapedids SET nextid = ?2 + 1 WHERE tablename = ?1 AND nextid = ?2 AND returnids = ''",
+        -1, &move, nullptr);
+    auto tryKey = [&](sqlite3_int64 key) {
+        sqlite3_bind_text(move, 1, "SHAPEDKIND", -1, SQLITE_STATIC);
+        sqlite3_bind_int64(move, 2, key);
+        const bool moved = sqlite3_step(move) == SQLITE_DONE && sqlite3_changes(db) == 1;
+        sqlite3_reset(move);
+        return moved;
+    };
+    sqlite3_int64 next = 0;
+    for (int i = 0; i < kWrites; ++i) {
+        sqlite3_int64 key = next;
+        if (key == 0 || !tryKey(key)) {
+            sqlite3_bind_text(read, 1, "SHAPEDKIND", -1, SQLITE_STATIC);
+            key = sqlite3_step(read) == SQLITE_ROW ? sqlite3_column_int64(read, 0) : 0;
+            sqlite3_reset(read);
+            if (key == 0 || !tryKey(key))
+                state.SkipWithError("key draw failed");
+        }
+        next = key + 1;
+        if (!insertRow(ins, key, i))
+            state.SkipWithError("insert failed");
+    }
+    sqlite3_finalize(ins);
+    sqlite3_finalize(read);
+    sqlite3_finalize(move);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return since(t0);
+}
+
+// The three sides in turn, each run of each timed on its own after the tables were
+// emptied: a spell of the machine's other load then falls on all of them alike, not
+// on the five runs of one side only.
+void BM_LocalWritesSideBySide(benchmark::State &state)
 {
     Env &e = env();
-    sqlite3 *db = e.shaped;
     for (auto _ : state) {
-        state.PauseTiming();
         e.clear();
-        state.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "INSERT INTO shapedids (tablename, nextid, returnids) VALUES ('SHAPEDKIND', 1, '')",
-                     nullptr, nullptr, nullptr);
-        sqlite3_stmt *ins = nullptr, *read = nullptr, *move = nullptr;
-        sqlite3_prepare_v2(
-            db,
-            "INSERT INTO shapedkind (kindnr, name, vorname, betrag, geburt, aktiv, anldat, anluser, "
-            "aendat, aenuser, mnr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            -1, &ins, nullptr);
-        sqlite3_prepare_v2(db, "SELECT nextid FROM shapedids WHERE tablename = ? AND returnids = ''", -1,
-                           &read, nullptr);
-        sqlite3_prepare_v2(
-            db,
-            "UPDATE shapedids SET nextid = ?2 + 1 WHERE tablename = ?1 AND nextid = ?2 AND returnids = ''",
-            -1, &move, nullptr);
-        auto tryKey = [&](sqlite3_int64 key) {
-            sqlite3_bind_text(move, 1, "SHAPEDKIND", -1, SQLITE_STATIC);
-            sqlite3_bind_int64(move, 2, key);
-            const bool moved = sqlite3_step(move) == SQLITE_DONE && sqlite3_changes(db) == 1;
-            sqlite3_reset(move);
-            return moved;
-        };
-        sqlite3_int64 next = 0;
-        for (int i = 0; i < kWrites; ++i) {
-            sqlite3_int64 key = next;
-            if (key == 0 || !tryKey(key)) {
-                sqlite3_bind_text(read, 1, "SHAPEDKIND", -1, SQLITE_STATIC);
-                key = sqlite3_step(read) == SQLITE_ROW ? sqlite3_column_int64(read, 0) : 0;
-                sqlite3_reset(read);
-                if (key == 0 || !tryKey(key))
-                    state.SkipWithError("key draw failed");
-            }
-            next = key + 1;
-            if (!insertRow(ins, key, i))
-                state.SkipWithError("insert failed");
-        }
-        sqlite3_finalize(ins);
-        sqlite3_finalize(read);
-        sqlite3_finalize(move);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        record("shaped", since(t0));
+        record("bo", writeThroughBusinessObjects(e, state));
+        e.clear();
+        record("shaped", writeThroughCApiShaped(e, state));
+        e.clear();
+        record("raw", writeThroughCApi(e, state));
     }
 }
 
@@ -471,9 +468,7 @@ void BM_MariaDbCApiWrites(benchmark::State &state)
 #endif
 }
 
-BENCHMARK(BM_BusinessObjectWrites)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SqliteCApiShapedWrites)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SqliteCApiWrites)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LocalWritesSideBySide)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MariaDbBusinessObjectWrites)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MariaDbCApiWrites)->Unit(benchmark::kMillisecond)->Iterations(5);
 
