@@ -157,7 +157,9 @@ public:
     void setcallervalues(const QString &text);
     virtual bool isemptydataset() { return false; }
     void close();
-    bool alert(const QString &message, const QString &title = QString());
+    // Shows a refusal; false. Cold, as the other reports of a failure: the record's
+    // usual path through new and write stays together.
+    Q_DECL_COLD_FUNCTION bool alert(const QString &message, const QString &title = QString());
 
     // Field table and record objects.
     const BoTableDef &afields() const { return *m_def; }
@@ -232,7 +234,7 @@ protected:
     // The connection of the current session (nullptr when none is open).
     Connection *connection() const;
     // Shows an unexpected failure of an operation (table engine errors).
-    void reportError(const QString &operation, int line);
+    Q_DECL_COLD_FUNCTION void reportError(const QString &operation, int line);
 
 private:
     friend void settabledefrows(xbo &bo, const TableDefRow *rows, int count);

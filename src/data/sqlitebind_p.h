@@ -35,6 +35,29 @@ struct BoundText
     QString source;
 };
 
+// Whether the place holds v as it was bound last: the same whole number, or a text
+// from the same characters. Asked before each bind, so that the fields a row shares
+// with the one before (its constants, the user, the client) cost no call.
+inline bool holdsAlready(const BoundText &kept, const Value &v)
+{
+    const auto &s = v.storage();
+    switch (s.index()) {
+    case 1:
+        return kept.holds == 'i' && kept.number == (*std::get_if<1>(&s) ? 1 : 0);
+    case 2:
+        return kept.holds == 'i' && kept.number == *std::get_if<2>(&s);
+    case 4:
+        return kept.holds == 'i' && kept.number == std::get_if<4>(&s)->units();
+    case 7: {
+        const QString &t = *std::get_if<7>(&s);
+        return kept.holds == 't' && !kept.source.isNull() && kept.source.constData() == t.constData() &&
+               kept.source.size() == t.size();
+    }
+    default:
+        return false;
+    }
+}
+
 // Binds a value as the connection stores it (see SqliteConnection); a text, date or
 // time from kept when given, else copied by the engine. The engine's result code.
 int bindValue(sqlite3_stmt *st, int place, const Value &v, BoundText *kept = nullptr);

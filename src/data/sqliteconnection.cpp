@@ -255,6 +255,8 @@ public:
             // A statement run for row after row binds its texts from buffers of its own.
             BoundText *kept =
                 place >= 1 && size_t(place) <= m_texts.size() ? &m_texts[size_t(place) - 1] : nullptr;
+            if (kept && kept->holds && holdsAlready(*kept, values[i]))
+                continue;
             const int rc = bindValue(m_st, place, values[i], kept);
             if (rc != SQLITE_OK) {
                 m_c.noteResult(rc, m_sql);

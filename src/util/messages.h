@@ -9,12 +9,13 @@ namespace kita {
 // errors). A text starting with "_" is a message key resolved through the message-text
 // resolver before it is shown. In silent runs the boxes write to the silent log; the
 // questions are still asked where a window exists (the silent prompter answers with
-// the default button).
-bool MsgOk(const QString &text);    // warning icon; always false
-bool MsgInfo(const QString &text);  // information icon; always false
-bool MsgErr(const QString &text);   // error icon; always false
-bool MsgYesNo(const QString &text); // "Ja" is the default; true for "Ja"
-bool MsgNoYes(const QString &text); // "Nein" is the default; true for "Ja"
+// the default button). The messages of a failure are marked cold: the code that
+// reports one keeps its usual path together, away from the report.
+Q_DECL_COLD_FUNCTION bool MsgOk(const QString &text);   // warning icon; always false
+Q_DECL_COLD_FUNCTION bool MsgInfo(const QString &text); // information icon; always false
+Q_DECL_COLD_FUNCTION bool MsgErr(const QString &text);  // error icon; always false
+bool MsgYesNo(const QString &text);                     // "Ja" is the default; true for "Ja"
+bool MsgNoYes(const QString &text);                     // "Nein" is the default; true for "Ja"
 
 // The small modal dialogs. An empty caption gives the application caption.
 // Confirmation by typing "JA" (trimmed, any case); false when cancelled.
