@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <sqlite3.h>
 
@@ -206,6 +207,17 @@ bool insertRow(sqlite3_stmt *ins, sqlite3_int64 key, int i)
     return ok;
 }
 
+// Finalizes a C API side's statements and commits its transaction; the side's seconds
+// since t0.
+double finishCApi(sqlite3 *db, std::initializer_list<sqlite3_stmt *> statements,
+                  std::chrono::steady_clock::time_point t0)
+{
+    for (sqlite3_stmt *st : statements)
+        sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return since(t0);
+}
+
 // The same rows and key draws through the SQLite C API alone, on plain tables of
 // a file of their own: one prepared INSERT and one prepared key draw, one transaction.
 [[gnu::noinline]] double writeThroughCApi(Env &e, benchmark::State &state)
@@ -238,11 +250,7 @@ bool insertRow(sqlite3_stmt *ins, sqlite3_int64 key, int i)
         if (!insertRow(ins, key, i))
             state.SkipWithError("insert failed");
     }
-    sqlite3_finalize(ins);
-    sqlite3_finalize(read);
-    sqlite3_finalize(move);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    return since(t0);
+    return finishCApi(db, {ins, read, move}, t0);
 }
 
 // The same rows and key draws through the C API on tables of the program's shape:
@@ -289,11 +297,7 @@ bool insertRow(sqlite3_stmt *ins, sqlite3_int64 key, int i)
         if (!insertRow(ins, key, i))
             state.SkipWithError("insert failed");
     }
-    sqlite3_finalize(ins);
-    sqlite3_finalize(read);
-    sqlite3_finalize(move);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    return since(t0);
+    return finishCApi(db, {ins, read, move}, t0);
 }
 
 // The three sides in turn, each run of each timed on its own after the tables were
