@@ -153,7 +153,7 @@ void fillRow(benchbo &bo, int i)
 
 // All rows in one outer transaction, as an import or a run writes them; its seconds.
 // Each side is a function of its own, never inlined: a profiler counts one side by its name.
-[[gnu::noinline]] double writeThroughBusinessObjects(Env &e, benchmark::State &state)
+Q_NEVER_INLINE double writeThroughBusinessObjects(Env &e, benchmark::State &state)
 {
     const auto t0 = std::chrono::steady_clock::now();
     e.db().begin(Connection::TransactionMode::Immediate);
@@ -220,7 +220,7 @@ double finishCApi(sqlite3 *db, std::initializer_list<sqlite3_stmt *> statements,
 
 // The same rows and key draws through the SQLite C API alone, on plain tables of
 // a file of their own: one prepared INSERT and one prepared key draw, one transaction.
-[[gnu::noinline]] double writeThroughCApi(Env &e, benchmark::State &state)
+Q_NEVER_INLINE double writeThroughCApi(Env &e, benchmark::State &state)
 {
     sqlite3 *db = e.raw;
     const auto t0 = std::chrono::steady_clock::now();
@@ -258,7 +258,7 @@ double finishCApi(sqlite3 *db, std::initializer_list<sqlite3_stmt *> statements,
 // key is drawn as the program draws it: the counter moved on where it still holds
 // the key the last draw left it at (and no returned key waits), one statement per
 // row; the read only where that fails, as for the first key.
-[[gnu::noinline]] double writeThroughCApiShaped(Env &e, benchmark::State &state)
+Q_NEVER_INLINE double writeThroughCApiShaped(Env &e, benchmark::State &state)
 {
     sqlite3 *db = e.shaped;
     const auto t0 = std::chrono::steady_clock::now();
