@@ -118,7 +118,8 @@ struct CachedStatement::Entry
 {
     std::unique_ptr<Statement> st;
     bool lent = false;
-    quint64 used = 0; // the pool's clock at its last lending
+    bool keepsBindings = false; // given back without its bindings cleared
+    quint64 used = 0;           // the pool's clock at its last lending
 };
 
 struct CachedStatement::Pool
@@ -175,7 +176,7 @@ void CachedStatement::giveBack()
     // A statement of the pool is made ready for its next user; one of a closed
     // opening or one made beside a lent one goes with its last lease.
     if (m_entry->lent && !m_pool.expired()) {
-        m_entry->st->reset(true);
+        m_entry->st->reset(!m_entry->keepsBindings);
         m_entry->lent = false;
     }
     m_entry.reset();
@@ -196,7 +197,11 @@ std::atomic<int> g_keptSqlCount{0};
 
 } // namespace
 
-KeptSql::KeptSql(QString sql) : m_text(std::move(sql)), m_number(g_keptSqlCount++) {}
+KeptSql::KeptSql(QString sql, Bindings bindings)
+    : m_text(std::move(sql)), m_number(g_keptSqlCount++),
+      m_keepsBindings(bindings == Bindings::KeptForTheNextRun)
+{
+}
 
 Connection::Connection() : m_shapeGeneration(nextShapeGeneration()) {}
 
@@ -399,7 +404,12 @@ CachedStatement Connection::cached(const KeptSql &sql)
     const size_t n = size_t(sql.number());
     if (numbered.size() <= n)
         numbered.resize(n + 1);
-    return lend(&numbered[n], sql.text());
+    CachedStatement c = lend(&numbered[n], sql.text());
+    // Only the statement kept for the text goes back with its bindings; one made beside
+    // a lent one goes with its lease.
+    if (c.m_entry && c.m_entry == numbered[n])
+        c.m_entry->keepsBindings = sql.keepsBindings();
+    return c;
 }
 
 // Lends the statement kept in *kept when nobody holds it; otherwise prepares one, kept

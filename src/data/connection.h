@@ -109,17 +109,24 @@ class Connection;
 class KeptSql
 {
 public:
-    explicit KeptSql(QString sql);
+    // How the statement goes back to its connection after a lease: unbound, or, for a
+    // text whose one caller binds every place before each run (a key draw's move),
+    // with its bindings kept, so that a value bound again as it was costs no bind.
+    enum class Bindings { Cleared, KeptForTheNextRun };
+    explicit KeptSql(QString sql, Bindings bindings = Bindings::Cleared);
     const QString &text() const { return m_text; }
     int number() const { return m_number; }
+    bool keepsBindings() const { return m_keepsBindings; }
 
 private:
     QString m_text;
     int m_number;
+    bool m_keepsBindings;
 };
 
 // A prepared statement lent by its connection's cache (Connection::cached); it goes
-// back to the cache, reset and unbound, when the lease ends. Leases that outlive
+// back to the cache, reset and unbound (unless its text keeps its bindings), when the
+// lease ends. Leases that outlive
 // the connection or its opening simply finalize their statement.
 class CachedStatement
 {

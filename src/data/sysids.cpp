@@ -146,10 +146,16 @@ constexpr qint64 kNoPlainDraw = std::numeric_limits<qint64>::min();
 // kNoPlainDraw where it does not, 0 when the statement failed.
 qint64 moveCounter(KeyTable &k, bool system, const QString &name, qint64 key)
 {
-    static const KeptSql moveLocal(QStringLiteral(
-        "UPDATE main.ids SET nextid = ?2 + 1 WHERE tablename = ?1 AND nextid = ?2 AND returnids = ''"));
-    static const KeptSql moveSystem(QStringLiteral(
-        "UPDATE sys.sysids SET nextid = ?2 + 1 WHERE tablename = ?1 AND nextid = ?2 AND returnids = ''"));
+    // Both places are bound before every run: the counter's name, the same at every
+    // draw, stays bound from the draw before.
+    static const KeptSql moveLocal(
+        QStringLiteral(
+            "UPDATE main.ids SET nextid = ?2 + 1 WHERE tablename = ?1 AND nextid = ?2 AND returnids = ''"),
+        KeptSql::Bindings::KeptForTheNextRun);
+    static const KeptSql moveSystem(
+        QStringLiteral(
+            "UPDATE sys.sysids SET nextid = ?2 + 1 WHERE tablename = ?1 AND nextid = ?2 AND returnids = ''"),
+        KeptSql::Bindings::KeptForTheNextRun);
     CachedStatement move = k.c->cached(system ? moveSystem : moveLocal);
     Statement *st = move.get();
     if (!st || !st->isValid() || !st->bind(1, name) || !st->bind(2, key) || !st->exec())

@@ -38,6 +38,31 @@ TEST_F(StatementCache, AStatementGivenBackIsLentAgainResetAndUnbound)
     EXPECT_TRUE(again->value(0).isNull());
 }
 
+TEST_F(StatementCache, AKeptTextGoesBackUnboundUnlessItKeepsItsBindings)
+{
+    static const KeptSql unbound(QStringLiteral("SELECT quote(?)"));
+    static const KeptSql keeping(QStringLiteral("SELECT quote(?)"), KeptSql::Bindings::KeptForTheNextRun);
+    const auto run = [&](const KeptSql &sql, const Value *bind) {
+        CachedStatement st = c.cached(sql);
+        if (!st.isValid() || (bind && !st->bind(1, *bind)) || !st->exec() || !st->next())
+            return QStringLiteral("failed");
+        return st->value(0).toString();
+    };
+    const Value name(QStringLiteral("KIND")), other(QStringLiteral("BUCH"));
+    EXPECT_EQ(run(unbound, &name), u"'KIND'");
+    EXPECT_EQ(run(unbound, nullptr), u"NULL");
+    EXPECT_EQ(run(keeping, &name), u"'KIND'");
+    EXPECT_EQ(run(keeping, nullptr), u"'KIND'");
+    // The same text bound again, and another one, are each what the place holds.
+    EXPECT_EQ(run(keeping, &name), u"'KIND'");
+    EXPECT_EQ(run(keeping, &other), u"'BUCH'");
+    EXPECT_EQ(run(keeping, &name), u"'KIND'");
+    // A second user beside a lent one gets a statement of its own, unbound.
+    CachedStatement outer = c.cached(keeping);
+    ASSERT_TRUE(outer.isValid());
+    EXPECT_EQ(run(keeping, nullptr), u"NULL");
+}
+
 TEST_F(StatementCache, ASecondUserOfALentTextGetsAStatementOfItsOwn)
 {
     const QString sql = QStringLiteral("SELECT 1");
