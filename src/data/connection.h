@@ -126,8 +126,8 @@ private:
 
 // A prepared statement lent by its connection's cache (Connection::cached); it goes
 // back to the cache, reset and unbound (unless its text keeps its bindings), when the
-// lease ends. Leases that outlive
-// the connection or its opening simply finalize their statement.
+// lease ends. Leases that outlive the connection or its opening simply finalize their
+// statement.
 class CachedStatement
 {
 public:

@@ -80,7 +80,7 @@ int bindNumber(sqlite3_stmt *st, int place, qint64 n, BoundText *kept)
 {
     if (!kept)
         return sqlite3_bind_int64(st, place, n);
-    if (kept->holds == 'i' && kept->number == n)
+    if (holdsNumber(*kept, n))
         return SQLITE_OK;
     const int rc = sqlite3_bind_int64(st, place, n);
     kept->holds = rc == SQLITE_OK ? 'i' : 0;
@@ -196,8 +196,7 @@ int bindValue(sqlite3_stmt *st, int place, const Value &v, BoundText *kept)
         return bindBytes(st, place, b.constData(), int(b.size()), kept);
     };
     auto bindText = [&](const QString &t) {
-        if (kept && !kept->source.isNull() && kept->source.constData() == t.constData() &&
-            kept->source.size() == t.size())
+        if (kept && writtenFrom(*kept, t))
             return bindKept(st, place, *kept);
         const int rc = bindTextBytes(t);
         if (kept && rc == SQLITE_OK)

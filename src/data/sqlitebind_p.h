@@ -35,6 +35,19 @@ struct BoundText
     QString source;
 };
 
+// Whether the place holds the whole number n as it was bound last.
+inline bool holdsNumber(const BoundText &kept, qint64 n)
+{
+    return kept.holds == 'i' && kept.number == n;
+}
+
+// Whether the place's bytes were written from t's own characters (its text kept shared).
+inline bool writtenFrom(const BoundText &kept, const QString &t)
+{
+    return !kept.source.isNull() && kept.source.constData() == t.constData() &&
+           kept.source.size() == t.size();
+}
+
 // Whether the place holds v as it was bound last: the same whole number, or a text
 // from the same characters. Asked before each bind, so that the fields a row shares
 // with the one before (its constants, the user, the client) cost no call.
@@ -43,16 +56,13 @@ inline bool holdsAlready(const BoundText &kept, const Value &v)
     const auto &s = v.storage();
     switch (s.index()) {
     case 1:
-        return kept.holds == 'i' && kept.number == (*std::get_if<1>(&s) ? 1 : 0);
+        return holdsNumber(kept, *std::get_if<1>(&s) ? 1 : 0);
     case 2:
-        return kept.holds == 'i' && kept.number == *std::get_if<2>(&s);
+        return holdsNumber(kept, *std::get_if<2>(&s));
     case 4:
-        return kept.holds == 'i' && kept.number == std::get_if<4>(&s)->units();
-    case 7: {
-        const QString &t = *std::get_if<7>(&s);
-        return kept.holds == 't' && !kept.source.isNull() && kept.source.constData() == t.constData() &&
-               kept.source.size() == t.size();
-    }
+        return holdsNumber(kept, std::get_if<4>(&s)->units());
+    case 7:
+        return kept.holds == 't' && writtenFrom(kept, *std::get_if<7>(&s));
     default:
         return false;
     }
