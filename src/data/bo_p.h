@@ -21,14 +21,14 @@ QString quoteName(const QString &name);
 Value storageValue(const BoField &f, const Value &v);
 // Whether storageValue(f, v) binds as v itself: a record's values mostly are stored as they
 // are, and a copy of each for every row written is not made then.
-inline bool storedAsIs(const BoField &f, const Value &v)
+inline bool storedAsIs(QChar type, int width, const Value &v)
 {
-    if (f.type != u'C')
+    if (type != u'C')
         return !v.isNull();
     if (!v.isString())
         return false;
     const QString &s = std::get<QString>(v.storage());
-    return (f.width <= 0 || s.size() <= f.width) && (s.isEmpty() || s.back() != u' ');
+    return (width <= 0 || s.size() <= width) && (s.isEmpty() || s.back() != u' ');
 }
 bool isNumericType(QChar t);
 // Whether the key mode holds a letter, or begins with it: the mode is a few letters,

@@ -39,11 +39,10 @@ int bindFields(Statement &st, const BoTableDef &store, const Record &rec, int sk
             run = i + 1;
             continue;
         }
-        const BoField &f = store.field(i);
-        if (storedAsIs(f, values[i]))
+        if (storedAsIs(store.typeAt(i), store.widthAt(i), values[i]))
             continue;
         flush(i);
-        st.bind(++place, storageValue(f, values[i]));
+        st.bind(++place, storageValue(store.field(i), values[i]));
         run = i + 1;
     }
     flush(n);
@@ -182,12 +181,12 @@ bool xbo::setautokey()
     if (!modeHas(cautokeymode, u'I') || modeHas(cautokeymode, u'x'))
         return true;
     const bool sys = modeHas(cautokeymode, u's');
-    const BoField &kf = m_store->field(m_keyIndex);
+    const QChar type = m_store->typeAt(m_keyIndex);
     // Without an environment of its own the counters take the current one.
     const DataEnv *env = m_env ? &*m_env : nullptr;
-    const int width = kf.width > 0 ? kf.width : 6;
+    const int width = m_store->widthAt(m_keyIndex) > 0 ? m_store->widthAt(m_keyIndex) : 6;
     Value key;
-    if (kf.type == u'C' || kf.type == u'M')
+    if (type == u'C' || type == u'M')
         key = sys ? NewSysID(cautokeyname, width, env) : NewID(cautokeyname, width, env);
     else
         key = sys ? NewIntSysID(cautokeyname, env) : NewIntID(cautokeyname, env);
@@ -207,7 +206,7 @@ void xbo::setautofields(QChar mode)
     const auto stampTime = [&](int i) {
         if (i < 0)
             return;
-        if (m_store->field(i).type == u'T') {
+        if (m_store->typeAt(i) == u'T') {
             if (!now)
                 now.emplace(appContext().now());
             ds.setAt(i, *now);

@@ -159,6 +159,7 @@ void BoTableDef::clear()
 {
     renumber();
     m_fields.clear();
+    m_kinds.clear();
     m_slots.clear();
     m_placed = 0;
     m_columns = 3;
@@ -171,6 +172,7 @@ void BoTableDef::append(const BoField &f)
     g.name = g.name.trimmed().toLower();
     g.type = g.type.toUpper();
     m_fields.append(g);
+    m_kinds.push_back({g.type, g.width});
     place(int(m_fields.size()) - 1);
 }
 
@@ -178,6 +180,7 @@ void BoTableDef::resize(int n)
 {
     renumber();
     m_fields = QList<BoField>(qMax(0, n));
+    m_kinds.assign(size_t(m_fields.size()), {BoField().type, BoField().width});
     m_columns = 5;
     reindex();
 }
@@ -191,6 +194,7 @@ void BoTableDef::set(int row, const BoField &f)
     g.name = g.name.trimmed().toLower();
     g.type = g.type.toUpper();
     m_fields[row] = g;
+    m_kinds[size_t(row)] = {g.type, g.width};
     reindex();
 }
 
@@ -250,8 +254,8 @@ void Record::clear()
     // A record of its own is emptied where it is, for every new row of a run.
     if (m_values.size() == fields.size() && m_values.isDetached()) {
         Value *v = m_values.data();
-        for (qsizetype i = 0; i < fields.size(); ++i) {
-            const QChar type = fields.at(i).type;
+        for (int i = 0; i < int(fields.size()); ++i) {
+            const QChar type = m_def->typeAt(i);
             // A value of the field's kind is emptied where it is (a number field's whole
             // number becomes the empty decimal, as a new record holds it).
             if (holdsKindOf(type, v[i]) && (type != u'N' || v[i].isDouble()))

@@ -45,6 +45,11 @@ public:
     int indexOf(const QString &name) const;
     bool contains(const QString &name) const { return indexOf(name) >= 0; }
     const BoField &field(int i) const { return m_fields.at(i); }
+    // The type and width of field i, kept apart from the names and labels: they are asked
+    // for every field of every row written, and are read from two cache lines then
+    // instead of one line per field.
+    QChar typeAt(int i) const { return m_kinds[size_t(i)].type; }
+    int widthAt(int i) const { return m_kinds[size_t(i)].width; }
     const QList<BoField> &fields() const { return m_fields; }
     QStringList names() const;
 
@@ -67,6 +72,12 @@ private:
     // Makes name at position i found (over an earlier field of the name).
     void place(int i);
     QList<BoField> m_fields;
+    struct Kind
+    {
+        QChar type;
+        int width;
+    };
+    std::vector<Kind> m_kinds; // the type and width of each field, in m_fields' order
     // Open addressing by the name: each slot a field's position or -1, a power of two
     // of slots at least twice the fields (a name is looked up for nearly every value
     // set or read, and a hash table of Qt's costs several times this).
@@ -133,11 +144,10 @@ private:
     void put(int i, const Value &v)
     {
         // A value of the field's kind is taken as it is, without a converted copy.
-        const BoField &f = m_def->field(i);
-        if (holdsKindOf(f.type, v))
+        if (holdsKindOf(m_def->typeAt(i), v))
             m_values.data()[i] = v;
         else
-            putCoerced(i, f, v);
+            putCoerced(i, m_def->field(i), v);
     }
     void putCoerced(int i, const BoField &f, const Value &v);
 

@@ -210,5 +210,40 @@ TEST(Record, AnEmptiedRecordHoldsEveryFieldsEmptyValueAndACopyKeepsTheRow)
     }
 }
 
+// A value put into a record is kept in the kind of its field's type as the table holds
+// it now: a table sized and filled row by row, and one whose field was changed in place
+// after it was appended (a lower-case type letter taken as the upper-case one), put
+// whole numbers and dates where their types want them and empty a row to those types.
+TEST(Record, AValueIsKeptInTheKindOfItsFieldsTypeHoweverTheTableWasMade)
+{
+    const auto field = [](const char *name, char16_t type) {
+        BoField f;
+        f.name = QString::fromLatin1(name);
+        f.type = QChar(type);
+        return f;
+    };
+    auto sized = QSharedPointer<BoTableDef>::create();
+    sized->resize(2);
+    sized->set(0, field("anzahl", u'I'));
+    sized->set(1, field("geburt", u'D'));
+    auto changed = QSharedPointer<BoTableDef>::create();
+    changed->append(field("anzahl", u'c'));
+    changed->append(field("geburt", u'C'));
+    changed->set(0, field("anzahl", u'i'));
+    changed->set(1, field("geburt", u'D'));
+    for (const auto &def : {sized, changed}) {
+        Record rec(def);
+        rec.set(QStringLiteral("anzahl"), Value(QStringLiteral("7")));
+        rec.set(QStringLiteral("geburt"), Value(QDate(2025, 12, 24)));
+        EXPECT_EQ(rec.at(0).type(), u'I');
+        EXPECT_EQ(rec.at(0).toInt(), 7);
+        EXPECT_EQ(rec.at(1), Value(QDate(2025, 12, 24)));
+        rec.clear();
+        EXPECT_EQ(rec.at(0), Value::emptyOf(u'I'));
+        EXPECT_EQ(rec.at(1), Value::emptyOf(u'D'));
+        EXPECT_EQ(rec.at(1).type(), u'D');
+    }
+}
+
 } // namespace
 } // namespace kita::test
