@@ -184,7 +184,8 @@ bool xbo::setautokey()
     const QChar type = m_store->typeAt(m_keyIndex);
     // Without an environment of its own the counters take the current one.
     const DataEnv *env = m_env ? &*m_env : nullptr;
-    const int width = m_store->widthAt(m_keyIndex) > 0 ? m_store->widthAt(m_keyIndex) : 6;
+    const int keyWidth = m_store->widthAt(m_keyIndex);
+    const int width = keyWidth > 0 ? keyWidth : 6;
     Value key;
     if (type == u'C' || type == u'M')
         key = sys ? NewSysID(cautokeyname, width, env) : NewID(cautokeyname, width, env);
