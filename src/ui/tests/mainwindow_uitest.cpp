@@ -170,6 +170,55 @@ TEST_F(Main, ClosingAsksTheFormAndRefusalKeepsItOpen)
     EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
 }
 
+// An inner form (a record opened from a list) that closes hands the front back to the
+// list it came from, not to the oldest window of the area: by its close box, by closing
+// itself, and also when the user looked at another window in between.
+TEST_F(Main, TheWindowAnInnerFormWasOpenedFromComesBackInFront)
+{
+    factory.add("frmBeitragsart",
+                [](const QList<Value> &) { return new KeyForm("frmBeitragsart", "Beitragsart", "B1"); });
+    MainWindow w(&registry);
+    w.resize(1000, 700);
+    w.show();
+    registry.doform("frmKind");
+    registry.doform("frmMitarbeiter");
+    auto *search = static_cast<KeyForm *>(registry.getformreference(1));
+    auto *list = static_cast<KeyForm *>(registry.getformreference(2));
+    const struct
+    {
+        const char *how;
+        bool lookAway;
+    } cases[] = {{"close box", false}, {"own close", false}, {"close box", true}};
+    for (const auto &c : cases) {
+        list->activate();
+        ASSERT_EQ(w.mdiArea()->activeSubWindow(), list->subWindow());
+        registry.doform("frmBeitragsart");
+        auto *inner = static_cast<KeyForm *>(registry.getformreference(3));
+        ASSERT_EQ(w.mdiArea()->activeSubWindow(), inner->subWindow()) << c.how;
+        if (c.lookAway) {
+            search->activate();
+            inner->activate();
+        }
+        if (QByteArray(c.how) == "close box")
+            inner->subWindow()->close();
+        else
+            inner->release();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        EXPECT_EQ(registry.count(), 2) << c.how;
+        EXPECT_EQ(w.mdiArea()->activeSubWindow(), list->subWindow())
+            << c.how << (c.lookAway ? " after a look at another window" : "") << ": "
+            << (w.mdiArea()->activeSubWindow()
+                    ? w.mdiArea()->activeSubWindow()->widget()->windowTitle().toStdString()
+                    : std::string("none"));
+    }
+    // A form opened with nothing in front leaves the front to the area.
+    list->subWindow()->close();
+    search->subWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(registry.count(), 0);
+}
+
 // A form comes back where and as large as it was, however it was closed: the close
 // box, "Alle Schließen" or its own closing. The outer frame is what is stored.
 TEST_F(Main, FormsComeBackAtTheirPlaceAndSize)
