@@ -306,6 +306,35 @@ TEST_F(Main, HostShowsTheMainWindowAndAsksThroughTheQtPrompter)
     EXPECT_EQ(&prompter(), before);
 }
 
+// A maximised main window stored at the end of a session comes back with its normal place
+// inside the screen's free area: where the window system does not maximise it, that place
+// is what shows, and the status bar must not lie below the screen.
+TEST_F(Main, ARestoredMaximisedMainWindowKeepsItsNormalPlaceInsideTheScreen)
+{
+    test::MemorySettings settings;
+    ScopedHooks hooks;
+    uiHooks().formSettings = &settings;
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        UiHost host(&registry);
+        MainWindow *main = host.ensureMainWindow();
+        const QRect free = main->screen()->availableGeometry();
+        host.showMainWindow(true);
+        QApplication::processEvents();
+        EXPECT_TRUE(main->isMaximized());
+        const QRect normal = main->normalGeometry();
+        EXPECT_TRUE(free.contains(normal))
+            << normal.x() << "," << normal.y() << " " << normal.width() << "x" << normal.height() << " in "
+            << free.width() << "x" << free.height();
+        main->showNormal();
+        EXPECT_TRUE(free.contains(main->geometry()));
+        main->showMaximized();
+        QApplication::processEvents();
+        main->saveLastState();
+        host.releaseMainWindow();
+    }
+}
+
 // A main window that is not maximised opens inside the screen's free area, whatever size
 // and place it had: its default size on a small screen, a place stored off the screen.
 TEST_F(Main, TheMainWindowOpensInsideTheScreen)
