@@ -28,7 +28,6 @@ public:
     bool importFile(const QString &file);
 
 private:
-    void importPersonal();
     bool importRow(QString &why);
 };
 
