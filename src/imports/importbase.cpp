@@ -9,13 +9,20 @@
 
 namespace kita {
 
+QString ImportNoun::count(qint64 n) const
+{
+    if (n == 1)
+        return (feminine ? QStringLiteral("eine ") : QStringLiteral("ein ")) + one;
+    return QString::number(n) + u' ' + many;
+}
+
 QString ImportProtocol::text() const
 {
     QStringList out;
-    out << QStringLiteral("%1 %2 importiert").arg(created + updated).arg(what);
+    out << what.count(created + updated) + QStringLiteral(" importiert");
     out << QStringLiteral("Zeilen gelesen: %1").arg(read)
-        << QStringLiteral("%1 angelegt: %2").arg(what).arg(created)
-        << QStringLiteral("%1 aktualisiert: %2").arg(what).arg(updated)
+        << QStringLiteral("%1 angelegt: %2").arg(what.many).arg(created)
+        << QStringLiteral("%1 aktualisiert: %2").arg(what.many).arg(updated)
         << QStringLiteral("Zeilen abgewiesen: %1").arg(refused);
     if (cancelled)
         out << QStringLiteral("Der Import wurde abgebrochen.");
@@ -259,7 +266,7 @@ qint64 xChildSheetImport::childOfRow(const QString &prefix, QString &why) const
 
 bool xChildSheetImport::importFile(const QString &file)
 {
-    protocol = ImportProtocol();
+    protocol.reset();
     if (!openCalcDocument(file, 1)) {
         protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());
         return false;

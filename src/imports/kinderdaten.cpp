@@ -9,7 +9,7 @@ namespace kita {
 
 bool diKinderDaten::importFile(const QString &file)
 {
-    protocol = ImportProtocol();
+    protocol.reset();
     if (!openCalcDocument(file, 1)) {
         protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());
         return false;

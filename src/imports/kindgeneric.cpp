@@ -302,7 +302,7 @@ void diKindGeneric::setMerkmale(const QString &list)
 
 bool diKindGeneric::importFile(const QString &file)
 {
-    protocol = ImportProtocol();
+    protocol.reset();
     cimpfile = file;
     if (!openCalcDocument(file, 1)) {
         protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());

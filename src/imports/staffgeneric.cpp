@@ -24,8 +24,7 @@ QString capitalisedWords(const QString &text)
 
 bool diPersonalGeneric::importFile(const QString &file)
 {
-    protocol = ImportProtocol();
-    protocol.what = QStringLiteral("Personen");
+    protocol.reset();
     cimpfile = file;
     if (!openCalcDocument(file, 1)) {
         protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());

@@ -22,7 +22,7 @@ public:
     // a filled ANSTELLUNG_BEREICH refuses its row.
     std::function<qint64(const QString &name)> getManBereichNr;
 
-    ImportProtocol protocol;
+    ImportProtocol protocol{ImportNoun::personen()};
 
     // False when the file could not be read or has neither EINRICHTUNG nor FUNKTION.
     bool importFile(const QString &file);

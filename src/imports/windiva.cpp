@@ -93,7 +93,7 @@ bool diWinDiva::openImport(const QString &file, int columns, const QString &keyF
 
 bool diWinDiva::importFile(const QString &file)
 {
-    protocol = ImportProtocol();
+    protocol = ImportProtocol(ImportNoun::kinder());
     if (!openImport(file, 450, QStringLiteral("EINRICHTUNG_NUMMER")))
         return false;
     importBlocks(QStringLiteral("KIND_NAME"), ceinrichtungmode, [this](const QString &facility) {

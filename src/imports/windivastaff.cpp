@@ -36,8 +36,7 @@ QString qualification(const QString &text, bool training)
 
 bool diWinDiva::importPersonalFile(const QString &file)
 {
-    protocol = ImportProtocol();
-    protocol.what = QStringLiteral("Mitarbeiter");
+    protocol = ImportProtocol(ImportNoun::mitarbeiter());
     if (!openImport(file, 100, QStringLiteral("ARBEITSVERTRAG_EINRICHTUNG")))
         return false;
     importBlocks(QStringLiteral("PERSON_NAME1"), QStringLiteral("P"),
@@ -252,8 +251,7 @@ QString diWinDiva::getManID() const
 
 bool diWinDiva::importMandantenFile(const QString &file)
 {
-    protocol = ImportProtocol();
-    protocol.what = QStringLiteral("Mandanten");
+    protocol = ImportProtocol(ImportNoun::mandanten());
     if (!openImport(file, 450, QStringLiteral("EINRICHTUNG_NUMMER")))
         return false;
     const int last = lastRow();

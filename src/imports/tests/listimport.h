@@ -16,13 +16,13 @@ namespace kita::test {
 class ListImport : public xImportXLS
 {
 public:
-    ImportProtocol protocol;
+    ImportProtocol protocol{ImportNoun::kinder()};
     std::function<bool(int row, int lastRow)> progress;
     std::function<bool(const QString &name)> setMandantWithName;
 
     bool importFile(const QString &file)
     {
-        protocol = ImportProtocol();
+        protocol.reset();
         if (!openCalcDocument(file, 1) || !defineFields(1, QStringLiteral("NACHNAME")))
             return false;
         ndatarow = 2;
