@@ -75,8 +75,7 @@ TEST_F(FeeJournalCrash, AKillAtAStepOfEachMarkingLeavesAllPositionsMarkedOrNone)
         QString before, after;
     };
     const Marking markings[] = {
-        {"setpaid", 40, QStringLiteral("A: A: A:"),
-         QStringLiteral("B:2025-12-20 B:2025-12-20 B:2025-12-20")},
+        {"setpaid", 40, QStringLiteral("A: A: A:"), QStringLiteral("B:2025-12-20 B:2025-12-20 B:2025-12-20")},
         {"takeback", 60, QStringLiteral("B:2025-12-01 B:2025-12-01 B:2025-12-01"),
          QStringLiteral("A: A: A:")},
     };
