@@ -23,8 +23,7 @@ const QStringList &timeColumns()
 
 bool diMandantenGeneric::importFile(const QString &file)
 {
-    protocol = ImportProtocol();
-    protocol.what = QStringLiteral("Mandanten");
+    protocol.reset();
     cimpfile = file;
     if (!openCalcDocument(file, 1)) {
         protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());

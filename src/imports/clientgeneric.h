@@ -17,7 +17,7 @@ public:
 
     // Called after each row with the row and the sheet's last row; false cancels.
     std::function<bool(int row, int lastRow)> progress;
-    ImportProtocol protocol;
+    ImportProtocol protocol{ImportNoun::mandanten()};
 
     // False when the file could not be read or lacks the column EINRICHTUNG.
     bool importFile(const QString &file);

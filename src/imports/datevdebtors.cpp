@@ -96,7 +96,7 @@ bool diDatevDEB::hasAgreement(qint64 kindnr) const
 
 bool diDatevDEB::import()
 {
-    protocol = ImportProtocol();
+    protocol.reset();
     if (settings.feeType <= 0) {
         protocol.lines << QStringLiteral(
             "Für den Import der Debitorenliste ist keine Beitragsart eingestellt.");
@@ -289,7 +289,7 @@ bool importdatevdeb()
 {
     diDatevDEB imp;
     imp.settings = diDatevDEB::storedSettings();
-    imp.protocol.what = QStringLiteral("Kinder");
+    imp.protocol.what = ImportNoun::kinder();
     const bool ok = imp.import();
     prompter().showProtocolText(QStringLiteral("Kinder aus DATEV-Debitorenliste importieren"),
                                 imp.protocol.text());

@@ -28,7 +28,7 @@ public:
     static Settings storedSettings();
 
     Settings settings;
-    ImportProtocol protocol;
+    ImportProtocol protocol{ImportNoun::kinder()};
 
     // The run: false, with the reason in the protocol, when the list cannot be read or no
     // fee type is set.

@@ -302,7 +302,7 @@ void diKindGeneric::setMerkmale(const QString &list)
 
 bool diKindGeneric::importFile(const QString &file)
 {
-    protocol = ImportProtocol();
+    protocol.reset();
     cimpfile = file;
     if (!openCalcDocument(file, 1)) {
         protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());
@@ -426,7 +426,6 @@ void diKindGeneric::importKinder()
             ++ndatarow;
         return;
     }
-    const QString facility = getField(QStringLiteral("EINRICHTUNG"));
     m_children.reset();
     m_mandates.reset();
     m_banks.clear();
@@ -446,21 +445,23 @@ void diKindGeneric::importKinder()
         lookups.emplace();
         feeTypes.emplace();
     }
-    const int last = lastRow();
-    while (!getField(QStringLiteral("KIND_NAME")).isEmpty() &&
-           getField(QStringLiteral("EINRICHTUNG")) == facility) {
-        const Previous before = m_prev;
-        const QString who = getField(QStringLiteral("KIND_NAME")) + QStringLiteral(", ") +
-                            getField(QStringLiteral("KIND_VORNAME"));
-        const bool done = rows.row(
-            ndatarow, who, checkRow(),
-            [&](QString &why, RowResult &result) {
+    Previous before;
+    rows.sheetRows(
+        *this, [this] { return !getField(QStringLiteral("KIND_NAME")).isEmpty(); },
+        [this] { return getField(QStringLiteral("EINRICHTUNG")); },
+        [&] {
+            ImportRows::SheetRow row;
+            before = m_prev;
+            row.who = getField(QStringLiteral("KIND_NAME")) + QStringLiteral(", ") +
+                      getField(QStringLiteral("KIND_VORNAME"));
+            row.check = checkRow();
+            row.body = [this](QString &why, RowResult &result) {
                 bool updated = false;
                 const bool ok = importRow(why, updated);
                 result = updated ? RowResult::Updated : RowResult::Created;
                 return ok;
-            },
-            [&] {
+            };
+            row.undo = [&] {
                 m_prev = before; // addresses of a refused row were undone
                 if (m_children)
                     m_children->undo();
@@ -468,14 +469,15 @@ void diKindGeneric::importKinder()
                     m_mandates->undo();
                 if (lookups)
                     lookups->undo();
-            });
-        if (done && m_children)
-            m_children->keep();
-        if (done && m_mandates)
-            m_mandates->keep();
-        if (!rows.next(ndatarow++, last))
-            break;
-    }
+            };
+            row.done = [this](bool written) {
+                if (written && m_children)
+                    m_children->keep();
+                if (written && m_mandates)
+                    m_mandates->keep();
+            };
+            return row;
+        });
     m_children.reset();
     m_mandates.reset();
     rows.finish();

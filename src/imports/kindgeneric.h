@@ -91,7 +91,7 @@ public:
     // run before the next row.
     std::function<bool(int row, int lastRow)> progress;
 
-    ImportProtocol protocol;
+    ImportProtocol protocol{ImportNoun::kinder()};
 
     void setMode(const QString &mode);
     void setMerkmale(const QString &list);
@@ -159,7 +159,7 @@ class diKinderDaten : public xImportXLS
 {
 public:
     std::function<bool(int row, int lastRow)> progress;
-    ImportProtocol protocol;
+    ImportProtocol protocol{ImportNoun::kinder()};
     bool importFile(const QString &file);
 };
 

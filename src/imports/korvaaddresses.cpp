@@ -39,7 +39,7 @@ void diKORVAAdr::setSplittName(const QString &cName)
 
 bool diKORVAAdr::importFile(const QString &file)
 {
-    protocol = ImportProtocol();
+    protocol.reset();
     if (!openCalcDocument(file, 1)) {
         protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());
         return false;

@@ -14,7 +14,7 @@ class diKORVAAdr : public xImportXLS
 {
 public:
     QDate dstart; // registration, admission and group start of the children
-    ImportProtocol protocol;
+    ImportProtocol protocol{ImportNoun::kinder()};
     QString cfamname, cvorname;
 
     // The start date of the system ini (section ImportKORVA, key Startdatum), else the

@@ -21,6 +21,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace kita::test {
@@ -576,6 +578,34 @@ TEST_F(CashExports, EveryFixedRecordLayoutHasItsFieldsInOrderInsideItsLength)
         EXPECT_EQ(l.layout.check(), QString()) << l.name;
         EXPECT_EQ(l.layout.length(), l.length) << l.name;
     }
+}
+
+TEST_F(CashExports, EveryFixedLayoutOfTheProgramIsFoundAndSound)
+{
+    // The program's layouts stand in the list of living layouts from the start: none is
+    // named here, so that a new exporter's layout is checked without being added.
+    QSet<QString> names;
+    int program = 0;
+    for (const FixedLayout *l : FixedLayout::all()) {
+        if (l->name().isEmpty())
+            continue; // a test's own layout
+        ++program;
+        EXPECT_FALSE(names.contains(l->name())) << l->name().toStdString();
+        names.insert(l->name());
+        EXPECT_EQ(l->check(), QString()) << l->name().toStdString();
+        EXPECT_GT(l->length(), 0) << l->name().toStdString();
+        // Every field but a constant one is either set by each record or marked optional:
+        // a record that sets nothing names its first such field.
+        FixedRecord empty(*l);
+        EXPECT_EQ(empty.ok(),
+                  std::all_of(l->fields().begin(), l->fields().end(),
+                              [](const FixedField &f) { return f.optional || !f.value.isEmpty(); }))
+            << l->name().toStdString();
+    }
+    // HKR's two, vlKOMM's two, PANDAS and UEBSOL's four, Varial's seven at least.
+    EXPECT_GE(program, 16);
+    for (const char *name : {"HKR head", "HKR data", "vlKOMM 1.10", "Varial mandates"})
+        EXPECT_TRUE(names.contains(QString::fromLatin1(name))) << name;
 }
 
 TEST_F(CashExports, CharactersTheCodePageLacksAreTransliteratedOrRefused)
