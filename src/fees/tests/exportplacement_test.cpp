@@ -7,6 +7,7 @@
 
 #include "data/mandef.h"
 #include "fees/exportunit.h"
+#include "fees/feerunexport.h"
 #include "fees/tests/literalrunfixture.h"
 #include "fees/tests/probeexport.h"
 #include "io/safefile.h"
@@ -180,6 +181,24 @@ TEST_F(ExportPlacement, AListWhoseTemporaryIsGoneIsToldWithItsRunAndWhatToDo)
         << told.toStdString();
     EXPECT_TRUE(lists().isEmpty());
     EXPECT_EQ(files(), QStringList{QStringLiteral("DEB-12.txt")});
+}
+
+TEST_F(ExportPlacement, ARepeatOfARunWhoseFilesStillWaitIsRefusedSayingWhy)
+{
+    // Run 7's export committed, its second file waits for a name that is taken.
+    ASSERT_TRUE(QDir(out()).mkdir(QStringLiteral("B-7.txt")));
+    QString error;
+    ASSERT_FALSE(exportThree(error));
+    ASSERT_TRUE(exportRunUnplaced(7));
+    const qsizetype seen = prompter.messages().size();
+    repeatLaufAbrechnung(QStringLiteral("7"), false, out());
+    const QString told = prompter.messages().mid(seen).join(u'\n');
+    EXPECT_TRUE(told.contains(QStringLiteral("Der Export des Laufs 7 wird nicht wiederholt")) &&
+                told.contains(QStringLiteral("B-7.txt")))
+        << told.toStdString();
+    // Nothing of a repeat was begun: no protocol, no sums, no second set.
+    EXPECT_EQ(files().filter(QStringLiteral("batchbexp")), QStringList());
+    EXPECT_EQ(files().filter(QStringLiteral(".~exp_")).size(), 2);
 }
 
 } // namespace
