@@ -5,6 +5,7 @@
 // for the undo and takes the number it gave back.
 
 #include "data/clientschema.h"
+#include "data/lock.h"
 #include "data/odbc.h"
 #include "data/systables.h"
 #include "fees/calcbbelege.h"
@@ -279,6 +280,60 @@ TEST_P(FeeRunResetInstallationNumbers, AnotherWorkstationsDrawWaitingForTheUndoT
 
 INSTANTIATE_TEST_SUITE_P(Stores, FeeRunResetInstallationNumbers,
                          ::testing::Values(Backend::Sqlite, Backend::MariaDb), backendName);
+
+// A SEPA run of the house bank the run's debits go to, at another workstation: it holds
+// the bank's lock while it collects them.
+class FeeRunResetAgainstSepa : public FeeRunResetNumbers
+{
+protected:
+    QStringList serverTables() const override
+    {
+        QStringList t = FeeRunResetNumbers::serverTables();
+        if (isServerTable(QStringLiteral("block")))
+            t << QStringLiteral("block");
+        return t;
+    }
+    void SetUp() override
+    {
+        FeeRunResetNumbers::SetUp();
+        if (stopped())
+            return;
+        if (!tablePresent(QStringLiteral("block"))) {
+            ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QStringLiteral("block")),
+                                               session.schemaOf(QStringLiteral("block"))));
+        }
+        const QString c = QStringLiteral("sznr, laufid, blnr, status, sepanr, betrag, banknr, mnr");
+        const QString r = QStringLiteral("1, '', 12, 0, 0, 10, 3, 5");
+        if (onServer()) {
+            ASSERT_TRUE(seedRows(QStringLiteral("szahlung"), c, {r})) << server().lastError().toStdString();
+        } else {
+            ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.szahlung (%1) VALUES (%2)").arg(c, r)))
+                << db().lastError().toStdString();
+        }
+        storeNextBelegNr(11, 2025);
+    }
+};
+
+TEST_P(FeeRunResetAgainstSepa, AnUndoWhileASepaRunOfItsBankCollectsIsRefusedAndGoesOnceThatEnded)
+{
+    xlock sepa;
+    ASSERT_TRUE(sepa.set(QStringLiteral("SEPA3"), QString(), true));
+    const QString refused = undobeitragslauf(12, 1, QDate(2025, 3, 20), QStringLiteral("Kindergarten"));
+    EXPECT_TRUE(refused.contains(QStringLiteral("eine SEPA-Datei erstellt"))) << refused.toStdString();
+    EXPECT_EQ(state(), QStringLiteral("1|1|A"));
+    EXPECT_EQ(
+        storedRows(QStringLiteral("SELECT count(*) FROM ") + table(QStringLiteral("szahlung"))).value(0),
+        QStringLiteral("1"));
+    sepa.free(QStringLiteral("SEPA3"));
+    EXPECT_EQ(undobeitragslauf(12, 1, QDate(2025, 3, 20), QStringLiteral("Kindergarten")), QString());
+    EXPECT_EQ(state(), QStringLiteral("0|0|"));
+    EXPECT_EQ(
+        storedRows(QStringLiteral("SELECT count(*) FROM ") + table(QStringLiteral("szahlung"))).value(0),
+        QStringLiteral("0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, FeeRunResetAgainstSepa, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         backendName);
 
 TEST_P(FeeRunResetNumbers, AKillAtEachWriteOrInTheCommitUndoesTheRunWholeOrNotAndTheNextStartUndoesIt)
 {
