@@ -158,7 +158,33 @@ bool bobehkr::writebuchungen()
         std::vector<Booking> take;
     };
     std::array<Columns, 3> payers{{{Payer::Bz, {}}, {Payer::Abz, {}}, {Payer::Wbz, {}}}};
+    // A repeat reads the run back: its rows carry the positions' running numbers and no
+    // voucher sums, so that each voucher's first row there and the sum of its positions'
+    // shares give what the run's first position and sum gave.
+    qint64 voucher = -1;
+    std::array<qsizetype, 3> booked{-1, -1, -1};
     while (rows.next()) {
+        if (lrepeatmode) {
+            const qint64 nr = rows.value(BabCol::parentnr).toInt();
+            if (nr != voucher)
+                booked.fill(-1);
+            voucher = nr;
+            for (size_t k = 0; k < payers.size(); ++k) {
+                Columns &p = payers.at(k);
+                const qint64 fadnr = rows.value(p.payer, PayerCol::FadNr).toInt(),
+                             objnr = rows.value(p.payer, PayerCol::ObjNr).toInt();
+                if (rows.value(p.payer, PayerCol::Nr).toInt() <= 0 || fadnr <= 0 || objnr <= 0)
+                    continue;
+                const Money share = rows.value(p.payer, PayerCol::PosBetrag).toMoney();
+                if (booked.at(k) < 0) {
+                    booked.at(k) = qsizetype(p.take.size());
+                    p.take.push_back({fadnr, objnr, share});
+                } else {
+                    p.take.at(size_t(booked.at(k))).betrag += share;
+                }
+            }
+            continue;
+        }
         if (rows.value(BabCol::bsetnr).toInt() != 1)
             continue;
         for (Columns &p : payers) {
