@@ -124,12 +124,33 @@ bool bobehkr::writebuchungen()
         Money betrag;
     };
     std::array<std::vector<Booking>, kPayers.size()> take;
+    // A repeat reads the run back: its rows carry the positions' running numbers and no
+    // voucher sums, so that each voucher's first row there and the sum of its positions'
+    // shares give what the run's first position and sum gave.
+    qint64 voucher = -1;
+    std::array<qsizetype, kPayers.size()> booked{-1, -1, -1};
     const bool read = payerRows([&](const babcursorrows &row, Payer p) {
+        const size_t k = size_t(std::find(kPayers.begin(), kPayers.end(), p) - kPayers.begin());
         const qint64 fadnr = row.value(p, PayerCol::FadNr).toInt(),
                      objnr = row.value(p, PayerCol::ObjNr).toInt();
+        if (lrepeatmode) {
+            const qint64 nr = row.value(BabCol::parentnr).toInt();
+            if (nr != voucher)
+                booked.fill(-1);
+            voucher = nr;
+            if (fadnr <= 0 || objnr <= 0)
+                return;
+            const Money share = row.value(p, PayerCol::PosBetrag).toMoney();
+            if (booked.at(k) < 0) {
+                booked.at(k) = qsizetype(take.at(k).size());
+                take.at(k).push_back({fadnr, objnr, share});
+            } else {
+                take.at(k).at(size_t(booked.at(k))).betrag += share;
+            }
+            return;
+        }
         if (row.value(BabCol::bsetnr).toInt() == 1 && fadnr > 0 && objnr > 0)
-            take[size_t(std::find(kPayers.begin(), kPayers.end(), p) - kPayers.begin())].push_back(
-                {fadnr, objnr, row.value(p, PayerCol::Summe).toMoney()});
+            take.at(k).push_back({fadnr, objnr, row.value(p, PayerCol::Summe).toMoney()});
     });
     if (!read)
         return false;

@@ -342,6 +342,13 @@ QDate getAusfuehrungsDatumOfBeitragslauf(qint64 blaufnr);
 qint64 getMaxBelegNrOfBeitragslauf(qint64 blaufnr);
 // The voucher-number counter of the year (absent = 0): the next number to issue.
 qint64 getNextBelegNr(int year);
+// The voucher counter of that name (per client in its definitions, else for the
+// installation), as it is stored now: on the server a transaction's reads see the rows as
+// they were at its first read, so that a number another workstation drew or gave back
+// since would be missed; inside a transaction the counter's row is read as it is and
+// locked until the commit. Locally the write lock the transaction took at its start keeps
+// the counter. -1 when it cannot be read.
+qint64 readVoucherCounterLocked(const QString &name, bool perClient);
 // Draws a number: the counter's value, which goes up by one in the same step.
 qint64 setNextBelegNr(int year);
 void storeNextBelegNr(qint64 belegnr, int year);

@@ -37,39 +37,22 @@ Connection *counterConnection()
     return tableConnection(perClient() ? QStringLiteral("sysmpr") : QStringLiteral("reg"));
 }
 
-qint64 readCounter(const QString &name)
+qint64 readCounter(const QString &name, bool client)
 {
-    if (perClient())
+    if (client)
         return GetManDef(name, QStringLiteral("DEF"), true).trimmed().toLongLong();
     xregistry reg;
     return reg.getsysdef(QStringLiteral("BEITRAG"), QStringLiteral("BELEGNR"), name).trimmed().toLongLong();
 }
 
-// The counter as stored now, for a step that reads and writes it in one transaction. On
-// the server a transaction's reads see the rows as they were at its first read, so a
-// number another workstation drew or gave back since would be missed; the counter's row
-// is read as it is and locked until the commit instead. Locally the write lock that the
-// transaction took at its start keeps the counter. -1 when it cannot be read.
+qint64 readCounter(const QString &name)
+{
+    return readCounter(name, perClient());
+}
+
 qint64 readCounterLocked(const QString &name)
 {
-    const QString table = QStringLiteral("sysmpr");
-    Connection *c = perClient() && isServerTable(table) ? counterConnection() : nullptr;
-    if (!c || c->transactionDepth() == 0)
-        return readCounter(name);
-    const qint64 client = currentDataEnv().clientNumber;
-    const Value row = c->selectValue(QStringLiteral("SELECT idnr FROM sysmpr WHERE trim(defkey) = ? AND "
-                                                    "trim(defgroup) = 'DEF' AND mnr = ? ORDER BY idnr"),
-                                     {Value(name), Value(client)}, Value(qint64(0)));
-    if (row.toInt() <= 0)
-        return readCounter(name);
-    const bool mssql = c->dialect() == u"mssql";
-    QueryResult r;
-    if (!c->query(QStringLiteral("SELECT deftext FROM sysmpr") +
-                      (mssql ? QStringLiteral(" WITH (UPDLOCK, ROWLOCK)") : QString()) +
-                      QStringLiteral(" WHERE idnr = ?") + (mssql ? QString() : QStringLiteral(" FOR UPDATE")),
-                  {row}, r))
-        return -1;
-    return r.isEmpty() ? 0 : r.rows[0][0].toString().trimmed().toLongLong();
+    return readVoucherCounterLocked(name, perClient());
 }
 
 bool writeCounter(const QString &name, qint64 value)
@@ -92,6 +75,35 @@ Value first(const char *dataId, const char *from, const char *fields, const char
 }
 
 } // namespace
+
+qint64 readVoucherCounterLocked(const QString &name, bool client)
+{
+    // The counter's row: per client in its definitions, for the installation in the
+    // system settings; both are read the same way.
+    const QString table = client ? QStringLiteral("sysmpr") : QStringLiteral("reg");
+    Connection *c = isServerTable(table) ? tableConnection(table) : nullptr;
+    if (!c || c->transactionDepth() == 0)
+        return readCounter(name, client);
+    const Value row =
+        client ? c->selectValue(QStringLiteral("SELECT idnr FROM sysmpr WHERE trim(defkey) = ? AND "
+                                               "trim(defgroup) = 'DEF' AND mnr = ? ORDER BY idnr"),
+                                {Value(name), Value(currentDataEnv().clientNumber)}, Value(qint64(0)))
+               : c->selectValue(QStringLiteral("SELECT idnr FROM reg WHERE reftype = 'S' AND refnr = 0 AND "
+                                               "trim(sect) = 'BEITRAG' AND trim(grup) = 'BELEGNR' AND "
+                                               "trim(name) = ? ORDER BY idnr"),
+                                {Value(name)}, Value(qint64(0)));
+    if (row.toInt() <= 0)
+        return readCounter(name, client);
+    const bool mssql = c->dialect() == u"mssql";
+    const QString column = client ? QStringLiteral("deftext") : QStringLiteral("value");
+    QueryResult r;
+    if (!c->query(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + table +
+                      (mssql ? QStringLiteral(" WITH (UPDLOCK, ROWLOCK)") : QString()) +
+                      QStringLiteral(" WHERE idnr = ?") + (mssql ? QString() : QStringLiteral(" FOR UPDATE")),
+                  {row}, r))
+        return -1;
+    return r.isEmpty() ? 0 : r.rows[0][0].toString().trimmed().toLongLong();
+}
 
 qint64 getLastBeitragslaufNr()
 {

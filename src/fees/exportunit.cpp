@@ -4,16 +4,19 @@
 #include "data/mandef.h"
 #include "data/odbc.h"
 #include "data/session.h"
+#include "data/sqliteconnection.h"
 #include "fees/feesettings.h"
 #include "io/safefile.h"
 #include "util/appcontext.h"
 #include "util/crashpoint.h"
+#include "util/messages.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <utility>
 
 namespace kita {
 
@@ -58,11 +61,34 @@ bool journalStore()
     return tableConnection(QStringLiteral("sysmpr")) && tablePresent(QStringLiteral("sysmpr"));
 }
 
+// One committed list: its key, what it says of its run, and the files still waiting.
 struct Journal
 {
     QString key;
+    QString label;      // "der Beitragsexport vom …"
+    QList<qint64> runs; // the fee runs exported in it
     QList<FilePlacementScope::Entry> files;
+    QList<QPair<qint64, qint64>> stamps; // per file: size and modification time of the temporary
 };
+
+// A line per file: temporary TAB final name TAB 1 (replace) or 0 TAB size TAB modification
+// time in ms; "#" lines say whose the list is. Lists of the older form have three fields.
+QString journalText(const Journal &j)
+{
+    QStringList lines;
+    lines << QStringLiteral("#text\t") + j.label;
+    QStringList runs;
+    for (const qint64 r : j.runs)
+        runs << QString::number(r);
+    lines << QStringLiteral("#lauf\t") + runs.join(u',');
+    for (qsizetype i = 0; i < j.files.size(); ++i) {
+        const FilePlacementScope::Entry &e = j.files.at(i);
+        const auto stamp = i < j.stamps.size() ? j.stamps.at(i) : qMakePair(qint64(-1), qint64(-1));
+        lines << e.temp + u'\t' + e.path + u'\t' + (e.replace ? u'1' : u'0') + u'\t' +
+                     QString::number(stamp.first) + u'\t' + QString::number(stamp.second);
+    }
+    return lines.join(u'\n');
+}
 
 QList<Journal> readJournals()
 {
@@ -80,48 +106,155 @@ QList<Journal> readJournals()
         j.key = row.value(0).toString().trimmed();
         for (const QString &line : row.value(1).toString().split(u'\n', Qt::SkipEmptyParts)) {
             const QStringList f = line.split(u'\t');
-            if (f.size() == 3)
+            if (f.size() == 2 && f.at(0) == u"#text") {
+                j.label = f.at(1);
+            } else if (f.size() == 2 && f.at(0) == u"#lauf") {
+                for (const QString &r : f.at(1).split(u',', Qt::SkipEmptyParts))
+                    j.runs << r.toLongLong();
+            } else if (f.size() == 3 || f.size() == 5) {
                 j.files.append({f.at(0), f.at(1), f.at(2) == u"1"});
+                j.stamps.append(f.size() == 5 ? qMakePair(f.at(3).toLongLong(), f.at(4).toLongLong())
+                                              : qMakePair(qint64(-1), qint64(-1)));
+            }
         }
+        if (j.label.isEmpty())
+            j.label = QStringLiteral("ein Beitragsexport");
         out.append(j);
     }
     return out;
 }
 
-bool journalPresent(const QString &key)
+QPair<qint64, qint64> fileStamp(const QString &path)
 {
-    for (const Journal &j : readJournals())
-        if (j.key == key)
-            return true;
-    return false;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {-1, -1};
+    return {info.size(), info.lastModified().toMSecsSinceEpoch()};
 }
 
-// Puts the files of every committed list under their names and removes the list.
-void placeCommittedLists()
+// A file whose temporary is gone stands under its name when the file there is the one
+// the list names: a rename keeps its size and time. A list of the older form tells
+// neither, so that any file of the name counts.
+bool standsUnderItsName(const Journal &j, qsizetype i)
 {
-    for (const Journal &j : readJournals()) {
-        // Committed: what is still under a temporary name goes where it was meant to.
-        for (const FilePlacementScope::Entry &e : j.files)
-            if (QFileInfo::exists(e.temp))
-                SafeFile::placeNow(e.temp, e.path, e.replace);
-        deleteManDef(j.key, kJournalGroup);
+    const QPair<qint64, qint64> want = j.stamps.value(i, {-1, -1});
+    const QPair<qint64, qint64> got = fileStamp(j.files.at(i).path);
+    if (got.first < 0)
+        return false;
+    return want.first < 0 || want == got;
+}
+
+// Puts the files of every committed list under their names; a list goes once each of its
+// files stands. A file that cannot be placed keeps its temporary and its list (the next
+// start tries again), one whose temporary is gone is told: notices gets what to tell.
+void placeCommittedLists(QStringList &notices)
+{
+    for (Journal j : readJournals()) {
+        Journal left = j;
+        left.files.clear();
+        left.stamps.clear();
+        // After a file that cannot be placed the rest of the set waits with it, in its order.
+        bool blocked = false;
+        for (qsizetype i = 0; i < j.files.size(); ++i) {
+            const FilePlacementScope::Entry &e = j.files.at(i);
+            const QString file = QDir::toNativeSeparators(e.path);
+            if (blocked && QFileInfo::exists(e.temp)) {
+                left.files << e;
+                left.stamps << j.stamps.value(i, {-1, -1});
+                continue;
+            }
+            if (!QFileInfo::exists(e.temp)) {
+                if (!standsUnderItsName(j, i))
+                    notices << QStringLiteral("Die Datei '") + file + QStringLiteral("' von ") + j.label +
+                                   QStringLiteral(" fehlt: die fertige Datei '") +
+                                   QDir::toNativeSeparators(e.temp) +
+                                   QStringLiteral("', die nach dem Speichern des Laufs noch umbenannt werden "
+                                                  "musste, ist nicht mehr vorhanden.\rBitte wiederholen Sie "
+                                                  "den Export dieses Laufs (\"Export wiederholen\"), damit "
+                                                  "die Buchhaltung die Datei erhält.");
+                continue;
+            }
+            const SafeFile::Placed placed = SafeFile::placeChecked(e.temp, e.path, e.replace);
+            if (placed == SafeFile::Placed::NotRenamed) {
+                blocked = true;
+                left.files << e;
+                left.stamps << j.stamps.value(i, {-1, -1});
+                notices << QStringLiteral("Die Datei '") + file + QStringLiteral("' von ") + j.label +
+                               QStringLiteral(
+                                   " konnte nicht angelegt werden. Sie liegt fertig unter dem Namen '") +
+                               QDir::toNativeSeparators(e.temp) +
+                               QStringLiteral("' und wird beim nächsten Export oder Programmstart erneut "
+                                              "abgelegt.\rBitte prüfen Sie das Exportverzeichnis (Rechte, "
+                                              "freier Platz, gleichnamige Datei).");
+            } else if (placed == SafeFile::Placed::NotSynced) {
+                notices << QStringLiteral("Die Datei '") + file + QStringLiteral("' von ") + j.label +
+                               QStringLiteral(" wurde angelegt, das Verzeichnis konnte aber nicht auf den "
+                                              "Datenträger geschrieben werden.");
+            }
+        }
+        if (left.files.isEmpty())
+            deleteManDef(j.key, kJournalGroup);
+        else if (left.files.size() != j.files.size())
+            setManDef(j.key, kJournalGroup, journalText(left));
     }
+}
+
+// The temporaries the committed lists still wait for: no writer removes them.
+QSet<QString> listedTemporaries()
+{
+    QSet<QString> out;
+    for (const Journal &j : readJournals())
+        for (const FilePlacementScope::Entry &e : j.files)
+            out.insert(e.temp);
+    return out;
+}
+
+QString newUnitId()
+{
+    return QString::number(QDateTime::currentMSecsSinceEpoch(), 36) +
+           QString::number(QRandomGenerator::global()->generate(), 36);
 }
 
 } // namespace
 
-void finishExportPlacements()
+void finishExportPlacements(bool wait)
 {
     // In a unit of its own: inside the lock no other workstation is placing its files.
     ExportUnit unit;
     QString error;
-    if (unit.begin(error))
+    if (unit.begin(error, wait))
         unit.commit(error);
+}
+
+QSet<QString> exportListTemporaries()
+{
+    return listedTemporaries();
+}
+
+bool exportRunUnplaced(qint64 run, QString *which)
+{
+    for (const Journal &j : readJournals()) {
+        if (!j.runs.contains(run))
+            continue;
+        if (which) {
+            QStringList names;
+            for (const FilePlacementScope::Entry &e : j.files)
+                names << QDir::toNativeSeparators(e.path);
+            *which = names.join(QStringLiteral(", "));
+        }
+        return true;
+    }
+    return false;
 }
 
 ExportUnit::ExportUnit() : m_outer(innermost())
 {
     innermost() = this;
+    // The temporaries of an export say whose they are: the list its commit writes.
+    if (!m_outer) {
+        m_id = newUnitId();
+        m_files.setOwner(QStringLiteral("exp_") + m_id);
+    }
 }
 
 ExportUnit::~ExportUnit()
@@ -136,7 +269,7 @@ ExportUnit *ExportUnit::current()
     return innermost();
 }
 
-bool ExportUnit::begin(QString &error)
+bool ExportUnit::begin(QString &error, bool wait)
 {
     const QList<Connection *> all = exportConnections();
     if (isOutermost()) {
@@ -148,7 +281,7 @@ bool ExportUnit::begin(QString &error)
                 continue;
             const Value got =
                 c->selectValue(QStringLiteral("SELECT GET_LOCK(?, ?)"),
-                               {Value(kServerLock), Value(qint64(kServerLockSeconds))}, Value());
+                               {Value(kServerLock), Value(qint64(wait ? kServerLockSeconds : 0))}, Value());
             if (got.toInt() != 1) {
                 unlock();
                 error = QStringLiteral("Die Beitragsdaten werden gerade an einem anderen Arbeitsplatz "
@@ -159,7 +292,15 @@ bool ExportUnit::begin(QString &error)
         }
     }
     for (Connection *c : all) {
-        if (!c->begin(Connection::TransactionMode::Immediate)) {
+        // Without waiting: a store another workstation writes to is busy at once.
+        auto *file = wait ? nullptr : dynamic_cast<SqliteConnection *>(c);
+        const int busy = file ? file->busyTimeout() : 0;
+        if (file)
+            file->setBusyTimeout(0);
+        const bool begun = c->begin(Connection::TransactionMode::Immediate);
+        if (file)
+            file->setBusyTimeout(busy);
+        if (!begun) {
             error = c->lastError();
             rollback();
             return false;
@@ -170,8 +311,17 @@ bool ExportUnit::begin(QString &error)
     // Inside the lock and the write transaction no other export runs: the files of a run
     // killed after its commit are put in place before this one draws its numbers.
     if (isOutermost())
-        placeCommittedLists();
+        placeCommittedLists(m_notices);
     return true;
+}
+
+void ExportUnit::noteRun(qint64 run)
+{
+    ExportUnit *u = this;
+    while (u->m_outer)
+        u = u->m_outer;
+    if (run > 0 && !u->m_runs.contains(run))
+        u->m_runs << run;
 }
 
 void ExportUnit::drewFileNumber(const IniProfile &ini, const QString &section, qint64 before)
@@ -204,12 +354,22 @@ bool ExportUnit::writeJournal(QString &error)
     const QList<FilePlacementScope::Entry> files = m_files.entries();
     if (files.isEmpty() || !journalStore())
         return true;
-    QStringList lines;
+    Journal j;
+    j.key = kJournalPrefix + m_id;
+    j.runs = m_runs;
+    QStringList runs;
+    for (const qint64 r : m_runs)
+        runs << QString::number(r);
+    j.label = QStringLiteral("dem Beitragsexport vom ") +
+              appContext().now().toString(QStringLiteral("dd.MM.yyyy HH:mm")) + QStringLiteral(" (Mandant ") +
+              QString::number(currentDataEnv().clientNumber) +
+              (runs.isEmpty() ? QString() : QStringLiteral(", Lauf ") + runs.join(QStringLiteral(", "))) +
+              u')';
+    j.files = files;
     for (const FilePlacementScope::Entry &e : files)
-        lines << e.temp + u'\t' + e.path + u'\t' + (e.replace ? u'1' : u'0');
-    m_journal = kJournalPrefix + QString::number(QDateTime::currentMSecsSinceEpoch(), 36) + u'-' +
-                QString::number(QRandomGenerator::global()->generate(), 36);
-    if (!setManDef(m_journal, kJournalGroup, lines.join(u'\n'))) {
+        j.stamps << fileStamp(e.temp);
+    m_journal = j.key;
+    if (!setManDef(m_journal, kJournalGroup, journalText(j))) {
         error = QStringLiteral("Die Liste der Exportdateien konnte nicht gespeichert werden.");
         m_journal.clear();
         return false;
@@ -231,13 +391,41 @@ bool ExportUnit::placeFiles(QString &error)
     Connection *c = tableConnection(QStringLiteral("sysmpr"));
     const bool open = c && c->begin(Connection::TransactionMode::Immediate);
     bool ok = true;
-    if (journalPresent(m_journal)) {
+    Journal mine;
+    bool present = false;
+    for (const Journal &j : readJournals())
+        if (j.key == m_journal) {
+            mine = j;
+            present = true;
+        }
+    if (present) {
         ok = m_files.place();
+        // A committed run keeps what could not be placed: under its temporary names and
+        // on its list, for the next unit to place.
+        const QList<FilePlacementScope::Entry> left = m_files.release();
         if (!ok)
             error = m_files.failure();
-        deleteManDef(m_journal, kJournalGroup);
+        if (left.isEmpty()) {
+            deleteManDef(m_journal, kJournalGroup);
+        } else {
+            Journal rest = mine;
+            rest.files.clear();
+            rest.stamps.clear();
+            for (qsizetype i = 0; i < mine.files.size(); ++i)
+                for (const FilePlacementScope::Entry &e : left)
+                    if (e.temp == mine.files.at(i).temp) {
+                        rest.files << mine.files.at(i);
+                        rest.stamps << mine.stamps.value(i, {-1, -1});
+                    }
+            setManDef(m_journal, kJournalGroup, journalText(rest));
+            error +=
+                QStringLiteral("\rDie Daten des Laufs sind gespeichert. Seine übrigen Dateien liegen fertig "
+                               "unter vorläufigen Namen und werden beim nächsten Export oder Programmstart "
+                               "abgelegt.");
+        }
     } else {
-        m_files.discard();
+        // Another workstation's unit placed them meanwhile.
+        m_files.release();
     }
     if (open && !c->commit())
         c->rollback();
@@ -287,6 +475,7 @@ bool ExportUnit::commit(QString &error)
     const bool placed = placeFiles(error);
     m_placefailed = !placed;
     unlock();
+    tellNotices();
     return placed;
 }
 
@@ -300,11 +489,21 @@ void ExportUnit::rollback()
     m_files.discard();
     m_begun = false;
     unlock();
+    tellNotices();
+}
+
+void ExportUnit::tellNotices()
+{
+    // Outside of the lock: the user reads them while other workstations go on.
+    const QStringList notices = std::exchange(m_notices, {});
+    for (const QString &n : notices)
+        MsgErr(n);
 }
 
 void ExportUnit::removeStrayTemporaries(const QString &folder)
 {
-    FilePlacementScope::removeStrayTemporaries(folder);
+    // Only the temporaries of exports, and none that a committed list still waits for.
+    FilePlacementScope::removeStrayTemporaries(folder, QStringLiteral("exp"), listedTemporaries());
 }
 
 void ExportUnit::unlock()

@@ -34,9 +34,12 @@ public:
     static ExportUnit *current();
     bool isOutermost() const { return m_outer == nullptr; }
 
-    // Takes the lock (outermost only), finishes the placements a killed run left and
-    // begins the transaction; false with the reason.
-    bool begin(QString &error);
+    // Takes the lock (outermost only; without wait, only when no other workstation holds
+    // it), finishes the placements a killed run left and begins the transaction; false
+    // with the reason.
+    bool begin(QString &error, bool wait = true);
+    // The fee run this unit exports: its list of files names it (the outermost unit's).
+    void noteRun(qint64 run);
     // Inner: hands files and file numbers to the outer unit. Outermost: commits, then
     // places the files and frees the lock; false with the reason when the commit (or a
     // file's placement) failed; after a failed commit nothing is kept.
@@ -54,8 +57,9 @@ public:
     // Whether this unit (or an outer one) drew a number from that store.
     bool drewFileNumber(const IniProfile &ini, const QString &section) const;
 
-    // Temporaries in the folder that no open unit waits for are what a killed run left:
-    // removed. Runs inside the lock.
+    // The temporaries of exports in the folder that neither an open unit nor a committed
+    // list waits for are what a run killed before its commit left: removed. Runs inside
+    // the lock, after begin placed the committed lists.
     void removeStrayTemporaries(const QString &folder);
 
     FilePlacementScope &files() { return m_files; }
@@ -71,19 +75,29 @@ private:
     void unlock();
     bool writeJournal(QString &error);
     bool placeFiles(QString &error);
+    void tellNotices();
 
     ExportUnit *m_outer = nullptr;
     FilePlacementScope m_files;
     QList<Connection *> m_open, m_locked;
     QList<FileNumber> m_filenumbers;
+    QString m_id;      // the outermost unit's: its list's key and its temporaries' owner
     QString m_journal; // the key of this unit's list of files, once written
+    QList<qint64> m_runs;
+    QStringList m_notices; // what the placements of committed lists could not finish
     bool m_begun = false;
     bool m_placefailed = false;
 };
 
 // Puts the files of every committed list a killed run left under their names and
 // removes the list, in a unit of its own; the placements of a run that died after its
-// commit are so finished before the user looks into the export folder.
-void finishExportPlacements();
+// commit are so finished before the user looks into the export folder. Without wait it
+// does nothing while another workstation holds the export lock (that one places them).
+// What it cannot finish it tells the user.
+void finishExportPlacements(bool wait = true);
+// The temporaries the committed lists wait for: no writer may remove them.
+QSet<QString> exportListTemporaries();
+// Whether a committed list of the fee run still waits for its files (which: their names).
+bool exportRunUnplaced(qint64 run, QString *which = nullptr);
 
 } // namespace kita

@@ -131,10 +131,12 @@ bool bobeitragsexport::setnextbelegnr()
     // same voucher number.
     Transaction t(*c, Connection::TransactionMode::Immediate);
     const QString name = belegnrcountername();
-    const qint64 stored = readbelegnrentry(name).trimmed().toLongLong();
+    // As stored now, under its row's lock: a number another workstation drew or gave
+    // back since this transaction began counts.
+    const qint64 stored = readVoucherCounterLocked(name, lbelegnrjemandant);
     if (stored > nnextbelegnr)
         nnextbelegnr = stored;
-    if (!t.isActive() || !isvalidbelegnr()) {
+    if (!t.isActive() || stored < 0 || !isvalidbelegnr()) {
         nbelegnr = 0;
         setexportfailed();
         return false;

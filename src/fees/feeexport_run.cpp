@@ -40,7 +40,9 @@ bool bobeitragsexport::createexportfile(const QString &cmode)
         MsgErr(QStringLiteral("Der Beitragsexport kann nicht beginnen:") + u'\r' + error);
         return false;
     }
-    // What a run killed before its commit left in the export folder is no file of anyone's.
+    unit.noteRun(nblaufnr);
+    // What an export killed before its commit left in the export folder is no file of
+    // anyone's; the committed lists were placed when the unit began.
     unit.removeStrayTemporaries(getexportpath());
     bool ok = runexport(cmode);
     if (unit.files().failed() || lexportfailed)

@@ -6,6 +6,7 @@
 #include "data/odbc.h"
 #include "fees/calcbbelege.h"
 #include "fees/debitexport.h"
+#include "fees/exportunit.h"
 #include "fees/feeexport.h"
 #include "io/fileio.h"
 #include "io/logfile.h"
@@ -258,6 +259,28 @@ void repeatLaufAbrechnung(const QString &runs, bool singleFile, const QString &p
         MsgInfo(kInvalid);
         return;
     }
+    // The files of an export cut off after its commit go under their names first: a user
+    // who found none must not get the run's bookings a second time.
+    finishExportPlacements();
+    QStringList repeatable;
+    for (const QString &item : runs.split(u';')) {
+        bool ok = false;
+        const qint64 run = item.trimmed().toLongLong(&ok);
+        QString which;
+        if (ok && run > 0 && exportRunUnplaced(run, &which)) {
+            MsgErr(
+                QStringLiteral("Der Export des Laufs ") + QString::number(run) +
+                QStringLiteral(" wird nicht wiederholt: seine Dateien ") + which +
+                QStringLiteral(" sind gespeichert, konnten aber noch nicht unter ihren Namen abgelegt "
+                               "werden.\rBitte beheben Sie die gemeldete Ursache; die Dateien werden beim "
+                               "nächsten Export oder Programmstart abgelegt. Ein wiederholter Export brächte "
+                               "dieselben Buchungen ein zweites Mal in die Buchhaltung."));
+            continue;
+        }
+        repeatable << item;
+    }
+    if (repeatable.isEmpty())
+        return;
     xfileio sf;
     if (!createSumFile(sf, filePath(folder, QStringLiteral("batchbexpsummen.csv"))))
         return;
@@ -266,7 +289,7 @@ void repeatLaufAbrechnung(const QString &runs, bool singleFile, const QString &p
                   QStringLiteral("Beitragsexport wiederholen"));
     clientHeading(log);
     statusControl().openstatus(heading(clientName()));
-    for (const QString &item : runs.split(u';')) {
+    for (const QString &item : std::as_const(repeatable)) {
         bool ok = false;
         const qint64 run = item.trimmed().toLongLong(&ok);
         if (!ok || run <= 0)

@@ -5,6 +5,7 @@
 #include "data/changelog.h"
 #include "data/connection.h"
 #include "data/dataenv.h"
+#include "data/lock.h"
 #include "data/odbc.h"
 #include "fees/calcbbelege.h"
 #include "util/appcontext.h"
@@ -104,6 +105,44 @@ EarlierBilling findearlierbilling(qint64 schema, int year, int month, const QStr
     return e;
 }
 
+namespace {
+
+// The locks "SEPA<bank>" a SEPA run holds while it collects the debits of a house bank,
+// freed when this goes.
+class SepaBankLocks
+{
+public:
+    SepaBankLocks() = default;
+    SepaBankLocks(const SepaBankLocks &) = delete;
+    SepaBankLocks &operator=(const SepaBankLocks &) = delete;
+    ~SepaBankLocks()
+    {
+        for (const QString &k : std::as_const(m_keys))
+            m_lock.free(k);
+    }
+    // False when another workstation holds the bank's lock. Where the client keeps no
+    // locks (no lock table) there is no SEPA run's lock to wait for either.
+    bool take(qint64 bank)
+    {
+        const QString key = QStringLiteral("SEPA") + QString::number(bank);
+        if (m_keys.contains(key))
+            return true;
+        if (m_lock.islocked(key))
+            return false;
+        if (m_lock.set(key, QString(), true))
+            m_keys << key;
+        else if (m_lock.islocked(key))
+            return false;
+        return true;
+    }
+
+private:
+    xlock m_lock;
+    QStringList m_keys;
+};
+
+} // namespace
+
 QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QString &schemaname)
 {
     Connection *c = tableConnection(QStringLiteral("bpos"));
@@ -117,6 +156,33 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
     const auto count = [&](const QString &sql, const Params &p) {
         return c->selectValue(sql, p, Value(qint64(-1))).toInt();
     };
+    // No SEPA run of the house banks the run's debits go to may collect them while the
+    // undo checks and deletes them: the lock the SEPA run holds for its bank, taken here
+    // too, before the check.
+    SepaBankLocks banks;
+    if (payments) {
+        Params p{Value(run), Value(laufid)};
+        QueryResult r;
+        if (!c->query(QStringLiteral("SELECT DISTINCT banknr FROM ") + sz +
+                          QStringLiteral(
+                              " WHERE (coalesce(blnr, 0) = ? OR (laufid = ? AND coalesce(blnr, 0) = 0))") +
+                          serverClientFilter(QStringLiteral("szahlung"), p),
+                      p, r))
+            return QStringLiteral("Der Abrechnungslauf konnte nicht gelesen werden: ") + c->lastError();
+        for (const auto &row : std::as_const(r.rows))
+            if (!banks.take(row.value(0).toInt()))
+                return QStringLiteral(
+                    "Für die Hausbank dieser Abrechnung wird gerade an einem anderen "
+                    "Arbeitsplatz eine SEPA-Datei erstellt. Die Abrechnung kann jetzt nicht "
+                    "zurückgesetzt werden; bitte versuchen Sie es später noch einmal.");
+    }
+    // The checks and the undo are one transaction: locally its write lock keeps a payment
+    // out from the check on; on the server the rows checked are read as they are and
+    // locked, so that what was booked meanwhile is seen.
+    Transaction t(*c, Connection::TransactionMode::Immediate);
+    if (!t.isActive())
+        return QStringLiteral("Der Abrechnungslauf konnte nicht gelöscht werden: ") + c->lastError();
+    const QString locking = c->dialect() == u"mysql" ? QStringLiteral(" FOR UPDATE") : QString();
     // The run's payment rows carry its number. A run without such rows may have written
     // its rows before they carried one: then the month's rows without a number are its
     // own, unless another run of the month may have made them.
@@ -142,7 +208,7 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
         const QString rows = runRows(p);
         if (count(QStringLiteral("SELECT count(*) FROM ") + sz + QStringLiteral(" WHERE ") + rows +
                       QStringLiteral(" AND (status <> 0 OR coalesce(sepanr, 0) > 0)") +
-                      serverClientFilter(QStringLiteral("szahlung"), p),
+                      serverClientFilter(QStringLiteral("szahlung"), p) + locking,
                   p) != 0)
             return QStringLiteral(
                 "Die Lastschriften dieser Abrechnung wurden bereits in eine SEPA-Datei übernommen. "
@@ -154,10 +220,10 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
         const qint64 other = otherRunOfMonth(*c, run, schema, month);
         Params p;
         const QString rows = runRows(p);
-        if (other > 0 &&
-            count(QStringLiteral("SELECT count(*) FROM ") + sz + QStringLiteral(" WHERE ") + rows +
-                      QStringLiteral(" AND status = 0") + serverClientFilter(QStringLiteral("szahlung"), p),
-                  p) != 0)
+        if (other > 0 && count(QStringLiteral("SELECT count(*) FROM ") + sz + QStringLiteral(" WHERE ") +
+                                   rows + QStringLiteral(" AND status = 0") +
+                                   serverClientFilter(QStringLiteral("szahlung"), p) + locking,
+                               p) != 0)
             return QStringLiteral(
                        "Die offenen Lastschriften dieses Monats lassen sich keinem Abrechnungslauf "
                        "zuordnen; sie können auch zum Abrechnungslauf ") +
@@ -170,14 +236,13 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
         const QString outer = serverClientFilter(QStringLiteral("zahleing"), p);
         if (count(QStringLiteral("SELECT count(*) FROM ") + tableRef(QStringLiteral("zahleing")) +
                       QStringLiteral(" WHERE bgnr IN (SELECT parentnr FROM ") + pos +
-                      QStringLiteral(" WHERE abrlaufnr = ?") + inner + u')' + outer,
+                      QStringLiteral(" WHERE abrlaufnr = ?") + inner + u')' + outer + locking,
                   p) != 0)
             return QStringLiteral(
                 "Auf Belege dieser Abrechnung wurden bereits Zahlungen gebucht. Die Abrechnung kann "
                 "nicht zurückgesetzt werden!");
     }
-    Transaction t(*c, Connection::TransactionMode::Immediate);
-    bool ok = t.isActive();
+    bool ok = true;
     // The run's invoices give their numbers back; from an older run that would hand out
     // again the numbers that later invoices carry. The counter is read as stored now and
     // held in this transaction, so that no other workstation draws a number between the

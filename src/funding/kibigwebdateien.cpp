@@ -1,5 +1,6 @@
 #include "funding/kibigwebdateien.h"
 
+#include "fees/exportunit.h"
 #include "io/fileplacement.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -12,6 +13,13 @@
 #include <memory>
 
 namespace kita {
+
+namespace {
+
+// Whose the temporaries of a KiBiG.web file are: this writer removes only these.
+const QString kTemporaryOwner = QStringLiteral("kibig");
+
+} // namespace
 
 bool kibigwebdateien::initxmlfile(const QString &einrnummer, const QStringList &facilities)
 {
@@ -26,12 +34,16 @@ bool kibigwebdateien::initxmlfile(const QString &einrnummer, const QStringList &
                          (nexportfilecount > 0 ? u'_' + QString::number(nexportfilecount) : QString());
     // A second run in the same minute must not replace the first one's file: the next
     // free name gets a running letter.
-    // What a run killed before its files took their names left is nobody's file.
-    FilePlacementScope::removeStrayTemporaries(folder);
+    // What a KiBiG.web run killed before its file took its name left is nobody's file;
+    // the temporaries of other writers (a fee export's waiting for its placement among
+    // them) are not this run's to remove.
+    FilePlacementScope::removeStrayTemporaries(folder, kTemporaryOwner, exportListTemporaries(),
+                                               QStringLiteral("kibig_daten_"));
     QString name = base + QStringLiteral(".xml");
     for (char c = 'a'; QFile::exists(folder + name) && c <= 'z'; ++c)
         name = base + QLatin1Char(c) + QStringLiteral(".xml");
     auto file = std::make_unique<SafeFile>(folder + name);
+    file->setTemporaryName(FilePlacementScope::temporaryName(folder + name, kTemporaryOwner));
     if (QFile::exists(folder + name) || !file->open()) {
         MsgInfo(QStringLiteral("Die Exportdatei '") + QDir::toNativeSeparators(folder + name) +
                 QStringLiteral("' konnte nicht angelegt werden!"));

@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QRandomGenerator>
 #include <QStringDecoder>
 #include <cmath>
 
@@ -334,8 +333,7 @@ bool xfileio::createImpl(const QString &name, bool nomsg, bool exclusive)
     } else if (!target.exists() || (target.isFile() && target.isWritable())) {
         // The temporary file lies in the target's folder, so the final move is a rename.
         for (int attempt = 0; attempt < 20 && !ok; ++attempt) {
-            const QString tmp = cfilename + QStringLiteral(".~") +
-                                QString::number(QRandomGenerator::global()->generate(), 36);
+            const QString tmp = FilePlacementScope::temporaryName(cfilename);
             m_file.setFileName(tmp);
             ok = m_file.open(QIODevice::ReadWrite | QIODevice::NewOnly);
             if (!ok && QFileInfo::exists(tmp))

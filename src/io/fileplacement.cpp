@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <mutex>
@@ -97,15 +98,51 @@ void FilePlacementScope::noteTemporaryGone(const QString &temp)
     temporaries().remove(path);
 }
 
-void FilePlacementScope::removeStrayTemporaries(const QString &folder)
+QString FilePlacementScope::temporaryName(const QString &path, const QString &owner)
 {
-    if (folder.trimmed().isEmpty())
+    QString who = owner;
+    for (const FilePlacementScope *s = innermost(); who.isEmpty() && s; s = s->m_outer)
+        who = s->m_owner;
+    if (who.isEmpty())
+        who = QStringLiteral("w");
+    return path + QStringLiteral(".~") + who + u'.' +
+           QString::number(QRandomGenerator::global()->generate(), 36);
+}
+
+bool FilePlacementScope::isTemporary(const QString &name, QString *owner)
+{
+    static const QRegularExpression named(QStringLiteral("\\.~([0-9a-z_]+)\\.[0-9a-z]+$"));
+    static const QRegularExpression older(QStringLiteral("\\.~[0-9a-z]+$"));
+    const QRegularExpressionMatch m = named.match(name);
+    if (m.hasMatch()) {
+        if (owner)
+            *owner = m.captured(1);
+        return true;
+    }
+    if (!older.match(name).hasMatch())
+        return false;
+    if (owner)
+        owner->clear();
+    return true;
+}
+
+void FilePlacementScope::removeStrayTemporaries(const QString &folder, const QString &kind,
+                                                const QSet<QString> &keep, const QString &ownName)
+{
+    if (folder.trimmed().isEmpty() || kind.isEmpty())
         return;
-    static const QRegularExpression temporary(QStringLiteral("\\.~[0-9a-z]+$"));
+    QSet<QString> kept;
+    for (const QString &k : keep)
+        kept.insert(QDir::cleanPath(k));
     const QDir dir(folder);
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
-        const QString path = dir.filePath(name);
-        if (temporary.match(name).hasMatch() && !isPending(path))
+        QString owner;
+        if (!isTemporary(name, &owner))
+            continue;
+        const bool mine = owner.isEmpty() ? !ownName.isEmpty() && name.startsWith(ownName)
+                                          : owner == kind || owner.startsWith(kind + u'_');
+        const QString path = QDir::cleanPath(dir.filePath(name));
+        if (mine && !kept.contains(path) && !isPending(path))
             QFile::remove(path);
     }
 }
@@ -139,22 +176,35 @@ bool FilePlacementScope::place()
     FilePlacementScope *const open = innermost();
     innermost() = nullptr;
     bool ok = true;
-    while (ok && !m_entries.isEmpty()) {
-        const Entry e = m_entries.takeFirst();
-        const bool placed = SafeFile::place(e.temp, e.path, e.replace);
-        noteTemporaryGone(e.temp);
-        if (!placed) {
-            QFile::remove(e.temp);
+    while (!m_entries.isEmpty()) {
+        const Entry e = m_entries.first();
+        const SafeFile::Placed placed = SafeFile::placeChecked(e.temp, e.path, e.replace);
+        if (placed == SafeFile::Placed::NotRenamed) {
+            // The rest waits under its temporary names: nothing of a committed run is lost.
             noteFailure(QStringLiteral("Datei ") + QDir::toNativeSeparators(e.path) +
                         QStringLiteral("\rkonnte nicht angelegt werden!"));
+            ok = false;
+            break;
+        }
+        m_entries.removeFirst();
+        noteTemporaryGone(e.temp);
+        if (placed == SafeFile::Placed::NotSynced) {
+            noteFailure(QStringLiteral("Datei ") + QDir::toNativeSeparators(e.path) +
+                        QStringLiteral("\rwurde angelegt, das Verzeichnis konnte aber nicht auf den "
+                                       "Datenträger geschrieben werden!"));
             ok = false;
         }
         crashpointcounted("file-renamed");
     }
     innermost() = open;
-    if (!ok)
-        discard();
     return ok;
+}
+
+QList<FilePlacementScope::Entry> FilePlacementScope::release()
+{
+    QList<Entry> out;
+    out.swap(m_entries);
+    return out;
 }
 
 void FilePlacementScope::discard()

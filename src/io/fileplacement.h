@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 namespace kita {
@@ -42,18 +43,38 @@ public:
     // Whether this process still needs the temporary file: an open scope waits for it, or
     // a writer of this process made it and has neither placed nor removed it yet.
     static bool isPending(const QString &temp);
-    // Removes the crash-safe writers' temporaries ("<name>.~<random>") in the folder that
-    // this process does not need: what a run killed before it placed its files left.
-    // The caller holds what keeps other runs writing there out meanwhile.
-    static void removeStrayTemporaries(const QString &folder);
+    // Whose the temporaries of this scope's files are ("exp_<list>" for an export whose
+    // list of files is "<list>"): the name of each says so, and a writer removes only its own.
+    void setOwner(const QString &owner) { m_owner = owner; }
+    QString owner() const { return m_owner; }
+    // A fresh temporary name beside path, "<name>.~<owner>.<random>": the owner given,
+    // else that of the innermost scope that has one, else "w" (a writer of no run).
+    static QString temporaryName(const QString &path, const QString &owner = QString());
+    // Whether name is a crash-safe writer's temporary; owner gets whose it is ("" for the
+    // names of the older form "<name>.~<random>", which tell no owner).
+    static bool isTemporary(const QString &name, QString *owner = nullptr);
+    // Removes the temporaries in the folder that are kind's ("<kind>" or "<kind>_<run>")
+    // and that neither this process still needs nor keep names (the temporaries of the
+    // committed lists): what a run of that kind killed before its commit left. Never
+    // another writer's. One of the older form is kind's only when its final name begins
+    // with ownName (the writer's own names tell it). The caller holds what keeps other
+    // runs of that kind out of the folder meanwhile.
+    static void removeStrayTemporaries(const QString &folder, const QString &kind,
+                                       const QSet<QString> &keep = {}, const QString &ownName = QString());
     // The crash-safe writers note the temporaries they make and when they are gone (on
     // any thread: the registry is the process's, not a scope's).
     static void noteTemporary(const QString &temp);
     static void noteTemporaryGone(const QString &temp);
 
-    // Puts every waiting file under its name (in an outer scope: hands them on). False
-    // when a rename fails; the files not placed are then removed and failure() names it.
+    // Puts the waiting files under their names in their order (in an outer scope: hands
+    // them on). A failed rename stops it: that file and the ones after it stay waiting
+    // under their temporary names (for the end of the scope to remove, or for a run
+    // whose list is committed to keep, see release) and failure() names the file. A
+    // folder that could not be synced after a rename that worked is noted as that, and
+    // the files after it are placed. True when every file stands and was synced.
     bool place();
+    // The files still waiting, taken out of the scope: it no longer removes them.
+    QList<Entry> release();
     // Removes every waiting file.
     void discard();
 
@@ -61,7 +82,7 @@ private:
     QList<Entry> m_entries;
     FilePlacementScope *m_outer = nullptr;
     bool m_failed = false;
-    QString m_failure;
+    QString m_failure, m_owner;
 };
 
 } // namespace kita

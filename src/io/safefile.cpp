@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <atomic>
 
 namespace kita {
@@ -55,8 +54,7 @@ bool SafeFile::open()
     } else {
         // Beside the final name, so that placing it is a rename within one folder.
         for (int attempt = 0; attempt < 20 && !ok; ++attempt) {
-            m_temp =
-                m_path + QStringLiteral(".~") + QString::number(QRandomGenerator::global()->generate(), 36);
+            m_temp = FilePlacementScope::temporaryName(m_path);
             m_ownTemp = true;
             m_file.setFileName(m_temp);
             ok = m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
@@ -122,11 +120,16 @@ bool SafeFile::commit(bool replace)
         m_committed = true;
         return true;
     }
-    if (!place(m_temp, m_path, replace, m_synced)) {
+    const Placed placed = placeChecked(m_temp, m_path, replace, m_synced);
+    if (placed == Placed::NotRenamed) {
         discard();
         return fail(QStringLiteral("konnte nicht angelegt werden!"));
     }
     m_committed = true;
+    // The file stands under its name; only its folder's entry may not be on the disk yet.
+    if (placed == Placed::NotSynced)
+        return fail(QStringLiteral("wurde angelegt, das Verzeichnis konnte aber nicht auf den Datenträger "
+                                   "geschrieben werden!"));
     return true;
 }
 
@@ -153,16 +156,22 @@ bool SafeFile::place(const QString &temp, const QString &path, bool replace, boo
 
 bool SafeFile::placeNow(const QString &temp, const QString &path, bool replace, bool synced)
 {
+    return placeChecked(temp, path, replace, synced) == Placed::Yes;
+}
+
+SafeFile::Placed SafeFile::placeChecked(const QString &temp, const QString &path, bool replace, bool synced)
+{
     // Without replace the rename itself refuses an existing name, so a file that
     // appeared meanwhile is never overwritten.
     const bool ok = replace ? moveFile(temp, path) : QFile::rename(temp, path);
-    if (ok)
-        FilePlacementScope::noteTemporaryGone(temp);
+    if (!ok)
+        return Placed::NotRenamed;
+    FilePlacementScope::noteTemporaryGone(temp);
     // A rename the folder has not taken to the disk may be lost with a power cut: the
     // file is then not to be reported as placed.
-    if (ok && synced)
-        return syncToDisk(QFileInfo(path).absolutePath(), true);
-    return ok;
+    if (synced && !syncToDisk(QFileInfo(path).absolutePath(), true))
+        return Placed::NotSynced;
+    return Placed::Yes;
 }
 
 void SafeFile::injectWriteFailure(qint64 afterBytes)

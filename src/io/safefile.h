@@ -22,7 +22,8 @@ public:
     void setFileName(const QString &path);
     QString fileName() const { return m_path; }
     // A temporary name of the caller's own (say one that tells which run made it);
-    // by default "<name>.~<random>" beside the final name.
+    // by default "<name>.~<owner>.<random>" beside the final name (see
+    // FilePlacementScope::temporaryName).
     void setTemporaryName(const QString &temp)
     {
         m_temp = temp;
@@ -60,6 +61,11 @@ public:
     static bool place(const QString &temp, const QString &path, bool replace = true, bool synced = true);
     // The same at once, whatever scope is open: for the files of a run committed earlier.
     static bool placeNow(const QString &temp, const QString &path, bool replace = true, bool synced = true);
+    // As placeNow, telling a failed rename from a folder that could not be synced after
+    // the rename worked (the file then stands under its name).
+    enum class Placed { Yes, NotRenamed, NotSynced };
+    static Placed placeChecked(const QString &temp, const QString &path, bool replace = true,
+                               bool synced = true);
 
     // For the tests of full disks and broken media: the next file opened accepts only
     // the first afterBytes bytes, then every write fails, as on a full disk. Once.

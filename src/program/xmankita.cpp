@@ -7,6 +7,7 @@
 #include "data/dataenv.h"
 #include "data/session.h"
 #include "data/upgrade.h"
+#include "fees/exportunit.h"
 #include "io/backupxml.h"
 #include "program/menu/menudef.h"
 #include "program/xapplkita.h"
@@ -68,6 +69,9 @@ void xmankita::afteractivate()
 void xmankita::afteropen()
 {
     createBeitragsvorgaben();
+    // The files of an export cut off after its commit go under their names as soon as the
+    // client is open; another workstation exporting just now places them itself.
+    finishExportPlacements(false);
 }
 
 void xmankita::aftermanchanged()

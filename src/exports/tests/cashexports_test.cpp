@@ -499,6 +499,31 @@ TEST_F(CashExports, HkrWritesAHeadAndOneRecordPerVoucherAndPayer)
     EXPECT_EQ(data.read(r.at(2), u"Objektnummer"), QByteArray("0002"));
 }
 
+TEST_F(CashExports, AnHkrRepeatWritesTheBookingsTheRunWrote)
+{
+    exec("UPDATE sys.sysman SET extmanid = '4711', extmanpar = '000012;000034;000056' WHERE mannr = 5");
+    exportRun("HKR");
+    ASSERT_TRUE(result) << prompter.messages().join(u'\n').toStdString();
+    const QList<QByteArray> first = file(QStringLiteral("STKIA001")).split('\n');
+    ASSERT_GT(first.size(), 2);
+    // The run read back for "Export wiederholen": each row names its voucher, counts by
+    // the position's running number (the vouchers' first positions were billed in an
+    // earlier run) and carries no voucher sums.
+    exec("UPDATE temp.curbab SET parentnr = bgnr, bsetnr = bsetnr + 1, sumgesbetr = 0, sumbzbetr = 0, "
+         "sumabzbetr = 0, sumwbzbetr = 0, sumjabetr = 0");
+    makeRun();
+    std::unique_ptr<bobeitragsexport> e = createBeitragsExport(QStringLiteral("boBEHKR"));
+    ASSERT_TRUE(e);
+    e->ocalcbeitrag = run.get();
+    e->lrepeatmode = true;
+    ASSERT_TRUE(e->createexportfile()) << prompter.messages().join(u'\n').toStdString();
+    e->ocalcbeitrag = nullptr;
+    // Byte for byte the same bookings; the head differs only by its file number.
+    const QList<QByteArray> again = file(QStringLiteral("STKIA002")).split('\n');
+    EXPECT_EQ(again.mid(1), first.mid(1));
+    EXPECT_EQ(bobehkr::headLayout().read(again.value(0), u"Dateinummer"), QByteArray("002"));
+}
+
 TEST_F(CashExports, HkrRefusesANumberTooLongForItsField)
 {
     exec("UPDATE sys.sysman SET extmanid = '4711', extmanpar = '000012;000034;000056' WHERE mannr = 5");

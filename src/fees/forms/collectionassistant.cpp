@@ -12,6 +12,7 @@
 #include "fees/calcbbelege.h"
 #include "fees/debitexport.h"
 #include "fees/duefees.h"
+#include "fees/exportunit.h"
 #include "fees/fadnr.h"
 #include "fees/feeexport.h"
 #include "fees/feelookups.h"
@@ -161,6 +162,9 @@ bool assbeitragserhebung::Init(bool skipAfterInit)
 {
     if (!xform::Init(skipAfterInit))
         return false;
+    // The files of an export cut off after its commit go under their names before
+    // anything else happens here.
+    finishExportPlacements();
     createexporter();
     const bool hide = feeOn(exportSettingDefs().hidefaellig);
     lsetbezahltbeils = feeOn(exportSettingDefs().setbezahltbeils);

@@ -5,6 +5,7 @@
 // for the undo and takes the number it gave back.
 
 #include "data/clientschema.h"
+#include "data/lock.h"
 #include "data/odbc.h"
 #include "data/systables.h"
 #include "fees/calcbbelege.h"
@@ -44,13 +45,28 @@ protected:
         FeeStoreFixture::SetUp();
         if (stopped())
             return;
-        if (!tablePresent(QStringLiteral("sysmpr"))) {
-            registerSystemTables();
-            ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QStringLiteral("sysmpr")),
-                                               session.schemaOf(QStringLiteral("sysmpr"))));
+        registerSystemTables();
+        for (const char *name : {"sysmpr", "reg"}) {
+            const QString t = QString::fromLatin1(name);
+            if (!tablePresent(t)) {
+                ASSERT_TRUE(
+                    Catalogue::createTable(db(), *Catalogue::instance().table(t), session.schemaOf(t)));
+            }
         }
+        // The voucher numbers per client (its definitions) or for the installation (the
+        // system settings): the other workstation counts the same way.
+        ctx.setOption(QStringLiteral("belegnrjemandant"), perClient());
+        qputenv("KITA_CHILD_PERCLIENT", perClient() ? "1" : "0");
         seed();
     }
+    void TearDown() override
+    {
+        qunsetenv("KITA_CHILD_PERCLIENT");
+        FeeStoreFixture::TearDown();
+    }
+    virtual bool perClient() const { return true; }
+    void undoWaitingForAnotherDrawRefuses();
+    void drawWaitingForTheUndoTakesTheNumberBack();
     // Run 12 of 20 March with its billed voucher and its invoice, number 10.
     void seed()
     {
@@ -197,7 +213,7 @@ private:
     std::string m_seen;
 };
 
-TEST_P(FeeRunResetNumbers, AnUndoWaitingForAnotherWorkstationsDrawSeesItsNumberAndRefuses)
+void FeeRunResetNumbers::undoWaitingForAnotherDrawRefuses()
 {
     storeNextBelegNr(11, 2025);
     // The other workstation draws number 11 and holds its transaction open while this
@@ -218,7 +234,7 @@ TEST_P(FeeRunResetNumbers, AnUndoWaitingForAnotherWorkstationsDrawSeesItsNumberA
     EXPECT_EQ(getNextBelegNr(2025), 12);
 }
 
-TEST_P(FeeRunResetNumbers, AnotherWorkstationsDrawWaitingForTheUndoTakesTheNumberItGaveBack)
+void FeeRunResetNumbers::drawWaitingForTheUndoTakesTheNumberBack()
 {
     storeNextBelegNr(11, 2025);
     // The undo runs in a transaction held open until the other workstation waits to draw.
@@ -234,6 +250,90 @@ TEST_P(FeeRunResetNumbers, AnotherWorkstationsDrawWaitingForTheUndoTakesTheNumbe
     EXPECT_EQ(state(), QStringLiteral("0|0|"));
     EXPECT_EQ(getNextBelegNr(2025), 11);
 }
+
+TEST_P(FeeRunResetNumbers, AnUndoWaitingForAnotherWorkstationsDrawSeesItsNumberAndRefuses)
+{
+    undoWaitingForAnotherDrawRefuses();
+}
+
+TEST_P(FeeRunResetNumbers, AnotherWorkstationsDrawWaitingForTheUndoTakesTheNumberItGaveBack)
+{
+    drawWaitingForTheUndoTakesTheNumberBack();
+}
+
+// The same with voucher numbers counted for the whole installation (BelegNrJeMandant off).
+class FeeRunResetInstallationNumbers : public FeeRunResetNumbers
+{
+protected:
+    bool perClient() const override { return false; }
+};
+
+TEST_P(FeeRunResetInstallationNumbers, AnUndoWaitingForAnotherWorkstationsDrawSeesItsNumberAndRefuses)
+{
+    undoWaitingForAnotherDrawRefuses();
+}
+
+TEST_P(FeeRunResetInstallationNumbers, AnotherWorkstationsDrawWaitingForTheUndoTakesTheNumberItGaveBack)
+{
+    drawWaitingForTheUndoTakesTheNumberBack();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, FeeRunResetInstallationNumbers,
+                         ::testing::Values(Backend::Sqlite, Backend::MariaDb), backendName);
+
+// A SEPA run of the house bank the run's debits go to, at another workstation: it holds
+// the bank's lock while it collects them.
+class FeeRunResetAgainstSepa : public FeeRunResetNumbers
+{
+protected:
+    QStringList serverTables() const override
+    {
+        QStringList t = FeeRunResetNumbers::serverTables();
+        if (isServerTable(QStringLiteral("block")))
+            t << QStringLiteral("block");
+        return t;
+    }
+    void SetUp() override
+    {
+        FeeRunResetNumbers::SetUp();
+        if (stopped())
+            return;
+        if (!tablePresent(QStringLiteral("block"))) {
+            ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QStringLiteral("block")),
+                                               session.schemaOf(QStringLiteral("block"))));
+        }
+        const QString c = QStringLiteral("sznr, laufid, blnr, status, sepanr, betrag, banknr, mnr");
+        const QString r = QStringLiteral("1, '', 12, 0, 0, 10, 3, 5");
+        if (onServer()) {
+            ASSERT_TRUE(seedRows(QStringLiteral("szahlung"), c, {r})) << server().lastError().toStdString();
+        } else {
+            ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.szahlung (%1) VALUES (%2)").arg(c, r)))
+                << db().lastError().toStdString();
+        }
+        storeNextBelegNr(11, 2025);
+    }
+};
+
+TEST_P(FeeRunResetAgainstSepa, AnUndoWhileASepaRunOfItsBankCollectsIsRefusedAndGoesOnceThatEnded)
+{
+    xlock sepa;
+    ASSERT_TRUE(sepa.set(QStringLiteral("SEPA3"), QString(), true));
+    const QString refused = undobeitragslauf(12, 1, QDate(2025, 3, 20), QStringLiteral("Kindergarten"));
+    EXPECT_TRUE(refused.contains(QStringLiteral("eine SEPA-Datei erstellt"))) << refused.toStdString();
+    EXPECT_EQ(state(), QStringLiteral("1|1|A"));
+    EXPECT_EQ(
+        storedRows(QStringLiteral("SELECT count(*) FROM ") + table(QStringLiteral("szahlung"))).value(0),
+        QStringLiteral("1"));
+    sepa.free(QStringLiteral("SEPA3"));
+    EXPECT_EQ(undobeitragslauf(12, 1, QDate(2025, 3, 20), QStringLiteral("Kindergarten")), QString());
+    EXPECT_EQ(state(), QStringLiteral("0|0|"));
+    EXPECT_EQ(
+        storedRows(QStringLiteral("SELECT count(*) FROM ") + table(QStringLiteral("szahlung"))).value(0),
+        QStringLiteral("0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, FeeRunResetAgainstSepa, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         backendName);
 
 TEST_P(FeeRunResetNumbers, AKillAtEachWriteOrInTheCommitUndoesTheRunWholeOrNotAndTheNextStartUndoesIt)
 {
@@ -284,6 +384,7 @@ TEST(FeeRunResetNumbersChild, DISABLED_Step)
     ctx.setToday(QDate(2025, 3, 20));
     ctx.setClient(QStringLiteral("K05"), 5);
     ctx.setFolder(u'd', root + QStringLiteral("/client"));
+    ctx.setOption(QStringLiteral("belegnrjemandant"), qEnvironmentVariable("KITA_CHILD_PERCLIENT") != u"0");
     ScriptedPrompter prompter;
     prompter.allowMessages();
     ScopedPrompter scopedPrompter(&prompter);

@@ -116,6 +116,28 @@ TEST_F(KibigWebFiles, TheNextRunRemovesTheTemporaryFileOfARunThatWasKilled)
               QStringList{QStringLiteral("kibig_daten_12345_030720240905.xml")});
 }
 
+TEST_F(KibigWebFiles, TheRunRemovesOnlyItsOwnTemporariesNeverThoseOfAFeeExport)
+{
+    // A fee export killed after its commit: its booking file waits under a temporary name
+    // that names its list; another writer's temporary of the older form beside it; and
+    // what an earlier KiBiG.web run killed while writing left.
+    const auto spit = [this](const QString &name) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("41;1001;120.50\r\n");
+        return dir.filePath(name);
+    };
+    const QString booking = spit(QStringLiteral("DIDI-BUCHUNGEN-12-1.txt.~exp_m3k2x9a1b2.q7"));
+    const QString other = spit(QStringLiteral("DIDI-DEBITOREN-12-1.txt.~k3x9q"));
+    const QString stale = spit(QStringLiteral("kibig_daten_12345_030620240905.xml.~kibig.z81"));
+    kibigwebdateien files(opt, QStringLiteral("0123456789ABCDEF0123456789ABCDEF"), dir.path());
+    ASSERT_TRUE(files.writexmldata(facility(QStringLiteral("1234 5"), 2)));
+    EXPECT_TRUE(QFile::exists(booking));
+    EXPECT_TRUE(QFile::exists(other));
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
 TEST_F(KibigWebFiles, AFolderThatCannotTakeTheFileEndsTheRunWithFalse)
 {
     const QString missing = dir.filePath(QStringLiteral("fehlt"));

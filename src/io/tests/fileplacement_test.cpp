@@ -133,6 +133,69 @@ TEST_F(FilePlacement, AnAppendedFileGetsItsNewLinesOnlyWhenPlaced)
     EXPECT_EQ(entries(), QStringList{QStringLiteral("buc.txt")});
 }
 
+TEST_F(FilePlacement, ATemporarySaysWhoseItIsAndAWriterRemovesOnlyItsOwn)
+{
+    // The files of a run's scope are named after the scope's owner, inner scopes too.
+    {
+        FilePlacementScope run;
+        run.setOwner(QStringLiteral("exp_k2"));
+        FilePlacementScope inner;
+        writeBoth();
+        const QStringList waiting = entries().filter(QStringLiteral(".~"));
+        ASSERT_EQ(waiting.size(), 2);
+        for (const QString &name : waiting) {
+            QString owner;
+            EXPECT_TRUE(FilePlacementScope::isTemporary(name, &owner)) << name.toStdString();
+            EXPECT_EQ(owner, QStringLiteral("exp_k2")) << name.toStdString();
+        }
+    }
+    ASSERT_TRUE(entries().isEmpty());
+    // What runs killed before their commit left: two exports', one of them on a committed
+    // list, a portal run's, a file of no run, an older name and one that is no temporary.
+    for (const char *name : {"buc.txt.~exp_k1.a1", "deb.txt.~exp_k2.b2", "kibig.xml.~kibig.c3",
+                             "lst.txt.~w.d4", "alt.txt.~e5", "buc.txt.~fbpp.tmp"})
+        spit(QString::fromLatin1(name), "x");
+    FilePlacementScope::removeStrayTemporaries(dir.path(), QStringLiteral("exp"),
+                                               {dir.file("deb.txt.~exp_k2.b2")});
+    EXPECT_EQ(entries(),
+              (QStringList{QStringLiteral("alt.txt.~e5"), QStringLiteral("buc.txt.~fbpp.tmp"),
+                           QStringLiteral("deb.txt.~exp_k2.b2"), QStringLiteral("kibig.xml.~kibig.c3"),
+                           QStringLiteral("lst.txt.~w.d4")}));
+    FilePlacementScope::removeStrayTemporaries(dir.path(), QStringLiteral("kibig"), {},
+                                               QStringLiteral("alt"));
+    EXPECT_EQ(entries(),
+              (QStringList{QStringLiteral("buc.txt.~fbpp.tmp"), QStringLiteral("deb.txt.~exp_k2.b2"),
+                           QStringLiteral("lst.txt.~w.d4")}));
+}
+
+TEST_F(FilePlacement, AFailedRenameKeepsThatFileAndTheRestWaitingUnderTheirTemporaries)
+{
+    // The second name is taken by a folder: no rename can put a file there.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("b.txt")));
+    QList<FilePlacementScope::Entry> left;
+    {
+        FilePlacementScope scope;
+        for (const char *name : {"a.txt", "b.txt", "c.txt"}) {
+            SafeFile f(dir.file(name));
+            ASSERT_TRUE(f.open());
+            ASSERT_TRUE(f.write(QByteArray(name)));
+            ASSERT_TRUE(f.commit());
+        }
+        EXPECT_FALSE(scope.place());
+        EXPECT_TRUE(scope.failure().contains(QStringLiteral("b.txt")));
+        EXPECT_TRUE(scope.failure().contains(QStringLiteral("konnte nicht angelegt werden")));
+        left = scope.release();
+    }
+    EXPECT_EQ(slurp(dir.file("a.txt")), QByteArray("a.txt"));
+    ASSERT_EQ(left.size(), 2);
+    EXPECT_EQ(left.at(0).path, dir.file("b.txt"));
+    EXPECT_EQ(left.at(1).path, dir.file("c.txt"));
+    for (const FilePlacementScope::Entry &e : std::as_const(left)) {
+        EXPECT_TRUE(QFile::exists(e.temp)) << e.temp.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(dir.file("c.txt")));
+}
+
 TEST_F(FilePlacement, WritersOnSeveralThreadsAtOnceKeepTheirTemporariesKnown)
 {
     // As the backup's readers do: each thread makes and removes temporaries of its own

@@ -1,0 +1,205 @@
+// The files of a committed export that still wait for their names: the list committed with
+// the run keeps them until each one stands under its name; a file that cannot be placed
+// keeps its temporary and its list for the next start, and the user is told; a file whose
+// temporary is gone is told with its run and what to do; the next export removes only
+// the temporaries of exports that never committed, never one a committed list names nor
+// another writer's.
+
+#include "data/mandef.h"
+#include "fees/exportunit.h"
+#include "fees/feerunexport.h"
+#include "fees/tests/literalrunfixture.h"
+#include "fees/tests/probeexport.h"
+#include "io/safefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace kita::test {
+namespace {
+
+class ExportPlacement : public LiteralRunFixture
+{
+protected:
+    void SetUp() override
+    {
+        LiteralRunFixture::SetUp();
+        QDir().mkpath(out());
+        setting("BVExportPfad", Value(out()));
+        setting("Dateinummer", Value(qint64(7)));
+        setManDef(QStringLiteral("FIBU-DEBNR-VONBIS"), QStringLiteral("DEF"), QStringLiteral("100;0"), true);
+        setManDef(QStringLiteral("FIBU-BELNR-VONBIS"), QStringLiteral("DEF"), QStringLiteral("500;0"), true);
+        prompter.allowMessages();
+    }
+    QString out() const { return dir.path() + QStringLiteral("/out"); }
+    QString path(const QString &name) const { return out() + u'/' + name; }
+    QStringList files() const { return QDir(out()).entryList(QDir::Files | QDir::Hidden); }
+    QByteArray read(const QString &name) const
+    {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    }
+    void spit(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    // The lists of files waiting for their placement.
+    QStringList lists()
+    {
+        return queryRows(db(),
+                         QStringLiteral("SELECT defkey FROM sys.sysmpr WHERE defgroup = 'EXP' ORDER BY 1"));
+    }
+    // A run of the export committed by a process that was killed before it placed its
+    // files: a list of the older form naming them, and the temporaries.
+    void committedList(const QString &key, const QStringList &finals, bool withTemporaries = true)
+    {
+        QStringList lines;
+        for (const QString &f : finals) {
+            const QString temp = path(f) + QStringLiteral(".~exp_") + key.toLower() + QStringLiteral(".t1");
+            if (withTemporaries)
+                spit(QFileInfo(temp).fileName(), f.toUtf8());
+            lines << temp + u'\t' + path(f) + QStringLiteral("\t1");
+        }
+        ASSERT_TRUE(setManDef(QStringLiteral("ABLAGE-") + key, QStringLiteral("EXP"), lines.join(u'\n')));
+    }
+    // A unit that exports the three files of a run and commits.
+    bool exportThree(QString &error)
+    {
+        ExportUnit unit;
+        if (!unit.begin(error))
+            return false;
+        unit.noteRun(7);
+        for (const char *name : {"A-7.txt", "B-7.txt", "C-7.txt"}) {
+            SafeFile f(path(QString::fromLatin1(name)));
+            EXPECT_TRUE(f.open() && f.write(QByteArray(name)) && f.commit());
+        }
+        return unit.commit(error);
+    }
+};
+
+TEST_F(ExportPlacement, AFailedRenameKeepsTheRunsListAndItsFilesUntilTheNextStartPlacesThem)
+{
+    // The second name is taken by a folder for now: no rename can put a file there.
+    ASSERT_TRUE(QDir(out()).mkdir(QStringLiteral("B-7.txt")));
+    QString error;
+    EXPECT_FALSE(exportThree(error));
+    EXPECT_TRUE(error.contains(QStringLiteral("B-7.txt"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("beim nächsten Export oder Programmstart")))
+        << error.toStdString();
+    // The first stands, the others wait under their temporaries, the list stays.
+    EXPECT_EQ(read(QStringLiteral("A-7.txt")), QByteArray("A-7.txt"));
+    const QStringList waiting = files().filter(QStringLiteral(".~exp_"));
+    EXPECT_EQ(waiting.size(), 2) << files().join(u' ').toStdString();
+    EXPECT_EQ(lists().size(), 1);
+    QString which;
+    EXPECT_TRUE(exportRunUnplaced(7, &which));
+    EXPECT_TRUE(which.contains(QStringLiteral("B-7.txt")) && which.contains(QStringLiteral("C-7.txt")) &&
+                !which.contains(QStringLiteral("A-7.txt")))
+        << which.toStdString();
+
+    // The next start while the name is still taken: told, kept.
+    prompter.expectMessage(QStringLiteral("B-7.txt"));
+    finishExportPlacements();
+    EXPECT_TRUE(prompter.pending().isEmpty());
+    EXPECT_EQ(files().filter(QStringLiteral(".~exp_")).size(), 2);
+    EXPECT_EQ(lists().size(), 1);
+
+    // Then it places them and the list goes.
+    ASSERT_TRUE(QDir(out()).rmdir(QStringLiteral("B-7.txt")));
+    finishExportPlacements();
+    EXPECT_EQ(files(),
+              (QStringList{QStringLiteral("A-7.txt"), QStringLiteral("B-7.txt"), QStringLiteral("C-7.txt")}));
+    EXPECT_EQ(read(QStringLiteral("B-7.txt")), QByteArray("B-7.txt"));
+    EXPECT_EQ(read(QStringLiteral("C-7.txt")), QByteArray("C-7.txt"));
+    EXPECT_TRUE(lists().isEmpty());
+    EXPECT_FALSE(exportRunUnplaced(7));
+}
+
+TEST_F(ExportPlacement, TheNextExportPlacesTheCommittedListsAndRemovesOnlyStrayTemporariesOfExports)
+{
+    seedRun(db(), 10);
+    // A run committed and killed before its renames, whose file's name is taken for now;
+    // one killed before its commit (no list); another writer's temporary.
+    ASSERT_TRUE(QDir(out()).mkdir(QStringLiteral("BUC-6.txt")));
+    committedList(QStringLiteral("K1"), {QStringLiteral("BUC-6.txt")});
+    spit(QStringLiteral("BUC-5.txt.~exp_dead.t2"), "uncommitted");
+    spit(QStringLiteral("kibig_daten_1.xml.~kibig.t3"), "portal");
+    const QString listed = QStringLiteral("BUC-6.txt.~exp_k1.t1");
+    ASSERT_TRUE(files().contains(listed));
+
+    ProbeExport e;
+    ASSERT_TRUE(e.Init());
+    ASSERT_TRUE(e.createexportfile()) << prompter.messages().join(u'\n').toStdString();
+    // The committed run's file waits for its name, told; the uncommitted one's is gone.
+    EXPECT_TRUE(prompter.messages().join(u'\n').contains(QStringLiteral("BUC-6.txt")))
+        << prompter.messages().join(u'\n').toStdString();
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("BUC-6.txt.~exp_k1.t1"), QStringLiteral("BUC-7.txt"),
+                                    QStringLiteral("kibig_daten_1.xml.~kibig.t3")}));
+    EXPECT_EQ(lists(), QStringList{QStringLiteral("ABLAGE-K1")});
+
+    ASSERT_TRUE(QDir(out()).rmdir(QStringLiteral("BUC-6.txt")));
+    finishExportPlacements();
+    EXPECT_EQ(read(QStringLiteral("BUC-6.txt")), QByteArray("BUC-6.txt"));
+    EXPECT_TRUE(lists().isEmpty());
+}
+
+TEST_F(ExportPlacement, AListWhoseTemporaryIsGoneIsToldWithItsRunAndWhatToDo)
+{
+    // The run committed, its files waiting (the first name taken for now); then the first
+    // is put in place as a run killed before it took its list off did, and the second's
+    // temporary is removed by someone.
+    ASSERT_TRUE(QDir(out()).mkdir(QStringLiteral("DEB-12.txt")));
+    QList<FilePlacementScope::Entry> waiting;
+    {
+        QString error;
+        ExportUnit unit;
+        ASSERT_TRUE(unit.begin(error)) << error.toStdString();
+        unit.noteRun(12);
+        for (const char *name : {"DEB-12.txt", "BUC-12.txt"}) {
+            SafeFile f(path(QString::fromLatin1(name)));
+            ASSERT_TRUE(f.open() && f.write(QByteArray(name)) && f.commit());
+        }
+        waiting = unit.files().entries();
+        EXPECT_FALSE(unit.commit(error));
+    }
+    ASSERT_EQ(waiting.size(), 2);
+    ASSERT_TRUE(QDir(out()).rmdir(QStringLiteral("DEB-12.txt")));
+    ASSERT_TRUE(SafeFile::placeNow(waiting.at(0).temp, waiting.at(0).path));
+    ASSERT_TRUE(QFile::remove(waiting.at(1).temp));
+    const qsizetype seen = prompter.messages().size();
+    ASSERT_EQ(lists().size(), 1);
+    prompter.expectMessage(QStringLiteral("Lauf 12"));
+    finishExportPlacements();
+    const QString told = prompter.messages().mid(seen).join(u'\n');
+    EXPECT_TRUE(prompter.pending().isEmpty()) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("BUC-12.txt")) && told.contains(QStringLiteral("fehlt")) &&
+                told.contains(QStringLiteral("Export wiederholen")) &&
+                !told.contains(QStringLiteral("DEB-12.txt")))
+        << told.toStdString();
+    EXPECT_TRUE(lists().isEmpty());
+    EXPECT_EQ(files(), QStringList{QStringLiteral("DEB-12.txt")});
+}
+
+TEST_F(ExportPlacement, ARepeatOfARunWhoseFilesStillWaitIsRefusedSayingWhy)
+{
+    // Run 7's export committed, its second file waits for a name that is taken.
+    ASSERT_TRUE(QDir(out()).mkdir(QStringLiteral("B-7.txt")));
+    QString error;
+    ASSERT_FALSE(exportThree(error));
+    ASSERT_TRUE(exportRunUnplaced(7));
+    const qsizetype seen = prompter.messages().size();
+    repeatLaufAbrechnung(QStringLiteral("7"), false, out());
+    const QString told = prompter.messages().mid(seen).join(u'\n');
+    EXPECT_TRUE(told.contains(QStringLiteral("Der Export des Laufs 7 wird nicht wiederholt")) &&
+                told.contains(QStringLiteral("B-7.txt")))
+        << told.toStdString();
+    // Nothing of a repeat was begun: no protocol, no sums, no second set.
+    EXPECT_EQ(files().filter(QStringLiteral("batchbexp")), QStringList());
+    EXPECT_EQ(files().filter(QStringLiteral(".~exp_")).size(), 2);
+}
+
+} // namespace
+} // namespace kita::test
