@@ -10,6 +10,7 @@
 #include "fees/bobarten.h"
 #include "fees/feelookups.h"
 #include "imports/importchildnames.h"
+#include "imports/importmatch.h"
 #include "sepa/smandat.h"
 #include "util/appcontext.h"
 #include "util/money.h"
@@ -432,10 +433,10 @@ void diKindGeneric::importKinder()
     m_banks.clear();
     std::optional<ImportRunLookups> lookups;
     std::optional<FeeTypesOfRun> feeTypes;
+    // The names are compared by their keys on either store.
+    if (auto names = std::make_shared<ImportChildNames>(); names->load())
+        m_children = names;
     if (Connection *c = tableConnection(QStringLiteral("kind")); c && c->dialect() == u"sqlite") {
-        auto names = std::make_shared<ImportChildNames>();
-        if (names->load())
-            m_children = names;
         // The run began its transaction on this database: no other connection writes the
         // mandates until it ends, and within it only this import's own rows add to them.
         auto mandates = std::make_shared<MandateRunState>();
@@ -581,16 +582,14 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         existing = firstKey(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
                             QStringLiteral("trim(k.extkindid) = ?"), {Value(extid)});
     if (existing == 0 && m_children) {
-        existing = m_children->find(name.toUpper(), vorname.toUpper(), geb);
+        existing = m_children->find(name, vorname, geb);
     } else if (existing == 0) {
-        QString where = QStringLiteral("upper(trim(k.name)) = ? AND upper(trim(k.vorname)) = ?");
-        Params p{Value(name.toUpper()), Value(vorname.toUpper())};
-        if (geb.isValid()) {
-            where += QStringLiteral(" AND k.gebdatum = ?");
-            p << Value(geb);
-        }
-        existing = firstKey(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
-                            where, p);
+        const QList<qint64> found =
+            keysByNames(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                        {QStringLiteral("k.name"), QStringLiteral("k.vorname")}, {name, vorname},
+                        geb.isValid() ? QStringLiteral("k.gebdatum = ?") : QString(),
+                        geb.isValid() ? Params{Value(geb)} : Params{});
+        existing = found.isEmpty() ? 0 : found.first();
     }
 
     bokind kind;
