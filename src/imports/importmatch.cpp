@@ -57,6 +57,36 @@ QList<qint64> keysByNames(const QString &dataId, const QString &from, const QStr
     return out;
 }
 
+qint64 knownGuardian(const QString &name, const QString &vorname, const QString &street, const QString &plz,
+                     const QString &iban)
+{
+    const QString streetKey = importNameKey(street), postcode = plz.trimmed();
+    const QString account = QString(iban).remove(u' ').toUpper();
+    const bool byAddress = !streetKey.isEmpty() && !postcode.isEmpty();
+    if (name.trimmed().isEmpty() || (!byAddress && account.isEmpty()))
+        return 0;
+    QueryResult r;
+    // The candidates by postcode or account; their names and streets are compared here.
+    if (!readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                      QStringLiteral("a.adrnr, a.name, a.vorname, a.strasse, a.plz, a.iban"),
+                      QStringLiteral("a.erzber = ? AND (a.plz = ? OR a.iban = ?)"),
+                      {Value(true), Value(byAddress ? postcode : QStringLiteral("-")),
+                       Value(account.isEmpty() ? QStringLiteral("-") : account)},
+                      QStringLiteral("a.adrnr"), r))
+        return 0;
+    const QString nameKey = importNameKey(name), firstKey = importNameKey(vorname);
+    for (const auto &row : r.rows) {
+        if (importNameKey(row.at(1).toString()) != nameKey || importNameKey(row.at(2).toString()) != firstKey)
+            continue;
+        const bool sameAddress = byAddress && importNameKey(row.at(3).toString()) == streetKey &&
+                                 row.at(4).toString().trimmed() == postcode;
+        const bool sameAccount = !account.isEmpty() && row.at(5).toString().remove(u' ').toUpper() == account;
+        if (sameAddress || sameAccount)
+            return row.at(0).toInt();
+    }
+    return 0;
+}
+
 ChildOfDebtor childOfDebtor(const QString &name, const QString &vorname, qint64 extadrnr)
 {
     QueryResult addresses;

@@ -23,6 +23,12 @@ QList<qint64> keysByNames(const QString &dataId, const QString &from, const QStr
                           const QStringList &fields, const QStringList &values,
                           const QString &where = QString(), const Params &params = {});
 
+// The guardian address (marked as such) of a person an earlier row or run made: the same
+// name and first name by their keys, with the same street and postcode or, given an IBAN,
+// the same account; 0 when none.
+qint64 knownGuardian(const QString &name, const QString &vorname, const QString &street, const QString &plz,
+                     const QString &iban);
+
 // How an import without a number of the child finds, on a second run, the child an earlier
 // run made: by its names and its guardian, whose address carries the list's debtor or
 // finance address number.

@@ -814,6 +814,14 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         }
         return true;
     };
+    // A guardian an earlier row or run made (a sibling's, in a row further on).
+    auto knownAddress = [&](int i, bool payer) -> qint64 {
+        const QString p = pf[i] + u'_';
+        const auto g = [&](const char *s) { return F(p + QLatin1String(s)); };
+        return knownGuardian(g("NAME"), g("VORNAME"),
+                             joined({g("STRASSE"), g("HAUSNUMMER"), g("HAUSNUMZUSATZ")}, QStringLiteral(" ")),
+                             g("PLZ"), payer ? F(cpfbz + QStringLiteral("_IBAN")) : QString());
+    };
     for (int i = 0; i < 2; ++i) {
         if (ident[i].isEmpty())
             continue;
@@ -825,7 +833,7 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
             adr[i] = m_prev.adrnr[i];
         else if (ident[i] == m_prev.ident[other] && m_prev.adrnr[other])
             adr[i] = m_prev.adrnr[other];
-        else if (!(adr[i] = addAddress(i, payer)))
+        else if (!(adr[i] = knownAddress(i, payer)) && !(adr[i] = addAddress(i, payer)))
             return false;
         if (!link(adr[i], i, true))
             return false;
@@ -833,7 +841,7 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     if (payerIs < 0 && !ident[2].isEmpty()) {
         if (ident[2] == m_prev.ident[2] && m_prev.adrnr[2])
             adr[2] = m_prev.adrnr[2];
-        else if (!(adr[2] = addAddress(2, true)))
+        else if (!(adr[2] = knownAddress(2, true)) && !(adr[2] = addAddress(2, true)))
             return false;
         if (!link(adr[2], 2, false))
             return false;
@@ -850,6 +858,16 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     nsmnr = 0;
     const QString ref = F(QStringLiteral("MANDAT_REFERENZ"));
     if (!ref.isEmpty() && payerNr > 0) {
+        // A payer an earlier row made pays its siblings by the mandate of that reference.
+        QueryResult known;
+        if (readDataRows(QStringLiteral("sm"), QStringLiteral("%d\\smandat s"), QStringLiteral("s.smnr"),
+                         QStringLiteral("s.adrnr = ? AND s.referenz = ? AND s.gueltig = ?"),
+                         {Value(payerNr), Value(ref.trimmed()), Value(true)}, QStringLiteral("s.smnr"),
+                         known) &&
+            !known.isEmpty())
+            nsmnr = known.rows.at(0).at(0).toInt();
+    }
+    if (!ref.isEmpty() && payerNr > 0 && nsmnr == 0) {
         xsepamandat m;
         m.boSMandat.runstate = m_mandates.get();
         m.cextmandatsreferenz = ref;

@@ -243,6 +243,58 @@ TEST_P(SecondRuns, MinimalChildrenList)
     EXPECT_EQ(count("kind"), QStringLiteral("2"));
 }
 
+// Two siblings of one mother in rows that do not follow each other: the second row finds
+// the mother the first one made and links her, and both agreements name her with her one
+// mandate; a second run of the sheet changes nothing.
+TEST_P(SecondRuns, GenericChildrenSheetFindsASiblingsGuardian)
+{
+    const QString file = dir.path() + QStringLiteral("/Kinder.xlsx");
+    const QStringList header = {"KIND_NAME", "KIND_VORNAME",    "KIND_GEBDATUM",   "EINTRITT",
+                                "EB1_NAME",  "EB1_VORNAME",     "EB1_STRASSE",     "EB1_PLZ",
+                                "EB1_ORT",   "EB1_EMAIL",       "EB1_BEZUGZUKIND", "BZ_BEZUGZUKIND",
+                                "BZ_IBAN",   "MANDAT_REFERENZ", "MANDAT_GUELTIGAB"};
+    const auto becker = [](const char *name, const char *first, const char *child, const char *born) {
+        return QStringList{name,
+                           child,
+                           born,
+                           "01.09.2025",
+                           name,
+                           first,
+                           "Weg 1",
+                           "93047",
+                           "Regensburg",
+                           "anna@example.org",
+                           "Mutter",
+                           "Mutter",
+                           "DE89 3704 0044 0532 0130 00",
+                           "M-1",
+                           "01.09.2025"};
+    };
+    writeSheet(file, {header,
+                      becker("Becker", "Anna", "Lena", "03.04.2021"),
+                      {"Acker", "Tom", "05.05.2021", "01.09.2025", "Acker", "Bernd", "Weg 2", "93047",
+                       "Regensburg", "", "Vater", "Vater", "", "", ""},
+                      becker("BECKER", "ANNA", "Paul", "04.05.2022")});
+    const auto state = [&] {
+        return QStringList{count("kind"), count("adressen"), count("erzber"), count("smandat"),
+                           storedRows(QStringLiteral("SELECT count(DISTINCT bznr), count(DISTINCT bzsmnr), "
+                                                     "count(*) FROM ") +
+                                      table(QStringLiteral("bbeleg")) +
+                                      QStringLiteral(" WHERE btyp = 'V' AND bzsmnr > 0"))
+                               .value(0)};
+    };
+    diKindGeneric first;
+    ASSERT_TRUE(first.importFile(file)) << first.protocol.text().toStdString();
+    EXPECT_EQ(first.protocol.created, 3) << first.protocol.text().toStdString();
+    EXPECT_EQ(first.protocol.refused, 0) << first.protocol.text().toStdString();
+    const QStringList once = {"3", "2", "3", "1", "1|1|2"};
+    EXPECT_EQ(state(), once);
+    diKindGeneric again;
+    ASSERT_TRUE(again.importFile(file)) << again.protocol.text().toStdString();
+    EXPECT_EQ(again.protocol.updated, 3) << again.protocol.text().toStdString();
+    EXPECT_EQ(state(), once);
+}
+
 // A re-export in capitals ("MÜLLER", "JÖRG") finds the children and guardians of the first
 // run on either store; a name whose umlaut lost its dots ("JORG") or its accent ("RENE") is
 // another child's.
