@@ -323,11 +323,23 @@ bool diKindGeneric::importFile(const QString &file)
     if (facilities) {
         FacilityBlocks blocks;
         blocks.more = [this] {
-            return !getField(QStringLiteral("EINRICHTUNG")).isEmpty() &&
-                   !getField(QStringLiteral("KIND_NAME")).isEmpty();
+            // A child's row without its facility cannot go to a client: it is refused and
+            // named, not passed over in silence.
+            while (!getField(QStringLiteral("KIND_NAME")).isEmpty() &&
+                   getField(QStringLiteral("EINRICHTUNG")).isEmpty()) {
+                ++protocol.read;
+                ++protocol.refused;
+                protocol.lines << refusedRowLine(ndatarow,
+                                                 getField(QStringLiteral("KIND_NAME")) +
+                                                     QStringLiteral(", ") +
+                                                     getField(QStringLiteral("KIND_VORNAME")),
+                                                 QStringLiteral("Die Spalte EINRICHTUNG ist leer"));
+                ++ndatarow;
+            }
+            return !getField(QStringLiteral("KIND_NAME")).isEmpty();
         };
         blocks.facility = [this] { return getField(QStringLiteral("EINRICHTUNG")); };
-        blocks.activate = setMandantWithName;
+        blocks.activate = [this](const QString &facility) { return activateFacility(facility); };
         blocks.block = [this](const QString &) { importKinder(); };
         runFacilityBlocks(*this, protocol, blocks);
     } else {
@@ -335,6 +347,26 @@ bool diKindGeneric::importFile(const QString &file)
     }
     closeDocument();
     return true;
+}
+
+bool diKindGeneric::activateFacility(const QString &facility)
+{
+    if (setMandantWithName(facility))
+        return true;
+    if (!setMandantWithId)
+        return false;
+    // The user may type the client's id ("KITA01") or the facility's number ("09162123").
+    if (setMandantWithId(facility))
+        return true;
+    Connection *c = tableConnection(QStringLiteral("sysman"));
+    QueryResult r;
+    if (!c || !c->query(QStringLiteral("SELECT id FROM ") + tableRef(QStringLiteral("sysman")) +
+                            QStringLiteral(" WHERE einrnummer = ? ORDER BY mannr"),
+                        {Value(facility.trimmed())}, r))
+        return false;
+    // A number that two clients carry names neither.
+    return r.size() == 1 && !r.value(0, QStringLiteral("id")).toString().trimmed().isEmpty() &&
+           setMandantWithId(r.value(0, QStringLiteral("id")).toString());
 }
 
 void diKindGeneric::afterHeader()
