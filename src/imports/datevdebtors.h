@@ -39,7 +39,8 @@ public:
 
 private:
     void importKinderOfMandant();
-    bool importRow(int row);
+    // One row in the run's unit: false with why when it is refused.
+    bool importRow(int row, QString &why, RowResult &result);
     // Whether the child has the agreement of the run's start date already.
     bool hasAgreement(qint64 kindnr) const;
 

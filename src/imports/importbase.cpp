@@ -1,6 +1,7 @@
 #include "imports/importbase.h"
 
 #include "data/datareader.h"
+#include "imports/importmatch.h"
 #include "io/importcsv.h"
 #include "util/prompter.h"
 
@@ -234,16 +235,15 @@ bool xImportExtXLS::initImportVerzeichnisse()
 
 qint64 xChildSheetImport::findChild(const QString &name, const QString &vorname, const QDate &gebdatum)
 {
-    QueryResult r;
-    if (name.trimmed().isEmpty() || !gebdatum.isValid() ||
-        !readDataRows(
-            QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
-            QStringLiteral("k.aktiv = ? AND trim(k.name) = ? AND trim(k.vorname) = ? AND k.gebdatum = ?"),
-            {Value(true), Value(name.trimmed()), Value(vorname.trimmed()), Value(gebdatum)},
-            QStringLiteral("k.kindnr"), r) ||
-        r.isEmpty())
+    if (name.trimmed().isEmpty() || !gebdatum.isValid())
         return 0;
-    return r.size() > 1 ? -1 : r.rows.at(0).at(0).toInt();
+    const QList<qint64> found =
+        keysByNames(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                    {QStringLiteral("k.name"), QStringLiteral("k.vorname")}, {name, vorname},
+                    QStringLiteral("k.aktiv = ? AND k.gebdatum = ?"), {Value(true), Value(gebdatum)});
+    if (found.isEmpty())
+        return 0;
+    return found.size() > 1 ? -1 : found.first();
 }
 
 qint64 xChildSheetImport::childOfRow(const QString &prefix, QString &why) const

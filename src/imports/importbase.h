@@ -241,7 +241,7 @@ public:
     QString protocolText() const;
 
     // The active child of the active client with that surname, first name and birth date
-    // (compared trimmed); 0 when none, -1 when several.
+    // (names compared by importNameKey); 0 when none, -1 when several.
     static qint64 findChild(const QString &name, const QString &vorname, const QDate &gebdatum);
 
 protected:

@@ -3,6 +3,7 @@
 #include "children/childbos.h"
 #include "data/datareader.h"
 #include "imports/baseimportconverter.h"
+#include "imports/importmatch.h"
 #include "imports/kindgeneric.h"
 
 namespace kita {
@@ -37,21 +38,20 @@ bool diKinderDaten::importFile(const QString &file)
             row.body = [this, geb](QString &why, RowResult &result) {
                 // A second run over the list finds the children of the first by their names and
                 // birth date and updates them.
-                QString where = QStringLiteral("trim(k.name) = ? AND trim(k.vorname) = ?");
-                Params p{Value(getCell(ndatarow, 2).trimmed()), Value(getCell(ndatarow, 3).trimmed())};
-                if (geb.isValid()) {
-                    where += QStringLiteral(" AND k.gebdatum = ?");
-                    p << Value(geb);
-                } else {
-                    where += QStringLiteral(" AND k.gebdatum IS NULL");
-                }
-                QueryResult found;
-                const qint64 existing =
-                    readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
-                                 QStringLiteral("k.kindnr"), where, p, QStringLiteral("k.kindnr"), found) &&
-                            !found.isEmpty()
-                        ? found.rows.at(0).at(0).toInt()
-                        : 0;
+                // An empty birth date may be stored as NULL or as "": the date is then
+                // compared with the names, as an empty text.
+                const QList<qint64> found =
+                    geb.isValid() ? keysByNames(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                                                QStringLiteral("k.kindnr"),
+                                                {QStringLiteral("k.name"), QStringLiteral("k.vorname")},
+                                                {getCell(ndatarow, 2), getCell(ndatarow, 3)},
+                                                QStringLiteral("k.gebdatum = ?"), {Value(geb)})
+                                  : keysByNames(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                                                QStringLiteral("k.kindnr"),
+                                                {QStringLiteral("k.name"), QStringLiteral("k.vorname"),
+                                                 QStringLiteral("k.gebdatum")},
+                                                {getCell(ndatarow, 2), getCell(ndatarow, 3), QString()});
+                const qint64 existing = found.isEmpty() ? 0 : found.first();
                 bokind kind;
                 if (existing > 0 ? !kind.read(Value(existing)) : !kind.new_())
                     return false;

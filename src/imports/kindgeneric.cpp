@@ -10,6 +10,7 @@
 #include "fees/bobarten.h"
 #include "fees/feelookups.h"
 #include "imports/importchildnames.h"
+#include "imports/importmatch.h"
 #include "sepa/smandat.h"
 #include "util/appcontext.h"
 #include "util/money.h"
@@ -322,11 +323,23 @@ bool diKindGeneric::importFile(const QString &file)
     if (facilities) {
         FacilityBlocks blocks;
         blocks.more = [this] {
-            return !getField(QStringLiteral("EINRICHTUNG")).isEmpty() &&
-                   !getField(QStringLiteral("KIND_NAME")).isEmpty();
+            // A child's row without its facility cannot go to a client: it is refused and
+            // named, not passed over in silence.
+            while (!getField(QStringLiteral("KIND_NAME")).isEmpty() &&
+                   getField(QStringLiteral("EINRICHTUNG")).isEmpty()) {
+                ++protocol.read;
+                ++protocol.refused;
+                protocol.lines << refusedRowLine(ndatarow,
+                                                 getField(QStringLiteral("KIND_NAME")) +
+                                                     QStringLiteral(", ") +
+                                                     getField(QStringLiteral("KIND_VORNAME")),
+                                                 QStringLiteral("Die Spalte EINRICHTUNG ist leer"));
+                ++ndatarow;
+            }
+            return !getField(QStringLiteral("KIND_NAME")).isEmpty();
         };
         blocks.facility = [this] { return getField(QStringLiteral("EINRICHTUNG")); };
-        blocks.activate = setMandantWithName;
+        blocks.activate = [this](const QString &facility) { return activateFacility(facility); };
         blocks.block = [this](const QString &) { importKinder(); };
         runFacilityBlocks(*this, protocol, blocks);
     } else {
@@ -334,6 +347,26 @@ bool diKindGeneric::importFile(const QString &file)
     }
     closeDocument();
     return true;
+}
+
+bool diKindGeneric::activateFacility(const QString &facility)
+{
+    if (setMandantWithName(facility))
+        return true;
+    if (!setMandantWithId)
+        return false;
+    // The user may type the client's id ("KITA01") or the facility's number ("09162123").
+    if (setMandantWithId(facility))
+        return true;
+    Connection *c = tableConnection(QStringLiteral("sysman"));
+    QueryResult r;
+    if (!c || !c->query(QStringLiteral("SELECT id FROM ") + tableRef(QStringLiteral("sysman")) +
+                            QStringLiteral(" WHERE einrnummer = ? ORDER BY mannr"),
+                        {Value(facility.trimmed())}, r))
+        return false;
+    // A number that two clients carry names neither.
+    return r.size() == 1 && !r.value(0, QStringLiteral("id")).toString().trimmed().isEmpty() &&
+           setMandantWithId(r.value(0, QStringLiteral("id")).toString());
 }
 
 void diKindGeneric::afterHeader()
@@ -431,10 +464,10 @@ void diKindGeneric::importKinder()
     m_banks.clear();
     std::optional<ImportRunLookups> lookups;
     std::optional<FeeTypesOfRun> feeTypes;
+    // The names are compared by their keys on either store.
+    if (auto names = std::make_shared<ImportChildNames>(); names->load())
+        m_children = names;
     if (Connection *c = tableConnection(QStringLiteral("kind")); c && c->dialect() == u"sqlite") {
-        auto names = std::make_shared<ImportChildNames>();
-        if (names->load())
-            m_children = names;
         // The run began its transaction on this database: no other connection writes the
         // mandates until it ends, and within it only this import's own rows add to them.
         auto mandates = std::make_shared<MandateRunState>();
@@ -583,16 +616,14 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         existing = firstKey(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
                             QStringLiteral("trim(k.extkindid) = ?"), {Value(extid)});
     if (existing == 0 && m_children) {
-        existing = m_children->find(name.toUpper(), vorname.toUpper(), geb);
+        existing = m_children->find(name, vorname, geb);
     } else if (existing == 0) {
-        QString where = QStringLiteral("upper(trim(k.name)) = ? AND upper(trim(k.vorname)) = ?");
-        Params p{Value(name.toUpper()), Value(vorname.toUpper())};
-        if (geb.isValid()) {
-            where += QStringLiteral(" AND k.gebdatum = ?");
-            p << Value(geb);
-        }
-        existing = firstKey(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
-                            where, p);
+        const QList<qint64> found =
+            keysByNames(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                        {QStringLiteral("k.name"), QStringLiteral("k.vorname")}, {name, vorname},
+                        geb.isValid() ? QStringLiteral("k.gebdatum = ?") : QString(),
+                        geb.isValid() ? Params{Value(geb)} : Params{});
+        existing = found.isEmpty() ? 0 : found.first();
     }
 
     bokind kind;
@@ -817,6 +848,14 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         }
         return true;
     };
+    // A guardian an earlier row or run made (a sibling's, in a row further on).
+    auto knownAddress = [&](int i, bool payer) -> qint64 {
+        const QString p = pf[i] + u'_';
+        const auto g = [&](const char *s) { return F(p + QLatin1String(s)); };
+        return knownGuardian(g("NAME"), g("VORNAME"),
+                             joined({g("STRASSE"), g("HAUSNUMMER"), g("HAUSNUMZUSATZ")}, QStringLiteral(" ")),
+                             g("PLZ"), payer ? F(cpfbz + QStringLiteral("_IBAN")) : QString());
+    };
     for (int i = 0; i < 2; ++i) {
         if (ident[i].isEmpty())
             continue;
@@ -828,7 +867,7 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
             adr[i] = m_prev.adrnr[i];
         else if (ident[i] == m_prev.ident[other] && m_prev.adrnr[other])
             adr[i] = m_prev.adrnr[other];
-        else if (!(adr[i] = addAddress(i, payer)))
+        else if (!(adr[i] = knownAddress(i, payer)) && !(adr[i] = addAddress(i, payer)))
             return false;
         if (!link(adr[i], i, true))
             return false;
@@ -836,7 +875,7 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     if (payerIs < 0 && !ident[2].isEmpty()) {
         if (ident[2] == m_prev.ident[2] && m_prev.adrnr[2])
             adr[2] = m_prev.adrnr[2];
-        else if (!(adr[2] = addAddress(2, true)))
+        else if (!(adr[2] = knownAddress(2, true)) && !(adr[2] = addAddress(2, true)))
             return false;
         if (!link(adr[2], 2, false))
             return false;
@@ -853,6 +892,16 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     nsmnr = 0;
     const QString ref = F(QStringLiteral("MANDAT_REFERENZ"));
     if (!ref.isEmpty() && payerNr > 0) {
+        // A payer an earlier row made pays its siblings by the mandate of that reference.
+        QueryResult known;
+        if (readDataRows(QStringLiteral("sm"), QStringLiteral("%d\\smandat s"), QStringLiteral("s.smnr"),
+                         QStringLiteral("s.adrnr = ? AND s.referenz = ? AND s.gueltig = ?"),
+                         {Value(payerNr), Value(ref.trimmed()), Value(true)}, QStringLiteral("s.smnr"),
+                         known) &&
+            !known.isEmpty())
+            nsmnr = known.rows.at(0).at(0).toInt();
+    }
+    if (!ref.isEmpty() && payerNr > 0 && nsmnr == 0) {
         xsepamandat m;
         m.boSMandat.runstate = m_mandates.get();
         m.cextmandatsreferenz = ref;
