@@ -124,6 +124,9 @@ public:
     bool lexcludeferienbuchungen = false;
     bool lexcludekurzzeitbuchungen = false;
     bool lmanbereichsfilter = false;
+    // The bookings are read straight into the rows, no cursor left behind: for a caller
+    // after which no one reads the cursor (the cursor of that name is dropped all the same).
+    bool lohnecursor = false;
     qint64 nmbnr = 0;
     QString caktivstatus = QStringLiteral("+");
     QString cbuchungsfilter;      // a fixed condition of the program's own choices
@@ -177,7 +180,7 @@ public:
                                  const QString &abrmode = QString(), const QString &fbmode = QString(),
                                  int fbbezugsmonat = 0);
     void setviewmode(const QString &mode);
-    // Reads into the named cursor (default "curKB") and into rows.
+    // Reads into the named cursor (default "curKB"; none with lohnecursor) and into rows.
     virtual bool readbuchungsdaten(qint64 kindnr, QList<KbSatz> &rows, const QString &cursor = QString(),
                                    const QString &additionalFields = QString());
     void initbuchungsdaten(const KbSatz &okb);
