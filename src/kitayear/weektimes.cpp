@@ -73,11 +73,29 @@ QString boWeekTimes::timestostr() const
 
 void boWeekTimes::strtotimes(const QString &text)
 {
-    const QStringList rowItems = text.split(u'#');
+    // The rows ("#") and cells ("|") are walked as views of the text, as every booking of
+    // a run is read this way: only a cell that holds a time becomes a string of its own.
+    QStringView rest(text);
+    bool rowLeft = true; // even an empty text is one (empty) row
     for (int r = 1; r <= 7; ++r) {
-        const QStringList cells = r <= rowItems.size() ? rowItems[r - 1].split(u'|') : QStringList();
-        for (int c = 1; c <= 4; ++c)
-            m_cells[r][c] = c <= cells.size() ? cells[c - 1].trimmed() : QString();
+        QStringView row;
+        bool cellLeft = rowLeft;
+        if (rowLeft) {
+            const qsizetype end = rest.indexOf(u'#');
+            row = end < 0 ? rest : rest.left(end);
+            rowLeft = end >= 0;
+            rest = end < 0 ? QStringView() : rest.mid(end + 1);
+        }
+        for (int c = 1; c <= 4; ++c) {
+            if (!cellLeft) {
+                m_cells[r][c] = QString();
+                continue;
+            }
+            const qsizetype end = row.indexOf(u'|');
+            m_cells[r][c] = (end < 0 ? row : row.left(end)).trimmed().toString();
+            cellLeft = end >= 0;
+            row = end < 0 ? QStringView() : row.mid(end + 1);
+        }
     }
     rows = 7;
 }
