@@ -105,8 +105,8 @@ int bobuchungsfaktoren::getgewalter(const QDate &ref, const QDate &birth, bool k
 {
     if (!birth.isValid() || !ref.isValid())
         return 3;
-    const QDate begin = getBeginnOfDivaJahr(ref);
     if (krippe) {
+        const QDate begin = getBeginnOfDivaJahr(ref);
         const int age = getAlter(birth, DateLastDayOfMonth(begin));
         if (ausnahme && age == 3)
             return getAlter(birth, begin.addDays(-1));

@@ -52,7 +52,9 @@ int boWeekTimes::celltime(int row, int col) const
 {
     // A cell that holds no time of day (a long run of digits, 25:00, 10:75) counts
     // as empty, so that the sums of the week stay times of a week.
-    const int t = timetonum(cell(row, col));
+    if (row < 1 || row > 7 || col < 1 || col > 4)
+        return 0;
+    const int t = timetonum(m_cells[row][col]);
     return t > 2400 || t % 100 > 59 ? 0 : t;
 }
 
