@@ -10,6 +10,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kita {
@@ -227,7 +228,10 @@ public:
     bool ismonatbetreuungsjahrwechsel(int monat) const;
     int getzeitfaktor(const QDate &ref, int idx) const;
     int getalternativzeitfaktor(const QDate &date, int stdmin, int stdzeitkat) const;
-    Value getgewichtungskat(const QDate &ref, const QString &faktoren, bool ignorekk, bool kibig) const;
+    // tagespflege: whether the facility is a child-minding one, where the caller has read it
+    // once for many months; read here when not given.
+    Value getgewichtungskat(const QDate &ref, const QString &faktoren, bool ignorekk, bool kibig,
+                            std::optional<bool> tagespflege = std::nullopt) const;
     QString getfoerderungjanein(const QDate &ref, int zeitkat, const QString &faktoren) const;
     static int getbereichskat(const QString &faktoren);
     bool isschulkind(int idx) const;
