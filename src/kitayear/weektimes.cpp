@@ -207,7 +207,8 @@ QString boWeekTimes::validationLines() const
 {
     QString out;
     for (int r = 1; r <= nweekdays && r <= 7; ++r) {
-        const QString day = QStringLiteral(" am ") + cndow(r) + u'\r';
+        // The day's name is spelt out only for a line that names it: most weeks have none.
+        const auto day = [r] { return QStringLiteral(" am ") + cndow(r) + u'\r'; };
         const int b1 = celltime(r, 1), e1 = celltime(r, 2), b2 = celltime(r, 3), e2 = celltime(r, 4);
         const int t[4] = {b1, b2, e1, e2};
         bool early = false, late = false;
@@ -220,26 +221,26 @@ QString boWeekTimes::validationLines() const
                 late = true;
         }
         if (early)
-            out += QStringLiteral("Zu frühe Zeitangaben") + day;
+            out += QStringLiteral("Zu frühe Zeitangaben") + day();
         if (late)
-            out += QStringLiteral("Zu späte Zeitangeben") + day;
+            out += QStringLiteral("Zu späte Zeitangeben") + day();
         auto period = [&](int b, int e, const QString &n) {
             if (b > 0) {
                 if (e == 0)
-                    out += QStringLiteral("Fehlende Endzeit in Zeitbereich ") + n + day;
+                    out += QStringLiteral("Fehlende Endzeit in Zeitbereich ") + n + day();
                 else if (e < b)
-                    out += QStringLiteral("Endzeit ist kleiner als Beginnzeit in Zeitbereich ") + n + day;
+                    out += QStringLiteral("Endzeit ist kleiner als Beginnzeit in Zeitbereich ") + n + day();
                 else if (e == b)
-                    out += QStringLiteral("Beginn- und Endzeit identisch in Zeitbereich ") + n + day;
+                    out += QStringLiteral("Beginn- und Endzeit identisch in Zeitbereich ") + n + day();
                 else if (diffMinutes(b, e) < nminperiod)
-                    out += QStringLiteral("Zeitspanne zu kurz in Zeitbereich ") + n + day;
+                    out += QStringLiteral("Zeitspanne zu kurz in Zeitbereich ") + n + day();
             } else if (e > 0) {
-                out += QStringLiteral("Fehlende Beginnzeit in Zeitbereich ") + n + day;
+                out += QStringLiteral("Fehlende Beginnzeit in Zeitbereich ") + n + day();
             }
         };
         period(b1, e1, QStringLiteral("1"));
         if (b2 > 0 && b2 < e1)
-            out += QStringLiteral("Zeitbereiche überschneiden sich") + day;
+            out += QStringLiteral("Zeitbereiche überschneiden sich") + day();
         else
             period(b2, e2, QStringLiteral("2"));
     }
