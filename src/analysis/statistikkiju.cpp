@@ -97,6 +97,7 @@ bool bostatistikkiju::readkinderdaten(StatProtocol &log)
     kb.lbaykibigzeitkat = false;
     kb.lexcludekurzzeitbuchungen = true;
     kb.lexcludeferienbuchungen = true;
+    kb.lohnecursor = true; // the run reads the bookings from its rows only
     kb.setbuchungsjahr(dstichtag.month() >= 9 ? dstichtag.year() : dstichtag.year() - 1);
     kb.readbuchungskalendercursor();
     kb.cbuchungsfilter = QStringLiteral("(b.art = '0' or b.art = 'K')");
