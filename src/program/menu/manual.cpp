@@ -235,6 +235,8 @@ bool writeManualPdf(const ManualBook &book, const QString &pdfFile, QString *err
         p.translate(0, -i * page.height());
         QAbstractTextDocumentLayout::PaintContext ctx;
         ctx.clip = QRectF(0, i * page.height(), page.width(), page.height());
+        // Nothing of the pages before or after is drawn into this page's margins.
+        p.setClipRect(ctx.clip);
         ctx.palette.setColor(QPalette::Text, Qt::black);
         doc.documentLayout()->draw(&p, ctx);
         p.restore();

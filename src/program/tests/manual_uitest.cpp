@@ -370,6 +370,30 @@ TEST(Manual, ThePdfHoldsEveryChapterOnThePageItsContentsName)
     const QString info = poppler(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(info.contains(QStringLiteral("Velnar-DIDI Handbuch"))) << info.toStdString();
 
+    // No line stands twice across a page break: a line of the page before or after is not
+    // drawn again into a page's margins, which stay white on every page.
+    QTemporaryDir shots;
+    ASSERT_TRUE(shots.isValid());
+    poppler(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-gray"), QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("40"), pdf,
+             shots.filePath(QStringLiteral("p"))});
+    const QFileInfoList sheets =
+        QDir(shots.path()).entryInfoList({QStringLiteral("p-*.png")}, QDir::Files, QDir::Name);
+    EXPECT_GT(sheets.size(), 2);
+    // 18 mm above and 15 mm below the text at 40 dots per inch, less a dot at each edge.
+    const int top = 18 * 40 * 10 / 254 - 1, bottom = 15 * 40 * 10 / 254 - 1;
+    for (const QFileInfo &f : sheets) {
+        const QImage sheet(f.absoluteFilePath());
+        ASSERT_FALSE(sheet.isNull()) << f.fileName().toStdString();
+        int dark = 0;
+        for (int y = 1; y < sheet.height() - 1; ++y) {
+            if (y >= top && y < sheet.height() - bottom)
+                continue;
+            for (int x = 0; x < sheet.width(); ++x)
+                dark += qGray(sheet.pixel(x, y)) < 160 ? 1 : 0;
+        }
+        EXPECT_EQ(dark, 0) << f.fileName().toStdString();
+    }
 }
 
 // The installation's own copy of a shipped file comes first, then the one beside the program,
