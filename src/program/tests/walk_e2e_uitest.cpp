@@ -62,4 +62,25 @@ TEST(ProgramWalk, ANewUsersRoadOnALocalInstallation)
     journey.walker.compare(QStringLiteral(KITA_TEST_DATA "/walk_notavailable.txt"));
 }
 
+// The month's screens on a fresh installation: a second child through "Ein weiteres Kind
+// aufnehmen" is admitted as the first, a closed inner form hands the front back to its
+// list, and the next start shows the main window inside the screen.
+TEST(ProgramWalk, TheMonthsScreensAsAFacilitysUserMeetsThem)
+{
+    TempDir dir;
+    const QString runtime = dir.path() + QStringLiteral("/run");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    const QString home = prepareInstallation(dir.path() + QStringLiteral("/inst"));
+    ASSERT_FALSE(home.isEmpty());
+
+    Journey journey(home, clientRows);
+    journey.firstStart();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    journey.screensStart();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    journey.mainWindowInsideTheScreen();
+}
+
 } // namespace
