@@ -63,8 +63,8 @@ TEST(ProgramWalk, ANewUsersRoadOnALocalInstallation)
 }
 
 // The month's screens on a fresh installation: a second child through "Ein weiteres Kind
-// aufnehmen" is admitted as the first, a closed inner form hands the front back to its
-// list, and the next start shows the main window inside the screen.
+// aufnehmen" is admitted as the first and billed, a closed inner form hands the front back
+// to its list, and the next start shows the main window inside the screen.
 TEST(ProgramWalk, TheMonthsScreensAsAFacilitysUserMeetsThem)
 {
     TempDir dir;
@@ -78,7 +78,11 @@ TEST(ProgramWalk, TheMonthsScreensAsAFacilitysUserMeetsThem)
     Journey journey(home, clientRows);
     journey.firstStart();
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    // The administrator reads the bank directory the mother's account is checked against.
+    journey.administratorStart([](ScriptedPrompter &) {});
     journey.screensStart();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    journey.billTheSecondChild();
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     journey.mainWindowInsideTheScreen();
 }

@@ -251,6 +251,7 @@ public:
     // weiteres Kind aufnehmen", and an inner form closed over its list; then the next
     // start, with the main window inside the screen.
     void screensStart();
+    void billTheSecondChild();
     void mainWindowInsideTheScreen();
 
 private:

@@ -8,7 +8,8 @@
 namespace kita::test::walk {
 
 // Verwaltung › Kinder, "Neu": Tom Berg, then through "Ein weiteres Kind aufnehmen" his
-// sister Mia, each admitted by the admission date alone; both are current children.
+// sister Mia with their mother Anna, each admitted by the admission date alone; both are
+// current children.
 inline void Journey::takeInTwoChildren()
 {
     trigger(QStringLiteral("verwaltung"), QStringLiteral("Kinder"));
@@ -21,23 +22,29 @@ inline void Journey::takeInTwoChildren()
     // choice is a search of its own, as for a user who takes a moment between them.
     const int interval = QApplication::keyboardInputInterval();
     QApplication::setKeyboardInputInterval(0);
-    const auto child = [ass](const char *first, const char *born, const char *sex) {
+    const auto child = [ass](const char *first, const char *born, const char *sex, bool mother) {
         typeInto(month::in(ass, "pgKind", "txtName"), QStringLiteral("Berg"));
         typeInto(month::in(ass, "pgKind", "txtVorname"), QString::fromLatin1(first));
         typeInto(month::in(ass, "pgKind", "txtGebDatum"), QString::fromLatin1(born));
         month::pick(month::in(ass, "pgKind", "cboGeschlecht"), QString::fromLatin1(sex));
         typeInto(month::in(ass, "pgKind", "txtAnmDat"), QStringLiteral("01.03.2025"));
         typeInto(month::in(ass, "pgKind", "txtAufnDat"), QStringLiteral("01.09.2025"));
+        if (mother) {
+            for (int i = 0; i < 3; ++i) // steps 1a to 1c
+                clickButton(ass, QStringLiteral("cmdWeiter"));
+            typeInto(month::in(ass, "pgErzBer", "txtName"), QStringLiteral("Berg"));
+            typeInto(month::in(ass, "pgErzBer", "txtVorname"), QStringLiteral("Anna"));
+        }
         clickButton(ass, QStringLiteral("cmdFertig"));
         EXPECT_EQ(control<QLabel>(ass, QStringLiteral("lblSchritt"))->text(), QStringLiteral("Schritt 7"));
     };
-    child("Tom", "04.05.2021", "m");
+    child("Tom", "04.05.2021", "m", false);
     auto *further = control<QRadioButton>(ass, QStringLiteral("optWeiteresKind"));
     ASSERT_NE(further, nullptr);
     QTest::mouseClick(further, Qt::LeftButton);
     clickButton(ass, QStringLiteral("cmdWeiter"));
     EXPECT_EQ(control<QLabel>(ass, QStringLiteral("lblSchritt"))->text(), QStringLiteral("Schritt 1a"));
-    child("Mia", "17.06.2022", "w");
+    child("Mia", "17.06.2022", "w", true);
     QApplication::setKeyboardInputInterval(interval);
     clickButton(ass, QStringLiteral("cmdFertig")); // "Beenden"
     QApplication::processEvents();
@@ -70,6 +77,41 @@ inline void Journey::closeAnInnerForm()
     EXPECT_TRUE(front->isAncestorOf(groups)) << "in front: " << front->windowTitle().toStdString();
     EXPECT_FALSE(front->isAncestorOf(search));
     closeEverything();
+}
+
+// Mia, the child taken in through "Ein weiteres Kind aufnehmen", billed as the month bills a
+// child: her mother's account, the fee and its schema, her agreement, the mandate run and
+// October collected as a SEPA direct debit of the fee less the subsidy.
+inline void Journey::billTheSecondChild()
+{
+    login(QStringLiteral("anna"), kPassword);
+    start([this] {
+        m_kindnr =
+            m_rows(QStringLiteral("SELECT kindnr FROM %kind WHERE vorname = 'Mia'")).value(0).toLongLong();
+        ASSERT_GT(m_kindnr, 0);
+        m_month.kindnr = m_kindnr;
+        m_month.payerShown = QStringLiteral("Berg, Anna");
+        m_month.dueListNames = {QStringLiteral("BERG MIA"), QStringLiteral("Berg Anna")};
+        ASSERT_TRUE(put(QStringLiteral("UPDATE %sysman SET sepaglid = 'DE98ZZZ09999999999', smandfrmt = "
+                                       "'DIDI-[KINDID5]-[MANDATNR]' WHERE mannr = ?"),
+                        {Value(appContext().clientNumber())}));
+        giveTheMotherHerAccount();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        m_month.rateTheSubsidy();
+        m_month.setUpFeeType(QStringLiteral("150,00"), QString());
+        m_month.setUpFeeSchema();
+        ASSERT_GT(m_month.vorlage, 0);
+        closeEverything();
+        m_month.agreeFees();
+        ASSERT_GT(m_month.agreement, 0);
+        makeTheMandate();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        const QString folder = m_home + QStringLiteral("lastschriften");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        m_month.collectMonth(folder);
+        closeEverything();
+        quitFromTheMenu();
+    });
 }
 
 // The user comes back the next day: the main window, maximised when the program ended,
