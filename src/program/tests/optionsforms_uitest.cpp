@@ -322,6 +322,13 @@ TEST_F(OptionsForm, DoubleClicksShowTheFeeStoreAndOpenTheList)
 {
     open();
     page(3);
+    // The disabled list says how it is opened and what follows.
+    for (const char *name : {"lblVerfahren", "cboVerfahren"})
+        EXPECT_EQ(ctl<QWidget>(name)->toolTip(),
+                  QStringLiteral("Die Schnittstelle ändert der Administrator mit einem Doppelklick auf "
+                                 "„Schnittstelle“. Die Änderung wird erst nach einem Neustart des Programmes "
+                                 "wirksam."))
+            << name;
     prompter.expectMessage(QStringLiteral("Einstellungen für die Schnittstelle:\r") +
                            app.groupini.getinifilename());
     QTest::mouseDClick(ctl<QWidget>("hdrVerfahren"), Qt::LeftButton);

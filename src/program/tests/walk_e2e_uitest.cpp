@@ -134,4 +134,29 @@ TEST(ProgramWalk, ANewInstallationPrintsTheShippedFeeNotice)
     EXPECT_FALSE(text.contains(u'[')) << text.toStdString();
 }
 
+// The month's screens on a fresh installation: a second child through "Ein weiteres Kind
+// aufnehmen" is admitted as the first and billed, a closed inner form hands the front back
+// to its list, and the next start shows the main window inside the screen.
+TEST(ProgramWalk, TheMonthsScreensAsAFacilitysUserMeetsThem)
+{
+    TempDir dir;
+    const QString runtime = dir.path() + QStringLiteral("/run");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    const QString home = prepareInstallation(dir.path() + QStringLiteral("/inst"));
+    ASSERT_FALSE(home.isEmpty());
+
+    Journey journey(home, clientRows);
+    journey.firstStart();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    // The administrator reads the bank directory the mother's account is checked against.
+    journey.administratorStart([](ScriptedPrompter &) {});
+    journey.screensStart();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    journey.billTheSecondChild();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    journey.mainWindowInsideTheScreen();
+}
+
 } // namespace
