@@ -434,10 +434,19 @@ TEST_P(CentralEvaluations, TheWorkbookIsFilledFromTheTemplateAndOpensInLibreOffi
     bodioeauswert run;
     choose(run, "Einricht", "deinricht", "XLS", 3);
     run.causwerttitle = QStringLiteral("Einrichtungsübersicht");
-    prompter.expectMessage(QStringLiteral("Fehler: Tabelle '"));
-    EXPECT_FALSE(run.doauswert()) << "no template in the installation";
-    EXPECT_TRUE(visits.isEmpty());
-    EXPECT_TRUE(outputFiles().isEmpty());
+    // Without a template in the installation the workbook is made new, with the same rows.
+    prompter.expectMessage(QStringLiteral("2 Einrichtungen ausgewertet."));
+    ASSERT_TRUE(run.doauswert()) << "no template in the installation";
+    EXPECT_EQ(shown, QStringList{run.out.cexportfile});
+    const XlsxSheet made = readXlsxSheet(run.out.cexportfile, QString());
+    EXPECT_EQ(made.cell(1, 1), QStringLiteral("Einrichtungsübersicht"));
+    EXPECT_EQ(made.cell(2, 1), QStringLiteral("Stichtag: 05.03.2025"));
+    QStringList madeRows;
+    for (int r = 3; r <= 8; ++r)
+        madeRows << made.row(r);
+    EXPECT_TRUE(madeRows.join(u'\n').contains(QStringLiteral("Kita Amsel Nord; Haus A")))
+        << madeRows.join(u'\n').toStdString();
+    shown.clear();
 
     makeTemplate(QStringLiteral("deinricht"));
     prompter.expectMessage(QStringLiteral("2 Einrichtungen ausgewertet."));
