@@ -13,7 +13,10 @@
 #include "ui/forms/grids.h"
 
 #include <QApplication>
+#include <QBrush>
+#include <QFile>
 #include <QStandardItemModel>
+#include <QTextStream>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <string>
@@ -25,6 +28,30 @@ bench::FacilityEnv &env()
 {
     static bench::FacilityEnv e;
     return e;
+}
+
+// KITA_BENCH_KEEP names a folder that keeps every cell of the grid, text and roles, to
+// compare the figures of one build with another's.
+void keepGrid(const QAbstractItemModel &m, const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    QTextStream out(&f);
+    for (int r = 0; r < m.rowCount(); ++r)
+        for (int c = 0; c < m.columnCount(); ++c) {
+            const QModelIndex i = m.index(r, c);
+            out << r << u' ' << c;
+            for (const int role : {int(Qt::DisplayRole), int(Qt::ForegroundRole), int(Qt::BackgroundRole),
+                                   int(AnalyseStyleRole), int(AnalyseIndexRole), int(AnalyseFundingFlagRole),
+                                   int(AnalyseVerdictRole), int(AnalyseCodesRole)}) {
+                const QVariant v = m.data(i, role);
+                out << u'\t'
+                    << (v.metaType() == QMetaType::fromType<QBrush>() ? v.value<QBrush>().color().name()
+                                                                      : v.toString());
+            }
+            out << u'\n';
+        }
 }
 
 // The Didi year 2024/2025 in the overview's grid; false when no month was drawn. With a
@@ -45,6 +72,9 @@ bool showYear(const QString &folder, bench::SqlReplay *replay = nullptr)
         grid.showanalyse(2024, true);
         ok = grid.ctgAbr->model()->rowCount() >= 13 && grid.boada->bd->nkindercount > 0 &&
              !grid.bofd->getfoerdersumme(grid.bofd->nsumidx).toMoney().isZero();
+        if (const QString keep = qEnvironmentVariable("KITA_BENCH_KEEP"); ok && !keep.isEmpty())
+            keepGrid(*grid.ctgAbr->model(),
+                     keep + QStringLiteral("/overview%1.txt").arg(folder.section(u'/', -1)));
     }
     if (replay)
         replay->stop();

@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <map>
@@ -155,6 +156,13 @@ bool statistics(int n, bench::SqlReplay *replay = nullptr, QString *written = nu
         replay->stop();
     if (written)
         *written = env().out(n) + u'/' + st.cexportfile;
+    // KITA_BENCH_KEEP names a folder that keeps a copy of the file, to compare the file of
+    // one build with another's.
+    if (const QString keep = qEnvironmentVariable("KITA_BENCH_KEEP"); ok && !keep.isEmpty()) {
+        const QString copy = keep + QStringLiteral("/statistik%1.csv").arg(n);
+        QFile::remove(copy);
+        QFile::copy(env().out(n) + u'/' + st.cexportfile, copy);
+    }
     s.close();
     return ok;
 }

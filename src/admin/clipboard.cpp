@@ -6,6 +6,7 @@
 #include "data/datareader.h"
 #include "data/odbc.h"
 #include "data/session.h"
+#include "imports/importmatch.h"
 #include "io/batchrun.h"
 #include "util/appcontext.h"
 #include "util/escape.h"
@@ -221,16 +222,20 @@ QList<qint64> samepersonkeys(const QString &dataId, const QString &from, const Q
     const QString name = ds.value(QStringLiteral("name")).toString().trimmed();
     if (name.isEmpty())
         return out;
-    // The birth dates are compared here: an empty one may be stored as NULL or as "".
-    QueryResult r;
-    if (!readDataRows(dataId, from, key + QStringLiteral(", ") + alias + QStringLiteral("gebdatum"),
-                      QStringLiteral("trim(%1name) = ? AND trim(%1vorname) = ?").arg(alias),
-                      {Value(name), Value(ds.value(QStringLiteral("vorname")).toString().trimmed())}, key, r))
-        return out;
+    // The names are compared by their keys, the same on either store, and the birth dates
+    // here: an empty one may be stored as NULL or as "".
     const QDate born = ds.value(QStringLiteral("gebdatum")).toDate();
+    QueryResult r;
+    if (!readDataRows(dataId, from, key + QStringLiteral(", %1gebdatum, %1name, %1vorname").arg(alias),
+                      born.isValid() ? QStringLiteral("%1gebdatum = ?").arg(alias) : QString(),
+                      born.isValid() ? Params{Value(born)} : Params{}, key, r))
+        return out;
+    const QString nameKey = importNameKey(name);
+    const QString firstKey = importNameKey(ds.value(QStringLiteral("vorname")).toString());
     for (const auto &row : r.rows) {
         const QDate theirs = row.at(1).toDate();
-        if (theirs.isValid() == born.isValid() && (!born.isValid() || theirs == born))
+        if (theirs.isValid() == born.isValid() && (!born.isValid() || theirs == born) &&
+            importNameKey(row.at(2).toString()) == nameKey && importNameKey(row.at(3).toString()) == firstKey)
             out << row.at(0).toInt();
     }
     return out;

@@ -36,6 +36,24 @@ bool isZero(const Value &v)
     }
 }
 
+// Why a file of the evaluation could not be made: the folder, its rights or the writer's
+// own failure, so that the user knows what to mend.
+QString whyNotWritten(const QString &file, const FilePlacementScope *scope = nullptr)
+{
+    const QFileInfo folder(QFileInfo(file).absolutePath());
+    if (!folder.isDir())
+        return QStringLiteral("Der Ordner '") + nativePath(folder.absoluteFilePath()) +
+               QStringLiteral("' existiert nicht und konnte nicht angelegt werden.");
+    if (!folder.isWritable())
+        return QStringLiteral("In den Ordner '") + nativePath(folder.absoluteFilePath()) +
+               QStringLiteral("' darf nicht geschrieben werden.");
+    if (scope && !scope->failure().trimmed().isEmpty())
+        return scope->failure().trimmed();
+    if (QFileInfo(file).exists() && !QFileInfo(file).isWritable())
+        return QStringLiteral("Die vorhandene Datei ist schreibgeschützt oder geöffnet.");
+    return QStringLiteral("Die Datei konnte nicht vollständig geschrieben werden (Datenträger voll?).");
+}
+
 } // namespace
 
 QString dioeexportpath()
@@ -62,7 +80,7 @@ bodioeausgabe::~bodioeausgabe()
     abort();
 }
 
-bool bodioeausgabe::prepareexportfile(const QString &stem)
+bool bodioeausgabe::prepareexportfile(const QString &stem, bool templateRequired)
 {
     abort();
     const bool xls = cexportformat != u"CSV";
@@ -73,13 +91,30 @@ bool bodioeausgabe::prepareexportfile(const QString &stem)
                          (xls ? QStringLiteral(".xlsx") : QStringLiteral(".csv"));
     cexportfile = nativePath(folder + name);
     m_template.clear();
+    // The default folders of a new installation may not exist yet.
+    QDir().mkpath(QFileInfo(cexportfile).absolutePath());
+    if (!QFileInfo(QFileInfo(cexportfile).absolutePath()).isDir()) {
+        MsgInfo((xls ? QStringLiteral("Fehler: Tabelle '") + cexportfile +
+                           QStringLiteral("' konnte nicht angelegt werden")
+                     : QStringLiteral("Die Ausgabedatei '") + cexportfile +
+                           QStringLiteral("' konnte nicht erstellt werden!")) +
+                u'\n' + whyNotWritten(cexportfile));
+        return false;
+    }
     if (!xls)
         return true;
-    m_template = nativePath(validatePath(appContext().path(Folder::Sys)) + QStringLiteral("base\\") + stem +
-                            QStringLiteral(".xlsx"));
+    const QString base = nativePath(validatePath(appContext().path(Folder::Sys)) + QStringLiteral("base\\"));
+    m_template = base + stem + QStringLiteral(".xlsx");
     if (!QFileInfo(m_template).isFile()) {
+        // The listed evaluations write their workbook without a template: a new
+        // installation has none. A typed key names its template and needs it.
+        if (!templateRequired) {
+            m_template.clear();
+            return true;
+        }
         MsgInfo(QStringLiteral("Fehler: Tabelle '") + cexportfile +
-                QStringLiteral("' konnte nicht angelegt werden"));
+                QStringLiteral("' konnte nicht angelegt werden\nDie Vorlage '") + m_template +
+                QStringLiteral("' ist nicht vorhanden."));
         return false;
     }
     return true;
@@ -100,11 +135,12 @@ bool bodioeausgabe::openauswert(const QString &title, const QDate &stichtag)
         m_csv->lutf8format = true;
         QDir().mkpath(QFileInfo(cexportfile).absolutePath());
         if (!m_csv->create(cexportfile, true)) {
+            const QString why = whyNotWritten(cexportfile, m_scope.get());
             m_csv.reset();
             m_scope.reset();
             status.closestatus();
             MsgInfo(QStringLiteral("Die Ausgabedatei '") + cexportfile +
-                    QStringLiteral("' konnte nicht erstellt werden!"));
+                    QStringLiteral("' konnte nicht erstellt werden!\n") + why);
             return false;
         }
         return true;
@@ -116,11 +152,15 @@ bool bodioeausgabe::openauswert(const QString &title, const QDate &stichtag)
                       program + QStringLiteral(" wird im Hintergrund gestartet..."));
     m_doc = std::make_unique<xcalcdocument>();
     m_sheetmissing = false;
-    if (!m_doc->opendocument(m_template)) {
+    if (m_template.isEmpty() ? !m_doc->newdocument() : !m_doc->opendocument(m_template)) {
+        const QString why = m_doc->cerror.trimmed().isEmpty()
+                                ? QStringLiteral("Die Vorlage '") + m_template +
+                                      QStringLiteral("' ist keine lesbare Arbeitsmappe.")
+                                : m_doc->cerror.trimmed();
         m_doc.reset();
         status.closestatus();
         MsgInfo(QStringLiteral("Die Ausgabedatei '") + cexportfile +
-                QStringLiteral("' konnte nicht geöffnet werden!"));
+                QStringLiteral("' konnte nicht geöffnet werden!\n") + why);
         return false;
     }
     if (!title.isEmpty())
@@ -201,21 +241,25 @@ bool bodioeausgabe::closeauswert()
     bool ok = true;
     if (m_csv) {
         ok = m_csv->close() && !m_scope->failed() && m_scope->place();
+        const QString why = ok ? QString() : whyNotWritten(cexportfile, m_scope.get());
         m_csv.reset();
         m_scope.reset();
         if (!ok)
             MsgInfo(QStringLiteral("Die Ausgabedatei '") + cexportfile +
-                    QStringLiteral("' konnte nicht erstellt werden!"));
+                    QStringLiteral("' konnte nicht erstellt werden!\n") + why);
     } else if (m_doc) {
         QDir().mkpath(QFileInfo(cexportfile).absolutePath());
+        QString why;
         {
             FilePlacementScope scope;
             ok = m_doc->savedocument(cexportfile) && !scope.failed() && scope.place();
+            if (!ok)
+                why = whyNotWritten(cexportfile, &scope);
         }
         m_doc.reset();
         if (!ok)
             MsgInfo(QStringLiteral("Fehler: Tabelle '") + cexportfile +
-                    QStringLiteral("' konnte nicht angelegt werden"));
+                    QStringLiteral("' konnte nicht angelegt werden\n") + why);
         else
             xoffice::showcalcdocument(cexportfile);
     }

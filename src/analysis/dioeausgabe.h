@@ -14,11 +14,10 @@ class xcalcdocument;
 class xfilecsv;
 
 // The output file of an evaluation across facilities: a workbook filled from the
-// installation's template "base\<stem>.xlsx", or a CSV file (";" without quoting, UTF-8
-// without byte-order mark). Both receive the same writing operations; column gaps,
-// running numbers, sheets, colours and bold exist only in the workbook. The workbook is
-// filled in memory and saved under its final name when the run closes it, so that a
-// broken run leaves no half-filled file behind.
+// installation's template "base\<stem>.xlsx" (or a new one where there is none), or a CSV file (";" without
+// quoting, UTF-8 without byte-order mark). Both receive the same writing operations; column gaps, running
+// numbers, sheets, colours and bold exist only in the workbook. The workbook is filled in memory and saved
+// under its final name when the run closes it, so that a broken run leaves no half-filled file behind.
 class bodioeausgabe
 {
 public:
@@ -32,9 +31,11 @@ public:
     int nstartcol = 1;
     bool lfontbold = false;
 
-    // The output folder and file (stem + "-" + yyyymmdd of today); for the workbook the
-    // template must exist. False after a message.
-    bool prepareexportfile(const QString &stem);
+    // The output folder (made when missing) and file (stem + "-" + yyyymmdd of today).
+    // The workbook is filled from its template when the installation has one, else
+    // written without; templateRequired refuses a missing template. False after a
+    // message that names the file and why.
+    bool prepareexportfile(const QString &stem, bool templateRequired = false);
     // Opens the template copy or creates the CSV file; the workbook gets the title in
     // (1, 1) and "Stichtag: dd.mm.yyyy" in (2, 1). False after a message.
     bool openauswert(const QString &title, const QDate &stichtag);

@@ -8,6 +8,7 @@
 #include "kitayear/belegungsdaten.h"
 #include "kitayear/kindbelegung.h"
 #include "ui/statuscontrol.h"
+#include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/messages.h"
@@ -207,12 +208,24 @@ bool bodioeauswert::doauswert()
     if (causwerttype == u"AnalyseEBE" && !isebejahr())
         return MsgInfo(
             QStringLiteral("Diese Auswertung kann nur für die Jahre 2020 und 2021 erstellt werden!"));
-    if (!out.prepareexportfile(ctablename) || !out.openauswert(causwerttitle, dstichtag))
+    // A typed key names its own template; the listed evaluations write without one.
+    bool listed = ctablename == u"dkjauswert";
+    for (const DioeAuswertArt &a : dioeauswertarten())
+        listed = listed || a.stem == ctablename;
+    if (!out.prepareexportfile(ctablename, !listed) || !out.openauswert(causwerttitle, dstichtag))
         return false;
     StatusControl &status = statusControl();
     if (!fillmanarray()) {
         out.abort();
         status.closestatus();
+        // Said, not left silent: the user would look for a file that was never written.
+        MsgInfo(QStringLiteral("Die Datei '") + out.cexportfile +
+                QStringLiteral("' wurde nicht geschrieben: es gibt keine Einrichtung für die Auswertung") +
+                (nmgrnr != 0 ? QStringLiteral(" in der gewählten Mandantengruppe")
+                             : QStringLiteral(" in einer Mandantengruppe der Region '") +
+                                   currentUser().cdioezese.trimmed() + QStringLiteral("'")) +
+                (lnuraktive ? QStringLiteral(", die zum Stichtag aktiv ist") : QString()) +
+                QStringLiteral(".\nOrdnen Sie die Einrichtungen unter Mandanten einer Mandantengruppe zu."));
         return false;
     }
     bool ok = false;

@@ -55,65 +55,77 @@ QString bankname(const QString &blz)
 
 } // namespace
 
+namespace {
+
 // The number fields of the cash system keep their low digits when a value is longer; the
 // amount alone must fit, a cut amount would be booked as another one.
-const FixedLayout &bobecitynt::pandasLayout()
+// clang-format off
+const FixedLayout kPandas(u"PANDAS", 224, {
+    FixedField::number(u"Gemeindenummer", 1, 2).cutting(),
+    FixedField::number(u"PK-Nummer", 3, 10).cutting(),
+    FixedField::number(u"Bankleitzahl", 15, 8).cutting(),
+    FixedField::text(u"PLZ", 47, 5),
+    FixedField::text(u"Name", 52, 27),
+    FixedField::number(u"Kontonummer", 124, 10).cutting(),
+    FixedField::constant(u"Nullen", 134, u"0000"),
+    FixedField::text(u"Bank", 138, 30),
+    FixedField::text(u"Straße", 168, 25),
+    FixedField::text(u"Land", 193, 2),
+    FixedField::text(u"Ort", 195, 25),
+});
+// clang-format on
+
+QList<FixedField> headFields()
+{
+    return {FixedField::constant(u"Kennung", 1, u"00"), FixedField::exact(u"Jahr", 3, 2),
+            FixedField::constant(u"Null", 5, u"0")};
+}
+
+QList<FixedField> bookingFields(bool text)
 {
     // clang-format off
-    static const FixedLayout l(224, {
+    QList<FixedField> f{
         FixedField::number(u"Gemeindenummer", 1, 2).cutting(),
         FixedField::number(u"PK-Nummer", 3, 10).cutting(),
-        FixedField::number(u"Bankleitzahl", 15, 8).cutting(),
-        FixedField::text(u"PLZ", 47, 5),
-        FixedField::text(u"Name", 52, 27),
-        FixedField::number(u"Kontonummer", 124, 10).cutting(),
-        FixedField::constant(u"Nullen", 134, u"0000"),
-        FixedField::text(u"Bank", 138, 30),
-        FixedField::text(u"Straße", 168, 25),
-        FixedField::text(u"Land", 193, 2),
-        FixedField::text(u"Ort", 195, 25),
-    });
+        FixedField::number(u"Satzartnummer", 13, 2).cutting(),
+        FixedField::number(u"Objektnummer", 15, 3).cutting(),
+        FixedField::number(u"Gemeindenummer des Kontos", 18, 2).cutting(),
+        FixedField::number(u"PK-Nummer des Kontos", 20, 10).cutting(),
+        FixedField::text(u"Kindname", 54, 27),
+        FixedField::exact(u"Lastschrift", 84, 1),
+        FixedField::number(u"Kostenstelle", 85, 3).cutting(),
+        FixedField::exact(u"Jahr", 88, 2),
+        FixedField::exact(u"Fälligkeit", 93, 6),
+        FixedField::number(u"Betrag", 99, 10),
+        FixedField::exact(u"Vorzeichen", 109, 1),
+        FixedField::constant(u"Nullen", 330, u"0000"),
+    };
     // clang-format on
-    return l;
+    if (text)
+        f << FixedField::text(u"Buchungstext", 351, 54);
+    return f;
+}
+
+const FixedLayout kHead(u"UEBSOL head", 350, headFields());
+const FixedLayout kHeadMps(u"UEBSOL head MPS", 404, headFields());
+const FixedLayout kBooking(u"UEBSOL", 350, bookingFields(false));
+const FixedLayout kBookingMps(u"UEBSOL MPS", 404, bookingFields(true));
+
+} // namespace
+
+const FixedLayout &bobecitynt::pandasLayout()
+{
+    return kPandas;
 }
 
 const FixedLayout &bobecitynt::headLayout(bool mps)
 {
-    const auto fields = [] {
-        return QList<FixedField>{FixedField::constant(u"Kennung", 1, u"00"), FixedField::exact(u"Jahr", 3, 2),
-                                 FixedField::constant(u"Null", 5, u"0")};
-    };
-    static const FixedLayout nt(350, fields()), withtext(404, fields());
-    return mps ? withtext : nt;
+    return mps ? kHeadMps : kHead;
 }
 
 const FixedLayout &bobecitynt::bookingLayout(bool mps)
 {
-    const auto fields = [](bool text) {
-        // clang-format off
-        QList<FixedField> f{
-            FixedField::number(u"Gemeindenummer", 1, 2).cutting(),
-            FixedField::number(u"PK-Nummer", 3, 10).cutting(),
-            FixedField::number(u"Satzartnummer", 13, 2).cutting(),
-            FixedField::number(u"Objektnummer", 15, 3).cutting(),
-            FixedField::number(u"Gemeindenummer des Kontos", 18, 2).cutting(),
-            FixedField::number(u"PK-Nummer des Kontos", 20, 10).cutting(),
-            FixedField::text(u"Kindname", 54, 27),
-            FixedField::exact(u"Lastschrift", 84, 1),
-            FixedField::number(u"Kostenstelle", 85, 3).cutting(),
-            FixedField::exact(u"Jahr", 88, 2),
-            FixedField::exact(u"Fälligkeit", 93, 6),
-            FixedField::number(u"Betrag", 99, 10),
-            FixedField::exact(u"Vorzeichen", 109, 1),
-            FixedField::constant(u"Nullen", 330, u"0000"),
-        };
-        // clang-format on
-        if (text)
-            f << FixedField::text(u"Buchungstext", 351, 54);
-        return f;
-    };
-    static const FixedLayout nt(350, fields(false)), withtext(404, fields(true));
-    return mps ? withtext : nt;
+    return mps ? kBookingMps : kBooking;
 }
 
 bobecitynt::bobecitynt()

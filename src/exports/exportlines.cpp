@@ -166,22 +166,22 @@ namespace kita {
 
 FixedField FixedField::text(QStringView name, int pos, int len)
 {
-    return {name.toString(), pos, len, false, u' ', true, QString()};
+    return {name.toString(), pos, len, false, u' ', true, QString(), false};
 }
 
 FixedField FixedField::exact(QStringView name, int pos, int len, QChar fill)
 {
-    return {name.toString(), pos, len, false, fill, false, QString()};
+    return {name.toString(), pos, len, false, fill, false, QString(), false};
 }
 
 FixedField FixedField::number(QStringView name, int pos, int len, QChar fill)
 {
-    return {name.toString(), pos, len, true, fill, false, QString()};
+    return {name.toString(), pos, len, true, fill, false, QString(), false};
 }
 
 FixedField FixedField::constant(QStringView name, int pos, QStringView value)
 {
-    return {name.toString(), pos, int(value.size()), false, u' ', false, value.toString()};
+    return {name.toString(), pos, int(value.size()), false, u' ', false, value.toString(), false};
 }
 
 FixedField FixedField::cutting() const
@@ -191,13 +191,51 @@ FixedField FixedField::cutting() const
     return f;
 }
 
-FixedLayout::FixedLayout(int length, std::initializer_list<FixedField> fields)
-    : m_length(length), m_fields(fields)
+FixedField FixedField::blankWhenUnset() const
 {
+    FixedField f = *this;
+    f.optional = true;
+    return f;
 }
 
-FixedLayout::FixedLayout(int length, QList<FixedField> fields) : m_length(length), m_fields(std::move(fields))
+namespace {
+
+// The layouts that live; a layout enters it when made and leaves it when it goes. Made at
+// the first layout's start, it goes after the last of the program's layouts.
+QList<const FixedLayout *> &livingLayouts()
 {
+    static QList<const FixedLayout *> layouts;
+    return layouts;
+}
+
+} // namespace
+
+FixedLayout::FixedLayout(QStringView name, int length, std::initializer_list<FixedField> fields)
+    : m_name(name.toString()), m_length(length), m_fields(fields)
+{
+    livingLayouts().append(this);
+}
+
+FixedLayout::FixedLayout(QStringView name, int length, QList<FixedField> fields)
+    : m_name(name.toString()), m_length(length), m_fields(std::move(fields))
+{
+    livingLayouts().append(this);
+}
+
+FixedLayout::FixedLayout(const FixedLayout &other)
+    : m_name(other.m_name), m_length(other.m_length), m_fields(other.m_fields)
+{
+    livingLayouts().append(this);
+}
+
+FixedLayout::~FixedLayout()
+{
+    livingLayouts().removeOne(this);
+}
+
+QList<const FixedLayout *> FixedLayout::all()
+{
+    return livingLayouts();
 }
 
 int FixedLayout::indexOf(QStringView name) const
@@ -248,6 +286,31 @@ FixedRecord::FixedRecord(const FixedLayout &layout) : m_layout(layout)
         m_values << f.value;
         m_set << !f.value.isEmpty();
     }
+}
+
+QString FixedRecord::unsetField() const
+{
+    const QList<FixedField> &fields = m_layout.fields();
+    for (int i = 0; i < fields.size(); ++i)
+        if (!m_set.at(i) && !fields.at(i).optional && fields.at(i).value.isEmpty())
+            return fields.at(i).name;
+    return QString();
+}
+
+bool FixedRecord::ok() const
+{
+    return m_error.isEmpty() && unsetField().isEmpty();
+}
+
+QString FixedRecord::error() const
+{
+    if (!m_error.isEmpty())
+        return m_error;
+    const QString unset = unsetField();
+    return unset.isEmpty() ? QString()
+                           : QStringLiteral("Das Feld \"%1\" des Datensatzes ist nicht gesetzt; die "
+                                            "Exportdatei wird nicht erzeugt.")
+                                 .arg(unset);
 }
 
 FixedRecord &FixedRecord::set(QStringView name, const QString &value)

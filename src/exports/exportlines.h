@@ -80,15 +80,17 @@ private:
 // first position counted from 1, width, alignment and fill. A value longer than the width
 // is cut only in a field that says so (the names and texts the formats cut); in every other
 // field (numbers, amounts, codes) it fails the record rather than shift or lose digits. A
-// constant field holds its value from the start.
+// constant field holds its value from the start; every other field must be set, unless the
+// layout marks it optional (an unset amount is never a blank one).
 struct FixedField
 {
     QString name;
     int pos = 1, len = 0;
     bool right = false; // aligned right, filled on the left
     QChar fill = u' ';
-    bool cut = false; // a longer value keeps its first (right-aligned: its last) characters
-    QString value;    // a constant field's content
+    bool cut = false;      // a longer value keeps its first (right-aligned: its last) characters
+    QString value;         // a constant field's content
+    bool optional = false; // a record may leave it unset: it stays blank
 
     // A text: left-aligned, filled with blanks, cut to the width.
     static FixedField text(QStringView name, int pos, int len);
@@ -100,16 +102,30 @@ struct FixedField
     static FixedField constant(QStringView name, int pos, QStringView value);
     // The same field, cutting a longer value (a format that lets its numbers be cut).
     FixedField cutting() const;
+    // The same field, left blank by the records that have nothing for it (the bank fields
+    // of a payer who does not pay by debit).
+    FixedField blankWhenUnset() const;
 };
 
-// The field table of a record kind: its length and its fields; what lies between the
-// fields is blank.
+// The field table of a record kind: its name, its length and its fields; what lies between
+// the fields is blank. Every layout there is stands in all() while it lives: the program's
+// layouts are objects of their files, made before main(), so that the layout test finds
+// each of them without a list of its own.
 class FixedLayout
 {
 public:
-    FixedLayout(int length, std::initializer_list<FixedField> fields);
-    FixedLayout(int length, QList<FixedField> fields);
+    FixedLayout(QStringView name, int length, std::initializer_list<FixedField> fields);
+    FixedLayout(QStringView name, int length, QList<FixedField> fields);
+    FixedLayout(int length, std::initializer_list<FixedField> fields) : FixedLayout(u"", length, fields) {}
+    FixedLayout(int length, QList<FixedField> fields) : FixedLayout(u"", length, std::move(fields)) {}
+    FixedLayout(const FixedLayout &other);
+    FixedLayout &operator=(const FixedLayout &) = delete;
+    ~FixedLayout();
 
+    // Every layout that lives now, in the order they were made.
+    static QList<const FixedLayout *> all();
+
+    const QString &name() const { return m_name; }
     int length() const { return m_length; }
     const QList<FixedField> &fields() const { return m_fields; }
     // The index of the field of that name, -1 when there is none.
@@ -122,6 +138,7 @@ public:
     QString check() const;
 
 private:
+    QString m_name;
     int m_length;
     QList<FixedField> m_fields;
 };
@@ -129,7 +146,9 @@ private:
 // A record being built from its layout. Every field starts blank (a constant field as its
 // value); set places a value, aligned and filled to the width with the field's fill, so that
 // a number set empty is all zeros. A value that does not fit fails the record: ok() is false
-// from then on and error() names the field and the value.
+// from then on and error() names the field and the value. So does a field that is neither
+// constant nor optional and was never set: an unset "Betrag" is never written as a blank
+// amount.
 class FixedRecord
 {
 public:
@@ -137,12 +156,15 @@ public:
 
     FixedRecord &set(QStringView name, const QString &value);
     FixedRecord &set(QStringView name, qint64 number) { return set(name, QString::number(number)); }
-    bool ok() const { return m_error.isEmpty(); }
-    const QString &error() const { return m_error; }
+    bool ok() const;
+    QString error() const;
     // The record, exactly the layout's length.
     QString line() const;
 
 private:
+    // The first field that must be set and is not; "" when none.
+    QString unsetField() const;
+
     const FixedLayout &m_layout;
     QStringList m_values;
     QList<bool> m_set;

@@ -1,16 +1,13 @@
 #pragma once
 
-#include "exports/exportlines.h"
-#include "fees/feeexport.h"
-
-#include <QStringList>
+#include "exports/fixedcashexport.h"
 
 namespace kita {
 
 // The fixed-width file of the public cash procedure HKR: a head record of 100 characters,
 // one data record of 76 per voucher and payer with the payer's total of the voucher, then
 // one per youth office with its total of the run. Payers are known by PK and object number.
-class bobehkr : public bobeitragsexport
+class bobehkr : public FixedCashExport
 {
 public:
     bobehkr();
@@ -26,13 +23,6 @@ public:
     bool writebuchungen() override;
     bool writejabuchungen() override;
     void writebuchung(qint64 npknr, qint64 nobjektnr, Money nbetrag);
-
-protected:
-    bool runexport(const QString &cmode) override;
-
-private:
-    QStringList m_lines;
-    QString m_failure; // the first record that could not be made, for the message
 };
 
 } // namespace kita

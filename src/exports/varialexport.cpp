@@ -168,8 +168,8 @@ QList<FixedField> kommFields(bool qvm)
           << FixedField::constant(u"Kennzahl 1", 778, u"000  00")
           << FixedField::constant(u"Kennzahl 2", 878, u"004")
           << FixedField::constant(u"Kennzahl 4", 961, u"000")
-          << FixedField::text(u"BIC", 976, 11)
-          << FixedField::text(u"IBAN", 1195, 35)
+          << FixedField::text(u"BIC", 976, 11).blankWhenUnset()
+          << FixedField::text(u"IBAN", 1195, 35).blankWhenUnset()
           << FixedField::constant(u"Nullen 7", 1230, QString(6, u'0'))
           << FixedField::text(u"E-Mail", 1236, 40)
           << FixedField::constant(u"Eins", 1276, u"1")
@@ -180,14 +180,15 @@ QList<FixedField> kommFields(bool qvm)
           << FixedField::exact(u"Zahlweg", 729, 2)
           << FixedField::constant(u"Kennzahl 1", 780, u"000  00")
           << FixedField::constant(u"Kennzahl 2", 797, u"004")
-          << FixedField::number(u"Bankleitzahl", 800, 8)
-          << FixedField::text(u"Kontonummer", 815, 25)
-          << FixedField::text(u"Bank", 840, 40)
+          // The bank only of a payer who pays by debit.
+          << FixedField::number(u"Bankleitzahl", 800, 8).blankWhenUnset()
+          << FixedField::text(u"Kontonummer", 815, 25).blankWhenUnset()
+          << FixedField::text(u"Bank", 840, 40).blankWhenUnset()
           << FixedField::constant(u"Kennzahl 3", 880, u"004")
           << FixedField::constant(u"Kennzahl 4", 963, u"000")
-          << FixedField::text(u"BIC", 976, 11)
+          << FixedField::text(u"BIC", 976, 11).blankWhenUnset()
           << FixedField::constant(u"Nullen 6", 1183, QString(10, u'0'))
-          << FixedField::text(u"IBAN", 1193, 35)
+          << FixedField::text(u"IBAN", 1193, 35).blankWhenUnset()
           << FixedField::constant(u"Nullen 7", 1228, QString(8, u'0'))
           << FixedField::constant(u"Eins", 1276, u"1")
           << FixedField::constant(u"Null", 1327, u"0");
@@ -197,35 +198,45 @@ QList<FixedField> kommFields(bool qvm)
 
 } // namespace
 
+namespace {
+
+const FixedLayout kBookings(u"Varial bookings", 629, bookingFields(false));
+const FixedLayout kBookings8(u"Varial bookings 8", 632, bookingFields(true));
+const FixedLayout kPersons(u"Varial persons", 331, personFields(false));
+const FixedLayout kPersonsQvm(u"Varial persons QVM", 331, personFields(true));
+const FixedLayout kKomm(u"Varial communication", 1327, kommFields(false));
+const FixedLayout kKommQvm(u"Varial communication QVM", 1329, kommFields(true));
+// clang-format off
+const FixedLayout kMandates(u"Varial mandates", 183, masterHead() + QList<FixedField>{
+    FixedField::constant(u"Nullen", 15, QString(14, u'0')),
+    FixedField::text(u"Mandatsreferenz", 135, 35),
+    FixedField::exact(u"Gültig ab", 170, 6),
+    FixedField::exact(u"Kennzeichen", 176, 6),
+    FixedField::constant(u"Eins", 182, u"1"),
+    FixedField::constant(u"Null", 183, u"0"),
+});
+// clang-format on
+
+} // namespace
+
 const FixedLayout &bobevarial::bookingLayout(bool eight)
 {
-    static const FixedLayout seven(629, bookingFields(false)), wide(632, bookingFields(true));
-    return eight ? wide : seven;
+    return eight ? kBookings8 : kBookings;
 }
 
 const FixedLayout &bobevarial::personLayout(bool qvm)
 {
-    static const FixedLayout standard(331, personFields(false)), customer(331, personFields(true));
-    return qvm ? customer : standard;
+    return qvm ? kPersonsQvm : kPersons;
 }
 
 const FixedLayout &bobevarial::kommLayout(bool qvm)
 {
-    static const FixedLayout standard(1327, kommFields(false)), customer(1329, kommFields(true));
-    return qvm ? customer : standard;
+    return qvm ? kKommQvm : kKomm;
 }
 
 const FixedLayout &bobevarial::mandateLayout()
 {
-    static const FixedLayout l(183, masterHead() + QList<FixedField>{
-                                                       FixedField::constant(u"Nullen", 15, QString(14, u'0')),
-                                                       FixedField::text(u"Mandatsreferenz", 135, 35),
-                                                       FixedField::exact(u"Gültig ab", 170, 6),
-                                                       FixedField::exact(u"Kennzeichen", 176, 6),
-                                                       FixedField::constant(u"Eins", 182, u"1"),
-                                                       FixedField::constant(u"Null", 183, u"0"),
-                                                   });
-    return l;
+    return kMandates;
 }
 
 bobevarial::bobevarial()

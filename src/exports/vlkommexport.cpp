@@ -28,9 +28,10 @@ QList<FixedField> recordFields(bool v110)
         FixedField::text(u"Haushaltsstelle", 21 + at, 4),
         FixedField::text(u"Kostenstelle", 28 + at, 3),
         FixedField::exact(u"Fälligkeit", 35, 8),
-        FixedField::exact(u"Lastschrift", 43, 2),
-        FixedField::number(u"Bankleitzahl", 45, 8),
-        FixedField::exact(u"Kontonummer", 53, 10),
+        // The bank and the mandate only of a payer who pays by debit.
+        FixedField::exact(u"Lastschrift", 43, 2).blankWhenUnset(),
+        FixedField::number(u"Bankleitzahl", 45, 8).blankWhenUnset(),
+        FixedField::exact(u"Kontonummer", 53, 10).blankWhenUnset(),
         FixedField::exact(u"Kitajahr", 63, 4),
         FixedField::number(u"Betrag", 67, 13),
         FixedField::text(u"Kindname", 80, 30),
@@ -40,25 +41,26 @@ QList<FixedField> recordFields(bool v110)
     };
     if (v110)
         f << FixedField::exact(u"Fälligkeitsmonat", 187, 2);
-    f << FixedField::text(u"IBAN", sepa, 34)
-      << FixedField::text(u"BIC", sepa + 34, 11)
-      << FixedField::text(u"Mandatsreferenz", sepa + 45, 35)
-      << FixedField::exact(u"Sequenz", sepa + 80, 1)
-      << FixedField::exact(u"Mandatsart", sepa + 81, 1)
-      << FixedField::exact(u"Gültig ab", sepa + 82, 8);
+    f << FixedField::text(u"IBAN", sepa, 34).blankWhenUnset()
+      << FixedField::text(u"BIC", sepa + 34, 11).blankWhenUnset()
+      << FixedField::text(u"Mandatsreferenz", sepa + 45, 35).blankWhenUnset()
+      << FixedField::exact(u"Sequenz", sepa + 80, 1).blankWhenUnset()
+      << FixedField::exact(u"Mandatsart", sepa + 81, 1).blankWhenUnset()
+      << FixedField::exact(u"Gültig ab", sepa + 82, 8).blankWhenUnset();
     if (v110)
         f << FixedField::exact(u"Exportdatum", 287, 8);
     // clang-format on
     return f;
 }
 
+const FixedLayout kV100(u"vlKOMM 1.00", 470, recordFields(false));
+const FixedLayout kV110(u"vlKOMM 1.10", 349, recordFields(true));
+
 } // namespace
 
 const FixedLayout &bobevlkomm::recordLayout(bool v110)
 {
-    static const FixedLayout v100layout(470, recordFields(false));
-    static const FixedLayout v110layout(349, recordFields(true));
-    return v110 ? v110layout : v100layout;
+    return v110 ? kV110 : kV100;
 }
 
 bobevlkomm::bobevlkomm()
@@ -95,29 +97,14 @@ QString bobevlkomm::getfilename()
     return cfilename;
 }
 
-bool bobevlkomm::runexport(const QString &cmode)
+bool bobevlkomm::records()
 {
-    Q_UNUSED(cmode);
-    m_lines.clear();
     m_text = Text1252();
-    m_failure.clear();
-    nexportcount = 0;
-    prepareexport();
     writebuchungen();
     writejabuchungen();
+    // A character the code page lacks stops the run before any record's own failure.
     if (!m_text.refused().isEmpty())
-        return MsgErr(m_text.message());
-    if (!m_failure.isEmpty())
-        return MsgErr(m_failure);
-    // The records are made first: a run that cannot be written whole leaves no file and
-    // draws no file number.
-    if (m_lines.isEmpty() || !openexport())
-        return false;
-    for (const QString &line : std::as_const(m_lines))
-        write(line);
-    if (!closeexport())
-        return false;
-    nexportcount = int(m_lines.size());
+        refuse(m_text.message());
     return true;
 }
 
@@ -146,30 +133,28 @@ void bobevlkomm::writeslot(Payer slot)
 
 bool bobevlkomm::writebeleg()
 {
-    writeslot(Payer::Bz);
-    writeslot(Payer::Abz);
-    writeslot(Payer::Wbz);
+    for (const Payer p : kPayers)
+        writeslot(p);
     return true;
 }
 
 bool bobevlkomm::writejabuchungen()
 {
-    bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
-    if (!ja || !ocalcbeitrag->ljaausgeben)
-        return true;
-    QString kst = extmanparItem(4);
-    if (kst.isEmpty() && ocalcbeitrag->obarten)
-        kst = ocalcbeitrag->obarten->getbartkst(QStringLiteral("JA"));
-    for (const bojugendamtprovider::Office &o : ja->rows()) {
+    QString kst;
+    youthOffices([&](const bojugendamtprovider::Office &o) {
         if (o.betrag <= Money() || o.fadnr <= 0)
-            continue;
+            return;
+        if (kst.isEmpty())
+            kst = extmanparItem(4);
+        if (kst.isEmpty() && ocalcbeitrag->obarten)
+            kst = ocalcbeitrag->obarten->getbartkst(QStringLiteral("JA"));
         Record r;
         r.fadnr = o.fadnr;
         r.kst = kst;
         r.amount = o.betrag;
         r.name = o.name;
         writebuchung(r);
-    }
+    });
     return true;
 }
 
@@ -230,10 +215,7 @@ void bobevlkomm::writebuchung(const Record &r)
     if (v110)
         rec.set(u"Fälligkeitsmonat", faellig.isValid() ? faellig.toString(QStringLiteral("MM")) : QString())
             .set(u"Exportdatum", appContext().today().toString(QStringLiteral("ddMMyyyy")));
-    if (!rec.ok() && m_failure.isEmpty())
-        m_failure = rec.error();
-    m_lines << rec.line();
-    ++nbuchungencount;
+    add(rec);
 }
 
 } // namespace kita

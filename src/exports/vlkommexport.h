@@ -1,10 +1,7 @@
 #pragma once
 
 #include "exports/cashfile.h"
-#include "exports/exportlines.h"
-#include "fees/feeexport.h"
-
-#include <QStringList>
+#include "exports/fixedcashexport.h"
 
 namespace kita {
 
@@ -12,7 +9,7 @@ namespace kita {
 // fee position and payer of every voucher, then one per youth office with a summed share.
 // Layout 1.00 has 470 characters, 1.10 349 (with the month of the due date and the day of
 // the export).
-class bobevlkomm : public bobeitragsexport
+class bobevlkomm : public FixedCashExport
 {
 public:
     bobevlkomm();
@@ -30,7 +27,7 @@ public:
     static const FixedLayout &recordLayout(bool v110);
 
 protected:
-    bool runexport(const QString &cmode) override;
+    bool records() override;
 
 private:
     struct Record
@@ -44,9 +41,7 @@ private:
     void writebuchung(const Record &r);
     void writeslot(Payer slot);
 
-    QStringList m_lines;
     Text1252 m_text;
-    QString m_failure; // the first record that could not be made, for the message
 };
 
 } // namespace kita

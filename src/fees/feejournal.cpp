@@ -5,8 +5,10 @@
 #include "data/session.h"
 #include "fees/bbeleg.h"
 #include "fees/feelookups.h"
+#include "io/batchrun.h"
 #include "util/dates.h"
 #include "util/globals.h"
+#include "util/messages.h"
 
 #include <QStringList>
 
@@ -36,22 +38,45 @@ QString dateText(const QDate &d)
 
 } // namespace
 
+namespace {
+
+// A marking of the journal's positions: one run on the frame, so that the marked positions
+// change together or, after a kill or a failed commit, none of them does. A position whose
+// write fails is passed over. The number changed; -1, told, when the run failed.
+int mark(const QString &title, const QList<qint64> &positions, const QString &from, const QString &to,
+         const QDate &paidOn)
+{
+    BatchRunSetup setup;
+    setup.title = title;
+    setup.table = QStringLiteral("bpos");
+    setup.tell = true;
+    BatchRun run(std::move(setup));
+    if (!run.start())
+        return -1;
+    int count = 0;
+    for (qint64 bpnr : positions)
+        count += run.unit([&] { return switchStatus(bpnr, from, to, paidOn); }) ? 1 : 0;
+    if (!run.commit()) {
+        MsgErr(QStringLiteral("Die Positionen konnten nicht gespeichert werden: %1").arg(run.error()));
+        return -1;
+    }
+    return count;
+}
+
+} // namespace
+
 int setpaid(const QList<qint64> &positions, const QDate &date)
 {
-    int count = 0;
     if (!date.isValid())
         return 0;
-    for (qint64 bpnr : positions)
-        count += switchStatus(bpnr, QStringLiteral("A"), QStringLiteral("B"), date) ? 1 : 0;
-    return count;
+    return mark(QStringLiteral("Ausgewählte Positionen als bezahlt kennzeichnen"), positions,
+                QStringLiteral("A"), QStringLiteral("B"), date);
 }
 
 int takeback(const QList<qint64> &positions)
 {
-    int count = 0;
-    for (qint64 bpnr : positions)
-        count += switchStatus(bpnr, QStringLiteral("B"), QStringLiteral("A"), QDate()) ? 1 : 0;
-    return count;
+    return mark(QStringLiteral("Bezahlt-Status zurücknehmen"), positions, QStringLiteral("B"),
+                QStringLiteral("A"), QDate());
 }
 
 QString takebackText(int count)

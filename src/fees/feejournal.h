@@ -12,9 +12,12 @@ namespace kita {
 namespace feejournal {
 
 // Billed positions ("A") of vouchers without a booked payment received become paid ("B")
-// on the date; the others stay as they are. The number changed.
+// on the date; the others stay as they are. The positions change together, or none does
+// when the run fails or ends half way. The number changed; -1 when the run failed (it was
+// told).
 int setpaid(const QList<qint64> &positions, const QDate &date);
-// Paid positions ("B") of vouchers without a booked payment received go back to billed.
+// Paid positions ("B") of vouchers without a booked payment received go back to billed,
+// together as setpaid changes them. The number changed; -1, told, when the run failed.
 int takeback(const QList<qint64> &positions);
 // The count text after a take-back, or the text when none changed.
 QString takebackText(int count);

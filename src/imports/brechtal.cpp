@@ -157,7 +157,7 @@ void diXLSBrechtal::importDateien()
                 }
             };
             // A facility without a client passes its rows over, so no line ends the run here.
-            ImportProtocol unused;
+            ImportProtocol unused{ImportNoun::kinder()};
             runFacilityBlocks(*this, unused, blocks);
         } else {
             addLog(QStringLiteral("Die Spalte '") + kKeyHeader.toHtmlEscaped() +
@@ -198,7 +198,7 @@ void diXLSBrechtal::importKind()
     setup.title = QStringLiteral("Kinder aus XML-Datei importieren");
     setup.table = QStringLiteral("kind");
     // The rows' counts of this facility; the protocol is the run's HTML log.
-    ImportProtocol counted;
+    ImportProtocol counted{ImportNoun::kinder()};
     ImportRows rows(counted, setup);
     rows.tell = [this](const QString &line) { addLog(line.toHtmlEscaped()); };
     rows.start();

@@ -1,6 +1,9 @@
 #include "imports/clientgeneric.h"
 
+#include "data/datareader.h"
+#include "data/odbc.h"
 #include "data/xibanvalidator.h"
+#include "imports/importmatch.h"
 #include "users/sysbos.h"
 #include "util/escape.h"
 
@@ -23,8 +26,7 @@ const QStringList &timeColumns()
 
 bool diMandantenGeneric::importFile(const QString &file)
 {
-    protocol = ImportProtocol();
-    protocol.what = QStringLiteral("Mandanten");
+    protocol.reset();
     cimpfile = file;
     if (!openCalcDocument(file, 1)) {
         protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());
@@ -45,9 +47,9 @@ bool diMandantenGeneric::importFile(const QString &file)
                                QStringLiteral("PLAETZE_SCHUELER"), QStringLiteral("PLAETZE_INTEGRATIV"),
                                QStringLiteral("DIVA_BAUJAHR"), QStringLiteral("DIVA_INBETRIEBNAHMEJAHR")},
                               timeColumns());
-        if (why.isEmpty() && addMandant(why)) {
-            ++protocol.created;
-            m_accounts = 0;
+        bool updated = false;
+        if (why.isEmpty() && addMandant(why, updated)) {
+            ++(updated ? protocol.updated : protocol.created);
             for (int n = 1; n <= 2; ++n) {
                 QString bank;
                 if (!addBankverbindung(n, bank))
@@ -70,28 +72,81 @@ bool diMandantenGeneric::importFile(const QString &file)
     return true;
 }
 
-bool diMandantenGeneric::addMandant(QString &why)
+qint64 diMandantenGeneric::knownClient(QString &why) const
+{
+    const QString id = getField(QStringLiteral("DIVA_ID")).trimmed();
+    const QString name = importNameKey(getField(QStringLiteral("EINRICHTUNG")));
+    Connection *c = tableConnection(QStringLiteral("sysman"));
+    QueryResult r;
+    if (!c || !c->query(QStringLiteral("SELECT mannr, id, einrichtng, parentnr FROM ") +
+                            tableRef(QStringLiteral("sysman")) + QStringLiteral(" ORDER BY mannr"),
+                        {}, r)) {
+        why = QStringLiteral("Die Mandanten können nicht gelesen werden");
+        return -1;
+    }
+    QList<qint64> found;
+    for (int i = 0; i < r.size(); ++i) {
+        // Areas of a client carry their client's facility: only clients are matched.
+        if (r.value(i, QStringLiteral("parentnr")).toInt() > 0)
+            continue;
+        const QString theirs = r.value(i, QStringLiteral("id")).toString().trimmed();
+        if (!id.isEmpty() ? theirs.compare(id, Qt::CaseInsensitive) == 0
+                          : importNameKey(r.value(i, QStringLiteral("einrichtng")).toString()) == name)
+            found << r.value(i, QStringLiteral("mannr")).toInt();
+    }
+    if (found.size() > 1) {
+        why = QStringLiteral("Die Einrichtung '%1' ist mehrfach vorhanden, die Zeile braucht eine DIVA_ID")
+                  .arg(getField(QStringLiteral("EINRICHTUNG")));
+        return -1;
+    }
+    return found.value(0);
+}
+
+QString diMandantenGeneric::newClientId() const
+{
+    // The letters and digits of the facility's name, umlauts written out, and a number
+    // that no other client's id has.
+    QString stem;
+    for (const QChar ch : importNameKey(getField(QStringLiteral("EINRICHTUNG"))).toUpper())
+        if ((ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9'))
+            stem += ch;
+    stem = stem.left(6);
+    if (stem.size() < 2)
+        stem = QStringLiteral("MAND");
+    bomandant m;
+    for (int n = 1; n < 100; ++n) {
+        const QString id = stem + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+        if (m.uniqueid(id))
+            return id;
+    }
+    return QString();
+}
+
+bool diMandantenGeneric::addMandant(QString &why, bool &updated)
 {
     const auto F = [this](const char *c) { return getField(QString::fromLatin1(c)); };
     bomandant m;
     // The client's own rules would ask in a message box; an import names the row instead.
-    // A client id is unique, so a second run of the same template makes no second clients.
     if (F("DIVA_NAME1").isEmpty()) {
         why = QStringLiteral("DIVA_NAME1 ist leer");
         return false;
     }
-    // A client is known by its id: the client's own rules refuse a new one without it, so
-    // the row says so here instead of in a message box, and no second run can double it.
-    if (F("DIVA_ID").isEmpty()) {
-        why = QStringLiteral("DIVA_ID ist leer");
+    // A client is known by its id, a row without one by its facility name: a second run of
+    // the same template updates the clients of the first and doubles none.
+    const qint64 known = knownClient(why);
+    if (known < 0)
         return false;
-    }
-    if (!m.uniqueid(F("DIVA_ID"))) {
-        why = QStringLiteral("DIVA_ID '%1' ist bereits vergeben").arg(F("DIVA_ID"));
-        return false;
-    }
-    if (!m.new_()) {
+    updated = known > 0;
+    if (updated ? !m.read(Value(known)) : !m.new_()) {
         why = m.geterror();
+        return false;
+    }
+    // A new client without an id gets one: the local installation names its folder by it.
+    QString id = F("DIVA_ID");
+    if (id.isEmpty())
+        id = updated ? m.ds.value(QStringLiteral("id")).toString() : newClientId();
+    if (id.isEmpty()) {
+        why = QStringLiteral("Für die Einrichtung kann keine DIVA_ID gebildet werden");
         return false;
     }
     const QString sepaName = F("DIVA_NAMESEPA").isEmpty()
@@ -100,7 +155,7 @@ bool diMandantenGeneric::addMandant(QString &why)
     if (!putImportTexts(
             m,
             {
-                {"id", F("DIVA_ID"), "DIVA_ID"},
+                {"id", id, "DIVA_ID"},
                 {"einrichtng", F("EINRICHTUNG"), "EINRICHTUNG"},
                 {"einrnummer", F("DIVA_KIBIG_NR"), "DIVA_KIBIG_NR"},
                 {"einrart", F("DIVA_EINRICHTUNGSART_ID"), "DIVA_EINRICHTUNGSART_ID"},
@@ -157,6 +212,21 @@ bool diMandantenGeneric::addMandant(QString &why)
         return false;
     }
     nmannr = m.ds.value(QStringLiteral("mannr")).toInt();
+    // The accounts the client has already: a second run adds none of them again.
+    m_accounts = 0;
+    m_known.clear();
+    QueryResult accounts;
+    if (Connection *c = tableConnection(QStringLiteral("sysmba"));
+        c && updated &&
+        c->query(QStringLiteral("SELECT lfdnr, iban, blz, kontonr FROM ") +
+                     tableRef(QStringLiteral("sysmba")) + QStringLiteral(" WHERE mannr = ?"),
+                 {Value(nmannr)}, accounts))
+        for (int i = 0; i < accounts.size(); ++i) {
+            m_accounts = std::max<int>(m_accounts, int(accounts.value(i, QStringLiteral("lfdnr")).toInt()));
+            m_known << noBlanks(accounts.value(i, QStringLiteral("iban")).toString()).toUpper() + u'|' +
+                           noBlanks(accounts.value(i, QStringLiteral("blz")).toString()) + u'|' +
+                           accounts.value(i, QStringLiteral("kontonr")).toString().trimmed();
+        }
     return nmannr > 0;
 }
 
@@ -168,6 +238,8 @@ bool diMandantenGeneric::addBankverbindung(int n, QString &why)
     const QString blz = noBlanks(F("BLZ"));
     const QString kontonr = F("KONTONR");
     if (iban.isEmpty() && (blz.isEmpty() || kontonr.isEmpty()))
+        return true;
+    if (m_known.contains(iban + u'|' + blz + u'|' + kontonr.trimmed()))
         return true;
     xIBANValidator checker;
     const QString bic = checker.getBICOfIBAN(iban);

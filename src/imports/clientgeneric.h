@@ -8,8 +8,9 @@ namespace kita {
 
 // Clients (facilities) from a spreadsheet template: per row one new client record with
 // its address, operator, statistics figures, opening hours and up to two bank accounts.
-// Nothing is matched: every row makes a client of its own; a client id already taken
-// refuses its row.
+// A row's client is found by its id, a row without one by its facility name: a second run
+// updates the clients of the first (adding only accounts they lack) instead of doubling
+// them, and a new client without an id gets one made of its name.
 class diMandantenGeneric : public xImportXLS
 {
 public:
@@ -17,16 +18,23 @@ public:
 
     // Called after each row with the row and the sheet's last row; false cancels.
     std::function<bool(int row, int lastRow)> progress;
-    ImportProtocol protocol;
+    ImportProtocol protocol{ImportNoun::mandanten()};
 
     // False when the file could not be read or lacks the column EINRICHTUNG.
     bool importFile(const QString &file);
 
 private:
-    bool addMandant(QString &why);
+    // The row's client written, updated when it was there (updated says so).
+    bool addMandant(QString &why, bool &updated);
+    // The client of the row's DIVA_ID, else of its facility name (by the name key); 0 when
+    // none, -1 (why says so) when several or the clients cannot be read.
+    qint64 knownClient(QString &why) const;
+    // An id no client has, made of the facility's name; empty when none is free.
+    QString newClientId() const;
     // The account of the columns BANK<n>_...; false with why when one was due and failed.
     bool addBankverbindung(int n, QString &why);
-    int m_accounts = 0; // accounts written for the client of the row
+    int m_accounts = 0;  // the highest account number of the client of the row
+    QStringList m_known; // its accounts (IBAN|bank code|account number)
 };
 
 } // namespace kita

@@ -96,7 +96,7 @@ bool diDatevDEB::hasAgreement(qint64 kindnr) const
 
 bool diDatevDEB::import()
 {
-    protocol = ImportProtocol();
+    protocol.reset();
     if (settings.feeType <= 0) {
         protocol.lines << QStringLiteral(
             "Für den Import der Debitorenliste ist keine Beitragsart eingestellt.");
@@ -121,23 +121,43 @@ void diDatevDEB::importKinderOfMandant()
 {
     m_prevDebnr.clear();
     m_prevAdrnr = m_gekinr = m_smnr = 0;
+    // Each row (child, parent, mandate, link and agreement) is written whole or not at all,
+    // and the run's rows are kept with its commit: a row that fails, or a run killed,
+    // leaves no child without its parent or agreement for the next run to make again.
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Kinder aus DATEV-Debitorenliste importieren");
+    setup.table = QStringLiteral("kind");
+    ImportRows rows(protocol, setup);
+    rows.start();
+    int last = 4;
+    while (!getCell(last + 1, Debnr).isEmpty())
+        ++last;
     for (int row = 4; !getCell(row, Debnr).isEmpty(); ++row) {
-        ++protocol.read;
-        if (!importRow(row))
-            ++protocol.refused;
+        // What the rows after this one take from it; a refused row's writes are undone.
+        const QString prevDebnr = m_prevDebnr;
+        const qint64 prevAdrnr = m_prevAdrnr, gekinr = m_gekinr, smnr = m_smnr;
+        rows.row(
+            row, getCell(row, FamName) + QStringLiteral(", ") + getCell(row, ChildFirstName), QString(),
+            [&](QString &why, RowResult &result) { return importRow(row, why, result); },
+            [&] {
+                m_prevDebnr = prevDebnr;
+                m_prevAdrnr = prevAdrnr;
+                m_gekinr = gekinr;
+                m_smnr = smnr;
+            });
         prompter().statusText(QString::number(row) + QStringLiteral(" Zeilen verarbeitet"));
+        if (!rows.next(row, last))
+            break;
     }
+    rows.finish();
 }
 
-bool diDatevDEB::importRow(int row)
+bool diDatevDEB::importRow(int row, QString &why, RowResult &result)
 {
     const QString debnr = getCell(row, Debnr);
     qint64 adrnr = 0;
-    const auto fail = [&](const QString &why) {
-        protocol.lines << QStringLiteral("Zeile %1: %2").arg(row).arg(why);
-        // The next row of this debtor takes the parent made so far, or makes one anew.
-        m_prevDebnr = debnr;
-        m_prevAdrnr = adrnr;
+    const auto fail = [&](const QString &text) {
+        why = text;
         return false;
     };
     const QString famName = getCell(row, FamName), firstName = getCell(row, ChildFirstName);
@@ -147,7 +167,6 @@ bool diDatevDEB::importRow(int row)
     bokind kind;
     if (known > 0 ? !kind.read(Value(known)) : !kind.new_())
         return fail(QStringLiteral("Kind kann nicht angelegt werden: ") + kind.geterror());
-    QString why;
     const struct
     {
         const char *field;
@@ -184,6 +203,11 @@ bool diDatevDEB::importRow(int row)
     } else {
         m_smnr = 0;
         adrnr = getBezugsperson(debnr);
+        // A parent of an earlier run pays by the mandate that run made for it.
+        if (adrnr > 0 && !getCell(row, MandateRef).isEmpty()) {
+            xsepamandat m;
+            m_smnr = m.getmandatofadress(adrnr, kindnr);
+        }
     }
     const QString relation =
         getCell(row, Salutation) == u"Frau" ? QStringLiteral("Mutter") : QStringLiteral("Vater");
@@ -248,10 +272,10 @@ bool diDatevDEB::importRow(int row)
         if (!e.write())
             return fail(QStringLiteral("Bezugsperson kann nicht gespeichert werden: ") + e.geterror());
     }
+    result = known > 0 ? RowResult::Updated : RowResult::Created;
     if (known > 0 && hasAgreement(kindnr)) {
         m_prevDebnr = debnr;
         m_prevAdrnr = adrnr;
-        ++protocol.updated;
         return true;
     }
     bokindbetr bb;
@@ -281,7 +305,6 @@ bool diDatevDEB::importRow(int row)
                         .arg(famName, firstName, bb.geterror()));
     m_prevDebnr = debnr;
     m_prevAdrnr = adrnr;
-    ++(known > 0 ? protocol.updated : protocol.created);
     return true;
 }
 
@@ -289,7 +312,7 @@ bool importdatevdeb()
 {
     diDatevDEB imp;
     imp.settings = diDatevDEB::storedSettings();
-    imp.protocol.what = QStringLiteral("Kinder");
+    imp.protocol.what = ImportNoun::kinder();
     const bool ok = imp.import();
     prompter().showProtocolText(QStringLiteral("Kinder aus DATEV-Debitorenliste importieren"),
                                 imp.protocol.text());

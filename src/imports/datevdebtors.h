@@ -28,7 +28,7 @@ public:
     static Settings storedSettings();
 
     Settings settings;
-    ImportProtocol protocol;
+    ImportProtocol protocol{ImportNoun::kinder()};
 
     // The run: false, with the reason in the protocol, when the list cannot be read or no
     // fee type is set.
@@ -39,7 +39,8 @@ public:
 
 private:
     void importKinderOfMandant();
-    bool importRow(int row);
+    // One row in the run's unit: false with why when it is refused.
+    bool importRow(int row, QString &why, RowResult &result);
     // Whether the child has the agreement of the run's start date already.
     bool hasAgreement(qint64 kindnr) const;
 

@@ -181,8 +181,7 @@ bool diDivaPro::step(const QString &label)
 
 bool diDivaPro::import(const QStringList &clientIds)
 {
-    protocol = ImportProtocol();
-    protocol.what = QStringLiteral("Kinder");
+    protocol.reset();
     m_ocoad.clear();
     m_ocogr.clear();
     m_done = 0;

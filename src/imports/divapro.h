@@ -42,7 +42,7 @@ public:
     // Progress between units (a client's part, a person): false cancels the run.
     std::function<bool(const QString &label, int done)> progress;
 
-    ImportProtocol protocol;
+    ImportProtocol protocol{ImportNoun::kinder()};
 
     // Imports the clients of the ids in their order; false when nothing could be read.
     bool import(const QStringList &clientIds);

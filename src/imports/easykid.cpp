@@ -524,7 +524,7 @@ bool diKindEasyKid::readFeeSchedule(const QString &file, QMap<QString, QList<Mon
 bool diKindEasyKid::updateimport(const QString &file, UpdateCounts &counts)
 {
     counts = UpdateCounts();
-    protocol = ImportProtocol();
+    protocol.reset();
     if (!openCalcDocument(file, 1)) {
         protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());
         return false;

@@ -1,6 +1,7 @@
 #include "imports/importbase.h"
 
 #include "data/datareader.h"
+#include "imports/importmatch.h"
 #include "io/importcsv.h"
 #include "util/prompter.h"
 
@@ -9,13 +10,20 @@
 
 namespace kita {
 
+QString ImportNoun::count(qint64 n) const
+{
+    if (n == 1)
+        return (feminine ? QStringLiteral("eine ") : QStringLiteral("ein ")) + one;
+    return QString::number(n) + u' ' + many;
+}
+
 QString ImportProtocol::text() const
 {
     QStringList out;
-    out << QStringLiteral("%1 %2 importiert").arg(created + updated).arg(what);
+    out << what.count(created + updated) + QStringLiteral(" importiert");
     out << QStringLiteral("Zeilen gelesen: %1").arg(read)
-        << QStringLiteral("%1 angelegt: %2").arg(what).arg(created)
-        << QStringLiteral("%1 aktualisiert: %2").arg(what).arg(updated)
+        << QStringLiteral("%1 angelegt: %2").arg(what.many).arg(created)
+        << QStringLiteral("%1 aktualisiert: %2").arg(what.many).arg(updated)
         << QStringLiteral("Zeilen abgewiesen: %1").arg(refused);
     if (cancelled)
         out << QStringLiteral("Der Import wurde abgebrochen.");
@@ -91,6 +99,24 @@ bool ImportRows::next(int nr, int lastRow)
     return true;
 }
 
+int ImportRows::sheetRows(xImportXLS &sheet, const std::function<bool()> &more,
+                          const std::function<QString()> &facility, const std::function<SheetRow()> &rowOf)
+{
+    const QString block = facility ? facility() : QString();
+    const int last = sheet.lastRow();
+    int count = 0;
+    while (more() && (!facility || facility() == block)) {
+        const SheetRow r = rowOf();
+        const bool written = row(sheet.ndatarow, r.who, r.check, r.body, r.undo);
+        if (r.done)
+            r.done(written);
+        ++count;
+        if (!next(sheet.ndatarow++, last))
+            break;
+    }
+    return count;
+}
+
 bool ImportRows::finish(const QString &summary)
 {
     if (!m_started)
@@ -117,6 +143,35 @@ bool runFacilityBlocks(xImportXLS &sheet, ImportProtocol &protocol, const Facili
         blocks.block(name);
     }
     return true;
+}
+
+bool importSheet(xImportXLS &sheet, ImportProtocol &protocol, const SheetImport &import)
+{
+    const auto block = [&] {
+        ImportRows rows(protocol, import.setup);
+        rows.progress = import.progress;
+        QString why;
+        if (!rows.start()) {
+            protocol.lines << QStringLiteral("Zeile %1: %2").arg(sheet.ndatarow).arg(rows.error());
+        } else if (import.begin && !import.begin(why)) {
+            protocol.lines << QStringLiteral("Zeile %1: %2").arg(sheet.ndatarow).arg(why);
+            // The block's rows are passed over, so that the next facility's rows follow;
+            // what the run wrote is undone when it ends uncommitted.
+            const QString facility = import.facility ? import.facility() : QString();
+            while (import.more() && (!import.facility || import.facility() == facility))
+                ++sheet.ndatarow;
+            return;
+        }
+        rows.sheetRows(sheet, import.more, import.facility, import.row);
+        rows.finish();
+    };
+    FacilityBlocks blocks;
+    blocks.more = import.more;
+    blocks.facility = import.facility ? import.facility : [] { return QString(); };
+    blocks.activate = import.activate;
+    blocks.notFound = import.notFound;
+    blocks.block = [&](const QString &) { block(); };
+    return runFacilityBlocks(sheet, protocol, blocks) && !protocol.cancelled;
 }
 
 QString importChildText(const QString &name, const QString &vorname, const QDate &geb)
@@ -180,16 +235,15 @@ bool xImportExtXLS::initImportVerzeichnisse()
 
 qint64 xChildSheetImport::findChild(const QString &name, const QString &vorname, const QDate &gebdatum)
 {
-    QueryResult r;
-    if (name.trimmed().isEmpty() || !gebdatum.isValid() ||
-        !readDataRows(
-            QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
-            QStringLiteral("k.aktiv = ? AND trim(k.name) = ? AND trim(k.vorname) = ? AND k.gebdatum = ?"),
-            {Value(true), Value(name.trimmed()), Value(vorname.trimmed()), Value(gebdatum)},
-            QStringLiteral("k.kindnr"), r) ||
-        r.isEmpty())
+    if (name.trimmed().isEmpty() || !gebdatum.isValid())
         return 0;
-    return r.size() > 1 ? -1 : r.rows.at(0).at(0).toInt();
+    const QList<qint64> found =
+        keysByNames(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                    {QStringLiteral("k.name"), QStringLiteral("k.vorname")}, {name, vorname},
+                    QStringLiteral("k.aktiv = ? AND k.gebdatum = ?"), {Value(true), Value(gebdatum)});
+    if (found.isEmpty())
+        return 0;
+    return found.size() > 1 ? -1 : found.first();
 }
 
 qint64 xChildSheetImport::childOfRow(const QString &prefix, QString &why) const
@@ -212,7 +266,7 @@ qint64 xChildSheetImport::childOfRow(const QString &prefix, QString &why) const
 
 bool xChildSheetImport::importFile(const QString &file)
 {
-    protocol = ImportProtocol();
+    protocol.reset();
     if (!openCalcDocument(file, 1)) {
         protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());
         return false;

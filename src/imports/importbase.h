@@ -12,19 +12,46 @@
 
 namespace kita {
 
+// Who an import counts, in the singular and the plural: "ein Kind", "eine Person", "3 Kinder".
+struct ImportNoun
+{
+    QString one, many;
+    bool feminine = false;
+
+    // The count as the portal summaries word it: "ein Kind" (feminine "eine Person") for 1,
+    // else the number and the plural ("0 Kinder", "3 Kinder").
+    QString count(qint64 n) const;
+
+    static ImportNoun kinder() { return {QStringLiteral("Kind"), QStringLiteral("Kinder")}; }
+    static ImportNoun personen() { return {QStringLiteral("Person"), QStringLiteral("Personen"), true}; }
+    static ImportNoun mitarbeiter() { return {QStringLiteral("Mitarbeiter"), QStringLiteral("Mitarbeiter")}; }
+    static ImportNoun mandanten() { return {QStringLiteral("Mandant"), QStringLiteral("Mandanten")}; }
+    static ImportNoun benutzer() { return {QStringLiteral("Benutzer"), QStringLiteral("Benutzer")}; }
+    static ImportNoun funktionen()
+    {
+        return {QStringLiteral("Funktion"), QStringLiteral("Funktionen"), true};
+    }
+};
+
 // What an import run did: rows read, records created and updated, rows refused with
-// the row and the reason, and further notes naming a row.
+// the row and the reason, and further notes naming a row. Who it counts is given when it
+// is made: there is no default, so that no import of staff reports children.
 struct ImportProtocol
 {
+    explicit ImportProtocol(ImportNoun noun) : what(std::move(noun)) {}
+
     int read = 0;
     int created = 0;
     int updated = 0;
     int refused = 0;
     bool cancelled = false;
     QStringList lines;
-    QString what = QStringLiteral("Kinder"); // who is counted
-    // "12 Kinder importiert" and the counts, one line each, then the lines.
+    ImportNoun what; // who is counted
+    // "12 Kinder importiert" ("ein Kind importiert") and the counts, one line each, then
+    // the lines.
     QString text() const;
+    // Empty again for a new run, counting the same.
+    void reset() { *this = ImportProtocol(what); }
 
     // The counts before a run's rows, so that a commit that fails can take back what they
     // counted: only what was committed counts as imported.
@@ -82,6 +109,26 @@ public:
     void refuse(int nr, const QString &who, const QString &why);
     // After the row nr: false when the progress cancels (the protocol says so).
     bool next(int nr, int lastRow);
+
+    // One row of a sheet as the loop below runs it: how the refusal line names it, the
+    // row's check before it is written (empty: none failed), the body that writes it, what
+    // a refused row takes back of what it had remembered for the rows after it, and what
+    // is done after the row either way (written true when it was kept).
+    struct SheetRow
+    {
+        QString who;
+        QString check;
+        Body body;
+        std::function<void()> undo;
+        std::function<void(bool written)> done;
+    };
+    // The loop over the sheet's rows from its ndatarow on, while more() holds (the sheet
+    // has a row there) and, with facility, the row names the facility of the first (a
+    // block stops at the next facility's first row): each row is made by rowOf(), run as
+    // row() and followed by next(). ndatarow is left on the first row after the loop, also
+    // when the progress cancelled on the row before. The number of rows run.
+    int sheetRows(xImportXLS &sheet, const std::function<bool()> &more,
+                  const std::function<QString()> &facility, const std::function<SheetRow()> &rowOf);
     // Commits what the rows wrote; false, with the rows' counts taken back and the reason in
     // the protocol, when that fails. A run that did not start has nothing to commit.
     bool finish(const QString &summary = QString());
@@ -110,6 +157,36 @@ struct FacilityBlocks
                                       "der Import endet hier.");
 };
 bool runFacilityBlocks(xImportXLS &sheet, ImportProtocol &protocol, const FacilityBlocks &blocks);
+
+// A sheet import as the runner runs it: the rows from the sheet's ndatarow on, one run of
+// setup over them all, or with activate one run per block of rows naming one facility,
+// in that facility's client. A new import gives its columns' check and one function per
+// row (row()); the loop, the facility's stop, the progress and the cancel are the runner's.
+struct SheetImport
+{
+    BatchRunSetup setup;
+    // The sheet has a row at ndatarow (its name column is filled).
+    std::function<bool()> more;
+    // The facility the row at ndatarow names; the rows of one facility are a block. Without
+    // it the sheet is one block.
+    std::function<QString()> facility;
+    // Makes the facility's client the active one before its block (FacilityBlocks); a
+    // facility without a client ends the import with the line notFound. Without it every
+    // block goes into the active client.
+    std::function<bool(const QString &name)> activate;
+    QString notFound = FacilityBlocks().notFound;
+    // Inside a block's run, before its rows: false, with why, passes the block's rows over
+    // with the line "Zeile <n>: <why>" and undoes what the run wrote.
+    std::function<bool(QString &why)> begin;
+    // The row at ndatarow.
+    std::function<ImportRows::SheetRow()> row;
+    // Called after each row with the row and the last row; false cancels the run.
+    std::function<bool(int row, int lastRow)> progress;
+};
+// A run that cannot start says so in the line "Zeile <n>: <error>" and refuses its rows
+// with the reason. False when the import ended at a facility without a client or was
+// cancelled.
+bool importSheet(xImportXLS &sheet, ImportProtocol &protocol, const SheetImport &import);
 
 // A spreadsheet import whose field names come from a field table: a file that names, per
 // field, the heading of its column (the long questions of a web form), and whose files
@@ -148,7 +225,7 @@ private:
 class xChildSheetImport : public xImportXLS
 {
 public:
-    ImportProtocol protocol;
+    ImportProtocol protocol{ImportNoun::kinder()};
     QString ccaption;
     // The columns the header row must hold.
     QStringList arequired;
@@ -164,7 +241,7 @@ public:
     QString protocolText() const;
 
     // The active child of the active client with that surname, first name and birth date
-    // (compared trimmed); 0 when none, -1 when several.
+    // (names compared by importNameKey); 0 when none, -1 when several.
     static qint64 findChild(const QString &name, const QString &vorname, const QDate &gebdatum);
 
 protected:

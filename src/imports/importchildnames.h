@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/datareader.h"
+#include "imports/importmatch.h"
 
 #include <QDate>
 #include <QString>
@@ -13,10 +14,10 @@
 namespace kita {
 
 // The children of the client as the search for a row's child compares them: surname and
-// first name upper-cased and trimmed, the birth date as stored; read once at the start of
-// a client's rows instead of every row reading all children again. The rows' own writes
-// are noted, and a refused row's taken back with it. Only for a local database, which
-// compares these texts byte for byte as the map does; a server compares by its collation.
+// first name by their name keys (importNameKey), the birth date as stored; read once at the
+// start of a client's rows instead of every row reading all children again. The rows' own
+// writes are noted, and a refused row's taken back with it. The keys are made here, not by
+// the store, so that both stores find the same child.
 class ImportChildNames
 {
 public:
@@ -36,10 +37,10 @@ public:
             put(r.value(i, QStringLiteral("kindnr")).toInt(), entry(r, i));
         return true;
     }
-    // The first child by key with these names (upper-cased) and, when valid, that birth date.
+    // The first child by key with these names and, when valid, that birth date.
     qint64 find(const QString &name, const QString &vorname, const QDate &geb) const
     {
-        const auto it = m_byName.find({name, vorname});
+        const auto it = m_byName.find({importNameKey(name), importNameKey(vorname)});
         if (it == m_byName.end())
             return 0;
         const QString g = geb.isValid() ? geb.toString(QStringLiteral("yyyy-MM-dd")) : QString();
@@ -78,12 +79,11 @@ private:
         QString name, vorname, geb;
     };
     static inline const QString kFields =
-        QStringLiteral("k.kindnr, upper(trim(k.name)) AS uname, upper(trim(k.vorname)) AS uvorname, "
-                       "substr(k.gebdatum, 1) AS gebtext");
+        QStringLiteral("k.kindnr, k.name AS kname, k.vorname AS kvorname, substr(k.gebdatum, 1) AS gebtext");
     static Entry entry(const QueryResult &r, int i)
     {
-        return {r.value(i, QStringLiteral("uname")).toString(),
-                r.value(i, QStringLiteral("uvorname")).toString(),
+        return {importNameKey(r.value(i, QStringLiteral("kname")).toString()),
+                importNameKey(r.value(i, QStringLiteral("kvorname")).toString()),
                 r.value(i, QStringLiteral("gebtext")).toString()};
     }
     void put(qint64 k, const Entry &e)

@@ -2,25 +2,133 @@
 
 #include "data/datareader.h"
 
+#include <map>
+
 namespace kita {
+
+QString importNameKey(const QString &name)
+{
+    // Composed first: a file from another system may write "ü" as "u" and a combining mark.
+    const QString folded = name.normalized(QString::NormalizationForm_C).trimmed().toCaseFolded();
+    QString key;
+    key.reserve(folded.size() + 4);
+    for (const QChar c : folded) {
+        switch (c.unicode()) {
+        case 0x00E4: // ä
+            key += QStringLiteral("ae");
+            break;
+        case 0x00F6: // ö
+            key += QStringLiteral("oe");
+            break;
+        case 0x00FC: // ü
+            key += QStringLiteral("ue");
+            break;
+        case 0x00DF: // ß
+        case 0x1E9E: // ẞ
+            key += QStringLiteral("ss");
+            break;
+        default:
+            key += c;
+        }
+    }
+    return key;
+}
+
+QList<qint64> keysByNames(const QString &dataId, const QString &from, const QString &key,
+                          const QStringList &fields, const QStringList &values, const QString &where,
+                          const Params &params)
+{
+    QList<qint64> out;
+    QStringList wanted;
+    for (const QString &v : values)
+        wanted << importNameKey(v);
+    QueryResult r;
+    if (fields.size() != values.size() ||
+        !readDataRows(dataId, from, key + QStringLiteral(", ") + fields.join(QStringLiteral(", ")), where,
+                      params, key, r))
+        return out;
+    for (const auto &row : r.rows) {
+        bool same = true;
+        for (int i = 0; same && i < wanted.size(); ++i)
+            same = importNameKey(row.at(i + 1).toString()) == wanted.at(i);
+        if (same)
+            out << row.at(0).toInt();
+    }
+    return out;
+}
+
+qint64 knownGuardian(const QString &name, const QString &vorname, const QString &street, const QString &plz,
+                     const QString &iban)
+{
+    const QString streetKey = importNameKey(street), postcode = plz.trimmed();
+    const QString account = QString(iban).remove(u' ').toUpper();
+    const bool byAddress = !streetKey.isEmpty() && !postcode.isEmpty();
+    if (name.trimmed().isEmpty() || (!byAddress && account.isEmpty()))
+        return 0;
+    QueryResult r;
+    // The candidates by postcode or account; their names and streets are compared here.
+    if (!readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                      QStringLiteral("a.adrnr, a.name, a.vorname, a.strasse, a.plz, a.iban"),
+                      QStringLiteral("a.erzber = ? AND (a.plz = ? OR a.iban = ?)"),
+                      {Value(true), Value(byAddress ? postcode : QStringLiteral("-")),
+                       Value(account.isEmpty() ? QStringLiteral("-") : account)},
+                      QStringLiteral("a.adrnr"), r))
+        return 0;
+    const QString nameKey = importNameKey(name), firstKey = importNameKey(vorname);
+    for (const auto &row : r.rows) {
+        if (importNameKey(row.at(1).toString()) != nameKey || importNameKey(row.at(2).toString()) != firstKey)
+            continue;
+        const bool sameAddress = byAddress && importNameKey(row.at(3).toString()) == streetKey &&
+                                 row.at(4).toString().trimmed() == postcode;
+        const bool sameAccount = !account.isEmpty() && row.at(5).toString().remove(u' ').toUpper() == account;
+        if (sameAddress || sameAccount)
+            return row.at(0).toInt();
+    }
+    return 0;
+}
 
 ChildOfDebtor childOfDebtor(const QString &name, const QString &vorname, qint64 extadrnr)
 {
-    QueryResult children, addresses;
+    QueryResult addresses;
     if (extadrnr <= 0 || name.trimmed().isEmpty() ||
-        !readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
-                      QStringLiteral("trim(k.name) = ? AND trim(k.vorname) = ?"),
-                      {Value(name.trimmed()), Value(vorname.trimmed())}, QStringLiteral("k.kindnr"),
-                      children) ||
         !readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.adrnr"),
                       QStringLiteral("a.extadrnr = ?"), {Value(extadrnr)}, QStringLiteral("a.adrnr"),
                       addresses))
         return {};
-    for (const auto &child : children.rows)
-        for (const auto &address : addresses.rows)
-            if (hasGuardianLink(child.at(0).toInt(), address.at(0).toInt()))
-                return {child.at(0).toInt(), address.at(0).toInt()};
+    // The children linked to those addresses, by key, each with its first such address.
+    std::map<qint64, qint64> linked;
+    for (const auto &address : addresses.rows) {
+        const qint64 adrnr = address.at(0).toInt();
+        QueryResult links;
+        if (!readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.kindnr"),
+                          QStringLiteral("e.adrnr = ?"), {Value(adrnr)}, QStringLiteral("e.kindnr"), links))
+            continue;
+        for (const auto &link : links.rows)
+            linked.emplace(link.at(0).toInt(), adrnr);
+    }
+    for (const auto &[kindnr, adrnr] : linked)
+        if (!keysByNames(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                         {QStringLiteral("k.name"), QStringLiteral("k.vorname")}, {name, vorname},
+                         QStringLiteral("k.kindnr = ?"), {Value(kindnr)})
+                 .isEmpty())
+            return {kindnr, adrnr};
     return {};
+}
+
+qint64 linkedAddressOf(qint64 kindnr, const QString &name, const QString &vorname)
+{
+    QueryResult links;
+    if (kindnr <= 0 || name.trimmed().isEmpty() ||
+        !readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.adrnr"),
+                      QStringLiteral("e.kindnr = ?"), {Value(kindnr)}, QStringLiteral("e.idnr"), links))
+        return 0;
+    for (const auto &link : links.rows)
+        if (!keysByNames(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.adrnr"),
+                         {QStringLiteral("a.name"), QStringLiteral("a.vorname")}, {name, vorname},
+                         QStringLiteral("a.adrnr = ?"), {link.at(0)})
+                 .isEmpty())
+            return link.at(0).toInt();
+    return 0;
 }
 
 bool hasGuardianLink(qint64 kindnr, qint64 adrnr)

@@ -1,8 +1,33 @@
 #pragma once
 
+#include "data/connection.h"
+
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace kita {
+
+// The key a person's name is compared by, the same on every store: trimmed, case folded
+// (also the umlauts and "ẞ"), the umlauts written "ae", "oe", "ue" and "ß" written "ss", so
+// that a list in capitals ("MÜLLER", "STRASSER") finds the names typed in the program.
+// Other accents are kept: "Muller" is not "Müller", "Rene" is not "René". A server's
+// collation compares names blind to case and accents and a local database byte for byte, so
+// the names are never compared in SQL but by this key over the rows a look-up reads.
+QString importNameKey(const QString &name);
+
+// The keys (field key, ordered by it) of the rows of from that where and params narrow to
+// (none: all) and whose fields hold, by importNameKey, the values (one a field). Empty when
+// none or when the rows cannot be read.
+QList<qint64> keysByNames(const QString &dataId, const QString &from, const QString &key,
+                          const QStringList &fields, const QStringList &values,
+                          const QString &where = QString(), const Params &params = {});
+
+// The guardian address (marked as such) of a person an earlier row or run made: the same
+// name and first name by their keys, with the same street and postcode or, given an IBAN,
+// the same account; 0 when none.
+qint64 knownGuardian(const QString &name, const QString &vorname, const QString &street, const QString &plz,
+                     const QString &iban);
 
 // How an import without a number of the child finds, on a second run, the child an earlier
 // run made: by its names and its guardian, whose address carries the list's debtor or
@@ -12,9 +37,11 @@ struct ChildOfDebtor
     qint64 kindnr = 0;
     qint64 adrnr = 0;
 };
-// The first child of the client with those names (compared trimmed) that has a guardian
-// link to an address whose external address number is extadrnr; zeros when none.
+// The first child of the client with those names (compared by their keys) that has a
+// guardian link to an address whose external address number is extadrnr; zeros when none.
 ChildOfDebtor childOfDebtor(const QString &name, const QString &vorname, qint64 extadrnr);
+// The first address linked to the child whose names have the keys of those; 0 when none.
+qint64 linkedAddressOf(qint64 kindnr, const QString &name, const QString &vorname);
 // Whether the child has a guardian link to the address.
 bool hasGuardianLink(qint64 kindnr, qint64 adrnr);
 

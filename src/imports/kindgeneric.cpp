@@ -10,6 +10,7 @@
 #include "fees/bobarten.h"
 #include "fees/feelookups.h"
 #include "imports/importchildnames.h"
+#include "imports/importmatch.h"
 #include "sepa/smandat.h"
 #include "util/appcontext.h"
 #include "util/money.h"
@@ -302,7 +303,7 @@ void diKindGeneric::setMerkmale(const QString &list)
 
 bool diKindGeneric::importFile(const QString &file)
 {
-    protocol = ImportProtocol();
+    protocol.reset();
     cimpfile = file;
     if (!openCalcDocument(file, 1)) {
         protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());
@@ -322,11 +323,23 @@ bool diKindGeneric::importFile(const QString &file)
     if (facilities) {
         FacilityBlocks blocks;
         blocks.more = [this] {
-            return !getField(QStringLiteral("EINRICHTUNG")).isEmpty() &&
-                   !getField(QStringLiteral("KIND_NAME")).isEmpty();
+            // A child's row without its facility cannot go to a client: it is refused and
+            // named, not passed over in silence.
+            while (!getField(QStringLiteral("KIND_NAME")).isEmpty() &&
+                   getField(QStringLiteral("EINRICHTUNG")).isEmpty()) {
+                ++protocol.read;
+                ++protocol.refused;
+                protocol.lines << refusedRowLine(ndatarow,
+                                                 getField(QStringLiteral("KIND_NAME")) +
+                                                     QStringLiteral(", ") +
+                                                     getField(QStringLiteral("KIND_VORNAME")),
+                                                 QStringLiteral("Die Spalte EINRICHTUNG ist leer"));
+                ++ndatarow;
+            }
+            return !getField(QStringLiteral("KIND_NAME")).isEmpty();
         };
         blocks.facility = [this] { return getField(QStringLiteral("EINRICHTUNG")); };
-        blocks.activate = setMandantWithName;
+        blocks.activate = [this](const QString &facility) { return activateFacility(facility); };
         blocks.block = [this](const QString &) { importKinder(); };
         runFacilityBlocks(*this, protocol, blocks);
     } else {
@@ -334,6 +347,26 @@ bool diKindGeneric::importFile(const QString &file)
     }
     closeDocument();
     return true;
+}
+
+bool diKindGeneric::activateFacility(const QString &facility)
+{
+    if (setMandantWithName(facility))
+        return true;
+    if (!setMandantWithId)
+        return false;
+    // The user may type the client's id ("KITA01") or the facility's number ("09162123").
+    if (setMandantWithId(facility))
+        return true;
+    Connection *c = tableConnection(QStringLiteral("sysman"));
+    QueryResult r;
+    if (!c || !c->query(QStringLiteral("SELECT id FROM ") + tableRef(QStringLiteral("sysman")) +
+                            QStringLiteral(" WHERE einrnummer = ? ORDER BY mannr"),
+                        {Value(facility.trimmed())}, r))
+        return false;
+    // A number that two clients carry names neither.
+    return r.size() == 1 && !r.value(0, QStringLiteral("id")).toString().trimmed().isEmpty() &&
+           setMandantWithId(r.value(0, QStringLiteral("id")).toString());
 }
 
 void diKindGeneric::afterHeader()
@@ -426,16 +459,15 @@ void diKindGeneric::importKinder()
             ++ndatarow;
         return;
     }
-    const QString facility = getField(QStringLiteral("EINRICHTUNG"));
     m_children.reset();
     m_mandates.reset();
     m_banks.clear();
     std::optional<ImportRunLookups> lookups;
     std::optional<FeeTypesOfRun> feeTypes;
+    // The names are compared by their keys on either store.
+    if (auto names = std::make_shared<ImportChildNames>(); names->load())
+        m_children = names;
     if (Connection *c = tableConnection(QStringLiteral("kind")); c && c->dialect() == u"sqlite") {
-        auto names = std::make_shared<ImportChildNames>();
-        if (names->load())
-            m_children = names;
         // The run began its transaction on this database: no other connection writes the
         // mandates until it ends, and within it only this import's own rows add to them.
         auto mandates = std::make_shared<MandateRunState>();
@@ -446,21 +478,23 @@ void diKindGeneric::importKinder()
         lookups.emplace();
         feeTypes.emplace();
     }
-    const int last = lastRow();
-    while (!getField(QStringLiteral("KIND_NAME")).isEmpty() &&
-           getField(QStringLiteral("EINRICHTUNG")) == facility) {
-        const Previous before = m_prev;
-        const QString who = getField(QStringLiteral("KIND_NAME")) + QStringLiteral(", ") +
-                            getField(QStringLiteral("KIND_VORNAME"));
-        const bool done = rows.row(
-            ndatarow, who, checkRow(),
-            [&](QString &why, RowResult &result) {
+    Previous before;
+    rows.sheetRows(
+        *this, [this] { return !getField(QStringLiteral("KIND_NAME")).isEmpty(); },
+        [this] { return getField(QStringLiteral("EINRICHTUNG")); },
+        [&] {
+            ImportRows::SheetRow row;
+            before = m_prev;
+            row.who = getField(QStringLiteral("KIND_NAME")) + QStringLiteral(", ") +
+                      getField(QStringLiteral("KIND_VORNAME"));
+            row.check = checkRow();
+            row.body = [this](QString &why, RowResult &result) {
                 bool updated = false;
                 const bool ok = importRow(why, updated);
                 result = updated ? RowResult::Updated : RowResult::Created;
                 return ok;
-            },
-            [&] {
+            };
+            row.undo = [&] {
                 m_prev = before; // addresses of a refused row were undone
                 if (m_children)
                     m_children->undo();
@@ -468,14 +502,15 @@ void diKindGeneric::importKinder()
                     m_mandates->undo();
                 if (lookups)
                     lookups->undo();
-            });
-        if (done && m_children)
-            m_children->keep();
-        if (done && m_mandates)
-            m_mandates->keep();
-        if (!rows.next(ndatarow++, last))
-            break;
-    }
+            };
+            row.done = [this](bool written) {
+                if (written && m_children)
+                    m_children->keep();
+                if (written && m_mandates)
+                    m_mandates->keep();
+            };
+            return row;
+        });
     m_children.reset();
     m_mandates.reset();
     rows.finish();
@@ -581,16 +616,14 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         existing = firstKey(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
                             QStringLiteral("trim(k.extkindid) = ?"), {Value(extid)});
     if (existing == 0 && m_children) {
-        existing = m_children->find(name.toUpper(), vorname.toUpper(), geb);
+        existing = m_children->find(name, vorname, geb);
     } else if (existing == 0) {
-        QString where = QStringLiteral("upper(trim(k.name)) = ? AND upper(trim(k.vorname)) = ?");
-        Params p{Value(name.toUpper()), Value(vorname.toUpper())};
-        if (geb.isValid()) {
-            where += QStringLiteral(" AND k.gebdatum = ?");
-            p << Value(geb);
-        }
-        existing = firstKey(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
-                            where, p);
+        const QList<qint64> found =
+            keysByNames(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                        {QStringLiteral("k.name"), QStringLiteral("k.vorname")}, {name, vorname},
+                        geb.isValid() ? QStringLiteral("k.gebdatum = ?") : QString(),
+                        geb.isValid() ? Params{Value(geb)} : Params{});
+        existing = found.isEmpty() ? 0 : found.first();
     }
 
     bokind kind;
@@ -675,8 +708,9 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         why = QStringLiteral("Kind %1 nicht lesbar").arg(nkindnr);
         return false;
     }
-    if (updated)
-        return true; // guardians, booking and agreement came with the first import
+    // A row of a child already there takes every column too: what the sheet adds (a group, a
+    // guardian, a booking, an agreement) is made, what it changes is changed, and nothing an
+    // earlier run made is made again.
 
     // Group.
     const qint64 gr = findOrCreateByName(QStringLiteral("gr"), QStringLiteral("gruppe"),
@@ -686,7 +720,9 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         why = QStringLiteral("Gruppe '%1' konnte nicht angelegt werden").arg(F(QStringLiteral("GRUPPE")));
         return false;
     }
-    if (gr) {
+    if (gr &&
+        !(updated && firstKey(QStringLiteral("gk"), QStringLiteral("%d\\gruki g"), QStringLiteral("g.gknr"),
+                              QStringLiteral("g.kindnr = ? AND g.grunr = ?"), {Value(nkindnr), Value(gr)}))) {
         bogruki gk;
         if (!gk.new_(Value(nkindnr)))
             return false;
@@ -788,6 +824,8 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         return a.getkey().toInt();
     };
     auto link = [&](qint64 adrnr, int i, bool guardian) -> bool {
+        if (updated && hasGuardianLink(nkindnr, adrnr))
+            return true;
         boerzber e;
         if (!e.new_(Value(nkindnr)))
             return false;
@@ -815,6 +853,18 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         }
         return true;
     };
+    // A guardian an earlier row or run made (a sibling's, in a row further on).
+    auto knownAddress = [&](int i, bool payer) -> qint64 {
+        const QString p = pf[i] + u'_';
+        const auto g = [&](const char *s) { return F(p + QLatin1String(s)); };
+        // The child's own guardian of those names, wherever the sheet now says she lives.
+        if (updated)
+            if (const qint64 own = linkedAddressOf(nkindnr, g("NAME"), g("VORNAME")))
+                return own;
+        return knownGuardian(g("NAME"), g("VORNAME"),
+                             joined({g("STRASSE"), g("HAUSNUMMER"), g("HAUSNUMZUSATZ")}, QStringLiteral(" ")),
+                             g("PLZ"), payer ? F(cpfbz + QStringLiteral("_IBAN")) : QString());
+    };
     for (int i = 0; i < 2; ++i) {
         if (ident[i].isEmpty())
             continue;
@@ -826,7 +876,7 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
             adr[i] = m_prev.adrnr[i];
         else if (ident[i] == m_prev.ident[other] && m_prev.adrnr[other])
             adr[i] = m_prev.adrnr[other];
-        else if (!(adr[i] = addAddress(i, payer)))
+        else if (!(adr[i] = knownAddress(i, payer)) && !(adr[i] = addAddress(i, payer)))
             return false;
         if (!link(adr[i], i, true))
             return false;
@@ -834,7 +884,7 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     if (payerIs < 0 && !ident[2].isEmpty()) {
         if (ident[2] == m_prev.ident[2] && m_prev.adrnr[2])
             adr[2] = m_prev.adrnr[2];
-        else if (!(adr[2] = addAddress(2, true)))
+        else if (!(adr[2] = knownAddress(2, true)) && !(adr[2] = addAddress(2, true)))
             return false;
         if (!link(adr[2], 2, false))
             return false;
@@ -851,6 +901,16 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     nsmnr = 0;
     const QString ref = F(QStringLiteral("MANDAT_REFERENZ"));
     if (!ref.isEmpty() && payerNr > 0) {
+        // A payer an earlier row made pays its siblings by the mandate of that reference.
+        QueryResult known;
+        if (readDataRows(QStringLiteral("sm"), QStringLiteral("%d\\smandat s"), QStringLiteral("s.smnr"),
+                         QStringLiteral("s.adrnr = ? AND s.referenz = ? AND s.gueltig = ?"),
+                         {Value(payerNr), Value(ref.trimmed()), Value(true)}, QStringLiteral("s.smnr"),
+                         known) &&
+            !known.isEmpty())
+            nsmnr = known.rows.at(0).at(0).toInt();
+    }
+    if (!ref.isEmpty() && payerNr > 0 && nsmnr == 0) {
         xsepamandat m;
         m.boSMandat.runstate = m_mandates.get();
         m.cextmandatsreferenz = ref;
@@ -866,69 +926,6 @@ QPair<QDate, QDate> diKindGeneric::bookingPeriod() const
     if (!von.isValid())
         return {dab, dbis};
     return {von, getDateField(QStringLiteral("BETREUUNG_BIS"))};
-}
-
-bool diKindGeneric::addBuchung(QString &why)
-{
-    const auto F = [this](const QString &c) { return getField(c); };
-    bobelegung be;
-    if (!be.new_(Value(nkindnr)))
-        return false;
-    // EasyKid's export books from its level's dates and names the area by the booking
-    // text's beginning.
-    auto [von, bis] = bookingPeriod();
-    QString area = F(QStringLiteral("BEREICH"));
-    if (easyKid()) {
-        von = getDateField(QStringLiteral("STUFE_VON"));
-        bis = getDateField(QStringLiteral("STUFE_BIS"));
-        if (!von.isValid()) {
-            von = dab;
-            bis = dbis;
-        }
-        area = F(QStringLiteral("BETREUUNG_BEZEICHNUNG")).left(4);
-        if (area == u"KiKr")
-            area = QStringLiteral("Krippe");
-    }
-    be.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
-    be.ds.set(QStringLiteral("art"), Value(QStringLiteral("0"))); // a regular booking
-    be.ds.set(QStringLiteral("belvon"), Value(von));
-    be.ds.set(QStringLiteral("belbis"), Value(bis));
-    if (!putImportText(be, QStringLiteral("bez"), F(QStringLiteral("BETREUUNG_BEZEICHNUNG")),
-                       QStringLiteral("BETREUUNG_BEZEICHNUNG"), why) ||
-        !putImportText(be, QStringLiteral("klassebez"), F(QStringLiteral("KLASSE")), QStringLiteral("KLASSE"),
-                       why))
-        return false;
-    be.ds.set(QStringLiteral("krippenk"),
-              Value(area == u"Krippe" || getBoolField(QStringLiteral("KRIPPENKIND"))));
-    be.ds.set(QStringLiteral("schulkind"),
-              Value(area == u"Hort" || getBoolField(QStringLiteral("SCHULKIND"))));
-    for (const auto &[col, field] :
-         {std::pair{"MIGRATION", "migration"}, std::pair{"INTEGRATION", "behindert"},
-          std::pair{"VORSCHULKIND", "vorschulk"}, std::pair{"VORKURS", "vorkurs"},
-          std::pair{"MITTAGSVERPFLEGUNG", "mittagvpfl"}})
-        be.ds.set(QString::fromLatin1(field), Value(getBoolField(QString::fromLatin1(col))));
-    be.ds.set(QStringLiteral("klasse"), Value(qint64(extval(F(QStringLiteral("KLASSE"))))));
-    be.ds.set(QStringLiteral("schule"),
-              Value(findOrCreateByName(QStringLiteral("su"), QStringLiteral("schule"), QStringLiteral("name"),
-                                       F(QStringLiteral("SCHULE")))));
-    double hours = getNumField(QStringLiteral("BETREUUNG_WOCHENSTUNDEN"));
-    if (hours == 0 && getNumField(QStringLiteral("BETREUUNG_WOCHENSTUNDEN_BEREICH")) > 0)
-        hours = getNumField(QStringLiteral("BETREUUNG_WOCHENSTUNDEN_BEREICH")) + 5;
-    be.ds.set(QStringLiteral("betrstd"), Value(Money::fromDouble(hours)));
-    be.ds.set(QStringLiteral("betrtage"), Value(qint64(getNumField(QStringLiteral("BETREUUNG_WOCHENTAGE")))));
-    be.ds.set(QStringLiteral("zeiten"), Value(getBuchungsZeiten()));
-    if (const int cat = bookingCategory(hours); cat >= 0) {
-        be.ds.set(QStringLiteral("buzeitkat"), Value(qint64(cat)));
-        be.ds.set(QStringLiteral("zkmanu"), Value(true));
-    }
-    be.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
-    be.ds.set(QStringLiteral("bemerk"), Value(F(QStringLiteral("BETREUUNG_BEMERKUNG"))));
-    if (!be.write()) {
-        why = be.geterror();
-        return false;
-    }
-    nbuzeitkat = int(be.ds.value(QStringLiteral("buzeitkat")).toInt());
-    return true;
 }
 
 } // namespace kita

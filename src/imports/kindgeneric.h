@@ -87,11 +87,14 @@ public:
     // false when none matches or it cannot be opened. Without it every row goes into the
     // active client and the facility column is not read.
     std::function<bool(const QString &name)> setMandantWithName;
+    // Makes the client of that client id the active one; a facility the name does not find
+    // is then looked for as a client id and as a facility number.
+    std::function<bool(const QString &id)> setMandantWithId;
     // Called after each row with the row and the sheet's last row; false cancels the
     // run before the next row.
     std::function<bool(int row, int lastRow)> progress;
 
-    ImportProtocol protocol;
+    ImportProtocol protocol{ImportNoun::kinder()};
 
     void setMode(const QString &mode);
     void setMerkmale(const QString &list);
@@ -103,6 +106,9 @@ protected:
     // After the header is read: other names of the columns. In mode EASYKID the template's
     // columns read those of EasyKid's export, and the ones it has none for stay unread.
     virtual void afterHeader();
+    // Makes the row's facility's client the active one: by facility name or short name,
+    // else by client id or facility number.
+    bool activateFacility(const QString &facility);
     // Before the rows of a client, in its run; false (why says so) skips its rows. In mode
     // EASYKID the client's fee types get the export's names and cost centres.
     virtual bool beginClient(QString &why);
@@ -159,7 +165,7 @@ class diKinderDaten : public xImportXLS
 {
 public:
     std::function<bool(int row, int lastRow)> progress;
-    ImportProtocol protocol;
+    ImportProtocol protocol{ImportNoun::kinder()};
     bool importFile(const QString &file);
 };
 

@@ -39,31 +39,57 @@ void diKORVAAdr::setSplittName(const QString &cName)
 
 bool diKORVAAdr::importFile(const QString &file)
 {
-    protocol = ImportProtocol();
+    protocol.reset();
     if (!openCalcDocument(file, 1)) {
         protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());
         return false;
     }
     m_prevFad.clear();
     m_adrnr = 0;
+    // Each row (child, group, guardian and link) is written whole or not at all, and the
+    // run's rows are kept with its commit: a row that fails, or a run killed, leaves no
+    // child without its guardian for the next run to make again.
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Kinder aus KORVA-Adressexport importieren");
+    setup.table = QStringLiteral("kind");
+    ImportRows rows(protocol, setup);
+    rows.start();
+    int last = 3;
+    while (!getCell(last + 1, 1).isEmpty())
+        ++last;
     for (int row = 3; !getCell(row, 1).isEmpty(); ++row) {
-        ++protocol.read;
-        bool updated = false;
-        if (!importRow(row, updated))
-            ++protocol.refused;
-        else
-            ++(updated ? protocol.updated : protocol.created);
+        // What the rows after this one take from it; a refused row's writes are undone.
+        const QString prevFad = m_prevFad, relation = m_relation;
+        const qint64 adrnr = m_adrnr;
+        const QString who = getCell(row, 5).isEmpty()
+                                ? getCell(row, 6) + QStringLiteral(", K-") + getCell(row, 7)
+                                : getCell(row, 5).trimmed();
+        rows.row(
+            row, who, QString(),
+            [&](QString &why, RowResult &result) {
+                bool updated = false;
+                const bool ok = importRow(row, updated, why);
+                result = updated ? RowResult::Updated : RowResult::Created;
+                return ok;
+            },
+            [&] {
+                m_prevFad = prevFad;
+                m_adrnr = adrnr;
+                m_relation = relation;
+            });
         prompter().statusText(QString::number(row) + QStringLiteral(" Zeilen verarbeitet"));
+        if (!rows.next(row, last))
+            break;
     }
+    rows.finish();
     closeDocument();
     return true;
 }
 
-bool diKORVAAdr::importRow(int row, bool &updated)
+bool diKORVAAdr::importRow(int row, bool &updated, QString &why)
 {
-    QString why;
     const auto fail = [&](const QString &text) {
-        protocol.lines << QStringLiteral("Zeile %1: %2").arg(row).arg(text);
+        why = text;
         return false;
     };
     const QString fad = getCell(row, 1);

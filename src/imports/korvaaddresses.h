@@ -14,7 +14,7 @@ class diKORVAAdr : public xImportXLS
 {
 public:
     QDate dstart; // registration, admission and group start of the children
-    ImportProtocol protocol;
+    ImportProtocol protocol{ImportNoun::kinder()};
     QString cfamname, cvorname;
 
     // The start date of the system ini (section ImportKORVA, key Startdatum), else the
@@ -29,7 +29,8 @@ public:
     void setSplittName(const QString &cName);
 
 private:
-    bool importRow(int row, bool &updated);
+    // One row in the run's unit: false with why when it is refused.
+    bool importRow(int row, bool &updated, QString &why);
     QString m_prevFad;
     qint64 m_adrnr = 0;
     QString m_relation;

@@ -55,8 +55,6 @@ int samePeriod(const QueryResult &rows, const QString &from, const QString &to, 
 diNupian::diNupian()
 {
     nmaxcols = 100;
-    kinder.what = QStringLiteral("Kinder");
-    personal.what = QStringLiteral("Personen");
 }
 
 QString diNupian::getCellTime(int row, int column) const

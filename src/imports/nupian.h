@@ -41,8 +41,8 @@ public:
     std::function<bool(int row, int lastRow)> progress;
 
     // Rows of each file: created, updated, refused, each refusal naming its row.
-    ImportProtocol kinder;
-    ImportProtocol personal;
+    ImportProtocol kinder{ImportNoun::kinder()};
+    ImportProtocol personal{ImportNoun::personen()};
     // The protocol's lines, markup as the HTML page takes it.
     QStringList log;
 

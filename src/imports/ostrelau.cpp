@@ -149,7 +149,7 @@ bool xImportOstrelau::runSheet(xChildSheetImport &imp, const QString &caption)
     const QString file = cfile.isEmpty() ? chooseFile() : cfile;
     if (file.isEmpty())
         return MsgInfo(QStringLiteral("Sie haben keine Datei ausgewählt. Der Import wird abgebrochen!"));
-    imp.protocol.what = QStringLiteral("Kinder");
+    imp.protocol.what = ImportNoun::kinder();
     const bool ok = imp.importFile(file);
     protocol = imp.protocol;
     prompter().showProtocolText(caption, imp.protocolText());
@@ -205,7 +205,7 @@ bool xImportOstrelau::fillSiblingFields(bokind &kind, QString &why)
 
 bool xImportOstrelau::setgeschwisterkinder()
 {
-    protocol = ImportProtocol();
+    protocol.reset();
     BatchRunSetup setup;
     setup.title = QStringLiteral("Geschwisterkinder setzen");
     setup.table = QStringLiteral("kind");

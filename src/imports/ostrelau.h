@@ -25,7 +25,7 @@ public:
 
     // The file: asked for in the folder of the last import; the caller may set it.
     QString cfile;
-    ImportProtocol protocol;
+    ImportProtocol protocol{ImportNoun::kinder()};
 
     // How a child's sibling fields read from its sibling group; false with why when a
     // first name does not fit its field.

@@ -95,8 +95,7 @@ void diMandantenJorvel::import()
 
 bool diMandantenJorvel::importFile(const QString &file)
 {
-    protocol = ImportProtocol();
-    protocol.what = QStringLiteral("Mandanten");
+    protocol.reset();
     cimpfile = file;
     nmannr = 0;
     ckname.clear();

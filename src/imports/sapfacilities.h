@@ -28,7 +28,7 @@ public:
     static Settings storedSettings();
 
     Settings settings;
-    ImportProtocol protocol;
+    ImportProtocol protocol{ImportNoun::mandanten()};
     // Called after each row with the row and the sheet's last row; false cancels.
     std::function<bool(int row, int lastRow)> progress;
     // The protocol is shown at the end of import().

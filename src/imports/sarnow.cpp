@@ -118,7 +118,7 @@ void diMBSarnow::import()
 
 bool diMBSarnow::importFile(const QString &file)
 {
-    protocol = ImportProtocol();
+    protocol.reset();
     clogfile.clear();
     nmannr = appContext().clientNumber();
     cimpfile = file;
@@ -131,7 +131,7 @@ bool diMBSarnow::importFile(const QString &file)
             prompter().statusClose();
             MsgErr(kFormat);
         } else {
-            startLog(QStringLiteral("Kinder"));
+            startLog(ImportNoun::kinder());
             importKinderOfMandant();
             endLog();
         }
@@ -143,7 +143,7 @@ bool diMBSarnow::importFile(const QString &file)
     return ok;
 }
 
-void diMBSarnow::startLog(const QString &what)
+void diMBSarnow::startLog(const ImportNoun &what)
 {
     protocol.what = what;
     nkindercount = 0;
@@ -179,7 +179,7 @@ void diMBSarnow::endLog()
                             : n == 1 ? QStringLiteral("Es wurde ein Kind importiert!")
                                      : QStringLiteral("Es wurden %1 Kinder importiert!").arg(n);
     m_log->add(QStringLiteral("<br><b>") + closing + QStringLiteral("</b>"));
-    const QString who = protocol.what;
+    const QString who = protocol.what.many;
     m_log->add(QStringLiteral("Zeilen gelesen: %1<br>%2 neu angelegt: %3<br>%2 fortgeführt: %4<br>"
                               "Zeilen abgewiesen: %5")
                    .arg(protocol.read)

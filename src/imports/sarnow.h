@@ -95,7 +95,7 @@ public:
     // (German dates) for the proposed id.
     std::function<QString(const QString &id)> selectFerienZeitraum;
     // Created, continued (updated) and refused rows of the last run, each named.
-    ImportProtocol protocol;
+    ImportProtocol protocol{ImportNoun::kinder()};
     // The protocol page of the last run; "" when none was written.
     QString clogfile;
 
@@ -118,7 +118,7 @@ public:
 
 private:
     QString chooseFile() const;
-    void startLog(const QString &what);
+    void startLog(const ImportNoun &what);
     void addLog(const QString &text, int colour);
     void progressLog();
     // A line of the current row, written once the row's records stand.

@@ -115,7 +115,7 @@ QDate diMBSarnowAlt::getEndDate(const QString &text)
 
 bool diMBSarnowAlt::import()
 {
-    protocol = ImportProtocol();
+    protocol.reset();
     prompter().statusOpen(QStringLiteral("Kinder aus Exceltabelle importieren"), QString());
     const QString file = QDir(settings.folder).filePath(settings.file);
     const bool opened = openCalcDocument(file, 1);

@@ -33,7 +33,7 @@ public:
     static Settings storedSettings();
 
     Settings settings;
-    ImportProtocol protocol;
+    ImportProtocol protocol{ImportNoun::kinder()};
 
     // The run over the sheets; false when the workbook cannot be read.
     bool import();

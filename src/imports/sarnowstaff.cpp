@@ -51,7 +51,7 @@ void diMBSarnow::importMabFun()
 
 bool diMBSarnow::importMabFunFile(const QString &file)
 {
-    protocol = ImportProtocol();
+    protocol.reset();
     clogfile.clear();
     cimpfile = file;
     if (!openCalcDocument(file, 1)) {
@@ -63,7 +63,7 @@ bool diMBSarnow::importMabFunFile(const QString &file)
         prompter().statusClose();
         MsgErr(QStringLiteral("Die Ausgewählte Tabelle entspricht nicht dem erwarteten Format!"));
     } else {
-        startLog(QStringLiteral("Funktionen"));
+        startLog(ImportNoun::funktionen());
         getFunktionen();
         importMabFunRows();
         endLog();

@@ -24,8 +24,7 @@ QString capitalisedWords(const QString &text)
 
 bool diPersonalGeneric::importFile(const QString &file)
 {
-    protocol = ImportProtocol();
-    protocol.what = QStringLiteral("Personen");
+    protocol.reset();
     cimpfile = file;
     if (!openCalcDocument(file, 1)) {
         protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());
@@ -38,52 +37,37 @@ bool diPersonalGeneric::importFile(const QString &file)
         return false;
     }
     ndatarow = 2;
-    if (facilities) {
-        FacilityBlocks blocks;
-        blocks.more = [this] {
-            return !getField(QStringLiteral("EINRICHTUNG")).isEmpty() &&
-                   !getField(QStringLiteral("NAME")).isEmpty();
-        };
-        blocks.facility = [this] { return getField(QStringLiteral("EINRICHTUNG")); };
-        blocks.activate = setMandantWithName;
-        blocks.block = [this](const QString &) { importPersonal(); };
-        runFacilityBlocks(*this, protocol, blocks);
-    } else {
-        importPersonal();
-    }
-    closeDocument();
-    return true;
-}
-
-void diPersonalGeneric::importPersonal()
-{
-    BatchRunSetup setup;
-    setup.title = QStringLiteral("Personal aus Exceltabelle importieren");
-    setup.table = QStringLiteral("mitarb");
-    ImportRows rows(protocol, setup);
-    rows.progress = progress;
-    const QString facility = getField(QStringLiteral("EINRICHTUNG"));
-    if (!rows.start())
-        protocol.lines << QStringLiteral("Zeile %1: %2").arg(ndatarow).arg(rows.error());
-    const int last = lastRow();
     QStringList times;
     for (const char *d : {"MO", "DI", "MI", "DO", "FR"})
         times << QStringLiteral("VON_") + QLatin1String(d) << QStringLiteral("BIS_") + QLatin1String(d);
-    while (!getField(QStringLiteral("NAME")).isEmpty() &&
-           getField(QStringLiteral("EINRICHTUNG")) == facility) {
-        const QString why = unreadableColumns(
+    SheetImport run;
+    run.setup.title = QStringLiteral("Personal aus Exceltabelle importieren");
+    run.setup.table = QStringLiteral("mitarb");
+    run.progress = progress;
+    // With a facility column its rows go to the facility's client; a row without a
+    // facility ends the sheet there.
+    run.more = [this, facilities] {
+        return !getField(QStringLiteral("NAME")).isEmpty() &&
+               (!facilities || !getField(QStringLiteral("EINRICHTUNG")).isEmpty());
+    };
+    run.facility = [this] { return getField(QStringLiteral("EINRICHTUNG")); };
+    if (facilities)
+        run.activate = setMandantWithName;
+    run.row = [&] {
+        ImportRows::SheetRow row;
+        row.who =
+            getField(QStringLiteral("NAME")) + QStringLiteral(", ") + getField(QStringLiteral("VORNAME"));
+        row.check = unreadableColumns(
             *this,
             {QStringLiteral("GEBURTSDATUM"), QStringLiteral("EINTRITT"), QStringLiteral("AUSTRITT"),
              QStringLiteral("ANSTELLUNG_VON"), QStringLiteral("ANSTELLUNG_BIS")},
             {QStringLiteral("PERSON_KIBIGWEB_ID"), QStringLiteral("ARBEITSZEIT")}, times);
-        rows.row(ndatarow,
-                 getField(QStringLiteral("NAME")) + QStringLiteral(", ") +
-                     getField(QStringLiteral("VORNAME")),
-                 why, [this](QString &reason, RowResult &) { return importRow(reason); });
-        if (!rows.next(ndatarow++, last))
-            break;
-    }
-    rows.finish();
+        row.body = [this](QString &why, RowResult &) { return importRow(why); };
+        return row;
+    };
+    importSheet(*this, protocol, run);
+    closeDocument();
+    return true;
 }
 
 bool diPersonalGeneric::importRow(QString &why)

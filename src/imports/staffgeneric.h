@@ -22,13 +22,12 @@ public:
     // a filled ANSTELLUNG_BEREICH refuses its row.
     std::function<qint64(const QString &name)> getManBereichNr;
 
-    ImportProtocol protocol;
+    ImportProtocol protocol{ImportNoun::personen()};
 
     // False when the file could not be read or has neither EINRICHTUNG nor FUNKTION.
     bool importFile(const QString &file);
 
 private:
-    void importPersonal();
     bool importRow(QString &why);
 };
 

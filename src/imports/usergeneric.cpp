@@ -77,8 +77,7 @@ QString diUserGeneric::beyondOwnRights(qint64 rolenr, qint64 mangrpnr)
 
 bool diUserGeneric::importFile(const QString &file)
 {
-    protocol = ImportProtocol();
-    protocol.what = QStringLiteral("Benutzer");
+    protocol.reset();
     cimpfile = file;
     nusercount = nusernew = nuserfailed = 0;
     if (!openCalcDocument(file, 1)) {

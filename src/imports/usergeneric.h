@@ -22,7 +22,7 @@ public:
     int nuserfailed = 0; // rows ignored or refused
 
     std::function<bool(int row, int lastRow)> progress;
-    ImportProtocol protocol;
+    ImportProtocol protocol{ImportNoun::benutzer()};
 
     // False when the file could not be read or lacks the column USERNAME (no protocol then).
     bool importFile(const QString &file);

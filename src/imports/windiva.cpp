@@ -93,7 +93,7 @@ bool diWinDiva::openImport(const QString &file, int columns, const QString &keyF
 
 bool diWinDiva::importFile(const QString &file)
 {
-    protocol = ImportProtocol();
+    protocol = ImportProtocol(ImportNoun::kinder());
     if (!openImport(file, 450, QStringLiteral("EINRICHTUNG_NUMMER")))
         return false;
     importBlocks(QStringLiteral("KIND_NAME"), ceinrichtungmode, [this](const QString &facility) {
@@ -165,43 +165,52 @@ void diWinDiva::importKinder(const QString &facility)
     rows.progress = progress;
     if (!rows.start())
         protocol.lines << QStringLiteral("Zeile %1: %2").arg(ndatarow).arg(rows.error());
-    const int last = lastRow();
-    while (!getField(QStringLiteral("KIND_NAME")).isEmpty() && getEinrichtung(ceinrichtungmode) == facility) {
-        getBaseKindDaten();
-        QString check;
-        for (const int c : kDateCells)
-            if (!getCell(ndatarow, c).isEmpty() && !getCellDate(ndatarow, c).isValid())
-                check =
-                    QStringLiteral("Spalte %1 '%2' ist kein gültiges Datum").arg(c).arg(getCell(ndatarow, c));
-        if (!m_cur.changed.isValid())
-            check = QStringLiteral("Monat '%1' und Jahr '%2' der Spalten 1 und 2 ergeben kein Datum")
-                        .arg(getCell(ndatarow, 1), getCell(ndatarow, 2));
-        if (!rows.started())
-            check = rows.error();
-        const bool newChild = isNewKind();
-        // What a refused row had set up is undone with it.
-        const QString identBefore[2] = {m_prevIdent[0], m_prevIdent[1]};
-        const qint64 adrBefore[2] = {m_prevAdr[0], m_prevAdr[1]};
-        const qint64 gkBefore = ngknr, beBefore = nbenr;
-        // A child the client has already (a second run over the file, or the child's rows
-        // in a second block) is not created again: its rows are passed over.
-        if (newChild)
-            m_existingChild = check.isEmpty() && existingChild();
-        if (newChild && m_existingChild)
-            protocol.lines << QStringLiteral(
-                                  "Zeile %1 (%2, %3): das Kind ist schon im Mandanten, seine Zeilen "
-                                  "werden nicht noch einmal übernommen.")
-                                  .arg(ndatarow)
-                                  .arg(m_cur.name, m_cur.vorname);
-        rows.row(
-            ndatarow, m_cur.name + QStringLiteral(", ") + m_cur.vorname, check,
-            [&](QString &why, RowResult &result) {
+    // What a refused row had set up is undone with it.
+    QString identBefore[2];
+    qint64 adrBefore[2] = {0, 0};
+    qint64 gkBefore = 0, beBefore = 0;
+    bool newChild = false;
+    rows.sheetRows(
+        *this, [this] { return !getField(QStringLiteral("KIND_NAME")).isEmpty(); },
+        [this] { return getEinrichtung(ceinrichtungmode); },
+        [&] {
+            ImportRows::SheetRow row;
+            getBaseKindDaten();
+            for (const int c : kDateCells)
+                if (!getCell(ndatarow, c).isEmpty() && !getCellDate(ndatarow, c).isValid())
+                    row.check = QStringLiteral("Spalte %1 '%2' ist kein gültiges Datum")
+                                    .arg(c)
+                                    .arg(getCell(ndatarow, c));
+            if (!m_cur.changed.isValid())
+                row.check = QStringLiteral("Monat '%1' und Jahr '%2' der Spalten 1 und 2 ergeben kein Datum")
+                                .arg(getCell(ndatarow, 1), getCell(ndatarow, 2));
+            if (!rows.started())
+                row.check = rows.error();
+            newChild = isNewKind();
+            identBefore[0] = m_prevIdent[0];
+            identBefore[1] = m_prevIdent[1];
+            adrBefore[0] = m_prevAdr[0];
+            adrBefore[1] = m_prevAdr[1];
+            gkBefore = ngknr;
+            beBefore = nbenr;
+            // A child the client has already (a second run over the file, or the child's
+            // rows in a second block) is not created again: its rows are passed over.
+            if (newChild)
+                m_existingChild = row.check.isEmpty() && existingChild();
+            if (newChild && m_existingChild)
+                protocol.lines << QStringLiteral(
+                                      "Zeile %1 (%2, %3): das Kind ist schon im Mandanten, seine Zeilen "
+                                      "werden nicht noch einmal übernommen.")
+                                      .arg(ndatarow)
+                                      .arg(m_cur.name, m_cur.vorname);
+            row.who = m_cur.name + QStringLiteral(", ") + m_cur.vorname;
+            row.body = [this](QString &why, RowResult &result) {
                 bool created = false, changed = false;
                 const bool ok = m_existingChild || importRow(why, created, changed);
                 result = created ? RowResult::Created : changed ? RowResult::Updated : RowResult::Unchanged;
                 return ok;
-            },
-            [&] {
+            };
+            row.undo = [&] {
                 if (newChild)
                     m_skipChild = true;
                 m_prevIdent[0] = identBefore[0];
@@ -210,12 +219,13 @@ void diWinDiva::importKinder(const QString &facility)
                 m_prevAdr[1] = adrBefore[1];
                 ngknr = gkBefore;
                 nbenr = beBefore;
-            });
-        m_prev = m_cur;
-        m_havePrev = true;
-        if (!rows.next(ndatarow++, last))
-            break;
-    }
+            };
+            row.done = [this](bool) {
+                m_prev = m_cur;
+                m_havePrev = true;
+            };
+            return row;
+        });
     rows.finish();
 }
 

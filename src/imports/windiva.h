@@ -37,7 +37,7 @@ public:
     // run before the next row.
     std::function<bool(int row, int lastRow)> progress;
 
-    ImportProtocol protocol;
+    ImportProtocol protocol{ImportNoun::kinder()};
 
     // The children export; false when it could not be read or lacks EINRICHTUNG_NUMMER.
     bool importFile(const QString &file);

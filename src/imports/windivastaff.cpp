@@ -36,8 +36,7 @@ QString qualification(const QString &text, bool training)
 
 bool diWinDiva::importPersonalFile(const QString &file)
 {
-    protocol = ImportProtocol();
-    protocol.what = QStringLiteral("Mitarbeiter");
+    protocol = ImportProtocol(ImportNoun::mitarbeiter());
     if (!openImport(file, 100, QStringLiteral("ARBEITSVERTRAG_EINRICHTUNG")))
         return false;
     importBlocks(QStringLiteral("PERSON_NAME1"), QStringLiteral("P"),
@@ -46,7 +45,7 @@ bool diWinDiva::importPersonalFile(const QString &file)
     return true;
 }
 
-int diWinDiva::importPersonalOfMandant(const QString &facility)
+int diWinDiva::importPersonalOfMandant(const QString &)
 {
     BatchRunSetup setup;
     setup.title = QStringLiteral("Personal aus WinDIVA-Exceltabelle importieren");
@@ -54,21 +53,21 @@ int diWinDiva::importPersonalOfMandant(const QString &facility)
     ImportRows rows(protocol, setup);
     rows.progress = progress;
     rows.start();
-    const int last = lastRow();
-    while (!getField(QStringLiteral("PERSON_NAME1")).isEmpty() &&
-           getEinrichtung(QStringLiteral("P")) == facility) {
-        QString check;
-        for (const int c : {26, 33, 58, 59})
-            if (!getCell(ndatarow, c).isEmpty() && !getCellDate(ndatarow, c).isValid())
-                check =
-                    QStringLiteral("Spalte %1 '%2' ist kein gültiges Datum").arg(c).arg(getCell(ndatarow, c));
-        rows.row(ndatarow,
-                 getField(QStringLiteral("PERSON_NAME1")) + QStringLiteral(", ") +
-                     getField(QStringLiteral("PERSON_NAME2")),
-                 check, [this](QString &why, RowResult &) { return importPersonRow(why); });
-        if (!rows.next(ndatarow++, last))
-            break;
-    }
+    rows.sheetRows(
+        *this, [this] { return !getField(QStringLiteral("PERSON_NAME1")).isEmpty(); },
+        [this] { return getEinrichtung(QStringLiteral("P")); },
+        [this] {
+            ImportRows::SheetRow row;
+            for (const int c : {26, 33, 58, 59})
+                if (!getCell(ndatarow, c).isEmpty() && !getCellDate(ndatarow, c).isValid())
+                    row.check = QStringLiteral("Spalte %1 '%2' ist kein gültiges Datum")
+                                    .arg(c)
+                                    .arg(getCell(ndatarow, c));
+            row.who = getField(QStringLiteral("PERSON_NAME1")) + QStringLiteral(", ") +
+                      getField(QStringLiteral("PERSON_NAME2"));
+            row.body = [this](QString &why, RowResult &) { return importPersonRow(why); };
+            return row;
+        });
     rows.finish();
     return ndatarow;
 }
@@ -252,8 +251,7 @@ QString diWinDiva::getManID() const
 
 bool diWinDiva::importMandantenFile(const QString &file)
 {
-    protocol = ImportProtocol();
-    protocol.what = QStringLiteral("Mandanten");
+    protocol = ImportProtocol(ImportNoun::mandanten());
     if (!openImport(file, 450, QStringLiteral("EINRICHTUNG_NUMMER")))
         return false;
     const int last = lastRow();

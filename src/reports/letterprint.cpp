@@ -376,6 +376,7 @@ bool xllreport::openreportmailer(xreport &report, const QString &context)
     oMailer = std::make_unique<xReportMailer>();
     oMailer->lpreview = lpreview;
     oMailer->rows = &rows;
+    oMailer->ctitle = report.definition().value(QStringLiteral("name")).toString().trimmed();
     if (!oMailer->start(context, creportalias)) {
         closereportmailer();
         return false;
@@ -422,7 +423,9 @@ void xllreport::mailorprintletters(xreport &report, bool)
 {
     lsetemail2 = report.getoptionsstr().contains(QStringLiteral("Mit E-Mail 2 versenden;1"));
     setreportletterparams(report);
-    if (!openreportmailer(report, QStringLiteral("R;Rechnung;Rechnungen")) ||
+    // The letters are named as letters in the protocol, whatever they say; the title of
+    // the report heads it.
+    if (!openreportmailer(report, QStringLiteral("R;Brief;Briefe")) ||
         !open(report.definition().value(QStringLiteral("templfile")).toString().trimmed(), true)) {
         closereportmailer();
         return;

@@ -197,6 +197,8 @@ void xReportMailer::openlog()
     m_log = std::make_unique<xlogfile>();
     m_log->openlog(QStringLiteral("EMailVersand"), false, QStringLiteral("Serien-E-Mail / Seriendruck"));
     clogfilename = m_log->getlogfilename();
+    if (!ctitle.isEmpty())
+        m_log->add(QStringLiteral("<b>") + ctitle.toHtmlEscaped() + QStringLiteral("</b><br /><br />"));
     if (!cattachment.isEmpty())
         m_log->add(QStringLiteral("Anhang: ") + cattachment.toHtmlEscaped() + QStringLiteral("<br /><br />"));
     m_logOpen = true;

@@ -45,6 +45,8 @@ public:
     QString ctestemail, cpreviewemail;
     bool ltestohnemailversand = false;
     QString cattachment;
+    // The title of what is sent (the report's name), the protocol's first line.
+    QString ctitle;
     QString clogfilename;
     // The current mail: whether it went out to its recipient (not to the test address),
     // the address it went to, the filled message and the full text.

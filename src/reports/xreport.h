@@ -132,7 +132,8 @@ public:
     static QString printerParamsFolder();
 
 private:
-    bool runSelection(const QString &finalSql, const Params &params, const QString &destination);
+    bool runSelection(const QString &finalSql, const Params &params, const QString &destination,
+                      QString *error = nullptr);
     // The filter chosen for the run as a condition with bound values; false after the
     // message when it is no comparison of columns with constants.
     bool chosenFilter(QString &sql, Params &params) const;

@@ -52,6 +52,47 @@ namespace {
 
 constexpr const char *kNoRows = "Keine Datensätze ausgewählt";
 
+// A refused selection is told as a failure with the database's reason, never as a
+// selection without rows.
+void selectionFailed(const QString &reason)
+{
+    MsgErr(QStringLiteral("Die Auswahl der Datensätze ist fehlgeschlagen.\r") +
+           (reason.trimmed().isEmpty() ? QStringLiteral("Die Datenbank nennt keinen Grund.")
+                                       : reason.trimmed()));
+}
+
+// The database's reason for refusing a statement: the cursor layer drops its half-made
+// cursor after a refusal, which clears the connection's error, so the statement is put to
+// the database once more to hear it.
+QString refusalOf(Connection &c, const QString &sql, const Params &params, const QString &given)
+{
+    if (!given.trimmed().isEmpty())
+        return given;
+    auto st = c.prepare(sql);
+    if (!st->isValid() || !st->bindAll(params) || !st->exec())
+        return c.lastError();
+    return QString();
+}
+
+// Reads the data reader's selection into the named cursor: the rows found, 0 for none,
+// -1 when the statement failed, with the reason in error.
+qint64 readSelection(xdatareader &dr, Connection &local, const QString &name, QString &error)
+{
+    if (!dr.buildsql()) {
+        error = QStringLiteral("Die Berichtsdefinition nennt keine Tabelle oder keine Felder.");
+        return -1;
+    }
+    Connection *source = dr.cmode == u"o" ? serverConnection() : &local;
+    if (!source) {
+        error = QStringLiteral("Keine Verbindung zur Datenbank.");
+        return -1;
+    }
+    const qint64 n = cursor::fill(local, *source, name, dr.csql, dr.params(), &error);
+    if (n < 0)
+        error = refusalOf(*source, dr.csql, dr.params(), error);
+    return n;
+}
+
 bool isAdmin()
 {
     return uiHooks().adminRightResolver && uiHooks().adminRightResolver();
@@ -271,7 +312,9 @@ bool xreport::preparedata()
     dr.setgroupby(cgroup);
     if (!csort.contains(u"tmark", Qt::CaseInsensitive))
         dr.setorder(csort);
-    const bool found = dr.read(QStringLiteral("curreport"));
+    QString error;
+    const qint64 read = readSelection(dr, *c, QStringLiteral("curreport"), error);
+    const bool found = read > 0;
     QString finalSql;
     const QString dest = destinationName(into).isEmpty() ? QStringLiteral("trcursor") : destinationName(into);
     if (found) {
@@ -297,9 +340,11 @@ bool xreport::preparedata()
                 finalSql = edited;
         }
         leditsql = false;
-        ok = runSelection(finalSql, {}, dest);
+        ok = runSelection(finalSql, {}, dest, &error);
     }
-    if (!found || !ok) {
+    if (read < 0 || (found && !ok && !error.isEmpty())) {
+        selectionFailed(error);
+    } else if (!found || !ok) {
         const QString msg = ds.value(QStringLiteral("message")).toString().trimmed();
         MsgInfo(msg.isEmpty() ? QString::fromUtf8(kNoRows) : msg);
     }
@@ -321,15 +366,18 @@ bool xreport::chosenFilter(QString &sql, Params &params) const
     return true;
 }
 
-bool xreport::runSelection(const QString &finalSql, const Params &params, const QString &destination)
+bool xreport::runSelection(const QString &finalSql, const Params &params, const QString &destination,
+                           QString *error)
 {
     Connection *c = db();
     if (!c)
         return false;
     creportalias = destination;
-    // A refused statement ends as a selection without rows: no user, administrator mode or
-    // not, is shown the statement or asked to run an edited one.
+    // A refused statement is told with its reason: no user, administrator mode or not, is
+    // shown the statement or asked to run an edited one.
     const bool ok = cursor::create(*c, destination, finalSql, params);
+    if (!ok && error)
+        *error = refusalOf(*c, finalSql, params, c->lastError());
     nselected = ok ? cursor::count(*c, destination) : 0;
     return ok && nselected > 0;
 }
@@ -391,7 +439,12 @@ bool xreport::prepareexterndata()
     QString dest = into.isEmpty() ? QStringLiteral("trcursor") : into;
     if (dest.compare(source, Qt::CaseInsensitive) == 0)
         dest = QStringLiteral("trcursor");
-    const bool ok = runSelection(sql, filterParams, dest);
+    QString error;
+    const bool ok = runSelection(sql, filterParams, dest, &error);
+    if (!ok && !error.isEmpty()) {
+        selectionFailed(error);
+        return false;
+    }
     if (!ok) {
         const QString msg = ds.value(QStringLiteral("message")).toString().trimmed();
         MsgInfo(msg.isEmpty() ? QString::fromUtf8(kNoRows) : msg);

@@ -3,6 +3,7 @@
 #include "data/boenv.h"
 #include "data/datareader.h"
 #include "ui/hooks.h"
+#include "users/sysbos.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
 
@@ -13,12 +14,15 @@ bool boManProvider::fillmanarray()
     lsameeinrnummern = false;
     amannr.clear();
     norgmannr = appContext().clientNumber();
+    // An installation without client groups (a new one) has its clients in the base group,
+    // in none of the table: every client of it is the installation's, of its one region.
+    const bool groups = clientGroupsInUse();
     QString where = QStringLiteral("m.parentnr = 0");
     Params p;
-    if (nmgrnr != 0) {
+    if (groups && nmgrnr != 0) {
         where += QStringLiteral(" AND g.mangrpnr = ?");
         p << Value(nmgrnr);
-    } else {
+    } else if (groups) {
         where += QStringLiteral(" AND r.dioezese = ?");
         p << Value(currentUser().cdioezese.trimmed());
     }
@@ -26,8 +30,10 @@ bool boManProvider::fillmanarray()
         where += QStringLiteral(" AND (m.zenthide IS NULL OR m.zenthide = 0)");
     QueryResult r;
     readDataRows(QStringLiteral("xm"),
-                 QStringLiteral("%s\\sysman m JOIN %s\\sysmgm g ON g.mannr = m.mannr JOIN %s\\sysmgr r ON "
-                                "r.mangrpnr = g.mangrpnr"),
+                 groups
+                     ? QStringLiteral("%s\\sysman m JOIN %s\\sysmgm g ON g.mannr = m.mannr JOIN %s\\sysmgr r "
+                                      "ON r.mangrpnr = g.mangrpnr")
+                     : QStringLiteral("%s\\sysman m"),
                  QStringLiteral("m.mannr, m.einrnummer, m.betriebvon, m.betriebbis"), where, p,
                  lsortbyname ? QStringLiteral("m.einrichtng, m.mannr")
                              : QStringLiteral("m.ort, m.plz, m.name, m.mannr"),

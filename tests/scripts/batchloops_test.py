@@ -124,6 +124,92 @@ PLANTED_IN = [("src/staff/forms/planted.cpp", True), ("src/fees/planted.cpp", Tr
               ("src/staff/tests/planted_test.cpp", False)]
 
 
+# A program of the imports' folder, where the check also follows calls into other files and
+# reads literal SQL: (file, text); then the loops it must list and those it must pass.
+DEEP_FILES = {
+    "src/imports/writers.h": "#pragma once\nbool storeChild(qint64 k);\nbool storeChildRun(qint64 k);\n",
+    "src/imports/writers.cpp": """
+#include "imports/writers.h"
+bool storeChild(qint64 k)
+{
+    bokind kind;
+    return kind.read(Value(k)) && kind.write();
+}
+bool storeChildRun(qint64 k)
+{
+    BatchRun run(BatchRunSetup{});
+    bokind kind;
+    return run.start() && kind.read(Value(k)) && kind.write() && run.commit();
+}
+""",
+    "src/imports/planted.cpp": """
+#include "imports/writers.h"
+void callElsewhere(const QList<qint64> &keys)
+{
+    for (qint64 k : keys)
+        storeChild(k);
+}
+void forEachWriting(const QList<qint64> &keys)
+{
+    std::for_each(keys.begin(), keys.end(), [](qint64 k) {
+        bokind kind;
+        if (kind.read(Value(k)))
+            kind.write();
+    });
+}
+void rawInsert(Connection &c, const QList<qint64> &keys)
+{
+    for (qint64 k : keys)
+        c.exec(QStringLiteral("INSERT INTO main.gruppe (grunr) VALUES (?)"), {Value(k)});
+}
+void rawSelect(Connection &c, const QList<qint64> &keys)
+{
+    for (qint64 k : keys)
+        c.exec(QStringLiteral("SELECT grunr FROM main.gruppe WHERE grunr = ?"), {Value(k)});
+}
+void runEach(const QList<qint64> &keys)
+{
+    for (qint64 k : keys)
+        storeChildRun(k);
+}
+void findFirst(const QList<qint64> &keys, qint64 &found)
+{
+    for (qint64 k : keys)
+        if (k > 0) {
+            found = k;
+            break;
+        }
+    storeChild(found);
+}
+""",
+}
+DEEP_LISTED = ["callElsewhere", "forEachWriting", "rawInsert"]
+DEEP_PASSED = ["rawSelect", "runEach", "findFirst"]
+
+
+def deep_run():
+    """The check over the planted imports; the number of failures."""
+    failed = 0
+    with tempfile.TemporaryDirectory() as tmp:
+        os.makedirs(os.path.join(tmp, "scripts"))
+        shutil.copy(CHECK, os.path.join(tmp, "scripts", "check-batchloops"))
+        open(os.path.join(tmp, "scripts", "check-batchloops.allowed"), "w").close()
+        for rel, text in DEEP_FILES.items():
+            os.makedirs(os.path.dirname(os.path.join(tmp, rel)), exist_ok=True)
+            with open(os.path.join(tmp, rel), "w", encoding="utf-8") as f:
+                f.write(text)
+        r = subprocess.run([sys.executable, os.path.join(tmp, "scripts", "check-batchloops")],
+                           capture_output=True, text=True)
+        if r.returncode != 1:
+            failed += 1
+            print(f"FAIL the planted imports: the check ended with {r.returncode}:\n{r.stdout}{r.stderr}")
+        for name in DEEP_LISTED + DEEP_PASSED:
+            if (f": {name}: " in r.stdout) != (name in DEEP_LISTED):
+                failed += 1
+                print(f"FAIL {name}: expected {'listed' if name in DEEP_LISTED else 'passed'}\n{r.stdout}")
+    return failed
+
+
 def planted_run():
     """The check's default run over a program of the planted loops; the number of failures."""
     failed = 0
@@ -148,7 +234,7 @@ def planted_run():
 
 
 def main():
-    failed = planted_run()
+    failed = planted_run() + deep_run()
     with tempfile.TemporaryDirectory() as tmp:
         paths = []
         for i, (name, source, listed) in enumerate(CASES):
@@ -170,7 +256,7 @@ def main():
     if r.returncode != 0:
         failed += 1
         print("FAIL the program's sources:\n" + r.stdout + r.stderr)
-    total = len(CASES) + len(PLANTED_IN) + 1
+    total = len(CASES) + len(PLANTED_IN) + 1 + 1 + len(DEEP_LISTED) + len(DEEP_PASSED)
     print(f"{total - failed} of {total} passed")
     return 1 if failed else 0
 

@@ -133,6 +133,30 @@ TEST_P(ClipboardOnServer, TheSameChildPastedTwiceIsThereOnce)
               QStringLiteral("Bereits im Mandanten vorhanden und nicht noch einmal eingefügt:\nWeiss, Tom"));
 }
 
+// The server's collation would take "Weiß" for "Weis" and "Wéiss" for "Weiss": the paste
+// compares the names by the program's own key, as on a local database.
+TEST_P(ClipboardOnServer, APasteFindsTheChildByItsNameKey)
+{
+    ctx.setClient(QStringLiteral("K06"), 6);
+    const qint64 other = add("ki", {{"name", Value(QStringLiteral("Wéiss"))},
+                                    {"vorname", Value(QStringLiteral("Tom"))},
+                                    {"fname", Value(QStringLiteral("Tom Wéiss"))}});
+    ctx.setClient(QStringLiteral("K05"), 5);
+    exportxmlkinder(marked(kindnr));
+    ctx.setClient(QStringLiteral("K06"), 6);
+    ASSERT_GT(importXmlKinder(QStringLiteral("B"), QDate()), 0);
+    EXPECT_EQ(of(QStringLiteral("kind"), QStringLiteral("count(*)"), 6), QStringList{QStringLiteral("2")});
+    ASSERT_TRUE(
+        store().exec(QStringLiteral("UPDATE kind SET name = ?, vorname = ? WHERE mnr = 6 AND kindnr <> ?"),
+                     {Value(QStringLiteral("WEIß")), Value(QStringLiteral("TOM")), Value(other)}))
+        << store().lastError().toStdString();
+    ctx.setClient(QStringLiteral("K05"), 5);
+    exportxmlkinder(marked(kindnr));
+    ctx.setClient(QStringLiteral("K06"), 6);
+    EXPECT_EQ(importXmlKinder(QStringLiteral("B"), QDate()), 0);
+    EXPECT_EQ(of(QStringLiteral("kind"), QStringLiteral("count(*)"), 6), QStringList{QStringLiteral("2")});
+}
+
 TEST_P(ClipboardOnServer, TheSameStaffMemberPastedTwiceIsThereOnce)
 {
     const qint64 adrnr = add("ad", {{"name", Value(QStringLiteral("Lang"))},

@@ -310,6 +310,33 @@ TEST_F(ClipboardTest, ASecondPasteOfTheSameCopyMakesNoSecondChild)
     EXPECT_EQ(count(dst(), QStringLiteral("kind")), 3);
 }
 
+// The target's child typed in other case, with "ß" for "ss", is the same child; one whose
+// umlaut is written without its dots is another.
+TEST_F(ClipboardTest, APasteFindsTheChildByItsNameKey)
+{
+    toSource();
+    exportxmlkinder(cursorOf({10}));
+    cursor::drop(src(), QStringLiteral("curmarked"));
+    toTarget();
+    ASSERT_GT(importXmlKinder(QString(), QDate()), 0);
+    exec(dst(), QStringLiteral("UPDATE main.kind SET name = ' WEIß', vorname = 'TOM ' WHERE name = 'Weiss'"));
+    toSource();
+    exportxmlkinder(cursorOf({10}));
+    cursor::drop(src(), QStringLiteral("curmarked"));
+    toTarget();
+    EXPECT_EQ(importXmlKinder(QString(), QDate()), 0);
+    EXPECT_EQ(count(dst(), QStringLiteral("kind")), 1);
+    EXPECT_EQ(prompter.messages().last(),
+              QStringLiteral("Bereits im Mandanten vorhanden und nicht noch einmal eingefügt:\n"
+                             "Weiss, Tom - geb. 03.05.2021"));
+    exec(dst(), QStringLiteral("UPDATE main.kind SET name = 'Wéiss'"));
+    toSource();
+    exportxmlkinder(cursorOf({10}));
+    toTarget();
+    EXPECT_GT(importXmlKinder(QString(), QDate()), 0);
+    EXPECT_EQ(count(dst(), QStringLiteral("kind")), 2);
+}
+
 TEST_F(ClipboardTest, SeveralChildrenAreCountedAndNoneIsReturned)
 {
     exportxmlkinder(cursorOf({11, 999, 10}));

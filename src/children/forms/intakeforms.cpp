@@ -130,6 +130,9 @@ public:
         case 1:
             if (nsubpage == 1 && isNew) {
                 nkindnr = nerzbernr = ngrukinr = nbuchungnr = nkindbetrnr = 0;
+                // The boxes emptied for the new child must not preset its status from the
+                // child before: whether the status is preset is decided on the new record.
+                m_statuspreset = false;
                 em_kind->beginnedit(Value(kNew));
                 m_statuspreset = em_kind->ds().value(QStringLiteral("status")).toString().trimmed().isEmpty();
                 presetstatus();

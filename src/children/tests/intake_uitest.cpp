@@ -17,6 +17,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QRadioButton>
+#include <QTest>
 
 namespace kita::test {
 namespace {
@@ -251,6 +253,59 @@ TEST_F(Intake, TheStatusFollowsTheAdmissionDateUntilTheUserPicksOne)
     }
     // The admitted one is a current child.
     EXPECT_EQ(rows(QStringLiteral("SELECT name FROM main.kind WHERE status = '+'")), QStringList{"Berg"});
+}
+
+// "Ein weiteres Kind aufnehmen" starts the next child as "Neu" starts the first: its status
+// follows its own admission date, whatever the child before had.
+TEST_F(Intake, AFurtherChildGetsItsStatusFromItsAdmissionDate)
+{
+    const struct
+    {
+        const char *first, *firstDate, *second, *secondDate, *stored;
+    } cases[] = {
+        {"Berg", "01.09.2025", "Adler", "01.10.2025", "+"},
+        {"Zeder", "", "Linde", "01.10.2025", "+"},
+        {"Ahorn", "01.09.2025", "Birke", "", "-"},
+    };
+    for (const auto &c : cases) {
+        open();
+        typeInto(in("pgKind", "txtName"), QString::fromLatin1(c.first));
+        typeInto(in("pgKind", "txtVorname"), QStringLiteral("Ida"));
+        typeInto(in("pgKind", "txtGebDatum"), QStringLiteral("12.03.2021"));
+        pick(in("pgKind", "cboGeschlecht"), QStringLiteral("w"));
+        pick(in("pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
+        typeInto(in("pgKind", "txtAnmDat"), QStringLiteral("01.02.2025"));
+        typeInto(in("pgKind", "txtAufnDat"), QString::fromLatin1(c.firstDate));
+        click("cmdFertig");
+        ASSERT_EQ(step(), QStringLiteral("Schritt 7")) << c.first;
+        auto *further = control<QRadioButton>(form, QStringLiteral("optWeiteresKind"));
+        QTest::mouseClick(further, Qt::LeftButton);
+        EXPECT_TRUE(further->isChecked());
+        click("cmdWeiter");
+        ASSERT_EQ(step(), QStringLiteral("Schritt 1a")) << c.second;
+        auto *status = qobject_cast<QComboBox *>(in("pgKind", "cboStatus"));
+        ASSERT_NE(status, nullptr);
+        EXPECT_TRUE(status->currentText().startsWith(QStringLiteral("- offen")))
+            << c.second << ": " << status->currentText().toStdString();
+        typeInto(in("pgKind", "txtName"), QString::fromLatin1(c.second));
+        typeInto(in("pgKind", "txtVorname"), QStringLiteral("Max"));
+        typeInto(in("pgKind", "txtGebDatum"), QStringLiteral("04.05.2022"));
+        pick(in("pgKind", "cboGeschlecht"), QStringLiteral("m"));
+        pick(in("pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
+        typeInto(in("pgKind", "txtAnmDat"), QStringLiteral("01.03.2025"));
+        typeInto(in("pgKind", "txtAufnDat"), QString::fromLatin1(c.secondDate));
+        const char *shown = *c.stored == '+' ? "+ aufgenommen" : "- offen";
+        EXPECT_TRUE(status->currentText().startsWith(QString::fromLatin1(shown)))
+            << c.second << ": " << status->currentText().toStdString();
+        click("cmdFertig");
+        EXPECT_EQ(step(), QStringLiteral("Schritt 7")) << c.second;
+        EXPECT_EQ(rows(QStringLiteral("SELECT status FROM main.kind WHERE name = '%1'").arg(c.second)),
+                  QStringList{QString::fromLatin1(c.stored)})
+            << c.second;
+        click("cmdFertig");
+        QApplication::processEvents();
+        delete window;
+    }
 }
 
 // The messages of the child's page take the focus as real boxes do: a missing name, then

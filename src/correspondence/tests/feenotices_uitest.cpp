@@ -247,5 +247,61 @@ TEST_F(FeeNotices, TheNoticesOfTheDeterminedFeesAreMailedFiledAndOpenFromTheArch
     EXPECT_EQ(got.first().attachments.first().data, archived.readAll());
 }
 
+// A new installation has no notice of its own: page 6 of the assistant offers the shipped
+// one, which prints a page per payer and child with the payer's address, the child, the
+// month's fee positions and their sum, the due date and how it is paid, the direct debit
+// with the facility's creditor id. Read back from the printed PDF.
+TEST_F(FeeNotices, ANewInstallationPrintsTheShippedNoticeOfTheDeterminedFees)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM sys.auswert WHERE id = '0936'")));
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("UPDATE sys.sysman SET sepaglid = 'DE98ZZZ09999999999' WHERE mannr = 1")));
+    form = new assbeitragserhebung;
+    ASSERT_TRUE(form->Init());
+    form->show();
+    QTest::mouseClick(form->optModus->findChildren<QRadioButton *>().value(1), Qt::LeftButton);
+    QTest::mouseClick(form->cmdWeiter, Qt::LeftButton);
+    ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
+    QTest::mouseClick(form->cmdWeiter, Qt::LeftButton);
+    ASSERT_EQ(form->page(), 6);
+    QListWidget *reports = form->lstAuswertung->lstBerichte;
+    const QList<QListWidgetItem *> notice =
+        reports->findItems(QStringLiteral("Beitragsbescheid"), Qt::MatchExactly);
+    ASSERT_EQ(notice.size(), 1) << listTexts(reports).join(u'|').toStdString();
+    reports->setCurrentItem(notice.first());
+    reportsHooks().reportDialog = [](xreport &r, QChar form) {
+        EXPECT_EQ(form, u'Q');
+        r.lsendmails = false;
+        r.lpreview = false;
+        return true;
+    };
+    QTest::mouseClick(form->cmdWeiter, Qt::LeftButton);
+    EXPECT_EQ(form->page(), 7) << prompter.messages().join(u';').toStdString();
+    ASSERT_EQ(printed.size(), 1) << prompter.texts().join(u'\n').toStdString();
+    const QString pdf = out(QStringLiteral("bescheide.pdf"));
+    ASSERT_TRUE(printed.first().writePdf(pdf));
+    const QStringList pages = poppler(QStringLiteral("pdftotext"), pdf).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 3) << pages.join(QStringLiteral("\n----\n")).toStdString();
+    for (int i = 0; i < 3; ++i) {
+        const QString &page = pages.at(i);
+        const QString child = QStringLiteral("Kind0%1").arg(i + 1);
+        EXPECT_TRUE(page.contains(QStringLiteral("Beitragsbescheid"))) << page.toStdString();
+        EXPECT_TRUE(page.contains(QStringLiteral("Kita Sonnenschein"))) << page.toStdString();
+        EXPECT_TRUE(page.contains(QStringLiteral("Kind: ") + child + QStringLiteral(" Anna")))
+            << page.toStdString();
+        for (const char *amount : {"130,00 €", "70,00 €", "200,00 €"})
+            EXPECT_TRUE(page.contains(QString::fromUtf8(amount))) << amount << "\n" << page.toStdString();
+        for (int other = 1; other <= 3; ++other) {
+            if (other == i + 1)
+                continue;
+            EXPECT_FALSE(page.contains(QStringLiteral("Kind0%1").arg(other))) << page.toStdString();
+        }
+        EXPECT_FALSE(page.contains(u'[')) << "a field the cursor does not carry\n" << page.toStdString();
+    }
+    // The first payer pays by direct debit: the mandate and the facility's creditor id.
+    EXPECT_TRUE(pages.at(0).contains(QStringLiteral("DE98ZZZ09999999999")))
+        << pages.join(QStringLiteral("\n-----\n")).toStdString();
+}
+
 } // namespace
 } // namespace kita::test

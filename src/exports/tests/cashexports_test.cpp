@@ -21,6 +21,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace kita::test {
@@ -382,6 +384,29 @@ TEST_F(CashExports, VlkommWritesFixedRecordsOfItsSubVersion)
     EXPECT_EQ(l110.read(records.at(0), u"Fälligkeitsmonat"), QByteArray("04"));
     EXPECT_EQ(l110.read(records.at(0), u"IBAN").trimmed(), QByteArray("DE89370400440532013000"));
     EXPECT_EQ(l110.read(records.at(0), u"Exportdatum"), QByteArray("20032026"));
+    // The same records as the layout of 1.10 places them, position by position.
+    expectGolden(v110, "vlkomm110.txt");
+    const QByteArray r = records.at(0);
+    EXPECT_EQ(r.mid(0, 8), QByteArray("12      "));
+    EXPECT_EQ(r.mid(10, 4), QByteArray("2026"));
+    EXPECT_EQ(r.mid(14, 4), QByteArray("4711"));
+    EXPECT_EQ(r.mid(18, 3), QByteArray("KST"));
+    EXPECT_EQ(r.mid(21, 4), QByteArray("110 "));
+    EXPECT_EQ(r.mid(25, 3), QByteArray("   "));
+    EXPECT_EQ(r.mid(28, 3), QByteArray("190"));
+    EXPECT_EQ(r.mid(31, 3), QByteArray("   "));
+    EXPECT_EQ(r.mid(34, 8), QByteArray("01042026"));
+    EXPECT_EQ(r.mid(42, 20), QByteArray("J 37040044532013000 "));
+    EXPECT_EQ(r.mid(62, 4), QByteArray("2025"));
+    EXPECT_EQ(r.mid(66, 13), QByteArray("0000000050,00"));
+    EXPECT_EQ(r.mid(179, 7), QByteArray("   4711"));
+    EXPECT_EQ(r.mid(186, 2), QByteArray("04"));
+    EXPECT_EQ(r.mid(188, 34), QByteArray("DE89370400440532013000").leftJustified(34, ' '));
+    EXPECT_EQ(r.mid(222, 11), QByteArray("COBADEFFXXX"));
+    EXPECT_EQ(r.mid(278, 8), QByteArray(8, ' '));
+    EXPECT_EQ(r.mid(286, 8), QByteArray("20032026"));
+    EXPECT_EQ(r.mid(294, 55), QByteArray(55, ' '));
+    EXPECT_EQ(records.at(1).mid(66, 13), QByteArray("-000000050,00"));
 }
 
 TEST_F(CashExports, VlkommTakesBankCodeAndAccountFromTheIbanWhenTheAccountIsMissing)
@@ -603,6 +628,34 @@ TEST_F(CashExports, EveryFixedRecordLayoutHasItsFieldsInOrderInsideItsLength)
     }
 }
 
+TEST_F(CashExports, EveryFixedLayoutOfTheProgramIsFoundAndSound)
+{
+    // The program's layouts stand in the list of living layouts from the start: none is
+    // named here, so that a new exporter's layout is checked without being added.
+    QSet<QString> names;
+    int program = 0;
+    for (const FixedLayout *l : FixedLayout::all()) {
+        if (l->name().isEmpty())
+            continue; // a test's own layout
+        ++program;
+        EXPECT_FALSE(names.contains(l->name())) << l->name().toStdString();
+        names.insert(l->name());
+        EXPECT_EQ(l->check(), QString()) << l->name().toStdString();
+        EXPECT_GT(l->length(), 0) << l->name().toStdString();
+        // Every field but a constant one is either set by each record or marked optional:
+        // a record that sets nothing names its first such field.
+        FixedRecord empty(*l);
+        EXPECT_EQ(empty.ok(),
+                  std::all_of(l->fields().begin(), l->fields().end(),
+                              [](const FixedField &f) { return f.optional || !f.value.isEmpty(); }))
+            << l->name().toStdString();
+    }
+    // HKR's two, vlKOMM's two, PANDAS and UEBSOL's four, Varial's seven at least.
+    EXPECT_GE(program, 16);
+    for (const char *name : {"HKR head", "HKR data", "vlKOMM 1.10", "Varial mandates"})
+        EXPECT_TRUE(names.contains(QString::fromLatin1(name))) << name;
+}
+
 TEST_F(CashExports, CharactersTheCodePageLacksAreTransliteratedOrRefused)
 {
     // "Ł" has a Latin form; Chinese letters have none and stop the export.
@@ -673,6 +726,31 @@ TEST_F(VarialExport, WritesBookingsPersonAccountsCommunicationAndMandates)
     EXPECT_EQ(bobevarial::kommLayout(false).read(komm, u"Bankleitzahl"), QByteArray("37040044"));
     EXPECT_EQ(bobevarial::kommLayout(false).read(komm, u"IBAN").trimmed(),
               QByteArray("DE89370400440532013000"));
+}
+
+// With 8-digit debtor numbers the numbers are zero-padded to 8 everywhere and the booking record
+// is three characters longer before the clearing voucher number.
+TEST_F(VarialExport, EightDigitDebtorNumbersWidenTheBookingRecords)
+{
+    setting("DebitorenNrStellen", Value(qint64(8)));
+    exportRun("VARIAL");
+    ASSERT_TRUE(result) << prompter.messages().join(u'\n').toStdString();
+    const QByteArray bytes = file(QStringLiteral("XXSEQINP.TXT"));
+    expectLengths(bytes, {632}, "8-digit bookings");
+    expectGolden(bytes, "varial_bookings8.txt");
+    const QByteArray r = records("XXSEQINP.TXT").at(0);
+    EXPECT_EQ(r.mid(33, 3), QByteArray("BUC"));
+    EXPECT_EQ(r.mid(39, 9), QByteArray("100004711"));
+    EXPECT_EQ(r.mid(48, 9), QByteArray("000000110"));
+    EXPECT_EQ(r.mid(68, 11), QByteArray("00004711 03"));
+    EXPECT_EQ(r.mid(337, 50).trimmed(), QByteArray("00004711 Grundbeitrag M\xfcller, Lea 03-2026"));
+    EXPECT_EQ(r.mid(549, 3), QByteArray("   "));
+    EXPECT_EQ(r.mid(552, 11), QByteArray("00004711 03"));
+    EXPECT_EQ(r.mid(563, 68), QByteArray(68, ' '));
+    EXPECT_EQ(r.mid(631, 1), QByteArray("J"));
+    // The master records carry the same 8-character debtor-number text.
+    EXPECT_EQ(records("XXSEQIPK.TXT").at(0).mid(6, 8), QByteArray("00004711"));
+    EXPECT_EQ(records("XXSEQIKO.TXT").at(0).mid(6, 8), QByteArray("00004711"));
 }
 
 TEST_F(VarialExport, SplitBookingsAndDirectDebitBalancingUseTheClearingAccount)

@@ -9,15 +9,16 @@
 namespace kita::test {
 namespace {
 
+// Its fields may stay unset, so that each case sets one of them alone.
 const FixedLayout &sample()
 {
     static const FixedLayout l(20, {
                                        FixedField::constant(u"Kennung", 1, u"D"),
-                                       FixedField::number(u"Nummer", 2, 4),
-                                       FixedField::text(u"Name", 6, 5),
-                                       FixedField::exact(u"Code", 11, 2),
-                                       FixedField::number(u"Rechts", 13, 4, u' '),
-                                       FixedField::number(u"Kurz", 17, 2).cutting(),
+                                       FixedField::number(u"Nummer", 2, 4).blankWhenUnset(),
+                                       FixedField::text(u"Name", 6, 5).blankWhenUnset(),
+                                       FixedField::exact(u"Code", 11, 2).blankWhenUnset(),
+                                       FixedField::number(u"Rechts", 13, 4, u' ').blankWhenUnset(),
+                                       FixedField::number(u"Kurz", 17, 2).cutting().blankWhenUnset(),
                                    });
     return l;
 }
@@ -59,6 +60,31 @@ TEST(FixedRecord, UnsetFieldsAreBlankAndConstantsStandInTheirPlace)
     EXPECT_EQ(r.line().mid(1, 4), QStringLiteral("0000"));
     EXPECT_EQ(r.error(), QStringLiteral("Der Wert \"XYZ\" passt nicht in das Feld \"Code\" (2 Stellen) des "
                                         "Datensatzes; die Exportdatei wird nicht erzeugt."));
+}
+
+TEST(FixedRecord, AFieldLeftUnsetFailsTheRecordUnlessTheLayoutMarksItOptional)
+{
+    const FixedLayout layout(20, {
+                                     FixedField::constant(u"Satzart", 1, u"D"),
+                                     FixedField::number(u"Konto", 2, 6),
+                                     FixedField::number(u"Betrag", 8, 8),
+                                     FixedField::text(u"Bank", 16, 5).blankWhenUnset(),
+                                 });
+    FixedRecord r(layout);
+    r.set(u"Konto", 4711);
+    // An unset amount is never a blank one.
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.error(),
+              QStringLiteral("Das Feld \"Betrag\" des Datensatzes ist nicht gesetzt; die Exportdatei "
+                             "wird nicht erzeugt."));
+    // Set, even empty (all zeros), it stands; the optional bank stays blank.
+    r.set(u"Betrag", QString());
+    EXPECT_TRUE(r.ok()) << r.error().toStdString();
+    EXPECT_EQ(r.line(), QStringLiteral("D00471100000000     "));
+    // A value that does not fit is still the first reason told.
+    FixedRecord both(layout);
+    both.set(u"Konto", QStringLiteral("12345678"));
+    EXPECT_TRUE(both.error().contains(QStringLiteral("\"Konto\""))) << both.error().toStdString();
 }
 
 TEST(FixedLayout, FindsFieldsThatOverlapLieOutsideOrRepeatAName)

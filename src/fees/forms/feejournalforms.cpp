@@ -306,8 +306,11 @@ private:
         if (MsgConfirmCheck(QStringLiteral("Wollen Sie den Zahlungseingang für alle markierten bezahlten "
                                            "Positionen zurücknehmen?"),
                             QStringLiteral("Bezahlt-Status zurücknehmen"),
-                            QStringLiteral("Positionen ändern")))
-            MsgInfo(feejournal::takebackText(feejournal::takeback(numbers(slm->markedKeys()))));
+                            QStringLiteral("Positionen ändern"))) {
+            // A run that failed has told why; its count is not "none found".
+            if (const int n = feejournal::takeback(numbers(slm->markedKeys())); n >= 0)
+                MsgInfo(feejournal::takebackText(n));
+        }
         refresh();
     }
 

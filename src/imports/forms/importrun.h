@@ -50,6 +50,8 @@ bool runImportWithProgress(Import &imp, const QString &caption, const auto &run,
 {
     if constexpr (requires { imp.setMandantWithName; })
         imp.setMandantWithName = importsHooks().activateClientByName;
+    if constexpr (requires { imp.setMandantWithId; })
+        imp.setMandantWithId = importsHooks().activateClientById;
     QProgressDialog window(caption, QStringLiteral("Abbrechen"), 0, 0, QApplication::activeWindow());
     window.setWindowTitle(caption);
     window.setWindowModality(Qt::ApplicationModal);

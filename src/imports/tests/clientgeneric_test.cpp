@@ -92,14 +92,14 @@ TEST_F(ClientGenericTest, RowsBecomeClientsWithAccountsAndTakenIdsAreRefused)
               (QStringList{"SONNE|1||70150000|1234567|Stadtsparkasse",
                            "MOND|1|DE89370400440532013000|||Eigene Bank"}));
 
-    // A client id is the client's own: the same template again refuses its rows.
+    // The same template again finds each client by its id and updates it: no client and no
+    // account is made twice.
     diMandantenGeneric again;
     ASSERT_TRUE(again.importFile(file));
-    EXPECT_EQ(again.protocol.created, 0);
-    EXPECT_TRUE(again.protocol.text().contains(
-        QStringLiteral("Zeile 2 (Kita Sonne) abgewiesen: DIVA_ID 'SONNE' ist bereits vergeben")))
-        << again.protocol.text().toStdString();
+    EXPECT_EQ(again.protocol.created, 0) << again.protocol.text().toStdString();
+    EXPECT_EQ(again.protocol.updated, 2) << again.protocol.text().toStdString();
     EXPECT_EQ(rows("SELECT COUNT(*) FROM sys.sysman WHERE trim(id) = 'SONNE'"), QStringList{"1"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM sys.sysmba"), QStringList{"2"});
 
     // Without EINRICHTUNG the file is no client template.
     const QString wrong = dir.path() + QStringLiteral("/falsch.xlsx");
@@ -109,19 +109,36 @@ TEST_F(ClientGenericTest, RowsBecomeClientsWithAccountsAndTakenIdsAreRefused)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM sys.sysman"), QStringList{"2"});
 }
 
-TEST_F(ClientGenericTest, ARowWithoutIdIsRefusedWithItsReasonOnEveryRun)
+// A first installation's template has no ids: its rows make clients with ids of their
+// names, and the next run finds them by their facility names, also written in capitals.
+TEST_F(ClientGenericTest, ARowWithoutIdIsMadeAndFoundByItsFacilityNameOnTheNextRun)
 {
     const QString file = dir.path() + QStringLiteral("/OhneId.xlsx");
     writeSheet(file, {{"EINRICHTUNG", "DIVA_ID", "DIVA_NAME1"},
                       {"Kita Sonne", "", "Stadt"},
                       {"Kita Mond", "MOND", "Verein"}});
-    for (int run = 0; run < 2; ++run) {
-        diMandantenGeneric imp;
-        ASSERT_TRUE(imp.importFile(file));
-        EXPECT_EQ(imp.protocol.created, run == 0 ? 1 : 0) << run;
-        EXPECT_TRUE(
-            imp.protocol.text().contains(QStringLiteral("Zeile 2 (Kita Sonne) abgewiesen: DIVA_ID ist leer")))
-            << imp.protocol.text().toStdString();
-    }
-    EXPECT_EQ(rows("SELECT trim(id) FROM sys.sysman"), QStringList{"MOND"});
+    diMandantenGeneric imp;
+    ASSERT_TRUE(imp.importFile(file));
+    EXPECT_EQ(imp.protocol.created, 2) << imp.protocol.text().toStdString();
+    EXPECT_EQ(imp.protocol.refused, 0) << imp.protocol.text().toStdString();
+    EXPECT_EQ(rows("SELECT trim(id), name FROM sys.sysman ORDER BY mannr"),
+              (QStringList{"KITASO01|Stadt", "MOND|Verein"}));
+
+    writeSheet(file, {{"EINRICHTUNG", "DIVA_ID", "DIVA_NAME1"},
+                      {"KITA SONNE", "", "Stadt Nord"},
+                      {"Kita Mond", "", "Verein"}});
+    diMandantenGeneric again;
+    ASSERT_TRUE(again.importFile(file));
+    EXPECT_EQ(again.protocol.created, 0) << again.protocol.text().toStdString();
+    EXPECT_EQ(again.protocol.updated, 2) << again.protocol.text().toStdString();
+    EXPECT_EQ(rows("SELECT trim(id), name, einrichtng FROM sys.sysman ORDER BY mannr"),
+              (QStringList{"KITASO01|Stadt Nord|KITA SONNE", "MOND|Verein|Kita Mond"}));
+
+    // Two clients of one facility name: the row needs its id.
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.sysman SET einrichtng = 'Kita Sonne'")));
+    diMandantenGeneric twice;
+    ASSERT_TRUE(twice.importFile(file));
+    EXPECT_TRUE(twice.protocol.text().contains(QStringLiteral(
+        "Zeile 2 (KITA SONNE) abgewiesen: Die Einrichtung 'KITA SONNE' ist mehrfach vorhanden")))
+        << twice.protocol.text().toStdString();
 }

@@ -121,6 +121,44 @@ TEST_F(DatevDebtorsTest, DebtorsBecomeParentsWithOneMandateAndAgreementsNamingIt
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM bbeleg WHERE btyp = 'V'")), "5");
 }
 
+// A row whose agreement cannot be written leaves nothing of itself: no child without its
+// agreement that the next run would make again. The next run makes it once, with the
+// parent's mandate.
+TEST_F(DatevDebtorsTest, ARowThatFailsLeavesNothingAndTheNextRunMakesItOnce)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral(
+        "CREATE TRIGGER main.agreementfails BEFORE INSERT ON bbeleg WHEN (SELECT vorname FROM kind WHERE "
+        "kindnr = NEW.kindnr) = 'Paul' BEGIN SELECT RAISE(ABORT, 'Vereinbarung abgelehnt'); END")));
+    const diDatevDEB imp = run();
+    EXPECT_EQ(imp.protocol.read, 5);
+    EXPECT_EQ(imp.protocol.created, 4);
+    EXPECT_EQ(imp.protocol.refused, 1);
+    EXPECT_TRUE(
+        imp.protocol.lines.join(u'\n').contains(QStringLiteral("Zeile 5 (Becker, Paul) abgewiesen: ")))
+        << imp.protocol.text().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM kind WHERE vorname = 'Paul'")), "0");
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM kind")), "4");
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM erzber")), "4");
+    // Mia, the row after Paul's, still has Lena's parent and mandate.
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT k.vorname, b.bznr, b.bzsmnr FROM kind k JOIN bbeleg b ON b.kindnr = "
+                            "k.kindnr WHERE k.vorname IN ('Lena', 'Mia') ORDER BY k.kindnr")),
+        "Lena|1|1\nMia|1|1");
+
+    ASSERT_TRUE(db().exec(QStringLiteral("DROP TRIGGER main.agreementfails")));
+    const diDatevDEB again = run();
+    EXPECT_EQ(again.protocol.created, 1) << again.protocol.text().toStdString();
+    EXPECT_EQ(again.protocol.updated, 4) << again.protocol.text().toStdString();
+    EXPECT_EQ(again.protocol.refused, 0) << again.protocol.text().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM kind")), "5");
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM adressen")), "3");
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM smandat")), "1");
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM erzber")), "5");
+    EXPECT_EQ(rows(QStringLiteral("SELECT b.bznr, b.bzsmnr FROM kind k JOIN bbeleg b ON b.kindnr = k.kindnr "
+                                  "WHERE k.vorname = 'Paul'")),
+              "1|1");
+}
+
 TEST_F(DatevDebtorsTest, WithoutFeeTypeOrFileNothingIsImported)
 {
     diDatevDEB imp;

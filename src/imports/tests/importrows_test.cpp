@@ -114,4 +114,36 @@ TEST_F(ImportRowsTest, FacilityBlocksGoToTheirClientsAndAFacilityWithoutOneEndsT
               QStringList({"Kita Sonnenschein", "Kita Regenbogen", "Kita Sonnenschein", "Kita Regenbogen"}));
 }
 
+// Who a protocol counts is given when it is made: a staff import cannot report children.
+static_assert(!std::is_default_constructible_v<ImportProtocol>);
+
+TEST(ImportProtocolText, TheSummaryCountsItsNounAsThePortalSummariesWordIt)
+{
+    const struct
+    {
+        ImportNoun noun;
+        int created, updated;
+        const char *first, *counts;
+    } cases[] = {
+        {ImportNoun::kinder(), 0, 0, "0 Kinder importiert", "Kinder angelegt: 0"},
+        {ImportNoun::kinder(), 1, 0, "ein Kind importiert", "Kinder angelegt: 1"},
+        {ImportNoun::kinder(), 2, 1, "3 Kinder importiert", "Kinder aktualisiert: 1"},
+        {ImportNoun::personen(), 0, 1, "eine Person importiert", "Personen aktualisiert: 1"},
+        {ImportNoun::personen(), 3, 0, "3 Personen importiert", "Personen angelegt: 3"},
+        {ImportNoun::mitarbeiter(), 1, 0, "ein Mitarbeiter importiert", "Mitarbeiter angelegt: 1"},
+        {ImportNoun::mandanten(), 1, 0, "ein Mandant importiert", "Mandanten angelegt: 1"},
+    };
+    for (const auto &c : cases) {
+        ImportProtocol p(c.noun);
+        p.created = c.created;
+        p.updated = c.updated;
+        const QStringList text = p.text().split(u'\n');
+        EXPECT_EQ(text.value(0), QString::fromUtf8(c.first));
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.counts))) << p.text().toStdString();
+        // A new run counts the same.
+        p.reset();
+        EXPECT_EQ(p.text().split(u'\n').value(0), c.noun.count(0) + QStringLiteral(" importiert"));
+    }
+}
+
 } // namespace

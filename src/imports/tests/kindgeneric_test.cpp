@@ -528,6 +528,44 @@ TEST_F(KindGenericTest, AFailedCommitImportsNothingAndSaysSo)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind")), 0);
 }
 
+// The facility column may name the client by its id or its facility number; a row without
+// a facility is refused and named.
+TEST_F(KindGenericTest, AFacilityIsFoundByClientIdOrNumberAndAnEmptyOneIsNamed)
+{
+    ASSERT_TRUE(exec("UPDATE sys.sysman SET id = 'KITA01', einrnummer = '09162123' WHERE mannr = 1"));
+    const QString file = dir.path() + QStringLiteral("/einrichtungen.xlsx");
+    writeSheet(file, {{"EINRICHTUNG", "KIND_NAME", "KIND_VORNAME"},
+                      {"KITA01", "Erstes", "Kind"},
+                      {"09162123", "Zweites", "Kind"},
+                      {"", "Drittes", "Kind"}});
+    diKindGeneric imp;
+    QStringList ids;
+    imp.setMandantWithName = [](const QString &) { return false; };
+    imp.setMandantWithId = [&ids](const QString &id) {
+        ids << id;
+        return id == u"KITA01";
+    };
+    ASSERT_TRUE(imp.importFile(file));
+    EXPECT_EQ(imp.protocol.read, 3) << imp.protocol.text().toStdString();
+    EXPECT_EQ(imp.protocol.created, 2) << imp.protocol.text().toStdString();
+    EXPECT_EQ(imp.protocol.refused, 1) << imp.protocol.text().toStdString();
+    EXPECT_TRUE(imp.protocol.lines.contains(
+        QStringLiteral("Zeile 4 (Drittes, Kind) abgewiesen: Die Spalte EINRICHTUNG ist leer")))
+        << imp.protocol.text().toStdString();
+    EXPECT_EQ(ids,
+              (QStringList{QStringLiteral("KITA01"), QStringLiteral("09162123"), QStringLiteral("KITA01")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind")), 2);
+
+    // A sheet whose facility column is left empty says why it imports no child.
+    writeSheet(file, {{"EINRICHTUNG", "KIND_NAME", "KIND_VORNAME"}, {"", "Viertes", "Kind"}});
+    diKindGeneric empty;
+    empty.setMandantWithName = [](const QString &) { return true; };
+    ASSERT_TRUE(empty.importFile(file));
+    EXPECT_EQ(empty.protocol.refused, 1);
+    EXPECT_TRUE(empty.protocol.text().contains(QStringLiteral("Die Spalte EINRICHTUNG ist leer")))
+        << empty.protocol.text().toStdString();
+}
+
 // EasyKid's export under its own column names: two siblings paid by their mother, the
 // elder with a mandate in the crèche, the younger in after-school care without one.
 TEST_F(KindGenericTest, EasyKidModeReadsTheExportAndRenamesTheFeeTypes)

@@ -69,5 +69,43 @@ TEST_F(KorvaAddressTest, RunsOfOneNumberShareTheGuardian)
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM gruki")), "3");
 }
 
+// A row whose guardian link cannot be written leaves nothing of itself: no child without
+// its guardian, which the next run could not find and would make again.
+TEST_F(KorvaAddressTest, ARowThatFailsLeavesNothingAndTheNextRunMakesItOnce)
+{
+    const QString file = dir.file(QStringLiteral("korva.xlsx"));
+    writeSheet(file, {{"KORVA Adressexport"},
+                      {"FAD"},
+                      {"100", "", "", "Igel", "Becker Lena", "Becker", "Anna", "Frau", "", "Weg", "1", "",
+                       "93047", "Regensburg", ""},
+                      {"100", "", "", "Igel", "Becker Paul", "Becker", "Anna", "Frau", "", "Weg", "1", "",
+                       "93047", "Regensburg", ""},
+                      {"100", "", "", "Igel", "Becker Mia", "Becker", "Anna", "Frau", "", "Weg", "1", "",
+                       "93047", "Regensburg", ""}});
+    ASSERT_TRUE(db().exec(QStringLiteral(
+        "CREATE TRIGGER main.linkfails BEFORE INSERT ON erzber WHEN (SELECT vorname FROM kind WHERE "
+        "kindnr = NEW.kindnr) = 'Paul' BEGIN SELECT RAISE(ABORT, 'Zuordnung abgelehnt'); END")));
+    const diKORVAAdr imp = run(file);
+    EXPECT_EQ(imp.protocol.read, 3);
+    EXPECT_EQ(imp.protocol.created, 2);
+    EXPECT_EQ(imp.protocol.refused, 1);
+    EXPECT_TRUE(imp.protocol.lines.join(u'\n').contains(QStringLiteral("Zeile 4 (Becker Paul) abgewiesen: ")))
+        << imp.protocol.text().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT vorname FROM kind ORDER BY kindnr")), "Lena\nMia");
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM gruki")), "2");
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(DISTINCT adrnr) || '/' || COUNT(*) FROM erzber")), "1/2");
+
+    ASSERT_TRUE(db().exec(QStringLiteral("DROP TRIGGER main.linkfails")));
+    for (int run2 = 0; run2 < 2; ++run2) {
+        const diKORVAAdr again = run(file);
+        EXPECT_EQ(again.protocol.created, run2 == 0 ? 1 : 0) << again.protocol.text().toStdString();
+        EXPECT_EQ(again.protocol.refused, 0) << again.protocol.text().toStdString();
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM kind")), "3");
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM adressen")), "1");
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM erzber")), "3");
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM gruki")), "3");
+}
+
 } // namespace
 } // namespace kita::test

@@ -16,56 +16,38 @@ namespace kita::test {
 class ListImport : public xImportXLS
 {
 public:
-    ImportProtocol protocol;
+    ImportProtocol protocol{ImportNoun::kinder()};
     std::function<bool(int row, int lastRow)> progress;
     std::function<bool(const QString &name)> setMandantWithName;
 
     bool importFile(const QString &file)
     {
-        protocol = ImportProtocol();
+        protocol.reset();
         if (!openCalcDocument(file, 1) || !defineFields(1, QStringLiteral("NACHNAME")))
             return false;
         ndatarow = 2;
-        if (setMandantWithName && getFieldIdx(QStringLiteral("EINRICHTUNG"))) {
-            FacilityBlocks blocks;
-            blocks.more = [this] { return !getField(QStringLiteral("NACHNAME")).isEmpty(); };
-            blocks.facility = [this] { return getField(QStringLiteral("EINRICHTUNG")); };
-            blocks.activate = setMandantWithName;
-            blocks.block = [this](const QString &facility) { rows(facility); };
-            runFacilityBlocks(*this, protocol, blocks);
-        } else {
-            rows(QString());
-        }
+        SheetImport run;
+        run.setup.title = QStringLiteral("Kinderliste importieren");
+        run.setup.table = QStringLiteral("kind");
+        run.progress = progress;
+        run.more = [this] { return !getField(QStringLiteral("NACHNAME")).isEmpty(); };
+        run.facility = [this] { return getField(QStringLiteral("EINRICHTUNG")); };
+        if (setMandantWithName && getFieldIdx(QStringLiteral("EINRICHTUNG")))
+            run.activate = setMandantWithName;
+        run.row = [this] {
+            ImportRows::SheetRow row;
+            row.who = getField(QStringLiteral("NACHNAME")) + QStringLiteral(", ") +
+                      getField(QStringLiteral("VORNAME"));
+            row.check = unreadableColumns(*this, {QStringLiteral("GEBURTSTAG")}, {}, {});
+            row.body = [this](QString &why, RowResult &result) { return writeRow(why, result); };
+            return row;
+        };
+        importSheet(*this, protocol, run);
         closeDocument();
         return true;
     }
 
 private:
-    void rows(const QString &facility)
-    {
-        BatchRunSetup setup;
-        setup.title = QStringLiteral("Kinderliste importieren");
-        setup.table = QStringLiteral("kind");
-        ImportRows run(protocol, setup);
-        run.progress = progress;
-        run.start();
-        const int last = lastRow();
-        for (; !getField(QStringLiteral("NACHNAME")).isEmpty() &&
-               getField(QStringLiteral("EINRICHTUNG")) == facility;
-             ++ndatarow) {
-            run.row(ndatarow,
-                    getField(QStringLiteral("NACHNAME")) + QStringLiteral(", ") +
-                        getField(QStringLiteral("VORNAME")),
-                    unreadableColumns(*this, {QStringLiteral("GEBURTSTAG")}, {}, {}),
-                    [this](QString &why, RowResult &result) { return writeRow(why, result); });
-            if (!run.next(ndatarow, last)) {
-                ++ndatarow;
-                break;
-            }
-        }
-        run.finish();
-    }
-
     bool writeRow(QString &why, RowResult &result)
     {
         const QString name = getField(QStringLiteral("NACHNAME")).trimmed();

@@ -243,6 +243,222 @@ TEST_P(SecondRuns, MinimalChildrenList)
     EXPECT_EQ(count("kind"), QStringLiteral("2"));
 }
 
+// Two siblings of one mother in rows that do not follow each other: the second row finds
+// the mother the first one made and links her, and both agreements name her with her one
+// mandate; a second run of the sheet changes nothing.
+TEST_P(SecondRuns, GenericChildrenSheetFindsASiblingsGuardian)
+{
+    const QString file = dir.path() + QStringLiteral("/Kinder.xlsx");
+    const QStringList header = {"KIND_NAME", "KIND_VORNAME",    "KIND_GEBDATUM",   "EINTRITT",
+                                "EB1_NAME",  "EB1_VORNAME",     "EB1_STRASSE",     "EB1_PLZ",
+                                "EB1_ORT",   "EB1_EMAIL",       "EB1_BEZUGZUKIND", "BZ_BEZUGZUKIND",
+                                "BZ_IBAN",   "MANDAT_REFERENZ", "MANDAT_GUELTIGAB"};
+    const auto becker = [](const char *name, const char *first, const char *child, const char *born) {
+        return QStringList{name,
+                           child,
+                           born,
+                           "01.09.2025",
+                           name,
+                           first,
+                           "Weg 1",
+                           "93047",
+                           "Regensburg",
+                           "anna@example.org",
+                           "Mutter",
+                           "Mutter",
+                           "DE89 3704 0044 0532 0130 00",
+                           "M-1",
+                           "01.09.2025"};
+    };
+    writeSheet(file, {header,
+                      becker("Becker", "Anna", "Lena", "03.04.2021"),
+                      {"Acker", "Tom", "05.05.2021", "01.09.2025", "Acker", "Bernd", "Weg 2", "93047",
+                       "Regensburg", "", "Vater", "Vater", "", "", ""},
+                      becker("BECKER", "ANNA", "Paul", "04.05.2022")});
+    const auto state = [&] {
+        return QStringList{count("kind"), count("adressen"), count("erzber"), count("smandat"),
+                           storedRows(QStringLiteral("SELECT count(DISTINCT bznr), count(DISTINCT bzsmnr), "
+                                                     "count(*) FROM ") +
+                                      table(QStringLiteral("bbeleg")) +
+                                      QStringLiteral(" WHERE btyp = 'V' AND bzsmnr > 0"))
+                               .value(0)};
+    };
+    diKindGeneric first;
+    ASSERT_TRUE(first.importFile(file)) << first.protocol.text().toStdString();
+    EXPECT_EQ(first.protocol.created, 3) << first.protocol.text().toStdString();
+    EXPECT_EQ(first.protocol.refused, 0) << first.protocol.text().toStdString();
+    const QStringList once = {"3", "2", "3", "1", "1|1|2"};
+    EXPECT_EQ(state(), once);
+    diKindGeneric again;
+    ASSERT_TRUE(again.importFile(file)) << again.protocol.text().toStdString();
+    EXPECT_EQ(again.protocol.updated, 3) << again.protocol.text().toStdString();
+    EXPECT_EQ(state(), once);
+}
+
+// A second sheet of children already there adds what the first lacked (a group, a second
+// guardian) and changes the booking; the agreement it gives again is kept, and one whose
+// fees it would change is refused with the reason instead of counted as updated.
+TEST_P(SecondRuns, GenericChildrenSheetUpdateTakesEveryColumn)
+{
+    add("ba", {{"bez", Value(QStringLiteral("Grundbeitrag"))}, {"variabel", Value(true)}});
+    const QString file = dir.path() + QStringLiteral("/Kinder.xlsx");
+    const QStringList first = {"KIND_NAME", "KIND_VORNAME", "KIND_GEBDATUM",           "EINTRITT",
+                               "EB1_NAME",  "EB1_VORNAME",  "BETREUUNG_WOCHENSTUNDEN", "ELTERNBEITRAG"};
+    writeSheet(file, {first, {"Berg", "Lea", "05.04.2021", "01.09.2025", "Berg", "Ida", "30", "100"}});
+    const auto run = [&] {
+        diKindGeneric imp;
+        EXPECT_TRUE(imp.importFile(file)) << imp.protocol.text().toStdString();
+        return imp.protocol;
+    };
+    const auto state = [&] {
+        return QStringList{
+            count("kind"),
+            count("gruki"),
+            count("adressen"),
+            count("erzber"),
+            count("belegung"),
+            count("bbeleg"),
+            storedRows(QStringLiteral("SELECT betrstd FROM ") + table(QStringLiteral("belegung"))).value(0)};
+    };
+    EXPECT_EQ(run().created, 1);
+    // The booking's hours as the store writes them.
+    const QString hours = state().last();
+    EXPECT_EQ(state().mid(0, 6), (QStringList{"1", "0", "1", "1", "1", "1"}));
+    QString changedHours;
+    QStringList second = first;
+    second << "GRUPPE"
+           << "EB2_NAME"
+           << "EB2_VORNAME";
+    writeSheet(file, {second,
+                      {"Berg", "Lea", "05.04.2021", "01.09.2025", "Berg", "Ida", "35", "100", "Igel", "Berg",
+                       "Ben"}});
+    for (int again = 0; again < 2; ++again) {
+        const ImportProtocol p = run();
+        EXPECT_EQ(p.updated, 1) << p.text().toStdString();
+        EXPECT_EQ(p.refused, 0) << p.text().toStdString();
+        EXPECT_EQ(state().mid(0, 6), (QStringList{"1", "1", "2", "2", "1", "1"})) << again;
+        EXPECT_NE(state().last(), hours) << again;
+        changedHours = state().last();
+    }
+    writeSheet(file, {second,
+                      {"Berg", "Lea", "05.04.2021", "01.09.2025", "Berg", "Ida", "35", "120", "Igel", "Berg",
+                       "Ben"}});
+    const ImportProtocol changed = run();
+    EXPECT_EQ(changed.updated, 0) << changed.text().toStdString();
+    EXPECT_EQ(changed.refused, 1) << changed.text().toStdString();
+    EXPECT_TRUE(changed.lines.join(u'\n').contains(
+        QStringLiteral("Die Beitragsvereinbarung ab 01.09.2025 ist vorhanden und weicht von der Zeile ab")))
+        << changed.text().toStdString();
+    EXPECT_EQ(state(), (QStringList{"1", "1", "2", "2", "1", "1", changedHours}));
+}
+
+// A re-export in capitals ("MÜLLER", "JÖRG") finds the children and guardians of the first
+// run on either store; a name whose umlaut lost its dots ("JORG") or its accent ("RENE") is
+// another child's.
+TEST_P(SecondRuns, DatevDebtorListInCapitals)
+{
+    const qint64 bartnr = add("ba", {{"bez", Value(QStringLiteral("Grundbeitrag"))}});
+    const auto debtors = [&](std::initializer_list<std::pair<const char *, const char *>> rows) {
+        QList<QStringList> sheet = {{"DATEV"}, {"Mandant"}, {"Kopf"}};
+        for (const auto &[fam, child] : rows)
+            sheet << cellsAt(
+                {{1, "100"}, {4, fam}, {5, "Eva"}, {11, "Frau"}, {19, "Regensburg"}, {29, child}}, 222);
+        writeSheet(dir.path() + QStringLiteral("/Debitoren.xlsx"), sheet);
+    };
+    const auto run = [&] {
+        diDatevDEB imp;
+        imp.settings.folder = dir.path();
+        imp.settings.start = QDate(2025, 9, 1);
+        imp.settings.feeType = bartnr;
+        EXPECT_TRUE(imp.import()) << imp.protocol.text().toStdString();
+        return imp.protocol;
+    };
+    debtors({{"Müller", "Jörg"}, {"Strauß", "Lena"}, {"Weber", "René"}});
+    EXPECT_EQ(run().created, 3);
+    debtors({{" MÜLLER", "JÖRG "}, {"STRAUSS", "LENA"}, {"MÜLLER", "JORG"}, {"WEBER", "RENE"}});
+    const ImportProtocol again = run();
+    EXPECT_EQ(again.created, 2) << again.text().toStdString();
+    EXPECT_EQ(again.updated, 2) << again.text().toStdString();
+    EXPECT_EQ(count("kind"), QStringLiteral("5"));
+    EXPECT_EQ(count("adressen"), QStringLiteral("1"));
+    EXPECT_EQ(count("erzber"), QStringLiteral("5"));
+}
+
+TEST_P(SecondRuns, KorvaAddressExportInCapitals)
+{
+    const QString file = dir.path() + QStringLiteral("/korva.xlsx");
+    const auto korva = [&](std::initializer_list<const char *> children) {
+        QList<QStringList> sheet = {{"KORVA"}, {"FAD"}};
+        for (const char *child : children)
+            sheet << QStringList{"100", "",    "",  "", child,   "Müller",     "Eva", "Frau",
+                                 "",    "Weg", "1", "", "93047", "Regensburg", ""};
+        writeSheet(file, sheet);
+    };
+    const auto run = [&] {
+        diKORVAAdr imp;
+        imp.dstart = QDate(2025, 9, 1);
+        EXPECT_TRUE(imp.importFile(file)) << imp.protocol.text().toStdString();
+        return imp.protocol;
+    };
+    korva({"Müller Jörg", "Strauß Lena", "Weber René"});
+    EXPECT_EQ(run().created, 3);
+    korva({"MÜLLER JÖRG", "STRAUSS LENA", "MÜLLER JORG", "WEBER RENE"});
+    const ImportProtocol again = run();
+    EXPECT_EQ(again.created, 2) << again.text().toStdString();
+    EXPECT_EQ(again.updated, 2) << again.text().toStdString();
+    EXPECT_EQ(count("kind"), QStringLiteral("5"));
+    EXPECT_EQ(count("adressen"), QStringLiteral("1"));
+    EXPECT_EQ(count("erzber"), QStringLiteral("5"));
+}
+
+TEST_P(SecondRuns, GenericChildrenSheetInCapitals)
+{
+    const QString file = dir.path() + QStringLiteral("/Kinder.xlsx");
+    const QStringList header = {"KIND_NAME", "KIND_VORNAME", "KIND_GEBDATUM",
+                                "EINTRITT",  "EB1_NAME",     "EB1_VORNAME"};
+    writeSheet(file, {header,
+                      {"Müller", "Jörg", "03.04.2021", "01.09.2025", "Müller", "Eva"},
+                      {"Strauß", "Lena", "", "01.09.2025", "Strauß", "Ida"},
+                      {"Weber", "René", "06.06.2021", "01.09.2025", "Weber", "Ida"}});
+    diKindGeneric first;
+    ASSERT_TRUE(first.importFile(file)) << first.protocol.text().toStdString();
+    EXPECT_EQ(first.protocol.created, 3) << first.protocol.text().toStdString();
+    writeSheet(file, {header,
+                      {"MÜLLER", "JÖRG", "03.04.2021", "01.09.2025", "MÜLLER", "EVA"},
+                      {"STRAUSS", "LENA", "", "01.09.2025", "STRAUSS", "IDA"},
+                      {"MULLER", "JÖRG", "03.04.2021", "01.09.2025", "MULLER", "EVA"},
+                      {"WEBER", "RENE", "06.06.2021", "01.09.2025", "WEBER", "IDA"}});
+    diKindGeneric again;
+    ASSERT_TRUE(again.importFile(file)) << again.protocol.text().toStdString();
+    EXPECT_EQ(again.protocol.created, 2) << again.protocol.text().toStdString();
+    EXPECT_EQ(again.protocol.updated, 2) << again.protocol.text().toStdString();
+    EXPECT_EQ(count("kind"), QStringLiteral("5"));
+}
+
+TEST_P(SecondRuns, MinimalChildrenListInCapitals)
+{
+    const QString file = dir.path() + QStringLiteral("/liste.xlsx");
+    writeSheet(file, {{"Liste"},
+                      {""},
+                      {"1", "Strauß", "Paul", "Weg 1", "80331", "München", ""},
+                      {"2", "Müller", "Jörg", "Weg 2", "80331", "München", "03.02.2022"},
+                      {"3", "Weber", "René", "Weg 3", "80331", "München", "04.02.2022"}});
+    diKinderDaten first;
+    ASSERT_TRUE(first.importFile(file)) << first.protocol.text().toStdString();
+    EXPECT_EQ(first.protocol.created, 3) << first.protocol.text().toStdString();
+    writeSheet(file, {{"Liste"},
+                      {""},
+                      {"1", "STRAUSS", "PAUL", "Weg 1", "80331", "München", ""},
+                      {"2", "MÜLLER", "JÖRG", "Weg 2", "80331", "München", "03.02.2022"},
+                      {"3", "MÜLLER", "JORG", "Weg 2", "80331", "München", "03.02.2022"},
+                      {"4", "WEBER", "RENE", "Weg 3", "80331", "München", "04.02.2022"}});
+    diKinderDaten again;
+    ASSERT_TRUE(again.importFile(file)) << again.protocol.text().toStdString();
+    EXPECT_EQ(again.protocol.created, 2) << again.protocol.text().toStdString();
+    EXPECT_EQ(again.protocol.updated, 2) << again.protocol.text().toStdString();
+    EXPECT_EQ(count("kind"), QStringLiteral("5"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, SecondRuns, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
                          backendName);
 

@@ -164,8 +164,8 @@ TEST(ChildrenImportMenu, EachImportAndItsTemplateAreChosenFromTheMenu)
     SavingPrompter prompter;
     prompter.allowMessages(true);
     prompter.saveAs = {sheet, list};
-    prompter.expectOpenFile(sheet).expectProtocol(QStringLiteral("1 Kinder importiert"));
-    prompter.expectOpenFile(list).expectProtocol(QStringLiteral("1 Kinder importiert"));
+    prompter.expectOpenFile(sheet).expectProtocol(QStringLiteral("ein Kind importiert"));
+    prompter.expectOpenFile(list).expectProtocol(QStringLiteral("ein Kind importiert"));
     bool reached = false;
     ProgramRoot root(true);
     ScopedPrompter scoped(&prompter);

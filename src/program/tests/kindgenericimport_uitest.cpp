@@ -40,12 +40,12 @@ TEST(ChildrenSpreadsheetImportInTheProgram, ImportBarCallImportsAndShowsTheProto
     const QString staff = dir.path() + QStringLiteral("/personal.xlsx");
     writeSheet(staff, {{"FUNKTION", "NAME", "VORNAME"}, {"Erzieherin", "weiss", "ida"}});
     prompter.expectOpenFile(staff);
-    prompter.expectProtocol(QStringLiteral("1 Personen importiert"));
+    prompter.expectProtocol(QStringLiteral("eine Person importiert"));
     // And the minimal list by position, from row 3.
     const QString list = dir.path() + QStringLiteral("/liste.xlsx");
     writeSheet(list, {{"Liste"}, {""}, {"1", "Ott", "Paul", "Weg 1", "80331", "München", "02.02.2022"}});
     prompter.expectOpenFile(list);
-    prompter.expectProtocol(QStringLiteral("1 Kinder importiert"));
+    prompter.expectProtocol(QStringLiteral("ein Kind importiert"));
     bool reached = false;
     ProgramRoot root(true);
     ScopedPrompter scoped(&prompter);

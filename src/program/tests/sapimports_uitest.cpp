@@ -55,7 +55,7 @@ TEST(SapImportsInTheProgram, ImportCallsTakeOverContractsAndFacilities)
     prompter.expectOpenFile(contracts);
     prompter.expectProtocol(QStringLiteral("import-"));
     prompter.expectOpenFile(facilities);
-    prompter.expectProtocol(QStringLiteral("1 Mandanten importiert"));
+    prompter.expectProtocol(QStringLiteral("ein Mandant importiert"));
     bool reached = false, dialog = false;
     ProgramRoot root(true);
     ScopedPrompter scoped(&prompter);

@@ -46,7 +46,7 @@ TEST(MiddayCareImportsInTheProgram, ImportCallsReadTheSheetsAndTheHolidayDialogD
     prompter.expectProtocol(QStringLiteral("import-mb-"));
     prompter.expectOpenFile(staff);
     prompter.expectProtocol(QStringLiteral("import-mb-"));
-    prompter.expectProtocol(QStringLiteral("1 Kinder importiert"));
+    prompter.expectProtocol(QStringLiteral("ein Kind importiert"));
     QStringList older(18);
     older[0] = QStringLiteral("Ott");
     older[1] = QStringLiteral("Ole");

@@ -32,7 +32,7 @@ TEST(SetupImportsInTheProgram, PromptCallsImportClientsAndUsers)
     ScriptedPrompter prompter;
     prompter.allowMessages(true);
     prompter.expectOpenFile(clients);
-    prompter.expectProtocol(QStringLiteral("1 Mandanten importiert"));
+    prompter.expectProtocol(QStringLiteral("ein Mandant importiert"));
     prompter.expectOpenFile(users);
     prompter.expectProtocol(QStringLiteral("import-user-"));
     bool reached = false;

@@ -59,7 +59,7 @@ TEST(OtherProgramsImportInTheProgram, WinDivaAsksForItsFolderOnceAndEasyKidForIt
     ScriptedPrompter prompter;
     prompter.allowMessages(true);
     prompter.expectFolder(QStringLiteral("Ordner der WinDIVA-Exporte"), folder);
-    prompter.expectProtocol(QStringLiteral("1 Kinder importiert"));
+    prompter.expectProtocol(QStringLiteral("ein Kind importiert"));
     prompter.expectProtocol(QStringLiteral("0 Kinder importiert")); // the second run, no dialog
     prompter.expectOpenFile(easyKid);
     prompter.expectProtocol(QStringLiteral("Kinder importiert"));

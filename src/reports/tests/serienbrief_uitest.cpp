@@ -143,14 +143,18 @@ TEST_F(SerienbriefTest, MailedWithItsPdfPrintedWithoutAddressAndTheNamelessOneLo
 
     // The log names each letter, the one without a file name as well.
     const QString log = logText();
-    EXPECT_TRUE(log.contains(QStringLiteral("Rechnung für {\\rtf Jörg Müller an '") + mueller +
+    EXPECT_TRUE(log.contains(QStringLiteral("Brief für {\\rtf Jörg Müller an '") + mueller +
                              QStringLiteral("' gesendet.")))
         << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("Rechnung für [x()] Schmidt gedruckt.")));
-    EXPECT_TRUE(log.contains(
-        QStringLiteral("Rechnung für Ohne gedruckt: für die E-Mail ergibt sich kein Dateiname.")));
-    EXPECT_TRUE(log.contains(QStringLiteral("1 Rechnung per E-Mail verschickt")));
-    EXPECT_TRUE(log.contains(QStringLiteral("2 Rechnungen gedruckt")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Brief für [x()] Schmidt gedruckt.")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("Brief für Ohne gedruckt: für die E-Mail ergibt sich kein Dateiname.")));
+    EXPECT_TRUE(log.contains(QStringLiteral("1 Brief per E-Mail verschickt")));
+    EXPECT_TRUE(log.contains(QStringLiteral("2 Briefe gedruckt")));
+    // Headed by the letter's title; nothing in it is called an invoice.
+    EXPECT_TRUE(log.contains(QStringLiteral("Serienbrief an Adressen (E-Mail oder Druck)")))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Rechnung")));
     // The mailed PDF was a temporary file: gone.
     EXPECT_TRUE(filesIn(dir.path() + QStringLiteral("/tmp"), QStringLiteral("*.pdf")).isEmpty());
     for (const char *name : {"adr", "ma", "mb"})
@@ -252,7 +256,7 @@ TEST_F(SerienbriefTest, APreviewShowsEveryLetterAndLeavesNoFiles)
     EXPECT_TRUE(printed.isEmpty());
     EXPECT_TRUE(filesIn(dir.path(), QStringLiteral("*.pdf")).isEmpty());
     EXPECT_TRUE(filesIn(dir.path() + QStringLiteral("/tmp"), QStringLiteral("*")).filter(u".pdf").isEmpty());
-    EXPECT_TRUE(logText().contains(QStringLiteral("Rechnung für {\\rtf Jörg Müller an '") + mueller +
+    EXPECT_TRUE(logText().contains(QStringLiteral("Brief für {\\rtf Jörg Müller an '") + mueller +
                                    QStringLiteral("' übersprungen.")));
 }
 
@@ -268,7 +272,7 @@ TEST_F(SerienbriefTest, ACancelInTheMailPreviewEndsTheMailPassButNotThePrintPass
     ASSERT_EQ(previews.size(), 1);
     EXPECT_EQ(previews.first().pages.size(), 3);
     EXPECT_TRUE(receivedMails(mueller, 1, 300).isEmpty());
-    EXPECT_TRUE(logText().contains(QStringLiteral("Es wurden keine Rechnungen ausgegeben.")));
+    EXPECT_TRUE(logText().contains(QStringLiteral("Es wurden keine Briefe ausgegeben.")));
 }
 
 TEST_F(SerienbriefTest, AnEngineLetterWithoutMailSendingPrintsOneLetterPerRow)

@@ -562,8 +562,9 @@ TEST_F(XReportTest, AFailingSelectionShowsNoStatementAndRunsNoEditedOne)
 {
     // A sort by a column the definition does not select: the children are read, but the
     // database refuses the final statement. In administrator mode the user is told that
-    // nothing was selected; no statement window, no question to run an edited statement,
-    // and nothing typed there runs.
+    // the selection failed and the database's reason, not that nothing was selected; no
+    // statement window, no question to run an edited statement, and nothing typed there
+    // runs.
     uiHooks().adminRightResolver = [] { return true; };
     QStringList windows;
     uiHooks().memoBoxEditor = [&windows](const QString &title, QString &text) {
@@ -576,8 +577,13 @@ TEST_F(XReportTest, AFailingSelectionShowsNoStatementAndRunsNoEditedOne)
         r.lpreview = true;
         return true;
     };
-    prompter.expectMessage(QStringLiteral("Keine Datensätze ausgewählt"));
+    prompter.expectMessage(QStringLiteral("Die Auswahl der Datensätze ist fehlgeschlagen."));
     DoReport(QStringLiteral("ki;;0100"));
+    ASSERT_FALSE(prompter.messages().isEmpty());
+    EXPECT_TRUE(prompter.messages().first().contains(QStringLiteral("austrdat")))
+        << prompter.messages().first().toStdString();
+    EXPECT_TRUE(prompter.texts().filter(QStringLiteral("Keine Datensätze ausgewählt")).isEmpty())
+        << prompter.texts().join(u'\n').toStdString();
     EXPECT_TRUE(windows.isEmpty()) << windows.join(u'|').toStdString();
     EXPECT_TRUE(previews.isEmpty());
     for (const QString &t : prompter.texts())

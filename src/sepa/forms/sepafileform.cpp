@@ -5,6 +5,7 @@
 #include "sepa/forms/sepaassistant.h"
 #include "sepa/forms/sepaforms_p.h"
 #include "sepa/forms/sepapages.h"
+#include "sepa/sepadb_p.h"
 #include "sepa/smandat.h"
 #include "sepa/xsepa.h"
 #include "ui/forms/controls.h"
@@ -236,9 +237,58 @@ private:
         oSEPA.dfaellig = txtFaellig->value().toDate();
         if (!sethausbank())
             return false;
+        if (!offernextdue())
+            return false;
         if (!oSEPA.getfaelligezahlungen(claufid))
             return false;
         showfaelliglist();
+        return true;
+    }
+
+    // The earliest due date of the open rows of the chosen bank, kind (and run): by `date`
+    // when upto, else after it; null when there is none.
+    QDate firstdue(const QDate &date, bool upto) const
+    {
+        QString where = QStringLiteral("status = 0 AND banknr = ? AND zahlart = ?");
+        Params p{oSEPA.nbanknr, oSEPA.czahlart};
+        where += upto ? QStringLiteral(" AND faellig <= ?") : QStringLiteral(" AND faellig > ?");
+        p << date;
+        if (!claufid.isEmpty()) {
+            where += QStringLiteral(" AND laufid = ?");
+            p << claufid;
+        }
+        QueryResult r;
+        // The form works on the active client, as the run it prepares.
+        if (!detail::sepaRows(QStringLiteral("sz"), QStringLiteral("faellig"), where, p,
+                              QStringLiteral("faellig"), r))
+            return QDate();
+        return r.first(Value()).toDate();
+    }
+
+    // The date preset is today, so a month's debits due in a few days are not found yet:
+    // where nothing is due by the date, the date the next open rows fall due is named and
+    // offered. False keeps the page (the user declined).
+    bool offernextdue()
+    {
+        const QDate due = oSEPA.dfaellig;
+        if (oSEPA.nbanknr <= 0 || !due.isValid() || (oSEPA.czahlart != u"L" && oSEPA.czahlart != u"U"))
+            return true;
+        if (firstdue(due, true).isValid())
+            return true;
+        const QDate next = firstdue(due, false);
+        if (!next.isValid())
+            return true;
+        const QString nl = QStringLiteral("\r");
+        const QString date = next.toString(QStringLiteral("dd.MM.yyyy"));
+        const QString what =
+            oSEPA.czahlart == u"L" ? QStringLiteral("Lastschriften") : QStringLiteral("Überweisungen");
+        if (!MsgYesNo(QStringLiteral("Keine fälligen Zahlungen gefunden!") + nl + nl +
+                      QStringLiteral("Die nächsten ") + what + QStringLiteral(" sind am ") + date +
+                      QStringLiteral(" fällig.") + nl + nl + QStringLiteral("Sollen die Zahlungen bis zum ") +
+                      date + QStringLiteral(" ausgewählt werden?")))
+            return false;
+        oSEPA.dfaellig = next;
+        txtFaellig->setValue(Value(next));
         return true;
     }
 

@@ -84,7 +84,7 @@ protected:
     int page() const { return ctl<QStackedWidget>("pgfSteps")->currentIndex() + 1; }
 
     // Two payers with mandates and their due rows.
-    void payments()
+    void payments(const QDate &due = QDate(2025, 12, 1))
     {
         const qint64 a = payer(QStringLiteral("Anna Becker"), QStringLiteral("DE38120300000000001001"),
                                QStringLiteral("BYLADEM1001"));
@@ -97,7 +97,7 @@ protected:
                                   QDate(2025, 11, 12));
         xsepalastschrift ls;
         ls.nbanknr = 1;
-        ls.setfaellig(QDate(2025, 12, 1));
+        ls.setfaellig(due);
         ls.cendtoendid = QStringLiteral("K[MMJJ]");
         ASSERT_TRUE(ls.addlastschrift(QStringLiteral("BYLADEM1001"), QStringLiteral("DE38120300000000001001"),
                                       QString(), QStringLiteral("Anna Becker"), Money::fromCents(12350),
@@ -280,6 +280,39 @@ TEST_F(SepaForms, WithoutDuePaymentsThePageStays)
     prompter.expectMessage(QStringLiteral("Keine fälligen Zahlungen gefunden!"));
     clickButton(window.data(), QStringLiteral("cmdWeiter"));
     EXPECT_EQ(page(), 1);
+}
+
+// The date preset is today; the month's debits due a few days later are named with their
+// date and offered: taken, the page lists them and the date shows it; declined, the page
+// stays with the date as it was.
+TEST_F(SepaForms, WhereNothingIsDueByTheDateTheNextDueDateIsNamedAndOffered)
+{
+    payments(QDate(2026, 1, 5));
+    for (const bool take : {false, true}) {
+        open("asssepafile");
+        EXPECT_EQ(ctl<xdatetextbox>("txtFaellig")->value().toDate(), QDate(2025, 12, 10));
+        prompter.expectQuestion(
+            QStringLiteral("Keine fälligen Zahlungen gefunden!\r\rDie nächsten Lastschriften "
+                           "sind am 05.01.2026 fällig.\r\rSollen die Zahlungen bis zum "
+                           "05.01.2026 ausgewählt werden?"),
+            take);
+        clickButton(window.data(), QStringLiteral("cmdWeiter"));
+        EXPECT_TRUE(prompter.pending().isEmpty()) << take;
+        if (!take) {
+            EXPECT_EQ(page(), 1);
+            EXPECT_EQ(ctl<xdatetextbox>("txtFaellig")->value().toDate(), QDate(2025, 12, 10));
+            delete window.data();
+            continue;
+        }
+        ASSERT_EQ(page(), 2);
+        EXPECT_EQ(ctl<xdatetextbox>("txtFaellig")->value().toDate(), QDate(2026, 1, 5));
+        EXPECT_EQ(ctl<QTreeWidget>("lstFaellig")->topLevelItemCount(), 2);
+        EXPECT_EQ(text("lblAnzahl"), QStringLiteral("2"));
+        clickButton(window.data(), QStringLiteral("cmdWeiter"));
+        ASSERT_EQ(page(), 3);
+        // Not collected before the day they were announced for.
+        EXPECT_EQ(ctl<xdatetextbox>("txtAusfuehrung")->value().toDate(), QDate(2026, 1, 5));
+    }
 }
 
 TEST_F(SepaForms, TheOptionsKeepTheDaysInAdvanceInTheGroupIni)

@@ -540,13 +540,23 @@ bool bodienstmab::insertdienstplanvorlage(qint64 dpnr, const QDate &dvon, const 
                       QStringLiteral("w.dwtnr"), r))
         return true;
     for (const auto &row : r.rows) {
+        // No duty on a holiday or closing day: a weekday that is free in the template's first
+        // week begins with the first week in which it is not. The weeks after the first are
+        // kept free as they are shown, since their entry was begun before them.
+        const int wot = int(row.value(2).toInt());
+        QDate from = dvon;
+        for (int weeks = 0; wot >= 1 && wot <= 7 && weeks < 53 && isdienstfrei(from.addDays(wot - 1));
+             ++weeks)
+            from = from.addDays(7);
+        if (!open && from.addDays(wot - 1) > dbis)
+            continue;
         if (!oDWT.new_())
             return false;
         oDWT.ds.set(QStringLiteral("dznr"), row.value(0));
         oDWT.ds.set(QStringLiteral("adrnr"), row.value(1));
         oDWT.ds.set(QStringLiteral("wot"), row.value(2));
         oDWT.ds.set(QStringLiteral("info"), row.value(3));
-        oDWT.ds.set(QStringLiteral("von"), Value(dvon));
+        oDWT.ds.set(QStringLiteral("von"), Value(from));
         oDWT.ds.set(QStringLiteral("bis"), dateValue(dbis));
         oDWT.ds.set(QStringLiteral("typ"), Value(QStringLiteral("P")));
         oDWT.ds.set(QStringLiteral("dpnr"), Value(qint64(0)));

@@ -535,5 +535,77 @@ TEST_F(RosterInJanuary, HolidaysStayUnplannedAndEveryWeekdayRunsOn)
         << all.join(u'\n').toStdString();
 }
 
+// A template put into New Year's week plans no duty on New Year's Day (Friday 1 January),
+// for a period and without end; the Friday's duty begins the week after, and Epiphany in
+// that week stays free as well.
+TEST_F(RosterInJanuary, ATemplateInsertedIntoTheWeekPlansNoDutyOnAHoliday)
+{
+    QStringList days;
+    for (int i = 0; i < 5; ++i)
+        days << QStringLiteral("07:00|15:00||");
+    days << QStringLiteral("|||") << QStringLiteral("|||");
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("UPDATE main.anstell SET zeiten = ? WHERE adrnr = 1"), {days.join(u'#')}));
+    bodienstarten standard;
+    frmdienstplan *f = openRoster();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->week.oDM->getmabadrnr(1), 1);
+    // The template keeps the Friday's duty of the pattern.
+    prompter.expectInput(QStringLiteral("Geben Sie eine Bezeichnung für die neue Vorlage an"),
+                         QStringLiteral("Standardwoche"));
+    clickButton(f, QStringLiteral("cmdVorlageSpeichern"));
+    const struct
+    {
+        const char *period, *friday;
+    } cases[] = {{"4 Wochen", "1 5 2027-01-04 2027-01-24 P 07:00|15:00"},
+                 {"unbegrenzt", "1 5 2027-01-04  P 07:00|15:00"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.period);
+        whenModal([&](QWidget *dlg) {
+            auto *list = control<QListWidget>(dlg, QStringLiteral("lstVorlagen"));
+            ASSERT_EQ(list->count(), 1);
+            list->setCurrentRow(0);
+            auto *weeks = control<QComboBox>(dlg, QStringLiteral("cboZeitraum"));
+            weeks->setCurrentIndex(weeks->findText(QString::fromLatin1(c.period)));
+            clickButton(dlg, QStringLiteral("Vorlage Übernehmen"));
+        });
+        prompter.expectQuestion(
+            QStringLiteral("Soll der aktuelle Dienstplan jetzt durch die gewählte Vorlage ersetzt werden?"),
+            true);
+        clickButton(f, QStringLiteral("cmdVorlageEinfuegen"));
+        EXPECT_EQ(f->lblTitel->text(),
+                  QStringLiteral("Dienstplan für die Woche vom 28.12.2026 bis 01.01.2027"));
+        for (int wot = 1; wot <= 5; ++wot) {
+            SCOPED_TRACE(wot);
+            clickHeader(f, wot);
+            if (wot == 5)
+                EXPECT_EQ(bars(f, 1), QString());
+            else
+                EXPECT_TRUE(bars(f, 1).startsWith(QStringLiteral("07:00|15:00|BZ|")))
+                    << bars(f, 1).toStdString();
+        }
+        QStringList friday;
+        for (const QString &row : stored())
+            if (row.startsWith(QStringLiteral("1 5 ")) && row.contains(QStringLiteral(" P ")))
+                friday << row.section(u'|', 0, 1);
+        EXPECT_EQ(friday, QStringList{QString::fromLatin1(c.friday)});
+        // The week after: Friday has its duty, Epiphany (Wednesday) none.
+        clickButton(f, QStringLiteral("cmdNaechsteWoche"));
+        for (int wot = 1; wot <= 5; ++wot) {
+            SCOPED_TRACE(wot);
+            clickHeader(f, wot);
+            if (wot == 3)
+                EXPECT_EQ(bars(f, 1), QString());
+            else
+                EXPECT_TRUE(bars(f, 1).startsWith(QStringLiteral("07:00|15:00|BZ|")))
+                    << bars(f, 1).toStdString();
+        }
+        EXPECT_TRUE(f->queryUnload());
+        clickButton(f, QStringLiteral("cmdVorigeWoche"));
+        EXPECT_EQ(f->lblTitel->text(),
+                  QStringLiteral("Dienstplan für die Woche vom 28.12.2026 bis 01.01.2027"));
+    }
+}
+
 } // namespace
 } // namespace kita::test

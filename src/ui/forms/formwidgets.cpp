@@ -65,6 +65,7 @@ Value ModelessForm::run()
         // A size the form set for itself is kept inside the MDI frame.
         const bool sized = testAttribute(Qt::WA_Resized);
         const QSize wanted = size();
+        m_opener = w->mdiArea()->activeSubWindow();
         m_sub = w->mdiArea()->addSubWindow(this);
         // The frame closes the form first (which asks QueryUnload), then itself.
         m_sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -105,10 +106,23 @@ void ModelessForm::activate()
     }
 }
 
+void ModelessForm::handback()
+{
+    // Left alone, the area would bring its oldest window to the front (the child search
+    // opened at the start), and the user's next keys would land in its boxes.
+    if (!m_sub || !m_opener || m_opener == m_sub)
+        return;
+    QMdiArea *area = m_sub->mdiArea();
+    if (!area || area->activeSubWindow() != m_sub || m_opener->mdiArea() != area || m_opener->isHidden())
+        return;
+    area->setActiveSubWindow(m_opener);
+}
+
 void ModelessForm::release()
 {
     m_releasing = true;
     formClosed();
+    handback();
     if (m_sub)
         m_sub->close();
     else
@@ -124,6 +138,7 @@ void ModelessForm::closeEvent(QCloseEvent *event)
         }
         m_releasing = true;
         formClosed();
+        handback();
     }
     QWidget::closeEvent(event);
 }

@@ -47,8 +47,13 @@ protected:
     virtual void fitwindow();
 
 private:
+    // The form in front goes: the window it was opened from comes back in front.
+    void handback();
+
     QString m_name;
     QPointer<QMdiSubWindow> m_sub;
+    // The MDI window in front when this one opened: the list the user opened it from.
+    QPointer<QMdiSubWindow> m_opener;
     bool m_releasing = false;
 };
 

@@ -113,6 +113,13 @@ void MainWindow::showInLastState(bool maximizedByDefault)
             setGeometry(screen->availableGeometry());
         }
     if (toMaximize) {
+        // The stored place comes back with a title bar's room above it (the whole screen's
+        // height starting 20 points down): where nothing maximises the window, that place is
+        // what the user sees, with the status bar below the screen. It is fitted in first.
+        if (!geometry.isEmpty() && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+            setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+            fitIntoScreen();
+        }
         showMaximized();
         return;
     }

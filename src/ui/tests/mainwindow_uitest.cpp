@@ -170,6 +170,55 @@ TEST_F(Main, ClosingAsksTheFormAndRefusalKeepsItOpen)
     EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
 }
 
+// An inner form (a record opened from a list) that closes hands the front back to the
+// list it came from, not to the oldest window of the area: by its close box, by closing
+// itself, and also when the user looked at another window in between.
+TEST_F(Main, TheWindowAnInnerFormWasOpenedFromComesBackInFront)
+{
+    factory.add("frmBeitragsart",
+                [](const QList<Value> &) { return new KeyForm("frmBeitragsart", "Beitragsart", "B1"); });
+    MainWindow w(&registry);
+    w.resize(1000, 700);
+    w.show();
+    registry.doform("frmKind");
+    registry.doform("frmMitarbeiter");
+    auto *search = static_cast<KeyForm *>(registry.getformreference(1));
+    auto *list = static_cast<KeyForm *>(registry.getformreference(2));
+    const struct
+    {
+        const char *how;
+        bool lookAway;
+    } cases[] = {{"close box", false}, {"own close", false}, {"close box", true}};
+    for (const auto &c : cases) {
+        list->activate();
+        ASSERT_EQ(w.mdiArea()->activeSubWindow(), list->subWindow());
+        registry.doform("frmBeitragsart");
+        auto *inner = static_cast<KeyForm *>(registry.getformreference(3));
+        ASSERT_EQ(w.mdiArea()->activeSubWindow(), inner->subWindow()) << c.how;
+        if (c.lookAway) {
+            search->activate();
+            inner->activate();
+        }
+        if (QByteArray(c.how) == "close box")
+            inner->subWindow()->close();
+        else
+            inner->release();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        EXPECT_EQ(registry.count(), 2) << c.how;
+        EXPECT_EQ(w.mdiArea()->activeSubWindow(), list->subWindow())
+            << c.how << (c.lookAway ? " after a look at another window" : "") << ": "
+            << (w.mdiArea()->activeSubWindow()
+                    ? w.mdiArea()->activeSubWindow()->widget()->windowTitle().toStdString()
+                    : std::string("none"));
+    }
+    // A form opened with nothing in front leaves the front to the area.
+    list->subWindow()->close();
+    search->subWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(registry.count(), 0);
+}
+
 // A form comes back where and as large as it was, however it was closed: the close
 // box, "Alle Schließen" or its own closing. The outer frame is what is stored.
 TEST_F(Main, FormsComeBackAtTheirPlaceAndSize)
@@ -255,6 +304,35 @@ TEST_F(Main, HostShowsTheMainWindowAndAsksThroughTheQtPrompter)
         EXPECT_EQ(MainWindow::instance(), nullptr);
     }
     EXPECT_EQ(&prompter(), before);
+}
+
+// A maximised main window stored at the end of a session comes back with its normal place
+// inside the screen's free area: where the window system does not maximise it, that place
+// is what shows, and the status bar must not lie below the screen.
+TEST_F(Main, ARestoredMaximisedMainWindowKeepsItsNormalPlaceInsideTheScreen)
+{
+    test::MemorySettings settings;
+    ScopedHooks hooks;
+    uiHooks().formSettings = &settings;
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        UiHost host(&registry);
+        MainWindow *main = host.ensureMainWindow();
+        const QRect free = main->screen()->availableGeometry();
+        host.showMainWindow(true);
+        QApplication::processEvents();
+        EXPECT_TRUE(main->isMaximized());
+        const QRect normal = main->normalGeometry();
+        EXPECT_TRUE(free.contains(normal))
+            << normal.x() << "," << normal.y() << " " << normal.width() << "x" << normal.height() << " in "
+            << free.width() << "x" << free.height();
+        main->showNormal();
+        EXPECT_TRUE(free.contains(main->geometry()));
+        main->showMaximized();
+        QApplication::processEvents();
+        main->saveLastState();
+        host.releaseMainWindow();
+    }
 }
 
 // A main window that is not maximised opens inside the screen's free area, whatever size

@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Checks that scripts/check-layering keeps the input controls away from their form's class: the
+controls reach their form only through ControlForm, and an include of the form's header through
+headers in between (a dialog's header, a header of its own) is refused like the straight one.
+
+Each case changes a copy of the tree (no .git) and runs the check there.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+CONTROLS = "src/ui/forms/controls.cpp"
+
+# (what, {file: text added at its top}, expected exit code, a text the report must hold)
+CASES = [
+    ("the tree as it is", {}, 0, ""),
+    ("the form's header straight", {CONTROLS: '#include "ui/forms/xform.h"\n'}, 1,
+     'controls.cpp:1: #include "ui/forms/xform.h"'),
+    ("the form's header through a dialog's header", {CONTROLS: '#include "ui/forms/pickdialogs.h"\n'}, 1,
+     'controls.cpp:1: #include "ui/forms/pickdialogs.h" -> src/ui/forms/xform.h'),
+    ("the form's header through the assistant", {CONTROLS: '#include "ui/forms/assistant.h"\n'}, 1,
+     'controls.cpp:1: #include "ui/forms/assistant.h" -> src/ui/forms/xform.h'),
+    ("the form's header two headers away",
+     {"src/ui/forms/plantedhop.h": '#pragma once\n#include "ui/forms/pickdialogs.h"\n',
+      "src/ui/forms/controls_p.h": '#include "ui/forms/plantedhop.h"\n'}, 1,
+     'controls_p.h:1: #include "ui/forms/plantedhop.h" -> src/ui/forms/pickdialogs.h -> src/ui/forms/xform.h'),
+    ("another control file may open a dialog", {"src/ui/forms/textboxes.cpp": '#include "ui/forms/pickdialogs.h"\n'},
+     0, ""),
+]
+
+
+def main():
+    failed = 0
+    with tempfile.TemporaryDirectory() as tmp:
+        tree = os.path.join(tmp, "tree")
+        for part in ("cmake", "scripts", "src"):
+            shutil.copytree(os.path.join(root, part), os.path.join(tree, part))
+        for name, plants, want, report in CASES:
+            kept = {}
+            for rel, text in plants.items():
+                path = os.path.join(tree, rel)
+                kept[rel] = open(path, encoding="utf-8").read() if os.path.exists(path) else None
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(text + (kept[rel] or ""))
+            run = subprocess.run([sys.executable, os.path.join(tree, "scripts", "check-layering")],
+                                 capture_output=True, text=True)
+            for rel, text in kept.items():
+                path = os.path.join(tree, rel)
+                if text is None:
+                    os.remove(path)
+                else:
+                    with open(path, "w", encoding="utf-8") as f:
+                        f.write(text)
+            if run.returncode != want or report not in run.stdout:
+                failed += 1
+                print(f"FAIL {name}: exit {run.returncode}, wanted {want}\n{run.stdout}{run.stderr}")
+    print(f"{len(CASES) - failed} of {len(CASES)} cases as expected")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
