@@ -139,8 +139,12 @@ protected:
         // COMMIT and its first rename, and after each file put under its name: the kills
         // fall in the export's own unit, so that the run's rows are there or not as the
         // point says.
-        const QList<std::pair<QString, int>> points{{QStringLiteral("exportunit-committing"), 0},
-                                                    {QStringLiteral("exportunit-committed"), 1}};
+        QList<std::pair<QString, int>> points{{QStringLiteral("exportunit-committing"), 0},
+                                              {QStringLiteral("exportunit-committed"), 1}};
+        // On the server the run's rows commit on the server first, the session's cursors
+        // after them: a kill between the two.
+        if (onServer())
+            points.append({QStringLiteral("exportunit-commit-1"), 1});
         for (const auto &[point, committedAt] : points) {
             restore();
             checkKill(point, child(kMarch, point), committedAt);
