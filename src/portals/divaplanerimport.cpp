@@ -162,6 +162,7 @@ bool boportalkitaplanerimport::getimportdata()
 {
     files.clear();
     m_archive.clear();
+    m_fetchFailed = false;
     cimportsourcepath = m_portal.getpath();
     cimportdestpath = m_portal.getpath(QStringLiteral("import"));
     if (cimportsourcepath.isEmpty() || cimportdestpath.isEmpty())
@@ -173,6 +174,12 @@ bool boportalkitaplanerimport::getimportdata()
             files << QFileInfo(ws.crequestfilename).fileName();
             addlog(QStringLiteral("<p>DivaPlaner: ") + ws.cnachricht.toHtmlEscaped() +
                    QStringLiteral("</p>"));
+        } else if (!ws.creason.isEmpty()) {
+            // A fetch that failed is no empty list: the protocol names the reason.
+            m_fetchFailed = true;
+            addlog(QStringLiteral("<p class=\"red\"><b>Die Daten konnten nicht vom DivaPlaner abgerufen "
+                                  "werden:</b> ") +
+                   ws.creason.toHtmlEscaped() + QStringLiteral("</p>"));
         } else if (!ws.cnachricht.isEmpty()) {
             addlog(QStringLiteral("<p>") + ws.cnachricht.toHtmlEscaped() + QStringLiteral("</p>"));
         }
@@ -210,7 +217,8 @@ bool boportalkitaplanerimport::getimportdata()
 bool boportalkitaplanerimport::run()
 {
     if (!getimportdata()) {
-        addlog(QStringLiteral("<p>Es stehen keine Daten zum Import bereit!</p>"));
+        if (!m_fetchFailed)
+            addlog(QStringLiteral("<p>Es stehen keine Daten zum Import bereit!</p>"));
         return false;
     }
     bool done = false;

@@ -224,6 +224,12 @@ TEST_F(DivaPlanerPeer, ASyncSendsTheChangedChildOnceAndRetriesAfterTheServiceWas
         QString::fromUtf8(bytesOf(exchange() + QStringLiteral("/12345/log/") + logs.last()));
     EXPECT_TRUE(protocol.contains(QStringLiteral("Datenübertragung zum DivaPlaner fehlgeschlagen.")));
     EXPECT_TRUE(protocol.contains(QStringLiteral("StatusCode: 503")));
+    // The fetch of the children failed as well: told with its reason, not as no data.
+    EXPECT_TRUE(protocol.contains(
+        QStringLiteral("<p class=\"red\"><b>Die Daten konnten nicht vom DivaPlaner abgerufen werden:</b> ")))
+        << protocol.toStdString();
+    EXPECT_FALSE(protocol.contains(QStringLiteral("Es stehen keine Daten zum Import bereit!")))
+        << protocol.toStdString();
     // Back again: the next run sends it.
     QFile::remove(peerFile(QStringLiteral("dp.down")));
     before = uploads();
