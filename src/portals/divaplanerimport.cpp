@@ -199,8 +199,17 @@ bool boportalkitaplanerimport::getimportdata()
     const QString pattern = u'[' + digitsOnly(clientEinrnummer()) + QStringLiteral("]-Kitaplaner-Export.csv");
     m_portal.debuglog(QStringLiteral("<p>getdir ") + sftp.cserverpath.toHtmlEscaped() +
                       QStringLiteral("</p>"));
-    if (!sftp.getdir(pattern))
+    if (!sftp.getdir(pattern)) {
+        m_fetchFailed = true;
+        addlog(
+            QStringLiteral("<p class=\"red\"><b>Das Verzeichnis des DivaPlaner-Servers konnte nicht gelesen "
+                           "werden:</b> ") +
+            (sftp.cerror.trimmed().isEmpty() ? QStringLiteral("ohne Angabe eines Grundes")
+                                             : sftp.cerror.trimmed())
+                .toHtmlEscaped() +
+            QStringLiteral("</p>"));
         return false;
+    }
     for (const auto &entry : sftp.afiles) {
         const QString &name = entry.first;
         if (!name.contains(pattern, Qt::CaseInsensitive) || !xsftptransfer::isPlainFileName(name))
