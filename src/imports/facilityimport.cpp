@@ -95,6 +95,19 @@ public:
     // ends half way, leaves the client as it was.
     void import()
     {
+        // The reconciliation questions first, while nothing is locked: other workstations
+        // save while one stands open. The run then writes by the answers in their order.
+        const KeyMaps maps = m_maps;
+        const QSet<QString> feeTypesOut = m_feeTypesOut, schemesOut = m_schemesOut;
+        m_asking = true;
+        tables();
+        m_asking = false;
+        m_maps = maps;
+        m_feeTypesOut = feeTypesOut;
+        m_schemesOut = schemesOut;
+        m_failed = 0;
+        m_firstError.clear();
+        m_replay = true;
         BatchRunSetup setup;
         setup.title = QStringLiteral("Einrichtung importieren");
         setup.connection = &m_c;
@@ -427,6 +440,12 @@ private:
         const bool staff = bo.ctable == u"mitarb"; // keyed by its address
         const bool newKey = !key.isEmpty() && bo.has(key) && !staff;
         const int keyIndex = key.isEmpty() ? -1 : bo.indexOf(key);
+        if (m_asking) {
+            // Only the questions: every record is shown to its reconciliation as the run will.
+            while (imp.read())
+                prepare(bo);
+            return;
+        }
         std::unique_ptr<Statement> ins = m_c.prepare(bo.insertStatement());
         if (!ins || !ins->isValid()) {
             failed(m_c.lastError());
@@ -472,7 +491,7 @@ private:
     void pass(const QString &table, const QString &key, const QString &field, const QString &map,
               const QList<qint64> &added, const QString &extra = QString())
     {
-        if (added.isEmpty())
+        if (added.isEmpty() || m_asking)
             return;
         const QString t = QStringLiteral("main.") + table;
         const QList<ColumnInfo> cols = m_c.tableColumns(table, QStringLiteral("main"));
@@ -519,10 +538,15 @@ private:
                                          b.value(QString::fromLatin1(field)).toString().trimmed(),
                                          QString::fromUtf8(head), 200};
         const QString own = r.columns.value(1).value;
-        // The dialog reads the client's entries on this connection: what the file
-        // added so far is among them.
+        // The dialog reads the client's entries as they are before the run: it is asked
+        // before the run takes its lock.
         const auto &dialog = importsHooks().masterDataReconciler;
-        return parseAnswer(dialog ? dialog(r) : QString(), own);
+        if (m_replay)
+            return parseAnswer(m_answers.value(m_asked++), own);
+        const QString answer = dialog ? dialog(r) : QString();
+        if (m_asking)
+            m_answers << answer;
+        return parseAnswer(answer, own);
     }
 
     bool onOrAfter(const ximportbo &b, const char *field) const
@@ -608,6 +632,10 @@ private:
     QList<qint64> m_addedEmployer, m_addedMandates, m_addedVouchers, m_addedPositions;
     int m_failed = 0;
     QString m_firstError;
+    // The questions asked before the run (m_asking) and taken by it in their order.
+    bool m_asking = false, m_replay = false;
+    QStringList m_answers;
+    int m_asked = 0;
 };
 
 // The set's version text ("7.5 - 5", "10.1 - 2") names version 5 or later: its major

@@ -121,16 +121,21 @@ Answer parseAnswer(const QString &text, const QString &own)
 class MasterDataImporter
 {
 public:
-    // The entries are written in run, each a unit.
-    MasterDataImporter(BatchRun &run, qint64 mannr, const QString &folder)
-        : m_run(run), m_c(run.connection()), m_mannr(mannr), m_folder(folder)
+    // The entries are written in run, each a unit. Without a run the files are only read and
+    // the reconciliation questions asked, their answers kept in answers: the questions wait
+    // for the user before the run holds any lock, and the run takes the answers in the same
+    // order instead of asking.
+    MasterDataImporter(BatchRun *run, Connection &c, qint64 mannr, const QString &folder)
+        : m_run(run), m_c(c), m_mannr(mannr), m_folder(folder)
     {
     }
+
+    QStringList answers;
 
     void run(const QStringList &codes)
     {
         const auto ticked = [&codes](const char *code) { return codes.contains(QString::fromLatin1(code)); };
-        if (ticked("tr"))
+        if (ticked("tr") && m_run)
             carrier();
         const auto address = [this](const char *caption, const char *flag) {
             return [this, caption, flag](ximportbo &b) {
@@ -239,7 +244,7 @@ private:
             return;
         p << Value(m_mannr);
         QString why;
-        if (m_run.unit([&] {
+        if (m_run->unit([&] {
                 if (m_c.exec(QStringLiteral("UPDATE ") + imp.bo.cschema + QStringLiteral(".sysman SET ") +
                                  set + QStringLiteral(" WHERE mannr = ?"),
                              p))
@@ -272,7 +277,14 @@ private:
                                          b.value(QString::fromLatin1(field)).toString().trimmed(),
                                          QString::fromUtf8(head), 200};
         const auto &dialog = importsHooks().masterDataReconciler;
-        const Answer a = parseAnswer(dialog ? dialog(r) : QString(), r.columns.value(1).value);
+        QString answer;
+        if (!m_run) {
+            answer = dialog ? dialog(r) : QString();
+            answers << answer;
+        } else if (m_asked < answers.size()) {
+            answer = answers.at(m_asked++);
+        }
+        const Answer a = parseAnswer(answer, r.columns.value(1).value);
         if (!a.create) {
             m_pending = a.key;
             return Step::Keep;
@@ -327,6 +339,12 @@ private:
         ximportbo &bo = imp.bo;
         const QString key = bo.ckeyfield;
         const int keyIndex = key.isEmpty() ? -1 : bo.indexOf(key);
+        if (!m_run) {
+            // Only the questions: every record is shown to its reconciliation as the run will.
+            while (imp.read())
+                prepare(bo);
+            return;
+        }
         std::unique_ptr<Statement> ins = m_c.prepare(bo.insertStatement());
         if (!ins || !ins->isValid()) {
             failed(m_c.lastError());
@@ -353,7 +371,7 @@ private:
             // back, and nothing maps to it.
             qint64 nk = 0;
             QString why;
-            const bool written = insertAsUnit(m_run, m_c, *ins, bo, keyIndex, counter, key, nk, why);
+            const bool written = insertAsUnit(*m_run, m_c, *ins, bo, keyIndex, counter, key, nk, why);
             if (!written) {
                 failed(why.isEmpty() ? m_c.lastError() : why);
                 continue;
@@ -366,8 +384,9 @@ private:
             failed(imp.cerror);
     }
 
-    BatchRun &m_run;
+    BatchRun *m_run;
     Connection &m_c;
+    int m_asked = 0; // the answers the run has taken
     qint64 m_mannr;
     QString m_folder;
     KeyMaps m_maps;
@@ -421,6 +440,9 @@ MasterDataResult importMasterData(const QString &folder, const QStringList &code
         r.firstError = QStringLiteral("Keine Datenbank geöffnet!");
         return r;
     }
+    // The questions first, while nothing is locked: other workstations save meanwhile.
+    MasterDataImporter questions(nullptr, s->connection(), appContext().clientNumber(), withSlash(folder));
+    questions.run(codes);
     // One run: a process that ends half way leaves the client as it was.
     BatchRunSetup setup;
     setup.title = QStringLiteral("Stammdaten importieren");
@@ -432,7 +454,8 @@ MasterDataResult importMasterData(const QString &folder, const QStringList &code
         r.firstError = run.error();
         return r;
     }
-    MasterDataImporter imp(run, appContext().clientNumber(), withSlash(folder));
+    MasterDataImporter imp(&run, run.connection(), appContext().clientNumber(), withSlash(folder));
+    imp.answers = questions.answers;
     imp.run(codes);
     r = imp.result;
     if (!run.commit()) {

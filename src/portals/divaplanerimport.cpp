@@ -162,6 +162,7 @@ bool boportalkitaplanerimport::getimportdata()
 {
     files.clear();
     m_archive.clear();
+    m_fetchFailed = false;
     cimportsourcepath = m_portal.getpath();
     cimportdestpath = m_portal.getpath(QStringLiteral("import"));
     if (cimportsourcepath.isEmpty() || cimportdestpath.isEmpty())
@@ -173,6 +174,12 @@ bool boportalkitaplanerimport::getimportdata()
             files << QFileInfo(ws.crequestfilename).fileName();
             addlog(QStringLiteral("<p>DivaPlaner: ") + ws.cnachricht.toHtmlEscaped() +
                    QStringLiteral("</p>"));
+        } else if (!ws.creason.isEmpty()) {
+            // A fetch that failed is no empty list: the protocol names the reason.
+            m_fetchFailed = true;
+            addlog(QStringLiteral("<p class=\"red\"><b>Die Daten konnten nicht vom DivaPlaner abgerufen "
+                                  "werden:</b> ") +
+                   ws.creason.toHtmlEscaped() + QStringLiteral("</p>"));
         } else if (!ws.cnachricht.isEmpty()) {
             addlog(QStringLiteral("<p>") + ws.cnachricht.toHtmlEscaped() + QStringLiteral("</p>"));
         }
@@ -192,8 +199,17 @@ bool boportalkitaplanerimport::getimportdata()
     const QString pattern = u'[' + digitsOnly(clientEinrnummer()) + QStringLiteral("]-Kitaplaner-Export.csv");
     m_portal.debuglog(QStringLiteral("<p>getdir ") + sftp.cserverpath.toHtmlEscaped() +
                       QStringLiteral("</p>"));
-    if (!sftp.getdir(pattern))
+    if (!sftp.getdir(pattern)) {
+        m_fetchFailed = true;
+        addlog(
+            QStringLiteral("<p class=\"red\"><b>Das Verzeichnis des DivaPlaner-Servers konnte nicht gelesen "
+                           "werden:</b> ") +
+            (sftp.cerror.trimmed().isEmpty() ? QStringLiteral("ohne Angabe eines Grundes")
+                                             : sftp.cerror.trimmed())
+                .toHtmlEscaped() +
+            QStringLiteral("</p>"));
         return false;
+    }
     for (const auto &entry : sftp.afiles) {
         const QString &name = entry.first;
         if (!name.contains(pattern, Qt::CaseInsensitive) || !xsftptransfer::isPlainFileName(name))
@@ -210,7 +226,8 @@ bool boportalkitaplanerimport::getimportdata()
 bool boportalkitaplanerimport::run()
 {
     if (!getimportdata()) {
-        addlog(QStringLiteral("<p>Es stehen keine Daten zum Import bereit!</p>"));
+        if (!m_fetchFailed)
+            addlog(QStringLiteral("<p>Es stehen keine Daten zum Import bereit!</p>"));
         return false;
     }
     bool done = false;

@@ -58,8 +58,9 @@ private:
     int m_next = 0;
     QStringList m_row;
     bool m_alleinsorg = false;
-    QString m_previous;    // the link's status before this row
-    QStringList m_archive; // SFTP files to move into "archiv" once read
+    QString m_previous;         // the link's status before this row
+    QStringList m_archive;      // SFTP files to move into "archiv" once read
+    bool m_fetchFailed = false; // the list could not be fetched (the protocol says why)
 };
 
 } // namespace kita

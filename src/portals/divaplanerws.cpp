@@ -220,6 +220,7 @@ bool xwsconnectorkitaplaner::putfile(const QString &cFileName)
             return true;
         return seterror(cnachricht + u'\n' + cfehlermeldung);
     }
+    creason = httpFailureText(*ohttp);
     cnachricht =
         QStringLiteral("Übertragung fehlgeschlagen! (StatusCode: ") + QString::number(nstatuscode) + u')';
     if (ldebug && m_portal.debuglog) {
@@ -240,7 +241,10 @@ bool xwsconnectorkitaplaner::getrequestdaten(const QString &)
     const QList<QPair<QString, QString>> params{{QStringLiteral("traeger"), ctraegername},
                                                 {QStringLiteral("passwort"), cpassword},
                                                 {QStringLiteral("divaIdExtern"), ceinrid}};
+    creason.clear();
     if (!ohttp->posturlencoded(cdomain + crequestpath + QStringLiteral("export.xml"), params)) {
+        // A refused certificate, a time-out, a lost connection: the session's own words.
+        creason = ohttp->lasterrortext;
         cnachricht = QStringLiteral("Verbindung zum DivaPlaner konnte nicht aufgebaut werden!");
         if (ohttp->lasterrortext.contains(QStringLiteral("Connection rejected")))
             cnachricht += QStringLiteral(" Die Verbindung wurde blockiert!");
@@ -253,8 +257,10 @@ bool xwsconnectorkitaplaner::getrequestdaten(const QString &)
         cfehlermeldung = elementText(body, QStringLiteral("fehlermeldung"));
         ndatensaetze = elementText(body, QStringLiteral("anzahlDatensaetze")).trimmed().toInt();
         nstatus = elementText(body, QStringLiteral("status")).trimmed().toInt();
-        if (nstatus != 0)
+        if (nstatus != 0) {
+            creason = (cnachricht + u' ' + cfehlermeldung).trimmed();
             return seterror(cnachricht + u'\n' + cfehlermeldung);
+        }
         crequestfilename =
             QDir(cdestpath).filePath(QStringLiteral("KP-") + ceinrid + u'-' + stampNow("yyyyMMdd") + u'-' +
                                      stampNow("HHmmss") + QStringLiteral(".txt"));
@@ -265,6 +271,7 @@ bool xwsconnectorkitaplaner::getrequestdaten(const QString &)
                             QStringLiteral("' konnte nicht geschrieben werden: ") + out.errorString());
         return QFileInfo::exists(crequestfilename);
     }
+    creason = httpFailureText(*ohttp);
     cnachricht =
         QStringLiteral("Übertragung fehlgeschlagen! (StatusCode: ") + QString::number(nstatuscode) + u')';
     return seterror(QStringLiteral("Response-StatusCode: ") + QString::number(nstatuscode) + u'\n' +

@@ -1,8 +1,10 @@
+#include "data/sqliteconnection.h"
 #include "imports/facilityimport.h"
 #include "imports/hooks.h"
 #include "support/backupfixture.h"
 
 #include <QFile>
+#include <sqlite3.h>
 
 using namespace kita;
 using namespace kita::test;
@@ -22,6 +24,10 @@ protected:
                      {{{"MANNR", "1"}, {"ID", "ALT"}, {"EINRICHTNG", "Kita Alt"}}});
         importsHooks().masterDataReconciler = [this](const ReconcileRequest &r) {
             asked << r.caption + u':' + r.columns.value(1).value;
+            // A question stands open without a transaction that locks other workstations out.
+            auto *c = dynamic_cast<SqliteConnection *>(&session.connection());
+            if (c && sqlite3_get_autocommit(c->handle()) == 0)
+                askedInRun << r.columns.value(1).value;
             return answers.value(r.caption + u':' + r.columns.value(1).value, QStringLiteral("1;"));
         };
     }
@@ -41,8 +47,14 @@ protected:
     }
     qint64 area() { return one("SELECT mannr FROM sys.sysman WHERE parentnr = 7").toInt(); }
 
+    void TearDown() override
+    {
+        EXPECT_EQ(askedInRun, QStringList()) << "asked inside the run's transaction";
+        ClientTest::TearDown();
+    }
+
     QHash<QString, QString> answers;
-    QStringList asked;
+    QStringList asked, askedInRun;
 };
 
 TEST_F(FacilityImportTest, StartDateCutsAndRaisesAndReferencesFollowTheNewKeys)

@@ -2,12 +2,14 @@
 // of another arrive whole, with fee types and schemes linked under their new keys;
 // reading the same files again asks the reconciliation questions and adds nothing.
 
+#include "data/sqliteconnection.h"
 #include "imports/hooks.h"
 #include "imports/masterdata.h"
 #include "support/backupfixture.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <sqlite3.h>
 
 using namespace kita;
 using namespace kita::test;
@@ -93,8 +95,19 @@ TEST_F(MasterDataTransfer, ArriveWholeInAnotherInstallationAndAreNotAddedTwice)
     exec("INSERT INTO beitrart (bartnr, mnr, bez) VALUES (7, 5, 'Fremd')");
     exec("DELETE FROM beitrart");
     // New entries where the client has none of that name, else the one it has.
-    importsHooks().masterDataReconciler = [this](const ReconcileRequest &r) {
+    // Every question waits for the user while the client's data stay free for the saves of
+    // other workstations: another connection gets the write lock at once.
+    SqliteConnection workstation;
+    ASSERT_TRUE(workstation.open(second.clientDir(QStringLiteral("NEU")) + QStringLiteral("/DIDI.db")));
+    sqlite3_busy_timeout(workstation.handle(), 0);
+    QStringList locked;
+    importsHooks().masterDataReconciler = [&, this](const ReconcileRequest &r) {
         asked << r.caption + u':' + r.columns.value(1).value;
+        if (sqlite3_exec(workstation.handle(), "BEGIN IMMEDIATE; ROLLBACK", nullptr, nullptr, nullptr) !=
+            SQLITE_OK) {
+            locked << r.columns.value(1).value;
+            sqlite3_exec(workstation.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        }
         const QString name = r.columns.value(1).value;
         QString sql = QStringLiteral("SELECT ") + r.columns.value(0).field + QStringLiteral(" FROM ") +
                       r.table + QStringLiteral(" WHERE trim(") + r.columns.value(1).field +
@@ -104,6 +117,7 @@ TEST_F(MasterDataTransfer, ArriveWholeInAnotherInstallationAndAreNotAddedTwice)
     };
     MasterDataResult r = importMasterData(folder(), kAll);
     EXPECT_EQ(r.failed, 0) << r.firstError.toStdString();
+    EXPECT_EQ(locked, QStringList()) << "asked while the run held the write lock";
     EXPECT_EQ(one("SELECT trname FROM sys.sysman WHERE mannr = 5").toString().trimmed(), u"Träger e.V.");
     EXPECT_EQ(one("SELECT einrichtng FROM sys.sysman WHERE mannr = 5").toString().trimmed(), u"Kita Neu");
     EXPECT_EQ(rows("SELECT fname || '/' || arzt || '/' || mnr AS x FROM adressen ORDER BY fname"),

@@ -445,18 +445,21 @@ private:
         if (neu <= 0 || neu == old)
             return;
         const qint64 ponr = em()->ds().value(QStringLiteral("ponr")).toInt();
-        // A child keeps at most one link: one that has its own is not given a second.
-        boPortal own;
-        if (own.getportalsatzofkind(neu) && own.ds.value(QStringLiteral("ponr")).toInt() != ponr) {
-            MsgInfo(QStringLiteral("Das gewählte Kind ist bereits mit dem Portal verknüpft! Lösen Sie zuerst "
-                                   "dessen Verknüpfung auf."));
-            return;
-        }
         // The link and its messages move together or not at all.
         Connection *c = tableConnection(QStringLiteral("portalm"));
         std::optional<Transaction> t;
         if (c)
             t.emplace(*c, Connection::TransactionMode::Immediate);
+        // A child keeps at most one link: one that has its own is not given a second. Asked
+        // inside the transaction, so that no other workstation links the child in between.
+        boPortal own;
+        if (t && t->isActive() && own.getportalsatzofkind(neu) &&
+            own.ds.value(QStringLiteral("ponr")).toInt() != ponr) {
+            t->rollback();
+            MsgInfo(QStringLiteral("Das gewählte Kind ist bereits mit dem Portal verknüpft! Lösen Sie zuerst "
+                                   "dessen Verknüpfung auf."));
+            return;
+        }
         boPortal po;
         boPortalM pm;
         bool ok = t && t->isActive();

@@ -3,6 +3,7 @@
 // given to another child.
 
 #include "children/forms/childsearchforms.h"
+#include "data/sqliteconnection.h"
 #include "portalfixture.h"
 #include "portals/forms/portallists.h"
 #include "support/widgets.h"
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <thread>
 
 namespace kita::test {
 namespace {
@@ -150,6 +153,52 @@ TEST_F(PortalLists, AMessageGoesToAnotherChildWithItsLinkButNeverAsASecondLink)
               QStringList());
     EXPECT_EQ(window->window()->windowTitle(),
               QStringLiteral("Portalnachricht für Ida Amsel, geb. 01.01.2019"));
+}
+
+// Another workstation links the chosen child while the reassignment waits for its write
+// lock: the check of "one link per child" is made under the lock and refuses.
+TEST_F(PortalLists, AChildLinkedMeanwhileByAnotherWorkstationGetsNoSecondLink)
+{
+    const qint64 twin = addKind(QStringLiteral("Amsel"), QStringLiteral("Ida"), QDate(2019, 1, 1));
+    const qint64 pmnr = one(QStringLiteral("SELECT pmnr FROM portalm WHERE betreff = 'A neu'")).toLongLong();
+    open(QStringLiteral("demportalm"), {Value(pmnr)});
+    SqliteConnection workstation;
+    sqlite3 *other = nullptr;
+    std::thread later;
+    whenModal([&](QWidget *w) {
+        auto *view = w->findChild<QTableView *>();
+        QAbstractItemModel *m = view->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (m->index(r, c).data().toString().contains(QStringLiteral("01.01.2019")))
+                    view->setCurrentIndex(m->index(r, 0));
+        QApplication::processEvents();
+        // The other workstation holds its write lock with the child's new link, and commits
+        // it a moment after the user has chosen.
+        ASSERT_TRUE(workstation.open(clientDir() + QStringLiteral("/DIDI.db")));
+        other = workstation.handle();
+        const QByteArray sql =
+            QStringLiteral("BEGIN IMMEDIATE; INSERT INTO portal (ponr, kindnr, typ, vorgang) "
+                           "VALUES (900, %1, 'I', 'NEW');")
+                .arg(twin)
+                .toUtf8();
+        ASSERT_EQ(sqlite3_exec(other, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(other);
+        later = std::thread([other] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        });
+        clickButton(w, QStringLiteral("Übernehmen"));
+    });
+    prompter.expectQuestion(QStringLiteral("einem anderen Kind zuordnen?"), true);
+    prompter.expectMessage(QStringLiteral("bereits mit dem Portal verknüpft"));
+    clickButton(window, QStringLiteral("Anderes Kind zuordnen"));
+    if (later.joinable())
+        later.join();
+    EXPECT_EQ(rows(QStringLiteral("SELECT ponr FROM portal WHERE kindnr = ?"), {Value(twin)}),
+              QStringList{QStringLiteral("900")});
+    EXPECT_EQ(one(QStringLiteral("SELECT kindnr FROM portal WHERE ponr = ?"), {Value(ponrA)}),
+              QString::number(amsel));
 }
 
 // The link and its messages move in one transaction: when the messages cannot be moved,

@@ -224,6 +224,12 @@ TEST_F(DivaPlanerPeer, ASyncSendsTheChangedChildOnceAndRetriesAfterTheServiceWas
         QString::fromUtf8(bytesOf(exchange() + QStringLiteral("/12345/log/") + logs.last()));
     EXPECT_TRUE(protocol.contains(QStringLiteral("Datenübertragung zum DivaPlaner fehlgeschlagen.")));
     EXPECT_TRUE(protocol.contains(QStringLiteral("StatusCode: 503")));
+    // The fetch of the children failed as well: told with its reason, not as no data.
+    EXPECT_TRUE(protocol.contains(
+        QStringLiteral("<p class=\"red\"><b>Die Daten konnten nicht vom DivaPlaner abgerufen werden:</b> ")))
+        << protocol.toStdString();
+    EXPECT_FALSE(protocol.contains(QStringLiteral("Es stehen keine Daten zum Import bereit!")))
+        << protocol.toStdString();
     // Back again: the next run sends it.
     QFile::remove(peerFile(QStringLiteral("dp.down")));
     before = uploads();
@@ -361,6 +367,42 @@ TEST_F(DivaPlanerPeer, OverSftpTheFileIsUploadedAndTheServersFileArchivedAfterIt
     EXPECT_TRUE(
         QFileInfo::exists(server + QStringLiteral("/archiv/2025-10-06-[12345]-Kitaplaner-Export.csv")));
     QDir(server).removeRecursively();
+}
+
+// A server folder that cannot be read is no empty folder: the protocol names the reason.
+TEST_F(DivaPlanerPeer, OverSftpAFolderThatCannotBeReadIsToldWithItsReason)
+{
+    const QString fixture = QStringLiteral(KITA_BUILD_DIR) + QStringLiteral("/upload-fixture/");
+    const auto text = [&](const char *name) {
+        return QString::fromUtf8(bytesOf(fixture + QString::fromLatin1(name))).trimmed();
+    };
+    ASSERT_GT(text("sftp.port").toInt(), 0) << "the upload fixture is not running";
+    ASSERT_TRUE(
+        QFile::copy(fixture + QStringLiteral("known_hosts"), dir.path() + QStringLiteral("/known_hosts")));
+    SftpParams p;
+    p.host = QStringLiteral("127.0.0.1");
+    p.port = text("sftp.port").toInt();
+    p.folder = fixture + QStringLiteral("sftproot/") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    p.user = text("user");
+    p.keyFile = fixture + QStringLiteral("client_key_pw");
+    p.keyPassword = QStringLiteral("Sonne 7");
+    ASSERT_TRUE(storeSftpParams(QStringLiteral("Portal"), false, p));
+    ASSERT_TRUE(sysini.set(QStringLiteral("Portal"), QStringLiteral("PAR7"), Value(QStringLiteral("1"))));
+    setportal(QStringLiteral("KITAPLANER"));
+    auto &portal = static_cast<boPortalDivaPlaner &>(activePortal());
+    ASSERT_EQ(portal.cconnector, QStringLiteral("SFTP"));
+    prompter.expectProtocol();
+    portal.sync();
+    const QStringList logs =
+        QDir(exchange() + QStringLiteral("/12345/log")).entryList({QStringLiteral("*.htm")});
+    ASSERT_FALSE(logs.isEmpty());
+    const QString protocol =
+        QString::fromUtf8(bytesOf(exchange() + QStringLiteral("/12345/log/") + logs.last()));
+    EXPECT_TRUE(protocol.contains(QStringLiteral(
+        "<p class=\"red\"><b>Das Verzeichnis des DivaPlaner-Servers konnte nicht gelesen werden:</b> ")))
+        << protocol.toStdString();
+    EXPECT_FALSE(protocol.contains(QStringLiteral("Es stehen keine Daten zum Import bereit!")))
+        << protocol.toStdString();
 }
 
 } // namespace
