@@ -255,7 +255,7 @@ bool bobediamant::writebuchungen()
                 for (const BabRow &r : rows) {
                     QStringList cells;
                     for (int c = 0; c < kBabColumnCount; ++c)
-                        cells << fsCSV(r.at(c));
+                        cells << fsCSV(r[BabCol(c)]);
                     out += cells.join(u';').toUtf8() + "\r\n";
                 }
                 if (f.write(out) == out.size()) {

@@ -134,14 +134,18 @@ enum class PayerCol {
 std::optional<BabCol> payerColumn(Payer p, PayerCol f);
 
 // Where a row read as the cursor steps takes a column's value the first time it is asked for.
+// Only the row asks it, by the column's place: a reader names a column by BabCol.
 class BabRowSource
 {
-public:
-    virtual Value babvalue(int column) const = 0;
-
 protected:
     ~BabRowSource() = default;
+
+private:
+    friend class BabRow;
+    virtual Value babvalue(int column) const = 0;
 };
+
+class bocalcbbelege;
 
 // One row of the fee cursor by column: appended by the run, read by the exporters. A
 // column left null is written as its type's empty value. A row may take its values from
@@ -158,8 +162,6 @@ public:
     // A payer's column; a column the payer does not have is logged under "kita.data" and
     // reads as null.
     const Value &operator()(Payer p, PayerCol f) const;
-    const Value &at(int i) const { return cell(size_t(i)); }
-    Value &at(int i) { return cell(size_t(i)); }
     // No column holds a value (a row not read yet, or cleared).
     bool isEmpty() const;
     void clear();
@@ -172,7 +174,12 @@ public:
     void take(const QHash<QString, Value> &values, const QSet<QString> &own);
 
 private:
+    // By the column's place, for the cursor that fills the row and the run that appends it: a
+    // reader names its column by BabCol, so that a wrong one does not compile.
     friend class babcursorrows;
+    friend class bocalcbbelege;
+    const Value &at(int i) const { return cell(size_t(i)); }
+    Value &at(int i) { return cell(size_t(i)); }
     Value &cell(size_t i) const
     {
         if (m_source && !m_loaded.test(i)) {

@@ -59,6 +59,8 @@ public:
     // False when there is no open session, no cursor of that name, or its query fails. With
     // stepped given (names in lower case) the statement takes only those columns of each row;
     // every other column of the cursor is still known by name, at kNotStepped, and reads null.
+    // The fee cursor (whatever its name: a cursor with every column of it) is refused and
+    // logged under "kita.data": its rows are read by column through babcursorrows.
     bool open(const QString &cursorname, const QStringList &stepped = {});
     // The next row; false at the end or when reading stopped on an error (then failed()).
     bool next();
@@ -79,6 +81,11 @@ public:
                       const char *kind) const;
 
 private:
+    // The typed readers open their cursor here, the fee cursor too.
+    friend class babcursorrows;
+    friend class debtorrows;
+    bool openany(const QString &cursorname, const QStringList &stepped);
+
     std::unique_ptr<Statement> m_st;
     QString m_cursorname;
     QStringList m_names;
@@ -112,6 +119,8 @@ public:
     // on; detach() keeps the current row's values in it for good.
     void attach(BabRow &row);
     void detach();
+
+private:
     Value babvalue(int column) const override
     {
         const int at = m_col[size_t(column)];
@@ -119,8 +128,6 @@ public:
             notstepped(column);
         return m_rows.value(at);
     }
-
-private:
     void notstepped(int column) const;
     feecursorrows m_rows;
     std::array<int, kBabColumnCount> m_col{};

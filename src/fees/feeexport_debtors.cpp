@@ -56,7 +56,7 @@ QString debtorSelect(Payer payer, const QString &from, const QString &where, boo
 bool debtorrows::open()
 {
     m_col.fill(-1);
-    return m_rows.open(QStringLiteral("curDE")) &&
+    return m_rows.openany(QStringLiteral("curDE"), {}) &&
            m_rows.matchcolumns(
                m_col.data(), kDebColumnCount,
                [](int i) -> const QString & { return debColumnName(DebCol(i)); }, "Debitorencursors");

@@ -37,6 +37,19 @@ bool bobeitragsexport::readcursorrows(std::vector<BabRow> &rows) const
 
 bool feecursorrows::open(const QString &cursorname, const QStringList &stepped)
 {
+    if (!openany(cursorname, stepped))
+        return false;
+    for (int i = 0; i < kBabColumnCount; ++i)
+        if (!m_index.contains(babColumnName(BabCol(i))))
+            return true;
+    qCCritical(lcData, "Der Beitragscursor %s wird nur über seine Spalten gelesen (babcursorrows)",
+               qUtf8Printable(cursorname));
+    m_st.reset();
+    return false;
+}
+
+bool feecursorrows::openany(const QString &cursorname, const QStringList &stepped)
+{
     m_st.reset();
     m_cursorname = cursorname;
     m_names.clear();
@@ -124,7 +137,7 @@ bool babcursorrows::open(const QString &cursorname, std::initializer_list<BabCol
     QStringList names;
     for (const BabCol c : stepped)
         names << babColumnName(c);
-    return m_rows.open(cursorname, names) &&
+    return m_rows.openany(cursorname, names) &&
            m_rows.matchcolumns(
                m_col.data(), kBabColumnCount,
                [](int i) -> const QString & { return babColumnName(BabCol(i)); }, "Beitragscursors");

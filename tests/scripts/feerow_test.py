@@ -29,6 +29,12 @@ CASES = [
     ("the cursor stepped by names",
      'void f() { feecursorrows rows;\n rows.open(cursorname());\n'
      ' const int c = rows.column(QStringLiteral("bartnr")); }', True),
+    ("the run's rows read into an untyped result assigned an empty one",
+     'bool f() { QueryResult rows = {};\n return readcursorrows(rows); }', True),
+    ("the cursor copied into a braced untyped result",
+     'void f(Connection &c) { QueryResult r{};\n cursor::read(c, cursorname(), r); }', True),
+    ("the cursor's name held in a variable",
+     'void f() { const QString cur = cursorname();\n feecursorrows r;\n r.open(cur); }', True),
     ("the cursor copied into an untyped result",
      'void f(Connection &c) { QueryResult r;\n cursor::read(c, cursorname(), r); }', True),
     ("the voucher row by column and payer",

@@ -207,5 +207,48 @@ TEST_F(FeeCursorByColumn, AReadingRecordsFieldThatIsNeitherAColumnNorTheRecordsO
     EXPECT_TRUE(r[BabCol::bzzahlart].isNull());
 }
 
+// A reader of the fee cursor names its column by BabCol: a row, or the cursor as it steps, is
+// not read by a column's place, so that a wrong column does not compile.
+template <class R>
+concept ReadByPlace = requires(const R &r)
+{
+    r.at(0);
+};
+template <class R>
+concept SteppedByPlace = requires(const R &r)
+{
+    r.babvalue(0);
+};
+static_assert(!ReadByPlace<BabRow>, "a fee cursor row is read by BabCol, not by a column's place");
+static_assert(!SteppedByPlace<babcursorrows>, "the fee cursor is read by BabCol, not by a column's place");
+static_assert(requires(const BabRow &r) {
+    r[BabCol::bzfadnr];
+    r(Payer::Abz, PayerCol::Iban);
+});
+
+// The untyped reader refuses the fee cursor under any name: held in a variable or copied, it is
+// still the fee cursor, read by its columns only. Another cursor it reads by name.
+TEST_F(FeeCursorByColumn, TheUntypedReaderRefusesTheFeeCursorUnderAnyName)
+{
+    startRun(QDate(2026, 3, 1), QDate(2026, 3, 5));
+    row({{QStringLiteral("belegnr"), qint64(1)}, {QStringLiteral("bzfadnr"), qint64(4711)}});
+    const QString cur = run->ccursorname;
+    feecursorrows rows;
+    QStringList failures = failuresOf([&] { EXPECT_FALSE(rows.open(cur)); });
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.first().contains(QStringLiteral("curBAB"))) << failures.first().toStdString();
+    exec("CREATE TEMP TABLE curbabkopie AS SELECT * FROM temp.curbab");
+    failures = failuresOf([&] { EXPECT_FALSE(rows.open(QStringLiteral("curBABKopie"))); });
+    EXPECT_EQ(failures.size(), 1);
+    exec("CREATE TEMP TABLE curkst AS SELECT belegnr, bzfadnr FROM temp.curbab");
+    ASSERT_TRUE(rows.open(QStringLiteral("curKST")));
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.value(rows.column(QStringLiteral("bzfadnr"))).toInt(), 4711);
+    babcursorrows typed;
+    ASSERT_TRUE(typed.open(cur));
+    ASSERT_TRUE(typed.next());
+    EXPECT_EQ(typed.value(BabCol::bzfadnr).toInt(), 4711);
+}
+
 } // namespace
 } // namespace kita::test
