@@ -114,12 +114,12 @@ TEST(WinDivaMonth, AFacilityTakenOverFromWinDivaBillsItsMonth)
     QApplication::setKeyboardInputInterval(0);
     ScriptedPrompter prompter;
     prompter.allowMessages(true);
-    prompter.expectProtocol(QStringLiteral("1 Kinder importiert"));
+    prompter.expectProtocol(QStringLiteral("ein Kind importiert"));
     prompter.expectOpenFile(staff);
     prompter.expectProtocol(QStringLiteral("2 Mitarbeiter importiert"));
     const QString children = folder + QStringLiteral("/Kinder Sonnenschein.xlsx");
     prompter.expectOpenFile(children);
-    prompter.expectProtocol(QStringLiteral("1 Mandanten importiert"));
+    prompter.expectProtocol(QStringLiteral("ein Mandant importiert"));
     bool reached = false;
     ProgramRoot root(true);
     ScopedPrompter scoped(&prompter);
