@@ -1,5 +1,6 @@
 #include "admin/inieditor.h"
 
+#include "app/xprofile.h"
 #include "io/safefile.h"
 #include "util/appcontext.h"
 #include "util/identity.h"
@@ -31,6 +32,23 @@ QStringList readLines(const QString &file)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     return text.split(u'\n');
+}
+
+QString lockError(const QString &file)
+{
+    return QStringLiteral("Die Datei '%1' wird gerade an einem anderen Arbeitsplatz geändert und wurde nicht "
+                          "gespeichert. Bitte versuchen Sie es noch einmal.")
+        .arg(QDir::toNativeSeparators(file));
+}
+
+QString changedError(const QString &file)
+{
+    return QStringLiteral(
+               "Die Datei '%1' wurde geändert, seit sie hier geöffnet wurde (zum Beispiel hat ein "
+               "anderer Arbeitsplatz eine Dateinummer vergeben). Ihre Änderungen wurden nicht "
+               "gespeichert, damit diese Änderung nicht verloren geht. Bitte öffnen Sie die Datei neu "
+               "und tragen Sie Ihre Änderungen dort ein.")
+        .arg(QDir::toNativeSeparators(file));
 }
 
 bool isHeader(const QString &trimmed)
@@ -96,10 +114,20 @@ QString sectionText(const QString &file, const QString &section)
     return lines.join(u'\n');
 }
 
-bool saveSection(const QString &file, const QString &section, const QString &text, QString *error)
+bool saveSection(const QString &file, const QString &section, const QString &text, QString *error,
+                 const QString *loaded)
 {
     if (section.trimmed().isEmpty())
         return false;
+    const ini::ChangeLock lock(file);
+    if (!lock.held()) {
+        *error = lockError(file);
+        return false;
+    }
+    if (loaded && sectionText(file, section) != *loaded) {
+        *error = changedError(file);
+        return false;
+    }
     QStringList newLines;
     for (const QString &l : text.trimmed().split(u'\n'))
         newLines << QString(l).remove(u'\r');
@@ -142,8 +170,17 @@ QString fileText(const QString &file)
     return readLines(file).join(u'\n');
 }
 
-bool saveFileText(const QString &file, const QString &text, QString *error)
+bool saveFileText(const QString &file, const QString &text, QString *error, const QString *loaded)
 {
+    const ini::ChangeLock lock(file);
+    if (!lock.held()) {
+        *error = lockError(file);
+        return false;
+    }
+    if (loaded && fileText(file) != *loaded) {
+        *error = changedError(file);
+        return false;
+    }
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     SafeFile f(file);

@@ -162,8 +162,15 @@ QList<StatEntry> statGesamtpruefung(const StatTotals &t)
                                .arg(t.gruppenleitungen)
                                .arg(t.gruppen)});
     if (!t.lohnegruppen && t.gruppenleitungen == 0)
-        out.append({true, QStringLiteral("<p>In der Einrichtung gibt es keine Person im Arbeitsbereich "
-                                         "'Gruppenleitung'?!</p>")});
+        out.append({true, t.leitungNichtGemeldet.isEmpty()
+                              ? QStringLiteral("<p>In der Einrichtung gibt es keine Person im Arbeitsbereich "
+                                               "'Gruppenleitung'?!</p>")
+                              : QStringLiteral("<p>Im Arbeitsbereich 'Gruppenleitung' wird niemand gemeldet: "
+                                               "wegen fehlender oder fehlerhafter Angaben nicht gemeldet ") +
+                                    (t.leitungNichtGemeldet.size() == 1 ? QStringLiteral("wird ")
+                                                                        : QStringLiteral("werden ")) +
+                                    t.leitungNichtGemeldet.join(QStringLiteral(", ")).toHtmlEscaped() +
+                                    QStringLiteral(".</p>")});
     if (!t.lohnegruppen)
         for (int n : t.kinderJeGruppe)
             if (n < 6)

@@ -35,6 +35,9 @@ struct StatTotals
     int gruppen = 0;           // statistics groups
     bool lohnegruppen = false; // no fixed group structure
     QList<int> kinderJeGruppe; // written children per statistics group (fixed groups only)
+    // Persons in working area "01" left out of the file for their faults, each as
+    // "name (faults)": the group-leadership check names them as its cause.
+    QStringList leitungNichtGemeldet;
 };
 
 // The checks that weigh the children against the staff and the groups, in their order.

@@ -1,5 +1,6 @@
 #include "analysis/statistikkiju.h"
 
+#include "analysis/statcodetext.h"
 #include "analysis/stateinrichtung.h"
 #include "analysis/statfile.h"
 #include "analysis/statkinder.h"
@@ -96,6 +97,7 @@ bool bostatistikkiju::readkinderdaten(StatProtocol &log)
     kb.lbaykibigzeitkat = false;
     kb.lexcludekurzzeitbuchungen = true;
     kb.lexcludeferienbuchungen = true;
+    kb.lohnecursor = true; // the run reads the bookings from its rows only
     kb.setbuchungsjahr(dstichtag.month() >= 9 ? dstichtag.year() : dstichtag.year() - 1);
     kb.readbuchungskalendercursor();
     kb.cbuchungsfilter = QStringLiteral("(b.art = '0' or b.art = 'K')");
@@ -272,9 +274,12 @@ void bostatistikkiju::getpersonaldaten(StatProtocol &log)
         for (const StatPerson &p : curPS)
             if (p.persart == u"1" && statPaedAusbildung(p.ausbildung))
                 ++npaedgespeichert;
+        aleitungnichtgemeldet.clear();
         for (StatPerson &p : curPS) {
             const StatPersonCheck c = validateStatPerson(p, dstichtag, lohnegruppen, groups);
-            log.person(p.name, c.errors, c.warnings);
+            if (log.person(p.name, c.errors, c.warnings) && !c.errors.isEmpty() &&
+                (p.arbbereich == u"01" || p.arbbereic2 == u"01"))
+                aleitungnichtgemeldet << log.leftOut().last();
         }
         StatStaffCounts n;
         curPPS = reportedStaff(curPS, &n);
@@ -297,6 +302,7 @@ void bostatistikkiju::validategesamtdaten()
     t.gruppen = ngruppen;
     t.lohnegruppen = lohnegruppen;
     t.kinderJeGruppe = agrukinder;
+    t.leitungNichtGemeldet = aleitungnichtgemeldet;
     for (const StatEntry &e : statGesamtpruefung(t)) {
         if (e.error)
             oLog->adderror(e.text);
@@ -352,14 +358,16 @@ QString bostatistikkiju::validateschliesstage(int days) const
 
 namespace {
 
-// The text of a code in the statistics office's code table; the code itself where the
-// installation has no such table or row.
+// The text of a code in the statistics office's code table; "Code N (Text fehlt)" where
+// the installation has no text for it.
 QString codeText(const QString &type, const QString &code)
 {
     const QString c = code.trimmed();
     Connection *sys = systemConnection();
-    if (c.isEmpty() || !sys || !sys->tableExists(QStringLiteral("statkiju"), systemSchema()))
+    if (c.isEmpty())
         return c;
+    if (!sys || !sys->tableExists(QStringLiteral("statkiju"), systemSchema()))
+        return statCodeText(c, QString());
     QueryResult r;
     // The lists hold numeric codes with two digits; a code stored as "2" is "02".
     bool numeric = false;
@@ -369,9 +377,8 @@ QString codeText(const QString &type, const QString &code)
                         QStringLiteral(" WHERE typ = ? AND id = ?"),
                     {type, id}, r) ||
         r.isEmpty())
-        return c;
-    const QString text = r.value(0, QStringLiteral("bez")).toString().trimmed();
-    return text.isEmpty() ? c : text;
+        return statCodeText(c, QString());
+    return statCodeText(c, r.value(0, QStringLiteral("bez")).toString());
 }
 
 QString monthYear(const QDate &d)

@@ -36,6 +36,9 @@ public:
         ngruppenleitungen = 0, nfoerderpersonal = 0;
     int nschliesstage = 0;
     QString cexportpath, cexportfile, clogfile;
+    // Persons of working area "01" left out of the last run for their faults, named by the
+    // group-leadership check.
+    QStringList aleitungnichtgemeldet;
 
     std::unique_ptr<xlogfile> oLog;
     std::unique_ptr<bokindbelegung> oKB;

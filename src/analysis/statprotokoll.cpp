@@ -2,6 +2,8 @@
 
 #include "io/logfile.h"
 
+#include <QRegularExpression>
+
 namespace kita {
 
 namespace {
@@ -62,7 +64,13 @@ bool StatProtocol::person(const QString &name, const QStringList &errors, const 
                                  "unvollständig!</b></span><br>") +
                   kCheck);
     }
-    problems(name, errors, warnings);
+    if (!errors.isEmpty()) {
+        QStringList faults;
+        for (const QString &e : errors)
+            faults << QString(e).remove(QRegularExpression(QStringLiteral("<[^>]*>"))).trimmed();
+        m_leftOut << name + QStringLiteral(" (") + faults.join(QStringLiteral(" ")) + u')';
+    }
+    problems(errors.isEmpty() ? name : name + QStringLiteral(" – wird nicht gemeldet"), errors, warnings);
     return true;
 }
 
@@ -75,6 +83,9 @@ void StatProtocol::staffSummary(int pedagogical, int domestic)
                            "Überprüfen Sie unter 'Verwaltung->Mitarbeiter', ob Sie alle MitarbeiterInnen "
                            "richtig angelegt haben. Überprüfen Sie insbesondere das Eintritts- und "
                            "Austrittsdatum sowie die angelegten Anstellungen.<br>&nbsp;</p>"));
+        if (!m_leftOut.isEmpty())
+            m_log.adderror(QStringLiteral("<p>Wegen fehlender oder fehlerhafter Angaben nicht gemeldet: ") +
+                           m_leftOut.join(QStringLiteral(", ")).toHtmlEscaped() + QStringLiteral("</p>"));
         return;
     }
     m_log.add(QStringLiteral(

@@ -19,9 +19,13 @@ public:
     bool child(const QString &kindname, const QStringList &errors, const QStringList &warnings);
     // The counts of the children, or the error that none was accepted.
     void childSummary(int present, int accepted, int deferred);
+    // Adds the person's problems; a person with errors is left out of the file and said so.
     bool person(const QString &name, const QStringList &errors, const QStringList &warnings);
-    // The counts of the staff, or the error that no pedagogical person was found.
+    // The counts of the staff, or the error that no pedagogical person was found, naming
+    // the persons left out with their faults.
     void staffSummary(int pedagogical, int domestic);
+    // The persons left out so far, each as "name (faults)".
+    const QStringList &leftOut() const { return m_leftOut; }
 
 private:
     void problems(const QString &title, const QStringList &errors, const QStringList &warnings);
@@ -29,6 +33,7 @@ private:
     xlogfile &m_log;
     bool m_childNotice = false;
     bool m_staffNotice = false;
+    QStringList m_leftOut;
 };
 
 } // namespace kita

@@ -1,5 +1,7 @@
 #include "app/feeprocedures.h"
 
+#include "app/optiondefs.h"
+
 #include <algorithm>
 
 namespace kita {
@@ -49,6 +51,13 @@ void unregisterProcedureTraits(const QString &key)
 const QList<FeeProcedureTraits> &procedureTraitsList()
 {
     return rows();
+}
+
+bool FeeProcedureTraits::switchOn(ExportSwitch s) const
+{
+    if (s == &OptionDefs::objekt)
+        return objects == WithObjects::SwitchOn;
+    return switchesOn.contains(s);
 }
 
 const FeeProcedureTraits &procedureTraits(const QString &key)

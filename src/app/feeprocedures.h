@@ -9,6 +9,12 @@
 
 namespace kita {
 
+struct OptionDefs;
+struct SettingDef;
+
+// An export switch of the options, named by its row of optionDefs() (&OptionDefs::objekt).
+using ExportSwitch = SettingDef OptionDefs::*;
+
 // One box of the client's fee-export page: where its value lives (0: extmanid, n: position n
 // of extmanpar), the box it fills (1 to 12; 0 the debtor-number suffix box), its caption,
 // what may be typed (d digits, c any characters, f free text; len 0: up to the field),
@@ -96,8 +102,14 @@ struct FeeProcedureTraits
     std::optional<ExportPage> page = std::nullopt;
     // The controls of the options' export settings it shows, by name.
     QStringList switches = {};
+    // The export switches that are on while no store holds them; "ExportMitObjekt" follows
+    // objects instead. The options dialog and the procedure's exporter both read them here.
+    QList<ExportSwitch> switchesOn = {};
     // Changes of the facts under a sub-version or option.
     std::function<void(FeeProcedureTraits &, const ProcedureVariant &)> variant = {};
+
+    // Whether the export switch is on while no store holds it.
+    bool switchOn(ExportSwitch s) const;
 };
 
 // Adds a procedure's row, or replaces the row of its key where it stood.

@@ -34,11 +34,11 @@ const OptionDefs &optionDefs()
     const QString holidays = "chbFeiertageJeMandant", ferien = "chbBeitrag_EinstellungenFerienJeMandant";
     const QList<SettingChoice> later{{"nichts", "N"}, {"Info-Zentrale", "I"}, {"Analyse", "A"}, {"Fällige Aufgaben", "F"}};
     const QList<SettingChoice> modes{{"Betreuungsjahr", "B"}, {"Kalenderjahr", "K"}};
-    // Defaults from a program option, on for the fee procedures given (as the reader of such a procedure
-    // takes a missing key), a folder of the user's.
+    // Defaults from a program option, an export switch as the row of the chosen fee procedure has it (its
+    // exporter reads the same row), a folder of the user's.
     auto option = [](const OptionName &o) { return [o] { return goApp ? o.value(*goApp) : Value(); }; };
-    auto onFor = [option](const QString &procs) {
-        return [=] { return Value(procs.split(u' ').contains(option(opt::beitragsverfahren)().toString())); }; };
+    auto onFor = [option](ExportSwitch s) {
+        return [=] { return Value(procedureTraits(option(opt::beitragsverfahren)().toString()).switchOn(s)); }; };
     auto userFolder = [](const QString &sub) { return [sub] { return Value(goApp ? goApp->cuserpath + sub : QString()); }; };
     // While the holidays are not the client's, they are the system's (the program's rows of them).
     const SettingDef &sysFriedensfest = appSettingDefs().friedensfest, &sysMariae = appSettingDefs().mariaehimmelfahrt;
@@ -104,11 +104,11 @@ const OptionDefs &optionDefs()
         .integrationsart = setting("txtIntegrationsart", St::Fee, "", "Integrationsart", "Integrationsart", Ty::Text, "DIDI").length(4),
         .kostenstelle = setting("txtKostenstelle", St::Fee, "", "JAKostenstelle", "auf Kostenstelle", Ty::Text, "").length(10).log("Jugendamtskostenstelle"),
         .jabeitraege = fee("chbJABeitraegeAusgeben", "Auch Jugendamtsbeiträge exportieren"),
-        .bankverbindung = fee("chbExportBankverbindung", "Bankverbindungsdaten aus VelnarDIVA übergeben").defaultFrom(onFor("HHHKR")),
+        .bankverbindung = fee("chbExportBankverbindung", "Bankverbindungsdaten aus VelnarDIVA übergeben").defaultFrom(onFor(&OptionDefs::bankverbindung)),
         .fortlaufend = fee("chbFortlaufendeDateinummer", "Fortlaufende Dateinummer"),
-        .dta = fee("chbExportUndDTA", "Lastschriften für Abbucher erstellen").defaultFrom(onFor("HMD")),
-        .objekt = fee("chbExportMitObjekt", "Mit Objekten").defaultFrom(onFor("CIPKOM ABDATA NEWSYSTEM NEWSYSTEMBS")),
-        .einzelbuchungen = fee("chbJAEinzelbuchungen", "Einzelbuchungen je Kind und Beitragsart").defaultFrom(onFor("HHHKR")),
+        .dta = fee("chbExportUndDTA", "Lastschriften für Abbucher erstellen").defaultFrom(onFor(&OptionDefs::dta)),
+        .objekt = fee("chbExportMitObjekt", "Mit Objekten").defaultFrom(onFor(&OptionDefs::objekt)),
+        .einzelbuchungen = fee("chbJAEinzelbuchungen", "Einzelbuchungen je Kind und Beitragsart").defaultFrom(onFor(&OptionDefs::einzelbuchungen)),
         .panda = fee("chbPruefePandaNr", "Panda-Nr. prüfen", true),
         .jaaufbz = fee("chbJAAufBZ", "Jugendamtsanteile auf Debitor Beitragszahler buchen"),
         .allaufbz = fee("chbAllAufBZ", "Anteile aller externen Beitragszahler auf Debitor buchen"),

@@ -89,6 +89,48 @@ bool SettingStores::write(const SettingDef &d, const Value &v) const
     return p && p->set(section(d), d.key, v);
 }
 
+std::pair<QString, QString> IniRows::place(const SettingDef &d) const
+{
+    if (d.store == SettingStore::Client && d.section == u"INI") {
+        const qsizetype dot = d.key.indexOf(u'.');
+        return {d.key.left(dot), d.key.mid(dot + 1)};
+    }
+    return {d.section.isEmpty() ? m_section : d.section, d.key};
+}
+
+bool IniRows::flag(const SettingDef &d) const
+{
+    return flag(d, d.defaultValue().toBool());
+}
+
+bool IniRows::flag(const SettingDef &d, bool def) const
+{
+    const auto [section, key] = place(d);
+    return m_ini.getbool(section, key, def);
+}
+
+QString IniRows::text(const SettingDef &d) const
+{
+    return text(d, d.defaultValue().toString());
+}
+
+QString IniRows::text(const SettingDef &d, const QString &def) const
+{
+    const auto [section, key] = place(d);
+    return m_ini.get(section, key, def);
+}
+
+qint64 IniRows::number(const SettingDef &d) const
+{
+    return number(d, d.defaultValue().toInt());
+}
+
+qint64 IniRows::number(const SettingDef &d, qint64 def) const
+{
+    const auto [section, key] = place(d);
+    return qint64(m_ini.getnum(section, key, double(def)));
+}
+
 Value settingFromText(const SettingDef &d, const QString &stored)
 {
     const Value def = d.defaultValue();

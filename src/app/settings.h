@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <iterator>
+#include <utility>
 
 namespace kita {
 
@@ -236,6 +237,33 @@ class ContextStores : public SettingStores
 public:
     QString text(const SettingDef &d) const override;
     bool write(const SettingDef &d, const Value &v) const override;
+};
+
+// The rows of one ini, each read as that ini reads its entries: for a reader that consults a row
+// in stores and in an order of its own (the options reader reads some rows in two stores, one
+// after the other). The section is the row's, or the one given where the row leaves it to the
+// reader (the client's fee section); a row of the client's entries ("INI", "Section.Key") is read
+// in the client's ini under its section and key. The default is the row's unless one is given.
+class IniRows
+{
+public:
+    explicit IniRows(const xprofile &ini, const QString &section = QString()) : m_ini(ini), m_section(section)
+    {
+    }
+
+    bool flag(const SettingDef &d) const;
+    bool flag(const SettingDef &d, bool def) const;
+    QString text(const SettingDef &d) const;
+    QString text(const SettingDef &d, const QString &def) const;
+    qint64 number(const SettingDef &d) const;
+    qint64 number(const SettingDef &d, qint64 def) const;
+
+private:
+    // The section and key the ini reads the row under.
+    std::pair<QString, QString> place(const SettingDef &d) const;
+
+    const xprofile &m_ini;
+    QString m_section;
 };
 
 // The setting's value as its type has it (bool, qint64 or text), with the default

@@ -56,7 +56,7 @@ bool bobecipkom::Init()
 {
     bobeitragsexport::Init();
     const FeeSectionStores fee(*oini, cinisect);
-    m_mitobjekt = feeSwitch(optionDefs().objekt, fee, true);
+    m_mitobjekt = procedureSwitch(&OptionDefs::objekt, fee, QStringLiteral("CIPKOM"));
     lvalidateobjektnr = m_mitobjekt;
     ljafadaufbzfad = feeSwitch(jafadaufbz(), fee, false);
     lsetfadofbz = feeSwitch(setfadofbz(), fee, false);

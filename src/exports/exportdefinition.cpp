@@ -113,13 +113,40 @@ QString xmlEscaped(const QString &s)
     return out;
 }
 
-// A value of the file: control characters dropped (TAB, LF and CR stay) and, since these
-// files are opened in spreadsheets, a value a spreadsheet would read as a formula written
-// with a leading apostrophe.
-QString csvField(const QString &value)
+// Whether a spreadsheet would read the value as a formula: it begins with "=", "@", a tab
+// or a carriage return, or with "+" or "-" before anything but a number (a phone number
+// "+49 851 1234", an amount "-12,50" stay as they are).
+bool readAsFormula(const QString &s)
+{
+    if (s.isEmpty())
+        return false;
+    if (QStringLiteral("=@\t\r").contains(s.at(0)))
+        return true;
+    if (s.at(0) != u'+' && s.at(0) != u'-')
+        return false;
+    const QString rest = s.mid(1);
+    bool digit = false;
+    for (const QChar c : rest) {
+        if (c.isDigit() && c.unicode() < 0x80)
+            digit = true;
+        else if (c != u' ' && c != u'.' && c != u',' && c != u'/' && c != u'(' && c != u')')
+            return true;
+    }
+    return !digit;
+}
+
+// A value of the file: control characters dropped (TAB, LF and CR stay), in the ANSI code
+// page reduced to it first, since the reduction may drop or change the first character
+// ("\u200B=", "\u2212"); and, since these files are opened in spreadsheets, a value a
+// spreadsheet would read as a formula written with a leading apostrophe.
+QString csvField(const QString &value, bool ansi)
 {
     QString s = xmlText(value);
-    if (!s.isEmpty() && QStringLiteral("=+-@\t\r").contains(s.at(0)))
+    if (ansi) {
+        QString refused;
+        s = ansiText(s, &refused);
+    }
+    if (readAsFormula(s))
         s.prepend(u'\'');
     if (!s.contains(u';') && !s.contains(u'"') && !s.contains(u'\n') && !s.contains(u'\r'))
         return s;
@@ -290,12 +317,12 @@ QByteArray ExportFileWriter::csv() const
     QString text;
     QStringList head;
     for (const QString &n : m_def.names)
-        head << csvField(n);
+        head << csvField(n, ansi);
     text += head.join(u';') + QStringLiteral("\r\n");
     for (const QStringList &row : m_rows) {
         QStringList cells;
         for (const QString &v : row)
-            cells << csvField(v);
+            cells << csvField(v, ansi);
         text += cells.join(u';') + QStringLiteral("\r\n");
     }
     if (!ansi)

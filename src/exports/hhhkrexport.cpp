@@ -63,14 +63,14 @@ bool bobehhhkr::Init()
     const FeeSectionStores fee(*oini, cinisect);
     // These five are the section "Beitrag"'s whichever section holds the export settings.
     const FeeSectionStores beitrag(*oini, QStringLiteral("Beitrag"));
-    ljaeinzelbuchungen = feeSwitch(optionDefs().einzelbuchungen, beitrag, true);
+    ljaeinzelbuchungen = procedureSwitch(&OptionDefs::einzelbuchungen, beitrag, QStringLiteral("HHHKR"));
     lplusminusseparat = feeSwitch(x.plusminusseparat, beitrag, false);
     nobjektstellen = int(feeNumber(x.objektstellen, beitrag, 4));
     if (nobjektstellen < 3 || nobjektstellen > 4)
         nobjektstellen = 4;
     cbutextformat = feeText(x.buchungstextformat, beitrag, cbutextformat);
     caltbutextformat = feeText(x.buchungstext2format, beitrag, caltbutextformat);
-    lexportbankverbindung = feeSwitch(optionDefs().bankverbindung, fee, true);
+    lexportbankverbindung = procedureSwitch(&OptionDefs::bankverbindung, fee, QStringLiteral("HHHKR"));
     lexportmandat = lexportbankverbindung && feeSwitch(x.exportmandat, fee, true);
     lvalidateobjektnr = opt::exportmitobjekt();
     lsepapart = istrue(opt::lsepazv.value());

@@ -1,5 +1,7 @@
 #include "exports/proceduretraits.h"
 
+#include "app/optiondefs.h"
+
 #include <QHash>
 
 namespace kita {
@@ -493,6 +495,7 @@ QList<FeeProcedureTraits> rows()
         FeeProcedureTraits t = row(QStringLiteral("HMD"), QStringLiteral("hmd-FBASC"));
         t.debtor = DebtorMask{QStringLiteral("999999999"), QStringLiteral("Debitor-Nr.")};
         t.switches = {ja, kostenstelle, dta};
+        t.switchesOn = {&OptionDefs::dta};
         all.append(t);
     }
     {
@@ -502,6 +505,7 @@ QList<FeeProcedureTraits> rows()
         t.manualDebtorNumbers = true;
         t.costCentreLength = 3;
         t.switches = {ja, kostenstelle, einzel};
+        t.switchesOn = {&OptionDefs::bankverbindung, &OptionDefs::einzelbuchungen};
         all.append(t);
     }
     {

@@ -457,7 +457,11 @@ bool ExportUnit::commit(QString &error)
         rollback();
         return false;
     }
-    crashpoint("exportunit-committing");
+    // The kills of the crash tests fall in the unit that carries an export's files, not
+    // in one that only finishes the placements of earlier runs.
+    const bool carriesFiles = !m_files.entries().isEmpty();
+    if (carriesFiles)
+        crashpoint("exportunit-committing");
     // The client's data first: should it fail, nothing has been committed yet.
     while (!m_open.isEmpty()) {
         Connection *c = m_open.takeFirst();
@@ -468,10 +472,13 @@ bool ExportUnit::commit(QString &error)
             rollback();
             return false;
         }
+        if (carriesFiles && !m_open.isEmpty())
+            crashpointcounted("exportunit-commit");
     }
     m_filenumbers.clear();
     m_begun = false;
-    crashpoint("exportunit-committed");
+    if (carriesFiles)
+        crashpoint("exportunit-committed");
     const bool placed = placeFiles(error);
     m_placefailed = !placed;
     unlock();

@@ -1,5 +1,6 @@
 #include "fees/feesettings.h"
 
+#include "app/optiondefs.h"
 #include "util/appcontext.h"
 
 namespace kita {
@@ -237,6 +238,11 @@ bool feeSwitch(const SettingDef &d, const SettingStores &stores, bool classDefau
     own.def = Value(classDefault);
     own.from = {};
     return settingValue(own, stores).toBool();
+}
+
+bool procedureSwitch(ExportSwitch s, const SettingStores &stores, const QString &procedure)
+{
+    return feeSwitch(optionDefs().*s, stores, procedureTraits(procedure).switchOn(s));
 }
 
 QString feeText(const SettingDef &d, const SettingStores &stores, const QString &classDefault)

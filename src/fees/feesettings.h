@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/feeprocedures.h"
 #include "app/settings.h"
 
 namespace kita {
@@ -73,6 +74,8 @@ private:
 
 // A row's value where the exporter gives the default of its own procedure.
 bool feeSwitch(const SettingDef &d, const SettingStores &stores, bool classDefault);
+// An export switch of the options, on while not stored as the procedure's row has it.
+bool procedureSwitch(ExportSwitch s, const SettingStores &stores, const QString &procedure);
 QString feeText(const SettingDef &d, const SettingStores &stores, const QString &classDefault);
 qint64 feeNumber(const SettingDef &d, const SettingStores &stores);
 qint64 feeNumber(const SettingDef &d, const SettingStores &stores, qint64 classDefault);

@@ -115,6 +115,22 @@ ChildOfDebtor childOfDebtor(const QString &name, const QString &vorname, qint64 
     return {};
 }
 
+qint64 linkedAddressOf(qint64 kindnr, const QString &name, const QString &vorname)
+{
+    QueryResult links;
+    if (kindnr <= 0 || name.trimmed().isEmpty() ||
+        !readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.adrnr"),
+                      QStringLiteral("e.kindnr = ?"), {Value(kindnr)}, QStringLiteral("e.idnr"), links))
+        return 0;
+    for (const auto &link : links.rows)
+        if (!keysByNames(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.adrnr"),
+                         {QStringLiteral("a.name"), QStringLiteral("a.vorname")}, {name, vorname},
+                         QStringLiteral("a.adrnr = ?"), {link.at(0)})
+                 .isEmpty())
+            return link.at(0).toInt();
+    return 0;
+}
+
 bool hasGuardianLink(qint64 kindnr, qint64 adrnr)
 {
     QueryResult r;

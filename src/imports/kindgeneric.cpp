@@ -708,8 +708,9 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         why = QStringLiteral("Kind %1 nicht lesbar").arg(nkindnr);
         return false;
     }
-    if (updated)
-        return true; // guardians, booking and agreement came with the first import
+    // A row of a child already there takes every column too: what the sheet adds (a group, a
+    // guardian, a booking, an agreement) is made, what it changes is changed, and nothing an
+    // earlier run made is made again.
 
     // Group.
     const qint64 gr = findOrCreateByName(QStringLiteral("gr"), QStringLiteral("gruppe"),
@@ -719,7 +720,9 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         why = QStringLiteral("Gruppe '%1' konnte nicht angelegt werden").arg(F(QStringLiteral("GRUPPE")));
         return false;
     }
-    if (gr) {
+    if (gr &&
+        !(updated && firstKey(QStringLiteral("gk"), QStringLiteral("%d\\gruki g"), QStringLiteral("g.gknr"),
+                              QStringLiteral("g.kindnr = ? AND g.grunr = ?"), {Value(nkindnr), Value(gr)}))) {
         bogruki gk;
         if (!gk.new_(Value(nkindnr)))
             return false;
@@ -821,6 +824,8 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         return a.getkey().toInt();
     };
     auto link = [&](qint64 adrnr, int i, bool guardian) -> bool {
+        if (updated && hasGuardianLink(nkindnr, adrnr))
+            return true;
         boerzber e;
         if (!e.new_(Value(nkindnr)))
             return false;
@@ -852,6 +857,10 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     auto knownAddress = [&](int i, bool payer) -> qint64 {
         const QString p = pf[i] + u'_';
         const auto g = [&](const char *s) { return F(p + QLatin1String(s)); };
+        // The child's own guardian of those names, wherever the sheet now says she lives.
+        if (updated)
+            if (const qint64 own = linkedAddressOf(nkindnr, g("NAME"), g("VORNAME")))
+                return own;
         return knownGuardian(g("NAME"), g("VORNAME"),
                              joined({g("STRASSE"), g("HAUSNUMMER"), g("HAUSNUMZUSATZ")}, QStringLiteral(" ")),
                              g("PLZ"), payer ? F(cpfbz + QStringLiteral("_IBAN")) : QString());
@@ -917,69 +926,6 @@ QPair<QDate, QDate> diKindGeneric::bookingPeriod() const
     if (!von.isValid())
         return {dab, dbis};
     return {von, getDateField(QStringLiteral("BETREUUNG_BIS"))};
-}
-
-bool diKindGeneric::addBuchung(QString &why)
-{
-    const auto F = [this](const QString &c) { return getField(c); };
-    bobelegung be;
-    if (!be.new_(Value(nkindnr)))
-        return false;
-    // EasyKid's export books from its level's dates and names the area by the booking
-    // text's beginning.
-    auto [von, bis] = bookingPeriod();
-    QString area = F(QStringLiteral("BEREICH"));
-    if (easyKid()) {
-        von = getDateField(QStringLiteral("STUFE_VON"));
-        bis = getDateField(QStringLiteral("STUFE_BIS"));
-        if (!von.isValid()) {
-            von = dab;
-            bis = dbis;
-        }
-        area = F(QStringLiteral("BETREUUNG_BEZEICHNUNG")).left(4);
-        if (area == u"KiKr")
-            area = QStringLiteral("Krippe");
-    }
-    be.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
-    be.ds.set(QStringLiteral("art"), Value(QStringLiteral("0"))); // a regular booking
-    be.ds.set(QStringLiteral("belvon"), Value(von));
-    be.ds.set(QStringLiteral("belbis"), Value(bis));
-    if (!putImportText(be, QStringLiteral("bez"), F(QStringLiteral("BETREUUNG_BEZEICHNUNG")),
-                       QStringLiteral("BETREUUNG_BEZEICHNUNG"), why) ||
-        !putImportText(be, QStringLiteral("klassebez"), F(QStringLiteral("KLASSE")), QStringLiteral("KLASSE"),
-                       why))
-        return false;
-    be.ds.set(QStringLiteral("krippenk"),
-              Value(area == u"Krippe" || getBoolField(QStringLiteral("KRIPPENKIND"))));
-    be.ds.set(QStringLiteral("schulkind"),
-              Value(area == u"Hort" || getBoolField(QStringLiteral("SCHULKIND"))));
-    for (const auto &[col, field] :
-         {std::pair{"MIGRATION", "migration"}, std::pair{"INTEGRATION", "behindert"},
-          std::pair{"VORSCHULKIND", "vorschulk"}, std::pair{"VORKURS", "vorkurs"},
-          std::pair{"MITTAGSVERPFLEGUNG", "mittagvpfl"}})
-        be.ds.set(QString::fromLatin1(field), Value(getBoolField(QString::fromLatin1(col))));
-    be.ds.set(QStringLiteral("klasse"), Value(qint64(extval(F(QStringLiteral("KLASSE"))))));
-    be.ds.set(QStringLiteral("schule"),
-              Value(findOrCreateByName(QStringLiteral("su"), QStringLiteral("schule"), QStringLiteral("name"),
-                                       F(QStringLiteral("SCHULE")))));
-    double hours = getNumField(QStringLiteral("BETREUUNG_WOCHENSTUNDEN"));
-    if (hours == 0 && getNumField(QStringLiteral("BETREUUNG_WOCHENSTUNDEN_BEREICH")) > 0)
-        hours = getNumField(QStringLiteral("BETREUUNG_WOCHENSTUNDEN_BEREICH")) + 5;
-    be.ds.set(QStringLiteral("betrstd"), Value(Money::fromDouble(hours)));
-    be.ds.set(QStringLiteral("betrtage"), Value(qint64(getNumField(QStringLiteral("BETREUUNG_WOCHENTAGE")))));
-    be.ds.set(QStringLiteral("zeiten"), Value(getBuchungsZeiten()));
-    if (const int cat = bookingCategory(hours); cat >= 0) {
-        be.ds.set(QStringLiteral("buzeitkat"), Value(qint64(cat)));
-        be.ds.set(QStringLiteral("zkmanu"), Value(true));
-    }
-    be.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
-    be.ds.set(QStringLiteral("bemerk"), Value(F(QStringLiteral("BETREUUNG_BEMERKUNG"))));
-    if (!be.write()) {
-        why = be.geterror();
-        return false;
-    }
-    nbuzeitkat = int(be.ds.value(QStringLiteral("buzeitkat")).toInt());
-    return true;
 }
 
 } // namespace kita

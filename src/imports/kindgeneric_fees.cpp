@@ -1,6 +1,7 @@
 // The fee agreement a row of the generic children import makes: its payer, mandate and
 // kind of payment, and up to three positions at the row's amounts.
 
+#include "children/childbos.h"
 #include "data/connection.h"
 #include "data/datareader.h"
 #include "data/odbc.h"
@@ -9,11 +10,33 @@
 #include "fees/feetypeimport.h"
 #include "imports/kindgeneric.h"
 #include "util/appcontext.h"
+#include "util/money.h"
 #include "util/moneytext.h"
+#include "util/strings.h"
 
 #include <QRegularExpression>
 
 namespace kita {
+
+namespace {
+
+// The key of the row (of those where and params give) whose date field holds the date, an
+// empty date too (stored as NULL or ""); 0 when none.
+qint64 rowOfStart(const QString &dataId, const QString &from, const QString &key, const QString &dateField,
+                  const QString &where, const Params &params, const QDate &date)
+{
+    QueryResult r;
+    if (!readDataRows(dataId, from, key + QStringLiteral(", ") + dateField, where, params, key, r))
+        return 0;
+    for (const auto &row : r.rows) {
+        const QDate theirs = row.at(1).toDate();
+        if (theirs.isValid() == date.isValid() && (!date.isValid() || theirs == date))
+            return row.at(0).toInt();
+    }
+    return 0;
+}
+
+} // namespace
 
 namespace {
 
@@ -221,10 +244,111 @@ bool diKindGeneric::addBeitrag(qint64 payerNr, QString &why)
         pos.menge = Money::fromDouble(1);
         pos.ebetrag = Money::fromDouble(amount);
     }
+    // The agreement of that start that an earlier sheet made: kept when the row gives the
+    // same payer, payment and fees; a row that would change it is refused with the reason,
+    // so that no column is dropped while the row counts as done.
+    QueryResult had;
+    if (const qint64 agreement =
+            rowOfStart(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"),
+                       QStringLiteral("b.gueltigvon"), QStringLiteral("b.kindnr = ? AND b.btyp = ?"),
+                       {Value(nkindnr), Value(QStringLiteral("V"))}, von);
+        agreement > 0 &&
+        readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
+                     QStringLiteral("b.bgnr, b.bznr, b.bzzahlart, b.bzsmnr"), QStringLiteral("b.bgnr = ?"),
+                     {Value(agreement)}, QStringLiteral("b.bgnr"), had) &&
+        !had.isEmpty()) {
+        QueryResult positions;
+        readDataRows(QStringLiteral("bp"), QStringLiteral("%d\\bpos p"),
+                     QStringLiteral("p.bartnr, p.ebetrag"), QStringLiteral("p.parentnr = ? AND p.ptyp = ?"),
+                     {had.rows.at(0).at(0), Value(QStringLiteral("V"))}, QStringLiteral("p.lfdnr"),
+                     positions);
+        QStringList theirs, ours;
+        for (const auto &p : positions.rows)
+            theirs << p.at(0).toString() + u'|' + YToC(p.at(1), true);
+        for (int i = 1; i <= bb.nposcount; ++i)
+            ours << QString::number(bb.opos(i).bartnr) + u'|' + YToC(Value(bb.opos(i).ebetrag), true);
+        if (theirs == ours && had.rows.at(0).at(1).toInt() == payerNr &&
+            had.rows.at(0).at(2).toString().trimmed() == kindOfPay && had.rows.at(0).at(3).toInt() == nsmnr)
+            return true;
+        why = QStringLiteral(
+                  "Die Beitragsvereinbarung ab %1 ist vorhanden und weicht von der Zeile ab (Zahler, "
+                  "Zahlungsart, Mandat oder Beiträge); der Import ändert sie nicht")
+                  .arg(von.toString(QStringLiteral("dd.MM.yyyy")));
+        return false;
+    }
     if (!bb.write()) {
         why = bb.geterror();
         return false;
     }
+    return true;
+}
+
+bool diKindGeneric::addBuchung(QString &why)
+{
+    const auto F = [this](const QString &c) { return getField(c); };
+    bobelegung be;
+    // EasyKid's export books from its level's dates and names the area by the booking
+    // text's beginning.
+    auto [von, bis] = bookingPeriod();
+    QString area = F(QStringLiteral("BEREICH"));
+    if (easyKid()) {
+        von = getDateField(QStringLiteral("STUFE_VON"));
+        bis = getDateField(QStringLiteral("STUFE_BIS"));
+        if (!von.isValid()) {
+            von = dab;
+            bis = dbis;
+        }
+        area = F(QStringLiteral("BETREUUNG_BEZEICHNUNG")).left(4);
+        if (area == u"KiKr")
+            area = QStringLiteral("Krippe");
+    }
+    // The booking of that start that an earlier sheet made is changed, not made again.
+    const qint64 known =
+        rowOfStart(QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.idnr"),
+                   QStringLiteral("b.belvon"), QStringLiteral("b.kindnr = ?"), {Value(nkindnr)}, von);
+    if (known ? !be.read(Value(known)) : !be.new_(Value(nkindnr))) {
+        why = be.geterror();
+        return false;
+    }
+    be.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
+    be.ds.set(QStringLiteral("art"), Value(QStringLiteral("0"))); // a regular booking
+    be.ds.set(QStringLiteral("belvon"), Value(von));
+    be.ds.set(QStringLiteral("belbis"), Value(bis));
+    if (!putImportText(be, QStringLiteral("bez"), F(QStringLiteral("BETREUUNG_BEZEICHNUNG")),
+                       QStringLiteral("BETREUUNG_BEZEICHNUNG"), why) ||
+        !putImportText(be, QStringLiteral("klassebez"), F(QStringLiteral("KLASSE")), QStringLiteral("KLASSE"),
+                       why))
+        return false;
+    be.ds.set(QStringLiteral("krippenk"),
+              Value(area == u"Krippe" || getBoolField(QStringLiteral("KRIPPENKIND"))));
+    be.ds.set(QStringLiteral("schulkind"),
+              Value(area == u"Hort" || getBoolField(QStringLiteral("SCHULKIND"))));
+    for (const auto &[col, field] :
+         {std::pair{"MIGRATION", "migration"}, std::pair{"INTEGRATION", "behindert"},
+          std::pair{"VORSCHULKIND", "vorschulk"}, std::pair{"VORKURS", "vorkurs"},
+          std::pair{"MITTAGSVERPFLEGUNG", "mittagvpfl"}})
+        be.ds.set(QString::fromLatin1(field), Value(getBoolField(QString::fromLatin1(col))));
+    be.ds.set(QStringLiteral("klasse"), Value(qint64(extval(F(QStringLiteral("KLASSE"))))));
+    be.ds.set(QStringLiteral("schule"),
+              Value(findOrCreateByName(QStringLiteral("su"), QStringLiteral("schule"), QStringLiteral("name"),
+                                       F(QStringLiteral("SCHULE")))));
+    double hours = getNumField(QStringLiteral("BETREUUNG_WOCHENSTUNDEN"));
+    if (hours == 0 && getNumField(QStringLiteral("BETREUUNG_WOCHENSTUNDEN_BEREICH")) > 0)
+        hours = getNumField(QStringLiteral("BETREUUNG_WOCHENSTUNDEN_BEREICH")) + 5;
+    be.ds.set(QStringLiteral("betrstd"), Value(Money::fromDouble(hours)));
+    be.ds.set(QStringLiteral("betrtage"), Value(qint64(getNumField(QStringLiteral("BETREUUNG_WOCHENTAGE")))));
+    be.ds.set(QStringLiteral("zeiten"), Value(getBuchungsZeiten()));
+    if (const int cat = bookingCategory(hours); cat >= 0) {
+        be.ds.set(QStringLiteral("buzeitkat"), Value(qint64(cat)));
+        be.ds.set(QStringLiteral("zkmanu"), Value(true));
+    }
+    be.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
+    be.ds.set(QStringLiteral("bemerk"), Value(F(QStringLiteral("BETREUUNG_BEMERKUNG"))));
+    if (!be.write()) {
+        why = be.geterror();
+        return false;
+    }
+    nbuzeitkat = int(be.ds.value(QStringLiteral("buzeitkat")).toInt());
     return true;
 }
 

@@ -12,6 +12,7 @@
 
 #include <QSet>
 #include <cmath>
+#include <utility>
 
 namespace kita {
 
@@ -106,7 +107,11 @@ bool boextbelegungsdaten::getkitajahrbelegungsdaten(int year, const QString &mod
 {
     initkitajahrbelegungsdaten(year, mode);
     QList<KbSatz> rows;
-    if (oKB->readbuchungsdaten(0, rows, QStringLiteral("curKB")))
+    // A cursor dropped right after the read need not be made.
+    const bool ohnecursor = std::exchange(oKB->lohnecursor, lclosecurkb);
+    const bool read = oKB->readbuchungsdaten(0, rows, QStringLiteral("curKB"));
+    oKB->lohnecursor = ohnecursor;
+    if (read)
         oKB->scanbuchungsdaten(rows, [this](const KbSatz &) { addkindkitajahrdaten(); });
     if (lclosecurkb)
         if (Session *s = currentSession(); s && s->isOpen())

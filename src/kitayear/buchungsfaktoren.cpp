@@ -105,8 +105,8 @@ int bobuchungsfaktoren::getgewalter(const QDate &ref, const QDate &birth, bool k
 {
     if (!birth.isValid() || !ref.isValid())
         return 3;
-    const QDate begin = getBeginnOfDivaJahr(ref);
     if (krippe) {
+        const QDate begin = getBeginnOfDivaJahr(ref);
         const int age = getAlter(birth, DateLastDayOfMonth(begin));
         if (ausnahme && age == 3)
             return getAlter(birth, begin.addDays(-1));
@@ -121,7 +121,15 @@ int bobuchungsfaktoren::getgewalter(const QDate &ref, const QDate &birth, bool k
 int bobuchungsfaktoren::getintgewfaktor(const QDate &ref, const QDate &birth, bool integrativ, bool migration,
                                         bool schulkind, bool krippe, bool keinunter3, bool ausnahme) const
 {
-    if (engineopt::einrart() == u"T")
+    return getintgewfaktor(engineopt::einrart() == u"T", ref, birth, integrativ, migration, schulkind, krippe,
+                           keinunter3, ausnahme);
+}
+
+int bobuchungsfaktoren::getintgewfaktor(bool tagespflege, const QDate &ref, const QDate &birth,
+                                        bool integrativ, bool migration, bool schulkind, bool krippe,
+                                        bool keinunter3, bool ausnahme) const
+{
+    if (tagespflege)
         return 3;
     int age = getgewalter(ref, birth, krippe, ausnahme);
     if (age < 3 && keinunter3 && !krippe)

@@ -32,6 +32,10 @@ public:
     int getgewalter(const QDate &ref, const QDate &birth, bool krippe, bool ausnahme) const;
     int getintgewfaktor(const QDate &ref, const QDate &birth, bool integrativ, bool migration, bool schulkind,
                         bool krippe, bool keinunter3, bool ausnahme) const;
+    // The same where the caller has read whether the facility is a child-minding one
+    // (einrart "T"), once for all the months it asks.
+    int getintgewfaktor(bool tagespflege, const QDate &ref, const QDate &birth, bool integrativ,
+                        bool migration, bool schulkind, bool krippe, bool keinunter3, bool ausnahme) const;
     QString getkibiggewfaktor(const QDate &ref, const QDate &birth, bool integrativ, bool migration,
                               bool schulkind, bool krippe, bool keinunter3, bool ausnahme) const;
     double getfkgewfaktor(int code) const;

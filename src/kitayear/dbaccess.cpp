@@ -1,7 +1,9 @@
+#include "data/catalogue.h"
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/session.h"
 #include "kitayear/dbaccess_p.h"
+#include "util/appcontext.h"
 
 namespace kita::detail {
 
@@ -23,7 +25,7 @@ Session *openReadCursor(const QString &cursorName, QString &name)
 
 bool readKindBelegung(const QString &cursorName, const QString &joins, const QString &fields,
                       const std::function<void(xdatareader &)> &where, const QString &order,
-                      QueryResult &rows)
+                      QueryResult &rows, bool keepCursor)
 {
     rows = QueryResult();
     QString name;
@@ -37,6 +39,11 @@ bool readKindBelegung(const QString &cursorName, const QString &joins, const QSt
     if (where)
         where(dr);
     dr.setorder(order);
+    // A cursor no one reads later is only written and read back; a server's rows still go
+    // through it, which gives them the types of the program's tables.
+    const DataIdDef *ki = Catalogue::instance().dataId(QStringLiteral("ki"));
+    if (!keepCursor && !(appContext().serverMode() && ki && ki->server))
+        return dr.readrows(rows);
     return dr.read(name) && cursor::read(s->connection(), name, rows);
 }
 

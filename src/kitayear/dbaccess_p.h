@@ -26,10 +26,11 @@ Session *openReadCursor(const QString &cursorName, QString &name);
 // Reads each child left-joined with its bookings ("kind k left join belegung b", data
 // id "ki", followed by the joins given) into the named cursor (default "curKB"),
 // whose former rows are dropped first; where adds the caller's joins and conditions.
-// rows gets the cursor's content. False when no session is open or the read failed.
+// rows gets the cursor's content. Without keepCursor the rows of local tables are read
+// straight into rows and no cursor is made. False when no session is open or the read failed.
 bool readKindBelegung(const QString &cursorName, const QString &joins, const QString &fields,
                       const std::function<void(xdatareader &)> &where, const QString &order,
-                      QueryResult &rows);
+                      QueryResult &rows, bool keepCursor = true);
 // Whether a table exists in the open session (any schema).
 bool sessionHasTable(const QString &table, const QString &schema = QString());
 

@@ -282,7 +282,8 @@ bool boextkindbelegung::readbuchungsdaten(qint64 kindnr, QList<KbSatz> &rows, co
     QueryResult r;
     if (!detail::readKindBelegung(
             cursorName, sysman ? QStringLiteral(" left join %s\\sysman m on m.mannr = b.mbnr") : QString(),
-            fields, where, QStringLiteral("k.fname, k.kindnr, b.art, b.belvon desc, b.idnr"), r))
+            fields, where, QStringLiteral("k.fname, k.kindnr, b.art, b.belvon desc, b.idnr"), r,
+            !lohnecursor))
         return false;
     rows = KbSatz::fromResult(r);
     return !rows.isEmpty();

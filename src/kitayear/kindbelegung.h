@@ -10,6 +10,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kita {
@@ -124,6 +125,9 @@ public:
     bool lexcludeferienbuchungen = false;
     bool lexcludekurzzeitbuchungen = false;
     bool lmanbereichsfilter = false;
+    // The bookings are read straight into the rows, no cursor left behind: for a caller
+    // after which no one reads the cursor (the cursor of that name is dropped all the same).
+    bool lohnecursor = false;
     qint64 nmbnr = 0;
     QString caktivstatus = QStringLiteral("+");
     QString cbuchungsfilter;      // a fixed condition of the program's own choices
@@ -177,7 +181,7 @@ public:
                                  const QString &abrmode = QString(), const QString &fbmode = QString(),
                                  int fbbezugsmonat = 0);
     void setviewmode(const QString &mode);
-    // Reads into the named cursor (default "curKB") and into rows.
+    // Reads into the named cursor (default "curKB"; none with lohnecursor) and into rows.
     virtual bool readbuchungsdaten(qint64 kindnr, QList<KbSatz> &rows, const QString &cursor = QString(),
                                    const QString &additionalFields = QString());
     void initbuchungsdaten(const KbSatz &okb);
@@ -224,7 +228,10 @@ public:
     bool ismonatbetreuungsjahrwechsel(int monat) const;
     int getzeitfaktor(const QDate &ref, int idx) const;
     int getalternativzeitfaktor(const QDate &date, int stdmin, int stdzeitkat) const;
-    Value getgewichtungskat(const QDate &ref, const QString &faktoren, bool ignorekk, bool kibig) const;
+    // tagespflege: whether the facility is a child-minding one, where the caller has read it
+    // once for many months; read here when not given.
+    Value getgewichtungskat(const QDate &ref, const QString &faktoren, bool ignorekk, bool kibig,
+                            std::optional<bool> tagespflege = std::nullopt) const;
     QString getfoerderungjanein(const QDate &ref, int zeitkat, const QString &faktoren) const;
     static int getbereichskat(const QString &faktoren);
     bool isschulkind(int idx) const;

@@ -153,6 +153,7 @@ void boextkindbelegung::getmonatsfaktoren()
     int firstBooked = 1;
     if (!setkindbeginnundendmonat())
         return;
+    const bool tagespflege = engineopt::einrart() == u"T"; // once for the child's months
     for (int m = nkindbegmonat; m <= nkindendmonat; ++m) {
         const bool wechsel = ismonatbetreuungsjahrwechsel(m);
         if (wechsel) {
@@ -174,7 +175,7 @@ void boextkindbelegung::getmonatsfaktoren()
         if (exception && flagsOf(idx).contains(u'K') && !flagsOf(idx).contains(u'F'))
             aba[idx][AbaCol::Faktoren] = flagsOf(idx) + u'F';
         const QString flags = flagsOf(idx);
-        agf[m] = int(getgewichtungskat(ref, flags, ignorekk, false).toInt());
+        agf[m] = int(getgewichtungskat(ref, flags, ignorekk, false, tagespflege).toInt());
         agfkibig[m] = getgewichtungskat(ref, flags, ignorekk, true).toString();
         agew[m] = flags;
         aber[m] = getbereichskat(flags);
@@ -240,13 +241,15 @@ int boextkindbelegung::getalternativzeitfaktor(const QDate &date, int stdmin, in
     return zeitkatOfRatio(num, 300 * 100, 12);
 }
 
-Value boextkindbelegung::getgewichtungskat(const QDate &ref, const QString &f, bool ignorekk,
-                                           bool kibig) const
+Value boextkindbelegung::getgewichtungskat(const QDate &ref, const QString &f, bool ignorekk, bool kibig,
+                                           std::optional<bool> tagespflege) const
 {
     const bool B = f.contains(u'B'), M = f.contains(u'M'), S = f.contains(u'S'),
                K = f.contains(u'K') && !ignorekk, U = f.contains(u'U'), F = f.contains(u'F');
     if (kibig)
         return obf.getkibiggewfaktor(ref, dkindgebdatum, B, M, S, K, U, F);
+    if (tagespflege)
+        return obf.getintgewfaktor(*tagespflege, ref, dkindgebdatum, B, M, S, K, U, F);
     return obf.getintgewfaktor(ref, dkindgebdatum, B, M, S, K, U, F);
 }
 

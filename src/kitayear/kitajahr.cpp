@@ -264,6 +264,17 @@ int boextkitajahr::gettagimkitajahr(const QDate &date) const
     return int(dkitajahrbeg.daysTo(date)) + 1;
 }
 
+namespace {
+
+// A day's kind as one character, null outside the year: the tests of a day's kind are
+// asked for every day of every employment and booking, without a string made each time.
+QChar kindOfDay(const QString &year, int n)
+{
+    return n > 0 && n <= year.size() ? year.at(n - 1) : QChar();
+}
+
+} // namespace
+
 QString boextkitajahr::gettagart(int day) const
 {
     const int n = gettagimkitajahr(day);
@@ -278,19 +289,19 @@ void boextkitajahr::settagart(int day, QChar art)
 
 bool boextkitajahr::isbetriebstag(int day) const
 {
-    return gettagart(day) == u".";
+    return kindOfDay(ckitajahr, gettagimkitajahr(day)) == u'.';
 }
 
 bool boextkitajahr::isbetriebsorschliesstag(int day) const
 {
-    const QString c = gettagart(day);
-    return c == u"." || c == u"#" || c == u"§";
+    const QChar c = kindOfDay(ckitajahr, gettagimkitajahr(day));
+    return c == u'.' || c == u'#' || c == u'§';
 }
 
 bool boextkitajahr::isnotbetreuungstag(int day) const
 {
-    const QString c = gettagart(day);
-    return !c.isEmpty() && QStringLiteral("*=-#§").contains(c);
+    const QChar c = kindOfDay(ckitajahr, gettagimkitajahr(day));
+    return !c.isNull() && QStringView(u"*=-#§").contains(c);
 }
 
 bool boextkitajahr::isschliesstag(int day) const

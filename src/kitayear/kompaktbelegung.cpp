@@ -130,6 +130,7 @@ void bokindbelegung::getmonatsfaktoren()
     bool ignorekk = true;
     if (!setkindbeginnundendmonat())
         return;
+    const bool tagespflege = engineopt::einrart() == u"T"; // once for the child's months
     for (int m = nkindbegmonat; m <= nkindendmonat; ++m) {
         const QDate ref = okj.getletztertagimkitamonat(m);
         const int idx = getactivebuchung(ref, QStringLiteral("0"));
@@ -143,7 +144,7 @@ void bokindbelegung::getmonatsfaktoren()
                                                                 int(col(idx, AbaCol::ZeitKat).toInt()))
                                       : int(col(idx, AbaCol::ZeitKat).toInt());
         const QString flags = flagsOf(idx);
-        agf[m] = int(getgewichtungskat(ref, flags, ignorekk, false).toInt());
+        agf[m] = int(getgewichtungskat(ref, flags, ignorekk, false, tagespflege).toInt());
         if (njahr < 2013 && lvorkurs && agf[m] != 3 && agf[m] != 5)
             lvorkurs = false;
         agfkibig[m] = getgewichtungskat(ref, flags, ignorekk, true).toString();

@@ -52,7 +52,9 @@ int boWeekTimes::celltime(int row, int col) const
 {
     // A cell that holds no time of day (a long run of digits, 25:00, 10:75) counts
     // as empty, so that the sums of the week stay times of a week.
-    const int t = timetonum(cell(row, col));
+    if (row < 1 || row > 7 || col < 1 || col > 4)
+        return 0;
+    const int t = timetonum(m_cells[row][col]);
     return t > 2400 || t % 100 > 59 ? 0 : t;
 }
 
@@ -73,11 +75,29 @@ QString boWeekTimes::timestostr() const
 
 void boWeekTimes::strtotimes(const QString &text)
 {
-    const QStringList rowItems = text.split(u'#');
+    // The rows ("#") and cells ("|") are walked as views of the text, as every booking of
+    // a run is read this way: only a cell that holds a time becomes a string of its own.
+    QStringView rest(text);
+    bool rowLeft = true; // even an empty text is one (empty) row
     for (int r = 1; r <= 7; ++r) {
-        const QStringList cells = r <= rowItems.size() ? rowItems[r - 1].split(u'|') : QStringList();
-        for (int c = 1; c <= 4; ++c)
-            m_cells[r][c] = c <= cells.size() ? cells[c - 1].trimmed() : QString();
+        QStringView row;
+        bool cellLeft = rowLeft;
+        if (rowLeft) {
+            const qsizetype end = rest.indexOf(u'#');
+            row = end < 0 ? rest : rest.left(end);
+            rowLeft = end >= 0;
+            rest = end < 0 ? QStringView() : rest.mid(end + 1);
+        }
+        for (int c = 1; c <= 4; ++c) {
+            if (!cellLeft) {
+                m_cells[r][c] = QString();
+                continue;
+            }
+            const qsizetype end = row.indexOf(u'|');
+            m_cells[r][c] = (end < 0 ? row : row.left(end)).trimmed().toString();
+            cellLeft = end >= 0;
+            row = end < 0 ? QStringView() : row.mid(end + 1);
+        }
     }
     rows = 7;
 }
@@ -187,7 +207,8 @@ QString boWeekTimes::validationLines() const
 {
     QString out;
     for (int r = 1; r <= nweekdays && r <= 7; ++r) {
-        const QString day = QStringLiteral(" am ") + cndow(r) + u'\r';
+        // The day's name is spelt out only for a line that names it: most weeks have none.
+        const auto day = [r] { return QStringLiteral(" am ") + cndow(r) + u'\r'; };
         const int b1 = celltime(r, 1), e1 = celltime(r, 2), b2 = celltime(r, 3), e2 = celltime(r, 4);
         const int t[4] = {b1, b2, e1, e2};
         bool early = false, late = false;
@@ -200,26 +221,26 @@ QString boWeekTimes::validationLines() const
                 late = true;
         }
         if (early)
-            out += QStringLiteral("Zu frühe Zeitangaben") + day;
+            out += QStringLiteral("Zu frühe Zeitangaben") + day();
         if (late)
-            out += QStringLiteral("Zu späte Zeitangeben") + day;
+            out += QStringLiteral("Zu späte Zeitangeben") + day();
         auto period = [&](int b, int e, const QString &n) {
             if (b > 0) {
                 if (e == 0)
-                    out += QStringLiteral("Fehlende Endzeit in Zeitbereich ") + n + day;
+                    out += QStringLiteral("Fehlende Endzeit in Zeitbereich ") + n + day();
                 else if (e < b)
-                    out += QStringLiteral("Endzeit ist kleiner als Beginnzeit in Zeitbereich ") + n + day;
+                    out += QStringLiteral("Endzeit ist kleiner als Beginnzeit in Zeitbereich ") + n + day();
                 else if (e == b)
-                    out += QStringLiteral("Beginn- und Endzeit identisch in Zeitbereich ") + n + day;
+                    out += QStringLiteral("Beginn- und Endzeit identisch in Zeitbereich ") + n + day();
                 else if (diffMinutes(b, e) < nminperiod)
-                    out += QStringLiteral("Zeitspanne zu kurz in Zeitbereich ") + n + day;
+                    out += QStringLiteral("Zeitspanne zu kurz in Zeitbereich ") + n + day();
             } else if (e > 0) {
-                out += QStringLiteral("Fehlende Beginnzeit in Zeitbereich ") + n + day;
+                out += QStringLiteral("Fehlende Beginnzeit in Zeitbereich ") + n + day();
             }
         };
         period(b1, e1, QStringLiteral("1"));
         if (b2 > 0 && b2 < e1)
-            out += QStringLiteral("Zeitbereiche überschneiden sich") + day;
+            out += QStringLiteral("Zeitbereiche überschneiden sich") + day();
         else
             period(b2, e2, QStringLiteral("2"));
     }

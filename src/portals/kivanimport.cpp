@@ -129,7 +129,8 @@ bool boportalkivanimport::import()
         runlist(QStringLiteral("Bedarfsmeldung"),
                 QStringLiteral("<p>Es stehen keine Bedarfsmeldungen zum Import bereit!</p>"),
                 QStringLiteral("<p>Es konnten keine Bedarfsmeldungen abgerufen werden!</p>"),
-                QStringLiteral("Die Bedarfsmeldungen konnten nicht von KIVAN abgerufen werden"));
+                QStringLiteral("Die Bedarfsmeldungen konnten nicht von KIVAN abgerufen werden"),
+                QStringLiteral("Die Bedarfsmeldungen von KIVAN konnten nicht gelesen werden"));
     }
     if (limportbetreuungsvertraege && !lcancel) {
         limportbedarfsmeldung = false;
@@ -137,13 +138,14 @@ bool boportalkivanimport::import()
         result = runlist(QStringLiteral("Betreuungsvertrag"),
                          QStringLiteral("<p>Es stehen keine Betreuungsdaten zum Import bereit!</p>"),
                          QStringLiteral("<p>Es konnten keine Betreuungsdaten abgerufen werden!</p>"),
-                         QStringLiteral("Die Betreuungsdaten konnten nicht von KIVAN abgerufen werden"));
+                         QStringLiteral("Die Betreuungsdaten konnten nicht von KIVAN abgerufen werden"),
+                         QStringLiteral("Die Betreuungsdaten von KIVAN konnten nicht gelesen werden"));
     }
     return result;
 }
 
 bool boportalkivanimport::runlist(const QString &listmode, const QString &nodata, const QString &noread,
-                                  const QString &notfetched)
+                                  const QString &notfetched, const QString &notread)
 {
     xwsconnectorkivan c;
     c.cdestpath = cimportsourcepath;
@@ -167,6 +169,15 @@ bool boportalkivanimport::runlist(const QString &listmode, const QString &nodata
         ok = readinframe();
         closeimportfile();
     }
+    if (m_cut) {
+        // Not "no data": the list could not be read to its end. Its whole records before the
+        // cut were taken; the file stays where it was fetched to.
+        addlog(QStringLiteral("<p class=\"red\"><b>") + notread +
+               QStringLiteral(":</b> Die Liste endet mitten in den Daten und ist unvollständig; die Datei "
+                              "bleibt erhalten: ") +
+               QDir::toNativeSeparators(cimportfilename).toHtmlEscaped() + QStringLiteral("</p>"));
+        return false;
+    }
     if (ok)
         moveFile(cimportfilename, QDir(cimportdestpath).filePath(QFileInfo(cimportfilename).fileName()));
     else
@@ -189,6 +200,7 @@ bool boportalkivanimport::openimportfile()
 {
     m_lines.clear();
     m_pos = 0;
+    m_cut = false;
     QFile f(cimportfilename);
     if (!f.open(QIODevice::ReadOnly))
         return false;
@@ -199,6 +211,12 @@ bool boportalkivanimport::openimportfile()
         m_lines.clear();
         return false;
     }
+    // A complete list ends with the closing element of its root.
+    const QString root = second.mid(1).section(u' ', 0, 0).section(u'>', 0, 0);
+    QString last;
+    for (qsizetype i = m_lines.size() - 1; i >= 0 && last.isEmpty(); --i)
+        last = m_lines.at(i).trimmed();
+    m_cut = !last.endsWith(QStringLiteral("</") + root + u'>');
     m_pos = 2;
     return true;
 }
@@ -226,6 +244,7 @@ bool boportalkivanimport::nextimportset(QString &raw)
             return true;
         }
     }
+    m_cut = true; // a record without its end
     return false;
 }
 

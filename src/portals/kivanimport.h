@@ -59,8 +59,8 @@ protected:
 
 private:
     bool initimportverzeichnisse();
-    bool runlist(const QString &mode, const QString &nodata, const QString &noread,
-                 const QString &notfetched);
+    bool runlist(const QString &mode, const QString &nodata, const QString &noread, const QString &notfetched,
+                 const QString &notread);
     void readkinddaten(const QString &record);
     bool findkindext();
     bool processfound();
@@ -73,6 +73,9 @@ private:
     QString m_record;
     QStringList m_lines;
     int m_pos = 0;
+    // The list ends inside its data (no closing element, or a record without its end): an
+    // answer cut in half, though delivered as complete.
+    bool m_cut = false;
     // The guardians of the record in hand: address, relation, single parent, sole custody.
     struct Guardian
     {

@@ -507,7 +507,10 @@ qint64 boportalimport::getkindbynameplzgebdatum()
     const qint64 k = r.value(0, QStringLiteral("kindnr")).toInt();
     const QDate austr = r.value(0, QStringLiteral("austrdat")).toDate();
     const QDate aufn = dskindext.value(QStringLiteral("aufndat")).toDate();
-    if (!portal->getportalidofkind(k).isEmpty())
+    // A linked child is another record's, unless neither has an id: then it is the child an
+    // earlier sync made of this record, which has nothing else to be found again by.
+    if (!portal->getportalidofkind(k).isEmpty() &&
+        !(cextid.trimmed().isEmpty() && portal->getextidofkind(k).trimmed().isEmpty()))
         return 0;
     if (austr.isValid() && aufn.isValid() && austr < aufn)
         return 0;

@@ -8,6 +8,7 @@
 #include "users/sysbos.h"
 #include "users/systemdb.h"
 #include "users/usersettings.h"
+#include "users/xmandant.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/scramble.h"
@@ -262,16 +263,26 @@ bool xuser::setuser(qint64 usernr)
         cfullname = QStringLiteral("Systemadministrator");
         ladminmode = true;
         cdioezese = cdefaultdioezese.trimmed().toUpper();
+        xmandant *man = xmandant::current();
+        // The region of the client groups rules over the users' own: with several regions
+        // the installation's holidays and lists follow its groups.
+        const QString groupsRegion = man ? man->getmaindioezese().toUpper().left(1) : QString();
         if (lbatch) {
-            // Unattended: the region of the installation's users, the first group.
+            // Unattended: the region and the client group the client groups give. An
+            // installation whose groups carry neither works with its users' region in the
+            // base group, as a new local one does.
+            cdioezese = groupsRegion;
             if (cdioezese.isEmpty())
                 cdioezese = installationRegion();
-            nmangroupnr = 1;
+            const qint64 group = man ? man->getmainmangroupnr() : 0;
+            nmangroupnr = group > 0 ? group : 1;
             setBoUser(nusernr, cname, cdioezese.isEmpty() ? QChar() : cdioezese[0]);
             return true;
         }
-        // The installation's region, once its users or groups have one, is not asked at every
+        // The installation's region, once its groups or users have one, is not asked at every
         // login; one chosen here becomes the installation's.
+        if (cdioezese.isEmpty())
+            cdioezese = groupsRegion;
         if (cdioezese.isEmpty())
             cdioezese = installationRegion();
         if (cdioezese.isEmpty()) {

@@ -200,7 +200,9 @@ int getmonatofkitajahr(const QDate &d)
 QDate getBeginnOfDivaJahr(const QDate &d)
 {
     const QDate r = d.isValid() ? d : today();
-    return QDate(r.month() >= 9 ? r.year() : r.year() - 1, 9, 1);
+    int year = 0, month = 0, day = 0;
+    r.getDate(&year, &month, &day);
+    return QDate(month >= 9 ? year : year - 1, 9, 1);
 }
 
 QDate getbeginnofkitajahr(const QDate &d)
@@ -260,7 +262,13 @@ QDate DateFirstDayOfMonth(const QDate &d)
 
 QDate DateLastDayOfMonth(const QDate &d)
 {
-    return d.isValid() ? QDate(d.year(), d.month(), d.daysInMonth()) : QDate();
+    if (!d.isValid())
+        return QDate();
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int last = month == 2 && QDate::isLeapYear(year) ? 29 : kDays[month - 1];
+    return d.addDays(last - day);
 }
 
 int DateMonthDays(const Value &dateOrMonth)
@@ -334,8 +342,12 @@ int diffyears(const QDate &begin, const QDate &end, bool age)
 {
     if (!begin.isValid() || !end.isValid())
         return 0;
-    int years = end.year() - begin.year();
-    if (age && (end.month() < begin.month() || (end.month() == begin.month() && end.day() < begin.day())))
+    // Every part asked of a date works the whole date out again: each date once here.
+    int by = 0, bm = 0, bd = 0, ey = 0, em = 0, ed = 0;
+    begin.getDate(&by, &bm, &bd);
+    end.getDate(&ey, &em, &ed);
+    int years = ey - by;
+    if (age && (em < bm || (em == bm && ed < bd)))
         --years;
     return std::max(years, 0);
 }

@@ -58,8 +58,12 @@ int timetonum(const QString &time)
 {
     qint64 n = 0;
     for (QChar c : time) {
-        if (c.isDigit()) {
-            n = n * 10 + c.digitValue();
+        // The digits of a stored time are plain ones; only another character asks the
+        // character tables whether it is a digit all the same.
+        const char16_t u = c.unicode();
+        const bool plain = u >= u'0' && u <= u'9';
+        if (plain || (u > 127 && c.isDigit())) {
+            n = n * 10 + (plain ? u - u'0' : c.digitValue());
             if (n > 100000000)
                 break; // no time of day has that many digits
         }

@@ -1,6 +1,6 @@
 // The fee-collection assistant's export cut off by a kill: a second program on the
 // installation bills March through the assistant's export step and is killed at each write
-// into an export file, after each file it puts under its name, right after its commit and
+// into an export file, after each file it puts under its name, inside its commit, right after its commit and
 // at page writes of the client's database (on SQLite), on either store; then April is billed the same way.
 // Afterwards March has all its files (it committed) or none (it did not), no file of a run that did not
 // commit is left, no two files are the same and no temporary file is left behind.
@@ -48,12 +48,17 @@ protected:
 
     // March killed at the point (rc its exit code), then April collected: the checks of
     // the file's head.
-    void checkKill(const QString &point, int rc)
+    // With committedAt 1 the kill must have fallen after the run's rows were committed, with
+    // 0 before, with -1 either.
+    void checkKill(const QString &point, int rc, int committedAt = -1)
     {
         EXPECT_EQ(rc, 86) << point.toStdString();
         const QString cut = state();
         const bool committed = cut == m_after;
         EXPECT_TRUE(committed || cut == m_before) << point.toStdString() << ": " << cut.toStdString();
+        if (committedAt >= 0) {
+            EXPECT_EQ(committed, committedAt == 1) << point.toStdString() << ": the kill fell elsewhere";
+        }
         // Until its commit no file of the run is under its name.
         if (!committed) {
             for (const QString &name : folder().keys()) {
@@ -130,14 +135,20 @@ protected:
                 break;
             checkKill(point, rc);
         }
-        // Inside the commit, after each file put under its name, and between the commit
-        // and the first.
-        QStringList points{QStringLiteral("exportunit-committing"), QStringLiteral("exportunit-committed")};
-        for (int n = 1; n <= m_march.size(); ++n)
-            points << QStringLiteral("file-renamed-%1").arg(n);
-        for (const QString &point : std::as_const(points)) {
+        // Inside the export's commit (its list written, nothing committed yet), between its
+        // COMMIT and its first rename, and after each file put under its name: the kills
+        // fall in the export's own unit, so that the run's rows are there or not as the
+        // point says.
+        const QList<std::pair<QString, int>> points{{QStringLiteral("exportunit-committing"), 0},
+                                                    {QStringLiteral("exportunit-committed"), 1}};
+        for (const auto &[point, committedAt] : points) {
             restore();
-            checkKill(point, child(kMarch, point));
+            checkKill(point, child(kMarch, point), committedAt);
+        }
+        for (int n = 1; n <= m_march.size(); ++n) {
+            const QString point = QStringLiteral("file-renamed-%1").arg(n);
+            restore();
+            checkKill(point, child(kMarch, point), 1);
         }
         // Page writes into the client's database, the commit's among them.
         if (onServer())

@@ -72,6 +72,10 @@ def handler(base, recorded, folder):
                 self.close_connection = True
                 self.connection.shutdown(2)
                 return
+            if tenant == "failhalf":
+                # Half of the list, delivered as a complete answer.
+                body = recorded("kivan-vertraege.xml")
+                return self.answer(200, body[:len(body) // 2], "application/xml")
             if tenant == "failsilent":
                 for _ in range(600):
                     time.sleep(0.1)

@@ -66,6 +66,8 @@ def handler(base, recorded, folder):
                     return self.answer(404, b"No contracts found", "text/plain")
                 if institute == "LB-ERR":
                     return self.answer(500, recorded("littlebird-500.xml"))
+                if institute == "LB-NOID":
+                    return self.answer(200, recorded("littlebird-noid.xml"))
                 return self.answer(200, recorded("littlebird-contracts.xml"))
             m = re.search(r"/ticket/([^/]+)$", route)
             if m:

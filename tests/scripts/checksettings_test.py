@@ -47,6 +47,17 @@ CASES = [
      + 'const QString kSection = QStringLiteral("Demo");\n'
        'bool a(const IniProfile &ini) { return ini.getbool(kSection, QStringLiteral("Neu"), false); }\n',
      1, "[Demo] Neu read by a literal key"),
+    ("a literal key held in a constant", STRUCT + NAMED + JOINED
+     + 'const QString kKey = QStringLiteral("Neu");\n'
+       'bool a(const IniProfile &ini) { return ini.getbool(QStringLiteral("Demo"), kKey, false); }\n',
+     1, "[Demo] Neu read by a literal key held in kKey"),
+    ("a key made from a literal", STRUCT + NAMED + JOINED
+     + 'QString a(const IniProfile &ini, int i) { return ini.get(QStringLiteral("Demo"), '
+       'QStringLiteral("Var%1Name").arg(i)); }\n',
+     1, "[Demo] Var%1Name... read by a key made from a literal"),
+    ("a row's own section and key", STRUCT + NAMED + JOINED
+     + 'bool a(const IniProfile &ini) { return ini.getbool(demoSettingDefs().aktiv.section, '
+       'demoSettingDefs().aktiv.key, false); }\n', 0, ""),
     ("rows by position", STRUCT + NAMED.replace(".pfad = ", "").replace(".aktiv = ", "") + JOINED, 1,
      "bound by position"),
     ("not joined", STRUCT + NAMED, 1, "does not join the registry"),

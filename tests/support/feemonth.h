@@ -238,6 +238,10 @@ public:
     QString protocol;
     // The due date the collection assistant announces on its page 1.
     const QDate announced = QDate(2025, 10, 20);
+    // The payer as the fee page's list offers her, and the child and payer as the list of
+    // the due fees prints them: Lea and her mother unless a walk bills another child.
+    QString payerShown = QStringLiteral("Kranz, Maria");
+    QStringList dueListNames = {QStringLiteral("SONNENSCHEIN LEA"), QStringLiteral("Kranz Maria")};
 
     // The parents' fee subsidy the client ships, 100.00 off the fee, as it stood in the
     // school year billed here, typed as a further set in the fee type's form: the shipped
@@ -375,7 +379,7 @@ public:
         QStringList offered;
         for (int i = 0; i < payer->count(); ++i)
             offered << payer->itemText(i);
-        const int her = payer->findText(QStringLiteral("Kranz, Maria"), Qt::MatchStartsWith);
+        const int her = payer->findText(payerShown, Qt::MatchStartsWith);
         ASSERT_GE(her, 0) << offered.join(u',').toStdString();
         payer->setFocus();
         payer->showPopup();
@@ -457,9 +461,11 @@ public:
         text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         text.waitForFinished(30000);
         const QString list = QString::fromUtf8(text.readAllStandardOutput()).simplified();
-        for (const char *want : {"Liste der fälligen Beiträge", "Abrechnungstag: 15.10.2025",
-                                 "SONNENSCHEIN LEA", "Kranz Maria", " 50,00 € LS"})
-            EXPECT_TRUE(list.contains(QString::fromUtf8(want))) << want << "\n" << list.toStdString();
+        for (const QString &want :
+             QStringList{QStringLiteral("Liste der fälligen Beiträge"),
+                         QStringLiteral("Abrechnungstag: 15.10.2025"), QStringLiteral(" 50,00 € LS")} +
+                 dueListNames)
+            EXPECT_TRUE(list.contains(want)) << want.toStdString() << "\n" << list.toStdString();
         // The run made October's voucher from the agreement.
         EXPECT_EQ(rows(QStringLiteral("SELECT btyp, bjahr, bmonat, bzbetrag FROM %bbeleg WHERE bvnr = %1")
                            .arg(agreement)),

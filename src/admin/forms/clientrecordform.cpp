@@ -5,6 +5,7 @@
 #include "admin/forms/traegerforms.h"
 #include "admin/hooks.h"
 #include "analysis/analysissettings.h"
+#include "app/optkitadefs.h"
 #include "children/forms/placescounter.h"
 #include "data/boenv.h"
 #include "data/changelog.h"
@@ -270,7 +271,8 @@ public:
             opt::nwochentage.set(Value(qint64(days)));
             appContext()
                 .ini(IniScope::Group)
-                .set(QStringLiteral("Oeffnung"), QStringLiteral("Wochentage"), Value(qint64(days)));
+                .set(optKitaSettingDefs().wochentage.section, optKitaSettingDefs().wochentage.key,
+                     Value(qint64(days)));
         }
     }
 

@@ -91,7 +91,9 @@ private:
         if (section.isEmpty())
             return;
         txtBereich->setText(section);
-        edtValue->setPlainText(inieditor::sectionText(m_file, section));
+        m_loaded = inieditor::sectionText(m_file, section);
+        m_loadedSection = section;
+        edtValue->setPlainText(m_loaded);
         edtValue->setFocus();
     }
 
@@ -100,8 +102,14 @@ private:
         if (m_file.isEmpty() || txtBereich->text().trimmed().isEmpty())
             return;
         QString error;
-        if (!inieditor::saveSection(m_file, txtBereich->text().trimmed(), edtValue->toPlainText(), &error))
+        // The section as it was shown: one changed since (a file number drawn at another
+        // workstation) is not written back over.
+        const QString section = txtBereich->text().trimmed();
+        const QString *loaded = section == m_loadedSection ? &m_loaded : nullptr;
+        if (!inieditor::saveSection(m_file, section, edtValue->toPlainText(), &error, loaded))
             MsgErr(error);
+        else if (loaded)
+            m_loaded = inieditor::sectionText(m_file, section);
         edtValue->setFocus();
     }
 
@@ -110,6 +118,7 @@ private:
     QLineEdit *txtBereich;
     QPlainTextEdit *edtValue;
     QString m_file;
+    QString m_loaded, m_loadedSection; // the section last shown, as it was read
 };
 
 // A configuration file of the system folder as text, in the program's own window: saved
@@ -131,7 +140,8 @@ public:
         lay->addWidget(name);
         edtText = new QPlainTextEdit(this);
         edtText->setObjectName(QStringLiteral("edtText"));
-        edtText->setPlainText(inieditor::fileText(file));
+        m_loaded = inieditor::fileText(file);
+        edtText->setPlainText(m_loaded);
         lay->addWidget(edtText, 1);
         if (inieditor::readAtStart(file)) {
             auto *hint = new QLabel(
@@ -161,7 +171,8 @@ private:
     void save()
     {
         QString error;
-        if (!inieditor::saveFileText(m_file, edtText->toPlainText(), &error)) {
+        // The file as it was opened: one changed since is not written back over.
+        if (!inieditor::saveFileText(m_file, edtText->toPlainText(), &error, &m_loaded)) {
             MsgErr(error);
             return;
         }
@@ -174,6 +185,7 @@ private:
     }
 
     QString m_file;
+    QString m_loaded; // the file's text as it was opened
     QPlainTextEdit *edtText;
 };
 

@@ -13,6 +13,7 @@
 #include "analysis/forms/haushaltsplan.h"
 #include "analysis/forms/jahresboegenform.h"
 #include "analysis/forms/personalauswahl.h"
+#include "analysis/forms/statcodetexts.h"
 
 namespace kita {
 
@@ -25,6 +26,7 @@ void installAnalysis(FormFactory &factory)
     registerFilterForms(factory);
     registerJahresboegenForm(factory);
     registerStatistikForm(factory);
+    registerStatCodeForms(factory);
     registerDioeAuswertForm(factory);
     registerAlleSuchenForms(factory);
     registerGruppeninfo(factory);

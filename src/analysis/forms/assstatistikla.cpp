@@ -1,6 +1,7 @@
 #include "analysis/forms/assstatistikla.h"
 
 #include "analysis/analysissettings.h"
+#include "analysis/statcodetext.h"
 #include "analysis/stateinrichtung.h"
 #include "analysis/statistikkiju.h"
 #include "data/datareader.h"
@@ -15,6 +16,7 @@
 #include "ui/formsregistry.h"
 #include "ui/selectdefinitions.h"
 #include "users/sysbos.h"
+#include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/options.h"
@@ -298,6 +300,26 @@ void assstatistikla::buildangaben(QWidget *w, QVBoxLayout *v)
              Value(QStringLiteral("Hinweise zur Rechtsform"))});
     });
     t->addRow(QString(), hint);
+    // The installation keeps the texts of the codes; one it lacks is named, with where the
+    // administrator enters it.
+    lblCodeText = new QLabel(w);
+    lblCodeText->setObjectName(QStringLiteral("lblCodeText"));
+    lblCodeText->setWordWrap(true);
+    t->addRow(QString(), lblCodeText);
+    lblCodeTexte =
+        linkLabel(w, QStringLiteral("lblCodeTexte"), QStringLiteral("Texte der Statistik-Codes bearbeiten"));
+    connect(lblCodeTexte, &QLabel::linkActivated, this, [this] {
+        const Value trart = cboTrArt->value(), rechtsf = cboRechtsf->value();
+        formsRegistry().doform(QStringLiteral("sysfrmStatCodes"), {Value(QStringLiteral("TA"))});
+        cboTrArt->setRows(comboCodeRows(QStringLiteral("ta")));
+        cboRechtsf->setRows(comboCodeRows(QStringLiteral("tr")));
+        cboTrArt->setValue(trart);
+        cboRechtsf->setValue(rechtsf);
+        showcodetexthint();
+    });
+    t->addRow(QString(), lblCodeTexte);
+    for (xcombobox *c : {cboTrArt, cboRechtsf})
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { showcodetexthint(); });
     addheading(v, w, QStringLiteral("Besondere Merkmale der Einrichtung"));
     chkBetrAng =
         new xcheckbox(QStringLiteral("chkBetrAng"),
@@ -431,6 +453,7 @@ bool assstatistikla::Init(bool skipAfterInit)
     chkMiGeschl->setChecked(m_man.value(QStringLiteral("stmigeschl")).toBool());
     cboTrArt->setValue(Value(twoDigitCode(m_man.value(QStringLiteral("sttrart")).toString())));
     cboRechtsf->setValue(Value(twoDigitCode(m_man.value(QStringLiteral("strechtsf")).toString())));
+    showcodetexthint();
     chkBetrAng->setChecked(m_man.value(QStringLiteral("stbetrang")).toBool());
     chkEltIni->setChecked(m_man.value(QStringLiteral("steltini")).toBool());
     chkOGruStr->setChecked(m_man.value(QStringLiteral("stogrustr")).toBool());
@@ -592,6 +615,24 @@ void assstatistikla::printlist()
         boStat->printprotokoll(QStringLiteral("PREVIEW"));
     else
         printHTMLReport(boStat->clogfile, true, QStringLiteral("Informationen zu den statistischen Daten"));
+}
+
+void assstatistikla::showcodetexthint()
+{
+    if (!lblCodeText)
+        return;
+    QStringList missing;
+    for (xcombobox *c : {cboTrArt, cboRechtsf})
+        if (!c->value().toString().trimmed().isEmpty() &&
+            c->currentText().endsWith(QStringLiteral("(Text fehlt)")))
+            missing << (c == cboTrArt ? QStringLiteral("Art des Trägers") : QStringLiteral("Rechtsform")) +
+                           QStringLiteral(" (") + c->currentText() + u')';
+    lblCodeText->setText(missing.isEmpty() ? QString()
+                                           : QStringLiteral("Für ") + missing.join(QStringLiteral(" und ")) +
+                                                 QStringLiteral(" fehlt der Text. ") + statCodeTextsWhere());
+    lblCodeText->setVisible(!missing.isEmpty());
+    // The texts are the installation's: the administrator keeps them.
+    lblCodeTexte->setVisible(currentUser().ladminmode || currentUser().issupervisor());
 }
 
 void registerStatistikForm(FormFactory &factory)

@@ -52,6 +52,8 @@ public:
     xcheckbox *chkMiGeschl = nullptr, *chkBetrAng = nullptr, *chkEltIni = nullptr, *chkOGruStr = nullptr;
     QLabel *lblAusgabe = nullptr, *lblDatei = nullptr, *lblOrdner = nullptr, *lblDateiname = nullptr,
            *lblLink = nullptr;
+    // Under the operator's lists: which chosen code has no text and where it is entered.
+    QLabel *lblCodeText = nullptr, *lblCodeTexte = nullptr;
 
     // The facility data of the directory for the number box, as page 1 shows them.
     void showeinrinfo(const QString &data);
@@ -77,6 +79,7 @@ private:
     void enterende();
     bool writeclient(const QList<QPair<QString, Value>> &values);
     void openhelp(const QString &file);
+    void showcodetexthint();
 };
 
 void registerStatistikForm(FormFactory &factory);

@@ -66,8 +66,7 @@ TEST_F(AnalysisWorkbooks, DidiYearFiguresStaffBlocksAndTheEditionsCells)
     EXPECT_TRUE(shown.first().startsWith(dir.path() + QStringLiteral("/docs/analysen/analyse_4711_20032025")))
         << shown.first().toStdString();
     const auto sheets = workbook({QStringLiteral("Analyse"), QStringLiteral("Personal")});
-    if (sheets.isEmpty())
-        GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_FALSE(sheets.isEmpty()) << "LibreOffice (soffice) did not read the workbook: is it installed?";
     const OfficeSheet a = sheets.value(QStringLiteral("Analyse")),
                       p = sheets.value(QStringLiteral("Personal"));
     const struct
@@ -125,8 +124,7 @@ TEST_F(AnalysisWorkbooks, CalendarYearHeadingsAndTheOlderLayout)
     loaded(e, 2024, "K");
     ASSERT_TRUE(fillanalysecalc(e, QString(), QStringLiteral("L")));
     auto sheets = workbook({QStringLiteral("Analyse"), QStringLiteral("Personal")});
-    if (sheets.isEmpty())
-        GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_FALSE(sheets.isEmpty()) << "LibreOffice (soffice) did not read the workbook: is it installed?";
     const OfficeSheet a = sheets.value(QStringLiteral("Analyse"));
     EXPECT_EQ(a.cell(3, 1), QStringLiteral("Analyse für das Wirtschaftsjahr vom 01.01.2024 bis 31.12.2024"));
     EXPECT_EQ(a.cell(33, 1), QStringLiteral("Hochrechnung Jahresergebnis 2024"));
@@ -170,8 +168,7 @@ TEST_F(AnalysisWorkbooks, CalendarYearFromTwoDidiYears)
     loaded(e, 2024);
     ASSERT_TRUE(fillanalysekjcalc(e, QStringLiteral("Plan"), nfannr, QString()));
     const auto sheets = workbook({QStringLiteral("Analyse"), QStringLiteral("Personal")});
-    if (sheets.isEmpty())
-        GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_FALSE(sheets.isEmpty()) << "LibreOffice (soffice) did not read the workbook: is it installed?";
     const OfficeSheet a = sheets.value(QStringLiteral("Analyse")),
                       p = sheets.value(QStringLiteral("Personal"));
     EXPECT_EQ(a.cell(3, 1), QStringLiteral("Analyse für das Kalenderjahr vom 01.01.2025 bis 31.12.2025"));

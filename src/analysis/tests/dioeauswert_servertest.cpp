@@ -454,8 +454,7 @@ TEST_P(CentralEvaluations, TheWorkbookIsFilledFromTheTemplateAndOpensInLibreOffi
                              "Augsburg|Pfarrer Graf|03.03.2025|2"));
 
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty())
-        GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_FALSE(soffice.isEmpty()) << "soffice (LibreOffice) is not installed";
     QProcess p;
     p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + out.path() + QStringLiteral("/lo"),
                       QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("csv"),
@@ -468,8 +467,7 @@ TEST_P(CentralEvaluations, TheWorkbookIsFilledFromTheTemplateAndOpensInLibreOffi
 TEST_P(CentralEvaluations, TheBookedFacilitiesWorkbookReadsBackThroughLibreOffice)
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty())
-        GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_FALSE(soffice.isEmpty()) << "soffice (LibreOffice) is not installed";
     makeTemplate(QStringLiteral("dauswert"));
     bodioeauswert run;
     choose(run, "Stichtag", "dauswert", "XLS", 5);

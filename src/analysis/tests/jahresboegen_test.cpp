@@ -113,8 +113,7 @@ TEST_F(YearForms, SurveySheetCarriesTheFacilityIntoItsCells)
     EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join(u'\n').toStdString();
 
     const QHash<QString, OfficeSheet> sheets = officeSheets(file, {QStringLiteral("Tabelle1")});
-    if (sheets.isEmpty())
-        GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_FALSE(sheets.isEmpty()) << "LibreOffice (soffice) did not read the workbook: is it installed?";
     const OfficeSheet s = sheets.value(QStringLiteral("Tabelle1"));
     const struct
     {
@@ -237,8 +236,7 @@ TEST_F(YearForms, BudgetPlanListsTheStaffWithTheirYearsCosts)
 
     const QHash<QString, OfficeSheet> sheets =
         officeSheets(file, {QStringLiteral("Blatt1"), QStringLiteral("Blatt3"), QStringLiteral("Blatt9")});
-    if (sheets.isEmpty())
-        GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_FALSE(sheets.isEmpty()) << "LibreOffice (soffice) did not read the workbook: is it installed?";
     const OfficeSheet b1 = sheets.value(QStringLiteral("Blatt1")),
                       b3 = sheets.value(QStringLiteral("Blatt3")),
                       b9 = sheets.value(QStringLiteral("Blatt9"));

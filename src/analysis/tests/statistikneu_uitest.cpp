@@ -2,6 +2,7 @@
 // client record without the kind of operator and legal form, three children and two staff.
 // The user picks both codes from the lists of step 2 and the assistant writes its file.
 #include "analysis/forms/assstatistikla.h"
+#include "analysis/forms/statcodetexts.h"
 #include "analysis/statistikkiju.h"
 #include "data/connection.h"
 #include "data/statcodes.h"
@@ -12,10 +13,13 @@
 #include "ui/forms/controls.h"
 #include "ui/forms/fileboxes.h"
 #include "ui/formsregistry.h"
+#include "users/xuser.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
+#include <QTableWidget>
 #include <QTextBrowser>
 
 namespace kita::test {
@@ -59,6 +63,7 @@ protected:
         seed.closingDays();
         ASSERT_TRUE(QDir().mkpath(outDir()));
         registerStatistikForm(factory);
+        registerStatCodeForms(factory);
     }
     void TearDown() override
     {
@@ -103,7 +108,8 @@ TEST_F(NewFacilityStatistics, TheUserPicksOperatorAndLegalFormAndTheFileIsWritte
     clickButton(f, QStringLiteral("cmdWeiter"));
     ASSERT_EQ(f->page(), 7);
 
-    // Every kind of operator and legal form is offered; a code without a known text by its number.
+    // Every kind of operator and legal form is offered; a code without a known text by its
+    // number, marked as lacking its text.
     auto *kind = control<QComboBox>(f, QStringLiteral("cboTrArt"));
     auto *form = control<QComboBox>(f, QStringLiteral("cboRechtsf"));
     ASSERT_NE(kind, nullptr);
@@ -111,11 +117,11 @@ TEST_F(NewFacilityStatistics, TheUserPicksOperatorAndLegalFormAndTheFileIsWritte
     const QStringList kinds = items(kind), forms = items(form);
     ASSERT_EQ(kinds.size(), 17) << kinds.join(u'|').toStdString();
     ASSERT_EQ(forms.size(), 14) << forms.join(u'|').toStdString();
-    EXPECT_EQ(kinds.at(7), QStringLiteral("Code 7"));
+    EXPECT_EQ(kinds.at(7), QStringLiteral("Code 7 (Text fehlt)"));
     EXPECT_EQ(forms.at(1),
               QStringLiteral("Gebietskörperschaft (einschl. Land, Bund, Zusammenschlüsse) oder Behörde"));
     EXPECT_EQ(forms.at(6), QStringLiteral("Natürliche Person"));
-    EXPECT_EQ(forms.at(7), QStringLiteral("Code 7"));
+    EXPECT_EQ(forms.at(7), QStringLiteral("Code 7 (Text fehlt)"));
     EXPECT_EQ(forms.at(13), QStringLiteral("ausländische Rechtsform"));
 
     // A municipality (kind 2) in the legal form of a public body (1), chosen by keyboard.
@@ -150,6 +156,68 @@ TEST_F(NewFacilityStatistics, TheUserPicksOperatorAndLegalFormAndTheFileIsWritte
     }
     EXPECT_EQ(children, 3);
     EXPECT_EQ(staff, 2);
+}
+
+// A chosen code without a text is named on step 2 with where its text is entered; the
+// administrator types it into the code-list form, which stores it for the installation,
+// and the list offers it from then on. A text longer than the column is refused, not cut.
+TEST_F(NewFacilityStatistics, AMissingCodeTextIsNamedAndTheAdministratorEntersIt)
+{
+    currentUser().ladminmode = true;
+    // The assistant opens the code-list form through the program's registry.
+    struct Restore
+    {
+        FormFactory *saved = formsRegistry().factory();
+        ~Restore() { formsRegistry().setFactory(saved); }
+    } restore;
+    formsRegistry().setFactory(&factory);
+    assstatistikla *f = open();
+    ASSERT_NE(f, nullptr);
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    ASSERT_EQ(f->page(), 7);
+    auto *kind = control<QComboBox>(f, QStringLiteral("cboTrArt"));
+    auto *hint = control<QLabel>(f, QStringLiteral("lblCodeText"));
+    auto *link = control<QLabel>(f, QStringLiteral("lblCodeTexte"));
+    ASSERT_NE(hint, nullptr);
+    ASSERT_NE(link, nullptr);
+    EXPECT_FALSE(hint->isVisibleTo(f));
+    kind->setFocus();
+    for (int i = 0; i < 7; ++i)
+        press(kind, Qt::Key_Down);
+    ASSERT_EQ(kind->currentText(), QStringLiteral("Code 7 (Text fehlt)"));
+    EXPECT_TRUE(hint->isVisibleTo(f));
+    EXPECT_TRUE(hint->text().contains(QStringLiteral("Art des Trägers (Code 7 (Text fehlt))")))
+        << hint->text().toStdString();
+    EXPECT_TRUE(hint->text().contains(QStringLiteral("Texte der Statistik-Codes bearbeiten")));
+    ASSERT_TRUE(link->isVisibleTo(f));
+    const QString text = QStringLiteral("Freier Träger: Diakonisches Werk");
+    bool edited = false;
+    whenModalTitled(QStringLiteral("Texte der Statistik-Codes"), [&](QWidget *w) {
+        auto *list = control<QTableWidget>(w, QStringLiteral("lstCodes"));
+        ASSERT_NE(list, nullptr);
+        int row = -1;
+        for (int i = 0; i < list->rowCount(); ++i)
+            if (list->item(i, 0)->text() == QStringLiteral("Art des Trägers") &&
+                list->item(i, 1)->text() == u"07")
+                row = i;
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(list->currentRow(), 0) << "the first code of the list without its text";
+        list->item(row, 2)->setText(QString(121, u'x'));
+        prompter.expectMessage(QStringLiteral("gespeichert werden höchstens 120 Zeichen"));
+        clickButton(w, QStringLiteral("cmdSave"));
+        ASSERT_TRUE(w->isVisible());
+        list->item(row, 2)->setText(text);
+        edited = true;
+        clickButton(w, QStringLiteral("cmdSave"));
+    });
+    Q_EMIT link->linkActivated(QStringLiteral("#"));
+    QApplication::processEvents();
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT bez FROM sys.statkiju WHERE typ = 'TA' AND id = '07'")),
+              QStringList{text});
+    EXPECT_EQ(kind->currentText(), text);
+    EXPECT_FALSE(hint->isVisibleTo(f));
+    currentUser().ladminmode = false;
 }
 
 // The code lists come with the system folder and with its update, once.
@@ -246,6 +314,30 @@ TEST_F(NewFacilityStatistics, AQualifiedPersonWithoutAGroupIsNamedWithTheMissing
     ASSERT_EQ(f->page(), 2);
     EXPECT_TRUE(f->htmProtokoll->toPlainText().contains(
         QStringLiteral("keine Person mit einem pädagogischen Bildungsabschluss")));
+}
+
+// A group leader whose sex and birth date are missing is left out of the file: the protocol
+// says so under the person, and the summaries name the person with the faults as the cause,
+// not the staff records or a missing group leader.
+TEST_F(NewFacilityStatistics, APersonLeftOutIsNamedWithTheReasonByTheSummaries)
+{
+    seed.sql("UPDATE sys.sysman SET sttrart = '02', strechtsf = '01'");
+    seed.sql("UPDATE main.adressen SET geschlecht = '', gebdatum = '' WHERE mitarb = 1");
+    assstatistikla *f = open();
+    ASSERT_NE(f, nullptr);
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    ASSERT_EQ(f->page(), 2);
+    const QString protocol = f->htmProtokoll->toPlainText();
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Amsel, Eva – wird nicht gemeldet")))
+        << protocol.toStdString();
+    EXPECT_TRUE(protocol.contains(
+        QStringLiteral("Wegen fehlender oder fehlerhafter Angaben nicht gemeldet: Amsel, Eva (")))
+        << protocol.toStdString();
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Im Arbeitsbereich 'Gruppenleitung' wird niemand gemeldet")))
+        << protocol.toStdString();
+    EXPECT_FALSE(protocol.contains(QStringLiteral("keine Person im Arbeitsbereich 'Gruppenleitung'?!")))
+        << protocol.toStdString();
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "children/forms/addressforms.h"
 
+#include "ui/forms/controls.h"
+#include "ui/forms/formbuilder.h"
 #include "util/appcontext.h"
 #include "util/options.h"
 
@@ -15,6 +17,18 @@ qint64 gnAdrNr = 0;
 qint64 gnArztNr = 0;
 qint64 gnFachdienstNr = 0;
 qint64 gnArbGebNr = 0;
+
+void postcodeRow(FormBuilder &b, QWidget *parent)
+{
+    auto *lkz = new xtextbox(QStringLiteral("txtLkz"), parent);
+    lkz->controlsource = QStringLiteral("lkz");
+    lkz->countrycode();
+    auto *plz = new xtextbox(QStringLiteral("txtPlz"), parent);
+    plz->controlsource = QStringLiteral("plz");
+    auto *ort = new xtextbox(QStringLiteral("txtWohnort"), parent);
+    ort->controlsource = QStringLiteral("wohnort");
+    b.row(QStringLiteral("LKZ-PLZ, Ort"), {{lkz, 1}, {plz, 2}, {ort, 6}}, QStringLiteral("ctPlzOrt"));
+}
 
 QString categoriesShown(const QString &stored)
 {

@@ -8,6 +8,7 @@ class QWidget;
 
 namespace kita {
 
+class FormBuilder;
 class FormFactory;
 class Value;
 class xselectform;
@@ -23,6 +24,10 @@ extern qint64 gngemnr;
 extern qint64 gnsunr;
 
 class Record;
+
+// Country code, postcode and town of the builder's record side by side behind one caption
+// ("LKZ-PLZ, Ort"): three boxes in one row, not two of them without a caption below it.
+void postcodeRow(FormBuilder &b, QWidget *parent);
 
 // The properties sub-form of an address (its role flags), edited in the record;
 // true when the user changed a flag.

@@ -44,9 +44,7 @@ public:
         b.text(QStringLiteral("txtName"), QStringLiteral("Anschrift"), QStringLiteral("name"));
         b.text(QStringLiteral("txtName2"), QString(), QStringLiteral("name2")).setMaxLength(40);
         b.text(QStringLiteral("txtStrasse"), QStringLiteral("Strasse"), QStringLiteral("strasse"));
-        b.text(QStringLiteral("txtLkz"), QStringLiteral("LKZ-PLZ, Ort"), QStringLiteral("lkz")).countrycode();
-        b.text(QStringLiteral("txtPlz"), QString(), QStringLiteral("plz"));
-        b.text(QStringLiteral("txtWohnort"), QString(), QStringLiteral("wohnort"));
+        postcodeRow(b, frame);
         b.text(QStringLiteral("txtTelefon"), QStringLiteral("Telefon"), QStringLiteral("telefon"));
         b.text(QStringLiteral("txtFax"), QStringLiteral("Fax"), QStringLiteral("fax"));
         b.text(QStringLiteral("txtEmail"), QStringLiteral("EMail-Adresse"), QStringLiteral("email"));

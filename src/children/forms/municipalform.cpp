@@ -35,6 +35,13 @@ const QString kGemkzForm = QStringLiteral(
 // The municipality key as the state's files carry it: at most 7 digits. The official key of
 // a Bavarian municipality has 8, the first of them the 0 of the state code 09: typed so,
 // it is taken without that 0; any other longer key is refused with the form the box takes.
+// The key as the column holds it: an official 8-digit key without the leading 0.
+QString storedGemkz(const QString &typed)
+{
+    const QString t = typed.trimmed();
+    return t.size() == 8 && t.startsWith(u'0') ? t.mid(1) : t;
+}
+
 class xgemkzbox : public xtextbox
 {
 public:
@@ -96,9 +103,7 @@ public:
         b.text(QStringLiteral("txtName2"), QString(), QStringLiteral("name2")).setMaxLength(40);
         b.text(QStringLiteral("txtAnsprechp"), QStringLiteral("Amt/Sachbearb."), QStringLiteral("ansprechp"));
         b.text(QStringLiteral("txtStrasse"), QStringLiteral("Strasse"), QStringLiteral("strasse"));
-        b.text(QStringLiteral("txtLkz"), QStringLiteral("LKZ-PLZ, Ort"), QStringLiteral("lkz")).countrycode();
-        b.text(QStringLiteral("txtPlz"), QString(), QStringLiteral("plz"));
-        b.text(QStringLiteral("txtWohnort"), QString(), QStringLiteral("wohnort"));
+        postcodeRow(b, frame);
         b.text(QStringLiteral("txtTelefon"), QStringLiteral("Telefon"), QStringLiteral("telefon"));
         b.text(QStringLiteral("txtFax"), QStringLiteral("Fax"), QStringLiteral("fax"));
         b.text(QStringLiteral("txtEmail"), QStringLiteral("EMail-Adresse"), QStringLiteral("email"));
@@ -349,7 +354,8 @@ private:
         Params params;
         const QString plz = txtPlz->gettext();
         const QString ort = txtOrt->gettext();
-        const QString key = txtGemkz->gettext();
+        // The key as the municipality box takes it: the official 8 digits find the 7 stored.
+        const QString key = storedGemkz(txtGemkz->gettext());
         if (!plz.isEmpty())
             where << likeCondition(QStringLiteral("upper(trim(plz))"), plz.toUpper(),
                                    QStringLiteral("sqlite"), &params);

@@ -547,5 +547,36 @@ TEST_F(AddressDetails, AMunicipalityTakesTheAddressOfTheDirectoryRowPicked)
     clickButton(window.data(), QStringLiteral("cmdCancel"));
 }
 
+// The pick form takes a typed key as the municipality box does: the official 8 digits of
+// a Bavarian municipality find the row stored with 7.
+TEST_F(AddressDetails, TheMunicipalityPickFindsTheStoredKeyOfATypedOfficialKey)
+{
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("CREATE TABLE sys.komm (gemkz TEXT, name TEXT, strasse TEXT, plz TEXT, ort TEXT)")));
+    ASSERT_TRUE(db().exec(QStringLiteral(
+        "INSERT INTO sys.komm VALUES ('9162000', 'Landeshauptstadt München', 'Marienplatz 8', "
+        "'80331', 'München'), ('9772111', 'Markt Diedorf', 'Lindenstr. 1', '86420', 'Diedorf')")));
+    open("demgemeinde", {Value(QStringLiteral("~NEW~"))});
+    int found = -1;
+    whenModal([&found](QWidget *dlg) {
+        auto *list = control<QTableWidget>(dlg, QStringLiteral("lstKomm"));
+        typeInto(dlg, QStringLiteral("txtCaGemkz"), QStringLiteral("09162000"));
+        clickButton(dlg, QStringLiteral("cmdSearch"));
+        found = list->rowCount();
+        if (found == 1)
+            doubleClickRow(list, 0);
+        else
+            clickButton(dlg, QStringLiteral("cmdCancel"));
+    });
+    clickButton(window.data(), QStringLiteral("cmdPickKomm"));
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(control<QLineEdit>(window.data(), QStringLiteral("txtGemkz"))->text(),
+              QStringLiteral("9162000"));
+    EXPECT_EQ(control<QLineEdit>(window.data(), QStringLiteral("txtWohnort"))->text(),
+              QStringLiteral("München"));
+    prompter.expectChoice(QStringLiteral("Möchten Sie die Änderungen speichern?"), QStringLiteral("N"));
+    clickButton(window.data(), QStringLiteral("cmdCancel"));
+}
+
 } // namespace
 } // namespace kita::test

@@ -379,6 +379,51 @@ TEST_F(AddressForms, AMunicipalityIsCheckedRenamedAndHandedBack)
     EXPECT_EQ(gngemnr, nr);
 }
 
+// Country code, postcode and town stand in one row behind their caption "LKZ-PLZ, Ort", in
+// the municipality, school and youth office forms alike, and are stored as typed.
+TEST_F(AddressForms, CountryCodePostcodeAndTownShareOneCaptionedRow)
+{
+    const struct
+    {
+        const char *form, *table;
+    } forms[] = {{"demgemeinde", "gemeinde"}, {"demschule", "schule"}, {"demjugamt", "jugamt"}};
+    for (const auto &f : forms) {
+        SCOPED_TRACE(f.form);
+        open(f.form, {Value(QStringLiteral("~NEW~"))});
+        QWidget *w = window.data();
+        QList<QRect> boxes;
+        for (const char *name : {"txtLkz", "txtPlz", "txtWohnort"}) {
+            QWidget *box = control<QWidget>(w, QString::fromLatin1(name));
+            ASSERT_NE(box, nullptr) << name;
+            EXPECT_TRUE(box->isVisible()) << name;
+            boxes << QRect(box->mapTo(w, QPoint(0, 0)), box->size());
+        }
+        EXPECT_EQ(boxes[0].center().y(), boxes[1].center().y());
+        EXPECT_EQ(boxes[1].center().y(), boxes[2].center().y());
+        EXPECT_LT(boxes[0].right(), boxes[1].left());
+        EXPECT_LT(boxes[1].right(), boxes[2].left());
+        QLabel *caption = nullptr;
+        for (QLabel *l : w->findChildren<QLabel *>())
+            if (l->text() == QStringLiteral("LKZ-PLZ, Ort") && l->isVisible())
+                caption = l;
+        ASSERT_NE(caption, nullptr);
+        const QRect at(caption->mapTo(w, QPoint(0, 0)), caption->size());
+        EXPECT_TRUE(at.top() <= boxes[0].center().y() && boxes[0].center().y() <= at.bottom());
+        EXPECT_LT(at.right(), boxes[0].left());
+        typeInto(w, QStringLiteral("txtBez"), QStringLiteral("Neustadt"));
+        if (QByteArray(f.form) == "demgemeinde")
+            typeInto(w, QStringLiteral("txtGemkz"), QStringLiteral("9162000"));
+        typeInto(w, QStringLiteral("txtLkz"), QStringLiteral("D"));
+        typeInto(w, QStringLiteral("txtPlz"), QStringLiteral("93333"));
+        typeInto(w, QStringLiteral("txtWohnort"), QStringLiteral("Neustadt a.d. Donau"));
+        clickButton(w, QStringLiteral("cmdOK"));
+        EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT lkz, plz, wohnort FROM main.") +
+                                      QString::fromLatin1(f.table)),
+                  QStringList{QStringLiteral("D|93333|Neustadt a.d. Donau")});
+        delete window.data();
+    }
+}
+
 TEST_F(AddressForms, TheGuardianFormListsTheChildrenFromTheOldest)
 {
     const qint64 adr = addAddress("Kaiser", "Lena", "Ulm");

@@ -131,6 +131,25 @@ TEST_P(AllClientsTasks, AUserOfOneGroupSeesAndOpensTheTasksOfThatGroupOnly)
     EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
+// A user of a group without clients may open none of the list's clients: the list over all
+// clients holds the tasks of the client the user works in only, read without a refused
+// statement.
+TEST_P(AllClientsTasks, AUserWhoMayOpenNoClientSeesTheTasksOfTheActiveClientOnly)
+{
+    man->nmangroupnr = 3;
+    ASSERT_TRUE(man->mandanten().isEmpty());
+    formsRegistry().doform(QStringLiteral("sysdsftasks"));
+    QApplication::processEvents();
+    auto *slm = main->findChild<xselectlistmodul *>();
+    ASSERT_NE(slm, nullptr);
+    QList<qint64> listed;
+    for (int r = 0; r < slm->lstList->model()->rowCount(); ++r)
+        listed << slm->lstList->model()->index(r, 0).data().toLongLong();
+    EXPECT_EQ(listed, QList<qint64>{11}) << prompter.texts().join(u'\n').toStdString();
+    for (const QString &t : prompter.texts())
+        EXPECT_FALSE(t.contains(QStringLiteral("Abfrage konnte nicht"))) << t.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, AllClientsTasks, ::testing::Values(Backend::MariaDb), backendName);
 
 } // namespace

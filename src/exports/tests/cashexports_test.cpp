@@ -384,6 +384,29 @@ TEST_F(CashExports, VlkommWritesFixedRecordsOfItsSubVersion)
     EXPECT_EQ(l110.read(records.at(0), u"Fälligkeitsmonat"), QByteArray("04"));
     EXPECT_EQ(l110.read(records.at(0), u"IBAN").trimmed(), QByteArray("DE89370400440532013000"));
     EXPECT_EQ(l110.read(records.at(0), u"Exportdatum"), QByteArray("20032026"));
+    // The same records as the layout of 1.10 places them, position by position.
+    expectGolden(v110, "vlkomm110.txt");
+    const QByteArray r = records.at(0);
+    EXPECT_EQ(r.mid(0, 8), QByteArray("12      "));
+    EXPECT_EQ(r.mid(10, 4), QByteArray("2026"));
+    EXPECT_EQ(r.mid(14, 4), QByteArray("4711"));
+    EXPECT_EQ(r.mid(18, 3), QByteArray("KST"));
+    EXPECT_EQ(r.mid(21, 4), QByteArray("110 "));
+    EXPECT_EQ(r.mid(25, 3), QByteArray("   "));
+    EXPECT_EQ(r.mid(28, 3), QByteArray("190"));
+    EXPECT_EQ(r.mid(31, 3), QByteArray("   "));
+    EXPECT_EQ(r.mid(34, 8), QByteArray("01042026"));
+    EXPECT_EQ(r.mid(42, 20), QByteArray("J 37040044532013000 "));
+    EXPECT_EQ(r.mid(62, 4), QByteArray("2025"));
+    EXPECT_EQ(r.mid(66, 13), QByteArray("0000000050,00"));
+    EXPECT_EQ(r.mid(179, 7), QByteArray("   4711"));
+    EXPECT_EQ(r.mid(186, 2), QByteArray("04"));
+    EXPECT_EQ(r.mid(188, 34), QByteArray("DE89370400440532013000").leftJustified(34, ' '));
+    EXPECT_EQ(r.mid(222, 11), QByteArray("COBADEFFXXX"));
+    EXPECT_EQ(r.mid(278, 8), QByteArray(8, ' '));
+    EXPECT_EQ(r.mid(286, 8), QByteArray("20032026"));
+    EXPECT_EQ(r.mid(294, 55), QByteArray(55, ' '));
+    EXPECT_EQ(records.at(1).mid(66, 13), QByteArray("-000000050,00"));
 }
 
 TEST_F(CashExports, VlkommTakesBankCodeAndAccountFromTheIbanWhenTheAccountIsMissing)
@@ -703,6 +726,31 @@ TEST_F(VarialExport, WritesBookingsPersonAccountsCommunicationAndMandates)
     EXPECT_EQ(bobevarial::kommLayout(false).read(komm, u"Bankleitzahl"), QByteArray("37040044"));
     EXPECT_EQ(bobevarial::kommLayout(false).read(komm, u"IBAN").trimmed(),
               QByteArray("DE89370400440532013000"));
+}
+
+// With 8-digit debtor numbers the numbers are zero-padded to 8 everywhere and the booking record
+// is three characters longer before the clearing voucher number.
+TEST_F(VarialExport, EightDigitDebtorNumbersWidenTheBookingRecords)
+{
+    setting("DebitorenNrStellen", Value(qint64(8)));
+    exportRun("VARIAL");
+    ASSERT_TRUE(result) << prompter.messages().join(u'\n').toStdString();
+    const QByteArray bytes = file(QStringLiteral("XXSEQINP.TXT"));
+    expectLengths(bytes, {632}, "8-digit bookings");
+    expectGolden(bytes, "varial_bookings8.txt");
+    const QByteArray r = records("XXSEQINP.TXT").at(0);
+    EXPECT_EQ(r.mid(33, 3), QByteArray("BUC"));
+    EXPECT_EQ(r.mid(39, 9), QByteArray("100004711"));
+    EXPECT_EQ(r.mid(48, 9), QByteArray("000000110"));
+    EXPECT_EQ(r.mid(68, 11), QByteArray("00004711 03"));
+    EXPECT_EQ(r.mid(337, 50).trimmed(), QByteArray("00004711 Grundbeitrag M\xfcller, Lea 03-2026"));
+    EXPECT_EQ(r.mid(549, 3), QByteArray("   "));
+    EXPECT_EQ(r.mid(552, 11), QByteArray("00004711 03"));
+    EXPECT_EQ(r.mid(563, 68), QByteArray(68, ' '));
+    EXPECT_EQ(r.mid(631, 1), QByteArray("J"));
+    // The master records carry the same 8-character debtor-number text.
+    EXPECT_EQ(records("XXSEQIPK.TXT").at(0).mid(6, 8), QByteArray("00004711"));
+    EXPECT_EQ(records("XXSEQIKO.TXT").at(0).mid(6, 8), QByteArray("00004711"));
 }
 
 TEST_F(VarialExport, SplitBookingsAndDirectDebitBalancingUseTheClearingAccount)

@@ -139,6 +139,39 @@ TEST_F(StaffExport, AnsiWritesTheWindowsCodePage)
     EXPECT_TRUE(bytes.contains("Dr. Eva M\xfcller;")) << bytes.toStdString();
 }
 
+// The code page is reached before the formula check: a character the reduction drops or
+// changes cannot hide a formula behind it. A phone number or a negative amount is no
+// formula and is written as it is.
+TEST_F(StaffExport, AnsiValuesAreCheckedForFormulasAfterTheCodePage)
+{
+    const struct
+    {
+        int adrnr;
+        const char16_t *name;
+    } names[] = {{1, u"\u200B=cmd|' /C calc'!A0"}, {2, u"\u2212cmd|' /C calc'!A0"}, {3, u"\uFFFD@SUM(1+1)"}};
+    for (const auto &n : names)
+        ASSERT_TRUE(
+            db().exec(QStringLiteral("UPDATE main.adressen SET titel = '', vorname = '', name = ? WHERE "
+                                     "adrnr = ?"),
+                      {Value(QString::fromUtf16(n.name)), Value(qint64(n.adrnr))}));
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("UPDATE main.adressen SET plz = '', wohnort = '+49 851 12345' WHERE adrnr = 2")));
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("UPDATE main.adressen SET lkz = '', plz = '', wohnort = '-12,50' WHERE adrnr = 1")));
+    boPersonalExporter ex;
+    ASSERT_TRUE(run(ex, "ANSI", false, false));
+    const QByteArray bytes = read(ex.cexportfile);
+    for (const QByteArray &line : bytes.split('\n')) {
+        for (const QByteArray &cell : line.split(';'))
+            EXPECT_FALSE(cell.startsWith('=') || cell.startsWith('@') || cell.startsWith("-c"))
+                << cell.toStdString();
+    }
+    EXPECT_TRUE(bytes.contains(";'=cmd|' /C calc'!A0;")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains(";'-cmd|' /C calc'!A0;")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains(";+49 851 12345")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains(";-12,50")) << bytes.toStdString();
+}
+
 TEST_F(StaffExport, WithOneFilePerClientEveryClientsFileGoesToTheDestination)
 {
     QStringList sent;

@@ -163,8 +163,9 @@ bool assbeitragserhebung::Init(bool skipAfterInit)
     if (!xform::Init(skipAfterInit))
         return false;
     // The files of an export cut off after its commit go under their names before
-    // anything else happens here.
-    finishExportPlacements();
+    // anything else happens here; while another workstation exports, that one places them
+    // (and the export page waits for its lock).
+    finishExportPlacements(false);
     createexporter();
     const bool hide = feeOn(exportSettingDefs().hidefaellig);
     lsetbezahltbeils = feeOn(exportSettingDefs().setbezahltbeils);

@@ -6,6 +6,7 @@
 #include "fees/calcbbelege.h"
 #include "fees/feesettings.h"
 #include "support/clientfixture.h"
+#include "support/scopedprocedure.h"
 #include "support/tempdir.h"
 #include "support/testprogram.h"
 
@@ -27,6 +28,11 @@ protected:
 
 TEST_F(FeeSettings, TheBillingRunReadsTheRowsOfTheFeeSection)
 {
+    // The procedure's row as its exporter registers it: bank details on while not stored.
+    FeeProcedureTraits hhhkr;
+    hhhkr.key = QStringLiteral("HHHKR");
+    hhhkr.switchesOn = {&OptionDefs::bankverbindung};
+    const ScopedProcedure row(hhhkr);
     const struct
     {
         const char *procedure;
@@ -38,7 +44,7 @@ TEST_F(FeeSettings, TheBillingRunReadsTheRowsOfTheFeeSection)
         {"SEPA", nullptr, false},
         // TDS checks the bank data whatever is stored.
         {"TDS", "0", true},
-        // HHHKR takes a key never stored as on, as its exporter does.
+        // HHHKR takes a key never stored as on, as its row says and its exporter does.
         {"HHHKR", nullptr, true},
         {"HHHKR", "0", false},
     };

@@ -295,6 +295,63 @@ TEST_P(SecondRuns, GenericChildrenSheetFindsASiblingsGuardian)
     EXPECT_EQ(state(), once);
 }
 
+// A second sheet of children already there adds what the first lacked (a group, a second
+// guardian) and changes the booking; the agreement it gives again is kept, and one whose
+// fees it would change is refused with the reason instead of counted as updated.
+TEST_P(SecondRuns, GenericChildrenSheetUpdateTakesEveryColumn)
+{
+    add("ba", {{"bez", Value(QStringLiteral("Grundbeitrag"))}, {"variabel", Value(true)}});
+    const QString file = dir.path() + QStringLiteral("/Kinder.xlsx");
+    const QStringList first = {"KIND_NAME", "KIND_VORNAME", "KIND_GEBDATUM",           "EINTRITT",
+                               "EB1_NAME",  "EB1_VORNAME",  "BETREUUNG_WOCHENSTUNDEN", "ELTERNBEITRAG"};
+    writeSheet(file, {first, {"Berg", "Lea", "05.04.2021", "01.09.2025", "Berg", "Ida", "30", "100"}});
+    const auto run = [&] {
+        diKindGeneric imp;
+        EXPECT_TRUE(imp.importFile(file)) << imp.protocol.text().toStdString();
+        return imp.protocol;
+    };
+    const auto state = [&] {
+        return QStringList{
+            count("kind"),
+            count("gruki"),
+            count("adressen"),
+            count("erzber"),
+            count("belegung"),
+            count("bbeleg"),
+            storedRows(QStringLiteral("SELECT betrstd FROM ") + table(QStringLiteral("belegung"))).value(0)};
+    };
+    EXPECT_EQ(run().created, 1);
+    // The booking's hours as the store writes them.
+    const QString hours = state().last();
+    EXPECT_EQ(state().mid(0, 6), (QStringList{"1", "0", "1", "1", "1", "1"}));
+    QString changedHours;
+    QStringList second = first;
+    second << "GRUPPE"
+           << "EB2_NAME"
+           << "EB2_VORNAME";
+    writeSheet(file, {second,
+                      {"Berg", "Lea", "05.04.2021", "01.09.2025", "Berg", "Ida", "35", "100", "Igel", "Berg",
+                       "Ben"}});
+    for (int again = 0; again < 2; ++again) {
+        const ImportProtocol p = run();
+        EXPECT_EQ(p.updated, 1) << p.text().toStdString();
+        EXPECT_EQ(p.refused, 0) << p.text().toStdString();
+        EXPECT_EQ(state().mid(0, 6), (QStringList{"1", "1", "2", "2", "1", "1"})) << again;
+        EXPECT_NE(state().last(), hours) << again;
+        changedHours = state().last();
+    }
+    writeSheet(file, {second,
+                      {"Berg", "Lea", "05.04.2021", "01.09.2025", "Berg", "Ida", "35", "120", "Igel", "Berg",
+                       "Ben"}});
+    const ImportProtocol changed = run();
+    EXPECT_EQ(changed.updated, 0) << changed.text().toStdString();
+    EXPECT_EQ(changed.refused, 1) << changed.text().toStdString();
+    EXPECT_TRUE(changed.lines.join(u'\n').contains(
+        QStringLiteral("Die Beitragsvereinbarung ab 01.09.2025 ist vorhanden und weicht von der Zeile ab")))
+        << changed.text().toStdString();
+    EXPECT_EQ(state(), (QStringList{"1", "1", "2", "2", "1", "1", changedHours}));
+}
+
 // A re-export in capitals ("MÜLLER", "JÖRG") finds the children and guardians of the first
 // run on either store; a name whose umlaut lost its dots ("JORG") or its accent ("RENE") is
 // another child's.

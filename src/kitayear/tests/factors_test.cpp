@@ -90,6 +90,51 @@ TEST_F(WeekTimes, CategoryCodesAndFactorsAtEveryBoundary)
     EXPECT_EQ(bf.getzeitkatbez(3), QStringLiteral("lang"));
 }
 
+// The cells of a stored week as the booking holds them: rows by "#", cells by "|", each
+// trimmed; rows and cells the text lacks are empty, what lies beyond the seventh row or
+// fourth cell is not read, and a text read after another leaves nothing of it behind.
+TEST_F(WeekTimes, CellsOfAStoredWeekAreReadRowByRow)
+{
+    struct Case
+    {
+        QString text;
+        QList<QStringList> rows; // the cells expected of the first rows; the rest empty
+    };
+    const QList<Case> cases{
+        {QString(), {}},
+        {QStringLiteral("|||"), {}},
+        {QStringLiteral("07:00|12:00"), {{QStringLiteral("07:00"), QStringLiteral("12:00")}}},
+        {QStringLiteral(" 07:00 | 12:00 |13:00|16:30 |extra"),
+         {{QStringLiteral("07:00"), QStringLiteral("12:00"), QStringLiteral("13:00"),
+           QStringLiteral("16:30")}}},
+        {QStringLiteral("#08:00|11:00##|||09:00"),
+         {{},
+          {QStringLiteral("08:00"), QStringLiteral("11:00")},
+          {},
+          {QString(), QString(), QString(), QStringLiteral("09:00")}}},
+        {QStringLiteral("1|#2|#3|#4|#5|#6|#7|#8|"),
+         {{QStringLiteral("1")},
+          {QStringLiteral("2")},
+          {QStringLiteral("3")},
+          {QStringLiteral("4")},
+          {QStringLiteral("5")},
+          {QStringLiteral("6")},
+          {QStringLiteral("7")}}},
+    };
+    boWeekTimes wt;
+    for (const Case &c : cases) {
+        // Every cell filled first, so that a cell the text leaves out must be emptied.
+        wt.strtotimes(QStringLiteral("x|x|x|x#x|x|x|x#x|x|x|x#x|x|x|x#x|x|x|x#x|x|x|x#x|x|x|x"));
+        wt.strtotimes(c.text);
+        for (int r = 1; r <= 7; ++r)
+            for (int col = 1; col <= 4; ++col) {
+                const QStringList row = r <= c.rows.size() ? c.rows.at(r - 1) : QStringList();
+                EXPECT_EQ(wt.cell(r, col), col <= row.size() ? row.at(col - 1) : QString())
+                    << qPrintable(c.text) << " row " << r << " cell " << col;
+            }
+    }
+}
+
 TEST_F(WeekTimes, ReadSumWriteAndStrings)
 {
     boWeekTimes wt;

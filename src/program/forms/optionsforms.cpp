@@ -53,6 +53,10 @@ const QList<const SettingDef *> &exportRows()
 // The height of the box of the export switches: about eight of them in sight.
 constexpr int kExportSwitchesHeight = 190;
 
+const QString kProcedureHint =
+    QStringLiteral("Die Schnittstelle ändert der Administrator mit einem Doppelklick auf „Schnittstelle“. "
+                   "Die Änderung wird erst nach einem Neustart des Programmes wirksam.");
+
 // The options dialog: four pages over the settings of optionDefs().
 class frmOptionen : public xform
 {
@@ -99,6 +103,11 @@ public:
                 MsgInfo(QStringLiteral("Einstellungen für die Schnittstelle:\r") +
                         panel().stores().profile(SettingStore::Fee)->getinifilename());
             });
+            // The list comes up disabled with nothing to show why: the way in is said
+            // where the user looks, on the caption and on the list.
+            for (const char *name : {"lblVerfahren", "cboVerfahren"})
+                if (QWidget *w = ctl(name))
+                    w->setToolTip(kProcedureHint);
             // Opens the procedure list where it came up disabled.
             onDoubleClick(ctl("lblVerfahren"), [this] {
                 ctl("cboVerfahren")->setEnabled(true);

@@ -88,6 +88,7 @@ bool ManualBook::read(const QString &toc, QString *error)
         for (const QString &k : plainText(keywordsRe.match(text).captured(1)).split(u',', Qt::SkipEmptyParts))
             if (!k.trimmed().isEmpty())
                 page.keywords << k.trimmed();
+        page.text = plainText(bodyOf(text));
         pages << page;
     }
     if (pages.isEmpty()) {
@@ -105,14 +106,19 @@ QList<int> ManualBook::search(const QString &term) const
     const QString t = term.trimmed();
     if (t.isEmpty())
         return found;
+    // The pages whose title or index words hold the term first, then those that only use
+    // it in their text: a word the user read on a page finds that page.
+    QList<int> inText;
     for (int i = 0; i < pages.size(); ++i) {
         bool hit = pages[i].title.contains(t, Qt::CaseInsensitive);
         for (const QString &k : pages[i].keywords)
             hit = hit || k.contains(t, Qt::CaseInsensitive);
         if (hit)
             found << i;
+        else if (pages[i].text.contains(t, Qt::CaseInsensitive))
+            inText << i;
     }
-    return found;
+    return found + inText;
 }
 
 QString ManualBook::pagePath(int index) const
@@ -229,6 +235,8 @@ bool writeManualPdf(const ManualBook &book, const QString &pdfFile, QString *err
         p.translate(0, -i * page.height());
         QAbstractTextDocumentLayout::PaintContext ctx;
         ctx.clip = QRectF(0, i * page.height(), page.width(), page.height());
+        // Nothing of the pages before or after is drawn into this page's margins.
+        p.setClipRect(ctx.clip);
         ctx.palette.setColor(QPalette::Text, Qt::black);
         doc.documentLayout()->draw(&p, ctx);
         p.restore();

@@ -13,6 +13,7 @@ struct ManualPage
     QString file; // relative to the manual's folder
     QString title;
     QStringList keywords;
+    QString text; // the page's words as read, for the search
 };
 
 // The user manual: the pages the table of contents (help_toc.html) links, in its order.

@@ -1,6 +1,8 @@
 #include "program/options/optkita.h"
 
 #include "app/feeprocedures.h"
+#include "app/optiondefs.h"
+#include "app/optkitadefs.h"
 #include "app/xapplication.h"
 #include "data/connection.h"
 #include "data/odbc.h"
@@ -13,43 +15,25 @@ namespace kita {
 
 namespace {
 
-const QString kAllgemein = QStringLiteral("Allgemein");
-const QString kBeitrag = QStringLiteral("Beitrag");
-const QString kDaten = QStringLiteral("Daten");
-const QString kDrucken = QStringLiteral("Drucken");
-const QString kKalender = QStringLiteral("Kalender");
-const QString kOeffnung = QStringLiteral("Oeffnung");
-
-// The orders in which two stores are consulted.
+// The orders in which two stores are consulted for one row.
 struct Stores
 {
-    const xprofile &s;
-    const xprofile &g;
+    IniRows s;
+    IniRows g;
 
     // S, then G: S's value (or the default) is G's default, so G wins where it is set.
-    bool sThenG(const QString &sec, const QString &key, bool def) const
-    {
-        return g.getbool(sec, key, s.getbool(sec, key, def));
-    }
-    QString sThenG(const QString &sec, const QString &key, const QString &def) const
-    {
-        return g.get(sec, key, s.get(sec, key, def));
-    }
-    qint64 sThenGNum(const QString &sec, const QString &key, qint64 def) const
-    {
-        return qint64(g.getnum(sec, key, s.getnum(sec, key, double(def))));
-    }
+    bool sThenG(const SettingDef &d) const { return g.flag(d, s.flag(d)); }
+    bool sThenG(const SettingDef &d, bool def) const { return g.flag(d, s.flag(d, def)); }
+    QString sThenGText(const SettingDef &d) const { return g.text(d, s.text(d)); }
+    qint64 sThenGNum(const SettingDef &d) const { return g.number(d, s.number(d)); }
     // G, else S: G's text when not empty, else S's, else the default.
-    QString gElseS(const QString &sec, const QString &key, const QString &def) const
+    QString gElseS(const SettingDef &d) const
     {
-        const QString v = g.get(sec, key);
-        return v.isEmpty() ? s.get(sec, key, def) : v;
+        const QString v = g.text(d, QString());
+        return v.isEmpty() ? s.text(d) : v;
     }
     // S or G: G cannot switch off what S switches on.
-    bool sOrG(const QString &sec, const QString &key) const
-    {
-        return s.getbool(sec, key, false) || g.getbool(sec, key, false);
-    }
+    bool sOrG(const SettingDef &d) const { return s.flag(d, false) || g.flag(d, false); }
 };
 
 qint64 inRange(qint64 v, qint64 lo, qint64 hi, qint64 def)
@@ -132,85 +116,77 @@ void optkita::read()
     setbuffers(true);
     xoptions::read();
     xapplication &a = *app();
-    const Stores sg{a.sysini, a.groupini};
-    const xprofile &S = a.sysini;
-    const xprofile &G = a.groupini;
-    const xprofile &U = a.userini;
+    const OptKitaSettingDefs &k = optKitaSettingDefs();
+    const OptionDefs &o = optionDefs();
+    const IniRows S(a.sysini), G(a.groupini), U(a.userini), W(a.Ini);
+    const Stores sg{S, G};
     const bool lqarn = qarn();
 
     // General, printing and office programs.
-    rtfbriefformat =
-        sg.sThenG(kAllgemein, QStringLiteral("RTFBriefformat"), opt::rtfbriefformat.defaultValue());
-    testmode = G.getbool(kAllgemein, QStringLiteral("TestModus"), false);
+    rtfbriefformat = sg.sThenGText(k.rtfbriefformat);
+    testmode = G.flag(k.testmodus);
     // On a server the office programs are OpenOffice unless the workstation chooses.
     const QString reg = region();
-    if (a.Ini.getbool(kAllgemein, QStringLiteral("OfficeAuswahl"), false) ||
-        (a.lserverdb && reg != u"T" && reg != u"S" && !lqarn)) {
-        officewordversion =
-            a.Ini.get(kAllgemein, QStringLiteral("OfficeWordVersion"), QStringLiteral("OOW2"));
-        officecalcversion =
-            a.Ini.get(kAllgemein, QStringLiteral("OfficeCalcVersion"), QStringLiteral("OOC2"));
+    if (W.flag(k.officeauswahl) || (a.lserverdb && reg != u"T" && reg != u"S" && !lqarn)) {
+        officewordversion = W.text(k.officewordversion);
+        officecalcversion = W.text(k.officecalcversion);
     }
     llclosejob = settingValue(reportSettingDefs().llclosejob, SettingStores(&a)).toBool();
-    beitragsartfaelligkeiten = lqarn && S.getbool(kBeitrag, QStringLiteral("BeitragsArtFaelligkeiten"), true);
-    beitragsbelegfaelligkeiten =
-        lqarn && S.getbool(kBeitrag, QStringLiteral("BeitragsBelegFaelligkeiten"), false);
-    zahlartexport = G.get(kBeitrag, QStringLiteral("ZahlungsartExport"));
-    beitragsysini = S.getbool(kBeitrag, QStringLiteral("SysINI"), false);
+    beitragsartfaelligkeiten = lqarn && S.flag(k.beitragsartfaelligkeiten);
+    beitragsbelegfaelligkeiten = lqarn && S.flag(k.beitragsbelegfaelligkeiten);
+    zahlartexport = G.text(k.zahlungsartexport);
+    beitragsysini = S.flag(k.sysini);
 
     // Records and lists.
-    arbeitgeber = G.getbool(kDaten, QStringLiteral("Arbeitgeber"), false);
-    arbeitgeberlabel = G.get(kDaten, QStringLiteral("ArbeitgeberLabel"), QStringLiteral("Arbeitgeber"));
-    jugendamtendeoffen = G.getbool(kDaten, QStringLiteral("JugendamtEndeOffen"), false);
-    exporttovkn = G.getbool(kDaten, QStringLiteral("ExportToCloud"),
-                            S.getbool(kDaten, QStringLiteral("ExportToVKN"), false));
-    mabmasernimpfung = S.getbool(kDaten, QStringLiteral("MABMasernImpfung"), true);
-    kindidmanuell = S.getbool(kDaten, QStringLiteral("KindIdManuell"), false);
-    altkindid = sg.sOrG(kDaten, QStringLiteral("AltKindId"));
+    arbeitgeber = G.flag(o.arbeitgeber, false);
+    arbeitgeberlabel = G.text(k.arbeitgeberlabel);
+    jugendamtendeoffen = G.flag(o.jugendamtendeoffen, false);
+    exporttovkn = G.flag(k.exporttocloud, S.flag(k.exporttovkn));
+    mabmasernimpfung = S.flag(k.mabmasernimpfung);
+    kindidmanuell = S.flag(k.kindidmanuell);
+    altkindid = sg.sOrG(k.altkindid);
     if (altkindid)
-        editaltkindid = sg.sThenG(kDaten, QStringLiteral("EditAltKindId"), false);
-    kibigkindidmuster = sg.gElseS(kDaten, QStringLiteral("KiBiGKindIdMuster"), QStringLiteral("[ID]"));
-    kibigkindnamemuster =
-        sg.gElseS(kDaten, QStringLiteral("KiBiGKindNameMuster"), QStringLiteral("[KINDNAME]"));
-    kibigmabidmuster = sg.gElseS(kDaten, QStringLiteral("KiBiGMabIdMuster"), QStringLiteral("[ID]"));
-    kibigmabnamemuster = sg.gElseS(kDaten, QStringLiteral("KiBiGMabNameMuster"), QStringLiteral("[MABNAME]"));
-    mabidmanuell = S.getbool(kDaten, QStringLiteral("MABIdManuell"), false);
-    altpersid = sg.sOrG(kDaten, QStringLiteral("AltPersId"));
-    addqualitopersid = sg.sThenG(kDaten, QStringLiteral("QualiToPersID"), !altpersid);
-    vertragsanpassungjemandant = S.getbool(kDaten, QStringLiteral("VertragsanpassungJeMandant"), a.lserverdb);
-    erweiterteanmeldung = S.getbool(kDaten, QStringLiteral("ErweiterteAnmeldung"), false);
-    analysemitfolgemonat = G.getbool(kDaten, QStringLiteral("AnalyseMitFolgemonat"), false);
-    anstellungenschuetzen = S.getbool(kDaten, QStringLiteral("AnstellungenSchuetzen"), false);
-    abrarten = S.getbool(kDaten, QStringLiteral("AbrechnungsArten"), false) ||
-               (!lqarn && G.getbool(kBeitrag, QStringLiteral("AbrechnungsArten"), false));
-    esseninanwesenheit = sg.sOrG(kDaten, QStringLiteral("EssenInAnwesenheit"));
-    testsinanwesenheit = sg.sOrG(kDaten, QStringLiteral("TestsInAnwesenheit"));
-    archiv = sg.sOrG(kDaten, QStringLiteral("Archiv"));
-    differenzfoerderung = sg.sOrG(kDaten, QStringLiteral("DifferenzFoerderung"));
-    fbbelegfoerderinfo = sg.sThenG(kDrucken, QStringLiteral("FBBelegFoerderinfo"), true);
-    fbbelegoffen = sg.sThenG(kDrucken, QStringLiteral("FBBelegOffen"), false);
-    erweiterterbeitragsbescheid = S.getbool(kDrucken, QStringLiteral("ErweiterterBeitragsbescheid"), false);
-    beitragfixinpositionen = sg.sThenG(kDaten, QStringLiteral("BeitragFixInPositionen"), lqarn);
-    varkindstatus = sg.sThenG(kDaten, QStringLiteral("VarKindStatus"), QString());
-    wlabgleichbeiaufnahme = sg.sThenG(kDaten, QStringLiteral("WLAbgleichBeiAufnahme"), false);
-    fixu3zweiplaetze = S.getbool(kDaten, QStringLiteral("FixU3ZweiPlaetze"), false);
-    archivnofilelabel = S.getbool(kDaten, QStringLiteral("ArchivNoFileLabel"), false);
+        editaltkindid = sg.sThenG(k.editaltkindid);
+    kibigkindidmuster = sg.gElseS(k.kibigkindidmuster);
+    kibigkindnamemuster = sg.gElseS(k.kibigkindnamemuster);
+    kibigmabidmuster = sg.gElseS(k.kibigmabidmuster);
+    kibigmabnamemuster = sg.gElseS(k.kibigmabnamemuster);
+    mabidmanuell = S.flag(k.mabidmanuell);
+    altpersid = sg.sOrG(k.altpersid);
+    addqualitopersid = sg.sThenG(k.qualitopersid, !altpersid);
+    vertragsanpassungjemandant = S.flag(k.vertragsanpassungjemandant, a.lserverdb);
+    erweiterteanmeldung = S.flag(k.erweiterteanmeldung);
+    analysemitfolgemonat = G.flag(k.analysemitfolgemonat);
+    anstellungenschuetzen = S.flag(k.anstellungenschuetzen);
+    abrarten = S.flag(k.abrechnungsarten) || (!lqarn && G.flag(k.abrechnungsartenbeitrag));
+    esseninanwesenheit = sg.sOrG(k.esseninanwesenheit);
+    testsinanwesenheit = sg.sOrG(k.testsinanwesenheit);
+    archiv = sg.sOrG(k.archiv);
+    differenzfoerderung = sg.sOrG(k.differenzfoerderung);
+    fbbelegfoerderinfo = sg.sThenG(k.fbbelegfoerderinfo);
+    fbbelegoffen = sg.sThenG(k.fbbelegoffen);
+    erweiterterbeitragsbescheid = S.flag(k.erweiterterbeitragsbescheid);
+    beitragfixinpositionen = sg.sThenG(k.beitragfixinpositionen, lqarn);
+    varkindstatus = sg.sThenGText(k.varkindstatus);
+    wlabgleichbeiaufnahme = sg.sThenG(k.wlabgleichbeiaufnahme);
+    fixu3zweiplaetze = S.flag(k.fixu3zweiplaetze);
+    archivnofilelabel = S.flag(k.archivnofilelabel);
 
     // Opening hours; both ends of a range are valid.
-    nmintime = inRange(sg.sThenGNum(kOeffnung, QStringLiteral("ZeitAb"), 600), 400, 1200, 600);
-    nmaxtime = inRange(sg.sThenGNum(kOeffnung, QStringLiteral("ZeitBis"), 2000), 1200, 2200, 2000);
-    nwochentage = inRange(sg.sThenGNum(kOeffnung, QStringLiteral("Wochentage"), 5), 5, 7, 5);
+    nmintime = inRange(sg.sThenGNum(k.zeitab), 400, 1200, 600);
+    nmaxtime = inRange(sg.sThenGNum(k.zeitbis), 1200, 2200, 2000);
+    nwochentage = inRange(sg.sThenGNum(k.wochentage), 5, 7, 5);
 
     // Holiday-booking settlement year: ends as 2016 or 2017, while the mode keeps
     // "2018" or the configured text.
     auto knownYear = [](qint64 y) { return y == 2016 || y == 2018; };
-    qint64 year = qint64(S.getnum(kDaten, QStringLiteral("VerlFBJahr"), 2017));
+    qint64 year = S.number(k.verlfbjahr);
     if (!knownYear(year)) {
-        year = qint64(G.getnum(kDaten, QStringLiteral("VerlFBJahr"), 2017));
+        year = G.number(k.verlfbjahr);
         if (!knownYear(year))
             year = 2017;
     }
-    QString mode = G.get(kDaten, QStringLiteral("FerienAbrKalenderJahr"));
+    QString mode = G.text(k.ferienabrkalenderjahr);
     if (mode.isEmpty())
         mode = year == 2018 ? QStringLiteral("2018") : QStringLiteral("V") + QString::number(year);
     else
@@ -219,22 +195,21 @@ void optkita::read()
     verlfbjahr = year == 2016 ? 2016 : 2017;
 
     // Import bars, portal and start screens.
-    const QString imp = QStringLiteral("Import");
-    Text *names[] = {&importvar1name, &importvar2name, &importvar3name, &importvar4name, &importvar5name};
-    Text *methods[] = {&importvar1methode, &importvar2methode, &importvar3methode, &importvar4methode,
-                       &importvar5methode};
-    for (int i = 0; i < 5; ++i) {
-        *names[i] = S.get(imp, QStringLiteral("Var%1Name").arg(i + 1));
-        *methods[i] = S.get(imp, QStringLiteral("Var%1Methode").arg(i + 1));
-    }
-    portalverfahren = S.get(QStringLiteral("Portal"), QStringLiteral("Verfahren"), QStringLiteral("VAR"));
-    portalsubversion = S.get(QStringLiteral("Portal"), QStringLiteral("SubVersion"));
+    const std::pair<Text *, const SettingDef *> bars[] = {
+        {&importvar1name, &k.var1name}, {&importvar1methode, &k.var1methode},
+        {&importvar2name, &k.var2name}, {&importvar2methode, &k.var2methode},
+        {&importvar3name, &k.var3name}, {&importvar3methode, &k.var3methode},
+        {&importvar4name, &k.var4name}, {&importvar4methode, &k.var4methode},
+        {&importvar5name, &k.var5name}, {&importvar5methode, &k.var5methode}};
+    for (const auto &[value, row] : bars)
+        *value = S.text(*row);
+    portalverfahren = S.text(k.portalverfahren);
+    portalsubversion = S.text(k.portalsubversion);
     // The payroll procedure of the absence export.
-    exportfehlzeitenverfahren =
-        S.get(QStringLiteral("ExportFehlzeiten"), QStringLiteral("Verfahren")).trimmed();
-    showonfirststart = U.get(kDaten, QStringLiteral("BeiErstemStartAnzeigen"), QStringLiteral("I"));
-    showonstart = U.get(kDaten, QStringLiteral("BeiStartAnzeigen"), QStringLiteral("N"));
-    showonmanchange = U.get(kDaten, QStringLiteral("BeiMandantenwechselAnzeigen"), QStringLiteral("N"));
+    exportfehlzeitenverfahren = S.text(k.exportfehlzeitenverfahren).trimmed();
+    showonfirststart = U.text(o.erststart, QStringLiteral("I"));
+    showonstart = U.text(o.start, QStringLiteral("N"));
+    showonmanchange = U.text(o.manwechsel, QStringLiteral("N"));
 
     // Held by no store.
     dmeuro = QStringLiteral("Euro");
@@ -252,26 +227,26 @@ void optkita::readman()
         return;
     setbuffers(true);
     xapplication &a = *app();
-    const xprofile &S = a.sysini;
-    const xprofile &M = a.manini;
+    const OptionDefs &o = optionDefs();
+    const IniRows S(a.sysini), M(a.manini);
 
     nwochentage = manfield(QStringLiteral("oeffntage")).toInt() == 6 ? 6 : 5;
     // Older client records have no fee procedure of their own.
     const Value verf = manfield(QStringLiteral("beitrverf"));
     const QString code = verf.isString() ? verf.toString().trimmed().toUpper() : QString();
-    beitragsinisect = code.isEmpty() ? kBeitrag : kBeitrag + code;
+    // The client's fee section: "Beitrag", followed by the code of its own procedure.
+    const QString beitrag = QStringLiteral("Beitrag");
+    beitragsinisect = code.isEmpty() ? beitrag : beitrag + code;
 
     // The system's holidays, the default of the client's where the holidays are the client's.
-    const bool perClient = !qarn() || M.getbool(kKalender, QStringLiteral("FeiertageJeMandant"), false);
+    const bool perClient = !qarn() || M.flag(o.feiertagejemandant, false);
     readsystemholidays(!perClient);
     if (perClient) {
         feiertagejemandant = true;
-        mariaehimmelfahrtisfeiertag =
-            M.getbool(kKalender, QStringLiteral("MariaeHimmelfahrt"), mariaehimmelfahrtisfeiertag);
-        tornhalerfriedensfestisfeiertag =
-            M.getbool(kKalender, QStringLiteral("Friedensfest"), tornhalerfriedensfestisfeiertag);
+        mariaehimmelfahrtisfeiertag = M.flag(o.mariae, mariaehimmelfahrtisfeiertag);
+        tornhalerfriedensfestisfeiertag = M.flag(o.friedensfest, tornhalerfriedensfestisfeiertag);
     }
-    mabmasernimpfung = S.getbool(kDaten, QStringLiteral("MABMasernImpfung"), true);
+    mabmasernimpfung = S.flag(optKitaSettingDefs().mabmasernimpfung);
     const Value sst = manfield(QStringLiteral("sstpar"));
     zeitkatklv = sst.isString() && sst.toString().contains(u"ZK:KLV");
     setbuffers(false);
@@ -283,117 +258,106 @@ void optkita::readbeitragsopt()
     if (!app())
         return;
     xapplication &a = *app();
-    const xprofile &F = beitragini();
-    const xprofile &S = a.sysini;
-    const xprofile &M = a.manini;
-    const QString P = beitragsinisect;
-    auto fb = [&F](const QString &sec, const char *key, bool def) {
-        return F.getbool(sec, QString::fromLatin1(key), def);
-    };
-    auto fn = [&F](const QString &sec, const char *key, qint64 def) {
-        return qint64(F.getnum(sec, QString::fromLatin1(key), double(def)));
-    };
+    const OptKitaSettingDefs &k = optKitaSettingDefs();
+    const OptionDefs &o = optionDefs();
+    // The fee store's rows without a section are the client's fee section's.
+    const IniRows F(beitragini(), beitragsinisect), S(a.sysini, beitragsinisect), M(a.manini);
 
     // Fee runs, vouchers and printing.
-    exportrechnungen = fb(kBeitrag, "ExportRechnungen", false);
-    sepamandatjebankverbindung = fb(kBeitrag, "SEPAMandatJeBankverbindung", false);
-    beitragsmengedezimal = fb(kBeitrag, "BeitragsMengeDezimal", false);
-    printparallelebeitragsvereinbarungen = fb(kBeitrag, "PrintParalleleBV", false);
-    includeverpflegungsschema = fb(kBeitrag, "VerpflegungsSchemaInStandardvereinbarung", false);
-    beitragfaelligtag = fn(P, "BeitragFaelligTag", opt::beitragfaelligtag.defaultValue());
-    beitragfaelligtagfix = fb(P, "BeitragFaelligTagFix", false);
-    beitragfaelligtagmonatplus3 = fb(P, "BeitragFaelligTagMonatPlus3", erweiterterbeitragsbescheid);
-    beitragbelegendeoffen = fb(P, "BeitragBelegEndeOffen", false);
-    beitragbuchungszeitkategoriepruefen = fb(P, "BuchungszeitkategoriePruefen", true);
-    beitragsverfahren = F.get(P, QStringLiteral("Verfahren"), opt::beitragsverfahren.defaultValue());
-    beitragslabel = F.get(P, QStringLiteral("BeitragsLabel"),
-                          region() == u"H" ? QStringLiteral("Beitrag") : QStringLiteral("Elternbeitrag"));
-    bvsubversion = F.get(P, QStringLiteral("SubVersion"), QStringLiteral("STD"));
-    beitragsabrechnungohneschema = fb(kBeitrag, "AbrechnungOhneSchema", false);
-    druckenullbetraege = fb(kBeitrag, "DruckeNullBetraege", true);
-    belegnrstellen = fn(P, "BelegNrStellen", 0);
-    belegnrjemandant = fb(P, "BelegNrJeMandant", true);
-    belegnrprojahr = fb(P, "BelegNrProJahr", false);
+    exportrechnungen = F.flag(k.exportrechnungen);
+    sepamandatjebankverbindung = F.flag(k.sepamandatjebankverbindung);
+    beitragsmengedezimal = F.flag(k.beitragsmengedezimal);
+    printparallelebeitragsvereinbarungen = F.flag(k.printparallelebv);
+    includeverpflegungsschema = F.flag(k.verpflegungsschema);
+    beitragfaelligtag = F.number(k.beitragfaelligtag);
+    beitragfaelligtagfix = F.flag(k.beitragfaelligtagfix);
+    beitragfaelligtagmonatplus3 = F.flag(k.beitragfaelligtagmonatplus3, erweiterterbeitragsbescheid);
+    beitragbelegendeoffen = F.flag(k.beitragbelegendeoffen);
+    beitragbuchungszeitkategoriepruefen = F.flag(k.buchungszeitkategoriepruefen);
+    beitragsverfahren = F.text(o.verfahren, opt::beitragsverfahren.defaultValue());
+    beitragslabel = F.text(k.beitragslabel,
+                           region() == u"H" ? QStringLiteral("Beitrag") : k.beitragslabel.def.toString());
+    bvsubversion = F.text(k.subversion);
+    beitragsabrechnungohneschema = F.flag(k.abrechnungohneschema);
+    druckenullbetraege = F.flag(k.druckenullbetraege);
+    belegnrstellen = F.number(k.belegnrstellen);
+    belegnrjemandant = F.flag(k.belegnrjemandant);
+    belegnrprojahr = F.flag(k.belegnrprojahr);
 
     // Holiday bookings: the client's own settings unless switched off.
-    const QString fmode = QStringLiteral("FerienBeitragsAbrechnungsmodus");
-    ferienzkbisjuli = fb(kBeitrag, "FerienZKBisJuli", false);
-    ferienbuchungsabrechnungsmodus =
-        fb(kBeitrag, "FerienBeitragImKalenderjahr", false) ? QStringLiteral("K") : QString();
-    if (M.getbool(kBeitrag, QStringLiteral("EinstellungenFerienJeMandant"), true)) {
-        ferienbeitragsabrechnungsmodus = M.get(kBeitrag, fmode, ferienbeitragsabrechnungsmodus).trimmed();
-        beitragmitferienbuchung = M.getbool(kBeitrag, QStringLiteral("FerienZeitKat"), false);
-        ferienzkbisjuli = M.getbool(kBeitrag, QStringLiteral("FerienZKBisJuli"), false);
-        fbbelegbetreuungsjahr = M.getbool(kDrucken, QStringLiteral("FBBelegBetreuungsjahr"), false);
+    ferienzkbisjuli = F.flag(k.ferienzkbisjuli);
+    ferienbuchungsabrechnungsmodus = F.flag(k.ferienbeitragimkalenderjahr) ? QStringLiteral("K") : QString();
+    if (M.flag(o.ferienjemandant, true)) {
+        ferienbeitragsabrechnungsmodus = M.text(o.ferienmodus, ferienbeitragsabrechnungsmodus).trimmed();
+        beitragmitferienbuchung = M.flag(o.ferienzeitkat, false);
+        ferienzkbisjuli = M.flag(o.ferienzk, false);
+        fbbelegbetreuungsjahr = M.flag(o.fbbeleg, false);
     } else {
-        ferienbeitragsabrechnungsmodus =
-            F.get(P, fmode, F.get(kBeitrag, fmode, QStringLiteral("B"))).trimmed();
-        beitragmitferienbuchung = fb(P, "FerienZeitKat", fb(kBeitrag, "FerienZeitKat", false));
-        ferienzkbisjuli = fb(kBeitrag, "FerienZKBisJuli", false);
-        fbbelegbetreuungsjahr =
-            Stores{S, a.groupini}.sThenG(kDrucken, QStringLiteral("FBBelegBetreuungsjahr"), false);
+        ferienbeitragsabrechnungsmodus = F.text(k.ferienmodus, F.text(k.ferienmodusbeitrag)).trimmed();
+        beitragmitferienbuchung = F.flag(k.ferienzeitkat, F.flag(k.ferienzeitkatbeitrag));
+        ferienzkbisjuli = F.flag(k.ferienzkbisjuli);
+        const SettingDef printing = o.fbbeleg.otherwise();
+        fbbelegbetreuungsjahr = Stores{IniRows(a.sysini), IniRows(a.groupini)}.sThenG(printing, false);
     }
     ferienbeitragsabrechnungsmodus =
         ferienbeitragsabrechnungsmodus() == u"B" ? QStringLiteral("B") : QStringLiteral("K");
-    ferienabrmonat = fn(P, "FerienAbrMonat", 0);
+    ferienabrmonat = F.number(k.ferienabrmonat);
 
     // Debtor numbers and exports.
     const QString v = beitragsverfahren;
-    fadnrlaenge = fn(P, "DebitorennummerStellen", 0);
+    fadnrlaenge = F.number(k.debitorennummerstellen);
     const FeeProcedureTraits &traits = procedureTraits(v);
-    importfadnr = fb(P, "ImportFADNr", traits.importDebtorNumbers);
+    importfadnr = F.flag(k.importfadnr, traits.importDebtorNumbers);
     if (isexportverfahren(v)) {
-        bzpraefix = fb(P, "BZPraefixIndividuell", false);
-        japraefix = !F.get(P, QStringLiteral("JAPrefix")).isEmpty();
-        bvexportpfadjemandant = fb(P, "ExportPfadJeMandant", false);
+        bzpraefix = F.flag(k.bzpraefixindividuell);
+        japraefix = !F.text(k.japrefix).isEmpty();
+        bvexportpfadjemandant = F.flag(k.exportpfadjemandant);
         if (v == u"CITYNT")
             fadnrclass = QStringLiteral("bofadnrcitynt");
         // The list is tested by containment, which takes SAGE in with SAGENCL.
         if (QStringLiteral("HMD;SAGENCL;IHV").contains(v))
-            adressfadnr = fb(kDaten, "AdressFADNR", false);
+            adressfadnr = F.flag(k.adressfadnr);
         else
-            adressfadnr = !fb(P, "DebitorenNrInBV", false);
+            adressfadnr = !F.flag(k.debitorennrinbv);
         if (v == u"LOGA")
             zahlartexport = QStringLiteral("LOGA (Lohnabzug)");
-        exportbzplusja = fb(P, "ExportBZPlusJA", false);
-        exportbzplusall = fb(P, "ExportBZPlusAll", false);
+        exportbzplusja = F.flag(k.exportbzplusja);
+        exportbzplusall = F.flag(k.exportbzplusall);
         beitragsexport = true;
         switch (traits.objects) {
         case WithObjects::Never:
             break;
         case WithObjects::SwitchOff:
         case WithObjects::SwitchOn:
-            exportmitobjekt = fb(P, "ExportMitObjekt", traits.objects == WithObjects::SwitchOn);
+            exportmitobjekt = F.flag(o.objekt, traits.switchOn(&OptionDefs::objekt));
             break;
         case WithObjects::Always:
             exportmitobjekt = true;
             break;
         }
         if (traits.checksPandaNumbers)
-            validatepandanr = fb(P, "PruefePandaNr", true);
-        jafadnrjekind = fb(P, "JAFadNrJeKind", false);
+            validatepandanr = F.flag(o.panda, true);
+        jafadnrjekind = F.flag(k.jafadnrjekind);
         if (exportmitobjekt)
-            jaobjnrjekind = fb(P, "JAObjNrJeKind", false);
+            jaobjnrjekind = F.flag(k.jaobjnrjekind);
     } else {
         beitragsexport = false;
-        adressfadnr = fb(kDaten, "AdressFADNR", false);
+        adressfadnr = F.flag(k.adressfadnr);
     }
-    gemeindefadnr = fb(kDaten, "GemeindeFadNr", false);
-    debitorennrstellen = fn(P, "DebitorenNrStellen", 0);
-    debitorennrzusatz = fb(P, "DebitorenNrZusatz", false);
-    externbzdebitor = fb(P, "ExternBZDebitor", adressfadnr);
-    exportbartfilter = fb(P, "ExportBArtFilter", v == u"SIMBA");
-    exportbartfilterinvers = fb(P, "ExportBArtFilterInvers", false);
+    gemeindefadnr = F.flag(k.gemeindefadnr);
+    debitorennrstellen = F.number(k.debitorennrstellen);
+    debitorennrzusatz = F.flag(k.debitorennrzusatz);
+    externbzdebitor = F.flag(k.externbzdebitor, adressfadnr);
+    exportbartfilter = F.flag(k.exportbartfilter, v == u"SIMBA");
+    exportbartfilterinvers = F.flag(k.exportbartfilterinvers);
 
     // SEPA.
-    sepapfadjemandant = fb(P, "SEPAPfadJeMandant", false);
-    sepamandatfolgenummerlg = fn(P, "SEPAMandatFolgenummerLg", 0);
-    sepamandatjekind = S.getbool(P, QStringLiteral("SEPAMandatJeKind"), true);
-    const QString sepa = QStringLiteral("SEPA");
-    sepamandatextern =
-        S.getbool(sepa, QStringLiteral("SEPAMandatExtern"), oneOf(v, {"CIPKOM", "KORVA", "ABDATA"}));
-    const QString autonum = S.get(sepa, QStringLiteral("AutoNumParam"));
-    sepamandatautonumparam = autonum.isEmpty() ? F.get(P, QStringLiteral("SEPAMandatAutoNumParam")) : autonum;
+    sepapfadjemandant = F.flag(k.sepapfadjemandant);
+    sepamandatfolgenummerlg = F.number(k.sepamandatfolgenummerlg);
+    sepamandatjekind = S.flag(k.sepamandatjekind);
+    sepamandatextern = S.flag(k.sepamandatextern, oneOf(v, {"CIPKOM", "KORVA", "ABDATA"}));
+    const QString autonum = S.text(k.autonumparam);
+    sepamandatautonumparam = autonum.isEmpty() ? F.text(k.sepamandatautonumparam) : autonum;
 }
 
 } // namespace kita

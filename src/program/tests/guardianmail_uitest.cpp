@@ -7,6 +7,8 @@
 #include "app/xprofile.h"
 #include "data/session.h"
 #include "program/forms/programroot.h"
+#include "reports/display.h"
+#include "reports/hooks.h"
 #include "support/atmainwindow.h"
 #include "support/loggedin.h"
 #include "support/smtpsink.h"
@@ -27,6 +29,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QSet>
 #include <QTabBar>
 #include <QTableView>
@@ -172,6 +175,119 @@ TEST(GuardianMailInTheProgram, TwentyGuardiansGetTheSerialLetterByMailAndThenThe
             EXPECT_TRUE(m.attachments.first().data.startsWith("%PDF"));
         }
     }
+    currentUser() = xuser();
+}
+
+// The serial letter as the user reaches it through the favourites' arrow of the guardian
+// list, four guardians found and none marked: the preview shows a letter for each, and OK
+// mails one to each. The protocol names what was sent, letters under the letter's title.
+TEST(GuardianMailInTheProgram, TheFoundGuardiansGetTheLetterFromTheFavouritesWithoutMarks)
+{
+    ASSERT_GT(SmtpSink::port(), 0) << "the SMTP fixture is not running";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString home = prepareLoggedInInstallation(dir.path() + QStringLiteral("/inst"));
+    ASSERT_FALSE(home.isEmpty());
+    {
+        SimpleContext ctx;
+        ctx.setOption(QStringLiteral("installationkeyfile"), home + QStringLiteral("installation.key"));
+        ScopedAppContext scope(&ctx);
+        SmtpSink::writeMailSettings(home + QStringLiteral("system/diva.ini"));
+    }
+    QStringList addresses;
+    for (int i = 0; i < 4; ++i)
+        addresses << SmtpSink::address(QStringLiteral("favorit%1").arg(i + 1));
+    ScriptedPrompter prompter;
+    prompter.allowMessages(true);
+    bool reached = false;
+    QList<ReportDocument> previews;
+    QStringList mailPreviews;
+    ProgramRoot root(true);
+    ScopedPrompter scoped(&prompter);
+    atTheMainWindow([&] {
+        Connection &c = currentSession()->connection();
+        ASSERT_TRUE(
+            c.exec(QStringLiteral("UPDATE sys.sysman SET email = 'kita@sonne.example' WHERE mannr = 1")));
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(
+                c.exec(QStringLiteral("INSERT INTO main.adressen (adrnr, anrede, name, vorname, strasse, "
+                                      "plz, wohnort, email, erzber, mnr) VALUES (?, 'Familie', ?, "
+                                      "'Eva', 'Gartenweg 3', '86150', 'Augsburg', ?, 1, 1)"),
+                       {Value(qint64(40 + i)), Value(QStringLiteral("Favorit%1").arg(i + 1)),
+                        Value(addresses.at(i))}))
+                << c.lastError().toStdString();
+        // The serial letter is a favourite of the guardians' letters.
+        ASSERT_TRUE(c.exec(QStringLiteral("UPDATE sys.auswert SET status = 'F' WHERE id = '0150'")));
+        reportsHooks().preview = [&previews](const ReportDocument &doc, const QString &, const QString &) {
+            previews << doc;
+        };
+        // The preview shows each guardian's mail before it would go; the user passes each.
+        reportsHooks().mailPreview = [&mailPreviews](const QString &to, const QString &, const QString &,
+                                                     const QString &) {
+            mailPreviews << to;
+            return 0;
+        };
+        formsRegistry().doform(QStringLiteral("dsfErzBer"));
+        QApplication::processEvents();
+        QWidget *list = openForm(QStringLiteral("dsfErzBer"));
+        ASSERT_NE(list, nullptr);
+        typeInto(list, QStringLiteral("txtCaPlz"), QStringLiteral("86150"));
+        clickButton(list, QStringLiteral("cmdSearch"));
+        auto *slm = list->findChild<xselectlistmodul *>();
+        // Found and not marked by the user (the list keeps its first row current).
+        ASSERT_EQ(slm->lstList->model()->rowCount(), 4);
+        ASSERT_LE(slm->markedKeys().size(), 1);
+        auto *arrow = list->findChild<QPushButton *>(QStringLiteral("cmdDsPrintFavorit"));
+        ASSERT_NE(arrow, nullptr);
+        for (const char *button : {"cmdPreview", "cmdPrint"}) {
+            bool dialog = false;
+            prompter.expectMenu(QString(), QStringLiteral("Serienbrief an Adressen (E-Mail oder Druck)"));
+            whenModalTitled(QStringLiteral("Drucken"), [&](QWidget *print) {
+                control<QCheckBox>(print, QStringLiteral("chbSendPerMail"))->setChecked(true);
+                EXPECT_FALSE(control<QCheckBox>(print, QStringLiteral("chbMarkedOnly"))->isChecked());
+                dialog = true;
+                clickButton(print, QString::fromLatin1(button));
+            });
+            if (QByteArray(button) == "cmdPrint")
+                prompter.expectProtocol(QStringLiteral("EMailVersand"));
+            ASSERT_TRUE(arrow->isVisible() && arrow->isEnabled());
+            QTest::mouseClick(arrow, Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_TRUE(dialog) << button;
+        }
+        reached = true;
+    });
+    EXPECT_EQ(root.run(home, QString(), QString()), 0);
+    reportsHooks().mailPreview = nullptr;
+    EXPECT_TRUE(reached);
+    for (const QString &t : prompter.texts())
+        EXPECT_FALSE(t.contains(QStringLiteral("Keine Datensätze ausgewählt"))) << t.toStdString();
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    // The preview showed the four mails and letters; OK mailed each guardian one.
+    EXPECT_EQ(QSet<QString>(mailPreviews.begin(), mailPreviews.end()),
+              QSet<QString>(addresses.begin(), addresses.end()));
+    ASSERT_FALSE(previews.isEmpty());
+    int pages = 0;
+    for (const ReportDocument &d : previews)
+        pages += int(d.pages.size());
+    EXPECT_GE(pages, 4);
+    for (const QString &a : addresses) {
+        const QList<ReceivedMail> got = receivedMails(a, 1);
+        ASSERT_EQ(got.size(), 1) << a.toStdString();
+        ASSERT_EQ(got.first().attachments.size(), 1);
+        EXPECT_TRUE(got.first().attachments.first().data.startsWith("%PDF"));
+    }
+    QString log;
+    for (const auto &p : prompter.prompts())
+        if (p.text.contains(QStringLiteral("EMailVersand"))) {
+            QFile f(p.text);
+            if (f.open(QIODevice::ReadOnly))
+                log = QString::fromUtf8(f.readAll());
+        }
+    EXPECT_TRUE(log.contains(QStringLiteral("4 Briefe per E-Mail verschickt"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Serienbrief an Adressen (E-Mail oder Druck)")))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Rechnung"))) << log.toStdString();
     currentUser() = xuser();
 }
 

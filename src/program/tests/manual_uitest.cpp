@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -302,6 +303,13 @@ TEST(Manual, TheHelpWindowFindsPagesByTheirIndexWordsAndTurnsBackAndForward)
     ASSERT_TRUE(forward->isEnabled());
     QTest::mouseClick(forward, Qt::LeftButton);
     EXPECT_EQ(w->browser()->source().fileName(), last);
+    // A word of the program the fee page uses in its text, not in its index words.
+    term->clear();
+    QTest::keyClicks(term, QStringLiteral("Beitragszuschuss"));
+    QTest::keyClick(term, Qt::Key_Return);
+    EXPECT_TRUE(
+        w->hits().contains(QStringLiteral("Beitragsarten, Beitragsschemen und Beitragsvereinbarungen")))
+        << w->hits().join(u'|').toStdString();
     // A chapter of the contents opens its page.
     contents->setCurrentRow(0);
     Q_EMIT contents->itemActivated(contents->item(0));
@@ -309,6 +317,19 @@ TEST(Manual, TheHelpWindowFindsPagesByTheirIndexWordsAndTurnsBackAndForward)
     EXPECT_TRUE(test::renderPng(w, QStringLiteral("manual_helpwindow")));
     w->close();
     QApplication::processEvents();
+    // Escape closes the window, from the search box as from the page.
+    for (const char *from : {"txtStichwort", "txtSeite"}) {
+        ASSERT_TRUE(HelpWindow::showManual(builtManual() + QStringLiteral("/help_toc.html")));
+        QPointer<HelpWindow> shown = HelpWindow::instance();
+        ASSERT_NE(shown, nullptr);
+        QApplication::setActiveWindow(shown);
+        auto *box = shown->findChild<QWidget *>(QString::fromLatin1(from));
+        ASSERT_NE(box, nullptr) << from;
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_TRUE(shown.isNull() || !shown->isVisible()) << from;
+    }
 }
 
 TEST(Manual, ThePdfHoldsEveryChapterOnThePageItsContentsName)
@@ -348,6 +369,31 @@ TEST(Manual, ThePdfHoldsEveryChapterOnThePageItsContentsName)
     }
     const QString info = poppler(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(info.contains(QStringLiteral("Velnar-DIDI Handbuch"))) << info.toStdString();
+
+    // No line stands twice across a page break: a line of the page before or after is not
+    // drawn again into a page's margins, which stay white on every page.
+    QTemporaryDir shots;
+    ASSERT_TRUE(shots.isValid());
+    poppler(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-gray"), QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("40"), pdf,
+             shots.filePath(QStringLiteral("p"))});
+    const QFileInfoList sheets =
+        QDir(shots.path()).entryInfoList({QStringLiteral("p-*.png")}, QDir::Files, QDir::Name);
+    EXPECT_GT(sheets.size(), 2);
+    // 18 mm above and 15 mm below the text at 40 dots per inch, less a dot at each edge.
+    const int top = 18 * 40 * 10 / 254 - 1, bottom = 15 * 40 * 10 / 254 - 1;
+    for (const QFileInfo &f : sheets) {
+        const QImage sheet(f.absoluteFilePath());
+        ASSERT_FALSE(sheet.isNull()) << f.fileName().toStdString();
+        int dark = 0;
+        for (int y = 1; y < sheet.height() - 1; ++y) {
+            if (y >= top && y < sheet.height() - bottom)
+                continue;
+            for (int x = 0; x < sheet.width(); ++x)
+                dark += qGray(sheet.pixel(x, y)) < 160 ? 1 : 0;
+        }
+        EXPECT_EQ(dark, 0) << f.fileName().toStdString();
+    }
 }
 
 // The installation's own copy of a shipped file comes first, then the one beside the program,
@@ -415,6 +461,57 @@ TEST(Manual, TheHelpMenuOpensTheManualThreeWays)
             QUrl::fromLocalFile(QDir::cleanPath(builtManual() + QStringLiteral("/help_toc.html"))).toString(),
             QUrl::fromLocalFile(QDir::cleanPath(builtHelp() + QStringLiteral("/Handbuch-VelnarDIVA7.pdf")))
                 .toString()}));
+}
+
+// Where no browser and no PDF viewer opens the files, the help menu says so and offers what
+// the program has: its own help window for the help, the manual's folder for the PDF file,
+// and the folder's place when no file manager opens that either.
+TEST(Manual, WithoutABrowserOrPdfViewerTheHelpMenuSaysSoAndOffersTheProgramsOwn)
+{
+    const BuildsManual shipped;
+    QTemporaryDir dir;
+    const QString home = test::prepareLoggedInInstallation(dir.path() + QStringLiteral("/inst"));
+    ASSERT_FALSE(home.isEmpty());
+    QStringList opened;
+    QStringList windows;
+    ScriptedPrompter sp;
+    const QString folder = QDir::toNativeSeparators(QDir::cleanPath(builtHelp()));
+    sp.expectQuestion(
+          QStringLiteral("help_toc.html konnte nicht geöffnet werden: Auf diesem Rechner ist dafür "
+                         "kein Programm eingerichtet (kein Browser).\r\rSoll die Hilfe im "
+                         "Hilfefenster des Programmes angezeigt werden?"),
+          true)
+        .expectQuestion(
+            QStringLiteral("Handbuch-VelnarDIVA7.pdf konnte nicht geöffnet werden: Auf diesem Rechner "
+                           "ist dafür kein Programm eingerichtet (keine Anzeige für PDF-Dateien).\r\r"
+                           "Soll der Ordner des Handbuchs geöffnet werden?"),
+            true)
+        .expectMessage(QStringLiteral("Das Handbuch liegt im Ordner ") + folder + u'.');
+    ProgramRoot root(true);
+    test::atTheMainWindow([&] {
+        ScopedPrompter use(&sp);
+        goApp->steps.openurl = [&opened](const QString &url) {
+            opened << url;
+            return false;
+        };
+        QMenu *help = programMainMenu()->popup(QStringLiteral("help"));
+        for (const QString &bar :
+             {QStringLiteral("Online-Hilfe im Browser..."), QStringLiteral("Handbuch (pdf-Datei)")})
+            for (QAction *a : help->actions())
+                if (a->text().remove(u'&') == bar)
+                    a->trigger();
+        QApplication::processEvents();
+        if (HelpWindow *w = HelpWindow::instance(); w && w->isVisible()) {
+            windows << w->browser()->source().fileName();
+            w->close();
+        }
+    });
+    EXPECT_EQ(root.run(home, QString(), QString()), 0);
+    EXPECT_TRUE(sp.satisfied()) << sp.unexpected().join(u'\n').toStdString()
+                                << "\npending: " << sp.pending().join(u'\n').toStdString();
+    EXPECT_EQ(windows, QStringList{QStringLiteral("help_toc.html")});
+    EXPECT_EQ(opened.size(), 3) << opened.join(u'\n').toStdString();
+    EXPECT_EQ(opened.value(2), QUrl::fromLocalFile(QDir::cleanPath(builtHelp())).toString());
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "app/optiondefs.h"
 #include "data/boenv.h"
 #include "data/mandef.h"
 #include "exports/exportsinstall.h"
@@ -321,6 +322,13 @@ TEST_F(OptionsForm, DoubleClicksShowTheFeeStoreAndOpenTheList)
 {
     open();
     page(3);
+    // The disabled list says how it is opened and what follows.
+    for (const char *name : {"lblVerfahren", "cboVerfahren"})
+        EXPECT_EQ(ctl<QWidget>(name)->toolTip(),
+                  QStringLiteral("Die Schnittstelle ändert der Administrator mit einem Doppelklick auf "
+                                 "„Schnittstelle“. Die Änderung wird erst nach einem Neustart des Programmes "
+                                 "wirksam."))
+            << name;
     prompter.expectMessage(QStringLiteral("Einstellungen für die Schnittstelle:\r") +
                            app.groupini.getinifilename());
     QTest::mouseDClick(ctl<QWidget>("hdrVerfahren"), Qt::LeftButton);
@@ -423,6 +431,28 @@ TEST_F(OptionsForm, ARegisteredProcedureIsOfferedWithItsOptions)
     for (const char *name : {"chbFortlaufendeDateinummer", "chbExportBankverbindung", "txtIntegrationsart",
                              "chbPruefePandaNr", "txtKostenstelle", "chbExportUndDTA"})
         EXPECT_TRUE(ctl<QWidget>(name)->isHidden()) << name;
+}
+
+// The export switches a procedure has on while not stored are the ones its row says: a new
+// procedure with objects on shows "Mit Objekten" ticked, and of the others those its row names.
+TEST_F(OptionsForm, ARegisteredProcedureTicksTheSwitchesItsRowHasOn)
+{
+    FeeProcedureTraits t;
+    t.key = QStringLiteral("ZZNEU");
+    t.caption = QStringLiteral("Zett-Neu (Test)");
+    t.objects = WithObjects::SwitchOn;
+    t.switches = {QStringLiteral("chbExportMitObjekt"), QStringLiteral("chbExportBankverbindung"),
+                  QStringLiteral("chbJAEinzelbuchungen"), QStringLiteral("chbExportUndDTA")};
+    t.switchesOn = {&OptionDefs::bankverbindung};
+    const ScopedProcedure row(t);
+    app.groupini.set(QStringLiteral("Beitrag"), QStringLiteral("Verfahren"), Value("ZZNEU"));
+    open();
+    page(3);
+    ASSERT_EQ(ctl<QComboBox>("cboVerfahren")->currentData().toString(), QStringLiteral("ZZNEU"));
+    EXPECT_TRUE(ctl<QCheckBox>("chbExportMitObjekt")->isChecked());
+    EXPECT_TRUE(ctl<QCheckBox>("chbExportBankverbindung")->isChecked());
+    EXPECT_FALSE(ctl<QCheckBox>("chbJAEinzelbuchungen")->isChecked());
+    EXPECT_FALSE(ctl<QCheckBox>("chbExportUndDTA")->isChecked());
 }
 
 TEST_F(OptionsForm, ChangedProcedureIsStoredInTheFeeStore)

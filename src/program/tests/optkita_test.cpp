@@ -1,3 +1,4 @@
+#include "app/optiondefs.h"
 #include "app/xapplication.h"
 #include "app/xprofile.h"
 #include "exports/exportsinstall.h"
@@ -348,6 +349,47 @@ TEST(Optkita, FeeProcedureOfTheClient)
         o.readAll();
         EXPECT_EQ(o.opt.value(QString::fromLatin1(c.option)), c.expected) << c.beitrverf << " " << c.option;
     }
+}
+
+// The rows the options dialog edits are the rows the reader reads: what a row of the dialog
+// stores reaches its option, so that the reader cannot look under another key than the one the
+// dialog writes (a misspelt key would read the default).
+TEST(Optkita, ReadsWhatTheRowsOfTheDialogStore)
+{
+    const OptionDefs &d = optionDefs();
+    struct Case
+    {
+        const SettingDef *row;
+        Value stored;
+        const char *option;
+    };
+    const Case cases[] = {
+        {&d.arbeitgeber, Value(true), "arbeitgeber"},
+        {&d.jugendamtendeoffen, Value(true), "jugendamtendeoffen"},
+        {&d.erststart, Value("A"), "showonfirststart"},
+        {&d.start, Value("F"), "showonstart"},
+        {&d.manwechsel, Value("I"), "showonmanchange"},
+        {&d.objekt, Value(false), "exportmitobjekt"},
+        {&d.fbbeleg, Value(true), "fbbelegbetreuungsjahr"},
+        {&d.ferienzeitkat, Value(true), "beitragmitferienbuchung"},
+        {&d.ferienzk, Value(true), "ferienzkbisjuli"},
+        {&d.ferienmodus, Value("B"), "ferienbeitragsabrechnungsmodus"},
+    };
+    for (const Case &c : cases) {
+        Options o;
+        o.put(QStringLiteral("G [Beitrag] Verfahren=CIPKOM"));
+        o.readAll();
+        const Value before = o.opt.value(QString::fromLatin1(c.option));
+        ASSERT_NE(before, c.stored) << c.option;
+        ASSERT_TRUE(storeSetting(*c.row, c.stored, SettingStores(&o.app))) << c.option;
+        o.readAll();
+        EXPECT_EQ(o.opt.value(QString::fromLatin1(c.option)), c.stored) << c.option;
+    }
+    // The procedure itself, stored by its row.
+    Options o;
+    ASSERT_TRUE(storeSetting(d.verfahren, Value("KORVA"), SettingStores(&o.app)));
+    o.readAll();
+    EXPECT_EQ(o.opt.value(QStringLiteral("beitragsverfahren")), Value("KORVA"));
 }
 
 TEST(Optkita, ClientRecordAndUserRegion)

@@ -8,6 +8,7 @@
 #include "util/appcontext.h"
 #include "walk_journey.h"
 #include "walk_mail.h"
+#include "walk_yearend.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,6 +61,102 @@ TEST(ProgramWalk, ANewUsersRoadOnALocalInstallation)
     journey.letterStart(guardianAddresses(), pdfMails);
     std::cout << journey.walker.trace.join(u'\n').toStdString() << std::endl;
     journey.walker.compare(QStringLiteral(KITA_TEST_DATA "/walk_notavailable.txt"));
+}
+
+// The year-end of a new installation: after the first start the administrator writes the
+// central evaluation as a workbook and as a CSV file; neither needs a template or a folder
+// made by hand.
+TEST(ProgramWalk, TheCentralEvaluationOfANewInstallationInBothFormats)
+{
+    TempDir dir;
+    const QString runtime = dir.path() + QStringLiteral("/run");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    const QString home = prepareInstallation(dir.path() + QStringLiteral("/inst"));
+    ASSERT_FALSE(home.isEmpty());
+    Journey journey(home, clientRows);
+    journey.firstStart();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    QStringList files;
+    journey.prompter.expectChoice(kBankDirectoryOffer, QStringLiteral("S"));
+    yearend::startAs(home, journey.prompter, QStringLiteral("SYSADMIN"), kAdminPassword,
+                     [&] { yearend::centralEvaluation(journey.walker, journey.prompter, files); });
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_TRUE(files.at(0).endsWith(QStringLiteral(".xlsx"))) << files.at(0).toStdString();
+    EXPECT_TRUE(files.at(1).endsWith(QStringLiteral(".csv"))) << files.at(1).toStdString();
+    const XlsxSheet sheet =
+        readXlsxSheet(QDir::fromNativeSeparators(files.at(0)), QStringLiteral("Tabelle1"));
+    EXPECT_TRUE(sheet.cell(2, 1).startsWith(QStringLiteral("Stichtag: "))) << sheet.cell(2, 1).toStdString();
+    QStringList rows;
+    for (int r = 1; r <= 6; ++r)
+        rows << sheet.row(r);
+    EXPECT_TRUE(rows.join(u'\n').contains(QStringLiteral("Kindergarten Sonnenschein")))
+        << rows.join(u'\n').toStdString();
+    QFile csv(QDir::fromNativeSeparators(files.at(1)));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << files.at(1).toStdString();
+    const QString text = QString::fromUtf8(csv.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral(";Kindergarten Sonnenschein;"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
+}
+
+// The fee notice of a new installation: after the user's month the fee-collection
+// assistant offers on page 6 the notice the installation ships, and it prints the payer,
+// the child and the month's fee.
+TEST(ProgramWalk, ANewInstallationPrintsTheShippedFeeNotice)
+{
+    TempDir dir;
+    const QString runtime = dir.path() + QStringLiteral("/run");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    const QString home = prepareInstallation(dir.path() + QStringLiteral("/inst"));
+    ASSERT_FALSE(home.isEmpty());
+    Journey journey(home, clientRows);
+    journey.firstStart();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    journey.administratorStart([](ScriptedPrompter &) {});
+    journey.monthStart();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    QString text;
+    yearend::startAs(home, journey.prompter, QStringLiteral("anna"), kPassword,
+                     [&] { text = yearend::feeNotice(journey.prompter, dir.path()); });
+    EXPECT_TRUE(text.contains(QStringLiteral("Kita Sonnenschein")) ||
+                text.contains(QStringLiteral("Kindergarten Sonnenschein")))
+        << text.toStdString();
+    // The payer, the child, the month's positions and what is paid, how and to whom.
+    for (const char *want :
+         {"Beitragsbescheid", "Beitragszahler: Kranz Maria", "Kind: Sonnenschein Lea",
+          "Beitragsmonat: 11/2025", "150,00 €", "-100,00 €", "50,00 €", "SEPA-Lastschrift",
+          "Gläubiger-Identifikationsnummer", "Bankverbindung der Einrichtung: Commerzbank"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(want), Qt::CaseInsensitive)) << want << "\n"
+                                                                                 << text.toStdString();
+    EXPECT_FALSE(text.contains(u'[')) << text.toStdString();
+}
+
+// The month's screens on a fresh installation: a second child through "Ein weiteres Kind
+// aufnehmen" is admitted as the first and billed, a closed inner form hands the front back
+// to its list, and the next start shows the main window inside the screen.
+TEST(ProgramWalk, TheMonthsScreensAsAFacilitysUserMeetsThem)
+{
+    TempDir dir;
+    const QString runtime = dir.path() + QStringLiteral("/run");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    const QString home = prepareInstallation(dir.path() + QStringLiteral("/inst"));
+    ASSERT_FALSE(home.isEmpty());
+
+    Journey journey(home, clientRows);
+    journey.firstStart();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    // The administrator reads the bank directory the mother's account is checked against.
+    journey.administratorStart([](ScriptedPrompter &) {});
+    journey.screensStart();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    journey.billTheSecondChild();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    journey.mainWindowInsideTheScreen();
 }
 
 } // namespace

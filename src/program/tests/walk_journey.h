@@ -54,7 +54,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -244,8 +247,16 @@ public:
     // first all of them, then the two marked. No window shows a statement.
     void letterStart(const QStringList &addresses,
                      const std::function<QList<int>(const QString &address, int atLeast)> &received);
+    // The month's screens: two children through the intake assistant, the second by "Ein
+    // weiteres Kind aufnehmen", and an inner form closed over its list; then the next
+    // start, with the main window inside the screen.
+    void screensStart();
+    void billTheSecondChild();
+    void mainWindowInsideTheScreen();
 
 private:
+    void takeInTwoChildren();
+    void closeAnInnerForm();
     void moveData();
     void moveTheChildren();
     // The staffing-key overview: "Analysemodell erstellen" opens the model form on a new
@@ -940,3 +951,4 @@ private:
 } // namespace kita::test::walk
 
 #include "walk_journey_steps.h"
+#include "walk_screens.h"

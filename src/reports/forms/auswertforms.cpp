@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <tuple>
@@ -52,6 +53,32 @@ std::unique_ptr<boauswert> definitionObject(bool system)
 }
 
 // A new definition starts with the proposed id, which the user may overwrite.
+// What a data export needs before it is stored: its fields and a file name. Without them
+// it would write lines without fields under a name of the date only.
+QString dataExportFault(const Record &ds)
+{
+    if (ds.value(QStringLiteral("type")).toString().trimmed().toUpper() != u"D")
+        return QString();
+    const QString betreff = ds.value(QStringLiteral("betreff")).toString();
+    const QChar sep = betreff.size() >= 3 && betreff.at(2) != u' ' ? betreff.at(2) : QChar(u';');
+    bool field = false;
+    for (const QString &item : ds.value(QStringLiteral("hauptteil")).toString().split(sep))
+        field = field || !item.section(u'|', 0, 0).trimmed().isEmpty();
+    if (!field)
+        return QStringLiteral(
+            "Der Datenexport hat keine Felder. Tragen Sie unter 'Brief-Formatoptionen' im Feld "
+            "'Hauptteil' die Felder als Name|Ausdruck ein, getrennt durch ';' (z. B. "
+            "Name|ki.name;Vorname|ki.vorname).");
+    const QString file = ds.value(QStringLiteral("outfile")).toString().trimmed();
+    const QString base = QFileInfo(file).completeBaseName().trimmed();
+    if (file.isEmpty() || base.isEmpty())
+        return QStringLiteral(
+            "Der Datenexport hat keinen Dateinamen. Tragen Sie unter 'Ausgabe-Parameter' im "
+            "Feld 'Ausgabedatei' einen Namen oder ein Muster ein (z. B. "
+            "Kinder-EINRNR-JJJJMMTT.csv).");
+    return QString();
+}
+
 template <class B> class NewWithProposedId : public B
 {
 protected:
@@ -59,6 +86,15 @@ protected:
     {
         B::ds.set(QStringLiteral("id"), nextAuswertId());
         return B::afternewdataset();
+    }
+    bool beforesavedataset() override
+    {
+        const QString fault = dataExportFault(B::ds);
+        if (!fault.isEmpty()) {
+            MsgInfo(fault);
+            return false;
+        }
+        return B::beforesavedataset();
     }
 };
 
@@ -116,6 +152,7 @@ public:
     xmemotextbox *edtFormatopt = nullptr;
     xcombobox *cboType = nullptr;
     xtextbox *txtAswid = nullptr;
+    QLabel *lblDatenexport = nullptr;
 
     void restoreStandard()
     {
@@ -176,10 +213,17 @@ private:
     // A data export is offered to the exports by its evaluation id "EXPORT".
     void typeChosen()
     {
+        showDataExportHint();
         if (cboType->value().toString().trimmed() != u"D" || !txtAswid->text().trimmed().isEmpty())
             return;
         txtAswid->setValue(Value(QStringLiteral("EXPORT")));
         txtAswid->userChanged();
+    }
+
+    void showDataExportHint()
+    {
+        if (lblDatenexport)
+            lblDatenexport->setVisible(cboType->value().toString().trimmed().toUpper() == u"D");
     }
 
     // The RTF letter format built from the letter texts into the empty Formattext box.
@@ -228,6 +272,7 @@ private:
                            typeRows());
         cboType->installEventFilter(this);
         connect(cboType, qOverload<int>(&QComboBox::activated), this, [this] { typeChosen(); });
+        connect(cboType, &QComboBox::currentIndexChanged, this, [this] { showDataExportHint(); });
         b.check(QStringLiteral("chkActive"), QStringLiteral("Bericht aktiviert"), QStringLiteral("active"));
         b.text(QStringLiteral("txtSource"), QStringLiteral("DataID"), QStringLiteral("source"));
         txtAswid = &b.text(QStringLiteral("txtAswid"), QStringLiteral("Ausw.-ID"), QStringLiteral("aswid"));
@@ -277,6 +322,17 @@ private:
 
         b.page(QStringLiteral("Brief-Formatoptionen"), QStringLiteral("pagBrief"));
         b.header(QStringLiteral("Brief-Formatoptionen"));
+        // A data export keeps its description in the letter's boxes: said where they are.
+        lblDatenexport = new QLabel(
+            QStringLiteral("Datenexport: 'Einleitung' nennt Wurzel|Datensatz|Format (z. B. KINDER|KIND|CSV), "
+                           "'Hauptteil' die Felder als Name|Ausdruck, getrennt durch ';' (z. B. "
+                           "Name|ki.name;Vorname|ki.vorname). Den Dateinamen gibt 'Ausgabedatei' unter "
+                           "'Ausgabe-Parameter' (Platzhalter EINRNR, EINRICHTUNG, EXTMANID, JJJJMMTT, "
+                           "TTMMJJJJ, HHMMSS, HHMM)."),
+            emframe());
+        lblDatenexport->setObjectName(QStringLiteral("lblDatenexport"));
+        lblDatenexport->setWordWrap(true);
+        b.field(QString(), lblDatenexport);
         const struct
         {
             const char *name, *caption, *field;

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
@@ -78,6 +79,18 @@ protected:
         for (int i = 0; i < f.lstListe->topLevelItemCount(); ++i)
             out << f.lstListe->topLevelItem(i)->text(0) + u'|' + f.lstListe->topLevelItem(i)->text(1);
         return out;
+    }
+    // Types into the memo box of that name, as the user does: the box's text field, all
+    // of it replaced.
+    static void typeMemo(QWidget *f, const char *name, const QString &text)
+    {
+        auto *box = f->findChild<xmemoeditbox *>(QString::fromLatin1(name));
+        ASSERT_NE(box, nullptr) << name;
+        box->Text->setFocus();
+        box->Text->selectAll();
+        QTest::keyClick(box->Text, Qt::Key_Delete);
+        QTest::keyClicks(box->Text, text);
+        box->Text->clearFocus();
     }
     bool admin = true;
 };
@@ -172,9 +185,49 @@ TEST_F(AuswertFormsTest, ADataExportIsMadeWithItsKindAndOfferedToTheExports)
     QTest::keyClick(type, Qt::Key_D);
     EXPECT_EQ(type->currentText(), QStringLiteral("Datenexport"));
     EXPECT_EQ(control<xtextbox>(f, QStringLiteral("txtAswid"))->text(), QStringLiteral("EXPORT"));
+    typeMemo(f, "edtHauptteil", QStringLiteral("Name|ki.name;Vorname|ki.vorname"));
+    typeMemo(f, "edtOutfile", QStringLiteral("Kinder-EINRNR.csv"));
     clickButton(f, QStringLiteral("cmdOK"));
     EXPECT_EQ(stored("auswert", QStringLiteral("EXP1"), "type"), QStringLiteral("D"));
     EXPECT_EQ(stored("auswert", QStringLiteral("EXP1"), "aswid"), QStringLiteral("EXPORT"));
+}
+
+// A data export keeps its description in the letter's boxes: the editor says which box holds
+// what, and refuses a data export without fields or without a file name, which would write
+// lines without fields under a name of the date only.
+TEST_F(AuswertFormsTest, ADataExportWithoutFieldsOrFileNameIsRefusedAndItsBoxesAreExplained)
+{
+    auto *f = open<xemform>(QStringLiteral("sysdemAuswert"), {Value(QStringLiteral("~NEW~"))});
+    ASSERT_NE(f, nullptr);
+    typeInto(f, QStringLiteral("txtId"), QStringLiteral("EXP2"));
+    typeInto(f, QStringLiteral("txtName"), QStringLiteral("Kinder für das Amt"));
+    auto *hint = control<QLabel>(f, QStringLiteral("lblDatenexport"));
+    ASSERT_NE(hint, nullptr);
+    auto *type = control<QComboBox>(f, QStringLiteral("cboType"));
+    type->setFocus();
+    // On the page of the letter's boxes, for a data export only.
+    QTest::keyClick(type, Qt::Key_Q);
+    EXPECT_TRUE(hint->isHidden());
+    QTest::keyClick(type, Qt::Key_D);
+    EXPECT_FALSE(hint->isHidden());
+    EXPECT_TRUE(hint->text().contains(QStringLiteral("'Hauptteil' die Felder als Name|Ausdruck")));
+    prompter.expectMessage(QStringLiteral("Der Datenexport hat keine Felder."));
+    clickButton(f, QStringLiteral("cmdOK"));
+    EXPECT_EQ(stored("auswert", QStringLiteral("EXP2"), "id"), QString());
+    typeMemo(f, "edtHauptteil", QStringLiteral("Name|ki.name;Vorname|ki.vorname"));
+    for (const char *file : {"", ".csv"}) {
+        typeMemo(f, "edtOutfile", QString::fromLatin1(file));
+        prompter.expectMessage(QStringLiteral("Der Datenexport hat keinen Dateinamen."));
+        clickButton(f, QStringLiteral("cmdOK"));
+        EXPECT_EQ(stored("auswert", QStringLiteral("EXP2"), "id"), QString()) << file;
+    }
+    typeMemo(f, "edtOutfile", QStringLiteral("Kinder-EINRNR-JJJJMMTT.csv"));
+    clickButton(f, QStringLiteral("cmdOK"));
+    EXPECT_EQ(stored("auswert", QStringLiteral("EXP2"), "hauptteil"),
+              QStringLiteral("Name|ki.name;Vorname|ki.vorname"));
+    EXPECT_EQ(stored("auswert", QStringLiteral("EXP2"), "outfile"),
+              QStringLiteral("Kinder-EINRNR-JJJJMMTT.csv"));
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
 TEST_F(AuswertFormsTest, TheStandardIsShownAndDiscardingItKeepsTheStoredDefinition)

@@ -244,10 +244,11 @@ TEST_F(RosterModel, TemplatesReplaceThePlanOfTheirPeriod)
                                       "2|1|2024-04-22|2024-05-12||" + old, "2|1|2024-05-27|||" + old,
                                       "2|1|2024-06-03|||" + tpl}));
 
-    // without an end every later entry goes
+    // without an end every later entry goes; Monday 20 May is Whit Monday, so the template's
+    // Monday begins with the week after it
     ASSERT_TRUE(t.insertdienstplanvorlage(7, d(20, 5, 2024), QDate()));
     EXPECT_EQ(entries(), (QStringList{"1|1|||V|" + tpl, "1|1|2024-04-22|2024-05-12||" + old,
-                                      "1|1|2024-05-13|2024-05-19|P|" + tpl, "1|1|2024-05-20||P|" + tpl,
+                                      "1|1|2024-05-13|2024-05-19|P|" + tpl, "1|1|2024-05-27||P|" + tpl,
                                       "2|1|2024-04-22|2024-05-12||" + old}));
 
     ASSERT_TRUE(t.deletedienstplanvorlage(7));

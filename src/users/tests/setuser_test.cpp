@@ -1,7 +1,9 @@
+#include "app/xapplication.h"
 #include "data/boenv.h"
 #include "data/hooks.h"
 #include "support/clientfixture.h"
 #include "users/usertables.h"
+#include "users/xmandant.h"
 #include "users/xuser.h"
 
 #include <QDir>
@@ -260,4 +262,29 @@ TEST_F(SetUserTest, AUserWithoutRegionChoosesOneForEveryUser)
     EXPECT_EQ(again.cdioezese, QStringLiteral("T"));
     EXPECT_EQ(stored(), QStringLiteral("T|T"));
     EXPECT_EQ(asked, 2);
+}
+
+// The administrator's region comes from the client groups (the region the fewest groups
+// carry, as the client manager gives it), not from the lowest-numbered user; the
+// unattended start also takes the client group with the most clients.
+TEST_F(SetUserTest, TheAdministratorTakesTheRegionOfTheClientGroups)
+{
+    ASSERT_TRUE(createUserTables(db()));
+    addUser(5, 1, "A", xuser::storedUserPerm(5, QStringLiteral("ki:l")));
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO sys.sysmgr (mangrpnr, name, dioezese) VALUES "
+                                         "(1, 'Süd', 'B'), (2, 'Nord', 'C'), (3, 'West', 'C')")));
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO sys.sysmgm (idnr, mannr, mangrpnr) VALUES "
+                                         "(1, 1, 1), (2, 2, 2), (3, 3, 2)")));
+    xapplication app;
+    xmandant man(app);
+    xuser admin;
+    ASSERT_TRUE(admin.setuser(xuser::kSystemAdministrator));
+    EXPECT_EQ(admin.cdioezese, QStringLiteral("B"));
+    EXPECT_EQ(admin.nmangroupnr, 1);
+    xuser batch;
+    batch.lbatch = true;
+    ASSERT_TRUE(batch.setuser(xuser::kSystemAdministrator));
+    EXPECT_EQ(batch.cdioezese, QStringLiteral("B"));
+    EXPECT_EQ(batch.nmangroupnr, 2);
+    EXPECT_EQ(boUserRegion(), QChar(u'B'));
 }

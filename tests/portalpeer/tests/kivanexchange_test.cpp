@@ -379,6 +379,10 @@ TEST_F(KivanExchange, AFailedFetchIsToldFromAnEmptyListWithItsReason)
         {"failhuge",
          failed + QStringLiteral("Die Antwort des Servers ist größer als 2 MB und wurde verworfen.</p>")},
         {"failsilent", failed + QStringLiteral("Der Abruf wurde abgebrochen.</p>")},
+        {"failhalf",
+         QStringLiteral("<p class=\"red\"><b>Die Betreuungsdaten von KIVAN konnten nicht gelesen "
+                        "werden:</b> Die Liste endet mitten in den Daten und ist unvollständig; die "
+                        "Datei bleibt erhalten: ")},
         {"failempty", QStringLiteral("<p>Es stehen keine Betreuungsdaten zum Import bereit!</p>")},
     };
     // The progress window's cancel, pressed when a call has waited for two seconds.

@@ -372,6 +372,29 @@ TEST_F(LittleBirdExchange, AFailedFetchIsToldFromNoContracts)
     EXPECT_FALSE(failed.contains(QStringLiteral("Es stehen keine Daten")));
 }
 
+// A record without child and contract id: the first sync makes the child and its link, the
+// next ones find the linked child by its name, postcode and birth date and make none again.
+TEST_F(LittleBirdExchange, ARecordWithoutIdsFindsItsLinkedChildOnTheNextSync)
+{
+    auto *lb = dynamic_cast<boportallittlebird *>(&activePortal());
+    ASSERT_NE(lb, nullptr);
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.sysman SET portalid = 'LB-NOID'")));
+    for (int sync = 0; sync < 3; ++sync) {
+        prompter.expectProtocol();
+        lb->startlog();
+        lb->import();
+        lb->endlog();
+        const QString log = protocol();
+        EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM kind WHERE name = 'Ohne'")), QStringLiteral("1"))
+            << sync << "\n"
+            << log.toStdString();
+        EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM portal p JOIN kind k ON k.kindnr = p.kindnr WHERE "
+                                     "k.name = 'Ohne'")),
+                  QStringLiteral("1"))
+            << sync;
+    }
+}
+
 TEST_F(LittleBirdExchange, OnlyAChangeOfTheChildRecordMarksIt)
 {
     const qint64 dora = addKind(QStringLiteral("Dorn"), QStringLiteral("Dora"), QDate(2022, 1, 2));

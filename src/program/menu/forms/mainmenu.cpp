@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QUrl>
+#include <functional>
 
 namespace kita {
 
@@ -46,6 +47,25 @@ bool openFileWithItsProgram(const QString &file)
         return false;
     }
     return openUrl(QUrl::fromLocalFile(file).toString());
+}
+
+// A file for the desktop's program; where none opens it (no browser, no PDF viewer on
+// this computer) the user is told so and offered what the program has instead.
+bool openFileOrOffer(const QString &file, const QString &missing, const QString &offer,
+                     const std::function<bool()> &instead)
+{
+    if (!QFileInfo::exists(file)) {
+        showNotAvailable();
+        return false;
+    }
+    if (openUrl(QUrl::fromLocalFile(file).toString()))
+        return true;
+    if (!MsgYesNo(QStringLiteral("Die Datei ") + QDir::toNativeSeparators(file) +
+                  QStringLiteral(" konnte nicht geöffnet werden: Auf diesem Rechner ist dafür kein Programm "
+                                 "eingerichtet (") +
+                  missing + QStringLiteral(").\r\r") + offer))
+        return false;
+    return instead();
 }
 
 QString programFolder()
@@ -347,14 +367,30 @@ void registerMenuCommands(CommandRegistry &registry)
     });
     registry.add(QStringLiteral("showhandbuch"), [](const QList<Value> &) {
         const QString pdf = QStringLiteral("help/Handbuch-VelnarDIVA7.pdf");
-        const QString file = shippedFile(programFolder(), pdf);
-        return openFileWithItsProgram(file.isEmpty() ? QDir(programFolder()).filePath(pdf) : file);
+        const QString found = shippedFile(programFolder(), pdf);
+        const QString file = found.isEmpty() ? QDir(programFolder()).filePath(pdf) : found;
+        return openFileOrOffer(file, QStringLiteral("keine Anzeige für PDF-Dateien"),
+                               QStringLiteral("Soll der Ordner des Handbuchs geöffnet werden?"), [file] {
+                                   const QString folder = QFileInfo(file).absolutePath();
+                                   if (openUrl(QUrl::fromLocalFile(folder).toString()))
+                                       return true;
+                                   MsgInfo(QStringLiteral("Das Handbuch liegt im Ordner ") +
+                                           QDir::toNativeSeparators(folder) + u'.');
+                                   return false;
+                               });
     });
     registry.add(QStringLiteral("showWebOnlineHelp"), [](const QList<Value> &) {
+        const QString toc = shippedFile(programFolder(), QStringLiteral("help/manual/help_toc.html"));
         QString file = webOnlineHelpFile(programFolder());
         if (!QFileInfo::exists(file))
-            file = shippedFile(programFolder(), QStringLiteral("help/manual/help_toc.html"));
-        return openFileWithItsProgram(file.isEmpty() ? webOnlineHelpFile(programFolder()) : file);
+            file = toc.isEmpty() ? webOnlineHelpFile(programFolder()) : toc;
+        return openFileOrOffer(
+            file, QStringLiteral("kein Browser"),
+            QStringLiteral("Soll die Hilfe im Hilfefenster des Programmes angezeigt werden?"), [toc] {
+                if (!toc.isEmpty() && HelpWindow::showManual(toc))
+                    return true;
+                return showNotAvailable();
+            });
     });
     registry.add(QStringLiteral("qarnkundensupport"), [](const QList<Value> &) {
         return openQarnAddress(QStringLiteral("Kundenportal"),

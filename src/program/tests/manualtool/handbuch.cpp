@@ -20,9 +20,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -88,9 +90,28 @@ void chooseTab(QWidget *form, const QString &tab)
         }
 }
 
+// Where a local installation lies by default: the pictures show that folder, not the
+// temporary one they were drawn on (a form proposing the backup folder, say).
+const QString kShownHome = QStringLiteral("/home/benutzer/.local/share/velnar-didi/");
+
+void showDefaultHome(QWidget *window, const QString &home)
+{
+    if (!window || home.isEmpty())
+        return;
+    const QString native = QDir::toNativeSeparators(home);
+    for (QLineEdit *e : window->findChildren<QLineEdit *>()) {
+        QString text = e->text();
+        if (text.contains(home) || text.contains(native)) {
+            text.replace(home, kShownHome).replace(native, QDir::toNativeSeparators(kShownHome));
+            e->setText(text);
+        }
+    }
+}
+
 // Opens each form in the started program and saves what the user sees: the main window
-// with the form, or the dialog.
-void drawForms(const QStringList &pictures, const QString &outFolder, int &drawn)
+// with the form, or the dialog. Each picture is of its form alone: the status bar says
+// nothing left from the form before.
+void drawForms(const QStringList &pictures, const QString &outFolder, const QString &home, int &drawn)
 {
     QHash<QString, QString> byLower;
     for (const QString &name : formFactory().names())
@@ -105,6 +126,8 @@ void drawForms(const QStringList &pictures, const QString &outFolder, int &drawn
             say(QStringLiteral("the form %1 does not open").arg(picture));
             continue;
         }
+        if (MainWindow *main = MainWindow::instance())
+            main->statusBar()->clearMessage();
         if (m->isModal()) {
             QPointer<QWidget> dialog = w;
             bool saved = false;
@@ -113,6 +136,7 @@ void drawForms(const QStringList &pictures, const QString &outFolder, int &drawn
                     chooseTab(top, tab);
                     for (int i = 0; i < 3; ++i)
                         QApplication::processEvents();
+                    showDefaultHome(top, home);
                     saved = top->grab().save(file);
                     for (int i = 0; i < 5 && activeDialog(); ++i)
                         activeDialog()->close();
@@ -133,6 +157,7 @@ void drawForms(const QStringList &pictures, const QString &outFolder, int &drawn
             chooseTab(w, tab);
             for (int i = 0; i < 3; ++i)
                 QApplication::processEvents();
+            showDefaultHome(w, home);
             drawn += MainWindow::instance() && MainWindow::instance()->grab().save(file) ? 1 : 0;
             m->release();
         }
@@ -182,7 +207,7 @@ int main(int argc, char **argv)
             SilentPrompter silent;
             ProgramRoot root(true);
             ScopedPrompter scoped(&silent);
-            test::atTheMainWindow([&] { drawForms(wanted, pictures, drawn); });
+            test::atTheMainWindow([&] { drawForms(wanted, pictures, home, drawn); });
             root.run(home, QString(), QString());
         }
         if (drawn < wanted.size())
