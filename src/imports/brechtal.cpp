@@ -203,39 +203,47 @@ void diXLSBrechtal::importKind()
     rows.tell = [this](const QString &line) { addLog(line.toHtmlEscaped()); };
     rows.start();
     int created = 0;
-    while (!getField(QStringLiteral("EINRICHTUNG")).isEmpty() &&
-           getField(QStringLiteral("EINRICHTUNG")) == ckita) {
-        const QString who =
-            joinedParts({getField(QStringLiteral("KIND_VORNAME")), getField(QStringLiteral("KIND_NAME"))},
-                        QStringLiteral(" "));
-        QStringList dates{QStringLiteral("KIND_GEBDATUM"), QStringLiteral("ANMELDUNG"),
-                          QStringLiteral("EINTRITT")};
-        for (const auto &g : kGuardians)
-            dates << QLatin1String(g.prefix) + QStringLiteral("_GEBDATUM");
-        Outcome outcome = Outcome::Created;
-        const Previous before = m_prev;
-        const bool ok = rows.row(
-            ndatarow, who, unreadableColumns(*this, dates, {}, {}),
-            [&](QString &why, RowResult &result) {
+    QStringList dates{QStringLiteral("KIND_GEBDATUM"), QStringLiteral("ANMELDUNG"),
+                      QStringLiteral("EINTRITT")};
+    for (const auto &g : kGuardians)
+        dates << QLatin1String(g.prefix) + QStringLiteral("_GEBDATUM");
+    Outcome outcome = Outcome::Created;
+    Previous before;
+    QString who;
+    rows.sheetRows(
+        *this, [this] { return !getField(QStringLiteral("EINRICHTUNG")).isEmpty(); },
+        [this] { return getField(QStringLiteral("EINRICHTUNG")); },
+        [&] {
+            ImportRows::SheetRow row;
+            who =
+                joinedParts({getField(QStringLiteral("KIND_VORNAME")), getField(QStringLiteral("KIND_NAME"))},
+                            QStringLiteral(" "));
+            outcome = Outcome::Created;
+            before = m_prev;
+            row.who = who;
+            row.check = unreadableColumns(*this, dates, {}, {});
+            row.body = [&](QString &why, RowResult &result) {
                 const bool done = importRow(outcome, why);
                 result = outcome == Outcome::Present ? RowResult::Unchanged : RowResult::Created;
                 return done;
-            },
-            [&] { m_prev = before; }); // the addresses of a refused row were undone with it
-        const QString facility = ckita.toHtmlEscaped();
-        if (ok && outcome == Outcome::Present) {
-            ++npresent;
-            ++ndone;
-            addLog(facility + QStringLiteral(": Kind ") + who.toHtmlEscaped() +
-                   QStringLiteral(" ist bereits vorhanden!"));
-        } else if (ok) {
-            ++created;
-            ++ndone;
-            progressLog(facility + QStringLiteral(": Kind ") + who.toHtmlEscaped() +
-                        QStringLiteral(" importiert."));
-        }
-        ++ndatarow;
-    }
+            };
+            row.undo = [&] { m_prev = before; }; // the addresses of a refused row were undone with it
+            row.done = [&](bool ok) {
+                const QString facility = ckita.toHtmlEscaped();
+                if (ok && outcome == Outcome::Present) {
+                    ++npresent;
+                    ++ndone;
+                    addLog(facility + QStringLiteral(": Kind ") + who.toHtmlEscaped() +
+                           QStringLiteral(" ist bereits vorhanden!"));
+                } else if (ok) {
+                    ++created;
+                    ++ndone;
+                    progressLog(facility + QStringLiteral(": Kind ") + who.toHtmlEscaped() +
+                                QStringLiteral(" importiert."));
+                }
+            };
+            return row;
+        });
     if (rows.started() && !rows.finish()) {
         // Nothing of this block was kept: its children count as refused, not imported.
         addLog(QStringLiteral("Die Kinder von '%1' konnten nicht gespeichert werden: %2")
