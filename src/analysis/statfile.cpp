@@ -24,6 +24,11 @@ QString flag(bool on)
 
 QString twoDigits(int n)
 {
+    // Months and classes, two for every child's record: spelt out directly.
+    if (n >= 0 && n < 100) {
+        const QChar digits[2] = {QChar(u'0' + n / 10), QChar(u'0' + n % 10)};
+        return QString(digits, 2);
+    }
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
@@ -34,7 +39,10 @@ QString month(const QDate &d)
 
 QString year(const QDate &d)
 {
-    return d.isValid() ? QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')) : QString();
+    if (!d.isValid())
+        return QString();
+    const int y = d.year();
+    return y >= 1000 && y <= 9999 ? QString::number(y) : QStringLiteral("%1").arg(y, 4, 10, QLatin1Char('0'));
 }
 
 QString code2(const QString &code)

@@ -101,10 +101,12 @@ int bobuchungsfaktoren::getgewcolor(int gew) const
     }
 }
 
-int bobuchungsfaktoren::getgewalter(const QDate &ref, const QDate &birth, bool krippe, bool ausnahme) const
+namespace {
+
+// The age class of a child on a reference date (both valid): a function of its four
+// arguments alone.
+int ageClass(const QDate &ref, const QDate &birth, bool krippe, bool ausnahme)
 {
-    if (!birth.isValid() || !ref.isValid())
-        return 3;
     if (krippe) {
         const QDate begin = getBeginnOfDivaJahr(ref);
         const int age = getAlter(birth, DateLastDayOfMonth(begin));
@@ -116,6 +118,27 @@ int bobuchungsfaktoren::getgewalter(const QDate &ref, const QDate &birth, bool k
     if (ausnahme && age == 3 && ref.month() == 9)
         return getAlter(birth, QDate(ref.year(), 8, 31));
     return age;
+}
+
+} // namespace
+
+int bobuchungsfaktoren::getgewalter(const QDate &ref, const QDate &birth, bool krippe, bool ausnahme) const
+{
+    if (!birth.isValid() || !ref.isValid())
+        return 3;
+    // The weightings and the funding of a child's month ask the same age one after another:
+    // the last answer of this thread is kept.
+    struct Last
+    {
+        qint64 ref = 0, birth = 0;
+        bool krippe = false, ausnahme = false, kept = false;
+        int age = 0;
+    };
+    thread_local Last last;
+    const qint64 r = ref.toJulianDay(), b = birth.toJulianDay();
+    if (!last.kept || last.ref != r || last.birth != b || last.krippe != krippe || last.ausnahme != ausnahme)
+        last = {r, b, krippe, ausnahme, true, ageClass(ref, birth, krippe, ausnahme)};
+    return last.age;
 }
 
 int bobuchungsfaktoren::getintgewfaktor(const QDate &ref, const QDate &birth, bool integrativ, bool migration,

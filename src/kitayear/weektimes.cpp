@@ -31,6 +31,7 @@ void boWeekTimes::Init()
     for (auto &row : m_cells)
         for (auto &c : row)
             c.clear();
+    m_readKept = false;
     rows = nweekdays;
     adayhour.fill(0);
 }
@@ -44,8 +45,10 @@ QString boWeekTimes::cell(int row, int col) const
 
 void boWeekTimes::setcell(int row, int col, const QString &text)
 {
-    if (row >= 1 && row <= 7 && col >= 1 && col <= 4)
+    if (row >= 1 && row <= 7 && col >= 1 && col <= 4) {
         m_cells[row][col] = text;
+        m_readKept = false;
+    }
 }
 
 int boWeekTimes::celltime(int row, int col) const
@@ -75,6 +78,10 @@ QString boWeekTimes::timestostr() const
 
 void boWeekTimes::strtotimes(const QString &text)
 {
+    if (m_readKept && text == m_read) {
+        rows = 7;
+        return;
+    }
     // The rows ("#") and cells ("|") are walked as views of the text, as every booking of
     // a run is read this way: only a cell that holds a time becomes a string of its own.
     QStringView rest(text);
@@ -99,6 +106,8 @@ void boWeekTimes::strtotimes(const QString &text)
             row = end < 0 ? QStringView() : row.mid(end + 1);
         }
     }
+    m_read = text;
+    m_readKept = true;
     rows = 7;
 }
 
@@ -268,6 +277,7 @@ void boWeekTimes::roundtimes(int step)
 {
     if (step <= 0)
         return;
+    m_readKept = false;
     for (int r = 1; r <= nweekdays && r <= 7; ++r)
         for (int c = 1; c <= 4; ++c)
             m_cells[r][c] = roundTime(celltime(r, c), step);
@@ -284,6 +294,7 @@ QString boWeekTimes::gettimesstr(int step) const
 
 void boWeekTimes::fillrestofweek()
 {
+    m_readKept = false;
     for (int r = 2; r <= 5; ++r)
         for (int c = 1; c <= 4; ++c)
             m_cells[r][c] = m_cells[1][c];

@@ -74,6 +74,10 @@ private:
     QString mainTime(bool start) const;
 
     QString m_cells[8][5]; // [1..7][1..4]
+    // The text the cells were last read from, while no cell was changed since: a booking's
+    // week is read again for its figures, and the children of a facility share weeks.
+    QString m_read;
+    bool m_readKept = false;
 };
 
 // Booking-time category of h = num / den hours a day: 0 up to 1 hour, the maximum

@@ -4,6 +4,7 @@
 #include "util/appcontext.h"
 #include "util/scriptedprompter.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace kita;
@@ -132,6 +133,29 @@ TEST_F(WeekTimes, CellsOfAStoredWeekAreReadRowByRow)
                 EXPECT_EQ(wt.cell(r, col), col <= row.size() ? row.at(col - 1) : QString())
                     << qPrintable(c.text) << " row " << r << " cell " << col;
             }
+    }
+}
+
+// The same text read again after a cell was changed gives the text's cells, however the
+// cell was changed.
+TEST_F(WeekTimes, ATextReadAgainAfterACellChangedGivesItsCells)
+{
+    const QString text = QStringLiteral("07:10|12:20||#08:00|13:00||");
+    const QList<std::function<void(boWeekTimes &)>> changes{
+        [](boWeekTimes &w) { w.setcell(1, 1, QStringLiteral("09:00")); },
+        [](boWeekTimes &w) { w.roundtimes(30); },
+        [](boWeekTimes &w) { w.fillrestofweek(); },
+        [](boWeekTimes &w) { w.Init(); },
+    };
+    for (qsizetype i = 0; i < changes.size(); ++i) {
+        boWeekTimes wt;
+        wt.nweekdays = 5;
+        wt.strtotimes(text);
+        changes.at(i)(wt);
+        wt.strtotimes(text);
+        EXPECT_EQ(wt.cell(1, 1), QStringLiteral("07:10")) << "change " << i;
+        EXPECT_EQ(wt.cell(1, 2), QStringLiteral("12:20")) << "change " << i;
+        EXPECT_EQ(wt.cell(3, 1), QString()) << "change " << i;
     }
 }
 
