@@ -434,10 +434,19 @@ TEST_P(CentralEvaluations, TheWorkbookIsFilledFromTheTemplateAndOpensInLibreOffi
     bodioeauswert run;
     choose(run, "Einricht", "deinricht", "XLS", 3);
     run.causwerttitle = QStringLiteral("Einrichtungsübersicht");
-    prompter.expectMessage(QStringLiteral("Fehler: Tabelle '"));
-    EXPECT_FALSE(run.doauswert()) << "no template in the installation";
-    EXPECT_TRUE(visits.isEmpty());
-    EXPECT_TRUE(outputFiles().isEmpty());
+    // Without a template in the installation the workbook is made new: title, reference
+    // date and the rows, no heading of a template.
+    prompter.expectMessage(QStringLiteral("2 Einrichtungen ausgewertet."));
+    ASSERT_TRUE(run.doauswert()) << "no template in the installation";
+    EXPECT_EQ(shown, QStringList{run.out.cexportfile});
+    {
+        const XlsxSheet plain = readXlsxSheet(run.out.cexportfile, QString());
+        EXPECT_EQ(plain.cell(1, 1), QStringLiteral("Einrichtungsübersicht"));
+        EXPECT_EQ(plain.cell(2, 1), QStringLiteral("Stichtag: 05.03.2025"));
+        EXPECT_EQ(plain.row(3), QString());
+        EXPECT_EQ(plain.row(4), QStringLiteral("1|2|4712||0|0|H|Kita Biber||86551|Aichach||||||||1"));
+    }
+    shown.clear();
 
     makeTemplate(QStringLiteral("deinricht"));
     prompter.expectMessage(QStringLiteral("2 Einrichtungen ausgewertet."));
