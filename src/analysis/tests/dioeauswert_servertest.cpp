@@ -434,18 +434,18 @@ TEST_P(CentralEvaluations, TheWorkbookIsFilledFromTheTemplateAndOpensInLibreOffi
     bodioeauswert run;
     choose(run, "Einricht", "deinricht", "XLS", 3);
     run.causwerttitle = QStringLiteral("Einrichtungsübersicht");
-    // Without a template in the installation the workbook is made new, with the same rows.
+    // Without a template in the installation the workbook is made new: title, reference
+    // date and the rows, no heading of a template.
     prompter.expectMessage(QStringLiteral("2 Einrichtungen ausgewertet."));
     ASSERT_TRUE(run.doauswert()) << "no template in the installation";
     EXPECT_EQ(shown, QStringList{run.out.cexportfile});
-    const XlsxSheet made = readXlsxSheet(run.out.cexportfile, QString());
-    EXPECT_EQ(made.cell(1, 1), QStringLiteral("Einrichtungsübersicht"));
-    EXPECT_EQ(made.cell(2, 1), QStringLiteral("Stichtag: 05.03.2025"));
-    QStringList madeRows;
-    for (int r = 3; r <= 8; ++r)
-        madeRows << made.row(r);
-    EXPECT_TRUE(madeRows.join(u'\n').contains(QStringLiteral("Kita Amsel Nord; Haus A")))
-        << madeRows.join(u'\n').toStdString();
+    {
+        const XlsxSheet plain = readXlsxSheet(run.out.cexportfile, QString());
+        EXPECT_EQ(plain.cell(1, 1), QStringLiteral("Einrichtungsübersicht"));
+        EXPECT_EQ(plain.cell(2, 1), QStringLiteral("Stichtag: 05.03.2025"));
+        EXPECT_EQ(plain.row(3), QString());
+        EXPECT_EQ(plain.row(4), QStringLiteral("1|2|4712||0|0|H|Kita Biber||86551|Aichach||||||||1"));
+    }
     shown.clear();
 
     makeTemplate(QStringLiteral("deinricht"));

@@ -10,9 +10,11 @@
 #include "util/scramble.h"
 #include "walk_journey.h"
 #include "walk_mail.h"
+#include "walk_yearend.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -91,6 +93,92 @@ TEST(ProgramWalkOnServer, ANewUsersRoadWithTheDataOnTheServer)
     journey.moveStart();
     std::cout << journey.walker.trace.join(u'\n').toStdString() << std::endl;
     journey.walker.compare(QStringLiteral(KITA_TEST_DATA "/walk_notavailable_server.txt"));
+    useFixtureOdbcIni();
+}
+
+// The installation of a server walk: its data in the scratch database through a data
+// source of its own, the connection settings as the settings form stores them.
+QString serverInstallation(const QString &root, const QString &database)
+{
+    const QString runtime = root + QStringLiteral("/run");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    const QString home = prepareInstallation(root + QStringLiteral("/inst"));
+    if (home.isEmpty())
+        return QString();
+    const QString odbcIni = root + QStringLiteral("/odbc.ini");
+    QFile f(odbcIni);
+    if (!f.open(QIODevice::WriteOnly))
+        return QString();
+    f.write(QStringLiteral("[%1]\nDriver=MariaDB Test\nSocket=%2\nDatabase=%3\nCharset=utf8mb4\n")
+                .arg(kDsn, mariadbSocket(), database)
+                .toUtf8());
+    f.close();
+    qputenv("ODBCINI", odbcIni.toLocal8Bit());
+    SimpleContext ctx;
+    ctx.setOption(QStringLiteral("installationkeyfile"), home + QStringLiteral("installation.key"));
+    ScopedAppContext scope(&ctx);
+    xprofile sys;
+    sys.cinifilename = home + QStringLiteral("system/diva.ini");
+    if (!sys.set(QStringLiteral("ODBC-Connection"), QStringLiteral("DSN"), Value(kDsn)))
+        return QString();
+    for (const auto &[key, value] :
+         {std::pair{"Par1", QStringLiteral("localhost")}, std::pair{"Par3", QStringLiteral("kita")},
+          std::pair{"Par4", QStringLiteral("kita-test")}, std::pair{"Par5", database}})
+        if (!sys.set(QStringLiteral("ODBC-Connection"), QString::fromLatin1(key), Value(cryptord(value))))
+            return QString();
+    return home;
+}
+
+// The year-end of a new installation with its data on the server: the central evaluation in
+// both formats, and the fee notice the installation ships after the user's month.
+TEST(ProgramWalkOnServer, TheYearEndOfANewInstallationWithTheDataOnTheServer)
+{
+    ScratchDatabase db(QStringLiteral("walkyear"));
+    KITA_REQUIRE_MARIADB(db);
+    TempDir dir;
+    const QString home = serverInstallation(dir.path(), db.name());
+    ASSERT_FALSE(home.isEmpty());
+    const RowReader rows = [&db](const QString &sql) {
+        QString text = sql;
+        text.remove(u'%');
+        OdbcConnection c;
+        QueryResult r;
+        if (!c.open(db.connectionString()) || !c.query(text, {}, r))
+            return QStringList{QStringLiteral("not read: ") + c.lastError()};
+        QStringList out;
+        for (const auto &row : r.rows) {
+            QStringList cells;
+            for (const Value &v : row)
+                cells << v.toString().trimmed();
+            out << cells.join(u'|');
+        }
+        return out;
+    };
+    Journey journey(home, rows);
+    journey.firstStart();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    QStringList files;
+    // The administrator's start reads the bank directory, which the month needs.
+    journey.administratorStart([](ScriptedPrompter &) {});
+    yearend::startAs(home, journey.prompter, QStringLiteral("SYSADMIN"), kAdminPassword,
+                     [&] { yearend::centralEvaluation(journey.walker, journey.prompter, files); });
+    ASSERT_EQ(files.size(), 2);
+    for (const QString &file : files)
+        EXPECT_TRUE(QFileInfo(QDir::fromNativeSeparators(file)).size() > 0) << file.toStdString();
+    QFile csv(QDir::fromNativeSeparators(files.at(1)));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << files.at(1).toStdString();
+    EXPECT_TRUE(QString::fromUtf8(csv.readAll()).contains(QStringLiteral(";Kindergarten Sonnenschein;")));
+    journey.monthStart();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    QString text;
+    yearend::startAs(home, journey.prompter, QStringLiteral("anna"), kPassword,
+                     [&] { text = yearend::feeNotice(journey.prompter, dir.path()); });
+    for (const char *want :
+         {"Beitragsbescheid", "Beitragszahler: Kranz Maria", "Beitragsmonat: 11/2025", "50,00 €"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(want), Qt::CaseInsensitive)) << want << "\n"
+                                                                                 << text.toStdString();
     useFixtureOdbcIni();
 }
 
