@@ -27,7 +27,7 @@ QDate didiYearStart(const QDate &today)
 // A fee type of the name with one rate row valid from the date (its base amount as
 // given, the category amounts 0); its key, 0 when a save failed.
 qint64 addFeeType(const QString &name, const QDate &from, const QString &kind = QString(),
-                  const Money &base = Money())
+                  const Money &base = Money(), bool variable = false)
 {
     xbo art;
     setUp(art, "beitrart", "bartnr", "ba");
@@ -39,6 +39,8 @@ qint64 addFeeType(const QString &name, const QDate &from, const QString &kind = 
         if (art.ds.has(field))
             art.ds.set(field, v);
     };
+    if (variable)
+        setIfThere(QStringLiteral("variabel"), Value(true));
     if (!kind.isEmpty()) {
         setIfThere(QStringLiteral("barttyp"), Value(kind));
         setIfThere(QStringLiteral("text"), Value(name));
@@ -110,7 +112,9 @@ bool createBeitragsvorgaben()
     const QDate from = didiYearStart(appContext().today());
     if (addFeeType(QStringLiteral("Spielgeld"), from) == 0)
         return false;
-    const qint64 basic = addFeeType(QStringLiteral("Grundbeitrag"), from);
+    // The basic fee differs from family to family: its amount is the agreement's, not one
+    // rate of 0 euros that every agreement would be billed at.
+    const qint64 basic = addFeeType(QStringLiteral("Grundbeitrag"), from, QString(), Money(), true);
     if (basic == 0)
         return false;
     // The state's parents' fee subsidy (100 euros a month for an entitled child): with a

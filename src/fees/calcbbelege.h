@@ -285,6 +285,8 @@ public:
     // subsidy taken off (no position of its kind, or one without an amount in the
     // month), by name; the run asks before it writes them.
     QStringList getkinderohnezuschuss() const;
+    // Names every fee type the determined fees bill at 0,00 euros.
+    void getnullbeitragsarten(xlogfile &olog);
     // Whether an entitlement from that day holds in the run's month.
     bool isentitled(const QDate &from) const;
     int getlistcursor(bool onlyWithMainPayer);

@@ -186,6 +186,7 @@ void bocalcbbelege::getstatusbericht(xlogfile &olog, const QString &mode)
     if (!c || !cursor::exists(*c, ccursorname))
         return;
     getstatusermitteltebeitraege(olog);
+    getnullbeitragsarten(olog);
     if (mode == u"A")
         getabrechnungsprotokoll(olog);
     else if (mode == u"P" && lvalidatezuschussmonat)
@@ -229,6 +230,35 @@ QString bocalcbbelege::validatezuschuss(const QString &kindname, const QDate &ge
                    " ist in der Abrechnung eine Zuschussposition angegeben, obwohl das Kind erst ab ") +
                fd4(from) + QStringLiteral(" zuschussberechtigt ist!");
     return QString();
+}
+
+void bocalcbbelege::getnullbeitragsarten(xlogfile &olog)
+{
+    // A fee type billed at 0,00 euros is most often one whose amount was never entered (a
+    // shipped fee type of fixed amounts): each is named, as the run would bill nothing.
+    Connection *c = local();
+    QueryResult rows;
+    if (!c || !obarten ||
+        !c->query(QStringLiteral("SELECT bartnr, count(DISTINCT kindnr) AS n FROM ") +
+                      cursor::qualified(ccursorname) +
+                      QStringLiteral(" WHERE bartnr > 0 AND ebetrag = 0 GROUP BY bartnr ORDER BY bartnr"),
+                  {}, rows) ||
+        rows.size() == 0)
+        return;
+    QString lines;
+    for (int i = 0; i < rows.size(); ++i) {
+        const qint64 n = rows.value(i, QStringLiteral("n")).toInt();
+        append(lines,
+               QStringLiteral("Die Beitragsart '") +
+                   html(obarten->getbartbez(rows.value(i, QStringLiteral("bartnr")).toInt()).trimmed()) +
+                   QStringLiteral("' wird mit 0,00 € abgerechnet (") +
+                   (n == 1 ? QStringLiteral("1 Kind") : QStringLiteral("%1 Kinder").arg(n)) + u')');
+    }
+    olog.add(QStringLiteral("<p>") + bold(QStringLiteral("Beitragsarten ohne Betrag")) +
+             QStringLiteral("<br>") + lines +
+             QStringLiteral("<br>Hinterlegen Sie den Betrag bei der Beitragsart oder schalten Sie dort "
+                            "'Beitrag variabel festlegbar' ein und tragen Sie den Betrag in der "
+                            "Beitragsvereinbarung ein.</p>"));
 }
 
 bool bocalcbbelege::isentitled(const QDate &from) const
@@ -391,6 +421,7 @@ void bocalcbbelege::getexportstatusbericht(xlogfile &olog, bobeitragsexport &obe
     if (!c || !cursor::exists(*c, ccursorname))
         return;
     getstatusermitteltebeitraege(olog);
+    getnullbeitragsarten(olog);
     if (obexport.lvalidatefadnrbereich)
         obexport.getmaxminfadnr();
 

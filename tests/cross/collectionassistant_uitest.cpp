@@ -639,6 +639,29 @@ TEST_F(CollectionAssistant, AClientsOwnSubsidyFeeTypeIsDeductedOnce)
         QStringList{QString::number(perVoucher.size())});
 }
 
+// A fee type billed at 0,00 euros is named in the protocol of the determined fees: its
+// amount was most often never entered.
+TEST_F(CollectionAssistant, TheProtocolNamesEveryFeeTypeBilledAtZero)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE bartbetr SET betrag = 0 WHERE bartnr = 302")));
+    open();
+    kind("D");
+    next();
+    ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
+    QFile f(form->clogfile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << form->clogfile.toStdString();
+    const QString protocol = QString::fromUtf8(f.readAll());
+    EXPECT_EQ(protocol.count(QStringLiteral("Beitragsarten ohne Betrag")), 1) << protocol.toStdString();
+    EXPECT_TRUE(protocol.contains(
+        QStringLiteral("Die Beitragsart 'Essensgeld' wird mit 0,00 € abgerechnet (37 Kinder)")))
+        << protocol.toStdString();
+    // One child's booking category has no base-fee rate: that is named as well, once.
+    EXPECT_EQ(
+        protocol.count(QStringLiteral("Die Beitragsart 'Grundbeitrag' wird mit 0,00 € abgerechnet (1 Kind)")),
+        1);
+    EXPECT_TRUE(protocol.contains(QStringLiteral("'Beitrag variabel festlegbar'")));
+}
+
 TEST_F(CollectionAssistant, AChildWhoseMonthWasBilledBeforeIsNamedWithThatReason)
 {
     // Child 11's March voucher was billed by the run of 5 March.

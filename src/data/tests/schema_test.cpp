@@ -569,6 +569,13 @@ TEST_F(DefaultDataTest, FeeDefaultsStartWithTheDidiYear)
         EXPECT_EQ(types.value(2, "bez").toString().trimmed(), QStringLiteral("Beitragszuschuss"));
         EXPECT_EQ(types.value(2, "barttyp").toString().trimmed(), QStringLiteral("BZ"));
         EXPECT_EQ(types.value(0, "mnr").toInt(), 3);
+        // The basic fee's amount is each agreement's own; play money and subsidy have one.
+        const QueryResult variable =
+            rows(QStringLiteral("SELECT variabel FROM main.beitrart ORDER BY bartnr"));
+        ASSERT_EQ(variable.size(), 3);
+        EXPECT_FALSE(variable.value(0, "variabel").toBool());
+        EXPECT_TRUE(variable.value(1, "variabel").toBool());
+        EXPECT_FALSE(variable.value(2, "variabel").toBool());
         const QueryResult rates = rows(QStringLiteral(
             "SELECT bartnr, gueltigvon, betrag, betragz1, betragz13 FROM main.bartbetr ORDER BY bartnr"));
         ASSERT_EQ(rates.size(), 3);
