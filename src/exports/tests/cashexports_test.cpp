@@ -756,6 +756,30 @@ TEST_F(VarialExport, SplitBookingsAndDirectDebitBalancingUseTheClearingAccount)
     expectLengths(file(QStringLiteral("XXSEQINP.TXT")), {629}, "split");
 }
 
+// The credit account is the account's digits zero-filled to eight: an account that is a
+// text or longer is refused before any number is drawn, naming the fee type.
+TEST_F(VarialExport, RefusesAFeeTypeAccountThatIsNoNumberOfAtMostEightDigits)
+{
+    for (const char *account : {"KST-GB", "123456789/190"}) {
+        SCOPED_TRACE(account);
+        const QByteArray sql =
+            "UPDATE main.beitrart SET kostenst = '" + QByteArray(account) + "' WHERE bartnr = 1";
+        exec(sql.constData());
+        const qsizetype before = prompter.messages().size();
+        exportRun("VARIAL");
+        EXPECT_FALSE(result);
+        EXPECT_EQ(files(), QStringList());
+        const QString shown = prompter.messages().mid(before).join(u'\n');
+        EXPECT_TRUE(shown.contains(QStringLiteral("Das Konto '%1' der Beitragsart 'Grundbeitrag' ist keine "
+                                                  "Kontonummer mit höchstens 8 Ziffern.")
+                                       .arg(QString::fromLatin1(account).section(u'/', 0, 0))))
+            << shown.toStdString();
+    }
+    exec("UPDATE main.beitrart SET kostenst = '110/190' WHERE bartnr = 1");
+    exportRun("VARIAL");
+    EXPECT_TRUE(result) << prompter.messages().join(u'\n').toStdString();
+}
+
 TEST_F(VarialExport, StopsWhenTheCommunicationFileCannotBeWritten)
 {
     ASSERT_TRUE(QDir().mkpath(outDir() + QStringLiteral("/XXSEQIKO.TXT")));
