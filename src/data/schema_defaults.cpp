@@ -3,6 +3,7 @@
 #include "data/datareader.h"
 #include "data/odbc.h"
 #include "util/appcontext.h"
+#include "util/messages.h"
 
 namespace kita {
 
@@ -26,7 +27,7 @@ QDate didiYearStart(const QDate &today)
 // A fee type of the name with one rate row valid from the date (its base amount as
 // given, the category amounts 0); its key, 0 when a save failed.
 qint64 addFeeType(const QString &name, const QDate &from, const QString &kind = QString(),
-                  const Money &base = Money())
+                  const Money &base = Money(), bool variable = false)
 {
     xbo art;
     setUp(art, "beitrart", "bartnr", "ba");
@@ -38,6 +39,8 @@ qint64 addFeeType(const QString &name, const QDate &from, const QString &kind = 
         if (art.ds.has(field))
             art.ds.set(field, v);
     };
+    if (variable)
+        setIfThere(QStringLiteral("variabel"), Value(true));
     if (!kind.isEmpty()) {
         setIfThere(QStringLiteral("barttyp"), Value(kind));
         setIfThere(QStringLiteral("text"), Value(name));
@@ -57,6 +60,44 @@ qint64 addFeeType(const QString &name, const QDate &from, const QString &kind = 
     return rate.write() ? key : 0;
 }
 
+// A client whose fee types were set up before the subsidy's fee type was shipped, and
+// that has none of its kind, gets it without a rate: its municipality's amount may
+// differ, so the user enters it. A client that takes the subsidy off through a fee type
+// of another kind keeps billing through it; the new one is in no agreement.
+bool addBeitragszuschuss()
+{
+    // A database of an older layout, still being upgraded, has no kinds yet: the next
+    // open of the client comes back here.
+    Connection *c = tableConnection(QStringLiteral("beitrart"));
+    QueryResult shape;
+    if (!c ||
+        !c->query(QStringLiteral("SELECT * FROM ") + tableRef(QStringLiteral("beitrart")) +
+                      QStringLiteral(" WHERE 1 = 0"),
+                  {}, shape) ||
+        shape.columnIndex(QStringLiteral("barttyp")) < 0)
+        return true;
+    xdatareader dr;
+    dr.setfromfields(QStringLiteral("ba"), QStringLiteral("%d\\beitrart"), QStringLiteral("count(*) as anz"));
+    if (dr.readfield(Value(qint64(0))).toInt() == 0 ||
+        xdatareader().getrefcount(QStringLiteral("ba"), QStringLiteral("%d\\beitrart"),
+                                  QStringLiteral("barttyp"), Value(QStringLiteral("BZ"))) > 0)
+        return true;
+    xbo art;
+    setUp(art, "beitrart", "bartnr", "ba");
+    if (!art.new_())
+        return false;
+    art.ds.set(QStringLiteral("bez"), Value(QStringLiteral("Beitragszuschuss")));
+    art.ds.set(QStringLiteral("barttyp"), Value(QStringLiteral("BZ")));
+    art.ds.set(QStringLiteral("text"), Value(QStringLiteral("Beitragszuschuss")));
+    art.ds.set(QStringLiteral("bbereich"), Value(QStringLiteral("B")));
+    if (!art.write())
+        return false;
+    MsgInfo(QStringLiteral("Für den Beitragszuschuss wurde die Beitragsart 'Beitragszuschuss' angelegt. "
+                           "Bitte hinterlegen Sie unter 'Beitragsarten' den Betrag des Zuschusses und tragen "
+                           "Sie die Beitragsart in den Beitragsvereinbarungen der berechtigten Kinder ein."));
+    return true;
+}
+
 } // namespace
 
 bool createBeitragsvorgaben()
@@ -67,11 +108,13 @@ bool createBeitragsvorgaben()
                        QStringLiteral("standard = .T."), Value(qint64(0)))
             .toInt();
     if (standard > 0)
-        return true;
+        return addBeitragszuschuss();
     const QDate from = didiYearStart(appContext().today());
     if (addFeeType(QStringLiteral("Spielgeld"), from) == 0)
         return false;
-    const qint64 basic = addFeeType(QStringLiteral("Grundbeitrag"), from);
+    // The basic fee differs from family to family: its amount is the agreement's, not one
+    // rate of 0 euros that every agreement would be billed at.
+    const qint64 basic = addFeeType(QStringLiteral("Grundbeitrag"), from, QString(), Money(), true);
     if (basic == 0)
         return false;
     // The state's parents' fee subsidy (100 euros a month for an entitled child): with a

@@ -40,6 +40,16 @@ qint64 digitsValue(const QString &text)
     return digitsOf(text).left(18).toLongLong();
 }
 
+// A number field's value: the digits without leading zeros, all of them, so that a
+// number longer than its field is refused rather than cut to another payer's or account.
+QString digitsNumber(const QString &text)
+{
+    QString d = digitsOf(text);
+    while (d.size() > 1 && d.startsWith(u'0'))
+        d.remove(0, 1);
+    return d == u"0" ? QString() : d;
+}
+
 QString bankname(const QString &blz)
 {
     Connection *c = systemConnection();
@@ -57,16 +67,16 @@ QString bankname(const QString &blz)
 
 namespace {
 
-// The number fields of the cash system keep their low digits when a value is longer; the
-// amount alone must fit, a cut amount would be booked as another one.
+// A number longer than its field is refused: its low digits would book to another payer,
+// object or account at the town's cash office.
 // clang-format off
 const FixedLayout kPandas(u"PANDAS", 224, {
-    FixedField::number(u"Gemeindenummer", 1, 2).cutting(),
-    FixedField::number(u"PK-Nummer", 3, 10).cutting(),
-    FixedField::number(u"Bankleitzahl", 15, 8).cutting(),
+    FixedField::number(u"Gemeindenummer", 1, 2),
+    FixedField::number(u"PK-Nummer", 3, 10),
+    FixedField::number(u"Bankleitzahl", 15, 8),
     FixedField::text(u"PLZ", 47, 5),
     FixedField::text(u"Name", 52, 27),
-    FixedField::number(u"Kontonummer", 124, 10).cutting(),
+    FixedField::number(u"Kontonummer", 124, 10),
     FixedField::constant(u"Nullen", 134, u"0000"),
     FixedField::text(u"Bank", 138, 30),
     FixedField::text(u"Straße", 168, 25),
@@ -85,12 +95,12 @@ QList<FixedField> bookingFields(bool text)
 {
     // clang-format off
     QList<FixedField> f{
-        FixedField::number(u"Gemeindenummer", 1, 2).cutting(),
-        FixedField::number(u"PK-Nummer", 3, 10).cutting(),
-        FixedField::number(u"Satzartnummer", 13, 2).cutting(),
-        FixedField::number(u"Objektnummer", 15, 3).cutting(),
-        FixedField::number(u"Gemeindenummer des Kontos", 18, 2).cutting(),
-        FixedField::number(u"PK-Nummer des Kontos", 20, 10).cutting(),
+        FixedField::number(u"Gemeindenummer", 1, 2),
+        FixedField::number(u"PK-Nummer", 3, 10),
+        FixedField::number(u"Satzartnummer", 13, 2),
+        FixedField::number(u"Objektnummer", 15, 3),
+        FixedField::number(u"Gemeindenummer des Kontos", 18, 2),
+        FixedField::number(u"PK-Nummer des Kontos", 20, 10),
         FixedField::text(u"Kindname", 54, 27),
         FixedField::exact(u"Lastschrift", 84, 1),
         FixedField::number(u"Kostenstelle", 85, 3).cutting(),
@@ -170,10 +180,10 @@ QString bobecitynt::pandasfilename()
     return getexportpath() + QStringLiteral("PANDAS");
 }
 
-void bobecitynt::add(QStringList &lines, const FixedRecord &record)
+void bobecitynt::add(QStringList &lines, const FixedRecord &record, const QString &who)
 {
     if (!record.ok() && m_failure.isEmpty())
-        m_failure = record.error();
+        m_failure = who.isEmpty() ? record.error() : who + QStringLiteral(": ") + record.error();
     lines << record.line();
 }
 
@@ -187,8 +197,8 @@ bool bobecitynt::runexport(const QString &cmode)
     nexportcount = ndebitorencount = 0;
     cdebfilename.clear();
     prepareexport();
-    m_gemeinde = QString::number(digitsValue(clientField(QStringLiteral("extmanid"))));
-    m_satzart = QString::number(std::abs(extmanparItem(1).toLongLong()));
+    m_gemeinde = digitsNumber(clientField(QStringLiteral("extmanid")));
+    m_satzart = digitsNumber(extmanparItem(1));
     // Bookings for persons the cash system does not know would be refused there or booked
     // to nobody: without the person file no numbers are given and no booking file is
     // written.
@@ -299,22 +309,32 @@ bool bobecitynt::writedebitoren()
     if (!s || !readdebitorrows(de))
         return false;
     for (const DebRow &r : de) {
-        const QString blz = digitsOf(r[DebCol::bzblz].toString());
+        QString blz = digitsNumber(r[DebCol::bzblz].toString());
+        QString konto = digitsNumber(r[DebCol::bzkontonr].toString());
+        // A payer stored with an IBAN only: a German IBAN carries the bank code and the
+        // account number.
+        const QString iban = noBlanks(r.text(DebCol::bziban)).toUpper();
+        if (blz.isEmpty() && konto.isEmpty() && iban.startsWith(QStringLiteral("DE")) && iban.size() == 22) {
+            blz = digitsNumber(iban.mid(4, 8));
+            konto = digitsNumber(iban.mid(12, 10));
+        }
         QString lkz = m_text(r.text(DebCol::bzlkz)).toUpper();
         if (lkz.startsWith(u'D'))
             lkz.clear();
         FixedRecord rec(pandasLayout());
         rec.set(u"Gemeindenummer", m_gemeinde)
             .set(u"PK-Nummer", std::abs(qint64(r[DebCol::bzfadnr].toInt())))
-            .set(u"Bankleitzahl", blz.toLongLong())
+            .set(u"Bankleitzahl", blz)
             .set(u"PLZ", m_text(r.text(DebCol::bzplz)))
             .set(u"Name", m_text(r.text(DebCol::bzname)))
-            .set(u"Kontonummer", digitsValue(r[DebCol::bzkontonr].toString()))
-            .set(u"Bank", m_text(bankname(blz)))
+            .set(u"Kontonummer", konto)
+            .set(u"Bank", m_text(blz.isEmpty() ? QString() : bankname(blz.rightJustified(8, u'0'))))
             .set(u"Straße", m_text(r.text(DebCol::bzstrasse)))
             .set(u"Land", lkz)
             .set(u"Ort", m_text(r.text(DebCol::bzwohnort)));
-        add(m_pandas, rec);
+        add(m_pandas, rec,
+            QStringLiteral("Beitragszahler %1 (Kind: %2)")
+                .arg(r.text(DebCol::bzname), r.text(DebCol::kindname)));
         ++ndebitorencount;
     }
     return true;
@@ -325,7 +345,7 @@ bool bobecitynt::writehead()
     const QDate ref = ocalcbeitrag ? ocalcbeitrag->parameters.daktivdate : QDate();
     FixedRecord head(headLayout(ismps()));
     head.set(u"Jahr", ref.isValid() ? ref.toString(QStringLiteral("yy")) : QString());
-    add(m_lines, head);
+    add(m_lines, head, QString());
     return true;
 }
 
@@ -372,7 +392,7 @@ void bobecitynt::writebuchung(int pos, Payer slot, qint64 fadnr, qint64 objnr, c
         text.replace(QStringLiteral("[SBT]"), cstandardbuchungstext.trimmed());
         rec.set(u"Buchungstext", m_text(text));
     }
-    add(m_lines, rec);
+    add(m_lines, rec, QStringLiteral("Kind ") + kindname);
     ++nbuchungencount;
 }
 

@@ -42,7 +42,9 @@ protected:
 
 private:
     void writebuchung(int pos, Payer slot, qint64 fadnr, qint64 objnr, const QString &zahlart);
-    void add(QStringList &lines, const FixedRecord &record);
+    // Adds the record; the first that cannot be made is kept, with whom it is for, as the
+    // export's failure.
+    void add(QStringList &lines, const FixedRecord &record, const QString &who);
     bool assignslot(Payer p);
 
     QString m_gemeinde, m_satzart;

@@ -145,10 +145,11 @@ QString quoted(QStringView t)
     return q;
 }
 
-// DATEV's accounts are numbers: digits only.
+// DATEV's accounts are numbers: digits only, at most nine of them (its account fields
+// take no more; a longer number would be read as another account or refused).
 bool isAccountNumber(const QString &konto)
 {
-    return !konto.isEmpty() &&
+    return !konto.isEmpty() && konto.size() <= 9 &&
            std::all_of(konto.cbegin(), konto.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 

@@ -284,9 +284,13 @@ bool bobevarial::Init()
 
 QString bobevarial::validateexportpar()
 {
+    QStringList out;
     if (digitsOf(clientField(QStringLiteral("extmanid"))).toLongLong() == 0)
-        return QStringLiteral("Es ist keine Buchhaltungs-Mandantennummer (Firma) eingetragen.");
-    return QString();
+        out << QStringLiteral("Es ist keine Buchhaltungs-Mandantennummer (Firma) eingetragen.");
+    // The credit account field takes the account's digits, zero-filled to eight: a text
+    // would be booked on account 0.
+    out << validatebartkonten(8);
+    return out.join(u'\r');
 }
 
 QString bobevarial::getfilename()

@@ -281,6 +281,14 @@ public:
     void getzuschussprotokoll(xlogfile &olog);
     QString validatezuschuss(const QString &kindname, const QDate &gebdatum, const QString &gewichtung,
                              const QString &optionen);
+    // The entitled children of the determined fees whose fee is billed without the
+    // subsidy taken off (no position of its kind, or one without an amount in the
+    // month), by name; the run asks before it writes them.
+    QStringList getkinderohnezuschuss() const;
+    // Names every fee type the determined fees bill at 0,00 euros.
+    void getnullbeitragsarten(xlogfile &olog);
+    // Whether an entitlement from that day holds in the run's month.
+    bool isentitled(const QDate &from) const;
     int getlistcursor(bool onlyWithMainPayer);
     bool buildreportcursor();
     // The BICs mended during the current report, by address: later rows of the same payer

@@ -3,6 +3,7 @@
 // are collected, the hints on the parents' fee subsidy, and the checks before an export.
 
 #include "data/cursors.h"
+#include "data/datareader.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "fees/feeexport.h"
@@ -185,6 +186,7 @@ void bocalcbbelege::getstatusbericht(xlogfile &olog, const QString &mode)
     if (!c || !cursor::exists(*c, ccursorname))
         return;
     getstatusermitteltebeitraege(olog);
+    getnullbeitragsarten(olog);
     if (mode == u"A")
         getabrechnungsprotokoll(olog);
     else if (mode == u"P" && lvalidatezuschussmonat)
@@ -211,7 +213,7 @@ QString bocalcbbelege::validatezuschuss(const QString &kindname, const QDate &ge
     const QDate from = bobuchungsfaktoren().getzuschussberechtigtab(gebdatum);
     if (!from.isValid())
         return QString();
-    const bool entitled = from.year() < njahr || (from.year() == njahr && from.month() <= nmonat);
+    const bool entitled = isentitled(from);
     if (entitled && !subsidy)
         return QStringLiteral("Das Kind ") + child + QStringLiteral(" ist seit ") + fd4(from) +
                QStringLiteral(" berechtigt für den Elternbeitragszuschuss, in der Abrechnung ist aber keine "
@@ -228,6 +230,70 @@ QString bocalcbbelege::validatezuschuss(const QString &kindname, const QDate &ge
                    " ist in der Abrechnung eine Zuschussposition angegeben, obwohl das Kind erst ab ") +
                fd4(from) + QStringLiteral(" zuschussberechtigt ist!");
     return QString();
+}
+
+void bocalcbbelege::getnullbeitragsarten(xlogfile &olog)
+{
+    // A fee type billed at 0,00 euros is most often one whose amount was never entered (a
+    // shipped fee type of fixed amounts): each is named, as the run would bill nothing.
+    Connection *c = local();
+    QueryResult rows;
+    if (!c || !obarten ||
+        !c->query(QStringLiteral("SELECT bartnr, count(DISTINCT kindnr) AS n FROM ") +
+                      cursor::qualified(ccursorname) +
+                      QStringLiteral(" WHERE bartnr > 0 AND ebetrag = 0 GROUP BY bartnr ORDER BY bartnr"),
+                  {}, rows) ||
+        rows.size() == 0)
+        return;
+    QString lines;
+    for (int i = 0; i < rows.size(); ++i) {
+        const qint64 n = rows.value(i, QStringLiteral("n")).toInt();
+        append(lines,
+               QStringLiteral("Die Beitragsart '") +
+                   html(obarten->getbartbez(rows.value(i, QStringLiteral("bartnr")).toInt()).trimmed()) +
+                   QStringLiteral("' wird mit 0,00 € abgerechnet (") +
+                   (n == 1 ? QStringLiteral("1 Kind") : QStringLiteral("%1 Kinder").arg(n)) + u')');
+    }
+    olog.add(QStringLiteral("<p>") + bold(QStringLiteral("Beitragsarten ohne Betrag")) +
+             QStringLiteral("<br>") + lines +
+             QStringLiteral("<br>Hinterlegen Sie den Betrag bei der Beitragsart oder schalten Sie dort "
+                            "'Beitrag variabel festlegbar' ein und tragen Sie den Betrag in der "
+                            "Beitragsvereinbarung ein.</p>"));
+}
+
+bool bocalcbbelege::isentitled(const QDate &from) const
+{
+    return from.isValid() && (from.year() < njahr || (from.year() == njahr && from.month() <= nmonat));
+}
+
+QStringList bocalcbbelege::getkinderohnezuschuss() const
+{
+    QStringList names;
+    QueryResult rows;
+    // Every client that bills fees holds a fee type of the subsidy's kind (shipped with a new
+    // client, added to an older one on opening); one without it takes no subsidy through
+    // this program, and its protocol names the children.
+    if (!lvalidatezuschussmonat ||
+        xdatareader().getrefcount(QStringLiteral("ba"), QStringLiteral("%d\\beitrart"),
+                                  QStringLiteral("barttyp"), Value(QStringLiteral("BZ"))) == 0 ||
+        !readfirstpositions(rows))
+        return names;
+    for (int i = 0; i < rows.size(); ++i) {
+        const Row row{&rows, i};
+        const QString gew = row.text(QStringLiteral("bugew")).trimmed();
+        const QDate born = row.date(QStringLiteral("gebdatum"));
+        if (!born.isValid() || gew.isEmpty() || gew == u"01" || gew == u"04" || gew == u"07")
+            continue;
+        if (!isentitled(bobuchungsfaktoren().getzuschussberechtigtab(born)))
+            continue;
+        const QString options = row.text(QStringLiteral("buoptionen"));
+        // Without a subsidy position, or with one that has no amount in the month, the
+        // fee is billed in full.
+        if (!options.contains(u'Z') || options.contains(u'0'))
+            names << row.text(QStringLiteral("kindname")).trimmed();
+    }
+    names.removeDuplicates();
+    return names;
 }
 
 bool bocalcbbelege::readfirstpositions(QueryResult &rows) const
@@ -355,6 +421,7 @@ void bocalcbbelege::getexportstatusbericht(xlogfile &olog, bobeitragsexport &obe
     if (!c || !cursor::exists(*c, ccursorname))
         return;
     getstatusermitteltebeitraege(olog);
+    getnullbeitragsarten(olog);
     if (obexport.lvalidatefadnrbereich)
         obexport.getmaxminfadnr();
 

@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QSet>
+#include <algorithm>
 
 namespace kita {
 
@@ -400,6 +401,37 @@ QString bobeitragsexport::validate(const QString &, const QString &)
 QString bobeitragsexport::validatedebitorhint(qint64) const
 {
     return QString();
+}
+
+QStringList bobeitragsexport::validatebartkonten(int maxDigits) const
+{
+    QStringList out;
+    bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
+    babcursorrows rows;
+    if (!ba ||
+        !rows.open(cursorname(), {BabCol::betragbz, BabCol::betragabz, BabCol::betragwbz, BabCol::bartnr}))
+        return out;
+    QList<qint64> used;
+    while (rows.next()) {
+        const auto money = [&rows](BabCol c) { return rows.value(c).toMoney(); };
+        const qint64 bartnr = rows.value(BabCol::bartnr).toInt();
+        if (bartnr > 0 && !used.contains(bartnr) &&
+            (!money(BabCol::betragbz).isZero() || !money(BabCol::betragabz).isZero() ||
+             !money(BabCol::betragwbz).isZero()))
+            used << bartnr;
+    }
+    for (qint64 bartnr : std::as_const(used)) {
+        const QString konto = GetParam(ba->getbartkst(bartnr).trimmed(), 1, QStringLiteral("/")).trimmed();
+        const bool digits =
+            std::all_of(konto.cbegin(), konto.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        if (konto.isEmpty() || (digits && konto.size() <= maxDigits))
+            continue;
+        out << QStringLiteral(
+                   "Das Konto '%1' der Beitragsart '%2' ist keine Kontonummer mit höchstens %3 Ziffern.")
+                   .arg(konto, ba->getbartbez(bartnr).trimmed())
+                   .arg(maxDigits);
+    }
+    return out;
 }
 
 void bobeitragsexport::getmaxminfadnr()

@@ -349,6 +349,12 @@ public:
     virtual QString validatedebitorhint(qint64 fadnr) const;
     // The debtor-number range of the active client into nminfadnr / nmaxfadnr.
     void getmaxminfadnr();
+    // The account check of a target whose account field takes digits only, at most
+    // maxDigits of them: one message per fee type the run books whose account (the part
+    // of its account text before "/") holds other characters or more digits, so that the
+    // run is refused before any number is drawn rather than book to another account.
+    // An empty account is left to the cost-centre check.
+    QStringList validatebartkonten(int maxDigits) const;
 
     // The run: refused (with the message, nothing written) while validateexportpar() has
     // objections, else the exporter's own run, in one transaction of the client's data

@@ -53,7 +53,136 @@ struct Plan
     QList<ReferenceDef> addressRefs; // address columns of the child's tables
     QSet<qint64> moved;              // addresses that go along
     QHash<qint64, qint64> copied;    // address kept behind -> key of its copy
+    QHash<qint64, qint64> mandates;  // payer's mandate kept behind -> key of its copy
+    QHash<qint64, QString> dropped;  // payer's mandate the target cannot debit on -> payer's name
 };
+
+// The payer slots of a voucher or agreement: the payer's address and the mandate column.
+const char *const kSlots[][2] = {{"bznr", "bzsmnr"}, {"abznr", "abzsmnr"}, {"wbznr", "wbzsmnr"}};
+
+QString creditorId(qint64 mannr)
+{
+    Connection *c = systemConnection();
+    if (!c)
+        return QString();
+    QueryResult shape;
+    if (!c->query(QStringLiteral("SELECT * FROM ") + systemTable(QStringLiteral("sysman")) +
+                      QStringLiteral(" WHERE 1 = 0"),
+                  {}, shape) ||
+        shape.columnIndex(QStringLiteral("sepaglid")) < 0)
+        return QString();
+    return c
+        ->selectValue(QStringLiteral("SELECT sepaglid FROM ") + systemTable(QStringLiteral("sysman")) +
+                          QStringLiteral(" WHERE mannr = ?"),
+                      {Value(mannr)}, Value(QString()))
+        .toString()
+        .trimmed()
+        .toUpper();
+}
+
+// The mandates of payers whose address stays behind (shared with a child who stays) and
+// that the child's agreements and vouchers debit on: where both clients collect under the
+// same creditor id the payer's copy takes a copy of the mandate (same reference and
+// signature date); otherwise the mandate is not the new client's to debit on, and the
+// payer is named.
+bool planMandates(Connection &c, Plan &plan, QString &why)
+{
+    if (plan.copied.isEmpty() || !tablePresent(kMandates) || !tablePresent(kVouchers))
+        return true;
+    const bool sameCreditor =
+        !creditorId(plan.source).isEmpty() && creditorId(plan.source) == creditorId(plan.target);
+    for (const auto &slot : kSlots) {
+        QueryResult q;
+        if (!c.query(QStringLiteral(
+                         "SELECT DISTINCT v.%2, v.%1, m.kindnr FROM %3 v JOIN %4 m ON m.smnr = v.%2 AND "
+                         "m.mnr = v.mnr WHERE v.kindnr = ? AND v.mnr = ? AND v.%2 > 0")
+                         .arg(QString::fromLatin1(slot[0]), QString::fromLatin1(slot[1]), tableRef(kVouchers),
+                              tableRef(kMandates)),
+                     {Value(plan.kindnr), Value(plan.source)}, q)) {
+            why = c.lastError();
+            return false;
+        }
+        for (const auto &row : q.rows) {
+            const qint64 smnr = row.value(0).toInt(), adrnr = row.value(1).toInt();
+            // A mandate of the child's own goes along with the child.
+            if (!plan.copied.contains(adrnr) || row.value(2).toInt() == plan.kindnr ||
+                plan.mandates.contains(smnr) || plan.dropped.contains(smnr))
+                continue;
+            if (!sameCreditor) {
+                plan.dropped.insert(smnr,
+                                    c.selectValue(QStringLiteral("SELECT fname FROM %1 WHERE adrnr = ? AND "
+                                                                 "mnr = ?")
+                                                      .arg(tableRef(kAddresses)),
+                                                  {Value(adrnr), Value(plan.source)}, Value(QString()))
+                                        .toString()
+                                        .trimmed());
+                continue;
+            }
+            const qint64 key = NewIntIDBlock(QStringLiteral("SMANDAT"), 1, kMandates, QStringLiteral("smnr"));
+            if (key <= 0) {
+                why = QStringLiteral("Für die Kopie des Mandats %1 konnte kein Schlüssel vergeben werden.")
+                          .arg(smnr);
+                return false;
+            }
+            plan.mandates.insert(smnr, key);
+        }
+    }
+    return true;
+}
+
+bool copyMandate(Connection &c, const Plan &plan, qint64 from, qint64 to)
+{
+    const TableDef *t = Catalogue::instance().table(kMandates);
+    if (!t)
+        return false;
+    QStringList cols, values;
+    Params p;
+    for (const FieldDef &f : t->fields) {
+        cols << f.name;
+        if (f.name == u"smnr") {
+            values << QStringLiteral("?");
+            p << Value(to);
+        } else if (f.name == u"mnr") {
+            values << QStringLiteral("?");
+            p << Value(plan.target);
+        } else if (f.name == u"adrnr") {
+            // The payer's copy in the new client.
+            values << QStringLiteral("?");
+            p << Value(plan.copied.value(
+                c.selectValue(QStringLiteral("SELECT adrnr FROM %1 WHERE smnr = ? AND mnr = ?")
+                                  .arg(tableRef(kMandates)),
+                              {Value(from), Value(plan.source)}, Value(qint64(0)))
+                    .toInt()));
+        } else {
+            values << f.name;
+        }
+    }
+    p << Value(from) << Value(plan.source);
+    return c.exec(
+        QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE smnr = ? AND mnr = ?")
+            .arg(tableRef(kMandates), cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
+        p);
+}
+
+// The child's agreements and vouchers debit on the mandate's copy, or on none.
+bool repointMandates(Connection &c, const Plan &plan)
+{
+    const auto repoint = [&](qint64 from, qint64 to) {
+        for (const auto &slot : kSlots)
+            if (!c.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ? AND kindnr = ? AND mnr = ?")
+                            .arg(tableRef(kVouchers), QString::fromLatin1(slot[1])),
+                        {Value(to), Value(from), Value(plan.kindnr), Value(plan.source)}))
+                return false;
+        return true;
+    };
+    for (auto it = plan.mandates.constBegin(); it != plan.mandates.constEnd(); ++it)
+        if (!copyMandate(c, plan, it.key(), it.value()) || !repoint(it.key(), it.value()))
+            return false;
+    for (auto it = plan.dropped.constBegin(); it != plan.dropped.constEnd(); ++it)
+        if (!repoint(it.key(), 0))
+            return false;
+    return true;
+}
 
 // Whether a row of the source client that is not the child's own points to the address.
 bool usedBehind(Connection &c, const Plan &plan, qint64 adrnr)
@@ -117,7 +246,7 @@ bool makePlan(Connection &c, Plan &plan, QString &why)
         }
         plan.copied.insert(adrnr, key);
     }
-    return true;
+    return planMandates(c, plan, why);
 }
 
 // A row that takes a key the target client already holds would make two rows of one key
@@ -186,10 +315,14 @@ bool copyAddress(Connection &c, const Plan &plan, qint64 from, qint64 to)
 
 bool run(Connection &c, const Plan &plan)
 {
-    // References to the copies first, while the rows are still the source's.
-    for (auto it = plan.copied.constBegin(); it != plan.copied.constEnd(); ++it) {
+    // The mandates' copies first, while the payers' rows are still the source's.
+    for (auto it = plan.copied.constBegin(); it != plan.copied.constEnd(); ++it)
         if (!copyAddress(c, plan, it.key(), it.value()))
             return false;
+    if (!repointMandates(c, plan))
+        return false;
+    // References to the copies, while the rows are still the source's.
+    for (auto it = plan.copied.constBegin(); it != plan.copied.constEnd(); ++it) {
         for (const ReferenceDef &r : plan.addressRefs)
             if (!c.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ? AND kindnr = ? AND mnr = ?")
                             .arg(tableRef(r.table), r.field),
@@ -263,7 +396,7 @@ bool isChildBilled(qint64 kindnr)
                {Value(kindnr)}) > 0;
 }
 
-bool moveChildToClient(qint64 kindnr, qint64 mannr, qint64 area, QString *why)
+bool moveChildToClient(qint64 kindnr, qint64 mannr, qint64 area, QString *why, QStringList *notes)
 {
     QString reason;
     const auto fail = [&](const QString &text) {
@@ -301,6 +434,10 @@ bool moveChildToClient(qint64 kindnr, qint64 mannr, qint64 area, QString *why)
         const QString error = frame.error().isEmpty() ? c->lastError() : frame.error();
         return fail(error.isEmpty() ? QStringLiteral("Das Kind wurde nicht gespeichert.") : error);
     }
+    if (notes)
+        for (const QString &payer : std::as_const(plan.dropped))
+            *notes
+                << QStringLiteral("Kind %1: Beitragszahler %2 - neues Mandat nötig").arg(kindnr).arg(payer);
     return true;
 }
 

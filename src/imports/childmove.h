@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace kita {
@@ -21,6 +22,9 @@ bool isChildBilled(qint64 kindnr);
 
 // Moves the child into the client and its facility area (area 0: the client itself).
 // False, with the reason in why, when the child could not be moved; then nothing changed.
-bool moveChildToClient(qint64 kindnr, qint64 mannr, qint64 area, QString *why = nullptr);
+// A payer whose mandate the new client cannot debit on (another creditor id) is named in
+// notes: the agreement stays without a mandate.
+bool moveChildToClient(qint64 kindnr, qint64 mannr, qint64 area, QString *why = nullptr,
+                       QStringList *notes = nullptr);
 
 } // namespace kita

@@ -227,11 +227,12 @@ bool diKindGeneric::addBeitrag(qint64 payerNr, QString &why)
         if (!stated.isZero() && !types.isvariabel(nr)) {
             const Money billed = types.getbartbetrag(nr, nbuzeitkat, von, Money(), false);
             if (billed != stated) {
-                why =
-                    QStringLiteral("Beitragsart '%1' hat feste Beträge (%2 €); der Betrag %3 € aus %4 würde "
-                                   "nicht abgerechnet")
-                        .arg(types.getbartbez(nr).trimmed(), YToC(Value(billed), true),
-                             YToC(Value(stated), true), QString::fromLatin1(f.amount));
+                why = QStringLiteral(
+                          "Beitragsart '%1' hat feste Beträge (%2 €); der Betrag %3 € aus %4 würde "
+                          "nicht abgerechnet. Schalten Sie bei der Beitragsart 'Beitrag variabel "
+                          "festlegbar' ein, damit der Betrag der Beitragsvereinbarung abgerechnet wird")
+                          .arg(types.getbartbez(nr).trimmed(), YToC(Value(billed), true),
+                               YToC(Value(stated), true), QString::fromLatin1(f.amount));
                 return false;
             }
         }

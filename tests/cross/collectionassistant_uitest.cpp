@@ -554,6 +554,114 @@ TEST_F(CollectionAssistant, ThePrintModesCheckNamesEntitledChildrenBilledWithout
         << protocol.toStdString();
 }
 
+// An entitled child billed without the subsidy would pay it on top: before anything is
+// written the run names the children and asks; "abbrechen" leaves the month unbilled.
+TEST_F(CollectionAssistant, EntitledChildrenWithoutTheSubsidyAreNamedBeforeTheMonthIsBilled)
+{
+    // The client's fee types came before the subsidy's: opening it adds the fee type,
+    // without a rate and in no agreement.
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE beitrsma SET standard = 1 WHERE bsmanr = 1")));
+    ASSERT_TRUE(createBeitragsvorgaben());
+    ASSERT_EQ(stored("SELECT count(*) FROM beitrart WHERE barttyp = 'BZ'"), QStringList{QStringLiteral("1")});
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE beitrart SET abrart = 'I'")));
+    open();
+    kind("I");
+    next();
+    ASSERT_EQ(form->page(), 2);
+    next();
+    ASSERT_EQ(form->page(), 3);
+    prompter.expectChoice(QStringLiteral("für den Beitragszuschuss berechtigt"), QString());
+    next();
+    EXPECT_EQ(form->page(), 3);
+    ASSERT_TRUE(prompter.pending().isEmpty());
+    const auto &asked = prompter.prompts().last();
+    EXPECT_TRUE(asked.text.contains(QStringLiteral("\nKind01 Anna\n"))) << asked.text.toStdString();
+    ASSERT_EQ(asked.buttons.size(), 2);
+    EXPECT_EQ(asked.buttons.at(0).caption, QStringLiteral("ohne Zuschuss abrechnen"));
+    EXPECT_EQ(asked.buttons.at(1).caption, QStringLiteral("abbrechen"));
+    EXPECT_EQ(stored("SELECT count(*) FROM blauf WHERE blnr > 1"), QStringList{QStringLiteral("0")});
+
+    prompter.expectChoice(QStringLiteral("für den Beitragszuschuss berechtigt"), QStringLiteral("1"));
+    next();
+    ASSERT_EQ(form->page(), 5);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(stored("SELECT abrart FROM blauf WHERE blnr > 1"), QStringList{QStringLiteral("I")});
+}
+
+// A client that takes the subsidy off through a fee type of its own is left alone by the
+// upgrade: each entitled child's fee is billed with one subsidy, and nothing is asked.
+TEST_F(CollectionAssistant, AClientsOwnSubsidyFeeTypeIsDeductedOnce)
+{
+    ASSERT_TRUE(
+        fixture.insert("beitrart", {{QStringLiteral("bartnr"), Value(qint64(90))},
+                                    {QStringLiteral("bez"), Value(QStringLiteral("Zuschuss Gemeinde"))},
+                                    {QStringLiteral("barttyp"), Value(QStringLiteral("BZ"))},
+                                    {QStringLiteral("bbereich"), Value(QStringLiteral("B"))}}) &&
+        fixture.insert("bartbetr", {{QStringLiteral("idnr"), Value(qint64(90))},
+                                    {QStringLiteral("bartnr"), Value(qint64(90))},
+                                    {QStringLiteral("gueltigvon"), Value(QDate(2024, 9, 1))},
+                                    {QStringLiteral("betrag"), Value(BillingFixture::eur("-100.00"))}}))
+        << fixture.error.toStdString();
+    for (int i = 1; i <= 40; ++i)
+        ASSERT_TRUE(fixture.position(40000 + i, 1000 + i, 0, "V", 4, 90, Money::fromWhole(1),
+                                     BillingFixture::eur("-100.00")))
+            << fixture.error.toStdString();
+    // The vouchers made before for March carry it too.
+    for (const int i : {9, 13})
+        ASSERT_TRUE(fixture.position(41000 + i, 3000 + i, 40000 + i, "V", 4, 90, Money::fromWhole(1),
+                                     BillingFixture::eur("-100.00")));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE beitrsma SET standard = 1 WHERE bsmanr = 1")));
+    ASSERT_TRUE(createBeitragsvorgaben());
+    EXPECT_EQ(stored("SELECT count(*) FROM beitrart WHERE barttyp = 'BZ'"), QStringList{QStringLiteral("1")});
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE beitrart SET abrart = 'I'")));
+    open();
+    kind("I");
+    next();
+    ASSERT_EQ(form->page(), 2);
+    next();
+    ASSERT_EQ(form->page(), 3);
+    next();
+    ASSERT_EQ(form->page(), 5);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    // One subsidy of 100 euros per billed voucher, none beside it.
+    const QString run = QStringLiteral("(SELECT blnr FROM blauf WHERE blnr > 1)");
+    const QStringList perVoucher = queryRows(
+        db(),
+        QStringLiteral("SELECT count(*), sum(p.betragbz) FROM bpos p JOIN beitrart a ON a.bartnr = p.bartnr "
+                       "WHERE a.barttyp = 'BZ' AND p.abrlaufnr = ") +
+            run + QStringLiteral(" GROUP BY p.parentnr"));
+    ASSERT_GT(perVoucher.size(), 30);
+    EXPECT_EQ(perVoucher.count(QStringLiteral("1|-1000000")), perVoucher.size())
+        << perVoucher.join(u' ').toStdString();
+    EXPECT_EQ(
+        stored("SELECT count(DISTINCT parentnr) FROM bpos WHERE abrlaufnr = (SELECT blnr FROM blauf WHERE "
+               "blnr > 1) AND bartnr = 301"),
+        QStringList{QString::number(perVoucher.size())});
+}
+
+// A fee type billed at 0,00 euros is named in the protocol of the determined fees: its
+// amount was most often never entered.
+TEST_F(CollectionAssistant, TheProtocolNamesEveryFeeTypeBilledAtZero)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE bartbetr SET betrag = 0 WHERE bartnr = 302")));
+    open();
+    kind("D");
+    next();
+    ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
+    QFile f(form->clogfile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << form->clogfile.toStdString();
+    const QString protocol = QString::fromUtf8(f.readAll());
+    EXPECT_EQ(protocol.count(QStringLiteral("Beitragsarten ohne Betrag")), 1) << protocol.toStdString();
+    EXPECT_TRUE(protocol.contains(
+        QStringLiteral("Die Beitragsart 'Essensgeld' wird mit 0,00 € abgerechnet (37 Kinder)")))
+        << protocol.toStdString();
+    // One child's booking category has no base-fee rate: that is named as well, once.
+    EXPECT_EQ(
+        protocol.count(QStringLiteral("Die Beitragsart 'Grundbeitrag' wird mit 0,00 € abgerechnet (1 Kind)")),
+        1);
+    EXPECT_TRUE(protocol.contains(QStringLiteral("'Beitrag variabel festlegbar'")));
+}
+
 TEST_F(CollectionAssistant, AChildWhoseMonthWasBilledBeforeIsNamedWithThatReason)
 {
     // Child 11's March voucher was billed by the run of 5 March.

@@ -206,6 +206,8 @@ TEST_P(ExporterFromTheAssistant, City)
 
 TEST_P(ExporterFromTheAssistant, Varial)
 {
+    // Varial books on accounts of digits: base fee 8400, meals 8410, refunds 8420.
+    costCentres("8400", "8410", "8420");
     cashNumbers();
     run({"VARIAL",
          {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}},

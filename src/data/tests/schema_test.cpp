@@ -569,6 +569,13 @@ TEST_F(DefaultDataTest, FeeDefaultsStartWithTheDidiYear)
         EXPECT_EQ(types.value(2, "bez").toString().trimmed(), QStringLiteral("Beitragszuschuss"));
         EXPECT_EQ(types.value(2, "barttyp").toString().trimmed(), QStringLiteral("BZ"));
         EXPECT_EQ(types.value(0, "mnr").toInt(), 3);
+        // The basic fee's amount is each agreement's own; play money and subsidy have one.
+        const QueryResult variable =
+            rows(QStringLiteral("SELECT variabel FROM main.beitrart ORDER BY bartnr"));
+        ASSERT_EQ(variable.size(), 3);
+        EXPECT_FALSE(variable.value(0, "variabel").toBool());
+        EXPECT_TRUE(variable.value(1, "variabel").toBool());
+        EXPECT_FALSE(variable.value(2, "variabel").toBool());
         const QueryResult rates = rows(QStringLiteral(
             "SELECT bartnr, gueltigvon, betrag, betragz1, betragz13 FROM main.bartbetr ORDER BY bartnr"));
         ASSERT_EQ(rates.size(), 3);
@@ -623,6 +630,42 @@ TEST_F(DefaultDataTest, FeeDefaultsOnlyWithoutAStandardScheme)
     ASSERT_TRUE(createBeitragsvorgaben());
     EXPECT_EQ(count(QStringLiteral("beitrart")), 4);
     EXPECT_EQ(count(QStringLiteral("bartbetr")), 3);
+}
+
+// A client whose fee types came before the subsidy's was shipped gets it once, of its
+// kind and without a rate, and is told; a client with a subsidy type of its own keeps it
+// alone, so that no child gets the subsidy twice.
+TEST_F(DefaultDataTest, AnOlderClientGetsTheSubsidyFeeTypeWithoutARateOnce)
+{
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("INSERT INTO main.beitrsma (bsmanr, bez, standard, mnr) VALUES (5, 'Eigen', 1, 3)")));
+    ASSERT_TRUE(db().exec(QStringLiteral(
+        "INSERT INTO main.beitrart (bartnr, bez, barttyp, mnr) VALUES (90, 'Grundbeitrag', '', 3)")));
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.bartbetr (idnr, bartnr, gueltigvon, betrag, mnr) "
+                                         "VALUES (1, 90, '2024-09-01', 150, 3)")));
+    ASSERT_TRUE(createBeitragsvorgaben());
+    const QueryResult added =
+        rows(QStringLiteral("SELECT bartnr, bez, barttyp, bbereich FROM main.beitrart WHERE bartnr <> 90"));
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(added.value(0, "bez").toString().trimmed(), QStringLiteral("Beitragszuschuss"));
+    EXPECT_EQ(added.value(0, "barttyp").toString().trimmed(), QStringLiteral("BZ"));
+    EXPECT_EQ(added.value(0, "bbereich").toString().trimmed(), QStringLiteral("B"));
+    EXPECT_EQ(count(QStringLiteral("bartbetr")), 1) << "no rate of its own";
+    EXPECT_EQ(count(QStringLiteral("beitrsma")), 1);
+    ASSERT_EQ(prompter.messages().filter(QStringLiteral("Beitragsart 'Beitragszuschuss' angelegt")).size(), 1)
+        << prompter.messages().join(u'\n').toStdString();
+
+    ASSERT_TRUE(createBeitragsvorgaben());
+    EXPECT_EQ(count(QStringLiteral("beitrart")), 2);
+    EXPECT_EQ(prompter.messages().filter(QStringLiteral("Beitragszuschuss")).size(), 1);
+
+    // A subsidy type of the client's own, under another name.
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.beitrart WHERE bartnr <> 90")));
+    ASSERT_TRUE(db().exec(QStringLiteral(
+        "INSERT INTO main.beitrart (bartnr, bez, barttyp, mnr) VALUES (91, 'Zuschuss Freistaat', 'BZ', 3)")));
+    ASSERT_TRUE(createBeitragsvorgaben());
+    EXPECT_EQ(count(QStringLiteral("beitrart")), 2);
+    EXPECT_EQ(prompter.messages().filter(QStringLiteral("Beitragszuschuss")).size(), 1);
 }
 
 TEST_F(DefaultDataTest, FunctionCatalogueIsAddedOnce)

@@ -501,6 +501,71 @@ TEST_F(CashExports, CityWritesNoBookingsWhenThePersonFileCannotBeCreated)
               QStringList{QStringLiteral("0")});
 }
 
+// The number fields are digits, zero-filled on the left: a longer number is refused with
+// the child or payer and the field, and no file is written, rather than keep its low
+// digits and book to another payer, object or account at the town's cash office.
+TEST_F(CashExports, CityRefusesANumberLongerThanItsFieldNamingWhoAndTheField)
+{
+    cityClient();
+    const struct
+    {
+        const char *change, *undo, *who, *field;
+    } cases[] = {
+        {"UPDATE temp.curbab SET bzfadnr = 12345678901, bzafadnr = 12345678901 WHERE belegnr = 3",
+         "UPDATE temp.curbab SET bzfadnr = 4713, bzafadnr = 4713 WHERE belegnr = 3",
+         "Ali Öztürk (Kind: Öztürk, Ömer)", "PK-Nummer"},
+        {"UPDATE temp.curbab SET bzobjnr = 1000 WHERE belegnr = 1",
+         "UPDATE temp.curbab SET bzobjnr = 3 WHERE belegnr = 1", "Kind Müller, Lea", "Objektnummer"},
+        {"UPDATE temp.curbab SET bzkontonr = '12345678901' WHERE belegnr = 1",
+         "UPDATE temp.curbab SET bzkontonr = '532013000' WHERE belegnr = 1", "Eva Müller (Kind: Müller, Lea)",
+         "Kontonummer"},
+        {"UPDATE temp.curbab SET bzblz = '370400440' WHERE belegnr = 1",
+         "UPDATE temp.curbab SET bzblz = '370 400 44' WHERE belegnr = 1", "Eva Müller (Kind: Müller, Lea)",
+         "Bankleitzahl"},
+        {"UPDATE sys.sysman SET extmanid = '123' WHERE mannr = 5",
+         "UPDATE sys.sysman SET extmanid = ' 12' WHERE mannr = 5", "Eva Müller (Kind: Müller, Lea)",
+         "Gemeindenummer"},
+        {"UPDATE sys.sysman SET extmanpar = '107;07' WHERE mannr = 5",
+         "UPDATE sys.sysman SET extmanpar = '07;07' WHERE mannr = 5", "Kind Müller, Lea", "Satzartnummer"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        exec(c.change);
+        const qsizetype before = prompter.messages().size();
+        exportRun("CITYNT");
+        exec(c.undo);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(files(), QStringList());
+        const QString shown = prompter.messages().mid(before).join(u'\n');
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.who) + QStringLiteral(": Der Wert")))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("in das Feld \"%1\"").arg(QLatin1String(c.field))))
+            << shown.toStdString();
+    }
+    exportRun("CITYNT");
+    EXPECT_TRUE(result) << prompter.messages().join(u'\n').toStdString();
+}
+
+// A payer stored with a German IBAN only: its bank code and account number come from it.
+TEST_F(CashExports, CityTakesBankCodeAndAccountOfAPayerWithAGermanIbanOnly)
+{
+    cityClient();
+    exec("UPDATE temp.curbab SET bzblz = '', bzkontonr = '' WHERE belegnr = 1");
+    exec("UPDATE temp.curbab SET bziban = 'AT611904300234573201' WHERE belegnr = 3");
+    exportRun("CITYNT");
+    ASSERT_TRUE(result) << prompter.messages().join(u'\n').toStdString();
+    const QList<QByteArray> p = file(QStringLiteral("PANDAS")).split('\n');
+    ASSERT_GE(p.size(), 4);
+    const FixedLayout &l = bobecitynt::pandasLayout();
+    EXPECT_EQ(l.read(p.at(0), u"Bankleitzahl"), QByteArray("37040044"));
+    EXPECT_EQ(l.read(p.at(0), u"Kontonummer"), QByteArray("0532013000"));
+    EXPECT_EQ(l.read(p.at(1), u"Bankleitzahl"), QByteArray("12030000"));
+    EXPECT_EQ(l.read(p.at(1), u"Kontonummer"), QByteArray("0000202051"));
+    // An Austrian IBAN has no German bank code.
+    EXPECT_EQ(l.read(p.at(2), u"Bankleitzahl"), QByteArray("00000000"));
+    EXPECT_EQ(l.read(p.at(2), u"Kontonummer"), QByteArray("0000000000"));
+}
+
 TEST_F(CashExports, HkrWritesAHeadAndOneRecordPerVoucherAndPayer)
 {
     exec("UPDATE sys.sysman SET extmanid = '4711', extmanpar = '000012;000034;000056' WHERE mannr = 5");
@@ -792,6 +857,30 @@ TEST_F(VarialExport, SplitBookingsAndDirectDebitBalancingUseTheClearingAccount)
     EXPECT_EQ(amount(6), QByteArray("00000000120,00+"));
     EXPECT_EQ(read(6, u"Kostenstelle"), QByteArray("00000"));
     expectLengths(file(QStringLiteral("XXSEQINP.TXT")), {629}, "split");
+}
+
+// The credit account is the account's digits zero-filled to eight: an account that is a
+// text or longer is refused before any number is drawn, naming the fee type.
+TEST_F(VarialExport, RefusesAFeeTypeAccountThatIsNoNumberOfAtMostEightDigits)
+{
+    for (const char *account : {"KST-GB", "123456789/190"}) {
+        SCOPED_TRACE(account);
+        const QByteArray sql =
+            "UPDATE main.beitrart SET kostenst = '" + QByteArray(account) + "' WHERE bartnr = 1";
+        exec(sql.constData());
+        const qsizetype before = prompter.messages().size();
+        exportRun("VARIAL");
+        EXPECT_FALSE(result);
+        EXPECT_EQ(files(), QStringList());
+        const QString shown = prompter.messages().mid(before).join(u'\n');
+        EXPECT_TRUE(shown.contains(QStringLiteral("Das Konto '%1' der Beitragsart 'Grundbeitrag' ist keine "
+                                                  "Kontonummer mit höchstens 8 Ziffern.")
+                                       .arg(QString::fromLatin1(account).section(u'/', 0, 0))))
+            << shown.toStdString();
+    }
+    exec("UPDATE main.beitrart SET kostenst = '110/190' WHERE bartnr = 1");
+    exportRun("VARIAL");
+    EXPECT_TRUE(result) << prompter.messages().join(u'\n').toStdString();
 }
 
 TEST_F(VarialExport, StopsWhenTheCommunicationFileCannotBeWritten)

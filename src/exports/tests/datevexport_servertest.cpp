@@ -136,6 +136,22 @@ TEST_P(DatevFeeRun, AnAccountDatevCannotReadStopsTheExportBeforeANumberIsDrawn)
     EXPECT_EQ(GetManDef(QStringLiteral("FIBU-DEBNR-LFD"), QStringLiteral("DEF"), true), QString());
 }
 
+TEST_P(DatevFeeRun, AnAccountOfMoreThanNineDigitsStopsTheExport)
+{
+    if (stopped())
+        return;
+    update("beitrart", QStringLiteral("SET kostenst = '1234567890' WHERE bartnr = ?"),
+           {Value(BillingFixture::kBase)});
+    exportRun(QStringLiteral("DATEV"));
+    EXPECT_FALSE(exported);
+    const QString shown = prompter.messages().join(u'\n');
+    EXPECT_TRUE(
+        shown.contains(QStringLiteral("Das Konto '1234567890' der Beitragsart 'Grundbeitrag' ist keine "
+                                      "Kontonummer.")))
+        << shown.toStdString();
+    EXPECT_EQ(writtenFiles(), QStringList());
+}
+
 TEST_P(DatevFeeRun, TheStatusReportRefusesAccountsAndWarnsOfDebtorNumbersOfAnotherLength)
 {
     if (stopped())

@@ -131,6 +131,8 @@ private:
     void enterexportlog();
     bool leavechoice();
     bool leavelist();
+    // Names the entitled children billed without the subsidy and asks before writing.
+    bool confirmohnezuschuss();
     // The placeholders of the purpose text, offered on a right click into it.
     void verwzwplaceholders();
     void createexporter();

@@ -208,7 +208,7 @@ bool assbeitragserhebung::leavelist()
                 QStringLiteral("Sie haben keine Berechtigung zur internen Abrechnung der Beitragsdaten!"));
             return false;
         }
-        return intern();
+        return confirmohnezuschuss() && intern();
     }
     if (cabrart == u"D" && !right(u'1')) {
         MsgInfo(QStringLiteral("Sie haben keine Berechtigung zum Erstellen von SEPA-Lastschriften!"));
@@ -218,7 +218,27 @@ bool assbeitragserhebung::leavelist()
         MsgInfo(QStringLiteral("Sie haben keine Berechtigung zum Export der Beitragsdaten!"));
         return false;
     }
-    return true;
+    return (cabrart != u"D" && cabrart != u"E") || confirmohnezuschuss();
+}
+
+bool assbeitragserhebung::confirmohnezuschuss()
+{
+    // An entitled child billed without the subsidy pays 100 euros too much a month, which
+    // the facility would have to refund by hand: nothing is written before the user has
+    // seen the names and chosen to bill them in full.
+    const QStringList names = boCalcBeitr->getkinderohnezuschuss();
+    if (names.isEmpty())
+        return true;
+    QString text =
+        QStringLiteral("Folgende Kinder sind für den Beitragszuschuss berechtigt, in der Abrechnung "
+                       "wird aber kein Zuschuss abgezogen:\n") +
+        names.mid(0, 20).join(u'\n');
+    if (names.size() > 20)
+        text += QStringLiteral("\n... (insgesamt %1 Kinder)").arg(names.size());
+    text += QStringLiteral("\n\nTragen Sie die Zuschussposition in der Beitragsvereinbarung ein oder "
+                           "hinterlegen Sie den Betrag bei der Beitragsart 'Beitragszuschuss'.");
+    return MsgVar(text, QString(), QStringLiteral("ohne Zuschuss abrechnen;1;150|abbrechen;;75;D"), true) ==
+           u"1";
 }
 
 // Page 1: mode, schema, dates, kind of collection.

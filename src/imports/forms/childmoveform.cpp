@@ -129,7 +129,7 @@ private:
         cursor::read(currentSession()->connection(), m_cursor, keys);
         const int col = keys.columnIndex(QStringLiteral("n_id"));
         int moved = 0, refused = 0;
-        QStringList failed;
+        QStringList failed, notes;
         Connection *c = tableConnection(QStringLiteral("kind"));
         for (const auto &row : keys.rows) {
             if (col < 0 || !c)
@@ -144,7 +144,7 @@ private:
             QString why;
             if (isChildBilled(kindnr)) {
                 ++refused;
-            } else if (moveChildToClient(kindnr, target, area, &why)) {
+            } else if (moveChildToClient(kindnr, target, area, &why, &notes)) {
                 ++moved;
             } else {
                 // Not moved is never reported as moved: the child stays and is named.
@@ -167,6 +167,8 @@ private:
         }
         if (!failed.isEmpty())
             text += u'\n' + failed.join(u'\n');
+        if (!notes.isEmpty())
+            text += u'\n' + notes.join(u'\n');
         MsgInfo(text);
         closeForm();
     }

@@ -135,6 +135,72 @@ TEST_F(ChildMoveForm, MovesToTheChosenClientOrAreaAndCountsWhatWasPassedOverOrRe
     EXPECT_EQ(children().value(3), QStringLiteral("4|1|0"));
 }
 
+// Three siblings share their mother as payer, with her mandate. The one moved first to a
+// client of the same creditor id takes a copy of the mandate along, the agreement debits on
+// it; the next, moved once the clients' creditor ids differ, keeps its agreement without a
+// mandate and the message names the payer.
+TEST_F(ChildMoveForm, AChildWhosePayerStaysBehindTakesACopyOfTheMandateOrIsToldANewOneIsNeeded)
+{
+    for (const char *sql : {
+             "ALTER TABLE sys.sysman ADD COLUMN sepaglid TEXT",
+             "UPDATE sys.sysman SET sepaglid = 'DE98ZZZ09999999999'",
+             "INSERT INTO kind (kindnr, kindid, name, vorname, status, mnr) VALUES (6, 6, 'Fink', 'Ada', "
+             "'+', 1), "
+             "(7, 7, 'Fink', 'Ben', '+', 1), (8, 8, 'Fink', 'Cem', '+', 1)",
+             "INSERT INTO adressen (adrnr, name, vorname, fname, iban, mnr) VALUES (200, 'Fink', 'Eva', "
+             "'Fink Eva', "
+             "'DE02120300000000202051', 1)",
+             "INSERT INTO smandat (smnr, kindnr, adrnr, referenz, gueltigab, gueltig, art, mnr) VALUES (90, "
+             "0, 200, "
+             "'M-90', '2024-09-01', 1, 'W', 1)",
+             "INSERT INTO bbeleg (bgnr, kindnr, btyp, bznr, bzzahlart, bzsmnr, mnr) VALUES (10, 6, 'V', 200, "
+             "'L', 90, "
+             "1), (11, 7, 'V', 200, 'L', 90, 1), (12, 8, 'V', 200, 'L', 90, 1)",
+         })
+        ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << " " << db().lastError().toStdString();
+    QComboBox *box = open("6");
+    choose(box, QStringLiteral("Mond, Dachau"));
+    prompter.expectMessage(QStringLiteral("Ein Kind wurde in den gewählten Mandanten übertragen!"));
+    clickButton(window, QStringLiteral("cmdUebernehmen"));
+    EXPECT_EQ(prompter.messages().last(),
+              QStringLiteral("Ein Kind wurde in den gewählten Mandanten übertragen!"));
+    const QStringList copy =
+        queryRows(db(), QStringLiteral("SELECT adrnr FROM adressen WHERE mnr = 2 AND name = 'Fink'"));
+    ASSERT_EQ(copy.size(), 1);
+    const QStringList agreement =
+        queryRows(db(), QStringLiteral("SELECT mnr, bznr, bzsmnr FROM bbeleg WHERE bgnr = 10"));
+    ASSERT_EQ(agreement.size(), 1);
+    const QStringList parts = agreement.first().split(u'|');
+    EXPECT_EQ(parts.value(0), QStringLiteral("2"));
+    EXPECT_EQ(parts.value(1), copy.first());
+    ASSERT_NE(parts.value(2), QStringLiteral("90"));
+    EXPECT_EQ(
+        queryRows(db(), QStringLiteral("SELECT mnr, adrnr, kindnr, trim(referenz), gueltigab, gueltig FROM "
+                                       "smandat WHERE smnr = %1")
+                            .arg(parts.value(2))),
+        (QStringList{QStringLiteral("2|%1|0|M-90|2024-09-01|1").arg(copy.first())}));
+    // The mandate stays with the payer behind, for the siblings who stay.
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT mnr, adrnr FROM smandat WHERE smnr = 90")),
+              QStringList{QStringLiteral("1|200")});
+    EXPECT_EQ(
+        queryRows(db(), QStringLiteral("SELECT bzsmnr FROM bbeleg WHERE bgnr IN (11, 12) ORDER BY bgnr")),
+        (QStringList{"90", "90"}));
+
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("UPDATE sys.sysman SET sepaglid = 'DE12ZZZ00000000001' WHERE mannr = 2")));
+    box = open("7");
+    choose(box, QStringLiteral("Mond, Dachau"));
+    prompter.expectMessage(QStringLiteral("Ein Kind wurde in den gewählten Mandanten übertragen!\nKind 7: "
+                                          "Beitragszahler Fink Eva - neues Mandat nötig"));
+    clickButton(window, QStringLiteral("cmdUebernehmen"));
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT mnr, bzsmnr FROM bbeleg WHERE bgnr = 11")),
+              QStringList{QStringLiteral("2|0")});
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT count(*) FROM smandat WHERE mnr = 2")),
+              QStringList{"1"});
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT bzsmnr FROM bbeleg WHERE bgnr = 12")),
+              QStringList{"90"});
+}
+
 TEST_F(ChildMoveForm, WithoutItsCursorTheFormDoesNotOpen)
 {
     prompter.expectMessage(QStringLiteral("Keine gültigen Daten übergeben!"));

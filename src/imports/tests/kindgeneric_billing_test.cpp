@@ -3,6 +3,7 @@
 // and for a cash system alike, and names its child; a row whose amount a fee type of fixed
 // amounts would not bill is refused with the reason.
 
+#include "data/clientschema.h"
 #include "data/session.h"
 #include "fees/calcbbelege.h"
 #include "imports/kindgeneric.h"
@@ -57,7 +58,8 @@ TEST_F(KindGenericBilling, EachImportedAgreementBillsItsRowsAmountUnderEveryProc
     EXPECT_TRUE(
         text.contains(QStringLiteral("Zeile 5 (Delta, Dora) abgewiesen: Beitragsart 'Ohne Betrag' hat "
                                      "feste Beträge (0,00 €); der Betrag 99,00 € aus ELTERNBEITRAG "
-                                     "würde nicht abgerechnet")))
+                                     "würde nicht abgerechnet. Schalten Sie bei der Beitragsart 'Beitrag "
+                                     "variabel festlegbar' ein")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Zeile 6 (Epsilon, Emil) abgewiesen: Beitragsart 'Festbeitrag' "
                                              "hat feste Beträge (180,00 €); der Betrag 200,00 €")))
@@ -84,6 +86,34 @@ TEST_F(KindGenericBilling, EachImportedAgreementBillsItsRowsAmountUnderEveryProc
                                 "SELECT kindname || '|' || trim(anzbetrag) FROM curBAList ORDER BY lfdnr")),
                   (QStringList{"ALPHA ANNA|150,00", "BETA BEN|180,00", "GAMMA GIL|120,00"}));
     }
+}
+
+// A new client's shipped basic fee takes each row's amount: the import of children with
+// their fees is not refused on every row, and the run bills what the rows state.
+TEST_F(KindGenericBilling, ANewClientsShippedBasicFeeTakesTheAmountOfEachRow)
+{
+    for (const char *t : {"beitrart", "bartbetr", "beitrsma", "bvorlage"})
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t)));
+    ASSERT_TRUE(createBeitragsvorgaben());
+    const qint64 scheme =
+        db().selectValue(QStringLiteral("SELECT bsmanr FROM beitrsma WHERE standard = 1")).toInt();
+    ASSERT_GT(scheme, 0);
+    const QString file = dir.path() + QStringLiteral("/neu.xlsx");
+    writeSheet(file, {{"KIND_NAME", "KIND_VORNAME", "EINTRITT", "EB1_NAME", "EB1_VORNAME", "EB1_BEZUGZUKIND",
+                       "BZ_BEZUGZUKIND", "BZ_ZAHLUNGSART", "BZ_DEBITORENNUMMER", "ELTERNBEITRAG_BEZEICHNUNG",
+                       "ELTERNBEITRAG"},
+                      {"Alpha", "Anna", "01.09.2025", "Alpha", "Eva", "Mutter", "Mutter", "Bar", "1001",
+                       "Grundbeitrag", "150"},
+                      {"Gamma", "Gil", "01.09.2025", "Gamma", "Eva", "Mutter", "Mutter", "Bar", "1003",
+                       "Grundbeitrag", "120"}});
+    diKindGeneric imp;
+    ASSERT_TRUE(imp.importFile(file));
+    EXPECT_EQ(imp.protocol.created, 2) << imp.protocol.text().toStdString();
+    bocalcbbelege run;
+    run.parameters.labrechnungsmodus = true;
+    ASSERT_TRUE(run.getbeitragsdaten(scheme, QDate(2025, 12, 10)));
+    EXPECT_EQ(run.totals.ngesamtkinder, 2);
+    EXPECT_EQ(run.totals.ngesamtbetrag, Money::fromWhole(270));
 }
 
 } // namespace
