@@ -36,7 +36,7 @@ struct KillCase
     std::vector<std::pair<const char *, const char *>> options;  // program options switched on
     std::vector<std::pair<const char *, const char *>> client;   // client record columns
     bool cash = false;     // the cash systems know every payer by debtor and object number
-    bool accounts = false; // the fee types book on numbered accounts (DATEV refuses others)
+    bool accounts = false; // the fee types book on numbered accounts (DATEV and Varial refuse others)
 };
 
 inline const std::vector<KillCase> &killCases()
@@ -52,7 +52,7 @@ inline const std::vector<KillCase> &killCases()
          {{"Sammelkonto", "1400"}, {"Kostentraeger", "KT1"}, {"ExtBZFadJeAdress", "1"}},
          {{"lsepazv", "1"}},
          {}},
-        {"VARIAL", {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}}, {}, {}, true},
+        {"VARIAL", {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}}, {}, {}, true, true},
         {"HKR",
          {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}},
          {},

@@ -108,6 +108,12 @@ TEST_P(CashExportOfTheRun, VarialWritesItsFourFilesOfFixedRecords)
 {
     if (stopped())
         return;
+    // Varial books on accounts of digits: base fee 8400, meals 8410, refunds 8420.
+    for (const auto &[nr, account] : {std::pair{BillingFixture::kBase, "8400"},
+                                      {BillingFixture::kMeals, "8410"},
+                                      {BillingFixture::kRefund, "8420"}})
+        update("beitrart", QStringLiteral("SET kostenst = ? WHERE bartnr = ?"),
+               {Value(QString::fromLatin1(account)), Value(nr)});
     std::unique_ptr<bobeitragsexport> e = exportRun(QStringLiteral("VARIAL"));
     ASSERT_TRUE(exported) << prompter.messages().join(u'\n').toStdString();
     // 25 positions of first payers, the second payer's, the youth office's two vouchers.

@@ -26,6 +26,9 @@ using namespace kita::testing;
 namespace {
 
 const QString kDsn = QStringLiteral("kita-walk");
+// The driver manager keeps a data source it has read for the process: a later walk in the
+// same process names its scratch database under a name of its own.
+const QString kYearDsn = QStringLiteral("kita-walk-year");
 
 TEST(ProgramWalkOnServer, ANewUsersRoadWithTheDataOnTheServer)
 {
@@ -112,7 +115,7 @@ QString serverInstallation(const QString &root, const QString &database)
     if (!f.open(QIODevice::WriteOnly))
         return QString();
     f.write(QStringLiteral("[%1]\nDriver=MariaDB Test\nSocket=%2\nDatabase=%3\nCharset=utf8mb4\n")
-                .arg(kDsn, mariadbSocket(), database)
+                .arg(kYearDsn, mariadbSocket(), database)
                 .toUtf8());
     f.close();
     qputenv("ODBCINI", odbcIni.toLocal8Bit());
@@ -121,7 +124,7 @@ QString serverInstallation(const QString &root, const QString &database)
     ScopedAppContext scope(&ctx);
     xprofile sys;
     sys.cinifilename = home + QStringLiteral("system/diva.ini");
-    if (!sys.set(QStringLiteral("ODBC-Connection"), QStringLiteral("DSN"), Value(kDsn)))
+    if (!sys.set(QStringLiteral("ODBC-Connection"), QStringLiteral("DSN"), Value(kYearDsn)))
         return QString();
     for (const auto &[key, value] :
          {std::pair{"Par1", QStringLiteral("localhost")}, std::pair{"Par3", QStringLiteral("kita")},
