@@ -35,11 +35,7 @@ TEST(ProgramWalkOnServer, ANewUsersRoadWithTheDataOnTheServer)
     ScratchDatabase db(QStringLiteral("walk"));
     KITA_REQUIRE_MARIADB(db);
     TempDir dir;
-    const QString runtime = dir.path() + QStringLiteral("/run");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
-    const QString home = prepareInstallation(dir.path() + QStringLiteral("/inst"));
+    const QString home = walkInstallation(dir.path());
     ASSERT_FALSE(home.isEmpty());
     // A data source of its own that names the scratch database, and the connection
     // settings as the settings form stores them: encrypted under the installation's key.
@@ -103,11 +99,7 @@ TEST(ProgramWalkOnServer, ANewUsersRoadWithTheDataOnTheServer)
 // source of its own, the connection settings as the settings form stores them.
 QString serverInstallation(const QString &root, const QString &database)
 {
-    const QString runtime = root + QStringLiteral("/run");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
-    const QString home = prepareInstallation(root + QStringLiteral("/inst"));
+    const QString home = walkInstallation(root);
     if (home.isEmpty())
         return QString();
     const QString odbcIni = root + QStringLiteral("/odbc.ini");

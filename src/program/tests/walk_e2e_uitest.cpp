@@ -42,11 +42,7 @@ QStringList clientRows(const QString &sql)
 TEST(ProgramWalk, ANewUsersRoadOnALocalInstallation)
 {
     TempDir dir;
-    const QString runtime = dir.path() + QStringLiteral("/run");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
-    const QString home = prepareInstallation(dir.path() + QStringLiteral("/inst"));
+    const QString home = walkInstallation(dir.path());
     ASSERT_FALSE(home.isEmpty());
 
     Journey journey(home, clientRows);
@@ -69,11 +65,7 @@ TEST(ProgramWalk, ANewUsersRoadOnALocalInstallation)
 TEST(ProgramWalk, TheCentralEvaluationOfANewInstallationInBothFormats)
 {
     TempDir dir;
-    const QString runtime = dir.path() + QStringLiteral("/run");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
-    const QString home = prepareInstallation(dir.path() + QStringLiteral("/inst"));
+    const QString home = walkInstallation(dir.path());
     ASSERT_FALSE(home.isEmpty());
     Journey journey(home, clientRows);
     journey.firstStart();
@@ -106,11 +98,7 @@ TEST(ProgramWalk, TheCentralEvaluationOfANewInstallationInBothFormats)
 TEST(ProgramWalk, ANewInstallationPrintsTheShippedFeeNotice)
 {
     TempDir dir;
-    const QString runtime = dir.path() + QStringLiteral("/run");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
-    const QString home = prepareInstallation(dir.path() + QStringLiteral("/inst"));
+    const QString home = walkInstallation(dir.path());
     ASSERT_FALSE(home.isEmpty());
     Journey journey(home, clientRows);
     journey.firstStart();
@@ -140,11 +128,7 @@ TEST(ProgramWalk, ANewInstallationPrintsTheShippedFeeNotice)
 TEST(ProgramWalk, TheMonthsScreensAsAFacilitysUserMeetsThem)
 {
     TempDir dir;
-    const QString runtime = dir.path() + QStringLiteral("/run");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
-    const QString home = prepareInstallation(dir.path() + QStringLiteral("/inst"));
+    const QString home = walkInstallation(dir.path());
     ASSERT_FALSE(home.isEmpty());
 
     Journey journey(home, clientRows);

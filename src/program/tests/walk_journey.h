@@ -46,6 +46,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -76,6 +77,18 @@ const QString kPassword = QStringLiteral("Kita!Mond25");
 // The first start offers the empty bank directory's import; the walk declines it, and the
 // administrator's start, which offers it again, takes it.
 const QString kBankDirectoryOffer = QStringLiteral("Das Bankleitzahlenverzeichnis ist leer");
+
+// A new installation below root as a walk starts from it: a desktop runtime folder of its
+// own and the installation prepared as the program's first start finds it (empty when it
+// could not be made).
+inline QString walkInstallation(const QString &root)
+{
+    const QString runtime = root + QStringLiteral("/run");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    return prepareInstallation(root + QStringLiteral("/inst"));
+}
 
 // The region version, chosen from its names (the first of them).
 inline void chooseTheRegion()
