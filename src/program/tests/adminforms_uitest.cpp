@@ -1,6 +1,7 @@
 // The administrator prompt, the help-documentation generator and the start screen as
 // the administrator works them.
 
+#include "admin/forms/querytool.h"
 #include "program/menu/commands.h"
 #include "program/menu/forms/frmcreatedocumentation.h"
 #include "program/menu/forms/frmprompt.h"
@@ -77,6 +78,35 @@ TEST_F(AdminFormsTest, PromptRunsOnlyRegisteredOperations)
     EXPECT_EQ(calls.size(), 1);
     check();
     test::renderPng(&f, "frmprompt");
+}
+
+// The query tool has no menu entry: the administrator opens it by its form name at the
+// prompt. A name that is neither an operation nor a form stays unavailable.
+TEST_F(AdminFormsTest, PromptOpensAFormByItsName)
+{
+    FormFactory factory;
+    registerQueryToolForms(factory);
+    FormFactory *saved = formsRegistry().factory();
+    formsRegistry().setFactory(&factory);
+    frmPrompt f;
+    ASSERT_TRUE(f.Init());
+    f.show();
+    for (const char *typed : {"sysfrmquery", "DO sysfrmquery"}) {
+        QString caption;
+        test::whenModal([&caption](QWidget *w) {
+            caption = w->windowTitle();
+            w->close();
+        });
+        f.txtBefehl->setText(QString::fromLatin1(typed));
+        test::clickButton(&f, "cmdAusfuehren");
+        EXPECT_EQ(caption, QStringLiteral("ODBC-Query")) << typed;
+    }
+    prompter.allowMessages(false);
+    prompter.expectMessage("Diese Funktion ist in dieser Version nicht verfügbar.");
+    f.txtBefehl->setText("sysfrmquerx");
+    test::clickButton(&f, "cmdAusfuehren");
+    check();
+    formsRegistry().setFactory(saved);
 }
 
 TEST_F(AdminFormsTest, ClearDbAsksTwiceWithNoAsDefault)

@@ -11,6 +11,7 @@
 #include "reports/reportfiles.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/memoedit.h"
+#include "ui/formsregistry.h"
 #include "util/messages.h"
 #include "util/prompter.h"
 #include "util/scramble.h"
@@ -132,9 +133,16 @@ void frmPrompt::execute()
             // The operation asks its two questions itself.
             commandRegistry().run(QStringLiteral("cleardb"));
             break;
-        case PromptCommand::Call:
-            commandRegistry().run(c.call);
+        case PromptCommand::Call: {
+            // A form without a menu entry (the query tool) is opened by its name; a name
+            // is an operation first.
+            const FormFactory *forms = formsRegistry().factory();
+            if (!commandRegistry().contains(c.call.name) && forms && forms->contains(c.call.name))
+                openProgramForm(c.call.name, c.call.args);
+            else
+                commandRegistry().run(c.call);
             break;
+        }
         case PromptCommand::Invalid:
             // What the program cannot take as a call of its own operations is not run.
             throw ProgramError(10, QStringLiteral("Syntaxfehler."), QStringLiteral("frmPrompt"), 0, text);
