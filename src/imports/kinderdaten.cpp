@@ -55,6 +55,8 @@ bool diKinderDaten::importFile(const QString &file)
                 bokind kind;
                 if (existing > 0 ? !kind.read(Value(existing)) : !kind.new_())
                     return false;
+                // A new child gets the next id, as a child taken in by hand does.
+                kind.lgivekindid = true;
                 result = existing > 0 ? RowResult::Updated : RowResult::Created;
                 const struct
                 {

@@ -676,6 +676,8 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     kind.ds.set(QStringLiteral("anzgeschw"), Value(qint64(getNumField(QStringLiteral("GESCHWISTER")))));
     if (getNumField(QStringLiteral("KIND_ID")) > 0)
         kind.ds.set(QStringLiteral("kindid"), Value(qint64(getNumField(QStringLiteral("KIND_ID")))));
+    // A new child without the sheet's id gets the next one, as a child taken in by hand does.
+    kind.lgivekindid = true;
     // The status the row gives; else an admission date admits the child, as the intake does,
     // and without one the mode decides.
     const QString status = F(QStringLiteral("KIND_STATUS"));

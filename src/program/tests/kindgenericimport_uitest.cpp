@@ -67,7 +67,22 @@ TEST(ChildrenSpreadsheetImportInTheProgram, ImportBarCallImportsAndShowsTheProto
                       .selectValue(QStringLiteral("SELECT COUNT(*) FROM main.adressen WHERE vorname = 'Eva'"))
                       .toInt(),
                   1);
+        // The sheet gives no KIND_ID: each new child gets an id of its own, as the intake gives it.
+        const auto ids = [] {
+            return currentSession()
+                ->connection()
+                .selectValue(
+                    QStringLiteral("SELECT group_concat(kindid, ',') FROM (SELECT kindid FROM main.kind "
+                                   "WHERE name = 'Huber' ORDER BY kindid) AS k"))
+                .toString();
+        };
+        const QString first = ids();
+        const QStringList given = first.split(u',');
+        ASSERT_EQ(given.size(), 2) << first.toStdString();
+        EXPECT_GT(given.at(0).toInt(), 0) << first.toStdString();
+        EXPECT_NE(given.at(0), given.at(1)) << first.toStdString();
         EXPECT_TRUE(runImportCall(QStringLiteral("importGen()")));
+        EXPECT_EQ(ids(), first) << "an update keeps the ids";
         EXPECT_TRUE(prompter.texts().join(u'\n').contains(QStringLiteral("Kinder aktualisiert: 2")))
             << prompter.texts().join(u'\n').toStdString();
         EXPECT_EQ(currentSession()
@@ -92,6 +107,11 @@ TEST(ChildrenSpreadsheetImportInTheProgram, ImportBarCallImportsAndShowsTheProto
                       .selectValue(QStringLiteral("SELECT COUNT(*) FROM main.kind WHERE name = 'Ott'"))
                       .toInt(),
                   1);
+        EXPECT_GT(currentSession()
+                      ->connection()
+                      .selectValue(QStringLiteral("SELECT kindid FROM main.kind WHERE name = 'Ott'"))
+                      .toInt(),
+                  0);
         reached = true;
     });
     EXPECT_EQ(root.run(home, QString(), QString()), 0);
