@@ -9,6 +9,8 @@
 
 #include <QHash>
 #include <QSet>
+#include <functional>
+#include <optional>
 
 namespace kita {
 
@@ -130,38 +132,52 @@ bool planMandates(Connection &c, Plan &plan, QString &why)
     return true;
 }
 
-bool copyMandate(Connection &c, const Plan &plan, qint64 from, qint64 to)
+// Copies one row of the source client's table into the target client under the key `to`;
+// `other` gives the value of a further column where it must differ (nullopt: copied as it is).
+bool copyRow(Connection &c, const Plan &plan, const QString &table, const QString &key, qint64 from,
+             qint64 to, const std::function<std::optional<Value>(const QString &column)> &other = {})
 {
-    const TableDef *t = Catalogue::instance().table(kMandates);
+    const TableDef *t = Catalogue::instance().table(table);
     if (!t)
         return false;
     QStringList cols, values;
     Params p;
     for (const FieldDef &f : t->fields) {
         cols << f.name;
-        if (f.name == u"smnr") {
+        std::optional<Value> v;
+        if (f.name == key)
+            v = Value(to);
+        else if (f.name == u"mnr")
+            v = Value(plan.target);
+        else if (other)
+            v = other(f.name);
+        if (v) {
             values << QStringLiteral("?");
-            p << Value(to);
-        } else if (f.name == u"mnr") {
-            values << QStringLiteral("?");
-            p << Value(plan.target);
-        } else if (f.name == u"adrnr") {
-            // The payer's copy in the new client.
-            values << QStringLiteral("?");
-            p << Value(plan.copied.value(
-                c.selectValue(QStringLiteral("SELECT adrnr FROM %1 WHERE smnr = ? AND mnr = ?")
-                                  .arg(tableRef(kMandates)),
-                              {Value(from), Value(plan.source)}, Value(qint64(0)))
-                    .toInt()));
+            p << *v;
         } else {
             values << f.name;
         }
     }
     p << Value(from) << Value(plan.source);
     return c.exec(
-        QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE smnr = ? AND mnr = ?")
-            .arg(tableRef(kMandates), cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
+        QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 = ? AND mnr = ?")
+            .arg(tableRef(table), cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), key),
         p);
+}
+
+bool copyMandate(Connection &c, const Plan &plan, qint64 from, qint64 to)
+{
+    return copyRow(c, plan, kMandates, QStringLiteral("smnr"), from, to,
+                   [&](const QString &column) -> std::optional<Value> {
+                       if (column != u"adrnr")
+                           return std::nullopt;
+                       // The payer's copy in the new client.
+                       return Value(plan.copied.value(
+                           c.selectValue(QStringLiteral("SELECT adrnr FROM %1 WHERE smnr = ? AND mnr = ?")
+                                             .arg(tableRef(kMandates)),
+                                         {Value(from), Value(plan.source)}, Value(qint64(0)))
+                               .toInt()));
+                   });
 }
 
 // The child's agreements and vouchers debit on the mandate's copy, or on none.
@@ -289,28 +305,7 @@ bool keysFree(Connection &c, const Plan &plan, QString &why)
 
 bool copyAddress(Connection &c, const Plan &plan, qint64 from, qint64 to)
 {
-    const TableDef *t = Catalogue::instance().table(kAddresses);
-    if (!t)
-        return false;
-    QStringList cols, values;
-    Params p;
-    for (const FieldDef &f : t->fields) {
-        cols << f.name;
-        if (f.name == u"adrnr") {
-            values << QStringLiteral("?");
-            p << Value(to);
-        } else if (f.name == u"mnr") {
-            values << QStringLiteral("?");
-            p << Value(plan.target);
-        } else {
-            values << f.name;
-        }
-    }
-    p << Value(from) << Value(plan.source);
-    return c.exec(
-        QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE adrnr = ? AND mnr = ?")
-            .arg(tableRef(kAddresses), cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
-        p);
+    return copyRow(c, plan, kAddresses, QStringLiteral("adrnr"), from, to);
 }
 
 bool run(Connection &c, const Plan &plan)
