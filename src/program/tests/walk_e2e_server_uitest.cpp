@@ -30,37 +30,45 @@ const QString kDsn = QStringLiteral("kita-walk");
 // same process names its scratch database under a name of its own.
 const QString kYearDsn = QStringLiteral("kita-walk-year");
 
+// The installation of a server walk: its data in the scratch database through a data
+// source of its own, the connection settings as the settings form stores them (encrypted
+// under the installation's key).
+QString serverInstallation(const QString &root, const QString &database, const QString &dsn)
+{
+    const QString home = walkInstallation(root);
+    if (home.isEmpty())
+        return QString();
+    const QString odbcIni = root + QStringLiteral("/odbc.ini");
+    QFile f(odbcIni);
+    if (!f.open(QIODevice::WriteOnly))
+        return QString();
+    f.write(QStringLiteral("[%1]\nDriver=MariaDB Test\nSocket=%2\nDatabase=%3\nCharset=utf8mb4\n")
+                .arg(dsn, mariadbSocket(), database)
+                .toUtf8());
+    f.close();
+    qputenv("ODBCINI", odbcIni.toLocal8Bit());
+    SimpleContext ctx;
+    ctx.setOption(QStringLiteral("installationkeyfile"), home + QStringLiteral("installation.key"));
+    ScopedAppContext scope(&ctx);
+    xprofile sys;
+    sys.cinifilename = home + QStringLiteral("system/diva.ini");
+    if (!sys.set(QStringLiteral("ODBC-Connection"), QStringLiteral("DSN"), Value(dsn)))
+        return QString();
+    for (const auto &[key, value] :
+         {std::pair{"Par1", QStringLiteral("localhost")}, std::pair{"Par3", QStringLiteral("kita")},
+          std::pair{"Par4", QStringLiteral("kita-test")}, std::pair{"Par5", database}})
+        if (!sys.set(QStringLiteral("ODBC-Connection"), QString::fromLatin1(key), Value(cryptord(value))))
+            return QString();
+    return home;
+}
+
 TEST(ProgramWalkOnServer, ANewUsersRoadWithTheDataOnTheServer)
 {
     ScratchDatabase db(QStringLiteral("walk"));
     KITA_REQUIRE_MARIADB(db);
     TempDir dir;
-    const QString home = walkInstallation(dir.path());
+    const QString home = serverInstallation(dir.path(), db.name(), kDsn);
     ASSERT_FALSE(home.isEmpty());
-    // A data source of its own that names the scratch database, and the connection
-    // settings as the settings form stores them: encrypted under the installation's key.
-    const QString odbcIni = dir.path() + QStringLiteral("/odbc.ini");
-    {
-        QFile f(odbcIni);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("[%1]\nDriver=MariaDB Test\nSocket=%2\nDatabase=%3\nCharset=utf8mb4\n")
-                    .arg(kDsn, mariadbSocket(), db.name())
-                    .toUtf8());
-    }
-    qputenv("ODBCINI", odbcIni.toLocal8Bit());
-    {
-        SimpleContext ctx;
-        ctx.setOption(QStringLiteral("installationkeyfile"), home + QStringLiteral("installation.key"));
-        ScopedAppContext scope(&ctx);
-        xprofile sys;
-        sys.cinifilename = home + QStringLiteral("system/diva.ini");
-        ASSERT_TRUE(sys.set(QStringLiteral("ODBC-Connection"), QStringLiteral("DSN"), Value(kDsn)));
-        for (const auto &[key, value] :
-             {std::pair{"Par1", QStringLiteral("localhost")}, std::pair{"Par3", QStringLiteral("kita")},
-              std::pair{"Par4", QStringLiteral("kita-test")}, std::pair{"Par5", db.name()}})
-            ASSERT_TRUE(
-                sys.set(QStringLiteral("ODBC-Connection"), QString::fromLatin1(key), Value(cryptord(value))));
-    }
     // The client's rows as the server holds them, through a connection of the test's own.
     const RowReader rows = [&db](const QString &sql) {
         QString text = sql;
@@ -95,37 +103,6 @@ TEST(ProgramWalkOnServer, ANewUsersRoadWithTheDataOnTheServer)
     useFixtureOdbcIni();
 }
 
-// The installation of a server walk: its data in the scratch database through a data
-// source of its own, the connection settings as the settings form stores them.
-QString serverInstallation(const QString &root, const QString &database)
-{
-    const QString home = walkInstallation(root);
-    if (home.isEmpty())
-        return QString();
-    const QString odbcIni = root + QStringLiteral("/odbc.ini");
-    QFile f(odbcIni);
-    if (!f.open(QIODevice::WriteOnly))
-        return QString();
-    f.write(QStringLiteral("[%1]\nDriver=MariaDB Test\nSocket=%2\nDatabase=%3\nCharset=utf8mb4\n")
-                .arg(kYearDsn, mariadbSocket(), database)
-                .toUtf8());
-    f.close();
-    qputenv("ODBCINI", odbcIni.toLocal8Bit());
-    SimpleContext ctx;
-    ctx.setOption(QStringLiteral("installationkeyfile"), home + QStringLiteral("installation.key"));
-    ScopedAppContext scope(&ctx);
-    xprofile sys;
-    sys.cinifilename = home + QStringLiteral("system/diva.ini");
-    if (!sys.set(QStringLiteral("ODBC-Connection"), QStringLiteral("DSN"), Value(kYearDsn)))
-        return QString();
-    for (const auto &[key, value] :
-         {std::pair{"Par1", QStringLiteral("localhost")}, std::pair{"Par3", QStringLiteral("kita")},
-          std::pair{"Par4", QStringLiteral("kita-test")}, std::pair{"Par5", database}})
-        if (!sys.set(QStringLiteral("ODBC-Connection"), QString::fromLatin1(key), Value(cryptord(value))))
-            return QString();
-    return home;
-}
-
 // The year-end of a new installation with its data on the server: the central evaluation in
 // both formats, and the fee notice the installation ships after the user's month.
 TEST(ProgramWalkOnServer, TheYearEndOfANewInstallationWithTheDataOnTheServer)
@@ -133,7 +110,7 @@ TEST(ProgramWalkOnServer, TheYearEndOfANewInstallationWithTheDataOnTheServer)
     ScratchDatabase db(QStringLiteral("walkyear"));
     KITA_REQUIRE_MARIADB(db);
     TempDir dir;
-    const QString home = serverInstallation(dir.path(), db.name());
+    const QString home = serverInstallation(dir.path(), db.name(), kYearDsn);
     ASSERT_FALSE(home.isEmpty());
     const RowReader rows = [&db](const QString &sql) {
         QString text = sql;
