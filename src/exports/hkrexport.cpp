@@ -75,7 +75,7 @@ bool bobehkr::Init()
     return true;
 }
 
-QString bobehkr::validateexportpar()
+QStringList bobehkr::clientchecks()
 {
     QStringList msg;
     if (digitsOf(clientField(QStringLiteral("extmanid"))).left(18).toLongLong() <= 0)
@@ -86,7 +86,7 @@ QString bobehkr::validateexportpar()
         msg << QStringLiteral("Es ist keine DFÜ-Kosten-OE eingetragen.");
     if (extmanparItem(3).toLongLong() == 0)
         msg << QStringLiteral("Es ist keine Anwahl-Terminal-Nr. eingetragen.");
-    return msg.join(u'\r');
+    return msg;
 }
 
 QString bobehkr::getfilename()
