@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace kita {
 
@@ -98,6 +99,37 @@ bool FixedCashExport::payerRows(const std::function<void(const babcursorrows &ro
             if (rows.value(p, PayerCol::Nr).toInt() > 0)
                 each(rows, p);
     return !rows.failed();
+}
+
+bool FixedCashExport::voucherTotals(const std::function<bool(const babcursorrows &row, Payer payer)> &takes,
+                                    std::vector<VoucherTotal> &out)
+{
+    out.clear();
+    qint64 voucher = -1;
+    std::array<qsizetype, kPayers.size()> booked{-1, -1, -1}; // the voucher's entry per payer
+    return payerRows([&](const babcursorrows &row, Payer p) {
+        const size_t k = size_t(std::find(kPayers.begin(), kPayers.end(), p) - kPayers.begin());
+        if (lrepeatmode) {
+            const qint64 nr = row.value(BabCol::parentnr).toInt();
+            if (nr != voucher)
+                booked.fill(-1);
+            voucher = nr;
+            if (!takes(row, p))
+                return;
+            const Money share = row.value(p, PayerCol::PosBetrag).toMoney();
+            if (booked.at(k) >= 0) {
+                out.at(size_t(booked.at(k))).total += share;
+                return;
+            }
+            booked.at(k) = qsizetype(out.size());
+            out.push_back(
+                {p, row.value(p, PayerCol::FadNr).toInt(), row.value(p, PayerCol::ObjNr).toInt(), share});
+            return;
+        }
+        if (row.value(BabCol::bsetnr).toInt() == 1 && takes(row, p))
+            out.push_back({p, row.value(p, PayerCol::FadNr).toInt(), row.value(p, PayerCol::ObjNr).toInt(),
+                           row.value(p, PayerCol::Summe).toMoney()});
+    });
 }
 
 void FixedCashExport::youthOffices(

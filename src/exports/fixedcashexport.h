@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <vector>
 
 namespace kita {
 
@@ -50,6 +51,21 @@ protected:
     // the row's typed columns, in the cursor's order: the payers' pass of an exporter that
     // does not book per voucher. False when the cursor could not be read.
     bool payerRows(const std::function<void(const babcursorrows &row, Payer payer)> &each);
+    // One payer's total of one voucher, with the numbers it is booked on.
+    struct VoucherTotal
+    {
+        Payer payer = Payer::Bz;
+        qint64 fadnr = 0, objnr = 0;
+        Money total;
+    };
+    // Each voucher's total per payer, the vouchers in the cursor's order, of the rows whose
+    // payer takes() accepts (with its numbers from the first of them): in a run the payer's
+    // sum of the voucher that its first position's row carries; in a repeat ("Export
+    // wiederholen"), whose rows carry the positions' shares and no voucher sums, the sum of
+    // those shares, so that a repeat books what the run booked. False when the cursor could
+    // not be read.
+    bool voucherTotals(const std::function<bool(const babcursorrows &row, Payer payer)> &takes,
+                       std::vector<VoucherTotal> &out);
     // The run's youth offices, when the run hands them to its exports.
     void youthOffices(const std::function<void(const bojugendamtprovider::Office &office)> &each) const;
 
