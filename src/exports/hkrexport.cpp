@@ -129,7 +129,6 @@ bool bobehkr::writebuchungen()
     // shares give what the run's first position and sum gave.
     qint64 voucher = -1;
     std::array<qsizetype, kPayers.size()> booked{-1, -1, -1};
-    QStringList leftOut; // payers with a share the repeat could not book
     const bool read = payerRows([&](const babcursorrows &row, Payer p) {
         const size_t k = size_t(std::find(kPayers.begin(), kPayers.end(), p) - kPayers.begin());
         const qint64 fadnr = row.value(p, PayerCol::FadNr).toInt(),
@@ -139,16 +138,9 @@ bool bobehkr::writebuchungen()
             if (nr != voucher)
                 booked.fill(-1);
             voucher = nr;
-            const Money share = row.value(p, PayerCol::PosBetrag).toMoney();
-            if (fadnr <= 0 || objnr <= 0) {
-                // The repeat writes what the run wrote: one left out would be missing there.
-                const QString who = row.value(p, PayerCol::Name).toString().trimmed() +
-                                    QStringLiteral(" (Kind: ") +
-                                    row.value(BabCol::kindname).toString().trimmed() + u')';
-                if (!share.isZero() && !leftOut.contains(who))
-                    leftOut << who;
+            if (fadnr <= 0 || objnr <= 0)
                 return;
-            }
+            const Money share = row.value(p, PayerCol::PosBetrag).toMoney();
             if (booked.at(k) < 0) {
                 booked.at(k) = qsizetype(take.at(k).size());
                 take.at(k).push_back({fadnr, objnr, share});
@@ -162,14 +154,6 @@ bool bobehkr::writebuchungen()
     });
     if (!read)
         return false;
-    if (!leftOut.isEmpty()) {
-        refuse(
-            QStringLiteral("Der Export wird nicht wiederholt: Für ") + leftOut.join(QStringLiteral(", ")) +
-            QStringLiteral(" fehlt die PK-Nummer oder die Objektnummer, so dass der wiederholte Export seine "
-                           "Buchung ausließe. Bitte tragen Sie die Nummer beim Beitragszahler nach und "
-                           "wiederholen Sie den Export."));
-        return true;
-    }
     for (std::vector<Booking> &bookings : take) {
         std::stable_sort(bookings.begin(), bookings.end(),
                          [](const Booking &a, const Booking &b) { return a.fadnr < b.fadnr; });

@@ -181,38 +181,6 @@ TEST_P(ExportRepeatOfTheRun, Vias)
     check("VIAS");
 }
 
-// A payer whose object number went from its voucher since the run would be left out of the
-// repeat: the repeat is refused naming the payer and the child, and writes no file.
-TEST_P(ExportRepeatOfTheRun, AnHkrRepeatThatWouldLeaveOutAPayerIsRefusedNamingTheChild)
-{
-    prepareMonth();
-    for (const RepeatCase &c : repeatCases())
-        if (std::string_view(c.key) == "HKR")
-            prepare(c);
-    std::unique_ptr<bobeitragsexport> e = exportRun(QStringLiteral("HKR"));
-    ASSERT_TRUE(e);
-    ASSERT_TRUE(exported) << prompter.messages().join(u';').toStdString();
-    const qint64 run = e->nblaufnr;
-    e.reset();
-    const QString afterRun = counter();
-    ASSERT_TRUE(file(QStringLiteral("STKIA001")).contains("D00050030003"));
-    update("bbeleg", QStringLiteral("SET bzobjnr = 0 WHERE kindnr = 3"));
-
-    QTemporaryDir again;
-    ASSERT_TRUE(again.isValid());
-    ctx.setOption(QStringLiteral("beitragsverfahren"), Value(QStringLiteral("HKR")));
-    prompter.expectProtocol(QStringLiteral("batchbexplog.htm"));
-    const qsizetype shown = prompter.messages().size();
-    repeatLaufAbrechnung(QString::number(run), false, again.path());
-    const QString told = prompter.messages().mid(shown).join(u';');
-    EXPECT_TRUE(
-        told.contains(QStringLiteral("Der Export wird nicht wiederholt: Für Kind03 Eva (Kind: Kind03 Anna) "
-                                     "fehlt die PK-Nummer oder die Objektnummer")))
-        << told.toStdString();
-    EXPECT_EQ(filesIn(again.path()).keys(), QStringList());
-    EXPECT_EQ(counter(), afterRun) << "the refused repeat drew no number";
-}
-
 INSTANTIATE_TEST_SUITE_P(Stores, ExportRepeatOfTheRun, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
                          backendName);
 
