@@ -108,6 +108,17 @@ public:
             t->must();
             t->setbackcolor();
         }
+        // A house bank stored before the bank directory was read has no bank name; the
+        // box now shows the directory's. What the form shows is what OK stores.
+        em()->sethook(xeditmodul::Hook::AfterReadDataset, [this](xeditmodul &m) {
+            m_storedName = m.ds().value(QStringLiteral("name")).toString().trimmed();
+            return true;
+        });
+        em()->sethook(xeditmodul::Hook::AfterInitDataset, [this, bank](xeditmodul &m) {
+            if (!m.lnew && bank->txtName->gettext() != m_storedName)
+                editaction();
+            return true;
+        });
         em()->sethook(xeditmodul::Hook::BeforeSaveDataset, [bank](xeditmodul &m) {
             if (m.ds().value(QStringLiteral("iban")).toString().trimmed().isEmpty()) {
                 MsgInfo(QStringLiteral("Bitte geben Sie die IBAN an!"));
@@ -117,6 +128,17 @@ public:
             if (m.ds().value(QStringLiteral("bic")).toString().trimmed().isEmpty()) {
                 MsgInfo(QStringLiteral("Bitte geben Sie die BIC an!"));
                 bank->txtBIC->setFocus();
+                return false;
+            }
+            // The payment file names the bank: it comes from the bank directory where the
+            // IBAN's bank is known, else the user types it.
+            if (m.ds().value(QStringLiteral("name")).toString().trimmed().isEmpty()) {
+                bank->fillfromiban();
+                m.ds().set(QStringLiteral("name"), bank->txtName->value());
+            }
+            if (m.ds().value(QStringLiteral("name")).toString().trimmed().isEmpty()) {
+                MsgInfo(QStringLiteral("Bitte geben Sie die Bankbezeichnung an!"));
+                bank->txtName->setFocus();
                 return false;
             }
             return true;
@@ -132,6 +154,9 @@ public:
             return true;
         });
     }
+
+private:
+    QString m_storedName; // the bank name as the record was read
 };
 
 } // namespace

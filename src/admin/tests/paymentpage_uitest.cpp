@@ -294,7 +294,7 @@ TEST_F(PaymentPage, HouseBankIsAddedWithItsIbanFromBankCodeAndAccount)
 
 // The IBAN alone fills the house bank's bank code, account, bank name and BIC from the
 // bank directory; without the directory the bank code and account still come from it,
-// and an account without IBAN or BIC is never saved.
+// and an account without IBAN, BIC or bank name is never saved.
 TEST_F(PaymentPage, HouseBankTakesItsBankDataFromTheIbanAndNeedsIbanAndBic)
 {
     registerSystemTables();
@@ -332,6 +332,12 @@ TEST_F(PaymentPage, HouseBankTakesItsBankDataFromTheIbanAndNeedsIbanAndBic)
                 settle();
                 EXPECT_TRUE(d->isVisible());
                 typeInto(d, QStringLiteral("txtBIC"), QStringLiteral("COBADEFFXXX"));
+                // Nor without the bank's name, which the payment file needs.
+                prompter.expectMessage(QStringLiteral("Bitte geben Sie die Bankbezeichnung an!"));
+                clickButton(d, QStringLiteral("cmdOK"));
+                settle();
+                EXPECT_TRUE(d->isVisible());
+                typeInto(d, QStringLiteral("txtName"), QStringLiteral("Commerzbank"));
             }
             clickButton(d, QStringLiteral("cmdOK"));
         });
@@ -344,7 +350,7 @@ TEST_F(PaymentPage, HouseBankTakesItsBankDataFromTheIbanAndNeedsIbanAndBic)
                       db(), QStringLiteral("SELECT trim(konto), trim(name), trim(blz), "
                                            "trim(kontonr), trim(iban), trim(bic) FROM sys.sysmba")),
                   QStringList{(directory ? QStringLiteral("Girokonto|Commerzbank Köln|")
-                                         : QStringLiteral("Girokonto||")) +
+                                         : QStringLiteral("Girokonto|Commerzbank|")) +
                               QStringLiteral("370 400 44|532 013 000|DE89370400440532013000|COBADEFFXXX")});
         save();
         delete window.data();

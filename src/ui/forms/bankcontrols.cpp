@@ -530,7 +530,26 @@ void xbanktextbox::fillfromiban()
 bool xbanktextbox::checkIBAN()
 {
     bool ok = true;
-    if (!txtIBAN->gettext().isEmpty())
+    const QString iban = xIBANValidator::clearStr(txtIBAN->text());
+    if (!iban.isEmpty() && txtIBAN->valuechanged()) {
+        // A new IBAN is another account: the bank code and account of the old one would
+        // stay beside it and be stored with it. A German IBAN gives them again below.
+        QString kto = digitsOf(txtKontoNr->text());
+        while (kto.startsWith(u'0'))
+            kto.remove(0, 1);
+        QString ibanKto = iban.mid(12, 10);
+        while (ibanKto.startsWith(u'0'))
+            ibanKto.remove(0, 1);
+        const bool same =
+            xIBANValidator::germanIBAN(iban) && digitsOf(txtBLZ->text()) == iban.mid(4, 8) && kto == ibanKto;
+        if (!same && (!txtBLZ->gettext().isEmpty() || !txtKontoNr->gettext().isEmpty())) {
+            put(txtBLZ, QString());
+            put(txtKontoNr, QString());
+            mark(QString());
+            edited();
+        }
+    }
+    if (!iban.isEmpty())
         ok = validateiban();
     if (ok)
         fillfromiban();
