@@ -12,7 +12,10 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <atomic>
+#include <chrono>
 #include <sqlite3.h>
+#include <thread>
 
 namespace kita {
 
@@ -154,7 +157,10 @@ bool ReadOnlyQuery::run(const QString &sql, QueryResult &result)
     // (no multi-statement option): the server itself refuses a second one or a write.
     // The rows come in parts, so that an endless result stops at the limit.
     qint64 held = 0;
-    const bool read = m_server->queryParts(sql, {}, 500, [this, &result, &held](QueryResult &part) {
+    std::atomic<bool> stop{false};
+    const auto take = [this, &result, &held, &stop](QueryResult &part) {
+        if (stop)
+            return false;
         if (result.columns.isEmpty())
             result.columns = part.columns;
         for (auto &row : part.rows) {
@@ -164,12 +170,35 @@ bool ReadOnlyQuery::run(const QString &sql, QueryResult &result)
             }
             result.rows.append(std::move(row));
         }
-        if (m_keepGoing && !m_keepGoing()) {
-            m_cancelled = true;
-            return false;
+        return !stop;
+    };
+    bool read = false;
+    if (!m_keepGoing) {
+        read = m_server->queryParts(sql, {}, 500, take);
+    } else {
+        // The statement runs on a thread of its own while this one keeps asking whether to
+        // go on: a statement the server works on long before its first row is stopped by a
+        // second connection's KILL QUERY of this connection's thread.
+        const qint64 thread = m_server->selectValue(QStringLiteral("SELECT CONNECTION_ID()")).toInt();
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            read = m_server->queryParts(sql, {}, 500, take);
+            done = true;
+        });
+        while (!done) {
+            if (!stop && !m_keepGoing()) {
+                stop = true;
+                m_cancelled = true;
+                if (thread > 0) {
+                    OdbcConnection killer(SqlDialect::MySql);
+                    if (killer.open(m_server->connectionString()))
+                        killer.exec(QStringLiteral("KILL QUERY ") + QString::number(thread));
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        return true;
-    });
+        worker.join();
+    }
     if (m_cancelled) {
         result = QueryResult();
         m_error = QStringLiteral("Abfrage abgebrochen.");

@@ -6,6 +6,7 @@
 #include "data/sqliteconnection.h"
 #include "server/mariadbenv.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -187,6 +188,26 @@ TEST_F(ServerReadOnlyQuery, AQueryIsCancelledBetweenItsPartsAndHugeRowsStopAtThe
         << q.lastError().toStdString();
     EXPECT_TRUE(q.truncated());
     EXPECT_EQ(r.size(), 52);
+}
+
+// A statement the server works on long before its first row: "Abfrage abbrechen" stops it
+// on the server (the two minutes of the statement are not waited for).
+TEST_F(ServerReadOnlyQuery, AStatementBeforeItsFirstRowIsStoppedOnTheServer)
+{
+    int asked = 0;
+    q.setKeepGoing([&asked] { return ++asked < 5; });
+    QueryResult r;
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(q.run(QStringLiteral("SELECT SLEEP(120)"), r));
+    EXPECT_LT(t.elapsed(), 60000);
+    EXPECT_TRUE(q.cancelled());
+    EXPECT_EQ(q.lastError(), QStringLiteral("Abfrage abgebrochen."));
+    EXPECT_EQ(asked, 5);
+    // The connection serves the next statement.
+    q.setKeepGoing([] { return true; });
+    ASSERT_TRUE(q.run(QStringLiteral("SELECT a FROM t ORDER BY a"), r)) << q.lastError().toStdString();
+    EXPECT_EQ(r.size(), 2);
 }
 
 TEST_F(ServerReadOnlyQuery, ReadsAndRefusesEveryWrite)
