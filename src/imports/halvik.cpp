@@ -10,6 +10,7 @@
 #include "imports/baseimportconverter.h"
 #include "imports/importsettings.h"
 #include "io/batchrun.h"
+#include "io/importcounts.h"
 #include "io/safefile.h"
 #include "users/sysbos.h"
 #include "util/appcontext.h"
@@ -255,10 +256,11 @@ bool diMBHalvik::import(const QString &file)
     }
     prompter().statusClose();
     MsgInfo(QString::number(nkindercount) + QStringLiteral(" Kinder importiert"));
-    m_log << QStringLiteral("<br>Zeilen gelesen: %1<br>").arg(nread)
+    m_log << QStringLiteral("<br>") +
+                 importCountsLine(ImportNoun::kinder(), nread, nread - nrefused, nrefused) +
+                 QStringLiteral("<br>")
           << QStringLiteral("Kinder neu angelegt: %1<br>").arg(ncreated)
-          << QStringLiteral("Kinder fortgeführt: %1<br>").arg(ncontinued)
-          << QStringLiteral("Zeilen abgewiesen: %1<br>").arg(nrefused);
+          << QStringLiteral("Kinder fortgeführt: %1<br>").arg(ncontinued);
     const QString closing = nkindercount == 0 ? QStringLiteral("Es konnten keine Kinder importiert werden!")
                             : nkindercount == 1
                                 ? QStringLiteral("Es wurde ein Kind importiert!")
