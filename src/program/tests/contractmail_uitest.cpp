@@ -1,4 +1,4 @@
-// Contracts mailed from the child list in the real program, in this process
+// Contracts and fee pre-notifications mailed from the child list in the real program, in this process
 // and offscreen: Kinder › Suchen, the list's report "Bildungs- und Betreuungsvertrag", the
 // contract print dialog with "Per E-Mail senden", and the local TLS mail server of the test
 // fixture, whose certificate the installation trusts. Each child's payer gets the document
@@ -64,7 +64,7 @@ QString attachedText(const ReceivedMail &m, const QString &folder)
 
 const QString kTitle = QStringLiteral("Bildungs- und Betreuungsvertrag drucken");
 
-TEST(ContractMailInTheProgram, EachPayerOfTheChildrenFoundGetsTheContractWithItsPdf)
+TEST(ContractMailInTheProgram, EachPayerOfTheChildrenFoundGetsTheContractAndTheNoticeWithThePdf)
 {
     ASSERT_GT(SmtpSink::port(), 0) << "the SMTP fixture is not running";
     QTemporaryDir dir;
@@ -117,8 +117,11 @@ TEST(ContractMailInTheProgram, EachPayerOfTheChildrenFoundGetsTheContractWithIts
                  "(2, 2, 10, '2025-09-01', 1, 'M-2-M', 'R', 'DE89370400440532013000', 1)",
                  "INSERT INTO main.bpos (bpnr, parentnr, ptyp, pstatus, lfdnr, bartnr, text, menge, ebetrag, "
                  "betragbz, betragabz, mnr) VALUES "
-                 "(1, 1, 'V', '', 1, 1, 'Grundbeitrag', 10000, 1000000, 1000000, 0, 1), "
-                 "(2, 2, 'V', '', 1, 1, 'Grundbeitrag', 10000, 1200000, 1200000, 0, 1)",
+                 "(1, 1, 'V', '', 1, 901, 'Grundbeitrag', 10000, 1000000, 1000000, 0, 1), "
+                 "(2, 2, 'V', '', 1, 901, 'Grundbeitrag', 10000, 1200000, 1200000, 0, 1)",
+                 // The agreements' fee type keeps the amount given (a variable fee).
+                 "INSERT INTO main.beitrart (bartnr, bez, multiple, variabel, mnr) VALUES "
+                 "(901, 'Grundbeitrag', 1, 1, 1)",
              })
             ASSERT_TRUE(c.exec(QString::fromLatin1(sql))) << sql << c.lastError().toStdString();
         ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO main.adressen (adrnr, anrede, name, vorname, strasse, "
@@ -150,8 +153,8 @@ TEST(ContractMailInTheProgram, EachPayerOfTheChildrenFoundGetsTheContractWithIts
                 QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
             QApplication::processEvents();
         };
-        // The list's report, the print dialog and "Per E-Mail senden".
-        const auto mailRun = [&] {
+        // The list's report, the print dialog, "Per E-Mail senden" and the document's kind.
+        const auto mailRun = [&](bool notice) {
             const auto dialog = reportsHooks().reportDialog;
             reportsHooks().reportDialog = [](xreport &, QChar) { return true; };
             bool mailed = false;
@@ -166,6 +169,10 @@ TEST(ContractMailInTheProgram, EachPayerOfTheChildrenFoundGetsTheContractWithIts
                     auto *p = dlg->findChild<emvertragsdruck *>();
                     ASSERT_NE(p, nullptr);
                     EXPECT_TRUE(p->lbatchprint);
+                    if (notice) {
+                        ASSERT_TRUE(p->chbBeitragsBescheid->isVisible());
+                        tick(p->chbBeitragsBescheid, true);
+                    }
                     ASSERT_TRUE(p->chbSendPerMail->isVisible()) << "the mail is offered";
                     tick(p->chbSendPerMail, true);
                     ASSERT_TRUE(p->chbSendPerMail->isChecked());
@@ -186,14 +193,15 @@ TEST(ContractMailInTheProgram, EachPayerOfTheChildrenFoundGetsTheContractWithIts
             reportsHooks().reportDialog = dialog;
             EXPECT_TRUE(mailed) << prompter.texts().join(u'\n').toStdString();
         };
-        mailRun();
+        mailRun(false);
+        mailRun(true);
         reached = true;
     });
     EXPECT_EQ(root.run(home, QString(), QString()), 0);
     EXPECT_TRUE(reached);
     EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
 
-    // Each payer: the contract of the own child with its PDF.
+    // Each payer: the contract of the own child, then its pre-notification, each with its PDF.
     const struct
     {
         const QString &address;
@@ -201,13 +209,16 @@ TEST(ContractMailInTheProgram, EachPayerOfTheChildrenFoundGetsTheContractWithIts
     } payers[] = {{karl, "Lea Sonnenschein", "Max"}, {maria, "Max Sonnenschein", "Lea"}};
     for (const auto &payer : payers) {
         SCOPED_TRACE(payer.child);
-        const QList<ReceivedMail> got = receivedMails(payer.address, 1);
-        ASSERT_EQ(got.size(), 1) << prompter.texts().join(u'\n').toStdString();
+        const QList<ReceivedMail> got = receivedMails(payer.address, 2);
+        ASSERT_EQ(got.size(), 2) << prompter.texts().join(u'\n').toStdString();
         EXPECT_EQ(got.at(0).from.contains(QStringLiteral("kita@sonne.example")), true)
             << got.at(0).from.toStdString();
         EXPECT_TRUE(
             got.at(0).subject.startsWith(QStringLiteral("Bildungs- und Betreuungsvertrag für das Kind")))
             << got.at(0).subject.toStdString();
+        EXPECT_TRUE(
+            got.at(1).subject.startsWith(QStringLiteral("Vorabankündigung von Elternbeiträgen für das Kind")))
+            << got.at(1).subject.toStdString();
         for (const ReceivedMail &m : got) {
             ASSERT_EQ(m.attachments.size(), 1);
             EXPECT_EQ(m.attachments.first().type, QStringLiteral("application/pdf"));
