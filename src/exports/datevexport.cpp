@@ -20,6 +20,9 @@ namespace kita {
 
 namespace {
 
+// The login number of the system administrator (SYSADMIN).
+constexpr qint64 kSystemAdministratorNumber = 99999;
+
 // ---- the DATEV exporter's own entries of the fee section
 struct DatevSettingDefs
 {
@@ -242,8 +245,11 @@ bool bobedatev::Init()
     nzuschussbetragangemeinde =
         Money::parse(fee.text(s.zuschussbetragangemeinde).trimmed().replace(u',', u'.')).value_or(Money());
 
-    // Who writes the batch and whose it is.
-    if (Connection *c = systemConnection()) {
+    // Who writes the batch and whose it is. The system administrator has no user row: the
+    // program names him as everywhere else.
+    if (appContext().userNumber() == kSystemAdministratorNumber) {
+        m_userName = QStringLiteral("Systemadministrator");
+    } else if (Connection *c = systemConnection()) {
         m_userName =
             c->selectValue(QStringLiteral("SELECT fullname FROM ") + systemTable(QStringLiteral("sysuse")) +
                                QStringLiteral(" WHERE usernr = ?"),

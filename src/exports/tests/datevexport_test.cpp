@@ -217,6 +217,29 @@ TEST_F(DatevExport, TheHeaderGivesTheFiscalYearStartAndAValidAccountLength)
     }
 }
 
+TEST_F(DatevExport, TheHeaderNamesTheUserWhoExportedAlsoTheSystemAdministrator)
+{
+    // Field 9 of every file's header: the exporting user's full name, quoted. The system
+    // administrator (SYSADMIN) has no user row and is named as the program names him.
+    exec("CREATE TABLE IF NOT EXISTS sys.sysuse (usernr INTEGER, fullname TEXT)");
+    exec("INSERT INTO sys.sysuse (usernr, fullname) VALUES (7, 'Eva Muster')");
+    struct Case
+    {
+        qint64 user;
+        const char *field;
+    } cases[] = {{99999, "\"Systemadministrator\""}, {7, "\"Eva Muster\""}, {8, "\"\""}};
+    for (const Case &c : cases) {
+        ictx.m_userNumber = c.user;
+        for (const QString &name : {kBookings, kExtern, kDebtors, kMandates})
+            QFile::remove(QDir(out.path()).filePath(name));
+        auto e = exporter();
+        ASSERT_TRUE(e->createexportfile()) << prompter.messages().join(u';').toStdString();
+        for (const QString &name : {kBookings, kExtern, kDebtors})
+            EXPECT_EQ(records(name).value(0).value(8), QString::fromLatin1(c.field))
+                << name.toStdString() << " user " << c.user;
+    }
+}
+
 TEST_F(DatevExport, AQuotedFieldIsTrimmedCutAndKeepsNoDoubleQuote)
 {
     const struct
