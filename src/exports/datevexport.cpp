@@ -14,6 +14,7 @@
 #include "util/params.h"
 #include "util/strings.h"
 
+#include <QFileInfo>
 #include <algorithm>
 
 namespace kita {
@@ -435,6 +436,7 @@ bool bobedatev::runexport(const QString &)
     m_refused.clear();
     nexportcount = ndebitorencount = nmandatecount = 0;
     cmandfilename.clear();
+    cfilenames.clear();
     prepareexport();
     getnextfilenr();
     for (const QString *p :
@@ -803,6 +805,7 @@ void bobedatev::writebuchungenhead()
 bool bobedatev::createexternexportfile()
 {
     const int count = nexportcount;
+    const QString bookings = cfilename;
     lexternbuchungenoutput = true;
     const bool opened = openexport();
     if (opened) {
@@ -814,6 +817,9 @@ bool bobedatev::createexternexportfile()
     const bool closed = opened && closeexport();
     lexternbuchungenoutput = false;
     nexportcount = count;
+    // The bookings went into two files: the protocol names both.
+    if (closed)
+        cfilenames = QFileInfo(bookings).fileName() + u'\r' + QFileInfo(cfilename).fileName();
     return closed && !m_failed;
 }
 

@@ -182,6 +182,8 @@ TEST_F(DatevExport, TheRunWritesItsFourFilesAsTheFieldListsGiveThem)
     EXPECT_EQ(e->ndebitorencount, 3);
     EXPECT_EQ(e->nmandatecount, 1);
     EXPECT_EQ(e->cfilename, QDir(out.path()).filePath(kExtern));
+    // The bookings stand in two files, both named for the protocol.
+    EXPECT_EQ(e->cfilenames, kBookings + u'\r' + kExtern);
     for (const auto &[name, header, count] : {std::tuple{kBookings, 2, 116}, std::tuple{kExtern, 2, 116},
                                               std::tuple{kDebtors, 2, 243}, std::tuple{kMandates, 1, 18}}) {
         const QList<QStringList> r = records(name);

@@ -310,11 +310,15 @@ bool assbeitragserhebung::exportbeitraege(xlogfile &log)
             QDir::toNativeSeparators(QFileInfo(boBExport->cfilename).absolutePath() + u'/').toHtmlEscaped() +
             QStringLiteral("</b> abgelegt.</p>");
         if (!boBExport->cdebfilename.isEmpty()) {
+            // Bookings split over several files (DATEV's external payers) are all named.
+            const QString bookings =
+                boBExport->cfilenames.isEmpty()
+                    ? name(boBExport->cfilename)
+                    : boBExport->cfilenames.toHtmlEscaped().replace(u'\r', QStringLiteral("<br />"));
             text += QStringLiteral("<p>Debitoren: <b>") + name(boBExport->cdebfilename) +
                     QStringLiteral("</b><br />") + QString::number(boBExport->ndebitorencount) +
-                    QStringLiteral(" Debitoren wurden exportiert.</p><p>Buchungen: <b>") +
-                    name(boBExport->cfilename) + QStringLiteral("</b><br />") +
-                    QString::number(boBExport->nexportcount) +
+                    QStringLiteral(" Debitoren wurden exportiert.</p><p>Buchungen: <b>") + bookings +
+                    QStringLiteral("</b><br />") + QString::number(boBExport->nexportcount) +
                     QStringLiteral(" Buchungen wurden exportiert.</p>");
             if (boBExport->mandatecount() > 0)
                 text += QStringLiteral("<p>Mandate: <b>") + name(boBExport->mandatefilename()) +
