@@ -28,6 +28,8 @@ public:
     QString czahlungskondition, csteuerschluessel, cabstimmkonto;
     QString cmandfilename, ckommfilename;
     int nmandatecount = 0;
+    int mandatecount() const override { return nmandatecount; }
+    QString mandatefilename() const override { return cmandfilename; }
 
     bool Init() override;
     QString getfilename() override;

@@ -181,6 +181,9 @@ TEST_F(CollectionAssistant, DirectDebitsAreCreatedAndBilledUnderTheMonthsLock)
     EXPECT_GT(form->grdListe->rowCount(), 30);
     EXPECT_EQ(form->grdListe->item(0, 1)->text(), QStringLiteral("Kind01 Anna"));
     EXPECT_TRUE(form->lblGS->isVisibleTo(form)); // child 13's refund is a credit
+    // The youth office pays 50,00 for each of children 5 and 6: the footer names the share.
+    EXPECT_TRUE(form->lblSummeJA->isVisibleTo(form));
+    EXPECT_EQ(form->lblSummeJA->text(), QStringLiteral("Zuschuss JA: 100,00"));
     shot(QStringLiteral("3"));
     next();
     ASSERT_EQ(form->page(), 4);
