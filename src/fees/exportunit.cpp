@@ -5,6 +5,7 @@
 #include "data/odbc.h"
 #include "data/session.h"
 #include "data/sqliteconnection.h"
+#include "fees/feerunreset.h"
 #include "fees/feesettings.h"
 #include "io/safefile.h"
 #include "util/appcontext.h"
@@ -452,6 +453,17 @@ bool ExportUnit::commit(QString &error)
         m_filenumbers.clear();
         m_begun = false;
         return true;
+    }
+    // The run records name the files handed on, in the same commit: a run undone later
+    // tells which files the accounting system has already received.
+    if (!m_runs.isEmpty() && !m_files.entries().isEmpty()) {
+        QStringList paths;
+        for (const FilePlacementScope::Entry &e : m_files.entries())
+            paths << e.path;
+        if (!notedeliveredfiles(m_runs, paths, error)) {
+            rollback();
+            return false;
+        }
     }
     if (!writeJournal(error)) {
         rollback();

@@ -25,8 +25,6 @@ namespace kita {
 
 namespace {
 
-const QString kSection = QStringLiteral("ImportMBHalvik");
-
 // The operator's fee types, in the order in which an amount is compared with them.
 const struct
 {
@@ -92,8 +90,8 @@ diMBHalvik::Settings diMBHalvik::storedSettings()
     Settings s;
     s.complete = true;
     for (int i = 0; i < 6; ++i) {
-        const auto m =
-            Money::parse(ini.get(kSection, QStringLiteral("Betrag") + QLatin1String(kFeeIds[i])).trimmed());
+        const SettingDef amount = importSettingDefs().halvikbetrag.keyed(QLatin1String(kFeeIds[i]));
+        const auto m = Money::parse(IniRows(ini).text(amount).trimmed());
         s.complete = s.complete && m.has_value();
         s.amounts[i] = m.value_or(Money());
     }

@@ -4,12 +4,17 @@
 
 namespace kita {
 
-// The entries of the workstation's ini that the login reads, one row each.
+// The entries of the workstation's and the user's ini that the login and the choice of a client
+// read, one row each.
 struct UserSettingDefs
 {
     // The user offered at the login (and logged in without a password where the login is off),
     // the client opened first and the client group of a global user.
     SettingDef defaultuser, defaultmandant, defaultgroup;
+    // The user last logged in at the workstation, offered at the next login.
+    SettingDef letzterbenutzer;
+    // The user's order of the clients in the lists that choose one ("NAME", "ORT" or "ID").
+    SettingDef mansort;
 
     QList<const SettingDef *> all() const;
 };

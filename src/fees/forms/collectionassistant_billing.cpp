@@ -79,6 +79,13 @@ bool assbeitragserhebung::validateabrechnungsmode()
     // The month is billed again only once the earlier billing is undone: a run that
     // cannot be undone stops here with its reason.
     if (e.run > 0) {
+        // Bookings already handed on stay with the accounting system: the user is told
+        // which files they are in before the run is undone.
+        const QString handed = deliveredquestion(e.run);
+        if (!handed.isEmpty() && !MsgConfirm(handed)) {
+            cabrmode.clear();
+            return false;
+        }
         const QString refused =
             undobeitragslauf(e.run, run.parameters.nbeitragsschema, day, run.parameters.cbeitragsschemaname);
         if (!refused.isEmpty()) {
