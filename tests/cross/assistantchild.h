@@ -58,6 +58,12 @@ inline const std::vector<KillCase> &killCases()
          {},
          {{"extmanpar", "000012;000034;000056"}},
          true},
+        // Two files: the person file beside the bookings, placed with them.
+        {"CITYNT",
+         {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}},
+         {},
+         {{"extmanpar", "07;07"}},
+         true},
     };
     return cases;
 }
