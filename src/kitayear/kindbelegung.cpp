@@ -391,14 +391,26 @@ bool boextkindbelegung::isbuchungfuerabrechnungsjahr(const QString &art, const Q
     return ok;
 }
 
-AbaRow::AbaRow()
+namespace {
+
+// The values of a fresh row, made once: rows are made five at a time for every child.
+const std::array<Value, size_t(AbaCol::Vorschulkind) + 1> &freshRow()
 {
-    m_v.fill(Value(0));
-    for (AbaCol c : {AbaCol::Von, AbaCol::Bis})
-        (*this)[c] = Value(QDate());
-    for (AbaCol c : {AbaCol::Faktoren, AbaCol::BuArt, AbaCol::BtMode, AbaCol::Zeiten, AbaCol::EinrArt})
-        (*this)[c] = Value(QString());
+    static const auto row = [] {
+        std::array<Value, size_t(AbaCol::Vorschulkind) + 1> v;
+        v.fill(Value(0));
+        for (AbaCol c : {AbaCol::Von, AbaCol::Bis})
+            v[size_t(c)] = Value(QDate());
+        for (AbaCol c : {AbaCol::Faktoren, AbaCol::BuArt, AbaCol::BtMode, AbaCol::Zeiten, AbaCol::EinrArt})
+            v[size_t(c)] = Value(QString());
+        return v;
+    }();
+    return row;
 }
+
+} // namespace
+
+AbaRow::AbaRow() : m_v(freshRow()) {}
 
 void boextkindbelegung::incbuchungsarray()
 {

@@ -244,8 +244,18 @@ int boextkindbelegung::getalternativzeitfaktor(const QDate &date, int stdmin, in
 Value boextkindbelegung::getgewichtungskat(const QDate &ref, const QString &f, bool ignorekk, bool kibig,
                                            std::optional<bool> tagespflege) const
 {
-    const bool B = f.contains(u'B'), M = f.contains(u'M'), S = f.contains(u'S'),
-               K = f.contains(u'K') && !ignorekk, U = f.contains(u'U'), F = f.contains(u'F');
+    // The flags in one pass: asked twice for every month of every child.
+    bool B = false, M = false, S = false, K = false, U = false, F = false;
+    for (const QChar c : f) {
+        const char16_t u = c.unicode();
+        B = B || u == u'B';
+        M = M || u == u'M';
+        S = S || u == u'S';
+        K = K || u == u'K';
+        U = U || u == u'U';
+        F = F || u == u'F';
+    }
+    K = K && !ignorekk;
     if (kibig)
         return obf.getkibiggewfaktor(ref, dkindgebdatum, B, M, S, K, U, F);
     if (tagespflege)
