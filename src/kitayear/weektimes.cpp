@@ -115,7 +115,8 @@ int boWeekTimes::summinutesofday(int row) const
 {
     if (row < 1 || row > 7)
         return 0;
-    return diffMinutes(celltime(row, 1), celltime(row, 2)) + diffMinutes(celltime(row, 3), celltime(row, 4));
+    return diffMinutesHhmm(celltime(row, 1), celltime(row, 2)) +
+           diffMinutesHhmm(celltime(row, 3), celltime(row, 4));
 }
 
 int boWeekTimes::summinutes()
@@ -125,8 +126,8 @@ int boWeekTimes::summinutes()
     int total = 0, sum1 = 0, sum2 = 0;
     adayhour.fill(0);
     for (int r = 1; r <= nweekdays && r <= 7; ++r) {
-        const int m1 = diffMinutes(celltime(r, 1), celltime(r, 2));
-        const int m2 = diffMinutes(celltime(r, 3), celltime(r, 4));
+        const int m1 = diffMinutesHhmm(celltime(r, 1), celltime(r, 2));
+        const int m2 = diffMinutesHhmm(celltime(r, 3), celltime(r, 4));
         adayhour[r] = (m1 + m2) / 60.0;
         sum1 += m1;
         sum2 += m2;
@@ -150,9 +151,10 @@ void boWeekTimes::summinutesvnm()
     ngesminvm = ngesminnm = ngesminmp = 0;
     for (int r = 1; r <= nweekdays && r <= 7; ++r) {
         const int b1 = celltime(r, 1), e1 = celltime(r, 2), b2 = celltime(r, 3), e2 = celltime(r, 4);
-        ngesminvm += diffMinutesInTimeSect(b1, e1, 1, 1200) + diffMinutesInTimeSect(b2, e2, 1, 1200);
-        ngesminnm += diffMinutesInTimeSect(b1, e1, 1200, 2400) + diffMinutesInTimeSect(b2, e2, 1200, 2400);
-        ngesminmp += diffMinutesInTimeSect(e1, b2, 1130, 1400);
+        ngesminvm += diffMinutesInTimeSectHhmm(b1, e1, 1, 1200) + diffMinutesInTimeSectHhmm(b2, e2, 1, 1200);
+        ngesminnm +=
+            diffMinutesInTimeSectHhmm(b1, e1, 1200, 2400) + diffMinutesInTimeSectHhmm(b2, e2, 1200, 2400);
+        ngesminmp += diffMinutesInTimeSectHhmm(e1, b2, 1130, 1400);
     }
 }
 
