@@ -31,7 +31,7 @@ void boWeekTimes::Init()
     for (auto &row : m_cells)
         for (auto &c : row)
             c.clear();
-    m_readKept = false;
+    m_readKept = m_timesKept = false;
     rows = nweekdays;
     adayhour.fill(0);
 }
@@ -47,7 +47,7 @@ void boWeekTimes::setcell(int row, int col, const QString &text)
 {
     if (row >= 1 && row <= 7 && col >= 1 && col <= 4) {
         m_cells[row][col] = text;
-        m_readKept = false;
+        m_readKept = m_timesKept = false;
     }
 }
 
@@ -57,8 +57,19 @@ int boWeekTimes::celltime(int row, int col) const
     // as empty, so that the sums of the week stay times of a week.
     if (row < 1 || row > 7 || col < 1 || col > 4)
         return 0;
-    const int t = timetonum(m_cells[row][col]);
-    return t > 2400 || t % 100 > 59 ? 0 : t;
+    if (!m_timesKept)
+        keepTimes();
+    return m_times[row][col];
+}
+
+void boWeekTimes::keepTimes() const
+{
+    for (int r = 1; r <= 7; ++r)
+        for (int c = 1; c <= 4; ++c) {
+            const int t = timetonum(m_cells[r][c]);
+            m_times[r][c] = t > 2400 || t % 100 > 59 ? 0 : t;
+        }
+    m_timesKept = true;
 }
 
 QString boWeekTimes::timestostr() const
@@ -108,6 +119,7 @@ void boWeekTimes::strtotimes(const QString &text)
     }
     m_read = text;
     m_readKept = true;
+    m_timesKept = false;
     rows = 7;
 }
 
@@ -243,7 +255,7 @@ QString boWeekTimes::validationLines() const
                     out += QStringLiteral("Endzeit ist kleiner als Beginnzeit in Zeitbereich ") + n + day();
                 else if (e == b)
                     out += QStringLiteral("Beginn- und Endzeit identisch in Zeitbereich ") + n + day();
-                else if (diffMinutes(b, e) < nminperiod)
+                else if (diffMinutesHhmm(b, e) < nminperiod)
                     out += QStringLiteral("Zeitspanne zu kurz in Zeitbereich ") + n + day();
             } else if (e > 0) {
                 out += QStringLiteral("Fehlende Beginnzeit in Zeitbereich ") + n + day();
@@ -283,6 +295,7 @@ void boWeekTimes::roundtimes(int step)
     for (int r = 1; r <= nweekdays && r <= 7; ++r)
         for (int c = 1; c <= 4; ++c)
             m_cells[r][c] = roundTime(celltime(r, c), step);
+    m_timesKept = false;
 }
 
 QString boWeekTimes::gettimesstr(int step) const
@@ -296,7 +309,7 @@ QString boWeekTimes::gettimesstr(int step) const
 
 void boWeekTimes::fillrestofweek()
 {
-    m_readKept = false;
+    m_readKept = m_timesKept = false;
     for (int r = 2; r <= 5; ++r)
         for (int c = 1; c <= 4; ++c)
             m_cells[r][c] = m_cells[1][c];

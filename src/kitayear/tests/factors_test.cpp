@@ -160,6 +160,31 @@ TEST_F(WeekTimes, ATextReadAgainAfterACellChangedGivesItsCells)
     }
 }
 
+TEST_F(WeekTimes, TheTimesOfTheCellsFollowEveryChange)
+{
+    const struct
+    {
+        std::function<void(boWeekTimes &)> change;
+        int first, second, third; // celltime(1, 1), celltime(1, 2), celltime(3, 1) after it
+    } cases[] = {
+        {[](boWeekTimes &w) { w.setcell(1, 1, QStringLiteral("09:00")); }, 900, 1220, 0},
+        {[](boWeekTimes &w) { w.roundtimes(30); }, 700, 1230, 0},
+        {[](boWeekTimes &w) { w.fillrestofweek(); }, 710, 1220, 710},
+        {[](boWeekTimes &w) { w.Init(); }, 0, 0, 0},
+        {[](boWeekTimes &w) { w.strtotimes(QStringLiteral("06:00|25:00||")); }, 600, 0, 0},
+    };
+    for (const auto &c : cases) {
+        boWeekTimes wt;
+        wt.nweekdays = 5;
+        wt.strtotimes(QStringLiteral("07:10|12:20||#08:00|13:00||"));
+        EXPECT_EQ(wt.summinutes(), 610);
+        c.change(wt);
+        EXPECT_EQ(wt.celltime(1, 1), c.first);
+        EXPECT_EQ(wt.celltime(1, 2), c.second);
+        EXPECT_EQ(wt.celltime(3, 1), c.third);
+    }
+}
+
 TEST_F(WeekTimes, ReadSumWriteAndStrings)
 {
     boWeekTimes wt;
