@@ -192,7 +192,7 @@ inline void Journey::modelAndStaffOverview()
     whenModalTitled(QStringLiteral("Analyse bearbeiten (%1)").arg(appContext().today().year()),
                     [this, &model](QWidget *w) {
                         model = true;
-                        prompter.expectChoice(QStringLiteral("Änderungen speichern"), QStringLiteral("N"));
+                        prompter.expectChoice(QStringLiteral(" speichern?"), QStringLiteral("N"));
                         clickButton(w, QStringLiteral("cmdCancel"));
                     });
     // A new client's year has no child: the new model's data say so.

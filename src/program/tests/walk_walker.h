@@ -327,7 +327,9 @@ private:
         QHash<QWidget *, int> m_known;
     };
 
-    static QString saveQuestion() { return QStringLiteral("Möchten Sie die Änderungen speichern?"); }
+    // A record typed into asks for its changes, an untouched new one for the entry itself:
+    // the walk closes both without saving.
+    static QString saveQuestion() { return QStringLiteral(" speichern?"); }
 
     // A fault seen beside the step's outcome.
     void note(const QString &path, const QString &what)
