@@ -135,14 +135,17 @@ void boanstellungen::setarbeitsundfehltage()
     int carried = nanstellbegmon > 1 ? ownerMonthEnd(nanstellbegmon - 1) : 0;
     for (int m = nanstellbegmon; m <= nanstellendmon; ++m) {
         int betriebstage = 0, inside = 0, w = 0, s = 0, e = 0;
-        const QDate first = okj->geterstertagimkitamonat(m);
-        const QDate last = okj->getletztertagimkitamonat(m);
-        for (QDate d = first; d <= last; d = d.addDays(1)) {
-            const int tag = okj->gettagimkitajahr(d);
+        // The month's days walked by their day numbers, compared with the employment's
+        // dates as such: asked for every month of every employment.
+        const qint64 first = okj->geterstertagimkitamonat(m).toJulianDay();
+        const qint64 last = okj->getletztertagimkitamonat(m).toJulianDay();
+        const qint64 beg = danstellbeg.toJulianDay(), end = danstellend.toJulianDay();
+        for (qint64 jd = first; jd <= last; ++jd) {
+            const int tag = okj->gettagimkitajahr(QDate::fromJulianDay(jd));
             if (okj->isbetriebsorschliesstag(tag)) {
                 if (okj->isbetriebstag(tag))
                     ++betriebstage;
-                if (d >= danstellbeg && d <= danstellend) {
+                if (jd >= beg && jd <= end) {
                     ++inside;
                     if (isfehltag(tag)) {
                         ++e;

@@ -288,6 +288,7 @@ protected:
         std::optional<bool> fixu3zweiplaetze;
     };
     mutable std::optional<ScanOptions> m_scanOptions;
+    QString m_emptyCalendar;
     // The week times of the booking just added: its minutes and time category, or
     // the stored category when the times are entered by hand or missing.
     void registerwochenzeiten(const KbSatz &okb);

@@ -154,8 +154,9 @@ void boextkindbelegung::getmonatsfaktoren()
     if (!setkindbeginnundendmonat())
         return;
     const bool tagespflege = einrartOption() == u"T"; // once for the child's months
+    const int wechselmonat = ismonatbetreuungsjahrwechsel(5) ? 5 : 13;
     for (int m = nkindbegmonat; m <= nkindendmonat; ++m) {
-        const bool wechsel = ismonatbetreuungsjahrwechsel(m);
+        const bool wechsel = m == wechselmonat;
         if (wechsel) {
             ignorekk = true;
             firstBooked = nbumonate + 1;
