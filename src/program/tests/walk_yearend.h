@@ -131,14 +131,47 @@ inline QString feeNotice(ScriptedPrompter &prompter, const QString &folder)
     return QString::fromUtf8(text.readAllStandardOutput());
 }
 
+// The statistics assistant opened from the menu "Statistik der Kinder- und Jugendhilfe".
+inline assstatistikla *openStatistics()
+{
+    month::chooseMenu(QStringLiteral("extras"), QStringLiteral("Statistik der Kinder- und Jugendhilfe"));
+    assstatistikla *f = nullptr;
+    for (ManagedForm *m : formsRegistry().openForms())
+        if (auto *o = m->object()) {
+            f = f ? f : dynamic_cast<assstatistikla *>(o);
+            f = f ? f
+                  : dynamic_cast<assstatistikla *>(o->findChild<QWidget *>(QStringLiteral("assStatistikLA")));
+        }
+    EXPECT_NE(f, nullptr) << "the statistics assistant did not open";
+    return f;
+}
+
+// The closing days step 2 of the statistics assistant shows, the assistant left again.
+inline QString closingDaysShown(ScriptedPrompter &prompter)
+{
+    prompter.allowMessages(true);
+    QString shown;
+    if (assstatistikla *f = openStatistics()) {
+        clickButton(f, QStringLiteral("cmdWeiter"));
+        EXPECT_EQ(f->page(), 7) << prompter.texts().join(u'\n').toStdString();
+        shown = f->txtSchliesstage->text();
+        clickButton(f, QStringLiteral("cmdAbbrechen"));
+        QApplication::processEvents();
+    }
+    prompter.allowMessages(false);
+    return shown;
+}
+
 // The yearly statistics of the facility once the installation has its children and staff
 // (written into its tables as the statistics tests have them, with the client record's
 // statistics settings): the assistant from the menu "Statistik der Kinder- und
 // Jugendhilfe", the reference date and the facility's number as the client record gives
 // them, the operator's codes named in the lists of step 2, the control protocol, the folder
 // typed on step 3 and the file written. Returns the file's text; codes gets the texts the
-// lists show for the chosen kind of operator and legal form.
-inline QString statisticsFile(ScriptedPrompter &prompter, const QString &folder, QStringList &codes)
+// lists show for the chosen kind of operator and legal form, then the closing days the
+// calendar gives, which the user replaces by closingDays.
+inline QString statisticsFile(ScriptedPrompter &prompter, const QString &folder, QStringList &codes,
+                              const QString &closingDays)
 {
     Session *s = currentSession();
     if (!s || !s->isOpen()) {
@@ -154,16 +187,8 @@ inline QString statisticsFile(ScriptedPrompter &prompter, const QString &folder,
     seed.build();
     seed.clientRecord(QStringLiteral("sys.sysman"), appContext().clientNumber());
     prompter.allowMessages(true);
-    month::chooseMenu(QStringLiteral("extras"), QStringLiteral("Statistik der Kinder- und Jugendhilfe"));
-    assstatistikla *f = nullptr;
-    for (ManagedForm *m : formsRegistry().openForms())
-        if (auto *o = m->object()) {
-            f = f ? f : dynamic_cast<assstatistikla *>(o);
-            f = f ? f
-                  : dynamic_cast<assstatistikla *>(o->findChild<QWidget *>(QStringLiteral("assStatistikLA")));
-        }
+    assstatistikla *f = openStatistics();
     if (!f) {
-        ADD_FAILURE() << "the statistics assistant did not open";
         prompter.allowMessages(false);
         return QString();
     }
@@ -171,7 +196,9 @@ inline QString statisticsFile(ScriptedPrompter &prompter, const QString &folder,
     QDir().mkpath(out);
     clickButton(f, QStringLiteral("cmdWeiter"));
     EXPECT_EQ(f->page(), 7) << prompter.texts().join(u'\n').toStdString();
-    codes << f->cboTrArt->currentText() << f->cboRechtsf->currentText();
+    codes << f->cboTrArt->currentText() << f->cboRechtsf->currentText() << f->txtSchliesstage->text();
+    f->txtSchliesstage->clear();
+    typeInto(f->txtSchliesstage, closingDays);
     clickButton(f, QStringLiteral("cmdWeiter"));
     EXPECT_EQ(f->page(), 2) << prompter.texts().join(u'\n').toStdString();
     EXPECT_TRUE(button(f, QStringLiteral("cmdWeiter"))->isEnabled())
