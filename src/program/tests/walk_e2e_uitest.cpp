@@ -140,26 +140,7 @@ TEST(ProgramWalk, TheStatisticsFileOfANewInstallation)
     yearend::startAs(home, journey.prompter, QStringLiteral("SYSADMIN"), kAdminPassword, [&] {
         text = yearend::statisticsFile(journey.prompter, dir.path(), codes, QStringLiteral("25"));
     });
-    // The codes of the client record are named by their texts, or marked as lacking one,
-    // never a bare number: the kind of operator 2 has no text the installation ships, the
-    // legal form 1 has.
-    // The calendar counts 13 closing days; the user gives 25.
-    EXPECT_EQ(codes,
-              (QStringList{QStringLiteral("Code 2 (Text fehlt)"),
-                           QStringLiteral("Gebietskörperschaft (einschl. Land, Bund, Zusammenschlüsse) "
-                                          "oder Behörde"),
-                           QStringLiteral("13")}));
-    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    ASSERT_FALSE(lines.isEmpty()) << text.toStdString();
-    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("02;01;07:00;16:30;2;25;")))
-        << lines.first().toStdString();
-    int children = 0, staff = 0;
-    for (const QString &l : lines) {
-        children += l.startsWith(QStringLiteral("Kind;")) ? 1 : 0;
-        staff += l.startsWith(QStringLiteral("Personal;")) ? 1 : 0;
-    }
-    EXPECT_GT(children, 20) << text.toStdString();
-    EXPECT_GT(staff, 4) << text.toStdString();
+    yearend::expectTheFacilitysFile(codes, text, QStringLiteral("25"));
     // The next start of the program shows the closing days the user gave.
     QString shown;
     journey.prompter.expectChoice(kBankDirectoryOffer, QStringLiteral("S"));

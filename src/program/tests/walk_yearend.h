@@ -162,23 +162,16 @@ inline QString closingDaysShown(ScriptedPrompter &prompter)
     return shown;
 }
 
-// The yearly statistics of the facility once the installation has its children and staff
-// (written into its tables as the statistics tests have them, with the client record's
-// statistics settings): the assistant from the menu "Statistik der Kinder- und
-// Jugendhilfe", the reference date and the facility's number as the client record gives
-// them, the operator's codes named in the lists of step 2, the control protocol, the folder
-// typed on step 3 and the file written. Returns the file's text; codes gets the texts the
-// lists show for the chosen kind of operator and legal form, then the closing days the
-// calendar gives, which the user replaces by closingDays.
-inline QString statisticsFile(ScriptedPrompter &prompter, const QString &folder, QStringList &codes,
-                              const QString &closingDays)
+// The children and staff of the statistics tests' facility written into the installation's
+// local tables (with the client record's statistics settings); the rows the first start
+// made give way to them.
+inline void seedLocalStatistics()
 {
     Session *s = currentSession();
     if (!s || !s->isOpen()) {
         ADD_FAILURE() << "no session";
-        return QString();
+        return;
     }
-    // The rows the first start made give way to the facility of the statistics tests.
     for (const char *t : {"kind", "belegung", "gruki", "gruppe", "erzber", "adressen", "mitarb", "anstell",
                           "grultg", "termin"})
         EXPECT_TRUE(s->connection().exec(QStringLiteral("DELETE FROM main.") + QLatin1String(t)))
@@ -186,6 +179,25 @@ inline QString statisticsFile(ScriptedPrompter &prompter, const QString &folder,
     StatSeed seed(s->connection());
     seed.build();
     seed.clientRecord(QStringLiteral("sys.sysman"), appContext().clientNumber());
+}
+
+// The yearly statistics of the facility once the installation has its children and staff
+// (seedRows writes them into the installation's store, by default its local tables): the
+// assistant from the menu "Statistik der Kinder- und Jugendhilfe", the reference date and
+// the facility's number as the client record gives them, the operator's codes named in the
+// lists of step 2, the control protocol, the folder typed on step 3 and the file written.
+// Returns the file's text; codes gets the texts the lists show for the chosen kind of
+// operator and legal form, then the closing days the calendar gives, which the user
+// replaces by closingDays.
+inline QString statisticsFile(ScriptedPrompter &prompter, const QString &folder, QStringList &codes,
+                              const QString &closingDays, const std::function<void()> &seedRows = {})
+{
+    if (seedRows)
+        seedRows();
+    else
+        seedLocalStatistics();
+    if (::testing::Test::HasFatalFailure())
+        return QString();
     prompter.allowMessages(true);
     assstatistikla *f = openStatistics();
     if (!f) {
@@ -218,6 +230,31 @@ inline QString statisticsFile(ScriptedPrompter &prompter, const QString &folder,
         return QString();
     }
     return QString::fromUtf8(file.readAll());
+}
+
+// The statistics file of the facility the walk seeds, and what step 2 showed: the codes of
+// the client record named by their texts or marked as lacking one, never a bare number (the
+// kind of operator 2 has no text the installation ships, the legal form 1 has), the
+// calendar's 13 closing days, which the user replaced by closingDays; the facility's record,
+// a line per child and per person.
+inline void expectTheFacilitysFile(const QStringList &codes, const QString &text, const QString &closingDays)
+{
+    EXPECT_EQ(codes,
+              (QStringList{QStringLiteral("Code 2 (Text fehlt)"),
+                           QStringLiteral("Gebietskörperschaft (einschl. Land, Bund, Zusammenschlüsse) "
+                                          "oder Behörde"),
+                           QStringLiteral("13")}));
+    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty()) << text.toStdString();
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("02;01;07:00;16:30;2;") + closingDays + u';'))
+        << lines.first().toStdString();
+    int children = 0, staff = 0;
+    for (const QString &l : lines) {
+        children += l.startsWith(QStringLiteral("Kind;")) ? 1 : 0;
+        staff += l.startsWith(QStringLiteral("Personal;")) ? 1 : 0;
+    }
+    EXPECT_GT(children, 20) << text.toStdString();
+    EXPECT_GT(staff, 4) << text.toStdString();
 }
 
 } // namespace kita::test::walk::yearend
