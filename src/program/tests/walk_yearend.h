@@ -13,10 +13,12 @@
 #include "reports/hooks.h"
 #include "support/xlsxreader.h"
 #include "ui/forms/fileboxes.h"
+#include "ui/forms/formwidgets.h"
 #include "walk_journey.h"
 
 #include <QFile>
 #include <QGroupBox>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QRadioButton>
 
@@ -146,6 +148,21 @@ inline assstatistikla *openStatistics()
     return f;
 }
 
+// After the statistics assistant is left (by the button named), no window of it stands in
+// the main window, and the main window is the active one.
+inline void expectNoStatisticsWindow(const char *left)
+{
+    for (ManagedForm *m : formsRegistry().openForms()) {
+        auto *w = qobject_cast<QWidget *>(m->object());
+        if (!w || w->windowTitle() != QStringLiteral("Statistik der Kinder- und Jugendhilfe"))
+            continue;
+        auto *modeless = dynamic_cast<ModelessForm *>(m);
+        QWidget *outer = modeless && modeless->subWindow() ? modeless->subWindow() : w;
+        EXPECT_FALSE(outer->isVisible()) << "after \"" << left << "\" the assistant's window stands empty";
+    }
+    EXPECT_EQ(QApplication::activeWindow(), static_cast<QWidget *>(MainWindow::instance())) << left;
+}
+
 // The closing days step 2 of the statistics assistant shows, the assistant left again.
 inline QString closingDaysShown(ScriptedPrompter &prompter)
 {
@@ -157,6 +174,7 @@ inline QString closingDaysShown(ScriptedPrompter &prompter)
         shown = f->txtSchliesstage->text();
         clickButton(f, QStringLiteral("cmdAbbrechen"));
         QApplication::processEvents();
+        expectNoStatisticsWindow("Abbrechen");
     }
     prompter.allowMessages(false);
     return shown;
@@ -220,8 +238,21 @@ inline QString statisticsFile(ScriptedPrompter &prompter, const QString &folder,
     typeInto(f->txtExportPfad->txtPathName, out);
     clickButton(f, QStringLiteral("cmdWeiter"));
     EXPECT_EQ(f->page(), 5) << prompter.texts().join(u'\n').toStdString();
-    clickButton(f, QStringLiteral("cmdAbbrechen"));
+    // The control protocol in the preview, then "Beenden".
+    const auto preview = reportsHooks().preview;
+    int previews = 0;
+    reportsHooks().preview = [&previews](const ReportDocument &, const QString &, const QString &) {
+        ++previews;
+    };
+    f->optVorschau->click();
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    reportsHooks().preview = preview;
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(f->page(), 6) << prompter.texts().join(u'\n').toStdString();
+    EXPECT_EQ(button(f, QStringLiteral("cmdWeiter"))->text(), QStringLiteral("&Beenden"));
+    clickButton(f, QStringLiteral("cmdWeiter"));
     QApplication::processEvents();
+    expectNoStatisticsWindow("Beenden");
     prompter.allowMessages(false);
     QFile file(QDir(out).filePath(QStringLiteral("DIDI.004711.2026.csv")));
     if (!file.open(QIODevice::ReadOnly)) {
