@@ -3,6 +3,7 @@
 #include "data/clientschema.h"
 #include "data/mssql.h"
 #include "data/odbc.h"
+#include "data/statcodes.h"
 #include "data/systables.h"
 #include "data/upgrade.h"
 #include "util/messages.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringEncoder>
 #include <limits>
 
@@ -668,6 +670,36 @@ void serverUpdateSD(xupdatesql &update)
         update.addsdentry(QStringLiteral("stangeh"), QStringLiteral("001"), QStringLiteral("deutsch"));
 }
 
+namespace {
+
+bool addShippedStatCodes(OdbcConnection &c, xupdatesql &up)
+{
+    const QString table = up.transformtable(QStringLiteral("statkiju"));
+    const QString typ = up.transformfield(QStringLiteral("typ")),
+                  id = up.transformfield(QStringLiteral("id"));
+    QueryResult r;
+    if (!c.query(QStringLiteral("SELECT ") + typ + QStringLiteral(", ") + id + QStringLiteral(" FROM ") +
+                     table,
+                 {}, r))
+        return false;
+    QSet<QString> stored;
+    for (const QList<Value> &row : r.rows)
+        stored.insert(row.value(0).toString().trimmed() + u'|' + row.value(1).toString().trimmed());
+    for (const StatCode &code : shippedStatCodes()) {
+        if (stored.contains(code.typ + u'|' + code.id))
+            continue;
+        if (!c.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + typ +
+                        QStringLiteral(", ") + id + QStringLiteral(", ") +
+                        up.transformfield(QStringLiteral("bez")) + QStringLiteral(") VALUES (?, ?, ?)"),
+                    {code.typ, code.id, code.bez}))
+            return false;
+        ++up.nchanges;
+    }
+    return true;
+}
+
+} // namespace
+
 bool ServerDataBaseUpdate(xodbc &odbc, bool showInfo)
 {
     OdbcConnection &c = odbc.connection();
@@ -735,6 +767,15 @@ bool ServerDataBaseUpdate(xodbc &odbc, bool showInfo)
         }
     }
     serverUpdateSD(up);
+    // The statistics office's code lists are read from the server beside it: the codes the
+    // program ships and the server lacks are added there, as in the system folder.
+    if (up.istable(QStringLiteral("statkiju")) && !addShippedStatCodes(c, up)) {
+        up.cprotokoll +=
+            QStringLiteral("Fehler: Die Schlüssel der Statistik konnten nicht ergänzt werden! ") +
+            c.lastError() + QStringLiteral("\r\n");
+        ++up.nchanges;
+        ++up.nfailures;
+    }
     const bool failed = up.nfailures > 0;
     if (showInfo)
         up.end();

@@ -29,10 +29,7 @@ void xexportassistant::addexportbuttons()
          {QStringLiteral("cmdAbbrechen"), QStringLiteral("Abbrechen"), QChar(), true}});
     cmdPrintList = b[0];
     cmdPrintList->hide();
-    connect(cmdAbbrechen, &QPushButton::clicked, this, [this] {
-        m_closing = true;
-        close();
-    });
+    connect(cmdAbbrechen, &QPushButton::clicked, this, [this] { finish(); });
     connect(cmdPrintList, &QPushButton::clicked, this, [this] { printlist(); });
 }
 
@@ -100,7 +97,10 @@ void xexportassistant::showpagebuttons(int id, int printPage, int lastPage, cons
 void xexportassistant::finish()
 {
     m_closing = true;
-    close();
+    // The assistant's own leaving runs first; then its window goes with it (closing the
+    // form alone would leave its window standing empty).
+    if (close())
+        closeForm();
 }
 
 void xexportassistant::closeEvent(QCloseEvent *e)

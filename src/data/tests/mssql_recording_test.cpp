@@ -7,6 +7,7 @@
 #include "data/hooks.h"
 #include "data/mssql.h"
 #include "data/serverupdate.h"
+#include "data/statcodes.h"
 #include "recordingconnection.h"
 #include "support/testprogram.h"
 
@@ -40,6 +41,7 @@ const TableDef *serverTable(const QString &name)
 struct MsSqlCatalogue
 {
     QSet<QString> missing;              // tables the database lacks
+    bool lackingStatCodes = false;      // its statistics code table is empty
     QHash<QString, QString> reportedAs; // "table.column": another type than the catalogue's
     QHash<QString, QString> konfess = {{QStringLiteral("rk"), QStringLiteral("römisch-katholisch")},
                                        {QStringLiteral("ru"), QStringLiteral("rumänisch-orthodox")},
@@ -99,6 +101,10 @@ struct MsSqlCatalogue
             const QString id = params.value(0).toString();
             if (konfess.contains(id))
                 r.rows.append({konfess.value(id)});
+        } else if (sql.startsWith(QStringLiteral("SELECT TYP, ID FROM statkiju")) && !lackingStatCodes) {
+            // An up-to-date server holds the statistics codes the program ships.
+            for (const StatCode &code : shippedStatCodes())
+                r.rows.append({code.typ, code.id});
         } else if (sql.startsWith(QStringLiteral("SELECT bez FROM stangeh"))) {
             if (params.value(0).toString() == u"001")
                 r.rows.append({QStringLiteral("deutsch")});
@@ -155,6 +161,17 @@ TEST_F(MsSqlRecordingTest, AnUpToDateDatabaseGetsNoStatementAndOnlyNarrowerDecim
     EXPECT_EQ(matching(sent, QStringLiteral("ALTER COLUMN")),
               QStringList{QStringLiteral("ALTER TABLE [recfakt] ALTER COLUMN [FAKTOR] decimal(6,2)")});
     EXPECT_TRUE(matching(sent, QStringLiteral("[BEZ]")).isEmpty()); // wider text stays
+}
+
+// The statistics code lists are read from the server: a server without them gets every code
+// the program ships.
+TEST_F(MsSqlRecordingTest, AServerWithoutTheStatisticsCodesGetsTheShippedOnes)
+{
+    server.lackingStatCodes = true;
+    const QStringList sent = matching(runUpdate(), QStringLiteral("INSERT INTO statkiju"));
+    ASSERT_FALSE(shippedStatCodes().isEmpty());
+    EXPECT_EQ(sent.size(), shippedStatCodes().size());
+    EXPECT_EQ(sent.value(0), QStringLiteral("INSERT INTO statkiju (TYP, ID, BEZ) VALUES (?, ?, ?)"));
 }
 
 TEST_F(MsSqlRecordingTest, ModuleTablesFollowTheSwitchesWithInvoicesOnUntilSwitchedOff)

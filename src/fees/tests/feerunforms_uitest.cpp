@@ -165,6 +165,34 @@ TEST_F(FeeRunForms, ExportNeedsItsRightAndARemovedRunLeavesItsPositionsOpen)
     EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT bstatus FROM main.bbeleg")), QStringList{""});
 }
 
+// A run whose export was handed on is removed only once the user has read which files the
+// accounting system holds: "Nein" keeps it, "Ja" removes it.
+TEST_F(FeeRunForms, ARunWhoseFilesWereHandedOnNamesThemBeforeItIsRemoved)
+{
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("UPDATE main.blauf SET abrart = 'E', abrdatei = ? WHERE blnr = 8"),
+                  {QStringLiteral("/srv/datev/EXTF_Buchungsstapel.csv|/srv/datev/EXTF_Debitoren.csv")}));
+    const QString question = QStringLiteral(
+        "Die Beiträge des Abrechnungslaufs 8 vom 05.12.2025 wurden bereits an das Finanzverfahren übergeben, "
+        "in "
+        "den Dateien:\n   /srv/datev/EXTF_Buchungsstapel.csv\n   /srv/datev/EXTF_Debitoren.csv\n\nWird die "
+        "Abrechnung zurückgesetzt, müssen die Buchungen dieser Dateien im Buchhaltungssystem zurückgenommen "
+        "werden.");
+    whenModalTitled(QStringLiteral("Abrechnungslauf auswählen"), [&](QWidget *pick) {
+        for (const bool yes : {false, true}) {
+            mark(pick, {1});
+            prompter.expectQuestion(QString(), true);
+            prompter.expectConfirm(question, yes);
+            clickButton(pick, QStringLiteral("cmdDsDelete"));
+            EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.texts().join(u'\n').toStdString();
+            EXPECT_EQ(control<QTableView>(pick, QStringLiteral("lstList"))->model()->rowCount(), yes ? 1 : 2);
+        }
+        press(pick, Qt::Key_Escape);
+    });
+    formsRegistry().doform(QStringLiteral("dpfBLauf"));
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT blnr FROM main.blauf")), QStringList{"7"});
+}
+
 TEST_F(FeeRunForms, RemovingRunsTakesTheMonthsLockGoesNewestFirstAndStopsAtARunNotLastOfItsNumbers)
 {
     // Invoices numbered 10 for the November run and 11 for the December run; 12 is next.

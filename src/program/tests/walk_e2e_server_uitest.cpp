@@ -29,6 +29,7 @@ const QString kDsn = QStringLiteral("kita-walk");
 // The driver manager keeps a data source it has read for the process: a later walk in the
 // same process names its scratch database under a name of its own.
 const QString kYearDsn = QStringLiteral("kita-walk-year");
+const QString kStatisticsDsn = QStringLiteral("kita-walk-statistics");
 
 // The installation of a server walk: its data in the scratch database through a data
 // source of its own, the connection settings as the settings form stores them (encrypted
@@ -151,6 +152,89 @@ TEST(ProgramWalkOnServer, TheYearEndOfANewInstallationWithTheDataOnTheServer)
          {"Beitragsbescheid", "Beitragszahler: Kranz Maria", "Beitragsmonat: 11/2025", "50,00 €"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(want), Qt::CaseInsensitive)) << want << "\n"
                                                                                  << text.toStdString();
+    useFixtureOdbcIni();
+}
+
+// The children and staff of the statistics tests' facility written into the client's tables
+// on the server through a connection of the test's own (every client table there carries
+// the client; memo columns have no default), with the client record's statistics settings;
+// the rows the first start made give way to them.
+void seedServerStatistics(const ScratchDatabase &db)
+{
+    OdbcConnection c;
+    ASSERT_TRUE(c.open(db.connectionString())) << c.lastError().toStdString();
+    const qint64 client = appContext().clientNumber();
+    for (const char *t : {"kind", "belegung", "gruki", "gruppe", "erzber", "adressen", "mitarb", "anstell",
+                          "grultg", "termin"})
+        ASSERT_TRUE(c.exec(QStringLiteral("DELETE FROM ") + QLatin1String(t)))
+            << t << ": " << c.lastError().toStdString();
+    const auto writer = [&c, client](const QString &t, const QStringList &columns, const Params &values) {
+        QStringList names = columns;
+        Params all = values;
+        names << QStringLiteral("mnr");
+        all << client;
+        for (const FieldDef &f : Catalogue::instance().table(t)->fields)
+            if (f.type == u'M' && !names.contains(f.name)) {
+                names << f.name;
+                all << QString();
+            }
+        QStringList places;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            places << QStringLiteral("?");
+        const bool ok = c.exec(QStringLiteral("INSERT INTO ") + t + QStringLiteral(" (") +
+                                   names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                                   places.join(QStringLiteral(", ")) + u')',
+                               all);
+        EXPECT_TRUE(ok) << t.toStdString() << ": " << c.lastError().toStdString();
+        return ok;
+    };
+    StatSeed seed(c, writer, [](const QString &t) { return t; });
+    seed.build();
+    seed.clientRecord(QStringLiteral("sysman"), client);
+}
+
+// The yearly statistics of a new installation with its data on the server: the children and
+// staff in the server's tables, the assistant names the operator's codes and writes the file
+// with the facility's record, a line per child and per person; the closing days given stand
+// at the next start of the program.
+TEST(ProgramWalkOnServer, TheStatisticsFileOfANewInstallationWithTheDataOnTheServer)
+{
+    ScratchDatabase db(QStringLiteral("walkstat"));
+    KITA_REQUIRE_MARIADB(db);
+    TempDir dir;
+    const QString home = serverInstallation(dir.path(), db.name(), kStatisticsDsn);
+    ASSERT_FALSE(home.isEmpty());
+    const RowReader rows = [&db](const QString &sql) {
+        QString text = sql;
+        text.remove(u'%');
+        OdbcConnection c;
+        QueryResult r;
+        if (!c.open(db.connectionString()) || !c.query(text, {}, r))
+            return QStringList{QStringLiteral("not read: ") + c.lastError()};
+        QStringList out;
+        for (const auto &row : r.rows) {
+            QStringList cells;
+            for (const Value &v : row)
+                cells << v.toString().trimmed();
+            out << cells.join(u'|');
+        }
+        return out;
+    };
+    Journey journey(home, rows);
+    journey.firstStart();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    journey.administratorStart([](ScriptedPrompter &) {});
+    QString text;
+    QStringList codes;
+    yearend::startAs(home, journey.prompter, QStringLiteral("SYSADMIN"), kAdminPassword, [&] {
+        text = yearend::statisticsFile(journey.prompter, dir.path(), codes, QStringLiteral("25"),
+                                       [&db] { seedServerStatistics(db); });
+    });
+    yearend::expectTheFacilitysFile(codes, text, QStringLiteral("25"));
+    QString shown;
+    yearend::startAs(home, journey.prompter, QStringLiteral("SYSADMIN"), kAdminPassword,
+                     [&] { shown = yearend::closingDaysShown(journey.prompter); });
+    EXPECT_EQ(shown, QStringLiteral("25"));
     useFixtureOdbcIni();
 }
 

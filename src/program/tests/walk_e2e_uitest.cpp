@@ -124,7 +124,8 @@ TEST(ProgramWalk, ANewInstallationPrintsTheShippedFeeNotice)
 
 // The yearly statistics of a new installation once it has children and staff: the
 // administrator's assistant names the operator's codes and writes the file with the
-// facility's record, a line per child and per person.
+// facility's record, a line per child and per person; the closing days the administrator
+// gave stand at the next start of the program.
 TEST(ProgramWalk, TheStatisticsFileOfANewInstallation)
 {
     TempDir dir;
@@ -136,26 +137,16 @@ TEST(ProgramWalk, TheStatisticsFileOfANewInstallation)
     QString text;
     QStringList codes;
     journey.prompter.expectChoice(kBankDirectoryOffer, QStringLiteral("S"));
+    yearend::startAs(home, journey.prompter, QStringLiteral("SYSADMIN"), kAdminPassword, [&] {
+        text = yearend::statisticsFile(journey.prompter, dir.path(), codes, QStringLiteral("25"));
+    });
+    yearend::expectTheFacilitysFile(codes, text, QStringLiteral("25"));
+    // The next start of the program shows the closing days the user gave.
+    QString shown;
+    journey.prompter.expectChoice(kBankDirectoryOffer, QStringLiteral("S"));
     yearend::startAs(home, journey.prompter, QStringLiteral("SYSADMIN"), kAdminPassword,
-                     [&] { text = yearend::statisticsFile(journey.prompter, dir.path(), codes); });
-    // The codes of the client record are named by their texts, or marked as lacking one,
-    // never a bare number: the kind of operator 2 has no text the installation ships, the
-    // legal form 1 has.
-    EXPECT_EQ(codes,
-              (QStringList{QStringLiteral("Code 2 (Text fehlt)"),
-                           QStringLiteral("Gebietskörperschaft (einschl. Land, Bund, Zusammenschlüsse) "
-                                          "oder Behörde")}));
-    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    ASSERT_FALSE(lines.isEmpty()) << text.toStdString();
-    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("02;01;07:00;16:30;")))
-        << lines.first().toStdString();
-    int children = 0, staff = 0;
-    for (const QString &l : lines) {
-        children += l.startsWith(QStringLiteral("Kind;")) ? 1 : 0;
-        staff += l.startsWith(QStringLiteral("Personal;")) ? 1 : 0;
-    }
-    EXPECT_GT(children, 20) << text.toStdString();
-    EXPECT_GT(staff, 4) << text.toStdString();
+                     [&] { shown = yearend::closingDaysShown(journey.prompter); });
+    EXPECT_EQ(shown, QStringLiteral("25"));
 }
 
 // The month's screens on a fresh installation: a second child through "Ein weiteres Kind

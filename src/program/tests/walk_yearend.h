@@ -13,10 +13,12 @@
 #include "reports/hooks.h"
 #include "support/xlsxreader.h"
 #include "ui/forms/fileboxes.h"
+#include "ui/forms/formwidgets.h"
 #include "walk_journey.h"
 
 #include <QFile>
 #include <QGroupBox>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QRadioButton>
 
@@ -131,29 +133,9 @@ inline QString feeNotice(ScriptedPrompter &prompter, const QString &folder)
     return QString::fromUtf8(text.readAllStandardOutput());
 }
 
-// The yearly statistics of the facility once the installation has its children and staff
-// (written into its tables as the statistics tests have them, with the client record's
-// statistics settings): the assistant from the menu "Statistik der Kinder- und
-// Jugendhilfe", the reference date and the facility's number as the client record gives
-// them, the operator's codes named in the lists of step 2, the control protocol, the folder
-// typed on step 3 and the file written. Returns the file's text; codes gets the texts the
-// lists show for the chosen kind of operator and legal form.
-inline QString statisticsFile(ScriptedPrompter &prompter, const QString &folder, QStringList &codes)
+// The statistics assistant opened from the menu "Statistik der Kinder- und Jugendhilfe".
+inline assstatistikla *openStatistics()
 {
-    Session *s = currentSession();
-    if (!s || !s->isOpen()) {
-        ADD_FAILURE() << "no session";
-        return QString();
-    }
-    // The rows the first start made give way to the facility of the statistics tests.
-    for (const char *t : {"kind", "belegung", "gruki", "gruppe", "erzber", "adressen", "mitarb", "anstell",
-                          "grultg", "termin"})
-        EXPECT_TRUE(s->connection().exec(QStringLiteral("DELETE FROM main.") + QLatin1String(t)))
-            << t << ": " << s->connection().lastError().toStdString();
-    StatSeed seed(s->connection());
-    seed.build();
-    seed.clientRecord(QStringLiteral("sys.sysman"), appContext().clientNumber());
-    prompter.allowMessages(true);
     month::chooseMenu(QStringLiteral("extras"), QStringLiteral("Statistik der Kinder- und Jugendhilfe"));
     assstatistikla *f = nullptr;
     for (ManagedForm *m : formsRegistry().openForms())
@@ -162,8 +144,81 @@ inline QString statisticsFile(ScriptedPrompter &prompter, const QString &folder,
             f = f ? f
                   : dynamic_cast<assstatistikla *>(o->findChild<QWidget *>(QStringLiteral("assStatistikLA")));
         }
+    EXPECT_NE(f, nullptr) << "the statistics assistant did not open";
+    return f;
+}
+
+// After the statistics assistant is left (by the button named), no window of it stands in
+// the main window, and the main window is the active one.
+inline void expectNoStatisticsWindow(const char *left)
+{
+    for (ManagedForm *m : formsRegistry().openForms()) {
+        auto *w = qobject_cast<QWidget *>(m->object());
+        if (!w || w->windowTitle() != QStringLiteral("Statistik der Kinder- und Jugendhilfe"))
+            continue;
+        auto *modeless = dynamic_cast<ModelessForm *>(m);
+        QWidget *outer = modeless && modeless->subWindow() ? modeless->subWindow() : w;
+        EXPECT_FALSE(outer->isVisible()) << "after \"" << left << "\" the assistant's window stands empty";
+    }
+    EXPECT_EQ(QApplication::activeWindow(), static_cast<QWidget *>(MainWindow::instance())) << left;
+}
+
+// The closing days step 2 of the statistics assistant shows, the assistant left again.
+inline QString closingDaysShown(ScriptedPrompter &prompter)
+{
+    prompter.allowMessages(true);
+    QString shown;
+    if (assstatistikla *f = openStatistics()) {
+        clickButton(f, QStringLiteral("cmdWeiter"));
+        EXPECT_EQ(f->page(), 7) << prompter.texts().join(u'\n').toStdString();
+        shown = f->txtSchliesstage->text();
+        clickButton(f, QStringLiteral("cmdAbbrechen"));
+        QApplication::processEvents();
+        expectNoStatisticsWindow("Abbrechen");
+    }
+    prompter.allowMessages(false);
+    return shown;
+}
+
+// The children and staff of the statistics tests' facility written into the installation's
+// local tables (with the client record's statistics settings); the rows the first start
+// made give way to them.
+inline void seedLocalStatistics()
+{
+    Session *s = currentSession();
+    if (!s || !s->isOpen()) {
+        ADD_FAILURE() << "no session";
+        return;
+    }
+    for (const char *t : {"kind", "belegung", "gruki", "gruppe", "erzber", "adressen", "mitarb", "anstell",
+                          "grultg", "termin"})
+        EXPECT_TRUE(s->connection().exec(QStringLiteral("DELETE FROM main.") + QLatin1String(t)))
+            << t << ": " << s->connection().lastError().toStdString();
+    StatSeed seed(s->connection());
+    seed.build();
+    seed.clientRecord(QStringLiteral("sys.sysman"), appContext().clientNumber());
+}
+
+// The yearly statistics of the facility once the installation has its children and staff
+// (seedRows writes them into the installation's store, by default its local tables): the
+// assistant from the menu "Statistik der Kinder- und Jugendhilfe", the reference date and
+// the facility's number as the client record gives them, the operator's codes named in the
+// lists of step 2, the control protocol, the folder typed on step 3 and the file written.
+// Returns the file's text; codes gets the texts the lists show for the chosen kind of
+// operator and legal form, then the closing days the calendar gives, which the user
+// replaces by closingDays.
+inline QString statisticsFile(ScriptedPrompter &prompter, const QString &folder, QStringList &codes,
+                              const QString &closingDays, const std::function<void()> &seedRows = {})
+{
+    if (seedRows)
+        seedRows();
+    else
+        seedLocalStatistics();
+    if (::testing::Test::HasFatalFailure())
+        return QString();
+    prompter.allowMessages(true);
+    assstatistikla *f = openStatistics();
     if (!f) {
-        ADD_FAILURE() << "the statistics assistant did not open";
         prompter.allowMessages(false);
         return QString();
     }
@@ -171,7 +226,9 @@ inline QString statisticsFile(ScriptedPrompter &prompter, const QString &folder,
     QDir().mkpath(out);
     clickButton(f, QStringLiteral("cmdWeiter"));
     EXPECT_EQ(f->page(), 7) << prompter.texts().join(u'\n').toStdString();
-    codes << f->cboTrArt->currentText() << f->cboRechtsf->currentText();
+    codes << f->cboTrArt->currentText() << f->cboRechtsf->currentText() << f->txtSchliesstage->text();
+    f->txtSchliesstage->clear();
+    typeInto(f->txtSchliesstage, closingDays);
     clickButton(f, QStringLiteral("cmdWeiter"));
     EXPECT_EQ(f->page(), 2) << prompter.texts().join(u'\n').toStdString();
     EXPECT_TRUE(button(f, QStringLiteral("cmdWeiter"))->isEnabled())
@@ -181,8 +238,21 @@ inline QString statisticsFile(ScriptedPrompter &prompter, const QString &folder,
     typeInto(f->txtExportPfad->txtPathName, out);
     clickButton(f, QStringLiteral("cmdWeiter"));
     EXPECT_EQ(f->page(), 5) << prompter.texts().join(u'\n').toStdString();
-    clickButton(f, QStringLiteral("cmdAbbrechen"));
+    // The control protocol in the preview, then "Beenden".
+    const auto preview = reportsHooks().preview;
+    int previews = 0;
+    reportsHooks().preview = [&previews](const ReportDocument &, const QString &, const QString &) {
+        ++previews;
+    };
+    f->optVorschau->click();
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    reportsHooks().preview = preview;
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(f->page(), 6) << prompter.texts().join(u'\n').toStdString();
+    EXPECT_EQ(button(f, QStringLiteral("cmdWeiter"))->text(), QStringLiteral("&Beenden"));
+    clickButton(f, QStringLiteral("cmdWeiter"));
     QApplication::processEvents();
+    expectNoStatisticsWindow("Beenden");
     prompter.allowMessages(false);
     QFile file(QDir(out).filePath(QStringLiteral("DIDI.004711.2026.csv")));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -191,6 +261,31 @@ inline QString statisticsFile(ScriptedPrompter &prompter, const QString &folder,
         return QString();
     }
     return QString::fromUtf8(file.readAll());
+}
+
+// The statistics file of the facility the walk seeds, and what step 2 showed: the codes of
+// the client record named by their texts or marked as lacking one, never a bare number (the
+// kind of operator 2 has no text the installation ships, the legal form 1 has), the
+// calendar's 13 closing days, which the user replaced by closingDays; the facility's record,
+// a line per child and per person.
+inline void expectTheFacilitysFile(const QStringList &codes, const QString &text, const QString &closingDays)
+{
+    EXPECT_EQ(codes,
+              (QStringList{QStringLiteral("Code 2 (Text fehlt)"),
+                           QStringLiteral("Gebietskörperschaft (einschl. Land, Bund, Zusammenschlüsse) "
+                                          "oder Behörde"),
+                           QStringLiteral("13")}));
+    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty()) << text.toStdString();
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("02;01;07:00;16:30;2;") + closingDays + u';'))
+        << lines.first().toStdString();
+    int children = 0, staff = 0;
+    for (const QString &l : lines) {
+        children += l.startsWith(QStringLiteral("Kind;")) ? 1 : 0;
+        staff += l.startsWith(QStringLiteral("Personal;")) ? 1 : 0;
+    }
+    EXPECT_GT(children, 20) << text.toStdString();
+    EXPECT_GT(staff, 4) << text.toStdString();
 }
 
 } // namespace kita::test::walk::yearend
