@@ -8,6 +8,7 @@
 #include "imports/importsettings.h"
 #include "imports/kindgeneric.h"
 #include "io/batchrun.h"
+#include "io/importcounts.h"
 #include "io/xmlfile.h"
 #include "util/appcontext.h"
 #include "util/escape.h"
@@ -102,6 +103,8 @@ bool xBaseXMLImport::getImportDateien()
 void xBaseXMLImport::startLog()
 {
     nimportcount = 0;
+    nreadcount = 0;
+    ntakencount = 0;
     prompter().statusOpen(cstatuscaption, QString());
     const QDateTime now = appContext().now();
     // A second run in the same minute gets a protocol of its own, never the first one's.
@@ -136,6 +139,8 @@ void xBaseXMLImport::endLog()
         addLog(QStringLiteral("<br><b>Es wurde ein Kind importiert!</b>"));
     else
         addLog(QStringLiteral("<br><b>Es wurden %1 Kinder importiert!</b>").arg(nimportcount));
+    // A child found present counts as taken; every other record read was refused.
+    addLog(importCountsLine(ImportNoun::kinder(), nreadcount, ntakencount, nreadcount - ntakencount));
     oLog.end();
     oLog.view();
 }
@@ -206,6 +211,7 @@ void diXMLKobrel::importDateien()
             crecord = reader.readnode(QStringLiteral("DATAKIND"));
             if (crecord.isEmpty())
                 break;
+            ++nreadcount;
             if (setDIVA())
                 importKind();
         }
@@ -334,6 +340,7 @@ void diXMLKobrel::importKind()
     if (isKind(name, vorname, elementDate(kind, QStringLiteral("GEBDATUM")))) {
         addLog(who + QStringLiteral(" ist bereits vorhanden!"));
         ++nhandled;
+        ++ntakencount;
         return;
     }
     QString why;
@@ -353,6 +360,7 @@ void diXMLKobrel::importKind()
     }
     progressLog(who + QStringLiteral(" importiert."));
     ++nhandled;
+    ++ntakencount;
 }
 
 bool diXMLKobrel::writeKind(const QString &kind, QString &why)

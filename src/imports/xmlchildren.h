@@ -27,6 +27,8 @@ public:
     QStringList afiles;
     int nfiles = 0;
     int nimportcount = 0; // children imported in the run
+    int nreadcount = 0;   // records read in the run
+    int ntakencount = 0;  // records imported or found present in the run
     int nhandled = 0;     // records handled in the current file
     QString ceinrichtung, cbereich, cgruppe, czeit, cwochenzeiten;
     bool lsplitting = false;

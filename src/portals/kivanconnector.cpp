@@ -118,7 +118,7 @@ void xwsconnectorkivan::setheaders()
 bool xwsconnectorkivan::post(const QString &url, const QByteArray &body)
 {
     setheaders();
-    ohttp->timeoutSeconds = 60;
+    ohttp->timeoutSeconds = webservicetimeout();
     return ohttp->request("POST", url, body, "application/xml");
 }
 

@@ -14,9 +14,10 @@ struct PortalSettingDefs
     SettingDef fehleranzeigen, sendenbestaetigen, debuglog, cafile, dorazedeport, ieproxy;
     // [Portal] of the system: the first day of the Kivan contracts (yyyy-mm-dd).
     SettingDef kivanvertraegeab;
-    // [Portal]: the DivaPlaner's packet size (the group's, else the system's) and the system's
-    // Little Bird domain.
-    SettingDef maxexportcount, littlebirddomain;
+    // [Portal]: the DivaPlaner's packet size (the group's, else the system's), the system's
+    // time-out of a web-service call in seconds (the DivaPlaner's and KIVAN's sends) and the
+    // system's Little Bird domain.
+    SettingDef maxexportcount, webservicetimeout, littlebirddomain;
     // [Portal] of the system: the DivaPlaner's older settings of a portal without profile: the
     // after-school children too, the interface ("2" the web service, else SFTP), the certificate
     // file and its password (scrambled), the weekly hours, the TLS protocol, the certificate valid

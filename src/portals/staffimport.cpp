@@ -1,6 +1,7 @@
 #include "portals/staffimport.h"
 
 #include "data/datareader.h"
+#include "io/importcounts.h"
 #include "portals/portalcodes.h"
 #include "util/prompter.h"
 
@@ -134,6 +135,7 @@ bool boportalpersonalimport::initimportverzeichnisse()
 
 void boportalpersonalimport::startlog()
 {
+    nreadsets = ntakensets = 0;
     portal->startlog();
     prompter().statusOpen(
         QStringLiteral("Personal aus ") + portal->cverfahrenname + QStringLiteral(" importieren"), QString());
@@ -141,6 +143,10 @@ void boportalpersonalimport::startlog()
 
 void boportalpersonalimport::endlog()
 {
+    addlog(QStringLiteral("<p>") +
+           importCountsLine(ImportNoun::personen(), nreadsets, ntakensets, nreadsets - ntakensets)
+               .toHtmlEscaped() +
+           QStringLiteral("</p>"));
     portal->endlog();
 }
 

@@ -54,6 +54,9 @@ public:
     int nfiles = 0;
     bool lcancel = false;
     int nimportcount = 0, nnewcount = 0, nconnectedcount = 0, nupdcount = 0, ndiffcount = 0, nidentcount = 0;
+    // The persons a run read and took (written or found unchanged), counted by its reading;
+    // the protocol's end gives them with the refused ones in the wording of every import.
+    int nreadsets = 0, ntakensets = 0;
 
     // The incoming person (filled before the search) and a slot for an employment.
     Record dspersonext, dsmabext;

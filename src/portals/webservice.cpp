@@ -631,6 +631,14 @@ void xWSConnector::closeconnection()
     prompter().statusClose();
 }
 
+long webservicetimeout()
+{
+    // A time-out of nothing or less would wait without end: the declared default then.
+    const SettingDef &d = portalSettingDefs().webservicetimeout;
+    const qint64 n = settingFromText(d, portalText(d, appContext().ini(IniScope::System))).toInt();
+    return n > 0 ? long(n) : long(d.def.toInt());
+}
+
 void xWSConnector::closehttp()
 {
     ohttp.reset();
@@ -664,6 +672,7 @@ bool xWSConnector::openhttp()
         ohttp.reset();
         return false;
     }
+    ohttp->timeoutSeconds = webservicetimeout();
     ohttp->sslprotokoll = csslprotokoll.isEmpty() ? QStringLiteral("TLS 1.2") : csslprotokoll;
     ohttp->cafile = ccafile;
     ohttp->maskValues = secrets();

@@ -122,6 +122,9 @@ QString plainHttpRefusal(const QString &typed);
 // protocol and the error box: "" for a success.
 QString httpFailureText(const HttpSession &http);
 
+// How long a web-service call may take, in seconds: the system's setting, 60 unless set.
+long webservicetimeout();
+
 // The base of the web-service connectors of the parent-app portals: profile, TLS,
 // proxy, client certificate, the default exchange (export.xml / import.xml below
 // "api/schnittstelle/") and the error services.

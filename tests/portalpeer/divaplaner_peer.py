@@ -2,9 +2,11 @@
 demanded): /api/schnittstelle/export.xml answers the children of the facility named by
 divaIdExtern from data/divaplaner-<id>.csv; /api/schnittstelle/import.xml keeps the CSV it
 receives ("dp-import-NNN.txt") and answers how many rows it took. While the file
-<dir>/dp.down exists every request is answered 503, as a service that is down.
+<dir>/dp.down exists every request is answered 503, as a service that is down; while
+<dir>/dp.slow exists every request is answered only after five seconds.
 Every request is noted in requests.log like the other peers' ("dp POST <path>")."""
 import os
+import time
 import urllib.parse
 from xml.sax.saxutils import escape
 
@@ -18,6 +20,8 @@ def answer_xml(status, nachricht, fehlermeldung="", extra=""):
 
 
 def post(handler, data, folder, here, keep):
+    if os.path.exists(os.path.join(folder, "dp.slow")):
+        time.sleep(5)
     if os.path.exists(os.path.join(folder, "dp.down")):
         return handler.answer(503, b"Service Unavailable", "text/plain")
     form = urllib.parse.parse_qs(data.decode("utf-8"), keep_blank_values=True)

@@ -144,6 +144,9 @@ TEST_F(XmlChildrenTest, RegistrationsBecomeOpenChildrenOfTheirClientsAndASecondR
     EXPECT_TRUE(log.contains(QStringLiteral("Krippe Mond: Kind Tom Berg importiert.")));
     EXPECT_TRUE(log.contains(QStringLiteral("Aus der Datei konnten keine Informationen eingelesen werden!")));
     EXPECT_TRUE(log.contains(QStringLiteral("<b>Es wurden 2 Kinder importiert!</b>")));
+    // Five records of the first file, one of FREMD.XML; those without a facility refused.
+    EXPECT_TRUE(log.contains(QStringLiteral("6 Kinder gelesen, 2 übernommen, 4 abgewiesen")))
+        << log.toStdString();
     EXPECT_EQ(ctx.clientNumber(), 4) << "the last found facility's client stays active";
 
     EXPECT_EQ(
@@ -178,6 +181,9 @@ TEST_F(XmlChildrenTest, RegistrationsBecomeOpenChildrenOfTheirClientsAndASecondR
     const QString again = run();
     EXPECT_TRUE(again.contains(QStringLiteral("Kita Sonne: Kind Lea Anger ist bereits vorhanden!")));
     EXPECT_TRUE(again.contains(QStringLiteral("<b>Es konnten keine Kinder importiert werden!</b>")));
+    // A child found present is taken as it is.
+    EXPECT_TRUE(again.contains(QStringLiteral("6 Kinder gelesen, 2 übernommen, 4 abgewiesen")))
+        << again.toStdString();
     EXPECT_EQ(rows("SELECT count(*) FROM kind"), QStringLiteral("2"));
     EXPECT_EQ(rows("SELECT count(*) FROM adressen"), QStringLiteral("3"));
     EXPECT_EQ(rows("SELECT count(*) FROM belegung"), QStringLiteral("2"));
@@ -211,6 +217,9 @@ TEST_F(XmlChildrenTest, AChildWhoseWriteFailsLeavesNothingBehindAndTheRunGoesOn)
     EXPECT_TRUE(log.contains(QStringLiteral("Kita Mond: Gruppe Füchse ist nicht vorhanden!")));
     EXPECT_FALSE(log.contains(QStringLiteral("Gruppe  ist nicht")));
     EXPECT_TRUE(log.contains(QStringLiteral("<b>Es wurde ein Kind importiert!</b>")));
+    // The record without its end is not read.
+    EXPECT_TRUE(log.contains(QStringLiteral("2 Kinder gelesen, 1 übernommen, 1 abgewiesen")))
+        << log.toStdString();
     // Ida's child record went with her guardian's refusal; Max came without a birth date,
     // without a group and with the same times on all days.
     EXPECT_EQ(rows("SELECT name, vorname, gebdatum FROM kind"), QStringLiteral("Dorn|Max|"));

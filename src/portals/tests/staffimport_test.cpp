@@ -6,6 +6,7 @@
 #include "portals/portalcodes.h"
 #include "portals/staffimport.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace kita::test {
@@ -205,6 +206,45 @@ TEST(StaffImportCodes, CatholicAloneAndNationalityZeroStayAsTheyCome)
     EXPECT_EQ(getstaat(QStringLiteral("000")), QStringLiteral("001"));
     EXPECT_EQ(boportalpersonalimport::getstaat(QStringLiteral(" 123 ")), QStringLiteral("123"));
     EXPECT_EQ(boportalpersonalimport::getstaat(QStringLiteral("Deutsch")), QStringLiteral("001"));
+}
+
+// The end of a run's protocol counts the persons read, taken and refused in the wording of
+// every import.
+TEST_F(StaffImport, TheProtocolCountsReadTakenAndRefusedPersons)
+{
+    struct Run : boportalpersonalimport
+    {
+        using boportalpersonalimport::boportalpersonalimport;
+        int read = 0, taken = 0;
+        bool getimportdata() override { return true; }
+        bool openimportfile() override { return true; }
+        bool readimportdata() override
+        {
+            startlog();
+            nreadsets = read;
+            ntakensets = taken;
+            endlog();
+            return true;
+        }
+    };
+    const struct
+    {
+        int read, taken;
+        const char *line;
+    } cases[] = {{3, 2, "3 Personen gelesen, 2 übernommen, 1 abgewiesen"},
+                 {1, 0, "eine Person gelesen, 0 übernommen, 1 abgewiesen"}};
+    for (const auto &c : cases) {
+        boportalbase portal;
+        Run run(&portal);
+        run.read = c.read;
+        run.taken = c.taken;
+        prompter.expectProtocol();
+        ASSERT_TRUE(run.import());
+        QFile f(portal.clogfile);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << portal.clogfile.toStdString();
+        const QString log = QString::fromUtf8(f.readAll());
+        EXPECT_TRUE(log.contains(QString::fromUtf8(c.line))) << log.toStdString();
+    }
 }
 
 } // namespace

@@ -38,6 +38,7 @@ protected:
     void TearDown() override
     {
         QFile::remove(peerFile(QStringLiteral("dp.down")));
+        QFile::remove(peerFile(QStringLiteral("dp.slow")));
         setportal(QString());
         DivaPlanerFixture::TearDown();
         EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
@@ -268,6 +269,42 @@ TEST_F(DivaPlanerPeer, AServerWhoseCertificateIsNotTrustedIsToldWithItsReason)
         QStringLiteral("<p class=\"red\"><b>Die Daten konnten nicht vom DivaPlaner abgerufen werden:</b> ")))
         << protocol.toStdString();
     EXPECT_TRUE(protocol.contains(QStringLiteral("Zertifikat des Servers"))) << protocol.toStdString();
+    EXPECT_FALSE(protocol.contains(QStringLiteral("Es stehen keine Daten zum Import bereit!")))
+        << protocol.toStdString();
+}
+
+// A service that answers later than the time-out of the system's setting: the run ends each
+// call after that time, says that the transfer failed and the data could not be fetched, with
+// the time-out as reason, and the child stays marked for the next run.
+TEST_F(DivaPlanerPeer, AServiceThatAnswersTooLateIsToldWithTheTimeOut)
+{
+    const qint64 kind = addKind(QStringLiteral("Amsel"), QStringLiteral("Ida"), QDate(2021, 2, 4));
+    addBooking(kind, QDate(2025, 9, 1), QDate(), 4);
+    addLink(kind, QStringLiteral("X"), QStringLiteral("AEN"), QStringLiteral("KP-7"),
+            QDateTime(QDate(2025, 9, 1), QTime(8, 0)));
+    ASSERT_TRUE(sysini.set(QStringLiteral("Portal"), QStringLiteral("WebserviceTimeout"), Value(qint64(1))));
+    setportal(QString());
+    setportal(QStringLiteral("KITAPLANER-NORD"));
+    QFile slow(peerFile(QStringLiteral("dp.slow")));
+    ASSERT_TRUE(slow.open(QIODevice::WriteOnly));
+    slow.close();
+    prompter.expectProtocol();
+    activePortal().sync();
+    QFile::remove(peerFile(QStringLiteral("dp.slow")));
+    EXPECT_EQ(typOf(kind), QStringLiteral("X"));
+    const QStringList logs =
+        QDir(exchange() + QStringLiteral("/12345/log")).entryList({QStringLiteral("*.htm")});
+    ASSERT_FALSE(logs.isEmpty());
+    const QString protocol =
+        QString::fromUtf8(bytesOf(exchange() + QStringLiteral("/12345/log/") + logs.last()));
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Datenübertragung zum DivaPlaner fehlgeschlagen.")))
+        << protocol.toStdString();
+    EXPECT_TRUE(protocol.contains(
+        QStringLiteral("<p class=\"red\"><b>Die Daten konnten nicht vom DivaPlaner abgerufen werden:</b> ")))
+        << protocol.toStdString();
+    EXPECT_TRUE(
+        protocol.contains(QStringLiteral("Der Server hat nicht innerhalb von 1 Sekunden geantwortet.")))
+        << protocol.toStdString();
     EXPECT_FALSE(protocol.contains(QStringLiteral("Es stehen keine Daten zum Import bereit!")))
         << protocol.toStdString();
 }
