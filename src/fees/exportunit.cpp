@@ -244,8 +244,20 @@ void giveBackUndeliveredFileNumbers(QStringList &notices)
         const QDir folder = fi.absoluteDir();
         const QString prefix = fi.fileName() + kNumberRecord;
         for (const QString &name : folder.entryList({prefix + u'*'}, QDir::Files | QDir::Hidden)) {
-            if (name.endsWith(QStringLiteral(".lock")) || name.contains(QStringLiteral(".~")))
+            if (name.endsWith(QStringLiteral(".lock")))
                 continue;
+            if (name.contains(QStringLiteral(".~"))) {
+                // A record's temporary: its unit died before the record stood, so before the
+                // number was written back.
+                QLockFile writer(folder.filePath(name.section(QStringLiteral(".~"), 0, 0)) +
+                                 QStringLiteral(".lock"));
+                writer.setStaleLockTime(0);
+                if (writer.tryLock(0)) {
+                    QFile::remove(folder.filePath(name));
+                    writer.unlock();
+                }
+                continue;
+            }
             const QString record = folder.filePath(name);
             QLockFile alive(record + QStringLiteral(".lock"));
             alive.setStaleLockTime(0);

@@ -38,7 +38,7 @@ protected:
         for (const QString &f :
              QDir(inis.path())
                  .entryList({QStringLiteral("group.ini.dateinummer-*")}, QDir::Files | QDir::Hidden))
-            if (!f.endsWith(QStringLiteral(".lock")))
+            if (!f.endsWith(QStringLiteral(".lock")) && !f.contains(QStringLiteral(".~")))
                 out << f;
         return out;
     }
@@ -143,6 +143,30 @@ TEST_P(AssistantFileNumber, ACounterMovedOnMeanwhileKeepsTheGapAndTellsWhichNumb
         "Die Dateinummer 1 wurde nicht geliefert: Ein Beitragsexport, der sie gezogen hatte, "
         "wurde vor seinem Abschluss abgebrochen, und die Dateinummer steht inzwischen auf 5.")))
         << told.first().toStdString();
+}
+
+// Killed while its record was written, before the number was written back: the next start
+// removes what the record left and draws the same number.
+TEST_P(AssistantFileNumber, AKillWhileTheNumberIsRecordedLeavesNothingTheNextStartKeeps)
+{
+    const auto temporaries = [this] {
+        return QDir(inis.path())
+            .entryList({QStringLiteral("group.ini.dateinummer-*.~*")}, QDir::Files | QDir::Hidden);
+    };
+    // The write into the files of the export at which the record's own write stands.
+    for (int n = 1; temporaries().isEmpty(); ++n) {
+        ASSERT_LT(n, 40) << "no kill fell into the record's write";
+        restore();
+        ASSERT_EQ(child(kMarch, QStringLiteral("file-write-%1").arg(n)), 86) << n;
+    }
+    EXPECT_EQ(runs(), m_runs);
+    EXPECT_EQ(counter(), QString()) << "killed before the number was written back";
+    EXPECT_EQ(records(), QStringList());
+    ASSERT_EQ(child(kMarch), 0);
+    EXPECT_EQ(delivered(), QStringList{"STKIA001"});
+    EXPECT_EQ(
+        QDir(inis.path()).entryList({QStringLiteral("group.ini.dateinummer-*")}, QDir::Files | QDir::Hidden),
+        QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, AssistantFileNumber, ::testing::Values(Backend::Sqlite, Backend::MariaDb),

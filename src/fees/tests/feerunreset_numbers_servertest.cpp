@@ -332,6 +332,31 @@ TEST_P(FeeRunResetAgainstSepa, AnUndoWhileASepaRunOfItsBankCollectsIsRefusedAndG
         QStringLiteral("0"));
 }
 
+// The same with the SEPA run in a second program: it holds the bank's lock until the test
+// lets it end.
+TEST_P(FeeRunResetAgainstSepa, AnUndoWhileAnotherProgramsSepaRunHoldsItsBankIsRefusedAndGoesOnceThatEnded)
+{
+    QFile::remove(dir.path() + QStringLiteral("/go"));
+    OtherWorkstation sepa(dir.path(), onServer() ? kita::testing::sharedScratch().name() : QString(), "sepa");
+    ASSERT_TRUE(sepa.reachesStep(nullptr)) << sepa.log();
+    const QString refused = undobeitragslauf(12, 1, QDate(2025, 3, 20), QStringLiteral("Kindergarten"));
+    EXPECT_TRUE(refused.contains(QStringLiteral("eine SEPA-Datei erstellt"))) << refused.toStdString();
+    EXPECT_EQ(state(), QStringLiteral("1|1|A"));
+    EXPECT_EQ(
+        storedRows(QStringLiteral("SELECT count(*) FROM ") + table(QStringLiteral("szahlung"))).value(0),
+        QStringLiteral("1"));
+    QFile go(dir.path() + QStringLiteral("/go"));
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    std::string log;
+    ASSERT_EQ(sepa.outcome(&log), QStringLiteral("freed")) << log;
+    EXPECT_EQ(undobeitragslauf(12, 1, QDate(2025, 3, 20), QStringLiteral("Kindergarten")), QString());
+    EXPECT_EQ(state(), QStringLiteral("0|0|"));
+    EXPECT_EQ(
+        storedRows(QStringLiteral("SELECT count(*) FROM ") + table(QStringLiteral("szahlung"))).value(0),
+        QStringLiteral("0"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, FeeRunResetAgainstSepa, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
                          backendName);
 
@@ -400,6 +425,24 @@ TEST(FeeRunResetNumbersChild, DISABLED_Step)
         ASSERT_TRUE(odbc.connect()) << odbc.connection().lastError().toStdString();
         dataHooks().serverOdbc = &odbc;
         ctx.setServerMode(true);
+    }
+    // "sepa": a SEPA run of house bank 3 holding its lock until the parent lets it end.
+    if (qEnvironmentVariable("KITA_CHILD_STEP") == u"sepa") {
+        xlock lock;
+        ASSERT_TRUE(lock.set(QStringLiteral("SEPA3"), QString(), true));
+        QFile begun(root + QStringLiteral("/begun"));
+        ASSERT_TRUE(begun.open(QIODevice::WriteOnly));
+        begun.close();
+        const QDeadlineTimer deadline(60000);
+        while (!QFile::exists(root + QStringLiteral("/go")) && !deadline.hasExpired())
+            QThread::msleep(20);
+        lock.free(QStringLiteral("SEPA3"));
+        QFile f(root + QStringLiteral("/outcome"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("freed");
+        dataHooks().serverOdbc = nullptr;
+        ctx.setServerMode(false);
+        return;
     }
     const bool undo = qEnvironmentVariable("KITA_CHILD_STEP") == u"undo";
     QString outcome = QStringLiteral("the form refused");
