@@ -159,7 +159,12 @@ xReportMailer::xReportMailer()
         return v;
     };
     ctestemail = setting(reportSettingDefs().testemailadresse);
-    cpreviewemail = setting(reportSettingDefs().vorschauemailadresse);
+    // A preview address the user typed is kept in the client group's ini: it is offered
+    // again before the system's or the user's.
+    cpreviewemail =
+        IniRows(appContext().ini(IniScope::Group)).text(reportSettingDefs().vorschauemailadresse).trimmed();
+    if (cpreviewemail.isEmpty())
+        cpreviewemail = setting(reportSettingDefs().vorschauemailadresse);
     ltestohnemailversand = contextFlag(reportSettingDefs().testohnemailversand);
 }
 
