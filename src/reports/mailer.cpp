@@ -151,19 +151,20 @@ QString fillFileNamePattern(const QString &pattern, const ExprScope &row)
 
 xReportMailer::xReportMailer()
 {
-    auto setting = [](const char *key) {
-        QString v = appContext()
-                        .ini(IniScope::System)
-                        .get(QStringLiteral("Daten"), QString::fromLatin1(key))
-                        .trimmed();
-        const QString user =
-            appContext().ini(IniScope::User).get(QStringLiteral("Daten"), QString::fromLatin1(key)).trimmed();
+    auto setting = [](const SettingDef &row) {
+        QString v = IniRows(appContext().ini(IniScope::System)).text(row).trimmed();
+        const QString user = IniRows(appContext().ini(IniScope::User)).text(row).trimmed();
         if (!user.isEmpty())
             v = user;
         return v;
     };
-    ctestemail = setting("TestEMailAdresse");
-    cpreviewemail = setting("VorschauEMailAdresse");
+    ctestemail = setting(reportSettingDefs().testemailadresse);
+    // A preview address the user typed is kept in the client group's ini: it is offered
+    // again before the system's or the user's.
+    cpreviewemail =
+        IniRows(appContext().ini(IniScope::Group)).text(reportSettingDefs().vorschauemailadresse).trimmed();
+    if (cpreviewemail.isEmpty())
+        cpreviewemail = setting(reportSettingDefs().vorschauemailadresse);
     ltestohnemailversand = contextFlag(reportSettingDefs().testohnemailversand);
 }
 
@@ -616,9 +617,7 @@ QString xReportMailer::getpreviewemailadress()
     }
     if (answer != cpreviewemail) {
         cpreviewemail = answer;
-        appContext()
-            .ini(IniScope::Group)
-            .set(QStringLiteral("Daten"), QStringLiteral("VorschauEMailAdresse"), Value(answer));
+        IniRows(appContext().ini(IniScope::Group)).write(reportSettingDefs().vorschauemailadresse, answer);
     }
     return answer;
 }

@@ -21,6 +21,10 @@ const ReportSettingDefs &reportSettingDefs()
         .emailexportanzahl = setting("txtEMailExportAnzahl", St::User, "Allgemein", "EMailExportAnzahl", "E-Mails je Datei",
                 SettingType::Number, 0),
         .testohnemailversand = setting("chbTestOhneMailVersand", St::System, "Daten", "TestOhneMailVersand", "Test ohne Mailversand"),
+        .testemailadresse = setting("txtTestEMailAdresse", St::System, "Daten", "TestEMailAdresse", "Test-E-Mail-Adresse",
+                SettingType::Text, ""),
+        .vorschauemailadresse = setting("txtVorschauEMailAdresse", St::Group, "Daten", "VorschauEMailAdresse",
+                "Adresse der Vorschau-E-Mail", SettingType::Text, ""),
         .etikform = setting("txtEtikform", St::Workstation, "Allgemein", "Etikform", "Zuletzt gewähltes Etikettenformat", SettingType::Text, ""),
     };
     // clang-format on
@@ -37,6 +41,8 @@ constexpr SettingDef ReportSettingDefs::*kRows[] = {&ReportSettingDefs::llclosej
                                                     &ReportSettingDefs::emailexportpfad,
                                                     &ReportSettingDefs::emailexportanzahl,
                                                     &ReportSettingDefs::testohnemailversand,
+                                                    &ReportSettingDefs::testemailadresse,
+                                                    &ReportSettingDefs::vorschauemailadresse,
                                                     &ReportSettingDefs::etikform};
 static_assert(everyMemberOnce(kRows), "kRows does not name every member of ReportSettingDefs once");
 

@@ -17,6 +17,10 @@ struct ReportSettingDefs
     SettingDef emailexportpfad, emailexportanzahl;
     // [Daten] of the system: mails are made but not sent (a test installation).
     SettingDef testohnemailversand;
+    // [Daten]: the address every mail goes to in a test run, and the one the preview mail is
+    // sent to (asked for each time, a new one kept in the client group's ini); the user's
+    // entry wins over the system's.
+    SettingDef testemailadresse, vorschauemailadresse;
     // [Allgemein] of the workstation: the label format chosen last (its id).
     SettingDef etikform;
 

@@ -262,6 +262,48 @@ TEST_F(SerienMailTest, APreviewMailGoesToTheAddressTheUserGivesThenTheMailToItsR
     EXPECT_EQ(app.groupini.get(QStringLiteral("Daten"), QStringLiteral("VorschauEMailAdresse")), preview);
 }
 
+// The preview address the user typed is offered again the next time, before the system's.
+TEST_F(SerienMailTest, ThePreviewAddressTypedLastIsOfferedTheNextTime)
+{
+    addTemplate();
+    app.sysini.set(QStringLiteral("Daten"), QStringLiteral("VorschauEMailAdresse"),
+                   Value(QStringLiteral("system.vorschau@example.org")));
+    const QString preview = QStringLiteral("getippt.") +
+                            QString::number(QDateTime::currentMSecsSinceEpoch()) +
+                            QStringLiteral("@example.org");
+    const auto runPreview = [&](const QString &answer) {
+        int shown = 0;
+        std::function<void(QWidget *)> onPreview = [&](QWidget *w) {
+            ++shown;
+            const char *button = shown == 1 ? "cmdTestmail" : "cmdUeberspringen";
+            if (shown < 4)
+                whenModalTitled(QStringLiteral("E-Mail-Vorschau"), onPreview);
+            clickButton(w, QString::fromLatin1(button));
+        };
+        whenModal([&](QWidget *w) {
+            whenModalTitled(QStringLiteral("E-Mail-Vorschau"), onPreview);
+            clickButton(w, QStringLiteral("cmdPreview"));
+        });
+        prompter.expectInput(
+            QStringLiteral("An welche E-Mail-Adresse soll die Vorschau-E-Mail gesendet werden?"), answer);
+        prompter.expectProtocol(QStringLiteral("EMailVersand"));
+        DoReport(QStringLiteral("ad;;1400"));
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    };
+    const auto offered = [&] {
+        QStringList defaults;
+        for (const ScriptedPrompter::Prompt &p : prompter.prompts())
+            if (p.kind == ScriptedPrompter::Kind::Input)
+                defaults << p.defaultText;
+        return defaults;
+    };
+    runPreview(preview);
+    ASSERT_EQ(offered(), QStringList{QStringLiteral("system.vorschau@example.org")});
+    runPreview(preview);
+    EXPECT_EQ(offered(), (QStringList{QStringLiteral("system.vorschau@example.org"), preview}));
+    EXPECT_EQ(receivedMails(preview).size(), 2);
+}
+
 TEST_F(SerienMailTest, TheJournalListsTheSentMailsAndShowsTheirText)
 {
     addTemplate();
