@@ -343,6 +343,7 @@ const AbsenceStaff *xBaseCSVFZImport::staffOf(const QString &personId) const
 void xBaseCSVFZImport::resetImportCounter()
 {
     nFZCount = nFZAddCount = nFZUpdateCount = nFZDeleteCount = nFZSameCount = nErrorCount = nImportCount = 0;
+    nLineCount = nLineTakenCount = 0;
 }
 
 QString xBaseCSVFZImport::clientName()

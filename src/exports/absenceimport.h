@@ -67,6 +67,8 @@ public:
     // Counters (per client but nFZGesCount).
     int nFZCount = 0, nFZAddCount = 0, nFZUpdateCount = 0, nFZDeleteCount = 0, nFZSameCount = 0;
     int nErrorCount = 0, nImportCount = 0, nDone = 0, nFZGesCount = 0;
+    // The lines read and those taken (handled without an error) of the client's files.
+    int nLineCount = 0, nLineTakenCount = 0;
 
     std::unique_ptr<boTermin> oTE;
 

@@ -1,6 +1,7 @@
 #include "exports/aidaimport.h"
 
 #include "exports/exchangesettings.h"
+#include "io/importcounts.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 
@@ -93,7 +94,13 @@ void diCSVFehlzeiten::importDateien()
         resetImportVars();
         const int errorsBefore = nErrorCount;
         while (readFields()) {
+            // A line is taken when it was handled without an error; any other was refused,
+            // with its reason in the protocol.
+            const int done = nDone, errors = nErrorCount;
+            ++nLineCount;
             importFehlzeit();
+            if (nDone > done && nErrorCount == errors)
+                ++nLineTakenCount;
             showProgress();
         }
         closeDocument();
@@ -215,6 +222,9 @@ void diCSVFehlzeiten::logErgebnis()
         text = QStringLiteral("Es wurden ") + QString::number(nFZCount) +
                QStringLiteral(" Fehlzeiten importiert!");
     addLog(QStringLiteral("<br><b>") + text + QStringLiteral("</b>"));
+    addLog(
+        importCountsLine(ImportNoun::fehlzeiten(), nLineCount, nLineTakenCount, nLineCount - nLineTakenCount)
+            .toHtmlEscaped());
     if (lSilent || appContext().silent())
         appContext().silentLog(clientName() + QStringLiteral(" - ") + text);
 }

@@ -19,6 +19,10 @@ struct ImportNoun
     static ImportNoun mitarbeiter() { return {QStringLiteral("Mitarbeiter"), QStringLiteral("Mitarbeiter")}; }
     static ImportNoun mandanten() { return {QStringLiteral("Mandant"), QStringLiteral("Mandanten")}; }
     static ImportNoun benutzer() { return {QStringLiteral("Benutzer"), QStringLiteral("Benutzer")}; }
+    static ImportNoun fehlzeiten()
+    {
+        return {QStringLiteral("Fehlzeit"), QStringLiteral("Fehlzeiten"), true};
+    }
     static ImportNoun funktionen()
     {
         return {QStringLiteral("Funktion"), QStringLiteral("Funktionen"), true};

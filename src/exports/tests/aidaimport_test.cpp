@@ -196,11 +196,17 @@ TEST_F(AidaImport, AFileThatReachesNoStaffMemberStaysInTheSourceFolder)
         QStringLiteral("none.csv"));
     EXPECT_TRUE(text(protocol).contains(QStringLiteral("konnten keine Fehlzeiten eingelesen werden!")));
     EXPECT_TRUE(text(protocol).contains(QStringLiteral("Es konnten keine Fehlzeiten importiert werden!")));
+    // The file has no header: its first line names an unknown person as the second does; an
+    // unknown kind, an end before the start: each line read and refused.
+    EXPECT_TRUE(text(protocol).contains(QStringLiteral("4 Fehlzeiten gelesen, 0 übernommen, 4 abgewiesen")))
+        << text(protocol).toStdString();
     EXPECT_TRUE(appointments(1).isEmpty());
     EXPECT_TRUE(QFileInfo::exists(source() + QStringLiteral("none.csv")));
 
     QFile::remove(source() + QStringLiteral("none.csv"));
-    run({QStringLiteral("P1;UL;03.02.2025;;;;0;0")}, QStringLiteral("ok.csv"));
+    const QString taken = text(run({QStringLiteral("P1;UL;03.02.2025;;;;0;0")}, QStringLiteral("ok.csv")));
+    EXPECT_TRUE(taken.contains(QStringLiteral("eine Fehlzeit gelesen, 1 übernommen, 0 abgewiesen")))
+        << taken.toStdString();
     EXPECT_FALSE(QFileInfo::exists(source() + QStringLiteral("ok.csv")));
     EXPECT_TRUE(QFileInfo::exists(doneToday() + QStringLiteral("ok.csv")));
 }

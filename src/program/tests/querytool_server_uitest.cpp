@@ -1,0 +1,139 @@
+// The query tool on the server as the administrator opens it: its form name typed at the
+// prompt, a statement that would work two minutes stopped with "Abfrage abbrechen", rows of
+// huge values stopped at the bound of bytes the window holds.
+
+#include "admin/forms/querytool.h"
+#include "app/xprofile.h"
+#include "data/hooks.h"
+#include "data/odbc.h"
+#include "data/odbcconnection.h"
+#include "program/menu/forms/frmprompt.h"
+#include "server/mariadbenv.h"
+#include "support/clientfixture.h"
+#include "support/testprogram.h"
+#include "support/widgets.h"
+#include "ui/formsregistry.h"
+#include "util/scramble.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace kita {
+namespace {
+
+class QueryToolServerTest : public test::ClientFixture
+{
+protected:
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        kita::testing::ScratchDatabase &scratch = kita::testing::sharedScratch();
+        KITA_REQUIRE_MARIADB(scratch);
+        app.ladminmode = true;
+        app.capppath = dir.path() + u'/';
+        OdbcConnection admin;
+        ASSERT_TRUE(admin.open(scratch.connectionString())) << admin.lastError().toStdString();
+        ASSERT_TRUE(
+            admin.exec(QStringLiteral("CREATE USER IF NOT EXISTS 'kitaprompt'@'localhost' IDENTIFIED BY "
+                                      "'nur lesen'")));
+        ASSERT_TRUE(admin.exec(QStringLiteral("GRANT SELECT ON ") + scratch.name() +
+                               QStringLiteral(".* TO 'kitaprompt'@'localhost'")));
+        sysini.cinifilename = dir.path() + QStringLiteral("/sys.ini");
+        ASSERT_TRUE(sysini.set(QStringLiteral("ODBC-Connection"), QStringLiteral("QueryUID"),
+                               Value(QStringLiteral("kitaprompt"))));
+        ASSERT_TRUE(sysini.set(QStringLiteral("ODBC-Connection"), QStringLiteral("QueryPWD"),
+                               Value(cryptord(QStringLiteral("nur lesen")))));
+        odbc = std::make_unique<xodbc>();
+        odbc->cconnstring = scratch.connectionString();
+        odbc->sysini = &sysini;
+        ASSERT_TRUE(odbc->connect()) << odbc->connection().lastError().toStdString();
+        dataHooks().serverOdbc = odbc.get();
+        ctx.setServerMode(true);
+        ctx.setOption(QStringLiteral("abfragemaxzeilen"), Value(qint64(10000)));
+        registerQueryToolForms(factory);
+        saved = formsRegistry().factory();
+        formsRegistry().setFactory(&factory);
+    }
+    void TearDown() override
+    {
+        if (saved)
+            formsRegistry().setFactory(saved);
+        ctx.setServerMode(false);
+        dataHooks().serverOdbc = nullptr;
+    }
+    // Types the form's name at the prompt and works the window it opens.
+    void atThePrompt(const std::function<void(QWidget *)> &work)
+    {
+        frmPrompt f;
+        ASSERT_TRUE(f.Init());
+        f.show();
+        bool opened = false;
+        test::whenModal([&](QWidget *w) {
+            opened = true;
+            work(w);
+            w->close();
+        });
+        f.txtBefehl->setText(QStringLiteral("sysfrmquery"));
+        test::clickButton(&f, "cmdAusfuehren");
+        EXPECT_TRUE(opened);
+    }
+    template <class T> static T *ctl(QWidget *w, const char *name)
+    {
+        T *c = w->findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+
+    test::TestProgram app;
+    xprofile sysini;
+    std::unique_ptr<xodbc> odbc;
+    FormFactory factory;
+    FormFactory *saved = nullptr;
+};
+
+TEST_F(QueryToolServerTest, AStatementOnTheServerIsStoppedByTheCancelButton)
+{
+    atThePrompt([](QWidget *w) {
+        ctl<QPlainTextEdit>(w, "edtQuery")->setPlainText(QStringLiteral("SELECT SLEEP(120)"));
+        bool visible = false;
+        QTimer::singleShot(500, [&] {
+            auto *cancel = ctl<QPushButton>(w, "cmdAbbrechen");
+            visible = cancel->isVisibleTo(w);
+            cancel->click();
+        });
+        QElapsedTimer t;
+        t.start();
+        ctl<QPushButton>(w, "cmdAusfuehren")->click();
+        EXPECT_LT(t.elapsed(), 60000) << "the statement was not stopped on the server";
+        EXPECT_TRUE(visible);
+        EXPECT_EQ(ctl<QLabel>(w, "lblStatus")->text(), QStringLiteral("Abfrage abgebrochen."));
+        // The window serves the next statement.
+        ctl<QPlainTextEdit>(w, "edtQuery")->setPlainText(QStringLiteral("SELECT 1 AS eins"));
+        ctl<QPushButton>(w, "cmdAusfuehren")->click();
+        EXPECT_EQ(ctl<QLabel>(w, "lblStatus")->text(), QStringLiteral("1 Datensätze gefunden!"));
+    });
+}
+
+TEST_F(QueryToolServerTest, RowsOfHugeValuesStopAtTheBoundOfBytesHeld)
+{
+    atThePrompt([](QWidget *w) {
+        // 200,000 characters a row, 1000 rows: the window holds 100 MiB (two bytes a character).
+        ctl<QPlainTextEdit>(w, "edtQuery")
+            ->setPlainText(
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                               "1000) SELECT i, REPEAT('x', 200000) AS v FROM n"));
+        ctl<QPushButton>(w, "cmdAusfuehren")->click();
+        EXPECT_EQ(ctl<QLabel>(w, "lblStatus")->text(),
+                  QStringLiteral("Nur die ersten 262 Datensätze werden angezeigt!"));
+        EXPECT_EQ(ctl<QTableWidget>(w, "grdErgebnis")->rowCount(), 262);
+    });
+}
+
+} // namespace
+} // namespace kita
