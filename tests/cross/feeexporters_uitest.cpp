@@ -406,6 +406,9 @@ TEST_P(ExporterFromTheAssistant, Geteco)
 
 TEST_P(ExporterFromTheAssistant, SapPscd)
 {
+    // The main transaction is "T5" and the fee type's account in four characters: base
+    // fee "GB", meals "ES", refunds "ER".
+    costCentres("GB", "ES", "ER");
     run({"SAPPSCD", {}, {}, {}, {{"sappscd.txt", "SAP-PSCD-Buchungen-kita-1.txt"}}});
 }
 
