@@ -105,6 +105,70 @@ TEST_P(AssistantSubsidy, EntitledChildrenWithoutTheSubsidyAreNamedBeforeTheMonth
     EXPECT_EQ(count("blauf", "abrart = 'I'"), 1);
 }
 
+// A client that takes the subsidy off through a fee type of its own is left alone by the
+// upgrade: each billed voucher carries one subsidy, and nothing is asked.
+TEST_P(AssistantSubsidy, AClientsOwnSubsidyFeeTypeIsDeductedOnce)
+{
+    if (stopped())
+        return;
+    ASSERT_TRUE(
+        fixture.insert("beitrart", {{QStringLiteral("bartnr"), Value(qint64(90))},
+                                    {QStringLiteral("bez"), Value(QStringLiteral("Zuschuss Gemeinde"))},
+                                    {QStringLiteral("barttyp"), Value(QStringLiteral("BZ"))},
+                                    {QStringLiteral("bbereich"), Value(QStringLiteral("B"))}}) &&
+        fixture.insert("bartbetr", {{QStringLiteral("idnr"), Value(qint64(90))},
+                                    {QStringLiteral("bartnr"), Value(qint64(90))},
+                                    {QStringLiteral("gueltigvon"), Value(QDate(2024, 9, 1))},
+                                    {QStringLiteral("betrag"), Value(BillingFixture::eur("-100.00"))}}))
+        << fixture.error.toStdString();
+    for (int i = 1; i <= 15; ++i)
+        ASSERT_TRUE(fixture.position(40000 + i, 1000 + i, 0, "V", 4, 90, Money::fromWhole(1),
+                                     BillingFixture::eur("-100.00")))
+            << fixture.error.toStdString();
+    // The vouchers stored before for March carry it too.
+    for (const int i : {4, 9, 13})
+        ASSERT_TRUE(fixture.position(41000 + i, 3000 + i, 40000 + i, "V", 4, 90, Money::fromWhole(1),
+                                     BillingFixture::eur("-100.00")))
+            << fixture.error.toStdString();
+    update("beitrsma", QStringLiteral("SET standard = 1 WHERE bsmanr = 1"));
+    ASSERT_TRUE(createBeitragsvorgaben());
+    EXPECT_EQ(count("beitrart", "barttyp = 'BZ'"), 1);
+    update("beitrart", QStringLiteral("SET abrart = 'I'"));
+
+    form = new assbeitragserhebung;
+    ASSERT_TRUE(form->Init());
+    form->show();
+    form->cboAbrArt->setValue(Value(QStringLiteral("I")));
+    typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
+    next();
+    ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
+    next();
+    ASSERT_EQ(form->page(), 3) << prompter.messages().join(u';').toStdString();
+    next();
+    ASSERT_EQ(form->page(), 5) << prompter.messages().join(u';').toStdString();
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    // One subsidy of 100 euros per billed voucher, none beside it.
+    Connection *c = tableConnection(QStringLiteral("bpos"));
+    ASSERT_TRUE(c);
+    QueryResult perVoucher;
+    ASSERT_TRUE(c->query(
+        // The amount as the store keeps it: compared in the store with the subsidy's rate.
+        QStringLiteral(
+            "SELECT p.parentnr, count(*), sum(CASE WHEN p.betragbz = r.betrag THEN 1 ELSE 0 END) "
+            "FROM %1 p JOIN %2 a ON a.bartnr = p.bartnr JOIN %4 r ON r.idnr = 90 WHERE a.barttyp = "
+            "'BZ' AND p.abrlaufnr = (SELECT max(blnr) FROM %3) GROUP BY p.parentnr")
+            .arg(tableRef(QStringLiteral("bpos")), tableRef(QStringLiteral("beitrart")),
+                 tableRef(QStringLiteral("blauf")), tableRef(QStringLiteral("bartbetr"))),
+        {}, perVoucher))
+        << c->lastError().toStdString();
+    ASSERT_GT(perVoucher.size(), 8);
+    for (int i = 0; i < perVoucher.size(); ++i) {
+        SCOPED_TRACE(perVoucher.rows.at(i).at(0).toString().toStdString());
+        EXPECT_EQ(perVoucher.rows.at(i).at(1).toInt(), 1);
+        EXPECT_EQ(perVoucher.rows.at(i).at(2).toInt(), 1) << "the subsidy's -100.00";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, AssistantSubsidy, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
                          backendName);
 
