@@ -142,6 +142,6 @@ int main(int argc, char **argv)
     for (const char *n : {"150", "300", "600"})
         kita::bench::printRatio(
             (std::string("overview of ") + n + " children / its reads through the C API").c_str(),
-            (std::string("year") + n).c_str(), (std::string("base") + n).c_str(), "-");
+            (std::string("year") + n).c_str(), (std::string("base") + n).c_str(), "3");
     return 0;
 }

@@ -233,8 +233,8 @@ int main(int argc, char **argv)
     std::printf("Statistics run of 300 children: %.1f ms, 2,000: %.1f ms (best of 5)\n", a * 1000, b * 1000);
     std::printf("time per child 2,000 / 300 children: %.2f (aim <= 1.3: flat)\n", (b / 2000) / (a / 300));
     kita::bench::printRatio("statistics of 300 children / its reads through the C API and the file written",
-                            "stat300", "base300", "-");
+                            "stat300", "base300", "3");
     kita::bench::printRatio("statistics of 2,000 children / its reads through the C API and the file written",
-                            "stat2000", "base2000", "-");
+                            "stat2000", "base2000", "3");
     return 0;
 }

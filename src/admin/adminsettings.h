@@ -13,11 +13,14 @@ struct AdminSettingDefs
     SettingDef autobackuppfad, autobackup, adminautobackup, letzteraufruf;
     // The password of encrypted backup sets, where the program option names none.
     SettingDef restorepasswort;
-    // The clean-up of the waiting list, the client groups' button, the user's order of clients.
-    SettingDef bereinigewarteliste, mandantengruppen, mansort;
+    // The clean-up of the waiting list, the client groups' button (the user's order of clients is
+    // the login's, userSettingDefs().mansort).
+    SettingDef bereinigewarteliste, mandantengruppen;
     // The user's last places of the backup dialogs: the folder backed up to, the backup file
     // proposed for a restore, the folders the last restore and the last facility import were taken from.
     SettingDef sicherungsverzeichnis, restoreverzeichnis, restorepfad, importpfad;
+    // The folder of the ini file last compared with the running one.
+    SettingDef lastinipfad;
 
     QList<const SettingDef *> all() const;
 };

@@ -1,5 +1,6 @@
 #include "admin/inidiff.h"
 
+#include "admin/adminsettings.h"
 #include "io/fileio.h"
 #include "io/logfile.h"
 #include "util/appcontext.h"
@@ -13,8 +14,6 @@ namespace kita {
 
 namespace {
 
-const QString kSection = QStringLiteral("Import");
-const QString kLastPath = QStringLiteral("LastIniPfad");
 const QString kMask = QStringLiteral("********");
 
 // Keys whose values are passwords, keys or salts (the login's "PwKey", "ApiKey"), and the
@@ -63,7 +62,8 @@ void xIniVergleicher::setKeyValue(const QString &cSet)
 bool xIniVergleicher::getOldIniFile()
 {
     const IniProfile &user = appContext().ini(IniScope::User);
-    cinipath = user.get(kSection, kLastPath);
+    const SettingDef &last = adminSettingDefs().lastinipfad;
+    cinipath = IniRows(user).text(last);
     if (cinipath.trimmed().isEmpty() || !QFileInfo(cinipath).isDir())
         cinipath = QDir::tempPath();
     coldinifile = getFileExt(cinipath, QStringLiteral("INI,CFG"));
@@ -83,7 +83,7 @@ bool xIniVergleicher::getOldIniFile()
     niniposcount = int(aini.size());
     if (niniposcount == 0)
         return false;
-    user.set(kSection, kLastPath, Value(QFileInfo(coldinifile).absolutePath()));
+    IniRows(user).write(last, Value(QFileInfo(coldinifile).absolutePath()));
     return true;
 }
 

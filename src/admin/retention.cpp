@@ -4,6 +4,7 @@
 #include "admin/backup.h"
 #include "admin/repairs.h"
 #include "admin/retention_p.h"
+#include "app/appsettings.h"
 #include "data/boenv.h"
 #include "data/changelog.h"
 #include "data/clientschema.h"
@@ -314,10 +315,9 @@ void bodatadeleter::writetasklog()
 
 void bodatadeleter::stamp()
 {
-    appContext()
-        .ini(IniScope::Group)
-        .set(kTitle, QStringLiteral("M") + QString::number(appContext().clientNumber()),
-             Value(dmy(appContext().today())));
+    const SettingDef client =
+        appSettingDefs().letztebereinigung.keyed(QString::number(appContext().clientNumber()));
+    IniRows(appContext().ini(IniScope::Group)).write(client, Value(dmy(appContext().today())));
 }
 
 bool bodatadeleter::writebackup()

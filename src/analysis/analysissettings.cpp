@@ -14,6 +14,7 @@ const AnalysisSettingDefs &analysisSettingDefs()
                 "Erweiterte Stichtagsauswertung"),
         .dicvfennbrueckemail = setting("txtDiCVFennbrueckEmail", St::System, "Export", "DiCVFennbrueckEmail", "Empfängeradresse des Verbands",
                 Ty::Text, ""),
+        .ausgabepfad = setting("txtAusgabePfad", St::Group, "Export", "AusgabePfad", "Ausgabeordner der Auswertung", Ty::Text, ""),
         .statistikidevurl = setting("txtStatistikIDEVURL", St::Workstation, "Allgemein", "StatistikIDEVURL", "Adresse der Statistikmeldung",
                 Ty::Text, ""),
         .includevarstatusplaetze = setting("chbIncludeVarStatusPlaetze", St::System, "Daten", "IncludeVarStatusPlaetze",
@@ -30,13 +31,11 @@ namespace {
 
 // Every row, in the order of the table; the check below fails to compile when one is left out or
 // named twice.
-constexpr SettingDef AnalysisSettingDefs::*kRows[] = {&AnalysisSettingDefs::analyseexportpfad,
-                                                      &AnalysisSettingDefs::erweitertestichtagsauswertung,
-                                                      &AnalysisSettingDefs::dicvfennbrueckemail,
-                                                      &AnalysisSettingDefs::statistikidevurl,
-                                                      &AnalysisSettingDefs::includevarstatusplaetze,
-                                                      &AnalysisSettingDefs::emailaktiv,
-                                                      &AnalysisSettingDefs::prefmode};
+constexpr SettingDef AnalysisSettingDefs::*kRows[] = {
+    &AnalysisSettingDefs::analyseexportpfad,   &AnalysisSettingDefs::erweitertestichtagsauswertung,
+    &AnalysisSettingDefs::dicvfennbrueckemail, &AnalysisSettingDefs::ausgabepfad,
+    &AnalysisSettingDefs::statistikidevurl,    &AnalysisSettingDefs::includevarstatusplaetze,
+    &AnalysisSettingDefs::emailaktiv,          &AnalysisSettingDefs::prefmode};
 static_assert(everyMemberOnce(kRows), "kRows does not name every member of AnalysisSettingDefs once");
 
 [[maybe_unused]] const bool kJoined =

@@ -12,6 +12,8 @@ struct AnalysisSettingDefs
     // [Export] of the system: the extended evaluation of the key date, and the diocesan
     // association's receiving address.
     SettingDef erweitertestichtagsauswertung, dicvfennbrueckemail;
+    // [Export] of the group, else of the system: the folder of the diocesan evaluation's files.
+    SettingDef ausgabepfad;
     // The workstation's address of the statistics office's upload (none: the office's own).
     SettingDef statistikidevurl;
     // [Daten]: places of a variable status count in the occupancy analysis (the system's, or the

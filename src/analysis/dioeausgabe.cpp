@@ -1,5 +1,6 @@
 #include "analysis/dioeausgabe.h"
 
+#include "analysis/analysissettings.h"
 #include "io/calcdoc.h"
 #include "io/csvfile.h"
 #include "io/fileplacement.h"
@@ -58,10 +59,10 @@ QString whyNotWritten(const QString &file, const FilePlacementScope *scope = nul
 
 QString dioeexportpath()
 {
-    const QString key = QStringLiteral("AusgabePfad");
-    QString folder = appContext().ini(IniScope::Group).get(QStringLiteral("Export"), key).trimmed();
+    const SettingDef &row = analysisSettingDefs().ausgabepfad;
+    QString folder = IniRows(appContext().ini(IniScope::Group)).text(row).trimmed();
     if (folder.isEmpty())
-        folder = appContext().ini(IniScope::System).get(QStringLiteral("Export"), key).trimmed();
+        folder = IniRows(appContext().ini(IniScope::System)).text(row).trimmed();
     if (folder.isEmpty())
         return QString();
     folder = validatePath(folder);

@@ -174,9 +174,10 @@ QList<StatEntry> statGesamtpruefung(const StatTotals &t)
     if (!t.lohnegruppen)
         for (int n : t.kinderJeGruppe)
             if (n < 6)
-                out.append(
-                    {false,
-                     QStringLiteral("<p>Info: In einer Gruppe werden nur %1 Kinder betreut!</p>").arg(n)});
+                // One child is "1 Kind", not "1 Kinder".
+                out.append({false, QStringLiteral("<p>Info: In einer Gruppe werden nur %1 %2 betreut!</p>")
+                                       .arg(n)
+                                       .arg(n == 1 ? QStringLiteral("Kind") : QStringLiteral("Kinder"))});
     return out;
 }
 

@@ -225,22 +225,31 @@ void bostatistikkiju::getpersonaldaten(StatProtocol &log)
                            "d.gebdatum, d.geschlecht"),
             where, p, QStringLiteral("d.fname, a.adrnr, a.beginndat desc"), r);
         QList<StatEmployment> rows;
+        // The columns looked up once for all the rows.
+        const auto col = [&](const char *f) { return r.requireColumn(QString::fromLatin1(f)); };
+        const int cAdrnr = col("adrnr"), cFname = col("fname"), cGebdatum = col("gebdatum"),
+                  cEintrdatum = col("eintrdatum"), cGeschlecht = col("geschlecht"),
+                  cStellung = col("stellung"), cAusbildung = col("ausbildung"),
+                  cVertragart = col("vertragart"), cQualifik = col("qualifik"),
+                  cArbbereich = col("arbbereich"), cArbbereic2 = col("arbbereic2"), cArbzeit = col("arbzeit"),
+                  cArbzeitab2 = col("arbzeitab2");
         for (int i = 0; i < r.size(); ++i) {
-            const auto v = [&](const char *f) { return r.value(i, QString::fromLatin1(f)); };
+            const QList<Value> &row = r.rows[i];
+            const auto v = [&](int c) { return c >= 0 && c < row.size() ? row[c] : Value(); };
             StatEmployment e;
-            e.adrnr = v("adrnr").toInt();
-            e.fname = v("fname").toString().trimmed();
-            e.gebdatum = v("gebdatum").toDate();
-            e.eintrdatum = v("eintrdatum").toDate();
-            e.geschlecht = v("geschlecht").toString();
-            e.stellung = v("stellung").toString();
-            e.ausbildung = v("ausbildung").toString();
-            e.vertragart = v("vertragart").toString();
-            e.qualifik = v("qualifik").toString();
-            e.arbbereich = v("arbbereich").toString();
-            e.arbbereic2 = v("arbbereic2").toString();
-            e.arbzeit = v("arbzeit").toMoney();
-            e.arbzeitab2 = v("arbzeitab2").toMoney();
+            e.adrnr = v(cAdrnr).toInt();
+            e.fname = v(cFname).toString().trimmed();
+            e.gebdatum = v(cGebdatum).toDate();
+            e.eintrdatum = v(cEintrdatum).toDate();
+            e.geschlecht = v(cGeschlecht).toString();
+            e.stellung = v(cStellung).toString();
+            e.ausbildung = v(cAusbildung).toString();
+            e.vertragart = v(cVertragart).toString();
+            e.qualifik = v(cQualifik).toString();
+            e.arbbereich = v(cArbbereich).toString();
+            e.arbbereic2 = v(cArbbereic2).toString();
+            e.arbzeit = v(cArbzeit).toMoney();
+            e.arbzeitab2 = v(cArbzeitab2).toMoney();
             rows << e;
         }
         const qsizetype before = curPS.size();

@@ -51,6 +51,11 @@ const AppSettingDefs &appSettingDefs()
         .friedensfest = setting("chbFriedensfestSystem", St::System, cal, "Friedensfest", "Friedensfest (8. August)"),
         .mariaehimmelfahrtgruppe = setting("chbMariaeHimmelfahrtGruppe", St::Group, cal, "MariaeHimmelfahrt", "Mariä Himmelfahrt (15. August)"),
         .friedensfestgruppe = setting("chbFriedensfestGruppe", St::Group, cal, "Friedensfest", "Friedensfest (8. August)"),
+        .logpfad = setting("txtLogPfad", St::Group, all, "LogPfad", "Ordner der Protokolldateien", Ty::Text, ""),
+        .vorlagenpfad = setting("txtVorlagenPfad", St::Group, all, "VorlagenPfad", "Ordner der Vorlagen", Ty::Text, ""),
+        .dokumentenarchiv = setting("txtDokumentenArchiv", St::Group, all, "DokumentenArchiv", "Ordner des Dokumentenarchivs", Ty::Text, ""),
+        .standardexportpfad = setting("txtStandardExportPfad", St::Group, all, "StandardExportPfad", "Standard-Exportordner", Ty::Text, ""),
+        .letztebereinigung = setting("txtDatenbereinigung", St::Group, "Datenbereinigung", "M", "Letzte Datenbereinigung", Ty::Text, ""),
     };
     // clang-format on
     return d;
@@ -97,7 +102,12 @@ constexpr SettingDef AppSettingDefs::*kRows[] = {&AppSettingDefs::rechnungen,
                                                  &AppSettingDefs::mariaehimmelfahrt,
                                                  &AppSettingDefs::friedensfest,
                                                  &AppSettingDefs::mariaehimmelfahrtgruppe,
-                                                 &AppSettingDefs::friedensfestgruppe};
+                                                 &AppSettingDefs::friedensfestgruppe,
+                                                 &AppSettingDefs::logpfad,
+                                                 &AppSettingDefs::vorlagenpfad,
+                                                 &AppSettingDefs::dokumentenarchiv,
+                                                 &AppSettingDefs::standardexportpfad,
+                                                 &AppSettingDefs::letztebereinigung};
 static_assert(everyMemberOnce(kRows), "kRows does not name every member of AppSettingDefs once");
 
 [[maybe_unused]] const bool kJoined =

@@ -42,6 +42,12 @@ struct AppSettingDefs
     // holidays are not the client's (the options dialog keeps them there); an installation may still
     // hold them in the group's ini, where they were once read.
     SettingDef mariaehimmelfahrt, friedensfest, mariaehimmelfahrtgruppe, friedensfestgruppe;
+    // [Allgemein] of the group, else of the system: the folders of the log files, the document
+    // templates, the document archive and the standard export (none: the program's own).
+    SettingDef logpfad, vorlagenpfad, dokumentenarchiv, standardexportpfad;
+    // [Datenbereinigung] of the group: the day of each client's last clean-up, under "M" and the
+    // client's number (keyed()).
+    SettingDef letztebereinigung;
 
     QList<const SettingDef *> all() const;
 };

@@ -131,6 +131,12 @@ qint64 IniRows::number(const SettingDef &d, qint64 def) const
     return qint64(m_ini.getnum(section, key, double(def)));
 }
 
+bool IniRows::write(const SettingDef &d, const Value &v) const
+{
+    const auto [section, key] = place(d);
+    return m_ini.set(section, key, v);
+}
+
 Value settingFromText(const SettingDef &d, const QString &stored)
 {
     const Value def = d.defaultValue();

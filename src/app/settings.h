@@ -11,6 +11,7 @@
 
 namespace kita {
 
+class IniProfile;
 class xapplication;
 class xprofile;
 
@@ -78,6 +79,15 @@ struct SettingDef
         d.section = elseSection;
         d.key = elseKey;
         d.unless.clear();
+        return d;
+    }
+
+    // One entry of a family kept under the row's key followed by a number or code that only the
+    // run knows (FZID1 to FZID20, "M" and the client's number): the row as that entry.
+    SettingDef keyed(const QString &suffix) const
+    {
+        SettingDef d = *this;
+        d.key += suffix;
         return d;
     }
 
@@ -247,7 +257,8 @@ public:
 class IniRows
 {
 public:
-    explicit IniRows(const xprofile &ini, const QString &section = QString()) : m_ini(ini), m_section(section)
+    explicit IniRows(const IniProfile &ini, const QString &section = QString())
+        : m_ini(ini), m_section(section)
     {
     }
 
@@ -257,12 +268,13 @@ public:
     QString text(const SettingDef &d, const QString &def) const;
     qint64 number(const SettingDef &d) const;
     qint64 number(const SettingDef &d, qint64 def) const;
+    bool write(const SettingDef &d, const Value &v) const;
 
 private:
     // The section and key the ini reads the row under.
     std::pair<QString, QString> place(const SettingDef &d) const;
 
-    const xprofile &m_ini;
+    const IniProfile &m_ini;
     QString m_section;
 };
 

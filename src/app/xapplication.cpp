@@ -179,8 +179,11 @@ void xapplication::setfolders()
     cdefpath = sysini.getbool(a.clientsysdef.section, a.clientsysdef.key, a.clientsysdef.def.toBool())
                    ? sub(capppath, QStringLiteral("system"))
                    : csyspath;
-    const QString key = QStringLiteral("LogPfad");
-    clogpath = setting(groupini.get(kAllgemein, key, sysini.get(kAllgemein, key)), sub(ctmppath, "logs"));
+    // The group's folder before the system's.
+    const auto groupOrSystem = [this](const SettingDef &d) {
+        return IniRows(groupini).text(d, IniRows(sysini).text(d));
+    };
+    clogpath = setting(groupOrSystem(a.logpfad), sub(ctmppath, "logs"));
 
     // The workstation's fixed folder before the user's.
     const SettingDef &fixed = a.festerdokumentenpfad;
@@ -192,11 +195,8 @@ void xapplication::setfolders()
     }
     cdocpath = setting(doc, sub(cuserpath, QStringLiteral("docs")));
 
-    const QString vk = QStringLiteral("VorlagenPfad");
-    cvorlagenpath = setting(groupini.get(kAllgemein, vk, sysini.get(kAllgemein, vk)), getstdvorlagenpath());
-    const QString ak = QStringLiteral("DokumentenArchiv");
-    cdocarchivepath = setting(groupini.get(kAllgemein, ak, sysini.get(kAllgemein, ak)),
-                              sub(csyspath, QStringLiteral("archiv")));
+    cvorlagenpath = setting(groupOrSystem(a.vorlagenpfad), getstdvorlagenpath());
+    cdocarchivepath = setting(groupOrSystem(a.dokumentenarchiv), sub(csyspath, QStringLiteral("archiv")));
     cbackuppath = sub(cgrouppath, QStringLiteral("backup"));
     cstandarddoctemplatepath =
         setting(sysini.get(a.standarddokumentvorlagenpfad.section, a.standarddokumentvorlagenpfad.key),

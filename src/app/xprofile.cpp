@@ -142,13 +142,10 @@ ChangeLock::ChangeLock(const QString &file)
 
 ChangeLock::~ChangeLock() = default;
 
-bool writeValue(const QString &file, const QString &section, const QString &key, const QString &value)
+namespace {
+// The write of writeValue, its caller holding the change lock.
+bool writeHeld(const QString &file, const QString &section, const QString &key, const QString &value)
 {
-    if (file.isEmpty() || section.trimmed().isEmpty() || key.trimmed().isEmpty())
-        return false;
-    const ChangeLock lock(file);
-    if (!lock.held())
-        return false;
     QStringList lines;
     if (!readLines(file, lines) && QFileInfo::exists(file))
         return false;
@@ -192,6 +189,28 @@ bool writeValue(const QString &file, const QString &section, const QString &key,
             lines.insert(lastFilled + 1, newLine);
     }
     return writeText(file, lines.join(kCrLf) + kCrLf);
+}
+} // namespace
+
+bool writeValue(const QString &file, const QString &section, const QString &key, const QString &value)
+{
+    if (file.isEmpty() || section.trimmed().isEmpty() || key.trimmed().isEmpty())
+        return false;
+    const ChangeLock lock(file);
+    if (!lock.held())
+        return false;
+    return writeHeld(file, section, key, value);
+}
+
+bool replaceValue(const QString &file, const QString &section, const QString &key, const QString &expected,
+                  const QString &value)
+{
+    if (file.isEmpty() || section.trimmed().isEmpty() || key.trimmed().isEmpty())
+        return false;
+    const ChangeLock lock(file);
+    if (!lock.held() || readValue(file, section, key) != expected.trimmed())
+        return false;
+    return writeHeld(file, section, key, value);
 }
 
 } // namespace ini

@@ -53,6 +53,10 @@ QString readValue(const QString &file, const QString &section, const QString &ke
 // Writes section/key, creating the section or the file when missing. The file is read and
 // written under its change lock; false when the lock is not given within 10 seconds.
 bool writeValue(const QString &file, const QString &section, const QString &key, const QString &value);
+// Writes section/key only while it still holds expected (trimmed), the change lock held from
+// the read to the write; false when it holds another value or the lock is not given.
+bool replaceValue(const QString &file, const QString &section, const QString &key, const QString &expected,
+                  const QString &value);
 // The lock of one change of an ini (the lock file "<file>.lock" beside it). A change reads
 // the whole file and writes it back: two programs changing one ini at the same moment would
 // each write back what they read before the other's change — a file number another

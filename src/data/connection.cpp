@@ -12,8 +12,10 @@ namespace kita {
 
 int QueryResult::columnIndex(const QString &name) const
 {
+    // Names of another length never match, whatever their case: most columns are passed
+    // over without comparing their letters.
     for (int i = 0; i < columns.size(); ++i)
-        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+        if (columns[i].name.size() == name.size() && columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }

@@ -107,10 +107,28 @@ QString qualified(const QString &name)
 
 namespace {
 
-// create(); *filled, when given, receives the number of rows filled in.
-bool createOf(Connection &c, const QString &name, const QString &select, const Params &params,
-              const TypeHints &hints, qint64 *filled)
+// Why a cursor could not be made: the connection's message and kind, read before the
+// half-made cursor is dropped (the drop, a statement that succeeds, clears them).
+struct Failure
 {
+    QString text;
+    Connection::ErrorKind kind = Connection::ErrorKind::None;
+};
+
+// create(); *filled, when given, receives the number of rows filled in; *why, when given,
+// the reason of a failure.
+bool createOf(Connection &c, const QString &name, const QString &select, const Params &params,
+              const TypeHints &hints, qint64 *filled, Failure *why = nullptr)
+{
+    const auto fail = [&](bool dropIt) {
+        if (why) {
+            why->text = c.lastError();
+            why->kind = c.lastErrorKind();
+        }
+        if (dropIt)
+            drop(c, name);
+        return false;
+    };
     const QString q = qualified(name);
     if (q.isEmpty())
         return false;
@@ -120,10 +138,8 @@ bool createOf(Connection &c, const QString &name, const QString &select, const P
         // has neither one nor a hint needs a row to be typed by its value, and only
         // then is the query run for its first row before it fills the cursor.
         auto st = c.prepare(select);
-        if (!st->isValid()) {
-            drop(c, name);
-            return false;
-        }
+        if (!st->isValid())
+            return fail(true);
         QList<int> untyped;
         for (int i = 0; i < st->columnCount(); ++i) {
             ColumnInfo ci = st->column(i);
@@ -134,10 +150,8 @@ bool createOf(Connection &c, const QString &name, const QString &select, const P
                 untyped.append(i);
             cols.append(ci);
         }
-        if (!st->bindAll(params) || (!untyped.isEmpty() && !st->exec())) {
-            drop(c, name);
-            return false;
-        }
+        if (!st->bindAll(params) || (!untyped.isEmpty() && !st->exec()))
+            return fail(true);
         if (!untyped.isEmpty() && st->next())
             for (const int i : std::as_const(untyped))
                 cols[i].type = typeOfValue(st->value(i));
@@ -149,13 +163,14 @@ bool createOf(Connection &c, const QString &name, const QString &select, const P
     const QString work = name.toLower() + QStringLiteral("__new");
     Transaction tr(c);
     if (!tr.isActive())
-        return false;
+        return fail(false);
     c.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoteIdent(work)));
     if (!createTable(c, QStringLiteral("temp.") + work, cols))
-        return false;
+        return fail(false);
     if (!c.exec(QStringLiteral("INSERT INTO temp.%1 %2").arg(quoteIdent(work), select), params)) {
         // A query that fails as it runs leaves no cursor of the name, as one that
         // does not compile.
+        fail(false);
         tr.rollback();
         drop(c, name);
         return false;
@@ -163,19 +178,25 @@ bool createOf(Connection &c, const QString &name, const QString &select, const P
     if (filled)
         *filled = c.changes();
     if (!c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(q)))
-        return false;
+        return fail(false);
     if (!c.exec(QStringLiteral("ALTER TABLE temp.%1 RENAME TO %2")
                     .arg(quoteIdent(work), quoteIdent(name.toLower()))))
-        return false;
-    return tr.commit();
+        return fail(false);
+    if (!tr.commit())
+        return fail(false);
+    return true;
 }
 
 } // namespace
 
 bool create(Connection &c, const QString &name, const QString &select, const Params &params,
-            const TypeHints &hints)
+            const TypeHints &hints, QString *error)
 {
-    return createOf(c, name, select, params, hints, nullptr);
+    Failure why;
+    const bool ok = createOf(c, name, select, params, hints, nullptr, &why);
+    if (!ok && error)
+        *error = why.text;
+    return ok;
 }
 
 bool createEmpty(Connection &c, const QString &name, const QList<FieldDef> &fields)
@@ -346,6 +367,7 @@ qint64 fill(Connection &local, Connection &source, const QString &name, const QS
         return -1;
     bool ok;
     Connection *failed = &local;
+    Failure why; // a local query's reason, read before its cursor went
     // The rows a local query filled in, counted as it ran.
     qint64 filled = -1;
     if (&source != &local) {
@@ -372,13 +394,14 @@ qint64 fill(Connection &local, Connection &source, const QString &name, const QS
             failed = &source;
         ok = written && read && filler.finish();
     } else {
-        ok = createOf(local, name, select, params, {}, &filled);
+        ok = createOf(local, name, select, params, {}, &filled, &why);
     }
     if (!ok) {
+        const bool inPlace = &source == &local;
         if (error)
-            *error = failed->lastError();
+            *error = inPlace ? why.text : failed->lastError();
         if (kind)
-            *kind = failed->lastErrorKind();
+            *kind = inPlace ? why.kind : failed->lastErrorKind();
         drop(local, name);
         return -1;
     }

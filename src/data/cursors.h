@@ -21,9 +21,10 @@ using TypeHints = QHash<QString, QChar>;
 // Creates the cursor from a SELECT. Columns keep the declared types of the
 // columns they come from; other columns take their hint, else the storage class
 // of their first non-null value (INTEGER I, REAL N, text X). False on an error
-// (then no cursor of that name exists).
+// (then no cursor of that name exists, and *error, when given, holds the connection's
+// message, read before the half-made cursor went).
 bool create(Connection &c, const QString &name, const QString &select, const Params &params = {},
-            const TypeHints &hints = {});
+            const TypeHints &hints = {}, QString *error = nullptr);
 // Creates an empty cursor with the given columns.
 bool createEmpty(Connection &c, const QString &name, const QList<FieldDef> &fields);
 // Creates the cursor from rows read elsewhere (a server result), values bound.

@@ -12,7 +12,10 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <atomic>
+#include <chrono>
 #include <sqlite3.h>
+#include <thread>
 
 namespace kita {
 
@@ -153,18 +156,54 @@ bool ReadOnlyQuery::run(const QString &sql, QueryResult &result)
     // The login has read rights only, and the driver takes one statement per call
     // (no multi-statement option): the server itself refuses a second one or a write.
     // The rows come in parts, so that an endless result stops at the limit.
-    const bool read = m_server->queryParts(sql, {}, 500, [this, &result](QueryResult &part) {
+    qint64 held = 0;
+    std::atomic<bool> stop{false};
+    const auto take = [this, &result, &held, &stop](QueryResult &part) {
+        if (stop)
+            return false;
         if (result.columns.isEmpty())
             result.columns = part.columns;
         for (auto &row : part.rows) {
-            if (m_rowLimit > 0 && result.rows.size() >= m_rowLimit) {
+            if (full(result, row, held)) {
                 m_truncated = true;
                 return false;
             }
             result.rows.append(std::move(row));
         }
-        return true;
-    });
+        return !stop;
+    };
+    bool read = false;
+    if (!m_keepGoing) {
+        read = m_server->queryParts(sql, {}, 500, take);
+    } else {
+        // The statement runs on a thread of its own while this one keeps asking whether to
+        // go on: a statement the server works on long before its first row is stopped by a
+        // second connection's KILL QUERY of this connection's thread.
+        const qint64 thread = m_server->selectValue(QStringLiteral("SELECT CONNECTION_ID()")).toInt();
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            read = m_server->queryParts(sql, {}, 500, take);
+            done = true;
+        });
+        while (!done) {
+            if (!stop && !m_keepGoing()) {
+                stop = true;
+                m_cancelled = true;
+                if (thread > 0) {
+                    OdbcConnection killer(SqlDialect::MySql);
+                    if (killer.open(m_server->connectionString()))
+                        killer.exec(QStringLiteral("KILL QUERY ") + QString::number(thread));
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        worker.join();
+    }
+    if (m_cancelled) {
+        result = QueryResult();
+        m_error = QStringLiteral("Abfrage abgebrochen.");
+        return false;
+    }
     if (!read && !m_truncated) {
         result = QueryResult();
         m_error = m_server->lastError();
@@ -214,16 +253,17 @@ bool ReadOnlyQuery::runLocal(const QString &sql, QueryResult &result)
             },
             this);
     int rc;
+    qint64 held = 0;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        if (m_rowLimit > 0 && result.rows.size() >= m_rowLimit) {
-            m_truncated = true;
-            rc = SQLITE_DONE;
-            break;
-        }
         QList<Value> row;
         row.reserve(columns);
         for (int i = 0; i < columns; ++i)
             row.append(sqliteColumnValue(st, i, QChar()));
+        if (full(result, row, held)) {
+            m_truncated = true;
+            rc = SQLITE_DONE;
+            break;
+        }
         result.rows.append(row);
     }
     sqlite3_finalize(st);
@@ -241,6 +281,20 @@ bool ReadOnlyQuery::runLocal(const QString &sql, QueryResult &result)
         return false;
     }
     return true;
+}
+
+bool ReadOnlyQuery::full(const QueryResult &result, const QList<Value> &row, qint64 &held)
+{
+    if (m_rowLimit > 0 && result.rows.size() >= m_rowLimit)
+        return true;
+    qint64 bytes = qint64(sizeof(Value)) * row.size();
+    for (const Value &v : row)
+        if (v.isString())
+            bytes += qint64(v.toString().size()) * qint64(sizeof(QChar));
+    if (m_byteLimit > 0 && held + bytes > m_byteLimit)
+        return true;
+    held += bytes;
+    return false;
 }
 
 std::unique_ptr<ReadOnlyQuery> openProgramReadOnlyQuery(QString *error)

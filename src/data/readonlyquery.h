@@ -41,8 +41,12 @@ public:
     // At most this many rows are kept (0: no limit); an endless query stops there and
     // truncated() says that only the first rows came.
     void setRowLimit(int rows) { m_rowLimit = rows; }
+    // At most about this many bytes of values are kept (0: no limit): a few rows of huge
+    // values end there as the row limit ends many rows (truncated() then true).
+    void setByteLimit(qint64 bytes) { m_byteLimit = bytes; }
     bool truncated() const { return m_truncated; }
-    // Asked now and then while a local query runs; false stops it with "Abfrage abgebrochen."
+    // Asked now and then while a query runs (locally during its steps, on the server
+    // between the parts of its rows); false stops it with "Abfrage abgebrochen."
     // (cancelled() is then true).
     void setKeepGoing(std::function<bool()> keepGoing) { m_keepGoing = std::move(keepGoing); }
     bool cancelled() const { return m_cancelled; }
@@ -54,6 +58,9 @@ private:
     QString m_error;
     bool m_refused = false;
     int m_rowLimit = 0;
+    qint64 m_byteLimit = 0;
+    // Whether a further row of that many bytes would pass a limit; counts it when not.
+    bool full(const QueryResult &result, const QList<Value> &row, qint64 &held);
     bool m_truncated = false;
     bool m_cancelled = false;
     std::function<bool()> m_keepGoing;

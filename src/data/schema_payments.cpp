@@ -27,7 +27,7 @@ QList<TableDef> paymentTables()
                  {"zahlart", 'C', 1},    {"status", 'C', 10},     {"banknr", 'I'},         {"name", 'C', 27},
                  {"bank", 'C', 27},      {"bic", 'C', 11},        {"iban", 'C', 34},       {"*"},
                  {"ausfdatum", 'D'},     {"hashcode", 'C', 64},   {"msgid", 'C', 35},      {"lsart", 'C', 1},
-                 {"parentnr", 'I'}},
+                 {"parentnr", 'I'},      {"dateien", 'M'}},
                 {{"isepanr", "sepanr"}, {"imnr", "mnr"}}});
 
     t << build({"smandat", "smnr",

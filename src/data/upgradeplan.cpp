@@ -144,6 +144,7 @@ add szahlung e2eid existing
 add szahlung blnr existing
 add smandat gueltigbis
 add sepa hashcode msgid lsart parentnr existing
+add sepa dateien existing
 create portal
 add portal aendatext importstat importhash existing
 fit portal extid portalid existing

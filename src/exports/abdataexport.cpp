@@ -46,7 +46,7 @@ bool bobeabdata::Init()
     return true;
 }
 
-QString bobeabdata::validateexportpar()
+QStringList bobeabdata::clientchecks()
 {
     const qint64 mandant = digitsOf(clientField(QStringLiteral("extmanid"))).left(18).toLongLong();
     const qint64 einnahmeart = extmanparItem(1).toLongLong();
@@ -58,7 +58,7 @@ QString bobeabdata::validateexportpar()
         msg << QStringLiteral("Es ist keine Mandantennummer für ab-data eingetragen.");
     if (einnahmeart == 0)
         msg << QStringLiteral("Es ist keine Einnahmeart eingetragen.");
-    return msg.join(u'\r');
+    return msg;
 }
 
 QString bobeabdata::getfilename()
@@ -69,27 +69,15 @@ QString bobeabdata::getfilename()
     return cfilename;
 }
 
-bool bobeabdata::runexport(const QString &cmode)
+bool bobeabdata::records()
 {
-    Q_UNUSED(cmode);
-    m_lines.clear();
     m_text = Text1252();
-    nexportcount = 0;
-    prepareexport();
     if (!writebuchungen())
         return false;
     if (!ljaaufbz && !lallaufbz)
         writejabuchungen();
     if (!m_text.refused().isEmpty())
-        return MsgErr(m_text.message());
-    // The lines are made first: a run that cannot be written whole leaves no file.
-    if (m_lines.isEmpty() || !openexport())
-        return false;
-    for (const QString &line : std::as_const(m_lines))
-        write(line);
-    if (!closeexport())
-        return false;
-    nexportcount = int(m_lines.size());
+        refuse(m_text.message());
     return true;
 }
 
@@ -129,12 +117,10 @@ bool bobeabdata::writebuchungen()
 
 bool bobeabdata::writejabuchungen()
 {
-    bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
-    if (!ja || !ocalcbeitrag->ljaausgeben)
-        return true;
-    for (const bojugendamtprovider::Office &o : ja->rows())
+    youthOffices([this](const bojugendamtprovider::Office &o) {
         if (o.betrag > Money() && o.fadnr > 0 && o.objnr > 0)
             writebuchung(o.fadnr, o.objnr, QStringLiteral("JA"), o.betrag, o.name, QDate(), true);
+    });
     return true;
 }
 
@@ -187,8 +173,7 @@ void bobeabdata::writebuchung(qint64 fadnr, qint64 objnr, const QString &bart, M
     f[11] = cashfile::decimal(amount, u',');
     f[12] = year;
     f[15] = field(name);
-    m_lines << f.join(u'#');
-    ++nbuchungencount;
+    add(f.join(u'#'));
 }
 
 } // namespace kita

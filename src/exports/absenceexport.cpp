@@ -20,8 +20,6 @@ namespace kita {
 
 namespace {
 
-const QString kSection = QStringLiteral("ExportFehlzeiten");
-
 QString ymd(const QDate &d)
 {
     return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString();
@@ -376,7 +374,8 @@ bool diCSVFehlzeitenKVZ::setVarFZArten()
     afzid.initFZIDs(20);
     const IniProfile &ini = appContext().ini(IniScope::System);
     for (int n = 1; n <= 20 && afzid.count() < 20; ++n) {
-        const QString value = ini.get(kSection, QStringLiteral("FZID") + QString::number(n)).trimmed();
+        const QString value =
+            IniRows(ini).text(exchangeSettingDefs().fzid.keyed(QString::number(n))).trimmed();
         if (value.isEmpty())
             continue;
         const QStringList items = value.split(u'-');

@@ -75,13 +75,9 @@ QString bobecipkom::getfilename()
     return cfilename;
 }
 
-bool bobecipkom::runexport(const QString &cmode)
+bool bobecipkom::records()
 {
-    Q_UNUSED(cmode);
-    m_lines.clear();
     m_text = Text1252();
-    nexportcount = 0;
-    prepareexport();
     m_kunde = wholeNumber(clientField(QStringLiteral("extmanid")));
     m_einrichtung = clientField(QStringLiteral("einrichtng"));
     m_glaeubigerid = clientField(QStringLiteral("sepaglid"));
@@ -92,22 +88,11 @@ bool bobecipkom::runexport(const QString &cmode)
         m_jakst = ocalcbeitrag->obarten->getbartkst(QStringLiteral("JA"));
     if (lsetfadofbz && !setadressnummern())
         return MsgErr(QStringLiteral("Die PK-Nummern konnten nicht aus den Adressen übernommen werden."));
-    // The lines are made first: a run that cannot be written whole leaves no file and
-    // draws no file number.
     writebuchungen();
-    if (ocalcbeitrag && ocalcbeitrag->ljaausgeben && !ljaeinzelbuchungen)
+    if (!ljaeinzelbuchungen)
         writejabuchungen();
     if (!m_text.refused().isEmpty())
-        return MsgErr(m_text.message());
-    if (m_lines.isEmpty())
-        return false;
-    if (!openexport())
-        return false;
-    for (const QString &line : std::as_const(m_lines))
-        write(line);
-    if (!closeexport())
-        return false;
-    nexportcount = int(m_lines.size());
+        refuse(m_text.message());
     return true;
 }
 
@@ -140,9 +125,8 @@ void bobecipkom::writeslot(Payer slot)
 
 bool bobecipkom::writebeleg()
 {
-    writeslot(Payer::Bz);
-    writeslot(Payer::Abz);
-    writeslot(Payer::Wbz);
+    for (const Payer p : kPayers)
+        writeslot(p);
     bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
     if (!ja || !ocalcbeitrag->ljaausgeben || !ljaeinzelbuchungen ||
         amount(nsumabsidx, Payer::Ja) <= Money() || !ja->setjugendamt(odsbp[BabCol::janr].toInt()))
@@ -174,12 +158,9 @@ bool bobecipkom::writebeleg()
 
 bool bobecipkom::writejabuchungen()
 {
-    bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
-    if (!ja)
-        return true;
-    for (const bojugendamtprovider::Office &o : ja->rows()) {
+    youthOffices([this](const bojugendamtprovider::Office &o) {
         if (o.betrag <= Money() || o.fadnr <= 0 || (o.objnr <= 0 && m_mitobjekt))
-            continue;
+            return;
         Line l;
         l.fadnr = o.fadnr;
         l.objnr = o.objnr;
@@ -187,7 +168,7 @@ bool bobecipkom::writejabuchungen()
         l.amount = o.betrag;
         l.lext = true;
         writebuchung(l);
-    }
+    });
     return true;
 }
 
@@ -234,8 +215,7 @@ void bobecipkom::writebuchung(const Line &l)
       << field(l.kindname.trimmed()) << field(m_einrichtung) << (l.ja ? QString() : field(l.iban))
       << (l.ja ? QString() : field(l.bic)) << field(mandat.at(0)) << field(mandat.at(1)) << mandat.at(2)
       << mandat.at(3) << mandat.at(4);
-    m_lines << f.join(u'\t');
-    ++nbuchungencount;
+    add(f.join(u'\t'));
 }
 
 bool bobecipkom::setadressnummern()
@@ -243,7 +223,7 @@ bool bobecipkom::setadressnummern()
     std::vector<BabRow> rows;
     if (!readcursorrows(rows))
         return false;
-    for (const Payer p : {Payer::Bz, Payer::Abz, Payer::Wbz}) {
+    for (const Payer p : kPayers) {
         QSet<qint64> done;
         for (const BabRow &r : rows) {
             const qint64 belegnr = r[BabCol::belegnr].toInt();

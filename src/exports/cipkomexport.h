@@ -1,8 +1,7 @@
 #pragma once
 
 #include "exports/cashfile.h"
-#include "exports/exportlines.h"
-#include "fees/feeexport.h"
+#include "exports/fixedcashexport.h"
 
 #include <QStringList>
 
@@ -11,8 +10,9 @@ namespace kita {
 // The booking file of the municipal cash system Cipkom: one TAB-separated line of 19
 // fields per fee position and payer of every voucher, the youth offices' shares either per
 // position or summed per youth office after the vouchers. Payers are known to the cash
-// system by their PK number and object number.
-class bobecipkom : public bobeitragsexport
+// system by their PK number and object number. The cost centre is a text field: the run
+// checks no fee type's account, nor any client parameter.
+class bobecipkom : public FixedCashExport
 {
 public:
     bobecipkom();
@@ -31,7 +31,7 @@ public:
     bool setadressnummern();
 
 protected:
-    bool runexport(const QString &cmode) override;
+    bool records() override;
 
 private:
     struct Line
@@ -50,7 +50,6 @@ private:
     bool m_mitobjekt = true;
     bool m_jafadjekind = false, m_jaobjjekind = false;
     QString m_kunde, m_einrichtung, m_glaeubigerid, m_jakst;
-    QStringList m_lines;
     Text1252 m_text;
 };
 

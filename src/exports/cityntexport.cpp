@@ -8,14 +8,12 @@
 #include "fees/fadnr.h"
 #include "fees/feelookups.h"
 #include "fees/feesettings.h"
-#include "io/safefile.h"
 #include "util/appcontext.h"
 #include "util/escape.h"
 #include "util/messages.h"
 #include "util/options.h"
 #include "util/strings.h"
 
-#include <QFileInfo>
 #include <QSet>
 #include <cstdlib>
 
@@ -157,7 +155,7 @@ bool bobecitynt::Init()
     return true;
 }
 
-QString bobecitynt::validateexportpar()
+QStringList bobecitynt::clientchecks()
 {
     QStringList msg;
     if (digitsValue(clientField(QStringLiteral("extmanid"))) == 0)
@@ -166,7 +164,7 @@ QString bobecitynt::validateexportpar()
         msg << QStringLiteral("Es ist keine Satzartnummer eingetragen.");
     if (extmanparItem(2).toLongLong() == 0)
         msg << QStringLiteral("Es ist keine UEBSOL-Nummer eingetragen.");
-    return msg.join(u'\r');
+    return msg;
 }
 
 QString bobecitynt::getfilename()
@@ -180,72 +178,30 @@ QString bobecitynt::pandasfilename()
     return getexportpath() + QStringLiteral("PANDAS");
 }
 
-void bobecitynt::add(QStringList &lines, const FixedRecord &record, const QString &who)
+bool bobecitynt::records()
 {
-    if (!record.ok() && m_failure.isEmpty())
-        m_failure = who.isEmpty() ? record.error() : who + QStringLiteral(": ") + record.error();
-    lines << record.line();
-}
-
-bool bobecitynt::runexport(const QString &cmode)
-{
-    Q_UNUSED(cmode);
-    m_pandas.clear();
-    m_lines.clear();
     m_text = Text1252();
-    m_failure.clear();
-    nexportcount = ndebitorencount = 0;
+    ndebitorencount = 0;
     cdebfilename.clear();
-    prepareexport();
     m_gemeinde = digitsNumber(clientField(QStringLiteral("extmanid")));
     m_satzart = digitsNumber(extmanparItem(1));
     // Bookings for persons the cash system does not know would be refused there or booked
     // to nobody: without the person file no numbers are given and no booking file is
     // written.
-    const QString pandas = pandasfilename();
-    SafeFile person(pandas);
-    const QFileInfo target(pandas);
-    if ((target.exists() && !(target.isFile() && target.isWritable())) || !person.open()) {
-        return MsgErr(QStringLiteral("Die Personen-Anschriftendatei ") + pandas +
-                      QStringLiteral(" kann nicht erzeugt werden!"));
-    }
+    m_pandas.path = pandasfilename();
+    m_pandas.failure = QStringLiteral("Die Personen-Anschriftendatei ") + m_pandas.path +
+                       QStringLiteral(" kann nicht erzeugt werden!");
+    if (!creatable(m_pandas.path))
+        return MsgErr(m_pandas.failure);
     if (!setdebitorennr()) {
         return MsgErr(QStringLiteral("Es konnte nicht allen Beitragszahlern eine ") + cfadbez +
                       QStringLiteral(" zugewiesen werden.") + u'\r' +
                       QStringLiteral("Die Ausgabe der Beitragsdaten wird abgebrochen."));
     }
     writedebitoren();
-    writehead();
     writebuchungen();
     if (!m_text.refused().isEmpty())
-        return MsgErr(m_text.message());
-    if (!m_failure.isEmpty())
-        return MsgErr(m_failure);
-    if (m_lines.size() <= 1)
-        return false;
-    for (const QString &line : std::as_const(m_pandas))
-        person.write(encode(line) + "\r\n");
-    if (!person.finish()) {
-        return MsgErr(QStringLiteral("Die Personen-Anschriftendatei ") + pandas +
-                      QStringLiteral(" kann nicht erzeugt werden!") + u'\r' + person.errorString());
-    }
-    person.keep();
-    if (!openexport()) {
-        QFile::remove(person.temporaryName());
-        return false;
-    }
-    for (const QString &line : std::as_const(m_lines))
-        write(line);
-    if (!closeexport()) {
-        QFile::remove(person.temporaryName());
-        return false;
-    }
-    if (!SafeFile::place(person.temporaryName(), pandas)) {
-        QFile::remove(person.temporaryName());
-        return MsgErr(QStringLiteral("Die Personen-Anschriftendatei ") + pandas +
-                      QStringLiteral(" kann nicht erzeugt werden!"));
-    }
-    nexportcount = int(m_lines.size()) - 1;
+        refuse(m_text.message());
     return true;
 }
 
@@ -345,13 +301,15 @@ bool bobecitynt::writehead()
     const QDate ref = ocalcbeitrag ? ocalcbeitrag->parameters.daktivdate : QDate();
     FixedRecord head(headLayout(ismps()));
     head.set(u"Jahr", ref.isValid() ? ref.toString(QStringLiteral("yy")) : QString());
-    add(m_lines, head, QString());
+    if (!head.ok())
+        return MsgErr(head.error());
+    write(head.line());
     return true;
 }
 
 bool bobecitynt::writebeleg()
 {
-    for (const Payer slot : {Payer::Bz, Payer::Abz, Payer::Wbz}) {
+    for (const Payer slot : kPayers) {
         const qint64 fadnr = odsbp(slot, PayerCol::FadNr).toInt();
         const qint64 objnr = odsbp(slot, PayerCol::ObjNr).toInt();
         const QString zahlart = odsbp(slot, PayerCol::ZahlArt).toString().trimmed().toUpper();
@@ -392,8 +350,7 @@ void bobecitynt::writebuchung(int pos, Payer slot, qint64 fadnr, qint64 objnr, c
         text.replace(QStringLiteral("[SBT]"), cstandardbuchungstext.trimmed());
         rec.set(u"Buchungstext", m_text(text));
     }
-    add(m_lines, rec, QStringLiteral("Kind ") + kindname);
-    ++nbuchungencount;
+    add(rec, QStringLiteral("Kind ") + kindname);
 }
 
 } // namespace kita

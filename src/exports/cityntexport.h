@@ -1,8 +1,7 @@
 #pragma once
 
 #include "exports/cashfile.h"
-#include "exports/exportlines.h"
-#include "fees/feeexport.h"
+#include "exports/fixedcashexport.h"
 
 #include <QStringList>
 
@@ -13,7 +12,9 @@ namespace kita {
 // its number, a header and one record per fee position and payer (350 characters, 404 in
 // the sub-version MPS, which adds a booking text). Payers without PK number get one here,
 // with its check digit in the sub-version NT, written back into addresses and vouchers.
-class bobecitynt : public bobeitragsexport
+// "PANDAS" is the run's side file; the cost centre is its digits, as the format gives it,
+// so that no fee type's account is checked.
+class bobecitynt : public FixedCashExport
 {
 public:
     bobecitynt();
@@ -22,7 +23,6 @@ public:
     QString cbutextformat;
 
     bool Init() override;
-    QString validateexportpar() override;
     QString getfilename() override;
     bool setdebitorennr() override;
     bool writedebitoren() override;
@@ -38,19 +38,17 @@ public:
     QString pandasfilename();
 
 protected:
-    bool runexport(const QString &cmode) override;
+    QStringList clientchecks() override;
+    bool records() override;
+    QList<SideFile *> sideFiles() override { return {&m_pandas}; }
 
 private:
     void writebuchung(int pos, Payer slot, qint64 fadnr, qint64 objnr, const QString &zahlart);
-    // Adds the record; the first that cannot be made is kept, with whom it is for, as the
-    // export's failure.
-    void add(QStringList &lines, const FixedRecord &record, const QString &who);
     bool assignslot(Payer p);
 
     QString m_gemeinde, m_satzart;
-    QStringList m_pandas, m_lines;
+    SideFile m_pandas;
     Text1252 m_text;
-    QString m_failure; // the first record that could not be made, for the message
 };
 
 } // namespace kita

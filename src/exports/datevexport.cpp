@@ -14,11 +14,15 @@
 #include "util/params.h"
 #include "util/strings.h"
 
+#include <QFileInfo>
 #include <algorithm>
 
 namespace kita {
 
 namespace {
+
+// The login number of the system administrator (SYSADMIN).
+constexpr qint64 kSystemAdministratorNumber = 99999;
 
 // ---- the DATEV exporter's own entries of the fee section
 struct DatevSettingDefs
@@ -242,8 +246,11 @@ bool bobedatev::Init()
     nzuschussbetragangemeinde =
         Money::parse(fee.text(s.zuschussbetragangemeinde).trimmed().replace(u',', u'.')).value_or(Money());
 
-    // Who writes the batch and whose it is.
-    if (Connection *c = systemConnection()) {
+    // Who writes the batch and whose it is. The system administrator has no user row: the
+    // program names him as everywhere else.
+    if (appContext().userNumber() == kSystemAdministratorNumber) {
+        m_userName = QStringLiteral("Systemadministrator");
+    } else if (Connection *c = systemConnection()) {
         m_userName =
             c->selectValue(QStringLiteral("SELECT fullname FROM ") + systemTable(QStringLiteral("sysuse")) +
                                QStringLiteral(" WHERE usernr = ?"),
@@ -429,6 +436,7 @@ bool bobedatev::runexport(const QString &)
     m_refused.clear();
     nexportcount = ndebitorencount = nmandatecount = 0;
     cmandfilename.clear();
+    cfilenames.clear();
     prepareexport();
     getnextfilenr();
     for (const QString *p :
@@ -797,6 +805,7 @@ void bobedatev::writebuchungenhead()
 bool bobedatev::createexternexportfile()
 {
     const int count = nexportcount;
+    const QString bookings = cfilename;
     lexternbuchungenoutput = true;
     const bool opened = openexport();
     if (opened) {
@@ -808,6 +817,9 @@ bool bobedatev::createexternexportfile()
     const bool closed = opened && closeexport();
     lexternbuchungenoutput = false;
     nexportcount = count;
+    // The bookings went into two files: the protocol names both.
+    if (closed)
+        cfilenames = QFileInfo(bookings).fileName() + u'\r' + QFileInfo(cfilename).fileName();
     return closed && !m_failed;
 }
 

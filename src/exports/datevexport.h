@@ -67,6 +67,8 @@ public:
     QString cgegenkonto;
     int nmandatecount = 0;
     QString cmandfilename;
+    int mandatecount() const override { return nmandatecount; }
+    QString mandatefilename() const override { return cmandfilename; }
 
     bool Init() override;
     // The client's numbers, and every account the run books that DATEV would refuse.

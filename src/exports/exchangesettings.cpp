@@ -22,6 +22,7 @@ const ExchangeSettingDefs &exchangeSettingDefs()
         .exportdateiverzeichnis = setting("txtExportDateiVerzeichnis", St::User, "Allgemein", "ExportDateiVerzeichnis",
                 "Ordner der letzten Exportdatei", Ty::Folder).dialog("Exportdatei suchen in..."),
         .lastformat = setting("txtLastFormat", St::User, "Export", "LastFormat", "Zuletzt gewähltes Exportformat", Ty::Text, "ESIS"),
+        .fzid = setting("txtFZID", St::System, "ExportFehlzeiten", "FZID", "Fehlzeitart des Exports", Ty::Text, ""),
     };
     // clang-format on
     return d;
@@ -40,7 +41,8 @@ constexpr SettingDef ExchangeSettingDefs::*kRows[] = {&ExchangeSettingDefs::fehl
                                                       &ExchangeSettingDefs::kinddestination,
                                                       &ExchangeSettingDefs::personaldestination,
                                                       &ExchangeSettingDefs::exportdateiverzeichnis,
-                                                      &ExchangeSettingDefs::lastformat};
+                                                      &ExchangeSettingDefs::lastformat,
+                                                      &ExchangeSettingDefs::fzid};
 static_assert(everyMemberOnce(kRows), "kRows does not name every member of ExchangeSettingDefs once");
 
 [[maybe_unused]] const bool kJoined =

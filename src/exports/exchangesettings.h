@@ -17,6 +17,9 @@ struct ExchangeSettingDefs
     SettingDef kinddestination, personaldestination;
     // The user's folder of the last booking-times file, and the data export chosen last.
     SettingDef exportdateiverzeichnis, lastformat;
+    // The absence export's own kinds of absence, "intern-code-text" under "FZID" and their number
+    // (FZID1 to FZID20, keyed()).
+    SettingDef fzid;
 
     QList<const SettingDef *> all() const;
 };

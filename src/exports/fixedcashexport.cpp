@@ -1,9 +1,22 @@
 #include "exports/fixedcashexport.h"
 
 #include "fees/calcbbelege.h"
+#include "io/safefile.h"
 #include "util/messages.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
 namespace kita {
+
+QString FixedCashExport::validateexportpar()
+{
+    QStringList msg = clientchecks();
+    if (const int digits = accountdigits(); digits > 0)
+        msg << validatebartkonten(digits);
+    return msg.join(u'\r');
+}
 
 bool FixedCashExport::runexport(const QString &cmode)
 {
@@ -11,6 +24,13 @@ bool FixedCashExport::runexport(const QString &cmode)
     m_lines.clear();
     m_failure.clear();
     m_refused.clear();
+    dropsides();
+    const QList<SideFile *> sides = sideFiles();
+    for (SideFile *f : sides) {
+        f->lines.clear();
+        f->wanted = true;
+        f->written = false;
+    }
     nexportcount = 0;
     prepareexport();
     if (!records())
@@ -21,17 +41,44 @@ bool FixedCashExport::runexport(const QString &cmode)
         return MsgErr(m_failure);
     if (m_lines.isEmpty())
         return false;
-    if (!openexport())
+    for (SideFile *f : sides) {
+        if (!f->wanted)
+            continue;
+        QString why;
+        f->written = writeside(*f, why);
+        if (f->written)
+            continue;
+        const QString msg = why.isEmpty() ? f->failure : f->failure + u'\r' + why;
+        if (f->required) {
+            dropsides();
+            return MsgErr(msg);
+        }
+        MsgErr(msg);
+    }
+    if (!openexport()) {
+        dropsides();
         return false;
+    }
     if (!writehead()) {
         closeexport(); // the unfinished file goes with the failed run
+        dropsides();
         return false;
     }
     for (const QString &line : std::as_const(m_lines))
         write(line);
-    if (!closeexport())
+    if (!closeexport()) {
+        dropsides();
         return false;
+    }
+    for (const auto &[temp, path] : std::as_const(m_temps))
+        if (!SafeFile::place(temp, path)) {
+            dropsides();
+            return MsgErr(QStringLiteral("Die Exportdatei ") + path +
+                          QStringLiteral(" kann nicht erzeugt werden!"));
+        }
+    m_temps.clear();
     nexportcount = int(m_lines.size());
+    written();
     return true;
 }
 
@@ -54,6 +101,37 @@ bool FixedCashExport::payerRows(const std::function<void(const babcursorrows &ro
     return !rows.failed();
 }
 
+bool FixedCashExport::voucherTotals(const std::function<bool(const babcursorrows &row, Payer payer)> &takes,
+                                    std::vector<VoucherTotal> &out)
+{
+    out.clear();
+    qint64 voucher = -1;
+    std::array<qsizetype, kPayers.size()> booked{-1, -1, -1}; // the voucher's entry per payer
+    return payerRows([&](const babcursorrows &row, Payer p) {
+        const size_t k = size_t(std::find(kPayers.begin(), kPayers.end(), p) - kPayers.begin());
+        if (lrepeatmode) {
+            const qint64 nr = row.value(BabCol::parentnr).toInt();
+            if (nr != voucher)
+                booked.fill(-1);
+            voucher = nr;
+            if (!takes(row, p))
+                return;
+            const Money share = row.value(p, PayerCol::PosBetrag).toMoney();
+            if (booked.at(k) >= 0) {
+                out.at(size_t(booked.at(k))).total += share;
+                return;
+            }
+            booked.at(k) = qsizetype(out.size());
+            out.push_back(
+                {p, row.value(p, PayerCol::FadNr).toInt(), row.value(p, PayerCol::ObjNr).toInt(), share});
+            return;
+        }
+        if (row.value(BabCol::bsetnr).toInt() == 1 && takes(row, p))
+            out.push_back({p, row.value(p, PayerCol::FadNr).toInt(), row.value(p, PayerCol::ObjNr).toInt(),
+                           row.value(p, PayerCol::Summe).toMoney()});
+    });
+}
+
 void FixedCashExport::youthOffices(
     const std::function<void(const bojugendamtprovider::Office &office)> &each) const
 {
@@ -64,12 +142,77 @@ void FixedCashExport::youthOffices(
         each(o);
 }
 
-void FixedCashExport::add(const FixedRecord &record)
+bool FixedCashExport::creatable(const QString &path)
+{
+    // A folder or a read-only file under the name could not take the file at the end.
+    const QFileInfo target(path);
+    if (target.exists() && !(target.isFile() && target.isWritable()))
+        return false;
+    SafeFile probe(path);
+    return probe.open(); // the probe's temporary goes with it
+}
+
+bool FixedCashExport::writeside(const SideFile &file, QString &why)
+{
+    if (!creatable(file.path))
+        return false;
+    SafeFile f(file.path);
+    if (!f.open())
+        return false;
+    // Appending keeps what the file held, the whole file being placed anew.
+    if (lappend && QFileInfo(file.path).isFile()) {
+        QFile old(file.path);
+        if (!old.open(QIODevice::ReadOnly) || !f.write(old.readAll()))
+            return false;
+    }
+    for (const QString &line : file.lines)
+        if (!f.write(encode(line) + "\r\n"))
+            return false;
+    if (!f.finish()) {
+        why = f.errorString();
+        return false;
+    }
+    f.keep();
+    m_temps.append({f.temporaryName(), file.path});
+    return true;
+}
+
+void FixedCashExport::dropsides()
+{
+    for (const auto &[temp, path] : std::as_const(m_temps))
+        QFile::remove(temp);
+    m_temps.clear();
+}
+
+void FixedCashExport::note(const FixedRecord &record, const QString &who)
 {
     if (!record.ok() && m_failure.isEmpty())
-        m_failure = record.error();
+        m_failure = who.isEmpty() ? record.error() : who + QStringLiteral(": ") + record.error();
+}
+
+void FixedCashExport::add(const FixedRecord &record, const QString &who)
+{
+    note(record, who);
     m_lines << record.line();
     ++nbuchungencount;
+}
+
+void FixedCashExport::add(const QString &line)
+{
+    m_lines << line;
+    ++nbuchungencount;
+}
+
+void FixedCashExport::add(SideFile &file, const FixedRecord &record, const QString &who)
+{
+    note(record, who);
+    file.lines << record.line();
+}
+
+void FixedCashExport::fail(const QString &why)
+{
+    if (m_failure.isEmpty())
+        m_failure = why;
 }
 
 } // namespace kita

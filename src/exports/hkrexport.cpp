@@ -8,8 +8,8 @@
 #include "util/messages.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 namespace kita {
@@ -75,7 +75,7 @@ bool bobehkr::Init()
     return true;
 }
 
-QString bobehkr::validateexportpar()
+QStringList bobehkr::clientchecks()
 {
     QStringList msg;
     if (digitsOf(clientField(QStringLiteral("extmanid"))).left(18).toLongLong() <= 0)
@@ -86,7 +86,7 @@ QString bobehkr::validateexportpar()
         msg << QStringLiteral("Es ist keine DFÜ-Kosten-OE eingetragen.");
     if (extmanparItem(3).toLongLong() == 0)
         msg << QStringLiteral("Es ist keine Anwahl-Terminal-Nr. eingetragen.");
-    return msg.join(u'\r');
+    return msg;
 }
 
 QString bobehkr::getfilename()
@@ -116,49 +116,23 @@ bool bobehkr::writehead()
 
 bool bobehkr::writebuchungen()
 {
-    // One pass over the cursor as it steps: each payer's bookings of the first fee set,
-    // then written payer after payer by account number.
-    struct Booking
-    {
-        qint64 fadnr, objnr;
-        Money betrag;
-    };
-    std::array<std::vector<Booking>, kPayers.size()> take;
-    // A repeat reads the run back: its rows carry the positions' running numbers and no
-    // voucher sums, so that each voucher's first row there and the sum of its positions'
-    // shares give what the run's first position and sum gave.
-    qint64 voucher = -1;
-    std::array<qsizetype, kPayers.size()> booked{-1, -1, -1};
-    const bool read = payerRows([&](const babcursorrows &row, Payer p) {
-        const size_t k = size_t(std::find(kPayers.begin(), kPayers.end(), p) - kPayers.begin());
-        const qint64 fadnr = row.value(p, PayerCol::FadNr).toInt(),
-                     objnr = row.value(p, PayerCol::ObjNr).toInt();
-        if (lrepeatmode) {
-            const qint64 nr = row.value(BabCol::parentnr).toInt();
-            if (nr != voucher)
-                booked.fill(-1);
-            voucher = nr;
-            if (fadnr <= 0 || objnr <= 0)
-                return;
-            const Money share = row.value(p, PayerCol::PosBetrag).toMoney();
-            if (booked.at(k) < 0) {
-                booked.at(k) = qsizetype(take.at(k).size());
-                take.at(k).push_back({fadnr, objnr, share});
-            } else {
-                take.at(k).at(size_t(booked.at(k))).betrag += share;
-            }
-            return;
-        }
-        if (row.value(BabCol::bsetnr).toInt() == 1 && fadnr > 0 && objnr > 0)
-            take.at(k).push_back({fadnr, objnr, row.value(p, PayerCol::Summe).toMoney()});
-    });
-    if (!read)
+    // Each voucher's payers with their numbers, then written payer after payer by account
+    // number.
+    std::vector<VoucherTotal> totals;
+    if (!voucherTotals(
+            [](const babcursorrows &row, Payer p) {
+                return row.value(p, PayerCol::FadNr).toInt() > 0 && row.value(p, PayerCol::ObjNr).toInt() > 0;
+            },
+            totals))
         return false;
-    for (std::vector<Booking> &bookings : take) {
+    for (const Payer p : kPayers) {
+        std::vector<VoucherTotal> bookings;
+        std::copy_if(totals.begin(), totals.end(), std::back_inserter(bookings),
+                     [p](const VoucherTotal &t) { return t.payer == p; });
         std::stable_sort(bookings.begin(), bookings.end(),
-                         [](const Booking &a, const Booking &b) { return a.fadnr < b.fadnr; });
-        for (const Booking &b : bookings)
-            writebuchung(b.fadnr, b.objnr, b.betrag);
+                         [](const VoucherTotal &a, const VoucherTotal &b) { return a.fadnr < b.fadnr; });
+        for (const VoucherTotal &b : bookings)
+            writebuchung(b.fadnr, b.objnr, b.total);
     }
     return true;
 }

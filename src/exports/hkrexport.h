@@ -17,12 +17,15 @@ public:
     static const FixedLayout &dataLayout();
 
     bool Init() override;
-    QString validateexportpar() override;
     QString getfilename() override;
     bool writehead() override;
     bool writebuchungen() override;
     bool writejabuchungen() override;
     void writebuchung(qint64 npknr, qint64 nobjektnr, Money nbetrag);
+
+protected:
+    // The client's numbers; the records carry no fee type's account to check.
+    QStringList clientchecks() override;
 };
 
 } // namespace kita

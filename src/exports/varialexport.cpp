@@ -7,13 +7,11 @@
 #include "fees/calcbbelege.h"
 #include "fees/feesettings.h"
 #include "fees/jugendamtprovider.h"
-#include "io/safefile.h"
 #include "sepa/smandat.h"
 #include "util/escape.h"
 #include "util/messages.h"
 #include "util/strings.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace kita {
@@ -282,15 +280,11 @@ bool bobevarial::Init()
     return true;
 }
 
-QString bobevarial::validateexportpar()
+QStringList bobevarial::clientchecks()
 {
-    QStringList out;
     if (digitsOf(clientField(QStringLiteral("extmanid"))).toLongLong() == 0)
-        out << QStringLiteral("Es ist keine Buchhaltungs-Mandantennummer (Firma) eingetragen.");
-    // The credit account field takes the account's digits, zero-filled to eight: a text
-    // would be booked on account 0.
-    out << validatebartkonten(8);
-    return out.join(u'\r');
+        return {QStringLiteral("Es ist keine Buchhaltungs-Mandantennummer (Firma) eingetragen.")};
+    return {};
 }
 
 QString bobevarial::getfilename()
@@ -334,13 +328,6 @@ QString bobevarial::date(const QDate &d) const
     return d.isValid() ? d.toString(f) : QString();
 }
 
-void bobevarial::add(QStringList &lines, const FixedRecord &record)
-{
-    if (!record.ok() && m_lengthfailed.isEmpty())
-        m_lengthfailed = record.error();
-    lines << record.line();
-}
-
 bool bobevarial::testforexistingfiles()
 {
     lappend = false;
@@ -360,20 +347,12 @@ bool bobevarial::testforexistingfiles()
     return true;
 }
 
-bool bobevarial::runexport(const QString &cmode)
+bool bobevarial::records()
 {
-    Q_UNUSED(cmode);
-    m_bookings.clear();
-    m_persons.clear();
-    m_komm.clear();
-    m_mandates.clear();
-    m_temps.clear();
     m_text = Text1252();
-    m_lengthfailed.clear();
     m_numberfailed = false;
     m_lastbuart = QStringLiteral("AR ");
-    nexportcount = ndebitorencount = nmandatecount = 0;
-    prepareexport();
+    ndebitorencount = nmandatecount = 0;
     // Balancing bookings on account 0 would be refused by the accounting system or, worse,
     // booked there.
     if (llsausgleich && clskonto.toLongLong() == 0)
@@ -394,90 +373,33 @@ bool bobevarial::runexport(const QString &cmode)
         return MsgErr(
             QStringLiteral("Es konnten nicht für alle Buchungen eindeutige Belegnummern erzeugt werden!"));
     if (!m_text.refused().isEmpty())
-        return MsgErr(m_text.message());
-    if (!m_lengthfailed.isEmpty())
-        return MsgErr(m_lengthfailed);
-    if (m_bookings.isEmpty())
-        return false;
+        refuse(m_text.message());
 
-    // The files: the master files finished beside their names first, then the bookings;
-    // they are placed together, so that a failure leaves none of them.
-    const auto cleanup = [this] {
-        for (const QString &t : std::as_const(m_temps))
-            QFile::remove(t.section(u'|', 0, 0));
-        m_temps.clear();
-    };
+    // The master files are finished beside their names before the bookings and placed with
+    // them. Without the communication file the accounting system would know the payers
+    // without their addresses and bank accounts: the run stops; without the mandate file it
+    // goes on after saying so.
     const QString folder = getexportpath();
     cdebfilename = folder + preparefilename(cdebitorenfilename);
-    if (!writefile(cdebfilename, m_persons, QStringLiteral("Debitorendatei"))) {
-        cleanup();
-        return MsgErr(QStringLiteral("Die Debitorendatei '") + cdebfilename +
-                      QStringLiteral("' kann nicht erzeugt werden!"));
-    }
-    // Without the communication file the accounting system would know the payers without
-    // their addresses and bank accounts: the run stops.
-    const QString komm = folder + preparefilename(ckommfilename);
-    if (!writefile(komm, m_komm, QStringLiteral("Kommunikationsdatei"))) {
-        cleanup();
-        return MsgErr(QStringLiteral("Die Kommunikationsdatei '") + komm +
-                      QStringLiteral("' kann nicht erzeugt werden!"));
-    }
-    const QString mand = folder + preparefilename(cmandfilename);
-    if (lexportfilemandate && !m_persons.isEmpty()) {
-        if (writefile(mand, m_mandates, QStringLiteral("Mandatedatei")))
-            nmandatecount = int(m_mandates.size());
-        else
-            MsgErr(QStringLiteral("Die Mandatedatei '") + mand +
-                   QStringLiteral("' kann nicht erzeugt werden!"));
-    }
-    if (!openexport()) {
-        cleanup();
-        return false;
-    }
-    for (const QString &line : std::as_const(m_bookings))
-        write(line);
-    if (!closeexport()) {
-        cleanup();
-        return false;
-    }
-    for (const QString &t : std::as_const(m_temps))
-        if (!SafeFile::place(t.section(u'|', 0, 0), t.section(u'|', 1))) {
-            cleanup();
-            return MsgErr(QStringLiteral("Die Exportdatei ") + t.section(u'|', 1) +
-                          QStringLiteral(" kann nicht erzeugt werden!"));
-        }
-    m_temps.clear();
-    cmandfilename = nmandatecount > 0 ? mand : QString();
-    ndebitorencount = int(m_persons.size());
-    nexportcount = int(m_bookings.size());
+    m_persons.path = cdebfilename;
+    m_persons.failure = QStringLiteral("Die Debitorendatei '") + cdebfilename +
+                        QStringLiteral("' kann nicht erzeugt werden!");
+    m_komm.path = folder + preparefilename(ckommfilename);
+    m_komm.failure = QStringLiteral("Die Kommunikationsdatei '") + m_komm.path +
+                     QStringLiteral("' kann nicht erzeugt werden!");
+    m_mandates.path = folder + preparefilename(cmandfilename);
+    m_mandates.failure = QStringLiteral("Die Mandatedatei '") + m_mandates.path +
+                         QStringLiteral("' kann nicht erzeugt werden!");
+    m_mandates.required = false;
+    m_mandates.wanted = lexportfilemandate && !m_persons.lines.isEmpty();
     return true;
 }
 
-bool bobevarial::writefile(const QString &path, const QStringList &lines, const QString &what)
+void bobevarial::written()
 {
-    Q_UNUSED(what);
-    // A folder or a read-only file under the name could not take the file at the end:
-    // found now, before any other file of the run is written.
-    const QFileInfo target(path);
-    if (target.exists() && !(target.isFile() && target.isWritable()))
-        return false;
-    SafeFile f(path);
-    if (!f.open())
-        return false;
-    // Appending keeps what the file held, the whole file being placed anew.
-    if (lappend && QFileInfo(path).isFile()) {
-        QFile old(path);
-        if (!old.open(QIODevice::ReadOnly) || !f.write(old.readAll()))
-            return false;
-    }
-    for (const QString &line : lines)
-        if (!f.write(encode(line) + "\r\n"))
-            return false;
-    if (!f.finish())
-        return false;
-    f.keep();
-    m_temps << f.temporaryName() + u'|' + path;
-    return true;
+    nmandatecount = m_mandates.written ? int(m_mandates.lines.size()) : 0;
+    cmandfilename = nmandatecount > 0 ? m_mandates.path : QString();
+    ndebitorencount = int(m_persons.lines.size());
 }
 
 bool bobevarial::makedebitoren()
@@ -492,10 +414,10 @@ bool bobevarial::makedebitoren()
     const QString mahngruppe = digitsOf(extmanparItem(2));
     for (const DebRow &r : de) {
         const qint64 fadnr = r[DebCol::bzfadnr].toInt();
-        if (QString::number(fadnr).size() > (is8() ? 8 : 7) && m_lengthfailed.isEmpty())
-            m_lengthfailed = QStringLiteral("Die Debitorennummer %1 hat mehr als %2 Stellen.")
-                                 .arg(fadnr)
-                                 .arg(is8() ? 8 : 7);
+        if (QString::number(fadnr).size() > (is8() ? 8 : 7))
+            fail(QStringLiteral("Die Debitorennummer %1 hat mehr als %2 Stellen.")
+                     .arg(fadnr)
+                     .arg(is8() ? 8 : 7));
         const QString debtor = formatdebitorennr(fadnr);
         const QString kind = r.text(DebCol::kindname);
         FixedRecord person(personLayout(isqvm()));
@@ -557,7 +479,7 @@ bool bobevarial::writebeleg()
         m_numberfailed = true;
     const auto t = [](const Value &v) { return v.toString().trimmed(); };
     const qint64 bzfadnr = odsbp[BabCol::bzfadnr].toInt();
-    for (const Payer slot : {Payer::Bz, Payer::Abz, Payer::Wbz}) {
+    for (const Payer slot : kPayers) {
         if (amount(nsumabsidx, slot) <= Money())
             continue;
         const qint64 fadnr = slot != Payer::Bz && lallaufbz ? bzfadnr : odsbp(slot, PayerCol::FadNr).toInt();
@@ -648,9 +570,8 @@ void bobevarial::writebuchung(const Booking &b)
     const QString konto = digitsOf(parts.value(0));
     QString kostenstelle = parts.value(1).trimmed().isEmpty() ? cstandardkst : parts.value(1).trimmed();
     const int width = is8() ? 8 : 7;
-    if (QString::number(b.fadnr).size() > width && m_lengthfailed.isEmpty())
-        m_lengthfailed =
-            QStringLiteral("Die Debitorennummer %1 hat mehr als %2 Stellen.").arg(b.fadnr).arg(width);
+    if (QString::number(b.fadnr).size() > width)
+        fail(QStringLiteral("Die Debitorennummer %1 hat mehr als %2 Stellen.").arg(b.fadnr).arg(width));
     const QString debtor = is8() ? zeros(b.fadnr, 8) : QString::number(b.fadnr);
     QString kind = b.kind, debit = debtor, credit = konto;
     if (kind == u"LSA") {
@@ -691,7 +612,7 @@ void bobevarial::writebuchung(const Booking &b)
         .set(u"Monat", ref.isValid() ? ref.toString(QStringLiteral("yyyyMM")) : QString())
         .set(u"Datum", month)
         .set(u"Dateinummer", qint64(nfilenr))
-        .set(u"Satznummer", qint64(m_bookings.size() + 1))
+        .set(u"Satznummer", qint64(recordCount() + 1))
         .set(u"Buchungsart", kind)
         .set(u"Soll", soll)
         .set(u"Haben", haben)
@@ -707,9 +628,8 @@ void bobevarial::writebuchung(const Booking &b)
         .set(u"Buchungstext", texts(cbutextformat, 50))
         .set(u"Kostenstelle", digitsOf(kostenstelle).left(18).toLongLong())
         .set(u"Verrechnungsbelegnummer", texts(cverrechnungsbelegnrformat, 11));
-    add(m_bookings, rec);
+    add(rec);
     m_lastbuart = buart;
-    ++nbuchungencount;
 }
 
 } // namespace kita

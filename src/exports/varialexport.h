@@ -1,8 +1,7 @@
 #pragma once
 
 #include "exports/cashfile.h"
-#include "exports/exportlines.h"
-#include "fees/feeexport.h"
+#include "exports/fixedcashexport.h"
 
 #include <QStringList>
 
@@ -11,8 +10,9 @@ namespace kita {
 // The four fixed-width files of the accounting system Varial: bookings (629 characters,
 // 632 with 8-digit debtor numbers), person accounts (331), communication records with
 // address and bank (1327, 1329 in the customer version "QVM") and SEPA mandates (183).
-// Every record must have its length: a record that would not stops the export.
-class bobevarial : public bobeitragsexport
+// Every record must have its length: a record that would not stops the export. The
+// bookings are the main file; the other three are the run's side files.
+class bobevarial : public FixedCashExport
 {
 public:
     bobevarial();
@@ -28,9 +28,10 @@ public:
     QString czahlungskondition, csteuerschluessel, cabstimmkonto;
     QString cmandfilename, ckommfilename;
     int nmandatecount = 0;
+    int mandatecount() const override { return nmandatecount; }
+    QString mandatefilename() const override { return cmandfilename; }
 
     bool Init() override;
-    QString validateexportpar() override;
     QString getfilename() override;
     QString formatdebitorennr(qint64 fadnr) const override;
     bool writebeleg() override;
@@ -51,7 +52,13 @@ public:
                             const QString &kindname, const QString &betbez);
 
 protected:
-    bool runexport(const QString &cmode) override;
+    QStringList clientchecks() override;
+    // The credit account field takes the account's digits, zero-filled to eight: a text
+    // would be booked on account 0.
+    int accountdigits() const override { return 8; }
+    bool records() override;
+    QList<SideFile *> sideFiles() override { return {&m_persons, &m_komm, &m_mandates}; }
+    void written() override;
 
 private:
     struct Booking
@@ -68,15 +75,11 @@ private:
     void writeslot(Payer slot, qint64 fadnr, const QString &bzname, bool lext, const QString &zahlart);
     bool makedebitoren();
     QString date(const QDate &d) const;
-    void add(QStringList &lines, const FixedRecord &record);
     bool testforexistingfiles();
-    bool writefile(const QString &path, const QStringList &lines, const QString &what);
 
     QString m_lastbuart = QStringLiteral("AR ");
-    QStringList m_bookings, m_persons, m_komm, m_mandates;
-    QStringList m_temps; // finished files waiting to be placed, as "temporary|final"
+    SideFile m_persons, m_komm, m_mandates;
     Text1252 m_text;
-    QString m_lengthfailed;
     bool m_numberfailed = false;
 };
 

@@ -80,11 +80,11 @@ bool bobevlkomm::Init()
     return true;
 }
 
-QString bobevlkomm::validateexportpar()
+QStringList bobevlkomm::clientchecks()
 {
     if (digitsOf(clientField(QStringLiteral("extmanid"))).left(18).toLongLong() == 0)
-        return QStringLiteral("Es ist kein Gemeindekennzeichen eingetragen.");
-    return QString();
+        return {QStringLiteral("Es ist kein Gemeindekennzeichen eingetragen.")};
+    return {};
 }
 
 QString bobevlkomm::getfilename()

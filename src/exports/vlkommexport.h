@@ -17,7 +17,6 @@ public:
     QString csubversion = QStringLiteral("1.00");
 
     bool Init() override;
-    QString validateexportpar() override;
     QString getfilename() override;
     bool writebeleg() override;
     bool writejabuchungen() override;
@@ -27,6 +26,8 @@ public:
     static const FixedLayout &recordLayout(bool v110);
 
 protected:
+    // The budget key and cost centre are text fields: no account is checked.
+    QStringList clientchecks() override;
     bool records() override;
 
 private:

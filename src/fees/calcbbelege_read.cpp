@@ -226,8 +226,14 @@ bool bocalcbbelege::appendcursorrow(const BabRow &row)
     if (!m_insert || !m_insert->isValid())
         return false;
     m_insert->reset(true);
-    for (int i = 0; i < fields.size(); ++i)
-        m_insert->bind(i + 1, row.at(i).isNull() ? emptyOf(fields.at(i)) : row.at(i));
+    for (int i = 0; i < fields.size(); ++i) {
+        const Value &v = row.at(i);
+        // An amount read from a server comes as a number: the cursor keeps it as money, which
+        // a plain number bound there would not be (130 would read back as 0.013).
+        m_insert->bind(i + 1, v.isNull()                  ? emptyOf(fields.at(i))
+                              : fields.at(i).type == u'Y' ? Value(v.toMoney())
+                                                          : v);
+    }
     return m_insert->exec();
 }
 

@@ -1,10 +1,14 @@
 #include "fees/exportunit.h"
 
 #include "app/optiondefs.h"
+#include "app/xprofile.h"
+#include "data/boenv.h"
+#include "data/changelog.h"
 #include "data/mandef.h"
 #include "data/odbc.h"
 #include "data/session.h"
 #include "data/sqliteconnection.h"
+#include "fees/feerunreset.h"
 #include "fees/feesettings.h"
 #include "io/safefile.h"
 #include "util/appcontext.h"
@@ -209,6 +213,84 @@ QSet<QString> listedTemporaries()
     return out;
 }
 
+const QString kNumberRecord = QStringLiteral(".dateinummer-");
+
+// The value the counter holds right after the number was drawn: the next one, or the
+// first again after the last (999 for the most, 9999 for those of four digits).
+bool standsRightAfter(qint64 drawn, qint64 counter)
+{
+    return counter == drawn + 1 || (drawn == 999 && counter == 1) || (drawn >= 9999 && counter == 0);
+}
+
+// The records of file numbers that units drew from the export settings' ini files and
+// that are still there: a unit removes its records with its commit or roll-back, so that
+// one found here whose unit's lock is free belongs to a unit killed on the way. Committed
+// (its list of files is there: this runs before the lists are placed) the number went
+// with its files; else it was never delivered and is given back while the counter stands
+// right after it, under the ini's change lock. Otherwise the gap stays, and the change
+// log and the user are told which number no file carries.
+void giveBackUndeliveredFileNumbers(QStringList &notices)
+{
+    QSet<QString> committed;
+    for (const Journal &j : readJournals())
+        committed.insert(j.key);
+    QStringList seen;
+    for (const IniScope scope : {IniScope::Group, IniScope::System}) {
+        const QString file = appContext().ini(scope).getinifilename();
+        if (file.isEmpty() || seen.contains(file))
+            continue;
+        seen << file;
+        const QFileInfo fi(file);
+        const QDir folder = fi.absoluteDir();
+        const QString prefix = fi.fileName() + kNumberRecord;
+        for (const QString &name : folder.entryList({prefix + u'*'}, QDir::Files | QDir::Hidden)) {
+            if (name.endsWith(QStringLiteral(".lock")) || name.contains(QStringLiteral(".~")))
+                continue;
+            const QString record = folder.filePath(name);
+            QLockFile alive(record + QStringLiteral(".lock"));
+            alive.setStaleLockTime(0);
+            if (!alive.tryLock(0))
+                continue; // its unit still runs
+            const QString unit = name.mid(prefix.size()).section(u'-', 0, 0);
+            QFile f(record);
+            const QStringList fields = f.open(QIODevice::ReadOnly)
+                                           ? QString::fromUtf8(f.readAll()).trimmed().split(u'\t')
+                                           : QStringList();
+            f.close();
+            const QString section = fields.value(0);
+            bool ok = false;
+            const qint64 drawn = fields.value(1).toLongLong(&ok);
+            if (!committed.contains(kJournalPrefix + unit) && ok && !section.isEmpty()) {
+                const SettingDef &d = optionDefs().dateinummer;
+                const QString sec = d.section.isEmpty() ? section : d.section;
+                const QString counter = ini::readValue(file, sec, d.key);
+                if (standsRightAfter(drawn, counter.toLongLong()) &&
+                    ini::replaceValue(file, sec, d.key, counter, QString::number(drawn))) {
+                    changeLog().addmsg(
+                        QStringLiteral("EXPORT"), QStringLiteral("Dateinummer zurückgegeben"),
+                        QStringLiteral("Die Dateinummer %1 eines abgebrochenen Beitragsexports "
+                                       "wurde nicht geliefert und wird wieder vergeben.")
+                            .arg(drawn));
+                } else if (counter.toLongLong() != drawn) {
+                    const QString text =
+                        QStringLiteral(
+                            "Die Dateinummer %1 wurde nicht geliefert: Ein Beitragsexport, der sie "
+                            "gezogen hatte, wurde vor seinem Abschluss abgebrochen, und die "
+                            "Dateinummer steht inzwischen auf %2. Die Buchhaltung erhält keine "
+                            "Datei mit der Nummer %1.")
+                            .arg(drawn)
+                            .arg(counter.isEmpty() ? QStringLiteral("\"\"") : counter);
+                    changeLog().addmsg(QStringLiteral("EXPORT"),
+                                       QStringLiteral("Dateinummer nicht geliefert"), text);
+                    notices << text;
+                }
+            }
+            QFile::remove(record);
+            alive.unlock();
+        }
+    }
+}
+
 QString newUnitId()
 {
     return QString::number(QDateTime::currentMSecsSinceEpoch(), 36) +
@@ -310,8 +392,11 @@ bool ExportUnit::begin(QString &error, bool wait)
     m_begun = true;
     // Inside the lock and the write transaction no other export runs: the files of a run
     // killed after its commit are put in place before this one draws its numbers.
-    if (isOutermost())
+    if (isOutermost()) {
+        // Before the lists are placed: a record whose unit's list is there was committed.
+        giveBackUndeliveredFileNumbers(m_notices);
         placeCommittedLists(m_notices);
+    }
     return true;
 }
 
@@ -324,11 +409,52 @@ void ExportUnit::noteRun(qint64 run)
         u->m_runs << run;
 }
 
+ExportUnit *ExportUnit::outermost()
+{
+    ExportUnit *u = this;
+    while (u->m_outer)
+        u = u->m_outer;
+    return u;
+}
+
 void ExportUnit::drewFileNumber(const IniProfile &ini, const QString &section, qint64 before)
 {
     if (drewFileNumber(ini, section))
         return;
-    m_filenumbers.append({&ini, section, before});
+    FileNumber n{&ini, section, before, QString(), nullptr};
+    // On the disk before the number is written back: a kill between the two leaves a
+    // record of a number the counter never passed, which the next unit drops.
+    if (const QString file = ini.getinifilename(); !file.isEmpty()) {
+        static int drawnInProcess = 0;
+        n.record = file + kNumberRecord + outermost()->m_id + u'-' + QString::number(++drawnInProcess);
+        n.alive = std::make_shared<QLockFile>(n.record + QStringLiteral(".lock"));
+        n.alive->setStaleLockTime(0);
+        SafeFile f(n.record);
+        if (!n.alive->tryLock(0) || !f.open() ||
+            !f.write((section + u'\t' + QString::number(before)).toUtf8()) || !f.finish()) {
+            n.record.clear();
+            n.alive.reset();
+        } else {
+            f.keep();
+            if (!SafeFile::placeNow(f.temporaryName(), n.record, true)) {
+                QFile::remove(f.temporaryName());
+                n.record.clear();
+                n.alive.reset();
+            }
+        }
+    }
+    m_filenumbers.append(n);
+}
+
+void ExportUnit::dropFileNumberRecords()
+{
+    for (FileNumber &n : m_filenumbers) {
+        if (!n.record.isEmpty())
+            QFile::remove(n.record);
+        if (n.alive)
+            n.alive->unlock();
+        n.alive.reset();
+    }
 }
 
 bool ExportUnit::drewFileNumber(const IniProfile &ini, const QString &section) const
@@ -346,6 +472,7 @@ void ExportUnit::restoreFileNumbers()
     // has drawn a number since.
     for (const FileNumber &n : std::as_const(m_filenumbers))
         storeSetting(optionDefs().dateinummer, Value(n.before), FeeSectionStores(*n.ini, n.section));
+    dropFileNumberRecords();
     m_filenumbers.clear();
 }
 
@@ -453,6 +580,17 @@ bool ExportUnit::commit(QString &error)
         m_begun = false;
         return true;
     }
+    // The run records name the files handed on, in the same commit: a run undone later
+    // tells which files the accounting system has already received.
+    if (!m_runs.isEmpty() && !m_files.entries().isEmpty()) {
+        QStringList paths;
+        for (const FilePlacementScope::Entry &e : m_files.entries())
+            paths << e.path;
+        if (!notedeliveredfiles(m_runs, paths, error)) {
+            rollback();
+            return false;
+        }
+    }
     if (!writeJournal(error)) {
         rollback();
         return false;
@@ -475,6 +613,8 @@ bool ExportUnit::commit(QString &error)
         if (carriesFiles && !m_open.isEmpty())
             crashpointcounted("exportunit-commit");
     }
+    // The numbers went with the committed run.
+    dropFileNumberRecords();
     m_filenumbers.clear();
     m_begun = false;
     if (carriesFiles)
@@ -490,6 +630,7 @@ void ExportUnit::rollback()
 {
     if (m_begun)
         restoreFileNumbers();
+    dropFileNumberRecords();
     m_filenumbers.clear();
     while (!m_open.isEmpty())
         m_open.takeLast()->rollback();

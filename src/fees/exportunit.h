@@ -3,7 +3,9 @@
 #include "io/fileplacement.h"
 
 #include <QList>
+#include <QLockFile>
 #include <QString>
+#include <memory>
 
 namespace kita {
 
@@ -48,7 +50,11 @@ public:
     void rollback();
 
     // A file number drawn in this unit from the export settings: given back (inside the
-    // lock) when the unit rolls back. The first number drawn per store counts.
+    // lock) when the unit rolls back. The first number drawn per store counts. Drawn from
+    // an ini file, the number is first recorded beside it ("<ini>.dateinummer-<unit>-<n>"),
+    // and the record goes with the unit's commit or roll-back: the next outermost unit
+    // gives back the number of a unit killed before its commit while the counter still
+    // stands right after it (see giveBackUndeliveredFileNumbers).
     void drewFileNumber(const IniProfile &ini, const QString &section, qint64 before);
     // The file numbers this unit drew are given back at once (no file was written).
     void giveBackFileNumbers() { restoreFileNumbers(); }
@@ -70,8 +76,14 @@ private:
         const IniProfile *ini = nullptr;
         QString section;
         qint64 before = 0;
+        // The number's record beside its ini file while the unit lives, and its lock: a
+        // number drawn by a unit killed before its commit is given back by the next one.
+        QString record;
+        std::shared_ptr<QLockFile> alive;
     };
     void restoreFileNumbers();
+    void dropFileNumberRecords();
+    ExportUnit *outermost();
     void unlock();
     bool writeJournal(QString &error);
     bool placeFiles(QString &error);

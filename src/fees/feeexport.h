@@ -205,6 +205,10 @@ public:
     int ndebitorencount = 0;
     QString cdebfilename;
     QString cfilenames; // several booking files, CR between the names
+    // The mandate file an exporter writes beside its bookings and debtors, for the protocol:
+    // the number of mandates in it (0 for an exporter that writes none) and its full name.
+    virtual int mandatecount() const { return 0; }
+    virtual QString mandatefilename() const { return QString(); }
     bool lnobatchmode = false;
     QString cerror;
     // Set by every step of the frame that fails (a file not made or not completed, a

@@ -14,6 +14,9 @@
 #include "util/options.h"
 #include "util/strings.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace kita {
 
 namespace {
@@ -143,6 +146,112 @@ private:
 
 } // namespace
 
+namespace {
+
+// The width of the run record's file column.
+constexpr qsizetype kFileColumn = 200;
+
+// The files as the run record holds them: the paths when they fit, else the names, else
+// as many names as fit and "+N" for the rest.
+QString filesText(const QStringList &paths)
+{
+    const QString full = paths.join(u'|');
+    if (full.size() <= kFileColumn)
+        return full;
+    QStringList names;
+    for (const QString &p : paths)
+        names << QFileInfo(p).fileName();
+    if (names.join(u'|').size() <= kFileColumn)
+        return names.join(u'|');
+    QStringList kept;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString more = u'+' + QString::number(names.size() - i - 1);
+        QStringList trial = kept;
+        trial << names.at(i);
+        if (i + 1 < names.size())
+            trial << more;
+        if (trial.join(u'|').size() > kFileColumn) {
+            kept << u'+' + QString::number(names.size() - i);
+            return kept.join(u'|');
+        }
+        kept << names.at(i);
+    }
+    return kept.join(u'|');
+}
+
+} // namespace
+
+QStringList deliveredfiles(qint64 run)
+{
+    Connection *c = tableConnection(QStringLiteral("blauf"));
+    if (!c || run <= 0)
+        return {};
+    Params p{Value(run)};
+    const QString text =
+        c->selectValue(QStringLiteral("SELECT abrdatei FROM ") + tableRef(QStringLiteral("blauf")) +
+                           QStringLiteral(" WHERE blnr = ?") + serverClientFilter(QStringLiteral("blauf"), p),
+                       p, Value(QString()))
+            .toString()
+            .trimmed();
+    return text.split(u'|', Qt::SkipEmptyParts);
+}
+
+bool notedeliveredfiles(const QList<qint64> &runs, const QStringList &paths, QString &error)
+{
+    if (runs.isEmpty() || paths.isEmpty())
+        return true;
+    Connection *c = tableConnection(QStringLiteral("blauf"));
+    if (!c)
+        return true;
+    QStringList native;
+    for (const QString &p : paths)
+        native << QDir::toNativeSeparators(p);
+    const QString text = filesText(native);
+    for (const qint64 run : runs) {
+        Params p{Value(text), Value(run)};
+        if (!c->exec(QStringLiteral("UPDATE ") + tableRef(QStringLiteral("blauf")) +
+                         QStringLiteral(" SET abrdatei = ? WHERE blnr = ?") +
+                         serverClientFilter(QStringLiteral("blauf"), p),
+                     p)) {
+            error = QStringLiteral("Die Exportdateien konnten beim Abrechnungslauf nicht vermerkt werden: ") +
+                    c->lastError();
+            return false;
+        }
+    }
+    return true;
+}
+
+QString deliveredquestion(qint64 run)
+{
+    const QStringList files = deliveredfiles(run);
+    if (files.isEmpty())
+        return QString();
+    QStringList lines;
+    int more = 0;
+    for (const QString &f : files) {
+        if (f.startsWith(u'+'))
+            more = f.mid(1).toInt();
+        else
+            lines << QStringLiteral("   ") + f;
+    }
+    if (more > 0)
+        lines << QStringLiteral("   und %1 weitere Datei%2")
+                     .arg(more)
+                     .arg(more == 1 ? QString() : QStringLiteral("en"));
+    const QDate day = getAusfuehrungsDatumOfBeitragslauf(run);
+    const bool one = files.size() == 1;
+    return QStringLiteral("Die Beiträge des Abrechnungslaufs ") + QString::number(run) +
+           (day.isValid() ? QStringLiteral(" vom ") + day.toString(QStringLiteral("dd.MM.yyyy"))
+                          : QString()) +
+           QStringLiteral(" wurden bereits an das Finanzverfahren übergeben, ") +
+           (one ? QStringLiteral("in der Datei:\n") : QStringLiteral("in den Dateien:\n")) +
+           lines.join(u'\n') +
+           QStringLiteral("\n\nWird die Abrechnung zurückgesetzt, müssen die Buchungen ") +
+           (one ? QStringLiteral("dieser Datei") : QStringLiteral("dieser Dateien")) +
+           QStringLiteral(" im Buchhaltungssystem zurückgenommen werden.\n\nSoll die Abrechnung trotzdem "
+                          "zurückgesetzt werden?");
+}
+
 QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QString &schemaname)
 {
     Connection *c = tableConnection(QStringLiteral("bpos"));
@@ -151,6 +260,7 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
     const QString pos = tableRef(QStringLiteral("bpos"));
     const QString bel = tableRef(QStringLiteral("bbeleg"));
     const QString laufid = beitragslaufid(schema, month);
+    const QStringList delivered = deliveredfiles(run);
     const bool payments = tablePresent(QStringLiteral("szahlung"));
     const QString sz = tableRef(QStringLiteral("szahlung"));
     const auto count = [&](const QString &sql, const Params &p) {
@@ -310,8 +420,12 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
     if (!ok || !t.commit())
         return QStringLiteral("Der Abrechnungslauf konnte nicht gelöscht werden: ") + c->lastError();
     crashpoint("feerunreset-committed");
-    logreset(QStringLiteral("Beitragsabrechnung '") + schemaname + QStringLiteral("' für ") +
-             monthText(month.year(), month.month()) + QStringLiteral(" zurückgesetzt"));
+    QString done = QStringLiteral("Beitragsabrechnung '") + schemaname + QStringLiteral("' für ") +
+                   monthText(month.year(), month.month()) + QStringLiteral(" zurückgesetzt");
+    // The files the run handed on stay with the accounting system: the log names them.
+    if (!delivered.isEmpty())
+        done += QStringLiteral(" (übergebene Dateien: ") + delivered.join(QStringLiteral(", ")) + u')';
+    logreset(done);
     return QString();
 }
 

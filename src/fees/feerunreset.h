@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace kita {
 
@@ -25,6 +27,18 @@ EarlierBilling findearlierbilling(qint64 schema, int year, int month, const QStr
 // booked on its vouchers, its invoices' numbers are not the last drawn, or its rows
 // without a number may as well be those of another run of the month; "" when done.
 QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QString &schemaname);
+
+// The files an export handed on to the accounting system for the fee run, as the export
+// noted them on the run when it was committed (paths, or names where the paths are too
+// long for the run record); a last entry "+N" stands for N more files not noted by name.
+QStringList deliveredfiles(qint64 run);
+// Notes the files an export placed for the runs in their run records, within the
+// export's transaction; false with the reason.
+bool notedeliveredfiles(const QList<qint64> &runs, const QStringList &paths, QString &error);
+// The question asked before a run whose export was handed on is undone: which files were
+// delivered and that the accounting system must take their bookings back; "" when the run
+// exported nothing.
+QString deliveredquestion(qint64 run);
 
 // Sets the positions of the month's vouchers marked billed back to open (vouchers whose
 // run no longer exists); false when they could not be written.

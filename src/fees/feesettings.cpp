@@ -108,6 +108,8 @@ const ExportSettingDefs &exportSettingDefs()
         .allemandanten = setting("chkAlleMandanten", St::User, "Beitragsexport", "AlleMandanten", "Alle Mandanten"),
         .dateienzusammenfassen = setting("chkZusammenfassen", St::User, "Beitragsexport", "DateienZusammenfassen",
                 "Dateien zusammenfassen"),
+        .importvariablebeitraegepfad = setting("txtImportVariableBeitraegePfad", St::User, "Daten", "ImportVariableBeitraegePfad",
+                "Ordner der variablen Beiträge", Ty::Text, ""),
     };
     // clang-format on
     return d;
@@ -190,7 +192,8 @@ constexpr SettingDef ExportSettingDefs::*kRows[] = {&ExportSettingDefs::testdebi
                                                     &ExportSettingDefs::belegnrmuster,
                                                     &ExportSettingDefs::differenzkonten,
                                                     &ExportSettingDefs::allemandanten,
-                                                    &ExportSettingDefs::dateienzusammenfassen};
+                                                    &ExportSettingDefs::dateienzusammenfassen,
+                                                    &ExportSettingDefs::importvariablebeitraegepfad};
 constexpr SettingDef ExportSettingDefs::*kClientRows[] = {
     &ExportSettingDefs::pknrfirst, &ExportSettingDefs::pknrlast, &ExportSettingDefs::pknrnext};
 

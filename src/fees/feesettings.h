@@ -52,6 +52,8 @@ struct ExportSettingDefs
     SettingDef pknrfirst, pknrlast, pknrnext;
     // The fee export dialog's choices, the user's: every client, and their files joined.
     SettingDef allemandanten, dateienzusammenfassen;
+    // [Daten] of the user, else of the system: the folder of the variable fees' import file.
+    SettingDef importvariablebeitraegepfad;
 
     QList<const SettingDef *> all() const;
 };

@@ -127,7 +127,10 @@ SepaResetResult resetszahlungen(const QList<qint64> &rows)
                 ++reset;
             }
             // The file of a run whose rows are due again would debit them twice beside the next one.
-            ok = ok && beginsepawithdrawal(sepanr, files, env);
+            QString refusal;
+            ok = ok && beginsepawithdrawal(sepanr, files, env, &refusal);
+            if (!refusal.isEmpty())
+                out.refused << refusal;
         }
         if (ok) {
             crashpoint("separeset-written");
@@ -144,13 +147,16 @@ SepaResetResult resetszahlungen(const QList<qint64> &rows)
         lock.free(k);
     if (committed)
         out.reset = reset;
-    else
+    else if (out.refused.isEmpty())
         out.failed += rows.size() - out.notdue - out.sent - out.failed;
     return out;
 }
 
 QString resetText(const SepaResetResult &r)
 {
+    // A refused reset changed nothing: its reason is all there is to tell.
+    if (!r.refused.isEmpty())
+        return r.refused.join(QStringLiteral("\r"));
     QString text = r.reset == 1
                        ? QStringLiteral("1 Zahlung wurde zurückgesetzt.")
                        : QString::number(r.reset) + QStringLiteral(" Zahlungen wurden zurückgesetzt.");

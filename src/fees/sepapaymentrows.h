@@ -21,6 +21,7 @@ struct SepaResetResult
     int failed = 0;
     bool locked = false;   // a SEPA run of the house bank is going on: nothing was reset
     QStringList withdrawn; // files of the runs reset, renamed so that they are not sent
+    QStringList refused;   // why a run was not reset (nothing was reset then)
 };
 SepaResetResult resetszahlungen(const QList<qint64> &rows);
 // The message after a reset.

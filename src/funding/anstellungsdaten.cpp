@@ -1,5 +1,6 @@
 #include "funding/anstellungsdaten.h"
 
+#include "data/catalogue.h"
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/session.h"
@@ -98,6 +99,12 @@ bool readStaffRows(const QString &fields, const QDate &beg, const QDate &end, bo
     if (where)
         where(dr);
     dr.setorder(order);
+    // The rows are read straight, as a cursor of them would type them: no one reads the
+    // cursor after. A server's rows still go through one, which gives them the types of
+    // the program's tables.
+    const DataIdDef *an = Catalogue::instance().dataId(QStringLiteral("an"));
+    if (!(appContext().serverMode() && an && an->server))
+        return dr.readrows(rows) && !rows.isEmpty();
     static const QString kScratch = QStringLiteral("curfundingan");
     if (!dr.read(kScratch))
         return false;
@@ -375,16 +382,18 @@ void boextanstellungsdaten::registerarbeitszeitjetag(int nidx, const QDate &beg,
     const int from = dayOf(beg), to = dayOf(end);
     if (from <= 0 || to <= 0)
         return;
+    // The kind told once for all the days of the employment.
+    const char16_t kind = c.size() == 1 ? c.at(0).unicode() : u'\0';
     for (int d = from; d <= to; ++d) {
-        if (c == u"E")
+        if (kind == u'E')
             aekstd[size_t(d)][size_t(nidx)] = std;
-        else if (c == u"F")
+        else if (kind == u'F')
             afkstd[size_t(d)][size_t(nidx)] = std;
-        else if (c == u"Z")
+        else if (kind == u'Z')
             azkstd[size_t(d)] += std;
-        else if (c == u"S")
+        else if (kind == u'S')
             askstd[size_t(d)] += std;
-        else if (c == u"A")
+        else if (kind == u'A')
             aakstd[size_t(d)] += std;
     }
 }
@@ -553,19 +562,23 @@ bool boextanstellungsdaten::isarbeitstag(int tag, int nidx, const QString &quali
         return false;
     const size_t d = size_t(tag), p = size_t(nidx);
     const double f = afkstd[d][p], e = aekstd[d][p];
-    if (quali == u"P")
+    // Asked for every day of every employee's year: the qualification told by its one letter.
+    switch (quali.size() == 1 ? quali.at(0).unicode() : u'\0') {
+    case u'P':
         return f > 0 || e > 0;
-    if (quali == u"F")
+    case u'F':
         return f > 0;
-    if (quali == u"E")
+    case u'E':
         return e > 0;
-    if (quali == u"A")
+    case u'A':
         return aakstd[d] > 0;
-    if (quali == u"Z")
+    case u'Z':
         return azkstd[d] > 0;
-    if (quali == u"S")
+    case u'S':
         return askstd[d] > 0;
-    return f > 0 || e > 0 || azkstd[d] > 0 || askstd[d] > 0 || aakstd[d] > 0;
+    default:
+        return f > 0 || e > 0 || azkstd[d] > 0 || askstd[d] > 0 || aakstd[d] > 0;
+    }
 }
 
 void boextanstellungsdaten::sumtagesarbeitszeiten()

@@ -1,6 +1,7 @@
 #include "data/connection.h"
 #include "data/odbc.h"
 #include "imports/brechtal.h"
+#include "io/importcounts.h"
 #include "io/importcsv.h"
 #include "io/safefile.h"
 #include "util/appcontext.h"
@@ -158,10 +159,10 @@ QString xBaseXLSImportExt::protocolHtml() const
 bool xBaseXLSImportExt::endLog()
 {
     prompter().statusClose();
-    addLog(QStringLiteral("<br>Zeilen gelesen: %1").arg(nread));
+    addLog(QStringLiteral("<br>") +
+           importCountsLine(ImportNoun::kinder(), nread, nread - nrefused, nrefused));
     addLog(QStringLiteral("Kinder angelegt: %1").arg(nkindercount));
     addLog(QStringLiteral("Kinder bereits vorhanden: %1").arg(npresent));
-    addLog(QStringLiteral("Zeilen abgewiesen: %1").arg(nrefused));
     addLog(QStringLiteral("<br><b>") + closingLine() + QStringLiteral("</b>"));
     SafeFile out(clogfile);
     if (!out.open() || !out.write(protocolHtml().toUtf8()) || !out.commit()) {

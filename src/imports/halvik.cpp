@@ -10,6 +10,7 @@
 #include "imports/baseimportconverter.h"
 #include "imports/importsettings.h"
 #include "io/batchrun.h"
+#include "io/importcounts.h"
 #include "io/safefile.h"
 #include "users/sysbos.h"
 #include "util/appcontext.h"
@@ -24,8 +25,6 @@
 namespace kita {
 
 namespace {
-
-const QString kSection = QStringLiteral("ImportMBHalvik");
 
 // The operator's fee types, in the order in which an amount is compared with them.
 const struct
@@ -92,8 +91,8 @@ diMBHalvik::Settings diMBHalvik::storedSettings()
     Settings s;
     s.complete = true;
     for (int i = 0; i < 6; ++i) {
-        const auto m =
-            Money::parse(ini.get(kSection, QStringLiteral("Betrag") + QLatin1String(kFeeIds[i])).trimmed());
+        const SettingDef amount = importSettingDefs().halvikbetrag.keyed(QLatin1String(kFeeIds[i]));
+        const auto m = Money::parse(IniRows(ini).text(amount).trimmed());
         s.complete = s.complete && m.has_value();
         s.amounts[i] = m.value_or(Money());
     }
@@ -257,10 +256,11 @@ bool diMBHalvik::import(const QString &file)
     }
     prompter().statusClose();
     MsgInfo(QString::number(nkindercount) + QStringLiteral(" Kinder importiert"));
-    m_log << QStringLiteral("<br>Zeilen gelesen: %1<br>").arg(nread)
+    m_log << QStringLiteral("<br>") +
+                 importCountsLine(ImportNoun::kinder(), nread, nread - nrefused, nrefused) +
+                 QStringLiteral("<br>")
           << QStringLiteral("Kinder neu angelegt: %1<br>").arg(ncreated)
-          << QStringLiteral("Kinder fortgeführt: %1<br>").arg(ncontinued)
-          << QStringLiteral("Zeilen abgewiesen: %1<br>").arg(nrefused);
+          << QStringLiteral("Kinder fortgeführt: %1<br>").arg(ncontinued);
     const QString closing = nkindercount == 0 ? QStringLiteral("Es konnten keine Kinder importiert werden!")
                             : nkindercount == 1
                                 ? QStringLiteral("Es wurde ein Kind importiert!")

@@ -10,21 +10,13 @@
 
 namespace kita {
 
-QString ImportNoun::count(qint64 n) const
-{
-    if (n == 1)
-        return (feminine ? QStringLiteral("eine ") : QStringLiteral("ein ")) + one;
-    return QString::number(n) + u' ' + many;
-}
-
 QString ImportProtocol::text() const
 {
     QStringList out;
     out << what.count(created + updated) + QStringLiteral(" importiert");
-    out << QStringLiteral("Zeilen gelesen: %1").arg(read)
+    out << importCountsLine(what, read, created + updated + unchanged, refused)
         << QStringLiteral("%1 angelegt: %2").arg(what.many).arg(created)
-        << QStringLiteral("%1 aktualisiert: %2").arg(what.many).arg(updated)
-        << QStringLiteral("Zeilen abgewiesen: %1").arg(refused);
+        << QStringLiteral("%1 aktualisiert: %2").arg(what.many).arg(updated);
     if (cancelled)
         out << QStringLiteral("Der Import wurde abgebrochen.");
     out << lines;
@@ -72,6 +64,8 @@ bool ImportRows::row(int nr, const QString &who, QString why, const Body &body,
             ++m_protocol.created;
         else if (result == RowResult::Updated)
             ++m_protocol.updated;
+        else
+            ++m_protocol.unchanged;
         return true;
     }
     if (undo)
@@ -338,10 +332,11 @@ bool xChildSheetImport::importFile(const QString &file)
 QString xChildSheetImport::protocolText() const
 {
     // The shared protocol's "created" counts the rows that were already as they say.
-    QStringList text{QStringLiteral("Zeilen gelesen: %1").arg(protocol.read),
+    QStringList text{importCountsLine(protocol.what, protocol.read,
+                                      protocol.created + protocol.updated + protocol.unchanged,
+                                      protocol.refused),
                      QStringLiteral("Kinder geändert: %1").arg(protocol.updated),
-                     QStringLiteral("Bereits vorhanden: %1").arg(protocol.created),
-                     QStringLiteral("Zeilen abgewiesen: %1").arg(protocol.refused)};
+                     QStringLiteral("Bereits vorhanden: %1").arg(protocol.created)};
     return (text + protocol.lines).join(u'\n');
 }
 

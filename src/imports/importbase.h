@@ -1,6 +1,7 @@
 #pragma once
 
 #include "io/batchrun.h"
+#include "io/importcounts.h"
 #include "io/importxls.h"
 
 #include <QDate>
@@ -12,27 +13,6 @@
 
 namespace kita {
 
-// Who an import counts, in the singular and the plural: "ein Kind", "eine Person", "3 Kinder".
-struct ImportNoun
-{
-    QString one, many;
-    bool feminine = false;
-
-    // The count as the portal summaries word it: "ein Kind" (feminine "eine Person") for 1,
-    // else the number and the plural ("0 Kinder", "3 Kinder").
-    QString count(qint64 n) const;
-
-    static ImportNoun kinder() { return {QStringLiteral("Kind"), QStringLiteral("Kinder")}; }
-    static ImportNoun personen() { return {QStringLiteral("Person"), QStringLiteral("Personen"), true}; }
-    static ImportNoun mitarbeiter() { return {QStringLiteral("Mitarbeiter"), QStringLiteral("Mitarbeiter")}; }
-    static ImportNoun mandanten() { return {QStringLiteral("Mandant"), QStringLiteral("Mandanten")}; }
-    static ImportNoun benutzer() { return {QStringLiteral("Benutzer"), QStringLiteral("Benutzer")}; }
-    static ImportNoun funktionen()
-    {
-        return {QStringLiteral("Funktion"), QStringLiteral("Funktionen"), true};
-    }
-};
-
 // What an import run did: rows read, records created and updated, rows refused with
 // the row and the reason, and further notes naming a row. Who it counts is given when it
 // is made: there is no default, so that no import of staff reports children.
@@ -43,12 +23,14 @@ struct ImportProtocol
     int read = 0;
     int created = 0;
     int updated = 0;
+    int unchanged = 0; // rows whose records were already as they say
     int refused = 0;
     bool cancelled = false;
     QStringList lines;
     ImportNoun what; // who is counted
-    // "12 Kinder importiert" ("ein Kind importiert") and the counts, one line each, then
-    // the lines.
+    // "12 Kinder importiert" ("ein Kind importiert"), the counts of rows read, taken
+    // (created, updated or already so) and refused in the words of every import, the
+    // created and updated ones, then the lines.
     QString text() const;
     // Empty again for a new run, counting the same.
     void reset() { *this = ImportProtocol(what); }

@@ -42,6 +42,11 @@ const ImportSettingDefs &importSettingDefs()
         .sapgputf8export = setting("chbSAPGPUTF8Export", St::System, "ExportSAPGP", "UTF8Format", "Export im UTF-8-Format", Ty::Switch, true),
         .sapgputf8import = setting("chbSAPGPUTF8Import", St::System, "ImportSAPGP", "UTF8Format", "Import im UTF-8-Format", Ty::Switch, true),
         .sappersonalutf8 = setting("chbSAPPersonalUTF8", St::System, "ImportSAPPERSONAL", "UTF8Format", "Import im UTF-8-Format"),
+        .halvikbetrag = setting("txtHalvikBetrag", St::System, "ImportMBHalvik", "Betrag", "Betrag der Beitragsart", Ty::Text, ""),
+        .mandatsimportverzeichnis = setting("txtMandatsimportverzeichnis", St::User, "Allgemein", "Mandatsimportverzeichnis",
+                "Ordner der zuletzt importierten Mandate", Ty::Text, ""),
+        .exportverzeichnis = setting("txtExportverzeichnis", St::User, "Allgemein", "Exportverzeichnis", "Ordner der Stammdaten",
+                Ty::Text, ""),
     };
     // clang-format on
     return defs;
@@ -62,7 +67,9 @@ constexpr SettingDef ImportSettingDefs::*kRows[] = {
     &ImportSettingDefs::datevbeitragsart, &ImportSettingDefs::datevbeitragsschema,
     &ImportSettingDefs::halvikbeginn,     &ImportSettingDefs::korvastartdatum,
     &ImportSettingDefs::sapgpzielpfad,    &ImportSettingDefs::sapgputf8export,
-    &ImportSettingDefs::sapgputf8import,  &ImportSettingDefs::sappersonalutf8};
+    &ImportSettingDefs::sapgputf8import,  &ImportSettingDefs::sappersonalutf8,
+    &ImportSettingDefs::halvikbetrag,     &ImportSettingDefs::mandatsimportverzeichnis,
+    &ImportSettingDefs::exportverzeichnis};
 static_assert(everyMemberOnce(kRows), "kRows does not name every member of ImportSettingDefs once");
 
 [[maybe_unused]] const bool kJoined =

@@ -31,6 +31,12 @@ struct ImportSettingDefs
     // The SAP business partners' export (its folder) and the files of the SAP business partners
     // and staff, written and read in UTF-8.
     SettingDef sapgpzielpfad, sapgputf8export, sapgputf8import, sappersonalutf8;
+    // The Halvik import's amounts of its six fee kinds, under "Betrag" and the kind (BetragK1 to
+    // BetragV2, keyed()).
+    SettingDef halvikbetrag;
+    // [Allgemein] of the user: the folder of the mandates' import file taken last, and the folder
+    // of the master data exported or read last.
+    SettingDef mandatsimportverzeichnis, exportverzeichnis;
 
     QList<const SettingDef *> all() const;
 };

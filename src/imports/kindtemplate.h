@@ -9,8 +9,12 @@ namespace kita {
 // guardian 1 (EB1), guardian 2 (EB2) and the payer (BZ), booking, mandate and fees.
 QStringList kindGenericColumns();
 
-// A workbook whose first row names those columns, for the user to fill; false with
-// *error when it cannot be written.
+// What a column holds and in which format, as the template's sheet "Hinweise" says.
+QString kindGenericColumnHint(const QString &column);
+
+// A workbook whose first row names those columns, for the user to fill, and a second
+// sheet "Hinweise" with each column's content and format; false with *error when it
+// cannot be written.
 bool writeKindGenericTemplate(const QString &file, QString *error);
 
 // The columns of the minimal children list, 1 to 7: a column the import does not read,

@@ -10,6 +10,7 @@
 #include "imports/baseimportconverter.h"
 #include "imports/importsettings.h"
 #include "io/batchrun.h"
+#include "io/importcounts.h"
 #include "io/logfile.h"
 #include "util/appcontext.h"
 #include "util/escape.h"
@@ -180,13 +181,12 @@ void diMBSarnow::endLog()
                                      : QStringLiteral("Es wurden %1 Kinder importiert!").arg(n);
     m_log->add(QStringLiteral("<br><b>") + closing + QStringLiteral("</b>"));
     const QString who = protocol.what.many;
-    m_log->add(QStringLiteral("Zeilen gelesen: %1<br>%2 neu angelegt: %3<br>%2 fortgeführt: %4<br>"
-                              "Zeilen abgewiesen: %5")
-                   .arg(protocol.read)
+    m_log->add(importCountsLine(protocol.what, protocol.read,
+                                protocol.created + protocol.updated + protocol.unchanged, protocol.refused) +
+               QStringLiteral("<br>%1 neu angelegt: %2<br>%1 fortgeführt: %3")
                    .arg(who)
                    .arg(protocol.created)
-                   .arg(protocol.updated)
-                   .arg(protocol.refused));
+                   .arg(protocol.updated));
     m_log->closelogandview(lsilent);
     clogfile = m_log->getlogfilename();
     delete m_log;

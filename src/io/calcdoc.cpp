@@ -70,10 +70,26 @@ bool writeParts(const QString &file, const QList<ZipPart> &parts)
 
 const char *const kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 
-QList<ZipPart> blankWorkbook()
+// A workbook of empty sheets with the names given, in that order.
+QList<ZipPart> blankWorkbook(const QStringList &names)
 {
     const QByteArray ns = kMain;
-    return {
+    QByteArray overrides, sheets, rels;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QByteArray n = QByteArray::number(i + 1);
+        overrides +=
+            "<Override PartName=\"/xl/worksheets/sheet" + n +
+            ".xml\" "
+            "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
+        sheets += "<sheet name=\"" + names.at(i).toHtmlEscaped().toUtf8() + "\" sheetId=\"" + n +
+                  "\" r:id=\"rId" + QByteArray::number(i + 2) + "\"/>";
+        rels += "<Relationship Id=\"rId" + QByteArray::number(i + 2) +
+                "\" "
+                "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+                "Target=\"worksheets/sheet" +
+                n + ".xml\"/>";
+    }
+    QList<ZipPart> parts = {
         {QStringLiteral("[Content_Types].xml"),
          "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -81,12 +97,11 @@ QList<ZipPart> blankWorkbook()
          "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
          "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
          "<Override PartName=\"/xl/workbook.xml\" "
-         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-         "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
-         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-         "<Override PartName=\"/xl/styles.xml\" "
-         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
-         "</Types>"},
+         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>" +
+             overrides +
+             "<Override PartName=\"/xl/styles.xml\" "
+             "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+             "</Types>"},
         {QStringLiteral("_rels/.rels"),
          "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
@@ -96,16 +111,15 @@ QList<ZipPart> blankWorkbook()
         {QStringLiteral("xl/workbook.xml"),
          "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><workbook xmlns=\"" + ns +
              "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-             "<sheets><sheet name=\"Tabelle1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+             "<sheets>" +
+             sheets + "</sheets></workbook>"},
         {QStringLiteral("xl/_rels/workbook.xml.rels"),
          "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
          "<Relationship Id=\"rId1\" "
-         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-         "Target=\"worksheets/sheet1.xml\"/>"
-         "<Relationship Id=\"rId2\" "
          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
-         "Target=\"styles.xml\"/></Relationships>"},
+         "Target=\"styles.xml\"/>" +
+             rels + "</Relationships>"},
         {QStringLiteral("xl/styles.xml"),
          "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><styleSheet xmlns=\"" + ns +
              "\"><fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
@@ -115,10 +129,12 @@ QList<ZipPart> blankWorkbook()
              "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>"
              "</cellStyleXfs><cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
              "borderId=\"0\" xfId=\"0\"/></cellXfs></styleSheet>"},
-        {QStringLiteral("xl/worksheets/sheet1.xml"),
-         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><worksheet xmlns=\"" + ns +
-             "\"><sheetData/></worksheet>"},
     };
+    for (qsizetype i = 0; i < names.size(); ++i)
+        parts.append({QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1),
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><worksheet xmlns=\"" +
+                          ns + "\"><sheetData/></worksheet>"});
+    return parts;
 }
 
 int columnOf(const QString &ref)
@@ -398,8 +414,15 @@ bool xcalcdocument::parseCellName(const QString &name, int &row, int &column)
 
 bool xcalcdocument::newdocument()
 {
+    return newdocument({QStringLiteral("Tabelle1")});
+}
+
+bool xcalcdocument::newdocument(const QStringList &sheets)
+{
+    if (sheets.isEmpty())
+        return false;
     d = std::make_unique<Impl>();
-    d->parts = blankWorkbook();
+    d->parts = blankWorkbook(sheets);
     cfile.clear();
     cerror.clear();
     return d->load(QString(), cerror);

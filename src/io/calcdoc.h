@@ -3,6 +3,7 @@
 #include "util/value.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -24,6 +25,8 @@ public:
 
     // A new document with one sheet "Tabelle1".
     bool newdocument();
+    // A new document with empty sheets of these names, the first one active.
+    bool newdocument(const QStringList &sheets);
     // Opens an .xlsx and activates the named sheet (the first when empty); false when
     // the file is no workbook or the sheet is missing, and false with cerror when it
     // goes beyond the bounds of an office document (officezip.h).

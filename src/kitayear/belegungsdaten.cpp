@@ -119,6 +119,22 @@ bool boextbelegungsdaten::getkitajahrbelegungsdaten(int year, const QString &mod
     return sumkitajahrbelegungsdaten();
 }
 
+namespace {
+
+// The number of a weighting code ("08"): its one or two digits read directly, any other
+// text as QString::toInt reads it. Asked for every month of every child.
+int codeNumber(const QString &code)
+{
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    if (code.size() == 1 && digit(code[0]))
+        return code[0].unicode() - u'0';
+    if (code.size() == 2 && digit(code[0]) && digit(code[1]))
+        return (code[0].unicode() - u'0') * 10 + (code[1].unicode() - u'0');
+    return code.toInt();
+}
+
+} // namespace
+
 void boextbelegungsdaten::addkindkitajahrdaten()
 {
     boextkindbelegung &kb = *oKB;
@@ -130,7 +146,7 @@ void boextbelegungsdaten::addkindkitajahrdaten()
     const int months = qMin(nabrmonate, kb.nabrmonate);
     for (int m = 1; m <= months; ++m) {
         const int gew = kb.agf[m];
-        const int kibig = kb.agfkibig[m].toInt();
+        const int kibig = codeNumber(kb.agfkibig[m]);
         const int k = kb.getmonatszeitkat(m);
         const int kfull = kb.getmonatszeitkat(m, true, true);
         const bool district = kb.agew[m].contains(u'Z') && gew == 5;

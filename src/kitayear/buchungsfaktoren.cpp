@@ -105,7 +105,7 @@ namespace {
 
 // The age class of a child on a reference date (both valid): a function of its four
 // arguments alone.
-int ageClass(const QDate &ref, const QDate &birth, bool krippe, bool ausnahme)
+int ageClassOfDates(const QDate &ref, const QDate &birth, bool krippe, bool ausnahme)
 {
     if (krippe) {
         const QDate begin = getBeginnOfDivaJahr(ref);
@@ -117,6 +117,40 @@ int ageClass(const QDate &ref, const QDate &birth, bool krippe, bool ausnahme)
     const int age = getAlter(birth, DateLastDayOfMonth(ref));
     if (ausnahme && age == 3 && ref.month() == 9)
         return getAlter(birth, QDate(ref.year(), 8, 31));
+    return age;
+}
+
+// Completed years from the birth's parts to a day's.
+int yearsTo(int by, int bm, int bd, int y, int m, int d)
+{
+    int years = y - by;
+    if (m < bm || (m == bm && d < bd))
+        --years;
+    return std::max(years, 0);
+}
+
+// The same from the dates' parts, taken apart once: asked for every month of every child.
+// Dates about the first years of the calendar are left to the dates' own arithmetic.
+int ageClass(const QDate &ref, const QDate &birth, bool krippe, bool ausnahme)
+{
+    int ry = 0, rm = 0, rd = 0, by = 0, bm = 0, bd = 0;
+    dateParts(ref, &ry, &rm, &rd);
+    dateParts(birth, &by, &bm, &bd);
+    if (ry <= 2 || by <= 0)
+        return ageClassOfDates(ref, birth, krippe, ausnahme);
+    if (krippe) {
+        // The Didi year's begin, 1 September, and the last day of its month.
+        const int y = rm >= 9 ? ry : ry - 1;
+        const int age = yearsTo(by, bm, bd, y, 9, 30);
+        if (ausnahme && age == 3)
+            return yearsTo(by, bm, bd, y, 8, 31);
+        return age;
+    }
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int last = rm == 2 && QDate::isLeapYear(ry) ? 29 : kDays[rm - 1];
+    const int age = yearsTo(by, bm, bd, ry, rm, last);
+    if (ausnahme && age == 3 && rm == 9)
+        return yearsTo(by, bm, bd, ry, 8, 31);
     return age;
 }
 

@@ -391,14 +391,26 @@ bool boextkindbelegung::isbuchungfuerabrechnungsjahr(const QString &art, const Q
     return ok;
 }
 
-AbaRow::AbaRow()
+namespace {
+
+// The values of a fresh row, made once: rows are made five at a time for every child.
+const std::array<Value, size_t(AbaCol::Vorschulkind) + 1> &freshRow()
 {
-    m_v.fill(Value(0));
-    for (AbaCol c : {AbaCol::Von, AbaCol::Bis})
-        (*this)[c] = Value(QDate());
-    for (AbaCol c : {AbaCol::Faktoren, AbaCol::BuArt, AbaCol::BtMode, AbaCol::Zeiten, AbaCol::EinrArt})
-        (*this)[c] = Value(QString());
+    static const auto row = [] {
+        std::array<Value, size_t(AbaCol::Vorschulkind) + 1> v;
+        v.fill(Value(0));
+        for (AbaCol c : {AbaCol::Von, AbaCol::Bis})
+            v[size_t(c)] = Value(QDate());
+        for (AbaCol c : {AbaCol::Faktoren, AbaCol::BuArt, AbaCol::BtMode, AbaCol::Zeiten, AbaCol::EinrArt})
+            v[size_t(c)] = Value(QString());
+        return v;
+    }();
+    return row;
 }
+
+} // namespace
+
+AbaRow::AbaRow() : m_v(freshRow()) {}
 
 void boextkindbelegung::incbuchungsarray()
 {
@@ -420,7 +432,7 @@ void boextkindbelegung::registerbasisbuchungsdaten(const KbSatz &okb)
     r[AbaCol::GemNr] = okb.gemnr;
     r[AbaCol::BuArt] = cbuchungsart;
     r[AbaCol::MBNr] = okb.mbnr;
-    r[AbaCol::EinrArt] = okb.einrart.isEmpty() ? engineopt::einrart() : okb.einrart;
+    r[AbaCol::EinrArt] = okb.einrart.isEmpty() ? einrartOption() : okb.einrart;
     if (okb.plsplitt)
         r[AbaCol::PlSplitt] = 1;
 }
@@ -523,6 +535,13 @@ void boextkindbelegung::finishbuchungsdaten()
 void boextkindbelegung::scanbuchungsdaten(const QList<KbSatz> &rows,
                                           const std::function<void(const KbSatz &first)> &addKind)
 {
+    // The options are read once for all the children of the scan.
+    m_scanOptions.emplace();
+    struct ScanEnd
+    {
+        std::optional<ScanOptions> &options;
+        ~ScanEnd() { options.reset(); }
+    } const scanEnd{m_scanOptions};
     const KbSatz *first = nullptr;
     for (const KbSatz &r : rows) {
         if (!first || r.kindnr != first->kindnr) {
@@ -539,6 +558,40 @@ void boextkindbelegung::scanbuchungsdaten(const QList<KbSatz> &rows,
         finishbuchungsdaten();
         addKind(*first);
     }
+}
+
+namespace {
+
+template <typename T, typename Read> T scanOption(std::optional<T> *kept, Read read)
+{
+    if (!kept)
+        return read();
+    if (!*kept)
+        *kept = read();
+    return **kept;
+}
+
+} // namespace
+
+QString boextkindbelegung::einrartOption() const
+{
+    return scanOption(m_scanOptions ? &m_scanOptions->einrart : nullptr, engineopt::einrart);
+}
+
+QString boextkindbelegung::pl2modeOption() const
+{
+    return scanOption(m_scanOptions ? &m_scanOptions->pl2mode : nullptr, engineopt::pl2mode);
+}
+
+QString boextkindbelegung::plintmodeOption() const
+{
+    return scanOption(m_scanOptions ? &m_scanOptions->plintmode : nullptr, engineopt::plintmode);
+}
+
+bool boextkindbelegung::fixu3zweiplaetzeOption() const
+{
+    return scanOption(m_scanOptions ? &m_scanOptions->fixu3zweiplaetze : nullptr,
+                      engineopt::fixu3zweiplaetze);
 }
 
 bool boextkindbelegung::getbuchungsdaten(int year, qint64 kindnr, const QString &kitajahrmode,

@@ -282,6 +282,12 @@ protected:
     // under-three children in a house for children.
     bool m_realHoursFromTimes = false;
     bool m_compactPlaces = false;
+    struct ScanOptions
+    {
+        std::optional<QString> einrart, pl2mode, plintmode;
+        std::optional<bool> fixu3zweiplaetze;
+    };
+    mutable std::optional<ScanOptions> m_scanOptions;
     // The week times of the booking just added: its minutes and time category, or
     // the stored category when the times are entered by hand or missing.
     void registerwochenzeiten(const KbSatz &okb);
@@ -298,6 +304,12 @@ protected:
     // the under-three code 08.
     void carryunter3kibig();
     const Value &col(int idx, AbaCol c) const { return aba[idx][c]; }
+    // The program options that every booking and month of a child asks: within a scan of
+    // many children each is read once, when first asked; outside one, every time.
+    QString einrartOption() const;
+    QString pl2modeOption() const;
+    QString plintmodeOption() const;
+    bool fixu3zweiplaetzeOption() const;
     QString flagsOf(int idx) const { return aba[idx][AbaCol::Faktoren].toString(); }
     void freeWindow(int *from, int *to) const;
     int m_curCareYearFirst = 1;

@@ -4,6 +4,8 @@
 #include "kitayear/kindbelegung.h"
 #include "util/dates.h"
 
+#include <algorithm>
+
 // The booking calendar of a child, its holiday and short-term bookings.
 
 namespace kita {
@@ -21,8 +23,9 @@ void boextkindbelegung::insertinstandardbuchungskalender(const QDate &b, const Q
               to = okj.gettagimkitajahr(earlierOf(e, dkitajahrend));
     if (art.isEmpty() || from == 0 || to < from)
         return;
-    for (int d = from; d <= to && d <= cbs.size(); ++d)
-        cbs[d - 1] = art.at(0);
+    const int last = int(qMin<qsizetype>(to, cbs.size()));
+    if (last >= from)
+        std::fill(cbs.begin() + (from - 1), cbs.begin() + last, art.at(0));
 }
 
 void boextkindbelegung::insertinfixbuchungskalender(const QDate &b, const QDate &e, const QString &art)
@@ -31,8 +34,9 @@ void boextkindbelegung::insertinfixbuchungskalender(const QDate &b, const QDate 
               to = okj.gettagimkitajahr(earlierOf(e, dkitajahrend));
     if (art.isEmpty() || from == 0 || to < from)
         return;
-    for (int d = from; d <= to && d <= cbf.size(); ++d)
-        cbf[d - 1] = art.at(0);
+    const int last = int(qMin<qsizetype>(to, cbf.size()));
+    if (last >= from)
+        std::fill(cbf.begin() + (from - 1), cbf.begin() + last, art.at(0));
 }
 
 QString boextkindbelegung::getactivebuchungsart(int day) const

@@ -153,7 +153,7 @@ void boextkindbelegung::getmonatsfaktoren()
     int firstBooked = 1;
     if (!setkindbeginnundendmonat())
         return;
-    const bool tagespflege = engineopt::einrart() == u"T"; // once for the child's months
+    const bool tagespflege = einrartOption() == u"T"; // once for the child's months
     for (int m = nkindbegmonat; m <= nkindendmonat; ++m) {
         const bool wechsel = ismonatbetreuungsjahrwechsel(m);
         if (wechsel) {
@@ -244,8 +244,18 @@ int boextkindbelegung::getalternativzeitfaktor(const QDate &date, int stdmin, in
 Value boextkindbelegung::getgewichtungskat(const QDate &ref, const QString &f, bool ignorekk, bool kibig,
                                            std::optional<bool> tagespflege) const
 {
-    const bool B = f.contains(u'B'), M = f.contains(u'M'), S = f.contains(u'S'),
-               K = f.contains(u'K') && !ignorekk, U = f.contains(u'U'), F = f.contains(u'F');
+    // The flags in one pass: asked twice for every month of every child.
+    bool B = false, M = false, S = false, K = false, U = false, F = false;
+    for (const QChar c : f) {
+        const char16_t u = c.unicode();
+        B = B || u == u'B';
+        M = M || u == u'M';
+        S = S || u == u'S';
+        K = K || u == u'K';
+        U = U || u == u'U';
+        F = F || u == u'F';
+    }
+    K = K && !ignorekk;
     if (kibig)
         return obf.getkibiggewfaktor(ref, dkindgebdatum, B, M, S, K, U, F);
     if (tagespflege)
@@ -300,21 +310,21 @@ void boextkindbelegung::setbelegtenplatz(int monat, const QString &gew, bool spl
         places = 2;
     } else if (age > 2) {
         places = 1;
-    } else if (engineopt::pl2mode() == u"2") {
+    } else if (pl2modeOption() == u"2") {
         places = ref >= addMonths(addYears(dkindgebdatum, 2), 6) ? 1 : 2;
     } else {
         places = 2;
     }
     if (places == 2) {
         code = QStringLiteral("U");
-        if (engineopt::einrart() == u"S" && (m_compactPlaces || !engineopt::fixu3zweiplaetze()))
+        if (einrartOption() == u"S" && (m_compactPlaces || !fixu3zweiplaetzeOption()))
             places = 1;
     } else if (gew.contains(u'S')) {
         code += u'S';
     }
     if (gew.contains(u'B')) {
         code += u'B';
-        const QString pm = engineopt::plintmode();
+        const QString pm = plintmodeOption();
         if (pm.toInt() > 1) {
             if (einrart == u"K") {
                 if (pm == u"2" || pm == u"5")

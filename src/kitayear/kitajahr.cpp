@@ -252,28 +252,12 @@ void boextkitajahr::setbetriebstage()
         abt[n] = getbetriebstage(geterstertagimkitamonat(n), getletztertagimkitamonat(n), false);
 }
 
-int boextkitajahr::gettagimkitajahr(int day) const
-{
-    return day >= 1 && day <= ntage ? day : 0;
-}
-
 int boextkitajahr::gettagimkitajahr(const QDate &date) const
 {
     if (!date.isValid() || ntage == 0 || date < dkitajahrbeg || date > dkitajahrend)
         return 0;
     return int(dkitajahrbeg.daysTo(date)) + 1;
 }
-
-namespace {
-
-// A day's kind as one character, null outside the year: the tests of a day's kind are
-// asked for every day of every employment and booking, without a string made each time.
-QChar kindOfDay(const QString &year, int n)
-{
-    return n > 0 && n <= year.size() ? year.at(n - 1) : QChar();
-}
-
-} // namespace
 
 QString boextkitajahr::gettagart(int day) const
 {
@@ -287,20 +271,9 @@ void boextkitajahr::settagart(int day, QChar art)
         ckitajahr[day - 1] = art;
 }
 
-bool boextkitajahr::isbetriebstag(int day) const
-{
-    return kindOfDay(ckitajahr, gettagimkitajahr(day)) == u'.';
-}
-
-bool boextkitajahr::isbetriebsorschliesstag(int day) const
-{
-    const QChar c = kindOfDay(ckitajahr, gettagimkitajahr(day));
-    return c == u'.' || c == u'#' || c == u'§';
-}
-
 bool boextkitajahr::isnotbetreuungstag(int day) const
 {
-    const QChar c = kindOfDay(ckitajahr, gettagimkitajahr(day));
+    const QChar c = kindOfDay(day);
     return !c.isNull() && QStringView(u"*=-#§").contains(c);
 }
 
@@ -423,7 +396,12 @@ void boextkitajahr::initkalenderjahrmonat()
 {
     int m = dkitajahrbeg.month(), y = dkitajahrbeg.year();
     for (int n = 1; n <= 16; ++n) {
-        akjm[n] = n <= nmonate ? KJMonth{m, y, QDate(y, m, 1).daysInMonth()} : KJMonth{};
+        if (n <= nmonate) {
+            const int days = QDate(y, m, 1).daysInMonth();
+            akjm[n] = KJMonth{m, y, days, QDate(y, m, 1), QDate(y, m, days)};
+        } else {
+            akjm[n] = KJMonth{};
+        }
         if (++m > 12) {
             m = 1;
             ++y;
@@ -448,12 +426,12 @@ int boextkitajahr::gettagedesmonats(int n) const
 
 QDate boextkitajahr::geterstertagimkitamonat(int n) const
 {
-    return n >= 1 && n <= nmonate ? QDate(akjm[n].year, akjm[n].month, 1) : QDate();
+    return n >= 1 && n <= nmonate ? akjm[n].first : QDate();
 }
 
 QDate boextkitajahr::getletztertagimkitamonat(int n) const
 {
-    return n >= 1 && n <= nmonate ? QDate(akjm[n].year, akjm[n].month, akjm[n].days) : QDate();
+    return n >= 1 && n <= nmonate ? akjm[n].last : QDate();
 }
 
 int boextkitajahr::getkitamonat(int m)

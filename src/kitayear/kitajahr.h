@@ -44,6 +44,9 @@ public:
         int month = 0;
         int year = 0;
         int days = 0;
+        // The month's first and last day, made once: they are asked for every month of
+        // every child and employment.
+        QDate first, last;
     };
     std::array<KJMonth, 17> akjm{}; // 1..nmonate
     std::array<int, 17> abt{};      // 1..16 operating days per month
@@ -59,14 +62,20 @@ public:
     void setferien();
     void setbetriebstage();
 
-    int gettagimkitajahr(int day) const;
+    // The tests of a day's kind are asked for every day of every employment and booking:
+    // they are read here, without a call, from the day's character (null outside the year).
+    int gettagimkitajahr(int day) const { return day >= 1 && day <= ntage ? day : 0; }
     int gettagimkitajahr(const QDate &date) const;
     QString gettagart(int day) const;
     QString gettagart(const QDate &date) const { return gettagart(gettagimkitajahr(date)); }
     void settagart(int day, QChar art);
-    bool isbetriebstag(int day) const;
+    bool isbetriebstag(int day) const { return kindOfDay(day) == u'.'; }
     bool isbetriebstag(const QDate &d) const { return isbetriebstag(gettagimkitajahr(d)); }
-    bool isbetriebsorschliesstag(int day) const;
+    bool isbetriebsorschliesstag(int day) const
+    {
+        const QChar c = kindOfDay(day);
+        return c == u'.' || c == u'#' || c == u'§';
+    }
     bool isbetriebsorschliesstag(const QDate &d) const
     {
         return isbetriebsorschliesstag(gettagimkitajahr(d));
@@ -122,6 +131,13 @@ protected:
     int countIn(QChar c, int from, int to) const;
     void sliceOf(const QString &mode, int *from, int *to) const;
     bool m_built = false;
+
+private:
+    QChar kindOfDay(int day) const
+    {
+        const int n = gettagimkitajahr(day);
+        return n > 0 && n <= ckitajahr.size() ? ckitajahr.at(n - 1) : QChar();
+    }
 };
 
 // The compact calendar of the care year from 1 September (mode "B" only), the

@@ -108,7 +108,7 @@ void bokindbelegung::addbuchung(const KbSatz &okb)
     if (okb.vorkurs && (njahr > 2012 || okb.migration))
         lvorkurs = true;
     r[AbaCol::MBNr] = okb.mbnr;
-    r[AbaCol::EinrArt] = okb.einrart.isEmpty() ? engineopt::einrart() : okb.einrart;
+    r[AbaCol::EinrArt] = okb.einrart.isEmpty() ? einrartOption() : okb.einrart;
     if (lstatistikmode) {
         r[AbaCol::BetrStd] = okb.betrstd;
         r[AbaCol::BetrTage] = okb.betrtage;
@@ -130,7 +130,7 @@ void bokindbelegung::getmonatsfaktoren()
     bool ignorekk = true;
     if (!setkindbeginnundendmonat())
         return;
-    const bool tagespflege = engineopt::einrart() == u"T"; // once for the child's months
+    const bool tagespflege = einrartOption() == u"T"; // once for the child's months
     for (int m = nkindbegmonat; m <= nkindendmonat; ++m) {
         const QDate ref = okj.getletztertagimkitamonat(m);
         const int idx = getactivebuchung(ref, QStringLiteral("0"));

@@ -31,7 +31,7 @@ void boWeekTimes::Init()
     for (auto &row : m_cells)
         for (auto &c : row)
             c.clear();
-    m_readKept = false;
+    m_readKept = m_timesKept = false;
     rows = nweekdays;
     adayhour.fill(0);
 }
@@ -47,7 +47,7 @@ void boWeekTimes::setcell(int row, int col, const QString &text)
 {
     if (row >= 1 && row <= 7 && col >= 1 && col <= 4) {
         m_cells[row][col] = text;
-        m_readKept = false;
+        m_readKept = m_timesKept = false;
     }
 }
 
@@ -57,8 +57,19 @@ int boWeekTimes::celltime(int row, int col) const
     // as empty, so that the sums of the week stay times of a week.
     if (row < 1 || row > 7 || col < 1 || col > 4)
         return 0;
-    const int t = timetonum(m_cells[row][col]);
-    return t > 2400 || t % 100 > 59 ? 0 : t;
+    if (!m_timesKept)
+        keepTimes();
+    return m_times[row][col];
+}
+
+void boWeekTimes::keepTimes() const
+{
+    for (int r = 1; r <= 7; ++r)
+        for (int c = 1; c <= 4; ++c) {
+            const int t = timetonum(m_cells[r][c]);
+            m_times[r][c] = t > 2400 || t % 100 > 59 ? 0 : t;
+        }
+    m_timesKept = true;
 }
 
 QString boWeekTimes::timestostr() const
@@ -108,6 +119,7 @@ void boWeekTimes::strtotimes(const QString &text)
     }
     m_read = text;
     m_readKept = true;
+    m_timesKept = false;
     rows = 7;
 }
 
@@ -115,7 +127,8 @@ int boWeekTimes::summinutesofday(int row) const
 {
     if (row < 1 || row > 7)
         return 0;
-    return diffMinutes(celltime(row, 1), celltime(row, 2)) + diffMinutes(celltime(row, 3), celltime(row, 4));
+    return diffMinutesHhmm(celltime(row, 1), celltime(row, 2)) +
+           diffMinutesHhmm(celltime(row, 3), celltime(row, 4));
 }
 
 int boWeekTimes::summinutes()
@@ -125,8 +138,8 @@ int boWeekTimes::summinutes()
     int total = 0, sum1 = 0, sum2 = 0;
     adayhour.fill(0);
     for (int r = 1; r <= nweekdays && r <= 7; ++r) {
-        const int m1 = diffMinutes(celltime(r, 1), celltime(r, 2));
-        const int m2 = diffMinutes(celltime(r, 3), celltime(r, 4));
+        const int m1 = diffMinutesHhmm(celltime(r, 1), celltime(r, 2));
+        const int m2 = diffMinutesHhmm(celltime(r, 3), celltime(r, 4));
         adayhour[r] = (m1 + m2) / 60.0;
         sum1 += m1;
         sum2 += m2;
@@ -150,9 +163,10 @@ void boWeekTimes::summinutesvnm()
     ngesminvm = ngesminnm = ngesminmp = 0;
     for (int r = 1; r <= nweekdays && r <= 7; ++r) {
         const int b1 = celltime(r, 1), e1 = celltime(r, 2), b2 = celltime(r, 3), e2 = celltime(r, 4);
-        ngesminvm += diffMinutesInTimeSect(b1, e1, 1, 1200) + diffMinutesInTimeSect(b2, e2, 1, 1200);
-        ngesminnm += diffMinutesInTimeSect(b1, e1, 1200, 2400) + diffMinutesInTimeSect(b2, e2, 1200, 2400);
-        ngesminmp += diffMinutesInTimeSect(e1, b2, 1130, 1400);
+        ngesminvm += diffMinutesInTimeSectHhmm(b1, e1, 1, 1200) + diffMinutesInTimeSectHhmm(b2, e2, 1, 1200);
+        ngesminnm +=
+            diffMinutesInTimeSectHhmm(b1, e1, 1200, 2400) + diffMinutesInTimeSectHhmm(b2, e2, 1200, 2400);
+        ngesminmp += diffMinutesInTimeSectHhmm(e1, b2, 1130, 1400);
     }
 }
 
@@ -241,7 +255,7 @@ QString boWeekTimes::validationLines() const
                     out += QStringLiteral("Endzeit ist kleiner als Beginnzeit in Zeitbereich ") + n + day();
                 else if (e == b)
                     out += QStringLiteral("Beginn- und Endzeit identisch in Zeitbereich ") + n + day();
-                else if (diffMinutes(b, e) < nminperiod)
+                else if (diffMinutesHhmm(b, e) < nminperiod)
                     out += QStringLiteral("Zeitspanne zu kurz in Zeitbereich ") + n + day();
             } else if (e > 0) {
                 out += QStringLiteral("Fehlende Beginnzeit in Zeitbereich ") + n + day();
@@ -281,6 +295,7 @@ void boWeekTimes::roundtimes(int step)
     for (int r = 1; r <= nweekdays && r <= 7; ++r)
         for (int c = 1; c <= 4; ++c)
             m_cells[r][c] = roundTime(celltime(r, c), step);
+    m_timesKept = false;
 }
 
 QString boWeekTimes::gettimesstr(int step) const
@@ -294,7 +309,7 @@ QString boWeekTimes::gettimesstr(int step) const
 
 void boWeekTimes::fillrestofweek()
 {
-    m_readKept = false;
+    m_readKept = m_timesKept = false;
     for (int r = 2; r <= 5; ++r)
         for (int c = 1; c <= 4; ++c)
             m_cells[r][c] = m_cells[1][c];

@@ -78,6 +78,11 @@ private:
     // week is read again for its figures, and the children of a facility share weeks.
     QString m_read;
     bool m_readKept = false;
+    // The time of day of every cell (0 for none), while no cell was changed since: the
+    // sums and checks of a week ask each cell several times.
+    void keepTimes() const;
+    mutable int m_times[8][5] = {};
+    mutable bool m_timesKept = false;
 };
 
 // Booking-time category of h = num / den hours a day: 0 up to 1 hour, the maximum

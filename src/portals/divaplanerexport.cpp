@@ -1,5 +1,6 @@
 #include "portals/divaplanerexport.h"
 
+#include "data/lock.h"
 #include "io/batchrun.h"
 #include "io/safefile.h"
 #include "kitayear/weektimes.h"
@@ -21,6 +22,8 @@
 namespace kita {
 
 namespace {
+
+const QString kExportLock = QStringLiteral("DIVAPLANEREXPORT");
 
 QString dateText(const QDate &d)
 {
@@ -495,6 +498,25 @@ bool boPortalDivaPlanerExport::exportrun(qint64 nkindnr)
 {
     lexportonlybasedata = m_portal.lexportonlybasedata;
     files.clear();
+    // One export of the client at a time: while a run holds the lock, its links in
+    // transfer are its own; once it holds the lock, a link still in transfer was left by
+    // a run that ended before settling it, and is sent again. A lock of a program that
+    // is gone is taken over.
+    xlock lock;
+    if (!lock.set(kExportLock, QString(), true)) {
+        if (!lock.clockkey.isEmpty())
+            addlog(QStringLiteral("<p><b>Ein Export zum DivaPlaner läuft bereits (") +
+                   lock.clockuser.toHtmlEscaped() + QStringLiteral(", seit ") +
+                   lock.dlockdate.toString(QStringLiteral("dd.MM.yyyy HH:mm")) +
+                   QStringLiteral("); dieser Export wird nicht ausgeführt.</b></p>"));
+        return false;
+    }
+    const struct Release
+    {
+        xlock &lock;
+        ~Release() { lock.free(kExportLock); }
+    } release{lock};
+    lresumetransfers = true;
     if (!getexportdata(nkindnr)) {
         addlog(QStringLiteral("<p>Keine Daten zur Übertragung zum DivaPlaner vorhanden.</p>"));
         return false;

@@ -15,7 +15,9 @@ class boPortalDivaPlaner;
 // booking of a child, in packets of at most nmaxexportcount children; each packet is
 // written under a temporary name, sent by web service or SFTP, and then moved into the
 // facility's "export" folder. Only the links of a packet whose transfer was confirmed
-// become "E"; after a failed transfer they are offered again ("N" or "X").
+// become "E"; after a failed transfer they are offered again ("N" or "X"). One run of a
+// client at a time holds the export's lock; links a killed run left in transfer ("P")
+// are sent again by the next run.
 class boPortalDivaPlanerExport : public boportalexport
 {
 public:

@@ -326,6 +326,7 @@ bool boportalkitaplanerimport::nextimportset(QString &raw)
             const QString id = col("KIND_ID_EXTERN");
             if (portal->getkindbyid(id, id) <= 0) {
                 ++nskippedcount;
+                ++nreadsets;
                 if (lextendedlog)
                     addlog(QStringLiteral("<p class=\"red\">In VelnarDIVA nicht vorhandenes Kind ") +
                            cwc(col("KIND_VORNAME"), col("KIND_NACHNAME")).toHtmlEscaped() +
@@ -347,6 +348,7 @@ bool boportalkitaplanerimport::readimportset(const QString &raw)
     const qint64 known = portal->getkindbyid(id, id);
     if (known > 0 && portal->getlastimporthash(known) == gethash(raw)) {
         ++nunchangedcount;
+        ++ntakensets;
         if (lextendedlog)
             addlog(QStringLiteral("<p class=\"gray\">Kind ") +
                    cwc(col("KIND_VORNAME"), col("KIND_NACHNAME")).toHtmlEscaped() +

@@ -435,6 +435,18 @@ bool xwsconnectorkivan::getvertragsdaten(const QString &cVertragId)
     return storeanswer(body, crequestfilename);
 }
 
+QByteArray xwsconnectorkivan::newcontracts(const QDate &since)
+{
+    if (!ohttp) {
+        seterror(QStringLiteral("Keine Verbindung geöffnet!"));
+        return QByteArray();
+    }
+    const QString route =
+        crequestpath + QStringLiteral("neu/") + since.toString(QStringLiteral("yyyy-MM-dd"));
+    prompter().statusText(QStringLiteral("Daten werden abgefragt...\n") + route);
+    return get(routeUrl(cdomain, route));
+}
+
 bool xwsconnectorkivan::sendfile(const QString &)
 {
     prompter().statusText(QStringLiteral("Daten zum Kivan-Server übertragen..."));

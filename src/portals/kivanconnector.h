@@ -2,6 +2,7 @@
 
 #include "portals/webservice.h"
 
+#include <QDate>
 #include <QString>
 
 namespace kita {
@@ -41,6 +42,9 @@ public:
     bool getstatus(const QString &cRoute, const QString &cPortalId = QString());
     bool getstatusstr(const QString &cRoute, const QString &cPortalId = QString());
     bool getvertragsdaten(const QString &cVertragId);
+    // The list of contracts new since that day, as KIVAN answers it; "" when it could not
+    // be fetched (creason and the error say why).
+    virtual QByteArray newcontracts(const QDate &since);
     // The first error text of an error answer: a JSON object's "message", else the first
     // "string" of the XML "ErrorMessages".
     static QString extracterrorstr(const QString &cMsg);

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QXmlStreamReader>
 #include <functional>
 
 namespace kita {
@@ -287,6 +288,9 @@ bool boportalkivanexport::run(qint64 nkindnr, const QString &startcode)
     lexportonlybasedata = portal->lexportonlybasedata;
     nexportcount = 0;
     m_einrid = clientRecordField(QStringLiteral("portalid"));
+    // A basic contract whose sending a run began and could not settle is due again: KIVAN
+    // is asked whether it holds it.
+    lresumetransfers = true;
     if (nkindnr == 0)
         portal->addlog(QStringLiteral("<hr><h3>Datenexport zu KIVAN</h3>"));
     getexportdata(nkindnr);
@@ -316,6 +320,62 @@ bool boportalkivanexport::markexported(qint64 nkindnr, const Row &k, const QStri
                  .dgebdatum = date(k, "gebdatum"),
                  .nkindid = k.value(QStringLiteral("kindid")).toInt()};
     return portal->setportalsatz(s) > 0;
+}
+
+boportalkivanexport::Sent boportalkivanexport::findsent(xwsconnectorkivan &c, const Row &k, QString &number,
+                                                        QString &why)
+{
+    // From the day before the sending, so that no time zone of the service loses it.
+    const QDateTime at = k.value(QStringLiteral("datumzeit")).toDateTime();
+    const QDate since = (at.isValid() ? at.date() : appContext().today()).addDays(-1);
+    const QByteArray list = c.newcontracts(since);
+    if (list.isEmpty()) {
+        why = c.creason.isEmpty() ? c.cerror : c.creason;
+        return Sent::Unknown;
+    }
+    // The record as this program sent it: the facility, the child's names and birth date.
+    const QString einr = m_einrid, vorname = text(k, "vorname"), name = text(k, "name"),
+                  geb = formatdate(date(k, "gebdatum"));
+    QXmlStreamReader xml(list);
+    QStringList path;
+    QHash<QString, QString> record;
+    QStringList found;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType t = xml.readNext();
+        if (t == QXmlStreamReader::StartElement) {
+            path << xml.name().toString();
+            if (path.size() == 2)
+                record.clear();
+            continue;
+        }
+        if (t == QXmlStreamReader::Characters && path.size() >= 3) {
+            record[path.mid(2).join(u'/')] += xml.text().toString();
+            continue;
+        }
+        if (t != QXmlStreamReader::EndElement)
+            continue;
+        if (path.size() == 2 && record.value(QStringLiteral("EinrichtungId")).trimmed() == einr &&
+            record.value(QStringLiteral("Kind/Vorname")).trimmed() == vorname &&
+            record.value(QStringLiteral("Kind/Nachname")).trimmed() == name &&
+            record.value(QStringLiteral("Kind/Geburtsdatum")).trimmed() == geb &&
+            !record.value(QStringLiteral("Vorgangsnummer")).trimmed().isEmpty())
+            found << record.value(QStringLiteral("Vorgangsnummer")).trimmed();
+        if (!path.isEmpty())
+            path.removeLast();
+    }
+    if (xml.hasError()) {
+        why = QStringLiteral("Die Liste der neuen Verträge ist nicht lesbar: ") + xml.errorString();
+        return Sent::Unknown;
+    }
+    found.removeDuplicates();
+    if (found.size() > 1) {
+        why = QStringLiteral("KIVAN hält mehrere Verträge des Kindes: ") + found.join(QStringLiteral(", "));
+        return Sent::Unknown;
+    }
+    if (found.isEmpty())
+        return Sent::NotHeld;
+    number = found.first();
+    return Sent::Held;
 }
 
 std::unique_ptr<xwsconnectorkivan> boportalkivanexport::connector() const
@@ -367,6 +427,57 @@ void boportalkivanexport::sendrecords(const QList<Row> &rows)
             logline(
                 QStringLiteral("Kind ") + nameOf(k) +
                 QStringLiteral(" wurde nicht exportiert, weil kein Austrittsdatum ermittelt werden konnten"));
+            continue;
+        }
+        const qint64 ponr = k.value(QStringLiteral("ponr")).toInt();
+        const QString linktyp = text(k, "typ");
+        bool basic = number.isEmpty() || code == u"NEW";
+        if (linktyp == u"P" && basic) {
+            // An earlier run sent this child's basic contract and could not keep KIVAN's
+            // answer: KIVAN is asked, and a contract it holds is never sent a second time.
+            QString why;
+            const Sent held = findsent(c, k, number, why);
+            if (held == Sent::Unknown) {
+                logline(QStringLiteral("Kind ") + nameOf(k) +
+                        QStringLiteral(" wurde nicht exportiert: Der Vertrag wurde schon an KIVAN "
+                                       "gesendet, ob KIVAN ihn hält, konnte nicht geprüft werden (") +
+                        why.toHtmlEscaped() + QStringLiteral("); der nächste Export prüft es erneut."));
+                continue;
+            }
+            if (held == Sent::Held) {
+                code = QStringLiteral("AEN");
+                basic = false;
+                // The message the lost answer would have left, with the contract's number.
+                if (!keep([&] {
+                        boPortal link;
+                        return link.sqlupdate(QStringLiteral("typ = 'X', vorgang = 'AEN', extid = ?"),
+                                              QStringLiteral("ponr = ?"), {Value(number), Value(ponr)}) &&
+                               portal->setportalmessage(
+                                   ponr, QStringLiteral("E"), QStringLiteral("NEU"), kindnr,
+                                   QStringLiteral("Kind aus VelnarDIVA in KIVAN neu angelegt"),
+                                   QStringLiteral("Vertrag mit ID ") + number +
+                                       QStringLiteral(" wurde in KIVAN angelegt"));
+                    })) {
+                    logline(
+                        QStringLiteral("Der Stand des Kindes ") + nameOf(k) +
+                        QStringLiteral(" nach der Übertragung an KIVAN konnte nicht gespeichert werden."));
+                    continue;
+                }
+                logline(QStringLiteral("Kind ") + nameOf(k) +
+                        QStringLiteral(": KIVAN hält den Vertrag mit ID ") + number.toHtmlEscaped() +
+                        QStringLiteral(" bereits; er wird als Änderung übertragen."));
+            }
+        }
+        // A basic contract is marked as being sent before it goes: should KIVAN's answer
+        // not be kept, the next run asks KIVAN instead of sending a second one.
+        if (basic && !keep([&] {
+                boPortal link;
+                return link.sqlupdate(QStringLiteral("typ = 'P', datumzeit = ?"), QStringLiteral("ponr = ?"),
+                                      {Value(appContext().now()), Value(ponr)});
+            })) {
+            logline(QStringLiteral("Kind ") + nameOf(k) +
+                    QStringLiteral(" wurde nicht exportiert, weil seine Übertragung nicht vermerkt werden "
+                                   "konnte."));
             continue;
         }
         const QList<Row> guardians = guardiansof(kindnr);
@@ -458,8 +569,18 @@ void boportalkivanexport::sendrecords(const QList<Row> &rows)
             if (stop || !complete)
                 break;
         }
-        if (!taken)
+        if (!taken) {
+            // KIVAN took none of it: the child waits as it was, to be sent as new again.
+            if (basic && !keep([&] {
+                    boPortal link;
+                    return link.sqlupdate(
+                        QStringLiteral("typ = ?"), QStringLiteral("ponr = ? AND typ = 'P'"),
+                        {Value(linktyp == u"P" ? QStringLiteral("X") : linktyp), Value(ponr)});
+                }))
+                logline(QStringLiteral("Der Stand des Kindes ") + nameOf(k) +
+                        QStringLiteral(" nach der Übertragung an KIVAN konnte nicht gespeichert werden."));
             continue;
+        }
         // Part of the child reached KIVAN under this contract: it stays marked, and the next
         // run sends its records as changes of that contract, never as a new one.
         const bool partly = !complete && !number.isEmpty();
@@ -475,8 +596,10 @@ void boportalkivanexport::sendrecords(const QList<Row> &rows)
                                   {Value(number), link.ds.value(QStringLiteral("ponr"))});
         });
         if (!kept)
-            logline(QStringLiteral("Der Stand des Kindes ") + nameOf(k) +
-                    QStringLiteral(" nach der Übertragung an KIVAN konnte nicht gespeichert werden."));
+            logline(
+                QStringLiteral("Der Stand des Kindes ") + nameOf(k) +
+                QStringLiteral(" nach der Übertragung an KIVAN konnte nicht gespeichert werden.") +
+                (basic ? QStringLiteral(" Der nächste Export fragt KIVAN nach dem Vertrag.") : QString()));
         else if (partly)
             logline(QStringLiteral("Kind ") + nameOf(k) +
                     QStringLiteral(" bleibt zur Übertragung an KIVAN markiert, weil nicht alle Buchungen "

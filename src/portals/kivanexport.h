@@ -76,6 +76,12 @@ private:
     QList<Row> bookingsof(qint64 nkindnr);
     QList<Row> guardiansof(qint64 nkindnr);
     bool markexported(qint64 nkindnr, const Row &kind, const QString &number, const QString &code);
+    // Whether KIVAN holds the basic contract of a child whose sending an earlier run began
+    // but could not keep the answer of: KIVAN's list of contracts new since the sending
+    // names one of this facility for the child (number filled), none, or could not be
+    // read (why filled).
+    enum class Sent { Held, NotHeld, Unknown };
+    Sent findsent(xwsconnectorkivan &c, const Row &kind, QString &number, QString &why);
     void logline(const QString &text);
     SafeFile *m_file = nullptr;
     QString m_einrid;

@@ -251,10 +251,10 @@ bool boportalkivanimport::nextimportset(QString &raw)
 bool boportalkivanimport::readimportdata()
 {
     nportalidentcount = 0;
-    nimportcount = nnewcount = nconnectedcount = nupdcount = ndiffcount = nidentcount = nunchangedcount = 0;
+    resetcounters();
     QString raw;
     while (!lcancel && nextimportset(raw)) {
-        readimportset(raw);
+        readcountedset(raw);
         ++nimportcount;
         prompter().statusText(QString::number(nimportcount) + QStringLiteral(" Kinder eingelesen"));
     }

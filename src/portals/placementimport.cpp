@@ -243,13 +243,13 @@ bool boportalplacementimport::facilitymatches(const QString &first)
 
 bool boportalplacementimport::readimportdata()
 {
-    nimportcount = nnewcount = nconnectedcount = nupdcount = ndiffcount = nidentcount = nunchangedcount = 0;
+    resetcounters();
     if (!m_records.isEmpty() && !facilitymatches(m_records.first()))
         return false;
     for (const QString &record : std::as_const(m_records)) {
         if (lcancel)
             break;
-        readimportset(record);
+        readcountedset(record);
         // Every record counts as read, also one skipped or the one the user cancelled at.
         ++nimportcount;
         prompter().statusText(QString::number(nimportcount) + QStringLiteral(" Kinder eingelesen"));

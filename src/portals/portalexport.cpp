@@ -5,6 +5,8 @@
 #include "portals/webservice.h"
 #include "util/appcontext.h"
 
+#include <QStringList>
+
 namespace kita {
 
 namespace {
@@ -56,12 +58,14 @@ bool boportalexport::getexportdata(qint64 nkindnr, const QString &cresult)
         where = QStringLiteral("p.kindnr = ?");
         params << Value(nkindnr);
     } else {
-        if (lexportall)
-            where = QStringLiteral("p.typ IN ('N', 'X')");
-        else if (linitialexport)
-            where = QStringLiteral("p.typ = 'N'");
-        else
-            where = QStringLiteral("p.typ = 'X'");
+        QStringList due;
+        if (lexportall || linitialexport)
+            due << QStringLiteral("'N'");
+        if (lexportall || !linitialexport)
+            due << QStringLiteral("'X'");
+        if (lresumetransfers)
+            due << QStringLiteral("'P'");
+        where = QStringLiteral("p.typ IN (") + due.join(QStringLiteral(", ")) + u')';
         where += QStringLiteral(" AND coalesce(k.status, '') <> 'A'");
     }
     readDataRows(QStringLiteral("po"), QStringLiteral("%d\\portal p JOIN %d\\kind k ON k.kindnr = p.kindnr"),

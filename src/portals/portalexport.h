@@ -28,6 +28,10 @@ public:
     boportalbase *portal = nullptr;
     bool linitialexport = false;
     bool lexportall = false;
+    // Links left in transfer ("P") are due as well: a run that held the portal's export
+    // lock ended before it settled them (killed, or its settle failed), so no running
+    // export holds them. Set only by a run that holds that lock itself.
+    bool lresumetransfers = false;
     QString cexportsourcepath, cexportdestpath, cexportfilename;
     int nexportfilecount = 0;
     int nexportsetcount = 0;
@@ -38,8 +42,9 @@ public:
     QString cerrorstr;
     QString clogfile;
 
-    // The export rows ("curKB" unless named): the due links with their children, in the
-    // order of the link's time stamp, then the child number. A child number selects that
+    // The export rows ("curKB" unless named): the due links with their children (with
+    // lresumetransfers also those in transfer), in the order of the link's time stamp,
+    // then the child number. A child number selects that
     // child's link whatever its state and the child's status. True when there is a row.
     bool getexportdata(qint64 nkindnr = 0, const QString &cresult = QString());
     // The child's guardian links marked as guardian, with their addresses and the

@@ -4,6 +4,7 @@
 #include "data/datareader.h"
 #include "data/odbc.h"
 #include "io/batchrun.h"
+#include "io/importcounts.h"
 #include "io/logfile.h"
 #include "portals/portalbase.h"
 #include "portals/portalcodes.h"
@@ -146,13 +147,27 @@ bool boportalimport::readinframe()
     return readimportdata();
 }
 
-bool boportalimport::readimportdata()
+void boportalimport::resetcounters()
 {
     nimportcount = nnewcount = nconnectedcount = nupdcount = ndiffcount = nidentcount = nunchangedcount =
-        nskippedcount = 0;
+        nskippedcount = nreadsets = ntakensets = 0;
+}
+
+bool boportalimport::readcountedset(const QString &raw)
+{
+    m_lefttraceless = false;
+    const bool ok = readimportset(raw);
+    if (!m_lefttraceless)
+        ++nreadsets;
+    return ok;
+}
+
+bool boportalimport::readimportdata()
+{
+    resetcounters();
     QString raw;
     while (!lcancel && nextimportset(raw))
-        if (readimportset(raw))
+        if (readcountedset(raw))
             ++nimportcount;
     logimportergebnis();
     return nimportcount > 0;
@@ -177,8 +192,10 @@ bool boportalimport::readimportset(const QString &raw)
     lalleinerz = false;
     getkinddaten();
     getbezugspersonendaten();
-    if (skipimportset())
+    if (skipimportset()) {
+        m_lefttraceless = true;
         return false;
+    }
     // The search with its dialog runs before the set's unit begins: a set the user leaves
     // or cancels at writes nothing.
     const bool found = searchkind();
@@ -235,6 +252,7 @@ bool boportalimport::writeimportset(const std::function<bool()> &write, const QL
         return false;
     }
     portal->releaselog(true);
+    ++ntakensets;
     return true;
 }
 
@@ -752,15 +770,18 @@ void boportalimport::logimportergebnis()
 {
     if (lcancel)
         addlog(QStringLiteral("<p class=\"red\"><b>Der Importvorgang wurde abgebrochen!</b></p>"));
+    // The children taken, not the sets read: a refused child is no imported one.
     QString text = QStringLiteral("<p><b>");
-    if (nimportcount == 0)
+    if (ntakensets == 0)
         text += QStringLiteral("Es konnten keine Kinder importiert werden!");
-    else if (nimportcount == 1)
+    else if (ntakensets == 1)
         text += QStringLiteral("Es wurde ein Kind importiert!");
     else
-        text += QStringLiteral("Es wurden ") + QString::number(nimportcount) +
+        text += QStringLiteral("Es wurden ") + QString::number(ntakensets) +
                 QStringLiteral(" Kinder eingelesen!");
-    text += QStringLiteral("</b>");
+    text +=
+        QStringLiteral("</b><br>") +
+        importCountsLine(ImportNoun::kinder(), nreadsets, ntakensets, nreadsets - ntakensets).toHtmlEscaped();
     for (const auto &[n, what] : resultlines())
         if (n > 0)
             text += QStringLiteral("<br>- ") + countText(n) + what;

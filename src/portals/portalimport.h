@@ -58,6 +58,9 @@ public:
     int nunchangedcount = 0;
     // Sets the import refused (a cancellation of a child not stored, say).
     int nskippedcount = 0;
+    // The sets of the file read, and those of them taken into the data (stored, or found
+    // as they say); the others were refused or left. The summary's counts.
+    int nreadsets = 0, ntakensets = 0;
 
     // The import set.
     Record dskindext, dsadr1ext, dsadr2ext;
@@ -181,8 +184,14 @@ protected:
     // Reads the open source (readimportdata), each set stored by a run of the batch frame
     // of its own: a reading cut off leaves whole sets, and the next reading finds them.
     bool readinframe();
+    // Reads one set of the source in a reading loop and counts it read unless the import
+    // left it without a trace (skipimportset); readimportset's answer.
+    bool readcountedset(const QString &raw);
+    // All counters of a file at 0.
+    void resetcounters();
 
 private:
+    bool m_lefttraceless = false;
     void readoptions();
     bool processfound();
     std::unique_ptr<BatchRun> startrun(QString &why) const;

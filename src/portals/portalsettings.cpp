@@ -39,6 +39,7 @@ const PortalSettingDefs &portalSettingDefs()
         .proxyauth = setting("txtProxyAuth", St::Group, proxy, "PAR-AM", "Anmeldeverfahren des Proxys", Ty::Text, ""),
         .proxydomain = setting("txtProxyDomain", St::Group, proxy, "PAR-AD", "Domäne des Proxys", Ty::Text, ""),
         .proxydomainsftp = setting("txtProxyDomainSFTP", St::Group, proxy, "PAR-D", "Domäne des Proxys (SFTP)", Ty::Text, ""),
+        .pfadimportba = setting("txtPfadImportBA", St::User, "Import", "PfadImportBA", "Ordner der zuletzt importierten Portaldatei", Ty::Text, ""),
     };
     // clang-format on
     return d;
@@ -74,7 +75,8 @@ constexpr SettingDef PortalSettingDefs::*kRows[] = {&PortalSettingDefs::fehleran
                                                     &PortalSettingDefs::proxyuser,
                                                     &PortalSettingDefs::proxyauth,
                                                     &PortalSettingDefs::proxydomain,
-                                                    &PortalSettingDefs::proxydomainsftp};
+                                                    &PortalSettingDefs::proxydomainsftp,
+                                                    &PortalSettingDefs::pfadimportba};
 static_assert(everyMemberOnce(kRows), "kRows does not name every member of PortalSettingDefs once");
 
 [[maybe_unused]] const bool kJoined =

@@ -29,6 +29,8 @@ struct PortalSettingDefs
     // [PortalProxy]: the proxy on, its port, host, user, authentication and domain (the web
     // services name it PAR-AD, the SFTP connections PAR-D).
     SettingDef proxy, proxyport, proxyhost, proxyuser, proxyauth, proxydomain, proxydomainsftp;
+    // [Import] of the user: the folder of the placement portal's XML file taken last.
+    SettingDef pfadimportba;
 
     QList<const SettingDef *> all() const;
 };

@@ -1,6 +1,7 @@
 #include "portals/xmlentry.h"
 
 #include "portals/placementimport.h"
+#include "portals/portalsettings.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/prompter.h"
@@ -11,18 +12,12 @@
 
 namespace kita {
 
-namespace {
-
-const QString kSection = QStringLiteral("Import");
-const QString kKey = QStringLiteral("PfadImportBA");
-
-} // namespace
-
 bool dixmlqarnportal::getImportDatei()
 {
     const AppContext &c = appContext();
     const QString userFolder = c.path(Folder::User);
-    QString start = c.ini(IniScope::User).get(kSection, kKey, userFolder).trimmed();
+    const SettingDef &last = portalSettingDefs().pfadimportba;
+    QString start = IniRows(c.ini(IniScope::User)).text(last, userFolder).trimmed();
     if (start.isEmpty() || !QFileInfo(start).isDir())
         start = userFolder;
     const QString chosen =
@@ -36,7 +31,7 @@ bool dixmlqarnportal::getImportDatei()
     cimpsourcepath = QDir::toNativeSeparators(fi.absolutePath());
     if (!cimpsourcepath.endsWith(QDir::separator()))
         cimpsourcepath += QDir::separator();
-    c.ini(IniScope::User).set(kSection, kKey, Value(cimpsourcepath));
+    IniRows(c.ini(IniScope::User)).write(last, Value(cimpsourcepath));
     cimpfile = fi.fileName();
     nfilecount = 1;
     afiles = {cimpfile.toUpper()};

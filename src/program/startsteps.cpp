@@ -38,8 +38,12 @@ namespace kita {
 
 namespace {
 
-const QString kAllgemein = QStringLiteral("Allgemein");
-const QString kVersionsNr = QStringLiteral("VersionsNr");
+// The version an ini was last brought to: the user's, the group's and the system's ini each keep
+// it under the entry of the system's row.
+const SettingDef &versionRow()
+{
+    return appSettingDefs().versionsnr;
+}
 
 // The SQL server is configured when the settings name a server.
 bool serverConfigured(const xprofile &sysini)
@@ -65,8 +69,9 @@ bool checkinstallationkey(xapplkita &app)
     const QString file = QDir::toNativeSeparators(installationKeyFile());
     const QString notCreated =
         QStringLiteral("Die Schlüsseldatei der Installation '%1' kann nicht angelegt werden.").arg(file);
-    const bool newInstallation =
-        app.userini.get(kAllgemein, kVersionsNr).compare(u"NEUINSTALLATION", Qt::CaseInsensitive) == 0;
+    const bool newInstallation = IniRows(app.userini)
+                                     .text(appSettingDefs().benutzerversionsnr)
+                                     .compare(u"NEUINSTALLATION", Qt::CaseInsensitive) == 0;
     if (state == InstallationKeyState::Missing && newInstallation)
         return createInstallationKeyFile() || MsgErr(notCreated);
     MsgErr(keyFileMessage());
@@ -114,7 +119,7 @@ bool createclienttables()
 
 void writeVersion(xprofile &ini, const QString &version)
 {
-    ini.set(kAllgemein, kVersionsNr, version);
+    IniRows(ini).write(versionRow(), Value(version));
 }
 
 // A new installation: the system tables are made and brought to this version; the
@@ -209,7 +214,7 @@ bool updateserverdatabase(xapplkita &app)
 bool updateuserfiles(xapplkita &app)
 {
     const auto due = [&app](const xprofile &ini) {
-        return app.lupdateran || ini.get(kAllgemein, kVersionsNr) != app.cversionsnr;
+        return app.lupdateran || IniRows(ini).text(versionRow()) != app.cversionsnr;
     };
     if (due(app.userini)) {
         app.lserverdb ? ServerUserUpdate() : UserUpdate();

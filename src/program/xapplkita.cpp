@@ -121,9 +121,8 @@ QString xapplkita::defaultexportpath() const
     QString path = withSeparator(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     if (path.isEmpty())
         path = cuserpath;
-    const QString key = QStringLiteral("StandardExportPfad");
     for (const xprofile *ini : {&sysini, &groupini}) {
-        const QString p = ini->get(kAllgemein, key).trimmed();
+        const QString p = IniRows(*ini).text(appSettingDefs().standardexportpfad).trimmed();
         if (!p.isEmpty())
             path = normalizeFolder(expandpathvariables(p), capppath);
     }

@@ -21,6 +21,7 @@ const ReportSettingDefs &reportSettingDefs()
         .emailexportanzahl = setting("txtEMailExportAnzahl", St::User, "Allgemein", "EMailExportAnzahl", "E-Mails je Datei",
                 SettingType::Number, 0),
         .testohnemailversand = setting("chbTestOhneMailVersand", St::System, "Daten", "TestOhneMailVersand", "Test ohne Mailversand"),
+        .etikform = setting("txtEtikform", St::Workstation, "Allgemein", "Etikform", "Zuletzt gewähltes Etikettenformat", SettingType::Text, ""),
     };
     // clang-format on
     return defs;
@@ -30,10 +31,13 @@ namespace {
 
 // Every row, in the order of the table; the check below fails to compile when one is left out or
 // named twice.
-constexpr SettingDef ReportSettingDefs::*kRows[] = {
-    &ReportSettingDefs::llclosejob,          &ReportSettingDefs::lldebug,
-    &ReportSettingDefs::benutzerdruckerpfad, &ReportSettingDefs::emailexportpfad,
-    &ReportSettingDefs::emailexportanzahl,   &ReportSettingDefs::testohnemailversand};
+constexpr SettingDef ReportSettingDefs::*kRows[] = {&ReportSettingDefs::llclosejob,
+                                                    &ReportSettingDefs::lldebug,
+                                                    &ReportSettingDefs::benutzerdruckerpfad,
+                                                    &ReportSettingDefs::emailexportpfad,
+                                                    &ReportSettingDefs::emailexportanzahl,
+                                                    &ReportSettingDefs::testohnemailversand,
+                                                    &ReportSettingDefs::etikform};
 static_assert(everyMemberOnce(kRows), "kRows does not name every member of ReportSettingDefs once");
 
 [[maybe_unused]] const bool kJoined =

@@ -17,6 +17,8 @@ struct ReportSettingDefs
     SettingDef emailexportpfad, emailexportanzahl;
     // [Daten] of the system: mails are made but not sent (a test installation).
     SettingDef testohnemailversand;
+    // [Allgemein] of the workstation: the label format chosen last (its id).
+    SettingDef etikform;
 
     QList<const SettingDef *> all() const;
 };

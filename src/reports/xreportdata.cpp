@@ -61,19 +61,6 @@ void selectionFailed(const QString &reason)
                                        : reason.trimmed()));
 }
 
-// The database's reason for refusing a statement: the cursor layer drops its half-made
-// cursor after a refusal, which clears the connection's error, so the statement is put to
-// the database once more to hear it.
-QString refusalOf(Connection &c, const QString &sql, const Params &params, const QString &given)
-{
-    if (!given.trimmed().isEmpty())
-        return given;
-    auto st = c.prepare(sql);
-    if (!st->isValid() || !st->bindAll(params) || !st->exec())
-        return c.lastError();
-    return QString();
-}
-
 // Reads the data reader's selection into the named cursor: the rows found, 0 for none,
 // -1 when the statement failed, with the reason in error.
 qint64 readSelection(xdatareader &dr, Connection &local, const QString &name, QString &error)
@@ -87,10 +74,7 @@ qint64 readSelection(xdatareader &dr, Connection &local, const QString &name, QS
         error = QStringLiteral("Keine Verbindung zur Datenbank.");
         return -1;
     }
-    const qint64 n = cursor::fill(local, *source, name, dr.csql, dr.params(), &error);
-    if (n < 0)
-        error = refusalOf(*source, dr.csql, dr.params(), error);
-    return n;
+    return cursor::fill(local, *source, name, dr.csql, dr.params(), &error);
 }
 
 bool isAdmin()
@@ -375,9 +359,7 @@ bool xreport::runSelection(const QString &finalSql, const Params &params, const 
     creportalias = destination;
     // A refused statement is told with its reason: no user, administrator mode or not, is
     // shown the statement or asked to run an edited one.
-    const bool ok = cursor::create(*c, destination, finalSql, params);
-    if (!ok && error)
-        *error = refusalOf(*c, finalSql, params, c->lastError());
+    const bool ok = cursor::create(*c, destination, finalSql, params, {}, error);
     nselected = ok ? cursor::count(*c, destination) : 0;
     return ok && nselected > 0;
 }

@@ -40,32 +40,91 @@ const QRegularExpression &pendingPattern()
     return re;
 }
 
-// The files of the run in the folder: a run names its messages
-// "DIDI-<day>-<time>-<client>-<run><pass>" with the time its file was begun, minutes
-// after the run's record was made. The time tells run 1's pass "1" from run 11.
-QStringList runFiles(const QString &folder, qint64 client, qint64 sepanr, const QDateTime &made)
+// The message id in the group header at the top of a file; "" when it has none.
+QString headerMessageId(const QString &path)
 {
-    QStringList out;
-    if (folder.trimmed().isEmpty() || !QFileInfo(folder).isDir())
-        return out;
-    const QRegularExpression id(
-        QStringLiteral("<MsgId>DIDI-(\\d{8}-\\d{4})-%1-%2[1EWL]?</MsgId>").arg(client).arg(sepanr));
-    const QDir d(folder);
+    static const QRegularExpression id(QStringLiteral("<MsgId>([^<]*)</MsgId>"));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return id.match(QString::fromUtf8(f.read(4096))).captured(1);
+}
+
+QStringList xmlFiles(const QDir &d)
+{
     QStringList names = d.entryList({QStringLiteral("*.xml")}, QDir::Files);
     for (const QString &n : d.entryList({QStringLiteral("*.XML")}, QDir::Files))
         if (!names.contains(n))
             names << n;
-    for (const QString &name : std::as_const(names)) {
-        QFile f(d.filePath(name));
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        // The message id stands in the group header at the top of the file.
-        const QRegularExpressionMatch m = id.match(QString::fromUtf8(f.read(4096)));
+    return names;
+}
+
+// The files a run recorded: each by its name and the message id of its group header,
+// in the output folder under that name, in the archive under the name the archive gives
+// it ("<stem>-<yyyyMMdd-HHmmss>[-n].<suffix>"). The message id alone would not do: a
+// transfer of run 11 and a first pass "1" of run 1 begun in the same minute carry the
+// same one.
+QStringList recordedFiles(const QString &folder, bool archive, const QList<QPair<QString, QString>> &recorded)
+{
+    QStringList out;
+    if (folder.trimmed().isEmpty() || !QFileInfo(folder).isDir())
+        return out;
+    const QDir d(folder);
+    const QStringList names = archive ? xmlFiles(d) : QStringList();
+    for (const auto &[name, msgid] : recorded) {
+        QStringList candidates;
+        if (!archive) {
+            candidates << name;
+        } else {
+            const QFileInfo n(name);
+            const QRegularExpression archived(
+                u'^' + QRegularExpression::escape(n.completeBaseName()) +
+                QStringLiteral("-\\d{8}-\\d{6}(-\\d+)?") +
+                (n.suffix().isEmpty() ? QString() : QRegularExpression::escape(u'.' + n.suffix())) + u'$');
+            for (const QString &c : names)
+                if (archived.match(c).hasMatch())
+                    candidates << c;
+        }
+        for (const QString &c : std::as_const(candidates)) {
+            const QString path = d.filePath(c);
+            if (QFileInfo(path).isFile() && !msgid.isEmpty() && headerMessageId(path) == msgid &&
+                !out.contains(path))
+                out << path;
+        }
+    }
+    return out;
+}
+
+// The files of a run stored before runs recorded their files, found by their message
+// ids "DIDI-<day>-<time>-<client>-<run><pass>" with the time its file was begun, minutes
+// after the run's record was made. The time tells run 1's pass "1" from run 11.
+QStringList filesByTime(const QString &folder, qint64 client, qint64 sepanr, const QDateTime &made)
+{
+    QStringList out;
+    if (folder.trimmed().isEmpty() || !QFileInfo(folder).isDir() || !made.isValid())
+        return out;
+    const QRegularExpression id(
+        QStringLiteral("^DIDI-(\\d{8}-\\d{4})-%1-%2[1EWL]?$").arg(client).arg(sepanr));
+    const QDir d(folder);
+    for (const QString &name : xmlFiles(d)) {
+        const QRegularExpressionMatch m = id.match(headerMessageId(d.filePath(name)));
         if (!m.hasMatch())
             continue;
         const QDateTime begun = QDateTime::fromString(m.captured(1), QStringLiteral("yyyyMMdd-HHmm"));
-        if (!made.isValid() || (begun >= made.addSecs(-60) && begun <= made.addSecs(300)))
-            out << f.fileName();
+        if (begun >= made.addSecs(-60) && begun <= made.addSecs(300))
+            out << d.filePath(name);
+    }
+    return out;
+}
+
+// The run's record of its files: name and message id per line.
+QList<QPair<QString, QString>> recordOf(const QString &text)
+{
+    QList<QPair<QString, QString>> out;
+    for (const QString &line : text.split(u'\n', Qt::SkipEmptyParts)) {
+        const QString name = line.section(u'\t', 0, 0).trimmed(), msgid = line.section(u'\t', 1).trimmed();
+        if (!name.isEmpty())
+            out << qMakePair(name, msgid);
     }
     return out;
 }
@@ -118,13 +177,29 @@ qint64 writtenRows(qint64 sepanr, const DataEnv &env)
 
 } // namespace
 
-bool beginsepawithdrawal(qint64 sepanr, QList<SepaWithdrawnFile> &files, const DataEnv &env)
+bool beginsepawithdrawal(qint64 sepanr, QList<SepaWithdrawnFile> &files, const DataEnv &env, QString *refusal)
 {
     bosepa run;
     run.setDataEnv(env);
     if (sepanr <= 0 || !run.read(Value(sepanr)) ||
         run.ds.value(QStringLiteral("status")).toString().trimmed() != u"lokal")
         return true;
+    const QList<QPair<QString, QString>> recorded =
+        recordOf(run.ds.value(QStringLiteral("dateien")).toString());
+    const QDateTime made = run.ds.value(QStringLiteral("anldat")).toDateTime();
+    // A run stored before runs recorded their files is found by its time; without a
+    // valid one its files cannot be told from those of other runs.
+    if (recorded.isEmpty() && !made.isValid()) {
+        if (refusal)
+            *refusal =
+                QStringLiteral("Die Zahlungen des SEPA-Laufs %1 wurden nicht zurückgesetzt: Der Lauf "
+                               "nennt seine SEPA-Dateien nicht, und sein Anlagezeitpunkt ist ungültig, "
+                               "so dass seine Dateien nicht von denen anderer Läufe zu unterscheiden "
+                               "sind. Bitte nehmen Sie die Dateien des Laufs von Hand aus dem "
+                               "SEPA-Verzeichnis.")
+                    .arg(sepanr);
+        return false;
+    }
     // The run keeps the rows still written with it; with none left it holds nothing.
     QueryResult kept;
     if (!detail::sepaRows(QStringLiteral("sz"), QStringLiteral("betrag"),
@@ -140,9 +215,12 @@ bool beginsepawithdrawal(qint64 sepanr, QList<SepaWithdrawnFile> &files, const D
     if (!run.write())
         return false;
 
-    const QDateTime made = run.ds.value(QStringLiteral("anldat")).toDateTime();
-    for (const QString &folder : runFolders(env)) {
-        for (const QString &f : runFiles(folder, env.clientNumber, sepanr, made)) {
+    const QStringList folders = runFolders(env);
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        const QString &folder = folders.at(i);
+        const QStringList found = !recorded.isEmpty() ? recordedFiles(folder, i > 0, recorded)
+                                                      : filesByTime(folder, env.clientNumber, sepanr, made);
+        for (const QString &f : found) {
             const QString pending = pendingName(f, env.clientNumber, sepanr);
             // A file that cannot be taken out of the bank's reach stops the reset.
             if (QFileInfo::exists(pending) || !QFile::rename(f, pending))

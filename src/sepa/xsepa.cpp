@@ -366,6 +366,7 @@ bool xsepa::opensepafile(const QString &t)
     // Under a name of its own until the run is committed: a file under the bank's
     // name is always one of a recorded run.
     csepaoutfile = temporaryname(file);
+    m_filemsgid.clear();
     nsevhandle = SEPA_CreateFile(csepaoutfile, 0);
     if (nsevhandle <= 0) {
         nsevhandle = 0;
@@ -411,6 +412,7 @@ bool xsepa::closesepafile(bool written)
         }
     } else if (written && !m_failed) {
         csepadateien += (csepadateien.isEmpty() ? QString() : QStringLiteral(", ")) + csepadatei;
+        m_recorded << csepadatei + u'\t' + m_filemsgid;
         m_pending << Pending{csepaoutfile, file, false};
     } else if (!written) {
         QFile::remove(csepaoutfile);
@@ -525,6 +527,9 @@ bool xsepa::writesepafilehead(const QString &t)
              now.toString(QStringLiteral("HHmm")) + u'-' + QString::number(dataEnv().clientNumber) + u'-' +
              QString::number(nsepanr) + t;
     SEPA_SetProperty(QStringLiteral("MsgId"), cmsgid);
+    // The file's group header carries the message id of its first batch.
+    if (m_filemsgid.isEmpty())
+        m_filemsgid = cmsgid;
     const QString party = lzentral ? QStringLiteral("Service-Rechenzentrum Dolvenau") : cauftraggeber;
     const int r = SEPA_FileInit(nsevhandle, llastschrift ? QStringLiteral("L") : QStringLiteral("G"), party,
                                 cauftraggeber, cbankiban, cbankbic, QString(), dateText(dausfuehrung), 0,
@@ -683,6 +688,9 @@ bool xsepa::applyrun(const QList<Mandat> &mandates)
     }
     boSEPA.ds.set(QStringLiteral("zahlungen"), count);
     boSEPA.ds.set(QStringLiteral("gesbetrag"), sum);
+    // The run's files by name and message id: a reset of the run withdraws exactly these.
+    if (!lzentral)
+        boSEPA.ds.set(QStringLiteral("dateien"), m_recorded.join(u'\n'));
     nsepabetrag = sum;
     return boSEPA.write();
 }
@@ -720,6 +728,8 @@ void xsepa::dosepa()
     m_partruns.clear();
     m_pending.clear();
     m_stamp.clear();
+    m_filemsgid.clear();
+    m_recorded.clear();
     m_failed = false;
     llastschrift = czahlart == u"L";
 
@@ -826,6 +836,7 @@ void xsepa::dosepa()
             nsepabetrag = Money();
             nsepanr = 0;
             csepadateien.clear();
+            m_recorded.clear();
             m_partruns.clear();
             for (Zahlung &z : curZahlungen)
                 z.written = false;

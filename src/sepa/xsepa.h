@@ -171,6 +171,8 @@ private:
     QStringList m_created;    // every file the run created, for the roll-back
     QList<Pending> m_pending; // files complete under their temporary names
     QString m_stamp;          // the run record's creation, in the temporary names
+    QString m_filemsgid;      // the message id in the group header of the file being written
+    QStringList m_recorded;   // the run's files for its record: "<name>\t<message id>"
     QStringList m_messages;   // shown once the run's transaction has ended
     QList<qint64> m_partruns; // part runs of the containers written, for their cover sheets
     bool m_failed = false;
@@ -181,7 +183,10 @@ private:
 // transaction of that reset. beginsepawithdrawal: the run counts and sums only its rows
 // still written and, with none left, stands as "ungültig"; its files in the output folder
 // and its archive take a name no bank takes (listed in files); false when the run cannot
-// be written or a file cannot be renamed, and the reset must be rolled back.
+// be written or a file cannot be renamed, and the reset must be rolled back. The files
+// are those the run recorded (name and message id); a run stored before runs recorded
+// them is found by the time in its message ids, and one without a valid creation time
+// is refused (false, with the text for the user in refusal).
 // endsepawithdrawal, after the transaction: committed, the files get the ending
 // ".ZURUECKGESETZT" (the new names are returned); rolled back, their names again.
 // settlesepawithdrawals: what a reset cut off between the two left, settled by the
@@ -193,7 +198,7 @@ struct SepaWithdrawnFile
     qint64 sepanr = 0;
 };
 bool beginsepawithdrawal(qint64 sepanr, QList<SepaWithdrawnFile> &files,
-                         const DataEnv &env = currentDataEnv());
+                         const DataEnv &env = currentDataEnv(), QString *refusal = nullptr);
 QStringList endsepawithdrawal(const QList<SepaWithdrawnFile> &files, bool committed,
                               const DataEnv &env = currentDataEnv());
 void settlesepawithdrawals(const QList<qint64> &banks, const DataEnv &env = currentDataEnv());

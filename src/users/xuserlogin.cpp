@@ -20,7 +20,6 @@ namespace kita {
 
 namespace {
 
-const QString kAllgemein = QStringLiteral("Allgemein");
 const QString kIncorrect = QStringLiteral("Ihre Benutzerangaben sind nicht korrekt!");
 
 using usersdb::db;
@@ -30,9 +29,15 @@ QString sysuse()
     return usersdb::sysTable("sysuse");
 }
 
-QString sysSetting(const QString &section, const QString &key, const QString &def = QString())
+// A row of the system's ini, whatever the store the row names.
+QString sysSetting(const SettingDef &d)
 {
-    return appContext().ini(IniScope::System).get(section, key, def);
+    return IniRows(appContext().ini(IniScope::System)).text(d);
+}
+
+bool storeSysSetting(const SettingDef &d, const Value &v)
+{
+    return IniRows(appContext().ini(IniScope::System)).write(d, v);
 }
 
 qint64 numberOf(const QString &text, qint64 def)
@@ -62,8 +67,8 @@ bool xuser::isadminpassword(const QString &password) const
 
 void xuser::readloginsettings()
 {
-    const QString section = QStringLiteral("Login");
-    cpwkeyhex = sysSetting(section, QStringLiteral("PwKey")).trimmed();
+    const UserSettingDefs &u = userSettingDefs();
+    cpwkeyhex = sysSetting(u.pwkey).trimmed();
     // A key the run already has (set by an earlier login or a test) goes on.
     if (cpwkeyhex.isEmpty())
         cpwkeyhex = opt::pwkeyhex.value().toString();
@@ -72,27 +77,24 @@ void xuser::readloginsettings()
         QRandomGenerator::system()->fillRange(words);
         for (quint32 w : words)
             cpwkeyhex += QStringLiteral("%1").arg(w, 8, 16, QChar(u'0')).toUpper();
-        appContext().ini(IniScope::System).set(section, QStringLiteral("PwKey"), Value(cpwkeyhex));
+        storeSysSetting(u.pwkey, Value(cpwkeyhex));
     }
     // Every password box of the program takes the salt as the option "pwkeyhex".
     opt::pwkeyhex.set(Value(cpwkeyhex));
-    cadminpw = sysSetting(section, QStringLiteral("AdminPasswort")).trimmed();
-    cserveradminpw = sysSetting(section, QStringLiteral("ServerAdminPasswort")).trimmed();
-    cresetpw = sysSetting(section, QStringLiteral("ResetPasswort")).trimmed();
-    const QString batch = sysSetting(section, QStringLiteral("BatchUser")).trimmed();
+    cadminpw = sysSetting(u.adminpasswort).trimmed();
+    cserveradminpw = sysSetting(u.serveradminpasswort).trimmed();
+    cresetpw = sysSetting(u.resetpasswort).trimmed();
+    const QString batch = sysSetting(u.batchuser).trimmed();
     nbatchuser = numberOf(batch, kSystemAdministrator);
     // The shipped batch account stands in the ini, so that the administrator sees what to change.
     if (batch.isEmpty())
-        appContext().ini(IniScope::System).set(section, QStringLiteral("BatchUser"), Value(nbatchuser));
+        storeSysSetting(u.batchuser, Value(nbatchuser));
 }
 
 bool xuser::setadminpassword(const QString &password)
 {
     const QString stored = passwordform(password, kSystemAdministrator);
-    if (stored.isEmpty() ||
-        !appContext()
-             .ini(IniScope::System)
-             .set(QStringLiteral("Login"), QStringLiteral("AdminPasswort"), Value(stored)))
+    if (stored.isEmpty() || !storeSysSetting(userSettingDefs().adminpasswort, Value(stored)))
         return false;
     cadminpw = stored;
     return true;
@@ -123,13 +125,11 @@ bool xuser::login()
 {
     readloginsettings();
     const int least = lextsecure ? 8 : 5;
-    nminpasswordlength =
-        std::max(least, int(numberOf(sysSetting(kAllgemein, QStringLiteral("MinPasswordLength")), least)));
-    npwchangeinterval =
-        std::max(365, int(numberOf(sysSetting(kAllgemein, QStringLiteral("PasswordChangeInterval")), 365)));
-    lvalidatewithsqlconnection =
-        sysSetting(kAllgemein, QStringLiteral("ConnectSQLUser")).trimmed().toUpper().startsWith(u'J') ||
-        sysSetting(kAllgemein, QStringLiteral("ConnectSQLUser")).trimmed() == u"1";
+    const UserSettingDefs &u = userSettingDefs();
+    nminpasswordlength = std::max(least, int(numberOf(sysSetting(u.minpasswordlength), least)));
+    npwchangeinterval = std::max(365, int(numberOf(sysSetting(u.passwordchangeinterval), 365)));
+    lvalidatewithsqlconnection = sysSetting(u.connectsqluser).trimmed().toUpper().startsWith(u'J') ||
+                                 sysSetting(u.connectsqluser).trimmed() == u"1";
     opt::nminpasswordlength.set(Value(qint64(nminpasswordlength)));
 
     qint64 usernr = 0;
@@ -143,8 +143,7 @@ bool xuser::login()
         // Without a password only when the installation switched the login off, and then
         // only as the configured user with that user's rights, written to the change log.
         const qint64 defaultUser = contextNumber(userSettingDefs().defaultuser);
-        const bool loginOff =
-            sysSetting(QStringLiteral("Login"), QStringLiteral("UserLogin")).toUpper() == u"OFF";
+        const bool loginOff = sysSetting(u.userlogin).toUpper() == u"OFF";
         if (loginOff && defaultUser > 0 && defaultUser != kSystemAdministrator &&
             countusers(QStringLiteral("usernr = ?"), {Value(defaultUser)}) > 0) {
             usernr = defaultUser;
@@ -198,7 +197,7 @@ int xuser::countusers(const QString &where, const QList<Value> &params) const
 
 void xuser::setlastuser() const
 {
-    appContext().ini(IniScope::Workstation).set(kAllgemein, QStringLiteral("LetzterUser"), Value(nusernr));
+    IniRows(appContext().ini(IniScope::Workstation)).write(userSettingDefs().letzteruser, Value(nusernr));
 }
 
 qint64 xuser::dologinform() const

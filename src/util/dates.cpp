@@ -197,11 +197,35 @@ int getmonatofkitajahr(const QDate &d)
     return d.month() >= 9 ? d.month() - 8 : d.month() + 4;
 }
 
+void dateParts(const QDate &d, int *year, int *month, int *day)
+{
+    // From 1 January of year 1 to 31 December 9999 the Gregorian days are counted as
+    // below; before and after, and for an invalid date, QDate itself answers.
+    constexpr qint64 kFirst = 1721426, kLast = 5373484;
+    const qint64 jd = d.toJulianDay();
+    if (!d.isValid() || jd < kFirst || jd > kLast) {
+        d.getDate(year, month, day);
+        return;
+    }
+    const qint64 a = jd + 32044;
+    const qint64 b = (4 * a + 3) / 146097;
+    const qint64 c = a - 146097 * b / 4;
+    const qint64 e = (4 * c + 3) / 1461;
+    const qint64 f = c - 1461 * e / 4;
+    const qint64 m = (5 * f + 2) / 153;
+    if (day)
+        *day = int(f - (153 * m + 2) / 5 + 1);
+    if (month)
+        *month = int(m + 3 - 12 * (m / 10));
+    if (year)
+        *year = int(100 * b + e - 4800 + m / 10);
+}
+
 QDate getBeginnOfDivaJahr(const QDate &d)
 {
     const QDate r = d.isValid() ? d : today();
     int year = 0, month = 0, day = 0;
-    r.getDate(&year, &month, &day);
+    dateParts(r, &year, &month, &day);
     return QDate(month >= 9 ? year : year - 1, 9, 1);
 }
 
@@ -265,7 +289,7 @@ QDate DateLastDayOfMonth(const QDate &d)
     if (!d.isValid())
         return QDate();
     int year = 0, month = 0, day = 0;
-    d.getDate(&year, &month, &day);
+    dateParts(d, &year, &month, &day);
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const int last = month == 2 && QDate::isLeapYear(year) ? 29 : kDays[month - 1];
     return d.addDays(last - day);
@@ -344,8 +368,8 @@ int diffyears(const QDate &begin, const QDate &end, bool age)
         return 0;
     // Every part asked of a date works the whole date out again: each date once here.
     int by = 0, bm = 0, bd = 0, ey = 0, em = 0, ed = 0;
-    begin.getDate(&by, &bm, &bd);
-    end.getDate(&ey, &em, &ed);
+    dateParts(begin, &by, &bm, &bd);
+    dateParts(end, &ey, &em, &ed);
     int years = ey - by;
     if (age && (em < bm || (em == bm && ed < bd)))
         --years;

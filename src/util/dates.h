@@ -74,6 +74,10 @@ QDate DatePrevWotag(const QDate &d, int weekday);
 // Serial day number of the day-view control: 1 January 1900 + n - 2.
 QDate longtodate(qint64 n);
 
+// The year, month and day of a date as QDate::getDate gives them (0 for an invalid date):
+// the ages and month ends of every child's month take dates apart, and QDate does it
+// through its calendar's general path.
+void dateParts(const QDate &d, int *year, int *month, int *day);
 // Moved by whole years / months; a missing day becomes the month's last day;
 // an empty date stays empty.
 QDate addYears(const QDate &d, int years);

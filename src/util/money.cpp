@@ -30,6 +30,11 @@ bool Money::inRange(double value)
 
 Money Money::fromDouble(double value)
 {
+    // An amount that is a whole number of 1/10000 as it stands is that number: the rounding
+    // through its text below gives the same within far less than half a unit while the
+    // number of units stays under 1e13, at the cost of two printings and two readings.
+    if (const double scaled = value * kScale; std::fabs(scaled) < 1e13 && scaled == std::trunc(scaled))
+        return fromUnits(qint64(scaled));
     if (!inRange(value))
         return Money();
     return fromUnits(qint64(roundHalfAway(value, 4) * kScale + (value >= 0 ? 0.5 : -0.5)));

@@ -159,6 +159,39 @@ int diffMinutesInTimeSect(const Value &begin, const Value &end, const Value &fro
     return std::min(e, t) - std::max(b, f);
 }
 
+namespace {
+int minutesOfHhmm(int t)
+{
+    return t / 100 * 60 + t % 100;
+}
+} // namespace
+
+int diffMinutesHhmm(int begin, int end)
+{
+    if (begin == 0 || end == 0)
+        return 0;
+    const int b = minutesOfHhmm(begin);
+    const int e = minutesOfHhmm(end);
+    return e < b ? e + 24 * 60 - b : e - b;
+}
+
+int diffMinutesInTimeSectHhmm(int begin, int end, int from, int to)
+{
+    if (begin == 0 || end == 0 || to == 0)
+        return 0;
+    const int f = minutesOfHhmm(from);
+    const int t = minutesOfHhmm(to);
+    if (t <= f)
+        return 0;
+    const int b = minutesOfHhmm(begin);
+    int e = minutesOfHhmm(end);
+    if (e < b)
+        e += 24 * 60;
+    if (e <= f || b >= t)
+        return 0;
+    return std::min(e, t) - std::max(b, f);
+}
+
 QString roundTime(const Value &time, int step)
 {
     qint64 h = hhmm(time) / 100;

@@ -31,6 +31,10 @@ int diffMinutes(const Value &begin, const Value &end);
 // Minutes of [begin, end] inside the section [from, to]; 0 when begin or end is
 // empty, the section is empty or the period lies wholly outside.
 int diffMinutesInTimeSect(const Value &begin, const Value &end, const Value &from, const Value &to);
+// The same of times given as hhmm numbers (the cells of a week), without making values of
+// them: the sums of a week ask these for every booking.
+int diffMinutesHhmm(int begin, int end);
+int diffMinutesInTimeSectHhmm(int begin, int end, int from, int to);
 // Four-digit "hhmm"; steps 5, 15, 30 and 60 round the minutes (half a step and
 // more rounds up, carrying into the hour); other steps leave the time as it is.
 QString roundTime(const Value &time, int step);

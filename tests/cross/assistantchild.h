@@ -58,6 +58,12 @@ inline const std::vector<KillCase> &killCases()
          {},
          {{"extmanpar", "000012;000034;000056"}},
          true},
+        // Two files: the person file beside the bookings, placed with them.
+        {"CITYNT",
+         {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}},
+         {},
+         {{"extmanpar", "07;07"}},
+         true},
     };
     return cases;
 }
@@ -216,6 +222,11 @@ protected:
         QFile::remove(inis.filePath(QStringLiteral("group.ini")));
         ASSERT_TRUE(
             QFile::copy(kept + QStringLiteral("/group.ini"), inis.filePath(QStringLiteral("group.ini"))));
+        // The records of file numbers a killed export drew belong to the ini restored.
+        for (const QString &f :
+             QDir(inis.path())
+                 .entryList({QStringLiteral("group.ini.dateinummer-*")}, QDir::Files | QDir::Hidden))
+            QFile::remove(inis.filePath(f));
         for (const QString &f : QDir(outDir()).entryList(QDir::Files | QDir::Hidden))
             QFile::remove(outFile(f));
         QDir(imported()).removeRecursively();

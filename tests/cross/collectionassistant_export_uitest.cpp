@@ -24,6 +24,7 @@
 #include "users/usertables.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <QTextBrowser>
@@ -222,6 +223,106 @@ TEST_F(CollectionExport, TheStandardExportRunsFromTheExportStepAndBillsTheRun)
     EXPECT_EQ(stored("SELECT abrart FROM blauf WHERE blnr > 1"), QStringList{"E"});
     EXPECT_EQ(stored("SELECT count(*) FROM bpos WHERE abrlaufnr = (SELECT max(blnr) FROM blauf)"),
               stored("SELECT anzahl FROM blauf WHERE blnr > 1"));
+}
+
+// A month whose export was handed on is billed again only once the user knows which files
+// the accounting system holds: the question names the delivered file and that its bookings
+// must be taken back there; "Nein" keeps the run, "Ja" undoes it and the change log names
+// the file.
+TEST_F(CollectionExport, TheResetOfAnExportedMonthNamesTheDeliveredFiles)
+{
+    for (const char *t : {"chlog", "reg"}) {
+        if (!tablePresent(QString::fromLatin1(t))) {
+            ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QString::fromLatin1(t)),
+                                               QStringLiteral("sys")))
+                << t;
+        }
+    }
+    setBoChangeLogOn(true);
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE beitrart SET abrart = 'E'")));
+    form = new assbeitragserhebung;
+    ASSERT_TRUE(form->Init());
+    form->show();
+    for (int page = 1; page < 5; ++page)
+        next();
+    ASSERT_EQ(form->page(), 9) << prompter.messages().join(u';').toStdString();
+    ASSERT_TRUE(QFile::exists(g_bookings));
+    const QString run = stored("SELECT max(blnr) FROM blauf").value(0);
+    const QString file = QDir::toNativeSeparators(g_bookings);
+    EXPECT_EQ(stored("SELECT abrdatei FROM blauf WHERE blnr = (SELECT max(blnr) FROM blauf)"),
+              QStringList{file});
+    next();
+    ASSERT_EQ(form->page(), 1);
+
+    // The month again, "Monat noch einmal abrechnen": the user is told, and says no.
+    answerBillingVariant(QStringLiteral("RESET"));
+    const QString question =
+        QStringLiteral("Die Beiträge des Abrechnungslaufs ") + run +
+        QStringLiteral(" vom 20.03.2025 wurden bereits an das Finanzverfahren übergeben, "
+                       "in der Datei:\n   ") +
+        file +
+        QStringLiteral("\n\nWird die Abrechnung zurückgesetzt, müssen die Buchungen dieser "
+                       "Datei im Buchhaltungssystem zurückgenommen werden.");
+    prompter.expectConfirm(question, false);
+    next();
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.texts().join(u'\n').toStdString();
+    EXPECT_EQ(form->page(), 1);
+    EXPECT_EQ(
+        stored("SELECT count(*) FROM blauf WHERE blnr = (SELECT max(blnr) FROM blauf) AND abrart = 'E'"),
+        QStringList{"1"});
+    EXPECT_EQ(stored("SELECT max(blnr) FROM blauf").value(0), run);
+
+    // Yes: the run is undone, and the change log keeps which file was handed on.
+    prompter.expectConfirm(question, true);
+    next();
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.texts().join(u'\n').toStdString();
+    ASSERT_EQ(form->page(), 2) << prompter.texts().join(u'\n').toStdString();
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT count(*) FROM blauf WHERE blnr = ?"),
+                        {Value(run.toLongLong())}),
+              QStringList{"0"});
+    const QStringList log = stored("SELECT value FROM sys.chlog WHERE type = 'BEITRABR' ORDER BY idnr");
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.last(), QStringLiteral("Beitragsabrechnung 'Kindergarten' für März 2025 zurückgesetzt "
+                                         "(übergebene Dateien: ") +
+                              file + u')');
+}
+
+// The run record holds the delivered files in its column of 200: the paths, else the names,
+// else the names that fit and the number of the others.
+TEST_F(CollectionExport, TheDeliveredFilesFitTheRunRecord)
+{
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("INSERT INTO blauf (blnr, ausfdatum, abrart) VALUES (90, '2025-03-20', 'E')")));
+    const QString folder = QStringLiteral("/srv/export/") + QString(150, u'x') + u'/';
+    struct Case
+    {
+        QStringList paths;
+        QStringList noted;
+    };
+    const QString n1 = QStringLiteral("EXTF_Buchungsstapel_202503.csv"),
+                  n2 = QStringLiteral("EXTF_Debitoren_202503.csv");
+    QStringList many, manyNames;
+    for (int i = 0; i < 12; ++i) {
+        manyNames << QStringLiteral("BUCHUNGEN_%1.TXT").arg(i, 2, 10, QChar(u'0'));
+        many << folder + manyNames.last();
+    }
+    const Case cases[] = {
+        {{QStringLiteral("/srv/a/") + n1, QStringLiteral("/srv/a/") + n2},
+         {QStringLiteral("/srv/a/") + n1, QStringLiteral("/srv/a/") + n2}},
+        {{folder + n1, folder + n2}, {n1, n2}},
+        {many, manyNames.mid(0, 11) + QStringList{QStringLiteral("+1")}},
+    };
+    for (const Case &c : cases) {
+        QString error;
+        ASSERT_TRUE(notedeliveredfiles({90}, c.paths, error)) << error.toStdString();
+        QStringList expected;
+        for (const QString &p : c.noted)
+            expected << QDir::toNativeSeparators(p);
+        EXPECT_EQ(deliveredfiles(90), expected);
+        EXPECT_LE(stored("SELECT abrdatei FROM blauf WHERE blnr = 90").value(0).size(), 200);
+    }
+    EXPECT_TRUE(deliveredquestion(90).contains(QStringLiteral("   und 1 weitere Datei\n")))
+        << deliveredquestion(90).toStdString();
 }
 
 struct ExportCase

@@ -196,6 +196,11 @@ TEST_P(AssistantExportKill, Hkr)
     run(killCase(QStringLiteral("HKR")));
 }
 
+TEST_P(AssistantExportKill, City)
+{
+    run(killCase(QStringLiteral("CITYNT")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Store, AssistantExportKill, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
                          backendName);
 

@@ -20,7 +20,11 @@
 #include "fees/forms/collectionassistant.h"
 #include "fees/forms/variablefees.h"
 #include "fees/tests/billingfixture.h"
+#include "io/officemerge.h"
+#include "reports/auswert.h"
+#include "reports/display.h"
 #include "reports/forms/reportselect.h"
+#include "reports/hooks.h"
 #include "sepa/xsepa.h"
 #include "support/clientfixture.h"
 #include "support/widgets.h"
@@ -35,9 +39,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
@@ -181,6 +188,9 @@ TEST_F(CollectionAssistant, DirectDebitsAreCreatedAndBilledUnderTheMonthsLock)
     EXPECT_GT(form->grdListe->rowCount(), 30);
     EXPECT_EQ(form->grdListe->item(0, 1)->text(), QStringLiteral("Kind01 Anna"));
     EXPECT_TRUE(form->lblGS->isVisibleTo(form)); // child 13's refund is a credit
+    // The youth office pays 50,00 for each of children 5 and 6: the footer names the share.
+    EXPECT_TRUE(form->lblSummeJA->isVisibleTo(form));
+    EXPECT_EQ(form->lblSummeJA->text(), QStringLiteral("Zuschuss JA: 100,00"));
     shot(QStringLiteral("3"));
     next();
     ASSERT_EQ(form->page(), 4);
@@ -203,6 +213,72 @@ TEST_F(CollectionAssistant, DirectDebitsAreCreatedAndBilledUnderTheMonthsLock)
               stored("SELECT anzahl FROM blauf WHERE blnr > 1"));
     EXPECT_EQ(stored("SELECT zahlart, count(*), sum(betrag) FROM szahlung GROUP BY zahlart ORDER BY 1"),
               (QStringList{QStringLiteral("L|9|17325000"), QStringLiteral("U|1|500000")}));
+}
+
+// The list of due fees printed from page 3 ("Beitragsliste drucken") carries its amounts as
+// amounts, not as the screen's money texts: the printed table's amount cells are typed, so the
+// spreadsheet written from the print holds numbers that LibreOffice adds up to the sums of the
+// list on page 3.
+TEST_F(CollectionAssistant, TheDueListPrintedFromPageThreeHoldsItsAmountsAsNumbers)
+{
+    QTemporaryDir folders;
+    for (const char *m : {"a", "r", "u", "t", "s"})
+        ctx.setFolder(QChar::fromLatin1(*m), folders.filePath(QString::fromLatin1(m)));
+    ASSERT_TRUE(installShippedLayouts());
+    open();
+    kind("D");
+    next();
+    ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
+    next();
+    ASSERT_EQ(form->page(), 3);
+    // The sums of the list as page 3 shows them: the youth office's share and the amount to pay.
+    const auto euros = [](QString t) {
+        t.remove(QStringLiteral("€")).remove(u'.').replace(u',', u'.');
+        return t.trimmed().isEmpty() ? 0.0 : t.trimmed().toDouble();
+    };
+    double shown = 0;
+    int amounts = 0;
+    for (int r = 0; r < form->grdListe->rowCount(); ++r)
+        for (const int c : {3, 4})
+            if (const QTableWidgetItem *i = form->grdListe->item(r, c); i && !i->text().trimmed().isEmpty()) {
+                shown += euros(i->text());
+                ++amounts;
+            }
+    ASSERT_GT(amounts, 30);
+
+    QList<ReportDocument> printed;
+    const auto preview = reportsHooks().preview;
+    reportsHooks().preview = [&printed](const ReportDocument &doc, const QString &, const QString &) {
+        printed << doc;
+    };
+    QTest::mouseClick(form->cmdDrucken, Qt::LeftButton);
+    reportsHooks().preview = preview;
+    ASSERT_EQ(printed.size(), 1);
+    int typed = 0;
+    for (const DisplayPage &page : printed.first().pages)
+        for (const DisplayItem &item : page.items)
+            typed += item.type == u'Y' ? 1 : 0;
+    EXPECT_EQ(typed, amounts);
+
+    const QString xlsx = QDir(dir.path()).filePath(QStringLiteral("faellig.xlsx"));
+    ASSERT_TRUE(printed.first().writeXlsx(xlsx));
+    const QString soffice = LibreOffice::find();
+    ASSERT_FALSE(soffice.isEmpty()) << "LibreOffice is needed to read the spreadsheet back";
+    QTemporaryDir profile, converted;
+    QProcess p;
+    p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
+                      QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("fods"),
+                      QStringLiteral("--outdir"), converted.path(), xlsx});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    QFile f(converted.filePath(QStringLiteral("faellig.fods")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << p.readAllStandardError().toStdString();
+    const QString fods = QString::fromUtf8(f.readAll());
+    double sum = 0;
+    static const QRegularExpression cell(QStringLiteral(
+        "office:value-type=\"(?:float|currency|percentage)\"[^>]*office:value=\"([-0-9.]+)\""));
+    for (auto it = cell.globalMatch(fods); it.hasNext();)
+        sum += it.next().captured(1).toDouble();
+    EXPECT_NEAR(sum, shown, 0.001);
 }
 
 // The due date given on page 1 is the one the debits carry: page 4 proposes it (a holiday

@@ -357,6 +357,19 @@ TEST_P(ExporterFromTheAssistant, Datev)
           {"datev_feerun_buchungen_ext.csv", "EXTF_Buchungen_Ext_20250320140509.csv"},
           {"datev_feerun_debitoren.csv", "EXTF_Debitoren_20250320140509.csv"},
           {"datev_feerun_mandate.csv", "EXTF_Mandate_20250320140509.csv"}}});
+    // The last step names the debtor and the mandate file beside the booking files, each
+    // with the number of its records (the mandate file has one head line).
+    const QString protocol = form->htmExport->toPlainText();
+    const int mandates = int(file(QStringLiteral("EXTF_Mandate_20250320140509.csv")).count("\r\n")) - 1;
+    EXPECT_GT(mandates, 0);
+    for (const QString &line :
+         {QStringLiteral("Debitoren: EXTF_Debitoren_20250320140509.csv\n"),
+          // the bookings of the external payers stand in a file of their own
+          QStringLiteral(
+              "Buchungen: EXTF_Buchungen_20250320140509.csv\nEXTF_Buchungen_Ext_20250320140509.csv\n"),
+          QStringLiteral("Mandate: EXTF_Mandate_20250320140509.csv\n") + QString::number(mandates) +
+              QStringLiteral(" Mandate wurden exportiert.")})
+        EXPECT_TRUE(protocol.contains(line)) << line.toStdString() << "\n" << protocol.toStdString();
 }
 
 TEST_P(ExporterFromTheAssistant, Vias)

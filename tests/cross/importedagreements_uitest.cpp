@@ -18,6 +18,7 @@
 #include "users/usertables.h"
 #include "util/moneytext.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -221,8 +222,34 @@ TEST_P(ImportedAgreements, TheExportToDatevBooksEveryAgreementAtItsAmountWithIts
     EXPECT_EQ(form->cboAbrArt->currentText(), QStringLiteral("Export in Finanzverfahren"));
     EXPECT_EQ(listed(), kDue);
     EXPECT_EQ(form->lblSumme->text(), QStringLiteral("Summe: 775,00"));
+    // No youth office pays here: the footer shows no bare youth-office sum of 0,00.
+    EXPECT_TRUE(form->lblSummeJA->isHidden()) << form->lblSummeJA->text().toStdString();
     exportToPageNine();
     EXPECT_EQ(runSums(), QStringLiteral("775.0000|7750000"));
+    // The protocol of the last step names the folder and each file with its count: the
+    // debtors are imported into the accounting system before their bookings.
+    const QString bookingsFile = QStringLiteral("EXTF_Buchungen_20250320140509.csv");
+    const QString protocol = form->htmExport->toPlainText();
+    const int debtorRows = int(file(QStringLiteral("EXTF_Debitoren_20250320140509.csv")).count("\r\n")) - 2;
+    const int bookingRows = int(file(bookingsFile).count("\r\n")) - 2;
+    EXPECT_EQ(debtorRows, 5); // two children's payers and the three imported ones
+    for (const QString &line :
+         {QStringLiteral("Die Exportdateien wurden im Verzeichnis\n") +
+              QDir::toNativeSeparators(QDir(out.path()).absolutePath() + u'/') + QStringLiteral(" abgelegt."),
+          QStringLiteral("Debitoren: EXTF_Debitoren_20250320140509.csv\n5 Debitoren wurden exportiert."),
+          QStringLiteral("Buchungen: ") + bookingsFile + u'\n' + QString::number(bookingRows) +
+              QStringLiteral(" Buchungen wurden exportiert."),
+          QStringLiteral(
+              "Die erstellten Exportdateien können jetzt in Ihrem Buchhaltungsverfahren importiert "
+              "werden.")})
+        EXPECT_TRUE(protocol.contains(line)) << line.toStdString() << "\n" << protocol.toStdString();
+    EXPECT_FALSE(protocol.contains(QStringLiteral("Mandate:"))) << protocol.toStdString(); // all pay in cash
+    bool told = false;
+    for (const QLabel *l : form->findChildren<QLabel *>())
+        told = told ||
+               (l->isVisible() && l->text() == QStringLiteral("Klicken Sie auf 'Weiter', wenn Sie "
+                                                              "weitere Beitragsdaten exportieren möchten."));
+    EXPECT_TRUE(told);
     // Account, amount and text of each booking on a payer's account, in the file's order;
     // the direct debit's booking against the bank account stands beside them.
     QStringList bookings;

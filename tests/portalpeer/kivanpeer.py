@@ -7,7 +7,9 @@ line and the body. The answers are the recorded files data/kivan-*.
 Tenants that fail the lists (GET): "fail500" answers 500, "failredirect" 302, "failcut"
 a body cut off before its announced length, "failsilent" nothing for a minute, "failhuge"
 an endless chunked body (until the caller hangs up), "failempty" an empty list.
-A change (aenderung) of a child named "Einmal500" is answered 500 the first time."""
+A change (aenderung) of a child named "Einmal500" is answered 500 the first time.
+The tenant "merkt" lists as its new contracts (GET Betreuungsvertrag/neu/<day>) the basic
+contracts it accepted, each as it was posted with the number it was given."""
 import os
 import re
 import threading
@@ -17,6 +19,7 @@ API_KEYS = ("kv-key-1", "kv-key-2")
 lock = threading.Lock()
 counts = {}
 failed_once = set()
+accepted = {}
 
 
 def handler(base, recorded, folder):
@@ -46,7 +49,7 @@ def handler(base, recorded, folder):
             if self.command == "GET":
                 if tenant.startswith("fail"):
                     return self.fail(tenant)
-                return self.get(route)
+                return self.get(tenant, route)
             return self.post(tenant, route, data.decode("utf-8"))
 
         def fail(self, tenant):
@@ -96,7 +99,12 @@ def handler(base, recorded, folder):
                 return
             return self.answer(404, recorded("kivan-404.xml"))
 
-        def get(self, route):
+        def get(self, tenant, route):
+            if re.fullmatch(r"Betreuungsvertrag/neu/\d{4}-\d\d-\d\d", route) and tenant == "merkt":
+                with lock:
+                    kept = list(accepted.get(tenant, []))
+                return self.answer(200, ("<ArrayOfBetreuungsvertragModel>%s</ArrayOfBetreuungsvertragModel>"
+                                         % "".join(kept)).encode("utf-8"))
             if re.fullmatch(r"Betreuungsvertrag/neu/\d{4}-\d\d-\d\d", route):
                 return self.answer(200, recorded("kivan-vertraege.xml"))
             if route == "Bedarfsmeldung/Aktive":
@@ -119,7 +127,11 @@ def handler(base, recorded, folder):
                     return self.answer(400, recorded("kivan-400.json"), "application/json")
                 with lock:
                     counts["contract"] = counts.get("contract", 1000) + 1
-                    return self.contract("KV-V-%d" % counts["contract"])
+                    given = "KV-V-%d" % counts["contract"]
+                    record = body[body.find("<BetreuungsvertragModel"):]
+                    accepted.setdefault(tenant, []).append(record.replace(
+                        "<Vorgangsnummer></Vorgangsnummer>", "<Vorgangsnummer>%s</Vorgangsnummer>" % given))
+                    return self.contract(given)
             if route == "Betreuungsvertrag/aenderung":
                 if "<Nachname>Einmal500</Nachname>" in body:
                     with lock:

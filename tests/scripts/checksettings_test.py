@@ -4,9 +4,11 @@
 Each case is a small C++ file planted in a temporary folder and checked on its own: a setting
 read by a literal section and key, a table of settings filled by position or not joined to the
 registry of tables, and, as the one that must pass, a table bound by name and joined, read
-through its row.
+through its row. The list of reads let pass is tried on a copy of the check in a small tree of
+its own: a line there that waits for a row fails, a read with a reason passes.
 """
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -64,6 +66,31 @@ CASES = [
 ]
 
 
+# The list of reads let pass, in a tree of its own: (name, the list's line, expected exit code,
+# a text the report must hold). The tree's one file reads [Demo] Neu by a literal key.
+LISTED = [
+    ("a read with its reason", "src/demo.cpp: [Demo] Neu -- the section is named at run time", 0, ""),
+    ("a read waiting for its row", "src/demo.cpp: [Demo] Neu -- still to be declared", 1,
+     "[Demo] Neu waits for its row"),
+    ("no line for the read", "", 1, "[Demo] Neu read by a literal key"),
+]
+
+
+def listed_case(tmp, n, line):
+    """A tree holding the check, the given list, the options' table and one reading file."""
+    tree = os.path.join(tmp, f"tree{n}")
+    os.makedirs(os.path.join(tree, "scripts"))
+    os.makedirs(os.path.join(tree, "src", "util"))
+    shutil.copy(check, os.path.join(tree, "scripts", "check-settings"))
+    shutil.copy(os.path.join(root, "src", "util", "options.h"), os.path.join(tree, "src", "util", "options.h"))
+    with open(os.path.join(tree, "scripts", "check-settings.allowed"), "w", encoding="utf-8") as f:
+        f.write(line + "\n")
+    with open(os.path.join(tree, "src", "demo.cpp"), "w", encoding="utf-8") as f:
+        f.write('QString p() { return appContext().ini(IniScope::System).get("Demo", QStringLiteral("Neu")); }\n')
+    return subprocess.run([sys.executable, os.path.join(tree, "scripts", "check-settings")], capture_output=True,
+                          text=True)
+
+
 def main():
     failed = 0
     with tempfile.TemporaryDirectory() as tmp:
@@ -75,7 +102,13 @@ def main():
             if run.returncode != want or report not in run.stdout:
                 failed += 1
                 print(f"FAIL {name}: exit {run.returncode}, wanted {want}\n{run.stdout}{run.stderr}")
-    print(f"{len(CASES) - failed} of {len(CASES)} cases as expected")
+        for n, (name, line, want, report) in enumerate(LISTED):
+            run = listed_case(tmp, n, line)
+            if run.returncode != want or report not in run.stdout:
+                failed += 1
+                print(f"FAIL {name}: exit {run.returncode}, wanted {want}\n{run.stdout}{run.stderr}")
+    total = len(CASES) + len(LISTED)
+    print(f"{total - failed} of {total} cases as expected")
     return 1 if failed else 0
 
 

@@ -33,6 +33,7 @@
 #include "ui/xformlogic.h"
 #include "users/forms/manselectforms.h"
 #include "users/sysbos.h"
+#include "users/usersettings.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/datadifflist.h"
@@ -132,8 +133,8 @@ public:
             }
         });
         connect(this, &xform::closed, this,
-                [this] { storeContext(adminSettingDefs().mansort, Value(m_sort)); });
-        m_sort = contextText(adminSettingDefs().mansort).trimmed().toUpper();
+                [this] { storeContext(userSettingDefs().mansort, Value(m_sort)); });
+        m_sort = contextText(userSettingDefs().mansort).trimmed().toUpper();
         if (m_sort != u"ORT" && m_sort != u"ID")
             m_sort = QStringLiteral("NAME");
         const QDate today = appContext().today();

@@ -33,6 +33,7 @@
 #include "ui/xformlogic.h"
 #include "users/forms/manselectforms.h"
 #include "users/sysbos.h"
+#include "users/usersettings.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/datadifflist.h"
@@ -102,9 +103,9 @@ public:
         lay->addWidget(lstMandanten, 1);
         addOkCancel(lay, *this, [this] { ok(); });
         connect(lstMandanten, &QTreeWidget::itemDoubleClicked, this, [this] { ok(); });
-        m_sort = contextText(adminSettingDefs().mansort);
+        m_sort = contextText(userSettingDefs().mansort);
         connect(this, &xform::closed, this,
-                [this] { storeContext(adminSettingDefs().mansort, Value(m_sort)); });
+                [this] { storeContext(userSettingDefs().mansort, Value(m_sort)); });
         fill(listAll);
     }
 

@@ -24,6 +24,10 @@ namespace kita {
 
 namespace {
 
+// The values a query may hold for the grid: far more than a screen shows, far less than
+// the memory of a workstation.
+constexpr qint64 kHeldBytes = 100LL * 1024 * 1024;
+
 // Runs the administrator's statements one at a time on a connection that cannot
 // write (see ReadOnlyQuery) and shows the rows; "Exportieren" puts them into a workbook.
 class sysfrmquery : public xform
@@ -94,6 +98,8 @@ private:
         QueryResult r;
         // An endless query stops at the limit of rows (a setting) and can be stopped.
         m_query->setRowLimit(int(opt::abfragemaxzeilen()));
+        // A few rows of huge values end as many rows do: the grid holds at most this much.
+        m_query->setByteLimit(kHeldBytes);
         m_stop = false;
         m_query->setKeepGoing([this] {
             QCoreApplication::processEvents();

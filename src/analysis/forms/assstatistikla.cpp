@@ -5,6 +5,7 @@
 #include "analysis/stateinrichtung.h"
 #include "analysis/statistikkiju.h"
 #include "data/datareader.h"
+#include "data/mandef.h"
 #include "io/logfile.h"
 #include "kitayear/weektimes.h"
 #include "reports/xreport.h"
@@ -412,6 +413,33 @@ void assstatistikla::buildende(QWidget *w, QVBoxLayout *v)
     v->addStretch(1);
 }
 
+namespace {
+
+// (the client's settings: group "INI", the key "section.key")
+const QString kClosingGroup = QStringLiteral("INI");
+
+QString closingKey(int year)
+{
+    return QStringLiteral("Statistik.Schliesstage") + QString::number(year);
+}
+
+} // namespace
+
+QString assstatistikla::keptschliesstage(int year)
+{
+    return GetManDef(closingKey(year), kClosingGroup, true).trimmed();
+}
+
+void assstatistikla::keepschliesstage(int year, int days)
+{
+    // Kept only where the user's number is not the calendar's: a later change of the
+    // calendar then shows, unless the user has given the number of the year.
+    if (days != statSchliesstage(year))
+        setManDef(closingKey(year), kClosingGroup, QString::number(days), true);
+    else if (!keptschliesstage(year).isEmpty())
+        deleteManDef(closingKey(year), kClosingGroup, true);
+}
+
 bool assstatistikla::Init(bool skipAfterInit)
 {
     if (!xform::Init(skipAfterInit))
@@ -457,7 +485,13 @@ bool assstatistikla::Init(bool skipAfterInit)
     chkBetrAng->setChecked(m_man.value(QStringLiteral("stbetrang")).toBool());
     chkEltIni->setChecked(m_man.value(QStringLiteral("steltini")).toBool());
     chkOGruStr->setChecked(m_man.value(QStringLiteral("stogrustr")).toBool());
-    txtSchliesstage->setValue(Value(QString::number(boStat->getschliesstage())));
+    // The closing days the user gave for the reporting year in an earlier run stand as
+    // given; else those of the facility's calendar.
+    const int calendar = boStat->getschliesstage();
+    const QString kept = keptschliesstage(boStat->dstichtag.year());
+    if (!kept.isEmpty())
+        boStat->nschliesstage = kept.toInt();
+    txtSchliesstage->setValue(Value(kept.isEmpty() ? QString::number(calendar) : kept));
     txtExportPfad->afterforminit();
     optDrucker->setChecked(true);
     gotopage(1);
@@ -543,6 +577,7 @@ bool assstatistikla::leaveangaben()
         return false;
     }
     boStat->nschliesstage = tage;
+    keepschliesstage(boStat->dstichtag.year(), tage);
     writeclient({{QStringLiteral("stzeitvon"), Value(von)},
                  {QStringLiteral("stzeitbis"), Value(bis)},
                  {QStringLiteral("stmigeschl"), Value(chkMiGeschl->isChecked())},

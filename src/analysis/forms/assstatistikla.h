@@ -78,6 +78,10 @@ private:
     void enterausgabe();
     void enterende();
     bool writeclient(const QList<QPair<QString, Value>> &values);
+    // The closing days of the reporting year that the user gave in an earlier run, as
+    // kept in the client's definitions ("" none), and keeping them.
+    static QString keptschliesstage(int year);
+    static void keepschliesstage(int year, int days);
     void openhelp(const QString &file);
     void showcodetexthint();
 };

@@ -201,7 +201,8 @@ TEST_F(ModelEditor, ACancelledNewModelLeavesNoAnalysisBehind)
         EXPECT_TRUE(button(w, QStringLiteral("cmdSend"))->isHidden());
         QTest::mouseClick(control<QCheckBox>(w, QStringLiteral("chkBezirk")), Qt::LeftButton);
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Analyse bearbeiten (2024/2025 Bezirksförderung)"));
-        prompter.expectChoice(QStringLiteral("Änderungen speichern"), QStringLiteral("N"));
+        prompter.expectChoice(QStringLiteral("Möchten Sie den neuen Eintrag speichern?"),
+                              QStringLiteral("N"));
         clickButton(w, QStringLiteral("cmdCancel"));
     });
     registry.doform(QStringLiteral("demanalyse"),

@@ -627,6 +627,69 @@ TEST_P(CentralEvaluations, TheFundingAndOlderAnnualEvaluationsOfTheBookedFacilit
     }
 }
 
+// A facility of its own group whose carer is skilled: its months are funded, so each
+// municipality's rows carry the quality bonus of the base funding (the year's bonus of 79,94
+// over twice the base value of 1.521,62: 570,61 gives 14,99 and 380,41 gives 9,99).
+TEST_P(CentralEvaluations, TheFundingByMunicipalityOfAFacilityWithSkilledStaffCarriesTheQualityBonus)
+{
+    exec("INSERT INTO %1 (mangrpnr, name, dioezese) VALUES (6, 'Qualität', 'A')", "sysmgr");
+    member(9, 6);
+    exec("UPDATE %1 SET einrnrkir = '09-900' WHERE mannr = 9", "sysman");
+    for (const auto &[gemnr, bez, gemkz, seat] :
+         {std::tuple{1, "Markt", "9174135", true}, std::tuple{2, "Au", "9174136", false}})
+        insert("gemeinde",
+               {QStringLiteral("gemnr"), QStringLiteral("bez"), QStringLiteral("gemkz"),
+                QStringLiteral("sitzgem"), QStringLiteral("mnr")},
+               {Value(qint64(gemnr)), Value(QString::fromUtf8(bez)), Value(QString::fromLatin1(gemkz)),
+                Value(seat), Value(qint64(9))});
+    // As facility 7's two children: an integrative child under three 09:00 to 11:00 from the
+    // seat municipality, a child from three 07:00 to 12:15 from the other.
+    const struct
+    {
+        qint64 kindnr, gemnr;
+        QDate born;
+        const char *zeiten, *gewkat;
+    } children[] = {
+        {40, 1, QDate(2023, 6, 1), "09:00|11:00||#09:00|11:00||#09:00|11:00||#09:00|11:00||#09:00|11:00||",
+         "5"},
+        {41, 2, QDate(2021, 5, 1), "07:00|12:15||#07:00|12:15||#07:00|12:15||#07:00|12:15||#07:00|12:15||",
+         "1"},
+    };
+    for (const auto &c : children) {
+        insert("kind",
+               {QStringLiteral("kindnr"), QStringLiteral("name"), QStringLiteral("gebdatum"),
+                QStringLiteral("mnr"), QStringLiteral("status"), QStringLiteral("aufndat")},
+               {Value(c.kindnr), Value(QStringLiteral("Kind")), Value(c.born), Value(qint64(9)),
+                Value(QStringLiteral("+")), Value(QDate(2024, 9, 1))});
+        insert("belegung",
+               {QStringLiteral("idnr"), QStringLiteral("kindnr"), QStringLiteral("belvon"),
+                QStringLiteral("art"), QStringLiteral("zeiten"), QStringLiteral("gewkat"),
+                QStringLiteral("behindert"), QStringLiteral("gemnr"), QStringLiteral("mnr")},
+               {Value(c.kindnr), Value(c.kindnr), Value(QDate(2024, 9, 1)), Value(QStringLiteral("0")),
+                Value(QString::fromLatin1(c.zeiten)), Value(QString::fromLatin1(c.gewkat)),
+                Value(QLatin1String(c.gewkat) == QLatin1String("5")), Value(c.gemnr), Value(qint64(9))});
+    }
+    // The skilled carer ("E", an educator), 39 hours a week since the Didi year began.
+    insert("adressen",
+           {QStringLiteral("adrnr"), QStringLiteral("name"), QStringLiteral("mitarb"), QStringLiteral("mnr")},
+           {Value(qint64(40)), Value(QStringLiteral("Fach")), Value(true), Value(qint64(9))});
+    insert("mitarb", {QStringLiteral("adrnr"), QStringLiteral("eintrdatum"), QStringLiteral("mnr")},
+           {Value(qint64(40)), Value(QDate(2020, 1, 1)), Value(qint64(9))});
+    insert("anstell",
+           {QStringLiteral("idnr"), QStringLiteral("adrnr"), QStringLiteral("beginndat"),
+            QStringLiteral("arbzeit"), QStringLiteral("qualifik"), QStringLiteral("mnr")},
+           {Value(qint64(40)), Value(qint64(40)), Value(QDate(2024, 9, 1)), Value(Money::fromWhole(39)),
+            Value(QStringLiteral("E")), Value(qint64(9))});
+
+    bodioeauswert run;
+    choose(run, "FoerdNachGemeinde", "FoerderungNachGemeinden", "CSV", 6);
+    prompter.expectMessage(QStringLiteral("1 Einrichtungen ausgewertet."));
+    ASSERT_TRUE(run.doauswert());
+    EXPECT_EQ(QString::fromUtf8(contents(run.out.cexportfile)),
+              QString::fromUtf8(golden("FoerderungNachGemeinden-qualitaet.csv")));
+    EXPECT_EQ(appContext().clientNumber(), 1);
+}
+
 TEST_P(CentralEvaluations, TheDeclinedFeeIncomeAnalysisWritesNothing)
 {
     bodioeauswert run;

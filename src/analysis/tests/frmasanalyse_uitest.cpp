@@ -169,7 +169,8 @@ TEST_F(Overview, TheShownYearBecomesANewAnalysisModel)
     QString title;
     whenModal([&](QWidget *w) {
         title = w->windowTitle();
-        prompter.expectChoice(QStringLiteral("Änderungen speichern"), QStringLiteral("N"));
+        prompter.expectChoice(QStringLiteral("Möchten Sie den neuen Eintrag speichern?"),
+                              QStringLiteral("N"));
         clickButton(w, QStringLiteral("cmdCancel"));
     });
     prompter.expectQuestion(

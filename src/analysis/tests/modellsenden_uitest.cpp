@@ -152,7 +152,8 @@ TEST_F(ModelSending, TheExportOffersTheFolderChosenLast)
             prompter.expectMessage(QStringLiteral("Die Analysedaten wurden in die Datei"));
             clickButton(w, QStringLiteral("cmdExport"));
             prompter.allowMessages(false);
-            prompter.expectChoice(QStringLiteral("Änderungen speichern"), QStringLiteral("N"));
+            prompter.expectChoice(QStringLiteral("Möchten Sie den neuen Eintrag speichern?"),
+                                  QStringLiteral("N"));
             clickButton(w, QStringLiteral("cmdCancel"));
         });
         formsRegistry().doform(QStringLiteral("demanalyse"),

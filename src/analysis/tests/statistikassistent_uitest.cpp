@@ -132,12 +132,13 @@ TEST_F(StatistikAssistent, TheStatisticsFileOfTheFacilityEqualsTheGoldenFile)
           "1 Kinder wurden vom Schulbesuch zurückgestellt.",
           "Es wurden 7 Personen im Bereich pädagogisches- und Verwaltungspersonal ermittelt.",
           "Es wurden 2 Personen im Bereich hauswirtschaftlich/technisches Personal ermittelt.",
-          "Info: In einer Gruppe werden nur 1 Kinder betreut!",
+          "Info: In einer Gruppe werden nur 1 Kind betreut!",
           "Info: In einer Gruppe werden nur 5 Kinder betreut!"})
         EXPECT_TRUE(protocol.contains(
             QString::fromUtf8(t).replace(QStringLiteral("Kinder sind"), QStringLiteral("Kindern sind"))))
             << t;
-    for (const char *t : {"Kind: Kind01 A", "Kind: Kind24 A", "Kind: Kind25 A", "Personal sind"})
+    for (const char *t :
+         {"Kind: Kind01 A", "Kind: Kind24 A", "Kind: Kind25 A", "Personal sind", "nur 1 Kinder"})
         EXPECT_FALSE(protocol.contains(QString::fromUtf8(t))) << t;
 
     clickButton(f, QStringLiteral("cmdWeiter"));

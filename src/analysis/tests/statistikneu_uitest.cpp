@@ -288,6 +288,43 @@ TEST_F(NewFacilityStatistics, StepTwoRefusesTimesAndOperatorDataTheFileCannotRep
     }
 }
 
+// The closing days the user gives on step 2 stand in the next run of the assistant; the
+// calendar's number given again lets the calendar count once more.
+TEST_F(NewFacilityStatistics, TheClosingDaysGivenAreKeptForTheNextRun)
+{
+    seed.sql("UPDATE sys.sysman SET sttrart = '02', strechtsf = '01'");
+    const auto run = [this](const char *given, const char *expected) {
+        assstatistikla *f = open();
+        ASSERT_NE(f, nullptr);
+        clickButton(f, QStringLiteral("cmdWeiter"));
+        ASSERT_EQ(f->page(), 7);
+        EXPECT_EQ(f->txtSchliesstage->text(), QString::fromLatin1(expected));
+        if (given) {
+            f->txtSchliesstage->clear();
+            typeInto(f->txtSchliesstage, QString::fromLatin1(given));
+            clickButton(f, QStringLiteral("cmdWeiter"));
+            EXPECT_EQ(f->page(), 2) << prompter.texts().join(u'\n').toStdString();
+        }
+        clickButton(f, QStringLiteral("cmdAbbrechen"));
+        QApplication::processEvents();
+        // The run is over: its form leaves the registry, as the program's window does.
+        EXPECT_TRUE(registry.closeallforms());
+        EXPECT_EQ(registry.count(), 0);
+    };
+    // The calendar counts 13; the user gives 25, the next run shows 25.
+    run("25", "13");
+    EXPECT_EQ(
+        queryRows(db(), QStringLiteral(
+                            "SELECT deftext FROM sys.sysmpr WHERE defkey = 'Statistik.Schliesstage2026'")),
+        QStringList{QStringLiteral("25")});
+    run("13", "25");
+    EXPECT_EQ(
+        queryRows(db(), QStringLiteral(
+                            "SELECT count(*) FROM sys.sysmpr WHERE defkey = 'Statistik.Schliesstage2026'")),
+        QStringList{QStringLiteral("0")});
+    run(nullptr, "13");
+}
+
 // A qualified person without a group is named with that fault, not as a facility without
 // qualified staff.
 TEST_F(NewFacilityStatistics, AQualifiedPersonWithoutAGroupIsNamedWithTheMissingGroup)

@@ -1,5 +1,6 @@
 #include "correspondence/forms/dashboardform.h"
 
+#include "app/appsettings.h"
 #include "children/masernschutz.h"
 #include "correspondence/forms/keyfigures.h"
 #include "correspondence/hooks.h"
@@ -432,11 +433,9 @@ private:
     // number of the client group's ini; none counts as 91 days back.
     static QDate lastCleanup(const QDate &today)
     {
-        const QString stored = appContext()
-                                   .ini(IniScope::Group)
-                                   .get(QStringLiteral("Datenbereinigung"),
-                                        QStringLiteral("M") + QString::number(appContext().clientNumber()))
-                                   .trimmed();
+        const SettingDef client =
+            appSettingDefs().letztebereinigung.keyed(QString::number(appContext().clientNumber()));
+        const QString stored = IniRows(appContext().ini(IniScope::Group)).text(client).trimmed();
         const QDate d = QDate::fromString(stored, QStringLiteral("dd.MM.yyyy"));
         return d.isValid() ? d : today.addDays(-91);
     }

@@ -301,6 +301,12 @@ TEST_F(FeeNotices, ANewInstallationPrintsTheShippedNoticeOfTheDeterminedFees)
     // The first payer pays by direct debit: the mandate and the facility's creditor id.
     EXPECT_TRUE(pages.at(0).contains(QStringLiteral("DE98ZZZ09999999999")))
         << pages.join(QStringLiteral("\n-----\n")).toStdString();
+    // The second pays by transfer ("Ü" in the fee data): the transfer to the facility's account.
+    EXPECT_TRUE(pages.at(1).contains(QStringLiteral("Überweisung auf das Konto der Kindertageseinrichtung")))
+        << pages.at(1).toStdString();
+    // The fees determined in print mode fall due on the day the user gave on page 1.
+    for (const QString &page : pages)
+        EXPECT_TRUE(page.contains(QStringLiteral("Fällig am: 20.03.2025"))) << page.toStdString();
 }
 
 } // namespace

@@ -278,6 +278,40 @@ TEST_F(CursorFacadeTest, DropRemovesTableAndCursor)
     EXPECT_FALSE(topen(QStringLiteral("%d\\kind")));
 }
 
+// A query the database refuses, as it compiles or as it runs, is told with the database's
+// reason by create and by fill, read before the half-made cursor went; the old cursor of
+// the name is gone.
+TEST_F(CursorFacadeTest, ARefusedQueryKeepsTheDatabasesReason)
+{
+    const QString overflow = QStringLiteral("SELECT abs(-9223372036854775807 - 1) AS x FROM main.kind");
+    const struct
+    {
+        const char *what;
+        QString select;
+        cursor::TypeHints hints;
+        const char *reason;
+    } cases[] = {
+        {"does not compile", QStringLiteral("SELECT nosuch FROM main.kind"), {}, "nosuch"},
+        {"fails on its first row", overflow, {}, "integer overflow"},
+        {"fails as it fills", overflow, {{QStringLiteral("x"), u'I'}}, "integer overflow"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(cursor::create(db(), QStringLiteral("curfail"), QStringLiteral("SELECT 1 AS x")));
+        QString error;
+        EXPECT_FALSE(cursor::create(db(), QStringLiteral("curfail"), c.select, {}, c.hints, &error));
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
+        EXPECT_FALSE(cursor::exists(db(), QStringLiteral("curfail")));
+        if (!c.hints.isEmpty())
+            continue;
+        error.clear();
+        Connection::ErrorKind kind = Connection::ErrorKind::None;
+        EXPECT_EQ(cursor::fill(db(), db(), QStringLiteral("curfail"), c.select, {}, &error, &kind), -1);
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
+        EXPECT_EQ(kind, Connection::ErrorKind::Other);
+    }
+}
+
 // Rows read elsewhere fill a cursor in their order with every value, over many
 // statements' worth of rows and a last short one, for a narrow and a wide result.
 TEST_F(CursorFacadeTest, RowsFromElsewhereFillACursorInTheirOrder)

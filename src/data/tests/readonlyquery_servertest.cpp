@@ -6,6 +6,7 @@
 #include "data/sqliteconnection.h"
 #include "server/mariadbenv.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -82,6 +83,24 @@ TEST_F(LocalReadOnlyQuery, AnEndlessQueryStopsAtTheRowLimitOrWhenCancelled)
     EXPECT_EQ(asked, 50);
 }
 
+// Rows of huge values end at the byte limit as many rows end at the row limit: what is held
+// stays bounded instead of running out of memory.
+TEST_F(LocalReadOnlyQuery, HugeRowsStopAtTheByteLimit)
+{
+    q.setRowLimit(10000);
+    q.setByteLimit(20 * 1024 * 1024);
+    QueryResult r;
+    ASSERT_TRUE(
+        q.run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i, "
+                             "replace(hex(zeroblob(100000)), '00', 'xy') FROM n"),
+              r))
+        << q.lastError().toStdString();
+    EXPECT_TRUE(q.truncated());
+    // 200,000 characters of two bytes each: 52 rows fit into 20 MiB, the 53rd does not.
+    EXPECT_EQ(r.size(), 52);
+    EXPECT_EQ(r.rows.at(0).at(1).toString().size(), 200000);
+}
+
 TEST_F(LocalReadOnlyQuery, WritingStatementsAreRefusedAndChangeNothing)
 {
     const qint64 before = rows();
@@ -142,6 +161,53 @@ TEST_F(ServerReadOnlyQuery, AnEndlessQueryStopsAtTheRowLimit)
         << q.lastError().toStdString();
     EXPECT_EQ(r.size(), 10000);
     EXPECT_TRUE(q.truncated());
+}
+
+// On the server a long query is asked between the parts of its rows whether to go on, and
+// huge rows end at the byte limit.
+TEST_F(ServerReadOnlyQuery, AQueryIsCancelledBetweenItsPartsAndHugeRowsStopAtTheByteLimit)
+{
+    const QString million = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                           "WHERE i < 1000) SELECT x.i FROM n x, n y");
+    int asked = 0;
+    q.setKeepGoing([&asked] { return ++asked < 3; });
+    QueryResult r;
+    EXPECT_FALSE(q.run(million, r));
+    EXPECT_TRUE(q.cancelled());
+    EXPECT_EQ(q.lastError(), QStringLiteral("Abfrage abgebrochen."));
+    EXPECT_EQ(asked, 3);
+    EXPECT_TRUE(r.isEmpty());
+
+    q.setKeepGoing({});
+    q.setRowLimit(10000);
+    q.setByteLimit(20 * 1024 * 1024);
+    ASSERT_TRUE(
+        q.run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                             "1000) SELECT i, REPEAT('x', 200000) FROM n"),
+              r))
+        << q.lastError().toStdString();
+    EXPECT_TRUE(q.truncated());
+    EXPECT_EQ(r.size(), 52);
+}
+
+// A statement the server works on long before its first row: "Abfrage abbrechen" stops it
+// on the server (the two minutes of the statement are not waited for).
+TEST_F(ServerReadOnlyQuery, AStatementBeforeItsFirstRowIsStoppedOnTheServer)
+{
+    int asked = 0;
+    q.setKeepGoing([&asked] { return ++asked < 5; });
+    QueryResult r;
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(q.run(QStringLiteral("SELECT SLEEP(120)"), r));
+    EXPECT_LT(t.elapsed(), 60000);
+    EXPECT_TRUE(q.cancelled());
+    EXPECT_EQ(q.lastError(), QStringLiteral("Abfrage abgebrochen."));
+    EXPECT_EQ(asked, 5);
+    // The connection serves the next statement.
+    q.setKeepGoing([] { return true; });
+    ASSERT_TRUE(q.run(QStringLiteral("SELECT a FROM t ORDER BY a"), r)) << q.lastError().toStdString();
+    EXPECT_EQ(r.size(), 2);
 }
 
 TEST_F(ServerReadOnlyQuery, ReadsAndRefusesEveryWrite)

@@ -118,6 +118,22 @@ protected:
     const QDate feb1{2025, 2, 1}, feb28{2025, 2, 28};
 };
 
+// The installation's own kinds of absence, FZID1 to FZID20 of the system's ini as
+// "intern-code-text": each entry is read under its number, gaps and blanks passed over.
+TEST_F(AbsenceExport, TheInstallationsKindsOfAbsenceAreReadFromTheirNumberedEntries)
+{
+    for (const auto &[key, value] : {std::pair{"FZID1", "K-07-Krank"}, std::pair{"FZID3", " U-05-Urlaub "},
+                                     std::pair{"FZID4", "  "}, std::pair{"FZID20", "F-17-Fortbildung"}})
+        ASSERT_TRUE(sysini.set(QStringLiteral("ExportFehlzeiten"), QString::fromLatin1(key),
+                               Value(QString::fromLatin1(value))));
+    diCSVFehlzeitenKVZ kvz;
+    ASSERT_TRUE(kvz.setVarFZArten());
+    EXPECT_EQ(kvz.afzid.count(), 3);
+    EXPECT_EQ(kvz.afzid.getExternFZID(QStringLiteral("K"), QString()), QStringLiteral("07"));
+    EXPECT_EQ(kvz.afzid.getExternFZID(QStringLiteral("U"), QString()), QStringLiteral("05"));
+    EXPECT_EQ(kvz.afzid.getExternFZID(QStringLiteral("F"), QString()), QStringLiteral("17"));
+}
+
 TEST_F(AbsenceExport, KvzWritesChangedDeletedAndNewRecordsAndMarksOnlyWhatItWrote)
 {
     february();

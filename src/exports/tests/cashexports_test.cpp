@@ -11,6 +11,7 @@
 #include "exports/cipkomexport.h"
 #include "exports/cityntexport.h"
 #include "exports/exportsinstall.h"
+#include "exports/fixedcashexport.h"
 #include "exports/hkrexport.h"
 #include "exports/varialexport.h"
 #include "exports/vlkommexport.h"
@@ -881,6 +882,47 @@ TEST_F(VarialExport, RefusesAFeeTypeAccountThatIsNoNumberOfAtMostEightDigits)
     exec("UPDATE main.beitrart SET kostenst = '110/190' WHERE bartnr = 1");
     exportRun("VARIAL");
     EXPECT_TRUE(result) << prompter.messages().join(u'\n').toStdString();
+}
+
+// Two exporters of the cash skeleton: one whose files book a fee type's account in a field
+// of three digits, and one whose files carry no account in such a field.
+class ThreeDigitAccounts : public FixedCashExport
+{
+protected:
+    QStringList clientchecks() override { return {QStringLiteral("Es ist keine Kundennummer eingetragen.")}; }
+    int accountdigits() const override { return 3; }
+};
+class NoAccountField : public FixedCashExport
+{
+};
+
+// The account check is the skeleton's: an exporter gives the digits of its field and no
+// check of its own, and its client checks come first.
+TEST_F(CashExports, TheSkeletonChecksTheFeeTypeAccountsForTheFieldOfEveryCashExporter)
+{
+    const struct
+    {
+        const char *account;
+        bool refused;
+    } cases[] = {{"110/190", false}, {"KST-GB", true}, {"1234/5", true}, {"", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.account);
+        exec(("UPDATE main.beitrart SET kostenst = '" + QByteArray(c.account) + "' WHERE bartnr = 1")
+                 .constData());
+        makeRun();
+        ThreeDigitAccounts three;
+        three.ocalcbeitrag = run.get();
+        const QString shown = three.validateexportpar();
+        const QString refusal = QStringLiteral("Das Konto '%1' der Beitragsart 'Grundbeitrag' ist keine "
+                                               "Kontonummer mit höchstens 3 Ziffern.")
+                                    .arg(QString::fromLatin1(c.account).section(u'/', 0, 0));
+        EXPECT_EQ(shown, c.refused ? QStringLiteral("Es ist keine Kundennummer eingetragen.\r") + refusal
+                                   : QStringLiteral("Es ist keine Kundennummer eingetragen."));
+        NoAccountField text;
+        text.ocalcbeitrag = run.get();
+        EXPECT_EQ(text.validateexportpar(), QString());
+        three.ocalcbeitrag = text.ocalcbeitrag = nullptr;
+    }
 }
 
 TEST_F(VarialExport, StopsWhenTheCommunicationFileCannotBeWritten)

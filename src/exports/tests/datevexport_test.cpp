@@ -182,6 +182,8 @@ TEST_F(DatevExport, TheRunWritesItsFourFilesAsTheFieldListsGiveThem)
     EXPECT_EQ(e->ndebitorencount, 3);
     EXPECT_EQ(e->nmandatecount, 1);
     EXPECT_EQ(e->cfilename, QDir(out.path()).filePath(kExtern));
+    // The bookings stand in two files, both named for the protocol.
+    EXPECT_EQ(e->cfilenames, kBookings + u'\r' + kExtern);
     for (const auto &[name, header, count] : {std::tuple{kBookings, 2, 116}, std::tuple{kExtern, 2, 116},
                                               std::tuple{kDebtors, 2, 243}, std::tuple{kMandates, 1, 18}}) {
         const QList<QStringList> r = records(name);
@@ -214,6 +216,29 @@ TEST_F(DatevExport, TheHeaderGivesTheFiscalYearStartAndAValidAccountLength)
         EXPECT_EQ(f.at(0), QStringLiteral("20260320140509000"));
         EXPECT_EQ(f.at(7), QString::fromLatin1(c.fiscal)) << c.start;
         EXPECT_EQ(f.at(8), QString::fromLatin1(c.accounts)) << c.length;
+    }
+}
+
+TEST_F(DatevExport, TheHeaderNamesTheUserWhoExportedAlsoTheSystemAdministrator)
+{
+    // Field 9 of every file's header: the exporting user's full name, quoted. The system
+    // administrator (SYSADMIN) has no user row and is named as the program names him.
+    exec("CREATE TABLE IF NOT EXISTS sys.sysuse (usernr INTEGER, fullname TEXT)");
+    exec("INSERT INTO sys.sysuse (usernr, fullname) VALUES (7, 'Eva Muster')");
+    struct Case
+    {
+        qint64 user;
+        const char *field;
+    } cases[] = {{99999, "\"Systemadministrator\""}, {7, "\"Eva Muster\""}, {8, "\"\""}};
+    for (const Case &c : cases) {
+        ictx.m_userNumber = c.user;
+        for (const QString &name : {kBookings, kExtern, kDebtors, kMandates})
+            QFile::remove(QDir(out.path()).filePath(name));
+        auto e = exporter();
+        ASSERT_TRUE(e->createexportfile()) << prompter.messages().join(u';').toStdString();
+        for (const QString &name : {kBookings, kExtern, kDebtors})
+            EXPECT_EQ(records(name).value(0).value(8), QString::fromLatin1(c.field))
+                << name.toStdString() << " user " << c.user;
     }
 }
 

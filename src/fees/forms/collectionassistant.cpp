@@ -423,7 +423,10 @@ void assbeitragserhebung::filllist()
     }
     lblAnzahl->setText(QStringLiteral("Fällige Beiträge: ") + QString::number(r.size()));
     lblSumme->setText(QStringLiteral("Summe: ") + YToC(Value(run.totals.ngesamtbetrag), true));
-    lblSummeJA->setText(YToC(Value(run.totals.njagesamtbetrag), true));
+    // The youth offices' share stands under its column with the column's name, and only
+    // where a youth office pays: a bare "0,00" beside the count said nothing.
+    lblSummeJA->setText(QStringLiteral("Zuschuss JA: ") + YToC(Value(run.totals.njagesamtbetrag), true));
+    lblSummeJA->setVisible(run.totals.njagesamtbetrag != Money());
     lblLS->setText(QStringLiteral("Lastschriften: ") + QString::number(run.totals.nzahlartls) +
                    QStringLiteral("    Summe Lastschriften: ") + YToC(Value(run.totals.nbetzahlartls), true));
     lblGS->setText(QStringLiteral("Gutschriften: ") + QString::number(run.totals.nzahlartgs) +

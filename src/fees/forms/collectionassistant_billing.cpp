@@ -35,7 +35,9 @@
 #include "util/strings.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -79,6 +81,13 @@ bool assbeitragserhebung::validateabrechnungsmode()
     // The month is billed again only once the earlier billing is undone: a run that
     // cannot be undone stops here with its reason.
     if (e.run > 0) {
+        // Bookings already handed on stay with the accounting system: the user is told
+        // which files they are in before the run is undone.
+        const QString handed = deliveredquestion(e.run);
+        if (!handed.isEmpty() && !MsgConfirm(handed)) {
+            cabrmode.clear();
+            return false;
+        }
         const QString refused =
             undobeitragslauf(e.run, run.parameters.nbeitragsschema, day, run.parameters.cbeitragsschemaname);
         if (!refused.isEmpty()) {
@@ -299,7 +308,37 @@ bool assbeitragserhebung::exportbeitraege(xlogfile &log)
                            "abgebrochen!</b></p>"));
     else if (boBExport->nexportcount == 0)
         log.add(QStringLiteral("<p><b>Es konnte keine Exportdatei angelegt werden.</b></p>"));
-    else
+    else if (!boBExport->cdebfilename.isEmpty() || !boBExport->cfilenames.isEmpty()) {
+        // Several files went out: the folder once, then each file, so that the user takes
+        // the debtors (and mandates) into the accounting system with the bookings.
+        const auto name = [](const QString &file) { return QFileInfo(file).fileName().toHtmlEscaped(); };
+        QString text =
+            QStringLiteral("<p>Die Exportdateien wurden im Verzeichnis<br /><b>") +
+            QDir::toNativeSeparators(QFileInfo(boBExport->cfilename).absolutePath() + u'/').toHtmlEscaped() +
+            QStringLiteral("</b> abgelegt.</p>");
+        if (!boBExport->cdebfilename.isEmpty()) {
+            // Bookings split over several files (DATEV's external payers) are all named.
+            const QString bookings =
+                boBExport->cfilenames.isEmpty()
+                    ? name(boBExport->cfilename)
+                    : boBExport->cfilenames.toHtmlEscaped().replace(u'\r', QStringLiteral("<br />"));
+            text += QStringLiteral("<p>Debitoren: <b>") + name(boBExport->cdebfilename) +
+                    QStringLiteral("</b><br />") + QString::number(boBExport->ndebitorencount) +
+                    QStringLiteral(" Debitoren wurden exportiert.</p><p>Buchungen: <b>") + bookings +
+                    QStringLiteral("</b><br />") + QString::number(boBExport->nexportcount) +
+                    QStringLiteral(" Buchungen wurden exportiert.</p>");
+            if (boBExport->mandatecount() > 0)
+                text += QStringLiteral("<p>Mandate: <b>") + name(boBExport->mandatefilename()) +
+                        QStringLiteral("</b><br />") + QString::number(boBExport->mandatecount()) +
+                        QStringLiteral(" Mandate wurden exportiert.</p>");
+        } else {
+            text += QStringLiteral("<p><b>") +
+                    boBExport->cfilenames.toHtmlEscaped().replace(u'\r', QStringLiteral("<br />")) +
+                    QStringLiteral("</b></p>");
+        }
+        log.add(text + QStringLiteral("<p>Die erstellten Exportdateien können jetzt in Ihrem "
+                                      "Buchhaltungsverfahren importiert werden.</p>"));
+    } else
         log.add(QStringLiteral("<p>Die Exportdatei wurde abgelegt:<br /><b>") +
                 boBExport->cfilename.toHtmlEscaped() + QStringLiteral("</b><br />") +
                 QString::number(boBExport->nbuchungencount) +

@@ -435,7 +435,7 @@ void assbeitragserhebung::buildexportlog(QWidget *w, QVBoxLayout *v)
     htmExport = new QTextBrowser(w);
     htmExport->setObjectName(QStringLiteral("htmExport"));
     v->addWidget(htmExport, 1);
-    v->addWidget(new QLabel(QStringLiteral("Klicken Sie auf 'Weiter', wenn Sie weitere Beitrags- daten "
+    v->addWidget(new QLabel(QStringLiteral("Klicken Sie auf 'Weiter', wenn Sie weitere Beitragsdaten "
                                            "exportieren möchten."),
                             w));
     v->addWidget(new QLabel(QStringLiteral("Mit 'Beenden' verlassen Sie den Assistenten."), w));

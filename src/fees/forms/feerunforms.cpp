@@ -175,6 +175,9 @@ private:
                               QStringLiteral("l.blnr = ?"), {Value(run)}, QString(), r))
                 continue;
             const QDate day = r.value(0, QStringLiteral("ausfdatum")).toDate();
+            const QString handed = deliveredquestion(run);
+            if (!handed.isEmpty() && !MsgConfirm(handed))
+                continue;
             const QString key = assbeitragserhebung::lockkey(day);
             if (!applicationLock().set(key,
                                        QStringLiteral("Die Beiträge dieses Monats werden derzeit von einer "

@@ -7,6 +7,7 @@
 #include "fees/bbeleg.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
+#include "fees/feesettings.h"
 #include "fees/forms/automengen.h"
 #include "io/logfile.h"
 #include "ui/forms/controls.h"
@@ -143,15 +144,15 @@ frmeditvarbeitraege::frmeditvarbeitraege(bocalcbbelege &run) : m_run(run)
     cmdImport->setToolTip(QStringLiteral("Menge oder Betrag aus Datei importieren"));
     cmdImport->setEnabled(false);
     connect(cmdImport, &QPushButton::clicked, this, [this] {
-        const QString key = QStringLiteral("ImportVariableBeitraegePfad");
+        const SettingDef &folder = exportSettingDefs().importvariablebeitraegepfad;
         const IniProfile &user = appContext().ini(IniScope::User);
-        QString start = user.get(QStringLiteral("Daten"), key).trimmed();
+        QString start = IniRows(user).text(folder).trimmed();
         if (start.isEmpty())
-            start = appContext().ini(IniScope::System).get(QStringLiteral("Daten"), key).trimmed();
+            start = IniRows(appContext().ini(IniScope::System)).text(folder).trimmed();
         const QString file = getFileExt(start, QString(), QString());
         if (file.isEmpty())
             return;
-        user.set(QStringLiteral("Daten"), key, Value(QFileInfo(file).absolutePath()));
+        IniRows(user).write(folder, Value(QFileInfo(file).absolutePath()));
         importfile(file);
     });
 

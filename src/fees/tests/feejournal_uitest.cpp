@@ -7,6 +7,7 @@
 #include "data/cursors.h"
 #include "fees/feejournal.h"
 #include "fees/forms/feeforms.h"
+#include "io/officemerge.h"
 #include "reports/auswert.h"
 #include "reports/hooks.h"
 #include "reports/xreport.h"
@@ -23,9 +24,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -284,6 +288,65 @@ TEST_F(FeeJournal, TheJournalAndTheOpenPositionsPrintTheirRows)
     EXPECT_FALSE(open.contains(QStringLiteral("Essen Nov")));
     reportsHooks().reportDialog = nullptr;
     uiHooks().listResultReportRunner = nullptr;
+}
+
+// The journal found in its form and printed into a spreadsheet, as the print dialog's
+// spreadsheet choice writes it: LibreOffice reads its years, months and amounts as numbers and
+// the payment day as a date, so that the amounts add up.
+TEST_F(FeeJournal, TheJournalPrintedFromItsFormIsASpreadsheetOfNumbersAndDates)
+{
+    QTemporaryDir folders;
+    for (const char *m : {"a", "r", "u", "t", "s"})
+        ctx.setFolder(QChar::fromLatin1(*m), folders.filePath(QString::fromLatin1(m)));
+    ASSERT_TRUE(installShippedDefinitions());
+    ASSERT_TRUE(installShippedLayouts());
+    AuswertUpdate(false);
+    uiHooks().listResultReportRunner = [](const QString &request, const QString &cursorName,
+                                          const QList<Value> &marked) {
+        xreport::Caller c;
+        c.list = marked;
+        DoReport(request, cursorName, c);
+        return true;
+    };
+    const QString xlsx = folders.filePath(QStringLiteral("journal.xlsx"));
+    reportsHooks().reportDialog = [&xlsx](xreport &r, QChar) {
+        r.lexport = true;
+        r.cexpmode = QStringLiteral("XLS");
+        r.cexportfile = xlsx;
+        return true;
+    };
+    const auto unhook = qScopeGuard([] {
+        reportsHooks().reportDialog = nullptr;
+        uiHooks().listResultReportRunner = nullptr;
+    });
+    xselectform *journal = open(QStringLiteral("dsfBeitragsjournal"));
+    ASSERT_NE(journal, nullptr);
+    typeInto(journal, QStringLiteral("txtKind"), QStringLiteral("sonne"));
+    search(journal);
+    clickButton(journal, QStringLiteral("cmdDsPrint"));
+    ASSERT_TRUE(QFileInfo::exists(xlsx));
+
+    const QString soffice = LibreOffice::find();
+    ASSERT_FALSE(soffice.isEmpty()) << "LibreOffice is needed to read the spreadsheet back";
+    QTemporaryDir profile, converted;
+    QProcess p;
+    p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
+                      QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("fods"),
+                      QStringLiteral("--outdir"), converted.path(), xlsx});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    QFile f(converted.filePath(QStringLiteral("journal.fods")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << p.readAllStandardError().toStdString();
+    const QString fods = QString::fromUtf8(f.readAll());
+    double sum = 0;
+    static const QRegularExpression cell(QStringLiteral(
+        "office:value-type=\"(?:float|currency|percentage)\"[^>]*office:value=\"([-0-9.]+)\""));
+    for (auto it = cell.globalMatch(fods); it.hasNext();)
+        sum += it.next().captured(1).toDouble();
+    // Lea Sonne's billed positions: the November fee of 30,00 and meals of 60,00, the December
+    // meals of 60,00 paid on 1 December: three times 2025, the months 11 + 11 + 12 and 150,00.
+    EXPECT_DOUBLE_EQ(sum, 3 * 2025 + 34 + 150) << fods.toStdString();
+    EXPECT_EQ(fods.count(QStringLiteral("office:value-type=\"date\"")), 1) << fods.toStdString();
+    EXPECT_TRUE(fods.contains(QStringLiteral("office:date-value=\"2025-12-01")));
 }
 
 // The journal and the list of open positions are two lists over the positions: each

@@ -43,6 +43,8 @@ public:
     {
         return which == IniScope::System ? static_cast<const IniProfile &>(m_system) : m_group;
     }
+    qint64 userNumber() const override { return m_userNumber; }
+    qint64 m_userNumber = 0; // the logged-in user
     xprofile m_group{QStringLiteral("groupini")};
     xprofile m_system{QStringLiteral("sysini")};
 };

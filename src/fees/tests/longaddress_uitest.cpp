@@ -165,7 +165,8 @@ TEST_F(LongAddress, ThePayerFormHasItsPropertiesAndPrintAndHidesCaptionsWithThei
     EXPECT_EQ(rows("SELECT arzt, bzahler FROM main.adressen WHERE adrnr = 30"), QStringList{"1|1"});
     whenModal([this](QWidget *w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Beitragszahler anlegen"));
-        prompter.expectChoice(QStringLiteral("Möchten Sie die Änderungen speichern?"), QStringLiteral("N"));
+        prompter.expectChoice(QStringLiteral("Möchten Sie den neuen Eintrag speichern?"),
+                              QStringLiteral("N"));
         clickButton(w, QStringLiteral("cmdCancel"));
     });
     formsRegistry().doform(QStringLiteral("demBZahler"), {Value(QStringLiteral("~NEW~"))});

@@ -57,8 +57,9 @@ protected:
         ASSERT_TRUE(registerClientSchema());
         // Run 1 written to a file here, run 2 transferred to the bank.
         for (const char *sql : {
-                 "INSERT INTO main.sepa (sepanr, zahlart, ausfdatum, status, mnr) VALUES "
-                 "(1, 'L', '2025-12-01', 'lokal', 5), (2, 'L', '2025-11-01', 'übertragen', 5)",
+                 "INSERT INTO main.sepa (sepanr, zahlart, ausfdatum, status, dateien, mnr) VALUES "
+                 "(1, 'L', '2025-12-01', 'lokal', 'SEPA-L.XML' || char(9) || 'DIDI-20251201-0930-5-1W', 5), "
+                 "(2, 'L', '2025-11-01', 'übertragen', '', 5)",
                  "INSERT INTO main.smandat (smnr, adrnr, art, gueltig, letztels, vletztels, referenz, mnr) "
                  "VALUES "
                  "(1, 10, 'W', 1, '2025-12-01', '', 'M1', 5), (2, 11, 'W', 1, '2025-12-01', '2025-11-01', "

@@ -187,6 +187,38 @@ TEST_F(KibigWebAssistant, TheFundingMunicipalityIsTheKeyAsTypedAndStored)
     clickButton(f, QStringLiteral("cmdWeiter"));
 }
 
+// The export checks the key of every funding municipality of its children: a missing key and
+// one that is not three digits or more are errors of the log, and the user cannot go on to
+// the file; with the keys mended the same step goes on.
+TEST_F(KibigWebAssistant, AMunicipalityWithoutAValidKeyStopsTheExportAtItsLog)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.gemeinde SET gemkz = '' WHERE gemnr = 2")));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.gemeinde SET gemkz = '12a' WHERE gemnr = 3")));
+    asskibigwebexport *f = open();
+    ASSERT_NE(f, nullptr);
+    typeInto(f->txtUserKey, kKibigKey);
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    ASSERT_EQ(f->step(), 2);
+    const QString log = f->htmProtokoll->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Schlüssel der Gemeinde Nord fehlt."))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Ungültiger Schlüssel bei der Gemeinde Au.")))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Gemeinde Mitte"))) << log.toStdString();
+    EXPECT_FALSE(button(f, QStringLiteral("cmdWeiter"))->isEnabled());
+
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.gemeinde SET gemkz = '09182' WHERE gemnr = 2")));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.gemeinde SET gemkz = '123' WHERE gemnr = 3")));
+    clickButton(f, QStringLiteral("cmdZurueck"));
+    ASSERT_EQ(f->step(), 1);
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    ASSERT_EQ(f->step(), 2);
+    const QString mended = f->htmProtokoll->toPlainText();
+    EXPECT_FALSE(mended.contains(QStringLiteral("Schlüssel der Gemeinde"))) << mended.toStdString();
+    EXPECT_FALSE(mended.contains(QStringLiteral("Ungültiger Schlüssel"))) << mended.toStdString();
+    EXPECT_TRUE(button(f, QStringLiteral("cmdWeiter"))->isEnabled());
+    clickButton(f, QStringLiteral("cmdAbbrechen"));
+}
+
 // "Abbrechen" closes the assistant's window, not only its content: no empty frame stays.
 TEST_F(KibigWebAssistant, CancellingClosesTheWholeWindow)
 {

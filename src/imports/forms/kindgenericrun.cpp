@@ -5,7 +5,9 @@
 #include "imports/kindgeneric.h"
 #include "imports/kindtemplate.h"
 #include "imports/staffgeneric.h"
+#include "util/options.h"
 
+#include <QDir>
 #include <functional>
 
 namespace kita {
@@ -43,11 +45,16 @@ bool importKinderDaten()
 
 namespace {
 
-// Saves a template where the user chooses, the folder of the last import proposed.
+// Saves a template where the user chooses, the folder of the last import proposed, else
+// the user's documents folder (made when missing), never the program's working folder.
 bool saveTemplate(const QString &name, const std::function<bool(const QString &, QString *)> &write,
                   const QString &done)
 {
-    const QString folder = importText(importSettingDefs().genimportpfad);
+    // (the setting's own default is the temporary folder, where a template is lost)
+    const QString docs = opt::worddocpath().trimmed();
+    const QString folder = importText(importSettingDefs().genimportpfad, docs);
+    if (folder == docs && !docs.isEmpty())
+        QDir().mkpath(docs);
     const QString file = prompter().saveFile(QDir(folder).filePath(name), {QStringLiteral("XLSX")},
                                              QStringLiteral("Vorlage speichern"));
     if (file.isEmpty())

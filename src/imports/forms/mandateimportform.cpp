@@ -1,5 +1,6 @@
 #include "imports/forms/mandateimportform.h"
 
+#include "imports/importsettings.h"
 #include "imports/mandateimport.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/fileboxes.h"
@@ -19,9 +20,6 @@
 namespace kita {
 
 namespace {
-
-const QString kFolderSection = QStringLiteral("Allgemein");
-const QString kFolderKey = QStringLiteral("Mandatsimportverzeichnis");
 
 bool financeSystemProcedure()
 {
@@ -47,7 +45,9 @@ public:
         auto *grid = new QFormLayout;
         file = new xselectfiletextbox(QStringLiteral("txtDatei"), this);
         file->cfilepatterns = QStringLiteral("Excel-Dateien (*.xls *.xlsx)");
-        QString folder = appContext().ini(IniScope::User).get(kFolderSection, kFolderKey).trimmed();
+        QString folder = IniRows(appContext().ini(IniScope::User))
+                             .text(importSettingDefs().mandatsimportverzeichnis)
+                             .trimmed();
         if (folder.isEmpty())
             folder = appContext().path(Folder::User);
         file->cstartpath = folder;
@@ -94,10 +94,9 @@ private:
             MsgInfo(QStringLiteral("Die angegebene Importdatei ist nicht vorhanden!"));
             return;
         }
-        appContext()
-            .ini(IniScope::User)
-            .set(kFolderSection, kFolderKey,
-                 Value(QDir::toNativeSeparators(QFileInfo(name).absolutePath()) + QDir::separator()));
+        IniRows(appContext().ini(IniScope::User))
+            .write(importSettingDefs().mandatsimportverzeichnis,
+                   Value(QDir::toNativeSeparators(QFileInfo(name).absolutePath()) + QDir::separator()));
         importSepaMandat imp;
         imp.cimpfile = name;
         // The user's choice decides how generic lists are matched.

@@ -1,5 +1,6 @@
 #include "imports/forms/masterdataforms.h"
 
+#include "imports/importsettings.h"
 #include "imports/masterdata.h"
 #include "ui/forms/browsebox.h"
 #include "ui/forms/controls.h"
@@ -22,9 +23,6 @@ namespace kita {
 
 namespace {
 
-const QString kSection = QStringLiteral("Allgemein");
-const QString kFolderKey = QStringLiteral("Exportverzeichnis");
-
 QLabel *textLabel(const QString &name, const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
@@ -38,7 +36,7 @@ QLineEdit *folderBox(FormBuilder &b, QWidget *parent)
 {
     auto *box =
         &b.add(new xbrowsebox(QStringLiteral("txtVerzeichnis"), QStringLiteral("cmdVerzeichnis"), parent));
-    QString start = formSettings().get(kSection, kFolderKey).trimmed();
+    QString start = formSetting(importSettingDefs().exportverzeichnis).toString().trimmed();
     if (start.isEmpty())
         start = appContext().folder(u'u');
     box->txt->setText(QDir::toNativeSeparators(start));
@@ -111,7 +109,7 @@ private:
         if (!MsgYesNo(QStringLiteral("Sie haben folgende Stammdaten für den Export ausgewählt:\n\n") +
                       listOf(lstKinds) + QStringLiteral("\nMöchten Sie die Daten jetzt exportieren?")))
             return false;
-        formSettings().set(kSection, kFolderKey, QDir::toNativeSeparators(folder));
+        storeFormSetting(importSettingDefs().exportverzeichnis, QDir::toNativeSeparators(folder));
         prompter().statusOpen(QStringLiteral("Stammdaten exportieren"), QStringLiteral("XML-Format"));
         const bool ok = exportMasterData(folder, codes);
         prompter().statusClose();
@@ -176,7 +174,7 @@ private:
         if (lstKinds->count() == 0)
             return MsgInfo(
                 QStringLiteral("Keine Stammdatendateien in dem angegebenen Verzeichnis gefunden!"));
-        formSettings().set(kSection, kFolderKey, QDir::toNativeSeparators(m_folder));
+        storeFormSetting(importSettingDefs().exportverzeichnis, QDir::toNativeSeparators(m_folder));
         m_step2 = true;
         lblFolder->hide();
         txtFolder->parentWidget()->hide();

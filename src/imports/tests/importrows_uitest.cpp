@@ -48,11 +48,11 @@ protected:
 
 TEST_F(ImportRowsRun, TheProtocolCountsEachRowAndASecondRunFindsTheChildren)
 {
-    for (const char *shown : {"2 Kinder importiert\nZeilen gelesen: 3\nKinder angelegt: 2\nKinder "
-                              "aktualisiert: 0\nZeilen abgewiesen: 1\nZeile 3 (Zwei, B) abgewiesen: "
+    for (const char *shown : {"2 Kinder importiert\n3 Kinder gelesen, 2 übernommen, 1 abgewiesen\nKinder "
+                              "angelegt: 2\nKinder aktualisiert: 0\nZeile 3 (Zwei, B) abgewiesen: "
                               "GEBURTSTAG 'kein Datum' ist kein gültiges Datum",
-                              "2 Kinder importiert\nZeilen gelesen: 3\nKinder angelegt: 0\nKinder "
-                              "aktualisiert: 2\nZeilen abgewiesen: 1"}) {
+                              "2 Kinder importiert\n3 Kinder gelesen, 2 übernommen, 1 abgewiesen\nKinder "
+                              "angelegt: 0\nKinder aktualisiert: 2"}) {
         prompter.expectProtocol(QString::fromUtf8(shown));
         ListImport imp;
         EXPECT_TRUE(run(imp));

@@ -1,6 +1,7 @@
 // KORVA's address export as a facility takes its children over: runs of one finance address
 // number share the guardian, a later run of the same number gets a guardian of its own.
 
+#include "data/sqliteconnection.h"
 #include "imports/korvaaddresses.h"
 #include "imports/tests/childtemplate.h"
 #include "sepa/tests/support/sepafixture.h"
@@ -71,6 +72,38 @@ TEST_F(KorvaAddressTest, RunsOfOneNumberShareTheGuardian)
 
 // A row whose guardian link cannot be written leaves nothing of itself: no child without
 // its guardian, which the next run could not find and would make again.
+// A connection opened before the import (another workstation's program, a list's) reads the
+// committed rows at once: no read of it holds an old state of the file, before the next
+// import or after it.
+TEST_F(KorvaAddressTest, AConnectionOpenedBeforeTheImportReadsItsRowsAtOnce)
+{
+    SqliteConnection other;
+    ASSERT_TRUE(other.open(clientDir() + QStringLiteral("/DIDI.db")));
+    const auto counts = [](Connection &c) {
+        QueryResult r;
+        EXPECT_TRUE(c.query(QStringLiteral("SELECT (SELECT count(*) FROM kind) || '/' || (SELECT count(*) "
+                                           "FROM adressen) || '/' || (SELECT count(*) FROM erzber)"),
+                            {}, r))
+            << c.lastError().toStdString();
+        return r.rows.isEmpty() ? QString() : r.rows.at(0).value(0).toString();
+    };
+    EXPECT_EQ(counts(other), QStringLiteral("0/0/0"));
+    const QString file = dir.file(QStringLiteral("korva.xlsx"));
+    writeSheet(file, {{"KORVA Adressexport"},
+                      {"FAD", "A", "B", "Gruppe", "Kind", "Name", "Vorname", "Anrede", "Titel", "Straße",
+                       "Nr", "Zusatz", "PLZ", "Ort", "Ortsteil"},
+                      {"100", "", "", "Igel", "Becker Lena", "Becker", "Anna", "Frau", "", "Weg", "1", "",
+                       "93047", "Regensburg", ""},
+                      {"200", "", "", "Igel", "Acker Tom", "Acker", "Eva", "Frau", "", "Weg", "2", "",
+                       "93047", "Regensburg", ""}});
+    for (int again = 0; again < 2; ++again) {
+        run(file);
+        EXPECT_EQ(counts(db()), QStringLiteral("2/2/2")) << again;
+        EXPECT_EQ(counts(other), QStringLiteral("2/2/2")) << again;
+        EXPECT_EQ(counts(other), counts(db())) << again;
+    }
+}
+
 TEST_F(KorvaAddressTest, ARowThatFailsLeavesNothingAndTheNextRunMakesItOnce)
 {
     const QString file = dir.file(QStringLiteral("korva.xlsx"));

@@ -148,7 +148,7 @@ TEST_F(OstrelauTest, ChildNumbersAndContactsReplaceOnlyWhatARowFills)
                        {"Adler", "Ben", "02.02.2022", "T-101", ""},
                        {"Berg", "Clara", "03.03.2020", "T-1020304050607080", ""},
                        {"Adler", "Anna", "01.01.2021", "T-100", "0821 5"}});
-    prompter.expectProtocol(QStringLiteral("Zeilen gelesen: 4"));
+    prompter.expectProtocol(QStringLiteral("4 Kinder gelesen, 3 übernommen, 1 abgewiesen"));
     EXPECT_TRUE(imp.import());
     EXPECT_EQ(imp.protocol.updated, 2);
     EXPECT_EQ(imp.protocol.created, 1);

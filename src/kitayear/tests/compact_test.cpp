@@ -177,3 +177,31 @@ TEST_F(Compact, YearFiguresOfTwelveMonths)
     EXPECT_DOUBLE_EQ(bd.akinder[13][KiCol::Kinder], 4);
     EXPECT_DOUBLE_EQ(bd.akinder[14][KiCol::Kinder], 4);
 }
+
+TEST_F(Compact, AScanReadsTheFacilityKindAsItIsWhenTheScanBegins)
+{
+    // A scan reads the option once for all its children; the next scan reads it again.
+    boextkindbelegung x;
+    x.setbuchungsjahr(2024, QStringLiteral("B"));
+    QList<KbSatz> rows;
+    ASSERT_TRUE(x.readbuchungsdaten(0, rows));
+    const auto septemberWeight = [&] {
+        int weight = -1;
+        x.scanbuchungsdaten(rows, [&](const KbSatz &first) {
+            if (first.kindnr == vier)
+                weight = x.agf[1];
+        });
+        return weight;
+    };
+    f.ctx.setOption(QStringLiteral("einrart"), QStringLiteral("T"));
+    EXPECT_EQ(septemberWeight(), 3); // child-minding weighs every child 3
+    // After the scan a child's bookings read the option as it is now.
+    f.ctx.setOption(QStringLiteral("einrart"), QStringLiteral("K"));
+    ASSERT_TRUE(x.getbuchungsdaten(2024, vier, QStringLiteral("B")));
+    const int regular = x.agf[1];
+    EXPECT_NE(regular, 3);
+    x.setbuchungsjahr(2024, QStringLiteral("B"));
+    EXPECT_EQ(septemberWeight(), regular);
+    f.ctx.setOption(QStringLiteral("einrart"), QStringLiteral("T"));
+    EXPECT_EQ(septemberWeight(), 3);
+}

@@ -2,6 +2,7 @@
 #include "kitayear/foerderwerte.h"
 #include "kitayear/weektimes.h"
 #include "util/appcontext.h"
+#include "util/dates.h"
 #include "util/scriptedprompter.h"
 
 #include <functional>
@@ -159,6 +160,31 @@ TEST_F(WeekTimes, ATextReadAgainAfterACellChangedGivesItsCells)
     }
 }
 
+TEST_F(WeekTimes, TheTimesOfTheCellsFollowEveryChange)
+{
+    const struct
+    {
+        std::function<void(boWeekTimes &)> change;
+        int first, second, third; // celltime(1, 1), celltime(1, 2), celltime(3, 1) after it
+    } cases[] = {
+        {[](boWeekTimes &w) { w.setcell(1, 1, QStringLiteral("09:00")); }, 900, 1220, 0},
+        {[](boWeekTimes &w) { w.roundtimes(30); }, 700, 1230, 0},
+        {[](boWeekTimes &w) { w.fillrestofweek(); }, 710, 1220, 710},
+        {[](boWeekTimes &w) { w.Init(); }, 0, 0, 0},
+        {[](boWeekTimes &w) { w.strtotimes(QStringLiteral("06:00|25:00||")); }, 600, 0, 0},
+    };
+    for (const auto &c : cases) {
+        boWeekTimes wt;
+        wt.nweekdays = 5;
+        wt.strtotimes(QStringLiteral("07:10|12:20||#08:00|13:00||"));
+        EXPECT_EQ(wt.summinutes(), 610);
+        c.change(wt);
+        EXPECT_EQ(wt.celltime(1, 1), c.first);
+        EXPECT_EQ(wt.celltime(1, 2), c.second);
+        EXPECT_EQ(wt.celltime(3, 1), c.third);
+    }
+}
+
 TEST_F(WeekTimes, ReadSumWriteAndStrings)
 {
     boWeekTimes wt;
@@ -228,6 +254,33 @@ TEST_F(WeekTimes, ValidationLinesInOrder)
     wt.strtotimes(QStringLiteral("16:00|08:00||"));
     EXPECT_EQ(wt.summinutes(), 960); // counted although refused
     EXPECT_FALSE(wt.isvalid());
+}
+
+TEST_F(Factors, AgeClassOfEveryMonthFollowsTheRule)
+{
+    // The age on the last day of the reference month; for a crèche child on 30 September
+    // of its Didi year; with the exception, a three-year-old counts by 31 August.
+    const auto rule = [](const QDate &ref, const QDate &birth, bool krippe, bool ausnahme) {
+        if (krippe) {
+            const QDate begin = getBeginnOfDivaJahr(ref);
+            const int age = getAlter(birth, DateLastDayOfMonth(begin));
+            return ausnahme && age == 3 ? getAlter(birth, begin.addDays(-1)) : age;
+        }
+        const int age = getAlter(birth, DateLastDayOfMonth(ref));
+        return ausnahme && age == 3 && ref.month() == 9 ? getAlter(birth, QDate(ref.year(), 8, 31)) : age;
+    };
+    bobuchungsfaktoren bf;
+    for (QDate birth(2015, 1, 1); birth <= QDate(2024, 12, 31); birth = birth.addDays(3))
+        for (const QDate &ref :
+             {QDate(2020, 2, 29), QDate(2021, 2, 28), QDate(2021, 8, 31), QDate(2021, 9, 1),
+              QDate(2021, 9, 30), QDate(2022, 12, 31), QDate(2024, 2, 15), QDate(2024, 9, 17),
+              QDate(2025, 1, 31), QDate(2025, 8, 31), QDate(2025, 9, 30)})
+            for (const bool krippe : {false, true})
+                for (const bool ausnahme : {false, true})
+                    ASSERT_EQ(bf.getgewalter(ref, birth, krippe, ausnahme),
+                              rule(ref, birth, krippe, ausnahme))
+                        << birth.toString(Qt::ISODate).toStdString() << " on "
+                        << ref.toString(Qt::ISODate).toStdString() << ' ' << krippe << ausnahme;
 }
 
 TEST_F(Factors, WeightingOnTheDayItChanges)

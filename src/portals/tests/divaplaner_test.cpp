@@ -416,21 +416,25 @@ TEST_F(DivaPlanerFile, TheFileHoldsOneRowPerBookingAndItsTransferMarksTheChildre
 
 TEST_F(DivaPlanerFile, AFailedTransferLeavesTheChildrenMarkedAndOthersUntouched)
 {
-    // A link of another run in transfer is not this run's to settle.
+    // A link left in transfer by a run that ended before settling it: the run holding the
+    // export's lock takes it with its own.
     const qint64 other = addKind(QStringLiteral("Fremd"), QStringLiteral("A"), QDate(2021, 1, 1));
-    addLink(other, QStringLiteral("P"), QStringLiteral("AEN"), QStringLiteral("KP-3"), kAt);
+    addBooking(other, QDate(2025, 9, 1), QDate(), 2);
+    addLink(other, QStringLiteral("P"), QStringLiteral("AEN"), QStringLiteral("KP-3"), kAt.addSecs(120));
     SendingExport failing(portal);
     failing.answer = false;
     EXPECT_FALSE(failing.exportrun());
     EXPECT_EQ(failing.sent.size(), 1);
     EXPECT_EQ(typOf(anna), QStringLiteral("X"));
     EXPECT_EQ(typOf(ben), QStringLiteral("X"));
+    EXPECT_EQ(typOf(other), QStringLiteral("X"));
+    EXPECT_TRUE(failing.sent.value(0).contains("\"A\";\"Fremd\""));
     EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM portalm WHERE typ = 'E'")), QStringLiteral("0"));
     SendingExport ok(portal);
     ASSERT_TRUE(ok.exportrun());
-    EXPECT_EQ(QString::fromUtf8(ok.sent.value(0)), QString::fromUtf8(kGolden));
+    EXPECT_TRUE(QString::fromUtf8(ok.sent.value(0)).startsWith(QString::fromUtf8(kGolden)));
     EXPECT_EQ(typOf(anna), QStringLiteral("E"));
-    EXPECT_EQ(typOf(other), QStringLiteral("P"));
+    EXPECT_EQ(typOf(other), QStringLiteral("E"));
     // An initial run that fails returns its children to "N".
     ASSERT_TRUE(db().exec(QStringLiteral("UPDATE portal SET typ = 'N' WHERE kindnr IN (?, ?)"),
                           {Value(anna), Value(ben)}));
@@ -479,7 +483,8 @@ TEST_F(DivaPlanerFile, AChildWhoseLinkCannotBeMarkedIsLeftForTheNextRun)
 }
 
 // After the peer's answer each link is settled with its message as one: a link that cannot
-// become "E" gets no message saying it was exported, the others are settled.
+// become "E" gets no message saying it was exported, the others are settled; the next run
+// sends the unsettled one again.
 TEST_F(DivaPlanerFile, ALinkThatCannotBeSettledGetsNoExportMessage)
 {
     ASSERT_TRUE(db().exec(QStringLiteral("CREATE TRIGGER main.nosettle BEFORE UPDATE OF typ ON main.portal "
@@ -493,6 +498,15 @@ TEST_F(DivaPlanerFile, ALinkThatCannotBeSettledGetsNoExportMessage)
     EXPECT_EQ(typOf(ben), QStringLiteral("P"));
     EXPECT_EQ(rows(QStringLiteral("SELECT kindnr FROM portalm WHERE typ = 'E'")),
               QStringList{QString::number(anna)});
+    // The link left in transfer is not stuck: the next run sends Ben again and settles him.
+    ASSERT_TRUE(db().exec(QStringLiteral("DROP TRIGGER main.nosettle")));
+    SendingExport next(portal);
+    ASSERT_TRUE(next.exportrun());
+    ASSERT_EQ(next.sent.size(), 1);
+    EXPECT_EQ(next.sent.first().count("\r\n"), 2); // header, Ben
+    EXPECT_TRUE(next.sent.first().contains("12345_42"));
+    EXPECT_EQ(typOf(ben), QStringLiteral("E"));
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM portalm WHERE typ = 'E'")), QStringLiteral("2"));
 }
 
 TEST_F(DivaPlanerFile, PacketsHoldAtMostThePacketSize)

@@ -128,9 +128,11 @@ TEST_F(PortalImportRunFiles, TheSetsAfterTheHeaderAreImportedAndTheFileMovedInto
     EXPECT_FALSE(protocol.contains(QStringLiteral("Datei leer.csv verarbeitet.")));
     // A child without differences writes no table.
     EXPECT_FALSE(protocol.contains(QStringLiteral("<table")));
-    EXPECT_TRUE(protocol.contains(QStringLiteral("<b>Es wurden 3 Kinder eingelesen!</b><br>- ein Kind neu "
-                                                 "angelegt<br>- ein Kind verbunden<br>- ein Kind ohne "
-                                                 "Änderung<br>- ein Kind beim Import ignoriert")))
+    EXPECT_TRUE(protocol.contains(
+        QStringLiteral("<b>Es wurden 2 Kinder eingelesen!</b><br>3 Kinder gelesen, 2 übernommen, 1 "
+                       "abgewiesen<br>- ein Kind neu "
+                       "angelegt<br>- ein Kind verbunden<br>- ein Kind ohne "
+                       "Änderung<br>- ein Kind beim Import ignoriert")))
         << protocol.toStdString();
 
     // Nothing left to import: the run says so.

@@ -1,8 +1,9 @@
 // The KIVAN export run with the service replaced: what the service's answers for a child
 // leave, its export message and the mark of its link, is stored as one after the answers,
 // with no transaction open while the service is awaited; a child whose mark cannot be
-// stored keeps no message saying it was sent and goes again with the next run, the others
-// are not sent twice.
+// stored keeps no message saying it was sent and stays marked as being sent; the next run
+// finds its contract in KIVAN's list and sends it as a change of that contract, and the
+// others are not sent twice.
 
 #include "data/connection.h"
 #include "data/odbc.h"
@@ -24,6 +25,8 @@ struct Service
     QList<int> depths;
     QStringList names;
     int numbers = 0;
+    // The basic contracts taken, with their numbers, as the list of new contracts gives them.
+    QStringList taken;
 };
 
 class FakeKivan : public xwsconnectorkivan
@@ -37,8 +40,20 @@ public:
         for (const char *name : {"Amsel", "Brandl"})
             if (xml.contains(QString::fromLatin1(name)))
                 m_s.names << QString::fromLatin1(name);
-        cportalid = QStringLiteral("V-") + QString::number(++m_s.numbers);
+        const QString given = xml.section(QStringLiteral("<Vorgangsnummer>"), 1).section(u'<', 0, 0);
+        cportalid = given.isEmpty() ? QStringLiteral("V-") + QString::number(++m_s.numbers) : given;
+        if (given.isEmpty())
+            m_s.taken << xml.mid(xml.indexOf(QStringLiteral("<BetreuungsvertragModel")))
+                             .replace(QStringLiteral("<Vorgangsnummer></Vorgangsnummer>"),
+                                      QStringLiteral("<Vorgangsnummer>") + cportalid +
+                                          QStringLiteral("</Vorgangsnummer>"));
         return true;
+    }
+    QByteArray newcontracts(const QDate &) override
+    {
+        return (QStringLiteral("<ArrayOfBetreuungsvertragModel>") + m_s.taken.join(QString()) +
+                QStringLiteral("</ArrayOfBetreuungsvertragModel>"))
+            .toUtf8();
     }
     bool confirm(const QString &) override
     {
@@ -119,16 +134,20 @@ TEST_F(KivanExport, AChildWhoseMarkCannotBeStoredKeepsNoMessageAndGoesAgain)
     EXPECT_EQ(first.names, QStringList({"Amsel", "Brandl"}));
     EXPECT_EQ(first.depths, QList<int>(4, 0));
     EXPECT_EQ(linkOf(amsel), QStringLiteral("E|V-1"));
-    EXPECT_EQ(linkOf(brandl), QStringLiteral("X|"));
+    // KIVAN holds Brandl's contract: the link stays marked as being sent.
+    EXPECT_EQ(linkOf(brandl), QStringLiteral("P|"));
     const QString sent = QStringLiteral("|Kind aus VelnarDIVA in KIVAN neu angelegt");
     EXPECT_EQ(messages(), QStringList{QString::number(amsel) + sent});
 
+    // The next run finds the contract in KIVAN's list and sends Brandl as its change.
     ASSERT_TRUE(db().exec(QStringLiteral("DROP TRIGGER main.nomark")));
     Service again;
+    again.taken = first.taken;
     ReplacedServiceExport next(&p, again);
     EXPECT_TRUE(next.export_());
     EXPECT_EQ(again.names, QStringList{"Brandl"});
-    EXPECT_EQ(linkOf(brandl), QStringLiteral("E|V-1"));
+    EXPECT_EQ(again.taken, first.taken); // no second basic contract
+    EXPECT_EQ(linkOf(brandl), QStringLiteral("E|V-2"));
     EXPECT_EQ(messages(), QStringList({QString::number(amsel) + sent, QString::number(brandl) + sent}));
 }
 

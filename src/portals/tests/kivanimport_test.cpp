@@ -116,6 +116,50 @@ TEST_F(KivanImport, AChangedPriorityBecomesTheOpenChildsSubStatus)
     EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM kind")), QStringLiteral("1"));
 }
 
+// The summary counts the records read, taken and refused in the words of every import: a
+// child that could not be stored is no imported one.
+TEST_F(KivanImport, TheSummaryCountsReadTakenAndRefusedChildren)
+{
+    const auto contractOf = [](const char *nr, const char *name) {
+        return QStringLiteral("<BetreuungsvertragModel>\r<Vorgangsnummer>") + QString::fromLatin1(nr) +
+               QStringLiteral("</Vorgangsnummer><GueltigAb>2025-09-01</GueltigAb><Betreuungsbeginn>2025-09-01"
+                              "T00:00:00</Betreuungsbeginn><Kind><Nachname>") +
+               QString::fromLatin1(name) +
+               QStringLiteral(
+                   "</Nachname><Vorname>Ida</Vorname><Geburtsdatum>2021-02-04T00:00:00</Geburtsdatum>"
+                   "<Postleitzahl>84028</Postleitzahl><Ort>Landshut</Ort></Kind>\r"
+                   "</BetreuungsvertragModel>");
+    };
+    ASSERT_TRUE(db().exec(QStringLiteral("CREATE TRIGGER main.nochild BEFORE INSERT ON main.kind WHEN "
+                                         "NEW.name <> 'Eins' BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    struct Case
+    {
+        QStringList records;
+        const char *bold, *counts;
+    } cases[] = {
+        {{contractOf("KV-V-1", "Zwei"), contractOf("KV-V-2", "Drei")},
+         "Es konnten keine Kinder importiert werden!",
+         "2 Kinder gelesen, 0 übernommen, 2 abgewiesen"},
+        {{contractOf("KV-V-3", "Eins"), contractOf("KV-V-4", "Vier")},
+         "Es wurde ein Kind importiert!",
+         "2 Kinder gelesen, 1 übernommen, 1 abgewiesen"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        boportalkivanimport imp(&p);
+        imp.importfile(file(QStringLiteral("s%1.xml").arg(++n),
+                            QStringLiteral("ArrayOfBetreuungsvertragModel"), c.records),
+                       false);
+    }
+    const QString text = protocol();
+    for (const Case &c : cases)
+        EXPECT_TRUE(text.contains(QStringLiteral("<b>") + QString::fromUtf8(c.bold) +
+                                  QStringLiteral("</b><br>") + QString::fromUtf8(c.counts)))
+            << c.counts << "\n"
+            << text.toStdString();
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM kind")), QStringLiteral("1"));
+}
+
 TEST_F(KivanImport, AFileOfAnotherKindIsNotRead)
 {
     boportalkivanimport imp(&p);

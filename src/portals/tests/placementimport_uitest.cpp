@@ -125,9 +125,10 @@ TEST_F(PlacementRun, TenRegistrationsAreMatchedCreatedAndTheSameFileAgainChanges
         protocol.contains(QStringLiteral("<th>Feld</th><th>VelnarDIVA</th><th>Qarn-Bedarfsanmeldung</th>")))
         << protocol.toStdString();
     EXPECT_TRUE(protocol.contains(QStringLiteral("Strasse</td><td>Alte Str. 1</td><td>Neue Straße 5")));
-    EXPECT_TRUE(protocol.contains(
-        QStringLiteral("Es wurden 10 Kinder eingelesen!</b><br>- 6 Kinder neu angelegt<br>- "
-                       "4 Kinder verbunden")))
+    EXPECT_TRUE(
+        protocol.contains(QStringLiteral("Es wurden 10 Kinder eingelesen!</b><br>10 Kinder gelesen, 10 "
+                                         "übernommen, 0 abgewiesen<br>- 6 Kinder neu angelegt<br>- "
+                                         "4 Kinder verbunden")))
         << protocol.toStdString();
     EXPECT_TRUE(protocol.contains(QStringLiteral(
         "Kind <b>Paul Eder</b> wurde importiert.<br>- Bezugsperson Anna Eder (Mutter) wurde "
@@ -161,8 +162,8 @@ TEST_F(PlacementRun, TenRegistrationsAreMatchedCreatedAndTheSameFileAgainChanges
     const QString second = runEntry(file, yes);
     EXPECT_EQ(state(), before);
     EXPECT_EQ(second.count(QStringLiteral("(keine Änderung seit letztem Import)")), 10);
-    EXPECT_TRUE(second.contains(
-        QStringLiteral("Es wurden 10 Kinder eingelesen!</b><br>- 10 Kinder ohne Änderung</p>")))
+    EXPECT_TRUE(second.contains(QStringLiteral("Es wurden 10 Kinder eingelesen!</b><br>10 Kinder gelesen, 10 "
+                                               "übernommen, 0 abgewiesen<br>- 10 Kinder ohne Änderung</p>")))
         << second.toStdString();
 }
 
@@ -180,8 +181,8 @@ TEST_F(PlacementRun, CancellingInTheMatchingDialogKeepsWhatWasDoneAndCountsTheFi
     });
     // The cancelled record counts as read; the three before it stay linked.
     EXPECT_TRUE(protocol.contains(QStringLiteral("<b>Der Importvorgang wurde abgebrochen!</b>")));
-    EXPECT_TRUE(
-        protocol.contains(QStringLiteral("Es wurden 4 Kinder eingelesen!</b><br>- 3 Kinder verbunden")))
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Es wurden 3 Kinder eingelesen!</b><br>4 Kinder gelesen, 3 "
+                                                 "übernommen, 1 abgewiesen<br>- 3 Kinder verbunden")))
         << protocol.toStdString();
     EXPECT_EQ(state().left(4), QStringLiteral("4/3/"));
     EXPECT_TRUE(QFile::exists(facility() + QStringLiteral("import/QARN_ZEHN.XML")));
@@ -254,7 +255,7 @@ TEST_F(PlacementRun, AQarnFileWithoutItsHeaderIsImportedWithoutTheQuestion)
         runEntry(input("qarn_zehn.xml", QStringLiteral("Saison=\"2025\""), QStringLiteral("Jahr=\"2025\"")));
     EXPECT_TRUE(protocol.contains(
         QStringLiteral("Die Kopfzeilen der Importdatei 'QARN_ZEHN.XML' konnten nicht ausgewertet werden!")));
-    EXPECT_TRUE(protocol.contains(QStringLiteral("Es wurden 10 Kinder eingelesen!")));
+    EXPECT_TRUE(protocol.contains(QStringLiteral("10 Kinder gelesen, "))) << protocol.toStdString();
 }
 
 TEST_F(PlacementRun, OnlyDivaVMOffersBecomeActiveChildrenWhenTheImportGoesIntoTheStock)
@@ -275,8 +276,8 @@ TEST_F(PlacementRun, DivaVMOffersBecomeOpenChildren)
 {
     const QString protocol = runEntry(input("kitavm_zusagen.xml"));
     EXPECT_TRUE(shownProtocol.contains(QStringLiteral("/log/ImportVM-log-")));
-    EXPECT_TRUE(
-        protocol.contains(QStringLiteral("Es wurden 2 Kinder eingelesen!</b><br>- 2 Kinder neu angelegt")));
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Es wurden 2 Kinder eingelesen!</b><br>2 Kinder gelesen, 2 "
+                                                 "übernommen, 0 abgewiesen<br>- 2 Kinder neu angelegt")));
     EXPECT_EQ(
         rows(QStringLiteral("SELECT k.name || ':' || k.status || ':' || k.anmdat || ':' || p.poid FROM kind "
                             "k JOIN portal p ON p.kindnr = k.kindnr ORDER BY k.kindnr")),

@@ -159,7 +159,8 @@ TEST_F(WebDivaExchange, AContractFileIsImportedWithItsProtocolAndTheSameFileAgai
                          "ZUSAGEDURCHELTERN."),
           QStringLiteral("Kind <b>Tom Dorn</b> wurde geändert."),
           QStringLiteral("<td>Strasse</td><td>Alte Str. 1</td><td>Neue Straße 5</td>"),
-          QStringLiteral("<b>Es wurden 5 Kinder eingelesen!</b><br>- 2 Kinder neu angelegt<br>- ein Kind "
+          QStringLiteral("<b>Es wurden 4 Kinder eingelesen!</b><br>5 Kinder gelesen, 4 übernommen, 1 "
+                         "abgewiesen<br>- 2 Kinder neu angelegt<br>- ein Kind "
                          "aktualisiert<br>- 2 Kinder mit Differenzen<br>- ein Kind beim Import ignoriert")})
         EXPECT_TRUE(protocol.contains(text)) << text.toStdString() << "\n" << protocol.toStdString();
     EXPECT_EQ(protocol.count(QStringLiteral("<table")), 1) << "Ida's status change has no table of its own";

@@ -14,9 +14,12 @@
 #include "support/xlsxreader.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
+#include "util/options.h"
 #include "util/scriptedprompter.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,10 +35,11 @@ class SavingPrompter : public ScriptedPrompter
 {
 public:
     QStringList saveAs;
-    QStringList proposed;
+    QStringList proposed, folders;
     QString saveFile(const QString &name, const QStringList &, const QString &) override
     {
         proposed << QFileInfo(name).fileName();
+        folders << QFileInfo(name).absolutePath();
         return saveAs.isEmpty() ? QString() : saveAs.takeFirst();
     }
 };
@@ -181,6 +185,39 @@ TEST(ChildrenImportMenu, EachImportAndItsTemplateAreChosenFromTheMenu)
         ASSERT_TRUE(QFileInfo::exists(sheet));
         const QStringList head = readXlsxSheet(sheet, QStringLiteral("Tabelle1")).row(1).split(u'|');
         EXPECT_EQ(head, templateColumns());
+        // The save dialog started in the user's documents folder, not in the temporary one.
+        ASSERT_EQ(prompter.folders.size(), 1);
+        EXPECT_EQ(QDir(prompter.folders.first()), QDir(opt::worddocpath()))
+            << prompter.folders.first().toStdString();
+        EXPECT_TRUE(QFileInfo(prompter.folders.first()).isDir());
+        // The sheet "Hinweise" says what each column holds, a row per column.
+        const XlsxSheet hints = readXlsxSheet(sheet, QStringLiteral("Hinweise"));
+        EXPECT_EQ(hints.row(1), QStringLiteral("Spalte|Inhalt und Format"));
+        QHash<QString, QString> hint;
+        for (int r = 2; r <= head.size() + 1; ++r) {
+            hint.insert(hints.cell(r, 1), hints.cell(r, 2));
+            EXPECT_FALSE(hints.cell(r, 2).isEmpty()) << hints.cell(r, 1).toStdString();
+        }
+        EXPECT_EQ(QStringList(hint.keys()).size(), head.size());
+        const struct
+        {
+            const char *column, *says;
+        } expected[] = {
+            {"KIND_STATUS", "+ (aufgenommen) oder - (nicht aufgenommen)"},
+            {"BZ_ZAHLUNGSART",
+             "L (Lastschrift, braucht MANDAT_REFERENZ und BZ_IBAN), U oder Ü (Überweisung), "
+             "B (Barzahlung)"},
+            {"EINTRITT", "Datum TT.MM.JJJJ"},
+            {"EB1_GEBDATUM", "Datum TT.MM.JJJJ"},
+            {"ELTERNBEITRAG", "Betrag in Euro, z. B. 125,50"},
+            {"EINRICHTUNG", "Name der Einrichtung, Kürzel des Mandanten oder Einrichtungsnummer"},
+            {"KIND_GESCHLECHT", "w (weiblich), m (männlich) oder d (divers)"},
+            {"KRIPPENKIND", "1 oder \"ja\" für ja"},
+            {"BETRVON_MO", "Uhrzeit HH:MM"},
+        };
+        for (const auto &e : expected)
+            EXPECT_TRUE(hint.value(QString::fromLatin1(e.column)).contains(QString::fromUtf8(e.says)))
+                << e.column << ": " << hint.value(QString::fromLatin1(e.column)).toStdString();
         // The rows name the facility whose client they go into: the active one.
         Connection *c = tableConnection(QStringLiteral("sysman"));
         ASSERT_NE(c, nullptr);

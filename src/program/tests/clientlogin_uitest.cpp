@@ -223,6 +223,46 @@ TEST_F(ClientLogin, FirstClientFromTheRecordFormASecondFromTheListThenTheChoiceA
     EXPECT_TRUE(start().endsWith(QStringLiteral("Kindergarten Sonnenschein, Passau (SONNE)")));
 }
 
+// The title bar names the facility number of the open client: a number changed in the
+// client's record shows at once, and the next start shows it too.
+TEST_F(ClientLogin, TheTitleBarShowsTheFacilityNumberAsChanged)
+{
+    whenModalTitled(QStringLiteral("Mandant hinzufügen"), [](QWidget *w) {
+        newClient(w, QStringLiteral("sonne"), QStringLiteral("Kita Sonnenschein"),
+                  QStringLiteral("Kindergarten Sonnenschein"), QStringLiteral("Passau"));
+    });
+    const auto changeNumber = [](const QString &number) {
+        whenModalTitled(QStringLiteral("Mandant bearbeiten"), [number](QWidget *w) {
+            typeInto(w, QStringLiteral("txtEinrnummer"), number);
+            clickButton(w, QStringLiteral("cmdOK"));
+        });
+        formsRegistry().doform(QStringLiteral("demsysman"), {Value(qint64(1))});
+    };
+    const QString tail = QStringLiteral(" - Kindergarten Sonnenschein, Passau (SONNE)");
+    QString before;
+    const QString first = start([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMainWindow *>(w) && w->isVisible())
+                before = w->windowTitle();
+        changeNumber(QStringLiteral("09 187 111"));
+    });
+    EXPECT_TRUE(before.endsWith(tail)) << before.toStdString();
+    EXPECT_FALSE(before.contains(QStringLiteral("09187111"))) << before.toStdString();
+    EXPECT_TRUE(first.endsWith(QStringLiteral(" - 09187111") + tail)) << first.toStdString();
+
+    // Changed again: the next start names the new number, and the change after it as well.
+    QString atStart;
+    const QString second = start([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMainWindow *>(w) && w->isVisible())
+                atStart = w->windowTitle();
+        changeNumber(QStringLiteral("09 187 222"));
+    });
+    EXPECT_TRUE(atStart.endsWith(QStringLiteral(" - 09187111") + tail)) << atStart.toStdString();
+    EXPECT_TRUE(second.endsWith(QStringLiteral(" - 09187222") + tail)) << second.toStdString();
+    EXPECT_TRUE(start().endsWith(QStringLiteral(" - 09187222") + tail));
+}
+
 // The program toolbar's area choice lists the areas of the open client and makes the
 // chosen one active.
 TEST_F(ClientLogin, TheToolbarsAreaChoiceActivatesTheChosenArea)

@@ -113,13 +113,49 @@ TEST(ProgramWalk, ANewInstallationPrintsTheShippedFeeNotice)
                 text.contains(QStringLiteral("Kindergarten Sonnenschein")))
         << text.toStdString();
     // The payer, the child, the month's positions and what is paid, how and to whom.
-    for (const char *want :
-         {"Beitragsbescheid", "Beitragszahler: Kranz Maria", "Kind: Sonnenschein Lea",
-          "Beitragsmonat: 11/2025", "150,00 €", "-100,00 €", "50,00 €", "SEPA-Lastschrift",
-          "Gläubiger-Identifikationsnummer", "Bankverbindung der Einrichtung: Commerzbank"})
+    for (const char *want : {"Beitragsbescheid", "Beitragszahler: Kranz Maria", "Kind: Sonnenschein Lea",
+                             "Beitragsmonat: 11/2025", "Fällig am: 20.11.2025", "150,00 €", "-100,00 €",
+                             "50,00 €", "SEPA-Lastschrift", "Gläubiger-Identifikationsnummer",
+                             "Bankverbindung der Einrichtung: Commerzbank"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(want), Qt::CaseInsensitive)) << want << "\n"
                                                                                  << text.toStdString();
     EXPECT_FALSE(text.contains(u'[')) << text.toStdString();
+}
+
+// The yearly statistics of a new installation once it has children and staff: the
+// administrator's assistant names the operator's codes and writes the file with the
+// facility's record, a line per child and per person.
+TEST(ProgramWalk, TheStatisticsFileOfANewInstallation)
+{
+    TempDir dir;
+    const QString home = walkInstallation(dir.path());
+    ASSERT_FALSE(home.isEmpty());
+    Journey journey(home, clientRows);
+    journey.firstStart();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    QString text;
+    QStringList codes;
+    journey.prompter.expectChoice(kBankDirectoryOffer, QStringLiteral("S"));
+    yearend::startAs(home, journey.prompter, QStringLiteral("SYSADMIN"), kAdminPassword,
+                     [&] { text = yearend::statisticsFile(journey.prompter, dir.path(), codes); });
+    // The codes of the client record are named by their texts, or marked as lacking one,
+    // never a bare number: the kind of operator 2 has no text the installation ships, the
+    // legal form 1 has.
+    EXPECT_EQ(codes,
+              (QStringList{QStringLiteral("Code 2 (Text fehlt)"),
+                           QStringLiteral("Gebietskörperschaft (einschl. Land, Bund, Zusammenschlüsse) "
+                                          "oder Behörde")}));
+    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty()) << text.toStdString();
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("02;01;07:00;16:30;")))
+        << lines.first().toStdString();
+    int children = 0, staff = 0;
+    for (const QString &l : lines) {
+        children += l.startsWith(QStringLiteral("Kind;")) ? 1 : 0;
+        staff += l.startsWith(QStringLiteral("Personal;")) ? 1 : 0;
+    }
+    EXPECT_GT(children, 20) << text.toStdString();
+    EXPECT_GT(staff, 4) << text.toStdString();
 }
 
 // The month's screens on a fresh installation: a second child through "Ein weiteres Kind

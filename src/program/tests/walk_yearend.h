@@ -5,11 +5,14 @@
 // that the installation ships printed from the fee-collection assistant, the statistics
 // assistant's code lists.
 
+#include "analysis/forms/assstatistikla.h"
 #include "analysis/forms/frmcreatedioeauswert.h"
+#include "analysis/tests/statfixture.h"
 #include "fees/forms/collectionassistant.h"
 #include "reports/forms/reportselect.h"
 #include "reports/hooks.h"
 #include "support/xlsxreader.h"
+#include "ui/forms/fileboxes.h"
 #include "walk_journey.h"
 
 #include <QFile>
@@ -126,6 +129,68 @@ inline QString feeNotice(ScriptedPrompter &prompter, const QString &folder)
     text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     text.waitForFinished(30000);
     return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+// The yearly statistics of the facility once the installation has its children and staff
+// (written into its tables as the statistics tests have them, with the client record's
+// statistics settings): the assistant from the menu "Statistik der Kinder- und
+// Jugendhilfe", the reference date and the facility's number as the client record gives
+// them, the operator's codes named in the lists of step 2, the control protocol, the folder
+// typed on step 3 and the file written. Returns the file's text; codes gets the texts the
+// lists show for the chosen kind of operator and legal form.
+inline QString statisticsFile(ScriptedPrompter &prompter, const QString &folder, QStringList &codes)
+{
+    Session *s = currentSession();
+    if (!s || !s->isOpen()) {
+        ADD_FAILURE() << "no session";
+        return QString();
+    }
+    // The rows the first start made give way to the facility of the statistics tests.
+    for (const char *t : {"kind", "belegung", "gruki", "gruppe", "erzber", "adressen", "mitarb", "anstell",
+                          "grultg", "termin"})
+        EXPECT_TRUE(s->connection().exec(QStringLiteral("DELETE FROM main.") + QLatin1String(t)))
+            << t << ": " << s->connection().lastError().toStdString();
+    StatSeed seed(s->connection());
+    seed.build();
+    seed.clientRecord(QStringLiteral("sys.sysman"), appContext().clientNumber());
+    prompter.allowMessages(true);
+    month::chooseMenu(QStringLiteral("extras"), QStringLiteral("Statistik der Kinder- und Jugendhilfe"));
+    assstatistikla *f = nullptr;
+    for (ManagedForm *m : formsRegistry().openForms())
+        if (auto *o = m->object()) {
+            f = f ? f : dynamic_cast<assstatistikla *>(o);
+            f = f ? f
+                  : dynamic_cast<assstatistikla *>(o->findChild<QWidget *>(QStringLiteral("assStatistikLA")));
+        }
+    if (!f) {
+        ADD_FAILURE() << "the statistics assistant did not open";
+        prompter.allowMessages(false);
+        return QString();
+    }
+    const QString out = QDir(folder).filePath(QStringLiteral("statistik"));
+    QDir().mkpath(out);
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    EXPECT_EQ(f->page(), 7) << prompter.texts().join(u'\n').toStdString();
+    codes << f->cboTrArt->currentText() << f->cboRechtsf->currentText();
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    EXPECT_EQ(f->page(), 2) << prompter.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(button(f, QStringLiteral("cmdWeiter"))->isEnabled())
+        << f->htmProtokoll->toPlainText().toStdString();
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    EXPECT_EQ(f->page(), 3) << prompter.texts().join(u'\n').toStdString();
+    typeInto(f->txtExportPfad->txtPathName, out);
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    EXPECT_EQ(f->page(), 5) << prompter.texts().join(u'\n').toStdString();
+    clickButton(f, QStringLiteral("cmdAbbrechen"));
+    QApplication::processEvents();
+    prompter.allowMessages(false);
+    QFile file(QDir(out).filePath(QStringLiteral("DIDI.004711.2026.csv")));
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "no statistics file in " << out.toStdString() << "\n"
+                      << QDir(out).entryList(QDir::Files).join(u'|').toStdString();
+        return QString();
+    }
+    return QString::fromUtf8(file.readAll());
 }
 
 } // namespace kita::test::walk::yearend

@@ -1,5 +1,6 @@
 #include "reports/forms/labeldialog.h"
 
+#include "reports/reportsettings.h"
 #include "reports/systemrows.h"
 #include "reports/xreport.h"
 #include "ui/forms/formbuilder.h"
@@ -10,13 +11,6 @@
 #include <QVBoxLayout>
 
 namespace kita {
-
-namespace {
-
-const QString kSection = QStringLiteral("Allgemein");
-const QString kKey = QStringLiteral("Etikform");
-
-} // namespace
 
 sysfrmEtikettDruck::sysfrmEtikettDruck(const QString &, const QString &alias, bool preview)
     : calias(alias.trimmed()), lpreview(preview)
@@ -63,8 +57,10 @@ bool sysfrmEtikettDruck::Init(bool skipAfterInit)
         rows << qMakePair(Value(r.value(i, QStringLiteral("id")).toString().trimmed().toLongLong()),
                           r.value(i, QStringLiteral("name")).toString().trimmed());
     cboFormate->setRows(rows);
-    const qint64 remembered =
-        appContext().ini(IniScope::Workstation).get(kSection, kKey).trimmed().toLongLong();
+    const qint64 remembered = IniRows(appContext().ini(IniScope::Workstation))
+                                  .text(reportSettingDefs().etikform)
+                                  .trimmed()
+                                  .toLongLong();
     // A remembered format that is gone leaves the list without a choice.
     cboFormate->setCurrentIndex(cboFormate->findData(QString::number(remembered > 0 ? remembered : 1)));
     return true;
@@ -83,7 +79,7 @@ bool sysfrmEtikettDruck::start()
     const QueryResult r =
         systemRows(QStringLiteral("etikform"), QStringLiteral(" WHERE CAST(trim(id) AS INTEGER) = ?"), {id});
     cform = r.value(0, QStringLiteral("formular")).toString().trimmed();
-    appContext().ini(IniScope::Workstation).set(kSection, kKey, QString::number(id));
+    IniRows(appContext().ini(IniScope::Workstation)).write(reportSettingDefs().etikform, QString::number(id));
     // The report object's label print: blank labels first, then each row as often as asked.
     xreport report;
     report.creportalias = calias;

@@ -37,6 +37,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -100,7 +101,11 @@ bool offerPdfInstead(const ReportDocument &doc, const QString &title, const QStr
     name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
     if (name.isEmpty())
         name = QStringLiteral("Dokument");
-    const QString file = QDir(folder).filePath(name + QStringLiteral(".pdf"));
+    // A document printed before under the same title keeps its file: the next one takes
+    // the first free name with a number ("Gruppenliste_2.pdf"), which the message names.
+    QString file = QDir(folder).filePath(name + QStringLiteral(".pdf"));
+    for (int n = 2; QFileInfo::exists(file); ++n)
+        file = QDir(folder).filePath(name + u'_' + QString::number(n) + QStringLiteral(".pdf"));
     if (!doc.writePdf(file, title)) {
         MsgErr(QStringLiteral("Die Datei '") + QDir::toNativeSeparators(file) +
                QStringLiteral("' kann nicht geschrieben werden."));

@@ -2,6 +2,7 @@
 // and read back with poppler.
 
 #include "io/officemerge.h"
+#include "reports/display.h"
 #include "reports/engine.h"
 #include "reports/layout.h"
 #include "reports/rtfreader.h"
@@ -10,6 +11,8 @@
 #include "support/reportfixture.h"
 #include "support/zipfiles.h"
 
+#include <QDir>
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -416,6 +419,40 @@ TEST_F(RenderTest, RtfWrittenFromADocumentReadsBackTheSame)
     EXPECT_EQ(again->toPlainText(), doc->toPlainText());
     EXPECT_EQ(again->toPlainText(), QStringLiteral("Fett und kursiv Grüße x{}\nMitte €\n"));
     EXPECT_TRUE(again->begin().next().blockFormat().alignment() & Qt::AlignHCenter);
+}
+
+// Every column head of the shipped control protocols fits its column as the print sets
+// it (bold, the table's size, a millimetre of padding each side): a head wraps between
+// words and after a hyphen, but a word wider than its column is cut.
+TEST_F(RenderTest, EveryColumnHeadOfTheShippedProtocolsFitsItsColumn)
+{
+    QStringList cut;
+    int heads = 0;
+    for (const QString &folder : {QStringLiteral(":/reports/layouts"), QStringLiteral(":/reports/repll")})
+        for (const QString &name :
+             QDir(folder).entryList({QStringLiteral("*protokoll*.frx"), QStringLiteral("*protokoll*.lst")},
+                                    QDir::Files, QDir::Name)) {
+            Layout l;
+            QString error;
+            ASSERT_TRUE(Layout::load(folder + u'/' + name, l, &error))
+                << name.toStdString() << error.toStdString();
+            if (l.kind != Layout::List)
+                continue;
+            const QFontMetricsF fm(
+                displayFont(l.family, l.tableSize > 0 ? l.tableSize : l.size, true, false));
+            static const QRegularExpression breaks(QStringLiteral("\\s+|(?<=-)"));
+            for (const LayoutColumn &c : l.columns) {
+                ++heads;
+                for (const QString &word : c.title.split(breaks, Qt::SkipEmptyParts))
+                    if (fm.horizontalAdvance(word) > mmToDots(c.width - 2.0))
+                        cut << name + QStringLiteral(": \"") + c.title + QStringLiteral("\" (") +
+                                   QString::number(c.width) + QStringLiteral(" mm, needs ") +
+                                   QString::number(fm.horizontalAdvance(word) / mmToDots(1) + 2.0, 'f', 1) +
+                                   QStringLiteral(" mm)");
+            }
+        }
+    EXPECT_GT(heads, 60); // the statistics, kfa, KiBiG, migration, export and client protocols
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
 }
 
 } // namespace

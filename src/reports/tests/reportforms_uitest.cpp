@@ -310,6 +310,23 @@ TEST_F(ReportFormsTest, PrintingWithoutAPrinterSaysSoAndOffersThePdf)
     ASSERT_TRUE(QFile::exists(pdf));
     EXPECT_TRUE(
         poppler(QStringLiteral("pdftotext"), pdf).contains(QStringLiteral("Gruppenliste ohne Drucker")));
+
+    // A second print of the same title keeps the first file and names its own.
+    const QString second = QDir(folder).filePath(QStringLiteral("Gruppenliste_2.pdf"));
+    QFile::remove(second);
+    doc.pages[0].items[0].text = QStringLiteral("Zweite Gruppenliste");
+    prompter.expectQuestion(QStringLiteral("Es ist kein Drucker eingerichtet."), true);
+    prompter.expectFolder(QStringLiteral("PDF-Datei"), folder);
+    prompter.expectMessage(QStringLiteral("Das Dokument wurde als PDF-Datei gespeichert:\n") +
+                           QDir::toNativeSeparators(second));
+    EXPECT_TRUE(reportsHooks().printer(doc, QStringLiteral("Gruppenliste"), true));
+    EXPECT_TRUE(prompter.satisfied())
+        << prompter.unexpected().join(u'\n').toStdString() << prompter.pending().join(u'\n').toStdString();
+    EXPECT_TRUE(
+        poppler(QStringLiteral("pdftotext"), pdf).contains(QStringLiteral("Gruppenliste ohne Drucker")));
+    ASSERT_TRUE(QFile::exists(second));
+    EXPECT_TRUE(poppler(QStringLiteral("pdftotext"), second).contains(QStringLiteral("Zweite Gruppenliste")));
+    QFile::remove(second);
 }
 
 TEST_F(ReportFormsTest, PerReportPrinterSettingsAreAppliedAndRestored)

@@ -423,8 +423,7 @@ TEST_F(XReportTest, TheJournalAndTheDueFeesGoToASpreadsheetAsNumbersAndDates)
         EXPECT_FALSE(text.row(r).contains(QStringLiteral("130,00"))) << text.row(r).toStdString();
 
     const QString soffice = LibreOffice::find();
-    if (soffice.isEmpty())
-        GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_FALSE(soffice.isEmpty()) << "LibreOffice is needed to read the spreadsheets back";
     const auto libreOffice = [&](const QString &xlsx) {
         QTemporaryDir profile, converted;
         QProcess p;

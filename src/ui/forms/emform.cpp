@@ -91,6 +91,20 @@ void xemform::afterinit()
         onafterinit(*this);
 }
 
+bool xemform::moduleEndedit(const QString &mode)
+{
+    // A new record nobody has typed into holds no changes to save: the question asks for
+    // the new entry itself (a module's own wording stays).
+    xeditmodul *m = em();
+    const QString changes = QStringLiteral("Möchten Sie die Änderungen speichern?");
+    if (!m->lnew || nav.leditaction || m->cmsgsavechanges != changes)
+        return m->endedit(mode);
+    m->cmsgsavechanges = QStringLiteral("Möchten Sie den neuen Eintrag speichern?");
+    const bool ok = m->endedit(mode);
+    m->cmsgsavechanges = changes;
+    return ok;
+}
+
 bool xemform::moduleBeginnedit(const Value &key, const Value &parentKey)
 {
     leditaction = false;

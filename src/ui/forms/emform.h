@@ -71,7 +71,7 @@ public:
                              bool modal = false);
 
     // EditTarget.
-    bool moduleEndedit(const QString &mode) override { return em()->endedit(mode); }
+    bool moduleEndedit(const QString &mode) override;
     QString moduleEndAction() const override { return em()->cendaction; }
     bool moduleIsNew() const override { return em()->lnew; }
     Value moduleKey() const override { return em()->getkey(); }

@@ -358,12 +358,20 @@ TEST_F(EditFormTest, SavingANewRecordWithoutItsMandatoryNameIsRefused)
 
 TEST_F(EditFormTest, ANewRecordLeftWithNeinIsDroppedAndTheLastShows)
 {
+    // Nothing typed into the new record: the question names the new entry, not changes.
     openOn(2);
     key(Qt::Key_F7);
-    prompter.expectChoice(kSave, QStringLiteral("N"));
+    prompter.expectChoice(QStringLiteral("Möchten Sie den neuen Eintrag speichern?"), QStringLiteral("N"));
     EXPECT_TRUE(form->navigate(QStringLiteral("PRIOR")));
     EXPECT_EQ(form->nav.nidcount(), 3);
     EXPECT_EQ(ctl<xtextbox>("txtBez")->text(), QStringLiteral("Blau"));
+    EXPECT_EQ(count(QStringLiteral("gruppe")), 3);
+
+    // Typed into, it asks for the changes.
+    key(Qt::Key_F7);
+    typeInto(ctl<xtextbox>("txtBez"), QStringLiteral("Gelb"), After::Stay);
+    prompter.expectChoice(kSave, QStringLiteral("N"));
+    EXPECT_TRUE(form->navigate(QStringLiteral("PRIOR")));
     EXPECT_EQ(count(QStringLiteral("gruppe")), 3);
 }
 

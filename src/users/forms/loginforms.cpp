@@ -26,8 +26,6 @@ namespace kita {
 
 namespace {
 
-const QString kAllgemein = QStringLiteral("Allgemein");
-
 QLabel *textLabel(QWidget *parent, const QString &name, const QString &text)
 {
     auto *l = new QLabel(text, parent);
@@ -101,9 +99,6 @@ public:
 
 // --- login ----------------------------------------------------------------------
 
-// The workstation remembers who logged in last, to offer the name at the next login.
-const QString kLastUser = QStringLiteral("LetzterBenutzer");
-
 class sysfrmlogin : public xform
 {
 public:
@@ -149,7 +144,7 @@ public:
                 txtName->settext(currentUser().getusername(preset, true));
             // Else the name of the last user who logged in here.
             else
-                txtName->settext(ws.get(kAllgemein, kLastUser).trimmed());
+                txtName->settext(IniRows(ws).text(userSettingDefs().letzterbenutzer).trimmed());
             (txtName->gettext().isEmpty() ? static_cast<QWidget *>(txtName) : txtPasswort)->setFocus();
         }
     }
@@ -172,9 +167,8 @@ private:
         }
         m_done = true;
         if (!m_admin && nr != xuser::kSystemAdministrator)
-            appContext()
-                .ini(IniScope::Workstation)
-                .set(kAllgemein, kLastUser, Value(txtName->gettext().trimmed()));
+            IniRows(appContext().ini(IniScope::Workstation))
+                .write(userSettingDefs().letzterbenutzer, Value(txtName->gettext().trimmed()));
         ureturnvalue = Value(nr);
         closeForm();
         return true;

@@ -9,6 +9,7 @@
 #include "ui/formsregistry.h"
 #include "ui/resultmodel.h"
 #include "users/systemdb.h"
+#include "users/usersettings.h"
 #include "users/xmandant.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
@@ -25,9 +26,6 @@
 namespace kita {
 
 namespace {
-
-const QString kDaten = QStringLiteral("Daten");
-const QString kManSort = QStringLiteral("ManSort");
 
 QTreeWidget *choiceList(QWidget *parent, const QStringList &captions, const QList<int> &widths)
 {
@@ -96,15 +94,13 @@ public:
                 fill();
             }
         });
-        m_sort = appContext()
-                     .ini(IniScope::User)
-                     .get(kDaten, kManSort, QStringLiteral("NAME"))
-                     .trimmed()
-                     .toUpper();
+        const SettingDef &sort = userSettingDefs().mansort;
+        m_sort = IniRows(appContext().ini(IniScope::User)).text(sort).trimmed().toUpper();
         if (m_sort != u"ORT" && m_sort != u"ID")
             m_sort = QStringLiteral("NAME");
-        connect(this, &xform::closed, this,
-                [this] { appContext().ini(IniScope::User).set(kDaten, kManSort, Value(m_sort)); });
+        connect(this, &xform::closed, this, [this] {
+            IniRows(appContext().ini(IniScope::User)).write(userSettingDefs().mansort, Value(m_sort));
+        });
         fill();
         txtSuche->setFocus();
     }

@@ -475,3 +475,22 @@ TEST_F(Dates, CorrectDateForTheServer)
     for (const auto &c : cases)
         EXPECT_EQ(correctDate(c.from), c.expected) << c.from.toString().toStdString();
 }
+
+TEST_F(Dates, PartsOfEveryDayAreThoseOfQDate)
+{
+    const qint64 first = QDate(1, 1, 1).toJulianDay() - 800, last = QDate(9999, 12, 31).toJulianDay() + 800;
+    for (qint64 jd = first; jd <= last; ++jd) {
+        const QDate d = QDate::fromJulianDay(jd);
+        int y = -1, m = -1, day = -1, qy = -2, qm = -2, qd = -2;
+        dateParts(d, &y, &m, &day);
+        d.getDate(&qy, &qm, &qd);
+        ASSERT_TRUE(y == qy && m == qm && day == qd) << jd << ": " << y << '-' << m << '-' << day;
+    }
+    int y = -1, m = -1, day = -1;
+    dateParts(QDate(), &y, &m, &day);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(m, 0);
+    EXPECT_EQ(day, 0);
+    dateParts(QDate(2024, 2, 29), &y, nullptr, nullptr);
+    EXPECT_EQ(y, 2024);
+}

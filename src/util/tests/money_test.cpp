@@ -1,6 +1,8 @@
 #include "util/money.h"
 #include "util/value.h"
 
+#include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 using namespace kita;
@@ -41,6 +43,57 @@ TEST(Money, FromDoubleAndParse)
     EXPECT_FALSE(Money::parse(u"abc"));
     EXPECT_FALSE(Money::parse(u""));
     EXPECT_EQ(Money::fromUnits(-12345000).toPlainString(2), QString("-1234.50"));
+}
+
+namespace {
+
+// The rounding of a double to units through its 15-digit text alone, the way every amount
+// was rounded before whole numbers of units were taken as they stand.
+qint64 unitsThroughText(double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", v);
+    const double clean = std::strtod(buf, nullptr);
+    std::snprintf(buf, sizeof buf, "%.15g", clean * 10000.0);
+    const double r = std::round(std::strtod(buf, nullptr)) / 10000.0;
+    return qint64(r * 10000.0 + (v >= 0 ? 0.5 : -0.5));
+}
+
+} // namespace
+
+TEST(Money, FromDoubleRoundsAsThePersonReadsIt)
+{
+    const struct
+    {
+        double value;
+        qint64 units;
+    } cases[] = {
+        {37.5, 375000},
+        {-12.25, -122500},
+        {0.0, 0},
+        {-0.0, 0},
+        {1.00005, 10001}, // half a unit away from zero
+        {-1.00005, -10001},
+        {0.00005, 1},
+        {0.00004, 0},
+        {-0.00005, -1},
+        {2.675, 26750},
+        {0.1 + 0.2, 3000}, // 0.30000000000000004 read as 0.3
+        {42.33, 423300},
+        {1.23456, 12346},
+        {123456789.1234, 1234567891234},
+        {999999999.9999, 9999999999999},
+        {1e9, 10000000000000},
+        {-1e9, -10000000000000},
+        {12345678901.23, 123456789012300},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Money::fromDouble(c.value).units(), c.units) << c.value;
+    // Every hundredth, ten-thousandth and quarter in a wide range, as through the text.
+    for (int k = -200000; k <= 200000; ++k)
+        for (const double v :
+             {k / 100.0, k * 0.01, k / 10000.0, k * 0.0001, k * 0.25, k / 3.0, k * 1000.0 + 0.5})
+            ASSERT_EQ(Money::fromDouble(v).units(), unitsThroughText(v)) << v;
 }
 
 TEST(Money, Arithmetic)

@@ -181,3 +181,23 @@ TEST(Times, TypedTimes)
     for (const auto &c : cases)
         EXPECT_EQ(getinputtime(c.typed), c.expected) << c.typed;
 }
+
+TEST(Times, MinutesOfHhmmNumbersAreThoseOfTheirValues)
+{
+    EXPECT_EQ(diffMinutesHhmm(730, 1215), 285);
+    EXPECT_EQ(diffMinutesHhmm(2200, 600), 480); // over midnight
+    EXPECT_EQ(diffMinutesHhmm(0, 1200), 0);
+    EXPECT_EQ(diffMinutesInTimeSectHhmm(730, 1330, 1, 1200), 270);
+    EXPECT_EQ(diffMinutesInTimeSectHhmm(1130, 1400, 1130, 1400), 150);
+    EXPECT_EQ(diffMinutesInTimeSectHhmm(1300, 1500, 1, 1200), 0);
+    const int times[] = {0, 1, 5, 59, 100, 730, 1130, 1159, 1200, 1201, 1330, 1400, 1759, 2359, 2400};
+    for (const int b : times)
+        for (const int e : times) {
+            ASSERT_EQ(diffMinutesHhmm(b, e), diffMinutes(Value(b), Value(e))) << b << ' ' << e;
+            for (const int f : times)
+                for (const int t : times)
+                    ASSERT_EQ(diffMinutesInTimeSectHhmm(b, e, f, t),
+                              diffMinutesInTimeSect(Value(b), Value(e), Value(f), Value(t)))
+                        << b << ' ' << e << ' ' << f << ' ' << t;
+        }
+}

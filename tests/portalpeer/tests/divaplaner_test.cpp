@@ -240,6 +240,38 @@ TEST_F(DivaPlanerPeer, ASyncSendsTheChangedChildOnceAndRetriesAfterTheServiceWas
     EXPECT_EQ(typOf(kind), QStringLiteral("E"));
 }
 
+// A server behind a certificate nobody trusts: nothing reaches it, the protocol says that the
+// transfer failed and the data could not be fetched, with the reason, and the child stays
+// marked for the next run.
+TEST_F(DivaPlanerPeer, AServerWhoseCertificateIsNotTrustedIsToldWithItsReason)
+{
+    const qint64 kind = addKind(QStringLiteral("Amsel"), QStringLiteral("Ida"), QDate(2021, 2, 4));
+    addBooking(kind, QDate(2025, 9, 1), QDate(), 4);
+    addLink(kind, QStringLiteral("X"), QStringLiteral("AEN"), QStringLiteral("KP-7"),
+            QDateTime(QDate(2025, 9, 1), QTime(8, 0)));
+    profile(QStringLiteral("https://127.0.0.1"), peerPort("untrusted"), QStringLiteral("/"));
+    setportal(QString());
+    setportal(QStringLiteral("KITAPLANER-NORD"));
+    const int asked = int(peerRequests({QStringLiteral("untrusted")}).size());
+    prompter.expectProtocol();
+    activePortal().sync();
+    EXPECT_EQ(peerRequests({QStringLiteral("untrusted")}).size(), asked);
+    EXPECT_EQ(typOf(kind), QStringLiteral("X"));
+    const QStringList logs =
+        QDir(exchange() + QStringLiteral("/12345/log")).entryList({QStringLiteral("*.htm")});
+    ASSERT_FALSE(logs.isEmpty());
+    const QString protocol =
+        QString::fromUtf8(bytesOf(exchange() + QStringLiteral("/12345/log/") + logs.last()));
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Datenübertragung zum DivaPlaner fehlgeschlagen.")))
+        << protocol.toStdString();
+    EXPECT_TRUE(protocol.contains(
+        QStringLiteral("<p class=\"red\"><b>Die Daten konnten nicht vom DivaPlaner abgerufen werden:</b> ")))
+        << protocol.toStdString();
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Zertifikat des Servers"))) << protocol.toStdString();
+    EXPECT_FALSE(protocol.contains(QStringLiteral("Es stehen keine Daten zum Import bereit!")))
+        << protocol.toStdString();
+}
+
 TEST_F(DivaPlanerPeer, OfflineNothingIsSentAndTheChildStaysMarked)
 {
     const qint64 kind = addKind(QStringLiteral("Amsel"), QStringLiteral("Ida"), QDate(2021, 2, 4));

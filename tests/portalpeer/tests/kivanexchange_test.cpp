@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace kita::test {
 namespace {
@@ -485,6 +486,95 @@ TEST_F(KivanExchange, AChildIsMarkedExportedOnlyWhenAllItsBookingsWereTaken)
     EXPECT_TRUE(body(again.at(2)).contains(QStringLiteral("<Betreuungsdauer>3</Betreuungsdauer>")));
     EXPECT_EQ(linkOf(k).section(u'|', 0, 0), QStringLiteral("E"));
     EXPECT_EQ(linkOf(k).section(u'|', 2), number);
+}
+
+// The peer's tenant "merkt" lists the basic contracts it took: a new child's contract is
+// taken, but the child's mark cannot be written after it; the child stays marked as being
+// sent, and the next run asks KIVAN, finds the contract and sends the child as its change,
+// never as a second basic contract. A child marked as being sent that KIVAN does not hold is
+// sent as new once; when KIVAN's list cannot be read, nothing is sent and the reason told.
+TEST_F(KivanExchange, AContractKivanTookWhoseMarkFailedIsNeverSentAsASecondOne)
+{
+    const auto tenant = [&](const char *name) {
+        ConnectionProfile p = ConnectionProfile::read(QStringLiteral("KIVAN-E2E"));
+        ASSERT_TRUE(p.found());
+        p.setField(3, QStringLiteral("/") + QString::fromLatin1(name) + u'/');
+        ASSERT_TRUE(p.store());
+        setportal(QString());
+        setportal(QStringLiteral("KIVAN-E2E"));
+    };
+    std::map<QString, int> seenOf;
+    const auto sent = [&](const char *name) {
+        QStringList out;
+        const QStringList files = peerReceived(QStringLiteral("kivan-") + QString::fromLatin1(name));
+        for (const QString &f : files.mid(seenOf[QString::fromLatin1(name)]))
+            out << QString::fromUtf8(bytesOf(f)).section(u'\n', 0, 0);
+        seenOf[QString::fromLatin1(name)] = int(files.size());
+        return out;
+    };
+    const auto sync = [&] {
+        auto &kivan = dynamic_cast<boportalkivan &>(activePortal());
+        kivan.limport = false;
+        prompter.expectProtocol();
+        kivan.sync(QString());
+    };
+    sent("merkt");
+    sent("fail500");
+    tenant("merkt");
+    const qint64 k = child(QStringLiteral("Merkmal"));
+    booking(k, QDate(2025, 11, 1), 4);
+    link(k, QString(), QStringLiteral("X"), QStringLiteral("NEW"));
+    ASSERT_TRUE(db().exec(QStringLiteral("CREATE TRIGGER main.nomark BEFORE UPDATE OF typ ON main.portal "
+                                         "WHEN NEW.typ = 'E' BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    sync();
+    QStringList reqs = sent("merkt");
+    ASSERT_EQ(reqs.size(), 2) << reqs.join(u'\n').toStdString();
+    EXPECT_EQ(reqs.at(0), QStringLiteral("POST /merkt/Betreuungsvertrag"));
+    const QString number = reqs.at(1).section(u'/', -1);
+    ASSERT_TRUE(number.startsWith(QStringLiteral("KV-V-"))) << reqs.at(1).toStdString();
+    EXPECT_EQ(linkOf(k), QStringLiteral("P|NEW|"));
+    EXPECT_TRUE(protocol().contains(QStringLiteral("Der nächste Export fragt KIVAN nach dem Vertrag.")));
+
+    ASSERT_TRUE(db().exec(QStringLiteral("DROP TRIGGER main.nomark")));
+    sync();
+    reqs = sent("merkt");
+    ASSERT_EQ(reqs.size(), 3) << reqs.join(u'\n').toStdString();
+    EXPECT_EQ(reqs.at(0), QStringLiteral("GET /merkt/Betreuungsvertrag/neu/2025-10-05"));
+    EXPECT_EQ(reqs.at(1), QStringLiteral("POST /merkt/Betreuungsvertrag/aenderung"));
+    EXPECT_EQ(reqs.at(2), QStringLiteral("POST /merkt/Betreuungsvertrag/unterschreiben/") + number);
+    EXPECT_EQ(linkOf(k), QStringLiteral("E|AEN|") + number);
+    EXPECT_TRUE(protocol().contains(QStringLiteral("KIVAN hält den Vertrag mit ID ") + number));
+    // Settled: a further run sends nothing.
+    sync();
+    EXPECT_EQ(sent("merkt"), QStringList());
+    EXPECT_EQ(linkOf(k), QStringLiteral("E|AEN|") + number);
+
+    // Marked as being sent, but KIVAN does not hold it: sent as new, once.
+    const qint64 other = child(QStringLiteral("Unbekannt"));
+    booking(other, QDate(2025, 11, 1), 4);
+    link(other, QString(), QStringLiteral("P"), QStringLiteral("NEW"));
+    sync();
+    reqs = sent("merkt");
+    ASSERT_EQ(reqs.size(), 3) << reqs.join(u'\n').toStdString();
+    EXPECT_TRUE(reqs.at(0).startsWith(QStringLiteral("GET /merkt/Betreuungsvertrag/neu/")));
+    EXPECT_EQ(reqs.at(1), QStringLiteral("POST /merkt/Betreuungsvertrag"));
+    EXPECT_TRUE(linkOf(other).startsWith(QStringLiteral("E|NEW|KV-V-")));
+
+    // KIVAN's list cannot be read: not sent, the reason told, still marked as being sent.
+    tenant("fail500");
+    const qint64 third = child(QStringLiteral("Ungewiss"));
+    booking(third, QDate(2025, 11, 1), 4);
+    link(third, QString(), QStringLiteral("P"), QStringLiteral("NEW"));
+    sync();
+    reqs = sent("fail500");
+    ASSERT_EQ(reqs.size(), 1) << reqs.join(u'\n').toStdString();
+    EXPECT_TRUE(reqs.at(0).startsWith(QStringLiteral("GET /fail500/Betreuungsvertrag/neu/")));
+    EXPECT_EQ(linkOf(third), QStringLiteral("P|NEW|"));
+    EXPECT_TRUE(
+        protocol().contains(QStringLiteral("Kind Zoë Ungewiss wurde nicht exportiert: Der Vertrag wurde "
+                                           "schon an KIVAN gesendet, ob KIVAN ihn hält, konnte nicht "
+                                           "geprüft werden (")))
+        << protocol().toStdString();
 }
 
 TEST_F(KivanExchange, TheInitialTransferSendsTheChildrenInCareWithoutANumber)

@@ -4,7 +4,8 @@
 // booking as leaving date), refuses children without guardians or without a known end with
 // their reasons, marks only the sent children as exported and records the ticket, whose
 // state is then followed to done; a failed upload leaves the children marked for the next
-// run; only changes of the child record mark it; the ticket's state as German text.
+// run; only changes of the child record mark it; a child of an import comes whole or not at
+// all; the ticket's state as German text.
 
 #include "app/xprofile.h"
 #include "children/childbos.h"
@@ -410,6 +411,88 @@ TEST_F(LittleBirdExchange, OnlyAChangeOfTheChildRecordMarksIt)
     EXPECT_EQ(linkOf(dora), QString());
     rename(dora, QStringLiteral("x"));
     EXPECT_EQ(linkOf(dora), QStringLiteral("X|AEN"));
+}
+
+// A child whose guardian or booking cannot be written is not kept at all, while the other
+// children of the file are: the protocol names what failed and shows none of the child's
+// lines; once nothing refuses it, the next sync takes the child whole.
+TEST_F(LittleBirdExchange, AChildIsImportedWholeOrNotAtAll)
+{
+    auto *lb = dynamic_cast<boportallittlebird *>(&activePortal());
+    ASSERT_NE(lb, nullptr);
+    const auto run = [&] {
+        prompter.expectProtocol();
+        lb->startlog();
+        lb->import();
+        lb->endlog();
+        return protocol();
+    };
+    const auto nothingOfJoerg = [&](const char *what) {
+        EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM kind WHERE name = 'Müller'")), QStringLiteral("0"))
+            << what;
+        EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM adressen WHERE name IN ('Müller', 'Berger')")),
+                  QStringLiteral("0"))
+            << what;
+        EXPECT_EQ(
+            one(QStringLiteral("SELECT count(*) FROM belegung WHERE belvon = ?"), {Value(QDate(2025, 9, 1))}),
+            QStringLiteral("0"))
+            << what;
+        EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM portal WHERE trim(extid) LIKE 'LB77%'")),
+                  QStringLiteral("0"))
+            << what;
+        EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM erzber")), QStringLiteral("4")) << what;
+    };
+    // The fixture's own children have four guardians between them.
+    ASSERT_EQ(one(QStringLiteral("SELECT count(*) FROM erzber")), QStringLiteral("4"));
+
+    // Jörg Müller's third guardian is refused by the database.
+    ASSERT_TRUE(db().exec(QStringLiteral(
+        "CREATE TRIGGER main.norosa BEFORE INSERT ON main.erzber WHEN (SELECT vorname FROM main.adressen "
+        "WHERE adrnr = NEW.adrnr) = 'Rosa' BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    const QString guardian = run();
+    nothingOfJoerg("guardian refused");
+    EXPECT_TRUE(guardian.contains(QStringLiteral("Kind Jörg Müller konnte nicht gespeichert werden: die "
+                                                 "Bezugsperson Rosa Berger konnte nicht angelegt "
+                                                 "werden. Von diesem Kind wurde nichts gespeichert.")))
+        << guardian.toStdString();
+    EXPECT_EQ(guardian.count(QStringLiteral("Jörg")), 1) << guardian.toStdString();
+    // The other children of the file are taken.
+    for (const char *name : {"Ost", "Stern", "Wolf"})
+        EXPECT_EQ(
+            one(QStringLiteral("SELECT count(*) FROM kind WHERE name = ?"), {Value(QString::fromUtf8(name))}),
+            QStringLiteral("1"))
+            << name;
+
+    // Then his booking.
+    ASSERT_TRUE(db().exec(QStringLiteral("DROP TRIGGER main.norosa")));
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("CREATE TRIGGER main.nobooking BEFORE INSERT ON main.belegung WHEN "
+                                 "NEW.belvon = '2025-09-01' BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    const QString booking = run();
+    nothingOfJoerg("booking refused");
+    EXPECT_TRUE(booking.contains(QStringLiteral(
+        "Kind Jörg Müller konnte nicht gespeichert werden: die Buchung ab 01.09.2025 konnte nicht angelegt "
+        "werden. Von diesem Kind wurde nichts gespeichert.")))
+        << booking.toStdString();
+    EXPECT_EQ(booking.count(QStringLiteral("Jörg")), 1) << booking.toStdString();
+
+    // Nothing refuses him any more: he comes whole, once.
+    ASSERT_TRUE(db().exec(QStringLiteral("DROP TRIGGER main.nobooking")));
+    const QString whole = run();
+    EXPECT_FALSE(whole.contains(QStringLiteral("nichts gespeichert"))) << whole.toStdString();
+    const QString joerg = one(QStringLiteral("SELECT kindnr FROM kind WHERE name = 'Müller'"));
+    ASSERT_FALSE(joerg.isEmpty()) << whole.toStdString();
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM erzber WHERE kindnr = ?"), {Value(joerg)}),
+              QStringLiteral("3"));
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM belegung WHERE kindnr = ?"), {Value(joerg)}),
+              QStringLiteral("1"));
+    EXPECT_EQ(one(QStringLiteral("SELECT trim(extid) FROM portal WHERE kindnr = ?"), {Value(joerg)}),
+              QStringLiteral("LB77-V1"));
+    for (const char *name : {"Ost", "Stern", "Wolf"})
+        EXPECT_EQ(
+            one(QStringLiteral("SELECT count(*) FROM kind WHERE name = ?"), {Value(QString::fromUtf8(name))}),
+            QStringLiteral("1"))
+            << name;
 }
 
 TEST_F(LittleBirdExchange, TheTicketStateAsText)

@@ -1,0 +1,188 @@
+// "Export wiederholen" of the shared fee run on either store, exporter by exporter: the
+// run is exported as the collection assistant does it, then repeated from its stored
+// vouchers through the repeat of the run list; with the file number drawn again from
+// where the run drew it and the same clock, every file of the repeat is byte for byte the
+// file the run wrote.
+
+#include "app/xprofile.h"
+#include "exports/tests/feerunfixture.h"
+#include "fees/feerunexport.h"
+#include "util/options.h"
+
+#include <gtest/gtest.h>
+
+namespace kita::test {
+namespace {
+
+struct RepeatCase
+{
+    const char *key;
+    std::vector<std::pair<const char *, const char *>> settings; // fee export section entries
+    std::vector<std::pair<const char *, const char *>> client;   // client record columns
+};
+
+const std::vector<RepeatCase> &repeatCases()
+{
+    static const std::vector<RepeatCase> cases{
+        {"DATEV",
+         {{"SeperateExternBuchungen", "1"}, {"ExportDateiMandate", "1"}, {"JABeitraegeAusgeben", "1"}},
+         {{"extmanpar", "4711;8300;1001;1360/LS9;3;"}}},
+        {"SAGE", {{"Sammelkonto", "1400"}, {"Kostentraeger", "KT1"}, {"ExtBZFadJeAdress", "1"}}, {}},
+        {"VARIAL", {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}}, {}},
+        {"HKR",
+         {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}},
+         {{"extmanpar", "000012;000034;000056"}}},
+        {"HHHKR", {{"JABeitraegeAusgeben", "1"}}, {}},
+        {"ASCII", {}, {}},
+        {"LEXWARE", {}, {}},
+        {"ADDISON", {}, {}},
+        {"SIMBA", {}, {}},
+        {"VIAS", {}, {}},
+    };
+    return cases;
+}
+
+class ExportRepeatOfTheRun : public FeeRunFixture
+{
+protected:
+    // What every case needs of the month, before it is determined: numbered accounts on the
+    // fee types, object numbers on the payers.
+    void prepareMonth()
+    {
+        for (const auto &[nr, account] :
+             {std::pair{BillingFixture::kBase, "8400"}, std::pair{BillingFixture::kMeals, "8410"},
+              std::pair{BillingFixture::kOuting, "8420"}, std::pair{BillingFixture::kRefund, "8490"}})
+            update("beitrart", QStringLiteral("SET kostenst = ? WHERE bartnr = ?"),
+                   {Value(QString::fromLatin1(account)), Value(nr)});
+        update("bbeleg", QStringLiteral("SET bzobjnr = kindnr"));
+        update("bbeleg",
+               QStringLiteral("SET abzfadnr = 7099, abzobjnr = 1 WHERE kindnr = 12 AND abznr = 99"));
+    }
+    void prepare(const RepeatCase &c)
+    {
+        for (const auto &[key, value] : c.settings)
+            setting(key, Value(QString::fromUtf8(value)));
+        for (const auto &[column, value] : c.client)
+            clientField(column, Value(QString::fromUtf8(value)));
+    }
+    QString counter() const
+    {
+        return ini::readValue(inis.filePath(QStringLiteral("group.ini")), QStringLiteral("Beitrag"),
+                              QStringLiteral("Dateinummer"));
+    }
+    void check(const char *which);
+    static QMap<QString, QByteArray> filesIn(const QString &folder)
+    {
+        QMap<QString, QByteArray> out;
+        for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::Name)) {
+            if (name.startsWith(QStringLiteral("batchbexp")))
+                continue; // the repeat's own protocol and sums
+            QFile f(QDir(folder).filePath(name));
+            if (f.open(QIODevice::ReadOnly))
+                out.insert(name, f.readAll());
+        }
+        return out;
+    }
+};
+
+// One exporter: the run's cursor stands for the month until a repeat reads the run back.
+void ExportRepeatOfTheRun::check(const char *which)
+{
+    prepareMonth();
+    for (const RepeatCase &c : repeatCases()) {
+        if (std::string_view(c.key) != which)
+            continue;
+        prepare(c);
+        const QString key = QString::fromLatin1(c.key);
+        const QString before = counter();
+        std::unique_ptr<bobeitragsexport> e = exportRun(key);
+        ASSERT_TRUE(e);
+        ASSERT_TRUE(exported) << prompter.messages().join(u';').toStdString();
+        const qint64 run = e->nblaufnr;
+        e.reset();
+        const QMap<QString, QByteArray> first = filesIn(outDir());
+        ASSERT_FALSE(first.isEmpty());
+
+        // The repeat from the run list, into a folder of its own, drawing the run's number.
+        QTemporaryDir again;
+        ASSERT_TRUE(again.isValid());
+        ASSERT_TRUE(ini::writeValue(inis.filePath(QStringLiteral("group.ini")), QStringLiteral("Beitrag"),
+                                    QStringLiteral("Dateinummer"), before));
+        ctx.setOption(QStringLiteral("beitragsverfahren"), Value(key));
+        prompter.expectProtocol(QStringLiteral("batchbexplog.htm"));
+        const qsizetype shown = prompter.messages().size();
+        repeatLaufAbrechnung(QString::number(run), false, again.path());
+        const QMap<QString, QByteArray> repeated = filesIn(again.path());
+        EXPECT_EQ(repeated.keys(), first.keys()) << prompter.messages().mid(shown).join(u';').toStdString();
+        for (auto it = first.begin(); it != first.end(); ++it) {
+            const QList<QByteArray> a = it.value().split('\n'), b = repeated.value(it.key()).split('\n');
+            for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+                if (a.value(i) != b.value(i)) {
+                    ADD_FAILURE() << it.key().toStdString() << " line " << i + 1
+                                  << "\n  run:    " << a.value(i).toStdString()
+                                  << "\n  repeat: " << b.value(i).toStdString();
+                    break;
+                }
+            }
+        }
+        // The next exporter begins from an empty folder.
+        for (const QString &name : QDir(outDir()).entryList(QDir::Files))
+            QFile::remove(outFile(name));
+    }
+}
+
+TEST_P(ExportRepeatOfTheRun, Datev)
+{
+    check("DATEV");
+}
+
+TEST_P(ExportRepeatOfTheRun, Sage)
+{
+    check("SAGE");
+}
+
+TEST_P(ExportRepeatOfTheRun, Varial)
+{
+    check("VARIAL");
+}
+
+TEST_P(ExportRepeatOfTheRun, Hkr)
+{
+    check("HKR");
+}
+
+TEST_P(ExportRepeatOfTheRun, Hhhkr)
+{
+    check("HHHKR");
+}
+
+TEST_P(ExportRepeatOfTheRun, Ascii)
+{
+    check("ASCII");
+}
+
+TEST_P(ExportRepeatOfTheRun, Lexware)
+{
+    check("LEXWARE");
+}
+
+TEST_P(ExportRepeatOfTheRun, Addison)
+{
+    check("ADDISON");
+}
+
+TEST_P(ExportRepeatOfTheRun, Simba)
+{
+    check("SIMBA");
+}
+
+TEST_P(ExportRepeatOfTheRun, Vias)
+{
+    check("VIAS");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ExportRepeatOfTheRun, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         backendName);
+
+} // namespace
+} // namespace kita::test

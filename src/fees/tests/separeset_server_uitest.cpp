@@ -1,0 +1,348 @@
+// The reset of a local SEPA run as a user starts it in the SEPA payments list, on either
+// store: the run's own files are withdrawn by what the run recorded of them (name and
+// message id), also a file begun minutes after the run's record and never a file of
+// another run, even one whose message id reads the same (run 1's first pass "1" and
+// run 11's transfer in the same minute). A run stored before runs recorded their files
+// is found by its time; one without a valid time is refused with a message.
+
+#include "data/catalogue.h"
+#include "data/clientschema.h"
+#include "data/hooks.h"
+#include "data/mandef.h"
+#include "data/odbc.h"
+#include "data/serverupdate.h"
+#include "fees/forms/feeforms.h"
+#include "sepa/szahlung.h"
+#include "sepa/tests/support/sepafixture.h"
+#include "sepa/xsepa.h"
+#include "server/mariadbenv.h"
+#include "support/widgets.h"
+#include "ui/forms/formbuilder.h"
+#include "ui/forms/selectform.h"
+#include "ui/forms/selectlistmodul.h"
+#include "ui/forms/xform.h"
+#include "ui/formsregistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace kita::test {
+namespace {
+
+enum class Store { Sqlite, MariaDb };
+
+// The run pick hands back the run the test chose.
+class RunPick : public xform
+{
+public:
+    explicit RunPick(const QString &run)
+    {
+        presetDialog(*this, QStringLiteral("dpfSEPA"), QStringLiteral("SEPA-Lauf auswählen"),
+                     Value(QString()));
+        auto *lay = new QVBoxLayout(this);
+        auto *ok = new QPushButton(QStringLiteral("Übernehmen"), this);
+        lay->addWidget(ok);
+        connect(ok, &QPushButton::clicked, this, [this, run] {
+            ureturnvalue = Value(run);
+            closeForm();
+        });
+    }
+};
+
+const QString kBic = QStringLiteral("BYLADEM1001");
+
+class SepaResetOnStore : public SepaFixture, public ::testing::WithParamInterface<Store>
+{
+protected:
+    void SetUp() override
+    {
+        SepaFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(registerClientSchema());
+        ctx.setNow(QDateTime(QDate(2025, 12, 10), QTime(9, 30, 10)));
+        if (onServer()) {
+            kita::testing::ScratchDatabase &scratch = kita::testing::sharedScratch();
+            KITA_REQUIRE_MARIADB(scratch);
+            odbc = std::make_unique<xodbc>();
+            odbc->cconnstring = scratch.connectionString();
+            ASSERT_TRUE(odbc->connect()) << odbc->connection().lastError().toStdString();
+            dataHooks().serverOdbc = odbc.get();
+            ctx.setServerMode(true);
+            for (const char *t :
+                 {"sysman", "sysmba", "sysmpr", "adressen", "kind", "bbeleg", "smandat", "szahlung", "sepa",
+                  "zahlung", "dta", "chlog", "ids", "sysids", "reg", "block"})
+                ASSERT_TRUE(recreate(QString::fromLatin1(t)))
+                    << t << ": " << odbc->connection().lastError().toStdString();
+            ASSERT_TRUE(seed(QStringLiteral("sysman"),
+                             QStringLiteral("mannr, id, name, einrichtng, namedta, sepaglid, smandfrmt"),
+                             QStringLiteral("1, 'K1', 'Kita Sonnenschein', 'Kita Sonnenschein', "
+                                            "'Kita Sonnenschein', 'DE98ZZZ09999999999', 'DIDI-[MANDATNR]'")));
+            ASSERT_TRUE(seed(QStringLiteral("sysmba"),
+                             QStringLiteral("banknr, mannr, lfdnr, name, blz, bic, iban"),
+                             QStringLiteral("1, 1, 1, 'Commerzbank', '37040044', 'COBADEFFXXX', "
+                                            "'DE89370400440532013000'")));
+        }
+        ctx.setOption(QStringLiteral("sepapfadjemandant"), Value(true));
+        ASSERT_TRUE(setManDef(QStringLiteral("SEPA-PFAD"), QStringLiteral("DEF"), out));
+        // A one-off mandate makes the run's first pass "1"; a recurring one its pass "W".
+        debit(QStringLiteral("Abel"), QStringLiteral("DE38120300000000001001"), QStringLiteral("1"), 10);
+        debit(QStringLiteral("Bohr"), QStringLiteral("DE11120300000000001002"), QStringLiteral("W"), 20);
+        transfer(QStringLiteral("Curie"), QStringLiteral("DE81120300000000001003"), 30);
+
+        detail::registerSepaPaymentForms(factory);
+        registerForm(factory, QStringLiteral("dpfSEPA"),
+                     [this](const QList<Value> &) -> xform * { return new RunPick(pickedRun); });
+        saved = formsRegistry().factory();
+        formsRegistry().setFactory(&factory);
+    }
+    void TearDown() override
+    {
+        formsRegistry().setFactory(saved);
+        for (int i = registry.count(); i >= 1; --i)
+            if (auto *w = qobject_cast<QWidget *>(registry.getformreference(i)->object()))
+                delete w;
+        ctx.setServerMode(false);
+        if (odbc && dataHooks().serverOdbc == odbc.get())
+            dataHooks().serverOdbc = nullptr;
+        SepaFixture::TearDown();
+    }
+
+    bool onServer() const { return GetParam() == Store::MariaDb; }
+    Connection &store() { return onServer() ? static_cast<Connection &>(odbc->connection()) : db(); }
+    bool recreate(const QString &table)
+    {
+        const TableDef *def = Catalogue::instance().table(table);
+        if (!def || !odbc->connection().exec(QStringLiteral("DROP TABLE IF EXISTS ") + table))
+            return false;
+        for (const QString &sql : serverCreateTableSql(SqlDialect::MySql, *def))
+            if (!odbc->connection().exec(sql))
+                return false;
+        return true;
+    }
+    // A row written straight into a server table; its memo columns get the empty text.
+    bool seed(const QString &table, const QString &columns, const QString &values)
+    {
+        QString names = columns, memos;
+        for (const FieldDef &f : Catalogue::instance().table(table)->fields)
+            if (f.type == u'M' && !columns.contains(f.name)) {
+                names += QStringLiteral(", ") + f.name;
+                memos += QStringLiteral(", ''");
+            }
+        return odbc->connection().exec(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3%4)").arg(table, names, values, memos));
+    }
+
+    // A due direct debit through its mandate, and a due transfer.
+    void debit(const QString &name, const QString &iban, const QString &art, int amount)
+    {
+        const qint64 adr = payer(name, iban, kBic);
+        if (onServer()) {
+            ASSERT_TRUE(seed(
+                QStringLiteral("adressen"), QStringLiteral("adrnr, name, vorname, fname, iban, bic, mnr"),
+                QStringLiteral("%1, '%2', '', '%2', '%3', '%4', 1").arg(adr).arg(name, iban, kBic)));
+        }
+        const qint64 m = mandate(adr, QStringLiteral("REF-") + name, art, iban, kBic);
+        xsepalastschrift ls;
+        ls.nbanknr = 1;
+        ls.setfaellig(QDate(2025, 12, 1));
+        ls.cendtoendid = QStringLiteral("E2E-") + name;
+        ASSERT_TRUE(ls.addlastschrift(kBic, iban, QString(), name, Money::fromWhole(amount),
+                                      QStringLiteral("Beitrag"), m));
+    }
+    void transfer(const QString &name, const QString &iban, int amount)
+    {
+        boszahlung z;
+        ASSERT_TRUE(z.new_());
+        z.ds.set(QStringLiteral("name"), name);
+        z.ds.set(QStringLiteral("iban"), iban);
+        z.ds.set(QStringLiteral("bic"), kBic);
+        z.ds.set(QStringLiteral("betrag"), Money::fromWhole(amount));
+        z.ds.set(QStringLiteral("verwzw"), QStringLiteral("Erstattung"));
+        z.ds.set(QStringLiteral("banknr"), qint64(1));
+        z.ds.set(QStringLiteral("zahlart"), QStringLiteral("U"));
+        z.ds.set(QStringLiteral("faellig"), QDate(2025, 12, 1));
+        z.ds.set(QStringLiteral("e2eid"), QStringLiteral("E2E-") + name);
+        ASSERT_TRUE(z.write());
+    }
+    // The house bank's SEPA run of direct debits ("L") or transfers ("U"); its number.
+    qint64 collect(const QString &kind)
+    {
+        xsepa s;
+        s.cpainversion = QStringLiteral("3.7");
+        s.nbanknr = 1;
+        s.cbankname = QStringLiteral("COMMERZBANK");
+        s.cbankiban = QStringLiteral("DE89370400440532013000");
+        s.cbankbic = QStringLiteral("COBADEFFXXX");
+        s.cauftraggeber = QStringLiteral("KITA SONNENSCHEIN");
+        s.czahlart = kind;
+        s.dfaellig = QDate(2025, 12, 10);
+        s.csepapath = out;
+        if (!s.getfaelligezahlungen())
+            return 0;
+        s.dosepa();
+        return s.nsepaanzahl > 0 ? s.nsepanr : 0;
+    }
+    // Runs 2 to 10 of earlier months, long reset: the next run is run 11.
+    void earlierRuns()
+    {
+        for (int n = 2; n <= 10; ++n) {
+            bosepa run;
+            ASSERT_TRUE(run.new_());
+            run.ds.set(QStringLiteral("datum"), QDate(2025, n, 1));
+            run.ds.set(QStringLiteral("ausfdatum"), QDate(2025, n, 1));
+            run.ds.set(QStringLiteral("banknr"), qint64(1));
+            run.ds.set(QStringLiteral("zahlart"), QStringLiteral("L"));
+            run.ds.set(QStringLiteral("status"), QStringLiteral("ungültig"));
+            ASSERT_TRUE(run.write());
+            ASSERT_EQ(run.vkey.toInt(), n);
+        }
+    }
+    QString sepaTable() const { return onServer() ? QStringLiteral("sepa") : QStringLiteral("main.sepa"); }
+    QStringList stored(const QString &sql) { return queryRows(store(), sql.arg(sepaTable())); }
+
+    xselectform *open()
+    {
+        registry.doform(QStringLiteral("dsfSZahlungen"));
+        auto *w = qobject_cast<QWidget *>(registry.getformreference(registry.count())->object());
+        if (!w)
+            return nullptr;
+        w->show();
+        auto *f = w->findChild<xselectform *>();
+        return f ? f : qobject_cast<xselectform *>(w);
+    }
+    // The run picked in the list and reset whole; the message shown after.
+    QString resetRun(qint64 run)
+    {
+        xselectform *f = open();
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return QString();
+        pickedRun = QString::number(run);
+        whenModalTitled(QStringLiteral("SEPA-Lauf auswählen"),
+                        [](QWidget *w) { clickButton(w, QStringLiteral("Übernehmen")); });
+        clickButton(f, QStringLiteral("cmdSepaNr"));
+        EXPECT_GT(f->slm->lstList->model()->rowCount(), 0) << "the run's rows in the list";
+        prompter.expectQuestion(QStringLiteral("Wollen Sie die gefundenen Zahlungen zurücksetzen"), true);
+        const qsizetype before = prompter.messages().size();
+        clickButton(f, QStringLiteral("cmdReset"));
+        const QStringList shown = prompter.messages().mid(before);
+        return shown.join(u'\n');
+    }
+    // The files in the SEPA folder and its archive.
+    QStringList files() const
+    {
+        QStringList out_;
+        for (const QString &f : QDir(out).entryList(QDir::Files, QDir::Name))
+            out_ << f;
+        for (const QString &f : QDir(out + QStringLiteral("/Archiv")).entryList(QDir::Files, QDir::Name))
+            out_ << QStringLiteral("Archiv/") + f;
+        return out_;
+    }
+    QString messageId(const QString &name) const
+    {
+        QFile f(QDir(out).filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            return QString();
+        const QString text = QString::fromUtf8(f.readAll());
+        const qsizetype at = text.indexOf(QStringLiteral("<MsgId>"));
+        return at < 0 ? QString() : text.mid(at + 7, text.indexOf(u'<', at + 7) - at - 7);
+    }
+
+    void resetRunsOneAndEleven(int minutesBeforeFile);
+
+    std::unique_ptr<xodbc> odbc;
+    QString pickedRun;
+    FormFactory factory;
+    FormFactory *saved = nullptr;
+    FormsRegistry registry{&factory};
+};
+
+std::string storeName(const ::testing::TestParamInfo<Store> &info)
+{
+    return info.param == Store::Sqlite ? "Sqlite" : "MariaDb";
+}
+
+// Runs 1 and 11 of the house bank in one folder, run 1's record made at the time of its
+// file or minutes before the file was begun: each reset withdraws its own run's file.
+void SepaResetOnStore::resetRunsOneAndEleven(int minutesBeforeFile)
+{
+    ASSERT_EQ(collect(QStringLiteral("L")), 1) << prompter.messages().join(u'\n').toStdString();
+    earlierRuns();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(collect(QStringLiteral("U")), 11) << prompter.messages().join(u'\n').toStdString();
+    ASSERT_EQ(files(), (QStringList{"SEPA-L.XML", "SEPA-U.XML"}));
+    // Both files carry the same message id: run 1's first pass "1", run 11's transfer.
+    EXPECT_EQ(messageId(QStringLiteral("SEPA-L.XML")), QStringLiteral("DIDI-20251210-0930-1-11"));
+    EXPECT_EQ(messageId(QStringLiteral("SEPA-U.XML")), QStringLiteral("DIDI-20251210-0930-1-11"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT dateien FROM %1 WHERE sepanr IN (1, 11) ORDER BY sepanr")),
+              (QStringList{"SEPA-L.XML\tDIDI-20251210-0930-1-11", "SEPA-U.XML\tDIDI-20251210-0930-1-11"}));
+    if (minutesBeforeFile > 0) {
+        ASSERT_TRUE(store().exec(QStringLiteral("UPDATE %1 SET anldat = ? WHERE sepanr = 1").arg(sepaTable()),
+                                 {Value(QDateTime(QDate(2025, 12, 10), QTime(9, 30 - minutesBeforeFile)))}));
+    }
+
+    const QString shown = resetRun(1);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("2 Zahlungen wurden zurückgesetzt."))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("'SEPA-L.XML.ZURUECKGESETZT' wurde umbenannt")))
+        << shown.toStdString();
+    EXPECT_EQ(files(), (QStringList{"SEPA-L.XML.ZURUECKGESETZT", "SEPA-U.XML"}));
+    EXPECT_EQ(stored(QStringLiteral("SELECT sepanr, status FROM %1 WHERE sepanr IN (1, 11) ORDER BY sepanr")),
+              (QStringList{"1|ungültig", "11|lokal"}));
+
+    // Run 11's reset takes its own file, and the one withdrawn of run 1 stays as it is.
+    const QString second = resetRun(11);
+    EXPECT_TRUE(second.startsWith(QStringLiteral("1 Zahlung wurde zurückgesetzt."))) << second.toStdString();
+    EXPECT_EQ(files(), (QStringList{"SEPA-L.XML.ZURUECKGESETZT", "SEPA-U.XML.ZURUECKGESETZT"}));
+}
+
+TEST_P(SepaResetOnStore, TheResetWithdrawsTheFilesItsRunRecordedAndNoneOfRunEleven)
+{
+    resetRunsOneAndEleven(0);
+}
+
+TEST_P(SepaResetOnStore, AFileBegunSixMinutesAfterItsRunIsWithdrawnWithItsRun)
+{
+    resetRunsOneAndEleven(6);
+}
+
+TEST_P(SepaResetOnStore, ARunStoredWithoutItsRecordIsFoundByItsTimeAndOneWithoutAValidTimeIsRefused)
+{
+    ASSERT_EQ(collect(QStringLiteral("L")), 1) << prompter.messages().join(u'\n').toStdString();
+    ASSERT_EQ(files(), QStringList{"SEPA-L.XML"});
+    // Stored by a program that recorded no files, and with no valid creation time: its
+    // files cannot be told from those of other runs.
+    ASSERT_TRUE(store().exec(
+        QStringLiteral("UPDATE %1 SET dateien = '', anldat = %2")
+            .arg(sepaTable(), onServer() ? QStringLiteral("'0000-00-00 00:00:00'") : QStringLiteral("''"))))
+        << store().lastError().toStdString();
+    EXPECT_EQ(
+        resetRun(1),
+        QStringLiteral("Die Zahlungen des SEPA-Laufs 1 wurden nicht zurückgesetzt: Der Lauf nennt seine "
+                       "SEPA-Dateien nicht, und sein Anlagezeitpunkt ist ungültig, so dass seine Dateien "
+                       "nicht von denen anderer Läufe zu unterscheiden sind. Bitte nehmen Sie die Dateien "
+                       "des Laufs von Hand aus dem SEPA-Verzeichnis."));
+    EXPECT_EQ(files(), QStringList{"SEPA-L.XML"});
+    EXPECT_EQ(stored(onServer() ? QStringLiteral("SELECT count(*) FROM szahlung WHERE status = 1")
+                                : QStringLiteral("SELECT count(*) FROM main.szahlung WHERE status = 1")),
+              QStringList{"2"});
+    EXPECT_EQ(stored(QStringLiteral("SELECT status, zahlungen FROM %1")), QStringList{"lokal|2"});
+
+    // With its time the run's file is found by the time in its message id.
+    ASSERT_TRUE(store().exec(QStringLiteral("UPDATE %1 SET anldat = ?").arg(sepaTable()),
+                             {Value(QDateTime(QDate(2025, 12, 10), QTime(9, 29, 50)))}));
+    const QString shown = resetRun(1);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("2 Zahlungen wurden zurückgesetzt."))) << shown.toStdString();
+    EXPECT_EQ(files(), QStringList{"SEPA-L.XML.ZURUECKGESETZT"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, SepaResetOnStore, ::testing::Values(Store::Sqlite, Store::MariaDb),
+                         storeName);
+
+} // namespace
+} // namespace kita::test
