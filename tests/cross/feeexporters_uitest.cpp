@@ -187,6 +187,8 @@ TEST_P(ExporterFromTheAssistant, Cipkom)
 TEST_P(ExporterFromTheAssistant, Vlkomm)
 {
     cashNumbers();
+    // The budget key has four characters: "KST-GB" would be cut, so the fee types book on "KST-".
+    costCentres("KST-", "KST-", "KST-");
     run({"VLKOMM",
          {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}},
          {},
