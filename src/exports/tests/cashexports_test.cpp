@@ -449,6 +449,10 @@ TEST_F(CashExports, VlkommRefusesABudgetKeyOrCostCentreLongerThanItsField)
         EXPECT_EQ(files(), QStringList());
         const QString shown = prompter.messages().mid(before).join(u'\n');
         EXPECT_TRUE(shown.contains(QString::fromUtf8(c.refusal))) << shown.toStdString();
+        // Mended at the fee type, not in the client's settings.
+        EXPECT_TRUE(shown.contains(
+            QStringLiteral("Die Angaben zu den Konten der Beitragsarten sind unvollständig!")));
+        EXPECT_FALSE(shown.contains(QStringLiteral("Schnittstelle für den aktiven Mandanten")));
     }
     // Four and three characters fit; the first file number is still free.
     exec("UPDATE main.beitrart SET kostenst = '1100/190' WHERE bartnr = 1");
