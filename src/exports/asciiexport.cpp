@@ -171,4 +171,9 @@ bool bobeascii::writedebitoren()
     return writedebtorrecords(layout);
 }
 
+QStringList bobeascii::validatebartkontenhinweis() const
+{
+    return bartkontenohnenummer();
+}
+
 } // namespace kita

@@ -24,6 +24,8 @@ public:
     QString clskonto;
     bool llsausgleich = false;
 
+    // Its account column is text: an account that is no number is noted, not refused.
+    QStringList validatebartkontenhinweis() const override;
     bool writedebitoren() override;
     bool writebeleg() override;
     void writeledgerbooking(const VoucherBooking &b, qint64 nbelegnr) override;

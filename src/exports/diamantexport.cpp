@@ -591,4 +591,9 @@ void bobediamant::writemandatszuordnung()
     cmandref.clear();
 }
 
+QStringList bobediamant::validatebartkontenhinweis() const
+{
+    return bartkontenohnenummer();
+}
+
 } // namespace kita

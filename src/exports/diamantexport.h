@@ -35,6 +35,8 @@ public:
     // the user's temporary folder and removed at the end of the run unless the user keeps it.
     QString ctestcopy;
 
+    // Its account column is text: an account that is no number is noted, not refused.
+    QStringList validatebartkontenhinweis() const override;
     bool Init() override;
     QString validateexportpar() override;
     QString getfilename() override;

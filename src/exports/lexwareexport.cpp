@@ -283,4 +283,9 @@ void bobelexware::writeledgerbooking(const VoucherBooking &b, qint64 nbelegnr)
         ++nexportcount;
 }
 
+QStringList bobelexware::validatebartkontenhinweis() const
+{
+    return bartkontenohnenummer();
+}
+
 } // namespace kita

@@ -23,6 +23,8 @@ public:
     // Which payers the booking file being written takes: "" all, "L" direct debit, "N" the others.
     QString czafilter;
 
+    // Its account column is text: an account that is no number is noted, not refused.
+    QStringList validatebartkontenhinweis() const override;
     QString getfilename() override;
     bool testforexistingfiles();
     bool createdebitorenfile() override;

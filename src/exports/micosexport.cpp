@@ -301,4 +301,9 @@ bool bobemicos::writedebitoren()
     return writedebtorrecords(layout);
 }
 
+QStringList bobemicos::validatebartkontenhinweis() const
+{
+    return bartkontenohnenummer();
+}
+
 } // namespace kita

@@ -20,6 +20,8 @@ public:
     bool ldebitorenmitmandat = true;
     QString cabstimmkreis;
 
+    // Its account column is text: an account that is no number is noted, not refused.
+    QStringList validatebartkontenhinweis() const override;
     bool validatedebitorennr() override;
     bool writedebitoren() override;
     bool writebeleg() override;

@@ -432,4 +432,9 @@ void bobesage::writebuchung(int nidx, Payer nbidx, qint64 nfadnr, const QString 
     ++nbuchungencount;
 }
 
+QStringList bobesage::validatebartkontenhinweis() const
+{
+    return bartkontenohnenummer();
+}
+
 } // namespace kita

@@ -29,6 +29,8 @@ public:
     bool lkindalsdebitor = false;
     QString copkennzeichen;
 
+    // Its account column is text: an account that is no number is noted, not refused.
+    QStringList validatebartkontenhinweis() const override;
     bool Init() override;
     QString validateexportpar() override;
     QString getfilename() override;

@@ -1,5 +1,6 @@
 #include "exports/sappscdexport.h"
 
+#include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "fees/feesettings.h"
 #include "fees/jugendamtprovider.h"
@@ -23,6 +24,24 @@ bool bobesappscd::Init()
     chauptvorgangsprefix = feeText(x.sappscdhauptvorgangsprefix, fee, chauptvorgangsprefix);
     afterinit();
     return true;
+}
+
+QString bobesappscd::validateexportpar()
+{
+    QStringList out;
+    bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
+    if (!ba)
+        return QString();
+    for (qint64 bartnr : gebuchtebarten()) {
+        const QString konto = GetParam(ba->getbartkst(bartnr).trimmed(), 1, QStringLiteral("/")).trimmed();
+        const QString transaction = chauptvorgangsprefix + konto;
+        if (transaction.size() > 4)
+            out << QStringLiteral(
+                       "Der Hauptvorgang '%1' (Präfix '%2' und Konto '%3') der Beitragsart '%4' hat "
+                       "mehr als 4 Zeichen.")
+                       .arg(transaction, chauptvorgangsprefix, konto, ba->getbartbez(bartnr).trimmed());
+    }
+    return out.join(u'\r');
 }
 
 QString bobesappscd::getfilename()

@@ -19,7 +19,10 @@ public:
     bool Init() override;
     QString getfilename() override;
     bool writebeleg() override;
-    QString validateexportpar() override { return QString(); }
+    // The main transaction of a line is the prefix followed by the fee type's account in
+    // four characters: a fee type whose transaction is longer is refused, as cutting it
+    // would book every such fee type on one transaction.
+    QString validateexportpar() override;
     QString getmanberparam(qint64 mbnr, const QString &name) const override;
 
     // One field: a number zero-padded on the left to len digits, a text cut or padded

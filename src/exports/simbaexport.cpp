@@ -333,4 +333,9 @@ void bobesimba::writebuchung(int nidx, Payer nbidx, const QString &cbutyp, qint6
         ++nexportcount;
 }
 
+QStringList bobesimba::validatebartkontenhinweis() const
+{
+    return bartkontenohnenummer();
+}
+
 } // namespace kita

@@ -24,6 +24,8 @@ public:
     QString clskonto;
     QString ckostentraeger;
 
+    // Its account column is text: an account that is no number is noted, not refused.
+    QStringList validatebartkontenhinweis() const override;
     bool Init() override;
     QString validateexportpar() override;
     QString getfilename() override;

@@ -336,4 +336,9 @@ void bobetl1::writebuchung(int nidx, Payer nbidx, const QString &cbuart, qint64 
     m_buch << f.join(u';');
 }
 
+QStringList bobetl1::validatebartkontenhinweis() const
+{
+    return bartkontenohnenummer();
+}
+
 } // namespace kita

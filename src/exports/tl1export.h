@@ -26,6 +26,8 @@ public:
     qint64 npersonenkontengruppe = 1;
     qint64 nfadnrminlen = 7, nfadnrmaxlen = 7;
 
+    // Its account column is text: an account that is no number is noted, not refused.
+    QStringList validatebartkontenhinweis() const override;
     bool Init() override;
     QString validateexportpar() override;
     QString getfilename() override;

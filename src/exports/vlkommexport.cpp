@@ -82,9 +82,26 @@ bool bobevlkomm::Init()
 
 QStringList bobevlkomm::clientchecks()
 {
+    QStringList msg;
     if (digitsOf(clientField(QStringLiteral("extmanid"))).left(18).toLongLong() == 0)
-        return {QStringLiteral("Es ist kein Gemeindekennzeichen eingetragen.")};
-    return {};
+        msg << QStringLiteral("Es ist kein Gemeindekennzeichen eingetragen.");
+    // The record's text fields would cut a longer budget key or cost centre, booking the
+    // fee type at another place of the budget: refused here, before a file number is drawn.
+    bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
+    if (!ba)
+        return msg;
+    for (qint64 bartnr : gebuchtebarten()) {
+        const QStringList parts = ba->getbartkst(bartnr).trimmed().split(u'/');
+        const QString haushalt = parts.value(0).trimmed(), kst = parts.value(1).trimmed();
+        const QString bez = ba->getbartbez(bartnr).trimmed();
+        if (haushalt.size() > 4)
+            msg << QStringLiteral("Die Haushaltsstelle '%1' der Beitragsart '%2' hat mehr als 4 Zeichen.")
+                       .arg(haushalt, bez);
+        if (kst.size() > 3)
+            msg << QStringLiteral("Die Kostenstelle '%1' der Beitragsart '%2' hat mehr als 3 Zeichen.")
+                       .arg(kst, bez);
+    }
+    return msg;
 }
 
 QString bobevlkomm::getfilename()

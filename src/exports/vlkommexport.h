@@ -26,7 +26,8 @@ public:
     static const FixedLayout &recordLayout(bool v110);
 
 protected:
-    // The budget key and cost centre are text fields: no account is checked.
+    // The municipality code, and the budget key (4 characters) and cost centre (3) of every
+    // booked fee type: the record would cut a longer one.
     QStringList clientchecks() override;
     bool records() override;
 

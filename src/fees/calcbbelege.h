@@ -256,6 +256,9 @@ public:
     // calcbbelege_reports.cpp)
     QString cbickorrekturen;
     int nerrorcount = 0;
+    // The refusals of the last export status report that stop the export, as plain text:
+    // each heading followed by its lines.
+    QStringList aexportfehler;
     void addtozahlungsart(Money share, const QString &zahlart);
     QString validatefadnr(bobeitragsexport *exporter, qint64 fadnr, qint64 objnr, bool extern_,
                           const QString &kindname, const QString &bzname);

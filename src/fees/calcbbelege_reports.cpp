@@ -15,6 +15,8 @@
 #include "util/options.h"
 #include "util/strings.h"
 
+#include <QRegularExpression>
+
 namespace kita {
 
 namespace {
@@ -415,6 +417,7 @@ void bocalcbbelege::getzuschussprotokoll(xlogfile &olog)
 void bocalcbbelege::getexportstatusbericht(xlogfile &olog, bobeitragsexport &obexport)
 {
     nerrorcount = 0;
+    aexportfehler.clear();
     cbickorrekturen.clear();
     abickorrigiert.clear();
     Connection *c = local();
@@ -525,6 +528,12 @@ void bocalcbbelege::getexportstatusbericht(xlogfile &olog, bobeitragsexport &obe
                            obexport.cfadbez + QStringLiteral(" fehlt bei Jugendamt (Kind: ") + child + u')');
                 if (perChildObj && row.num(QStringLiteral("jaobjnr")) == 0 && obexport.lvalidateobjektnr)
                     append(errors, QStringLiteral("Objektnummer fehlt bei Jugendamt (Kind: ") + child + u')');
+                if (const qint64 fadnr = row.num(QStringLiteral("jafadnr")); perChildFad && fadnr > 0) {
+                    const QString hint = obexport.validatedebitorhint(fadnr);
+                    if (!hint.isEmpty())
+                        append(hints, hint.toHtmlEscaped() + QStringLiteral(" (Kind: ") + child +
+                                          QStringLiteral("  Jugendamt)"));
+                }
             }
         }
     }
@@ -532,31 +541,20 @@ void bocalcbbelege::getexportstatusbericht(xlogfile &olog, bobeitragsexport &obe
     cursor::drop(*c, kTL);
 
     const QString check = QStringLiteral("Überprüfen Sie folgende Daten, bevor Sie den Export durchführen:");
-    if (!errors.isEmpty())
-        olog.add(
-            QStringLiteral("<p>") +
-            redHeading(QStringLiteral("Die Angaben für den Export der Beitragsdaten sind unvollständig!")) +
-            QStringLiteral("<br>") + check + QStringLiteral("<br>") + errors + QStringLiteral("</p>"));
-    else
-        olog.addpar(QStringLiteral("Die Angaben für den Export der Beitragsdaten sind korrekt."));
-    if (!hints.isEmpty())
-        olog.add(QStringLiteral("<p>") + bold(QStringLiteral("Hinweis")) + QStringLiteral("<br>") + hints +
-                 QStringLiteral("</p>"));
-    if (!cbickorrekturen.isEmpty())
-        olog.add(QStringLiteral("<p>") +
-                 bold(QStringLiteral("Für folgende Kontoverbindungen wurde jeweils die BIC korrigiert:")) +
-                 QStringLiteral("<br>") + cbickorrekturen + QStringLiteral("</p>"));
-
+    // The refusals after the payers' checks, each under the heading that names where it
+    // is mended; "korrekt" is said only where none of them follows.
+    QStringList sections;
     if (obexport.lvalidatekostenstellen && obarten) {
         const QString missing =
             obarten->getfehlendekostenstellen(ljaausgeben && obexport.lvalidatejakst, QStringLiteral("<br>"));
-        if (!missing.isEmpty()) {
-            olog.add(QStringLiteral("<p>") +
-                     redHeading(QStringLiteral("Die Angaben zu den Kostenstellen sind unvollständig!")) +
-                     QStringLiteral("<br>") + check + QStringLiteral("<br>") + missing +
-                     QStringLiteral("</p>"));
-            ++nerrorcount;
-        }
+        if (!missing.isEmpty())
+            aexportfehler << QStringLiteral("Die Angaben zu den Kostenstellen sind unvollständig!");
+        if (!missing.isEmpty())
+            sections << QStringLiteral("<p>") +
+                            redHeading(
+                                QStringLiteral("Die Angaben zu den Kostenstellen sind unvollständig!")) +
+                            QStringLiteral("<br>") + check + QStringLiteral("<br>") + missing +
+                            QStringLiteral("</p>");
     }
 
     if (ljaausgeben && !obexport.ljaaufbz && oJA) {
@@ -574,32 +572,98 @@ void bocalcbbelege::getexportstatusbericht(xlogfile &olog, bobeitragsexport &obe
             if (obexport.lvalidatejaanschrift && (o.strasse.isEmpty() || o.plz.isEmpty() || o.ort.isEmpty()))
                 append(offices,
                        QStringLiteral("Anschrift ist nicht vollständig bei Jugendamt (") + name + u')');
+            // The youth office's sum is booked on its own debtor number: the same note on
+            // its length as for the payers'.
+            if (o.fadnr > 0 && !perChildFad) {
+                const QString hint = obexport.validatedebitorhint(o.fadnr);
+                if (!hint.isEmpty())
+                    append(hints, hint.toHtmlEscaped() + QStringLiteral(" (Jugendamt: ") + name + u')');
+            }
         }
-        if (!offices.isEmpty()) {
-            olog.add(
-                QStringLiteral("<p>") +
-                redHeading(QStringLiteral("Die Angaben zu den Jugendämtern sind unvollständig!")) +
-                QStringLiteral("<br>") +
-                QStringLiteral("Überprüfen Sie folgende Daten, und tragen Sie die fehlenden Angaben bei den "
-                               "betreffenden Jugendämtern nach.") +
-                QStringLiteral("<br>") + offices + QStringLiteral("</p>"));
-            ++nerrorcount;
-        }
+        if (!offices.isEmpty())
+            aexportfehler << QStringLiteral("Die Angaben zu den Jugendämtern sind unvollständig!");
+        if (!offices.isEmpty())
+            sections << QStringLiteral("<p>") +
+                            redHeading(
+                                QStringLiteral("Die Angaben zu den Jugendämtern sind unvollständig!")) +
+                            QStringLiteral("<br>") +
+                            QStringLiteral(
+                                "Überprüfen Sie folgende Daten, und tragen Sie die fehlenden Angaben "
+                                "bei den betreffenden Jugendämtern nach.") +
+                            QStringLiteral("<br>") + offices + QStringLiteral("</p>");
     }
 
-    QString par = obexport.validateexportpar().trimmed().toHtmlEscaped();
-    par.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
-    par.replace(u'\r', QStringLiteral("<br>"));
-    par.replace(u'\n', QStringLiteral("<br>"));
-    if (!par.isEmpty()) {
+    // The exporter's objections: those on a fee type's account are mended at the fee type,
+    // the others in the client's settings.
+    QStringList clientLines, feeTypeLines, feeTypeText, clientText;
+    const QString objections = obexport.validateexportpar().trimmed();
+    for (QString line : objections.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+        line = line.trimmed();
+        if (line.isEmpty())
+            continue;
+        const bool feeType = line.contains(QStringLiteral(" der Beitragsart '"));
+        (feeType ? feeTypeLines : clientLines) << line.toHtmlEscaped();
+        (feeType ? feeTypeText : clientText) << line;
+    }
+    // The assistant tells the user what stops the export, not only the protocol.
+    if (!feeTypeText.isEmpty())
+        aexportfehler << QStringLiteral("Die Angaben zu den Konten der Beitragsarten sind unvollständig!")
+                      << feeTypeText;
+    if (!clientText.isEmpty())
+        aexportfehler << QStringLiteral(
+                             "Die Angaben zur Schnittstelle für den aktiven Mandanten sind unvollständig!")
+                      << clientText;
+    if (!feeTypeLines.isEmpty())
+        sections << QStringLiteral("<p>") +
+                        redHeading(QStringLiteral("Die Angaben zu den Konten der Beitragsarten sind "
+                                                  "unvollständig!")) +
+                        QStringLiteral("<br>") +
+                        QStringLiteral("Überprüfen Sie folgende Daten, und tragen Sie bei den betreffenden "
+                                       "Beitragsarten ein Konto ein, das die Schnittstelle lesen kann.") +
+                        QStringLiteral("<br>") + feeTypeLines.join(QStringLiteral("<br>")) +
+                        QStringLiteral("</p>");
+    if (!clientLines.isEmpty())
+        sections << QStringLiteral("<p>") +
+                        redHeading(QStringLiteral(
+                            "Die Angaben zur Schnittstelle für den aktiven Mandanten sind unvollständig!")) +
+                        QStringLiteral("<br>") +
+                        QStringLiteral(
+                            "Überprüfen Sie folgende Daten, und tragen Sie die fehlenden Angaben in "
+                            "der Mandantenverwaltung beim betreffenden Mandanten unter "
+                            "'Einstellungen' nach.") +
+                        QStringLiteral("<br>") + clientLines.join(QStringLiteral("<br>")) +
+                        QStringLiteral("</p>");
+
+    if (!errors.isEmpty())
         olog.add(
             QStringLiteral("<p>") +
-            redHeading(QStringLiteral(
-                "Die Angaben zur Schnittstelle für den aktiven Mandanten sind unvollständig!")) +
+            redHeading(QStringLiteral("Die Angaben für den Export der Beitragsdaten sind unvollständig!")) +
+            QStringLiteral("<br>") + check + QStringLiteral("<br>") + errors + QStringLiteral("</p>"));
+    else if (sections.isEmpty())
+        olog.addpar(QStringLiteral("Die Angaben für den Export der Beitragsdaten sind korrekt."));
+    if (!hints.isEmpty())
+        olog.add(QStringLiteral("<p>") + bold(QStringLiteral("Hinweis")) + QStringLiteral("<br>") + hints +
+                 QStringLiteral("</p>"));
+    // A target that reads the account as text takes one that is no account number, but
+    // its accounting system may book it nowhere.
+    const QStringList textAccounts = obexport.validatebartkontenhinweis();
+    if (!textAccounts.isEmpty()) {
+        QStringList lines;
+        for (const QString &l : textAccounts)
+            lines << l.toHtmlEscaped();
+        olog.add(
+            QStringLiteral("<p>") + bold(QStringLiteral("Hinweis zu den Konten der Beitragsarten")) +
             QStringLiteral("<br>") +
-            QStringLiteral("Überprüfen Sie folgende Daten, und tragen Sie die fehlenden Angaben in der "
-                           "Mandantenverwaltung beim betreffenden Mandanten unter 'Einstellungen' nach.") +
-            QStringLiteral("<br>") + par + QStringLiteral("</p>"));
+            QStringLiteral("Überprüfen Sie bei den betreffenden Beitragsarten, ob das Buchhaltungssystem "
+                           "diese Konten kennt.") +
+            QStringLiteral("<br>") + lines.join(QStringLiteral("<br>")) + QStringLiteral("</p>"));
+    }
+    if (!cbickorrekturen.isEmpty())
+        olog.add(QStringLiteral("<p>") +
+                 bold(QStringLiteral("Für folgende Kontoverbindungen wurde jeweils die BIC korrigiert:")) +
+                 QStringLiteral("<br>") + cbickorrekturen + QStringLiteral("</p>"));
+    for (const QString &section : std::as_const(sections)) {
+        olog.add(section);
         ++nerrorcount;
     }
 }

@@ -403,15 +403,13 @@ QString bobeitragsexport::validatedebitorhint(qint64) const
     return QString();
 }
 
-QStringList bobeitragsexport::validatebartkonten(int maxDigits) const
+QList<qint64> bobeitragsexport::gebuchtebarten() const
 {
-    QStringList out;
-    bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
-    babcursorrows rows;
-    if (!ba ||
-        !rows.open(cursorname(), {BabCol::betragbz, BabCol::betragabz, BabCol::betragwbz, BabCol::bartnr}))
-        return out;
     QList<qint64> used;
+    babcursorrows rows;
+    if (!ocalcbeitrag || !ocalcbeitrag->obarten ||
+        !rows.open(cursorname(), {BabCol::betragbz, BabCol::betragabz, BabCol::betragwbz, BabCol::bartnr}))
+        return used;
     while (rows.next()) {
         const auto money = [&rows](BabCol c) { return rows.value(c).toMoney(); };
         const qint64 bartnr = rows.value(BabCol::bartnr).toInt();
@@ -420,16 +418,47 @@ QStringList bobeitragsexport::validatebartkonten(int maxDigits) const
              !money(BabCol::betragwbz).isZero()))
             used << bartnr;
     }
-    for (qint64 bartnr : std::as_const(used)) {
+    return used;
+}
+
+namespace {
+bool allDigits(const QString &t)
+{
+    return std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+} // namespace
+
+QStringList bobeitragsexport::validatebartkonten(int maxDigits) const
+{
+    QStringList out;
+    for (qint64 bartnr : gebuchtebarten()) {
+        bobarten *ba = ocalcbeitrag->obarten;
         const QString konto = GetParam(ba->getbartkst(bartnr).trimmed(), 1, QStringLiteral("/")).trimmed();
-        const bool digits =
-            std::all_of(konto.cbegin(), konto.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-        if (konto.isEmpty() || (digits && konto.size() <= maxDigits))
+        if (konto.isEmpty() || (allDigits(konto) && konto.size() <= maxDigits))
             continue;
         out << QStringLiteral(
                    "Das Konto '%1' der Beitragsart '%2' ist keine Kontonummer mit höchstens %3 Ziffern.")
                    .arg(konto, ba->getbartbez(bartnr).trimmed())
                    .arg(maxDigits);
+    }
+    return out;
+}
+
+QStringList bobeitragsexport::validatebartkontenhinweis() const
+{
+    return {};
+}
+
+QStringList bobeitragsexport::bartkontenohnenummer() const
+{
+    QStringList out;
+    for (qint64 bartnr : gebuchtebarten()) {
+        bobarten *ba = ocalcbeitrag->obarten;
+        const QString konto = GetParam(ba->getbartkst(bartnr).trimmed(), 1, QStringLiteral("/")).trimmed();
+        if (konto.isEmpty() || allDigits(konto))
+            continue;
+        out << QStringLiteral("Das Konto '%1' der Beitragsart '%2' ist keine Kontonummer.")
+                   .arg(konto, ba->getbartbez(bartnr).trimmed());
     }
     return out;
 }

@@ -359,6 +359,16 @@ public:
     // run is refused before any number is drawn rather than book to another account.
     // An empty account is left to the cost-centre check.
     QStringList validatebartkonten(int maxDigits) const;
+    // Notes for the status report of a target that reads a fee type's account as text:
+    // it takes any account, but one that is no account number its accounting system may
+    // book nowhere. Never blocking; empty by default.
+    virtual QStringList validatebartkontenhinweis() const;
+    // One note per fee type the run books whose account (the part of its account text
+    // before "/") is not empty and holds other characters than digits.
+    QStringList bartkontenohnenummer() const;
+    // The fee types the run books (an amount in a payer's column), each once, in the order
+    // the run's cursor gives them.
+    QList<qint64> gebuchtebarten() const;
 
     // The run: refused (with the message, nothing written) while validateexportpar() has
     // objections, else the exporter's own run, in one transaction of the client's data

@@ -10,6 +10,8 @@
 #include "fees/feesettings.h"
 #include "util/messages.h"
 
+#include <QRegularExpression>
+
 namespace kita {
 
 using namespace feeexportdetail;
@@ -25,8 +27,23 @@ bool bobeitragsexport::createexportfile(const QString &cmode)
     // accounting system refuses: the export does not start.
     const QString objections = validateexportpar().trimmed();
     if (!objections.isEmpty()) {
-        MsgErr(QStringLiteral("Die Angaben zur Schnittstelle für den aktiven Mandanten sind unvollständig!") +
-               u'\r' + objections);
+        // As in the status report: an objection on a fee type's account is mended at the fee
+        // type, the others in the client's settings.
+        QStringList client, feeType;
+        for (QString line : objections.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+            line = line.trimmed();
+            if (!line.isEmpty())
+                (line.contains(QStringLiteral(" der Beitragsart '")) ? feeType : client) << line;
+        }
+        QStringList msg;
+        if (!feeType.isEmpty())
+            msg << QStringLiteral("Die Angaben zu den Konten der Beitragsarten sind unvollständig!")
+                << feeType;
+        if (!client.isEmpty())
+            msg << QStringLiteral(
+                       "Die Angaben zur Schnittstelle für den aktiven Mandanten sind unvollständig!")
+                << client;
+        MsgErr(msg.join(u'\r'));
         return false;
     }
     lexportfailed = false;

@@ -293,6 +293,37 @@ TEST_P(AssistantExportUnit, AMonthWithNothingToBookIsBilledButWritesNoEmptyBatch
     EXPECT_EQ(fileNumber(), QStringLiteral("1"));
 }
 
+// An account the target's field cannot carry stops the export before any number is
+// drawn: the determined fees stay on their page, and the user reads why in a message,
+// not only in the protocol.
+TEST_P(AssistantExportUnit, AnAccountTheTargetCannotReadIsToldAsAMessageAndNothingIsWritten)
+{
+    setting("JABeitraegeAusgeben", Value(QStringLiteral("1")));
+    setting("JAKostenstelle", Value(QStringLiteral("300")));
+    setting("Dateinummer", Value(qint64(7)));
+    ctx.setOption(QStringLiteral("beitragsverfahren"), QStringLiteral("VARIAL"));
+    m_runs = storedCount(QStringLiteral("blauf"));
+    form = new assbeitragserhebung;
+    ASSERT_TRUE(form->Init());
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
+    for (int page = 1; page < 5 && form->page() != 9; ++page)
+        next();
+    const QString shown = prompter.messages().join(u'\n');
+    EXPECT_TRUE(shown.contains(QStringLiteral("Das Konto 'KST-GB' der Beitragsart 'Grundbeitrag' ist keine "
+                                              "Kontonummer mit höchstens 8 Ziffern.")))
+        << "page " << form->page() << ": " << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Der Export der Beitragsdaten ist nicht möglich:")))
+        << shown.toStdString();
+    EXPECT_EQ(form->page(), 2);
+    EXPECT_FALSE(form->cmdWeiter->isEnabled());
+    EXPECT_TRUE(writtenFiles().isEmpty()) << writtenFiles().join(u' ').toStdString();
+    EXPECT_EQ(fileNumber(), QStringLiteral("7"));
+    EXPECT_EQ(runs(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Store, AssistantExportUnit, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
                          backendName);
 

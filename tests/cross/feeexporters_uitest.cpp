@@ -187,6 +187,8 @@ TEST_P(ExporterFromTheAssistant, Cipkom)
 TEST_P(ExporterFromTheAssistant, Vlkomm)
 {
     cashNumbers();
+    // The budget key has four characters: "KST-GB" would be cut, so the fee types book on "KST-".
+    costCentres("KST-", "KST-", "KST-");
     run({"VLKOMM",
          {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}},
          {},
@@ -419,6 +421,9 @@ TEST_P(ExporterFromTheAssistant, Geteco)
 
 TEST_P(ExporterFromTheAssistant, SapPscd)
 {
+    // The main transaction is "T5" and the fee type's account in four characters: base
+    // fee "GB", meals "ES", refunds "ER".
+    costCentres("GB", "ES", "ER");
     run({"SAPPSCD", {}, {}, {}, {{"sappscd.txt", "SAP-PSCD-Buchungen-kita-1.txt"}}});
 }
 

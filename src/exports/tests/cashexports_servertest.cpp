@@ -72,6 +72,8 @@ TEST_P(CashExportOfTheRun, VlkommGivesOneFixedRecordPerPositionAndPayer)
 {
     if (stopped())
         return;
+    // The budget key has four characters: "KST-GB" would be cut, so the fee types book on "KST-".
+    update("beitrart", QStringLiteral("SET kostenst = ?"), {Value(QStringLiteral("KST-"))});
     std::unique_ptr<bobeitragsexport> e = exportRun(QStringLiteral("VLKOMM"));
     ASSERT_TRUE(exported) << prompter.messages().join(u'\n').toStdString();
     EXPECT_EQ(e->nexportcount, 27);

@@ -426,6 +426,43 @@ TEST_F(CashExports, VlkommTakesBankCodeAndAccountFromTheIbanWhenTheAccountIsMiss
     EXPECT_EQ(first.mid(380, 90), QByteArray(90, ' '));
 }
 
+// The record cuts its text fields: a fee type's budget key of more than four characters or
+// cost centre of more than three is refused before any file number is drawn.
+TEST_F(CashExports, VlkommRefusesABudgetKeyOrCostCentreLongerThanItsField)
+{
+    const struct
+    {
+        const char *account;
+        const char *refusal;
+    } cases[] = {
+        {"12345/190", "Die Haushaltsstelle '12345' der Beitragsart 'Grundbeitrag' hat mehr als 4 Zeichen."},
+        {"KST-GB", "Die Haushaltsstelle 'KST-GB' der Beitragsart 'Grundbeitrag' hat mehr als 4 Zeichen."},
+        {"1100/1900", "Die Kostenstelle '1900' der Beitragsart 'Grundbeitrag' hat mehr als 3 Zeichen."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.account);
+        exec(("UPDATE main.beitrart SET kostenst = '" + QByteArray(c.account) + "' WHERE bartnr = 1")
+                 .constData());
+        const qsizetype before = prompter.messages().size();
+        exportRun("VLKOMM");
+        EXPECT_FALSE(result);
+        EXPECT_EQ(files(), QStringList());
+        const QString shown = prompter.messages().mid(before).join(u'\n');
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.refusal))) << shown.toStdString();
+        // Mended at the fee type, not in the client's settings.
+        EXPECT_TRUE(shown.contains(
+            QStringLiteral("Die Angaben zu den Konten der Beitragsarten sind unvollständig!")));
+        EXPECT_FALSE(shown.contains(QStringLiteral("Schnittstelle für den aktiven Mandanten")));
+    }
+    // Four and three characters fit; the first file number is still free.
+    exec("UPDATE main.beitrart SET kostenst = '1100/190' WHERE bartnr = 1");
+    exportRun("VLKOMM");
+    ASSERT_TRUE(result) << prompter.messages().join(u'\n').toStdString();
+    EXPECT_EQ(bobevlkomm::recordLayout(false).read(file(QStringLiteral("DIDI001.TXT")).left(470),
+                                                   u"Haushaltsstelle"),
+              QByteArray("1100"));
+}
+
 TEST_F(CashExports, CityWritesThePersonFileAndTheBookingFile)
 {
     cityClient();

@@ -180,6 +180,11 @@ TEST_P(DatevFeeRun, TheStatusReportRefusesAccountsAndWarnsOfDebtorNumbersOfAnoth
         "Die Debitorennummer 5001 ist kein Personenkonto: bei der Sachkontenlänge 8 haben Personenkonten 9 "
         "Stellen (Kind: Kind01 Anna  BZ: Kind01 Eva)")))
         << html.toStdString();
+    // The youth office's sum goes on its own debtor number: its length is noted as well.
+    EXPECT_TRUE(html.contains(QStringLiteral(
+        "Die Debitorennummer 9001 ist kein Personenkonto: bei der Sachkontenlänge 8 haben Personenkonten 9 "
+        "Stellen (Jugendamt: Jugendamt Musterstadt)")))
+        << html.toStdString();
     // Account length 4 and the client's debtor-number suffix "0": numbered accounts and
     // five-digit personal accounts; the debtor numbers only warned, the account counted.
     clientField("extmanpar", Value(QStringLiteral("4711;8300;1001;1360/LS9;3;0")));

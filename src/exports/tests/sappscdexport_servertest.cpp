@@ -3,6 +3,7 @@
 // fields in place.
 
 #include "exports/tests/feerunfixture.h"
+#include "io/logfile.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,30 @@ namespace {
 
 class SapPscdExport : public FeeRunFixture
 {
+public:
+    using FeeRunFixture::update;
 };
+
+// The main transaction (field 8) is the prefix "T5" followed by the fee type's account:
+// each fee type books on a transaction of its own.
+void giveTransactionAccounts(SapPscdExport &f)
+{
+    const struct
+    {
+        qint64 nr;
+        const char *account;
+    } accounts[] = {{BillingFixture::kBase, "GB"},
+                    {BillingFixture::kMeals, "ES"},
+                    {BillingFixture::kOuting, "AU"},
+                    {BillingFixture::kRefund, "ER"}};
+    for (const auto &a : accounts)
+        f.update("beitrart", QStringLiteral("SET kostenst = ? WHERE bartnr = ?"),
+                 {Value(QString::fromLatin1(a.account)), Value(a.nr)});
+}
 
 TEST_P(SapPscdExport, TheRunGivesTheHandWrittenFileWithEveryFieldInPlace)
 {
+    giveTransactionAccounts(*this);
     exportRun(QStringLiteral("SAPPSCD"));
     ASSERT_TRUE(exported) << prompter.messages().join(u'\n').toStdString();
     ASSERT_EQ(writtenFiles(), QStringList{QStringLiteral("SAP-PSCD-Buchungen-kita-1.txt")});
@@ -40,6 +61,7 @@ TEST_P(SapPscdExport, TheRunGivesTheHandWrittenFileWithEveryFieldInPlace)
 
 TEST_P(SapPscdExport, AccountAndCostCentreSplitTheTextIsCutAndAllAmountsGoOnTheFirstPayer)
 {
+    giveTransactionAccounts(*this);
     update("beitrart", QStringLiteral("SET kostenst = '12/4711' WHERE bartnr = ?"),
            {Value(qint64(BillingFixture::kBase))});
     setting("AllAufBZ", Value(true));
@@ -65,6 +87,44 @@ TEST_P(SapPscdExport, AccountAndCostCentreSplitTheTextIsCutAndAllAmountsGoOnTheF
     }
     EXPECT_EQ(child12.at(0).mid(139, 23), QStringLiteral("9000").rightJustified(23, u'0'));
     EXPECT_EQ(child12.at(1).mid(139, 23), QStringLiteral("4000").rightJustified(23, u'0'));
+}
+
+// "KST-GB" and "KST-ESS" would both be cut to the transaction "T5KS": the run is refused
+// before any number is drawn, and the status report names the fee types under the
+// heading of the fee types' accounts, with no "korrekt" above it.
+TEST_P(SapPscdExport, AFeeTypeWhoseMainTransactionIsLongerThanFourCharactersIsRefused)
+{
+    exportRun(QStringLiteral("SAPPSCD"));
+    EXPECT_FALSE(exported);
+    const QString shown = prompter.messages().join(u'\n');
+    for (const char *line : {"Der Hauptvorgang 'T5KST-GB' (Präfix 'T5' und Konto 'KST-GB') der Beitragsart "
+                             "'Grundbeitrag' hat mehr als 4 Zeichen.",
+                             "Der Hauptvorgang 'T5KST-ESS' (Präfix 'T5' und Konto 'KST-ESS') der Beitragsart "
+                             "'Essensgeld' hat mehr als 4 Zeichen."})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(line))) << line << "\n" << shown.toStdString();
+    EXPECT_EQ(writtenFiles(), QStringList());
+
+    std::unique_ptr<bobeitragsexport> e =
+        createBeitragsExport(beitragsExportClass(QStringLiteral("SAPPSCD")));
+    ASSERT_TRUE(e);
+    bocalcbbelege &run = determined();
+    e->ocalcbeitrag = &run;
+    const QString name = outFile(QStringLiteral("status.htm"));
+    xlogfile log;
+    log.starthtml(name);
+    run.getexportstatusbericht(log, *e);
+    log.closelog();
+    const QString html = QString::fromUtf8(file(name));
+    const int heading =
+        html.indexOf(QStringLiteral("Die Angaben zu den Konten der Beitragsarten sind unvollständig!"));
+    EXPECT_GE(heading, 0) << html.toStdString();
+    EXPECT_GT(html.indexOf(QStringLiteral("der Beitragsart 'Grundbeitrag' hat mehr als 4 Zeichen."), heading),
+              heading)
+        << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("sind korrekt"))) << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("Schnittstelle für den aktiven Mandanten")))
+        << html.toStdString();
+    EXPECT_GE(run.nerrorcount, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, SapPscdExport, ::testing::Values(Backend::Sqlite, Backend::MariaDb),

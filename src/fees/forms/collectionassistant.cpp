@@ -393,6 +393,14 @@ bool assbeitragserhebung::getfaelligebeitraege()
         return cmode == u"A";
     }
     m_nextenabled = run.nerrorcount == 0;
+    // What stops the export is told, not only written into the protocol below.
+    if (cabrart == u"E" && boBExport && run.nerrorcount > 0)
+        MsgInfo(QStringLiteral("Der Export der Beitragsdaten ist nicht möglich:\n\n") +
+                (run.aexportfehler.isEmpty()
+                     ? QStringLiteral("Die Angaben für den Export der Beitragsdaten sind "
+                                      "unvollständig!")
+                     : run.aexportfehler.join(u'\n')) +
+                QStringLiteral("\n\nDie Einzelheiten stehen im Protokoll."));
     return true;
 }
 

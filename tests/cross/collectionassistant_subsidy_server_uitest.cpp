@@ -1,0 +1,176 @@
+// The subsidy question of the fee-collection assistant on either store, the client's
+// SQLite files and the MariaDB server: a client whose fee types came before the subsidy's
+// gets the fee type on opening, and its entitled children billed without a subsidy are
+// named before anything is written.
+
+#include "billingvariantanswer.h"
+#include "data/catalogue.h"
+#include "data/clientschema.h"
+#include "exports/tests/feerunfixture.h"
+#include "fees/forms/collectionassistant.h"
+#include "support/widgets.h"
+#include "ui/forms/controls.h"
+#include "users/usertables.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace kita::test {
+namespace {
+
+class AssistantSubsidy : public FeeRunFixture
+{
+protected:
+    QStringList serverTables() const override
+    {
+        QStringList t = FeeRunFixture::serverTables();
+        for (const char *name : {"block", "sysmgm", "sysmgr"})
+            if (isServerTable(QString::fromLatin1(name)))
+                t << QString::fromLatin1(name);
+        return t;
+    }
+    void SetUp() override
+    {
+        FeeRunFixture::SetUp();
+        if (stopped())
+            return;
+        ASSERT_TRUE(createUserTables(db()));
+        if (!tablePresent(QStringLiteral("block"))) {
+            ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QStringLiteral("block")),
+                                               session.schemaOf(QStringLiteral("block"))));
+        }
+        setBoUser(7);
+        answerBillingVariant();
+        ctx.setOption(QStringLiteral("abrarten"), true);
+    }
+    void TearDown() override
+    {
+        delete form;
+        FeeRunFixture::TearDown();
+    }
+    void next() { QTest::mouseClick(form->cmdWeiter, Qt::LeftButton); }
+    qint64 count(const char *table, const char *where)
+    {
+        const QString name = QString::fromLatin1(table);
+        Connection *c = tableConnection(name);
+        EXPECT_TRUE(c) << table;
+        return c ? c->selectValue(QStringLiteral("SELECT count(*) FROM ") + tableRef(name) +
+                                      QStringLiteral(" WHERE ") + QString::fromLatin1(where),
+                                  {}, Value(qint64(-1)))
+                       .toInt()
+                 : -1;
+    }
+
+    assbeitragserhebung *form = nullptr;
+};
+
+TEST_P(AssistantSubsidy, EntitledChildrenWithoutTheSubsidyAreNamedBeforeTheMonthIsBilled)
+{
+    if (stopped())
+        return;
+    update("beitrsma", QStringLiteral("SET standard = 1 WHERE bsmanr = 1"));
+    ASSERT_TRUE(createBeitragsvorgaben());
+    ASSERT_EQ(count("beitrart", "barttyp = 'BZ'"), 1);
+    ASSERT_EQ(count("bartbetr", "bartnr IN (SELECT bartnr FROM beitrart WHERE barttyp = 'BZ')"), 0);
+    update("beitrart", QStringLiteral("SET abrart = 'I'"));
+    const qint64 runs = count("blauf", "1 = 1");
+
+    form = new assbeitragserhebung;
+    ASSERT_TRUE(form->Init());
+    form->show();
+    form->cboAbrArt->setValue(Value(QStringLiteral("I")));
+    typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
+    next();
+    ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
+    next();
+    ASSERT_EQ(form->page(), 3) << prompter.messages().join(u';').toStdString();
+    // "abbrechen": the assistant stays on the list and nothing is written.
+    prompter.expectChoice(QStringLiteral("für den Beitragszuschuss berechtigt"), QString());
+    next();
+    EXPECT_EQ(form->page(), 3);
+    ASSERT_TRUE(prompter.pending().isEmpty());
+    const auto &asked = prompter.prompts().last();
+    EXPECT_TRUE(asked.text.contains(QStringLiteral("\nKind01 Anna\n"))) << asked.text.toStdString();
+    ASSERT_EQ(asked.buttons.size(), 2);
+    EXPECT_EQ(asked.buttons.at(0).caption, QStringLiteral("ohne Zuschuss abrechnen"));
+    EXPECT_EQ(asked.buttons.at(1).caption, QStringLiteral("abbrechen"));
+    EXPECT_EQ(count("blauf", "1 = 1"), runs);
+    EXPECT_EQ(count("bpos", "abrlaufnr > 0 AND abrlaufnr NOT IN (SELECT blnr FROM blauf)"), 0);
+
+    // "ohne Zuschuss abrechnen": the month is billed internally.
+    prompter.expectChoice(QStringLiteral("für den Beitragszuschuss berechtigt"), QStringLiteral("1"));
+    next();
+    ASSERT_EQ(form->page(), 5) << prompter.messages().join(u';').toStdString();
+    EXPECT_EQ(count("blauf", "1 = 1"), runs + 1);
+    EXPECT_EQ(count("blauf", "abrart = 'I'"), 1);
+}
+
+// A client that takes the subsidy off through a fee type of its own is left alone by the
+// upgrade: each billed voucher carries one subsidy, and nothing is asked.
+TEST_P(AssistantSubsidy, AClientsOwnSubsidyFeeTypeIsDeductedOnce)
+{
+    if (stopped())
+        return;
+    ASSERT_TRUE(
+        fixture.insert("beitrart", {{QStringLiteral("bartnr"), Value(qint64(90))},
+                                    {QStringLiteral("bez"), Value(QStringLiteral("Zuschuss Gemeinde"))},
+                                    {QStringLiteral("barttyp"), Value(QStringLiteral("BZ"))},
+                                    {QStringLiteral("bbereich"), Value(QStringLiteral("B"))}}) &&
+        fixture.insert("bartbetr", {{QStringLiteral("idnr"), Value(qint64(90))},
+                                    {QStringLiteral("bartnr"), Value(qint64(90))},
+                                    {QStringLiteral("gueltigvon"), Value(QDate(2024, 9, 1))},
+                                    {QStringLiteral("betrag"), Value(BillingFixture::eur("-100.00"))}}))
+        << fixture.error.toStdString();
+    for (int i = 1; i <= 15; ++i)
+        ASSERT_TRUE(fixture.position(40000 + i, 1000 + i, 0, "V", 4, 90, Money::fromWhole(1),
+                                     BillingFixture::eur("-100.00")))
+            << fixture.error.toStdString();
+    // The vouchers stored before for March carry it too.
+    for (const int i : {4, 9, 13})
+        ASSERT_TRUE(fixture.position(41000 + i, 3000 + i, 40000 + i, "V", 4, 90, Money::fromWhole(1),
+                                     BillingFixture::eur("-100.00")))
+            << fixture.error.toStdString();
+    update("beitrsma", QStringLiteral("SET standard = 1 WHERE bsmanr = 1"));
+    ASSERT_TRUE(createBeitragsvorgaben());
+    EXPECT_EQ(count("beitrart", "barttyp = 'BZ'"), 1);
+    update("beitrart", QStringLiteral("SET abrart = 'I'"));
+
+    form = new assbeitragserhebung;
+    ASSERT_TRUE(form->Init());
+    form->show();
+    form->cboAbrArt->setValue(Value(QStringLiteral("I")));
+    typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
+    next();
+    ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
+    next();
+    ASSERT_EQ(form->page(), 3) << prompter.messages().join(u';').toStdString();
+    next();
+    ASSERT_EQ(form->page(), 5) << prompter.messages().join(u';').toStdString();
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    // One subsidy of 100 euros per billed voucher, none beside it.
+    Connection *c = tableConnection(QStringLiteral("bpos"));
+    ASSERT_TRUE(c);
+    QueryResult perVoucher;
+    ASSERT_TRUE(c->query(
+        // The amount as the store keeps it: compared in the store with the subsidy's rate.
+        QStringLiteral(
+            "SELECT p.parentnr, count(*), sum(CASE WHEN p.betragbz = r.betrag THEN 1 ELSE 0 END) "
+            "FROM %1 p JOIN %2 a ON a.bartnr = p.bartnr JOIN %4 r ON r.idnr = 90 WHERE a.barttyp = "
+            "'BZ' AND p.abrlaufnr = (SELECT max(blnr) FROM %3) GROUP BY p.parentnr")
+            .arg(tableRef(QStringLiteral("bpos")), tableRef(QStringLiteral("beitrart")),
+                 tableRef(QStringLiteral("blauf")), tableRef(QStringLiteral("bartbetr"))),
+        {}, perVoucher))
+        << c->lastError().toStdString();
+    ASSERT_GT(perVoucher.size(), 8);
+    for (int i = 0; i < perVoucher.size(); ++i) {
+        SCOPED_TRACE(perVoucher.rows.at(i).at(0).toString().toStdString());
+        EXPECT_EQ(perVoucher.rows.at(i).at(1).toInt(), 1);
+        EXPECT_EQ(perVoucher.rows.at(i).at(2).toInt(), 1) << "the subsidy's -100.00";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, AssistantSubsidy, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         backendName);
+
+} // namespace
+} // namespace kita::test
