@@ -327,7 +327,9 @@ private:
         QHash<QWidget *, int> m_known;
     };
 
-    static QString saveQuestion() { return QStringLiteral("Möchten Sie die Änderungen speichern?"); }
+    // The question on leaving a changed record ("Möchten Sie die Änderungen speichern?") and
+    // on leaving a new one nobody typed into ("Möchten Sie den neuen Eintrag speichern?").
+    static QString saveQuestion() { return QStringLiteral(" speichern?"); }
 
     // A fault seen beside the step's outcome.
     void note(const QString &path, const QString &what)
