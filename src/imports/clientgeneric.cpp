@@ -3,8 +3,10 @@
 #include "data/datareader.h"
 #include "data/odbc.h"
 #include "data/xibanvalidator.h"
+#include "imports/hooks.h"
 #include "imports/importmatch.h"
 #include "users/sysbos.h"
+#include "util/appcontext.h"
 #include "util/escape.h"
 
 namespace kita {
@@ -27,6 +29,7 @@ const QStringList &timeColumns()
 bool diMandantenGeneric::importFile(const QString &file)
 {
     protocol.reset();
+    m_openid.clear();
     cimpfile = file;
     if (!openCalcDocument(file, 1)) {
         protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());
@@ -69,6 +72,10 @@ bool diMandantenGeneric::importFile(const QString &file)
         }
     }
     closeDocument();
+    // The open client's record is read again, so that the title bar and what else shows
+    // its data name the imported values (its facility number) at once.
+    if (!m_openid.isEmpty() && importsHooks().activateClientById)
+        importsHooks().activateClientById(m_openid);
     return true;
 }
 
@@ -212,6 +219,8 @@ bool diMandantenGeneric::addMandant(QString &why, bool &updated)
         return false;
     }
     nmannr = m.ds.value(QStringLiteral("mannr")).toInt();
+    if (updated && nmannr > 0 && nmannr == appContext().clientNumber())
+        m_openid = m.ds.value(QStringLiteral("id")).toString().trimmed();
     // The accounts the client has already: a second run adds none of them again.
     m_accounts = 0;
     m_known.clear();

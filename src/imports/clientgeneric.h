@@ -35,6 +35,7 @@ private:
     bool addBankverbindung(int n, QString &why);
     int m_accounts = 0;  // the highest account number of the client of the row
     QStringList m_known; // its accounts (IBAN|bank code|account number)
+    QString m_openid;    // the id of the open client when a row updated it, else empty
 };
 
 } // namespace kita

@@ -263,6 +263,141 @@ TEST_F(ClientLogin, TheTitleBarShowsTheFacilityNumberAsChanged)
     EXPECT_TRUE(start().endsWith(QStringLiteral(" - 09187222") + tail));
 }
 
+namespace {
+
+// The main window's caption as it shows now, from the first " - " on (after the
+// program's name).
+QString shownTitle()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow *>(w) && w->isVisible()) {
+            const QString title = w->windowTitle();
+            return title.mid(title.indexOf(QStringLiteral(" - ")));
+        }
+    return QString();
+}
+
+// Datei › Mandantenverwaltung, every client listed: the list window.
+QWidget *clientListFromTheMenu(ScriptedPrompter &prompter)
+{
+    QMenu *file = programMainMenu()->popup(QStringLiteral("datei"));
+    if (!file)
+        return nullptr;
+    programMainMenu()->refresh(file);
+    QAction *entry = nullptr;
+    for (QAction *a : file->actions())
+        if (a->text().remove(u'&').section(u'\t', 0, 0) == u"Mandantenverwaltung")
+            entry = a;
+    if (!entry || !entry->isEnabled())
+        return nullptr;
+    entry->trigger();
+    QApplication::processEvents();
+    QWidget *list = nullptr;
+    for (QWidget *w : QApplication::allWidgets())
+        if (w->objectName() == u"dsfsysman" && w->isVisible())
+            list = w;
+    if (!list)
+        return nullptr;
+    prompter.expectQuestion(QStringLiteral("Sie haben keine Auswahlkriterien angegeben!"), true);
+    clickButton(list, QStringLiteral("cmdSearch"));
+    return list;
+}
+
+// In the client list: the row of that facility chosen and "Ändern" clicked, the number
+// typed into the record form and saved with OK.
+void changeNumberInTheList(QWidget *list, const QString &facility, const QString &number)
+{
+    auto *rows = control<QAbstractItemView>(list, QStringLiteral("lstList"));
+    ASSERT_NE(rows, nullptr);
+    const QModelIndexList found =
+        rows->model()->match(rows->model()->index(0, 0), Qt::DisplayRole, facility, 1, Qt::MatchStartsWith);
+    ASSERT_EQ(found.size(), 1) << facility.toStdString();
+    rows->setCurrentIndex(found.first());
+    bool edited = false;
+    whenModalTitled(QStringLiteral("Mandant bearbeiten"), [number, &edited](QWidget *w) {
+        typeInto(w, QStringLiteral("txtEinrnummer"), number);
+        clickButton(w, QStringLiteral("cmdOK"));
+        edited = true;
+    });
+    clickButton(list, QStringLiteral("cmdDsEdit"));
+    EXPECT_TRUE(edited);
+}
+
+} // namespace
+
+// The facility number as the user changes it where the program offers it: in the first
+// client's record form, in the client list's "Ändern" for the open client and for
+// another one that is opened next, and through the right click on "Ändern" (the open
+// client's record). The title bar follows each at once and at every later start.
+TEST_F(ClientLogin, TheTitleBarFollowsTheFacilityNumberChangedThroughTheClientList)
+{
+    whenModalTitled(QStringLiteral("Mandant hinzufügen"), [](QWidget *w) {
+        typeInto(w, QStringLiteral("txtEinrnummer"), QStringLiteral("09 187 100"));
+        newClient(w, QStringLiteral("sonne"), QStringLiteral("Kita Sonnenschein"),
+                  QStringLiteral("Kindergarten Sonnenschein"), QStringLiteral("Passau"));
+    });
+    const QString sonne = QStringLiteral(" - Kindergarten Sonnenschein, Passau (SONNE)");
+    const QString regen = QStringLiteral(" - Kinderhaus Regenbogen, Straubing (REGEN)");
+    QStringList seen;
+    const QString first = start([&] {
+        seen << shownTitle();
+        QWidget *list = clientListFromTheMenu(prompter);
+        ASSERT_NE(list, nullptr);
+        changeNumberInTheList(list, QStringLiteral("Kita Sonnenschein"), QStringLiteral("09 187 111"));
+        seen << shownTitle();
+        // A second client from the list, its number changed there while the first is open.
+        whenModalTitled(QStringLiteral("Mandant hinzufügen"), [](QWidget *w) {
+            typeInto(w, QStringLiteral("txtEinrnummer"), QStringLiteral("09 262 200"));
+            newClient(w, QStringLiteral("regen"), QStringLiteral("Kita Regenbogen"),
+                      QStringLiteral("Kinderhaus Regenbogen"), QStringLiteral("Straubing"));
+        });
+        clickButton(list, QStringLiteral("cmdNew"));
+        prompter.expectQuestion(QStringLiteral("Sie haben keine Auswahlkriterien angegeben!"), true);
+        clickButton(list, QStringLiteral("cmdSearch"));
+        changeNumberInTheList(list, QStringLiteral("Kita Regenbogen"), QStringLiteral("09 262 222"));
+        seen << shownTitle();
+        clickButton(list, QStringLiteral("cmdClose"));
+        QApplication::processEvents();
+        // Datei › Mandant wechseln to the second: its new number.
+        choose(QStringLiteral("Kita Regenbogen"));
+        commandRegistry().run(QStringLiteral("changemandant"));
+        seen << shownTitle();
+    });
+    EXPECT_EQ(seen.join(u'\n').toStdString(),
+              QStringList({QStringLiteral(" - 09187100") + sonne, QStringLiteral(" - 09187111") + sonne,
+                           QStringLiteral(" - 09187111") + sonne, QStringLiteral(" - 09262222") + regen})
+                  .join(u'\n')
+                  .toStdString());
+    EXPECT_TRUE(first.endsWith(QStringLiteral(" - 09262222") + regen)) << first.toStdString();
+
+    // The next starts: the number stored for each, also after a change through the right
+    // click on "Ändern" of the list.
+    choose(QStringLiteral("Kita Sonnenschein"));
+    const QString second = start([&] {
+        seen.clear();
+        seen << shownTitle();
+        QWidget *list = clientListFromTheMenu(prompter);
+        ASSERT_NE(list, nullptr);
+        auto *edit = control<QPushButton>(list, QStringLiteral("cmdDsEdit"));
+        ASSERT_NE(edit, nullptr);
+        whenModalTitled(QStringLiteral("Mandant bearbeiten"), [](QWidget *w) {
+            typeInto(w, QStringLiteral("txtEinrnummer"), QStringLiteral("09 187 333"));
+            clickButton(w, QStringLiteral("cmdOK"));
+        });
+        Q_EMIT edit->customContextMenuRequested(QPoint(2, 2));
+        seen << shownTitle();
+        clickButton(list, QStringLiteral("cmdClose"));
+    });
+    EXPECT_EQ(seen.join(u'\n').toStdString(),
+              (QStringLiteral(" - 09187111") + sonne + u'\n' + QStringLiteral(" - 09187333") + sonne)
+                  .toStdString());
+    EXPECT_TRUE(second.endsWith(QStringLiteral(" - 09187333") + sonne)) << second.toStdString();
+    choose(QStringLiteral("Kita Sonnenschein"));
+    EXPECT_TRUE(start().endsWith(QStringLiteral(" - 09187333") + sonne));
+    choose(QStringLiteral("Kita Regenbogen"));
+    EXPECT_TRUE(start().endsWith(QStringLiteral(" - 09262222") + regen));
+}
+
 // The program toolbar's area choice lists the areas of the open client and makes the
 // chosen one active.
 TEST_F(ClientLogin, TheToolbarsAreaChoiceActivatesTheChosenArea)

@@ -22,6 +22,7 @@
 #include "util/scramble.h"
 #include "util/scriptedprompter.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
 #include <QMainWindow>
@@ -240,4 +241,57 @@ TEST_F(ServerClients, FirstLoginFirstClientAndItsRecordsLandOnTheServerKeptApart
     EXPECT_TRUE(start().endsWith(QStringLiteral("Kinderhaus Regenbogen, Straubing (regen)")));
     EXPECT_EQ(serverRows(QStringLiteral("SELECT count(*) FROM chlog WHERE type = 'LOGIN'")),
               QStringList{QStringLiteral("2")});
+}
+
+// On the server, too, the title bar names the facility number changed in the client
+// list's record form at once and at the next start.
+TEST_F(ServerClients, TheTitleBarFollowsTheFacilityNumberChangedInTheClientList)
+{
+    answerFirstStartDialogs(kAdminPassword, kPassword);
+    whenModalTitled(
+        QStringLiteral("Mandant hinzufügen"),
+        [](QWidget *w) {
+            typeInto(w, QStringLiteral("txtEinrnummer"), QStringLiteral("09 187 100"));
+            newClient(w, QStringLiteral("sonne"), QStringLiteral("Kita Sonnenschein"),
+                      QStringLiteral("Kindergarten Sonnenschein"), QStringLiteral("Passau"));
+        },
+        1500);
+    whenModalTitled(
+        QStringLiteral("Gebietsversion auswählen"),
+        [](QWidget *w) { clickButton(w, QStringLiteral("cmdOK")); }, 1500);
+    prompter.expectChoice(QStringLiteral("Das Bankleitzahlenverzeichnis ist leer"), QStringLiteral("S"));
+    QString changed;
+    const QString first = start([this, &changed] {
+        QWidget *list = openForm(QStringLiteral("dsfsysman"));
+        ASSERT_NE(list, nullptr);
+        prompter.expectQuestion(QStringLiteral("Sie haben keine Auswahlkriterien angegeben!"), true);
+        clickButton(list, QStringLiteral("cmdSearch"));
+        auto *rows = control<QAbstractItemView>(list, QStringLiteral("lstList"));
+        ASSERT_NE(rows, nullptr);
+        ASSERT_EQ(rows->model()->rowCount(), 1);
+        rows->setCurrentIndex(rows->model()->index(0, 0));
+        whenModalTitled(QStringLiteral("Mandant bearbeiten"), [](QWidget *w) {
+            typeInto(w, QStringLiteral("txtEinrnummer"), QStringLiteral("09 187 111"));
+            clickButton(w, QStringLiteral("cmdOK"));
+        });
+        clickButton(list, QStringLiteral("cmdDsEdit"));
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMainWindow *>(w) && w->isVisible())
+                changed = w->windowTitle();
+        clickButton(list, QStringLiteral("cmdClose"));
+    });
+    const QString tail = QStringLiteral(" - Kindergarten Sonnenschein, Passau (sonne)");
+    EXPECT_TRUE(changed.endsWith(QStringLiteral(" - 09187111") + tail)) << changed.toStdString();
+    EXPECT_TRUE(first.endsWith(QStringLiteral(" - 09187111") + tail)) << first.toStdString();
+    EXPECT_EQ(serverRows(QStringLiteral("SELECT einrnummer FROM sysman")),
+              QStringList{QStringLiteral("09 187 111")});
+
+    whenModal([](QWidget *w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Benutzeranmeldung"));
+        typeInto(w, QStringLiteral("txtName"), QStringLiteral("anna"));
+        typeInto(w, QStringLiteral("txtPasswort"), kPassword, After::Stay);
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    const QString next = start();
+    EXPECT_TRUE(next.endsWith(QStringLiteral(" - 09187111") + tail)) << next.toStdString();
 }

@@ -13,6 +13,8 @@
 #include "util/appcontext.h"
 #include "util/scriptedprompter.h"
 
+#include <QApplication>
+#include <QMainWindow>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <tuple>
@@ -82,5 +84,59 @@ TEST(SetupImportsInTheProgram, PromptCallsImportClientsAndUsers)
     EXPECT_TRUE(reached);
     EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
     EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    currentUser() = xuser();
+}
+
+// The client template also updates a known client: the open client's facility number
+// taken from it shows in the title bar at once and at the next start.
+TEST(SetupImportsInTheProgram, AFacilityNumberFromTheClientTemplateShowsInTheTitleBar)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString home = prepareLoggedInInstallation(dir.path() + QStringLiteral("/inst"));
+    ASSERT_FALSE(home.isEmpty());
+    const QString clients = dir.path() + QStringLiteral("/Mandanten.xlsx");
+    writeSheet(clients, {{"EINRICHTUNG", "DIVA_ID", "DIVA_NAME1", "DIVA_KIBIG_NR"},
+                         {"Mandant 1", "MANDANT1", "Mandant 1", "09 187 555"}});
+    const auto title = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMainWindow *>(w) && w->isVisible())
+                return w->windowTitle();
+        return QString();
+    };
+    ScriptedPrompter prompter;
+    prompter.allowMessages(true);
+    prompter.expectOpenFile(clients);
+    prompter.expectProtocol(QStringLiteral("aktualisiert"));
+    QString before;
+    QString after;
+    QString caption;
+    {
+        ProgramRoot root(true);
+        ScopedPrompter scoped(&prompter);
+        atTheMainWindow(
+            [&] {
+                before = title();
+                // It answers whether it created a client; this run updates the one there.
+                runImportCall(QStringLiteral("importGenMan()"));
+                after = title();
+            },
+            &caption);
+        EXPECT_EQ(root.run(home, QString(), QString()), 0);
+    }
+    EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    EXPECT_FALSE(before.contains(QStringLiteral("09187555"))) << before.toStdString();
+    EXPECT_TRUE(after.contains(QStringLiteral(" - 09187555 - Mandant 1"))) << after.toStdString();
+
+    ScriptedPrompter quiet;
+    quiet.allowMessages(true);
+    {
+        ProgramRoot root(true);
+        ScopedPrompter scoped(&quiet);
+        atTheMainWindow({}, &caption);
+        EXPECT_EQ(root.run(home, QString(), QString()), 0);
+    }
+    EXPECT_TRUE(caption.contains(QStringLiteral(" - 09187555 - Mandant 1"))) << caption.toStdString();
     currentUser() = xuser();
 }
