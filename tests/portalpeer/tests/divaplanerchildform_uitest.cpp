@@ -52,11 +52,22 @@ protected:
         DivaPlanerFixture::TearDown();
         EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
     }
+
+    // The peer's inbox is shared by the portal tests running beside these (a late answer of the
+    // time-out case lands there too): only the files naming this file's child are counted.
+    static QStringList receivedFor(const QByteArray &name)
+    {
+        QStringList r;
+        for (const QString &f : peerReceived(QStringLiteral("dp-import")))
+            if (bytesOf(f).contains(name))
+                r << f;
+        return r;
+    }
 };
 
 TEST_F(DivaPlanerChildForm, ASaveInTheChildFormMarksTheChildAndTheNextSyncSendsIt)
 {
-    const qint64 kind = addKind(QStringLiteral("Amsel"), QStringLiteral("Ida"), QDate(2021, 2, 4));
+    const qint64 kind = addKind(QStringLiteral("Kleiber"), QStringLiteral("Ida"), QDate(2021, 2, 4));
     ASSERT_TRUE(db().exec(
         QStringLiteral(
             "UPDATE kind SET substatus = 'V', geschlecht = 'w', anmdat = '2024-05-02' WHERE kindnr = ?"),
@@ -70,17 +81,17 @@ TEST_F(DivaPlanerChildForm, ASaveInTheChildFormMarksTheChildAndTheNextSyncSendsI
     EXPECT_EQ(typOf(kind), QStringLiteral("X"));
     delete window;
 
-    const int before = int(peerReceived(QStringLiteral("dp-import")).size());
+    const int before = int(receivedFor("\"Kleiber\"").size());
     prompter.expectProtocol();
     activePortal().sync();
-    const QStringList received = peerReceived(QStringLiteral("dp-import"));
+    const QStringList received = receivedFor("\"Kleiber\"");
     ASSERT_EQ(received.size(), before + 1);
     const QList<QByteArray> lines = bytesOf(received.last()).split('\n');
     ASSERT_EQ(lines.size(), 3);
     const QList<QByteArray> cells = lines.at(1).trimmed().split(';');
     ASSERT_EQ(cells.size(), 40);
     const QList<QPair<int, QByteArray>> expected = {{0, "\"Ida-Marie\""},
-                                                    {1, "\"Amsel\""},
+                                                    {1, "\"Kleiber\""},
                                                     {2, "\"04.02.2021\""},
                                                     {3, "\"w\""},
                                                     {4, "\"KP-7\""},
@@ -104,7 +115,7 @@ TEST_F(DivaPlanerChildForm, ASaveInTheChildFormMarksTheChildAndTheNextSyncSendsI
 // linked child at once, and a double click on the name's label sends it without asking.
 TEST_F(DivaPlanerChildForm, ThePortalButtonAndTheNameLabelSendTheLinkedChild)
 {
-    const qint64 kind = addKind(QStringLiteral("Amsel"), QStringLiteral("Ida"), QDate(2021, 2, 4));
+    const qint64 kind = addKind(QStringLiteral("Kleiber"), QStringLiteral("Ida"), QDate(2021, 2, 4));
     ASSERT_TRUE(db().exec(
         QStringLiteral(
             "UPDATE kind SET substatus = 'V', geschlecht = 'w', anmdat = '2024-05-02' WHERE kindnr = ?"),
@@ -118,22 +129,22 @@ TEST_F(DivaPlanerChildForm, ThePortalButtonAndTheNameLabelSendTheLinkedChild)
     EXPECT_FALSE(button->isHidden());
     EXPECT_EQ(button->toolTip(), QStringLiteral("Datenabgleich mit DivaPlaner"));
 
-    const int before = int(peerReceived(QStringLiteral("dp-import")).size());
+    const int before = int(receivedFor("\"Ida\";\"Kleiber\"").size());
     prompter.expectQuestion(
-        QStringLiteral("Möchten Sie das Kind 'Ida Amsel' jetzt zum DivaPlaner übertragen?"), true);
+        QStringLiteral("Möchten Sie das Kind 'Ida Kleiber' jetzt zum DivaPlaner übertragen?"), true);
     prompter.expectProtocol();
     clickButton(form, QStringLiteral("cmdPortal"));
-    QStringList received = peerReceived(QStringLiteral("dp-import"));
+    QStringList received = receivedFor("\"Ida\";\"Kleiber\"");
     ASSERT_EQ(received.size(), before + 1);
-    EXPECT_TRUE(bytesOf(received.last()).contains("\"Ida\";\"Amsel\""));
+    EXPECT_TRUE(bytesOf(received.last()).contains("\"Ida\";\"Kleiber\""));
 
     prompter.expectProtocol();
     QWidget *label = in("pgKind", "lblName");
     ASSERT_NE(label, nullptr);
     QTest::mouseDClick(label, Qt::LeftButton);
-    received = peerReceived(QStringLiteral("dp-import"));
+    received = receivedFor("\"Ida\";\"Kleiber\"");
     ASSERT_EQ(received.size(), before + 2);
-    EXPECT_TRUE(bytesOf(received.last()).contains("\"Ida\";\"Amsel\""));
+    EXPECT_TRUE(bytesOf(received.last()).contains("\"Ida\";\"Kleiber\""));
 }
 
 } // namespace
