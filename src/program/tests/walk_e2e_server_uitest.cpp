@@ -63,20 +63,16 @@ QString serverInstallation(const QString &root, const QString &database, const Q
     return home;
 }
 
-TEST(ProgramWalkOnServer, ANewUsersRoadWithTheDataOnTheServer)
+// The client's rows as the server holds them, through a connection of the test's own.
+RowReader serverRows(const ScratchDatabase &db)
 {
-    ScratchDatabase db(QStringLiteral("walk"));
-    KITA_REQUIRE_MARIADB(db);
-    TempDir dir;
-    const QString home = serverInstallation(dir.path(), db.name(), kDsn);
-    ASSERT_FALSE(home.isEmpty());
-    // The client's rows as the server holds them, through a connection of the test's own.
-    const RowReader rows = [&db](const QString &sql) {
+    const QString connection = db.connectionString();
+    return [connection](const QString &sql) {
         QString text = sql;
         text.remove(u'%');
         OdbcConnection c;
         QueryResult r;
-        if (!c.open(db.connectionString()) || !c.query(text, {}, r))
+        if (!c.open(connection) || !c.query(text, {}, r))
             return QStringList{QStringLiteral("not read: ") + c.lastError()};
         QStringList out;
         for (const auto &row : r.rows) {
@@ -87,6 +83,16 @@ TEST(ProgramWalkOnServer, ANewUsersRoadWithTheDataOnTheServer)
         }
         return out;
     };
+}
+
+TEST(ProgramWalkOnServer, ANewUsersRoadWithTheDataOnTheServer)
+{
+    ScratchDatabase db(QStringLiteral("walk"));
+    KITA_REQUIRE_MARIADB(db);
+    TempDir dir;
+    const QString home = serverInstallation(dir.path(), db.name(), kDsn);
+    ASSERT_FALSE(home.isEmpty());
+    const RowReader rows = serverRows(db);
 
     Journey journey(home, rows);
     journey.firstStart();
@@ -113,22 +119,7 @@ TEST(ProgramWalkOnServer, TheYearEndOfANewInstallationWithTheDataOnTheServer)
     TempDir dir;
     const QString home = serverInstallation(dir.path(), db.name(), kYearDsn);
     ASSERT_FALSE(home.isEmpty());
-    const RowReader rows = [&db](const QString &sql) {
-        QString text = sql;
-        text.remove(u'%');
-        OdbcConnection c;
-        QueryResult r;
-        if (!c.open(db.connectionString()) || !c.query(text, {}, r))
-            return QStringList{QStringLiteral("not read: ") + c.lastError()};
-        QStringList out;
-        for (const auto &row : r.rows) {
-            QStringList cells;
-            for (const Value &v : row)
-                cells << v.toString().trimmed();
-            out << cells.join(u'|');
-        }
-        return out;
-    };
+    const RowReader rows = serverRows(db);
     Journey journey(home, rows);
     journey.firstStart();
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
@@ -204,22 +195,7 @@ TEST(ProgramWalkOnServer, TheStatisticsFileOfANewInstallationWithTheDataOnTheSer
     TempDir dir;
     const QString home = serverInstallation(dir.path(), db.name(), kStatisticsDsn);
     ASSERT_FALSE(home.isEmpty());
-    const RowReader rows = [&db](const QString &sql) {
-        QString text = sql;
-        text.remove(u'%');
-        OdbcConnection c;
-        QueryResult r;
-        if (!c.open(db.connectionString()) || !c.query(text, {}, r))
-            return QStringList{QStringLiteral("not read: ") + c.lastError()};
-        QStringList out;
-        for (const auto &row : r.rows) {
-            QStringList cells;
-            for (const Value &v : row)
-                cells << v.toString().trimmed();
-            out << cells.join(u'|');
-        }
-        return out;
-    };
+    const RowReader rows = serverRows(db);
     Journey journey(home, rows);
     journey.firstStart();
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
