@@ -89,10 +89,32 @@ qint64 bobeitragsexport::getlastbelegnr()
     return c->selectValue(sql + where, p, Value(qint64(0))).toInt();
 }
 
+namespace {
+
+// The counter as stored now. Inside the export's transaction on the server it is read
+// under its row's lock, held until the export commits: while the export numbers its
+// vouchers, no other workstation draws a number from it or gives numbers back below it
+// (an undo waits and then finds its run no longer the last). -1 (after the message) when
+// it cannot be read.
+qint64 readcounterforexport(const QString &name, bool perClient)
+{
+    const qint64 n = readVoucherCounterLocked(name, perClient);
+    if (n < 0)
+        MsgErr(QStringLiteral("Der Zähler der Belegnummern konnte nicht gelesen werden: ") + name);
+    return n;
+}
+
+} // namespace
+
 bool bobeitragsexport::preparebelegnr()
 {
     getmaxminbelegnr();
-    nnextbelegnr = std::max(readbelegnrentry(belegnrcountername()).trimmed().toLongLong(), nminbelegnr);
+    const qint64 stored = readcounterforexport(belegnrcountername(), lbelegnrjemandant);
+    if (stored < 0) {
+        setexportfailed();
+        return false;
+    }
+    nnextbelegnr = std::max(stored, nminbelegnr);
     if (lbelegnrjemandant && !lignoreexistingbelegnr) {
         const qint64 last = getlastbelegnr();
         if (nnextbelegnr <= last)
@@ -209,13 +231,19 @@ int bobeitragsexport::voucherscount() const
 void bobeitragsexport::loadownbelegnr()
 {
     getmaxminbelegnr();
-    nnextbelegnr = std::max(readbelegnrentry(belegnrcountername()).trimmed().toLongLong(), nminbelegnr);
+    const qint64 stored = readcounterforexport(belegnrcountername(), lbelegnrjemandant);
+    if (stored < 0)
+        setexportfailed();
+    nnextbelegnr = std::max(stored, nminbelegnr);
     nminbelegnr = nnextbelegnr;
 }
 
 bool bobeitragsexport::reserveownbelegnummern(qint64 needed)
 {
+    const bool failed = lexportfailed;
     loadownbelegnr();
+    if (lexportfailed && !failed)
+        return false;
     if (nmaxbelegnr > 0 && nnextbelegnr + std::max(needed, qint64(1)) - 1 > nmaxbelegnr) {
         MsgInfo(
             QStringLiteral("Es kann keine weitere Belegnummer erzeugt werden!") + u'\r' +

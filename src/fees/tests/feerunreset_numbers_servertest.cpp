@@ -69,6 +69,7 @@ protected:
     void undoWaitingForAnotherDrawRefuses();
     void drawWaitingForTheUndoTakesTheNumberBack();
     void exportersDrawAfterAnotherWorkstationsUndoTakesTheNumberBack();
+    void undoWhileAnExporterNumbersItsVouchersRefuses();
     // Run 12 of 20 March with its billed voucher and its invoice, number 10.
     void seed()
     {
@@ -285,6 +286,40 @@ void FeeRunResetNumbers::exportersDrawAfterAnotherWorkstationsUndoTakesTheNumber
     EXPECT_EQ(getNextBelegNr(2025), 12);
 }
 
+// An exporter that numbers its vouchers itself from the number it prepared, inside its
+// export's transaction: another workstation's undo waits for the export and then finds the
+// exporter's numbers after its run, so that it neither leaves the export's numbers nor its
+// own run's number out.
+void FeeRunResetNumbers::undoWhileAnExporterNumbersItsVouchersRefuses()
+{
+    storeNextBelegNr(11, 2025);
+    Connection &mine = store();
+    Transaction held(mine, Connection::TransactionMode::Immediate);
+    ASSERT_TRUE(held.isActive());
+    NumberingExport e;
+    e.lbelegnrjemandant = perClient();
+    ASSERT_TRUE(e.preparebelegnr());
+    ASSERT_EQ(e.nnextbelegnr, 11);
+    OtherWorkstation undo(dir.path(), onServer() ? kita::testing::sharedScratch().name() : QString(), "undo");
+    ASSERT_TRUE(undo.reachesStep(onServer() ? &mine : nullptr)) << undo.log();
+    // Five vouchers numbered 11 to 15, the counter kept at 16 with the export.
+    e.nnextbelegnr += 5;
+    e.storenextbelegnr();
+    ASSERT_TRUE(held.commit());
+    std::string log;
+    const QString refused = undo.outcome(&log);
+    EXPECT_TRUE(refused.contains(QStringLiteral("nicht der zuletzt ausgeführte Abrechnungslauf")))
+        << refused.toStdString() << "\n"
+        << log;
+    EXPECT_EQ(state(), QStringLiteral("1|1|A"));
+    EXPECT_EQ(getNextBelegNr(2025), 16);
+}
+
+TEST_P(FeeRunResetNumbers, AnUndoWhileAnExporterNumbersItsVouchersWaitsAndRefuses)
+{
+    undoWhileAnExporterNumbersItsVouchersRefuses();
+}
+
 TEST_P(FeeRunResetNumbers, AnUndoWaitingForAnotherWorkstationsDrawSeesItsNumberAndRefuses)
 {
     undoWaitingForAnotherDrawRefuses();
@@ -346,6 +381,11 @@ TEST_P(FeeRunResetInstallationNumbers, AnotherWorkstationsDrawWaitingForTheUndoT
 TEST_P(FeeRunResetInstallationNumbers, AnExportersDrawAfterAnotherWorkstationsUndoTakesTheNumberItGaveBack)
 {
     exportersDrawAfterAnotherWorkstationsUndoTakesTheNumberBack();
+}
+
+TEST_P(FeeRunResetInstallationNumbers, AnUndoWhileAnExporterNumbersItsVouchersWaitsAndRefuses)
+{
+    undoWhileAnExporterNumbersItsVouchersRefuses();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, FeeRunResetInstallationNumbers,
