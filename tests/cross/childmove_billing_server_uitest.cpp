@@ -27,9 +27,9 @@
 #include "fees/tests/billingfixture.h"
 #include "fees/tests/feestorefixture.h"
 #include "imports/forms/childmoveform.h"
-#include "sepa/szahlung.h"
-#include "sepa/xsepa.h"
+#include "sepa/forms/sepaforms.h"
 #include "support/painschema.h"
+#include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/xform.h"
@@ -39,8 +39,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -303,36 +305,63 @@ protected:
                                           << form->htmProtokoll->toPlainText().toStdString();
         }
     }
-    // The active client's SEPA run over its house bank: the due debits into a payment file,
-    // one line per debit "creditor id: name amount mandate reference signed".
-    QStringList collect(qint64 bank)
+    // The active client's SEPA file through its assistant (SEPA-Zahlungsverkehr › SEPA-Datei):
+    // the house bank chosen, the debits due by 01.04.2025 written into SEPA-L.XML; one line
+    // per debit of the file, "creditor id: name amount mandate reference signed". Without a
+    // due debit the assistant says so on its first page (`nothingDue`).
+    QStringList collect(qint64 bank, bool nothingDue = false)
     {
-        xhausbank hb;
-        EXPECT_TRUE(hb.setbank(bank)) << hb.cmsg.toStdString();
-        xsepa s;
-        s.cpainversion = QStringLiteral("3.7");
-        s.nbanknr = hb.nbanknr;
-        s.cbankname = hb.cname;
-        s.cbankiban = hb.ciban;
-        s.cbankbic = hb.cbic;
-        s.cauftraggeber = QStringLiteral("KITA");
-        s.czahlart = QStringLiteral("L");
-        s.dfaellig = QDate(2025, 4, 1);
-        s.leinzeldateien = false;
+        TestProgram app;
+        xprofile *files[] = {&app.Ini, &app.sysini, &app.groupini, &app.userini};
+        const char *names[] = {"w.ini", "s.ini", "g.ini", "u.ini"};
+        for (int i = 0; i < 4; ++i)
+            files[i]->cinifilename = inis.filePath(QString::fromLatin1(names[i]));
         const QString folder = out.filePath(QStringLiteral("sepa%1").arg(++runs));
         QDir().mkpath(folder);
-        s.csepapath = folder;
+        app.lsepa = true;
+        app.cuserpath = folder;
+        app.userini.set(QStringLiteral("Allgemein"), QStringLiteral("DTAPfad"), folder);
+        ctx.setOption(QStringLiteral("dtamode"), QStringLiteral("L"));
+        if (!formFactory().contains(QStringLiteral("asssepafile")))
+            registerSepaForms(formFactory());
+        ManagedForm *f = formFactory().create(QStringLiteral("asssepafile"), {});
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return {};
+        QPointer<QWidget> w = dynamic_cast<QWidget *>(f->object());
+        w->resize(640, 460);
+        w->show();
+        QApplication::processEvents();
+        auto *banks = control<QComboBox>(w.data(), QStringLiteral("cboBank"));
+        EXPECT_EQ(banks->count(), 1);
+        const int i = banks->findData(bank);
+        EXPECT_GE(i, 0);
+        banks->setCurrentIndex(i);
+        typeInto(w.data(), QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
+        auto *pages = control<QStackedWidget>(w.data(), QStringLiteral("pgfSteps"));
+        if (nothingDue)
+            prompter.expectMessage(QStringLiteral("Keine fälligen Zahlungen gefunden!"));
+        clickButton(w.data(), QStringLiteral("cmdWeiter"));
         QStringList seen;
-        if (!s.getfaelligezahlungen())
+        if (nothingDue) {
+            EXPECT_EQ(pages->currentIndex() + 1, 1);
+            delete w.data();
             return seen;
-        s.dosepa();
-        for (const QString &f : s.csepadateien.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
-            const PainDoc d = readPain(QDir(folder).filePath(f));
-            for (const PainBatch &b : d.batches)
-                for (const PainTx &tx : b.txs)
-                    seen << b.cdtrId + QStringLiteral(": ") + tx.name + u' ' + tx.amount + u' ' + tx.mandRef +
-                                u' ' + tx.mandDate;
         }
+        EXPECT_EQ(pages->currentIndex() + 1, 2) << prompter.messages().join(u';').toStdString();
+        clickButton(w.data(), QStringLiteral("cmdWeiter"));
+        EXPECT_EQ(pages->currentIndex() + 1, 3) << prompter.messages().join(u';').toStdString();
+        clickButton(w.data(), QStringLiteral("cmdFertig"));
+        EXPECT_EQ(pages->currentIndex() + 1, 4) << prompter.messages().join(u';').toStdString();
+        clickButton(w.data(), QStringLiteral("cmdFertig"));
+        delete w.data();
+        const QString file = QDir(folder).filePath(QStringLiteral("SEPA-L.XML"));
+        EXPECT_TRUE(QFile::exists(file)) << QDir(folder).entryList().join(u' ').toStdString();
+        const PainDoc d = readPain(file);
+        for (const PainBatch &b : d.batches)
+            for (const PainTx &tx : b.txs)
+                seen << b.cdtrId + QStringLiteral(": ") + tx.name + u' ' + tx.amount + u' ' + tx.mandRef +
+                            u' ' + tx.mandDate;
         return seen;
     }
     QStringList rows(const QString &sql)
@@ -396,8 +425,7 @@ TEST_P(ChildMoveBilling, TheMovedChildIsBilledAndCollectedInTheNewClientOnTheCop
     EXPECT_EQ(collect(1), QStringList{kSharedCreditor + QStringLiteral(": Fink Eva 130.00 M-90 2024-09-01")});
     // Nothing more for the new client: its debit went into its file.
     activate(6);
-    prompter.expectMessage(QStringLiteral("Keine fälligen Zahlungen gefunden!"));
-    EXPECT_EQ(collect(2), QStringList());
+    EXPECT_EQ(collect(2, true), QStringList());
 }
 
 // The new client collects under a creditor id of its own: the mandate stays behind, the
@@ -437,8 +465,7 @@ TEST_P(ChildMoveBilling, WithoutTheMandateTheNewClientsRunNamesThePayerAndDebits
     EXPECT_EQ(form->page(), 2);
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM %bpos WHERE abrlaufnr > 0")), QStringList{"0"});
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM %szahlung")), QStringList{"0"});
-    prompter.expectMessage(QStringLiteral("Keine fälligen Zahlungen gefunden!"));
-    EXPECT_EQ(collect(2), QStringList());
+    EXPECT_EQ(collect(2, true), QStringList());
 
     // The sibling in the old client: billed and debited on the original mandate.
     activate(5);
