@@ -144,8 +144,10 @@ protected:
                 << db().lastError().toStdString();
     }
 
-    // The import in a child; the crash point it dies at, none: it runs to the end.
-    int child(const QString &which, const QString &file, const char *crashAt = nullptr)
+    // The import in a child; the crash point it dies at, or the page write into the
+    // database file (0: the writes are counted), none: it runs to the end.
+    int child(const QString &which, const QString &file, const char *crashAt = nullptr, int write = -1,
+              const QString &database = QString())
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -155,6 +157,8 @@ protected:
         env.insert(QStringLiteral("KITA_CHILD_FILE"), file);
         env.remove(QStringLiteral("KITA_CRASH_WRITE"));
         env.insert(QStringLiteral("KITA_CRASH_AT"), crashAt ? QString::fromLatin1(crashAt) : QString());
+        if (write >= 0)
+            env.insert(QStringLiteral("KITA_CRASH_WRITE"), QString::number(write) + u':' + database);
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(QCoreApplication::applicationFilePath(),
@@ -173,25 +177,38 @@ protected:
         return one(QStringLiteral("SELECT count(*) FROM ") + table(QString::fromLatin1(t)) +
                    QString::fromLatin1(where));
     }
-    // What a children's import writes: per client its children ("mnr:n"); then children,
-    // addresses, guardian links, mandates, group members, agreements (count|payers|
-    // mandates, 0 counted as one), debtor numbers and the children lacking a guardian.
+    // What a children's import writes, per client ("mnr:" and the counts): children,
+    // addresses, guardian links, mandates, group members, agreements (count|payers|mandates,
+    // 0 counted as one), debtor numbers and the children lacking a guardian.
     QStringList childrenState()
     {
         QStringList out;
-        for (const QString &mnr : storedRows(QStringLiteral("SELECT DISTINCT mnr FROM ") +
-                                             table(QStringLiteral("kind")) + QStringLiteral(" ORDER BY mnr")))
+        const auto t = [this](const char *name) { return table(QString::fromLatin1(name)); };
+        for (const QString &mnr :
+             storedRows(QStringLiteral("SELECT mnr FROM %1 UNION SELECT mnr FROM %2 ORDER BY 1")
+                            .arg(t("kind"), t("adressen")))) {
+            const auto of = [&](const QString &sql) { return one(sql.arg(mnr)); };
             out << mnr + u':' +
-                       one(QStringLiteral("SELECT count(*) FROM %1 WHERE mnr = %2").arg(table("kind"), mnr));
-        const QString agreements = table(QStringLiteral("bbeleg")) + QStringLiteral(" WHERE btyp = 'V'");
-        out << count("kind") << count("adressen") << count("erzber") << count("smandat") << count("gruki")
-            << one(QStringLiteral("SELECT count(*), count(DISTINCT bznr), count(DISTINCT bzsmnr) FROM ") +
-                   agreements)
-            << one(QStringLiteral("SELECT count(DISTINCT extadrnr) FROM ") +
-                   table(QStringLiteral("adressen")) + QStringLiteral(" WHERE extadrnr > 0"))
-            << one(QStringLiteral("SELECT count(*) FROM %1 k WHERE NOT EXISTS (SELECT 1 FROM %2 e WHERE "
-                                  "e.kindnr = k.kindnr)")
-                       .arg(table(QStringLiteral("kind")), table(QStringLiteral("erzber"))));
+                       QStringList{of(QStringLiteral("SELECT count(*) FROM ") + t("kind") +
+                                      QStringLiteral(" WHERE mnr = %1")),
+                                   of(QStringLiteral("SELECT count(*) FROM ") + t("adressen") +
+                                      QStringLiteral(" WHERE mnr = %1")),
+                                   of(QStringLiteral("SELECT count(*) FROM ") + t("erzber") +
+                                      QStringLiteral(" WHERE mnr = %1")),
+                                   of(QStringLiteral("SELECT count(*) FROM ") + t("smandat") +
+                                      QStringLiteral(" WHERE mnr = %1")),
+                                   of(QStringLiteral("SELECT count(*) FROM ") + t("gruki") +
+                                      QStringLiteral(" WHERE mnr = %1")),
+                                   of(QStringLiteral("SELECT count(*), count(DISTINCT bznr), count(DISTINCT "
+                                                     "bzsmnr) FROM ") +
+                                      t("bbeleg") + QStringLiteral(" WHERE btyp = 'V' AND mnr = %1")),
+                                   of(QStringLiteral("SELECT count(DISTINCT extadrnr) FROM ") +
+                                      t("adressen") + QStringLiteral(" WHERE extadrnr > 0 AND mnr = %1")),
+                                   of(QStringLiteral("SELECT count(*) FROM ") + t("kind") +
+                                      QStringLiteral(" k WHERE k.mnr = %1 AND NOT EXISTS (SELECT 1 FROM ") +
+                                      t("erzber") + QStringLiteral(" e WHERE e.kindnr = k.kindnr)"))}
+                           .join(u'/');
+        }
         return out;
     }
     // The clients and their accounts.
@@ -230,8 +247,7 @@ protected:
             c.seed();
             EXPECT_EQ(child(QString::fromLatin1(c.which), c.file, step), 86);
             const QStringList cut = c.state();
-            EXPECT_TRUE(cut == before || cut == clean || wholePerClient(cut, before, clean))
-                << cut.join(u' ').toStdString();
+            EXPECT_TRUE(wholePerClient(cut, before, clean)) << cut.join(u' ').toStdString();
             if (!storedAfterKillAt(step)) {
                 EXPECT_EQ(cut, before) << cut.join(u' ').toStdString();
             }
@@ -240,18 +256,61 @@ protected:
                 EXPECT_EQ(c.state(), clean) << again;
             }
         }
+        if (!onServer())
+            killAtEachPageWrite(c, before, clean);
     }
-    // A sheet of several clients runs per client: after a kill each client's children are
-    // all there or none (the first entries, "mnr:n", of a children's state).
+    // On SQLite also at each page write into the database file the import writes (the
+    // clients' in the system folder, the children's in the client's folder): the file is
+    // sound, the records whole per client or absent, and the next two runs end clean.
+    void killAtEachPageWrite(const Case &c, const QStringList &before, const QStringList &clean)
+    {
+        const QString which = QString::fromLatin1(c.which);
+        const QString target =
+            (which == u"mandanten" ? systemDir() : clientDir()) + QStringLiteral("/DIDI.db");
+        clear();
+        c.seed();
+        session.close();
+        for (const QString &d : {clientDir(), systemDir()}) {
+            QFile::remove(d + QStringLiteral("/kept.db"));
+            ASSERT_TRUE(QFile::copy(d + QStringLiteral("/DIDI.db"), d + QStringLiteral("/kept.db")));
+        }
+        const auto restore = [&] {
+            session.close();
+            for (const QString &d : {clientDir(), systemDir()})
+                restoreKeptDatabase(d + QStringLiteral("/kept.db"), d + QStringLiteral("/DIDI.db"));
+            ASSERT_TRUE(session.open(clientDir(), systemDir())) << session.lastError().toStdString();
+        };
+        ASSERT_EQ(child(which, c.file, nullptr, 0, target), 0);
+        const int writes = countedPageWrites(dir.path());
+        ASSERT_GT(writes, 0);
+        RecordProperty(std::string(c.which) + "PageWrites", writes);
+        for (int write = 1; write <= writes; ++write) {
+            SCOPED_TRACE(write);
+            restore();
+            session.close();
+            EXPECT_EQ(child(which, c.file, nullptr, write, target), 86);
+            ASSERT_TRUE(session.open(clientDir(), systemDir())) << session.lastError().toStdString();
+            for (const char *schema : {"main", "sys"})
+                EXPECT_EQ(
+                    queryRows(db(), QStringLiteral("PRAGMA %1.integrity_check").arg(QLatin1String(schema))),
+                    QStringList{QStringLiteral("ok")});
+            const QStringList cut = c.state();
+            EXPECT_TRUE(wholePerClient(cut, before, clean)) << cut.join(u' ').toStdString();
+            for (int again = 0; again < 2; ++again) {
+                EXPECT_EQ(child(which, c.file), 0);
+                EXPECT_EQ(c.state(), clean) << again;
+            }
+        }
+        restore();
+    }
+    // A sheet of several clients runs per client: after a kill each client's records are
+    // all there or none, each line of the state (one a client) that of before or of after.
     static bool wholePerClient(const QStringList &cut, const QStringList &before, const QStringList &clean)
     {
-        for (const QString &entry : cut) {
-            if (!entry.contains(u':'))
-                break;
-            if (!clean.contains(entry))
+        for (const QString &line : cut)
+            if (!before.contains(line) && !clean.contains(line))
                 return false;
-        }
-        return cut.size() > before.size() && !cut.isEmpty();
+        return true;
     }
 
     QString m_scratch;
@@ -284,8 +343,8 @@ TEST_P(ImportKills, DatevDebtorListAndKorvaAddresses)
     const auto fee = [&] { put("beitrart", "bartnr, bez, id, mnr", {"7, 'Grundbeitrag', 'GB', 5"}); };
     const auto state = [&] { return childrenState(); };
     // The Beckers' two children share their parent and her debtor number.
-    killAtEachStep({"datev", debtors, fee, state, {"5:3", "3", "2", "3", "0", "0", "3|2|1", "2", "0"}});
-    killAtEachStep({"korva", korva, [] {}, state, {"5:3", "3", "2", "3", "0", "3", "0|0|0", "2", "0"}});
+    killAtEachStep({"datev", debtors, fee, state, {"5:3/2/3/0/0/3|2|1/2/0"}});
+    killAtEachStep({"korva", korva, [] {}, state, {"5:3/2/3/0/3/0|0|0/2/0"}});
 }
 
 // Two siblings of one mother in rows that do not follow each other, the second in
@@ -320,11 +379,7 @@ TEST_P(ImportKills, ChildrenSheetWithASiblingsSharedGuardian)
                        "Regensburg", "", "Vater", "Vater", "", "", ""},
                       becker("BECKER", "ANNA", "Paul", "04.05.2022")});
     // The mother once, her one mandate on both her children's agreements.
-    killAtEachStep({"kinder",
-                    file,
-                    [] {},
-                    [&] { return childrenState(); },
-                    {"5:3", "3", "2", "3", "1", "0", "3|2|2", "0", "0"}});
+    killAtEachStep({"kinder", file, [] {}, [&] { return childrenState(); }, {"5:3/2/3/1/0/3|2|2/0/0"}});
 }
 
 // A sheet of two facilities, one named by its client's id, the other by its facility
@@ -346,7 +401,7 @@ TEST_P(ImportKills, ChildrenSheetFindingItsFacilities)
                     file,
                     clients,
                     [&] { return childrenState(); },
-                    {"5:2", "6:1", "3", "2", "3", "0", "0", "3|1|1", "0", "0"}});
+                    {"5:2/1/2/0/0/2|1|1/0/0", "6:1/1/1/0/0/1|1|1/0/0"}});
 }
 
 // Clients without ids: made once with their accounts, found again by their names.
@@ -374,6 +429,7 @@ TEST(ImportKillsChild, DISABLED_Import)
 {
     const QString root = qEnvironmentVariable("KITA_CHILD_ROOT");
     ASSERT_FALSE(root.isEmpty());
+    const bool counting = installPageWriteKill();
     ScopedHooks hooks;
     SimpleContext ctx;
     ScopedAppContext scopedCtx(&ctx);
@@ -430,6 +486,11 @@ TEST(ImportKillsChild, DISABLED_Import)
     EXPECT_GT(protocol.read, 0) << protocol.text().toStdString();
     ctx.setServerMode(false);
     dataHooks().serverOdbc = nullptr;
+    if (counting) {
+        QFile f(root + QStringLiteral("/schreibzugriffe"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::number(pageWritesSeen()));
+    }
 }
 
 } // namespace
