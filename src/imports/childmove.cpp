@@ -329,6 +329,9 @@ bool usedBehind(Connection &c, const Plan &plan, qint64 adrnr)
 
 bool makePlan(Connection &c, Plan &plan, QString &why)
 {
+    // A child the target cannot bill stays before any key is drawn for its copies.
+    if (!planFees(c, plan, why))
+        return false;
     plan.tables = childTables();
     QSet<QString> names;
     for (const TableDef *t : plan.tables)
@@ -366,7 +369,7 @@ bool makePlan(Connection &c, Plan &plan, QString &why)
         }
         plan.copied.insert(adrnr, key);
     }
-    return planMandates(c, plan, why) && planFees(c, plan, why);
+    return planMandates(c, plan, why);
 }
 
 // A row that takes a key the target client already holds would make two rows of one key
