@@ -424,7 +424,7 @@ TEST_F(RenderTest, RtfWrittenFromADocumentReadsBackTheSame)
 // Every column head of the shipped list layouts (the control protocols, the analyses, the
 // fee and staff lists, the rosters) fits its column as the print sets it (bold, the
 // table's size, a millimetre of padding each side): a head wraps between words and after
-// a hyphen, but a word wider than its column is cut.
+// a hyphen, but a word wider than its column is cut. Every table stays within its page.
 TEST_F(RenderTest, EveryColumnHeadOfTheShippedLayoutsFitsItsColumn)
 {
     QStringList cut;
@@ -441,6 +441,14 @@ TEST_F(RenderTest, EveryColumnHeadOfTheShippedLayoutsFitsItsColumn)
             const QFontMetricsF fm(
                 displayFont(l.family, l.tableSize > 0 ? l.tableSize : l.size, true, false));
             static const QRegularExpression breaks(QStringLiteral("\\s+|(?<=-)"));
+            // A column widened for its head keeps its table (of those the print switches by
+            // their object name) on the page.
+            QMap<QString, double> tables;
+            for (const LayoutColumn &c : l.columns)
+                tables[c.object] += c.width;
+            for (auto t = tables.cbegin(); t != tables.cend(); ++t)
+                EXPECT_LE(t.value(), l.page.width() - l.margins.left() - l.margins.right() + 0.01)
+                    << name.toStdString() << ' ' << t.key().toStdString();
             for (const LayoutColumn &c : l.columns) {
                 ++heads;
                 for (const QString &word : c.title.split(breaks, Qt::SkipEmptyParts))
