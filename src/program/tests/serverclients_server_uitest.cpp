@@ -294,4 +294,19 @@ TEST_F(ServerClients, TheTitleBarFollowsTheFacilityNumberChangedInTheClientList)
     });
     const QString next = start();
     EXPECT_TRUE(next.endsWith(QStringLiteral(" - 09187111") + tail)) << next.toStdString();
+    // And at the start after it: the title read when the main window first shows.
+    whenModal([](QWidget *w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Benutzeranmeldung"));
+        typeInto(w, QStringLiteral("txtName"), QStringLiteral("anna"));
+        typeInto(w, QStringLiteral("txtPasswort"), kPassword, After::Stay);
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    QString atStart;
+    const QString third = start([&atStart] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMainWindow *>(w) && w->isVisible())
+                atStart = w->windowTitle();
+    });
+    EXPECT_TRUE(atStart.endsWith(QStringLiteral(" - 09187111") + tail)) << atStart.toStdString();
+    EXPECT_TRUE(third.endsWith(QStringLiteral(" - 09187111") + tail)) << third.toStdString();
 }

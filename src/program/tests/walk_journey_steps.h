@@ -109,6 +109,14 @@ inline void Journey::moveData()
                                           {QStringLiteral("name"), Value(QStringLiteral("Mond"))},
                                           {QStringLiteral("einrichtng"), Value(QStringLiteral("Kita Mond"))},
                                           {QStringLiteral("ort"), Value(QStringLiteral("Dachau"))}}));
+    // Where the store keeps clients apart, Mond bills its own fee types: the move gives Paul's
+    // position Mond's fee type of the same name, as the facility would have set it up there.
+    if (appContext().serverMode()) {
+        ASSERT_TRUE(insert(QStringLiteral("beitrart"),
+                           {{QStringLiteral("bartnr"), Value(qint64(9031))},
+                            {QStringLiteral("bez"), Value(QStringLiteral("Betreuungsbeitrag"))},
+                            {QStringLiteral("mnr"), Value(qint64(9030))}}));
+    }
 }
 
 inline void Journey::moveTheChildren()
@@ -173,6 +181,10 @@ inline void Journey::moveTheChildren()
         EXPECT_EQ(m_rows(QStringLiteral("SELECT b.mnr, p.mnr FROM %bbeleg b JOIN %bpos p ON p.parentnr = "
                                         "b.bgnr WHERE b.bgnr = 9021")),
                   QStringList{QStringLiteral("9030|9030")});
+        if (appContext().serverMode()) {
+            EXPECT_EQ(m_rows(QStringLiteral("SELECT bartnr FROM %bpos WHERE bpnr = 9022")),
+                      QStringList{QStringLiteral("9031")});
+        }
         list->close();
     });
     trigger(QStringLiteral("gesamt"), QStringLiteral("Alle Kinder"));
