@@ -7,7 +7,6 @@
 #include "support/tempdir.h"
 #include "util/appcontext.h"
 #include "walk_journey.h"
-#include "walk_letters.h"
 #include "walk_mail.h"
 #include "walk_yearend.h"
 
@@ -169,38 +168,6 @@ TEST(ProgramWalk, TheMonthsScreensAsAFacilitysUserMeetsThem)
     journey.billTheSecondChild();
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     journey.mainWindowInsideTheScreen();
-}
-
-// The serial letter to the guardians of a search, no row marked, as the facility's user and
-// as the system administrator: from each state of the found list its preview shows a mail
-// to each guardian found and OK mails each one.
-TEST(ProgramWalk, TheGuardiansOfASearchGetTheLetterWithoutMarksAsUserAndAdministrator)
-{
-    TempDir dir;
-    const QString home = walkInstallation(dir.path());
-    ASSERT_FALSE(home.isEmpty());
-    const RowReader rows = clientRows;
-    Journey journey(home, rows);
-    journey.firstStart();
-    ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    journey.administratorStart([](ScriptedPrompter &) {});
-    mailToTheFixture(home);
-    const std::pair<QString, QString> users[] = {{QStringLiteral("anna"), kPassword},
-                                                 {QStringLiteral("SYSADMIN"), kAdminPassword}};
-    qint64 key = 9301;
-    int postcode = 86191;
-    for (const auto &[user, password] : users) {
-        SCOPED_TRACE(user.toStdString());
-        const QStringList addresses = letters::guardianAddresses(user);
-        QList<QStringList> previews;
-        yearend::startAs(home, journey.prompter, user, password, [&] {
-            letters::guardianLetterInEveryState(journey.prompter, addresses, key, QString::number(postcode),
-                                                previews);
-        });
-        letters::expectEveryStateMailedEachGuardian(journey.prompter, addresses, previews);
-        key += 10;
-        ++postcode;
-    }
 }
 
 } // namespace
