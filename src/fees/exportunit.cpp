@@ -4,6 +4,7 @@
 #include "app/xprofile.h"
 #include "data/boenv.h"
 #include "data/changelog.h"
+#include "data/dataenv.h"
 #include "data/mandef.h"
 #include "data/odbc.h"
 #include "data/session.h"
@@ -71,12 +72,17 @@ struct Journal
     QString key;
     QString label;      // "der Beitragsexport vom …"
     QList<qint64> runs; // the fee runs exported in it
+    // The client whose runs they are: clients with databases of their own number their
+    // runs each from 1, while the lists of all of them stand in the system folder's
+    // definitions. 0 in a list of the older form, which tells none.
+    qint64 client = 0;
     QList<FilePlacementScope::Entry> files;
     QList<QPair<qint64, qint64>> stamps; // per file: size and modification time of the temporary
 };
 
 // A line per file: temporary TAB final name TAB 1 (replace) or 0 TAB size TAB modification
-// time in ms; "#" lines say whose the list is. Lists of the older form have three fields.
+// time in ms; "#" lines say whose the list is (its text, runs and client). Lists of the
+// older form have three fields.
 QString journalText(const Journal &j)
 {
     QStringList lines;
@@ -85,6 +91,8 @@ QString journalText(const Journal &j)
     for (const qint64 r : j.runs)
         runs << QString::number(r);
     lines << QStringLiteral("#lauf\t") + runs.join(u',');
+    if (j.client > 0)
+        lines << QStringLiteral("#mandant\t") + QString::number(j.client);
     for (qsizetype i = 0; i < j.files.size(); ++i) {
         const FilePlacementScope::Entry &e = j.files.at(i);
         const auto stamp = i < j.stamps.size() ? j.stamps.at(i) : qMakePair(qint64(-1), qint64(-1));
@@ -112,6 +120,8 @@ QList<Journal> readJournals()
             const QStringList f = line.split(u'\t');
             if (f.size() == 2 && f.at(0) == u"#text") {
                 j.label = f.at(1);
+            } else if (f.size() == 2 && f.at(0) == u"#mandant") {
+                j.client = f.at(1).toLongLong();
             } else if (f.size() == 2 && f.at(0) == u"#lauf") {
                 for (const QString &r : f.at(1).split(u',', Qt::SkipEmptyParts))
                     j.runs << r.toLongLong();
@@ -327,8 +337,10 @@ QSet<QString> exportListTemporaries()
 
 bool exportRunUnplaced(qint64 run, QString *which)
 {
+    // Only the active client's: another client's run of the same number is none of its.
+    const qint64 client = currentDataEnv().clientNumber;
     for (const Journal &j : readJournals()) {
-        if (!j.runs.contains(run))
+        if (!j.runs.contains(run) || (j.client > 0 && j.client != client))
             continue;
         if (which) {
             QStringList names;
@@ -496,6 +508,7 @@ bool ExportUnit::writeJournal(QString &error)
     Journal j;
     j.key = kJournalPrefix + m_id;
     j.runs = m_runs;
+    j.client = currentDataEnv().clientNumber;
     QStringList runs;
     for (const qint64 r : m_runs)
         runs << QString::number(r);

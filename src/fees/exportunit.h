@@ -109,7 +109,8 @@ private:
 void finishExportPlacements(bool wait = true);
 // The temporaries the committed lists wait for: no writer may remove them.
 QSet<QString> exportListTemporaries();
-// Whether a committed list of the fee run still waits for its files (which: their names).
+// Whether a committed list of the active client's fee run still waits for its files
+// (which: their names).
 bool exportRunUnplaced(qint64 run, QString *which = nullptr);
 
 } // namespace kita

@@ -9,6 +9,22 @@
 
 namespace kita {
 
+namespace {
+
+// The ";"-separated parts of a column's sort expression are its sort fields in turn
+// ("a.name;a.vorname": by name, then by first name). Handed on as one text, a server
+// refuses the statement at the ";" and the local engine reads it only up to there.
+QString sortFields(const QString &sort)
+{
+    QStringList parts;
+    for (const QString &part : sort.split(u';'))
+        if (!part.trimmed().isEmpty())
+            parts << part.trimmed();
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 QString SelectListDefinition::bareField(const QString &field)
 {
     const QString f = field.trimmed();
@@ -105,7 +121,7 @@ SelectListDefinition parseListDefinition(const QString &textIn, double scale)
             sort.remove(0, 1);
             d.initialorder = sort.section(u';', 0, 0).trimmed();
         }
-        col.sortexpr = sort.isEmpty() ? c.value(2) : sort;
+        col.sortexpr = sort.isEmpty() ? c.value(2) : sortFields(sort);
         col.display = c.value(4);
         if (col.caption.isEmpty() || col.width <= 0 || col.fields.isEmpty())
             continue;

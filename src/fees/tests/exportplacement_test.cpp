@@ -99,6 +99,12 @@ TEST_F(ExportPlacement, AFailedRenameKeepsTheRunsListAndItsFilesUntilTheNextStar
     EXPECT_TRUE(which.contains(QStringLiteral("B-7.txt")) && which.contains(QStringLiteral("C-7.txt")) &&
                 !which.contains(QStringLiteral("A-7.txt")))
         << which.toStdString();
+    // Another client, whose own database numbers its runs from 1 as well, has a run 7 of
+    // its own: the list in the shared system folder is not its run's.
+    ictx.setClient(QStringLiteral("T2"), 6);
+    EXPECT_FALSE(exportRunUnplaced(7));
+    ictx.setClient(QStringLiteral("T1"), 5);
+    EXPECT_TRUE(exportRunUnplaced(7));
 
     // The next start while the name is still taken: told, kept.
     prompter.expectMessage(QStringLiteral("B-7.txt"));

@@ -9,6 +9,7 @@
 #include "util/appcontext.h"
 #include "util/scramble.h"
 #include "walk_journey.h"
+#include "walk_letters.h"
 #include "walk_mail.h"
 #include "walk_yearend.h"
 
@@ -30,6 +31,7 @@ const QString kDsn = QStringLiteral("kita-walk");
 // same process names its scratch database under a name of its own.
 const QString kYearDsn = QStringLiteral("kita-walk-year");
 const QString kStatisticsDsn = QStringLiteral("kita-walk-statistics");
+const QString kLetterDsn = QStringLiteral("kita-walk-letters");
 
 // The installation of a server walk: its data in the scratch database through a data
 // source of its own, the connection settings as the settings form stores them (encrypted
@@ -211,6 +213,41 @@ TEST(ProgramWalkOnServer, TheStatisticsFileOfANewInstallationWithTheDataOnTheSer
     yearend::startAs(home, journey.prompter, QStringLiteral("SYSADMIN"), kAdminPassword,
                      [&] { shown = yearend::closingDaysShown(journey.prompter); });
     EXPECT_EQ(shown, QStringLiteral("25"));
+    useFixtureOdbcIni();
+}
+
+// The serial letter to the guardians of a search, no row marked, as the facility's user and
+// as the system administrator: from each state of the found list its preview shows a mail
+// to each guardian found and OK mails each one.
+TEST(ProgramWalkOnServer, TheGuardiansOfASearchGetTheLetterWithoutMarksAsUserAndAdministrator)
+{
+    ScratchDatabase db(QStringLiteral("walkletter"));
+    KITA_REQUIRE_MARIADB(db);
+    TempDir dir;
+    const QString home = serverInstallation(dir.path(), db.name(), kLetterDsn);
+    ASSERT_FALSE(home.isEmpty());
+    const RowReader rows = serverRows(db);
+    Journey journey(home, rows);
+    journey.firstStart();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    journey.administratorStart([](ScriptedPrompter &) {});
+    mailToTheFixture(home);
+    const std::pair<QString, QString> users[] = {{QStringLiteral("anna"), kPassword},
+                                                 {QStringLiteral("SYSADMIN"), kAdminPassword}};
+    qint64 key = 9301;
+    int postcode = 86191;
+    for (const auto &[user, password] : users) {
+        SCOPED_TRACE(user.toStdString());
+        const QStringList addresses = letters::guardianAddresses(user);
+        QList<QStringList> previews;
+        yearend::startAs(home, journey.prompter, user, password, [&] {
+            letters::guardianLetterInEveryState(journey.prompter, addresses, key, QString::number(postcode),
+                                                previews);
+        });
+        letters::expectEveryStateMailedEachGuardian(journey.prompter, addresses, previews);
+        key += 10;
+        ++postcode;
+    }
     useFixtureOdbcIni();
 }
 

@@ -184,6 +184,10 @@ TEST(SelectListDefinition, ColumnsAndConditions)
     ASSERT_EQ(d.columns.size(), 2);
     EXPECT_EQ(d.columns.at(0).width, 150);
     EXPECT_EQ(d.initialorder, QStringLiteral("a.name"));
+    // A click on the heading orders by each ";"-separated part in turn; no ";" reaches the
+    // statement, which a server refuses.
+    EXPECT_EQ(d.columns.at(0).sortexpr, QStringLiteral("a.name, x"));
+    EXPECT_EQ(d.columns.at(1).sortexpr, QStringLiteral("a.kindnr"));
     EXPECT_EQ(d.boundColumn, 1);
     EXPECT_EQ(d.fieldList(), QStringLiteral("a.name, a.vorname, a.kindnr"));
     EXPECT_FALSE(parseListDefinition(QStringLiteral("kind#ki|x")).valid);
