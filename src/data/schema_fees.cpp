@@ -94,7 +94,8 @@ QList<TableDef> feeTables()
     t << build({"blauf", "blnr",
                 {{"blnr", 'I'},          {"datum", 'D'},          {"anzahl", 'I'},         {"gesbzbetr", 'Y'},
                  {"gesjabetr", 'Y'},     {"ausfdatum", 'D'},      {"faellig", 'D'},        {"abrart", 'C', 1},
-                 {"abrdatei", 'C', 200}, {"expnr", 'I'},          {"bsmanr", 'I'},         {"*"}},
+                 {"abrdatei", 'C', 200}, {"expnr", 'I'},          {"bsmanr", 'I'},         {"*"},
+                 {"expzahler", 'M'}},
                 {{"iblnr", "blnr"}}});
 
     t << build({"kindmff", "kmnr",

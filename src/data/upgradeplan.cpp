@@ -127,6 +127,7 @@ add bbeleg wbzobjnr wbzbetrag wbzanteil wbzinbp wbzvon wbzbis bzaz wbzaz abzaz j
 add bbeleg wbzsmnr buzeitkat bzbezahlt abzbezahlt wbzbezahlt jabezahlt bzstatus abzstatus wbzstatus
 add bbeleg wbzzraus abzzraus jazraus bescheidam gemnr
 add blauf bsmanr
+add blauf expzahler existing
 create block
 add block lproc
 create gruki

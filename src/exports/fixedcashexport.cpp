@@ -35,6 +35,9 @@ bool FixedCashExport::runexport(const QString &cmode)
     prepareexport();
     if (!records())
         return false;
+    // A repeat that lacks a payer the run wrote gives no file and draws no number.
+    if (!repeatkeepspayers())
+        return false;
     if (!m_refused.isEmpty())
         return MsgErr(m_refused);
     if (!m_failure.isEmpty())
@@ -114,8 +117,12 @@ bool FixedCashExport::voucherTotals(const std::function<bool(const babcursorrows
             if (nr != voucher)
                 booked.fill(-1);
             voucher = nr;
-            if (!takes(row, p))
+            if (!takes(row, p)) {
+                if (!row.value(p, PayerCol::PosBetrag).toMoney().isZero())
+                    notepayerleftout(row, p);
                 return;
+            }
+            notepayer(row, p);
             const Money share = row.value(p, PayerCol::PosBetrag).toMoney();
             if (booked.at(k) >= 0) {
                 out.at(size_t(booked.at(k))).total += share;
@@ -126,9 +133,11 @@ bool FixedCashExport::voucherTotals(const std::function<bool(const babcursorrows
                 {p, row.value(p, PayerCol::FadNr).toInt(), row.value(p, PayerCol::ObjNr).toInt(), share});
             return;
         }
-        if (row.value(BabCol::bsetnr).toInt() == 1 && takes(row, p))
+        if (row.value(BabCol::bsetnr).toInt() == 1 && takes(row, p)) {
+            notepayer(row, p);
             out.push_back({p, row.value(p, PayerCol::FadNr).toInt(), row.value(p, PayerCol::ObjNr).toInt(),
                            row.value(p, PayerCol::Summe).toMoney()});
+        }
     });
 }
 

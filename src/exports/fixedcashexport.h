@@ -62,7 +62,8 @@ protected:
     // payer takes() accepts (with its numbers from the first of them): in a run the payer's
     // sum of the voucher that its first position's row carries; in a repeat ("Export
     // wiederholen"), whose rows carry the positions' shares and no voucher sums, the sum of
-    // those shares, so that a repeat books what the run booked. False when the cursor could
+    // those shares, so that a repeat books what the run booked. Each payer taken is noted
+    // (notepayer), for a repeat to be compared with the run. False when the cursor could
     // not be read.
     bool voucherTotals(const std::function<bool(const babcursorrows &row, Payer payer)> &takes,
                        std::vector<VoucherTotal> &out);

@@ -64,6 +64,9 @@ bobehkr::bobehkr()
 {
     lautofadnr = false;
     lvalidateobjektnr = true;
+    // A payer without its account or object number is left out: a repeat must not leave
+    // out one the run wrote.
+    lnotespayers = true;
     lvalidatekostenstellen = false;
     lvalidatebankverbindung = false;
 }

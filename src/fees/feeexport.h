@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -193,6 +194,22 @@ public:
     // The run only fills a cursor for a print list: it draws no number and writes no
     // file, so it takes no write lock of the store either.
     bool lprintonly = false;
+    // The payers the run wrote. An exporter that leaves a payer out by a rule of its own (a
+    // number its target needs is missing) sets lnotespayers and notes every payer it
+    // writes; the run's commit keeps them on the run's record, and a repeat that would
+    // leave out one of them is refused (repeatkeepspayers) before it writes a file or draws
+    // a number. A payer the run itself left out is left out by the repeat as well; a run
+    // exported before its payers were kept repeats without the comparison.
+    bool lnotespayers = false;
+    void notepayer(const babcursorrows &row, Payer payer);
+    // In a repeat: false (after the message naming each child and payer) when a payer the
+    // run wrote is not among those noted, or when the run's record cannot be read.
+    bool repeatkeepspayers();
+    // A payer with an amount that the exporter leaves out by its rule, noted as the run's
+    // status report names what it lacks ("Objektnummer fehlt bei Beitragssatz …"): a
+    // repeat's protocol lists them (leftoutpayers, in the order noted, each once).
+    void notepayerleftout(const babcursorrows &row, Payer payer);
+    QStringList leftoutpayers;
 
     // Results a caller reads after createexportfile.
     int nexportcount = 0;
@@ -481,6 +498,10 @@ protected:
     bool lbelegnrfailed = false;
 
 private:
+    // Stores the noted payers on the run's record, within the export's transaction.
+    bool storenotedpayers(QString &error);
+    QMap<QString, QString> m_notedpayers; // "child TAB payer slot TAB payer" -> its line
+
     // The amount table: abetrag[row][column], both from 1. Columns: a payer's amount in the
     // column of its Payer value and its mark in the next one, 5 fee type, 6 text,
     // 7 quantity, 12 cost centre, 13 kind of fee type. Amounts are kept positive with

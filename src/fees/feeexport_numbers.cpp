@@ -118,6 +118,36 @@ bool bobeitragsexport::isvalidbelegnr()
     return true;
 }
 
+// The counter stands below the number prepared: another workstation's undo gave numbers
+// back since (the counter's row is locked by this export's first draw until it commits, so
+// only before that). The draw starts from the counter as preparebelegnr would, and a
+// number given back is delivered instead of left out; one still in use stays taken.
+namespace {
+
+void takegivenbackbelegnr(bobeitragsexport &e, qint64 stored)
+{
+    qint64 next = std::max(stored, e.nbasebelegnr);
+    if (next >= e.nnextbelegnr)
+        return;
+    if (e.lbelegnrjemandant && !e.lignoreexistingbelegnr) {
+        // Only numbers from the candidate on matter.
+        const qint64 prepared = e.nminbelegnr;
+        e.nminbelegnr = next;
+        const qint64 last = e.getlastbelegnr();
+        e.nminbelegnr = prepared;
+        if (next <= last)
+            next = last + 1;
+    }
+    if (next < 1)
+        next = 1;
+    if (next >= e.nnextbelegnr)
+        return;
+    e.nnextbelegnr = next;
+    e.nminbelegnr = std::min(e.nminbelegnr, next);
+}
+
+} // namespace
+
 bool bobeitragsexport::setnextbelegnr()
 {
     Connection *c = tableConnection(lbelegnrjemandant ? QStringLiteral("sysmpr") : QStringLiteral("reg"));
@@ -136,6 +166,8 @@ bool bobeitragsexport::setnextbelegnr()
     const qint64 stored = readVoucherCounterLocked(name, lbelegnrjemandant);
     if (stored > nnextbelegnr)
         nnextbelegnr = stored;
+    else if (t.isActive() && stored >= 0 && stored < nnextbelegnr)
+        takegivenbackbelegnr(*this, stored);
     if (!t.isActive() || stored < 0 || !isvalidbelegnr()) {
         nbelegnr = 0;
         setexportfailed();

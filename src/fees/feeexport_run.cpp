@@ -3,12 +3,14 @@
 #include "app/optiondefs.h"
 #include "data/odbc.h"
 #include "data/session.h"
+#include "fees/calcbbelege.h"
 #include "fees/exportunit.h"
 #include "fees/fadnr.h"
 #include "fees/feeexport.h"
 #include "fees/feeexport_p.h"
 #include "fees/feesettings.h"
 #include "util/messages.h"
+#include "util/strings.h"
 
 #include <QRegularExpression>
 
@@ -19,6 +21,112 @@ using namespace feeexportdetail;
 void bobeitragsexport::setexportfailed()
 {
     lexportfailed = true;
+}
+
+namespace {
+
+// The first line of a run's record of its payers: a record without it is none.
+const QString kPayersHead = QStringLiteral("#zahler");
+
+QString payerkey(qint64 child, Payer payer, qint64 nr)
+{
+    return QString::number(child) + u'\t' + QString::number(int(payer)) + u'\t' + QString::number(nr);
+}
+
+// A name in one field of the record's line.
+QString field(const Value &v)
+{
+    QString s = v.toString().trimmed();
+    for (QChar &c : s)
+        if (c == u'\t' || c == u'\n' || c == u'\r')
+            c = u' ';
+    return s;
+}
+
+} // namespace
+
+void bobeitragsexport::notepayer(const babcursorrows &row, Payer payer)
+{
+    const QString key =
+        payerkey(row.value(BabCol::kindnr).toInt(), payer, row.value(payer, PayerCol::Nr).toInt());
+    if (!m_notedpayers.contains(key))
+        m_notedpayers.insert(key, key + u'\t' + field(row.value(BabCol::kindname)) + u'\t' +
+                                      field(row.value(payer, PayerCol::Name)));
+}
+
+void bobeitragsexport::notepayerleftout(const babcursorrows &row, Payer payer)
+{
+    if (!ocalcbeitrag)
+        return;
+    const QString why = ocalcbeitrag->validatefadnr(
+        this, row.value(payer, PayerCol::FadNr).toInt(), row.value(payer, PayerCol::ObjNr).toInt(),
+        istrue(row.value(payer, PayerCol::Ext)), row.value(BabCol::kindname).toString().trimmed(),
+        row.value(payer, PayerCol::Name).toString().trimmed());
+    if (!why.isEmpty() && !leftoutpayers.contains(why))
+        leftoutpayers << why;
+}
+
+bool bobeitragsexport::storenotedpayers(QString &error)
+{
+    Connection *c = tableConnection(QStringLiteral("blauf"));
+    if (!c)
+        return true;
+    QStringList lines{kPayersHead};
+    lines << m_notedpayers.values();
+    Params p{Value(lines.join(u'\n')), Value(nblaufnr)};
+    if (c->exec(QStringLiteral("UPDATE ") + tableRef(QStringLiteral("blauf")) +
+                    QStringLiteral(" SET expzahler = ? WHERE blnr = ?") +
+                    serverClientFilter(QStringLiteral("blauf"), p),
+                p))
+        return true;
+    error = QStringLiteral("Die Zahler des Beitragsexports konnten beim Abrechnungslauf nicht vermerkt "
+                           "werden: ") +
+            c->lastError();
+    return false;
+}
+
+bool bobeitragsexport::repeatkeepspayers()
+{
+    if (!lrepeatmode || !lnotespayers || nblaufnr <= 0)
+        return true;
+    Connection *c = tableConnection(QStringLiteral("blauf"));
+    if (!c)
+        return true;
+    Params p{Value(nblaufnr)};
+    QueryResult r;
+    if (!c->query(QStringLiteral("SELECT expzahler FROM ") + tableRef(QStringLiteral("blauf")) +
+                      QStringLiteral(" WHERE blnr = ?") + serverClientFilter(QStringLiteral("blauf"), p),
+                  p, r)) {
+        MsgErr(
+            QStringLiteral("Der Export des Laufs ") + QString::number(nblaufnr) +
+            QStringLiteral(" wird nicht wiederholt: die Zahler, die der Lauf ausgegeben hat, konnten nicht "
+                           "gelesen werden:\r") +
+            c->lastError());
+        return false;
+    }
+    const QStringList lines = r.rows.isEmpty()
+                                  ? QStringList()
+                                  : r.rows.first().value(0).toString().split(u'\n', Qt::SkipEmptyParts);
+    if (lines.isEmpty() || lines.first().trimmed() != kPayersHead)
+        return true; // exported before the run kept its payers
+    QStringList missing;
+    for (const QString &line : lines.mid(1)) {
+        const QStringList f = line.split(u'\t');
+        if (f.size() < 3 || m_notedpayers.contains(f.mid(0, 3).join(u'\t')))
+            continue;
+        missing << QStringLiteral("Kind: ") + f.value(3) + QStringLiteral(", Zahler: ") + f.value(4);
+    }
+    if (missing.isEmpty())
+        return true;
+    MsgErr(QStringLiteral("Der Export des Laufs ") + QString::number(nblaufnr) +
+           QStringLiteral(
+               " wird nicht wiederholt: der Lauf hat Buchungen dieser Zahler ausgegeben, die die "
+               "Wiederholung auslassen müsste, weil ihnen inzwischen eine Angabe fehlt, die die Datei "
+               "braucht (etwa die Objekt- oder Debitorennummer):\r") +
+           missing.join(u'\r') +
+           QStringLiteral("\rBitte ergänzen Sie die Angaben und wiederholen Sie den Export dann. Ohne sie "
+                          "fehlten diese Buchungen in der wiederholten Datei."));
+    return false;
 }
 
 bool bobeitragsexport::createexportfile(const QString &cmode)
@@ -61,6 +169,8 @@ bool bobeitragsexport::createexportfile(const QString &cmode)
     // What an export killed before its commit left in the export folder is no file of
     // anyone's; the committed lists were placed when the unit began.
     unit.removeStrayTemporaries(getexportpath());
+    m_notedpayers.clear();
+    leftoutpayers.clear();
     bool ok = runexport(cmode);
     if (unit.files().failed() || lexportfailed)
         ok = false;
@@ -72,6 +182,9 @@ bool bobeitragsexport::createexportfile(const QString &cmode)
         cfilename.clear();
         cdebfilename.clear();
         cfilenames.clear();
+    } else if (ok && lnotespayers && !lrepeatmode && nblaufnr > 0 && !storenotedpayers(error)) {
+        MsgErr(error);
+        ok = false;
     }
     if (ok && !unit.commit(error)) {
         if (unit.placementFailed())

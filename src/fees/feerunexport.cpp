@@ -99,6 +99,9 @@ void exportRun(bocalcbbelege &calc, bobeitragsexport *exporter, xfileio &sf, xlo
         log.addline(QStringLiteral("Es konnte keine Exportdatei angelegt werden."), Value(qint64(3)));
     else if (!exporter->cfilename.isEmpty())
         log.addline(QStringLiteral("Die Exportdatei wurde abgelegt: ") + exporter->cfilename.toHtmlEscaped());
+    // As in the run's status report: who the file leaves out, and why.
+    for (const QString &why : std::as_const(exporter->leftoutpayers))
+        log.addline(why, Value(qint64(4)));
     // A debit that has its payment row, sent or open, is not written again.
     if (const auto *ls = dynamic_cast<const LastschriftExport *>(exporter); ls && ls->nvorhanden > 0)
         log.addline(

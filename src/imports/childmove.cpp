@@ -3,6 +3,7 @@
 #include "data/boenv.h"
 #include "data/catalogue.h"
 #include "data/connection.h"
+#include "data/dataenv.h"
 #include "data/odbc.h"
 #include "data/sysids.h"
 #include "io/batchrun.h"
@@ -57,6 +58,8 @@ struct Plan
     QHash<qint64, qint64> copied;    // address kept behind -> key of its copy
     QHash<qint64, qint64> mandates;  // payer's mandate kept behind -> key of its copy
     QHash<qint64, QString> dropped;  // payer's mandate the target cannot debit on -> payer's name
+    QHash<qint64, qint64> schemes;   // fee scheme of the source -> the target's of the same name
+    QHash<qint64, qint64> feeTypes;  // fee type of the source -> the target's of the same name
 };
 
 // The payer slots of a voucher or agreement: the payer's address and the mandate column.
@@ -129,6 +132,107 @@ bool planMandates(Connection &c, Plan &plan, QString &why)
             plan.mandates.insert(smnr, key);
         }
     }
+    return true;
+}
+
+// The key of the target client's row of `table` that stands for the source's row `key`:
+// the row itself where the target reads it too (the table not kept apart by client, or the
+// row shared), else the target's row of the same name. 0 when the target has none.
+qint64 targetRowOf(Connection &c, const Plan &plan, const QString &table, const QString &keyField, qint64 key,
+                   QString &name)
+{
+    DataEnv target = currentDataEnv();
+    target.clientNumber = plan.target;
+    Params seen{Value(key)};
+    const QString filter = serverClientFilter(table, seen, QString(), target);
+    if (filter.isEmpty() ||
+        intOf(c,
+              QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(tableRef(table), keyField) + filter,
+              seen) > 0)
+        return key;
+    name = c.selectValue(
+                QStringLiteral("SELECT bez FROM %1 WHERE %2 = ? AND mnr = ?").arg(tableRef(table), keyField),
+                {Value(key), Value(plan.source)}, Value(QString()))
+               .toString()
+               .trimmed();
+    Params own;
+    const QString ownFilter = serverClientFilter(table, own, QString(), target);
+    QueryResult q;
+    if (name.isEmpty() ||
+        !c.query(QStringLiteral("SELECT %2, bez FROM %1 WHERE 1 = 1").arg(tableRef(table), keyField) +
+                     ownFilter + QStringLiteral(" ORDER BY %1").arg(keyField),
+                 own, q))
+        return 0;
+    for (const auto &row : q.rows)
+        if (row.value(1).toString().trimmed() == name)
+            return row.value(0).toInt();
+    return 0;
+}
+
+// Fee schemes and fee types are each client's own where the store keeps clients apart: the
+// child's agreements and vouchers would name the old client's, which the new client's run
+// never reads, so they take the new client's of the same name. Without one the child stays.
+bool planFees(Connection &c, Plan &plan, QString &why)
+{
+    if (!tablePresent(kVouchers))
+        return true;
+    const auto map = [&](const QString &table, const QString &keyField, const QString &sql,
+                         QHash<qint64, qint64> &into, const QString &missing) {
+        if (!tablePresent(table))
+            return true;
+        QueryResult q;
+        if (!c.query(sql, {Value(plan.kindnr), Value(plan.source)}, q)) {
+            why = c.lastError();
+            return false;
+        }
+        for (const auto &row : q.rows) {
+            const qint64 key = row.value(0).toInt();
+            QString name;
+            const qint64 to = targetRowOf(c, plan, table, keyField, key, name);
+            if (to <= 0) {
+                why = missing.arg(name.isEmpty() ? QString::number(key) : name);
+                return false;
+            }
+            if (to != key)
+                into.insert(key, to);
+        }
+        return true;
+    };
+    if (!map(QStringLiteral("beitrsma"), QStringLiteral("bsmanr"),
+             QStringLiteral("SELECT DISTINCT bsmanr FROM %1 WHERE kindnr = ? AND mnr = ? AND bsmanr > 0")
+                 .arg(tableRef(kVouchers)),
+             plan.schemes,
+             QStringLiteral("Der gewählte Mandant hat kein Beitragsschema '%1'. Legen Sie es dort an, bevor "
+                            "das Kind übertragen wird.")))
+        return false;
+    if (!tablePresent(kPositions))
+        return true;
+    return map(
+        QStringLiteral("beitrart"), QStringLiteral("bartnr"),
+        QStringLiteral("SELECT DISTINCT p.bartnr FROM %1 p JOIN %2 b ON b.bgnr = p.parentnr AND b.mnr = "
+                       "p.mnr WHERE b.kindnr = ? AND b.mnr = ? AND p.bartnr > 0")
+            .arg(tableRef(kPositions), tableRef(kVouchers)),
+        plan.feeTypes,
+        QStringLiteral("Der gewählte Mandant hat keine Beitragsart '%1'. Legen Sie sie dort an, bevor "
+                       "das Kind übertragen wird."));
+}
+
+// The child's agreements, vouchers and their positions name the target's fee schemes and
+// fee types, while they are still the source's.
+bool repointFees(Connection &c, const Plan &plan)
+{
+    for (auto it = plan.schemes.constBegin(); it != plan.schemes.constEnd(); ++it)
+        if (!c.exec(QStringLiteral("UPDATE %1 SET bsmanr = ? WHERE bsmanr = ? AND kindnr = ? AND mnr = ?")
+                        .arg(tableRef(kVouchers)),
+                    {Value(it.value()), Value(it.key()), Value(plan.kindnr), Value(plan.source)}))
+            return false;
+    for (auto it = plan.feeTypes.constBegin(); it != plan.feeTypes.constEnd(); ++it)
+        if (!c.exec(QStringLiteral("UPDATE %1 SET bartnr = ? WHERE bartnr = ? AND mnr = ? AND parentnr IN "
+                                   "(SELECT bgnr FROM %2 WHERE kindnr = ? AND mnr = ?)")
+                        .arg(tableRef(kPositions), tableRef(kVouchers)),
+                    {Value(it.value()), Value(it.key()), Value(plan.source), Value(plan.kindnr),
+                     Value(plan.source)}))
+            return false;
     return true;
 }
 
@@ -262,7 +366,7 @@ bool makePlan(Connection &c, Plan &plan, QString &why)
         }
         plan.copied.insert(adrnr, key);
     }
-    return planMandates(c, plan, why);
+    return planMandates(c, plan, why) && planFees(c, plan, why);
 }
 
 // A row that takes a key the target client already holds would make two rows of one key
@@ -314,7 +418,7 @@ bool run(Connection &c, const Plan &plan)
     for (auto it = plan.copied.constBegin(); it != plan.copied.constEnd(); ++it)
         if (!copyAddress(c, plan, it.key(), it.value()))
             return false;
-    if (!repointMandates(c, plan))
+    if (!repointMandates(c, plan) || !repointFees(c, plan))
         return false;
     // References to the copies, while the rows are still the source's.
     for (auto it = plan.copied.constBegin(); it != plan.copied.constEnd(); ++it) {

@@ -41,36 +41,49 @@ bool diMandantenGeneric::importFile(const QString &file)
         return false;
     }
     const int last = lastRow();
+    // Each row (the client with its accounts) is written whole or not at all, and the rows
+    // are kept with the run's commit: a run killed half-way leaves no client without its
+    // accounts, and the next run makes each client once.
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Mandanten aus Exceltabelle importieren");
+    setup.table = QStringLiteral("sysman");
+    ImportRows rows(protocol, setup);
+    rows.progress = progress;
+    rows.start();
     for (ndatarow = 2; !getField(QStringLiteral("EINRICHTUNG")).isEmpty(); ++ndatarow) {
-        ++protocol.read;
-        QString why =
+        const QString why =
             unreadableColumns(*this, {QStringLiteral("DIVA_INBETRIEBNAHMEDATUM")},
                               {QStringLiteral("STAT_EINRNUMMER"), QStringLiteral("STAT_REGIO"),
                                QStringLiteral("PLAETZE_U3"), QStringLiteral("PLAETZE_REGEL"),
                                QStringLiteral("PLAETZE_SCHUELER"), QStringLiteral("PLAETZE_INTEGRATIV"),
                                QStringLiteral("DIVA_BAUJAHR"), QStringLiteral("DIVA_INBETRIEBNAHMEJAHR")},
                               timeColumns());
-        bool updated = false;
-        if (why.isEmpty() && addMandant(why, updated)) {
-            ++(updated ? protocol.updated : protocol.created);
-            for (int n = 1; n <= 2; ++n) {
-                QString bank;
-                if (!addBankverbindung(n, bank))
-                    protocol.lines << QStringLiteral("Zeile %1 (%2): Bankverbindung %3 nicht angelegt: %4")
-                                          .arg(ndatarow)
-                                          .arg(getField(QStringLiteral("EINRICHTUNG")))
-                                          .arg(n)
-                                          .arg(bank);
-            }
-        } else {
-            ++protocol.refused;
-            protocol.lines << refusedRowLine(ndatarow, getField(QStringLiteral("EINRICHTUNG")), why);
-        }
-        if (progress && !progress(ndatarow, last)) {
-            protocol.cancelled = true;
+        const QString openid = m_openid;
+        rows.row(
+            ndatarow, getField(QStringLiteral("EINRICHTUNG")), why,
+            [&](QString &refused, RowResult &result) {
+                bool updated = false;
+                if (!addMandant(refused, updated))
+                    return false;
+                result = updated ? RowResult::Updated : RowResult::Created;
+                for (int n = 1; n <= 2; ++n) {
+                    QString bank;
+                    if (!addBankverbindung(n, bank))
+                        protocol.lines
+                            << QStringLiteral("Zeile %1 (%2): Bankverbindung %3 nicht angelegt: %4")
+                                   .arg(ndatarow)
+                                   .arg(getField(QStringLiteral("EINRICHTUNG")))
+                                   .arg(n)
+                                   .arg(bank);
+                }
+                return true;
+            },
+            [&] { m_openid = openid; });
+        if (!rows.next(ndatarow, last))
             break;
-        }
     }
+    if (!rows.finish())
+        m_openid.clear();
     closeDocument();
     // The open client's record is read again, so that the title bar and what else shows
     // its data name the imported values (its facility number) at once.

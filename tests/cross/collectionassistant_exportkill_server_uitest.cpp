@@ -3,9 +3,12 @@
 // into an export file, after each file it puts under its name, inside its commit, right after its commit and
 // at page writes of the client's database (on SQLite), on either store; then April is billed the same way.
 // Afterwards March has all its files (it committed) or none (it did not), no file of a run that did not
-// commit is left, no two files are the same and no temporary file is left behind.
+// commit is left, no two files are the same and no temporary file is left behind; once the next
+// start has put a committed run's files under their names, the run record and the question
+// before the month is billed again name exactly those files.
 
 #include "assistantchild.h"
+#include "fees/feerunreset.h"
 
 #include <QSet>
 
@@ -46,6 +49,46 @@ protected:
         return s;
     }
 
+    // The newest fee run of the client.
+    qint64 lastRun()
+    {
+        if (!session.isOpen()) {
+            EXPECT_TRUE(session.open(clientDir(), systemDir())) << session.lastError().toStdString();
+        }
+        const qint64 run =
+            storedRows(QStringLiteral("SELECT max(blnr) FROM ") + table(QStringLiteral("blauf")))
+                .value(0)
+                .toLongLong();
+        session.close();
+        return run;
+    }
+
+    // Once the next start has put a committed run's files under their names, its run record
+    // names exactly the files that stand there, and the question before the month is billed
+    // again names each of them: the accounting system holds them all.
+    void expectTheRunNamesItsFiles(const QString &point, qint64 run)
+    {
+        QStringList standing;
+        for (const QString &name : folder().keys())
+            if (!temporary(name))
+                standing << name;
+        if (!session.isOpen()) {
+            EXPECT_TRUE(session.open(clientDir(), systemDir())) << session.lastError().toStdString();
+        }
+        QStringList noted;
+        for (const QString &f : deliveredfiles(run))
+            noted << QFileInfo(f).fileName();
+        const QString question = deliveredquestion(run);
+        session.close();
+        std::sort(standing.begin(), standing.end());
+        std::sort(noted.begin(), noted.end());
+        EXPECT_EQ(noted, standing) << point.toStdString() << ": run " << run;
+        for (const QString &name : std::as_const(standing)) {
+            EXPECT_TRUE(question.contains(name))
+                << point.toStdString() << ": " << name.toStdString() << " not in " << question.toStdString();
+        }
+    }
+
     // March killed at the point (rc its exit code), then April collected: the checks of
     // the file's head.
     // With committedAt 1 the kill must have fallen after the run's rows were committed, with
@@ -70,7 +113,9 @@ protected:
         // March's files, then April goes through (and removes what a run killed before
         // its commit left).
         if (committed) {
+            const qint64 march = lastRun();
             ASSERT_EQ(child(kApril, QString(), -1, 8), 0) << point.toStdString();
+            expectTheRunNamesItsFiles(point, march);
         }
         importFiles();
         ASSERT_EQ(child(kApril), 0) << point.toStdString();

@@ -181,6 +181,78 @@ TEST_P(ExportRepeatOfTheRun, Vias)
     check("VIAS");
 }
 
+// HKR leaves out a payer without its account or object number. The run below writes the
+// payers of children 1 to 6 but 4 (whose month is zero); the others have no object number
+// and are left out with the status report's warning. A repeat whose payer lost its object number since is
+// refused, naming the child, before it writes a file or draws a number; with the number back it writes what
+// the run wrote, the payers the run left out left out again; a run exported before its payers were kept
+// repeats without the comparison.
+TEST_P(ExportRepeatOfTheRun, AnHkrRepeatThatWouldLeaveOutAPayerTheRunWroteIsRefusedNamingTheChild)
+{
+    update("bbeleg", QStringLiteral("SET bzobjnr = CASE WHEN kindnr <= 6 THEN kindnr ELSE 0 END"));
+    const RepeatCase &hkr = repeatCases().at(3);
+    ASSERT_STREQ(hkr.key, "HKR");
+    prepare(hkr);
+    const QString before = counter();
+    std::unique_ptr<bobeitragsexport> e = exportRun(QStringLiteral("HKR"));
+    ASSERT_TRUE(e);
+    ASSERT_TRUE(exported) << prompter.messages().join(u';').toStdString();
+    const qint64 run = e->nblaufnr;
+    e.reset();
+    const QByteArray first = file(QStringLiteral("STKIA001"));
+    // The head, the five payers and the youth office.
+    ASSERT_EQ(first.count('\n'), 7) << first.toStdString();
+
+    ctx.setOption(QStringLiteral("beitragsverfahren"), Value(QStringLiteral("HKR")));
+    const auto repeat = [&](QTemporaryDir &folder) {
+        EXPECT_TRUE(folder.isValid());
+        EXPECT_TRUE(ini::writeValue(inis.filePath(QStringLiteral("group.ini")), QStringLiteral("Beitrag"),
+                                    QStringLiteral("Dateinummer"), before));
+        prompter.expectProtocol(QStringLiteral("batchbexplog.htm"));
+        const qsizetype shown = prompter.messages().size();
+        repeatLaufAbrechnung(QString::number(run), false, folder.path());
+        return prompter.messages().mid(shown).join(u'\n');
+    };
+
+    // Child 3's payer lost its object number since the run.
+    update("bbeleg", QStringLiteral("SET bzobjnr = 0 WHERE kindnr = 3"));
+    {
+        QTemporaryDir again;
+        const QString shown = repeat(again);
+        EXPECT_TRUE(shown.contains(QStringLiteral("Der Export des Laufs %1 wird nicht wiederholt").arg(run)))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("Kind: Kind03 Anna, Zahler: Kind03 Eva")))
+            << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("Kind04"))) << shown.toStdString();
+        EXPECT_EQ(filesIn(again.path()).keys(), QStringList());
+        EXPECT_EQ(QDir(again.path()).entryList(QDir::Files).filter(QStringLiteral("STKIA")), QStringList());
+        EXPECT_EQ(counter(), before);
+    }
+
+    // With the number back the repeat writes the run's file; the payers the run left out
+    // stay out, and the protocol still says why.
+    update("bbeleg", QStringLiteral("SET bzobjnr = 3 WHERE kindnr = 3"));
+    {
+        QTemporaryDir again;
+        const QString shown = repeat(again);
+        EXPECT_EQ(filesIn(again.path()).value(QStringLiteral("STKIA001")), first) << shown.toStdString();
+        QFile log(QDir(again.path()).filePath(QStringLiteral("batchbexplog.htm")));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(
+            QString::fromUtf8(log.readAll()).contains(QStringLiteral("Objektnummer fehlt bei Beitragssatz")));
+    }
+
+    // A run exported before its payers were kept: repeated as it stands, without child 3.
+    update("blauf", QStringLiteral("SET expzahler = '' WHERE blnr = ?"), {Value(run)});
+    update("bbeleg", QStringLiteral("SET bzobjnr = 0 WHERE kindnr = 3"));
+    {
+        QTemporaryDir again;
+        const QString shown = repeat(again);
+        const QByteArray written = filesIn(again.path()).value(QStringLiteral("STKIA001"));
+        EXPECT_EQ(written.count('\n'), 6) << shown.toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, ExportRepeatOfTheRun, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
                          backendName);
 

@@ -9,6 +9,7 @@
 #include "data/odbc.h"
 #include "data/systables.h"
 #include "fees/calcbbelege.h"
+#include "fees/feeexport.h"
 #include "fees/feerunreset.h"
 #include "feestorefixture.h"
 
@@ -67,6 +68,7 @@ protected:
     virtual bool perClient() const { return true; }
     void undoWaitingForAnotherDrawRefuses();
     void drawWaitingForTheUndoTakesTheNumberBack();
+    void exportersDrawAfterAnotherWorkstationsUndoTakesTheNumberBack();
     // Run 12 of 20 March with its billed voucher and its invoice, number 10.
     void seed()
     {
@@ -251,9 +253,72 @@ void FeeRunResetNumbers::drawWaitingForTheUndoTakesTheNumberBack()
     EXPECT_EQ(getNextBelegNr(2025), 11);
 }
 
+// An exporter that numbers the vouchers of its file, without a file of its own here.
+class NumberingExport : public bobeitragsexport
+{
+protected:
+    bool runexport(const QString &) override { return true; }
+};
+
+void FeeRunResetNumbers::exportersDrawAfterAnotherWorkstationsUndoTakesTheNumberBack()
+{
+    storeNextBelegNr(11, 2025);
+    // The exporter prepares its first number, 11; then the other workstation undoes run 12
+    // and gives number 10 back.
+    NumberingExport e;
+    e.lbelegnrjemandant = perClient();
+    ASSERT_TRUE(e.preparebelegnr());
+    ASSERT_EQ(e.nnextbelegnr, 11);
+    {
+        OtherWorkstation undo(dir.path(), onServer() ? kita::testing::sharedScratch().name() : QString(),
+                              "undo");
+        std::string log;
+        ASSERT_EQ(undo.outcome(&log), QString()) << log;
+    }
+    ASSERT_EQ(state(), QStringLiteral("0|0|"));
+    ASSERT_EQ(getNextBelegNr(2025), 10);
+    // The exporter's draws deliver 10 and go on from there: none left out, none twice.
+    ASSERT_TRUE(e.setnextbelegnr());
+    EXPECT_EQ(e.nbelegnr, 10);
+    ASSERT_TRUE(e.setnextbelegnr());
+    EXPECT_EQ(e.nbelegnr, 11);
+    EXPECT_EQ(getNextBelegNr(2025), 12);
+}
+
 TEST_P(FeeRunResetNumbers, AnUndoWaitingForAnotherWorkstationsDrawSeesItsNumberAndRefuses)
 {
     undoWaitingForAnotherDrawRefuses();
+}
+
+TEST_P(FeeRunResetNumbers, AnExportersDrawAfterAnotherWorkstationsUndoTakesTheNumberItGaveBack)
+{
+    exportersDrawAfterAnotherWorkstationsUndoTakesTheNumberBack();
+}
+
+// Numbers counted per client are checked against the numbers in use: one that a position
+// still carries is not drawn again, given back or not.
+TEST_P(FeeRunResetNumbers, AnExportersDrawDoesNotTakeANumberGivenBackThatAVoucherStillCarries)
+{
+    storeNextBelegNr(11, 2025);
+    NumberingExport e;
+    e.lbelegnrjemandant = true;
+    ASSERT_TRUE(e.preparebelegnr());
+    ASSERT_EQ(e.nnextbelegnr, 11);
+    {
+        OtherWorkstation undo(dir.path(), onServer() ? kita::testing::sharedScratch().name() : QString(),
+                              "undo");
+        std::string log;
+        ASSERT_EQ(undo.outcome(&log), QString()) << log;
+    }
+    ASSERT_EQ(getNextBelegNr(2025), 10);
+    Connection *c = tableConnection(QStringLiteral("bpos"));
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(c->exec(QStringLiteral("UPDATE ") + tableRef(QStringLiteral("bpos")) +
+                        QStringLiteral(" SET belegnr = 10 WHERE bpnr = 10")))
+        << c->lastError().toStdString();
+    ASSERT_TRUE(e.setnextbelegnr());
+    EXPECT_EQ(e.nbelegnr, 11);
+    EXPECT_EQ(getNextBelegNr(2025), 12);
 }
 
 TEST_P(FeeRunResetNumbers, AnotherWorkstationsDrawWaitingForTheUndoTakesTheNumberItGaveBack)
@@ -276,6 +341,11 @@ TEST_P(FeeRunResetInstallationNumbers, AnUndoWaitingForAnotherWorkstationsDrawSe
 TEST_P(FeeRunResetInstallationNumbers, AnotherWorkstationsDrawWaitingForTheUndoTakesTheNumberItGaveBack)
 {
     drawWaitingForTheUndoTakesTheNumberBack();
+}
+
+TEST_P(FeeRunResetInstallationNumbers, AnExportersDrawAfterAnotherWorkstationsUndoTakesTheNumberItGaveBack)
+{
+    exportersDrawAfterAnotherWorkstationsUndoTakesTheNumberBack();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, FeeRunResetInstallationNumbers,

@@ -1,12 +1,19 @@
 // Undoing a billing where the clients share their tables: on the SQL server, and in a
 // local database that holds every client (SingleDB). Client 5 undoes its run of March;
 // client 6's addresses, billed vouchers and positions, runs and payment rows, whose
-// numbers the undo's conditions would all match, stay as they were.
+// numbers the undo's conditions would all match, stay as they were; each client's run record
+// names the files of its own export only.
 
 #include "data/boenv.h"
 #include "data/clientschema.h"
+#include "fees/exportunit.h"
 #include "fees/feerunreset.h"
 #include "feestorefixture.h"
+#include "io/safefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace kita::test {
 namespace {
@@ -99,6 +106,55 @@ TEST_P(FeeRunResetOfOneClient, TheUndoAndTheReopeningLeaveTheOtherClientsRows)
     EXPECT_TRUE(reopenbeitragspositionen(1, 2025, 3, QStringLiteral("Kindergarten")));
     EXPECT_EQ(ofClient(5), (QStringList{"A|1|0", "B|1|", "P|10||0"}));
     EXPECT_EQ(ofClient(6), other);
+}
+
+// Each client's export notes the files it handed on in its own run record only. Client 6's
+// export of its run 14 (given client 5's run number 12 as well, as an export that took the
+// wrong run would note it) leaves client 5's record as client 5's export wrote it, and
+// client 6 reads no files of client 5's run; the question before client 5's month is billed
+// again, and the change log of its reset, name client 5's file only.
+TEST_P(FeeRunResetOfOneClient, EachClientsRunNamesOnlyTheFilesOfItsOwnExport)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto exportAs = [&](qint64 client, const QList<qint64> &runs, const QString &name) {
+        ctx.setClient(QStringLiteral("K0") + QString::number(client), client);
+        ExportUnit unit;
+        QString error;
+        ASSERT_TRUE(unit.begin(error)) << error.toStdString();
+        for (const qint64 run : runs)
+            unit.noteRun(run);
+        SafeFile f(folder.filePath(name));
+        ASSERT_TRUE(f.open() && f.write(QByteArrayLiteral("Buchungen")) && f.commit());
+        ASSERT_TRUE(unit.commit(error)) << error.toStdString();
+        ASSERT_TRUE(QFile::exists(folder.filePath(name))) << name.toStdString();
+    };
+    const QString five = QDir::toNativeSeparators(folder.filePath(QStringLiteral("KITA5.CSV")));
+    const QString six = QDir::toNativeSeparators(folder.filePath(QStringLiteral("KITA6.CSV")));
+    exportAs(5, {12}, QStringLiteral("KITA5.CSV"));
+    exportAs(6, {14, 12}, QStringLiteral("KITA6.CSV"));
+    EXPECT_EQ(storedRows(QStringLiteral("SELECT mnr, blnr, abrdatei FROM ") + table(QStringLiteral("blauf")) +
+                         QStringLiteral(" ORDER BY blnr")),
+              (QStringList{QStringLiteral("5|12|") + five, QStringLiteral("6|14|") + six}));
+    EXPECT_EQ(deliveredfiles(12), QStringList());
+    EXPECT_EQ(deliveredquestion(12), QString());
+    EXPECT_EQ(deliveredfiles(14), QStringList{six});
+
+    ctx.setClient(QStringLiteral("K05"), 5);
+    const QString question = deliveredquestion(12);
+    EXPECT_TRUE(question.contains(QStringLiteral("in der Datei:\n   ") + five + QStringLiteral("\n\n")))
+        << question.toStdString();
+    EXPECT_FALSE(question.contains(six)) << question.toStdString();
+    setBoChangeLogOn(true);
+    EXPECT_EQ(undobeitragslauf(12, 1, QDate(2025, 3, 20), QStringLiteral("Kindergarten")), QString());
+    setBoChangeLogOn(false);
+    EXPECT_EQ(storedRows(QStringLiteral("SELECT value FROM ") + table(QStringLiteral("chlog")) +
+                         QStringLiteral(" WHERE type = 'BEITRABR'")),
+              QStringList{QStringLiteral("Beitragsabrechnung 'Kindergarten' für März 2025 zurückgesetzt "
+                                         "(übergebene Dateien: ") +
+                          five + u')'});
+    EXPECT_EQ(storedRows(QStringLiteral("SELECT mnr, blnr, abrdatei FROM ") + table(QStringLiteral("blauf"))),
+              QStringList{QStringLiteral("6|14|") + six});
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, FeeRunResetOfOneClient, ::testing::Values(Backend::Sqlite, Backend::MariaDb),

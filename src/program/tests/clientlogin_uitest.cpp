@@ -398,6 +398,70 @@ TEST_F(ClientLogin, TheTitleBarFollowsTheFacilityNumberChangedThroughTheClientLi
     EXPECT_TRUE(start().endsWith(QStringLiteral(" - 09262222") + regen));
 }
 
+// The workstation's default client opens at every start without a question: its title
+// bar names the number changed in its record while one of its areas is active, at once
+// and at the next two starts; a number changed while the other client is open shows when
+// the default client opens again.
+TEST_F(ClientLogin, TheDefaultClientsTitleBarNamesItsChangedNumberAtEveryStart)
+{
+    addGroup(QStringLiteral("A"));
+    addClient(1, QStringLiteral("SONNE"), QStringLiteral("Kita Sonnenschein"), 1);
+    addClient(2, QStringLiteral("REGEN"), QStringLiteral("Kita Regenbogen"), 1);
+    system(QStringLiteral("UPDATE sys.sysman SET ort = 'Passau', einrnummer = '09 187 100' WHERE mannr = 1"));
+    system(
+        QStringLiteral("UPDATE sys.sysman SET ort = 'Straubing', einrnummer = '09 262 200' WHERE mannr = 2"));
+    system(QStringLiteral("INSERT INTO sys.sysman (mannr, id, einrichtng, name, parentnr) VALUES "
+                          "(7, 'KRIPPE', 'Krippe', 'Krippe Sonnenschein', 1)"));
+    setDefault(1);
+    const auto changeNumber = [](qint64 mannr, const QString &number) {
+        bool edited = false;
+        whenModalTitled(QStringLiteral("Mandant bearbeiten"), [number, &edited](QWidget *w) {
+            typeInto(w, QStringLiteral("txtEinrnummer"), number);
+            clickButton(w, QStringLiteral("cmdOK"));
+            edited = true;
+        });
+        formsRegistry().doform(QStringLiteral("demsysman"), {Value(mannr)});
+        EXPECT_TRUE(edited);
+    };
+    QStringList seen;
+    const QString first = start([&] {
+        seen << shownTitle();
+        // The area "Krippe" chosen in the toolbar, then the facility's number changed.
+        xapptoolbar *toolbar = programToolbar();
+        ASSERT_NE(toolbar, nullptr);
+        QComboBox *box = toolbar->cboManBereich;
+        box->setFocus();
+        press(box, Qt::Key_End);
+        ASSERT_EQ(box->currentText(), QStringLiteral("Krippe"));
+        seen << shownTitle();
+        changeNumber(1, QStringLiteral("09 187 111"));
+        seen << shownTitle();
+    });
+    EXPECT_EQ(seen.size(), 3);
+    for (int n = 0; n < seen.size(); ++n)
+        EXPECT_TRUE(seen.at(n).startsWith(n < 2 ? QStringLiteral(" - 09187100 - ")
+                                                : QStringLiteral(" - 09187111 - ")))
+            << n << ' ' << seen.at(n).toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral(" - 09187111 - "))) << first.toStdString();
+    for (int round = 0; round < 2; ++round) {
+        QString atStart;
+        const QString again = start([&] { atStart = shownTitle(); });
+        EXPECT_TRUE(atStart.startsWith(QStringLiteral(" - 09187111 - ")))
+            << round << ' ' << atStart.toStdString();
+        EXPECT_TRUE(again.endsWith(QStringLiteral("(SONNE)"))) << again.toStdString();
+    }
+
+    // Changed while the other client is the workstation's default and open.
+    setDefault(2);
+    const QString other = start([&] { changeNumber(1, QStringLiteral("09 187 222")); });
+    EXPECT_TRUE(other.contains(QStringLiteral(" - 09262200 - "))) << other.toStdString();
+    EXPECT_TRUE(other.endsWith(QStringLiteral("(REGEN)"))) << other.toStdString();
+    setDefault(1);
+    QString atStart;
+    start([&] { atStart = shownTitle(); });
+    EXPECT_TRUE(atStart.startsWith(QStringLiteral(" - 09187222 - "))) << atStart.toStdString();
+}
+
 // The program toolbar's area choice lists the areas of the open client and makes the
 // chosen one active.
 TEST_F(ClientLogin, TheToolbarsAreaChoiceActivatesTheChosenArea)

@@ -5,6 +5,7 @@
 // contents name, and the three entries of the help menu open the manual.
 
 #include "app/xapplication.h"
+#include "manualtool/manualpictures.h"
 #include "program/forms/programroot.h"
 #include "program/menu/forms/helpwindow.h"
 #include "program/menu/forms/mainmenu.h"
@@ -15,6 +16,7 @@
 #include "support/loggedin.h"
 #include "support/widgets.h"
 #include "ui/forms/mainwindow.h"
+#include "ui/statuscontrol.h"
 #include "util/scriptedprompter.h"
 
 #include <QAction>
@@ -27,11 +29,13 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocumentFragment>
 #include <QToolButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace kita {
@@ -246,6 +250,60 @@ TEST(Manual, EveryPictureItShowsWasDrawnFromTheProgram)
     EXPECT_GT(list.width(), 1300);
     EXPECT_LE(list.width(), 1366);
     EXPECT_LE(list.height(), 768);
+}
+
+// Each picture is drawn on a fresh form: drawn in the pages' order after a list left its
+// "3 Beitragsarten gefunden." in the status bar before each form, and again the other way
+// round without, every picture shows the same status bar, and no box shows the temporary
+// folder the pictures are drawn on.
+TEST(Manual, EveryPictureIsDrawnOnAFreshForm)
+{
+    const QStringList wanted =
+        manualpictures::picturesOf(QStringLiteral(KITA_SOURCE_DIR "/resources/help/manual"));
+    ASSERT_GE(wanted.size(), 10);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString home = test::prepareLoggedInInstallation(dir.path() + QStringLiteral("/inst"));
+    ASSERT_FALSE(home.isEmpty());
+    QStringList backwards = wanted;
+    std::reverse(backwards.begin(), backwards.end());
+    const QString left = QStringLiteral("3 Beitragsarten gefunden. (0,0 sek.)");
+    QString leftShown;
+    QList<manualpictures::Drawn> forth;
+    QList<manualpictures::Drawn> back;
+    {
+        SilentPrompter silent;
+        ProgramRoot root(true);
+        ScopedPrompter scoped(&silent);
+        test::atTheMainWindow([&] {
+            forth = manualpictures::drawForms(wanted, dir.path(), home, {}, [&] {
+                // What a list with its search in the status bar leaves behind.
+                setStatusBarText(left);
+                leftShown = MainWindow::instance()->statusBar()->currentMessage();
+            });
+            back = manualpictures::drawForms(backwards, dir.path(), home);
+        });
+        EXPECT_EQ(root.run(home, QString(), QString()), 0);
+    }
+    EXPECT_EQ(leftShown, left);
+    ASSERT_EQ(forth.size(), wanted.size());
+    ASSERT_EQ(back.size(), wanted.size());
+    // The seconds a list's search took may differ between two draws.
+    static const QRegularExpression seconds(QStringLiteral("\\s*\\([0-9]+,[0-9] sek\\.\\)"));
+    const auto status = [](const manualpictures::Drawn &d) {
+        return QString(d.status).remove(seconds).trimmed();
+    };
+    const QString native = QDir::toNativeSeparators(home);
+    for (int n = 0; n < wanted.size(); ++n) {
+        const manualpictures::Drawn &a = forth.at(n);
+        const manualpictures::Drawn &b = back.at(wanted.size() - 1 - n);
+        ASSERT_EQ(a.picture, b.picture);
+        EXPECT_TRUE(a.saved && b.saved) << a.picture.toStdString();
+        EXPECT_EQ(status(a).toStdString(), status(b).toStdString()) << a.picture.toStdString();
+        for (const QString &box : a.boxes + b.boxes)
+            EXPECT_FALSE(box.contains(home) || box.contains(native))
+                << a.picture.toStdString() << ": " << box.toStdString();
+    }
 }
 
 TEST(Manual, TheHelpWindowFindsPagesByTheirIndexWordsAndTurnsBackAndForward)

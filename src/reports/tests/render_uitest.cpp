@@ -421,17 +421,17 @@ TEST_F(RenderTest, RtfWrittenFromADocumentReadsBackTheSame)
     EXPECT_TRUE(again->begin().next().blockFormat().alignment() & Qt::AlignHCenter);
 }
 
-// Every column head of the shipped control protocols fits its column as the print sets
-// it (bold, the table's size, a millimetre of padding each side): a head wraps between
-// words and after a hyphen, but a word wider than its column is cut.
-TEST_F(RenderTest, EveryColumnHeadOfTheShippedProtocolsFitsItsColumn)
+// Every column head of the shipped list layouts (the control protocols, the analyses, the
+// fee and staff lists, the rosters) fits its column as the print sets it (bold, the
+// table's size, a millimetre of padding each side): a head wraps between words and after
+// a hyphen, but a word wider than its column is cut.
+TEST_F(RenderTest, EveryColumnHeadOfTheShippedLayoutsFitsItsColumn)
 {
     QStringList cut;
     int heads = 0;
     for (const QString &folder : {QStringLiteral(":/reports/layouts"), QStringLiteral(":/reports/repll")})
-        for (const QString &name :
-             QDir(folder).entryList({QStringLiteral("*protokoll*.frx"), QStringLiteral("*protokoll*.lst")},
-                                    QDir::Files, QDir::Name)) {
+        for (const QString &name : QDir(folder).entryList({QStringLiteral("*.frx"), QStringLiteral("*.lst")},
+                                                          QDir::Files, QDir::Name)) {
             Layout l;
             QString error;
             ASSERT_TRUE(Layout::load(folder + u'/' + name, l, &error))
@@ -451,7 +451,7 @@ TEST_F(RenderTest, EveryColumnHeadOfTheShippedProtocolsFitsItsColumn)
                                    QStringLiteral(" mm)");
             }
         }
-    EXPECT_GT(heads, 60); // the statistics, kfa, KiBiG, migration, export and client protocols
+    EXPECT_GT(heads, 300); // the protocols, analyses, fee, SEPA and staff lists, calendars and rosters
     EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
 }
 

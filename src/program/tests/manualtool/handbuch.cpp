@@ -8,26 +8,17 @@
 
 #include "app/xapplication.h"
 #include "io/safefile.h"
+#include "manualpictures.h"
 #include "program/forms/programroot.h"
 #include "program/menu/manual.h"
 #include "support/atmainwindow.h"
 #include "support/loggedin.h"
-#include "ui/forms/mainwindow.h"
-#include "ui/formsregistry.h"
 #include "util/prompter.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QLineEdit>
-#include <QPointer>
-#include <QRegularExpression>
-#include <QSet>
-#include <QStatusBar>
-#include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <cstdio>
 
 using namespace kita;
@@ -46,123 +37,6 @@ bool copyFile(const QString &from, const QString &to)
         return false;
     SafeFile out(to);
     return out.open() && out.write(in.readAll()) && out.commit();
-}
-
-// The pictures the pages show: "bilder/<form name in lower case>.png", or
-// "bilder/<form>__<tab>.png" for the form on its tab of that caption (lower case, letters only).
-QStringList picturesOf(const QString &folder)
-{
-    static const QRegularExpression img(QStringLiteral("src=\"bilder/([A-Za-z0-9_]+)\\.png\""));
-    QSet<QString> seen;
-    QStringList names;
-    for (const QFileInfo &f : QDir(folder).entryInfoList({QStringLiteral("*.html")}, QDir::Files)) {
-        QFile in(f.absoluteFilePath());
-        if (!in.open(QIODevice::ReadOnly))
-            continue;
-        const QString text = QString::fromUtf8(in.readAll());
-        for (auto it = img.globalMatch(text); it.hasNext();) {
-            const QString n = it.next().captured(1);
-            if (!seen.contains(n)) {
-                seen.insert(n);
-                names << n;
-            }
-        }
-    }
-    return names;
-}
-
-QWidget *activeDialog()
-{
-    return QApplication::activeModalWidget();
-}
-
-// Turns the form's tabs to the one the picture names.
-void chooseTab(QWidget *form, const QString &tab)
-{
-    if (tab.isEmpty() || !form)
-        return;
-    for (QTabWidget *tabs : form->findChildren<QTabWidget *>())
-        for (int i = 0; i < tabs->count(); ++i) {
-            QString caption = tabs->tabText(i).toLower();
-            caption.remove(QRegularExpression(QStringLiteral("[^a-zäöüß0-9]")));
-            if (caption == tab)
-                tabs->setCurrentIndex(i);
-        }
-}
-
-// Where a local installation lies by default: the pictures show that folder, not the
-// temporary one they were drawn on (a form proposing the backup folder, say).
-const QString kShownHome = QStringLiteral("/home/benutzer/.local/share/velnar-didi/");
-
-void showDefaultHome(QWidget *window, const QString &home)
-{
-    if (!window || home.isEmpty())
-        return;
-    const QString native = QDir::toNativeSeparators(home);
-    for (QLineEdit *e : window->findChildren<QLineEdit *>()) {
-        QString text = e->text();
-        if (text.contains(home) || text.contains(native)) {
-            text.replace(home, kShownHome).replace(native, QDir::toNativeSeparators(kShownHome));
-            e->setText(text);
-        }
-    }
-}
-
-// Opens each form in the started program and saves what the user sees: the main window
-// with the form, or the dialog. Each picture is of its form alone: the status bar says
-// nothing left from the form before.
-void drawForms(const QStringList &pictures, const QString &outFolder, const QString &home, int &drawn)
-{
-    QHash<QString, QString> byLower;
-    for (const QString &name : formFactory().names())
-        byLower.insert(name.toLower(), name);
-    for (const QString &picture : pictures) {
-        const QString file = QDir(outFolder).filePath(picture + QStringLiteral(".png"));
-        const QString name = byLower.value(picture.section(QStringLiteral("__"), 0, 0));
-        const QString tab = picture.section(QStringLiteral("__"), 1);
-        ManagedForm *m = name.isEmpty() ? nullptr : formFactory().create(name, {});
-        auto *w = m ? dynamic_cast<QWidget *>(m->object()) : nullptr;
-        if (!w) {
-            say(QStringLiteral("the form %1 does not open").arg(picture));
-            continue;
-        }
-        if (MainWindow *main = MainWindow::instance())
-            main->statusBar()->clearMessage();
-        if (m->isModal()) {
-            QPointer<QWidget> dialog = w;
-            bool saved = false;
-            std::function<void(int)> look = [&](int tries) {
-                if (QWidget *top = activeDialog()) {
-                    chooseTab(top, tab);
-                    for (int i = 0; i < 3; ++i)
-                        QApplication::processEvents();
-                    showDefaultHome(top, home);
-                    saved = top->grab().save(file);
-                    for (int i = 0; i < 5 && activeDialog(); ++i)
-                        activeDialog()->close();
-                    if (QWidget *still = activeDialog())
-                        still->hide();
-                    return;
-                }
-                if (tries > 0)
-                    QTimer::singleShot(20, [&look, tries] { look(tries - 1); });
-            };
-            QTimer::singleShot(20, [&look] { look(200); });
-            m->run();
-            if (dialog)
-                m->release();
-            drawn += saved ? 1 : 0;
-        } else {
-            m->run();
-            chooseTab(w, tab);
-            for (int i = 0; i < 3; ++i)
-                QApplication::processEvents();
-            showDefaultHome(w, home);
-            drawn += MainWindow::instance() && MainWindow::instance()->grab().save(file) ? 1 : 0;
-            m->release();
-        }
-        QApplication::processEvents();
-    }
 }
 
 } // namespace
@@ -194,7 +68,7 @@ int main(int argc, char **argv)
         }
 
     // The pictures: the program started on a fresh installation, as a new user sees it.
-    const QStringList wanted = picturesOf(manual);
+    const QStringList wanted = manualpictures::picturesOf(manual);
     int drawn = 0;
     if (!wanted.isEmpty()) {
         QTemporaryDir dir;
@@ -207,7 +81,10 @@ int main(int argc, char **argv)
             SilentPrompter silent;
             ProgramRoot root(true);
             ScopedPrompter scoped(&silent);
-            test::atTheMainWindow([&] { drawForms(wanted, pictures, home, drawn); });
+            test::atTheMainWindow([&] {
+                for (const manualpictures::Drawn &d : manualpictures::drawForms(wanted, pictures, home, say))
+                    drawn += d.saved ? 1 : 0;
+            });
             root.run(home, QString(), QString());
         }
         if (drawn < wanted.size())

@@ -1,0 +1,507 @@
+// A child moved into another client of the same database is billed and collected there
+// as the user works it, on either store (the one SQLite database of all clients, or the
+// MariaDB server): the marked child goes through "Übernehmen" of the move form, the new
+// client becomes the active one, its fee-collection assistant bills the month as SEPA
+// direct debits and its SEPA run writes the payment file. The child's payer is shared
+// with a sibling who stays in the old client; the payer's mandate is the payer's own.
+//
+// Client 5 "Sonne" and client 6 "Mond" keep their own fee schema "Kindergarten" (id "KG")
+// and fee type "Grundbeitrag": 130,00 € in client 5 (scheme 1, fee type 301) and
+// 140,00 € in client 6 (scheme 11, fee type 401). The siblings Ada (1) and Ben (2) Fink
+// are booked 07:00-12:00 from September 2024; their agreements debit their mother Eva
+// (address 200, IBAN DE02120300000000202051) on her mandate 90 "M-90" signed on
+// 01.09.2024. Ben moves; both clients bill March 2025.
+
+#include "app/xprofile.h"
+#include "billingvariantanswer.h"
+#include "data/bankkit.h"
+#include "data/catalogue.h"
+#include "data/clientschema.h"
+#include "data/cursors.h"
+#include "data/odbc.h"
+#include "data/sysids.h"
+#include "data/systables.h"
+#include "exports/exportsinstall.h"
+#include "fees/forms/collectionassistant.h"
+#include "fees/hooks.h"
+#include "fees/tests/billingfixture.h"
+#include "fees/tests/feestorefixture.h"
+#include "imports/forms/childmoveform.h"
+#include "sepa/forms/sepaforms.h"
+#include "support/painschema.h"
+#include "support/testprogram.h"
+#include "support/widgets.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/xform.h"
+#include "ui/formsregistry.h"
+#include "users/usertables.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <gtest/gtest.h>
+
+namespace kita::test {
+namespace {
+
+const QString kSharedCreditor = QStringLiteral("DE98ZZZ09999999999");
+
+class ChildMoveBilling : public FeeStoreFixture
+{
+protected:
+    ChildMoveBilling() : FeeStoreFixture(tables(), true) {}
+    static QStringList tables()
+    {
+        return billingTables() + QStringList{QStringLiteral("szahlung"), QStringLiteral("zahlung")};
+    }
+    QStringList serverTables() const override
+    {
+        registerSystemTables();
+        registerUserTables();
+        QStringList t = FeeStoreFixture::serverTables();
+        for (const char *name : {"sysman", "sysmba", "sysmpr", "block", "sysmgm", "sysmgr", "logfiles"})
+            if (isServerTable(QString::fromLatin1(name)))
+                t << QString::fromLatin1(name);
+        return t;
+    }
+    void SetUp() override
+    {
+        FeeStoreFixture::SetUp();
+        if (stopped())
+            return;
+        registerSystemTables();
+        registerUserTables();
+        ASSERT_TRUE(createUserTables(db()));
+        for (const char *t : {"sysman", "sysmba", "sysmpr", "reg", "sysids", "block", "sysblz"})
+            if (!tablePresent(QString::fromLatin1(t))) {
+                ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QString::fromLatin1(t)),
+                                                   session.schemaOf(QString::fromLatin1(t))))
+                    << t;
+            }
+        ASSERT_TRUE(out.isValid());
+        ASSERT_TRUE(inis.isValid());
+        m_group.cinifilename = inis.filePath(QStringLiteral("group.ini"));
+        m_system.cinifilename = inis.filePath(QStringLiteral("system.ini"));
+        ctx.setIni(IniScope::Group, &m_group);
+        ctx.setIni(IniScope::System, &m_system);
+        ctx.setPath(Folder::User, out.path());
+        ctx.setPath(Folder::Tmp, out.path());
+        ctx.setFolder(u'l', out.path());
+        seedClients();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(seedFees(sonne, 1, BillingFixture::kBase, "130.00") && seedFees(mond, 11, 401, "140.00"))
+            << sonne.error.toStdString() << mond.error.toStdString();
+        seedSiblings();
+        if (HasFatalFailure())
+            return;
+        for (const char *t : {"bbeleg", "bpos", "blauf", "smandat", "adressen", "szahlung", "sepa"})
+            ASSERT_GT(NewIntIDBlock(QString::fromLatin1(t).toUpper(), 0, QString::fromLatin1(t),
+                                    Catalogue::instance().table(QString::fromLatin1(t))->keyField),
+                      0)
+                << t;
+        setBoUser(7);
+        installExports();
+        answerBillingVariant();
+        ctx.setOption(QStringLiteral("abrarten"), true);
+        prompter.allowMessages(false);
+        registerChildMoveForm(factory);
+        feesHooks().openableClients = [] { return QList<qint64>{5, 6}; };
+        feesHooks().activateClient = [this](qint64 client) {
+            activate(client);
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        delete form;
+        delete window;
+        feesHooks().openableClients = nullptr;
+        feesHooks().activateClient = nullptr;
+        unbindBankKit();
+        setBoMultipleDatabases(true);
+        ctx.setIni(IniScope::Group, nullptr);
+        ctx.setIni(IniScope::System, nullptr);
+        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+        FeeStoreFixture::TearDown();
+    }
+
+    // Both client records with their creditor id and house bank.
+    void seedClients()
+    {
+        Connection *sys = tableConnection(QStringLiteral("sysman"));
+        ASSERT_TRUE(sys);
+        for (const char *t : {"sysman", "sysmba"})
+            ASSERT_TRUE(sys->exec(QStringLiteral("DELETE FROM ") + tableRef(QString::fromLatin1(t))));
+        Connection *banks = tableConnection(QStringLiteral("sysblz"));
+        ASSERT_TRUE(banks);
+        // The bank directory is read: the house banks' and payers' accounts are checked.
+        ASSERT_TRUE(banks->exec(QStringLiteral("DELETE FROM ") + tableRef(QStringLiteral("sysblz"))));
+        ASSERT_TRUE(
+            banks->exec(QStringLiteral("INSERT INTO ") + tableRef(QStringLiteral("sysblz")) +
+                        QStringLiteral(" (blz, name, bez, plz, ort, bic, pz) VALUES ('37040044', "
+                                       "'Commerzbank Köln', 'Commerzbank', '50447', 'Köln', 'COBADEFFXXX', "
+                                       "'13'), ('12030000', 'DKB', 'DKB', '10117', 'Berlin', "
+                                       "'BYLADEM1001', '09')")))
+            << banks->lastError().toStdString();
+        ASSERT_TRUE(bindBankKit());
+        const auto e = [](const char *t) { return Value(QString::fromUtf8(t)); };
+        ASSERT_TRUE(sonne.insert("sysman", {{QStringLiteral("mannr"), Value(qint64(5))},
+                                            {QStringLiteral("id"), e("K05")},
+                                            {QStringLiteral("name"), e("Sonne")},
+                                            {QStringLiteral("einrichtng"), e("Kita Sonne")},
+                                            {QStringLiteral("namedta"), e("Kita Sonne")},
+                                            {QStringLiteral("ort"), e("Augsburg")},
+                                            {QStringLiteral("sepaglid"), Value(kSharedCreditor)},
+                                            {QStringLiteral("smandfrmt"), e("M-[MANDATNR]")}}) &&
+                    sonne.insert("sysman", {{QStringLiteral("mannr"), Value(qint64(6))},
+                                            {QStringLiteral("id"), e("K06")},
+                                            {QStringLiteral("name"), e("Mond")},
+                                            {QStringLiteral("einrichtng"), e("Kita Mond")},
+                                            {QStringLiteral("namedta"), e("Kita Mond")},
+                                            {QStringLiteral("ort"), e("Dachau")},
+                                            {QStringLiteral("sepaglid"), Value(kSharedCreditor)},
+                                            {QStringLiteral("smandfrmt"), e("M-[MANDATNR]")}}) &&
+                    sonne.insert("sysmba", {{QStringLiteral("banknr"), Value(qint64(1))},
+                                            {QStringLiteral("mannr"), Value(qint64(5))},
+                                            {QStringLiteral("lfdnr"), Value(qint64(1))},
+                                            {QStringLiteral("name"), e("Commerzbank")},
+                                            {QStringLiteral("blz"), e("37040044")},
+                                            {QStringLiteral("bic"), e("COBADEFFXXX")},
+                                            {QStringLiteral("iban"), e("DE89370400440532013000")}}) &&
+                    sonne.insert("sysmba", {{QStringLiteral("banknr"), Value(qint64(2))},
+                                            {QStringLiteral("mannr"), Value(qint64(6))},
+                                            {QStringLiteral("lfdnr"), Value(qint64(1))},
+                                            {QStringLiteral("name"), e("DKB")},
+                                            {QStringLiteral("blz"), e("12030000")},
+                                            {QStringLiteral("bic"), e("BYLADEM1001")},
+                                            {QStringLiteral("iban"), e("DE13120300000000003003")}}))
+            << sonne.error.toStdString();
+    }
+
+    // A client's schema "Kindergarten" and its base fee, the same for every booking time.
+    static bool seedFees(BillingFixture &f, qint64 scheme, qint64 feeType, const char *amount)
+    {
+        const Money rate = BillingFixture::eur(amount);
+        QHash<QString, Value> rates{{QStringLiteral("idnr"), Value(feeType)},
+                                    {QStringLiteral("bartnr"), Value(feeType)},
+                                    {QStringLiteral("gueltigvon"), Value(QDate(2024, 9, 1))}};
+        for (int z = 1; z <= 9; ++z)
+            rates.insert(QStringLiteral("betragz%1").arg(z), Value(rate));
+        return f.insert("beitrsma", {{QStringLiteral("bsmanr"), Value(scheme)},
+                                     {QStringLiteral("bez"), Value(QStringLiteral("Kindergarten"))},
+                                     {QStringLiteral("id"), Value(QStringLiteral("KG"))},
+                                     {QStringLiteral("standard"), Value(true)},
+                                     {QStringLiteral("bbereich"), Value(QStringLiteral("B"))}}) &&
+               f.insert("beitrart", {{QStringLiteral("bartnr"), Value(feeType)},
+                                     {QStringLiteral("bez"), Value(QStringLiteral("Grundbeitrag"))},
+                                     {QStringLiteral("bbereich"), Value(QStringLiteral("B"))},
+                                     {QStringLiteral("abrart"), Value(QStringLiteral("D"))}}) &&
+               f.insert("bartbetr", rates);
+    }
+
+    // The siblings of client 5, their mother and her mandate, and their agreements.
+    void seedSiblings()
+    {
+        const auto e = [](const char *t) { return Value(QString::fromUtf8(t)); };
+        ASSERT_TRUE(sonne.insert("adressen", {{QStringLiteral("adrnr"), Value(qint64(200))},
+                                              {QStringLiteral("name"), e("Fink")},
+                                              {QStringLiteral("vorname"), e("Eva")},
+                                              {QStringLiteral("fname"), e("Fink Eva")},
+                                              {QStringLiteral("strasse"), e("Hauptstr. 1")},
+                                              {QStringLiteral("plz"), e("86150")},
+                                              {QStringLiteral("wohnort"), e("Augsburg")},
+                                              {QStringLiteral("iban"), e("DE02120300000000202051")},
+                                              {QStringLiteral("bic"), e("BYLADEM1001")}}) &&
+                    sonne.insert("smandat", {{QStringLiteral("smnr"), Value(qint64(90))},
+                                             {QStringLiteral("kindnr"), Value(qint64(0))},
+                                             {QStringLiteral("adrnr"), Value(qint64(200))},
+                                             {QStringLiteral("referenz"), e("M-90")},
+                                             {QStringLiteral("gueltigab"), Value(QDate(2024, 9, 1))},
+                                             {QStringLiteral("gueltig"), Value(true)},
+                                             {QStringLiteral("art"), e("W")},
+                                             {QStringLiteral("iban"), e("DE02120300000000202051")},
+                                             {QStringLiteral("bic"), e("BYLADEM1001")}}))
+            << sonne.error.toStdString();
+        const char *names[] = {"Ada", "Ben"};
+        for (int i = 1; i <= 2; ++i) {
+            const QString first = QString::fromLatin1(names[i - 1]);
+            ASSERT_TRUE(
+                sonne.insert("kind", {{QStringLiteral("kindnr"), Value(qint64(i))},
+                                      {QStringLiteral("kindid"), Value(qint64(1000 + i))},
+                                      {QStringLiteral("name"), e("Fink")},
+                                      {QStringLiteral("vorname"), Value(first)},
+                                      {QStringLiteral("fname"), Value(QStringLiteral("Fink ") + first)},
+                                      {QStringLiteral("gebdatum"), Value(QDate(2020, 5, 1))},
+                                      {QStringLiteral("aufndat"), Value(QDate(2024, 9, 1))},
+                                      {QStringLiteral("status"), e("+")}}) &&
+                sonne.insert("belegung",
+                             {{QStringLiteral("idnr"), Value(qint64(i))},
+                              {QStringLiteral("kindnr"), Value(qint64(i))},
+                              {QStringLiteral("art"), e("0")},
+                              {QStringLiteral("belvon"), Value(QDate(2024, 9, 1))},
+                              {QStringLiteral("zeiten"), Value(BillingFixture::week("07:00", "12:00"))}}) &&
+                sonne.insert("bbeleg", {{QStringLiteral("bgnr"), Value(qint64(1000 + i))},
+                                        {QStringLiteral("kindnr"), Value(qint64(i))},
+                                        {QStringLiteral("bsmanr"), Value(qint64(1))},
+                                        {QStringLiteral("btyp"), e("V")},
+                                        {QStringLiteral("gueltigvon"), Value(QDate(2024, 9, 1))},
+                                        {QStringLiteral("bznr"), Value(qint64(200))},
+                                        {QStringLiteral("bzzahlart"), e("L")},
+                                        {QStringLiteral("bzsmnr"), Value(qint64(90))},
+                                        {QStringLiteral("bzfadnr"), Value(qint64(5000 + i))}}) &&
+                sonne.position(10000 + i, 1000 + i, 0, "V", 1, BillingFixture::kBase, Money::fromWhole(1),
+                               BillingFixture::eur("130.00")))
+                << sonne.error.toStdString();
+        }
+    }
+
+    void activate(qint64 client) { ctx.setClient(QStringLiteral("K0%1").arg(client), client); }
+
+    // The move form over one marked child, client "Mond" chosen and "Übernehmen" clicked.
+    void move(qint64 kindnr, const QString &message)
+    {
+        delete window;
+        ASSERT_TRUE(
+            cursor::create(db(), QStringLiteral("curATK"), QStringLiteral("SELECT %1 AS n_id").arg(kindnr)));
+        ManagedForm *m = factory.create(QStringLiteral("frmkindertoman"), {Value(QStringLiteral("curATK"))});
+        ASSERT_NE(m, nullptr);
+        window = dynamic_cast<QWidget *>(m->object());
+        window->show();
+        auto *box = window->findChild<QComboBox *>(QStringLiteral("cboMandant"));
+        ASSERT_NE(box, nullptr);
+        const int i = box->findText(QStringLiteral("Mond, Dachau"));
+        ASSERT_GE(i, 0);
+        box->setCurrentIndex(i);
+        Q_EMIT box->activated(i);
+        prompter.expectMessage(message);
+        clickButton(window, QStringLiteral("cmdUebernehmen"));
+        ASSERT_TRUE(prompter.pending().isEmpty()) << prompter.messages().join(u'\n').toStdString();
+    }
+
+    void next() { QTest::mouseClick(form->cmdWeiter, Qt::LeftButton); }
+    // The active client's fee-collection assistant: March as SEPA direct debits, due on
+    // 01.04.2025, through to the written run.
+    void billAsDirectDebits()
+    {
+        delete form;
+        form = new assbeitragserhebung;
+        ASSERT_TRUE(form->Init());
+        form->show();
+        EXPECT_EQ(form->cboSchema->currentText(), QStringLiteral("Kindergarten"));
+        form->cboAbrArt->setValue(Value(QStringLiteral("D")));
+        typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
+        for (int page = 2; page <= 5; ++page) {
+            next();
+            ASSERT_EQ(form->page(), page) << prompter.messages().join(u';').toStdString() << "\n"
+                                          << form->htmProtokoll->toPlainText().toStdString();
+        }
+    }
+    // The active client's SEPA file through its assistant (SEPA-Zahlungsverkehr › SEPA-Datei):
+    // the house bank chosen, the debits due by 01.04.2025 written into SEPA-L.XML; one line
+    // per debit of the file, "creditor id: name amount mandate reference signed". Without a
+    // due debit the assistant says so on its first page (`nothingDue`).
+    QStringList collect(qint64 bank, bool nothingDue = false)
+    {
+        TestProgram app;
+        xprofile *files[] = {&app.Ini, &app.sysini, &app.groupini, &app.userini};
+        const char *names[] = {"w.ini", "s.ini", "g.ini", "u.ini"};
+        for (int i = 0; i < 4; ++i)
+            files[i]->cinifilename = inis.filePath(QString::fromLatin1(names[i]));
+        const QString folder = out.filePath(QStringLiteral("sepa%1").arg(++runs));
+        QDir().mkpath(folder);
+        app.lsepa = true;
+        app.cuserpath = folder;
+        app.userini.set(QStringLiteral("Allgemein"), QStringLiteral("DTAPfad"), folder);
+        ctx.setOption(QStringLiteral("dtamode"), QStringLiteral("L"));
+        if (!formFactory().contains(QStringLiteral("asssepafile")))
+            registerSepaForms(formFactory());
+        ManagedForm *f = formFactory().create(QStringLiteral("asssepafile"), {});
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return {};
+        QPointer<QWidget> w = dynamic_cast<QWidget *>(f->object());
+        w->resize(640, 460);
+        w->show();
+        QApplication::processEvents();
+        auto *banks = control<QComboBox>(w.data(), QStringLiteral("cboBank"));
+        EXPECT_EQ(banks->count(), 1);
+        const int i = banks->findData(bank);
+        EXPECT_GE(i, 0);
+        banks->setCurrentIndex(i);
+        typeInto(w.data(), QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
+        auto *pages = control<QStackedWidget>(w.data(), QStringLiteral("pgfSteps"));
+        if (nothingDue)
+            prompter.expectMessage(QStringLiteral("Keine fälligen Zahlungen gefunden!"));
+        clickButton(w.data(), QStringLiteral("cmdWeiter"));
+        QStringList seen;
+        if (nothingDue) {
+            EXPECT_EQ(pages->currentIndex() + 1, 1);
+            delete w.data();
+            return seen;
+        }
+        EXPECT_EQ(pages->currentIndex() + 1, 2) << prompter.messages().join(u';').toStdString();
+        clickButton(w.data(), QStringLiteral("cmdWeiter"));
+        EXPECT_EQ(pages->currentIndex() + 1, 3) << prompter.messages().join(u';').toStdString();
+        clickButton(w.data(), QStringLiteral("cmdFertig"));
+        EXPECT_EQ(pages->currentIndex() + 1, 4) << prompter.messages().join(u';').toStdString();
+        clickButton(w.data(), QStringLiteral("cmdFertig"));
+        delete w.data();
+        const QString file = QDir(folder).filePath(QStringLiteral("SEPA-L.XML"));
+        EXPECT_TRUE(QFile::exists(file)) << QDir(folder).entryList().join(u' ').toStdString();
+        const PainDoc d = readPain(file);
+        for (const PainBatch &b : d.batches)
+            for (const PainTx &tx : b.txs)
+                seen << b.cdtrId + QStringLiteral(": ") + tx.name + u' ' + tx.amount + u' ' + tx.mandRef +
+                            u' ' + tx.mandDate;
+        return seen;
+    }
+    QStringList rows(const QString &sql)
+    {
+        QString text = sql;
+        for (const char *t : {"bbeleg", "bpos", "blauf", "smandat", "adressen", "szahlung", "kind"})
+            text.replace(QStringLiteral("%") + QString::fromLatin1(t), tableRef(QString::fromLatin1(t)));
+        // Amounts as the stores give them, 140 or 140, read as 140.
+        static const QRegularExpression zeros(QStringLiteral("\\.0+(?=\\||$)"));
+        QStringList out = storedRows(text);
+        for (QString &row : out)
+            row.replace(zeros, QString());
+        return out;
+    }
+
+    BillingFixture sonne{5};
+    BillingFixture mond{6};
+    FormFactory factory;
+    QPointer<QWidget> window;
+    assbeitragserhebung *form = nullptr;
+    QTemporaryDir out;  // the logs and payment files
+    QTemporaryDir inis; // the ini stores
+    xprofile m_group{QStringLiteral("groupini")};
+    xprofile m_system{QStringLiteral("sysini")};
+    int runs = 0;
+};
+
+// Both clients collect under one creditor id: the child's payer takes a copy of the mandate
+// into the new client, the child is billed and debited there once on it, and the sibling
+// who stays is billed and debited in the old client on the original mandate.
+TEST_P(ChildMoveBilling, TheMovedChildIsBilledAndCollectedInTheNewClientOnTheCopiedMandate)
+{
+    if (stopped())
+        return;
+    move(2, QStringLiteral("Ein Kind wurde in den gewählten Mandanten übertragen!"));
+
+    activate(6);
+    billAsDirectDebits();
+    if (HasFatalFailure())
+        return;
+    // Ben alone, once, at the new client's rate, on the copy of his mother's mandate.
+    EXPECT_EQ(rows(QStringLiteral("SELECT b.kindnr, b.mnr, p.bartnr, p.ebetrag FROM %bpos p JOIN %bbeleg b "
+                                  "ON b.bgnr = p.parentnr WHERE p.abrlaufnr > 0 ORDER BY b.kindnr")),
+              QStringList{QStringLiteral("2|6|401|140")});
+    const QStringList copy = rows(QStringLiteral("SELECT smnr FROM %smandat WHERE mnr = 6"));
+    ASSERT_EQ(copy.size(), 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT mnr, smnr, betrag FROM %szahlung")),
+              QStringList{QStringLiteral("6|%1|140").arg(copy.first())});
+    EXPECT_EQ(collect(2), QStringList{kSharedCreditor + QStringLiteral(": Fink Eva 140.00 M-90 2024-09-01")});
+
+    // The old client's run of the month: Ada alone, on the original mandate.
+    activate(5);
+    billAsDirectDebits();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(rows(QStringLiteral("SELECT b.kindnr, b.mnr, p.bartnr, p.ebetrag FROM %bpos p JOIN %bbeleg b "
+                                  "ON b.bgnr = p.parentnr WHERE p.abrlaufnr > 0 ORDER BY b.kindnr, b.mnr")),
+              (QStringList{QStringLiteral("1|5|301|130"), QStringLiteral("2|6|401|140")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT mnr, smnr, betrag FROM %szahlung WHERE mnr = 5")),
+              QStringList{QStringLiteral("5|90|130")});
+    EXPECT_EQ(collect(1), QStringList{kSharedCreditor + QStringLiteral(": Fink Eva 130.00 M-90 2024-09-01")});
+    // Nothing more for the new client: its debit went into its file.
+    activate(6);
+    EXPECT_EQ(collect(2, true), QStringList());
+}
+
+// The new client collects under a creditor id of its own: the mandate stays behind, the
+// move names the payer, and the new client's run refuses to debit her without a mandate;
+// the sibling is still debited in the old client on the original mandate.
+TEST_P(ChildMoveBilling, WithoutTheMandateTheNewClientsRunNamesThePayerAndDebitsNothing)
+{
+    if (stopped())
+        return;
+    ASSERT_TRUE(tableConnection(QStringLiteral("sysman"))
+                    ->exec(QStringLiteral("UPDATE %1 SET sepaglid = 'DE12ZZZ00000000001' WHERE mannr = 6")
+                               .arg(tableRef(QStringLiteral("sysman")))));
+    move(2,
+         QStringLiteral("Ein Kind wurde in den gewählten Mandanten übertragen!\nKind 2: Beitragszahler Fink "
+                        "Eva - neues Mandat nötig"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT mnr, bsmanr, bzsmnr FROM %bbeleg WHERE bgnr = 1002")),
+              QStringList{QStringLiteral("6|11|0")});
+
+    activate(6);
+    delete form;
+    form = new assbeitragserhebung;
+    ASSERT_TRUE(form->Init());
+    form->show();
+    form->cboAbrArt->setValue(Value(QStringLiteral("D")));
+    typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
+    next();
+    ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
+    // The determined fees name the payer without a mandate; no direct debit can be made.
+    const QString protocol = form->htmProtokoll->toPlainText();
+    EXPECT_TRUE(
+        protocol.contains(QStringLiteral("Die Angaben für den Lastschrifteinzug sind unvollständig!")))
+        << protocol.toStdString();
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Kein SEPA-Mandat vorhanden (Kind: Fink Ben BZ: Fink Eva)")))
+        << protocol.toStdString();
+    EXPECT_FALSE(form->cmdWeiter->isEnabled());
+    next();
+    EXPECT_EQ(form->page(), 2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM %bpos WHERE abrlaufnr > 0")), QStringList{"0"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM %szahlung")), QStringList{"0"});
+    EXPECT_EQ(collect(2, true), QStringList());
+
+    // The sibling in the old client: billed and debited on the original mandate.
+    activate(5);
+    billAsDirectDebits();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(rows(QStringLiteral("SELECT b.kindnr, b.mnr, p.bartnr, p.ebetrag FROM %bpos p JOIN %bbeleg b "
+                                  "ON b.bgnr = p.parentnr WHERE p.abrlaufnr > 0")),
+              QStringList{QStringLiteral("1|5|301|130")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT mnr, smnr, betrag FROM %szahlung")), QStringList{"5|90|130"});
+    EXPECT_EQ(collect(1), QStringList{kSharedCreditor + QStringLiteral(": Fink Eva 130.00 M-90 2024-09-01")});
+}
+
+// A new client without the child's fee type keeps the child where it is: the move names the
+// fee type to be made there, and nothing of the child changes.
+TEST_P(ChildMoveBilling, ANewClientWithoutTheChildsFeeTypeKeepsTheChildWhereItIs)
+{
+    if (stopped())
+        return;
+    ASSERT_TRUE(tableConnection(QStringLiteral("beitrart"))
+                    ->exec(QStringLiteral("UPDATE %1 SET bez = 'Basisbeitrag' WHERE bartnr = 401")
+                               .arg(tableRef(QStringLiteral("beitrart")))));
+    const QString child = QStringLiteral(
+        "SELECT k.mnr, b.mnr, b.bsmanr, b.bzsmnr, p.mnr, p.bartnr FROM %kind k JOIN %bbeleg b ON b.kindnr = "
+        "k.kindnr JOIN %bpos p ON p.parentnr = b.bgnr WHERE k.kindnr = 2");
+    ASSERT_EQ(rows(child), QStringList{QStringLiteral("5|5|1|90|5|301")});
+    move(2, QStringLiteral(
+                "Es konnten keine Kinder übertragen werden!\nKind 2: Der gewählte Mandant hat keine "
+                "Beitragsart 'Grundbeitrag'. Legen Sie sie dort an, bevor das Kind übertragen wird."));
+    EXPECT_EQ(rows(child), QStringList{QStringLiteral("5|5|1|90|5|301")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM %adressen WHERE mnr = 6")), QStringList{"0"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM %smandat WHERE mnr = 6")), QStringList{"0"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ChildMoveBilling, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         backendName);
+
+} // namespace
+} // namespace kita::test
