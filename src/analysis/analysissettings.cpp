@@ -22,6 +22,10 @@ const AnalysisSettingDefs &analysisSettingDefs()
         .emailaktiv = setting("chbEMailAktiv", St::Group, "EMail", "Aktiv", "E-Mail-Versand eingerichtet"),
         .prefmode = setting("cboPrefMode", St::User, "ANALYSE", "PrefMode", "Vorgeschlagenes Jahr des Analysemodells", Ty::Choice, "K")
             .rows({{"Betreuungsjahr", "B"}, {"Kalenderjahr", "K"}}),
+        .exportverzeichnis = setting("txtExportverzeichnis", St::User, "Allgemein", "Exportverzeichnis", "Ordner der Exportdateien",
+                Ty::Text, ""),
+        .statistikverzeichnis = setting("txtStatistikverzeichnis", St::User, "Allgemein", "Statistikverzeichnis",
+                "Ordner der Statistikdatei", Ty::Text, ""),
     };
     // clang-format on
     return defs;
@@ -35,7 +39,8 @@ constexpr SettingDef AnalysisSettingDefs::*kRows[] = {
     &AnalysisSettingDefs::analyseexportpfad,   &AnalysisSettingDefs::erweitertestichtagsauswertung,
     &AnalysisSettingDefs::dicvfennbrueckemail, &AnalysisSettingDefs::ausgabepfad,
     &AnalysisSettingDefs::statistikidevurl,    &AnalysisSettingDefs::includevarstatusplaetze,
-    &AnalysisSettingDefs::emailaktiv,          &AnalysisSettingDefs::prefmode};
+    &AnalysisSettingDefs::emailaktiv,          &AnalysisSettingDefs::prefmode,
+    &AnalysisSettingDefs::exportverzeichnis,   &AnalysisSettingDefs::statistikverzeichnis};
 static_assert(everyMemberOnce(kRows), "kRows does not name every member of AnalysisSettingDefs once");
 
 [[maybe_unused]] const bool kJoined =

@@ -23,6 +23,9 @@ struct AnalysisSettingDefs
     SettingDef emailaktiv;
     // The year mode the model dialog proposes: the one last looked at in the analysis (the user's).
     SettingDef prefmode;
+    // [Allgemein] of the user: the folders the export assistants wrote to last (the master data's
+    // export and import keep the same export folder).
+    SettingDef exportverzeichnis, statistikverzeichnis;
 
     QList<const SettingDef *> all() const;
 };

@@ -14,6 +14,7 @@ const AppSettingDefs &appSettingDefs()
         .singledb = setting("txtSingleDB", St::System, all, "SingleDB", "Eine Datenbank für alle Mandanten (ON)", Ty::Text, ""),
         .singlesd = setting("txtSingleSD", St::System, all, "SingleSD", "Gemeinsame Stammdaten der Mandanten (ON)", Ty::Text, ""),
         .mailserver = setting("txtMailServer", St::System, "EMail", "MailServer", "Mailserver", Ty::Text, ""),
+        .mailpassword = setting("txtMailPassword", St::System, "EMail", "Password", "Kennwort des Mailservers", Ty::Text, "").unlogged(),
         .rahmenanzeigen = setting("chbRahmenAnzeigen", St::User, all, "RahmenAnzeigen", "Rahmen um das aktive Eingabefeld", Ty::Switch, true),
         .xrechnungbibliothek = setting("txtXRechnungBibliothek", St::System, "XRechnung", "Bibliothek", "Bibliothek der elektronischen Rechnungen",
                 Ty::Text, ""),
@@ -56,6 +57,7 @@ const AppSettingDefs &appSettingDefs()
         .dokumentenarchiv = setting("txtDokumentenArchiv", St::Group, all, "DokumentenArchiv", "Ordner des Dokumentenarchivs", Ty::Text, ""),
         .standardexportpfad = setting("txtStandardExportPfad", St::Group, all, "StandardExportPfad", "Standard-Exportordner", Ty::Text, ""),
         .letztebereinigung = setting("txtDatenbereinigung", St::Group, "Datenbereinigung", "M", "Letzte Datenbereinigung", Ty::Text, ""),
+        .ausgabeverzeichnis = setting("txtAusgabeverzeichnis", St::User, all, "Ausgabeverzeichnis", "Ausgabeverzeichnis", Ty::Text, ""),
     };
     // clang-format on
     return d;
@@ -70,6 +72,7 @@ constexpr SettingDef AppSettingDefs::*kRows[] = {&AppSettingDefs::rechnungen,
                                                  &AppSettingDefs::singledb,
                                                  &AppSettingDefs::singlesd,
                                                  &AppSettingDefs::mailserver,
+                                                 &AppSettingDefs::mailpassword,
                                                  &AppSettingDefs::rahmenanzeigen,
                                                  &AppSettingDefs::xrechnungbibliothek,
                                                  &AppSettingDefs::dokuframework,
@@ -107,7 +110,8 @@ constexpr SettingDef AppSettingDefs::*kRows[] = {&AppSettingDefs::rechnungen,
                                                  &AppSettingDefs::vorlagenpfad,
                                                  &AppSettingDefs::dokumentenarchiv,
                                                  &AppSettingDefs::standardexportpfad,
-                                                 &AppSettingDefs::letztebereinigung};
+                                                 &AppSettingDefs::letztebereinigung,
+                                                 &AppSettingDefs::ausgabeverzeichnis};
 static_assert(everyMemberOnce(kRows), "kRows does not name every member of AppSettingDefs once");
 
 [[maybe_unused]] const bool kJoined =

@@ -13,8 +13,9 @@ struct AppSettingDefs
     SettingDef rechnungen, essen;
     // [Allgemein]: one database for all clients ("ON"), and with it their shared base data.
     SettingDef singledb, singlesd;
-    // [EMail]: the mail server; none switches the mailer off.
-    SettingDef mailserver;
+    // [EMail]: the mail server; none switches the mailer off. Its password is kept encrypted (the
+    // mailer encrypts one written in plain text at its first use), so the row is never logged.
+    SettingDef mailserver, mailpassword;
     // The user's frame around the active input control.
     SettingDef rahmenanzeigen;
     // The system's library of electronic invoices (none: the platform's), and the help projects
@@ -48,6 +49,9 @@ struct AppSettingDefs
     // [Datenbereinigung] of the group: the day of each client's last clean-up, under "M" and the
     // client's number (keyed()).
     SettingDef letztebereinigung;
+    // [Allgemein] of the user: the folder a folder choice remembers where its caller names no entry
+    // of its own.
+    SettingDef ausgabeverzeichnis;
 
     QList<const SettingDef *> all() const;
 };

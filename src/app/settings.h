@@ -91,6 +91,15 @@ struct SettingDef
         return d;
     }
 
+    // The same entry kept in a section that only the run knows (every database connection keeps its
+    // entries in a section of its own; the row names the first one's): the row in that section.
+    SettingDef in(const QString &runSection) const
+    {
+        SettingDef d = *this;
+        d.section = runSection;
+        return d;
+    }
+
     Value defaultValue() const { return from ? from() : def; }
     QList<SettingChoice> choiceList() const { return choicesFrom ? choicesFrom() : choices; }
     QString logName() const { return logCaption.isEmpty() ? caption : logCaption; }

@@ -42,25 +42,26 @@ xodbcmssql::xodbcmssql(std::unique_ptr<OdbcConnection> conn) : xodbc(std::move(c
 QString xodbcmssql::getconnectionstring()
 {
     m_section = cinisect;
-    llog = sysini && sysini->getbool(m_section, QStringLiteral("Log"), false);
-    lfieldslowercase = sysini && sysini->getbool(m_section, QStringLiteral("FLC"), false);
+    const DataSettingDefs &rows = dataSettingDefs();
+    llog = sysini && IniRows(*sysini).flag(rows.log.in(m_section));
+    lfieldslowercase = sysini && IniRows(*sysini).flag(rows.flc.in(m_section));
     if (!cconnstring.isEmpty())
         return cconnstring;
-    cserver = decryptord(setting(QStringLiteral("Par1")));
+    cserver = decryptord(setting(rows.par1));
     QString user, password, options;
     if (!cserver.isEmpty()) {
-        codbcdriver = decryptord(setting(QStringLiteral("Par2")));
-        user = decryptord(setting(QStringLiteral("Par3")));
-        password = decryptord(setting(QStringLiteral("Par4")));
-        cdatabase = decryptord(setting(QStringLiteral("Par5")));
-        options = decryptord(setting(QStringLiteral("Par6")));
+        codbcdriver = decryptord(setting(rows.par2));
+        user = decryptord(setting(rows.par3));
+        password = decryptord(setting(rows.par4));
+        cdatabase = decryptord(setting(rows.par5));
+        options = decryptord(setting(rows.par6));
     } else {
-        cserver = setting(QStringLiteral("Server"));
-        codbcdriver = setting(QStringLiteral("Driver"));
-        user = setting(QStringLiteral("UID"));
-        password = setting(QStringLiteral("PWD"));
-        cdatabase = setting(QStringLiteral("Database"));
-        options = setting(QStringLiteral("Option"));
+        cserver = setting(rows.server);
+        codbcdriver = setting(rows.conndriver);
+        user = setting(rows.uid);
+        password = setting(rows.pwd);
+        cdatabase = setting(rows.database);
+        options = setting(rows.option);
     }
     Q_UNUSED(options); // read, but not part of this server's string
     cuserid = user;
@@ -72,7 +73,7 @@ QString xodbcmssql::getconnectionstring()
         if (!own.isEmpty())
             codbcdriver = own;
     }
-    cdriver = setting(QStringLiteral("Mode")).trimmed();
+    cdriver = setting(rows.mode).trimmed();
     if (cserver.isEmpty())
         return QString();
     return QStringLiteral("DRIVER={") + codbcdriver + QStringLiteral("};SERVER=") + item(cserver) +

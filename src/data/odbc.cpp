@@ -222,38 +222,39 @@ void xodbc::disconnect()
     closelog();
 }
 
-QString xodbc::setting(const QString &key) const
+QString xodbc::setting(const SettingDef &row) const
 {
-    return sysini ? sysini->get(m_section, key) : QString();
+    return sysini ? IniRows(*sysini).text(row.in(m_section)) : QString();
 }
 
 QString xodbc::getconnectionstring()
 {
-    llog = sysini && sysini->getbool(m_section, QStringLiteral("Log"), false);
-    lfieldslowercase = sysini && sysini->getbool(m_section, QStringLiteral("FLC"), false);
+    const DataSettingDefs &rows = dataSettingDefs();
+    llog = sysini && IniRows(*sysini).flag(rows.log.in(m_section));
+    lfieldslowercase = sysini && IniRows(*sysini).flag(rows.flc.in(m_section));
     if (!cconnstring.isEmpty())
         return cconnstring;
-    cdsn = setting(QStringLiteral("DSN")).trimmed();
-    QString server = decryptord(setting(QStringLiteral("Par1")));
+    cdsn = setting(rows.dsn).trimmed();
+    QString server = decryptord(setting(rows.par1));
     QString driver, user, password, database, options;
     if (!server.isEmpty()) {
-        driver = decryptord(setting(QStringLiteral("Par2")));
-        user = decryptord(setting(QStringLiteral("Par3")));
-        password = decryptord(setting(QStringLiteral("Par4")));
-        database = decryptord(setting(QStringLiteral("Par5")));
-        options = decryptord(setting(QStringLiteral("Par6")));
+        driver = decryptord(setting(rows.par2));
+        user = decryptord(setting(rows.par3));
+        password = decryptord(setting(rows.par4));
+        database = decryptord(setting(rows.par5));
+        options = decryptord(setting(rows.par6));
     } else {
-        server = setting(QStringLiteral("Server"));
-        driver = setting(QStringLiteral("Driver"));
-        user = setting(QStringLiteral("UID"));
-        password = setting(QStringLiteral("PWD"));
-        database = setting(QStringLiteral("Database"));
-        options = setting(QStringLiteral("Option"));
+        server = setting(rows.server);
+        driver = setting(rows.conndriver);
+        user = setting(rows.uid);
+        password = setting(rows.pwd);
+        database = setting(rows.database);
+        options = setting(rows.option);
     }
     cdatabase = database;
     cuserid = user;
     cpassw = password;
-    const QString port = setting(QStringLiteral("Port")).trimmed();
+    const QString port = setting(rows.port).trimmed();
     if (driver.isEmpty())
         driver = QStringLiteral("MySQL ODBC 3.51 Driver");
     if (ini) {
@@ -261,8 +262,8 @@ QString xodbc::getconnectionstring()
         if (!own.isEmpty())
             driver = own;
     }
-    cdriver = setting(QStringLiteral("Mode")).trimmed();
-    csqlmode = setting(QStringLiteral("SQLMode")).trimmed();
+    cdriver = setting(rows.mode).trimmed();
+    csqlmode = setting(rows.sqlmode).trimmed();
     if (csqlmode.isEmpty())
         csqlmode = QStringLiteral("-");
     if (server.isEmpty())

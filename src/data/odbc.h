@@ -11,6 +11,8 @@
 
 namespace kita {
 
+struct SettingDef;
+
 class xprofile;
 
 // The application's SQL connection to MySQL (MariaDB) (the program's `odbc`). It reads its
@@ -92,7 +94,7 @@ protected:
     // Works through the given connection instead of one of its own (a connection
     // that records its statements, for the tests of what reaches a server).
     explicit xodbc(std::unique_ptr<OdbcConnection> connection);
-    QString setting(const QString &key) const;
+    QString setting(const SettingDef &row) const;
     QString iniSection() const { return m_section; }
     // Opens the connection with the string; shows and logs a failure.
     bool openWith(const QString &connectionString, const QString &failureText);

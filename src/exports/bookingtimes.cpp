@@ -149,9 +149,8 @@ bool boBookingTimesTransfer::transferdata()
         return false;
     }
     QFile::setPermissions(work, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    const IniProfile &ini = appContext().ini(IniScope::User);
-    ini.set(QStringLiteral("Allgemein"), QStringLiteral("XLSAusgabeVerzeichnis"),
-            Value(QDir::toNativeSeparators(folder)));
+    IniRows(appContext().ini(IniScope::User))
+        .write(exchangeSettingDefs().xlsausgabeverzeichnis, Value(QDir::toNativeSeparators(folder)));
     storeContext(exchangeSettingDefs().exportdateiverzeichnis,
                  Value(QDir::toNativeSeparators(QFileInfo(cimpfile).absolutePath())));
     const QString appl = xoffice::calcName();

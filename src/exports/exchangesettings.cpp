@@ -23,6 +23,12 @@ const ExchangeSettingDefs &exchangeSettingDefs()
                 "Ordner der letzten Exportdatei", Ty::Folder).dialog("Exportdatei suchen in..."),
         .lastformat = setting("txtLastFormat", St::User, "Export", "LastFormat", "Zuletzt gewähltes Exportformat", Ty::Text, "ESIS"),
         .fzid = setting("txtFZID", St::System, "ExportFehlzeiten", "FZID", "Fehlzeitart des Exports", Ty::Text, ""),
+        .xlsausgabeverzeichnis = setting("txtXLSAusgabeVerzeichnis", St::User, "Allgemein", "XLSAusgabeVerzeichnis",
+                "Ordner der Buchungszeiten-Tabelle", Ty::Text, ""),
+        .kinderexportverzeichnis = setting("txtKinderExportVerzeichnis", St::User, "Allgemein", "KinderExportVerzeichnis",
+                "Ordner des Kinderexports", Ty::Text, ""),
+        .personalexportverzeichnis = setting("txtPersonalExportVerzeichnis", St::User, "Allgemein", "PersonalExportVerzeichnis",
+                "Ordner des Personalexports", Ty::Text, ""),
     };
     // clang-format on
     return d;
@@ -41,6 +47,9 @@ constexpr SettingDef ExchangeSettingDefs::*kRows[] = {&ExchangeSettingDefs::fehl
                                                       &ExchangeSettingDefs::kinddestination,
                                                       &ExchangeSettingDefs::personaldestination,
                                                       &ExchangeSettingDefs::exportdateiverzeichnis,
+                                                      &ExchangeSettingDefs::xlsausgabeverzeichnis,
+                                                      &ExchangeSettingDefs::kinderexportverzeichnis,
+                                                      &ExchangeSettingDefs::personalexportverzeichnis,
                                                       &ExchangeSettingDefs::lastformat,
                                                       &ExchangeSettingDefs::fzid};
 static_assert(everyMemberOnce(kRows), "kRows does not name every member of ExchangeSettingDefs once");

@@ -20,6 +20,9 @@ struct ExchangeSettingDefs
     // The absence export's own kinds of absence, "intern-code-text" under "FZID" and their number
     // (FZID1 to FZID20, keyed()).
     SettingDef fzid;
+    // [Allgemein] of the user: the folders the booking times' spreadsheet and the children's and
+    // the staff's data exports were written to last.
+    SettingDef xlsausgabeverzeichnis, kinderexportverzeichnis, personalexportverzeichnis;
 
     QList<const SettingDef *> all() const;
 };

@@ -110,6 +110,8 @@ const ExportSettingDefs &exportSettingDefs()
                 "Dateien zusammenfassen"),
         .importvariablebeitraegepfad = setting("txtImportVariableBeitraegePfad", St::User, "Daten", "ImportVariableBeitraegePfad",
                 "Ordner der variablen Beiträge", Ty::Text, ""),
+        .reexportverzeichnis = setting("txtReExportVerzeichnis", St::User, "Beitragsexport", "ReExportVerzeichnis",
+                "Ordner des wiederholten Betragsexports", Ty::Text, ""),
     };
     // clang-format on
     return d;
@@ -193,7 +195,8 @@ constexpr SettingDef ExportSettingDefs::*kRows[] = {&ExportSettingDefs::testdebi
                                                     &ExportSettingDefs::differenzkonten,
                                                     &ExportSettingDefs::allemandanten,
                                                     &ExportSettingDefs::dateienzusammenfassen,
-                                                    &ExportSettingDefs::importvariablebeitraegepfad};
+                                                    &ExportSettingDefs::importvariablebeitraegepfad,
+                                                    &ExportSettingDefs::reexportverzeichnis};
 constexpr SettingDef ExportSettingDefs::*kClientRows[] = {
     &ExportSettingDefs::pknrfirst, &ExportSettingDefs::pknrlast, &ExportSettingDefs::pknrnext};
 

@@ -54,6 +54,8 @@ struct ExportSettingDefs
     SettingDef allemandanten, dateienzusammenfassen;
     // [Daten] of the user, else of the system: the folder of the variable fees' import file.
     SettingDef importvariablebeitraegepfad;
+    // [Beitragsexport] of the user: the folder a repeated amounts' export was written to last.
+    SettingDef reexportverzeichnis;
 
     QList<const SettingDef *> all() const;
 };

@@ -19,6 +19,10 @@ const FundingSettingDefs &fundingSettingDefs()
         .personalnamenausgeben = setting("chkKeinePersonalNamen", St::User, kibig, "PersonalNamenAusgeben", "Namen des Personals ausgeben"),
         .schliesszeitenausgeben = setting("chkSchliesszeiten", St::User, kibig, "SchliesszeitenAusgeben", "Schließzeiten ausgeben", Ty::Switch,
                 true),
+        .zuschussbank = setting("txtZuschussBank", St::Group, "Banken", "Zuschuss", "Konto der Zuschusszahlung", Ty::Text, ""),
+        .kfaverzeichnis = setting("txtKfaVerzeichnis", St::User, "Allgemein", "KfaVerzeichnis", "Ordner der Abrechnungsdatei", Ty::Text, ""),
+        .kibigwebverzeichnis = setting("txtKiBiGWebVerzeichnis", St::User, "Allgemein", "KiBiGWebVerzeichnis", "Ordner des KiBiG.web-Exports",
+                Ty::Text, ""),
     };
     // clang-format on
     return d;
@@ -34,7 +38,10 @@ constexpr SettingDef FundingSettingDefs::*kRows[] = {&FundingSettingDefs::behind
                                                      &FundingSettingDefs::kibigwebexportnurkinder,
                                                      &FundingSettingDefs::kindernamenausgeben,
                                                      &FundingSettingDefs::personalnamenausgeben,
-                                                     &FundingSettingDefs::schliesszeitenausgeben};
+                                                     &FundingSettingDefs::schliesszeitenausgeben,
+                                                     &FundingSettingDefs::zuschussbank,
+                                                     &FundingSettingDefs::kfaverzeichnis,
+                                                     &FundingSettingDefs::kibigwebverzeichnis};
 static_assert(everyMemberOnce(kRows), "kRows does not name every member of FundingSettingDefs once");
 
 [[maybe_unused]] const bool kJoined =

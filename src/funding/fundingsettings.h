@@ -16,6 +16,12 @@ struct FundingSettingDefs
     // The user's choices of what the export gives: the children's and the staff's names, the
     // closing times.
     SettingDef kindernamenausgeben, personalnamenausgeben, schliesszeitenausgeben;
+    // [Banken] of the client group: the account the grant is paid to, chosen last, under
+    // "Zuschuss" and the client's number (keyed(); the bank box adds the number).
+    SettingDef zuschussbank;
+    // [Allgemein] of the user: the folders the grant's statement and the KiBiG.web export were
+    // written to last.
+    SettingDef kfaverzeichnis, kibigwebverzeichnis;
 
     QList<const SettingDef *> all() const;
 };

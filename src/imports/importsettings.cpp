@@ -47,6 +47,8 @@ const ImportSettingDefs &importSettingDefs()
                 "Ordner der zuletzt importierten Mandate", Ty::Text, ""),
         .exportverzeichnis = setting("txtExportverzeichnis", St::User, "Allgemein", "Exportverzeichnis", "Ordner der Stammdaten",
                 Ty::Text, ""),
+        .pkfile = setting("txtPKFile", St::User, imp, "PKFile", "Importdatei mit PK- und FAD-Nummern", Ty::Text, ""),
+        .objfile = setting("txtObjFile", St::User, imp, "ObjFile", "Importdatei mit PK- und Objektnummern", Ty::Text, ""),
     };
     // clang-format on
     return defs;
@@ -56,20 +58,33 @@ namespace {
 
 // Every row, in the order of the table; the check below fails to compile when one is left out or
 // named twice.
-constexpr SettingDef ImportSettingDefs::*kRows[] = {
-    &ImportSettingDefs::quellpfad,        &ImportSettingDefs::zielpfad,
-    &ImportSettingDefs::mabpfad,          &ImportSettingDefs::genimportpfad,
-    &ImportSettingDefs::sapimportpfad,    &ImportSettingDefs::easykidpfad,
-    &ImportSettingDefs::easykidgebuehren, &ImportSettingDefs::easykidplz,
-    &ImportSettingDefs::easykidkigahort,  &ImportSettingDefs::easykidverwaltungsmonat,
-    &ImportSettingDefs::debitorennummern, &ImportSettingDefs::datevpfad,
-    &ImportSettingDefs::datevdatei,       &ImportSettingDefs::datevstartdatum,
-    &ImportSettingDefs::datevbeitragsart, &ImportSettingDefs::datevbeitragsschema,
-    &ImportSettingDefs::halvikbeginn,     &ImportSettingDefs::korvastartdatum,
-    &ImportSettingDefs::sapgpzielpfad,    &ImportSettingDefs::sapgputf8export,
-    &ImportSettingDefs::sapgputf8import,  &ImportSettingDefs::sappersonalutf8,
-    &ImportSettingDefs::halvikbetrag,     &ImportSettingDefs::mandatsimportverzeichnis,
-    &ImportSettingDefs::exportverzeichnis};
+constexpr SettingDef ImportSettingDefs::*kRows[] = {&ImportSettingDefs::quellpfad,
+                                                    &ImportSettingDefs::zielpfad,
+                                                    &ImportSettingDefs::mabpfad,
+                                                    &ImportSettingDefs::genimportpfad,
+                                                    &ImportSettingDefs::sapimportpfad,
+                                                    &ImportSettingDefs::easykidpfad,
+                                                    &ImportSettingDefs::easykidgebuehren,
+                                                    &ImportSettingDefs::easykidplz,
+                                                    &ImportSettingDefs::easykidkigahort,
+                                                    &ImportSettingDefs::easykidverwaltungsmonat,
+                                                    &ImportSettingDefs::debitorennummern,
+                                                    &ImportSettingDefs::datevpfad,
+                                                    &ImportSettingDefs::datevdatei,
+                                                    &ImportSettingDefs::datevstartdatum,
+                                                    &ImportSettingDefs::datevbeitragsart,
+                                                    &ImportSettingDefs::datevbeitragsschema,
+                                                    &ImportSettingDefs::halvikbeginn,
+                                                    &ImportSettingDefs::korvastartdatum,
+                                                    &ImportSettingDefs::sapgpzielpfad,
+                                                    &ImportSettingDefs::sapgputf8export,
+                                                    &ImportSettingDefs::sapgputf8import,
+                                                    &ImportSettingDefs::sappersonalutf8,
+                                                    &ImportSettingDefs::halvikbetrag,
+                                                    &ImportSettingDefs::mandatsimportverzeichnis,
+                                                    &ImportSettingDefs::exportverzeichnis,
+                                                    &ImportSettingDefs::pkfile,
+                                                    &ImportSettingDefs::objfile};
 static_assert(everyMemberOnce(kRows), "kRows does not name every member of ImportSettingDefs once");
 
 [[maybe_unused]] const bool kJoined =

@@ -37,6 +37,9 @@ struct ImportSettingDefs
     // [Allgemein] of the user: the folder of the mandates' import file taken last, and the folder
     // of the master data exported or read last.
     SettingDef mandatsimportverzeichnis, exportverzeichnis;
+    // [Import] of the user: the files of the PK and FAD numbers and of the PK and object numbers
+    // taken last for the replacement of the numbers.
+    SettingDef pkfile, objfile;
 
     QList<const SettingDef *> all() const;
 };

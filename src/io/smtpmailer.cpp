@@ -442,7 +442,8 @@ MailSettings MailSettings::read(const IniProfile &sysini, const IniProfile &grou
     s.server = get("MailServer");
     s.user = get("Username");
     // Read whole: the encrypted form of a longer password passes the profile's 200 characters.
-    const QString stored = ini::readValue(p.getinifilename(), section, QStringLiteral("Password")).trimmed();
+    const SettingDef &passwordRow = appSettingDefs().mailpassword;
+    const QString stored = ini::readValue(p.getinifilename(), passwordRow.section, passwordRow.key).trimmed();
     if (isEncryptedForm(stored)) {
         // Encrypted under another key, or the key file is missing: the value is neither
         // sent nor stored again, so the workstations with the right key keep their mail.
@@ -455,7 +456,7 @@ MailSettings MailSettings::read(const IniProfile &sysini, const IniProfile &grou
         s.password = stored;
         const QString protectedForm = protectMailPassword(stored);
         if (!protectedForm.isEmpty())
-            p.set(section, QStringLiteral("Password"), protectedForm);
+            IniRows(p).write(passwordRow, Value(protectedForm));
     }
     s.replyTo = get("ReplyTo");
     s.senderEmail = get("SenderEMail");

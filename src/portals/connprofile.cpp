@@ -6,6 +6,7 @@
 #include "data/mandef.h"
 #include "data/odbc.h"
 #include "data/registry.h"
+#include "portals/portalsettings.h"
 #include "util/appcontext.h"
 #include "util/params.h"
 #include "util/scramble.h"
@@ -281,13 +282,13 @@ QString proxyPasswordOf(const IniProfile &ini)
     const QString file = ini.getinifilename();
     if (file.isEmpty())
         return QString();
-    const QString sect = QStringLiteral("PortalProxy"), key = QStringLiteral("PAR-PW");
-    const QString stored = ini::readValue(file, sect, key).trimmed();
+    const SettingDef &row = portalSettingDefs().proxypasswort;
+    const QString stored = ini::readValue(file, row.section, row.key).trimmed();
     if (stored.isEmpty() || isEncryptedForm(stored))
         return plainOf(stored);
     const QString encrypted = cryptord(stored);
     if (!encrypted.isNull())
-        ini::writeValue(file, sect, key, encrypted);
+        ini::writeValue(file, row.section, row.key, encrypted);
     return stored;
 }
 

@@ -40,6 +40,7 @@ const PortalSettingDefs &portalSettingDefs()
         .proxyauth = setting("txtProxyAuth", St::Group, proxy, "PAR-AM", "Anmeldeverfahren des Proxys", Ty::Text, ""),
         .proxydomain = setting("txtProxyDomain", St::Group, proxy, "PAR-AD", "Domäne des Proxys", Ty::Text, ""),
         .proxydomainsftp = setting("txtProxyDomainSFTP", St::Group, proxy, "PAR-D", "Domäne des Proxys (SFTP)", Ty::Text, ""),
+        .proxypasswort = setting("txtProxyPasswort", St::Group, proxy, "PAR-PW", "Kennwort des Proxys", Ty::Text, "").unlogged(),
         .pfadimportba = setting("txtPfadImportBA", St::User, "Import", "PfadImportBA", "Ordner der zuletzt importierten Portaldatei", Ty::Text, ""),
     };
     // clang-format on
@@ -78,6 +79,7 @@ constexpr SettingDef PortalSettingDefs::*kRows[] = {&PortalSettingDefs::fehleran
                                                     &PortalSettingDefs::proxyauth,
                                                     &PortalSettingDefs::proxydomain,
                                                     &PortalSettingDefs::proxydomainsftp,
+                                                    &PortalSettingDefs::proxypasswort,
                                                     &PortalSettingDefs::pfadimportba};
 static_assert(everyMemberOnce(kRows), "kRows does not name every member of PortalSettingDefs once");
 

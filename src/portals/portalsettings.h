@@ -30,6 +30,9 @@ struct PortalSettingDefs
     // [PortalProxy]: the proxy on, its port, host, user, authentication and domain (the web
     // services name it PAR-AD, the SFTP connections PAR-D).
     SettingDef proxy, proxyport, proxyhost, proxyuser, proxyauth, proxydomain, proxydomainsftp;
+    // The proxy's password, kept encrypted (one written in plain text is encrypted at its first
+    // use), so never logged.
+    SettingDef proxypasswort;
     // [Import] of the user: the folder of the placement portal's XML file taken last.
     SettingDef pfadimportba;
 

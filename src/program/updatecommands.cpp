@@ -1,5 +1,7 @@
 #include "program/updatecommands.h"
 
+#include "app/appsettings.h"
+#include "app/settings.h"
 #include "data/dataservices.h"
 #include "data/hooks.h"
 #include "data/serverupdate.h"
@@ -13,9 +15,6 @@
 namespace kita {
 
 namespace {
-
-const QString kAllgemein = QStringLiteral("Allgemein");
-const QString kVersionsNr = QStringLiteral("VersionsNr");
 
 bool clientOpen()
 {
@@ -82,16 +81,17 @@ bool aktualisiereAllDB(xapplkita &app)
     }
     prompter().statusOpen(QStringLiteral("Aktualisierung"), QStringLiteral("Daten werden aktualisiert"));
     UserUpdate();
-    app.userini.set(kAllgemein, kVersionsNr, Value(app.cversionsnr));
+    IniRows(app.userini).write(appSettingDefs().benutzerversionsnr, Value(app.cversionsnr));
     GroupUpdate();
-    app.groupini.set(kAllgemein, kVersionsNr, Value(app.cversionsnr));
+    // The group keeps its version under the same entry as the system.
+    IniRows(app.groupini).write(appSettingDefs().versionsnr, Value(app.cversionsnr));
     // A cancelled region choice cancels the run before any client is touched, and the
     // system ini keeps its older version.
     if (!sysUpdateChosen(false)) {
         prompter().statusClose();
         return false;
     }
-    app.sysini.set(kAllgemein, kVersionsNr, Value(app.cversionsnr));
+    IniRows(app.sysini).write(appSettingDefs().versionsnr, Value(app.cversionsnr));
     xmandant &man = *app.man;
     const bool filter = man.lgroupfilteron;
     man.lgroupfilteron = false;

@@ -20,6 +20,8 @@ const ReportSettingDefs &reportSettingDefs()
                 SettingType::Text, ""),
         .emailexportanzahl = setting("txtEMailExportAnzahl", St::User, "Allgemein", "EMailExportAnzahl", "E-Mails je Datei",
                 SettingType::Number, 0),
+        .emailtrennzeichen = setting("txtEMailTrennzeichen", St::User, "Allgemein", "EMailTrennzeichen", "Trennzeichen der E-Mail-Adressen",
+                SettingType::Text, ""),
         .testohnemailversand = setting("chbTestOhneMailVersand", St::System, "Daten", "TestOhneMailVersand", "Test ohne Mailversand"),
         .testemailadresse = setting("txtTestEMailAdresse", St::System, "Daten", "TestEMailAdresse", "Test-E-Mail-Adresse",
                 SettingType::Text, ""),
@@ -35,15 +37,12 @@ namespace {
 
 // Every row, in the order of the table; the check below fails to compile when one is left out or
 // named twice.
-constexpr SettingDef ReportSettingDefs::*kRows[] = {&ReportSettingDefs::llclosejob,
-                                                    &ReportSettingDefs::lldebug,
-                                                    &ReportSettingDefs::benutzerdruckerpfad,
-                                                    &ReportSettingDefs::emailexportpfad,
-                                                    &ReportSettingDefs::emailexportanzahl,
-                                                    &ReportSettingDefs::testohnemailversand,
-                                                    &ReportSettingDefs::testemailadresse,
-                                                    &ReportSettingDefs::vorschauemailadresse,
-                                                    &ReportSettingDefs::etikform};
+constexpr SettingDef ReportSettingDefs::*kRows[] = {
+    &ReportSettingDefs::llclosejob,           &ReportSettingDefs::lldebug,
+    &ReportSettingDefs::benutzerdruckerpfad,  &ReportSettingDefs::emailexportpfad,
+    &ReportSettingDefs::emailexportanzahl,    &ReportSettingDefs::emailtrennzeichen,
+    &ReportSettingDefs::testohnemailversand,  &ReportSettingDefs::testemailadresse,
+    &ReportSettingDefs::vorschauemailadresse, &ReportSettingDefs::etikform};
 static_assert(everyMemberOnce(kRows), "kRows does not name every member of ReportSettingDefs once");
 
 [[maybe_unused]] const bool kJoined =

@@ -13,8 +13,9 @@ struct ReportSettingDefs
     // [Allgemein] of the system: the print engine's debug level (above 0 it logs); of the
     // workstation: the folder of the user's printer settings.
     SettingDef lldebug, benutzerdruckerpfad;
-    // The serial mail's export: the user's folder and the number of mails a file takes.
-    SettingDef emailexportpfad, emailexportanzahl;
+    // The serial mail's export: the user's folder and the number of mails a file takes, and the
+    // separator of the addresses the user typed last.
+    SettingDef emailexportpfad, emailexportanzahl, emailtrennzeichen;
     // [Daten] of the system: mails are made but not sent (a test installation).
     SettingDef testohnemailversand;
     // [Daten]: the address every mail goes to in a test run, and the one the preview mail is

@@ -3,8 +3,9 @@
 
 Each case is a small C++ file planted in a temporary folder and checked on its own: a setting
 read by a literal section and key, a table of settings filled by position or not joined to the
-registry of tables, and, as the one that must pass, a table bound by name and joined, read
-through its row. The list of reads let pass is tried on a copy of the check in a small tree of
+registry of tables, a setting written by a literal key (told from a record's set(field, value)),
+and, as the ones that must pass, a table bound by name and joined, read and written through its
+row, and a record's field set by its name. The list of reads let pass is tried on a copy of the check in a small tree of
 its own: a line there that waits for a row fails, a read with a reason passes.
 """
 import os
@@ -60,6 +61,31 @@ CASES = [
     ("a row's own section and key", STRUCT + NAMED + JOINED
      + 'bool a(const IniProfile &ini) { return ini.getbool(demoSettingDefs().aktiv.section, '
        'demoSettingDefs().aktiv.key, false); }\n', 0, ""),
+    ("a literal write", STRUCT + NAMED + JOINED
+     + 'void w(const IniProfile &ini) { ini.set(QStringLiteral("Demo"), QStringLiteral("Neu"), Value(true)); }\n',
+     1, "[Demo] Neu written by a literal key (set)"),
+    ("a literal write spread over lines, its value a call", STRUCT + NAMED + JOINED
+     + 'void w(const IniProfile &ini, const QString &f) {\n    ini.set(QStringLiteral("Demo"),\n'
+       '            "Neu", Value(QDir::toNativeSeparators(f, 1)));\n}\n',
+     1, "[Demo] Neu written by a literal key (set)"),
+    ("a write by a key held in a constant", STRUCT + NAMED + JOINED
+     + 'const QString kKey = QStringLiteral("Neu");\n'
+       'void w(const xprofile &ini) { ini.set(QStringLiteral("Demo"), kKey, Value(1)); }\n',
+     1, "[Demo] Neu written by a literal key held in kKey (set)"),
+    ("a literal write to a file", STRUCT + NAMED + JOINED
+     + 'void w(const QString &f) { ini::writeValue(f, QStringLiteral("Demo"), QStringLiteral("Neu"), "x"); }\n',
+     1, "[Demo] Neu written by a literal key (writeValue)"),
+    ("a write by a key made from a literal", STRUCT + NAMED + JOINED
+     + 'void w(const xprofile &p, int n) { p.setpriv(p.getinifilename(), "Demo", "Var" + QString::number(n), '
+       'Value(n)); }\n',
+     1, "[Demo] Var... written by a key made from a literal (setpriv)"),
+    ("a record's field set by its name, a cursor's row", STRUCT + NAMED + JOINED
+     + 'void w(Record &r, BabRow &b) { r.set(QStringLiteral("bzname"), Value(QStringLiteral("Neu"))); '
+       'b.set("Neu", Value(1)); }\n', 0, ""),
+    ("a write through the row", STRUCT + NAMED + JOINED
+     + 'void w(const IniProfile &ini) { IniRows(ini).write(demoSettingDefs().aktiv, Value(true)); '
+       'ini.set(demoSettingDefs().pfad.section, demoSettingDefs().pfad.key, Value(QStringLiteral("x"))); }\n',
+     0, ""),
     ("rows by position", STRUCT + NAMED.replace(".pfad = ", "").replace(".aktiv = ", "") + JOINED, 1,
      "bound by position"),
     ("not joined", STRUCT + NAMED, 1, "does not join the registry"),

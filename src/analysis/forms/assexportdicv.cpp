@@ -139,7 +139,7 @@ void assexportdicvfennbrueck::buildverzeichnis(QWidget *w, QVBoxLayout *v)
     buildfolder(
         w, v,
         QStringLiteral("Geben Sie das Verzeichnis an, in dem die Exportdateien abgelegt werden sollen."),
-        QStringLiteral("Exportverzeichnis"), QStringLiteral("Exportverzeichnis auswählen"));
+        analysisSettingDefs().exportverzeichnis, QStringLiteral("Exportverzeichnis auswählen"));
 }
 
 void assexportdicvfennbrueck::buildexport(QWidget *w, QVBoxLayout *v)

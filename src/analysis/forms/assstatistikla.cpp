@@ -350,7 +350,7 @@ void assstatistikla::buildverzeichnis(QWidget *w, QVBoxLayout *v)
 {
     buildfolder(
         w, v, QStringLiteral("Geben Sie das Verzeichnis an, in dem die Statistikdatei abgelegt werden soll."),
-        QStringLiteral("Statistikverzeichnis"), QStringLiteral("Statistikverzeichnis auswählen"));
+        analysisSettingDefs().statistikverzeichnis, QStringLiteral("Statistikverzeichnis auswählen"));
 }
 
 // Step 5: writing the file.

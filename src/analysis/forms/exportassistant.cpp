@@ -40,7 +40,7 @@ void xexportassistant::buildprotokoll(QWidget *w, QVBoxLayout *v)
     v->addWidget(htmProtokoll, 1);
 }
 
-void xexportassistant::buildfolder(QWidget *w, QVBoxLayout *v, const QString &hint, const QString &iniKey,
+void xexportassistant::buildfolder(QWidget *w, QVBoxLayout *v, const QString &hint, const SettingDef &folder,
                                    const QString &caption)
 {
     addheading(v, w, QStringLiteral("Ausgabeverzeichnis bestimmen"), 2);
@@ -48,9 +48,7 @@ void xexportassistant::buildfolder(QWidget *w, QVBoxLayout *v, const QString &hi
     l->setWordWrap(true);
     v->addWidget(l);
     txtExportPfad = new xselectpathtextbox(QStringLiteral("txtExportPfad"), w);
-    txtExportPfad->cinifile = QStringLiteral("USERINI");
-    txtExportPfad->cinisection = QStringLiteral("Allgemein");
-    txtExportPfad->cinikey = iniKey;
+    txtExportPfad->bind(folder);
     txtExportPfad->cgetdircaption = caption;
     txtExportPfad->cdefaultpathname =
         appContext().serverMode() ? defaultServerDocumentsFolder(true) : defaultDocumentsFolder();

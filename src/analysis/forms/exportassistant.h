@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/settings.h"
 #include "ui/forms/assistant.h"
 
 class QCloseEvent;
@@ -38,7 +39,7 @@ protected:
     void addexportbuttons();
     void buildprotokoll(QWidget *w, QVBoxLayout *v);
     // The folder page: hint above the folder box, remembered under iniKey of the user's ini.
-    void buildfolder(QWidget *w, QVBoxLayout *v, const QString &hint, const QString &iniKey,
+    void buildfolder(QWidget *w, QVBoxLayout *v, const QString &hint, const SettingDef &folder,
                      const QString &caption);
     // Printer or preview for the control protocol, and the hint to go on below them.
     void addprintchoice(QWidget *w, QVBoxLayout *v, const QString &goOn);

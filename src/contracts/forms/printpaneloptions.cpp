@@ -289,8 +289,7 @@ void emvertragsdruck::selectexportpath()
     const QString folder = sysfrmselectpath::select(
         QStringLiteral("Bitte geben Sie das Verzeichnis an, in dem die PDF-Dateien abgelegt "
                        "werden sollen."),
-        QString(), userini().getinifilename(), printSettingDefs().pdfexportpfaduser.section,
-        printSettingDefs().pdfexportpfaduser.key);
+        QString(), printSettingDefs().pdfexportpfaduser, userini().getinifilename());
     if (!folder.isEmpty())
         boVertragsDruck->cpdfexportpath = folder;
 }

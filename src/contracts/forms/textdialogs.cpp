@@ -20,21 +20,6 @@ namespace kita {
 
 namespace {
 
-// The store letter of a check box bound to a row.
-QString storeLetter(SettingStore s)
-{
-    switch (s) {
-    case SettingStore::System:
-        return QStringLiteral("S");
-    case SettingStore::User:
-        return QStringLiteral("U");
-    case SettingStore::Group:
-        return QStringLiteral("G");
-    default:
-        return QStringLiteral("L");
-    }
-}
-
 const QString kHint = QStringLiteral(
     "Hinweis: Um eine Textstelle bei der Ausgabe mit Fettdruck hervorzuheben, schließen Sie den Ausdruck in "
     "eckige Klammern. Beispiel: 'Das [Wichtige] ist hervorgehoben' gibt 'Wichtige' in Fett aus.");
@@ -231,12 +216,7 @@ void frmbvopttexte::addChecks(QVBoxLayout *lay)
     if (!m_def.checksLabel.isEmpty())
         lay->addWidget(new QLabel(m_def.checksLabel, this));
     for (const Check &c : m_def.checks) {
-        xinicheckbox::Binding b;
-        b.type = storeLetter(c.row.store);
-        b.section = c.row.section;
-        b.key = c.row.key;
-        b.def = c.row.defaultValue().toBool();
-        auto *box = new xinicheckbox(QStringLiteral("chb") + c.row.key, c.caption, b, this);
+        auto *box = new xinicheckbox(QStringLiteral("chb") + c.row.key, c.caption, c.row, true, this);
         box->setEnabled(!c.disabled);
         lay->addWidget(box);
         m_checks.append(box);

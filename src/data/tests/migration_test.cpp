@@ -5,6 +5,7 @@
 #include "data/catalogue.h"
 #include "data/clientschema.h"
 #include "data/migration.h"
+#include "data/mssql.h"
 #include "data/odbc.h"
 #include "data/systables.h"
 #include "support/clientfixture.h"
@@ -314,6 +315,54 @@ TEST_F(SqlParamsTest, GenericFormFeedsTheLiveConnection)
     EXPECT_EQ(ms.cserver, QStringLiteral("db.kita.local"));
     ASSERT_TRUE(ms.saveoptionen(ini));
     EXPECT_EQ(ini.get(QStringLiteral("ODBC-Connection"), QStringLiteral("SQLDBMS")), QStringLiteral("MSSQL"));
+}
+
+// Each connection reads its entries from its own section: the MS SQL connection from the section
+// its form stored, not from [ODBC-Connection] beside it.
+TEST_F(SqlParamsTest, AConnectionReadsTheEntriesOfItsOwnSection)
+{
+    xsqlparams p(QString(), true);
+    p.cserver = QStringLiteral("srv01\\SQLEXPRESS");
+    p.cdriver = QStringLiteral("ODBC Driver 18 for SQL Server");
+    p.cuser = QStringLiteral("verwaltung");
+    p.cpassword = QStringLiteral("Geheim");
+    p.cdatabase = QStringLiteral("kita");
+    ASSERT_TRUE(p.saveoptionen(ini));
+    ini.set(p.cinisect, QStringLiteral("FLC"), Value(true));
+    ini.set(p.cinisect, QStringLiteral("Mode"), Value(QStringLiteral("SQL")));
+    xsqlparams other(QStringLiteral("ODBC-Connection"));
+    other.cserver = QStringLiteral("anderer.server");
+    other.cuser = QStringLiteral("fremd");
+    other.cdatabase = QStringLiteral("fremddb");
+    ASSERT_TRUE(other.saveoptionen(ini));
+
+    xodbcmssql live;
+    live.sysini = &ini;
+    live.cinisect = p.cinisect;
+    const QString connection = live.getconnectionstring();
+    EXPECT_EQ(live.cserver, QStringLiteral("srv01\\SQLEXPRESS"));
+    EXPECT_EQ(live.codbcdriver, QStringLiteral("ODBC Driver 18 for SQL Server"));
+    EXPECT_EQ(live.cuserid, QStringLiteral("verwaltung"));
+    EXPECT_EQ(live.cpassw, QStringLiteral("Geheim"));
+    EXPECT_EQ(live.cdatabase, QStringLiteral("kita"));
+    EXPECT_EQ(live.cdriver, QStringLiteral("SQL"));
+    EXPECT_TRUE(live.lfieldslowercase);
+    EXPECT_TRUE(connection.contains(QStringLiteral("SERVER=srv01\\SQLEXPRESS;UID=verwaltung;PWD=Geheim")))
+        << connection.toStdString();
+
+    // The plain entries where the encrypted server is empty, in the connection's section too.
+    const QString plain = QStringLiteral("Eigene-Verbindung");
+    ini.set(plain, QStringLiteral("Server"), Value(QStringLiteral("klar.server")));
+    ini.set(plain, QStringLiteral("UID"), Value(QStringLiteral("klar")));
+    ini.set(plain, QStringLiteral("Database"), Value(QStringLiteral("klardb")));
+    xodbcmssql own;
+    own.sysini = &ini;
+    own.cinisect = plain;
+    own.getconnectionstring();
+    EXPECT_EQ(own.cserver, QStringLiteral("klar.server"));
+    EXPECT_EQ(own.cuserid, QStringLiteral("klar"));
+    EXPECT_EQ(own.cdatabase, QStringLiteral("klardb"));
+    EXPECT_FALSE(own.lfieldslowercase);
 }
 
 } // namespace

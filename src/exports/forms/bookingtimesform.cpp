@@ -21,8 +21,6 @@ namespace kita {
 
 namespace {
 
-const QString kAllgemein = QStringLiteral("Allgemein");
-
 class frmFBTransferExportToExcel : public xform
 {
 public:
@@ -64,9 +62,7 @@ public:
             this));
         txtPath = new xselectpathtextbox(QStringLiteral("txtPath"), this);
         txtPath->cgetdircaption = QStringLiteral("Verzeichnis auswählen");
-        txtPath->cinifile = QStringLiteral("USER");
-        txtPath->cinisection = kAllgemein;
-        txtPath->cinikey = QStringLiteral("XLSAusgabeVerzeichnis");
+        txtPath->bind(exchangeSettingDefs().xlsausgabeverzeichnis);
         txtPath->cdefaultpathname = docs;
         txtPath->afterforminit();
         if (!QDir(txtPath->getpathname()).exists())

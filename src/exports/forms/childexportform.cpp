@@ -25,8 +25,6 @@ namespace kita {
 
 namespace {
 
-const QString kAllgemein = QStringLiteral("Allgemein");
-
 // The Didi year that holds the day: 1 September to 31 August.
 QDate yearStart(const QDate &d)
 {
@@ -38,7 +36,7 @@ QDate yearStart(const QDate &d)
 class DataExportDialog : public xform
 {
 public:
-    DataExportDialog(const QString &name, const QString &caption, const QString &folderKey)
+    DataExportDialog(const QString &name, const QString &caption, const SettingDef &folder)
     {
         lescapecloses = true;
         presetDialog(*this, name, caption, Value(false));
@@ -49,9 +47,7 @@ public:
             this));
         txtPath = new xselectpathtextbox(QStringLiteral("txtPath"), this);
         txtPath->cgetdircaption = QStringLiteral("Verzeichnis auswählen");
-        txtPath->cinifile = QStringLiteral("USER");
-        txtPath->cinisection = kAllgemein;
-        txtPath->cinikey = folderKey;
+        txtPath->bind(folder);
         txtPath->cdefaultpathname =
             appContext().serverMode() ? defaultServerDocumentsFolder(true) : defaultDocumentsFolder();
         txtPath->afterforminit();
@@ -150,7 +146,7 @@ class frmExportKinder : public DataExportDialog
 public:
     frmExportKinder()
         : DataExportDialog(QStringLiteral("frmExportKinder"), QStringLiteral("Kinderdaten exportieren"),
-                           QStringLiteral("KinderExportVerzeichnis"))
+                           exchangeSettingDefs().kinderexportverzeichnis)
     {
         // The five linked JSON files of the active client, written into the temp folder.
         const QList<xbutton *> row = addButtonRow(
@@ -181,7 +177,7 @@ class frmExportPersonal : public DataExportDialog
 public:
     frmExportPersonal()
         : DataExportDialog(QStringLiteral("frmExportPersonal"), QStringLiteral("Personaldaten exportieren"),
-                           QStringLiteral("PersonalExportVerzeichnis"))
+                           exchangeSettingDefs().personalexportverzeichnis)
     {
         chbDateiJeMandant =
             new xcheckbox(QStringLiteral("chbDateiJeMandant"), QStringLiteral("Eine Datei je Mandant"), this);

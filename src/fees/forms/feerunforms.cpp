@@ -41,7 +41,6 @@ namespace kita {
 namespace {
 
 const QString kModule = QStringLiteral("bp");
-const QString kIniSection = QStringLiteral("Beitragsexport");
 
 class dpfBLauf : public xselectform
 {
@@ -218,9 +217,7 @@ public:
             this));
         oPfad = new xselectpathtextbox(QStringLiteral("oPfad"), this);
         oPfad->cgetdircaption = QStringLiteral("Verzeichnis auswählen");
-        oPfad->cinifile = QStringLiteral("USER");
-        oPfad->cinisection = kIniSection;
-        oPfad->cinikey = QStringLiteral("ReExportVerzeichnis");
+        oPfad->bind(exportSettingDefs().reexportverzeichnis);
         oPfad->cdefaultpathname =
             appContext().serverMode() ? defaultServerDocumentsFolder() : defaultDocumentsFolder();
         oPfad->afterforminit();

@@ -195,9 +195,7 @@ void asskibigwebexport::buildoptions(QWidget *w, QVBoxLayout *v)
                                            "werden soll."),
                             w));
     txtExportPfad = new xselectpathtextbox(QStringLiteral("txtExportPfad"), w);
-    txtExportPfad->cinifile = QStringLiteral("USERINI");
-    txtExportPfad->cinisection = QStringLiteral("Allgemein");
-    txtExportPfad->cinikey = QStringLiteral("KiBiGWebVerzeichnis");
+    txtExportPfad->bind(fundingSettingDefs().kibigwebverzeichnis);
     txtExportPfad->cgetdircaption = QStringLiteral("Verzeichnis auswählen");
     txtExportPfad->cdefaultpathname =
         appContext().serverMode() ? defaultServerDocumentsFolder(true) : defaultDocumentsFolder();

@@ -1,4 +1,5 @@
 #include "funding/forms/mffforms.h"
+#include "funding/fundingsettings.h"
 #include "funding/mffabrechnung.h"
 #include "io/logfile.h"
 #include "reports/xreport.h"
@@ -138,7 +139,7 @@ void assmffantrag::buildgeneral(QVBoxLayout *v, QGroupBox *box)
     v->addWidget(wrapped(
         QStringLiteral("Die Zuschusszahlung soll auf folgendes Konto der Einrichtung erfolgen"), box));
     cboBank = new xcbohausbanken(QStringLiteral("cboBank"), box);
-    cboBank->cinikey = QStringLiteral("Zuschuss");
+    cboBank->bind(fundingSettingDefs().zuschussbank);
     f->addRow(QStringLiteral("Bankverbindung"), cboBank);
     ogrAntragsart =
         new xoptiongroup(QStringLiteral("ogrAntragsart"),
@@ -164,9 +165,7 @@ void assmffantrag::buildfolder(QVBoxLayout *v, QGroupBox *box)
         QStringLiteral("Geben Sie das Verzeichnis an, in dem die Abrechnungs-Datei abgelegt werden sollen."),
         box));
     txtExportPfad = new xselectpathtextbox(QStringLiteral("txtExportPfad"), box);
-    txtExportPfad->cinifile = QStringLiteral("USERINI");
-    txtExportPfad->cinisection = QStringLiteral("Allgemein");
-    txtExportPfad->cinikey = QStringLiteral("KfaVerzeichnis");
+    txtExportPfad->bind(fundingSettingDefs().kfaverzeichnis);
     txtExportPfad->cgetdircaption = QStringLiteral("Verzeichnis auswählen");
     txtExportPfad->cdefaultpathname =
         appContext().serverMode() ? defaultServerDocumentsFolder() : defaultDocumentsFolder();

@@ -1,5 +1,6 @@
 #include "imports/forms/pkfadform.h"
 
+#include "imports/importsettings.h"
 #include "imports/pkfad.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/fileboxes.h"
@@ -32,9 +33,10 @@ public:
         intro->setWordWrap(true);
         lay->addWidget(intro);
         pkFile = fileBox(lay, QStringLiteral("txtPKFile"),
-                         QStringLiteral("Importdatei mit PK- und FAD-Nummern"), QStringLiteral("PKFile"));
-        objFile = fileBox(lay, QStringLiteral("txtObjFile"),
-                          QStringLiteral("Importdatei mit PK- und Objektnummern"), QStringLiteral("ObjFile"));
+                         QStringLiteral("Importdatei mit PK- und FAD-Nummern"), importSettingDefs().pkfile);
+        objFile =
+            fileBox(lay, QStringLiteral("txtObjFile"),
+                    QStringLiteral("Importdatei mit PK- und Objektnummern"), importSettingDefs().objfile);
         const QList<xbutton *> row =
             addButtonRow(lay, this,
                          {{QStringLiteral("cmdStart"), QStringLiteral("&Abgleich starten")},
@@ -48,14 +50,12 @@ public:
 
 private:
     xselectfiletextbox *fileBox(QVBoxLayout *lay, const QString &name, const QString &label,
-                                const QString &key)
+                                const SettingDef &row)
     {
         lay->addWidget(new QLabel(label, this));
         auto *box = new xselectfiletextbox(name, this);
         box->cfilepatterns = QStringLiteral("Excel-Dateien (*.xls *.xlsx)");
-        box->cinifile = QStringLiteral("USERINI");
-        box->cinisection = QStringLiteral("Import");
-        box->cinikey = key;
+        box->bind(row);
         box->afterforminit();
         lay->addWidget(box);
         return box;

@@ -8,6 +8,7 @@
 #include "data/datareader.h"
 #include "data/session.h"
 #include "data/tables.h"
+#include "exports/exchangesettings.h"
 #include "io/xexport.h"
 #include "portals/portalbase.h"
 #include "reports/xreport.h"
@@ -82,9 +83,7 @@ public:
             this));
         txtPath = new xselectpathtextbox(QStringLiteral("txtPath"), this);
         txtPath->cgetdircaption = QStringLiteral("Verzeichnis auswählen");
-        txtPath->cinifile = QStringLiteral("USER");
-        txtPath->cinisection = QStringLiteral("Allgemein");
-        txtPath->cinikey = QStringLiteral("KinderExportVerzeichnis");
+        txtPath->bind(exchangeSettingDefs().kinderexportverzeichnis);
         // The platform's documents folder (the shared one on a server database) where
         // nothing is remembered or the remembered folder is gone.
         txtPath->cdefaultpathname =

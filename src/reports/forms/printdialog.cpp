@@ -145,7 +145,7 @@ sysfrmDrucken::sysfrmDrucken(xreport &report) : oreport(report)
     auto *printerRow = new QWidget(this);
     auto *pl = new QHBoxLayout(printerRow);
     pl->setContentsMargins(0, 0, 0, 0);
-    cboDrucker = new xcomboprinters(QStringLiteral("cboDrucker"), true, QString(), printerRow);
+    cboDrucker = new xcomboprinters(QStringLiteral("cboDrucker"), true, printerRow);
     cboDrucker->start();
     cmdPrinterSetup =
         new xbutton(QStringLiteral("cmdPrinterSetup"), QStringLiteral("&Eigenschaften"), printerRow);

@@ -20,12 +20,6 @@
 
 namespace kita {
 
-namespace {
-
-const QString kSection = QStringLiteral("Allgemein");
-
-} // namespace
-
 sysfrmserienemail::sysfrmserienemail(xreport &report) : m_report(report)
 {
     presetDialog(*this, QStringLiteral("sysfrmSerienEMail"), QStringLiteral("E-Mail-Adressen ausgeben"),
@@ -177,8 +171,7 @@ void sysfrmserienemail::save()
 {
     const QString separator = txtTrennzeichen->text().trimmed();
     opt::emailconnectchar.set(Value(separator));
-    const IniProfile &user = appContext().ini(IniScope::User);
-    user.set(kSection, QStringLiteral("EMailTrennzeichen"), separator);
+    IniRows(appContext().ini(IniScope::User)).write(reportSettingDefs().emailtrennzeichen, Value(separator));
     storeContext(reportSettingDefs().emailexportanzahl, Value(txtAnzahl->text().trimmed()));
     if (!txtPfad->text().trimmed().isEmpty())
         storeContext(reportSettingDefs().emailexportpfad, Value(txtPfad->text().trimmed()));

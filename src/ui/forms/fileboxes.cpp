@@ -72,6 +72,38 @@ bool isF3(QEvent *event)
 
 } // namespace
 
+void IniStore::bind(const SettingDef &row)
+{
+    switch (row.store) {
+    case SettingStore::Workstation:
+        cinifile = QStringLiteral("INI");
+        break;
+    case SettingStore::System:
+        cinifile = QStringLiteral("SYSINI");
+        break;
+    case SettingStore::User:
+        cinifile = QStringLiteral("USERINI");
+        break;
+    case SettingStore::Group:
+        cinifile = QStringLiteral("GROUPINI");
+        break;
+    case SettingStore::Client:
+    case SettingStore::Fee:
+        cinisection.clear();
+        cinikey.clear();
+        return;
+    }
+    cinisection = row.section;
+    cinikey = row.key;
+}
+
+void IniStore::bind(const SettingDef &row, const QString &file)
+{
+    cinifile = file;
+    cinisection = row.section;
+    cinikey = row.key;
+}
+
 bool IniStore::isFile() const
 {
     const QString f = cinifile.trimmed().toUpper();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/settings.h"
+
 #include <QFrame>
 #include <QString>
 
@@ -9,21 +11,31 @@ namespace kita {
 
 class xtextbox;
 
-// Where the file and folder boxes remember their value: cinifile "INI..." the
-// workstation's ini, "SYS..." or empty the system ini, "USER..." the user's, "GROUP..."
-// the client group's, any other text a separate ini file. Nothing is read or written
-// unless both section and key are set.
+// Where the file and folder boxes remember their value: the entry of a declared row, in its
+// store (the workstation's, the system's, the user's or the client group's ini) or in a
+// separate ini file. Nothing is read or written until the box is bound to a row.
 struct IniStore
 {
-    QString cinisection;
-    QString cinikey;
-    QString cinifile = QStringLiteral("SYSINI");
+    // The row's section and key in the row's store; a row of another store (the client's
+    // definitions, the fee store) leaves the box unbound.
+    void bind(const SettingDef &row);
+    // The row's section and key in the ini file of that name, whatever the row's store.
+    void bind(const SettingDef &row, const QString &file);
 
     bool isSet() const { return !cinisection.trimmed().isEmpty() && !cinikey.trimmed().isEmpty(); }
+    QString inisection() const { return cinisection; }
+    QString inikey() const { return cinikey; }
     // A separate ini file rather than one of the program's stores.
     bool isFile() const;
     QString read() const;
     void write(const QString &value) const;
+
+private:
+    // "INI..." the workstation's ini, "SYS..." or empty the system ini, "USER..." the user's,
+    // "GROUP..." the client group's, any other text a separate ini file.
+    QString cinisection;
+    QString cinikey;
+    QString cinifile = QStringLiteral("SYSINI");
 };
 
 // A file name with a "..." button that opens the file dialog (also F3 in the field).

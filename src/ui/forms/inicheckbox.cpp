@@ -17,16 +17,23 @@ namespace kita {
 // ---------------------------------------------------------------- xinicheckbox
 
 xinicheckbox::xinicheckbox(const QString &name, const QString &caption, QWidget *parent)
-    : xinicheckbox(name, caption, Binding(), parent)
+    : xinicheckbox(name, caption, true, parent)
 {
 }
 
-xinicheckbox::xinicheckbox(const QString &name, const QString &caption, const Binding &binding,
+xinicheckbox::xinicheckbox(const QString &name, const QString &caption, bool autoini, QWidget *parent)
+    : QCheckBox(caption, parent)
+{
+    setObjectName(name);
+    start(nullptr, autoini);
+}
+
+xinicheckbox::xinicheckbox(const QString &name, const QString &caption, const SettingDef &row, bool autoini,
                            QWidget *parent)
     : QCheckBox(caption, parent)
 {
     setObjectName(name);
-    start(binding);
+    start(&row, autoini);
 }
 
 xinicheckbox::~xinicheckbox()
@@ -35,20 +42,45 @@ xinicheckbox::~xinicheckbox()
         setinivalue();
 }
 
-void xinicheckbox::start(const Binding &b)
+namespace {
+
+// The store letter of a row.
+QString storeLetter(SettingStore s)
 {
-    cinitype = b.type;
-    cinisection = b.section;
-    cinikey = b.key;
-    ldefaultvalue = b.def;
-    lautoini = b.autoini;
-    const QStringList items = objectName().mid(3).split(u'_');
-    if (cinikey.isEmpty())
+    switch (s) {
+    case SettingStore::System:
+        return QStringLiteral("S");
+    case SettingStore::User:
+        return QStringLiteral("U");
+    case SettingStore::Group:
+        return QStringLiteral("G");
+    case SettingStore::Client:
+        return QStringLiteral("M");
+    case SettingStore::Workstation:
+    case SettingStore::Fee:
+        break;
+    }
+    return QStringLiteral("L");
+}
+
+} // namespace
+
+void xinicheckbox::start(const SettingDef *row, bool autoini)
+{
+    lautoini = autoini;
+    if (row) {
+        cinitype = storeLetter(row->store);
+        cinisection = row->section;
+        cinikey = row->key;
+        ldefaultvalue = row->defaultValue().toBool();
+    } else {
+        const QStringList items = objectName().mid(3).split(u'_');
         cinikey = items.last();
-    if (cinisection.isEmpty() && items.size() >= 2)
-        cinisection = items.at(items.size() - 2);
-    if (items.size() >= 3 && items.at(items.size() - 3) == u"SYS")
-        cinitype = QStringLiteral("S");
+        if (items.size() >= 2)
+            cinisection = items.at(items.size() - 2);
+        if (items.size() >= 3 && items.at(items.size() - 3) == u"SYS")
+            cinitype = QStringLiteral("S");
+    }
     if (lautoini)
         getinivalue();
     oldvalue = isChecked();

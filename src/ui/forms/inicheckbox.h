@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/settings.h"
+
 #include <QCheckBox>
 #include <QList>
 #include <QListWidget>
@@ -22,26 +24,16 @@ class xinicheckbox : public QCheckBox
 {
     Q_OBJECT
 public:
-    // What a placement sets instead of the name: the store ("S" system, "U" user, "G"
-    // client group, "M" client, anything else the workstation), section and key; the
-    // value when the setting is missing or neither "0" nor "1"; and whether it reads and
-    // writes by itself.
-    struct Binding
-    {
-        QString type = QStringLiteral("L");
-        QString section;
-        QString key;
-        bool def = false;
-        bool autoini = true;
-    };
+    // Bound by its name, reading and writing by itself unless autoini is off.
     xinicheckbox(const QString &name, const QString &caption, QWidget *parent = nullptr);
-    xinicheckbox(const QString &name, const QString &caption, const Binding &binding,
+    xinicheckbox(const QString &name, const QString &caption, bool autoini, QWidget *parent);
+    // Bound to a declared row instead of the name: the row's store (the system's, the user's,
+    // the client group's, the client's, else the workstation's ini), section and key, and its
+    // default where the setting is missing or neither "0" nor "1".
+    xinicheckbox(const QString &name, const QString &caption, const SettingDef &row, bool autoini = true,
                  QWidget *parent = nullptr);
     ~xinicheckbox() override;
 
-    QString cinikey;
-    QString cinisection;
-    QString cinitype;
     bool lautoini = true;
     bool ldefaultvalue = false;
     bool oldvalue = false;
@@ -50,6 +42,7 @@ public:
     void setinivalue();
     QString getinitype() const { return cinitype; }
     QString getinisection() const { return cinisection; }
+    QString getinikey() const { return cinikey; }
     bool valuechanged() const { return isChecked() != oldvalue; }
     bool validate() const { return true; }
 
@@ -61,7 +54,12 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
-    void start(const Binding &binding);
+    // The name's binding, then the row's where there is one.
+    void start(const SettingDef *row, bool autoini);
+
+    QString cinikey;
+    QString cinisection;
+    QString cinitype = QStringLiteral("L");
 };
 
 // A list whose items carry a check mark that the user toggles (click or space bar);

@@ -1,5 +1,6 @@
 #include "ui/forms/pickdialogs.h"
 
+#include "app/appsettings.h"
 #include "app/xapplication.h"
 #include "app/xprofile.h"
 #include "data/catalogue.h"
@@ -168,8 +169,13 @@ void sysselectzeitraum::ok()
 
 // ---------------------------------------------------------------- folder
 
-sysfrmselectpath::sysfrmselectpath(const QString &label, const QString &defaultFolder, const QString &iniFile,
-                                   const QString &section, const QString &key)
+sysfrmselectpath::sysfrmselectpath(const QString &label, const QString &defaultFolder)
+    : sysfrmselectpath(label, defaultFolder, appSettingDefs().ausgabeverzeichnis)
+{
+}
+
+sysfrmselectpath::sysfrmselectpath(const QString &label, const QString &defaultFolder, const SettingDef &row,
+                                   const QString &iniFile)
 {
     presetDialog(*this, QStringLiteral("sysfrmselectpath"), QStringLiteral("Verzeichnis auswählen"),
                  Value(QString()));
@@ -180,10 +186,10 @@ sysfrmselectpath::sysfrmselectpath(const QString &label, const QString &defaultF
     lblText->setWordWrap(true);
     lay->addWidget(lblText);
     oPath = new xselectpathtextbox(QStringLiteral("oPath"), this);
-    // The ini level by its first letters, else a file of its own; the user's by default.
-    oPath->cinifile = iniFile.trimmed().isEmpty() ? QStringLiteral("USERINI") : iniFile.trimmed();
-    oPath->cinisection = section.trimmed().isEmpty() ? QStringLiteral("Allgemein") : section.trimmed();
-    oPath->cinikey = key.trimmed().isEmpty() ? QStringLiteral("Ausgabeverzeichnis") : key.trimmed();
+    if (iniFile.trimmed().isEmpty())
+        oPath->bind(row);
+    else
+        oPath->bind(row, iniFile.trimmed());
     oPath->cdefaultpathname = defaultFolder.trimmed();
     if (oPath->cdefaultpathname.isEmpty())
         oPath->cdefaultpathname =
@@ -203,10 +209,10 @@ sysfrmselectpath::sysfrmselectpath(const QString &label, const QString &defaultF
 
 sysfrmselectpath::~sysfrmselectpath() = default;
 
-QString sysfrmselectpath::select(const QString &label, const QString &defaultFolder, const QString &iniFile,
-                                 const QString &section, const QString &key)
+QString sysfrmselectpath::select(const QString &label, const QString &defaultFolder, const SettingDef &row,
+                                 const QString &iniFile)
 {
-    auto *f = new sysfrmselectpath(label, defaultFolder, iniFile, section, key);
+    auto *f = new sysfrmselectpath(label, defaultFolder, row, iniFile);
     if (!f->Init()) {
         delete f;
         return QString();
@@ -472,8 +478,9 @@ void registerPickDialogForms(FormFactory &factory)
     registerForm<sysfrmpickdate, QString>(factory, QStringLiteral("sysfrmpickdate"));
     registerForm<sysselectzeitraum, QString, QString, QString, QString, QString>(
         factory, QStringLiteral("sysselectzeitraum"));
-    registerForm<sysfrmselectpath, QString, QString, QString, QString, QString>(
-        factory, QStringLiteral("sysfrmselectpath"));
+    // By name the folder's label and default folder; its entry is the default row (a caller
+    // with an entry of its own passes the row to select()).
+    registerForm<sysfrmselectpath, QString, QString>(factory, QStringLiteral("sysfrmselectpath"));
 }
 
 } // namespace kita

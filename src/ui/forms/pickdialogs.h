@@ -72,13 +72,15 @@ class sysfrmselectpath : public xform
     Q_OBJECT
 
 public:
-    sysfrmselectpath(const QString &label = QString(), const QString &defaultFolder = QString(),
-                     const QString &iniFile = QString(), const QString &section = QString(),
-                     const QString &key = QString());
+    // Remembered in the user's [Allgemein] Ausgabeverzeichnis.
+    explicit sysfrmselectpath(const QString &label = QString(), const QString &defaultFolder = QString());
+    // Remembered in the row's entry: in its store, or in the ini file named.
+    sysfrmselectpath(const QString &label, const QString &defaultFolder, const SettingDef &row,
+                     const QString &iniFile = QString());
     ~sysfrmselectpath() override;
     // Opens the dialog modally; its result.
-    static QString select(const QString &label, const QString &defaultFolder, const QString &iniFile,
-                          const QString &section, const QString &key);
+    static QString select(const QString &label, const QString &defaultFolder, const SettingDef &row,
+                          const QString &iniFile = QString());
 
     QLabel *lblText;
     // The folder box remembered in the ini entry; its button is "Durchsuchen".

@@ -23,7 +23,6 @@ QString &programPrinter()
     return name;
 }
 
-const QString kSection = QStringLiteral("StdDrucker");
 const QString kStandard = QStringLiteral("Standarddrucker");
 
 } // namespace
@@ -45,9 +44,16 @@ void setCurrentPrinter(const QString &name)
     programPrinter() = name.trimmed();
 }
 
-xcomboprinters::xcomboprinters(const QString &name, bool standardPrinter, const QString &iniKey,
+xcomboprinters::xcomboprinters(const QString &name, bool standardPrinter, QWidget *parent)
+    : xcombobox(name, parent), lstandardprinter(standardPrinter)
+{
+    ini = &appContext().ini(IniScope::System);
+    start();
+}
+
+xcomboprinters::xcomboprinters(const QString &name, bool standardPrinter, const SettingDef &row,
                                QWidget *parent)
-    : xcombobox(name, parent), cinikey(iniKey), lstandardprinter(standardPrinter)
+    : xcombobox(name, parent), lstandardprinter(standardPrinter), m_section(row.section), m_key(row.key)
 {
     ini = &appContext().ini(IniScope::System);
     start();
@@ -70,8 +76,8 @@ void xcomboprinters::start()
     for (const QString &r : rows)
         addItem(r, r);
     m_loading = was;
-    if (!cinikey.isEmpty() && ini) {
-        ciniprinter = ini->get(kSection, cinikey);
+    if (!m_key.isEmpty() && ini) {
+        ciniprinter = ini->get(m_section, m_key);
         setvalue(ciniprinter);
     } else {
         setvalue(QString());
@@ -117,9 +123,9 @@ void xcomboprinters::setstdprinter()
 void xcomboprinters::setiniprinter()
 {
     const QString v = getvalue();
-    if (cinikey.isEmpty() || !ini || v == ciniprinter)
+    if (m_key.isEmpty() || !ini || v == ciniprinter)
         return;
-    if (ini->set(kSection, cinikey, Value(v)))
+    if (ini->set(m_section, m_key, Value(v)))
         ciniprinter = v;
 }
 

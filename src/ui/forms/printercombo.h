@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/settings.h"
 #include "ui/forms/controls.h"
 
 #include <QStringList>
@@ -26,16 +27,16 @@ void setCurrentPrinter(const QString &name);
 
 // The choice of a printer. Row 1 stands for the default printer: a blank row followed
 // by "Standarddrucker", or with lstandardprinter the default printer's name followed by
-// " (Standard)". With cinikey the choice is remembered in the system ini file
-// (section StdDrucker).
+// " (Standard)". Bound to a row, the choice is remembered in the system ini file under the
+// row's section and key (the printers' rows stand in [StdDrucker]).
 class xcomboprinters : public xcombobox
 {
     Q_OBJECT
 public:
-    explicit xcomboprinters(const QString &name, bool standardPrinter = false,
-                            const QString &iniKey = QString(), QWidget *parent = nullptr);
+    explicit xcomboprinters(const QString &name, bool standardPrinter = false, QWidget *parent = nullptr);
+    xcomboprinters(const QString &name, bool standardPrinter, const SettingDef &row,
+                   QWidget *parent = nullptr);
 
-    QString cinikey;
     bool lstandardprinter = false;
     QString cstdprinter;
     QString ciniprinter;
@@ -56,6 +57,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    // The section and key the choice is remembered under; none: not remembered.
+    QString m_section, m_key;
 };
 
 } // namespace kita

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/settings.h"
 #include "ui/forms/controls.h"
 #include "ui/yearstate.h"
 
 #include <QFrame>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kita {
 
@@ -254,14 +256,15 @@ private:
 };
 
 // A bank account of the active client (SYSMBA) with IBAN and BIC; the last one chosen
-// is remembered per client in the client group's ini when cinikey is set.
+// is remembered per client in the client group's ini once the box is bound to a row: under the
+// row's section and its key followed by the client's number.
 class xcbohausbanken : public xcombobox
 {
     Q_OBJECT
 public:
     explicit xcbohausbanken(const QString &name, QWidget *parent = nullptr,
                             const QString &bankSource = QStringLiteral("sysmba"));
-    QString cinikey;
+    void bind(const SettingDef &row);
     QString cbanksource;
     QString cinibank;
 
@@ -271,6 +274,12 @@ public:
     void setdefaultone();
     // The columns of the chosen row: 1 shown text ... 5 bank name.
     QString column(int n) const;
+
+private:
+    // The active client's entry of the row; none while the box is not bound.
+    std::optional<SettingDef> entry() const;
+
+    std::optional<SettingDef> m_row;
 };
 
 // The program's users: full name with the 5-digit user number.

@@ -253,9 +253,8 @@ SettingControl &FormBuilder::setting(const SettingDef &def)
     QWidget *w = nullptr;
     switch (def.type) {
     case SettingType::Switch: {
-        xinicheckbox::Binding b;
-        b.autoini = false;
-        w = &add(new xinicheckbox(def.name, def.caption, b, m_container));
+        // The panel reads and writes the row; the box keeps nothing by itself.
+        w = &add(new xinicheckbox(def.name, def.caption, false, m_container));
         break;
     }
     case SettingType::Choice: {

@@ -151,13 +151,24 @@ QString xcbohausbanken::column(int n) const
     }
 }
 
+void xcbohausbanken::bind(const SettingDef &row)
+{
+    m_row = row;
+}
+
+std::optional<SettingDef> xcbohausbanken::entry() const
+{
+    if (!m_row || m_row->key.isEmpty())
+        return std::nullopt;
+    return m_row->keyed(QString::number(appContext().clientNumber()));
+}
+
 bool xcbohausbanken::setsavedbank()
 {
-    if (cinikey.isEmpty())
+    const std::optional<SettingDef> e = entry();
+    if (!e)
         return false;
-    cinibank = appContext()
-                   .ini(IniScope::Group)
-                   .get(QStringLiteral("Banken"), cinikey + QString::number(appContext().clientNumber()));
+    cinibank = appContext().ini(IniScope::Group).get(e->section, e->key);
     const int i = cinibank.isEmpty() ? -1 : findData(cinibank);
     if (i < 0)
         return false;
@@ -167,14 +178,13 @@ bool xcbohausbanken::setsavedbank()
 
 void xcbohausbanken::setbank()
 {
-    if (currentIndex() < 0 || cinikey.isEmpty())
+    const std::optional<SettingDef> e = entry();
+    if (currentIndex() < 0 || !e)
         return;
     const QString v = column(4);
     if (v == cinibank)
         return;
-    appContext()
-        .ini(IniScope::Group)
-        .set(QStringLiteral("Banken"), cinikey + QString::number(appContext().clientNumber()), Value(v));
+    appContext().ini(IniScope::Group).set(e->section, e->key, Value(v));
     cinibank = v;
 }
 

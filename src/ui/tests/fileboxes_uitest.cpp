@@ -57,9 +57,8 @@ TEST_F(FileBoxes, NamesInTheDocumentsFolderAreKeptRelativeToIt)
     auto *box = place(new xselectfiletextbox(QStringLiteral("txtVorlage"), &form));
     box->lfixpath = true;
     box->cfixpath = QStringLiteral("%w\\");
-    box->cinifile = iniFile;
-    box->cinisection = QStringLiteral("Pfade");
-    box->cinikey = QStringLiteral("Vorlage");
+    box->bind(setting("txtVorlage", SettingStore::User, "Pfade", "Vorlage", "Vorlage", SettingType::Text, ""),
+              iniFile);
     open();
     const QString inside = QDir::toNativeSeparators(docs + QStringLiteral("/vorlagen/brief.docx"));
     prompter.expectOpenFile(inside);
@@ -88,9 +87,9 @@ TEST_F(FileBoxes, NamesInTheDocumentsFolderAreKeptRelativeToIt)
     xselectfiletextbox again(QStringLiteral("txtVorlage2"));
     again.lfixpath = true;
     again.cfixpath = QStringLiteral("%w\\");
-    again.cinifile = iniFile;
-    again.cinisection = QStringLiteral("Pfade");
-    again.cinikey = QStringLiteral("Vorlage");
+    again.bind(
+        setting("txtVorlage", SettingStore::User, "Pfade", "Vorlage", "Vorlage", SettingType::Text, ""),
+        iniFile);
     again.afterforminit();
     EXPECT_EQ(QDir::fromNativeSeparators(again.txtFileName->gettext()),
               QStringLiteral("vorlagen/brief.docx"));
@@ -104,8 +103,7 @@ TEST_F(FileBoxes, WithoutFixedDocumentFoldersFullNamesStay)
     box->cfixpath = QStringLiteral("%w\\");
     box->cdefaultfilename = QStringLiteral("muster.doc");
     // Without a key nothing is read or written.
-    box->cinifile = iniFile;
-    box->cinisection = QStringLiteral("Pfade");
+    box->bind(setting("txtDatei", SettingStore::User, "Pfade", "", "Datei", SettingType::Text, ""), iniFile);
     open();
     EXPECT_FALSE(box->lfixpath);
     EXPECT_EQ(box->txtFileName->gettext(), QStringLiteral("muster.doc"));
@@ -136,9 +134,9 @@ TEST_F(FileBoxes, FolderBoxRemembersExistingFoldersAndReportsMissingOnes)
         ini::writeValue(iniFile, QStringLiteral("Pfade"), QStringLiteral("Sicherung"),
                         c.stored ? QString::fromLatin1(c.stored) : kept);
         xselectpathtextbox box(QStringLiteral("txtSicherung"));
-        box.cinifile = iniFile;
-        box.cinisection = QStringLiteral("Pfade");
-        box.cinikey = QStringLiteral("Sicherung");
+        box.bind(setting("txtSicherung", SettingStore::User, "Pfade", "Sicherung", "Sicherung",
+                         SettingType::Text, ""),
+                 iniFile);
         box.cdefaultpathname = QStringLiteral("C:\\");
         box.ldefaultonlyifempty = c.onlyIfEmpty;
         box.afterforminit();
@@ -147,9 +145,9 @@ TEST_F(FileBoxes, FolderBoxRemembersExistingFoldersAndReportsMissingOnes)
     }
 
     auto *box = place(new xselectpathtextbox(QStringLiteral("txtSicherung"), &form));
-    box->cinifile = iniFile;
-    box->cinisection = QStringLiteral("Pfade");
-    box->cinikey = QStringLiteral("Sicherung");
+    box->bind(
+        setting("txtSicherung", SettingStore::User, "Pfade", "Sicherung", "Sicherung", SettingType::Text, ""),
+        iniFile);
     box->cgetdircaption = QStringLiteral("Verzeichnis auswählen");
     open();
     // F3 in the field opens the folder dialog; the chosen folder marks the form changed.

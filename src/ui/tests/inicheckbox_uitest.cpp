@@ -2,6 +2,7 @@
 #include "support/tempdir.h"
 #include "support/testprogram.h"
 #include "support/widgets.h"
+#include "ui/forms/fileboxes.h"
 #include "ui/forms/inicheckbox.h"
 
 #include <QTest>
@@ -43,18 +44,16 @@ TEST(IniCheckBox, NameGivesStoreSectionAndKey)
     };
     for (const auto &c : cases) {
         xinicheckbox box(QString::fromLatin1(c.name), QStringLiteral("x"));
-        EXPECT_EQ(box.cinitype, QString::fromLatin1(c.type)) << c.name;
-        EXPECT_EQ(box.cinisection, QString::fromLatin1(c.section)) << c.name;
-        EXPECT_EQ(box.cinikey, QString::fromLatin1(c.key)) << c.name;
+        EXPECT_EQ(box.getinitype(), QString::fromLatin1(c.type)) << c.name;
+        EXPECT_EQ(box.getinisection(), QString::fromLatin1(c.section)) << c.name;
+        EXPECT_EQ(box.getinikey(), QString::fromLatin1(c.key)) << c.name;
     }
-    // Section and key set by the placement win over the name; "SYS" wins over the type.
-    xinicheckbox::Binding b;
-    b.type = QStringLiteral("U");
-    b.section = QStringLiteral("Beitrag");
-    xinicheckbox fee(QStringLiteral("chbSYS_Daten_Archiv"), QStringLiteral("x"), b);
-    EXPECT_EQ(fee.cinitype, QStringLiteral("S"));
-    EXPECT_EQ(fee.cinisection, QStringLiteral("Beitrag"));
-    EXPECT_EQ(fee.cinikey, QStringLiteral("Archiv"));
+    // A row given by the placement wins over the name: its store, section and key.
+    const SettingDef row = setting("chbArchiv", SettingStore::User, "Beitrag", "Archiviert", "x");
+    xinicheckbox fee(QStringLiteral("chbSYS_Daten_Archiv"), QStringLiteral("x"), row);
+    EXPECT_EQ(fee.getinitype(), QStringLiteral("U"));
+    EXPECT_EQ(fee.getinisection(), QStringLiteral("Beitrag"));
+    EXPECT_EQ(fee.getinikey(), QStringLiteral("Archiviert"));
 }
 
 TEST(IniCheckBox, ReadsWhenMadeAndWritesWhenItGoes)
@@ -68,12 +67,11 @@ TEST(IniCheckBox, ReadsWhenMadeAndWritesWhenItGoes)
     for (const auto &c : cases) {
         ini.app.userini.set(QStringLiteral("Drucken"), QStringLiteral("DruckerdialogAnzeigen"),
                             Value(QString::fromLatin1(c.stored)));
-        xinicheckbox::Binding b;
-        b.type = QStringLiteral("U");
-        b.def = c.def;
+        const SettingDef row = setting("chbDialog", SettingStore::User, "Drucken", "DruckerdialogAnzeigen",
+                                       "Dialog", SettingType::Switch, c.def);
         {
             xinicheckbox box(QStringLiteral("chb_Drucken_DruckerdialogAnzeigen"), QStringLiteral("Dialog"),
-                             b);
+                             row);
             EXPECT_EQ(box.isChecked(), c.shown) << c.stored;
             box.show();
             QTest::mouseClick(&box, Qt::LeftButton);
@@ -89,33 +87,65 @@ TEST(IniCheckBox, ReadsWhenMadeAndWritesWhenItGoes)
 TEST(IniCheckBox, EachTypeHasItsStore)
 {
     IniApp ini;
-    const std::pair<const char *, const xprofile *> stores[] = {
-        {"S", &ini.app.sysini}, {"G", &ini.app.groupini}, {"U", &ini.app.userini}, {"L", &ini.app.Ini}};
+    const std::pair<SettingStore, const xprofile *> stores[] = {{SettingStore::System, &ini.app.sysini},
+                                                                {SettingStore::Group, &ini.app.groupini},
+                                                                {SettingStore::User, &ini.app.userini},
+                                                                {SettingStore::Workstation, &ini.app.Ini}};
     for (const auto &[type, store] : stores) {
-        xinicheckbox::Binding b;
-        b.type = QString::fromLatin1(type);
-        auto box = std::make_unique<xinicheckbox>(QStringLiteral("chbTest_Schalter"), QStringLiteral("x"), b);
+        const SettingDef row = setting("chbSchalter", type, "Test", "Schalter", "x");
+        auto box = std::make_unique<xinicheckbox>(QStringLiteral("chbSchalter"), QStringLiteral("x"), row);
         box->setChecked(true);
         box.reset();
         for (const auto &[other, otherStore] : stores)
             EXPECT_EQ(otherStore->get(QStringLiteral("Test"), QStringLiteral("Schalter")),
                       other == type ? QStringLiteral("1") : QString())
-                << type << " " << other;
+                << int(type) << " " << int(other);
         store->set(QStringLiteral("Test"), QStringLiteral("Schalter"), Value(QString()));
     }
     // Placements that store by themselves read and write only when asked.
-    xinicheckbox::Binding b;
-    b.type = QStringLiteral("G");
-    b.autoini = false;
+    const SettingDef selbst = setting("chbSelbst", SettingStore::Group, "Test", "Selbst", "x");
     ini.app.groupini.set(QStringLiteral("Test"), QStringLiteral("Selbst"), Value(true));
     {
-        xinicheckbox box(QStringLiteral("chbTest_Selbst"), QStringLiteral("x"), b);
+        xinicheckbox box(QStringLiteral("chbSelbst"), QStringLiteral("x"), selbst, false);
         EXPECT_FALSE(box.isChecked());
         box.getinivalue();
         EXPECT_TRUE(box.isChecked());
         box.setChecked(false);
     }
     EXPECT_EQ(ini.app.groupini.get(QStringLiteral("Test"), QStringLiteral("Selbst")), QStringLiteral("1"));
+}
+
+// A folder box bound to a row keeps the folder in the row's store under its section and key;
+// a row the ini stores do not hold (the client's definitions, the fee store) binds nothing.
+TEST(IniCheckBox, AFolderBoxKeepsItsFolderInTheStoreOfItsRow)
+{
+    IniApp ini;
+    const std::pair<SettingStore, const xprofile *> stores[] = {{SettingStore::System, &ini.app.sysini},
+                                                                {SettingStore::Group, &ini.app.groupini},
+                                                                {SettingStore::User, &ini.app.userini},
+                                                                {SettingStore::Workstation, &ini.app.Ini}};
+    for (const auto &[type, store] : stores) {
+        const SettingDef row = setting("txtAblage", type, "Pfade", "Ablage", "Ablage", SettingType::Text, "");
+        store->set(QStringLiteral("Pfade"), QStringLiteral("Ablage"), Value(QStringLiteral("/alt")));
+        xselectpathtextbox box(QStringLiteral("txtAblage"));
+        box.bind(row);
+        EXPECT_TRUE(box.isSet()) << int(type);
+        EXPECT_EQ(box.read(), QStringLiteral("/alt")) << int(type);
+        box.write(QStringLiteral("/neu"));
+        for (const auto &[other, otherStore] : stores)
+            EXPECT_EQ(otherStore->get(QStringLiteral("Pfade"), QStringLiteral("Ablage")),
+                      other == type ? QStringLiteral("/neu") : QString())
+                << int(type) << " " << int(other);
+        store->set(QStringLiteral("Pfade"), QStringLiteral("Ablage"), Value(QString()));
+    }
+    for (const SettingStore other : {SettingStore::Client, SettingStore::Fee}) {
+        xselectpathtextbox box(QStringLiteral("txtAblage"));
+        box.bind(setting("txtAblage", other, "Pfade", "Ablage", "Ablage", SettingType::Text, ""));
+        EXPECT_FALSE(box.isSet()) << int(other);
+        box.write(QStringLiteral("/neu"));
+        for (const auto &[type, store] : stores)
+            EXPECT_EQ(store->get(QStringLiteral("Pfade"), QStringLiteral("Ablage")), QString()) << int(other);
+    }
 }
 
 TEST(IniCheckBox, EnterMovesOn)

@@ -189,8 +189,10 @@ TEST_F(PickDialogs, FolderIsStoredWhenItExistsAndRefusedWhenItDoesNot)
     const QString good = dir.path() + QStringLiteral("/ausgabe");
     QDir().mkpath(good);
     const auto selectPath = [&] {
-        return sysfrmselectpath::select(QStringLiteral("Bitte geben Sie das Verzeichnis an."), QString(), ini,
-                                        QStringLiteral("Drucken"), QStringLiteral("PDFExportPfad"));
+        return sysfrmselectpath::select(QStringLiteral("Bitte geben Sie das Verzeichnis an."), QString(),
+                                        setting("txtPDFExportPfad", SettingStore::User, "Drucken",
+                                                "PDFExportPfad", "PDF", SettingType::Text, ""),
+                                        ini);
     };
     // Chosen through the folder dialog.
     prompter.expectFolder(QStringLiteral("Verzeichnis auswählen"), good);

@@ -284,7 +284,9 @@ TEST_F(PrinterComboTest, ListAndDefaultPrinterRow)
 
 TEST_F(PrinterComboTest, ChoiceIsRememberedInTheSystemIni)
 {
-    auto *c = add(new xcomboprinters(QStringLiteral("cboDrucker"), false, QStringLiteral("Rechnung")));
+    const SettingDef rechnung = setting("cboRechnung", SettingStore::System, "StdDrucker", "Rechnung",
+                                        "Drucker der Rechnung", SettingType::Text, "");
+    auto *c = add(new xcomboprinters(QStringLiteral("cboDrucker"), false, rechnung));
     c->ini = &sysini;
     c->start();
     EXPECT_EQ(c->currentIndex(), 0);
@@ -294,7 +296,7 @@ TEST_F(PrinterComboTest, ChoiceIsRememberedInTheSystemIni)
     EXPECT_EQ(sysini.get(QStringLiteral("StdDrucker"), QStringLiteral("Rechnung")),
               QStringLiteral("\\\\server\\Kyocera"));
 
-    auto *again = add(new xcomboprinters(QStringLiteral("cboDrucker2"), false, QStringLiteral("Rechnung")));
+    auto *again = add(new xcomboprinters(QStringLiteral("cboDrucker2"), false, rechnung));
     again->ini = &sysini;
     again->start();
     EXPECT_EQ(again->currentText(), QStringLiteral("\\\\server\\Kyocera"));

@@ -280,7 +280,8 @@ TEST_F(Selectors, HouseBanksListAccountsWithIbanAndBicAndRememberTheChoicePerCli
         "'DE02120300000000202051'), "
         "(3, 2, 'Fremd', 'Andere', '1', '2', 'BIC', 'DE1')");
     xcbohausbanken banks(QStringLiteral("cboBank"));
-    banks.cinikey = QStringLiteral("Lastschriften");
+    banks.bind(setting("txtLastschriften", SettingStore::Group, "Banken", "Lastschriften", "Konto",
+                       SettingType::Text, ""));
     banks.fill();
     EXPECT_EQ(rowsOf(&banks),
               QStringList{QStringLiteral("Sparkasse (DE89 3704 0044 0532 0130 00) Beiträge=1")});
