@@ -28,6 +28,7 @@ struct ExporterCase
     std::vector<std::pair<const char *, const char *>> options;  // program options switched on
     std::vector<std::pair<const char *, const char *>> client;   // client record columns
     std::vector<std::pair<const char *, const char *>> files;    // golden file (or none), written name
+    const char *butext = nullptr;                                // booking text typed on the export page
 };
 
 class ExporterFromTheAssistant : public FeeRunFixture
@@ -55,6 +56,7 @@ protected:
     {
         delete form;
         ctx.setOption(QStringLiteral("beitragsverfahren"), Value());
+        ctx.setOption(QStringLiteral("validatepandanr"), Value());
         FeeRunFixture::TearDown();
     }
     assbeitragserhebung *form = nullptr;
@@ -99,8 +101,16 @@ protected:
         typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
         ASSERT_EQ(control<QLineEdit>(form, QStringLiteral("txtFaellig"))->text(),
                   QStringLiteral("01.04.2025"));
-        for (int page = 1; page < 5; ++page)
+        const QString key = QString::fromLatin1(c.key);
+        for (int page = 1; page < 5; ++page) {
+            if (form->page() == 8) {
+                // Only the procedures whose files carry it offer the booking text.
+                EXPECT_EQ(form->txtButext->isVisible(), key == u"DIAMANT" || key == u"CITYNT");
+                if (c.butext)
+                    typeInto(form->txtButext->Text, QString::fromUtf8(c.butext));
+            }
             QTest::mouseClick(form->cmdWeiter, Qt::LeftButton);
+        }
         ASSERT_EQ(form->page(), 9) << prompter.messages().join(u';').toStdString()
                                    << form->htmProtokoll->toPlainText().toStdString();
         EXPECT_TRUE(form->htmExport->toPlainText().contains(QStringLiteral(" Buchungen wurden exportiert.")))
@@ -204,6 +214,21 @@ TEST_P(ExporterFromTheAssistant, City)
          {},
          {{"extmanpar", "07;07"}},
          {{"pandas_run.txt", "PANDAS"}, {"uebsol_run.txt", "UEBSOL07"}}});
+}
+
+// Without the check digit the files are City's sub-version MPS: each booking record and the
+// head 54 characters longer, the records carrying the booking text typed on the export page
+// (the shipped pattern is the standard booking text alone).
+TEST_P(ExporterFromTheAssistant, CityMpsCarriesTheBookingTextTyped)
+{
+    cashNumbers();
+    ctx.setOption(QStringLiteral("validatepandanr"), false);
+    run({"CITYNT",
+         {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}},
+         {},
+         {{"extmanpar", "07;07"}},
+         {{"pandas_run.txt", "PANDAS"}, {"uebsol_mps_run.txt", "UEBSOL07"}},
+         "  Elternbeiträge 04/2025 "});
 }
 
 TEST_P(ExporterFromTheAssistant, Varial)

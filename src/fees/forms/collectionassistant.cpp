@@ -179,6 +179,9 @@ bool assbeitragserhebung::Init(bool skipAfterInit)
     const bool belegdatum = verfahren == u"DATEV" || verfahren == u"NEWSYSTEMBS";
     lblBelegdatum->setVisible(belegdatum);
     txtBelegdatum->setVisible(belegdatum);
+    const bool butext = verfahren == u"DIAMANT" || verfahren == u"CITYNT";
+    lblButext->setVisible(butext);
+    txtButext->setVisible(butext);
     lblAbrArt->setVisible(optionOn(opt::abrarten));
     cboAbrArt->setVisible(optionOn(opt::abrarten));
     setmode(QStringLiteral("A"));

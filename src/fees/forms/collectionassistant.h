@@ -20,6 +20,7 @@ class FormFactory;
 class slmandantenselectlist;
 class xbutton;
 class xcheckbox;
+class xedittextbs;
 class xcombobox;
 class xdatetextbox;
 class xoptiongroup;
@@ -97,6 +98,11 @@ public:
     xselectreportlist *lstAuswertung;
     QTextBrowser *htmExport;
     xtextbox *txtExportPfad, *txtDateinummer;
+    // The booking text of the export page, offered only by the procedures whose files
+    // carry it; what the user types goes to the exporter and the invoices as it stands.
+    QLabel *lblButext = nullptr;
+    xedittextbs *txtButext = nullptr;
+    QString bookingtext() const;
     xbutton *cmdDrucken, *cmdVarBeitraege, *cmdBelegjournal;
     xcheckbox *chkBatch;
     xbutton *cmdSkip, *cmdSelect;

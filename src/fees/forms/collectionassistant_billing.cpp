@@ -356,6 +356,7 @@ void assbeitragserhebung::exportrechnungen(xlogfile &log, qint64 blauf)
     if (re) {
         re->ocalcbeitrag = boCalcBeitr.get();
         re->lstorno = lstorno;
+        re->cstandardbuchungstext = bookingtext();
         re->nblaufnr = blauf;
         ok = re->createexportfile();
         re->ocalcbeitrag = nullptr;
@@ -410,6 +411,11 @@ void assbeitragserhebung::keepchoices(bool exportpath, bool debits)
         feeStores().write(exportSettingDefs().setbezahltbeils, Value(lsetbezahltbeils ? 1 : 0));
 }
 
+QString assbeitragserhebung::bookingtext() const
+{
+    return txtButext && !txtButext->isHidden() ? txtButext->Text->toPlainText().trimmed() : QString();
+}
+
 bool assbeitragserhebung::singleexport()
 {
     if (!right(u'2')) {
@@ -441,6 +447,7 @@ bool assbeitragserhebung::singleexport()
         return false;
     }
     boBExport->lstorno = lstorno;
+    boBExport->cstandardbuchungstext = bookingtext();
     boBExport->ocalcbeitrag = &run;
     // The run, the payment rows and the billed positions go into the store together: a
     // run deleted again takes its payment rows along.

@@ -425,6 +425,10 @@ void assbeitragserhebung::buildexport(QWidget *w, QVBoxLayout *v)
     txtDateinummer = new xtextbox(QStringLiteral("txtDateinummer"), w);
     txtDateinummer->setMaxLength(4);
     f->addRow(new QLabel(QStringLiteral("Nächste fortlaufende Dateinummer"), w), txtDateinummer);
+    lblButext = new QLabel(QStringLiteral("Buchungstext"), w);
+    txtButext = new xedittextbs(QStringLiteral("txtButext"), QStringLiteral("BUTEXTE"), w);
+    txtButext->ccaption = QStringLiteral("Buchungstext");
+    f->addRow(lblButext, txtButext);
     m_page8 = v;
     v->addStretch(1);
 }
