@@ -231,23 +231,7 @@ TEST(ProgramWalkOnServer, TheGuardiansOfASearchGetTheLetterWithoutMarksAsUserAnd
     journey.firstStart();
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     journey.administratorStart([](ScriptedPrompter &) {});
-    mailToTheFixture(home);
-    const std::pair<QString, QString> users[] = {{QStringLiteral("anna"), kPassword},
-                                                 {QStringLiteral("SYSADMIN"), kAdminPassword}};
-    qint64 key = 9301;
-    int postcode = 86191;
-    for (const auto &[user, password] : users) {
-        SCOPED_TRACE(user.toStdString());
-        const QStringList addresses = letters::guardianAddresses(user);
-        QList<QStringList> previews;
-        yearend::startAs(home, journey.prompter, user, password, [&] {
-            letters::guardianLetterInEveryState(journey.prompter, addresses, key, QString::number(postcode),
-                                                previews);
-        });
-        letters::expectEveryStateMailedEachGuardian(journey.prompter, addresses, previews);
-        key += 10;
-        ++postcode;
-    }
+    letters::eachUserMailsTheGuardiansOfASearch(home, journey);
     useFixtureOdbcIni();
 }
 

@@ -2,11 +2,11 @@
 // the second start with the child and the group opened, changed and saved, every entry of
 // the program tried in turn, and the administrator's menu and prompt.
 
-#include "data/session.h"
 #include "support/smtpsink.h"
 #include "support/tempdir.h"
 #include "util/appcontext.h"
 #include "walk_journey.h"
+#include "walk_localrows.h"
 #include "walk_mail.h"
 #include "walk_yearend.h"
 
@@ -20,24 +20,6 @@ using namespace kita::test;
 using namespace kita::test::walk;
 
 namespace {
-
-QStringList clientRows(const QString &sql)
-{
-    QStringList out;
-    QueryResult r;
-    Session *s = currentSession();
-    QString text = sql;
-    text.replace(u'%', QStringLiteral("main."));
-    if (!s || !s->isOpen() || !s->connection().query(text, {}, r))
-        return {QStringLiteral("not read: ") + text};
-    for (const auto &row : r.rows) {
-        QStringList cells;
-        for (const Value &v : row)
-            cells << v.toString().trimmed();
-        out << cells.join(u'|');
-    }
-    return out;
-}
 
 TEST(ProgramWalk, ANewUsersRoadOnALocalInstallation)
 {

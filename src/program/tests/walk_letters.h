@@ -10,9 +10,12 @@
 #include "reports/hooks.h"
 #include "support/smtpsink.h"
 #include "walk_journey.h"
+#include "walk_mail.h"
+#include "walk_yearend.h"
 
 #include <QHeaderView>
 #include <QSet>
+#include <utility>
 
 namespace kita::test::walk::letters {
 
@@ -170,6 +173,29 @@ inline void expectEveryStateMailedEachGuardian(const ScriptedPrompter &prompter,
             ASSERT_EQ(m.attachments.size(), 1) << a.toStdString();
             EXPECT_TRUE(m.attachments.first().data.startsWith("%PDF"));
         }
+    }
+}
+
+// After the administrator's start: the mail server set, then as the facility's user and as the
+// system administrator, each with guardians of their own, the letter mailed from each state
+// of the list and what the guardians received checked.
+inline void eachUserMailsTheGuardiansOfASearch(const QString &home, Journey &journey)
+{
+    mailToTheFixture(home);
+    const std::pair<QString, QString> users[] = {{QStringLiteral("anna"), kPassword},
+                                                 {QStringLiteral("SYSADMIN"), kAdminPassword}};
+    qint64 key = 9301;
+    int postcode = 86191;
+    for (const auto &[user, password] : users) {
+        SCOPED_TRACE(user.toStdString());
+        const QStringList addresses = guardianAddresses(user);
+        QList<QStringList> previews;
+        yearend::startAs(home, journey.prompter, user, password, [&] {
+            guardianLetterInEveryState(journey.prompter, addresses, key, QString::number(postcode), previews);
+        });
+        expectEveryStateMailedEachGuardian(journey.prompter, addresses, previews);
+        key += 10;
+        ++postcode;
     }
 }
 
