@@ -133,40 +133,15 @@ QString mintostdmin(int minutes)
     return hours + mins;
 }
 
-int diffMinutes(const Value &begin, const Value &end)
-{
-    if (hhmm(begin) == 0 || hhmm(end) == 0)
-        return 0;
-    const int b = timetomin(begin);
-    const int e = timetomin(end);
-    return e < b ? e + 24 * 60 - b : e - b;
-}
-
-int diffMinutesInTimeSect(const Value &begin, const Value &end, const Value &from, const Value &to)
-{
-    if (hhmm(begin) == 0 || hhmm(end) == 0 || hhmm(to) == 0)
-        return 0;
-    const int f = timetomin(from);
-    const int t = timetomin(to);
-    if (t <= f)
-        return 0;
-    const int b = timetomin(begin);
-    int e = timetomin(end);
-    if (e < b)
-        e += 24 * 60;
-    if (e <= f || b >= t)
-        return 0;
-    return std::min(e, t) - std::max(b, f);
-}
-
 namespace {
-int minutesOfHhmm(int t)
-{
-    return t / 100 * 60 + t % 100;
-}
-} // namespace
 
-int diffMinutesHhmm(int begin, int end)
+// The minutes of an hhmm number, as timetomin counts them.
+int minutesOfHhmm(qint64 t)
+{
+    return int(t / 100 * 60 + t % 100);
+}
+
+int diffMinutesOfHhmm(qint64 begin, qint64 end)
 {
     if (begin == 0 || end == 0)
         return 0;
@@ -175,7 +150,7 @@ int diffMinutesHhmm(int begin, int end)
     return e < b ? e + 24 * 60 - b : e - b;
 }
 
-int diffMinutesInTimeSectHhmm(int begin, int end, int from, int to)
+int diffMinutesInTimeSectOfHhmm(qint64 begin, qint64 end, qint64 from, qint64 to)
 {
     if (begin == 0 || end == 0 || to == 0)
         return 0;
@@ -190,6 +165,28 @@ int diffMinutesInTimeSectHhmm(int begin, int end, int from, int to)
     if (e <= f || b >= t)
         return 0;
     return std::min(e, t) - std::max(b, f);
+}
+
+} // namespace
+
+int diffMinutes(const Value &begin, const Value &end)
+{
+    return diffMinutesOfHhmm(hhmm(begin), hhmm(end));
+}
+
+int diffMinutesInTimeSect(const Value &begin, const Value &end, const Value &from, const Value &to)
+{
+    return diffMinutesInTimeSectOfHhmm(hhmm(begin), hhmm(end), hhmm(from), hhmm(to));
+}
+
+int diffMinutesHhmm(int begin, int end)
+{
+    return diffMinutesOfHhmm(begin, end);
+}
+
+int diffMinutesInTimeSectHhmm(int begin, int end, int from, int to)
+{
+    return diffMinutesInTimeSectOfHhmm(begin, end, from, to);
 }
 
 QString roundTime(const Value &time, int step)
