@@ -363,6 +363,16 @@ public:
     // Checks of the client's interface parameters for the target: empty when they suffice,
     // else one message per line, CR between them.
     virtual QString validateexportpar();
+    // validateexportpar()'s objections, each line trimmed, by where they are mended: those
+    // on a fee type's account at the fee type, the others in the client's settings.
+    struct ExportObjections
+    {
+        QStringList feeType, client;
+        bool isEmpty() const { return feeType.isEmpty() && client.isEmpty(); }
+        // Each group under its heading, the fee types' first.
+        QStringList message() const;
+    };
+    ExportObjections exportobjections();
     // A check per child and payer, asked by the status report when lvalidateextern is set.
     virtual QString validate(const QString &ckind, const QString &ceb);
     // A note on one payer's debtor number for the status report, shown among its hints and
