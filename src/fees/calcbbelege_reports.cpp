@@ -545,14 +545,14 @@ void bocalcbbelege::getexportstatusbericht(xlogfile &olog, bobeitragsexport &obe
     if (obexport.lvalidatekostenstellen && obarten) {
         const QString missing =
             obarten->getfehlendekostenstellen(ljaausgeben && obexport.lvalidatejakst, QStringLiteral("<br>"));
-        if (!missing.isEmpty())
+        if (!missing.isEmpty()) {
             aexportfehler << QStringLiteral("Die Angaben zu den Kostenstellen sind unvollständig!");
-        if (!missing.isEmpty())
             sections << QStringLiteral("<p>") +
                             redHeading(
                                 QStringLiteral("Die Angaben zu den Kostenstellen sind unvollständig!")) +
                             QStringLiteral("<br>") + check + QStringLiteral("<br>") + missing +
                             QStringLiteral("</p>");
+        }
     }
 
     if (ljaausgeben && !obexport.ljaaufbz && oJA) {
@@ -578,9 +578,8 @@ void bocalcbbelege::getexportstatusbericht(xlogfile &olog, bobeitragsexport &obe
                     append(hints, hint.toHtmlEscaped() + QStringLiteral(" (Jugendamt: ") + name + u')');
             }
         }
-        if (!offices.isEmpty())
+        if (!offices.isEmpty()) {
             aexportfehler << QStringLiteral("Die Angaben zu den Jugendämtern sind unvollständig!");
-        if (!offices.isEmpty())
             sections << QStringLiteral("<p>") +
                             redHeading(
                                 QStringLiteral("Die Angaben zu den Jugendämtern sind unvollständig!")) +
@@ -589,6 +588,7 @@ void bocalcbbelege::getexportstatusbericht(xlogfile &olog, bobeitragsexport &obe
                                 "Überprüfen Sie folgende Daten, und tragen Sie die fehlenden Angaben "
                                 "bei den betreffenden Jugendämtern nach.") +
                             QStringLiteral("<br>") + offices + QStringLiteral("</p>");
+        }
     }
 
     // The exporter's objections: those on a fee type's account are mended at the fee type,
