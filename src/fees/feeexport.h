@@ -396,6 +396,8 @@ public:
     // The fee types the run books (an amount in a payer's column), each once, in the order
     // the run's cursor gives them.
     QList<qint64> gebuchtebarten() const;
+    // The account of a fee type the run books: the part of its account text before "/".
+    QString bartkonto(qint64 bartnr) const;
 
     // The run: refused (with the message, nothing written) while validateexportpar() has
     // objections, else the exporter's own run, in one transaction of the client's data
