@@ -33,7 +33,7 @@ QString bobesappscd::validateexportpar()
     if (!ba)
         return QString();
     for (qint64 bartnr : gebuchtebarten()) {
-        const QString konto = GetParam(ba->getbartkst(bartnr).trimmed(), 1, QStringLiteral("/")).trimmed();
+        const QString konto = bartkonto(bartnr);
         const QString transaction = chauptvorgangsprefix + konto;
         if (transaction.size() > 4)
             out << QStringLiteral(

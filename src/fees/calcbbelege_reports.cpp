@@ -15,8 +15,6 @@
 #include "util/options.h"
 #include "util/strings.h"
 
-#include <QRegularExpression>
-
 namespace kita {
 
 namespace {
@@ -547,14 +545,14 @@ void bocalcbbelege::getexportstatusbericht(xlogfile &olog, bobeitragsexport &obe
     if (obexport.lvalidatekostenstellen && obarten) {
         const QString missing =
             obarten->getfehlendekostenstellen(ljaausgeben && obexport.lvalidatejakst, QStringLiteral("<br>"));
-        if (!missing.isEmpty())
+        if (!missing.isEmpty()) {
             aexportfehler << QStringLiteral("Die Angaben zu den Kostenstellen sind unvollständig!");
-        if (!missing.isEmpty())
             sections << QStringLiteral("<p>") +
                             redHeading(
                                 QStringLiteral("Die Angaben zu den Kostenstellen sind unvollständig!")) +
                             QStringLiteral("<br>") + check + QStringLiteral("<br>") + missing +
                             QStringLiteral("</p>");
+        }
     }
 
     if (ljaausgeben && !obexport.ljaaufbz && oJA) {
@@ -580,9 +578,8 @@ void bocalcbbelege::getexportstatusbericht(xlogfile &olog, bobeitragsexport &obe
                     append(hints, hint.toHtmlEscaped() + QStringLiteral(" (Jugendamt: ") + name + u')');
             }
         }
-        if (!offices.isEmpty())
+        if (!offices.isEmpty()) {
             aexportfehler << QStringLiteral("Die Angaben zu den Jugendämtern sind unvollständig!");
-        if (!offices.isEmpty())
             sections << QStringLiteral("<p>") +
                             redHeading(
                                 QStringLiteral("Die Angaben zu den Jugendämtern sind unvollständig!")) +
@@ -591,38 +588,29 @@ void bocalcbbelege::getexportstatusbericht(xlogfile &olog, bobeitragsexport &obe
                                 "Überprüfen Sie folgende Daten, und tragen Sie die fehlenden Angaben "
                                 "bei den betreffenden Jugendämtern nach.") +
                             QStringLiteral("<br>") + offices + QStringLiteral("</p>");
+        }
     }
 
     // The exporter's objections: those on a fee type's account are mended at the fee type,
     // the others in the client's settings.
-    QStringList clientLines, feeTypeLines, feeTypeText, clientText;
-    const QString objections = obexport.validateexportpar().trimmed();
-    for (QString line : objections.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
-        line = line.trimmed();
-        if (line.isEmpty())
-            continue;
-        const bool feeType = line.contains(QStringLiteral(" der Beitragsart '"));
-        (feeType ? feeTypeLines : clientLines) << line.toHtmlEscaped();
-        (feeType ? feeTypeText : clientText) << line;
-    }
+    const bobeitragsexport::ExportObjections objections = obexport.exportobjections();
+    const auto htmlLines = [](const QStringList &lines) {
+        QStringList out;
+        for (const QString &l : lines)
+            out << l.toHtmlEscaped();
+        return out.join(QStringLiteral("<br>"));
+    };
     // The assistant tells the user what stops the export, not only the protocol.
-    if (!feeTypeText.isEmpty())
-        aexportfehler << QStringLiteral("Die Angaben zu den Konten der Beitragsarten sind unvollständig!")
-                      << feeTypeText;
-    if (!clientText.isEmpty())
-        aexportfehler << QStringLiteral(
-                             "Die Angaben zur Schnittstelle für den aktiven Mandanten sind unvollständig!")
-                      << clientText;
-    if (!feeTypeLines.isEmpty())
+    aexportfehler << objections.message();
+    if (!objections.feeType.isEmpty())
         sections << QStringLiteral("<p>") +
                         redHeading(QStringLiteral("Die Angaben zu den Konten der Beitragsarten sind "
                                                   "unvollständig!")) +
                         QStringLiteral("<br>") +
                         QStringLiteral("Überprüfen Sie folgende Daten, und tragen Sie bei den betreffenden "
                                        "Beitragsarten ein Konto ein, das die Schnittstelle lesen kann.") +
-                        QStringLiteral("<br>") + feeTypeLines.join(QStringLiteral("<br>")) +
-                        QStringLiteral("</p>");
-    if (!clientLines.isEmpty())
+                        QStringLiteral("<br>") + htmlLines(objections.feeType) + QStringLiteral("</p>");
+    if (!objections.client.isEmpty())
         sections << QStringLiteral("<p>") +
                         redHeading(QStringLiteral(
                             "Die Angaben zur Schnittstelle für den aktiven Mandanten sind unvollständig!")) +
@@ -631,8 +619,7 @@ void bocalcbbelege::getexportstatusbericht(xlogfile &olog, bobeitragsexport &obe
                             "Überprüfen Sie folgende Daten, und tragen Sie die fehlenden Angaben in "
                             "der Mandantenverwaltung beim betreffenden Mandanten unter "
                             "'Einstellungen' nach.") +
-                        QStringLiteral("<br>") + clientLines.join(QStringLiteral("<br>")) +
-                        QStringLiteral("</p>");
+                        QStringLiteral("<br>") + htmlLines(objections.client) + QStringLiteral("</p>");
 
     if (!errors.isEmpty())
         olog.add(

@@ -428,12 +428,17 @@ bool allDigits(const QString &t)
 }
 } // namespace
 
+QString bobeitragsexport::bartkonto(qint64 bartnr) const
+{
+    return GetParam(ocalcbeitrag->obarten->getbartkst(bartnr).trimmed(), 1, QStringLiteral("/")).trimmed();
+}
+
 QStringList bobeitragsexport::validatebartkonten(int maxDigits) const
 {
     QStringList out;
     for (qint64 bartnr : gebuchtebarten()) {
         bobarten *ba = ocalcbeitrag->obarten;
-        const QString konto = GetParam(ba->getbartkst(bartnr).trimmed(), 1, QStringLiteral("/")).trimmed();
+        const QString konto = bartkonto(bartnr);
         if (konto.isEmpty() || (allDigits(konto) && konto.size() <= maxDigits))
             continue;
         out << QStringLiteral(
@@ -454,7 +459,7 @@ QStringList bobeitragsexport::bartkontenohnenummer() const
     QStringList out;
     for (qint64 bartnr : gebuchtebarten()) {
         bobarten *ba = ocalcbeitrag->obarten;
-        const QString konto = GetParam(ba->getbartkst(bartnr).trimmed(), 1, QStringLiteral("/")).trimmed();
+        const QString konto = bartkonto(bartnr);
         if (konto.isEmpty() || allDigits(konto))
             continue;
         out << QStringLiteral("Das Konto '%1' der Beitragsart '%2' ist keine Kontonummer.")

@@ -363,6 +363,16 @@ public:
     // Checks of the client's interface parameters for the target: empty when they suffice,
     // else one message per line, CR between them.
     virtual QString validateexportpar();
+    // validateexportpar()'s objections, each line trimmed, by where they are mended: those
+    // on a fee type's account at the fee type, the others in the client's settings.
+    struct ExportObjections
+    {
+        QStringList feeType, client;
+        bool isEmpty() const { return feeType.isEmpty() && client.isEmpty(); }
+        // Each group under its heading, the fee types' first.
+        QStringList message() const;
+    };
+    ExportObjections exportobjections();
     // A check per child and payer, asked by the status report when lvalidateextern is set.
     virtual QString validate(const QString &ckind, const QString &ceb);
     // A note on one payer's debtor number for the status report, shown among its hints and
@@ -386,6 +396,8 @@ public:
     // The fee types the run books (an amount in a payer's column), each once, in the order
     // the run's cursor gives them.
     QList<qint64> gebuchtebarten() const;
+    // The account of a fee type the run books: the part of its account text before "/".
+    QString bartkonto(qint64 bartnr) const;
 
     // The run: refused (with the message, nothing written) while validateexportpar() has
     // objections, else the exporter's own run, in one transaction of the client's data

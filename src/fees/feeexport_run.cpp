@@ -129,29 +129,35 @@ bool bobeitragsexport::repeatkeepspayers()
     return false;
 }
 
+bobeitragsexport::ExportObjections bobeitragsexport::exportobjections()
+{
+    ExportObjections out;
+    for (QString line : validateexportpar().split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+        line = line.trimmed();
+        if (!line.isEmpty())
+            (line.contains(QStringLiteral(" der Beitragsart '")) ? out.feeType : out.client) << line;
+    }
+    return out;
+}
+
+QStringList bobeitragsexport::ExportObjections::message() const
+{
+    QStringList out;
+    if (!feeType.isEmpty())
+        out << QStringLiteral("Die Angaben zu den Konten der Beitragsarten sind unvollständig!") << feeType;
+    if (!client.isEmpty())
+        out << QStringLiteral("Die Angaben zur Schnittstelle für den aktiven Mandanten sind unvollständig!")
+            << client;
+    return out;
+}
+
 bool bobeitragsexport::createexportfile(const QString &cmode)
 {
     // Interface parameters the target needs but the client lacks would give files the
     // accounting system refuses: the export does not start.
-    const QString objections = validateexportpar().trimmed();
+    const ExportObjections objections = exportobjections();
     if (!objections.isEmpty()) {
-        // As in the status report: an objection on a fee type's account is mended at the fee
-        // type, the others in the client's settings.
-        QStringList client, feeType;
-        for (QString line : objections.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
-            line = line.trimmed();
-            if (!line.isEmpty())
-                (line.contains(QStringLiteral(" der Beitragsart '")) ? feeType : client) << line;
-        }
-        QStringList msg;
-        if (!feeType.isEmpty())
-            msg << QStringLiteral("Die Angaben zu den Konten der Beitragsarten sind unvollständig!")
-                << feeType;
-        if (!client.isEmpty())
-            msg << QStringLiteral(
-                       "Die Angaben zur Schnittstelle für den aktiven Mandanten sind unvollständig!")
-                << client;
-        MsgErr(msg.join(u'\r'));
+        MsgErr(objections.message().join(u'\r'));
         return false;
     }
     lexportfailed = false;
