@@ -14,8 +14,7 @@ QString ImportProtocol::text() const
 {
     QStringList out;
     out << what.count(created + updated) + QStringLiteral(" importiert");
-    out << importCountsLine(what, read, created + updated + unchanged, refused)
-        << QStringLiteral("%1 angelegt: %2").arg(what.many).arg(created)
+    out << countsLine() << QStringLiteral("%1 angelegt: %2").arg(what.many).arg(created)
         << QStringLiteral("%1 aktualisiert: %2").arg(what.many).arg(updated);
     if (cancelled)
         out << QStringLiteral("Der Import wurde abgebrochen.");
@@ -332,10 +331,7 @@ bool xChildSheetImport::importFile(const QString &file)
 QString xChildSheetImport::protocolText() const
 {
     // The shared protocol's "created" counts the rows that were already as they say.
-    QStringList text{importCountsLine(protocol.what, protocol.read,
-                                      protocol.created + protocol.updated + protocol.unchanged,
-                                      protocol.refused),
-                     QStringLiteral("Kinder geändert: %1").arg(protocol.updated),
+    QStringList text{protocol.countsLine(), QStringLiteral("Kinder geändert: %1").arg(protocol.updated),
                      QStringLiteral("Bereits vorhanden: %1").arg(protocol.created)};
     return (text + protocol.lines).join(u'\n');
 }

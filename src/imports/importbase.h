@@ -32,6 +32,12 @@ struct ImportProtocol
     // (created, updated or already so) and refused in the words of every import, the
     // created and updated ones, then the lines.
     QString text() const;
+    // The rows read, taken (created, updated or already so) and refused in the words of
+    // every import: "4 Kinder gelesen, 3 übernommen, 1 abgewiesen".
+    QString countsLine() const
+    {
+        return importCountsLine(what, read, created + updated + unchanged, refused);
+    }
     // Empty again for a new run, counting the same.
     void reset() { *this = ImportProtocol(what); }
 

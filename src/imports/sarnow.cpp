@@ -181,12 +181,10 @@ void diMBSarnow::endLog()
                                      : QStringLiteral("Es wurden %1 Kinder importiert!").arg(n);
     m_log->add(QStringLiteral("<br><b>") + closing + QStringLiteral("</b>"));
     const QString who = protocol.what.many;
-    m_log->add(importCountsLine(protocol.what, protocol.read,
-                                protocol.created + protocol.updated + protocol.unchanged, protocol.refused) +
-               QStringLiteral("<br>%1 neu angelegt: %2<br>%1 fortgeführt: %3")
-                   .arg(who)
-                   .arg(protocol.created)
-                   .arg(protocol.updated));
+    m_log->add(protocol.countsLine() + QStringLiteral("<br>%1 neu angelegt: %2<br>%1 fortgeführt: %3")
+                                           .arg(who)
+                                           .arg(protocol.created)
+                                           .arg(protocol.updated));
     m_log->closelogandview(lsilent);
     clogfile = m_log->getlogfilename();
     delete m_log;

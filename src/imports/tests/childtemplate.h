@@ -20,6 +20,39 @@ inline void writeSheet(const QString &file, const QList<QStringList> &rows)
     workbook_close(wb);
 }
 
+// Two siblings of one mother in rows that do not follow each other, a child of another
+// family between them; the second sibling's row names the mother in capitals. The mother
+// pays for both by direct debit under one mandate.
+inline void writeSiblingsSheet(const QString &file)
+{
+    const QStringList header = {"KIND_NAME", "KIND_VORNAME",    "KIND_GEBDATUM",   "EINTRITT",
+                                "EB1_NAME",  "EB1_VORNAME",     "EB1_STRASSE",     "EB1_PLZ",
+                                "EB1_ORT",   "EB1_EMAIL",       "EB1_BEZUGZUKIND", "BZ_BEZUGZUKIND",
+                                "BZ_IBAN",   "MANDAT_REFERENZ", "MANDAT_GUELTIGAB"};
+    const auto becker = [](const char *name, const char *first, const char *child, const char *born) {
+        return QStringList{name,
+                           child,
+                           born,
+                           "01.09.2025",
+                           name,
+                           first,
+                           "Weg 1",
+                           "93047",
+                           "Regensburg",
+                           "anna@example.org",
+                           "Mutter",
+                           "Mutter",
+                           "DE89 3704 0044 0532 0130 00",
+                           "M-1",
+                           "01.09.2025"};
+    };
+    writeSheet(file, {header,
+                      becker("Becker", "Anna", "Lena", "03.04.2021"),
+                      {"Acker", "Tom", "05.05.2021", "01.09.2025", "Acker", "Bernd", "Weg 2", "93047",
+                       "Regensburg", "", "Vater", "Vater", "", "", ""},
+                      becker("BECKER", "ANNA", "Paul", "04.05.2022")});
+}
+
 // The children's template as a facility fills it, rows children (sheet rows 2 on):
 // sheet rows 2k and 2k+1 are siblings of family k with the same two guardians; odd
 // families name the payer by relation (guardian 1), even ones have a payer of their own;

@@ -352,32 +352,7 @@ TEST_P(ImportKills, DatevDebtorListAndKorvaAddresses)
 TEST_P(ImportKills, ChildrenSheetWithASiblingsSharedGuardian)
 {
     const QString file = dir.path() + QStringLiteral("/Kinder.xlsx");
-    const QStringList header = {"KIND_NAME", "KIND_VORNAME",    "KIND_GEBDATUM",   "EINTRITT",
-                                "EB1_NAME",  "EB1_VORNAME",     "EB1_STRASSE",     "EB1_PLZ",
-                                "EB1_ORT",   "EB1_EMAIL",       "EB1_BEZUGZUKIND", "BZ_BEZUGZUKIND",
-                                "BZ_IBAN",   "MANDAT_REFERENZ", "MANDAT_GUELTIGAB"};
-    const auto becker = [](const char *name, const char *first, const char *child, const char *born) {
-        return QStringList{name,
-                           child,
-                           born,
-                           "01.09.2025",
-                           name,
-                           first,
-                           "Weg 1",
-                           "93047",
-                           "Regensburg",
-                           "anna@example.org",
-                           "Mutter",
-                           "Mutter",
-                           "DE89 3704 0044 0532 0130 00",
-                           "M-1",
-                           "01.09.2025"};
-    };
-    writeSheet(file, {header,
-                      becker("Becker", "Anna", "Lena", "03.04.2021"),
-                      {"Acker", "Tom", "05.05.2021", "01.09.2025", "Acker", "Bernd", "Weg 2", "93047",
-                       "Regensburg", "", "Vater", "Vater", "", "", ""},
-                      becker("BECKER", "ANNA", "Paul", "04.05.2022")});
+    writeSiblingsSheet(file);
     // The mother once, her one mandate on both her children's agreements.
     killAtEachStep({"kinder", file, [] {}, [&] { return childrenState(); }, {"5:3/2/3/1/0/3|2|2/0/0"}});
 }
