@@ -78,6 +78,24 @@ QString withFoundRows(const QString &connectionString)
     return s;
 }
 
+// The session's character set is the program's, whatever the data source or the
+// administrator's string names: without it the driver talks Latin-1 and a name such as
+// "Ayşe" cannot be bound, and a narrower one would lose characters silently.
+QString withCharset(const QString &connectionString)
+{
+    static const QRegularExpression re(QStringLiteral("(^|;)\\s*charset\\s*=[^;]*"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    QString s = connectionString;
+    s.replace(re, QStringLiteral("\\1"));
+    static const QRegularExpression empty(QStringLiteral(";{2,}"));
+    s.replace(empty, QStringLiteral(";"));
+    if (s.startsWith(u';'))
+        s.remove(0, 1);
+    if (!s.isEmpty() && !s.endsWith(u';'))
+        s += u';';
+    return s + QStringLiteral("CHARSET=utf8mb4");
+}
+
 } // namespace
 
 OdbcConnection::OdbcConnection(SqlDialect dialect) : m_dialect(dialect), m_shared(std::make_shared<Shared>())
@@ -139,7 +157,8 @@ bool OdbcConnection::open(const QString &connectionString)
         return false;
     }
     SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
-    const QString used = m_dialect == SqlDialect::MySql ? withFoundRows(connectionString) : connectionString;
+    const QString used =
+        m_dialect == SqlDialect::MySql ? withCharset(withFoundRows(connectionString)) : connectionString;
     auto w = wide(used);
     SQLWCHAR out[1024];
     SQLSMALLINT outLen = 0;

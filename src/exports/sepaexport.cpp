@@ -10,6 +10,7 @@
 #include "sepa/szahlung.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
+#include "util/messages.h"
 #include "util/strings.h"
 
 namespace kita {
@@ -102,6 +103,8 @@ bool bobesepa::runexport(const QString &cmode)
     prepareexport();
     nvorhanden = 0;
     m_written.clear();
+    m_notwritten.clear();
+    m_writefailed = false;
     oLS = std::make_unique<xsepalastschrift>();
     if (openexport()) {
         // The run's rows go in whole or not at all: an export cut off leaves none of
@@ -112,10 +115,25 @@ bool bobesepa::runexport(const QString &cmode)
             t = std::make_unique<Transaction>(*c, Connection::TransactionMode::Immediate);
         readwrittendebits();
         writebuchungen();
-        if (t && !t->commit()) {
+        if (!m_notwritten.isEmpty()) {
+            // Not one debit of the run stays: the user mends the payers' data (or the
+            // store) and starts the run again, which then writes every debit once.
+            if (t)
+                t->rollback();
+            oLS->nlscount = oLS->ngscount = 0;
+            nbuchungencount = 0;
+            lexportfailed = true;
+            MsgErr(
+                QStringLiteral("Es wurden keine Lastschriften angelegt: für folgende Beitragszahler konnte "
+                               "keine Lastschrift geschrieben werden.\n") +
+                m_notwritten.join(u'\n') +
+                QStringLiteral("\n\nDer Lauf wurde vollständig zurückgenommen; bitte beheben Sie die "
+                               "Ursache und führen Sie ihn erneut aus."));
+        } else if (t && !t->commit()) {
             t->rollback();
             oLS->nlscount = oLS->ngscount = 0;
             nbuchungencount = 0;
+            lexportfailed = true;
         }
     }
     nlscount = oLS->nlscount;
@@ -127,6 +145,9 @@ bool bobesepa::runexport(const QString &cmode)
 
 bool bobesepa::writebeleg()
 {
+    // After a refused statement the run is taken back whole: no further statement of it.
+    if (m_writefailed)
+        return false;
     const BabRow &r = odsbp;
     m_kindname = text(r[BabCol::kindname]);
     oLS->addvwzpar(QStringLiteral("[KIND]"), m_kindname);
@@ -269,7 +290,16 @@ void bobesepa::writebuchung(Payer nidx, const QString &cbic, const QString &ciba
         amandatfehler << m_kindname + QStringLiteral(": ") + ckontoinh;
         return;
     }
-    oLS->addlastschrift(cbic, ciban, cbankname, ckontoinh, amount, QString(), nsmnr);
+    if (!oLS->addlastschrift(cbic, ciban, cbankname, ckontoinh, amount, QString(), nsmnr)) {
+        QString why = oLS->cfehler;
+        if (oLS->lwritefailed) {
+            m_writefailed = true;
+            if (Connection *c = tableConnection(QStringLiteral("szahlung")); c && !c->lastError().isEmpty())
+                why += QStringLiteral(" (") + c->lastError() + u')';
+        }
+        m_notwritten << QStringLiteral("Kind: ") + m_kindname + QStringLiteral(", Zahler: ") + ckontoinh +
+                            (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
+    }
 }
 
 } // namespace kita

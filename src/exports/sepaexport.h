@@ -55,6 +55,10 @@ private:
     QString m_kindname;
     QString m_laufid;
     QHash<QString, int> m_written; // by debitkey: rows the run has already
+    // Debits the run determined but could not write ("Kind: …, Zahler: …: why"): the run
+    // then makes none, for a month with one debit short is booked as if whole.
+    QStringList m_notwritten;
+    bool m_writefailed = false;
 };
 
 } // namespace kita

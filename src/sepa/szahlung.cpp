@@ -211,13 +211,27 @@ bool xsepalastschrift::addlastschrift(const QString &cBIC, const QString &cIBAN,
 {
     Q_UNUSED(cSplit);
     nzahlnr = 0;
+    cfehler.clear();
+    lwritefailed = false;
     const Money amount = nBetrag.rounded(2);
     const bool negative = amount.units() < 0;
-    if (cBIC.trimmed().isEmpty() || cIBAN.trimmed().isEmpty() || cName.trimmed().isEmpty() ||
-        amount.isZero() || !(nSmNr > 0 || negative))
+    if (amount.isZero())
         return false;
-    if (!boZahlung.new_())
+    if (cIBAN.trimmed().isEmpty())
+        cfehler = QStringLiteral("IBAN fehlt");
+    else if (cBIC.trimmed().isEmpty())
+        cfehler = QStringLiteral("BIC fehlt");
+    else if (cName.trimmed().isEmpty())
+        cfehler = QStringLiteral("Kontoinhaber fehlt");
+    else if (!(nSmNr > 0 || negative))
+        cfehler = QStringLiteral("kein SEPA-Mandat");
+    if (!cfehler.isEmpty())
         return false;
+    if (!boZahlung.new_()) {
+        lwritefailed = true;
+        cfehler = QStringLiteral("die Zahlung konnte nicht angelegt werden");
+        return false;
+    }
     Record &d = boZahlung.ds;
     d.set(QStringLiteral("betrag"), negative ? Money::fromUnits(-amount.units()) : amount);
     d.set(QStringLiteral("bankname"), cBankname);
@@ -241,8 +255,11 @@ bool xsepalastschrift::addlastschrift(const QString &cBIC, const QString &cIBAN,
     d.set(QStringLiteral("zahlart"), negative ? QStringLiteral("U") : QStringLiteral("L"));
     d.set(QStringLiteral("status"), 0);
     d.set(QStringLiteral("sepanr"), 0);
-    if (!boZahlung.write())
+    if (!boZahlung.write()) {
+        lwritefailed = true;
+        cfehler = QStringLiteral("die Zahlung konnte nicht gespeichert werden");
         return false;
+    }
     negative ? ++ngscount : ++nlscount;
     nzahlnr = boZahlung.vkey.toInt();
     return true;

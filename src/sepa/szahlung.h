@@ -54,6 +54,10 @@ public:
     int nlscount = 0;
     int ngscount = 0;
     qint64 nzahlnr = 0;
+    // Why the last addlastschrift made no row: what the payer lacks, or, with
+    // lwritefailed, the store refused the row (the run it belongs to must not go on).
+    QString cfehler;
+    bool lwritefailed = false;
     boszahlung boZahlung;
 
     void setfaellig(const QDate &dFaellig);

@@ -243,7 +243,7 @@ public:
         const QString notice = QString::fromUtf8(text.readAllStandardOutput()).simplified();
         // Her amount is the fee less the subsidy, each named: 150,00 - 100,00.
         for (const char *want :
-             {"Vorabankündigung von Elternbeiträgen", "Maria Kranz", "Lea Sonnenschein",
+             {"Vorabankündigung von Elternbeiträgen", "Ayşe Kranz", "Lea Sonnenschein",
               "Elternbeitrag von 50,00 € monatlich", "Betreuungsbeitrag 150,00 €",
               "Beitragszuschuss -100,00 €", "Summe monatlicher Elternbeitrag 50,00 €", "IBAN: DE89"})
             EXPECT_TRUE(notice.contains(QString::fromUtf8(want))) << want << "\n" << notice.toStdString();
@@ -337,9 +337,9 @@ public:
         const qint64 grandmother = 9001, herMandate = 9002;
         ASSERT_TRUE(insert(QStringLiteral("adressen"),
                            {{QStringLiteral("adrnr"), Value(grandmother)},
-                            {QStringLiteral("name"), Value(QStringLiteral("Kranz"))},
-                            {QStringLiteral("vorname"), Value(QStringLiteral("Rosa"))},
-                            {QStringLiteral("fname"), Value(QStringLiteral("Kranz Rosa"))},
+                            {QStringLiteral("name"), Value(QStringLiteral("Kőrösi"))},
+                            {QStringLiteral("vorname"), Value(QStringLiteral("Łucja"))},
+                            {QStringLiteral("fname"), Value(QStringLiteral("Kőrösi Łucja"))},
                             {QStringLiteral("bzahler"), Value(true)},
                             {QStringLiteral("iban"), Value(QStringLiteral("DE02120300000000202051"))},
                             {QStringLiteral("bic"), Value(QStringLiteral("BYLADEM1001"))},

@@ -6,6 +6,7 @@
 #include "app/xapplication.h"
 #include "app/xprofile.h"
 #include "data/catalogue.h"
+#include "data/migration.h"
 #include "data/session.h"
 #include "data/systables.h"
 #include "facility_month.h"
@@ -24,7 +25,6 @@ namespace {
 
 using namespace kita::testing;
 
-const QString kDsn = QStringLiteral("kita-month");
 const QString kPassword = QStringLiteral("Kita!Mond25");
 
 TEST(FacilityMonthOnServer, AChildTakenInIsAgreedPricedForItsBookingAndPaysByMandate)
@@ -35,29 +35,24 @@ TEST(FacilityMonthOnServer, AChildTakenInIsAgreedPricedForItsBookingAndPaysByMan
     ASSERT_TRUE(dir.isValid());
     const QString home = prepareInstallation(dir.path() + QStringLiteral("/inst"));
     ASSERT_FALSE(home.isEmpty());
-    // A data source of its own that names the scratch database, and the connection
-    // settings as the settings form stores them: encrypted under the installation's key.
-    const QString odbcIni = dir.path() + QStringLiteral("/odbc.ini");
-    {
-        QFile f(odbcIni);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("[%1]\nDriver=MariaDB Test\nSocket=%2\nDatabase=%3\nCharset=utf8mb4\n")
-                    .arg(kDsn, mariadbSocket(), db.name())
-                    .toUtf8());
-    }
-    qputenv("ODBCINI", odbcIni.toLocal8Bit());
+    // The connection as an administrator enters it in the settings form (editsqlparams):
+    // the server by its address and port, the driver by the name Debian's package gives it,
+    // no data source and no character set; stored encrypted under the installation's key.
+    ASSERT_FALSE(mariadbPort().isEmpty());
     {
         SimpleContext ctx;
         ctx.setOption(QStringLiteral("installationkeyfile"), home + QStringLiteral("installation.key"));
         ScopedAppContext scope(&ctx);
         xprofile sys;
         sys.cinifilename = home + QStringLiteral("system/diva.ini");
-        ASSERT_TRUE(sys.set(QStringLiteral("ODBC-Connection"), QStringLiteral("DSN"), Value(kDsn)));
-        for (const auto &[key, value] :
-             {std::pair{"Par1", QStringLiteral("localhost")}, std::pair{"Par3", QStringLiteral("kita")},
-              std::pair{"Par4", QStringLiteral("kita-test")}, std::pair{"Par5", db.name()}})
-            ASSERT_TRUE(
-                sys.set(QStringLiteral("ODBC-Connection"), QString::fromLatin1(key), Value(cryptord(value))));
+        xsqlparams p;
+        p.cserver = QStringLiteral("127.0.0.1");
+        p.cdriver = QStringLiteral("MariaDB Unicode");
+        p.cuser = QStringLiteral("kita");
+        p.cpassword = QStringLiteral("kita-test");
+        p.cdatabase = db.name();
+        ASSERT_TRUE(p.saveoptionen(sys));
+        ASSERT_TRUE(sys.set(QStringLiteral("ODBC-Connection"), QStringLiteral("Port"), Value(mariadbPort())));
     }
     // The workstation's bank directory with the bank of the payers' and the client's
     // accounts, as an import of the directory leaves it.

@@ -26,6 +26,16 @@ inline QString mariadbSocket()
     return QString::fromUtf8(f.readAll()).trimmed();
 }
 
+// The fixture's TCP port on 127.0.0.1, for connections made the way the settings form
+// makes them; empty when the fixture is not started.
+inline QString mariadbPort()
+{
+    QFile f(mariadbFolder() + QStringLiteral("/port"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll()).trimmed();
+}
+
 // Points unixODBC at the fixture's ini files (before the first connection).
 inline bool useFixtureOdbcIni()
 {
@@ -37,11 +47,12 @@ inline bool useFixtureOdbcIni()
     return true;
 }
 
-// Connection string for the fixture's server, optionally for a database.
+// Connection string for the fixture's server, optionally for a database. It names no
+// character set, as an administrator's connection does not: the program sets its own.
 inline QString mariadbConnectionString(const QString &database = QString())
 {
     QString s = QStringLiteral("DRIVER={MariaDB Test};SOCKET=") + mariadbSocket() +
-                QStringLiteral(";UID=kita;PWD=kita-test;CHARSET=utf8mb4");
+                QStringLiteral(";UID=kita;PWD=kita-test");
     if (!database.isEmpty())
         s += QStringLiteral(";DATABASE=") + database;
     return s;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts a private MariaDB server for the server-labelled tests: its own data
-# directory under the given folder, reachable only through a Unix socket there
-# (no network port), and private ODBC ini files that register the MariaDB driver.
+# directory under the given folder, reachable through a Unix socket there and a free TCP
+# port on 127.0.0.1 (the way an administrator's connection reaches a server), and private
+# ODBC ini files that register the MariaDB driver under the test's name and under the name
+# Debian's package gives it.
 # Usage: start-mariadb.sh <folder>
 set -euo pipefail
 dir="${1:?folder expected}"
@@ -24,12 +26,25 @@ done
 if [ -f "$dir/mariadbd.pid" ]; then
   "$(dirname "$0")/stop-mariadb.sh" "$dir" || true
 fi
-rm -rf "$dir"
+# A client library that looked for its ini files while the folder was being emptied may
+# have put one back: the removal is tried again.
+for _ in 1 2 3 4 5; do
+  rm -rf "$dir" 2>/dev/null && break
+  sleep 0.2
+done
+[ ! -e "$dir" ] || fail "cannot remove the folder $dir"
 mkdir -p "$dir/data" "$dir/tmp"
 sock="$dir/mysqld.sock"
 # Unix sockets have a short path limit.
 [ "${#sock}" -lt 100 ] || fail "socket path too long: $sock"
 
+# A free port on the loopback interface, for the connections made the way the settings
+# form makes them (server and port, no socket).
+port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+[ -n "$port" ] || fail "no free TCP port on 127.0.0.1"
+
+# The server keeps its built-in character set (latin1), as one set up by hand may: the
+# program's connections must carry names outside Latin-1 all the same.
 user_opt=()
 if [ "$(id -u)" -eq 0 ]; then user_opt=(--user=root); fi
 
@@ -38,8 +53,8 @@ mariadb-install-db --no-defaults "${user_opt[@]}" --datadir="$dir/data" \
   fail "mariadb-install-db failed, see $dir/install.log"
 
 "$mariadbd_bin" --no-defaults "${user_opt[@]}" --datadir="$dir/data" --socket="$sock" \
-  --pid-file="$dir/mariadbd.pid" --skip-networking --tmpdir="$dir/tmp" \
-  --log-error="$dir/error.log" --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
+  --pid-file="$dir/mariadbd.pid" --port="$port" --bind-address=127.0.0.1 --skip-name-resolve --tmpdir="$dir/tmp" \
+  --log-error="$dir/error.log" \
   --innodb-buffer-pool-size=64M --max-connections=200 </dev/null >/dev/null 2>&1 &
 
 # Bounded wait for the socket and a server that answers.
@@ -58,12 +73,19 @@ fi
 mariadb --no-defaults -S "$sock" -u root <<'SQL' || fail "creating the test user failed"
 CREATE USER IF NOT EXISTS 'kita'@'localhost' IDENTIFIED BY 'kita-test';
 GRANT ALL PRIVILEGES ON *.* TO 'kita'@'localhost' WITH GRANT OPTION;
+CREATE USER IF NOT EXISTS 'kita'@'127.0.0.1' IDENTIFIED BY 'kita-test';
+GRANT ALL PRIVILEGES ON *.* TO 'kita'@'127.0.0.1' WITH GRANT OPTION;
 FLUSH PRIVILEGES;
 SQL
 
 cat >"$dir/odbcinst.ini" <<INI
 [MariaDB Test]
 Description=MariaDB Connector/ODBC for the tests
+Driver=$driver
+Threading=0
+
+[MariaDB Unicode]
+Description=MariaDB Connector/ODBC(Unicode)
 Driver=$driver
 Threading=0
 INI
@@ -73,7 +95,7 @@ Driver=MariaDB Test
 Socket=$sock
 User=kita
 Password=kita-test
-Charset=utf8mb4
 INI
 echo "$sock" >"$dir/socket"
-echo "start-mariadb: MariaDB ready on $sock"
+echo "$port" >"$dir/port"
+echo "start-mariadb: MariaDB ready on $sock and 127.0.0.1:$port"

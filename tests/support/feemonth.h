@@ -202,7 +202,7 @@ inline QString plain(QString typed)
 
 // The intake assistant's first step and its mother's page: Lea Sonnenschein, born on
 // 12.03.2021, registered in February 2025 and admitted on 01.09.2025 (at her address in
-// Augsburg, in the client's municipality, when asked), and her mother Maria Kranz.
+// Augsburg, in the client's municipality, when asked), and her mother Ayşe Kranz.
 inline void typeLeaAndHerMother(QWidget *ass, bool address)
 {
     typeInto(in(ass, "pgKind", "txtName"), QStringLiteral("Sonnenschein"));
@@ -222,7 +222,7 @@ inline void typeLeaAndHerMother(QWidget *ass, bool address)
     for (int i = 0; i < 3; ++i) // steps 1a to 1c
         clickButton(ass, QStringLiteral("cmdWeiter"));
     typeInto(in(ass, "pgErzBer", "txtName"), QStringLiteral("Kranz"));
-    typeInto(in(ass, "pgErzBer", "txtVorname"), QStringLiteral("Maria"));
+    typeInto(in(ass, "pgErzBer", "txtVorname"), QStringLiteral("Ayşe"));
 }
 
 class MonthSteps
@@ -240,8 +240,8 @@ public:
     const QDate announced = QDate(2025, 10, 20);
     // The payer as the fee page's list offers her, and the child and payer as the list of
     // the due fees prints them: Lea and her mother unless a walk bills another child.
-    QString payerShown = QStringLiteral("Kranz, Maria");
-    QStringList dueListNames = {QStringLiteral("SONNENSCHEIN LEA"), QStringLiteral("Kranz Maria")};
+    QString payerShown = QStringLiteral("Kranz, Ayşe");
+    QStringList dueListNames = {QStringLiteral("SONNENSCHEIN LEA"), QStringLiteral("Kranz Ayşe")};
 
     // The parents' fee subsidy the client ships, 100.00 off the fee, as it stood in the
     // school year billed here, typed as a further set in the fee type's form: the shipped

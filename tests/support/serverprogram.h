@@ -34,7 +34,7 @@ protected:
         KITA_REQUIRE_MARIADB(db);
         QFile f(odbcIni);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("[%1]\nDriver=MariaDB Test\nSocket=%2\nDatabase=%3\nCharset=utf8mb4\n")
+        f.write(QStringLiteral("[%1]\nDriver=MariaDB Test\nSocket=%2\nDatabase=%3\n")
                     .arg(m_dsn, kita::testing::mariadbSocket(), db.name())
                     .toUtf8());
         f.close();

@@ -224,10 +224,15 @@ bool assbeitragserhebung::createlastschriften(qint64 run)
     ls->dfaellig = dfaellig;
     ls->cverwzw1 = cverwzw1;
     ls->cverwzw2 = cverwzw2;
-    e->createexportfile();
+    const bool written = e->createexportfile();
     e->ocalcbeitrag = nullptr;
     nlscount = ls->nlscount;
     ngscount = ls->ngscount;
+    // An export that failed has told why; the run around it is taken back whole.
+    if (!written) {
+        nlscount = ngscount = 0;
+        return false;
+    }
     if (!ls->amandatfehler.isEmpty())
         MsgInfo(
             QStringLiteral("Für folgende Beitragszahler liegt kein gültiges SEPA-Mandat vor, es wurde keine "

@@ -97,7 +97,7 @@ protected:
         const QString odbcIni = dir.path() + QStringLiteral("/odbc.ini");
         QFile f(odbcIni);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("[%1]\nDriver=MariaDB Test\nSocket=%2\nDatabase=%3\nCharset=utf8mb4\n")
+        f.write(QStringLiteral("[%1]\nDriver=MariaDB Test\nSocket=%2\nDatabase=%3\n")
                     .arg(kDsn, mariadbSocket(), db.name())
                     .toUtf8());
         f.close();

@@ -45,7 +45,7 @@ QString serverInstallation(const QString &root, const QString &database, const Q
     QFile f(odbcIni);
     if (!f.open(QIODevice::WriteOnly))
         return QString();
-    f.write(QStringLiteral("[%1]\nDriver=MariaDB Test\nSocket=%2\nDatabase=%3\nCharset=utf8mb4\n")
+    f.write(QStringLiteral("[%1]\nDriver=MariaDB Test\nSocket=%2\nDatabase=%3\n")
                 .arg(dsn, mariadbSocket(), database)
                 .toUtf8());
     f.close();
@@ -142,7 +142,7 @@ TEST(ProgramWalkOnServer, TheYearEndOfANewInstallationWithTheDataOnTheServer)
     yearend::startAs(home, journey.prompter, QStringLiteral("anna"), kPassword,
                      [&] { text = yearend::feeNotice(journey.prompter, dir.path()); });
     for (const char *want :
-         {"Beitragsbescheid", "Beitragszahler: Kranz Maria", "Beitragsmonat: 11/2025", "50,00 €"})
+         {"Beitragsbescheid", "Beitragszahler: Kranz Ayşe", "Beitragsmonat: 11/2025", "50,00 €"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(want), Qt::CaseInsensitive)) << want << "\n"
                                                                                  << text.toStdString();
     useFixtureOdbcIni();

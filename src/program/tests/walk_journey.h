@@ -325,7 +325,7 @@ private:
                   QStringList{QStringLiteral("SONNENSCHEIN LEA|2021-03-12|2025-09-01|+")});
         EXPECT_EQ(m_rows(QStringLiteral("SELECT a.name, a.vorname FROM %erzber e JOIN %adressen a ON "
                                         "a.adrnr = e.adrnr")),
-                  QStringList{QStringLiteral("Kranz|Maria")});
+                  QStringList{QStringLiteral("Kranz|Ayşe")});
         closeEverything();
     }
 
@@ -430,9 +430,9 @@ private:
         };
         // The month, the child, the fee type, the payer, then amount, paid and open.
         EXPECT_EQ(cells(), (QStringList{QStringLiteral("2025|10|SONNENSCHEIN LEA|Betreuungsbeitrag|"
-                                                       "Betreuungsbeitrag|Kranz Maria|150,00|0,00|150,00"),
+                                                       "Betreuungsbeitrag|Kranz Ayşe|150,00|0,00|150,00"),
                                         QStringLiteral("2025|10|SONNENSCHEIN LEA|Beitragszuschuss|"
-                                                       "Beitragszuschuss|Kranz Maria|-100,00|0,00|-100,00")}))
+                                                       "Beitragszuschuss|Kranz Ayşe|-100,00|0,00|-100,00")}))
             << cells().join(u'\n').toStdString();
         whenModalTitled(QStringLiteral("Zahlungseingang bearbeiten"), [this](QWidget *dialog) {
             prompter.expectQuestion(QStringLiteral("30,00 EUR"), true);
@@ -445,7 +445,7 @@ private:
         clickButton(op, QStringLiteral("Suchen"));
         // The subsidy settles 100.00 of the fee, the payment 30.00 more: 20.00 stay open.
         EXPECT_EQ(cells(), QStringList{QStringLiteral("2025|10|SONNENSCHEIN LEA|Betreuungsbeitrag|"
-                                                      "Betreuungsbeitrag|Kranz Maria|150,00|130,00|20,00")})
+                                                      "Betreuungsbeitrag|Kranz Ayşe|150,00|130,00|20,00")})
             << cells().join(u'\n').toStdString();
         closeEverything();
 
