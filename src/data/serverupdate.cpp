@@ -700,6 +700,42 @@ bool addShippedStatCodes(OdbcConnection &c, xupdatesql &up)
 
 } // namespace
 
+bool serverSchemaIncomplete(xodbc &odbc)
+{
+    OdbcConnection &c = odbc.connection();
+    if (!c.isOpen())
+        return false;
+    registerSystemTables();
+    registerClientSchema();
+    // One read of the database's columns, not one per table.
+    QueryResult r;
+    const QString sql =
+        c.sqlDialect() == SqlDialect::MySql
+            ? QStringLiteral("SELECT lower(table_name), lower(column_name) FROM information_schema.columns "
+                             "WHERE table_schema = DATABASE()")
+            : QStringLiteral("SELECT lower(table_name), lower(column_name) FROM information_schema.columns "
+                             "WHERE table_catalog = DB_NAME()");
+    if (!c.query(sql, {}, r))
+        return false;
+    QHash<QString, QSet<QString>> columns;
+    for (const auto &row : r.rows)
+        columns[row.value(0).toString()].insert(row.value(1).toString());
+    const UpgradeOptions switches = programUpgradeOptions(false);
+    for (const QString &name : Catalogue::instance().tableNames()) {
+        const TableDef *t = Catalogue::instance().table(name);
+        const QString table = serverTableName(t->name).toLower();
+        if (!isServerSchemaTable(*t) || !upgradeModuleOn(upgradeTableModule(table), switches))
+            continue;
+        const auto it = columns.constFind(table);
+        if (it == columns.constEnd())
+            return true;
+        for (const FieldDef &f : t->fields)
+            if (f.name != t->keyField && !it->contains(f.name.toLower()))
+                return true;
+    }
+    return false;
+}
+
 bool ServerDataBaseUpdate(xodbc &odbc, bool showInfo)
 {
     OdbcConnection &c = odbc.connection();

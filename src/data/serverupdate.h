@@ -128,6 +128,9 @@ private:
 // showInfo shows the protocol at the end. True only when no step failed: the
 // caller stores the new data version only then.
 bool ServerDataBaseUpdate(xodbc &odbc, bool showInfo);
+// Whether the server database lacks a table or a column of the catalogue that the update
+// would add, whatever data version it records.
+bool serverSchemaIncomplete(xodbc &odbc);
 // The four denomination rows (rk, ru, k, uk) and the nationality 001 "deutsch"
 // through the updater, into the tables the server has.
 void serverUpdateSD(xupdatesql &update);

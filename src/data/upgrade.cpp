@@ -427,6 +427,36 @@ UpgradeResult runUpgradePlan(const QList<UpgradeStep> &plan, bool system, const 
     return finish();
 }
 
+bool clientSchemaIncomplete()
+{
+    Session *s = currentSession();
+    if (!s || !s->isOpen())
+        return false;
+    registerClientSchema();
+    Connection &c = s->connection();
+    const QString schema = schemaName(false);
+    const UpgradeOptions opt = programUpgradeOptions(false);
+    // The tables of a module that is off are not made, as the update's last step keeps them.
+    QSet<QString> gated;
+    for (const UpgradeStep &g : clientUpgradePlan())
+        if (g.op == UpgradeStep::Op::Create && moduleOff(g, opt))
+            for (const QString &t : g.tables)
+                gated.insert(t);
+    for (const QString &t : clientTableNames()) {
+        if (gated.contains(t))
+            continue;
+        if (!c.tableExists(t, schema))
+            return true;
+        QSet<QString> have;
+        for (const ColumnInfo &col : c.tableColumns(t, schema))
+            have.insert(col.name.toLower());
+        for (const FieldDef &f : Catalogue::instance().table(t)->fields)
+            if (!have.contains(f.name))
+                return true;
+    }
+    return false;
+}
+
 UpgradeResult upgradeClientDatabase(const UpgradeOptions &options)
 {
     registerClientSchema();

@@ -12,7 +12,7 @@ class xupdate;
 // The data version of this program: the first four digits of its version number.
 // A client database keeps its version in the IDS row VERSION, the system
 // database in the SYSIDS row VERSION.
-constexpr int kProgramDataVersion = 7505;
+constexpr int kProgramDataVersion = 7506;
 
 // One step of an upgrade plan. The plans are data (see upgradeplan.cpp): the
 // columns take their type and width from the catalogue; a step on a table the
@@ -97,6 +97,11 @@ UpgradeResult runUpgradePlan(const QList<UpgradeStep> &plan, bool system, const 
 
 // Data version stored in the database; 0 when none is stored.
 int storedDataVersion(bool system);
+
+// Whether the open client's database (the current session's main schema) lacks a table or a
+// column of the catalogue that the client update would add, whatever version it records: a
+// database the version gate let pass while the catalogue grew.
+bool clientSchemaIncomplete();
 
 // The procedures of the schema upkeep: the update of the open client and of the
 // system tables; false when the update was refused or could not be done.

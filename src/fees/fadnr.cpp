@@ -143,6 +143,11 @@ void registerPoolTable()
 
 } // namespace
 
+void registerFadNrPoolTable()
+{
+    registerPoolTable();
+}
+
 bool ensureFadNrPool()
 {
     registerPoolTable();

@@ -136,5 +136,7 @@ void testDuplicateFad();
 
 // Creates the pool table NXTDEBNR in the system folder when it is missing.
 bool ensureFadNrPool();
+// Puts the pool table into the catalogue (done by the first use of the pool).
+void registerFadNrPoolTable();
 
 } // namespace kita

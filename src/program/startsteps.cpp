@@ -199,7 +199,9 @@ bool updateserverdatabase(xapplkita &app)
     if (!app.odbc || !app.odbc->isConnected())
         return true;
     Connection &c = app.odbc->connection();
-    if (serverDataVersion(c) >= app.versionnumber())
+    // A database at the program's version may still lack what a catalogue of that version
+    // added after it was made: the update runs then too.
+    if (serverDataVersion(c) >= app.versionnumber() && !serverSchemaIncomplete(*app.odbc))
         return true;
     // A failed step keeps the old version, so that the next start tries again.
     if (!ServerDataBaseUpdate(*app.odbc, false) || !setServerDataVersion(c, app.versionnumber()))

@@ -68,6 +68,11 @@ void xmankita::afteractivate()
 
 void xmankita::afteropen()
 {
+    // A client database at the program's data version that still lacks a table or column
+    // of the catalogue (made before the catalogue grew) gets it now, before anything
+    // writes there.
+    if (!appContext().serverMode() && clientSchemaIncomplete())
+        ManUpdate();
     createBeitragsvorgaben();
     // The files of an export cut off after its commit go under their names as soon as the
     // client is open; another workstation exporting just now places them itself.
