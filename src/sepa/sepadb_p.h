@@ -63,6 +63,10 @@ QString bankGroup(QChar fourthDigit);
 
 // The time stamp of a run record that names its files while they are written.
 QString runStamp(const QDateTime &t);
+// Whether the payment file at path is one a local run recorded that is neither sent nor
+// withdrawn (by the message id in its group header); a file of another client's run
+// counts as one, as its records are not this client's to read.
+bool sepaFileOfUnsentRun(const QString &path, const DataEnv &env);
 // Moves a file of a run out of the way into the folder "Archiv" beside it, under its
 // name with the time it was written; the new path, "" when it cannot be moved.
 QString archiveRunFile(const QString &path, const QString &name);

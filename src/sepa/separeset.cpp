@@ -177,6 +177,43 @@ qint64 writtenRows(qint64 sepanr, const DataEnv &env)
 
 } // namespace
 
+bool detail::sepaFileOfUnsentRun(const QString &path, const DataEnv &env)
+{
+    // "DIDI-<day>-<time>-<client>-<run><pass>"; run 5's pass "1" reads as run 51.
+    static const QRegularExpression id(QStringLiteral("^DIDI-(\\d{8}-\\d{4})-(\\d+)-(\\d+)([EWL]?)$"));
+    const QString msgid = headerMessageId(path);
+    const QRegularExpressionMatch m = id.match(msgid);
+    if (!m.hasMatch())
+        return false;
+    // Another client's run, whose records this client does not read, is kept as well.
+    if (m.captured(2).toLongLong() != env.clientNumber)
+        return true;
+    const QString digits = m.captured(3);
+    QList<qint64> runs{digits.toLongLong()};
+    if (m.captured(4).isEmpty() && digits.size() > 1 && digits.endsWith(u'1'))
+        runs << digits.chopped(1).toLongLong();
+    const QDateTime begun = QDateTime::fromString(m.captured(1), QStringLiteral("yyyyMMdd-HHmm"));
+    for (const qint64 run : std::as_const(runs)) {
+        QueryResult r;
+        // A run that cannot be read may be one not sent: its file is kept.
+        if (!detail::sepaRows(QStringLiteral("se"), QStringLiteral("status, dateien, anldat"),
+                              QStringLiteral("sepanr = ?"), {run}, QString(), r, &env))
+            return true;
+        if (r.isEmpty() || r.value(0, QStringLiteral("status")).toString().trimmed() != u"lokal")
+            continue;
+        const QList<QPair<QString, QString>> recorded =
+            recordOf(r.value(0, QStringLiteral("dateien")).toString());
+        for (const auto &file : recorded)
+            if (file.second == msgid)
+                return true;
+        // A run stored before runs recorded their files: by the time its file was begun.
+        const QDateTime made = r.value(0, QStringLiteral("anldat")).toDateTime();
+        if (recorded.isEmpty() && made.isValid() && begun >= made.addSecs(-60) && begun <= made.addSecs(300))
+            return true;
+    }
+    return false;
+}
+
 bool beginsepawithdrawal(qint64 sepanr, QList<SepaWithdrawnFile> &files, const DataEnv &env, QString *refusal)
 {
     bosepa run;

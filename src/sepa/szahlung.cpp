@@ -16,6 +16,22 @@
 
 namespace kita {
 
+QString szahlungstate()
+{
+    QueryResult r;
+    if (!detail::sepaRows(
+            QStringLiteral("sz"),
+            QStringLiteral("count(*) AS n, sum(status) AS s, sum(sepanr) AS r, sum(betrag) AS b, "
+                           "max(aendat) AS a, max(anldat) AS c"),
+            QString(), {}, QString(), r) ||
+        r.isEmpty())
+        return QString();
+    QStringList parts;
+    for (const Value &v : r.rows.first())
+        parts << v.toString();
+    return parts.join(u'|');
+}
+
 namespace {
 
 const QString kNewline = QStringLiteral("\r");

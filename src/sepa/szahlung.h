@@ -39,6 +39,11 @@ protected:
     bool beforedeletedataset() override;
 };
 
+// The state of the active client's payment rows in one text, read in one statement: it
+// changes when a row is added, removed, edited, written to a file or set back; "" when the
+// rows cannot be read. Lists compare it to see a change made on another workstation.
+QString szahlungstate();
+
 // Writes the payment rows of the fee exports and cost collections.
 class xsepalastschrift : public RemittanceText
 {

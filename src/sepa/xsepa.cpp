@@ -219,6 +219,11 @@ QString xsepa::getsepafilename(const QString &t)
     pattern.replace(QStringLiteral("SEPANR"), run);
     // Only the file's own name: no folder may come in through the pattern.
     pattern = QFileInfo(pattern).fileName();
+    // Beside a kept file of an earlier run: the run's number before the extension.
+    if (!m_namesuffix.isEmpty()) {
+        const qsizetype dot = pattern.lastIndexOf(u'.');
+        pattern.insert(dot < 0 ? pattern.size() : dot, m_namesuffix);
+    }
     if (!t.isEmpty())
         pattern.replace(QStringLiteral(".XML"), u'-' + t + QStringLiteral(".XML"));
     csepadatei = pattern;
@@ -730,6 +735,8 @@ void xsepa::dosepa()
     m_stamp.clear();
     m_filemsgid.clear();
     m_recorded.clear();
+    m_keptfiles.clear();
+    m_namesuffix.clear();
     m_failed = false;
     llastschrift = czahlart == u"L";
 
@@ -801,6 +808,8 @@ void xsepa::dosepa()
         bool ok = t.isActive() && createsepalauf();
         if (!ok)
             m_messages << QStringLiteral("Fehler: SEPA-Eintrag kann nicht angelegt werden!");
+        if (ok && !m_keptfiles.isEmpty())
+            choosefreename(lcreatelocal ? QStringList{csepapath, remembered} : QStringList{csepapath});
         if (ok && !leinzeldateien)
             ok = opensepafile(QString());
         QList<Mandat> mandates;
@@ -825,6 +834,8 @@ void xsepa::dosepa()
             if (ok) {
                 crashpoint("sepa-committed");
                 placefiles();
+                if (!m_keptfiles.isEmpty())
+                    m_messages << keptfilesmessage();
             }
         }
         if (!ok) {

@@ -131,8 +131,14 @@ private:
     bool closesepafile(bool written);
     // Moves the files of earlier runs that stand where this run's files go into the
     // folder's archive, after the question unless noAsk; false when the user keeps them,
-    // and the run does not go on.
+    // and the run does not go on. A file of a local run not marked as sent is neither
+    // asked about nor moved: it is kept, and the run's files take free names.
     bool deleteoldsepafiles(const QString &folder, bool noAsk);
+    // The names of the run's files get the run's number (and a further number where that
+    // is taken), so that none stands in the folders yet.
+    void choosefreename(const QStringList &folders);
+    // After the commit: which files were kept and what this run's files are called.
+    QString keptfilesmessage() const;
     // Whether any row the run read is still open.
     bool anyopenrow();
     // Files that a run of this client and house bank left under their temporary names:
@@ -168,6 +174,8 @@ private:
         QString temp, file;
         bool replace = false; // may take the place of a file there (the records' copy)
     };
+    QStringList m_keptfiles;  // files of earlier runs not sent that stand at the run's names
+    QString m_namesuffix;     // added to the file names beside kept files
     QStringList m_created;    // every file the run created, for the roll-back
     QList<Pending> m_pending; // files complete under their temporary names
     QString m_stamp;          // the run record's creation, in the temporary names

@@ -73,8 +73,19 @@ bool xsepa::deleteoldsepafiles(const QString &folder, bool noAsk)
     }
     if (existing.isEmpty())
         return true;
-    // Such a file is that of a committed run, which may not have reached the bank yet:
-    // it is never deleted. Kept where it is, the run cannot write its own file there.
+    // The file of a run not marked as sent may still be on its way to the bank, its debits
+    // booked as in a file: it stays where it is, and this run's files take free names.
+    QStringList others;
+    for (const QString &c : std::as_const(existing)) {
+        if (!noAsk && !lzentral && QFileInfo(c).isFile() && detail::sepaFileOfUnsentRun(c, dataEnv()))
+            m_keptfiles << c;
+        else
+            others << c;
+    }
+    if (others.isEmpty())
+        return true;
+    // Any other file is moved into the archive, never deleted. Kept where it is, the run
+    // cannot write its own file there.
     if (!noAsk && !lzentral &&
         !MsgYesNo(QStringLiteral("SEPA-Datei ist bereits vorhanden.") + kNewline +
                   QStringLiteral("Möchten Sie die Datei überschreiben?"))) {
@@ -82,7 +93,7 @@ bool xsepa::deleteoldsepafiles(const QString &folder, bool noAsk)
                 QStringLiteral("Es wird keine neue SEPA-Datei erstellt."));
         return false;
     }
-    for (const QString &c : existing) {
+    for (const QString &c : std::as_const(others)) {
         if (!QFileInfo(c).isFile())
             continue; // no file: the run's own file then cannot take its name either
         const QString kept = detail::archiveRunFile(c, QFileInfo(c).fileName());
@@ -95,6 +106,41 @@ bool xsepa::deleteoldsepafiles(const QString &folder, bool noAsk)
                            envp());
     }
     return true;
+}
+
+void xsepa::choosefreename(const QStringList &folders)
+{
+    const QStringList types = {QString(), QStringLiteral("1"), QStringLiteral("E"), QStringLiteral("W"),
+                               QStringLiteral("L")};
+    // The run's number, and a further one where a file took even that name.
+    for (int k = 1; k < 10000; ++k) {
+        m_namesuffix = u'-' + QString::number(nsepanr) + (k > 1 ? u'-' + QString::number(k) : QString());
+        bool free = true;
+        for (const QString &t : types)
+            for (const QString &folder : folders)
+                free = free && !QFileInfo::exists(QDir(folder).filePath(getsepafilename(t)));
+        if (free)
+            break;
+    }
+    csepadatei.clear();
+}
+
+QString xsepa::keptfilesmessage() const
+{
+    QStringList kept, made;
+    for (const QString &f : m_keptfiles)
+        kept << u'\'' + QFileInfo(f).fileName() + u'\'';
+    for (const QString &f : csepadateien.split(u',', Qt::SkipEmptyParts))
+        made << u'\'' + f.trimmed() + u'\'';
+    const QString keptText =
+        kept.size() == 1 ? QStringLiteral("Die vorhandene SEPA-Datei %1 eines früheren SEPA-Laufs "
+                                          "bleibt erhalten.")
+                         : QStringLiteral("Die vorhandenen SEPA-Dateien %1 früherer SEPA-Läufe bleiben "
+                                          "erhalten.");
+    const QString madeText = made.size() == 1 ? QStringLiteral("Die neue SEPA-Datei heißt %1.")
+                                              : QStringLiteral("Die neuen SEPA-Dateien heißen %1.");
+    return keptText.arg(kept.join(QStringLiteral(", "))) + kNewline +
+           madeText.arg(made.join(QStringLiteral(", ")));
 }
 
 QString xsepa::temporaryname(const QString &file) const

@@ -20,9 +20,11 @@
 #include "util/messages.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
 namespace kita {
 
@@ -86,10 +88,44 @@ public:
                                   QStringLiteral("Ausgewählte Zahlungen zurücksetzen"));
         cmdReset->hide();
         connect(cmdReset, &QPushButton::clicked, this, [this] { reset(); });
+        // Another workstation's run or reset sends no word here: the rows' state is
+        // compared now and then while the list is shown, and a change searches again.
+        auto *poll = new QTimer(this);
+        poll->setObjectName(QStringLiteral("tmrAbgleich"));
+        poll->setInterval(kPollInterval);
+        connect(poll, &QTimer::timeout, this, [this] { refreshifchanged(); });
+        poll->start();
         return true;
     }
 
+    bool search() override
+    {
+        const bool ok = xselectform::search();
+        m_state = szahlungstate();
+        return ok;
+    }
+
+    // A run or reset of this program names the rows it changed.
+    void onmessage(const QString &subject, const QString &action, const Value &params) override
+    {
+        xselectform::onmessage(subject, action, params);
+        if (subject == u"SZAHLUNG" && linit)
+            refreshonactive();
+    }
+
 private:
+    static constexpr int kPollInterval = 20000; // ms
+
+    // Not under a dialog: the user works there, and the list may change under its rows.
+    void refreshifchanged()
+    {
+        if (!linit || !isVisible() || QApplication::activeModalWidget())
+            return;
+        const QString now = szahlungstate();
+        if (!now.isEmpty() && now != m_state)
+            refreshonactive();
+    }
+
     void chooseArea(int index)
     {
         if (cboSuchbereich && index < cboSuchbereich->count())
@@ -135,6 +171,7 @@ private:
 
     QLineEdit *txtSepaNr = nullptr;
     QPushButton *cmdReset = nullptr;
+    QString m_state; // the rows' state at the last search
 };
 
 // One payment row, to the house bank's or from it.

@@ -12,10 +12,12 @@
 #include "data/odbc.h"
 #include "data/serverupdate.h"
 #include "fees/forms/feeforms.h"
+#include "sepa/forms/sepaforms.h"
 #include "sepa/szahlung.h"
 #include "sepa/tests/support/sepafixture.h"
 #include "sepa/xsepa.h"
 #include "server/mariadbenv.h"
+#include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/selectform.h"
@@ -25,8 +27,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -255,6 +260,44 @@ protected:
 
     void resetRunsOneAndEleven(int minutesBeforeFile);
 
+    // The SEPA forms beside the list; the run pick stays the test's.
+    void withAssistant()
+    {
+        registerSepaForms(factory);
+        registerForm(factory, QStringLiteral("dpfSEPA"),
+                     [this](const QList<Value> &) -> xform * { return new RunPick(pickedRun); });
+    }
+    // The form of the program's registry opened last.
+    static QWidget *lastOpened()
+    {
+        FormsRegistry &r = formsRegistry();
+        return r.count() > 0 ? qobject_cast<QWidget *>(r.getformreference(r.count())->object()) : nullptr;
+    }
+    // The direct debits due by the 10th written by the SEPA file assistant as a user goes
+    // through it; the file text of its last page.
+    QString writeWithAssistant()
+    {
+        formsRegistry().doform(QStringLiteral("asssepafile"));
+        QPointer<QWidget> w = lastOpened();
+        EXPECT_NE(w, nullptr);
+        if (!w)
+            return QString();
+        w->show();
+        typeInto(w.data(), QStringLiteral("txtFaellig"), QStringLiteral("10.12.2025"));
+        clickButton(w.data(), QStringLiteral("cmdWeiter"));
+        clickButton(w.data(), QStringLiteral("cmdWeiter"));
+        clickButton(w.data(), QStringLiteral("cmdFertig"));
+        const QString result = control<QLabel>(w.data(), QStringLiteral("lblDatei"))->text();
+        clickButton(w.data(), QStringLiteral("cmdFertig"));
+        delete w.data();
+        return result;
+    }
+    QByteArray bytesOf(const QString &name) const
+    {
+        QFile f(QDir(out).filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
     std::unique_ptr<xodbc> odbc;
     QString pickedRun;
     FormFactory factory;
@@ -339,6 +382,100 @@ TEST_P(SepaResetOnStore, ARunStoredWithoutItsRecordIsFoundByItsTimeAndOneWithout
     const QString shown = resetRun(1);
     EXPECT_TRUE(shown.startsWith(QStringLiteral("2 Zahlungen wurden zurückgesetzt."))) << shown.toStdString();
     EXPECT_EQ(files(), QStringList{"SEPA-L.XML.ZURUECKGESETZT"});
+}
+
+// January's file not yet sent stays as it is beside February's, which carries its run's
+// number; the reset of February's run finds its file under that name.
+TEST_P(SepaResetOnStore, TheAssistantKeepsTheFileOfAnEarlierRunAndWritesTheNextUnderAFreeName)
+{
+    TestProgram app;
+    app.lsepa = true;
+    withAssistant();
+    const QString folder = QDir::toNativeSeparators(out);
+    EXPECT_EQ(writeWithAssistant(), QStringLiteral("Die SEPA-XML-Datei SEPA-L.XML wurde im Verzeichnis ") +
+                                        folder + QStringLiteral(" abgelegt."));
+    const QByteArray january = bytesOf(QStringLiteral("SEPA-L.XML"));
+    ASSERT_FALSE(january.isEmpty());
+
+    // February's debits, one of a payer whose name is outside Latin-1.
+    debit(QStringLiteral("Łucja Kővári-Şahin"), QStringLiteral("DE81120300000000001003"), QStringLiteral("W"),
+          40);
+    const qsizetype shown = prompter.messages().size();
+    EXPECT_EQ(writeWithAssistant(), QStringLiteral("Die SEPA-XML-Datei SEPA-L-2.XML wurde im Verzeichnis ") +
+                                        folder + QStringLiteral(" abgelegt."));
+    EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(prompter.messages().mid(shown),
+              QStringList{"Die vorhandene SEPA-Datei 'SEPA-L.XML' eines früheren SEPA-Laufs bleibt "
+                          "erhalten.\rDie neue SEPA-Datei heißt 'SEPA-L-2.XML'."});
+    EXPECT_EQ(files(), (QStringList{"SEPA-L-2.XML", "SEPA-L.XML"}));
+    EXPECT_EQ(bytesOf(QStringLiteral("SEPA-L.XML")), january);
+    EXPECT_TRUE(QString::fromUtf8(bytesOf(QStringLiteral("SEPA-L-2.XML"))).contains(QStringLiteral("Lucja")));
+    EXPECT_EQ(
+        stored(QStringLiteral("SELECT sepanr, zahlungen, dateien FROM %1 ORDER BY sepanr")),
+        (QStringList{QStringLiteral("1|2|SEPA-L.XML\t") + messageId(QStringLiteral("SEPA-L.XML")),
+                     QStringLiteral("2|1|SEPA-L-2.XML\t") + messageId(QStringLiteral("SEPA-L-2.XML"))}));
+
+    // February's reset withdraws February's file, and January's stays as it is.
+    const QString reset = resetRun(2);
+    EXPECT_TRUE(reset.startsWith(QStringLiteral("1 Zahlung wurde zurückgesetzt."))) << reset.toStdString();
+    EXPECT_TRUE(reset.contains(QStringLiteral("'SEPA-L-2.XML.ZURUECKGESETZT' wurde umbenannt")))
+        << reset.toStdString();
+    EXPECT_EQ(files(), (QStringList{"SEPA-L-2.XML.ZURUECKGESETZT", "SEPA-L.XML"}));
+    EXPECT_EQ(bytesOf(QStringLiteral("SEPA-L.XML")), january);
+}
+
+// The list of due payments open while the rows are written: by this program's assistant
+// it shows them written at once; by another workstation, whose run sends no word here, at
+// the list's next comparison of the rows' state, without a search.
+TEST_P(SepaResetOnStore, AnOpenListOfDuePaymentsShowsTheRowsWrittenWithoutASearch)
+{
+    TestProgram app;
+    app.lsepa = true;
+    withAssistant();
+    formsRegistry().doform(QStringLiteral("dsfSZahlungen"));
+    QPointer<QWidget> window = lastOpened();
+    ASSERT_NE(window, nullptr);
+    window->show();
+    auto *list = window->findChild<xselectform *>();
+    if (!list)
+        list = qobject_cast<xselectform *>(window.data());
+    ASSERT_NE(list, nullptr);
+    const auto shownNames = [list] {
+        QStringList names;
+        const QAbstractItemModel *m = list->slm->lstList->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            names << m->index(r, 1).data().toString().trimmed();
+        names.sort();
+        return names;
+    };
+    ASSERT_EQ(shownNames(), (QStringList{"Abel", "Bohr", "Curie"}));
+
+    // This program: the assistant's run.
+    writeWithAssistant();
+    EXPECT_EQ(shownNames(), QStringList{"Curie"});
+
+    // Another workstation: its own connection on the server, the same database file here;
+    // its run reaches the list by no message.
+    debit(QStringLiteral("Ayşe Öztürk"), QStringLiteral("DE38120300000000001001"), QStringLiteral("W"), 15);
+    auto *poll = window->findChild<QTimer *>(QStringLiteral("tmrAbgleich"));
+    ASSERT_NE(poll, nullptr);
+    EXPECT_TRUE(poll->isActive());
+    ASSERT_TRUE(QMetaObject::invokeMethod(poll, "timeout"));
+    EXPECT_EQ(shownNames(), (QStringList{"Ayşe Öztürk", "Curie"}));
+    std::unique_ptr<xodbc> other;
+    if (onServer()) {
+        other = std::make_unique<xodbc>();
+        other->cconnstring = kita::testing::sharedScratch().connectionString();
+        ASSERT_TRUE(other->connect()) << other->connection().lastError().toStdString();
+        dataHooks().serverOdbc = other.get();
+    }
+    EXPECT_EQ(collect(QStringLiteral("L")), 2) << prompter.messages().join(u'\n').toStdString();
+    if (onServer())
+        dataHooks().serverOdbc = odbc.get();
+    EXPECT_EQ(shownNames(), (QStringList{"Ayşe Öztürk", "Curie"}));
+    ASSERT_TRUE(QMetaObject::invokeMethod(poll, "timeout"));
+    EXPECT_EQ(shownNames(), QStringList{"Curie"});
+    delete window.data();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, SepaResetOnStore, ::testing::Values(Store::Sqlite, Store::MariaDb),

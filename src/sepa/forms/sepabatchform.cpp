@@ -110,6 +110,8 @@ private:
     {
         QApplication::processEvents();
         oBatch.batchcreatesepafiles();
+        // The open lists of payment rows show the rows as written at once.
+        formsRegistry().message(QStringLiteral("SZAHLUNG"), QStringLiteral("SAVED"));
         showergebnis();
         gotopage(4);
     }

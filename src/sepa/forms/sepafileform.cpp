@@ -306,7 +306,13 @@ private:
         return ok;
     }
 
-    void createsepafile() { oSEPA.dosepa(); }
+    void createsepafile()
+    {
+        oSEPA.dosepa();
+        // The open lists of payment rows show the rows as written at once.
+        if (oSEPA.nsepaanzahl > 0)
+            formsRegistry().message(QStringLiteral("SZAHLUNG"), QStringLiteral("SAVED"));
+    }
 
     void showsepaergebnis()
     {

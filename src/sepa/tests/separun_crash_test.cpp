@@ -229,7 +229,7 @@ QMap<QString, QByteArray> filesOf(const QString &folder)
     return out;
 }
 
-TEST_F(SepaRunCrashTest, ASecondRunOfTheHouseBankNeverRemovesTheFilesOfARecordedRun)
+TEST_F(SepaRunCrashTest, ASecondRunKeepsTheFilesOfARunNotSentAndWritesItsOwnUnderFreeNames)
 {
     addMonth();
     xsepa first;
@@ -255,34 +255,98 @@ TEST_F(SepaRunCrashTest, ASecondRunOfTheHouseBankNeverRemovesTheFilesOfARecorded
     EXPECT_TRUE(filesOf(out) == written);
     other.free(second.lockkey());
 
-    // Kept: the run writes nothing, its payments stay open.
-    prompter.expectQuestion(QStringLiteral("SEPA-Datei ist bereits vorhanden."), false);
-    prompter.expectMessage(QStringLiteral("Die vorhandene SEPA-Datei bleibt erhalten."));
+    // The first run's files may still be on their way to the bank: no question, they stay
+    // as they are, and the second run's files carry its number.
+    const qsizetype shown = prompter.messages().size();
     second.dosepa();
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
-    EXPECT_EQ(second.nsepaanzahl, 0);
-    EXPECT_TRUE(filesOf(out) == written);
-    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM sepa")), "1");
-    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM szahlung WHERE status = 0")), "7");
-
-    // Overwritten: the files of the first run go into the folder's archive as they were.
-    prompter.expectQuestion(QStringLiteral("SEPA-Datei ist bereits vorhanden."), true);
-    second.dosepa();
-    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
-    EXPECT_EQ(second.nsepaanzahl, 7);
-    const auto archived = filesOf(out + QStringLiteral("/Archiv"));
-    ASSERT_EQ(archived.size(), 2);
-    EXPECT_EQ(QSet<QByteArray>(archived.begin(), archived.end()),
-              QSet<QByteArray>(written.begin(), written.end()));
-    for (const QString &name : archived.keys())
-        EXPECT_TRUE(name.startsWith(QStringLiteral("SEPA-L-E-")) ||
-                    name.startsWith(QStringLiteral("SEPA-L-W-")))
-            << name.toStdString();
-    EXPECT_EQ(filesOf(out).keys(), QStringList({"SEPA-L-E.XML", "SEPA-L-W.XML"}));
-    EXPECT_FALSE(filesOf(out) == written);
+    ASSERT_EQ(second.nsepaanzahl, 7);
+    EXPECT_EQ(second.csepadateien, QStringLiteral("SEPA-L-2-E.XML, SEPA-L-2-W.XML"));
+    const auto now = filesOf(out);
+    EXPECT_EQ(now.keys(), QStringList({"SEPA-L-2-E.XML", "SEPA-L-2-W.XML", "SEPA-L-E.XML", "SEPA-L-W.XML"}));
+    for (const QString &name : written.keys())
+        EXPECT_TRUE(now.value(name) == written.value(name)) << name.toStdString();
+    EXPECT_EQ(readPain(QDir(out).filePath(QStringLiteral("SEPA-L-2-W.XML"))).nbOfTxs, QStringLiteral("6"));
+    EXPECT_FALSE(QDir(out).exists(QStringLiteral("Archiv")));
+    EXPECT_EQ(prompter.messages().mid(shown),
+              QStringList({"Die vorhandenen SEPA-Dateien 'SEPA-L-E.XML', 'SEPA-L-W.XML' früherer SEPA-Läufe "
+                           "bleiben erhalten.\rDie neuen SEPA-Dateien heißen 'SEPA-L-2-E.XML', "
+                           "'SEPA-L-2-W.XML'."}));
+    // The run's record names its files, for its reset.
     EXPECT_EQ(
-        rows(QStringLiteral("SELECT count(*) FROM sys.chlog WHERE value LIKE '%SEPA-Datei archiviert%'")),
-        "2");
+        rows(QStringLiteral("SELECT sepanr, dateien LIKE 'SEPA-L-2-E.XML\t%\nSEPA-L-2-W.XML\t%' FROM sepa "
+                            "ORDER BY sepanr")),
+        "1|0\n2|1");
+
+    // A third run beside both: its own number again.
+    addMonth();
+    xsepa third;
+    prepareRun(third, out);
+    ASSERT_TRUE(third.getfaelligezahlungen());
+    third.dosepa();
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(third.csepadateien, QStringLiteral("SEPA-L-3-E.XML, SEPA-L-3-W.XML"));
+    EXPECT_EQ(filesOf(out).size(), 6);
+}
+
+// A file under the run's name that no run not sent owns: the question, and the archive.
+TEST_F(SepaRunCrashTest, AFileOfNoRunNotSentIsAskedAboutAndMovedIntoTheArchiveOnYes)
+{
+    struct Case
+    {
+        const char *what;
+        const char *sql;  // makes run 1 sent or unknown
+        bool handwritten; // the file is replaced by one without the program's message id
+    };
+    const Case cases[] = {
+        {"sent", "UPDATE sepa SET status = 'übertragen'", false},
+        {"withdrawn", "UPDATE sepa SET status = 'ungültig'", false},
+        {"record gone", "DELETE FROM sepa", false},
+        {"a file of the user's", nullptr, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(out).removeRecursively();
+        QDir().mkpath(out);
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM szahlung")));
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM sepa")));
+        addMonth();
+        xsepa first;
+        prepareRun(first, out);
+        ASSERT_TRUE(first.getfaelligezahlungen());
+        first.dosepa();
+        ASSERT_GT(first.nsepaanzahl, 0);
+        if (c.sql) {
+            ASSERT_TRUE(db().exec(QString::fromUtf8(c.sql)));
+        }
+        if (c.handwritten) {
+            QFile f(QDir(out).filePath(QStringLiteral("SEPA-L-W.XML")));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("<Document/>");
+            ASSERT_TRUE(QFile::remove(QDir(out).filePath(QStringLiteral("SEPA-L-E.XML"))));
+        }
+        const auto before = filesOf(out);
+
+        addMonth();
+        xsepa second;
+        prepareRun(second, out);
+        ASSERT_TRUE(second.getfaelligezahlungen());
+        prompter.expectQuestion(QStringLiteral("SEPA-Datei ist bereits vorhanden."), false);
+        prompter.expectMessage(QStringLiteral("Die vorhandene SEPA-Datei bleibt erhalten."));
+        second.dosepa();
+        EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_EQ(second.nsepaanzahl, 0);
+        EXPECT_TRUE(filesOf(out) == before);
+
+        prompter.expectQuestion(QStringLiteral("SEPA-Datei ist bereits vorhanden."), true);
+        second.dosepa();
+        EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_GT(second.nsepaanzahl, 0);
+        EXPECT_EQ(second.csepadateien, QStringLiteral("SEPA-L-E.XML, SEPA-L-W.XML"));
+        const auto archived = filesOf(out + QStringLiteral("/Archiv"));
+        EXPECT_EQ(QSet<QByteArray>(archived.begin(), archived.end()),
+                  QSet<QByteArray>(before.begin(), before.end()));
+    }
 }
 
 TEST_F(SepaRunCrashTest, TheNextRunRemovesTheFilesOfARunCutOffBeforeItsCommitWithALineInTheChangeLog)
