@@ -367,10 +367,10 @@ public:
         m_row.clear();
         m_haveResult = false;
         m_changes = 0;
-        if (!ensureHandle())
+        if (!m_c.ensureLive() || !ensureHandle())
             return false;
         bool done = execOnce();
-        if (!done && m_c.mayRetry(m_sql) && m_c.reconnect() && prepareHandle())
+        if (!done && m_c.recoverFromLoss(m_sql) && prepareHandle())
             done = execOnce();
         m_c.noteStatementText(m_sql);
         return done;
@@ -444,7 +444,9 @@ private:
     {
         freeHandle();
         if (m_shared->dbc == SQL_NULL_HDBC) {
-            m_c.noteError(SQL_HANDLE_DBC, nullptr, QStringLiteral("Keine Verbindung zur Datenquelle"));
+            // A lost link keeps its error as the connection noted it.
+            if (!m_c.lostConnection())
+                m_c.noteError(SQL_HANDLE_DBC, nullptr, QStringLiteral("Keine Verbindung zur Datenquelle"));
             return false;
         }
         m_generation = m_shared->generation;
