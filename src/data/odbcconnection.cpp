@@ -577,8 +577,8 @@ bool OdbcConnection::queryParts(const QString &sql, const Params &params, int ro
 
 std::unique_ptr<Statement> OdbcConnection::prepare(const QString &sql)
 {
-    // A statement of a lost link is prepared on the new one; none inside a broken run.
-    ensureLive();
+    // Not opened again here: the cache that asks may not lose its statements meanwhile. A
+    // statement of a lost link is prepared at its first run, which opens a new one.
     return makeStatement(*this, normalize(sql));
 }
 
@@ -593,6 +593,8 @@ bool OdbcConnection::begin(TransactionMode)
         if (!ok(SQLSetConnectAttr(m_shared->dbc, SQL_ATTR_AUTOCOMMIT,
                                   reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0))) {
             noteError(SQL_HANDLE_DBC, m_shared->dbc, QString());
+            // A loss met here is told like one met by a statement; the caller begins anew.
+            recoverFromLoss(QString());
             return false;
         }
         m_depth = 1;

@@ -349,7 +349,8 @@ public:
                 ++m_places;
         }
         m_values.resize(m_places);
-        m_valid = prepareHandle();
+        // A statement met by a lost link is prepared at its first run, on the new link.
+        m_valid = prepareHandle() || m_c.lostConnection() || (m_shared->dbc == SQL_NULL_HDBC && m_c.isOpen());
     }
     ~OdbcStatement() override { freeHandle(); }
 
@@ -367,9 +368,9 @@ public:
         m_row.clear();
         m_haveResult = false;
         m_changes = 0;
-        if (!m_c.ensureLive() || !ensureHandle())
+        if (!m_c.ensureLive())
             return false;
-        bool done = execOnce();
+        bool done = ensureHandle() && execOnce();
         if (!done && m_c.recoverFromLoss(m_sql) && prepareHandle())
             done = execOnce();
         m_c.noteStatementText(m_sql);

@@ -169,6 +169,27 @@ TEST_F(ServerOutage, TheNextActionAfterAnOutageReconnectsAndSavesTheValueTypedBe
     EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u';').toStdString();
 }
 
+// A workstation that slept through the outage: its first action, a record read, finds the
+// link gone, opens a new one, says so and reads the record, and a search afterwards as well.
+TEST_F(ServerOutage, AReadAfterAnOutageSleptThroughOpensANewLinkAndReads)
+{
+    const qint64 child = storeChild(QStringLiteral("Kővári"), kOrsolya);
+    shown();
+    QString error;
+    ASSERT_TRUE(server.stop());
+    ASSERT_TRUE(server.startAgain(&error)) << error.toStdString();
+
+    bokindtest reader;
+    reader.cmode = QStringLiteral("o");
+    ASSERT_TRUE(reader.read(Value(child))) << prompter.texts().join(u';').toStdString();
+    EXPECT_EQ(reader.ds.value(QStringLiteral("vorname")).toString(), kOrsolya);
+    EXPECT_EQ(shown(), QStringList{kRestored});
+    QueryResult rows;
+    ASSERT_TRUE(search(QStringLiteral("Kő"), rows));
+    EXPECT_EQ(rows.size(), 1);
+    EXPECT_TRUE(shown().isEmpty());
+}
+
 // A run (a server lock and a transaction, as an export unit holds them) whose link is cut
 // after two children: what follows inside it fails without reaching the server, over the
 // old link or a new one; its end tells once that it was broken off and nothing was saved,
