@@ -221,8 +221,9 @@ void xbo::reportError(const QString &operation, int line)
 {
     Connection *c = connection();
     const QString err = c ? c->lastError() : QStringLiteral("Keine Verbindung zur Datenquelle");
-    // A lock that could not be had was shown by the connection already.
-    if (c && c->lastErrorKind() == Connection::ErrorKind::Busy)
+    // A lock that could not be had was shown by the connection already, a lost link to
+    // the server by the server's connection.
+    if (c && (c->lastErrorKind() == Connection::ErrorKind::Busy || isConnectionLoss(c)))
         return;
     const int code = c ? int(c->lastErrorKind()) : 0;
     const QString cls = (cname.isEmpty() ? cprimarytable : cname).toLower();
@@ -290,8 +291,12 @@ bool xbo::init()
     // The table's shape is read once per connection and shared by every object of it.
     const std::shared_ptr<TableShape> shape =
         c && Catalogue::isIdentifier(cprimarytable) ? c->tableShape(cprimarytable, schema) : nullptr;
-    if (!shape || !shape->exists)
+    if (!shape || !shape->exists) {
+        // A table not reached for a lost link is opened at the next use; the loss was told.
+        if (isConnectionLoss(c))
+            return false;
         return alert(QStringLiteral("Tabelle ") + path + QStringLiteral(" kann nicht geöffnet werden!"));
+    }
     m_table = schema.isEmpty() ? cprimarytable : schema + u'.' + cprimarytable;
     calias = QStringLiteral("C") + cdsid.trimmed() + QString::number(++g_aliasCounter);
     ltableopened = true;
@@ -352,15 +357,20 @@ bool xbo::createtabledef()
 
 bool xbo::ensure()
 {
-    if (!m_initTried)
+    // An object on the server whose table could not be opened (the link was lost) tries
+    // again at each use, so that it works once the link is back.
+    if (!m_initTried || (!linitialised && cmode == u"o"))
         init();
     return true;
 }
 
 bool xbo::checkObject()
 {
-    if (!linitialised)
+    if (!linitialised) {
+        if (cmode == u"o" && isConnectionLoss(connection()))
+            return false;
         return alert(QStringLiteral("Objekt ist nicht eingerichtet!"));
+    }
     if (!ltableopened)
         return alert(QStringLiteral("Tabelle für dieses Objekt ist nicht geöffnet!"));
     lactive = false;

@@ -502,17 +502,22 @@ bool xdatareader::sqlselect(const QString &cursorName, bool writable)
 {
     Q_UNUSED(writable); // cursors are always writable tables
     nrecordsfound = 0;
+    lerror = false;
     Connection *source = connection();
     Session *s = dataEnv().session;
     Connection *c = (s && s->isOpen()) ? &s->connection() : nullptr;
-    if (!source || !c || cursor::qualified(cursorName).isEmpty())
+    if (!source || !c || cursor::qualified(cursorName).isEmpty()) {
+        lerror = true;
         return false;
+    }
     QString error;
     Connection::ErrorKind kind = Connection::ErrorKind::None;
     const qint64 n = cursor::fill(*c, *source, cursorName, csql, m_params, &error, &kind);
     if (n < 0) {
-        // A lock of the session's own file was shown already; a server's never is.
-        if (source != c || kind != Connection::ErrorKind::Busy)
+        lerror = true;
+        // A lock of the session's own file was shown already, a lost link to the server
+        // by the server's connection; a server's lock never is.
+        if (!isConnectionLoss(source) && (source != c || kind != Connection::ErrorKind::Busy))
             MsgErr(QStringLiteral("Die Abfrage konnte nicht ausgeführt werden.\r") + error);
         return false;
     }
@@ -523,6 +528,7 @@ bool xdatareader::sqlselect(const QString &cursorName, bool writable)
 bool xdatareader::read(const QString &cursorName, bool writable)
 {
     nrecordsfound = 0;
+    lerror = false;
     if (!buildsql()) {
         if (Session *s = dataEnv().session; s && s->isOpen())
             cursor::drop(s->connection(), cursorName);
@@ -534,15 +540,21 @@ bool xdatareader::read(const QString &cursorName, bool writable)
 bool xdatareader::readrows(QueryResult &rows)
 {
     nrecordsfound = 0;
+    lerror = false;
     rows = QueryResult();
     Connection *source = connection();
     Session *s = dataEnv().session;
-    if (!source || !buildsql())
+    if (!source || !buildsql()) {
+        lerror = !source;
         return false;
+    }
     if (!source->query(csql, m_params, rows)) {
-        // A lock of the session's own file was shown already; a server's never is.
-        if (!(s && s->isOpen() && source == &s->connection()) ||
-            source->lastErrorKind() != Connection::ErrorKind::Busy)
+        lerror = true;
+        // A lock of the session's own file was shown already, a lost link to the server
+        // by the server's connection; a server's lock never is.
+        const bool ownLock = s && s->isOpen() && source == &s->connection() &&
+                             source->lastErrorKind() == Connection::ErrorKind::Busy;
+        if (!ownLock && !isConnectionLoss(source))
             MsgErr(QStringLiteral("Die Abfrage konnte nicht ausgeführt werden.\r") + source->lastError());
         rows = QueryResult();
         return false;
@@ -555,12 +567,16 @@ bool xdatareader::readrows(QueryResult &rows)
 Value xdatareader::readfield(const Value &def)
 {
     nrecordsfound = 0;
+    lerror = false;
     Connection *c = connection();
-    if (!c || !buildsql())
+    if (!c || !buildsql()) {
+        lerror = !c;
         return def;
+    }
     QueryResult r;
     if (!c->query(csql, m_params, r)) {
-        if (c->lastErrorKind() != Connection::ErrorKind::Busy)
+        lerror = true;
+        if (c->lastErrorKind() != Connection::ErrorKind::Busy && !isConnectionLoss(c))
             MsgErr(QStringLiteral("Die Abfrage konnte nicht ausgeführt werden.\r") + c->lastError());
         return def;
     }

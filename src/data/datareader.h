@@ -37,6 +37,8 @@ public:
     QString cinto;
     QString csql;
     qint64 nrecordsfound = 0;
+    // The last read failed (and said so), as against one that found no rows.
+    bool lerror = false;
     bool ldistinct = false;
     bool lmanfilter = true;
     // Every build reads all clients' rows, for the lists across clients; lmanfilter

@@ -8,6 +8,7 @@
 #include "data/datasettings.h"
 #include "data/hooks.h"
 #include "data/odbcdialect.h"
+#include "data/record.h"
 #include "data/session.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -23,6 +24,16 @@ namespace {
 
 const QString kNoConnection = QStringLiteral("Keine Verbindung zur Datenquelle");
 const QString kCannotConnect = QStringLiteral("Verbindung zu SQL-Server kann nicht aufgebaut werden!");
+// The words of an outage, one for each of its ends; the driver's own text goes to the logs.
+const QString kRestored =
+    QStringLiteral("Die Verbindung zum SQL-Server war unterbrochen und wurde wiederhergestellt.");
+const QString kNotRestored = QStringLiteral(
+    "Verbindung zu SQL-Server konnte nicht wiederhergestellt werden!\rDie Verbindung zum SQL-Server ist "
+    "unterbrochen. Bitte beenden Sie das Programm und starten Sie es neu, sobald der Server wieder "
+    "erreichbar ist.");
+const QString kRunBroken = QStringLiteral(
+    "Die Verbindung zum SQL-Server wurde unterbrochen.\rDer Vorgang wurde abgebrochen und vollständig "
+    "zurückgesetzt, es wurde nichts gespeichert.");
 
 // A value of a connection string: as it is, or in braces when it holds characters
 // that would end or change the item.
@@ -58,6 +69,12 @@ bool queryIntoCursor(OdbcConnection &c, const QString &sql, const QString &curso
 }
 
 } // namespace
+
+bool isConnectionLoss(const Connection *c)
+{
+    const auto *odbc = dynamic_cast<const OdbcConnection *>(c);
+    return odbc && odbc->lostConnection();
+}
 
 xodbc *serverOdbc()
 {
@@ -191,18 +208,36 @@ xodbc::xodbc(SqlDialect dialect) : xodbc(std::make_unique<OdbcConnection>(dialec
 
 xodbc::xodbc(std::unique_ptr<OdbcConnection> conn) : m_conn(std::move(conn))
 {
+    // The outage is told here, once at each of its ends, in the program's words: the
+    // statement that met it fails without a message of its own (isConnectionLoss).
     m_conn->onReconnect = [this](bool ok) {
-        // The reconnect's own lines; a failure is shown before the statement's error.
+        logLoss();
         if (ok) {
             log(QStringLiteral("SQL-Serververbindung wiederhergestellt"));
             nhandle = m_conn->generation();
+            MsgInfo(kRestored);
         } else {
             nhandle = 0;
             log(QStringLiteral("Fehler: SQL-Serververbindung nicht wiederhergestellt"));
-            MsgErr(QStringLiteral("Verbindung zu SQL-Server konnte nicht wiederhergestellt werden!\r") +
-                   QString::number(m_conn->lastNativeError()) + u' ' + m_conn->lastError());
+            MsgErr(kNotRestored);
         }
     };
+    m_conn->onRunBroken = [this] {
+        logLoss();
+        log(QStringLiteral(
+            "Fehler: SQL-Serververbindung während eines Vorgangs verloren, Vorgang abgebrochen"));
+        MsgErr(kRunBroken);
+    };
+}
+
+void xodbc::logLoss()
+{
+    const QString detail = m_conn->lostDetail();
+    if (detail.isEmpty() || detail == m_loggedLoss)
+        return;
+    m_loggedLoss = detail;
+    qCWarning(lcData).noquote() << "SQL-Serververbindung unterbrochen:" << detail;
+    log(QStringLiteral("SQL-Serververbindung unterbrochen: ") + detail);
 }
 
 xodbc::~xodbc()
@@ -473,6 +508,11 @@ qint64 xodbc::sqlgetlastid()
 
 bool xodbc::sqlerror(const QString &extra)
 {
+    // A lost link was told by the reconnect or is told when its run has ended.
+    if (m_conn->lostConnection()) {
+        logLoss();
+        return false;
+    }
     const QString number = QString::number(m_conn->lastNativeError());
     const QString text = m_conn->lastError();
     log(QStringLiteral("SQL-ODBC-FEHLER: ") + number + QStringLiteral(" / ") + text);

@@ -106,6 +106,8 @@ private:
     std::unique_ptr<OdbcConnection> m_conn;
     QFile m_log;
     bool m_inReconnect = false;
+    QString m_loggedLoss;
+    void logLoss();
 };
 
 // The read-only connection to a database its caller describes (imports from
@@ -136,6 +138,11 @@ public:
 private:
     std::unique_ptr<OdbcConnection> m_conn;
 };
+
+// Whether the last error of the connection is a lost link to the SQL server: the user was
+// told of it by the application's connection (or is told when its run has ended), so the
+// statement's caller adds no message of its own.
+bool isConnectionLoss(const Connection *c);
 
 // The application's connection (the program's `odbc`, dataHooks().serverOdbc); nullptr: none.
 xodbc *serverOdbc();

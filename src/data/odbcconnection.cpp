@@ -57,7 +57,10 @@ bool isReading(const QString &sql)
 
 // MySQL counts the rows an UPDATE changed, not the rows it found, unless the
 // client asks for found rows (option bit 2): a store of an unchanged record
-// would otherwise look as if its row had gone.
+// would otherwise look as if its row had gone. The driver's own reconnect (bit 22) is
+// taken out: it would carry a run on over a new link without its transaction and locks.
+constexpr qulonglong kDriverReconnect = 1ull << 22;
+
 QString withFoundRows(const QString &connectionString)
 {
     static const QRegularExpression re(QStringLiteral("(^|;)(\\s*option\\s*=\\s*)([^;]*)"),
@@ -74,7 +77,8 @@ QString withFoundRows(const QString &connectionString)
     if (!numeric && !m.captured(3).trimmed().isEmpty())
         return connectionString; // a form the driver knows; left as it is
     QString s = connectionString;
-    s.replace(m.capturedStart(3), m.capturedLength(3), QString::number(numeric ? (flags | 2u) : 2u));
+    s.replace(m.capturedStart(3), m.capturedLength(3),
+              QString::number(numeric ? ((flags | 2u) & ~kDriverReconnect) : 2u));
     return s;
 }
 
@@ -115,7 +119,7 @@ QString OdbcConnection::dialect() const
 
 bool OdbcConnection::isOpen() const
 {
-    return m_shared->dbc != SQL_NULL_HDBC;
+    return m_inService;
 }
 
 int OdbcConnection::generation() const
@@ -123,12 +127,12 @@ int OdbcConnection::generation() const
     return m_shared->generation;
 }
 
-void OdbcConnection::close()
+void OdbcConnection::dropLink()
 {
     forgetTableShapes();
     clearStatementCache();
     if (m_shared->dbc != SQL_NULL_HDBC) {
-        if (m_depth > 0)
+        if (m_depth > 0 && !m_broken)
             SQLEndTran(SQL_HANDLE_DBC, m_shared->dbc, SQL_ROLLBACK);
         SQLDisconnect(m_shared->dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, m_shared->dbc);
@@ -137,11 +141,27 @@ void OdbcConnection::close()
     m_depth = 0;
 }
 
+void OdbcConnection::close()
+{
+    dropLink();
+    m_inService = false;
+    m_broken = false;
+    m_namedLocks = 0;
+}
+
 bool OdbcConnection::open(const QString &connectionString)
 {
     close();
-    keepLocalTimeZone();
     m_connString = connectionString;
+    m_lost = false;
+    m_lostDetail.clear();
+    m_inService = connectLink();
+    return m_inService;
+}
+
+bool OdbcConnection::connectLink()
+{
+    keepLocalTimeZone();
     m_native = 0;
     m_error.clear();
     m_errorKind = ErrorKind::None;
@@ -158,7 +178,7 @@ bool OdbcConnection::open(const QString &connectionString)
     }
     SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
     const QString used =
-        m_dialect == SqlDialect::MySql ? withCharset(withFoundRows(connectionString)) : connectionString;
+        m_dialect == SqlDialect::MySql ? withCharset(withFoundRows(m_connString)) : m_connString;
     auto w = wide(used);
     SQLWCHAR out[1024];
     SQLSMALLINT outLen = 0;
@@ -172,12 +192,15 @@ bool OdbcConnection::open(const QString &connectionString)
     m_shared->dbc = dbc;
     m_shared->utf8Results = false;
     ++m_shared->generation;
+    m_lost = false;
     if (!m_session.isEmpty() && !exec(m_session)) {
         const QString err = m_error;
         const int native = m_native;
-        close();
+        const bool lost = m_lost;
+        dropLink();
         m_error = err;
         m_native = native;
+        m_lost = lost;
         m_errorKind = ErrorKind::Other;
         return false;
     }
@@ -189,36 +212,137 @@ bool OdbcConnection::open(const QString &connectionString)
     }
     m_error.clear();
     m_native = 0;
-    return true;
+    return m_shared->dbc != SQL_NULL_HDBC;
 }
 
 bool OdbcConnection::reconnect()
 {
-    const bool okNow = !m_connString.isEmpty() && open(m_connString);
+    if (m_broken) {
+        noteLostLink(QString());
+        return false;
+    }
+    dropLink();
+    const bool okNow = !m_connString.isEmpty() && connectLink();
+    if (!okNow && m_inService && !m_lost)
+        noteLostLink(QString::number(m_native) + u' ' + m_error);
     if (onReconnect)
         onReconnect(okNow);
     return okNow;
 }
 
-bool OdbcConnection::lostConnection() const
+bool OdbcConnection::ensureLive()
 {
-    const QString n = QString::number(m_native);
-    return n.startsWith(u"2006") || n.startsWith(u"2013");
+    if (m_broken) {
+        // Nothing of a broken run reaches the server, over the old link or a new one.
+        noteLostLink(QString());
+        return false;
+    }
+    if (m_shared->dbc != SQL_NULL_HDBC)
+        return true;
+    if (!m_inService) {
+        m_native = 0;
+        m_lost = false;
+        m_error = QStringLiteral("Keine Verbindung zur Datenquelle");
+        m_errorKind = ErrorKind::Other;
+        return false;
+    }
+    if (!m_retryOnLoss) {
+        noteLostLink(QString());
+        if (onReconnect)
+            onReconnect(false);
+        return false;
+    }
+    return reconnect();
 }
 
-bool OdbcConnection::mayRetry(const QString &sql) const
+bool OdbcConnection::recoverFromLoss(const QString &sql)
 {
-    if (!m_retryOnLoss || m_depth > 0 || !lostConnection())
+    if (!m_lost || m_broken || m_depth > 0 || m_namedLocks > 0)
         return false;
-    // After 2013 a change may have reached the server: only reading is repeated.
-    return m_native == 2006 || isReading(sql);
+    if (!m_retryOnLoss) {
+        if (onReconnect)
+            onReconnect(false);
+        return false;
+    }
+    // After 2013 a change may have reached the server: only reading is repeated. The
+    // link is opened again in any case, so that the loss is told and the next action
+    // finds one.
+    const bool repeat = m_native == 2006 || m_native == 2002 || m_native == 2003 || isReading(sql);
+    const QString error = m_error;
+    const int native = m_native;
+    if (!reconnect())
+        return false;
+    if (repeat)
+        return true;
+    m_lost = true;
+    m_error = error;
+    m_native = native;
+    m_errorKind = ErrorKind::Other;
+    return false;
 }
+
+void OdbcConnection::noteLostLink(const QString &detail)
+{
+    m_lost = true;
+    if (!detail.trimmed().isEmpty())
+        m_lostDetail = detail.trimmed();
+    m_error = QStringLiteral("Die Verbindung zum SQL-Server ist unterbrochen.");
+    m_errorKind = ErrorKind::Other;
+    m_changes = 0;
+    if (m_depth > 0 || m_namedLocks > 0)
+        m_broken = true;
+}
+
+void OdbcConnection::endBrokenRunWhenDone()
+{
+    if (!m_broken || m_depth > 0 || m_namedLocks > 0)
+        return;
+    // The old link holds nothing any more; the next statement opens a new one.
+    dropLink();
+    m_broken = false;
+    if (onRunBroken)
+        onRunBroken();
+    noteLostLink(QString());
+}
+
+void OdbcConnection::noteNamedLock(const QString &sql, bool succeeded, const Value &result)
+{
+    const QString s = sql.toUpper();
+    if (s.contains(u"RELEASE_ALL_LOCKS(")) {
+        m_namedLocks = 0;
+    } else if (s.contains(u"RELEASE_LOCK(")) {
+        // A lock of a lost link is gone with it.
+        if (m_namedLocks > 0 && (!succeeded || m_lost || result.toInt() == 1))
+            --m_namedLocks;
+    } else if (s.contains(u"GET_LOCK(")) {
+        if (succeeded && result.toInt() == 1)
+            ++m_namedLocks;
+    } else {
+        return;
+    }
+    endBrokenRunWhenDone();
+}
+
+namespace {
+
+// The errors of a link that is gone: the server went away (2006), the link broke during
+// a statement (2013, 2055), no link could be made (2002 local, 2003 TCP), and the
+// SQLSTATEs of the connection class.
+bool isLinkLoss(int native, const QString &state)
+{
+    if (native == 2006 || native == 2013 || native == 2002 || native == 2003 || native == 2055)
+        return true;
+    return state == u"08S01" || state == u"08003" || state == u"08001" || state == u"08007";
+}
+
+} // namespace
 
 void OdbcConnection::noteError(short handleType, void *handle, const QString &context)
 {
     m_native = 0;
     m_sqlState.clear();
     m_error.clear();
+    m_lost = false;
     if (handle) {
         SQLWCHAR state[6];
         SQLWCHAR msg[1024];
@@ -247,10 +371,15 @@ void OdbcConnection::noteError(short handleType, void *handle, const QString &co
     else
         m_errorKind = ErrorKind::Other;
     m_changes = 0;
+    // The first opening reports the driver's reason (a wrong password, an unknown host);
+    // a link lost later is told in the program's words.
+    if (isLinkLoss(n, m_sqlState) && (m_inService || m_shared->dbc != SQL_NULL_HDBC))
+        noteLostLink(QString::number(n) + u' ' + m_error);
 }
 
 void OdbcConnection::noteSuccess(qint64 changes)
 {
+    m_lost = false;
     m_changes = changes;
     m_native = 0;
     m_sqlState.clear();
@@ -350,22 +479,20 @@ QString OdbcConnection::normalize(const QString &sql) const
 
 bool OdbcConnection::run(const QString &sqlIn, const Params &params)
 {
-    if (!isOpen()) {
-        m_native = 0;
-        m_error = QStringLiteral("Keine Verbindung zur Datenquelle");
-        m_errorKind = ErrorKind::Other;
+    if (!ensureLive())
         return false;
-    }
     // A text run again (savepoints, key draws, the same update for many rows) finds
     // its statement prepared on the server: one round trip instead of two.
-    const CachedStatement stmt = cached(sqlIn);
-    Statement &st = *stmt;
-    if (!st.isValid()) {
+    CachedStatement stmt = cached(sqlIn);
+    if (!stmt.isValid()) {
         // A statement that cannot even be prepared after the server went away.
-        if (!mayRetry(sqlIn) || !reconnect())
+        if (!recoverFromLoss(sqlIn))
             return false;
-        return run(sqlIn, params);
+        stmt = cached(sqlIn);
+        if (!stmt.isValid())
+            return false;
     }
+    Statement &st = *stmt;
     for (int i = 0; i < params.size(); ++i)
         if (!st.bind(i + 1, params[i])) {
             m_error = QStringLiteral("Falsche Anzahl von Parametern");
@@ -402,15 +529,18 @@ bool OdbcConnection::query(const QString &sql, const Params &params, QueryResult
 bool OdbcConnection::queryParts(const QString &sql, const Params &params, int rows,
                                 const std::function<bool(QueryResult &)> &take)
 {
-    if (!isOpen()) {
-        m_native = 0;
-        m_error = QStringLiteral("Keine Verbindung zur Datenquelle");
-        m_errorKind = ErrorKind::Other;
+    const bool namedLock = m_dialect == SqlDialect::MySql && sql.contains(u"_LOCK", Qt::CaseInsensitive);
+    if (m_broken && namedLock) {
+        // A lock of the broken run's link went with it: letting go of it ends the run.
+        noteNamedLock(sql, false, Value());
+        noteLostLink(QString());
         return false;
     }
+    if (!ensureLive())
+        return false;
     CachedStatement st = cached(sql);
     if (!st.isValid()) {
-        if (!mayRetry(sql) || !reconnect())
+        if (!recoverFromLoss(sql))
             return false;
         st = cached(sql);
         if (!st.isValid())
@@ -421,8 +551,11 @@ bool OdbcConnection::queryParts(const QString &sql, const Params &params, int ro
         m_errorKind = ErrorKind::Other;
         return false;
     }
-    if (!st->exec())
+    if (!st->exec()) {
+        if (namedLock)
+            noteNamedLock(sql, false, Value());
         return false;
+    }
     const int width = st->columnCount();
     QList<ColumnInfo> columns;
     for (int i = 0; i < width; ++i)
@@ -447,8 +580,13 @@ bool OdbcConnection::queryParts(const QString &sql, const Params &params, int ro
             part.columns = columns;
         }
     }
-    if (!m_error.isEmpty())
+    if (!m_error.isEmpty()) {
+        if (namedLock)
+            noteNamedLock(sql, false, Value());
         return false;
+    }
+    if (namedLock)
+        noteNamedLock(sql, true, part.rows.isEmpty() ? Value() : part.rows.first().value(0));
     total += part.rows.size();
     if ((!part.rows.isEmpty() || !handed) && !take(part))
         return false;
@@ -458,16 +596,15 @@ bool OdbcConnection::queryParts(const QString &sql, const Params &params, int ro
 
 std::unique_ptr<Statement> OdbcConnection::prepare(const QString &sql)
 {
+    // Not opened again here: the cache that asks may not lose its statements meanwhile. A
+    // statement of a lost link is prepared at its first run, which opens a new one.
     return makeStatement(*this, normalize(sql));
 }
 
 bool OdbcConnection::begin(TransactionMode)
 {
-    if (!isOpen()) {
-        m_error = QStringLiteral("Keine Verbindung zur Datenquelle");
-        m_errorKind = ErrorKind::Other;
+    if (!ensureLive())
         return false;
-    }
     if (m_depth == 0) {
         // A lost connection is noticed here, before any change is made.
         if (m_dialect == SqlDialect::MySql && !exec(QStringLiteral("SELECT 1")))
@@ -475,6 +612,8 @@ bool OdbcConnection::begin(TransactionMode)
         if (!ok(SQLSetConnectAttr(m_shared->dbc, SQL_ATTR_AUTOCOMMIT,
                                   reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0))) {
             noteError(SQL_HANDLE_DBC, m_shared->dbc, QString());
+            // A loss met here is told like one met by a statement; the caller begins anew.
+            recoverFromLoss(QString());
             return false;
         }
         m_depth = 1;
@@ -491,16 +630,33 @@ bool OdbcConnection::begin(TransactionMode)
 
 bool OdbcConnection::endTransaction(bool commitIt)
 {
-    if (m_depth <= 0 || !isOpen()) {
+    if (m_depth <= 0) {
         m_depth = 0;
         return false;
     }
+    if (m_broken || m_shared->dbc == SQL_NULL_HDBC) {
+        // The server undid the transaction with the lost link: a rollback is done, a
+        // commit cannot be; the run is over when its outermost level is.
+        --m_depth;
+        if (!m_broken)
+            m_depth = 0;
+        endBrokenRunWhenDone();
+        noteLostLink(QString());
+        return !commitIt;
+    }
     if (m_depth == 1) {
         const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_shared->dbc, commitIt ? SQL_COMMIT : SQL_ROLLBACK);
-        m_depth = 0;
         const bool done = ok(rc);
         if (!done)
             noteError(SQL_HANDLE_DBC, m_shared->dbc, QString());
+        m_depth = 0;
+        if (!done && m_lost) {
+            // The link went with the end of the transaction: a rollback is what the
+            // server does with it.
+            m_broken = true;
+            endBrokenRunWhenDone();
+            return !commitIt;
+        }
         SQLSetConnectAttr(m_shared->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
                           0);
         return done;

@@ -19,10 +19,16 @@ enum class SqlDialect { MySql, MsSql };
 // connection turns them into the dialect's quoting (`name` / [name]) outside
 // string literals before a statement reaches the server.
 //
-// A MySQL statement that fails because the server went away (native errors 2006
-// and 2013) is repeated once after a reconnect, which sends the session statement
-// (sql_mode) again; outside a transaction only, and after 2013 only for reading
-// statements, since a change may have been applied before the loss.
+// A link to the server that is lost (MySQL native errors 2006 and 2013, can't connect
+// 2002/2003, SQLSTATE 08xxx) is opened again by the statement that meets the loss or by
+// the next one, which sends the session statement (sql_mode) again; a reading statement
+// (or any after 2006, when nothing reached the server) is repeated once on the new link.
+// Only outside a run: inside a transaction, or while the session holds a server lock
+// (GET_LOCK), a loss breaks the run, and every statement fails without reaching the
+// server until the run has ended (its outermost transaction ended and its locks let go),
+// since the server undid its transaction and freed its locks with the old link. Whoever
+// owns the connection is told of each reconnect (onReconnect) and of each broken run
+// (onRunBroken); the texts of a loss carry no driver text (lostDetail() has it, for logs).
 class OdbcConnection : public Connection
 {
 public:
@@ -31,7 +37,8 @@ public:
 
     // Opens the connection with a complete connection string, without any prompt.
     bool open(const QString &connectionString);
-    // Closes and opens again with the last string, then sends the session statement.
+    // Closes the link and opens it again with the last string, then sends the session
+    // statement; refused inside a run whose link was lost. Tells onReconnect.
     bool reconnect();
     QString connectionString() const { return m_connString; }
 
@@ -42,16 +49,23 @@ public:
     // Whether a statement lost with the connection is repeated after a reconnect
     // (on for MySQL, off for MS SQL Server).
     void setReconnectOnLoss(bool on) { m_retryOnLoss = on; }
-    // Called after each automatic reconnect with its result.
+    bool reconnectOnLoss() const { return m_retryOnLoss; }
+    // Called after each reconnect with its result; without a reconnect on loss (MS SQL)
+    // with false for each statement that meets a lost link.
     std::function<void(bool ok)> onReconnect;
+    // Called when a run that lost its link has ended: the server undid all of it.
+    std::function<void()> onRunBroken;
 
     SqlDialect sqlDialect() const { return m_dialect; }
     // The server's error number of the last error (0 after a success), its SQLSTATE.
     int lastNativeError() const { return m_native; }
     QString lastSqlState() const { return m_sqlState; }
-    // True when the last error says the server went away (2006) or the connection
-    // was lost during a query (2013).
-    bool lostConnection() const;
+    // True when the last error is a lost link (see above); lastError() then is a German
+    // text without the driver's, which lostDetail() keeps.
+    bool lostConnection() const { return m_lost; }
+    QString lostDetail() const { return m_lostDetail; }
+    // A run lost its link and has not ended yet.
+    bool runBroken() const { return m_broken; }
     // Increases with every successful opening; 0 before the first.
     int generation() const;
 
@@ -61,6 +75,8 @@ public:
     QString quoteName(const QString &name) const;
 
     QString dialect() const override;
+    // In service from a successful open() until close(), also while its link is lost
+    // and waits for the next statement to open it again.
     bool isOpen() const override;
     void close() override;
     bool exec(const QString &sql, const Params &params = {}) override;
@@ -86,17 +102,32 @@ public:
     std::shared_ptr<Shared> shared() const { return m_shared; }
     void noteError(short handleType, void *handle, const QString &context);
     void noteSuccess(qint64 changes);
-    bool mayRetry(const QString &sql) const;
+    // Before a statement: a lost link outside a run is opened again; false (with the
+    // error set) when there is no link to run it on.
+    bool ensureLive();
+    // After a failed statement: a loss outside a run ends with an attempt at a new link;
+    // true when the statement may run again on it.
+    bool recoverFromLoss(const QString &sql);
 
 private:
     bool run(const QString &sql, const Params &params);
     bool endTransaction(bool commit);
+    bool connectLink();
+    void dropLink();
+    void noteLostLink(const QString &detail);
+    void endBrokenRunWhenDone();
+    void noteNamedLock(const QString &sql, bool succeeded, const Value &result);
 
     SqlDialect m_dialect;
     std::shared_ptr<Shared> m_shared;
     QString m_connString;
     QString m_session;
     bool m_retryOnLoss = true;
+    bool m_inService = false; // opened and not closed since
+    bool m_lost = false;      // the last error is a lost link
+    bool m_broken = false;    // a run lost its link and has not ended yet
+    int m_namedLocks = 0;     // server locks the session holds (GET_LOCK)
+    QString m_lostDetail;
     int m_depth = 0;
     qint64 m_changes = 0;
     int m_native = 0;

@@ -349,7 +349,8 @@ public:
                 ++m_places;
         }
         m_values.resize(m_places);
-        m_valid = prepareHandle();
+        // A statement met by a lost link is prepared at its first run, on the new link.
+        m_valid = prepareHandle() || m_c.lostConnection() || (m_shared->dbc == SQL_NULL_HDBC && m_c.isOpen());
     }
     ~OdbcStatement() override { freeHandle(); }
 
@@ -367,10 +368,10 @@ public:
         m_row.clear();
         m_haveResult = false;
         m_changes = 0;
-        if (!ensureHandle())
+        if (!m_c.ensureLive())
             return false;
-        bool done = execOnce();
-        if (!done && m_c.mayRetry(m_sql) && m_c.reconnect() && prepareHandle())
+        bool done = ensureHandle() && execOnce();
+        if (!done && m_c.recoverFromLoss(m_sql) && prepareHandle())
             done = execOnce();
         m_c.noteStatementText(m_sql);
         return done;
@@ -444,7 +445,9 @@ private:
     {
         freeHandle();
         if (m_shared->dbc == SQL_NULL_HDBC) {
-            m_c.noteError(SQL_HANDLE_DBC, nullptr, QStringLiteral("Keine Verbindung zur Datenquelle"));
+            // A lost link keeps its error as the connection noted it.
+            if (!m_c.lostConnection())
+                m_c.noteError(SQL_HANDLE_DBC, nullptr, QStringLiteral("Keine Verbindung zur Datenquelle"));
             return false;
         }
         m_generation = m_shared->generation;

@@ -32,6 +32,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace kita {
 
@@ -186,24 +187,36 @@ bool xselectlistmodul::setlist(bool showMessage, const QString &message)
     // The rows go from the query straight into the list. Only a form that works on the
     // result's cursor before its rows are shown has them read through it; for a report
     // the cursor is written from the rows shown.
-    m_model->clearRows();
-    m_result = QueryResult();
+    QueryResult shown = std::exchange(m_result, QueryResult());
     m_cursorwritten = false;
     Session *s = currentSession();
     const bool open = s && s->isOpen();
+    bool failed = false;
     if (afterreaddata) {
         if (osql->read(ccursor)) {
             afterreaddata(ccursor);
             m_cursorwritten = open && cursor::read(s->connection(), ccursor, m_result);
-        } else if (open) {
-            cursor::drop(s->connection(), ccursor);
+        } else {
+            failed = osql->lerror;
+            if (open)
+                cursor::drop(s->connection(), ccursor);
         }
     } else {
-        osql->readrows(m_result);
+        failed = !osql->readrows(m_result) && osql->lerror;
         // The cursor of an earlier read no longer holds the rows shown.
         if (open)
             cursor::drop(s->connection(), ccursor);
     }
+    if (failed) {
+        // A search that could not run (and said so) finds nothing: the list keeps the
+        // rows it showed instead of claiming that there are none.
+        m_result = std::move(shown);
+        if (lstatusmessage)
+            setStatusBarText(QString());
+        Q_EMIT statusChanged();
+        return false;
+    }
+    m_model->clearRows();
     fill();
     nselectseconds = timer.elapsed() / 1000.0;
     if (const int rows = m_model->rowCount(); rows > 0) {

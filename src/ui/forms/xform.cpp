@@ -1,6 +1,7 @@
 #include "ui/forms/xform.h"
 
 #include "app/xapplication.h"
+#include "data/odbc.h"
 #include "data/pdef.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
@@ -80,6 +81,13 @@ public:
     QSize sizeHint() const override { return QWidget::sizeHint().expandedTo(least); }
 };
 
+// A form that would not close because its save failed on a lost link to the server
+// closes all the same: the loss was told, and the form would never close otherwise.
+bool mayUnload(xform &content)
+{
+    return content.queryUnload() || isConnectionLoss(serverConnection());
+}
+
 // The window of a form: forwards the registry's calls to the content.
 template <class Base> class Shell : public Base
 {
@@ -110,7 +118,7 @@ public:
         if (m_content)
             m_content->onmessage(subject, action, params);
     }
-    bool QueryUnload() override { return !m_content || m_content->queryUnload(); }
+    bool QueryUnload() override { return !m_content || mayUnload(*m_content); }
     Value run() override
     {
         const Value r = Base::run();
@@ -124,7 +132,7 @@ protected:
     {
         // A modal window's close box asks the form as a modeless one's does.
         if constexpr (std::is_same_v<Base, ModalForm>) {
-            if (!m_releasing && m_content && !m_content->queryUnload()) {
+            if (!m_releasing && m_content && !mayUnload(*m_content)) {
                 e->ignore();
                 return;
             }

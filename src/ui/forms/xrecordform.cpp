@@ -1,5 +1,6 @@
 #include "ui/forms/xrecordform.h"
 
+#include "data/odbc.h"
 #include "ui/editmodul.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/stdtoolbar.h"
@@ -422,7 +423,9 @@ bool xrecordform::previewKey(int key, Qt::KeyboardModifiers modifiers)
 
 void xrecordform::closebutton()
 {
-    if (!savechanges(false))
+    // A save refused for a lost link to the server does not keep the form open: the
+    // loss was told (the form would never close otherwise).
+    if (!savechanges(false) && !isConnectionLoss(serverConnection()))
         return;
     savesettings();
     closeForm();

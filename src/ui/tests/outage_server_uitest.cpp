@@ -1,0 +1,281 @@
+// A workstation's forms through an outage of the SQL server (a server of the test's own,
+// stopped and started again): the search of a list and a record form that saves a child.
+// A search that cannot run says so and never reads "Keine Kinder gefunden."; a save that
+// cannot run keeps the value typed, which the next save stores once the server is back;
+// a form whose save fails on the lost link still closes.
+
+#include "data/bo.h"
+#include "data/catalogue.h"
+#include "data/hooks.h"
+#include "data/odbc.h"
+#include "data/serverupdate.h"
+#include "selectfixture.h"
+#include "server/privatemariadb.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/selectform.h"
+#include "ui/forms/selectlistmodul.h"
+#include "ui/forms/xrecordform.h"
+#include "ui/statuscontrol.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace kita::test {
+namespace {
+
+const QString kRestored =
+    QStringLiteral("Die Verbindung zum SQL-Server war unterbrochen und wurde wiederhergestellt.");
+const QString kNotRestored = QStringLiteral(
+    "Verbindung zu SQL-Server konnte nicht wiederhergestellt werden!\rDie Verbindung zum SQL-Server ist "
+    "unterbrochen. Bitte beenden Sie das Programm und starten Sie es neu, sobald der Server wieder "
+    "erreichbar ist.");
+
+// The child's record on the server.
+class bokindrecord : public xbo
+{
+public:
+    bokindrecord()
+    {
+        cprimarytable = QStringLiteral("kind");
+        ckeyfield = QStringLiteral("kindnr");
+        cpath = QStringLiteral("%d\\");
+        cdsid = QStringLiteral("ki");
+        cname = QStringLiteral("Kind");
+        cmode = QStringLiteral("o");
+        cautokeymode = QStringLiteral("Md");
+        lappendonsave = true;
+    }
+};
+
+// A record form of one child's first name, saved through the child's record.
+class FirstNameForm : public xrecordform
+{
+public:
+    FirstNameForm() : xrecordform(QStringLiteral("frmvorname"), QString(), QStringLiteral("Vorname"), false)
+    {
+        cnavbereich = u'A';
+        auto *lay = new QHBoxLayout(this);
+        lay->addWidget(buildtree(this, QStringLiteral("oleTree"), 120));
+        auto *right = new QVBoxLayout;
+        lay->addLayout(right, 1);
+        right->addLayout(buildhead(this));
+        right->addWidget(buildpages(this), 1);
+        edit = new QLineEdit(this);
+        edit->setObjectName(QStringLiteral("txtVorname"));
+        connect(edit, &QLineEdit::textEdited, this, [this] { editaction(); });
+        addpage(edit);
+        right->addLayout(buildbuttons(this));
+        addsection({u'A', 1, QStringLiteral("Kind"), true, QString(), [] { return true; }, {}, {}, {}});
+        lallowededit = true;
+        afterforminit();
+    }
+    void open(qint64 kindnr)
+    {
+        KeyList keys;
+        keys.keys = {Value(kindnr)};
+        keys.selected = 0;
+        nav.initkeys(keys);
+        ASSERT_TRUE(beginnedit());
+    }
+    bool savechanges(bool refresh = true, bool = false) override
+    {
+        if (leditaction) {
+            kind.ds.set(QStringLiteral("vorname"), Value(edit->text()));
+            if (!kind.write())
+                return false;
+            leditaction = false;
+        }
+        if (refresh)
+            filltree();
+        cmdSave->setEnabled(lallowededit && leditaction);
+        return true;
+    }
+    void filltree(const QString &cpagekey = QString()) override
+    {
+        showtree({{QStringLiteral("A"), QStringLiteral("Kind"), QString(), QStringLiteral("a")}}, cpagekey);
+    }
+    QString getkeyofnavbereich() const override { return QString(cnavbereich); }
+    void newentry(const QString & = QString()) override {}
+    void deleteentry() override {}
+
+    bokindrecord kind;
+    QLineEdit *edit = nullptr;
+
+protected:
+    bool loadrecord(const Value &key) override
+    {
+        if (!kind.read(key, true))
+            return false;
+        edit->setText(kind.ds.value(QStringLiteral("vorname")).toString());
+        return true;
+    }
+    QString recordname() const override { return kind.ds.value(QStringLiteral("name")).toString(); }
+    void savesettings() override {}
+};
+
+class FormsThroughAnOutage : public SelectFixture
+{
+protected:
+    void SetUp() override
+    {
+        SelectFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        QString error;
+        ASSERT_TRUE(server.start(&error)) << error.toStdString();
+        server.useOdbcIni();
+        {
+            OdbcConnection admin;
+            ASSERT_TRUE(admin.open(server.connectionString())) << admin.lastError().toStdString();
+            ASSERT_TRUE(admin.exec(QStringLiteral("CREATE DATABASE kita CHARACTER SET utf8mb4 COLLATE "
+                                                  "utf8mb4_unicode_ci")));
+        }
+        odbc = std::make_unique<xodbc>();
+        odbc->cconnstring = server.connectionString(QStringLiteral("kita"));
+        ASSERT_TRUE(odbc->connect()) << odbc->connection().lastError().toStdString();
+        dataHooks().serverOdbc = odbc.get();
+        ctx.setServerMode(true);
+        for (const char *t : {"kind", "gruppe", "ids", "sysids", "reg", "chlog"}) {
+            const TableDef *def = Catalogue::instance().table(QString::fromLatin1(t));
+            ASSERT_TRUE(def) << t;
+            for (const QString &sql : serverCreateTableSql(SqlDialect::MySql, *def))
+                ASSERT_TRUE(odbc->connection().exec(sql))
+                    << t << ": " << odbc->connection().lastError().toStdString();
+        }
+        // The memo columns have no default on the server: given empty.
+        QString memos;
+        for (const FieldDef &f : Catalogue::instance().table(QStringLiteral("kind"))->fields)
+            if (f.type == u'M')
+                memos += QStringLiteral(", ") + f.name;
+        const QString values = QString(QStringLiteral(", ''")).repeated(memos.count(u','));
+        for (const auto &[nr, vorname] :
+             {std::pair{1, "Ayşe"}, std::pair{2, "Łukasz"}, std::pair{3, "Orsolya"}})
+            ASSERT_TRUE(odbc->connection().exec(
+                QStringLiteral("INSERT INTO kind (kindnr, name, vorname, gebdatum, aufndat, grunr, mnr") +
+                    memos + QStringLiteral(") VALUES (?, ?, ?, '2020-01-01', '2023-09-01', 1, 1") + values +
+                    u')',
+                {Value(qint64(nr)), Value(nr == 3 ? QStringLiteral("Kővári") : QStringLiteral("Öztürk")),
+                 Value(QString::fromUtf8(vorname))}))
+                << odbc->connection().lastError().toStdString();
+        QApplication::setKeyboardInputInterval(0);
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+        ctx.setServerMode(false);
+        dataHooks().serverOdbc = nullptr;
+        odbc.reset();
+        server.stop();
+    }
+    QStringList stored(const QString &sql)
+    {
+        OdbcConnection own;
+        if (!own.open(server.connectionString(QStringLiteral("kita"))))
+            return {QStringLiteral("not read: ") + own.lastError()};
+        return queryRows(own, sql);
+    }
+    QStringList shown()
+    {
+        const QStringList all = prompter.messages();
+        const QStringList fresh = all.mid(m_seen);
+        m_seen = int(all.size());
+        return fresh;
+    }
+
+    kita::testing::PrivateMariaDb server;
+    std::unique_ptr<xodbc> odbc;
+    int m_seen = 0;
+};
+
+// Typed key by key, also the letters outside Latin-1 that QTest::keyClicks cannot name.
+void type(QWidget *w, const QString &text)
+{
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+QStringList names(xselectform &f)
+{
+    QStringList out;
+    auto *m = f.slm->lstList->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->index(r, 0).data().toString();
+    out.sort();
+    return out;
+}
+
+TEST_F(FormsThroughAnOutage, ASearchDuringTheOutageSaysSoAndNeverFindsNoChildren)
+{
+    auto f = std::make_unique<xselectform>(QStringLiteral("dsfKind"), QStringLiteral("dsfkind"));
+    auto *name = f->addText(QStringLiteral("txtCaName"), QStringLiteral("Name")).like().as<QLineEdit>();
+    ASSERT_TRUE(f->Init());
+    f->show();
+    type(name, QStringLiteral("Öz"));
+    QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
+    ASSERT_EQ(names(*f), (QStringList{"Öztürk", "Öztürk"}));
+    shown();
+
+    ASSERT_TRUE(server.stop());
+    QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
+    EXPECT_EQ(shown(), QStringList{kNotRestored});
+    EXPECT_NE(statusBarText(), QStringLiteral("Keine Kinder gefunden."));
+    EXPECT_NE(f->slm->lblHeader->text(), QStringLiteral("Keine Kinder gefunden."));
+    // The list keeps what it showed rather than an empty result.
+    EXPECT_EQ(names(*f), (QStringList{"Öztürk", "Öztürk"}));
+
+    QString error;
+    ASSERT_TRUE(server.startAgain(&error)) << error.toStdString();
+    name->clear();
+    type(name, QStringLiteral("Kő"));
+    QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
+    EXPECT_EQ(shown(), QStringList{kRestored});
+    EXPECT_EQ(names(*f), (QStringList{"Kővári"}));
+}
+
+TEST_F(FormsThroughAnOutage, TheValueTypedDuringTheOutageIsSavedOnceTheServerIsBackAndTheFormCloses)
+{
+    FirstNameForm form;
+    form.resize(500, 260);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.open(1);
+    ASSERT_EQ(form.edit->text(), QStringLiteral("Ayşe"));
+    shown();
+
+    ASSERT_TRUE(server.stop());
+    form.edit->selectAll();
+    type(form.edit, QStringLiteral("Şükriye"));
+    QTest::mouseClick(form.cmdSave, Qt::LeftButton);
+    EXPECT_EQ(shown(), QStringList{kNotRestored});
+    EXPECT_EQ(form.edit->text(), QStringLiteral("Şükriye"));
+    EXPECT_TRUE(form.cmdSave->isEnabled());
+
+    QString error;
+    ASSERT_TRUE(server.startAgain(&error)) << error.toStdString();
+    QTest::mouseClick(form.cmdSave, Qt::LeftButton);
+    EXPECT_EQ(shown(), QStringList{kRestored});
+    EXPECT_EQ(stored(QStringLiteral("SELECT vorname FROM kind WHERE kindnr = 1")),
+              QStringList{QStringLiteral("Şükriye")});
+
+    // Down again: the form's close saves, fails with the one text, and the form closes.
+    ASSERT_TRUE(server.stop());
+    type(form.edit, QStringLiteral(" Ł"));
+    QSignalSpy closed(&form, &xform::closed);
+    QTest::mouseClick(form.cmdClose, Qt::LeftButton);
+    EXPECT_EQ(shown(), QStringList{kNotRestored});
+    EXPECT_EQ(closed.count(), 1);
+}
+
+} // namespace
+} // namespace kita::test
