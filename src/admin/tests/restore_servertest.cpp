@@ -208,6 +208,15 @@ TEST_F(RestoreOnServer, ALocalInstallationComesOverByItsMigrationScriptAndItsBac
     EXPECT_EQ(onServer(QStringLiteral("SELECT count(*) FROM chlog WHERE type = 'RESTORE' AND value LIKE "
                                       "'%abgebrochen%BPOS%Datentraeger voll%'")),
               QStringLiteral("1"));
+
+    // Once the fault is gone the set restores again over the client's rows on the server:
+    // they are emptied there first, so that no row is there twice.
+    ASSERT_TRUE(server().exec(QStringLiteral("DROP TRIGGER voll")));
+    prompter.expectConfirm(QStringLiteral("Datenrücksicherung"), true);
+    xrestore third;
+    assignAll(third, 1);
+    EXPECT_TRUE(third.restore(set)) << prompter.messages().join(u'\n').toStdString();
+    EXPECT_EQ(clientRows(), carried);
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
