@@ -182,14 +182,18 @@ bool copyTable(Connection &work, const BackupTable &bt, const DataEnv &target, Q
     const QString toTable = server ? bt.table : fromSchema + u'.' + bt.table;
     if (!work.tableExists(bt.table, fromSchema))
         return true;
-    // Rows of the set with no table to take them would be lost without a word.
+    // Rows of the set with no table to take them would be lost without a word: a table the
+    // workstation keeps itself is made as a new client's database has it.
     if (!to->tableExists(bt.table, toSchema)) {
         if (work.selectValue(QStringLiteral("SELECT count(*) FROM ") + fromSchema + u'.' + bt.table, {},
                              Value(0))
                 .toInt() == 0)
             return true;
-        *error = QStringLiteral("Die Tabelle fehlt in der Datenbank.");
-        return false;
+        const TableDef *def = Catalogue::instance().table(bt.table);
+        if (server || !def || !Catalogue::createTable(*to, *def, toSchema)) {
+            *error = server || !def ? QStringLiteral("Die Tabelle fehlt in der Datenbank.") : to->lastError();
+            return false;
+        }
     }
     QString where;
     switch (bt.rows) {
@@ -366,4 +370,5 @@ bool xrestore::restoreonserver(const QString &cBackupFile, const QString &cTempP
     loggedrestore(cBackupFile, target);
     return true;
 }
+
 } // namespace kita
