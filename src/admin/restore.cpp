@@ -2,11 +2,17 @@
 
 #include "admin/adminsettings.h"
 #include "admin/backupfolders_p.h"
+#include "admin/restore_p.h"
 #include "data/boenv.h"
+#include "data/catalogue.h"
 #include "data/changelog.h"
+#include "data/clientschema.h"
 #include "data/clientswap.h"
+#include "data/odbc.h"
+#include "data/services_tables.h"
 #include "data/session.h"
 #include "data/sqliteconnection.h"
+#include "data/systables.h"
 #include "imports/clientimport.h"
 #include "io/backupxml.h"
 #include "util/appcontext.h"
@@ -23,6 +29,8 @@
 #include <sqlite3.h>
 
 namespace kita {
+
+using namespace restoredetail;
 
 namespace {
 
@@ -61,11 +69,6 @@ QString marker()
     return kMarker;
 }
 
-QString sysSchema()
-{
-    return QString::fromLatin1(Session::kSystemSchema);
-}
-
 // The client held exclusively for the lifetime of the guard, shared again after.
 class ExclusiveHold
 {
@@ -85,12 +88,6 @@ private:
     Session &m_session;
     bool m_held;
 };
-
-bool removeTree(const QString &path)
-{
-    QDir d(path);
-    return !d.exists() || d.removeRecursively();
-}
 
 // A consistent copy of the live database into the new file to, page by page (a
 // rebuild of every table would cost as much as the restore's own inserts). The
@@ -118,6 +115,48 @@ QString copyDatabase(SqliteConnection &live, const QString &to)
     return error;
 }
 
+} // namespace
+
+namespace restoredetail {
+
+QString sysSchema()
+{
+    return QString::fromLatin1(Session::kSystemSchema);
+}
+
+const QString kNoTransaction =
+    QStringLiteral("Die Datenbank ist gesperrt oder nicht beschreibbar; die Wiederherstellung konnte nicht "
+                   "beginnen.");
+const QString kNotCleared =
+    QStringLiteral("Die bisherigen Daten des Mandanten konnten nicht gelöscht werden.");
+const QString kNotCommitted = QStringLiteral("Die eingelesenen Daten konnten nicht gespeichert werden.");
+
+// The reason a caller gave, else the program's own.
+QString orReason(const QString &given, const QString &fallback)
+{
+    return given.trimmed().isEmpty() ? fallback : given.trimmed();
+}
+
+// What the user is told of an importer's failure: the table and its file, and the
+// importer's own reason; the database's text (it names the driver and the statement)
+// goes to the log only.
+QString importfailure(const ClientImportResult &res)
+{
+    const QString why = res.error.section(QStringLiteral(" ["), 0, 0).trimmed();
+    const bool engine = why.isEmpty() || why.contains(u'[') || why.contains(QStringLiteral("SQL"));
+    if (res.failedtable.isEmpty())
+        return engine ? QStringLiteral("Die Sicherung konnte nicht eingelesen werden.") : why;
+    const QString head = QStringLiteral("Die Tabelle %1 (Datei '%2') konnte nicht eingelesen werden")
+                             .arg(res.failedtable, res.failedfile);
+    return engine ? head + u'.' : head + QStringLiteral(": ") + why;
+}
+
+bool removeTree(const QString &path)
+{
+    QDir d(path);
+    return !d.exists() || d.removeRecursively();
+}
+
 // The facility's and payroll tables outlive the clearing of a client (outside the
 // payroll edition). A set that holds one of them brings all its rows
 // back: the rows there go first. A set written before it held them leaves the rows as
@@ -133,7 +172,7 @@ bool clearfacilitytables(const QString &cSetPath, const DataEnv *env)
     return true;
 }
 
-} // namespace
+} // namespace restoredetail
 
 bool tabledeletemansets(const QString &cDataBO, const QString &cRefField, const DataEnv *env)
 {
@@ -141,8 +180,12 @@ bool tabledeletemansets(const QString &cDataBO, const QString &cRefField, const 
     const BackupTable *bt = backupTableOfBo(cDataBO);
     if (!s || !s->isOpen() || !bt)
         return false;
-    Connection &c = s->connection();
-    const QString schema = bt->system() ? sysSchema() : QStringLiteral("main");
+    // On an SQL server the table lies there, shared by all clients; in server mode without
+    // an open server connection the session's own tables stand in for it.
+    Connection *server = isServerTable(bt->table) ? serverConnection() : nullptr;
+    Connection &c = server ? *server : s->connection();
+    const QString schema = server ? QString() : bt->system() ? sysSchema() : QStringLiteral("main");
+    const QString table = server ? bt->table : schema + u'.' + bt->table;
     if (!c.tableExists(bt->table, schema))
         return true;
     // In a client's own local database every row of its tables is the client's,
@@ -172,8 +215,8 @@ bool tabledeletemansets(const QString &cDataBO, const QString &cRefField, const 
         known = known || ci.name.compare(column, Qt::CaseInsensitive) == 0;
     if (!known)
         return true;
-    return c.exec(QStringLiteral("DELETE FROM ") + schema + u'.' + bt->table + QStringLiteral(" WHERE \"") +
-                      column + QStringLiteral("\" = ?"),
+    return c.exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + column +
+                      QStringLiteral(" = ?"),
                   {Value(mannr)});
 }
 
@@ -463,34 +506,43 @@ bool xrestore::restoremandant(const QString &cBackupFile, const QString &cTempPa
     const qint64 mannr = target.clientNumber;
     const QString dbName = QString::fromLatin1(Session::kDatabaseFile);
     const QString fresh = clientswap::copyFolder(clientFolder);
-    const QString failText = QStringLiteral("Die Datenwiederherstellung wurde abgebrochen.\r%1\r"
-                                            "Der Datenbestand des Mandanten ist unverändert.");
+    // A restore that stops says why, to the user and in the change log, so that what
+    // was refused can be looked up afterwards.
+    const auto stopped = [&](const QString &why, const QString &detail = QString()) {
+        return failedrestore(cBackupFile, why, detail, target);
+    };
+    if (appContext().serverMode())
+        return restoreonserver(cBackupFile, cTempPath, target);
     // No other session may have the client open while its database is replaced.
     ExclusiveHold exclusive(*live);
     if (!exclusive.held())
-        return MsgErr(failText.arg(live->clientHold().lastError()));
+        return stopped(
+            orReason(live->clientHold().lastError(),
+                     QStringLiteral("Der Mandant wird an einem anderen Arbeitsplatz bearbeitet.")));
     QString leftover;
     if (!clientswap::discard(clientFolder, &leftover))
-        return MsgErr(failText.arg(leftover));
+        return stopped(orReason(leftover, QStringLiteral("Eine frühere Wiederherstellung ließ sich nicht "
+                                                         "aufräumen.")));
     if (!QDir().mkpath(fresh))
-        return MsgErr(
-            failText.arg(QStringLiteral("Das Verzeichnis '%1' kann nicht angelegt werden.").arg(fresh)));
+        return stopped(QStringLiteral("Das Verzeichnis '%1' kann nicht angelegt werden.")
+                           .arg(QDir::toNativeSeparators(fresh)));
 
     // A consistent copy of the live database is filled; the live one stays as it is.
     if (const QString e = copyDatabase(live->sqlite(), fresh + u'/' + dbName); !e.isEmpty()) {
         removeTree(fresh);
-        return MsgErr(failText.arg(e));
+        return stopped(QStringLiteral("Die Datenbank des Mandanten konnte nicht kopiert werden."), e);
     }
 
     // The copy and the client's rows of the system tables commit together, and
     // with them the copy's mark: from that commit on the restore is complete and
     // only the rename is left, which the next open of the client also does.
-    QString failure;
+    QString failure, detail;
     {
         Session work;
         if (!work.open(fresh, systemFolder)) {
             removeTree(fresh);
-            return MsgErr(failText.arg(work.lastError()));
+            return stopped(orReason(work.lastError(),
+                                    QStringLiteral("Die Kopie der Datenbank ließ sich nicht öffnen.")));
         }
         DataEnv fill = target;
         fill.session = &work;
@@ -501,23 +553,26 @@ bool xrestore::restoremandant(const QString &cBackupFile, const QString &cTempPa
         {
             Transaction t(c, Connection::TransactionMode::Immediate);
             if (!t.isActive()) {
-                failure = c.lastError();
+                failure = kNoTransaction;
+                detail = c.lastError();
             } else if (!deleteallmansets(true, &fill) || !clearfacilitytables(cTempPath, &fill)) {
-                failure = c.lastError();
+                failure = kNotCleared;
+                detail = c.lastError();
             } else {
                 const ClientImportResult res =
                     importxmlbackup(mannr, cTempPath, cbidappversion, ClientImportKeys::Own, &fill);
                 if (!res.ok) {
-                    // The statement after the engine's text is of no use to the user.
-                    const QString why = res.error.section(QStringLiteral(" ["), 0, 0).trimmed();
-                    failure = QStringLiteral("Die Tabelle %1 (Datei '%2') konnte nicht eingelesen werden: %3")
-                                  .arg(res.failedtable, res.failedfile, why);
+                    failure = importfailure(res);
+                    detail = res.error;
                 } else if (!clientswap::mark(c)) {
-                    failure = c.lastError();
+                    failure = kNotCommitted;
+                    detail = c.lastError();
                 } else {
                     crashpoint("restore-filled");
-                    if (!t.commit())
-                        failure = c.lastError();
+                    if (!t.commit()) {
+                        failure = kNotCommitted;
+                        detail = c.lastError();
+                    }
                 }
             }
             // What did not commit is rolled back as the transaction ends.
@@ -530,7 +585,7 @@ bool xrestore::restoremandant(const QString &cBackupFile, const QString &cTempPa
         // stays for the next open of the client, which settles it.
         QString ignored;
         clientswap::discard(clientFolder, &ignored);
-        return MsgErr(failText.arg(failure));
+        return stopped(failure, detail);
     }
     crashpoint("restore-committed");
 
@@ -546,13 +601,36 @@ bool xrestore::restoremandant(const QString &cBackupFile, const QString &cTempPa
     if (!reopened)
         return MsgErr(live->lastError());
 
+    loggedrestore(cBackupFile, target);
+    return true;
+}
+
+void xrestore::loggedrestore(const QString &cBackupFile, const DataEnv &target) const
+{
     changeLog().addmsg(
         QStringLiteral("RESTORE"),
         QStringLiteral("Datenwiederherstellung der Einrichtung '%1' ausgeführt").arg(cbidinfo),
         QStringLiteral("Backupdatei '%1' wurde eingelesen.<br>Erstellt mit Version %2 am %3 von %4")
             .arg(QFileInfo(cBackupFile).fileName(), cbidappversion, cbiderstellt, cbiduser),
         &target);
-    return true;
+}
+
+bool xrestore::failedrestore(const QString &cBackupFile, const QString &why, const QString &detail,
+                             const DataEnv &target) const
+{
+    // The engine's own text goes to the log only: it helps whoever looks into the fault.
+    QString text = QStringLiteral("Backupdatei '%1' wurde nicht eingelesen: %2")
+                       .arg(QFileInfo(cBackupFile).fileName(), why)
+                       .toHtmlEscaped();
+    if (!detail.trimmed().isEmpty())
+        text += QStringLiteral("<br>") + detail.trimmed().toHtmlEscaped();
+    changeLog().addmsg(
+        QStringLiteral("RESTORE"),
+        QStringLiteral("Datenwiederherstellung der Einrichtung '%1' abgebrochen").arg(cbidinfo), text,
+        &target);
+    return MsgErr(QStringLiteral("Die Datenwiederherstellung wurde abgebrochen.\r%1\r"
+                                 "Der Datenbestand des Mandanten ist unverändert.")
+                      .arg(why));
 }
 
 } // namespace kita

@@ -62,6 +62,13 @@ public:
     // client of the current session); false when nothing was restored (no marker
     // file, or a failure that changed nothing).
     bool restoremandant(const QString &cBackupFile, const QString &cTempPath, const DataEnv *env = nullptr);
+    // The restore of a client set into the client on the SQL server (server mode).
+    bool restoreonserver(const QString &cBackupFile, const QString &cTempPath, const DataEnv &target);
+    // The change-log entry of a restore done; of one stopped, with the message that says why
+    // (false).
+    void loggedrestore(const QString &cBackupFile, const DataEnv &target) const;
+    bool failedrestore(const QString &cBackupFile, const QString &why, const QString &detail,
+                       const DataEnv &target) const;
     bool restoremandantalt();
     bool restoresinglemandant();
     bool restoregesamt();

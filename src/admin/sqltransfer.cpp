@@ -6,6 +6,7 @@
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/datasettings.h"
+#include "data/migration.h"
 #include "data/odbcdialect.h"
 #include "data/registry.h"
 #include "data/session.h"
@@ -261,14 +262,18 @@ bool sqlInsertStatements(SqlScriptForm form, const SqlTransferTable &t, QStringL
             const BoField &f = fields.field(i);
             const Value v = columns[i] >= 0 ? row.value(columns[i]) : Value();
             if (ms) {
-                values << mssqlLiteral(v, f.type, f.width);
+                values << scriptLiteral(SqlDialect::MsSql, mssqlLiteral(v, f.type, f.width));
                 continue;
             }
             // Line breaks as escapes: the server's command-line client would drop the CR of a
-            // CR LF inside a text, and every statement stays on one line of the script.
-            QString lit = mysqlLiteral(v, f.type, f.width);
-            lit.replace(u'\r', QStringLiteral("\\r"));
-            lit.replace(u'\n', QStringLiteral("\\n"));
+            // CR LF inside a text, and every statement stays on one line of the script. A text
+            // beyond the script's code page goes as its bytes, which hold no line break.
+            const QString plainLit = mysqlLiteral(v, f.type, f.width);
+            QString lit = scriptLiteral(SqlDialect::MySql, plainLit);
+            if (lit == plainLit) {
+                lit.replace(u'\r', QStringLiteral("\\r"));
+                lit.replace(u'\n', QStringLiteral("\\n"));
+            }
             values << lit;
         }
         *inserts << head + values.join(QStringLiteral(", ")) + QStringLiteral(");");

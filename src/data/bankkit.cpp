@@ -117,6 +117,23 @@ bool bankDirectoryAvailable()
     return c && c->tableExists(QStringLiteral("sysblz"), QString::fromLatin1(Session::kSystemSchema));
 }
 
+QString bankDirectoryFolder()
+{
+    // Before a client is open (the start's checks) the installation's system folder.
+    Session *s = currentSession();
+    QString folder = s && s->isOpen() ? s->systemFolder() : appContext().path(Folder::Sys);
+    while (folder.size() > 1 && (folder.endsWith(u'/') || folder.endsWith(u'\\')))
+        folder.chop(1);
+    return QDir::toNativeSeparators(folder);
+}
+
+QString bankDirectoryWhere()
+{
+    const QString folder = bankDirectoryFolder();
+    return folder.isEmpty() ? QString()
+                            : QStringLiteral("Es wird aus dem Systemordner '%1' gelesen.").arg(folder);
+}
+
 QString bankNameOfBLZ(const QString &blz)
 {
     const std::optional<Bank> b = bankDirectoryAvailable() ? findBank(blz.trimmed()) : std::nullopt;

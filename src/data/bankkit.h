@@ -46,6 +46,14 @@ QString bankNameOfBIC(const QString &bic);
 // The BIC the directory gives a bank code; "" for none.
 QString bankBicOfBLZ(const QString &blz);
 
+// Where the bank directory is read from: the system folder of the open session, else the
+// installation's (native separators, no trailing one; "" when neither is known). Every workstation of an
+// installation reads the one system folder they share, also in the server mode.
+QString bankDirectoryFolder();
+// The sentence that tells it ("Es wird aus dem Systemordner '…' gelesen."); "" when the
+// folder is not known.
+QString bankDirectoryWhere();
+
 // The date of the Bundesbank's file the directory was last imported from (kept beside
 // the system folder's tables by ImportBLZDaten); null when not known.
 QDate bankDirectoryDate();

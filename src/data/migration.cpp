@@ -186,6 +186,34 @@ QStringList migrationDataIds(bool singleBaseData)
     return ids;
 }
 
+QString scriptLiteral(SqlDialect dialect, const QString &literal)
+{
+    if (literal.size() < 2 || !literal.startsWith(u'\'') || !literal.endsWith(u'\''))
+        return literal;
+    // The encoder leaves out what the code page lacks: what comes back differs.
+    QStringEncoder enc("windows-1252");
+    QStringDecoder dec("windows-1252");
+    if (dec.decode(enc.encode(literal)) == literal)
+        return literal;
+    const bool ms = dialect == SqlDialect::MsSql;
+    // Back to the text: the quotes were doubled last, MySQL's backslashes doubled first.
+    QString text = literal.mid(1, literal.size() - 2);
+    text.replace(QStringLiteral("''"), QStringLiteral("'"));
+    if (!ms)
+        text.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+    if (ms) {
+        QByteArray utf16;
+        for (const QChar ch : std::as_const(text)) {
+            utf16 += char(ch.unicode() & 0xFF);
+            utf16 += char(ch.unicode() >> 8);
+        }
+        return QStringLiteral("CONVERT(NVARCHAR(MAX), 0x") + QString::fromLatin1(utf16.toHex().toUpper()) +
+               u')';
+    }
+    return QStringLiteral("CONVERT(X'") + QString::fromLatin1(text.toUtf8().toHex().toUpper()) +
+           QStringLiteral("' USING utf8mb4)");
+}
+
 QString migrationTableBlock(SqlDialect dialect, const QString &dataIdIn)
 {
     registerSystemTables();
@@ -242,7 +270,8 @@ QString migrationTableBlock(SqlDialect dialect, const QString &dataIdIn)
         for (int i = 0; i < fields.fieldCount(); ++i) {
             const BoField &f = fields.field(i);
             const Value v = columns[i] >= 0 ? row.value(columns[i]) : Value();
-            values << (ms ? mssqlLiteral(v, f.type, f.width) : mysqlLiteral(v, f.type, f.width));
+            values << scriptLiteral(dialect,
+                                    ms ? mssqlLiteral(v, f.type, f.width) : mysqlLiteral(v, f.type, f.width));
         }
         lines << head + values.join(QStringLiteral(", ")) + QStringLiteral(");");
     }

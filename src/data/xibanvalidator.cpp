@@ -34,8 +34,12 @@ QString staleBankWarning(const QString &blz)
 QString xIBANValidator::errorText(int nErr)
 {
     switch (nErr) {
-    case -1:
-        return QStringLiteral("Kontoprüfung nicht möglich: das Bankleitzahlenverzeichnis ist leer!");
+    case -1: {
+        // A workstation that reads another system folder than its neighbours finds it empty.
+        const QString where = bankDirectoryWhere();
+        return QStringLiteral("Kontoprüfung nicht möglich: das Bankleitzahlenverzeichnis ist leer!") +
+               (where.isEmpty() ? QString() : u' ' + where);
+    }
     case 104:
         return QStringLiteral("Kontonummer-Stellenzahl ist nicht korrekt!");
     case 201:

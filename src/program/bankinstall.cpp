@@ -22,6 +22,14 @@ namespace {
 const QString kHowToImport = QStringLiteral("Die Datei der Bundesbank liest der Administrator unter "
                                             "Administration > Bankleitzahlenverzeichnis einlesen ein.");
 
+// Each workstation reads the directory from the system folder: one that reads its own
+// folder finds it empty while its neighbours' is filled.
+QString where()
+{
+    const QString text = bankDirectoryWhere();
+    return text.isEmpty() ? QString() : text + u' ';
+}
+
 QString dated(const QDate &d)
 {
     return d.toString(QStringLiteral("dd.MM.yyyy"));
@@ -81,8 +89,11 @@ void offerBankDirectory(xapplkita &app, bool fromMenu)
     const QString installed = installedBlzFile();
     QString text;
     if (!bankKitBound())
-        text = QStringLiteral("Das Bankleitzahlenverzeichnis ist leer: Bankleitzahlen, Kontonummern, "
-                              "IBAN und BIC werden ohne es nicht gegen die Banken geprüft.\n\n");
+        text = (QStringLiteral("Das Bankleitzahlenverzeichnis ist leer: Bankleitzahlen, Kontonummern, "
+                               "IBAN und BIC werden ohne es nicht gegen die Banken geprüft. ") +
+                where())
+                   .trimmed() +
+               QStringLiteral("\n\n");
     else if (const QDate stand = bankDirectoryDate(); stand.isValid())
         text = QStringLiteral("Das Bankleitzahlenverzeichnis ist vom %1.\n\n").arg(dated(stand));
     const QString later = fromMenu ? QStringLiteral("Abbrechen;S;90") : QStringLiteral("Später;S;90");
@@ -122,7 +133,8 @@ void installBanking(xapplkita &app)
     };
     // Said once in the status bar, not in a box at every start.
     app.steps.bankingnotice = [&app](const QString &text) {
-        notice(app, text + QStringLiteral(": das Bankleitzahlenverzeichnis ist leer. ") + kHowToImport);
+        notice(app,
+               text + QStringLiteral(": das Bankleitzahlenverzeichnis ist leer. ") + where() + kHowToImport);
     };
     // The start that makes the installation offers the import, and so does every start of
     // the administrator while the directory is empty: a first start ended early does not

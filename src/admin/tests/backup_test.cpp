@@ -434,7 +434,7 @@ TEST_F(BackupTest, RestoreThatFailsHalfwayLeavesTheClientAsItWasAndNamesTheTable
     EXPECT_TRUE(shown.contains(QStringLiteral("unverändert"))) << shown.toStdString();
     EXPECT_FALSE(shown.contains(QStringLiteral("Daten wurden wiederhergestellt!")));
     ASSERT_TRUE(target.isOpen());
-    EXPECT_TRUE(before == snapshotOf(t));
+    EXPECT_TRUE(unchangedBesidesItsLogEntry(before, t, QStringLiteral("BPOS")));
     EXPECT_FALSE(QFileInfo::exists(dst.clientDir(QStringLiteral("ZIEL")) + QStringLiteral("/restore.tmp")));
 
     // Once the fault is gone the same set restores.
@@ -502,7 +502,10 @@ TEST_F(BackupTest, DamagedTableFileFailsTheWholeRestoreNamesTheTableAndChangesNo
         EXPECT_TRUE(shown.contains(QStringLiteral("unverändert"))) << shown.toStdString();
         EXPECT_FALSE(shown.contains(QStringLiteral("Daten wurden wiederhergestellt!")))
             << shown.toStdString();
-        EXPECT_TRUE(before == snapshotOf(session.connection())) << c.file;
+        EXPECT_TRUE(unchangedBesidesItsLogEntry(before, session.connection(), QString::fromLatin1(c.table)))
+            << c.file;
+        // The next case finds the log as it was.
+        session.connection().exec(QStringLiteral("DELETE FROM sys.chlog WHERE type = 'RESTORE'"));
     }
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }

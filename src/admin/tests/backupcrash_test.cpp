@@ -102,7 +102,7 @@ TEST_F(BackupTest, RestoreIsRefusedWhileAnotherProgramHasTheClientOpen)
                                       "verwendet")))
         << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("unverändert"))) << shown.toStdString();
-    EXPECT_TRUE(before == snapshotOf(session.connection()));
+    EXPECT_TRUE(unchangedBesidesItsLogEntry(before, session.connection(), QStringLiteral("Programmfenster")));
 
     // Once the other program has closed the client, the restore goes through.
     QFile end(dir.path() + QStringLiteral("/ende"));

@@ -51,6 +51,29 @@ inline void assignAll(xrestore &r, qint64 mannr)
     };
 }
 
+// A restore that stopped leaves the client's data as before and writes one entry into the
+// change log that names why: true when both hold (the entry and its key counter aside,
+// every row of before is as it was).
+inline bool unchangedBesidesItsLogEntry(const QMap<QString, QList<QList<Value>>> &before, Connection &c,
+                                        const QString &why)
+{
+    const bool logged =
+        c.selectValue(QStringLiteral("SELECT count(*) FROM sys.chlog WHERE type = 'RESTORE' AND value LIKE ? "
+                                     "AND value LIKE ?"),
+                      {Value(QStringLiteral("%abgebrochen%")), Value(u'%' + why + u'%')})
+            .toInt() == 1;
+    EXPECT_TRUE(logged) << why.toStdString();
+    const auto withoutLog = [](QMap<QString, QList<QList<Value>>> rows) {
+        rows.remove(QStringLiteral("sys.chlog"));
+        QList<QList<Value>> &ids = rows[QStringLiteral("sys.sysids")];
+        ids.removeIf([](const QList<Value> &r) {
+            return !r.isEmpty() && r.first().toString().trimmed().compare(u"CHLOG", Qt::CaseInsensitive) == 0;
+        });
+        return rows;
+    };
+    return logged && withoutLog(before) == withoutLog(snapshotOf(c));
+}
+
 class BackupTest : public ClientFixture
 {
 protected:

@@ -38,7 +38,8 @@ protected:
                  "INSERT INTO sys.sysmgr (mangrpnr, name, dioezese, extmgrid) VALUES (3, ?, 'S', '')"),
              {Value(QStringLiteral("Kitas O'Brien \\ Süd"))});
         exec(QStringLiteral("INSERT INTO sys.sysman (mannr, name, einrichtng, parentnr) VALUES (1, ?, ?, 0)"),
-             {Value(QStringLiteral("Kinderhaus Bärenhöhle")), Value(QStringLiteral("Haus \"Löwenzahn\""))});
+             {Value(QStringLiteral("Kinderhaus Bärenhöhle Győző")),
+              Value(QStringLiteral("Haus \"Löwenzahn\""))});
         exec(QStringLiteral("INSERT INTO sys.sysmgm (idnr, mannr, mangrpnr) VALUES (1, 1, 3)"));
         exec(QStringLiteral(
             "INSERT INTO sys.sysuse (usernr, name, dioezese, lastpwch) VALUES (7, 'verwaltung', "
@@ -142,6 +143,9 @@ TEST_F(SqlTransferOnServer, ScriptsLoadIntoAFreshDatabaseAndServerModeReadsTheSa
               QString::fromLatin1(QByteArray("Zeile 1\r\nZeile 2 mit 'Zitat'").toHex().toUpper()));
     EXPECT_EQ(odbc.connection().selectValue(QStringLiteral("SELECT name FROM sysmgr")).toString(),
               QStringLiteral("Kitas O'Brien \\ Süd"));
+    // A name beyond the scripts' code page arrives whole.
+    EXPECT_EQ(odbc.connection().selectValue(QStringLiteral("SELECT name FROM sysman")).toString(),
+              QStringLiteral("Kinderhaus Bärenhöhle Győző"));
 }
 
 } // namespace

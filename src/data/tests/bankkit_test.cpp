@@ -6,6 +6,7 @@
 #include "data/xibanvalidator.h"
 #include "support/clientfixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -67,8 +68,12 @@ TEST_F(BankKitTest, EmptyDirectoryLeavesTheKitUnbound)
     xIBANValidator v;
     EXPECT_FALSE(v.validateBLZ(QStringLiteral("37040044")));
     EXPECT_EQ(v.getErrorNr(), -1);
-    EXPECT_EQ(v.getErrorStr(),
-              QStringLiteral("Kontoprüfung nicht möglich: das Bankleitzahlenverzeichnis ist leer!"));
+    // A workstation that reads another system folder than its neighbours learns which one.
+    EXPECT_EQ(
+        v.getErrorStr(),
+        QStringLiteral("Kontoprüfung nicht möglich: das Bankleitzahlenverzeichnis ist leer! Es wird aus "
+                       "dem Systemordner '%1' gelesen.")
+            .arg(QDir::toNativeSeparators(systemDir())));
     EXPECT_FALSE(v.isError());
 }
 

@@ -11,6 +11,7 @@
 #include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
+#include "ui/forms/sqlparamsforms.h"
 #include "ui/formsregistry.h"
 #include "util/scramble.h"
 
@@ -156,6 +157,29 @@ TEST_F(AdminFormsTest, PromptMenus)
     prompter.expectMenu("Tabelle packen", "");
     test::clickButton(&f, "cmdAktionen");
     check();
+}
+
+// The connection's settings form is one of the actions behind "...", as it is a name typed
+// at the prompt.
+TEST_F(AdminFormsTest, PromptActionsOpenTheConnectionSettings)
+{
+    FormFactory factory;
+    registerSqlParamsForms(factory);
+    FormFactory *saved = formsRegistry().factory();
+    formsRegistry().setFactory(&factory);
+    frmPrompt f;
+    ASSERT_TRUE(f.Init());
+    f.show();
+    QString caption;
+    test::whenModal([&caption](QWidget *w) {
+        caption = w->windowTitle();
+        test::clickButton(w, QStringLiteral("cmdCancel"));
+    });
+    prompter.expectMenu("Parameter der SQL-Verbindung bearbeiten", "Parameter der SQL-Verbindung bearbeiten");
+    test::clickButton(&f, "cmdAktionen");
+    EXPECT_EQ(caption, QStringLiteral("Optionen zur Anbindung einer SQL-Datenbank per ODBC"));
+    check();
+    formsRegistry().setFactory(saved);
 }
 
 TEST_F(AdminFormsTest, PromptOpensOnlyInAdministratorMode)

@@ -16,6 +16,7 @@
 #include "util/scriptedprompter.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
@@ -163,7 +164,11 @@ TEST_F(FirstStartBank, TheAdministratorIsOfferedTheEmptyBankDirectoryAgainAndFin
 {
     ASSERT_FALSE(installedBlzFile().isEmpty());
     answerTheFirstStart(QStringLiteral("K"));
-    prompter.expectChoice(QStringLiteral("Bankleitzahlenverzeichnis ist leer"), QStringLiteral("S"));
+    // The offer names the system folder the directory is read from, which every workstation
+    // of the installation shares.
+    prompter.expectChoice(QStringLiteral("geprüft. Es wird aus dem Systemordner '%1' gelesen.\n\n")
+                              .arg(QDir::toNativeSeparators(home + QStringLiteral("system"))),
+                          QStringLiteral("S"));
     ASSERT_EQ(start(), 0);
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
     EXPECT_EQ(systemValue(QStringLiteral("SELECT COUNT(*) FROM sys.sysblz")), QStringLiteral("0"));

@@ -12,15 +12,23 @@
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 #include "util/appcontext.h"
+#include "util/messages.h"
 #include "util/prompter.h"
 
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace kita {
+
+namespace {
+// Set while the connection that failed to open asks for new settings: it tries them at
+// once, so OK says nothing of a later start.
+bool g_connectionAsks = false;
+} // namespace
 
 // A password entry for a secret the program must hand on (the database login). A
 // stored secret is never put into the box: it shows a fixed mask, and only a new
@@ -345,7 +353,16 @@ bool frmsqlparams::saveoptionen()
 void frmsqlparams::ok()
 {
     // The result tells the connection that asked for new settings that they were stored.
-    ureturnvalue = Value(saveoptionen());
+    const bool saved = saveoptionen();
+    ureturnvalue = Value(saved);
+    if (!saved)
+        MsgErr(QStringLiteral("Die Einstellungen konnten nicht in die Datei '%1' geschrieben werden.")
+                   .arg(QDir::toNativeSeparators(sysini().getinifilename())));
+    else if (!g_connectionAsks && !lmssql &&
+             cinisect.compare(QStringLiteral("ODBC-Connection"), Qt::CaseInsensitive) == 0)
+        // The open connection keeps the settings it was made with.
+        MsgInfo(QStringLiteral("Die Einstellungen wurden gespeichert. Sie gelten ab dem nächsten Start des "
+                               "Programms."));
     closeForm();
 }
 
@@ -488,7 +505,11 @@ void registerSqlParamsForms(FormFactory &factory)
 
 bool editsqlparams()
 {
-    return formsRegistry().doform(QStringLiteral("frmsqlparams")).toBool();
+    const bool before = g_connectionAsks;
+    g_connectionAsks = true;
+    const bool stored = formsRegistry().doform(QStringLiteral("frmsqlparams")).toBool();
+    g_connectionAsks = before;
+    return stored;
 }
 
 void setmssqlparams(const QString &cIniSect)

@@ -29,6 +29,9 @@ namespace {
 
 const QString kPassword = QStringLiteral("Geh31m#pw");
 const QString kMask = QStringLiteral("********");
+// What OK says of the live connection's settings: the open connection keeps its own.
+const QString kNextStart =
+    QStringLiteral("Die Einstellungen wurden gespeichert. Sie gelten ab dem nächsten Start des Programms.");
 
 QByteArray fileBytes(const QString &path)
 {
@@ -116,6 +119,7 @@ TEST_F(SqlParamsFormsTest, GenericFormStoresEncryptedAndNeverShowsThePasswordAga
     EXPECT_GT(c<QComboBox>("cboODBCDriver")->count(), 1); // the shipped driver list after the empty row
     fill();
     EXPECT_TRUE(renderPng(form, QStringLiteral("frmsqlparams")));
+    prompter.expectMessage(kNextStart);
     QTest::mouseClick(c<QPushButton>("cmdOK"), Qt::LeftButton);
     EXPECT_TRUE(closed());
 
@@ -144,6 +148,7 @@ TEST_F(SqlParamsFormsTest, GenericFormStoresEncryptedAndNeverShowsThePasswordAga
     EXPECT_EQ(c<QLineEdit>("txtPassword")->text(), kMask);
     EXPECT_TRUE(renderPng(form, QStringLiteral("frmsqlparams-reopened")));
     typeInto(c("txtServer"), QStringLiteral("srv02"), After::Stay);
+    prompter.expectMessage(kNextStart);
     QTest::keyClick(c("txtServer"), Qt::Key_Return); // the default button
     EXPECT_EQ(stored(QStringLiteral("ODBC-Connection")).cserver, QStringLiteral("srv02"));
     EXPECT_EQ(stored(QStringLiteral("ODBC-Connection")).cpassword, kPassword);
@@ -154,6 +159,7 @@ TEST_F(SqlParamsFormsTest, GenericFormStoresEncryptedAndNeverShowsThePasswordAga
     EXPECT_EQ(c<QLineEdit>("txtPassword")->text(), QStringLiteral("neu1"));
     QTest::mouseClick(c("lblPassword"), Qt::LeftButton);
     EXPECT_EQ(c<QLineEdit>("txtPassword")->echoMode(), QLineEdit::Normal);
+    prompter.expectMessage(kNextStart);
     QTest::mouseClick(c<QPushButton>("cmdOK"), Qt::LeftButton);
     EXPECT_EQ(stored(QStringLiteral("ODBC-Connection")).cpassword, QStringLiteral("neu1"));
 
@@ -162,8 +168,43 @@ TEST_F(SqlParamsFormsTest, GenericFormStoresEncryptedAndNeverShowsThePasswordAga
     c("txtPassword")->setFocus();
     QTest::keyClick(c("txtPassword"), Qt::Key_Backspace);
     EXPECT_EQ(c<QLineEdit>("txtPassword")->text(), QString());
+    prompter.expectMessage(kNextStart);
     QTest::mouseClick(c<QPushButton>("cmdOK"), Qt::LeftButton);
     EXPECT_EQ(stored(QStringLiteral("ODBC-Connection")).cpassword, QString());
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+}
+
+// The connection that could not be opened asks through editsqlparams and tries the stored
+// settings at once: OK says nothing of a later start there. A system ini that cannot be
+// written is said, not passed over.
+TEST_F(SqlParamsFormsTest, OkSaysWhenTheSettingsHoldAndWhenTheyCouldNotBeStored)
+{
+    FormsRegistry &registry = formsRegistry();
+    FormFactory *before = registry.factory();
+    registry.setFactory(&factory);
+    QStringList seen;
+    QTimer::singleShot(0, [&seen] {
+        QWidget *dlg = QApplication::activeModalWidget();
+        ASSERT_NE(dlg, nullptr);
+        seen << dlg->windowTitle();
+        typeInto(control<QWidget>(dlg, QStringLiteral("txtServer")), QStringLiteral("db.kita.local"),
+                 After::Stay);
+        clickButton(dlg, QStringLiteral("cmdOK"));
+    });
+    EXPECT_TRUE(editsqlparams());
+    EXPECT_EQ(seen.size(), 1);
+    EXPECT_EQ(stored(QStringLiteral("ODBC-Connection")).cserver, QStringLiteral("db.kita.local"));
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join(u'\n').toStdString();
+
+    // The ini in a folder that is not there.
+    ini.cinifilename = dir.path() + QStringLiteral("/fehlt/diva.ini");
+    QTimer::singleShot(0, [] { clickButton(QApplication::activeModalWidget(), QStringLiteral("cmdOK")); });
+    prompter.expectMessage(QStringLiteral("Die Einstellungen konnten nicht in die Datei '") +
+                           QDir::toNativeSeparators(ini.cinifilename) +
+                           QStringLiteral("' geschrieben werden."));
+    EXPECT_FALSE(registry.doform(QStringLiteral("frmsqlparams")).toBool());
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    registry.setFactory(before);
 }
 
 TEST_F(SqlParamsFormsTest, CancelAndEscapeLeaveTheIniUnchanged)

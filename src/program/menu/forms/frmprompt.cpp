@@ -194,6 +194,7 @@ void frmPrompt::actionsMenu()
                                    {Value(systemFolder()), Value(QStringLiteral("TXT"))});
          }},
         {QString(), {}},
+        {"Parameter der SQL-Verbindung bearbeiten", form("frmsqlparams")},
         {"Portalprofile einrichten", form("frmPortalProfile")},
         {"Verarbeitungsprotokolle", form("sysdsflogfiles")},
     };

@@ -1,0 +1,224 @@
+// A local installation moved to the SQL server as an administrator does it: the migration
+// script that the program writes, run by the server's own client, carries the system
+// tables (the clients, the users, the settings); the client's backup set, restored in
+// server mode into the same client, carries its data. Afterwards the server holds what
+// the local tables held, names outside Latin-1 included; a restore that stops says why,
+// writes the reason into the change log and leaves the server's rows as they were.
+
+#include "admin/tests/backuptestfixture.h"
+#include "data/catalogue.h"
+#include "data/clientschema.h"
+#include "data/migration.h"
+#include "data/odbc.h"
+#include "data/systables.h"
+#include "server/mariadbenv.h"
+#include "users/usertables.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace kita::test {
+namespace {
+
+class RestoreOnServer : public BackupTest
+{
+protected:
+    void SetUp() override
+    {
+        BackupTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        KITA_REQUIRE_MARIADB(scratch);
+        registerSystemTables();
+        registerUserTables();
+        ASSERT_TRUE(registerClientSchema());
+        // The client record and its banks as the program makes them, not the backup tests' short ones.
+        Connection &c = session.connection();
+        ASSERT_TRUE(c.exec(QStringLiteral("DROP TABLE sys.sysman")) &&
+                    c.exec(QStringLiteral("DROP TABLE sys.sysmba")));
+        ASSERT_TRUE(createUserTables(c)) << c.lastError().toStdString();
+        ASSERT_TRUE(
+            c.exec(QStringLiteral("INSERT INTO sys.sysman (mannr, id, einrichtng, name, kname) VALUES (1, "
+                                  "'QUELLE', 'Kita Sonnenschein Ähren', 'Kita Sonnenschein', 'Kurz')")))
+            << c.lastError().toStdString();
+        setBoChangeLogOn(true);
+    }
+    void TearDown() override
+    {
+        setBoChangeLogOn(false);
+        ctx.setServerMode(false);
+        dataHooks().serverOdbc = nullptr;
+        BackupTest::TearDown();
+    }
+
+    // The server's own client run on the script, as the administrator runs it.
+    bool runClient(const QByteArray &script, QString *output)
+    {
+        QString client = QStandardPaths::findExecutable(QStringLiteral("mariadb"));
+        if (client.isEmpty())
+            client = QStandardPaths::findExecutable(QStringLiteral("mysql"));
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(client, {QStringLiteral("--no-defaults"),
+                         QStringLiteral("--socket=") + kita::testing::mariadbSocket(),
+                         QStringLiteral("--user=kita"), QStringLiteral("--password=kita-test")});
+        if (!p.waitForStarted(10000))
+            return false;
+        p.write(script);
+        p.closeWriteChannel();
+        p.waitForFinished(120000);
+        *output = QString::fromLocal8Bit(p.readAll());
+        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+
+    // The migration script of the local installation written and run into the scratch
+    // database, then the program in server mode on it.
+    void migrate()
+    {
+        MigrationScriptInput in;
+        in.database = scratch.name();
+        in.user = QStringLiteral("kita_umzug");
+        in.targetFolder = dir.path();
+        QString path;
+        prompter.expectMessage(QStringLiteral("Das Migrations-Skript für mySQL wurde in die Datei"));
+        ASSERT_TRUE(createmysqlfile(in, &path));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        // The administrator puts the login's password in before running it.
+        const QByteArray script = f.readAll().replace("[dbpassword]", "Umzug#2026");
+        QString output;
+        ASSERT_TRUE(runClient(script, &output)) << output.toStdString();
+
+        odbc.cconnstring = scratch.connectionString();
+        ASSERT_TRUE(odbc.connect()) << odbc.connection().lastError().toStdString();
+        dataHooks().serverOdbc = &odbc;
+        ctx.setServerMode(true);
+    }
+    Connection &server() { return odbc.connection(); }
+    QString onServer(const QString &sql) { return server().selectValue(sql).toString(); }
+
+    // Every table of the set that the server keeps: the client's rows there (or, before the
+    // move, in the local tables), per table.
+    QMap<QString, int> clientRows(bool local = false)
+    {
+        QMap<QString, int> out;
+        for (const BackupTable &bt : backupTables()) {
+            if (!isServerTable(bt.table) || !server().tableExists(bt.table))
+                continue;
+            const QString schema =
+                local ? (bt.system() ? QStringLiteral("sys.") : QStringLiteral("main.")) : QString();
+            Connection &c = local ? session.connection() : server();
+            const QString column = bt.rows == BackupRows::ManAreas     ? QStringLiteral("parentnr")
+                                   : bt.rows == BackupRows::ManProfile ? QStringLiteral("mnr")
+                                   : bt.system()                       ? QStringLiteral("mannr")
+                                                                       : QStringLiteral("mnr");
+            const QString where = local && !bt.system()
+                                      ? QString()
+                                      : QStringLiteral(" WHERE ") + column + QStringLiteral(" = 1");
+            out.insert(
+                bt.table,
+                c.selectValue(QStringLiteral("SELECT count(*) FROM ") + schema + bt.table + where).toInt());
+        }
+        return out;
+    }
+
+    kita::testing::ScratchDatabase scratch{QStringLiteral("umzug")};
+    xodbc odbc;
+};
+
+TEST_F(RestoreOnServer, ALocalInstallationComesOverByItsMigrationScriptAndItsBackup)
+{
+    Connection &local = session.connection();
+    ASSERT_TRUE(fillClient(local, 1, 3));
+    // Numbers the columns of the server can hold, each row its own (the fill writes large ones).
+    for (const BackupTable &bt : backupTables()) {
+        const QString schema = bt.system() ? QStringLiteral("sys") : QStringLiteral("main");
+        for (const ColumnInfo &ci : local.tableColumns(bt.table, schema)) {
+            const TableDef *def = Catalogue::instance().table(bt.table);
+            if (ci.type != u'N' || (def && def->keyField.compare(ci.name, Qt::CaseInsensitive) == 0))
+                continue;
+            ASSERT_TRUE(local.exec(
+                QStringLiteral("UPDATE %1.%2 SET %3 = rowid WHERE %3 > 99").arg(schema, bt.table, ci.name)))
+                << bt.table.toStdString() << ": " << local.lastError().toStdString();
+        }
+    }
+    ASSERT_TRUE(local.exec(QStringLiteral("UPDATE main.kind SET name = ?, vorname = ? WHERE kindnr = 2"),
+                           {Value(QStringLiteral("Öztürk")), Value(QStringLiteral("Ayşe"))}));
+    ASSERT_TRUE(local.exec(QStringLiteral("UPDATE main.adressen SET vorname = ? WHERE adrnr = 3"),
+                           {Value(QStringLiteral("Łukasz"))}));
+    ASSERT_TRUE(local.exec(QStringLiteral("UPDATE sys.sysman SET einrichtng = ? WHERE mannr = 1"),
+                           {Value(QStringLiteral("Kinderhaus Győző"))}))
+        << local.lastError().toStdString();
+    const QString dest = dir.path() + QStringLiteral("/ziel");
+    QDir().mkpath(dest);
+    xbackup b;
+    ASSERT_TRUE(b.backupactivemandant(dest, true));
+    const QString set = dest + u'/' + b.cbackupfilename;
+    // What the set carries: a restore into the local client itself gives it (a row whose
+    // bank account the set does not hold is left out). The server is to hold the same.
+    prompter.expectConfirm(QStringLiteral("Datenrücksicherung"), true);
+    xrestore locally;
+    assignAll(locally, 1);
+    ASSERT_TRUE(locally.restore(set));
+    migrate();
+    if (HasFatalFailure())
+        return;
+    const QMap<QString, int> carried = clientRows(true);
+    // The script brought the client record, names outside its code page included.
+    EXPECT_EQ(onServer(QStringLiteral("SELECT einrichtng FROM sysman WHERE mannr = 1")),
+              QStringLiteral("Kinderhaus Győző"));
+    EXPECT_EQ(onServer(QStringLiteral("SELECT count(*) FROM kind")), QStringLiteral("0"));
+
+    prompter.expectConfirm(QStringLiteral("Datenrücksicherung"), true);
+    xrestore r;
+    assignAll(r, 1);
+    ASSERT_TRUE(r.restore(set)) << prompter.texts().join(u'\n').toStdString();
+    const QMap<QString, int> rows = clientRows();
+    EXPECT_EQ(rows, carried);
+    EXPECT_EQ(rows.value(QStringLiteral("kind")), 3);
+    EXPECT_EQ(rows.value(QStringLiteral("smandat")), 3);
+    EXPECT_EQ(rows.value(QStringLiteral("sysmba")), 3);
+    EXPECT_EQ(onServer(QStringLiteral("SELECT concat(vorname, ' ', name) FROM kind WHERE kindnr = 2")),
+              QStringLiteral("Ayşe Öztürk"));
+    EXPECT_EQ(onServer(QStringLiteral("SELECT vorname FROM adressen WHERE adrnr = 3")),
+              QStringLiteral("Łukasz"));
+    // The client's record took the set's values and kept the one the script brought.
+    EXPECT_EQ(onServer(QStringLiteral("SELECT count(*) FROM sysman WHERE mannr = 1")), QStringLiteral("1"));
+    EXPECT_EQ(onServer(QStringLiteral("SELECT count(*) FROM chlog WHERE type = 'RESTORE' AND mnr = 1")),
+              QStringLiteral("1"));
+
+    // A restore that stops on the server (its disk full while the vouchers' positions are
+    // written) says why, logs it and leaves the server's rows as they were.
+    ASSERT_TRUE(
+        server().exec(QStringLiteral("CREATE TRIGGER voll BEFORE INSERT ON bpos FOR EACH ROW "
+                                     "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Datentraeger voll'")))
+        << server().lastError().toStdString();
+    prompter.expectConfirm(QStringLiteral("Datenrücksicherung"), true);
+    const int seen = int(prompter.messages().size());
+    xrestore again;
+    assignAll(again, 1);
+    EXPECT_FALSE(again.restore(set));
+    const QString shown = prompter.messages().mid(seen).join(u'\n');
+    EXPECT_TRUE(shown.contains(QStringLiteral("Die Tabelle BPOS konnte nicht auf den SQL-Server geschrieben "
+                                              "werden.")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("unverändert"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("ma-"))) << shown.toStdString();
+    EXPECT_EQ(clientRows(), rows);
+    EXPECT_EQ(onServer(QStringLiteral("SELECT count(*) FROM chlog WHERE type = 'RESTORE' AND value LIKE "
+                                      "'%abgebrochen%BPOS%Datentraeger voll%'")),
+              QStringLiteral("1"));
+
+    // Once the fault is gone the set restores again over the client's rows on the server:
+    // they are emptied there first, so that no row is there twice.
+    ASSERT_TRUE(server().exec(QStringLiteral("DROP TRIGGER voll")));
+    prompter.expectConfirm(QStringLiteral("Datenrücksicherung"), true);
+    xrestore third;
+    assignAll(third, 1);
+    EXPECT_TRUE(third.restore(set)) << prompter.messages().join(u'\n').toStdString();
+    EXPECT_EQ(clientRows(), carried);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+} // namespace
+} // namespace kita::test
