@@ -26,6 +26,12 @@ public:
 
     QString folder() const { return m_dir.path() + QStringLiteral("/db"); }
     QString socket() const { return folder() + QStringLiteral("/mysqld.sock"); }
+    // Its TCP port on 127.0.0.1 (kept over a start again on the same data).
+    QString port() const
+    {
+        QFile f(folder() + QStringLiteral("/port"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).trimmed() : QString();
+    }
     // Its driver registration and data sources, for unixODBC (before the first connection).
     void useOdbcIni() const
     {
@@ -35,7 +41,7 @@ public:
     QString connectionString(const QString &database = QString()) const
     {
         QString s = QStringLiteral("DRIVER={MariaDB Test};SOCKET=") + socket() +
-                    QStringLiteral(";UID=kita;PWD=kita-test;CHARSET=utf8mb4");
+                    QStringLiteral(";UID=kita;PWD=kita-test");
         if (!database.isEmpty())
             s += QStringLiteral(";DATABASE=") + database;
         return s;
