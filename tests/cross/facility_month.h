@@ -40,6 +40,8 @@ public:
     qint64 unschemed = 0;
     // What the steps expect to be told; any other message is a fault of the month.
     QStringList expectedMessages;
+    // Runs between the month's billing and the look at its journal (an outage of the server).
+    std::function<void()> afterBilling;
 
     QStringList unexpectedMessages() const
     {
@@ -644,6 +646,8 @@ public:
         agreeWithoutSchema();
         ASSERT_GT(unschemed, 0);
         collectMonth(sepaFolder);
+        if (afterBilling)
+            afterBilling();
         checkProtocolNamesTheUnbilled();
         reviewJournal();
         printFeeNotices(QDir(sepaFolder).filePath(QStringLiteral("bescheide")));

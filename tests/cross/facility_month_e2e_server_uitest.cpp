@@ -13,6 +13,7 @@
 #include "program/forms/programroot.h"
 #include "program/tests/support/atmainwindow.h"
 #include "server/mariadbenv.h"
+#include "server/privatemariadb.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/scramble.h"
@@ -27,10 +28,11 @@ using namespace kita::testing;
 
 const QString kPassword = QStringLiteral("Kita!Mond25");
 
-TEST(FacilityMonthOnServer, AChildTakenInIsAgreedPricedForItsBookingAndPaysByMandate)
+// The month on the server's database through a connection to 127.0.0.1:port; afterBilling
+// runs between the month's billing and its next step.
+void runTheMonth(const QString &database, const QString &port, const std::function<void()> &afterBilling,
+                 month::FacilityMonth &month)
 {
-    ScratchDatabase db(QStringLiteral("month"));
-    KITA_REQUIRE_MARIADB(db);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString home = prepareInstallation(dir.path() + QStringLiteral("/inst"));
@@ -38,7 +40,7 @@ TEST(FacilityMonthOnServer, AChildTakenInIsAgreedPricedForItsBookingAndPaysByMan
     // The connection as an administrator enters it in the settings form (editsqlparams):
     // the server by its address and port, the driver by the name Debian's package gives it,
     // no data source and no character set; stored encrypted under the installation's key.
-    ASSERT_FALSE(mariadbPort().isEmpty());
+    ASSERT_FALSE(port.isEmpty());
     {
         SimpleContext ctx;
         ctx.setOption(QStringLiteral("installationkeyfile"), home + QStringLiteral("installation.key"));
@@ -50,9 +52,9 @@ TEST(FacilityMonthOnServer, AChildTakenInIsAgreedPricedForItsBookingAndPaysByMan
         p.cdriver = QStringLiteral("MariaDB Unicode");
         p.cuser = QStringLiteral("kita");
         p.cpassword = QStringLiteral("kita-test");
-        p.cdatabase = db.name();
+        p.cdatabase = database;
         ASSERT_TRUE(p.saveoptionen(sys));
-        ASSERT_TRUE(sys.set(QStringLiteral("ODBC-Connection"), QStringLiteral("Port"), Value(mariadbPort())));
+        ASSERT_TRUE(sys.set(QStringLiteral("ODBC-Connection"), QStringLiteral("Port"), Value(port)));
     }
     // The workstation's bank directory with the bank of the payers' and the client's
     // accounts, as an import of the directory leaves it.
@@ -69,7 +71,7 @@ TEST(FacilityMonthOnServer, AChildTakenInIsAgreedPricedForItsBookingAndPaysByMan
                                                        "('37040044', 'Commerzbank', 'COBADEFFXXX', '13')")));
     }
     QApplication::setKeyboardInputInterval(0);
-    month::FacilityMonth month;
+    month.afterBilling = afterBilling;
     month.prompter.allowMessages(true);
     // The first start on an empty server: the administrator's password, the first user,
     // the first client and the region.
@@ -116,6 +118,50 @@ TEST(FacilityMonthOnServer, AChildTakenInIsAgreedPricedForItsBookingAndPaysByMan
         << month.prompter.unexpected().join(u'\n').toStdString();
     EXPECT_TRUE(month.unexpectedMessages().isEmpty()) << month.unexpectedMessages().join(u'\n').toStdString();
     currentUser() = xuser();
+}
+
+TEST(FacilityMonthOnServer, AChildTakenInIsAgreedPricedForItsBookingAndPaysByMandate)
+{
+    ScratchDatabase db(QStringLiteral("month"));
+    KITA_REQUIRE_MARIADB(db);
+    month::FacilityMonth month;
+    runTheMonth(db.name(), mariadbPort(), nullptr, month);
+    useFixtureOdbcIni();
+}
+
+// The server stopped and started again between the month's billing and its next step, as
+// an outage does: the program says it took up the connection again, and the month goes on.
+TEST(FacilityMonthOnServer, TheMonthGoesOnAfterTheServerWasStoppedAndStartedAgain)
+{
+    ScratchDatabase probe(QStringLiteral("probe"));
+    KITA_REQUIRE_MARIADB(probe);
+    PrivateMariaDb server;
+    QString why;
+    ASSERT_TRUE(server.start(&why)) << why.toStdString();
+    server.useOdbcIni();
+    {
+        OdbcConnection admin;
+        ASSERT_TRUE(admin.open(server.connectionString())) << admin.lastError().toStdString();
+        ASSERT_TRUE(admin.exec(QStringLiteral("CREATE DATABASE kt_outage CHARACTER SET utf8mb4 COLLATE "
+                                              "utf8mb4_unicode_ci")));
+    }
+    const QString told =
+        QStringLiteral("Die Verbindung zum SQL-Server war unterbrochen und wurde wiederhergestellt.");
+    month::FacilityMonth month;
+    month.expectedMessages << told;
+    bool restarted = false;
+    runTheMonth(
+        QStringLiteral("kt_outage"), server.port(),
+        [&] {
+            ASSERT_TRUE(server.stop());
+            QString error;
+            ASSERT_TRUE(server.startAgain(&error)) << error.toStdString();
+            restarted = true;
+        },
+        month);
+    EXPECT_TRUE(restarted);
+    EXPECT_TRUE(month.prompter.messages().contains(told))
+        << month.prompter.messages().join(u'\n').toStdString();
     useFixtureOdbcIni();
 }
 

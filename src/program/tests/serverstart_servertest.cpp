@@ -1,6 +1,7 @@
 // The real program on an SQL server: the start connects to the server the system ini
 // names and brings its database to this version once.
 
+#include "data/upgrade.h"
 #include "support/serverprogram.h"
 #include "util/identity.h"
 
@@ -41,7 +42,7 @@ TEST_F(ServerStart, TheStartUpdatesTheServerDatabaseOnceAndMarksItsVersion)
 {
     ASSERT_EQ(tableCount(), 0);
     EXPECT_EQ(run({"/s", "/update"}), 0) << output.constData() << silentLog().toStdString();
-    EXPECT_EQ(dataVersion(), QStringLiteral("7505"));
+    EXPECT_EQ(dataVersion(), QString::number(kProgramDataVersion));
     const int tables = tableCount();
     EXPECT_GT(tables, 40);
     EXPECT_EQ(ini(home + QStringLiteral("/system")).get("Allgemein", "VersionsNr"),
