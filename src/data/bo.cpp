@@ -560,7 +560,8 @@ bool xbo::write(const Value &key)
     m_conflicts.clear();
     // The stored row, locked, is compared with the record as read before anything is
     // logged: what another workstation changed meanwhile is kept where this one left the
-    // field alone (and is then no change of this store); a field both changed refuses it.
+    // field alone (and is then no change of this store); a field both changed refuses it
+    // where the caller asks the user.
     std::optional<Record> lockedRow;
     if (!lnew && m_hasRead) {
         if (m_hasDso)
@@ -576,8 +577,6 @@ bool xbo::write(const Value &key)
         case Meanwhile::Conflict:
             t->rollback();
             restore();
-            if (!askConflictByCaller)
-                alert(conflictMessage());
             return false;
         case Meanwhile::Unchanged:
             lockedRow = std::move(row);

@@ -148,9 +148,10 @@ public:
 
     // Two workstations on one record. A store of a record read before compares the stored
     // row, locked for the store, with the record as this object read it: a field another
-    // workstation changed meanwhile and this one left alone is kept as stored; where both
-    // changed a field (to different values) nothing is stored and conflictFields() names
-    // them until the next read, new or write.
+    // workstation changed meanwhile and this one left alone is kept as stored. Where both
+    // changed a field (to different values) and askConflictByCaller is set, nothing is
+    // stored and conflictFields() names them until the next read, new or write; without
+    // it this store's value is stored there.
     QStringList conflictFields() const { return m_conflicts; }
     // The refusal naming those fields, each by caption(field) where that gives a text, else
     // by the field table's label or the field's name; with reload, the question whether
@@ -160,8 +161,7 @@ public:
     // The user keeps the values after the refusal: the next write stores them over the
     // other workstation's in those fields.
     void keepConflictValues();
-    // Set by an edit module while it stores: it asks the user itself and reads the record
-    // again; otherwise a refused write shows the refusal.
+    // Set by an edit module while it stores: it asks the user and reads the record again.
     bool askConflictByCaller = false;
     // Whether the object's connection is inside a transaction (a caller's store going on).
     bool inTransaction() const;

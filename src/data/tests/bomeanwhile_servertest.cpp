@@ -87,6 +87,8 @@ TEST_P(Meanwhile, TheOthersFieldsAreKeptAndAFieldBothChangedRefusesTheStore)
         bokindtest mine, other;
         serverClass(mine);
         serverClass(other);
+        // As an edit module stores, which asks the user about a refusal.
+        mine.askConflictByCaller = true;
         ASSERT_TRUE(mine.read(key, true));
         ASSERT_TRUE(other.read(key, true));
         put(other, c.otherField, c.other);
@@ -94,11 +96,7 @@ TEST_P(Meanwhile, TheOthersFieldsAreKeptAndAFieldBothChangedRefusesTheStore)
         put(mine, c.mineField, c.mine);
         const QStringList logged = changes();
         const bool refused = *c.named != 0;
-        if (refused)
-            prompter.expectMessage(QStringLiteral("auch in Feldern, die hier geändert wurden:\n") +
-                                   QString::fromLatin1(c.named) + u'\n');
         EXPECT_EQ(mine.write(), !refused);
-        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
         EXPECT_EQ(row(), QString::fromUtf8(c.after));
         const QStringList now = changes();
         if (!refused) {
@@ -117,6 +115,10 @@ TEST_P(Meanwhile, TheOthersFieldsAreKeptAndAFieldBothChangedRefusesTheStore)
         }
         EXPECT_EQ(now, logged);
         EXPECT_EQ(mine.conflictFields(), QStringList{QString::fromLatin1(c.mineField)});
+        EXPECT_TRUE(
+            mine.conflictMessage().contains(QStringLiteral("auch in Feldern, die hier geändert wurden:\n") +
+                                            QString::fromLatin1(c.named) + u'\n'))
+            << mine.conflictMessage().toStdString();
         // The refused record keeps this one's entry; kept, the next store writes it.
         mine.keepConflictValues();
         EXPECT_TRUE(mine.write());
@@ -124,7 +126,7 @@ TEST_P(Meanwhile, TheOthersFieldsAreKeptAndAFieldBothChangedRefusesTheStore)
     }
 }
 
-TEST_P(Meanwhile, OwnStoresFollowEachOtherAndACallerThatAsksItselfGetsTheFieldsOnly)
+TEST_P(Meanwhile, OwnStoresFollowEachOtherAndAStoreOfTheProgramsOwnSetsItsFields)
 {
     bokindtest mine, other;
     serverClass(mine);
@@ -135,19 +137,15 @@ TEST_P(Meanwhile, OwnStoresFollowEachOtherAndACallerThatAsksItselfGetsTheFieldsO
     ASSERT_TRUE(other.write());
     // Its own second store finds nothing changed by another.
     other.ds.set(QStringLiteral("vorname"), QStringLiteral("Łucja Ayşe"));
+    other.ds.set(QStringLiteral("typ"), QStringLiteral("K"));
     ASSERT_TRUE(other.write());
+    // A store that asks nobody (a run, a counter) stores the field it set and keeps the
+    // other's change of the field it left alone.
     mine.ds.set(QStringLiteral("vorname"), QStringLiteral("Ayşe Nur"));
-    mine.ds.set(QStringLiteral("notiz"), QStringLiteral("geändert"));
-    mine.askConflictByCaller = true;
-    EXPECT_FALSE(mine.write());
-    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join(u'\n').toStdString();
-    EXPECT_EQ(mine.conflictFields(), QStringList{QStringLiteral("vorname")});
-    EXPECT_EQ(row(), QStringLiteral("Öztürk|Łucja Ayşe|120|"));
-    // Read again, the record stores as usual.
-    ASSERT_TRUE(mine.read(key, true));
-    EXPECT_TRUE(mine.conflictFields().isEmpty());
-    mine.ds.set(QStringLiteral("notiz"), QStringLiteral("geändert"));
     EXPECT_TRUE(mine.write());
+    EXPECT_TRUE(mine.conflictFields().isEmpty());
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join(u'\n').toStdString();
+    EXPECT_EQ(row(), QStringLiteral("Öztürk|Ayşe Nur|120|K"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, Meanwhile, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
