@@ -558,12 +558,13 @@ bool xbo::write(const Value &key)
         return false;
     };
     m_conflicts.clear();
-    // The stored row, locked, is compared with the record as read before anything is
-    // logged: what another workstation changed meanwhile is kept where this one left the
-    // field alone (and is then no change of this store); a field both changed refuses it
-    // where the caller asks the user.
+    // A record a user edited (the caller asks them): the stored row, locked, is compared
+    // with the record as read before anything is logged. What another workstation changed
+    // meanwhile is kept where this user left the field alone (and is then no change of this
+    // store); a field both changed refuses it. A store of the program's own works under the
+    // locks of its run and sets its fields as it means them, as it did.
     std::optional<Record> lockedRow;
-    if (!lnew && m_hasRead) {
+    if (!lnew && m_hasRead && askConflictByCaller) {
         if (m_hasDso)
             dsoBefore = dso;
         Record row;

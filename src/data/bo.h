@@ -146,12 +146,11 @@ public:
     bool setfield(const Value &key, const QString &field, const Value &value);
     bool restorefield(const QString &field);
 
-    // Two workstations on one record. A store of a record read before compares the stored
-    // row, locked for the store, with the record as this object read it: a field another
-    // workstation changed meanwhile and this one left alone is kept as stored. Where both
-    // changed a field (to different values) and askConflictByCaller is set, nothing is
-    // stored and conflictFields() names them until the next read, new or write; without
-    // it this store's value is stored there.
+    // Two workstations on one record. A store of a record a user edited (askConflictByCaller)
+    // compares the stored row, locked for the store, with the record as this object read
+    // it: a field another workstation changed meanwhile and this user left alone is kept as
+    // stored; where both changed a field (to different values) nothing is stored and
+    // conflictFields() names them until the next read, new or write.
     QStringList conflictFields() const { return m_conflicts; }
     // The refusal naming those fields, each by caption(field) where that gives a text, else
     // by the field table's label or the field's name; with reload, the question whether
@@ -161,7 +160,8 @@ public:
     // The user keeps the values after the refusal: the next write stores them over the
     // other workstation's in those fields.
     void keepConflictValues();
-    // Set by an edit module while it stores: it asks the user and reads the record again.
+    // Set by an edit module while it stores the user's edit: it asks the user about a
+    // refusal and reads the record again.
     bool askConflictByCaller = false;
     // Whether the object's connection is inside a transaction (a caller's store going on).
     bool inTransaction() const;

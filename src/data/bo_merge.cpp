@@ -4,7 +4,7 @@
 
 // Two workstations on one record: a store compares the stored row with the record as
 // this object read it, keeps what the other workstation changed where this one did not,
-// and, for a caller that asks the user, refuses where both changed the same field.
+// and refuses where both changed the same field.
 
 namespace kita {
 
@@ -80,9 +80,7 @@ xbo::Meanwhile xbo::takeMeanwhile(Record &stored)
         else if (!sameStored(f, mine, now))
             both << f.name;
     }
-    // Only a caller that asks the user refuses: a store of the program's own (a run, a
-    // counter read under its lock) sets its fields as it means them.
-    if (!both.isEmpty() && askConflictByCaller) {
+    if (!both.isEmpty()) {
         m_conflicts = both;
         m_conflictStored = stored;
         return Meanwhile::Conflict;

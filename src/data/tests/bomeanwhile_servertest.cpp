@@ -1,7 +1,8 @@
-// Two business objects on one stored record, on both stores, as two workstations hold it:
-// each read it, the other stored first. The second store keeps what the first stored in
-// the fields the second left alone and logs only its own changes; a field both changed
-// refuses the store, names the field and stores nothing, until the user keeps their value.
+// Two business objects on one stored record, on both stores, as two workstations' record
+// forms hold it: each read it, the other stored first. The second store keeps what the first
+// stored in the fields the second left alone and logs only its own changes; a field both
+// changed refuses the store, names the field and stores nothing, until the user keeps their
+// value.
 
 #include "server/backendfixture.h"
 
@@ -126,11 +127,12 @@ TEST_P(Meanwhile, TheOthersFieldsAreKeptAndAFieldBothChangedRefusesTheStore)
     }
 }
 
-TEST_P(Meanwhile, OwnStoresFollowEachOtherAndAStoreOfTheProgramsOwnSetsItsFields)
+TEST_P(Meanwhile, AUsersOwnStoresFollowEachOtherAndARefusedRecordReadAgainStores)
 {
     bokindtest mine, other;
     serverClass(mine);
     serverClass(other);
+    mine.askConflictByCaller = other.askConflictByCaller = true;
     ASSERT_TRUE(mine.read(key, true));
     ASSERT_TRUE(other.read(key, true));
     other.ds.set(QStringLiteral("vorname"), QStringLiteral("Łucja"));
@@ -139,13 +141,16 @@ TEST_P(Meanwhile, OwnStoresFollowEachOtherAndAStoreOfTheProgramsOwnSetsItsFields
     other.ds.set(QStringLiteral("vorname"), QStringLiteral("Łucja Ayşe"));
     other.ds.set(QStringLiteral("typ"), QStringLiteral("K"));
     ASSERT_TRUE(other.write());
-    // A store that asks nobody (a run, a counter) stores the field it set and keeps the
-    // other's change of the field it left alone.
     mine.ds.set(QStringLiteral("vorname"), QStringLiteral("Ayşe Nur"));
-    EXPECT_TRUE(mine.write());
+    EXPECT_FALSE(mine.write());
+    EXPECT_EQ(mine.conflictFields(), QStringList{QStringLiteral("vorname")});
+    EXPECT_EQ(row(), QStringLiteral("Öztürk|Łucja Ayşe|120|K"));
+    // Read again, the record stores as usual.
+    ASSERT_TRUE(mine.read(key, true));
     EXPECT_TRUE(mine.conflictFields().isEmpty());
-    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join(u'\n').toStdString();
-    EXPECT_EQ(row(), QStringLiteral("Öztürk|Ayşe Nur|120|K"));
+    mine.ds.set(QStringLiteral("name"), QStringLiteral("Öztürk-Łoś"));
+    EXPECT_TRUE(mine.write());
+    EXPECT_EQ(row(), QStringLiteral("Öztürk-Łoś|Łucja Ayşe|120|K"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, Meanwhile, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
