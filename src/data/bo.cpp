@@ -115,19 +115,28 @@ void xbo::detachDef()
 
 // The statement texts depend on the table and its fields only; they are built
 // when a statement is prepared, not at every use.
-QString xbo::statementSql(int which) const
+QString xbo::statementSql(int which, const Connection *c) const
 {
     const QString key = quoteName(ckeyfield);
     switch (which) {
-    case kSelect: {
+    case kSelect:
+    case kSelectLocked: {
         QStringList cols;
         if (ownReadFields())
             cols << creadfields.trimmed(); // the program's own text (casts of long texts)
         else
             for (const BoField &f : m_store->fields())
                 cols << quoteName(f.name);
-        return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-               m_table + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ? LIMIT 1");
+        const QString select =
+            QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + m_table;
+        const QString where = QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?");
+        // SQLite's write transaction holds the whole database already; a server locks the row.
+        const QString dialect = c ? c->dialect() : QString();
+        if (which == kSelectLocked && dialect == u"mssql")
+            return select + QStringLiteral(" WITH (UPDLOCK, ROWLOCK)") + where;
+        if (which == kSelectLocked && dialect == u"mysql")
+            return select + where + QStringLiteral(" LIMIT 1 FOR UPDATE");
+        return select + where + QStringLiteral(" LIMIT 1");
     }
     case kInsert: {
         // The server assigns the key of mode E itself: the key column is left out.
@@ -193,10 +202,10 @@ Statement *xbo::stmt(int which, Connection *c)
                                 (serverAssignsKey() ? u'E' : u'-');
             auto it = m_shape->statements.constFind(key);
             if (it == m_shape->statements.constEnd())
-                it = m_shape->statements.insert(key, statementSql(which));
+                it = m_shape->statements.insert(key, statementSql(which, c));
             sql = *it;
         } else {
-            sql = statementSql(which);
+            sql = statementSql(which, c);
         }
         p = c->cached(sql);
     } else
@@ -397,6 +406,8 @@ bool xbo::new_(const Value &arg)
     if (!checkObject())
         return false;
     lnew = false;
+    m_hasRead = false;
+    m_conflicts.clear();
     if (lbufferoriginal) {
         dso = createdsobject();
         m_hasDso = true;
@@ -465,6 +476,8 @@ bool xbo::read(const Value &key, bool reread)
         return false;
     lnew = false;
     lactive = false;
+    m_hasRead = false;
+    m_conflicts.clear();
     Record rec;
     bool found = false;
     if (!loadRow(k, rec, &found)) {
@@ -474,6 +487,8 @@ bool xbo::read(const Value &key, bool reread)
     if (!found)
         return false;
     ds = rec;
+    m_read = rec;
+    m_hasRead = true;
     if (lbufferoriginal) {
         dso = rec;
         m_hasDso = true;
@@ -511,7 +526,7 @@ bool xbo::write(const Value &key)
     // A store that fails puts the record back as it was. Before its INSERT the one
     // statement changes the fields stamped at each store only: these alone are kept then,
     // not a copy of the whole record that the first stamp would have to part from.
-    std::optional<Record> before;
+    std::optional<Record> before, dsoBefore;
     Value stampedBefore[3];
     if (oneStatement) {
         for (int j = 0; j < 3; ++j)
@@ -522,6 +537,8 @@ bool xbo::write(const Value &key)
     }
     const auto restore = [&]() {
         vkey = oldKey;
+        if (dsoBefore)
+            dso = *dsoBefore;
         if (before) {
             ds = *before;
             return;
@@ -550,6 +567,33 @@ bool xbo::write(const Value &key)
             alert(message, QStringLiteral("Ungültige Eingabe"));
         return false;
     };
+    m_conflicts.clear();
+    // A record a user edited (the caller asks them): the stored row, locked, is compared
+    // with the record as read before anything is logged. What another workstation changed
+    // meanwhile is kept where this user left the field alone (and is then no change of this
+    // store); a field both changed refuses it. A store of the program's own works under the
+    // locks of its run and sets its fields as it means them, as it did.
+    std::optional<Record> lockedRow;
+    if (!lnew && m_hasRead && askConflictByCaller) {
+        if (m_hasDso)
+            dsoBefore = dso;
+        Record row;
+        switch (takeMeanwhile(row)) {
+        case Meanwhile::Failed:
+            return fail(QString());
+        case Meanwhile::Gone:
+            t->rollback();
+            restore();
+            return false;
+        case Meanwhile::Conflict:
+            t->rollback();
+            restore();
+            return false;
+        case Meanwhile::Unchanged:
+            lockedRow = std::move(row);
+            break;
+        }
+    }
     if (logOn && !lnew)
         logEntry(QStringLiteral("FCH"), difftoxml());
     setautofields(u'U');
@@ -599,8 +643,10 @@ bool xbo::write(const Value &key)
             modeStarts(cautokeymode, u'U') || (!csequencefield.isEmpty() && ds.has(csequencefield));
         if (keepsStored) {
             Record stored;
-            bool found = false;
-            if (!loadRow(rowKey, stored, &found))
+            bool found = lockedRow.has_value();
+            if (found)
+                stored = *lockedRow;
+            else if (!loadRow(rowKey, stored, &found))
                 return fail(QString());
             if (!found)
                 return vanished();
@@ -629,6 +675,9 @@ bool xbo::write(const Value &key)
         restore();
         return false;
     }
+    // What is stored now is what the next store is compared with.
+    m_read = ds;
+    m_hasRead = true;
     // The record is stored; a step after it that fails (and has undone what it could)
     // still tells the caller.
     const bool after = aftersavedataset();
@@ -723,6 +772,7 @@ bool xbo::delete_(const Value &key)
     if (ok) {
         lnew = false;
         lactive = false;
+        m_hasRead = false;
         afterdeletedataset();
     }
     return ok;
@@ -733,6 +783,8 @@ void xbo::blankdataset()
     ensure();
     lactive = false;
     lnew = false;
+    m_hasRead = false;
+    m_conflicts.clear();
     ds = createdsobject();
 }
 

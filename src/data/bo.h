@@ -6,7 +6,9 @@
 
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -144,6 +146,26 @@ public:
     bool setfield(const Value &key, const QString &field, const Value &value);
     bool restorefield(const QString &field);
 
+    // Two workstations on one record. A store of a record a user edited (askConflictByCaller)
+    // compares the stored row, locked for the store, with the record as this object read
+    // it: a field another workstation changed meanwhile and this user left alone is kept as
+    // stored; where both changed a field (to different values) nothing is stored and
+    // conflictFields() names them until the next read, new or write.
+    QStringList conflictFields() const { return m_conflicts; }
+    // The refusal naming those fields, each by caption(field) where that gives a text, else
+    // by the field table's label or the field's name; with reload, the question whether
+    // the stored record is to be read again.
+    QString conflictMessage(const std::function<QString(const QString &)> &caption = {},
+                            bool reload = false) const;
+    // The user keeps the values after the refusal: the next write stores them over the
+    // other workstation's in those fields.
+    void keepConflictValues();
+    // Set by an edit module while it stores the user's edit: it asks the user about a
+    // refusal and reads the record again.
+    bool askConflictByCaller = false;
+    // Whether the object's connection is inside a transaction (a caller's store going on).
+    bool inTransaction() const;
+
     Value getkey() const { return vkey; }
     QChar getkeytype() const;
     QChar getfieldtype(const QString &field) const; // 'U' when unknown
@@ -247,7 +269,11 @@ private:
     bool insertRow(const Record &rec, bool reuseZero);
     // missing: the statement ran but found no row of the key.
     bool updateRow(const Value &key, const Record &rec, bool *missing = nullptr);
-    bool loadRow(const Value &key, Record &rec, bool *found);
+    // locked: the row is locked for the transaction where the server can (FOR UPDATE).
+    bool loadRow(const Value &key, Record &rec, bool *found, bool locked = false);
+    // Compares the locked stored row with the record as read (see conflictFields).
+    enum class Meanwhile { Unchanged, Failed, Gone, Conflict };
+    Meanwhile takeMeanwhile(Record &stored);
     bool keyExists(const Value &key, bool *exists);
     bool deleteStep(const Value &key);
     bool logEntry(const QString &kind, const QString &value);
@@ -255,7 +281,7 @@ private:
     qint64 sequenceFor(const Value &parent);
     Statement *stmt(int which); // prepared once per connection, reset for each use
     Statement *stmt(int which, Connection *c);
-    QString statementSql(int which) const;
+    QString statementSql(int which, const Connection *c) const;
     // The server read takes the select list of creadfields instead of every column.
     bool ownReadFields() const
     {
@@ -272,6 +298,12 @@ private:
     bool m_initTried = false;
     bool m_hasDso = false;
     Value m_pendingKey; // key of a new record added at new
+    // The record as read or last stored (kept whatever lbufferoriginal says), against which a
+    // store finds what another workstation changed meanwhile.
+    Record m_read;
+    bool m_hasRead = false;
+    QStringList m_conflicts; // fields both changed, of the last refused write
+    Record m_conflictStored; // the stored row that refused it
     Session *m_session = nullptr;
     std::optional<DataEnv> m_env;
     std::unique_ptr<Statements> m_stmts;

@@ -10,8 +10,9 @@
 
 namespace kita {
 
-// kUpdate stores a row under the key it has; kUpdateKey gives it another key as well.
-enum StmtId { kSelect, kInsert, kUpdate, kUpdateKey, kExists, kDelete, kStmtCount };
+// kUpdate stores a row under the key it has; kUpdateKey gives it another key as well;
+// kSelectLocked reads a row locked for the store that follows.
+enum StmtId { kSelect, kInsert, kUpdate, kUpdateKey, kExists, kDelete, kSelectLocked, kStmtCount };
 
 namespace bodetail {
 

@@ -51,10 +51,10 @@ int bindFields(Statement &st, const BoTableDef &store, const Record &rec, int sk
 
 } // namespace
 
-bool xbo::loadRow(const Value &key, Record &rec, bool *found)
+bool xbo::loadRow(const Value &key, Record &rec, bool *found, bool locked)
 {
     *found = false;
-    Statement *st = stmt(kSelect);
+    Statement *st = stmt(locked ? kSelectLocked : kSelect);
     if (!st)
         return false;
     st->bind(1, storageValue(m_store->field(m_keyIndex), key));

@@ -5,6 +5,9 @@
 #include "util/prompter.h"
 #include "util/strings.h"
 
+#include <QList>
+#include <utility>
+
 namespace kita {
 
 EditModuleHost::~EditModuleHost() = default;
@@ -24,13 +27,32 @@ QString EditModuleHost::formname() const
 {
     return QString();
 }
+QString EditModuleHost::fieldcaption(const QString &) const
+{
+    return QString();
+}
+
+namespace {
+
+// Modules whose save was refused for another workstation's changes inside a caller's
+// transaction (an address stored with its person): asked when the outermost save ends.
+QList<xeditmodul *> &refusedInTransaction()
+{
+    static QList<xeditmodul *> modules;
+    return modules;
+}
+
+} // namespace
 
 xeditmodul::xeditmodul(std::unique_ptr<xbo> bo) : m_bo(std::move(bo))
 {
     m_bo->init();
 }
 
-xeditmodul::~xeditmodul() = default;
+xeditmodul::~xeditmodul()
+{
+    refusedInTransaction().removeAll(this);
+}
 
 bool xeditmodul::run(Hook hook)
 {
@@ -162,11 +184,38 @@ bool xeditmodul::savedataset()
     }
     if (!beforesavedataset())
         return false;
-    if (!writedataset())
+    // A refusal for another workstation's changes is asked about here, with the reload.
+    const bool asked = m_bo->askConflictByCaller;
+    m_bo->askConflictByCaller = true;
+    const bool written = writedataset();
+    m_bo->askConflictByCaller = asked;
+    if (!written) {
+        if (!m_bo->conflictFields().isEmpty() && !refusedInTransaction().contains(this))
+            refusedInTransaction().append(this);
+        if (!m_bo->inTransaction()) {
+            const QList<xeditmodul *> refused = std::exchange(refusedInTransaction(), {});
+            for (xeditmodul *m : refused)
+                m->offerreload();
+        }
         return false;
+    }
     aftersavedataset();
     lnew = false;
     return true;
+}
+
+bool xeditmodul::offerreload()
+{
+    if (m_bo->conflictFields().isEmpty() || m_bo->inTransaction())
+        return false;
+    EditModuleHost *host = m_host;
+    const QString text = m_bo->conflictMessage(
+        [host](const QString &f) { return host ? host->fieldcaption(f) : QString(); }, true);
+    if (!MsgYesNo(text)) {
+        m_bo->keepConflictValues();
+        return false;
+    }
+    return readdataset(m_bo->getkey(), true);
 }
 
 bool xeditmodul::deletedataset(bool ask)

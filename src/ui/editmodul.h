@@ -32,6 +32,8 @@ public:
     virtual bool formallowed(QChar letter, bool message);
     // The form's name (key of the stored default values).
     virtual QString formname() const;
+    // The caption the form shows for the record's field; "" when it shows none.
+    virtual QString fieldcaption(const QString &field) const;
 };
 
 // The edit module: one record of one table through its business object, which it owns.
@@ -91,6 +93,13 @@ public:
     virtual bool confirmdelete();
     bool blankedit();
     bool refreshedit(const Value &key = Value());
+    // After a save refused because another workstation changed fields this user changed as
+    // well: names them and offers to read the stored record again ("Ja") or to go on
+    // editing ("Nein": the next save stores the user's values). Asked only once no
+    // transaction is open, so that nobody waits on the answer; a module saved inside a
+    // caller's transaction is asked when the outermost save has ended. True when the
+    // record was read again.
+    bool offerreload();
     Value getkey() const { return m_bo->getkey(); }
     QChar getkeytype() const { return m_bo->getkeytype(); }
     bool allowed(QChar letter, bool message);

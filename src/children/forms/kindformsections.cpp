@@ -322,8 +322,8 @@ bool frmkind::savechanges(bool refresh, bool prompt)
             result = savepagemodule(emKind, mode);
             if (result && emKind->cendaction == u"S")
                 initkind(nkindnr);
-            else if (result)
-                pullremarks();
+            else
+                pullremarks(); // a refused save may have read the stored child again
         }
         if (xeditmodul *m = pagemodule(p)) {
             result = savepagemodule(m, mode);

@@ -3,7 +3,9 @@
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/xform.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 
 namespace kita {
 
@@ -88,6 +90,35 @@ QString xeditmodulframe::formname() const
 {
     xform *f = form();
     return f ? f->cname : QString();
+}
+
+QString xeditmodulframe::fieldcaption(const QString &field) const
+{
+    // The control showing this module's record's field (another module's control may show a
+    // field of the same name), and the label placed for it or its own text.
+    const Record *record = &m_em->ds();
+    const QList<QWidget *> widgets = scope(false)->findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        InputControl *c = inputControlOf(w);
+        if (!c || c->boundRecord() != record || c->controlsource.compare(field, Qt::CaseInsensitive) != 0)
+            continue;
+        QString caption;
+        for (QWidget *l : widgets)
+            if (auto *label = qobject_cast<QLabel *>(l); label && label->buddy() == w) {
+                caption = label->text();
+                break;
+            }
+        if (caption.isEmpty())
+            if (auto *button = qobject_cast<QAbstractButton *>(w))
+                caption = button->text();
+        caption.remove(u'&');
+        caption = caption.trimmed();
+        while (caption.endsWith(u':'))
+            caption.chop(1);
+        if (!caption.isEmpty())
+            return caption.trimmed();
+    }
+    return QString();
 }
 
 } // namespace kita

@@ -31,6 +31,7 @@ public:
     void getdefaultinputvalues(const QString &key) override;
     bool formallowed(QChar letter, bool message) override;
     QString formname() const override;
+    QString fieldcaption(const QString &field) const override;
 
 private:
     QWidget *scope(bool moduleOnly) const;
