@@ -192,16 +192,12 @@ bool boanalyseabrechnung::setmodellsperre(qint64 nannr)
         return true;
     freemodellsperre();
     if (!m_lock->set(key, QStringLiteral("Das Analysemodell kann nicht gesperrt werden."), true)) {
-        if (!m_lock->clockuser.isEmpty() || m_lock->nlockusernr > 0)
-            cerror =
-                QStringLiteral("Das Analysemodell wird gerade von %1 bearbeitet (seit %2). "
-                               "Änderungen können erst gespeichert werden, wenn es dort geschlossen ist.")
-                    .arg(m_lock->clockuser.isEmpty()
-                             ? QStringLiteral("Benutzer ") + QString::number(m_lock->nlockusernr)
-                             : m_lock->clockuser,
-                         m_lock->dlockdate.toString(QStringLiteral("dd.MM.yyyy hh:mm")));
-        else
-            cerror = QStringLiteral("Das Analysemodell kann nicht gesperrt werden.");
+        cerror =
+            m_lock->clockkey.isEmpty()
+                ? QStringLiteral("Das Analysemodell kann nicht gesperrt werden.")
+                : lockHeldText(QStringLiteral("Das Analysemodell wird gerade bearbeitet. Änderungen können "
+                                              "erst gespeichert werden, wenn es dort geschlossen ist."),
+                               *m_lock);
         return false;
     }
     m_lockkey = key;

@@ -403,7 +403,12 @@ void xdatareader::addjoinstr(const QString &join)
 void xdatareader::setorder(const QString &order)
 {
     const QString t = order.trimmed();
-    corder = t.isEmpty() ? QString() : translate(connection(), t);
+    const Connection *c = connection();
+    corder = t.isEmpty() ? QString() : translate(c, t);
+    // The server sorts names in German order; the local tables' columns have none of
+    // their own, so the list asks for it.
+    if (!corder.isEmpty() && (!c || c->dialect() == u"sqlite"))
+        corder = sqliteGermanOrder(corder);
 }
 
 void xdatareader::setgroupby(const QString &groupBy)

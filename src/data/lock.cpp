@@ -222,13 +222,13 @@ Take takeOnServer(const BlockPlace &p, const QString &key, qint64 client, qint64
     return Take::Failed;
 }
 
-// A held row whose holder is gone from this machine: taken over (holder set to
-// takeAs) or freed (takeAs 0), only while it is still that holder's, so that of two
-// programs meeting it one wins.
-bool releaseGone(const BlockPlace &p, const QString &key, qint64 client, const QString &holder, qint64 takeAs)
+// A held row of one holder: taken over (holder set to takeAs) or freed (takeAs 0), only
+// while it is still that holder's, so that of two programs meeting it one wins. A holder
+// gone from this machine is met so; "Sperre manuell aufheben" takes one over so.
+bool releaseHeld(const BlockPlace &p, const QString &key, qint64 client, const QString &holder, qint64 takeAs)
 {
     const QString where =
-        QStringLiteral(" WHERE trim(lkey) = ? AND mnr = ? AND lstat = 1 AND trim(lproc) = ?");
+        QStringLiteral(" WHERE trim(lkey) = ? AND mnr = ? AND lstat = 1 AND coalesce(trim(lproc), '') = ?");
     const bool ok =
         takeAs > 0 ? p.c->exec(QStringLiteral("UPDATE ") + p.table +
                                    QStringLiteral(" SET ldat = ?, usernr = ?, lproc = ?") + where,
@@ -238,32 +238,33 @@ bool releaseGone(const BlockPlace &p, const QString &key, qint64 client, const Q
     return ok && p.c->changes() > 0;
 }
 
+bool isThisHost(const QString &host)
+{
+    return !host.isEmpty() && host.compare(hostName(), Qt::CaseInsensitive) == 0;
+}
+
+QString sinceText(const QDateTime &since)
+{
+    return since.isValid() ? since.toString(QStringLiteral("dd.MM.yyyy hh:mm")) : QStringLiteral("unbekannt");
+}
+
+// The prompter's dialog when no form is installed: the same text and choice as the form.
 bool promptLockDialog(xlock &lock, const QString &msg)
 {
     const QString head = msg.trimmed().isEmpty()
                              ? QStringLiteral("Die gewünschte Funktion kann derzeit nicht ausgeführt werden!")
                              : msg;
-    const QString text = head + QStringLiteral("\n\nGesperrt von: ") + lock.clockuser +
-                         QStringLiteral("\nGesperrt am: ") + typetostr(Value(lock.dlockdate));
     for (;;) {
-        const QString pressed = MsgVar(text, QStringLiteral("Funktion gesperrt"),
-                                       QStringLiteral("OK;ok;75;D|Sperre manuell aufheben;free;160"), true);
+        const QString text = head + QStringLiteral("\n\n") + lockHolderLines(lock);
+        const QString pressed = MsgVar(
+            text, QStringLiteral("Funktion gesperrt"),
+            QStringLiteral("OK;ok;75;D") +
+                (lockFreeOffered(lock) ? QStringLiteral("|Sperre manuell aufheben;free;160") : QString()),
+            true);
         if (pressed != u"free")
             return false;
-        if (lockHolderState(lock.clockholder) == LockHolderState::Alive) {
-            MsgInfo(lockHolderAliveText());
-            continue;
-        }
-        if (!MsgConfirm(
-                QStringLiteral("Nutzen Sie diese Funktion nur, wenn Sie sich sicher sind, dass die Sperre "
-                               "nicht mehr gerechtfertigt ist!\n\nSind Sie sicher, dass Sie die Sperre jetzt "
-                               "aufheben wollen?")))
-            continue;
-        const QString key = lock.clockkey;
-        lock.free(key, lock.nlockusernr);
-        if (lock.set(key, QString(), true))
+        if (lockFreeByHand(lock))
             return true;
-        MsgOk(QStringLiteral("Die Sperre kann auch manuell nicht entfernt werden!"));
     }
 }
 
@@ -295,6 +296,96 @@ QString lockHolderAliveText()
 {
     return QStringLiteral("Die Sperre gehört einem Programm, das auf diesem Rechner noch läuft, und kann "
                           "nicht aufgehoben werden!");
+}
+
+QString lockHolderHost(const QString &holderId)
+{
+    return holderId.trimmed().section(u'|', 0, 0).trimmed();
+}
+
+QString lockHolderLine(const QString &holderId, const QString &user)
+{
+    const QString host = lockHolderHost(holderId);
+    QString line = QStringLiteral("Gesperrt vom Arbeitsplatz: ") +
+                   (host.isEmpty() ? QStringLiteral("unbekannt") : host) +
+                   (isThisHost(host) ? QStringLiteral(" (dieser Arbeitsplatz)") : QString());
+    if (!user.trimmed().isEmpty())
+        line += QStringLiteral(", Benutzer: ") + user.trimmed();
+    return line;
+}
+
+QString lockSinceLine(const QDateTime &since)
+{
+    return QStringLiteral("Gesperrt am: ") + sinceText(since);
+}
+
+QString lockHolderLines(const xlock &lock)
+{
+    if (lock.clockkey.isEmpty())
+        return QString();
+    return lockHolderLine(lock.clockholder, lock.clockuser) + u'\n' + lockSinceLine(lock.dlockdate);
+}
+
+QString lockHeldText(const QString &first, const xlock &lock)
+{
+    const QString lines = lockHolderLines(lock);
+    return lines.isEmpty() ? first : first + u'\n' + lines;
+}
+
+QString lockHeldText(const QString &first, const xlock::HeldLock &held)
+{
+    return first + u'\n' + lockHolderLine(held.holder, held.user) + u'\n' + lockSinceLine(held.since);
+}
+
+bool lockFreeOffered(const xlock &lock)
+{
+    return appContext().flag(AppFlag::AdminMode) && !lock.clockkey.isEmpty() &&
+           lockHolderState(lock.clockholder) != LockHolderState::Alive;
+}
+
+bool lockFreeByHand(xlock &lock)
+{
+    // Breaking a lock lets two runs of one month go on at once: only the administrator
+    // may do it, and only for a program that has ended.
+    if (!appContext().flag(AppFlag::AdminMode)) {
+        MsgInfo(QStringLiteral("Nur ein Administrator kann eine Sperre manuell aufheben!"));
+        return false;
+    }
+    const LockHolderState state = lockHolderState(lock.clockholder);
+    if (state == LockHolderState::Alive) {
+        MsgInfo(lockHolderAliveText());
+        return false;
+    }
+    if (state == LockHolderState::Unknown) {
+        // Whether a program on another workstation still runs cannot be seen from here:
+        // the administrator, who can look, is asked; "Ja" is the default and leaves it.
+        const QString host = lockHolderHost(lock.clockholder);
+        const QString taken =
+            lock.dlockdate.isValid()
+                ? QStringLiteral(" am ") + lock.dlockdate.toString(QStringLiteral("dd.MM.yyyy")) +
+                      QStringLiteral(" um ") + lock.dlockdate.toString(QStringLiteral("hh:mm")) +
+                      QStringLiteral(" Uhr")
+                : QString();
+        const QString question =
+            host.isEmpty()
+                ? QStringLiteral("Die Sperre wurde") + taken +
+                      QStringLiteral(" an einem Arbeitsplatz gesetzt, der nicht vermerkt ist.\n\nLäuft das "
+                                     "Programm, das die Sperre gesetzt hat, noch?")
+                : QStringLiteral("Die Sperre wurde") + taken + QStringLiteral(" am Arbeitsplatz ") + host +
+                      QStringLiteral(" gesetzt.\n\nLäuft das Programm auf ") + host +
+                      QStringLiteral(" noch?");
+        if (MsgYesNo(question))
+            return false;
+    }
+    if (!MsgConfirm(
+            QStringLiteral("Nutzen Sie diese Funktion nur, wenn Sie sich sicher sind, dass die Sperre "
+                           "nicht mehr gerechtfertigt ist!\n\nSind Sie sicher, dass Sie die Sperre jetzt "
+                           "aufheben wollen?")))
+        return false;
+    if (lock.takeover())
+        return true;
+    MsgOk(QStringLiteral("Die Sperre kann auch manuell nicht entfernt werden!"));
+    return false;
 }
 
 QString userFullName(qint64 userNr)
@@ -335,6 +426,8 @@ bool xlock::set(const QString &key, const QString &msg, bool noMsg)
 {
     const BlockPlace p = blockPlace(session(), m_env ? &*m_env : nullptr);
     const QString k = key.trimmed();
+    // The fields name the lock in the way of this call, not of an earlier one.
+    clearHolder();
     if (!p.c || p.table.isEmpty() || k.isEmpty())
         return writeFailed(msg);
     QueryResult row;
@@ -349,7 +442,7 @@ bool xlock::set(const QString &key, const QString &msg, bool noMsg)
         const QString holder = row.rows[0][3].toString();
         if (lockHolderState(holder) != LockHolderState::Gone)
             break;
-        if (releaseGone(p, k, client(), holder, user()))
+        if (releaseHeld(p, k, client(), holder, user()))
             return true;
     }
     if (took == Take::Taken)
@@ -366,6 +459,27 @@ bool xlock::set(const QString &key, const QString &msg, bool noMsg)
     return sysfrmLock(*this, msg);
 }
 
+void xlock::clearHolder()
+{
+    clockkey.clear();
+    nlockusernr = 0;
+    clockuser.clear();
+    dlockdate = QDateTime();
+    clockholder.clear();
+}
+
+bool xlock::takeover()
+{
+    const BlockPlace p = blockPlace(session(), m_env ? &*m_env : nullptr);
+    const QString key = clockkey;
+    if (!p.c || p.table.isEmpty() || key.isEmpty())
+        return false;
+    if (releaseHeld(p, key, client(), clockholder, user()))
+        return true;
+    // Freed meanwhile: free to take; held by another now: the fields say by whom.
+    return set(key, QString(), true);
+}
+
 void xlock::free(const QString &key, qint64 userNr)
 {
     const BlockPlace p = blockPlace(session(), m_env ? &*m_env : nullptr);
@@ -380,12 +494,13 @@ bool xlock::islocked(const QString &key)
 {
     const BlockPlace p = blockPlace(session(), m_env ? &*m_env : nullptr);
     QueryResult row;
+    clearHolder();
     if (!p.c || p.table.isEmpty() || !readRow(p, key.trimmed(), client(), row) || row.isEmpty() ||
         row.rows[0][0].toInt() == 0)
         return false;
     const QString holder = row.rows[0][3].toString().trimmed();
     if (lockHolderState(holder) == LockHolderState::Gone &&
-        releaseGone(p, key.trimmed(), client(), holder, 0))
+        releaseHeld(p, key.trimmed(), client(), holder, 0))
         return islocked(key);
     clockkey = key.trimmed();
     nlockusernr = row.rows[0][1].toInt();
@@ -411,12 +526,13 @@ QList<xlock::HeldLock> xlock::heldlocks()
         h.key = row[0].toString().trimmed();
         const QString holder = row[3].toString().trimmed();
         if (lockHolderState(holder) == LockHolderState::Gone) {
-            releaseGone(p, h.key, client(), holder, 0);
+            releaseHeld(p, h.key, client(), holder, 0);
             continue;
         }
         h.usernr = row[1].toInt();
         h.user = userFullName(h.usernr);
         h.since = row[2].toDateTime();
+        h.holder = holder;
         out.append(h);
     }
     return out;

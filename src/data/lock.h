@@ -34,6 +34,10 @@ public:
     // noMsg false. When the lock row cannot be written, msg (or a default text) and "Die erforderliche
     // Datensperre kann nicht gesetzt werden." are shown; false.
     bool set(const QString &key, const QString &msg, bool noMsg = false);
+    // "Sperre manuell aufheben" after its questions: takes the key from the holder the lock
+    // fields name, in one step that fails when the key has become another's meanwhile (a
+    // key freed meanwhile is simply taken). The fields then name who holds it now.
+    bool takeover();
     void free(const QString &key) override { free(key, 0); }
     // Frees the key of the active client held by userNr (0: the current user).
     void free(const QString &key, qint64 userNr);
@@ -47,6 +51,7 @@ public:
         qint64 usernr = 0;
         QString user; // full name of the holder
         QDateTime since;
+        QString holder; // the holding program, see lockHolderId()
     };
     // The held locks of the active client, oldest first (without those of programs
     // on this machine that are gone, which are freed).
@@ -56,6 +61,7 @@ public:
     void setDataEnv(const DataEnv &env) { m_env = env; }
 
 private:
+    void clearHolder();
     Session *session() const;
     qint64 client() const;
     qint64 user() const;
@@ -73,6 +79,32 @@ enum class LockHolderState {
 };
 LockHolderState lockHolderState(const QString &holderId);
 
+// The workstation (host) a holder id names; "" when none was recorded.
+QString lockHolderHost(const QString &holderId);
+
+// Every message about a lock held elsewhere names the workstation whose program holds it
+// and when it was taken, not only a person: one user may work at two workstations.
+// "Gesperrt vom Arbeitsplatz: PC-2, Benutzer: Maria Huber" + line break + "Gesperrt am:
+// 24.12.2025 10:30"; this workstation is said as such.
+QString lockHolderLine(const QString &holderId, const QString &user);
+QString lockSinceLine(const QDateTime &since);
+// Both lines for the lock in the way; "" when no holder was read (the lock could not be
+// written at all).
+QString lockHolderLines(const xlock &lock);
+// The caller's own sentence, then those two lines (only the sentence without a holder).
+QString lockHeldText(const QString &first, const xlock &lock);
+QString lockHeldText(const QString &first, const xlock::HeldLock &held);
+
+// Whether the lock dialog offers "Sperre manuell aufheben": to the administrator alone,
+// and not for a holder that still runs on this workstation. A holder on another
+// workstation cannot be checked from here: freeing it asks first (lockFreeByHand).
+bool lockFreeOffered(const xlock &lock);
+// "Sperre manuell aufheben" chosen: for a holder that may still run on another
+// workstation the question "Läuft das Programm auf <Arbeitsplatz> noch?" (with the time),
+// then the typed confirmation; then the lock is taken over. True when taken; false when
+// refused or answered so (said where it is not the user's own answer).
+bool lockFreeByHand(xlock &lock);
+
 // The full name of a user for displays: "Systemadministrator" for 99999, "" when
 // the user does not exist.
 QString userFullName(qint64 userNr);
@@ -80,10 +112,9 @@ QString userFullName(qint64 userNr);
 // Shown when "Sperre manuell aufheben" meets a holder that still runs here.
 QString lockHolderAliveText();
 
-// The lock dialog ("Funktion gesperrt"): names holder and time and lets the user
-// release the lock by hand (after a typed confirmation) and take it over, unless its
-// holding program still runs on this machine. True
-// when the lock was taken over. The form installs itself as
+// The lock dialog ("Funktion gesperrt"): the message, the holder's workstation and time,
+// and "Sperre manuell aufheben" where lockFreeOffered() allows it. True when the lock was
+// taken over. The form installs itself as
 // dataHooks().lockDialog; without it the prompter asks.
 bool sysfrmLock(xlock &lock, const QString &msg);
 

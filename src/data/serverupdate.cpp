@@ -181,7 +181,7 @@ QStringList serverCreateTableSql(SqlDialect d, const TableDef &defIn, bool lower
         }
         out << QStringLiteral("CREATE TABLE ") + quoted(d, table) + QStringLiteral(" (") +
                    lines.join(QStringLiteral(", ")) +
-                   QStringLiteral(") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
+                   QStringLiteral(") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci");
     } else {
         out << QStringLiteral("CREATE TABLE [") + table + QStringLiteral("] (") +
                    lines.join(QStringLiteral(", ")) + u')';

@@ -6,7 +6,9 @@
 
 #include <QCollator>
 #include <QHash>
+#include <QRegularExpression>
 #include <QStringDecoder>
+#include <QStringList>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
@@ -112,6 +114,52 @@ QString mapOutsideQuotes(const QString &text, const std::function<int(int i, QSt
         i = step(i, out);
     }
     return out;
+}
+
+QString sqliteGermanOrder(const QString &order)
+{
+    // The terms: split at the commas outside parentheses and quoted literals.
+    QStringList terms;
+    QString term;
+    int depth = 0;
+    QChar quote;
+    for (const QChar ch : order) {
+        if (!quote.isNull()) {
+            term += ch;
+            if (ch == quote)
+                quote = QChar();
+            continue;
+        }
+        if (ch == u'\'' || ch == u'"') {
+            quote = ch;
+        } else if (ch == u'(') {
+            ++depth;
+        } else if (ch == u')') {
+            --depth;
+        } else if (ch == u',' && depth == 0) {
+            terms << term;
+            term.clear();
+            continue;
+        }
+        term += ch;
+    }
+    terms << term;
+    static const QRegularExpression direction(
+        QStringLiteral("\\s+(ASC|DESC)(\\s+NULLS\\s+(FIRST|LAST))?\\s*$|\\s+NULLS\\s+(FIRST|LAST)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression collated(QStringLiteral("\\bCOLLATE\\s+\\w+\\s*$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    for (QString &t : terms) {
+        const QString trimmed = t.trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        const QRegularExpressionMatch m = direction.match(trimmed);
+        const QString expr = m.hasMatch() ? trimmed.left(m.capturedStart()) : trimmed;
+        if (collated.match(expr).hasMatch())
+            continue;
+        t = expr + QStringLiteral(" COLLATE de_list") + (m.hasMatch() ? m.captured(0) : QString());
+    }
+    return terms.join(QStringLiteral(", "));
 }
 
 QString translateToSqlite(const QString &text)
@@ -578,10 +626,66 @@ struct Utf16
     }
 };
 
+// The letters the server's utf8mb4_unicode_ci orders as letters of their own after their
+// base letter, where the German locale orders them with it ("Łukasz" after "Lutz", "Øster"
+// after "Öztürk"): written as the base letter and U+FFFF, which the locale orders after
+// every letter; "ð" after "đ".
+QStringView serverLetter(QChar ch)
+{
+    switch (ch.unicode()) {
+    case 0x00C6:
+        return u"A\uFFFF"; // Æ
+    case 0x00E6:
+        return u"a\uFFFF";
+    case 0x0110:
+        return u"D\uFFFF"; // Đ
+    case 0x0111:
+        return u"d\uFFFF";
+    case 0x00D0:
+        return u"D\uFFFF\uFFFF"; // Ð
+    case 0x00F0:
+        return u"d\uFFFF\uFFFF";
+    case 0x0126:
+        return u"H\uFFFF"; // Ħ
+    case 0x0127:
+        return u"h\uFFFF";
+    case 0x0141:
+        return u"L\uFFFF"; // Ł
+    case 0x0142:
+        return u"l\uFFFF";
+    case 0x00D8:
+        return u"O\uFFFF"; // Ø
+    case 0x00F8:
+        return u"o\uFFFF";
+    default:
+        return {};
+    }
+}
+
+bool hasServerLetter(QStringView s)
+{
+    return std::any_of(s.begin(), s.end(), [](QChar ch) { return !serverLetter(ch).isEmpty(); });
+}
+
+QString withServerLetters(QStringView s)
+{
+    QString out;
+    out.reserve(s.size() + 4);
+    for (const QChar ch : s) {
+        const QStringView l = serverLetter(ch);
+        if (l.isEmpty())
+            out += ch;
+        else
+            out += l;
+    }
+    return out;
+}
+
 // The German collation: the German locale's order (umlauts with their base letter,
 // "ß" as "ss"), and where it finds two different texts equal, their byte order, so
-// that the order is total and "=" under it means the same as under BINARY.
-int germanCompare(void *arg, int n1, const void *p1, int n2, const void *p2)
+// that the order is total and "=" under it means the same as under BINARY. The order
+// of lists ("de_list") also places the server's letters of their own as it does.
+int compareGerman(const QCollator &collator, bool serverOrder, int n1, const void *p1, int n2, const void *p2)
 {
     // Equal bytes are equal texts; the empty text comes first. Texts that the locale
     // orders as their bytes are not handed to it.
@@ -593,16 +697,27 @@ int germanCompare(void *arg, int n1, const void *p1, int n2, const void *p2)
     if (o1 != ByteOrdered::No && o2 != ByteOrdered::No &&
         (o1 == o2 || o1 == ByteOrdered::Both || o2 == ByteOrdered::Both))
         return byteCompare(n1, p1, n2, p2);
-    const auto *collator = static_cast<const QCollator *>(arg);
     try {
         const Utf16 a(p1, n1), b(p2, n2);
-        const int c = collator->compare(a.view, b.view);
+        const int c = serverOrder && (hasServerLetter(a.view) || hasServerLetter(b.view))
+                          ? collator.compare(withServerLetters(a.view), withServerLetters(b.view))
+                          : collator.compare(a.view, b.view);
         if (c != 0)
             return c < 0 ? -1 : 1;
     } catch (...) {
         // Out of memory: the byte order below still gives a total order.
     }
     return byteCompare(n1, p1, n2, p2);
+}
+
+int germanCompare(void *arg, int n1, const void *p1, int n2, const void *p2)
+{
+    return compareGerman(*static_cast<const QCollator *>(arg), false, n1, p1, n2, p2);
+}
+
+int listCompare(void *arg, int n1, const void *p1, int n2, const void *p2)
+{
+    return compareGerman(*static_cast<const QCollator *>(arg), true, n1, p1, n2, p2);
 }
 
 void deleteCollator(void *arg)
@@ -688,10 +803,18 @@ bool registerSqliteFunctions(sqlite3 *db)
                                         nullptr) == SQLITE_OK &&
              ok;
     }
-    auto *collator = new QCollator(QLocale(QLocale::German, QLocale::Germany));
-    collator->setCaseSensitivity(Qt::CaseSensitive);
-    // SQLite owns the collator from here on, also when the registration fails.
-    ok = sqlite3_create_collation_v2(db, "de", SQLITE_UTF8, collator, germanCompare, deleteCollator) ==
+    // The index tags' "de" stays as the files' indexes were built under it; the lists'
+    // order is "de_list". SQLite owns each collator from here on, also when the
+    // registration fails.
+    const auto german = [] {
+        auto *collator = new QCollator(QLocale(QLocale::German, QLocale::Germany));
+        collator->setCaseSensitivity(Qt::CaseSensitive);
+        return collator;
+    };
+    ok = sqlite3_create_collation_v2(db, "de", SQLITE_UTF8, german(), germanCompare, deleteCollator) ==
+             SQLITE_OK &&
+         ok;
+    ok = sqlite3_create_collation_v2(db, "de_list", SQLITE_UTF8, german(), listCompare, deleteCollator) ==
              SQLITE_OK &&
          ok;
     return ok;

@@ -15,6 +15,13 @@ namespace kita {
 // one, since SQLite reads double quotes as names.
 QString translateToSqlite(const QString &text);
 
+// An ORDER BY list in the order the server gives its text columns (utf8mb4_unicode_ci):
+// every term without a collation of its own is ordered under "de_list" below (umlauts
+// with their base letter, "ß" as "ss", case only after the letters, "Ł" and "Ø" after
+// their base letters), so that a list sorts alike on both stores. Numbers and dates sort
+// as before: a collation orders texts only.
+QString sqliteGermanOrder(const QString &order);
+
 // Rewrites text outside its quoted literals: a literal in '...' or "..." is copied
 // unchanged (no doubling of quotes inside), every other character is handed to
 // step with its index. step appends what becomes of it to out and returns the

@@ -109,10 +109,10 @@ bool FeeBatch::runLocked(int fromYear, int fromMonth, int toYear, int toMonth, b
             continue;
         const int m = monthIndex(held.key.mid(2, 4).toInt(), held.key.mid(6, 2).toInt());
         if (m >= first && (openEnded || m <= last)) {
-            cerror = QStringLiteral("Die Änderung ist derzeit nicht möglich, da der Monat %1 von %2 "
-                                    "bearbeitet oder abgerechnet wird (seit %3).")
-                         .arg(held.key.mid(6, 2) + u'/' + held.key.mid(2, 4), held.user,
-                              held.since.toString(QStringLiteral("dd.MM.yyyy hh:mm")));
+            cerror = lockHeldText(QStringLiteral("Die Änderung ist derzeit nicht möglich, da der Monat %1 "
+                                                 "bearbeitet oder abgerechnet wird.")
+                                      .arg(held.key.mid(6, 2) + u'/' + held.key.mid(2, 4)),
+                                  held);
             return false;
         }
     }
@@ -121,10 +121,10 @@ bool FeeBatch::runLocked(int fromYear, int fromMonth, int toYear, int toMonth, b
     setup.table = QStringLiteral("bbeleg");
     for (int m = first; m <= last; ++m)
         setup.locks << lockKey(m / 12, m % 12 + 1);
-    setup.lockRefused = [](const QString &key, const QString &holder) {
-        return QStringLiteral("Die Änderung ist derzeit nicht möglich, da der Monat %1 von %2 "
-                              "bearbeitet oder abgerechnet wird.")
-            .arg(key.mid(6, 2) + u'/' + key.mid(2, 4), holder);
+    setup.lockRefused = [](const QString &key) {
+        return QStringLiteral("Die Änderung ist derzeit nicht möglich, da der Monat %1 bearbeitet oder "
+                              "abgerechnet wird.")
+            .arg(key.mid(6, 2) + u'/' + key.mid(2, 4));
     };
     BatchRun run(setup);
     if (!run.start()) {

@@ -138,6 +138,8 @@ public:
             return false;
         return true;
     }
+    // After a refused take: which workstation holds the bank's lock, since when.
+    QString holder() const { return lockHolderLines(m_lock); }
 
 private:
     xlock m_lock;
@@ -282,9 +284,10 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
         for (const auto &row : std::as_const(r.rows))
             if (!banks.take(row.value(0).toInt()))
                 return QStringLiteral(
-                    "Für die Hausbank dieser Abrechnung wird gerade an einem anderen "
-                    "Arbeitsplatz eine SEPA-Datei erstellt. Die Abrechnung kann jetzt nicht "
-                    "zurückgesetzt werden; bitte versuchen Sie es später noch einmal.");
+                           "Für die Hausbank dieser Abrechnung wird gerade an einem anderen "
+                           "Arbeitsplatz eine SEPA-Datei erstellt. Die Abrechnung kann jetzt nicht "
+                           "zurückgesetzt werden; bitte versuchen Sie es später noch einmal.") +
+                       (banks.holder().isEmpty() ? QString() : u'\n' + banks.holder());
     }
     // The checks and the undo are one transaction: locally its write lock keeps a payment
     // out from the check on; on the server the rows checked are read as they are and

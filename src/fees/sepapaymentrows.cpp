@@ -81,6 +81,7 @@ SepaResetResult resetszahlungen(const QList<qint64> &rows)
         if (banks.contains(bank))
             continue;
         if (lock.islocked(key) || !lock.set(key, QString(), true)) {
+            out.lockedby = lockHolderLines(lock);
             for (const QString &k : std::as_const(keys))
                 lock.free(k);
             out.locked = true;
@@ -175,7 +176,8 @@ QString resetText(const SepaResetResult &r)
     if (r.locked)
         text +=
             QStringLiteral("\rFür die Hausbank wird gerade ein SEPA-Zahlungslauf ausgeführt. Bitte versuchen "
-                           "Sie es später noch einmal.");
+                           "Sie es später noch einmal.") +
+            (r.lockedby.isEmpty() ? QString() : u'\r' + r.lockedby);
     return text;
 }
 

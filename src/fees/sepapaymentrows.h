@@ -20,6 +20,7 @@ struct SepaResetResult
     int notdue = 0; // not in a SEPA file, nothing to reset
     int failed = 0;
     bool locked = false;   // a SEPA run of the house bank is going on: nothing was reset
+    QString lockedby;      // then the workstation running it and since when
     QStringList withdrawn; // files of the runs reset, renamed so that they are not sent
     QStringList refused;   // why a run was not reset (nothing was reset then)
 };

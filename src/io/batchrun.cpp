@@ -81,9 +81,11 @@ bool BatchRun::takeLocks()
     for (const QString &key : std::as_const(m_setup.locks)) {
         if (!lock.set(key, QString(), true)) {
             freeLocks();
-            return refuse(m_setup.lockRefused
-                              ? m_setup.lockRefused(key, lock.clockuser)
-                              : QStringLiteral("Die erforderliche Datensperre kann nicht gesetzt werden."));
+            return refuse(
+                lockHeldText(m_setup.lockRefused
+                                 ? m_setup.lockRefused(key)
+                                 : QStringLiteral("Die erforderliche Datensperre kann nicht gesetzt werden."),
+                             lock));
         }
         m_taken << key;
     }

@@ -42,9 +42,9 @@ struct BatchRunSetup
     bool backup = false;
     // Application locks held while the run writes, taken in this order.
     QStringList locks;
-    // Why the run cannot start when a lock is held by holder; without it the lock's own
-    // text.
-    std::function<QString(const QString &key, const QString &holder)> lockRefused;
+    // Why the run cannot start when the lock of key is held; the run's error adds the
+    // workstation holding it and since when. Without it a general sentence.
+    std::function<QString(const QString &key)> lockRefused;
     // A protocol page is opened at the start.
     bool protocol = false;
     // Failures are told in a message box; else they are only left in error().

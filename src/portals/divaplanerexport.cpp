@@ -505,10 +505,13 @@ bool boPortalDivaPlanerExport::exportrun(qint64 nkindnr)
     xlock lock;
     if (!lock.set(kExportLock, QString(), true)) {
         if (!lock.clockkey.isEmpty())
-            addlog(QStringLiteral("<p><b>Ein Export zum DivaPlaner läuft bereits (") +
-                   lock.clockuser.toHtmlEscaped() + QStringLiteral(", seit ") +
-                   lock.dlockdate.toString(QStringLiteral("dd.MM.yyyy HH:mm")) +
-                   QStringLiteral("); dieser Export wird nicht ausgeführt.</b></p>"));
+            addlog(QStringLiteral("<p><b>") +
+                   lockHeldText(QStringLiteral("Ein Export zum DivaPlaner läuft bereits; dieser Export wird "
+                                               "nicht ausgeführt."),
+                                lock)
+                       .toHtmlEscaped()
+                       .replace(u'\n', QStringLiteral("<br>")) +
+                   QStringLiteral("</b></p>"));
         return false;
     }
     const struct Release

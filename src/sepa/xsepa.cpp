@@ -756,10 +756,10 @@ void xsepa::dosepa()
         lock.setDataEnv(*m_env);
     const QString key = lockkey();
     if (lock.islocked(key) || !lock.set(key, QString(), true)) {
-        MsgInfo(QStringLiteral("Für diese Hausbank wird gerade ein SEPA-Zahlungslauf ausgeführt") +
-                (lock.clockuser.isEmpty() ? QString() : QStringLiteral(" (") + lock.clockuser + u')') +
-                QStringLiteral(".") + kNewline +
-                QStringLiteral("Bitte versuchen Sie es später noch einmal."));
+        MsgInfo(
+            lockHeldText(QStringLiteral("Für diese Hausbank wird gerade ein SEPA-Zahlungslauf ausgeführt."),
+                         lock) +
+            kNewline + QStringLiteral("Bitte versuchen Sie es später noch einmal."));
         csepapath = remembered;
         return;
     }

@@ -147,6 +147,12 @@ public:
     QString groupId() const override { return m_groupId; }
     bool serverMode() const override { return m_serverMode; }
     QString path(Folder which) const override { return m_paths.value(which); }
+    // A switch set here wins over the default of a context without a program.
+    bool flag(AppFlag which) const override
+    {
+        return m_flags.contains(int(which)) ? m_flags.value(int(which)) : AppContext::flag(which);
+    }
+    void setFlag(AppFlag which, bool on) override { m_flags.insert(int(which), on); }
     const IniProfile &ini(IniScope which) const override
     {
         const IniProfile *p = m_inis.value(int(which));
@@ -179,6 +185,7 @@ private:
     QHash<QChar, QString> m_folders;
     QHash<Folder, QString> m_paths;
     QHash<int, const IniProfile *> m_inis;
+    QHash<int, bool> m_flags;
     QString m_caption = identity::appName.toString();
     bool m_silent = false;
     QHash<QString, Value> m_options;

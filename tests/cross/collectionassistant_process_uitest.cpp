@@ -146,11 +146,15 @@ TEST_F(CollectionProcesses, ASecondProcessIsRefusedWhileTheFirstHoldsTheMonth)
     QProcess *child = startChild("hold");
     ASSERT_TRUE(awaitFile(dir.path() + QStringLiteral("/held"), child)) << child->readAll().toStdString();
     open();
-    // The other program runs on this machine: its lock cannot be freed by hand.
-    prompter.expectChoice(kHeld, QStringLiteral("free"))
-        .expectMessage(QStringLiteral("auf diesem Rechner noch läuft"))
-        .expectChoice(kHeld, QStringLiteral("ok"));
+    // The other program runs on this machine: the message names this workstation, and
+    // freeing its lock by hand is not offered, not even to the administrator.
+    ctx.setFlag(AppFlag::AdminMode, true);
+    prompter.expectChoice(kHeld, QStringLiteral("ok"));
     next();
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    EXPECT_TRUE(prompter.prompts()[0].text.contains(QStringLiteral("(dieser Arbeitsplatz)")))
+        << prompter.prompts()[0].text.toStdString();
+    EXPECT_EQ(prompter.prompts()[0].buttons.size(), 1);
     EXPECT_EQ(form->page(), 1);
     EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.messages().join(u';').toStdString();
     EXPECT_EQ(stored("SELECT lkey, usernr FROM block WHERE lstat = 1"), QStringList{"BA202503|8"});

@@ -956,5 +956,85 @@ TEST_F(CollectionAssistant, AMonthHeldByAnotherWorkstationKeepsPageOne)
     EXPECT_EQ(locks(), QStringList{QStringLiteral("BA202503|8")});
 }
 
+// One rule for a month held elsewhere, as the assistant's first "Weiter" meets it: the
+// message names the holder's workstation and the time; "Sperre manuell aufheben" is the
+// administrator's alone, never for a program that still runs here, and for one on another
+// workstation only after "Läuft das Programm auf … noch?" answered "Nein". A program that
+// has ended here left a lock that is simply taken.
+TEST_F(CollectionAssistant, AMonthHeldElsewhereNamesTheWorkstationAndOnlyTheAdministratorFreesIt)
+{
+    const QString here = lockHolderId();
+    const QString host = here.section(u'|', 0, 0);
+    enum Holder { Gone, OtherHostLive, SameHostLive };
+    const struct
+    {
+        bool admin;
+        Holder holder;
+        bool offered;
+        bool taken; // "Weiter" went on to page 2
+    } cases[] = {
+        {false, Gone, false, true},           {true, Gone, false, true},
+        {false, OtherHostLive, false, false}, {true, OtherHostLive, true, true},
+        {false, SameHostLive, false, false},  {true, SameHostLive, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.holder)) + (c.admin ? " admin" : " user"));
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.block")));
+        setBoUser(8);
+        ASSERT_TRUE(applicationLock().set(QStringLiteral("BA202503"), QString(), true));
+        const QString holder = c.holder == Gone            ? host + QStringLiteral("|999999999|1")
+                               : c.holder == OtherHostLive ? QStringLiteral("pc-gruppe2|4711|99")
+                                                           : here;
+        ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.block SET lproc = ?"), {holder}));
+        setBoUser(7);
+        ctx.setFlag(AppFlag::AdminMode, c.admin);
+        const qsizetype before = prompter.prompts().size();
+        open();
+        kind("D");
+        if (c.holder != Gone) {
+            prompter.expectChoice(
+                QStringLiteral("Die Beiträge dieses Monats werden derzeit von einer anderen "
+                               "Person bearbeitet oder abgerechnet!"),
+                c.offered ? QStringLiteral("free") : QStringLiteral("ok"));
+            if (c.offered) {
+                // "Ja", the default, leaves the lock; "Nein" goes on to the typed confirmation.
+                prompter
+                    .expectQuestion(
+                        QStringLiteral("Die Sperre wurde am 20.03.2025 um 12:00 Uhr am Arbeitsplatz "
+                                       "pc-gruppe2 gesetzt.\n\nLäuft das Programm auf pc-gruppe2 "
+                                       "noch?"),
+                        true)
+                    .expectChoice(QStringLiteral("Gesperrt vom Arbeitsplatz: pc-gruppe2"),
+                                  QStringLiteral("free"))
+                    .expectQuestion(QStringLiteral("Läuft das Programm auf pc-gruppe2 noch?"), false)
+                    .expectConfirm(
+                        QStringLiteral("Sind Sie sicher, dass Sie die Sperre jetzt aufheben wollen?"), true);
+            }
+        }
+        next();
+        EXPECT_EQ(form->page(), c.taken ? 2 : 1);
+        EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u';').toStdString();
+        if (c.holder != Gone) {
+            ASSERT_GT(prompter.prompts().size(), before);
+            const auto &shown = prompter.prompts().at(before);
+            const QString where = c.holder == OtherHostLive ? QStringLiteral("pc-gruppe2")
+                                                            : host + QStringLiteral(" (dieser Arbeitsplatz)");
+            EXPECT_TRUE(shown.text.contains(QStringLiteral("\n\nGesperrt vom Arbeitsplatz: ") + where))
+                << shown.text.toStdString();
+            EXPECT_TRUE(shown.text.endsWith(QStringLiteral("\nGesperrt am: 20.03.2025 12:00")))
+                << shown.text.toStdString();
+            QStringList values;
+            for (const VarButton &b : shown.buttons)
+                values << b.value;
+            EXPECT_EQ(values.contains(QStringLiteral("free")), c.offered) << values.join(u',').toStdString();
+        }
+        EXPECT_EQ(locks(),
+                  QStringList{c.taken ? QStringLiteral("BA202503|7") : QStringLiteral("BA202503|8")});
+        delete form;
+        form = nullptr;
+        applicationLock().free(QStringLiteral("BA202503"));
+    }
+}
+
 } // namespace
 } // namespace kita::test

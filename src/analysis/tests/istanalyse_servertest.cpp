@@ -339,7 +339,13 @@ TEST_P(AnalysisOnEitherStore, ASecondUserIsToldInsteadOfOverwritingTheModel)
     ASSERT_TRUE(second.loadanalyse(model, ist));
     second.akibu.first().status = QStringLiteral("D");
     EXPECT_FALSE(second.writeanalyse(model));
-    EXPECT_TRUE(second.cerror.contains(QStringLiteral("wird gerade von"))) << second.cerror.toStdString();
+    // Named by the workstation that holds it and since when.
+    EXPECT_TRUE(second.cerror.contains(QStringLiteral("Das Analysemodell wird gerade bearbeitet.")))
+        << second.cerror.toStdString();
+    EXPECT_TRUE(second.cerror.contains(QStringLiteral("\nGesperrt vom Arbeitsplatz: andere-station")))
+        << second.cerror.toStdString();
+    EXPECT_TRUE(second.cerror.endsWith(QStringLiteral("\nGesperrt am: 20.03.2025 09:00")))
+        << second.cerror.toStdString();
     EXPECT_TRUE(
         ctx.silentLines().join(u'|').contains(QStringLiteral("Änderungen können erst gespeichert werden")))
         << ctx.silentLines().join(u'|').toStdString();

@@ -1,5 +1,7 @@
 #include "data/catalogue.h"
 #include "data/clientschema.h"
+#include "data/datareader.h"
+#include "data/translator.h"
 #include "support/clientfixture.h"
 
 #include <QCollator>
@@ -91,6 +93,53 @@ TEST_F(CollationTest, NameTagsSortGermanAndServeTheirQuery)
         << plan(seek).toStdString();
     EXPECT_EQ(column(seek, {QString::fromUtf8("MÜLLER")}), QStringLiteral("3"));
     EXPECT_EQ(column(seek, {QStringLiteral("MULLER")}), QStringLiteral("4"));
+}
+
+// The names of a list in the order the server gives them (utf8mb4_unicode_ci): umlauts
+// and accents with their base letter, "ß" as "ss", case aside, and the letters it orders
+// on their own ("Ł", "Ø") after their base letter. A list read on the local store sorts
+// alike, not in the order of the bytes, which puts "Öztürk" after "Schmidt".
+TEST_F(CollationTest, ListsSortNamesAsTheServerDoes)
+{
+    const char *serverOrder[] = {
+        "abel",  "Ärger",      "Großmann",  "Grosz",  "Lutz",   "Łukasz", "Mueller", "Müller",  "Orban",
+        "Őry",   "Oster",      "Ostrowski", "Öztürk", "Øster",  "Şahin",  "Sauer",   "Schmidt", "Sozanski",
+        "Søren", "Strausberg", "Strauß",    "Yilmaz", "Yıldız", "Żak",    "Zander"};
+    QStringList expected;
+    for (const char *n : serverOrder)
+        expected << QString::fromUtf8(n);
+    // Stored in another order than the one asked for.
+    const qsizetype n = expected.size();
+    for (qsizetype k = 0; k < n; ++k)
+        addChild(int(k + 1), expected.at((k * 7) % n));
+    for (const char *order : {"k.name", "k.name DESC", "k.name, k.kindnr"}) {
+        SCOPED_TRACE(order);
+        QueryResult r;
+        ASSERT_TRUE(readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.name"),
+                                 QString(), {}, QString::fromLatin1(order), r));
+        QStringList names;
+        for (const auto &row : r.rows)
+            names << row.value(0).toString().trimmed();
+        QStringList want = expected;
+        if (QByteArray(order).endsWith("DESC"))
+            std::reverse(want.begin(), want.end());
+        EXPECT_EQ(names.join(u','), want.join(u','));
+    }
+}
+
+TEST(SqliteGermanOrder, EachTermWithoutACollationOfItsOwnGetsTheListOrder)
+{
+    const struct
+    {
+        const char *order, *sqlite;
+    } cases[] = {
+        {"k.name", "k.name COLLATE de_list"},
+        {"k.name desc, k.kindnr", "k.name COLLATE de_list desc, k.kindnr COLLATE de_list"},
+        {"coalesce(a.name, 'x,y') ASC NULLS LAST", "coalesce(a.name, 'x,y') COLLATE de_list ASC NULLS LAST"},
+        {"upper(name) COLLATE BINARY, 2", "upper(name) COLLATE BINARY, 2 COLLATE de_list"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(sqliteGermanOrder(QString::fromUtf8(c.order)), QString::fromUtf8(c.sqlite)) << c.order;
 }
 
 TEST_F(CollationTest, GermanCollationIsATotalOrder)

@@ -138,8 +138,9 @@ TEST_F(DataReaderTest, QueryWithItemsOrderAndClientFilter)
 
     setBoMultipleDatabases(false); // all clients in one database
     ASSERT_TRUE(dr.read(QStringLiteral("curKi")));
-    EXPECT_TRUE(dr.csql.endsWith(QStringLiteral(
-        "WHERE k.name LIKE ? ESCAPE '!' AND k.geburt = '' AND k.aktiv = 0 AND k.mnr = ? ORDER BY k.kindnr")))
+    EXPECT_TRUE(
+        dr.csql.endsWith(QStringLiteral("WHERE k.name LIKE ? ESCAPE '!' AND k.geburt = '' AND k.aktiv = 0 "
+                                        "AND k.mnr = ? ORDER BY k.kindnr COLLATE de_list")))
         << dr.csql.toStdString();
     EXPECT_EQ(dr.params().last(), Value(qint64(5)));
     EXPECT_EQ(column(QStringLiteral("curKi")), (QStringList{"1", "2", "6"}));
@@ -286,9 +287,11 @@ TEST_F(DataReaderTest, KeyCursorJoin)
     EXPECT_FALSE(dr.buildsqlwithkeycursor(QStringLiteral("curkeys"))); // no target
     dr.cinto = QStringLiteral("cursel");
     ASSERT_TRUE(dr.buildsqlwithkeycursor(QStringLiteral("curkeys")));
-    EXPECT_EQ(dr.csql, QStringLiteral(
-                           "SELECT k.kindnr, k.name, z.von FROM temp.curkeys x JOIN main.bokind k ON "
-                           "x.n_id = k.kindnr JOIN main.bozeit z ON z.kindnr = k.kindnr ORDER BY k.kindnr"));
+    EXPECT_EQ(
+        dr.csql,
+        QStringLiteral(
+            "SELECT k.kindnr, k.name, z.von FROM temp.curkeys x JOIN main.bokind k ON "
+            "x.n_id = k.kindnr JOIN main.bozeit z ON z.kindnr = k.kindnr ORDER BY k.kindnr COLLATE de_list"));
     ASSERT_TRUE(dr.sqlselect(dr.cinto));
     EXPECT_EQ(rows(QStringLiteral("SELECT kindnr, name, von FROM temp.cursel")),
               (QStringList{"2|Mayer|2025-03-01", "4|O'Brien|2024-01-01"}));

@@ -139,6 +139,72 @@ TEST_P(LockServer, TwoWorkstationsRacingForKeysGetEachKeyOnce)
     EXPECT_EQ(storedCount(QStringLiteral("block")), kKeys);
 }
 
+// The month held by one workstation's session, met by another's on the server: the
+// message names the holding workstation and the time; only the administrator is offered
+// "Sperre manuell aufheben", not for a program running here, and for one on another
+// workstation only after saying that it no longer runs there.
+TEST_P(LockServer, AMonthHeldInAnotherSessionNamesTheWorkstationAndOnlyTheAdministratorFreesIt)
+{
+    const QString month = QStringLiteral(
+        "Die Beiträge dieses Monats werden derzeit von einer anderen Person bearbeitet oder abgerechnet!");
+    xodbc second;
+    second.cconnstring = odbc->cconnstring;
+    ASSERT_TRUE(second.connect()) << second.connection().lastError().toStdString();
+    const QString here = lockHolderId();
+    const struct
+    {
+        bool admin;
+        bool otherHost;
+        bool offered;
+    } cases[] = {{false, true, false}, {true, false, false}, {false, false, false}, {true, true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.admin ? "admin" : "user") + (c.otherHost ? " other host" : " this host"));
+        // The first workstation takes the month in its session.
+        dataHooks().serverOdbc = odbc.get();
+        ASSERT_TRUE(server().exec(QStringLiteral("DELETE FROM block")));
+        setBoUser(7);
+        ctx.setNow(t1);
+        xlock first;
+        ASSERT_TRUE(first.set(QStringLiteral("BA202503"), QString(), true));
+        if (c.otherHost) {
+            ASSERT_TRUE(server().exec(QStringLiteral("UPDATE block SET lproc = 'pc-gruppe2|4711|99'")));
+        }
+
+        // The second one meets it in its own.
+        dataHooks().serverOdbc = &second;
+        setBoUser(8);
+        ctx.setNow(t2);
+        ctx.setFlag(AppFlag::AdminMode, c.admin);
+        const qsizetype before = prompter.prompts().size();
+        prompter.expectChoice(month, c.offered ? QStringLiteral("free") : QStringLiteral("ok"));
+        if (c.offered)
+            prompter
+                .expectQuestion(
+                    QStringLiteral("Die Sperre wurde am 24.12.2025 um 10:30 Uhr am Arbeitsplatz "
+                                   "pc-gruppe2 gesetzt.\n\nLäuft das Programm auf pc-gruppe2 noch?"),
+                    false)
+                .expectConfirm(QStringLiteral("Sind Sie sicher, dass Sie die Sperre jetzt aufheben wollen?"),
+                               true);
+        xlock mine;
+        EXPECT_EQ(mine.set(QStringLiteral("BA202503"), month), c.offered);
+        EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+        ASSERT_GT(prompter.prompts().size(), before);
+        const auto &shown = prompter.prompts().at(before);
+        EXPECT_EQ(shown.text,
+                  month + QStringLiteral("\n\nGesperrt vom Arbeitsplatz: ") +
+                      (c.otherHost ? QStringLiteral("pc-gruppe2")
+                                   : lockHolderHost(here) + QStringLiteral(" (dieser Arbeitsplatz)")) +
+                      QStringLiteral(", Benutzer: Anna Alt\nGesperrt am: 24.12.2025 10:30"));
+        EXPECT_EQ(shown.buttons.size(), c.offered ? 2 : 1);
+        // Both sessions see the lock where the answers left it.
+        EXPECT_EQ(block(), QStringList{c.offered ? QStringLiteral("BA202503|1|2025-12-24 11:45:10|5|8")
+                                                 : QStringLiteral("BA202503|1|2025-12-24 10:30:00|5|7")});
+        EXPECT_EQ(queryRows(second.connection(), QStringLiteral("SELECT usernr FROM block WHERE lstat = 1")),
+                  QStringList{QString::number(c.offered ? 8 : 7)});
+    }
+    dataHooks().serverOdbc = odbc.get();
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, LockServer, ::testing::Values(Backend::MariaDb), backendName);
 
 } // namespace

@@ -68,8 +68,11 @@ TEST_F(LockTest, HeldLockOpensTheDialogEvenForTheSameUser)
     xlock lock;
     ASSERT_TRUE(lock.set(QStringLiteral("BA202512")));
     ctx.setNow(t2);
-    // The same user from an earlier run: "OK" leaves the lock as it was.
-    prompter.expectChoice(QStringLiteral("Gesperrt von: Anna Alt\nGesperrt am: 24.12.2025 10:30:00"),
+    // The same user from an earlier run: "OK" leaves the lock as it was. The holder is
+    // named by its workstation, this one.
+    prompter.expectChoice(QStringLiteral("\n\nGesperrt vom Arbeitsplatz: ") + lockHolderHost(lockHolderId()) +
+                              QStringLiteral(" (dieser Arbeitsplatz), Benutzer: Anna Alt\nGesperrt am: "
+                                             "24.12.2025 10:30"),
                           QStringLiteral("ok"));
     EXPECT_FALSE(lock.set(QStringLiteral("BA202512"), QStringLiteral("Der Monat wird gerade abgerechnet.")));
     ASSERT_EQ(prompter.prompts().size(), 1);
@@ -87,17 +90,21 @@ TEST_F(LockTest, ReleasingByHandNeedsTheTypedConfirmationAndMakesTheCurrentUserT
     ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.block SET lproc = 'anderer-pc|4711|99'")));
     setBoUser(8);
     ctx.setNow(t2);
+    ctx.setFlag(AppFlag::AdminMode, true);
     xlock mine;
     // Refused confirmation: nothing happens, the dialog stays; then "OK".
     prompter
         .expectChoice(QStringLiteral("Die gewünschte Funktion kann derzeit nicht ausgeführt werden!"),
                       QStringLiteral("free"))
+        .expectQuestion(QStringLiteral("Läuft das Programm auf anderer-pc noch?"), false)
         .expectConfirm(QStringLiteral("Sind Sie sicher, dass Sie die Sperre jetzt aufheben wollen?"), false)
-        .expectChoice(QStringLiteral("Gesperrt von: Anna Alt"), QStringLiteral("ok"));
+        .expectChoice(QStringLiteral("Gesperrt vom Arbeitsplatz: anderer-pc, Benutzer: Anna Alt"),
+                      QStringLiteral("ok"));
     EXPECT_FALSE(mine.set(QStringLiteral("BA202512")));
     EXPECT_EQ(block(), QStringList{QStringLiteral("BA202512|1|2025-12-24 10:30:00|5|7")});
     // Confirmed: freed for the holder and taken by the current user, now.
-    prompter.expectChoice(QStringLiteral("Gesperrt von: Anna Alt"), QStringLiteral("free"))
+    prompter.expectChoice(QStringLiteral("Gesperrt vom Arbeitsplatz: anderer-pc"), QStringLiteral("free"))
+        .expectQuestion(QStringLiteral("Läuft das Programm auf anderer-pc noch?"), false)
         .expectConfirm(QStringLiteral("Nutzen Sie diese Funktion nur, wenn Sie sich sicher sind"), true);
     EXPECT_TRUE(mine.set(QStringLiteral("BA202512")));
     EXPECT_EQ(block(), QStringList{QStringLiteral("BA202512|1|2025-12-24 11:45:10|5|8")});
@@ -202,13 +209,15 @@ TEST_F(LockTest, TheHolderNamesThisProgramAndItsStateIsToldByHostProcessAndStart
     for (const Case &c : cases)
         EXPECT_EQ(lockHolderState(c.holder), c.state) << c.holder.toStdString();
 
-    // Held by this very program: the lock is in use, freeing it by hand is refused.
+    // Held by this very program: the lock is in use, freeing it by hand is not offered,
+    // not even to the administrator.
     setBoUser(8);
+    ctx.setFlag(AppFlag::AdminMode, true);
     xlock other;
-    prompter.expectChoice(QStringLiteral("Gesperrt von: Anna Alt"), QStringLiteral("free"))
-        .expectMessage(QStringLiteral("auf diesem Rechner noch läuft"))
-        .expectChoice(QStringLiteral("Gesperrt von: Anna Alt"), QStringLiteral("ok"));
+    prompter.expectChoice(QStringLiteral("(dieser Arbeitsplatz), Benutzer: Anna Alt"), QStringLiteral("ok"));
     EXPECT_FALSE(other.set(QStringLiteral("BA202512")));
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    EXPECT_EQ(prompter.prompts()[0].buttons.size(), 1);
     EXPECT_EQ(other.clockholder, me);
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT usernr, lstat FROM main.block")),
@@ -257,15 +266,17 @@ TEST_F(LockTest, ALockOfAProgramThatRunsHereCannotBeFreedByHandAndIsFreeOnceItIs
     ASSERT_TRUE(QFile::exists(dir.file(QStringLiteral("held")))) << child.readAll().toStdString();
     ASSERT_TRUE(session.open(clientDir(), systemDir()));
 
-    // Alive: held, shown with its holder, and "Sperre manuell aufheben" is refused, also
-    // for an administrator through the form's hook.
+    // Alive: held, shown with its holder, and "Sperre manuell aufheben" is not offered,
+    // also not to an administrator; chosen all the same, it is refused.
     setBoUser(8);
     ctx.setNow(t2);
+    ctx.setFlag(AppFlag::AdminMode, true);
     xlock mine;
-    prompter.expectChoice(QStringLiteral("Gesperrt von: Anna Alt"), QStringLiteral("free"))
+    prompter.expectChoice(QStringLiteral("(dieser Arbeitsplatz), Benutzer: Anna Alt"), QStringLiteral("free"))
         .expectMessage(QStringLiteral("auf diesem Rechner noch läuft"))
-        .expectChoice(QStringLiteral("Gesperrt von: Anna Alt"), QStringLiteral("ok"));
+        .expectChoice(QStringLiteral("(dieser Arbeitsplatz), Benutzer: Anna Alt"), QStringLiteral("ok"));
     EXPECT_FALSE(mine.set(QStringLiteral("BA202512")));
+    EXPECT_EQ(prompter.prompts()[0].buttons.size(), 1);
     EXPECT_EQ(mine.clockholder.section(u'|', 1, 1), QString::number(child.processId()));
     EXPECT_TRUE(mine.islocked(QStringLiteral("BA202512")));
     EXPECT_EQ(mine.heldlocks().size(), 1);

@@ -97,7 +97,8 @@ TEST_F(PayerForms, ARowOpensInItsClientOnlyWhenTheUserMayOpenIt)
     xselectform *f = search();
     ASSERT_NE(f, nullptr);
     const QAbstractItemModel *m = f->slm->lstList->model();
-    EXPECT_EQ(rows(m), (QStringList{"1 BÄRENHOF-Verein", "1 Bärenhof", "1 Eisbär", "2 Maier"}));
+    // In German order, as the server sorts: case aside, the shorter name first.
+    EXPECT_EQ(rows(m), (QStringList{"1 Bärenhof", "1 BÄRENHOF-Verein", "1 Eisbär", "2 Maier"}));
 
     // The user's rights changed since the search: the other client stays closed.
     mayOpen = {1};
@@ -133,8 +134,8 @@ TEST_F(PayerForms, ThePickListFindsPayersOnly)
     });
     const Value picked =
         formsRegistry().doform(QStringLiteral("dpfBZahler"), {Value(QStringLiteral("bär##0")), Value(0)});
-    EXPECT_EQ(shown, (QStringList{"BÄRENHOF-Verein", "Bärenhof", "Eisbär, Ida"}));
-    EXPECT_EQ(picked.toString(), QStringLiteral("6")) << "the first row is selected and taken";
+    EXPECT_EQ(shown, (QStringList{"Bärenhof", "BÄRENHOF-Verein", "Eisbär, Ida"}));
+    EXPECT_EQ(picked.toString(), QStringLiteral("5")) << "the first row is selected and taken";
 }
 
 } // namespace

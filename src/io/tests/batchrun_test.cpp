@@ -57,9 +57,7 @@ protected:
         s.question = QStringLiteral("Möchten Sie wirklich alle Kinder umbenennen?");
         s.backup = true;
         s.locks = {QStringLiteral("BA202503")};
-        s.lockRefused = [](const QString &key, const QString &holder) {
-            return key + QStringLiteral(" hält ") + holder;
-        };
+        s.lockRefused = [](const QString &key) { return key + QStringLiteral(" ist gesperrt."); };
         s.protocol = true;
         return s;
     }
@@ -99,7 +97,7 @@ TEST_F(BatchRunTest, EachRefusalBeforeTheFirstWriteLeavesDataLocksAndBackupsAsTh
         {NoBackup, 1,
          QStringLiteral(
              "Die Datensicherung vor der Änderung konnte nicht erstellt werden. Es wurde nichts geändert.")},
-        {LockHeld, 1, QStringLiteral("BA202503 hält")},
+        {LockHeld, 1, QStringLiteral("BA202503 ist gesperrt.\nGesperrt vom Arbeitsplatz: ")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.refusal));

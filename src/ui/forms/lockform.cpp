@@ -2,9 +2,6 @@
 
 #include "data/lock.h"
 #include "ui/forms/formbuilder.h"
-#include "ui/hooks.h"
-#include "util/messages.h"
-#include "util/strings.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,9 +57,9 @@ sysfrmLockForm::sysfrmLockForm(xlock &lock, const QString &msg) : m_lock(lock)
                    this);
     lblMessage->setObjectName(QStringLiteral("lblMessage"));
     lblMessage->setWordWrap(true);
-    lblUser = new QLabel(QStringLiteral("Gesperrt von: ") + lock.clockuser, this);
+    lblUser = new QLabel(lockHolderLine(lock.clockholder, lock.clockuser), this);
     lblUser->setObjectName(QStringLiteral("lblUser"));
-    lblDate = new QLabel(QStringLiteral("Gesperrt am: ") + typetostr(Value(lock.dlockdate)), this);
+    lblDate = new QLabel(lockSinceLine(lock.dlockdate), this);
     lblDate->setObjectName(QStringLiteral("lblDate"));
     col->addWidget(lblMessage);
     col->addSpacing(8);
@@ -78,6 +75,9 @@ sysfrmLockForm::sysfrmLockForm(xlock &lock, const QString &msg) : m_lock(lock)
     lblFree->setStyleSheet(QStringLiteral("QPushButton { color: #0000c0; text-decoration: underline; "
                                           "border: none; padding: 0; }"));
     lblFree->setAutoDefault(false);
+    // Offered only where it may be used: never to a plain user, never for a program
+    // that still runs here.
+    lblFree->setVisible(lockFreeOffered(lock));
     row->addWidget(lblFree);
     row->addStretch(1);
     const QList<xbutton *> b =
@@ -102,28 +102,11 @@ bool sysfrmLockForm::ask(xlock &lock, const QString &msg)
 
 void sysfrmLockForm::freeByHand()
 {
-    // Breaking another user's lock lets two runs of one month go on at once: only an
-    // administrator may do it.
-    if (!uiHooks().adminRightResolver || !uiHooks().adminRightResolver()) {
-        MsgInfo(QStringLiteral("Nur ein Administrator kann eine Sperre manuell aufheben!"));
-        return;
-    }
-    if (lockHolderState(m_lock.clockholder) == LockHolderState::Alive) {
-        MsgInfo(lockHolderAliveText());
-        return;
-    }
-    if (!MsgConfirm(
-            QStringLiteral("Nutzen Sie diese Funktion nur, wenn Sie sich sicher sind, dass die Sperre "
-                           "nicht mehr gerechtfertigt ist!\n\nSind Sie sicher, dass Sie die Sperre jetzt "
-                           "aufheben wollen?")))
-        return;
-    const QString key = m_lock.clockkey;
-    m_lock.free(key, m_lock.nlockusernr);
-    if (!m_lock.set(key, QString(), true)) {
-        MsgOk(QStringLiteral("Die Sperre kann auch manuell nicht entfernt werden!"));
-        // The failed take has read who holds it now.
-        lblUser->setText(QStringLiteral("Gesperrt von: ") + m_lock.clockuser);
-        lblDate->setText(QStringLiteral("Gesperrt am: ") + typetostr(Value(m_lock.dlockdate)));
+    if (!lockFreeByHand(m_lock)) {
+        // A failed take has read who holds it now.
+        lblUser->setText(lockHolderLine(m_lock.clockholder, m_lock.clockuser));
+        lblDate->setText(lockSinceLine(m_lock.dlockdate));
+        lblFree->setVisible(lockFreeOffered(m_lock));
         return;
     }
     ureturnvalue = Value(true);

@@ -10,8 +10,8 @@ namespace kita {
 class xbutton;
 class xlock;
 
-// The lock dialog ("Funktion gesperrt"): names the holder of a lock and since when,
-// and lets the user free it by hand after a typed confirmation and take it over.
+// The lock dialog ("Funktion gesperrt"): names the workstation holding a lock and since
+// when, and lets the administrator free it by hand and take it over (lockFreeByHand).
 class sysfrmLockForm : public xform
 {
     Q_OBJECT

@@ -474,6 +474,7 @@ protected:
 TEST_F(LockDialog, HolderAndTimeAreShownAndOkLeavesTheLock)
 {
     QString user, date, message;
+    bool offered = true;
     whenModal([&](QWidget *w) {
         auto *f = modalForm<sysfrmLockForm>(w);
         ASSERT_NE(f, nullptr);
@@ -481,27 +482,35 @@ TEST_F(LockDialog, HolderAndTimeAreShownAndOkLeavesTheLock)
         message = f->lblMessage->text();
         user = f->lblUser->text();
         date = f->lblDate->text();
+        offered = f->lblFree->isVisibleTo(w);
         renderPng(w, QStringLiteral("sysfrmLock"));
         clickButton(w, QStringLiteral("cmdOK"));
     });
     xlock mine;
     EXPECT_FALSE(mine.set(QStringLiteral("BA202512"), QString()));
     EXPECT_EQ(message, QStringLiteral("Die gewünschte Funktion kann derzeit nicht ausgeführt werden!"));
-    EXPECT_EQ(user, QStringLiteral("Gesperrt von: Anna Alt"));
-    EXPECT_EQ(date, QStringLiteral("Gesperrt am: 24.12.2025 10:30:00"));
+    EXPECT_EQ(user, QStringLiteral("Gesperrt vom Arbeitsplatz: ") + lockHolderHost(lockHolderId()) +
+                        QStringLiteral(" (dieser Arbeitsplatz), Benutzer: Anna Alt"));
+    EXPECT_EQ(date, QStringLiteral("Gesperrt am: 24.12.2025 10:30"));
+    EXPECT_FALSE(offered);
     EXPECT_EQ(block(), QStringList{QStringLiteral("BA202512|1|2025-12-24 10:30:00|7")});
 }
 
 TEST_F(LockDialog, FreeingByHandNeedsTheConfirmationAndTakesTheLockOver)
 {
-    uiHooks().adminRightResolver = [] { return true; };
+    ctx.setFlag(AppFlag::AdminMode, true);
     // Held from another workstation, whose program cannot be checked from here.
     ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.block SET lproc = 'anderer-pc|4711|99'")));
-    prompter
+    prompter.expectQuestion(QStringLiteral("Läuft das Programm auf anderer-pc noch?"), true)
+        .expectQuestion(QStringLiteral("Läuft das Programm auf anderer-pc noch?"), false)
         .expectConfirm(QStringLiteral("Sind Sie sicher, dass Sie die Sperre jetzt aufheben wollen?"), false)
+        .expectQuestion(QStringLiteral("Läuft das Programm auf anderer-pc noch?"), false)
         .expectConfirm(QStringLiteral("Nutzen Sie diese Funktion nur"), true);
     bool stayed = false;
+    QString user;
     whenModal([&](QWidget *w) {
+        user = modalForm<sysfrmLockForm>(w)->lblUser->text();
+        clickButton(w, QStringLiteral("lblFree")); // it still runs there: nothing happens
         clickButton(w, QStringLiteral("lblFree")); // not confirmed: nothing happens
         stayed = QApplication::activeModalWidget() == w;
         clickButton(w, QStringLiteral("lblFree"));
@@ -509,40 +518,41 @@ TEST_F(LockDialog, FreeingByHandNeedsTheConfirmationAndTakesTheLockOver)
     xlock mine;
     EXPECT_TRUE(mine.set(QStringLiteral("BA202512"), QStringLiteral("Der Monat wird abgerechnet.")));
     EXPECT_TRUE(stayed);
+    EXPECT_EQ(user, QStringLiteral("Gesperrt vom Arbeitsplatz: anderer-pc, Benutzer: Anna Alt"));
     EXPECT_EQ(block(), QStringList{QStringLiteral("BA202512|1|2025-12-24 11:45:10|8")});
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
-TEST_F(LockDialog, ALockOfAProgramStillRunningHereIsNotFreedByHandEvenByAnAdministrator)
+// "Sperre manuell aufheben" stands in the dialog only for the administrator, and not for
+// a program that still runs on this workstation.
+TEST_F(LockDialog, OnlyTheAdministratorIsOfferedToFreeALockAndNotForAProgramRunningHere)
 {
-    uiHooks().adminRightResolver = [] { return true; };
-    prompter.expectMessage(QStringLiteral("auf diesem Rechner noch läuft"));
-    bool stayed = false;
-    whenModal([&](QWidget *w) {
-        clickButton(w, QStringLiteral("lblFree"));
-        stayed = QApplication::activeModalWidget() == w;
-        clickButton(w, QStringLiteral("cmdOK"));
-    });
-    xlock mine;
-    EXPECT_FALSE(mine.set(QStringLiteral("BA202512"), QString()));
-    EXPECT_TRUE(stayed);
-    EXPECT_EQ(block(), QStringList{QStringLiteral("BA202512|1|2025-12-24 10:30:00|7")});
-    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
-}
-
-TEST_F(LockDialog, OnlyAnAdministratorFreesAnotherUsersLockByHand)
-{
-    prompter.expectMessage(QStringLiteral("Nur ein Administrator kann eine Sperre manuell aufheben!"));
-    bool stayed = false;
-    whenModal([&](QWidget *w) {
-        clickButton(w, QStringLiteral("lblFree"));
-        stayed = QApplication::activeModalWidget() == w;
-        clickButton(w, QStringLiteral("cmdOK"));
-    });
-    xlock mine;
-    EXPECT_FALSE(mine.set(QStringLiteral("BA202512"), QString()));
-    EXPECT_TRUE(stayed);
-    EXPECT_EQ(block(), QStringList{QStringLiteral("BA202512|1|2025-12-24 10:30:00|7")});
+    const struct
+    {
+        bool admin;
+        const char *holder; // "" this program
+        bool offered;
+    } cases[] = {
+        {false, "anderer-pc|4711|99", false},
+        {false, "", false},
+        {true, "anderer-pc|4711|99", true},
+        {true, "", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.admin ? "admin " : "user ") + c.holder);
+        ctx.setFlag(AppFlag::AdminMode, c.admin);
+        const QString holder = *c.holder ? QString::fromLatin1(c.holder) : lockHolderId();
+        ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.block SET lproc = ?"), {holder}));
+        bool offered = !c.offered;
+        whenModal([&](QWidget *w) {
+            offered = modalForm<sysfrmLockForm>(w)->lblFree->isVisibleTo(w);
+            clickButton(w, QStringLiteral("cmdOK"));
+        });
+        xlock mine;
+        EXPECT_FALSE(mine.set(QStringLiteral("BA202512"), QString()));
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(block(), QStringList{QStringLiteral("BA202512|1|2025-12-24 10:30:00|7")});
+    }
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
