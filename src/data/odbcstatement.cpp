@@ -554,6 +554,13 @@ private:
                 b.ts.fraction = 0;
                 b.ind = 0;
             }
+        } else if (mysql) {
+            // The session talks utf8mb4 (the connection sets it): texts go as their UTF-8
+            // bytes. The driver's own conversion of UTF-16 stored "Øster" with a NUL after it.
+            const QString s = v.toString();
+            const QByteArray u = s.toUtf8();
+            chars(u, (v.isMemo() || s.size() > 4000) ? SQL_LONGVARCHAR : SQL_VARCHAR,
+                  SQLULEN(qMax<qsizetype>(1, u.size())), 0);
         } else {
             text(v.toString(), v.isMemo());
         }

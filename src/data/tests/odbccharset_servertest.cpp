@@ -69,3 +69,37 @@ TEST_P(OdbcCharset, NamesOutsideLatin1RoundTripAsBoundValuesAndInResults)
 }
 
 } // namespace
+
+namespace {
+
+// One prepared insert bound again and again, as a business object's cached statement is:
+// each text is stored with exactly its characters, whatever the one before it was.
+TEST_P(OdbcCharset, APreparedInsertStoresEachNameAsItIsWhateverCameBefore)
+{
+    ASSERT_TRUE(c.exec(QStringLiteral("DROP TABLE IF EXISTS namen")));
+    ASSERT_TRUE(
+        c.exec(QStringLiteral("CREATE TABLE namen (nr int NOT NULL PRIMARY KEY, name char(30) NOT NULL, "
+                              "notiz varchar(60) NOT NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")))
+        << c.lastError().toStdString();
+    const QStringList names{
+        QStringLiteral("Müller-Lüdenscheidt"),  QStringLiteral("Øster"), QStringLiteral("Ayşe"),
+        QStringLiteral("Łukasz Wróbel-Kővári"), QStringLiteral("Żak"),   QStringLiteral("Ost")};
+    auto st = c.prepare(QStringLiteral("INSERT INTO namen (nr, name, notiz) VALUES (?, ?, ?)"));
+    ASSERT_TRUE(st && st->isValid()) << c.lastError().toStdString();
+    for (int i = 0; i < names.size(); ++i) {
+        ASSERT_TRUE(st->bindAll({Value(qint64(i + 1)), Value(names.at(i)), Value(names.at(i))}));
+        ASSERT_TRUE(st->exec()) << names.at(i).toStdString() << ": " << c.lastError().toStdString();
+    }
+    QueryResult r;
+    ASSERT_TRUE(
+        c.query(QStringLiteral("SELECT name, hex(name), notiz, hex(notiz) FROM namen ORDER BY nr"), {}, r));
+    ASSERT_EQ(r.size(), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        const QString hex = QString::fromLatin1(names.at(i).toUtf8().toHex().toUpper());
+        EXPECT_EQ(r.rows.at(i).at(1).toString(), hex) << names.at(i).toStdString() << " in a char column";
+        EXPECT_EQ(r.rows.at(i).at(3).toString(), hex) << names.at(i).toStdString() << " in a varchar column";
+        EXPECT_EQ(r.rows.at(i).at(2).toString(), names.at(i));
+    }
+}
+
+} // namespace
