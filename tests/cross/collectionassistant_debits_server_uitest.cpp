@@ -4,54 +4,39 @@
 // export's lock free), the user reads which payer could not be debited, and the month
 // started again afterwards makes every determined debit once.
 
-#include "billingvariantanswer.h"
-#include "data/catalogue.h"
-#include "data/odbc.h"
-#include "exports/tests/feerunfixture.h"
+#include "assistantstore.h"
 #include "fees/forms/collectionassistant.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
-#include "users/usertables.h"
 
 #include <QLabel>
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace kita::test {
 namespace {
 
-class AssistantDebits : public FeeRunFixture
+class AssistantDebits : public AssistantOnStore
 {
 protected:
+    QStringList assistantTables() const override
+    {
+        return {QStringLiteral("block"), QStringLiteral("szahlung")};
+    }
+    // The run's protocol goes to the log table, which lies on the server there.
     QStringList serverTables() const override
     {
-        QStringList t = FeeRunFixture::serverTables();
-        for (const char *name : {"block", "sysmgm", "sysmgr", "szahlung", "logfiles"})
-            if (isServerTable(QString::fromLatin1(name)))
-                t << QString::fromLatin1(name);
+        QStringList t = AssistantOnStore::serverTables();
+        if (isServerTable(QStringLiteral("logfiles")))
+            t << QStringLiteral("logfiles");
         return t;
     }
     void SetUp() override
     {
-        FeeRunFixture::SetUp();
+        AssistantOnStore::SetUp();
         if (stopped())
             return;
-        ASSERT_TRUE(createUserTables(db()));
-        if (!tablePresent(QStringLiteral("block"))) {
-            ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QStringLiteral("block")),
-                                               session.schemaOf(QStringLiteral("block"))));
-        }
-        if (!tablePresent(QStringLiteral("szahlung"))) {
-            ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QStringLiteral("szahlung")),
-                                               session.schemaOf(QStringLiteral("szahlung"))));
-        }
-        setBoUser(7);
-        ASSERT_TRUE(logs.isValid());
-        ctx.setFolder(u'l', logs.path());
-        answerBillingVariant();
-        ctx.setOption(QStringLiteral("abrarten"), true);
         // The month is billed by direct debit, not handed to an accounting system.
         update("beitrart", QStringLiteral("SET abrart = 'D'"));
         // The mother of child 5 pays by direct debit, under a name outside Latin-1.
@@ -66,7 +51,7 @@ protected:
     void TearDown() override
     {
         delete form;
-        FeeRunFixture::TearDown();
+        AssistantOnStore::TearDown();
     }
 
     // The store refuses the payment row of one payer, as a statement failing halfway
@@ -96,33 +81,6 @@ protected:
         ASSERT_TRUE(store().exec(drop)) << store().lastError().toStdString();
     }
 
-    // Whether another workstation would have to wait for the run's lock.
-    bool exportLockHeld()
-    {
-        if (onServer()) {
-            xodbc other;
-            other.cconnstring = odbc->cconnstring;
-            EXPECT_TRUE(other.connect());
-            const bool held = !other.connection()
-                                   .selectValue(QStringLiteral("SELECT IS_USED_LOCK('kita.beitragsexport')"))
-                                   .isNull();
-            other.disconnect();
-            return held;
-        }
-        sqlite3 *other = nullptr;
-        const QByteArray file = (clientDir() + QStringLiteral("/DIDI.db")).toUtf8();
-        if (sqlite3_open_v2(file.constData(), &other, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            sqlite3_close(other);
-            ADD_FAILURE() << "the client's database cannot be opened";
-            return false;
-        }
-        sqlite3_busy_timeout(other, 0);
-        const bool held = sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_BUSY;
-        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(other);
-        return held;
-    }
-
     // The assistant opened on March and taken to its step 4; the debits it determined.
     int toDebitsPage()
     {
@@ -148,7 +106,6 @@ protected:
     }
 
     assbeitragserhebung *form = nullptr;
-    QTemporaryDir logs;
 };
 
 TEST_P(AssistantDebits, APaymentTheStoreRefusesTakesTheRunBackWholeAndTheMonthStartedAgainDebitsEveryPayer)

@@ -4,20 +4,15 @@
 // file number, the one given back by a failed export too, happens inside the export's
 // lock; and a month with nothing to book bills its positions but leaves no file.
 
-#include "billingvariantanswer.h"
-#include "data/catalogue.h"
-#include "data/odbc.h"
-#include "exports/tests/feerunfixture.h"
+#include "assistantstore.h"
 #include "fees/forms/collectionassistant.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
-#include "users/usertables.h"
 
 #include <QLineEdit>
 #include <QTest>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace kita::test {
 namespace {
@@ -58,33 +53,14 @@ public:
     }
 };
 
-class AssistantExportUnit : public FeeRunFixture
+class AssistantExportUnit : public AssistantOnStore
 {
 protected:
-    // The month's lock and the client groups are the server's tables as well.
-    QStringList serverTables() const override
-    {
-        QStringList t = FeeRunFixture::serverTables();
-        for (const char *name : {"block", "sysmgm", "sysmgr"})
-            if (isServerTable(QString::fromLatin1(name)))
-                t << QString::fromLatin1(name);
-        return t;
-    }
     void SetUp() override
     {
-        FeeRunFixture::SetUp();
+        AssistantOnStore::SetUp();
         if (stopped())
             return;
-        ASSERT_TRUE(createUserTables(db()));
-        if (!tablePresent(QStringLiteral("block"))) {
-            ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QStringLiteral("block")),
-                                               session.schemaOf(QStringLiteral("block"))));
-        }
-        setBoUser(7);
-        ASSERT_TRUE(logs.isValid());
-        ctx.setFolder(u'l', logs.path());
-        answerBillingVariant();
-        ctx.setOption(QStringLiteral("abrarten"), true);
         ctx.setOption(QStringLiteral("beitragsexport"), true);
         registerBeitragsExport(QStringLiteral("boBEFailing"),
                                [] { return std::make_unique<FailingExport>(); });
@@ -96,37 +72,11 @@ protected:
         delete form;
         ctx.setOption(QStringLiteral("beitragsverfahren"), Value());
         ctx.setOption(QStringLiteral("exportbartfilter"), Value());
-        FeeRunFixture::TearDown();
-        if (second)
-            second->disconnect();
+        AssistantOnStore::TearDown();
     }
 
     // Whether another workstation would have to wait for the export's lock.
-    bool lockHeld()
-    {
-        if (onServer()) {
-            if (!second) {
-                second = std::make_unique<xodbc>();
-                second->cconnstring = odbc->cconnstring;
-                EXPECT_TRUE(second->connect());
-            }
-            return !second->connection()
-                        .selectValue(QStringLiteral("SELECT IS_USED_LOCK('kita.beitragsexport')"))
-                        .isNull();
-        }
-        sqlite3 *other = nullptr;
-        const QByteArray file = (clientDir() + QStringLiteral("/DIDI.db")).toUtf8();
-        if (sqlite3_open_v2(file.constData(), &other, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            sqlite3_close(other);
-            ADD_FAILURE() << "the client's database cannot be opened";
-            return false;
-        }
-        sqlite3_busy_timeout(other, 0);
-        const bool held = sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_BUSY;
-        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(other);
-        return held;
-    }
+    bool lockHeld() { return exportLockHeld(); }
 
     // The assistant on page 8 of the month, the procedure chosen in the options.
     void toExportPage(const char *key)
@@ -152,9 +102,7 @@ protected:
     qint64 runs() { return storedCount(QStringLiteral("blauf")) - m_runs; }
 
     assbeitragserhebung *form = nullptr;
-    QTemporaryDir logs;
     WatchedIni watched;
-    std::unique_ptr<xodbc> second;
     qint64 m_runs = 0;
 };
 

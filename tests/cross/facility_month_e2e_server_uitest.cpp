@@ -137,14 +137,7 @@ TEST(FacilityMonthOnServer, TheMonthGoesOnAfterTheServerWasStoppedAndStartedAgai
     KITA_REQUIRE_MARIADB(probe);
     PrivateMariaDb server;
     QString why;
-    ASSERT_TRUE(server.start(&why)) << why.toStdString();
-    server.useOdbcIni();
-    {
-        OdbcConnection admin;
-        ASSERT_TRUE(admin.open(server.connectionString())) << admin.lastError().toStdString();
-        ASSERT_TRUE(admin.exec(QStringLiteral("CREATE DATABASE kt_outage CHARACTER SET utf8mb4 COLLATE "
-                                              "utf8mb4_unicode_ci")));
-    }
+    ASSERT_TRUE(server.startWithDatabase(QStringLiteral("kt_outage"), &why)) << why.toStdString();
     const QString told =
         QStringLiteral("Die Verbindung zum SQL-Server war unterbrochen und wurde wiederhergestellt.");
     month::FacilityMonth month;

@@ -4,6 +4,8 @@
 // its own: it can be stopped and started again on its data (an outage) without
 // disturbing the shared fixture's server or any other test.
 
+#include "data/odbcconnection.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -64,6 +66,20 @@ public:
             if (!p.isEmpty())
                 m_command << QString::fromLocal8Bit(p);
         return !m_command.isEmpty() || fail(error, QStringLiteral("server command line empty"));
+    }
+    // The first start and an empty database of the name, as an administrator makes it
+    // (utf8mb4); unixODBC pointed at the server's own ini files. False with the reason.
+    bool startWithDatabase(const QString &database, QString *error)
+    {
+        if (!start(error))
+            return false;
+        useOdbcIni();
+        OdbcConnection admin;
+        if (!admin.open(connectionString()) ||
+            !admin.exec(QStringLiteral("CREATE DATABASE ") + database +
+                        QStringLiteral(" CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci")))
+            return fail(error, admin.lastError());
+        return true;
     }
     // The server ends as an administrator's stop ends it.
     bool stop()

@@ -41,14 +41,7 @@ protected:
         if (HasFatalFailure())
             return;
         QString error;
-        ASSERT_TRUE(server.start(&error)) << error.toStdString();
-        server.useOdbcIni();
-        {
-            OdbcConnection admin;
-            ASSERT_TRUE(admin.open(server.connectionString())) << admin.lastError().toStdString();
-            ASSERT_TRUE(admin.exec(QStringLiteral("CREATE DATABASE kita CHARACTER SET utf8mb4 COLLATE "
-                                                  "utf8mb4_unicode_ci")));
-        }
+        ASSERT_TRUE(server.startWithDatabase(QStringLiteral("kita"), &error)) << error.toStdString();
         odbc = std::make_unique<xodbc>();
         odbc->cconnstring = server.connectionString(QStringLiteral("kita"));
         ASSERT_TRUE(odbc->connect()) << odbc->connection().lastError().toStdString();

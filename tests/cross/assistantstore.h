@@ -1,0 +1,83 @@
+#pragma once
+
+// The fee-collection assistant over the exporters' fee run (exports/tests/feerunfixture.h)
+// on either store: the month's lock, the client groups and the users beside it, a log
+// folder, the billing variant answered, and whether another workstation would have to
+// wait for the export's lock.
+
+#include "billingvariantanswer.h"
+#include "data/catalogue.h"
+#include "data/odbc.h"
+#include "exports/tests/feerunfixture.h"
+#include "users/usertables.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace kita::test {
+
+class AssistantOnStore : public FeeRunFixture
+{
+protected:
+    // The tables the assistant needs beyond the fee run's, on either store.
+    virtual QStringList assistantTables() const { return {QStringLiteral("block")}; }
+    QStringList serverTables() const override
+    {
+        QStringList t = FeeRunFixture::serverTables();
+        for (const QString &name :
+             assistantTables() + QStringList{QStringLiteral("sysmgm"), QStringLiteral("sysmgr")})
+            if (isServerTable(name))
+                t << name;
+        return t;
+    }
+    void SetUp() override
+    {
+        FeeRunFixture::SetUp();
+        if (stopped())
+            return;
+        ASSERT_TRUE(createUserTables(db()));
+        for (const QString &name : assistantTables())
+            if (!tablePresent(name)) {
+                ASSERT_TRUE(
+                    Catalogue::createTable(db(), *Catalogue::instance().table(name), session.schemaOf(name)))
+                    << name.toStdString();
+            }
+        setBoUser(7);
+        ASSERT_TRUE(logs.isValid());
+        ctx.setFolder(u'l', logs.path());
+        answerBillingVariant();
+        ctx.setOption(QStringLiteral("abrarten"), true);
+    }
+
+    // Whether another workstation would have to wait for the export's lock.
+    bool exportLockHeld()
+    {
+        if (onServer()) {
+            xodbc other;
+            other.cconnstring = odbc->cconnstring;
+            EXPECT_TRUE(other.connect());
+            const bool held = !other.connection()
+                                   .selectValue(QStringLiteral("SELECT IS_USED_LOCK('kita.beitragsexport')"))
+                                   .isNull();
+            other.disconnect();
+            return held;
+        }
+        sqlite3 *other = nullptr;
+        const QByteArray file = (clientDir() + QStringLiteral("/DIDI.db")).toUtf8();
+        if (sqlite3_open_v2(file.constData(), &other, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close(other);
+            ADD_FAILURE() << "the client's database cannot be opened";
+            return false;
+        }
+        sqlite3_busy_timeout(other, 0);
+        const bool held = sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_BUSY;
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        return held;
+    }
+
+    QTemporaryDir logs;
+};
+
+} // namespace kita::test
