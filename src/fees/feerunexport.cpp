@@ -22,6 +22,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 namespace kita {
 
@@ -262,6 +263,17 @@ void repeatLaufAbrechnung(const QString &runs, bool singleFile, const QString &p
         MsgInfo(kInvalid);
         return;
     }
+    // Which of the asked runs still wait for their files, before they are placed: a repeat
+    // that has just put a run's files in the folder stops there, for the user looked for
+    // exactly those files, and a new set would bring the run's bookings in a second time.
+    QHash<qint64, QString> waiting;
+    for (const QString &item : runs.split(u';')) {
+        bool ok = false;
+        const qint64 run = item.trimmed().toLongLong(&ok);
+        QString which;
+        if (ok && run > 0 && exportRunUnplaced(run, &which))
+            waiting.insert(run, which);
+    }
     // The files of an export cut off after its commit go under their names first: a user
     // who found none must not get the run's bookings a second time.
     finishExportPlacements();
@@ -270,6 +282,12 @@ void repeatLaufAbrechnung(const QString &runs, bool singleFile, const QString &p
         bool ok = false;
         const qint64 run = item.trimmed().toLongLong(&ok);
         QString which;
+        if (ok && run > 0 && waiting.contains(run) && !exportRunUnplaced(run)) {
+            MsgInfo(QStringLiteral("Die Dateien des Laufs ") + QString::number(run) +
+                    QStringLiteral(" lagen noch nicht im Exportordner und sind jetzt dort: ") +
+                    waiting.value(run) + QStringLiteral("; der Export wird nicht wiederholt."));
+            continue;
+        }
         if (ok && run > 0 && exportRunUnplaced(run, &which)) {
             MsgErr(
                 QStringLiteral("Der Export des Laufs ") + QString::number(run) +

@@ -207,5 +207,35 @@ TEST_F(ExportPlacement, ARepeatOfARunWhoseFilesStillWaitIsRefusedSayingWhy)
     EXPECT_EQ(files().filter(QStringLiteral(".~exp_")).size(), 2);
 }
 
+// The user frees the folder and asks for the repeat: the repeat puts the run's files in
+// place and stops there; only a repeat asked for again, with the files in place, begins.
+TEST_F(ExportPlacement, ARepeatThatPlacesTheWaitingFilesStopsThereAndOnlyTheNextRepeatBegins)
+{
+    ASSERT_TRUE(QDir(out()).mkdir(QStringLiteral("B-7.txt")));
+    QString error;
+    ASSERT_FALSE(exportThree(error));
+    ASSERT_TRUE(exportRunUnplaced(7));
+    ASSERT_TRUE(QDir(out()).rmdir(QStringLiteral("B-7.txt")));
+    qsizetype seen = prompter.messages().size();
+    repeatLaufAbrechnung(QStringLiteral("7"), false, out());
+    QString told = prompter.messages().mid(seen).join(u'\n');
+    EXPECT_TRUE(
+        told.contains(QStringLiteral("Die Dateien des Laufs 7 lagen noch nicht im Exportordner und sind "
+                                     "jetzt dort: ")) &&
+        told.contains(QStringLiteral("B-7.txt")) &&
+        told.contains(QStringLiteral("der Export wird nicht wiederholt.")))
+        << told.toStdString();
+    EXPECT_EQ(read(QStringLiteral("B-7.txt")), QByteArray("B-7.txt"));
+    EXPECT_FALSE(exportRunUnplaced(7));
+    // Nothing of a repeat was begun.
+    EXPECT_EQ(files().filter(QStringLiteral("batchbexp")), QStringList());
+    // Asked again, with the files in place, the repeat begins.
+    seen = prompter.messages().size();
+    repeatLaufAbrechnung(QStringLiteral("7"), false, out());
+    told = prompter.messages().mid(seen).join(u'\n');
+    EXPECT_FALSE(told.contains(QStringLiteral("lagen noch nicht"))) << told.toStdString();
+    EXPECT_FALSE(files().filter(QStringLiteral("batchbexp")).isEmpty()) << files().join(u' ').toStdString();
+}
+
 } // namespace
 } // namespace kita::test
