@@ -52,6 +52,41 @@ TEST_F(ServerStart, TheStartUpdatesTheServerDatabaseOnceAndMarksItsVersion)
     EXPECT_EQ(tableCount(), tables);
 }
 
+// A server database at the program's data version that lacks columns of the catalogue
+// (made before they were added) gets them at the next start, with its rows kept.
+TEST_F(ServerStart, AStartAtTheProgramsVersionAddsTheColumnsTheDatabaseLacks)
+{
+    ASSERT_EQ(run({"/s", "/update"}), 0) << output.constData() << silentLog().toStdString();
+    const auto columnCount = [this](const char *table, const char *column) {
+        OdbcConnection c;
+        if (!c.open(db.connectionString()))
+            return qint64(-1);
+        return c
+            .selectValue(
+                "SELECT count(*) FROM information_schema.columns WHERE table_schema = ? AND "
+                "table_name = ? AND column_name = ?",
+                {Value(db.name()), Value(QString::fromLatin1(table)), Value(QString::fromLatin1(column))},
+                Value(qint64(-1)))
+            .toInt();
+    };
+    {
+        OdbcConnection c;
+        ASSERT_TRUE(c.open(db.connectionString()));
+        ASSERT_TRUE(c.exec(QStringLiteral("ALTER TABLE blauf DROP COLUMN expzahler")));
+        ASSERT_TRUE(c.exec(QStringLiteral("ALTER TABLE sepa DROP COLUMN dateien")));
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO blauf (blnr, anzahl, mnr) VALUES (41, 3, 1)")))
+            << c.lastError().toStdString();
+    }
+    ASSERT_EQ(columnCount("blauf", "expzahler"), 0);
+    EXPECT_EQ(dataVersion(), QString::number(kProgramDataVersion));
+    EXPECT_EQ(run({"/s", "backup:"}), 0) << output.constData() << silentLog().toStdString();
+    EXPECT_EQ(columnCount("blauf", "expzahler"), 1);
+    EXPECT_EQ(columnCount("sepa", "dateien"), 1);
+    OdbcConnection c;
+    ASSERT_TRUE(c.open(db.connectionString()));
+    EXPECT_EQ(c.selectValue(QStringLiteral("SELECT anzahl FROM blauf WHERE blnr = 41")).toInt(), 3);
+}
+
 TEST_F(ServerStart, AServerThatCannotBeReachedEndsTheStart)
 {
     setServer(QStringLiteral("kita-nirgends"));
