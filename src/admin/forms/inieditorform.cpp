@@ -105,7 +105,9 @@ private:
         // The section as it was shown: one changed since (a file number drawn at another
         // workstation) is not written back over.
         const QString section = txtBereich->text().trimmed();
-        const QString *loaded = section == m_loadedSection ? &m_loaded : nullptr;
+        // Compared as the ini reader finds a section: without regard to case.
+        const QString *loaded =
+            section.compare(m_loadedSection, Qt::CaseInsensitive) == 0 ? &m_loaded : nullptr;
         if (!inieditor::saveSection(m_file, section, edtValue->toPlainText(), &error, loaded))
             MsgErr(error);
         else if (loaded)
