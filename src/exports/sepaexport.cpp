@@ -284,9 +284,9 @@ void bobesepa::writebuchung(Payer nidx, const QString &cbic, const QString &ciba
         ++nvorhanden;
         return;
     }
-    // A debit on a mandate that is not in force or already used up would be returned by
-    // the payer's bank: the row is left out and the run's protocol names it.
-    if (amount > Money() && nsmnr > 0 && !ismandatusable(nsmnr)) {
+    // A debit without a mandate, or on one that is not in force or already used up, would be
+    // returned by the payer's bank: the row is left out and the run's message names it.
+    if (amount > Money() && (nsmnr <= 0 || !ismandatusable(nsmnr))) {
         amandatfehler << m_kindname + QStringLiteral(": ") + ckontoinh;
         return;
     }
