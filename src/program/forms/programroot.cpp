@@ -86,6 +86,7 @@
 #include "sepa/sepainstall.h"
 #include "staff/forms/frmmitarb.h"
 #include "ui/forms/addresscontrols.h"
+#include "ui/forms/desktopopen.h"
 #include "ui/forms/dialogsinstall.h"
 #include "ui/forms/editlistformat.h"
 #include "ui/forms/listexporters.h"
@@ -103,7 +104,6 @@
 #include "util/identity.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QProcess>
@@ -234,7 +234,7 @@ void ProgramRoot::install(xapplication &app)
     app.steps.readoptions = [this] { opt.read(); };
     app.steps.setcolors = [&app] { app.colors.setcolors(app.userini); };
     if (m_windowed) {
-        app.steps.openurl = [](const QString &url) { return QDesktopServices::openUrl(QUrl(url)); };
+        app.steps.openurl = [](const QString &url) { return openWithDesktop(url); };
         app.steps.startprogram = [](const QString &program, const QStringList &args) {
             return QProcess::startDetached(program, args);
         };

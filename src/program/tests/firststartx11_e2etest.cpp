@@ -3,6 +3,7 @@
 // it. A screenshot of the screen is written beside the build for looking at.
 
 #include "support/programprocess.h"
+#include "support/virtualscreen.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -63,45 +64,6 @@ QStringList mappedTitles(const QString &display)
     return titles;
 }
 
-// Xvfb on a free display number, ended with the object.
-class VirtualScreen
-{
-public:
-    VirtualScreen()
-    {
-        m_server.setProcessChannelMode(QProcess::SeparateChannels);
-        m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
-        if (!m_server.waitForStarted(10000))
-            return;
-        QElapsedTimer t;
-        t.start();
-        QByteArray out;
-        while (!out.contains('\n') && t.elapsed() < 15000 && m_server.state() == QProcess::Running) {
-            m_server.waitForReadyRead(500);
-            out += m_server.readAllStandardOutput();
-        }
-        const QString number = QString::fromLatin1(out).trimmed();
-        if (!number.isEmpty())
-            m_display = u':' + number;
-    }
-    ~VirtualScreen()
-    {
-        m_server.terminate();
-        if (!m_server.waitForFinished(5000)) {
-            m_server.kill();
-            m_server.waitForFinished(2000);
-        }
-    }
-    QString display() const { return m_display; }
-
-private:
-    QProcess m_server;
-    QString m_display;
-};
-
 } // namespace
 
 TEST(FirstStartOnX11, TheAdministratorPasswordDialogComesFirstWithoutWarningBox)
@@ -110,7 +72,7 @@ TEST(FirstStartOnX11, TheAdministratorPasswordDialogComesFirstWithoutWarningBox)
     for (const char *tool : {"Xvfb", "xwininfo", "xprop", "import"})
         ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             << tool << " missing: run scripts/setup";
-    VirtualScreen screen;
+    kita::test::VirtualScreen screen;
     ASSERT_FALSE(screen.display().isEmpty()) << "Xvfb did not start";
 
     QTemporaryDir dir;

@@ -14,7 +14,9 @@
 #include "program/menu/menudef.h"
 #include "support/atmainwindow.h"
 #include "support/loggedin.h"
+#include "support/virtualscreen.h"
 #include "support/widgets.h"
+#include "ui/forms/desktopopen.h"
 #include "ui/forms/mainwindow.h"
 #include "ui/statuscontrol.h"
 #include "util/scriptedprompter.h"
@@ -22,13 +24,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QDirIterator>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -521,16 +526,79 @@ TEST(Manual, TheHelpMenuOpensTheManualThreeWays)
                 .toString()}));
 }
 
+// A desktop of its own for the test: xdg-utils with no program for any file, as on a
+// computer without a browser or PDF viewer.
+class DesktopWithoutPrograms
+{
+public:
+    DesktopWithoutPrograms()
+    {
+        for (const char *n :
+             {"HOME", "XDG_DATA_DIRS", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"}) {
+            m_saved.append({n, qgetenv(n), qEnvironmentVariableIsSet(n)});
+            qputenv(n, m_dir.path().toUtf8());
+        }
+        for (const char *n : {"BROWSER", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                              "GNOME_DESKTOP_SESSION_ID"}) {
+            m_saved.append({n, qgetenv(n), qEnvironmentVariableIsSet(n)});
+            qunsetenv(n);
+        }
+    }
+    ~DesktopWithoutPrograms()
+    {
+        for (const Saved &v : m_saved)
+            v.set ? qputenv(v.name, v.value) : qunsetenv(v.name);
+    }
+
+private:
+    struct Saved
+    {
+        const char *name;
+        QByteArray value;
+        bool set;
+    };
+    QTemporaryDir m_dir;
+    QList<Saved> m_saved;
+};
+
 // Where no browser and no PDF viewer opens the files, the help menu says so and offers what
 // the program has: its own help window for the help, the manual's folder for the PDF file,
-// and the folder's place when no file manager opens that either.
+// and the folder's place when no file manager opens that either. The desktop is the real
+// one of the machine (xdg-open), with no program set up for any file, and the platform the
+// user's (xcb on an X server), whose own services report any file as opened once xdg-open
+// started: the test runs itself again there.
 TEST(Manual, WithoutABrowserOrPdfViewerTheHelpMenuSaysSoAndOffersTheProgramsOwn)
 {
+    for (const char *tool : {"xdg-open", "Xvfb"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    if (!qEnvironmentVariableIsSet("KITA_TEST_ON_X11")) {
+        test::VirtualScreen screen;
+        ASSERT_FALSE(screen.display().isEmpty()) << "Xvfb did not start";
+        QProcess self;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), screen.display());
+        env.insert(QStringLiteral("KITA_TEST_ON_X11"), QStringLiteral("1"));
+        self.setProcessEnvironment(env);
+        self.setProcessChannelMode(QProcess::MergedChannels);
+        self.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=") +
+             QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
+             u'.' + QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())});
+        ASSERT_TRUE(self.waitForFinished(180000));
+        const QString out = QString::fromUtf8(self.readAll());
+        EXPECT_EQ(self.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+        return;
+    }
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     const BuildsManual shipped;
     QTemporaryDir dir;
     const QString home = test::prepareLoggedInInstallation(dir.path() + QStringLiteral("/inst"));
     ASSERT_FALSE(home.isEmpty());
-    QStringList opened;
+    const DesktopWithoutPrograms desktop;
     QStringList windows;
     ScriptedPrompter sp;
     const QString folder = QDir::toNativeSeparators(QDir::cleanPath(builtHelp()));
@@ -548,10 +616,6 @@ TEST(Manual, WithoutABrowserOrPdfViewerTheHelpMenuSaysSoAndOffersTheProgramsOwn)
     ProgramRoot root(true);
     test::atTheMainWindow([&] {
         ScopedPrompter use(&sp);
-        goApp->steps.openurl = [&opened](const QString &url) {
-            opened << url;
-            return false;
-        };
         QMenu *help = programMainMenu()->popup(QStringLiteral("help"));
         for (const QString &bar :
              {QStringLiteral("Online-Hilfe im Browser..."), QStringLiteral("Handbuch (pdf-Datei)")})
@@ -568,8 +632,28 @@ TEST(Manual, WithoutABrowserOrPdfViewerTheHelpMenuSaysSoAndOffersTheProgramsOwn)
     EXPECT_TRUE(sp.satisfied()) << sp.unexpected().join(u'\n').toStdString()
                                 << "\npending: " << sp.pending().join(u'\n').toStdString();
     EXPECT_EQ(windows, QStringList{QStringLiteral("help_toc.html")});
-    EXPECT_EQ(opened.size(), 3) << opened.join(u'\n').toStdString();
-    EXPECT_EQ(opened.value(2), QUrl::fromLocalFile(QDir::cleanPath(builtHelp())).toString());
+}
+
+// The desktop's program is judged by what xdg-open reports: a program that opens the file
+// is taken as opened, one that fails as not.
+TEST(Manual, AFileIsOpenedWhenTheDesktopsProgramOpensIt)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        GTEST_SKIP() << "xdg-utils is not installed";
+    const DesktopWithoutPrograms desktop;
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("seite.html"));
+    QFile f(page);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<html></html>");
+    f.close();
+    const QString url = QUrl::fromLocalFile(page).toString();
+    EXPECT_FALSE(openWithDesktop(url));
+    qputenv("BROWSER", "/bin/false");
+    EXPECT_FALSE(openWithDesktop(url));
+    qputenv("BROWSER", "/bin/true");
+    EXPECT_TRUE(openWithDesktop(url));
+    qunsetenv("BROWSER");
 }
 
 } // namespace
