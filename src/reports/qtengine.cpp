@@ -30,7 +30,6 @@ constexpr int ErrNotPrinting = -11; // a print call without a print started
 constexpr int ErrExportType = -12;  // an export type we do not write
 constexpr int ErrWrite = -13;       // the output file cannot be written
 constexpr int ErrNoWindow = -14;    // no preview, printer, designer or editor in this program
-constexpr int ErrPrinter = -15;     // the printer reported a failure
 
 constexpr double kCellPad = 1.0; // mm around a table cell's text
 
@@ -361,7 +360,9 @@ public:
         default:
             if (!reportsHooks().printer)
                 return ErrNoWindow;
-            return reportsHooks().printer(j->doc, title, false) ? Ok : ErrPrinter;
+            // The printer hook tells a failure itself and offers the PDF instead; false is a
+            // print the user declined or was told of, not one more error to show.
+            return reportsHooks().printer(j->doc, title, false) ? Ok : Cancelled;
         }
     }
 

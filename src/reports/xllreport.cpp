@@ -97,7 +97,8 @@ xllreport::~xllreport()
 
 void xllreport::dollfun(int result)
 {
-    if (result != 0)
+    // A print the user declined ends quietly.
+    if (result != 0 && result != ReportEngine::Cancelled)
         MsgInfo(QStringLiteral("Fehler bei der Druckausgabe\rFehler Nr.: ") + QString::number(result));
 }
 
@@ -210,7 +211,7 @@ void xllreport::printend(const QString &exportFile, bool saveAsFile, bool justEn
     const int rc = m_engine->printEnd(lljob);
     lprinting = false;
     if (rc != 0) {
-        MsgInfo(QStringLiteral("Fehler bei der Druckausgabe\rFehler Nr.: ") + QString::number(rc));
+        dollfun(rc);
         return;
     }
     if (justEnd)
@@ -240,8 +241,7 @@ void xllreport::exportend()
     const int rc = m_engine->printEnd(lljob);
     lprinting = false;
     // A file that could not be written is not a silent success.
-    if (rc != 0)
-        MsgInfo(QStringLiteral("Fehler bei der Druckausgabe\rFehler Nr.: ") + QString::number(rc));
+    dollfun(rc);
 }
 
 void xllreport::definevar(const QString &name, const QString &value)

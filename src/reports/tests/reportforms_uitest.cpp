@@ -329,6 +329,25 @@ TEST_F(ReportFormsTest, PrintingWithoutAPrinterSaysSoAndOffersThePdf)
     QFile::remove(second);
 }
 
+// A protocol printed where no printer is set up: the offer of the PDF file declined, the
+// print ends with nothing more to say (no error number for a choice the user made).
+TEST_F(ReportFormsTest, APrintWhoseOfferOfThePdfIsDeclinedEndsQuietly)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    const QString html = out(QStringLiteral("protokoll.htm"));
+    QFile f(html);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<html><body><p>Protokoll der Übernahme</p></body></html>");
+    f.close();
+    prompter.expectQuestion(QStringLiteral("Es ist kein Drucker eingerichtet."), false);
+    printHTMLReport(html, true, QStringLiteral("Protokoll"));
+    EXPECT_TRUE(prompter.satisfied())
+        << prompter.unexpected().join(u'\n').toStdString() << prompter.pending().join(u'\n').toStdString();
+    for (const QString &t : prompter.messages())
+        EXPECT_FALSE(t.contains(QStringLiteral("Fehler"))) << t.toStdString();
+}
+
 TEST_F(ReportFormsTest, PerReportPrinterSettingsAreAppliedAndRestored)
 {
     printerState() = PrinterState{QStringLiteral("Laser"), QStringLiteral("DEVICE=Laser\r\nORIENTATION=0")};
