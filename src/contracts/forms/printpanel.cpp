@@ -8,6 +8,7 @@
 #include "contracts/printsettings.h"
 #include "contracts/vertragsdruck.h"
 #include "data/datareader.h"
+#include "ui/controlslogic.h"
 #include "ui/formsregistry.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
@@ -655,7 +656,9 @@ void emvertragsdruck::printkuendigung()
                              QStringLiteral("? (TT.MM.JJJJ)"),
                          QStringLiteral("Kündigung"), QString(), 10)
                     .trimmed();
-            end = QDate::fromString(typed, QStringLiteral("dd.MM.yyyy"));
+            // Read as a date box reads what is typed: "31.08.2027", "31.8.27" or "31082027".
+            if (typed.isEmpty() || !parseDateEntry(typed, appContext().today(), &end))
+                end = QDate();
             if (!end.isValid()) {
                 MsgInfo(QStringLiteral("Ohne ein gültiges Vertragsende wird für ") + name +
                         QStringLiteral(" keine Kündigung gedruckt."));

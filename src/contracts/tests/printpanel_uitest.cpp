@@ -482,14 +482,23 @@ TEST_F(PrintPanelChild, TheTerminationIsOfferedAndPrinted)
     tick(p->chbKuendigung);
     EXPECT_EQ(p->cmdPrint->text(), QStringLiteral("Kündigung drucken"));
     EXPECT_FALSE(p->chbVertragDrucken->isEnabled());
-    // Ben has no leaving date: the end of contract is asked. He has no fee yet: the
-    // termination run says so and prints nothing.
+    // Ben has no leaving date: the end of contract is asked, and read as a date box reads
+    // it. He has no fee yet: the termination run says so and prints nothing.
+    for (const char *typed : {"31.07.2026", "31072026", "31.7.26"}) {
+        prompter.expectInput(QStringLiteral("Zu welchem Datum endet der Betreuungsvertrag für Ben Huber?"),
+                             QString::fromLatin1(typed));
+        prompter.expectMessage(QStringLiteral("Keinen gültigen Beitragssatz gefunden!"));
+        prompter.expectMessage(QStringLiteral("Es wurden keine Kündigungen ausgegeben."));
+        clickButton(p.get(), QStringLiteral("cmdPreview"));
+        EXPECT_EQ(p->run()->ctypebez, QStringLiteral("Kündigung"));
+        EXPECT_TRUE(prompter.pending().isEmpty()) << typed << prompter.pending().join(u'\n').toStdString();
+    }
+    // A day that does not exist is no end of contract.
     prompter.expectInput(QStringLiteral("Zu welchem Datum endet der Betreuungsvertrag für Ben Huber?"),
-                         QStringLiteral("31.07.2026"));
-    prompter.expectMessage(QStringLiteral("Keinen gültigen Beitragssatz gefunden!"));
-    prompter.expectMessage(QStringLiteral("Es wurden keine Kündigungen ausgegeben."));
+                         QStringLiteral("31022026"));
+    prompter.expectMessage(
+        QStringLiteral("Ohne ein gültiges Vertragsende wird für Ben Huber keine Kündigung gedruckt."));
     clickButton(p.get(), QStringLiteral("cmdPreview"));
-    EXPECT_EQ(p->run()->ctypebez, QStringLiteral("Kündigung"));
     EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
 }
 
