@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QSet>
 #include <atomic>
 #include <chrono>
 #include <sqlite3.h>
@@ -34,6 +35,130 @@ bool onlyEnd(const char *tail)
             return false;
     }
     return true;
+}
+
+enum class Gate { Empty, Read, Write, Several };
+
+// What the text asks of the engine, read before it reaches one: a plain read is one
+// statement that begins as a read (SELECT, WITH, VALUES, SHOW, ...) and holds no word
+// that writes or locks anywhere (a CTE before a DELETE, SELECT ... INTO OUTFILE,
+// ... FOR UPDATE). A word followed by "(" is a function (REPLACE(), INSERT()), read unless
+// it draws a sequence's number. Literals, quoted names and comments are skipped;
+// MariaDB's executable comments ("/*! ... */") are read as the statement they are.
+Gate gate(const QString &sql, bool server)
+{
+    static const QSet<QString> reads{QStringLiteral("SELECT"), QStringLiteral("WITH"),
+                                     QStringLiteral("VALUES"), QStringLiteral("TABLE"),
+                                     QStringLiteral("SHOW"),   QStringLiteral("DESCRIBE"),
+                                     QStringLiteral("DESC"),   QStringLiteral("EXPLAIN")};
+    static const QSet<QString> writes{
+        QStringLiteral("INSERT"),  QStringLiteral("UPDATE"),   QStringLiteral("DELETE"),
+        QStringLiteral("REPLACE"), QStringLiteral("INTO"),     QStringLiteral("MERGE"),
+        QStringLiteral("UPSERT"),  QStringLiteral("CREATE"),   QStringLiteral("DROP"),
+        QStringLiteral("ALTER"),   QStringLiteral("TRUNCATE"), QStringLiteral("RENAME"),
+        QStringLiteral("GRANT"),   QStringLiteral("REVOKE"),   QStringLiteral("LOCK"),
+        QStringLiteral("ATTACH"),  QStringLiteral("DETACH"),   QStringLiteral("PRAGMA"),
+        QStringLiteral("VACUUM"),  QStringLiteral("REINDEX"),  QStringLiteral("CALL"),
+        QStringLiteral("LOAD"),    QStringLiteral("HANDLER"),  QStringLiteral("ANALYZE"),
+        QStringLiteral("OPTIMIZE")};
+    // Functions that write: a sequence's next value is drawn, or set.
+    static const QSet<QString> writingCalls{QStringLiteral("NEXTVAL"), QStringLiteral("SETVAL")};
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    int statements = 0;
+    bool inStatement = false, write = false, firstSeen = false;
+    const auto closeQuoted = [&](QChar quote, bool backslash) {
+        for (++i; i < n; ++i) {
+            if (backslash && sql.at(i) == u'\\') {
+                ++i;
+            } else if (sql.at(i) == quote) {
+                if (i + 1 < n && sql.at(i + 1) == quote)
+                    ++i;
+                else
+                    break;
+            }
+        }
+        ++i;
+    };
+    const auto token = [&](bool word) {
+        if (!inStatement) {
+            inStatement = true;
+            ++statements;
+            firstSeen = false;
+        }
+        return word;
+    };
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-' &&
+                   (i + 2 >= n || sql.at(i + 2).isSpace() || !server)) {
+            while (i < n && sql.at(i) != u'\n')
+                ++i;
+        } else if (c == u'#' && server) {
+            while (i < n && sql.at(i) != u'\n')
+                ++i;
+        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
+            qsizetype j = i + 2;
+            const bool executable =
+                server && j < n &&
+                (sql.at(j) == u'!' || (sql.at(j) == u'M' && j + 1 < n && sql.at(j + 1) == u'!'));
+            if (executable) {
+                // Read on as the statement: the comment's end is skipped where it comes.
+                j += sql.at(j) == u'!' ? 1 : 2;
+                while (j < n && sql.at(j).isDigit())
+                    ++j;
+                i = j;
+                continue;
+            }
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), j);
+            i = end < 0 ? n : end + 2;
+        } else if (c == u'*' && i + 1 < n && sql.at(i + 1) == u'/') {
+            i += 2; // the end of an executable comment
+        } else if (c == u';') {
+            inStatement = false;
+            ++i;
+        } else if (c == u'\'' || c == u'"' || c == u'`') {
+            token(false);
+            firstSeen = true;
+            closeQuoted(c, server && c != u'`');
+        } else if (c == u'[' && !server) {
+            token(false);
+            firstSeen = true;
+            const qsizetype end = sql.indexOf(u']', i);
+            i = end < 0 ? n : end + 1;
+        } else if (c.isLetter() || c == u'_') {
+            qsizetype j = i;
+            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == u'_' || sql.at(j) == u'$'))
+                ++j;
+            const QString word = sql.mid(i, j - i).toUpper();
+            token(true);
+            qsizetype k = j;
+            while (k < n && sql.at(k).isSpace())
+                ++k;
+            const bool call = k < n && sql.at(k) == u'(';
+            if (!firstSeen) {
+                firstSeen = true;
+                if (!reads.contains(word))
+                    write = true;
+            }
+            if (call ? writingCalls.contains(word) : writes.contains(word))
+                write = true;
+            i = j;
+        } else {
+            // "(" before the first word leaves it to come (a read in parentheses).
+            token(false);
+            if (c != u'(')
+                firstSeen = true;
+            ++i;
+        }
+    }
+    if (write)
+        return Gate::Write;
+    if (statements > 1)
+        return Gate::Several;
+    return statements == 0 ? Gate::Empty : Gate::Read;
 }
 
 QString item(const QString &value)
@@ -147,6 +272,22 @@ bool ReadOnlyQuery::run(const QString &sql, QueryResult &result)
     m_refused = false;
     m_truncated = false;
     m_cancelled = false;
+    // Refused here, on both stores, before the engine reads it: an engine would first
+    // compile a write's triggers or ask for rights and answer with its own words.
+    switch (gate(sql, !m_db)) {
+    case Gate::Empty:
+        return true;
+    case Gate::Write:
+        m_refused = true;
+        m_error = kNoWrite;
+        return false;
+    case Gate::Several:
+        m_refused = true;
+        m_error = kOneStatement;
+        return false;
+    case Gate::Read:
+        break;
+    }
     if (m_db)
         return runLocal(sql, result);
     if (!m_server || !m_server->isOpen()) {

@@ -219,10 +219,39 @@ TEST_F(ServerReadOnlyQuery, ReadsAndRefusesEveryWrite)
     const qint64 before = rows();
     for (const char *sql : kWriting) {
         EXPECT_FALSE(q.run(QString::fromLatin1(sql), r)) << sql;
+        EXPECT_TRUE(q.refused()) << sql;
         EXPECT_FALSE(q.lastError().isEmpty()) << sql;
         EXPECT_EQ(rows(), before) << sql;
     }
     EXPECT_FALSE(q.run(QStringLiteral("SET SESSION TRANSACTION READ WRITE; delete from t"), r));
+    EXPECT_EQ(rows(), before);
+
+    // The server's own forms: a file written, a locking read, a sequence drawn, a write in
+    // an executable comment; and reads that only name such words.
+    const struct
+    {
+        const char *sql;
+        bool read;
+    } forms[] = {
+        {"SELECT a FROM t INTO OUTFILE '/tmp/kita-t.txt'", false},
+        {"SELECT a FROM t /*!50000 INTO OUTFILE '/tmp/kita-t.txt' */", false},
+        {"SELECT a FROM t FOR UPDATE", false},
+        {"SELECT a FROM t LOCK IN SHARE MODE", false},
+        {"SELECT NEXTVAL(s)", false},
+        {"SELECT 1 /*! ; DELETE FROM t */", false},
+        {"SELECT REPLACE('Größe', 'ö', 'ő') # delete from t", true},
+        {"SELECT `delete` FROM (SELECT 'x\\' delete' AS `delete`) d", true},
+        {"SELECT a FROM t WHERE a = 1 -- ; drop table t", true},
+    };
+    for (const auto &f : forms) {
+        SCOPED_TRACE(f.sql);
+        EXPECT_EQ(q.run(QString::fromUtf8(f.sql), r), f.read) << q.lastError().toStdString();
+        EXPECT_EQ(q.refused(), !f.read);
+        if (!f.read) {
+            EXPECT_EQ(q.lastError(), QStringLiteral("Die Anweisung würde Daten ändern und wird nicht "
+                                                    "ausgeführt: Abfragen können nur lesen."));
+        }
+    }
     EXPECT_EQ(rows(), before);
 }
 
