@@ -5,6 +5,7 @@
 #include "data/datasettings.h"
 #include "data/odbc.h"
 #include "data/odbcconnection.h"
+#include "data/readonlyquerystream.h"
 #include "data/session.h"
 #include "data/sqliteconnection.h"
 #include "util/appcontext.h"
@@ -239,6 +240,15 @@ bool ReadOnlyQuery::openServer(const QString &connectionString)
 {
     close();
     m_error.clear();
+    if (ReadOnlyQueryStream::serves(connectionString)) {
+        auto stream = std::make_unique<ReadOnlyQueryStream>();
+        if (!stream->open(connectionString)) {
+            m_error = stream->lastError();
+            return false;
+        }
+        m_stream = std::move(stream);
+        return true;
+    }
     auto c = std::make_unique<OdbcConnection>(SqlDialect::MySql);
     if (!c->open(connectionString)) {
         m_error = c->lastError();
@@ -250,7 +260,7 @@ bool ReadOnlyQuery::openServer(const QString &connectionString)
 
 bool ReadOnlyQuery::isOpen() const
 {
-    return m_db || (m_server && m_server->isOpen());
+    return m_db || (m_server && m_server->isOpen()) || (m_stream && m_stream->isOpen());
 }
 
 void ReadOnlyQuery::close()
@@ -263,6 +273,7 @@ void ReadOnlyQuery::close()
         m_server->close();
         m_server.reset();
     }
+    m_stream.reset();
 }
 
 bool ReadOnlyQuery::run(const QString &sql, QueryResult &result)
@@ -290,13 +301,15 @@ bool ReadOnlyQuery::run(const QString &sql, QueryResult &result)
     }
     if (m_db)
         return runLocal(sql, result);
+    if (m_stream)
+        return runServer(sql, result);
     if (!m_server || !m_server->isOpen()) {
         m_error = QStringLiteral("Keine Verbindung zur Datenquelle");
         return false;
     }
     // The login has read rights only, and the driver takes one statement per call
     // (no multi-statement option): the server itself refuses a second one or a write.
-    // The rows come in parts, so that an endless result stops at the limit.
+    // Each row is handed on alone, so that the limits are checked row by row.
     qint64 held = 0;
     std::atomic<bool> stop{false};
     const auto take = [this, &result, &held, &stop](QueryResult &part) {
@@ -315,7 +328,7 @@ bool ReadOnlyQuery::run(const QString &sql, QueryResult &result)
     };
     bool read = false;
     if (!m_keepGoing) {
-        read = m_server->queryParts(sql, {}, 500, take);
+        read = m_server->queryParts(sql, {}, 1, take);
     } else {
         // The statement runs on a thread of its own while this one keeps asking whether to
         // go on: a statement the server works on long before its first row is stopped by a
@@ -323,7 +336,7 @@ bool ReadOnlyQuery::run(const QString &sql, QueryResult &result)
         const qint64 thread = m_server->selectValue(QStringLiteral("SELECT CONNECTION_ID()")).toInt();
         std::atomic<bool> done{false};
         std::thread worker([&] {
-            read = m_server->queryParts(sql, {}, 500, take);
+            read = m_server->queryParts(sql, {}, 1, take);
             done = true;
         });
         while (!done) {
@@ -350,6 +363,63 @@ bool ReadOnlyQuery::run(const QString &sql, QueryResult &result)
         m_error = m_server->lastError();
         return false;
     }
+    return true;
+}
+
+bool ReadOnlyQuery::runServer(const QString &sql, QueryResult &result)
+{
+    // The server is asked for one row more than are kept, so that a longer result is
+    // known as cut; the rows are read one at a time and each is counted as it comes.
+    qint64 held = 0;
+    std::atomic<bool> stop{false};
+    const auto take = [this, &result, &held, &stop](QList<Value> &row) {
+        if (stop)
+            return false;
+        if (full(result, row, held)) {
+            m_truncated = true;
+            return false;
+        }
+        result.rows.append(std::move(row));
+        return !stop;
+    };
+    const qint64 cap = m_rowLimit > 0 ? qint64(m_rowLimit) + 1 : 0;
+    QList<ColumnInfo> columns;
+    bool read = false;
+    if (!m_keepGoing) {
+        read = m_stream->run(sql, cap, m_timeLimit, columns, take);
+    } else {
+        // The statement runs on a thread of its own while this one keeps asking whether to
+        // go on: a statement the server works on long before its first row is stopped there.
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            read = m_stream->run(sql, cap, m_timeLimit, columns, take);
+            done = true;
+        });
+        while (!done) {
+            if (!stop && !m_keepGoing()) {
+                stop = true;
+                m_cancelled = true;
+                m_stream->interrupt();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        worker.join();
+    }
+    if (m_cancelled) {
+        result = QueryResult();
+        m_error = QStringLiteral("Abfrage abgebrochen.");
+        return false;
+    }
+    if (!read) {
+        result = QueryResult();
+        m_error =
+            m_stream->timedOut()
+                ? QStringLiteral("Die Abfrage lief länger als %1 Sekunden und wurde vom Server beendet.")
+                      .arg(m_timeLimit)
+                : m_stream->lastError();
+        return false;
+    }
+    result.columns = columns;
     return true;
 }
 
