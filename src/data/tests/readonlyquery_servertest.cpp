@@ -166,6 +166,18 @@ TEST_F(ServerReadOnlyQuery, AnEndlessQueryStopsAtTheRowLimit)
         << q.lastError().toStdString();
     EXPECT_EQ(r.size(), 10000);
     EXPECT_TRUE(q.truncated());
+    // The statement stopped there leaves nothing behind: the next one runs whole, also one
+    // whose rows end exactly one past the limit.
+    q.setRowLimit(1);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(q.run(QStringLiteral("SELECT a FROM t ORDER BY a"), r)) << q.lastError().toStdString();
+        EXPECT_EQ(r.size(), 1);
+        EXPECT_TRUE(q.truncated());
+    }
+    q.setRowLimit(0);
+    ASSERT_TRUE(q.run(QStringLiteral("SELECT a FROM t ORDER BY a"), r)) << q.lastError().toStdString();
+    EXPECT_EQ(r.size(), 2);
+    EXPECT_FALSE(q.truncated());
 }
 
 // On the server a long query is asked between the parts of its rows whether to go on, and
