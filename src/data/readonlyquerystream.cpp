@@ -1,6 +1,7 @@
 #include "data/readonlyquerystream.h"
 
 #include <QHash>
+#include <errmsg.h>
 #include <mutex>
 #include <mysql.h>
 #include <mysqld_error.h>
@@ -162,6 +163,12 @@ QString errorOf(MYSQL *m)
     return QStringLiteral("SQL-Fehler: %1\n%2").arg(mysql_errno(m)).arg(QString::fromUtf8(mysql_error(m)));
 }
 
+bool linkLost(MYSQL *m)
+{
+    const unsigned e = mysql_errno(m);
+    return e == CR_SERVER_GONE_ERROR || e == CR_SERVER_LOST;
+}
+
 } // namespace
 
 bool ReadOnlyQueryStream::serves(const QString &connectionString)
@@ -273,17 +280,29 @@ bool ReadOnlyQueryStream::run(const QString &sql, qint64 maxRows, int seconds, Q
         m_error = QStringLiteral("Keine Verbindung zur Datenquelle");
         return false;
     }
+    // A connection the server has lost is closed: the next query opens a new one.
+    const auto failed = [this] {
+        m_timedOut = mysql_errno(m_link) == ER_STATEMENT_TIMEOUT;
+        if (linkLost(m_link)) {
+            m_error = QStringLiteral("Die Verbindung zum Server ist abgebrochen; die Abfrage kann erneut "
+                                     "ausgeführt werden.");
+            return true;
+        }
+        m_error = errorOf(m_link);
+        return false;
+    };
     const QByteArray session =
         "SET SESSION sql_select_limit = " + (maxRows > 0 ? QByteArray::number(maxRows) : "DEFAULT") +
         ", max_statement_time = " + QByteArray::number(qMax(0, seconds));
     if (mysql_real_query(m_link, session.constData(), session.size()) != 0) {
-        m_error = errorOf(m_link);
+        if (failed())
+            close();
         return false;
     }
     const QByteArray text = sql.toUtf8();
     if (mysql_real_query(m_link, text.constData(), text.size()) != 0) {
-        m_timedOut = mysql_errno(m_link) == ER_STATEMENT_TIMEOUT;
-        m_error = errorOf(m_link);
+        if (failed())
+            close();
         return false;
     }
     // Unbuffered: each row is read from the connection as it is asked for.
@@ -291,7 +310,8 @@ bool ReadOnlyQueryStream::run(const QString &sql, qint64 maxRows, int seconds, Q
     if (!res) {
         if (mysql_field_count(m_link) == 0)
             return true;
-        m_error = errorOf(m_link);
+        if (failed())
+            close();
         return false;
     }
     const unsigned width = mysql_num_fields(res);
@@ -315,17 +335,18 @@ bool ReadOnlyQueryStream::run(const QString &sql, qint64 maxRows, int seconds, Q
             break;
         }
     }
-    bool ok = true;
+    bool ok = true, lost = false;
     if (ended) {
         // The rest is not wanted: the server stops the statement, and what it sent meanwhile
         // is read and dropped row by row.
         interrupt();
     } else if (mysql_errno(m_link) != 0) {
-        m_timedOut = mysql_errno(m_link) == ER_STATEMENT_TIMEOUT;
-        m_error = errorOf(m_link);
+        lost = failed();
         ok = false;
     }
     mysql_free_result(res);
+    if (lost)
+        close();
     return ok;
 }
 

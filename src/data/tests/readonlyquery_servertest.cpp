@@ -291,6 +291,20 @@ TEST_F(ServerReadOnlyQuery, AStatementIsStoppedByTheServerAtTheTimeLimit)
     EXPECT_EQ(r.size(), 2);
 }
 
+// A connection the server has lost is said as such and closed, so that the tool opens a new
+// one for the next query instead of failing on the dead one.
+TEST_F(ServerReadOnlyQuery, ALostConnectionIsToldAndClosed)
+{
+    QueryResult r;
+    ASSERT_TRUE(q.run(QStringLiteral("SELECT CONNECTION_ID()"), r)) << q.lastError().toStdString();
+    ASSERT_TRUE(admin.exec(QStringLiteral("KILL CONNECTION ") + QString::number(r.rows.at(0).at(0).toInt())));
+    EXPECT_FALSE(q.run(QStringLiteral("SELECT a FROM t"), r));
+    EXPECT_EQ(q.lastError(), QStringLiteral("Die Verbindung zum Server ist abgebrochen; die Abfrage kann "
+                                            "erneut ausgeführt werden."));
+    EXPECT_TRUE(r.isEmpty());
+    EXPECT_FALSE(q.isOpen());
+}
+
 // The read-only login named through the data source: its entries (the socket) come from
 // the source, the login from the string; umlauts and ş arrive as they are stored.
 TEST_F(ServerReadOnlyQuery, ADataSourceIsReadForItsServer)
