@@ -5,6 +5,7 @@
 #include "data/datasettings.h"
 #include "data/odbc.h"
 #include "data/odbcconnection.h"
+#include "data/readonlyquerystream.h"
 #include "data/session.h"
 #include "data/sqliteconnection.h"
 #include "util/appcontext.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QSet>
 #include <atomic>
 #include <chrono>
 #include <sqlite3.h>
@@ -34,6 +36,130 @@ bool onlyEnd(const char *tail)
             return false;
     }
     return true;
+}
+
+enum class Gate { Empty, Read, Write, Several };
+
+// What the text asks of the engine, read before it reaches one: a plain read is one
+// statement that begins as a read (SELECT, WITH, VALUES, SHOW, ...) and holds no word
+// that writes or locks anywhere (a CTE before a DELETE, SELECT ... INTO OUTFILE,
+// ... FOR UPDATE). A word followed by "(" is a function (REPLACE(), INSERT()), read unless
+// it draws a sequence's number. Literals, quoted names and comments are skipped;
+// MariaDB's executable comments ("/*! ... */") are read as the statement they are.
+Gate gate(const QString &sql, bool server)
+{
+    static const QSet<QString> reads{QStringLiteral("SELECT"), QStringLiteral("WITH"),
+                                     QStringLiteral("VALUES"), QStringLiteral("TABLE"),
+                                     QStringLiteral("SHOW"),   QStringLiteral("DESCRIBE"),
+                                     QStringLiteral("DESC"),   QStringLiteral("EXPLAIN")};
+    static const QSet<QString> writes{
+        QStringLiteral("INSERT"),  QStringLiteral("UPDATE"),   QStringLiteral("DELETE"),
+        QStringLiteral("REPLACE"), QStringLiteral("INTO"),     QStringLiteral("MERGE"),
+        QStringLiteral("UPSERT"),  QStringLiteral("CREATE"),   QStringLiteral("DROP"),
+        QStringLiteral("ALTER"),   QStringLiteral("TRUNCATE"), QStringLiteral("RENAME"),
+        QStringLiteral("GRANT"),   QStringLiteral("REVOKE"),   QStringLiteral("LOCK"),
+        QStringLiteral("ATTACH"),  QStringLiteral("DETACH"),   QStringLiteral("PRAGMA"),
+        QStringLiteral("VACUUM"),  QStringLiteral("REINDEX"),  QStringLiteral("CALL"),
+        QStringLiteral("LOAD"),    QStringLiteral("HANDLER"),  QStringLiteral("ANALYZE"),
+        QStringLiteral("OPTIMIZE")};
+    // Functions that write: a sequence's next value is drawn, or set.
+    static const QSet<QString> writingCalls{QStringLiteral("NEXTVAL"), QStringLiteral("SETVAL")};
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    int statements = 0;
+    bool inStatement = false, write = false, firstSeen = false;
+    const auto closeQuoted = [&](QChar quote, bool backslash) {
+        for (++i; i < n; ++i) {
+            if (backslash && sql.at(i) == u'\\') {
+                ++i;
+            } else if (sql.at(i) == quote) {
+                if (i + 1 < n && sql.at(i + 1) == quote)
+                    ++i;
+                else
+                    break;
+            }
+        }
+        ++i;
+    };
+    const auto token = [&](bool word) {
+        if (!inStatement) {
+            inStatement = true;
+            ++statements;
+            firstSeen = false;
+        }
+        return word;
+    };
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-' &&
+                   (i + 2 >= n || sql.at(i + 2).isSpace() || !server)) {
+            while (i < n && sql.at(i) != u'\n')
+                ++i;
+        } else if (c == u'#' && server) {
+            while (i < n && sql.at(i) != u'\n')
+                ++i;
+        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
+            qsizetype j = i + 2;
+            const bool executable =
+                server && j < n &&
+                (sql.at(j) == u'!' || (sql.at(j) == u'M' && j + 1 < n && sql.at(j + 1) == u'!'));
+            if (executable) {
+                // Read on as the statement: the comment's end is skipped where it comes.
+                j += sql.at(j) == u'!' ? 1 : 2;
+                while (j < n && sql.at(j).isDigit())
+                    ++j;
+                i = j;
+                continue;
+            }
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), j);
+            i = end < 0 ? n : end + 2;
+        } else if (c == u'*' && i + 1 < n && sql.at(i + 1) == u'/') {
+            i += 2; // the end of an executable comment
+        } else if (c == u';') {
+            inStatement = false;
+            ++i;
+        } else if (c == u'\'' || c == u'"' || c == u'`') {
+            token(false);
+            firstSeen = true;
+            closeQuoted(c, server && c != u'`');
+        } else if (c == u'[' && !server) {
+            token(false);
+            firstSeen = true;
+            const qsizetype end = sql.indexOf(u']', i);
+            i = end < 0 ? n : end + 1;
+        } else if (c.isLetter() || c == u'_') {
+            qsizetype j = i;
+            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == u'_' || sql.at(j) == u'$'))
+                ++j;
+            const QString word = sql.mid(i, j - i).toUpper();
+            token(true);
+            qsizetype k = j;
+            while (k < n && sql.at(k).isSpace())
+                ++k;
+            const bool call = k < n && sql.at(k) == u'(';
+            if (!firstSeen) {
+                firstSeen = true;
+                if (!reads.contains(word))
+                    write = true;
+            }
+            if (call ? writingCalls.contains(word) : writes.contains(word))
+                write = true;
+            i = j;
+        } else {
+            // "(" before the first word leaves it to come (a read in parentheses).
+            token(false);
+            if (c != u'(')
+                firstSeen = true;
+            ++i;
+        }
+    }
+    if (write)
+        return Gate::Write;
+    if (statements > 1)
+        return Gate::Several;
+    return statements == 0 ? Gate::Empty : Gate::Read;
 }
 
 QString item(const QString &value)
@@ -114,6 +240,15 @@ bool ReadOnlyQuery::openServer(const QString &connectionString)
 {
     close();
     m_error.clear();
+    if (ReadOnlyQueryStream::serves(connectionString)) {
+        auto stream = std::make_unique<ReadOnlyQueryStream>();
+        if (!stream->open(connectionString)) {
+            m_error = stream->lastError();
+            return false;
+        }
+        m_stream = std::move(stream);
+        return true;
+    }
     auto c = std::make_unique<OdbcConnection>(SqlDialect::MySql);
     if (!c->open(connectionString)) {
         m_error = c->lastError();
@@ -125,7 +260,7 @@ bool ReadOnlyQuery::openServer(const QString &connectionString)
 
 bool ReadOnlyQuery::isOpen() const
 {
-    return m_db || (m_server && m_server->isOpen());
+    return m_db || (m_server && m_server->isOpen()) || (m_stream && m_stream->isOpen());
 }
 
 void ReadOnlyQuery::close()
@@ -138,6 +273,7 @@ void ReadOnlyQuery::close()
         m_server->close();
         m_server.reset();
     }
+    m_stream.reset();
 }
 
 bool ReadOnlyQuery::run(const QString &sql, QueryResult &result)
@@ -147,15 +283,33 @@ bool ReadOnlyQuery::run(const QString &sql, QueryResult &result)
     m_refused = false;
     m_truncated = false;
     m_cancelled = false;
+    // Refused here, on both stores, before the engine reads it: an engine would first
+    // compile a write's triggers or ask for rights and answer with its own words.
+    switch (gate(sql, !m_db)) {
+    case Gate::Empty:
+        return true;
+    case Gate::Write:
+        m_refused = true;
+        m_error = kNoWrite;
+        return false;
+    case Gate::Several:
+        m_refused = true;
+        m_error = kOneStatement;
+        return false;
+    case Gate::Read:
+        break;
+    }
     if (m_db)
         return runLocal(sql, result);
+    if (m_stream)
+        return runServer(sql, result);
     if (!m_server || !m_server->isOpen()) {
         m_error = QStringLiteral("Keine Verbindung zur Datenquelle");
         return false;
     }
     // The login has read rights only, and the driver takes one statement per call
     // (no multi-statement option): the server itself refuses a second one or a write.
-    // The rows come in parts, so that an endless result stops at the limit.
+    // Each row is handed on alone, so that the limits are checked row by row.
     qint64 held = 0;
     std::atomic<bool> stop{false};
     const auto take = [this, &result, &held, &stop](QueryResult &part) {
@@ -174,7 +328,7 @@ bool ReadOnlyQuery::run(const QString &sql, QueryResult &result)
     };
     bool read = false;
     if (!m_keepGoing) {
-        read = m_server->queryParts(sql, {}, 500, take);
+        read = m_server->queryParts(sql, {}, 1, take);
     } else {
         // The statement runs on a thread of its own while this one keeps asking whether to
         // go on: a statement the server works on long before its first row is stopped by a
@@ -182,7 +336,7 @@ bool ReadOnlyQuery::run(const QString &sql, QueryResult &result)
         const qint64 thread = m_server->selectValue(QStringLiteral("SELECT CONNECTION_ID()")).toInt();
         std::atomic<bool> done{false};
         std::thread worker([&] {
-            read = m_server->queryParts(sql, {}, 500, take);
+            read = m_server->queryParts(sql, {}, 1, take);
             done = true;
         });
         while (!done) {
@@ -209,6 +363,63 @@ bool ReadOnlyQuery::run(const QString &sql, QueryResult &result)
         m_error = m_server->lastError();
         return false;
     }
+    return true;
+}
+
+bool ReadOnlyQuery::runServer(const QString &sql, QueryResult &result)
+{
+    // The server is asked for one row more than are kept, so that a longer result is
+    // known as cut; the rows are read one at a time and each is counted as it comes.
+    qint64 held = 0;
+    std::atomic<bool> stop{false};
+    const auto take = [this, &result, &held, &stop](QList<Value> &row) {
+        if (stop)
+            return false;
+        if (full(result, row, held)) {
+            m_truncated = true;
+            return false;
+        }
+        result.rows.append(std::move(row));
+        return !stop;
+    };
+    const qint64 cap = m_rowLimit > 0 ? qint64(m_rowLimit) + 1 : 0;
+    QList<ColumnInfo> columns;
+    bool read = false;
+    if (!m_keepGoing) {
+        read = m_stream->run(sql, cap, m_timeLimit, columns, take);
+    } else {
+        // The statement runs on a thread of its own while this one keeps asking whether to
+        // go on: a statement the server works on long before its first row is stopped there.
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            read = m_stream->run(sql, cap, m_timeLimit, columns, take);
+            done = true;
+        });
+        while (!done) {
+            if (!stop && !m_keepGoing()) {
+                stop = true;
+                m_cancelled = true;
+                m_stream->interrupt();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        worker.join();
+    }
+    if (m_cancelled) {
+        result = QueryResult();
+        m_error = QStringLiteral("Abfrage abgebrochen.");
+        return false;
+    }
+    if (!read) {
+        result = QueryResult();
+        m_error =
+            m_stream->timedOut()
+                ? QStringLiteral("Die Abfrage lief länger als %1 Sekunden und wurde vom Server beendet.")
+                      .arg(m_timeLimit)
+                : m_stream->lastError();
+        return false;
+    }
+    result.columns = columns;
     return true;
 }
 

@@ -11,6 +11,7 @@ struct sqlite3;
 namespace kita {
 
 class OdbcConnection;
+class ReadOnlyQueryStream;
 class xodbc;
 
 // A connection for the administrator's own queries that cannot write whatever
@@ -45,8 +46,11 @@ public:
     // values end there as the row limit ends many rows (truncated() then true).
     void setByteLimit(qint64 bytes) { m_byteLimit = bytes; }
     bool truncated() const { return m_truncated; }
+    // On the server a statement is stopped there after this many seconds (0: never).
+    void setTimeLimit(int seconds) { m_timeLimit = seconds; }
+    static constexpr int kDefaultTimeLimit = 300;
     // Asked now and then while a query runs (locally during its steps, on the server
-    // between the parts of its rows); false stops it with "Abfrage abgebrochen."
+    // while it waits for rows); false stops it with "Abfrage abgebrochen."
     // (cancelled() is then true).
     void setKeepGoing(std::function<bool()> keepGoing) { m_keepGoing = std::move(keepGoing); }
     bool cancelled() const { return m_cancelled; }
@@ -54,7 +58,11 @@ public:
 private:
     bool runLocal(const QString &sql, QueryResult &result);
     ::sqlite3 *m_db = nullptr;
+    bool runServer(const QString &sql, QueryResult &result);
     std::unique_ptr<OdbcConnection> m_server;
+    // On MariaDB and MySQL the rows are read as they come, in place of m_server.
+    std::unique_ptr<ReadOnlyQueryStream> m_stream;
+    int m_timeLimit = kDefaultTimeLimit;
     QString m_error;
     bool m_refused = false;
     int m_rowLimit = 0;

@@ -1,12 +1,12 @@
 #include "portals/divaplanerexport.h"
 
-#include "data/lock.h"
 #include "io/batchrun.h"
 #include "io/safefile.h"
 #include "kitayear/weektimes.h"
 #include "portals/connprofile.h"
 #include "portals/divaplaner.h"
 #include "portals/divaplanerws.h"
+#include "portals/exportlock.h"
 #include "portals/portallink.h"
 #include "portals/portalsettings.h"
 #include "portals/portalsftp.h"
@@ -501,24 +501,15 @@ bool boPortalDivaPlanerExport::exportrun(qint64 nkindnr)
     // One export of the client at a time: while a run holds the lock, its links in
     // transfer are its own; once it holds the lock, a link still in transfer was left by
     // a run that ended before settling it, and is sent again. A lock of a program that
-    // is gone is taken over.
-    xlock lock;
-    if (!lock.set(kExportLock, QString(), true)) {
-        if (!lock.clockkey.isEmpty())
-            addlog(QStringLiteral("<p><b>") +
-                   lockHeldText(QStringLiteral("Ein Export zum DivaPlaner läuft bereits; dieser Export wird "
-                                               "nicht ausgeführt."),
-                                lock)
-                       .toHtmlEscaped()
-                       .replace(u'\n', QStringLiteral("<br>")) +
-                   QStringLiteral("</b></p>"));
+    // is gone from this workstation is taken over; one held on another workstation only
+    // through the lock dialog.
+    PortalExportLock lock(kExportLock);
+    if (!lock.take(QStringLiteral("Ein Export zum DivaPlaner läuft bereits; dieser Export wird nicht "
+                                  "ausgeführt."))) {
+        if (!lock.refusal().isEmpty())
+            addlog(lock.refusal());
         return false;
     }
-    const struct Release
-    {
-        xlock &lock;
-        ~Release() { lock.free(kExportLock); }
-    } release{lock};
     lresumetransfers = true;
     if (!getexportdata(nkindnr)) {
         addlog(QStringLiteral("<p>Keine Daten zur Übertragung zum DivaPlaner vorhanden.</p>"));

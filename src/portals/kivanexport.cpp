@@ -5,6 +5,7 @@
 #include "io/batchrun.h"
 #include "io/safefile.h"
 #include "portals/connprofile.h"
+#include "portals/exportlock.h"
 #include "portals/kivanconnector.h"
 #include "portals/kivanportal.h"
 #include "portals/portalbase.h"
@@ -293,6 +294,15 @@ bool boportalkivanexport::run(qint64 nkindnr, const QString &startcode)
     lresumetransfers = true;
     if (nkindnr == 0)
         portal->addlog(QStringLiteral("<hr><h3>Datenexport zu KIVAN</h3>"));
+    // One export of the client at a time: a contract marked as being sent is another
+    // run's while that run holds the lock, and two runs would both send it.
+    PortalExportLock lock(QStringLiteral("KIVANEXPORT"));
+    if (!lock.take(
+            QStringLiteral("Ein Export nach KIVAN läuft bereits; dieser Export wird nicht ausgeführt."))) {
+        if (!lock.refusal().isEmpty())
+            portal->addlog(lock.refusal());
+        return false;
+    }
     getexportdata(nkindnr);
     const QList<Row> rows = rowsOf(rowset(QStringLiteral("curKB")));
     if (rows.isEmpty()) {

@@ -65,6 +65,7 @@ public:
         // Shown while a query runs: the query asks now and then whether to go on.
         cmdAbbrechen = row[2];
         cmdAbbrechen->setVisible(false);
+        m_layout = lay;
         connect(cmdAbbrechen, &QPushButton::clicked, this, [this] { m_stop = true; });
         cmdExport->setToolTip(QStringLiteral("Ergebnis nach Excel exportieren"));
         cmdExport->setVisible(false);
@@ -81,9 +82,27 @@ public:
     }
 
 private:
-    void ausfuehren()
+    // The grid and its export show only the result of the last query that ran.
+    void clearResult()
     {
         m_result = QueryResult();
+        grdErgebnis->clear();
+        grdErgebnis->setRowCount(0);
+        grdErgebnis->setColumnCount(0);
+        cmdExport->setEnabled(false);
+    }
+
+    // A button shown while the form is open widens the row: the form grows with it
+    // rather than cutting the captions (a set minimum keeps the layout from doing so).
+    void fitButtons()
+    {
+        m_layout->activate();
+        setMinimumWidth(qMax(400, m_layout->minimumSize().width()));
+    }
+
+    void ausfuehren()
+    {
+        clearResult();
         QString sql = edtQuery->toPlainText().trimmed();
         sql.replace(QStringLiteral("=="), QStringLiteral("="));
         if (sql.isEmpty())
@@ -106,6 +125,7 @@ private:
             return !m_stop;
         });
         cmdAbbrechen->setVisible(true);
+        fitButtons();
         cmdAusfuehren->setEnabled(false);
         const bool ran = m_query->run(sql, r);
         cmdAusfuehren->setEnabled(true);
@@ -126,7 +146,6 @@ private:
                                ? QStringLiteral("Nur die ersten %1 Datensätze werden angezeigt!")
                                      .arg(QLocale(QLocale::German).toString(r.size()))
                                : QString::number(r.size()) + QStringLiteral(" Datensätze gefunden!"));
-        grdErgebnis->clear();
         grdErgebnis->setColumnCount(int(r.columns.size()));
         grdErgebnis->setRowCount(r.size());
         QStringList heads;
@@ -137,6 +156,8 @@ private:
             for (int j = 0; j < r.columns.size(); ++j)
                 grdErgebnis->setItem(i, j, new QTableWidgetItem(displayText(r.rows.at(i).value(j))));
         cmdExport->setVisible(true);
+        cmdExport->setEnabled(true);
+        fitButtons();
     }
 
     QPlainTextEdit *edtQuery;
@@ -145,6 +166,7 @@ private:
     xbutton *cmdExport;
     xbutton *cmdAbbrechen;
     xbutton *cmdAusfuehren;
+    QVBoxLayout *m_layout = nullptr;
     bool m_stop = false;
     std::unique_ptr<ReadOnlyQuery> m_query;
     QueryResult m_result;

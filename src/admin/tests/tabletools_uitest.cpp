@@ -181,6 +181,55 @@ TEST_F(TableTools, QueryToolShowsRowsAndRefusesWrites)
     EXPECT_EQ(text->toPlainText(), QStringLiteral("update kind set name = 'x'"));
 }
 
+// Whatever a writing statement would make the engine say first (a trigger's function, a
+// collation the read-only file lacks), the tool says in its own words that it only reads.
+TEST_F(TableTools, QueryToolRefusesEveryWritingStatementInItsOwnWords)
+{
+    const QString refused = QStringLiteral(
+        "Die Anweisung würde Daten ändern und wird nicht ausgeführt: Abfragen können nur lesen.");
+    ASSERT_NE(open("sysfrmquery"), nullptr);
+    auto *text = ctl<QPlainTextEdit>("edtQuery");
+    const struct
+    {
+        const char *sql;
+        const char *shown; // the first cell of a read, "" for a refusal
+    } cases[] = {
+        {"DELETE FROM kind WHERE kindnr = 1", ""},
+        {"UPDATE gruppe SET bez = 'Füchse' WHERE grunr = 1", ""},
+        {"  delete from kind", ""},
+        {"WITH k AS (SELECT 1) DELETE FROM kind", ""},
+        {"INSERT INTO kind (kindnr, name) VALUES (9, 'Şule')", ""},
+        {"REPLACE INTO kind (kindnr, name) VALUES (1, 'Łucja')", ""},
+        {"select 1; delete from kind", ""},
+        {"SELECT name FROM kind /* ; */; DROP TABLE kind", ""},
+        {"PRAGMA query_only = 0", ""},
+        {"ATTACH DATABASE 'x.db' AS x", ""},
+        {"CREATE TEMP TABLE t AS SELECT * FROM kind", ""},
+        // Reads: a write's words in a comment, a literal, a quoted name, as a function.
+        {"-- delete from kind\nSELECT name FROM kind WHERE kindnr = 1", "Anna"},
+        {"SELECT replace(name, 'A', 'Ő') AS \"update\" FROM kind WHERE kindnr = 1", "Őnna"},
+        {"SELECT 'drop table kind; delete' FROM kind WHERE kindnr = 2", "drop table kind; delete"},
+        {"VALUES ('Ősz')", "Ősz"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        text->setPlainText(QString::fromUtf8(c.sql));
+        if (!*c.shown)
+            prompter.expectMessage(refused);
+        click("cmdAusfuehren");
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+        auto *grid = ctl<QTableWidget>("grdErgebnis");
+        if (*c.shown) {
+            ASSERT_EQ(grid->rowCount(), 1);
+            EXPECT_EQ(grid->item(0, 0)->text(), QString::fromUtf8(c.shown));
+        } else {
+            EXPECT_EQ(grid->rowCount(), 0);
+        }
+    }
+    EXPECT_EQ(names(), QStringList({"Anna", "Ben", "Cem"}));
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
 TEST_F(TableTools, QueryToolShowsTheFirstRowsOfAnEndlessQueryAndCanStopIt)
 {
     ctx.setOption(QStringLiteral("abfragemaxzeilen"), Value(qint64(5)));
@@ -192,16 +241,28 @@ TEST_F(TableTools, QueryToolShowsTheFirstRowsOfAnEndlessQueryAndCanStopIt)
     EXPECT_EQ(ctl<QLabel>("lblStatus")->text(),
               QStringLiteral("Nur die ersten 5 Datensätze werden angezeigt!"));
     EXPECT_EQ(ctl<QTableWidget>("grdErgebnis")->rowCount(), 5);
-    // One that never returns a row: the user stops it.
+    EXPECT_TRUE(ctl<QPushButton>("cmdExport")->isEnabled());
+    // One that never returns a row: the user stops it. The button shows its whole caption
+    // beside the others.
     text->setPlainText(QStringLiteral(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n"));
-    QTimer::singleShot(200, [this] {
-        EXPECT_TRUE(ctl<QPushButton>("cmdAbbrechen")->isVisibleTo(form));
+    int width = 0, needed = 0;
+    QTimer::singleShot(200, [&] {
+        auto *stop = ctl<QPushButton>("cmdAbbrechen");
+        EXPECT_TRUE(stop->isVisibleTo(form));
+        width = stop->width();
+        needed = stop->sizeHint().width();
         click("cmdAbbrechen");
     });
     click("cmdAusfuehren");
     EXPECT_EQ(ctl<QLabel>("lblStatus")->text(), QStringLiteral("Abfrage abgebrochen."));
     EXPECT_FALSE(ctl<QPushButton>("cmdAbbrechen")->isVisibleTo(form));
+    EXPECT_GE(width, needed);
+    EXPECT_GT(needed, 0);
+    // The rows of the query before are gone with it, and so is their export.
+    EXPECT_EQ(ctl<QTableWidget>("grdErgebnis")->rowCount(), 0);
+    EXPECT_EQ(ctl<QTableWidget>("grdErgebnis")->columnCount(), 0);
+    EXPECT_FALSE(ctl<QPushButton>("cmdExport")->isEnabled());
 }
 
 TEST_F(TableTools, AConfigurationFileIsEditedInTheProgramsWindowWhichSaysARestartIsNeeded)

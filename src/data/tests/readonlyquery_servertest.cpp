@@ -7,8 +7,13 @@
 #include "server/mariadbenv.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace kita;
 
@@ -161,6 +166,18 @@ TEST_F(ServerReadOnlyQuery, AnEndlessQueryStopsAtTheRowLimit)
         << q.lastError().toStdString();
     EXPECT_EQ(r.size(), 10000);
     EXPECT_TRUE(q.truncated());
+    // The statement stopped there leaves nothing behind: the next one runs whole, also one
+    // whose rows end exactly one past the limit.
+    q.setRowLimit(1);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(q.run(QStringLiteral("SELECT a FROM t ORDER BY a"), r)) << q.lastError().toStdString();
+        EXPECT_EQ(r.size(), 1);
+        EXPECT_TRUE(q.truncated());
+    }
+    q.setRowLimit(0);
+    ASSERT_TRUE(q.run(QStringLiteral("SELECT a FROM t ORDER BY a"), r)) << q.lastError().toStdString();
+    EXPECT_EQ(r.size(), 2);
+    EXPECT_FALSE(q.truncated());
 }
 
 // On the server a long query is asked between the parts of its rows whether to go on, and
@@ -219,11 +236,170 @@ TEST_F(ServerReadOnlyQuery, ReadsAndRefusesEveryWrite)
     const qint64 before = rows();
     for (const char *sql : kWriting) {
         EXPECT_FALSE(q.run(QString::fromLatin1(sql), r)) << sql;
+        EXPECT_TRUE(q.refused()) << sql;
         EXPECT_FALSE(q.lastError().isEmpty()) << sql;
         EXPECT_EQ(rows(), before) << sql;
     }
     EXPECT_FALSE(q.run(QStringLiteral("SET SESSION TRANSACTION READ WRITE; delete from t"), r));
     EXPECT_EQ(rows(), before);
+
+    // The server's own forms: a file written, a locking read, a sequence drawn, a write in
+    // an executable comment; and reads that only name such words.
+    const struct
+    {
+        const char *sql;
+        bool read;
+    } forms[] = {
+        {"SELECT a FROM t INTO OUTFILE '/tmp/kita-t.txt'", false},
+        {"SELECT a FROM t /*!50000 INTO OUTFILE '/tmp/kita-t.txt' */", false},
+        {"SELECT a FROM t FOR UPDATE", false},
+        {"SELECT a FROM t LOCK IN SHARE MODE", false},
+        {"SELECT NEXTVAL(s)", false},
+        {"SELECT 1 /*! ; DELETE FROM t */", false},
+        {"SELECT REPLACE('Größe', 'ö', 'ő') # delete from t", true},
+        {"SELECT `delete` FROM (SELECT 'x\\' delete' AS `delete`) d", true},
+        {"SELECT a FROM t WHERE a = 1 -- ; drop table t", true},
+    };
+    for (const auto &f : forms) {
+        SCOPED_TRACE(f.sql);
+        EXPECT_EQ(q.run(QString::fromUtf8(f.sql), r), f.read) << q.lastError().toStdString();
+        EXPECT_EQ(q.refused(), !f.read);
+        if (!f.read) {
+            EXPECT_EQ(q.lastError(), QStringLiteral("Die Anweisung würde Daten ändern und wird nicht "
+                                                    "ausgeführt: Abfragen können nur lesen."));
+        }
+    }
+    EXPECT_EQ(rows(), before);
+}
+
+// The statement runs on the server until its time is up there; the tool says so in its
+// own words.
+TEST_F(ServerReadOnlyQuery, AStatementIsStoppedByTheServerAtTheTimeLimit)
+{
+    q.setTimeLimit(1);
+    QueryResult r;
+    EXPECT_FALSE(
+        q.run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                             "1000) SELECT count(*) FROM n x, n y, n z"),
+              r));
+    EXPECT_EQ(q.lastError(),
+              QStringLiteral("Die Abfrage lief länger als 1 Sekunden und wurde vom Server beendet."));
+    EXPECT_FALSE(q.cancelled());
+    // The connection serves the next statement, with no time limit left from before.
+    q.setTimeLimit(0);
+    ASSERT_TRUE(q.run(QStringLiteral("SELECT a FROM t ORDER BY a"), r)) << q.lastError().toStdString();
+    EXPECT_EQ(r.size(), 2);
+}
+
+// A connection the server has lost is said as such and closed, so that the tool opens a new
+// one for the next query instead of failing on the dead one.
+TEST_F(ServerReadOnlyQuery, ALostConnectionIsToldAndClosed)
+{
+    QueryResult r;
+    ASSERT_TRUE(q.run(QStringLiteral("SELECT CONNECTION_ID()"), r)) << q.lastError().toStdString();
+    ASSERT_TRUE(admin.exec(QStringLiteral("KILL CONNECTION ") + QString::number(r.rows.at(0).at(0).toInt())));
+    EXPECT_FALSE(q.run(QStringLiteral("SELECT a FROM t"), r));
+    EXPECT_EQ(q.lastError(), QStringLiteral("Die Verbindung zum Server ist abgebrochen; die Abfrage kann "
+                                            "erneut ausgeführt werden."));
+    EXPECT_TRUE(r.isEmpty());
+    EXPECT_FALSE(q.isOpen());
+}
+
+// The read-only login named through the data source: its entries (the socket) come from
+// the source, the login from the string; umlauts and ş arrive as they are stored.
+TEST_F(ServerReadOnlyQuery, ADataSourceIsReadForItsServer)
+{
+    ASSERT_TRUE(admin.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS namen (name varchar(40)) CHARACTER SET "
+                                          "utf8mb4")));
+    ASSERT_TRUE(admin.exec(QStringLiteral("DELETE FROM namen")));
+    ASSERT_TRUE(
+        admin.exec(QStringLiteral("INSERT INTO namen VALUES (?)"), {Value(QStringLiteral("Ayşe Größ"))}));
+    ReadOnlyQuery viaSource;
+    ASSERT_TRUE(
+        viaSource.openServer(QStringLiteral("DSN=kita-test;UID=kitaro;PWD=nur-lesen;DATABASE=") + db->name()))
+        << viaSource.lastError().toStdString();
+    QueryResult r;
+    ASSERT_TRUE(viaSource.run(
+        QStringLiteral("SELECT name, 12.50 AS betrag, DATE('2025-10-06') AS tag FROM namen"), r))
+        << viaSource.lastError().toStdString();
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r.rows.at(0).at(0).toString(), QStringLiteral("Ayşe Größ"));
+    EXPECT_DOUBLE_EQ(r.rows.at(0).at(1).toDouble(), 12.5);
+    EXPECT_EQ(r.rows.at(0).at(2).toDate(), QDate(2025, 10, 6));
+    EXPECT_FALSE(viaSource.run(QStringLiteral("delete from namen"), r));
+    EXPECT_TRUE(viaSource.refused());
+}
+
+// What the process doing a query holds stays bounded by the tool's limits whatever the
+// server could send: a result of about a gigabyte of wide rows and one without end. Each
+// runs in a process of its own, which reports its peak resident memory.
+TEST_F(ServerReadOnlyQuery, AHugeOrEndlessResultStaysWithinTheMemoryOfTheLimits)
+{
+    QString conn = db->connectionString();
+    conn.replace(QStringLiteral("UID=kita;PWD=kita-test"), QStringLiteral("UID=kitaro;PWD=nur-lesen"));
+    const QString rows =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i "
+                       "< 1000) ");
+    const struct
+    {
+        const char *name;
+        QString sql;
+        int kept; // rows the limits keep
+    } cases[] = {
+        // 230 x 230 rows of 20,000 characters: 1 GB; the byte limit holds about 2,600 of them
+        // (two bytes a character and the three values).
+        {"a gigabyte",
+         rows + QStringLiteral("SELECT x.i, y.i AS j, REPEAT('x', 20000) FROM n x, n y WHERE "
+                               "x.i <= 230 AND y.i <= 230"),
+         int(100LL * 1024 * 1024 / (40000 + 3 * qint64(sizeof(Value))))},
+        // A billion rows: the row limit ends it.
+        {"endless", rows + QStringLiteral("SELECT x.i, REPEAT('y', 1000) FROM n x, n y, n z"), 10000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KITA_QUERY_CONNECTION"), conn);
+        env.insert(QStringLiteral("KITA_QUERY_SQL"), c.sql);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_also_run_disabled_tests"),
+                     QStringLiteral("--gtest_filter=ReadOnlyQueryChild.DISABLED_Run")});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("ran=(\\d) rows=(\\d+) truncated=(\\d) peak=(\\d+)"))
+                .match(out);
+        ASSERT_TRUE(m.hasMatch()) << out.toStdString();
+        EXPECT_EQ(m.captured(1), QStringLiteral("1")) << out.toStdString();
+        EXPECT_EQ(m.captured(2).toInt(), c.kept);
+        EXPECT_EQ(m.captured(3), QStringLiteral("1"));
+        EXPECT_LT(m.captured(4).toLongLong(), 200LL * 1024) << "peak in kB";
+    }
+}
+
+// The child of the test above: the query with the query tool's limits, then its peak
+// resident memory from the system. Its address space is bounded, so that a fault that
+// holds the whole result ends in a failed allocation rather than in the machine's memory.
+TEST(ReadOnlyQueryChild, DISABLED_Run)
+{
+    const rlimit space{3ull << 30, 3ull << 30};
+    setrlimit(RLIMIT_AS, &space);
+    ReadOnlyQuery q;
+    ASSERT_TRUE(q.openServer(qEnvironmentVariable("KITA_QUERY_CONNECTION"))) << q.lastError().toStdString();
+    q.setRowLimit(10000);
+    q.setByteLimit(100LL * 1024 * 1024);
+    QueryResult r;
+    const bool ran = q.run(qEnvironmentVariable("KITA_QUERY_SQL"), r);
+    QFile status(QStringLiteral("/proc/self/status"));
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch peak = QRegularExpression(QStringLiteral("VmHWM:\\s*(\\d+) kB"))
+                                             .match(QString::fromLatin1(status.readAll()));
+    ASSERT_TRUE(peak.hasMatch());
+    std::printf("ran=%d rows=%d truncated=%d peak=%s %s\n", ran ? 1 : 0, int(r.size()), q.truncated() ? 1 : 0,
+                peak.captured(1).toLatin1().constData(), q.lastError().toUtf8().constData());
+    std::fflush(stdout);
 }
 
 } // namespace

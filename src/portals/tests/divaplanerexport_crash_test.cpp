@@ -106,11 +106,18 @@ TEST_F(DivaPlanerExportCrash, WhileAnotherExportHoldsTheLockNothingIsSentAndNoLi
         db().exec(QStringLiteral("INSERT INTO main.block (lkey, lstat, ldat, mnr, usernr, lproc) VALUES "
                                  "('DIVAPLANEREXPORT', 1, '2025-10-06 08:00:00', 1, 7, "
                                  "'other-host|4242|1')")));
+    // The lock dialog names the other workstation and the time; a user can only leave it.
+    prompter.expectChoice(QStringLiteral("Gesperrt vom Arbeitsplatz: other-host"), QStringLiteral("ok"));
     boPortalDivaPlaner portal;
     KeepingExport e(portal);
     EXPECT_FALSE(e.exportrun());
     EXPECT_TRUE(e.sent.isEmpty());
     EXPECT_EQ(state(), QStringLiteral("P,X/0/1"));
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    ASSERT_FALSE(prompter.prompts().isEmpty());
+    EXPECT_TRUE(prompter.prompts().last().text.startsWith(
+        QStringLiteral("Ein Export zum DivaPlaner läuft bereits; dieser Export wird nicht ausgeführt.")));
+    EXPECT_TRUE(prompter.prompts().last().text.contains(QStringLiteral("Gesperrt am: 06.10.2025 08:00")));
 
     // Once that export has ended, the next run sends both.
     ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.block SET lstat = 0")));
@@ -119,6 +126,36 @@ TEST_F(DivaPlanerExportCrash, WhileAnotherExportHoldsTheLockNothingIsSentAndNoLi
     ASSERT_EQ(next.sent.size(), 1);
     EXPECT_EQ(next.sent.first().count("\r\n"), 3);
     EXPECT_EQ(state(), QStringLiteral("E,E/2/0"));
+}
+
+// A lock left by a program killed on another workstation does not block every later export:
+// the administrator, told where and since when, frees it once sure that it no longer runs
+// there, and the run sends.
+TEST_F(DivaPlanerExportCrash, TheAdministratorFreesALockLeftOnAnotherWorkstation)
+{
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO main.block (lkey, lstat, ldat, mnr, usernr, lproc) VALUES "
+                                 "('DIVAPLANEREXPORT', 1, '2025-10-06 08:00:00', 1, 7, "
+                                 "'other-host|4242|1')")));
+    ctx.setFlag(AppFlag::AdminMode, true);
+    // Still running there: the lock stays and nothing is sent.
+    prompter.expectChoice(QStringLiteral("Gesperrt vom Arbeitsplatz: other-host"), QStringLiteral("free"))
+        .expectQuestion(QStringLiteral("Läuft das Programm auf other-host noch?"), true)
+        .expectChoice(QStringLiteral("Gesperrt vom Arbeitsplatz: other-host"), QStringLiteral("ok"));
+    boPortalDivaPlaner portal;
+    KeepingExport held(portal);
+    EXPECT_FALSE(held.exportrun());
+    EXPECT_TRUE(held.sent.isEmpty());
+    EXPECT_EQ(state(), QStringLiteral("X,X/0/1"));
+    // Gone there: freed, taken by this run, sent, and freed again at its end.
+    prompter.expectChoice(QStringLiteral("Gesperrt vom Arbeitsplatz: other-host"), QStringLiteral("free"))
+        .expectQuestion(QStringLiteral("Läuft das Programm auf other-host noch?"), false)
+        .expectConfirm(QStringLiteral("Sind Sie sicher, dass Sie die Sperre jetzt aufheben wollen?"), true);
+    KeepingExport freed(portal);
+    ASSERT_TRUE(freed.exportrun());
+    ASSERT_EQ(freed.sent.size(), 1);
+    EXPECT_EQ(state(), QStringLiteral("E,E/2/0"));
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
 // The child: the export of a sync, as the portal starts it, with its transfer killed.

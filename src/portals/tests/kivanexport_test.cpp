@@ -7,6 +7,7 @@
 
 #include "data/connection.h"
 #include "data/odbc.h"
+#include "data/session.h"
 #include "portalfixture.h"
 #include "portals/kivanconnector.h"
 #include "portals/kivanexport.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace kita::test {
 namespace {
@@ -27,6 +29,8 @@ struct Service
     int numbers = 0;
     // The basic contracts taken, with their numbers, as the list of new contracts gives them.
     QStringList taken;
+    // Done once while the first record is on its way (another workstation exporting).
+    std::function<void()> during;
 };
 
 class FakeKivan : public xwsconnectorkivan
@@ -36,6 +40,8 @@ public:
     bool openconnection() override { return true; }
     bool sendstr(const QString &xml, const QString &, const QString &) override
     {
+        if (m_s.during)
+            std::exchange(m_s.during, nullptr)();
         note();
         for (const char *name : {"Amsel", "Brandl"})
             if (xml.contains(QString::fromLatin1(name)))
@@ -149,6 +155,71 @@ TEST_F(KivanExport, AChildWhoseMarkCannotBeStoredKeepsNoMessageAndGoesAgain)
     EXPECT_EQ(again.taken, first.taken); // no second basic contract
     EXPECT_EQ(linkOf(brandl), QStringLiteral("E|V-2"));
     EXPECT_EQ(messages(), QStringList({QString::number(amsel) + sent, QString::number(brandl) + sent}));
+}
+
+// Two workstations export at once: the second meets the first one's lock while the first
+// sends, sends nothing and marks nothing; every child gets one basic contract.
+TEST_F(KivanExport, TwoExportsAtOnceSendEachBasicContractOnce)
+{
+    Service service;
+    Session other;
+    ASSERT_TRUE(other.open(clientDir(), systemDir())) << other.lastError().toStdString();
+    bool secondSent = true;
+    service.during = [&] {
+        ScopedSession there(&other);
+        boportalkivan portal;
+        ReplacedServiceExport second(&portal, service);
+        secondSent = second.export_();
+    };
+    prompter.expectChoice(QStringLiteral("Ein Export nach KIVAN läuft bereits; dieser Export wird nicht "
+                                         "ausgeführt."),
+                          QStringLiteral("ok"));
+    ReplacedServiceExport first(&p, service);
+    EXPECT_TRUE(first.export_());
+    EXPECT_FALSE(secondSent);
+    EXPECT_EQ(service.names, QStringList({"Amsel", "Brandl"}));
+    EXPECT_EQ(service.taken.size(), 2);
+    EXPECT_EQ(linkOf(amsel), QStringLiteral("E|V-1"));
+    EXPECT_EQ(linkOf(brandl), QStringLiteral("E|V-2"));
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM main.block WHERE lstat = 1")), QStringLiteral("0"));
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+// A lock left on another workstation, whose program this one cannot see: the export says
+// where and since when; the administrator frees it once told it no longer runs there, and
+// the run sends; any other user is only told.
+TEST_F(KivanExport, ALockOfAnotherWorkstationIsFreedOnlyByTheAdministrator)
+{
+    for (const bool admin : {false, true}) {
+        SCOPED_TRACE(admin ? "administrator" : "user");
+        ctx.setFlag(AppFlag::AdminMode, admin);
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.block")));
+        ASSERT_TRUE(db().exec(
+            QStringLiteral("INSERT INTO main.block (lkey, lstat, ldat, mnr, usernr, lproc) VALUES "
+                           "('KIVANEXPORT', 1, '2025-10-06 08:00:00', 1, 7, 'fremder-pc|4242|1')")));
+        if (admin)
+            prompter
+                .expectChoice(QStringLiteral("Gesperrt vom Arbeitsplatz: fremder-pc"), QStringLiteral("free"))
+                .expectQuestion(QStringLiteral("Läuft das Programm auf fremder-pc noch?"), false)
+                .expectConfirm(QStringLiteral("Sind Sie sicher, dass Sie die Sperre jetzt aufheben wollen?"),
+                               true);
+        else
+            prompter.expectChoice(QStringLiteral("Gesperrt vom Arbeitsplatz: fremder-pc"),
+                                  QStringLiteral("ok"));
+        const qsizetype before = prompter.prompts().size();
+        Service service;
+        ReplacedServiceExport e(&p, service);
+        EXPECT_EQ(e.export_(), admin);
+        EXPECT_EQ(service.taken.size(), admin ? 2 : 0);
+        EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+        ASSERT_GT(prompter.prompts().size(), before);
+        const QString shown = prompter.prompts().at(before).text;
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("Ein Export nach KIVAN läuft bereits")))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("Gesperrt am: 06.10.2025 08:00"))) << shown.toStdString();
+        EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM main.block WHERE lstat = 1")),
+                  admin ? QStringLiteral("0") : QStringLiteral("1"));
+    }
 }
 
 } // namespace
