@@ -386,13 +386,13 @@ bool ReadOnlyQuery::runServer(const QString &sql, QueryResult &result)
     QList<ColumnInfo> columns;
     bool read = false;
     if (!m_keepGoing) {
-        read = m_stream->run(sql, cap, m_timeLimit, columns, take);
+        read = m_stream->fetch(sql, cap, m_timeLimit, columns, take);
     } else {
         // The statement runs on a thread of its own while this one keeps asking whether to
         // go on: a statement the server works on long before its first row is stopped there.
         std::atomic<bool> done{false};
         std::thread worker([&] {
-            read = m_stream->run(sql, cap, m_timeLimit, columns, take);
+            read = m_stream->fetch(sql, cap, m_timeLimit, columns, take);
             done = true;
         });
         while (!done) {

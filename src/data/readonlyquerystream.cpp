@@ -270,8 +270,8 @@ MYSQL *ReadOnlyQueryStream::connect(QString &error) const
     return m;
 }
 
-bool ReadOnlyQueryStream::run(const QString &sql, qint64 maxRows, int seconds, QList<ColumnInfo> &columns,
-                              const std::function<bool(QList<Value> &)> &take)
+bool ReadOnlyQueryStream::fetch(const QString &sql, qint64 maxRows, int seconds, QList<ColumnInfo> &columns,
+                                const std::function<bool(QList<Value> &)> &take)
 {
     m_error.clear();
     m_timedOut = false;

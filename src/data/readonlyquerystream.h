@@ -37,8 +37,8 @@ public:
     // first row; `take` gets each row as it comes and ends the reading by returning false
     // (the rest of the statement is then stopped on the server). True when the statement
     // ran to its end or was ended by `take`.
-    bool run(const QString &sql, qint64 maxRows, int seconds, QList<ColumnInfo> &columns,
-             const std::function<bool(QList<Value> &)> &take);
+    bool fetch(const QString &sql, qint64 maxRows, int seconds, QList<ColumnInfo> &columns,
+               const std::function<bool(QList<Value> &)> &take);
     // Stops the statement this connection runs, from any thread, through a second
     // connection of the same login.
     void interrupt();
