@@ -11,6 +11,7 @@
 #include "fees/feelookups.h"
 #include "imports/importchildnames.h"
 #include "imports/importmatch.h"
+#include "imports/importpeople.h"
 #include "sepa/smandat.h"
 #include "util/appcontext.h"
 #include "util/money.h"
@@ -467,6 +468,11 @@ void diKindGeneric::importKinder()
     // The names are compared by their keys on either store.
     if (auto names = std::make_shared<ImportChildNames>(); names->load())
         m_children = names;
+    // The guardians a row looks for likewise, read once for the client's rows.
+    ImportPeople people;
+    std::optional<ImportPeopleScope> peopleScope;
+    if (people.load())
+        peopleScope.emplace(&people);
     if (Connection *c = tableConnection(QStringLiteral("kind")); c && c->dialect() == u"sqlite") {
         // The run began its transaction on this database: no other connection writes the
         // mandates until it ends, and within it only this import's own rows add to them.
@@ -498,12 +504,15 @@ void diKindGeneric::importKinder()
                 m_prev = before; // addresses of a refused row were undone
                 if (m_children)
                     m_children->undo();
+                people.undo();
                 if (m_mandates)
                     m_mandates->undo();
                 if (lookups)
                     lookups->undo();
             };
-            row.done = [this](bool written) {
+            row.done = [this, &people](bool written) {
+                if (written)
+                    people.keep();
                 if (written && m_children)
                     m_children->keep();
                 if (written && m_mandates)
@@ -706,6 +715,7 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         return false;
     }
     nkindnr = kind.getkey().toInt();
+    noteImportChild(kind);
     if (m_children && !m_children->note(nkindnr)) {
         why = QStringLiteral("Kind %1 nicht lesbar").arg(nkindnr);
         return false;
@@ -823,6 +833,7 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
             why = a.geterror();
             return 0;
         }
+        noteImportAddress(a);
         return a.getkey().toInt();
     };
     auto link = [&](qint64 adrnr, int i, bool guardian) -> bool {
@@ -853,6 +864,7 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
             why = e.geterror();
             return false;
         }
+        noteImportLink(nkindnr, adrnr);
         return true;
     };
     // A guardian an earlier row or run made (a sibling's, in a row further on).
