@@ -1,8 +1,12 @@
 // The children's spreadsheet import of a template of 2,000 rows (children with guardians,
-// payers, bookings, mandates and fee agreements written) against reading the same sheet
-// alone: the workbook opened, the header mapped and every field of every row read; and
-// against the sheet read with the rows the import wrote written again through SQLite's C
-// API, each row's records in a unit of its own inside one transaction, as the import does.
+// payers, bookings, mandates and fee agreements written, the guardians sharing one postcode)
+// against reading the same sheet alone: the workbook opened, the header mapped and every
+// field of every row read; against the sheet read with the rows the import wrote written
+// again through SQLite's C API, each row's records in a unit of its own inside one
+// transaction, as the import does (the replay of its own writes); and against a baseline
+// written by hand from what the result needs: the sheet read and each record inserted once
+// (HandWritten below lists its statements). The import of 8,000 rows gives the time per child
+// at four times the size: it must stay flat.
 #include "benchtimes.h"
 #include "data/bankkit.h"
 #include "data/catalogue.h"
@@ -23,6 +27,8 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace kita {
 namespace {
@@ -31,6 +37,8 @@ namespace {
 const int kRows = qEnvironmentVariableIsSet("CHILDIMPORT_BENCH_ROWS")
                       ? qMax(2, qEnvironmentVariableIntValue("CHILDIMPORT_BENCH_ROWS"))
                       : 2000;
+// The larger sheet of the time per child.
+const int kGrowthRows = 4 * kRows;
 
 struct Env
 {
@@ -38,7 +46,7 @@ struct Env
     SimpleContext ctx;
     ScriptedPrompter prompter;
     Session session;
-    QString file;
+    QString file, growthFile;
     // The key counters and the change log: the rows the import added to them.
     static constexpr const char *kGrowing[] = {"main.ids", "sys.chlog"};
     QList<qint64> before;
@@ -83,6 +91,8 @@ struct Env
                           .toInt();
         file = dir.path() + QStringLiteral("/kinder.xlsx");
         test::writeChildTemplate(file, kRows);
+        growthFile = dir.path() + QStringLiteral("/kinder4.xlsx");
+        test::writeChildTemplate(growthFile, kGrowthRows);
     }
     ~Env()
     {
@@ -114,15 +124,18 @@ Env &env()
 void BM_ChildImport(benchmark::State &state)
 {
     Env &e = env();
+    const int rows = int(state.range(0));
+    const QString &file = rows == kRows ? e.file : e.growthFile;
+    const std::string name = rows == kRows ? "import" : "import" + std::to_string(rows);
     for (auto _ : state) {
         state.PauseTiming();
         e.clear();
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         diKindGeneric imp;
-        const bool ok = imp.importFile(e.file);
-        bench::record("import", bench::since(t0));
-        if (!ok || imp.protocol.created != kRows) {
+        const bool ok = imp.importFile(file);
+        bench::record(name, bench::since(t0));
+        if (!ok || imp.protocol.created != rows) {
             state.SkipWithError(
                 qPrintable(QStringLiteral("not every row imported: ") + imp.protocol.text().left(400)));
             break;
@@ -201,9 +214,158 @@ void BM_ReadSheetAndWriteRows(benchmark::State &state)
                 replay.texts(), replay.units());
 }
 
-BENCHMARK(BM_ChildImport)->Unit(benchmark::kMillisecond)->Iterations(5);
+// The baseline written by hand: what the result needs and nothing else. The sheet is read
+// (readSheet) and each record the import makes is inserted once, one prepared statement a
+// table, in one transaction:
+//   INSERT INTO main.kind      one a row (the child)
+//   INSERT INTO main.adressen  one a family's guardian or payer (two guardians a family, a
+//                              payer of their own for every second family)
+//   INSERT INTO main.erzber    one a guardian or payer linked to the child
+//   INSERT INTO main.gruppe    once (the group), main.gemeinde once (the town)
+//   INSERT INTO main.gruki     one a row (the child in the group)
+//   INSERT INTO main.belegung  one a row (the booking)
+//   INSERT INTO main.bbeleg    one a row (the fee agreement), main.bpos one a fee of it
+//   INSERT INTO main.smandat   one a family paying by direct debit (the mandate)
+//   INSERT INTO sys.chlog      one a record written (the change log)
+// The values are those of an import run once before the measured runs.
+class HandWritten
+{
+public:
+    static constexpr const char *kTables[] = {
+        "main.gemeinde", "main.gruppe", "main.kind", "main.adressen", "main.erzber", "main.gruki",
+        "main.belegung", "main.bbeleg", "main.bpos", "main.smandat",  "sys.chlog"};
+
+    HandWritten() = default;
+    HandWritten(const HandWritten &) = delete;
+    HandWritten &operator=(const HandWritten &) = delete;
+    ~HandWritten() { clear(); }
+
+    // The records of the run just made (the change log's from its rowid on), as stored.
+    bool take(sqlite3 *db, qint64 chlogFrom)
+    {
+        clear();
+        for (const char *t : kTables) {
+            const std::string table = t;
+            const bool log = table == "sys.chlog";
+            const std::string sql = "SELECT * FROM " + table + (log ? " WHERE rowid > ?" : "");
+            sqlite3_stmt *st = nullptr;
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+                return false;
+            if (log)
+                sqlite3_bind_int64(st, 1, chlogFrom);
+            Table out{table, {}, {}};
+            const int n = sqlite3_column_count(st);
+            for (int i = 0; i < n; ++i)
+                out.columns.push_back(sqlite3_column_name(st, i));
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                std::vector<sqlite3_value *> row;
+                for (int i = 0; i < n; ++i)
+                    row.push_back(sqlite3_value_dup(sqlite3_column_value(st, i)));
+                out.rows.push_back(std::move(row));
+            }
+            sqlite3_finalize(st);
+            m_tables.push_back(std::move(out));
+        }
+        return true;
+    }
+    // Every record inserted once; false on an error.
+    bool run(sqlite3 *db) const
+    {
+        if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+        for (const Table &t : m_tables) {
+            if (t.rows.empty())
+                continue;
+            std::string sql = "INSERT INTO " + t.name + " (", marks;
+            for (size_t i = 0; i < t.columns.size(); ++i) {
+                sql += (i ? ", \"" : "\"") + t.columns[i] + "\"";
+                marks += i ? ",?" : "?";
+            }
+            sql += ") VALUES (" + marks + ")";
+            sqlite3_stmt *st = nullptr;
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+                std::fprintf(stderr, "%s: %s\n", sql.c_str(), sqlite3_errmsg(db));
+                return false;
+            }
+            for (const auto &row : t.rows) {
+                for (size_t i = 0; i < row.size(); ++i)
+                    sqlite3_bind_value(st, int(i) + 1, row[i]);
+                if (sqlite3_step(st) != SQLITE_DONE) {
+                    std::fprintf(stderr, "%s: %s\n", sql.c_str(), sqlite3_errmsg(db));
+                    sqlite3_finalize(st);
+                    return false;
+                }
+                sqlite3_reset(st);
+            }
+            sqlite3_finalize(st);
+        }
+        return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    // "kind 2000, adressen 3000, ..."
+    std::string counts() const
+    {
+        std::string out;
+        for (const Table &t : m_tables)
+            out += (out.empty() ? "" : ", ") + t.name.substr(t.name.find('.') + 1) + " " +
+                   std::to_string(t.rows.size());
+        return out;
+    }
+
+private:
+    struct Table
+    {
+        std::string name;
+        std::vector<std::string> columns;
+        std::vector<std::vector<sqlite3_value *>> rows;
+    };
+    void clear()
+    {
+        for (Table &t : m_tables)
+            for (auto &row : t.rows)
+                for (sqlite3_value *v : row)
+                    sqlite3_value_free(v);
+        m_tables.clear();
+    }
+    std::vector<Table> m_tables;
+};
+
+void BM_HandWritten(benchmark::State &state)
+{
+    Env &e = env();
+    e.clear();
+    const qint64 chlogFrom = e.before.at(1);
+    diKindGeneric imp;
+    HandWritten hand;
+    sqlite3 *db = bench::openFacility(e.client(), e.sys());
+    registerSqliteFunctions(db);
+    if (!imp.importFile(e.file) || imp.protocol.created != kRows || !hand.take(db, chlogFrom)) {
+        sqlite3_close(db);
+        state.SkipWithError("the import to take the records from did not run");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.clear();
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        const int rows = readSheet(e.file);
+        const bool written = hand.run(db);
+        const double seconds = bench::since(t0);
+        if (rows != kRows || !written) {
+            state.SkipWithError("the records were not inserted");
+            break;
+        }
+        bench::record("hand", seconds);
+    }
+    sqlite3_close(db);
+    std::printf("records inserted by hand: %s\n", hand.counts().c_str());
+}
+
+BENCHMARK(BM_ChildImport)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ChildImport)->Arg(kGrowthRows)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReadSheet)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReadSheetAndWriteRows)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HandWritten)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 } // namespace kita
@@ -216,7 +378,11 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     std::printf("children template of %d rows\n", kita::kRows);
     kita::bench::printRatio("import / reading the sheet alone", "import", "read", "-");
-    kita::bench::printRatio("import / reading the sheet and writing its rows through the C API", "import",
-                            "capi", "3");
+    kita::bench::printRatio("import / reading the sheet and writing its rows through the C API (replay)",
+                            "import", "capi", "3");
+    kita::bench::printRatio("import / reading the sheet and inserting each record once (by hand)", "import",
+                            "hand", "3");
+    kita::bench::printGrowth("time per child", "import", kita::kRows,
+                             "import" + std::to_string(kita::kGrowthRows), kita::kGrowthRows);
     return 0;
 }
