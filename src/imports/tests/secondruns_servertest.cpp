@@ -221,6 +221,19 @@ TEST_P(SecondRuns, NupianAndPortalMatchByTheNameKey)
     EXPECT_EQ((QStringList{count("kind"), count("adressen"), count("erzber")}), (QStringList{"4", "3", "4"}));
 }
 
+// The town of the rows is made once and found by the rows after it, on either store.
+TEST_P(SecondRuns, GenericChildrenSheetMakesTheTownOnce)
+{
+    const QString file = dir.path() + QStringLiteral("/Kinder.xlsx");
+    writeSheet(file, {{"KIND_NAME", "KIND_VORNAME", "KIND_GEBDATUM", "EINTRITT", "KIND_PLZ", "KIND_ORT"},
+                      {"Berg", "Lea", "05.04.2021", "01.09.2025", "80331", "München"},
+                      {"Ott", "Tom", "06.04.2021", "01.09.2025", "80331", "München"}});
+    diKindGeneric imp;
+    ASSERT_TRUE(imp.importFile(file)) << imp.protocol.text().toStdString();
+    EXPECT_EQ(imp.protocol.created, 2) << imp.protocol.text().toStdString();
+    EXPECT_EQ(count("gemeinde"), QStringLiteral("1"));
+}
+
 TEST_P(SecondRuns, GenericChildrenSheet)
 {
     const QString file = dir.path() + QStringLiteral("/Kinder.xlsx");
