@@ -280,6 +280,12 @@ TEST_F(KindGenericTest, MinimalSheetByPositionFromRowThree)
                       QStringLiteral("SELECT geschlecht || '|' || gebdatum FROM kind WHERE name = 'Kind1'"))
                   .toString(),
               QStringLiteral("m|2021-02-01"));
+    // Each new child took the next id.
+    EXPECT_EQ(
+        db().selectValue(QStringLiteral("SELECT group_concat(kindid, ',') FROM (SELECT kindid FROM kind "
+                                        "ORDER BY kindnr)"))
+            .toString(),
+        QStringLiteral("1,2,3,4,5,6,7"));
     EXPECT_EQ(xBaseImportConverter::getGeschlechtByName(QStringLiteral("Anna-Lena")), QStringLiteral("w"));
     EXPECT_EQ(xBaseImportConverter::getGeschlechtByName(QStringLiteral("Xaver")), QString());
 }
