@@ -5,17 +5,20 @@
 // again through SQLite's C API, each row's records in a unit of its own inside one
 // transaction, as the import does (the replay of its own writes); and against a baseline
 // written by hand from what the result needs: the sheet read and each record inserted once
-// (HandWritten below lists its statements). The import of 8,000 rows gives the time per child
+// (kHandTables lists its statements). The import of 8,000 rows gives the time per child
 // at four times the size: it must stay flat.
 #include "benchtimes.h"
 #include "data/bankkit.h"
 #include "data/catalogue.h"
 #include "data/clientschema.h"
+#include "data/serverupdate.h"
 #include "data/session.h"
 #include "data/systables.h"
 #include "data/translator.h"
+#include "handwritten.h"
 #include "imports/kindgeneric.h"
 #include "imports/tests/childtemplate.h"
+#include "mariadb_bench.h"
 #include "sqlreplay.h"
 #include "users/usertables.h"
 #include "util/appcontext.h"
@@ -27,6 +30,8 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -228,106 +233,9 @@ void BM_ReadSheetAndWriteRows(benchmark::State &state)
 //   INSERT INTO main.smandat   one a family paying by direct debit (the mandate)
 //   INSERT INTO sys.chlog      one a record written (the change log)
 // The values are those of an import run once before the measured runs.
-class HandWritten
-{
-public:
-    static constexpr const char *kTables[] = {
-        "main.gemeinde", "main.gruppe", "main.kind", "main.adressen", "main.erzber", "main.gruki",
-        "main.belegung", "main.bbeleg", "main.bpos", "main.smandat",  "sys.chlog"};
-
-    HandWritten() = default;
-    HandWritten(const HandWritten &) = delete;
-    HandWritten &operator=(const HandWritten &) = delete;
-    ~HandWritten() { clear(); }
-
-    // The records of the run just made (the change log's from its rowid on), as stored.
-    bool take(sqlite3 *db, qint64 chlogFrom)
-    {
-        clear();
-        for (const char *t : kTables) {
-            const std::string table = t;
-            const bool log = table == "sys.chlog";
-            const std::string sql = "SELECT * FROM " + table + (log ? " WHERE rowid > ?" : "");
-            sqlite3_stmt *st = nullptr;
-            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
-                return false;
-            if (log)
-                sqlite3_bind_int64(st, 1, chlogFrom);
-            Table out{table, {}, {}};
-            const int n = sqlite3_column_count(st);
-            for (int i = 0; i < n; ++i)
-                out.columns.push_back(sqlite3_column_name(st, i));
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                std::vector<sqlite3_value *> row;
-                for (int i = 0; i < n; ++i)
-                    row.push_back(sqlite3_value_dup(sqlite3_column_value(st, i)));
-                out.rows.push_back(std::move(row));
-            }
-            sqlite3_finalize(st);
-            m_tables.push_back(std::move(out));
-        }
-        return true;
-    }
-    // Every record inserted once; false on an error.
-    bool run(sqlite3 *db) const
-    {
-        if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
-            return false;
-        for (const Table &t : m_tables) {
-            if (t.rows.empty())
-                continue;
-            std::string sql = "INSERT INTO " + t.name + " (", marks;
-            for (size_t i = 0; i < t.columns.size(); ++i) {
-                sql += (i ? ", \"" : "\"") + t.columns[i] + "\"";
-                marks += i ? ",?" : "?";
-            }
-            sql += ") VALUES (" + marks + ")";
-            sqlite3_stmt *st = nullptr;
-            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-                std::fprintf(stderr, "%s: %s\n", sql.c_str(), sqlite3_errmsg(db));
-                return false;
-            }
-            for (const auto &row : t.rows) {
-                for (size_t i = 0; i < row.size(); ++i)
-                    sqlite3_bind_value(st, int(i) + 1, row[i]);
-                if (sqlite3_step(st) != SQLITE_DONE) {
-                    std::fprintf(stderr, "%s: %s\n", sql.c_str(), sqlite3_errmsg(db));
-                    sqlite3_finalize(st);
-                    return false;
-                }
-                sqlite3_reset(st);
-            }
-            sqlite3_finalize(st);
-        }
-        return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    // "kind 2000, adressen 3000, ..."
-    std::string counts() const
-    {
-        std::string out;
-        for (const Table &t : m_tables)
-            out += (out.empty() ? "" : ", ") + t.name.substr(t.name.find('.') + 1) + " " +
-                   std::to_string(t.rows.size());
-        return out;
-    }
-
-private:
-    struct Table
-    {
-        std::string name;
-        std::vector<std::string> columns;
-        std::vector<std::vector<sqlite3_value *>> rows;
-    };
-    void clear()
-    {
-        for (Table &t : m_tables)
-            for (auto &row : t.rows)
-                for (sqlite3_value *v : row)
-                    sqlite3_value_free(v);
-        m_tables.clear();
-    }
-    std::vector<Table> m_tables;
-};
+const std::vector<std::string> kHandTables = {
+    "main.gemeinde", "main.gruppe", "main.kind", "main.adressen", "main.erzber", "main.gruki",
+    "main.belegung", "main.bbeleg", "main.bpos", "main.smandat",  "sys.chlog"};
 
 void BM_HandWritten(benchmark::State &state)
 {
@@ -335,7 +243,7 @@ void BM_HandWritten(benchmark::State &state)
     e.clear();
     const qint64 chlogFrom = e.before.at(1);
     diKindGeneric imp;
-    HandWritten hand;
+    bench::HandWritten hand(kHandTables);
     sqlite3 *db = bench::openFacility(e.client(), e.sys());
     registerSqliteFunctions(db);
     if (!imp.importFile(e.file) || imp.protocol.created != kRows || !hand.take(db, chlogFrom)) {
@@ -361,11 +269,238 @@ void BM_HandWritten(benchmark::State &state)
     std::printf("records inserted by hand: %s\n", hand.counts().c_str());
 }
 
+// ---- MariaDB: the import in server mode through ODBC, against the same records inserted
+// by hand through MariaDB's client library (one prepared INSERT a table, kHandTables'
+// tables on the server, in one transaction) after the sheet is read.
+
+bench::LazyMariaDb g_server;
+const QString kServerDb = QStringLiteral("kita_bench_childimport");
+// The tables the import reads and writes on the server, created there from the catalogue.
+const QStringList kServerTables = {
+    QStringLiteral("ids"),      QStringLiteral("sysids"),   QStringLiteral("reg"),
+    QStringLiteral("chlog"),    QStringLiteral("kind"),     QStringLiteral("adressen"),
+    QStringLiteral("erzber"),   QStringLiteral("bbeleg"),   QStringLiteral("bpos"),
+    QStringLiteral("beitrart"), QStringLiteral("beitrsma"), QStringLiteral("gemeinde"),
+    QStringLiteral("smandat"),  QStringLiteral("gruki"),    QStringLiteral("gruppe"),
+    QStringLiteral("belegung"), QStringLiteral("kindbetr"), QStringLiteral("bartbetr"),
+    QStringLiteral("konfess"),  QStringLiteral("stangeh"),  QStringLiteral("merkmal"),
+    QStringLiteral("kijas")};
+const QStringList kServerWritten = {
+    QStringLiteral("gemeinde"), QStringLiteral("gruppe"), QStringLiteral("kind"),
+    QStringLiteral("adressen"), QStringLiteral("erzber"), QStringLiteral("gruki"),
+    QStringLiteral("belegung"), QStringLiteral("bbeleg"), QStringLiteral("bpos"),
+    QStringLiteral("smandat"),  QStringLiteral("chlog"),  QStringLiteral("ids"),
+    QStringLiteral("sysids"),   QStringLiteral("reg")};
+
+bench::BenchMariaDb *serverOrSkip(benchmark::State &state)
+{
+    bench::BenchMariaDb *m = g_server.get();
+    if (m && m->ok())
+        return m;
+    state.SkipWithError(
+        ("MariaDB skipped: " + (m ? m->reason().toStdString() : std::string("no server"))).c_str());
+    return nullptr;
+}
+
+bool prepareServer(OdbcConnection &c)
+{
+    for (const QString &t : kServerTables) {
+        if (!c.exec(QStringLiteral("DROP TABLE IF EXISTS ") + t))
+            return false;
+        for (const QString &sql : serverCreateTableSql(SqlDialect::MySql, *Catalogue::instance().table(t)))
+            if (!c.exec(sql))
+                return false;
+    }
+    return c.exec(QStringLiteral("INSERT INTO beitrsma (bsmanr, bez, id, standard, mnr) VALUES "
+                                 "(3, 'Kindergarten', 'KG', 1, 1)")) &&
+           c.exec(QStringLiteral(
+               "INSERT INTO beitrart (bartnr, bez, variabel, mnr) VALUES (11, 'Grundbeitrag', 1, "
+               "1), (12, 'Essensbeitrag', 1, 1)"));
+}
+
+void clearServer(OdbcConnection &c)
+{
+    for (const QString &t : kServerWritten)
+        c.exec(QStringLiteral("DELETE FROM ") + t);
+}
+
+void BM_ServerChildImport(benchmark::State &state)
+{
+    bench::BenchMariaDb *m = serverOrSkip(state);
+    if (!m)
+        return;
+    Env &e = env();
+    const int rows = int(state.range(0));
+#ifdef KITA_HAVE_MARIADB_CLIENT
+    mysql_close(m->connect(kServerDb)); // creates the database
+#endif
+    bench::ServerMode server(e.ctx, m->odbcConnectionString(kServerDb));
+    if (!server.ok() || !prepareServer(server.connection())) {
+        state.SkipWithError("the server's tables could not be made");
+        return;
+    }
+    const std::string name = rows == kRows ? "mimport" : "mimport" + std::to_string(rows);
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearServer(server.connection());
+        e.clear();
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        diKindGeneric imp;
+        const bool ok = imp.importFile(rows == kRows ? e.file : e.growthFile);
+        bench::record(name, bench::since(t0));
+        if (!ok || imp.protocol.created != rows) {
+            state.SkipWithError(
+                qPrintable(QStringLiteral("not every row imported: ") + imp.protocol.text().left(400)));
+            break;
+        }
+    }
+}
+
+#ifdef KITA_HAVE_MARIADB_CLIENT
+// The records of the server's tables as texts (null kept), and each inserted once again.
+class ServerHandWritten
+{
+public:
+    bool take(MYSQL *m)
+    {
+        m_tables.clear();
+        for (const QString &t : kServerWritten) {
+            if (t == u"ids" || t == u"sysids" || t == u"reg")
+                continue;
+            const QByteArray sql = ("SELECT * FROM " + t).toUtf8();
+            if (mysql_query(m, sql.constData()) != 0)
+                return false;
+            MYSQL_RES *res = mysql_store_result(m);
+            if (!res)
+                return false;
+            Table out;
+            out.name = t.toStdString();
+            const unsigned n = mysql_num_fields(res);
+            for (unsigned i = 0; i < n; ++i)
+                out.columns.push_back(mysql_fetch_field_direct(res, i)->name);
+            while (MYSQL_ROW row = mysql_fetch_row(res)) {
+                const unsigned long *len = mysql_fetch_lengths(res);
+                std::vector<std::optional<std::string>> values;
+                for (unsigned i = 0; i < n; ++i)
+                    values.push_back(row[i] ? std::optional<std::string>(std::string(row[i], len[i]))
+                                            : std::nullopt);
+                out.rows.push_back(std::move(values));
+            }
+            mysql_free_result(res);
+            m_tables.push_back(std::move(out));
+        }
+        return true;
+    }
+    bool run(MYSQL *m) const
+    {
+        if (mysql_query(m, "START TRANSACTION") != 0)
+            return false;
+        for (const Table &t : m_tables) {
+            if (t.rows.empty())
+                continue;
+            std::string sql = "INSERT INTO " + t.name + " (", marks;
+            for (size_t i = 0; i < t.columns.size(); ++i) {
+                sql += (i ? ", `" : "`") + t.columns[i] + "`";
+                marks += i ? ",?" : "?";
+            }
+            sql += ") VALUES (" + marks + ")";
+            MYSQL_STMT *st = mysql_stmt_init(m);
+            if (!st || mysql_stmt_prepare(st, sql.c_str(), sql.size()) != 0)
+                return false;
+            std::vector<MYSQL_BIND> b(t.columns.size());
+            std::vector<unsigned long> len(t.columns.size());
+            std::vector<my_bool> isNull(t.columns.size());
+            for (const auto &row : t.rows) {
+                for (size_t i = 0; i < row.size(); ++i) {
+                    std::memset(&b[i], 0, sizeof(MYSQL_BIND));
+                    b[i].buffer_type = MYSQL_TYPE_STRING;
+                    isNull[i] = !row[i];
+                    len[i] = row[i] ? (unsigned long)row[i]->size() : 0;
+                    b[i].buffer = row[i] ? const_cast<char *>(row[i]->data()) : nullptr;
+                    b[i].length = &len[i];
+                    b[i].is_null = &isNull[i];
+                }
+                if (mysql_stmt_bind_param(st, b.data()) != 0 || mysql_stmt_execute(st) != 0) {
+                    std::fprintf(stderr, "%s: %s\n", t.name.c_str(), mysql_stmt_error(st));
+                    mysql_stmt_close(st);
+                    return false;
+                }
+            }
+            mysql_stmt_close(st);
+        }
+        return mysql_query(m, "COMMIT") == 0;
+    }
+    std::string counts() const
+    {
+        std::string out;
+        for (const Table &t : m_tables)
+            out += (out.empty() ? "" : ", ") + t.name + " " + std::to_string(t.rows.size());
+        return out;
+    }
+
+private:
+    struct Table
+    {
+        std::string name;
+        std::vector<std::string> columns;
+        std::vector<std::vector<std::optional<std::string>>> rows;
+    };
+    std::vector<Table> m_tables;
+};
+#endif
+
+void BM_ServerHandWritten(benchmark::State &state)
+{
+    bench::BenchMariaDb *m = serverOrSkip(state);
+    if (!m)
+        return;
+#ifdef KITA_HAVE_MARIADB_CLIENT
+    Env &e = env();
+    MYSQL *raw = m->connect(kServerDb);
+    ServerHandWritten hand;
+    {
+        bench::ServerMode server(e.ctx, m->odbcConnectionString(kServerDb));
+        if (!raw || !server.ok() || !prepareServer(server.connection())) {
+            state.SkipWithError("the server's tables could not be made");
+            return;
+        }
+        e.clear();
+        diKindGeneric imp;
+        if (!imp.importFile(e.file) || imp.protocol.created != kRows || !hand.take(raw)) {
+            state.SkipWithError("the import to take the records from did not run");
+            return;
+        }
+        for (auto _ : state) {
+            state.PauseTiming();
+            clearServer(server.connection());
+            state.ResumeTiming();
+            const auto t0 = std::chrono::steady_clock::now();
+            const int rows = readSheet(e.file);
+            const bool written = hand.run(raw);
+            const double seconds = bench::since(t0);
+            if (rows != kRows || !written) {
+                state.SkipWithError("the records were not inserted");
+                break;
+            }
+            bench::record("mhand", seconds);
+        }
+    }
+    mysql_close(raw);
+    std::printf("records inserted by hand on the server: %s\n", hand.counts().c_str());
+#else
+    state.SkipWithError("built without MariaDB's client library");
+#endif
+}
+
 BENCHMARK(BM_ChildImport)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ChildImport)->Arg(kGrowthRows)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReadSheet)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReadSheetAndWriteRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_HandWritten)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ServerChildImport)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ServerChildImport)->Arg(kGrowthRows)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ServerHandWritten)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 } // namespace kita
@@ -384,5 +519,11 @@ int main(int argc, char **argv)
                             "hand", "3");
     kita::bench::printGrowth("time per child", "import", kita::kRows,
                              "import" + std::to_string(kita::kGrowthRows), kita::kGrowthRows);
+    kita::bench::printRatio("MariaDB: import / reading the sheet and inserting each record once through the "
+                            "client library (by hand)",
+                            "mimport", "mhand", "3");
+    kita::bench::printGrowth("MariaDB: time per child", "mimport", kita::kRows,
+                             "mimport" + std::to_string(kita::kGrowthRows), kita::kGrowthRows);
+    kita::g_server.stop();
     return 0;
 }
