@@ -62,4 +62,21 @@ inline bool printPerChild(const char *what, const std::string &prefix, const cha
     return true;
 }
 
+// "what of 2000 children: a ms, 8000: b ms (best of runs); time per child 8000 / 2000: r
+// (aim <= 1.3: linear)" from the best times recorded as small and large.
+inline void printGrowth(const char *what, const std::string &small, int smallRows, const std::string &large,
+                        int largeRows, const char *aim = "1.3")
+{
+    const auto &m = bestSeconds();
+    if (!m.count(small) || !m.count(large) || m.at(small) <= 0) {
+        std::printf("%s: skipped\n", what);
+        return;
+    }
+    const double a = m.at(small), b = m.at(large);
+    std::printf("%s of %d children: %.1f ms, %d: %.1f ms (best of runs); %d / %d children: %.2f (aim <= %s: "
+                "linear)\n",
+                what, smallRows, a * 1000, largeRows, b * 1000, largeRows, smallRows,
+                (b / largeRows) / (a / smallRows), aim);
+}
+
 } // namespace kita::bench

@@ -1,17 +1,24 @@
 // The children's spreadsheet import of a template of 2,000 rows (children with guardians,
-// payers, bookings, mandates and fee agreements written) against reading the same sheet
-// alone: the workbook opened, the header mapped and every field of every row read; and
-// against the sheet read with the rows the import wrote written again through SQLite's C
-// API, each row's records in a unit of its own inside one transaction, as the import does.
+// payers, bookings, mandates and fee agreements written, the guardians sharing one postcode)
+// against reading the same sheet alone: the workbook opened, the header mapped and every
+// field of every row read; against the sheet read with the rows the import wrote written
+// again through SQLite's C API, each row's records in a unit of its own inside one
+// transaction, as the import does (the replay of its own writes); and against a baseline
+// written by hand from what the result needs: the sheet read and each record inserted once
+// (kHandTables lists its statements). The import of 8,000 rows gives the time per child
+// at four times the size: it must stay flat.
 #include "benchtimes.h"
 #include "data/bankkit.h"
 #include "data/catalogue.h"
 #include "data/clientschema.h"
+#include "data/serverupdate.h"
 #include "data/session.h"
 #include "data/systables.h"
 #include "data/translator.h"
+#include "handwritten.h"
 #include "imports/kindgeneric.h"
 #include "imports/tests/childtemplate.h"
+#include "mariadb_bench.h"
 #include "sqlreplay.h"
 #include "users/usertables.h"
 #include "util/appcontext.h"
@@ -23,6 +30,10 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace kita {
 namespace {
@@ -31,6 +42,8 @@ namespace {
 const int kRows = qEnvironmentVariableIsSet("CHILDIMPORT_BENCH_ROWS")
                       ? qMax(2, qEnvironmentVariableIntValue("CHILDIMPORT_BENCH_ROWS"))
                       : 2000;
+// The larger sheet of the time per child.
+const int kGrowthRows = 4 * kRows;
 
 struct Env
 {
@@ -38,7 +51,7 @@ struct Env
     SimpleContext ctx;
     ScriptedPrompter prompter;
     Session session;
-    QString file;
+    QString file, growthFile;
     // The key counters and the change log: the rows the import added to them.
     static constexpr const char *kGrowing[] = {"main.ids", "sys.chlog"};
     QList<qint64> before;
@@ -83,6 +96,8 @@ struct Env
                           .toInt();
         file = dir.path() + QStringLiteral("/kinder.xlsx");
         test::writeChildTemplate(file, kRows);
+        growthFile = dir.path() + QStringLiteral("/kinder4.xlsx");
+        test::writeChildTemplate(growthFile, kGrowthRows);
     }
     ~Env()
     {
@@ -114,15 +129,18 @@ Env &env()
 void BM_ChildImport(benchmark::State &state)
 {
     Env &e = env();
+    const int rows = int(state.range(0));
+    const QString &file = rows == kRows ? e.file : e.growthFile;
+    const std::string name = rows == kRows ? "import" : "import" + std::to_string(rows);
     for (auto _ : state) {
         state.PauseTiming();
         e.clear();
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         diKindGeneric imp;
-        const bool ok = imp.importFile(e.file);
-        bench::record("import", bench::since(t0));
-        if (!ok || imp.protocol.created != kRows) {
+        const bool ok = imp.importFile(file);
+        bench::record(name, bench::since(t0));
+        if (!ok || imp.protocol.created != rows) {
             state.SkipWithError(
                 qPrintable(QStringLiteral("not every row imported: ") + imp.protocol.text().left(400)));
             break;
@@ -201,9 +219,288 @@ void BM_ReadSheetAndWriteRows(benchmark::State &state)
                 replay.texts(), replay.units());
 }
 
-BENCHMARK(BM_ChildImport)->Unit(benchmark::kMillisecond)->Iterations(5);
+// The baseline written by hand: what the result needs and nothing else. The sheet is read
+// (readSheet) and each record the import makes is inserted once, one prepared statement a
+// table, in one transaction:
+//   INSERT INTO main.kind      one a row (the child)
+//   INSERT INTO main.adressen  one a family's guardian or payer (two guardians a family, a
+//                              payer of their own for every second family)
+//   INSERT INTO main.erzber    one a guardian or payer linked to the child
+//   INSERT INTO main.gruppe    once (the group), main.gemeinde once (the town)
+//   INSERT INTO main.gruki     one a row (the child in the group)
+//   INSERT INTO main.belegung  one a row (the booking)
+//   INSERT INTO main.bbeleg    one a row (the fee agreement), main.bpos one a fee of it
+//   INSERT INTO main.smandat   one a family paying by direct debit (the mandate)
+//   INSERT INTO sys.chlog      one a record written (the change log)
+// The values are those of an import run once before the measured runs.
+const std::vector<std::string> kHandTables = {
+    "main.gemeinde", "main.gruppe", "main.kind", "main.adressen", "main.erzber", "main.gruki",
+    "main.belegung", "main.bbeleg", "main.bpos", "main.smandat",  "sys.chlog"};
+
+void BM_HandWritten(benchmark::State &state)
+{
+    Env &e = env();
+    e.clear();
+    const qint64 chlogFrom = e.before.at(1);
+    diKindGeneric imp;
+    bench::HandWritten hand(kHandTables);
+    sqlite3 *db = bench::openFacility(e.client(), e.sys());
+    registerSqliteFunctions(db);
+    if (!imp.importFile(e.file) || imp.protocol.created != kRows || !hand.take(db, chlogFrom)) {
+        sqlite3_close(db);
+        state.SkipWithError("the import to take the records from did not run");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.clear();
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        const int rows = readSheet(e.file);
+        const bool written = hand.run(db);
+        const double seconds = bench::since(t0);
+        if (rows != kRows || !written) {
+            state.SkipWithError("the records were not inserted");
+            break;
+        }
+        bench::record("hand", seconds);
+    }
+    sqlite3_close(db);
+    std::printf("records inserted by hand: %s\n", hand.counts().c_str());
+}
+
+// ---- MariaDB: the import in server mode through ODBC, against the same records inserted
+// by hand through MariaDB's client library (one prepared INSERT a table, kHandTables'
+// tables on the server, in one transaction) after the sheet is read.
+
+bench::LazyMariaDb g_server;
+const QString kServerDb = QStringLiteral("kita_bench_childimport");
+// The tables the import reads and writes on the server, created there from the catalogue.
+const QStringList kServerTables = {
+    QStringLiteral("ids"),      QStringLiteral("sysids"),   QStringLiteral("reg"),
+    QStringLiteral("chlog"),    QStringLiteral("kind"),     QStringLiteral("adressen"),
+    QStringLiteral("erzber"),   QStringLiteral("bbeleg"),   QStringLiteral("bpos"),
+    QStringLiteral("beitrart"), QStringLiteral("beitrsma"), QStringLiteral("gemeinde"),
+    QStringLiteral("smandat"),  QStringLiteral("gruki"),    QStringLiteral("gruppe"),
+    QStringLiteral("belegung"), QStringLiteral("kindbetr"), QStringLiteral("bartbetr"),
+    QStringLiteral("konfess"),  QStringLiteral("stangeh"),  QStringLiteral("merkmal"),
+    QStringLiteral("kijas")};
+const QStringList kServerWritten = {
+    QStringLiteral("gemeinde"), QStringLiteral("gruppe"), QStringLiteral("kind"),
+    QStringLiteral("adressen"), QStringLiteral("erzber"), QStringLiteral("gruki"),
+    QStringLiteral("belegung"), QStringLiteral("bbeleg"), QStringLiteral("bpos"),
+    QStringLiteral("smandat"),  QStringLiteral("chlog"),  QStringLiteral("ids"),
+    QStringLiteral("sysids"),   QStringLiteral("reg")};
+
+bench::BenchMariaDb *serverOrSkip(benchmark::State &state)
+{
+    bench::BenchMariaDb *m = g_server.get();
+    if (m && m->ok())
+        return m;
+    state.SkipWithError(
+        ("MariaDB skipped: " + (m ? m->reason().toStdString() : std::string("no server"))).c_str());
+    return nullptr;
+}
+
+bool prepareServer(OdbcConnection &c)
+{
+    for (const QString &t : kServerTables) {
+        if (!c.exec(QStringLiteral("DROP TABLE IF EXISTS ") + t))
+            return false;
+        for (const QString &sql : serverCreateTableSql(SqlDialect::MySql, *Catalogue::instance().table(t)))
+            if (!c.exec(sql))
+                return false;
+    }
+    return c.exec(QStringLiteral("INSERT INTO beitrsma (bsmanr, bez, id, standard, mnr) VALUES "
+                                 "(3, 'Kindergarten', 'KG', 1, 1)")) &&
+           c.exec(QStringLiteral(
+               "INSERT INTO beitrart (bartnr, bez, variabel, mnr) VALUES (11, 'Grundbeitrag', 1, "
+               "1), (12, 'Essensbeitrag', 1, 1)"));
+}
+
+void clearServer(OdbcConnection &c)
+{
+    for (const QString &t : kServerWritten)
+        c.exec(QStringLiteral("DELETE FROM ") + t);
+}
+
+void BM_ServerChildImport(benchmark::State &state)
+{
+    bench::BenchMariaDb *m = serverOrSkip(state);
+    if (!m)
+        return;
+    Env &e = env();
+    const int rows = int(state.range(0));
+#ifdef KITA_HAVE_MARIADB_CLIENT
+    mysql_close(m->connect(kServerDb)); // creates the database
+#endif
+    bench::ServerMode server(e.ctx, m->odbcConnectionString(kServerDb));
+    if (!server.ok() || !prepareServer(server.connection())) {
+        state.SkipWithError("the server's tables could not be made");
+        return;
+    }
+    const std::string name = rows == kRows ? "mimport" : "mimport" + std::to_string(rows);
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearServer(server.connection());
+        e.clear();
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        diKindGeneric imp;
+        const bool ok = imp.importFile(rows == kRows ? e.file : e.growthFile);
+        bench::record(name, bench::since(t0));
+        if (!ok || imp.protocol.created != rows) {
+            state.SkipWithError(
+                qPrintable(QStringLiteral("not every row imported: ") + imp.protocol.text().left(400)));
+            break;
+        }
+    }
+}
+
+#ifdef KITA_HAVE_MARIADB_CLIENT
+// The records of the server's tables as texts (null kept), and each inserted once again.
+class ServerHandWritten
+{
+public:
+    bool take(MYSQL *m)
+    {
+        m_tables.clear();
+        for (const QString &t : kServerWritten) {
+            if (t == u"ids" || t == u"sysids" || t == u"reg")
+                continue;
+            const QByteArray sql = ("SELECT * FROM " + t).toUtf8();
+            if (mysql_query(m, sql.constData()) != 0)
+                return false;
+            MYSQL_RES *res = mysql_store_result(m);
+            if (!res)
+                return false;
+            Table out;
+            out.name = t.toStdString();
+            const unsigned n = mysql_num_fields(res);
+            for (unsigned i = 0; i < n; ++i)
+                out.columns.push_back(mysql_fetch_field_direct(res, i)->name);
+            while (MYSQL_ROW row = mysql_fetch_row(res)) {
+                const unsigned long *len = mysql_fetch_lengths(res);
+                std::vector<std::optional<std::string>> values;
+                for (unsigned i = 0; i < n; ++i)
+                    values.push_back(row[i] ? std::optional<std::string>(std::string(row[i], len[i]))
+                                            : std::nullopt);
+                out.rows.push_back(std::move(values));
+            }
+            mysql_free_result(res);
+            m_tables.push_back(std::move(out));
+        }
+        return true;
+    }
+    bool run(MYSQL *m) const
+    {
+        if (mysql_query(m, "START TRANSACTION") != 0)
+            return false;
+        for (const Table &t : m_tables) {
+            if (t.rows.empty())
+                continue;
+            std::string sql = "INSERT INTO " + t.name + " (", marks;
+            for (size_t i = 0; i < t.columns.size(); ++i) {
+                sql += (i ? ", `" : "`") + t.columns[i] + "`";
+                marks += i ? ",?" : "?";
+            }
+            sql += ") VALUES (" + marks + ")";
+            MYSQL_STMT *st = mysql_stmt_init(m);
+            if (!st || mysql_stmt_prepare(st, sql.c_str(), sql.size()) != 0)
+                return false;
+            std::vector<MYSQL_BIND> b(t.columns.size());
+            std::vector<unsigned long> len(t.columns.size());
+            std::vector<my_bool> isNull(t.columns.size());
+            for (const auto &row : t.rows) {
+                for (size_t i = 0; i < row.size(); ++i) {
+                    std::memset(&b[i], 0, sizeof(MYSQL_BIND));
+                    b[i].buffer_type = MYSQL_TYPE_STRING;
+                    isNull[i] = !row[i];
+                    len[i] = row[i] ? (unsigned long)row[i]->size() : 0;
+                    b[i].buffer = row[i] ? const_cast<char *>(row[i]->data()) : nullptr;
+                    b[i].length = &len[i];
+                    b[i].is_null = &isNull[i];
+                }
+                if (mysql_stmt_bind_param(st, b.data()) != 0 || mysql_stmt_execute(st) != 0) {
+                    std::fprintf(stderr, "%s: %s\n", t.name.c_str(), mysql_stmt_error(st));
+                    mysql_stmt_close(st);
+                    return false;
+                }
+            }
+            mysql_stmt_close(st);
+        }
+        return mysql_query(m, "COMMIT") == 0;
+    }
+    std::string counts() const
+    {
+        std::string out;
+        for (const Table &t : m_tables)
+            out += (out.empty() ? "" : ", ") + t.name + " " + std::to_string(t.rows.size());
+        return out;
+    }
+
+private:
+    struct Table
+    {
+        std::string name;
+        std::vector<std::string> columns;
+        std::vector<std::vector<std::optional<std::string>>> rows;
+    };
+    std::vector<Table> m_tables;
+};
+#endif
+
+void BM_ServerHandWritten(benchmark::State &state)
+{
+    bench::BenchMariaDb *m = serverOrSkip(state);
+    if (!m)
+        return;
+#ifdef KITA_HAVE_MARIADB_CLIENT
+    Env &e = env();
+    MYSQL *raw = m->connect(kServerDb);
+    ServerHandWritten hand;
+    {
+        bench::ServerMode server(e.ctx, m->odbcConnectionString(kServerDb));
+        if (!raw || !server.ok() || !prepareServer(server.connection())) {
+            state.SkipWithError("the server's tables could not be made");
+            return;
+        }
+        e.clear();
+        diKindGeneric imp;
+        if (!imp.importFile(e.file) || imp.protocol.created != kRows || !hand.take(raw)) {
+            state.SkipWithError("the import to take the records from did not run");
+            return;
+        }
+        for (auto _ : state) {
+            state.PauseTiming();
+            clearServer(server.connection());
+            state.ResumeTiming();
+            const auto t0 = std::chrono::steady_clock::now();
+            const int rows = readSheet(e.file);
+            const bool written = hand.run(raw);
+            const double seconds = bench::since(t0);
+            if (rows != kRows || !written) {
+                state.SkipWithError("the records were not inserted");
+                break;
+            }
+            bench::record("mhand", seconds);
+        }
+    }
+    mysql_close(raw);
+    std::printf("records inserted by hand on the server: %s\n", hand.counts().c_str());
+#else
+    state.SkipWithError("built without MariaDB's client library");
+#endif
+}
+
+BENCHMARK(BM_ChildImport)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ChildImport)->Arg(kGrowthRows)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReadSheet)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReadSheetAndWriteRows)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HandWritten)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ServerChildImport)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ServerChildImport)->Arg(kGrowthRows)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ServerHandWritten)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 } // namespace kita
@@ -216,7 +513,17 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     std::printf("children template of %d rows\n", kita::kRows);
     kita::bench::printRatio("import / reading the sheet alone", "import", "read", "-");
-    kita::bench::printRatio("import / reading the sheet and writing its rows through the C API", "import",
-                            "capi", "3");
+    kita::bench::printRatio("import / reading the sheet and writing its rows through the C API (replay)",
+                            "import", "capi", "3");
+    kita::bench::printRatio("import / reading the sheet and inserting each record once (by hand)", "import",
+                            "hand", "3");
+    kita::bench::printGrowth("time per child", "import", kita::kRows,
+                             "import" + std::to_string(kita::kGrowthRows), kita::kGrowthRows);
+    kita::bench::printRatio("MariaDB: import / reading the sheet and inserting each record once through the "
+                            "client library (by hand)",
+                            "mimport", "mhand", "3");
+    kita::bench::printGrowth("MariaDB: time per child", "mimport", kita::kRows,
+                             "mimport" + std::to_string(kita::kGrowthRows), kita::kGrowthRows);
+    kita::g_server.stop();
     return 0;
 }

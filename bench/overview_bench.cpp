@@ -5,11 +5,13 @@
 #include "analysis/forms/smextanalyse.h"
 #include "benchenv.h"
 #include "benchtimes.h"
+#include "data/translator.h"
 #include "funding/abrechnungsdaten.h"
 #include "funding/foerderdaten.h"
 #include "fundingfacility.h"
 #include "kitayear/belegungsdaten.h"
 #include "sqlreplay.h"
+#include "tableread.h"
 #include "ui/forms/grids.h"
 
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include <benchmark/benchmark.h>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace kita {
 namespace {
@@ -114,6 +117,8 @@ void BM_OverviewBaseline(benchmark::State &state)
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         sqlite3 *db = bench::openFacility(e.facility(n), e.system());
+        // The statements order by the database's own collations.
+        registerSqliteFunctions(db);
         rows = replay.run(db);
         sqlite3_close(db);
         if (rows < 0)
@@ -124,8 +129,39 @@ void BM_OverviewBaseline(benchmark::State &state)
     state.counters["rows"] = double(rows);
 }
 
+// The baseline written by hand from what the grid needs: each table read once through the
+// C API:
+//   SELECT * FROM main.kind      one a child (birth date, admission, leaving)
+//   SELECT * FROM main.belegung  one or two a child (the bookings' times, municipality)
+//   SELECT * FROM main.gemeinde  three (the municipalities)
+//   SELECT * FROM main.adressen  one a staff member
+//   SELECT * FROM main.mitarb    one a staff member
+//   SELECT * FROM main.anstell   one to three a staff member (the employments)
+//   SELECT * FROM main.termin    each staff absence
+const std::vector<std::string> kHandTables = {"main.kind",     "main.belegung", "main.gemeinde",
+                                              "main.adressen", "main.mitarb",   "main.anstell",
+                                              "main.termin"};
+
+void BM_OverviewHandWritten(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    bench::FacilityEnv &e = env();
+    long long rows = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        sqlite3 *db = bench::openFacility(e.facility(n), e.system());
+        rows = bench::readTables(db, kHandTables);
+        sqlite3_close(db);
+        if (rows < 0)
+            state.SkipWithError("baseline failed");
+        bench::record("hand" + std::to_string(n), bench::since(t0));
+    }
+    state.counters["rows"] = double(rows);
+}
+
 BENCHMARK(BM_OverviewYear)->Arg(150)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OverviewBaseline)->Arg(150)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OverviewHandWritten)->Arg(150)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 } // namespace kita
@@ -139,9 +175,13 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     kita::bench::printPerChild("overview of a Didi year", "year");
-    for (const char *n : {"150", "300", "600"})
+    for (const char *n : {"150", "300", "600"}) {
         kita::bench::printRatio(
-            (std::string("overview of ") + n + " children / its reads through the C API").c_str(),
+            (std::string("overview of ") + n + " children / its reads through the C API (replay)").c_str(),
             (std::string("year") + n).c_str(), (std::string("base") + n).c_str(), "3");
+        kita::bench::printRatio(
+            (std::string("overview of ") + n + " children / each table read once (by hand)").c_str(),
+            (std::string("year") + n).c_str(), (std::string("hand") + n).c_str(), "3");
+    }
     return 0;
 }

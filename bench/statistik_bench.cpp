@@ -8,8 +8,10 @@
 #include "data/clientschema.h"
 #include "data/session.h"
 #include "data/systables.h"
+#include "data/translator.h"
 #include "fundingfacility.h"
 #include "sqlreplay.h"
+#include "tableread.h"
 #include "users/usertables.h"
 #include "util/appcontext.h"
 #include "util/money.h"
@@ -21,6 +23,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace kita {
 namespace {
@@ -202,6 +206,8 @@ void BM_StatistikBaseline(benchmark::State &state)
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         sqlite3 *db = bench::openFacility(e.facility(n), e.system());
+        // The statements order by the database's own collations.
+        registerSqliteFunctions(db);
         rows = replay.run(db);
         sqlite3_close(db);
         if (rows < 0 || !copy.write(target))
@@ -212,8 +218,49 @@ void BM_StatistikBaseline(benchmark::State &state)
     state.counters["rows"] = double(rows);
 }
 
+// The baseline written by hand from what the file needs: each table read once through the
+// C API, and the same file written through QFile:
+//   SELECT * FROM main.kind      one a child (names, birth date, admission, language)
+//   SELECT * FROM main.belegung  one a child (the booking's times, lunch, migration)
+//   SELECT * FROM main.gruki     one a child (the home group)
+//   SELECT * FROM main.gruppe    one a group of twenty children
+//   SELECT * FROM main.erzber    one a child (the guardian's link)
+//   SELECT * FROM main.adressen  one a guardian (origin) and one a staff member
+//   SELECT * FROM main.mitarb    one a staff member (position, training)
+//   SELECT * FROM main.anstell   one to three a staff member (the employments)
+//   SELECT * FROM main.grultg    one a staff member (the group leadership)
+//   SELECT * FROM sys.sysman     the client
+const std::vector<std::string> kHandTables = {"main.kind",   "main.belegung", "main.gruki",  "main.gruppe",
+                                              "main.erzber", "main.adressen", "main.mitarb", "main.anstell",
+                                              "main.grultg", "sys.sysman"};
+
+void BM_StatistikHandWritten(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    Env &e = env();
+    bench::FileCopy copy;
+    QString written;
+    if (!statistics(n, nullptr, &written) || !copy.load(written)) {
+        state.SkipWithError("no file to write again");
+        return;
+    }
+    const QString target = e.dir.path() + QStringLiteral("/hand%1.txt").arg(n);
+    long long rows = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        sqlite3 *db = bench::openFacility(e.facility(n), e.system());
+        rows = bench::readTables(db, kHandTables);
+        sqlite3_close(db);
+        if (rows < 0 || !copy.write(target))
+            state.SkipWithError("baseline failed");
+        bench::record("hand" + std::to_string(n), bench::since(t0));
+    }
+    state.counters["rows"] = double(rows);
+}
+
 BENCHMARK(BM_Statistik)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StatistikBaseline)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StatistikHandWritten)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 } // namespace kita
@@ -232,9 +279,17 @@ int main(int argc, char **argv)
     const double a = m.at("stat300"), b = m.at("stat2000");
     std::printf("Statistics run of 300 children: %.1f ms, 2,000: %.1f ms (best of 5)\n", a * 1000, b * 1000);
     std::printf("time per child 2,000 / 300 children: %.2f (aim <= 1.3: flat)\n", (b / 2000) / (a / 300));
-    kita::bench::printRatio("statistics of 300 children / its reads through the C API and the file written",
-                            "stat300", "base300", "3");
-    kita::bench::printRatio("statistics of 2,000 children / its reads through the C API and the file written",
-                            "stat2000", "base2000", "3");
+    kita::bench::printRatio(
+        "statistics of 300 children / its reads through the C API and the file written (replay)", "stat300",
+        "base300", "3");
+    kita::bench::printRatio(
+        "statistics of 300 children / each table read once and the file written (by hand)", "stat300",
+        "hand300", "3");
+    kita::bench::printRatio(
+        "statistics of 2,000 children / its reads through the C API and the file written (replay)",
+        "stat2000", "base2000", "3");
+    kita::bench::printRatio(
+        "statistics of 2,000 children / each table read once and the file written (by hand)", "stat2000",
+        "hand2000", "3");
     return 0;
 }

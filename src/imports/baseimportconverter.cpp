@@ -214,8 +214,19 @@ qint64 xBaseImportConverter::keyOf(const QString &table, const QString &key, con
     Params params;
     for (int i = where.count(u'?'); i > 0; --i)
         params << Value(v);
+    // Read where the table is stored: on the server in server mode, not the session's own
+    // database, which holds no rows of the client's tables there.
     const QString filter = serverClientFilter(table, params);
-    const qint64 found = tselectValue(key, table, where + filter, Value(qint64(0)), params).toInt();
+    Connection *c = tableConnection(table);
+    QueryResult r;
+    const qint64 found =
+        c &&
+                c->query(QStringLiteral("SELECT ") + key + QStringLiteral(" FROM ") + tableRef(table) +
+                             QStringLiteral(" WHERE ") + where + filter + QStringLiteral(" ORDER BY ") + key,
+                         params, r) &&
+                !r.isEmpty()
+            ? r.rows.at(0).at(0).toInt()
+            : 0;
     if (run)
         run->keepKey(lookup, found);
     return found;

@@ -5,6 +5,7 @@
 #include "data/xibanvalidator.h"
 #include "fees/hooks.h"
 #include "imports/baseimportconverter.h"
+#include "imports/importmatch.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/paths.h"
@@ -89,18 +90,13 @@ QString diXLSBrechtal::getStatusMasernSchutz() const
 
 bool diXLSBrechtal::isKind(const QString &name, const QString &vorname, const QDate &geb) const
 {
-    QueryResult r;
-    QString where = QStringLiteral("trim(k.name) = ? AND trim(k.vorname) = ?");
-    Params p{Value(name.trimmed()), Value(vorname.trimmed())};
-    if (geb.isValid()) {
-        where += QStringLiteral(" AND k.gebdatum = ?");
-        p << Value(geb);
-    } else {
-        where += QStringLiteral(" AND k.gebdatum IS NULL");
-    }
-    return readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"), where,
-                        p, QStringLiteral("k.kindnr"), r) &&
-           !r.isEmpty();
+    // The names by their keys, the same on either store.
+    return !keysByNames(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                        {QStringLiteral("k.name"), QStringLiteral("k.vorname")}, {name, vorname},
+                        geb.isValid() ? QStringLiteral("k.gebdatum = ?")
+                                      : QStringLiteral("k.gebdatum IS NULL"),
+                        geb.isValid() ? Params{Value(geb)} : Params{})
+                .isEmpty();
 }
 
 bool diXLSBrechtal::import()

@@ -7,6 +7,7 @@
 #include "fees/bokindbetr.h"
 #include "imports/baseimportconverter.h"
 #include "imports/importmatch.h"
+#include "imports/importpeople.h"
 #include "imports/importsettings.h"
 #include "sepa/smandat.h"
 #include "util/appcontext.h"
@@ -15,6 +16,7 @@
 #include "util/prompter.h"
 
 #include <QDir>
+#include <optional>
 
 namespace kita {
 
@@ -70,6 +72,8 @@ qint64 diDatevDEB::getBezugsperson(const QString &cDebnr) const
     const qint64 nr = cDebnr.trimmed().toLongLong(&ok);
     if (!ok || nr <= 0)
         return 0;
+    if (const ImportPeople *people = currentImportPeople())
+        return people->addressOf(nr);
     Connection *c = tableConnection(QStringLiteral("adressen"));
     if (!c)
         return 0;
@@ -113,7 +117,7 @@ bool diDatevDEB::import()
         importKinderOfMandant();
     closeDocument();
     p.statusClose();
-    MsgInfo(QString::number(protocol.read) + QStringLiteral(" Kinder importiert"));
+    showImportCounts(protocol);
     return opened;
 }
 
@@ -129,6 +133,11 @@ void diDatevDEB::importKinderOfMandant()
     setup.table = QStringLiteral("kind");
     ImportRows rows(protocol, setup);
     rows.start();
+    // The debtors' addresses and children found by a row, read once for the run.
+    ImportPeople people;
+    std::optional<ImportPeopleScope> peopleScope;
+    if (people.load())
+        peopleScope.emplace(&people);
     int last = 4;
     while (!getCell(last + 1, Debnr).isEmpty())
         ++last;
@@ -136,7 +145,7 @@ void diDatevDEB::importKinderOfMandant()
         // What the rows after this one take from it; a refused row's writes are undone.
         const QString prevDebnr = m_prevDebnr;
         const qint64 prevAdrnr = m_prevAdrnr, gekinr = m_gekinr, smnr = m_smnr;
-        rows.row(
+        const bool kept = rows.row(
             row, getCell(row, FamName) + QStringLiteral(", ") + getCell(row, ChildFirstName), QString(),
             [&](QString &why, RowResult &result) { return importRow(row, why, result); },
             [&] {
@@ -144,7 +153,10 @@ void diDatevDEB::importKinderOfMandant()
                 m_prevAdrnr = prevAdrnr;
                 m_gekinr = gekinr;
                 m_smnr = smnr;
+                people.undo();
             });
+        if (kept)
+            people.keep();
         prompter().statusText(QString::number(row) + QStringLiteral(" Zeilen verarbeitet"));
         if (!rows.next(row, last))
             break;
@@ -197,6 +209,7 @@ bool diDatevDEB::importRow(int row, QString &why, RowResult &result)
         return fail(QStringLiteral("Kind %1, %2 kann nicht gespeichert werden: %3")
                         .arg(famName, firstName, kind.geterror()));
     const qint64 kindnr = kind.getkey().toInt();
+    noteImportChild(kind);
 
     if (debnr == m_prevDebnr) {
         adrnr = m_prevAdrnr;
@@ -245,6 +258,7 @@ bool diDatevDEB::importRow(int row, QString &why, RowResult &result)
         if (!a.write())
             return fail(QStringLiteral("Adresse %1, %2 kann nicht gespeichert werden: %3")
                             .arg(famName, first, a.geterror()));
+        noteImportAddress(a);
         adrnr = a.getkey().toInt();
         const QString ref = getCell(row, MandateRef);
         if (!ref.isEmpty()) {
@@ -271,6 +285,7 @@ bool diDatevDEB::importRow(int row, QString &why, RowResult &result)
         e.ds.set(QStringLiteral("bezzukind"), Value(relation));
         if (!e.write())
             return fail(QStringLiteral("Bezugsperson kann nicht gespeichert werden: ") + e.geterror());
+        noteImportLink(kindnr, adrnr);
     }
     result = known > 0 ? RowResult::Updated : RowResult::Created;
     if (known > 0 && hasAgreement(kindnr)) {

@@ -6,6 +6,7 @@
 #include "data/odbc.h"
 #include "fees/bbeleg.h"
 #include "fees/feetypeimport.h"
+#include "imports/importmatch.h"
 #include "io/batchrun.h"
 #include "io/importcsv.h"
 #include "kitayear/buchungsfaktoren.h"
@@ -284,8 +285,10 @@ bool diKindEasyKid::addJugendamt(QString &why)
 bool diKindEasyKid::addBuT(QString &why)
 {
     const QString name = QStringLiteral("- Bildung und Teilhabe -");
-    nabznr = keyOf(QStringLiteral("adressen"), QStringLiteral("adrnr"),
-                   QStringLiteral("trim(name) = ? AND bzahler = ?"), {Value(name), Value(true)});
+    // The payer's name by its key, the same on either store.
+    nabznr = keysByNames(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.adrnr"),
+                         {QStringLiteral("a.name")}, {name}, QStringLiteral("a.bzahler = ?"), {Value(true)})
+                 .value(0);
     if (nabznr > 0)
         return true;
     boadresse a;

@@ -96,7 +96,7 @@ public:
     void import()
     {
         // The reconciliation questions first, while nothing is locked: other workstations
-        // save while one stands open. The run then writes by the answers in their order.
+        // save while one stands open. The run then writes by the answers given to its records.
         const KeyMaps maps = m_maps;
         const QSet<QString> feeTypesOut = m_feeTypesOut, schemesOut = m_schemesOut;
         m_asking = true;
@@ -541,11 +541,14 @@ private:
         // The dialog reads the client's entries as they are before the run: it is asked
         // before the run takes its lock.
         const auto &dialog = importsHooks().masterDataReconciler;
+        // Matched by the record and not by its place: the client may have gained or lost an
+        // entry between the passes, so that the run asks of other records.
+        const QString asked = caption + u'\x1f' + table + u'\x1f' + r.columns.value(0).value;
         if (m_replay)
-            return parseAnswer(m_answers.value(m_asked++), own);
+            return parseAnswer(m_answers.value(asked), own);
         const QString answer = dialog ? dialog(r) : QString();
         if (m_asking)
-            m_answers << answer;
+            m_answers.insert(asked, answer);
         return parseAnswer(answer, own);
     }
 
@@ -634,8 +637,7 @@ private:
     QString m_firstError;
     // The questions asked before the run (m_asking) and taken by it in their order.
     bool m_asking = false, m_replay = false;
-    QStringList m_answers;
-    int m_asked = 0;
+    QHash<QString, QString> m_answers; // by caption, table and the record's key
 };
 
 // The set's version text ("7.5 - 5", "10.1 - 2") names version 5 or later: its major

@@ -3,6 +3,7 @@
 #include "data/datareader.h"
 #include "imports/importmatch.h"
 #include "io/importcsv.h"
+#include "util/messages.h"
 #include "util/prompter.h"
 
 #include <QFile>
@@ -24,11 +25,21 @@ QString ImportProtocol::text() const
 
 void ImportProtocol::notCommitted(const Mark &from, const QString &error, const QString &line)
 {
+    lost = true;
     refused += created - from.created + updated - from.updated;
     created = from.created;
     updated = from.updated;
     lines << (line.isEmpty() ? QStringLiteral("Die Daten konnten nicht gespeichert werden: %1").arg(error)
                              : line);
+}
+
+void showImportCounts(const ImportProtocol &protocol)
+{
+    if (protocol.lost)
+        MsgErr(protocol.countsLine() +
+               QStringLiteral("\nDie Daten konnten nicht gespeichert werden: es wurde nichts übernommen."));
+    else
+        MsgInfo(protocol.countsLine());
 }
 
 QString refusedRowLine(int row, const QString &who, const QString &why)

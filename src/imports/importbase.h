@@ -26,6 +26,7 @@ struct ImportProtocol
     int unchanged = 0; // rows whose records were already as they say
     int refused = 0;
     bool cancelled = false;
+    bool lost = false; // a commit of the run failed
     QStringList lines;
     ImportNoun what; // who is counted
     // "12 Kinder importiert" ("ein Kind importiert"), the counts of rows read, taken
@@ -54,6 +55,10 @@ struct ImportProtocol
     // and the error).
     void notCommitted(const Mark &from, const QString &error, const QString &line = QString());
 };
+
+// The message that closes a run: its counts (countsLine()); after a commit that failed
+// also that nothing of it was taken.
+void showImportCounts(const ImportProtocol &protocol);
 
 // "Zeile 12 (Muster, Max) abgewiesen: why"; without who "Zeile 12 abgewiesen: why". An empty
 // reason says that the record was not saved.

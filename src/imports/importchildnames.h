@@ -49,6 +49,23 @@ public:
                 return k;
         return 0;
     }
+    // The first child by key with these names and that birth date; without one, the first
+    // child of those names whose birth date is empty.
+    qint64 findSameDate(const QString &name, const QString &vorname, const QDate &geb) const
+    {
+        const auto it = m_byName.find({importNameKey(name), importNameKey(vorname)});
+        if (it == m_byName.end())
+            return 0;
+        // An empty date may come back from a server as a zero date: no valid date is empty.
+        const QString g = geb.isValid() ? geb.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+        for (const qint64 k : it->second) {
+            const QString stored = m_byKey.at(k).geb;
+            if (geb.isValid() ? stored == g
+                              : !QDate::fromString(stored.left(10), QStringLiteral("yyyy-MM-dd")).isValid())
+                return k;
+        }
+        return 0;
+    }
     // The child's row as it now stands; false when it cannot be read.
     bool note(qint64 kindnr)
     {

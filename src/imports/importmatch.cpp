@@ -1,38 +1,11 @@
 #include "imports/importmatch.h"
 
 #include "data/datareader.h"
+#include "imports/importpeople.h"
 
 #include <map>
 
 namespace kita {
-
-QString importNameKey(const QString &name)
-{
-    // Composed first: a file from another system may write "ü" as "u" and a combining mark.
-    const QString folded = name.normalized(QString::NormalizationForm_C).trimmed().toCaseFolded();
-    QString key;
-    key.reserve(folded.size() + 4);
-    for (const QChar c : folded) {
-        switch (c.unicode()) {
-        case 0x00E4: // ä
-            key += QStringLiteral("ae");
-            break;
-        case 0x00F6: // ö
-            key += QStringLiteral("oe");
-            break;
-        case 0x00FC: // ü
-            key += QStringLiteral("ue");
-            break;
-        case 0x00DF: // ß
-        case 0x1E9E: // ẞ
-            key += QStringLiteral("ss");
-            break;
-        default:
-            key += c;
-        }
-    }
-    return key;
-}
 
 QList<qint64> keysByNames(const QString &dataId, const QString &from, const QString &key,
                           const QStringList &fields, const QStringList &values, const QString &where,
@@ -60,6 +33,8 @@ QList<qint64> keysByNames(const QString &dataId, const QString &from, const QStr
 qint64 knownGuardian(const QString &name, const QString &vorname, const QString &street, const QString &plz,
                      const QString &iban)
 {
+    if (const ImportPeople *people = currentImportPeople())
+        return people->guardian(name, vorname, street, plz, iban);
     const QString streetKey = importNameKey(street), postcode = plz.trimmed();
     const QString account = QString(iban).remove(u' ').toUpper();
     const bool byAddress = !streetKey.isEmpty() && !postcode.isEmpty();
@@ -89,6 +64,8 @@ qint64 knownGuardian(const QString &name, const QString &vorname, const QString 
 
 ChildOfDebtor childOfDebtor(const QString &name, const QString &vorname, qint64 extadrnr)
 {
+    if (const ImportPeople *people = currentImportPeople())
+        return people->childOfDebtor(name, vorname, extadrnr);
     QueryResult addresses;
     if (extadrnr <= 0 || name.trimmed().isEmpty() ||
         !readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.adrnr"),
@@ -117,6 +94,8 @@ ChildOfDebtor childOfDebtor(const QString &name, const QString &vorname, qint64 
 
 qint64 linkedAddressOf(qint64 kindnr, const QString &name, const QString &vorname)
 {
+    if (const ImportPeople *people = currentImportPeople())
+        return people->linkedAddressOf(kindnr, name, vorname);
     QueryResult links;
     if (kindnr <= 0 || name.trimmed().isEmpty() ||
         !readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.adrnr"),
@@ -133,6 +112,8 @@ qint64 linkedAddressOf(qint64 kindnr, const QString &name, const QString &vornam
 
 bool hasGuardianLink(qint64 kindnr, qint64 adrnr)
 {
+    if (const ImportPeople *people = currentImportPeople())
+        return people->hasLink(kindnr, adrnr);
     QueryResult r;
     return readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.idnr"),
                         QStringLiteral("e.kindnr = ? AND e.adrnr = ?"), {Value(kindnr), Value(adrnr)},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/connection.h"
+#include "util/namekey.h"
 
 #include <QList>
 #include <QString>
@@ -8,13 +9,7 @@
 
 namespace kita {
 
-// The key a person's name is compared by, the same on every store: trimmed, case folded
-// (also the umlauts and "ẞ"), the umlauts written "ae", "oe", "ue" and "ß" written "ss", so
-// that a list in capitals ("MÜLLER", "STRASSER") finds the names typed in the program.
-// Other accents are kept: "Muller" is not "Müller", "Rene" is not "René". A server's
-// collation compares names blind to case and accents and a local database byte for byte, so
-// the names are never compared in SQL but by this key over the rows a look-up reads.
-QString importNameKey(const QString &name);
+// The names are compared by importNameKey (util/namekey.h).
 
 // The keys (field key, ordered by it) of the rows of from that where and params narrow to
 // (none: all) and whose fields hold, by importNameKey, the values (one a field). Empty when
@@ -22,6 +17,9 @@ QString importNameKey(const QString &name);
 QList<qint64> keysByNames(const QString &dataId, const QString &from, const QString &key,
                           const QStringList &fields, const QStringList &values,
                           const QString &where = QString(), const Params &params = {});
+
+// Within a run that installed its people (importpeople.h), the look-ups below answer from
+// them instead of reading the store.
 
 // The guardian address (marked as such) of a person an earlier row or run made: the same
 // name and first name by their keys, with the same street and postcode or, given an IBAN,

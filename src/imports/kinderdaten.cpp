@@ -1,10 +1,14 @@
 // The minimal children list by column position: surname, first name, street, postcode,
 // town and birth date from row 3 on.
 #include "children/childbos.h"
+#include "data/connection.h"
 #include "data/datareader.h"
+#include "data/odbc.h"
 #include "imports/baseimportconverter.h"
+#include "imports/importchildnames.h"
 #include "imports/importmatch.h"
 #include "imports/kindgeneric.h"
+#include "util/options.h"
 
 namespace kita {
 
@@ -25,38 +29,42 @@ bool diKinderDaten::importFile(const QString &file)
         closeDocument();
         return false;
     }
+    // The client's children by their name keys, read once for the run's rows.
+    ImportChildNames names;
+    if (!names.load()) {
+        protocol.lines << QStringLiteral("Die Kinder des Mandanten können nicht gelesen werden.");
+        rows.finish();
+        closeDocument();
+        return false;
+    }
+    // The next id of a new child, counted by the run while it holds the database's write lock
+    // instead of every new child reading the highest again.
+    qint64 nextId = 0, idBefore = 0;
+    if (Connection *c = tableConnection(QStringLiteral("kind"));
+        c && c->dialect() == u"sqlite" && !opt::kindidmanuell())
+        nextId = bokind().getkindid();
     ndatarow = 3;
     rows.sheetRows(
         *this, [this] { return !getCell(ndatarow, 2).isEmpty(); }, nullptr,
-        [this] {
+        [this, &names, &nextId, &idBefore] {
             ImportRows::SheetRow row;
+            idBefore = nextId;
             const QString born = getCell(ndatarow, 7);
             const QDate geb = getCellDate(ndatarow, 7);
             if (!born.isEmpty() && !geb.isValid())
                 row.check = QStringLiteral("Spalte 7 '%1' ist kein gültiges Datum").arg(born);
             row.who = getCell(ndatarow, 2) + QStringLiteral(", ") + getCell(ndatarow, 3);
-            row.body = [this, geb](QString &why, RowResult &result) {
+            row.body = [this, geb, &names, &nextId](QString &why, RowResult &result) {
                 // A second run over the list finds the children of the first by their names and
-                // birth date and updates them.
-                // An empty birth date may be stored as NULL or as "": the date is then
-                // compared with the names, as an empty text.
-                const QList<qint64> found =
-                    geb.isValid() ? keysByNames(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
-                                                QStringLiteral("k.kindnr"),
-                                                {QStringLiteral("k.name"), QStringLiteral("k.vorname")},
-                                                {getCell(ndatarow, 2), getCell(ndatarow, 3)},
-                                                QStringLiteral("k.gebdatum = ?"), {Value(geb)})
-                                  : keysByNames(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
-                                                QStringLiteral("k.kindnr"),
-                                                {QStringLiteral("k.name"), QStringLiteral("k.vorname"),
-                                                 QStringLiteral("k.gebdatum")},
-                                                {getCell(ndatarow, 2), getCell(ndatarow, 3), QString()});
-                const qint64 existing = found.isEmpty() ? 0 : found.first();
+                // birth date and updates them; an empty birth date finds one stored empty.
+                const qint64 existing = names.findSameDate(getCell(ndatarow, 2), getCell(ndatarow, 3), geb);
                 bokind kind;
                 if (existing > 0 ? !kind.read(Value(existing)) : !kind.new_())
                     return false;
                 // A new child gets the next id, as a child taken in by hand does.
                 kind.lgivekindid = true;
+                if (existing == 0 && nextId > 0)
+                    kind.ds.set(QStringLiteral("kindid"), Value(nextId));
                 result = existing > 0 ? RowResult::Updated : RowResult::Created;
                 const struct
                 {
@@ -76,7 +84,21 @@ bool diKinderDaten::importFile(const QString &file)
                     why = kind.geterror();
                     return false;
                 }
+                if (nextId > 0)
+                    nextId = qMax(nextId, kind.ds.value(QStringLiteral("kindid")).toInt() + 1);
+                if (!names.note(kind.getkey().toInt())) {
+                    why = QStringLiteral("Kind %1 nicht lesbar").arg(kind.getkey().toInt());
+                    return false;
+                }
                 return true;
+            };
+            row.undo = [&names, &nextId, &idBefore] {
+                names.undo();
+                nextId = idBefore;
+            };
+            row.done = [&names](bool written) {
+                if (written)
+                    names.keep();
             };
             return row;
         });

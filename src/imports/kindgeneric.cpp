@@ -11,9 +11,12 @@
 #include "fees/feelookups.h"
 #include "imports/importchildnames.h"
 #include "imports/importmatch.h"
+#include "imports/importpeople.h"
+#include "imports/runmandates.h"
 #include "sepa/smandat.h"
 #include "util/appcontext.h"
 #include "util/money.h"
+#include "util/options.h"
 #include "util/strings.h"
 
 #include <QRegularExpression>
@@ -467,7 +470,20 @@ void diKindGeneric::importKinder()
     // The names are compared by their keys on either store.
     if (auto names = std::make_shared<ImportChildNames>(); names->load())
         m_children = names;
+    // The guardians a row looks for likewise, read once for the client's rows.
+    ImportPeople people;
+    std::optional<ImportPeopleScope> peopleScope;
+    if (people.load())
+        peopleScope.emplace(&people);
+    m_nextKindId = 0;
+    m_runMandates.reset();
+    if (auto mandates = std::make_shared<RunMandates>(); mandates->load())
+        m_runMandates = mandates;
     if (Connection *c = tableConnection(QStringLiteral("kind")); c && c->dialect() == u"sqlite") {
+        // The next id of a new child, counted by the run instead of every new child
+        // reading the highest again.
+        if (!opt::kindidmanuell())
+            m_nextKindId = bokind().getkindid();
         // The run began its transaction on this database: no other connection writes the
         // mandates until it ends, and within it only this import's own rows add to them.
         auto mandates = std::make_shared<MandateRunState>();
@@ -479,12 +495,14 @@ void diKindGeneric::importKinder()
         feeTypes.emplace();
     }
     Previous before;
+    qint64 kindIdBefore = 0;
     rows.sheetRows(
         *this, [this] { return !getField(QStringLiteral("KIND_NAME")).isEmpty(); },
         [this] { return getField(QStringLiteral("EINRICHTUNG")); },
         [&] {
             ImportRows::SheetRow row;
             before = m_prev;
+            kindIdBefore = m_nextKindId;
             row.who = getField(QStringLiteral("KIND_NAME")) + QStringLiteral(", ") +
                       getField(QStringLiteral("KIND_VORNAME"));
             row.check = checkRow();
@@ -496,14 +514,22 @@ void diKindGeneric::importKinder()
             };
             row.undo = [&] {
                 m_prev = before; // addresses of a refused row were undone
+                m_nextKindId = kindIdBefore;
+                if (m_runMandates)
+                    m_runMandates->undo();
                 if (m_children)
                     m_children->undo();
+                people.undo();
                 if (m_mandates)
                     m_mandates->undo();
                 if (lookups)
                     lookups->undo();
             };
-            row.done = [this](bool written) {
+            row.done = [this, &people](bool written) {
+                if (written)
+                    people.keep();
+                if (written && m_runMandates)
+                    m_runMandates->keep();
                 if (written && m_children)
                     m_children->keep();
                 if (written && m_mandates)
@@ -513,6 +539,8 @@ void diKindGeneric::importKinder()
         });
     m_children.reset();
     m_mandates.reset();
+    m_runMandates.reset();
+    m_nextKindId = 0;
     rows.finish();
 }
 
@@ -632,6 +660,7 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         return false;
     }
     updated = existing > 0;
+    m_newChild = !updated;
     QString street = joined({F(QStringLiteral("KIND_STRASSE")), F(QStringLiteral("KIND_HAUSNUMMER")),
                              F(QStringLiteral("KIND_HAUSNUMZUSATZ"))},
                             QStringLiteral(" "));
@@ -678,6 +707,8 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         kind.ds.set(QStringLiteral("kindid"), Value(qint64(getNumField(QStringLiteral("KIND_ID")))));
     // A new child without the sheet's id gets the next one, as a child taken in by hand does.
     kind.lgivekindid = true;
+    if (!updated && m_nextKindId > 0 && kind.ds.value(QStringLiteral("kindid")).toInt() == 0)
+        kind.ds.set(QStringLiteral("kindid"), Value(m_nextKindId));
     // The status the row gives; else an admission date admits the child, as the intake does,
     // and without one the mode decides.
     const QString status = F(QStringLiteral("KIND_STATUS"));
@@ -706,6 +737,9 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         return false;
     }
     nkindnr = kind.getkey().toInt();
+    noteImportChild(kind);
+    if (m_nextKindId > 0)
+        m_nextKindId = qMax(m_nextKindId, kind.ds.value(QStringLiteral("kindid")).toInt() + 1);
     if (m_children && !m_children->note(nkindnr)) {
         why = QStringLiteral("Kind %1 nicht lesbar").arg(nkindnr);
         return false;
@@ -823,6 +857,7 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
             why = a.geterror();
             return 0;
         }
+        noteImportAddress(a);
         return a.getkey().toInt();
     };
     auto link = [&](qint64 adrnr, int i, bool guardian) -> bool {
@@ -853,6 +888,7 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
             why = e.geterror();
             return false;
         }
+        noteImportLink(nkindnr, adrnr);
         return true;
     };
     // A guardian an earlier row or run made (a sibling's, in a row further on).
@@ -904,13 +940,17 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     const QString ref = F(QStringLiteral("MANDAT_REFERENZ"));
     if (!ref.isEmpty() && payerNr > 0) {
         // A payer an earlier row made pays its siblings by the mandate of that reference.
-        QueryResult known;
-        if (readDataRows(QStringLiteral("sm"), QStringLiteral("%d\\smandat s"), QStringLiteral("s.smnr"),
-                         QStringLiteral("s.adrnr = ? AND s.referenz = ? AND s.gueltig = ?"),
-                         {Value(payerNr), Value(ref.trimmed()), Value(true)}, QStringLiteral("s.smnr"),
-                         known) &&
-            !known.isEmpty())
-            nsmnr = known.rows.at(0).at(0).toInt();
+        if (m_runMandates) {
+            nsmnr = m_runMandates->find(payerNr, ref);
+        } else {
+            QueryResult known;
+            if (readDataRows(QStringLiteral("sm"), QStringLiteral("%d\\smandat s"), QStringLiteral("s.smnr"),
+                             QStringLiteral("s.adrnr = ? AND s.referenz = ? AND s.gueltig = ?"),
+                             {Value(payerNr), Value(ref.trimmed()), Value(true)}, QStringLiteral("s.smnr"),
+                             known) &&
+                !known.isEmpty())
+                nsmnr = known.rows.at(0).at(0).toInt();
+        }
     }
     if (!ref.isEmpty() && payerNr > 0 && nsmnr == 0) {
         xsepamandat m;
@@ -918,6 +958,8 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         m.cextmandatsreferenz = ref;
         m.dmandategueltigab = getDateField(QStringLiteral("MANDAT_GUELTIGAB"));
         nsmnr = m.createmandat(payerNr, nkindnr, false, true);
+        if (nsmnr > 0 && m_runMandates)
+            m_runMandates->add(payerNr, ref, nsmnr);
     }
     return addBeitrag(payerNr, why);
 }

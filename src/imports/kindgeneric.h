@@ -15,6 +15,7 @@
 namespace kita {
 
 class ImportChildNames;
+struct RunMandates;
 class MandateRunState;
 
 // The row's week times "hh:mm|hh:mm" Monday to Friday joined by "#" from the start and
@@ -155,6 +156,12 @@ private:
     // The client's mandate numbers and references while the run holds the database's
     // write lock; none on a server, where other workstations write meanwhile.
     std::shared_ptr<MandateRunState> m_mandates;
+    // The next id of a new child while the run holds the database's write lock (0: the
+    // child's store gives it); the row's child is new (none of its bookings or agreements
+    // is there yet); the valid mandates by payer and reference.
+    qint64 m_nextKindId = 0;
+    bool m_newChild = false;
+    std::shared_ptr<RunMandates> m_runMandates;
     // The BIC and bank name of each IBAN the client's rows gave, from the bank directory.
     QHash<QString, std::pair<QString, QString>> m_banks;
 };

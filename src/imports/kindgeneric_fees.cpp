@@ -250,9 +250,11 @@ bool diKindGeneric::addBeitrag(qint64 payerNr, QString &why)
     // so that no column is dropped while the row counts as done.
     QueryResult had;
     if (const qint64 agreement =
-            rowOfStart(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"),
-                       QStringLiteral("b.gueltigvon"), QStringLiteral("b.kindnr = ? AND b.btyp = ?"),
-                       {Value(nkindnr), Value(QStringLiteral("V"))}, von);
+            m_newChild
+                ? 0
+                : rowOfStart(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"),
+                             QStringLiteral("b.gueltigvon"), QStringLiteral("b.kindnr = ? AND b.btyp = ?"),
+                             {Value(nkindnr), Value(QStringLiteral("V"))}, von);
         agreement > 0 &&
         readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
                      QStringLiteral("b.bgnr, b.bznr, b.bzzahlart, b.bzsmnr"), QStringLiteral("b.bgnr = ?"),
@@ -304,9 +306,10 @@ bool diKindGeneric::addBuchung(QString &why)
             area = QStringLiteral("Krippe");
     }
     // The booking of that start that an earlier sheet made is changed, not made again.
-    const qint64 known =
-        rowOfStart(QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.idnr"),
-                   QStringLiteral("b.belvon"), QStringLiteral("b.kindnr = ?"), {Value(nkindnr)}, von);
+    const qint64 known = m_newChild ? 0
+                                    : rowOfStart(QStringLiteral("be"), QStringLiteral("%d\\belegung b"),
+                                                 QStringLiteral("b.idnr"), QStringLiteral("b.belvon"),
+                                                 QStringLiteral("b.kindnr = ?"), {Value(nkindnr)}, von);
     if (known ? !be.read(Value(known)) : !be.new_(Value(nkindnr))) {
         why = be.geterror();
         return false;

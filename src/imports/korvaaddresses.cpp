@@ -3,6 +3,7 @@
 #include "children/childbos.h"
 #include "imports/baseimportconverter.h"
 #include "imports/importmatch.h"
+#include "imports/importpeople.h"
 #include "imports/importsettings.h"
 #include "imports/kindgeneric.h"
 #include "util/appcontext.h"
@@ -10,6 +11,7 @@
 #include "util/prompter.h"
 
 #include <QFileInfo>
+#include <optional>
 
 namespace kita {
 
@@ -54,6 +56,11 @@ bool diKORVAAdr::importFile(const QString &file)
     setup.table = QStringLiteral("kind");
     ImportRows rows(protocol, setup);
     rows.start();
+    // The finance addresses and children found by a row, read once for the run.
+    ImportPeople people;
+    std::optional<ImportPeopleScope> peopleScope;
+    if (people.load())
+        peopleScope.emplace(&people);
     int last = 3;
     while (!getCell(last + 1, 1).isEmpty())
         ++last;
@@ -64,7 +71,7 @@ bool diKORVAAdr::importFile(const QString &file)
         const QString who = getCell(row, 5).isEmpty()
                                 ? getCell(row, 6) + QStringLiteral(", K-") + getCell(row, 7)
                                 : getCell(row, 5).trimmed();
-        rows.row(
+        const bool kept = rows.row(
             row, who, QString(),
             [&](QString &why, RowResult &result) {
                 bool updated = false;
@@ -76,7 +83,10 @@ bool diKORVAAdr::importFile(const QString &file)
                 m_prevFad = prevFad;
                 m_adrnr = adrnr;
                 m_relation = relation;
+                people.undo();
             });
+        if (kept)
+            people.keep();
         prompter().statusText(QString::number(row) + QStringLiteral(" Zeilen verarbeitet"));
         if (!rows.next(row, last))
             break;
@@ -137,6 +147,7 @@ bool diKORVAAdr::importRow(int row, bool &updated, QString &why)
         return fail(QStringLiteral("Kind %1, %2 kann nicht gespeichert werden: %3")
                         .arg(cfamname, cvorname, kind.geterror()));
     const qint64 kindnr = kind.getkey().toInt();
+    noteImportChild(kind);
 
     const QString group = getCell(row, 4);
     if (!group.isEmpty()) {
@@ -183,6 +194,7 @@ bool diKORVAAdr::importRow(int row, bool &updated, QString &why)
         a.ds.set(QStringLiteral("geschlecht"), Value(mother ? QStringLiteral("w") : QStringLiteral("m")));
         if (!a.write())
             return fail(QStringLiteral("Adresse kann nicht gespeichert werden: ") + a.geterror());
+        noteImportAddress(a);
         m_adrnr = a.getkey().toInt();
     }
     if (m_adrnr > 0 && !(updated && hasGuardianLink(kindnr, m_adrnr))) {
@@ -195,6 +207,7 @@ bool diKORVAAdr::importRow(int row, bool &updated, QString &why)
         e.ds.set(QStringLiteral("bezzukind"), Value(m_relation));
         if (!e.write())
             return fail(QStringLiteral("Bezugsperson kann nicht gespeichert werden: ") + e.geterror());
+        noteImportLink(kindnr, m_adrnr);
     }
     return true;
 }
@@ -211,7 +224,7 @@ bool importKORVAAdr()
     p.statusOpen(QStringLiteral("Kinder aus Exceltabelle importieren"), QString());
     const bool ok = imp.importFile(file);
     p.statusClose();
-    MsgInfo(QString::number(imp.protocol.read) + QStringLiteral(" Kinder importiert"));
+    showImportCounts(imp.protocol);
     p.showProtocolText(QStringLiteral("Kinder aus KORVA-Adressexport importieren"), imp.protocol.text());
     return ok;
 }

@@ -123,14 +123,14 @@ class MasterDataImporter
 public:
     // The entries are written in run, each a unit. Without a run the files are only read and
     // the reconciliation questions asked, their answers kept in answers: the questions wait
-    // for the user before the run holds any lock, and the run takes the answers in the same
-    // order instead of asking.
+    // for the user before the run holds any lock, and the run takes the answer given to each
+    // record instead of asking.
     MasterDataImporter(BatchRun *run, Connection &c, qint64 mannr, const QString &folder)
         : m_run(run), m_c(c), m_mannr(mannr), m_folder(folder)
     {
     }
 
-    QStringList answers;
+    QHash<QString, QString> answers; // by caption, table and the record's key
 
     void run(const QStringList &codes)
     {
@@ -277,12 +277,15 @@ private:
                                          b.value(QString::fromLatin1(field)).toString().trimmed(),
                                          QString::fromUtf8(head), 200};
         const auto &dialog = importsHooks().masterDataReconciler;
+        // Matched by the record and not by its place: a file or the client may have changed
+        // between the passes, so that the run asks of other records.
+        const QString asked = caption + u'\x1f' + table + u'\x1f' + r.columns.value(0).value;
         QString answer;
         if (!m_run) {
             answer = dialog ? dialog(r) : QString();
-            answers << answer;
-        } else if (m_asked < answers.size()) {
-            answer = answers.at(m_asked++);
+            answers.insert(asked, answer);
+        } else {
+            answer = answers.value(asked);
         }
         const Answer a = parseAnswer(answer, r.columns.value(1).value);
         if (!a.create) {
@@ -386,7 +389,6 @@ private:
 
     BatchRun *m_run;
     Connection &m_c;
-    int m_asked = 0; // the answers the run has taken
     qint64 m_mannr;
     QString m_folder;
     KeyMaps m_maps;

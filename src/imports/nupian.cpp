@@ -4,6 +4,7 @@
 #include "data/datareader.h"
 #include "data/xibanvalidator.h"
 #include "imports/baseimportconverter.h"
+#include "imports/importmatch.h"
 #include "io/safefile.h"
 #include "util/money.h"
 
@@ -310,9 +311,10 @@ bool diNupian::importKindRow(int row, bool &created, bool &changed, QString &why
     // A row without an id finds the child of an earlier run by its names and birth date.
     const QDate born = getCellDate(row, 12);
     if (id <= 0 && !C(4).trimmed().isEmpty() && born.isValid())
-        kindnr = keyOf(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
-                       QStringLiteral("trim(k.name) = ? AND trim(k.vorname) = ? AND k.gebdatum = ?"),
-                       {Value(C(4).trimmed()), Value(C(5).trimmed()), Value(born)});
+        kindnr = keysByNames(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                             {QStringLiteral("k.name"), QStringLiteral("k.vorname")}, {C(4), C(5)},
+                             QStringLiteral("k.gebdatum = ?"), {Value(born)})
+                     .value(0);
     const QString town = C(52).trimmed();
     const qint64 gemnr = xBaseImportConverter::getGemeinde(town, C(51).trimmed());
     if (!kindnr) {
@@ -379,13 +381,14 @@ bool diNupian::importKindRow(int row, bool &created, bool &changed, QString &why
             const int b = mother ? 34 : 25;
             if (C(b + 2).isEmpty())
                 continue;
-            qint64 adrnr =
-                C(b + 2).trimmed().isEmpty()
-                    ? 0
-                    : keyOf(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.adrnr"),
-                            QStringLiteral("trim(a.name) = ? AND trim(a.vorname) = ? AND "
-                                           "trim(a.strasse) = ?"),
-                            {Value(C(b + 2).trimmed()), Value(C(b + 1).trimmed()), Value(C(50).trimmed())});
+            qint64 adrnr = C(b + 2).trimmed().isEmpty()
+                               ? 0
+                               : keysByNames(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                                             QStringLiteral("a.adrnr"),
+                                             {QStringLiteral("a.name"), QStringLiteral("a.vorname"),
+                                              QStringLiteral("a.strasse")},
+                                             {C(b + 2), C(b + 1), C(50)})
+                                     .value(0);
             if (!adrnr) {
                 boadresse a;
                 a.cadrtype = QStringLiteral("E");

@@ -8,8 +8,10 @@
 #include "fees/bokindbetr.h"
 #include "fees/feelookups.h"
 #include "imports/baseimportconverter.h"
+#include "imports/importmatch.h"
 #include "imports/importsettings.h"
 #include "io/batchrun.h"
+#include "io/importcounts.h"
 #include "io/logfile.h"
 #include "portals/portalimport.h"
 #include "util/appcontext.h"
@@ -55,6 +57,12 @@ bool isWholeNumber(const QString &text)
 {
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     return digits.match(text).hasMatch();
+}
+
+// Names compare by their keys, as every import finds a person again.
+bool sameName(const QString &a, const QString &b)
+{
+    return importNameKey(a) == importNameKey(b);
 }
 
 QString trimmedAt(const QueryResult &r, int row, const char *field)
@@ -174,7 +182,9 @@ void diJvlSAP::endLog()
     if (nkindercount == 0) {
         line(QStringLiteral("<br><b>Es konnten keine Kinder eingelesen werden!</b>"));
     } else {
-        line(QStringLiteral("<br><b>Es wurden %1 Kinder eingelesen</b>").arg(nkindercount));
+        line(QStringLiteral("<br><b>%1</b>")
+                 .arg(importCountsLine(ImportNoun::kinder(), nkindercount,
+                                       nkindnew + nkindfound + nkindfoundmanuell, nkindrefused)));
         part(nkindnew, "neu angelegt");
         part(nkindfound, "automatisch abgeglichen");
         part(nkindfoundmanuell, "manuell abgeglichen");
@@ -336,20 +346,20 @@ qint64 diJvlSAP::isKindInBestand(const Row &r, bool &manual)
     if (!r.name.isEmpty() && !r.vorname.isEmpty() && r.gebdatum.isValid()) {
         QueryResult q;
         readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), fields,
-                     QStringLiteral("trim(k.name) = ? AND trim(k.vorname) = ? AND k.gebdatum = ?"),
-                     {Value(r.name), Value(r.vorname), Value(r.gebdatum)}, QStringLiteral("k.kindnr"), q);
-        // The database may compare without regard to case; names here are compared exactly.
+                     QStringLiteral("k.gebdatum = ?"), {Value(r.gebdatum)}, QStringLiteral("k.kindnr"), q);
+        // The names by their keys, the same on either store.
         hits.columns = q.columns;
         for (int i = 0; i < q.size(); ++i)
-            if (trimmedAt(q, i, "name") == r.name && trimmedAt(q, i, "vorname") == r.vorname)
+            if (sameName(trimmedAt(q, i, "name"), r.name) && sameName(trimmedAt(q, i, "vorname"), r.vorname))
                 hits.rows << q.rows.at(i);
         if (hits.size() == 1)
             return hits.value(0, QStringLiteral("kindnr")).toInt();
     }
+    // Else a child of the postcode whose names, perhaps swapped, are the row's.
     if (hits.isEmpty())
         readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), fields,
-                     QStringLiteral("trim(k.name) = ? OR trim(k.vorname) = ?"),
-                     {Value(r.name), Value(r.name)}, QStringLiteral("k.kindnr"), hits);
+                     QStringLiteral("trim(k.plz) = ?"), {Value(r.plz.trimmed())}, QStringLiteral("k.kindnr"),
+                     hits);
     if (const qint64 k = findKindInCursor(r, hits); k > 0)
         return k;
     const qint64 chosen = selectKind(r);
@@ -362,8 +372,8 @@ qint64 diJvlSAP::findKindInCursor(const Row &r, const QueryResult &c) const
     const QString street = getStreetStd(r.strasse);
     for (int i = 0; i < c.size(); ++i) {
         const QString name = trimmedAt(c, i, "name"), vorname = trimmedAt(c, i, "vorname");
-        const bool names =
-            (name == r.name && vorname == r.vorname) || (name == r.vorname && vorname == r.name);
+        const bool names = (sameName(name, r.name) && sameName(vorname, r.vorname)) ||
+                           (sameName(name, r.vorname) && sameName(vorname, r.name));
         if (!names || trimmedAt(c, i, "plz") != r.plz)
             continue;
         if (getStreetStd(trimmedAt(c, i, "strasse")) == street ||
@@ -520,7 +530,8 @@ bool diJvlSAP::settleGuardian(const Row &r, qint64 kindnr, qint64 &adrnr, QStrin
                  QStringLiteral("a.adrnr, a.name, a.vorname"), QStringLiteral("e.kindnr = ?"),
                  {Value(kindnr)}, QStringLiteral("a.adrnr"), linked);
     for (int i = 0; i < linked.size(); ++i)
-        if (trimmedAt(linked, i, "vorname") == r.gpVorname && trimmedAt(linked, i, "name") == r.gpName) {
+        if (sameName(trimmedAt(linked, i, "vorname"), r.gpVorname) &&
+            sameName(trimmedAt(linked, i, "name"), r.gpName)) {
             adrnr = linked.value(i, QStringLiteral("adrnr")).toInt();
             log(QStringLiteral(". - Bezugsperson ") + who + QStringLiteral(" vorhanden"), 2);
             return abgleichAdressDaten(r, adrnr, why);
@@ -528,11 +539,13 @@ bool diJvlSAP::settleGuardian(const Row &r, qint64 kindnr, qint64 &adrnr, QStrin
     QueryResult known;
     readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
                  QStringLiteral("a.adrnr, a.name, a.vorname, a.plz, a.strasse"),
-                 QStringLiteral("trim(a.name) = ?"), {Value(r.gpName)}, QStringLiteral("a.adrnr"), known);
+                 QStringLiteral("trim(a.plz) = ?"), {Value(r.gpPlz.trimmed())}, QStringLiteral("a.adrnr"),
+                 known);
     const QString street = getStreetStd(r.gpStrasse);
     for (int i = 0; i < known.size(); ++i)
-        if (trimmedAt(known, i, "name") == r.gpName && trimmedAt(known, i, "vorname") == r.gpVorname &&
-            trimmedAt(known, i, "plz") == r.gpPlz && getStreetStd(trimmedAt(known, i, "strasse")) == street) {
+        if (sameName(trimmedAt(known, i, "name"), r.gpName) &&
+            sameName(trimmedAt(known, i, "vorname"), r.gpVorname) && trimmedAt(known, i, "plz") == r.gpPlz &&
+            getStreetStd(trimmedAt(known, i, "strasse")) == street) {
             adrnr = known.value(i, QStringLiteral("adrnr")).toInt();
             log(QStringLiteral(". - Adresse der Bezugsperson ") + who + QStringLiteral(" vorhanden"), 2);
             return abgleichAdressDaten(r, adrnr, why) && addBezugsperson(kindnr, adrnr, why);

@@ -4,6 +4,7 @@
 #include "data/connection.h"
 #include "data/odbc.h"
 #include "imports/hooks.h"
+#include "imports/importmatch.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/prompter.h"
@@ -17,20 +18,27 @@ namespace {
 constexpr int kPersIdLen = 20; // MITARB.persid
 
 // The first address the condition finds in the active client; 0 when none.
-qint64 firstAddress(const QString &from, const QString &condition, Params params, const QString &alias)
+// The first address of those the condition narrows to whose names have the keys of name and
+// vorname (importNameKey): the names are compared here, the same on either store.
+qint64 firstAddress(const QString &from, const QString &condition, Params params, const QString &alias,
+                    const QString &name, const QString &vorname)
 {
     Connection *c = tableConnection(QStringLiteral("adressen"));
     if (!c)
         return 0;
     const QString filter = serverClientFilter(QStringLiteral("adressen"), params, alias);
     QueryResult r;
-    if (!c->query(QStringLiteral("SELECT ") + alias + QStringLiteral(".adrnr FROM ") + from +
+    if (!c->query(QStringLiteral("SELECT %1.adrnr, %1.name, %1.vorname FROM ").arg(alias) + from +
                       QStringLiteral(" WHERE ") + condition + filter + QStringLiteral(" ORDER BY ") + alias +
                       QStringLiteral(".adrnr"),
-                  params, r) ||
-        r.size() == 0)
+                  params, r))
         return 0;
-    return r.value(0, QStringLiteral("adrnr")).toInt();
+    const QString nameKey = importNameKey(name), firstKey = importNameKey(vorname);
+    for (int i = 0; i < r.size(); ++i)
+        if (importNameKey(r.value(i, QStringLiteral("name")).toString()) == nameKey &&
+            importNameKey(r.value(i, QStringLiteral("vorname")).toString()) == firstKey)
+            return r.value(i, QStringLiteral("adrnr")).toInt();
+    return 0;
 }
 
 QString dayText(const QDate &d)
@@ -68,9 +76,8 @@ qint64 importQTSPersID::findMAB(const QString &cName, const QString &cVorname, c
     if (cName.trimmed().isEmpty() || cVorname.trimmed().isEmpty() || !dGebDatum.isValid())
         return 0;
     return firstAddress(tableRef(QStringLiteral("adressen")) + QStringLiteral(" a"),
-                        QStringLiteral("TRIM(a.name) = ? AND TRIM(a.vorname) = ? AND a.gebdatum = ?"),
-                        {Value(cName.trimmed()), Value(cVorname.trimmed()), Value(dGebDatum)},
-                        QStringLiteral("a"));
+                        QStringLiteral("a.gebdatum = ?"), {Value(dGebDatum)}, QStringLiteral("a"), cName,
+                        cVorname);
 }
 
 bool importQTSPersID::importPersID()
@@ -154,22 +161,19 @@ bool importQTSPersID::import()
 
 qint64 importVKHMPersNr::getAdrNr(const QString &cName, const QString &cVorname, const QDate &dEintritt)
 {
-    const QString names = QStringLiteral("a.aktiv = ? AND TRIM(a.name) = ? AND TRIM(a.vorname) = ?");
+    const QString names = QStringLiteral("a.aktiv = ?");
     if (dEintritt.isValid())
         if (const qint64 a = firstAddress(
                 tableRef(QStringLiteral("adressen")) + QStringLiteral(" a JOIN ") +
                     tableRef(QStringLiteral("mitarb")) + QStringLiteral(" m ON m.adrnr = a.adrnr"),
-                names + QStringLiteral(" AND m.eintrdatum = ?"),
-                {Value(true), Value(cName.trimmed()), Value(cVorname.trimmed()), Value(dEintritt)},
-                QStringLiteral("a"))) {
+                names + QStringLiteral(" AND m.eintrdatum = ?"), {Value(true), Value(dEintritt)},
+                QStringLiteral("a"), cName, cVorname)) {
             ++nfound1;
             return a;
         }
-    if (const qint64 a =
-            firstAddress(tableRef(QStringLiteral("adressen")) + QStringLiteral(" a"),
-                         names + QStringLiteral(" AND a.mitarb = ?"),
-                         {Value(true), Value(cName.trimmed()), Value(cVorname.trimmed()), Value(true)},
-                         QStringLiteral("a"))) {
+    if (const qint64 a = firstAddress(tableRef(QStringLiteral("adressen")) + QStringLiteral(" a"),
+                                      names + QStringLiteral(" AND a.mitarb = ?"), {Value(true), Value(true)},
+                                      QStringLiteral("a"), cName, cVorname)) {
         ++nfound2;
         return a;
     }

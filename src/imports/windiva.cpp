@@ -5,6 +5,7 @@
 #include "data/xibanvalidator.h"
 #include "fees/feelookups.h"
 #include "imports/baseimportconverter.h"
+#include "imports/importmatch.h"
 #include "sepa/smandat.h"
 #include "util/options.h"
 #include "util/strings.h"
@@ -231,16 +232,13 @@ void diWinDiva::importKinder(const QString &facility)
 
 bool diWinDiva::existingChild() const
 {
-    QString where = QStringLiteral("upper(trim(k.name)) = ? AND upper(trim(k.vorname)) = ?");
-    Params p{Value(m_cur.name.trimmed().toUpper()), Value(m_cur.vorname.trimmed().toUpper())};
-    if (m_cur.gebdatum.isValid()) {
-        where += QStringLiteral(" AND k.gebdatum = ?");
-        p << Value(m_cur.gebdatum);
-    }
-    QueryResult r;
-    return readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"), where,
-                        p, QStringLiteral("k.kindnr"), r) &&
-           !r.isEmpty();
+    // The names by their keys, the same on either store.
+    const bool born = m_cur.gebdatum.isValid();
+    return !keysByNames(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                        {QStringLiteral("k.name"), QStringLiteral("k.vorname")}, {m_cur.name, m_cur.vorname},
+                        born ? QStringLiteral("k.gebdatum = ?") : QString(),
+                        born ? Params{Value(m_cur.gebdatum)} : Params{})
+                .isEmpty();
 }
 
 bool diWinDiva::importRow(QString &why, bool &created, bool &changed)

@@ -5,6 +5,7 @@
 #include "data/datareader.h"
 #include "data/odbc.h"
 #include "fees/hooks.h"
+#include "imports/importmatch.h"
 #include "imports/importsettings.h"
 #include "imports/kindgeneric.h"
 #include "io/batchrun.h"
@@ -314,18 +315,14 @@ int diXMLKobrel::getGruppenNr(const QString &cName) const
 bool diXMLKobrel::isKind(const QString &cName, const QString &cVorname, const QDate &dGebDatum) const
 {
     // A registration without a readable birth date matches a child without one.
-    QString where = QStringLiteral("k.aktiv = ? AND trim(k.name) = ? AND trim(k.vorname) = ? AND ");
-    Params p{Value(true), Value(cName.trimmed()), Value(cVorname.trimmed())};
-    if (dGebDatum.isValid()) {
-        where += QStringLiteral("k.gebdatum = ?");
-        p << Value(dGebDatum);
-    } else {
-        where += QStringLiteral("k.gebdatum IS NULL");
-    }
-    QueryResult r;
-    return readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"), where,
-                        p, QStringLiteral("k.kindnr"), r) &&
-           !r.isEmpty();
+    // The names by their keys, the same on either store.
+    const bool born = dGebDatum.isValid();
+    return !keysByNames(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                        {QStringLiteral("k.name"), QStringLiteral("k.vorname")}, {cName, cVorname},
+                        born ? QStringLiteral("k.aktiv = ? AND k.gebdatum = ?")
+                             : QStringLiteral("k.aktiv = ? AND k.gebdatum IS NULL"),
+                        born ? Params{Value(true), Value(dGebDatum)} : Params{Value(true)})
+                .isEmpty();
 }
 
 void diXMLKobrel::importKind()

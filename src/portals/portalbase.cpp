@@ -11,6 +11,7 @@
 #include "util/dates.h"
 #include "util/escape.h"
 #include "util/messages.h"
+#include "util/namekey.h"
 #include "util/options.h"
 #include "util/prompter.h"
 #include "util/strings.h"
@@ -253,14 +254,17 @@ qint64 boportalbase::getkindbynameplzgebdatum(const QString &name, const QString
 {
     if (name.trimmed().isEmpty() || plz.trimmed().isEmpty() || !gebdatum.isValid())
         return 0;
+    // The names by their keys, the same on either store; the store narrows by the rest.
     QueryResult r;
-    readDataRows(
-        QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
-        QStringLiteral("trim(k.name) = ? AND trim(coalesce(k.vorname, '')) = ? AND trim(k.plz) = ? AND "
-                       "k.gebdatum = ?"),
-        {Value(name.trimmed()), Value(vorname.trimmed()), Value(plz.trimmed()), Value(gebdatum)},
-        QStringLiteral("k.kindnr"), r);
-    return r.first(Value(0)).toInt();
+    readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                 QStringLiteral("k.kindnr, k.name, k.vorname"),
+                 QStringLiteral("trim(k.plz) = ? AND k.gebdatum = ?"),
+                 {Value(plz.trimmed()), Value(gebdatum)}, QStringLiteral("k.kindnr"), r);
+    const QString nameKey = importNameKey(name), firstKey = importNameKey(vorname);
+    for (const auto &row : r.rows)
+        if (importNameKey(row.at(1).toString()) == nameKey && importNameKey(row.at(2).toString()) == firstKey)
+            return row.at(0).toInt();
+    return 0;
 }
 
 QString boportalbase::linkText(qint64 nkindnr, const char *field)

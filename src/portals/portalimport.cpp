@@ -11,6 +11,7 @@
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/escape.h"
+#include "util/namekey.h"
 #include "util/strings.h"
 
 #include <QRegularExpression>
@@ -513,17 +514,22 @@ qint64 boportalimport::getkindbynameplzgebdatum()
     if (name.isEmpty() || plz.isEmpty() || !geb.isValid())
         return 0;
     QueryResult r;
-    if (!readDataRows(
-            QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr, k.austrdat"),
-            QStringLiteral("trim(k.name) = ? AND trim(coalesce(k.vorname, '')) = ? AND trim(k.plz) = ? "
-                           "AND k.gebdatum = ?"),
-            {Value(name), Value(dskindext.value(QStringLiteral("vorname")).toString().trimmed()), Value(plz),
-             Value(geb)},
-            QStringLiteral("k.aufndat DESC, k.kindnr DESC"), r))
+    if (!readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                      QStringLiteral("k.kindnr, k.austrdat, k.name, k.vorname"),
+                      QStringLiteral("trim(k.plz) = ? AND k.gebdatum = ?"), {Value(plz), Value(geb)},
+                      QStringLiteral("k.aufndat DESC, k.kindnr DESC"), r))
         return 0;
-    // Only the newest candidate counts.
-    const qint64 k = r.value(0, QStringLiteral("kindnr")).toInt();
-    const QDate austr = r.value(0, QStringLiteral("austrdat")).toDate();
+    // The names by their keys, the same on either store; only the newest candidate counts.
+    const QString nameKey = importNameKey(name),
+                  firstKey = importNameKey(dskindext.value(QStringLiteral("vorname")).toString());
+    int at = 0;
+    while (at < r.size() && (importNameKey(r.value(at, QStringLiteral("name")).toString()) != nameKey ||
+                             importNameKey(r.value(at, QStringLiteral("vorname")).toString()) != firstKey))
+        ++at;
+    if (at == r.size())
+        return 0;
+    const qint64 k = r.value(at, QStringLiteral("kindnr")).toInt();
+    const QDate austr = r.value(at, QStringLiteral("austrdat")).toDate();
     const QDate aufn = dskindext.value(QStringLiteral("aufndat")).toDate();
     // A linked child is another record's, unless neither has an id: then it is the child an
     // earlier sync made of this record, which has nothing else to be found again by.
@@ -545,17 +551,24 @@ bool boportalimport::issimilarkind()
     if (name.isEmpty() || vorname.isEmpty() || !geb.isValid())
         return false;
     const QString strasse = dskindext.value(QStringLiteral("strasse")).toString().trimmed();
-    auto any = [](const QString &where, const Params &params) {
-        QueryResult r;
-        return readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
-                            where, params, QString(), r);
-    };
-    return any(QStringLiteral("trim(k.name) = ? AND trim(k.vorname) = ? AND k.gebdatum = ?"),
-               {Value(name), Value(vorname), Value(geb)}) ||
-           any(QStringLiteral(
-                   "k.gebdatum = ? AND (trim(k.name) = ? OR trim(k.vorname) = ? OR trim(k.strasse) = ?)"),
-               {Value(geb), Value(name), Value(vorname), Value(strasse)}) ||
-           any(QStringLiteral("trim(k.name) = ?"), {Value(name)});
+    // A child of the birth date with one of the names or the street, or of the surname: the
+    // names by their keys, the same on either store.
+    const QString nameKey = importNameKey(name), firstKey = importNameKey(vorname);
+    QueryResult r;
+    if (readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                     QStringLiteral("k.name, k.vorname, k.strasse"), QStringLiteral("k.gebdatum = ?"),
+                     {Value(geb)}, QString(), r))
+        for (const auto &row : r.rows)
+            if (importNameKey(row.at(0).toString()) == nameKey ||
+                importNameKey(row.at(1).toString()) == firstKey || row.at(2).toString().trimmed() == strasse)
+                return true;
+    if (!readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.name"), QString(),
+                      {}, QString(), r))
+        return false;
+    for (const auto &row : r.rows)
+        if (importNameKey(row.at(0).toString()) == nameKey)
+            return true;
+    return false;
 }
 
 qint64 boportalimport::selectkind()

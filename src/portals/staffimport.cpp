@@ -3,6 +3,7 @@
 #include "data/datareader.h"
 #include "io/importcounts.h"
 #include "portals/portalcodes.h"
+#include "util/namekey.h"
 #include "util/prompter.h"
 
 #include <QDate>
@@ -191,15 +192,20 @@ qint64 boportalpersonalimport::getpersonbynameplzgebdatum()
     if (!readDataRows(
             QStringLiteral("mi"),
             QStringLiteral("%d\\mitarb m JOIN %d\\adressen a ON a.adrnr = m.adrnr AND a.mnr = m.mnr"),
-            QStringLiteral("m.adrnr, m.eintrdatum, m.austrdat"),
-            QStringLiteral("trim(a.name) = ? AND trim(coalesce(a.vorname, '')) = ? AND trim(a.plz) = ? "
-                           "AND a.gebdatum = ?"),
-            {Value(name), Value(text(dspersonext, "vorname")), Value(plz), Value(geb)},
+            QStringLiteral("m.adrnr, m.eintrdatum, m.austrdat, a.name, a.vorname"),
+            QStringLiteral("trim(a.plz) = ? AND a.gebdatum = ?"), {Value(plz), Value(geb)},
             QStringLiteral("m.eintrdatum DESC, m.adrnr DESC"), r))
         return 0;
-    // Only the newest candidate counts.
-    const qint64 p = r.value(0, QStringLiteral("adrnr")).toInt();
-    const QDate austr = r.value(0, QStringLiteral("austrdat")).toDate();
+    // The names by their keys, the same on either store; only the newest candidate counts.
+    const QString nameKey = importNameKey(name), firstKey = importNameKey(text(dspersonext, "vorname"));
+    int at = 0;
+    while (at < r.size() && (importNameKey(r.value(at, QStringLiteral("name")).toString()) != nameKey ||
+                             importNameKey(r.value(at, QStringLiteral("vorname")).toString()) != firstKey))
+        ++at;
+    if (at == r.size())
+        return 0;
+    const qint64 p = r.value(at, QStringLiteral("adrnr")).toInt();
+    const QDate austr = r.value(at, QStringLiteral("austrdat")).toDate();
     const QDate start = dspersonext.value(QStringLiteral("aufndat")).toDate();
     if (!getportalidofperson(p).isEmpty())
         return 0;
@@ -215,16 +221,19 @@ bool boportalpersonalimport::issimilarperson()
     const QDate geb = dspersonext.value(QStringLiteral("gebdatum")).toDate();
     if (name.isEmpty() || vorname.isEmpty() || !geb.isValid())
         return false;
-    auto any = [](const QString &where, const Params &params) {
-        QueryResult r;
-        return readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.adrnr"),
-                            where, params, QString(), r);
-    };
-    return any(QStringLiteral("trim(a.name) = ? AND trim(a.vorname) = ? AND a.gebdatum = ?"),
-               {Value(name), Value(vorname), Value(geb)}) ||
-           any(QStringLiteral("trim(a.name) = ? AND a.gebdatum = ?"), {Value(name), Value(geb)}) ||
-           any(QStringLiteral("trim(a.name) = ?"), {Value(name)}) ||
-           any(QStringLiteral("a.gebdatum = ?"), {Value(geb)});
+    // Someone of the birth date, or of the surname by its key, the same on either store.
+    QueryResult r;
+    if (readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.adrnr"),
+                     QStringLiteral("a.gebdatum = ?"), {Value(geb)}, QString(), r))
+        return true;
+    if (!readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.name"),
+                      QString(), {}, QString(), r))
+        return false;
+    const QString nameKey = importNameKey(name);
+    for (const auto &row : r.rows)
+        if (importNameKey(row.at(0).toString()) == nameKey)
+            return true;
+    return false;
 }
 
 qint64 boportalpersonalimport::selectperson()

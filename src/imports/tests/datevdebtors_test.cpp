@@ -3,6 +3,7 @@
 
 #include "imports/datevdebtors.h"
 #include "imports/tests/childtemplate.h"
+#include "imports/tests/failcommit.h"
 #include "sepa/tests/support/sepafixture.h"
 
 #include <QMap>
@@ -84,7 +85,8 @@ TEST_F(DatevDebtorsTest, DebtorsBecomeParentsWithOneMandateAndAgreementsNamingIt
     EXPECT_EQ(imp.protocol.read, 5);
     EXPECT_EQ(imp.protocol.created, 5);
     EXPECT_EQ(imp.protocol.refused, 0);
-    EXPECT_TRUE(prompter.messages().contains(QStringLiteral("5 Kinder importiert")));
+    EXPECT_TRUE(prompter.messages().contains(QStringLiteral("5 Kinder gelesen, 5 übernommen, 0 abgewiesen")))
+        << prompter.messages().join(u'|').toStdString();
     ASSERT_EQ(imp.protocol.lines.size(), 1) << imp.protocol.text().toStdString();
     EXPECT_TRUE(imp.protocol.lines[0].startsWith(
         QStringLiteral("Zeile 8: Mandat 'DAT-300' für Ohne, Otto nicht angelegt: ")))
@@ -136,6 +138,9 @@ TEST_F(DatevDebtorsTest, ARowThatFailsLeavesNothingAndTheNextRunMakesItOnce)
     EXPECT_TRUE(
         imp.protocol.lines.join(u'\n').contains(QStringLiteral("Zeile 5 (Becker, Paul) abgewiesen: ")))
         << imp.protocol.text().toStdString();
+    // The refused row is not counted as imported.
+    EXPECT_TRUE(prompter.messages().contains(QStringLiteral("5 Kinder gelesen, 4 übernommen, 1 abgewiesen")))
+        << prompter.messages().join(u'|').toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM kind WHERE vorname = 'Paul'")), "0");
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM kind")), "4");
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM erzber")), "4");
@@ -167,7 +172,28 @@ TEST_F(DatevDebtorsTest, WithoutFeeTypeOrFileNothingIsImported)
     imp.settings.feeType = 7;
     imp.settings.file = QStringLiteral("fehlt.xlsx");
     EXPECT_FALSE(imp.import());
-    EXPECT_TRUE(prompter.messages().contains(QStringLiteral("0 Kinder importiert")));
+    EXPECT_TRUE(prompter.messages().contains(QStringLiteral("0 Kinder gelesen, 0 übernommen, 0 abgewiesen")))
+        << prompter.messages().join(u'|').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM kind")), "0");
+}
+
+// A run whose commit fails took nothing: its closing message counts every row as refused
+// and says so, instead of the rows read as imported.
+TEST_F(DatevDebtorsTest, ACommitThatFailsSaysNothingWasTaken)
+{
+    failCommitAfterWriteTo(db(), QStringLiteral("kind"));
+    diDatevDEB imp;
+    imp.settings.folder = dir.path();
+    imp.settings.start = QDate(2025, 9, 1);
+    imp.settings.feeType = 7;
+    imp.settings.feeSchema = 3;
+    imp.import();
+    EXPECT_EQ(imp.protocol.created, 0) << imp.protocol.text().toStdString();
+    EXPECT_EQ(
+        prompter.messages().join(u'|'),
+        QStringLiteral("5 Kinder gelesen, 0 übernommen, 5 abgewiesen\nDie Daten konnten nicht gespeichert "
+                       "werden: es wurde nichts übernommen."));
+    letCommitsSucceed(db());
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM kind")), "0");
 }
 

@@ -246,3 +246,36 @@ TEST_F(FacilityImportTest, OldVersionDeclinedQuestionAndMissingClientRecordImpor
 }
 
 } // namespace
+
+// The answers given before the run are taken by the record they were given for: a fee type
+// added to the set while a question stands open neither takes another's answer nor passes
+// its own on to the next record.
+TEST_F(FacilityImportTest, AnswersFollowTheirRecordWhenOneIsAddedBetweenThePasses)
+{
+    auto &c = session.connection();
+    ASSERT_TRUE(c.exec("INSERT INTO beitrart (bartnr, bez, mnr) VALUES (30, 'Essen', 7)"));
+    const QString s = set();
+    writeSetFile(s, "beitrart.xml", "BEITRAGSARTEN", "BEITRART",
+                 {{{"BARTNR", "7"}, {"BEZ", "Essen"}}, {{"BARTNR", "9"}, {"BEZ", "Betreuung"}}});
+    answers.insert(QStringLiteral("Beitragsarten:Essen"), QStringLiteral("0;30"));
+    answers.insert(QStringLiteral("Beitragsarten:Betreuung"), QStringLiteral("1;9       Betreuung neu"));
+    auto &hook = importsHooks().masterDataReconciler;
+    const auto ask = hook;
+    bool added = false;
+    hook = [&](const ReconcileRequest &r) {
+        if (!added) {
+            added = true;
+            writeSetFile(s, "beitrart.xml", "BEITRAGSARTEN", "BEITRART",
+                         {{{"BARTNR", "5"}, {"BEZ", "Spiel"}},
+                          {{"BARTNR", "7"}, {"BEZ", "Essen"}},
+                          {{"BARTNR", "9"}, {"BEZ", "Betreuung"}}});
+        }
+        return ask(r);
+    };
+    run(QDate());
+    EXPECT_EQ(asked, (QStringList{"Beitragsarten:Essen", "Beitragsarten:Betreuung"}));
+    EXPECT_EQ(rows("SELECT bez || '/' || bartnr AS x FROM beitrart WHERE bartnr = 30"),
+              QStringLiteral("Essen/30"));
+    EXPECT_EQ(rows("SELECT bez AS x FROM beitrart ORDER BY bez"),
+              QStringLiteral("Betreuung neu,Essen,Spiel"));
+}

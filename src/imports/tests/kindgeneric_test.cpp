@@ -280,6 +280,12 @@ TEST_F(KindGenericTest, MinimalSheetByPositionFromRowThree)
                       QStringLiteral("SELECT geschlecht || '|' || gebdatum FROM kind WHERE name = 'Kind1'"))
                   .toString(),
               QStringLiteral("m|2021-02-01"));
+    // Each new child took the next id.
+    EXPECT_EQ(
+        db().selectValue(QStringLiteral("SELECT group_concat(kindid, ',') FROM (SELECT kindid FROM kind "
+                                        "ORDER BY kindnr)"))
+            .toString(),
+        QStringLiteral("1,2,3,4,5,6,7"));
     EXPECT_EQ(xBaseImportConverter::getGeschlechtByName(QStringLiteral("Anna-Lena")), QStringLiteral("w"));
     EXPECT_EQ(xBaseImportConverter::getGeschlechtByName(QStringLiteral("Xaver")), QString());
 }
@@ -705,3 +711,28 @@ TEST(KindGenericRules, BookingCategory)
 }
 
 } // namespace
+
+// A new child without the sheet's id gets the next one after the highest there, also after
+// an id the sheet gave a child before it; a refused row's child takes none.
+TEST_F(KindGenericTest, NewChildrenGetTheNextIdsAndARefusedRowTakesNone)
+{
+    ASSERT_TRUE(exec("INSERT INTO kind (kindnr, kindid, name, vorname) VALUES (900, 7, 'Alt', 'Ida')"));
+    ASSERT_TRUE(
+        exec("CREATE TRIGGER main.kindfails BEFORE INSERT ON kind WHEN NEW.name = 'Fehl' BEGIN SELECT "
+             "RAISE(ABORT, 'abgelehnt'); END"));
+    const QString file = dir.path() + QStringLiteral("/ids.xlsx");
+    writeSheet(file, {{"KIND_NAME", "KIND_VORNAME", "KIND_GEBDATUM", "EINTRITT", "KIND_ID"},
+                      {"Erst", "Lena", "01.01.2021", "01.09.2025", ""},
+                      {"Eigen", "Paul", "02.01.2021", "01.09.2025", "20"},
+                      {"Fehl", "Tom", "03.01.2021", "01.09.2025", ""},
+                      {"Letzt", "Mia", "04.01.2021", "01.09.2025", ""}});
+    diKindGeneric imp;
+    ASSERT_TRUE(imp.importFile(file));
+    EXPECT_EQ(imp.protocol.created, 3) << imp.protocol.text().toStdString();
+    EXPECT_EQ(imp.protocol.refused, 1) << imp.protocol.text().toStdString();
+    EXPECT_EQ(
+        db().selectValue(QStringLiteral("SELECT group_concat(name || '|' || kindid, ',') FROM (SELECT * "
+                                        "FROM kind ORDER BY kindid)"))
+            .toString(),
+        QStringLiteral("Alt|7,Erst|8,Eigen|20,Letzt|21"));
+}

@@ -4,6 +4,7 @@
 #include "data/sqliteconnection.h"
 #include "imports/korvaaddresses.h"
 #include "imports/tests/childtemplate.h"
+#include "imports/tests/failcommit.h"
 #include "sepa/tests/support/sepafixture.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +139,40 @@ TEST_F(KorvaAddressTest, ARowThatFailsLeavesNothingAndTheNextRunMakesItOnce)
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM adressen")), "1");
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM erzber")), "3");
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM gruki")), "3");
+}
+
+// The run as the user starts it closes with the rows read, taken and refused; after a
+// commit that fails, with every row refused and that nothing was taken.
+TEST_F(KorvaAddressTest, TheClosingMessageCountsWhatWasTaken)
+{
+    const QString file = dir.file(QStringLiteral("korva.xlsx"));
+    writeSheet(file, {{"KORVA"},
+                      {"FAD"},
+                      {"100", "", "", "", "Becker Lena", "Becker", "Anna", "Frau", "", "Weg", "1", "",
+                       "93047", "Regensburg", ""},
+                      {"200", "", "", "", "Ott Paul", "Ott", "Eva", "Frau", "", "Weg", "2", "", "93047",
+                       "Regensburg", ""}});
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("CREATE TRIGGER main.paulfails BEFORE INSERT ON kind WHEN NEW.vorname = "
+                                 "'Paul' BEGIN SELECT RAISE(ABORT, 'abgelehnt'); END")));
+    prompter.allowMessages();
+    prompter.expectOpenFile(file);
+    importKORVAAdr();
+    EXPECT_TRUE(prompter.messages().contains(QStringLiteral("2 Kinder gelesen, 1 übernommen, 1 abgewiesen")))
+        << prompter.texts().join(u'|').toStdString();
+    ASSERT_TRUE(db().exec(QStringLiteral("DROP TRIGGER main.paulfails")));
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM kind")));
+
+    failCommitAfterWriteTo(db(), QStringLiteral("kind"));
+    prompter.expectOpenFile(file);
+    importKORVAAdr();
+    EXPECT_TRUE(
+        prompter.messages().contains(QStringLiteral("2 Kinder gelesen, 0 übernommen, 2 abgewiesen\nDie Daten "
+                                                    "konnten nicht gespeichert werden: es wurde nichts "
+                                                    "übernommen.")))
+        << prompter.texts().join(u'|').toStdString();
+    letCommitsSucceed(db());
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM kind")), "0");
 }
 
 } // namespace

@@ -160,4 +160,37 @@ TEST_F(MasterDataTransfer, ArriveWholeInAnotherInstallationAndAreNotAddedTwice)
     importsHooks().masterDataReconciler = nullptr;
 }
 
+// The answers given before the run are taken by the record they were given for: a fee type
+// added to the file while a question stands open neither takes another's answer nor passes
+// its own on to the next record.
+TEST_F(MasterDataTransfer, AnswersFollowTheirRecordWhenOneIsAddedBetweenThePasses)
+{
+    exec("INSERT INTO beitrart (bartnr, mnr, bez) VALUES (30, 1, 'Essen')");
+    writeSetFile(folder(), "beitrart.xml", "BEITRAGSARTEN", "BEITRART",
+                 {{{"BARTNR", "7"}, {"BEZ", "Essen"}}, {{"BARTNR", "9"}, {"BEZ", "Betreuung"}}});
+    const QHash<QString, QString> answers = {
+        {QStringLiteral("Essen"), QStringLiteral("0;30")},
+        {QStringLiteral("Betreuung"), QStringLiteral("1;9       Betreuung neu")}};
+    bool added = false;
+    importsHooks().masterDataReconciler = [&, this](const ReconcileRequest &r) {
+        asked << r.columns.value(1).value;
+        if (!added) {
+            added = true;
+            writeSetFile(folder(), "beitrart.xml", "BEITRAGSARTEN", "BEITRART",
+                         {{{"BARTNR", "5"}, {"BEZ", "Spiel"}},
+                          {{"BARTNR", "7"}, {"BEZ", "Essen"}},
+                          {{"BARTNR", "9"}, {"BEZ", "Betreuung"}}});
+        }
+        return answers.value(r.columns.value(1).value);
+    };
+    const MasterDataResult r = importMasterData(folder(), {QStringLiteral("ba")});
+    importsHooks().masterDataReconciler = nullptr;
+    EXPECT_EQ(r.failed, 0) << r.firstError.toStdString();
+    EXPECT_EQ(asked, (QStringList{"Essen", "Betreuung"}));
+    EXPECT_EQ(rows("SELECT bez || '/' || bartnr AS x FROM beitrart WHERE bartnr = 30"),
+              QStringLiteral("Essen/30"));
+    EXPECT_EQ(rows("SELECT bez AS x FROM beitrart ORDER BY bez"),
+              QStringLiteral("Betreuung neu,Essen,Spiel"));
+}
+
 } // namespace

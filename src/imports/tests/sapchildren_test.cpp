@@ -172,7 +172,7 @@ TEST_F(SapChildrenTest, ContractsBecomeChildrenPayersAndAgreementsAndASecondRunC
                  ". - Adresse der Bezugsperson Jan Meier vorhanden", ". - Keine Bezugsperson angegeben",
                  "+ Kind Falsch Tom nicht importiert (Zeile 8): TEXT DER INFORMATION '31.02.2021'",
                  "+ Kind Zahl Eva nicht importiert (Zeile 9): GESCHÄFTSPARTNER 'GP-7' ist keine ganze Zahl",
-                 "<b>Es wurden 5 Kinder eingelesen</b>", "davon wurden 2 Kinder neu angelegt",
+                 "<b>5 Kinder gelesen, 3 übernommen, 2 abgewiesen</b>", "davon wurden 2 Kinder neu angelegt",
                  "davon wurden 1 Kinder automatisch abgeglichen", "davon wurden 2 Kinder abgewiesen",
                  "<b>Es wurden 1 Beitragszahler abgeglichen</b>",
                  "<b>Es wurden 1 Beitragszahler neu angelegt</b>",

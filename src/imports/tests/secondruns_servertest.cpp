@@ -9,10 +9,12 @@
 #include "imports/korvaaddresses.h"
 #include "imports/nupian.h"
 #include "imports/tests/childtemplate.h"
+#include "portals/portalbase.h"
 #include "server/backendfixture.h"
 #include "users/usertables.h"
 
 #include <QMap>
+#include <array>
 
 namespace kita::test {
 namespace {
@@ -157,6 +159,79 @@ TEST_P(SecondRuns, NupianChildrenWithoutId)
     EXPECT_EQ(count("kind"), QStringLiteral("2"));
     EXPECT_EQ(count("adressen"), QStringLiteral("1"));
     EXPECT_EQ(count("erzber"), QStringLiteral("2"));
+}
+
+// A second list in capitals with "GROSS" for "Größ" finds the children and guardians of the
+// first on either store, and so does the portals' match by name, postcode and birth date;
+// "Muller" is not "Müller": a child and a guardian of their own. Both stores count alike.
+TEST_P(SecondRuns, NupianAndPortalMatchByTheNameKey)
+{
+    const auto sheet = [&](std::initializer_list<std::array<const char *, 5>> children) {
+        QList<QStringList> rows{{QStringLiteral("Nupian")}, {QStringLiteral("Spalten")}};
+        for (const auto &[name, first, born, mother, street] : children)
+            rows << cellsAt({{4, name},
+                             {5, first},
+                             {6, "Sonne"},
+                             {8, "01.09.2024"},
+                             {12, born},
+                             {35, mother},
+                             {36, name},
+                             {50, street},
+                             {51, "90402"},
+                             {52, "Nürnberg"}},
+                            100);
+        writeSheet(dir.path() + QStringLiteral("/Kinder.xlsx"), rows);
+    };
+    const auto run = [&] {
+        diNupian imp;
+        imp.cpfad = dir.path();
+        imp.ckinderdatei = QStringLiteral("Kinder.xlsx");
+        imp.cpersonaldatei = QStringLiteral("Personal.xlsx");
+        imp.setMandantClient = [](const QString &name) { return name == u"Sonne"; };
+        EXPECT_TRUE(imp.import(dir.path() + QStringLiteral("/protokoll.htm")));
+        EXPECT_EQ(imp.kinder.refused, 0) << imp.kinder.text().toStdString();
+        return imp.kinder.created;
+    };
+    sheet({{"Größ", "Lena", "03.04.2021", "Anna", "Hauptstraße 5"},
+           {"Müller", "Max", "04.04.2021", "Eva", "Weg 1"}});
+    EXPECT_EQ(run(), 2);
+    const qint64 lena = storedRows(QStringLiteral("SELECT kindnr FROM ") + table(QStringLiteral("kind")) +
+                                   QStringLiteral(" WHERE vorname = 'Lena'"))
+                            .value(0)
+                            .toLongLong();
+    ASSERT_GT(lena, 0);
+    boportalbase portal;
+    const struct
+    {
+        const char *name, *vorname;
+        qint64 found;
+    } matches[] = {
+        {"Größ", "Lena", lena}, {" GRÖSS ", "LENA", lena}, {"Grösz", "Lena", 0}, {"Muller", "Max", 0}};
+    for (const auto &m : matches)
+        EXPECT_EQ(portal.getkindbynameplzgebdatum(QString::fromUtf8(m.name), QString::fromUtf8(m.vorname),
+                                                  QStringLiteral("90402"), QDate(2021, 4, m.found ? 3 : 4)),
+                  m.found)
+            << m.name;
+
+    // Lena again, her brother with the same mother, and a Muller who is not the Müller.
+    sheet({{"GRÖSS", "LENA", "03.04.2021", "ANNA", "HAUPTSTRASSE 5"},
+           {"GRÖSS", "TOM", "05.05.2022", "ANNA", "HAUPTSTRASSE 5"},
+           {"Muller", "Max", "04.04.2021", "Eva", "Weg 1"}});
+    EXPECT_EQ(run(), 2);
+    EXPECT_EQ((QStringList{count("kind"), count("adressen"), count("erzber")}), (QStringList{"4", "3", "4"}));
+}
+
+// The town of the rows is made once and found by the rows after it, on either store.
+TEST_P(SecondRuns, GenericChildrenSheetMakesTheTownOnce)
+{
+    const QString file = dir.path() + QStringLiteral("/Kinder.xlsx");
+    writeSheet(file, {{"KIND_NAME", "KIND_VORNAME", "KIND_GEBDATUM", "EINTRITT", "KIND_PLZ", "KIND_ORT"},
+                      {"Berg", "Lea", "05.04.2021", "01.09.2025", "80331", "München"},
+                      {"Ott", "Tom", "06.04.2021", "01.09.2025", "80331", "München"}});
+    diKindGeneric imp;
+    ASSERT_TRUE(imp.importFile(file)) << imp.protocol.text().toStdString();
+    EXPECT_EQ(imp.protocol.created, 2) << imp.protocol.text().toStdString();
+    EXPECT_EQ(count("gemeinde"), QStringLiteral("1"));
 }
 
 TEST_P(SecondRuns, GenericChildrenSheet)

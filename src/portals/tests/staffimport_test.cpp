@@ -90,6 +90,8 @@ TEST_F(StaffImport, FindsThePersonByIdsByNamePostcodeBirthDateOrAsksWhenSimilar)
          false, false},
         {"name, postcode, birth date", "", "", "Huber", "Anna", "84028", QDate(1990, 3, 4), false, huber,
          false, false},
+        {"the names in capitals, by their key", "", "", " HUBER", "ANNA ", "84028", QDate(1990, 3, 4), false,
+         huber, false, false},
         {"ended before the start: similar", "", "", "Maier", "Eva", "84028", QDate(1985, 5, 6), false, 0,
          false, true},
         {"already linked: similar", "", "", "Lang", "Paul", "84028", QDate(1980, 1, 1), false, 0, false,

@@ -1,0 +1,84 @@
+// The imports' look-ups of a person already there, on either store: a name in capitals or
+// with "SS" for "ß" finds the person by the one name key, a name whose umlaut lost its dots
+// ("Muller") is another person, and SQLite and the server answer alike.
+
+#include "data/bofactory.h"
+#include "data/clientschema.h"
+#include "imports/brechtal.h"
+#include "imports/staffnumbers.h"
+#include "imports/xmlchildren.h"
+#include "server/backendfixture.h"
+
+namespace kita::test {
+namespace {
+
+const QStringList kTables = {QStringLiteral("kind"), QStringLiteral("adressen")};
+
+class NameKeyLookups : public BackendFixture
+{
+protected:
+    QStringList serverTables() const override { return serviceTables() + kTables; }
+    void SetUp() override
+    {
+        ASSERT_TRUE(registerClientSchema());
+        BackendFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        if (!onServer())
+            for (const QString &t : kTables)
+                if (!db().tableExists(t, QStringLiteral("main"))) {
+                    ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(t),
+                                                       QStringLiteral("main")));
+                }
+        for (const auto &[name, vorname, geb] : {std::tuple{"Größ", "Lena", QDate(2021, 4, 3)},
+                                                 std::tuple{"Müller", "Max", QDate(2021, 4, 4)}}) {
+            add("ki", {{"name", Value(QString::fromUtf8(name))},
+                       {"vorname", Value(QString::fromUtf8(vorname))},
+                       {"gebdatum", Value(geb)},
+                       {"aktiv", Value(true)}});
+            add("ad", {{"name", Value(QString::fromUtf8(name))},
+                       {"vorname", Value(QString::fromUtf8(vorname))},
+                       {"gebdatum", Value(geb)}});
+        }
+    }
+    void add(const char *dataId, std::initializer_list<std::pair<const char *, Value>> values)
+    {
+        std::unique_ptr<xbo> bo = BoFactory::catalogueBo(QString::fromLatin1(dataId));
+        bo->cautokeymode = QStringLiteral("Md");
+        ASSERT_TRUE(bo->new_()) << dataId;
+        for (const auto &[field, value] : values)
+            bo->ds.set(QString::fromLatin1(field), value);
+        ASSERT_TRUE(bo->write()) << dataId;
+    }
+};
+
+TEST_P(NameKeyLookups, CapitalsAndSsFindThePersonAndALostUmlautDoesNot)
+{
+    const struct
+    {
+        const char *name, *vorname;
+        QDate geb;
+        bool found;
+    } cases[] = {
+        {"Größ", "Lena", QDate(2021, 4, 3), true},   {"GRÖSS", "LENA", QDate(2021, 4, 3), true},
+        {" größ ", "lena", QDate(2021, 4, 3), true}, {"Gross", "Lena", QDate(2021, 4, 3), false},
+        {"MÜLLER", "MAX", QDate(2021, 4, 4), true},  {"Muller", "Max", QDate(2021, 4, 4), false},
+        {"Mueller", "Max", QDate(2021, 4, 4), true}, {"Müller", "Max", QDate(2021, 4, 5), false},
+    };
+    diXLSBrechtal brechtal;
+    diXMLKobrel xml;
+    importQTSPersID staff;
+    for (const auto &c : cases) {
+        const QString name = QString::fromUtf8(c.name), vorname = QString::fromUtf8(c.vorname);
+        SCOPED_TRACE(name.toStdString() + " " + vorname.toStdString());
+        EXPECT_EQ(brechtal.isKind(name, vorname, c.geb), c.found);
+        EXPECT_EQ(xml.isKind(name, vorname, c.geb), c.found);
+        EXPECT_EQ(staff.findMAB(name, vorname, c.geb) > 0, c.found);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, NameKeyLookups, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         backendName);
+
+} // namespace
+} // namespace kita::test
