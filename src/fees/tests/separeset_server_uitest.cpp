@@ -25,11 +25,13 @@
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -259,6 +261,8 @@ protected:
     }
 
     void resetRunsOneAndEleven(int minutesBeforeFile);
+    enum class Run1File { Kept, TakenToTheBank, RecordedBefore };
+    void resetRunOneBesideRunEleven(Run1File file);
 
     // The SEPA forms beside the list; the run pick stays the test's.
     void withAssistant()
@@ -297,6 +301,11 @@ protected:
         QFile f(QDir(out).filePath(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    QString digestOf(const char *name) const
+    {
+        return QString::fromLatin1(
+            QCryptographicHash::hash(bytesOf(QString::fromLatin1(name)), QCryptographicHash::Sha256).toHex());
+    }
 
     std::unique_ptr<xodbc> odbc;
     QString pickedRun;
@@ -320,11 +329,13 @@ void SepaResetOnStore::resetRunsOneAndEleven(int minutesBeforeFile)
         return;
     ASSERT_EQ(collect(QStringLiteral("U")), 11) << prompter.messages().join(u'\n').toStdString();
     ASSERT_EQ(files(), (QStringList{"SEPA-L.XML", "SEPA-U.XML"}));
-    // Both files carry the same message id: run 1's first pass "1", run 11's transfer.
-    EXPECT_EQ(messageId(QStringLiteral("SEPA-L.XML")), QStringLiteral("DIDI-20251210-0930-1-11"));
+    // Run 1's first pass "1" and run 11's transfer: the pass stands apart from the run.
+    EXPECT_EQ(messageId(QStringLiteral("SEPA-L.XML")), QStringLiteral("DIDI-20251210-0930-1-1-1"));
     EXPECT_EQ(messageId(QStringLiteral("SEPA-U.XML")), QStringLiteral("DIDI-20251210-0930-1-11"));
-    EXPECT_EQ(stored(QStringLiteral("SELECT dateien FROM %1 WHERE sepanr IN (1, 11) ORDER BY sepanr")),
-              (QStringList{"SEPA-L.XML\tDIDI-20251210-0930-1-11", "SEPA-U.XML\tDIDI-20251210-0930-1-11"}));
+    EXPECT_EQ(
+        stored(QStringLiteral("SELECT dateien FROM %1 WHERE sepanr IN (1, 11) ORDER BY sepanr")),
+        (QStringList{QStringLiteral("SEPA-L.XML\tDIDI-20251210-0930-1-1-1\t") + digestOf("SEPA-L.XML"),
+                     QStringLiteral("SEPA-U.XML\tDIDI-20251210-0930-1-11\t") + digestOf("SEPA-U.XML")}));
     if (minutesBeforeFile > 0) {
         ASSERT_TRUE(store().exec(QStringLiteral("UPDATE %1 SET anldat = ? WHERE sepanr = 1").arg(sepaTable()),
                                  {Value(QDateTime(QDate(2025, 12, 10), QTime(9, 30 - minutesBeforeFile)))}));
@@ -384,6 +395,73 @@ TEST_P(SepaResetOnStore, ARunStoredWithoutItsRecordIsFoundByItsTimeAndOneWithout
     EXPECT_EQ(files(), QStringList{"SEPA-L.XML.ZURUECKGESETZT"});
 }
 
+// With a file name that tells neither the kind nor the run ([SEPA] Dateiname "BANK.XML"),
+// runs 1 (direct debits, first pass "1") and 11 (a transfer) in one minute: resetting run 1
+// withdraws run 1's file alone. Run 1's file still in the folder keeps its name and run 11
+// writes under a free one; taken to the bank, its name is free for run 11's file; recorded
+// by a program before the pass stood apart in the message id, it is still found by that.
+void SepaResetOnStore::resetRunOneBesideRunEleven(Run1File file)
+{
+    TestProgram app;
+    app.groupini.set(QStringLiteral("SEPA"), QStringLiteral("Dateiname"), QStringLiteral("BANK.XML"));
+    // The group's settings outlive the program of the test.
+    const auto restore = qScopeGuard(
+        [&app] { app.groupini.set(QStringLiteral("SEPA"), QStringLiteral("Dateiname"), QString()); });
+    ASSERT_EQ(collect(QStringLiteral("L")), 1) << prompter.messages().join(u'\n').toStdString();
+    ASSERT_EQ(files(), QStringList{"BANK.XML"});
+    const QString run1 = messageId(QStringLiteral("BANK.XML"));
+    EXPECT_EQ(run1, QStringLiteral("DIDI-20251210-0930-1-1-1"));
+    if (file == Run1File::TakenToTheBank) {
+        ASSERT_TRUE(QFile::rename(QDir(out).filePath(QStringLiteral("BANK.XML")),
+                                  dir.path() + QStringLiteral("/an-die-Bank.XML")));
+    } else if (file == Run1File::RecordedBefore) {
+        // The message id and the record of the older form, which read like run 11's.
+        QByteArray bytes = bytesOf(QStringLiteral("BANK.XML"));
+        bytes.replace("<MsgId>DIDI-20251210-0930-1-1-1</MsgId>", "<MsgId>DIDI-20251210-0930-1-11</MsgId>");
+        QFile f(QDir(out).filePath(QStringLiteral("BANK.XML")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        ASSERT_TRUE(
+            store().exec(QStringLiteral("UPDATE %1 SET dateien = ? WHERE sepanr = 1").arg(sepaTable()),
+                         {Value(QStringLiteral("BANK.XML\tDIDI-20251210-0930-1-11"))}));
+    }
+    earlierRuns();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(collect(QStringLiteral("U")), 11) << prompter.messages().join(u'\n').toStdString();
+    const QString run11 =
+        file == Run1File::TakenToTheBank ? QStringLiteral("BANK.XML") : QStringLiteral("BANK-11.XML");
+    EXPECT_EQ(files(), file == Run1File::TakenToTheBank ? QStringList{"BANK.XML"}
+                                                        : (QStringList{"BANK-11.XML", "BANK.XML"}));
+    EXPECT_EQ(messageId(run11), QStringLiteral("DIDI-20251210-0930-1-11"));
+    const QByteArray eleven = bytesOf(run11);
+
+    const QString shown = resetRun(1);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("2 Zahlungen wurden zurückgesetzt."))) << shown.toStdString();
+    EXPECT_EQ(files(), file == Run1File::TakenToTheBank
+                           ? QStringList{"BANK.XML"}
+                           : (QStringList{"BANK-11.XML", "BANK.XML.ZURUECKGESETZT"}));
+    EXPECT_EQ(bytesOf(run11), eleven);
+    EXPECT_EQ(stored(QStringLiteral("SELECT sepanr, status FROM %1 WHERE sepanr IN (1, 11) ORDER BY sepanr")),
+              (QStringList{"1|ungültig", "11|lokal"}));
+}
+
+TEST_P(SepaResetOnStore, OneFileNameForEveryRunRunOnesFileKeptBesideRunElevensIsWithdrawnAlone)
+{
+    resetRunOneBesideRunEleven(Run1File::Kept);
+}
+
+TEST_P(SepaResetOnStore, OneFileNameForEveryRunRunOnesFileTakenToTheBankLeavesRunElevensUnderItsName)
+{
+    resetRunOneBesideRunEleven(Run1File::TakenToTheBank);
+}
+
+TEST_P(SepaResetOnStore, OneFileNameForEveryRunRunOnesFileRecordedBeforeIsFoundByTheOlderMessageId)
+{
+    resetRunOneBesideRunEleven(Run1File::RecordedBefore);
+}
+
 // January's file not yet sent stays as it is beside February's, which carries its run's
 // number; the reset of February's run finds its file under that name.
 TEST_P(SepaResetOnStore, TheAssistantKeepsTheFileOfAnEarlierRunAndWritesTheNextUnderAFreeName)
@@ -410,10 +488,11 @@ TEST_P(SepaResetOnStore, TheAssistantKeepsTheFileOfAnEarlierRunAndWritesTheNextU
     EXPECT_EQ(files(), (QStringList{"SEPA-L-2.XML", "SEPA-L.XML"}));
     EXPECT_EQ(bytesOf(QStringLiteral("SEPA-L.XML")), january);
     EXPECT_TRUE(QString::fromUtf8(bytesOf(QStringLiteral("SEPA-L-2.XML"))).contains(QStringLiteral("Lucja")));
-    EXPECT_EQ(
-        stored(QStringLiteral("SELECT sepanr, zahlungen, dateien FROM %1 ORDER BY sepanr")),
-        (QStringList{QStringLiteral("1|2|SEPA-L.XML\t") + messageId(QStringLiteral("SEPA-L.XML")),
-                     QStringLiteral("2|1|SEPA-L-2.XML\t") + messageId(QStringLiteral("SEPA-L-2.XML"))}));
+    EXPECT_EQ(stored(QStringLiteral("SELECT sepanr, zahlungen, dateien FROM %1 ORDER BY sepanr")),
+              (QStringList{QStringLiteral("1|2|SEPA-L.XML\t") + messageId(QStringLiteral("SEPA-L.XML")) +
+                               u'\t' + digestOf("SEPA-L.XML"),
+                           QStringLiteral("2|1|SEPA-L-2.XML\t") + messageId(QStringLiteral("SEPA-L-2.XML")) +
+                               u'\t' + digestOf("SEPA-L-2.XML")}));
 
     // February's reset withdraws February's file, and January's stays as it is.
     const QString reset = resetRun(2);
