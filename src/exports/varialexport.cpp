@@ -12,6 +12,7 @@
 #include "util/messages.h"
 #include "util/strings.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace kita {
@@ -341,8 +342,20 @@ bool bobevarial::testforexistingfiles()
                        "Überschrieben werden oder die Daten dieser Abrechnung an die bestehenden Dateien "
                        "angehängt werden?"),
         QStringLiteral("Exportdateien ausgeben"), QStringLiteral("Anfügen;A|Überschreiben;U"));
-    if (answer.isEmpty())
+    if (answer.isEmpty()) {
+        // A repeat names only "Es konnte keine Exportdatei angelegt werden." in its protocol:
+        // the user learns here why the run's files were not written.
+        if (lrepeatmode)
+            MsgInfo(
+                QStringLiteral("Der Export des Laufs ") + QString::number(nblaufnr) +
+                QStringLiteral(" wurde nicht wiederholt: Im Verzeichnis ") +
+                QDir::toNativeSeparators(folder) + QStringLiteral(" liegen noch die Exportdateien ") +
+                preparefilename(cdebitorenfilename) + QStringLiteral(", ") + preparefilename(ckommfilename) +
+                QStringLiteral(" und ") + preparefilename(cbuchungsfilename) +
+                QStringLiteral(". Bitte lesen Sie diese zuerst in die Buchhaltung ein oder verschieben Sie "
+                               "sie, und wiederholen Sie dann den Export."));
         return false;
+    }
     lappend = answer == u"A";
     return true;
 }

@@ -31,6 +31,17 @@ QString monthText(int year, int month)
     return cnmonth(month) + u' ' + QString::number(year);
 }
 
+// Why a step of the undo failed. A run another workstation exports holds the rows the undo
+// must read or change until that export is committed: the store's wait for them ran out
+// (the server's lock wait, the local file's busy time). That is told as what it is.
+QString undoFailure(Connection &c, const QString &what)
+{
+    if (c.lastErrorKind() == Connection::ErrorKind::Busy)
+        return QStringLiteral("Dieser Lauf wird gerade an einem anderen Arbeitsplatz exportiert. Bitte "
+                              "versuchen Sie es danach noch einmal.");
+    return what + c.lastError();
+}
+
 void logreset(const QString &text)
 {
     const DataEnv env = currentDataEnv();
@@ -223,11 +234,43 @@ bool notedeliveredfiles(const QList<qint64> &runs, const QStringList &paths, QSt
     return true;
 }
 
+namespace {
+
+// Whether the run's kind of collection is the export into the finance procedure.
+bool exportedRun(qint64 run)
+{
+    Connection *c = tableConnection(QStringLiteral("blauf"));
+    if (!c || run <= 0)
+        return false;
+    Params p{Value(run)};
+    return c->selectValue(QStringLiteral("SELECT abrart FROM ") + tableRef(QStringLiteral("blauf")) +
+                              QStringLiteral(" WHERE blnr = ?") +
+                              serverClientFilter(QStringLiteral("blauf"), p),
+                          p, Value(QString()))
+               .toString()
+               .trimmed() == u"E";
+}
+
+} // namespace
+
 QString deliveredquestion(qint64 run)
 {
     const QStringList files = deliveredfiles(run);
-    if (files.isEmpty())
-        return QString();
+    if (files.isEmpty()) {
+        // A run exported before runs noted their files: it was handed on all the same.
+        if (!exportedRun(run))
+            return QString();
+        const QDate day = getAusfuehrungsDatumOfBeitragslauf(run);
+        return QStringLiteral("Die Beiträge des Abrechnungslaufs ") + QString::number(run) +
+               (day.isValid() ? QStringLiteral(" vom ") + day.toString(QStringLiteral("dd.MM.yyyy"))
+                              : QString()) +
+               QStringLiteral(" wurden bereits an das Finanzverfahren exportiert. Welche Dateien dabei "
+                              "übergeben wurden, ist nicht bekannt: der Lauf wurde exportiert, bevor das "
+                              "Programm die Exportdateien bei den Abrechnungsläufen vermerkte.\n\nWird die "
+                              "Abrechnung zurückgesetzt, müssen die Buchungen dieses Laufs im "
+                              "Buchhaltungssystem zurückgenommen werden.\n\nSoll die Abrechnung trotzdem "
+                              "zurückgesetzt werden?");
+    }
     QStringList lines;
     int more = 0;
     for (const QString &f : files) {
@@ -280,7 +323,7 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
                               " WHERE (coalesce(blnr, 0) = ? OR (laufid = ? AND coalesce(blnr, 0) = 0))") +
                           serverClientFilter(QStringLiteral("szahlung"), p),
                       p, r))
-            return QStringLiteral("Der Abrechnungslauf konnte nicht gelesen werden: ") + c->lastError();
+            return undoFailure(*c, QStringLiteral("Der Abrechnungslauf konnte nicht gelesen werden: "));
         for (const auto &row : std::as_const(r.rows))
             if (!banks.take(row.value(0).toInt()))
                 return QStringLiteral(
@@ -294,7 +337,11 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
     // locked, so that what was booked meanwhile is seen.
     Transaction t(*c, Connection::TransactionMode::Immediate);
     if (!t.isActive())
-        return QStringLiteral("Der Abrechnungslauf konnte nicht gelöscht werden: ") + c->lastError();
+        return undoFailure(*c, QStringLiteral("Der Abrechnungslauf konnte nicht gelöscht werden: "));
+    // A check that could not read its rows is told as that, never as their state.
+    const auto unread = [&] {
+        return undoFailure(*c, QStringLiteral("Der Abrechnungslauf konnte nicht gelesen werden: "));
+    };
     const QString locking = c->dialect() == u"mysql" ? QStringLiteral(" FOR UPDATE") : QString();
     // The run's payment rows carry its number. A run without such rows may have written
     // its rows before they carried one: then the month's rows without a number are its
@@ -305,7 +352,10 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
                          serverClientFilter(QStringLiteral("szahlung"), p),
                      p);
     };
-    const bool byNumber = !payments || laufid.isEmpty() || numbered() != 0;
+    const qint64 numberedRows = !payments || laufid.isEmpty() ? 1 : numbered();
+    if (numberedRows < 0)
+        return unread();
+    const bool byNumber = numberedRows != 0;
     const auto runRows = [&](Params &p) {
         if (byNumber) {
             p << Value(run);
@@ -319,13 +369,15 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
     if (payments) {
         Params p;
         const QString rows = runRows(p);
-        if (count(QStringLiteral("SELECT count(*) FROM ") + sz + QStringLiteral(" WHERE ") + rows +
-                      QStringLiteral(" AND (status <> 0 OR coalesce(sepanr, 0) > 0)") +
-                      serverClientFilter(QStringLiteral("szahlung"), p) + locking,
-                  p) != 0)
-            return QStringLiteral(
-                "Die Lastschriften dieser Abrechnung wurden bereits in eine SEPA-Datei übernommen. "
-                "Die Abrechnung kann nicht zurückgesetzt werden!");
+        const qint64 sent = count(QStringLiteral("SELECT count(*) FROM ") + sz + QStringLiteral(" WHERE ") +
+                                      rows + QStringLiteral(" AND (status <> 0 OR coalesce(sepanr, 0) > 0)") +
+                                      serverClientFilter(QStringLiteral("szahlung"), p) + locking,
+                                  p);
+        if (sent != 0)
+            return sent < 0 ? unread()
+                            : QStringLiteral("Die Lastschriften dieser Abrechnung wurden bereits in eine "
+                                             "SEPA-Datei übernommen. Die Abrechnung kann nicht zurückgesetzt "
+                                             "werden!");
     }
     // Open debits without their run's number cannot be told apart from those of another
     // run of the month, which stays billed: deleting them would leave its fees uncollected.
@@ -333,10 +385,15 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
         const qint64 other = otherRunOfMonth(*c, run, schema, month);
         Params p;
         const QString rows = runRows(p);
-        if (other > 0 && count(QStringLiteral("SELECT count(*) FROM ") + sz + QStringLiteral(" WHERE ") +
-                                   rows + QStringLiteral(" AND status = 0") +
-                                   serverClientFilter(QStringLiteral("szahlung"), p) + locking,
-                               p) != 0)
+        const qint64 open =
+            other > 0 ? count(QStringLiteral("SELECT count(*) FROM ") + sz + QStringLiteral(" WHERE ") +
+                                  rows + QStringLiteral(" AND status = 0") +
+                                  serverClientFilter(QStringLiteral("szahlung"), p) + locking,
+                              p)
+                      : 0;
+        if (open < 0)
+            return unread();
+        if (open != 0)
             return QStringLiteral(
                        "Die offenen Lastschriften dieses Monats lassen sich keinem Abrechnungslauf "
                        "zuordnen; sie können auch zum Abrechnungslauf ") +
@@ -347,13 +404,16 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
         Params p{Value(run)};
         const QString inner = serverClientFilter(QStringLiteral("bpos"), p);
         const QString outer = serverClientFilter(QStringLiteral("zahleing"), p);
-        if (count(QStringLiteral("SELECT count(*) FROM ") + tableRef(QStringLiteral("zahleing")) +
+        const qint64 paid =
+            count(QStringLiteral("SELECT count(*) FROM ") + tableRef(QStringLiteral("zahleing")) +
                       QStringLiteral(" WHERE bgnr IN (SELECT parentnr FROM ") + pos +
                       QStringLiteral(" WHERE abrlaufnr = ?") + inner + u')' + outer + locking,
-                  p) != 0)
-            return QStringLiteral(
-                "Auf Belege dieser Abrechnung wurden bereits Zahlungen gebucht. Die Abrechnung kann "
-                "nicht zurückgesetzt werden!");
+                  p);
+        if (paid != 0)
+            return paid < 0
+                       ? unread()
+                       : QStringLiteral("Auf Belege dieser Abrechnung wurden bereits Zahlungen gebucht. Die "
+                                        "Abrechnung kann nicht zurückgesetzt werden!");
     }
     bool ok = true;
     // The run's invoices give their numbers back; from an older run that would hand out
@@ -365,7 +425,7 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
         const QDate done = getAusfuehrungsDatumOfBeitragslauf(run);
         const qint64 next = lockNextBelegNr(done.isValid() ? done.year() : 0);
         if (next < 0)
-            return QStringLiteral("Der Abrechnungslauf konnte nicht gelöscht werden: ") + c->lastError();
+            return undoFailure(*c, QStringLiteral("Der Abrechnungslauf konnte nicht gelöscht werden: "));
         if (last != next - 1)
             return QStringLiteral("Der Abrechnungslauf ist nicht der zuletzt ausgeführte Abrechnungslauf "
                                   "seiner Belegnummern und kann nicht zurückgesetzt werden!");
@@ -421,7 +481,7 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
     if (ok)
         crashpoint("feerunreset-commit");
     if (!ok || !t.commit())
-        return QStringLiteral("Der Abrechnungslauf konnte nicht gelöscht werden: ") + c->lastError();
+        return undoFailure(*c, QStringLiteral("Der Abrechnungslauf konnte nicht gelöscht werden: "));
     crashpoint("feerunreset-committed");
     QString done = QStringLiteral("Beitragsabrechnung '") + schemaname + QStringLiteral("' für ") +
                    monthText(month.year(), month.month()) + QStringLiteral(" zurückgesetzt");

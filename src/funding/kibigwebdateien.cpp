@@ -1,14 +1,17 @@
 #include "funding/kibigwebdateien.h"
 
+#include "data/lock.h"
 #include "fees/exportunit.h"
 #include "io/fileplacement.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/paths.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 #include <memory>
 
@@ -16,8 +19,76 @@ namespace kita {
 
 namespace {
 
-// Whose the temporaries of a KiBiG.web file are: this writer removes only these.
-const QString kTemporaryOwner = QStringLiteral("kibig");
+// Whose the temporaries of a KiBiG.web file are: "kibig_<host>_<process>_<start>", the
+// program that writes them (its workstation as a short digest of its name, its process id
+// and the process's start, as the lock holders name it). Two exports into one folder at
+// once, on one workstation or two, then tell their temporaries apart.
+const QString kTemporaryKind = QStringLiteral("kibig");
+
+QString hostDigest(const QString &host)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(host.trimmed().toLower().toUtf8(), QCryptographicHash::Sha256)
+            .toHex()
+            .left(8));
+}
+
+QString base36(const QString &decimal)
+{
+    return QString::number(decimal.toULongLong(), 36);
+}
+
+QString temporaryOwner()
+{
+    static const QString owner = [] {
+        const QStringList id = lockHolderId().split(u'|');
+        return kTemporaryKind + u'_' + hostDigest(id.value(0)) + u'_' + base36(id.value(1)) + u'_' +
+               base36(id.value(2));
+    }();
+    return owner;
+}
+
+// Whether the program an owner names has ended on this workstation: only then are its
+// temporaries what an export killed before its file took its name left. One of another
+// workstation, or one still running, is not this run's to judge.
+bool ownerGone(const QString &owner)
+{
+    const QStringList parts = owner.split(u'_');
+    if (parts.size() != 4 || parts.at(0) != kTemporaryKind || owner == temporaryOwner())
+        return false;
+    const QString host = lockHolderId().section(u'|', 0, 0);
+    if (parts.at(1) != hostDigest(host))
+        return false;
+    bool pidOk = false, startOk = false;
+    const qulonglong pid = parts.at(2).toULongLong(&pidOk, 36);
+    const qulonglong start = parts.at(3).toULongLong(&startOk, 36);
+    if (!pidOk || !startOk || pid == 0)
+        return false;
+    return lockHolderState(host + u'|' + QString::number(pid) + u'|' +
+                           (start > 0 ? QString::number(start) : QString())) == LockHolderState::Gone;
+}
+
+// What KiBiG.web exports killed before their files took their names left: the temporaries
+// of programs gone from this workstation, and those of the older forms, which named no
+// program. Never a temporary a committed fee export list waits for, nor one this process
+// still writes.
+void removeStrayTemporaries(const QString &folder)
+{
+    QSet<QString> kept;
+    for (const QString &k : exportListTemporaries())
+        kept.insert(QDir::cleanPath(k));
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        QString owner;
+        if (!FilePlacementScope::isTemporary(name, &owner))
+            continue;
+        const bool stray = owner.isEmpty() ? name.startsWith(QStringLiteral("kibig_daten_"))
+                                           : owner == kTemporaryKind || ownerGone(owner);
+        const QString path = QDir::cleanPath(dir.filePath(name));
+        if (stray && !kept.contains(path) && !FilePlacementScope::isPending(path))
+            QFile::remove(path);
+    }
+}
 
 } // namespace
 
@@ -35,15 +106,14 @@ bool kibigwebdateien::initxmlfile(const QString &einrnummer, const QStringList &
     // A second run in the same minute must not replace the first one's file: the next
     // free name gets a running letter.
     // What a KiBiG.web run killed before its file took its name left is nobody's file;
-    // the temporaries of other writers (a fee export's waiting for its placement among
-    // them) are not this run's to remove.
-    FilePlacementScope::removeStrayTemporaries(folder, kTemporaryOwner, exportListTemporaries(),
-                                               QStringLiteral("kibig_daten_"));
+    // the temporaries of other writers (a fee export's waiting for its placement, another
+    // KiBiG.web export's still being written among them) are not this run's to remove.
+    removeStrayTemporaries(folder);
     QString name = base + QStringLiteral(".xml");
     for (char c = 'a'; QFile::exists(folder + name) && c <= 'z'; ++c)
         name = base + QLatin1Char(c) + QStringLiteral(".xml");
     auto file = std::make_unique<SafeFile>(folder + name);
-    file->setTemporaryName(FilePlacementScope::temporaryName(folder + name, kTemporaryOwner));
+    file->setTemporaryName(FilePlacementScope::temporaryName(folder + name, temporaryOwner()));
     if (QFile::exists(folder + name) || !file->open()) {
         MsgInfo(QStringLiteral("Die Exportdatei '") + QDir::toNativeSeparators(folder + name) +
                 QStringLiteral("' konnte nicht angelegt werden!"));

@@ -61,6 +61,13 @@ inline QString clientnr4(qint64 client)
 // centres name it: "FI", "GENO", "HYPO" or "COM"; empty for any other digit.
 QString bankGroup(QChar fourthDigit);
 
+// The message id of a pass's file head: "DIDI-<yyyyMMdd>-<HHmm>-<client>-<run>-<pass>",
+// without "-<pass>" for transfers. Ids written before the pass stood apart read
+// "...-<run><pass>".
+QString sepaMessageId(const QDateTime &now, qint64 client, qint64 sepanr, const QString &pass);
+// The SHA-256 of a file's bytes in hex; "" when it cannot be read.
+QString sepaFileDigest(const QString &path);
+
 // The time stamp of a run record that names its files while they are written.
 QString runStamp(const QDateTime &t);
 // Whether the payment file at path is one a local run recorded that is neither sent nor

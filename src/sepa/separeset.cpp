@@ -59,24 +59,37 @@ QStringList xmlFiles(const QDir &d)
     return names;
 }
 
-// The files a run recorded: each by its name and the message id of its group header,
-// in the output folder under that name, in the archive under the name the archive gives
-// it ("<stem>-<yyyyMMdd-HHmmss>[-n].<suffix>"). The message id alone would not do: a
-// transfer of run 11 and a first pass "1" of run 1 begun in the same minute carry the
-// same one.
-QStringList recordedFiles(const QString &folder, bool archive, const QList<QPair<QString, QString>> &recorded)
+// A file as its run recorded it: its name, the message id of its group header and the
+// SHA-256 of its bytes (none in records made before runs noted it).
+struct RecordedFile
+{
+    QString name, msgid, digest;
+};
+
+// Whether the file at path is the one recorded: its message id and, where the record has
+// it, its bytes. The id alone would not do for a record of the older form: there a transfer
+// of run 11 and a first pass "1" of run 1 begun in the same minute carry the same one.
+bool isRecordedFile(const QString &path, const QString &msgid, const RecordedFile &file)
+{
+    return !file.msgid.isEmpty() && msgid == file.msgid &&
+           (file.digest.isEmpty() || detail::sepaFileDigest(path) == file.digest);
+}
+
+// The files a run recorded, each by its record, in the output folder under its name, in
+// the archive under the name the archive gives it ("<stem>-<yyyyMMdd-HHmmss>[-n].<suffix>").
+QStringList recordedFiles(const QString &folder, bool archive, const QList<RecordedFile> &recorded)
 {
     QStringList out;
     if (folder.trimmed().isEmpty() || !QFileInfo(folder).isDir())
         return out;
     const QDir d(folder);
     const QStringList names = archive ? xmlFiles(d) : QStringList();
-    for (const auto &[name, msgid] : recorded) {
+    for (const RecordedFile &file : recorded) {
         QStringList candidates;
         if (!archive) {
-            candidates << name;
+            candidates << file.name;
         } else {
-            const QFileInfo n(name);
+            const QFileInfo n(file.name);
             const QRegularExpression archived(
                 u'^' + QRegularExpression::escape(n.completeBaseName()) +
                 QStringLiteral("-\\d{8}-\\d{6}(-\\d+)?") +
@@ -87,7 +100,7 @@ QStringList recordedFiles(const QString &folder, bool archive, const QList<QPair
         }
         for (const QString &c : std::as_const(candidates)) {
             const QString path = d.filePath(c);
-            if (QFileInfo(path).isFile() && !msgid.isEmpty() && headerMessageId(path) == msgid &&
+            if (QFileInfo(path).isFile() && isRecordedFile(path, headerMessageId(path), file) &&
                 !out.contains(path))
                 out << path;
         }
@@ -96,15 +109,16 @@ QStringList recordedFiles(const QString &folder, bool archive, const QList<QPair
 }
 
 // The files of a run stored before runs recorded their files, found by their message
-// ids "DIDI-<day>-<time>-<client>-<run><pass>" with the time its file was begun, minutes
-// after the run's record was made. The time tells run 1's pass "1" from run 11.
+// ids "DIDI-<day>-<time>-<client>-<run><pass>" (or of today's form) with the time its file
+// was begun, minutes after the run's record was made. The time tells run 1's pass "1" from
+// run 11.
 QStringList filesByTime(const QString &folder, qint64 client, qint64 sepanr, const QDateTime &made)
 {
     QStringList out;
     if (folder.trimmed().isEmpty() || !QFileInfo(folder).isDir() || !made.isValid())
         return out;
     const QRegularExpression id(
-        QStringLiteral("^DIDI-(\\d{8}-\\d{4})-%1-%2[1EWL]?$").arg(client).arg(sepanr));
+        QStringLiteral("^DIDI-(\\d{8}-\\d{4})-%1-%2(?:-[1EWL]|[1EWL]?)$").arg(client).arg(sepanr));
     const QDir d(folder);
     for (const QString &name : xmlFiles(d)) {
         const QRegularExpressionMatch m = id.match(headerMessageId(d.filePath(name)));
@@ -117,14 +131,16 @@ QStringList filesByTime(const QString &folder, qint64 client, qint64 sepanr, con
     return out;
 }
 
-// The run's record of its files: name and message id per line.
-QList<QPair<QString, QString>> recordOf(const QString &text)
+// The run's record of its files: name, message id and digest per line (older records
+// end after the message id).
+QList<RecordedFile> recordOf(const QString &text)
 {
-    QList<QPair<QString, QString>> out;
+    QList<RecordedFile> out;
     for (const QString &line : text.split(u'\n', Qt::SkipEmptyParts)) {
-        const QString name = line.section(u'\t', 0, 0).trimmed(), msgid = line.section(u'\t', 1).trimmed();
-        if (!name.isEmpty())
-            out << qMakePair(name, msgid);
+        const RecordedFile file{line.section(u'\t', 0, 0).trimmed(), line.section(u'\t', 1, 1).trimmed(),
+                                line.section(u'\t', 2, 2).trimmed()};
+        if (!file.name.isEmpty())
+            out << file;
     }
     return out;
 }
@@ -179,8 +195,10 @@ qint64 writtenRows(qint64 sepanr, const DataEnv &env)
 
 bool detail::sepaFileOfUnsentRun(const QString &path, const DataEnv &env)
 {
-    // "DIDI-<day>-<time>-<client>-<run><pass>"; run 5's pass "1" reads as run 51.
-    static const QRegularExpression id(QStringLiteral("^DIDI-(\\d{8}-\\d{4})-(\\d+)-(\\d+)([EWL]?)$"));
+    // "DIDI-<day>-<time>-<client>-<run>-<pass>", a transfer's without "-<pass>"; of the
+    // older form "...-<run><pass>", where run 5's pass "1" reads as run 51.
+    static const QRegularExpression id(
+        QStringLiteral("^DIDI-(\\d{8}-\\d{4})-(\\d+)-(\\d+)(?:-([1EWL])|([EWL]?))$"));
     const QString msgid = headerMessageId(path);
     const QRegularExpressionMatch m = id.match(msgid);
     if (!m.hasMatch())
@@ -190,7 +208,7 @@ bool detail::sepaFileOfUnsentRun(const QString &path, const DataEnv &env)
         return true;
     const QString digits = m.captured(3);
     QList<qint64> runs{digits.toLongLong()};
-    if (m.captured(4).isEmpty() && digits.size() > 1 && digits.endsWith(u'1'))
+    if (m.captured(4).isEmpty() && m.captured(5).isEmpty() && digits.size() > 1 && digits.endsWith(u'1'))
         runs << digits.chopped(1).toLongLong();
     const QDateTime begun = QDateTime::fromString(m.captured(1), QStringLiteral("yyyyMMdd-HHmm"));
     for (const qint64 run : std::as_const(runs)) {
@@ -201,10 +219,9 @@ bool detail::sepaFileOfUnsentRun(const QString &path, const DataEnv &env)
             return true;
         if (r.isEmpty() || r.value(0, QStringLiteral("status")).toString().trimmed() != u"lokal")
             continue;
-        const QList<QPair<QString, QString>> recorded =
-            recordOf(r.value(0, QStringLiteral("dateien")).toString());
-        for (const auto &file : recorded)
-            if (file.second == msgid)
+        const QList<RecordedFile> recorded = recordOf(r.value(0, QStringLiteral("dateien")).toString());
+        for (const RecordedFile &file : recorded)
+            if (isRecordedFile(path, msgid, file))
                 return true;
         // A run stored before runs recorded their files: by the time its file was begun.
         const QDateTime made = r.value(0, QStringLiteral("anldat")).toDateTime();
@@ -221,8 +238,7 @@ bool beginsepawithdrawal(qint64 sepanr, QList<SepaWithdrawnFile> &files, const D
     if (sepanr <= 0 || !run.read(Value(sepanr)) ||
         run.ds.value(QStringLiteral("status")).toString().trimmed() != u"lokal")
         return true;
-    const QList<QPair<QString, QString>> recorded =
-        recordOf(run.ds.value(QStringLiteral("dateien")).toString());
+    const QList<RecordedFile> recorded = recordOf(run.ds.value(QStringLiteral("dateien")).toString());
     const QDateTime made = run.ds.value(QStringLiteral("anldat")).toDateTime();
     // A run stored before runs recorded their files is found by its time; without a
     // valid one its files cannot be told from those of other runs.

@@ -417,7 +417,7 @@ bool xsepa::closesepafile(bool written)
         }
     } else if (written && !m_failed) {
         csepadateien += (csepadateien.isEmpty() ? QString() : QStringLiteral(", ")) + csepadatei;
-        m_recorded << csepadatei + u'\t' + m_filemsgid;
+        m_recorded << csepadatei + u'\t' + m_filemsgid + u'\t' + detail::sepaFileDigest(csepaoutfile);
         m_pending << Pending{csepaoutfile, file, false};
     } else if (!written) {
         QFile::remove(csepaoutfile);
@@ -526,11 +526,10 @@ bool xsepa::writesepafilehead(const QString &t)
 {
     SEPA_SetProperty(QStringLiteral("XmlFormat"),
                      cpainversion == u"3.0" ? QStringLiteral("3") : QStringLiteral("4"));
-    // The run number and client make the id unique per file, also for runs within a minute.
-    const QDateTime now = appContext().now();
-    cmsgid = QStringLiteral("DIDI-") + now.toString(QStringLiteral("yyyyMMdd")) + u'-' +
-             now.toString(QStringLiteral("HHmm")) + u'-' + QString::number(dataEnv().clientNumber) + u'-' +
-             QString::number(nsepanr) + t;
+    // The run number and client make the id unique per file, also for runs within a minute;
+    // the pass stands apart from the run, so that run 1's pass "1" never reads as run 11.
+    // A client number of six digits and a run number of seven keep it within 35 characters.
+    cmsgid = detail::sepaMessageId(appContext().now(), dataEnv().clientNumber, nsepanr, t);
     SEPA_SetProperty(QStringLiteral("MsgId"), cmsgid);
     // The file's group header carries the message id of its first batch.
     if (m_filemsgid.isEmpty())

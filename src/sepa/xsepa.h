@@ -180,7 +180,7 @@ private:
     QList<Pending> m_pending; // files complete under their temporary names
     QString m_stamp;          // the run record's creation, in the temporary names
     QString m_filemsgid;      // the message id in the group header of the file being written
-    QStringList m_recorded;   // the run's files for its record: "<name>\t<message id>"
+    QStringList m_recorded;   // the run's files for its record: "<name>\t<message id>\t<SHA-256>"
     QStringList m_messages;   // shown once the run's transaction has ended
     QList<qint64> m_partruns; // part runs of the containers written, for their cover sheets
     bool m_failed = false;

@@ -11,6 +11,7 @@
 #include "util/messages.h"
 #include "util/paths.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -35,6 +36,22 @@ const QRegularExpression &temporaryPattern()
 } // namespace
 
 namespace detail {
+
+QString sepaMessageId(const QDateTime &now, qint64 client, qint64 sepanr, const QString &pass)
+{
+    return QStringLiteral("DIDI-") + now.toString(QStringLiteral("yyyyMMdd")) + u'-' +
+           now.toString(QStringLiteral("HHmm")) + u'-' + QString::number(client) + u'-' +
+           QString::number(sepanr) + (pass.isEmpty() ? QString() : u'-' + pass);
+}
+
+QString sepaFileDigest(const QString &path)
+{
+    QFile f(path);
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    if (!f.open(QIODevice::ReadOnly) || !h.addData(&f))
+        return QString();
+    return QString::fromLatin1(h.result().toHex());
+}
 
 QString runStamp(const QDateTime &t)
 {

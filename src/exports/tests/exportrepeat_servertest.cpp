@@ -1,8 +1,8 @@
-// "Export wiederholen" of the shared fee run on either store, exporter by exporter: the
-// run is exported as the collection assistant does it, then repeated from its stored
-// vouchers through the repeat of the run list; with the file number drawn again from
-// where the run drew it and the same clock, every file of the repeat is byte for byte the
-// file the run wrote.
+// "Export wiederholen" of the shared fee run on either store, every exporter with a repeat
+// a row of the table: the run is exported as the collection assistant does it, then
+// repeated from its stored vouchers through the repeat of the run list; with the file
+// number drawn again from where the run drew it and the same clock, every file of the
+// repeat is byte for byte the file the run wrote.
 
 #include "app/xprofile.h"
 #include "exports/tests/feerunfixture.h"
@@ -38,6 +38,22 @@ const std::vector<RepeatCase> &repeatCases()
         {"ADDISON", {}, {}},
         {"SIMBA", {}, {}},
         {"VIAS", {}, {}},
+        {"KORVA",
+         {{"ExportBankverbindung", "1"},
+          {"JABeitraegeAusgeben", "1"},
+          {"SetFADOfBZ", "1"},
+          {"BuchungstextformatEssen", "Essen [KN] [BP]"},
+          {"Kassenzeichen", "K[FAD][JMM]"}},
+         {}},
+        {"CIPKOM", {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}}, {}},
+        {"CITYNT", {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}}, {{"extmanpar", "07;07"}}},
+        {"VLKOMM", {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}}, {}},
+        {"ALLFOR1", {{"LSAusgleichsKonto", "1360"}}, {}},
+        {"TL1", {{"FadNrMinLen", "4"}, {"FadNrMaxLen", "4"}, {"ExtBZFadJeAdress", "1"}}, {}},
+        {"MICOS", {{"JABeitraegeAusgeben", "1"}, {"FadNrMinLen", "4"}, {"FadNrMaxLen", "4"}}, {}},
+        {"IHV", {{"JABeitraegeAusgeben", "1"}}, {}},
+        {"NEWSYSTEM", {{"JABeitraegeAusgeben", "1"}}, {}},
+        {"NEWSYSTEMBS", {{"JABeitraegeAusgeben", "1"}}, {}},
     };
     return cases;
 }
@@ -181,6 +197,56 @@ TEST_P(ExportRepeatOfTheRun, Vias)
     check("VIAS");
 }
 
+TEST_P(ExportRepeatOfTheRun, Korva)
+{
+    check("KORVA");
+}
+
+TEST_P(ExportRepeatOfTheRun, Cipkom)
+{
+    check("CIPKOM");
+}
+
+TEST_P(ExportRepeatOfTheRun, Citynt)
+{
+    check("CITYNT");
+}
+
+TEST_P(ExportRepeatOfTheRun, Vlkomm)
+{
+    check("VLKOMM");
+}
+
+TEST_P(ExportRepeatOfTheRun, Allfor1)
+{
+    check("ALLFOR1");
+}
+
+TEST_P(ExportRepeatOfTheRun, Tl1)
+{
+    check("TL1");
+}
+
+TEST_P(ExportRepeatOfTheRun, Micos)
+{
+    check("MICOS");
+}
+
+TEST_P(ExportRepeatOfTheRun, Ihv)
+{
+    check("IHV");
+}
+
+TEST_P(ExportRepeatOfTheRun, NewSystem)
+{
+    check("NEWSYSTEM");
+}
+
+TEST_P(ExportRepeatOfTheRun, NewSystemBs)
+{
+    check("NEWSYSTEMBS");
+}
+
 // HKR leaves out a payer without its account or object number. The run below writes the
 // payers of children 1 to 6 but 4 (whose month is zero); the others have no object number
 // and are left out with the status report's warning. A repeat whose payer lost its object number since is
@@ -251,6 +317,35 @@ TEST_P(ExportRepeatOfTheRun, AnHkrRepeatThatWouldLeaveOutAPayerTheRunWroteIsRefu
         const QByteArray written = filesIn(again.path()).value(QStringLiteral("STKIA001"));
         EXPECT_EQ(written.count('\n'), 6) << shown.toStdString();
     }
+}
+
+// VARIAL's repeat into the folder that still holds the run's first set: declined to append
+// or overwrite, the repeat writes nothing, and the user is told why, not only its protocol.
+TEST_P(ExportRepeatOfTheRun, AVarialRepeatIntoTheFolderOfTheFirstSetTellsTheUserItWroteNothing)
+{
+    prepareMonth();
+    const RepeatCase &varial = repeatCases().at(2);
+    ASSERT_STREQ(varial.key, "VARIAL");
+    prepare(varial);
+    std::unique_ptr<bobeitragsexport> e = exportRun(QStringLiteral("VARIAL"));
+    ASSERT_TRUE(e);
+    ASSERT_TRUE(exported) << prompter.messages().join(u';').toStdString();
+    const qint64 run = e->nblaufnr;
+    e.reset();
+    const QMap<QString, QByteArray> first = filesIn(outDir());
+    ASSERT_TRUE(first.contains(QStringLiteral("XXSEQINP.TXT"))) << first.keys().join(u',').toStdString();
+
+    ctx.setOption(QStringLiteral("beitragsverfahren"), Value(QStringLiteral("VARIAL")));
+    prompter.expectChoice(QStringLiteral("bereits Exportdateien"), QString());
+    prompter.expectProtocol(QStringLiteral("batchbexplog.htm"));
+    const qsizetype shown = prompter.messages().size();
+    repeatLaufAbrechnung(QString::number(run), false, outDir());
+    const QString told = prompter.messages().mid(shown).join(u'\n');
+    EXPECT_TRUE(told.contains(
+        QStringLiteral("Der Export des Laufs %1 wurde nicht wiederholt: Im Verzeichnis ").arg(run)))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("XXSEQINP.TXT"))) << told.toStdString();
+    EXPECT_EQ(filesIn(outDir()), first);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ExportRepeatOfTheRun, ::testing::Values(Backend::Sqlite, Backend::MariaDb),

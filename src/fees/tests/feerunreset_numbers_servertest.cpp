@@ -315,6 +315,29 @@ void FeeRunResetNumbers::undoWhileAnExporterNumbersItsVouchersRefuses()
     EXPECT_EQ(getNextBelegNr(2025), 16);
 }
 
+// An export of run 12 has noted its files on the run and is not yet committed; the undo at
+// the other workstation waits for the run's record until its store gives up (a wait made
+// short here), and is told that the run is being exported, not the store's own words.
+TEST_P(FeeRunResetNumbers, AnUndoBehindARunningExportOfTheRunIsToldTheRunIsBeingExported)
+{
+    storeNextBelegNr(11, 2025);
+    Connection &mine = store();
+    Transaction held(mine, Connection::TransactionMode::Immediate);
+    ASSERT_TRUE(held.isActive());
+    QString error;
+    ASSERT_TRUE(notedeliveredfiles({12}, {dir.path() + QStringLiteral("/DIDI-BUCHUNGEN-12-1.txt")}, error))
+        << error.toStdString();
+    OtherWorkstation undo(dir.path(), onServer() ? kita::testing::sharedScratch().name() : QString(),
+                          "undo-shortwait");
+    std::string log;
+    EXPECT_EQ(undo.outcome(&log), QStringLiteral("Dieser Lauf wird gerade an einem anderen Arbeitsplatz "
+                                                 "exportiert. Bitte versuchen Sie es danach noch einmal."))
+        << log;
+    ASSERT_TRUE(held.commit());
+    EXPECT_EQ(state(), QStringLiteral("1|1|A"));
+    EXPECT_EQ(getNextBelegNr(2025), 11);
+}
+
 TEST_P(FeeRunResetNumbers, AnUndoWhileAnExporterNumbersItsVouchersWaitsAndRefuses)
 {
     undoWhileAnExporterNumbersItsVouchersRefuses();
@@ -520,6 +543,10 @@ TEST(FeeRunResetNumbersChild, DISABLED_Step)
     ctx.setClient(QStringLiteral("K05"), 5);
     ctx.setFolder(u'd', root + QStringLiteral("/client"));
     ctx.setOption(QStringLiteral("belegnrjemandant"), qEnvironmentVariable("KITA_CHILD_PERCLIENT") != u"0");
+    // "undo-shortwait": the store gives up its wait for a held row or file within a second.
+    const bool shortWait = qEnvironmentVariable("KITA_CHILD_STEP") == u"undo-shortwait";
+    if (shortWait)
+        ctx.setOption(QStringLiteral("sqlitebusytimeout"), Value(qint64(300)));
     ScriptedPrompter prompter;
     prompter.allowMessages();
     ScopedPrompter scopedPrompter(&prompter);
@@ -535,6 +562,9 @@ TEST(FeeRunResetNumbersChild, DISABLED_Step)
         ASSERT_TRUE(odbc.connect()) << odbc.connection().lastError().toStdString();
         dataHooks().serverOdbc = &odbc;
         ctx.setServerMode(true);
+        if (shortWait) {
+            ASSERT_TRUE(odbc.connection().exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1")));
+        }
     }
     // "sepa": a SEPA run of house bank 3 holding its lock until the parent lets it end.
     if (qEnvironmentVariable("KITA_CHILD_STEP") == u"sepa") {
@@ -554,7 +584,7 @@ TEST(FeeRunResetNumbersChild, DISABLED_Step)
         ctx.setServerMode(false);
         return;
     }
-    const bool undo = qEnvironmentVariable("KITA_CHILD_STEP") == u"undo";
+    const bool undo = qEnvironmentVariable("KITA_CHILD_STEP").startsWith(u"undo");
     QString outcome = QStringLiteral("the form refused");
     if (!undo || isLastBeitragslauf(12)) {
         QFile begun(root + QStringLiteral("/begun"));

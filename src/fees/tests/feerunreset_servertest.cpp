@@ -157,6 +157,26 @@ TEST_P(FeeRunResetOfOneClient, EachClientsRunNamesOnlyTheFilesOfItsOwnExport)
               QStringList{QStringLiteral("6|14|") + six});
 }
 
+// A run exported into the finance procedure before runs noted their files: the question
+// before its month is billed again says that it was exported and that its files are not
+// known; a run of direct debits without files asks nothing.
+TEST_P(FeeRunResetOfOneClient, AMonthExportedBeforeRunsNotedTheirFilesIsToldAsExportedWithItsFilesUnknown)
+{
+    EXPECT_EQ(deliveredquestion(12), QString());
+    ASSERT_TRUE(store().exec(QStringLiteral("UPDATE ") + table(QStringLiteral("blauf")) +
+                             QStringLiteral(" SET abrart = 'E'")));
+    EXPECT_EQ(
+        deliveredquestion(12),
+        QStringLiteral("Die Beiträge des Abrechnungslaufs 12 vom 20.03.2025 wurden bereits an das "
+                       "Finanzverfahren exportiert. Welche Dateien dabei übergeben wurden, ist nicht "
+                       "bekannt: der Lauf wurde exportiert, bevor das Programm die Exportdateien bei den "
+                       "Abrechnungsläufen vermerkte.\n\nWird die Abrechnung zurückgesetzt, müssen die "
+                       "Buchungen dieses Laufs im Buchhaltungssystem zurückgenommen werden.\n\nSoll die "
+                       "Abrechnung trotzdem zurückgesetzt werden?"));
+    // Client 6's run of the same number is none of client 5's.
+    EXPECT_EQ(deliveredquestion(14), QString());
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, FeeRunResetOfOneClient, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
                          backendName);
 

@@ -5,12 +5,14 @@
 // run 11's transfer in the same minute). A run stored before runs recorded their files
 // is found by its time; one without a valid time is refused with a message.
 
+#include "data/bankkit.h"
 #include "data/catalogue.h"
 #include "data/clientschema.h"
 #include "data/hooks.h"
 #include "data/mandef.h"
 #include "data/odbc.h"
 #include "data/serverupdate.h"
+#include "fees/feerunreset.h"
 #include "fees/forms/feeforms.h"
 #include "sepa/forms/sepaforms.h"
 #include "sepa/szahlung.h"
@@ -25,15 +27,23 @@
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
+#include <tuple>
 
 namespace kita::test {
 namespace {
@@ -80,7 +90,7 @@ protected:
             ctx.setServerMode(true);
             for (const char *t :
                  {"sysman", "sysmba", "sysmpr", "adressen", "kind", "bbeleg", "smandat", "szahlung", "sepa",
-                  "zahlung", "dta", "chlog", "ids", "sysids", "reg", "block"})
+                  "zahlung", "dta", "chlog", "ids", "sysids", "reg", "block", "blauf", "bpos"})
                 ASSERT_TRUE(recreate(QString::fromLatin1(t)))
                     << t << ": " << odbc->connection().lastError().toStdString();
             ASSERT_TRUE(seed(QStringLiteral("sysman"),
@@ -259,6 +269,8 @@ protected:
     }
 
     void resetRunsOneAndEleven(int minutesBeforeFile);
+    enum class Run1File { Kept, TakenToTheBank, RecordedBefore };
+    void resetRunOneBesideRunEleven(Run1File file);
 
     // The SEPA forms beside the list; the run pick stays the test's.
     void withAssistant()
@@ -297,6 +309,11 @@ protected:
         QFile f(QDir(out).filePath(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    QString digestOf(const char *name) const
+    {
+        return QString::fromLatin1(
+            QCryptographicHash::hash(bytesOf(QString::fromLatin1(name)), QCryptographicHash::Sha256).toHex());
+    }
 
     std::unique_ptr<xodbc> odbc;
     QString pickedRun;
@@ -320,11 +337,13 @@ void SepaResetOnStore::resetRunsOneAndEleven(int minutesBeforeFile)
         return;
     ASSERT_EQ(collect(QStringLiteral("U")), 11) << prompter.messages().join(u'\n').toStdString();
     ASSERT_EQ(files(), (QStringList{"SEPA-L.XML", "SEPA-U.XML"}));
-    // Both files carry the same message id: run 1's first pass "1", run 11's transfer.
-    EXPECT_EQ(messageId(QStringLiteral("SEPA-L.XML")), QStringLiteral("DIDI-20251210-0930-1-11"));
+    // Run 1's first pass "1" and run 11's transfer: the pass stands apart from the run.
+    EXPECT_EQ(messageId(QStringLiteral("SEPA-L.XML")), QStringLiteral("DIDI-20251210-0930-1-1-1"));
     EXPECT_EQ(messageId(QStringLiteral("SEPA-U.XML")), QStringLiteral("DIDI-20251210-0930-1-11"));
-    EXPECT_EQ(stored(QStringLiteral("SELECT dateien FROM %1 WHERE sepanr IN (1, 11) ORDER BY sepanr")),
-              (QStringList{"SEPA-L.XML\tDIDI-20251210-0930-1-11", "SEPA-U.XML\tDIDI-20251210-0930-1-11"}));
+    EXPECT_EQ(
+        stored(QStringLiteral("SELECT dateien FROM %1 WHERE sepanr IN (1, 11) ORDER BY sepanr")),
+        (QStringList{QStringLiteral("SEPA-L.XML\tDIDI-20251210-0930-1-1-1\t") + digestOf("SEPA-L.XML"),
+                     QStringLiteral("SEPA-U.XML\tDIDI-20251210-0930-1-11\t") + digestOf("SEPA-U.XML")}));
     if (minutesBeforeFile > 0) {
         ASSERT_TRUE(store().exec(QStringLiteral("UPDATE %1 SET anldat = ? WHERE sepanr = 1").arg(sepaTable()),
                                  {Value(QDateTime(QDate(2025, 12, 10), QTime(9, 30 - minutesBeforeFile)))}));
@@ -384,6 +403,73 @@ TEST_P(SepaResetOnStore, ARunStoredWithoutItsRecordIsFoundByItsTimeAndOneWithout
     EXPECT_EQ(files(), QStringList{"SEPA-L.XML.ZURUECKGESETZT"});
 }
 
+// With a file name that tells neither the kind nor the run ([SEPA] Dateiname "BANK.XML"),
+// runs 1 (direct debits, first pass "1") and 11 (a transfer) in one minute: resetting run 1
+// withdraws run 1's file alone. Run 1's file still in the folder keeps its name and run 11
+// writes under a free one; taken to the bank, its name is free for run 11's file; recorded
+// by a program before the pass stood apart in the message id, it is still found by that.
+void SepaResetOnStore::resetRunOneBesideRunEleven(Run1File file)
+{
+    TestProgram app;
+    app.groupini.set(QStringLiteral("SEPA"), QStringLiteral("Dateiname"), QStringLiteral("BANK.XML"));
+    // The group's settings outlive the program of the test.
+    const auto restore = qScopeGuard(
+        [&app] { app.groupini.set(QStringLiteral("SEPA"), QStringLiteral("Dateiname"), QString()); });
+    ASSERT_EQ(collect(QStringLiteral("L")), 1) << prompter.messages().join(u'\n').toStdString();
+    ASSERT_EQ(files(), QStringList{"BANK.XML"});
+    const QString run1 = messageId(QStringLiteral("BANK.XML"));
+    EXPECT_EQ(run1, QStringLiteral("DIDI-20251210-0930-1-1-1"));
+    if (file == Run1File::TakenToTheBank) {
+        ASSERT_TRUE(QFile::rename(QDir(out).filePath(QStringLiteral("BANK.XML")),
+                                  dir.path() + QStringLiteral("/an-die-Bank.XML")));
+    } else if (file == Run1File::RecordedBefore) {
+        // The message id and the record of the older form, which read like run 11's.
+        QByteArray bytes = bytesOf(QStringLiteral("BANK.XML"));
+        bytes.replace("<MsgId>DIDI-20251210-0930-1-1-1</MsgId>", "<MsgId>DIDI-20251210-0930-1-11</MsgId>");
+        QFile f(QDir(out).filePath(QStringLiteral("BANK.XML")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        ASSERT_TRUE(
+            store().exec(QStringLiteral("UPDATE %1 SET dateien = ? WHERE sepanr = 1").arg(sepaTable()),
+                         {Value(QStringLiteral("BANK.XML\tDIDI-20251210-0930-1-11"))}));
+    }
+    earlierRuns();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(collect(QStringLiteral("U")), 11) << prompter.messages().join(u'\n').toStdString();
+    const QString run11 =
+        file == Run1File::TakenToTheBank ? QStringLiteral("BANK.XML") : QStringLiteral("BANK-11.XML");
+    EXPECT_EQ(files(), file == Run1File::TakenToTheBank ? QStringList{"BANK.XML"}
+                                                        : (QStringList{"BANK-11.XML", "BANK.XML"}));
+    EXPECT_EQ(messageId(run11), QStringLiteral("DIDI-20251210-0930-1-11"));
+    const QByteArray eleven = bytesOf(run11);
+
+    const QString shown = resetRun(1);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("2 Zahlungen wurden zurückgesetzt."))) << shown.toStdString();
+    EXPECT_EQ(files(), file == Run1File::TakenToTheBank
+                           ? QStringList{"BANK.XML"}
+                           : (QStringList{"BANK-11.XML", "BANK.XML.ZURUECKGESETZT"}));
+    EXPECT_EQ(bytesOf(run11), eleven);
+    EXPECT_EQ(stored(QStringLiteral("SELECT sepanr, status FROM %1 WHERE sepanr IN (1, 11) ORDER BY sepanr")),
+              (QStringList{"1|ungültig", "11|lokal"}));
+}
+
+TEST_P(SepaResetOnStore, OneFileNameForEveryRunRunOnesFileKeptBesideRunElevensIsWithdrawnAlone)
+{
+    resetRunOneBesideRunEleven(Run1File::Kept);
+}
+
+TEST_P(SepaResetOnStore, OneFileNameForEveryRunRunOnesFileTakenToTheBankLeavesRunElevensUnderItsName)
+{
+    resetRunOneBesideRunEleven(Run1File::TakenToTheBank);
+}
+
+TEST_P(SepaResetOnStore, OneFileNameForEveryRunRunOnesFileRecordedBeforeIsFoundByTheOlderMessageId)
+{
+    resetRunOneBesideRunEleven(Run1File::RecordedBefore);
+}
+
 // January's file not yet sent stays as it is beside February's, which carries its run's
 // number; the reset of February's run finds its file under that name.
 TEST_P(SepaResetOnStore, TheAssistantKeepsTheFileOfAnEarlierRunAndWritesTheNextUnderAFreeName)
@@ -410,10 +496,11 @@ TEST_P(SepaResetOnStore, TheAssistantKeepsTheFileOfAnEarlierRunAndWritesTheNextU
     EXPECT_EQ(files(), (QStringList{"SEPA-L-2.XML", "SEPA-L.XML"}));
     EXPECT_EQ(bytesOf(QStringLiteral("SEPA-L.XML")), january);
     EXPECT_TRUE(QString::fromUtf8(bytesOf(QStringLiteral("SEPA-L-2.XML"))).contains(QStringLiteral("Lucja")));
-    EXPECT_EQ(
-        stored(QStringLiteral("SELECT sepanr, zahlungen, dateien FROM %1 ORDER BY sepanr")),
-        (QStringList{QStringLiteral("1|2|SEPA-L.XML\t") + messageId(QStringLiteral("SEPA-L.XML")),
-                     QStringLiteral("2|1|SEPA-L-2.XML\t") + messageId(QStringLiteral("SEPA-L-2.XML"))}));
+    EXPECT_EQ(stored(QStringLiteral("SELECT sepanr, zahlungen, dateien FROM %1 ORDER BY sepanr")),
+              (QStringList{QStringLiteral("1|2|SEPA-L.XML\t") + messageId(QStringLiteral("SEPA-L.XML")) +
+                               u'\t' + digestOf("SEPA-L.XML"),
+                           QStringLiteral("2|1|SEPA-L-2.XML\t") + messageId(QStringLiteral("SEPA-L-2.XML")) +
+                               u'\t' + digestOf("SEPA-L-2.XML")}));
 
     // February's reset withdraws February's file, and January's stays as it is.
     const QString reset = resetRun(2);
@@ -478,8 +565,217 @@ TEST_P(SepaResetOnStore, AnOpenListOfDuePaymentsShowsTheRowsWrittenWithoutASearc
     delete window.data();
 }
 
+// The other workstation: this test program as a second process on the same files or
+// server, going through the SEPA file assistant of house bank 1 as a user does. Its user is
+// asked whether the file in the folder may be replaced while the run holds the bank, and
+// answers once the test lets it ("go").
+class OtherSepaAssistant
+{
+public:
+    OtherSepaAssistant(const QString &root, const QString &clientDir, const QString &systemDir,
+                       const QString &database)
+        : m_root(root)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KITA_CHILD_ROOT"), root);
+        env.insert(QStringLiteral("KITA_CHILD_CLIENT"), clientDir);
+        env.insert(QStringLiteral("KITA_CHILD_SYSTEM"), systemDir);
+        env.insert(QStringLiteral("KITA_CHILD_DB"), database);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("KITA_CRASH_AT"));
+        m_p.setProcessEnvironment(env);
+        m_p.setProcessChannelMode(QProcess::MergedChannels);
+        m_p.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_also_run_disabled_tests"),
+                   QStringLiteral("--gtest_filter=SepaAssistantChild.DISABLED_Collect")});
+        m_p.waitForStarted();
+    }
+    ~OtherSepaAssistant()
+    {
+        if (m_p.state() != QProcess::NotRunning) {
+            m_p.kill();
+            m_p.waitForFinished();
+        }
+    }
+    // Waits until the assistant asks its question, its run holding the bank.
+    bool asks()
+    {
+        const QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired() && m_p.state() == QProcess::Running) {
+            if (QFile::exists(m_root + QStringLiteral("/begun")))
+                return true;
+            QThread::msleep(20);
+        }
+        return false;
+    }
+    // Lets the user answer; what the assistant showed at its end.
+    QString finish(std::string *log)
+    {
+        QFile go(m_root + QStringLiteral("/go"));
+        go.open(QIODevice::WriteOnly);
+        go.close();
+        const bool ended = m_p.waitForFinished(120000);
+        *log = m_p.readAll().toStdString();
+        QFile f(m_root + QStringLiteral("/outcome"));
+        if (!ended || m_p.exitCode() != 0 || !f.open(QIODevice::ReadOnly))
+            return QStringLiteral("child failed");
+        return QString::fromUtf8(f.readAll());
+    }
+
+private:
+    QString m_root;
+    QProcess m_p;
+};
+
+// Run 12 billed the direct debits of Abel and Bohr (house bank 1). While another
+// workstation's SEPA file assistant collects them, its user still at its question, the
+// undo of run 12 is refused and changes nothing; once the assistant has written them into
+// its file, the undo is refused because they are in a SEPA file.
+TEST_P(SepaResetOnStore, AnUndoWhileAnotherWorkstationsSepaAssistantCollectsItsDebitsIsRefused)
+{
+    for (const auto &[table, columns, row] :
+         {std::tuple{"blauf", "blnr, datum, ausfdatum, abrart, bsmanr, mnr",
+                     "12, '2025-12-01', '2025-12-01', 'S', 1, 1"},
+          std::tuple{"bbeleg", "bgnr, kindnr, bsmanr, btyp, bstatus, bjahr, bmonat, mnr",
+                     "1, 1, 1, 'B', 'A', 2025, 12, 1"},
+          std::tuple{"bpos", "bpnr, parentnr, ptyp, pstatus, lfdnr, abrlaufnr, mnr",
+                     "10, 1, 'B', 'A', 1, 12, 1"}}) {
+        const QString t = QString::fromLatin1(table);
+        if (onServer()) {
+            ASSERT_TRUE(seed(t, QString::fromLatin1(columns), QString::fromLatin1(row)))
+                << odbc->connection().lastError().toStdString();
+        } else {
+            ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
+                                      .arg(t, QString::fromLatin1(columns), QString::fromLatin1(row))))
+                << db().lastError().toStdString();
+        }
+    }
+    const QString payments = onServer() ? QStringLiteral("szahlung") : QStringLiteral("main.szahlung");
+    ASSERT_TRUE(store().exec(QStringLiteral("UPDATE ") + payments +
+                             QStringLiteral(" SET blnr = 12 WHERE zahlart = 'L'")));
+    // A file of no recorded run in the folder: the assistant asks before it moves it aside.
+    QFile foreign(QDir(out).filePath(QStringLiteral("SEPA-L.XML")));
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.write("<Document/>");
+    foreign.close();
+    const auto state = [&] {
+        return stored(QStringLiteral("SELECT (SELECT count(*) FROM %1), (SELECT count(*) FROM ") + payments +
+                      QStringLiteral(" WHERE blnr = 12 AND status = 0)"))
+            .value(0);
+    };
+    ASSERT_EQ(state(), QStringLiteral("0|2"));
+    const QString run12 = onServer() ? QStringLiteral("blauf") : QStringLiteral("main.blauf");
+    const auto runs = [&] {
+        return queryRows(store(), QStringLiteral("SELECT count(*) FROM ") + run12).value(0);
+    };
+
+    OtherSepaAssistant other(dir.path(), clientDir(), systemDir(),
+                             onServer() ? kita::testing::sharedScratch().name() : QString());
+    ASSERT_TRUE(other.asks());
+    const QString refused = undobeitragslauf(12, 1, QDate(2025, 12, 1), QStringLiteral("Kindergarten"));
+    EXPECT_TRUE(refused.contains(QStringLiteral("eine SEPA-Datei erstellt"))) << refused.toStdString();
+    EXPECT_EQ(runs(), QStringLiteral("1"));
+    EXPECT_EQ(state(), QStringLiteral("0|2"));
+
+    std::string log;
+    EXPECT_EQ(other.finish(&log), QStringLiteral("Die SEPA-XML-Datei SEPA-L.XML wurde im Verzeichnis ") +
+                                      QDir::toNativeSeparators(out) + QStringLiteral(" abgelegt."))
+        << log;
+    EXPECT_EQ(state(), QStringLiteral("1|0"));
+    EXPECT_EQ(undobeitragslauf(12, 1, QDate(2025, 12, 1), QStringLiteral("Kindergarten")),
+              QStringLiteral(
+                  "Die Lastschriften dieser Abrechnung wurden bereits in eine SEPA-Datei übernommen. Die "
+                  "Abrechnung kann nicht zurückgesetzt werden!"));
+    EXPECT_EQ(runs(), QStringLiteral("1"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, SepaResetOnStore, ::testing::Values(Store::Sqlite, Store::MariaDb),
                          storeName);
+
+// The other workstation's user: asked whether the file in the folder may be replaced, says
+// yes once the test lets it.
+class WaitingUser : public ScriptedPrompter
+{
+public:
+    explicit WaitingUser(const QString &root) : m_root(root) { allowMessages(); }
+    bool question(const QString &text, const QString &caption, bool defaultYes) override
+    {
+        if (!text.contains(QStringLiteral("SEPA-Datei ist bereits vorhanden")))
+            return ScriptedPrompter::question(text, caption, defaultYes);
+        QFile begun(m_root + QStringLiteral("/begun"));
+        begun.open(QIODevice::WriteOnly);
+        begun.close();
+        const QDeadlineTimer deadline(60000);
+        while (!QFile::exists(m_root + QStringLiteral("/go")) && !deadline.hasExpired())
+            QThread::msleep(20);
+        return true;
+    }
+
+private:
+    QString m_root;
+};
+
+// The child: the SEPA file assistant of the parent's client on the parent's files or server.
+TEST(SepaAssistantChild, DISABLED_Collect)
+{
+    const QString root = qEnvironmentVariable("KITA_CHILD_ROOT");
+    ASSERT_FALSE(root.isEmpty());
+    const QString database = qEnvironmentVariable("KITA_CHILD_DB");
+    SimpleContext ctx;
+    ScopedAppContext scopedCtx(&ctx);
+    ctx.setToday(QDate(2025, 12, 10));
+    ctx.setNow(QDateTime(QDate(2025, 12, 10), QTime(9, 31)));
+    ctx.setClient(QStringLiteral("K1"), 1);
+    ctx.setOption(QStringLiteral("sepapfadjemandant"), Value(true));
+    WaitingUser user(root);
+    ScopedPrompter scopedPrompter(&user);
+    registerClientSchema();
+    registerSystemTables();
+    registerUserTables();
+    Session session;
+    ASSERT_TRUE(
+        session.open(qEnvironmentVariable("KITA_CHILD_CLIENT"), qEnvironmentVariable("KITA_CHILD_SYSTEM")))
+        << session.lastError().toStdString();
+    ScopedSession scoped(&session);
+    ASSERT_TRUE(bindBankKit());
+    xodbc odbc;
+    if (!database.isEmpty()) {
+        odbc.cconnstring = kita::testing::mariadbConnectionString(database);
+        ASSERT_TRUE(odbc.connect()) << odbc.connection().lastError().toStdString();
+        dataHooks().serverOdbc = &odbc;
+        ctx.setServerMode(true);
+    }
+    FormFactory factory;
+    registerSepaForms(factory);
+    FormFactory *saved = formsRegistry().factory();
+    formsRegistry().setFactory(&factory);
+    QString shown;
+    {
+        TestProgram app;
+        app.lsepa = true;
+        formsRegistry().doform(QStringLiteral("asssepafile"));
+        FormsRegistry &r = formsRegistry();
+        QPointer<QWidget> w =
+            r.count() > 0 ? qobject_cast<QWidget *>(r.getformreference(r.count())->object()) : nullptr;
+        ASSERT_NE(w, nullptr);
+        w->show();
+        typeInto(w.data(), QStringLiteral("txtFaellig"), QStringLiteral("10.12.2025"));
+        clickButton(w.data(), QStringLiteral("cmdWeiter"));
+        clickButton(w.data(), QStringLiteral("cmdWeiter"));
+        clickButton(w.data(), QStringLiteral("cmdFertig"));
+        shown = control<QLabel>(w.data(), QStringLiteral("lblDatei"))->text();
+        clickButton(w.data(), QStringLiteral("cmdFertig"));
+        delete w.data();
+    }
+    formsRegistry().setFactory(saved);
+    EXPECT_TRUE(user.unexpected().isEmpty()) << user.unexpected().join(u'\n').toStdString();
+    QFile f(root + QStringLiteral("/outcome"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(shown.toUtf8());
+    dataHooks().serverOdbc = nullptr;
+    ctx.setServerMode(false);
+    unbindBankKit();
+}
 
 } // namespace
 } // namespace kita::test

@@ -6,9 +6,11 @@
 #include "util/appcontext.h"
 #include "util/scriptedprompter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -136,6 +138,98 @@ TEST_F(KibigWebFiles, TheRunRemovesOnlyItsOwnTemporariesNeverThoseOfAFeeExport)
     EXPECT_TRUE(QFile::exists(other));
     EXPECT_FALSE(QFile::exists(stale));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+// The other export into the same folder: this test program as a second process, exporting
+// facility 6789 (or killed at its first write when killAt says so); its exit code.
+int otherExport(const QString &folder, const char *killAt = nullptr)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KITA_KIBIG_FOLDER"), folder);
+    if (killAt)
+        env.insert(QStringLiteral("KITA_CRASH_AT"), QString::fromLatin1(killAt));
+    else
+        env.remove(QStringLiteral("KITA_CRASH_AT"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_also_run_disabled_tests"),
+             QStringLiteral("--gtest_filter=KibigWebFilesOther.DISABLED_Export")});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return p.exitCode();
+}
+
+// Two exports into one folder at once: the second, in another program, runs while the
+// first still writes its file under its temporary name. Neither takes the other's.
+TEST_F(KibigWebFiles, TwoExportsIntoOneFolderAtOnceBothPlaceTheirFiles)
+{
+    kibigeinrichtung first = facility(QStringLiteral("1234 5"), 2);
+    int other = -2;
+    QStringList whileWriting;
+    first.gemkz = [&](int) {
+        if (other == -2) {
+            whileWriting = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+            other = otherExport(dir.path());
+        }
+        return QStringLiteral("09181");
+    };
+    kibigwebdateien files(opt, QStringLiteral("0123456789ABCDEF0123456789ABCDEF"), dir.path());
+    EXPECT_TRUE(files.writexmldata(first));
+    EXPECT_EQ(other, 0);
+    ASSERT_EQ(whileWriting.size(), 1);
+    EXPECT_TRUE(whileWriting.first().startsWith(QStringLiteral("kibig_daten_12345_030720240905.xml.~kibig_")))
+        << whileWriting.first().toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"kibig_daten_12345_030720240905.xml", "kibig_daten_6789_030720240905.xml"}));
+    expectWellFormed(QStringLiteral("kibig_daten_12345_030720240905.xml"));
+    expectWellFormed(QStringLiteral("kibig_daten_6789_030720240905.xml"));
+}
+
+// An export killed while it wrote left its temporary; the program that wrote it is gone
+// from this workstation, and the next export removes it.
+TEST_F(KibigWebFiles, TheTemporaryOfAnExportKilledInAnotherProgramIsRemovedByTheNext)
+{
+    ASSERT_EQ(otherExport(dir.path(), "file-write-1"), 86);
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_TRUE(left.first().startsWith(QStringLiteral("kibig_daten_6789_030720240905.xml.~kibig_")))
+        << left.first().toStdString();
+    kibigwebdateien files(opt, QStringLiteral("0123456789ABCDEF0123456789ABCDEF"), dir.path());
+    ASSERT_TRUE(files.writexmldata(facility(QStringLiteral("1234 5"), 2)));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"kibig_daten_12345_030720240905.xml"});
+}
+
+// The second program's export.
+TEST(KibigWebFilesOther, DISABLED_Export)
+{
+    const QString folder = qEnvironmentVariable("KITA_KIBIG_FOLDER");
+    ASSERT_FALSE(folder.isEmpty());
+    SimpleContext context;
+    ScopedAppContext scope(&context);
+    context.setNow(QDateTime(QDate(2024, 7, 3), QTime(9, 5, 50)));
+    ScriptedPrompter prompter;
+    ScopedPrompter prompts(&prompter);
+    kibigoptionen opt;
+    opt.jahr = 2024;
+    kibigeinrichtung e;
+    e.einrnummer = QStringLiteral("6789");
+    e.gemkz = [](int) { return QStringLiteral("09181"); };
+    kibigkindsatz k;
+    k.kindid = k.kindnr = 1;
+    k.kiname = QStringLiteral("Wójcik");
+    k.kivorname = QStringLiteral("Ślęża");
+    k.gew = QStringLiteral("00").repeated(14);
+    k.zeit = QStringLiteral("03").repeated(12) + QStringLiteral("0000");
+    k.gem = QStringLiteral("01").repeated(12) + QStringLiteral("0000");
+    k.vorschule = QStringLiteral("0").repeated(12);
+    k.foerd = QStringLiteral("J").repeated(12) + u' ';
+    e.kinder.push_back(k);
+    kibigwebdateien files(opt, QStringLiteral("0123456789ABCDEF0123456789ABCDEF"), folder);
+    EXPECT_TRUE(files.writexmldata(e));
+    EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'|').toStdString();
 }
 
 TEST_F(KibigWebFiles, AFolderThatCannotTakeTheFileEndsTheRunWithFalse)
