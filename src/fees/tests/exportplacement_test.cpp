@@ -7,6 +7,7 @@
 
 #include "app/xprofile.h"
 #include "data/mandef.h"
+#include "data/sqliteconnection.h"
 #include "fees/exportunit.h"
 #include "fees/feerunexport.h"
 #include "fees/tests/literalrunfixture.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace kita::test {
 namespace {
@@ -221,6 +223,43 @@ TEST_F(ExportPlacement, ARepeatOfARunWhoseFilesStillWaitIsRefusedSayingWhy)
     // Nothing of a repeat was begun: no protocol, no sums, no second set.
     EXPECT_EQ(files().filter(QStringLiteral("batchbexp")), QStringList());
     EXPECT_EQ(files().filter(QStringLiteral(".~exp_")).size(), 2);
+}
+
+// A repeat while another workstation exports: no placement can run, so the waiting files
+// are told as waiting with the reason, never refused for a cause nobody told.
+TEST_F(ExportPlacement, ARepeatWhileAnotherWorkstationExportsSaysTheFilesWaitAndWhy)
+{
+    ASSERT_TRUE(QDir(out()).mkdir(QStringLiteral("B-7.txt")));
+    QString error;
+    ASSERT_FALSE(exportThree(error));
+    ASSERT_TRUE(QDir(out()).rmdir(QStringLiteral("B-7.txt")));
+    ASSERT_TRUE(exportRunUnplaced(7));
+    // The other workstation's export holds the client's database.
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((clientDir() + QStringLiteral("/DIDI.db")).toUtf8().constData(), &other,
+                              SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto *file = dynamic_cast<SqliteConnection *>(&db());
+    ASSERT_TRUE(file);
+    const int busy = file->busyTimeout();
+    file->setBusyTimeout(0);
+    const qsizetype seen = prompter.messages().size();
+    repeatLaufAbrechnung(QStringLiteral("7"), false, out());
+    file->setBusyTimeout(busy);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    const QString told = prompter.messages().mid(seen).join(u'\n');
+    EXPECT_TRUE(told.contains(QStringLiteral("Die Dateien des Laufs 7 liegen noch nicht im Exportordner; sie "
+                                             "werden beim nächsten Export oder Öffnen abgelegt.")))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("Bitte beheben"))) << told.toStdString();
+    EXPECT_EQ(files().filter(QStringLiteral(".~exp_")).size(), 2);
+    EXPECT_EQ(files().filter(QStringLiteral("batchbexp")), QStringList());
+    // Once the other export is done, the next placement puts them there.
+    finishExportPlacements();
+    EXPECT_FALSE(exportRunUnplaced(7));
+    EXPECT_EQ(read(QStringLiteral("C-7.txt")), QByteArray("C-7.txt"));
 }
 
 // The user frees the folder and asks for the repeat: the repeat puts the run's files in
