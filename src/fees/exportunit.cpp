@@ -16,11 +16,14 @@
 #include "util/crashpoint.h"
 #include "util/messages.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSysInfo>
+#include <algorithm>
 #include <utility>
 
 namespace kita {
@@ -29,6 +32,8 @@ namespace {
 
 // The name of the server lock that every workstation's export takes: the counters may
 // be kept per client or for all clients, so all exports of the installation take turns.
+// The installation is the database: installations sharing one server do not wait for
+// each other (see exportLockName).
 const QString kServerLock = QStringLiteral("kita.beitragsexport");
 constexpr int kServerLockSeconds = 60;
 
@@ -160,8 +165,9 @@ bool standsUnderItsName(const Journal &j, qsizetype i)
 
 // Puts the files of every committed list under their names; a list goes once each of its
 // files stands. A file that cannot be placed keeps its temporary and its list (the next
-// start tries again), one whose temporary is gone is told: notices gets what to tell.
-void placeCommittedLists(QStringList &notices)
+// start tries again), one whose temporary is gone is told: notices gets what to tell as
+// a fault, infos what to tell as news.
+void placeCommittedLists(QStringList &notices, QStringList &infos)
 {
     for (Journal j : readJournals()) {
         Journal left = j;
@@ -178,7 +184,15 @@ void placeCommittedLists(QStringList &notices)
                 continue;
             }
             if (!QFileInfo::exists(e.temp)) {
-                if (!standsUnderItsName(j, i))
+                // No writer removes a temporary a committed list names, and the list is
+                // rewritten only after the renames: a temporary gone with nothing under its
+                // name was put there by a unit killed before it took its list off, and the
+                // accounting system has taken the file since.
+                if (!QFileInfo::exists(e.path))
+                    infos << QStringLiteral("Die Datei '") + file +
+                                 QStringLiteral("' wurde abgelegt und liegt nicht mehr im Exportordner "
+                                                "(von der Buchhaltung übernommen).");
+                else if (!standsUnderItsName(j, i))
                     notices << QStringLiteral("Die Datei '") + file + QStringLiteral("' von ") + j.label +
                                    QStringLiteral(" fehlt: die fertige Datei '") +
                                    QDir::toNativeSeparators(e.temp) +
@@ -225,6 +239,17 @@ QSet<QString> listedTemporaries()
 
 const QString kNumberRecord = QStringLiteral(".dateinummer-");
 
+// A record's lock that another machine holds: inside the export lock its unit is dead, so
+// the lock is taken over (lock then holds it).
+bool deadOnAnotherHost(QLockFile &lock)
+{
+    qint64 pid = 0;
+    QString host, app;
+    if (!lock.getLockInfo(&pid, &host, &app) || host.isEmpty() || host == QSysInfo::machineHostName())
+        return false;
+    return lock.removeStaleLockFile() && lock.tryLock(0);
+}
+
 // The value the counter holds right after the number was drawn: the next one, or the
 // first again after the last (999 for the most, 9999 for those of four digits).
 bool standsRightAfter(qint64 drawn, qint64 counter)
@@ -239,6 +264,11 @@ bool standsRightAfter(qint64 drawn, qint64 counter)
 // with its files; else it was never delivered and is given back while the counter stands
 // right after it, under the ini's change lock. Otherwise the gap stays, and the change
 // log and the user are told which number no file carries.
+//
+// This runs inside the export lock, where no unit of the installation can be running (a
+// unit records its numbers only once it has begun inside that lock): a record is that of
+// a dead unit. The record's own lock tells it on this host; a lock written on another
+// machine never goes stale here, and the group ini is shared between the workstations.
 void giveBackUndeliveredFileNumbers(QStringList &notices)
 {
     QSet<QString> committed;
@@ -262,7 +292,7 @@ void giveBackUndeliveredFileNumbers(QStringList &notices)
                 QLockFile writer(folder.filePath(name.section(QStringLiteral(".~"), 0, 0)) +
                                  QStringLiteral(".lock"));
                 writer.setStaleLockTime(0);
-                if (writer.tryLock(0)) {
+                if (writer.tryLock(0) || deadOnAnotherHost(writer)) {
                     QFile::remove(folder.filePath(name));
                     writer.unlock();
                 }
@@ -271,8 +301,8 @@ void giveBackUndeliveredFileNumbers(QStringList &notices)
             const QString record = folder.filePath(name);
             QLockFile alive(record + QStringLiteral(".lock"));
             alive.setStaleLockTime(0);
-            if (!alive.tryLock(0))
-                continue; // its unit still runs
+            if (!alive.tryLock(0) && !deadOnAnotherHost(alive))
+                continue; // its unit still runs on this machine
             const QString unit = name.mid(prefix.size()).section(u'-', 0, 0);
             QFile f(record);
             const QStringList fields = f.open(QIODevice::ReadOnly)
@@ -321,13 +351,55 @@ QString newUnitId()
 
 } // namespace
 
-void finishExportPlacements(bool wait)
+bool finishExportPlacements(bool wait, QString *why)
 {
     // In a unit of its own: inside the lock no other workstation is placing its files.
     ExportUnit unit;
     QString error;
-    if (unit.begin(error, wait))
-        unit.commit(error);
+    if (!unit.begin(error, wait)) {
+        if (why)
+            *why = error;
+        return false;
+    }
+    unit.commit(error);
+    return true;
+}
+
+QList<qint64> unplacedExportRuns()
+{
+    const qint64 client = currentDataEnv().clientNumber;
+    QList<qint64> out;
+    for (const Journal &j : readJournals())
+        if (j.client <= 0 || j.client == client)
+            for (const qint64 r : j.runs)
+                if (!out.contains(r))
+                    out << r;
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+QString unplacedRunText(qint64 run)
+{
+    return QStringLiteral("Die Dateien des Laufs ") + QString::number(run) +
+           QStringLiteral(" liegen noch nicht im Exportordner; sie werden beim nächsten Export oder "
+                          "Öffnen abgelegt.");
+}
+
+void tellUnplacedExportRuns()
+{
+    for (const qint64 run : unplacedExportRuns())
+        MsgInfo(unplacedRunText(run));
+}
+
+QString exportLockName(Connection &c)
+{
+    const QString db = c.selectValue(QStringLiteral("SELECT DATABASE()"), {}, Value(QString())).toString();
+    const QString name = kServerLock + u'.' + db.trimmed().toLower();
+    // The server's lock names hold 64 characters.
+    if (name.size() <= 64)
+        return name;
+    return kServerLock + u'.' +
+           QString::fromLatin1(QCryptographicHash::hash(db.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
 QSet<QString> exportListTemporaries()
@@ -385,16 +457,17 @@ bool ExportUnit::begin(QString &error, bool wait)
         for (Connection *c : all) {
             if (c->dialect() != u"mysql")
                 continue;
+            const QString name = exportLockName(*c);
             const Value got =
                 c->selectValue(QStringLiteral("SELECT GET_LOCK(?, ?)"),
-                               {Value(kServerLock), Value(qint64(wait ? kServerLockSeconds : 0))}, Value());
+                               {Value(name), Value(qint64(wait ? kServerLockSeconds : 0))}, Value());
             if (got.toInt() != 1) {
                 unlock();
                 error = QStringLiteral("Die Beitragsdaten werden gerade an einem anderen Arbeitsplatz "
                                        "exportiert. Bitte versuchen Sie es später noch einmal.");
                 return false;
             }
-            m_locked.append(c);
+            m_locked.append({c, name});
         }
     }
     for (Connection *c : all) {
@@ -419,7 +492,7 @@ bool ExportUnit::begin(QString &error, bool wait)
     if (isOutermost()) {
         // Before the lists are placed: a record whose unit's list is there was committed.
         giveBackUndeliveredFileNumbers(m_notices);
-        placeCommittedLists(m_notices);
+        placeCommittedLists(m_notices, m_infos);
     }
     return true;
 }
@@ -445,10 +518,13 @@ void ExportUnit::drewFileNumber(const IniProfile &ini, const QString &section, q
 {
     if (drewFileNumber(ini, section))
         return;
+    // Numbers are recorded only inside a begun outermost unit, so inside the export lock:
+    // the next unit that begins may then take any record it finds for a dead unit's.
+    Q_ASSERT(outermost()->m_begun);
     FileNumber n{&ini, section, before, QString(), nullptr};
     // On the disk before the number is written back: a kill between the two leaves a
     // record of a number the counter never passed, which the next unit drops.
-    if (const QString file = ini.getinifilename(); !file.isEmpty()) {
+    if (const QString file = ini.getinifilename(); !file.isEmpty() && outermost()->m_begun) {
         static int drawnInProcess = 0;
         n.record = file + kNumberRecord + outermost()->m_id + u'-' + QString::number(++drawnInProcess);
         n.alive = std::make_shared<QLockFile>(n.record + QStringLiteral(".lock"));
@@ -626,15 +702,23 @@ bool ExportUnit::commit(QString &error)
     if (carriesFiles)
         crashpoint("exportunit-committing");
     // The client's data first: should it fail, nothing has been committed yet.
+    bool committedSome = false, failedLate = false;
     while (!m_open.isEmpty()) {
         Connection *c = m_open.takeFirst();
         if (!c->commit()) {
             error = c->lastError();
             c->rollback();
-            m_journal.clear();
-            rollback();
-            return false;
+            if (!committedSome) {
+                m_journal.clear();
+                rollback();
+                return false;
+            }
+            // The run's rows and its list of files are committed already (the session's
+            // cursors come last): its files go in place as the list says, none is removed.
+            failedLate = true;
+            continue;
         }
+        committedSome = true;
         if (carriesFiles && !m_open.isEmpty())
             crashpointcounted("exportunit-commit");
     }
@@ -644,11 +728,14 @@ bool ExportUnit::commit(QString &error)
     m_begun = false;
     if (carriesFiles)
         crashpoint("exportunit-committed");
-    const bool placed = placeFiles(error);
+    QString placing;
+    const bool placed = placeFiles(placing);
+    if (!placing.isEmpty())
+        error = error.isEmpty() ? placing : error + u'\r' + placing;
     m_placefailed = !placed;
     unlock();
     tellNotices();
-    return placed;
+    return placed && !failedLate;
 }
 
 void ExportUnit::rollback()
@@ -671,6 +758,9 @@ void ExportUnit::tellNotices()
     const QStringList notices = std::exchange(m_notices, {});
     for (const QString &n : notices)
         MsgErr(n);
+    const QStringList infos = std::exchange(m_infos, {});
+    for (const QString &n : infos)
+        MsgInfo(n);
 }
 
 void ExportUnit::removeStrayTemporaries(const QString &folder)
@@ -681,8 +771,8 @@ void ExportUnit::removeStrayTemporaries(const QString &folder)
 
 void ExportUnit::unlock()
 {
-    for (Connection *c : std::as_const(m_locked))
-        c->selectValue(QStringLiteral("SELECT RELEASE_LOCK(?)"), {Value(kServerLock)});
+    for (const auto &[c, name] : std::as_const(m_locked))
+        c->selectValue(QStringLiteral("SELECT RELEASE_LOCK(?)"), {Value(name)});
     m_locked.clear();
 }
 

@@ -6,6 +6,7 @@
 #include <QLockFile>
 #include <QString>
 #include <memory>
+#include <utility>
 
 namespace kita {
 
@@ -91,12 +92,14 @@ private:
 
     ExportUnit *m_outer = nullptr;
     FilePlacementScope m_files;
-    QList<Connection *> m_open, m_locked;
+    QList<Connection *> m_open;
+    QList<std::pair<Connection *, QString>> m_locked; // the server locks held, by name
     QList<FileNumber> m_filenumbers;
     QString m_id;      // the outermost unit's: its list's key and its temporaries' owner
     QString m_journal; // the key of this unit's list of files, once written
     QList<qint64> m_runs;
     QStringList m_notices; // what the placements of committed lists could not finish
+    QStringList m_infos;   // what they found the accounting system had taken already
     bool m_begun = false;
     bool m_placefailed = false;
 };
@@ -105,8 +108,19 @@ private:
 // removes the list, in a unit of its own; the placements of a run that died after its
 // commit are so finished before the user looks into the export folder. Without wait it
 // does nothing while another workstation holds the export lock (that one places them).
-// What it cannot finish it tells the user.
-void finishExportPlacements(bool wait = true);
+// What it cannot finish it tells the user. False when it could not begin (why gets the
+// reason): the lists then wait.
+bool finishExportPlacements(bool wait = true, QString *why = nullptr);
+// The active client's fee runs whose committed lists still wait for their files.
+QList<qint64> unplacedExportRuns();
+// "Die Dateien des Laufs N liegen noch nicht im Exportordner; …": what the user is told of
+// a run whose files wait while no placement could run.
+QString unplacedRunText(qint64 run);
+// Tells the user of each such run (where the client opens and cannot place them now).
+void tellUnplacedExportRuns();
+// The name of the export's server lock on the connection's database: every workstation of
+// that installation takes it, installations sharing the server do not wait for each other.
+QString exportLockName(Connection &c);
 // The temporaries the committed lists wait for: no writer may remove them.
 QSet<QString> exportListTemporaries();
 // Whether a committed list of the active client's fee run still waits for its files

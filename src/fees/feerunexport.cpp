@@ -276,12 +276,21 @@ void repeatLaufAbrechnung(const QString &runs, bool singleFile, const QString &p
     }
     // The files of an export cut off after its commit go under their names first: a user
     // who found none must not get the run's bookings a second time.
-    finishExportPlacements();
+    QString why;
+    const bool placing = finishExportPlacements(true, &why);
+    // Could no placement run (another workstation exports), the waiting runs say so; the
+    // refusal below names a cause the placement has told.
+    if (!placing && !waiting.isEmpty())
+        MsgErr(why);
     QStringList repeatable;
     for (const QString &item : runs.split(u';')) {
         bool ok = false;
         const qint64 run = item.trimmed().toLongLong(&ok);
         QString which;
+        if (ok && run > 0 && !placing && waiting.contains(run)) {
+            MsgInfo(unplacedRunText(run) + QStringLiteral(" Der Export wird nicht wiederholt."));
+            continue;
+        }
         if (ok && run > 0 && waiting.contains(run) && !exportRunUnplaced(run)) {
             MsgInfo(QStringLiteral("Die Dateien des Laufs ") + QString::number(run) +
                     QStringLiteral(" lagen noch nicht im Exportordner und sind jetzt dort: ") +

@@ -75,8 +75,10 @@ void xmankita::afteropen()
         ManUpdate();
     createBeitragsvorgaben();
     // The files of an export cut off after its commit go under their names as soon as the
-    // client is open; another workstation exporting just now places them itself.
-    finishExportPlacements(false);
+    // client is open; while another workstation exports (or a connection cut off by a kill
+    // still holds the lock) they wait for the next export or open, and the user is told.
+    if (!finishExportPlacements(false))
+        tellUnplacedExportRuns();
 }
 
 void xmankita::aftermanchanged()

@@ -21,10 +21,12 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
 #include <QTextBrowser>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace kita::test::assistantchild {
@@ -258,6 +260,9 @@ protected:
         env.remove(QStringLiteral("KITA_CHILD_WAIT"));
         if (!wait.isEmpty())
             env.insert(QStringLiteral("KITA_CHILD_WAIT"), wait);
+        env.remove(QStringLiteral("KITA_CHILD_TOLD"));
+        for (auto it = m_childEnv.begin(); it != m_childEnv.end(); ++it)
+            env.insert(it.key(), it.value());
         if (onServer())
             env.insert(QStringLiteral("KITA_CHILD_ODBC"), odbc->cconnstring);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -317,12 +322,16 @@ protected:
 
     QTemporaryDir logs;
     QString kept, m_key;
-    QString m_childTest; // the disabled test of this program that is the other workstation
+    QString m_childTest;                // the disabled test of this program that is the other workstation
+    QHash<QString, QString> m_childEnv; // what else the other workstation is told by its environment
 };
 
 // The other workstation: the installation of the parent's test, the month of the day given
 // collected through the assistant; with KITA_CRASH_AT or KITA_CRASH_WRITE it dies on the way.
-inline void runAsOtherWorkstation()
+// With instead, that is what the workstation does once the installation is open (the
+// client opened, a repeat asked for); with KITA_CHILD_TOLD, what the user was told goes to
+// that file, a message a line.
+inline void runAsOtherWorkstation(const std::function<void()> &instead = nullptr)
 {
     const QString root = qEnvironmentVariable("KITA_CHILD_ROOT");
     ASSERT_FALSE(root.isEmpty());
@@ -364,10 +373,22 @@ inline void runAsOtherWorkstation()
     const QDate day = QDate::fromString(qEnvironmentVariable("KITA_CHILD_DAY"), Qt::ISODate);
     QString protocol;
     const int stopAt = qEnvironmentVariableIntValue("KITA_CHILD_STOP");
-    EXPECT_EQ(collect(day, prompter, &protocol, stopAt), stopAt) << protocol.toStdString();
-    if (stopAt == 9) {
-        EXPECT_TRUE(protocol.contains(QStringLiteral(" Buchungen wurden exportiert.")))
-            << protocol.toStdString();
+    if (instead) {
+        instead();
+    } else {
+        EXPECT_EQ(collect(day, prompter, &protocol, stopAt), stopAt) << protocol.toStdString();
+        if (stopAt == 9) {
+            EXPECT_TRUE(protocol.contains(QStringLiteral(" Buchungen wurden exportiert.")))
+                << protocol.toStdString();
+        }
+    }
+    if (const QString told = qEnvironmentVariable("KITA_CHILD_TOLD"); !told.isEmpty()) {
+        QFile f(told);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        QStringList lines;
+        for (const QString &m : prompter.messages())
+            lines << QString(m).replace(u'\r', u' ').replace(u'\n', u' ');
+        f.write(lines.join(u'\n').toUtf8());
     }
     session.close();
     if (counting) {

@@ -9,6 +9,7 @@
 #include "data/catalogue.h"
 #include "data/odbc.h"
 #include "exports/tests/feerunfixture.h"
+#include "fees/exportunit.h"
 #include "users/usertables.h"
 
 #include <QTemporaryDir>
@@ -58,7 +59,8 @@ protected:
             other.cconnstring = odbc->cconnstring;
             EXPECT_TRUE(other.connect());
             const bool held = !other.connection()
-                                   .selectValue(QStringLiteral("SELECT IS_USED_LOCK('kita.beitragsexport')"))
+                                   .selectValue(QStringLiteral("SELECT IS_USED_LOCK(?)"),
+                                                {Value(exportLockName(other.connection()))})
                                    .isNull();
             other.disconnect();
             return held;

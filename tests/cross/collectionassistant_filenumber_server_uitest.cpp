@@ -169,6 +169,60 @@ TEST_P(AssistantFileNumber, AKillWhileTheNumberIsRecordedLeavesNothingTheNextSta
         QStringList());
 }
 
+// The workstation that died ran on another machine: the locks of its records name that
+// machine, and a lock written there never goes stale here. Killed at each write into the
+// export's files, inside its commit and right after it, then this workstation collects: a
+// number drawn by a run that never committed is given back, one that went with its run's
+// files stays theirs; no number is drawn twice, none is left out.
+TEST_P(AssistantFileNumber, AWorkstationKilledOnAnotherMachineLeavesNoGapAndNoNumberTwice)
+{
+    // The locks the killed workstation left, as written on its machine.
+    const auto fromAnotherMachine = [this] {
+        for (const QString &name :
+             QDir(inis.path())
+                 .entryList({QStringLiteral("group.ini.dateinummer-*.lock")}, QDir::Files | QDir::Hidden)) {
+            QFile f(inis.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            QList<QByteArray> lines = f.readAll().split('\n');
+            f.close();
+            ASSERT_GE(lines.size(), 3) << name.toStdString();
+            lines[2] = "arbeitsplatz-a";
+            for (qsizetype i = 3; i < lines.size(); ++i)
+                if (!lines.at(i).isEmpty())
+                    lines[i] = "0f0e0d0c0b0a09080706050403020100";
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(lines.join('\n'));
+        }
+    };
+    // Killed at the point; then the next export here: March again when it did not commit,
+    // else April. False once March ran through without a kill.
+    const auto killedAt = [&](const QString &point) {
+        restore();
+        const int rc = child(kMarch, point);
+        if (rc == 0)
+            return false;
+        EXPECT_EQ(rc, 86) << point.toStdString();
+        const bool committed = runs() > m_runs;
+        fromAnotherMachine();
+        EXPECT_EQ(child(committed ? kApril : kMarch), 0) << point.toStdString();
+        EXPECT_EQ(delivered(), committed ? (QStringList{"STKIA001", "STKIA002"}) : QStringList{"STKIA001"})
+            << point.toStdString();
+        EXPECT_EQ(counter(), committed ? QStringLiteral("3") : QStringLiteral("2")) << point.toStdString();
+        EXPECT_EQ(QDir(inis.path())
+                      .entryList({QStringLiteral("group.ini.dateinummer-*")}, QDir::Files | QDir::Hidden),
+                  QStringList())
+            << point.toStdString();
+        return true;
+    };
+    int n = 1;
+    while (killedAt(QStringLiteral("file-write-%1").arg(n)) && !HasFailure())
+        ASSERT_LT(++n, 200);
+    EXPECT_GT(n, 1);
+    for (const char *point : {"exportunit-committing", "exportunit-committed"}) {
+        EXPECT_TRUE(killedAt(QString::fromLatin1(point))) << point;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Store, AssistantFileNumber, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
                          backendName);
 

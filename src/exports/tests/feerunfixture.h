@@ -54,10 +54,12 @@ class FeeRunFixture : public FeeStoreFixture
 protected:
     FeeRunFixture() : FeeStoreFixture(billingTables()) {}
     // On the server the client record, its banks and its definitions (the voucher counters)
-    // are the server's tables.
+    // are the server's tables. Their data ids are registered here, before the server's
+    // tables are made: a case run on its own has had no earlier case register them.
     QStringList serverTables() const override
     {
         registerSystemTables();
+        registerUserTables();
         QStringList t = FeeStoreFixture::serverTables();
         for (const char *name : {"sysman", "sysmba", "sysmpr"})
             if (isServerTable(QString::fromLatin1(name)))

@@ -5,7 +5,9 @@
 // the temporaries of exports that never committed, never one a committed list names nor
 // another writer's.
 
+#include "app/xprofile.h"
 #include "data/mandef.h"
+#include "data/sqliteconnection.h"
 #include "fees/exportunit.h"
 #include "fees/feerunexport.h"
 #include "fees/tests/literalrunfixture.h"
@@ -14,7 +16,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace kita::test {
 namespace {
@@ -152,11 +156,12 @@ TEST_F(ExportPlacement, TheNextExportPlacesTheCommittedListsAndRemovesOnlyStrayT
     EXPECT_TRUE(lists().isEmpty());
 }
 
-TEST_F(ExportPlacement, AListWhoseTemporaryIsGoneIsToldWithItsRunAndWhatToDo)
+TEST_F(ExportPlacement, AFileTheAccountingSystemTookIsToldAsDeliveredAndOnlyOneThatNeverStoodAsMissing)
 {
-    // The run committed, its files waiting (the first name taken for now); then the first
-    // is put in place as a run killed before it took its list off did, and the second's
-    // temporary is removed by someone.
+    // The run committed, its files waiting (the first name taken for now); then a run
+    // killed between its renames put the first in place, and the accounting system took
+    // it before the next start. The second's temporary is gone while another file stands
+    // under its name: that one never stood there.
     ASSERT_TRUE(QDir(out()).mkdir(QStringLiteral("DEB-12.txt")));
     QList<FilePlacementScope::Entry> waiting;
     {
@@ -174,19 +179,32 @@ TEST_F(ExportPlacement, AListWhoseTemporaryIsGoneIsToldWithItsRunAndWhatToDo)
     ASSERT_EQ(waiting.size(), 2);
     ASSERT_TRUE(QDir(out()).rmdir(QStringLiteral("DEB-12.txt")));
     ASSERT_TRUE(SafeFile::placeNow(waiting.at(0).temp, waiting.at(0).path));
+    ASSERT_TRUE(QFile::remove(waiting.at(0).path));
     ASSERT_TRUE(QFile::remove(waiting.at(1).temp));
+    spit(QStringLiteral("BUC-12.txt"), "another writer's");
     const qsizetype seen = prompter.messages().size();
     ASSERT_EQ(lists().size(), 1);
-    prompter.expectMessage(QStringLiteral("Lauf 12"));
+    prompter.expectMessage(QStringLiteral("BUC-12.txt"));
+    prompter.expectMessage(QStringLiteral("DEB-12.txt"));
     finishExportPlacements();
-    const QString told = prompter.messages().mid(seen).join(u'\n');
-    EXPECT_TRUE(prompter.pending().isEmpty()) << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("BUC-12.txt")) && told.contains(QStringLiteral("fehlt")) &&
-                told.contains(QStringLiteral("Export wiederholen")) &&
-                !told.contains(QStringLiteral("DEB-12.txt")))
-        << told.toStdString();
+    const QStringList told = prompter.messages().mid(seen);
+    EXPECT_TRUE(prompter.pending().isEmpty()) << told.join(u'\n').toStdString();
+    ASSERT_EQ(told.size(), 2) << told.join(u'\n').toStdString();
+    for (const QString &t : told) {
+        if (t.contains(QStringLiteral("DEB-12.txt"))) {
+            EXPECT_EQ(t, QStringLiteral("Die Datei '") +
+                             QDir::toNativeSeparators(path(QStringLiteral("DEB-12.txt"))) +
+                             QStringLiteral("' wurde abgelegt und liegt nicht mehr im Exportordner (von der "
+                                            "Buchhaltung übernommen)."));
+        } else {
+            EXPECT_TRUE(t.contains(QStringLiteral("BUC-12.txt")) && t.contains(QStringLiteral("fehlt")) &&
+                        t.contains(QStringLiteral("Lauf 12")) &&
+                        t.contains(QStringLiteral("Export wiederholen")))
+                << t.toStdString();
+        }
+    }
     EXPECT_TRUE(lists().isEmpty());
-    EXPECT_EQ(files(), QStringList{QStringLiteral("DEB-12.txt")});
+    EXPECT_EQ(files(), QStringList{QStringLiteral("BUC-12.txt")});
 }
 
 TEST_F(ExportPlacement, ARepeatOfARunWhoseFilesStillWaitIsRefusedSayingWhy)
@@ -205,6 +223,43 @@ TEST_F(ExportPlacement, ARepeatOfARunWhoseFilesStillWaitIsRefusedSayingWhy)
     // Nothing of a repeat was begun: no protocol, no sums, no second set.
     EXPECT_EQ(files().filter(QStringLiteral("batchbexp")), QStringList());
     EXPECT_EQ(files().filter(QStringLiteral(".~exp_")).size(), 2);
+}
+
+// A repeat while another workstation exports: no placement can run, so the waiting files
+// are told as waiting with the reason, never refused for a cause nobody told.
+TEST_F(ExportPlacement, ARepeatWhileAnotherWorkstationExportsSaysTheFilesWaitAndWhy)
+{
+    ASSERT_TRUE(QDir(out()).mkdir(QStringLiteral("B-7.txt")));
+    QString error;
+    ASSERT_FALSE(exportThree(error));
+    ASSERT_TRUE(QDir(out()).rmdir(QStringLiteral("B-7.txt")));
+    ASSERT_TRUE(exportRunUnplaced(7));
+    // The other workstation's export holds the client's database.
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((clientDir() + QStringLiteral("/DIDI.db")).toUtf8().constData(), &other,
+                              SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto *file = dynamic_cast<SqliteConnection *>(&db());
+    ASSERT_TRUE(file);
+    const int busy = file->busyTimeout();
+    file->setBusyTimeout(0);
+    const qsizetype seen = prompter.messages().size();
+    repeatLaufAbrechnung(QStringLiteral("7"), false, out());
+    file->setBusyTimeout(busy);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    const QString told = prompter.messages().mid(seen).join(u'\n');
+    EXPECT_TRUE(told.contains(QStringLiteral("Die Dateien des Laufs 7 liegen noch nicht im Exportordner; sie "
+                                             "werden beim nächsten Export oder Öffnen abgelegt.")))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("Bitte beheben"))) << told.toStdString();
+    EXPECT_EQ(files().filter(QStringLiteral(".~exp_")).size(), 2);
+    EXPECT_EQ(files().filter(QStringLiteral("batchbexp")), QStringList());
+    // Once the other export is done, the next placement puts them there.
+    finishExportPlacements();
+    EXPECT_FALSE(exportRunUnplaced(7));
+    EXPECT_EQ(read(QStringLiteral("C-7.txt")), QByteArray("C-7.txt"));
 }
 
 // The user frees the folder and asks for the repeat: the repeat puts the run's files in
@@ -235,6 +290,63 @@ TEST_F(ExportPlacement, ARepeatThatPlacesTheWaitingFilesStopsThereAndOnlyTheNext
     told = prompter.messages().mid(seen).join(u'\n');
     EXPECT_FALSE(told.contains(QStringLiteral("lagen noch nicht"))) << told.toStdString();
     EXPECT_FALSE(files().filter(QStringLiteral("batchbexp")).isEmpty()) << files().join(u' ').toStdString();
+}
+
+// A record of a drawn file number that the next unit finds inside the export lock: its
+// unit is dead (no unit of the installation runs meanwhile), whether its lock was written
+// on this machine or on another one, whose locks never go stale here; only a lock a
+// program on this machine still holds keeps the record.
+TEST_F(ExportPlacement, ARecordOfAFileNumberIsSettledWhateverMachineItsDeadUnitRanOn)
+{
+    const QString ini = dir.path() + QStringLiteral("/group.ini");
+    const QString record = ini + QStringLiteral(".dateinummer-k1a2-1");
+    const auto counter = [&ini] {
+        return ini::readValue(ini, QStringLiteral("Beitrag"), QStringLiteral("Dateinummer"));
+    };
+    const struct
+    {
+        const char *what;
+        const char *host; // of the record's lock; nullptr: held by a program here
+        qint64 counterBefore, counterAfter;
+        const char *told; // what the user is told, "" nothing
+        bool kept;
+    } cases[] = {
+        {"another machine, counter right after it", "arbeitsplatz-a", 2, 1, "", false},
+        {"another machine, counter moved on", "arbeitsplatz-a", 5, 5,
+         "Die Dateinummer 1 wurde nicht geliefert", false},
+        {"a program here still holds it", nullptr, 2, 2, "", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        setting("Dateinummer", Value(c.counterBefore));
+        {
+            QFile f(record);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("Beitrag\t1");
+        }
+        QLockFile here(record + QStringLiteral(".lock"));
+        here.setStaleLockTime(0);
+        if (c.host) {
+            // As another workstation writes it: its process, program and machine.
+            QFile f(record + QStringLiteral(".lock"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("4242\nkita\n") + c.host + '\n');
+        } else {
+            ASSERT_TRUE(here.tryLock(0));
+        }
+        const qsizetype seen = prompter.messages().size();
+        finishExportPlacements();
+        const QString told = prompter.messages().mid(seen).join(u'\n');
+        EXPECT_EQ(counter(), QString::number(c.counterAfter));
+        EXPECT_EQ(QFileInfo::exists(record), c.kept);
+        if (*c.told)
+            EXPECT_TRUE(told.contains(QString::fromUtf8(c.told))) << told.toStdString();
+        else
+            EXPECT_FALSE(told.contains(QStringLiteral("Dateinummer"))) << told.toStdString();
+        here.unlock();
+        QFile::remove(record);
+        QFile::remove(record + QStringLiteral(".lock"));
+    }
 }
 
 } // namespace
