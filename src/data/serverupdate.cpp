@@ -1,6 +1,7 @@
 #include "data/serverupdate.h"
 
 #include "data/clientschema.h"
+#include "data/conversion.h"
 #include "data/mssql.h"
 #include "data/odbc.h"
 #include "data/statcodes.h"
@@ -803,6 +804,22 @@ bool ServerDataBaseUpdate(xodbc &odbc, bool showInfo)
         }
     }
     serverUpdateSD(up);
+    // Children imported before the ids were given get the next id of their client.
+    if (up.istable(QStringLiteral("kind"))) {
+        const int given = giveMissingKindIds(
+            c, up.transformtable(QStringLiteral("kind")), up.transformfield(QStringLiteral("kindnr")),
+            up.transformfield(QStringLiteral("kindid")), up.transformfield(QStringLiteral("mnr")));
+        if (given < 0) {
+            up.cprotokoll += QStringLiteral("Fehler: Die Kind-IDs konnten nicht vergeben werden! ") +
+                             c.lastError() + QStringLiteral("\r\n");
+            ++up.nfailures;
+        } else if (given > 0) {
+            up.cprotokoll +=
+                QString::number(given) + QStringLiteral(" Kindern wurde eine Kind-ID gegeben.\r\n");
+        }
+        if (given != 0)
+            ++up.nchanges;
+    }
     // The statistics office's code lists are read from the server beside it: the codes the
     // program ships and the server lacks are added there, as in the system folder.
     if (up.istable(QStringLiteral("statkiju")) && !addShippedStatCodes(c, up)) {

@@ -215,6 +215,38 @@ TEST_F(ServerSchema, UpdateGivesTheSharedCodeTablesTheirShippedRowsOnce)
                                  "ru|rumänisch-orthodox", "uk|ungeklärt"}));
 }
 
+// Children of two clients that an import left without a child id get the next id of their
+// own client, once.
+TEST_F(ServerSchema, UpdateGivesChildrenWithoutAnIdTheNextIdOfTheirClient)
+{
+    ASSERT_TRUE(createServerSchema(c()));
+    QStringList names{QStringLiteral("kindid"), QStringLiteral("mnr"), QStringLiteral("name")},
+        marks{"?", "?", "?"};
+    for (const FieldDef &f : Catalogue::instance().table(QStringLiteral("kind"))->fields)
+        if (f.type == u'M') {
+            names << f.name;
+            marks << QStringLiteral("''");
+        }
+    const struct
+    {
+        qint64 kindid, mnr;
+        const char *name;
+    } children[] = {{5, 1, "Ahn"}, {0, 1, "Şahin"}, {0, 2, "Łukasz"}, {0, 1, "Bőr"}, {2, 2, "Zwei"}};
+    for (const auto &k : children)
+        ASSERT_TRUE(c().exec(
+            QStringLiteral("INSERT INTO kind (%1) VALUES (%2)").arg(names.join(u','), marks.join(u',')),
+            {Value(k.kindid), Value(k.mnr), Value(QString::fromUtf8(k.name))}))
+            << c().lastError().toStdString();
+    EXPECT_TRUE(ServerDataBaseUpdate(odbc, false));
+    EXPECT_TRUE(ServerDataBaseUpdate(odbc, false));
+    QueryResult r;
+    ASSERT_TRUE(c().query(QStringLiteral("SELECT name, mnr, kindid FROM kind ORDER BY mnr, kindid"), {}, r));
+    QStringList rows;
+    for (const auto &row : r.rows)
+        rows << row.value(0).toString() + u'|' + row.value(1).toString() + u'|' + row.value(2).toString();
+    EXPECT_EQ(rows, QStringList({"Ahn|1|5", "Şahin|1|6", "Bőr|1|7", "Zwei|2|2", "Łukasz|2|3"}));
+}
+
 TEST_F(ServerSchema, GeneratedTableScriptRunsOnTheServer)
 {
     TempDir dir;
