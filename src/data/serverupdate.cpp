@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringEncoder>
@@ -677,21 +678,35 @@ bool addShippedStatCodes(OdbcConnection &c, xupdatesql &up)
 {
     const QString table = up.transformtable(QStringLiteral("statkiju"));
     const QString typ = up.transformfield(QStringLiteral("typ")),
-                  id = up.transformfield(QStringLiteral("id"));
+                  id = up.transformfield(QStringLiteral("id")),
+                  bez = up.transformfield(QStringLiteral("bez"));
     QueryResult r;
-    if (!c.query(QStringLiteral("SELECT ") + typ + QStringLiteral(", ") + id + QStringLiteral(" FROM ") +
-                     table,
+    if (!c.query(QStringLiteral("SELECT ") + typ + QStringLiteral(", ") + id + QStringLiteral(", ") + bez +
+                     QStringLiteral(" FROM ") + table,
                  {}, r))
         return false;
-    QSet<QString> stored;
+    QHash<QString, QString> stored;
     for (const QList<Value> &row : r.rows)
-        stored.insert(row.value(0).toString().trimmed() + u'|' + row.value(1).toString().trimmed());
+        stored.insert(row.value(0).toString().trimmed() + u'|' + row.value(1).toString().trimmed(),
+                      row.value(2).toString().trimmed());
     for (const StatCode &code : shippedStatCodes()) {
-        if (stored.contains(code.typ + u'|' + code.id))
+        const auto it = stored.constFind(code.typ + u'|' + code.id);
+        if (it != stored.constEnd()) {
+            // The shipped text only where the code has none: a text the user entered stays.
+            if (!it->isEmpty() || code.bez.isEmpty())
+                continue;
+            if (!c.exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + bez +
+                            QStringLiteral(" = ? WHERE TRIM(") + typ + QStringLiteral(") = ? AND TRIM(") +
+                            id + QStringLiteral(") = ? AND (") + bez + QStringLiteral(" IS NULL OR TRIM(") +
+                            bez + QStringLiteral(") = '')"),
+                        {code.bez, code.typ, code.id}))
+                return false;
+            ++up.nchanges;
             continue;
+        }
         if (!c.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + typ +
-                        QStringLiteral(", ") + id + QStringLiteral(", ") +
-                        up.transformfield(QStringLiteral("bez")) + QStringLiteral(") VALUES (?, ?, ?)"),
+                        QStringLiteral(", ") + id + QStringLiteral(", ") + bez +
+                        QStringLiteral(") VALUES (?, ?, ?)"),
                     {code.typ, code.id, code.bez}))
             return false;
         ++up.nchanges;
