@@ -40,6 +40,26 @@ void bodioeauswert::writeanalyseauswert(const QString &mode)
             out.startline(running);
             filleinrdatenzeile();
             out.writefiller();
+            out.captions({QStringLiteral("Jahr"),
+                          QStringLiteral("Monat"),
+                          QStringLiteral("Kinder"),
+                          QStringLiteral("Kinder behindert"),
+                          QStringLiteral("Anteil über 3 Std."),
+                          QStringLiteral("Buchungsstunden"),
+                          QStringLiteral("Buchungsstunden gew."),
+                          QStringLiteral("Personalstunden"),
+                          QStringLiteral("Fachkraftstunden"),
+                          QStringLiteral("Mindestfachkraftstunden"),
+                          QStringLiteral("AS"),
+                          QStringLiteral("FKQ"),
+                          QStringLiteral("Förderfähig"),
+                          QStringLiteral("Förderung Basis"),
+                          QStringLiteral("Vorkurse"),
+                          QStringLiteral("Zusatzförderung U3"),
+                          QStringLiteral("Zuschuss Vorschulkinder"),
+                          QStringLiteral("Qualitätsbonus"),
+                          QStringLiteral("Förderung gesamt"),
+                          QStringLiteral("Betriebstage")});
             out.writefield(Value(QString::number(rowyear)));
             out.writefield(Value(cnmonat(month)));
             const double kinder = dp.getkinder(m, n).toDouble();
@@ -96,6 +116,10 @@ void bodioeauswert::writeebeauswert()
             out.startline(running);
             filleinrdatenzeile();
             out.writefiller();
+            out.captions({QStringLiteral("Jahr"), QStringLiteral("Monat"), QStringLiteral("Kinder"),
+                          QStringLiteral("Gruppe 1"), QStringLiteral("Gruppe 2"), QStringLiteral("Gruppe 3"),
+                          QStringLiteral("Ersatz"), QStringLiteral("Ersatz gesamt"),
+                          QStringLiteral("Anteil Staat"), QStringLiteral("Ersatz ohne Anteil Staat")});
             out.writefield(Value(QString::number(year)));
             out.writefield(Value(cnmonat(firstmonth + row - 1)));
             const qint64 g1 = e[size_t(row)][1], g2 = e[size_t(row)][2], g3 = e[size_t(row)][3];
@@ -153,7 +177,29 @@ void bodioeauswert::writeanalysebezirk()
         filleinrdatenzeile();
         // January to December (settlement months 5 to 16) and the year value (17); a ratio
         // repeats its year value once more.
+        int next = 0;
+        const char *const captions[] = {"Kinder",
+                                        "Buchungsstunden",
+                                        "Buchungsstunden gew.",
+                                        "Buchungsstunden gew. Bezirk",
+                                        "AS",
+                                        "AS Bezirk",
+                                        "FKQ",
+                                        "FKQ Bezirk",
+                                        "Förderung Basis",
+                                        "Vorkurse",
+                                        "Zusatzförderung U3",
+                                        "Qualitätsbonus",
+                                        "Förderung",
+                                        "Zuschuss Vorschulkinder",
+                                        "Förderung mit Zuschuss",
+                                        "Personalstunden"};
         auto group = [&](const std::function<Value(int m)> &value, bool money, bool repeat) {
+            QStringList heading = monthcaptions(QString::fromUtf8(captions[next++]), 1);
+            heading.last() = heading.first().section(u' ', 0, -2) + QStringLiteral(" Jahr");
+            out.captions(heading);
+            if (repeat)
+                out.caption(heading.last());
             for (int m = 5; m <= 17; ++m)
                 out.writefield(value(m), money, true);
             if (repeat)
@@ -215,6 +261,11 @@ void bodioeauswert::writefoerdnachgemeinde()
             for (int month = 1; month <= 12; ++month) {
                 const int m = 4 + month;
                 out.startline();
+                out.captions({QStringLiteral("Monat"), QStringLiteral("Jahr"),
+                              QStringLiteral("Kirchl. Einr.-Nr."), QStringLiteral("Gemeinde"),
+                              QStringLiteral("Kinder"), QStringLiteral("Förderung Basis"),
+                              QStringLiteral("Zuschuss Vorschulkinder"), QStringLiteral("Zusatzförderung U3"),
+                              QStringLiteral("Vorkurse"), QStringLiteral("Qualitätsbonus")});
                 out.writefield(Value(qint64(month)));
                 out.writefield(Value(qint64(year)));
                 out.writefield(curDM.value(QStringLiteral("einrnrkir")));

@@ -153,7 +153,14 @@ bool bodioeausgabe::openauswert(const QString &title, const QDate &stichtag)
                       program + QStringLiteral(" wird im Hintergrund gestartet..."));
     m_doc = std::make_unique<xcalcdocument>();
     m_sheetmissing = false;
-    if (m_template.isEmpty() ? !m_doc->newdocument() : !m_doc->opendocument(m_template)) {
+    m_missingsheet.clear();
+    m_headrow.clear();
+    m_headed.clear();
+    m_captions.clear();
+    m_rowshift = 0;
+    m_new = m_template.isEmpty();
+    const QStringList sheets = asheets.isEmpty() ? QStringList{QStringLiteral("Tabelle1")} : asheets;
+    if (m_new ? !m_doc->newdocument(sheets) : !m_doc->opendocument(m_template)) {
         const QString why = m_doc->cerror.trimmed().isEmpty()
                                 ? QStringLiteral("Die Vorlage '") + m_template +
                                       QStringLiteral("' ist keine lesbare Arbeitsmappe.")
@@ -164,11 +171,33 @@ bool bodioeausgabe::openauswert(const QString &title, const QDate &stichtag)
                 QStringLiteral("' konnte nicht geöffnet werden!\n") + why);
         return false;
     }
-    if (!title.isEmpty())
-        m_doc->setcell(1, 1, Value(title));
-    if (opt::lqarn.value().toBool())
-        m_doc->setcell(3, 4, Value(QStringLiteral("Int. Einr.-Nr")));
-    m_doc->setcell(2, 1, Value(QStringLiteral("Stichtag: ") + DateToC(stichtag)));
+    // Rows of a sheet the template lacks would be lost while the run says they were written.
+    for (const QString &sheet : asheets) {
+        if (m_new || m_doc->activatesheet(sheet))
+            continue;
+        m_doc.reset();
+        status.closestatus();
+        MsgInfo(QStringLiteral("Die Ausgabedatei '") + cexportfile +
+                QStringLiteral("' konnte nicht geöffnet werden!\nDer Vorlage '") + m_template +
+                QStringLiteral("' fehlt das Tabellenblatt '") + sheet + QStringLiteral("'."));
+        return false;
+    }
+    // A new workbook carries the title on every sheet; a template where its first sheet wants it.
+    const QStringList titled = m_new ? sheets : QStringList{asheets.value(0)};
+    for (const QString &sheet : titled) {
+        if (!sheet.isEmpty())
+            m_doc->activatesheet(sheet);
+        if (!title.isEmpty())
+            m_doc->setcell(1, 1, Value(title));
+        if (opt::lqarn.value().toBool())
+            m_doc->setcell(3, 4, Value(QStringLiteral("Int. Einr.-Nr")));
+        m_doc->setcell(2, 1, Value(QStringLiteral("Stichtag: ") + DateToC(stichtag)));
+    }
+    m_sheet = asheets.value(0);
+    if (m_sheet.isEmpty())
+        m_doc->activatesheet(QStringLiteral("1"));
+    else
+        m_doc->activatesheet(m_sheet);
     return true;
 }
 
@@ -180,8 +209,37 @@ bool bodioeausgabe::isopen() const
 void bodioeausgabe::startline(qint64 running)
 {
     ncol = nstartcol;
-    if (m_doc && !m_sheetmissing && running > 0)
-        m_doc->setcell(nrow, nstartcol - 1 > 0 ? nstartcol - 1 : 1, Value(running));
+    m_captions.clear();
+    if (!m_doc || m_sheetmissing)
+        return;
+    if (m_new && !m_headrow.contains(m_sheet)) {
+        // Row 2 holds the reference date: the heading goes into row 3 at the earliest.
+        if (m_headrow.isEmpty() && nrow < 4)
+            m_rowshift = 4 - nrow;
+        m_headrow.insert(m_sheet, row() - 1);
+    }
+    if (running > 0) {
+        const int column = nstartcol - 1 > 0 ? nstartcol - 1 : 1;
+        head(column, QStringLiteral("Nr."));
+        m_doc->setcell(row(), column, Value(running));
+    }
+}
+
+void bodioeausgabe::captions(const QStringList &texts)
+{
+    if (m_doc && m_new)
+        m_captions << texts;
+}
+
+void bodioeausgabe::head(int column, const QString &text)
+{
+    if (!m_new || text.isEmpty() || !m_headrow.contains(m_sheet))
+        return;
+    const QString key = m_sheet + u'|' + QString::number(column);
+    if (m_headed.contains(key))
+        return;
+    m_headed.insert(key);
+    m_doc->setcell(m_headrow.value(m_sheet), column, Value(text));
 }
 
 void bodioeausgabe::writefield(const Value &value, bool money, bool notnull, int column)
@@ -193,11 +251,15 @@ void bodioeausgabe::writefield(const Value &value, bool money, bool notnull, int
     }
     if (column > 0)
         ncol = column;
-    if (m_doc && !m_sheetmissing && !(notnull && isZero(value))) {
-        if (money && value.type() == u'Y')
-            m_doc->setcell(nrow, ncol, Value(value.toMoney().toDouble()));
-        else
-            m_doc->setcell(nrow, ncol, value);
+    const QString caption = m_captions.isEmpty() ? QString() : m_captions.takeFirst();
+    if (m_doc && !m_sheetmissing) {
+        head(ncol, caption);
+        if (!(notnull && isZero(value))) {
+            if (money && value.type() == u'Y')
+                m_doc->setcell(row(), ncol, Value(value.toMoney().toDouble()));
+            else
+                m_doc->setcell(row(), ncol, value);
+        }
     }
     ++ncol;
 }
@@ -220,21 +282,26 @@ void bodioeausgabe::endline()
     }
     ++nrow;
     ncol = nstartcol;
+    m_captions.clear();
 }
 
 bool bodioeausgabe::activatesheet(const QString &sheet)
 {
     if (!m_doc)
         return true;
-    // A sheet the template lacks takes no cells: its rows must not land on another sheet.
+    // A sheet the template lacks takes no cells: its rows must not land on another sheet,
+    // and the run is refused at its end rather than told as written.
     m_sheetmissing = !m_doc->activatesheet(sheet);
+    m_sheet = sheet;
+    if (m_sheetmissing && m_missingsheet.isEmpty())
+        m_missingsheet = sheet;
     return !m_sheetmissing;
 }
 
 void bodioeausgabe::writebackcolor(unsigned rgb)
 {
     if (m_doc && !m_sheetmissing && rgb != 0)
-        m_doc->setcellbackcolor(nrow, ncol, rgb);
+        m_doc->setcellbackcolor(row(), ncol, rgb);
 }
 
 bool bodioeausgabe::closeauswert()
@@ -248,6 +315,14 @@ bool bodioeausgabe::closeauswert()
         if (!ok)
             MsgInfo(QStringLiteral("Die Ausgabedatei '") + cexportfile +
                     QStringLiteral("' konnte nicht erstellt werden!\n") + why);
+    } else if (m_doc && !m_missingsheet.isEmpty()) {
+        ok = false;
+        m_doc.reset();
+        MsgInfo(QStringLiteral("Fehler: Tabelle '") + cexportfile +
+                QStringLiteral("' konnte nicht angelegt werden\n") +
+                (m_new ? QStringLiteral("Der Arbeitsmappe")
+                       : QStringLiteral("Der Vorlage '") + m_template + u'\'') +
+                QStringLiteral(" fehlt das Tabellenblatt '") + m_missingsheet + QStringLiteral("'."));
     } else if (m_doc) {
         QDir().mkpath(QFileInfo(cexportfile).absolutePath());
         QString why;

@@ -4,7 +4,9 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace kita {
@@ -30,6 +32,9 @@ public:
     int ncol = 1;
     int nstartcol = 1;
     bool lfontbold = false;
+    // The sheets the evaluation writes to, the first one active at the start: a workbook
+    // made without a template gets them, a template must have them.
+    QStringList asheets;
 
     // The output folder (made when missing) and file (stem + "-" + yyyymmdd of today).
     // The workbook is filled from its template when the installation has one, else
@@ -37,7 +42,8 @@ public:
     // message that names the file and why.
     bool prepareexportfile(const QString &stem, bool templateRequired = false);
     // Opens the template copy or creates the CSV file; the workbook gets the title in
-    // (1, 1) and "Stichtag: dd.mm.yyyy" in (2, 1). False after a message.
+    // (1, 1) and "Stichtag: dd.mm.yyyy" in (2, 1), a new one on each of its sheets. A
+    // template that lacks one of asheets is refused, naming the sheet. False after a message.
     bool openauswert(const QString &title, const QDate &stichtag);
     bool isopen() const;
 
@@ -49,6 +55,11 @@ public:
     void writefiller(int count = 1);
     void endline();
     bool activatesheet(const QString &sheet);
+    // The captions of the next fields, one each, for the heading row above the first row of
+    // the sheet in a workbook made without a template (a template brings its own headings);
+    // CSV has no heading line. startline and endline drop captions left over.
+    void captions(const QStringList &texts);
+    void caption(const QString &text) { captions({text}); }
     // The background of the cell the next field fills; 0 leaves it.
     void writebackcolor(unsigned rgb);
 
@@ -64,8 +75,19 @@ private:
     std::unique_ptr<xcalcdocument> m_doc;
     std::unique_ptr<FilePlacementScope> m_scope;
     std::unique_ptr<xfilecsv> m_csv;
+    // The row of the sheet: a new workbook moves rows that would meet the reference date
+    // down, below a heading row of their own.
+    int row() const { return nrow + m_rowshift; }
+    void head(int column, const QString &text);
+
     bool m_fields = false;
     bool m_sheetmissing = false;
+    bool m_new = false; // made without a template
+    int m_rowshift = 0;
+    QString m_sheet, m_missingsheet;
+    QHash<QString, int> m_headrow;
+    QSet<QString> m_headed; // sheet and column
+    QStringList m_captions;
 };
 
 // The export folder of [Export] AusgabePfad (the client group's value before the

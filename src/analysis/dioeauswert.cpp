@@ -16,6 +16,8 @@
 #include "util/options.h"
 #include "util/strings.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace kita {
@@ -150,6 +152,13 @@ bool bodioeauswert::readeinrichtung(qint64 mannr)
 void bodioeauswert::filleinrdatenzeile()
 {
     const bool csv = out.cexportformat == u"CSV";
+    out.captions(
+        {QStringLiteral("Mandant"), QStringLiteral("Einr.-Nr."),
+         opt::lqarn.value().toBool() ? QStringLiteral("Int. Einr.-Nr") : QStringLiteral("Kirchl. Einr.-Nr."),
+         QStringLiteral("Art"), QStringLiteral("Einrichtung"), QStringLiteral("Straße"),
+         QStringLiteral("PLZ"), QStringLiteral("Ort"), QStringLiteral("Ansprechpartner"),
+         QStringLiteral("Telefon"), QStringLiteral("Träger"), QStringLiteral("Vertreter des Trägers"),
+         QStringLiteral("Telefon des Trägers")});
     out.writefield(curDM.value(QStringLiteral("mannr")));
     out.writefield(Value(sysText(curDM, "einrnummer")));
     out.writefield(Value(sysText(curDM, "einrnrkir")));
@@ -212,6 +221,7 @@ bool bodioeauswert::doauswert()
     bool listed = ctablename == u"dkjauswert";
     for (const DioeAuswertArt &a : dioeauswertarten())
         listed = listed || a.stem == ctablename;
+    out.asheets = dioesheets(causwerttype);
     if (!out.prepareexportfile(ctablename, !listed) || !out.openauswert(causwerttitle, dstichtag))
         return false;
     StatusControl &status = statusControl();
@@ -306,9 +316,12 @@ QString bodioeauswert::changelogdetail() const
 
 QString bodioeauswert::resultmessage() const
 {
+    const QFileInfo file(out.cexportfile);
     QString m = QString::number(nreported) +
                 QStringLiteral(" Einrichtungen ausgewertet.\n\nDaten wurden in die Datei ") +
-                out.cexportfile + QStringLiteral(" ausgegeben\n\nAuswertungszeit:\nBeginn: ") + cstarttime +
+                file.fileName() + QStringLiteral(" im Ordner ") +
+                QDir::toNativeSeparators(file.absolutePath()) +
+                QStringLiteral(" ausgegeben\n\nAuswertungszeit:\nBeginn: ") + cstarttime +
                 QStringLiteral("\nEnde: ") + cendtime;
     if (!anichtgeoeffnet.isEmpty())
         m += QStringLiteral("\n\nNicht ausgewertet, da der Mandant nicht geöffnet werden konnte:\n") +
@@ -326,6 +339,14 @@ void bodioeauswert::writeeinrichtauswert()
         if (csv) {
             filleinrdatenzeile();
         } else {
+            out.captions({QStringLiteral("Nr."), QStringLiteral("Mandant"), QStringLiteral("Einr.-Nr."),
+                          opt::lqarn.value().toBool() ? QStringLiteral("Int. Einr.-Nr")
+                                                      : QStringLiteral("Kirchl. Einr.-Nr."),
+                          QStringLiteral("Statistik-Nr."), QStringLiteral("Region"), QStringLiteral("Art"),
+                          QStringLiteral("Einrichtung"), QStringLiteral("Straße"), QStringLiteral("PLZ"),
+                          QStringLiteral("Ort"), QStringLiteral("Ansprechpartner"), QStringLiteral("Träger"),
+                          QStringLiteral("Straße des Trägers"), QStringLiteral("PLZ des Trägers"),
+                          QStringLiteral("Ort des Trägers"), QStringLiteral("Vertreter des Trägers")});
             out.writefield(Value(QString::number(running)));
             out.writefield(curDM.value(QStringLiteral("mannr")));
             out.writefield(Value(sysText(curDM, "einrnummer")));
@@ -356,6 +377,7 @@ void bodioeauswert::writeeinrichtauswert()
             if (d.isValid())
                 last = DateToC(d);
         }
+        out.caption(QStringLiteral("Letzte Änderung"));
         out.writefield(Value(last));
         QueryResult a;
         qint64 volunteers = 0;
@@ -364,6 +386,7 @@ void bodioeauswert::writeeinrichtauswert()
                          a) &&
             !a.isEmpty())
             volunteers = a.rows.first().value(0).toInt();
+        out.caption(QStringLiteral("Ehrenamtliche"));
         out.writefield(Value(QString::number(volunteers)));
         out.endline();
     });
@@ -391,6 +414,18 @@ void bodioeauswert::writestichtagauswert()
         out.startline(running);
         filleinrdatenzeile();
         out.writefiller();
+        out.captions({QStringLiteral("Plätze"), QStringLiteral("Plätze U3"), QStringLiteral("Regelplätze"),
+                      QStringLiteral("Integrationsplätze"), QStringLiteral("Schülerplätze"),
+                      QStringLiteral("Integrativ"), QStringLiteral("Kinder"), QStringLiteral("AS"),
+                      QStringLiteral("FKQ"), QStringLiteral("Buchungsstunden"),
+                      QStringLiteral("Buchungsstunden gew.")});
+        if (ext)
+            out.caption(QStringLiteral("Buchungsstunden FKQ"));
+        out.captions({QStringLiteral("Personalstunden täglich"), QStringLiteral("Personalstunden"),
+                      QStringLiteral("Fachkraftstunden"), QStringLiteral("Ergänzungskraftstunden"),
+                      QStringLiteral("Zusatzkraftstunden")});
+        if (ext)
+            out.caption(QStringLiteral("Ziel-AS"));
         const double all = sysNumber(curDM, "plallg") + sysNumber(curDM, "pludrei") +
                            sysNumber(curDM, "plinteg") + sysNumber(curDM, "plregel") +
                            sysNumber(curDM, "plschueler");

@@ -29,6 +29,9 @@ QList<DioeAuswertArt> dioeauswertarten();
 // "Trobel" and "Palvin" of [Export]: the client group's value before the system's, only
 // "JA" switches on.
 bool dioekundenschalter(const QString &key);
+// The sheets an evaluation type writes to, the first one active at the start; empty for
+// the types that write the first sheet only.
+QStringList dioesheets(const QString &key);
 // A typed special key names a template and a file: letters, digits, "-" and "_" only.
 bool isdioeschluessel(const QString &key);
 
@@ -68,7 +71,8 @@ public:
     // The facility becomes the active client; false when it could not be opened.
     bool seteinrichtung(qint64 mannr);
     bool readeinrichtung(qint64 mannr);
-    // The facility data block: 13 fields in the workbook, 18 in CSV.
+    // The facility data block: 13 fields in the workbook, 18 in CSV; the workbook's
+    // heading names them.
     void filleinrdatenzeile();
 
     // The change-log detail and the result message of the last run.
@@ -94,6 +98,8 @@ private:
     void writebelegungoktdez();
     void writeplaetzeeingruppierung();
     void writeplaetzeeingruppierunga();
+    // The heading of both classification evaluations: per month the four counts.
+    void captionseingruppierung(const QStringList &counts);
     void writekindernachbereichen();
     void writekindergewnachbereichen();
     void writebdauswert(const QString &mode);
@@ -108,8 +114,10 @@ private:
     void writeanalysebezirk();
     void writefoerdnachgemeinde();
     bool isebejahr() const;
-    // The 13 values (12 months and the average) of a count's column, not-null.
-    void writegroup(const std::vector<std::vector<double>> &a, int column);
+    // The 13 values (12 months and the average) of a count's column, not-null, headed by
+    // the caption and the months from m_firstmonth on.
+    void writegroup(const std::vector<std::vector<double>> &a, int column, const QString &caption);
+    static QStringList monthcaptions(const QString &prefix, int firstmonth);
     // Every typed key without a writer of its own, "djkmauswert" and "dfkauswert".
     void writeauswert();
     // The children of the active facility with a regular booking on the day, read by a
@@ -118,6 +126,7 @@ private:
     void progress(int n);
 
     boManProvider m_mp;
+    int m_firstmonth = 9; // the first month of a group of writegroup
 };
 
 } // namespace kita

@@ -48,6 +48,9 @@ void bodioeauswert::writebeitragauswert()
             out.startline(running);
             filleinrdatenzeile();
             out.writefiller();
+            out.caption(QStringLiteral("Beitragsart"));
+            for (int k = 1; k <= 12; ++k)
+                out.caption(QStringLiteral("Kat. ") + QString::number(k));
             out.writefield(Value(types.value(t, QStringLiteral("bez")).toString().trimmed()));
             for (const Money &m : categories)
                 out.writefield(Value(variable ? Money() : base + m), true, true);
@@ -77,6 +80,7 @@ void bodioeauswert::writebeitragsanalysen()
     runfacilities([&](int) {
         out.startline();
         out.lfontbold = true;
+        out.caption(QStringLiteral("Einrichtung / Bereich"));
         out.writefield(
             Value((curDM.value(QStringLiteral("einrnummer")).toString().trimmed() + u' ' + ceinrichtung)
                       .trimmed()));
@@ -102,6 +106,9 @@ void bodioeauswert::writebeitragsanalysen()
                     continue;
                 out.startline();
                 out.lfontbold = r.bold;
+                QStringList months = monthcaptions(QString(), 1);
+                months.last() = QStringLiteral("Jahr");
+                out.captions(QStringList{QString()} + months);
                 out.writefield(Value(QString::fromUtf8(r.text)));
                 for (int c = 1; c <= 13; ++c)
                     out.writefield(Value(plan.abartbet(r.row, c).rounded(2)), true, true);

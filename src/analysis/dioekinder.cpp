@@ -23,6 +23,11 @@ void bodioeauswert::writekindernachbereichen()
         for (int month = 1; month <= 12; ++month) {
             const int m = first + month - 1;
             out.startline();
+            out.captions({QStringLiteral("Monat"), QStringLiteral("Jahr"),
+                          QStringLiteral("Kirchl. Einr.-Nr."), QStringLiteral("Kinder Krippe"),
+                          QStringLiteral("Stunden Krippe"), QStringLiteral("Kinder Kindergarten"),
+                          QStringLiteral("Stunden Kindergarten"), QStringLiteral("Kinder Hort"),
+                          QStringLiteral("Stunden Hort")});
             out.writefield(Value(qint64(month)));
             out.writefield(Value(qint64(year)));
             out.writefield(curDM.value(QStringLiteral("einrnrkir")));
@@ -106,6 +111,13 @@ void bodioeauswert::writekindergewnachbereichen()
                 o->getkitajahrbelegungsdaten(year, QStringLiteral("K"));
             }
             out.startline();
+            out.captions(
+                {QStringLiteral("Einrichtung"), QStringLiteral("Bereich"), QStringLiteral("Plätze")});
+            for (const QString &month : monthcaptions(QString(), 1).mid(0, 12))
+                out.captions({month + QStringLiteral(" Kinder"), month + QStringLiteral(" Förderfaktor"),
+                              month + QStringLiteral(" integrativ"), month + QStringLiteral(" Faktor int."),
+                              month + QStringLiteral(" Kinder V"),
+                              month + QStringLiteral(" Förderfaktor V")});
             out.writefield(Value(ceinrichtung), false, false, 2);
             out.writefield(Value(e.kind), false, false, 3);
             out.writefield(Value(e.places), false, true, 4);

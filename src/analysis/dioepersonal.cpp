@@ -59,6 +59,9 @@ void bodioeauswert::writejahresauswert()
         out.startline(running);
         filleinrdatenzeile();
         out.writefiller(3);
+        out.caption(QStringLiteral("Kinder"));
+        out.captions(monthcaptions(QStringLiteral("AS"), 1).mid(0, 12));
+        out.captions(monthcaptions(QStringLiteral("FKQ"), 1).mid(0, 12));
         out.writefield(Value(qint64(ada.bd->nkindercount)), false, true);
         for (int m = kFirstMonth; m < kFirstMonth + 12; ++m) {
             out.writebackcolor(styleColour(ada.getasfarbe(m)));
@@ -69,9 +72,11 @@ void bodioeauswert::writejahresauswert()
             out.writefield(dp.getfkq(m, n), true, true);
         }
         out.writefiller();
+        out.captions(monthcaptions(QStringLiteral("Mindest-AS"), 9).mid(0, 12));
         for (int m = 1; m <= 12; ++m)
             out.writefield(Value(ada.obf->getminas(didiyear, m)), true);
         out.writefiller();
+        out.captions(monthcaptions(QStringLiteral("Förderfähig"), 1).mid(0, 12));
         const auto &fi = ada.ad->afi;
         for (int m = kFirstMonth; m < kFirstMonth + 12; ++m)
             out.writefield(Value(size_t(m) < fi.size() ? fi[size_t(m)][1] : QString()));
@@ -105,24 +110,35 @@ void bodioeauswert::writepersonaljahresauswert()
         out.startline(running);
         filleinrdatenzeile();
         out.writefiller(2);
-        auto group = [&](const std::function<void(int m)> &field, bool filler) {
+        auto group = [&](const QString &caption, const std::function<void(int m)> &field, bool filler) {
+            out.captions(monthcaptions(caption, 1).mid(0, 12));
             for (int m = kFirstMonth; m < kFirstMonth + 12; ++m)
                 field(m);
             if (filler)
                 out.writefiller();
         };
-        group([&](int m) { out.writefield(Value(hours(m, 1)), true, true); }, true);
-        group([&](int m) { out.writefield(Value(minstaff(m)), true, true); }, true);
         group(
+            QStringLiteral("Personalstunden"), [&](int m) { out.writefield(Value(hours(m, 1)), true, true); },
+            true);
+        group(
+            QStringLiteral("Mindeststunden"), [&](int m) { out.writefield(Value(minstaff(m)), true, true); },
+            true);
+        group(
+            QStringLiteral("Abweichung"),
             [&](int m) {
                 const double d = hours(m, 1) - minstaff(m);
                 out.writebackcolor(deviationColour(d));
                 out.writefield(Value(d), true, true);
             },
             true);
-        group([&](int m) { out.writefield(Value(hours(m, 2)), true, true); }, true);
-        group([&](int m) { out.writefield(dp.getmindestfachkraftstunden(m, n), true, true); }, true);
         group(
+            QStringLiteral("Fachkraftstunden"),
+            [&](int m) { out.writefield(Value(hours(m, 2)), true, true); }, true);
+        group(
+            QStringLiteral("Mindestfachkraftstunden"),
+            [&](int m) { out.writefield(dp.getmindestfachkraftstunden(m, n), true, true); }, true);
+        group(
+            QStringLiteral("Abweichung FK"),
             [&](int m) {
                 const Value d = dp.getfachkraftstundenabweichung(m, n);
                 out.writebackcolor(deviationColour(d.toDouble()));
@@ -130,6 +146,7 @@ void bodioeauswert::writepersonaljahresauswert()
             },
             true);
         group(
+            QStringLiteral("AS"),
             [&](int m) {
                 out.writebackcolor(styleColour(ada.getasfarbe(m)));
                 out.writefield(dp.getas(m, n), true, true);

@@ -174,6 +174,11 @@ void bodioeauswert::writebelegungoktdez()
             if (!dioebusiestslot(readslotkinder(leser, DateLastDayOfMonth(QDate(year, month, 1))), c))
                 continue; // a month without any booked child gives no row
             out.startline();
+            out.captions({QStringLiteral("Jahr"), QStringLiteral("Monat"),
+                          qarn ? QStringLiteral("Einrichtung") : QStringLiteral("Mandant"),
+                          QStringLiteral("ab 3"), QStringLiteral("davon integrativ"),
+                          QStringLiteral("unter 3"), QStringLiteral("davon integrativ"),
+                          QStringLiteral("Plätze")});
             out.writefield(Value(qint64(year)));
             out.writefield(Value(qint64(month)));
             out.writefield(qarn ? Value(ceinrichtung) : curDM.value(QStringLiteral("mannr")));
@@ -185,6 +190,17 @@ void bodioeauswert::writebelegungoktdez()
     });
 }
 
+void bodioeauswert::captionseingruppierung(const QStringList &counts)
+{
+    out.captions({QStringLiteral("Nr."), QStringLiteral("Träger"), QStringLiteral("Einrichtung"),
+                  QStringLiteral("Ort"), QStringLiteral("Ansprechpartner"), QStringLiteral("Mandant"),
+                  QStringLiteral("Einr.-Nr.")});
+    for (const QString &month : monthcaptions(QString(), 1).mid(0, 12))
+        for (const QString &count : counts)
+            out.caption(month + u' ' + count);
+    out.caption(QStringLiteral("Durchschnitt"));
+}
+
 void bodioeauswert::writeplaetzeeingruppierung()
 {
     const int year = dstichtag.year();
@@ -192,6 +208,8 @@ void bodioeauswert::writeplaetzeeingruppierung()
     out.nstartcol = 1;
     runfacilities([&](int running) {
         out.startline();
+        captionseingruppierung({QStringLiteral("ab 3"), QStringLiteral("unter 3"),
+                                QStringLiteral("integrativ"), QStringLiteral("gewichtet")});
         out.writefield(Value(QString::number(running)));
         out.writefield(Value((curDM.value(QStringLiteral("trname")).toString().trimmed() + u' ' +
                               curDM.value(QStringLiteral("trname2")).toString().trimmed())
@@ -229,6 +247,8 @@ void bodioeauswert::writeplaetzeeingruppierunga()
         bd.oKB->lexcludeferienbuchungen = lohneferien;
         bd.getkitajahrbelegungsdaten(year, QStringLiteral("K"));
         out.startline();
+        captionseingruppierung({QStringLiteral("Faktor 1"), QStringLiteral("Faktor 2"),
+                                QStringLiteral("Faktor 3"), QStringLiteral("Gewichtet")});
         out.writefield(Value(QString::number(++written)));
         out.writefield(Value((curDM.value(QStringLiteral("trname")).toString().trimmed() + u' ' +
                               curDM.value(QStringLiteral("trname2")).toString().trimmed())

@@ -13,6 +13,8 @@ const QList<CatalogueVersion> &catalogueVersions()
         // blauf.expzahler (the payers an HKR export wrote) and sepa.dateien (the files of a
         // SEPA run), which databases at 7505 lack.
         {7506, "4ba95195e338a930"},
+        // The same layout: the update gives children imported without a child id their id.
+        {7507, "4ba95195e338a930"},
     };
     return rows;
 }

@@ -686,6 +686,39 @@ void removeObsoleteTemplateTables()
     }
 }
 
+int giveMissingKindIds(Connection &c, const QString &table, const QString &kindnr, const QString &kindid,
+                       const QString &mnr)
+{
+    if (opt::kindidmanuell())
+        return 0;
+    QueryResult top;
+    if (!c.query(QStringLiteral("SELECT COALESCE(%1, 0), MAX(%2) FROM %3 GROUP BY COALESCE(%1, 0)")
+                     .arg(mnr, kindid, table),
+                 {}, top))
+        return -1;
+    QHash<qint64, qint64> last;
+    for (const QList<Value> &row : std::as_const(top.rows))
+        last.insert(row.value(0).toInt(), row.value(1).toInt());
+    QueryResult without;
+    if (!c.query(
+            QStringLiteral("SELECT %1, COALESCE(%2, 0) FROM %3 WHERE %4 IS NULL OR %4 = 0 ORDER BY 2, %1")
+                .arg(kindnr, mnr, table, kindid),
+            {}, without))
+        return -1;
+    int given = 0;
+    for (const QList<Value> &row : std::as_const(without.rows)) {
+        const qint64 client = row.value(1).toInt();
+        const qint64 id = last.value(client) + 1;
+        if (!c.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ? AND COALESCE(%4, 0) = ?")
+                        .arg(table, kindid, kindnr, mnr),
+                    {Value(id), row.value(0), Value(client)}))
+            return -1;
+        last.insert(client, id);
+        ++given;
+    }
+    return given;
+}
+
 void registerStandardConversions()
 {
     static std::once_flag once;
@@ -710,6 +743,13 @@ void registerStandardConversions()
         registerUpgradeHook(QStringLiteral("updateDataToVersion619"), current(updateDataToVersion619));
         registerUpgradeHook(QStringLiteral("convertFADandOBJNR"), plain(convertFADandOBJNR));
         registerUpgradeHook(QStringLiteral("addDioezesanID"), plain(addDioezesanID));
+        // Every run: children imported before the ids were given keep none until it runs.
+        registerUpgradeHook(QStringLiteral("giveKindIds"), [] {
+            Connection *c = conn();
+            if (!c || !c->tableExists(QStringLiteral("kind"), QStringLiteral("main")))
+                return true;
+            return giveMissingKindIds(*c, QStringLiteral("main.kind")) >= 0;
+        });
         registerUpgradeHook(QStringLiteral("removeObsoleteTemplateTables"), [] {
             removeObsoleteTemplateTables();
             return true;

@@ -7,6 +7,7 @@
 
 namespace kita {
 
+class Connection;
 class xbo;
 struct DataEnv;
 
@@ -52,6 +53,14 @@ void convertStellungImBeruf(const DataEnv *env = nullptr);
 // Version 7.21: one contract per child that has none (a command, not run by the update).
 void updateDataToVersion721();
 void updateToVertragsEbene();
+
+// Children without a child id (0 or none, as imports before the ids had them) get the
+// next id of their client, as an intake gives it: the client's highest id + 1, in the
+// order of their record numbers. The columns by their names in the table. The number of
+// ids given, -1 when a statement failed. Nothing while ids are typed by hand.
+int giveMissingKindIds(Connection &c, const QString &table, const QString &kindnr = QStringLiteral("kindnr"),
+                       const QString &kindid = QStringLiteral("kindid"),
+                       const QString &mnr = QStringLiteral("mnr"));
 
 // The category of the old two-digit time class ("04" -> 3, "" -> 0).
 int buzeitkatOfZeitkat(const QString &zeitkat);

@@ -1,6 +1,7 @@
 #include "data/serverupdate.h"
 
 #include "data/clientschema.h"
+#include "data/conversion.h"
 #include "data/mssql.h"
 #include "data/odbc.h"
 #include "data/statcodes.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringEncoder>
@@ -676,21 +678,35 @@ bool addShippedStatCodes(OdbcConnection &c, xupdatesql &up)
 {
     const QString table = up.transformtable(QStringLiteral("statkiju"));
     const QString typ = up.transformfield(QStringLiteral("typ")),
-                  id = up.transformfield(QStringLiteral("id"));
+                  id = up.transformfield(QStringLiteral("id")),
+                  bez = up.transformfield(QStringLiteral("bez"));
     QueryResult r;
-    if (!c.query(QStringLiteral("SELECT ") + typ + QStringLiteral(", ") + id + QStringLiteral(" FROM ") +
-                     table,
+    if (!c.query(QStringLiteral("SELECT ") + typ + QStringLiteral(", ") + id + QStringLiteral(", ") + bez +
+                     QStringLiteral(" FROM ") + table,
                  {}, r))
         return false;
-    QSet<QString> stored;
+    QHash<QString, QString> stored;
     for (const QList<Value> &row : r.rows)
-        stored.insert(row.value(0).toString().trimmed() + u'|' + row.value(1).toString().trimmed());
+        stored.insert(row.value(0).toString().trimmed() + u'|' + row.value(1).toString().trimmed(),
+                      row.value(2).toString().trimmed());
     for (const StatCode &code : shippedStatCodes()) {
-        if (stored.contains(code.typ + u'|' + code.id))
+        const auto it = stored.constFind(code.typ + u'|' + code.id);
+        if (it != stored.constEnd()) {
+            // The shipped text only where the code has none: a text the user entered stays.
+            if (!it->isEmpty() || code.bez.isEmpty())
+                continue;
+            if (!c.exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + bez +
+                            QStringLiteral(" = ? WHERE TRIM(") + typ + QStringLiteral(") = ? AND TRIM(") +
+                            id + QStringLiteral(") = ? AND (") + bez + QStringLiteral(" IS NULL OR TRIM(") +
+                            bez + QStringLiteral(") = '')"),
+                        {code.bez, code.typ, code.id}))
+                return false;
+            ++up.nchanges;
             continue;
+        }
         if (!c.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + typ +
-                        QStringLiteral(", ") + id + QStringLiteral(", ") +
-                        up.transformfield(QStringLiteral("bez")) + QStringLiteral(") VALUES (?, ?, ?)"),
+                        QStringLiteral(", ") + id + QStringLiteral(", ") + bez +
+                        QStringLiteral(") VALUES (?, ?, ?)"),
                     {code.typ, code.id, code.bez}))
             return false;
         ++up.nchanges;
@@ -803,6 +819,22 @@ bool ServerDataBaseUpdate(xodbc &odbc, bool showInfo)
         }
     }
     serverUpdateSD(up);
+    // Children imported before the ids were given get the next id of their client.
+    if (up.istable(QStringLiteral("kind"))) {
+        const int given = giveMissingKindIds(
+            c, up.transformtable(QStringLiteral("kind")), up.transformfield(QStringLiteral("kindnr")),
+            up.transformfield(QStringLiteral("kindid")), up.transformfield(QStringLiteral("mnr")));
+        if (given < 0) {
+            up.cprotokoll += QStringLiteral("Fehler: Die Kind-IDs konnten nicht vergeben werden! ") +
+                             c.lastError() + QStringLiteral("\r\n");
+            ++up.nfailures;
+        } else if (given > 0) {
+            up.cprotokoll +=
+                QString::number(given) + QStringLiteral(" Kindern wurde eine Kind-ID gegeben.\r\n");
+        }
+        if (given != 0)
+            ++up.nchanges;
+    }
     // The statistics office's code lists are read from the server beside it: the codes the
     // program ships and the server lacks are added there, as in the system folder.
     if (up.istable(QStringLiteral("statkiju")) && !addShippedStatCodes(c, up)) {

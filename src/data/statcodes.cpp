@@ -5,7 +5,7 @@
 #include "data/systables.h"
 
 #include <QFile>
-#include <QSet>
+#include <QHash>
 
 static void initStatCodeResources()
 {
@@ -42,18 +42,23 @@ bool fillStatCodes(Connection &c, const QString &schema)
         return false;
     const QString table = schema.isEmpty() ? def->name : schema + u'.' + def->name;
     QueryResult r;
-    if (!c.query(QStringLiteral("SELECT typ, id FROM ") + table, {}, r))
+    if (!c.query(QStringLiteral("SELECT typ, id, bez FROM ") + table, {}, r))
         return false;
-    QSet<QString> stored;
+    QHash<QString, QString> stored;
     for (int i = 0; i < r.size(); ++i)
         stored.insert(r.value(i, QStringLiteral("typ")).toString().trimmed() + u'|' +
-                      r.value(i, QStringLiteral("id")).toString().trimmed());
-    QList<StatCode> missing;
-    for (const StatCode &code : shippedStatCodes())
-        if (!stored.contains(code.typ + u'|' + code.id))
+                          r.value(i, QStringLiteral("id")).toString().trimmed(),
+                      r.value(i, QStringLiteral("bez")).toString().trimmed());
+    QList<StatCode> missing, untexted;
+    for (const StatCode &code : shippedStatCodes()) {
+        const auto it = stored.constFind(code.typ + u'|' + code.id);
+        if (it == stored.constEnd())
             missing << code;
+        else if (it->isEmpty() && !code.bez.isEmpty())
+            untexted << code; // a text the user entered stays
+    }
     // Nothing to add takes no lock: this runs at every start.
-    if (missing.isEmpty())
+    if (missing.isEmpty() && untexted.isEmpty())
         return true;
     Transaction tr(c, Connection::TransactionMode::Immediate);
     if (!tr.isActive())
@@ -62,6 +67,13 @@ bool fillStatCodes(Connection &c, const QString &schema)
         if (!c.exec(QStringLiteral("INSERT INTO ") + table +
                         QStringLiteral(" (typ, id, bez) VALUES (?, ?, ?)"),
                     {code.typ, code.id, code.bez}))
+            return false;
+    }
+    for (const StatCode &code : untexted) {
+        if (!c.exec(QStringLiteral("UPDATE ") + table +
+                        QStringLiteral(" SET bez = ? WHERE trim(typ) = ? AND trim(id) = ? AND "
+                                       "(bez IS NULL OR trim(bez) = '')"),
+                    {code.bez, code.typ, code.id}))
             return false;
     }
     return tr.commit();

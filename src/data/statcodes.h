@@ -19,7 +19,8 @@ struct StatCode
 QList<StatCode> shippedStatCodes();
 
 // Adds the shipped codes that the table in the schema lacks (making the table when it is
-// missing); a code already there keeps its text, so a second run adds nothing.
+// missing) and the shipped text of a code stored without one; a text the user entered
+// stays, so a second run changes nothing.
 bool fillStatCodes(Connection &c, const QString &schema);
 
 // The text under which a code is offered: its text, or "Code" and its number.

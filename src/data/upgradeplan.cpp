@@ -180,6 +180,7 @@ add rechnpos mnr module:invoices
 create konfess
 create stangeh
 complete
+hook giveKindIds
 validate update-n.log
 )";
 

@@ -62,6 +62,10 @@ bool boKindExporter::initexport(const QString &cExpId)
         MsgErr(QStringLiteral("Der Export ist nicht definiert!"));
         return false;
     }
+    if (!m_def.fault.isEmpty()) {
+        MsgErr(m_def.fault);
+        return false;
+    }
     return true;
 }
 
@@ -218,14 +222,19 @@ bool boKindExporter::singleexport()
 
 bool boKindExporter::batchexport()
 {
+    int clients = 0, written = 0;
     if (!forEachGroupClient(
-            nmangroupnr, nmancount, [this] { return openexport(); },
-            [this](const QString &progress) {
+            nmangroupnr, clients, [this] { return openexport(); },
+            [&](const QString &progress) {
                 m_progress = progress;
-                if (getkinderdaten())
-                    nexportcount += writekinderdaten();
+                const int children = getkinderdaten() ? writekinderdaten() : 0;
+                nexportcount += children;
+                // A facility counts as exported when the file holds a child of it.
+                if (children > 0)
+                    ++written;
             }))
         return false;
+    nmancount = written;
     if (!closeexport())
         return false;
     finalmessage(true);

@@ -11,6 +11,7 @@
 #include "util/prompter.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -184,6 +185,7 @@ QString boKindJSONExporter::externalid(qint64 nr) const
 bool boKindJSONExporter::export_(const Value &)
 {
     cwrittenfiles.clear();
+    nwrittencounts.clear();
     cexportpath = appContext().path(Folder::Tmp);
     const QueryResult man = systemRows(QStringLiteral("sysman"), QStringLiteral(" WHERE mannr = ?"),
                                        {Value(appContext().clientNumber())});
@@ -213,9 +215,15 @@ bool boKindJSONExporter::export_(const Value &)
         return false;
     }
     // Every file written is announced, whether or not the last one holds records.
-    if (all && !cwrittenfiles.isEmpty())
+    // With what each holds: the records written, not the ones looked at.
+    if (all && !cwrittenfiles.isEmpty()) {
+        QString counts;
+        for (qsizetype i = 0; i < cwrittenfiles.size(); ++i)
+            counts += u'\n' + QFileInfo(cwrittenfiles.at(i)).fileName() + QStringLiteral(": ") +
+                      QString::number(nwrittencounts.value(i)) + QStringLiteral(" Datensätze");
         MsgInfo(QStringLiteral("Daten wurden in das Verzeichnis\n\n") +
-                QDir::toNativeSeparators(cexportpath) + QStringLiteral("\n\nexportiert!"));
+                QDir::toNativeSeparators(cexportpath) + QStringLiteral("\n\nexportiert!\n") + counts);
+    }
     return all;
 }
 
@@ -261,8 +269,10 @@ bool boKindJSONExporter::closeexportfile()
     if (!ok)
         MsgErr(QStringLiteral("Die Datei ") + QDir::toNativeSeparators(cexportfilename) +
                QStringLiteral(" konnte nicht geschrieben werden.\n") + m_file->errorString());
-    else
+    else {
         cwrittenfiles << cexportfilename;
+        nwrittencounts << nexportcount;
+    }
     m_file.reset();
     return ok;
 }

@@ -45,8 +45,9 @@ public:
     QString cexportpath;
     QString csubject, cexportfilename;
     int nexportcount = 0;
-    // The files written in this run, their full paths.
+    // The files written in this run, their full paths, and the records of each.
     QStringList cwrittenfiles;
+    QList<int> nwrittencounts;
 
     // True when all five files were written.
     bool export_(const Value &unused = Value());

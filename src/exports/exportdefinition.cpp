@@ -190,7 +190,9 @@ bool readExportDefinition(const QString &id, ExportDefinition &def)
     def = ExportDefinition();
     def.id = id.trimmed();
     const QString betreff = field(r, "betreff");
-    const QChar sep = betreff.size() >= 3 && betreff.at(2) != u' ' ? betreff.at(2) : QChar(u';');
+    const QChar sep = dataExportSeparator(betreff);
+    // Stored without the editor's check (copied, imported or older): said, not written empty.
+    def.fault = dataExportFieldsFault(betreff, field(r, "hauptteil"));
     for (QString item : field(r, "hauptteil").split(sep)) {
         item.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ').replace(u'\r', u' ');
         if (item.trimmed().isEmpty())

@@ -21,6 +21,9 @@ struct ExportDefinition
     QString outfile, templfile;
     QStringList names, accessors; // one per field
     QString options;              // formatopt, upper case
+    // Why the fields cannot be written as stored (none, or a separator that cuts their
+    // names), in the definition editor's words; "" when they can.
+    QString fault;
 };
 
 // Reads the definition by its trimmed id; false when there is none.

@@ -172,6 +172,10 @@ bool boPersonalExporter::initexport(const QString &cExpId)
         MsgErr(QStringLiteral("Der Export ist nicht definiert!"));
         return false;
     }
+    if (!m_def.fault.isEmpty()) {
+        MsgErr(m_def.fault);
+        return false;
+    }
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include "util/strings.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -465,6 +466,16 @@ void diKindGeneric::importKinder()
     m_children.reset();
     m_mandates.reset();
     m_banks.clear();
+    m_maxsheetkindid = 0;
+    {
+        const int first = ndatarow;
+        const QString facility = getField(QStringLiteral("EINRICHTUNG"));
+        for (; !getField(QStringLiteral("KIND_NAME")).isEmpty() &&
+               getField(QStringLiteral("EINRICHTUNG")) == facility;
+             ++ndatarow)
+            m_maxsheetkindid = std::max(m_maxsheetkindid, qint64(getNumField(QStringLiteral("KIND_ID"))));
+        ndatarow = first;
+    }
     std::optional<ImportRunLookups> lookups;
     std::optional<FeeTypesOfRun> feeTypes;
     // The names are compared by their keys on either store.
@@ -705,7 +716,10 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     kind.ds.set(QStringLiteral("anzgeschw"), Value(qint64(getNumField(QStringLiteral("GESCHWISTER")))));
     if (getNumField(QStringLiteral("KIND_ID")) > 0)
         kind.ds.set(QStringLiteral("kindid"), Value(qint64(getNumField(QStringLiteral("KIND_ID")))));
-    // A new child without the sheet's id gets the next one, as a child taken in by hand does.
+    else if (existing == 0 && !opt::kindidmanuell())
+        // A new child without the sheet's id gets the next one, as a child taken in by hand
+        // does, and none that a later row of the sheet names for its own child.
+        kind.ds.set(QStringLiteral("kindid"), Value(std::max(kind.getkindid(), m_maxsheetkindid + 1)));
     kind.lgivekindid = true;
     if (!updated && m_nextKindId > 0 && kind.ds.value(QStringLiteral("kindid")).toInt() == 0)
         kind.ds.set(QStringLiteral("kindid"), Value(m_nextKindId));

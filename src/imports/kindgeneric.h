@@ -164,6 +164,9 @@ private:
     std::shared_ptr<RunMandates> m_runMandates;
     // The BIC and bank name of each IBAN the client's rows gave, from the bank directory.
     QHash<QString, std::pair<QString, QString>> m_banks;
+    // The highest KIND_ID the client's rows give: a new child of a row without one gets an
+    // id above it, so that no later row's id finds that child instead of its own.
+    qint64 m_maxsheetkindid = 0;
 };
 
 // The minimal children's import: from row 3 of the first sheet, while column 2 holds a

@@ -573,6 +573,37 @@ bool installShippedLayouts()
     return forms && engine;
 }
 
+QChar dataExportSeparator(const QString &betreff)
+{
+    return betreff.size() >= 3 && betreff.at(2) != u' ' ? betreff.at(2) : QChar(u';');
+}
+
+QString dataExportFieldsFault(const QString &betreff, const QString &hauptteil)
+{
+    const QChar sep = dataExportSeparator(betreff);
+    const QString rule = QStringLiteral(
+        "Die Felder werden durch das dritte Zeichen des Betreffs getrennt (durch ';', wenn der "
+        "Betreff kürzer ist oder dort ein Leerzeichen hat).");
+    // Names and expressions are made of letters, digits, "_" and "."; "|" parts them.
+    if (sep.isLetterOrNumber() || sep == u'_' || sep == u'.' || sep == u'|')
+        return QStringLiteral("Das dritte Zeichen des Betreffs '") + betreff.trimmed() +
+               QStringLiteral("' ist '") + sep +
+               QStringLiteral("': es würde die Namen der Felder im Hauptteil zerschneiden. ") + rule +
+               QStringLiteral(
+                   " Ändern Sie den Betreff unter 'Brief-Formatoptionen' (z. B. \"KD; Kinderdaten\" "
+                   "für ';').");
+    bool field = false;
+    for (const QString &item : hauptteil.split(sep))
+        field = field || !item.section(u'|', 0, 0).trimmed().isEmpty();
+    if (!field)
+        return QStringLiteral(
+                   "Der Datenexport hat keine Felder. Tragen Sie unter 'Brief-Formatoptionen' im Feld "
+                   "'Hauptteil' die Felder als Name|Ausdruck ein (z. B. "
+                   "Name|ki.name;Vorname|ki.vorname). ") +
+               rule;
+    return QString();
+}
+
 bool validateReportDefinitions()
 {
     registerReportTables();

@@ -64,6 +64,13 @@ QString getReportNameByAswID(const QString &aswid);
 QString getReportNameByID(const QString &id);
 bool isReportID(const QString &aswid);
 
+// A data export's fields are "Name|Ausdruck" items of its 'Hauptteil', separated by the
+// third character of its 'Betreff'; ";" when the subject is shorter or has a blank there.
+QChar dataExportSeparator(const QString &betreff);
+// Why a data export's fields cannot be read as stored, for the editor and the exports
+// alike: none at all, or a separator that would cut field names apart; "" when they can.
+QString dataExportFieldsFault(const QString &betreff, const QString &hauptteil);
+
 // At start-up: fills an empty or outdated system copy from the definitions shipped with
 // the program, then checks the versions and updates the group's table. False (after
 // the message) when the start must end.

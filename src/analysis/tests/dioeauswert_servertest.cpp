@@ -4,6 +4,8 @@
 // opened named and passed over, and the starting client active again after the run,
 // after a refused output and after an exception.
 #include "analysis/dioeauswert.h"
+#include "analysis/tests/workbookreadback.h"
+#include "app/xprofile.h"
 #include "data/boenv.h"
 #include "data/changelog.h"
 #include "data/clientschema.h"
@@ -15,12 +17,16 @@
 #include "users/usertables.h"
 #include "users/xuser.h"
 #include "util/money.h"
+#include "util/options.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSet>
 #include <QStandardPaths>
+#include <algorithm>
 #include <stdexcept>
 #include <tuple>
 
@@ -435,7 +441,7 @@ TEST_P(CentralEvaluations, TheWorkbookIsFilledFromTheTemplateAndOpensInLibreOffi
     choose(run, "Einricht", "deinricht", "XLS", 3);
     run.causwerttitle = QStringLiteral("Einrichtungsübersicht");
     // Without a template in the installation the workbook is made new: title, reference
-    // date and the rows, no heading of a template.
+    // date, a heading row from the columns and the rows.
     prompter.expectMessage(QStringLiteral("2 Einrichtungen ausgewertet."));
     ASSERT_TRUE(run.doauswert()) << "no template in the installation";
     EXPECT_EQ(shown, QStringList{run.out.cexportfile});
@@ -443,7 +449,11 @@ TEST_P(CentralEvaluations, TheWorkbookIsFilledFromTheTemplateAndOpensInLibreOffi
         const XlsxSheet plain = readXlsxSheet(run.out.cexportfile, QString());
         EXPECT_EQ(plain.cell(1, 1), QStringLiteral("Einrichtungsübersicht"));
         EXPECT_EQ(plain.cell(2, 1), QStringLiteral("Stichtag: 05.03.2025"));
-        EXPECT_EQ(plain.row(3), QString());
+        EXPECT_EQ(
+            plain.row(3),
+            QStringLiteral("Nr.|Mandant|Einr.-Nr.|Kirchl. Einr.-Nr.|Statistik-Nr.|Region|Art|Einrichtung|"
+                           "Straße|PLZ|Ort|Ansprechpartner|Träger|Straße des Trägers|PLZ des Trägers|"
+                           "Ort des Trägers|Vertreter des Trägers|Letzte Änderung|Ehrenamtliche"));
         EXPECT_EQ(plain.row(4), QStringLiteral("1|2|4712||0|0|H|Kita Biber||86551|Aichach||||||||1"));
     }
     shown.clear();
@@ -503,6 +513,130 @@ TEST_P(CentralEvaluations, TheBookedFacilitiesWorkbookReadsBackThroughLibreOffic
               QString::fromUtf8("1,7,,,,Kita 7,,85007,Dachau,,,,,,,,,,,,,2,1.92,,8,15,7.8,39,,39"));
     EXPECT_EQ(QString::fromUtf8(lines.at(4).trimmed()),
               QString::fromUtf8("2,8,,,,Kita 8,,85008,Dachau,,,,,,,,,,,,,,,,,,,,,"));
+}
+
+// The rows of a sheet below its heading row that hold any cell.
+int rowsBelow(const XlsxSheet &sheet, int heading)
+{
+    int rows = 0;
+    int last = 0;
+    for (auto it = sheet.cells.cbegin(); it != sheet.cells.cend(); ++it)
+        last = std::max(last, it.key().first);
+    for (int r = heading + 1; r <= last; ++r)
+        rows += sheet.row(r).remove(u'|').isEmpty() ? 0 : 1;
+    return rows;
+}
+
+TEST_P(CentralEvaluations, EveryTypeWithoutATemplateWritesItsSheetsWithAHeadingAndTheRowsOfEachFacility)
+{
+    // Over the twelve facilities, as the CSV files have them: the rows of each type, the row
+    // of its heading (the row above its first row, and never the reference date's row 2)
+    // and one caption of it. The types of the other edition follow with its switches.
+    const struct
+    {
+        const char *key;
+        int rows, heading;
+        const char *caption;
+    } cases[] = {{"Stichtag", 12, 3, "Einrichtung"},
+                 {"Jahr", 12, 3, "AS Jan"},
+                 {"PersJahr", 12, 3, "Personalstunden Jan"},
+                 {"Gewichtung", 12, 3, "Regelkinder Sep"},
+                 {"GewichtungKJ", 12, 3, "Regelkinder Jan"},
+                 {"KiBiGGewichtung", 12, 4, "Gewichtung 2 Kat. 1"},
+                 {"Einricht", 12, 3, "Ehrenamtliche"},
+                 {"Analyse", 144, 3, "Förderung gesamt"},
+                 {"AnalyseKJ", 144, 3, "Förderung gesamt"},
+                 {"AnalyseBezirk", 12, 3, "AS Bezirk Jahr"},
+                 {"BelegungOktDez", 3, 3, "Plätze"},
+                 {"PlaetzeEingruppierung", 12, 3, "Jan gewichtet"},
+                 {"PlaetzeEingruppierungA", 12, 3, "Durchschnitt"},
+                 {"Konfess", 12, 3, "röm.-kath. Ø"},
+                 {"Beitrag", 12, 3, "Mandant"},
+                 {"KinderGewNachBereichen", 13, 5, "Jan Förderfaktor"},
+                 {"KinderNachBereichen", 144, 3, "Stunden Hort"},
+                 {"BeitragsAnalyse", 12, 4, "Einrichtung / Bereich"}};
+    xprofile sysini;
+    sysini.cinifilename = dir.path() + QStringLiteral("/sys.ini");
+    const IniProfile *previous = &ctx.ini(IniScope::System);
+    ctx.setIni(IniScope::System, &sysini);
+    const auto restore = qScopeGuard([&] {
+        opt::lqarn.set(Value(false));
+        ctx.setIni(IniScope::System, previous);
+    });
+    QSet<QString> written;
+    for (const bool qarn : {false, true}) {
+        opt::lqarn.set(Value(qarn));
+        sysini.set(QStringLiteral("Export"), QStringLiteral("Trobel"), Value(QStringLiteral("JA")));
+        sysini.set(QStringLiteral("Export"), QStringLiteral("Palvin"), Value(QStringLiteral("JA")));
+        for (const DioeAuswertArt &art : dioeauswertarten()) {
+            const auto *c = std::find_if(std::begin(cases), std::end(cases),
+                                         [&](const auto &x) { return art.key == QLatin1String(x.key); });
+            if (c == std::end(cases))
+                continue;
+            written.insert(art.key);
+            bodioeauswert auswert;
+            choose(auswert, c->key, art.stem.toLatin1().constData(), "XLS");
+            auswert.causwerttitle = art.title;
+            if (art.key == u"BeitragsAnalyse")
+                prompter.expectQuestion(QStringLiteral("Wollen Sie die Auswertung jetzt trotzdem starten?"),
+                                        true);
+            // The end names the file and its folder.
+            prompter.expectMessage(
+                QStringLiteral("12 Einrichtungen ausgewertet.\n\nDaten wurden in die Datei ") + art.stem +
+                QStringLiteral("-20250320.xlsx im Ordner ") +
+                QDir::toNativeSeparators(QFileInfo(out.path()).absoluteFilePath()) +
+                QStringLiteral(" ausgegeben"));
+            ASSERT_TRUE(auswert.doauswert()) << c->key;
+            const QStringList sheets = dioesheets(art.key);
+            for (const QString &name : sheets.isEmpty() ? QStringList{QString()} : sheets) {
+                const XlsxSheet sheet = readXlsxSheet(auswert.out.cexportfile, name);
+                const QString where = art.key + u' ' + name;
+                EXPECT_EQ(sheet.cell(1, 1), art.title) << where.toStdString();
+                EXPECT_EQ(sheet.cell(2, 1), QStringLiteral("Stichtag: 05.03.2025")) << where.toStdString();
+                EXPECT_TRUE(sheet.row(c->heading).split(u'|').contains(QString::fromUtf8(c->caption)) ||
+                            name != sheets.value(0))
+                    << where.toStdString() << ": " << sheet.row(c->heading).toStdString();
+                EXPECT_FALSE(sheet.row(c->heading).remove(u'|').isEmpty()) << where.toStdString();
+                EXPECT_EQ(rowsBelow(sheet, c->heading), c->rows) << where.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(written.size(), qsizetype(std::size(cases))) << "every type of both editions";
+}
+
+TEST_P(CentralEvaluations, TheWeightingSheetsReadBackThroughLibreOfficeAndATemplateWithoutThemIsRefused)
+{
+    // Kita 7 and 8: every sheet of the weighting has both facilities with their running
+    // numbers below its heading, the regular child counted on "Regelkinder".
+    bodioeauswert run;
+    choose(run, "Gewichtung", "dgewicht", "XLS", 5);
+    prompter.expectMessage(QStringLiteral("2 Einrichtungen ausgewertet."));
+    ASSERT_TRUE(run.doauswert());
+    const QStringList names = dioesheets(QStringLiteral("Gewichtung"));
+    ASSERT_EQ(names.size(), 6);
+    const QHash<QString, OfficeSheet> sheets = officeSheets(run.out.cexportfile, names);
+    ASSERT_EQ(sheets.size(), 6) << "LibreOffice did not read the workbook";
+    for (const QString &name : names) {
+        const OfficeSheet &s = sheets[name];
+        EXPECT_EQ(s.cell(3, 1), QStringLiteral("Nr.")) << name.toStdString();
+        EXPECT_EQ(s.cell(3, 6), QStringLiteral("Einrichtung")) << name.toStdString();
+        EXPECT_EQ(s.cell(4, 1), QStringLiteral("1")) << name.toStdString();
+        EXPECT_EQ(s.cell(4, 6), QStringLiteral("Kita 7")) << name.toStdString();
+        EXPECT_EQ(s.cell(5, 6), QStringLiteral("Kita 8")) << name.toStdString();
+    }
+    // The regular child of Kita 7 in September, first column after the facility block.
+    EXPECT_EQ(sheets[QStringLiteral("Regelkinder")].cell(3, 15), QStringLiteral("Regelkinder Sep"));
+    EXPECT_EQ(sheets[QStringLiteral("Regelkinder")].cell(4, 15), QStringLiteral("1"));
+    EXPECT_EQ(sheets[QStringLiteral("Integrativ")].cell(4, 15), QStringLiteral("1"));
+
+    // A template of one sheet "Tabelle1": refused before any facility, naming the sheet.
+    makeTemplate(QStringLiteral("dgewicht"));
+    const int before = int(visits.size());
+    QFile::remove(run.out.cexportfile);
+    prompter.expectMessage(QStringLiteral("fehlt das Tabellenblatt 'Gesamt'."));
+    EXPECT_FALSE(run.doauswert());
+    EXPECT_EQ(int(visits.size()), before) << "no facility switched";
+    EXPECT_FALSE(QFileInfo::exists(run.out.cexportfile));
 }
 
 TEST_P(CentralEvaluations, AFacilityThatCannotBeOpenedIsNamedAndTheOthersAreWritten)

@@ -184,7 +184,9 @@ TEST_F(StatistikAssistent, TheStatisticsFileOfTheFacilityEqualsTheGoldenFile)
     for (const char *t : {"Kontrollprotokoll", "Stichtag: 01.03.2026", "Kita Regenbogen",
                           "Gemeinde Sonnental", "Einrichtungsnr.: 004711", "Schließtage: 13", "Kinder: 26",
                           "Kind01 A", "Kind30 A", "ohne Gruppenzuordnung", "Bären", "05 / 2021", "Amsel, Eva",
-                          "Hase, Eva", "39,5", "DIDI.004711.2026.csv"})
+                          "Hase, Eva", "39,5", "DIDI.004711.2026.csv",
+                          // The legal form whole, however long.
+                          "Zusammenschlüsse)", "Behörde"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
 
     EXPECT_EQ(f->lblDateiname->text(), QStringLiteral("DIDI.004711.2026.csv"));

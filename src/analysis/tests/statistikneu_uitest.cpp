@@ -8,6 +8,7 @@
 #include "data/statcodes.h"
 #include "data/systables.h"
 #include "data/upgrade.h"
+#include "staff/employment.h"
 #include "statfixture.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
@@ -108,8 +109,7 @@ TEST_F(NewFacilityStatistics, TheUserPicksOperatorAndLegalFormAndTheFileIsWritte
     clickButton(f, QStringLiteral("cmdWeiter"));
     ASSERT_EQ(f->page(), 7);
 
-    // Every kind of operator and legal form is offered; a code without a known text by its
-    // number, marked as lacking its text.
+    // Every kind of operator and legal form is offered with its text.
     auto *kind = control<QComboBox>(f, QStringLiteral("cboTrArt"));
     auto *form = control<QComboBox>(f, QStringLiteral("cboRechtsf"));
     ASSERT_NE(kind, nullptr);
@@ -117,11 +117,14 @@ TEST_F(NewFacilityStatistics, TheUserPicksOperatorAndLegalFormAndTheFileIsWritte
     const QStringList kinds = items(kind), forms = items(form);
     ASSERT_EQ(kinds.size(), 17) << kinds.join(u'|').toStdString();
     ASSERT_EQ(forms.size(), 14) << forms.join(u'|').toStdString();
-    EXPECT_EQ(kinds.at(7), QStringLiteral("Code 7 (Text fehlt)"));
+    EXPECT_EQ(kinds.at(7), QStringLiteral("Deutsches Rotes Kreuz oder dessen Mitgliedsorganisationen"));
+    EXPECT_EQ(kinds.at(16), QStringLiteral("Natürliche Person oder sonstige privat-gewerbliche Träger"));
+    for (const QString &k : kinds + forms)
+        EXPECT_FALSE(k.endsWith(QStringLiteral("(Text fehlt)"))) << k.toStdString();
     EXPECT_EQ(forms.at(1),
               QStringLiteral("Gebietskörperschaft (einschl. Land, Bund, Zusammenschlüsse) oder Behörde"));
     EXPECT_EQ(forms.at(6), QStringLiteral("Natürliche Person"));
-    EXPECT_EQ(forms.at(7), QStringLiteral("Code 7 (Text fehlt)"));
+    EXPECT_EQ(forms.at(7), QStringLiteral("Personengesellschaft (z. B. GbR, OHG, KG)"));
     EXPECT_EQ(forms.at(13), QStringLiteral("ausländische Rechtsform"));
 
     // A municipality (kind 2) in the legal form of a public body (1), chosen by keyboard.
@@ -164,6 +167,8 @@ TEST_F(NewFacilityStatistics, TheUserPicksOperatorAndLegalFormAndTheFileIsWritte
 TEST_F(NewFacilityStatistics, AMissingCodeTextIsNamedAndTheAdministratorEntersIt)
 {
     currentUser().ladminmode = true;
+    // A code whose text was removed in the installation.
+    seed.sql("UPDATE sys.statkiju SET bez = '' WHERE typ = 'TA' AND id = '07'");
     // The assistant opens the code-list form through the program's registry.
     struct Restore
     {
@@ -201,7 +206,7 @@ TEST_F(NewFacilityStatistics, AMissingCodeTextIsNamedAndTheAdministratorEntersIt
                 list->item(i, 1)->text() == u"07")
                 row = i;
         ASSERT_GE(row, 0);
-        EXPECT_EQ(list->currentRow(), 0) << "the first code of the list without its text";
+        EXPECT_EQ(list->currentRow(), row) << "the first code of the list without its text";
         list->item(row, 2)->setText(QString(121, u'x'));
         prompter.expectMessage(QStringLiteral("gespeichert werden höchstens 120 Zeichen"));
         clickButton(w, QStringLiteral("cmdSave"));
@@ -233,22 +238,51 @@ TEST_F(NewFacilityStatistics, TheCodeListsAreAddedOnceAndKeepATextTheUserChanged
     {
         const char *typ;
         int codes;
-    } lists[] = {{"TA", 16}, {"RF", 13}, {"SB", 4}, {"AB", 9}, {"AA", 37}};
-    for (const auto &l : lists)
-        EXPECT_EQ(count(QStringLiteral("typ = '%1'").arg(QLatin1String(l.typ)).toUtf8().constData()), l.codes)
+        int texts;
+    } lists[] = {{"TA", 16, 16}, {"RF", 13, 13}, {"SB", 7, 7}, {"AB", 9, 2}, {"AA", 37, 10}};
+    for (const auto &l : lists) {
+        const QString typ = QStringLiteral("typ = '%1'").arg(QLatin1String(l.typ));
+        EXPECT_EQ(count(typ.toUtf8().constData()), l.codes) << l.typ;
+        EXPECT_EQ(count((typ + QStringLiteral(" AND trim(bez) <> ''")).toUtf8().constData()), l.texts)
             << l.typ;
+    }
+    // The positions and qualifications of the staff record have their texts in the list.
+    for (const auto &[code, text] : stellungen())
+        EXPECT_EQ(
+            queryRows(
+                db(),
+                QStringLiteral("SELECT bez FROM sys.statkiju WHERE typ = 'SB' AND id = '%1'").arg(code)),
+            QStringList{text})
+            << code.toStdString();
+    for (const auto &[code, text] : ausbildungen())
+        EXPECT_EQ(
+            queryRows(
+                db(),
+                QStringLiteral("SELECT bez FROM sys.statkiju WHERE typ = 'AA' AND id = '%1'").arg(code)),
+            QStringList{text})
+            << code.toStdString();
+    // An installed list of an older version: rows lacking, codes without their text, a
+    // text the user entered.
     seed.sql("UPDATE sys.statkiju SET bez = 'Eigene Angabe' WHERE typ = 'TA' AND id = '07'");
+    seed.sql("UPDATE sys.statkiju SET bez = '' WHERE typ IN ('TA', 'RF') AND id <> '07'");
     seed.sql("DELETE FROM sys.statkiju WHERE typ = 'RF' AND id = '13'");
+    seed.sql("DELETE FROM sys.statkiju WHERE typ = 'SB' AND id > '04'");
     ASSERT_TRUE(createSystemTables(db()));
     ASSERT_TRUE(fillStatCodes(db(), QString::fromLatin1(Session::kSystemSchema)));
-    EXPECT_EQ(count("1 = 1"), 79);
+    EXPECT_EQ(count("1 = 1"), 82);
     EXPECT_EQ(count("typ = 'TA' AND id = '07' AND bez = 'Eigene Angabe'"), 1);
     EXPECT_EQ(count("typ = 'RF' AND id = '13' AND bez = 'ausländische Rechtsform'"), 1);
+    EXPECT_EQ(
+        count(
+            "typ = 'TA' AND id = '01' AND bez = 'Örtlicher Träger der öffentlichen Jugendhilfe (Jugendamt)'"),
+        1);
+    EXPECT_EQ(count("typ = 'SB' AND id = '07' AND bez = 'Sonstige'"), 1);
+    EXPECT_EQ(count("typ IN ('TA', 'RF', 'SB') AND trim(bez) = ''"), 0);
     // A system folder of an older version gets the table and its codes at its update.
     seed.sql("DROP TABLE sys.statkiju");
     const UpgradeResult r = upgradeSystemDatabase(UpgradeOptions());
     EXPECT_TRUE(r.protocol.contains(QStringLiteral("statkiju"))) << r.protocol.toStdString();
-    EXPECT_EQ(count("1 = 1"), 79);
+    EXPECT_EQ(count("1 = 1"), 82);
 }
 
 // Step 2 refuses what the run would refuse later, while the user can still choose.

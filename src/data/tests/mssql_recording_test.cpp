@@ -101,10 +101,10 @@ struct MsSqlCatalogue
             const QString id = params.value(0).toString();
             if (konfess.contains(id))
                 r.rows.append({konfess.value(id)});
-        } else if (sql.startsWith(QStringLiteral("SELECT TYP, ID FROM statkiju")) && !lackingStatCodes) {
+        } else if (sql.startsWith(QStringLiteral("SELECT TYP, ID, BEZ FROM statkiju")) && !lackingStatCodes) {
             // An up-to-date server holds the statistics codes the program ships.
             for (const StatCode &code : shippedStatCodes())
-                r.rows.append({code.typ, code.id});
+                r.rows.append({code.typ, code.id, code.bez});
         } else if (sql.startsWith(QStringLiteral("SELECT bez FROM stangeh"))) {
             if (params.value(0).toString() == u"001")
                 r.rows.append({QStringLiteral("deutsch")});

@@ -6,6 +6,7 @@
 #include "data/odbc.h"
 #include "data/pdc.h"
 #include "data/serverupdate.h"
+#include "data/statcodes.h"
 #include "data/systables.h"
 #include "server/mariadbenv.h"
 #include "support/tempdir.h"
@@ -213,6 +214,65 @@ TEST_F(ServerSchema, UpdateGivesTheSharedCodeTablesTheirShippedRowsOnce)
         rows << row.value(0).toString().trimmed() + u'|' + row.value(1).toString().trimmed();
     EXPECT_EQ(rows, QStringList({"k|keiner Kirche zugehörig", "rk|römisch-katholisch",
                                  "ru|rumänisch-orthodox", "uk|ungeklärt"}));
+}
+
+// Children of two clients that an import left without a child id get the next id of their
+// own client, once.
+TEST_F(ServerSchema, UpdateGivesChildrenWithoutAnIdTheNextIdOfTheirClient)
+{
+    ASSERT_TRUE(createServerSchema(c()));
+    QStringList names{QStringLiteral("kindid"), QStringLiteral("mnr"), QStringLiteral("name")},
+        marks{"?", "?", "?"};
+    for (const FieldDef &f : Catalogue::instance().table(QStringLiteral("kind"))->fields)
+        if (f.type == u'M') {
+            names << f.name;
+            marks << QStringLiteral("''");
+        }
+    const struct
+    {
+        qint64 kindid, mnr;
+        const char *name;
+    } children[] = {{5, 1, "Ahn"}, {0, 1, "Şahin"}, {0, 2, "Łukasz"}, {0, 1, "Bőr"}, {2, 2, "Zwei"}};
+    for (const auto &k : children)
+        ASSERT_TRUE(c().exec(
+            QStringLiteral("INSERT INTO kind (%1) VALUES (%2)").arg(names.join(u','), marks.join(u',')),
+            {Value(k.kindid), Value(k.mnr), Value(QString::fromUtf8(k.name))}))
+            << c().lastError().toStdString();
+    EXPECT_TRUE(ServerDataBaseUpdate(odbc, false));
+    EXPECT_TRUE(ServerDataBaseUpdate(odbc, false));
+    QueryResult r;
+    ASSERT_TRUE(c().query(QStringLiteral("SELECT name, mnr, kindid FROM kind ORDER BY mnr, kindid"), {}, r));
+    QStringList rows;
+    for (const auto &row : r.rows)
+        rows << row.value(0).toString() + u'|' + row.value(1).toString() + u'|' + row.value(2).toString();
+    EXPECT_EQ(rows, QStringList({"Ahn|1|5", "Şahin|1|6", "Bőr|1|7", "Zwei|2|2", "Łukasz|2|3"}));
+}
+
+// The statistics code lists of an older server get the codes and texts the program ships;
+// a text the users entered stays.
+TEST_F(ServerSchema, UpdateGivesTheStatisticsCodesTheirShippedTextsAndKeepsTheUsers)
+{
+    ASSERT_TRUE(createServerSchema(c()));
+    ASSERT_TRUE(ServerDataBaseUpdate(odbc, false));
+    ASSERT_TRUE(c().exec(QStringLiteral("UPDATE statkiju SET bez = '' WHERE typ IN ('TA', 'RF', 'SB')")));
+    ASSERT_TRUE(
+        c().exec(QStringLiteral("UPDATE statkiju SET bez = 'Eigene Angabe' WHERE typ = 'TA' AND id = '02'")));
+    ASSERT_TRUE(c().exec(QStringLiteral("DELETE FROM statkiju WHERE typ = 'SB' AND id > '04'")));
+    EXPECT_TRUE(ServerDataBaseUpdate(odbc, false));
+    const auto text = [this](const char *typ, const char *id) {
+        return c()
+            .selectValue(QStringLiteral("SELECT bez FROM statkiju WHERE typ = ? AND id = ?"),
+                         {Value(QString::fromLatin1(typ)), Value(QString::fromLatin1(id))})
+            .toString()
+            .trimmed();
+    };
+    EXPECT_EQ(text("TA", "01"), QStringLiteral("Örtlicher Träger der öffentlichen Jugendhilfe (Jugendamt)"));
+    EXPECT_EQ(text("TA", "02"), QStringLiteral("Eigene Angabe"));
+    EXPECT_EQ(text("RF", "01"),
+              QStringLiteral("Gebietskörperschaft (einschl. Land, Bund, Zusammenschlüsse) oder Behörde"));
+    EXPECT_EQ(text("SB", "07"), QStringLiteral("Sonstige"));
+    EXPECT_EQ(c().selectValue(QStringLiteral("SELECT COUNT(*) FROM statkiju")).toInt(),
+              shippedStatCodes().size());
 }
 
 TEST_F(ServerSchema, GeneratedTableScriptRunsOnTheServer)

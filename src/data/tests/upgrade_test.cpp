@@ -398,6 +398,35 @@ TEST_F(UpgradeTest, AddressStepsAndCompletionFromTheCatalogue)
     EXPECT_EQ(count("SELECT COUNT(*) FROM main.sqlite_master WHERE name = 'kind_iname'"), 1);
 }
 
+// Children an import made before the child ids were given keep the id 0; the update of a
+// database at 7505 gives each the next id of its client, in the order of their records,
+// and leaves the ids there alone.
+TEST_F(UpgradeTest, ChildrenWithoutAnIdGetTheNextIdOfTheirClientOnce)
+{
+    for (const QString &t : clientTableNames())
+        ASSERT_TRUE(createClientTable(db(), t)) << t.toStdString();
+    ASSERT_TRUE(
+        db().exec("INSERT INTO main.ids (tablename, nextid, returnids) VALUES ('VERSION', 7505, '')"));
+    ASSERT_TRUE(db().exec("INSERT INTO main.kind (kindnr, kindid, mnr, name) VALUES (1, 5, 1, 'Ahn'), "
+                          "(2, 0, 1, 'Şahin'), (3, 0, 1, 'Łukasz'), (4, 7, 1, 'Bőr'), (5, 0, 2, 'Zwei'), "
+                          "(6, 3, 2, 'Drei')"));
+    ASSERT_EQ(storedDataVersion(false), 7505);
+    const auto ids = [this] {
+        QueryResult r;
+        db().query("SELECT kindnr, kindid FROM main.kind ORDER BY kindnr", {}, r);
+        QStringList out;
+        for (const auto &row : r.rows)
+            out << row.value(0).toString() + u'=' + row.value(1).toString();
+        return out;
+    };
+    const UpgradeResult first = upgrade();
+    EXPECT_TRUE(first.ok) << first.protocol.toStdString();
+    EXPECT_EQ(ids(), QStringList({"1=5", "2=8", "3=9", "4=7", "5=4", "6=3"}));
+    EXPECT_EQ(storedDataVersion(false), kProgramDataVersion);
+    EXPECT_TRUE(upgrade().ok);
+    EXPECT_EQ(ids(), QStringList({"1=5", "2=8", "3=9", "4=7", "5=4", "6=3"})) << "a second run gives none";
+}
+
 TEST_F(UpgradeTest, NewerDatabaseIsRefusedAndLeftAsItIs)
 {
     makeOldestLayout();
@@ -411,7 +440,7 @@ TEST_F(UpgradeTest, NewerDatabaseIsRefusedAndLeftAsItIs)
     ASSERT_FALSE(prompter.messages().isEmpty());
     EXPECT_EQ(prompter.messages().last(),
               "Die Datenbank des Mandanten hat die Datenversion 9999 und ist neuer als dieses Programm "
-              "(Datenversion 7506). Sie wird nicht verändert. Bitte installieren Sie die aktuelle "
+              "(Datenversion 7507). Sie wird nicht verändert. Bitte installieren Sie die aktuelle "
               "Programmversion!");
     EXPECT_EQ(storedDataVersion(false), 9999);
 }

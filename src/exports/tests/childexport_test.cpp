@@ -125,6 +125,58 @@ TEST_F(ChildExport, RefusalsSayWhy)
     EXPECT_TRUE(QDir(outDir()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
+// A definition stored past the editor (copied, imported, older) is refused with the
+// editor's reason before any file or client is touched.
+TEST_F(ChildExport, ADefinitionWithoutFieldsOrWithASeparatorInsideTheNamesIsRefusedWithTheEditorsText)
+{
+    const struct
+    {
+        const char *id, *betreff, *hauptteil, *message;
+    } cases[] = {
+        {"LEER", "", "", "Der Datenexport hat keine Felder."},
+        {"BLANK", "", " ; ;", "Der Datenexport hat keine Felder."},
+        {"NAMEN", "Kinderdaten", "Name|ki.name;Vorname|ki.vorname",
+         "Das dritte Zeichen des Betreffs 'Kinderdaten' ist 'n'"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(
+            db().exec(QStringLiteral("INSERT INTO sys.auswert (id, aswid, name, betreff, einleitung, "
+                                     "hauptteil, outfile, templfile, formatopt) VALUES "
+                                     "(?, 'EXPORT', ?, ?, 'k|k|CSV', ?, 'leer.csv', '', '')"),
+                      {Value(QString::fromLatin1(c.id)), Value(QString::fromLatin1(c.id)),
+                       Value(QString::fromLatin1(c.betreff)), Value(QString::fromLatin1(c.hauptteil))}))
+            << db().lastError().toStdString();
+        for (const bool all : {false, true}) {
+            visits.clear();
+            prompter.expectMessage(QString::fromUtf8(c.message));
+            boKindExporter ex;
+            ex.cexportpath = outDir() + u'/';
+            EXPECT_FALSE(
+                ex.exportkinder(QString::fromLatin1(c.id), QDate(2024, 9, 1), QDate(2025, 8, 31), all))
+                << c.id;
+            EXPECT_EQ(ex.nexportcount, 0) << c.id;
+            EXPECT_TRUE(visits.isEmpty()) << c.id;
+        }
+    }
+    EXPECT_TRUE(QDir(outDir()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+// The end counts the facilities whose children the file holds, not the clients of the group.
+TEST_F(ChildExport, TheBatchCountsTheFacilitiesAndChildrenItWrote)
+{
+    uiHooks().clientActivator = [this](qint64 n) {
+        visits << n;
+        if (n != 3) // Kita Dachs cannot be opened
+            ctx.setClient(QStringLiteral("K%1").arg(n, 2, 10, QChar(u'0')), n);
+    };
+    prompter.expectMessage(QStringLiteral("2 Einrichtungen exportiert\n4 Kinder exportiert\n\nDatei: "));
+    ASSERT_TRUE(run(QStringLiteral("CSV")));
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(read(file).count("\r\n"), 5) << "the heading and four children";
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
 TEST_F(ChildExport, ControlCharactersAndFormulasAreKeptOutOfTheFilesForOutsideReaders)
 {
     ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.kind SET bemerkung = ? WHERE kindnr = 1"),

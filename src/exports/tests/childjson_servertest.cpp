@@ -205,6 +205,16 @@ TEST_P(ChildJson, TheFiveFilesParseLinkAndMapTheirValues)
 
     EXPECT_EQ(ids(kids),
               (QSet<QString>{QStringLiteral("123-1"), QStringLiteral("123-2"), QStringLiteral("123-3")}));
+    // The end message counts what each file holds.
+    const QString said = prompter.messages().filter(QStringLiteral("exportiert!")).value(0);
+    for (const auto &[name, records] :
+         {std::pair{"child", kids.size()}, std::pair{"contact", contacts.size()},
+          std::pair{"childResponsibility", rels.size()}, std::pair{"companycontact", firms.size()},
+          std::pair{"subsidySponsor", sponsors.size()}})
+        EXPECT_TRUE(said.contains(QLatin1String(name) + QStringLiteral(".json: ") + QString::number(records) +
+                                  QStringLiteral(" Datensätze")))
+            << name << "\n"
+            << said.toStdString();
     const QJsonObject anna = byId(kids, QStringLiteral("123-1"));
     EXPECT_EQ(anna.value(QStringLiteral("forename")).toString(), kTrickyName);
     EXPECT_EQ(anna.value(QStringLiteral("name")).toString(), QStringLiteral("Back\\slash"));

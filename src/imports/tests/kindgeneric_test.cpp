@@ -345,6 +345,30 @@ TEST_F(KindGenericTest, SecondRunsFindTheirChildrenAndASheetOfOtherColumnsSaysWh
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind")), 5);
 }
 
+// A sheet mixing rows with and without the child's id: the new child of a row without one
+// gets an id no row of the sheet names, so a later row with an id makes its own child and
+// never updates the one before.
+TEST_F(KindGenericTest, ARowWithoutAnIdNeverTakesTheIdOfALaterRowsChild)
+{
+    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind")), 0);
+    const QString sheet = dir.path() + QStringLiteral("/gemischt.xlsx");
+    writeSheet(sheet, {{"KIND_ID", "KIND_NAME", "KIND_VORNAME"},
+                       {"", "Şahin", "Ayşe"},
+                       {"1", "Łukasz", "Ola"},
+                       {"", "Kovács", "Ődön"},
+                       {"2", "Bauer", "Max"}});
+    diKindGeneric imp;
+    ASSERT_TRUE(imp.importFile(sheet));
+    EXPECT_EQ(imp.protocol.created, 4) << imp.protocol.text().toStdString();
+    EXPECT_EQ(imp.protocol.updated, 0);
+    QueryResult r;
+    ASSERT_TRUE(db().query(QStringLiteral("SELECT name, kindid FROM kind ORDER BY kindid"), {}, r));
+    QStringList rows;
+    for (const auto &row : r.rows)
+        rows << row.value(0).toString() + u'=' + row.value(1).toString();
+    EXPECT_EQ(rows, QStringList({"Łukasz=1", "Bauer=2", "Şahin=3", "Kovács=4"}));
+}
+
 TEST_F(KindGenericTest, ARunFindsTheChildrenOfItsOwnEarlierRowsAsTheyStand)
 {
     // A child of an earlier run, then one sheet: a refused row's child is gone for the

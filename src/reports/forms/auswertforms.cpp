@@ -59,16 +59,10 @@ QString dataExportFault(const Record &ds)
 {
     if (ds.value(QStringLiteral("type")).toString().trimmed().toUpper() != u"D")
         return QString();
-    const QString betreff = ds.value(QStringLiteral("betreff")).toString();
-    const QChar sep = betreff.size() >= 3 && betreff.at(2) != u' ' ? betreff.at(2) : QChar(u';');
-    bool field = false;
-    for (const QString &item : ds.value(QStringLiteral("hauptteil")).toString().split(sep))
-        field = field || !item.section(u'|', 0, 0).trimmed().isEmpty();
-    if (!field)
-        return QStringLiteral(
-            "Der Datenexport hat keine Felder. Tragen Sie unter 'Brief-Formatoptionen' im Feld "
-            "'Hauptteil' die Felder als Name|Ausdruck ein, getrennt durch ';' (z. B. "
-            "Name|ki.name;Vorname|ki.vorname).");
+    const QString fields = dataExportFieldsFault(ds.value(QStringLiteral("betreff")).toString(),
+                                                 ds.value(QStringLiteral("hauptteil")).toString());
+    if (!fields.isEmpty())
+        return fields;
     const QString file = ds.value(QStringLiteral("outfile")).toString().trimmed();
     const QString base = QFileInfo(file).completeBaseName().trimmed();
     if (file.isEmpty() || base.isEmpty())
@@ -324,11 +318,13 @@ private:
         b.header(QStringLiteral("Brief-Formatoptionen"));
         // A data export keeps its description in the letter's boxes: said where they are.
         lblDatenexport = new QLabel(
-            QStringLiteral("Datenexport: 'Einleitung' nennt Wurzel|Datensatz|Format (z. B. KINDER|KIND|CSV), "
-                           "'Hauptteil' die Felder als Name|Ausdruck, getrennt durch ';' (z. B. "
-                           "Name|ki.name;Vorname|ki.vorname). Den Dateinamen gibt 'Ausgabedatei' unter "
-                           "'Ausgabe-Parameter' (Platzhalter EINRNR, EINRICHTUNG, EXTMANID, JJJJMMTT, "
-                           "TTMMJJJJ, HHMMSS, HHMM)."),
+            QStringLiteral(
+                "Datenexport: 'Einleitung' nennt Wurzel|Datensatz|Format (z. B. KINDER|KIND|CSV), "
+                "'Hauptteil' die Felder als Name|Ausdruck (z. B. Name|ki.name;Vorname|ki.vorname), "
+                "getrennt durch das dritte Zeichen von 'Betreff' (';', wenn 'Betreff' kürzer ist "
+                "oder dort ein Leerzeichen hat). Den Dateinamen gibt 'Ausgabedatei' unter "
+                "'Ausgabe-Parameter' (Platzhalter EINRNR, EINRICHTUNG, EXTMANID, JJJJMMTT, "
+                "TTMMJJJJ, HHMMSS, HHMM)."),
             emframe());
         lblDatenexport->setObjectName(QStringLiteral("lblDatenexport"));
         lblDatenexport->setWordWrap(true);

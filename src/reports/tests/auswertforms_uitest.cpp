@@ -222,6 +222,16 @@ TEST_F(AuswertFormsTest, ADataExportWithoutFieldsOrFileNameIsRefusedAndItsBoxesA
         EXPECT_EQ(stored("auswert", QStringLiteral("EXP2"), "id"), QString()) << file;
     }
     typeMemo(f, "edtOutfile", QStringLiteral("Kinder-EINRNR-JJJJMMTT.csv"));
+    // The hint says what the program splits the fields at: the subject's third character.
+    EXPECT_TRUE(hint->text().contains(QStringLiteral("getrennt durch das dritte Zeichen von 'Betreff'")))
+        << hint->text().toStdString();
+    // A subject whose third character is a letter would cut "ki.name" apart at its "n".
+    typeMemo(f, "edtBetreff", QStringLiteral("Kinderdaten"));
+    prompter.expectMessage(QStringLiteral("Das dritte Zeichen des Betreffs 'Kinderdaten' ist 'n': es würde "
+                                          "die Namen der Felder im Hauptteil zerschneiden."));
+    clickButton(f, QStringLiteral("cmdOK"));
+    EXPECT_EQ(stored("auswert", QStringLiteral("EXP2"), "id"), QString());
+    typeMemo(f, "edtBetreff", QStringLiteral("KD;Kinderdaten"));
     clickButton(f, QStringLiteral("cmdOK"));
     EXPECT_EQ(stored("auswert", QStringLiteral("EXP2"), "hauptteil"),
               QStringLiteral("Name|ki.name;Vorname|ki.vorname"));
