@@ -5,11 +5,13 @@
 
 #include "app/xapplication.h"
 #include "app/xprofile.h"
+#include "children/tests/otherworkstation.h"
 #include "data/catalogue.h"
 #include "data/migration.h"
 #include "data/session.h"
 #include "data/systables.h"
 #include "facility_month.h"
+#include "fees/forms/collectionassistant.h"
 #include "program/forms/programroot.h"
 #include "program/tests/support/atmainwindow.h"
 #include "server/mariadbenv.h"
@@ -27,6 +29,7 @@ namespace {
 using namespace kita::testing;
 
 const QString kPassword = QStringLiteral("Kita!Mond25");
+const QString kOtherWorkstation = QStringLiteral("FacilityMonthOtherWorkstation.DISABLED_EditsAndSaves");
 
 // The month on the server's database through a connection to 127.0.0.1:port; afterBilling
 // runs between the month's billing and its next step.
@@ -156,6 +159,94 @@ TEST(FacilityMonthOnServer, TheMonthGoesOnAfterTheServerWasStoppedAndStartedAgai
     EXPECT_TRUE(month.prompter.messages().contains(told))
         << month.prompter.messages().join(u'\n').toStdString();
     useFixtureOdbcIni();
+}
+
+// Two workstations in the month on a server of the test's own: while this one bills
+// October through the collection assistant (on its step 4, the debits determined, the
+// month's lock held), the other (this program started again on the installation, over
+// the connection the program builds from the stored settings) changes Lea's Ortsteil and
+// her mother's in the child's record and saves each, and its own start of October's
+// collection is refused with the month's lock message. The run then writes its debit,
+// which lies in the SEPA file once, and after the billing both edits are stored.
+TEST(FacilityMonthOnServer, WhileOneWorkstationBillsTheOtherEditsTheChildAndHerMotherAndMeetsTheMonthsLock)
+{
+    ScratchDatabase probe(QStringLiteral("probe"));
+    KITA_REQUIRE_MARIADB(probe);
+    PrivateMariaDb server;
+    QString why;
+    ASSERT_TRUE(server.startWithDatabase(QStringLiteral("kt_twows"), &why)) << why.toStdString();
+    month::FacilityMonth month;
+    const QString childPlace = QStringLiteral("Łęgowo"), motherPlace = QStringLiteral("Kőbánya-Şişli");
+    bool edited = false, checked = false;
+    month.duringBilling = [&] {
+        const Session *s = currentSession();
+        ASSERT_NE(s, nullptr);
+        ASSERT_NE(dataHooks().serverOdbc, nullptr);
+        recordform::OtherEdit e;
+        e.clientFolder = s->clientFolder();
+        e.systemFolder = s->systemFolder();
+        e.clientId = appContext().clientId();
+        e.clientNumber = appContext().clientNumber();
+        e.today = appContext().today();
+        e.odbc = dataHooks().serverOdbc->getconnectionstring();
+        e.kindnr = month.kindnr;
+        e.box = QStringLiteral("txtOrtsteil");
+        e.value = childPlace;
+        recordform::otherWorkstationSaves(kOtherWorkstation, e);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        const QByteArray node =
+            "e" + month::rows(QStringLiteral("SELECT idnr FROM %erzber WHERE kindnr = %1 AND adrnr = %2")
+                                  .arg(month.kindnr)
+                                  .arg(month.mother))
+                      .value(0)
+                      .toLatin1();
+        e.page = {node.constData(), recordform::kGuardianModule};
+        e.value = motherPlace;
+        e.env.insert(QStringLiteral("KITA_OTHER_BILLINGDAY"), QStringLiteral("15.10.2025"));
+        recordform::otherWorkstationSaves(kOtherWorkstation, e);
+        edited = !::testing::Test::HasFatalFailure();
+    };
+    runTheMonth(
+        QStringLiteral("kt_twows"), server.port(),
+        [&] {
+            EXPECT_EQ(
+                month::rows(QStringLiteral("SELECT ortsteil FROM %kind WHERE kindnr = %1").arg(month.kindnr)),
+                QStringList{childPlace});
+            EXPECT_EQ(
+                month::rows(
+                    QStringLiteral("SELECT ortsteil FROM %adressen WHERE adrnr = %1").arg(month.mother)),
+                QStringList{motherPlace});
+            checked = true;
+        },
+        month);
+    EXPECT_TRUE(edited);
+    EXPECT_TRUE(checked);
+    useFixtureOdbcIni();
+}
+
+// The other workstation of the case above: runs only when started by it.
+TEST(FacilityMonthOtherWorkstation, DISABLED_EditsAndSaves)
+{
+    recordform::editAndSaveAsOtherWorkstation([](ScriptedPrompter &prompter) {
+        const QString day = qEnvironmentVariable("KITA_OTHER_BILLINGDAY");
+        if (day.isEmpty())
+            return;
+        // The month's collection started here too, while the other workstation bills it:
+        // the month's lock is told, and the assistant stays on its first page.
+        prompter.expectChoice(
+            QStringLiteral("Die Beiträge dieses Monats werden derzeit von einer anderen Person "
+                           "bearbeitet oder abgerechnet!"),
+            QStringLiteral("ok"));
+        assbeitragserhebung form;
+        ASSERT_TRUE(form.Init());
+        form.show();
+        typeInto(&form, QStringLiteral("txtAbrechnungstag"), day);
+        QTest::mouseClick(form.cmdWeiter, Qt::LeftButton);
+        EXPECT_EQ(form.page(), 1);
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.texts().join(u'\n').toStdString();
+        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+        form.close();
+    });
 }
 
 } // namespace
