@@ -21,6 +21,7 @@
 #include "util/scramble.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 
 namespace kita::test {
@@ -167,8 +168,11 @@ TEST(FacilityMonthOnServer, TheMonthGoesOnAfterTheServerWasStoppedAndStartedAgai
 // the connection the program builds from the stored settings) changes Lea's Ortsteil and
 // her mother's in the child's record and saves each, and its own start of October's
 // collection is refused with the month's lock message. The run then writes its debit,
-// which lies in the SEPA file once, and after the billing both edits are stored.
-TEST(FacilityMonthOnServer, WhileOneWorkstationBillsTheOtherEditsTheChildAndHerMotherAndMeetsTheMonthsLock)
+// which lies in the SEPA file once, and after the billing both edits are stored. This
+// workstation had the mother's page open with an Ortsteil of its own typed: its save is
+// refused naming the field, and read again the record shows the other's.
+TEST(FacilityMonthOnServer,
+     WhileOneWorkstationBillsTheOtherEditsTheChildAndHerMotherAndBothAreToldWhereTheyMeet)
 {
     ScratchDatabase probe(QStringLiteral("probe"));
     KITA_REQUIRE_MARIADB(probe);
@@ -178,6 +182,34 @@ TEST(FacilityMonthOnServer, WhileOneWorkstationBillsTheOtherEditsTheChildAndHerM
     month::FacilityMonth month;
     const QString childPlace = QStringLiteral("Łęgowo"), motherPlace = QStringLiteral("Kőbánya-Şişli");
     bool edited = false, checked = false;
+    // This workstation has Lea's record open on her mother's page with another Ortsteil
+    // typed, and leaves it open while it bills.
+    QPointer<QWidget> record;
+    frmkind *form = nullptr;
+    QByteArray motherNode;
+    recordform::Page mothers{nullptr, recordform::kGuardianModule};
+    month.beforeBilling = [&] {
+        motherNode =
+            "e" + month::rows(QStringLiteral("SELECT idnr FROM %erzber WHERE kindnr = %1 AND adrnr = %2")
+                                  .arg(month.kindnr)
+                                  .arg(month.mother))
+                      .value(0)
+                      .toLatin1();
+        mothers.node = motherNode.constData();
+        formsRegistry().doform(QStringLiteral("frmkind"), {Value(month.kindnr)});
+        const int n = formsRegistry().getformnr(QStringLiteral("frmkind"));
+        ASSERT_GT(n, 0);
+        record = qobject_cast<QWidget *>(formsRegistry().getformreference(n)->object());
+        ASSERT_NE(record, nullptr);
+        form = record->findChild<frmkind *>();
+        if (!form)
+            form = qobject_cast<frmkind *>(record.data());
+        ASSERT_NE(form, nullptr);
+        QApplication::processEvents();
+        recordform::showPage(form, mothers);
+        typeInto(recordform::box(form, mothers, QStringLiteral("txtOrtsteil")),
+                 QStringLiteral("Kőrösi-Viertel"));
+    };
     month.duringBilling = [&] {
         const Session *s = currentSession();
         ASSERT_NE(s, nullptr);
@@ -194,13 +226,8 @@ TEST(FacilityMonthOnServer, WhileOneWorkstationBillsTheOtherEditsTheChildAndHerM
         e.value = childPlace;
         recordform::otherWorkstationSaves(kOtherWorkstation, e);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
-        const QByteArray node =
-            "e" + month::rows(QStringLiteral("SELECT idnr FROM %erzber WHERE kindnr = %1 AND adrnr = %2")
-                                  .arg(month.kindnr)
-                                  .arg(month.mother))
-                      .value(0)
-                      .toLatin1();
-        e.page = {node.constData(), recordform::kGuardianModule};
+        ASSERT_NE(mothers.node, nullptr);
+        e.page = mothers;
         e.value = motherPlace;
         e.env.insert(QStringLiteral("KITA_OTHER_BILLINGDAY"), QStringLiteral("15.10.2025"));
         recordform::otherWorkstationSaves(kOtherWorkstation, e);
@@ -212,6 +239,22 @@ TEST(FacilityMonthOnServer, WhileOneWorkstationBillsTheOtherEditsTheChildAndHerM
             EXPECT_EQ(
                 month::rows(QStringLiteral("SELECT ortsteil FROM %kind WHERE kindnr = %1").arg(month.kindnr)),
                 QStringList{childPlace});
+            EXPECT_EQ(
+                month::rows(
+                    QStringLiteral("SELECT ortsteil FROM %adressen WHERE adrnr = %1").arg(month.mother)),
+                QStringList{motherPlace});
+            // This workstation's save of the record it left open: the Ortsteil both changed
+            // is refused by name, and the record read again shows what the other stored.
+            ASSERT_TRUE(record && form);
+            month.prompter.expectQuestion(recordform::refusal(QStringLiteral("Ortsteil")), true);
+            clickButton(form, QStringLiteral("cmdSave"));
+            EXPECT_TRUE(month.prompter.pending().isEmpty())
+                << month.prompter.pending().join(u'\n').toStdString();
+            EXPECT_EQ(recordform::box(form, mothers, QStringLiteral("txtOrtsteil"))->text().trimmed(),
+                      motherPlace);
+            // Read again, the form still offers to save: saved, it stores what it shows.
+            clickButton(form, QStringLiteral("cmdSave"));
+            EXPECT_FALSE(form->cmdSave->isEnabled());
             EXPECT_EQ(
                 month::rows(
                     QStringLiteral("SELECT ortsteil FROM %adressen WHERE adrnr = %1").arg(month.mother)),
