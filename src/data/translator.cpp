@@ -162,6 +162,11 @@ QString sqliteGermanOrder(const QString &order)
     return terms.join(QStringLiteral(", "));
 }
 
+QString listOrder(const QString &dialect, const QString &order)
+{
+    return dialect == u"sqlite" ? sqliteGermanOrder(order) : order;
+}
+
 QString translateToSqlite(const QString &text)
 {
     QString out;

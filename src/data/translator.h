@@ -22,6 +22,10 @@ QString translateToSqlite(const QString &text);
 // as before: a collation orders texts only.
 QString sqliteGermanOrder(const QString &order);
 
+// The ORDER BY list of a statement on a connection of the dialect: in the lists' German
+// order on SQLite (above); the server's text columns sort so themselves.
+QString listOrder(const QString &dialect, const QString &order);
+
 // Rewrites text outside its quoted literals: a literal in '...' or "..." is copied
 // unchanged (no doubling of quotes inside), every other character is handed to
 // step with its index. step appends what becomes of it to out and returns the

@@ -7,6 +7,7 @@
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/postcodes.h"
+#include "data/translator.h"
 #include "data/xibanvalidator.h"
 #include "fees/bbeleg.h"
 #include "fees/calcbbelege.h"
@@ -240,7 +241,8 @@ void bocalcbbelege::setsepamandate()
         return;
     QueryResult r;
     if (!c->query(QStringLiteral("SELECT * FROM ") + cursor::qualified(ccursorname) +
-                      QStringLiteral(" WHERE bsetnr = 1 ORDER BY kindname, kindnr, rowid"),
+                      QStringLiteral(" WHERE bsetnr = 1 ORDER BY ") +
+                      sqliteGermanOrder(QStringLiteral("kindname, kindnr, rowid")),
                   {}, r))
         return;
     for (int i = 0; i < r.size(); ++i) {

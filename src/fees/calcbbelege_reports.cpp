@@ -4,6 +4,7 @@
 
 #include "data/cursors.h"
 #include "data/datareader.h"
+#include "data/translator.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "fees/feeexport.h"
@@ -302,7 +303,8 @@ bool bocalcbbelege::readfirstpositions(QueryResult &rows) const
     Connection *c = local();
     return c && cursor::exists(*c, ccursorname) &&
            c->query(QStringLiteral("SELECT rowid AS brow, * FROM ") + cursor::qualified(ccursorname) +
-                        QStringLiteral(" WHERE bsetnr = 1 ORDER BY kindname, kindnr, rowid"),
+                        QStringLiteral(" WHERE bsetnr = 1 ORDER BY ") +
+                        sqliteGermanOrder(QStringLiteral("kindname, kindnr, rowid")),
                     {}, rows);
 }
 
@@ -443,7 +445,8 @@ void bocalcbbelege::getexportstatusbericht(xlogfile &olog, bobeitragsexport &obe
     if (!cursor::create(*c, kTL,
                         QStringLiteral("SELECT DISTINCT ") + columns.join(QStringLiteral(", ")) +
                             QStringLiteral(" FROM ") + cursor::qualified(ccursorname) +
-                            QStringLiteral(" ORDER BY kindname, kindnr"),
+                            QStringLiteral(" ORDER BY ") +
+                            sqliteGermanOrder(QStringLiteral("kindname, kindnr")),
                         {}) ||
         !cursor::read(*c, kTL, rows))
         rows = QueryResult();

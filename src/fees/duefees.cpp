@@ -6,6 +6,7 @@
 
 #include "data/cursors.h"
 #include "data/session.h"
+#include "data/translator.h"
 #include "fees/calcbbelege.h"
 #include "reports/xsreport.h"
 #include "util/dates.h"
@@ -89,7 +90,8 @@ int bocalcbbelege::getlistcursor(bool onlyWithMainPayer)
         !c->query(QStringLiteral("SELECT * FROM ") + cursor::qualified(ccursorname) +
                       QStringLiteral(" WHERE bsetnr = 1") +
                       (onlyWithMainPayer ? QStringLiteral(" AND bznr > 0") : QString()) +
-                      QStringLiteral(" ORDER BY kindname, kindnr, rowid"),
+                      QStringLiteral(" ORDER BY ") +
+                      sqliteGermanOrder(QStringLiteral("kindname, kindnr, rowid")),
                   {}, rows))
         return 0;
     const QStringList columns{QStringLiteral("lfdnr"),     QStringLiteral("kindname"),

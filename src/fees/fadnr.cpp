@@ -9,6 +9,7 @@
 #include "data/odbc.h"
 #include "data/registry.h"
 #include "data/session.h"
+#include "data/translator.h"
 #include "fees/feesettings.h"
 #include "io/logfile.h"
 #include "ui/statuscontrol.h"
@@ -434,7 +435,8 @@ bool bofadnr::isfadnrofadress(qint64 fadnr, qint64 ownadrnr)
     const QueryResult r = query(a.c,
                                 QStringLiteral("SELECT adrnr FROM ") + a.ref +
                                     QStringLiteral(" WHERE extadrnr = ? AND adrnr <> ?") + a.filter +
-                                    QStringLiteral(" ORDER BY name, vorname, adrnr"),
+                                    QStringLiteral(" ORDER BY ") +
+                                    listOrder(a.c->dialect(), QStringLiteral("name, vorname, adrnr")),
                                 Params{Value(fadnr), Value(ownadrnr)} + a.params);
     if (!r.isEmpty()) {
         nfadadrnr = r.value(0, QStringLiteral("adrnr")).toInt();

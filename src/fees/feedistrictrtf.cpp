@@ -1,6 +1,7 @@
 #include "fees/feedistrictrtf.h"
 
 #include "data/odbc.h"
+#include "data/translator.h"
 #include "kitayear/kitajahr.h"
 #include "util/dates.h"
 #include "util/escape.h"
@@ -99,7 +100,7 @@ QueryResult positions(const QString &where, const Value &key, const QString &ord
                       tableRef(QStringLiteral("rechnblk")) + QStringLiteral(" b ON b.rbnr = r.rbnr") + bf +
                       QStringLiteral(" LEFT JOIN ") + tableRef(QStringLiteral("kind")) +
                       QStringLiteral(" k ON k.kindnr = b.kindnr") + kf + QStringLiteral(" WHERE ") + where +
-                      pf + QStringLiteral(" ORDER BY ") + order,
+                      pf + QStringLiteral(" ORDER BY ") + listOrder(c->dialect(), order),
                   p, res))
         res = QueryResult();
     return res;
@@ -169,8 +170,8 @@ QString getBezirkRechnungsBetraege(qint64 reNr, const QString &invoiceNo, int li
                            "k.gebdatum FROM ") +
                 tableRef(QStringLiteral("rechnblk")) + QStringLiteral(" b LEFT JOIN ") +
                 tableRef(QStringLiteral("kind")) + QStringLiteral(" k ON k.kindnr = b.kindnr") + kf +
-                QStringLiteral(" WHERE b.renr = ?") + bf +
-                QStringLiteral(" ORDER BY k.name, k.vorname, b.kindnr, b.rbnr"),
+                QStringLiteral(" WHERE b.renr = ?") + bf + QStringLiteral(" ORDER BY ") +
+                listOrder(c->dialect(), QStringLiteral("k.name, k.vorname, b.kindnr, b.rbnr")),
             p, res) ||
         res.isEmpty())
         return {};

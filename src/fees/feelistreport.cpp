@@ -3,6 +3,7 @@
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/session.h"
+#include "data/translator.h"
 #include "fees/bobarten.h"
 #include "fees/feeexport.h"
 #include "reports/templatefunctions.h"
@@ -87,7 +88,8 @@ QString orderBy(const QStringList &wanted, const QSet<QString> &columns)
     for (const QString &c : wanted)
         if (columns.contains(c))
             have << c;
-    return have.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + have.join(QStringLiteral(", "));
+    return have.isEmpty() ? QString()
+                          : QStringLiteral(" ORDER BY ") + sqliteGermanOrder(have.join(QStringLiteral(", ")));
 }
 
 // The numbers of an action's arguments: the mode text.
@@ -305,7 +307,7 @@ void setBeitragsCursor(const QString &sort, const QString &mode)
                                                                   : QStringLiteral("belegnr, rowid");
     cursor::create(*c, kBAB,
                    QStringLiteral("SELECT * FROM ") + cursor::qualified(kBED) + QStringLiteral(" ORDER BY ") +
-                       order);
+                       sqliteGermanOrder(order));
     cursor::drop(*c, kBED);
 }
 

@@ -310,9 +310,10 @@ bool xreport::preparedata()
         finalSql = QStringLiteral("SELECT r.* FROM temp.curreport r") +
                    getjointoselection(joinField, cjoinfieldtype);
         if (!csort.trimmed().isEmpty())
-            finalSql += QStringLiteral(" ORDER BY ") + (csort.contains(u"tmark", Qt::CaseInsensitive)
-                                                            ? translateToSqlite(csort)
-                                                            : getpastorder(csort));
+            finalSql +=
+                QStringLiteral(" ORDER BY ") + sqliteGermanOrder(csort.contains(u"tmark", Qt::CaseInsensitive)
+                                                                     ? translateToSqlite(csort)
+                                                                     : getpastorder(csort));
     }
     nselected = 0;
     bool ok = false;
@@ -414,7 +415,7 @@ bool xreport::prepareexterndata()
     if (!group.isEmpty())
         sql += QStringLiteral(" GROUP BY ") + translateToSqlite(group);
     if (!csort.trimmed().isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + translateToSqlite(csort);
+        sql += QStringLiteral(" ORDER BY ") + sqliteGermanOrder(translateToSqlite(csort));
     const QString into = destinationName(blanks(ds.value(QStringLiteral("sqlinto")).toString()));
     const QString source = creportalias;
     // A report cursor of the caller's name would replace the caller's rows while they are read.

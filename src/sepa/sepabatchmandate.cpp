@@ -2,6 +2,7 @@
 
 #include "data/bofactory.h"
 #include "data/odbc.h"
+#include "data/translator.h"
 #include "io/logfile.h"
 #include "sepa/sepadb_p.h"
 #include "sepa/smandat.h"
@@ -117,7 +118,8 @@ QString xsepabatchmandate::leftoutreasons(const QDate &dStichtag, const QList<Ro
             detail::kFirstDate +
             QStringLiteral(" OR b.gueltigbis >= ?) AND (k.status IS NULL OR k.status <> '+' OR "
                            "k.aufndat IS NULL OR k.aufndat < ") +
-            detail::kFirstDate + QStringLiteral(") ORDER BY k.name, k.vorname, k.kindnr");
+            detail::kFirstDate + QStringLiteral(") ORDER BY ") +
+            listOrder(c->dialect(), QStringLiteral("k.name, k.vorname, k.kindnr"));
         if (c->query(sql, {mnr, mnr, dStichtag}, r))
             for (int i = 0; i < r.size(); ++i) {
                 const QString n = r.value(i, QStringLiteral("name")).toString().trimmed();

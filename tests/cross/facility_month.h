@@ -42,6 +42,8 @@ public:
     QStringList expectedMessages;
     // Runs between the month's billing and the look at its journal (an outage of the server).
     std::function<void()> afterBilling;
+    // Runs before the month is collected (a record opened and left open meanwhile).
+    std::function<void()> beforeBilling;
 
     QStringList unexpectedMessages() const
     {
@@ -645,6 +647,8 @@ public:
         enterMandate();
         agreeWithoutSchema();
         ASSERT_GT(unschemed, 0);
+        if (beforeBilling)
+            beforeBilling();
         collectMonth(sepaFolder);
         if (afterBilling)
             afterBilling();

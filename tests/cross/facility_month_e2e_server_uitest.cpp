@@ -5,11 +5,13 @@
 
 #include "app/xapplication.h"
 #include "app/xprofile.h"
+#include "children/tests/otherworkstation.h"
 #include "data/catalogue.h"
 #include "data/migration.h"
 #include "data/session.h"
 #include "data/systables.h"
 #include "facility_month.h"
+#include "fees/forms/collectionassistant.h"
 #include "program/forms/programroot.h"
 #include "program/tests/support/atmainwindow.h"
 #include "server/mariadbenv.h"
@@ -19,6 +21,7 @@
 #include "util/scramble.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 
 namespace kita::test {
@@ -27,6 +30,7 @@ namespace {
 using namespace kita::testing;
 
 const QString kPassword = QStringLiteral("Kita!Mond25");
+const QString kOtherWorkstation = QStringLiteral("FacilityMonthOtherWorkstation.DISABLED_EditsAndSaves");
 
 // The month on the server's database through a connection to 127.0.0.1:port; afterBilling
 // runs between the month's billing and its next step.
@@ -156,6 +160,136 @@ TEST(FacilityMonthOnServer, TheMonthGoesOnAfterTheServerWasStoppedAndStartedAgai
     EXPECT_TRUE(month.prompter.messages().contains(told))
         << month.prompter.messages().join(u'\n').toStdString();
     useFixtureOdbcIni();
+}
+
+// Two workstations in the month on a server of the test's own: while this one bills
+// October through the collection assistant (on its step 4, the debits determined, the
+// month's lock held), the other (this program started again on the installation, over
+// the connection the program builds from the stored settings) changes Lea's Ortsteil and
+// her mother's in the child's record and saves each, and its own start of October's
+// collection is refused with the month's lock message. The run then writes its debit,
+// which lies in the SEPA file once, and after the billing both edits are stored. This
+// workstation had the mother's page open with an Ortsteil of its own typed: its save is
+// refused naming the field, and read again the record shows the other's.
+TEST(FacilityMonthOnServer,
+     WhileOneWorkstationBillsTheOtherEditsTheChildAndHerMotherAndBothAreToldWhereTheyMeet)
+{
+    ScratchDatabase probe(QStringLiteral("probe"));
+    KITA_REQUIRE_MARIADB(probe);
+    PrivateMariaDb server;
+    QString why;
+    ASSERT_TRUE(server.startWithDatabase(QStringLiteral("kt_twows"), &why)) << why.toStdString();
+    month::FacilityMonth month;
+    const QString childPlace = QStringLiteral("Łęgowo"), motherPlace = QStringLiteral("Kőbánya-Şişli");
+    bool edited = false, checked = false;
+    // This workstation has Lea's record open on her mother's page with another Ortsteil
+    // typed, and leaves it open while it bills.
+    QPointer<QWidget> record;
+    frmkind *form = nullptr;
+    QByteArray motherNode;
+    recordform::Page mothers{nullptr, recordform::kGuardianModule};
+    month.beforeBilling = [&] {
+        motherNode =
+            "e" + month::rows(QStringLiteral("SELECT idnr FROM %erzber WHERE kindnr = %1 AND adrnr = %2")
+                                  .arg(month.kindnr)
+                                  .arg(month.mother))
+                      .value(0)
+                      .toLatin1();
+        mothers.node = motherNode.constData();
+        formsRegistry().doform(QStringLiteral("frmkind"), {Value(month.kindnr)});
+        const int n = formsRegistry().getformnr(QStringLiteral("frmkind"));
+        ASSERT_GT(n, 0);
+        record = qobject_cast<QWidget *>(formsRegistry().getformreference(n)->object());
+        ASSERT_NE(record, nullptr);
+        form = record->findChild<frmkind *>();
+        if (!form)
+            form = qobject_cast<frmkind *>(record.data());
+        ASSERT_NE(form, nullptr);
+        QApplication::processEvents();
+        recordform::showPage(form, mothers);
+        typeInto(recordform::box(form, mothers, QStringLiteral("txtOrtsteil")),
+                 QStringLiteral("Kőrösi-Viertel"));
+    };
+    month.duringBilling = [&] {
+        const Session *s = currentSession();
+        ASSERT_NE(s, nullptr);
+        ASSERT_NE(dataHooks().serverOdbc, nullptr);
+        recordform::OtherEdit e;
+        e.clientFolder = s->clientFolder();
+        e.systemFolder = s->systemFolder();
+        e.clientId = appContext().clientId();
+        e.clientNumber = appContext().clientNumber();
+        e.today = appContext().today();
+        e.odbc = dataHooks().serverOdbc->getconnectionstring();
+        e.kindnr = month.kindnr;
+        e.box = QStringLiteral("txtOrtsteil");
+        e.value = childPlace;
+        recordform::otherWorkstationSaves(kOtherWorkstation, e);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        ASSERT_NE(mothers.node, nullptr);
+        e.page = mothers;
+        e.value = motherPlace;
+        e.env.insert(QStringLiteral("KITA_OTHER_BILLINGDAY"), QStringLiteral("15.10.2025"));
+        recordform::otherWorkstationSaves(kOtherWorkstation, e);
+        edited = !::testing::Test::HasFatalFailure();
+    };
+    runTheMonth(
+        QStringLiteral("kt_twows"), server.port(),
+        [&] {
+            EXPECT_EQ(
+                month::rows(QStringLiteral("SELECT ortsteil FROM %kind WHERE kindnr = %1").arg(month.kindnr)),
+                QStringList{childPlace});
+            EXPECT_EQ(
+                month::rows(
+                    QStringLiteral("SELECT ortsteil FROM %adressen WHERE adrnr = %1").arg(month.mother)),
+                QStringList{motherPlace});
+            // This workstation's save of the record it left open: the Ortsteil both changed
+            // is refused by name, and the record read again shows what the other stored.
+            ASSERT_TRUE(record && form);
+            month.prompter.expectQuestion(recordform::refusal(QStringLiteral("Ortsteil")), true);
+            clickButton(form, QStringLiteral("cmdSave"));
+            EXPECT_TRUE(month.prompter.pending().isEmpty())
+                << month.prompter.pending().join(u'\n').toStdString();
+            EXPECT_EQ(recordform::box(form, mothers, QStringLiteral("txtOrtsteil"))->text().trimmed(),
+                      motherPlace);
+            // Read again, the form still offers to save: saved, it stores what it shows.
+            clickButton(form, QStringLiteral("cmdSave"));
+            EXPECT_FALSE(form->cmdSave->isEnabled());
+            EXPECT_EQ(
+                month::rows(
+                    QStringLiteral("SELECT ortsteil FROM %adressen WHERE adrnr = %1").arg(month.mother)),
+                QStringList{motherPlace});
+            checked = true;
+        },
+        month);
+    EXPECT_TRUE(edited);
+    EXPECT_TRUE(checked);
+    useFixtureOdbcIni();
+}
+
+// The other workstation of the case above: runs only when started by it.
+TEST(FacilityMonthOtherWorkstation, DISABLED_EditsAndSaves)
+{
+    recordform::editAndSaveAsOtherWorkstation([](ScriptedPrompter &prompter) {
+        const QString day = qEnvironmentVariable("KITA_OTHER_BILLINGDAY");
+        if (day.isEmpty())
+            return;
+        // The month's collection started here too, while the other workstation bills it:
+        // the month's lock is told, and the assistant stays on its first page.
+        prompter.expectChoice(
+            QStringLiteral("Die Beiträge dieses Monats werden derzeit von einer anderen Person "
+                           "bearbeitet oder abgerechnet!"),
+            QStringLiteral("ok"));
+        assbeitragserhebung form;
+        ASSERT_TRUE(form.Init());
+        form.show();
+        typeInto(&form, QStringLiteral("txtAbrechnungstag"), day);
+        QTest::mouseClick(form.cmdWeiter, Qt::LeftButton);
+        EXPECT_EQ(form.page(), 1);
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.texts().join(u'\n').toStdString();
+        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+        form.close();
+    });
 }
 
 } // namespace

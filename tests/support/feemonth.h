@@ -15,8 +15,10 @@
 #include "data/odbc.h"
 #include "data/session.h"
 #include "fees/bbeleg.h"
+#include "fees/calcbbelege.h"
 #include "fees/forms/agreement.h"
 #include "fees/forms/childfeegrid.h"
+#include "fees/forms/collectionassistant.h"
 #include "fees/forms/payerbands.h"
 #include "io/safefile.h"
 #include "kitayear/kindbelegung.h"
@@ -49,6 +51,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTextBrowser>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace kita::test::month {
@@ -242,6 +245,11 @@ public:
     // the due fees prints them: Lea and her mother unless a walk bills another child.
     QString payerShown = QStringLiteral("Kranz, Ayşe");
     QStringList dueListNames = {QStringLiteral("SONNENSCHEIN LEA"), QStringLiteral("Kranz Ayşe")};
+    // Runs while the collection assistant stands on its step 4, the debits determined and
+    // not yet written (another workstation at work meanwhile).
+    std::function<void()> duringBilling;
+    // The direct debits the assistant determined on its step 4.
+    int determinedDebits = -1;
 
     // The parents' fee subsidy the client ships, 100.00 off the fee, as it stood in the
     // school year billed here, typed as a further set in the fee type's form: the shipped
@@ -445,6 +453,16 @@ public:
                     protocol = control<QTextBrowser>(w, QStringLiteral("htmProtokoll"))->toPlainText();
                 if (page == 3)
                     clickButton(w, QStringLiteral("cmdDrucken"));
+                if (page == 4) {
+                    auto *a = dynamic_cast<assbeitragserhebung *>(w);
+                    for (QWidget *inside : w->findChildren<QWidget *>())
+                        if (!a)
+                            a = dynamic_cast<assbeitragserhebung *>(inside);
+                    if (a)
+                        determinedDebits = a->boCalcBeitr->totals.nzahlartls;
+                    if (duringBilling)
+                        duringBilling();
+                }
                 clickButton(w, QStringLiteral("cmdWeiter"));
             }
             result = control<QLabel>(w, QStringLiteral("lblErgebnis"))->text();
@@ -509,6 +527,18 @@ public:
         const QString message = d.ns.section(u':', -1);
         EXPECT_TRUE(message.startsWith(QStringLiteral("pain.008.001."))) << d.ns.toStdString();
         EXPECT_EQ(validatePain(file, message).toStdString(), "");
+        // Each debit determined lies in the file once: the file's payments are the run's
+        // payment rows, each by its end-to-end id.
+        EXPECT_EQ(determinedDebits, 1);
+        QStringList inFile;
+        for (const PainBatch &b : d.batches)
+            for (const PainTx &t : b.txs)
+                inFile << t.e2eId;
+        QStringList stored = rows(QStringLiteral("SELECT e2eid FROM %szahlung"));
+        inFile.sort();
+        stored.sort();
+        EXPECT_EQ(inFile, stored);
+        EXPECT_EQ(inFile.size(), determinedDebits);
         // One debit for the mother, of the run's sum.
         EXPECT_EQ(d.nbOfTxs.toStdString(),
                   rows(QStringLiteral("SELECT count(*) FROM %szahlung")).value(0).toStdString());

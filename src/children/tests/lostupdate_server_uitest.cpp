@@ -8,6 +8,7 @@
 
 #include "children/forms/kindform.h"
 #include "children/tests/childfixture.h"
+#include "children/tests/otherworkstation.h"
 #include "data/boenv.h"
 #include "data/clientschema.h"
 #include "data/hooks.h"
@@ -32,63 +33,20 @@
 namespace kita::test {
 namespace {
 
+using namespace recordform;
+
 const QString kOtherWorkstation = QStringLiteral("OtherWorkstation.DISABLED_EditsAndSaves");
 
-// The page of the record form a workstation works on: the child's own ("K") or its
-// guardian's (the link's node "e20"), and the module page holding the boxes.
-struct Page
-{
-    const char *node;
-    const char *module;
-};
-constexpr Page kChild{"K", "emKind"};
-constexpr Page kGuardian{"e20", "emerzber"};
+// The guardian of the test's child: the link's node of Anna and her mother.
+constexpr Page kGuardian{"e20", kGuardianModule};
 
 // What both workstations set before they open the installation.
+const QDate kToday(2025, 10, 6);
 void prepareContext(SimpleContext &ctx)
 {
-    ctx.setToday(QDate(2025, 10, 6));
+    ctx.setToday(kToday);
     ctx.setClient(QStringLiteral("K01"), 1);
     setBoChangeLogOn(true);
-}
-
-// The child record form of the registry's factory over child 1, shown and active.
-frmkind *openChild(FormsRegistry &registry, QPointer<QWidget> &window)
-{
-    registry.doform(QStringLiteral("frmkind"), {Value(qint64(1))});
-    if (registry.count() != 1)
-        return nullptr;
-    window = qobject_cast<QWidget *>(registry.getformreference(1)->object());
-    if (!window)
-        return nullptr;
-    window->resize(1100, 760);
-    window->show();
-    QApplication::setActiveWindow(window);
-    if (!QTest::qWaitForWindowExposed(window))
-        return nullptr;
-    return window->findChild<frmkind *>();
-}
-
-// Opens the page by clicking its node in the record's tree.
-void showPage(frmkind *form, const Page &page)
-{
-    if (QString::fromLatin1(page.node) == u"K")
-        return;
-    for (QTreeWidgetItemIterator it(form->oleTreeKind); *it; ++it) {
-        if ((*it)->data(0, Qt::UserRole).toString() != QLatin1String(page.node))
-            continue;
-        form->oleTreeKind->scrollToItem(*it);
-        const QPoint at = form->oleTreeKind->visualItemRect(*it).center();
-        QTest::mouseClick(form->oleTreeKind->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QApplication::processEvents();
-        return;
-    }
-    ADD_FAILURE() << "no node " << page.node;
-}
-
-QLineEdit *box(frmkind *form, const Page &page, const QString &name)
-{
-    return control<QLineEdit>(control<QWidget>(form, QString::fromLatin1(page.module)), name);
 }
 
 class RecordOnTwoWorkstations : public ClientFixture, public ::testing::WithParamInterface<Backend>
@@ -207,24 +165,16 @@ protected:
     // the box of the page and saves.
     void otherSaves(const Page &page, const QString &boxName, const QString &value)
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KITA_OTHER_ROOT"), dir.path());
-        env.insert(QStringLiteral("KITA_OTHER_ODBC"), odbc ? odbc->cconnstring : QString());
-        env.insert(QStringLiteral("KITA_OTHER_NODE"), QString::fromLatin1(page.node));
-        env.insert(QStringLiteral("KITA_OTHER_MODULE"), QString::fromLatin1(page.module));
-        env.insert(QStringLiteral("KITA_OTHER_BOX"), boxName);
-        env.insert(QStringLiteral("KITA_OTHER_VALUE"), value);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=") + kOtherWorkstation});
-        ASSERT_TRUE(p.waitForFinished(120000)) << p.readAll().toStdString();
-        const QString out = QString::fromUtf8(p.readAll());
-        ASSERT_TRUE(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) << out.toStdString();
-        ASSERT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+        OtherEdit e;
+        e.clientFolder = dir.path() + QStringLiteral("/client");
+        e.systemFolder = dir.path() + QStringLiteral("/system");
+        e.clientId = QStringLiteral("K01");
+        e.today = kToday;
+        e.odbc = odbc ? odbc->cconnstring : QString();
+        e.page = page;
+        e.box = boxName;
+        e.value = value;
+        otherWorkstationSaves(kOtherWorkstation, e);
     }
 
     std::unique_ptr<xodbc> odbc;
@@ -232,15 +182,6 @@ protected:
     FormsRegistry registry{&factory};
     QPointer<QWidget> window;
 };
-
-// The refusal's first lines, naming the field by its caption on the form.
-QString refusal(const QString &caption)
-{
-    return QStringLiteral(
-               "Dieser Datensatz wurde in der Zwischenzeit an einem anderen Arbeitsplatz geändert, "
-               "auch in Feldern, die hier geändert wurden:\n") +
-           caption + QStringLiteral("\n\nDie Änderungen wurden nicht gespeichert.");
-}
 
 TEST_P(RecordOnTwoWorkstations, EachKeepsTheOthersFieldAndASharedFieldIsRefusedByName)
 {
@@ -319,52 +260,7 @@ INSTANTIATE_TEST_SUITE_P(Stores, RecordOnTwoWorkstations,
 // The other workstation: runs only when started by the tests above, on their installation.
 TEST(OtherWorkstation, DISABLED_EditsAndSaves)
 {
-    const QString root = qEnvironmentVariable("KITA_OTHER_ROOT");
-    ASSERT_FALSE(root.isEmpty());
-    ScopedHooks hooks;
-    SimpleContext ctx;
-    ScopedAppContext scopedCtx(&ctx);
-    ScriptedPrompter prompter;
-    prompter.allowMessages(false);
-    ScopedPrompter scopedPrompter(&prompter);
-    prepareContext(ctx);
-    ASSERT_TRUE(registerClientSchema());
-    registerSystemTables();
-    std::unique_ptr<xodbc> odbc;
-    if (const QString server = qEnvironmentVariable("KITA_OTHER_ODBC"); !server.isEmpty()) {
-        odbc = std::make_unique<xodbc>();
-        odbc->cconnstring = server;
-        ASSERT_TRUE(odbc->connect()) << odbc->connection().lastError().toStdString();
-        dataHooks().serverOdbc = odbc.get();
-        ctx.setServerMode(true);
-    }
-    {
-        Session session;
-        ASSERT_TRUE(session.open(root + QStringLiteral("/client"), root + QStringLiteral("/system")))
-            << session.lastError().toStdString();
-        ScopedSession scoped(&session);
-        FormFactory factory;
-        FormsRegistry registry{&factory};
-        registerKindForms(factory);
-        QApplication::setKeyboardInputInterval(0);
-        QPointer<QWidget> window;
-        frmkind *form = openChild(registry, window);
-        ASSERT_NE(form, nullptr);
-        const QByteArray node = qgetenv("KITA_OTHER_NODE"), module = qgetenv("KITA_OTHER_MODULE");
-        const Page page{node.constData(), module.constData()};
-        showPage(form, page);
-        typeInto(box(form, page, qEnvironmentVariable("KITA_OTHER_BOX")),
-                 qEnvironmentVariable("KITA_OTHER_VALUE"));
-        clickButton(form, QStringLiteral("cmdSave"));
-        EXPECT_FALSE(form->cmdSave->isEnabled());
-        delete window.data();
-        EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
-    }
-    if (odbc) {
-        ctx.setServerMode(false);
-        dataHooks().serverOdbc = nullptr;
-        odbc->disconnect();
-    }
+    editAndSaveAsOtherWorkstation();
 }
 
 } // namespace

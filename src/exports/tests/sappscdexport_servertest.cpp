@@ -59,6 +59,27 @@ TEST_P(SapPscdExport, TheRunGivesTheHandWrittenFileWithEveryFieldInPlace)
     }
 }
 
+// A payer named outside Latin-1 (the fee run's payers all are within it, as every golden
+// file holds them) goes out as named, on either store: the file is the hand-written one
+// with her names in their fields, each line 286 characters wide in UTF-8.
+TEST_P(SapPscdExport, APayerNamedOutsideLatin1GoesOutAsNamed)
+{
+    giveTransactionAccounts(*this);
+    const QString name = QStringLiteral("Kőrösi-Şahin"), first = QStringLiteral("Łucja");
+    update("adressen", QStringLiteral("SET name = ?, vorname = ?, fname = ? WHERE adrnr = 103"),
+           {Value(name), Value(first), Value(name + u' ' + first)});
+    exportRun(QStringLiteral("SAPPSCD"));
+    ASSERT_TRUE(exported) << prompter.messages().join(u'\n').toStdString();
+    QString want = QString::fromUtf8(golden(QStringLiteral("sappscd.txt")));
+    const QString was = QStringLiteral("Kind03").leftJustified(30) + QStringLiteral("Eva").leftJustified(30);
+    ASSERT_EQ(want.count(was), 2) << "child 3's base fee and meals";
+    want.replace(was, name.leftJustified(30) + first.leftJustified(30));
+    const QString written = QString::fromUtf8(file(QStringLiteral("SAP-PSCD-Buchungen-kita-1.txt")));
+    EXPECT_EQ(written.toStdString(), want.toStdString());
+    for (const QString &l : written.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        EXPECT_EQ(l.size(), 286) << l.toStdString();
+}
+
 TEST_P(SapPscdExport, AccountAndCostCentreSplitTheTextIsCutAndAllAmountsGoOnTheFirstPayer)
 {
     giveTransactionAccounts(*this);

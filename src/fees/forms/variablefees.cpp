@@ -4,6 +4,7 @@
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/session.h"
+#include "data/translator.h"
 #include "fees/bbeleg.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
@@ -251,7 +252,8 @@ void frmeditvarbeitraege::fillgrid()
         c->query(
             QStringLiteral("SELECT setnr, kindnr, kindname, text, menge, ebetrag, pstatus, gebdatum, bjahr, "
                            "bmonat FROM ") +
-                cursor::qualified(kCursor) + where + QStringLiteral(" ORDER BY kindname, setnr"),
+                cursor::qualified(kCursor) + where + QStringLiteral(" ORDER BY ") +
+                sqliteGermanOrder(QStringLiteral("kindname, setnr")),
             p, r);
         grdBeitraege->setRowCount(r.size());
         const bool quantity = m_mode == u"A" || m_mode == u"M";

@@ -577,5 +577,48 @@ TEST_F(RunReports, BeforeAnExportDirectDebitPayersAreCheckedAsTheExporterAsks)
     EXPECT_EQ(run->nerrorcount, 3);
 }
 
+// The run's lists and protocol name the children in German order, "Ö" with "O", as the
+// program's lists and the server sort names: the export check's hints, the first position
+// of each voucher and the list of due fees.
+TEST_F(RunReports, TheRunsListsAndProtocolNameTheChildrenInGermanOrder)
+{
+    qint64 k = 0;
+    for (const char *name : {"Zürn Paul", "Öztürk Elif", "Schmidt Jonas", "Oberle Max"}) {
+        ++k;
+        row({{"belegnr", n(k)},
+             {"bsetnr", n(1)},
+             {"kindnr", n(k)},
+             {"kindname", t(name)},
+             {"bznr", n(10 + k)},
+             {"bzname", t("Ayşe Kőrösi")},
+             {"bzzahlart", t("B")},
+             {"sumbzbetr", Value(eur("10"))}});
+    }
+    const QStringList german{QStringLiteral("Oberle Max"), QStringLiteral("Öztürk Elif"),
+                             QStringLiteral("Schmidt Jonas"), QStringLiteral("Zürn Paul")};
+    const auto names = [](const QueryResult &r) {
+        QStringList out;
+        for (int i = 0; i < r.size(); ++i)
+            out << r.value(i, QStringLiteral("kindname")).toString().trimmed();
+        return out;
+    };
+    QueryResult first;
+    ASSERT_TRUE(run->readfirstpositions(first));
+    EXPECT_EQ(names(first), german);
+    ASSERT_EQ(run->getlistcursor(false), 4);
+    EXPECT_EQ(rows(QStringLiteral("SELECT kindname FROM temp.curbalist ORDER BY rowid")), german);
+    // No booking time category for any: one hint per child, in the list's order.
+    TestExport ex(*run);
+    run->getexportstatusbericht(log, ex);
+    const QString p = protocol();
+    qsizetype at = -1;
+    for (const QString &child : german) {
+        const qsizetype here = p.indexOf(
+            QStringLiteral("Keine Buchungszeitkategorie im Abrechnungsmonat (Kind: ") + child + u')');
+        EXPECT_GT(here, at) << child.toStdString() << "\n" << p.toStdString();
+        at = here;
+    }
+}
+
 } // namespace
 } // namespace kita::test
