@@ -113,6 +113,9 @@ QString bobeaddison::validateexportpar()
         m << QStringLiteral("Es ist kein Buchhaltungsmandant eingetragen.");
     if (ldta && extmanparItem(2).isEmpty())
         m << QStringLiteral("Es ist kein Bankkonto eingetragen.");
+    // The revenue account is booked as the number it is: an account that is none would be
+    // booked on account 0.
+    m << validatebartkonten(kWholeNumberDigits, QStringLiteral("Erlöskonto"), 1);
     return m.join(u'\r');
 }
 

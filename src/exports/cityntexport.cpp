@@ -12,6 +12,7 @@
 #include "util/escape.h"
 #include "util/messages.h"
 #include "util/options.h"
+#include "util/params.h"
 #include "util/strings.h"
 
 #include <QSet>
@@ -164,6 +165,9 @@ QStringList bobecitynt::clientchecks()
         msg << QStringLiteral("Es ist keine Satzartnummer eingetragen.");
     if (extmanparItem(2).toLongLong() == 0)
         msg << QStringLiteral("Es ist keine UEBSOL-Nummer eingetragen.");
+    // The booking's cost centre (positions 85 to 87) is the fee type's account (the part of
+    // its text before "/") as a number of three digits: another would be written cut.
+    msg << validatebartkonten(3, QStringLiteral("Kostenstelle"), 1);
     return msg;
 }
 
@@ -335,8 +339,8 @@ void bobecitynt::writebuchung(int pos, Payer slot, qint64 fadnr, qint64 objnr, c
         .set(u"PK-Nummer des Kontos", pk)
         .set(u"Kindname", m_text(kindname))
         .set(u"Lastschrift", zahlart == u"L" ? QStringLiteral("1") : QStringLiteral("0"))
-        // The cost centre's digits; a longer one keeps its first three.
-        .set(u"Kostenstelle", digitsOf(getposkst(pos)).left(3).toLongLong())
+        // The account of the fee type, which the checks hold to three digits.
+        .set(u"Kostenstelle", digitsOf(GetParam(getposkst(pos), 1, QStringLiteral("/"))).left(3).toLongLong())
         .set(u"Jahr", ref.isValid() ? ref.toString(QStringLiteral("yy")) : QString())
         .set(u"Fälligkeit", faellig.isValid() ? faellig.toString(QStringLiteral("yyMMdd")) : QString())
         .set(u"Betrag", cashfile::cents(amount(pos, slot)))

@@ -275,9 +275,14 @@ QString bobedatev::validateexportpar()
     // DATEV's import refuses every row whose Konto or Gegenkonto is not a number: an account
     // text that would give one stops the export before a number is drawn.
     const auto account = [&out](const QString &konto, const QString &where) {
-        if (!konto.isEmpty() && !isAccountNumber(konto))
-            out << QStringLiteral("Das Konto '") + konto + QStringLiteral("' ") + where +
-                       QStringLiteral(" ist keine Kontonummer.");
+        if (konto.isEmpty() || isAccountNumber(konto))
+            return;
+        // A number too long for the field is told as such: the user would look for letters.
+        const bool digits =
+            std::all_of(konto.cbegin(), konto.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        out << QStringLiteral("Das Konto '") + konto + QStringLiteral("' ") + where +
+                   (digits ? QStringLiteral(" hat mehr als 9 Ziffern.")
+                           : QStringLiteral(" ist keine Kontonummer."));
     };
     // The account and the external payers' account of an account text ("account/cost
     // centre/external account/prefix").

@@ -176,6 +176,9 @@ QString bobeentire::validateexportpar()
         m << QStringLiteral("Die Zahlungsbedingung ist nicht hinterlegt.");
     if (cmahnstrategie.isEmpty())
         m << QStringLiteral("Es ist keine Mahnstrategie angegeben.");
+    // The counter bookings carry the fee type's account as the number it is: an account
+    // that is none would be booked on account 0.
+    m << validatebartkonten(kWholeNumberDigits, QStringLiteral("EII_CHAR10"), 1);
     return m.join(u'\r');
 }
 

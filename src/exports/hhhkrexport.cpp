@@ -78,6 +78,17 @@ bool bobehhhkr::Init()
     return true;
 }
 
+QString bobehhhkr::validateexportpar()
+{
+    // The booking account (positions 264 to 266) has three digits, the external payers' one
+    // (the part after "/") as well: another account would be written cut or as its digits.
+    QStringList out{bobeitragsexport::validateexportpar()};
+    out << validatebartkonten(3, QStringLiteral("Buchungskonto"), 1)
+        << validatebartkonten(3, QStringLiteral("Buchungskonto externer Zahler"), 2);
+    out.removeAll(QString());
+    return out.join(u'\r');
+}
+
 QString bobehhhkr::getfilename()
 {
     cfilename = getexportpath() + QStringLiteral("DIDI_") +

@@ -31,6 +31,7 @@ public:
     qint64 nsmnr = 0;
 
     bool Init() override;
+    QString validateexportpar() override;
     QString getfilename() override;
     bool writebeleg() override;
     bool writejabuchungen() override;

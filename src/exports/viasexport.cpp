@@ -111,6 +111,9 @@ QString bobevias::validateexportpar()
         out << QStringLiteral("Es ist kein Abrechnungsbereich eingetragen.");
     if (cstandardkst.isEmpty())
         out << QStringLiteral("Es ist keine Kostenstelle eingetragen.");
+    // The booking's revenue account has seven digits: another account would be written as
+    // the digits it holds, or cut.
+    out << validatebartkonten(7, QStringLiteral("Erlöskonto"), 1);
     return out.join(u'\r');
 }
 

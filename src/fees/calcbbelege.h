@@ -288,6 +288,9 @@ public:
     // subsidy taken off (no position of its kind, or one without an amount in the
     // month), by name; the run asks before it writes them.
     QStringList getkinderohnezuschuss() const;
+    // The children of the determined fees whose month takes off at least the subsidy due
+    // (the sum of its negative positions, of whatever fee type), with that sum.
+    QHash<qint64, Money> deductedsubsidies() const;
     // Names every fee type the determined fees bill at 0,00 euros.
     void getnullbeitragsarten(xlogfile &olog);
     // Whether an entitlement from that day holds in the run's month.

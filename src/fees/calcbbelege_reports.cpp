@@ -16,6 +16,8 @@
 #include "util/options.h"
 #include "util/strings.h"
 
+#include <QRegularExpression>
+
 namespace kita {
 
 namespace {
@@ -80,6 +82,30 @@ QString money(Money m)
 
 // The period of a youth office's share is incomplete: no start, or no end where an open
 // end is not allowed.
+// The lines of a protocol list (joined by "<br>", escaped) as the message tells them: the
+// first ten, then how many more stand in the protocol.
+QStringList messagelines(const QString &html)
+{
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    QStringList out;
+    for (QString line : html.split(QStringLiteral("<br>"), Qt::SkipEmptyParts)) {
+        line.remove(tags);
+        line.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&#39;"), QStringLiteral("'"))
+            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        if (!line.trimmed().isEmpty())
+            out << line.trimmed();
+    }
+    if (out.size() > 10) {
+        const qsizetype more = out.size() - 10;
+        out = out.mid(0, 10);
+        out << QStringLiteral("... und %1 weitere").arg(more);
+    }
+    return out;
+}
+
 bool jaPeriodIncomplete(const Row &row)
 {
     return row.flag(QStringLiteral("jazahlt")) &&
@@ -279,6 +305,10 @@ QStringList bocalcbbelege::getkinderohnezuschuss() const
                                   QStringLiteral("barttyp"), Value(QStringLiteral("BZ"))) == 0 ||
         !readfirstpositions(rows))
         return names;
+    // A child whose month already takes off at least the subsidy due, through a fee type of
+    // another kind (a client's own "Zuschuss Gemeinde"), has the subsidy: asking would have
+    // it deducted twice.
+    const QHash<qint64, Money> deducted = deductedsubsidies();
     for (int i = 0; i < rows.size(); ++i) {
         const Row row{&rows, i};
         const QString gew = row.text(QStringLiteral("bugew")).trimmed();
@@ -290,11 +320,40 @@ QStringList bocalcbbelege::getkinderohnezuschuss() const
         const QString options = row.text(QStringLiteral("buoptionen"));
         // Without a subsidy position, or with one that has no amount in the month, the
         // fee is billed in full.
-        if (!options.contains(u'Z') || options.contains(u'0'))
+        if ((!options.contains(u'Z') || options.contains(u'0')) &&
+            !deducted.contains(row.num(QStringLiteral("kindnr"))))
             names << row.text(QStringLiteral("kindname")).trimmed();
     }
     names.removeDuplicates();
     return names;
+}
+
+QHash<qint64, Money> bocalcbbelege::deductedsubsidies() const
+{
+    // The state's subsidy is 100,00 euros a month, never more than the child's fee.
+    static const Money kSubsidy = Money::fromWhole(100);
+    QHash<qint64, Money> fees, deductions;
+    QueryResult rows;
+    Connection *c = local();
+    if (!c || !cursor::exists(*c, ccursorname) ||
+        !c->query(QStringLiteral("SELECT kindnr, betragbz, betragabz, betragwbz, betragja FROM ") +
+                      cursor::qualified(ccursorname),
+                  {}, rows))
+        return {};
+    for (int i = 0; i < rows.size(); ++i) {
+        const qint64 kindnr = rows.value(i, QStringLiteral("kindnr")).toInt();
+        Money total;
+        for (const char *col : {"betragbz", "betragabz", "betragwbz", "betragja"})
+            total += rows.value(i, QString::fromLatin1(col)).toMoney();
+        (total < Money() ? deductions : fees)[kindnr] += total;
+    }
+    QHash<qint64, Money> out;
+    for (auto it = deductions.constBegin(); it != deductions.constEnd(); ++it) {
+        const Money due = qMin(kSubsidy, fees.value(it.key()));
+        if (due > Money() && -it.value() >= due)
+            out.insert(it.key(), it.value());
+    }
+    return out;
 }
 
 bool bocalcbbelege::readfirstpositions(QueryResult &rows) const
@@ -550,6 +609,17 @@ void bocalcbbelege::getexportstatusbericht(xlogfile &olog, bobeitragsexport &obe
             obarten->getfehlendekostenstellen(ljaausgeben && obexport.lvalidatejakst, QStringLiteral("<br>"));
         if (!missing.isEmpty()) {
             aexportfehler << QStringLiteral("Die Angaben zu den Kostenstellen sind unvollständig!");
+            // The message says where each is entered: the box of the fee type's record.
+            static const QRegularExpression feeType(
+                QStringLiteral("^Kostenstelle für Beitragsart (.*) fehlt$"));
+            for (const QString &line : messagelines(missing)) {
+                const QRegularExpressionMatch m = feeType.match(line);
+                aexportfehler << (m.hasMatch()
+                                      ? QStringLiteral("Beitragsart '%1': Das Feld 'Konto/Kostenstelle' "
+                                                       "ist leer.")
+                                            .arg(m.captured(1).trimmed())
+                                      : line);
+            }
             sections << QStringLiteral("<p>") +
                             redHeading(
                                 QStringLiteral("Die Angaben zu den Kostenstellen sind unvollständig!")) +
@@ -582,7 +652,8 @@ void bocalcbbelege::getexportstatusbericht(xlogfile &olog, bobeitragsexport &obe
             }
         }
         if (!offices.isEmpty()) {
-            aexportfehler << QStringLiteral("Die Angaben zu den Jugendämtern sind unvollständig!");
+            aexportfehler << QStringLiteral("Die Angaben zu den Jugendämtern sind unvollständig!")
+                          << messagelines(offices);
             sections << QStringLiteral("<p>") +
                             redHeading(
                                 QStringLiteral("Die Angaben zu den Jugendämtern sind unvollständig!")) +

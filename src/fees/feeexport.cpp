@@ -449,6 +449,23 @@ QStringList bobeitragsexport::validatebartkonten(int maxDigits) const
     return out;
 }
 
+QStringList bobeitragsexport::validatebartkonten(int maxDigits, const QString &field, int part) const
+{
+    QStringList out;
+    for (qint64 bartnr : gebuchtebarten()) {
+        bobarten *ba = ocalcbeitrag->obarten;
+        const QString text = ba->getbartkst(bartnr).trimmed();
+        const QString konto = part <= 0 ? text : GetParam(text, part, QStringLiteral("/")).trimmed();
+        if (konto.isEmpty() || (allDigits(konto) && konto.size() <= maxDigits))
+            continue;
+        out << QStringLiteral("Das Konto '%1' der Beitragsart '%2' passt nicht in das Feld '%3': es nimmt "
+                              "nur Ziffern, höchstens %4.")
+                   .arg(konto, ba->getbartbez(bartnr).trimmed(), field)
+                   .arg(maxDigits);
+    }
+    return out;
+}
+
 QStringList bobeitragsexport::validatebartkontenhinweis() const
 {
     return {};

@@ -386,6 +386,14 @@ public:
     // run is refused before any number is drawn rather than book to another account.
     // An empty account is left to the cost-centre check.
     QStringList validatebartkonten(int maxDigits) const;
+    // The same for one field of digits of the target's files, named in the message with its
+    // width: the part of the fee type's account text the field is made of (1 the account,
+    // 2 the part after the first "/", 0 the whole text) must be digits, at most maxDigits of
+    // them, where the field would otherwise carry 0 or cut digits off. An empty part is
+    // left to the cost-centre check.
+    QStringList validatebartkonten(int maxDigits, const QString &field, int part) const;
+    // The most digits of an account that a field written as the account's whole number holds.
+    static constexpr int kWholeNumberDigits = 18;
     // Notes for the status report of a target that reads a fee type's account as text:
     // it takes any account, but one that is no account number its accounting system may
     // book nowhere. Never blocking; empty by default.

@@ -60,6 +60,9 @@ struct Plan
     QHash<qint64, QString> dropped;  // payer's mandate the target cannot debit on -> payer's name
     QHash<qint64, qint64> schemes;   // fee scheme of the source -> the target's of the same name
     QHash<qint64, qint64> feeTypes;  // fee type of the source -> the target's of the same name
+    // Per column of the child's rows that names a youth office or group (table.column): the
+    // source's row -> the target's of the same name.
+    QHash<QString, QHash<qint64, qint64>> links;
 };
 
 // The payer slots of a voucher or agreement: the payer's address and the mandate column.
@@ -217,6 +220,63 @@ bool planFees(Connection &c, Plan &plan, QString &why)
                        "das Kind übertragen wird."));
 }
 
+// The youth office of the child's agreements and vouchers and the child's groups are each
+// client's own where the store keeps clients apart: a row the new client's run never reads
+// would drop the office's share from its sum and the child from its group. They take the
+// target's row of the same name; without one the child stays, and the row to create is named.
+struct LinkColumn
+{
+    const char *column, *table, *key, *missing;
+};
+const LinkColumn kLinks[] = {
+    {"janr", "jugamt", "janr",
+     "Der gewählte Mandant hat kein Jugendamt '%1'. Legen Sie es dort an, bevor das Kind übertragen wird."},
+    {"grunr", "gruppe", "grunr",
+     "Der gewählte Mandant hat keine Gruppe '%1'. Legen Sie sie dort an, bevor das Kind übertragen wird."},
+};
+
+bool planLinks(Connection &c, Plan &plan, QString &why)
+{
+    for (const TableDef *t : childTables())
+        for (const LinkColumn &l : kLinks) {
+            const QString column = QString::fromLatin1(l.column), table = QString::fromLatin1(l.table);
+            if (!t->field(column) || !tablePresent(table))
+                continue;
+            QueryResult q;
+            if (!c.query(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE kindnr = ? AND mnr = ? AND %1 > 0")
+                             .arg(column, tableRef(t->name)),
+                         {Value(plan.kindnr), Value(plan.source)}, q)) {
+                why = c.lastError();
+                return false;
+            }
+            for (const auto &row : q.rows) {
+                const qint64 key = row.value(0).toInt();
+                QString name;
+                const qint64 to = targetRowOf(c, plan, table, QString::fromLatin1(l.key), key, name);
+                if (to <= 0) {
+                    why = QString::fromUtf8(l.missing).arg(name.isEmpty() ? QString::number(key) : name);
+                    return false;
+                }
+                if (to != key)
+                    plan.links[t->name + u'.' + column].insert(key, to);
+            }
+        }
+    return true;
+}
+
+bool repointLinks(Connection &c, const Plan &plan)
+{
+    for (auto t = plan.links.constBegin(); t != plan.links.constEnd(); ++t) {
+        const QString table = t.key().section(u'.', 0, 0), column = t.key().section(u'.', 1);
+        for (auto it = t.value().constBegin(); it != t.value().constEnd(); ++it)
+            if (!c.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ? AND kindnr = ? AND mnr = ?")
+                            .arg(tableRef(table), column),
+                        {Value(it.value()), Value(it.key()), Value(plan.kindnr), Value(plan.source)}))
+                return false;
+    }
+    return true;
+}
+
 // The child's agreements, vouchers and their positions name the target's fee schemes and
 // fee types, while they are still the source's.
 bool repointFees(Connection &c, const Plan &plan)
@@ -330,7 +390,7 @@ bool usedBehind(Connection &c, const Plan &plan, qint64 adrnr)
 bool makePlan(Connection &c, Plan &plan, QString &why)
 {
     // A child the target cannot bill stays before any key is drawn for its copies.
-    if (!planFees(c, plan, why))
+    if (!planFees(c, plan, why) || !planLinks(c, plan, why))
         return false;
     plan.tables = childTables();
     QSet<QString> names;
@@ -421,7 +481,7 @@ bool run(Connection &c, const Plan &plan)
     for (auto it = plan.copied.constBegin(); it != plan.copied.constEnd(); ++it)
         if (!copyAddress(c, plan, it.key(), it.value()))
             return false;
-    if (!repointMandates(c, plan) || !repointFees(c, plan))
+    if (!repointMandates(c, plan) || !repointFees(c, plan) || !repointLinks(c, plan))
         return false;
     // References to the copies, while the rows are still the source's.
     for (auto it = plan.copied.constBegin(); it != plan.copied.constEnd(); ++it) {

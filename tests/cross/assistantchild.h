@@ -38,7 +38,7 @@ struct KillCase
     std::vector<std::pair<const char *, const char *>> options;  // program options switched on
     std::vector<std::pair<const char *, const char *>> client;   // client record columns
     bool cash = false;     // the cash systems know every payer by debtor and object number
-    bool accounts = false; // the fee types book on numbered accounts (DATEV and Varial refuse others)
+    bool accounts = false; // the fee types book on numbered accounts (DATEV, Varial, City refuse others)
 };
 
 inline const std::vector<KillCase> &killCases()
@@ -65,6 +65,7 @@ inline const std::vector<KillCase> &killCases()
          {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}},
          {},
          {{"extmanpar", "07;07"}},
+         true,
          true},
     };
     return cases;
@@ -177,8 +178,9 @@ protected:
             clientField(column, Value(QString::fromUtf8(value)));
         if (c.accounts)
             for (const auto &[nr, account] :
-                 {std::pair{BillingFixture::kBase, "8400"}, std::pair{BillingFixture::kMeals, "8410"},
-                  std::pair{BillingFixture::kOuting, "8420"}, std::pair{BillingFixture::kRefund, "8490"}})
+                 // three digits, as City's cost centre takes them
+                 {std::pair{BillingFixture::kBase, "840"}, std::pair{BillingFixture::kMeals, "841"},
+                  std::pair{BillingFixture::kOuting, "842"}, std::pair{BillingFixture::kRefund, "849"}})
                 update("beitrart", QStringLiteral("SET kostenst = ? WHERE bartnr = ?"),
                        {Value(QString::fromLatin1(account)), Value(nr)});
         if (c.cash) {

@@ -18,12 +18,15 @@
 #include "data/catalogue.h"
 #include "data/clientschema.h"
 #include "data/cursors.h"
+#include "data/hooks.h"
 #include "data/odbc.h"
 #include "data/sysids.h"
 #include "data/systables.h"
 #include "exports/exportsinstall.h"
+#include "fees/calcbbelege.h"
 #include "fees/forms/collectionassistant.h"
 #include "fees/hooks.h"
+#include "fees/jugendamtprovider.h"
 #include "fees/tests/billingfixture.h"
 #include "fees/tests/feestorefixture.h"
 #include "imports/forms/childmoveform.h"
@@ -367,7 +370,7 @@ protected:
     QStringList rows(const QString &sql)
     {
         QString text = sql;
-        for (const char *t : {"bbeleg", "bpos", "blauf", "smandat", "adressen", "szahlung", "kind"})
+        for (const char *t : {"bbeleg", "bpos", "blauf", "smandat", "adressen", "szahlung", "kind", "gruki"})
             text.replace(QStringLiteral("%") + QString::fromLatin1(t), tableRef(QString::fromLatin1(t)));
         // Amounts as the stores give them, 140 or 140, read as 140.
         static const QRegularExpression zeros(QStringLiteral("\\.0+(?=\\||$)"));
@@ -499,6 +502,154 @@ TEST_P(ChildMoveBilling, ANewClientWithoutTheChildsFeeTypeKeepsTheChildWhereItIs
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM %adressen WHERE mnr = 6")), QStringList{"0"});
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM %smandat WHERE mnr = 6")), QStringList{"0"});
 }
+
+// The youth office and the group of the moved child: client 5's "Stadtjugendamt Augsburg"
+// (70) and group "Igel" (30); client 6 has its own of the same names (71, 31) beside others.
+// Both siblings' agreements give the youth office a share, Ben's 40,00 €, Ada's 30,00 €.
+class ChildMoveLinks : public ChildMoveBilling
+{
+protected:
+    void SetUp() override
+    {
+        ChildMoveBilling::SetUp();
+        if (stopped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(office(sonne, 70, "Stadtjugendamt Augsburg") &&
+                    office(mond, 69, "Kreisjugendamt Dachau") &&
+                    office(mond, 71, "Stadtjugendamt Augsburg") && group(sonne, 30, "Igel") &&
+                    group(mond, 29, "Bären") && group(mond, 31, "Igel") &&
+                    sonne.insert("gruki", {{QStringLiteral("gknr"), Value(qint64(500))},
+                                           {QStringLiteral("kindnr"), Value(qint64(2))},
+                                           {QStringLiteral("grunr"), Value(qint64(30))},
+                                           {QStringLiteral("gkvon"), Value(QDate(2024, 9, 1))}}))
+            << sonne.error.toStdString() << mond.error.toStdString();
+        Connection *c = tableConnection(QStringLiteral("bbeleg"));
+        ASSERT_TRUE(c);
+        for (const auto &[kindnr, share] : {std::pair{1, "30.00"}, std::pair{2, "40.00"}}) {
+            ASSERT_TRUE(c->exec(QStringLiteral("UPDATE %1 SET grunr = 30 WHERE kindnr = ?")
+                                    .arg(tableRef(QStringLiteral("kind"))),
+                                {Value(qint64(kindnr))}) &&
+                        c->exec(QStringLiteral("UPDATE %1 SET jazahlt = ?, janr = 70, jazahltvon = ?, "
+                                               "jazahltbis = ?, jabetrag = ? WHERE kindnr = ?")
+                                    .arg(tableRef(QStringLiteral("bbeleg"))),
+                                {Value(true), Value(QDate(2024, 9, 1)), Value(QDate(2025, 8, 31)),
+                                 Value(BillingFixture::eur(share)), Value(qint64(kindnr))}))
+                << c->lastError().toStdString();
+        }
+    }
+    static bool office(BillingFixture &f, qint64 janr, const char *name)
+    {
+        return f.insert("jugamt", {{QStringLiteral("janr"), Value(janr)},
+                                   {QStringLiteral("bez"), Value(QString::fromUtf8(name))},
+                                   {QStringLiteral("name"), Value(QString::fromUtf8(name))}});
+    }
+    static bool group(BillingFixture &f, qint64 grunr, const char *name)
+    {
+        return f.insert("gruppe", {{QStringLiteral("grunr"), Value(grunr)},
+                                   {QStringLiteral("bez"), Value(QString::fromUtf8(name))}});
+    }
+    // The share the active client's last run summed for the youth office.
+    QString officeSum(qint64 janr) const
+    {
+        if (!form || !form->boCalcBeitr || !form->boCalcBeitr->oJA)
+            return QStringLiteral("kein Lauf");
+        for (const bojugendamtprovider::Office &o : form->boCalcBeitr->oJA->rows())
+            if (o.janr == janr)
+                return o.betrag.toPlainString(2);
+        return QStringLiteral("nicht gelesen");
+    }
+    const QString m_links = QStringLiteral(
+        "SELECT b.janr, k.grunr, g.grunr FROM %bbeleg b JOIN %kind k ON k.kindnr = b.kindnr JOIN %gruki g ON "
+        "g.kindnr = k.kindnr WHERE b.bgnr = 1002");
+};
+
+// The moved child's agreement names the new client's youth office of the same name and the
+// child its group there: the new client's run sums the share for that office, the old
+// client's run for its own only the sibling's who stayed.
+TEST_P(ChildMoveLinks, TheYouthOfficeAndTheGroupAreTheNewClientsOfTheSameName)
+{
+    if (stopped())
+        return;
+    move(2, QStringLiteral("Ein Kind wurde in den gewählten Mandanten übertragen!"));
+    EXPECT_EQ(rows(m_links), QStringList{QStringLiteral("71|31|31")});
+
+    activate(6);
+    billAsDirectDebits();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT b.kindnr, p.ebetrag, p.betragbz, p.betragja FROM %bpos p JOIN %bbeleg b "
+                            "ON b.bgnr = p.parentnr WHERE p.abrlaufnr > 0")),
+        QStringList{QStringLiteral("2|140|100|40")});
+    EXPECT_EQ(officeSum(71), QStringLiteral("40.00"));
+
+    activate(5);
+    billAsDirectDebits();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(officeSum(70), QStringLiteral("30.00"));
+}
+
+// A new client without the child's youth office or group keeps the child where it is: the
+// move names what to create there, and nothing of the child changes.
+TEST_P(ChildMoveLinks, ANewClientWithoutTheYouthOfficeOrGroupKeepsTheChildWhereItIs)
+{
+    if (stopped())
+        return;
+    const struct
+    {
+        const char *table, *rename, *message;
+    } cases[] = {
+        {"jugamt", "UPDATE %1 SET bez = 'Jugendamt Augsburg' WHERE janr = 71",
+         "Kind 2: Der gewählte Mandant hat kein Jugendamt 'Stadtjugendamt Augsburg'. Legen Sie es dort an, "
+         "bevor das Kind übertragen wird."},
+        {"gruppe", "UPDATE %1 SET bez = 'Igelgruppe' WHERE grunr = 31",
+         "Kind 2: Der gewählte Mandant hat keine Gruppe 'Igel'. Legen Sie sie dort an, bevor das Kind "
+         "übertragen wird."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString table = QString::fromLatin1(c.table);
+        Connection *conn = tableConnection(table);
+        ASSERT_TRUE(conn);
+        ASSERT_TRUE(conn->exec(QString::fromLatin1(c.rename).arg(tableRef(table))));
+        move(2,
+             QStringLiteral("Es konnten keine Kinder übertragen werden!\n") + QString::fromUtf8(c.message));
+        EXPECT_EQ(rows(QStringLiteral("SELECT mnr FROM %kind WHERE kindnr = 2")), QStringList{"5"});
+        EXPECT_EQ(rows(m_links), QStringList{QStringLiteral("70|30|30")});
+        EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM %adressen WHERE mnr = 6")), QStringList{"0"});
+        ASSERT_TRUE(
+            conn->exec(QStringLiteral("UPDATE %1 SET bez = '%2' WHERE %3 = %4")
+                           .arg(tableRef(table), table == u"jugamt" ? "Stadtjugendamt Augsburg" : "Igel",
+                                table == u"jugamt" ? "janr" : "grunr", table == u"jugamt" ? "71" : "31")));
+    }
+}
+
+// With the youth offices shared by every client (shared base data) the new client reads the
+// child's office too: the agreement keeps it, and the new client's run sums the share for it.
+TEST_P(ChildMoveLinks, ASharedYouthOfficeStaysTheChildsOffice)
+{
+    if (stopped())
+        return;
+    if (onServer())
+        GTEST_SKIP() << "the server keeps every client's youth offices apart";
+    dataHooks().manTableResolver = [](const QString &id) {
+        const DataIdDef *d = Catalogue::instance().dataId(id);
+        const TableDef *t = d ? Catalogue::instance().table(d->table) : nullptr;
+        return id != u"ja" && t && t->scope == TableScope::Client && t->field(QStringLiteral("mnr"));
+    };
+    move(2, QStringLiteral("Ein Kind wurde in den gewählten Mandanten übertragen!"));
+    EXPECT_EQ(rows(m_links), QStringList{QStringLiteral("70|31|31")});
+    activate(6);
+    billAsDirectDebits();
+    dataHooks().manTableResolver = nullptr;
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(officeSum(70), QStringLiteral("40.00"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ChildMoveLinks, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         backendName);
 
 INSTANTIATE_TEST_SUITE_P(Stores, ChildMoveBilling, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
                          backendName);

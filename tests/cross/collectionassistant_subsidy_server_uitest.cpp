@@ -61,6 +61,8 @@ protected:
                  : -1;
     }
 
+    void ownSubsidyDeductedOnce(const char *kind);
+
     assbeitragserhebung *form = nullptr;
 };
 
@@ -105,16 +107,16 @@ TEST_P(AssistantSubsidy, EntitledChildrenWithoutTheSubsidyAreNamedBeforeTheMonth
     EXPECT_EQ(count("blauf", "abrart = 'I'"), 1);
 }
 
-// A client that takes the subsidy off through a fee type of its own is left alone by the
-// upgrade: each billed voucher carries one subsidy, and nothing is asked.
-TEST_P(AssistantSubsidy, AClientsOwnSubsidyFeeTypeIsDeductedOnce)
+// A client that takes the subsidy off through a fee type of its own (type 90 "Zuschuss
+// Gemeinde", -100,00 € on every agreement) is left alone by the upgrade: each billed voucher
+// carries that one subsidy, and nothing is asked, whether the fee type is of the subsidy's
+// kind or of none (then the upgrade adds "Beitragszuschuss" beside it).
+void AssistantSubsidy::ownSubsidyDeductedOnce(const char *kind)
 {
-    if (stopped())
-        return;
     ASSERT_TRUE(
         fixture.insert("beitrart", {{QStringLiteral("bartnr"), Value(qint64(90))},
                                     {QStringLiteral("bez"), Value(QStringLiteral("Zuschuss Gemeinde"))},
-                                    {QStringLiteral("barttyp"), Value(QStringLiteral("BZ"))},
+                                    {QStringLiteral("barttyp"), Value(QString::fromLatin1(kind))},
                                     {QStringLiteral("bbereich"), Value(QStringLiteral("B"))}}) &&
         fixture.insert("bartbetr", {{QStringLiteral("idnr"), Value(qint64(90))},
                                     {QStringLiteral("bartnr"), Value(qint64(90))},
@@ -154,9 +156,9 @@ TEST_P(AssistantSubsidy, AClientsOwnSubsidyFeeTypeIsDeductedOnce)
     ASSERT_TRUE(c->query(
         // The amount as the store keeps it: compared in the store with the subsidy's rate.
         QStringLiteral(
-            "SELECT p.parentnr, count(*), sum(CASE WHEN p.betragbz = r.betrag THEN 1 ELSE 0 END) "
-            "FROM %1 p JOIN %2 a ON a.bartnr = p.bartnr JOIN %4 r ON r.idnr = 90 WHERE a.barttyp = "
-            "'BZ' AND p.abrlaufnr = (SELECT max(blnr) FROM %3) GROUP BY p.parentnr")
+            "SELECT p.parentnr, count(*), sum(CASE WHEN p.bartnr = 90 AND p.betragbz = r.betrag THEN 1 ELSE "
+            "0 END) FROM %1 p JOIN %2 a ON a.bartnr = p.bartnr JOIN %4 r ON r.idnr = 90 WHERE (a.barttyp = "
+            "'BZ' OR p.bartnr = 90) AND p.abrlaufnr = (SELECT max(blnr) FROM %3) GROUP BY p.parentnr")
             .arg(tableRef(QStringLiteral("bpos")), tableRef(QStringLiteral("beitrart")),
                  tableRef(QStringLiteral("blauf")), tableRef(QStringLiteral("bartbetr"))),
         {}, perVoucher))
@@ -167,6 +169,20 @@ TEST_P(AssistantSubsidy, AClientsOwnSubsidyFeeTypeIsDeductedOnce)
         EXPECT_EQ(perVoucher.rows.at(i).at(1).toInt(), 1);
         EXPECT_EQ(perVoucher.rows.at(i).at(2).toInt(), 1) << "the subsidy's -100.00";
     }
+}
+
+TEST_P(AssistantSubsidy, AClientsOwnSubsidyFeeTypeIsDeductedOnce)
+{
+    if (stopped())
+        return;
+    ownSubsidyDeductedOnce("BZ");
+}
+
+TEST_P(AssistantSubsidy, AClientsOwnSubsidyFeeTypeOfAnotherKindIsDeductedOnce)
+{
+    if (stopped())
+        return;
+    ownSubsidyDeductedOnce("");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, AssistantSubsidy, ::testing::Values(Backend::Sqlite, Backend::MariaDb),

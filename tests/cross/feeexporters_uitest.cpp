@@ -208,6 +208,7 @@ TEST_P(ExporterFromTheAssistant, Vlkomm)
 
 TEST_P(ExporterFromTheAssistant, City)
 {
+    accountZero();
     cashNumbers();
     run({"CITYNT",
          {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}},
@@ -221,6 +222,7 @@ TEST_P(ExporterFromTheAssistant, City)
 // (the shipped pattern is the standard booking text alone).
 TEST_P(ExporterFromTheAssistant, CityMpsCarriesTheBookingTextTyped)
 {
+    accountZero();
     cashNumbers();
     ctx.setOption(QStringLiteral("validatepandanr"), false);
     run({"CITYNT",
@@ -305,11 +307,13 @@ TEST_P(ExporterFromTheAssistant, Addison)
 
 TEST_P(ExporterFromTheAssistant, Entire)
 {
+    accountZero();
     run({"ENTIRE", {{"JABeitraegeAusgeben", "1"}}, {}, {}, {{"entire_feerun.asc", "EBS_INPUT_12_4711.asc"}}});
 }
 
 TEST_P(ExporterFromTheAssistant, WilkenP5)
 {
+    accountZero();
     run({"WILKENP5",
          {{"JABeitraegeAusgeben", "1"}},
          {},
@@ -401,6 +405,7 @@ TEST_P(ExporterFromTheAssistant, Datev)
 
 TEST_P(ExporterFromTheAssistant, Vias)
 {
+    accountZero();
     run({"VIAS",
          {{"JABeitraegeAusgeben", "1"}},
          {},

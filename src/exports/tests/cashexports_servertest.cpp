@@ -89,6 +89,7 @@ TEST_P(CashExportOfTheRun, CityWritesPersonsAndBookingsAndKeepsTheNumbersInTheAd
     if (stopped())
         return;
     clientField("extmanpar", Value(QStringLiteral("07;07")));
+    accountZero();
     std::unique_ptr<bobeitragsexport> e = exportRun(QStringLiteral("CITYNT"));
     ASSERT_TRUE(exported) << prompter.messages().join(u'\n').toStdString();
     EXPECT_EQ(e->nexportcount, 26);

@@ -146,8 +146,8 @@ TEST_P(DatevFeeRun, AnAccountOfMoreThanNineDigitsStopsTheExport)
     EXPECT_FALSE(exported);
     const QString shown = prompter.messages().join(u'\n');
     EXPECT_TRUE(
-        shown.contains(QStringLiteral("Das Konto '1234567890' der Beitragsart 'Grundbeitrag' ist keine "
-                                      "Kontonummer.")))
+        shown.contains(QStringLiteral("Das Konto '1234567890' der Beitragsart 'Grundbeitrag' hat mehr als 9 "
+                                      "Ziffern.")))
         << shown.toStdString();
     EXPECT_EQ(writtenFiles(), QStringList());
 }

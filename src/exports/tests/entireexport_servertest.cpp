@@ -19,6 +19,7 @@ protected:
             return;
         // The youth office's shares are exported too.
         setting("JABeitraegeAusgeben", Value(true));
+        accountZero();
     }
 
     // The fields of each line, with the record number of every line after the header.

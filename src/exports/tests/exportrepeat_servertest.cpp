@@ -110,6 +110,13 @@ void ExportRepeatOfTheRun::check(const char *which)
             continue;
         prepare(c);
         const QString key = QString::fromLatin1(c.key);
+        // H&H HKR's booking account has three digits.
+        if (key == u"HHHKR")
+            for (const auto &[nr, account] :
+                 {std::pair{BillingFixture::kBase, "840"}, std::pair{BillingFixture::kMeals, "841"},
+                  std::pair{BillingFixture::kOuting, "842"}, std::pair{BillingFixture::kRefund, "849"}})
+                update("beitrart", QStringLiteral("SET kostenst = ? WHERE bartnr = ?"),
+                       {Value(QString::fromLatin1(account)), Value(nr)});
         const QString before = counter();
         std::unique_ptr<bobeitragsexport> e = exportRun(key);
         ASSERT_TRUE(e);

@@ -110,6 +110,9 @@ protected:
                             {v}))
             << column << ": " << c->lastError().toStdString();
     }
+    // Every fee type booked on account 0, a number: the exporters that refuse an account of
+    // letters in a field of digits write the fixture's run as their golden files show it.
+    void accountZero() { update("beitrart", QStringLiteral("SET kostenst = '0'")); }
     // A statement on a client table, "%t" standing for the table's name in its store.
     void update(const char *table, const QString &setAndWhere, const Params &params = {})
     {

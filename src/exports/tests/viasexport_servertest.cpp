@@ -28,6 +28,7 @@ protected:
         // direct debits settled on account 1360.
         clientField("extmanpar", Value(QStringLiteral("4711;001;0815;20;1360")));
         setting("JABeitraegeAusgeben", Value(QStringLiteral("1")));
+        accountZero();
     }
 
     // The records of the written file, decoded from the code page.
