@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -42,7 +43,7 @@ public:
     {
         cmoduleid = QStringLiteral("ki");
         cmoduleperm = QStringLiteral("n");
-        setMinimumSize(900, 540);
+        setMinimumSize(900, 480);
         // The step line stands out; the instruction below it reads as text.
         QFont f = lblSchritt->font();
         f.setBold(true);
@@ -255,6 +256,27 @@ public:
         return true;
     }
 
+    // As wide as the widest step asks for and no taller than a laptop's screen leaves: the
+    // program bounds the window by its area, and a taller page scrolls on its own.
+    QSize sizeHint() const override
+    {
+        int wide = 0;
+        for (int i = 0; i < pages->count(); ++i) {
+            QWidget *page = pages->widget(i);
+            const auto scrolls = page->findChildren<QScrollArea *>(Qt::FindDirectChildrenOnly);
+            for (const QScrollArea *scroll : scrolls)
+                if (scroll->widget())
+                    wide = qMax(wide, scroll->widget()->sizeHint().width() +
+                                          scroll->verticalScrollBar()->sizeHint().width());
+            if (scrolls.isEmpty())
+                wide = qMax(wide, page->sizeHint().width());
+        }
+        const QSize own = xassistant::sizeHint();
+        const QMargins m = lay->contentsMargins();
+        return QSize(qMax(own.width(), wide + m.left() + m.right()), qMin(own.height(), 600))
+            .expandedTo(minimumSize());
+    }
+
     bool queryUnload() override
     {
         if (!closepage(QStringLiteral("PROMPT")))
@@ -294,9 +316,19 @@ private:
     QWidget *place(QWidget *page, QVBoxLayout *l, QWidget *made, const QString &name)
     {
         l->setContentsMargins(0, 0, 0, 0);
-        if (made) {
+        if (made && qobject_cast<QScrollArea *>(made)) {
             made->setParent(page);
             l->addWidget(made);
+            return made;
+        }
+        if (made) {
+            // Scrolled like the steps' own pages.
+            auto *scroll = new QScrollArea(page);
+            scroll->setObjectName(name + QStringLiteral("Scroll"));
+            scroll->setWidgetResizable(true);
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setWidget(made);
+            l->addWidget(scroll);
             return made;
         }
         auto *w = new xinputcontainer(page);
