@@ -37,8 +37,10 @@ QString statCodeListName(const QString &typ)
 
 QString statCodeTextsWhere()
 {
-    return QStringLiteral("Die fehlenden Texte entnehmen Sie dem Erhebungsbogen des Statistischen Landesamts "
-                          "und tragen sie unter 'Texte der Statistik-Codes bearbeiten' ein.");
+    return QStringLiteral(
+        "Die fehlenden Texte entnehmen Sie dem Erhebungsbogen des Statistischen Landesamts; "
+        "eintragen kann sie der Systemadministrator oder ein Supervisor unter 'Texte der "
+        "Statistik-Codes bearbeiten'.");
 }
 
 namespace {

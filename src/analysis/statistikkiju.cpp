@@ -469,6 +469,8 @@ bool bostatistikkiju::printprotokoll(const QString &mode)
     const auto v = [&](const char *name, const QString &value) {
         ll->definevar(QString::fromLatin1(name), value);
     };
+    // The title of the print: a PDF offered in place of a missing printer is named after it.
+    v("rp.listtitel", QStringLiteral("Statistik der Kinder- und Jugendhilfe - Kontrollprotokoll"));
     v("er.trname", er.trname);
     v("er.trname2", er.trname2);
     v("er.trstrasse", er.trstrasse);

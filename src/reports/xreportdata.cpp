@@ -5,6 +5,7 @@
 #include "data/datareader.h"
 #include "data/odbc.h"
 #include "data/pdef.h"
+#include "data/record.h"
 #include "data/session.h"
 #include "data/translator.h"
 #include "reports/auswert.h"
@@ -52,13 +53,15 @@ namespace {
 
 constexpr const char *kNoRows = "Keine Datensätze ausgewählt";
 
-// A refused selection is told as a failure with the database's reason, never as a
-// selection without rows.
+// A refused selection is told as a failure, never as a selection without rows, with what
+// the user can do; the database's reason goes to the log, not to the user.
 void selectionFailed(const QString &reason)
 {
+    if (!reason.trimmed().isEmpty())
+        qCWarning(lcData).noquote() << "Auswahl der Datensätze fehlgeschlagen:" << reason.trimmed();
     MsgErr(QStringLiteral("Die Auswahl der Datensätze ist fehlgeschlagen.\r") +
-           (reason.trimmed().isEmpty() ? QStringLiteral("Die Datenbank nennt keinen Grund.")
-                                       : reason.trimmed()));
+           QStringLiteral("Suchen Sie die Einträge noch einmal und starten Sie die Ausgabe erneut. "
+                          "Bleibt der Fehler, wenden Sie sich an Ihren Systemadministrator."));
 }
 
 // Reads the data reader's selection into the named cursor: the rows found, 0 for none,

@@ -232,11 +232,14 @@ TEST_F(StatistikAssistent, AChildWithoutItsSexStopsTheRunAndNoFileIsWrittenUntil
     EXPECT_TRUE(bytes.startsWith("02;01;07:00;16:30;2;13;2;2;75;4;;27\r\n"));
     EXPECT_EQ(bytes.count("Kind;2;"), 12);
 
-    // The first option prints the control protocol on the printer.
+    // The first option prints the control protocol on the printer, under its title (the
+    // name of the PDF file offered where no printer is set up).
     int pages = 0;
+    QString title;
     const auto printer = reportsHooks().printer;
-    reportsHooks().printer = [&](const ReportDocument &doc, const QString &, bool) {
+    reportsHooks().printer = [&](const ReportDocument &doc, const QString &name, bool) {
         pages += int(doc.pages.size());
+        title = name;
         return true;
     };
     EXPECT_TRUE(f->optDrucker->isChecked());
@@ -244,6 +247,7 @@ TEST_F(StatistikAssistent, AChildWithoutItsSexStopsTheRunAndNoFileIsWrittenUntil
     reportsHooks().printer = printer;
     EXPECT_EQ(f->page(), 6);
     EXPECT_GE(pages, 2) << prompter.messages().join(u'|').toStdString();
+    EXPECT_EQ(title, QStringLiteral("Statistik der Kinder- und Jugendhilfe - Kontrollprotokoll"));
 }
 
 TEST_F(StatistikAssistent, TheStepsRefuseWhatTheyCannotReportAndStoreWhatTheUserConfirms)

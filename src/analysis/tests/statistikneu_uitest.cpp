@@ -194,6 +194,10 @@ TEST_F(NewFacilityStatistics, AMissingCodeTextIsNamedAndTheAdministratorEntersIt
     EXPECT_TRUE(hint->text().contains(QStringLiteral("Art des Trägers (Code 7 (Text fehlt))")))
         << hint->text().toStdString();
     EXPECT_TRUE(hint->text().contains(QStringLiteral("Texte der Statistik-Codes bearbeiten")));
+    // The texts are entered where only the administrator or a supervisor reaches: the hint
+    // says who, for a facility's user without the link as well.
+    EXPECT_TRUE(hint->text().contains(QStringLiteral("der Systemadministrator oder ein Supervisor")))
+        << hint->text().toStdString();
     ASSERT_TRUE(link->isVisibleTo(f));
     const QString text = QStringLiteral("Freier Träger: Diakonisches Werk");
     bool edited = false;

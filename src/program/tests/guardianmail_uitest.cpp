@@ -7,6 +7,8 @@
 #include "app/xprofile.h"
 #include "data/session.h"
 #include "program/forms/programroot.h"
+#include "program/menu/forms/mainmenu.h"
+#include "program/menu/forms/menuinstall.h"
 #include "reports/display.h"
 #include "reports/hooks.h"
 #include "support/atmainwindow.h"
@@ -29,6 +31,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QSet>
 #include <QTabBar>
@@ -412,6 +415,106 @@ TEST(GuardianMailInTheProgram, TheChildListCopiesTheAddressesOfItsChildrensGuard
             QSet<QString>(each.begin(), each.end()),
             (QSet<QString>{QStringLiteral("eva.sonne@example.org"), QStringLiteral("tom.regen@example.org")}))
             << text.toStdString();
+    }
+    currentUser() = xuser();
+}
+
+// The serial letter mailed from the guardian list just as a search without criteria found
+// it, through the report selection and then the print dialog. Between the two dialogs the
+// desktop hands the front back to the main window (as a window manager does when the
+// first dialog closes), and the list, which searches again when it comes to the front,
+// keeps the rows its report was started on: every guardian found gets the letter.
+TEST(GuardianMailInTheProgram, TheListAsFoundIsMailedWhenTheWindowComesBackBetweenTheDialogs)
+{
+    ASSERT_GT(SmtpSink::port(), 0) << "the SMTP fixture is not running";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString home = prepareLoggedInInstallation(dir.path() + QStringLiteral("/inst"));
+    ASSERT_FALSE(home.isEmpty());
+    {
+        SimpleContext ctx;
+        ctx.setOption(QStringLiteral("installationkeyfile"), home + QStringLiteral("installation.key"));
+        ScopedAppContext scope(&ctx);
+        SmtpSink::writeMailSettings(home + QStringLiteral("system/diva.ini"));
+    }
+    QStringList addresses;
+    for (int i = 0; i < 3; ++i)
+        addresses << SmtpSink::address(QStringLiteral("gefunden%1").arg(i + 1));
+    ScriptedPrompter prompter;
+    prompter.allowMessages(true);
+    bool reached = false;
+    ProgramRoot root(true);
+    ScopedPrompter scoped(&prompter);
+    atTheMainWindow([&] {
+        Connection &c = currentSession()->connection();
+        ASSERT_TRUE(
+            c.exec(QStringLiteral("UPDATE sys.sysman SET email = 'kita@sonne.example' WHERE mannr = 1")));
+        const char *names[] = {"Kranz", "Łukasz", "Öztürk"};
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(
+                c.exec(QStringLiteral("INSERT INTO main.adressen (adrnr, anrede, name, vorname, strasse, "
+                                      "plz, wohnort, email, erzber, mnr) VALUES (?, 'Familie', ?, "
+                                      "'Ayşe', 'Gartenweg 3', '86150', 'Augsburg', ?, 1, 1)"),
+                       {Value(qint64(60 + i)), Value(QString::fromUtf8(names[i])), Value(addresses.at(i))}))
+                << c.lastError().toStdString();
+        QMenu *menu = programMainMenu()->popup(QStringLiteral("verwaltung"));
+        ASSERT_NE(menu, nullptr);
+        for (QAction *a : menu->actions())
+            if (a->text().remove(u'&') == QStringLiteral("Erziehungsberechtigte"))
+                a->trigger();
+        QApplication::processEvents();
+        QWidget *list = openForm(QStringLiteral("dsfErzBer"));
+        ASSERT_NE(list, nullptr);
+        clickButton(list, QStringLiteral("cmdSearch"));
+        QApplication::processEvents();
+        auto *slm = list->findChild<xselectlistmodul *>();
+        ASSERT_EQ(slm->lstList->model()->rowCount(), 3);
+        auto *arrow = list->findChild<QPushButton *>(QStringLiteral("cmdDsPrintFavorit"));
+        ASSERT_NE(arrow, nullptr);
+        // Without favourites the arrow offers the report selection, then the print dialog.
+        bool dialog = false;
+        whenModal([&](QWidget *select) {
+            auto *pages = control<QTabBar>(select, QStringLiteral("pgfPages"));
+            ASSERT_NE(pages, nullptr);
+            int tab = -1;
+            for (int i = 0; i < pages->count(); ++i)
+                if (pages->tabText(i).remove(u'&').trimmed() == QStringLiteral("Briefe"))
+                    tab = i;
+            ASSERT_GE(tab, 0);
+            QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(tab).center());
+            auto *reports = control<QListWidget>(select, QStringLiteral("lstBerichte"));
+            ASSERT_NE(reports, nullptr);
+            const QList<QListWidgetItem *> found = reports->findItems(
+                QStringLiteral("Serienbrief an Adressen (E-Mail oder Druck)"), Qt::MatchStartsWith);
+            ASSERT_EQ(found.size(), 1) << listTexts(reports).join(u'|').toStdString();
+            reports->setCurrentItem(found.first());
+            whenModalTitled(QStringLiteral("Drucken"), [&](QWidget *print) {
+                MainWindow::instance()->activateWindow();
+                QApplication::processEvents();
+                print->activateWindow();
+                QApplication::processEvents();
+                control<QCheckBox>(print, QStringLiteral("chbSendPerMail"))->setChecked(true);
+                dialog = true;
+                clickButton(print, QStringLiteral("cmdPrint"));
+            });
+            clickButton(select, QStringLiteral("cmdPrint"));
+        });
+        QTest::mouseClick(arrow, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(dialog);
+        reached = true;
+    });
+    EXPECT_EQ(root.run(home, QString(), QString()), 0);
+    EXPECT_TRUE(reached);
+    for (const QString &t : prompter.texts()) {
+        EXPECT_FALSE(t.contains(QStringLiteral("fehlgeschlagen"))) << t.toStdString();
+        EXPECT_FALSE(t.contains(QStringLiteral("Keine Datensätze ausgewählt"))) << t.toStdString();
+    }
+    for (const QString &a : addresses) {
+        const QList<ReceivedMail> got = receivedMails(a, 1);
+        ASSERT_EQ(got.size(), 1) << a.toStdString() << "\n" << prompter.texts().join(u'\n').toStdString();
+        ASSERT_EQ(got.first().attachments.size(), 1);
+        EXPECT_TRUE(got.first().attachments.first().data.startsWith("%PDF"));
     }
     currentUser() = xuser();
 }

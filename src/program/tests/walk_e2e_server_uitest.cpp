@@ -236,6 +236,24 @@ TEST(ProgramWalkOnServer, TheStatisticsFileOfANewInstallationWithTheDataOnTheSer
     useFixtureOdbcIni();
 }
 
+// The guardians' serial letter mailed from the list as found, as the facility's user and as
+// the system administrator, the data on the server.
+TEST(ProgramWalkOnServer, TheGuardiansListAsFoundGetsTheSerialLetterByMail)
+{
+    ScratchDatabase db(QStringLiteral("walkasfound"));
+    KITA_REQUIRE_MARIADB(db);
+    TempDir dir;
+    const QString home = serverInstallation(dir.path(), db.name(), QStringLiteral("kita-walk-asfound"));
+    ASSERT_FALSE(home.isEmpty());
+    const RowReader rows = serverRows(db);
+    Journey journey(home, rows);
+    journey.firstStart();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    journey.administratorStart([](ScriptedPrompter &) {});
+    letters::eachUserMailsTheListAsFound(home, journey);
+    useFixtureOdbcIni();
+}
+
 // The serial letter to the guardians of a search, no row marked, as the facility's user and
 // as the system administrator: from each state of the found list its preview shows a mail
 // to each guardian found and OK mails each one.

@@ -6,6 +6,7 @@
 #include "support/tempdir.h"
 #include "util/appcontext.h"
 #include "walk_journey.h"
+#include "walk_letters.h"
 #include "walk_localrows.h"
 #include "walk_mail.h"
 #include "walk_yearend.h"
@@ -72,6 +73,21 @@ TEST(ProgramWalk, TheCentralEvaluationOfANewInstallationInBothFormats)
     const QString text = QString::fromUtf8(csv.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral(";Kindergarten Sonnenschein;"))) << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
+}
+
+// The guardians' serial letter mailed from the list as found (a search without criteria,
+// the report chosen on the selection's page "Briefe"), as the facility's user and as the
+// system administrator.
+TEST(ProgramWalk, TheGuardiansListAsFoundGetsTheSerialLetterByMail)
+{
+    TempDir dir;
+    const QString home = walkInstallation(dir.path());
+    ASSERT_FALSE(home.isEmpty());
+    Journey journey(home, clientRows);
+    journey.firstStart();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    journey.administratorStart([](ScriptedPrompter &) {});
+    letters::eachUserMailsTheListAsFound(home, journey);
 }
 
 // The fee notice of a new installation: after the user's month the fee-collection

@@ -199,4 +199,121 @@ inline void eachUserMailsTheGuardiansOfASearch(const QString &home, Journey &jou
     }
 }
 
+// The letter from the guardian list just as a search without criteria finds it, with no
+// favourite set: "▾" offers the report selection (page "Briefe"), then the print dialog
+// with "Per E-Mail senden". Between the two dialogs the main window comes to the front
+// again, as a window manager hands it back when the first dialog closes; the list searches
+// again on the front, and the letter still goes to each guardian found.
+inline void theListAsFoundGetsTheLetter(ScriptedPrompter &prompter, const QStringList &addresses,
+                                        qint64 firstKey)
+{
+    const Value mnr(appContext().clientNumber());
+    ASSERT_TRUE(month::exec(QStringLiteral("UPDATE %sysman SET email = 'kita@sonne.example' WHERE mannr = ") +
+                            QString::number(mnr.toInt())));
+    // The guardians the walk made before are found too; one without an address would be
+    // printed instead, so each gets one of the mail server's.
+    const QStringList before =
+        month::rows(QStringLiteral("SELECT adrnr, email FROM %adressen WHERE erzber <> 0 AND mnr = ") +
+                    QString::number(mnr.toInt()));
+    for (const QString &row : before) {
+        const QString key = row.section(u'|', 0, 0);
+        const QString set = QStringLiteral("UPDATE %adressen SET email = '") +
+                            SmtpSink::address(QStringLiteral("vorher.") + key) +
+                            QStringLiteral("' WHERE adrnr = ") + key;
+        ASSERT_TRUE(!row.section(u'|', 1).isEmpty() || month::exec(set));
+    }
+    const int found = int(before.size() + addresses.size());
+    const char *names[] = {"Łukasiewicz", "Şahin", "Kővári"};
+    for (int i = 0; i < int(addresses.size()); ++i)
+        ASSERT_TRUE(month::insert(QStringLiteral("adressen"),
+                                  {{QStringLiteral("adrnr"), Value(firstKey + i)},
+                                   {QStringLiteral("anrede"), Value(QStringLiteral("Familie"))},
+                                   {QStringLiteral("name"), Value(QString::fromUtf8(names[i % 3]))},
+                                   {QStringLiteral("vorname"), Value(QStringLiteral("Eva"))},
+                                   {QStringLiteral("plz"), Value(QStringLiteral("86150"))},
+                                   {QStringLiteral("wohnort"), Value(QStringLiteral("Augsburg"))},
+                                   {QStringLiteral("email"), Value(addresses.at(i))},
+                                   {QStringLiteral("erzber"), Value(true)},
+                                   {QStringLiteral("mnr"), mnr}}));
+    QMenu *menu = programMainMenu()->popup(QStringLiteral("verwaltung"));
+    ASSERT_NE(menu, nullptr);
+    for (QAction *a : menu->actions())
+        if (a->text().remove(u'&') == QStringLiteral("Erziehungsberechtigte"))
+            a->trigger();
+    QApplication::processEvents();
+    QWidget *list = openForm(QStringLiteral("dsfErzBer"));
+    ASSERT_NE(list, nullptr);
+    auto *slm = list->findChild<xselectlistmodul *>();
+    ASSERT_NE(slm, nullptr);
+    prompter.expectQuestion(QStringLiteral("Sie haben keine Auswahlkriterien angegeben!"), true);
+    clickButton(list, QStringLiteral("cmdSearch"));
+    QApplication::processEvents();
+    ASSERT_EQ(slm->lstList->model()->rowCount(), found);
+    bool dialog = false;
+    whenModal([&](QWidget *select) {
+        auto *pages = control<QTabBar>(select, QStringLiteral("pgfPages"));
+        ASSERT_NE(pages, nullptr);
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->tabText(i).remove(u'&').trimmed() == QStringLiteral("Briefe"))
+                QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(i).center());
+        auto *reports = control<QListWidget>(select, QStringLiteral("lstBerichte"));
+        ASSERT_NE(reports, nullptr);
+        const QList<QListWidgetItem *> found = reports->findItems(
+            QStringLiteral("Serienbrief an Adressen (E-Mail oder Druck)"), Qt::MatchStartsWith);
+        if (found.size() != 1) {
+            ADD_FAILURE() << listTexts(reports).join(u'|').toStdString();
+            return clickButton(select, QStringLiteral("cmdCancel"));
+        }
+        reports->setCurrentItem(found.first());
+        whenModalTitled(QStringLiteral("Drucken"), [&](QWidget *print) {
+            MainWindow::instance()->activateWindow();
+            QApplication::processEvents();
+            print->activateWindow();
+            QApplication::processEvents();
+            control<QCheckBox>(print, QStringLiteral("chbSendPerMail"))->setChecked(true);
+            dialog = true;
+            clickButton(print, QStringLiteral("cmdPrint"));
+        });
+        clickButton(select, QStringLiteral("cmdPrint"));
+    });
+    prompter.expectProtocol(QStringLiteral("EMailVersand"));
+    auto *arrow = list->findChild<QPushButton *>(QStringLiteral("cmdDsPrintFavorit"));
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_TRUE(arrow->isVisible() && arrow->isEnabled());
+    QTest::mouseClick(arrow, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog);
+}
+
+// After the administrator's start, with the mail server set: as the facility's user and as
+// the system administrator the letter from the list as found; each guardian gets one mail
+// with the letter and no selection fails.
+inline void eachUserMailsTheListAsFound(const QString &home, Journey &journey)
+{
+    mailToTheFixture(home);
+    const std::pair<QString, QString> users[] = {{QStringLiteral("anna"), kPassword},
+                                                 {QStringLiteral("SYSADMIN"), kAdminPassword}};
+    qint64 key = 9401;
+    QStringList all;
+    for (const auto &[user, password] : users) {
+        SCOPED_TRACE(user.toStdString());
+        for (int i = 1; i <= 2; ++i)
+            all << SmtpSink::address(QStringLiteral("gefunden.%1.%2").arg(user.toLower()).arg(i));
+        const qsizetype before = journey.prompter.texts().size();
+        yearend::startAs(home, journey.prompter, user, password, [&] {
+            theListAsFoundGetsTheLetter(journey.prompter, all.mid(all.size() - 2), key);
+        });
+        const QStringList told = journey.prompter.texts().mid(before);
+        for (const QString &t : told) {
+            EXPECT_FALSE(t.contains(QStringLiteral("fehlgeschlagen"))) << t.toStdString();
+            EXPECT_FALSE(t.contains(QStringLiteral("Keine Datensätze ausgewählt"))) << t.toStdString();
+        }
+        key += 10;
+    }
+    // The administrator's search finds the user's guardians too: they get a second letter.
+    for (qsizetype i = 0; i < all.size(); ++i)
+        EXPECT_EQ(pdfMails(all.at(i), i < 2 ? 2 : 1), QList<int>(i < 2 ? 2 : 1, 1))
+            << all.at(i).toStdString();
+}
+
 } // namespace kita::test::walk::letters

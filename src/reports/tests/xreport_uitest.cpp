@@ -561,9 +561,9 @@ TEST_F(XReportTest, AFailingSelectionShowsNoStatementAndRunsNoEditedOne)
 {
     // A sort by a column the definition does not select: the children are read, but the
     // database refuses the final statement. In administrator mode the user is told that
-    // the selection failed and the database's reason, not that nothing was selected; no
-    // statement window, no question to run an edited statement, and nothing typed there
-    // runs.
+    // the selection failed and what to do, not that nothing was selected nor the
+    // database's text; no statement window, no question to run an edited statement, and
+    // nothing typed there runs.
     uiHooks().adminRightResolver = [] { return true; };
     QStringList windows;
     uiHooks().memoBoxEditor = [&windows](const QString &title, QString &text) {
@@ -579,8 +579,10 @@ TEST_F(XReportTest, AFailingSelectionShowsNoStatementAndRunsNoEditedOne)
     prompter.expectMessage(QStringLiteral("Die Auswahl der Datensätze ist fehlgeschlagen."));
     DoReport(QStringLiteral("ki;;0100"));
     ASSERT_FALSE(prompter.messages().isEmpty());
-    EXPECT_TRUE(prompter.messages().first().contains(QStringLiteral("austrdat")))
-        << prompter.messages().first().toStdString();
+    const QString told = prompter.messages().first();
+    EXPECT_TRUE(told.contains(QStringLiteral("Suchen Sie die Einträge noch einmal"))) << told.toStdString();
+    for (const char *internal : {"austrdat", "SELECT", "no such", "curreport"})
+        EXPECT_FALSE(told.contains(QString::fromLatin1(internal), Qt::CaseInsensitive)) << told.toStdString();
     EXPECT_TRUE(prompter.texts().filter(QStringLiteral("Keine Datensätze ausgewählt")).isEmpty())
         << prompter.texts().join(u'\n').toStdString();
     EXPECT_TRUE(windows.isEmpty()) << windows.join(u'|').toStdString();

@@ -674,7 +674,10 @@ bool xselectform::event(QEvent *event)
 
 void xselectform::refreshifdue()
 {
-    if (!m_refreshdue || !linit)
+    // The window comes back to the front between the dialogs of the list's own report
+    // (the report's choice, then its print dialog); the search waits until the report has
+    // read the rows the user started it on.
+    if (!m_refreshdue || !linit || (slm && slm->reportrunning()))
         return;
     m_refreshdue = false;
     refreshonactive();

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QPointer>
 #include <QSet>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -514,7 +515,12 @@ bool xselectlistmodul::reports(const QString &kind)
         return false;
     if (!writecursor())
         return false;
+    m_reportrunning = true;
+    const QPointer<xselectlistmodul> self(this);
     const bool ok = reportRunner()(request, ccursor, markedKeys());
+    if (!self)
+        return ok;
+    m_reportrunning = false;
     // The result is still there: the list stays as it is, with its place and marks.
     Session *s = currentSession();
     if (s && s->isOpen() && cursor::exists(s->connection(), ccursor)) {

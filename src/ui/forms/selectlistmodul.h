@@ -101,6 +101,9 @@ public:
     bool lstringkey = false;
     // Prints over the result through the report engine (kind "", "S", "E", "M", "F").
     bool reports(const QString &kind = QString());
+    // A report of this list is running on the list's cursor: a new read now would take
+    // the rows from under it.
+    bool reportrunning() const { return m_reportrunning; }
     // The view chooser, the column chooser, and the view and shortcut menus.
     bool selectview();
     bool editview();
@@ -146,6 +149,7 @@ private:
     ResultTableModel *m_model = nullptr;
     QueryResult m_result;         // the rows of the last read
     bool m_cursorwritten = false; // the cursor holds them
+    bool m_reportrunning = false;
     // Two lists over one table (the fee journal and the open positions) would otherwise
     // share one result cursor: each list gets its own.
     int m_instance = 0;
