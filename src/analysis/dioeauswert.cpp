@@ -307,8 +307,9 @@ QString bodioeauswert::changelogdetail() const
 QString bodioeauswert::resultmessage() const
 {
     QString m = QString::number(nreported) +
-                QStringLiteral(" Einrichtungen ausgewertet.\n\nDaten wurden in die Datei ") +
-                out.cexportfile + QStringLiteral(" ausgegeben\n\nAuswertungszeit:\nBeginn: ") + cstarttime +
+                (nreported == 1 ? QStringLiteral(" Einrichtung") : QStringLiteral(" Einrichtungen")) +
+                QStringLiteral(" ausgewertet.\n\nDaten wurden in die Datei ") + out.cexportfile +
+                QStringLiteral(" ausgegeben\n\nAuswertungszeit:\nBeginn: ") + cstarttime +
                 QStringLiteral("\nEnde: ") + cendtime;
     if (!anichtgeoeffnet.isEmpty())
         m += QStringLiteral("\n\nNicht ausgewertet, da der Mandant nicht geöffnet werden konnte:\n") +
