@@ -298,7 +298,8 @@ void boanalyseabrechnung::showprotokoll() const
         QRegularExpression(QStringLiteral("<head>.*</head>"), QRegularExpression::DotMatchesEverythingOption |
                                                                   QRegularExpression::CaseInsensitiveOption));
     t.remove(QStringLiteral("\r\n"));
-    t.replace(QRegularExpression(QStringLiteral("<br\\s*/?>|</p>|</h2>"),
+    // A paragraph starts a line too: a check written without one keeps to its own line.
+    t.replace(QRegularExpression(QStringLiteral("<br\\s*/?>|<p\\b[^>]*>|</p>|</h2>"),
                                  QRegularExpression::CaseInsensitiveOption),
               QStringLiteral("\n"));
     t.remove(QRegularExpression(QStringLiteral("<[^>]*>")));

@@ -318,9 +318,9 @@ QString bodioeauswert::resultmessage() const
 {
     const QFileInfo file(out.cexportfile);
     QString m = QString::number(nreported) +
-                QStringLiteral(" Einrichtungen ausgewertet.\n\nDaten wurden in die Datei ") +
-                file.fileName() + QStringLiteral(" im Ordner ") +
-                QDir::toNativeSeparators(file.absolutePath()) +
+                (nreported == 1 ? QStringLiteral(" Einrichtung") : QStringLiteral(" Einrichtungen")) +
+                QStringLiteral(" ausgewertet.\n\nDaten wurden in die Datei ") + file.fileName() +
+                QStringLiteral(" im Ordner ") + QDir::toNativeSeparators(file.absolutePath()) +
                 QStringLiteral(" ausgegeben\n\nAuswertungszeit:\nBeginn: ") + cstarttime +
                 QStringLiteral("\nEnde: ") + cendtime;
     if (!anichtgeoeffnet.isEmpty())

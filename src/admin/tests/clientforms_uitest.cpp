@@ -196,7 +196,7 @@ TEST_F(ClientForms, PostcodeRowRefusesWhatItsBoxesCannotTake)
     prompter.expectMessage(QStringLiteral("Das Länderkennzeichen besteht nur aus Buchstaben"));
     typeInto(window.data(), QStringLiteral("txtLkz"), QStringLiteral("8"));
     EXPECT_EQ(ctl<xtextbox>("txtLkz")->text(), QString());
-    prompter.expectMessage(QStringLiteral("In diesem Feld sind höchstens 6 Zeichen erlaubt."));
+    prompter.expectMessage(QStringLiteral("Im Feld „LKZ-PLZ, Ort“ sind höchstens 6 Zeichen erlaubt."));
     typeInto(window.data(), QStringLiteral("txtPlz"), QStringLiteral("8033100"));
     EXPECT_EQ(ctl<xtextbox>("txtPlz")->text(), QStringLiteral("803310"));
     ctl<xtextbox>("txtPlz")->clear();

@@ -80,7 +80,8 @@ TEST_F(AnalysisBuild, AChildWithAGapIsNamedEscapedInTheProtocolAndKeepsItsLine)
 {
     ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.kind SET name = ? WHERE kindnr = 5"),
                           {QStringLiteral("Huber <b>&amp;</b>")}));
-    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.belegung SET belbis = ? WHERE kindnr = 5"),
+    // Two children with a gap: the checks of the one do not run into the name of the next.
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.belegung SET belbis = ? WHERE kindnr IN (5, 6)"),
                           {QDate(2024, 10, 31)}));
     ASSERT_TRUE(write(QStringLiteral("belegung"),
                       {QStringLiteral("idnr"), QStringLiteral("kindnr"), QStringLiteral("art"),
@@ -102,6 +103,14 @@ TEST_F(AnalysisBuild, AChildWithAGapIsNamedEscapedInTheProtocolAndKeepsItsLine)
         << e.cprotokoll.toStdString();
     // The user reads the protocol as text, the name as it was typed.
     EXPECT_TRUE(shown().contains(QStringLiteral("Kind: Huber <b>&amp;</b> Kind"))) << shown().toStdString();
+    int named = 0;
+    for (const QString &line : shown().split(u'\n')) {
+        if (line.startsWith(QStringLiteral("Kind: ")))
+            ++named;
+        else
+            EXPECT_FALSE(line.contains(QStringLiteral("Kind: "))) << line.toStdString();
+    }
+    EXPECT_EQ(named, 2) << shown().toStdString();
     boanalyseabrechnung l;
     l.nabrjahr = 2024;
     ASSERT_TRUE(l.loadanalyse(0, annr));

@@ -29,8 +29,8 @@ qint64 gngemnr = 0;
 namespace {
 
 const QString kGemkzForm = QStringLiteral(
-    "Der Gemeindeschlüssel besteht nur aus Ziffern: mindestens 3, höchstens 7. Der amtliche 8-stellige "
-    "Schlüssel mit der Landesnummer 09 wird ohne die führende 0 genommen (z. B. 09162000 als 9162000).");
+    "Der Gemeindeschlüssel besteht nur aus Ziffern: mindestens 3, höchstens 7. Den amtlichen 8-stelligen "
+    "Schlüssel mit der Landesnummer 09 geben Sie ohne die führende 0 ein (z. B. 9162000 für 09162000).");
 
 // The municipality key as the state's files carry it: at most 7 digits. The official key of
 // a Bavarian municipality has 8, the first of them the 0 of the state code 09: typed so,
@@ -48,15 +48,12 @@ public:
     using xtextbox::xtextbox;
 
 protected:
-    // The column holds 7 characters; the box takes the 8 of an official key.
+    // The column holds 7 characters; the box takes an eighth so that a key typed too long
+    // is refused as a whole with the form it takes, never shortened without a word.
     void fieldbound(const BoField &) override {}
     Value parse(const QString &text, QString *error) const override
     {
         const QString t = text.trimmed();
-        if (t.size() == 8 && t.startsWith(u'0')) {
-            error->clear();
-            return Value(t.mid(1));
-        }
         if (t.size() > 7) {
             *error = kGemkzForm;
             return Value();

@@ -324,27 +324,31 @@ TEST_F(AddressForms, AMunicipalityIsCheckedRenamedAndHandedBack)
     clickButton(window.data(), QStringLiteral("cmdPickKomm"));
     prompter.expectMessage(QStringLiteral("Bitte geben Sie den Gemeindeschlüssel an!"));
     clickButton(window.data(), QStringLiteral("cmdOK"));
-    // The key takes digits only, and no more than seven, or the official eight with the
-    // leading 0 of the state code: what does not fit is refused with a word that names
-    // the form, never dropped silently.
+    // The key takes digits only, and no more than seven: what does not fit is refused with
+    // a word that names the form, never dropped or shortened silently.
     const QString takes = QStringLiteral(
-        "Der Gemeindeschlüssel besteht nur aus Ziffern: mindestens 3, höchstens 7. Der amtliche 8-stellige "
-        "Schlüssel mit der Landesnummer 09 wird ohne die führende 0 genommen (z. B. 09162000 als 9162000).");
+        "Der Gemeindeschlüssel besteht nur aus Ziffern: mindestens 3, höchstens 7. Den amtlichen 8-stelligen "
+        "Schlüssel mit der Landesnummer 09 geben Sie ohne die führende 0 ein (z. B. 9162000 für 09162000).");
     prompter.expectMessage(takes);
     typeInto(window.data(), QStringLiteral("txtGemkz"), QStringLiteral("97a"));
     EXPECT_EQ(control<QLineEdit>(window.data(), QStringLiteral("txtGemkz"))->text(), QStringLiteral("97"));
     prompter.expectMessage(QStringLiteral("Ungültiger Gemeindeschlüssel angegeben!"));
     clickButton(window.data(), QStringLiteral("cmdOK"));
     control<QLineEdit>(window.data(), QStringLiteral("txtGemkz"))->clear();
-    // Eight digits not led by the 0 of the state code: refused when the box is left, kept
-    // as typed; a ninth digit is refused as it is typed. The official key of Munich is
-    // taken without its leading 0.
+    // Eight digits are refused when the box is left and kept as typed, the official key of
+    // Munich with its leading 0 as well (it is not shortened without a word); a ninth digit
+    // is refused as it is typed. Seven digits are taken.
     const struct
     {
         const char *typed, *shown;
-    } keys[] = {{"97610001", "97610001"}, {"091620001", "9162000"}, {"09162000", "9162000"}};
+        int refusals;
+    } keys[] = {{"97610001", "97610001", 1},
+                {"091620001", "09162000", 2},
+                {"09162000", "09162000", 1},
+                {"9162000", "9162000", 0}};
     for (const auto &k : keys) {
-        if (QLatin1String(k.typed) != QLatin1String("09162000"))
+        control<QLineEdit>(window.data(), QStringLiteral("txtGemkz"))->clear();
+        for (int i = 0; i < k.refusals; ++i)
             prompter.expectMessage(takes);
         typeInto(window.data(), QStringLiteral("txtGemkz"), QString::fromLatin1(k.typed));
         QApplication::processEvents();

@@ -224,6 +224,7 @@ TEST_F(TaskForms, TheTaskListStartsWithTheDueTasksOfTheActiveClient)
     addTask(2, "Später", "", ctx.today().addDays(5));
     ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.tasks SET mannr = 2 WHERE tasknr = 2")));
     addTask(3, "Noch nicht", "", ctx.today().addDays(9));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.tasks SET prio = '2', erl = 1 WHERE tasknr = 3")));
     formsRegistry().doform(QStringLiteral("sysdsftasks"), {Value(QStringLiteral("FAELLIG"))});
     QApplication::processEvents();
     auto *due = find<QCheckBox>("chkFaellig");
@@ -239,6 +240,24 @@ TEST_F(TaskForms, TheTaskListStartsWithTheDueTasksOfTheActiveClient)
     QApplication::processEvents();
     EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
     EXPECT_EQ(slm->lstList->model()->rowCount(), 2);
+    // The priority and the done mark are shown as texts, not as the stored codes.
+    {
+        QAbstractItemModel *m = slm->lstList->model();
+        QStringList prio, done;
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const QString head = m->headerData(c, Qt::Horizontal).toString();
+            for (int r = 0; r < m->rowCount(); ++r) {
+                if (head == u"Prio")
+                    prio << m->index(r, c).data().toString().trimmed();
+                if (head == u"Erl.")
+                    done << m->index(r, c).data().toString().trimmed();
+            }
+        }
+        prio.sort();
+        done.sort();
+        EXPECT_EQ(prio, (QStringList{"Hoch", "Normal"}));
+        EXPECT_EQ(done, (QStringList{"", "ja"}));
+    }
     // Deleting a due task takes it off the toolbar's list.
     aktualisiereTaskAuswahl();
     EXPECT_EQ(toolbars().oToolbar->cbotasks->itemText(0), QStringLiteral("1 fällige Aufgabe"));

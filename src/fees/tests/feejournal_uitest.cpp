@@ -218,6 +218,22 @@ TEST_F(FeeJournal, TheBilledPositionsAreFoundAndEveryButtonLiesInsideTheWindow)
     search(f, true);
     EXPECT_EQ(rows(f), (QStringList{"MOND MAX|Beitrag Okt|A", "SONNE LEA|Beitrag Nov|A",
                                     "SONNE LEA|Essen Nov|A", "SONNE LEA|Essen Dez|B"}));
+    // The payer's column names the payer, not the child; a paid row shows its day.
+    {
+        const QAbstractItemModel *m = f->slm->lstList->model();
+        QStringList shown;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QString line = m->index(r, 1).data().toString().trimmed();
+            for (int c = 0; c < m->columnCount(); ++c) {
+                const QString head = m->headerData(c, Qt::Horizontal).toString();
+                if (head == u"Beitragszahler" || head == u"Bezahlt am")
+                    line += u'|' + m->index(r, c).data().toString().trimmed();
+            }
+            shown << line;
+        }
+        EXPECT_EQ(shown, (QStringList{"MOND MAX||Mond Ute", "SONNE LEA||Sonne Eva", "SONNE LEA||Sonne Eva",
+                                      "SONNE LEA|01.12.2025|Sonne Eva"}));
+    }
     QWidget *window = f->window();
     QApplication::processEvents();
     for (QPushButton *b : f->findChildren<QPushButton *>()) {

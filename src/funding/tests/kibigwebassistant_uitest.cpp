@@ -146,8 +146,8 @@ TEST_F(KibigWebAssistant, TheExportIsWrittenIntoTheFolderTheUserTypes)
     EXPECT_FALSE(f->isVisible());
 }
 
-// The official key of a municipality typed with its 8 digits (Munich, 09162000) is stored
-// as its 7 digits, and the file names the funding municipality by that stored key.
+// The key of a municipality typed with its 7 digits (Munich, 9162000) is stored as typed,
+// and the file names the funding municipality by that stored key.
 TEST_F(KibigWebAssistant, TheFundingMunicipalityIsTheKeyAsTypedAndStored)
 {
     FormFactory forms;
@@ -161,7 +161,7 @@ TEST_F(KibigWebAssistant, TheFundingMunicipalityIsTheKeyAsTypedAndStored)
     auto *key = control<QLineEdit>(gemeinde.data(), QStringLiteral("txtGemkz"));
     ASSERT_NE(key, nullptr);
     key->clear();
-    typeInto(gemeinde.data(), QStringLiteral("txtGemkz"), QStringLiteral("09162000"));
+    typeInto(gemeinde.data(), QStringLiteral("txtGemkz"), QStringLiteral("9162000"));
     clickButton(gemeinde.data(), QStringLiteral("cmdOK"));
     QApplication::processEvents();
     delete gemeinde.data();

@@ -8,6 +8,7 @@
 #include "util/options.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <functional>
 
 namespace kita {
@@ -62,6 +63,8 @@ bool saveTemplate(const QString &name, const std::function<bool(const QString &,
     QString error;
     if (!write(file, &error))
         return MsgErr(error);
+    // The filled template is imported from where it was saved: the open dialog starts there.
+    storeImportText(importSettingDefs().genimportpfad, QFileInfo(file).absolutePath());
     MsgInfo(done + QDir::toNativeSeparators(file));
     return true;
 }

@@ -35,7 +35,12 @@ class SavingPrompter : public ScriptedPrompter
 {
 public:
     QStringList saveAs;
-    QStringList proposed, folders;
+    QStringList proposed, folders, opened;
+    QString openFile(const QString &start, const QStringList &exts, const QString &caption) override
+    {
+        opened << start;
+        return ScriptedPrompter::openFile(start, exts, caption);
+    }
     QString saveFile(const QString &name, const QStringList &, const QString &) override
     {
         proposed << QFileInfo(name).fileName();
@@ -236,6 +241,9 @@ TEST(ChildrenImportMenu, EachImportAndItsTemplateAreChosenFromTheMenu)
         writeSheet(sheet, {head, child});
         ASSERT_TRUE(choose(popup, kImport));
         EXPECT_EQ(children(QStringLiteral("Vogt")), 1);
+        // The open dialog starts where the template was saved.
+        ASSERT_EQ(prompter.opened.size(), 1);
+        EXPECT_EQ(QDir(prompter.opened.first()), QDir(dir.path())) << prompter.opened.first().toStdString();
 
         // The minimal list's template: a line of how it is read, the columns by position
         // in row 2; the child in row 3 is imported from the menu.

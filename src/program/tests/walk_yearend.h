@@ -69,7 +69,7 @@ inline void centralEvaluation(Walker &walker, ScriptedPrompter &prompter, QStrin
         ASSERT_EQ(form->lstAuswert->currentItem()->text(), QStringLiteral("Stichtagsauswertung"));
         for (int format = 0; format < 2; ++format) {
             form->cboExportFormat->setCurrentIndex(format);
-            prompter.expectMessage(QStringLiteral("1 Einrichtungen ausgewertet."));
+            prompter.expectMessage(QStringLiteral("1 Einrichtung ausgewertet."));
             clickButton(w, QStringLiteral("cmdStart"));
             files << form->lastrun().out.cexportfile;
         }

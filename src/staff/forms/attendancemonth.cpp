@@ -43,8 +43,10 @@ frmanwesenheitsmonat::frmanwesenheitsmonat(const QString &name, const QString &c
     cboMonat = new xcombobox(QStringLiteral("cboMonat"), this);
     m_top->addWidget(cboMonat);
     m_top->addWidget(new QLabel(QStringLiteral("Gruppe"), this));
+    // The staff's sheet lists employees: its first row stands for all groups.
     cboGruppe =
-        new cboselectgruppe(QStringLiteral("cboGruppe"), this, false, QStringLiteral("- alle Kinder -"));
+        new cboselectgruppe(QStringLiteral("cboGruppe"), this, false,
+                            staff ? QStringLiteral("- alle Gruppen -") : QStringLiteral("- alle Kinder -"));
     cboGruppe->ctypfilter = grouptype;
     cboGruppe->filllist(grunr);
     cboGruppe->setgruppe(grunr);

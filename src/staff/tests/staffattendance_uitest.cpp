@@ -6,6 +6,7 @@
 #include "staff/forms/frmmitarb.h"
 #include "support/widgets.h"
 #include "ui/forms/grids.h"
+#include "ui/forms/selectors.h"
 #include "ui/formsregistry.h"
 
 #include <QApplication>
@@ -65,6 +66,8 @@ TEST_F(StaffAttendance, TheSheetFollowsTheEmploymentsAndCountsTheMarks)
         // The names are headed as staff, not as children.
         EXPECT_EQ(f->ctgAWH->ctGrid->model()->headerData(0, Qt::Horizontal).toString(),
                   QStringLiteral("Mitarbeiter"));
+        // The group box offers all groups, not "all children".
+        EXPECT_EQ(f->cboGruppe->itemText(0), QStringLiteral("- alle Gruppen -"));
         EXPECT_EQ(f->ctgAWH->cell(1, 9), QString());
         EXPECT_EQ(f->ctgAWH->cell(1, 10), QStringLiteral("+"));
         EXPECT_EQ(f->ctgAWH->cell(1, 22), QString());

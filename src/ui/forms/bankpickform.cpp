@@ -56,13 +56,15 @@ public:
         });
         connect(cmdToggle, &QPushButton::clicked, this, [this] { togglefavourites(); });
         // The date of the directory's Bundesbank file: an old one lacks the newer banks.
+        // A directory not read yet is empty, not old.
         const QDate stand = bankDirectoryDate();
-        auto *lblStand =
-            new QLabel(QStringLiteral("Stand des Verzeichnisses: ") +
-                           (stand.isValid() ? stand.toString(QStringLiteral("dd.MM.yyyy"))
-                                            : QStringLiteral("unbekannt")) +
-                           (bankDirectoryStale() ? QStringLiteral(" (älter als ein Jahr)") : QString()),
-                       panel);
+        const QString standText =
+            !bankKitBound()
+                ? QStringLiteral("leer")
+                : (stand.isValid() ? stand.toString(QStringLiteral("dd.MM.yyyy"))
+                                   : QStringLiteral("unbekannt")) +
+                      (bankDirectoryStale() ? QStringLiteral(" (älter als ein Jahr)") : QString());
+        auto *lblStand = new QLabel(QStringLiteral("Stand des Verzeichnisses: ") + standText, panel);
         lblStand->setObjectName(QStringLiteral("lblStand"));
         lblStand->setWordWrap(true);
         if (auto *box = qobject_cast<QBoxLayout *>(panel->layout()))

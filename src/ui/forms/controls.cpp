@@ -22,8 +22,10 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QFocusEvent>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
@@ -53,9 +55,52 @@ QColor schemeColor(int c)
 }
 } // namespace
 
-QString detail::tooLongText(int limit)
+QString detail::fieldCaption(const QWidget *box)
 {
-    return QStringLiteral("Der Text ist zu lang!\nIn diesem Feld sind höchstens %1 Zeichen erlaubt.")
+    // The label that leads to the box (its buddy), else the form layout's label beside it.
+    const QWidget *top = box ? box->window() : nullptr;
+    if (!top)
+        return QString();
+    // A box of a row of several behind one caption ("LKZ-PLZ, Ort") goes by the row's caption.
+    const QWidget *row = box->parentWidget();
+    const bool inRow = row && qobject_cast<QHBoxLayout *>(row->layout());
+    QString caption, rowCaption;
+    for (const QLabel *l : top->findChildren<QLabel *>()) {
+        const QWidget *buddy = l->buddy();
+        if (!buddy)
+            continue;
+        if (buddy == box) {
+            caption = l->text();
+            break;
+        }
+        if (rowCaption.isEmpty() && (buddy->isAncestorOf(box) || (inRow && buddy->parentWidget() == row)))
+            rowCaption = l->text();
+    }
+    if (caption.isEmpty())
+        caption = rowCaption;
+    if (caption.isEmpty())
+        for (const QFormLayout *form : top->findChildren<QFormLayout *>())
+            if (auto *l = qobject_cast<QLabel *>(form->labelForField(const_cast<QWidget *>(box)))) {
+                caption = l->text();
+                break;
+            }
+    caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    caption.remove(u'&');
+    caption.replace(u'\x01', u'&');
+    caption = caption.simplified();
+    while (caption.endsWith(u':'))
+        caption.chop(1);
+    return caption.trimmed();
+}
+
+QString detail::tooLongText(const QWidget *box, int limit)
+{
+    const QString caption = fieldCaption(box);
+    if (caption.isEmpty())
+        return QStringLiteral("Der Text ist zu lang!\nIn diesem Feld sind höchstens %1 Zeichen erlaubt.")
+            .arg(limit);
+    return QStringLiteral("Der Text ist zu lang!\nIm Feld „%1“ sind höchstens %2 Zeichen erlaubt.")
+        .arg(caption)
         .arg(limit);
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <Qt>
 
+class QWidget;
+
 namespace kita {
 
 class InputControl;
@@ -17,8 +19,10 @@ bool arrive(InputControl *c);
 void leave(InputControl *c, Qt::FocusReason reason);
 // The form's popup of the control (its shortcut menu by key).
 void showPopup(InputControl *c);
-// The refusal of a text longer than the field allows.
-QString tooLongText(int limit);
+// The caption the box is known by on its form ("" when none leads to it).
+QString fieldCaption(const QWidget *box);
+// The refusal of a text longer than the field allows, naming the field by its caption.
+QString tooLongText(const QWidget *box, int limit);
 
 } // namespace detail
 

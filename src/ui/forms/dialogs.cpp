@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace kita {
@@ -189,6 +190,16 @@ sysfrmconfirmupdatecheck::sysfrmconfirmupdatecheck(const QString &appName, bool 
     m_ok->setEnabled(true);
 }
 
+namespace {
+// The width a push button needs to show its caption whole (without the style's minimum).
+int captionWidth(const QString &caption)
+{
+    const QPushButton probe(caption);
+    return probe.fontMetrics().size(Qt::TextShowMnemonic, caption).width() +
+           2 * probe.style()->pixelMetric(QStyle::PM_ButtonMargin);
+}
+} // namespace
+
 sysfrmvarmsg::sysfrmvarmsg(const QString &text, const QString &caption, const QList<VarButton> &buttons,
                            QWidget *parent)
     : QDialog(parent)
@@ -198,16 +209,20 @@ sysfrmvarmsg::sysfrmvarmsg(const QString &text, const QString &caption, const QL
     m_text = makeTextArea(text, this);
     layout->addWidget(m_text);
 
-    // The row is laid out by pixel: the given widths, 6 apart, centred.
+    // The row is laid out by pixel: the given widths, 6 apart, centred; a width that would
+    // cut its caption is widened to it.
+    QList<VarButton> sized = buttons;
+    for (VarButton &b : sized)
+        b.width = qMax(b.width, captionWidth(b.caption));
     int total = 0;
-    for (const VarButton &b : buttons)
+    for (const VarButton &b : sized)
         total += b.width + 6;
     const int rowWidth = qMax(360, total + 12);
     auto *row = new QWidget(this);
     row->setFixedSize(rowWidth, 28);
-    const QList<int> lefts = varButtonLefts(rowWidth, buttons);
-    for (int i = 0; i < buttons.size(); ++i) {
-        const VarButton &b = buttons.at(i);
+    const QList<int> lefts = varButtonLefts(rowWidth, sized);
+    for (int i = 0; i < sized.size(); ++i) {
+        const VarButton &b = sized.at(i);
         auto *button = new QPushButton(b.caption, row);
         button->setGeometry(lefts.at(i), 2, b.width, 24);
         button->setAutoDefault(false);

@@ -86,7 +86,7 @@ QString xeditbox::entryerror() const
 {
     if (m_limit <= 0 || toPlainText().size() <= m_limit)
         return QString();
-    return tooLongText(m_limit);
+    return tooLongText(this, m_limit);
 }
 
 void xeditbox::focusInEvent(QFocusEvent *e)

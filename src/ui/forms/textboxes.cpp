@@ -219,7 +219,7 @@ QString refusal(const xtextbox &box, const QString &incoming)
                 return box.takestext;
     if (fitsIn(box, incoming))
         return QString();
-    return box.takestext.isEmpty() ? tooLongText(box.maxLength()) : box.takestext;
+    return box.takestext.isEmpty() ? tooLongText(&box, box.maxLength()) : box.takestext;
 }
 
 } // namespace

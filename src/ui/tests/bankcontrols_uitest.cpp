@@ -690,5 +690,31 @@ TEST_F(MandateBoxTest, BestMandateOfThePayerAndChild)
     EXPECT_EQ(box->lblStatus->text(), QStringLiteral("Kein Mandat vorhanden!"));
 }
 
+// Before the bank directory is read the lookup says that it is empty, not that it is old.
+class BankPickWithoutDirectory : public BankPickTest
+{
+protected:
+    void SetUp() override
+    {
+        BankPickTest::SetUp();
+        unbindBankKit();
+        app.lblzktotest = false;
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM sys.sysblz")));
+    }
+};
+
+TEST_F(BankPickWithoutDirectory, TheLookupOfADirectoryNotReadSaysItIsEmpty)
+{
+    openOn(Value(QStringLiteral("~NEW~")));
+    typeInto(box->txtBLZ, QStringLiteral("37040"), After::Stay);
+    QString stand;
+    whenModal([&](QWidget *dlg) {
+        stand = control<QLabel>(dlg, QStringLiteral("lblStand"))->text();
+        dlg->close();
+    });
+    press(box->txtBLZ, Qt::Key_F2);
+    EXPECT_EQ(stand, QStringLiteral("Stand des Verzeichnisses: leer"));
+}
+
 } // namespace
 } // namespace kita::test

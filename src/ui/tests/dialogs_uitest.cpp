@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -209,6 +210,24 @@ TEST_F(Dialogs, VarMsgButtonsAndAbbruch)
     EXPECT_TRUE(noCancel.isVisible());
     noCancel.close();
     EXPECT_EQ(noCancel.result(), "");
+}
+
+// A caption longer than its given width widens its button: none is shown cut.
+TEST_F(Dialogs, VarMsgButtonsAreNotCut)
+{
+    const QList<VarButton> buttons = varButtons("ohne Zuschuss abrechnen;1;150|abbrechen;;75;D", false);
+    sysfrmvarmsg d("Text", "Titel", buttons);
+    d.show();
+    ASSERT_GE(d.buttons().size(), 2);
+    int right = -1;
+    for (QPushButton *b : d.buttons()) {
+        const int text = b->fontMetrics().size(Qt::TextShowMnemonic, b->text()).width();
+        EXPECT_GE(b->width(), text + 2 * b->style()->pixelMetric(QStyle::PM_ButtonMargin))
+            << b->text().toStdString();
+        EXPECT_GT(b->x(), right) << "the buttons do not overlap";
+        right = b->x() + b->width();
+        EXPECT_LE(right, b->parentWidget()->width());
+    }
 }
 
 TEST_F(Dialogs, MsgVarThroughTheQtPrompter)

@@ -432,7 +432,7 @@ TEST_F(EntryContract, APasteThatDoesNotFitIsRefusedNotCut)
     auto *bez = ctl<QLineEdit>("txtBez"); // text of 40, holding "Alt"
     ASSERT_NE(bez, nullptr);
     const QString tooLong =
-        QStringLiteral("Der Text ist zu lang!\nIn diesem Feld sind höchstens 40 Zeichen erlaubt.");
+        QStringLiteral("Der Text ist zu lang!\nIm Feld „Bezeichnung“ sind höchstens 40 Zeichen erlaubt.");
     struct PasteCase
     {
         const char *what;
@@ -498,9 +498,10 @@ TEST_F(EntryContract, TextBoxesTakeTheirLengthFromTheColumn)
     f->show();
     QApplication::setActiveWindow(f);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
-    // What goes past the column's length is refused with a word, never cut silently.
-    const QString tooLong7 = QStringLiteral("In diesem Feld sind höchstens 7 Zeichen erlaubt.");
-    const QString tooLong50 = QStringLiteral("In diesem Feld sind höchstens 50 Zeichen erlaubt.");
+    // What goes past the column's length is refused with a word naming the field by its
+    // caption, never cut silently.
+    const QString tooLong7 = QStringLiteral("Im Feld „Gemeindeschlüssel“ sind höchstens 7 Zeichen erlaubt.");
+    const QString tooLong50 = QStringLiteral("Im Feld „Name“ sind höchstens 50 Zeichen erlaubt.");
     prompter.expectMessage(tooLong7).expectMessage(tooLong7);
     typeInto(&key, QStringLiteral("091610001"));
     for (int i = 0; i < 5; ++i)

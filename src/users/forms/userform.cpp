@@ -57,6 +57,15 @@ public:
         build();
     }
 
+    // A new user nobody has typed into is dropped without a question: the form's presets
+    // (group, role) are no entries of the one who opened it.
+    bool moduleEndedit(const QString &mode) override
+    {
+        if (em()->lnew && !nav.leditaction && mode.trimmed().toUpper() == u"PROMPT")
+            return xemform::moduleEndedit(QStringLiteral("UNDO"));
+        return xemform::moduleEndedit(mode);
+    }
+
     void popup(InputControl *control) override
     {
         if (control != m_em->cboUserRoles || !currentUser().ladminmode) {

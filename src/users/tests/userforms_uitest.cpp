@@ -708,5 +708,33 @@ TEST_F(UserFormsTest, UnreadableRightsShowLocked)
     EXPECT_EQ(field(11, "rolenr"), QStringLiteral("3"));
 }
 
+// A new user closed untouched is left without a question: the form's own presets
+// (group, role, password quality) are no entry of the user's.
+TEST_F(UserFormsTest, AnUntouchedNewUserClosesWithoutAQuestion)
+{
+    login(10);
+    const auto users = [this] {
+        return db().selectValue(QStringLiteral("SELECT COUNT(*) FROM sys.sysuse")).toInt();
+    };
+    const qint64 before = users();
+    bool reached = false, asked = false;
+    whenModal([&](QWidget *w) {
+        reached = true;
+        clickButton(w, QStringLiteral("cmdCancel"));
+        QApplication::processEvents();
+        // A question left unanswered keeps the form open: it is answered to close it.
+        if (w->isVisible()) {
+            asked = true;
+            prompter.expectChoice(QStringLiteral("speichern?"), QStringLiteral("N"));
+            clickButton(w, QStringLiteral("cmdCancel"));
+        }
+    });
+    formsRegistry().doform(QStringLiteral("sysdemUserExt"), {Value(QStringLiteral("~NEW~"))});
+    EXPECT_TRUE(reached);
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(users(), before);
+}
+
 } // namespace
 } // namespace kita::test
