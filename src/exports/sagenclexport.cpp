@@ -137,19 +137,38 @@ bool bobesagencl::runexport(const QString &)
         return false;
     // Numbers past the end of the range would reach the accounting system twice: the run
     // stops here when none is left.
-    const bool numbers = preparebelegnr();
+    // A repeat writes the numbers the run drew, kept on the run's positions.
+    const bool numbers = lrepeatmode || preparebelegnr();
     if (numbers) {
         writebuchungen();
-        storenextbelegnr();
+        if (!lrepeatmode)
+            storenextbelegnr();
     }
     const bool closed = closeexport();
     return numbers && closed && !m_failed && nexportcount > 0;
 }
 
+void bobesagencl::keepbelegnr()
+{
+    odsbp[BabCol::extbelegnr] = Value(nbelegnr);
+    if (Session *s = currentSession(); s && s->isOpen())
+        s->connection().exec(QStringLiteral("UPDATE ") + cursor::qualified(cursorname()) +
+                                 QStringLiteral(" SET extbelegnr = ? WHERE belegnr = ?"),
+                             {Value(nbelegnr), odsbp[BabCol::belegnr]});
+}
+
 bool bobesagencl::writebeleg()
 {
-    // Every voucher takes the next number, whether or not it writes a booking.
-    if (!setnextbelegnr()) {
+    // Every voucher takes the next number, whether or not it writes a booking; the run's
+    // positions keep it (the cursor's extbelegnr is stored with them), and a repeat takes
+    // it from there.
+    if (lrepeatmode)
+        nbelegnr = odsbp[BabCol::extbelegnr].toInt();
+    else if (setnextbelegnr())
+        keepbelegnr();
+    else
+        nbelegnr = 0;
+    if (nbelegnr <= 0) {
         if (!m_failed)
             MsgErr(QStringLiteral(
                 "Es konnten nicht für alle Buchungen eindeutige Belegnummern erzeugt werden!"));

@@ -36,6 +36,8 @@ protected:
 
 private:
     bool writerecord(const QStringList &fields);
+    // The number just drawn, kept on the voucher's rows for the run's positions.
+    void keepbelegnr();
     bool m_failed = false;
 };
 

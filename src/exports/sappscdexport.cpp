@@ -17,6 +17,9 @@ bool bobesappscd::Init()
         return false;
     lcreatebelegnr = true;
     lautofadnr = false;
+    // The voucher's contract-object number is not the address's business-partner number,
+    // which the file carries beside it.
+    lfadnrtoadress = false;
     lvalidatebankverbindung = lvalidatebzanschrift = lvalidatefadnrbereich = false;
     const FeeSectionStores fee(*oini, cinisect);
     const ExportSettingDefs &x = exportSettingDefs();

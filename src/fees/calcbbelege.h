@@ -13,6 +13,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <array>
 #include <memory>
 
 namespace kita {
@@ -248,7 +249,13 @@ public:
 
     // ---- reading a stored run back
     bool getbeitragsdatenoflauf(qint64 blaufnr);
-    void writebeitragslaufposition(BeitragsSatz &record);
+    // A voucher's totals of the run (first payer, second, third, youth office), as the
+    // determination gave them to each of its rows.
+    struct LaufBeleg
+    {
+        std::array<Money, 4> sums{};
+    };
+    void writebeitragslaufposition(BeitragsSatz &record, int bsetnr, const LaufBeleg &voucher);
 
     // ---- Checks, reports and lookups
     // (sums per pay kind, payer checks, status reports, the billing protocol, the subsidy

@@ -566,18 +566,30 @@ bool bocalcbbelege::getbeitragsdatenoflauf(qint64 blaufnr)
     setbeitragsschema(rows.value(0, QStringLiteral("bsmanr")).toInt(), true);
     if (!createbeitragscursor(ccursorname))
         return false;
+    // Each voucher's rows carry its totals and their place in it, as when the run was
+    // determined: an exporter that books one line per voucher from them books the run's.
+    QHash<qint64, LaufBeleg> vouchers;
+    for (int i = 0; i < rows.size(); ++i) {
+        const BeitragsSatz rec = recordofrow(rows, i);
+        LaufBeleg &v = vouchers[rec.num(QStringLiteral("p__parentnr"))];
+        int k = 0;
+        for (const char *share : {"p__betragbz", "p__betragabz", "p__betragwbz", "p__betragja"})
+            v.sums.at(size_t(k++)) += rec.value(QString::fromLatin1(share)).toMoney();
+    }
+    QHash<qint64, int> placed;
     Connection *l = local();
     Transaction t(*l);
     for (int i = 0; i < rows.size(); ++i) {
         BeitragsSatz rec = recordofrow(rows, i);
         setbelegbuchungsdaten(rec, false);
-        writebeitragslaufposition(rec);
+        const qint64 voucher = rec.num(QStringLiteral("p__parentnr"));
+        writebeitragslaufposition(rec, ++placed[voucher], vouchers.value(voucher));
     }
     t.commit();
     return totals.nbeitragssaetze > 0;
 }
 
-void bocalcbbelege::writebeitragslaufposition(BeitragsSatz &record)
+void bocalcbbelege::writebeitragslaufposition(BeitragsSatz &record, int bsetnr, const LaufBeleg &voucher)
 {
     using C = BabCol;
     ++totals.nbeitragssaetze;
@@ -597,7 +609,7 @@ void bocalcbbelege::writebeitragslaufposition(BeitragsSatz &record)
     const Value due = rec("p__faellig");
     const Value done = rec("p__ausfdat");
     row[C::setnr] = Value(qint64(totals.nbeitragssaetze));
-    row[C::bsetnr] = rec("p__lfdnr");
+    row[C::bsetnr] = Value(qint64(bsetnr));
     row[C::belegnr] = belegnr;
     row[C::extbelegnr] = belegnr;
     row[C::bzord] = Value(qint64(0));
@@ -611,8 +623,11 @@ void bocalcbbelege::writebeitragslaufposition(BeitragsSatz &record)
     row[C::ausfdat] = done;
     row[C::pausfdat] = done;
     row[C::editstat] = Value(QString());
-    for (C c : {C::sumgesbetr, C::sumbzbetr, C::sumabzbetr, C::sumwbzbetr, C::sumjabetr})
-        row[c] = Value(Money());
+    row[C::sumbzbetr] = Value(voucher.sums[0]);
+    row[C::sumabzbetr] = Value(voucher.sums[1]);
+    row[C::sumwbzbetr] = Value(voucher.sums[2]);
+    row[C::sumjabetr] = Value(voucher.sums[3]);
+    row[C::sumgesbetr] = Value(voucher.sums[0] + voucher.sums[1] + voucher.sums[2] + voucher.sums[3]);
     row[C::abrart] = Value(QString());
     row[C::abger] = Value(false);
     // The main payer's entered share is not stored: it is what the others' leave, as the

@@ -306,6 +306,9 @@ public:
 
     // Debtor numbers.
     bool ldebitornrjekind = false;
+    // A payer's number on its voucher becomes its address's number where the address has
+    // none; off where the two are numbers of different kinds.
+    bool lfadnrtoadress = true;
     bool lkindnamealsdebitorbezeichnung = false;
     bool lextbzfadjeadress = false;
     int ndebitorennrstellen = 0;

@@ -352,7 +352,7 @@ bool bobeitragsexport::setadressdebitorennr()
                 ok = false;
                 break;
             }
-        } else {
+        } else if (lfadnrtoadress) {
             oFadNr->setfadnrofadress(adrnr, (*r)[BabCol::bzfadnr].toInt());
         }
     }

@@ -450,7 +450,11 @@ bool bobeitragsexport::writebuchungen()
 {
     nbuchungencount = nskippedcount = nlfdbelegnr = ndroppedpositions = 0;
     lbelegnrfailed = false;
-    if (lcreatebelegnr && !preparebelegnr())
+    // A repeat writes the numbers the run drew (kept on its positions, read back as each
+    // voucher's extbelegnr): new ones would bring the run's bookings to the accounting
+    // system a second time under other numbers.
+    const bool drawing = lcreatebelegnr && !lrepeatmode;
+    if (drawing && !preparebelegnr())
         return false;
     // The rows as the cursor steps: a run of thousands of children never holds them all. The
     // voucher row takes the columns the exporter asks for from the current row; a voucher is
@@ -478,9 +482,14 @@ bool bobeitragsexport::writebuchungen()
         if (belegnr != current) {
             current = belegnr;
             initbeleg();
-            if (lcreatebelegnr && !setnextbelegnr())
+            if (drawing && !setnextbelegnr())
                 lbelegnrfailed = true;
-            if (lcreatebelegnr && !lbelegnrfailed)
+            if (lcreatebelegnr && !drawing) {
+                nbelegnr = rows.value(BabCol::extbelegnr).toInt();
+                if (nbelegnr <= 0)
+                    lbelegnrfailed = true;
+            }
+            if (drawing && !lbelegnrfailed)
                 s->connection().exec(QStringLiteral("UPDATE ") + cursor::qualified(cursorname()) +
                                          QStringLiteral(" SET extbelegnr = ? WHERE belegnr = ?"),
                                      {Value(nbelegnr), Value(belegnr)});
@@ -503,7 +512,8 @@ bool bobeitragsexport::writebuchungen()
     if (rows.failed())
         return false;
     if (lcreatebelegnr) {
-        storenextbelegnr();
+        if (drawing)
+            storenextbelegnr();
         if (lbelegnrfailed) {
             // Vouchers without a number of their own would reach the accounting system
             // twice under one number: the run is not counted as exported.

@@ -19,6 +19,7 @@ struct RepeatCase
     const char *key;
     std::vector<std::pair<const char *, const char *>> settings; // fee export section entries
     std::vector<std::pair<const char *, const char *>> client;   // client record columns
+    std::vector<std::pair<const char *, const char *>> month{};  // table, SET before the month is determined
 };
 
 const std::vector<RepeatCase> &repeatCases()
@@ -54,6 +55,18 @@ const std::vector<RepeatCase> &repeatCases()
         {"IHV", {{"JABeitraegeAusgeben", "1"}}, {}},
         {"NEWSYSTEM", {{"JABeitraegeAusgeben", "1"}}, {}},
         {"NEWSYSTEMBS", {{"JABeitraegeAusgeben", "1"}}, {}},
+        {"DIAMANT", {{"JABeitraegeAusgeben", "1"}}, {}},
+        {"ENTIRE", {{"JABeitraegeAusgeben", "1"}}, {}},
+        {"WILKENP5", {{"JABeitraegeAusgeben", "1"}}, {}},
+        {"SAGENCL", {{"JABeitraegeAusgeben", "1"}}, {}},
+        {"HMD", {{"JABeitraegeAusgeben", "1"}}, {{"extmanid", "1234"}}},
+        {"GETECO", {{"JABeitraegeAusgeben", "1"}}, {}},
+        {"ABDATA", {{"JABeitraegeAusgeben", "1"}}, {}},
+        {"SAPPSCD", {{"JABeitraegeAusgeben", "1"}}, {}, {{"beitrart", "SET kostenst = SUBSTR(kostenst, 3)"}}},
+        {"LOGA",
+         {},
+         {{"extmanpar", "LG;01;4711"}},
+         {{"bbeleg", "SET bzzahlart = 'E', bzfadnr = kindnr, bzfadid = '1001/01' WHERE kindnr <= 3"}}},
     };
     return cases;
 }
@@ -80,6 +93,8 @@ protected:
             setting(key, Value(QString::fromUtf8(value)));
         for (const auto &[column, value] : c.client)
             clientField(column, Value(QString::fromUtf8(value)));
+        for (const auto &[table, set] : c.month)
+            update(table, QString::fromUtf8(set));
     }
     QString counter() const
     {
@@ -252,6 +267,51 @@ TEST_P(ExportRepeatOfTheRun, NewSystem)
 TEST_P(ExportRepeatOfTheRun, NewSystemBs)
 {
     check("NEWSYSTEMBS");
+}
+
+TEST_P(ExportRepeatOfTheRun, Diamant)
+{
+    check("DIAMANT");
+}
+
+TEST_P(ExportRepeatOfTheRun, Entire)
+{
+    check("ENTIRE");
+}
+
+TEST_P(ExportRepeatOfTheRun, WilkenP5)
+{
+    check("WILKENP5");
+}
+
+TEST_P(ExportRepeatOfTheRun, SageNcl)
+{
+    check("SAGENCL");
+}
+
+TEST_P(ExportRepeatOfTheRun, Hmd)
+{
+    check("HMD");
+}
+
+TEST_P(ExportRepeatOfTheRun, Geteco)
+{
+    check("GETECO");
+}
+
+TEST_P(ExportRepeatOfTheRun, Abdata)
+{
+    check("ABDATA");
+}
+
+TEST_P(ExportRepeatOfTheRun, SapPscd)
+{
+    check("SAPPSCD");
+}
+
+TEST_P(ExportRepeatOfTheRun, Loga)
+{
+    check("LOGA");
 }
 
 // HKR leaves out a payer without its account or object number. The run below writes the

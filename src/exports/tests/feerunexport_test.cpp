@@ -104,16 +104,14 @@ TEST_F(FeeRunExport, AStoredRunReadBackGivesTheFeeCursorItWasWrittenFrom)
         return rows;
     };
     const QList<int> w = order(written), b = order(read);
-    // What writing the run gave the records: their keys and billing state; the payers'
-    // sums and the billing kind are left to the exporter, which works them out itself.
+    // What writing the run gave the records: their keys and billing state; the billing kind
+    // is left to the exporter. Each voucher's sums per payer are read back as the run had them.
     const QStringList byWriting = {QStringLiteral("bgnr"),     QStringLiteral("bpnr"),
                                    QStringLiteral("parentnr"), QStringLiteral("ptyp"),
                                    QStringLiteral("pstatus"),  QStringLiteral("abrlaufnr"),
                                    QStringLiteral("ausfdat"),  QStringLiteral("pausfdat"),
                                    QStringLiteral("anldat"),   QStringLiteral("aendat")};
-    const QStringList forExporter = {QStringLiteral("sumgesbetr"), QStringLiteral("sumbzbetr"),
-                                     QStringLiteral("sumabzbetr"), QStringLiteral("sumwbzbetr"),
-                                     QStringLiteral("sumjabetr"),  QStringLiteral("abrart")};
+    const QStringList forExporter = {QStringLiteral("abrart")};
     QStringList differences;
     for (int i = 0; i < w.size(); ++i) {
         const auto at = [&](const QueryResult &r, const QList<int> &o, const char *c) {
@@ -128,7 +126,6 @@ TEST_F(FeeRunExport, AStoredRunReadBackGivesTheFeeCursorItWasWrittenFrom)
         if (at(written, w, "bgnr").toInt() > 0) {
             EXPECT_EQ(at(written, w, "bgnr").toInt(), at(read, b, "bgnr").toInt());
         }
-        EXPECT_TRUE(at(read, b, "sumgesbetr").toMoney().isZero());
         for (int c = 0; c < written.columns.size(); ++c) {
             const QString name = written.columns.at(c).name.toLower();
             if (byWriting.contains(name) || forExporter.contains(name))
