@@ -79,7 +79,7 @@ RecordAware::~RecordAware() = default;
 InputControl::InputControl(QWidget *self) : m_self(self) {}
 InputControl::~InputControl()
 {
-    if (ControlForm *f = controlForm(); f && f->validatecontrol() == this)
+    if (ControlForm *f = form(); f && f->validatecontrol() == this)
         f->setValidatecontrol(nullptr);
 }
 
@@ -96,7 +96,7 @@ ControlForm *controlFormOf(const QObject *o)
     return nullptr;
 }
 
-ControlForm *InputControl::controlForm() const
+ControlForm *InputControl::form() const
 {
     return controlFormOf(m_self);
 }
@@ -230,7 +230,7 @@ void InputControl::userChanged()
     if (m_loading)
         return;
     push();
-    if (ControlForm *f = controlForm())
+    if (ControlForm *f = form())
         f->editaction();
 }
 
@@ -307,7 +307,7 @@ void ignoreWheelUnlessFocused(QWidget *w)
 
 bool detail::arrive(InputControl *c)
 {
-    ControlForm *f = c->controlForm();
+    ControlForm *f = c->form();
     if (!f) {
         c->arrived();
         return true;
@@ -317,7 +317,7 @@ bool detail::arrive(InputControl *c)
 void detail::leave(InputControl *c, Qt::FocusReason reason)
 {
     c->left();
-    ControlForm *f = c->controlForm();
+    ControlForm *f = c->form();
     if (!f)
         return;
     f->controlLeaves(c);
@@ -344,7 +344,7 @@ void detail::leave(InputControl *c, Qt::FocusReason reason)
 }
 void detail::showPopup(InputControl *c)
 {
-    if (ControlForm *f = c->controlForm())
+    if (ControlForm *f = c->form())
         f->popup(c);
 }
 
@@ -377,7 +377,7 @@ void xcheckbox::focusInEvent(QFocusEvent *e)
 
 void xcheckbox::focusOutEvent(QFocusEvent *e)
 {
-    if (ControlForm *f = controlForm())
+    if (ControlForm *f = form())
         f->controlLeaves(this);
     QCheckBox::focusOutEvent(e);
 }
