@@ -35,12 +35,29 @@ struct ExportBox
 // The client's fee-export page of a procedure: its name in the heading, the boxes, whether it
 // leaves extmanid or extmanpar as stored, and the digits of its debtor and document number
 // boxes (0: not shown; -1 for the debtor digits: PK numbers).
+// A switch of an export page, a type of its own per switch: a page written by position, or
+// with the two switches swapped, does not compile.
+template <class Tag> class PageSwitch
+{
+public:
+    constexpr PageSwitch() = default;
+    constexpr explicit PageSwitch(bool on) : m_on(on) {}
+    constexpr explicit operator bool() const { return m_on; }
+
+private:
+    bool m_on = false;
+};
+// A box with target 0 does not replace the stored export identifier.
+using KeepId = PageSwitch<struct KeepIdTag>;
+// The boxes do not rewrite the stored parameter text.
+using KeepPar = PageSwitch<struct KeepParTag>;
+
 struct ExportPage
 {
     QString name;
     QList<ExportBox> boxes;
-    bool keepId = false;
-    bool keepPar = false;
+    KeepId keepId = KeepId(false);
+    KeepPar keepPar = KeepPar(false);
     int debtorDigits = 0;
     int documentDigits = 0;
 };

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Checks that scripts/check-layering keeps the input controls away from their form's class: the
 controls reach their form only through ControlForm, and an include of the form's header through
-headers in between (a dialog's header, a header of its own) is refused like the straight one.
+headers in between (a dialog's header, a header of its own) is refused like the straight one; a
+file holding bodies of the controls (textboxes.cpp, a new one) may not name the form's header, and
+an include in angle brackets counts like one in quotes.
 
 Each case changes a copy of the tree (no .git) and runs the check there.
 """
@@ -29,6 +31,20 @@ CASES = [
      'controls_p.h:1: #include "ui/forms/plantedhop.h" -> src/ui/forms/pickdialogs.h -> src/ui/forms/xform.h'),
     ("another control file may open a dialog", {"src/ui/forms/textboxes.cpp": '#include "ui/forms/pickdialogs.h"\n'},
      0, ""),
+    ("the form's header in angle brackets", {CONTROLS: '#include <ui/forms/xform.h>\n'}, 1,
+     'controls.cpp:1: #include <ui/forms/xform.h>'),
+    ("a control body file names the form's header",
+     {"src/ui/forms/editboxes.cpp": '#include <ui/forms/xform.h>\n'}, 1,
+     'editboxes.cpp:1: #include <ui/forms/xform.h>'),
+    ("a new file of control bodies names the form's header",
+     {"src/ui/forms/plantedboxes.cpp": '#include "ui/forms/xform.h"\n'
+      'namespace kita {\nbool xtextbox::planted() const\n{\n    return true;\n}\n}\n'}, 1,
+     'plantedboxes.cpp:1: #include "ui/forms/xform.h"'),
+    ("a form may include the form's header in angle brackets",
+     {"src/ui/forms/selectform.cpp": '#include <ui/forms/xform.h>\n'}, 0, ""),
+    ("logic including a forms/ header in angle brackets",
+     {"src/data/record.cpp": '#include <ui/forms/xform.h>\n'}, 1,
+     'record.cpp:1: #include <ui/forms/xform.h>: logic includes a forms/ header'),
 ]
 
 

@@ -78,7 +78,7 @@ void emabgleichpanel::movevalue(const QString &path, const Value &, const QStrin
     if (dest != source) {
         dest->setValue(source->value());
         dest->push();
-        if (xform *f = dest->form())
+        if (ControlForm *f = dest->form())
             f->editaction();
     }
     fielddifference(path);

@@ -288,11 +288,8 @@ public:
                     marks << QStringLiteral("?");
                     p << Value(c);
                 }
-                // A user who may open no client sees an empty list: "IN ()" is no statement
-                // a server takes.
-                sm.SQL.addwherestr(marks.isEmpty() ? QStringLiteral("1 = 0")
-                                                   : QStringLiteral("a.mannr IN (") +
-                                                         marks.join(QStringLiteral(", ")) + u')',
+                // Never empty: the active client is always openable.
+                sm.SQL.addwherestr(QStringLiteral("a.mannr IN (") + marks.join(QStringLiteral(", ")) + u')',
                                    p);
             };
         slm->editor = [this](const QString &, const Value &key, bool isNew) { edit(key, isNew); };

@@ -131,9 +131,8 @@ TEST_P(AllClientsTasks, AUserOfOneGroupSeesAndOpensTheTasksOfThatGroupOnly)
     EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
-// A user of a group without clients may open none of the list's clients: the list over all
-// clients holds the tasks of the client the user works in only, read without a refused
-// statement.
+// A user of a group without clients may still open the client being worked in: the list over
+// all clients holds that client's tasks, not none and not a refused statement ("IN ()").
 TEST_P(AllClientsTasks, AUserWhoMayOpenNoClientSeesTheTasksOfTheActiveClientOnly)
 {
     man->nmangroupnr = 3;

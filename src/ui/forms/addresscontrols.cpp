@@ -87,7 +87,7 @@ public:
 protected:
     void focusInEvent(QFocusEvent *e) override
     {
-        if (xform *f = form()) {
+        if (ControlForm *f = form()) {
             InputControl *pending = f->validatecontrol();
             if (pending == m_box || pending == m_box->txtName || pending == m_box->txtVorname)
                 f->setValidatecontrol(nullptr);
@@ -97,7 +97,7 @@ protected:
     void focusOutEvent(QFocusEvent *e) override
     {
         xtextbox::focusOutEvent(e);
-        xform *f = form();
+        ControlForm *f = form();
         if (f && f->validatecontrol() == this && !m_box->inside(QApplication::focusWidget()))
             f->setValidatecontrol(m_box->validateenabled ? m_box : nullptr);
     }

@@ -293,7 +293,7 @@ void xbanktextbox::put(xtextbox *box, const QString &text)
 
 void xbanktextbox::edited()
 {
-    if (xform *f = txtBLZ->form())
+    if (ControlForm *f = txtBLZ->form())
         f->editaction();
 }
 

@@ -470,7 +470,7 @@ void FreeTextCombo::keyPressEvent(QKeyEvent *e)
         adddisplayvaluetolist();
     xcombobox::keyPressEvent(e);
     if (!e->text().isEmpty() || e->key() == Qt::Key_Backspace)
-        if (xform *f = form())
+        if (ControlForm *f = form())
             f->editaction();
 }
 

@@ -20,6 +20,8 @@ public:
     virtual void controlLeaves(InputControl *control) = 0;
     virtual void popup(InputControl *control) = 0;
     virtual void editaction() = 0;
+    // Whether the user holds the form's right to edit (no message when not).
+    virtual bool allowsEditing() const = 0;
     // The form's window, for the question whether the focus is still on the form.
     virtual QWidget *formWidget() = 0;
 

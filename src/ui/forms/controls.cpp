@@ -124,7 +124,7 @@ RecordAware::~RecordAware() = default;
 InputControl::InputControl(QWidget *self) : m_self(self) {}
 InputControl::~InputControl()
 {
-    if (ControlForm *f = controlForm(); f && f->validatecontrol() == this)
+    if (ControlForm *f = form(); f && f->validatecontrol() == this)
         f->setValidatecontrol(nullptr);
 }
 
@@ -141,7 +141,7 @@ ControlForm *controlFormOf(const QObject *o)
     return nullptr;
 }
 
-ControlForm *InputControl::controlForm() const
+ControlForm *InputControl::form() const
 {
     return controlFormOf(m_self);
 }
@@ -275,7 +275,7 @@ void InputControl::userChanged()
     if (m_loading)
         return;
     push();
-    if (ControlForm *f = controlForm())
+    if (ControlForm *f = form())
         f->editaction();
 }
 
@@ -352,7 +352,7 @@ void ignoreWheelUnlessFocused(QWidget *w)
 
 bool detail::arrive(InputControl *c)
 {
-    ControlForm *f = c->controlForm();
+    ControlForm *f = c->form();
     if (!f) {
         c->arrived();
         return true;
@@ -362,7 +362,7 @@ bool detail::arrive(InputControl *c)
 void detail::leave(InputControl *c, Qt::FocusReason reason)
 {
     c->left();
-    ControlForm *f = c->controlForm();
+    ControlForm *f = c->form();
     if (!f)
         return;
     f->controlLeaves(c);
@@ -389,7 +389,7 @@ void detail::leave(InputControl *c, Qt::FocusReason reason)
 }
 void detail::showPopup(InputControl *c)
 {
-    if (ControlForm *f = c->controlForm())
+    if (ControlForm *f = c->form())
         f->popup(c);
 }
 
@@ -422,7 +422,7 @@ void xcheckbox::focusInEvent(QFocusEvent *e)
 
 void xcheckbox::focusOutEvent(QFocusEvent *e)
 {
-    if (ControlForm *f = controlForm())
+    if (ControlForm *f = form())
         f->controlLeaves(this);
     QCheckBox::focusOutEvent(e);
 }

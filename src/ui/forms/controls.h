@@ -21,8 +21,6 @@
 
 namespace kita {
 
-class xform;
-
 // Colours that carry meaning.
 QColor focusColor();     // the user's CursorFarbe, RGB 255, 250, 242
 QColor mustFieldColor(); // RGB 255, 255, 193
@@ -58,8 +56,8 @@ public:
 
     QWidget *widget() const { return m_self; }
     QString name() const override;
-    xform *form() const;
-    ControlForm *controlForm() const;
+    // The form the control sits on, only as the interface the controls need of it.
+    ControlForm *form() const;
 
     // The check of the value; shows its own message and returns false to refuse. The
     // base refuses an entry that entryerror() names, then runs the declared check.

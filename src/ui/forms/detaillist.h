@@ -11,6 +11,8 @@
 
 namespace kita {
 
+class xform;
+
 // The detail list inside an edit form: the child rows of the record being edited,
 // described by one definition text (cdef), refilled whenever the parent's module hands
 // out a record; adding and editing open the detail table's edit form with the list and

@@ -10,7 +10,6 @@
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/pickdialogs.h"
-#include "ui/forms/xform.h"
 #include "ui/hooks.h"
 #include "util/appcontext.h"
 #include "util/expr.h"
@@ -184,7 +183,7 @@ xmemoeditbox::xmemoeditbox(const QString &name, const QString &cap, QWidget *par
     l->addWidget(Text, 1);
     l->addWidget(cmdEdit, 0, Qt::AlignTop);
     connect(cmdEdit, &QPushButton::clicked, this, [this] {
-        if (xform *f = Text->form())
+        if (ControlForm *f = Text->form())
             f->editaction();
         Text->openeditor();
         Text->setFocus();
@@ -250,14 +249,14 @@ void xedittextbs::applyLayout()
     Text->ctitle = ccaption.isEmpty() ? QStringLiteral("Text") : ccaption;
     cmdEdit->setVisible(!ljustpick);
     cmdPick->setVisible(!ljustedit);
-    xform *f = Text->form();
-    cmdPick->setEnabled(!f || f->allowed(u'e', false));
+    ControlForm *f = Text->form();
+    cmdPick->setEnabled(!f || f->allowsEditing());
 }
 
 void xedittextbs::pick()
 {
-    xform *f = Text->form();
-    if (ljustedit || !uiHooks().textBlockPicker || (f && !f->allowed(u'e', false)))
+    ControlForm *f = Text->form();
+    if (ljustedit || !uiHooks().textBlockPicker || (f && !f->allowsEditing()))
         return;
     const QString chosen = uiHooks().textBlockPicker(group(), lmultiselect);
     QStringList texts;

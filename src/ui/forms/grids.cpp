@@ -582,7 +582,7 @@ void xlistbox::focusInEvent(QFocusEvent *e)
 {
     QListWidget::focusInEvent(e);
     if (validateenabled) {
-        if (xform *f = form(); f && !f->controlArrives(this))
+        if (ControlForm *f = form(); f && !f->controlArrives(this))
             return;
     }
     oldvalue = value();
@@ -593,7 +593,7 @@ void xlistbox::focusInEvent(QFocusEvent *e)
 void xlistbox::focusOutEvent(QFocusEvent *e)
 {
     if (validateenabled)
-        if (xform *f = form())
+        if (ControlForm *f = form())
             f->controlLeaves(this);
     paintBackground(QColor(Qt::white));
     QListWidget::focusOutEvent(e);

@@ -356,7 +356,7 @@ void QuickComboBase::setValue(const Value &v)
 void QuickComboBase::contextMenuEvent(QContextMenuEvent *e)
 {
     e->accept();
-    if (xform *f = form())
+    if (ControlForm *f = form())
         f->popup(this);
 }
 
@@ -372,7 +372,7 @@ void xquickcombobox::keyPressEvent(QKeyEvent *e)
 {
     const Value before = value();
     // Every key counts as an edit of the form.
-    if (xform *f = form())
+    if (ControlForm *f = form())
         f->editaction();
     if (comboHandleF2(this, e))
         return;
@@ -476,7 +476,7 @@ void xquicknumcombobox::keyPressEvent(QKeyEvent *e)
     else
         csearchstring += ch;
     e->accept();
-    if (xform *f = form())
+    if (ControlForm *f = form())
         f->editaction();
     const int row = csearchstring.isEmpty() ? -1 : findkey(csearchstring);
     if (row >= 0) {

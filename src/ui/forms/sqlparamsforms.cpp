@@ -217,7 +217,7 @@ void xsecrettextbox::keyPressEvent(QKeyEvent *e)
         if (erase || typed || e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut)) {
             beginEntry();
             if (erase) {
-                if (xform *f = form())
+                if (ControlForm *f = form())
                     f->editaction();
                 e->accept();
                 return;
@@ -226,7 +226,7 @@ void xsecrettextbox::keyPressEvent(QKeyEvent *e)
     }
     xtextbox::keyPressEvent(e);
     if (m_changed)
-        if (xform *f = form())
+        if (ControlForm *f = form())
             f->editaction();
 }
 

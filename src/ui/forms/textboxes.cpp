@@ -10,7 +10,6 @@
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/pickdialogs.h"
-#include "ui/forms/xform.h"
 #include "ui/hooks.h"
 #include "util/appcontext.h"
 #include "util/dates.h"

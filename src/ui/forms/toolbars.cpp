@@ -495,13 +495,13 @@ void xrtfbox::setValue(const Value &v)
 void xrtfbox::focusInEvent(QFocusEvent *e)
 {
     QTextEdit::focusInEvent(e);
-    if (xform *f = form())
+    if (ControlForm *f = form())
         f->controlArrives(this);
 }
 
 void xrtfbox::focusOutEvent(QFocusEvent *e)
 {
-    if (xform *f = form())
+    if (ControlForm *f = form())
         f->controlLeaves(this);
     QTextEdit::focusOutEvent(e);
 }

@@ -308,11 +308,6 @@ FormSettings &formSettings()
     return own ? *own : def;
 }
 
-xform *InputControl::form() const
-{
-    return formOf(widget());
-}
-
 xform *formOf(const QObject *o)
 {
     for (QObject *p = o ? o->parent() : nullptr; p; p = p->parent())

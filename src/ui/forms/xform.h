@@ -81,6 +81,7 @@ public:
     // True unless module id and right letter are known and the user lacks the right; with
     // message the refusal says "Sie haben keine Berechtigung für diese Funktion!".
     bool allowed(QChar letter = QChar(), bool message = false) const;
+    bool allowsEditing() const override { return allowed(u'e', false); }
     // True when the user may open the form; else the refusal "Sie haben keine
     // Berechtigung für diesen Programmteil" is shown.
     bool allowedToOpen() const;

@@ -60,7 +60,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *e) override
     {
         e->accept();
-        if (xform *f = form())
+        if (ControlForm *f = form())
             f->popup(this);
     }
 };
