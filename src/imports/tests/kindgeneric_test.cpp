@@ -736,8 +736,8 @@ TEST(KindGenericRules, BookingCategory)
 
 } // namespace
 
-// A new child without the sheet's id gets the next one after the highest there, also after
-// an id the sheet gave a child before it; a refused row's child takes none.
+// A new child without the sheet's id gets the next one after the highest there and after
+// every id the sheet gives, also one given further down; a refused row's child takes none.
 TEST_F(KindGenericTest, NewChildrenGetTheNextIdsAndARefusedRowTakesNone)
 {
     ASSERT_TRUE(exec("INSERT INTO kind (kindnr, kindid, name, vorname) VALUES (900, 7, 'Alt', 'Ida')"));
@@ -758,5 +758,5 @@ TEST_F(KindGenericTest, NewChildrenGetTheNextIdsAndARefusedRowTakesNone)
         db().selectValue(QStringLiteral("SELECT group_concat(name || '|' || kindid, ',') FROM (SELECT * "
                                         "FROM kind ORDER BY kindid)"))
             .toString(),
-        QStringLiteral("Alt|7,Erst|8,Eigen|20,Letzt|21"));
+        QStringLiteral("Alt|7,Eigen|20,Erst|21,Letzt|22"));
 }

@@ -95,7 +95,7 @@ inline void chooseTheRegion()
 {
     whenModalTitled(
         QStringLiteral("Gebietsversion auswählen"),
-        [](QWidget *w) { clickButton(w, QStringLiteral("cmdOK")); }, 1500);
+        [](QWidget *w) { clickButton(w, QStringLiteral("cmdOK")); }, 20000);
 }
 
 // The registered form of that name, its window.

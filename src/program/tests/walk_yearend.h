@@ -265,16 +265,17 @@ inline QString statisticsFile(ScriptedPrompter &prompter, const QString &folder,
 
 // The statistics file of the facility the walk seeds, and what step 2 showed: the codes of
 // the client record named by their texts or marked as lacking one, never a bare number (the
-// kind of operator 2 has no text the installation ships, the legal form 1 has), the
+// installation ships the texts of the kind of operator 2 and of the legal form 1), the
 // calendar's 13 closing days, which the user replaced by closingDays; the facility's record,
 // a line per child and per person.
 inline void expectTheFacilitysFile(const QStringList &codes, const QString &text, const QString &closingDays)
 {
-    EXPECT_EQ(codes,
-              (QStringList{QStringLiteral("Code 2 (Text fehlt)"),
-                           QStringLiteral("Gebietskörperschaft (einschl. Land, Bund, Zusammenschlüsse) "
-                                          "oder Behörde"),
-                           QStringLiteral("13")}));
+    EXPECT_EQ(
+        codes,
+        (QStringList{QStringLiteral("Überörtlicher Träger der öffentlichen Jugendhilfe (Landesjugendamt)"),
+                     QStringLiteral("Gebietskörperschaft (einschl. Land, Bund, Zusammenschlüsse) "
+                                    "oder Behörde"),
+                     QStringLiteral("13")}));
     const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty()) << text.toStdString();
     EXPECT_TRUE(lines.first().startsWith(QStringLiteral("02;01;07:00;16:30;2;") + closingDays + u';'))
