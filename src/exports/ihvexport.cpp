@@ -78,6 +78,63 @@ static_assert(everyMemberOnce(kRows), "kRows does not name every member of IhvSe
 
 const QString kLastschrift = QStringLiteral("L");
 
+// clang-format off
+const FixedLayout kHead(u"IHV head", bobeihv::kHeadLength, {
+    FixedField::constant(u"Kennung", 1, u"0000000000000"),
+    FixedField::constant(u"Programm", 21, u"fv-velnar"),
+    FixedField::constant(u"Version", 61, u"2.3.0"),
+});
+
+// Texts are cut to their fields; numbers, codes, amounts and dates must fit.
+const FixedLayout kData(u"IHV data", bobeihv::kRecordLength, {
+    FixedField::number(u"Satznummer", 1, 10),
+    FixedField::text(u"Containernummer", 11, 10),
+    FixedField::text(u"Belegnummer", 21, 40),
+    // A payer without a person account: blank, not zeros.
+    FixedField::number(u"Personenkonto", 61, 12).blankWhenUnset(),
+    FixedField::number(u"Anordnungsstelle", 73, 7),
+    // Zero-filled when it is a number, else a text: set as made.
+    FixedField::exact(u"Unternummer", 80, 7),
+    FixedField::number(u"Jahr", 87, 4),
+    FixedField::number(u"Haushaltskennzeichen", 91, 3),
+    FixedField::number(u"Kapitel", 104, 4),
+    FixedField::number(u"Titel", 108, 5),
+    FixedField::constant(u"Titeltrenner", 113, u"0"),
+    FixedField::number(u"Titelzusatz", 114, 6),
+    FixedField::text(u"Ebene 1", 120, 10),
+    FixedField::text(u"Ebene 2", 130, 10),
+    FixedField::text(u"Haushaltsstelle", 140, 20),
+    FixedField::exact(u"Vorzeichen", 160, 1),
+    FixedField::number(u"Betrag", 161, 13),
+    FixedField::exact(u"Fälligkeit", 174, 10),
+    FixedField::exact(u"Fälligkeit Zahlung", 184, 10),
+    FixedField::constant(u"Kennzeichen", 194, u"N1"),
+    FixedField::text(u"Mahnschlüssel", 258, 2),
+    FixedField::text(u"Schlüssel Kleinbetrag", 260, 2),
+    FixedField::text(u"Schlüssel Verzugszins", 280, 1),
+    FixedField::text(u"Anrede", 281, 5),
+    FixedField::text(u"Namenstitel", 286, 29),
+    FixedField::text(u"Name", 315, 35),
+    FixedField::text(u"Vorname", 350, 35),
+    FixedField::text(u"Ortsteil", 385, 35),
+    FixedField::text(u"Straße", 420, 35),
+    FixedField::text(u"PLZ", 455, 5),
+    FixedField::text(u"Ort", 460, 27),
+    FixedField::constant(u"Land", 487, u"DE"),
+    FixedField::text(u"Buchungstext", 489, 81),
+    FixedField::number(u"Personenkontoart", 570, 3),
+    FixedField::text(u"Feststeller", 573, 40),
+    FixedField::exact(u"Kontokennzeichen", 613, 2),
+    FixedField::text(u"Kontrolle erforderlich", 615, 2),
+    FixedField::text(u"Verfahrenskennzeichen", 617, 2),
+    FixedField::constant(u"Raten", 759, u"0000000001"),
+    FixedField::constant(u"Rate", 769, u"0000000001"),
+    FixedField::text(u"Lastschriftschlüssel", 806, 2),
+    FixedField::text(u"Immobiliennummer", 905, 10),
+    FixedField::constant(u"Ende", 915, u"N"),
+});
+// clang-format on
+
 QString field(const Value &v)
 {
     return v.toString().trimmed();
@@ -132,66 +189,32 @@ bool bobeihv::Init()
     return true;
 }
 
-QString bobeihv::validateexportpar()
-{
-    return QString();
-}
-
 QString bobeihv::getfilename()
 {
     return getexportpath() + QStringLiteral("IHV-kita-") + QString::number(getnextfilenr()) +
            QStringLiteral(".txt");
 }
 
-QString bobeihv::writeentry(const Value &value, int width, const QString &option)
+const FixedLayout &bobeihv::headLayout()
 {
-    if (value.isInt()) {
-        const qint64 n = value.toInt();
-        if (n == 0 && option == u"NN")
-            return QString(width, u' ');
-        // A number wider than its field is not cut: the record's length check refuses it.
-        return QString::number(n).rightJustified(width, u'0');
-    }
-    if (value.isDate()) {
-        const QDate d = value.toDate();
-        return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(width, u' ');
-    }
-    return fsSEPAText(value.toString().trimmed()).left(width).leftJustified(width, u' ');
+    return kHead;
 }
 
-bool bobeihv::writedataset()
+const FixedLayout &bobeihv::dataLayout()
 {
-    const int expected = nsetnr == 0 ? kHeadLength : kRecordLength;
-    const QString record = cdataset;
-    cdataset.clear();
-    if (record.size() != expected) {
-        MsgErr(QStringLiteral("Der Datensatz ") + QString::number(nsetnr) +
-               QStringLiteral(" der Exportdatei ") + cfilename + QStringLiteral(" hat nicht die Länge ") +
-               QString::number(expected) +
-               QStringLiteral(".\rDie Ausgabe der Beitragsdaten wird abgebrochen."));
-        m_failed = true;
-        return false;
-    }
-    if (write(record) <= 0) {
-        m_failed = true;
-        return false;
-    }
-    return true;
+    return kData;
 }
 
 bool bobeihv::writehead()
 {
-    cdataset = writeentry(Value(QStringLiteral("0000000000000")), 13) + writeentry(Value(QString()), 7) +
-               writeentry(Value(QStringLiteral("fv-velnar")), 40) +
-               writeentry(Value(QStringLiteral("2.3.0")), 10);
-    return writedataset();
+    FixedRecord head(headLayout());
+    write(head.line());
+    return true;
 }
 
-bool bobeihv::runexport(const QString &cmode)
+bool bobeihv::records()
 {
-    Q_UNUSED(cmode);
-    m_failed = false;
-    nexportcount = nsetnr = 0;
+    nsetnr = 0;
     // The budget classification is written as numbers; one that is none would reach the
     // cash system as zeros.
     const struct
@@ -210,16 +233,7 @@ bool bobeihv::runexport(const QString &cmode)
                    QStringLiteral(") ist keine Zahl.\rDie Ausgabe der Beitragsdaten wird abgebrochen."));
             return false;
         }
-    prepareexport();
-    if (!validatedebitoren())
-        return false;
-    if (!openexport())
-        return false;
-    const bool head = writehead();
-    nsetnr = 0;
-    const bool loop = head && writebuchungen();
-    const bool closed = closeexport();
-    return loop && closed && !m_failed && nexportcount > 0;
+    return validatedebitoren() && FixedCashExport::records();
 }
 
 bobeihv::Empfaenger bobeihv::payer(Payer slot) const
@@ -264,15 +278,13 @@ bool bobeihv::writebeleg()
             continue;
         const Empfaenger to = payer(slot);
         for (int pos = 1; pos <= nposcount; ++pos)
-            if (!writebuchung(pos, slot, to, belegnr))
-                return false;
+            writebuchung(pos, slot, to, belegnr);
     }
     bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
     if (ja && ja->ljaausgeben && ja->setjugendamt(odsbp[BabCol::janr].toInt()) && ja->getfadnr() > 0) {
         const Empfaenger to = youthoffice();
         for (int pos = 1; pos <= nposcount; ++pos)
-            if (!writebuchung(pos, Payer::Ja, to, belegnr))
-                return false;
+            writebuchung(pos, Payer::Ja, to, belegnr);
     }
     return true;
 }
@@ -330,11 +342,11 @@ QString bobeihv::transformbuinfo(const QString &pattern, const Empfaenger &to, i
     });
 }
 
-bool bobeihv::writebuchung(int pos, Payer slot, const Empfaenger &to, qint64 belegnr)
+void bobeihv::writebuchung(int pos, Payer slot, const Empfaenger &to, qint64 belegnr)
 {
     const Money a = amount(pos, slot);
     if (a == Money())
-        return true;
+        return;
     // A refund is booked as a payment to the person, never as a further claim.
     const bool credit = mark(pos, slot) == u"H";
     const QString kst = getposkst(pos);
@@ -347,67 +359,55 @@ bool bobeihv::writebuchung(int pos, Payer slot, const Empfaenger &to, qint64 bel
     if (anrede.compare(QStringLiteral("Herrn"), Qt::CaseInsensitive) == 0)
         anrede = QStringLiteral("Herr");
     const QString extmanpar1 = extmanparItem(1);
+    // Texts trimmed and in the SEPA text set; a number as its digits.
+    const auto t = [](const QString &v) { return fsSEPAText(v.trimmed()); };
+    const auto date = [](const QDate &d) {
+        return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    };
     ++nsetnr;
-    const auto n = [](qint64 v) { return Value(v); };
-    const auto t = [](const QString &v) { return Value(v); };
-    const auto blank = [](int w) { return QString(w, u' '); };
-    QString &r = cdataset;
-    r.clear();
-    r += writeentry(n(nsetnr), 10);
-    r += writeentry(t(ccontainernr), 10);
-    r += writeentry(t(beleg), 40);
-    r += writeentry(n(to.fadnr), 12, QStringLiteral("NN"));
-    r += writeentry(n(clientField(QStringLiteral("extmanid")).toLongLong()), 7);
-    r += isNumber(extmanpar1) ? writeentry(n(extmanpar1.toLongLong()), 7) : writeentry(t(extmanpar1), 7);
-    r += writeentry(n(ref.isValid() ? ref.year() : 0), 4);
-    r += writeentry(n(chaushaltskennzeichen.toLongLong()), 3);
-    r += blank(10);
-    r += writeentry(n(ckapitel.toLongLong()), 4);
-    r += writeentry(n(ctitel.toLongLong()), 5);
-    r += QStringLiteral("0");
-    r += writeentry(n(ctitelzusatz.toLongLong()), 6);
-    r += writeentry(t(cebene1), 10);
-    r += writeentry(t(cebene2), 10);
-    r += writeentry(t(kst1), 20);
-    r += (credit ? u'-' : u'+') + a.toPlainString(2).rightJustified(13, u'0');
-    r += writeentry(Value(faellig), 10);
-    r += writeentry(Value(faellig), 10);
-    r += QStringLiteral("N1");
-    r += blank(62);
-    r += writeentry(t(cmahnschluessel), 2);
-    r += writeentry(t(cschluesselkleinbetrag), 2);
-    r += blank(18);
-    r += writeentry(t(cschluesselverzugszins), 1);
-    r += writeentry(t(anrede), 5);
-    r += writeentry(t(to.titel), 29);
-    r += writeentry(t(to.nname), 35);
-    r += writeentry(t(to.vorname), 35);
-    r += writeentry(t(to.ortteil), 35);
-    r += writeentry(t(to.strasse), 35);
-    r += writeentry(t(to.plz), 5);
-    r += writeentry(t(to.wohnort), 27);
-    r += QStringLiteral("DE");
-    r += writeentry(t(text), 81);
-    r += writeentry(n(cpkart.toLongLong()), 3);
-    r += writeentry(t(cfeststeller), 40);
-    r += to.fadnr == 0 ? QStringLiteral("12") : QStringLiteral("13");
-    r += writeentry(t(ckontrolleerforderlich), 2);
-    r += writeentry(t(cverfahrenskennzeichen), 2);
-    r += blank(140);
-    r += writeentry(n(1), 10);
-    r += writeentry(n(1), 10);
-    r += blank(27);
-    // The direct-debit key belongs to the payer the order is addressed to.
-    r += writeentry(t(to.zahlart == kLastschrift ? clevkey : QString()), 2);
-    r += blank(57);
-    r += blank(40);
-    r += writeentry(t(cimmobiliennummer), 10);
-    r += QStringLiteral("N");
-    if (!writedataset())
-        return false;
-    ++nexportcount;
-    ++nbuchungencount;
-    return true;
+    FixedRecord r(dataLayout());
+    r.set(u"Satznummer", qint64(nsetnr))
+        .set(u"Containernummer", t(ccontainernr))
+        .set(u"Belegnummer", t(beleg))
+        .set(u"Anordnungsstelle", clientField(QStringLiteral("extmanid")).toLongLong())
+        .set(u"Unternummer", isNumber(extmanpar1)
+                                 ? QString::number(extmanpar1.toLongLong()).rightJustified(7, u'0')
+                                 : t(extmanpar1).left(7))
+        .set(u"Jahr", qint64(ref.isValid() ? ref.year() : 0))
+        .set(u"Haushaltskennzeichen", chaushaltskennzeichen.toLongLong())
+        .set(u"Kapitel", ckapitel.toLongLong())
+        .set(u"Titel", ctitel.toLongLong())
+        .set(u"Titelzusatz", ctitelzusatz.toLongLong())
+        .set(u"Ebene 1", t(cebene1))
+        .set(u"Ebene 2", t(cebene2))
+        .set(u"Haushaltsstelle", t(kst1))
+        .set(u"Vorzeichen", credit ? QStringLiteral("-") : QStringLiteral("+"))
+        .set(u"Betrag", a.toPlainString(2))
+        .set(u"Fälligkeit", date(faellig))
+        .set(u"Fälligkeit Zahlung", date(faellig))
+        .set(u"Mahnschlüssel", t(cmahnschluessel))
+        .set(u"Schlüssel Kleinbetrag", t(cschluesselkleinbetrag))
+        .set(u"Schlüssel Verzugszins", t(cschluesselverzugszins))
+        .set(u"Anrede", t(anrede))
+        .set(u"Namenstitel", t(to.titel))
+        .set(u"Name", t(to.nname))
+        .set(u"Vorname", t(to.vorname))
+        .set(u"Ortsteil", t(to.ortteil))
+        .set(u"Straße", t(to.strasse))
+        .set(u"PLZ", t(to.plz))
+        .set(u"Ort", t(to.wohnort))
+        .set(u"Buchungstext", t(text))
+        .set(u"Personenkontoart", cpkart.toLongLong())
+        .set(u"Feststeller", t(cfeststeller))
+        .set(u"Kontokennzeichen", to.fadnr == 0 ? QStringLiteral("12") : QStringLiteral("13"))
+        .set(u"Kontrolle erforderlich", t(ckontrolleerforderlich))
+        .set(u"Verfahrenskennzeichen", t(cverfahrenskennzeichen))
+        // The direct-debit key belongs to the payer the order is addressed to.
+        .set(u"Lastschriftschlüssel", to.zahlart == kLastschrift ? t(clevkey) : QString())
+        .set(u"Immobiliennummer", t(cimmobiliennummer));
+    if (to.fadnr != 0)
+        r.set(u"Personenkonto", to.fadnr);
+    add(r);
 }
 
 } // namespace kita

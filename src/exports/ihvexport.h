@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fees/feeexport.h"
+#include "exports/fixedcashexport.h"
 
 #include <QString>
 
@@ -11,34 +11,33 @@ namespace kita {
 // one record of 915 characters per position and payer, youth-office shares after the
 // payers' records of a voucher. Every record is addressed to its own payer (person account
 // and address); a credit carries "-" where a claim carries "+".
-class bobeihv : public bobeitragsexport
+class bobeihv : public FixedCashExport
 {
 public:
     bobeihv();
 
     static constexpr int kHeadLength = 70;
     static constexpr int kRecordLength = 915;
+    // The header record and the collection record.
+    static const FixedLayout &headLayout();
+    static const FixedLayout &dataLayout();
 
     // Settings of section "Beitrag".
     QString cbutextformat, cbelegnrformat, ccontainernr, chaushaltskennzeichen, ckapitel, ctitel,
         ctitelzusatz, cpkart, cebene1, cebene2, cmahnschluessel, cschluesselkleinbetrag,
         cschluesselverzugszins, cfeststeller, cimmobiliennummer, clevkey, ckontrolleerforderlich,
         cverfahrenskennzeichen;
-    QString cdataset; // the record being built
-    int nsetnr = 0;
+    int nsetnr = 0; // the records made
 
     bool Init() override;
-    QString validateexportpar() override;
     QString getfilename() override;
     bool writehead() override;
     bool writebeleg() override;
 
-    // One field: numbers zero-filled to the width (option "NN": a zero as blanks), dates
-    // dd.mm.yyyy, texts trimmed, in the SEPA text set, cut and filled with blanks.
-    static QString writeentry(const Value &value, int width, const QString &option = QString());
-
 protected:
-    bool runexport(const QString &cmode) override;
+    // The numeric settings checked, then the voucher scan. No client parameter is checked,
+    // and the budget key is written as text: accountdigits() stays 0.
+    bool records() override;
 
 private:
     // The person a record is addressed to.
@@ -49,11 +48,9 @@ private:
     };
     Empfaenger payer(Payer slot) const;
     Empfaenger youthoffice() const;
-    bool writebuchung(int pos, Payer slot, const Empfaenger &to, qint64 belegnr);
+    void writebuchung(int pos, Payer slot, const Empfaenger &to, qint64 belegnr);
     QString transformbuinfo(const QString &pattern, const Empfaenger &to, int pos, Payer slot,
                             const QString &kstpart2, qint64 belegnr) const;
-    bool writedataset();
-    bool m_failed = false;
 };
 
 } // namespace kita

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Checks that scripts/check-settings and scripts/check-layering read a source tree that is not a
-git checkout (an unpacked archive, a copy): they find the tree's own files, pass on the tree as
-it is, and still find an offence planted in it.
+"""Checks that scripts/check-settings, scripts/check-layering and scripts/check-feerow read a
+source tree that is not a git checkout (an unpacked archive, a copy): they find the tree's own
+files, pass on the tree as it is, and still find an offence planted in it.
 """
 import os
 import shutil
@@ -18,6 +18,10 @@ PLANTS = [
      "src/util/plantedread.cpp:1: setting [Demo] Neu read by a literal key"),
     ("check-layering", "src/util/plantedinclude.cpp", '#include "ui/forms/xform.h"\n',
      "src/util/plantedinclude.cpp:1:"),
+    ("check-feerow", "src/exports/plantedexport.cpp",
+     'class bobeplanted : public bobeitragsexport {};\n'
+     'QString entry(const QString &v, int width) { return v.left(width).leftJustified(width); }\n',
+     "src/exports/plantedexport.cpp:2: 'bobeplanted' writes fixed-width records off the skeleton"),
 ]
 
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Checks that scripts/check-feerow refuses an exporter's read of the fee cursor by name and
-lets the reads by column pass.
+"""Checks that scripts/check-feerow refuses an exporter's read of the fee cursor by name and a
+fixed-width exporter off the cash skeleton, and lets the reads by column and the exporters on
+the skeleton pass.
 
-Each case is a small exporter source written to a temporary file and checked on its own:
-the check must fail for a read by name and pass for the typed reads.
+Each case is a small source written to a temporary file (an exporter's unless it names
+another) and checked on its own: the check must fail for a read by name and pass for the
+typed reads.
 """
 import os
 import subprocess
@@ -62,14 +64,37 @@ CASES = [
      'void f(Connection &c) { QueryResult r;\n cursor::read(c, QStringLiteral("curKST"), r); }', False),
     ("a name in a comment only",
      '// odsbp.value(QStringLiteral("bzname")) was the old way\nvoid f() {}', False),
+    # Fixed-width exporters and the skeleton.
+    ("a fixed-width exporter with its own field writer off the skeleton",
+     'class bobeplant : public bobeitragsexport { QString entry(const QString &v, int width); };\n'
+     'QString bobeplant::entry(const QString &v, int width) {\n'
+     ' return v.trimmed().left(width).leftJustified(width, u\' \'); }', True),
+    ("a fixed-width exporter filling then cutting off the skeleton",
+     'class bobeplant : public bobeitragsexport { QString num(const QString &v, int len); };\n'
+     'QString bobeplant::num(const QString &v, int len) { return v.rightJustified(len, u\'0\').left(len); }',
+     True),
+    ("a fixed-width exporter of layouts off the skeleton",
+     'class bobeplant : public bobeitragsexport { bool writebeleg() override; };\n'
+     'bool bobeplant::writebeleg() { FixedRecord r(kData);\n write(r.line());\n return true; }', True),
+    ("a fixed-width exporter off the skeleton through a base of its own",
+     'class boplantbase : public bobeitragsexport {};\nclass bobeplant : public boplantbase {};\n'
+     'void bobeplant_line(xfileio &f, qint64 n) { f.write(cashfile::zeros(n, 7)); }', True),
+    ("a fixed-width exporter on the skeleton",
+     'class bobeplant : public FixedCashExport { bool writebeleg() override; };\n'
+     'bool bobeplant::writebeleg() { FixedRecord r(kData);\n r.set(u"Betrag", qint64(12));\n add(r);\n'
+     ' return true; }', False),
+    ("a delimited exporter off the skeleton",
+     'class bobeplant : public bobeitragsexport { bool writebeleg() override; };\n'
+     'bool bobeplant::writebeleg() { write(QStringList{QStringLiteral("a"), QString::number(nbelegnr)'
+     '.rightJustified(nbelegnrstellen, u\'0\')}.join(u\';\')); return true; }', False),
 ]
 
 
 def main():
     failures = []
     with tempfile.TemporaryDirectory() as tmp:
-        for what, source, refused in CASES:
-            path = os.path.join(tmp, "caseexport.cpp")
+        for what, source, refused, *name in CASES:
+            path = os.path.join(tmp, os.path.basename(name[0]) if name else "caseexport.cpp")
             with open(path, "w", encoding="utf-8") as f:
                 f.write("namespace kita {\n" + source + "\n} // namespace kita\n")
             r = subprocess.run([sys.executable, check, path], capture_output=True, text=True)

@@ -102,13 +102,16 @@ TEST_F(IhvExport, NumericSettingsAreZeroFilledAndOneThatIsNoNumberStopsTheExport
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
     EXPECT_FALSE(QFile::exists(path(2)));
 
-    // A number wider than its field would move every field behind it: the record is refused.
+    // A number wider than its field would move every field behind it: the record is refused,
+    // naming the field, and no file is made.
     setting("Kapitel", Value(QStringLiteral("0101")));
     setting("Titel", Value(QStringLiteral("1234567")));
-    prompter.expectMessage(QStringLiteral("hat nicht die Länge 915"));
+    prompter.expectMessage(
+        QStringLiteral("Der Wert \"1234567\" passt nicht in das Feld \"Titel\" (5 Stellen)"));
     ok = exportRun(QStringLiteral("IHV"));
     EXPECT_FALSE(ok);
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(path(2)));
 }
 
 TEST_F(IhvExport, ConsecutiveExportsTakeConsecutiveFileNumbersAndWrapAfter999)
