@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -42,7 +43,7 @@ struct Env
     SimpleContext ctx;
     ScriptedPrompter prompter;
     Session session;
-    QueryResult rows; // the fee cursor of a determination, for the C-API write
+    std::vector<BabRow> rows; // the fee cursor of a determination, for the C-API write
 
     QString sys() const { return dir.path() + QStringLiteral("/system"); }
     QString client() const { return dir.path() + QStringLiteral("/client"); }
@@ -229,6 +230,10 @@ void BM_SqliteCApiWrite(benchmark::State &state)
         }
         return c;
     };
+    // The table's fields are the cursor's columns of the same name.
+    QHash<QString, BabCol> columns;
+    for (const BabCol c : kBabColumns)
+        columns.insert(babColumnName(c), c);
     for (auto _ : state) {
         state.PauseTiming();
         e.reset();
@@ -236,11 +241,12 @@ void BM_SqliteCApiWrite(benchmark::State &state)
         std::vector<std::vector<Cell>> vrows, prows;
         std::vector<int> parent;
         qint64 belegnr = -1, voucherKey = 900000, positionKey = 900000;
-        for (int i = 0; i < e.rows.size(); ++i) {
+        for (const BabRow &r : e.rows) {
             // A voucher column the fee cursor does not carry is written empty, as the run's
-            // objects write it; asking the cursor for it would only log the missing column.
+            // objects write it.
             auto row = [&](const QString &f) {
-                return e.rows.columnIndex(f) >= 0 ? e.rows.value(i, f) : Value();
+                const auto c = columns.constFind(f);
+                return c == columns.cend() ? Value() : r[*c];
             };
             if (row(QStringLiteral("belegnr")).toInt() != belegnr) {
                 belegnr = row(QStringLiteral("belegnr")).toInt();

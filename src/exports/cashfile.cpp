@@ -7,8 +7,8 @@
 
 namespace kita::cashfile {
 
-bool setVoucherPayerNumbers(const QString &cursorName, Payer payer, qint64 fadnr, qint64 objnr, qint64 bgnr,
-                            qint64 bvnr, qint64 belegnr)
+bool setVoucherPayerNumbers(const FeeCursorName &cursorName, Payer payer, qint64 fadnr, qint64 objnr,
+                            qint64 bgnr, qint64 bvnr, qint64 belegnr)
 {
     const std::optional<BabCol> fadcol = payerColumn(payer, PayerCol::FadNr),
                                 objcol = payerColumn(payer, PayerCol::ObjNr);
@@ -32,8 +32,8 @@ bool setVoucherPayerNumbers(const QString &cursorName, Payer payer, qint64 fadnr
     }
     Session *s = currentSession();
     return s && s->isOpen() &&
-           s->connection().exec(QStringLiteral("UPDATE ") + cursor::qualified(cursorName) +
-                                    QStringLiteral(" SET ") + sets + QStringLiteral(" WHERE belegnr = ?"),
+           s->connection().exec(QStringLiteral("UPDATE ") + cursorName.table() + QStringLiteral(" SET ") +
+                                    sets + QStringLiteral(" WHERE belegnr = ?"),
                                 {Value(fadnr), Value(objnr), Value(belegnr)});
 }
 

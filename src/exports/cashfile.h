@@ -11,8 +11,8 @@ namespace kita::cashfile {
 // Writes a payer's number and object number (of the first, second or third payer) into the
 // month voucher and the agreement voucher and into every row of the voucher in the run's
 // cursor; false when a store refused the change.
-bool setVoucherPayerNumbers(const QString &cursorName, Payer payer, qint64 fadnr, qint64 objnr, qint64 bgnr,
-                            qint64 bvnr, qint64 belegnr);
+bool setVoucherPayerNumbers(const FeeCursorName &cursorName, Payer payer, qint64 fadnr, qint64 objnr,
+                            qint64 bgnr, qint64 bvnr, qint64 belegnr);
 // An address's external number and the numeric value of its external parameter (the object
 // number); false when the address cannot be read.
 bool readAddressNumbers(qint64 adrnr, qint64 &extadrnr, qint64 &objnr);

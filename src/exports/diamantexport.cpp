@@ -249,13 +249,13 @@ bool bobediamant::writebuchungen()
             QFile f(ctestcopy);
             if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
                 QStringList names;
-                for (int c = 0; c < kBabColumnCount; ++c)
-                    names << babColumnName(BabCol(c));
+                for (const BabCol c : kBabColumns)
+                    names << babColumnName(c);
                 QByteArray out = names.join(u';').toUtf8() + "\r\n";
                 for (const BabRow &r : rows) {
                     QStringList cells;
-                    for (int c = 0; c < kBabColumnCount; ++c)
-                        cells << fsCSV(r[BabCol(c)]);
+                    for (const BabCol c : kBabColumns)
+                        cells << fsCSV(r[c]);
                     out += cells.join(u';').toUtf8() + "\r\n";
                 }
                 if (f.write(out) == out.size()) {

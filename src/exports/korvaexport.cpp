@@ -332,7 +332,7 @@ void bobekorva::setfadofbz()
                             QStringLiteral(" WHERE bgnr = ?") + f,
                         p);
             }
-            s->connection().exec(QStringLiteral("UPDATE ") + cursor::qualified(cursorname()) + set +
+            s->connection().exec(QStringLiteral("UPDATE ") + cursorname().table() + set +
                                      QStringLiteral(" WHERE belegnr = ?"),
                                  {Value(fadnr), Value(objnr), Value(belegnr)});
         }

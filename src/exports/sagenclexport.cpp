@@ -152,7 +152,7 @@ void bobesagencl::keepbelegnr()
 {
     odsbp[BabCol::extbelegnr] = Value(nbelegnr);
     if (Session *s = currentSession(); s && s->isOpen())
-        s->connection().exec(QStringLiteral("UPDATE ") + cursor::qualified(cursorname()) +
+        s->connection().exec(QStringLiteral("UPDATE ") + cursorname().table() +
                                  QStringLiteral(" SET extbelegnr = ? WHERE belegnr = ?"),
                              {Value(nbelegnr), odsbp[BabCol::belegnr]});
 }

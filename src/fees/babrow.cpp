@@ -1,3 +1,4 @@
+#include "data/cursors.h"
 #include "data/record.h"
 #include "fees/calcbbelege_columns.h"
 
@@ -122,7 +123,7 @@ const Value &BabRow::operator()(Payer p, PayerCol f) const
         qCCritical(lcData, "Der Zahler %d hat keine Spalte %d im Beitragscursor", int(p), int(f));
         return none;
     }
-    return cell(size_t(*c));
+    return cell(size_t(c->index()));
 }
 
 BabRow &BabRow::operator=(const BabRow &o)
@@ -150,6 +151,26 @@ void BabRow::clear()
 {
     m_v.fill(Value());
     m_source = nullptr;
+}
+
+QString FeeCursorName::table() const
+{
+    return cursor::qualified(m_name);
+}
+
+bool FeeCursorName::exists(Connection &c) const
+{
+    return cursor::exists(c, m_name);
+}
+
+bool FeeCursorName::drop(Connection &c) const
+{
+    return cursor::drop(c, m_name);
+}
+
+qint64 FeeCursorName::count(Connection &c) const
+{
+    return cursor::count(c, m_name);
 }
 
 } // namespace kita

@@ -4,6 +4,7 @@
 #include "data/catalogue.h"
 #include "data/connection.h"
 #include "fees/belegpositionen.h"
+#include "fees/calcbbelege_columns.h"
 #include "fees/jugendamtprovider.h"
 #include "util/money.h"
 #include "util/value.h"
@@ -15,6 +16,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace kita {
 
@@ -190,9 +192,9 @@ public:
     bool readbelege();
     bool readvereinbarungen();
     // The fee cursor's columns in their order; createbeitragscursor makes an empty cursor
-    // of them under the given name on the session's local connection.
+    // of them on the session's local connection.
     static const QList<FieldDef> &beitragscursorfields();
-    bool createbeitragscursor(const QString &name = QStringLiteral("curBAB"));
+    bool createbeitragscursor();
     bool getoffenebelege();
     void scanvereinbarungen();
     void scanbelege();
@@ -206,8 +208,9 @@ public:
     bool writechangedpositions();
 
     // ---- the fee cursor's rows (curBAB, in rowid order)
-    QString ccursorname = QStringLiteral("curBAB");
-    bool readcursor(QueryResult &rows) const;
+    FeeCursorName ccursorname;
+    // False also when the cursor lacks a column of the row.
+    bool readcursor(std::vector<BabRow> &rows) const;
 
     // ---- writing the run; each returns false after telling the user why, and then
     // nothing of the run is stored
@@ -350,7 +353,6 @@ private:
     QHash<qint64, QList<BelegPosition>>
         m_offenepositionen;              // fee type and amount of each row of this determination
     std::unique_ptr<Statement> m_insert; // the prepared append to the fee cursor
-    QString m_insertcursor;
     bool m_analyse = false;
     mutable QSet<QString> m_recordownfields;
 };

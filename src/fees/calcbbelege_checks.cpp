@@ -54,13 +54,13 @@ QString prefixOf(const QString &slot)
 
 // The payer's mandate found by oSM goes into the slot's mandate columns of every row of the
 // child whose slot holds this payer; the valid flag stays as the voucher has it.
-void takeovermandat(Connection *c, const QString &cursorName, const xsepamandat &oSM, qint64 kindnr,
+void takeovermandat(Connection *c, const FeeCursorName &cursorName, const xsepamandat &oSM, qint64 kindnr,
                     qint64 adrnr, const QString &slot)
 {
     if (!c)
         return;
     const QString p = prefixOf(slot);
-    c->exec(QStringLiteral("UPDATE ") + cursor::qualified(cursorName) + QStringLiteral(" SET ") + p +
+    c->exec(QStringLiteral("UPDATE ") + cursorName.table() + QStringLiteral(" SET ") + p +
                 QStringLiteral("smnr = ?, ") + p + QStringLiteral("mdref = ?, ") + p +
                 QStringLiteral("mdseit = ?, ") + p + QStringLiteral("mdls = ?, ") + p +
                 QStringLiteral("mdart = ? WHERE kindnr = ? AND ") + p + QStringLiteral("nr = ?"),
@@ -179,7 +179,7 @@ QString bocalcbbelege::validatesepabankverbindung(const QString &bicIn, const QS
                 append(cbickorrekturen, html(bzname) + QStringLiteral(" [bisher: ") + html(bic) +
                                             QStringLiteral(" -> neu: ") + computed.cbic + u']');
                 if (Connection *c = local()) {
-                    const QString table = cursor::qualified(ccursorname);
+                    const QString table = ccursorname.table();
                     for (const char *p : {"bz", "abz", "wbz"}) {
                         const QString prefix = QString::fromLatin1(p);
                         c->exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + prefix +
@@ -237,10 +237,10 @@ QString bocalcbbelege::validatesepamandat(qint64 kindnr, qint64 adrnr, const QSt
 void bocalcbbelege::setsepamandate()
 {
     Connection *c = local();
-    if (!c || !cursor::exists(*c, ccursorname))
+    if (!c || !ccursorname.exists(*c))
         return;
     QueryResult r;
-    if (!c->query(QStringLiteral("SELECT * FROM ") + cursor::qualified(ccursorname) +
+    if (!c->query(QStringLiteral("SELECT * FROM ") + ccursorname.table() +
                       QStringLiteral(" WHERE bsetnr = 1 ORDER BY ") +
                       sqliteGermanOrder(QStringLiteral("kindname, kindnr, rowid")),
                   {}, r))

@@ -57,18 +57,77 @@
 
 namespace kita {
 
-// A column of the fee cursor, named as the cursor names it.
-enum class BabCol {
-#define KITA_CURBAB_ENUM(name, type, width) name,
-    KITA_CURBAB_COLUMNS(KITA_CURBAB_ENUM)
-#undef KITA_CURBAB_ENUM
-};
-
 inline constexpr int kBabColumnCount = 0
 #define KITA_CURBAB_COUNT(name, type, width) +1
     KITA_CURBAB_COLUMNS(KITA_CURBAB_COUNT)
 #undef KITA_CURBAB_COUNT
     ;
+
+class babcursorrows;
+class bocalcbbelege;
+
+// A column of the fee cursor, named as the cursor names it (BabCol::kindname). It is made
+// only from its name: no number becomes a column, so that a column read by its place
+// (BabCol(57)) does not compile.
+class BabCol
+{
+public:
+#define KITA_CURBAB_MEMBER(name, type, width) static const BabCol name;
+    KITA_CURBAB_COLUMNS(KITA_CURBAB_MEMBER)
+#undef KITA_CURBAB_MEMBER
+
+    constexpr bool operator==(const BabCol &) const = default;
+    // The column's place in the cursor, for the lists made from the column list.
+    constexpr int index() const
+    {
+        return m_i;
+    }
+
+private:
+    enum Place : int {
+#define KITA_CURBAB_PLACE(name, type, width) place_##name,
+        KITA_CURBAB_COLUMNS(KITA_CURBAB_PLACE)
+#undef KITA_CURBAB_PLACE
+    };
+    constexpr explicit BabCol(Place i) : m_i(i) {}
+    int m_i;
+};
+
+#define KITA_CURBAB_DEFINE(name, type, width) inline constexpr BabCol BabCol::name{BabCol::place_##name};
+KITA_CURBAB_COLUMNS(KITA_CURBAB_DEFINE)
+#undef KITA_CURBAB_DEFINE
+
+// Every column of the fee cursor in its order.
+inline constexpr std::array<BabCol, kBabColumnCount> kBabColumns{
+#define KITA_CURBAB_LIST(name, type, width) BabCol::name,
+    KITA_CURBAB_COLUMNS(KITA_CURBAB_LIST)
+#undef KITA_CURBAB_LIST
+};
+
+class Connection;
+
+// The name of the fee cursor. It is no text and gives none: the readers of a cursor by its
+// name (cursor::read into a QueryResult, feecursorrows) do not take it, so that the fee
+// cursor is opened only as its typed rows (babcursorrows, readcursorrows into BabRow rows).
+// A statement on the cursor names its table by table().
+class FeeCursorName
+{
+public:
+    FeeCursorName() = default;
+    bool operator==(const FeeCursorName &) const = default;
+    // The cursor's table for an SQL statement ("temp.curbab").
+    QString table() const;
+    bool exists(Connection &c) const;
+    bool drop(Connection &c) const;
+    // The cursor's rows; -1 when it does not exist.
+    qint64 count(Connection &c) const;
+
+private:
+    // The run that makes the cursor and the typed reader that opens it.
+    friend class bocalcbbelege;
+    friend class babcursorrows;
+    QString m_name = QStringLiteral("curBAB");
+};
 
 // The column's name in the cursor.
 const QString &babColumnName(BabCol c);
@@ -145,8 +204,6 @@ private:
     virtual Value babvalue(int column) const = 0;
 };
 
-class bocalcbbelege;
-
 // One row of the fee cursor by column: appended by the run, read by the exporters. A
 // column left null is written as its type's empty value. A row may take its values from
 // the cursor's current row as they are asked for (see babcursorrows::attach); a copy of it
@@ -157,8 +214,8 @@ public:
     BabRow() = default;
     BabRow(const BabRow &o) { *this = o; }
     BabRow &operator=(const BabRow &o);
-    Value &operator[](BabCol c) { return cell(size_t(c)); }
-    const Value &operator[](BabCol c) const { return cell(size_t(c)); }
+    Value &operator[](BabCol c) { return cell(size_t(c.index())); }
+    const Value &operator[](BabCol c) const { return cell(size_t(c.index())); }
     // A payer's column; a column the payer does not have is logged under "kita.data" and
     // reads as null.
     const Value &operator()(Payer p, PayerCol f) const;

@@ -11,6 +11,7 @@
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "fees/calcbbelege_columns.h"
+#include "fees/feeexport.h"
 #include "util/appcontext.h"
 #include "util/options.h"
 #include "util/prompter.h"
@@ -159,7 +160,7 @@ const QList<FieldDef> &bocalcbbelege::beitragscursorfields()
 
 const QString &babColumnName(BabCol c)
 {
-    return bocalcbbelege::beitragscursorfields().at(int(c)).name;
+    return bocalcbbelege::beitragscursorfields().at(c.index()).name;
 }
 
 int babColumnIndex(const QString &name)
@@ -196,14 +197,13 @@ void BabRow::take(const QHash<QString, Value> &values, const QSet<QString> &own)
     }
 }
 
-bool bocalcbbelege::createbeitragscursor(const QString &name)
+bool bocalcbbelege::createbeitragscursor()
 {
     Connection *c = local();
     if (!c)
         return false;
     m_insert.reset();
-    m_insertcursor.clear();
-    return cursor::createEmpty(*c, name, beitragscursorfields());
+    return cursor::createEmpty(*c, ccursorname.m_name, beitragscursorfields());
 }
 
 bool bocalcbbelege::appendcursorrow(const BabRow &row)
@@ -212,16 +212,14 @@ bool bocalcbbelege::appendcursorrow(const BabRow &row)
     if (!c)
         return false;
     const QList<FieldDef> &fields = beitragscursorfields();
-    if (!m_insert || m_insertcursor != ccursorname) {
+    if (!m_insert) {
         QStringList names, places;
         for (const FieldDef &f : fields) {
             names << f.name;
             places << QStringLiteral("?");
         }
-        m_insert = c->prepare(QStringLiteral("INSERT INTO ") + cursor::qualified(ccursorname) +
-                              QStringLiteral(" (") + names.join(u',') + QStringLiteral(") VALUES (") +
-                              places.join(u',') + u')');
-        m_insertcursor = ccursorname;
+        m_insert = c->prepare(QStringLiteral("INSERT INTO ") + ccursorname.table() + QStringLiteral(" (") +
+                              names.join(u',') + QStringLiteral(") VALUES (") + places.join(u',') + u')');
     }
     if (!m_insert || !m_insert->isValid())
         return false;
@@ -237,10 +235,15 @@ bool bocalcbbelege::appendcursorrow(const BabRow &row)
     return m_insert->exec();
 }
 
-bool bocalcbbelege::readcursor(QueryResult &rows) const
+bool bocalcbbelege::readcursor(std::vector<BabRow> &rows) const
 {
-    Connection *c = local();
-    return c && cursor::read(*c, ccursorname, rows);
+    rows.clear();
+    babcursorrows cursor;
+    if (!cursor.open(ccursorname))
+        return false;
+    while (cursor.next())
+        cursor.read(rows.emplace_back());
+    return !cursor.failed();
 }
 
 // ---- the readings
@@ -846,7 +849,7 @@ bool bocalcbbelege::getbeitragsdaten(qint64 scheme, const QDate &date, bool show
     Connection *c = local();
     if ((!lbelege && !lvereinbarungen) || !c)
         return done(false);
-    if (!createbeitragscursor(ccursorname) || !readpositionen())
+    if (!createbeitragscursor() || !readpositionen())
         return done(false);
     m_due.clear();
     m_offenepositionen.clear();
@@ -862,7 +865,7 @@ bool bocalcbbelege::getbeitragsdaten(qint64 scheme, const QDate &date, bool show
     m_positionen.clear();
     if (totals.nbeitragssaetze == 0) {
         m_insert.reset();
-        cursor::drop(*c, ccursorname);
+        ccursorname.drop(*c);
         return done(false);
     }
     for (const DueRow &r : std::as_const(m_due))

@@ -43,9 +43,9 @@ QStringList bocalcbbelege::getgruendeohnebeitrag()
     const QDate first(d.year(), d.month(), 1);
     const Value none = Value(QDate());
     QSet<qint64> billed;
-    if (Connection *c = local(); c && cursor::exists(*c, ccursorname)) {
+    if (Connection *c = local(); c && ccursorname.exists(*c)) {
         QueryResult r;
-        if (c->query(QStringLiteral("SELECT DISTINCT kindnr FROM ") + cursor::qualified(ccursorname), {}, r))
+        if (c->query(QStringLiteral("SELECT DISTINCT kindnr FROM ") + ccursorname.table(), {}, r))
             for (const QList<Value> &row : std::as_const(r.rows))
                 billed.insert(row.value(0).toInt());
     }

@@ -210,7 +210,7 @@ void bocalcbbelege::getstatusbericht(xlogfile &olog, const QString &mode)
     cbickorrekturen.clear();
     abickorrigiert.clear();
     Connection *c = local();
-    if (!c || !cursor::exists(*c, ccursorname))
+    if (!c || !ccursorname.exists(*c))
         return;
     getstatusermitteltebeitraege(olog);
     getnullbeitragsarten(olog);
@@ -266,8 +266,7 @@ void bocalcbbelege::getnullbeitragsarten(xlogfile &olog)
     Connection *c = local();
     QueryResult rows;
     if (!c || !obarten ||
-        !c->query(QStringLiteral("SELECT bartnr, count(DISTINCT kindnr) AS n FROM ") +
-                      cursor::qualified(ccursorname) +
+        !c->query(QStringLiteral("SELECT bartnr, count(DISTINCT kindnr) AS n FROM ") + ccursorname.table() +
                       QStringLiteral(" WHERE bartnr > 0 AND ebetrag = 0 GROUP BY bartnr ORDER BY bartnr"),
                   {}, rows) ||
         rows.size() == 0)
@@ -335,9 +334,9 @@ QHash<qint64, Money> bocalcbbelege::deductedsubsidies() const
     QHash<qint64, Money> fees, deductions;
     QueryResult rows;
     Connection *c = local();
-    if (!c || !cursor::exists(*c, ccursorname) ||
+    if (!c || !ccursorname.exists(*c) ||
         !c->query(QStringLiteral("SELECT kindnr, betragbz, betragabz, betragwbz, betragja FROM ") +
-                      cursor::qualified(ccursorname),
+                      ccursorname.table(),
                   {}, rows))
         return {};
     for (int i = 0; i < rows.size(); ++i) {
@@ -360,8 +359,8 @@ bool bocalcbbelege::readfirstpositions(QueryResult &rows) const
 {
     rows = QueryResult();
     Connection *c = local();
-    return c && cursor::exists(*c, ccursorname) &&
-           c->query(QStringLiteral("SELECT rowid AS brow, * FROM ") + cursor::qualified(ccursorname) +
+    return c && ccursorname.exists(*c) &&
+           c->query(QStringLiteral("SELECT rowid AS brow, * FROM ") + ccursorname.table() +
                         QStringLiteral(" WHERE bsetnr = 1 ORDER BY ") +
                         sqliteGermanOrder(QStringLiteral("kindname, kindnr, rowid")),
                     {}, rows);
@@ -480,7 +479,7 @@ void bocalcbbelege::getexportstatusbericht(xlogfile &olog, bobeitragsexport &obe
     cbickorrekturen.clear();
     abickorrigiert.clear();
     Connection *c = local();
-    if (!c || !cursor::exists(*c, ccursorname))
+    if (!c || !ccursorname.exists(*c))
         return;
     getstatusermitteltebeitraege(olog);
     getnullbeitragsarten(olog);
@@ -503,8 +502,7 @@ void bocalcbbelege::getexportstatusbericht(xlogfile &olog, bobeitragsexport &obe
     QueryResult rows;
     if (!cursor::create(*c, kTL,
                         QStringLiteral("SELECT DISTINCT ") + columns.join(QStringLiteral(", ")) +
-                            QStringLiteral(" FROM ") + cursor::qualified(ccursorname) +
-                            QStringLiteral(" ORDER BY ") +
+                            QStringLiteral(" FROM ") + ccursorname.table() + QStringLiteral(" ORDER BY ") +
                             sqliteGermanOrder(QStringLiteral("kindname, kindnr")),
                         {}) ||
         !cursor::read(*c, kTL, rows))

@@ -91,12 +91,11 @@ QString textAt(const CursorRow &row, const char *f)
 
 // The fee cursor in one pass: every row's position columns, and the voucher columns
 // of the first row of each voucher (after its belegnr), in the cursor's order.
-bool readrunrows(Connection &l, const QString &cursorName, QueryResult &rows, QueryResult &heads)
+bool readrunrows(Connection &l, const FeeCursorName &cursorName, QueryResult &rows, QueryResult &heads)
 {
-    auto st =
-        l.prepare(QStringLiteral("SELECT ") + QString::fromLatin1(kPositionColumns) + QStringLiteral(", ") +
-                  QString::fromLatin1(kVoucherColumns) + QStringLiteral(" FROM ") +
-                  cursor::qualified(cursorName) + QStringLiteral(" ORDER BY rowid"));
+    auto st = l.prepare(QStringLiteral("SELECT ") + QString::fromLatin1(kPositionColumns) +
+                        QStringLiteral(", ") + QString::fromLatin1(kVoucherColumns) +
+                        QStringLiteral(" FROM ") + cursorName.table() + QStringLiteral(" ORDER BY rowid"));
     if (!st->isValid() || !st->exec())
         return false;
     const int all = st->columnCount();
@@ -360,7 +359,7 @@ bool bocalcbbelege::writeabrechnungspositionen(bool setBezahltBeiLs, qint64 blau
     Connection *c = tableConnection(QStringLiteral("bbeleg"));
     Connection *l = local();
     QueryResult rows, heads;
-    if (!c || !l || !cursor::exists(*l, ccursorname) || !readrunrows(*l, ccursorname, rows, heads)) {
+    if (!c || !l || !ccursorname.exists(*l) || !readrunrows(*l, ccursorname, rows, heads)) {
         MsgErr(QStringLiteral("Der Beitragslauf konnte nicht geschrieben werden: es sind keine fälligen "
                               "Beiträge ermittelt."));
         return false;
@@ -476,10 +475,10 @@ bool bocalcbbelege::writeabrechnungspositionen(bool setBezahltBeiLs, qint64 blau
 bool bocalcbbelege::writechangedpositions()
 {
     Connection *l = local();
-    if (!l || !cursor::exists(*l, ccursorname))
+    if (!l || !ccursorname.exists(*l))
         return false;
     QueryResult rows;
-    if (!l->query(QStringLiteral("SELECT * FROM ") + cursor::qualified(ccursorname) +
+    if (!l->query(QStringLiteral("SELECT * FROM ") + ccursorname.table() +
                       QStringLiteral(" WHERE editstat = '1' ORDER BY belegnr, lfdnr"),
                   {}, rows))
         return false;
@@ -564,7 +563,7 @@ bool bocalcbbelege::getbeitragsdatenoflauf(qint64 blaufnr)
     if (!readrun(blaufnr, rows) || rows.isEmpty())
         return false;
     setbeitragsschema(rows.value(0, QStringLiteral("bsmanr")).toInt(), true);
-    if (!createbeitragscursor(ccursorname))
+    if (!createbeitragscursor())
         return false;
     // Each voucher's rows carry its totals and their place in it, as when the run was
     // determined: an exporter that books one line per voucher from them books the run's.

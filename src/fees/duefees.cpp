@@ -86,13 +86,12 @@ int bocalcbbelege::getlistcursor(bool onlyWithMainPayer)
         !cursor::createEmpty(*c, kListPrint, fields(u'Y', 0)))
         return 0;
     QueryResult rows;
-    if (!cursor::exists(*c, ccursorname) ||
-        !c->query(QStringLiteral("SELECT * FROM ") + cursor::qualified(ccursorname) +
-                      QStringLiteral(" WHERE bsetnr = 1") +
-                      (onlyWithMainPayer ? QStringLiteral(" AND bznr > 0") : QString()) +
-                      QStringLiteral(" ORDER BY ") +
-                      sqliteGermanOrder(QStringLiteral("kindname, kindnr, rowid")),
-                  {}, rows))
+    if (!ccursorname.exists(*c) ||
+        !c->query(
+            QStringLiteral("SELECT * FROM ") + ccursorname.table() + QStringLiteral(" WHERE bsetnr = 1") +
+                (onlyWithMainPayer ? QStringLiteral(" AND bznr > 0") : QString()) +
+                QStringLiteral(" ORDER BY ") + sqliteGermanOrder(QStringLiteral("kindname, kindnr, rowid")),
+            {}, rows))
         return 0;
     const QStringList columns{QStringLiteral("lfdnr"),     QStringLiteral("kindname"),
                               QStringLiteral("bzname"),    QStringLiteral("jabetrag"),
@@ -137,14 +136,13 @@ int bocalcbbelege::getlistcursor(bool onlyWithMainPayer)
 bool bocalcbbelege::buildreportcursor()
 {
     Connection *c = local();
-    if (!c || !cursor::exists(*c, ccursorname))
+    if (!c || !ccursorname.exists(*c))
         return false;
     cursor::drop(*c, kReport);
     if (!cursor::createEmpty(*c, kReport, beitragscursorfields()))
         return false;
     QueryResult rows;
-    if (!c->query(QStringLiteral("SELECT * FROM ") + cursor::qualified(ccursorname) +
-                      QStringLiteral(" ORDER BY rowid"),
+    if (!c->query(QStringLiteral("SELECT * FROM ") + ccursorname.table() + QStringLiteral(" ORDER BY rowid"),
                   {}, rows))
         return false;
     QStringList columns;
@@ -256,7 +254,7 @@ bool bocalcbbelege::buildreportcursor()
 bool printfaelligebeitraege(bocalcbbelege &run, bool preview)
 {
     Session *s = currentSession();
-    if (!s || !s->isOpen() || !cursor::exists(s->connection(), run.ccursorname))
+    if (!s || !s->isOpen() || !run.ccursorname.exists(s->connection()))
         return MsgInfo(QStringLiteral("Keine Beitragsdaten ausgewählt!"));
     const QString kind = run.parameters.cabrartfilter.trimmed();
     if (run.getlistcursor(kind == u"E" || kind == u"D") <= 0)

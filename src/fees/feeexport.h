@@ -109,10 +109,10 @@ public:
     // With stepped given, the cursor is matched as a whole all the same, but its statement
     // takes only those columns: a pass that reads a few columns of every row does not take
     // every value of it. Reading any other column then fails the test that does and reads null.
-    bool open(const QString &cursorname, std::initializer_list<BabCol> stepped = {});
+    bool open(const FeeCursorName &cursorname, std::initializer_list<BabCol> stepped = {});
     bool next();
     bool failed() const { return m_rows.failed(); }
-    Value value(BabCol c) const { return babvalue(int(c)); }
+    Value value(BabCol c) const { return babvalue(c.index()); }
     Value value(Payer p, PayerCol f) const;
     // The current row, every column.
     void read(BabRow &row) const;
@@ -503,7 +503,7 @@ public:
     virtual bool createdebitorenfile();
 
     // The name of the run's cursor and its rows in their order.
-    QString cursorname() const;
+    FeeCursorName cursorname() const;
     // False also when the cursor lacks a column of the row.
     bool readcursorrows(std::vector<BabRow> &rows) const;
 

@@ -490,8 +490,8 @@ bool bobeitragsexport::setbelegdebitor(const QString &debtype, qint64 fadnr, qin
     }
     Session *s = currentSession();
     if (s && s->isOpen())
-        s->connection().exec(QStringLiteral("UPDATE ") + cursor::qualified(cursorname()) +
-                                 QStringLiteral(" SET ") + field + QStringLiteral(" = ? WHERE belegnr = ?"),
+        s->connection().exec(QStringLiteral("UPDATE ") + cursorname().table() + QStringLiteral(" SET ") +
+                                 field + QStringLiteral(" = ? WHERE belegnr = ?"),
                              {Value(fadnr), Value(belegnr)});
     return true;
 }
@@ -503,7 +503,7 @@ bool bobeitragsexport::readdebitoren()
         return false;
     Connection &c = s->connection();
     cursor::drop(c, QStringLiteral("curDE"));
-    const QString from = cursor::qualified(cursorname());
+    const QString from = cursorname().table();
     const QString any =
         QStringLiteral("(betragbz <> 0 OR betragja <> 0 OR betragabz <> 0 OR betragwbz <> 0)");
     QString first;

@@ -19,9 +19,9 @@ using namespace feeexportdetail;
 
 // ---- the voucher scan
 
-QString bobeitragsexport::cursorname() const
+FeeCursorName bobeitragsexport::cursorname() const
 {
-    return ocalcbeitrag ? ocalcbeitrag->ccursorname : QStringLiteral("curBAB");
+    return ocalcbeitrag ? ocalcbeitrag->ccursorname : FeeCursorName();
 }
 
 bool bobeitragsexport::readcursorrows(std::vector<BabRow> &rows) const
@@ -40,7 +40,7 @@ bool feecursorrows::open(const QString &cursorname, const QStringList &stepped)
     if (!openany(cursorname, stepped))
         return false;
     for (int i = 0; i < kBabColumnCount; ++i)
-        if (!m_index.contains(babColumnName(BabCol(i))))
+        if (!m_index.contains(babColumnName(kBabColumns[size_t(i)])))
             return true;
     qCCritical(lcData, "Der Beitragscursor %s wird nur über seine Spalten gelesen (babcursorrows)",
                qUtf8Printable(cursorname));
@@ -131,22 +131,23 @@ bool feecursorrows::matchcolumns(int *col, int count, const std::function<const 
     return complete;
 }
 
-bool babcursorrows::open(const QString &cursorname, std::initializer_list<BabCol> stepped)
+bool babcursorrows::open(const FeeCursorName &cursorname, std::initializer_list<BabCol> stepped)
 {
     m_col.fill(-1);
     QStringList names;
     for (const BabCol c : stepped)
         names << babColumnName(c);
-    return m_rows.openany(cursorname, names) &&
+    return m_rows.openany(cursorname.m_name, names) &&
            m_rows.matchcolumns(
                m_col.data(), kBabColumnCount,
-               [](int i) -> const QString & { return babColumnName(BabCol(i)); }, "Beitragscursors");
+               [](int i) -> const QString & { return babColumnName(kBabColumns[size_t(i)]); },
+               "Beitragscursors");
 }
 
 void babcursorrows::notstepped(int column) const
 {
     qCCritical(lcData, "Spalte \"%s\" des Beitragscursors wird gelesen, ohne dass sie geöffnet wurde",
-               qUtf8Printable(babColumnName(BabCol(column))));
+               qUtf8Printable(babColumnName(kBabColumns[size_t(column)])));
 }
 
 Value babcursorrows::value(Payer p, PayerCol f) const
@@ -460,13 +461,12 @@ bool bobeitragsexport::writebuchungen()
     // voucher row takes the columns the exporter asks for from the current row; a voucher is
     // written while its last row is current, known from the vouchers' order read first.
     Session *s = currentSession();
-    if (!s || !s->isOpen() || !cursor::exists(s->connection(), cursorname()))
+    if (!s || !s->isOpen() || !cursorname().exists(s->connection()))
         return false;
     std::vector<qint64> order;
     {
-        auto st =
-            s->connection().prepare(QStringLiteral("SELECT belegnr FROM ") + cursor::qualified(cursorname()) +
-                                    QStringLiteral(" ORDER BY rowid"));
+        auto st = s->connection().prepare(QStringLiteral("SELECT belegnr FROM ") + cursorname().table() +
+                                          QStringLiteral(" ORDER BY rowid"));
         if (!st->isValid() || !st->exec())
             return false;
         while (st->next())
@@ -490,7 +490,7 @@ bool bobeitragsexport::writebuchungen()
                     lbelegnrfailed = true;
             }
             if (drawing && !lbelegnrfailed)
-                s->connection().exec(QStringLiteral("UPDATE ") + cursor::qualified(cursorname()) +
+                s->connection().exec(QStringLiteral("UPDATE ") + cursorname().table() +
                                          QStringLiteral(" SET extbelegnr = ? WHERE belegnr = ?"),
                                      {Value(nbelegnr), Value(belegnr)});
         }

@@ -22,6 +22,9 @@ PLANTS = [
      'class bobeplanted : public bobeitragsexport {};\n'
      'QString entry(const QString &v, int width) { return v.left(width).leftJustified(width); }\n',
      "src/exports/plantedexport.cpp:2: 'bobeplanted' writes fixed-width records off the skeleton"),
+    ("check-feerow", "src/fees/plantedhelper.cpp",
+     'bool all(Connection &c, QueryResult &r) { return cursor::read(c, QStringLiteral("curBAB"), r); }\n',
+     "src/fees/plantedhelper.cpp:1: the fee cursor's name as a text"),
 ]
 
 

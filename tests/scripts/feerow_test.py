@@ -5,7 +5,8 @@ the skeleton pass.
 
 Each case is a small source written to a temporary file (an exporter's unless it names
 another) and checked on its own: the check must fail for a read by name and pass for the
-typed reads.
+typed reads. A read that does not compile (a column by its number, the fee cursor's typed
+name handed to a reader by name) is held by the static assertions of the fee row's test.
 """
 import os
 import subprocess
@@ -64,6 +65,33 @@ CASES = [
      'void f(Connection &c) { QueryResult r;\n cursor::read(c, QStringLiteral("curKST"), r); }', False),
     ("a name in a comment only",
      '// odsbp.value(QStringLiteral("bzname")) was the old way\nvoid f() {}', False),
+    # The fee cursor's name spelt as a text, one step removed from the reader.
+    ("the fee cursor's name in a local made by its constructor",
+     'void f(Connection &c) { const QString n(QStringLiteral("curBAB"));\n QueryResult r;\n'
+     ' cursor::read(c, n, r); }', True),
+    ("the fee cursor's name given by a lambda",
+     'void f(Connection &c) { const auto name = [] { return QString::fromLatin1("curbab"); };\n'
+     ' QueryResult r;\n cursor::read(c, name(), r); }', True),
+    ("the fee cursor's name behind this->",
+     'bool bobeplant::f(Connection &c) { QueryResult r;\n'
+     ' return cursor::read(c, this->m_cursor = u"curBAB", r); }', True),
+    ("the fee cursor read by a helper of another module",
+     'bool readAll(Connection &c, QueryResult &r) {\n return cursor::read(c, QStringLiteral("curBAB"), r); }',
+     True, "src/fees/feehelpers.cpp"),
+    ("every column of the fee cursor selected by a statement",
+     'void f(Connection &c) { const QString from = cursorname().table();\n QueryResult r;\n'
+     ' c.query(QStringLiteral("SELECT * FROM ") + from, {}, r); }', True),
+    ("a column of the fee cursor selected by a statement",
+     'void f(Connection &c) { QueryResult r;\n'
+     ' c.query(QStringLiteral("SELECT DISTINCT bartnr FROM ") + cursorname().table(), {}, r); }', False),
+    ("a column taken by its number from the list of columns",
+     'void f() { const Value v = odsbp[kBabColumns[57]]; }', True),
+    ("a column taken by its place from the list's start",
+     'void f() { const Value v = odsbp[*std::next(kBabColumns.begin(), 57)]; }', True),
+    ("every column stepped through",
+     'void f(QStringList &out) { for (const BabCol c : kBabColumns) out << babColumnName(c); }', False),
+    ("a file named after the fee cursor",
+     'void f() { const QString n = QStringLiteral("curBAB-bobediamant.txt"); }', False),
     # Fixed-width exporters and the skeleton.
     ("a fixed-width exporter with its own field writer off the skeleton",
      'class bobeplant : public bobeitragsexport { QString entry(const QString &v, int width); };\n'

@@ -50,7 +50,7 @@ protected:
     void TearDown() override { appContext().setOption(QStringLiteral("beitragsverfahren"), Value()); }
 
     // Bills March and keeps the fee cursor as the run wrote it.
-    qint64 bill(QueryResult &written)
+    qint64 bill(std::vector<BabRow> &written)
     {
         bocalcbbelege run;
         run.parameters.labrechnungsmodus = true;
@@ -73,67 +73,54 @@ protected:
 
 TEST_F(FeeRunExport, AStoredRunReadBackGivesTheFeeCursorItWasWrittenFrom)
 {
-    QueryResult written;
+    std::vector<BabRow> written;
     const qint64 blnr = bill(written);
     ASSERT_GT(blnr, 0);
-    ASSERT_GT(written.size(), 20);
+    ASSERT_GT(written.size(), 20u);
     bocalcbbelege back;
     ASSERT_TRUE(back.getbeitragsdatenoflauf(blnr));
-    QueryResult read;
+    std::vector<BabRow> read;
     ASSERT_TRUE(back.readcursor(read));
     ASSERT_EQ(read.size(), written.size());
-    const auto names = [](const QueryResult &r) {
-        QStringList out;
-        for (const ColumnInfo &c : r.columns)
-            out << c.name.toLower();
-        return out;
-    };
-    ASSERT_EQ(names(read), names(written));
     // Row by row in the order of voucher and position, column by column.
-    const auto order = [](const QueryResult &r) {
-        QList<int> rows;
-        for (int i = 0; i < r.size(); ++i)
-            rows << i;
-        std::sort(rows.begin(), rows.end(), [&r](int a, int b) {
-            const auto key = [&r](int i) {
-                return std::pair(r.value(i, QStringLiteral("belegnr")).toInt(),
-                                 r.value(i, QStringLiteral("bsetnr")).toInt());
+    const auto order = [](const std::vector<BabRow> &r) {
+        std::vector<const BabRow *> rows;
+        for (const BabRow &row : r)
+            rows.push_back(&row);
+        std::stable_sort(rows.begin(), rows.end(), [](const BabRow *a, const BabRow *b) {
+            const auto key = [](const BabRow *x) {
+                return std::pair((*x)[BabCol::belegnr].toInt(), (*x)[BabCol::bsetnr].toInt());
             };
             return key(a) < key(b);
         });
         return rows;
     };
-    const QList<int> w = order(written), b = order(read);
+    const std::vector<const BabRow *> w = order(written), b = order(read);
     // What writing the run gave the records: their keys and billing state; the billing kind
     // is left to the exporter. Each voucher's sums per payer are read back as the run had them.
-    const QStringList byWriting = {QStringLiteral("bgnr"),     QStringLiteral("bpnr"),
-                                   QStringLiteral("parentnr"), QStringLiteral("ptyp"),
-                                   QStringLiteral("pstatus"),  QStringLiteral("abrlaufnr"),
-                                   QStringLiteral("ausfdat"),  QStringLiteral("pausfdat"),
-                                   QStringLiteral("anldat"),   QStringLiteral("aendat")};
-    const QStringList forExporter = {QStringLiteral("abrart")};
+    const std::initializer_list<BabCol> byWriting = {BabCol::bgnr,    BabCol::bpnr,     BabCol::parentnr,
+                                                     BabCol::ptyp,    BabCol::pstatus,  BabCol::abrlaufnr,
+                                                     BabCol::ausfdat, BabCol::pausfdat, BabCol::anldat,
+                                                     BabCol::aendat,  BabCol::abrart};
     QStringList differences;
-    for (int i = 0; i < w.size(); ++i) {
-        const auto at = [&](const QueryResult &r, const QList<int> &o, const char *c) {
-            return r.value(o.at(i), QString::fromLatin1(c));
-        };
-        EXPECT_GT(at(read, b, "bpnr").toInt(), 0);
-        EXPECT_GT(at(read, b, "bgnr").toInt(), 0);
-        EXPECT_EQ(at(read, b, "parentnr").toInt(), at(read, b, "bgnr").toInt());
-        EXPECT_EQ(at(read, b, "abrlaufnr").toInt(), blnr);
-        EXPECT_EQ(at(read, b, "pstatus").toString(), QStringLiteral("A"));
-        EXPECT_EQ(at(read, b, "ptyp").toString(), QStringLiteral("B"));
-        if (at(written, w, "bgnr").toInt() > 0) {
-            EXPECT_EQ(at(written, w, "bgnr").toInt(), at(read, b, "bgnr").toInt());
+    for (size_t i = 0; i < w.size(); ++i) {
+        const BabRow &x = *w.at(i), &y = *b.at(i);
+        EXPECT_GT(y[BabCol::bpnr].toInt(), 0);
+        EXPECT_GT(y[BabCol::bgnr].toInt(), 0);
+        EXPECT_EQ(y[BabCol::parentnr].toInt(), y[BabCol::bgnr].toInt());
+        EXPECT_EQ(y[BabCol::abrlaufnr].toInt(), blnr);
+        EXPECT_EQ(y[BabCol::pstatus].toString(), QStringLiteral("A"));
+        EXPECT_EQ(y[BabCol::ptyp].toString(), QStringLiteral("B"));
+        if (x[BabCol::bgnr].toInt() > 0) {
+            EXPECT_EQ(x[BabCol::bgnr].toInt(), y[BabCol::bgnr].toInt());
         }
-        for (int c = 0; c < written.columns.size(); ++c) {
-            const QString name = written.columns.at(c).name.toLower();
-            if (byWriting.contains(name) || forExporter.contains(name))
+        for (const BabCol c : kBabColumns) {
+            if (std::find(byWriting.begin(), byWriting.end(), c) != byWriting.end())
                 continue;
-            const Value x = written.rows.at(w.at(i)).at(c), y = read.rows.at(b.at(i)).at(c);
-            if (x.toString().trimmed() != y.toString().trimmed())
-                differences << name + QStringLiteral(" of row ") + QString::number(i) + QStringLiteral(": ") +
-                                   x.toString() + QStringLiteral(" / ") + y.toString();
+            if (x[c].toString().trimmed() != y[c].toString().trimmed())
+                differences << babColumnName(c) + QStringLiteral(" of row ") + QString::number(i) +
+                                   QStringLiteral(": ") + x[c].toString() + QStringLiteral(" / ") +
+                                   y[c].toString();
         }
     }
     EXPECT_TRUE(differences.isEmpty()) << differences.mid(0, 40).join(u'\n').toStdString();
@@ -141,7 +128,7 @@ TEST_F(FeeRunExport, AStoredRunReadBackGivesTheFeeCursorItWasWrittenFrom)
 
 TEST_F(FeeRunExport, TheSumFileHasOneLinePerListedRunInTheWindowsCodePage)
 {
-    QueryResult written;
+    std::vector<BabRow> written;
     const qint64 blnr = bill(written);
     ASSERT_GT(blnr, 0);
     prompter.expectProtocol(QStringLiteral("batchbexplog.htm"));
@@ -183,7 +170,7 @@ TEST_F(FeeRunExport, APeriodOutsideTheAllowedYearsOrAnEmptyListWritesNothing)
 
 TEST_F(FeeRunExport, APeriodExportsEveryRunOfItsMonthsInDateOrder)
 {
-    QueryResult written;
+    std::vector<BabRow> written;
     const qint64 blnr = bill(written);
     ASSERT_GT(blnr, 0);
     // A second, empty run in February and one in May lie outside March to April.

@@ -16,17 +16,17 @@ TEST_P(FeeRunOfTheExporters, TheBilledMonthHoldsTheCasesTheExportersAreTestedOn)
 {
     bocalcbbelege &run = billed();
     ASSERT_GT(run.nblaufnr, 0);
-    QueryResult rows;
+    std::vector<BabRow> rows;
     ASSERT_TRUE(run.readcursor(rows));
     // One line per voucher: child, main payer's pay kind, the payers' sums.
     QMap<qint64, QString> vouchers;
-    for (int i = 0; i < rows.size(); ++i) {
-        const auto v = [&](const char *c) { return rows.value(i, QString::fromLatin1(c)); };
-        vouchers[v("kindnr").toInt()] =
-            v("bzzahlart").toString() + u'|' + v("sumbzbetr").toMoney().toPlainString(2) + u'|' +
-            v("sumabzbetr").toMoney().toPlainString(2) + u'|' + v("sumjabetr").toMoney().toPlainString(2) +
-            u'|' + (v("abzext").toBool() ? u'X' : u'-') + u'|' + v("bzname").toString().trimmed() + u'|' +
-            v("bzmdref").toString().trimmed() + u'|' + v("kindname").toString().trimmed();
+    for (const BabRow &v : rows) {
+        using C = BabCol;
+        vouchers[v[C::kindnr].toInt()] =
+            v[C::bzzahlart].toString() + u'|' + v[C::sumbzbetr].toMoney().toPlainString(2) + u'|' +
+            v[C::sumabzbetr].toMoney().toPlainString(2) + u'|' + v[C::sumjabetr].toMoney().toPlainString(2) +
+            u'|' + (v[C::abzext].toBool() ? u'X' : u'-') + u'|' + v[C::bzname].toString().trimmed() + u'|' +
+            v[C::bzmdref].toString().trimmed() + u'|' + v[C::kindname].toString().trimmed();
     }
     // 10 is deactivated, 11 billed before and 15 of the other scheme: not in the run.
     const QMap<qint64, QString> expected{

@@ -140,7 +140,7 @@ bool assbeitragserhebung::printlist(const QString &id)
         return false;
     bocalcbbelege &run = *boCalcBeitr;
     Session *s = currentSession();
-    if (!s || !s->isOpen() || !cursor::exists(s->connection(), run.ccursorname))
+    if (!s || !s->isOpen() || !run.ccursorname.exists(s->connection()))
         return MsgInfo(QStringLiteral("Keine Beitragsdaten ausgewählt!"));
     const QString kind = run.parameters.cabrartfilter.trimmed();
     if (run.getlistcursor(kind == u"E" || kind == u"D") <= 0 || !run.buildreportcursor())

@@ -229,8 +229,8 @@ void frmeditnewvarbeitraege::release()
     if (m_lockkey.isEmpty())
         return;
     // The fee cursor is this entry's only while it holds the month.
-    if (Session *s = currentSession(); s && s->isOpen() && cursor::exists(s->connection(), run.ccursorname))
-        cursor::drop(s->connection(), run.ccursorname);
+    if (Session *s = currentSession(); s && s->isOpen() && run.ccursorname.exists(s->connection()))
+        run.ccursorname.drop(s->connection());
     applicationLock().free(m_lockkey);
     m_lockkey.clear();
 }

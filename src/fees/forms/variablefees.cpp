@@ -33,7 +33,7 @@ namespace kita {
 
 namespace {
 
-const QString kCursor = QStringLiteral("curBAB");
+const FeeCursorName kCursor;
 const QString kAll = QStringLiteral("000000");
 
 Connection *sessionConnection()
@@ -204,9 +204,9 @@ void frmeditvarbeitraege::filltypes()
     // The fee types of the month's due positions that have a variable amount or a
     // quantity, by name; no fee type is chosen at first.
     QList<QPair<Value, QString>> types{{Value(kAll), QString()}};
-    if (Connection *c = sessionConnection(); c && cursor::exists(*c, kCursor)) {
+    if (Connection *c = sessionConnection(); c && kCursor.exists(*c)) {
         QueryResult r;
-        c->query(QStringLiteral("SELECT DISTINCT bartnr FROM ") + cursor::qualified(kCursor), {}, r);
+        c->query(QStringLiteral("SELECT DISTINCT bartnr FROM ") + kCursor.table(), {}, r);
         QList<QPair<QString, qint64>> named;
         for (int i = 0; i < r.size(); ++i) {
             const qint64 nr = r.value(i, QStringLiteral("bartnr")).toInt();
@@ -241,7 +241,7 @@ void frmeditvarbeitraege::fillgrid()
     const qint64 group = cboGruppe->value().toString().toLongLong();
     m_mode = bartnr > 0 ? editmode(bartnr) : QString();
     Connection *c = sessionConnection();
-    if (bartnr > 0 && c && cursor::exists(*c, kCursor)) {
+    if (bartnr > 0 && c && kCursor.exists(*c)) {
         Params p{Value(bartnr)};
         QString where = QStringLiteral(" WHERE bartnr = ?");
         if (group > 0) {
@@ -252,7 +252,7 @@ void frmeditvarbeitraege::fillgrid()
         c->query(
             QStringLiteral("SELECT setnr, kindnr, kindname, text, menge, ebetrag, pstatus, gebdatum, bjahr, "
                            "bmonat FROM ") +
-                cursor::qualified(kCursor) + where + QStringLiteral(" ORDER BY ") +
+                kCursor.table() + where + QStringLiteral(" ORDER BY ") +
                 sqliteGermanOrder(QStringLiteral("kindname, setnr")),
             p, r);
         grdBeitraege->setRowCount(r.size());
@@ -426,7 +426,7 @@ bool frmeditvarbeitraege::importfile(const QString &path)
 bool frmeditvarbeitraege::store(bool write)
 {
     Connection *c = sessionConnection();
-    if (!c || !cursor::exists(*c, kCursor) || grdBeitraege->rowCount() == 0)
+    if (!c || !kCursor.exists(*c) || grdBeitraege->rowCount() == 0)
         return false;
     // A cell still being edited counts with what it shows.
     if (QWidget *editor = grdBeitraege->indexWidget(grdBeitraege->currentIndex()))
@@ -438,7 +438,7 @@ bool frmeditvarbeitraege::store(bool write)
             continue;
         const qint64 setnr = key->data(Qt::UserRole).toLongLong();
         QueryResult r;
-        if (!c->query(QStringLiteral("SELECT text, menge, ebetrag FROM ") + cursor::qualified(kCursor) +
+        if (!c->query(QStringLiteral("SELECT text, menge, ebetrag FROM ") + kCursor.table() +
                           QStringLiteral(" WHERE setnr = ?"),
                       {Value(setnr)}, r) ||
             r.isEmpty())
@@ -452,7 +452,7 @@ bool frmeditvarbeitraege::store(bool write)
             continue;
         if (!write)
             return true;
-        changed = c->exec(QStringLiteral("UPDATE ") + cursor::qualified(kCursor) +
+        changed = c->exec(QStringLiteral("UPDATE ") + kCursor.table() +
                               QStringLiteral(
                                   " SET text = ?, menge = ?, ebetrag = ?, editstat = '1' WHERE setnr = ?"),
                           {Value(text), Value(menge), Value(ebetrag), Value(setnr)}) ||

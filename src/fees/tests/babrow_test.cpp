@@ -2,12 +2,14 @@
 // under the names the cursor gives them (three of the second and third payer cut to ten
 // letters), and a column the cursor or the payer lacks reported to the test that reads it.
 
+#include "data/cursors.h"
 #include "fees/feeexport.h"
 #include "fees/tests/feecursor.h"
 #include "fees/tests/literalrunfixture.h"
 #include "support/failondatafault.h"
 
 #include <gtest/gtest.h>
+#include <type_traits>
 
 namespace kita::test {
 namespace {
@@ -47,7 +49,7 @@ TEST_F(FeeCursorByColumn, APayersColumnIsReadUnderTheNameTheCursorGivesIt)
         values.insert(QString::fromLatin1(c.column), c.value);
     row(values);
     babcursorrows cursor;
-    ASSERT_TRUE(cursor.open(QStringLiteral("curBAB")));
+    ASSERT_TRUE(cursor.open(FeeCursorName()));
     ASSERT_TRUE(cursor.next());
     BabRow r;
     cursor.read(r);
@@ -86,7 +88,7 @@ TEST_F(FeeCursorByColumn, ACursorWithoutAColumnOfTheRowIsNotReadAndNamesIt)
     ASSERT_TRUE(db().exec(QStringLiteral("ALTER TABLE temp.curbab DROP COLUMN abzbanknam")));
     babcursorrows cursor;
     bool opened = true;
-    const QStringList failures = failuresOf([&] { opened = cursor.open(QStringLiteral("curBAB")); });
+    const QStringList failures = failuresOf([&] { opened = cursor.open(FeeCursorName()); });
     EXPECT_FALSE(opened);
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures.first().contains(QStringLiteral("\"abzbanknam\"")))
@@ -98,7 +100,7 @@ TEST_F(FeeCursorByColumn, ACursorColumnTheRowDoesNotKnowIsNamedToTheTest)
     makeFeeCursor(db(), QStringLiteral("SELECT 1 AS belegnr"));
     ASSERT_TRUE(db().exec(QStringLiteral("ALTER TABLE temp.curbab ADD COLUMN abzbankname TEXT")));
     babcursorrows cursor;
-    const QStringList failures = failuresOf([&] { cursor.open(QStringLiteral("curBAB")); });
+    const QStringList failures = failuresOf([&] { cursor.open(FeeCursorName()); });
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures.first().contains(QStringLiteral("\"abzbankname\"")))
         << failures.first().toStdString();
@@ -109,13 +111,13 @@ TEST_F(FeeCursorByColumn, ACursorOpenedForSomeColumnsReadsThemAndAnyOtherFailsTh
     makeFeeCursor(db(), QStringLiteral("SELECT 7 AS belegnr, 12 AS bartnr, 'Lena' AS kivorname UNION ALL "
                                        "SELECT 8, 13, 'Tom' ORDER BY 1"));
     babcursorrows cursor;
-    ASSERT_TRUE(cursor.open(QStringLiteral("curBAB"), {BabCol::bartnr, BabCol::belegnr}));
+    ASSERT_TRUE(cursor.open(FeeCursorName(), {BabCol::bartnr, BabCol::belegnr}));
     QList<qint64> read;
     while (cursor.next())
         read << cursor.value(BabCol::belegnr).toInt() << cursor.value(BabCol::bartnr).toInt();
     EXPECT_FALSE(cursor.failed());
     EXPECT_EQ(read, (QList<qint64>{7, 12, 8, 13}));
-    ASSERT_TRUE(cursor.open(QStringLiteral("curBAB"), {BabCol::belegnr}));
+    ASSERT_TRUE(cursor.open(FeeCursorName(), {BabCol::belegnr}));
     ASSERT_TRUE(cursor.next());
     Value v(QStringLiteral("set"));
     const QStringList failures = failuresOf([&] { v = cursor.value(BabCol::kivorname); });
@@ -135,7 +137,7 @@ TEST_F(FeeCursorByColumn, ACursorOpenedForSomeColumnsIsStillMatchedAsAWhole)
         babcursorrows cursor;
         bool opened = true;
         const QStringList failures = failuresOf([&] {
-            opened = cursor.open(QStringLiteral("curBAB"), {BabCol::belegnr, BabCol::bartnr});
+            opened = cursor.open(FeeCursorName(), {BabCol::belegnr, BabCol::bartnr});
         });
         EXPECT_FALSE(opened) << lacking;
         ASSERT_EQ(failures.size(), 1) << lacking;
@@ -154,7 +156,7 @@ TEST_F(FeeCursorByColumn, ARowTakingFromTheCursorShowsItsCurrentRowAndACopyKeeps
     BabRow live, first;
     {
         babcursorrows cursor;
-        ASSERT_TRUE(cursor.open(QStringLiteral("curBAB")));
+        ASSERT_TRUE(cursor.open(FeeCursorName()));
         cursor.attach(live);
         ASSERT_TRUE(cursor.next());
         EXPECT_EQ(live[BabCol::text].toString(), QStringLiteral("A"));
@@ -226,13 +228,40 @@ static_assert(requires(const BabRow &r) {
     r(Payer::Abz, PayerCol::Iban);
 });
 
+// A column is made only from its name: a number is no column, so that a column read by its
+// place (BabCol(57)) does not compile.
+static_assert(!std::is_constructible_v<BabCol, int>, "a fee cursor column is named, not numbered");
+static_assert(!std::is_convertible_v<int, BabCol>);
+static_assert(BabCol::abger.index() == kBabColumnCount - 1 && kBabColumns.back() == BabCol::abger);
+
+// The fee cursor's name is no text: the readers by name do not take it, held in a local, a
+// lambda's result or a helper's parameter alike, so that the fee cursor is read only by its
+// typed rows.
+template <class N>
+concept ReadIntoAPlainResult = requires(Connection &c, const N &name, QueryResult &r)
+{
+    cursor::read(c, name, r);
+};
+template <class N>
+concept SteppedByName = requires(feecursorrows &rows, const N &name)
+{
+    rows.open(name);
+};
+static_assert(!ReadIntoAPlainResult<FeeCursorName>, "the fee cursor is not read into a plain result");
+static_assert(!SteppedByName<FeeCursorName>, "the fee cursor is not stepped by names");
+static_assert(!std::is_convertible_v<FeeCursorName, QString> &&
+                  !std::is_constructible_v<QString, FeeCursorName>,
+              "the fee cursor's name gives no text a reader by name could take");
+static_assert(ReadIntoAPlainResult<QString> && SteppedByName<QString>, "another cursor is read by name");
+static_assert(requires(babcursorrows & rows, const FeeCursorName &name) { rows.open(name); });
+
 // The untyped reader refuses the fee cursor under any name: held in a variable or copied, it is
 // still the fee cursor, read by its columns only. Another cursor it reads by name.
 TEST_F(FeeCursorByColumn, TheUntypedReaderRefusesTheFeeCursorUnderAnyName)
 {
     startRun(QDate(2026, 3, 1), QDate(2026, 3, 5));
     row({{QStringLiteral("belegnr"), qint64(1)}, {QStringLiteral("bzfadnr"), qint64(4711)}});
-    const QString cur = run->ccursorname;
+    const QString cur = QStringLiteral("curBAB");
     feecursorrows rows;
     QStringList failures = failuresOf([&] { EXPECT_FALSE(rows.open(cur)); });
     ASSERT_EQ(failures.size(), 1);
@@ -245,7 +274,7 @@ TEST_F(FeeCursorByColumn, TheUntypedReaderRefusesTheFeeCursorUnderAnyName)
     ASSERT_TRUE(rows.next());
     EXPECT_EQ(rows.value(rows.column(QStringLiteral("bzfadnr"))).toInt(), 4711);
     babcursorrows typed;
-    ASSERT_TRUE(typed.open(cur));
+    ASSERT_TRUE(typed.open(run->ccursorname));
     ASSERT_TRUE(typed.next());
     EXPECT_EQ(typed.value(BabCol::bzfadnr).toInt(), 4711);
 }

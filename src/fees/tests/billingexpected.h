@@ -21,19 +21,19 @@ inline QString money(const Value &v)
 // ebetrag|betragbz|betragabz|betragja|sumgesbetr|buzeitkat|fbzeitkat|fbmonate|extbelegnr.
 inline QStringList cursorRows(const bocalcbbelege &run)
 {
-    QueryResult r;
+    std::vector<BabRow> r;
     EXPECT_TRUE(run.readcursor(r));
     QStringList out;
-    for (int i = 0; i < r.size(); ++i) {
-        auto v = [&](const char *f) { return r.value(i, QString::fromLatin1(f)); };
+    using C = BabCol;
+    for (const BabRow &v : r) {
         QStringList c;
-        for (const char *f : {"setnr", "bsetnr", "belegnr", "kindnr", "bgnr", "bvnr"})
-            c << QString::number(v(f).toInt());
-        c << v("bzzahlart").toString().trimmed() << QString::number(v("bartnr").toInt());
-        for (const char *f : {"menge", "ebetrag", "betragbz", "betragabz", "betragja", "sumgesbetr"})
-            c << money(v(f));
-        for (const char *f : {"buzeitkat", "fbzeitkat", "fbmonate", "extbelegnr"})
-            c << QString::number(v(f).toInt());
+        for (const BabCol f : {C::setnr, C::bsetnr, C::belegnr, C::kindnr, C::bgnr, C::bvnr})
+            c << QString::number(v[f].toInt());
+        c << v[C::bzzahlart].toString().trimmed() << QString::number(v[C::bartnr].toInt());
+        for (const BabCol f : {C::menge, C::ebetrag, C::betragbz, C::betragabz, C::betragja, C::sumgesbetr})
+            c << money(v[f]);
+        for (const BabCol f : {C::buzeitkat, C::fbzeitkat, C::fbmonate, C::extbelegnr})
+            c << QString::number(v[f].toInt());
         out << c.join(u'|');
     }
     return out;

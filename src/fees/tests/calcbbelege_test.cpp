@@ -149,25 +149,24 @@ TEST_F(BillingRun, TheWrittenRunHoldsEveryVoucherAndPositionAndReadsBackWithItsS
     EXPECT_EQ(money(Value(back.totals.njagesamtbetrag)), QStringLiteral("100.00"));
     // Counted per position: child 5's two positions, 1's two, 9, 13's three and so on.
     EXPECT_EQ(back.totals.nzahlartls + back.totals.nzahlartgs, 9 * 2 + 3);
-    QueryResult r;
+    std::vector<BabRow> r;
     ASSERT_TRUE(back.readcursor(r));
-    ASSERT_EQ(r.size(), 75);
-    EXPECT_EQ(r.value(0, QStringLiteral("belegnr")).toInt(), 58);
-    EXPECT_EQ(r.value(0, QStringLiteral("bgnr")).toInt() > 0, true);
-    EXPECT_EQ(r.value(0, QStringLiteral("bziban")).toString().trimmed(),
-              QStringLiteral("DE02120300000000202051"));
-    EXPECT_EQ(r.value(0, QStringLiteral("bzmdref")).toString().trimmed(), QStringLiteral("M-2024-00001"));
+    ASSERT_EQ(r.size(), 75u);
+    EXPECT_EQ(r[0][BabCol::belegnr].toInt(), 58);
+    EXPECT_EQ(r[0][BabCol::bgnr].toInt() > 0, true);
+    EXPECT_EQ(r[0][BabCol::bziban].toString().trimmed(), QStringLiteral("DE02120300000000202051"));
+    EXPECT_EQ(r[0][BabCol::bzmdref].toString().trimmed(), QStringLiteral("M-2024-00001"));
 }
 
 // The children a determination takes, by the run's parameters.
 QList<qint64> childrenOf(const bocalcbbelege &run)
 {
-    QueryResult r;
+    std::vector<BabRow> r;
     EXPECT_TRUE(run.readcursor(r));
     QList<qint64> out;
-    for (int i = 0; i < r.size(); ++i)
-        if (r.value(i, QStringLiteral("bsetnr")).toInt() == 1)
-            out << r.value(i, QStringLiteral("kindnr")).toInt();
+    for (const BabRow &row : r)
+        if (row[BabCol::bsetnr].toInt() == 1)
+            out << row[BabCol::kindnr].toInt();
     return out;
 }
 
@@ -269,7 +268,7 @@ TEST(BillingRunRows, AColumnNameTheRowLacksFailsTheTestThatReadsIt)
     // The cursor's columns and the enum are one list.
     const QList<FieldDef> &fields = bocalcbbelege::beitragscursorfields();
     ASSERT_EQ(fields.size(), kBabColumnCount);
-    EXPECT_EQ(fields.at(int(BabCol::betragja)).name, babColumnName(BabCol::betragja));
+    EXPECT_EQ(fields.at(BabCol::betragja.index()).name, babColumnName(BabCol::betragja));
     EXPECT_EQ(babColumnIndex(QStringLiteral("abger")), kBabColumnCount - 1);
 
     BeitragsSatz record;
