@@ -26,6 +26,8 @@ const AnalysisSettingDefs &analysisSettingDefs()
                 Ty::Text, ""),
         .statistikverzeichnis = setting("txtStatistikverzeichnis", St::User, "Allgemein", "Statistikverzeichnis",
                 "Ordner der Statistikdatei", Ty::Text, ""),
+        .trobel = setting("txtTrobel", St::Group, "Export", "Trobel", "Auswertung Trobel (JA)", Ty::Text, ""),
+        .palvin = setting("txtPalvin", St::Group, "Export", "Palvin", "Auswertung Palvin (JA)", Ty::Text, ""),
     };
     // clang-format on
     return defs;
@@ -35,12 +37,18 @@ namespace {
 
 // Every row, in the order of the table; the check below fails to compile when one is left out or
 // named twice.
-constexpr SettingDef AnalysisSettingDefs::*kRows[] = {
-    &AnalysisSettingDefs::analyseexportpfad,   &AnalysisSettingDefs::erweitertestichtagsauswertung,
-    &AnalysisSettingDefs::dicvfennbrueckemail, &AnalysisSettingDefs::ausgabepfad,
-    &AnalysisSettingDefs::statistikidevurl,    &AnalysisSettingDefs::includevarstatusplaetze,
-    &AnalysisSettingDefs::emailaktiv,          &AnalysisSettingDefs::prefmode,
-    &AnalysisSettingDefs::exportverzeichnis,   &AnalysisSettingDefs::statistikverzeichnis};
+constexpr SettingDef AnalysisSettingDefs::*kRows[] = {&AnalysisSettingDefs::analyseexportpfad,
+                                                      &AnalysisSettingDefs::erweitertestichtagsauswertung,
+                                                      &AnalysisSettingDefs::dicvfennbrueckemail,
+                                                      &AnalysisSettingDefs::ausgabepfad,
+                                                      &AnalysisSettingDefs::statistikidevurl,
+                                                      &AnalysisSettingDefs::includevarstatusplaetze,
+                                                      &AnalysisSettingDefs::emailaktiv,
+                                                      &AnalysisSettingDefs::prefmode,
+                                                      &AnalysisSettingDefs::exportverzeichnis,
+                                                      &AnalysisSettingDefs::statistikverzeichnis,
+                                                      &AnalysisSettingDefs::trobel,
+                                                      &AnalysisSettingDefs::palvin};
 static_assert(everyMemberOnce(kRows), "kRows does not name every member of AnalysisSettingDefs once");
 
 [[maybe_unused]] const bool kJoined =

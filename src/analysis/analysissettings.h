@@ -26,6 +26,9 @@ struct AnalysisSettingDefs
     // [Allgemein] of the user: the folders the export assistants wrote to last (the master data's
     // export and import keep the same export folder).
     SettingDef exportverzeichnis, statistikverzeichnis;
+    // [Export]: the edition's customer switches Trobel and Palvin (the group's before the system's,
+    // only "JA" switches on).
+    SettingDef trobel, palvin;
 
     QList<const SettingDef *> all() const;
 };

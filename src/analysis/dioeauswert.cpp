@@ -46,12 +46,11 @@ QString nowText()
 
 } // namespace
 
-bool dioekundenschalter(const QString &key)
+bool dioekundenschalter(const SettingDef &row)
 {
-    const QString group = appContext().ini(IniScope::Group).get(QStringLiteral("Export"), key).trimmed();
+    const QString group = IniRows(appContext().ini(IniScope::Group)).text(row, QString()).trimmed();
     const QString value =
-        group.isEmpty() ? appContext().ini(IniScope::System).get(QStringLiteral("Export"), key).trimmed()
-                        : group;
+        group.isEmpty() ? IniRows(appContext().ini(IniScope::System)).text(row, QString()).trimmed() : group;
     return value == u"JA";
 }
 
@@ -90,10 +89,10 @@ QList<DioeAuswertArt> dioeauswertarten()
         add("Kinder nach Konfessionen", "dkonfess", "Konfess");
     if (!qarn)
         add("Beitragsstaffelungen nach Buchungszeitkategorien", "dbeitraege", "Beitrag");
-    if (qarn && dioekundenschalter(QStringLiteral("Trobel")))
+    if (qarn && dioekundenschalter(analysisSettingDefs().trobel))
         add("Kinder und gew. Buchungsstunden nach Einrichtungsbereichen", "KinderGewNachBereichen",
             "KinderGewNachBereichen");
-    if (qarn && dioekundenschalter(QStringLiteral("Palvin"))) {
+    if (qarn && dioekundenschalter(analysisSettingDefs().palvin)) {
         add("Förderung nach Zuschussgemeinden", "FoerderungNachGemeinden", "FoerdNachGemeinde");
         add("Kinder je Einrichtungsbereich", "KinderNachBereichen", "KinderNachBereichen");
     }

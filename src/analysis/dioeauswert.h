@@ -15,6 +15,8 @@
 
 namespace kita {
 
+struct SettingDef;
+
 class boextabrechnungsdaten;
 class xdatareader;
 
@@ -28,7 +30,7 @@ struct DioeAuswertArt
 QList<DioeAuswertArt> dioeauswertarten();
 // "Trobel" and "Palvin" of [Export]: the client group's value before the system's, only
 // "JA" switches on.
-bool dioekundenschalter(const QString &key);
+bool dioekundenschalter(const SettingDef &row);
 // The sheets an evaluation type writes to, the first one active at the start; empty for
 // the types that write the first sheet only.
 QStringList dioesheets(const QString &key);

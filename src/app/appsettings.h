@@ -16,6 +16,16 @@ struct AppSettingDefs
     // [EMail]: the mail server; none switches the mailer off. Its password is kept encrypted (the
     // mailer encrypts one written in plain text at its first use), so the row is never logged.
     SettingDef mailserver, mailpassword;
+    // [EMail]: the mailer's account, answer and sender addresses, port, TLS switch (above 0) and CA
+    // file, read from the ini that names the mail server.
+    SettingDef mailusername, mailreplyto, mailsenderemail, mailsendername, mailport, mailssl, mailcafile;
+    // [Qarn] of the system: the edition firm's customer portal and MORVEK addresses.
+    SettingDef qarnkundenportal, qarnmorvek;
+    // [Allgemein] of the system and the group: the roster and the tasks, on unless "OFF".
+    SettingDef dienstplan, aufgaben;
+    // [Allgemein] of the user: the colour scheme (1 to 10), "Farbschema" where the program names a
+    // default scheme, else "Farben".
+    SettingDef farbschema, farben;
     // The user's frame around the active input control.
     SettingDef rahmenanzeigen;
     // The system's library of electronic invoices (none: the platform's), and the help projects

@@ -7,7 +7,6 @@
 namespace kita {
 
 namespace {
-const QString kAllgemein = QStringLiteral("Allgemein");
 
 // The tint of the grey schemes 2 to 9: form, edit area, group label, selection area,
 // selection tab and command panel.
@@ -71,8 +70,8 @@ int xcolors::getcolor(const QString &name) const
 void xcolors::setcolors(const xprofile &userini)
 {
     const int fallback = ndefaultschema > 0 ? ndefaultschema : 2;
-    const QString key = ndefaultschema > 0 ? QStringLiteral("Farbschema") : QStringLiteral("Farben");
-    int schema = int(userini.getnum(kAllgemein, key, fallback));
+    const SettingDef &row = ndefaultschema > 0 ? appSettingDefs().farbschema : appSettingDefs().farben;
+    int schema = int(IniRows(userini).number(row, fallback));
     if (schema < 1 || schema > 10)
         schema = fallback;
     lshowborder = settingValue(appSettingDefs().rahmenanzeigen, IniStores(userini)).toBool();

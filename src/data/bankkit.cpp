@@ -1,6 +1,8 @@
 #include "data/bankkit.h"
 
+#include "app/xprofile.h"
 #include "data/connection.h"
+#include "data/datasettings.h"
 #include "data/pdef.h"
 #include "data/session.h"
 #include "util/appcontext.h"
@@ -9,7 +11,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSettings>
 #include <atomic>
 #include <ktoblzcheck.h>
 #include <optional>
@@ -169,7 +170,13 @@ QString directoryDateFile()
     return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("bankverzeichnis.ini"));
 }
 
-const QString kStandKey = QStringLiteral("Bankleitzahlen/Stand");
+// The file of the directory's date as an ini of its own.
+xprofile directoryDateIni(const QString &file)
+{
+    xprofile ini;
+    ini.cinifilename = file;
+    return ini;
+}
 
 } // namespace
 
@@ -178,7 +185,8 @@ QDate bankDirectoryDate()
     const QString file = directoryDateFile();
     if (file.isEmpty() || !QFileInfo::exists(file))
         return QDate();
-    return QDate::fromString(QSettings(file, QSettings::IniFormat).value(kStandKey).toString(), Qt::ISODate);
+    return QDate::fromString(
+        IniRows(directoryDateIni(file)).text(dataSettingDefs().bankverzeichnisstand).trimmed(), Qt::ISODate);
 }
 
 void setBankDirectoryDate(const QDate &date)
@@ -186,9 +194,8 @@ void setBankDirectoryDate(const QDate &date)
     const QString file = directoryDateFile();
     if (file.isEmpty())
         return;
-    QSettings ini(file, QSettings::IniFormat);
-    ini.setValue(kStandKey, date.toString(Qt::ISODate));
-    ini.sync();
+    IniRows(directoryDateIni(file))
+        .write(dataSettingDefs().bankverzeichnisstand, Value(date.toString(Qt::ISODate)));
 }
 
 bool bankDirectoryStale()

@@ -40,6 +40,8 @@ const DataSettingDefs &dataSettingDefs()
         .devpwd = setting("txtDevPWD", St::Workstation, dev, "PWD", "Kennwort (verschlüsselt)", Ty::Text, ""),
         .devdatabase = setting("txtDevDatabase", St::Workstation, dev, "Database", "Datenbank", Ty::Text, "dgwtshsold"),
         .devoption = setting("txtDevOption", St::Workstation, dev, "Option", "Option des Treibers", Ty::Text, "16387"),
+        .bankverzeichnisstand = setting("txtBankverzeichnisStand", St::System, "Bankleitzahlen", "Stand", "Stand des Bankleitzahlenverzeichnisses",
+                Ty::Text, ""),
     };
     // clang-format on
     return d;
@@ -78,7 +80,8 @@ constexpr SettingDef DataSettingDefs::*kRows[] = {&DataSettingDefs::sqldbms,
                                                   &DataSettingDefs::devuid,
                                                   &DataSettingDefs::devpwd,
                                                   &DataSettingDefs::devdatabase,
-                                                  &DataSettingDefs::devoption};
+                                                  &DataSettingDefs::devoption,
+                                                  &DataSettingDefs::bankverzeichnisstand};
 static_assert(everyMemberOnce(kRows), "kRows does not name every member of DataSettingDefs once");
 
 [[maybe_unused]] const bool kJoined =

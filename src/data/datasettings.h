@@ -23,6 +23,9 @@ struct DataSettingDefs
     // The developer's own MySQL connection ([DevSQL-Connection] of the workstation): driver, server,
     // local socket, login (the password encrypted), database and the driver's option.
     SettingDef devdriver, devserver, devsocket, devuid, devpwd, devdatabase, devoption;
+    // The date of the bank directory read in last (yyyy-mm-dd), kept in the system folder's
+    // bankverzeichnis.ini beside the directory's table.
+    SettingDef bankverzeichnisstand;
 
     QList<const SettingDef *> all() const;
 };

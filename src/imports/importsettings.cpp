@@ -10,7 +10,8 @@ const ImportSettingDefs &importSettingDefs()
 {
     using St = SettingStore;
     using Ty = SettingType;
-    const QString imp = "Import", datev = "ImportDATEV";
+    const QString imp = "Import", datev = "ImportDATEV", jvl = "ImportJvl_MAN",
+                  sarnowalt = "ImportMBSarnowAlt";
     // clang-format off
     static const ImportSettingDefs defs{
         .quellpfad = setting("txtQuellPfad", St::System, imp, "QuellPfad", "Quellpfad der Anmeldungen (XML)", Ty::Folder),
@@ -49,6 +50,47 @@ const ImportSettingDefs &importSettingDefs()
                 Ty::Text, ""),
         .pkfile = setting("txtPKFile", St::User, imp, "PKFile", "Importdatei mit PK- und FAD-Nummern", Ty::Text, ""),
         .objfile = setting("txtObjFile", St::User, imp, "ObjFile", "Importdatei mit PK- und Objektnummern", Ty::Text, ""),
+        .jvlort = setting("txtJvlOrt", St::System, jvl, "Ort", "Ort", Ty::Text, ""),
+        .jvlvorwahl = setting("txtJvlVorwahl", St::System, jvl, "Vorwahl", "Vorwahl", Ty::Text, ""),
+        .jvltraegername = setting("txtJvlTraegerName", St::System, jvl, "TraegerName", "Name des Trägers", Ty::Text, ""),
+        .jvltraegername2 = setting("txtJvlTraegerName2", St::System, jvl, "TraegerName2", "Name des Trägers (2. Zeile)", Ty::Text, ""),
+        .jvltraegerstrasse = setting("txtJvlTraegerStrasse", St::System, jvl, "TraegerStrasse", "Straße des Trägers", Ty::Text, ""),
+        .jvltraegerplz = setting("txtJvlTraegerPLZ", St::System, jvl, "TraegerPLZ", "Postleitzahl des Trägers", Ty::Text, ""),
+        .jvltraegerort = setting("txtJvlTraegerOrt", St::System, jvl, "TraegerOrt", "Ort des Trägers", Ty::Text, ""),
+        .jvltraegeremail = setting("txtJvlTraegerEmail", St::System, jvl, "TraegerEmail", "E-Mail des Trägers", Ty::Text, ""),
+        .jvltraegeransprechpartner = setting("txtJvlTraegerAnsprechpartner", St::System, jvl, "TraegerAnsprechpartner", "Ansprechpartner des Trägers", Ty::Text, ""),
+        .jvltraegervertreter = setting("txtJvlTraegerVertreter", St::System, jvl, "TraegerVertreter", "Vertreter des Trägers", Ty::Text, ""),
+        .jvldsborganisation = setting("txtJvlDSBOrganisation", St::System, jvl, "DSBOrganisation", "Organisation des Datenschutzbeauftragten", Ty::Text, ""),
+        .jvldsbabteilung = setting("txtJvlDSBAbteilung", St::System, jvl, "DSBAbteilung", "Abteilung des Datenschutzbeauftragten", Ty::Text, ""),
+        .jvldsbstrasse = setting("txtJvlDSBStrasse", St::System, jvl, "DSBStrasse", "Straße des Datenschutzbeauftragten", Ty::Text, ""),
+        .jvldsbplzort = setting("txtJvlDSBPLZOrt", St::System, jvl, "DSBPLZOrt", "PLZ und Ort des Datenschutzbeauftragten", Ty::Text, ""),
+        .jvlstatregion = setting("txtJvlStatRegion", St::System, jvl, "StatRegion", "Statistikregion", Ty::Text, ""),
+        .sarnowvon = setting("txtSarnowVon", St::System, "ImportMBSarnow", "Von", "Beginn (TT.MM.JJJJ)", Ty::Text, "01.09.2025"),
+        .sarnowbis = setting("txtSarnowBis", St::System, "ImportMBSarnow", "Bis", "Ende (TT.MM.JJJJ)", Ty::Text, "31.08.2026"),
+        .sarnowaltpfad = setting("txtSarnowAltPfad", St::System, sarnowalt, "Pfad", "Ordner der Sarnow-Tabelle", Ty::Text, "")
+            .defaultFrom([] { return Value(appContext().path(Folder::Data)); }),
+        .sarnowaltdatei = setting("txtSarnowAltDatei", St::System, sarnowalt, "Datei", "Sarnow-Tabelle", Ty::Text, "MBSarnow.xlsx"),
+        .sarnowaltschule = setting("txtSarnowAltSchule", St::System, sarnowalt, "Schule", "Schule des Blatts", Ty::Text, ""),
+        .sarnowaltstartdatum = setting("txtSarnowAltStartdatum", St::System, sarnowalt, "Startdatum", "Beginn (TT.MM.JJJJ)", Ty::Text,
+                "01.09.2021"),
+        .sarnowaltbeitragsartkurz = setting("txtSarnowAltBeitragsartKurz", St::System, sarnowalt, "BeitragsartKurz",
+                "Beitragsart der kurzen Betreuung", Ty::Text, "1"),
+        .sarnowaltbeitragsartlang = setting("txtSarnowAltBeitragsartLang", St::System, sarnowalt, "BeitragsartLang",
+                "Beitragsart der langen Betreuung", Ty::Text, "6"),
+        .sarnowaltbeitragsartverl = setting("txtSarnowAltBeitragsartVerl", St::System, sarnowalt, "BeitragsartVerl",
+                "Beitragsart der verlängerten Betreuung", Ty::Text, "11"),
+        .sarnowaltbeitragsartbefreiung = setting("txtSarnowAltBeitragsartBefreiung", St::System, sarnowalt, "BeitragsartBefreiung",
+                "Beitragsart der Befreiung", Ty::Text, "17"),
+        .sarnowaltbeitragsschema = setting("txtSarnowAltBeitragsschema", St::System, sarnowalt, "Beitragsschema", "Beitragsschema",
+                Ty::Text, "1"),
+        .nupianpfad = setting("txtNupianPfad", St::System, imp, "NupianPfad", "Ordner der Nupian-Tabellen", Ty::Text, "")
+            .defaultFrom([] { return Value(appContext().path(Folder::Tmp)); }),
+        .nupiankinderdatei = setting("txtNupianKinderdatei", St::System, imp, "NupianKinderdatei", "Tabelle der Kinder", Ty::Text,
+                "Kinder.xlsx"),
+        .nupianpersonaldatei = setting("txtNupianPersonaldatei", St::System, imp, "NupianPersonaldatei", "Tabelle des Personals",
+                Ty::Text, "Personal.xlsx"),
+        .nupiantraeger = setting("txtNupianTraeger", St::System, imp, "NupianTraeger", "Träger", Ty::Text, ""),
+        .windivapfad = setting("txtWinDivaPfad", St::User, imp, "WinDivaPfad", "Ordner der WinDIVA-Exporte", Ty::Text, ""),
     };
     // clang-format on
     return defs;
@@ -84,7 +126,38 @@ constexpr SettingDef ImportSettingDefs::*kRows[] = {&ImportSettingDefs::quellpfa
                                                     &ImportSettingDefs::mandatsimportverzeichnis,
                                                     &ImportSettingDefs::exportverzeichnis,
                                                     &ImportSettingDefs::pkfile,
-                                                    &ImportSettingDefs::objfile};
+                                                    &ImportSettingDefs::objfile,
+                                                    &ImportSettingDefs::jvlort,
+                                                    &ImportSettingDefs::jvlvorwahl,
+                                                    &ImportSettingDefs::jvltraegername,
+                                                    &ImportSettingDefs::jvltraegername2,
+                                                    &ImportSettingDefs::jvltraegerstrasse,
+                                                    &ImportSettingDefs::jvltraegerplz,
+                                                    &ImportSettingDefs::jvltraegerort,
+                                                    &ImportSettingDefs::jvltraegeremail,
+                                                    &ImportSettingDefs::jvltraegeransprechpartner,
+                                                    &ImportSettingDefs::jvltraegervertreter,
+                                                    &ImportSettingDefs::jvldsborganisation,
+                                                    &ImportSettingDefs::jvldsbabteilung,
+                                                    &ImportSettingDefs::jvldsbstrasse,
+                                                    &ImportSettingDefs::jvldsbplzort,
+                                                    &ImportSettingDefs::jvlstatregion,
+                                                    &ImportSettingDefs::sarnowvon,
+                                                    &ImportSettingDefs::sarnowbis,
+                                                    &ImportSettingDefs::sarnowaltpfad,
+                                                    &ImportSettingDefs::sarnowaltdatei,
+                                                    &ImportSettingDefs::sarnowaltschule,
+                                                    &ImportSettingDefs::sarnowaltstartdatum,
+                                                    &ImportSettingDefs::sarnowaltbeitragsartkurz,
+                                                    &ImportSettingDefs::sarnowaltbeitragsartlang,
+                                                    &ImportSettingDefs::sarnowaltbeitragsartverl,
+                                                    &ImportSettingDefs::sarnowaltbeitragsartbefreiung,
+                                                    &ImportSettingDefs::sarnowaltbeitragsschema,
+                                                    &ImportSettingDefs::nupianpfad,
+                                                    &ImportSettingDefs::nupiankinderdatei,
+                                                    &ImportSettingDefs::nupianpersonaldatei,
+                                                    &ImportSettingDefs::nupiantraeger,
+                                                    &ImportSettingDefs::windivapfad};
 static_assert(everyMemberOnce(kRows), "kRows does not name every member of ImportSettingDefs once");
 
 [[maybe_unused]] const bool kJoined =

@@ -40,6 +40,25 @@ struct ImportSettingDefs
     // [Import] of the user: the files of the PK and FAD numbers and of the PK and object numbers
     // taken last for the replacement of the numbers.
     SettingDef pkfile, objfile;
+    // [ImportJvl_MAN] of the system: the facilities' import's fixed values of the city (town, dialling
+    // code), of its operator, of its data-protection officer and the statistics region.
+    SettingDef jvlort, jvlvorwahl, jvltraegername, jvltraegername2, jvltraegerstrasse, jvltraegerplz,
+        jvltraegerort, jvltraegeremail, jvltraegeransprechpartner, jvltraegervertreter, jvldsborganisation,
+        jvldsbabteilung, jvldsbstrasse, jvldsbplzort, jvlstatregion;
+    // [ImportMBSarnow] of the system: the period of the Sarnow import (dd.mm.yyyy).
+    SettingDef sarnowvon, sarnowbis;
+    // [ImportMBSarnowAlt] of the system: the older Sarnow table's folder and file, the school of each
+    // sheet (Schule1 to Schule7, keyed()), the first day, the bases of the fee types of short, long
+    // and extended care, the exemption's fee type and the fee schema.
+    SettingDef sarnowaltpfad, sarnowaltdatei, sarnowaltschule, sarnowaltstartdatum, sarnowaltbeitragsartkurz,
+        sarnowaltbeitragsartlang, sarnowaltbeitragsartverl, sarnowaltbeitragsartbefreiung,
+        sarnowaltbeitragsschema;
+    // [Import] of the system: the Nupian tables' folder, their files of children and staff, and the
+    // operator.
+    SettingDef nupianpfad, nupiankinderdatei, nupianpersonaldatei, nupiantraeger;
+    // [Import] of the user: the folder of each WinDIVA mode's exports, under "WinDivaPfad" and the
+    // mode's name (keyed()).
+    SettingDef windivapfad;
 
     QList<const SettingDef *> all() const;
 };

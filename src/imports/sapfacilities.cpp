@@ -17,7 +17,6 @@ namespace kita {
 
 namespace {
 
-const QString kSettings = QStringLiteral("ImportJvl_MAN");
 const QString kName = QStringLiteral("EINNAME");
 
 // The first day of the month of "mm/yyyy"; the empty date without a slash. ok is false
@@ -39,24 +38,23 @@ QDate monthStart(const QString &text, bool &ok)
 
 diMandantenJorvel::Settings diMandantenJorvel::storedSettings()
 {
-    const IniProfile &ini = appContext().ini(IniScope::System);
-    const auto v = [&ini](const char *key) { return ini.get(kSettings, QString::fromLatin1(key)).trimmed(); };
+    const ImportSettingDefs &r = importSettingDefs();
     Settings s;
-    s.ort = v("Ort");
-    s.vorwahl = v("Vorwahl");
-    s.trname = v("TraegerName");
-    s.trname2 = v("TraegerName2");
-    s.trstrasse = v("TraegerStrasse");
-    s.trplz = v("TraegerPLZ");
-    s.trort = v("TraegerOrt");
-    s.tremail = v("TraegerEmail");
-    s.transprech = v("TraegerAnsprechpartner");
-    s.trvertr = v("TraegerVertreter");
-    s.dsborganisation = v("DSBOrganisation");
-    s.dsbabteilung = v("DSBAbteilung");
-    s.dsbstrasse = v("DSBStrasse");
-    s.dsbplzort = v("DSBPLZOrt");
-    s.stregio = v("StatRegion");
+    s.ort = importText(r.jvlort);
+    s.vorwahl = importText(r.jvlvorwahl);
+    s.trname = importText(r.jvltraegername);
+    s.trname2 = importText(r.jvltraegername2);
+    s.trstrasse = importText(r.jvltraegerstrasse);
+    s.trplz = importText(r.jvltraegerplz);
+    s.trort = importText(r.jvltraegerort);
+    s.tremail = importText(r.jvltraegeremail);
+    s.transprech = importText(r.jvltraegeransprechpartner);
+    s.trvertr = importText(r.jvltraegervertreter);
+    s.dsborganisation = importText(r.jvldsborganisation);
+    s.dsbabteilung = importText(r.jvldsbabteilung);
+    s.dsbstrasse = importText(r.jvldsbstrasse);
+    s.dsbplzort = importText(r.jvldsbplzort);
+    s.stregio = importText(r.jvlstatregion);
     return s;
 }
 

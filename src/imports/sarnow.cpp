@@ -26,7 +26,6 @@ namespace kita {
 
 namespace {
 
-const QString kSection = QStringLiteral("ImportMBSarnow");
 const QString kFormat = QStringLiteral("Die Ausgewählte Tabelle entspricht nicht dem erwarteten Format!");
 
 enum Colour { Green = 1, Gray = 2, Red = 3, Orange = 4 };
@@ -64,12 +63,12 @@ qint64 firstNumberIn(const QString &text)
 
 QPair<QDate, QDate> diMBSarnow::storedPeriod()
 {
-    const IniProfile &ini = appContext().ini(IniScope::System);
-    const auto date = [&](const QString &key, const QDate &fallback) {
-        const QDate d = QDate::fromString(ini.get(kSection, key).trimmed(), QStringLiteral("dd.MM.yyyy"));
-        return d.isValid() ? d : fallback;
+    // A date that does not read as one is the row's default too.
+    const auto date = [](const SettingDef &row) {
+        const QDate d = QDate::fromString(importText(row), QStringLiteral("dd.MM.yyyy"));
+        return d.isValid() ? d : QDate::fromString(row.def.toString(), QStringLiteral("dd.MM.yyyy"));
     };
-    return {date(QStringLiteral("Von"), QDate(2025, 9, 1)), date(QStringLiteral("Bis"), QDate(2026, 8, 31))};
+    return {date(importSettingDefs().sarnowvon), date(importSettingDefs().sarnowbis)};
 }
 
 void diMBSarnow::importMB()

@@ -3,6 +3,7 @@
 #include "children/childbos.h"
 #include "fees/bokindbetr.h"
 #include "imports/baseimportconverter.h"
+#include "imports/importsettings.h"
 #include "imports/sarnow.h"
 #include "io/batchrun.h"
 #include "util/appcontext.h"
@@ -54,30 +55,26 @@ QString joinFilled(const QString &a, const QString &b, const QString &sep)
 
 diMBSarnowAlt::Settings diMBSarnowAlt::storedSettings()
 {
-    const IniProfile &ini = appContext().ini(IniScope::System);
-    const auto text = [&](const QString &key) { return ini.get(kSection, key).trimmed(); };
+    const ImportSettingDefs &r = importSettingDefs();
     Settings s;
-    s.folder = text(QStringLiteral("Pfad"));
-    if (s.folder.isEmpty())
-        s.folder = appContext().path(Folder::Data);
-    if (!text(QStringLiteral("Datei")).isEmpty())
-        s.file = text(QStringLiteral("Datei"));
+    s.folder = importText(r.sarnowaltpfad);
+    s.file = importText(r.sarnowaltdatei);
     for (int i = 0; i < 7; ++i)
-        s.schools << text(QStringLiteral("Schule%1").arg(i + 1));
-    const QDate start = QDate::fromString(text(QStringLiteral("Startdatum")), QStringLiteral("dd.MM.yyyy"));
+        s.schools << importText(r.sarnowaltschule.keyed(QString::number(i + 1)));
+    const QDate start = QDate::fromString(importText(r.sarnowaltstartdatum), QStringLiteral("dd.MM.yyyy"));
     if (start.isValid())
         s.start = start;
-    const auto number = [&](const QString &key, qint64 &into) {
+    const auto number = [](const SettingDef &row, qint64 &into) {
         bool ok = false;
-        const qint64 n = text(key).toLongLong(&ok);
+        const qint64 n = importText(row).toLongLong(&ok);
         if (ok && n > 0)
             into = n;
     };
-    number(QStringLiteral("BeitragsartKurz"), s.shortBase);
-    number(QStringLiteral("BeitragsartLang"), s.longBase);
-    number(QStringLiteral("BeitragsartVerl"), s.extendedBase);
-    number(QStringLiteral("BeitragsartBefreiung"), s.exemption);
-    number(QStringLiteral("Beitragsschema"), s.feeSchema);
+    number(r.sarnowaltbeitragsartkurz, s.shortBase);
+    number(r.sarnowaltbeitragsartlang, s.longBase);
+    number(r.sarnowaltbeitragsartverl, s.extendedBase);
+    number(r.sarnowaltbeitragsartbefreiung, s.exemption);
+    number(r.sarnowaltbeitragsschema, s.feeSchema);
     return s;
 }
 

@@ -432,15 +432,14 @@ bool sendSmtp(const SmtpServer &server, const QString &from, const QStringList &
 
 MailSettings MailSettings::read(const IniProfile &sysini, const IniProfile &groupini)
 {
-    const QString section = QStringLiteral("EMail");
+    const AppSettingDefs &rows = appSettingDefs();
     // The group's mail server, where it names one, stands in for the system's.
-    const bool group =
-        !settingValue(appSettingDefs().mailserver, IniStores(groupini)).toString().trimmed().isEmpty();
+    const bool group = !settingValue(rows.mailserver, IniStores(groupini)).toString().trimmed().isEmpty();
     const IniProfile &p = group ? groupini : sysini;
-    auto get = [&](const char *key) { return p.get(section, QString::fromLatin1(key)).trimmed(); };
+    const IniRows ini(p);
     MailSettings s;
-    s.server = get("MailServer");
-    s.user = get("Username");
+    s.server = ini.text(rows.mailserver).trimmed();
+    s.user = ini.text(rows.mailusername).trimmed();
     // Read whole: the encrypted form of a longer password passes the profile's 200 characters.
     const SettingDef &passwordRow = appSettingDefs().mailpassword;
     const QString stored = ini::readValue(p.getinifilename(), passwordRow.section, passwordRow.key).trimmed();
@@ -458,12 +457,12 @@ MailSettings MailSettings::read(const IniProfile &sysini, const IniProfile &grou
         if (!protectedForm.isEmpty())
             IniRows(p).write(passwordRow, Value(protectedForm));
     }
-    s.replyTo = get("ReplyTo");
-    s.senderEmail = get("SenderEMail");
-    s.senderName = get("SenderName");
-    s.port = get("Port").toInt();
-    s.ssl = get("SSL").toInt() > 0;
-    s.caFile = get("CAFile");
+    s.replyTo = ini.text(rows.mailreplyto).trimmed();
+    s.senderEmail = ini.text(rows.mailsenderemail).trimmed();
+    s.senderName = ini.text(rows.mailsendername).trimmed();
+    s.port = ini.text(rows.mailport).trimmed().toInt();
+    s.ssl = ini.text(rows.mailssl).trimmed().toInt() > 0;
+    s.caFile = ini.text(rows.mailcafile).trimmed();
     return s;
 }
 

@@ -20,7 +20,6 @@ namespace kita {
 
 namespace {
 
-const QString kSection = QStringLiteral("DORAZEDE");
 // Data logs stay small: they are for finding a fault.
 constexpr qint64 kDataLogLimit = 1024 * 1024;
 
@@ -34,20 +33,14 @@ const IniProfile &systemIni()
 }
 
 // A switch read at each level in turn; a value present at a later level wins.
-bool layered(bool value,
-             std::initializer_list<std::pair<const IniProfile *, std::pair<QString, QString>>> levels)
+bool layered(bool value, const SettingDef &d, std::initializer_list<const IniProfile *> levels)
 {
-    for (const auto &l : levels) {
-        const QString v = l.first->get(l.second.first, l.second.second).trimmed();
+    for (const IniProfile *ini : levels) {
+        const QString v = IniRows(*ini).text(d, QString()).trimmed();
         if (!v.isEmpty())
             value = v == u"1";
     }
     return value;
-}
-
-QString setting(const char *key)
-{
-    return systemIni().get(kSection, QString::fromLatin1(key)).trimmed();
 }
 
 } // namespace
@@ -97,10 +90,11 @@ void xwsconnectordorazede::Init()
 
 void xwsconnectordorazede::setdorazedeparams()
 {
+    const PortalSettingDefs &d = portalSettingDefs();
     cdomainpath.clear();
     if (nversion == 2) {
-        cdomain = setting(ltestmode ? "APIHost2Test" : "APIHost2");
-        cauthdomain = setting(ltestmode ? "AuthHost2Test" : "AuthHost2");
+        cdomain = portalText(ltestmode ? d.dorazedeapihost2test : d.dorazedeapihost2, systemIni());
+        cauthdomain = portalText(ltestmode ? d.dorazedeauthhost2test : d.dorazedeauthhost2, systemIni());
         cauthpath = QStringLiteral("/auth/realms/master/protocol/openid-connect/token");
         cclientapiid = QStringLiteral("partner");
         crequestbasepath = QStringLiteral("/dorazede-api/partner/v1");
@@ -108,15 +102,13 @@ void xwsconnectordorazede::setdorazedeparams()
         // The partner keys are issued to the program: kept encrypted like every secret.
         // Read whole: an encrypted value is longer than the ini objects' 200 characters.
         const QString file = systemIni().getinifilename();
+        const SettingDef &keyRow = ltestmode ? d.dorazedepartnerkeytest : d.dorazedepartnerkey;
         const QString key =
-            file.isEmpty() ? QString()
-                           : ini::readValue(file, kSection,
-                                            QString::fromLatin1(ltestmode ? "PartnerKeyTest" : "PartnerKey"))
-                                 .trimmed();
+            file.isEmpty() ? QString() : ini::readValue(file, keyRow.section, keyRow.key).trimmed();
         cpartnerclientkey = isEncryptedForm(key) ? decryptord(key) : key;
     } else {
-        cdomain = setting(ltestmode ? "APIHost1Test" : "APIHost1");
-        cauthdomain = setting(ltestmode ? "AuthHost1Test" : "AuthHost1");
+        cdomain = portalText(ltestmode ? d.dorazedeapihost1test : d.dorazedeapihost1, systemIni());
+        cauthdomain = portalText(ltestmode ? d.dorazedeauthhost1test : d.dorazedeauthhost1, systemIni());
         cauthpath = QStringLiteral("/auth/realms/dorazede/protocol/openid-connect/token");
         cclientapiid = QStringLiteral("dorazede-api-extern");
         crequestbasepath = QStringLiteral("/externalapi/v1");
@@ -128,9 +120,8 @@ void xwsconnectordorazede::setdorazedeparams()
 void xwsconnectordorazede::initlogparams()
 {
     ceinrid = clientRecordField(QStringLiteral("einrnummer"));
-    ldebug = layered(portalOn(portalSettingDefs().dorazededebug, groupIni()),
-                     {{&systemIni(), {kSection, QStringLiteral("Debug")}},
-                      {&groupIni(), {kSection, QStringLiteral("Debug")}}});
+    const PortalSettingDefs &d = portalSettingDefs();
+    ldebug = layered(portalOn(d.dorazededebug, groupIni()), d.dorazedelogdebug, {&systemIni(), &groupIni()});
     const QString time = appContext().now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QDir dir(clogpath);
     cerrorfilename = dir.filePath(QStringLiteral("Error-") + ceinrid + u'-' + time + QStringLiteral(".log"));
@@ -138,8 +129,7 @@ void xwsconnectordorazede::initlogparams()
         startErrorFile(cverfahren + QStringLiteral("-Fehlerprotokoll"));
     cgetlogfile = dir.filePath(QStringLiteral("GET-") + ceinrid + u'-' + time + QStringLiteral(".log"));
     csendlogfile = dir.filePath(QStringLiteral("POST-") + ceinrid + u'-' + time + QStringLiteral(".log"));
-    ldatalog = layered(false, {{&systemIni(), {kSection, QStringLiteral("ExtendedLog")}},
-                               {&groupIni(), {kSection, QStringLiteral("ExtendedLog")}}});
+    ldatalog = layered(false, d.dorazedeextendedlog, {&systemIni(), &groupIni()});
     if (ldatalog || ldebug) {
         for (const auto &[file, title] : {std::pair{cgetlogfile, QStringLiteral("-Datenempfangsprotokoll")},
                                           std::pair{csendlogfile, QStringLiteral("-Datensendeprotokoll")}}) {
@@ -148,10 +138,9 @@ void xwsconnectordorazede::initlogparams()
                 f.write((cverfahren + title).toUtf8());
         }
     }
-    llog = layered(false, {{&systemIni(), {kSection, QStringLiteral("HTTPLog")}},
-                           {&groupIni(), {kSection, QStringLiteral("HTTPLog")}}});
-    ldisperror = portalOn(portalSettingDefs().dorazedefehleranzeigen, groupIni());
-    lconfirmsend = portalOn(portalSettingDefs().dorazedesendenbestaetigen, groupIni());
+    llog = layered(false, d.dorazedehttplog, {&systemIni(), &groupIni()});
+    ldisperror = portalOn(d.dorazedefehleranzeigen, groupIni());
+    lconfirmsend = portalOn(d.dorazedesendenbestaetigen, groupIni());
 }
 
 bool xwsconnectordorazede::validatewsparams(bool lnomsg)

@@ -7,6 +7,7 @@
 #include "portals/kivanconnector.h"
 #include "portals/portalbase.h"
 #include "portals/portalcodes.h"
+#include "portals/portalsettings.h"
 #include "util/appcontext.h"
 #include "util/paths.h"
 #include "util/prompter.h"
@@ -22,9 +23,9 @@ namespace kita {
 
 namespace {
 
-void option(const IniProfile &ini, const char *key, bool &value)
+void option(const IniProfile &ini, const SettingDef &row, bool &value)
 {
-    const QString v = ini.get(QStringLiteral("Portal"), QString::fromLatin1(key)).trimmed();
+    const QString v = IniRows(ini).text(row, QString()).trimmed();
     if (v == u"1")
         value = true;
     else if (v == u"0")
@@ -77,8 +78,8 @@ boportalkivanimport::boportalkivanimport(boportalbase *p) : boportalimport(p)
     cverfahren = QStringLiteral("KIVAN");
     for (IniScope scope : {IniScope::System, IniScope::Group}) {
         const IniProfile &ini = appContext().ini(scope);
-        option(ini, "ImportBedarfsmeldungen", limportbedarfsmeldungen);
-        option(ini, "ImportBetreuungsvertraege", limportbetreuungsvertraege);
+        option(ini, portalSettingDefs().importbedarfsmeldungen, limportbedarfsmeldungen);
+        option(ini, portalSettingDefs().importbetreuungsvertraege, limportbetreuungsvertraege);
     }
     ceinrid = clientRecordField(QStringLiteral("portalid"));
 }

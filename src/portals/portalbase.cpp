@@ -39,11 +39,11 @@ QString randomDigits(int count)
 }
 
 // An ini switch of the system ini that the group's ini may overrule.
-bool systemThenGroup(const QString &key, bool def)
+bool systemThenGroup(const SettingDef &d)
 {
     const AppContext &c = appContext();
-    const bool sys = c.ini(IniScope::System).getbool(QStringLiteral("Portal"), key, def);
-    return c.ini(IniScope::Group).getbool(QStringLiteral("Portal"), key, sys);
+    const bool sys = IniRows(c.ini(IniScope::System)).flag(d);
+    return IniRows(c.ini(IniScope::Group)).flag(d, sys);
 }
 
 QHash<QString, std::function<std::unique_ptr<boportalbase>()>> &portalClasses()
@@ -83,9 +83,10 @@ void boportalbase::readswitches()
     const AppContext &c = appContext();
     csubversion = opt::portalsubversion(c);
     ldebug = portalOn(portalSettingDefs().debuglog, c.ini(IniScope::Group));
-    lexport = systemThenGroup(QStringLiteral("Export"), true);
-    limport = systemThenGroup(QStringLiteral("Import"), true);
-    lexportonlybasedata = systemThenGroup(QStringLiteral("ExportOnlyBaseData"), false);
+    const PortalSettingDefs &d = portalSettingDefs();
+    lexport = systemThenGroup(d.portalexport);
+    limport = systemThenGroup(d.portalimport);
+    lexportonlybasedata = systemThenGroup(d.exportonlybasedata);
 }
 
 // ---------------------------------------------------------------- links

@@ -8,6 +8,7 @@
 #include "io/logfile.h"
 #include "portals/portalbase.h"
 #include "portals/portalcodes.h"
+#include "portals/portalsettings.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/escape.h"
@@ -29,9 +30,9 @@ std::function<QString(boportalimport &)> &installedDialog()
 }
 
 // An ini option of [Portal]: "1" on, "0" off, anything else leaves it.
-void option(const IniProfile &ini, const char *key, bool &value)
+void option(const IniProfile &ini, const SettingDef &row, bool &value)
 {
-    const QString v = ini.get(QStringLiteral("Portal"), QString::fromLatin1(key)).trimmed();
+    const QString v = IniRows(ini).text(row, QString()).trimmed();
     if (v == u"1")
         value = true;
     else if (v == u"0")
@@ -84,9 +85,9 @@ void boportalimport::readoptions()
 {
     for (IniScope scope : {IniScope::System, IniScope::Group}) {
         const IniProfile &ini = appContext().ini(scope);
-        option(ini, "ExtLog", lextendedlog);
-        option(ini, "ImportInBestand", limportinbestand);
-        option(ini, "SkipAbgleich", lskipabgleich);
+        option(ini, portalSettingDefs().extlog, lextendedlog);
+        option(ini, portalSettingDefs().importinbestand, limportinbestand);
+        option(ini, portalSettingDefs().skipabgleich, lskipabgleich);
     }
 }
 

@@ -10,8 +10,14 @@ namespace kita {
 struct PortalSettingDefs
 {
     // [Portal]: errors shown, sending confirmed, the log of the run (the group's); the CA file
-    // and the Dorazede port (the system's); the system's proxy of the desktop.
-    SettingDef fehleranzeigen, sendenbestaetigen, debuglog, cafile, dorazedeport, ieproxy;
+    // and the Dorazede port (the system's); the system's proxy of the desktop; the log of the
+    // web services' requests (the group's, else the system's).
+    SettingDef fehleranzeigen, sendenbestaetigen, debuglog, cafile, dorazedeport, ieproxy, httplog;
+    // [Portal] of the system that the group's may overrule: the export, the import, the export of the
+    // base data only; the imports' switches ("1" on, "0" off, else left): the extended log, the
+    // import into the stock, no comparison, Kivan's needs and care contracts.
+    SettingDef portalexport, portalimport, exportonlybasedata, extlog, importinbestand, skipabgleich,
+        importbedarfsmeldungen, importbetreuungsvertraege;
     // [Portal] of the system: the first day of the Kivan contracts (yyyy-mm-dd).
     SettingDef kivanvertraegeab;
     // [Portal]: the DivaPlaner's packet size (the group's, else the system's), the system's
@@ -27,6 +33,12 @@ struct PortalSettingDefs
     // [DORAZEDE] of the group: errors shown, sending confirmed; [Allgemein] of the group: the
     // Dorazede test mode and debug log.
     SettingDef dorazedefehleranzeigen, dorazedesendenbestaetigen, dorazedetestmode, dorazededebug;
+    // [DORAZEDE] of the system: the hosts of the interface and of the login, of version 1 and 2 and
+    // each of the test mode, and the program's partner keys (kept encrypted); of the system, then
+    // of the group: the debug, data and request logs.
+    SettingDef dorazedeapihost1, dorazedeapihost1test, dorazedeapihost2, dorazedeapihost2test,
+        dorazedeauthhost1, dorazedeauthhost1test, dorazedeauthhost2, dorazedeauthhost2test,
+        dorazedepartnerkey, dorazedepartnerkeytest, dorazedelogdebug, dorazedeextendedlog, dorazedehttplog;
     // [PortalProxy]: the proxy on, its port, host, user, authentication and domain (the web
     // services name it PAR-AD, the SFTP connections PAR-D).
     SettingDef proxy, proxyport, proxyhost, proxyuser, proxyauth, proxydomain, proxydomainsftp;

@@ -65,14 +65,14 @@ const IniProfile &systemIni()
     return appContext().ini(IniScope::System);
 }
 
-// A flag of the group ini, else of the system ini, else def.
-bool groupThenSystem(const QString &section, const QString &key, bool def)
+// A switch of the group ini, else of the system ini, else the row's default.
+bool groupThenSystem(const SettingDef &d)
 {
-    const QString g = groupIni().get(section, key).trimmed();
+    const QString g = IniRows(groupIni()).text(d, QString()).trimmed();
     if (!g.isEmpty())
         return g == u"1";
-    const QString s = systemIni().get(section, key).trimmed();
-    return s.isEmpty() ? def : s == u"1";
+    const QString s = IniRows(systemIni()).text(d, QString()).trimmed();
+    return s.isEmpty() ? d.defaultValue().toBool() : s == u"1";
 }
 
 // Errors shown and sending confirmed (the group's), the CA file (the system's).
@@ -548,7 +548,7 @@ void xWSConnector::initstandardparams(const QString &cPar)
     nameerrorfile();
     if (ldebug)
         startErrorFile(QStringLiteral("Fehlerprotokoll"));
-    llog = m_portal.ldatalog || groupThenSystem(QStringLiteral("Portal"), QStringLiteral("HTTPLog"), false);
+    llog = m_portal.ldatalog || groupThenSystem(portalSettingDefs().httplog);
     readPortalSwitches(*this);
 }
 
@@ -597,7 +597,7 @@ void readProxy(xWSConnector &w, const IniProfile &group, const IniProfile &sys)
 
 void xWSConnector::initproxy()
 {
-    luseieproxy = groupThenSystem(QStringLiteral("Portal"), QStringLiteral("IEProxy"), false);
+    luseieproxy = groupThenSystem(portalSettingDefs().ieproxy);
     readProxy(*this, groupIni(), systemIni());
 }
 

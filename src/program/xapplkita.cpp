@@ -28,8 +28,6 @@ namespace kita {
 
 namespace {
 
-const QString kAllgemein = QStringLiteral("Allgemein");
-
 bool isOff(const QString &value)
 {
     return value.trimmed().compare(QStringLiteral("OFF"), Qt::CaseInsensitive) == 0;
@@ -80,16 +78,16 @@ xapplkita::~xapplkita()
     dataHooks().manTableResolver = nullptr;
 }
 
-bool xapplkita::iniOff(const QString &section, const QString &key) const
+bool xapplkita::iniOff(const SettingDef &d) const
 {
-    return isOff(sysini.get(section, key)) || isOff(groupini.get(section, key));
+    return isOff(IniRows(sysini).text(d, QString())) || isOff(IniRows(groupini).text(d, QString()));
 }
 
 void xapplkita::setmoduleswitches()
 {
     lchangelog = true;
-    ldienstplan = !iniOff(kAllgemein, QStringLiteral("DienstPlan"));
-    ltasks = !iniOff(kAllgemein, QStringLiteral("Aufgaben"));
+    ldienstplan = !iniOff(appSettingDefs().dienstplan);
+    ltasks = !iniOff(appSettingDefs().aufgaben);
     const AppSettingDefs &a = appSettingDefs();
     const IniStores sys(sysini);
     lessen = settingOn(a.essen, sys);

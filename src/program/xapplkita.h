@@ -15,6 +15,7 @@
 namespace kita {
 
 struct DataEnv;
+struct SettingDef;
 
 // The day-care program's application class: its identity and feature switches, the
 // table registry, the engine objects it shares, the batch jobs, the daily upkeep of
@@ -101,7 +102,7 @@ public:
     Value option(const QString &name) const override;
 
 private:
-    bool iniOff(const QString &section, const QString &key) const;
+    bool iniOff(const SettingDef &d) const;
     // A backup that left clients out: the change log and the message (silent.log in a
     // silent or batch run) name them, and the run ends with exit code 4.
     void backupincomplete(const QStringList &failed);

@@ -53,6 +53,14 @@ const SepaSettingDefs &sepaSettingDefs()
         .dtapfadzentral = setting("txtDTAPfadZentral", St::Workstation, "Allgemein", "DTAPfadZentral", "Übergabeordner der zentralen Dateien",
                 Ty::Text, "").defaultFrom([] { return Value(appContext().path(Folder::Group)); }),
         .dtadateiname = setting("txtDTADateiname", St::Workstation, "DTA", "Dateiname", "Dateiname der DTA-Dateien", Ty::Text, "DTAUS0.TXT"),
+        .sftpport = setting("txtSepaSFTPPort", St::System, "SepaSFTP", "PAR1", "Port des SFTP-Servers", Ty::Text, ""),
+        .sftpserver = setting("txtSepaSFTPServer", St::System, "SepaSFTP", "PAR2", "SFTP-Server", Ty::Text, "").unlogged(),
+        .sftpordner = setting("txtSepaSFTPOrdner", St::System, "SepaSFTP", "PAR3", "Ordner auf dem Server", Ty::Text, "").unlogged(),
+        .sftpuser = setting("txtSepaSFTPUser", St::System, "SepaSFTP", "PAR4", "Benutzer", Ty::Text, "").unlogged(),
+        .sftppasswort = setting("txtSepaSFTPPasswort", St::System, "SepaSFTP", "PAR5", "Passwort", Ty::Text, "").unlogged(),
+        .sftpschluessel = setting("txtSepaSFTPSchluessel", St::System, "SepaSFTP", "PAR6", "Schlüsseldatei", Ty::Text, "").unlogged(),
+        .sftpschluesselpasswort = setting("txtSepaSFTPSchluesselPasswort", St::System, "SepaSFTP", "PAR7", "Passwort der Schlüsseldatei",
+                Ty::Text, "").unlogged(),
     };
     // clang-format on
     return d;
@@ -62,13 +70,31 @@ namespace {
 
 // Every row, in the order of the table; the check below fails to compile when one is left out or
 // named twice.
-constexpr SettingDef SepaSettingDefs::*kRows[] = {
-    &SepaSettingDefs::einzeldateien, &SepaSettingDefs::createlocal,    &SepaSettingDefs::protokolldrucken,
-    &SepaSettingDefs::sepapfadkopie, &SepaSettingDefs::dateiname,      &SepaSettingDefs::painversion,
-    &SepaSettingDefs::voraustage,    &SepaSettingDefs::vorlauftage,    &SepaSettingDefs::adressenvz,
-    &SepaSettingDefs::autonumparam,  &SepaSettingDefs::srzsenderid2,   &SepaSettingDefs::srzsenderid48,
-    &SepaSettingDefs::srzsenderid5,  &SepaSettingDefs::srzsenderid69,  &SepaSettingDefs::srzsenderid7,
-    &SepaSettingDefs::dtapfad,       &SepaSettingDefs::dtapfadzentral, &SepaSettingDefs::dtadateiname};
+constexpr SettingDef SepaSettingDefs::*kRows[] = {&SepaSettingDefs::einzeldateien,
+                                                  &SepaSettingDefs::createlocal,
+                                                  &SepaSettingDefs::protokolldrucken,
+                                                  &SepaSettingDefs::sepapfadkopie,
+                                                  &SepaSettingDefs::dateiname,
+                                                  &SepaSettingDefs::painversion,
+                                                  &SepaSettingDefs::voraustage,
+                                                  &SepaSettingDefs::vorlauftage,
+                                                  &SepaSettingDefs::adressenvz,
+                                                  &SepaSettingDefs::autonumparam,
+                                                  &SepaSettingDefs::srzsenderid2,
+                                                  &SepaSettingDefs::srzsenderid48,
+                                                  &SepaSettingDefs::srzsenderid5,
+                                                  &SepaSettingDefs::srzsenderid69,
+                                                  &SepaSettingDefs::srzsenderid7,
+                                                  &SepaSettingDefs::dtapfad,
+                                                  &SepaSettingDefs::dtapfadzentral,
+                                                  &SepaSettingDefs::dtadateiname,
+                                                  &SepaSettingDefs::sftpport,
+                                                  &SepaSettingDefs::sftpserver,
+                                                  &SepaSettingDefs::sftpordner,
+                                                  &SepaSettingDefs::sftpuser,
+                                                  &SepaSettingDefs::sftppasswort,
+                                                  &SepaSettingDefs::sftpschluessel,
+                                                  &SepaSettingDefs::sftpschluesselpasswort};
 static_assert(everyMemberOnce(kRows), "kRows does not name every member of SepaSettingDefs once");
 
 [[maybe_unused]] const bool kJoined =

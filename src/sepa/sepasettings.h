@@ -21,6 +21,10 @@ struct SepaSettingDefs
     // files to (the workstation's) and the name of a DTA file (the workstation's, else the
     // system's).
     SettingDef dtapfad, dtapfadzentral, dtadateiname;
+    // [SepaSFTP] of the system: the central collection's SFTP peer (PAR1 to PAR7): port, server,
+    // folder, user, password, key file and its password, all but the port kept encrypted.
+    SettingDef sftpport, sftpserver, sftpordner, sftpuser, sftppasswort, sftpschluessel,
+        sftpschluesselpasswort;
 
     QList<const SettingDef *> all() const;
 };

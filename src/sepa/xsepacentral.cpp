@@ -225,18 +225,18 @@ bool xsepa::sendpersftp()
 {
     xsftp sftp;
     // Read whole: the encrypted values are longer than the profile's 200 characters.
-    const auto par = [](const char *key) {
+    const auto par = [](const SettingDef &row) {
         const QString file = appContext().ini(IniScope::System).getinifilename();
-        return file.isEmpty() ? QString()
-                              : ini::readValue(file, QStringLiteral("SepaSFTP"), QString::fromLatin1(key));
+        return file.isEmpty() ? QString() : ini::readValue(file, row.section, row.key);
     };
-    sftp.nportnr = par("PAR1").trimmed().toInt();
-    sftp.cserver = decrypt_ord(par("PAR2"));
-    const QString serverFolder = decrypt_ord(par("PAR3"));
-    sftp.cuser = decrypt_ord(par("PAR4"));
-    sftp.cpassword = decrypt_ord(par("PAR5"));
-    sftp.cprivatekeyfile = decrypt_ord(par("PAR6"));
-    sftp.cprivatekeypassword = decrypt_ord(par("PAR7"));
+    const SepaSettingDefs &d = sepaSettingDefs();
+    sftp.nportnr = par(d.sftpport).trimmed().toInt();
+    sftp.cserver = decrypt_ord(par(d.sftpserver));
+    const QString serverFolder = decrypt_ord(par(d.sftpordner));
+    sftp.cuser = decrypt_ord(par(d.sftpuser));
+    sftp.cpassword = decrypt_ord(par(d.sftppasswort));
+    sftp.cprivatekeyfile = decrypt_ord(par(d.sftpschluessel));
+    sftp.cprivatekeypassword = decrypt_ord(par(d.sftpschluesselpasswort));
     const bool complete =
         !sftp.cserver.isEmpty() && !sftp.cuser.isEmpty() && !serverFolder.isEmpty() && sftp.nportnr > 0 &&
         (sftp.cprivatekeyfile.isEmpty()

@@ -4,7 +4,8 @@
 Each case is a small C++ file planted in a temporary folder and checked on its own: a setting
 read by a literal section and key, a table of settings filled by position or not joined to the
 registry of tables, a setting written by a literal key (told from a record's set(field, value)),
-and, as the ones that must pass, a table bound by name and joined, read and written through its
+a key read one step removed (a local helper or lambda taking it as text, getvar, getext, getpriv
+and ini::readValue by a literal key, QSettings, a row made where it is read), and, as the ones that must pass, a table bound by name and joined, read and written through its
 row, and a record's field set by its name. The list of reads let pass is tried on a copy of the check in a small tree of
 its own: a line there that waits for a row fails, a read with a reason passes.
 """
@@ -85,6 +86,54 @@ CASES = [
     ("a write through the row", STRUCT + NAMED + JOINED
      + 'void w(const IniProfile &ini) { IniRows(ini).write(demoSettingDefs().aktiv, Value(true)); '
        'ini.set(demoSettingDefs().pfad.section, demoSettingDefs().pfad.key, Value(QStringLiteral("x"))); }\n',
+     0, ""),
+    # One step removed: a helper that takes the key as text, the levels' and files' reads, QSettings
+    # and a row made where it is read.
+    ("a key read by text through a local helper", STRUCT + NAMED + JOINED
+     + 'QString v(const IniProfile &ini, const char *key) { return ini.get(QStringLiteral("Demo"), '
+       'QString::fromLatin1(key)).trimmed(); }\n',
+     1, "[Demo] read or written (get) by a key a local helper takes as text (key)"),
+    ("a key read by text through a local lambda", STRUCT + NAMED + JOINED
+     + 'QString p(const IniProfile &ini)\n{\n    const auto get = [&](const QString &name) {\n'
+       '        return ini.get(QStringLiteral("Demo"), name).trimmed();\n    };\n    return get("Neu");\n}\n',
+     1, "[Demo] read or written (get) by a key a local helper takes as text (name)"),
+    ("a key written by text through a local lambda", STRUCT + NAMED + JOINED
+     + 'bool w(const IniProfile &ini)\n{\n    const auto put = [&](const char *key, const QString &v) {\n'
+       '        return ini.set(QStringLiteral("Demo"), QString::fromLatin1(key), Value(v));\n    };\n'
+       '    return put("Neu", "x");\n}\n',
+     1, "[Demo] read or written (set) by a key a local helper takes as text (key)"),
+    ("a key held in a local made from a literal", STRUCT + NAMED + JOINED
+     + 'QString f(const IniProfile &ini, const char *m)\n{\n'
+       '    const QString key = QStringLiteral("WinDivaPfad") + QLatin1String(m);\n'
+       '    return ini.get(QStringLiteral("Import"), key).trimmed();\n}\n',
+     1, "[Import] WinDivaPfad... read by a literal key held in key"),
+    ("getvar by a literal key", STRUCT + NAMED + JOINED
+     + 'QString p(const xprofile &x) { return x.getvar(u\'S\', QStringLiteral("Demo"), QStringLiteral("Neu")); }\n',
+     1, "[Demo] Neu read by a literal key (getvar)"),
+    ("getext by a literal key", STRUCT + NAMED + JOINED
+     + 'QString p(const xprofile &x) { return x.getext(QStringLiteral("GS"), "Demo", "Neu"); }\n',
+     1, "[Demo] Neu read by a literal key (getext)"),
+    ("getpriv by a literal key", STRUCT + NAMED + JOINED
+     + 'QString p(const xprofile &x, const QString &f) { return x.getpriv(f, "Demo", "Neu"); }\n',
+     1, "[Demo] Neu read by a literal key (getpriv)"),
+    ("a file read by a literal key", STRUCT + NAMED + JOINED
+     + 'QString p(const QString &f) { return ini::readValue(f, QStringLiteral("Demo"), QStringLiteral("Neu")); }\n',
+     1, "[Demo] Neu read by a literal key (readValue)"),
+    ("QSettings", STRUCT + NAMED + JOINED
+     + 'QString p(const QString &f) { return QSettings(f, QSettings::IniFormat).value("Demo/Neu").toString(); }\n',
+     1, "QSettings reads its file by text keys"),
+    ("a row made where it is read", STRUCT + NAMED + JOINED
+     + 'QString p() { return settingText(setting("txtNeu", St::System, "Demo", "Neu", "Neu", Ty::Text, "")); }\n',
+     1, "a setting row made where it is read"),
+    ("a row made in a local", STRUCT + NAMED + JOINED
+     + 'bool p()\n{\n    const SettingDef d = setting(QStringLiteral("chbNeu"), St::System, "Demo", "Neu", "Neu");\n'
+       '    return settingFlag(d);\n}\n',
+     1, "a setting row made where it is read"),
+    ("a helper that takes the row, a row's own declaration", STRUCT + NAMED + JOINED
+     + 'bool on(const IniProfile &ini, const SettingDef &row) { return IniRows(ini).flag(row); }\n'
+       'const SettingDef &neu()\n{\n    static const SettingDef d = setting("chbNeu", St::Fee, QString(), "Neu", "Neu");\n'
+       '    return d;\n}\n'
+       'QString f(const QString &file, const SettingDef &row) { return ini::readValue(file, row.section, row.key); }\n',
      0, ""),
     ("rows by position", STRUCT + NAMED.replace(".pfad = ", "").replace(".aktiv = ", "") + JOINED, 1,
      "bound by position"),

@@ -1,5 +1,6 @@
 #include "analysis/forms/frmcreatedioeauswert.h"
 
+#include "analysis/analysissettings.h"
 #include "data/boenv.h"
 #include "data/datareader.h"
 #include "ui/forms/controls.h"
@@ -163,8 +164,8 @@ bool frmcreatedioeauswert::Init(bool skipAfterInit)
     chbOhneFerienbuchungen->setChecked(false);
     txtSpecial->clear();
     fillauswertlist();
-    const bool trobel = opt::lqarn.value().toBool() && dioekundenschalter(QStringLiteral("Trobel"));
-    const bool palvin = opt::lqarn.value().toBool() && dioekundenschalter(QStringLiteral("Palvin"));
+    const bool trobel = opt::lqarn.value().toBool() && dioekundenschalter(analysisSettingDefs().trobel);
+    const bool palvin = opt::lqarn.value().toBool() && dioekundenschalter(analysisSettingDefs().palvin);
     if (trobel || palvin)
         cboExportFormat->setCurrentIndex(palvin ? 1 : 0);
     return true;

@@ -1,6 +1,7 @@
 #include "imports/forms/nupianrun.h"
 
 #include "imports/forms/importrun.h"
+#include "imports/importsettings.h"
 #include "imports/nupian.h"
 
 #include <QDateTime>
@@ -9,16 +10,12 @@ namespace kita {
 
 bool importNupian()
 {
-    const IniProfile &ini = appContext().ini(IniScope::System);
-    const auto setting = [&ini](const char *key, const QString &fallback) {
-        const QString v = ini.get(QStringLiteral("Import"), QString::fromLatin1(key)).trimmed();
-        return v.isEmpty() ? fallback : v;
-    };
+    const ImportSettingDefs &r = importSettingDefs();
     diNupian imp;
-    imp.cpfad = setting("NupianPfad", appContext().path(Folder::Tmp));
-    imp.ckinderdatei = setting("NupianKinderdatei", QStringLiteral("Kinder.xlsx"));
-    imp.cpersonaldatei = setting("NupianPersonaldatei", QStringLiteral("Personal.xlsx"));
-    imp.ctraeger = setting("NupianTraeger", QString());
+    imp.cpfad = importText(r.nupianpfad);
+    imp.ckinderdatei = importText(r.nupiankinderdatei);
+    imp.cpersonaldatei = importText(r.nupianpersonaldatei);
+    imp.ctraeger = importText(r.nupiantraeger);
     imp.setMandantClient = importsHooks().activateClientByName;
 
     const QString caption = QStringLiteral("Kinder und Personal aus Nupian-Tabellen importieren");

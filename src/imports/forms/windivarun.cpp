@@ -1,6 +1,7 @@
 #include "imports/forms/windivarun.h"
 
 #include "imports/forms/importrun.h"
+#include "imports/importsettings.h"
 #include "imports/windiva.h"
 
 namespace kita {
@@ -40,14 +41,14 @@ const WinDivaMode *modeOf(const QString &name)
 // The mode's folder of exports: its setting, else the user's choice, which is kept.
 QString modeFolder(const WinDivaMode &mode)
 {
-    const QString key = QStringLiteral("WinDivaPfad") + QLatin1String(mode.name);
-    QString folder = appContext().ini(IniScope::User).get(QStringLiteral("Import"), key).trimmed();
+    const SettingDef row = importSettingDefs().windivapfad.keyed(QLatin1String(mode.name));
+    QString folder = importText(row);
     if (folder.isEmpty() || !QDir(QDir::fromNativeSeparators(folder)).exists()) {
         folder = prompter().chooseFolder(QStringLiteral("Ordner der WinDIVA-Exporte auswählen"),
                                          folder.isEmpty() ? appContext().path(Folder::Tmp) : folder);
         if (folder.isEmpty() || !QDir(folder).exists())
             return QString();
-        appContext().ini(IniScope::User).set(QStringLiteral("Import"), key, Value(folder));
+        storeImportText(row, folder);
     }
     return QDir::fromNativeSeparators(folder);
 }

@@ -2,10 +2,12 @@
 // its places, accounts and a group of its own; a taken client id refuses its row, so a
 // second run creates nothing.
 
+#include "app/xprofile.h"
 #include "imports/sapfacilities.h"
 #include "imports/tests/childtemplate.h"
 #include "sepa/tests/support/sepafixture.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace kita::test {
@@ -50,6 +52,49 @@ TEST(SapFacilityKind, TheDescriptionNamesTheKind)
         EXPECT_EQ(diMandantenJorvel::getEinrichtungsart(QString::fromUtf8(c.text)),
                   QString::fromLatin1(c.kind))
             << c.text;
+}
+
+// The city's values as an administrator writes them into [ImportJvl_MAN] of the system ini, each
+// reaching its field: a key the import spelt otherwise would leave its field empty.
+TEST(SapFacilitySettings, EveryEntryReachesItsField)
+{
+    QTemporaryDir dir;
+    xprofile sysini;
+    sysini.cinifilename = dir.filePath(QStringLiteral("sys.ini"));
+    SimpleContext ctx;
+    ctx.setIni(IniScope::System, &sysini);
+    ScopedAppContext scope(&ctx);
+    diMandantenJorvel::Settings want;
+    const struct
+    {
+        const char *key, *value;
+        QString diMandantenJorvel::Settings::*field;
+    } entries[] = {
+        {"Ort", "Nürnberg", &diMandantenJorvel::Settings::ort},
+        {"Vorwahl", "0911", &diMandantenJorvel::Settings::vorwahl},
+        {"TraegerName", "Stadt Łańcut", &diMandantenJorvel::Settings::trname},
+        {"TraegerName2", "Jugendamt", &diMandantenJorvel::Settings::trname2},
+        {"TraegerStrasse", "Rathausplatz 2", &diMandantenJorvel::Settings::trstrasse},
+        {"TraegerPLZ", "90403", &diMandantenJorvel::Settings::trplz},
+        {"TraegerOrt", "Győr", &diMandantenJorvel::Settings::trort},
+        {"TraegerEmail", "jugendamt@example.org", &diMandantenJorvel::Settings::tremail},
+        {"TraegerAnsprechpartner", "Frau Şahin", &diMandantenJorvel::Settings::transprech},
+        {"TraegerVertreter", "Herr Brandt", &diMandantenJorvel::Settings::trvertr},
+        {"DSBOrganisation", "Stadt", &diMandantenJorvel::Settings::dsborganisation},
+        {"DSBAbteilung", "Datenschutz", &diMandantenJorvel::Settings::dsbabteilung},
+        {"DSBStrasse", "Hauptmarkt 1", &diMandantenJorvel::Settings::dsbstrasse},
+        {"DSBPLZOrt", "90403 Nürnberg", &diMandantenJorvel::Settings::dsbplzort},
+        {"StatRegion", "564000", &diMandantenJorvel::Settings::stregio},
+    };
+    for (const auto &e : entries) {
+        ASSERT_TRUE(ini::writeValue(sysini.cinifilename, QStringLiteral("ImportJvl_MAN"),
+                                    QString::fromLatin1(e.key),
+                                    QStringLiteral(" ") + QString::fromUtf8(e.value)));
+        want.*e.field = QString::fromUtf8(e.value);
+    }
+    const diMandantenJorvel::Settings got = diMandantenJorvel::storedSettings();
+    for (const auto &e : entries)
+        EXPECT_EQ(got.*e.field, want.*e.field) << e.key;
 }
 
 TEST_F(SapFacilitiesTest, RowsBecomeClientsWithAccountsAndGroupsAndASecondRunCreatesNone)

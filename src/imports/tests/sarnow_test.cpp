@@ -2,6 +2,7 @@
 // name, postcode and street key, the bookings and agreements of the day columns, the
 // holiday days, the staff functions and the older workbook of one sheet per school.
 
+#include "app/xprofile.h"
 #include "imports/baseimportconverter.h"
 #include "imports/sarnow.h"
 #include "imports/sarnowold.h"
@@ -12,6 +13,7 @@
 
 #include <QFile>
 #include <QMap>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace kita;
@@ -192,6 +194,55 @@ TEST(SarnowRules, BookingTextsDaysCategoriesAndMatchingKeys)
     EXPECT_FALSE(diMBSarnowAlt::getEndDate(QStringLiteral("13/22")).isValid());
     EXPECT_FALSE(diMBSarnowAlt::getEndDate(QStringLiteral("07/20")).isValid());
     EXPECT_FALSE(diMBSarnowAlt::getEndDate(QStringLiteral("0722")).isValid());
+}
+
+// The Sarnow imports' entries of the system ini: missing, each has its default; written as an
+// administrator writes them, each reaches its field (the schools one per sheet).
+TEST(SarnowSettings, MissingEntriesGiveTheirDefaultsAndWrittenOnesTheirFields)
+{
+    QTemporaryDir dir;
+    xprofile sysini;
+    sysini.cinifilename = dir.filePath(QStringLiteral("sys.ini"));
+    SimpleContext ctx;
+    ctx.setIni(IniScope::System, &sysini);
+    ctx.setPath(Folder::Data, dir.filePath(QStringLiteral("daten")));
+    ScopedAppContext scope(&ctx);
+    EXPECT_EQ(diMBSarnow::storedPeriod(), qMakePair(QDate(2025, 9, 1), QDate(2026, 8, 31)));
+    diMBSarnowAlt::Settings s = diMBSarnowAlt::storedSettings();
+    EXPECT_EQ(s.folder, ctx.path(Folder::Data));
+    EXPECT_EQ(s.file, QStringLiteral("MBSarnow.xlsx"));
+    EXPECT_EQ(s.schools, QStringList(7, QString()));
+    EXPECT_EQ(s.start, QDate(2021, 9, 1));
+    EXPECT_EQ(QList<qint64>({s.shortBase, s.longBase, s.extendedBase, s.exemption, s.feeSchema}),
+              QList<qint64>({1, 6, 11, 17, 1}));
+
+    const auto write = [&](const char *section, const char *key, const char *value) {
+        ASSERT_TRUE(ini::writeValue(sysini.cinifilename, QString::fromLatin1(section),
+                                    QString::fromLatin1(key), QString::fromUtf8(value)));
+    };
+    write("ImportMBSarnow", "Von", "01.01.2026");
+    write("ImportMBSarnow", "Bis", "kein Datum");
+    EXPECT_EQ(diMBSarnow::storedPeriod(), qMakePair(QDate(2026, 1, 1), QDate(2026, 8, 31)));
+    const char *alt = "ImportMBSarnowAlt";
+    write(alt, "Pfad", "/srv/sarnow");
+    write(alt, "Datei", "Schüler ő.xlsx");
+    write(alt, "Schule1", "Grundschule Łąka");
+    write(alt, "Schule7", "Mittelschule");
+    write(alt, "Startdatum", "15.09.2022");
+    write(alt, "BeitragsartKurz", "2");
+    write(alt, "BeitragsartLang", "7");
+    write(alt, "BeitragsartVerl", "12");
+    write(alt, "BeitragsartBefreiung", "18");
+    write(alt, "Beitragsschema", "0");
+    s = diMBSarnowAlt::storedSettings();
+    EXPECT_EQ(s.folder, QStringLiteral("/srv/sarnow"));
+    EXPECT_EQ(s.file, QStringLiteral("Schüler ő.xlsx"));
+    EXPECT_EQ(s.schools.first(), QStringLiteral("Grundschule Łąka"));
+    EXPECT_EQ(s.schools.last(), QStringLiteral("Mittelschule"));
+    EXPECT_EQ(s.start, QDate(2022, 9, 15));
+    // A schema of 0 is none: the default stays.
+    EXPECT_EQ(QList<qint64>({s.shortBase, s.longBase, s.extendedBase, s.exemption, s.feeSchema}),
+              QList<qint64>({2, 7, 12, 18, 1}));
 }
 
 TEST_F(SarnowTest, SchoolYearRowsCreateContinueAndRefuseAndASecondRunChangesNothing)

@@ -210,6 +210,48 @@ TEST_F(SmtpMailerTest, TheChecksComeFirstInTheirOrder)
     }
 }
 
+// Every [EMail] entry as an administrator writes it into the group's ini reaches its field: a key
+// the mailer spelt otherwise would leave the field empty.
+TEST_F(SmtpMailerTest, EveryEntryOfTheMailSectionReachesItsField)
+{
+    const QString group = dir.path() + QStringLiteral("/g.ini");
+    struct Entry
+    {
+        const char *key, *value;
+    };
+    const Entry entries[] = {
+        {"MailServer", "smtps://mail.example"},
+        {"Username", "büro.şahin"},
+        {"ReplyTo", "antwort@example.org"},
+        {"SenderEMail", "kita@example.org"},
+        {"SenderName", "Kita Łódź Győr"},
+        {"Port", " 465 "},
+        {"SSL", "1"},
+        {"CAFile", "/etc/ssl/kita ő.pem"},
+    };
+    for (const Entry &e : entries)
+        ASSERT_TRUE(ini::writeValue(group, QStringLiteral("EMail"), QString::fromLatin1(e.key),
+                                    QString::fromUtf8(e.value)));
+    xprofile sysini, groupini;
+    sysini.cinifilename = dir.path() + QStringLiteral("/s.ini");
+    groupini.cinifilename = group;
+    const MailSettings s = MailSettings::read(sysini, groupini);
+    EXPECT_EQ(s.server, QStringLiteral("smtps://mail.example"));
+    EXPECT_EQ(s.user, QStringLiteral("büro.şahin"));
+    EXPECT_EQ(s.replyTo, QStringLiteral("antwort@example.org"));
+    EXPECT_EQ(s.senderEmail, QStringLiteral("kita@example.org"));
+    EXPECT_EQ(s.senderName, QStringLiteral("Kita Łódź Győr"));
+    EXPECT_EQ(s.port, 465);
+    EXPECT_TRUE(s.ssl);
+    EXPECT_EQ(s.caFile, QStringLiteral("/etc/ssl/kita ő.pem"));
+    // "0" switches TLS off, an empty port reads as none.
+    ASSERT_TRUE(ini::writeValue(group, QStringLiteral("EMail"), QStringLiteral("SSL"), QStringLiteral("0")));
+    ASSERT_TRUE(ini::writeValue(group, QStringLiteral("EMail"), QStringLiteral("Port"), QString()));
+    const MailSettings off = MailSettings::read(sysini, groupini);
+    EXPECT_FALSE(off.ssl);
+    EXPECT_EQ(off.port, 0);
+}
+
 TEST_F(SmtpMailerTest, SettingsComeFromOneLevelAndTheSenderFromTheClient)
 {
     const QString sys = dir.path() + QStringLiteral("/s.ini");

@@ -1,5 +1,6 @@
 #include "program/menu/forms/mainmenu.h"
 
+#include "app/appsettings.h"
 #include "app/xapplication.h"
 #include "program/helppages.h"
 #include "program/menu/commands.h"
@@ -85,9 +86,9 @@ bool openProgramPage(const QString &viewer, const QString &file)
 
 // The edition firm's web addresses are settings of the installation ([Qarn] of the
 // system ini); without one the bar has nothing to open.
-bool openQarnAddress(const QString &key, const QString &path)
+bool openQarnAddress(const SettingDef &row, const QString &path)
 {
-    const QString host = goApp ? goApp->sysini.get(QStringLiteral("Qarn"), key).trimmed() : QString();
+    const QString host = goApp ? IniRows(goApp->sysini).text(row, QString()).trimmed() : QString();
     if (host.isEmpty()) {
         showNotAvailable();
         return false;
@@ -393,11 +394,12 @@ void registerMenuCommands(CommandRegistry &registry)
             });
     });
     registry.add(QStringLiteral("qarnkundensupport"), [](const QList<Value> &) {
-        return openQarnAddress(QStringLiteral("Kundenportal"),
+        return openQarnAddress(appSettingDefs().qarnkundenportal,
                                QStringLiteral("/Hotlineformulare/VelnarDIVA/"));
     });
-    registry.add(QStringLiteral("openQARNmrvk"),
-                 [](const QList<Value> &) { return openQarnAddress(QStringLiteral("MORVEK"), QString()); });
+    registry.add(QStringLiteral("openQARNmrvk"), [](const QList<Value> &) {
+        return openQarnAddress(appSettingDefs().qarnmorvek, QString());
+    });
     registry.add(QStringLiteral("AuswertUpdate"), [](const QList<Value> &) {
         AuswertUpdate();
         return true;
