@@ -44,7 +44,6 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocumentFragment>
-#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -324,17 +323,24 @@ TEST(Manual, EveryMenuPathItNamesIsInTheMenuANewInstallationShowsOrSaysWhatItNee
         QStringLiteral("Gebietsversion auswählen"),
         [](QWidget *w) { test::clickButton(w, QStringLiteral("cmdOK")); }, 1500);
     // The windows of the first start, in the order they come.
-    QStringList windows;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&windows] {
-        if (QWidget *w = QApplication::activeModalWidget(); w && !windows.contains(w->windowTitle()))
-            windows << w->windowTitle();
-    });
-    watch.start(5);
+    struct Windows : QObject
+    {
+        QStringList titles;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            auto *w = qobject_cast<QWidget *>(o);
+            if ((e->type() == QEvent::Show || e->type() == QEvent::WindowTitleChange) && w && w->isWindow() &&
+                w->isModal() && !w->windowTitle().isEmpty() && !titles.contains(w->windowTitle()))
+                titles << w->windowTitle();
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
     ScriptedPrompter first;
     first.expectChoice(bankOffer, QStringLiteral("S"));
     const QHash<QString, bool> user = startAndRead(first);
-    watch.stop();
+    qApp->removeEventFilter(&watch);
+    const QStringList &windows = watch.titles;
     ASSERT_FALSE(::testing::Test::HasFailure());
     // The chapter on the first start names them in that order.
     {
