@@ -192,20 +192,6 @@ QString installationRegion()
     return QString();
 }
 
-// The region chosen for an installation that has none becomes the one of every user and
-// client group without one, so that it is not asked again at the next login.
-void storeInstallationRegion(const QString &region)
-{
-    Connection *c = db();
-    if (!c || region.isEmpty())
-        return;
-    for (const RegionTable &t : kRegionTables)
-        if (regionTableThere(*c, t.name))
-            c->exec(QStringLiteral("UPDATE ") + table(t.name) +
-                        QStringLiteral(" SET dioezese = ? WHERE trim(coalesce(dioezese, '')) = ''"),
-                    {Value(region)});
-}
-
 // A region version not chosen: the user works as "Sonstige" in this run and is asked
 // again at the next start, so that a cancelled choice neither ends the start nor is stored.
 const QString kNoRegion = QStringLiteral("S");
@@ -262,35 +248,40 @@ bool xuser::setuser(qint64 usernr)
         cname = QStringLiteral("ADMIN");
         cfullname = QStringLiteral("Systemadministrator");
         ladminmode = true;
-        cdioezese = cdefaultdioezese.trimmed().toUpper();
         xmandant *man = xmandant::current();
-        // The region of the client groups rules over the users' own: with several regions
-        // the installation's holidays and lists follow its groups.
-        const QString groupsRegion = man ? man->getmaindioezese().toUpper().left(1) : QString();
         if (lbatch) {
-            // Unattended: the region and the client group the client groups give. An
-            // installation whose groups carry neither works with its users' region in the
-            // base group, as a new local one does.
-            cdioezese = groupsRegion;
-            if (cdioezese.isEmpty())
+            // Unattended: the region and the client group the client groups give. A local
+            // installation that keeps no client groups works in its base group with the
+            // region its first start stored with its users.
+            if (!clientGroupsInUse()) {
                 cdioezese = installationRegion();
-            const qint64 group = man ? man->getmainmangroupnr() : 0;
-            nmangroupnr = group > 0 ? group : 1;
-            setBoUser(nusernr, cname, cdioezese.isEmpty() ? QChar() : cdioezese[0]);
+                nmangroupnr = 1;
+                setBoUser(nusernr, cname, cdioezese.isEmpty() ? QChar() : cdioezese[0]);
+                return true;
+            }
+            cdioezese = man ? man->getmaindioezese().trimmed().toUpper() : QString();
+            nmangroupnr = man ? man->getmainmangroupnr() : 0;
+            // Nobody reads a box here: the batch log says why the job did not run.
+            if (cdioezese.isEmpty()) {
+                appContext().silentLog(QStringLiteral("Die Anmeldung als Batch-Benutzer ist nicht möglich: "
+                                                      "Den Mandantengruppen ist kein Diözesankennzeichen "
+                                                      "zugeordnet."));
+                return false;
+            }
+            if (nmangroupnr <= 0) {
+                appContext().silentLog(QStringLiteral("Die Anmeldung als Batch-Benutzer ist nicht möglich: "
+                                                      "Keiner Mandantengruppe ist ein Mandant zugeordnet."));
+                return false;
+            }
+            setBoUser(nusernr, cname, cdioezese[0]);
             return true;
         }
-        // The installation's region, once its groups or users have one, is not asked at every
-        // login; one chosen here becomes the installation's.
+        // The administrator names the region of this session, unless the edition presets it.
+        cdioezese = cdefaultdioezese.trimmed().toUpper();
         if (cdioezese.isEmpty())
-            cdioezese = groupsRegion;
+            cdioezese = inputbox(QStringLiteral("Geben Sie das Diözesankennzeichen an.")).trimmed().toUpper();
         if (cdioezese.isEmpty())
-            cdioezese = installationRegion();
-        if (cdioezese.isEmpty()) {
-            cdioezese = chooseRegion();
-            storeInstallationRegion(cdioezese);
-        }
-        if (cdioezese.isEmpty())
-            cdioezese = kNoRegion;
+            return false;
         if (cdatabasemode == u"f")
             nmangroupnr = 1;
         else

@@ -9,14 +9,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextTable>
 #include <QUrl>
 
 namespace kita {
@@ -172,6 +175,30 @@ bool writeManualPdf(const ManualBook &book, const QString &pdfFile, QString *err
         sheet.open(QIODevice::ReadOnly))
         css = QString::fromUtf8(sheet.readAll());
     doc.setDefaultStyleSheet(css + QStringLiteral(" td.seite { text-align: right; }"));
+    // Each paragraph and list item on one page: besides the lines inside the page, the layout
+    // draws the last line above it, which would stand once more, hidden by the clip but still
+    // text of the file, at the top of the next page. A block longer than a page stays as it is.
+    const auto keepTogether = [&] {
+        for (int moved = 0; moved < 500; ++moved) {
+            QTextBlock split;
+            for (QTextBlock b = doc.begin(); b.isValid() && !split.isValid(); b = b.next()) {
+                const QRectF r = doc.documentLayout()->blockBoundingRect(b);
+                if (QTextCursor(b).currentTable() || r.height() <= 0 || r.height() >= page.height() ||
+                    (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+                    continue;
+                if (int(r.top() / page.height()) != int((r.bottom() - 1) / page.height()))
+                    split = b;
+            }
+            if (!split.isValid())
+                return;
+            QTextBlockFormat f;
+            f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(split).mergeBlockFormat(f);
+            // The pages after it are laid out afresh, not only the block.
+            doc.markContentsDirty(0, doc.characterCount());
+        }
+    };
+    QList<int> chapterBlocks;
     const auto compose = [&] {
         QString html = QStringLiteral("<html><body><h1 style=\"font-size: 26pt\">%1</h1><p>Version %2</p>"
                                       "<h2 style=\"page-break-before: always\">Inhalt</h2>"
@@ -194,20 +221,21 @@ bool writeManualPdf(const ManualBook &book, const QString &pdfFile, QString *err
         html += QStringLiteral("</body></html>");
         doc.setHtml(html);
         doc.setPageSize(page);
+        // The chapters: the blocks after a page break, but for the contents' own.
+        chapterBlocks.clear();
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+            if (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                chapterBlocks << b.blockNumber();
+        if (!chapterBlocks.isEmpty())
+            chapterBlocks.removeFirst();
+        keepTogether();
     };
     // The page of each chapter: that of the block after the chapter's page break.
     const auto findPages = [&] {
         QList<int> found;
-        bool contents = true;
-        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-            if (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) {
-                if (contents) {
-                    contents = false; // the contents' own page break
-                    continue;
-                }
-                const QRectF r = doc.documentLayout()->blockBoundingRect(b);
-                found << int(r.top() / page.height()) + 1;
-            }
+        for (const int n : std::as_const(chapterBlocks)) {
+            const QRectF r = doc.documentLayout()->blockBoundingRect(doc.findBlockByNumber(n));
+            found << int(r.top() / page.height()) + 1;
         }
         return found;
     };
@@ -227,16 +255,23 @@ bool writeManualPdf(const ManualBook &book, const QString &pdfFile, QString *err
         return fail(QStringLiteral("Das Handbuch kann nicht als PDF-Datei geschrieben werden."));
     QFont foot(font);
     foot.setPointSizeF(9);
+    // Less than any line is high, more than a line's leading reaches below its page.
+    const qreal lineTop = QFontMetricsF(font, &writer).height() / 2;
     const int pages = doc.pageCount();
     for (int i = 0; i < pages; ++i) {
         if (i > 0)
             writer.newPage();
         p.save();
         p.translate(0, -i * page.height());
-        QAbstractTextDocumentLayout::PaintContext ctx;
-        ctx.clip = QRectF(0, i * page.height(), page.width(), page.height());
+        const QRectF sheet(0, i * page.height(), page.width(), page.height());
         // Nothing of the pages before or after is drawn into this page's margins.
-        p.setClipRect(ctx.clip);
+        p.setClipRect(sheet);
+        // The layout draws every line that reaches into the clip: the last line of a page,
+        // whose leading reaches over the page break, would also stand, hidden but still text
+        // of the file, at the top of the next page. Each line is drawn on the page its top
+        // stands on.
+        QAbstractTextDocumentLayout::PaintContext ctx;
+        ctx.clip = sheet.adjusted(0, lineTop, 0, -0.5);
         ctx.palette.setColor(QPalette::Text, Qt::black);
         doc.documentLayout()->draw(&p, ctx);
         p.restore();

@@ -1,5 +1,5 @@
-// The system administrator on a fresh installation whose region was not chosen at the
-// first start: the administrator's first login asks for it, the later ones do not.
+// The system administrator's interactive login on a fresh installation: the region of the
+// session is typed at every login.
 
 #include "app/xapplication.h"
 #include "data/session.h"
@@ -12,9 +12,7 @@
 
 #include <QApplication>
 #include <QListWidget>
-#include <QPointer>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace kita;
@@ -24,32 +22,6 @@ namespace {
 
 const QString kAdminPassword = QStringLiteral("Sonne#2026x");
 const QString kPassword = QStringLiteral("Kita!Mond25");
-
-// Counts the region choices that come up while it lives and answers each: OK on the
-// second region, or cancel.
-class RegionChoices
-{
-public:
-    explicit RegionChoices(bool cancel)
-    {
-        QObject::connect(&m_poll, &QTimer::timeout, [this, cancel] {
-            QWidget *w = QApplication::activeModalWidget();
-            if (!w || w == m_last || w->windowTitle() != QStringLiteral("Gebietsversion auswählen"))
-                return;
-            m_last = w;
-            ++asked;
-            if (!cancel)
-                control<QListWidget>(w, QStringLiteral("lstDioezesen"))->setCurrentRow(1);
-            clickButton(w, cancel ? QStringLiteral("cmdCancel") : QStringLiteral("cmdOK"));
-        });
-        m_poll.start(20);
-    }
-    int asked = 0;
-
-private:
-    QTimer m_poll;
-    QPointer<QWidget> m_last;
-};
 
 class AdministratorRegion : public ::testing::Test
 {
@@ -83,10 +55,11 @@ protected:
 
 } // namespace
 
-// A fresh installation whose region choice was cancelled at the first start: the system
-// administrator's first login asks for it, and the region chosen is the installation's, so
-// that the next start as the administrator asks nothing.
-TEST_F(AdministratorRegion, TheAdministratorChoosesTheRegionOfAFreshInstallationOnce)
+// A fresh installation, its region chosen at the first start: at every interactive login the
+// system administrator types the region of the session into the box that asks for it, which
+// takes it trimmed and in capitals and leaves the installation's own; an empty answer ends
+// the login before the main window.
+TEST_F(AdministratorRegion, TheAdministratorTypesTheRegionAtEveryLogin)
 {
     answerFirstStartDialogs(kAdminPassword, kPassword);
     whenModalTitled(
@@ -98,30 +71,45 @@ TEST_F(AdministratorRegion, TheAdministratorChoosesTheRegionOfAFreshInstallation
             clickButton(w, QStringLiteral("cmdOK"));
         },
         1500);
+    whenModalTitled(
+        QStringLiteral("Gebietsversion auswählen"),
+        [](QWidget *w) {
+            control<QListWidget>(w, QStringLiteral("lstDioezesen"))->setCurrentRow(1);
+            clickButton(w, QStringLiteral("cmdOK"));
+        },
+        1500);
     const QString bankOffer = QStringLiteral("Das Bankleitzahlenverzeichnis ist leer");
+    prompter.expectChoice(bankOffer, QStringLiteral("S"));
+    ASSERT_EQ(start(), 0);
+    ASSERT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    ASSERT_EQ(systemValue(QStringLiteral("SELECT dioezese FROM sys.sysuse")), QStringLiteral("K"));
+
+    const QString asked = QStringLiteral("Geben Sie das Diözesankennzeichen an.");
+    const struct
     {
-        RegionChoices cancelled(true);
-        prompter.expectChoice(bankOffer, QStringLiteral("S"));
-        ASSERT_EQ(start(), 0);
-        EXPECT_EQ(cancelled.asked, 1);
-    }
-    EXPECT_EQ(systemValue(QStringLiteral("SELECT trim(coalesce(dioezese, '')) FROM sys.sysuse")), QString());
-    for (int login = 1; login <= 2; ++login) {
-        SCOPED_TRACE(login);
+        const char *answer;
+        const char *region; // "" when the login ends
+    } cases[] = {{" t ", "T"}, {"k", "K"}, {"", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
         whenModal([](QWidget *w) {
             EXPECT_EQ(w->windowTitle(), QStringLiteral("Benutzeranmeldung"));
             typeInto(w, QStringLiteral("txtName"), QStringLiteral("SYSADMIN"));
             typeInto(w, QStringLiteral("txtPasswort"), kAdminPassword, After::Stay);
             clickButton(w, QStringLiteral("cmdOK"));
         });
-        RegionChoices chosen(false);
-        QString region;
-        prompter.expectChoice(bankOffer, QStringLiteral("S"));
-        ASSERT_EQ(start(&region), 0);
-        EXPECT_EQ(chosen.asked, login == 1 ? 1 : 0);
-        EXPECT_EQ(region, QStringLiteral("K"));
-        EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+        prompter.expectInput(asked, QString::fromLatin1(c.answer));
+        const bool works = *c.region != 0;
+        if (works)
+            prompter.expectChoice(bankOffer, QStringLiteral("S"));
+        QString region = QStringLiteral("no main window");
+        const int rc = start(&region);
+        EXPECT_EQ(rc == 0, works) << rc;
+        EXPECT_EQ(region, works ? QString::fromLatin1(c.region) : QStringLiteral("no main window"));
+        EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString()
+                                          << "\npending: " << prompter.pending().join(u'\n').toStdString();
         currentUser() = xuser();
     }
+    // The answers were the sessions': the installation keeps the region of its first start.
     EXPECT_EQ(systemValue(QStringLiteral("SELECT dioezese FROM sys.sysuse")), QStringLiteral("K"));
 }

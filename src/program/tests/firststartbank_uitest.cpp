@@ -175,9 +175,7 @@ TEST_F(FirstStartBank, TheAdministratorIsOfferedTheEmptyBankDirectoryAgainAndFin
 
     // The administrator's start offers it again: declined, then read from the menu.
     login(QStringLiteral("SYSADMIN"), kAdminPassword);
-    whenModalTitled(
-        QStringLiteral("Gebietsversion auswählen"),
-        [](QWidget *w) { clickButton(w, QStringLiteral("cmdOK")); }, 1500);
+    prompter.expectInput(QStringLiteral("Geben Sie das Diözesankennzeichen an."), QStringLiteral("K"));
     prompter.expectChoice(QStringLiteral("Bankleitzahlenverzeichnis ist leer"), QStringLiteral("S"));
     QStringList entries;
     ASSERT_EQ(start([this, &entries] {

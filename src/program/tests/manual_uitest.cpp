@@ -5,6 +5,8 @@
 // contents name, and the three entries of the help menu open the manual.
 
 #include "app/xapplication.h"
+#include "data/clientschema.h"
+#include "data/session.h"
 #include "manualtool/manualpictures.h"
 #include "program/forms/programroot.h"
 #include "program/menu/forms/helpwindow.h"
@@ -12,6 +14,7 @@
 #include "program/menu/forms/menuinstall.h"
 #include "program/menu/manual.h"
 #include "program/menu/menudef.h"
+#include "program/tests/firststartdialogs.h"
 #include "support/atmainwindow.h"
 #include "support/loggedin.h"
 #include "support/virtualscreen.h"
@@ -19,6 +22,7 @@
 #include "ui/forms/desktopopen.h"
 #include "ui/forms/mainwindow.h"
 #include "ui/statuscontrol.h"
+#include "users/xuser.h"
 #include "util/scriptedprompter.h"
 
 #include <QAction>
@@ -29,6 +33,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -205,6 +210,233 @@ TEST(Manual, EveryMenuPathItNamesIsOneOfTheMainMenu)
         }
         // No path in the running text that escapes the check.
         EXPECT_EQ(plain(it.value()).count(anyPath), menus.size()) << it.key().toStdString();
+    }
+    EXPECT_GT(named, 80);
+}
+
+// The bars of the started program's menu bar as its user gets them: every path with
+// whether it can be chosen ("Menü Datei › Datensicherung" -> true).
+QHash<QString, bool> builtMenuPaths()
+{
+    const auto shown = [](QString text) {
+        text = text.section(u'\t', 0, 0);
+        text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+        return text.trimmed();
+    };
+    QHash<QString, bool> out;
+    std::function<void(QMenu *, const QString &)> walk = [&](QMenu *menu, const QString &at) {
+        // The skip conditions and changing captions, as opening the popup applies them.
+        Q_EMIT menu->aboutToShow();
+        for (QAction *a : menu->actions()) {
+            if (a->isSeparator() || !a->isVisible() || shown(a->text()).isEmpty())
+                continue;
+            const QString here = at + QStringLiteral(" › ") + shown(a->text());
+            out.insert(here, a->isEnabled());
+            if (a->menu())
+                walk(a->menu(), here);
+        }
+        Q_EMIT menu->aboutToHide();
+    };
+    for (QAction *pad : MainWindow::instance()->menuBar()->actions())
+        if (pad->menu() && pad->isVisible())
+            walk(pad->menu(), QStringLiteral("Menü ") + shown(pad->text()));
+    return out;
+}
+
+// The sentence around each menu path of the pages (the paragraph or list item that names it)
+// and the page's heading.
+struct NamedPath
+{
+    QString page;
+    QString path;
+    QString sentence;
+    QString heading;
+};
+
+QList<NamedPath> namedPaths()
+{
+    static const QRegularExpression block(QStringLiteral("<(p|li)\\b[^>]*>(.*?)</\\1>"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression h1(QStringLiteral("<h1>(.*?)</h1>"));
+    QList<NamedPath> out;
+    const QMap<QString, QString> all = pages();
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        const QString heading = plain(h1.match(it.value()).captured(1));
+        for (auto b = block.globalMatch(it.value()); b.hasNext();) {
+            const QString html = b.next().captured(2);
+            for (const QString &m : marked(html, QStringLiteral("menue")))
+                out << NamedPath{it.key(), m, plain(html), heading};
+        }
+    }
+    return out;
+}
+
+// A fresh installation as its first start leaves it (administrator password, first user,
+// first client, region), then started as the facility's user, as the system administrator
+// and, once it has a second client, as the user again: every path the manual names is one
+// of the menus these get. A path that the new installation's user cannot choose says in its
+// sentence what it needs: the administrator (or its page is the administrator's), or the
+// setting or state that switches it on.
+TEST(Manual, EveryMenuPathItNamesIsInTheMenuANewInstallationShowsOrSaysWhatItNeeds)
+{
+    const QString adminPassword = QStringLiteral("Sonne#2026x");
+    const QString userPassword = QStringLiteral("Kita!Mond25");
+    const QString bankOffer = QStringLiteral("Das Bankleitzahlenverzeichnis ist leer");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString home = prepareInstallation(dir.path() + QStringLiteral("/inst"));
+    ASSERT_FALSE(home.isEmpty());
+    const auto startAndRead = [&](ScriptedPrompter &sp) {
+        QHash<QString, bool> read;
+        {
+            ProgramRoot root(true);
+            ScopedPrompter use(&sp);
+            test::atTheMainWindow([&read] { read = builtMenuPaths(); });
+            EXPECT_EQ(root.run(home, QString(), QString()), 0);
+        }
+        EXPECT_TRUE(sp.satisfied()) << sp.unexpected().join(u'\n').toStdString()
+                                    << "\npending: " << sp.pending().join(u'\n').toStdString();
+        currentUser() = xuser();
+        return read;
+    };
+    const auto login = [](const QString &name, const QString &password) {
+        test::whenModal([name, password](QWidget *w) {
+            EXPECT_EQ(w->windowTitle(), QStringLiteral("Benutzeranmeldung"));
+            test::typeInto(w, QStringLiteral("txtName"), name);
+            test::typeInto(w, QStringLiteral("txtPasswort"), password, test::After::Stay);
+            test::clickButton(w, QStringLiteral("cmdOK"));
+        });
+    };
+
+    // The first start ends at the main window of its first user.
+    test::answerFirstStartDialogs(adminPassword, userPassword);
+    test::whenModalTitled(
+        QStringLiteral("Mandant hinzufügen"),
+        [](QWidget *w) {
+            test::typeInto(w, QStringLiteral("txtEinrichtng"), QStringLiteral("Kita Sonnenschein"));
+            test::typeInto(w, QStringLiteral("txtName"), QStringLiteral("Kindergarten Sonnenschein"));
+            test::typeInto(w, QStringLiteral("txtId"), QStringLiteral("SONNE"));
+            test::clickButton(w, QStringLiteral("cmdOK"));
+        },
+        1500);
+    test::whenModalTitled(
+        QStringLiteral("Gebietsversion auswählen"),
+        [](QWidget *w) { test::clickButton(w, QStringLiteral("cmdOK")); }, 1500);
+    // The windows of the first start, in the order they come.
+    struct Windows : QObject
+    {
+        QStringList titles;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            auto *w = qobject_cast<QWidget *>(o);
+            if ((e->type() == QEvent::Show || e->type() == QEvent::WindowTitleChange) && w && w->isWindow() &&
+                w->isModal() && !w->windowTitle().isEmpty() && !titles.contains(w->windowTitle()))
+                titles << w->windowTitle();
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    ScriptedPrompter first;
+    first.expectChoice(bankOffer, QStringLiteral("S"));
+    const QHash<QString, bool> user = startAndRead(first);
+    qApp->removeEventFilter(&watch);
+    const QStringList &windows = watch.titles;
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    // The chapter on the first start names them in that order.
+    {
+        static const QRegularExpression item(QStringLiteral("<li>.*?(<span class=\"fenster\">|<b>)(.*?)</"));
+        const QString html = readText(builtManual() + QStringLiteral("/erster_start.html"));
+        QStringList named;
+        for (auto it = item.globalMatch(
+                 html.section(QStringLiteral("<ol>"), 1).section(QStringLiteral("</ol>"), 0, 0));
+             it.hasNext();)
+            named << plain(it.next().captured(2));
+        // Windows inside a step (the confirmation of the user's data) are the step's.
+        QStringList steps;
+        for (const QString &w : std::as_const(windows))
+            if (named.contains(w))
+                steps << w;
+        EXPECT_EQ(named.join(u'|').toStdString(), steps.join(u'|').toStdString())
+            << windows.join(u'|').toStdString();
+        EXPECT_GE(named.size(), 4);
+    }
+    ASSERT_TRUE(user.contains(QStringLiteral("Menü Verwaltung › Kinder")));
+
+    login(QStringLiteral("SYSADMIN"), adminPassword);
+    ScriptedPrompter second;
+    second.expectInput(QStringLiteral("Geben Sie das Diözesankennzeichen an."), QStringLiteral("T"))
+        .expectChoice(bankOffer, QStringLiteral("S"));
+    const QHash<QString, bool> admin = startAndRead(second);
+    ASSERT_TRUE(admin.contains(QStringLiteral("Menü Administration › Befehlszeile")));
+
+    // A second client of the installation, as the client administration makes it.
+    {
+        Session s;
+        ASSERT_TRUE(s.openSystem(home + QStringLiteral("system")));
+        ASSERT_TRUE(data_create_db(home + QStringLiteral("MOND")));
+        ASSERT_TRUE(
+            s.connection().exec(QStringLiteral("INSERT INTO sys.sysman (mannr, id, einrichtng, name) "
+                                               "VALUES (2, 'MOND', 'Kita Mond', 'Kindergarten Mond')")));
+    }
+    login(QStringLiteral("anna"), userPassword);
+    test::whenModalTitled(
+        QStringLiteral("Mandant auswählen"),
+        [](QWidget *w) { test::clickButton(w, QStringLiteral("cmdOK")); }, 1500);
+    ScriptedPrompter third;
+    const QHash<QString, bool> twoClients = startAndRead(third);
+    ASSERT_FALSE(twoClients.isEmpty());
+    // Each client in a database of its own, as a local installation keeps them: no totals
+    // over the clients, however many there are.
+    EXPECT_TRUE(twoClients.value(QStringLiteral("Menü Datei › Mandant wechseln")));
+    EXPECT_FALSE(twoClients.contains(QStringLiteral("Menü Gesamt › Alle Kinder")));
+
+    // What the sentence of a path names when the new installation's user cannot choose it:
+    // the setting that switches it on, or the state it needs.
+    const struct
+    {
+        const char *path;
+        const char *condition;
+    } needs[] = {
+        {"Menü Extras › MFF - Differenzförderungsantrag", "DifferenzFoerderung=1"},
+        {"Menü Verwaltung › Essensbuchungen", "Essen=ON"},
+        {"Menü Verwaltung › Stammdaten › Essensarten", "Essen=ON"},
+        {"Menü Administration › Vertragsvorlagen bearbeiten", "Ordner vorlagen"},
+        {"Menü Extras › E-Mail senden ...", "Mailserver"},
+        {"Menü Extras › E-Mail-Journal", "Mailserver"},
+        {"Menü Extras › Belegjournal", "ExportRechnungen=1"},
+        {"Menü Datei › Portal", "Portal gewählt"},
+        {"Menü Datei › Drucken", "Liste"},
+        {"Menü Gesamt › Alle Kinder", "gemeinsamen Datenbank"},
+        {"Menü Gesamt › Alle Buchungen", "gemeinsamen Datenbank"},
+        {"Menü Gesamt › Alle Beitragsvereinbarungen", "gemeinsamen Datenbank"},
+    };
+    const QSet<QString> defined = menuPaths();
+    QHash<QString, QString> conditionOf;
+    for (const auto &c : needs) {
+        const QString path = QString::fromUtf8(c.path);
+        conditionOf.insert(path, QString::fromUtf8(c.condition));
+        // Each is a bar of the program that the new installation's user cannot choose.
+        EXPECT_TRUE(defined.contains(path)) << c.path;
+        EXPECT_FALSE(user.value(path) || twoClients.value(path)) << c.path;
+    }
+    int named = 0;
+    for (const NamedPath &n : namedPaths()) {
+        ++named;
+        const std::string where = n.page.toStdString() + ": " + n.path.toStdString();
+        if (user.value(n.path))
+            continue;
+        if (conditionOf.contains(n.path)) {
+            EXPECT_TRUE(n.sentence.contains(conditionOf.value(n.path), Qt::CaseInsensitive))
+                << where << " needs " << conditionOf.value(n.path).toStdString() << ": "
+                << n.sentence.toStdString();
+        } else if (admin.value(n.path)) {
+            EXPECT_TRUE(n.sentence.contains(QStringLiteral("Administrator")) ||
+                        n.heading.contains(QStringLiteral("Administrator")))
+                << where << " needs the administrator: " << n.sentence.toStdString();
+        } else {
+            ADD_FAILURE() << where << " is not in the menu of a new installation"
+                          << (user.contains(n.path) ? " (shown, but it cannot be chosen)" : "");
+        }
     }
     EXPECT_GT(named, 80);
 }
@@ -432,6 +664,35 @@ TEST(Manual, ThePdfHoldsEveryChapterOnThePageItsContentsName)
     }
     const QString info = poppler(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(info.contains(QStringLiteral("Velnar-DIDI Handbuch"))) << info.toStdString();
+
+    // The text of the file, as a reader copies or searches it, holds each line once: the
+    // lines at the end of a page are not the text of the next page's top, nor the reverse.
+    const int count = info.section(QStringLiteral("Pages:"), 1).section(u'\n', 0, 0).trimmed().toInt();
+    ASSERT_GT(count, 10) << info.toStdString();
+    const auto linesOf = [&pdf](int n) {
+        static const QRegularExpression footer(QStringLiteral("^Seite \\d+ von \\d+$"));
+        QStringList out;
+        const QString text = poppler(QStringLiteral("pdftotext"),
+                                     {QStringLiteral("-f"), QString::number(n), QStringLiteral("-l"),
+                                      QString::number(n), pdf, QStringLiteral("-")});
+        for (const QString &line : text.split(u'\n')) {
+            const QString l = line.simplified();
+            if (l.size() > 12 && !footer.match(l).hasMatch())
+                out << l;
+        }
+        return out;
+    };
+    int breaks = 0;
+    QStringList before = linesOf(3);
+    for (int n = 4; n <= count; ++n) {
+        const QStringList here = linesOf(n);
+        for (const QString &l : here.mid(0, 3))
+            if (before.mid(qMax(0, int(before.size()) - 3)).contains(l))
+                ADD_FAILURE() << "page " << n - 1 << " and " << n << ": " << l.toStdString();
+        breaks += before.isEmpty() || here.isEmpty() ? 0 : 1;
+        before = here;
+    }
+    EXPECT_GT(breaks, 5);
 
     // No line stands twice across a page break: a line of the page before or after is not
     // drawn again into a page's margins, which stay white on every page.

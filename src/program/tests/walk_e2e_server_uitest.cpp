@@ -100,8 +100,6 @@ TEST(ProgramWalkOnServer, ANewUsersRoadWithTheDataOnTheServer)
     journey.firstStart();
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     journey.secondStart();
-    // The first start gave the installation its region: the administrator's start does not
-    // ask for it, and an answer left waiting would take the walk's own region choice.
     journey.administratorStart([](ScriptedPrompter &) {});
     journey.monthStart();
     mailToTheFixture(home);
@@ -128,6 +126,7 @@ TEST(ProgramWalkOnServer, TheYearEndOfANewInstallationWithTheDataOnTheServer)
     QStringList files;
     // The administrator's start reads the bank directory, which the month needs.
     journey.administratorStart([](ScriptedPrompter &) {});
+    expectTheAdministratorsRegion(journey.prompter);
     yearend::startAs(home, journey.prompter, QStringLiteral("SYSADMIN"), kAdminPassword,
                      [&] { yearend::centralEvaluation(journey.walker, journey.prompter, files); });
     ASSERT_EQ(files.size(), 2);
@@ -204,12 +203,14 @@ TEST(ProgramWalkOnServer, TheStatisticsFileOfANewInstallationWithTheDataOnTheSer
     journey.administratorStart([](ScriptedPrompter &) {});
     QString text;
     QStringList codes;
+    expectTheAdministratorsRegion(journey.prompter);
     yearend::startAs(home, journey.prompter, QStringLiteral("SYSADMIN"), kAdminPassword, [&] {
         text = yearend::statisticsFile(journey.prompter, dir.path(), codes, QStringLiteral("25"),
                                        [&db] { seedServerStatistics(db); });
     });
     yearend::expectTheFacilitysFile(codes, text, QStringLiteral("25"));
     QString shown;
+    expectTheAdministratorsRegion(journey.prompter);
     yearend::startAs(home, journey.prompter, QStringLiteral("SYSADMIN"), kAdminPassword,
                      [&] { shown = yearend::closingDaysShown(journey.prompter); });
     EXPECT_EQ(shown, QStringLiteral("25"));

@@ -32,8 +32,6 @@ TEST(ProgramWalk, ANewUsersRoadOnALocalInstallation)
     journey.firstStart();
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     journey.secondStart();
-    // The first start gave the installation its region: the administrator's start does not
-    // ask for it, and an answer left waiting would take the walk's own region choice.
     journey.administratorStart([](ScriptedPrompter &) {});
     journey.monthStart();
     mailToTheFixture(home);
@@ -54,6 +52,7 @@ TEST(ProgramWalk, TheCentralEvaluationOfANewInstallationInBothFormats)
     journey.firstStart();
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     QStringList files;
+    expectTheAdministratorsRegion(journey.prompter);
     journey.prompter.expectChoice(kBankDirectoryOffer, QStringLiteral("S"));
     yearend::startAs(home, journey.prompter, QStringLiteral("SYSADMIN"), kAdminPassword,
                      [&] { yearend::centralEvaluation(journey.walker, journey.prompter, files); });
@@ -134,6 +133,7 @@ TEST(ProgramWalk, TheStatisticsFileOfANewInstallation)
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     QString text;
     QStringList codes;
+    expectTheAdministratorsRegion(journey.prompter);
     journey.prompter.expectChoice(kBankDirectoryOffer, QStringLiteral("S"));
     yearend::startAs(home, journey.prompter, QStringLiteral("SYSADMIN"), kAdminPassword, [&] {
         text = yearend::statisticsFile(journey.prompter, dir.path(), codes, QStringLiteral("25"));
@@ -141,6 +141,7 @@ TEST(ProgramWalk, TheStatisticsFileOfANewInstallation)
     yearend::expectTheFacilitysFile(codes, text, QStringLiteral("25"));
     // The next start of the program shows the closing days the user gave.
     QString shown;
+    expectTheAdministratorsRegion(journey.prompter);
     journey.prompter.expectChoice(kBankDirectoryOffer, QStringLiteral("S"));
     yearend::startAs(home, journey.prompter, QStringLiteral("SYSADMIN"), kAdminPassword,
                      [&] { shown = yearend::closingDaysShown(journey.prompter); });

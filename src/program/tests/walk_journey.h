@@ -90,6 +90,13 @@ inline QString walkInstallation(const QString &root)
     return prepareInstallation(root + QStringLiteral("/inst"));
 }
 
+// The system administrator types the region at each interactive login; the walk's first
+// start chose the first region version, Tornhal ("T").
+inline void expectTheAdministratorsRegion(ScriptedPrompter &prompter)
+{
+    prompter.expectInput(QStringLiteral("Geben Sie das Diözesankennzeichen an."), QStringLiteral("t"));
+}
+
 // The region version, chosen from its names (the first of them).
 inline void chooseTheRegion()
 {
@@ -207,6 +214,7 @@ public:
     void administratorStart(const std::function<void(ScriptedPrompter &)> &expect)
     {
         login(QStringLiteral("SYSADMIN"), kAdminPassword);
+        expectTheAdministratorsRegion(prompter);
         expect(prompter);
         prompter.expectChoice(kBankDirectoryOffer, QStringLiteral("E"))
             .expectMessage(QStringLiteral(" Banken importiert!"));

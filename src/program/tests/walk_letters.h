@@ -190,6 +190,8 @@ inline void eachUserMailsTheGuardiansOfASearch(const QString &home, Journey &jou
         SCOPED_TRACE(user.toStdString());
         const QStringList addresses = guardianAddresses(user);
         QList<QStringList> previews;
+        if (user == u"SYSADMIN")
+            expectTheAdministratorsRegion(journey.prompter);
         yearend::startAs(home, journey.prompter, user, password, [&] {
             guardianLetterInEveryState(journey.prompter, addresses, key, QString::number(postcode), previews);
         });
@@ -300,6 +302,8 @@ inline void eachUserMailsTheListAsFound(const QString &home, Journey &journey)
         for (int i = 1; i <= 2; ++i)
             all << SmtpSink::address(QStringLiteral("gefunden.%1.%2").arg(user.toLower()).arg(i));
         const qsizetype before = journey.prompter.texts().size();
+        if (user == u"SYSADMIN")
+            expectTheAdministratorsRegion(journey.prompter);
         yearend::startAs(home, journey.prompter, user, password, [&] {
             theListAsFoundGetsTheLetter(journey.prompter, all.mid(all.size() - 2), key);
         });

@@ -115,6 +115,12 @@ TEST_F(SetUserTest, ExpiredPasswordWithExtendedSecurity)
 
 TEST_F(SetUserTest, SystemAdministrator)
 {
+    // The region chooser of the users is never the administrator's.
+    int chosen = 0;
+    dataHooks().dioezeseChooser = [&] {
+        ++chosen;
+        return QStringLiteral("T");
+    };
     user.cdefaultdioezese = QStringLiteral("s");
     ASSERT_TRUE(user.setuser(xuser::kSystemAdministrator));
     EXPECT_EQ(user.cname, QStringLiteral("ADMIN"));
@@ -125,90 +131,98 @@ TEST_F(SetUserTest, SystemAdministrator)
     EXPECT_TRUE(user.allowed(QStringLiteral("ma"), QStringLiteral("3")));
     EXPECT_EQ(boUserNumber(), xuser::kSystemAdministrator);
 
-    // Without a preset region the administrator chooses one; a cancelled choice works
-    // as "Sonstige" and does not end the login.
-    int asked = 0;
-    QString answer = QStringLiteral(" h ");
-    dataHooks().dioezeseChooser = [&] {
-        ++asked;
-        return answer;
-    };
-    xuser chosen;
-    ASSERT_TRUE(chosen.setuser(xuser::kSystemAdministrator));
-    EXPECT_EQ(chosen.cdioezese, QStringLiteral("H"));
-    answer.clear();
-    xuser cancelled;
-    ASSERT_TRUE(cancelled.setuser(xuser::kSystemAdministrator));
-    EXPECT_EQ(cancelled.cdioezese, QStringLiteral("S"));
-    EXPECT_EQ(asked, 2);
-}
-
-// Once the installation's users have a region, the administrator's login takes it and
-// asks nothing.
-TEST_F(SetUserTest, SystemAdministratorTakesTheRegionOfTheInstallation)
-{
-    addUser(25, 2, "T", xuser::storedUserPerm(25, QStringLiteral("ki:l")));
-    int asked = 0;
-    dataHooks().dioezeseChooser = [&] {
-        ++asked;
-        return QStringLiteral("H");
-    };
-    for (int login = 1; login <= 2; ++login) {
-        xuser admin;
-        ASSERT_TRUE(admin.setuser(xuser::kSystemAdministrator));
-        EXPECT_EQ(admin.cdioezese, QStringLiteral("T")) << login;
-    }
-    EXPECT_EQ(asked, 0);
-}
-
-// An installation whose users carry no region yet (a fresh one whose choice was cancelled):
-// the administrator is asked once, and the region chosen is the installation's from then on,
-// its users' and its groups'. One whose users were all removed keeps its groups' region.
-TEST_F(SetUserTest, SystemAdministratorIsAskedForTheRegionOnceOnly)
-{
+    // Without a preset region the administrator types it, at every login, whatever the
+    // installation's users and groups carry; an empty answer ends the login.
+    ASSERT_TRUE(createUserTables(db()));
+    addUser(25, 1, "T", xuser::storedUserPerm(25, QStringLiteral("ki:l")));
+    ASSERT_TRUE(db().exec(QStringLiteral(
+        "INSERT INTO sys.sysmgr (mangrpnr, name, dioezese) VALUES (1, 'Standardgruppe', 'K')")));
+    const QString asked = QStringLiteral("Geben Sie das Diözesankennzeichen an.");
     const struct
     {
-        const char *user;  // the region of the one user, nullptr for no user
-        const char *group; // the region of the one client group, nullptr for no group
-        int asked;
+        const char *answer;
+        bool ok;
         const char *region;
-    } cases[] = {
-        {"", nullptr, 1, "H"},
-        {"", "", 1, "H"},
-        {nullptr, "K", 0, "K"},
-        {"", "K", 0, "K"},
-    };
-    ASSERT_TRUE(createUserTables(db()));
+    } cases[] = {{" h ", true, "H"}, {"k", true, "K"}, {"  ", false, ""}, {"", false, ""}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string("user ") + (c.user ? c.user : "none") + ", group " +
-                     (c.group ? c.group : "none"));
-        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM sys.sysuse")));
-        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM sys.sysmgr")));
-        if (c.user)
-            addUser(25, 1, c.user, xuser::storedUserPerm(25, QStringLiteral("ki:l")));
-        if (c.group) {
-            ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO sys.sysmgr (mangrpnr, name, dioezese) VALUES "
-                                                 "(1, 'Standardgruppe', ?)"),
-                                  {Value(QString::fromLatin1(c.group))}));
+        SCOPED_TRACE(c.answer);
+        prompter.expectInput(asked, QString::fromLatin1(c.answer));
+        xuser admin;
+        EXPECT_EQ(admin.setuser(xuser::kSystemAdministrator), c.ok);
+        EXPECT_EQ(admin.cdioezese, QString::fromLatin1(c.region));
+        if (c.ok) {
+            EXPECT_EQ(admin.nmangroupnr, 1);
+            EXPECT_EQ(boUserRegion(), QChar::fromLatin1(c.region[0]));
         }
-        int asked = 0;
-        dataHooks().dioezeseChooser = [&] {
-            ++asked;
-            return QStringLiteral("h");
-        };
-        for (int login = 1; login <= 2; ++login) {
-            xuser admin;
-            ASSERT_TRUE(admin.setuser(xuser::kSystemAdministrator));
-            EXPECT_EQ(admin.cdioezese, QString::fromLatin1(c.region)) << login;
+        EXPECT_TRUE(prompter.satisfied()) << prompter.pending().join(u'\n').toStdString();
+    }
+    EXPECT_EQ(chosen, 0);
+    // The answer is the session's: nothing of the installation changes.
+    EXPECT_EQ(
+        db().selectValue(QStringLiteral("SELECT dioezese FROM sys.sysuse WHERE usernr = 25")).toString(),
+        QStringLiteral("T"));
+    EXPECT_EQ(db().selectValue(QStringLiteral("SELECT dioezese FROM sys.sysmgr")).toString(),
+              QStringLiteral("K"));
+}
+
+// The unattended start asks nobody: the region and the group are those of the client groups,
+// and where they give none the start fails with its reason in the batch log. A local
+// installation that keeps no client groups works in its base group with its users' region.
+TEST_F(SetUserTest, TheUnattendedAdministratorTakesRegionAndGroupFromTheClientGroups)
+{
+    ASSERT_TRUE(createUserTables(db()));
+    const struct
+    {
+        const char *userRegion;  // nullptr: no user
+        const char *groups;      // rows of sysmgr, "" none
+        const char *memberships; // rows of sysmgm, "" none
+        bool ok;
+        const char *region;
+        qint64 group;
+        const char *logged;
+    } cases[] = {
+        {"K", "", "", true, "K", 1, nullptr},
+        {nullptr, "", "", true, "", 1, nullptr},
+        {"K", "(1, 'Standardgruppe', 'H')", "(1, 1, 1)", true, "H", 1, nullptr},
+        {"K", "(1, 'Standardgruppe', '')", "(1, 1, 1)", false, "", 0,
+         "Den Mandantengruppen ist kein Diözesankennzeichen zugeordnet."},
+        {"K", "(1, 'Nord', 'H'), (2, 'Süd', ' ')", "(1, 1, 1), (2, 2, 2)", false, "", 0,
+         "Den Mandantengruppen ist kein Diözesankennzeichen zugeordnet."},
+        {"K", "(1, 'Standardgruppe', 'H')", "", false, "H", 0,
+         "Keiner Mandantengruppe ist ein Mandant zugeordnet."},
+    };
+    xapplication app;
+    xmandant man(app);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.groups) + " / " + c.memberships);
+        for (const char *t : {"sysuse", "sysmgr", "sysmgm"})
+            ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM sys.") + QString::fromLatin1(t)));
+        if (c.userRegion)
+            addUser(25, 1, c.userRegion, xuser::storedUserPerm(25, QStringLiteral("ki:l")));
+        if (*c.groups) {
+            ASSERT_TRUE(
+                db().exec(QStringLiteral("INSERT INTO sys.sysmgr (mangrpnr, name, dioezese) VALUES ") +
+                          QString::fromUtf8(c.groups)));
         }
-        EXPECT_EQ(asked, c.asked);
-        // The region chosen is written where the installation had none.
-        const QString region = QString::fromLatin1(c.region);
-        if (c.asked && c.user) {
-            EXPECT_EQ(db().selectValue(QStringLiteral("SELECT dioezese FROM sys.sysuse")).toString(), region);
+        if (*c.memberships) {
+            ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO sys.sysmgm (idnr, mannr, mangrpnr) VALUES ") +
+                                  QString::fromUtf8(c.memberships)));
         }
-        if (c.asked && c.group) {
-            EXPECT_EQ(db().selectValue(QStringLiteral("SELECT dioezese FROM sys.sysmgr")).toString(), region);
+        const qsizetype linesBefore = ctx.silentLines().size();
+        xuser batch;
+        batch.lbatch = true;
+        EXPECT_EQ(batch.setuser(xuser::kSystemAdministrator), c.ok);
+        EXPECT_EQ(batch.cdioezese, QString::fromLatin1(c.region));
+        if (c.ok) {
+            EXPECT_EQ(batch.nmangroupnr, c.group);
+        }
+        const QStringList logged = ctx.silentLines().mid(linesBefore);
+        if (c.logged) {
+            ASSERT_EQ(logged.size(), 1);
+            EXPECT_EQ(logged.first(), QStringLiteral("Die Anmeldung als Batch-Benutzer ist nicht möglich: ") +
+                                          QString::fromUtf8(c.logged));
+        } else {
+            EXPECT_TRUE(logged.isEmpty()) << logged.join(u'\n').toStdString();
         }
     }
 }
@@ -264,9 +278,9 @@ TEST_F(SetUserTest, AUserWithoutRegionChoosesOneForEveryUser)
     EXPECT_EQ(asked, 2);
 }
 
-// The administrator's region comes from the client groups (the region the fewest groups
-// carry, as the client manager gives it), not from the lowest-numbered user; the
-// unattended start also takes the client group with the most clients.
+// The unattended administrator's region comes from the client groups (the region the fewest
+// groups carry, as the client manager gives it), not from the lowest-numbered user, and the
+// client group is the one with the most clients.
 TEST_F(SetUserTest, TheAdministratorTakesTheRegionOfTheClientGroups)
 {
     ASSERT_TRUE(createUserTables(db()));
@@ -277,10 +291,6 @@ TEST_F(SetUserTest, TheAdministratorTakesTheRegionOfTheClientGroups)
                                          "(1, 1, 1), (2, 2, 2), (3, 3, 2)")));
     xapplication app;
     xmandant man(app);
-    xuser admin;
-    ASSERT_TRUE(admin.setuser(xuser::kSystemAdministrator));
-    EXPECT_EQ(admin.cdioezese, QStringLiteral("B"));
-    EXPECT_EQ(admin.nmangroupnr, 1);
     xuser batch;
     batch.lbatch = true;
     ASSERT_TRUE(batch.setuser(xuser::kSystemAdministrator));
