@@ -4,6 +4,7 @@
 #include "children/stafffunctions.h"
 #include "data/boenv.h"
 #include "data/datareader.h"
+#include "data/statcodes.h"
 #include "imports/importsettings.h"
 #include "imports/kindgeneric.h"
 #include "imports/sapgpimport.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace kita {
 
@@ -528,7 +530,7 @@ bool diJvlSAPPersonal::addAdresse(QString &why)
         m.ds.set(QStringLiteral("funktion"), Value(m_row.funktion));
     m.ds.set(QStringLiteral("eintrdatum"), Value(m_row.eintritt));
     m.ds.set(QStringLiteral("austrdat"), Value(m_row.austritt));
-    m.ds.set(QStringLiteral("ausbildung"), Value(getAusbildungsKey(m_row.qualifik)));
+    m.ds.set(QStringLiteral("ausbildung"), Value(ausbildungsKeyOfRow()));
     m.ds.set(QStringLiteral("ausbabschl"), Value(m_row.ausbildung));
     m.ds.set(QStringLiteral("fuehrzeugn"), Value(m_row.fuehrzeugnis));
     if (!m.write()) {
@@ -591,7 +593,7 @@ bool diJvlSAPPersonal::aktualisiereAdresse(QString &why)
         changeDate(m, QStringLiteral("fuehrzeugn"), QStringLiteral("Fuehrungszeugnis"), r.fuehrzeugnis,
                    table);
         if (!changeText(m, QStringLiteral("ausbildung"), QStringLiteral("Ausbildungabschluss"),
-                        getAusbildungsKey(r.qualifik), table, why))
+                        ausbildungsKeyOfRow(), table, why))
             return false;
         lmabchanged = true;
         if (!m.write()) {
@@ -604,6 +606,30 @@ bool diJvlSAPPersonal::aktualisiereAdresse(QString &why)
                           r.fullName().toHtmlEscaped() + QStringLiteral("</b> geändert<br>") + table.html() +
                           QStringLiteral("</p>");
     return true;
+}
+
+QString diJvlSAPPersonal::ausbildungsKeyOfRow()
+{
+    const QString code = getAusbildungsKey(m_row.qualifik);
+    if (code.isEmpty())
+        return code;
+    // The statistics office reads only the codes of its list: a code it does not know
+    // would make the staff member's statistics row unreadable.
+    static const QSet<QString> shipped = [] {
+        QSet<QString> out;
+        for (const StatCode &c : shippedStatCodes())
+            if (c.typ == u"AA")
+                out.insert(c.id);
+        return out;
+    }();
+    if (shipped.contains(code))
+        return code;
+    line(QStringLiteral("Zur Qualifikation '") + m_row.qualifik.toHtmlEscaped() +
+             QStringLiteral("' von <b>") + m_row.fullName().toHtmlEscaped() +
+             QStringLiteral("</b> gibt es den Berufsausbildungsabschluss '") + code +
+             QStringLiteral("' in der Liste der Statistik-Codes nicht; er bleibt leer."),
+         3);
+    return QString();
 }
 
 // ---------------------------------------------------------------- protocol

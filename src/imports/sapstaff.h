@@ -89,6 +89,9 @@ private:
     bool getAdresseByPersonalNr(const QString &persnr);
     bool addAdresse(QString &why);
     bool aktualisiereAdresse(QString &why);
+    // The row's training code when the shipped code list has it; otherwise empty, with the
+    // protocol's line saying which code was left out.
+    QString ausbildungsKeyOfRow();
 
     // Employments.
     QList<Employment> getLetzteAnstellung(qint64 adrnr, const QDate &date) const;

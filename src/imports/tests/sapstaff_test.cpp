@@ -538,3 +538,34 @@ TEST_F(SapStaff, WhatTheRunCannotDoItSays)
 }
 
 } // namespace
+
+TEST_F(SapStaff, ATrainingCodeTheShippedListLacksStaysEmptyAndIsTold)
+{
+    // Qualification O maps to code 38, which the statistics list does not hold: the staff
+    // member is taken without it, the protocol names the code; on a later change it is not
+    // written either. A code of the list (K: 06) is written as before. The file is in the
+    // Windows code page: a name of its letters beyond Latin-1.
+    const QString text = importActive(file({row({{"QUALIFIKATION", "O"}, {"VORNAME", "Šárka"}}),
+                                            row({{"PERSONALNUMMER", "1002"}, {"QUALIFIKATION", "K"}})}));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("Zur Qualifikation 'O' von <b>Šárka Berger</b> gibt es den "
+                                     "Berufsausbildungsabschluss '38' in der Liste der Statistik-Codes "
+                                     "nicht; er bleibt leer.")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Es wurden 2 Personen neu angelegt."))) << text.toStdString();
+    const auto training = [this] {
+        QStringList out;
+        for (const QString &s : staff(1))
+            out << s.section(u'|', 8, 8) + u'=' + s.section(u'|', 11, 11);
+        return out;
+    };
+    EXPECT_EQ(training(), (QStringList{"1001=", "1002=06"}));
+
+    const QString again =
+        importActive(file({row({{"QUALIFIKATION", "O"}, {"VORNAME", "Šárka"}, {"STELLUNG", "6"}}),
+                           row({{"PERSONALNUMMER", "1002"}, {"QUALIFIKATION", "O"}, {"STELLUNG", "6"}})}));
+    EXPECT_TRUE(again.contains(QStringLiteral("Zur Qualifikation 'O' von <b>Eva Berger</b> gibt es den "
+                                              "Berufsausbildungsabschluss '38'")))
+        << again.toStdString();
+    EXPECT_EQ(training(), (QStringList{"1001=", "1002="}));
+}
