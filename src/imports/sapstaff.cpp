@@ -235,8 +235,7 @@ bool diJvlSAPPersonal::openImport(const QString &file)
     if (!openDocument(file))
         return false;
     m_opened = true;
-    if (!initFieldNames(QStringLiteral("PERSONALNUMMER")) ||
-        getFieldIdx(QStringLiteral("EINSATZORT KÜRZEL")) == 0) {
+    if (!initFieldNames("PERSONALNUMMER") || getFieldIdx("EINSATZORT KÜRZEL") == 0) {
         prompter().statusClose();
         if (!lsilent)
             MsgErr(kFormat);
@@ -360,8 +359,8 @@ void diJvlSAPPersonal::importPersonalOfMandant()
 
 bool diJvlSAPPersonal::getBaseDaten(BatchRun &run)
 {
-    const auto F = [this](const char *c) { return getField(QString::fromUtf8(c)); };
-    const auto D = [this](const char *c) { return getDateField(QString::fromUtf8(c)); };
+    const auto F = [this](Column c) { return getField(c); };
+    const auto D = [this](Column c) { return getDateField(c); };
     Row r;
     r.persnr = F("PERSONALNUMMER");
     r.name = F("NACHNAME");
@@ -374,8 +373,7 @@ bool diJvlSAPPersonal::getBaseDaten(BatchRun &run)
     r.geschlecht = F("GESCHLECHT").toLower();
     r.gebdatum = D("GEBURTSDATUM");
     // The file counts in hundredths of an hour: 3950 is 39.50 hours.
-    r.arbzeit =
-        Money::fromUnits(qRound64(getNumField(QStringLiteral("WOCHENARBEITSZEIT")) * (Money::kScale / 100)));
+    r.arbzeit = Money::fromUnits(qRound64(getNumField("WOCHENARBEITSZEIT") * (Money::kScale / 100)));
     r.wazseit = D("WAZ SEIT");
     r.beruf = F("BERUF");
     const QString stellung = F("STELLUNG");
@@ -654,6 +652,9 @@ void diJvlSAPPersonal::startLog()
                        appContext().now().toString(QStringLiteral("dd.MM.yyyy HH:mm")));
     m_log->add(QStringLiteral("<p>Datei: <b>") + QDir::toNativeSeparators(cimpfile).toHtmlEscaped() +
                QStringLiteral("</b><p>"));
+    // Only the place column is required: any other the file lacks reads as empty.
+    if (const QString missing = missingColumnsLine(); !missing.isEmpty())
+        m_log->addline(missing.toHtmlEscaped());
 }
 
 void diJvlSAPPersonal::beginnManLog(const QString &clientName)

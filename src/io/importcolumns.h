@@ -84,19 +84,22 @@ private:
 };
 
 // A sheet whose fields are read only by the columns of its import's table: the reads by a
-// name of text are hidden here, so that a misspelt column does not compile.
-template <const auto &Names> class DeclaredSheet : public xImportXLS
+// name of text are hidden here, so that a misspelt column does not compile. Reader is the
+// spreadsheet's (xImportXLS) or the CSV file's (xImportCSV, io/importcsv.h); a read its reader
+// lacks does not compile either.
+template <const auto &Names, class Reader = xImportXLS> class DeclaredSheet : public Reader
 {
 public:
     using Column = ImportColumns<Names>;
 
-    bool defineFields(int row, Column key) { return xImportXLS::defineFields(row, key.text()); }
-    int getFieldIdx(Column c) const { return xImportXLS::getFieldIdx(c.text()); }
-    QString getField(Column c) const { return xImportXLS::getField(c.text()); }
-    double getNumField(Column c) const { return xImportXLS::getNumField(c.text()); }
-    QDate getDateField(Column c) const { return xImportXLS::getDateField(c.text()); }
-    QString getTimeField(Column c) const { return xImportXLS::getTimeField(c.text()); }
-    bool getBoolField(Column c) const { return xImportXLS::getBoolField(c.text()); }
+    bool defineFields(int row, Column key) { return Reader::defineFields(row, key.text()); }
+    bool initFieldNames(Column key) { return Reader::initFieldNames(key.text()); }
+    int getFieldIdx(Column c) const { return Reader::getFieldIdx(c.text()); }
+    QString getField(Column c) const { return Reader::getField(c.text()); }
+    double getNumField(Column c) const { return Reader::getNumField(c.text()); }
+    QDate getDateField(Column c) const { return Reader::getDateField(c.text()); }
+    QString getTimeField(Column c) const { return Reader::getTimeField(c.text()); }
+    bool getBoolField(Column c) const { return Reader::getBoolField(c.text()); }
 
     // The declared columns that the header row read last lacks (but those named in forms,
     // which choose the form of the sheet), as the protocol's line: they read as empty.
@@ -106,7 +109,7 @@ public:
         const QStringList skip = Column::texts(forms);
         QStringList missing;
         for (const QString &c : Column::all())
-            if (!skip.contains(c) && !xImportXLS::getFieldIdx(c))
+            if (!skip.contains(c) && !Reader::getFieldIdx(c))
                 missing << c;
         return missingColumnsText(missing);
     }

@@ -569,3 +569,38 @@ TEST_F(SapStaff, ATrainingCodeTheShippedListLacksStaysEmptyAndIsTold)
         << again.toStdString();
     EXPECT_EQ(training(), (QStringList{"1001=", "1002="}));
 }
+
+TEST_F(SapStaff, AColumnTheFileLacksIsToldAndReadsAsEmpty)
+{
+    // The file without the occupation and the certificate's date: the rows are taken, those
+    // fields stay empty, and the protocol names both columns once.
+    const QStringList left = {"BERUF", "DATUM FÜHRUNGSZEUGNIS"};
+    const auto without = [&](const QString &line) {
+        QStringList cells = line.split(u';'), kept;
+        for (int i = 0; i < kColumns.size(); ++i)
+            if (!left.contains(kColumns.at(i)))
+                kept << cells.value(i);
+        return kept.join(u';');
+    };
+    const QString path = dir.path() + QStringLiteral("/ohne.csv");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QStringEncoder cp("windows-1252");
+    f.write(cp.encode(without(kColumns.join(u';')) + QStringLiteral("\r\n") +
+                      without(row({{"VORNAME", "Šárka"}})) + QStringLiteral("\r\n")));
+    f.close();
+    const QString text = importActive(path);
+    EXPECT_EQ(
+        text.count(QStringLiteral("Der Datei fehlen die Spalten BERUF, DATUM FÜHRUNGSZEUGNIS; sie werden "
+                                  "leer gelesen.")),
+        1)
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Mitarbeiterin 'Šárka Berger' neu angelegt")))
+        << text.toStdString();
+    EXPECT_EQ(staff(1),
+              QStringList{"Berger|Šárka|Hauptstraße 5|94032|Passau|w|1985-03-05||1001|Erzieherin|05|11|"
+                          "Erzieherin, Fachwirtin, Praxisanleitung|2010-09-01||"});
+
+    // The whole file names no lack.
+    EXPECT_FALSE(importActive(file({row({})})).contains(QStringLiteral("Der Datei fehl")));
+}
