@@ -334,21 +334,31 @@ QString numberLiteral(const Value &value, QChar type)
     return t;
 }
 
-QString mysqlLiteral(const Value &valueIn, QChar typeIn, int length)
+namespace {
+
+// How a dialect that quotes with backslashes writes a date and a time, and an empty one.
+struct DateForms
+{
+    const char *date, *emptyDate, *time, *emptyTime;
+};
+
+// The literal of the dialects that quote with backslashes (MySQL's, the reader's): they
+// differ only in their dates and times. Texts of C and X are cut to length (0: not cut).
+QString backslashLiteral(const Value &valueIn, QChar typeIn, int length, const DateForms &forms)
 {
     const QChar type = typeIn.toUpper();
     const Value value = prepared(valueIn, type);
     switch (type.unicode()) {
     case 'D': {
         const QDate d = dateOf(value);
-        return isEmptyDate(d) ? QStringLiteral("'0000-00-00'")
-                              : sqlQuoted(d.toString(QStringLiteral("yyyy-MM-dd")));
+        return isEmptyDate(d) ? QString::fromLatin1(forms.emptyDate)
+                              : sqlQuoted(d.toString(QString::fromLatin1(forms.date)));
     }
     case 'T': {
         const QDateTime t = value.isDateTime() ? value.toDateTime() : QDateTime();
         if (!t.isValid() || isEmptyDate(t.date()))
-            return QStringLiteral("'0000-00-00 00:00:00'");
-        return sqlQuoted(t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            return QString::fromLatin1(forms.emptyTime);
+        return sqlQuoted(t.toString(QString::fromLatin1(forms.time)));
     }
     case 'N':
     case 'I':
@@ -365,6 +375,14 @@ QString mysqlLiteral(const Value &valueIn, QChar typeIn, int length)
     default:
         return QStringLiteral("''");
     }
+}
+
+} // namespace
+
+QString mysqlLiteral(const Value &value, QChar type, int length)
+{
+    return backslashLiteral(value, type, length,
+                            {"yyyy-MM-dd", "'0000-00-00'", "yyyy-MM-dd HH:mm:ss", "'0000-00-00 00:00:00'"});
 }
 
 QString mssqlLiteral(const Value &valueIn, QChar typeIn, int length)
@@ -402,35 +420,9 @@ QString mssqlLiteral(const Value &valueIn, QChar typeIn, int length)
     }
 }
 
-QString readerLiteral(const Value &valueIn, QChar typeIn)
+QString readerLiteral(const Value &value, QChar type)
 {
-    const QChar type = typeIn.toUpper();
-    const Value value = prepared(valueIn, type);
-    switch (type.unicode()) {
-    case 'D': {
-        const QDate d = dateOf(value);
-        return isEmptyDate(d) ? QStringLiteral("''") : sqlQuoted(d.toString(QStringLiteral("dd.MM.yyyy")));
-    }
-    case 'T': {
-        const QDateTime t = value.isDateTime() ? value.toDateTime() : QDateTime();
-        if (!t.isValid() || isEmptyDate(t.date()))
-            return QStringLiteral("''");
-        return sqlQuoted(t.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
-    }
-    case 'N':
-    case 'I':
-    case 'Y':
-        return numberLiteral(value, type);
-    case 'L':
-        return istrue(value) ? QStringLiteral("1") : QStringLiteral("0");
-    case 'C':
-    case 'M':
-        return backslashQuoted(trimmedText(value));
-    case 'X':
-        return backslashQuoted(value.toString());
-    default:
-        return QStringLiteral("''");
-    }
+    return backslashLiteral(value, type, 0, {"dd.MM.yyyy", "''", "dd.MM.yyyy HH:mm:ss", "''"});
 }
 
 } // namespace kita

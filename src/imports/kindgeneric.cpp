@@ -55,15 +55,6 @@ bool isNumberText(const QString &t)
     return num.match(t.trimmed()).hasMatch();
 }
 
-QString joined(const QStringList &parts, const QString &sep)
-{
-    QStringList out;
-    for (const QString &p : parts)
-        if (!p.trimmed().isEmpty())
-            out << p.trimmed();
-    return out.join(sep);
-}
-
 qint64 firstKey(const QString &id, const QString &from, const QString &key, const QString &where,
                 const Params &p)
 {
@@ -159,6 +150,15 @@ qint64 findOrCreateImpl(const QString &id, const QString &table, const QString &
 }
 
 } // namespace
+
+QString joined(const QStringList &parts, const QString &sep)
+{
+    QStringList out;
+    for (const QString &p : parts)
+        if (!p.trimmed().isEmpty())
+            out << p.trimmed();
+    return out.join(sep);
+}
 
 bool putImportTexts(xbo &bo, std::initializer_list<ImportText> texts, QString &why)
 {

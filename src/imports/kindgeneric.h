@@ -18,6 +18,8 @@ class ImportChildNames;
 struct RunMandates;
 class MandateRunState;
 
+// The trimmed parts that are not empty, joined by sep.
+QString joined(const QStringList &parts, const QString &sep);
 // The row's week times "hh:mm|hh:mm" Monday to Friday joined by "#" from the start and
 // end columns prefixFrom + day and prefixTo + day (day MO ... FR); a day without both
 // times or whose start is not before its end stays empty; "" when all days are.

@@ -53,6 +53,32 @@ COL(cFactType, "FAKTENTYP");
 COL(cFactText, "BESCHREIBUNG FAKTENWERT");
 #undef COL
 
+// One text of a row: the field it goes into, the value, the column named when it does not fit.
+struct RowText
+{
+    const char *field;
+    const QString &value;
+    const QString &column;
+};
+
+// Each text into its field as putImportText does; false at the first that does not fit.
+bool putTexts(xbo &bo, std::initializer_list<RowText> texts, QString &why)
+{
+    for (const RowText &t : texts)
+        if (!putImportText(bo, QString::fromLatin1(t.field), t.value, t.column, why))
+            return false;
+    return true;
+}
+
+// The same for the texts the row fills: an empty one leaves its field as it is.
+bool putFilledTexts(xbo &bo, std::initializer_list<RowText> texts, QString &why)
+{
+    for (const RowText &t : texts)
+        if (!t.value.isEmpty() && !putImportText(bo, QString::fromLatin1(t.field), t.value, t.column, why))
+            return false;
+    return true;
+}
+
 bool isWholeNumber(const QString &text)
 {
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
@@ -462,15 +488,10 @@ bool diJvlSAP::abgleichKinderDaten(const Row &r, qint64 kindnr, QString &why)
         why = k.geterror();
         return false;
     }
-    const struct
-    {
-        const char *field;
-        const QString &value;
-        const QString &column;
-    } texts[] = {{"strasse", r.strasse, cAddress}, {"plz", r.plz, cAddress}, {"wohnort", r.ort, cAddress}};
-    for (const auto &t : texts)
-        if (!t.value.isEmpty() && !putImportText(k, QString::fromLatin1(t.field), t.value, t.column, why))
-            return false;
+    if (!putFilledTexts(
+            k, {{"strasse", r.strasse, cAddress}, {"plz", r.plz, cAddress}, {"wohnort", r.ort, cAddress}},
+            why))
+        return false;
     // The contract's end is the child's leaving date; an open contract clears one.
     k.ds.set(QStringLiteral("austrdat"), Value(r.end));
     k.ds.set(QStringLiteral("symbol"), Value(QStringLiteral("OK")));
@@ -488,19 +509,14 @@ bool diJvlSAP::addKind(const Row &r, qint64 &kindnr, QString &why)
         why = k.geterror();
         return false;
     }
-    const struct
-    {
-        const char *field;
-        const QString &value;
-        const QString &column;
-    } texts[] = {{"name", r.name, cName},
-                 {"vorname", r.vorname, cVorname},
-                 {"strasse", r.strasse, cAddress},
-                 {"plz", r.plz, cAddress},
-                 {"wohnort", r.ort, cAddress}};
-    for (const auto &t : texts)
-        if (!putImportText(k, QString::fromLatin1(t.field), t.value, t.column, why))
-            return false;
+    if (!putTexts(k,
+                  {{"name", r.name, cName},
+                   {"vorname", r.vorname, cVorname},
+                   {"strasse", r.strasse, cAddress},
+                   {"plz", r.plz, cAddress},
+                   {"wohnort", r.ort, cAddress}},
+                  why))
+        return false;
     k.ds.set(QStringLiteral("anmdat"), Value(r.begin));
     k.ds.set(QStringLiteral("aufndat"), Value(r.begin));
     k.ds.set(QStringLiteral("austrdat"), Value(r.end));
@@ -561,18 +577,13 @@ bool diJvlSAP::abgleichAdressDaten(const Row &r, qint64 adrnr, QString &why)
         why = a.geterror();
         return false;
     }
-    const struct
-    {
-        const char *field;
-        const QString &value;
-        const QString &column;
-    } texts[] = {{"strasse", r.gpStrasse, cGpStreet},
-                 {"plz", r.gpPlz, cGpPlz},
-                 {"wohnort", r.gpOrt, cGpOrt},
-                 {"extadrpar", r.konto, cAccount}};
-    for (const auto &t : texts)
-        if (!t.value.isEmpty() && !putImportText(a, QString::fromLatin1(t.field), t.value, t.column, why))
-            return false;
+    if (!putFilledTexts(a,
+                        {{"strasse", r.gpStrasse, cGpStreet},
+                         {"plz", r.gpPlz, cGpPlz},
+                         {"wohnort", r.gpOrt, cGpOrt},
+                         {"extadrpar", r.konto, cAccount}},
+                        why))
+        return false;
     if (r.gp.toLongLong() != 0)
         a.ds.set(QStringLiteral("extadrnr"), Value(r.gp.toLongLong()));
     if (!a.write()) {
@@ -591,21 +602,16 @@ bool diJvlSAP::addAdresse(const Row &r, qint64 &adrnr, QString &why)
         why = a.geterror();
         return false;
     }
-    const struct
-    {
-        const char *field;
-        const QString &value;
-        const QString &column;
-    } texts[] = {{"anrede", r.anrede, cAnrede},
-                 {"name", r.gpName, cGpName},
-                 {"vorname", r.gpVorname, cGpVorname},
-                 {"strasse", r.gpStrasse, cGpStreet},
-                 {"plz", r.gpPlz, cGpPlz},
-                 {"wohnort", r.gpOrt, cGpOrt},
-                 {"extadrpar", r.konto, cAccount}};
-    for (const auto &t : texts)
-        if (!putImportText(a, QString::fromLatin1(t.field), t.value, t.column, why))
-            return false;
+    if (!putTexts(a,
+                  {{"anrede", r.anrede, cAnrede},
+                   {"name", r.gpName, cGpName},
+                   {"vorname", r.gpVorname, cGpVorname},
+                   {"strasse", r.gpStrasse, cGpStreet},
+                   {"plz", r.gpPlz, cGpPlz},
+                   {"wohnort", r.gpOrt, cGpOrt},
+                   {"extadrpar", r.konto, cAccount}},
+                  why))
+        return false;
     a.ds.set(QStringLiteral("erzber"), Value(true));
     // Without a partner number the address keeps none (an empty number, never a made-up 0).
     if (!r.gp.isEmpty())

@@ -4,6 +4,7 @@
 #include "children/stafffunctions.h"
 #include "data/boenv.h"
 #include "data/datareader.h"
+#include "data/statcodes.h"
 #include "imports/importsettings.h"
 #include "imports/kindgeneric.h"
 #include "imports/sapgpimport.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace kita {
 
@@ -233,8 +235,7 @@ bool diJvlSAPPersonal::openImport(const QString &file)
     if (!openDocument(file))
         return false;
     m_opened = true;
-    if (!initFieldNames(QStringLiteral("PERSONALNUMMER")) ||
-        getFieldIdx(QStringLiteral("EINSATZORT KÜRZEL")) == 0) {
+    if (!initFieldNames("PERSONALNUMMER") || getFieldIdx("EINSATZORT KÜRZEL") == 0) {
         prompter().statusClose();
         if (!lsilent)
             MsgErr(kFormat);
@@ -358,8 +359,8 @@ void diJvlSAPPersonal::importPersonalOfMandant()
 
 bool diJvlSAPPersonal::getBaseDaten(BatchRun &run)
 {
-    const auto F = [this](const char *c) { return getField(QString::fromUtf8(c)); };
-    const auto D = [this](const char *c) { return getDateField(QString::fromUtf8(c)); };
+    const auto F = [this](Column c) { return getField(c); };
+    const auto D = [this](Column c) { return getDateField(c); };
     Row r;
     r.persnr = F("PERSONALNUMMER");
     r.name = F("NACHNAME");
@@ -372,8 +373,7 @@ bool diJvlSAPPersonal::getBaseDaten(BatchRun &run)
     r.geschlecht = F("GESCHLECHT").toLower();
     r.gebdatum = D("GEBURTSDATUM");
     // The file counts in hundredths of an hour: 3950 is 39.50 hours.
-    r.arbzeit =
-        Money::fromUnits(qRound64(getNumField(QStringLiteral("WOCHENARBEITSZEIT")) * (Money::kScale / 100)));
+    r.arbzeit = Money::fromUnits(qRound64(getNumField("WOCHENARBEITSZEIT") * (Money::kScale / 100)));
     r.wazseit = D("WAZ SEIT");
     r.beruf = F("BERUF");
     const QString stellung = F("STELLUNG");
@@ -528,7 +528,7 @@ bool diJvlSAPPersonal::addAdresse(QString &why)
         m.ds.set(QStringLiteral("funktion"), Value(m_row.funktion));
     m.ds.set(QStringLiteral("eintrdatum"), Value(m_row.eintritt));
     m.ds.set(QStringLiteral("austrdat"), Value(m_row.austritt));
-    m.ds.set(QStringLiteral("ausbildung"), Value(getAusbildungsKey(m_row.qualifik)));
+    m.ds.set(QStringLiteral("ausbildung"), Value(ausbildungsKeyOfRow()));
     m.ds.set(QStringLiteral("ausbabschl"), Value(m_row.ausbildung));
     m.ds.set(QStringLiteral("fuehrzeugn"), Value(m_row.fuehrzeugnis));
     if (!m.write()) {
@@ -591,7 +591,7 @@ bool diJvlSAPPersonal::aktualisiereAdresse(QString &why)
         changeDate(m, QStringLiteral("fuehrzeugn"), QStringLiteral("Fuehrungszeugnis"), r.fuehrzeugnis,
                    table);
         if (!changeText(m, QStringLiteral("ausbildung"), QStringLiteral("Ausbildungabschluss"),
-                        getAusbildungsKey(r.qualifik), table, why))
+                        ausbildungsKeyOfRow(), table, why))
             return false;
         lmabchanged = true;
         if (!m.write()) {
@@ -604,6 +604,30 @@ bool diJvlSAPPersonal::aktualisiereAdresse(QString &why)
                           r.fullName().toHtmlEscaped() + QStringLiteral("</b> geändert<br>") + table.html() +
                           QStringLiteral("</p>");
     return true;
+}
+
+QString diJvlSAPPersonal::ausbildungsKeyOfRow()
+{
+    const QString code = getAusbildungsKey(m_row.qualifik);
+    if (code.isEmpty())
+        return code;
+    // The statistics office reads only the codes of its list: a code it does not know
+    // would make the staff member's statistics row unreadable.
+    static const QSet<QString> shipped = [] {
+        QSet<QString> out;
+        for (const StatCode &c : shippedStatCodes())
+            if (c.typ == u"AA")
+                out.insert(c.id);
+        return out;
+    }();
+    if (shipped.contains(code))
+        return code;
+    line(QStringLiteral("Zur Qualifikation '") + m_row.qualifik.toHtmlEscaped() +
+             QStringLiteral("' von <b>") + m_row.fullName().toHtmlEscaped() +
+             QStringLiteral("</b> gibt es den Berufsausbildungsabschluss '") + code +
+             QStringLiteral("' in der Liste der Statistik-Codes nicht; er bleibt leer."),
+         3);
+    return QString();
 }
 
 // ---------------------------------------------------------------- protocol
@@ -628,6 +652,9 @@ void diJvlSAPPersonal::startLog()
                        appContext().now().toString(QStringLiteral("dd.MM.yyyy HH:mm")));
     m_log->add(QStringLiteral("<p>Datei: <b>") + QDir::toNativeSeparators(cimpfile).toHtmlEscaped() +
                QStringLiteral("</b><p>"));
+    // Only the place column is required: any other the file lacks reads as empty.
+    if (const QString missing = missingColumnsLine(); !missing.isEmpty())
+        m_log->addline(missing.toHtmlEscaped());
 }
 
 void diJvlSAPPersonal::beginnManLog(const QString &clientName)

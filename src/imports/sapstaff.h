@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/importcolumns.h"
 #include "io/importcsv.h"
 #include "util/money.h"
 
@@ -21,7 +22,32 @@ class xlogfile;
 // found by the staff number and updated, or created; the employments are then brought in
 // line with the row. Every change goes into an HTML protocol, with a table of the changed
 // fields per person. A row whose writes fail is undone as a whole, counted and named.
-class diJvlSAPPersonal : public xImportCSV
+// The columns of the SAP staff file.
+inline constexpr const char *kSapStaffColumns[] = {"PERSONALNUMMER",
+                                                   "NACHNAME",
+                                                   "VORNAME",
+                                                   "STRASSE",
+                                                   "HAUSNUMMER",
+                                                   "POSTLEITZAHL",
+                                                   "ORT",
+                                                   "GESCHLECHT",
+                                                   "GEBURTSDATUM",
+                                                   "WOCHENARBEITSZEIT",
+                                                   "WAZ SEIT",
+                                                   "BERUF",
+                                                   "STELLUNG",
+                                                   "FUNKTION",
+                                                   "EINTRITTSDATUM",
+                                                   "AUSTRITTSDATUM",
+                                                   "DATUM FÜHRUNGSZEUGNIS",
+                                                   "EINSATZORT",
+                                                   "EINSATZORT KÜRZEL",
+                                                   "EINSATZORT SEIT",
+                                                   "QUALIFIKATION",
+                                                   "QUALI SEIT",
+                                                   "AUSBILDUNG"};
+
+class diJvlSAPPersonal : public DeclaredSheet<kSapStaffColumns, xImportCSV>
 {
 public:
     // The values of the current row, converted.
@@ -89,6 +115,9 @@ private:
     bool getAdresseByPersonalNr(const QString &persnr);
     bool addAdresse(QString &why);
     bool aktualisiereAdresse(QString &why);
+    // The row's training code when the shipped code list has it; otherwise empty, with the
+    // protocol's line saying which code was left out.
+    QString ausbildungsKeyOfRow();
 
     // Employments.
     QList<Employment> getLetzteAnstellung(qint64 adrnr, const QDate &date) const;

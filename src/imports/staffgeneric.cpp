@@ -30,16 +30,19 @@ bool diPersonalGeneric::importFile(const QString &file)
         protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());
         return false;
     }
-    const bool facilities = defineFields(1, QStringLiteral("EINRICHTUNG")) && setMandantWithName;
-    if (!facilities && !defineFields(1, QStringLiteral("FUNKTION"))) {
+    const bool facilities = defineFields(1, "EINRICHTUNG") && setMandantWithName;
+    if (!facilities && !defineFields(1, "FUNKTION")) {
         protocol.lines << QStringLiteral("Die ausgewählte Datei entspricht nicht dem erwarteten Format!");
         closeDocument();
         return false;
     }
+    // Without a facility column the sheet is of the other form; every other column missing
+    // reads as empty.
+    if (const QString missing = missingColumnsLine({"EINRICHTUNG"}); !missing.isEmpty())
+        protocol.lines << missing;
     ndatarow = 2;
-    QStringList times;
-    for (const char *d : {"MO", "DI", "MI", "DO", "FR"})
-        times << QStringLiteral("VON_") + QLatin1String(d) << QStringLiteral("BIS_") + QLatin1String(d);
+    const QStringList times = Column::texts(
+        {"VON_MO", "BIS_MO", "VON_DI", "BIS_DI", "VON_MI", "BIS_MI", "VON_DO", "BIS_DO", "VON_FR", "BIS_FR"});
     SheetImport run;
     run.setup.title = QStringLiteral("Personal aus Exceltabelle importieren");
     run.setup.table = QStringLiteral("mitarb");
@@ -47,21 +50,18 @@ bool diPersonalGeneric::importFile(const QString &file)
     // With a facility column its rows go to the facility's client; a row without a
     // facility ends the sheet there.
     run.more = [this, facilities] {
-        return !getField(QStringLiteral("NAME")).isEmpty() &&
-               (!facilities || !getField(QStringLiteral("EINRICHTUNG")).isEmpty());
+        return !getField("NAME").isEmpty() && (!facilities || !getField("EINRICHTUNG").isEmpty());
     };
-    run.facility = [this] { return getField(QStringLiteral("EINRICHTUNG")); };
+    run.facility = [this] { return getField("EINRICHTUNG"); };
     if (facilities)
         run.activate = setMandantWithName;
     run.row = [&] {
         ImportRows::SheetRow row;
-        row.who =
-            getField(QStringLiteral("NAME")) + QStringLiteral(", ") + getField(QStringLiteral("VORNAME"));
+        row.who = getField("NAME") + QStringLiteral(", ") + getField("VORNAME");
         row.check = unreadableColumns(
             *this,
-            {QStringLiteral("GEBURTSDATUM"), QStringLiteral("EINTRITT"), QStringLiteral("AUSTRITT"),
-             QStringLiteral("ANSTELLUNG_VON"), QStringLiteral("ANSTELLUNG_BIS")},
-            {QStringLiteral("PERSON_KIBIGWEB_ID"), QStringLiteral("ARBEITSZEIT")}, times);
+            Column::texts({"GEBURTSDATUM", "EINTRITT", "AUSTRITT", "ANSTELLUNG_VON", "ANSTELLUNG_BIS"}),
+            Column::texts({"PERSON_KIBIGWEB_ID", "ARBEITSZEIT"}), times);
         row.body = [this](QString &why, RowResult &) { return importRow(why); };
         return row;
     };
@@ -72,9 +72,9 @@ bool diPersonalGeneric::importFile(const QString &file)
 
 bool diPersonalGeneric::importRow(QString &why)
 {
-    const auto F = [this](const char *c) { return getField(QString::fromLatin1(c)); };
-    dab = getDateField(QStringLiteral("EINTRITT"));
-    dbis = getDateField(QStringLiteral("AUSTRITT"));
+    const auto F = [this](Column c) { return getField(c); };
+    dab = getDateField("EINTRITT");
+    dbis = getDateField("AUSTRITT");
     const QString name = capitalisedWords(F("NAME"));
     const QString vorname = capitalisedWords(F("VORNAME"));
 
@@ -106,7 +106,7 @@ bool diPersonalGeneric::importRow(QString &why)
                          {"email", F("EMAIL"), "EMAIL"}},
                         why))
         return false;
-    a.ds.set(QStringLiteral("gebdatum"), Value(getDateField(QStringLiteral("GEBURTSDATUM"))));
+    a.ds.set(QStringLiteral("gebdatum"), Value(getDateField("GEBURTSDATUM")));
     a.ds.set(QStringLiteral("geschlecht"), Value(xBaseImportConverter::getGeschlecht(sexText)));
     if (!putImportCodes(a, *this, QString(), why))
         return false;
@@ -139,7 +139,7 @@ bool diPersonalGeneric::importRow(QString &why)
         return false;
     m.ds.set(QStringLiteral("bemerkung"), Value(F("BEMERKUNG")));
     if (!F("PERSON_KIBIGWEB_ID").isEmpty())
-        m.ds.set(QStringLiteral("mabid"), Value(qint64(getNumField(QStringLiteral("PERSON_KIBIGWEB_ID")))));
+        m.ds.set(QStringLiteral("mabid"), Value(qint64(getNumField("PERSON_KIBIGWEB_ID"))));
     if (!m.write()) {
         why = m.geterror();
         return false;
@@ -158,9 +158,9 @@ bool diPersonalGeneric::importRow(QString &why)
         g.ds.set(QStringLiteral("grunr"), Value(gr));
         g.ds.set(QStringLiteral("adrnr"), Value(nadrnr));
         g.ds.set(QStringLiteral("glvon"), Value(dab));
-        g.ds.set(QStringLiteral("funktion"),
-                 Value(getBoolField(QStringLiteral("GRUPPENLEITUNG")) ? QStringLiteral("Leitung")
-                                                                      : QStringLiteral("Betreuung")));
+        g.ds.set(
+            QStringLiteral("funktion"),
+            Value(getBoolField("GRUPPENLEITUNG") ? QStringLiteral("Leitung") : QStringLiteral("Betreuung")));
         if (!g.write()) {
             why = g.geterror();
             return false;
@@ -170,11 +170,10 @@ bool diPersonalGeneric::importRow(QString &why)
     boanstell e;
     if (!e.new_(Value(nadrnr)))
         return false;
-    const QDate von = getDateField(QStringLiteral("ANSTELLUNG_VON"));
+    const QDate von = getDateField("ANSTELLUNG_VON");
     e.ds.set(QStringLiteral("adrnr"), Value(nadrnr));
     e.ds.set(QStringLiteral("beginndat"), Value(von.isValid() ? von : dab));
-    e.ds.set(QStringLiteral("enddat"),
-             Value(von.isValid() ? getDateField(QStringLiteral("ANSTELLUNG_BIS")) : dbis));
+    e.ds.set(QStringLiteral("enddat"), Value(von.isValid() ? getDateField("ANSTELLUNG_BIS") : dbis));
     // The qualification by its code or its text, from QUALIFIKATION and then FUNKTION.
     QString code;
     for (const QString &source : {F("QUALIFIKATION"), F("FUNKTION")})
@@ -190,10 +189,10 @@ bool diPersonalGeneric::importRow(QString &why)
     e.ds.set(QStringLiteral("qualifik"), Value(code));
     const QString art = F("VERTRAGART").left(1).toLower();
     e.ds.set(QStringLiteral("vertragart"), Value(art == u"u" || art == u"b" ? art : QString()));
-    e.ds.set(QStringLiteral("nebenberuf"), Value(getBoolField(QStringLiteral("NEBENBERUFLICH"))));
+    e.ds.set(QStringLiteral("nebenberuf"), Value(getBoolField("NEBENBERUFLICH")));
     e.ds.set(QStringLiteral("zeiten"),
              Value(weekTimes(*this, QStringLiteral("VON_"), QStringLiteral("BIS_"))));
-    e.ds.set(QStringLiteral("arbzeit"), Value(Money::fromDouble(getNumField(QStringLiteral("ARBEITSZEIT")))));
+    e.ds.set(QStringLiteral("arbzeit"), Value(Money::fromDouble(getNumField("ARBEITSZEIT"))));
     e.ds.set(QStringLiteral("bemerk"), Value(F("ANSTELLUNG_BEMERKUNG")));
     if (const QString area = F("ANSTELLUNG_BEREICH"); !area.isEmpty()) {
         const qint64 nr = getManBereichNr ? getManBereichNr(area) : 0;

@@ -1,15 +1,68 @@
 #pragma once
 
 #include "imports/kindgeneric.h"
+#include "io/importcolumns.h"
 
 #include <functional>
 
 namespace kita {
 
+// The columns of the staff template: any but the key columns (EINRICHTUNG, else FUNKTION)
+// may be left out; a column left out reads as empty.
+inline constexpr const char *kStaffColumns[] = {"EINRICHTUNG",
+                                                "ANREDE",
+                                                "TITEL",
+                                                "NAME",
+                                                "VORNAME",
+                                                "ORTSTEIL",
+                                                "STRASSE",
+                                                "HAUSNUMMER",
+                                                "HAUSNUMZUSATZ",
+                                                "LAND",
+                                                "PLZ",
+                                                "WOHNORT",
+                                                "GEBURTSNAME",
+                                                "GEBURTSDATUM",
+                                                "GESCHLECHT",
+                                                "FAMILIENSTAND",
+                                                "KONFESSION",
+                                                "STAATSANG",
+                                                "STAATSANG2",
+                                                "TELEFON",
+                                                "TELEFONARBEIT",
+                                                "MOBILTELEFON",
+                                                "EMAIL",
+                                                "EINTRITT",
+                                                "AUSTRITT",
+                                                "FUNKTION",
+                                                "QUALIFIKATION",
+                                                "BEMERKUNG",
+                                                "PERSON_KIBIGWEB_ID",
+                                                "PERSONAL_ID",
+                                                "GRUPPE",
+                                                "GRUPPENLEITUNG",
+                                                "ANSTELLUNG_VON",
+                                                "ANSTELLUNG_BIS",
+                                                "VERTRAGART",
+                                                "NEBENBERUFLICH",
+                                                "VON_MO",
+                                                "BIS_MO",
+                                                "VON_DI",
+                                                "BIS_DI",
+                                                "VON_MI",
+                                                "BIS_MI",
+                                                "VON_DO",
+                                                "BIS_DO",
+                                                "VON_FR",
+                                                "BIS_FR",
+                                                "ARBEITSZEIT",
+                                                "ANSTELLUNG_BEMERKUNG",
+                                                "ANSTELLUNG_BEREICH"};
+
 // Staff from a spreadsheet template: per row the person's address, the staff record, an
 // optional group assignment and one employment. A facility column spreads the rows over
 // the clients of those facilities; without it the column FUNKTION marks the template.
-class diPersonalGeneric : public xImportXLS
+class diPersonalGeneric : public DeclaredSheet<kStaffColumns>
 {
 public:
     qint64 nadrnr = 0;

@@ -16,15 +16,6 @@ namespace kita {
 
 namespace {
 
-QString joined(const QStringList &parts, const QString &sep)
-{
-    QStringList out;
-    for (const QString &p : parts)
-        if (!p.trimmed().isEmpty())
-            out << p.trimmed();
-    return out.join(sep);
-}
-
 // The child's features and the columns that say "Ja" to them.
 const struct
 {

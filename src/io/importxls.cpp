@@ -417,6 +417,16 @@ int xImportXLS::getFieldIdx(const QString &name) const
     return m_fields.value(importcell::key(name), 0);
 }
 
+QString missingColumnsText(const QStringList &missing)
+{
+    if (missing.isEmpty())
+        return QString();
+    if (missing.size() == 1)
+        return QStringLiteral("Der Datei fehlt die Spalte %1; sie wird leer gelesen.").arg(missing.first());
+    return QStringLiteral("Der Datei fehlen die Spalten %1; sie werden leer gelesen.")
+        .arg(missing.join(QStringLiteral(", ")));
+}
+
 QString xImportXLS::getField(const QString &name) const
 {
     const int c = getFieldIdx(name);

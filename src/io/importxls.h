@@ -94,6 +94,11 @@ private:
     QHash<QString, int> m_fields;
 };
 
+// The protocol's line for the columns an import declares that its sheet lacks: "Der Datei fehlt
+// die Spalte X; sie wird leer gelesen." (several: "fehlen die Spalten X, Y; sie werden ...");
+// empty for none.
+QString missingColumnsText(const QStringList &missing);
+
 // Reads an .xls workbook's sheet (from 1) into cells with their kinds; false with
 // error when the file cannot be read.
 bool readXlsCells(const QString &file, int sheet, XlsxCells &out, QStringList *sheetNames = nullptr);

@@ -664,23 +664,7 @@ bool boportalkivanimport::processfound()
         ++nidentcount;
         return true;
     }
-    bool filled = false;
-    const auto fill = [&](const char *field, const Value &v) {
-        const QString f = QString::fromLatin1(field);
-        const Value cur = oKind.ds.value(f);
-        const bool empty = cur.isNull() || (cur.type() == u'D' ? !cur.toDate().isValid()
-                                                               : cur.toString().trimmed().isEmpty());
-        const bool given =
-            !v.isNull() && (v.type() == u'D' ? v.toDate().isValid() : !v.toString().trimmed().isEmpty());
-        if (empty && given) {
-            oKind.ds.set(f, v);
-            filled = true;
-        }
-    };
-    fill("austrdat", dskindext.value(QStringLiteral("austrdat")));
-    fill("gebort", dskindext.value(QStringLiteral("gebort")));
-    const QString sprache = dskindext.value(QStringLiteral("sprache")).toString().trimmed().toLower();
-    fill("sprache", sprache.isEmpty() ? Value(QString()) : Value(u';' + sprache + u';'));
+    bool filled = fillemptykindfields();
     if (oKind.ds.value(QStringLiteral("status")).toString().trimmed() == u"-" &&
         oKind.ds.value(QStringLiteral("substatus")).toString().trimmed() != cprioritaet) {
         oKind.ds.set(QStringLiteral("substatus"), Value(cprioritaet));

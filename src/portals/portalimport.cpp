@@ -435,29 +435,32 @@ bool boportalimport::processfound()
         portal->addlogline(both + QStringLiteral(" (keine Differenzen)"), Value(2));
         return true;
     }
-    if (fillsemptyfields()) {
-        // Only empty fields of the stored child take the portal's values.
-        bool filled = false;
-        auto fill = [&](const char *field, const Value &v) {
-            const QString f = QString::fromLatin1(field);
-            if (isEmptyValue(oKind.ds.value(f)) && !isEmptyValue(v)) {
-                oKind.ds.set(f, v);
-                filled = true;
-            }
-        };
-        fill("austrdat", dskindext.value(QStringLiteral("austrdat")));
-        fill("gebort", dskindext.value(QStringLiteral("gebort")));
-        const QString sprache = dskindext.value(QStringLiteral("sprache")).toString().trimmed().toLower();
-        fill("sprache", sprache.isEmpty() ? Value(QString()) : Value(u';' + sprache + u';'));
-        if (filled) {
-            if (!oKind.write())
-                return false;
-            ++nupdcount;
-        }
+    if (fillsemptyfields() && fillemptykindfields()) {
+        if (!oKind.write())
+            return false;
+        ++nupdcount;
     }
     logdifferences(statuschanged);
     ++ndiffcount;
     return !m_failed;
+}
+
+bool boportalimport::fillemptykindfields()
+{
+    // Only empty fields of the stored child take the portal's values.
+    bool filled = false;
+    const auto fill = [&](const char *field, const Value &v) {
+        const QString f = QString::fromLatin1(field);
+        if (isEmptyValue(oKind.ds.value(f)) && !isEmptyValue(v)) {
+            oKind.ds.set(f, v);
+            filled = true;
+        }
+    };
+    fill("austrdat", dskindext.value(QStringLiteral("austrdat")));
+    fill("gebort", dskindext.value(QStringLiteral("gebort")));
+    const QString sprache = dskindext.value(QStringLiteral("sprache")).toString().trimmed().toLower();
+    fill("sprache", sprache.isEmpty() ? Value(QString()) : Value(u';' + sprache + u';'));
+    return filled;
 }
 
 void boportalimport::logdifferences(bool)

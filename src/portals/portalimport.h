@@ -158,6 +158,9 @@ protected:
     // A found child with differences gets its empty leaving date, birth place and
     // language from the portal.
     virtual bool fillsemptyfields() const { return true; }
+    // The found child's empty leaving date, birth place and languages take the portal's
+    // values; true when one did (the child is not written).
+    bool fillemptykindfields();
     // The protocol paragraph of a child with differences (or a changed status) and its
     // table of differences.
     virtual void logdifferences(bool statuschanged);

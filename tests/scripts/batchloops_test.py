@@ -97,6 +97,42 @@ bool bokind::aftersavedataset()
     return true;
 }
 """, False),
+    ("a loop calling a writing lambda of its function", """
+void saveall9(const QList<qint64> &keys)
+{
+    const auto save = [&](qint64 k) {
+        bokind kind;
+        return kind.read(Value(k)) && kind.write();
+    };
+    for (qint64 k : keys)
+        save(k);
+}
+""", True),
+    ("a loop calling a writing lambda through another", """
+void saveall10(const QList<qint64> &keys)
+{
+    auto one = [](qint64 k) {
+        bokind kind;
+        return kind.read(Value(k)) && kind.write();
+    };
+    std::function<bool(qint64)> checked = [&](qint64 k) { return k > 0 && one(k); };
+    for (qint64 k : keys)
+        checked(k);
+}
+""", True),
+    ("a loop calling a lambda that reads", """
+int countall11(const QList<qint64> &keys)
+{
+    const auto known = [](qint64 k) {
+        bokind kind;
+        return kind.read(Value(k));
+    };
+    int n = 0;
+    for (qint64 k : keys)
+        n += known(k) ? 1 : 0;
+    return n;
+}
+""", False),
     ("a write in a comment or text", """
 void note(const QList<qint64> &keys)
 {
@@ -127,6 +163,69 @@ PLANTED_IN = [("src/staff/forms/planted.cpp", True), ("src/fees/planted.cpp", Tr
 # A program of the imports' folder, where the check also follows calls into other files and
 # reads literal SQL: (file, text); then the loops it must list and those it must pass.
 DEEP_FILES = {
+    # The row runner: its row() takes the row's writes as a callback and runs them in a unit.
+    "src/imports/rows.h": "#pragma once\nclass ImportRows;\n",
+    "src/imports/rows.cpp": """
+#include "imports/rows.h"
+bool ImportRows::row(int nr, const QString &who, const std::function<bool()> &body)
+{
+    BatchRun &run = m_run;
+    return run.unit([&] { return body(); });
+}
+""",
+    # An import: the writes beside the rows' units, in an import's importFile, write outside
+    # the run; those in the rows' callbacks are the units.
+    "src/imports/sheet.cpp": """
+#include "imports/rows.h"
+bool diSheet::importFile(const QString &file)
+{
+    ImportRows rows(protocol, setup);
+    for (int row = 2; row < 9; ++row) {
+        bogruppe g;
+        if (g.new_())
+            g.write();
+    }
+    for (int row = 2; row < 9; ++row)
+        rows.row(row, QString(), [&] {
+            bokind kind;
+            return kind.new_() && kind.write();
+        });
+    return true;
+}
+bool diSheetUnits::importFile(const QString &file)
+{
+    ImportRows rows(protocol, setup);
+    for (int row = 2; row < 9; ++row)
+        rows.row(row, QString(), [&] {
+            for (int n = 0; n < 2; ++n) {
+                boerzber e;
+                if (!e.new_() || !e.write())
+                    return false;
+            }
+            return true;
+        });
+    return true;
+}
+""",
+    # A writer declared by hand instead of by its header.
+    "src/imports/byhand.cpp": """
+bool storeChild(qint64 k);
+void callDeclared(const QList<qint64> &keys)
+{
+    for (qint64 k : keys)
+        storeChild(k);
+}
+void lowerInsert(Connection &c, const QList<qint64> &keys)
+{
+    for (qint64 k : keys)
+        c.exec(QStringLiteral("insert into main.gruppe (grunr) values (?)"), {Value(k)});
+}
+void mixedUpdate(Connection &c, const QList<qint64> &keys)
+{
+    for (qint64 k : keys)
+        c.exec(QStringLiteral("Update main.gruppe Set bez = '' where grunr = ?"), {Value(k)});
+}
+""",
     "src/imports/writers.h": "#pragma once\nbool storeChild(qint64 k);\nbool storeChildRun(qint64 k);\n",
     "src/imports/writers.cpp": """
 #include "imports/writers.h"
@@ -183,8 +282,9 @@ void findFirst(const QList<qint64> &keys, qint64 &found)
 }
 """,
 }
-DEEP_LISTED = ["callElsewhere", "forEachWriting", "rawInsert"]
-DEEP_PASSED = ["rawSelect", "runEach", "findFirst"]
+DEEP_LISTED = ["callElsewhere", "forEachWriting", "rawInsert", "diSheet::importFile", "callDeclared",
+               "lowerInsert", "mixedUpdate"]
+DEEP_PASSED = ["rawSelect", "runEach", "findFirst", "diSheetUnits::importFile", "ImportRows::row"]
 
 
 def deep_run():

@@ -178,6 +178,33 @@ TEST(ServerLiterals, WholeNumbersRoundHalvesAwayFromZeroOnBothServers)
     EXPECT_EQ(mysqlLiteral(2.5, u'N'), QStringLiteral("2.5"));
 }
 
+// MySQL and the foreign reader quote alike with backslashes; they differ in their dates and
+// times and in an empty one, and only MySQL cuts a text to its width.
+TEST(ServerLiterals, MySqlAndTheReaderDifferOnlyInDatesAndWidths)
+{
+    const struct
+    {
+        Value value;
+        char type;
+        const char *mysql, *reader;
+    } cases[] = {
+        {QDate(2025, 3, 4), 'D', "'2025-03-04'", "'04.03.2025'"},
+        {QDate(), 'D', "'0000-00-00'", "''"},
+        {QDateTime(QDate(2025, 3, 4), QTime(7, 5, 9)), 'T', "'2025-03-04 07:05:09'", "'04.03.2025 07:05:09'"},
+        {Value(), 'T', "'0000-00-00 00:00:00'", "''"},
+        {QStringLiteral(" Łódź's \\ "), 'C', "'Łód'", "'Łódź''s \\\\'"},
+        {QStringLiteral(" Łódź "), 'M', "'Łódź'", "'Łódź'"},
+        {QStringLiteral(" Ősz "), 'X', "' Ős'", "' Ősz '"},
+        {true, 'L', "1", "1"},
+        {qint64(12), 'I', "12", "12"},
+        {Value(), '?', "''", "''"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(mysqlLiteral(c.value, QChar::fromLatin1(c.type), 3), QString::fromUtf8(c.mysql)) << c.type;
+        EXPECT_EQ(readerLiteral(c.value, QChar::fromLatin1(c.type)), QString::fromUtf8(c.reader)) << c.type;
+    }
+}
+
 // The program's reads of the first rows end with LIMIT n, which MS SQL Server does not
 // know; the connection sends them as SELECT TOP n. MySQL keeps them.
 TEST(MsSqlText, ATrailingLimitBecomesTop)

@@ -6,6 +6,7 @@
 #include "data/datareader.h"
 #include "imports/importbase.h"
 #include "imports/kindgeneric.h"
+#include "io/importcolumns.h"
 
 namespace kita::test {
 
@@ -13,7 +14,10 @@ namespace kita::test {
 // NACHNAME, VORNAME and GEBURTSTAG make a child; a second run finds the child by its names
 // and birth date. A row whose remark says "ZURUECK" writes its child and is refused after:
 // its write must not stay.
-class ListImport : public xImportXLS
+inline constexpr const char *kListColumns[] = {"NACHNAME", "VORNAME", "GEBURTSTAG", "EINRICHTUNG",
+                                               "BEMERKUNG"};
+
+class ListImport : public DeclaredSheet<kListColumns>
 {
 public:
     ImportProtocol protocol{ImportNoun::kinder()};
@@ -23,22 +27,21 @@ public:
     bool importFile(const QString &file)
     {
         protocol.reset();
-        if (!openCalcDocument(file, 1) || !defineFields(1, QStringLiteral("NACHNAME")))
+        if (!openCalcDocument(file, 1) || !defineFields(1, "NACHNAME"))
             return false;
         ndatarow = 2;
         SheetImport run;
         run.setup.title = QStringLiteral("Kinderliste importieren");
         run.setup.table = QStringLiteral("kind");
         run.progress = progress;
-        run.more = [this] { return !getField(QStringLiteral("NACHNAME")).isEmpty(); };
-        run.facility = [this] { return getField(QStringLiteral("EINRICHTUNG")); };
-        if (setMandantWithName && getFieldIdx(QStringLiteral("EINRICHTUNG")))
+        run.more = [this] { return !getField("NACHNAME").isEmpty(); };
+        run.facility = [this] { return getField("EINRICHTUNG"); };
+        if (setMandantWithName && getFieldIdx("EINRICHTUNG"))
             run.activate = setMandantWithName;
         run.row = [this] {
             ImportRows::SheetRow row;
-            row.who = getField(QStringLiteral("NACHNAME")) + QStringLiteral(", ") +
-                      getField(QStringLiteral("VORNAME"));
-            row.check = unreadableColumns(*this, {QStringLiteral("GEBURTSTAG")}, {}, {});
+            row.who = getField("NACHNAME") + QStringLiteral(", ") + getField("VORNAME");
+            row.check = unreadableColumns(*this, Column::texts({"GEBURTSTAG"}), {}, {});
             row.body = [this](QString &why, RowResult &result) { return writeRow(why, result); };
             return row;
         };
@@ -50,9 +53,9 @@ public:
 private:
     bool writeRow(QString &why, RowResult &result)
     {
-        const QString name = getField(QStringLiteral("NACHNAME")).trimmed();
-        const QString vorname = getField(QStringLiteral("VORNAME")).trimmed();
-        const QDate born = getDateField(QStringLiteral("GEBURTSTAG"));
+        const QString name = getField("NACHNAME").trimmed();
+        const QString vorname = getField("VORNAME").trimmed();
+        const QDate born = getDateField("GEBURTSTAG");
         QueryResult found;
         readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
                      QStringLiteral("trim(k.name) = ? AND trim(k.vorname) = ? AND k.gebdatum = ?"),
@@ -69,7 +72,7 @@ private:
             why = kind.geterror();
             return false;
         }
-        if (getField(QStringLiteral("BEMERKUNG")) == u"ZURUECK") {
+        if (getField("BEMERKUNG") == u"ZURUECK") {
             why = QStringLiteral("die Zeile nimmt sich zurück");
             return false;
         }

@@ -538,3 +538,69 @@ TEST_F(SapStaff, WhatTheRunCannotDoItSays)
 }
 
 } // namespace
+
+TEST_F(SapStaff, ATrainingCodeTheShippedListLacksStaysEmptyAndIsTold)
+{
+    // Qualification O maps to code 38, which the statistics list does not hold: the staff
+    // member is taken without it, the protocol names the code; on a later change it is not
+    // written either. A code of the list (K: 06) is written as before. The file is in the
+    // Windows code page: a name of its letters beyond Latin-1.
+    const QString text = importActive(file({row({{"QUALIFIKATION", "O"}, {"VORNAME", "Šárka"}}),
+                                            row({{"PERSONALNUMMER", "1002"}, {"QUALIFIKATION", "K"}})}));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("Zur Qualifikation 'O' von <b>Šárka Berger</b> gibt es den "
+                                     "Berufsausbildungsabschluss '38' in der Liste der Statistik-Codes "
+                                     "nicht; er bleibt leer.")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Es wurden 2 Personen neu angelegt."))) << text.toStdString();
+    const auto training = [this] {
+        QStringList out;
+        for (const QString &s : staff(1))
+            out << s.section(u'|', 8, 8) + u'=' + s.section(u'|', 11, 11);
+        return out;
+    };
+    EXPECT_EQ(training(), (QStringList{"1001=", "1002=06"}));
+
+    const QString again =
+        importActive(file({row({{"QUALIFIKATION", "O"}, {"VORNAME", "Šárka"}, {"STELLUNG", "6"}}),
+                           row({{"PERSONALNUMMER", "1002"}, {"QUALIFIKATION", "O"}, {"STELLUNG", "6"}})}));
+    EXPECT_TRUE(again.contains(QStringLiteral("Zur Qualifikation 'O' von <b>Eva Berger</b> gibt es den "
+                                              "Berufsausbildungsabschluss '38'")))
+        << again.toStdString();
+    EXPECT_EQ(training(), (QStringList{"1001=", "1002="}));
+}
+
+TEST_F(SapStaff, AColumnTheFileLacksIsToldAndReadsAsEmpty)
+{
+    // The file without the occupation and the certificate's date: the rows are taken, those
+    // fields stay empty, and the protocol names both columns once.
+    const QStringList left = {"BERUF", "DATUM FÜHRUNGSZEUGNIS"};
+    const auto without = [&](const QString &line) {
+        QStringList cells = line.split(u';'), kept;
+        for (int i = 0; i < kColumns.size(); ++i)
+            if (!left.contains(kColumns.at(i)))
+                kept << cells.value(i);
+        return kept.join(u';');
+    };
+    const QString path = dir.path() + QStringLiteral("/ohne.csv");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QStringEncoder cp("windows-1252");
+    f.write(cp.encode(without(kColumns.join(u';')) + QStringLiteral("\r\n") +
+                      without(row({{"VORNAME", "Šárka"}})) + QStringLiteral("\r\n")));
+    f.close();
+    const QString text = importActive(path);
+    EXPECT_EQ(
+        text.count(QStringLiteral("Der Datei fehlen die Spalten BERUF, DATUM FÜHRUNGSZEUGNIS; sie werden "
+                                  "leer gelesen.")),
+        1)
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Mitarbeiterin 'Šárka Berger' neu angelegt")))
+        << text.toStdString();
+    EXPECT_EQ(staff(1),
+              QStringList{"Berger|Šárka|Hauptstraße 5|94032|Passau|w|1985-03-05||1001|Erzieherin|05|11|"
+                          "Erzieherin, Fachwirtin, Praxisanleitung|2010-09-01||"});
+
+    // The whole file names no lack.
+    EXPECT_FALSE(importActive(file({row({})})).contains(QStringLiteral("Der Datei fehl")));
+}

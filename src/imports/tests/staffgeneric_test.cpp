@@ -99,3 +99,39 @@ TEST_F(StaffGenericTest, AFailedCommitImportsNothingAndSaysSo)
     EXPECT_TRUE(imp.protocol.text().contains(QStringLiteral("Die Daten konnten nicht gespeichert werden: ")));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM adressen")), 0);
 }
+
+TEST_F(StaffGenericTest, AColumnTheTemplateLacksIsToldAndReadsAsEmpty)
+{
+    // The template's columns but those left out; a column left out reads as empty and the
+    // protocol says which. Without EINRICHTUNG the template is of its other form: no lack.
+    const struct
+    {
+        QStringList left;
+        const char *line;
+    } cases[] = {
+        {{"EINRICHTUNG"}, nullptr},
+        {{"EINRICHTUNG", "TITEL"}, "Der Datei fehlt die Spalte TITEL; sie wird leer gelesen."},
+        {{"EINRICHTUNG", "ORTSTEIL", "TITEL", "BIS_FR"},
+         "Der Datei fehlen die Spalten TITEL, ORTSTEIL, BIS_FR; sie werden leer gelesen."},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        QStringList header, row;
+        for (const char *column : kStaffColumns)
+            if (const QString name = QString::fromUtf8(column); !c.left.contains(name)) {
+                header << name;
+                row << (name == u"NAME"    ? QStringLiteral("Şahin")
+                        : name == u"TITEL" ? QStringLiteral("Dr.")
+                                           : "");
+            }
+        const QString file = dir.path() + QStringLiteral("/Personal%1.xlsx").arg(++n);
+        writeSheet(file, {header, row});
+        diPersonalGeneric imp;
+        ASSERT_TRUE(imp.importFile(file));
+        EXPECT_EQ(imp.protocol.created, 1) << imp.protocol.text().toStdString();
+        const QStringList told = imp.protocol.lines.filter(QStringLiteral("Der Datei"));
+        EXPECT_EQ(told, c.line ? QStringList{QString::fromUtf8(c.line)} : QStringList()) << n;
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM adressen WHERE name = 'Şahin'")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM adressen WHERE titel = 'Dr.'")), 1);
+}

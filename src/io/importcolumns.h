@@ -1,0 +1,118 @@
+#pragma once
+
+#include "io/importxls.h"
+
+#include <QString>
+#include <QStringList>
+#include <initializer_list>
+#include <optional>
+
+namespace kita {
+
+// A column of a sheet as an import declares it. Only the columns of an import's table can be
+// made (ImportColumns below): a name the table lacks does not compile.
+class SheetColumn
+{
+public:
+    const char *name() const { return m_name; } // UTF-8, as the header row spells it
+    QString text() const { return QString::fromUtf8(m_name); }
+
+protected:
+    constexpr explicit SheetColumn(const char *name) : m_name(name) {}
+
+private:
+    const char *m_name;
+};
+
+namespace detail {
+constexpr bool sameColumnName(const char *a, const char *b)
+{
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+} // namespace detail
+
+// The columns an import reads, declared once as a table of names:
+//     constexpr const char *kStaffColumns[] = {"NAME", "VORNAME", ...};
+//     class diPersonalGeneric : public DeclaredSheet<kStaffColumns> ...
+//     getField("NAME")   // "NAEM" does not compile
+template <const auto &Names> class ImportColumns : public SheetColumn
+{
+public:
+    // From a literal the table holds; any other literal fails to compile.
+    consteval ImportColumns(const char *name) : SheetColumn(declared(name)) {}
+
+    // The declared column of a name made at run time (a prefix and a name); none when the
+    // table lacks it.
+    static std::optional<ImportColumns> named(const QString &name)
+    {
+        for (const char *n : Names)
+            if (importcell::key(QString::fromUtf8(n)) == importcell::key(name))
+                return ImportColumns(n, 0);
+        return std::nullopt;
+    }
+    // Every declared column, in the table's order.
+    static QStringList all()
+    {
+        QStringList out;
+        for (const char *n : Names)
+            out << QString::fromUtf8(n);
+        return out;
+    }
+    // The names of these columns, for the checks that take them as a list.
+    static QStringList texts(std::initializer_list<ImportColumns> columns)
+    {
+        QStringList out;
+        for (const ImportColumns &c : columns)
+            out << c.text();
+        return out;
+    }
+
+private:
+    constexpr ImportColumns(const char *name, int) : SheetColumn(name) {}
+    static consteval const char *declared(const char *name)
+    {
+        for (const char *n : Names)
+            if (detail::sameColumnName(n, name))
+                return n;
+        // Not a constant expression: the call of a name the table lacks does not compile.
+        throw "the import declares no column of this name";
+    }
+};
+
+// A sheet whose fields are read only by the columns of its import's table: the reads by a
+// name of text are hidden here, so that a misspelt column does not compile. Reader is the
+// spreadsheet's (xImportXLS) or the CSV file's (xImportCSV, io/importcsv.h); a read its reader
+// lacks does not compile either.
+template <const auto &Names, class Reader = xImportXLS> class DeclaredSheet : public Reader
+{
+public:
+    using Column = ImportColumns<Names>;
+
+    bool defineFields(int row, Column key) { return Reader::defineFields(row, key.text()); }
+    bool initFieldNames(Column key) { return Reader::initFieldNames(key.text()); }
+    int getFieldIdx(Column c) const { return Reader::getFieldIdx(c.text()); }
+    QString getField(Column c) const { return Reader::getField(c.text()); }
+    double getNumField(Column c) const { return Reader::getNumField(c.text()); }
+    QDate getDateField(Column c) const { return Reader::getDateField(c.text()); }
+    QString getTimeField(Column c) const { return Reader::getTimeField(c.text()); }
+    bool getBoolField(Column c) const { return Reader::getBoolField(c.text()); }
+
+    // The declared columns that the header row read last lacks (but those named in forms,
+    // which choose the form of the sheet), as the protocol's line: they read as empty.
+    // Empty when none lacks.
+    QString missingColumnsLine(std::initializer_list<Column> forms = {}) const
+    {
+        const QStringList skip = Column::texts(forms);
+        QStringList missing;
+        for (const QString &c : Column::all())
+            if (!skip.contains(c) && !Reader::getFieldIdx(c))
+                missing << c;
+        return missingColumnsText(missing);
+    }
+};
+
+} // namespace kita
