@@ -140,8 +140,10 @@ bool tablePresent(const QString &table)
     if (!c || !Catalogue::isIdentifier(table))
         return false;
     const QString name = table.trimmed().toLower();
+    // Asked for every record of an import: on the server the table's shape, which the
+    // connection keeps once the table was found, saves a round trip each time.
     if (isServerTable(table))
-        return c->tableExists(name, QString());
+        return c->tableShape(name, QString())->exists;
     Session *s = currentSession();
     return c->tableExists(name, s->schemaOf(name));
 }
