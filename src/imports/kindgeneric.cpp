@@ -174,37 +174,6 @@ qint64 findOrCreateByName(const QString &dataId, const QString &table, const QSt
     return findOrCreateImpl(dataId, table, field, name, more);
 }
 
-bool assignMainGroup(qint64 kindnr, qint64 grunr, const QDate &von, const QDate &bis, bool &existed,
-                     QString &why)
-{
-    existed = false;
-    QueryResult held;
-    if (readDataRows(QStringLiteral("gk"), QStringLiteral("%d\\gruki g"), QStringLiteral("g.gkvon"),
-                     QStringLiteral("g.kindnr = ? AND g.grunr = ?"), {Value(kindnr), Value(grunr)},
-                     QStringLiteral("g.gkvon"), held))
-        for (int i = 0; i < held.size(); ++i)
-            if (held.value(i, QStringLiteral("gkvon")).toDate() == von) {
-                existed = true;
-                return true;
-            }
-    bogruki gk;
-    if (!gk.new_(Value(kindnr))) {
-        why = gk.geterror();
-        return false;
-    }
-    gk.ds.set(QStringLiteral("kindnr"), Value(kindnr));
-    gk.ds.set(QStringLiteral("grunr"), Value(grunr));
-    gk.ds.set(QStringLiteral("gkvon"), Value(von));
-    if (bis.isValid())
-        gk.ds.set(QStringLiteral("gkbis"), Value(bis));
-    gk.ds.set(QStringLiteral("typ"), Value(QStringLiteral("1")));
-    if (!gk.write()) {
-        why = gk.geterror();
-        return false;
-    }
-    return true;
-}
-
 QString importCodeOf(const QString &dataId, const QString &table, const QString &text, bool *found)
 {
     const QString t = text.trimmed();
