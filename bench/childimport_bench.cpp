@@ -357,99 +357,6 @@ void BM_ServerChildImport(benchmark::State &state)
     }
 }
 
-#ifdef KITA_HAVE_MARIADB_CLIENT
-// The records of the server's tables as texts (null kept), and each inserted once again.
-class ServerHandWritten
-{
-public:
-    bool take(MYSQL *m)
-    {
-        m_tables.clear();
-        for (const QString &t : kServerWritten) {
-            if (t == u"ids" || t == u"sysids" || t == u"reg")
-                continue;
-            const QByteArray sql = ("SELECT * FROM " + t).toUtf8();
-            if (mysql_query(m, sql.constData()) != 0)
-                return false;
-            MYSQL_RES *res = mysql_store_result(m);
-            if (!res)
-                return false;
-            Table out;
-            out.name = t.toStdString();
-            const unsigned n = mysql_num_fields(res);
-            for (unsigned i = 0; i < n; ++i)
-                out.columns.push_back(mysql_fetch_field_direct(res, i)->name);
-            while (MYSQL_ROW row = mysql_fetch_row(res)) {
-                const unsigned long *len = mysql_fetch_lengths(res);
-                std::vector<std::optional<std::string>> values;
-                for (unsigned i = 0; i < n; ++i)
-                    values.push_back(row[i] ? std::optional<std::string>(std::string(row[i], len[i]))
-                                            : std::nullopt);
-                out.rows.push_back(std::move(values));
-            }
-            mysql_free_result(res);
-            m_tables.push_back(std::move(out));
-        }
-        return true;
-    }
-    bool run(MYSQL *m) const
-    {
-        if (mysql_query(m, "START TRANSACTION") != 0)
-            return false;
-        for (const Table &t : m_tables) {
-            if (t.rows.empty())
-                continue;
-            std::string sql = "INSERT INTO " + t.name + " (", marks;
-            for (size_t i = 0; i < t.columns.size(); ++i) {
-                sql += (i ? ", `" : "`") + t.columns[i] + "`";
-                marks += i ? ",?" : "?";
-            }
-            sql += ") VALUES (" + marks + ")";
-            MYSQL_STMT *st = mysql_stmt_init(m);
-            if (!st || mysql_stmt_prepare(st, sql.c_str(), sql.size()) != 0)
-                return false;
-            std::vector<MYSQL_BIND> b(t.columns.size());
-            std::vector<unsigned long> len(t.columns.size());
-            std::vector<my_bool> isNull(t.columns.size());
-            for (const auto &row : t.rows) {
-                for (size_t i = 0; i < row.size(); ++i) {
-                    std::memset(&b[i], 0, sizeof(MYSQL_BIND));
-                    b[i].buffer_type = MYSQL_TYPE_STRING;
-                    isNull[i] = !row[i];
-                    len[i] = row[i] ? (unsigned long)row[i]->size() : 0;
-                    b[i].buffer = row[i] ? const_cast<char *>(row[i]->data()) : nullptr;
-                    b[i].length = &len[i];
-                    b[i].is_null = &isNull[i];
-                }
-                if (mysql_stmt_bind_param(st, b.data()) != 0 || mysql_stmt_execute(st) != 0) {
-                    std::fprintf(stderr, "%s: %s\n", t.name.c_str(), mysql_stmt_error(st));
-                    mysql_stmt_close(st);
-                    return false;
-                }
-            }
-            mysql_stmt_close(st);
-        }
-        return mysql_query(m, "COMMIT") == 0;
-    }
-    std::string counts() const
-    {
-        std::string out;
-        for (const Table &t : m_tables)
-            out += (out.empty() ? "" : ", ") + t.name + " " + std::to_string(t.rows.size());
-        return out;
-    }
-
-private:
-    struct Table
-    {
-        std::string name;
-        std::vector<std::string> columns;
-        std::vector<std::vector<std::optional<std::string>>> rows;
-    };
-    std::vector<Table> m_tables;
-};
-#endif
-
 void BM_ServerHandWritten(benchmark::State &state)
 {
     bench::BenchMariaDb *m = serverOrSkip(state);
@@ -458,7 +365,7 @@ void BM_ServerHandWritten(benchmark::State &state)
 #ifdef KITA_HAVE_MARIADB_CLIENT
     Env &e = env();
     MYSQL *raw = m->connect(kServerDb);
-    ServerHandWritten hand;
+    bench::ServerHandWritten hand(kServerWritten);
     {
         bench::ServerMode server(e.ctx, m->odbcConnectionString(kServerDb));
         if (!raw || !server.ok() || !prepareServer(server.connection())) {

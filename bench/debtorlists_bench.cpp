@@ -3,10 +3,12 @@
 // against a baseline written by hand from what its result needs: the sheet's cells read and
 // each record the import makes inserted once (kTables lists the statements: one INSERT a
 // table, the records of an import run once before); and the import of 8,000 children, whose
-// time per child must stay that of 2,000.
+// time per child must stay that of 2,000. The same on the server: each list imported in
+// server mode through ODBC against its records inserted once through MariaDB's client library.
 #include "benchtimes.h"
 #include "data/catalogue.h"
 #include "data/clientschema.h"
+#include "data/serverupdate.h"
 #include "data/session.h"
 #include "data/systables.h"
 #include "data/translator.h"
@@ -16,6 +18,7 @@
 #include "imports/korvaaddresses.h"
 #include "imports/tests/childtemplate.h"
 #include "io/importxls.h"
+#include "mariadb_bench.h"
 #include "sqlreplay.h"
 #include "users/usertables.h"
 #include "util/appcontext.h"
@@ -40,7 +43,7 @@ const int kRows = qEnvironmentVariableIsSet("DEBTORLISTS_BENCH_ROWS")
                       : 2000;
 const int kGrowthRows = 4 * kRows;
 
-// The records the three imports make:
+// The records the three imports make (on the server the same tables without their schema):
 //   INSERT INTO main.kind      one a row (the child)
 //   INSERT INTO main.adressen  one a debtor or finance address (DATEV, KORVA)
 //   INSERT INTO main.erzber    one a child (its link to the guardian; DATEV, KORVA)
@@ -287,6 +290,147 @@ void BM_HandWritten(benchmark::State &state)
     std::printf("%s: records inserted by hand: %s\n", kNames[int(l)], hand.counts().c_str());
 }
 
+// ---- MariaDB: each list imported in server mode through ODBC, against the same records
+// inserted by hand through MariaDB's client library (one prepared INSERT a table, kTables'
+// tables on the server, in one transaction) after the sheet is read; and the import of
+// 8,000 children there.
+
+bench::LazyMariaDb g_server;
+const QString kServerDb = QStringLiteral("kita_bench_debtorlists");
+// The tables the imports read and write on the server, created there from the catalogue.
+const QStringList kServerTables = {
+    QStringLiteral("ids"),      QStringLiteral("sysids"),   QStringLiteral("reg"),
+    QStringLiteral("chlog"),    QStringLiteral("kind"),     QStringLiteral("adressen"),
+    QStringLiteral("erzber"),   QStringLiteral("bbeleg"),   QStringLiteral("bpos"),
+    QStringLiteral("beitrart"), QStringLiteral("beitrsma"), QStringLiteral("gemeinde"),
+    QStringLiteral("smandat"),  QStringLiteral("gruki"),    QStringLiteral("gruppe"),
+    QStringLiteral("belegung"), QStringLiteral("kindbetr"), QStringLiteral("bartbetr"),
+    QStringLiteral("konfess"),  QStringLiteral("stangeh"),  QStringLiteral("merkmal"),
+    QStringLiteral("kijas")};
+// What an import adds to them, emptied before every run.
+const QStringList kServerWritten = {
+    QStringLiteral("gemeinde"), QStringLiteral("gruppe"), QStringLiteral("kind"),
+    QStringLiteral("adressen"), QStringLiteral("erzber"), QStringLiteral("gruki"),
+    QStringLiteral("bbeleg"),   QStringLiteral("bpos"),   QStringLiteral("smandat"),
+    QStringLiteral("belegung"), QStringLiteral("chlog"),  QStringLiteral("ids"),
+    QStringLiteral("sysids"),   QStringLiteral("reg")};
+
+bench::BenchMariaDb *serverOrSkip(benchmark::State &state)
+{
+    bench::BenchMariaDb *m = g_server.get();
+    if (m && m->ok())
+        return m;
+    state.SkipWithError(
+        ("MariaDB skipped: " + (m ? m->reason().toStdString() : std::string("no server"))).c_str());
+    return nullptr;
+}
+
+bool prepareServer(OdbcConnection &c)
+{
+    for (const QString &t : kServerTables) {
+        if (!c.exec(QStringLiteral("DROP TABLE IF EXISTS ") + t))
+            return false;
+        for (const QString &sql : serverCreateTableSql(SqlDialect::MySql, *Catalogue::instance().table(t)))
+            if (!c.exec(sql))
+                return false;
+    }
+    return c.exec(QStringLiteral("INSERT INTO beitrsma (bsmanr, bez, id, standard, mnr) VALUES "
+                                 "(3, 'Kindergarten', 'KG', 1, 1)")) &&
+           c.exec(QStringLiteral(
+               "INSERT INTO beitrart (bartnr, bez, variabel, mnr) VALUES (7, 'Grundbeitrag', 1, 1)"));
+}
+
+void clearServer(OdbcConnection &c)
+{
+    for (const QString &t : kServerWritten)
+        c.exec(QStringLiteral("DELETE FROM ") + t);
+}
+
+// The server's database made once for the program: the import cases and the hand-written
+// ones each connect to it.
+bool g_serverPrepared = false;
+
+void BM_ServerImport(benchmark::State &state)
+{
+    bench::BenchMariaDb *m = serverOrSkip(state);
+    if (!m)
+        return;
+    Env &e = env();
+    const List l = List(state.range(0));
+    const int rows = int(state.range(1));
+#ifdef KITA_HAVE_MARIADB_CLIENT
+    mysql_close(m->connect(kServerDb)); // creates the database
+#endif
+    bench::ServerMode server(e.ctx, m->odbcConnectionString(kServerDb));
+    if (!server.ok() || (!g_serverPrepared && !prepareServer(server.connection()))) {
+        state.SkipWithError("the server's tables could not be made");
+        return;
+    }
+    g_serverPrepared = true;
+    const std::string name = std::string("m") + kNames[int(l)] + std::to_string(rows);
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearServer(server.connection());
+        e.clear();
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        const int made = e.import(l, rows);
+        bench::record(name, bench::since(t0));
+        if (made != rows) {
+            state.SkipWithError("not every row imported");
+            break;
+        }
+    }
+}
+
+void BM_ServerHandWritten(benchmark::State &state)
+{
+    bench::BenchMariaDb *m = serverOrSkip(state);
+    if (!m)
+        return;
+#ifdef KITA_HAVE_MARIADB_CLIENT
+    Env &e = env();
+    const List l = List(state.range(0));
+    MYSQL *raw = m->connect(kServerDb);
+    bench::ServerHandWritten hand(kServerWritten);
+    {
+        bench::ServerMode server(e.ctx, m->odbcConnectionString(kServerDb));
+        if (!raw || !server.ok() || (!g_serverPrepared && !prepareServer(server.connection()))) {
+            if (raw)
+                mysql_close(raw);
+            state.SkipWithError("the server's tables could not be made");
+            return;
+        }
+        g_serverPrepared = true;
+        clearServer(server.connection());
+        e.clear();
+        if (e.import(l, kRows) != kRows || !hand.take(raw)) {
+            mysql_close(raw);
+            state.SkipWithError("the import to take the records from did not run");
+            return;
+        }
+        for (auto _ : state) {
+            state.PauseTiming();
+            clearServer(server.connection());
+            state.ResumeTiming();
+            const auto t0 = std::chrono::steady_clock::now();
+            const int rows = readSheet(e.file(l, kRows), firstRow(l));
+            const bool written = hand.run(raw);
+            const double seconds = bench::since(t0);
+            if (rows != kRows || !written) {
+                state.SkipWithError("the records were not inserted");
+                break;
+            }
+            bench::record(std::string("mhand-") + kNames[int(l)], seconds);
+        }
+    }
+    mysql_close(raw);
+    std::printf("MariaDB %s: records inserted by hand: %s\n", kNames[int(l)], hand.counts().c_str());
+#else
+    state.SkipWithError("built without MariaDB's client library");
+#endif
+}
+
 void lists(benchmark::internal::Benchmark *b, bool growth)
 {
     for (int l = 0; l < 3; ++l) {
@@ -301,6 +445,11 @@ BENCHMARK(BM_Import)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 BENCHMARK(BM_HandWritten)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ServerImport)
+    ->Apply([](benchmark::internal::Benchmark *b) { lists(b, true); })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_ServerHandWritten)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 } // namespace kita
@@ -323,5 +472,17 @@ int main(int argc, char **argv)
                                  name + std::to_string(kita::kRows), kita::kRows,
                                  name + std::to_string(kita::kGrowthRows), kita::kGrowthRows);
     }
+    for (int l = 0; l < 3; ++l) {
+        const std::string name = std::string("m") + kita::kNames[l];
+        const std::string ratio = std::string("MariaDB: ") + what[l] +
+                                  " / its sheet read and each record inserted once through the client "
+                                  "library (by hand)";
+        kita::bench::printRatio(ratio.c_str(), (name + std::to_string(kita::kRows)).c_str(),
+                                (std::string("mhand-") + kita::kNames[l]).c_str(), "3");
+        kita::bench::printGrowth((std::string("MariaDB: ") + what[l] + ": time per child").c_str(),
+                                 name + std::to_string(kita::kRows), kita::kRows,
+                                 name + std::to_string(kita::kGrowthRows), kita::kGrowthRows);
+    }
+    kita::g_server.stop();
     return 0;
 }

@@ -19,6 +19,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #ifdef KITA_HAVE_MARIADB_CLIENT
@@ -222,6 +225,105 @@ private:
     bool m_started = false;
     bool m_ok = false;
 };
+
+#ifdef KITA_HAVE_MARIADB_CLIENT
+// A baseline written by hand on the server: the records an import made, taken as texts
+// (null kept) from the tables it wrote, each inserted once again through the client
+// library, one prepared INSERT a table, in one transaction. The key tables (ids, sysids,
+// reg) are no records of the result and are left out.
+class ServerHandWritten
+{
+public:
+    explicit ServerHandWritten(QStringList tables) : m_names(std::move(tables)) {}
+
+    bool take(MYSQL *m)
+    {
+        m_tables.clear();
+        for (const QString &t : std::as_const(m_names)) {
+            if (t == u"ids" || t == u"sysids" || t == u"reg")
+                continue;
+            const QByteArray sql = ("SELECT * FROM " + t).toUtf8();
+            if (mysql_query(m, sql.constData()) != 0)
+                return false;
+            MYSQL_RES *res = mysql_store_result(m);
+            if (!res)
+                return false;
+            Table out;
+            out.name = t.toStdString();
+            const unsigned n = mysql_num_fields(res);
+            for (unsigned i = 0; i < n; ++i)
+                out.columns.push_back(mysql_fetch_field_direct(res, i)->name);
+            while (MYSQL_ROW row = mysql_fetch_row(res)) {
+                const unsigned long *len = mysql_fetch_lengths(res);
+                std::vector<std::optional<std::string>> values;
+                for (unsigned i = 0; i < n; ++i)
+                    values.push_back(row[i] ? std::optional<std::string>(std::string(row[i], len[i]))
+                                            : std::nullopt);
+                out.rows.push_back(std::move(values));
+            }
+            mysql_free_result(res);
+            m_tables.push_back(std::move(out));
+        }
+        return true;
+    }
+    bool run(MYSQL *m) const
+    {
+        if (mysql_query(m, "START TRANSACTION") != 0)
+            return false;
+        for (const Table &t : m_tables) {
+            if (t.rows.empty())
+                continue;
+            std::string sql = "INSERT INTO " + t.name + " (", marks;
+            for (size_t i = 0; i < t.columns.size(); ++i) {
+                sql += (i ? ", `" : "`") + t.columns[i] + "`";
+                marks += i ? ",?" : "?";
+            }
+            sql += ") VALUES (" + marks + ")";
+            MYSQL_STMT *st = mysql_stmt_init(m);
+            if (!st || mysql_stmt_prepare(st, sql.c_str(), sql.size()) != 0)
+                return false;
+            std::vector<MYSQL_BIND> b(t.columns.size());
+            std::vector<unsigned long> len(t.columns.size());
+            std::vector<my_bool> isNull(t.columns.size());
+            for (const auto &row : t.rows) {
+                for (size_t i = 0; i < row.size(); ++i) {
+                    std::memset(&b[i], 0, sizeof(MYSQL_BIND));
+                    b[i].buffer_type = MYSQL_TYPE_STRING;
+                    isNull[i] = !row[i];
+                    len[i] = row[i] ? (unsigned long)row[i]->size() : 0;
+                    b[i].buffer = row[i] ? const_cast<char *>(row[i]->data()) : nullptr;
+                    b[i].length = &len[i];
+                    b[i].is_null = &isNull[i];
+                }
+                if (mysql_stmt_bind_param(st, b.data()) != 0 || mysql_stmt_execute(st) != 0) {
+                    std::fprintf(stderr, "%s: %s\n", t.name.c_str(), mysql_stmt_error(st));
+                    mysql_stmt_close(st);
+                    return false;
+                }
+            }
+            mysql_stmt_close(st);
+        }
+        return mysql_query(m, "COMMIT") == 0;
+    }
+    std::string counts() const
+    {
+        std::string out;
+        for (const Table &t : m_tables)
+            out += (out.empty() ? "" : ", ") + t.name + " " + std::to_string(t.rows.size());
+        return out;
+    }
+
+private:
+    struct Table
+    {
+        std::string name;
+        std::vector<std::string> columns;
+        std::vector<std::vector<std::optional<std::string>>> rows;
+    };
+    QStringList m_names;
+    std::vector<Table> m_tables;
+};
+#endif
 
 // The server of a benchmark program, started at its first server case, so that
 // the start does not weigh on the SQLite cases run before.

@@ -44,13 +44,14 @@ std::optional<Bank> findBank(const QString &blz)
     Connection *c = directory();
     if (!c)
         return std::nullopt;
-    QueryResult r;
-    if (!c->query(QStringLiteral("SELECT name, pz, bic FROM ") + sysblz() + QStringLiteral(" WHERE blz = ?"),
-                  {Value(blz)}, r) ||
-        r.isEmpty())
+    // Every IBAN checked reads its bank: the statement stays prepared on the connection.
+    static const KeptSql read(QStringLiteral("SELECT name, pz, bic FROM ") + sysblz() +
+                              QStringLiteral(" WHERE blz = ?"));
+    CachedStatement st = c->cached(read);
+    if (!st.isValid() || !st->bind(1, Value(blz)) || !st->exec() || !st->next())
         return std::nullopt;
-    return Bank{r.rows[0][0].toString().trimmed(), r.rows[0][1].toString().trimmed(),
-                r.rows[0][2].toString().trimmed()};
+    return Bank{st->value(0).toString().trimmed(), st->value(1).toString().trimmed(),
+                st->value(2).toString().trimmed()};
 }
 
 bool allDigits(const QString &s)

@@ -520,9 +520,13 @@ bool xbo::write(const Value &key)
     // The store and its change-log entries commit together or not at all. A new
     // record that is one INSERT and nothing else is atomic by itself: inside a
     // caller's transaction (a run or an import writing thousands) it takes no
-    // savepoint of its own.
-    const bool oneStatement = lnew && lappendonsave && !logOn && !modeStarts(cautokeymode, u'U') &&
-                              !modeStarts(cautokeymode, u'E') && c->transactionDepth() > 0;
+    // savepoint of its own. So is one whose key the server gives (the key read after it is
+    // no change), and one whose table's fields make no entry of a new record (only the
+    // declared tables of five columns do).
+    const bool logsNew = logOn && afields().columns() == 5;
+    const bool oneStatement = lnew && lappendonsave && !logsNew && !modeStarts(cautokeymode, u'U') &&
+                              (!modeStarts(cautokeymode, u'E') || serverAssignsKey()) &&
+                              c->transactionDepth() > 0;
     // A store that fails puts the record back as it was. Before its INSERT the one
     // statement changes the fields stamped at each store only: these alone are kept then,
     // not a copy of the whole record that the first stamp would have to part from.

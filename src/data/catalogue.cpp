@@ -3,7 +3,6 @@
 #include "data/connection.h"
 #include "data/translator.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 
@@ -66,8 +65,17 @@ int TableDef::fieldIndex(const QString &n) const
 
 bool Catalogue::isIdentifier(const QString &name)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re.match(name).hasMatch();
+    // ^[A-Za-z_][A-Za-z0-9_]*$, asked for every object opened and every table named: by
+    // hand, not by a pattern matched each time.
+    if (name.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t ch = name.at(i).unicode();
+        const bool letter = (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z') || ch == u'_';
+        if (!letter && (i == 0 || ch < u'0' || ch > u'9'))
+            return false;
+    }
+    return true;
 }
 
 Catalogue &Catalogue::instance()

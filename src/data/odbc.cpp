@@ -140,10 +140,13 @@ bool tablePresent(const QString &table)
     if (!c || !Catalogue::isIdentifier(table))
         return false;
     const QString name = table.trimmed().toLower();
+    // Asked for every record of an import: the table's shape, which the connection keeps
+    // once the table was found (until it changes the table itself), saves a look into the
+    // catalogue each time; a missing table is looked for again.
     if (isServerTable(table))
-        return c->tableExists(name, QString());
+        return c->tableShape(name, QString())->exists;
     Session *s = currentSession();
-    return c->tableExists(name, s->schemaOf(name));
+    return c->tableShape(name, s->schemaOf(name))->exists;
 }
 
 namespace {

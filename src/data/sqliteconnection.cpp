@@ -543,8 +543,8 @@ void SqliteConnection::close()
 
 void SqliteConnection::clearExecCache()
 {
-    for (sqlite3_stmt *st : std::as_const(m_execCache))
-        sqlite3_finalize(st);
+    for (const ExecEntry &e : std::as_const(m_execCache))
+        sqlite3_finalize(e.st);
     m_execCache.clear();
 }
 
@@ -601,7 +601,7 @@ bool SqliteConnection::execText(const QString &sql, const Params &params)
         bool cacheable = false;
         if (tail == utf8.constData()) {
             if (auto it = m_execCache.find(utf8); it != m_execCache.end()) {
-                st = *it;
+                st = it->st;
                 m_execCache.erase(it); // taken out while it runs: a nested call prepares its own
                 rest = end;
                 cacheable = true;
@@ -638,10 +638,18 @@ bool SqliteConnection::execText(const QString &sql, const Params &params)
             return false;
         }
         m_changes = sqlite3_changes64(m_db);
-        if (cacheable && m_execCache.size() < kCacheSize && !m_execCache.contains(utf8)) {
+        if (cacheable && !m_execCache.contains(utf8)) {
+            if (m_execCache.size() >= kCacheSize) {
+                auto oldest = m_execCache.begin();
+                for (auto it = m_execCache.begin(); it != m_execCache.end(); ++it)
+                    if (it->used < oldest->used)
+                        oldest = it;
+                sqlite3_finalize(oldest->st);
+                m_execCache.erase(oldest);
+            }
             sqlite3_reset(st);
             sqlite3_clear_bindings(st);
-            m_execCache.insert(utf8, st);
+            m_execCache.insert(utf8, ExecEntry{st, ++m_execClock});
         } else {
             sqlite3_finalize(st);
         }

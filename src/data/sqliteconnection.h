@@ -93,8 +93,16 @@ private:
     QString m_error;
     ErrorKind m_errorKind = ErrorKind::None;
     // Single statements of exec() kept prepared by their text: the program sends the
-    // same few (key draws, savepoints) for every record it writes.
-    QHash<QByteArray, sqlite3_stmt *> m_execCache;
+    // same few (key draws, savepoints) for every record it writes. A full cache gives up
+    // the one used longest ago, so that the texts of a long session's start (the tables
+    // made, the settings read) do not keep out those of the records written later.
+    struct ExecEntry
+    {
+        sqlite3_stmt *st = nullptr;
+        quint64 used = 0;
+    };
+    QHash<QByteArray, ExecEntry> m_execCache;
+    quint64 m_execClock = 0;
     void clearExecCache();
     bool execText(const QString &sql, const Params &params);
 };

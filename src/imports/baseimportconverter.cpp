@@ -119,8 +119,9 @@ QString xBaseImportConverter::getGeschlechtByName(const QString &vorname)
         "louis",  "lukas",  "lucas",  "max",     "emil",      "henry",  "theo",   "anton", "jakob",
         "jacob",  "moritz", "david",  "tim",     "tom",       "jan",    "leo",    "karl",  "michael",
         "thomas", "peter",  "stefan", "stephan", "alexander", "daniel", "matteo", "oskar", "oscar"};
-    const QString first =
-        vorname.trimmed().section(QRegularExpression(QStringLiteral("[\\s-]")), 0, 0).toLower();
+    // Asked for every child imported: the pattern is made once.
+    static const QRegularExpression wordEnd(QStringLiteral("[\\s-]"));
+    const QString first = vorname.trimmed().section(wordEnd, 0, 0).toLower();
     if (female.contains(first))
         return QStringLiteral("w");
     if (male.contains(first))
@@ -218,15 +219,13 @@ qint64 xBaseImportConverter::keyOf(const QString &table, const QString &key, con
     // database, which holds no rows of the client's tables there.
     const QString filter = serverClientFilter(table, params);
     Connection *c = tableConnection(table);
-    QueryResult r;
+    // The same look-up for every row: its statement stays prepared on the connection.
+    CachedStatement st;
+    if (c)
+        st = c->cached(QStringLiteral("SELECT ") + key + QStringLiteral(" FROM ") + tableRef(table) +
+                       QStringLiteral(" WHERE ") + where + filter + QStringLiteral(" ORDER BY ") + key);
     const qint64 found =
-        c &&
-                c->query(QStringLiteral("SELECT ") + key + QStringLiteral(" FROM ") + tableRef(table) +
-                             QStringLiteral(" WHERE ") + where + filter + QStringLiteral(" ORDER BY ") + key,
-                         params, r) &&
-                !r.isEmpty()
-            ? r.rows.at(0).at(0).toInt()
-            : 0;
+        st.isValid() && st->bindAll(params) && st->exec() && st->next() ? st->value(0).toInt() : 0;
     if (run)
         run->keepKey(lookup, found);
     return found;

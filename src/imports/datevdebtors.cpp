@@ -4,6 +4,7 @@
 #include "data/connection.h"
 #include "data/datareader.h"
 #include "data/odbc.h"
+#include "fees/bobarten.h"
 #include "fees/bokindbetr.h"
 #include "imports/baseimportconverter.h"
 #include "imports/importmatch.h"
@@ -138,6 +139,9 @@ void diDatevDEB::importKinderOfMandant()
     std::optional<ImportPeopleScope> peopleScope;
     if (people.load())
         peopleScope.emplace(&people);
+    // Every agreement a row makes reads the client's fee types: read once for the run,
+    // whose rows change none.
+    FeeTypesOfRun feeTypes;
     int last = 4;
     while (!getCell(last + 1, Debnr).isEmpty())
         ++last;

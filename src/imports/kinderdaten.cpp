@@ -37,11 +37,11 @@ bool diKinderDaten::importFile(const QString &file)
         closeDocument();
         return false;
     }
-    // The next id of a new child, counted by the run while it holds the database's write lock
-    // instead of every new child reading the highest again.
+    // The next id of a new child, counted by the run instead of every new child reading the
+    // highest again: locally the run holds the database's write lock, on the server its reads
+    // see the state its transaction began with and its own rows.
     qint64 nextId = 0, idBefore = 0;
-    if (Connection *c = tableConnection(QStringLiteral("kind"));
-        c && c->dialect() == u"sqlite" && !opt::kindidmanuell())
+    if (!opt::kindidmanuell())
         nextId = bokind().getkindid();
     ndatarow = 3;
     rows.sheetRows(

@@ -174,37 +174,6 @@ qint64 findOrCreateByName(const QString &dataId, const QString &table, const QSt
     return findOrCreateImpl(dataId, table, field, name, more);
 }
 
-bool assignMainGroup(qint64 kindnr, qint64 grunr, const QDate &von, const QDate &bis, bool &existed,
-                     QString &why)
-{
-    existed = false;
-    QueryResult held;
-    if (readDataRows(QStringLiteral("gk"), QStringLiteral("%d\\gruki g"), QStringLiteral("g.gkvon"),
-                     QStringLiteral("g.kindnr = ? AND g.grunr = ?"), {Value(kindnr), Value(grunr)},
-                     QStringLiteral("g.gkvon"), held))
-        for (int i = 0; i < held.size(); ++i)
-            if (held.value(i, QStringLiteral("gkvon")).toDate() == von) {
-                existed = true;
-                return true;
-            }
-    bogruki gk;
-    if (!gk.new_(Value(kindnr))) {
-        why = gk.geterror();
-        return false;
-    }
-    gk.ds.set(QStringLiteral("kindnr"), Value(kindnr));
-    gk.ds.set(QStringLiteral("grunr"), Value(grunr));
-    gk.ds.set(QStringLiteral("gkvon"), Value(von));
-    if (bis.isValid())
-        gk.ds.set(QStringLiteral("gkbis"), Value(bis));
-    gk.ds.set(QStringLiteral("typ"), Value(QStringLiteral("1")));
-    if (!gk.write()) {
-        why = gk.geterror();
-        return false;
-    }
-    return true;
-}
-
 QString importCodeOf(const QString &dataId, const QString &table, const QString &text, bool *found)
 {
     const QString t = text.trimmed();
@@ -490,21 +459,26 @@ void diKindGeneric::importKinder()
     m_runMandates.reset();
     if (auto mandates = std::make_shared<RunMandates>(); mandates->load())
         m_runMandates = mandates;
+    // The next id of a new child, counted by the run instead of every new child reading the
+    // highest of all children again (a read that grows with the client's children). Locally
+    // the run holds the database's write lock; on the server its reads see the state its
+    // transaction began with and its own rows: either way a read again would give the count.
+    if (!opt::kindidmanuell())
+        m_nextKindId = bokind().getkindid();
     if (Connection *c = tableConnection(QStringLiteral("kind")); c && c->dialect() == u"sqlite") {
-        // The next id of a new child, counted by the run instead of every new child
-        // reading the highest again.
-        if (!opt::kindidmanuell())
-            m_nextKindId = bokind().getkindid();
         // The run began its transaction on this database: no other connection writes the
         // mandates until it ends, and within it only this import's own rows add to them.
         auto mandates = std::make_shared<MandateRunState>();
         if (mandates->load(currentDataEnv()))
             m_mandates = mandates;
-        // For the same reason the lookups every row repeats are kept for the run; its rows
-        // change no fee type (the client's were set up just before).
-        lookups.emplace();
-        feeTypes.emplace();
     }
+    // The lookups every row repeats are kept for the run; its rows change no fee type (the
+    // client's were set up just before) and the records it makes itself drop the keys kept.
+    // Locally no other connection writes until the run ends; on the server the run's reads
+    // see the state its transaction began with, so a lookup read again finds what it found
+    // the first time.
+    lookups.emplace();
+    feeTypes.emplace();
     Previous before;
     qint64 kindIdBefore = 0;
     rows.sheetRows(
@@ -719,7 +693,9 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     else if (existing == 0 && !opt::kindidmanuell())
         // A new child without the sheet's id gets the next one, as a child taken in by hand
         // does, and none that a later row of the sheet names for its own child.
-        kind.ds.set(QStringLiteral("kindid"), Value(std::max(kind.getkindid(), m_maxsheetkindid + 1)));
+        kind.ds.set(
+            QStringLiteral("kindid"),
+            Value(std::max(m_nextKindId > 0 ? m_nextKindId : kind.getkindid(), m_maxsheetkindid + 1)));
     kind.lgivekindid = true;
     if (!updated && m_nextKindId > 0 && kind.ds.value(QStringLiteral("kindid")).toInt() == 0)
         kind.ds.set(QStringLiteral("kindid"), Value(m_nextKindId));

@@ -2,6 +2,7 @@
 
 #include "children/childbos.h"
 #include "imports/baseimportconverter.h"
+#include "imports/importgroups.h"
 #include "imports/importmatch.h"
 #include "imports/importpeople.h"
 #include "imports/importsettings.h"
@@ -61,6 +62,8 @@ bool diKORVAAdr::importFile(const QString &file)
     std::optional<ImportPeopleScope> peopleScope;
     if (people.load())
         peopleScope.emplace(&people);
+    ImportGroupAssignments groups;
+    groups.install();
     int last = 3;
     while (!getCell(last + 1, 1).isEmpty())
         ++last;
@@ -84,9 +87,12 @@ bool diKORVAAdr::importFile(const QString &file)
                 m_adrnr = adrnr;
                 m_relation = relation;
                 people.undo();
+                groups.undo();
             });
         if (kept)
             people.keep();
+        // A row not kept leaves no assignment behind.
+        kept ? groups.keep() : groups.undo();
         prompter().statusText(QString::number(row) + QStringLiteral(" Zeilen verarbeitet"));
         if (!rows.next(row, last))
             break;

@@ -6,6 +6,7 @@
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/mandef.h"
+#include "data/odbc.h"
 #include "data/registry.h"
 #include "data/sysids.h"
 #include "data/systables.h"
@@ -346,6 +347,53 @@ TEST_P(DataCore, DataRowsAreTheRowsOfTheReadersCursor)
 
 INSTANTIATE_TEST_SUITE_P(Stores, DataCore, ::testing::Values(Backend::Sqlite, Backend::MariaDb), backendName);
 
+TEST_P(DataCore, ANewRecordWhoseStoreFailsInARunLeavesNothingAndTheRunGoesOn)
+{
+    // The store refuses one name, as a failing statement would; the run's other records
+    // stay and commit with it.
+    ASSERT_TRUE(store().exec(
+        onServer() ? QStringLiteral("CREATE TRIGGER bokind_refuse BEFORE INSERT ON bokind FOR EACH ROW "
+                                    "IF NEW.name = 'Fehler' THEN SIGNAL SQLSTATE '45000' SET "
+                                    "MESSAGE_TEXT = 'refused'; END IF")
+                   : QStringLiteral("CREATE TRIGGER main.bokind_refuse BEFORE INSERT ON bokind WHEN "
+                                    "NEW.name = 'Fehler' BEGIN SELECT RAISE(ABORT, 'refused'); END")))
+        << store().lastError().toStdString();
+    prompter.allowMessages();
+    const auto make = [&](const QString &name, bool *stored) {
+        bokindtest bo;
+        serverClass(bo);
+        bo.llogdatachange = false; // a record that is its INSERT and nothing else
+        EXPECT_TRUE(bo.new_());
+        const Value key = bo.getkey();
+        bo.ds.set(QStringLiteral("name"), name);
+        *stored = bo.write();
+        if (!*stored) {
+            // The record is as it was before the store.
+            EXPECT_EQ(bo.getkey(), key);
+            EXPECT_EQ(bo.ds.value(QStringLiteral("name")), Value(name));
+        }
+        return bo.getkey().toInt();
+    };
+    {
+        Transaction run(store());
+        ASSERT_TRUE(run.isActive());
+        bool first = false, refused = true, last = false;
+        const qint64 a = make(QStringLiteral("Łucja"), &first);
+        make(QStringLiteral("Fehler"), &refused);
+        const qint64 c = make(QStringLiteral("Őrs Şahin"), &last);
+        EXPECT_TRUE(first);
+        EXPECT_FALSE(refused);
+        EXPECT_TRUE(last);
+        EXPECT_GT(a, 0);
+        EXPECT_GT(c, a);
+        EXPECT_EQ(store().transactionDepth(), 1);
+        ASSERT_TRUE(run.commit());
+    }
+    EXPECT_EQ(storedRows(QStringLiteral("SELECT name FROM ") + table("bokind") +
+                         QStringLiteral(" ORDER BY kindnr")),
+              (QStringList{"Łucja", "Őrs Şahin"}));
+}
+
 // What only the server does: keys it assigns itself, and counters shared by
 // several connections at once.
 class ServerOnly : public DataCore
@@ -412,6 +460,23 @@ TEST_P(ServerOnly, ConcurrentKeyAllocationFromTwoConnectionsGivesNoDuplicates)
     EXPECT_EQ(all.size(), 2 * kPerConnection);
     EXPECT_EQ(*std::max_element(all.begin(), all.end()), 2 * kPerConnection);
     EXPECT_EQ(GetID(QStringLiteral("KIND")), 2 * kPerConnection + 1);
+}
+
+TEST_P(ServerOnly, ATableFoundOnTheServerIsKeptButOneMissingIsAskedForAgain)
+{
+    // An import asks for its tables at every record: a table found is kept for the
+    // connection, a missing one is looked for again, and one this connection drops is gone.
+    ASSERT_TRUE(server().exec(QStringLiteral("DROP TABLE IF EXISTS bokind")));
+    EXPECT_FALSE(tablePresent(QStringLiteral("bokind")));
+    OdbcConnection other;
+    ASSERT_TRUE(other.open(odbc->connection().connectionString()));
+    for (const QString &sql :
+         serverCreateTableSql(SqlDialect::MySql, *Catalogue::instance().table(QStringLiteral("bokind"))))
+        ASSERT_TRUE(other.exec(sql)) << other.lastError().toStdString();
+    EXPECT_TRUE(tablePresent(QStringLiteral("bokind")));
+    EXPECT_TRUE(tablePresent(QStringLiteral("BOKIND")));
+    ASSERT_TRUE(server().exec(QStringLiteral("DROP TABLE bokind")));
+    EXPECT_FALSE(tablePresent(QStringLiteral("bokind")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ServerOnly, ::testing::Values(Backend::MariaDb), backendName);

@@ -3,6 +3,7 @@
 #include "support/failondatafault.h"
 
 #include <QFile>
+#include <sqlite3.h>
 
 using namespace kita;
 using namespace kita::test;
@@ -504,4 +505,47 @@ TEST_F(ConnectionTest, TableShapesAreKeptUntilAStatementChangesThatTable)
     ASSERT_TRUE(made->exists);
     ASSERT_TRUE(c.exec(QStringLiteral("SELECT 1; -- next\n drop table if exists main.[alltypes]")));
     EXPECT_FALSE(c.tableShape(QStringLiteral("alltypes"), QStringLiteral("main"))->exists);
+}
+
+TEST_F(ConnectionTest, TextsRunForEveryRecordStayPreparedAfterManyTextsRunOnce)
+{
+    // A session runs many texts once (tables made, settings read) before the few it runs
+    // for every record written: those few must still find their statements prepared.
+    auto &c = static_cast<SqliteConnection &>(db());
+    for (int i = 1; i <= 100; ++i)
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO main.alltypes (nr, name) VALUES (%1, 'n%1')").arg(i)));
+    const auto prepared = [&](const char *text) {
+        for (sqlite3_stmt *st = sqlite3_next_stmt(c.handle(), nullptr); st;
+             st = sqlite3_next_stmt(c.handle(), st))
+            if (qstrcmp(sqlite3_sql(st), text) == 0)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(c.begin());
+    for (int nr = 1; nr <= 3; ++nr) {
+        Transaction record(c);
+        ASSERT_TRUE(c.exec(QStringLiteral("UPDATE main.alltypes SET name = 'ş' WHERE nr = ?"), {nr}));
+        ASSERT_TRUE(record.commit());
+    }
+    EXPECT_TRUE(prepared("SAVEPOINT kita_sp1"));
+    EXPECT_TRUE(prepared("RELEASE kita_sp1"));
+    ASSERT_TRUE(c.commit());
+
+    // A text given up for them (the first one run) runs again as before.
+    ASSERT_TRUE(c.exec(QStringLiteral("DELETE FROM main.alltypes WHERE nr = 1")));
+    ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO main.alltypes (nr, name) VALUES (1, 'n1')")));
+    EXPECT_EQ(c.selectValue(QStringLiteral("SELECT count(*) FROM main.alltypes")).toInt(), 100);
+    EXPECT_EQ(c.selectValue(QStringLiteral("SELECT group_concat(name) FROM (SELECT name FROM main.alltypes "
+                                           "WHERE nr <= 4 ORDER BY nr)")),
+              Value(QStringLiteral("n1,ş,ş,n4")));
+}
+
+TEST(Catalogue, IdentifiersAreLettersDigitsAndUnderscoresOnly)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {"kind", true},     {"_tmp1", true},  {"KIND_2", true},  {"", false},       {"1kind", false},
+        {"kind nr", false}, {"kind;", false}, {"kind\n", false}, {"k\"ind", false}, {"kınd", false},
+        {"ß", false},       {"a-b", false},   {"a.b", false},    {"x", true},       {"Z9", true}};
+    for (const auto &[name, ok] : cases)
+        EXPECT_EQ(Catalogue::isIdentifier(QString::fromUtf8(name)), ok) << name;
 }
