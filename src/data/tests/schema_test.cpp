@@ -22,7 +22,7 @@ const QHash<QString, int> kColumnCounts = {
     {"funktion", 8},  {"mabfun", 14},   {"anstell", 32},  {"grultg", 12},   {"diensta", 13},
     {"dienstp", 11},  {"dienstwt", 14}, {"dienstz", 17},  {"termin", 28},   {"beitrart", 24},
     {"bartbetr", 25}, {"beitrsma", 24}, {"bvorlage", 17}, {"kindbetr", 36}, {"bbeleg", 73},
-    {"bpos", 30},     {"blauf", 17},    {"kindmff", 17},  {"dta", 20},      {"zahlung", 22},
+    {"bpos", 30},     {"blauf", 18},    {"kindmff", 17},  {"dta", 20},      {"zahlung", 22},
     {"sepa", 22},     {"smandat", 20},  {"szahlung", 23}, {"zahleing", 15}, {"rechnung", 19},
     {"rechnblk", 11}, {"rechnpos", 9},  {"portal", 24},   {"portalm", 13},  {"analyse", 24},
     {"angb", 49},     {"anki", 16},     {"anpe", 18},     {"anjy", 20},     {"archiv", 14},
