@@ -15,6 +15,8 @@ const QList<CatalogueVersion> &catalogueVersions()
         {7506, "4ba95195e338a930"},
         // The same layout: the update gives children imported without a child id their id.
         {7507, "4ba95195e338a930"},
+        // blauf.expdateien (a run's whole list of export files), which databases at 7507 lack.
+        {7508, "798b19b3faaef5d5"},
     };
     return rows;
 }

@@ -2,6 +2,7 @@
 #include "data/clientschema.h"
 #include "data/datareader.h"
 #include "data/odbc.h"
+#include "data/sysids.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 
@@ -100,6 +101,12 @@ bool addBeitragszuschuss()
 
 } // namespace
 
+namespace {
+
+bool addBeitragsvorgaben();
+
+} // namespace
+
 bool createBeitragsvorgaben()
 {
     xdatareader dr;
@@ -109,6 +116,34 @@ bool createBeitragsvorgaben()
             .toInt();
     if (standard > 0)
         return addBeitragszuschuss();
+    Connection *c = tableConnection(QStringLiteral("beitrsma"));
+    if (!c)
+        return false;
+    // Rows another program or an import wrote without moving the counters must not meet
+    // the keys drawn here.
+    const struct
+    {
+        const char *counter, *table, *key;
+    } keys[] = {{"BEITRART", "beitrart", "bartnr"},
+                {"BARTBETR", "bartbetr", "idnr"},
+                {"BEITRSMA", "beitrsma", "bsmanr"},
+                {"BVORLAGE", "bvorlage", "idnr"}};
+    for (const auto &k : keys)
+        if (tablePresent(QString::fromLatin1(k.table)))
+            NewIntIDBlock(QString::fromLatin1(k.counter), 0, QString::fromLatin1(k.table),
+                          QString::fromLatin1(k.key));
+    // All of them or none: defaults cut off half way would be set up a second time beside
+    // their first part at the next open.
+    Transaction t(*c, Connection::TransactionMode::Immediate);
+    if (!t.isActive() || !addBeitragsvorgaben())
+        return false;
+    return t.commit();
+}
+
+namespace {
+
+bool addBeitragsvorgaben()
+{
     const QDate from = didiYearStart(appContext().today());
     if (addFeeType(QStringLiteral("Spielgeld"), from) == 0)
         return false;
@@ -151,6 +186,8 @@ bool createBeitragsvorgaben()
     vorlage.ds.set(QStringLiteral("bartnr2"), Value(subsidy));
     return vorlage.write();
 }
+
+} // namespace
 
 void addBasisFunktion(xbo &oFu, const QString &cBez, const QString &cTyp)
 {

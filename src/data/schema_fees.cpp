@@ -95,7 +95,7 @@ QList<TableDef> feeTables()
                 {{"blnr", 'I'},          {"datum", 'D'},          {"anzahl", 'I'},         {"gesbzbetr", 'Y'},
                  {"gesjabetr", 'Y'},     {"ausfdatum", 'D'},      {"faellig", 'D'},        {"abrart", 'C', 1},
                  {"abrdatei", 'C', 200}, {"expnr", 'I'},          {"bsmanr", 'I'},         {"*"},
-                 {"expzahler", 'M'}},
+                 {"expzahler", 'M'},     {"expdateien", 'M'}},
                 {{"iblnr", "blnr"}}});
 
     t << build({"kindmff", "kmnr",

@@ -128,6 +128,7 @@ add bbeleg wbzsmnr buzeitkat bzbezahlt abzbezahlt wbzbezahlt jabezahlt bzstatus 
 add bbeleg wbzzraus abzzraus jazraus bescheidam gemnr
 add blauf bsmanr
 add blauf expzahler existing
+add blauf expdateien existing
 create block
 add block lproc
 create gruki

@@ -296,7 +296,19 @@ bool bobestandard::writebuchung(int kind, Payer slot)
     put("kindid", odsbp[BabCol::kindid]);
     put("bjahr", odsbp[BabCol::bjahr]);
     put("bmonat", odsbp[BabCol::bmonat]);
-    put("faellig", Value(dfaellig.isValid() ? dfaellig : odsbp[BabCol::faellig].toDate()));
+    // The notice names the day the payer pays: the direct debit made for the month where
+    // there is one, else the voucher's own due day, else the month's due day by the fee
+    // options; never the day the fees were billed.
+    QDate due = dfaellig;
+    const int year = int(odsbp[BabCol::bjahr].toInt()), month = int(odsbp[BabCol::bmonat].toInt());
+    if (!due.isValid() && kind != 4)
+        due = debitDueDate(odsbp[BabCol::bsmanr].toInt(), year, month,
+                           row.value(QStringLiteral("smnr")).toInt());
+    if (!due.isValid())
+        due = odsbp[BabCol::faellig].toDate();
+    if (!due.isValid())
+        due = noticeDueDate(year, month, odsbp[BabCol::bescheidam].toDate(), net > Money());
+    put("faellig", Value(due));
     if (kind != 4)
         put("geaendert",
             Value(isaenderungzuvormonat(kindnr, row.value(QStringLiteral("bznr")).toInt(), net)));

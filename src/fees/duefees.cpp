@@ -159,9 +159,11 @@ bool bocalcbbelege::buildreportcursor()
             row.insert(rows.columns.at(k).name.toLower(), rows.rows.at(i).at(k));
         const auto money = [&row](const char *f) { return row.value(QString::fromLatin1(f)).toMoney(); };
         const auto num = [&row](const char *f) { return row.value(QString::fromLatin1(f)).toInt(); };
-        // A voucher without a due date of its own falls due on the run's: the notices and
-        // lists of fees determined before the billing name that day.
-        if (!row.value(QStringLiteral("faellig")).toDate().isValid() && parameters.dfaelligdate.isValid())
+        // A voucher without a due date of its own falls due on the run's where the user gave
+        // one for the billing; in print mode the date is only the billing day, and a notice
+        // then names the month's due day instead.
+        if (!row.value(QStringLiteral("faellig")).toDate().isValid() && parameters.labrechnungsmodus &&
+            parameters.dfaelligdate.isValid())
             row.insert(QStringLiteral("faellig"), Value(parameters.dfaelligdate));
         if (num("belegnr") != voucher) {
             voucher = num("belegnr");

@@ -3,14 +3,19 @@
 #include "app/feeprocedures.h"
 #include "data/cursors.h"
 #include "data/datareader.h"
+#include "data/odbc.h"
 #include "data/record.h"
 #include "data/session.h"
+#include "fees/feerunreset.h"
+#include "io/cal.h"
 #include "sepa/smandat.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/moneytext.h"
 #include "util/options.h"
 #include "util/strings.h"
+
+#include <algorithm>
 
 namespace kita {
 
@@ -376,6 +381,43 @@ QString formatBPosText(const QString &cText, Money nMenge, Money nEBetrag, int n
 QDate getFirstBescheidFaelligDatum(const QDate &dBescheidDate)
 {
     return addMonths(orToday(dBescheidDate).addDays(4), 1);
+}
+
+QDate noticeDueDate(int year, int month, const QDate &notice, bool pays)
+{
+    const QDate first(year, month, 1);
+    if (!first.isValid())
+        return QDate();
+    int day = int(opt::beitragfaelligtag.value().toInt());
+    if (day <= 0)
+        day = 15;
+    xcal cal;
+    QDate due(year, month, std::min(day, first.daysInMonth()));
+    if (!istrue(opt::beitragfaelligtagfix.value()))
+        due = cal.getnexttargettag(due, 0);
+    if (pays && notice.isValid() && istrue(opt::beitragfaelligtagmonatplus3.value()))
+        due = std::max(due, cal.getnexttargettag(getFirstBescheidFaelligDatum(notice), 0));
+    return due;
+}
+
+QDate debitDueDate(qint64 schema, int year, int month, qint64 smnr)
+{
+    const QDate first(year, month, 1);
+    if (smnr <= 0 || !first.isValid() || !tablePresent(QStringLiteral("szahlung")))
+        return QDate();
+    Connection *c = tableConnection(QStringLiteral("szahlung"));
+    if (!c)
+        return QDate();
+    Params p{Value(beitragslaufid(schema, first)), Value(smnr)};
+    const QString filter = serverClientFilter(QStringLiteral("szahlung"), p);
+    QueryResult r;
+    if (!c->query(QStringLiteral("SELECT faellig FROM ") + tableRef(QStringLiteral("szahlung")) +
+                      QStringLiteral(" WHERE laufid = ? AND smnr = ? AND zahlart = 'L'") + filter +
+                      QStringLiteral(" ORDER BY sznr DESC"),
+                  p, r) ||
+        r.isEmpty())
+        return QDate();
+    return r.value(0, QStringLiteral("faellig")).toDate();
 }
 
 int countBeitragsschemen()

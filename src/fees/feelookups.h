@@ -66,6 +66,15 @@ QString getKSTOfFirstPosition(qint64 nBelegNr);
 QString formatBPosText(const QString &cText, Money nMenge, Money nEBetrag, int nBJahr, int nBMonat);
 // Four days after the notice (today when empty), then one month on.
 QDate getFirstBescheidFaelligDatum(const QDate &dBescheidDate = QDate());
+// The day a fee notice names as due in a month whose voucher gives no day of its own: the
+// due day of the fee options (15 when not set; a day the month lacks is its last), moved to
+// the next working day unless the day is fixed; with a notice date and the option for it, a
+// payer who pays is not given a day before the first working day on or after the notice's
+// first due date. Never the day the fees were billed.
+QDate noticeDueDate(int year, int month, const QDate &notice = QDate(), bool pays = true);
+// The due date of the newest direct debit made for the mandate in the billing of the
+// schema's month; an empty date where none was made.
+QDate debitDueDate(qint64 schema, int year, int month, qint64 smnr);
 int countBeitragsschemen();
 QString getBeitragsSchemaBez(qint64 nBsNr);
 QString getBeitragsSchemaID(qint64 nBsNr);

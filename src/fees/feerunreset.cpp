@@ -192,6 +192,18 @@ QString filesText(const QStringList &paths)
     return kept.join(u'|');
 }
 
+// Whether the run record has the column of its whole file list: a database made before it
+// and not yet brought up to date lacks it.
+bool hasFileListColumn(Connection &c)
+{
+    const QString ref = tableRef(QStringLiteral("blauf"));
+    const QString schema = ref.contains(u'.') ? ref.section(u'.', 0, 0) : QString();
+    for (const ColumnInfo &col : c.tableColumns(QStringLiteral("blauf"), schema))
+        if (col.name.compare(QStringLiteral("expdateien"), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 QStringList deliveredfiles(qint64 run)
@@ -199,13 +211,22 @@ QStringList deliveredfiles(qint64 run)
     Connection *c = tableConnection(QStringLiteral("blauf"));
     if (!c || run <= 0)
         return {};
-    Params p{Value(run)};
-    const QString text =
-        c->selectValue(QStringLiteral("SELECT abrdatei FROM ") + tableRef(QStringLiteral("blauf")) +
-                           QStringLiteral(" WHERE blnr = ?") + serverClientFilter(QStringLiteral("blauf"), p),
-                       p, Value(QString()))
-            .toString()
-            .trimmed();
+    // The whole list where the run has it; the short column for a run recorded before.
+    const bool whole = hasFileListColumn(*c);
+    QString text;
+    for (const QString &column : {QStringLiteral("expdateien"), QStringLiteral("abrdatei")}) {
+        if (column == u"expdateien" && !whole)
+            continue;
+        Params p{Value(run)};
+        text = c->selectValue(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") +
+                                  tableRef(QStringLiteral("blauf")) + QStringLiteral(" WHERE blnr = ?") +
+                                  serverClientFilter(QStringLiteral("blauf"), p),
+                              p, Value(QString()))
+                   .toString()
+                   .trimmed();
+        if (!text.isEmpty())
+            break;
+    }
     return text.split(u'|', Qt::SkipEmptyParts);
 }
 
@@ -219,15 +240,23 @@ bool notedeliveredfiles(const QList<qint64> &runs, const QStringList &paths, QSt
     QStringList native;
     for (const QString &p : paths)
         native << QDir::toNativeSeparators(p);
+    // The short column as before, the whole list beside it: a reset names every file.
     const QString text = filesText(native);
     for (const qint64 run : runs) {
-        Params p{Value(text), Value(run)};
+        Params p{Value(text), Value(native.join(u'|')), Value(run)};
         if (!c->exec(QStringLiteral("UPDATE ") + tableRef(QStringLiteral("blauf")) +
-                         QStringLiteral(" SET abrdatei = ? WHERE blnr = ?") +
+                         QStringLiteral(" SET abrdatei = ?, expdateien = ? WHERE blnr = ?") +
                          serverClientFilter(QStringLiteral("blauf"), p),
                      p)) {
-            error = QStringLiteral("Die Exportdateien konnten beim Abrechnungslauf nicht vermerkt werden: ") +
-                    c->lastError();
+            const QString why = c->lastError();
+            error =
+                hasFileListColumn(*c)
+                    ? QStringLiteral(
+                          "Die Exportdateien konnten beim Abrechnungslauf nicht vermerkt werden: ") +
+                          why
+                    : QStringLiteral("Die Datenbank ist nicht auf dem Stand dieses Programms: der Tabelle "
+                                     "der Abrechnungsläufe fehlt die Spalte 'expdateien'. Bitte starten Sie "
+                                     "das Programm neu, damit die Datenbank aktualisiert wird.");
             return false;
         }
     }

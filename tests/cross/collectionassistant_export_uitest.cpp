@@ -288,7 +288,9 @@ TEST_F(CollectionExport, TheResetOfAnExportedMonthNamesTheDeliveredFiles)
 }
 
 // The run record holds the delivered files in its column of 200: the paths, else the names,
-// else the names that fit and the number of the others.
+// else the names that fit and the number of the others; the whole list stands beside it and
+// is what a reset names. A run recorded with the short column only still tells the number
+// of the files it does not name.
 TEST_F(CollectionExport, TheDeliveredFilesFitTheRunRecord)
 {
     ASSERT_TRUE(db().exec(
@@ -318,9 +320,16 @@ TEST_F(CollectionExport, TheDeliveredFilesFitTheRunRecord)
         QStringList expected;
         for (const QString &p : c.noted)
             expected << QDir::toNativeSeparators(p);
-        EXPECT_EQ(deliveredfiles(90), expected);
+        EXPECT_EQ(stored("SELECT abrdatei FROM blauf WHERE blnr = 90"), QStringList{expected.join(u'|')});
         EXPECT_LE(stored("SELECT abrdatei FROM blauf WHERE blnr = 90").value(0).size(), 200);
+        QStringList whole;
+        for (const QString &p : c.paths)
+            whole << QDir::toNativeSeparators(p);
+        EXPECT_EQ(deliveredfiles(90), whole);
     }
+    EXPECT_FALSE(deliveredquestion(90).contains(QStringLiteral("weitere")))
+        << deliveredquestion(90).toStdString();
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE blauf SET expdateien = '' WHERE blnr = 90")));
     EXPECT_TRUE(deliveredquestion(90).contains(QStringLiteral("   und 1 weitere Datei\n")))
         << deliveredquestion(90).toStdString();
 }

@@ -290,7 +290,7 @@ TEST_F(AppTest, StartRunsItsStepsInOrder)
     EXPECT_EQ(app.trace, kLocalOrder);
     EXPECT_TRUE(app.lblzktotest);
     // The database update recorded the program's version.
-    EXPECT_EQ(app.sysini.get("Allgemein", "VersionsNr"), "7507-311226");
+    EXPECT_EQ(app.sysini.get("Allgemein", "VersionsNr"), "7508-311226");
 }
 
 TEST_F(AppTest, EachFailingStepEndsTheStart)
@@ -313,7 +313,7 @@ TEST_F(AppTest, EachFailingStepEndsTheStart)
 TEST_F(AppTest, StartVariants)
 {
     writeIni(path("app/system/diva.ini"),
-             "[Login]\r\nUserLogin=off\r\n[Allgemein]\r\nVersionsNr=7507-010126\r\n");
+             "[Login]\r\nUserLogin=off\r\n[Allgemein]\r\nVersionsNr=7508-010126\r\n");
     {
         // Login switched off (the login step itself decides then), data current, no new
         // installation, payment kit fails.

@@ -304,9 +304,80 @@ TEST_F(FeeNotices, ANewInstallationPrintsTheShippedNoticeOfTheDeterminedFees)
     // The second pays by transfer ("Ü" in the fee data): the transfer to the facility's account.
     EXPECT_TRUE(pages.at(1).contains(QStringLiteral("Überweisung auf das Konto der Kindertageseinrichtung")))
         << pages.at(1).toStdString();
-    // The fees determined in print mode fall due on the day the user gave on page 1.
-    for (const QString &page : pages)
-        EXPECT_TRUE(page.contains(QStringLiteral("Fällig am: 20.03.2025"))) << page.toStdString();
+    // The fees determined in print mode fall due on the month's due day, the 15th, a Saturday,
+    // moved to the Monday; the day they were determined on is no due date.
+    for (const QString &page : pages) {
+        EXPECT_TRUE(page.contains(QStringLiteral("Fällig am: 17.03.2025"))) << page.toStdString();
+        EXPECT_FALSE(page.contains(QStringLiteral("Fällig am: 20.03.2025"))) << page.toStdString();
+    }
+}
+
+// The notice as the user prints it after her month: March is billed on the 3rd with the
+// direct debits due on the 7th, and on the 20th the assistant prints the shipped notice of
+// March's fees. The payer who pays by direct debit reads the debit's day, the payers by
+// transfer and in cash the month's due day; no page names a day the fees were billed on.
+TEST_F(FeeNotices, TheNoticeAfterABilledMonthNamesTheDayEachPayerPays)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM sys.auswert WHERE id = '0936'")));
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("UPDATE sys.sysman SET sepaglid = 'DE98ZZZ09999999999' WHERE mannr = 1")));
+    if (!db().tableExists(QStringLiteral("sysmba"), QStringLiteral("sys"))) {
+        ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QStringLiteral("sysmba")),
+                                           QStringLiteral("sys")));
+    }
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO sys.sysmba (banknr, mannr, lfdnr, name, blz, bic, iban) "
+                                 "VALUES (1, 1, 1, 'DKB', '12030000', 'BYLADEM1001', "
+                                 "'DE02120300000000202051')")));
+    ctx.setOption(QStringLiteral("abrarten"), true);
+
+    form = new assbeitragserhebung;
+    ASSERT_TRUE(form->Init());
+    form->show();
+    form->cboAbrArt->setValue(Value(QStringLiteral("D")));
+    typeInto(form, QStringLiteral("txtAbrechnungstag"), QStringLiteral("03.03.2025"));
+    typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("07.03.2025"));
+    for (int page = 1; page < 4; ++page)
+        QTest::mouseClick(form->cmdWeiter, Qt::LeftButton);
+    ASSERT_EQ(form->page(), 4) << prompter.messages().join(u';').toStdString();
+    EXPECT_EQ(form->txtLSFaellig->value().toDate(), QDate(2025, 3, 7));
+    QTest::mouseClick(form->cmdWeiter, Qt::LeftButton);
+    ASSERT_EQ(form->page(), 5) << prompter.messages().join(u';').toStdString();
+    ASSERT_EQ(queryRows(db(), QStringLiteral("SELECT smnr, faellig FROM main.szahlung WHERE zahlart = 'L'")),
+              QStringList{QStringLiteral("201|2025-03-07")});
+    delete form;
+
+    form = new assbeitragserhebung;
+    ASSERT_TRUE(form->Init());
+    form->show();
+    QTest::mouseClick(form->optModus->findChildren<QRadioButton *>().value(1), Qt::LeftButton);
+    QTest::mouseClick(form->cmdWeiter, Qt::LeftButton);
+    ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
+    QTest::mouseClick(form->cmdWeiter, Qt::LeftButton);
+    ASSERT_EQ(form->page(), 6);
+    const QList<QListWidgetItem *> notice =
+        form->lstAuswertung->lstBerichte->findItems(QStringLiteral("Beitragsbescheid"), Qt::MatchExactly);
+    ASSERT_EQ(notice.size(), 1);
+    form->lstAuswertung->lstBerichte->setCurrentItem(notice.first());
+    reportsHooks().reportDialog = [](xreport &r, QChar) {
+        r.lsendmails = false;
+        r.lpreview = false;
+        return true;
+    };
+    QTest::mouseClick(form->cmdWeiter, Qt::LeftButton);
+    ASSERT_EQ(printed.size(), 1) << prompter.texts().join(u'\n').toStdString();
+    const QString pdf = out(QStringLiteral("bescheide-maerz.pdf"));
+    ASSERT_TRUE(printed.first().writePdf(pdf));
+    const QStringList pages = poppler(QStringLiteral("pdftotext"), pdf).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 3) << pages.join(QStringLiteral("\n----\n")).toStdString();
+    const char *const due[] = {"Fällig am: 07.03.2025", "Fällig am: 17.03.2025", "Fällig am: 17.03.2025"};
+    for (int i = 0; i < 3; ++i) {
+        const QString &page = pages.at(i);
+        EXPECT_TRUE(page.contains(QStringLiteral("Kind: Kind0%1 Anna").arg(i + 1))) << page.toStdString();
+        EXPECT_TRUE(page.contains(QString::fromUtf8(due[i]))) << due[i] << "\n" << page.toStdString();
+        for (const char *billed : {"Fällig am: 03.03.2025", "Fällig am: 20.03.2025"})
+            EXPECT_FALSE(page.contains(QString::fromUtf8(billed))) << billed << "\n" << page.toStdString();
+    }
 }
 
 } // namespace

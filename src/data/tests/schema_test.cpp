@@ -22,7 +22,7 @@ const QHash<QString, int> kColumnCounts = {
     {"funktion", 8},  {"mabfun", 14},   {"anstell", 32},  {"grultg", 12},   {"diensta", 13},
     {"dienstp", 11},  {"dienstwt", 14}, {"dienstz", 17},  {"termin", 28},   {"beitrart", 24},
     {"bartbetr", 25}, {"beitrsma", 24}, {"bvorlage", 17}, {"kindbetr", 36}, {"bbeleg", 73},
-    {"bpos", 30},     {"blauf", 17},    {"kindmff", 17},  {"dta", 20},      {"zahlung", 22},
+    {"bpos", 30},     {"blauf", 18},    {"kindmff", 17},  {"dta", 20},      {"zahlung", 22},
     {"sepa", 22},     {"smandat", 20},  {"szahlung", 23}, {"zahleing", 15}, {"rechnung", 19},
     {"rechnblk", 11}, {"rechnpos", 9},  {"portal", 24},   {"portalm", 13},  {"analyse", 24},
     {"angb", 49},     {"anki", 16},     {"anpe", 18},     {"anjy", 20},     {"archiv", 14},
@@ -630,6 +630,59 @@ TEST_F(DefaultDataTest, FeeDefaultsOnlyWithoutAStandardScheme)
     ASSERT_TRUE(createBeitragsvorgaben());
     EXPECT_EQ(count(QStringLiteral("beitrart")), 4);
     EXPECT_EQ(count(QStringLiteral("bartbetr")), 3);
+}
+
+// Fee tables holding rows their counters do not know (written by another program or an
+// import that did not move them): the defaults set up at the open draw keys above those rows,
+// the rows stay, and the user is shown no error.
+TEST_F(DefaultDataTest, FeeDefaultsDrawKeysAboveRowsTheirCountersDoNotKnow)
+{
+    for (const char *sql :
+         {"INSERT INTO main.beitrart (bartnr, bez, mnr) VALUES (1, 'Essensgeld Ölmühle', 3), (2, 'Ausflug "
+          "Łódź', 3), (3, 'Bastelgeld Győr', 3)",
+          "INSERT INTO main.bartbetr (idnr, bartnr, gueltigvon, betrag, mnr) VALUES (1, 1, '2024-09-01', "
+          "3.5, 3), "
+          "(2, 2, '2024-09-01', 15, 3), (3, 3, '2024-09-01', 5, 3)",
+          "INSERT INTO main.beitrsma (bsmanr, bez, standard, mnr) VALUES (1, 'Alt', 0, 3)",
+          "INSERT INTO main.bvorlage (idnr, bsmanr, bez, standard, mnr) VALUES (1, 1, 'Alt', 0, 3)"})
+        ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << ": " << db().lastError().toStdString();
+    ASSERT_TRUE(createBeitragsvorgaben());
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join(u'\n').toStdString();
+    QStringList rates;
+    const QueryResult r = rows(QStringLiteral("SELECT r.idnr, b.bez FROM main.bartbetr r JOIN main.beitrart "
+                                              "b ON b.bartnr = r.bartnr ORDER BY r.idnr"));
+    for (int i = 0; i < r.size(); ++i)
+        rates << r.value(i, "idnr").toString() + u'|' + r.value(i, "bez").toString().trimmed();
+    EXPECT_EQ(rates, (QStringList{QStringLiteral("1|Essensgeld Ölmühle"), QStringLiteral("2|Ausflug Łódź"),
+                                  QStringLiteral("3|Bastelgeld Győr"), QStringLiteral("4|Spielgeld"),
+                                  QStringLiteral("5|Grundbeitrag"), QStringLiteral("6|Beitragszuschuss")}));
+    EXPECT_EQ(count(QStringLiteral("beitrart")), 6);
+    EXPECT_EQ(rows(QStringLiteral("SELECT bsmanr FROM main.beitrsma WHERE standard = 1"))
+                  .value(0, "bsmanr")
+                  .toInt(),
+              2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT bsmanr FROM main.bvorlage WHERE standard = 1"))
+                  .value(0, "bsmanr")
+                  .toInt(),
+              2);
+}
+
+// Defaults whose set-up is cut off half way (here the scheme cannot be written) leave none
+// of their rows: the next open sets them up once, not a second time beside the fee types
+// of the first try.
+TEST_F(DefaultDataTest, FeeDefaultsCutOffHalfWayLeaveNothingAndComeOnceAtTheNextOpen)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("CREATE TRIGGER main.nofeescheme BEFORE INSERT ON beitrsma BEGIN "
+                                         "SELECT RAISE(ABORT, 'Datenträger voll'); END")));
+    EXPECT_FALSE(createBeitragsvorgaben());
+    EXPECT_EQ(count(QStringLiteral("beitrart")), 0);
+    EXPECT_EQ(count(QStringLiteral("bartbetr")), 0);
+    ASSERT_TRUE(db().exec(QStringLiteral("DROP TRIGGER main.nofeescheme")));
+    ASSERT_TRUE(createBeitragsvorgaben());
+    EXPECT_EQ(count(QStringLiteral("beitrart")), 3);
+    EXPECT_EQ(count(QStringLiteral("bartbetr")), 3);
+    EXPECT_EQ(count(QStringLiteral("beitrsma")), 1);
+    EXPECT_EQ(count(QStringLiteral("bvorlage")), 1);
 }
 
 // A client whose fee types came before the subsidy's was shipped gets it once, of its

@@ -297,5 +297,65 @@ TEST(FeeNoticeDueDate, FourDaysOnThenOneMonthClippedToTheMonthsEnd)
     EXPECT_EQ(getFirstBescheidFaelligDatum(), QDate(2026, 1, 28));
 }
 
+// The day a fee notice names for a month by the fee options: the due day, moved off weekends
+// and holidays unless it is fixed, a day the month lacks falling on its last day, and with
+// the notice option no day before the first due date after the notice for a payer who pays.
+TEST(FeeNoticeDueDate, TheMonthsDueDayByTheFeeOptions)
+{
+    const struct
+    {
+        const char *what;
+        int day;
+        bool fix, afterNotice;
+        int year, month;
+        QDate notice;
+        bool pays;
+        QDate want;
+    } cases[] = {
+        {"day not set gives the 15th, a Saturday moved on",
+         0,
+         false,
+         false,
+         2025,
+         3,
+         {},
+         true,
+         {2025, 3, 17}},
+        {"the 15th on a Saturday moved on", 15, false, false, 2025, 3, {}, true, {2025, 3, 17}},
+        {"a fixed day stays on the Saturday", 15, true, false, 2025, 3, {}, true, {2025, 3, 15}},
+        {"the 31st in February is its last day", 31, false, false, 2025, 2, {}, true, {2025, 2, 28}},
+        {"the 1st of May is a holiday", 1, false, false, 2025, 5, {}, true, {2025, 5, 2}},
+        {"the notice's first due date holds", 15, false, true, 2025, 2, {2025, 1, 27}, true, {2025, 2, 28}},
+        {"without the notice option", 15, false, false, 2025, 2, {2025, 1, 27}, true, {2025, 2, 17}},
+        {"a payer who does not pay keeps the month's day",
+         15,
+         false,
+         true,
+         2025,
+         2,
+         {2025, 1, 27},
+         false,
+         {2025, 2, 17}},
+        {"a due day after the notice's first due date",
+         15,
+         false,
+         true,
+         2025,
+         4,
+         {2025, 1, 27},
+         true,
+         {2025, 4, 15}},
+    };
+    for (const auto &c : cases) {
+        SimpleContext ctx;
+        ctx.setToday(QDate(2025, 1, 20));
+        ctx.setOption(QStringLiteral("beitragfaelligtag"), qint64(c.day));
+        ctx.setOption(QStringLiteral("beitragfaelligtagfix"), c.fix);
+        ctx.setOption(QStringLiteral("beitragfaelligtagmonatplus3"), c.afterNotice);
+        ScopedAppContext scoped(&ctx);
+        EXPECT_EQ(noticeDueDate(c.year, c.month, c.notice, c.pays), c.want) << c.what;
+    }
+}
+
 } // namespace
 } // namespace kita::test

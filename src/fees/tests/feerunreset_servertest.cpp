@@ -157,6 +157,77 @@ TEST_P(FeeRunResetOfOneClient, EachClientsRunNamesOnlyTheFilesOfItsOwnExport)
               QStringList{QStringLiteral("6|14|") + six});
 }
 
+// A run that handed on more files than the run record's short column holds: the question
+// before its month is billed again, and the change log of its reset, name every one of them
+// in full, none summed up as "weitere Dateien"; the short column keeps what fits, as before.
+TEST_P(FeeRunResetOfOneClient, ARunOfManyFilesIsAskedAboutWithEveryFileNamed)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ctx.setClient(QStringLiteral("K05"), 5);
+    ExportUnit unit;
+    QString error;
+    ASSERT_TRUE(unit.begin(error)) << error.toStdString();
+    unit.noteRun(12);
+    QStringList written;
+    for (int i = 1; i <= 12; ++i) {
+        const QString name = QStringLiteral("Buchungen-Kreisstadt-Şałőw-März-2025-Teil-%1.csv").arg(i);
+        SafeFile f(folder.filePath(name));
+        ASSERT_TRUE(f.open() && f.write(QByteArrayLiteral("Buchungen")) && f.commit());
+        written << QDir::toNativeSeparators(folder.filePath(name));
+    }
+    ASSERT_TRUE(unit.commit(error)) << error.toStdString();
+    ASSERT_GT(written.join(u'|').size(), 200);
+    const QStringList shortColumn =
+        storedRows(QStringLiteral("SELECT abrdatei FROM ") + table(QStringLiteral("blauf")) +
+                   QStringLiteral(" WHERE blnr = 12 AND mnr = 5"));
+    ASSERT_EQ(shortColumn.size(), 1);
+    EXPECT_LE(shortColumn.first().size(), 200);
+    EXPECT_TRUE(shortColumn.first().endsWith(QStringLiteral("-Teil-4.csv|+8")))
+        << shortColumn.first().toStdString();
+
+    EXPECT_EQ(deliveredfiles(12), written);
+    const QString question = deliveredquestion(12);
+    EXPECT_TRUE(question.contains(QStringLiteral("in den Dateien:\n   ") +
+                                  written.join(QStringLiteral("\n   ")) + QStringLiteral("\n\n")))
+        << question.toStdString();
+    EXPECT_FALSE(question.contains(QStringLiteral("weitere"))) << question.toStdString();
+    setBoChangeLogOn(true);
+    EXPECT_EQ(undobeitragslauf(12, 1, QDate(2025, 3, 20), QStringLiteral("Kindergarten")), QString());
+    setBoChangeLogOn(false);
+    EXPECT_EQ(storedRows(QStringLiteral("SELECT value FROM ") + table(QStringLiteral("chlog")) +
+                         QStringLiteral(" WHERE type = 'BEITRABR'")),
+              QStringList{QStringLiteral("Beitragsabrechnung 'Kindergarten' für März 2025 zurückgesetzt "
+                                         "(übergebene Dateien: ") +
+                          written.join(QStringLiteral(", ")) + u')'});
+}
+
+// A database not yet brought up to date, whose run records lack the column of the whole
+// file list: the export that would note its files there is refused in words the user
+// understands, and nothing of it is kept.
+TEST_P(FeeRunResetOfOneClient, AnExportIntoARunRecordWithoutTheFileListColumnIsRefusedInPlainWords)
+{
+    ASSERT_TRUE(store().exec(QStringLiteral("ALTER TABLE ") + table(QStringLiteral("blauf")) +
+                             QStringLiteral(" DROP COLUMN expdateien")));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ctx.setClient(QStringLiteral("K05"), 5);
+    ExportUnit unit;
+    QString error;
+    ASSERT_TRUE(unit.begin(error)) << error.toStdString();
+    unit.noteRun(12);
+    SafeFile f(folder.filePath(QStringLiteral("KITA5.CSV")));
+    ASSERT_TRUE(f.open() && f.write(QByteArrayLiteral("Buchungen")) && f.commit());
+    EXPECT_FALSE(unit.commit(error));
+    EXPECT_EQ(error, QStringLiteral("Die Datenbank ist nicht auf dem Stand dieses Programms: der Tabelle der "
+                                    "Abrechnungsläufe fehlt die Spalte 'expdateien'. Bitte starten Sie das "
+                                    "Programm neu, damit die Datenbank aktualisiert wird."));
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("KITA5.CSV"))));
+    EXPECT_EQ(storedRows(QStringLiteral("SELECT mnr, blnr, abrdatei FROM ") + table(QStringLiteral("blauf")) +
+                         QStringLiteral(" ORDER BY blnr")),
+              (QStringList{QStringLiteral("5|12|"), QStringLiteral("6|14|")}));
+}
+
 // A run exported into the finance procedure before runs noted their files: the question
 // before its month is billed again says that it was exported and that its files are not
 // known; a run of direct debits without files asks nothing.

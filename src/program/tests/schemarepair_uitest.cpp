@@ -1,11 +1,13 @@
 // A client database that lacks columns the catalogue has (the payers an HKR export wrote,
-// the files of a SEPA run) is given them by the program's next start, with its rows kept:
-// once at the data version before those columns, through the version gate, and once
-// recording the program's own version, through the open of the client.
+// the files of a SEPA run, a run's whole list of export files) is given them by the
+// program's next start, with its rows kept: at the data version before those columns and at
+// the version before the file list, through the version gate, and recording the program's
+// own version, through the open of the client.
 
 #include "data/catalogue.h"
 #include "data/session.h"
 #include "data/upgrade.h"
+#include "fees/feerunreset.h"
 #include "program/forms/programroot.h"
 #include "support/atmainwindow.h"
 #include "support/loggedin.h"
@@ -25,6 +27,7 @@ struct Layout
 {
     const char *name;
     const char *versionNumber; // as the workstation and the client record it; null: this program's
+    bool withPayers;           // the layout has the payers and the SEPA run's files already
 };
 
 class SchemaRepair : public ::testing::TestWithParam<Layout>
@@ -65,24 +68,30 @@ TEST_P(SchemaRepair, TheNextStartAddsTheMissingColumnsAndKeepsTheRows)
     const QString version = GetParam().versionNumber ? QString::fromLatin1(GetParam().versionNumber)
                                                      : identity::versionNumber.toString();
     bool reached = false;
-    // The layout of the program before the two columns, with a run and a SEPA run stored.
+    // The layout of the program before the columns, with a run and a SEPA run stored.
     {
         ProgramRoot root(true);
         ScopedPrompter scoped(&prompter);
         atTheMainWindow([&] {
             Connection &c = currentSession()->connection();
+            if (!GetParam().withPayers) {
+                for (const char *sql : {"ALTER TABLE main.blauf DROP COLUMN expzahler",
+                                        "ALTER TABLE main.sepa DROP COLUMN dateien"})
+                    ASSERT_TRUE(c.exec(QString::fromLatin1(sql)))
+                        << sql << ": " << c.lastError().toStdString();
+            }
             for (const char *sql :
-                 {"ALTER TABLE main.blauf DROP COLUMN expzahler", "ALTER TABLE main.sepa DROP COLUMN dateien",
-                  "INSERT INTO main.blauf (blnr, datum, anzahl, abrart, mnr) VALUES (41, '2025-10-15', 3, "
-                  "'D', 1)",
+                 {"ALTER TABLE main.blauf DROP COLUMN expdateien",
+                  "INSERT INTO main.blauf (blnr, datum, anzahl, abrart, abrdatei, mnr) VALUES (41, "
+                  "'2025-10-15', 3, 'E', 'C:\\Export\\Buchungen-Şałőw.csv', 1)",
                   "INSERT INTO main.sepa (sepanr, datum, zahlungen, zahlart, status, mnr) VALUES (7, "
                   "'2025-10-20', "
                   "3, 'L', 'erstellt', 1)"})
-                ASSERT_TRUE(c.exec(QString::fromLatin1(sql))) << sql << ": " << c.lastError().toStdString();
+                ASSERT_TRUE(c.exec(QString::fromUtf8(sql))) << sql << ": " << c.lastError().toStdString();
             ASSERT_TRUE(c.exec(
                 QStringLiteral("UPDATE main.ids SET nextid = ? WHERE upper(trim(tablename)) = 'VERSION'"),
                 {Value(qint64(version.left(4).toInt()))}));
-            EXPECT_FALSE(columnsOf(c, QStringLiteral("blauf")).contains(QStringLiteral("expzahler")));
+            EXPECT_FALSE(columnsOf(c, QStringLiteral("blauf")).contains(QStringLiteral("expdateien")));
             reached = true;
         });
         EXPECT_EQ(root.run(home, QString(), QString()), 0);
@@ -101,12 +110,15 @@ TEST_P(SchemaRepair, TheNextStartAddsTheMissingColumnsAndKeepsTheRows)
             Connection &c = currentSession()->connection();
             EXPECT_TRUE(columnsOf(c, QStringLiteral("blauf")).contains(QStringLiteral("expzahler")));
             EXPECT_TRUE(columnsOf(c, QStringLiteral("sepa")).contains(QStringLiteral("dateien")));
+            EXPECT_TRUE(columnsOf(c, QStringLiteral("blauf")).contains(QStringLiteral("expdateien")));
             EXPECT_FALSE(clientSchemaIncomplete());
-            EXPECT_EQ(
-                rowsOf(c, QStringLiteral("SELECT blnr, anzahl, expzahler FROM main.blauf WHERE blnr = 41")),
-                QStringList{QStringLiteral("41|3|")});
+            EXPECT_EQ(rowsOf(c, QStringLiteral("SELECT blnr, anzahl, abrdatei, expzahler, expdateien FROM "
+                                               "main.blauf WHERE blnr = 41")),
+                      QStringList{QString::fromUtf8("41|3|C:\\Export\\Buchungen-Şałőw.csv||")});
             EXPECT_EQ(rowsOf(c, QStringLiteral("SELECT sepanr, zahlungen, dateien FROM main.sepa")),
                       QStringList{QStringLiteral("7|3|")});
+            // The run recorded before the whole list is still known by its short column.
+            EXPECT_EQ(deliveredfiles(41), QStringList{QString::fromUtf8("C:\\Export\\Buchungen-Şałőw.csv")});
             // The new columns take what the program writes there.
             EXPECT_TRUE(
                 c.exec(QStringLiteral("UPDATE main.sepa SET dateien = 'SEPA-L.XML' WHERE sepanr = 7")));
@@ -119,8 +131,9 @@ TEST_P(SchemaRepair, TheNextStartAddsTheMissingColumnsAndKeepsTheRows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, SchemaRepair,
-                         ::testing::Values(Layout{"VersionBefore", "7505-040226"},
-                                           Layout{"VersionOfTheProgram", nullptr}),
+                         ::testing::Values(Layout{"VersionBefore", "7505-040226", false},
+                                           Layout{"VersionBeforeTheFileList", "7507-311226", true},
+                                           Layout{"VersionOfTheProgram", nullptr, false}),
                          [](const ::testing::TestParamInfo<Layout> &i) { return std::string(i.param.name); });
 
 } // namespace

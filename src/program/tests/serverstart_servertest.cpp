@@ -74,6 +74,7 @@ TEST_F(ServerStart, AStartAtTheProgramsVersionAddsTheColumnsTheDatabaseLacks)
         ASSERT_TRUE(c.open(db.connectionString()));
         ASSERT_TRUE(c.exec(QStringLiteral("ALTER TABLE blauf DROP COLUMN expzahler")));
         ASSERT_TRUE(c.exec(QStringLiteral("ALTER TABLE sepa DROP COLUMN dateien")));
+        ASSERT_TRUE(c.exec(QStringLiteral("ALTER TABLE blauf DROP COLUMN expdateien")));
         ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO blauf (blnr, anzahl, mnr) VALUES (41, 3, 1)")))
             << c.lastError().toStdString();
     }
@@ -82,9 +83,57 @@ TEST_F(ServerStart, AStartAtTheProgramsVersionAddsTheColumnsTheDatabaseLacks)
     EXPECT_EQ(run({"/s", "backup:"}), 0) << output.constData() << silentLog().toStdString();
     EXPECT_EQ(columnCount("blauf", "expzahler"), 1);
     EXPECT_EQ(columnCount("sepa", "dateien"), 1);
+    EXPECT_EQ(columnCount("blauf", "expdateien"), 1);
     OdbcConnection c;
     ASSERT_TRUE(c.open(db.connectionString()));
     EXPECT_EQ(c.selectValue(QStringLiteral("SELECT anzahl FROM blauf WHERE blnr = 41")).toInt(), 3);
+}
+
+// A server database of the layout before the runs kept their whole list of files (data
+// version 7507): the next start adds the column and moves the version, the runs kept as they
+// were.
+TEST_F(ServerStart, AStartAddsTheRunsFileListToADatabaseOfTheVersionBefore)
+{
+    ASSERT_EQ(run({"/s", "/update"}), 0) << output.constData() << silentLog().toStdString();
+    const QString files =
+        QStringLiteral("C:\\Export\\Buchungen-Şałőw-1.csv|C:\\Export\\Buchungen-Şałőw-2.csv");
+    {
+        OdbcConnection c;
+        ASSERT_TRUE(c.open(db.connectionString()));
+        ASSERT_TRUE(c.exec(QStringLiteral("ALTER TABLE blauf DROP COLUMN expdateien")));
+        ASSERT_TRUE(
+            c.exec(QStringLiteral("INSERT INTO blauf (blnr, anzahl, abrart, abrdatei, expzahler, mnr) "
+                                  "VALUES (41, 3, 'E', ?, '', 1), (42, 5, 'S', '', '', 1)"),
+                   {Value(files)}))
+            << c.lastError().toStdString();
+        ASSERT_TRUE(c.exec(QStringLiteral("UPDATE reg SET value = '7507' WHERE sect = 'SYSTEM' AND grup = "
+                                          "'PROFILE' AND name = 'DATAVERSION'")));
+    }
+    {
+        xprofile sys = ini(home + QStringLiteral("/system"));
+        ASSERT_TRUE(sys.set(QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"),
+                            Value(QStringLiteral("7507-311226"))));
+    }
+    ASSERT_EQ(dataVersion(), QStringLiteral("7507"));
+    EXPECT_EQ(run({"/s", "backup:"}), 0) << output.constData() << silentLog().toStdString();
+    EXPECT_EQ(dataVersion(), QString::number(kProgramDataVersion));
+    OdbcConnection c;
+    ASSERT_TRUE(c.open(db.connectionString()));
+    EXPECT_EQ(c.selectValue("SELECT count(*) FROM information_schema.columns WHERE table_schema = ? AND "
+                            "table_name = 'blauf' AND column_name = 'expdateien'",
+                            {Value(db.name())}, Value(qint64(-1)))
+                  .toInt(),
+              1);
+    QueryResult r;
+    ASSERT_TRUE(c.query(
+        QStringLiteral("SELECT blnr, anzahl, abrart, abrdatei, expdateien FROM blauf ORDER BY blnr"), {}, r))
+        << c.lastError().toStdString();
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r.value(0, QStringLiteral("anzahl")).toInt(), 3);
+    EXPECT_EQ(r.value(0, QStringLiteral("abrdatei")).toString().trimmed(), files);
+    EXPECT_TRUE(r.value(0, QStringLiteral("expdateien")).toString().isEmpty());
+    EXPECT_EQ(r.value(1, QStringLiteral("blnr")).toInt(), 42);
+    EXPECT_EQ(r.value(1, QStringLiteral("anzahl")).toInt(), 5);
 }
 
 TEST_F(ServerStart, AServerThatCannotBeReachedEndsTheStart)

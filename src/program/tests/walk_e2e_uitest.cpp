@@ -111,7 +111,7 @@ TEST(ProgramWalk, ANewInstallationPrintsTheShippedFeeNotice)
         << text.toStdString();
     // The payer, the child, the month's positions and what is paid, how and to whom.
     for (const char *want : {"Beitragsbescheid", "Beitragszahler: Kranz Ayşe", "Kind: Sonnenschein Lea",
-                             "Beitragsmonat: 11/2025", "Fällig am: 20.11.2025", "150,00 €", "-100,00 €",
+                             "Beitragsmonat: 11/2025", "Fällig am: 17.11.2025", "150,00 €", "-100,00 €",
                              "50,00 €", "SEPA-Lastschrift", "Gläubiger-Identifikationsnummer",
                              "Bankverbindung der Einrichtung: Commerzbank"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(want), Qt::CaseInsensitive)) << want << "\n"
