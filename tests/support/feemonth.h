@@ -250,6 +250,12 @@ public:
     std::function<void()> duringBilling;
     // The direct debits the assistant determined on its step 4.
     int determinedDebits = -1;
+    // Where the month bills several children of the one mother: their agreements (none: the
+    // agreement above alone), and what the collection says it made.
+    QList<qint64> agreements;
+    // Their mandates, where each has one of its own (none: the mandate above).
+    QList<qint64> mandates;
+    QString debitsMade = QStringLiteral("Eine Lastschrift wurde angelegt!");
 
     // The parents' fee subsidy the client ships, 100.00 off the fee, as it stood in the
     // school year billed here, typed as a further set in the fee type's form: the shipped
@@ -471,7 +477,9 @@ public:
         });
         chooseMenu(QStringLiteral("extras"), QStringLiteral("Beitragserhebung"));
         reportsHooks().preview = preview;
-        EXPECT_EQ(result, QStringLiteral("Eine Lastschrift wurde angelegt!"));
+        EXPECT_EQ(result, debitsMade);
+        const QList<qint64> billed = agreements.isEmpty() ? QList<qint64>{agreement} : agreements;
+        const qint64 children = billed.size();
         ASSERT_EQ(dueList.size(), 1);
         const QString pdf = QDir(folder).filePath(QStringLiteral("faellige-beitraege.pdf"));
         ASSERT_TRUE(dueList.first().writePdf(pdf));
@@ -484,19 +492,30 @@ public:
                          QStringLiteral("Abrechnungstag: 15.10.2025"), QStringLiteral(" 50,00 € LS")} +
                  dueListNames)
             EXPECT_TRUE(list.contains(want)) << want.toStdString() << "\n" << list.toStdString();
-        // The run made October's voucher from the agreement.
-        EXPECT_EQ(rows(QStringLiteral("SELECT btyp, bjahr, bmonat, bzbetrag FROM %bbeleg WHERE bvnr = %1")
-                           .arg(agreement)),
-                  QStringList{"B|2025|10|50.0000"});
+        // The run made October's voucher from each agreement.
+        for (const qint64 a : billed)
+            EXPECT_EQ(rows(QStringLiteral("SELECT btyp, bjahr, bmonat, bzbetrag FROM %bbeleg WHERE bvnr = %1")
+                               .arg(a)),
+                      QStringList{"B|2025|10|50.0000"})
+                << a;
         const QStringList run = rows(QStringLiteral("SELECT gesbzbetr, anzahl FROM %blauf"));
-        // 150.00 - 100.00 in its two positions: the subsidy is taken off the fee.
-        EXPECT_EQ(run, QStringList{QStringLiteral("50.0000|2")});
-        EXPECT_EQ(rows(QStringLiteral("SELECT zahlart, betrag, smnr, faellig FROM %szahlung")),
-                  QStringList{QStringLiteral("L|50.0000|") + QString::number(mandate) + QStringLiteral("|") +
-                              announced.toString(Qt::ISODate)});
+        // 150.00 - 100.00 in the two positions of each: the subsidy is taken off the fee.
+        const Money monthSum = eur("50.00") * children;
+        EXPECT_EQ(run, QStringList{monthSum.toPlainString(4) + QStringLiteral("|%1").arg(2 * children)});
+        const QStringList debits =
+            rows(QStringLiteral("SELECT zahlart, betrag, smnr, faellig FROM %szahlung"));
+        Money debited;
+        const QList<qint64> onMandates = mandates.isEmpty() ? QList<qint64>{mandate} : mandates;
+        for (const QString &d : debits) {
+            EXPECT_EQ(d.section(u'|', 0, 0) + u'|' + d.section(u'|', 3),
+                      QStringLiteral("L|") + announced.toString(Qt::ISODate));
+            EXPECT_TRUE(onMandates.contains(d.section(u'|', 2, 2).toLongLong())) << d.toStdString();
+            debited += *Money::parse(d.section(u'|', 1, 1));
+        }
+        EXPECT_EQ(debited, monthSum) << debits.join(u'\n').toStdString();
         EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM %bpos WHERE abrlaufnr = (SELECT blnr FROM "
                                       "%blauf) AND pstatus = 'A'")),
-                  QStringList{QStringLiteral("2")});
+                  QStringList{QString::number(2 * children)});
 
         // The SEPA file is made five days before the due date: the bank collects on it.
         auto *app = dynamic_cast<xapplication *>(&appContext());
@@ -517,8 +536,8 @@ public:
         EXPECT_EQ(s.dausfuehrung, announced);
         s.dosepa();
         app->clock = clock;
-        EXPECT_EQ(s.nsepaanzahl, 1);
-        EXPECT_EQ(s.nsepabetrag, eur("50.00"));
+        EXPECT_EQ(s.nsepaanzahl, debits.size());
+        EXPECT_EQ(s.nsepabetrag, monthSum);
         ASSERT_FALSE(s.csepadateien.isEmpty());
         const QStringList files = s.csepadateien.split(QStringLiteral(", "));
         ASSERT_EQ(files.size(), 1) << s.csepadateien.toStdString();
@@ -529,7 +548,7 @@ public:
         EXPECT_EQ(validatePain(file, message).toStdString(), "");
         // Each debit determined lies in the file once: the file's payments are the run's
         // payment rows, each by its end-to-end id.
-        EXPECT_EQ(determinedDebits, 1);
+        EXPECT_GE(determinedDebits, 1);
         QStringList inFile;
         for (const PainBatch &b : d.batches)
             for (const PainTx &t : b.txs)
@@ -539,11 +558,11 @@ public:
         stored.sort();
         EXPECT_EQ(inFile, stored);
         EXPECT_EQ(inFile.size(), determinedDebits);
-        // One debit for the mother, of the run's sum.
+        // The mother's debits, of the run's sum.
         EXPECT_EQ(d.nbOfTxs.toStdString(),
                   rows(QStringLiteral("SELECT count(*) FROM %szahlung")).value(0).toStdString());
         EXPECT_EQ(*Money::parse(d.ctrlSum), *Money::parse(run.value(0).section(u'|', 0, 0)));
-        EXPECT_EQ(*Money::parse(d.ctrlSum), eur("50.00"));
+        EXPECT_EQ(*Money::parse(d.ctrlSum), monthSum);
         ASSERT_EQ(d.batches.size(), 1);
         EXPECT_EQ(d.batches.first().date, announced.toString(Qt::ISODate)) << "collected on the due date";
     }
